@@ -5,12 +5,9 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 
-#include <QDialogButtonBox>
-#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -22,24 +19,10 @@ const StringTableRegistration kStrings{
 
 CFolderSheetsSelectDlg::CFolderSheetsSelectDlg(const DocumentPtr& document, const std::set<CObjectID>& selected,
                                                QWidget* parent)
-    : QDialog(parent), m_document(document), m_selected(selected)
+    : CFolderTreeDlg(document, QStringLiteral("Folder Item Sheets"), QStringLiteral("folders"), parent), m_selected(selected)
 {
     setObjectName(QStringLiteral("CFolderSheetsSelectDlg"));
-    setWindowTitle(QStringLiteral("Folder Item Sheets"));
-    auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(QStringLiteral("&Folders"), this);
-    m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("folders"));
     m_tree->setProperty("controlId", int(IDC_TREE));
-    m_tree->setHeaderHidden(true);
-    label->setBuddy(m_tree);
-    layout->addWidget(label);
-    layout->addWidget(m_tree, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_ok = buttons->button(QDialogButtonBox::Ok);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // The tick box is the state image: a change the user makes goes through the tick rules.
     connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
         const bool ticked = m_ticked.contains(item);
@@ -76,19 +59,10 @@ CFolderSheetsSelectDlg::~CFolderSheetsSelectDlg() = default;
 
 int CFolderSheetsSelectDlg::DoModal() { return exec() == QDialog::Accepted ? IDOK : IDCANCEL; }
 
-void CFolderSheetsSelectDlg::Fill(QTreeWidgetItem* parentItem, const CObjectID& parent)
+void CFolderSheetsSelectDlg::PrepareFolderItem(QTreeWidgetItem* item)
 {
-    const QIcon icon = style()->standardIcon(QStyle::SP_DirIcon);
-    for (const CObjectID& folder : m_document->GetChildFolders(parent)) {
-        auto* item = new QTreeWidgetItem(parentItem, QStringList(m_document->GetFolderName(folder)));
-        item->setIcon(0, icon);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(0, Qt::Unchecked);
-        m_itemOfFolder.insert(folder, item);
-        m_folderOfItem.insert(item, folder);
-        Fill(item, folder);
-        parentItem->sortChildren(0, Qt::AscendingOrder);
-    }
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, Qt::Unchecked);
 }
 
 void CFolderSheetsSelectDlg::Tick(QTreeWidgetItem* item, bool on)

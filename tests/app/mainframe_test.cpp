@@ -1218,17 +1218,24 @@ protected:
         MainFrameTest::TearDown();
         SetModeFrameFactory(2, nullptr);
     }
+    // The Orders mode shown at the tab, and the tab's page; null when either is missing.
+    template <typename Page> Page* ShowOrdersPage(int tab)
+    {
+        if (!frame->SetMode(2))
+            return nullptr;
+        auto* orders = dynamic_cast<COrdersFrame*>(frame->GetModeFrame(2));
+        if (!orders || !orders->View())
+            return nullptr;
+        orders->View()->SelectTab(tab);
+        return dynamic_cast<Page*>(orders->View()->Page(tab));
+    }
 };
 
 } // namespace
 
 TEST_F(OrdersModeTest, KeypadKeysFollowTheSelectionWithoutTheMenuBeingOpened)
 {
-    ASSERT_TRUE(frame->SetMode(2));
-    auto* orders = dynamic_cast<COrdersFrame*>(frame->GetModeFrame(2));
-    ASSERT_TRUE(orders && orders->View());
-    orders->View()->SelectTab(0);
-    auto* page = dynamic_cast<CPreOrdersPage*>(orders->View()->Page(0));
+    auto* page = ShowOrdersPage<CPreOrdersPage>(0);
     ASSERT_TRUE(page);
     page->FillTree();
     const CTypedObjectID ann(OT_SUBJECT, document->CreateSubject(CObjectID(), QStringLiteral("Ann"), CDetailsValues(), QStringLiteral("S1")));
@@ -1253,11 +1260,7 @@ TEST_F(OrdersModeTest, KeypadKeysFollowTheSelectionWithoutTheMenuBeingOpened)
 
 TEST_F(OrdersModeTest, TheRetouchCommandsAreInTheOrdersMenuWithTheirKeysAndCompleteTheSelection)
 {
-    ASSERT_TRUE(frame->SetMode(2));
-    auto* orders = dynamic_cast<COrdersFrame*>(frame->GetModeFrame(2));
-    ASSERT_TRUE(orders && orders->View());
-    orders->View()->SelectTab(2);
-    auto* page = dynamic_cast<CRetouchPage*>(orders->View()->Page(2));
+    auto* page = ShowOrdersPage<CRetouchPage>(2);
     ASSERT_TRUE(page);
     const struct {
         UINT id;

@@ -180,6 +180,13 @@ TEST(DriverErrors, AFailureCarriesItsTextAsErrorInfo)
     SetThreadLanguage(0);
 }
 
+// Whether the driver answers the interface.
+bool Answers(IRastrel* driver, REFIID iid)
+{
+    ComPtr<IUnknown> got;
+    return SUCCEEDED(driver->QueryInterface(iid, reinterpret_cast<void**>(got.ReleaseAndGetAddressOf())));
+}
+
 TEST(DriverInterfaces, EachDriverAnswersItsInterfaces)
 {
     struct Case {
@@ -196,10 +203,7 @@ TEST(DriverInterfaces, EachDriverAnswersItsInterfaces)
         {"lambda", ComPtr<IRastrel>(static_cast<IRastrel*>(Make<Lambda>().Get())), false, false, false},
     };
     for (const Case& c : cases) {
-        const auto answers = [&](REFIID iid) {
-            ComPtr<IUnknown> got;
-            return SUCCEEDED(c.driver->QueryInterface(iid, reinterpret_cast<void**>(got.ReleaseAndGetAddressOf())));
-        };
+        const auto answers = [&](REFIID iid) { return Answers(c.driver.Get(), iid); };
         EXPECT_TRUE(answers(IID_IRastrelSettings)) << c.name;
         EXPECT_TRUE(answers(IID_IPersistPropertyBag)) << c.name;
         EXPECT_TRUE(answers(IID_IPersist)) << c.name;
@@ -244,10 +248,7 @@ TEST(DriverInterfaces, ThePeerDriversAnswerTheirInterfaces)
     };
     SetThreadLanguage(0x0409);
     for (const Case& c : cases) {
-        const auto answers = [&](REFIID iid) {
-            ComPtr<IUnknown> got;
-            return SUCCEEDED(c.driver->QueryInterface(iid, reinterpret_cast<void**>(got.ReleaseAndGetAddressOf())));
-        };
+        const auto answers = [&](REFIID iid) { return Answers(c.driver.Get(), iid); };
         EXPECT_TRUE(answers(IID_IRastrelPaperPage)) << c.name;
         EXPECT_TRUE(answers(IID_IRastrelSettings)) << c.name;
         EXPECT_TRUE(answers(IID_IPersistPropertyBag)) << c.name;

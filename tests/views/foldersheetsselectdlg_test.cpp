@@ -1,5 +1,7 @@
 // The folder item sheets chooser over a job file of nested folders: the tree under "All", what a
-// tick and an untick do to the subtree, "All" and the chosen set, and OK following the set.
+// tick and an untick do to the subtree, "All" and the chosen set, and OK following the set; the
+// single folder chooser over the same tree.
+#include "views/folderselectdlg.h"
 #include "views/foldersheetsselectdlg.h"
 
 #include "document/thedocument.h"
@@ -90,4 +92,29 @@ TEST(FolderSheetsSelectEmpty, AJobWithoutFoldersShowsOnlyAllAndTickingItChoosesN
     EXPECT_TRUE(dialog.Selected().empty());
     EXPECT_FALSE(dialog.OkButton()->isEnabled());
     doc.CloseDocument();
+}
+
+TEST_F(FolderSheetsSelect, TheSingleFolderChooserShowsTheSameSortedTreeWithoutTickBoxes)
+{
+    CFolderSelectDlg dialog(DocumentPtr(&doc), zeta, nullptr, false);
+    QTreeWidget* tree = dialog.Tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 2) << "the top folders are the tree's own top level";
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Annex"));
+    QTreeWidgetItem* schoolItem = tree->topLevelItem(1);
+    ASSERT_EQ(schoolItem->childCount(), 2);
+    EXPECT_EQ(schoolItem->child(0)->text(0), QStringLiteral("Alpha class"));
+    EXPECT_EQ(schoolItem->child(0)->child(0)->text(0), QStringLiteral("Group 1"));
+    EXPECT_FALSE(schoolItem->data(0, Qt::CheckStateRole).isValid()) << "no tick box";
+    ASSERT_TRUE(tree->currentItem());
+    EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("Zeta class"));
+    tree->setCurrentItem(schoolItem->child(0)->child(0));
+    dialog.accept();
+    EXPECT_EQ(dialog.FolderId(), group);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    CFolderSheetsSelectDlg sheets(DocumentPtr(&doc), {});
+    EXPECT_EQ(sheets.Tree()->objectName(), QStringLiteral("folders"));
+    EXPECT_EQ(dialog.Tree()->objectName(), QStringLiteral("3016"));
+    EXPECT_EQ(sheets.windowTitle(), QStringLiteral("Folder Item Sheets"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select Folder"));
 }

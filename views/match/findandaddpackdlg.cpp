@@ -168,6 +168,20 @@ QString CFindAndAddPackDlg::SelectedKey(CButtonListCtl* list)
     return list->HasSelection() ? list->GetSelectedKey() : QString();
 }
 
+void CFindAndAddPackDlg::FillKeys(CButtonListCtl* list, const QStringList& keys, const QString& remembered)
+{
+    m_filling = true;
+    list->DeleteAllItems();
+    list->AddItem(QString(), LoadString(1418));
+    for (const QString& key : keys)
+        list->AddItem(key, key);
+    list->SelectKey(remembered, CButtonListCtl::Scroll::Yes);
+    if (!list->HasSelection())
+        list->SelectKey(QString(), CButtonListCtl::Scroll::Yes);
+    m_filling = false;
+    list->setEnabled(!keys.isEmpty());
+}
+
 void CFindAndAddPackDlg::RefreshPoses()
 {
     if (!m_active) {
@@ -182,16 +196,10 @@ void CFindAndAddPackDlg::RefreshPoses()
         poses = m_document->GetFamilyPoses();
     else if (m_objectType == OT_FOLDER)
         poses = m_document->GetFolderPoses();
-    m_filling = true;
-    m_poses->DeleteAllItems();
-    m_poses->AddItem(QString(), LoadString(1418));
+    QStringList keys;
     for (const QString& pose : poses)
-        m_poses->AddItem(pose, pose);
-    m_poses->SelectKey(remembered, CButtonListCtl::Scroll::Yes);
-    if (!m_poses->HasSelection())
-        m_poses->SelectKey(QString(), CButtonListCtl::Scroll::Yes);
-    m_filling = false;
-    m_poses->setEnabled(!poses.empty());
+        keys << pose;
+    FillKeys(m_poses, keys, remembered);
     AnnouncePose();
     m_posesStale = false;
 }
@@ -204,16 +212,10 @@ void CFindAndAddPackDlg::RefreshViews()
     }
     const QString remembered = m_currentView;
     const ImageViewSets sets = m_document->GetImageViewSets();
-    m_filling = true;
-    m_views->DeleteAllItems();
-    m_views->AddItem(QString(), LoadString(1418));
+    QStringList keys;
     for (const auto& entry : sets)
-        m_views->AddItem(entry.first, entry.first);
-    m_views->SelectKey(remembered, CButtonListCtl::Scroll::Yes);
-    if (!m_views->HasSelection())
-        m_views->SelectKey(QString(), CButtonListCtl::Scroll::Yes);
-    m_filling = false;
-    m_views->setEnabled(!sets.empty());
+        keys << entry.first;
+    FillKeys(m_views, keys, remembered);
     AnnounceView();
     m_viewsStale = false;
 }
@@ -255,34 +257,9 @@ void CFindAndAddPackDlg::OnItemClicked() { m_itemEdit->setEnabled(m_itemBox->isC
 
 void CFindAndAddPackDlg::OnPoseClicked() { m_poseEdit->setEnabled(m_poseBox->isChecked()); }
 
-void CFindAndAddPackDlg::SearchNow(KindState& state, const QString& text, QWidget* under)
+QString CFindAndAddPackDlg::PickListText(const KindState& state, const CObjectID& id) const
 {
-    if (!state.pickList) {
-        state.pickList = new CObjectPickList(this, state.kind);
-        state.pickList->onChosen = [this, &state](CObjectPickList*) { RunCommand([&] { OnPickListChosen(state); }); };
-    }
-    CObjectPickList* list = state.pickList;
-    if (text.isEmpty()) {
-        ShowObjectPickList(this, list, false, nullptr);
-        list->ResetContent();
-        list->ids.clear();
-        return;
-    }
-    if (m_document && m_document->IsOpen())
-        RebuildIndex(state);
-    ShowObjectPickList(this, list, true, under);
-    // This bar's list shows at once, without the pause.
-    RevealObjectPickList(this, list);
-    list->SetRedraw(false);
-    list->ResetContent();
-    list->ids.clear();
-    for (const CObjectID& id : state.index.Find(CObjectSearchIndex::Upper(text))) {
-        list->AddItem(state.kind == FamilyKind ? m_document->GetFamilyDisplayName(id) : m_document->GetSubjectDisplayName(id));
-        list->ids.append(id);
-    }
-    if (list->GetCount() == 1)
-        list->SetCurSel(0);
-    list->SetRedraw(true);
+    return state.kind == FamilyKind ? m_document->GetFamilyDisplayName(id) : m_document->GetSubjectDisplayName(id);
 }
 
 void CFindAndAddPackDlg::FocusForPacks(QLineEdit* otherwise)

@@ -83,13 +83,17 @@ protected:
     void OnPickListChosen(KindState& state) override;
     void OnScannedSubject(const CObjectID& subject) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // This bar's pick lists show display names, at once, without the pause.
+    QString PickListText(const KindState& state, const CObjectID& id) const override;
+    bool ShowsPickListAtOnce() const override { return true; }
 
 private:
-    // The kind's pick list filled with display names and shown at once.
-    void SearchNow(KindState& state, const QString& text, QWidget* under);
     void Choose(KindState& state);
     // The selected row's key; empty for the "[default]" row or none.
     static QString SelectedKey(CButtonListCtl* list);
+    // The pose or view list: "[default]" and the keys, the remembered key selected if it is
+    // still there (else "[default]"), enabled when there are keys.
+    void FillKeys(CButtonListCtl* list, const QStringList& keys, const QString& remembered);
     // The focus after a chosen object or a scan: the pose field, the layout field or the field.
     void FocusForPacks(QLineEdit* otherwise);
 

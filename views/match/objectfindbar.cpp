@@ -211,22 +211,27 @@ void CObjectFindBar::Search(KindState& state, const QString& text, QWidget* unde
     if (m_document && m_document->IsOpen())
         RebuildIndex(state);
     ShowObjectPickList(this, list, true, under);
+    if (ShowsPickListAtOnce())
+        RevealObjectPickList(this, list);
     list->SetRedraw(false);
     list->ResetContent();
     list->ids.clear();
     for (const CObjectID& id : state.index.Find(upper)) {
-        QString caption;
-        switch (state.kind) {
-        case FolderKind: caption = m_document->GetFolderCaption(id, QString()); break;
-        case FamilyKind: caption = m_document->GetFamilyCaption(id, QString()); break;
-        default: caption = m_document->GetSubjectCaption(id, QString()); break;
-        }
-        list->AddItem(caption);
+        list->AddItem(PickListText(state, id));
         list->ids.append(id);
     }
     if (list->GetCount() == 1)
         list->SetCurSel(0);
     list->SetRedraw(true);
+}
+
+QString CObjectFindBar::PickListText(const KindState& state, const CObjectID& id) const
+{
+    switch (state.kind) {
+    case FolderKind: return m_document->GetFolderCaption(id, QString());
+    case FamilyKind: return m_document->GetFamilyCaption(id, QString());
+    default: return m_document->GetSubjectCaption(id, QString());
+    }
 }
 
 void CObjectFindBar::OnViaChanged(KindState& state)

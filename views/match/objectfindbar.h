@@ -97,6 +97,10 @@ protected:
     virtual void OnScannedKey(Event*) {}
     // Enables the kind's match field (the Find & Match bar's).
     virtual void EnableMatchField(KindState&) {}
+    // The text of a found object's pick-list item: its caption.
+    virtual QString PickListText(const KindState& state, const CObjectID& id) const;
+    // Whether a filled pick list shows at once instead of once typing pauses.
+    virtual bool ShowsPickListAtOnce() const { return false; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;

@@ -7,6 +7,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
 #include "views/printing/printsetupdlg.h"
+#include "views/printing/printtargetfields.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -94,18 +95,20 @@ bool PrintTargetHasNextNumber()
     return numbered && print.FilenameUse == FilenameSequential;
 }
 
-void BrowsePrintPath(QLineEdit* path, QWidget* parent)
+void BrowseFolderInto(QLineEdit* field, const QString& title, QWidget* parent)
 {
     FileChoice choice;
     choice.mode = FileChoiceMode::Folder;
-    choice.title = QStringLiteral("Path to print file to");
-    choice.folder = path->text();
+    choice.title = title;
+    choice.folder = field->text();
     const QStringList chosen = GetUserInterface().ChooseFiles(choice, parent);
     if (!chosen.isEmpty())
-        path->setText(chosen.first());
+        field->setText(chosen.first());
 }
 
-CPrintDlg::CPrintDlg(const DocumentPtr& document, QWidget* parent) : QDialog(parent), m_document(document)
+void BrowsePrintPath(QLineEdit* path, QWidget* parent) { BrowseFolderInto(path, QStringLiteral("Path to print file to"), parent); }
+
+CPrintDlg::CPrintDlg(const DocumentPtr& document, QWidget* parent) : QDialog(parent), m_document(document), m_fields(this)
 {
     setObjectName(QStringLiteral("CPrintDlg"));
     setWindowTitle(QStringLiteral("Print"));
@@ -114,19 +117,7 @@ CPrintDlg::CPrintDlg(const DocumentPtr& document, QWidget* parent) : QDialog(par
         Tag(box, id, QString::fromLatin1(name));
         return box;
     };
-    m_target = new QLabel(this);
-    Tag(m_target, IDC_TARGET, QStringLiteral("target"));
-    auto* setup = new QPushButton(QStringLiteral("&Setup"), this);
-    Tag(setup, IDC_SETUP, QStringLiteral("setup"));
-    setup->setAutoDefault(false);
-    m_path = new QLineEdit(this);
-    Tag(m_path, IDC_PATH, QStringLiteral("path"));
-    m_browse = new QPushButton(QStringLiteral("B&rowse"), this);
-    Tag(m_browse, IDC_BROWSE, QStringLiteral("browse"));
-    m_browse->setAutoDefault(false);
-    m_nextNumber = new QLineEdit(this);
-    Tag(m_nextNumber, IDC_NEXT_NUMBER, QStringLiteral("nextNumber"));
-    m_nextNumber->setValidator(new QIntValidator(0, 999999999, m_nextNumber));
+    QPushButton* setup = m_fields.setup;
     m_batch = check(IDC_BATCH, "Print", "batch");
     m_batchCount = new QLineEdit(this);
     Tag(m_batchCount, IDC_BATCH_COUNT, QStringLiteral("batchCount"));
@@ -169,21 +160,9 @@ CPrintDlg::CPrintDlg(const DocumentPtr& document, QWidget* parent) : QDialog(par
     m_useDrafts = check(IDC_USE_DRAFTS, "Use internal (&thumbnail) images", "useDrafts");
     m_ignoreUnmatched = check(IDC_IGNORE_UNMATCHED, "Ignore un&matched subject packs", "ignoreUnmatched");
 
-    auto* printer = new QGroupBox(QStringLiteral("Printer"), this);
-    auto* printerLayout = new QHBoxLayout(printer);
-    printerLayout->addWidget(m_target, 1);
-    printerLayout->addWidget(setup);
+    QGroupBox* printer = m_fields.PrinterBox(this);
     auto* whatLayout = new QHBoxLayout;
-    auto* files = new QGridLayout;
-    auto* pathLabel = new QLabel(QStringLiteral("&Path:"), this);
-    pathLabel->setBuddy(m_path);
-    files->addWidget(pathLabel, 0, 0);
-    files->addWidget(m_path, 0, 1);
-    files->addWidget(m_browse, 0, 2);
-    auto* nextLabel = new QLabel(QStringLiteral("Next sequential &number:"), this);
-    nextLabel->setBuddy(m_nextNumber);
-    files->addWidget(nextLabel, 1, 0);
-    files->addWidget(m_nextNumber, 1, 1);
+    QGridLayout* files = m_fields.FileRows(this, QStringLiteral("Next sequential &number:"));
     auto* batching = new QGroupBox(QStringLiteral("Batching"), this);
     auto* batchLayout = new QGridLayout(batching);
     batchLayout->addWidget(m_batch, 0, 0);
@@ -209,7 +188,7 @@ CPrintDlg::CPrintDlg(const DocumentPtr& document, QWidget* parent) : QDialog(par
     connect(buttons, &QDialogButtonBox::accepted, this, &CPrintDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPrintDlg::reject);
     connect(setup, &QPushButton::clicked, this, &CPrintDlg::OnSetup);
-    connect(m_browse, &QPushButton::clicked, this, &CPrintDlg::OnBrowse);
+    connect(m_fields.browse, &QPushButton::clicked, this, &CPrintDlg::OnBrowse);
     connect(m_batch, &QCheckBox::clicked, this, [this] { OnExclusive(m_batch, {m_batchOne, m_batchChange}); });
     connect(m_batchOne, &QCheckBox::clicked, this, [this] { OnExclusive(m_batchOne, {m_batch, m_batchChange}); });
     connect(m_batchChange, &QCheckBox::clicked, this, [this] { OnExclusive(m_batchChange, {m_batch, m_batchOne}); });
@@ -249,8 +228,7 @@ void CPrintDlg::OnInitDialog()
 {
     const CPrint& print = GetPrintSettings();
     m_ignoreUnmatched->setChecked(print.IgnoreUnmatched);
-    m_path->setText(print.GetFilenamePath());
-    m_nextNumber->setText(QString::number(print.FilenameNextNo));
+    m_fields.Load(print);
     m_useDrafts->setChecked(print.UseDraftsDefault);
     m_batch->setChecked(print.BatchPrint == 1);
     m_batchChange->setChecked(print.BatchPrint == 2);
@@ -269,11 +247,9 @@ void CPrintDlg::UpdateEnabling()
 {
     const CPrint& print = GetPrintSettings();
     const int t = print.ToScript;
-    m_target->setText(PrintTargetLabel());
-    m_path->setEnabled(PrintTargetHasPath());
-    m_browse->setEnabled(PrintTargetHasPath());
-    m_path->setText(print.GetFilenamePath());
-    m_nextNumber->setEnabled(PrintTargetHasNextNumber());
+    m_fields.ShowTarget();
+    // A new target in Setup brings its own path.
+    m_fields.path->setText(print.GetFilenamePath());
     const bool batching = t != PrintToBitmaps;
     m_batch->setEnabled(batching);
     m_batchOne->setEnabled(batching);
@@ -301,7 +277,7 @@ void CPrintDlg::OnSetup()
     UpdateEnabling();
 }
 
-void CPrintDlg::OnBrowse() { BrowsePrintPath(m_path, this); }
+void CPrintDlg::OnBrowse() { BrowsePrintPath(m_fields.path, this); }
 
 void CPrintDlg::accept()
 {
@@ -309,8 +285,7 @@ void CPrintDlg::accept()
     print.Headers = m_headersOnly->isChecked() ? 1 : m_noHeaders->isChecked() ? 2 : 0;
     print.What = WhatOf(m_what);
     print.IgnoreUnmatched = m_ignoreUnmatched->isChecked();
-    print.SetFilenamePath(m_path->text());
-    print.FilenameNextNo = m_nextNumber->text().toInt();
+    m_fields.Store(print);
     print.UseDraftsDefault = m_useDrafts->isChecked();
     print.BatchPrint = m_batch->isChecked() ? 1 : m_batchChange->isChecked() ? 2 : m_batchOne->isChecked() ? 3 : 0;
     print.BatchCount = m_batchCount->text().toInt();

@@ -6,6 +6,7 @@
 
 #include "core/events.h"
 #include "document/documentptr.h"
+#include "views/printing/printtargetfields.h"
 
 #include <QDialog>
 
@@ -24,6 +25,8 @@ bool QueueHasSelection(const DocumentPtr& document);
 bool PrintTargetHasPath();
 // Whether the files are numbered by "Next sequential &number:".
 bool PrintTargetHasNextNumber();
+// A folder chooser of the title, starting at the field's folder; a choice replaces it.
+void BrowseFolderInto(QLineEdit* field, const QString& title, QWidget* parent);
 // The folder chooser "Path to print file to", starting at the box's path; a choice replaces it.
 void BrowsePrintPath(QLineEdit* path, QWidget* parent);
 
@@ -32,11 +35,11 @@ class CPrintDlg : public QDialog, public EventSink {
 public:
     enum {
         IDD = 177,
-        IDC_TARGET = 2403,
-        IDC_SETUP = 2421,
-        IDC_PATH = 2422,
-        IDC_BROWSE = 2423,
-        IDC_NEXT_NUMBER = 2424,
+        IDC_TARGET = PrintTargetFields::IDC_TARGET,
+        IDC_SETUP = PrintTargetFields::IDC_SETUP,
+        IDC_PATH = PrintTargetFields::IDC_PATH,
+        IDC_BROWSE = PrintTargetFields::IDC_BROWSE,
+        IDC_NEXT_NUMBER = PrintTargetFields::IDC_NEXT_NUMBER,
         IDC_ALL = 2425,
         IDC_UNPRINTED = 2426,
         IDC_SELECTED = 2427,
@@ -71,11 +74,11 @@ public:
     static int BreakRadioOf(int value);
     static int BreakValueOf(int radio);
 
-    QLabel* TargetLabel() const { return m_target; }
+    QLabel* TargetLabel() const { return m_fields.target; }
     QButtonGroup* WhatButtons() const { return m_what; }
-    QLineEdit* PathBox() const { return m_path; }
-    QPushButton* BrowseButton() const { return m_browse; }
-    QLineEdit* NextNumberBox() const { return m_nextNumber; }
+    QLineEdit* PathBox() const { return m_fields.path; }
+    QPushButton* BrowseButton() const { return m_fields.browse; }
+    QLineEdit* NextNumberBox() const { return m_fields.nextNumber; }
     QCheckBox* BatchBox() const { return m_batch; }
     QLineEdit* BatchCountBox() const { return m_batchCount; }
     QCheckBox* BatchOneBox() const { return m_batchOne; }
@@ -93,11 +96,8 @@ private:
     void OnExclusive(QCheckBox* checked, std::initializer_list<QCheckBox*> others);
 
     DocumentPtr m_document;
-    QLabel* m_target;
+    PrintTargetFields m_fields;
     QButtonGroup* m_what;
-    QLineEdit* m_path;
-    QPushButton* m_browse;
-    QLineEdit* m_nextNumber;
     QCheckBox* m_batch;
     QLineEdit* m_batchCount;
     QLabel* m_batchCountLabel;

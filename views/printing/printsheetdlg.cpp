@@ -11,6 +11,7 @@
 #include "views/controls/gridctrl.h"
 #include "views/printing/printdlg.h"
 #include "views/printing/printsetupdlg.h"
+#include "views/printing/printtargetfields.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -42,23 +43,11 @@ bool CellChecked(CGridCtrl* grid, int row, int col)
 
 } // namespace
 
-CPrintSheetDlg::CPrintSheetDlg(const DocumentPtr& document, QWidget* parent) : QDialog(parent), m_document(document)
+CPrintSheetDlg::CPrintSheetDlg(const DocumentPtr& document, QWidget* parent) : QDialog(parent), m_document(document), m_fields(this)
 {
     setObjectName(QStringLiteral("CPrintSheetDlg"));
     setWindowTitle(QStringLiteral("Print"));
-    m_target = new QLabel(this);
-    Tag(m_target, IDC_TARGET, QStringLiteral("target"));
-    auto* setup = new QPushButton(QStringLiteral("&Setup"), this);
-    Tag(setup, IDC_SETUP, QStringLiteral("setup"));
-    setup->setAutoDefault(false);
-    m_path = new QLineEdit(this);
-    Tag(m_path, IDC_PATH, QStringLiteral("path"));
-    m_browse = new QPushButton(QStringLiteral("B&rowse"), this);
-    Tag(m_browse, IDC_BROWSE, QStringLiteral("browse"));
-    m_browse->setAutoDefault(false);
-    m_nextNumber = new QLineEdit(this);
-    Tag(m_nextNumber, IDC_NEXT_NUMBER, QStringLiteral("nextNumber"));
-    m_nextNumber->setValidator(new QIntValidator(0, 999999999, m_nextNumber));
+    QPushButton* setup = m_fields.setup;
     m_useDrafts = new QCheckBox(QStringLiteral("Use internal (&thumbnail) images"), this);
     Tag(m_useDrafts, IDC_USE_DRAFTS, QStringLiteral("useDrafts"));
     m_batchEach = new QCheckBox(QStringLiteral("&Batch print each"), this);
@@ -76,20 +65,8 @@ CPrintSheetDlg::CPrintSheetDlg(const DocumentPtr& document, QWidget* parent) : Q
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
 
-    auto* printer = new QGroupBox(QStringLiteral("Printer"), this);
-    auto* printerLayout = new QHBoxLayout(printer);
-    printerLayout->addWidget(m_target, 1);
-    printerLayout->addWidget(setup);
-    auto* files = new QGridLayout;
-    auto* pathLabel = new QLabel(QStringLiteral("&Path:"), this);
-    pathLabel->setBuddy(m_path);
-    files->addWidget(pathLabel, 0, 0);
-    files->addWidget(m_path, 0, 1);
-    files->addWidget(m_browse, 0, 2);
-    auto* nextLabel = new QLabel(QStringLiteral("Next se&quential number:"), this);
-    nextLabel->setBuddy(m_nextNumber);
-    files->addWidget(nextLabel, 1, 0);
-    files->addWidget(m_nextNumber, 1, 1);
+    QGroupBox* printer = m_fields.PrinterBox(this);
+    QGridLayout* files = m_fields.FileRows(this, QStringLiteral("Next se&quential number:"));
     auto* selection = new QHBoxLayout;
     selection->addWidget(selectAll);
     selection->addWidget(selectNone);
@@ -108,7 +85,7 @@ CPrintSheetDlg::CPrintSheetDlg(const DocumentPtr& document, QWidget* parent) : Q
     connect(buttons, &QDialogButtonBox::accepted, this, &CPrintSheetDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPrintSheetDlg::reject);
     connect(setup, &QPushButton::clicked, this, &CPrintSheetDlg::OnSetup);
-    connect(m_browse, &QPushButton::clicked, this, [this] { BrowsePrintPath(m_path, this); });
+    connect(m_fields.browse, &QPushButton::clicked, this, [this] { BrowsePrintPath(m_fields.path, this); });
     connect(m_batchEach, &QCheckBox::clicked, this, [this] { OnExclusive(m_batchEach, m_batchBreak); });
     connect(m_batchBreak, &QCheckBox::clicked, this, [this] { OnExclusive(m_batchBreak, m_batchEach); });
     connect(selectAll, &QPushButton::clicked, this, [this] { OnSelectAll(true); });
@@ -118,8 +95,7 @@ CPrintSheetDlg::CPrintSheetDlg(const DocumentPtr& document, QWidget* parent) : Q
     if (m_document.get())
         m_document->Advise(this);
     const CPrint& print = GetPrintSettings();
-    m_path->setText(print.GetFilenamePath());
-    m_nextNumber->setText(QString::number(print.FilenameNextNo));
+    m_fields.Load(print);
     m_useDrafts->setChecked(print.UseDraftsSheets);
     m_batchEach->setChecked(print.BatchPrintSheets == 1);
     m_batchBreak->setChecked(print.BatchPrintSheets == 2);
@@ -206,10 +182,7 @@ bool CPrintSheetDlg::IsPrintChecked(int row) const { return CellChecked(m_grid, 
 
 void CPrintSheetDlg::UpdateEnabling()
 {
-    m_target->setText(PrintTargetLabel());
-    m_path->setEnabled(PrintTargetHasPath());
-    m_browse->setEnabled(PrintTargetHasPath());
-    m_nextNumber->setEnabled(PrintTargetHasNextNumber());
+    m_fields.ShowTarget();
     const bool batching = GetPrintSettings().ToScript != PrintToBitmaps;
     m_batchEach->setEnabled(batching);
     m_batchBreak->setEnabled(batching);
@@ -267,14 +240,13 @@ void CPrintSheetDlg::OnSetup()
     CPrintSetupDlg setup(this);
     setup.DoModal();
     UpdateEnabling();
-    m_path->setText(GetPrintSettings().GetFilenamePath());
+    m_fields.path->setText(GetPrintSettings().GetFilenamePath());
 }
 
 void CPrintSheetDlg::accept()
 {
     CPrint& print = GetPrintSettings();
-    print.SetFilenamePath(m_path->text());
-    print.FilenameNextNo = m_nextNumber->text().toInt();
+    m_fields.Store(print);
     print.UseDraftsSheets = m_useDrafts->isChecked();
     print.BatchPrintSheets = m_batchEach->isChecked() ? 1 : m_batchBreak->isChecked() ? 2 : 0;
     m_choice.clear();

@@ -5,6 +5,7 @@
 
 #include "core/events.h"
 #include "document/documentptr.h"
+#include "views/printing/printtargetfields.h"
 #include "model/objectid.h"
 
 #include <QDialog>
@@ -23,11 +24,11 @@ class CPrintSheetDlg : public QDialog, public EventSink {
 public:
     enum {
         IDD = 689,
-        IDC_TARGET = 2403,
-        IDC_SETUP = 2421,
-        IDC_PATH = 2422,
-        IDC_BROWSE = 2423,
-        IDC_NEXT_NUMBER = 2424,
+        IDC_TARGET = PrintTargetFields::IDC_TARGET,
+        IDC_SETUP = PrintTargetFields::IDC_SETUP,
+        IDC_PATH = PrintTargetFields::IDC_PATH,
+        IDC_BROWSE = PrintTargetFields::IDC_BROWSE,
+        IDC_NEXT_NUMBER = PrintTargetFields::IDC_NEXT_NUMBER,
         IDC_USE_DRAFTS = 2449,
         IDC_BATCH_EACH = 2453,
         IDC_BATCH_BREAK = 2467,
@@ -55,10 +56,10 @@ public:
     // After OK: each sheet's chosen pages in grid order; a sheet without an entry has none.
     const Choice& GetChoice() const { return m_choice; }
 
-    QLabel* TargetLabel() const { return m_target; }
-    QLineEdit* PathBox() const { return m_path; }
-    QPushButton* BrowseButton() const { return m_browse; }
-    QLineEdit* NextNumberBox() const { return m_nextNumber; }
+    QLabel* TargetLabel() const { return m_fields.target; }
+    QLineEdit* PathBox() const { return m_fields.path; }
+    QPushButton* BrowseButton() const { return m_fields.browse; }
+    QLineEdit* NextNumberBox() const { return m_fields.nextNumber; }
     QCheckBox* UseDraftsBox() const { return m_useDrafts; }
     QCheckBox* BatchEachBox() const { return m_batchEach; }
     QCheckBox* BatchBreakBox() const { return m_batchBreak; }
@@ -84,13 +85,10 @@ private:
     void OnExclusive(QCheckBox* checked, QCheckBox* other);
 
     DocumentPtr m_document;
+    PrintTargetFields m_fields;
     bool m_initialised = false;
     std::vector<RowRecord> m_records;
     Choice m_choice;
-    QLabel* m_target;
-    QLineEdit* m_path;
-    QPushButton* m_browse;
-    QLineEdit* m_nextNumber;
     QCheckBox* m_useDrafts;
     QCheckBox* m_batchEach;
     QCheckBox* m_batchBreak;

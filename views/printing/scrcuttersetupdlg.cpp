@@ -4,6 +4,7 @@
 #include "output/printto/scrcutter.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
+#include "views/printing/printdlg.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -94,16 +95,7 @@ CSCRCutterSetupDlg::CSCRCutterSetupDlg(QWidget* parent) : QDialog(parent)
 
 int CSCRCutterSetupDlg::DoModal() { return exec() == QDialog::Accepted ? IDOK : IDCANCEL; }
 
-void CSCRCutterSetupDlg::OnBrowse()
-{
-    FileChoice choice;
-    choice.mode = FileChoiceMode::Folder;
-    choice.title = QStringLiteral("Output path");
-    choice.folder = m_path->text();
-    const QStringList chosen = GetUserInterface().ChooseFiles(choice, this);
-    if (!chosen.isEmpty())
-        m_path->setText(chosen.first());
-}
+void CSCRCutterSetupDlg::OnBrowse() { BrowseFolderInto(m_path, QStringLiteral("Output path"), this); }
 
 void CSCRCutterSetupDlg::accept()
 {

@@ -134,6 +134,18 @@ private:
     std::function<void()> m_clicked;
 };
 
+// The list's row of the key selected, or none when the list lacks the key; a view not yet laid
+// out has no list.
+void SelectKeyIn(CButtonListCtl* list, const QString& key, bool scroll)
+{
+    if (!list)
+        return;
+    if (key.isEmpty() || !list->HasKey(key))
+        list->ClearSelection();
+    else
+        list->SelectKey(key, scroll ? CButtonListCtl::Scroll::Yes : CButtonListCtl::Scroll::No);
+}
+
 } // namespace
 
 QSize CQueueMakeView::GetFormSize()
@@ -488,23 +500,13 @@ void CQueueMakeView::FillLists()
 void CQueueMakeView::SetSelectedLayout(const QString& layout, bool scroll)
 {
     m_selectedLayout = layout;
-    if (!m_layouts)
-        return;
-    if (layout.isEmpty() || !m_layouts->HasKey(layout))
-        m_layouts->ClearSelection();
-    else
-        m_layouts->SelectKey(layout, scroll ? CButtonListCtl::Scroll::Yes : CButtonListCtl::Scroll::No);
+    SelectKeyIn(m_layouts, layout, scroll);
 }
 
 void CQueueMakeView::SetSelectedItem(const QString& item, bool scroll)
 {
     m_selectedItem = item;
-    if (!m_items)
-        return;
-    if (item.isEmpty() || !m_items->HasKey(item))
-        m_items->ClearSelection();
-    else
-        m_items->SelectKey(item, scroll ? CButtonListCtl::Scroll::Yes : CButtonListCtl::Scroll::No);
+    SelectKeyIn(m_items, item, scroll);
 }
 
 void CQueueMakeView::SelectionChanged(CButtonListCtl* list, const QString& key)
@@ -555,14 +557,9 @@ void CQueueMakeView::OnLayoutClick(bool shift)
     RunCommand([&] {
         if (m_selectedLayout.isEmpty())
             return;
-        ReadControls();
-        const QueueViewOptions& options = QueueViewOptions::Get();
-        if (shift && options.resetCopies && *options.resetCopies) {
-            m_copies = 1;
-            WriteControls();
-        }
+        const int copies = CopiesOfClick(shift);
         const QString layout = m_selectedLayout;
-        ApplyLayout(layout, !shift, std::max(1, m_copies));
+        ApplyLayout(layout, !shift, copies);
         SetSelectedLayout(layout, false);
     });
 }
@@ -572,14 +569,20 @@ void CQueueMakeView::OnItemClick(bool shift)
     RunCommand([&] {
         if (m_selectedItem.isEmpty())
             return;
-        ReadControls();
-        const QueueViewOptions& options = QueueViewOptions::Get();
-        if (shift && options.resetCopies && *options.resetCopies) {
-            m_copies = 1;
-            WriteControls();
-        }
-        ApplyItem(m_selectedItem, !shift, std::max(1, m_copies));
+        ApplyItem(m_selectedItem, !shift, CopiesOfClick(shift));
     });
+}
+
+int CQueueMakeView::CopiesOfClick(bool shift)
+{
+    ReadControls();
+    // A Shift-click adds to what is queued; with "reset copies" on it adds a single copy.
+    const QueueViewOptions& options = QueueViewOptions::Get();
+    if (shift && options.resetCopies && *options.resetCopies) {
+        m_copies = 1;
+        WriteControls();
+    }
+    return std::max(1, m_copies);
 }
 
 void CQueueMakeView::OnClearItem()
@@ -646,15 +649,17 @@ void CQueueMakeView::TakeObjectSelection()
         } else {
             SelectPage(0);
         }
-        if (m_layouts)
-            m_layouts->setEnabled(true);
-        if (m_items)
-            m_items->setEnabled(true);
+        EnableLists(true);
     } else if (request.answered && request.count == PackObjectSelectionRequestEvent::Several) {
         SetSeveralObjects(request.listType, request.ids);
     } else {
         ClearSelection();
     }
+    ShowTakenSelection();
+}
+
+void CQueueMakeView::ShowTakenSelection()
+{
     m_touched.clear();
     Preview()->Redraw();
     UpdatePageCounter();
@@ -689,10 +694,7 @@ void CQueueMakeView::TakeFolderSelection()
                 consider(subject);
     }
     SetSeveralObjects(OT_SUBJECT, CObjectIDList(seen.begin(), seen.end()));
-    m_touched.clear();
-    Preview()->Redraw();
-    UpdatePageCounter();
-    WriteControls();
+    ShowTakenSelection();
 }
 
 void CQueueMakeView::SetSeveralObjects(std::int32_t type, const CObjectIDList& keys)
@@ -702,10 +704,7 @@ void CQueueMakeView::SetSeveralObjects(std::int32_t type, const CObjectIDList& k
     m_currentPage = -1;
     SetSelectedLayout(QString());
     SetSelectedItem(QString());
-    if (m_layouts)
-        m_layouts->setEnabled(true);
-    if (m_items)
-        m_items->setEnabled(true);
+    EnableLists(true);
     Preview()->Redraw();
 }
 
@@ -714,11 +713,16 @@ void CQueueMakeView::ClearSelection()
     SelectNone();
     m_objectPages.clear();
     m_currentPage = -1;
-    if (m_layouts)
-        m_layouts->setEnabled(false);
-    if (m_items)
-        m_items->setEnabled(false);
+    EnableLists(false);
     Preview()->Redraw();
+}
+
+void CQueueMakeView::EnableLists(bool enable)
+{
+    if (m_layouts)
+        m_layouts->setEnabled(enable);
+    if (m_items)
+        m_items->setEnabled(enable);
 }
 
 void CQueueMakeView::EnterNoQueueState()

@@ -254,6 +254,12 @@ public:
 
 private:
     void Beep();
+    // The layout and item lists on or off together.
+    void EnableLists(bool enable);
+    // A new selection taken: nothing touched yet, the preview, counter and controls redrawn.
+    void ShowTakenSelection();
+    // The copies a click on a layout or item queues, after the Shift-click reset.
+    int CopiesOfClick(bool shift);
     struct ExtraRow {
         CObjectID page;
         QString version;

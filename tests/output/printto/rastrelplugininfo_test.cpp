@@ -9,6 +9,7 @@
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/messagebox.h"
+#include "tests/output/printto/profileplugin.h"
 
 #include <gtest/gtest.h>
 
@@ -19,80 +20,16 @@ const CLSID kOutsider = MakeGuid("{6E1A0C11-7F2B-4C3D-9E4F-5A6B7C8D9E02}");
 
 int g_created = 0;
 
+// The plug-in's own failure, outside the system's codes.
+constexpr HRESULT E_NOTIMPL_PLUGIN = ORVANTA_HR(0x80040201);
+
 // A plug-in that keeps one setting, its colour profile, in its property bag.
-class FakePlugin : public ComObject<IRastrel, IRastrelSettings, IPersistPropertyBag> {
+class FakePlugin : public rastreltest::ProfilePlugin {
 public:
-    FakePlugin() { ++g_created; }
-    HRESULT get_Description(BSTR* description) override
+    FakePlugin() : ProfilePlugin(QStringLiteral("Fake"), kPlugin, E_NOTIMPL_PLUGIN, QStringLiteral("factory.icc"))
     {
-        *description = SysAllocQString(QStringLiteral("Fake"));
-        return S_OK;
+        ++g_created;
     }
-    HRESULT get_FileFormat(RastrelFileFormat* format) override
-    {
-        *format = RastrelFileFormat{10, 300, 90};
-        return S_OK;
-    }
-    HRESULT StartJob(BSTR, BSTR) override { return S_OK; }
-    HRESULT StartOrder(BSTR, int) override { return S_OK; }
-    HRESULT NewPage(BSTR, BSTR, BSTR, float, float, int, BSTR*) override { return E_NOTIMPL_PLUGIN; }
-    HRESULT FinishedPage(BSTR, VARIANT_BOOL) override { return S_OK; }
-    HRESULT EndOrder(VARIANT_BOOL) override { return S_OK; }
-    HRESULT EndJob(VARIANT_BOOL) override { return S_OK; }
-
-    HRESULT DoSettingsDialog(unsigned long) override { return S_FALSE; }
-    HRESULT get_ICMProfile(BSTR* profile) override
-    {
-        *profile = SysAllocQString(m_profile);
-        return S_OK;
-    }
-    HRESULT put_ICMProfile(BSTR profile) override
-    {
-        m_profile = BstrToQString(profile);
-        return S_OK;
-    }
-    HRESULT get_LUT(VARIANT*) override { return S_FALSE; }
-    HRESULT get_Sharpen(RastrelSharpen* sharpen) override
-    {
-        *sharpen = RastrelSharpen{0, 3, 100};
-        return S_FALSE;
-    }
-
-    HRESULT GetClassID(CLSID* clsid) override
-    {
-        *clsid = kPlugin;
-        return S_OK;
-    }
-    HRESULT InitNew() override { return S_OK; }
-    HRESULT Load(IPropertyBag* bag, IErrorLog* log) override
-    {
-        Variant value;
-        value.vt = VT_BSTR;
-        const HRESULT hr = bag->Read(u"ICMProfile", &value, log);
-        if (SUCCEEDED(hr) && value.vt == VT_BSTR)
-            m_profile = BstrToQString(value.bstrVal);
-        return S_OK;
-    }
-    HRESULT Save(IPropertyBag* bag, BOOL, BOOL) override
-    {
-        Variant value(m_profile);
-        return bag->Write(u"ICMProfile", &value);
-    }
-
-protected:
-    HRESULT QueryOtherInterface(REFIID iid, void** object) override
-    {
-        if (iid != IID_IPersist)
-            return E_NOINTERFACE;
-        *object = static_cast<IPersist*>(static_cast<IPersistPropertyBag*>(this));
-        AddRef();
-        return S_OK;
-    }
-
-private:
-    // The plug-in's own failure, outside the system's codes.
-    static constexpr HRESULT E_NOTIMPL_PLUGIN = ORVANTA_HR(0x80040201);
-    QString m_profile = QStringLiteral("factory.icc");
 };
 
 class RastrelPlugins : public ::testing::Test {

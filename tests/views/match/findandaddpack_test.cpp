@@ -9,6 +9,7 @@
 #include "views/images/imagesviewevents.h"
 #include "views/match/findandaddpackdlg.h"
 #include "views/match/matchviewevents.h"
+#include "views/match/objectpicklist.h"
 #include "views/packs/packobjectevents.h"
 #include "views/queues/queuemakeview.h"
 
@@ -231,4 +232,37 @@ TEST(FindAndPackBar, AChosenSubjectBecomesThePackObjectAndScansClearTheField)
     t.job.doc.FireEvent(missing);
     EXPECT_EQ(t.bar.BeepCount(), beeps + 1);
     EXPECT_EQ(t.bar.SubjectField()->text(), QStringLiteral("smi"));
+}
+
+TEST(FindAndPackBar, ThePickListShowsDisplayNamesAtOnce)
+{
+    PackBar t;
+    // A matching template makes captions differ from display names.
+    CDetailsTags tags = t.job.doc.GetItemAsTags();
+    tags[CDetailsTags::TagMatching].text = QStringLiteral("@Lastname in @folder");
+    t.job.doc.SetItemAsTags(tags);
+    const QString smith = t.job.doc.GetSubjectDisplayName(t.job.smith);
+    const QString smythe = t.job.doc.GetSubjectDisplayName(t.job.smythe);
+    ASSERT_NE(smith, t.job.doc.GetSubjectCaption(t.job.smith, QString()));
+
+    t.bar.SubjectField()->setFocus();
+    QTest::keyClicks(t.bar.SubjectField(), QStringLiteral("sm"));
+    const CObjectPickList* list = t.bar.State(CObjectFindBar::Subject).pickList;
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->ids, (CObjectIDList{t.job.smith, t.job.smythe}));
+    QStringList items;
+    for (int i = 0; i < list->GetCount(); ++i)
+        items << list->GetItemText(i);
+    EXPECT_EQ(items, QStringList({smith, smythe}));
+    EXPECT_TRUE(list->isVisible()) << "no pause before the list shows";
+    EXPECT_FALSE(list->showTimer.isActive());
+
+    // The family field lists display names too.
+    t.bar.FamilyField()->setFocus();
+    QTest::keyClicks(t.bar.FamilyField(), t.job.doc.GetFamilyDisplayName(t.job.family).left(2));
+    const CObjectPickList* families = t.bar.State(CObjectFindBar::Family).pickList;
+    ASSERT_TRUE(families);
+    ASSERT_EQ(families->ids, CObjectIDList{t.job.family});
+    EXPECT_EQ(families->GetItemText(0), t.job.doc.GetFamilyDisplayName(t.job.family));
+    EXPECT_TRUE(families->isVisible());
 }

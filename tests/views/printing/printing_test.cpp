@@ -28,6 +28,8 @@
 #include "platform/com/categories.h"
 #include "platform/com/guid.h"
 #include "platform/registry/registry.h"
+#include "tests/output/printto/profileplugin.h"
+#include "tests/views/printing/pdffiles.h"
 #include "tests/views/printing/printjob.h"
 #include "views/controls/menulist.h"
 
@@ -44,6 +46,8 @@
 #include <QTimer>
 #include <functional>
 
+using printjob::PdfFiles;
+using printjob::PdfPages;
 using printjob::PrintJob;
 
 namespace {
@@ -71,108 +75,20 @@ QStringList Labels(const CPrintSetupDlg& dialog)
     return labels;
 }
 
-// The PDF files under the folder.
-QStringList PdfFiles(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    return files;
-}
-
-int PdfPages(const QString& pdf)
-{
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!info.waitForFinished(30000))
-        return -1;
-    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n')))
-        if (line.startsWith(QLatin1String("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return -1;
-}
-
 // What the settings dialog of the plug-in below does: the profile it sets and what it answers.
 QString g_dialogProfile;
 HRESULT g_dialogAnswer = S_FALSE;
 
 // A plug-in that keeps its colour profile in its property bag and changes it in its settings
 // dialog.
-class SettingsPlugin : public ComObject<IRastrel, IRastrelSettings, IPersistPropertyBag> {
+class SettingsPlugin : public rastreltest::ProfilePlugin {
 public:
-    HRESULT get_Description(BSTR* description) override
-    {
-        *description = SysAllocQString(QStringLiteral("Settings"));
-        return S_OK;
-    }
-    HRESULT get_FileFormat(RastrelFileFormat* format) override
-    {
-        *format = RastrelFileFormat{10, 300, 90};
-        return S_OK;
-    }
-    HRESULT StartJob(BSTR, BSTR) override { return S_OK; }
-    HRESULT StartOrder(BSTR, int) override { return S_OK; }
-    HRESULT NewPage(BSTR, BSTR, BSTR, float, float, int, BSTR*) override { return E_FAIL; }
-    HRESULT FinishedPage(BSTR, VARIANT_BOOL) override { return S_OK; }
-    HRESULT EndOrder(VARIANT_BOOL) override { return S_OK; }
-    HRESULT EndJob(VARIANT_BOOL) override { return S_OK; }
-
+    SettingsPlugin() : ProfilePlugin(QStringLiteral("Settings"), kAlpha, E_FAIL, QString()) {}
     HRESULT DoSettingsDialog(unsigned long) override
     {
         m_profile = g_dialogProfile;
         return g_dialogAnswer;
     }
-    HRESULT get_ICMProfile(BSTR* profile) override
-    {
-        *profile = SysAllocQString(m_profile);
-        return S_OK;
-    }
-    HRESULT put_ICMProfile(BSTR profile) override
-    {
-        m_profile = BstrToQString(profile);
-        return S_OK;
-    }
-    HRESULT get_LUT(VARIANT*) override { return S_FALSE; }
-    HRESULT get_Sharpen(RastrelSharpen* sharpen) override
-    {
-        *sharpen = RastrelSharpen{0, 3, 100};
-        return S_FALSE;
-    }
-
-    HRESULT GetClassID(CLSID* clsid) override
-    {
-        *clsid = kAlpha;
-        return S_OK;
-    }
-    HRESULT InitNew() override { return S_OK; }
-    HRESULT Load(IPropertyBag* bag, IErrorLog* log) override
-    {
-        Variant value;
-        value.vt = VT_BSTR;
-        const HRESULT hr = bag->Read(u"ICMProfile", &value, log);
-        if (SUCCEEDED(hr) && value.vt == VT_BSTR)
-            m_profile = BstrToQString(value.bstrVal);
-        return S_OK;
-    }
-    HRESULT Save(IPropertyBag* bag, BOOL, BOOL) override
-    {
-        Variant value(m_profile);
-        return bag->Write(u"ICMProfile", &value);
-    }
-
-protected:
-    HRESULT QueryOtherInterface(REFIID iid, void** object) override
-    {
-        if (iid != IID_IPersist)
-            return E_NOINTERFACE;
-        *object = static_cast<IPersist*>(static_cast<IPersistPropertyBag*>(this));
-        AddRef();
-        return S_OK;
-    }
-
-private:
-    QString m_profile;
 };
 
 class PrintSetup : public PrintJob {
@@ -537,6 +453,52 @@ TEST_F(PrintJob, ThePrintDialogShowsAndStoresTheSettings)
     EXPECT_EQ(print.Headers, 2);
 }
 
+TEST_F(PrintJob, ThePrintDialogNamesItsFileFieldsAndTabsThroughThem)
+{
+    CPrintDlg dialog{DocumentPtr(&doc)};
+    const printjob::FileFields fields = printjob::FileFieldsOf(&dialog);
+    EXPECT_TRUE(fields.inTabOrder);
+    EXPECT_EQ(fields.pathLabel, QStringLiteral("&Path:"));
+    EXPECT_EQ(fields.nextNumberLabel, QStringLiteral("Next sequential &number:"));
+    EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("nextNumber"))->property("controlId").toInt(), int(CPrintDlg::IDC_NEXT_NUMBER));
+}
+
+TEST_F(PrintJob, BrowseChoosesAFolderFromTheFieldsPathUnderTheDialogsTitle)
+{
+    const QString start = m_folder + QStringLiteral("/start");
+    const QString picked = m_folder + QStringLiteral("/picked");
+    struct Case {
+        const char* name;
+        std::function<QDialog*()> make;
+        QString title;
+    };
+    const Case cases[] = {
+        {"print", [this] { return new CPrintDlg(DocumentPtr(&doc)); }, QStringLiteral("Path to print file to")},
+        {"cutter setup", [] { return new CSCRCutterSetupDlg; }, QStringLiteral("Output path")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QDialog> dialog(c.make());
+        auto* path = dialog->findChild<QLineEdit*>(QStringLiteral("path"));
+        auto* browse = dialog->findChild<QPushButton*>(QStringLiteral("browse"));
+        ASSERT_TRUE(path && browse);
+        path->setEnabled(true);
+        browse->setEnabled(true);
+        path->setText(start);
+        boxes.choices.clear();
+        boxes.chosen.clear();
+        browse->click();
+        ASSERT_EQ(boxes.choices.size(), 1u);
+        EXPECT_EQ(boxes.choices[0].mode, FileChoiceMode::Folder);
+        EXPECT_EQ(boxes.choices[0].title, c.title);
+        EXPECT_EQ(boxes.choices[0].folder, start);
+        EXPECT_EQ(path->text(), start) << "nothing chosen: the path stays";
+        boxes.chosen = QStringList{picked};
+        browse->click();
+        EXPECT_EQ(path->text(), picked);
+    }
+}
+
 TEST_F(PrintJob, ThePrintDialogsEnableTheirControlsByTheTarget)
 {
     CPrint& print = GetPrintSettings();
@@ -690,9 +652,7 @@ TEST_F(PrintJob, TheEntriesCollectedFollowWhatIsToBePrinted)
 
 TEST_F(PrintJob, APrintFromTheDialogReachesThePdfFileAndMarksTheEntries)
 {
-    const QString out = m_folder + QStringLiteral("/pdf");
-    QDir().mkpath(out);
-    ToPdf(out);
+    const QString out = PdfFolder();
     const CObjectID a = Queue(1), b = Queue(1), c = Queue(1);
     const CObjectID digital = Queue(1, true);
     OnDialog<CPrintDlg>([](CPrintDlg* dialog) {
@@ -713,9 +673,7 @@ TEST_F(PrintJob, APrintFromTheDialogReachesThePdfFileAndMarksTheEntries)
 
 TEST_F(PrintJob, CopiesAsFilesPrintAFilePerCopyAndMarkEveryEntry)
 {
-    const QString out = m_folder + QStringLiteral("/pdf");
-    QDir().mkpath(out);
-    ToPdf(out);
+    const QString out = PdfFolder();
     CPrint& print = GetPrintSettings();
     print.BatchPrint = 3;
     print.ToFileCopies = true;
@@ -734,9 +692,7 @@ TEST_F(PrintJob, CopiesAsFilesPrintAFilePerCopyAndMarkEveryEntry)
 
 TEST_F(PrintJob, TheHeaderChecksChooseBetweenOrderHeadersAndPages)
 {
-    const QString out = m_folder + QStringLiteral("/pdf");
-    QDir().mkpath(out);
-    ToPdf(out);
+    const QString out = PdfFolder();
     const QString path = m_folder + QStringLiteral("/Header.plt");
     packtest::SaveDesign(12, path, {}, DesignSize{zorImage::Inches, 4, 6, 0}, {});
     packtest::FileDesign(doc.GetDesigns()->GetOrderHeaderSet(), QStringLiteral("Header"), path);
@@ -775,9 +731,7 @@ TEST_F(PrintJob, TheHeaderChecksChooseBetweenOrderHeadersAndPages)
 
 TEST_F(PrintJob, AbortInTheProgressWindowStopsTheRunAndMarksNothing)
 {
-    const QString out = m_folder + QStringLiteral("/pdf");
-    QDir().mkpath(out);
-    ToPdf(out);
+    const QString out = PdfFolder();
     CObjectIDList keys;
     for (int i = 0; i < 6; ++i)
         keys << Queue(1);
@@ -833,9 +787,7 @@ void ClickAbort()
 
 TEST_F(PrintJob, AbortBetweenBatchesEndsTheRunAtTheNextPageAndMarksOnlyTheBatchesWritten)
 {
-    const QString out = m_folder + QStringLiteral("/pdf");
-    QDir().mkpath(out);
-    ToPdf(out);
+    const QString out = PdfFolder();
     GetPrintSettings().BatchPrint = 3;
     CObjectIDList keys;
     for (int i = 0; i < 6; ++i)
@@ -854,9 +806,7 @@ TEST_F(PrintJob, AbortBetweenBatchesEndsTheRunAtTheNextPageAndMarksOnlyTheBatche
 
 TEST_F(PrintJob, ABatchWrittenBeforeTheNextJobFailsToBeginIsMarkedPrinted)
 {
-    const QString out = m_folder + QStringLiteral("/pdf");
-    QDir().mkpath(out);
-    ToPdf(out);
+    const QString out = PdfFolder();
     GetPrintSettings().BatchPrint = 3;
     CObjectIDList keys;
     for (int i = 0; i < 4; ++i)

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -53,7 +54,8 @@ public:
     int postPrint = 0;
 };
 
-// Message boxes answered with their default button, and kept.
+// Message boxes answered with their default button, and kept; file choices kept and answered
+// with the chosen list.
 class BoxRecorder : public UserInterface {
 public:
     int MessageBox(const QString&, const QString& text, UINT flags) override
@@ -61,7 +63,14 @@ public:
         texts << text;
         return DefaultMessageBoxAnswer(flags);
     }
+    QStringList ChooseFiles(const FileChoice& choice, QWidget*) override
+    {
+        choices.push_back(choice);
+        return chosen;
+    }
     QStringList texts;
+    std::vector<FileChoice> choices;
+    QStringList chosen;
 };
 
 class PrintJob : public ::testing::Test {
@@ -139,6 +148,14 @@ protected:
         print.PDF_DPI = 100;
         print.FilenamePathPDF = folder;
     }
+    // A folder of the name in the test's folder, made the PDF target's path.
+    QString PdfFolder(const QString& name = QStringLiteral("pdf"))
+    {
+        const QString out = m_folder + QLatin1Char('/') + name;
+        QDir().mkpath(out);
+        ToPdf(out);
+        return out;
+    }
 
     QString m_folder, profile;
     CTheDocument doc{2};
@@ -147,5 +164,32 @@ protected:
     BoxRecorder boxes;
     std::unique_ptr<ScopedUserInterface> ui;
 };
+
+// The file fields of a print dialog as the user meets them: the path, Browse and next-number
+// fields tabbed through in that order after Setup, and the text of the label that names each field.
+struct FileFields {
+    bool inTabOrder = false;
+    QString pathLabel;
+    QString nextNumberLabel;
+};
+
+inline FileFields FileFieldsOf(QWidget* dialog)
+{
+    FileFields fields;
+    QStringList order;
+    for (QWidget* w = dialog->nextInFocusChain(); w && w != dialog; w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus)
+            order << w->objectName();
+    const int setup = order.indexOf(QStringLiteral("setup"));
+    fields.inTabOrder = setup >= 0 && order.mid(setup + 1, 3) == QStringList{QStringLiteral("path"), QStringLiteral("browse"),
+                                                                             QStringLiteral("nextNumber")};
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->buddy() && label->buddy()->objectName() == QStringLiteral("path"))
+            fields.pathLabel = label->text();
+        else if (label->buddy() && label->buddy()->objectName() == QStringLiteral("nextNumber"))
+            fields.nextNumberLabel = label->text();
+    }
+    return fields;
+}
 
 } // namespace printjob

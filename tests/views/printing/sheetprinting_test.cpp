@@ -10,6 +10,7 @@
 #include "output/printing/printprogress.h"
 #include "platform/ui/messagebox.h"
 
+#include "tests/views/printing/pdffiles.h"
 #include "tests/views/printing/printjob.h"
 #include "tests/views/printing/sheetjob.h"
 #include "views/controls/gridctrl.h"
@@ -26,32 +27,12 @@
 #include <QTreeWidget>
 #include <map>
 
+using printjob::PdfFiles;
+using printjob::PdfPages;
 using printjob::PrintJob;
 using namespace sheetjob;
 
 namespace {
-
-QStringList PdfFiles(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    return files;
-}
-
-int PdfPages(const QString& pdf)
-{
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!info.waitForFinished(30000))
-        return -1;
-    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n')))
-        if (line.startsWith(QLatin1String("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return -1;
-}
 
 class SheetPrinting : public PrintJob {
 protected:
@@ -90,13 +71,6 @@ protected:
         dialog.show();
         QApplication::processEvents();
     }
-    QString PdfFolder()
-    {
-        const QString out = m_folder + QStringLiteral("/pdf");
-        QDir().mkpath(out);
-        ToPdf(out);
-        return out;
-    }
 
     std::map<CObjectID, SheetPlan> sheets;
     CObjectID entry;
@@ -104,6 +78,17 @@ protected:
 };
 
 } // namespace
+
+TEST_F(SheetPrinting, TheDialogNamesItsFileFieldsAndTabsThroughThem)
+{
+    CPrintSheetDlg dialog{DocumentPtr(&doc)};
+    const printjob::FileFields fields = printjob::FileFieldsOf(&dialog);
+    EXPECT_TRUE(fields.inTabOrder);
+    EXPECT_EQ(fields.pathLabel, QStringLiteral("&Path:"));
+    // "&n" belongs to Select None here.
+    EXPECT_EQ(fields.nextNumberLabel, QStringLiteral("Next se&quential number:"));
+    EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("path"))->property("controlId").toInt(), int(CPrintSheetDlg::IDC_PATH));
+}
 
 TEST_F(SheetPrinting, TheGridListsTheSheetsByDescriptionWithTheirHiddenPages)
 {
@@ -244,9 +229,7 @@ TEST_F(SheetPrinting, BatchingStartsAJobPerSheetOrPerPageBreak)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString out = m_folder + QStringLiteral("/batch%1").arg(c.batch);
-        QDir().mkpath(out);
-        ToPdf(out);
+        const QString out = PdfFolder(QStringLiteral("batch%1").arg(c.batch));
         GetPrintSettings().BatchPrintSheets = c.batch;
         OnDialog<CPrintSheetDlg>([](CPrintSheetDlg* dialog) {
             dialog->Grid()->OnEditCell(RowOf(*dialog, QStringLiteral("Apple class")), CPrintSheetDlg::ColPrint,
