@@ -396,6 +396,13 @@ public:
                                         const CDetailsFields& sourceFields, const CDetailsValues& values,
                                         const ObjectIDMap<QString>& fieldMap, bool copyGraphics);
 
+    // The print queues of another job merged into this one, after its objects, groups and
+    // composites: the first source queue goes to this job's first queue, any other to the first
+    // queue here of its description (made when there is none). Digital-delivery pages (with the
+    // orders, every page not made in the program) and pages of unmerged groups or composites are
+    // passed over; nothing is added when a page cannot be translated.
+    void MergeQueue(const DocumentPtr& source, MergeContext& context);
+
     // Customers of another job merged into this one, in the source's order: one whose key this
     // job has updates that customer with the source's non-empty fields, any other is added. The
     // table (the merge's customer translation) maps each source id to its id here.
