@@ -50,6 +50,8 @@ struct MergeContext {
     ObjectIDMap<CObjectID> spareMap;
     ObjectIDMap<CObjectID> backgroundMap;
     ObjectIDMap<CObjectID> maskMap;
+    // Source pre-order key to the key of its copy here, for the order items made from them.
+    ObjectIDMap<CObjectID> preOrderMap;
 
     // The target's reference for a source reference, through the map of its kind. An id no topic
     // entered is entered with an empty target (the lookup inserts, as the index operator does).

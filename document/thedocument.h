@@ -396,6 +396,22 @@ public:
                                         const CDetailsFields& sourceFields, const CDetailsValues& values,
                                         const ObjectIDMap<QString>& fieldMap, bool copyGraphics);
 
+    // How the pre-orders of one object and set join this job's: kept when it already has some
+    // (0, also "Order" 3, whose set the driver chose), replaced (1) or added beside them (2).
+    enum class PreOrderMerge { OnlyWhenNone = 0, Replace = 1, Add = 2 };
+    static PreOrderMerge PreOrderMergeSetting();
+    // The pre-orders of a merged subject, family or folder: the default set under defaultSetMode
+    // ("Order" unless given), every named set of the pre-order sets table replaced. The
+    // context's pre-orders table maps each source pre-order key to its key here.
+    void MergeObjectPreOrders(const DocumentPtr& source, const CTypedObjectID& object, MergeContext& context);
+    void MergeObjectPreOrders(const DocumentPtr& source, const CTypedObjectID& object, MergeContext& context,
+                              PreOrderMerge defaultSetMode);
+    void MergePreOrderSet(const DocumentPtr& source, const CTypedObjectID& object, const CObjectID& set,
+                          PreOrderMerge mode, MergeContext& context);
+    // The source's orders whose keys this job lacks, last in the walk and only with the order
+    // records topic: their objects, sets, images, pre-orders and backgrounds translated (new keys
+    // when the context reallocates). Nothing is written when one cannot be translated.
+    void MergeOrders(const DocumentPtr& source, MergeContext& context);
     // The print queues of another job merged into this one, after its objects, groups and
     // composites: the first source queue goes to this job's first queue, any other to the first
     // queue here of its description (made when there is none). Digital-delivery pages (with the
