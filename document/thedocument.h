@@ -371,6 +371,16 @@ public:
     bool OnLookupSubject(QWidget* parent);
     bool OnLookupFamily(QWidget* parent);
 
+    // File > New from > PSPA CD: asks to save, lets the user pick the CD's folder (remembered as
+    // "CD" of "Paths"), closes the job and makes the new one from the CD.
+    bool OnFileNewFromSchoolCD(QWidget* mainWindow);
+    // A new job of the preferred kind from a school data CD's folder: a folder per grade, a
+    // subject per line of INDEX.TXT with its picture matched, the school's details from
+    // README.TXT. Asks for another CD when the volume changes and what to do about a picture that
+    // is missing or cannot be read; what was imported before Cancel or Abort stays. Pictures are
+    // only looked for inside the CD's folder.
+    bool NewJobFromSchoolCD(const QString& folder, QWidget* mainWindow);
+
     // Subjects of another job merged into this one, after its folders: in a merge each is found
     // by id (same kind of job), GID, key or an identifier value only one subject here has, else
     // created. The context's subjects table maps each source subject to its subject here.
