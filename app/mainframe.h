@@ -97,6 +97,8 @@ private:
     // The File commands on the job (filecommands.cpp).
     void AddFileCommands();
     bool UpdateFileCommand(UINT id, QAction* action);
+    // New jobs made from other sources (jobimportcommands.cpp).
+    void AddJobImportCommands();
     // The Set-up commands on the job's settings (setupcommands.cpp).
     void AddSetupCommands();
     bool UpdateSetupCommand(UINT id, QAction* action);

@@ -342,6 +342,9 @@ int CTheDocument::CopyImageAsNew(const DocumentPtr& source, MergeContext& contex
         }
         gid.replace('/', '|');
         data.id = QString::fromLatin1(gid);
+    } else if (direction == ToDatabaseFromFile) {
+        // The job file's GID goes with the image, so that merging the file again finds it.
+        data.id = QString::fromLatin1(source->GetImageGIDString(image));
     }
     int result = ImageCopied;
     // The full original travels: a database's image object is only its draft.

@@ -326,6 +326,9 @@ void CTheDocument::MergeTopics(const DocumentPtr& source, MergeContext& context)
     }
     MergeGroups(source, context.folderMap, context.subjectMap, context.imageMap, context.groupMap);
     MergeComposites(source, context.folderMap, context.subjectMap, context.compositeMap);
+    MergeQueue(source, context);
+    if (context.topics & MergeContext::TopicOrders)
+        MergeOrders(source, context);
 }
 
 void CTheDocument::MergeJobDetails(const DocumentPtr& source, MergeContext& context)
@@ -384,10 +387,12 @@ bool CTheDocument::ExportToJobFile(const QString& path, ExportContents contents)
         int topics = 0xF0;
         if (contents & ExportImages)
             topics |= MergeContext::TopicImages;
+        // The order records come with the orders: without them a backup would lose the job's
+        // orders (the order records bit alone stands for the offer in the export's choices).
         if (contents & ExportOrders)
-            topics |= MergeContext::TopicOrders;
+            topics |= MergeContext::TopicOrders | MergeContext::TopicOrderRecords;
         if (contents & ExportOffer)
-            topics |= 4;
+            topics |= MergeContext::TopicOrderRecords;
         target->TransferFrom(self, 0, 0, MergeImports{(contents & ExportOffer) != 0, true}, topics);
         saved = target->Impl()->SaveDocument();
     });

@@ -418,6 +418,16 @@ public:
     // Details, extras, folder links, background and mask of a copied image.
     void CopyImageSecondaryData(const DocumentPtr& source, const CObjectID& image, MergeContext& context);
 
+    // File > New from > PSPA CD: asks to save, lets the user pick the CD's folder (remembered as
+    // "CD" of "Paths"), closes the job and makes the new one from the CD.
+    bool OnFileNewFromSchoolCD(QWidget* mainWindow);
+    // A new job of the preferred kind from a school data CD's folder: a folder per grade, a
+    // subject per line of INDEX.TXT with its picture matched, the school's details from
+    // README.TXT. Asks for another CD when the volume changes and what to do about a picture that
+    // is missing or cannot be read; what was imported before Cancel or Abort stays. Pictures are
+    // only looked for inside the CD's folder.
+    bool NewJobFromSchoolCD(const QString& folder, QWidget* mainWindow);
+
     // Subjects of another job merged into this one, after its folders: in a merge each is found
     // by id (same kind of job), GID, key or an identifier value only one subject here has, else
     // created. The context's subjects table maps each source subject to its subject here.
@@ -442,6 +452,29 @@ public:
     CDetailsValues MergeIncomingDetails(const DocumentPtr& source, const CDetailsFields& ownFields,
                                         const CDetailsFields& sourceFields, const CDetailsValues& values,
                                         const ObjectIDMap<QString>& fieldMap, bool copyGraphics);
+
+    // How the pre-orders of one object and set join this job's: kept when it already has some
+    // (0, also "Order" 3, whose set the driver chose), replaced (1) or added beside them (2).
+    enum class PreOrderMerge { OnlyWhenNone = 0, Replace = 1, Add = 2 };
+    static PreOrderMerge PreOrderMergeSetting();
+    // The pre-orders of a merged subject, family or folder: the default set under defaultSetMode
+    // ("Order" unless given), every named set of the pre-order sets table replaced. The
+    // context's pre-orders table maps each source pre-order key to its key here.
+    void MergeObjectPreOrders(const DocumentPtr& source, const CTypedObjectID& object, MergeContext& context);
+    void MergeObjectPreOrders(const DocumentPtr& source, const CTypedObjectID& object, MergeContext& context,
+                              PreOrderMerge defaultSetMode);
+    void MergePreOrderSet(const DocumentPtr& source, const CTypedObjectID& object, const CObjectID& set,
+                          PreOrderMerge mode, MergeContext& context);
+    // The source's orders whose keys this job lacks, last in the walk and only with the order
+    // records topic: their objects, sets, images, pre-orders and backgrounds translated (new keys
+    // when the context reallocates). Nothing is written when one cannot be translated.
+    void MergeOrders(const DocumentPtr& source, MergeContext& context);
+    // The print queues of another job merged into this one, after its objects, groups and
+    // composites: the first source queue goes to this job's first queue, any other to the first
+    // queue here of its description (made when there is none). Digital-delivery pages (with the
+    // orders, every page not made in the program) and pages of unmerged groups or composites are
+    // passed over; nothing is added when a page cannot be translated.
+    void MergeQueue(const DocumentPtr& source, MergeContext& context);
 
     // Customers of another job merged into this one, in the source's order: one whose key this
     // job has updates that customer with the source's non-empty fields, any other is added. The

@@ -5,6 +5,8 @@
 #include "views/busywindow.h"
 #include "views/customerdlg.h"
 #include "views/imagepreviewdlg.h"
+#include "views/importqwfdlg.h"
+#include "platform/ui/messagebox.h"
 #include "views/packs/packagesdlg.h"
 #include "views/sqlfinddlg.h"
 #include "views/sqljobcollectiondlg.h"
@@ -127,4 +129,17 @@ bool ProgramUserInterface::ChoosePreviewSize(const QList<int>& sizes, int& chose
         return false;
     chosen = dialog.Size();
     return true;
+}
+
+int ProgramUserInterface::ChooseJobFileImport(const JobFileImportQuestion& question, QWidget* parent)
+{
+    if (!HaveWidgets())
+        return IDCANCEL;
+    std::unique_ptr<CImportQWFDlg> dialog;
+    if (question.associated)
+        dialog = std::make_unique<CImportQWFExistsDlg>(question.mergeEnabled, question.hasOffer, parent);
+    else
+        dialog = std::make_unique<CImportQWFNotExistsDlg>(question.mergeEnabled, question.hasOffer, parent);
+    const int answer = dialog->exec();
+    return answer >= ImportMergeAssociated && answer <= ImportNewReallocateKeys ? answer : IDCANCEL;
 }

@@ -19,4 +19,5 @@ public:
     qint32 FindInDatabase(DatabaseFindKind kind, const std::shared_ptr<sql::Server>& server, QWidget* parent) override;
     bool SelectDatabaseJob(DatabaseJobChoice& choice, const std::shared_ptr<sql::Server>& server, QWidget* parent) override;
     bool ChoosePreviewSize(const QList<int>& sizes, int& chosen, QWidget* parent) override;
+    int ChooseJobFileImport(const JobFileImportQuestion& question, QWidget* parent) override;
 };

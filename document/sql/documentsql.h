@@ -28,6 +28,7 @@ namespace sql {
 class PreparedStmt;
 class Server;
 class StatementCache;
+class Value;
 } // namespace sql
 
 class CDetailsSplit;
@@ -166,6 +167,14 @@ public:
     // (database path, job id) of the job with the key; (empty, 0) when none has it.
     std::pair<QString, qint32> FindJobByKey(const QString& key);
     QString GetJobDatabasePath(quint32 jobId);
+    // Row ids of the subject, family or folder with the key in any job, and the job of a row;
+    // 0 when there is none.
+    qint32 FindSubjectIdByKey(const QString& key) const;
+    qint32 GetJobOfSubject(qint32 subject) const;
+    qint32 FindFamilyIdByKey(const QString& key) const;
+    qint32 GetJobOfFamily(qint32 family) const;
+    qint32 FindFolderIdByKey(const QString& key) const;
+    qint32 GetJobOfFolder(qint32 folder) const;
 
     // Scopes and code lookups.
     enum class CodeKind { Account, Workspace, Season, Offer };
@@ -494,6 +503,7 @@ public:
     void InvalidateSubjectLookups() const;
 
 private:
+    qint32 LookUpId(const char* name, const sql::Value& value) const;
     struct ColorProfileRecord {
         // 0 none, 1 to 9 a built-in colour space, -2 an embedded profile, -1 colour management off.
         int value = 0;

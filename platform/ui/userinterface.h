@@ -107,6 +107,14 @@ public:
     virtual void Repaint() = 0;
 };
 
+// The job file import's question: whether the file belongs to a job of the database, whether
+// the merge into the open job is offered, whether the file has an offer to import.
+struct JobFileImportQuestion {
+    bool associated = false;
+    bool mergeEnabled = false;
+    bool hasOffer = false;
+};
+
 class UserInterface {
 public:
     virtual ~UserInterface();
@@ -156,6 +164,9 @@ public:
     // The size of previews (kilobytes, 0 for the thumbnail) among the stored sizes; chosen comes
     // in as the current one. True on OK; by default nothing is shown and the answer is Cancel.
     virtual bool ChoosePreviewSize(const QList<int>& sizes, int& chosen, QWidget* parent);
+    // What to do with an imported job file: the id of the chosen answer (900 to 904) with the
+    // import settings stored, or IDCANCEL. By default nothing is shown and the answer is Cancel.
+    virtual int ChooseJobFileImport(const JobFileImportQuestion& question, QWidget* parent);
 };
 
 // The installed form, else the default one.

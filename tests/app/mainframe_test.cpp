@@ -1527,4 +1527,47 @@ TEST_F(MainFrameTest, DetailsMenusCarryTheDuplicateAndOrderCommandsWithTheirKeys
     }
 }
 
+TEST_F(MainFrameTest, NewFromPspaCdMakesTheJobFromTheChosenFolder)
+{
+    ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
+    const QString cd = Path("cd");
+    ASSERT_TRUE(QDir().mkpath(cd + QStringLiteral("/images")));
+    QImage portrait(16, 20, QImage::Format_RGB32);
+    portrait.fill(Qt::red);
+    ASSERT_TRUE(portrait.save(cd + QStringLiteral("/images/ann.jpg"), "JPG"));
+    {
+        QFile index(cd + QStringLiteral("/INDEX.TXT"));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write("VOL1\tIMAGES\tANN.JPG\t1\tSmith\tAnn\r\n");
+    }
+    struct FolderAnswer : UserInterface {
+        QStringList ChooseFiles(const FileChoice& choice, QWidget*) override
+        {
+            titles << choice.title;
+            return {folder};
+        }
+        int MessageBox(const QString&, const QString& text, UINT) override
+        {
+            messages << text;
+            return IDIGNORE;
+        }
+        QString folder;
+        QStringList titles;
+        QStringList messages;
+    } ui;
+    ui.folder = cd;
+    ScopedUserInterface installed(&ui);
+    QAction* command = FindMenuCommand(frame->menuBar(), ID_FILE_NEW_FROM_CD);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->text(), QStringLiteral("&PSPA CD ..."));
+    EXPECT_TRUE(Enabled(ID_FILE_NEW_FROM_CD));
+    command->trigger();
+    EXPECT_EQ(ui.titles, QStringList{QStringLiteral("New file from PSPA CD")});
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(document->GetSubjects().size(), 1);
+    EXPECT_EQ(document->GetObjectImages(CTypedObjectID(OT_SUBJECT, document->GetSubjects().front())).size(), 1);
+    EXPECT_EQ(document->GetFolders().size(), 1);
+    EXPECT_EQ(GetProfileString(QStringLiteral("Paths"), QStringLiteral("CD")), cd);
+}
+
 } // namespace

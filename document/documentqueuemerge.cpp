@@ -1,0 +1,113 @@
+// The document's merge of another job's print queues: every page worth copying goes, with its
+// objects translated through the merge's tables, to the queue here of the same description.
+#include "document/thedocument.h"
+
+#include "document/mergecontext.h"
+#include "document/packpagerecord.h"
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A reference is carried over through the tables only when it names an object; a text kept in
+// the customer slot of an older page is no object of either job and stays as it is.
+bool NamesObject(const CTypedObjectID& object) { return object.type != OT_NONE && object.type != OT_MISC; }
+
+// Pages that go to a digital delivery are made again by the target's own orders.
+bool PassedOver(const CPackPageRecord& page, std::int32_t topics)
+{
+    const std::int32_t orders = MergeContext::TopicOrders | MergeContext::TopicOrderRecords;
+    if ((topics & orders) == orders)
+        return page.OrderSource != CPackPageRecord::SourceProgram;
+    return page.IsDigitalDelivery();
+}
+
+} // namespace
+
+void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
+{
+    CTheDocumentImpl* from = source->Impl();
+    const CObjectIDList sourceQueues = from->GetPackQueues();
+    if (sourceQueues.isEmpty())
+        return;
+
+    // Everything is read and translated before the first write, so that a page the tables
+    // cannot translate leaves this job's queues as they were.
+    std::map<QString, CObjectID> byDescription;
+    const CObjectIDList ownQueues = GetPackQueues();
+    for (const CObjectID& queue : ownQueues)
+        byDescription.emplace(GetPackQueueDescription(queue), queue);
+
+    struct Planned {
+        // A database job's default queue has the empty id: whether the queue is there is its own flag.
+        CObjectID queue;
+        bool exists = false;
+        QString newQueue;
+        std::vector<CPackPageRecord> pages;
+    };
+    std::vector<Planned> plan;
+    for (int i = 0; i < sourceQueues.size(); ++i) {
+        const QString description = from->GetPackQueueDescription(sourceQueues[i]);
+        Planned step;
+        if (i == 0 && !ownQueues.isEmpty()) {
+            step.queue = ownQueues.front();
+            step.exists = true;
+        } else {
+            const auto found = i == 0 ? byDescription.end() : byDescription.find(description);
+            if (found != byDescription.end()) {
+                step.queue = found->second;
+                step.exists = true;
+            } else
+                step.newQueue = description;
+        }
+        for (const CObjectID& key : from->GetQueuePages(sourceQueues[i])) {
+            CPackPageRecord page;
+            from->GetPackPage(key, page);
+            if (PassedOver(page, context.topics))
+                continue;
+            if (page.PageObject.type != OT_NONE)
+                page.PageObject = context.mapped(page.PageObject);
+            for (CObjectID& member : page.Members.keys)
+                member = context.mapped(CTypedObjectID(page.Members.type, member)).key;
+            for (CTypedObjectID& member : page.MemberList)
+                if (NamesObject(member) && !member.key.IsEmpty())
+                    member = context.mapped(member);
+            if (NamesObject(page.Owner) && !page.Owner.key.IsEmpty())
+                page.Owner = context.mapped(page.Owner);
+            if (page.PackType == CPackPageRecord::Group) {
+                page.GroupPageID = context.groupMap[page.GroupPageID];
+                if (page.GroupPageID.IsEmpty())
+                    continue;
+            } else if (page.PackType == CPackPageRecord::Composite) {
+                page.CompositePageID = context.compositeMap[page.CompositePageID];
+                if (page.CompositePageID.IsEmpty())
+                    continue;
+            }
+            if (page.SpecializedSubject.type != OT_NONE && !page.SpecializedSubject.key.IsEmpty())
+                page.SpecializedSubject = context.mapped(page.SpecializedSubject);
+            // The page's own picture is one of the source's images; its background follows the
+            // images' background table where that has it.
+            if (!page.ImageID.IsEmpty())
+                page.ImageID = context.mapped(CTypedObjectID(OT_IMAGE, page.ImageID)).key;
+            const auto background = context.backgroundMap.find(page.BackgroundID);
+            if (!page.BackgroundID.IsEmpty() && background != context.backgroundMap.end())
+                page.BackgroundID = background->second;
+            // The page follows those queued here in the order of adding.
+            page.Sequence = 0;
+            step.pages.push_back(std::move(page));
+        }
+        plan.push_back(std::move(step));
+    }
+
+    for (Planned& step : plan) {
+        // A job without any queue gets one for the first source queue.
+        if (!step.exists)
+            step.queue = AddPackQueue(step.newQueue, QString());
+        for (CPackPageRecord& page : step.pages) {
+            page.QueueID = step.queue;
+            AddToQueue(page);
+        }
+    }
+}
