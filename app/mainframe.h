@@ -132,7 +132,13 @@ private:
     void FileOpen();
     void FileOpenJobFile();
     void FileOpenDatabaseJob();
+    // Delete: the job is written to a backup job file first and deleted only when that worked.
     void FileDeleteDatabaseJob();
+    void FileMerge();
+    // One or more job files merged in the dialog's order; a database job imports instead.
+    void FileMergeJobFile();
+    void FileMergeDatabaseJob();
+    void FileExportToJobFile();
     void FileNotes();
     bool DatabaseJobOpen() const;
     void FileClose();

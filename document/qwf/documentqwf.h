@@ -91,6 +91,9 @@ public:
     bool IsWritable() const { return !m_readOnly; }
     // Sets the modified flag (the stored data changed).
     void SetModifiedFlag(bool modified = true) { SetDirty(modified); }
+    // Drops every change not saved and reads the job again from its file, as it was last
+    // committed; false for an untitled or closed job.
+    bool DiscardChanges();
 
     // Program-wide defaults a new job file starts from, kept in the profile.
     static CDetailsSetup GetDefaultDetailsSetup();

@@ -337,6 +337,10 @@ public:
     void LeaveDeferredFlush();
     // Writes everything pending; a failure is told and what waited is dropped. False on a failure.
     bool FlushPendingWritesOrDrop();
+    // Forgets the writes that wait, without writing them (after a rollback undid their rows).
+    void DropPendingWrites();
+    // Reads the open job's topics again from its rows, as after the back end's caches went stale.
+    void ReloadJob();
     bool HasPendingWrites() const { return !m_pendingEdits.empty() || HasPendingMatches(); }
     const std::map<CObjectID, PendingImageEdit>& PendingImageEdits() const { return m_pendingEdits; }
     // Runs every pending flush of every back end at once (the timer's work), for the flush set.

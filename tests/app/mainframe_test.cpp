@@ -82,8 +82,8 @@
 
 namespace {
 
-// A File menu command the main frame leaves to its mode frames, which the test frames answer.
-constexpr UINT kProbe = ID_FILE_EXPORT_QWF;
+// A command the main frame leaves to its mode frames, which the test frames answer.
+constexpr UINT kProbe = ID_DETAILS_REMOVE_ORDER;
 
 // A mode frame that counts what reaches it; it handles the Options command and can fail in it.
 class CountingFrame : public CChildFrame {
