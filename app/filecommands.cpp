@@ -361,7 +361,8 @@ void CMainFrame_Item::FileMergeJobFile()
         if (busy.IsCancelled())
             break;
         wait.Restore();
-        if (JobOpen() && SameFilePath(document->GetPathName(), path))
+        const QString open = document->GetPathName();
+        if (JobOpen() && (SameFilePath(open, path) || open.compare(path, Qt::CaseInsensitive) == 0))
             continue;
         document->MergeJob(path, MergeMode::Merge, 0, 0, MergeImports());
     }

@@ -387,12 +387,11 @@ bool CTheDocument::ExportToJobFile(const QString& path, ExportContents contents)
         int topics = 0xF0;
         if (contents & ExportImages)
             topics |= MergeContext::TopicImages;
-        // The order records come with the orders: without them a backup would lose the job's
-        // orders (the order records bit alone stands for the offer in the export's choices).
         if (contents & ExportOrders)
-            topics |= MergeContext::TopicOrders | MergeContext::TopicOrderRecords;
+            topics |= MergeContext::TopicOrders;
+        // Bit 2 marks the offer in an export; the offer itself comes through the import flag.
         if (contents & ExportOffer)
-            topics |= MergeContext::TopicOrderRecords;
+            topics |= 4;
         target->TransferFrom(self, 0, 0, MergeImports{(contents & ExportOffer) != 0, true}, topics);
         saved = target->Impl()->SaveDocument();
     });

@@ -124,7 +124,7 @@ void CTheDocument::MergePreOrderSet(const DocumentPtr& source, const CTypedObjec
 
 void CTheDocument::MergeOrders(const DocumentPtr& source, MergeContext& context)
 {
-    if (!(context.topics & MergeContext::TopicOrderRecords))
+    if (!(context.topics & MergeContext::TopicOrders))
         return;
     CTheDocumentImpl* from = source->Impl();
     std::set<QString> ownKeys;

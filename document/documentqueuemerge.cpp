@@ -15,11 +15,11 @@ namespace {
 // the customer slot of an older page is no object of either job and stays as it is.
 bool NamesObject(const CTypedObjectID& object) { return object.type != OT_NONE && object.type != OT_MISC; }
 
-// Pages that go to a digital delivery are made again by the target's own orders.
+// With the orders merged, pages the orders made are made again from them here, so only pages
+// made in the program are copied; otherwise digital-delivery pages are passed over.
 bool PassedOver(const CPackPageRecord& page, std::int32_t topics)
 {
-    const std::int32_t orders = MergeContext::TopicOrders | MergeContext::TopicOrderRecords;
-    if ((topics & orders) == orders)
+    if (topics & MergeContext::TopicOrders)
         return page.OrderSource != CPackPageRecord::SourceProgram;
     return page.IsDigitalDelivery();
 }

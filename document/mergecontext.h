@@ -14,9 +14,8 @@ struct MergeTextOrder {
 };
 
 struct MergeContext {
-    // Bits of topics: images; the objects' pre-orders (and their retouch flags); the order records,
-    // which are taken only together with the pre-orders.
-    enum : std::int32_t { TopicImages = 1, TopicOrders = 2, TopicOrderRecords = 4, TopicsAll = 255 };
+    // Bits of topics: images; orders (the order records and each merged object's pre-orders).
+    enum : std::int32_t { TopicImages = 1, TopicOrders = 2, TopicsAll = 255 };
 
     std::int32_t isMerge = 0;
     std::int32_t reallocateKeys = 0;

@@ -465,8 +465,8 @@ public:
                               PreOrderMerge defaultSetMode);
     void MergePreOrderSet(const DocumentPtr& source, const CTypedObjectID& object, const CObjectID& set,
                           PreOrderMerge mode, MergeContext& context);
-    // The source's orders whose keys this job lacks, last in the walk and only with the order
-    // records topic: their objects, sets, images, pre-orders and backgrounds translated (new keys
+    // The source's orders whose keys this job lacks, last in the walk and only with the orders
+    // topic: their objects, sets, images, pre-orders and backgrounds translated (new keys
     // when the context reallocates). Nothing is written when one cannot be translated.
     void MergeOrders(const DocumentPtr& source, MergeContext& context);
     // The print queues of another job merged into this one, after its objects, groups and

@@ -256,10 +256,10 @@ TEST_F(OrderMerge, NewKeysAddTheSameOrdersAgainUnderOtherKeys)
     }
 }
 
-TEST_F(OrderMerge, OnlyTheOrderRecordsTopicCopiesOrders)
+TEST_F(OrderMerge, OnlyTheOrdersTopicCopiesOrders)
 {
     m_source.ImportOnlineOrder(Order(QStringLiteral("O1")));
-    m_context.topics = MergeContext::TopicImages | MergeContext::TopicOrders;
+    m_context.topics = MergeContext::TopicImages | 4;
     m_target.MergeOrders(DocumentPtr(&m_source), m_context);
     EXPECT_TRUE(OrderKeys().isEmpty());
 }

@@ -122,15 +122,15 @@ TEST_F(QueueMerge, WhichPagesAreCopied)
         bool copied;
     };
     const Case cases[] = {
-        {"orders merged, made in the program", 6, 2, 0, -1, -1, 1, true},
-        {"orders merged, online", 6, 0, 0, -1, -1, 3, false},
+        {"orders merged, made in the program", 2, 2, 0, -1, -1, 1, true},
+        {"orders merged, online", 2, 0, 0, -1, -1, 3, false},
         {"mode 2 with both sizes -1", 0, 2, 0, -1, -1, 1, false},
         {"mode 2 with one size", 0, 2, 0, -1, 4, 1, true},
         {"both sizes positive", 0, 0, 0, 2, 3, 1, false},
         {"one size zero", 0, 0, 0, 0, 3, 1, true},
         {"mode 1 with a resolution", 0, 1, 1, -1, -1, 1, false},
         {"mode 1 without a resolution", 0, 1, 0, -1, -1, 1, true},
-        {"pre-orders only, online", 2, 0, 0, -1, -1, 3, true},
+        {"images only, online", 1, 0, 0, -1, -1, 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
