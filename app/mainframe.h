@@ -97,8 +97,11 @@ private:
     // The File commands on the job (filecommands.cpp).
     void AddFileCommands();
     bool UpdateFileCommand(UINT id, QAction* action);
-    // New jobs made from other sources (jobimportcommands.cpp).
+    // New jobs made from other sources, and job files imported into the database
+    // (jobimportcommands.cpp).
     void AddJobImportCommands();
+    void FileImportJobFile();
+    void FileNewFromJobFile();
     // The Set-up commands on the job's settings (setupcommands.cpp).
     void AddSetupCommands();
     bool UpdateSetupCommand(UINT id, QAction* action);

@@ -427,6 +427,15 @@ public:
     // is missing or cannot be read; what was imported before Cancel or Abort stays. Pictures are
     // only looked for inside the CD's folder.
     bool NewJobFromSchoolCD(const QString& folder, QWidget* mainWindow);
+    // File > Import job file: finds the database job the file belongs to (by the job's key,
+    // else by a subject's, family's or folder's key, in that order) and asks whether to merge it
+    // there, into the open job or into a new database job. True when the chosen step ran.
+    bool ImportJobFile(const QString& path, QWidget* mainWindow);
+    // A new job of this document's back-end kind poured from the job file (keys preserved unless
+    // reallocateKeys); a database job becomes active only after the whole transfer. A failed or
+    // cancelled transfer deletes the new job; the "DefaultDraftSize" option is restored whatever
+    // happens.
+    bool NewJobFromJobFile(const QString& path, int reallocateKeys, QWidget* mainWindow);
 
     // Subjects of another job merged into this one, after its folders: in a merge each is found
     // by id (same kind of job), GID, key or an identifier value only one subject here has, else

@@ -5,6 +5,7 @@
 #include "views/busywindow.h"
 #include "views/customerdlg.h"
 #include "views/imagepreviewdlg.h"
+#include "views/filemergesetupdlg.h"
 #include "views/importqwfdlg.h"
 #include "platform/ui/messagebox.h"
 #include "views/packs/packagesdlg.h"
@@ -140,6 +141,11 @@ int ProgramUserInterface::ChooseJobFileImport(const JobFileImportQuestion& quest
         dialog = std::make_unique<CImportQWFExistsDlg>(question.mergeEnabled, question.hasOffer, parent);
     else
         dialog = std::make_unique<CImportQWFNotExistsDlg>(question.mergeEnabled, question.hasOffer, parent);
+    CImportQWFDlg* shown = dialog.get();
+    QObject::connect(shown, &CImportQWFDlg::mergeSetupRequested, shown, [shown] {
+        CFileMergeSetupDlg setup(shown);
+        setup.exec();
+    });
     const int answer = dialog->exec();
     return answer >= ImportMergeAssociated && answer <= ImportNewReallocateKeys ? answer : IDCANCEL;
 }

@@ -1570,4 +1570,17 @@ TEST_F(MainFrameTest, NewFromPspaCdMakesTheJobFromTheChosenFolder)
     EXPECT_EQ(GetProfileString(QStringLiteral("Paths"), QStringLiteral("CD")), cd);
 }
 
+TEST_F(MainFrameTest, TheJobFileImportCommandsAreAlwaysOffered)
+{
+    for (const UINT id : {ID_FILE_IMPORT_QWF, ID_FILE_NEW_FROM_QWF, ID_FILE_NEW_FROM_CD}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(Enabled(id));
+        ASSERT_TRUE(document->CloseDocument());
+        EXPECT_TRUE(Enabled(id)) << "also without a job";
+        document = NewJob();
+        frame = std::make_unique<CMainFrame_Item>(document);
+        ASSERT_TRUE(frame->Create());
+    }
+}
+
 } // namespace
