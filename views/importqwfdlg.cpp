@@ -19,6 +19,7 @@ CImportQWFDlg::CImportQWFDlg(const QString& text, std::initializer_list<Button> 
 {
     setWindowTitle(QStringLiteral("Import QWF File"));
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     auto* question = new QLabel(text, this);
     question->setWordWrap(true);
     layout->addWidget(question);
@@ -28,6 +29,8 @@ CImportQWFDlg::CImportQWFDlg(const QString& text, std::initializer_list<Button> 
         auto* button = new QPushButton(QString::fromUtf8(b.text), this);
         auto* meaning = new QLabel(QString::fromUtf8(b.meaning), this);
         meaning->setWordWrap(true);
+        // Wide enough that the longest meaning wraps to two lines the grid row can hold.
+        meaning->setMinimumWidth(420);
         grid->addWidget(button, row, 0);
         grid->addWidget(meaning, row, 1);
         ++row;

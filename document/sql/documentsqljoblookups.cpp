@@ -9,12 +9,12 @@
 namespace {
 
 const sql::StatementRegistration kStatements{
-    {"joblookups", "SubjectByKey", "SELECT SubjectID FROM Subjects WHERE SubjectKey=?", 1},
-    {"joblookups", "JobOfSubject", "SELECT JobID FROM Subjects WHERE SubjectID=?", 1},
-    {"joblookups", "FamilyByKey", "SELECT FamilyID FROM Families WHERE FamilyKey=?", 1},
-    {"joblookups", "JobOfFamily", "SELECT JobID FROM Families WHERE FamilyID=?", 1},
-    {"joblookups", "FolderByKey", "SELECT FolderID FROM Folders WHERE FolderKey=?", 1},
-    {"joblookups", "JobOfFolder", "SELECT JobID FROM Folders WHERE FolderID=?", 1},
+    {"job", "LookupSubjectByKey", "SELECT SubjectID FROM Subjects WHERE SubjectKey=?", 1},
+    {"job", "LookupJobOfSubject", "SELECT JobID FROM Subjects WHERE SubjectID=?", 1},
+    {"job", "LookupFamilyByKey", "SELECT FamilyID FROM Families WHERE FamilyKey=?", 1},
+    {"job", "LookupJobOfFamily", "SELECT JobID FROM Families WHERE FamilyID=?", 1},
+    {"job", "LookupFolderByKey", "SELECT FolderID FROM Folders WHERE FolderKey=?", 1},
+    {"job", "LookupJobOfFolder", "SELECT JobID FROM Folders WHERE FolderID=?", 1},
 };
 
 } // namespace
@@ -22,15 +22,15 @@ const sql::StatementRegistration kStatements{
 // The first row's number, 0 when there is no row or the value is null.
 qint32 CTheDocumentSQL::LookUpId(const char* name, const sql::Value& value) const
 {
-    auto statement = m_statements->Prepare(sql::FindStatement("joblookups", name));
+    auto statement = m_statements->Prepare(sql::FindStatement("job", name));
     statement->BindValue(0, value);
     const sql::Value found = statement->Execute()->GetSingleValue();
     return found.IsNull() ? 0 : found.ToInt();
 }
 
-qint32 CTheDocumentSQL::FindSubjectIdByKey(const QString& key) const { return LookUpId("SubjectByKey", sql::Value(key)); }
-qint32 CTheDocumentSQL::GetJobOfSubject(qint32 subject) const { return LookUpId("JobOfSubject", sql::Value(subject)); }
-qint32 CTheDocumentSQL::FindFamilyIdByKey(const QString& key) const { return LookUpId("FamilyByKey", sql::Value(key)); }
-qint32 CTheDocumentSQL::GetJobOfFamily(qint32 family) const { return LookUpId("JobOfFamily", sql::Value(family)); }
-qint32 CTheDocumentSQL::FindFolderIdByKey(const QString& key) const { return LookUpId("FolderByKey", sql::Value(key)); }
-qint32 CTheDocumentSQL::GetJobOfFolder(qint32 folder) const { return LookUpId("JobOfFolder", sql::Value(folder)); }
+qint32 CTheDocumentSQL::FindSubjectIdByKey(const QString& key) const { return LookUpId("LookupSubjectByKey", sql::Value(key)); }
+qint32 CTheDocumentSQL::GetJobOfSubject(qint32 subject) const { return LookUpId("LookupJobOfSubject", sql::Value(subject)); }
+qint32 CTheDocumentSQL::FindFamilyIdByKey(const QString& key) const { return LookUpId("LookupFamilyByKey", sql::Value(key)); }
+qint32 CTheDocumentSQL::GetJobOfFamily(qint32 family) const { return LookUpId("LookupJobOfFamily", sql::Value(family)); }
+qint32 CTheDocumentSQL::FindFolderIdByKey(const QString& key) const { return LookUpId("LookupFolderByKey", sql::Value(key)); }
+qint32 CTheDocumentSQL::GetJobOfFolder(qint32 folder) const { return LookUpId("LookupJobOfFolder", sql::Value(folder)); }
