@@ -5,6 +5,8 @@
 #include "document/mergecontext.h"
 #include "document/packpagerecord.h"
 
+#include <QStringList>
+
 #include <map>
 #include <utility>
 #include <vector>
@@ -24,6 +26,33 @@ bool PassedOver(const CPackPageRecord& page, std::int32_t topics)
     return page.IsDigitalDelivery();
 }
 
+QString ObjectText(const CTypedObjectID& object)
+{
+    // A reference without a key names nothing, whatever kind it carries.
+    if (object.key.IsEmpty())
+        return QString();
+    return QString::number(object.type) + QLatin1Char(':') + object.key.Text();
+}
+
+// What makes a queued page the same page again: its kind and the order item it was made for; a
+// group or composite page is that of its group or composite (already translated into this job),
+// any other page is made for its objects with its layout, pose and picture.
+QString PageIdentity(const CPackPageRecord& page)
+{
+    QStringList parts{QString::number(page.PackType), page.OrderKey, page.OrderItemKey};
+    if (page.PackType == CPackPageRecord::Group) {
+        parts << page.GroupPageID.Text();
+    } else if (page.PackType == CPackPageRecord::Composite) {
+        parts << page.CompositePageID.Text();
+    } else {
+        parts << ObjectText(page.PageObject) << page.Layout << page.Pose << page.ImageID.Text()
+              << QString::number(page.Members.type);
+        for (const CObjectID& member : page.Members.keys)
+            parts << member.Text();
+    }
+    return parts.join(QChar(0x1f));
+}
+
 } // namespace
 
 void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
@@ -39,6 +68,16 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
     const CObjectIDList ownQueues = GetPackQueues();
     for (const CObjectID& queue : ownQueues)
         byDescription.emplace(GetPackQueueDescription(queue), queue);
+    // The pages this job holds already, counted, so that merging the same job again queues each
+    // of its pages once: every page here stands for one incoming page that is the same.
+    std::map<QString, int> held;
+    for (const CObjectID& queue : ownQueues) {
+        for (const CObjectID& key : GetQueuePages(queue)) {
+            CPackPageRecord page;
+            GetPackPage(key, page);
+            ++held[PageIdentity(page)];
+        }
+    }
 
     struct Planned {
         // A database job's default queue has the empty id: whether the queue is there is its own flag.
@@ -94,6 +133,11 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
             const auto background = context.backgroundMap.find(page.BackgroundID);
             if (!page.BackgroundID.IsEmpty() && background != context.backgroundMap.end())
                 page.BackgroundID = background->second;
+            const auto same = held.find(PageIdentity(page));
+            if (same != held.end() && same->second > 0) {
+                --same->second;
+                continue;
+            }
             // The page follows those queued here in the order of adding.
             page.Sequence = 0;
             step.pages.push_back(std::move(page));

@@ -23,7 +23,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <algorithm>
 
 namespace {
 
@@ -263,13 +262,12 @@ TEST_F(JobTransfer, MergingTwiceAddsNothingAndKeepsGroupAndQueueReferences)
     const int groups = database->GetGroups().size();
     ASSERT_EQ(groups, 1);
     ASSERT_TRUE(database->MergeJob(Path("School.qwf"), MergeMode::Merge, 0, 0, MergeImports()));
-    // The queue merge queues the source's pages again each time; every other record stays one.
-    const auto withoutQueues = [](QStringList facts) {
-        facts.erase(std::remove_if(facts.begin(), facts.end(), [](const QString& f) { return f.startsWith(QStringLiteral("queue ")); }),
-                    facts.end());
-        return facts;
-    };
-    EXPECT_EQ(Lines(withoutQueues(Facts(*database))), Lines(withoutQueues(once)));
+    // Every record stays one, the queued pages too.
+    EXPECT_EQ(Lines(Facts(*database)), Lines(once));
+    int pages = 0;
+    for (const CObjectID& queue : database->GetPackQueues())
+        pages += database->GetQueuePages(queue).size();
+    EXPECT_EQ(pages, 2) << "the pack page and the group page, each once";
     EXPECT_EQ(database->GetGroups().size(), groups);
     const CObjectID group = database->GetGroups().first();
     EXPECT_EQ(FolderPath(*database, database->GetGroupFolder(group)), QStringLiteral("School/Room 4"));

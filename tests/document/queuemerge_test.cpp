@@ -93,6 +93,50 @@ TEST_F(QueueMerge, FirstQueueGoesToTheFirstQueueAndAnotherGetsItsOwn)
     EXPECT_EQ(Layouts(queues[1]), (QStringList{"Q1", "Q2"}));
 }
 
+TEST_F(QueueMerge, MergingTheSameJobAgainQueuesNoPageTwice)
+{
+    m_context.subjectMap[CObjectID("s1")] = CObjectID("t1");
+    const CObjectID q = m_source.AddPackQueue(QStringLiteral("Q"), QString());
+    CPackPageRecord pack = Page(SourceFirst(), QStringLiteral("P1"));
+    pack.PageObject = CTypedObjectID(OT_SUBJECT, CObjectID("s1"));
+    // The same pack queued twice in the source is two pages here too.
+    m_source.AddToQueue(pack);
+    m_source.AddToQueue(pack);
+    m_source.AddToQueue(Page(q, QStringLiteral("Q1")));
+    m_target.AddToQueue(Page(TargetFirst(), QStringLiteral("M1")));
+    Run();
+    Run();
+    const CObjectIDList queues = m_target.GetPackQueues();
+    ASSERT_EQ(queues.size(), 2);
+    EXPECT_EQ(Layouts(queues[0]), (QStringList{"M1", "P1", "P1"}));
+    EXPECT_EQ(Layouts(queues[1]), QStringList{"Q1"});
+
+    // A page that differs in its pose, its object or its layout is another page.
+    struct Case {
+        const char* name;
+        const char* layout;
+        const char* pose;
+        const char* subject;
+    } cases[] = {
+        {"another pose", "P1", "2", "s1"},
+        {"another object", "P1", "", "s2"},
+        {"another layout", "P2", "", "s1"},
+    };
+    m_context.subjectMap[CObjectID("s2")] = CObjectID("t2");
+    int expected = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPackPageRecord other = Page(SourceFirst(), QString::fromLatin1(c.layout));
+        other.Pose = QString::fromLatin1(c.pose);
+        other.PageObject = CTypedObjectID(OT_SUBJECT, CObjectID(c.subject));
+        m_source.AddToQueue(other);
+        Run();
+        Run();
+        EXPECT_EQ(m_target.GetQueuePages(queues[0]).size(), ++expected);
+    }
+    EXPECT_EQ(m_target.GetQueuePages(queues[1]).size(), 1);
+}
+
 TEST_F(QueueMerge, DescriptionsMatchCaseSensitivelyAndTheFirstOfEqualOnesWins)
 {
     const CObjectID a = m_target.AddPackQueue(QStringLiteral("A"), QString());
