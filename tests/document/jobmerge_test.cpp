@@ -311,4 +311,46 @@ TEST_F(JobMerge, JobDetailsJoinByFieldNameUnderTheDetailsMode)
     EXPECT_EQ(BstrToQString(Variant(merged.GetValue(CObjectID("t2"))).bstrVal), QStringLiteral("2025"));
 }
 
+TEST_F(JobMerge, JobDetailsFollowEachDetailsMode)
+{
+    m_source.SetFileDetailFields(Fields({Field("s1", "School"), Field("s2", "Year")}));
+    m_target.SetFileDetailFields(Fields({Field("t1", "School"), Field("t2", "Year")}));
+    CDetailsValues incoming;
+    incoming.SetValue(CObjectID("s1"), Variant(QStringLiteral("North High")));
+    incoming.SetValue(CObjectID("s2"), Variant(QStringLiteral("2026")));
+    m_source.SetJobDetails(incoming);
+    const auto text = [this](const char* id) {
+        const VARIANT& value = m_target.GetJobDetails().GetValue(CObjectID(id));
+        return value.vt == VT_BSTR ? BstrToQString(value.bstrVal) : QString();
+    };
+    struct Case {
+        const char* name;
+        int mode;
+        bool targetHasValues;
+        const char* school;
+        const char* year;
+    } cases[] = {
+        {"leave: a job with details keeps them", 0, true, "", "2025"},
+        {"leave: a job without details takes the incoming ones", 0, false, "North High", "2026"},
+        {"replace all", 1, true, "North High", "2026"},
+        {"only blank fields", 2, true, "North High", "2025"},
+        {"update every field", 3, true, "North High", "2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDetailsValues own;
+        if (c.targetHasValues)
+            own.SetValue(CObjectID("t2"), Variant(QStringLiteral("2025")));
+        m_target.SetJobDetails(own);
+        Set("Different", c.mode);
+        MergeContext context;
+        context.isMerge = 1;
+        CDetailsFields fields = m_target.GetFileDetailFields();
+        m_target.MergeDetailFields(m_source.GetFileDetailFields(), fields, context.jobFieldMap);
+        m_target.MergeJobDetails(DocumentPtr(&m_source), context);
+        EXPECT_EQ(text("t1"), QString::fromLatin1(c.school));
+        EXPECT_EQ(text("t2"), QString::fromLatin1(c.year));
+    }
+}
+
 } // namespace
