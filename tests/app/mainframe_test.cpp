@@ -501,6 +501,48 @@ TEST_F(MainFrameTest, FileCommandsOnJobFiles)
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional - <untitled>"));
 }
 
+TEST_F(MainFrameTest, MergeJobFilesMergesEachChosenFileButTheOpenJobItself)
+{
+    const QString jobs = testenv::NewFolder(QStringLiteral("MergeJobs"));
+    for (const char* name : {"A", "B"}) {
+        CTheDocument other(BackEndJobFile);
+        ASSERT_TRUE(other.NewDocument(jobs + QStringLiteral("/%1.qwf").arg(QString::fromLatin1(name)), 0, JobAttributes(), false));
+        other.CreateFolder(CObjectID(), QStringLiteral("From ") + QString::fromLatin1(name), CDetailsValues(), QString());
+        ASSERT_TRUE(other.SaveDocument());
+        ASSERT_TRUE(other.CloseDocument());
+    }
+    const QString own = jobs + QStringLiteral("/Target.qwf");
+    {
+        CTheDocument target(BackEndJobFile);
+        ASSERT_TRUE(target.NewDocument(own, 0, JobAttributes(), false));
+        target.CreateFolder(CObjectID(), QStringLiteral("Own"), CDetailsValues(), QString());
+        ASSERT_TRUE(target.SaveDocument());
+        ASSERT_TRUE(target.CloseDocument());
+    }
+    ASSERT_TRUE(document->CloseDocument());
+    ASSERT_TRUE(document->OpenDocument(own, OpenToWork));
+    GetJobFileOptions().FilesPath = jobs + QLatin1Char('/');
+    QStringList boxes;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        boxes << text;
+        return IDOK;
+    });
+    ASSERT_TRUE(Enabled(ID_FILE_MERGE_QWF));
+    {
+        // The open job's own file is among the chosen ones: it is passed over without a word.
+        jobfiletest::ModalAnswer answer(QStringLiteral("\"B.qwf\" \"Target.qwf\" \"A.qwf\""));
+        Command(ID_FILE_MERGE_QWF);
+        EXPECT_EQ(answer.Answered(), 1);
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    QStringList names;
+    for (const CObjectID& made : document->GetFolders())
+        names << document->GetFolderName(made);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"From A", "From B", "Own"}));
+    EXPECT_EQ(document->GetPathName(), own);
+}
+
 TEST_F(MainFrameTest, ImportTextFileIsInTheFileMenuAndOpensTheImport)
 {
     QAction* item = FindMenuCommand(frame->menuBar(), ID_FILE_IMPORT_TEXT);
