@@ -338,6 +338,43 @@ TEST_F(JobTransfer, AMergeThatFailsMidwayLeavesTheDatabaseJobAsItWas)
     EXPECT_EQ(rows("Subjects"), subjects + 2);
 }
 
+TEST_F(JobTransfer, ExportWritesWhatItsCheckBoxesAskFor)
+{
+    {
+        DocumentPtr school = SavedSchool("School.qwf");
+        ASSERT_TRUE(school->CloseDocument());
+    }
+    DocumentPtr database = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(database->NewDocument(QStringLiteral("SQL:Export"), 0, {}, false));
+    ASSERT_TRUE(database->MergeJob(Path("School.qwf"), MergeMode::Transfer, 0, 1, MergeImports{true, true}));
+    struct Case {
+        const char* name;
+        int contents;
+        int images;
+        int orders;
+        bool offer;
+    } cases[] = {
+        {"nothing but the job's objects", 0, 0, 0, false},
+        {"images", ExportImages, 4, 0, false},
+        {"orders", ExportOrders, 0, 1, false},
+        {"the offer", ExportOffer, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(c.name) + QStringLiteral(".qwf");
+        ASSERT_TRUE(database->ExportToJobFile(path, c.contents));
+        CTheDocument file(BackEndJobFile);
+        ASSERT_TRUE(file.OpenDocument(path, OpenReadOnly));
+        EXPECT_EQ(file.GetJobKey(), database->GetJobKey());
+        EXPECT_EQ(file.GetSubjects().size(), 2);
+        EXPECT_EQ(file.GetImages(ImageTypeIndividual).size() + file.GetImages(ImageTypeGroup).size(), c.images);
+        EXPECT_EQ(file.GetOrders().size(), c.orders);
+        COfferRecord offer;
+        file.GetOffer(offer);
+        EXPECT_EQ(offer.IsPresent(), c.offer);
+    }
+}
+
 TEST_F(JobTransfer, ExportToAFileThatCannotBeWrittenAnswersFalse)
 {
     DocumentPtr database = MakeDocument(BackEndDatabase);
