@@ -306,12 +306,10 @@ void CTheDocument::CopyImageMatch(const DocumentPtr& source, MergeContext& conte
     const CObjectID own = GetMatchTableKey(copy);
     if (locked)
         SetMatchLocked(own, true);
+    // The object's match list holds match-table entries (a job file's are not its image ids).
     const auto clearOthers = [&] {
-        for (const CObjectID& other : others) {
-            const CObjectID key = GetMatchTableKey(other);
-            if (!key.IsEmpty())
-                SetMatchPrimary(key, false);
-        }
+        for (const CObjectID& other : others)
+            SetMatchPrimary(other, false);
     };
     if (wasPrimary && ((context.isMerge == 0 && primary) || primaryMode == 0)) {
         clearOthers();

@@ -181,4 +181,52 @@ TEST_F(ImageMerge, AJobWithUnsavedChangesKeepsThemWhenAMergeFails)
     EXPECT_TRUE(m_target.IsModified());
 }
 
+TEST_F(ImageMerge, ThePrimaryImageSettingDecidesWhichImageIsPrimary)
+{
+    const CObjectID room = m_source.CreateFolder(CObjectID(), QStringLiteral("Room 4"), CDetailsValues(), QStringLiteral("R4"));
+    const CObjectID ann = m_source.CreateSubject(room, QStringLiteral("ANN"), CDetailsValues(), QString());
+    const CObjectID incoming = AddImage();
+    m_source.MatchImageToSubject(m_source.GetImageRecord(incoming).number, ann);
+    m_source.SetMatchPrimary(m_source.GetMatchTableKey(incoming), true);
+    m_source.SetMatchLocked(m_source.GetMatchTableKey(incoming), true);
+    CloseSource();
+
+    enum Primary { Incoming, Own, Neither };
+    const struct {
+        const char* name;
+        int setting;
+        Primary primary;
+    } cases[] = {
+        {"set from the incoming file", 0, Incoming},
+        {"the current one kept", 1, Own},
+        {"reset to none", 2, Neither},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument target(kJobFile);
+        ASSERT_TRUE(target.NewDocument(m_folder + QStringLiteral("/Primary%1.qwf").arg(c.setting), 0, JobAttributes(), false));
+        // The same subject here, brought over once, with a primary image of its own instead.
+        ASSERT_TRUE(target.MergeJob(m_sourcePath, MergeMode::Transfer, 0, 0, MergeImports()));
+        ASSERT_EQ(target.GetSubjects().size(), 1);
+        const CObjectID here = target.GetSubjects().first();
+        for (const CObjectID& image : target.GetImages(ImageTypeIndividual))
+            target.DeleteImage(image);
+        CImageSource data;
+        data.bitmap = Picture(20, 20, qRgb(0, 0, 255));
+        const CObjectID own = target.InsertImage(ImageTypeIndividual, data, -1);
+        target.MatchImageToSubject(target.GetImageRecord(own).number, here);
+        target.SetMatchPrimary(target.GetMatchTableKey(own), true);
+        ASSERT_EQ(target.GetSubjectPrimaryImage(here), own);
+
+        WriteProfileInt(kMergeSettingsSection, QStringLiteral("PrimaryImage"), c.setting);
+        ASSERT_TRUE(target.MergeJob(m_sourcePath, MergeMode::Merge, 0, 0, MergeImports()));
+        const CObjectIDList images = target.GetImages(ImageTypeIndividual);
+        ASSERT_EQ(images.size(), 2);
+        const CObjectID copy = images.at(0) == own ? images.at(1) : images.at(0);
+        EXPECT_TRUE(target.IsMatchLocked(target.GetMatchTableKey(copy))) << "the lock comes whatever the setting";
+        EXPECT_EQ(target.IsMatchPrimary(target.GetMatchTableKey(copy)), c.primary == Incoming);
+        EXPECT_EQ(target.IsMatchPrimary(target.GetMatchTableKey(own)), c.primary == Own);
+    }
+}
+
 } // namespace
