@@ -147,9 +147,15 @@ bool CropIsSet(const CropScale& crop)
 
 void CTheDocument::MergeImages(const DocumentPtr& source, MergeContext& context)
 {
+    // A view set this job has under the code already is used as it is: adding it again would
+    // give the code a second set (or take it from the crops made in the first).
+    const ImageViewSets own = GetImageViewSets();
     for (const auto& entry : source->GetImageViewSets()) {
-        const CObjectID made = AddImageViewSet(entry.first);
-        context.viewSetMap.emplace(entry.first, made);
+        if (context.viewSetMap.count(entry.first))
+            continue;
+        const auto found = own.find(entry.first);
+        const CObjectID set = found != own.end() ? found->second : AddImageViewSet(entry.first);
+        context.viewSetMap.emplace(entry.first, set);
     }
     MergeImagesOfType(source, context, ImageTypeIndividual);
     MergeImagesOfType(source, context, ImageTypeGroup);

@@ -229,4 +229,30 @@ TEST_F(ImageMerge, ThePrimaryImageSettingDecidesWhichImageIsPrimary)
     }
 }
 
+TEST_F(ImageMerge, AViewSetTheTargetHasIsUsedAsItIsAndMergingTwiceAddsNone)
+{
+    const CObjectID image = AddImage();
+    const CObjectID wide = m_source.AddImageViewSet(QStringLiteral("wide"));
+    m_source.SetImageView(image, wide, CropScale(0.1, 0.0, 1.0));
+    m_source.AddImageViewSet(QStringLiteral("TALL"));
+    CloseSource();
+    CImageSource data;
+    data.bitmap = Picture(20, 20, qRgb(0, 0, 255));
+    const CObjectID own = m_target.InsertImage(ImageTypeIndividual, data, -1);
+    const CObjectID ownWide = m_target.AddImageViewSet(QStringLiteral("WIDE"));
+    m_target.SetImageView(own, ownWide, CropScale(0.3, 0.2, 2.0));
+
+    ASSERT_TRUE(Merge());
+    ASSERT_TRUE(Merge());
+    const ImageViewSets views = m_target.GetImageViewSets();
+    EXPECT_EQ(views.size(), 2u);
+    ASSERT_EQ(views.count(QStringLiteral("WIDE")), 1u);
+    EXPECT_EQ(views.at(QStringLiteral("WIDE")), ownWide);
+    EXPECT_TRUE(m_target.GetImageView(own, ownWide) == CropScale(0.3, 0.2, 2.0)) << "the job's own crop stays";
+    const CObjectIDList images = m_target.GetImages(ImageTypeIndividual);
+    ASSERT_EQ(images.size(), 2);
+    EXPECT_TRUE(m_target.GetImageView(images.at(1), ownWide) == CropScale(0.1, 0.0, 1.0));
+}
+
 } // namespace
+
