@@ -17,6 +17,7 @@
 #include "document/createdocument.h"
 #include "views/designlayoutsdlg.h"
 #include "views/designsreportdlg.h"
+#include "views/filemergesetupdlg.h"
 #include "design/designs.h"
 #include "views/jobfiledialogs.h"
 #include "document/qwf/jobfileoptions.h"
@@ -26,8 +27,11 @@
 #include "platform/system/fileops.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
+#include "platform/ui/waitcursor.h"
+#include "core/progress.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -38,6 +42,9 @@ namespace {
 
 const StringTableRegistration kStrings{
     {562, "Open job"},
+    {563, "Save job"},
+    {575, "Merge file"},
+    {902, "Merging file ... please wait."},
     {564, "This file is read only. You can perform any function except import or edit images.\nAny changes that you "
           "make, however, cannot be saved."},
 };
@@ -54,6 +61,10 @@ void CMainFrame_Item::AddFileCommands()
     AddCommand(ID_FILE_OPEN_SQL, [this] { RunFileCommand([this] { FileOpenDatabaseJob(); }); });
     AddCommand(ID_FILE_DELETE, [this] { RunFileCommand([this] { FileDeleteDatabaseJob(); }); });
     AddCommand(ID_FILE_NOTES, [this] { RunFileCommand([this] { FileNotes(); }); });
+    AddCommand(ID_FILE_MERGE, [this] { RunFileCommand([this] { FileMerge(); }); });
+    AddCommand(ID_FILE_MERGE_QWF, [this] { RunFileCommand([this] { FileMergeJobFile(); }); });
+    AddCommand(ID_FILE_MERGE_SQL, [this] { RunFileCommand([this] { FileMergeDatabaseJob(); }); });
+    AddCommand(ID_FILE_EXPORT_QWF, [this] { RunFileCommand([this] { FileExportToJobFile(); }); });
     AddCommand(ID_FILE_IMPORT_TEXT, [this] {
         RunCommand([this] {
             if (CanImportTextFile(GetDocument().get()))
@@ -145,7 +156,13 @@ bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
         action->setEnabled(DatabaseJobOpen());
         return true;
     case ID_FILE_NOTES:
+    case ID_FILE_MERGE:
+    case ID_FILE_MERGE_QWF:
+    case ID_FILE_MERGE_SQL:
         action->setEnabled(JobOpen());
+        return true;
+    case ID_FILE_EXPORT_QWF:
+        action->setEnabled(DatabaseJobOpen());
         return true;
     case ID_DETAILS_SUBJECTS_IMPORT:
         action->setEnabled(JobOpen());
@@ -279,13 +296,118 @@ void CMainFrame_Item::FileDeleteDatabaseJob()
     const DocumentPtr& document = GetDocument();
     if (!DatabaseJobOpen())
         return;
-    const QString name = document->GetTitle();
-    if (AfxMessageBox(QStringLiteral("Delete the job %1 and everything in it from the job database?").arg(name),
-                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
+    if (AfxMessageBox(QStringLiteral("Are you sure you wish to delete this job?\n\nIf you continue you will be prompted to "
+                                     "save to a backup QWF file. You must save to a QWF file before the job can be deleted "
+                                     "from the SQL database."),
+                      MB_YESNO | MB_ICONQUESTION)
         != IDYES)
         return;
-    document->DeleteDocument();
-    RefreshCaption();
+    QString path;
+    {
+        std::unique_ptr<QFileDialog> dialog(CreateJobFileDialog(true));
+        if (!DoJobFileDialog(this, QStringLiteral("QWF backup file"), true, dialog.get(), path))
+            return;
+    }
+    // Without a complete backup the job stays in the database.
+    if (!document->ExportToJobFile(path, ExportImages | ExportOrders))
+        return;
+    if (document->DeleteDocument())
+        RefreshCaption();
+}
+
+void CMainFrame_Item::FileMerge()
+{
+    const DocumentPtr& document = GetDocument();
+    if (!document || !document->HasBackEnd())
+        return;
+    if (document->GetBackEndType() == BackEndJobFile) {
+        FileMergeJobFile();
+        return;
+    }
+    switch (document->GetPreferredBackEndType()) {
+    case BackEndDatabase:
+        FileMergeDatabaseJob();
+        break;
+    case BackEndJobFile:
+        FileMergeJobFile();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame_Item::FileMergeJobFile()
+{
+    const DocumentPtr& document = GetDocument();
+    if (!document)
+        return;
+    // A job file goes into a database job by the import, which asks how.
+    if (DatabaseJobOpen()) {
+        OnCommand(ID_FILE_IMPORT_QWF);
+        return;
+    }
+    QStringList paths;
+    {
+        CFileMergeOpenDlg dialog;
+        connect(&dialog, &CFileMergeOpenDlg::setupRequested, &dialog, [&dialog] {
+            CFileMergeSetupDlg setup(&dialog);
+            setup.exec();
+        });
+        if (!DoJobFilesDialog(this, LoadString(575), &dialog, paths))
+            return;
+    }
+    CWaitCursor wait;
+    CBusyApp busy(ProgressText(LoadString(902)));
+    for (const QString& path : paths) {
+        if (busy.IsCancelled())
+            break;
+        wait.Restore();
+        const QString open = document->GetPathName();
+        if (JobOpen() && (SameFilePath(open, path) || open.compare(path, Qt::CaseInsensitive) == 0))
+            continue;
+        document->MergeJob(path, MergeMode::Merge, 0, 0, MergeImports());
+    }
+    document->ProcessPreOrders(true);
+}
+
+void CMainFrame_Item::FileMergeDatabaseJob()
+{
+    const DocumentPtr& document = GetDocument();
+    if (!document)
+        return;
+    QString path;
+    if (!SelectDatabaseJobForMerge(this, QStringLiteral("Merge job"), path, [](QWidget* parent) {
+            CFileMergeSetupDlg setup(parent);
+            setup.exec();
+        }))
+        return;
+    if (DatabaseJobOpen() && document->GetPathName().compare(path, Qt::CaseInsensitive) == 0)
+        return;
+    CWaitCursor wait;
+    CBusyApp busy(ProgressText(LoadString(902)));
+    document->MergeJob(path, MergeMode::Merge, 1, 0, MergeImports());
+    document->ProcessPreOrders(true);
+}
+
+void CMainFrame_Item::FileExportToJobFile()
+{
+    const DocumentPtr& document = GetDocument();
+    if (!DatabaseJobOpen())
+        return;
+    QString path;
+    int contents = 0;
+    {
+        CFileExportToOpenDlg dialog(document->GetTitle());
+        if (!DoJobFileDialog(this, LoadString(563), true, &dialog, path))
+            return;
+        if (dialog.IncludeImages()->isChecked())
+            contents |= ExportImages;
+        if (dialog.IncludeOrders()->isChecked())
+            contents |= ExportOrders;
+        if (dialog.IncludeOffer()->isChecked())
+            contents |= ExportOffer;
+    }
+    document->ExportToJobFile(path, contents);
 }
 
 void CMainFrame_Item::FileNotes()

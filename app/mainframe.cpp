@@ -207,6 +207,7 @@ CMainFrame_Item::CMainFrame_Item(const DocumentPtr& document)
     if (m_quickStartPresent)
         AddCommand(ID_HELP_QUICK_START, [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_quickStartPath)); });
     AddFileCommands();
+    AddJobImportCommands();
     AddSetupCommands();
     AddImageCommands();
     AddOnlineCommands();

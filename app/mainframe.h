@@ -97,6 +97,11 @@ private:
     // The File commands on the job (filecommands.cpp).
     void AddFileCommands();
     bool UpdateFileCommand(UINT id, QAction* action);
+    // New jobs made from other sources, and job files imported into the database
+    // (jobimportcommands.cpp).
+    void AddJobImportCommands();
+    void FileImportJobFile();
+    void FileNewFromJobFile();
     // The Set-up commands on the job's settings (setupcommands.cpp).
     void AddSetupCommands();
     bool UpdateSetupCommand(UINT id, QAction* action);
@@ -132,7 +137,13 @@ private:
     void FileOpen();
     void FileOpenJobFile();
     void FileOpenDatabaseJob();
+    // Delete: the job is written to a backup job file first and deleted only when that worked.
     void FileDeleteDatabaseJob();
+    void FileMerge();
+    // One or more job files merged in the dialog's order; a database job imports instead.
+    void FileMergeJobFile();
+    void FileMergeDatabaseJob();
+    void FileExportToJobFile();
     void FileNotes();
     bool DatabaseJobOpen() const;
     void FileClose();

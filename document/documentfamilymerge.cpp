@@ -198,6 +198,8 @@ CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& con
                 SetFamilyMemberOrder(target, mapped->second, entry);
             }
         }
+        if (context.topics & MergeContext::TopicOrders)
+            MergeObjectPreOrders(source, CTypedObjectID(OT_FAMILY, family), context, PreOrderMerge::Replace);
         return target;
     }
 
@@ -232,8 +234,11 @@ CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& con
     }
     addFurtherFolders(target, GetFamilyFolder(target));
     context.familyMap[family] = target;
-    if ((context.topics & MergeContext::TopicOrders) && from->IsRetouchPending(CTypedObjectID(OT_FAMILY, family)))
-        SetRetouchPending(CTypedObjectID(OT_FAMILY, target), true, 0);
+    if (context.topics & MergeContext::TopicOrders) {
+        MergeObjectPreOrders(source, CTypedObjectID(OT_FAMILY, family), context);
+        if (from->IsRetouchPending(CTypedObjectID(OT_FAMILY, family)))
+            SetRetouchPending(CTypedObjectID(OT_FAMILY, target), true, 0);
+    }
     TextSet tags = GetFamilyTags(target);
     const TextSet before = tags;
     const TextSet sourceTags = from->GetFamilyTags(family);

@@ -139,7 +139,8 @@ CObjectID CTheDocument::MergeFolder(const DocumentPtr& source, MergeContext& con
         context.newFolders.insert(target);
         InvalidateFolderCaches(target);
         SetFolderTags(target, from->GetFolderTags(folder));
-        // Orders of the folder: left to the orders topic, which is not part of this merge yet.
+        if (context.topics & MergeContext::TopicOrders)
+            MergeObjectPreOrders(source, CTypedObjectID(OT_FOLDER, folder), context, PreOrderMerge::Replace);
         return target;
     }
 
@@ -159,5 +160,7 @@ CObjectID CTheDocument::MergeFolder(const DocumentPtr& source, MergeContext& con
         SetFolderTags(target, tags);
     }
     context.folderMap[folder] = target;
+    if (context.topics & MergeContext::TopicOrders)
+        MergeObjectPreOrders(source, CTypedObjectID(OT_FOLDER, folder), context);
     return target;
 }

@@ -58,6 +58,7 @@ CObjectID CTheDocument::MergeSubject(const DocumentPtr& source, const CObjectID&
         }
     }
 
+    const bool matched = !target.IsEmpty();
     const CObjectID sourceHome = from->GetSubjectHomeFolder(subject);
     const int mode = MergeSettings::Read().different;
     const CDetailsFields ownFields = GetItemDetailFields();
@@ -116,5 +117,12 @@ CObjectID CTheDocument::MergeSubject(const DocumentPtr& source, const CObjectID&
             SetSubjectRelationship(target, mapped->second, from->GetSubjectRelationship(subject, folder));
     }
     context.subjectMap[subject] = target;
+    if (context.topics & MergeContext::TopicOrders) {
+        // A subject made here has no pre-orders to keep: the source's are taken whole.
+        MergeObjectPreOrders(source, CTypedObjectID(OT_SUBJECT, subject), context,
+                             matched ? PreOrderMergeSetting() : PreOrderMerge::Replace);
+        if (matched && from->IsRetouchPending(CTypedObjectID(OT_SUBJECT, subject)))
+            SetRetouchPending(CTypedObjectID(OT_SUBJECT, target), true, 0);
+    }
     return target;
 }

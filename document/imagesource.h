@@ -52,7 +52,8 @@ public:
 
     // The picture (may be null).
     ComPtr<zorImage::IBitmap> bitmap;
-    // Empty: the back end makes a new id, a new key.
+    // Empty: the back end makes a new id, a new key. A job file takes the id as the image's id, a
+    // database job as its GID.
     QString id;
     QString key;
     QString file;

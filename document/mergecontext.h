@@ -14,7 +14,7 @@ struct MergeTextOrder {
 };
 
 struct MergeContext {
-    // Bits of topics.
+    // Bits of topics: images; orders (the order records and each merged object's pre-orders).
     enum : std::int32_t { TopicImages = 1, TopicOrders = 2, TopicsAll = 255 };
 
     std::int32_t isMerge = 0;
@@ -49,6 +49,8 @@ struct MergeContext {
     ObjectIDMap<CObjectID> spareMap;
     ObjectIDMap<CObjectID> backgroundMap;
     ObjectIDMap<CObjectID> maskMap;
+    // Source pre-order key to the key of its copy here, for the order items made from them.
+    ObjectIDMap<CObjectID> preOrderMap;
 
     // The target's reference for a source reference, through the map of its kind. An id no topic
     // entered is entered with an empty target (the lookup inserts, as the index operator does).

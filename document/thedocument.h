@@ -66,6 +66,20 @@ void SetPortalSettingsProvider(std::function<PortalSettings()> provider);
 // A client of the service with the settings in force, in the given portal mode.
 std::unique_ptr<CPortalClient> MakePortalClient(std::int32_t mode);
 
+// How a job is poured into the open one: merged into its data, or transferred into a new or empty
+// job (every object added, field definitions, tag settings, packages and colour profiles copied).
+enum class MergeMode { Merge, Transfer };
+// What a merge or transfer takes beside the job's objects.
+struct MergeImports {
+    bool offer = false;
+    bool aspectRatios = false;
+};
+// What Export to job file writes beside the job's objects (bits as the transfer's topics).
+enum ExportContent : int { ExportImages = 1, ExportOrders = 2, ExportOffer = 4 };
+using ExportContents = int;
+// The pre-order set name of the merge setup: kept for the program's run, not stored.
+QString& MergeOrderSetName();
+
 // The pre-order lines of one object with the key of the pre-order each belongs to.
 using PreOrderItemList = QVector<QPair<CObjectID, CPreOrderItem>>;
 
@@ -375,6 +389,58 @@ public:
     bool OnLookupSubject(QWidget* parent);
     bool OnLookupFamily(QWidget* parent);
 
+    // Merge and transfer between jobs. MergeJob opens the job at path read-only as the source,
+    // freezes this job and runs MergeFrom or TransferFrom (all topics) as one all-or-nothing
+    // change; false when no job is open or the source does not open. The drivers raise
+    // MergeBeginEvent and MergeEndEvent around the run (also when a topic throws).
+    bool MergeJob(const QString& path, MergeMode mode, int reallocateKeys, int matchImageKeys, MergeImports imports);
+    void MergeFrom(const DocumentPtr& source, int reallocateKeys, int matchImageKeys, MergeImports imports);
+    void TransferFrom(const DocumentPtr& source, int reallocateKeys, int matchImageKeys, MergeImports imports, int topics);
+    // The topic walk both drivers share, in its fixed order.
+    void MergeTopics(const DocumentPtr& source, MergeContext& context);
+    // The job's own details and tags under the "Different" setting.
+    void MergeJobDetails(const DocumentPtr& source, MergeContext& context);
+    // Adds the source's field definitions that target lacks to target and maps every source
+    // field id to the name of its field in target; true when target changed.
+    bool MergeDetailFields(const CDetailsFields& source, CDetailsFields& target, ObjectIDMap<QString>& map) const;
+    // This job written into a new job file at path; true only when the file was created, the
+    // whole transfer ran and the file was saved (failures are reported).
+    bool ExportToJobFile(const QString& path, ExportContents contents);
+    // The source's two colour profiles copied; a kind whose copy fails stays as it is.
+    void _CopyColorProfiles(const DocumentPtr& source);
+    // The images topic: view sets, then individual and group images. In a merge an image found
+    // here (by id in a job of the same kind, GID or key) is neither copied nor mapped; every
+    // other one is copied with its renditions and settings and entered in the context's maps.
+    void MergeImages(const DocumentPtr& source, MergeContext& context);
+    void MergeImagesOfType(const DocumentPtr& source, MergeContext& context, int imageType);
+    // The per-image copies answer one of these.
+    enum ImageCopyResult { ImageCopied = 1, ImageCopyAborted = 3, ImageCopySkipped = 5 };
+    int CopyImageAsNew(const DocumentPtr& source, MergeContext& context, int imageType, const CObjectID& image,
+                       CObjectID& newImage, bool& ignoreAll);
+    int CopyImageAlpha(const DocumentPtr& source, MergeContext& context, int imageType, const CObjectID& image,
+                       const CObjectID& newImage, bool& ignoreAll);
+    // Details, extras, folder links, background and mask of a copied image.
+    void CopyImageSecondaryData(const DocumentPtr& source, const CObjectID& image, MergeContext& context);
+
+    // File > New from > PSPA CD: asks to save, lets the user pick the CD's folder (remembered as
+    // "CD" of "Paths"), closes the job and makes the new one from the CD.
+    bool OnFileNewFromSchoolCD(QWidget* mainWindow);
+    // A new job of the preferred kind from a school data CD's folder: a folder per grade, a
+    // subject per line of INDEX.TXT with its picture matched, the school's details from
+    // README.TXT. Asks for another CD when the volume changes and what to do about a picture that
+    // is missing or cannot be read; what was imported before Cancel or Abort stays. Pictures are
+    // only looked for inside the CD's folder.
+    bool NewJobFromSchoolCD(const QString& folder, QWidget* mainWindow);
+    // File > Import job file: finds the database job the file belongs to (by the job's key,
+    // else by a subject's, family's or folder's key, in that order) and asks whether to merge it
+    // there, into the open job or into a new database job. True when the chosen step ran.
+    bool ImportJobFile(const QString& path, QWidget* mainWindow);
+    // A new job of this document's back-end kind poured from the job file (keys preserved unless
+    // reallocateKeys); a database job becomes active only after the whole transfer. A failed or
+    // cancelled transfer deletes the new job; the "DefaultDraftSize" option is restored whatever
+    // happens.
+    bool NewJobFromJobFile(const QString& path, int reallocateKeys, QWidget* mainWindow);
+
     // Subjects of another job merged into this one, after its folders: in a merge each is found
     // by id (same kind of job), GID, key or an identifier value only one subject here has, else
     // created. The context's subjects table maps each source subject to its subject here.
@@ -399,6 +465,29 @@ public:
     CDetailsValues MergeIncomingDetails(const DocumentPtr& source, const CDetailsFields& ownFields,
                                         const CDetailsFields& sourceFields, const CDetailsValues& values,
                                         const ObjectIDMap<QString>& fieldMap, bool copyGraphics);
+
+    // How the pre-orders of one object and set join this job's: kept when it already has some
+    // (0, also "Order" 3, whose set the driver chose), replaced (1) or added beside them (2).
+    enum class PreOrderMerge { OnlyWhenNone = 0, Replace = 1, Add = 2 };
+    static PreOrderMerge PreOrderMergeSetting();
+    // The pre-orders of a merged subject, family or folder: the default set under defaultSetMode
+    // ("Order" unless given), every named set of the pre-order sets table replaced. The
+    // context's pre-orders table maps each source pre-order key to its key here.
+    void MergeObjectPreOrders(const DocumentPtr& source, const CTypedObjectID& object, MergeContext& context);
+    void MergeObjectPreOrders(const DocumentPtr& source, const CTypedObjectID& object, MergeContext& context,
+                              PreOrderMerge defaultSetMode);
+    void MergePreOrderSet(const DocumentPtr& source, const CTypedObjectID& object, const CObjectID& set,
+                          PreOrderMerge mode, MergeContext& context);
+    // The source's orders whose keys this job lacks, last in the walk and only with the orders
+    // topic: their objects, sets, images, pre-orders and backgrounds translated (new keys
+    // when the context reallocates). Nothing is written when one cannot be translated.
+    void MergeOrders(const DocumentPtr& source, MergeContext& context);
+    // The print queues of another job merged into this one, after its objects, groups and
+    // composites: the first source queue goes to this job's first queue, any other to the first
+    // queue here of its description (made when there is none). Digital-delivery pages (with the
+    // orders, every page not made in the program) and pages of unmerged groups or composites are
+    // passed over; nothing is added when a page cannot be translated.
+    void MergeQueue(const DocumentPtr& source, MergeContext& context);
 
     // Customers of another job merged into this one, in the source's order: one whose key this
     // job has updates that customer with the source's non-empty fields, any other is added. The
@@ -464,6 +553,15 @@ public:
     PreOrderItemList GetPreOrderItemList(const CTypedObjectID& object, const CObjectID& customer, const CObjectID& set) const;
 
 private:
+    void CopyAspectRatios(const DocumentPtr& source);
+    // The source's offer and the products its orders use.
+    void MergeOffer(const DocumentPtr& source);
+    void MergePreOrderSets(const DocumentPtr& source, MergeContext& context);
+    // The match of a copied individual image (number: its number here) with its lock and
+    // primary flags under the "PrimaryImage" setting.
+    void CopyImageMatch(const DocumentPtr& source, MergeContext& context, const CObjectID& image, const CObjectID& copy,
+                        int number, int primaryMode);
+
     // The four text caches of one object kind.
     struct TextCaches {
         QHash<QString, IdentityTexts> identity;

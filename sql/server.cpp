@@ -89,29 +89,62 @@ QByteArray Server::QuoteIdentifier(const QString& name) const
     return '`' + quoted + '`';
 }
 
-Transaction::Transaction(Server& server) : m_server(server) { m_server.Begin(); }
+namespace {
+
+QByteArray SavepointName(int level)
+{
+    return "orvanta_tx_" + QByteArray::number(level);
+}
+
+} // namespace
+
+Transaction::Transaction(Server& server) : m_server(server), m_level(server.m_transactionDepth)
+{
+    if (m_level == 0)
+        m_server.Begin();
+    else
+        m_server.Query("SAVEPOINT " + SavepointName(m_level));
+    ++m_server.m_transactionDepth;
+}
 
 Transaction::~Transaction()
 {
     if (!m_open)
         return;
     try {
-        m_server.Rollback();
+        Rollback();
     } catch (...) {
         // The connection is gone: the server has rolled back already.
     }
 }
 
+void Transaction::End(const char* savepointStatement)
+{
+    m_open = false;
+    m_server.m_transactionDepth = m_level;
+    m_server.Query(savepointStatement + SavepointName(m_level));
+}
+
 void Transaction::Commit()
 {
-    m_server.Commit();
-    m_open = false;
+    if (m_level == 0) {
+        m_open = false;
+        m_server.m_transactionDepth = 0;
+        m_server.Commit();
+        return;
+    }
+    End("RELEASE SAVEPOINT ");
 }
 
 void Transaction::Rollback()
 {
-    m_open = false;
-    m_server.Rollback();
+    if (m_level == 0) {
+        m_open = false;
+        m_server.m_transactionDepth = 0;
+        m_server.Rollback();
+        return;
+    }
+    End("ROLLBACK TO SAVEPOINT ");
 }
 
 void RunTransaction(Server& server, const std::function<void()>& work, int attempts)
@@ -129,7 +162,7 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
             const ErrorKind kind = ClassifyError(e);
             const ErrorAction action = ActionFor(kind, begun ? TransactionState::Inside : TransactionState::Outside);
             const bool again = action == ErrorAction::RetryTransaction || (!begun && action == ErrorAction::Reconnect);
-            if (!again || attempt >= attempts)
+            if (!again || attempt >= attempts || server.TransactionDepth() > 0)
                 throw;
             // Two transactions that deadlocked would likely meet again at once.
             if (kind == ErrorKind::Deadlock)

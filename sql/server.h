@@ -79,9 +79,18 @@ public:
     // speak it. An empty name, one with a NUL or one longer than 64 characters throws
     // CMyException E_INVALIDARG: a name from outside never reaches a statement unchecked.
     virtual QByteArray QuoteIdentifier(const QString& name) const;
+
+    // Transactions open through Transaction on this connection: an inner one is a savepoint.
+    int TransactionDepth() const { return m_transactionDepth; }
+
+private:
+    friend class Transaction;
+    int m_transactionDepth = 0;
 };
 
 // Begins on construction; rolls back on destruction unless committed, so an exception undoes it.
+// Inside another transaction of the connection it is a savepoint, so that work which commits on
+// its own can still be undone as part of a larger whole.
 class Transaction {
 public:
     explicit Transaction(Server& server);
@@ -92,7 +101,10 @@ public:
     void Rollback();
 
 private:
+    void End(const char* savepointStatement);
+
     Server& m_server;
+    int m_level;
     bool m_open = true;
 };
 
@@ -100,7 +112,8 @@ private:
 // back and runs the whole of work again, up to attempts runs in all, then passes the server's
 // error on; a session found lost when beginning (nothing of work ran) is begun again on a new
 // one; a session lost inside work fails the transaction. Any other failure rolls back and passes
-// on. Since work may run more than once it must start from scratch each time.
+// on. Since work may run more than once it must start from scratch each time. Inside another
+// transaction it runs once: a deadlock has undone the outer transaction too.
 void RunTransaction(Server& server, const std::function<void()>& work, int attempts = kTransactionAttempts);
 
 // Errors that need the user: the GUI installs a handler, the engines only call it.

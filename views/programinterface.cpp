@@ -5,6 +5,9 @@
 #include "views/busywindow.h"
 #include "views/customerdlg.h"
 #include "views/imagepreviewdlg.h"
+#include "views/filemergesetupdlg.h"
+#include "views/importqwfdlg.h"
+#include "platform/ui/messagebox.h"
 #include "views/packs/packagesdlg.h"
 #include "views/sqlfinddlg.h"
 #include "views/sqljobcollectiondlg.h"
@@ -136,4 +139,22 @@ bool ProgramUserInterface::SetMainWindowCaption(const QString& caption)
         return false;
     window->setWindowTitle(caption);
     return true;
+}
+
+int ProgramUserInterface::ChooseJobFileImport(const JobFileImportQuestion& question, QWidget* parent)
+{
+    if (!HaveWidgets())
+        return IDCANCEL;
+    std::unique_ptr<CImportQWFDlg> dialog;
+    if (question.associated)
+        dialog = std::make_unique<CImportQWFExistsDlg>(question.mergeEnabled, question.hasOffer, parent);
+    else
+        dialog = std::make_unique<CImportQWFNotExistsDlg>(question.mergeEnabled, question.hasOffer, parent);
+    CImportQWFDlg* shown = dialog.get();
+    QObject::connect(shown, &CImportQWFDlg::mergeSetupRequested, shown, [shown] {
+        CFileMergeSetupDlg setup(shown);
+        setup.exec();
+    });
+    const int answer = dialog->exec();
+    return answer >= ImportMergeAssociated && answer <= ImportNewReallocateKeys ? answer : IDCANCEL;
 }

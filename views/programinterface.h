@@ -20,4 +20,5 @@ public:
     bool SelectDatabaseJob(DatabaseJobChoice& choice, const std::shared_ptr<sql::Server>& server, QWidget* parent) override;
     bool ChoosePreviewSize(const QList<int>& sizes, int& chosen, QWidget* parent) override;
     bool SetMainWindowCaption(const QString& caption) override;
+    int ChooseJobFileImport(const JobFileImportQuestion& question, QWidget* parent) override;
 };

@@ -102,6 +102,9 @@ public:
     // For tests: a save also runs the savers of the topics it leaves out and fails when one of
     // them finds anything to write, which is a change that did not mark its topic.
     static void SetCheckSkippedTopics(bool check);
+    // Drops every change not saved and reads the job again from its file, as it was last
+    // committed; false for an untitled or closed job.
+    bool DiscardChanges();
 
     // Program-wide defaults a new job file starts from, kept in the profile.
     static CDetailsSetup GetDefaultDetailsSetup();

@@ -1,6 +1,7 @@
 // The job-file back end's container and lifecycle: new, open, save, save as, close, compact,
 // delete and copies of a QWF job file, its state queries, its key and GUID.
 #include "document/qwf/documentqwf.h"
+#include "document/freezeguard.h"
 #include "document/qwf/packagestopic.h"
 
 #include "document/qwf/attributestopic.h"
@@ -90,18 +91,6 @@ bool IsDamagedFile(HRESULT hr)
         throw CMyException(E_FILE_INVALID, LoadString(572));
     throw CMyException(hr, FailureText(569, hr, path));
 }
-
-// One freeze of the back end for the length of a lifecycle operation.
-class FreezeScope {
-public:
-    explicit FreezeScope(CTheDocumentImpl& impl) : m_impl(impl) { m_impl.Freeze(0); }
-    ~FreezeScope() { m_impl.Unfreeze(0); }
-    FreezeScope(const FreezeScope&) = delete;
-    FreezeScope& operator=(const FreezeScope&) = delete;
-
-private:
-    CTheDocumentImpl& m_impl;
-};
 
 // A new empty "~jq" file in folder (the private temporary folder when that fails).
 QString NewTempJobFile(const QString& folder)
@@ -516,7 +505,7 @@ bool CTheDocumentQWF::SaveDocument()
 
 void CTheDocumentQWF::StoreJobFile()
 {
-    FreezeScope freeze(*this);
+    FreezeGuard freeze(*this, 0);
     RaiseFileEvent(FileEventKind::Saving);
     CWaitCursor wait;
     CBusyApp busy(ProgressText(UINT(900)));
@@ -539,7 +528,7 @@ bool CTheDocumentQWF::SaveDocumentAs()
         return SaveDocument();
     }
 
-    FreezeScope freeze(*this);
+    FreezeGuard freeze(*this, 0);
     RaiseFileEvent(FileEventKind::SavingAs);
     CWaitCursor wait;
     CBusyApp busy(ProgressText(UINT(900)));
@@ -600,7 +589,7 @@ bool CTheDocumentQWF::CloseDocument()
 {
     if (!m_open)
         return true;
-    FreezeScope freeze(*this);
+    FreezeGuard freeze(*this, 0);
     if (GetJobFileOptions().FileOnNew && NeedsWriting() && !SaveDocument())
         return false;
     RaiseFileEvent(FileEventKind::Closing);
@@ -611,11 +600,27 @@ bool CTheDocumentQWF::CloseDocument()
     return true;
 }
 
+bool CTheDocumentQWF::DiscardChanges()
+{
+    if (!m_open || m_path.isEmpty())
+        return false;
+    const QString path = m_path;
+    const OpenFlags flags = m_readOnly ? OpenFlags(OpenToWork | OpenReadOnly) : OpenFlags(OpenToWork);
+    FreezeGuard freeze(*this, 0);
+    RaiseFileEvent(FileEventKind::Closing);
+    emit fileClosing();
+    // The root is transacted: released without a commit, what was written since is gone.
+    ClearJobFile();
+    RaiseFileEvent(FileEventKind::Close);
+    emit fileClosed();
+    return OpenDocument(path, flags);
+}
+
 bool CTheDocumentQWF::SaveModified()
 {
     if (!m_open)
         return true;
-    FreezeScope freeze(*this);
+    FreezeGuard freeze(*this, 0);
     if (IsDirty() && !GetJobFileOptions().FileOnNew) {
         switch (AfxMessageBox(565, MB_YESNOCANCEL)) {
         case IDYES:

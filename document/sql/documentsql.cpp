@@ -427,6 +427,29 @@ void CTheDocumentSQL::FlushPendingWrites()
     LeaveDeferredFlush();
 }
 
+void CTheDocumentSQL::DropPendingWrites()
+{
+    LeaveDeferredFlush();
+    m_pendingEdits.clear();
+    m_matches->pending.clear();
+}
+
+void CTheDocumentSQL::ReloadJob()
+{
+    if (!IsOpen())
+        return;
+    const qint64 job = m_job->Row().jobId;
+    FileRefreshBeginEvent begin;
+    RaiseEvent(begin);
+    ResetCaches();
+    ClearTopics();
+    LoadTopics(job);
+    FileRefreshEvent refreshed;
+    RaiseEvent(refreshed);
+    FileRefreshEndEvent end;
+    RaiseEvent(end);
+}
+
 bool CTheDocumentSQL::FlushPendingWritesOrDrop()
 {
     try {

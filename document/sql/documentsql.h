@@ -28,6 +28,7 @@ namespace sql {
 class PreparedStmt;
 class Server;
 class StatementCache;
+class Value;
 } // namespace sql
 
 class CDetailsSplit;
@@ -166,6 +167,14 @@ public:
     // (database path, job id) of the job with the key; (empty, 0) when none has it.
     std::pair<QString, qint32> FindJobByKey(const QString& key);
     QString GetJobDatabasePath(quint32 jobId);
+    // Row ids of the subject, family or folder with the key in any job, and the job of a row;
+    // 0 when there is none.
+    qint32 FindSubjectIdByKey(const QString& key) const;
+    qint32 GetJobOfSubject(qint32 subject) const;
+    qint32 FindFamilyIdByKey(const QString& key) const;
+    qint32 GetJobOfFamily(qint32 family) const;
+    qint32 FindFolderIdByKey(const QString& key) const;
+    qint32 GetJobOfFolder(qint32 folder) const;
 
     // Scopes and code lookups.
     enum class CodeKind { Account, Workspace, Season, Offer };
@@ -334,6 +343,10 @@ public:
     void LeaveDeferredFlush();
     // Writes everything pending; a failure is told and what waited is dropped. False on a failure.
     bool FlushPendingWritesOrDrop();
+    // Forgets the writes that wait, without writing them (after a rollback undid their rows).
+    void DropPendingWrites();
+    // Reads the open job's topics again from its rows, as after the back end's caches went stale.
+    void ReloadJob();
     bool HasPendingWrites() const { return !m_pendingEdits.empty() || HasPendingMatches(); }
     const std::map<CObjectID, PendingImageEdit>& PendingImageEdits() const { return m_pendingEdits; }
     // Runs every pending flush of every back end at once (the timer's work), for the flush set.
@@ -493,6 +506,7 @@ public:
     void InvalidateSubjectLookups() const;
 
 private:
+    qint32 LookUpId(const char* name, const sql::Value& value) const;
     struct ColorProfileRecord {
         // 0 none, 1 to 9 a built-in colour space, -2 an embedded profile, -1 colour management off.
         int value = 0;

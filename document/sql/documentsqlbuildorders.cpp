@@ -444,7 +444,7 @@ void CTheDocumentSQL::BuildOrdersFromPreOrders(const CObjectID& set)
             transaction.Rollback();
             // Another workstation's build held the same rows: the whole build runs again.
             const sql::ErrorKind kind = sql::ClassifyError(error);
-            if (run < sql::kTransactionAttempts && caches.transactionDepth == 0
+            if (run < sql::kTransactionAttempts && caches.transactionDepth == 0 && Server().TransactionDepth() == 0
                 && (kind == sql::ErrorKind::Deadlock || kind == sql::ErrorKind::LockWaitTimeout))
                 continue;
             ProcessOrdersEndEvent end;

@@ -1,6 +1,7 @@
 // The database back end's job lifecycle: creating, opening, reopening, refreshing, closing and
 // deleting a database job, its keys, GID and path, and the job reset.
 #include "document/sql/documentsql.h"
+#include "document/freezeguard.h"
 #include "document/sql/compositecache_p.h"
 #include "document/sql/groupcache_p.h"
 #include "document/sql/graphiccache_p.h"
@@ -103,17 +104,6 @@ quint32 IntProperty(const JobAttributes& properties, const char* name)
     return properties.value(QLatin1String(name)).toUInt();
 }
 
-// One freeze for the length of a lifecycle operation.
-class FreezeGuard {
-public:
-    explicit FreezeGuard(CTheDocumentImpl& impl) : m_impl(impl) { m_impl.Freeze(0); }
-    ~FreezeGuard() { m_impl.Unfreeze(0); }
-    FreezeGuard(const FreezeGuard&) = delete;
-    FreezeGuard& operator=(const FreezeGuard&) = delete;
-
-private:
-    CTheDocumentImpl& m_impl;
-};
 
 } // namespace
 
@@ -380,7 +370,7 @@ bool CTheDocumentSQL::CloseDocument()
     // What waits for the deferred write reaches the rows before anyone hears of the closing; a
     // write the server refuses is told, and the job closes all the same.
     FlushPendingWritesOrDrop();
-    FreezeGuard freeze(*this);
+    FreezeGuard freeze(*this, 0);
     FileClosingEvent closing;
     RaiseEvent(closing);
     emit fileClosing();

@@ -87,7 +87,8 @@ CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource
     const QString fileName = GetFileNamePart(source.file);
     const QString title = GetFileTitlePart(source.file);
     const QString key = !source.key.isEmpty() ? source.key : serverKey ? QString() : MakeRandomKey();
-    const QString gid = qwfpeople::NewRecordId();
+    // An image carried over from another job keeps the identity it had there.
+    const QString gid = source.id.isEmpty() ? qwfpeople::NewRecordId() : source.id;
     const std::int32_t jobId = GetOpenJobID();
     const ImageOrientation& orientation = source.processing.orientation;
 

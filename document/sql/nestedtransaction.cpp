@@ -3,21 +3,9 @@
 
 #include "sql/server.h"
 
-namespace {
-
-QByteArray SavepointName(int level)
+CNestedTransaction::CNestedTransaction(sql::Server& server, int& depth)
+    : m_depth(depth), m_level(depth), m_transaction(std::make_unique<sql::Transaction>(server))
 {
-    return "orvanta_nested_" + QByteArray::number(level);
-}
-
-} // namespace
-
-CNestedTransaction::CNestedTransaction(sql::Server& server, int& depth) : m_server(server), m_depth(depth), m_level(depth)
-{
-    if (m_level == 0)
-        m_server.Begin();
-    else
-        m_server.Query("SAVEPOINT " + SavepointName(m_level));
     ++m_depth;
 }
 
@@ -36,18 +24,12 @@ void CNestedTransaction::Commit()
 {
     m_open = false;
     m_depth = m_level;
-    if (m_level == 0)
-        m_server.Commit();
-    else
-        m_server.Query("RELEASE SAVEPOINT " + SavepointName(m_level));
+    m_transaction->Commit();
 }
 
 void CNestedTransaction::Rollback()
 {
     m_open = false;
     m_depth = m_level;
-    if (m_level == 0)
-        m_server.Rollback();
-    else
-        m_server.Query("ROLLBACK TO SAVEPOINT " + SavepointName(m_level));
+    m_transaction->Rollback();
 }

@@ -81,6 +81,7 @@ bool UserInterface::EditCustomer(CCustomer&, QWidget*) { return false; }
 bool UserInterface::ChooseWorkspace(const CWorkspaces&, QString&, QWidget*) { return false; }
 
 bool UserInterface::EditJobProperties(JobFileProperties&, QWidget*) { return false; }
+int UserInterface::ChooseJobFileImport(const JobFileImportQuestion&, QWidget*) { return IDCANCEL; }
 
 bool UserInterface::EditPackages(CPackages&, QWidget*) { return false; }
 

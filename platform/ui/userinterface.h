@@ -109,6 +109,14 @@ public:
     virtual void Repaint() = 0;
 };
 
+// The job file import's question: whether the file belongs to a job of the database, whether
+// the merge into the open job is offered, whether the file has an offer to import.
+struct JobFileImportQuestion {
+    bool associated = false;
+    bool mergeEnabled = false;
+    bool hasOffer = false;
+};
+
 class UserInterface {
 public:
     virtual ~UserInterface();
@@ -160,6 +168,9 @@ public:
     virtual bool ChoosePreviewSize(const QList<int>& sizes, int& chosen, QWidget* parent);
     // The main window's caption; false when there is no main window (the default).
     virtual bool SetMainWindowCaption(const QString& caption);
+    // What to do with an imported job file: the id of the chosen answer (900 to 904) with the
+    // import settings stored, or IDCANCEL. By default nothing is shown and the answer is Cancel.
+    virtual int ChooseJobFileImport(const JobFileImportQuestion& question, QWidget* parent);
 };
 
 // The installed form, else the default one.

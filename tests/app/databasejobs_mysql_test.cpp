@@ -23,6 +23,9 @@
 #include "views/sqljobselectdlg.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QListWidget>
@@ -164,15 +167,58 @@ TEST_F(DatabaseJobCommands, NewAndOpenMakeAndOpenDatabaseJobs)
     }
     EXPECT_EQ(Document()->GetJobNotes(), QStringLiteral("Retakes on Friday"));
 
-    // File Delete asks first; No keeps the job, Yes deletes it.
+    // File Delete asks first; No keeps the job, and so do Cancel in the backup dialog and a
+    // backup that cannot be written; Yes with a written backup deletes it.
+    const int jobs = m_db->Query("SELECT COUNT(*) FROM Jobs")->GetSingleValue().ToInt();
+    const QString jobKey = Document()->GetJobKey();
     m_answer = IDNO;
     frame->OnCommand(ID_FILE_DELETE);
     EXPECT_EQ(m_boxes.size(), 1);
+    EXPECT_TRUE(m_boxes.first().startsWith(QStringLiteral("Are you sure you wish to delete this job?")));
     EXPECT_TRUE(Document()->IsOpen());
     m_answer = IDYES;
-    frame->OnCommand(ID_FILE_DELETE);
-    EXPECT_FALSE(Document()->IsOpen());
-    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Jobs")->GetSingleValue().ToInt(), 1);
+    QTemporaryDir backups;
+    ASSERT_TRUE(backups.isValid());
+    struct BackupCase {
+        const char* name;
+        QString path;
+        bool deleted;
+    } cases[] = {
+        {"Cancel in the backup dialog", QString(), false},
+        {"a backup that cannot be written", backups.filePath(QStringLiteral("no such folder/backup.qwf")), false},
+        {"a written backup", backups.filePath(QStringLiteral("backup.qwf")), true},
+    };
+    for (const BackupCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList titles;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            titles << dialog->windowTitle();
+            if (c.path.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(c.path);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        timer.start();
+        frame->OnCommand(ID_FILE_DELETE);
+        timer.stop();
+        EXPECT_EQ(titles, QStringList{QStringLiteral("QWF backup file")});
+        EXPECT_EQ(Document()->IsOpen(), !c.deleted);
+        EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Jobs")->GetSingleValue().ToInt(), c.deleted ? jobs - 1 : jobs);
+        EXPECT_EQ(QFile::exists(c.path), c.deleted);
+    }
+    // The backup holds the job: it opens as a job file with the database job's key.
+    {
+        CTheDocument backup(BackEndJobFile);
+        ASSERT_TRUE(backup.OpenDocument(backups.filePath(QStringLiteral("backup.qwf")), OpenReadOnly));
+        EXPECT_EQ(backup.GetJobKey(), jobKey);
+    }
 
     // A database path whose key no job has is reported and opens nothing.
     m_boxes.clear();

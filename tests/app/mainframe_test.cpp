@@ -89,8 +89,8 @@
 
 namespace {
 
-// A File menu command the main frame leaves to its mode frames, which the test frames answer.
-constexpr UINT kProbe = ID_FILE_EXPORT_QWF;
+// A command the main frame leaves to its mode frames, which the test frames answer.
+constexpr UINT kProbe = ID_DETAILS_REMOVE_ORDER;
 
 // A mode frame that counts what reaches it; it handles the Options command and can fail in it.
 class CountingFrame : public CChildFrame {
@@ -506,6 +506,48 @@ TEST_F(MainFrameTest, FileCommandsOnJobFiles)
     EXPECT_TRUE(document->IsOpen());
     EXPECT_TRUE(document->IsUntitled());
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional - <untitled>"));
+}
+
+TEST_F(MainFrameTest, MergeJobFilesMergesEachChosenFileButTheOpenJobItself)
+{
+    const QString jobs = testenv::NewFolder(QStringLiteral("MergeJobs"));
+    for (const char* name : {"A", "B"}) {
+        CTheDocument other(BackEndJobFile);
+        ASSERT_TRUE(other.NewDocument(jobs + QStringLiteral("/%1.qwf").arg(QString::fromLatin1(name)), 0, JobAttributes(), false));
+        other.CreateFolder(CObjectID(), QStringLiteral("From ") + QString::fromLatin1(name), CDetailsValues(), QString());
+        ASSERT_TRUE(other.SaveDocument());
+        ASSERT_TRUE(other.CloseDocument());
+    }
+    const QString own = jobs + QStringLiteral("/Target.qwf");
+    {
+        CTheDocument target(BackEndJobFile);
+        ASSERT_TRUE(target.NewDocument(own, 0, JobAttributes(), false));
+        target.CreateFolder(CObjectID(), QStringLiteral("Own"), CDetailsValues(), QString());
+        ASSERT_TRUE(target.SaveDocument());
+        ASSERT_TRUE(target.CloseDocument());
+    }
+    ASSERT_TRUE(document->CloseDocument());
+    ASSERT_TRUE(document->OpenDocument(own, OpenToWork));
+    GetJobFileOptions().FilesPath = jobs + QLatin1Char('/');
+    QStringList boxes;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        boxes << text;
+        return IDOK;
+    });
+    ASSERT_TRUE(Enabled(ID_FILE_MERGE_QWF));
+    {
+        // The open job's own file is among the chosen ones: it is passed over without a word.
+        jobfiletest::ModalAnswer answer(QStringLiteral("\"B.qwf\" \"Target.qwf\" \"A.qwf\""));
+        Command(ID_FILE_MERGE_QWF);
+        EXPECT_EQ(answer.Answered(), 1);
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    QStringList names;
+    for (const CObjectID& made : document->GetFolders())
+        names << document->GetFolderName(made);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"From A", "From B", "Own"}));
+    EXPECT_EQ(document->GetPathName(), own);
 }
 
 TEST_F(MainFrameTest, ImportTextFileIsInTheFileMenuAndOpensTheImport)
@@ -1649,6 +1691,62 @@ TEST_F(MainFrameTest, DetailsMenusCarryTheDuplicateAndOrderCommandsWithTheirKeys
                 owner = top->menu();
         ASSERT_TRUE(owner);
         EXPECT_EQ(owner->title(), QString::fromLatin1(c.menu));
+    }
+}
+
+TEST_F(MainFrameTest, NewFromPspaCdMakesTheJobFromTheChosenFolder)
+{
+    ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
+    const QString cd = Path("cd");
+    ASSERT_TRUE(QDir().mkpath(cd + QStringLiteral("/images")));
+    QImage portrait(16, 20, QImage::Format_RGB32);
+    portrait.fill(Qt::red);
+    ASSERT_TRUE(portrait.save(cd + QStringLiteral("/images/ann.jpg"), "JPG"));
+    {
+        QFile index(cd + QStringLiteral("/INDEX.TXT"));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write("VOL1\tIMAGES\tANN.JPG\t1\tSmith\tAnn\r\n");
+    }
+    struct FolderAnswer : UserInterface {
+        QStringList ChooseFiles(const FileChoice& choice, QWidget*) override
+        {
+            titles << choice.title;
+            return {folder};
+        }
+        int MessageBox(const QString&, const QString& text, UINT) override
+        {
+            messages << text;
+            return IDIGNORE;
+        }
+        QString folder;
+        QStringList titles;
+        QStringList messages;
+    } ui;
+    ui.folder = cd;
+    ScopedUserInterface installed(&ui);
+    QAction* command = FindMenuCommand(frame->menuBar(), ID_FILE_NEW_FROM_CD);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->text(), QStringLiteral("&PSPA CD ..."));
+    EXPECT_TRUE(Enabled(ID_FILE_NEW_FROM_CD));
+    command->trigger();
+    EXPECT_EQ(ui.titles, QStringList{QStringLiteral("New file from PSPA CD")});
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(document->GetSubjects().size(), 1);
+    EXPECT_EQ(document->GetObjectImages(CTypedObjectID(OT_SUBJECT, document->GetSubjects().front())).size(), 1);
+    EXPECT_EQ(document->GetFolders().size(), 1);
+    EXPECT_EQ(GetProfileString(QStringLiteral("Paths"), QStringLiteral("CD")), cd);
+}
+
+TEST_F(MainFrameTest, TheJobFileImportCommandsAreAlwaysOffered)
+{
+    for (const UINT id : {ID_FILE_IMPORT_QWF, ID_FILE_NEW_FROM_QWF, ID_FILE_NEW_FROM_CD}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(Enabled(id));
+        ASSERT_TRUE(document->CloseDocument());
+        EXPECT_TRUE(Enabled(id)) << "also without a job";
+        document = NewJob();
+        frame = std::make_unique<CMainFrame_Item>(document);
+        ASSERT_TRUE(frame->Create());
     }
 }
 

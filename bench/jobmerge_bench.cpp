@@ -1,0 +1,134 @@
+// Merging a school job file (5,000 subjects in 60 folders, 20,000 images with their drafts, every
+// image matched) into a new database job through the merge driver, beside reading the same job
+// file's records and pictures alone in the same run (the part of the merge no database can make
+// faster). Reported: seconds, images per second and the server round trips per image.
+#include "bench/jobfilebench.h"
+#include "document/createdocument.h"
+#include "document/imagebitmaps.h"
+#include "document/imagesource.h"
+#include "document/thedocument.h"
+#include "sql/connection.h"
+#include "zorimage/engine.h"
+
+#include "benchdatabase.h"
+
+#include <QImage>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+constexpr int Images = 20000;
+constexpr int Subjects = 5000;
+constexpr int Folders = 60;
+
+QTemporaryDir* g_dir = nullptr;
+BenchDatabase g_database;
+bool g_ready = false;
+int g_run = 0;
+
+QString SourcePath()
+{
+    return g_dir->filePath(QStringLiteral("School.qwf"));
+}
+
+void BuildSource()
+{
+    CTheDocument job(BackEndJobFile);
+    job.NewDocument(SourcePath(), 0, JobAttributes(), false);
+    QList<CObjectID> folders, subjects;
+    for (int i = 0; i < Folders; ++i)
+        folders << job.CreateFolder(CObjectID(), QStringLiteral("Class %1").arg(i + 1), CDetailsValues(), QStringLiteral("FK%1").arg(i));
+    for (int i = 0; i < Subjects; ++i)
+        subjects << job.CreateSubject(folders[i % Folders], QStringLiteral("S%1").arg(i), CDetailsValues(), QString());
+    QImage picture(64, 48, QImage::Format_RGB32);
+    for (int i = 0; i < Images; ++i) {
+        picture.fill(QColor::fromHsv((i * 37) % 360, 200, 80 + i % 150));
+        CImageSource source;
+        source.bitmap = BitmapFromQImage(picture);
+        source.file = QStringLiteral("/photos/school/IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0'));
+        job.AddImage(ImageTypeIndividual, source, -1);
+    }
+    for (int n = 1; n <= Images; ++n)
+        job.MatchImageToSubject(n, subjects[(n - 1) % Subjects]);
+    job.SaveDocument();
+    job.CloseDocument();
+}
+
+void Prepare()
+{
+    zorImage::RegisterEngineClasses();
+    if (!g_database.Open(QStringLiteral("ot_jobmerge"))) {
+        std::fprintf(stderr, "jobmerge_bench: the database benchmark is skipped: %s\n", qPrintable(g_database.why));
+        return;
+    }
+    sql::GetDatabaseServer() = g_database.db;
+    BuildSource();
+    g_ready = true;
+}
+
+void Finish()
+{
+    sql::GetDatabaseServer().reset();
+    g_database.Drop();
+}
+
+void BM_MergeJobFileIntoDatabaseJob(benchmark::State& state)
+{
+    if (!g_ready) {
+        state.SkipWithError(g_database.why.toUtf8().constData());
+        return;
+    }
+    qint64 trips = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTheDocument target(BackEndDatabase);
+        target.NewDocument(QStringLiteral("SQL:Merged %1").arg(++g_run), 0, {}, false);
+        const qint64 before = Questions(*g_database.db);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(target.MergeJob(SourcePath(), MergeMode::Merge, 0, 0, MergeImports()));
+        state.PauseTiming();
+        trips += Questions(*g_database.db) - before - 1;
+        if (target.GetImages(ImageTypeIndividual).size() != Images)
+            state.SkipWithError("the merge did not copy every image");
+        target.CloseDocument();
+        state.ResumeTiming();
+    }
+    const double runs = double(state.iterations());
+    state.counters["images_per_second"] = benchmark::Counter(double(Images) * runs, benchmark::Counter::kIsRate);
+    state.counters["round_trips"] = double(trips) / runs;
+    state.counters["round_trips_per_image"] = double(trips) / runs / Images;
+}
+
+// The baseline: every record and picture the merge reads, read from the same job file.
+void BM_ReadSourceJobFile(benchmark::State& state)
+{
+    if (!g_ready) {
+        state.SkipWithError(g_database.why.toUtf8().constData());
+        return;
+    }
+    for (auto _ : state) {
+        CTheDocument source(BackEndJobFile);
+        source.OpenDocument(SourcePath(), OpenAsSource);
+        for (const CObjectID& subject : source.GetSubjects())
+            benchmark::DoNotOptimize(source.GetSubjectKey(subject));
+        for (const CObjectID& image : source.GetImages(ImageTypeIndividual)) {
+            benchmark::DoNotOptimize(source.GetImageRecord(image));
+            benchmark::DoNotOptimize(source.GetOriginalImage(image));
+            benchmark::DoNotOptimize(source.GetMatchTableKey(image));
+        }
+        source.CloseDocument();
+    }
+    state.counters["images_per_second"] =
+        benchmark::Counter(double(Images) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(BM_MergeJobFileIntoDatabaseJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ReadSourceJobFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+int main(int argc, char** argv)
+{
+    return RunJobFileBenchmarks(argc, argv, &g_dir, Prepare, Finish);
+}

@@ -1,0 +1,501 @@
+// The images topic of a merge or transfer, and the copy of the job's two colour profiles.
+#include "document/thedocument.h"
+
+#include "core/base64.h"
+#include "core/md5.h"
+#include "core/myexception.h"
+#include "core/programevents.h"
+#include "core/randomkey.h"
+#include "document/backgrounderrorhandler.h"
+#include "document/createdocument.h"
+#include "document/imagebitmaps.h"
+#include "document/imagesource.h"
+#include "document/mergecontext.h"
+#include "platform/com/errorinfo.h"
+#include "platform/com/stream.h"
+#include "platform/system/messageinserts.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/stringtable.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+namespace {
+
+const StringTableRegistration kStrings{
+    {912, "Cannot find bitmap image file %1!s!"},
+    {913, "Cannot open bitmap image file %1!s!"},
+    {918, "Cannot access mask image file %1!s!"},
+};
+
+enum Direction { SameKind, ToDatabaseFromFile, BothDatabase, ToFileFromDatabase, BothFile };
+
+Direction DirectionOf(const CTheDocument& target, const CTheDocument& source)
+{
+    const bool toDatabase = target.GetBackEndType() == BackEndDatabase;
+    const bool fromDatabase = source.GetBackEndType() == BackEndDatabase;
+    if (toDatabase && fromDatabase)
+        return BothDatabase;
+    if (toDatabase)
+        return ToDatabaseFromFile;
+    if (fromDatabase)
+        return ToFileFromDatabase;
+    return BothFile;
+}
+
+// Pending window messages dispatched, then the idle passes the program has work for, so that a
+// long merge keeps the windows alive.
+void KeepResponsive()
+{
+    QCoreApplication::processEvents();
+    EventSource* program = GetProgramEventSource();
+    for (int pass = 0; program && pass < 64; ++pass) {
+        IdleTimeEvent idle;
+        program->FireEvent(&idle);
+        if (!idle.more)
+            break;
+    }
+}
+
+// The question for a background that cannot be read: Abort ends the merge with E_ABORT, Retry
+// reads again, Ignore goes on without.
+class BackgroundAbortRetryIgnore : public BackgroundErrorHandler {
+public:
+    bool OnError(const QString& message) override
+    {
+        switch (AfxMessageBox(message, MB_ABORTRETRYIGNORE | MB_ICONWARNING)) {
+        case IDRETRY:
+            return true;
+        case IDABORT:
+            throw ComError(E_ABORT);
+        default:
+            return false;
+        }
+    }
+};
+
+HRESULT ErrorOf(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CMyException& e) {
+        return e.Error();
+    } catch (const ComError& e) {
+        return e.Error();
+    } catch (...) {
+        return S_OK;
+    }
+}
+
+// A raster fetch under the image-file question: only the two image-file errors are asked about.
+// Answers the raster, or sets result to ImageCopyAborted or ImageCopySkipped.
+template <typename Fetch>
+ComPtr<zorImage::IBitmap> FetchRaster(Fetch fetch, const QString& file, bool& ignoreAll, int& result)
+{
+    for (;;) {
+        try {
+            return fetch();
+        } catch (...) {
+            const std::exception_ptr failure = std::current_exception();
+            const HRESULT hr = ErrorOf(failure);
+            if (hr != E_CANNOT_FIND_IMAGE_FILE && hr != E_CANNOT_OPEN_IMAGE_FILE)
+                std::rethrow_exception(failure);
+            if (ignoreAll) {
+                result = CTheDocument::ImageCopySkipped;
+                return nullptr;
+            }
+            const QString text = FormatMessageInserts(LoadString(hr == E_CANNOT_FIND_IMAGE_FILE ? 912 : 913), {file});
+            switch (AfxMessageBox(text, MB_ABORTRETRYIGNORE | MB_ICONWARNING)) {
+            case IDABORT:
+                result = CTheDocument::ImageCopyAborted;
+                return nullptr;
+            case IDRETRY:
+                continue;
+            default:
+                if (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)
+                    ignoreAll = true;
+                result = CTheDocument::ImageCopySkipped;
+                return nullptr;
+            }
+        }
+    }
+}
+
+// The source's picture of that kind drawn into a new engine bitmap of our own.
+ComPtr<zorImage::IBitmap> CopyOfImageObject(CTheDocument& source, const CObjectID& image, int kind)
+{
+    const ComPtr<zorImage::IBitmap> object = source.Impl()->GetImageObject(image, kind, ImageObjectUnprocessed);
+    if (!object)
+        return nullptr;
+    return BitmapFromQImage(BitmapToQImage(object.Get()));
+}
+
+CreationInfo CreationOf(const CImageRecord& record)
+{
+    // A stamp with its flag set carries no creation of its own: the new image gets none either.
+    if (record.creation.IsNull())
+        return CreationInfo();
+    return record.creation;
+}
+
+bool CropIsSet(const CropScale& crop)
+{
+    return crop.x != 0.0 || crop.y != 0.0 || crop.scale != 1.0 || crop.trimOn;
+}
+
+} // namespace
+
+void CTheDocument::MergeImages(const DocumentPtr& source, MergeContext& context)
+{
+    // A view set this job has under the code already is used as it is: adding it again would
+    // give the code a second set (or take it from the crops made in the first).
+    const ImageViewSets own = GetImageViewSets();
+    for (const auto& entry : source->GetImageViewSets()) {
+        if (context.viewSetMap.count(entry.first))
+            continue;
+        const auto found = own.find(entry.first);
+        const CObjectID set = found != own.end() ? found->second : AddImageViewSet(entry.first);
+        context.viewSetMap.emplace(entry.first, set);
+    }
+    MergeImagesOfType(source, context, ImageTypeIndividual);
+    MergeImagesOfType(source, context, ImageTypeGroup);
+}
+
+void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& context, int imageType)
+{
+    int number = -1;
+    if (imageType == ImageTypeIndividual) {
+        if (IsImageTypeIndexed(ImageTypeIndividual)) {
+            number = 1;
+            const CObjectIDList keys = GetMatchTableKeys();
+            for (int i = keys.size() - 1; i >= 0; --i) {
+                if (HasMatchData(keys[i])) {
+                    number = GetMatchNumber(keys[i]) + 1;
+                    break;
+                }
+            }
+        } else {
+            number = GetImageCount(ImageTypeIndividual) + 1;
+        }
+    }
+    const bool sameKind = source->GetBackEndType() == GetBackEndType();
+    const int primaryMode = MergeSettings::Read().primaryImage;
+    bool ignoreAll = false;
+    for (const CObjectID& image : source->GetImages(imageType)) {
+        KeepResponsive();
+        if (context.isMerge == 1) {
+            CObjectID existing;
+            if (sameKind && !image.IsEmpty() && ImageExists(image)) {
+                existing = image;
+            } else {
+                const QByteArray gid = source->GetImageGIDString(image);
+                if (!gid.isEmpty()) {
+                    existing = FindImageByGID(gid);
+                    if (existing.IsEmpty())
+                        existing = FindImageByKey(image.Text());
+                }
+            }
+            if (existing.IsEmpty())
+                existing = FindImageByKey(source->GetImageKey(image));
+            if (!existing.IsEmpty())
+                continue;
+        }
+
+        CObjectID copy;
+        const bool newKey = context.reallocateKeys == 1 || !context.matchImageKeys;
+        if (sameKind) {
+            copy = Impl()->CopyImageFrom(source->Impl(), image, imageType, -1);
+            // The direct copy carries the source's key; a new one is given when asked for.
+            if (!copy.IsEmpty() && newKey) {
+                const QString oldKey = source->GetImageKey(image);
+                SetImageKey(copy, MakeRandomKey());
+                context.imageKeyMap[oldKey] = GetImageKey(copy);
+            } else if (!copy.IsEmpty()) {
+                context.imageKeyMap[source->GetImageKey(image)] = GetImageKey(copy);
+            }
+        }
+        if (copy.IsEmpty()) {
+            const int copied = CopyImageAsNew(source, context, imageType, image, copy, ignoreAll);
+            if (copied == ImageCopyAborted)
+                throw CMyException(E_ABORT, "E_ABORT", "documentimages", 1874);
+            if (copied == ImageCopySkipped)
+                continue;
+            if (source->HasImageAlpha(image)) {
+                const int alpha = CopyImageAlpha(source, context, imageType, image, copy, ignoreAll);
+                if (alpha == ImageCopyAborted)
+                    throw CMyException(E_ABORT, "E_ABORT", "documentimages", 1882);
+                if (alpha == ImageCopySkipped)
+                    continue;
+                SetImageDefaultKind(copy, source->GetImageDefaultKind(image));
+            }
+        }
+        context.imageMap[image] = copy;
+        CopyImageSecondaryData(source, image, context);
+
+        if (imageType == ImageTypeIndividual)
+            CopyImageMatch(source, context, image, copy, number, primaryMode);
+        for (const QString& pose : source->GetImagePose(image))
+            SetImagePose(copy, pose);
+        if (!AreImageFacesDetected(copy) && source->AreImageFacesDetected(image))
+            SetImageFaces(copy, CopyFaceList(source->GetImageFaces(image)));
+        const CropScale crop = source->GetImageViewCombined(image, CObjectID());
+        if (CropIsSet(crop))
+            SetImageCrop(copy, crop, CObjectID());
+        const ColorCorrection correction = source->GetImageColorCorrection(image);
+        if (!(correction == ColorCorrection()))
+            SetImageColorCorrection(copy, correction);
+        const CChromaKey key = source->GetImageChromaKey(image);
+        if (key.on)
+            SetImageChromaKey(copy, key);
+        const int rotation = source->GetImageRotate(image);
+        if (rotation != 0)
+            SetImageRotate(copy, rotation - GetImageRotate(copy));
+        for (const auto& viewSet : source->GetImageViewSets()) {
+            const CropScale view = source->GetImageView(image, viewSet.second);
+            if (!CropIsSet(view))
+                continue;
+            SetImageView(copy, context.viewSetMap[viewSet.first], view);
+        }
+        const ImageMarks marks = source->GetImageMarks(image);
+        if (marks.head.hasValue || marks.feet.hasValue || marks.navel.hasValue)
+            SetImageMarks(copy, marks);
+        ++number;
+    }
+}
+
+void CTheDocument::CopyImageMatch(const DocumentPtr& source, MergeContext& context, const CObjectID& image,
+                                  const CObjectID& copy, int number, int primaryMode)
+{
+    const CObjectID entry = source->IsInMatchTable(image) ? source->GetMatchTableKey(image) : CObjectID();
+    if (entry.IsEmpty()) {
+        MatchImageToNone(number);
+        return;
+    }
+    CObjectIDList others;
+    bool wasPrimary = false;
+    if (source->IsMatchedToFolder(entry)) {
+        const CObjectID folder = source->GetMatchFolder(entry);
+        if (source->FolderExists(folder)) {
+            const CObjectID mapped = context.folderMap[folder];
+            MatchImageToFolder(number, mapped);
+            others = GetFolderMatchImages(mapped);
+            wasPrimary = source->GetFolderPrimaryImage(folder) == image;
+        } else {
+            MatchImageToNone(number);
+        }
+    } else if (source->IsMatchedToSubject(entry)) {
+        const CObjectID subject = source->GetMatchSubject(entry);
+        if (source->SubjectExists(subject)) {
+            const CObjectID mapped = context.subjectMap[subject];
+            MatchImageToSubject(number, mapped);
+            others = GetSubjectMatchImages(mapped);
+            wasPrimary = source->GetSubjectPrimaryImage(subject) == image;
+        } else {
+            MatchImageToNone(number);
+        }
+    } else if (source->IsMatchedToFamily(entry)) {
+        const CObjectID family = source->GetMatchFamily(entry);
+        if (source->FamilyExists(family)) {
+            const CObjectID mapped = context.familyMap[family];
+            MatchImageToFamily(number, mapped);
+            others = GetFamilyMatchImages(mapped);
+            wasPrimary = source->GetFamilyPrimaryImage(family) == image;
+        } else {
+            MatchImageToNone(number);
+        }
+    }
+    const bool locked = source->IsMatchLocked(entry);
+    const bool primary = source->IsMatchPrimary(entry);
+    wasPrimary = wasPrimary || primary;
+    if (!locked && !wasPrimary)
+        return;
+    const CObjectID own = GetMatchTableKey(copy);
+    if (locked)
+        SetMatchLocked(own, true);
+    // The object's match list holds match-table entries (a job file's are not its image ids).
+    const auto clearOthers = [&] {
+        for (const CObjectID& other : others)
+            SetMatchPrimary(other, false);
+    };
+    if (wasPrimary && ((context.isMerge == 0 && primary) || primaryMode == 0)) {
+        clearOthers();
+        SetMatchPrimary(own, true);
+    } else if (context.isMerge == 1 && primaryMode == 2) {
+        clearOthers();
+    }
+}
+
+int CTheDocument::CopyImageAsNew(const DocumentPtr& source, MergeContext& context, int imageType, const CObjectID& image,
+                                 CObjectID& newImage, bool& ignoreAll)
+{
+    CImageRecord record = source->GetImageRecord(image);
+    const Direction direction = DirectionOf(*this, *source);
+    CImageSource data;
+    if (direction == ToFileFromDatabase) {
+        QByteArray gid = record.gid;
+        if (gid.isEmpty() && !record.id.isEmpty()) {
+            if (record.id.size() == 22) {
+                gid = record.id.toLatin1();
+            } else {
+                const QByteArray bytes = record.id.toLocal8Bit();
+                BYTE digest[16];
+                MD5Digest(digest, bytes.constData(), size_t(bytes.size()));
+                gid = GuidToKey(digest);
+            }
+            record.gid = gid;
+        }
+        gid.replace('/', '|');
+        data.id = QString::fromLatin1(gid);
+    } else if (direction == ToDatabaseFromFile) {
+        // The job file's GID goes with the image, so that merging the file again finds it.
+        data.id = QString::fromLatin1(source->GetImageGIDString(image));
+    }
+    int result = ImageCopied;
+    // The full original travels: a database's image object is only its draft.
+    data.bitmap = FetchRaster([&] { return source->Impl()->GetOriginalImage(image); }, source->GetImageFile(image),
+                              ignoreAll, result);
+    if (result != ImageCopied)
+        return result;
+    if (!data.bitmap && direction == ToFileFromDatabase) {
+        // Only the stored draft is left: its renditions are made as it is.
+        data.bitmap = CopyOfImageObject(*source, image, ImageKindOriginal);
+        if (data.bitmap)
+            data.flags |= CImageSource::NoDraftLimit | CImageSource::DefaultProcessing;
+    }
+    if (record.flags & ImageFlagFileIsPath)
+        data.flags |= CImageSource::Linked;
+    const QString sourceKey = record.imageKey;
+    if (direction != BothDatabase && context.reallocateKeys != 1 && context.matchImageKeys)
+        data.key = record.imageKey;
+    data.file = record.file;
+    data.maskFile = record.maskFile;
+    data.creation = CreationOf(record);
+    source->GetImageProcessing(image, data.processing);
+    newImage = InsertImage(imageType, data, -1);
+    context.imageKeyMap[sourceKey] = GetImageKey(newImage);
+    return ImageCopied;
+}
+
+int CTheDocument::CopyImageAlpha(const DocumentPtr& source, MergeContext& context, int imageType, const CObjectID& image,
+                                 const CObjectID& newImage, bool& ignoreAll)
+{
+    (void)context;
+    (void)imageType;
+    const CImageRecord record = source->GetImageRecord(image);
+    const Direction direction = DirectionOf(*this, *source);
+    int result = ImageCopied;
+    ComPtr<zorImage::IBitmap> alpha = FetchRaster([&] { return source->Impl()->GetAlphaImage(image); },
+                                                  source->GetImageFile(image), ignoreAll, result);
+    if (result != ImageCopied)
+        return result;
+    if (alpha) {
+        CImageProcessing orientation;
+        orientation.orientation = ImageOrientation::FromExif(record.alphaExifOrientation);
+        ApplyImageProcessing(alpha.Get(), orientation);
+    } else if (direction == ToFileFromDatabase) {
+        alpha = CopyOfImageObject(*source, image, ImageKindAlpha);
+    }
+    SetImageAlpha(newImage, alpha.Get(), record.alphaFile, record.alphaExifOrientation);
+    return ImageCopied;
+}
+
+void CTheDocument::CopyImageSecondaryData(const DocumentPtr& source, const CObjectID& image, MergeContext& context)
+{
+    const CObjectID copy = context.imageMap[image];
+    if (copy.IsEmpty())
+        return;
+    SetImageDetails(copy, source->GetImageDetails(image));
+    const CObjectDetails extras = source->GetImageExtras(image);
+    for (int i = 0; i < extras.fields.GetCount(); ++i) {
+        const CDetailsField& field = extras.fields.GetAt(i);
+        if (extras.values.HasValue(field.id))
+            SetImageExtra(copy, field, extras.values.GetValue(field.id));
+    }
+    // Image folder links are kept by the job file only.
+    if (source->GetBackEndType() == BackEndJobFile && GetBackEndType() == BackEndJobFile) {
+        const CObjectID folder = source->GetImageFolder(image);
+        if (!folder.IsEmpty())
+            SetImageFolder(copy, context.folderMap[folder]);
+        if (source->IsImageFolderImage(image)) {
+            const CObjectID of = source->GetFolderOfFolderImage(image);
+            if (!of.IsEmpty())
+                SetFolderImage(context.folderMap[of], copy);
+        }
+    }
+
+    const CObjectID background = source->GetImageBackgroundID(image);
+    if (source->IsImageBackgroundOn(image) && !background.IsEmpty()) {
+        CObjectID mapped;
+        const auto known = context.backgroundMap.find(background);
+        if (known != context.backgroundMap.end()) {
+            mapped = known->second;
+        } else {
+            const QString name = source->GetBackgroundName(background);
+            const QString key = source->GetBackgroundKey(background);
+            BackgroundAbortRetryIgnore question;
+            const ComPtr<zorImage::IBitmap> raster = source->GetBackgroundBitmap(background, &question);
+            if (raster) {
+                mapped = ImportBackground(raster.Get(), name, key);
+                context.backgroundMap[background] = mapped;
+            }
+        }
+        if (!mapped.IsEmpty()) {
+            SetImageBackgroundID(copy, mapped);
+            SetImageBackgroundOn(copy, true);
+        }
+    }
+
+    const CObjectID mask = source->GetImageMaskID(image);
+    if (source->IsImageMaskOn(image) && !mask.IsEmpty()) {
+        CObjectID mapped;
+        const auto known = context.maskMap.find(mask);
+        if (known != context.maskMap.end()) {
+            mapped = known->second;
+        } else {
+            for (;;) {
+                const QString name = source->GetMaskName(mask);
+                const ComPtr<zorImage::IBitmap> raster = source->Impl()->GetImageMaskBitmap(image, 1);
+                if (raster) {
+                    mapped = AddMask(raster.Get(), name);
+                    context.maskMap[mask] = mapped;
+                    break;
+                }
+                const int answer =
+                    AfxMessageBox(FormatMessageInserts(LoadString(918), {name}), MB_ABORTRETRYIGNORE | MB_ICONWARNING);
+                if (answer == IDABORT)
+                    throw CMyException(E_ABORT, "E_ABORT", "documentimages", 1592);
+                if (answer != IDRETRY)
+                    break;
+            }
+        }
+        if (!mapped.IsEmpty()) {
+            SetImageMaskID(copy, mapped);
+            SetImageMaskOn(copy, true);
+        }
+    }
+}
+
+void CTheDocument::_CopyColorProfiles(const DocumentPtr& source)
+{
+    for (const int kind : {ImageTypeIndividual, ImageTypeGroup}) {
+        try {
+            const int id = source->GetColorProfileID(kind);
+            if (id == -2) {
+                // The profile stored in the job travels through a growable buffer.
+                ComPtr<IStream> sink;
+                if (FAILED(CreateMemoryStream(QByteArray(), sink.ReleaseAndGetAddressOf())))
+                    continue;
+                if (!source->GetColorProfileData(sink.Get(), kind))
+                    continue;
+                ComPtr<IStream> bytes;
+                if (FAILED(CreateMemoryStream(MemoryStreamBytes(sink.Get()), bytes.ReleaseAndGetAddressOf())))
+                    continue;
+                SetColorProfileData(bytes.Get(), kind);
+            } else if (id != 0) {
+                SetColorProfileID(id, kind);
+            }
+        } catch (...) {
+            // A kind that cannot be copied stays as the target has it.
+        }
+    }
+}

@@ -1,0 +1,189 @@
+// The document's merge of another job's pre-orders (per subject, family or folder and per set,
+// under the "Order" setting) and of the orders this job does not have yet.
+#include "document/thedocument.h"
+
+#include "core/myexception.h"
+#include "core/randomkey.h"
+#include "document/backgrounderrorhandler.h"
+#include "document/mergecontext.h"
+#include "model/orderrecords.h"
+#include "model/preorderrecords.h"
+#include "platform/ui/messagebox.h"
+
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// A background that cannot be read: Retry reads it again, Ignore goes on without it, Abort
+// cancels the merge.
+class AbortRetryIgnore : public BackgroundErrorHandler {
+public:
+    bool OnError(const QString& message) override
+    {
+        switch (AfxMessageBox(message, MB_ABORTRETRYIGNORE | MB_ICONWARNING)) {
+        case IDRETRY:
+            return true;
+        case IDABORT:
+            THROW_MYEXCEPTION(E_ABORT);
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+CTheDocument::PreOrderMerge CTheDocument::PreOrderMergeSetting()
+{
+    switch (MergeSettings::Read().order) {
+    case 1: return PreOrderMerge::Replace;
+    case 2: return PreOrderMerge::Add;
+    default: return PreOrderMerge::OnlyWhenNone;
+    }
+}
+
+void CTheDocument::MergeObjectPreOrders(const DocumentPtr& source, const CTypedObjectID& object, MergeContext& context)
+{
+    MergeObjectPreOrders(source, object, context, PreOrderMergeSetting());
+}
+
+void CTheDocument::MergeObjectPreOrders(const DocumentPtr& source, const CTypedObjectID& object, MergeContext& context,
+                                        PreOrderMerge defaultSetMode)
+{
+    MergePreOrderSet(source, object, CObjectID(), defaultSetMode, context);
+    // Named sets are always replaced; the copy of the keys keeps the walk clear of the map.
+    CObjectIDList named;
+    for (const auto& entry : context.preOrderSetMap)
+        if (!entry.first.IsEmpty())
+            named.append(entry.first);
+    for (const CObjectID& set : named)
+        MergePreOrderSet(source, object, set, PreOrderMerge::Replace, context);
+}
+
+void CTheDocument::MergePreOrderSet(const DocumentPtr& source, const CTypedObjectID& object, const CObjectID& set,
+                                    PreOrderMerge mode, MergeContext& context)
+{
+    const ObjectIDMap<CObjectID>* objects = nullptr;
+    switch (object.type) {
+    case OT_SUBJECT: objects = &context.subjectMap; break;
+    case OT_FAMILY: objects = &context.familyMap; break;
+    case OT_FOLDER: objects = &context.folderMap; break;
+    default: return;
+    }
+    const auto mappedObject = objects->find(object.key);
+    if (mappedObject == objects->end() || mappedObject->second.IsEmpty())
+        return;
+    const CTypedObjectID target(object.type, mappedObject->second);
+    const auto mappedSet = context.preOrderSetMap.find(set);
+    const CObjectID targetSet = mappedSet == context.preOrderSetMap.end() ? CObjectID() : mappedSet->second;
+
+    CTheDocumentImpl* from = source->Impl();
+    CPreOrderEntries entries;
+    from->GetPreOrderItems(object, entries);
+    // The target's state is taken once for the object and set: with several customers, the
+    // second customer's pre-orders must neither remove nor be refused by the first one's.
+    const bool targetHad = HasPreOrder(target, targetSet);
+    bool cleared = false;
+    for (const auto& entry : entries) {
+        if (entry.first.set != set)
+            continue;
+        const auto mappedCustomer = context.customerMap.find(entry.first.customer);
+        const CObjectID customer = mappedCustomer == context.customerMap.end() ? CObjectID() : mappedCustomer->second;
+        CPreOrderItemMap preOrders;
+        from->GetPreOrderItem(object, entry.first.customer, set, preOrders);
+        if (!preOrders.empty() && !(mode == PreOrderMerge::OnlyWhenNone && targetHad)) {
+            if (mode != PreOrderMerge::Add && !cleared) {
+                DeletePreOrder(target, targetSet);
+                cleared = true;
+            }
+            for (const auto& preOrder : preOrders)
+                context.preOrderMap[preOrder.first] = AddPreOrder(target, preOrder.second, customer, targetSet);
+            const bool paid = from->HasPreOrderPaid(object, set);
+            const QString comment = from->GetPreOrderComment(object, set);
+            switch (mode) {
+            case PreOrderMerge::Replace:
+                SetPreOrderPaid(target, paid, targetSet);
+                SetPreOrderComment(target, comment, targetSet);
+                break;
+            case PreOrderMerge::Add:
+                SetPreOrderPaid(target, paid || HasPreOrderPaid(target, targetSet), targetSet);
+                break;
+            case PreOrderMerge::OnlyWhenNone:
+                SetPreOrderPaid(target, paid, targetSet);
+                if (!comment.isEmpty() && GetPreOrderComment(target, targetSet).isEmpty())
+                    SetPreOrderComment(target, comment, targetSet);
+                break;
+            }
+        }
+        if (from->IsRetouchPending(object))
+            SetRetouchPending(target, true, 0);
+    }
+}
+
+void CTheDocument::MergeOrders(const DocumentPtr& source, MergeContext& context)
+{
+    if (!(context.topics & MergeContext::TopicOrders))
+        return;
+    CTheDocumentImpl* from = source->Impl();
+    std::set<QString> ownKeys;
+    for (const CObjectID& order : GetOrders())
+        ownKeys.insert(order.Text());
+
+    // Every order is translated before the first is written, so that one the tables cannot
+    // translate leaves this job's orders as they were.
+    std::vector<COrderRecord> incoming;
+    for (const CObjectID& key : from->GetOrders()) {
+        COrderRecord order;
+        from->GetOrder(key, order);
+        // Existing orders are never changed.
+        if (ownKeys.count(order.OrderKey))
+            continue;
+        if (order.Object.type != OT_NONE && !order.Object.key.IsEmpty())
+            order.Object = context.mapped(order.Object);
+        if (!order.PreOrderSetID.IsEmpty()) {
+            const auto set = context.preOrderSetMap.find(order.PreOrderSetID);
+            if (set == context.preOrderSetMap.end())
+                throw std::out_of_range("invalid map<K, T> key");
+            order.PreOrderSetID = set->second;
+        }
+        for (COrderItemRecord& item : order.Items) {
+            for (COrderComponentRecord& component : item.Components)
+                for (COrderComponentImage& image : component.Images)
+                    image.ImageKey = context.imageKeyMap[image.ImageKey];
+            if (!item.PreOrderID.IsEmpty()) {
+                const auto preOrder = context.preOrderMap.find(item.PreOrderID);
+                item.PreOrderID = preOrder == context.preOrderMap.end() ? CObjectID() : preOrder->second;
+            }
+        }
+        if (context.reallocateKeys == 1) {
+            order.OrderKey = MakeRandomKey();
+            for (COrderItemRecord& item : order.Items) {
+                item.OrderItemKey = MakeRandomKey();
+                item.OrderKey = order.OrderKey;
+            }
+        }
+        incoming.push_back(std::move(order));
+    }
+
+    AbortRetryIgnore handler;
+    for (const COrderRecord& order : incoming) {
+        for (const COrderItemRecord& item : order.Items)
+            for (const COrderComponentRecord& component : item.Components)
+                for (const COrderComponentImage& image : component.Images) {
+                    if (image.BackgroundKey.isEmpty())
+                        continue;
+                    const CObjectID background = from->FindBackgroundByKey(image.BackgroundKey);
+                    // A key the source does not know names nothing to bring over.
+                    if (background.IsEmpty() || context.backgroundMap.count(background))
+                        continue;
+                    const QString name = source->GetBackgroundName(background);
+                    const ComPtr<zorImage::IBitmap> raster = source->GetBackgroundBitmap(background, &handler);
+                    context.backgroundMap[background] =
+                        raster ? ImportBackground(raster.Get(), name, image.BackgroundKey) : CObjectID();
+                }
+        SetPreOrdersChanged(true);
+        ImportOnlineOrder(order);
+    }
+}

@@ -1,0 +1,157 @@
+// The document's merge of another job's print queues: every page worth copying goes, with its
+// objects translated through the merge's tables, to the queue here of the same description.
+#include "document/thedocument.h"
+
+#include "document/mergecontext.h"
+#include "document/packpagerecord.h"
+
+#include <QStringList>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A reference is carried over through the tables only when it names an object; a text kept in
+// the customer slot of an older page is no object of either job and stays as it is.
+bool NamesObject(const CTypedObjectID& object) { return object.type != OT_NONE && object.type != OT_MISC; }
+
+// With the orders merged, pages the orders made are made again from them here, so only pages
+// made in the program are copied; otherwise digital-delivery pages are passed over.
+bool PassedOver(const CPackPageRecord& page, std::int32_t topics)
+{
+    if (topics & MergeContext::TopicOrders)
+        return page.OrderSource != CPackPageRecord::SourceProgram;
+    return page.IsDigitalDelivery();
+}
+
+QString ObjectText(const CTypedObjectID& object)
+{
+    // A reference without a key names nothing, whatever kind it carries.
+    if (object.key.IsEmpty())
+        return QString();
+    return QString::number(object.type) + QLatin1Char(':') + object.key.Text();
+}
+
+// What makes a queued page the same page again: its kind and the order item it was made for; a
+// group or composite page is that of its group or composite (already translated into this job),
+// any other page is made for its objects with its layout, pose and picture.
+QString PageIdentity(const CPackPageRecord& page)
+{
+    QStringList parts{QString::number(page.PackType), page.OrderKey, page.OrderItemKey};
+    if (page.PackType == CPackPageRecord::Group) {
+        parts << page.GroupPageID.Text();
+    } else if (page.PackType == CPackPageRecord::Composite) {
+        parts << page.CompositePageID.Text();
+    } else {
+        parts << ObjectText(page.PageObject) << page.Layout << page.Pose << page.ImageID.Text()
+              << QString::number(page.Members.type);
+        for (const CObjectID& member : page.Members.keys)
+            parts << member.Text();
+    }
+    return parts.join(QChar(0x1f));
+}
+
+} // namespace
+
+void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
+{
+    CTheDocumentImpl* from = source->Impl();
+    const CObjectIDList sourceQueues = from->GetPackQueues();
+    if (sourceQueues.isEmpty())
+        return;
+
+    // Everything is read and translated before the first write, so that a page the tables
+    // cannot translate leaves this job's queues as they were.
+    std::map<QString, CObjectID> byDescription;
+    const CObjectIDList ownQueues = GetPackQueues();
+    for (const CObjectID& queue : ownQueues)
+        byDescription.emplace(GetPackQueueDescription(queue), queue);
+    // The pages this job holds already, counted, so that merging the same job again queues each
+    // of its pages once: every page here stands for one incoming page that is the same.
+    std::map<QString, int> held;
+    for (const CObjectID& queue : ownQueues) {
+        for (const CObjectID& key : GetQueuePages(queue)) {
+            CPackPageRecord page;
+            GetPackPage(key, page);
+            ++held[PageIdentity(page)];
+        }
+    }
+
+    struct Planned {
+        // A database job's default queue has the empty id: whether the queue is there is its own flag.
+        CObjectID queue;
+        bool exists = false;
+        QString newQueue;
+        std::vector<CPackPageRecord> pages;
+    };
+    std::vector<Planned> plan;
+    for (int i = 0; i < sourceQueues.size(); ++i) {
+        const QString description = from->GetPackQueueDescription(sourceQueues[i]);
+        Planned step;
+        if (i == 0 && !ownQueues.isEmpty()) {
+            step.queue = ownQueues.front();
+            step.exists = true;
+        } else {
+            const auto found = i == 0 ? byDescription.end() : byDescription.find(description);
+            if (found != byDescription.end()) {
+                step.queue = found->second;
+                step.exists = true;
+            } else
+                step.newQueue = description;
+        }
+        for (const CObjectID& key : from->GetQueuePages(sourceQueues[i])) {
+            CPackPageRecord page;
+            from->GetPackPage(key, page);
+            if (PassedOver(page, context.topics))
+                continue;
+            if (page.PageObject.type != OT_NONE)
+                page.PageObject = context.mapped(page.PageObject);
+            for (CObjectID& member : page.Members.keys)
+                member = context.mapped(CTypedObjectID(page.Members.type, member)).key;
+            for (CTypedObjectID& member : page.MemberList)
+                if (NamesObject(member) && !member.key.IsEmpty())
+                    member = context.mapped(member);
+            if (NamesObject(page.Owner) && !page.Owner.key.IsEmpty())
+                page.Owner = context.mapped(page.Owner);
+            if (page.PackType == CPackPageRecord::Group) {
+                page.GroupPageID = context.groupMap[page.GroupPageID];
+                if (page.GroupPageID.IsEmpty())
+                    continue;
+            } else if (page.PackType == CPackPageRecord::Composite) {
+                page.CompositePageID = context.compositeMap[page.CompositePageID];
+                if (page.CompositePageID.IsEmpty())
+                    continue;
+            }
+            if (page.SpecializedSubject.type != OT_NONE && !page.SpecializedSubject.key.IsEmpty())
+                page.SpecializedSubject = context.mapped(page.SpecializedSubject);
+            // The page's own picture is one of the source's images; its background follows the
+            // images' background table where that has it.
+            if (!page.ImageID.IsEmpty())
+                page.ImageID = context.mapped(CTypedObjectID(OT_IMAGE, page.ImageID)).key;
+            const auto background = context.backgroundMap.find(page.BackgroundID);
+            if (!page.BackgroundID.IsEmpty() && background != context.backgroundMap.end())
+                page.BackgroundID = background->second;
+            const auto same = held.find(PageIdentity(page));
+            if (same != held.end() && same->second > 0) {
+                --same->second;
+                continue;
+            }
+            // The page follows those queued here in the order of adding.
+            page.Sequence = 0;
+            step.pages.push_back(std::move(page));
+        }
+        plan.push_back(std::move(step));
+    }
+
+    for (Planned& step : plan) {
+        // A job without any queue gets one for the first source queue.
+        if (!step.exists)
+            step.queue = AddPackQueue(step.newQueue, QString());
+        for (CPackPageRecord& page : step.pages) {
+            page.QueueID = step.queue;
+            AddToQueue(page);
+        }
+    }
+}

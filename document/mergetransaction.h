@@ -1,0 +1,34 @@
+// One merge into the open job made all or nothing: a database job's writes go in one transaction;
+// a job file is not committed, and is read back from its file when the merge fails.
+#pragma once
+
+#include <memory>
+
+class CTheDocument;
+namespace sql {
+class Transaction;
+} // namespace sql
+
+class MergeTransaction {
+public:
+    // Writes a database job's pending edits first, so that they stay whatever the merge does.
+    explicit MergeTransaction(CTheDocument& target);
+    // Without Commit: a database job rolls back and reads its rows again; a job file without
+    // unsaved changes before the merge is read back from its file. A job file that had unsaved
+    // changes keeps what the merge wrote in memory (its file is untouched either way).
+    ~MergeTransaction();
+    MergeTransaction(const MergeTransaction&) = delete;
+    MergeTransaction& operator=(const MergeTransaction&) = delete;
+
+    void Commit();
+    // True when a failed merge left the target exactly as it was.
+    bool CanUndo() const;
+
+private:
+    void Undo();
+
+    CTheDocument& m_target;
+    std::unique_ptr<sql::Transaction> m_transaction;
+    bool m_jobFileWasModified = false;
+    bool m_done = false;
+};
