@@ -5,6 +5,7 @@
 #include "document/mergecontext.h"
 #include "document/packpagerecord.h"
 
+#include <QStringList>
 #include <map>
 #include <utility>
 #include <vector>
@@ -35,28 +36,44 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
 
     // Everything is read and translated before the first write, so that a page the tables
     // cannot translate leaves this job's queues as they were.
-    std::map<QString, CObjectID> byDescription;
+    // A queue of the target: one it has, or one of those this merge makes (by their order).
+    struct TargetQueue {
+        CObjectID id;
+        int made = -1;
+    };
+    std::map<QString, TargetQueue> byDescription;
+    QStringList madeQueues;
     const CObjectIDList ownQueues = GetPackQueues();
     for (const CObjectID& queue : ownQueues)
-        byDescription.emplace(GetPackQueueDescription(queue), queue);
+        byDescription.emplace(GetPackQueueDescription(queue), TargetQueue{queue});
+    // A job without any queue gets one for the first source queue before the queues are looked
+    // up by description, so that later source queues of that description join it.
+    TargetQueue first = ownQueues.isEmpty() ? TargetQueue{} : TargetQueue{ownQueues.front()};
+    if (ownQueues.isEmpty()) {
+        madeQueues << from->GetPackQueueDescription(sourceQueues.front());
+        first.made = 0;
+        byDescription.emplace(madeQueues.front(), first);
+    }
 
     struct Planned {
-        CObjectID queue;
-        QString newQueue;
+        TargetQueue queue;
         std::vector<CPackPageRecord> pages;
     };
     std::vector<Planned> plan;
     for (int i = 0; i < sourceQueues.size(); ++i) {
-        const QString description = from->GetPackQueueDescription(sourceQueues[i]);
         Planned step;
-        if (i == 0 && !ownQueues.isEmpty()) {
-            step.queue = ownQueues.front();
+        if (i == 0) {
+            step.queue = first;
         } else {
-            const auto found = i == 0 ? byDescription.end() : byDescription.find(description);
-            if (found != byDescription.end())
+            const QString description = from->GetPackQueueDescription(sourceQueues[i]);
+            const auto found = byDescription.find(description);
+            if (found != byDescription.end()) {
                 step.queue = found->second;
-            else
-                step.newQueue = description;
+            } else {
+                // Queues made for later source queues are not looked up again.
+                step.queue.made = madeQueues.size();
+                madeQueues << description;
+            }
         }
         for (const CObjectID& key : from->GetQueuePages(sourceQueues[i])) {
             CPackPageRecord page;
@@ -97,12 +114,13 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
         plan.push_back(std::move(step));
     }
 
+    std::vector<CObjectID> made;
+    for (const QString& description : madeQueues)
+        made.push_back(AddPackQueue(description, QString()));
     for (Planned& step : plan) {
-        // A job without any queue gets one for the first source queue.
-        if (step.queue.IsEmpty())
-            step.queue = AddPackQueue(step.newQueue, QString());
+        const CObjectID queue = step.queue.made >= 0 ? made[std::size_t(step.queue.made)] : step.queue.id;
         for (CPackPageRecord& page : step.pages) {
-            page.QueueID = step.queue;
+            page.QueueID = queue;
             AddToQueue(page);
         }
     }
