@@ -1568,6 +1568,7 @@ TEST_F(MainFrameTest, NewFromPspaCdMakesTheJobFromTheChosenFolder)
     EXPECT_EQ(document->GetObjectImages(CTypedObjectID(OT_SUBJECT, document->GetSubjects().front())).size(), 1);
     EXPECT_EQ(document->GetFolders().size(), 1);
     EXPECT_EQ(GetProfileString(QStringLiteral("Paths"), QStringLiteral("CD")), cd);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional - <untitled> *")) << "the caption of the new job";
 }
 
 TEST_F(MainFrameTest, TheJobFileImportCommandsAreAlwaysOffered)
