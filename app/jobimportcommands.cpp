@@ -21,7 +21,8 @@ void CMainFrame_Item::AddJobImportCommands()
     AddCommand(ID_FILE_NEW_FROM_CD, [this] {
         RunFileCommand([this] {
             if (const DocumentPtr& document = GetDocument())
-                document->OnFileNewFromSchoolCD(this);
+                if (document->OnFileNewFromSchoolCD(this))
+                    RefreshCaption();
         });
     });
     AddCommand(ID_FILE_IMPORT_QWF, [this] { RunFileCommand([this] { FileImportJobFile(); }); });
@@ -48,6 +49,7 @@ void CMainFrame_Item::FileImportJobFile()
     }
     if (!document->ImportJobFile(path, this))
         return;
+    RefreshCaption();
     document->ProcessPreOrders(true);
     document->Impl()->SaveDocument();
     document->Impl()->ReopenDocument(OpenToWork);
@@ -73,4 +75,5 @@ void CMainFrame_Item::FileNewFromJobFile()
         return;
     document->ProcessPreOrders(true);
     AddToRecentFiles(document->GetPathName());
+    RefreshCaption();
 }

@@ -6,7 +6,6 @@
 #include "document/packpagerecord.h"
 
 #include <QStringList>
-
 #include <map>
 #include <utility>
 #include <vector>
@@ -64,10 +63,25 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
 
     // Everything is read and translated before the first write, so that a page the tables
     // cannot translate leaves this job's queues as they were.
-    std::map<QString, CObjectID> byDescription;
+    // A queue of the target: one it has, or one of those this merge makes (by their order).
+    struct TargetQueue {
+        CObjectID id;
+        int made = -1;
+    };
+    std::map<QString, TargetQueue> byDescription;
+    QStringList madeQueues;
     const CObjectIDList ownQueues = GetPackQueues();
     for (const CObjectID& queue : ownQueues)
-        byDescription.emplace(GetPackQueueDescription(queue), queue);
+        byDescription.emplace(GetPackQueueDescription(queue), TargetQueue{queue});
+    // A job without any queue gets one for the first source queue before the queues are looked
+    // up by description, so that later source queues of that description join it.
+    TargetQueue first = ownQueues.isEmpty() ? TargetQueue{} : TargetQueue{ownQueues.front()};
+    if (ownQueues.isEmpty()) {
+        madeQueues << from->GetPackQueueDescription(sourceQueues.front());
+        first.made = 0;
+        byDescription.emplace(madeQueues.front(), first);
+    }
+
     // The pages this job holds already, counted, so that merging the same job again queues each
     // of its pages once: every page here stands for one incoming page that is the same.
     std::map<QString, int> held;
@@ -80,26 +94,24 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
     }
 
     struct Planned {
-        // A database job's default queue has the empty id: whether the queue is there is its own flag.
-        CObjectID queue;
-        bool exists = false;
-        QString newQueue;
+        TargetQueue queue;
         std::vector<CPackPageRecord> pages;
     };
     std::vector<Planned> plan;
     for (int i = 0; i < sourceQueues.size(); ++i) {
-        const QString description = from->GetPackQueueDescription(sourceQueues[i]);
         Planned step;
-        if (i == 0 && !ownQueues.isEmpty()) {
-            step.queue = ownQueues.front();
-            step.exists = true;
+        if (i == 0) {
+            step.queue = first;
         } else {
-            const auto found = i == 0 ? byDescription.end() : byDescription.find(description);
+            const QString description = from->GetPackQueueDescription(sourceQueues[i]);
+            const auto found = byDescription.find(description);
             if (found != byDescription.end()) {
                 step.queue = found->second;
-                step.exists = true;
-            } else
-                step.newQueue = description;
+            } else {
+                // Queues made for later source queues are not looked up again.
+                step.queue.made = madeQueues.size();
+                madeQueues << description;
+            }
         }
         for (const CObjectID& key : from->GetQueuePages(sourceQueues[i])) {
             CPackPageRecord page;
@@ -145,12 +157,13 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
         plan.push_back(std::move(step));
     }
 
+    std::vector<CObjectID> made;
+    for (const QString& description : madeQueues)
+        made.push_back(AddPackQueue(description, QString()));
     for (Planned& step : plan) {
-        // A job without any queue gets one for the first source queue.
-        if (!step.exists)
-            step.queue = AddPackQueue(step.newQueue, QString());
+        const CObjectID queue = step.queue.made >= 0 ? made[std::size_t(step.queue.made)] : step.queue.id;
         for (CPackPageRecord& page : step.pages) {
-            page.QueueID = step.queue;
+            page.QueueID = queue;
             AddToQueue(page);
         }
     }

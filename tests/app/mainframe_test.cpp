@@ -1735,6 +1735,41 @@ TEST_F(MainFrameTest, NewFromPspaCdMakesTheJobFromTheChosenFolder)
     EXPECT_EQ(document->GetObjectImages(CTypedObjectID(OT_SUBJECT, document->GetSubjects().front())).size(), 1);
     EXPECT_EQ(document->GetFolders().size(), 1);
     EXPECT_EQ(GetProfileString(QStringLiteral("Paths"), QStringLiteral("CD")), cd);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional - <untitled> *")) << "the caption of the new job";
+}
+
+TEST_F(MainFrameTest, ImportingAJobFileIntoAJobFileMergesIt)
+{
+    const QString other = Path("Other.qwf");
+    ASSERT_TRUE(apptest::MakeJobFile(other, QStringLiteral("theirs")));
+    struct Answers : UserInterface {
+        int ChooseJobFileImport(const JobFileImportQuestion&, QWidget*) override
+        {
+            ++questions;
+            return IDCANCEL;
+        }
+        int questions = 0;
+    } ui;
+    ScopedUserInterface installed(&ui);
+    ASSERT_EQ(document->GetBackEndType(), BackEndJobFile);
+    // The merge's own file choice picks the other job file.
+    QString title;
+    {
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                title = dialog->windowTitle();
+                dialog->selectFile(other);
+                static_cast<QDialog*>(dialog)->accept();
+            }
+        });
+        timer.start();
+        Command(ID_FILE_IMPORT_QWF);
+    }
+    EXPECT_EQ(title, QStringLiteral("Merge file"));
+    EXPECT_EQ(ui.questions, 0);
+    EXPECT_EQ(document->GetJobTags(), TextSet{QStringLiteral("theirs")});
 }
 
 TEST_F(MainFrameTest, TheJobFileImportCommandsAreAlwaysOffered)

@@ -193,6 +193,23 @@ TEST_F(JobFileImport, NewJobsPreserveOrReallocateTheFilesKey)
     }
 }
 
+TEST_F(JobFileImport, ANewJobBesideTheAssociatedOneGetsNewKeys)
+{
+    const QString associated = DatabaseJob("Associated", "SA", "", "");
+    const QString path = JobFile("beside.qwf", "SA", "", "", QStringLiteral("KEYBESID"));
+    DocumentPtr document = MakeDocument(BackEndDatabase);
+    m_ui.choices = {902};
+    ASSERT_TRUE(document->ImportJobFile(path, nullptr));
+    ASSERT_EQ(m_ui.questions.size(), 1u);
+    EXPECT_TRUE(m_ui.questions[0].associated);
+    EXPECT_NE(document->GetPathName(), associated);
+    EXPECT_NE(document->Impl()->GetJobKey(), QStringLiteral("KEYBESID"));
+    ASSERT_EQ(document->GetSubjects().size(), 1);
+    EXPECT_NE(document->GetSubjectKey(document->GetSubjects().front()), QStringLiteral("SA"));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects WHERE SubjectKey='SA'"), 1) << "the associated job's subject only";
+    document->CloseDocument();
+}
+
 TEST_F(JobFileImport, ACancelledTransferDeletesTheNewJobAndTheDraftSizeComesBack)
 {
     // A linked picture that is gone by the time of the transfer: the question is answered Abort.
