@@ -65,8 +65,8 @@ TEST_F(QueueMergeDatabase, TheFirstQueueGoesToTheDefaultQueueAndMergingTwiceMake
         } expected[] = {{queues[0], "L1"}, {queues[1], "L2"}};
         for (const auto& e : expected) {
             const CObjectIDList pages = target->GetQueuePages(e.queue);
-            // Pages are queued again by a second merge: the queue step adds and never compares.
-            ASSERT_EQ(pages.size(), run);
+            // A second merge finds each page queued already and adds none.
+            ASSERT_EQ(pages.size(), 1);
             for (const CObjectID& key : pages) {
                 CPackPageRecord page;
                 target->GetPackPage(key, page);
