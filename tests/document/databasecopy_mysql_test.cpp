@@ -2,6 +2,7 @@
 // interface, holds what it held: folders and subjects, composite pages, group pages, aspect ratios,
 // the colour profile, graphics and backgrounds.
 #include "tests/sql/mysqltestenv.h"
+#include "tests/document/jobfilesschematest.h"
 
 #include "document/createdocument.h"
 #include "document/imagebitmaps.h"
@@ -194,18 +195,8 @@ void ExpectSameNames(const CGroupNames& a, const CGroupNames& b)
     }
 }
 
-class DatabaseCopy : public sqltest::SchemaTest {
+class DatabaseCopy : public JobFilesSchemaTest {
 protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
-    void SetUp() override
-    {
-        SchemaTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_TRUE(ConnectShared());
-        ASSERT_TRUE(m_dir.isValid());
-        GetJobFileOptions().FilesPath = m_dir.path() + QLatin1Char('/');
-    }
     DocumentPtr NewJobFile(const char* name)
     {
         DocumentPtr doc = MakeDocument(BackEndJobFile);
@@ -214,7 +205,6 @@ protected:
         EXPECT_TRUE(doc->NewDocument(m_dir.filePath(QString::fromLatin1(name)), 0, settings, false));
         return doc;
     }
-    QTemporaryDir m_dir;
 };
 
 QByteArray SrgbProfile()

@@ -2,6 +2,7 @@
 // a subject's, a family's or a folder's key in that order; a new job from the file with its keys
 // kept or made anew; a cancelled transfer leaves no job; the draft size option comes back.
 #include "tests/sql/mysqltestenv.h"
+#include "tests/document/jobfilesschematest.h"
 
 #include "document/createdocument.h"
 #include "document/imagebitmaps.h"
@@ -49,17 +50,13 @@ struct Answers : UserInterface {
     QStringList messages;
 };
 
-class JobFileImport : public sqltest::SchemaTest {
+class JobFileImport : public JobFilesSchemaTest {
 protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        JobFilesSchemaTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        ASSERT_TRUE(m_dir.isValid());
-        GetJobFileOptions().FilesPath = m_dir.path() + QLatin1Char('/');
         m_savedDraftSize = GetJobFileOptions().DefaultDraftSize;
         m_installed = std::make_unique<ScopedUserInterface>(&m_ui);
     }
@@ -100,7 +97,6 @@ protected:
     qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
     QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
 
-    QTemporaryDir m_dir;
     Answers m_ui;
     std::unique_ptr<ScopedUserInterface> m_installed;
     int m_savedDraftSize = 0;

@@ -3,6 +3,7 @@
 // midway leaving the job as it was; the export of a database job refused where the file cannot be
 // written.
 #include "tests/sql/mysqltestenv.h"
+#include "tests/document/jobfilesschematest.h"
 
 #include "document/createdocument.h"
 #include "document/imagebitmaps.h"
@@ -128,18 +129,8 @@ std::string Lines(const QStringList& facts)
     return facts.join(QLatin1Char('\n')).toStdString();
 }
 
-class JobTransfer : public sqltest::SchemaTest {
+class JobTransfer : public JobFilesSchemaTest {
 protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
-    void SetUp() override
-    {
-        SchemaTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_TRUE(ConnectShared());
-        ASSERT_TRUE(m_dir.isValid());
-        GetJobFileOptions().FilesPath = m_dir.path() + QLatin1Char('/');
-    }
     QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
     // A school job: folders, subjects, a family, matched and cropped images, an order, a queue.
     void BuildSchool(CTheDocument& a)
@@ -211,7 +202,6 @@ protected:
         EXPECT_TRUE(doc->SaveDocument());
         return doc;
     }
-    QTemporaryDir m_dir;
 };
 
 TEST_F(JobTransfer, AJobFileThroughTheDatabaseAndBackKeepsEveryRecord)

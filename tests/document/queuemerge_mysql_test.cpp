@@ -2,6 +2,7 @@
 // (the one without an id): the first source queue's pages go there, and merging twice makes no
 // further queue.
 #include "tests/sql/mysqltestenv.h"
+#include "tests/document/jobfilesschematest.h"
 
 #include "document/createdocument.h"
 #include "document/mergecontext.h"
@@ -14,20 +15,7 @@
 
 namespace {
 
-class QueueMergeDatabase : public sqltest::SchemaTest {
-protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
-    void SetUp() override
-    {
-        SchemaTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_TRUE(ConnectShared());
-        ASSERT_TRUE(m_dir.isValid());
-        GetJobFileOptions().FilesPath = m_dir.path() + QLatin1Char('/');
-    }
-    QTemporaryDir m_dir;
-};
+class QueueMergeDatabase : public JobFilesSchemaTest {};
 
 TEST_F(QueueMergeDatabase, TheFirstQueueGoesToTheDefaultQueueAndMergingTwiceMakesNoQueue)
 {
