@@ -27,17 +27,7 @@ std::pair<QString, QString> Lindet::BackprintLines(const QString& text) { return
 
 HRESULT Lindet::get_PageOrientation(float dim1, float dim2, _PAPER_ORIENTATION* orientation)
 {
-    if (!orientation)
-        return E_POINTER;
-    const PaperMatch match = MatchPaperSize(m_settings.sizes, dim1, dim2);
-    if (match.index < 0)
-        return ReportError(RASTREL_E_DRIVER, Strings(), 205, {FormatG(dim1), FormatG(dim2)});
-    m_sizeCode = m_settings.sizes[std::size_t(match.index)].code;
-    orientation->size = match.rotated ? dim2 : dim1;
-    orientation->runs = psUpDown;
-    orientation->rotate180 = 0;
-    orientation->rotate90 = 0;
-    return S_OK;
+    return RollPageOrientation(m_settings.sizes, Strings(), dim1, dim2, orientation, m_sizeCode);
 }
 
 HRESULT Lindet::OnStartJob(const QString& document)

@@ -1,6 +1,8 @@
 // The paper size table.
 #include "drivers/skeleton/papersize.h"
 
+#include "drivers/skeleton/drivererrors.h"
+
 #include <QStringList>
 #include <cmath>
 #include <locale>
@@ -144,3 +146,19 @@ QString PaperSizeLine(const PaperSize& s)
 
 bool NewPaperSizeUnitsMm() { return g_newUnitsMm; }
 void SetNewPaperSizeUnitsMm(bool mm) { g_newUnitsMm = mm; }
+
+HRESULT RollPageOrientation(const PaperSizeTable& table, const DriverStringTable& strings, float dim1, float dim2,
+                            _PAPER_ORIENTATION* orientation, QString& sizeCode)
+{
+    if (!orientation)
+        return E_POINTER;
+    const PaperMatch match = MatchPaperSize(table, dim1, dim2);
+    if (match.index < 0)
+        return ReportError(RASTREL_E_DRIVER, strings, 205, {FormatG(dim1), FormatG(dim2)});
+    sizeCode = table[std::size_t(match.index)].code;
+    orientation->size = match.rotated ? dim2 : dim1;
+    orientation->runs = psUpDown;
+    orientation->rotate180 = 0;
+    orientation->rotate90 = 0;
+    return S_OK;
+}

@@ -2,6 +2,9 @@
 // (one text, entries joined by ";") and the matching of a page against them.
 #pragma once
 
+#include "drivers/contract/rastrel.h"
+#include "drivers/skeleton/stringtable.h"
+
 #include <QString>
 #include <vector>
 
@@ -30,6 +33,11 @@ struct PaperMatch {
 // The first exact match (inches exactly, millimetres within 1 mm; not rotated before rotated),
 // else the smallest entry the page fits; dim1 and dim2 in inches.
 PaperMatch MatchPaperSize(const PaperSizeTable& table, float dim1, float dim2);
+// The orientation of a page printed upright on a roll that runs up and down, at the width of the
+// table's matching size, whose code goes to sizeCode; with no match the driver error 205 of the
+// strings, naming the two dimensions.
+HRESULT RollPageOrientation(const PaperSizeTable& table, const DriverStringTable& strings, float dim1, float dim2,
+                            _PAPER_ORIENTATION* orientation, QString& sizeCode);
 // The list line of an entry: "code: w" x h" or with "mm".
 QString PaperSizeLine(const PaperSize& size);
 // "%g" as the C library writes it.
