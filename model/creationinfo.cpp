@@ -20,14 +20,14 @@ void PutDigits(QChar*& out, int value, int width)
 // the rest is left to Qt.
 QString CreationStampText(const QDateTime& when)
 {
-    const Qt::TimeSpec spec = when.timeSpec();
-    if (!when.isValid() || (spec != Qt::LocalTime && spec != Qt::UTC))
+    const Qt::TimeSpec zone = when.timeSpec();
+    if (!when.isValid() || (zone != Qt::LocalTime && zone != Qt::UTC))
         return when.toString(Qt::ISODate);
     const QDate date = when.date();
     const QTime time = when.time();
     if (date.year() < 0 || date.year() > 9999)
         return when.toString(Qt::ISODate);
-    QString text(spec == Qt::UTC ? 20 : 19, Qt::Uninitialized);
+    QString text(zone == Qt::UTC ? 20 : 19, Qt::Uninitialized);
     QChar* out = text.data();
     PutDigits(out, date.year(), 4);
     *out++ = QLatin1Char('-');
@@ -40,7 +40,7 @@ QString CreationStampText(const QDateTime& when)
     PutDigits(out, time.minute(), 2);
     *out++ = QLatin1Char(':');
     PutDigits(out, time.second(), 2);
-    if (spec == Qt::UTC)
+    if (zone == Qt::UTC)
         *out = QLatin1Char('Z');
     return text;
 }

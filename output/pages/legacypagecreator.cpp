@@ -84,11 +84,11 @@ void InstallSubjectCollageMaker()
                                          designs, layout, item);
         if (!creator.IsValid())
             return false;
-        const LegacyPageSpec spec = creator.GetResult();
-        collage->layout = spec.layout;
-        collage->object = CTypedObjectID(spec.objectType, CObjectID(spec.objectKey));
+        const LegacyPageSpec result = creator.GetResult();
+        collage->layout = result.layout;
+        collage->object = CTypedObjectID(result.objectType, CObjectID(result.objectKey));
         collage->members.clear();
-        for (const LegacyJobEntry& entry : spec.jobs)
+        for (const LegacyJobEntry& entry : result.jobs)
             collage->members.append(JobTypedObjectID{entry.jobId, entry.type, CObjectID(entry.key)});
         return true;
     });
