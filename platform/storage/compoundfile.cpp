@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace storage {
 namespace {
@@ -17,6 +18,34 @@ constexpr uint64_t kCutoff = 4096;
 constexpr uint32_t kMiniUnit = 64;
 constexpr int kHeaderDifat = 109;
 const uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+
+// A large commit visits tens of thousands of nodes spread over the heap, each visit a cache
+// miss: a few threads, each over its own share, overlap those misses. Runs share(begin, end) on
+// helper threads for all but the first share, which runs here. A share whose thread cannot
+// start runs here too.
+constexpr size_t kMinShare = 4096;
+template <typename Share>
+void InShares(size_t count, Share share)
+{
+    constexpr size_t kMaxThreads = 4;
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t shares = std::max<size_t>(1, std::min({cores, kMaxThreads, count / kMinShare}));
+    const size_t size = (count + shares - 1) / shares;
+    std::vector<std::thread> helpers;
+    std::vector<std::pair<size_t, size_t>> here{{0, std::min(count, size)}};
+    for (size_t s = 1; s < shares; ++s) {
+        const size_t begin = s * size, end = std::min(count, begin + size);
+        try {
+            helpers.emplace_back(share, begin, end);
+        } catch (const std::system_error&) {
+            here.emplace_back(begin, end);
+        }
+    }
+    for (auto [begin, end] : here)
+        share(begin, end);
+    for (std::thread& helper : helpers)
+        helper.join();
+}
 
 uint32_t Get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
@@ -656,13 +685,19 @@ HRESULT CompoundFile::Commit()
     const uint32_t entriesPerSector = m_sectorSize / kEntrySize;
 
     // Slots: existing nodes keep theirs, new ones take the lowest free slot; a storage that
-    // got a new element relinks its children.
+    // got a new element relinks its children. The walk notes the nodes each later step needs,
+    // so those steps visit only them: a large file's nodes lie all over the heap, and each visit
+    // of one costs a cache miss.
     struct Item {
         Node* node;
         Node* parent;
     };
     std::vector<Item> nodes;
     nodes.reserve(m_diskEntries.size() / kEntrySize + 16);
+    std::vector<Item> unslotted;
+    std::vector<Node*> relink;
+    std::vector<Node*> rechained;
+    std::vector<Node*> flagged;
     std::vector<bool> used(1, true);
     m_root->sid = 0;
     {
@@ -672,44 +707,83 @@ HRESULT CompoundFile::Commit()
             Item it = pending.back();
             pending.pop_back();
             nodes.push_back(it);
+            Node& n = *it.node;
             if (it.parent) {
-                uint32_t sid = it.node->sid;
+                uint32_t sid = n.sid;
                 if (sid != kNoStream && sid < used.size() && used[sid])
-                    it.node->sid = kNoStream; // two nodes claimed one slot: the second moves
+                    n.sid = sid = kNoStream; // two nodes claimed one slot: the second moves
                 else if (sid != kNoStream) {
                     if (sid >= used.size())
                         used.resize(size_t(sid) + 1, false);
                     used[sid] = true;
                 }
+                if (sid == kNoStream)
+                    unslotted.push_back(it);
             }
-            for (auto& kv : it.node->children)
-                pending.push_back({kv.second.get(), it.node});
+            if (n.childrenChanged || n.chainChanged) {
+                flagged.push_back(&n);
+                if (n.IsStorage() && n.childrenChanged)
+                    relink.push_back(&n);
+                if (n.type == EntryType::Stream && n.chainChanged)
+                    rechained.push_back(&n);
+            }
+            for (auto& kv : n.children)
+                pending.push_back({kv.second.get(), &n});
         }
     }
     size_t nextSlot = 1;
-    for (auto& it : nodes) {
-        if (!it.parent || it.node->sid != kNoStream)
-            continue;
+    for (auto& it : unslotted) {
         while (nextSlot < used.size() && used[nextSlot])
             ++nextSlot;
         if (nextSlot >= used.size())
             used.resize(nextSlot + 1, false);
         used[nextSlot] = true;
         it.node->sid = uint32_t(nextSlot);
-        it.parent->childrenChanged = true;
+        if (!it.parent->childrenChanged) {
+            it.parent->childrenChanged = true;
+            relink.push_back(it.parent);
+        }
     }
     const bool v4 = m_version == 4;
     auto stored = [&](uint32_t sid, RawEntry* e) {
         return size_t(sid) * kEntrySize + kEntrySize <= m_diskEntries.size() &&
                DecodeEntry(m_diskEntries.data() + size_t(sid) * kEntrySize, v4, e);
     };
-    for (auto& it : nodes) {
-        Node& n = *it.node;
-        if (n.IsStorage() && n.childrenChanged)
-            RelinkChildren(n, stored);
-        if (n.type == EntryType::Stream && n.chainChanged)
-            Materialize(n.chain, n.mini);
+    // Each storage relinks only its own children, so storages relink side by side, while one
+    // more thread brings the allocation tables up to date (they are no node's).
+    const std::function<bool(uint32_t, RawEntry*)> storedEntry = stored;
+    auto materialize = [&] {
+        for (size_t i = 0; i < rechained.size(); ++i) {
+            if (i + 8 < rechained.size())
+                __builtin_prefetch(rechained[i + 8]);
+            if (i + 4 < rechained.size())
+                __builtin_prefetch(rechained[i + 4]->chain.data());
+            Materialize(rechained[i]->chain, rechained[i]->mini);
+        }
+    };
+    std::thread tables;
+    if (relink.size() >= kMinShare) {
+        try {
+            tables = std::thread(materialize);
+        } catch (const std::system_error&) {
+        }
     }
+    if (!tables.joinable())
+        materialize();
+    InShares(relink.size(), [&](size_t begin, size_t end) {
+        // Three steps ahead: the storage, then its first child's tree node, then that child.
+        for (size_t i = begin; i < end; ++i) {
+            if (i + 6 < end)
+                __builtin_prefetch(relink[i + 6]);
+            if (i + 3 < end && !relink[i + 3]->children.empty())
+                __builtin_prefetch(&*relink[i + 3]->children.begin());
+            if (i + 1 < end && !relink[i + 1]->children.empty())
+                __builtin_prefetch(relink[i + 1]->children.begin()->second.get());
+            RelinkChildren(*relink[i], storedEntry);
+        }
+    });
+    if (tables.joinable())
+        tables.join();
     if (m_root->chainChanged)
         Materialize(m_root->chain, false);
 
@@ -733,8 +807,21 @@ HRESULT CompoundFile::Commit()
         for (size_t i = 0; i < slotCount; ++i)
             std::memcpy(entries.data() + i * kEntrySize, emptyEntry, kEntrySize);
     }
-    for (auto& it : nodes)
-        EncodeNodeEntry(*it.node, kEnd, entries.data() + size_t(it.node->sid) * kEntrySize);
+    // Every node writes its own slot; the nodes and their names are fetched ahead of their turn.
+    InShares(
+        nodes.size(),
+        [&](size_t begin, size_t end) {
+            constexpr size_t kAhead = 8;
+            for (size_t i = begin; i < end; ++i) {
+                if (i + 2 * kAhead < end)
+                    __builtin_prefetch(nodes[i + 2 * kAhead].node);
+                if (i + kAhead < end) {
+                    __builtin_prefetch(nodes[i + kAhead].node->name.constData());
+                    __builtin_prefetch(nodes[i + kAhead].node->chain.data());
+                }
+                EncodeNodeEntry(*nodes[i].node, kEnd, entries.data() + size_t(nodes[i].node->sid) * kEntrySize);
+            }
+        });
     size_t dirSectors = slotCount / entriesPerSector;
     size_t oldDirSectors = m_diskEntries.size() / m_sectorSize;
     while (m_dirChain.size() < dirSectors) {
@@ -954,9 +1041,11 @@ HRESULT CompoundFile::Commit()
         m_fatPageDirty[p] = differs;
     }
     std::fill(m_miniPageDirty.begin(), m_miniPageDirty.end(), false);
-    for (auto& it : nodes) {
-        it.node->childrenChanged = false;
-        it.node->chainChanged = false;
+    for (std::vector<Node*>* list : {&flagged, &relink}) {
+        for (Node* n : *list) {
+            n->childrenChanged = false;
+            n->chainChanged = false;
+        }
     }
     m_reusable.clear();
     m_miniReusable.clear();

@@ -245,11 +245,19 @@ RawEntry EntryOf(const Node& n, uint32_t startOfEmpty)
 
 void LinkChildren(Node& storage)
 {
-    std::vector<Node*> sorted;
-    sorted.reserve(storage.children.size());
+    // Most storages hold a few elements: their list stays on the stack.
+    constexpr size_t kOnStack = 16;
+    Node* few[kOnStack];
+    std::vector<Node*> many;
+    Node** sorted = few;
+    if (storage.children.size() > kOnStack) {
+        many.resize(storage.children.size());
+        sorted = many.data();
+    }
+    size_t at = 0;
     for (auto& kv : storage.children)
-        sorted.push_back(kv.second.get());
-    const int count = int(sorted.size());
+        sorted[at++] = kv.second.get();
+    const int count = int(at);
     // Depth of the deepest level of a balanced tree of count nodes, and whether it is full.
     int height = 0;
     while ((1LL << (height + 1)) - 1 < count)
