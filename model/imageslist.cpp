@@ -2,6 +2,7 @@
 #include "model/imageslist.h"
 
 #include "core/archive.h"
+#include "core/archiveshares.h"
 #include "core/filenameparts.h"
 #include "core/myexception.h"
 #include "model/recordio.h"
@@ -627,8 +628,12 @@ Archive& WriteArchiveImagesList(Archive& ar, const CImagesList& list, bool group
     WriteInt32(ar, 0);
     const int count = list.GetCount(partition);
     WriteInt32(ar, count);
+    std::vector<const CImageRecord*> records;
+    records.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
-        WriteArchiveImageRecord(ar, list.GetAt(i, partition), group);
+        records.push_back(&list.GetAt(i, partition));
+    WriteRecordsInShares(ar, records.begin(), records.end(),
+                         [group](Archive& out, const CImageRecord* r) { WriteArchiveImageRecord(out, *r, group); });
     return ar;
 }
 

@@ -2,6 +2,7 @@
 #include "document/qwf/matchtable.h"
 
 #include "core/archive.h"
+#include "core/archiveshares.h"
 #include "core/myexception.h"
 #include "model/recordio.h"
 
@@ -219,17 +220,18 @@ Archive& WriteArchiveMatchTable(Archive& ar, const CMatchTable& table)
     ar.WriteSchema(0x0100);
     recordio::WriteByte(ar, table.IsLocked() ? 1 : 0);
     recordio::WriteInt32(ar, std::int32_t(table.GetCount()));
-    for (const auto& entry : table.GetEntries()) {
-        ar.WriteSchema(0x0100);
-        WriteArchiveObjectID(ar, entry.key);
-        recordio::WriteInt32(ar, entry.imageNumber);
-        ar.WriteSchema(0x0100);
-        recordio::WriteInt32(ar, entry.kind);
+    const CMatchTable::Entries& entries = table.GetEntries();
+    WriteRecordsInShares(ar, entries.begin(), entries.end(), [](Archive& out, const CImageMatchRecord& entry) {
+        out.WriteSchema(0x0100);
+        WriteArchiveObjectID(out, entry.key);
+        recordio::WriteInt32(out, entry.imageNumber);
+        out.WriteSchema(0x0100);
+        recordio::WriteInt32(out, entry.kind);
         if (HasTargetRecord(entry.kind))
-            WriteArchiveObjectID(ar, entry.target);
-        ar.WriteString(entry.miscellaneous);
-        recordio::WriteInt32(ar, std::int32_t(entry.flags));
-        ar.WriteString(entry.poses);
-    }
+            WriteArchiveObjectID(out, entry.target);
+        out.WriteString(entry.miscellaneous);
+        recordio::WriteInt32(out, std::int32_t(entry.flags));
+        out.WriteString(entry.poses);
+    });
     return ar;
 }

@@ -3,6 +3,7 @@
 
 #include "core/archivememory.h"
 #include "core/myexception.h"
+#include "model/recordio.h"
 #include "tests/model/recordbytes.h"
 
 #include <QCryptographicHash>
@@ -499,4 +500,45 @@ TEST(ImagesListRecord, GoldenBytesAndUnknownMajors)
     }
     Reader shortStream(W(0x0100) + W(0x0100) + D(0) + D(0) + D(5));
     EXPECT_THROW(ReadArchiveImagesStream(shortStream.ar, back, false), Archive::EndOfFile);
+}
+
+TEST(ImagesListRecord, LongListWritesTheBytesOfItsRecordsInTurnAndReadsBack)
+{
+    // Long enough to be written in shares; records of every schema, so their lengths differ.
+    CImagesList list;
+    for (int n = 1; n <= 9000; ++n) {
+        CImageRecord r;
+        r.id = QStringLiteral("id%1").arg(n);
+        r.number = n;
+        r.file = QStringLiteral("IMG_%1.JPG").arg(n);
+        if (n % 3 == 0)
+            r.imageKey = QStringLiteral("key%1").arg(n);
+        if (n % 5 == 0)
+            r.rotation = 90;
+        if (n % 7 == 0)
+            r.maskFile = QStringLiteral("mask%1.png").arg(n);
+        if (n % 11 == 0)
+            r.knockoutMessage = QStringLiteral("no key");
+        list.Add(r);
+    }
+    ArchiveMemory whole(4000);
+    WriteArchiveImagesList(whole, list, true);
+    ArchiveMemory inTurn(4000);
+    inTurn.WriteSchema(0x0100);
+    recordio::WriteInt32(inTurn, 0);
+    recordio::WriteInt32(inTurn, 0);
+    recordio::WriteInt32(inTurn, list.GetCount());
+    for (int i = 0; i < list.GetCount(); ++i)
+        WriteArchiveImageRecord(inTurn, list.GetAt(i), true);
+    EXPECT_EQ(Bytes(whole), Bytes(inTurn));
+
+    Reader in(Bytes(whole));
+    CImagesList back;
+    ReadArchiveImagesList(in.ar, back, true);
+    ASSERT_EQ(back.GetCount(), 9000);
+    for (int i : {0, 2047, 2048, 4499, 4500, 8999}) {
+        EXPECT_EQ(back.GetAt(i).id, list.GetAt(i).id);
+        EXPECT_EQ(back.GetAt(i).imageKey, list.GetAt(i).imageKey);
+        EXPECT_EQ(back.GetAt(i).maskFile, list.GetAt(i).maskFile);
+    }
 }
