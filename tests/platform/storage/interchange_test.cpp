@@ -63,6 +63,21 @@ Content ThousandCase()
     return c;
 }
 
+// Thousands of storages of one stream each, like a job's images, enough for a commit to share
+// its work out over threads (grouped, so that olefile's lookups by path stay quick).
+QString ImageStorage(int i) { return QString("Group %1/Image %2").arg(i / 64).arg(i); }
+Content ManyStoragesCase()
+{
+    Content c;
+    for (int i = 0; i < 64 * 66; ++i) {
+        const QString name = ImageStorage(i);
+        c.storages.insert(name.section('/', 0, 0));
+        c.storages.insert(name);
+        c.streams.insert(name + "/Draft", Pattern(300 + (i * 13) % 900, quint32(i)));
+    }
+    return c;
+}
+
 struct WriteCase {
     const char* name;
     Content (*content)();
@@ -100,8 +115,53 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"SmallAndLargeStreamsDirect", SizesCase, kCreate},
                       WriteCase{"DeepTree", DeepCase, kCreate | STGM_TRANSACTED},
                       WriteCase{"NonAsciiNames", NamesCase, kCreate | STGM_TRANSACTED},
-                      WriteCase{"ThousandElements", ThousandCase, kCreate}),
+                      WriteCase{"ThousandElements", ThousandCase, kCreate},
+                      WriteCase{"ManyStorages", ManyStoragesCase, kCreate | STGM_TRANSACTED}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A second commit over thousands of stored storages, some gone, some new and the rest grown,
+// relinks each storage's tree from what the file holds.
+TEST(Interchange, ManyStoragesChangedAndCommittedAgain)
+{
+    Content content = ManyStoragesCase();
+    QString path = testenv::NewFolder("interchange") + "/again.cfb";
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgCreateDocfile(path, kCreate | STGM_TRANSACTED, 0, root.ReleaseAndGetAddressOf()), S_OK);
+    WriteContent(root.Get(), content);
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    for (int i = 0; i < 64 * 66; i += 7) {
+        const QString name = ImageStorage(i);
+        ComPtr<IStorage> group;
+        ASSERT_EQ(root->OpenStorage(name.section('/', 0, 0), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                    group.ReleaseAndGetAddressOf()),
+                  S_OK);
+        ASSERT_EQ(group->DestroyElement(name.section('/', 1, 1)), S_OK);
+        content.storages.remove(name);
+        content.streams.remove(name + "/Draft");
+    }
+    Content added;
+    // Every stored image gains a stream, so every stored storage relinks from the file's tree.
+    for (int i = 0; i < 64 * 66; ++i) {
+        if (i % 7 != 0)
+            added.streams.insert(ImageStorage(i) + "/Final", Pattern(5000 + i % 300, quint32(i + 9)));
+    }
+    for (int i = 64 * 66; i < 64 * 70; ++i) {
+        const QString name = ImageStorage(i);
+        added.storages.insert(name.section('/', 0, 0));
+        added.storages.insert(name);
+        added.streams.insert(name + "/Draft", Pattern(100 + i % 500, quint32(i)));
+    }
+    WriteContent(root.Get(), added);
+    content.storages.unite(added.storages);
+    for (auto it = added.streams.begin(); it != added.streams.end(); ++it)
+        content.streams.insert(it.key(), it.value());
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    root.Release();
+    EXPECT_EQ(CompareWithOle(OleDump(path), content), QString());
+    ComPtr<IStorage> again;
+    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, again.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_TRUE(ReadContent(again.Get()) == content);
+}
 
 // Version 4 (4096-byte sectors) is written and read the same way.
 TEST(Interchange, Version4FilesReadInOlefile)
