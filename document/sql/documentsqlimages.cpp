@@ -536,3 +536,15 @@ bool CTheDocumentSQL::PreviewImage(int imageType, QWidget* parent)
     SetTypePreviewSize(chosen, imageType);
     return true;
 }
+
+// Folder links of images (an image standing for its folder) are kept by job files only: the
+// database keeps none, so setting one does nothing and every question answers none.
+void CTheDocumentSQL::SetImageFolder(const CObjectID&, const CObjectID&) {}
+bool CTheDocumentSQL::HasImageFolder(const CObjectID&) const { return false; }
+CObjectID CTheDocumentSQL::GetImageFolder(const CObjectID&) const { return CObjectID(); }
+CObjectIDList CTheDocumentSQL::GetImagesOfFolder(const CObjectID&) const { return CObjectIDList(); }
+void CTheDocumentSQL::SetFolderImage(const CObjectID&, const CObjectID&) {}
+bool CTheDocumentSQL::HasFolderImage(const CObjectID&) const { return false; }
+CObjectID CTheDocumentSQL::GetFolderImage(const CObjectID&) const { return CObjectID(); }
+bool CTheDocumentSQL::IsImageFolderImage(const CObjectID&) const { return false; }
+CObjectID CTheDocumentSQL::GetFolderOfFolderImage(const CObjectID&) const { return CObjectID(); }

@@ -590,6 +590,15 @@ ComPtr<zorImage::IBitmap> CTheDocumentSQL::GetImageFullObject(const CObjectID& i
     return picture;
 }
 
+ComPtr<zorImage::IImage> CTheDocumentSQL::GetImageKeyedObject(const CObjectID& image, int kind)
+{
+    // The output picture is already processed, turned and keyed.
+    ComPtr<zorImage::IBitmap> picture = GetImageFullObject(image, kind);
+    if (!picture)
+        return nullptr;
+    return CreateBitmapImage(picture.Get());
+}
+
 // flags non-zero: the size of the output picture, else of the unprocessed draft.
 QSize CTheDocumentSQL::GetImageSize(const CObjectID& image, int flags)
 {

@@ -597,6 +597,10 @@ TEST_F(DatabaseImageFiles, TheOutputPictureCarriesTheOrientationAndRotation)
     EXPECT_EQ(back.GetImageSize(image, 0), BitmapToQImage(back.GetImageObject(image, 0, ImageObjectUnprocessed).Get()).size());
     EXPECT_FALSE(back.GetImageFullObject(empty, 0));
     EXPECT_EQ(back.GetImageSize(empty, 1), QSize(0, 0));
+    // The keyed image object wraps that same output picture; an empty image has none.
+    ComPtr<zorImage::IImage> keyed = back.GetImageKeyedObject(image, 0);
+    ASSERT_TRUE(keyed);
+    EXPECT_FALSE(back.GetImageKeyedObject(empty, 0));
     // A half turn of the rotation keeps the size and swaps opposite corners.
     const QImage plain = BitmapToQImage(back.GetImageFullObject(image, 0).Get());
     const QPoint corners[] = {{2, 2}, {37, 2}, {2, 77}, {37, 77}};
@@ -612,6 +616,25 @@ TEST_F(DatabaseImageFiles, TheOutputPictureCarriesTheOrientationAndRotation)
         const QPoint opposite(39 - corner.x(), 79 - corner.y());
         EXPECT_EQ(qGray(turned.pixel(corner)) < 128, qGray(plain.pixel(opposite)) < 128);
     }
+}
+
+TEST_F(DatabaseImageFiles, FolderLinksOfImagesAreNotKept)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:FolderLinks"), 0, {}, false));
+    CImageSource source;
+    source.bitmap = BitmapFromQImage(Marked(20, 10));
+    const CObjectID image = back.AddImage(ImageTypeIndividual, source, 0);
+    const CObjectID folder = back.CreateFolder(CObjectID(), QStringLiteral("Class 1"), CDetailsValues(), QStringLiteral("F1"));
+    back.SetImageFolder(image, folder);
+    back.SetFolderImage(folder, image);
+    EXPECT_FALSE(back.HasImageFolder(image));
+    EXPECT_TRUE(back.GetImageFolder(image).IsEmpty());
+    EXPECT_TRUE(back.GetImagesOfFolder(folder).isEmpty());
+    EXPECT_FALSE(back.HasFolderImage(folder));
+    EXPECT_TRUE(back.GetFolderImage(folder).IsEmpty());
+    EXPECT_FALSE(back.IsImageFolderImage(image));
+    EXPECT_TRUE(back.GetFolderOfFolderImage(image).IsEmpty());
 }
 
 TEST_F(DatabaseImageFiles, AnOutputPictureWhoseFileFailsRaisesItsCode)
