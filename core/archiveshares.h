@@ -21,7 +21,7 @@ template <typename Iterator, typename WriteOne>
 void WriteRecordsInShares(Archive& ar, Iterator first, Iterator last, const WriteOne& writeOne)
 {
     constexpr std::size_t kMinShare = 2048;
-    constexpr std::size_t kMaxShares = 4;
+    constexpr std::size_t kMaxShares = 8;
     const std::size_t count = std::size_t(std::distance(first, last));
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t shares = std::max<std::size_t>(1, std::min({cores, kMaxShares, count / kMinShare}));

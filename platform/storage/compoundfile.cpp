@@ -24,17 +24,22 @@ const uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 // helper threads for all but the first share, which runs here. A share whose thread cannot
 // start runs here too.
 constexpr size_t kMinShare = 4096;
+// How many elements each share takes: all of them when there are too few to share.
+size_t ShareSize(size_t count)
+{
+    constexpr size_t kMaxThreads = 8;
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t shares = std::max<size_t>(1, std::min({cores, kMaxThreads, count / kMinShare}));
+    return std::max<size_t>(1, (count + shares - 1) / shares);
+}
 template <typename Share>
 void InShares(size_t count, Share share)
 {
-    constexpr size_t kMaxThreads = 4;
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t shares = std::max<size_t>(1, std::min({cores, kMaxThreads, count / kMinShare}));
-    const size_t size = (count + shares - 1) / shares;
+    const size_t size = ShareSize(count);
     std::vector<std::thread> helpers;
     std::vector<std::pair<size_t, size_t>> here{{0, std::min(count, size)}};
-    for (size_t s = 1; s < shares; ++s) {
-        const size_t begin = s * size, end = std::min(count, begin + size);
+    for (size_t begin = size; begin < count; begin += size) {
+        const size_t end = std::min(count, begin + size);
         try {
             helpers.emplace_back(share, begin, end);
         } catch (const std::system_error&) {
@@ -45,6 +50,59 @@ void InShares(size_t count, Share share)
         share(begin, end);
     for (std::thread& helper : helpers)
         helper.join();
+}
+
+// One node as the commit's walk met it, with what the steps after the walk read of it.
+struct WalkItem {
+    Node* node;
+    Node* parent;
+    uint32_t sid;
+    uint8_t marks;
+};
+enum : uint8_t { kMarkRelink = 1, kMarkRechain = 2, kMarkFlagged = 4 };
+
+WalkItem ItemOf(Node* n, Node* parent)
+{
+    uint8_t marks = 0;
+    if (n->childrenChanged || n->chainChanged) {
+        marks |= kMarkFlagged;
+        if (n->IsStorage() && n->childrenChanged)
+            marks |= kMarkRelink;
+        if (n->type == EntryType::Stream && n->chainChanged)
+            marks |= kMarkRechain;
+    }
+    return {n, parent, n->sid, marks};
+}
+
+// The nodes from start down, a storage's elements taken last to first, each with its whole
+// subtree before the next. The elements of a storage that holds many (a job's images) are
+// walked in shares on a few threads and their items joined in the same order.
+void Walk(Node* start, Node* parent, std::vector<WalkItem>& out, bool shared)
+{
+    std::vector<std::pair<Node*, Node*>> pending{{start, parent}};
+    while (!pending.empty()) {
+        auto [n, above] = pending.back();
+        pending.pop_back();
+        out.push_back(ItemOf(n, above));
+        if (shared && n->children.size() >= kMinShare) {
+            std::vector<Node*> elements;
+            elements.reserve(n->children.size());
+            for (auto& kv : n->children)
+                elements.push_back(kv.second.get());
+            const size_t size = ShareSize(elements.size());
+            std::vector<std::vector<WalkItem>> parts((elements.size() + size - 1) / size);
+            InShares(elements.size(), [&, n = n](size_t begin, size_t end) {
+                std::vector<WalkItem>& part = parts[begin / size];
+                for (size_t j = end; j-- > begin;)
+                    Walk(elements[j], n, part, false);
+            });
+            for (size_t s = parts.size(); s-- > 0;)
+                out.insert(out.end(), parts[s].begin(), parts[s].end());
+            continue;
+        }
+        for (auto& kv : n->children)
+            pending.emplace_back(kv.second.get(), n);
+    }
 }
 
 uint32_t Get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
@@ -688,60 +746,47 @@ HRESULT CompoundFile::Commit()
     // got a new element relinks its children. The walk notes the nodes each later step needs,
     // so those steps visit only them: a large file's nodes lie all over the heap, and each visit
     // of one costs a cache miss.
-    struct Item {
-        Node* node;
-        Node* parent;
-    };
-    std::vector<Item> nodes;
+    std::vector<WalkItem> nodes;
     nodes.reserve(m_diskEntries.size() / kEntrySize + 16);
-    std::vector<Item> unslotted;
+    std::vector<WalkItem*> unslotted;
     std::vector<Node*> relink;
     std::vector<Node*> rechained;
     std::vector<Node*> flagged;
     std::vector<bool> used(1, true);
     m_root->sid = 0;
-    {
-        // Each node claims its slot as the walk meets it, while it is at hand.
-        std::vector<Item> pending{{m_root.get(), nullptr}};
-        while (!pending.empty()) {
-            Item it = pending.back();
-            pending.pop_back();
-            nodes.push_back(it);
-            Node& n = *it.node;
-            if (it.parent) {
-                uint32_t sid = n.sid;
-                if (sid != kNoStream && sid < used.size() && used[sid])
-                    n.sid = sid = kNoStream; // two nodes claimed one slot: the second moves
-                else if (sid != kNoStream) {
-                    if (sid >= used.size())
-                        used.resize(size_t(sid) + 1, false);
-                    used[sid] = true;
-                }
-                if (sid == kNoStream)
-                    unslotted.push_back(it);
+    Walk(m_root.get(), nullptr, nodes, true);
+    // Each node claims its slot in the walk's order.
+    for (WalkItem& it : nodes) {
+        if (it.parent) {
+            uint32_t sid = it.sid;
+            if (sid != kNoStream && sid < used.size() && used[sid])
+                it.node->sid = sid = kNoStream; // two nodes claimed one slot: the second moves
+            else if (sid != kNoStream) {
+                if (sid >= used.size())
+                    used.resize(size_t(sid) + 1, false);
+                used[sid] = true;
             }
-            if (n.childrenChanged || n.chainChanged) {
-                flagged.push_back(&n);
-                if (n.IsStorage() && n.childrenChanged)
-                    relink.push_back(&n);
-                if (n.type == EntryType::Stream && n.chainChanged)
-                    rechained.push_back(&n);
-            }
-            for (auto& kv : n.children)
-                pending.push_back({kv.second.get(), &n});
+            if (sid == kNoStream)
+                unslotted.push_back(&it);
         }
+        if (it.marks & kMarkFlagged)
+            flagged.push_back(it.node);
+        if (it.marks & kMarkRelink)
+            relink.push_back(it.node);
+        if (it.marks & kMarkRechain)
+            rechained.push_back(it.node);
     }
     size_t nextSlot = 1;
-    for (auto& it : unslotted) {
+    for (WalkItem* it : unslotted) {
         while (nextSlot < used.size() && used[nextSlot])
             ++nextSlot;
         if (nextSlot >= used.size())
             used.resize(nextSlot + 1, false);
         used[nextSlot] = true;
-        it.node->sid = uint32_t(nextSlot);
-        if (!it.parent->childrenChanged) {
-            it.parent->childrenChanged = true;
-            relink.push_back(it.parent);
+        it->node->sid = uint32_t(nextSlot);
+        if (!it->parent->childrenChanged) {
+            it->parent->childrenChanged = true;
+            relink.push_back(it->parent);
         }
     }
     const bool v4 = m_version == 4;
@@ -801,11 +846,13 @@ HRESULT CompoundFile::Commit()
                   UnitsFor(m_miniFat.size(), perPage) + 2 * UnitsFor(m_fat.size(), perPage) + m_difat.size() + 64);
     std::vector<uint8_t> entries(slotCount * kEntrySize);
     {
-        // Unused slots hold the empty entry: encoded once, copied into each.
+        // Unused slots hold the empty entry: encoded once, copied into each; the nodes write theirs.
         uint8_t emptyEntry[kEntrySize];
         EncodeEntry(RawEntry(), emptyEntry);
-        for (size_t i = 0; i < slotCount; ++i)
-            std::memcpy(entries.data() + i * kEntrySize, emptyEntry, kEntrySize);
+        for (size_t i = 0; i < slotCount; ++i) {
+            if (i >= used.size() || !used[i])
+                std::memcpy(entries.data() + i * kEntrySize, emptyEntry, kEntrySize);
+        }
     }
     // Every node writes its own slot; the nodes and their names are fetched ahead of their turn.
     InShares(

@@ -163,6 +163,50 @@ TEST(Interchange, ManyStoragesChangedAndCommittedAgain)
     EXPECT_TRUE(ReadContent(again.Get()) == content);
 }
 
+// One storage holding thousands of elements, whose subtrees a commit walks on several threads:
+// every element and stream comes back, before and after a second commit that renames and adds.
+TEST(Interchange, OneStorageOfThousandsOfElementsKeepsThemAll)
+{
+    Content content;
+    content.storages.insert("Images");
+    for (int i = 0; i < 9000; ++i) {
+        const QString name = QString("Images/Image %1").arg(i);
+        content.storages.insert(name);
+        content.streams.insert(name + "/Draft", Pattern(40 + i % 200, quint32(i)));
+    }
+    QString path = testenv::NewFolder("interchange") + "/flat.cfb";
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgCreateDocfile(path, kCreate | STGM_TRANSACTED, 0, root.ReleaseAndGetAddressOf()), S_OK);
+    WriteContent(root.Get(), content);
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    {
+        ComPtr<IStorage> images;
+        ASSERT_EQ(root->OpenStorage("Images", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, images.ReleaseAndGetAddressOf()), S_OK);
+        for (int i = 0; i < 9000; i += 11) {
+            const QString from = QString("Image %1").arg(i), to = QString("Renamed %1").arg(i);
+            ASSERT_EQ(images->RenameElement(from, to), S_OK);
+            content.storages.remove("Images/" + from);
+            content.storages.insert("Images/" + to);
+            content.streams.insert("Images/" + to + "/Draft", content.streams.take("Images/" + from + "/Draft"));
+        }
+    }
+    Content added;
+    for (int i = 9000; i < 9300; ++i) {
+        const QString name = QString("Images/Image %1").arg(i);
+        added.storages.insert(name);
+        added.streams.insert(name + "/Draft", Pattern(64, quint32(i)));
+    }
+    WriteContent(root.Get(), added);
+    content.storages.unite(added.storages);
+    for (auto it = added.streams.begin(); it != added.streams.end(); ++it)
+        content.streams.insert(it.key(), it.value());
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    root.Release();
+    ComPtr<IStorage> again;
+    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, again.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_TRUE(ReadContent(again.Get()) == content);
+}
+
 // Version 4 (4096-byte sectors) is written and read the same way.
 TEST(Interchange, Version4FilesReadInOlefile)
 {
