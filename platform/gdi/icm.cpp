@@ -240,6 +240,27 @@ std::shared_ptr<Transform> TransformOf(HDC dc, cmsUInt32Number format)
     return TransformOf(dc, format, format);
 }
 
+// The 8-bit layout a device context's colours go out in: a printer's (output class) profile in
+// its own colour space, as a CMYK press profile that serves as a proof target; every other
+// device takes RGB pixels (a grey display cannot).
+cmsUInt32Number DeviceFormat(HDC dc)
+{
+    QByteArray bytes, hash;
+    if (!HeldProfile(dc, &bytes, &hash))
+        return TYPE_RGB_8;
+    cmsHPROFILE p = cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size()));
+    if (!p)
+        return TYPE_RGB_8;
+    cmsUInt32Number format = TYPE_RGB_8;
+    if (cmsGetDeviceClass(p) == cmsSigOutputClass) {
+        const cmsUInt32Number own = cmsFormatterForColorspaceOfProfile(p, 1, FALSE);
+        if (own)
+            format = own;
+    }
+    cmsCloseProfile(p);
+    return format;
+}
+
 // The LittleCMS layout of a picture format; 0 for one that is converted first.
 cmsUInt32Number LayoutOf(QImage::Format format)
 {
@@ -325,8 +346,9 @@ int SetICMMode(HDC dc, int mode)
     case ICM_QUERY: return dc->icmMode;
     case ICM_OFF: dc->icmMode = ICM_OFF; return 1;
     case ICM_ON:
-        // Switching on needs a transform from the colour space to the profile.
-        if (!TransformOf(dc, TYPE_RGB_8))
+        // Switching on needs a transform from the colour space to the profile, into the colours
+        // the device takes.
+        if (!TransformOf(dc, TYPE_RGB_8, DeviceFormat(dc)))
             return 0;
         dc->icmMode = ICM_ON;
         return 1;

@@ -203,6 +203,27 @@ TEST_F(GdiColor, ProfileNamesAndFailures)
     EXPECT_EQ(SetICMMode(dib.dc(), ICM_QUERY), ICM_OFF);
 }
 
+// A printer's CMYK profile switches on (a proof target), and a device proofed through it shows
+// the press's smaller gamut.
+TEST_F(GdiColor, CmykPrinterProfileServesAsProofTarget)
+{
+    const QString press = QStringLiteral("/usr/share/color/icc/ghostscript/default_cmyk.icc");
+    if (!QFile::exists(press))
+        GTEST_SKIP() << "no ghostscript colour profiles installed";
+    TestDib dib(8, 2);
+    HDC proof = CreateCompatibleDC(dib.dc());
+    ASSERT_TRUE(SetProfile(proof, press));
+    EXPECT_EQ(SetICMMode(proof, ICM_ON), 1);
+    ASSERT_EQ(SetICMMode(dib.dc(), ICM_ON), 1);
+    const QImage plain = Draw(dib);
+    ASSERT_TRUE(ColorMatchToTarget(dib.dc(), proof, CS_ENABLE));
+    const QImage proofed = Draw(dib);
+    // The saturated blue patch lies outside what the press prints.
+    EXPECT_GT(DeltaE(proofed.pixel(2, 0), plain.pixel(2, 0)), 3.0);
+    ColorMatchToTarget(dib.dc(), proof, CS_DELETE_TRANSFORM);
+    DeleteDC(proof);
+}
+
 TEST_F(GdiColor, DisplayContextStartsWithTheMonitorProfile)
 {
     SetDisplayProfile(QString());
