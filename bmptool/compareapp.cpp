@@ -7,11 +7,18 @@
 #include "platform/com/activation.h"
 #include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/stringtable.h"
 #include "zorimage/engine.h"
 
 namespace diffel {
 
 const char kApplicationName[] = "Diffel";
+
+namespace {
+// The application's name, which is also the frame's title.
+constexpr UINT kAppNameString = 57344;
+const StringTableRegistration kStrings{{kAppNameString, kApplicationName}};
+} // namespace
 
 CCompareApp::CCompareApp() = default;
 
@@ -19,14 +26,15 @@ CCompareApp::~CCompareApp() = default;
 
 bool CCompareApp::InitInstance()
 {
-    SetAppTitle(QString::fromLatin1(kApplicationName));
+    const QString name = LoadString(kAppNameString);
+    SetAppTitle(name);
     if (FAILED(CoInitialize(nullptr))) {
         AfxMessageBox(QStringLiteral("Ole initialization failed"), MB_OK);
         return false;
     }
     // The imaging engine's classes are built into the program.
     zorImage::RegisterEngineClasses();
-    SetProfileApplicationName(QString::fromLatin1(kApplicationName));
+    SetProfileApplicationName(name);
     LoadSettings(Settings());
     m_frame = std::make_unique<CMainFrame>();
     m_frame->SetAboutHandler([this] { OnAppAbout(); });

@@ -84,6 +84,7 @@ bool CMainFrame::OnCreate()
         resize(800, 600);
     }
     setCentralWidget(m_view);
+    m_view->setFocus();
     return m_view != nullptr;
 }
 

@@ -7,7 +7,9 @@
 #include "bmptool/placement.h"
 #include "bmptool/setupdlg.h"
 #include "bmptool/viewersettings.h"
+#include "platform/com/activation.h"
 #include "platform/registry/profile.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
 #include "tests/bmptool/iccbytes.h"
 #include "tests/bmptool/viewerfixture.h"
@@ -23,6 +25,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace diffel;
@@ -406,6 +409,47 @@ TEST_F(Viewer, ApplicationStartsAndKeepsThePlacementAtExit)
     EXPECT_EQ(loaded.placement.length, 44u);
     EXPECT_EQ(loaded.placement.normalPosition.size(), QSize(600, 450));
     EXPECT_EQ(loaded.lastFile, Picture("wide.png"));
+}
+
+TEST_F(Viewer, EnterInTheWindowOpensTheLoadDialog)
+{
+    CMainFrame frame;
+    frame.OnCreate();
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    LoadAnswer answer(Picture("wide.png"));
+    ScopedUserInterface installed(&answer);
+    QTest::keyClick(frame.View(), Qt::Key_Return);
+    EXPECT_EQ(answer.calls, 1);
+    EXPECT_EQ(answer.asked.title, "Load File");
+    EXPECT_TRUE(frame.View()->Bitmap());
+}
+
+TEST_F(Viewer, EngineFailuresAreReportedAndLeaveTheViewEmpty)
+{
+    QStringList shown;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        shown << text;
+        return IDOK;
+    });
+    // A bitmap the engine can no longer draw: the error is shown once, after the paint.
+    Settings().lastFile = Picture("wide.png");
+    CBitmapView view;
+    ASSERT_TRUE(view.Bitmap());
+    view.Bitmap()->Destroy();
+    EXPECT_EQ(Painted(view, QSize(120, 90)).pixel(60, 45), kGrey);
+    EXPECT_FALSE(view.Bitmap());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.size(), 1);
+    // Without the engine no bitmap can be made: the load reports it and fails.
+    ASSERT_EQ(CoRevokeBuiltinClass(zorImage::CLSID_Bitmap), S_OK);
+    shown.clear();
+    EXPECT_FALSE(view.LoadImageFile(Picture("wide.png")));
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_FALSE(view.Bitmap());
+    zorImage::RegisterEngineClasses();
+    EXPECT_TRUE(view.LoadImageFile(Picture("wide.png")));
 }
 
 TEST(AboutBox, ShowsTheVersionLine)
