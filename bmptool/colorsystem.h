@@ -9,7 +9,6 @@
 
 namespace diffel {
 
-constexpr DWORD ERROR_DLL_NOT_FOUND = 1157;
 constexpr DWORD ERROR_ICM_NOT_ENABLED = 2018;
 
 // The colour-management module: its two entry points, looked up when first needed.
