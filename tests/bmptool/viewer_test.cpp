@@ -4,10 +4,12 @@
 #include "bmptool/bitmapview.h"
 #include "bmptool/compareapp.h"
 #include "bmptool/mainframe.h"
+#include "bmptool/offscreendc.h"
 #include "bmptool/placement.h"
 #include "bmptool/setupdlg.h"
 #include "bmptool/viewersettings.h"
 #include "platform/com/activation.h"
+#include "platform/gdi/gdi.h"
 #include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
@@ -23,6 +25,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -450,6 +453,58 @@ TEST_F(Viewer, EngineFailuresAreReportedAndLeaveTheViewEmpty)
     EXPECT_FALSE(view.Bitmap());
     zorImage::RegisterEngineClasses();
     EXPECT_TRUE(view.LoadImageFile(Picture("wide.png")));
+}
+
+TEST(OffscreenDc, DrawsItsRectangleOffScreenUntilFlushed)
+{
+    QImage window(60, 40, QImage::Format_RGB32);
+    window.fill(Qt::white);
+    QPainter painter(&window);
+    HDC dc = CreatePainterDC(&painter);
+    ASSERT_NE(dc, nullptr);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    {
+        COffscreenDC offscreen(dc, RECT{10, 5, 30, 25});
+        ASSERT_TRUE(offscreen.IsBuffered());
+        EXPECT_FALSE(offscreen.IsPaletteMode());
+        EXPECT_NE(offscreen.GetSafeHdc(), dc);
+        // Drawing in the window's coordinates, over more than the rectangle.
+        const RECT all{0, 0, 60, 40};
+        FillRect(offscreen.GetSafeHdc(), &all, red);
+        EXPECT_EQ(window.pixel(15, 10), qRgb(255, 255, 255)) << "nothing reaches the window before the flush";
+        offscreen.Flush();
+    }
+    DeleteDC(dc);
+    painter.end();
+    // Only the rectangle reaches the window.
+    EXPECT_EQ(window.pixel(10, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(window.pixel(29, 24), qRgb(255, 0, 0));
+    EXPECT_EQ(window.pixel(9, 5), qRgb(255, 255, 255));
+    EXPECT_EQ(window.pixel(30, 24), qRgb(255, 255, 255));
+    EXPECT_EQ(window.pixel(15, 25), qRgb(255, 255, 255));
+    DeleteObject(red);
+}
+
+TEST(OffscreenDc, WithoutABitmapDrawingGoesStraightToTheWindow)
+{
+    QImage window(20, 20, QImage::Format_RGB32);
+    window.fill(Qt::white);
+    QPainter painter(&window);
+    HDC dc = CreatePainterDC(&painter);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    {
+        // An empty rectangle has no bitmap.
+        COffscreenDC offscreen(dc, RECT{5, 5, 5, 5});
+        EXPECT_FALSE(offscreen.IsBuffered());
+        EXPECT_EQ(offscreen.GetSafeHdc(), dc);
+        const RECT part{0, 0, 4, 4};
+        FillRect(offscreen.GetSafeHdc(), &part, blue);
+        offscreen.Flush();
+    }
+    DeleteDC(dc);
+    painter.end();
+    EXPECT_EQ(window.pixel(1, 1), qRgb(0, 0, 255));
+    DeleteObject(blue);
 }
 
 TEST(AboutBox, ShowsTheVersionLine)
