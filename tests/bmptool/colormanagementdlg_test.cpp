@@ -141,6 +141,22 @@ TEST_F(ColorManagementDialog, WithNothingSuitableOnlyTheBrowseEntryIsListed)
     EXPECT_EQ(dialog.ImageList().Selected(), -1);
 }
 
+TEST_F(ColorManagementDialog, AFullListEndsItsFillingEarly)
+{
+    InstallSet();
+    CColorManagementDlg dialog;
+    QComboBox* combo = Combo(dialog, CColorManagementDlg::IDC_IMAGE_PROFILE);
+    combo->setMaxCount(2);
+    dialog.OnInitDialog();
+    // Both profiles fit; the separator does not, so the list gets no browse entry.
+    EXPECT_EQ(Descriptions(dialog.ImageList()), (QStringList{"Display RGB", "Wide Space"}));
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(dialog.ImageList().InsertEntry(dialog, -1, ProfileEntry::Browse()), ProfileNoSpace);
+    EXPECT_EQ(dialog.ImageList().Entries().size(), 2u);
+    // The other list fills as ever.
+    EXPECT_TRUE(dialog.PrinterList().Entries().back().IsBrowse());
+}
+
 TEST_F(ColorManagementDialog, TheStoredProfilesAreSelected)
 {
     InstallSet();
