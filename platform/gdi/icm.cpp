@@ -240,11 +240,14 @@ std::shared_ptr<Transform> TransformOf(HDC dc, cmsUInt32Number format)
     return TransformOf(dc, format, format);
 }
 
-// The 8-bit layout a device context's colours go out in: a printer's (output class) profile in
-// its own colour space, as a CMYK press profile that serves as a proof target; every other
-// device takes RGB pixels (a grey display cannot).
+// The 8-bit layout a device context's colours go out in. A context with nothing to draw into
+// can stand as a proof target, so a printer's (output class) profile there keeps its own colour
+// space, as a CMYK press profile does; a context that draws (a window, a printer, a bitmap)
+// takes RGB pixels, so a profile of another colour space cannot be switched on there.
 cmsUInt32Number DeviceFormat(HDC dc)
 {
+    if (dc->drawable())
+        return TYPE_RGB_8;
     QByteArray bytes, hash;
     if (!HeldProfile(dc, &bytes, &hash))
         return TYPE_RGB_8;

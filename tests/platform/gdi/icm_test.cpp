@@ -224,6 +224,25 @@ TEST_F(GdiColor, CmykPrinterProfileServesAsProofTarget)
     DeleteDC(proof);
 }
 
+// A printer profile of another colour space than RGB switches on only where nothing is drawn,
+// as a proof target; a context that draws RGB pixels still refuses it.
+TEST_F(GdiColor, NonRgbPrinterProfileSwitchesOnOnlyWithoutASurface)
+{
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+    cmsHPROFILE p = cmsCreateGrayProfile(cmsD50_xyY(), curve);
+    cmsFreeToneCurve(curve);
+    cmsSetDeviceClass(p, cmsSigOutputClass);
+    const QString greyPrinter = Write("greyprinter.icc", Save(p));
+    TestDib dib(4, 4);
+    ASSERT_TRUE(SetProfile(dib.dc(), greyPrinter));
+    EXPECT_EQ(SetICMMode(dib.dc(), ICM_ON), 0);
+    EXPECT_EQ(SetICMMode(dib.dc(), ICM_QUERY), ICM_OFF);
+    HDC proof = CreateCompatibleDC(dib.dc());
+    ASSERT_TRUE(SetProfile(proof, greyPrinter));
+    EXPECT_EQ(SetICMMode(proof, ICM_ON), 1);
+    DeleteDC(proof);
+}
+
 TEST_F(GdiColor, DisplayContextStartsWithTheMonitorProfile)
 {
     SetDisplayProfile(QString());
