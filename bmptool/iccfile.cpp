@@ -19,7 +19,8 @@ IccFile::~IccFile()
 bool IccFile::Open(const QString& path)
 {
     Close();
-    m_handle = ::open(QFile::encodeName(ToLocalPath(path)).constData(), O_RDONLY | O_CLOEXEC);
+    // Without a writer, opening a named pipe would wait for one; not blocking, its read fails.
+    m_handle = ::open(QFile::encodeName(ToLocalPath(path)).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (m_handle < 0) {
         m_lastError = SetLastErrorFromErrno();
         return false;

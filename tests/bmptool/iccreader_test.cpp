@@ -10,8 +10,10 @@
 
 #include "platform/com/hresult.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace diffel;
 using iccbytes::Sig;
@@ -84,6 +86,16 @@ TEST(IccReader, RefusesFilesThatAreNoProfile)
     IccFile missing;
     EXPECT_FALSE(missing.Open(testenv::Root() + "/no such profile.icc"));
     EXPECT_EQ(missing.LastError(), ERROR_FILE_NOT_FOUND);
+}
+
+// A named pipe in place of a profile (nothing writes to it) is refused at once instead of
+// holding up the dialog that reads it.
+TEST(IccReader, ANamedPipeIsRefusedWithoutWaiting)
+{
+    const QString pipe = testenv::NewFolder("pipe") + "/waiting.icc";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const Walk w = Read(pipe);
+    EXPECT_EQ(w.result, IccReadFailed);
 }
 
 TEST(IccReader, CollectsTheFourTextsAndStopsAfterThem)
