@@ -13,14 +13,14 @@ namespace diffel {
 
 namespace {
 
-// The path the drawing layer opens; false when it does not fit the record's file name.
+// The path the drawing layer opens.
 bool AbsoluteProfile(const QString& stored, QString& local)
 {
     QString path = stored;
     if (!MakeProfilePathAbsolute(path))
         return false;
     local = ToLocalPath(path);
-    return local.size() < MAX_PATH;
+    return true;
 }
 
 } // namespace
@@ -29,7 +29,9 @@ bool BeginColorManagedDrawing(HDC dc, const ViewerSettings& settings, ColorDrawi
 {
     state = ColorDrawingState();
     QString image;
-    if (!AbsoluteProfile(settings.icmImageProfile, image))
+    // The image profile's path must fit the record's file name with its terminator; the printer
+    // profile's is handed over whole.
+    if (!AbsoluteProfile(settings.icmImageProfile, image) || image.size() >= MAX_PATH)
         return false;
     LOGCOLORSPACEW record;
     std::memset(&record, 0, sizeof record);

@@ -7,6 +7,7 @@
 #include "tests/bmptool/viewerfixture.h"
 #include "tests/support/iccprofiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <cstring>
@@ -152,6 +153,32 @@ TEST_F(ColorManagedDrawing, SoftProofThroughACmykPrinterProfile)
     ASSERT_TRUE(BeginColorManagedDrawing(dc.Get(), m_settings, state));
     // Saturated blue lies outside what the press prints.
     EXPECT_FALSE(Near(dc.Draw(blue), unproofed));
+    EndColorManagedDrawing(dc.Get(), state);
+}
+
+// Only the image profile's path has to fit the colour-space record (259 characters); a printer
+// profile as deep in the folders is used for the soft proof.
+TEST_F(ColorManagedDrawing, OnlyTheImageProfilePathMustFitTheRecord)
+{
+    QString deep = ColorFolder();
+    while (deep.size() < 280)
+        deep += "/" + QString(40, 'd');
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString image = iccbytes::Write(deep + "/wide.icc", testicc::PrinterProfile(2.2, 0.73));
+    const QString printer = iccbytes::Write(deep + "/printer.icc", testicc::PrinterProfile(1.8, 0.60));
+    ASSERT_TRUE(QFileInfo(image).isFile());
+    MemoryDc dc;
+    ColorDrawingState state;
+    m_settings.icmImageProfile = image;
+    EXPECT_FALSE(BeginColorManagedDrawing(dc.Get(), m_settings, state));
+    EndColorManagedDrawing(dc.Get(), state);
+    EXPECT_EQ(SetICMMode(dc.Get(), ICM_QUERY), ICM_OFF);
+
+    m_settings.icmImageProfile = "wide.icc";
+    m_settings.icmProofing = true;
+    m_settings.icmPrinterProfile = printer;
+    EXPECT_TRUE(BeginColorManagedDrawing(dc.Get(), m_settings, state));
+    EXPECT_TRUE(state.proofing);
     EndColorManagedDrawing(dc.Get(), state);
 }
 
