@@ -10,13 +10,29 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QScreen>
 
 namespace diffel {
 
 namespace {
 constexpr UINT kShowMaximized = 3;
 constexpr UINT kShowNormal = 1;
+
+// As the system's placement does: a window that would lie wholly off every screen (one that was
+// unplugged since) comes back onto the primary screen's work area.
+QRect OnAScreen(const QRect& where)
+{
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().intersects(where))
+            return where;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return where;
+    const QRect work = primary->availableGeometry();
+    return QRect(work.topLeft(), where.size().boundedTo(work.size()));
+}
 
 Qt::WindowFlags FrameFlags(bool topmost)
 {
@@ -77,7 +93,7 @@ bool CMainFrame::OnCreate()
 {
     const WindowPlacement& placement = Settings().placement;
     if (placement.length != 0) {
-        setGeometry(placement.normalPosition);
+        setGeometry(OnAScreen(placement.normalPosition));
         if (placement.showCmd == kShowMaximized)
             setWindowState(Qt::WindowMaximized);
     } else {

@@ -22,12 +22,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -412,6 +414,38 @@ TEST_F(Viewer, ApplicationStartsAndKeepsThePlacementAtExit)
     EXPECT_EQ(loaded.placement.length, 44u);
     EXPECT_EQ(loaded.placement.normalPosition.size(), QSize(600, 450));
     EXPECT_EQ(loaded.lastFile, Picture("wide.png"));
+}
+
+// A placement saved on a screen that is gone no longer puts the window out of sight.
+TEST_F(Viewer, APlacementOffEveryScreenComesBackOntoThePrimaryScreen)
+{
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QRect saved;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"on the screen", QRect(work.left() + 30, work.top() + 40, 300, 200),
+         QRect(work.left() + 30, work.top() + 40, 300, 200)},
+        {"partly on the screen", QRect(work.right() - 50, work.top() + 10, 300, 200),
+         QRect(work.right() - 50, work.top() + 10, 300, 200)},
+        {"right of every screen", QRect(work.right() + 2000, work.top() + 40, 300, 200),
+         QRect(work.topLeft(), QSize(300, 200))},
+        {"above every screen", QRect(work.left() + 30, work.top() - 5000, 300, 200),
+         QRect(work.topLeft(), QSize(300, 200))},
+        {"larger than the screen", QRect(work.left() - 9000, work.top(), work.width() + 400, 200),
+         QRect(work.topLeft(), QSize(work.width(), 200))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings().placement.length = 44;
+        Settings().placement.showCmd = 1;
+        Settings().placement.normalPosition = c.saved;
+        CMainFrame frame;
+        frame.OnCreate();
+        EXPECT_EQ(frame.geometry(), c.expected);
+    }
 }
 
 TEST_F(Viewer, EnterInTheWindowOpensTheLoadDialog)
