@@ -103,13 +103,24 @@ TEST_F(ColorManagedDrawing, MatchesTheImageProfileToTheDeviceAndUndoesIt)
 TEST_F(ColorManagedDrawing, IntentsChangeTheRecord)
 {
     MemoryDc dc;
-    for (int intent : {0, 1, 2, 3}) {
-        SCOPED_TRACE(intent);
-        m_settings.icmIntent = intent;
-        ColorDrawingState state;
-        EXPECT_TRUE(BeginColorManagedDrawing(dc.Get(), m_settings, state));
-        EndColorManagedDrawing(dc.Get(), state);
-    }
+    // The drawing layer keeps one set of transforms per intent of the colour space: four
+    // different intents make four sets, so no two list entries reach the same intent.
+    auto transformsOf = [&](std::initializer_list<int> intents) {
+        ClearColorTransformCache();
+        for (int intent : intents) {
+            SCOPED_TRACE(intent);
+            m_settings.icmIntent = intent;
+            ColorDrawingState state;
+            EXPECT_TRUE(BeginColorManagedDrawing(dc.Get(), m_settings, state));
+            dc.Draw(qRgb(200, 30, 30));
+            EndColorManagedDrawing(dc.Get(), state);
+        }
+        return ColorTransformCacheSize();
+    };
+    const std::size_t one = transformsOf({0});
+    ASSERT_GT(one, 0u);
+    EXPECT_EQ(transformsOf({0, 1, 2, 3}), 4 * one);
+    EXPECT_EQ(transformsOf({0, 0}), one);
 }
 
 TEST_F(ColorManagedDrawing, SoftProofPassesThroughThePrinterProfile)
