@@ -172,12 +172,17 @@ bool MakeColorProfileName(QString& path)
         return true;
     QString directory;
     GetColorDirectory(directory);
-    for (const QString& folder : {UserColorDirectory(), LocalNormalised(directory)}) {
+    const QString user = UserColorDirectory();
+    for (const QString& folder : {user, LocalNormalised(directory)}) {
         const QString relative = RelativeTo(copy, folder);
-        if (!relative.isNull()) {
-            path = Normalised(relative);
-            return true;
-        }
+        if (relative.isNull())
+            continue;
+        // A name resolves to the user's folder first: a file of the colour folder that the user's
+        // folder shadows keeps its full path, or it would name the other file.
+        if (folder != user && QFileInfo::exists(Join(user, relative)))
+            break;
+        path = Normalised(relative);
+        return true;
     }
     path = copy;
     return true;

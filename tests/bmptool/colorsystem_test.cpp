@@ -6,6 +6,7 @@
 #include "tests/bmptool/viewerfixture.h"
 #include "tests/support/iccprofiles.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace diffel;
@@ -100,6 +101,37 @@ TEST_F(ColorSystem, MakesPathsInsideTheColourFolderRelative)
         QString path = c.input;
         EXPECT_EQ(MakeProfilePathRelative(path), c.ok);
         EXPECT_EQ(path, c.expected);
+    }
+}
+
+// The user's own colour folder is looked in first: a profile of the colour folder whose name the
+// user's folder also holds keeps its full path, so that the name does not come to mean the other.
+TEST_F(ColorSystem, AProfileTheUsersFolderShadowsKeepsItsFullPath)
+{
+    const QString user = UserColorDirectory();
+    ASSERT_TRUE(QDir().mkpath(user));
+    for (const QString& file : {ColorFolder() + "/same.icc", user + "/same.icc", ColorFolder() + "/only.icc"}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testicc::StandardRgb());
+    }
+    struct Case {
+        QString path;
+        QString stored;
+    };
+    const Case cases[] = {
+        {ColorFolder() + "/same.icc", ColorFolder() + "/same.icc"},
+        {user + "/same.icc", "same.icc"},
+        {ColorFolder() + "/only.icc", "only.icc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString path = c.path;
+        ASSERT_TRUE(MakeProfilePathRelative(path));
+        EXPECT_EQ(path, c.stored);
+        // Back to the file it was made from.
+        ASSERT_TRUE(MakeProfilePathAbsolute(path));
+        EXPECT_EQ(path, c.path);
     }
 }
 
