@@ -72,6 +72,12 @@ QByteArray DeviceProfileBytes(const QString& path)
     QFile file(path);
     if (!file.exists() && IsStandardName(path))
         return StandardRgbBytes();
+    // A pipe or a device is no profile: opening one can wait for a writer, reading one need not end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        SetLastError(ERROR_INVALID_PROFILE);
+        return QByteArray();
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         SetLastError(file.exists() ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND);
         return QByteArray();

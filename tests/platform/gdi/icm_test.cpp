@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <lcms2.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -193,6 +194,14 @@ TEST_F(GdiColor, ProfileNamesAndFailures)
     const QString junk = Write("junk.icc", QByteArray("not a profile"));
     EXPECT_FALSE(SetProfile(dib.dc(), junk));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PROFILE);
+    // A named pipe (nothing writes to it) and an endless device are refused without reading.
+    const QString pipe = folder.filePath(QStringLiteral("pipe.icc"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& special : {pipe, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(special.toStdString());
+        EXPECT_FALSE(SetProfile(dib.dc(), special));
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PROFILE);
+    }
 
     // A grey profile cannot take RGB pixels: switching on fails and leaves ICM off.
     cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
