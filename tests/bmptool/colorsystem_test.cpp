@@ -135,6 +135,29 @@ TEST_F(ColorSystem, AProfileTheUsersFolderShadowsKeepsItsFullPath)
     }
 }
 
+// Folders here tell letter case apart: a profile in a folder whose name differs from the colour
+// folder's only in case is another file and keeps its full path.
+TEST_F(ColorSystem, AFolderThatDiffersOnlyInCaseIsAnotherFolder)
+{
+    const QString base = testenv::NewFolder("cased");
+    const QString folder = base + "/Profiles";
+    const QString twin = base + "/PROFILES";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(twin));
+    ASSERT_TRUE(WriteProfileString(kColorSettingsSection, kColorFolderEntry, folder));
+    for (const QString& file : {folder + "/x.icc", twin + "/x.icc"}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testicc::StandardRgb());
+    }
+    QString path = twin + "/x.icc";
+    ASSERT_TRUE(MakeProfilePathRelative(path));
+    EXPECT_EQ(path, twin + "/x.icc");
+    path = folder + "/x.icc";
+    ASSERT_TRUE(MakeProfilePathRelative(path));
+    EXPECT_EQ(path, "x.icc");
+}
+
 TEST_F(ColorSystem, ListsTheInstalledProfiles)
 {
     QDir().mkpath(ColorFolder() + "/sub");
