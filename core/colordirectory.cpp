@@ -67,21 +67,30 @@ bool IsLocalRooted(const QString& path)
     return path.startsWith('/') && !(path.size() > 1 && IsSep(path[1]));
 }
 
-// The name relative to folder when path lies inside it (ignoring case), else null.
+QString Join(const QString& directory, const QString& name)
+{
+    if (directory.isEmpty() || IsSep(directory.back()))
+        return directory + name;
+    return directory + '/' + name;
+}
+
+// The name relative to folder when path lies inside it (ignoring case), else null. Folders here
+// tell letter case apart: an existing file in a folder that matches only when case is ignored is
+// another folder's, unless it is the same file.
 QString RelativeTo(const QString& path, const QString& folder)
 {
     if (folder.isEmpty() || path.size() <= folder.size() + 1)
         return QString();
     if (path.leftRef(folder.size()).compare(folder, Qt::CaseInsensitive) != 0 || !IsSep(path.at(folder.size())))
         return QString();
-    return path.mid(folder.size() + 1);
-}
-
-QString Join(const QString& directory, const QString& name)
-{
-    if (directory.isEmpty() || IsSep(directory.back()))
-        return directory + name;
-    return directory + '/' + name;
+    const QString relative = path.mid(folder.size() + 1);
+    if (path.leftRef(folder.size()) != folder) {
+        const QFileInfo given(path);
+        const QFileInfo named(Join(folder, QString(relative).replace('\\', '/')));
+        if (given.exists() && given.canonicalFilePath() != named.canonicalFilePath())
+            return QString();
+    }
+    return relative;
 }
 
 std::vector<std::uint32_t> ZeroTerminated(const QVector<quint32>& list)
@@ -172,12 +181,17 @@ bool MakeColorProfileName(QString& path)
         return true;
     QString directory;
     GetColorDirectory(directory);
-    for (const QString& folder : {UserColorDirectory(), LocalNormalised(directory)}) {
+    const QString user = UserColorDirectory();
+    for (const QString& folder : {user, LocalNormalised(directory)}) {
         const QString relative = RelativeTo(copy, folder);
-        if (!relative.isNull()) {
-            path = Normalised(relative);
-            return true;
-        }
+        if (relative.isNull())
+            continue;
+        // A name resolves to the user's folder first: a file of the colour folder that the user's
+        // folder shadows keeps its full path, or it would name the other file.
+        if (folder != user && QFileInfo::exists(Join(user, relative)))
+            break;
+        path = Normalised(relative);
+        return true;
     }
     path = copy;
     return true;

@@ -72,6 +72,12 @@ QByteArray DeviceProfileBytes(const QString& path)
     QFile file(path);
     if (!file.exists() && IsStandardName(path))
         return StandardRgbBytes();
+    // A pipe or a device is no profile: opening one can wait for a writer, reading one need not end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        SetLastError(ERROR_INVALID_PROFILE);
+        return QByteArray();
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         SetLastError(file.exists() ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND);
         return QByteArray();
@@ -240,6 +246,30 @@ std::shared_ptr<Transform> TransformOf(HDC dc, cmsUInt32Number format)
     return TransformOf(dc, format, format);
 }
 
+// The 8-bit layout a device context's colours go out in. A context with nothing to draw into
+// can stand as a proof target, so a printer's (output class) profile there keeps its own colour
+// space, as a CMYK press profile does; a context that draws (a window, a printer, a bitmap)
+// takes RGB pixels, so a profile of another colour space cannot be switched on there.
+cmsUInt32Number DeviceFormat(HDC dc)
+{
+    if (dc->drawable())
+        return TYPE_RGB_8;
+    QByteArray bytes, hash;
+    if (!HeldProfile(dc, &bytes, &hash))
+        return TYPE_RGB_8;
+    cmsHPROFILE p = cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size()));
+    if (!p)
+        return TYPE_RGB_8;
+    cmsUInt32Number format = TYPE_RGB_8;
+    if (cmsGetDeviceClass(p) == cmsSigOutputClass) {
+        const cmsUInt32Number own = cmsFormatterForColorspaceOfProfile(p, 1, FALSE);
+        if (own)
+            format = own;
+    }
+    cmsCloseProfile(p);
+    return format;
+}
+
 // The LittleCMS layout of a picture format; 0 for one that is converted first.
 cmsUInt32Number LayoutOf(QImage::Format format)
 {
@@ -325,8 +355,9 @@ int SetICMMode(HDC dc, int mode)
     case ICM_QUERY: return dc->icmMode;
     case ICM_OFF: dc->icmMode = ICM_OFF; return 1;
     case ICM_ON:
-        // Switching on needs a transform from the colour space to the profile.
-        if (!TransformOf(dc, TYPE_RGB_8))
+        // Switching on needs a transform from the colour space to the profile, into the colours
+        // the device takes.
+        if (!TransformOf(dc, TYPE_RGB_8, DeviceFormat(dc)))
             return 0;
         dc->icmMode = ICM_ON;
         return 1;

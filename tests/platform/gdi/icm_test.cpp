@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <lcms2.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -193,6 +194,14 @@ TEST_F(GdiColor, ProfileNamesAndFailures)
     const QString junk = Write("junk.icc", QByteArray("not a profile"));
     EXPECT_FALSE(SetProfile(dib.dc(), junk));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PROFILE);
+    // A named pipe (nothing writes to it) and an endless device are refused without reading.
+    const QString pipe = folder.filePath(QStringLiteral("pipe.icc"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& special : {pipe, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(special.toStdString());
+        EXPECT_FALSE(SetProfile(dib.dc(), special));
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PROFILE);
+    }
 
     // A grey profile cannot take RGB pixels: switching on fails and leaves ICM off.
     cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
@@ -201,6 +210,46 @@ TEST_F(GdiColor, ProfileNamesAndFailures)
     ASSERT_TRUE(SetProfile(dib.dc(), grey));
     EXPECT_EQ(SetICMMode(dib.dc(), ICM_ON), 0);
     EXPECT_EQ(SetICMMode(dib.dc(), ICM_QUERY), ICM_OFF);
+}
+
+// A printer's CMYK profile switches on (a proof target), and a device proofed through it shows
+// the press's smaller gamut.
+TEST_F(GdiColor, CmykPrinterProfileServesAsProofTarget)
+{
+    const QString press = QStringLiteral("/usr/share/color/icc/ghostscript/default_cmyk.icc");
+    if (!QFile::exists(press))
+        GTEST_SKIP() << "no ghostscript colour profiles installed";
+    TestDib dib(8, 2);
+    HDC proof = CreateCompatibleDC(dib.dc());
+    ASSERT_TRUE(SetProfile(proof, press));
+    EXPECT_EQ(SetICMMode(proof, ICM_ON), 1);
+    ASSERT_EQ(SetICMMode(dib.dc(), ICM_ON), 1);
+    const QImage plain = Draw(dib);
+    ASSERT_TRUE(ColorMatchToTarget(dib.dc(), proof, CS_ENABLE));
+    const QImage proofed = Draw(dib);
+    // The saturated blue patch lies outside what the press prints.
+    EXPECT_GT(DeltaE(proofed.pixel(2, 0), plain.pixel(2, 0)), 3.0);
+    ColorMatchToTarget(dib.dc(), proof, CS_DELETE_TRANSFORM);
+    DeleteDC(proof);
+}
+
+// A printer profile of another colour space than RGB switches on only where nothing is drawn,
+// as a proof target; a context that draws RGB pixels still refuses it.
+TEST_F(GdiColor, NonRgbPrinterProfileSwitchesOnOnlyWithoutASurface)
+{
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+    cmsHPROFILE p = cmsCreateGrayProfile(cmsD50_xyY(), curve);
+    cmsFreeToneCurve(curve);
+    cmsSetDeviceClass(p, cmsSigOutputClass);
+    const QString greyPrinter = Write("greyprinter.icc", Save(p));
+    TestDib dib(4, 4);
+    ASSERT_TRUE(SetProfile(dib.dc(), greyPrinter));
+    EXPECT_EQ(SetICMMode(dib.dc(), ICM_ON), 0);
+    EXPECT_EQ(SetICMMode(dib.dc(), ICM_QUERY), ICM_OFF);
+    HDC proof = CreateCompatibleDC(dib.dc());
+    ASSERT_TRUE(SetProfile(proof, greyPrinter));
+    EXPECT_EQ(SetICMMode(proof, ICM_ON), 1);
+    DeleteDC(proof);
 }
 
 TEST_F(GdiColor, DisplayContextStartsWithTheMonitorProfile)
