@@ -27,6 +27,9 @@ float PositionGamma(int position) { return float(position * 0.1); }
 constexpr int kGammaMin = 1;
 constexpr int kGammaMax = 35;
 
+// The last text of an edit box that the LUT took (or that the panel wrote).
+const char* const kAcceptedText = "acceptedText";
+
 const char* const kRowNames[CLutCtl::RowCount] = {"dMax", "dMin", "gammaLo", "gamma", "gammaHi"};
 
 } // namespace
@@ -121,6 +124,7 @@ void CLutCtl::SetRowValue(Row row, double value)
         slider->setValue(GammaPosition(float(value)));
         edit->setText(FormatGamma(float(value)));
     }
+    edit->setProperty(kAcceptedText, edit->text());
 }
 
 void CLutCtl::RefreshValues()
@@ -297,6 +301,7 @@ void CLutCtl::OnPointSlider(Row row, int position)
     Variant v{LONG(position)};
     if (PutLutValue(kRowNames[row], v) == S_OK) {
         m_panel->edits[row]->setText(QString::number(uint(position)));
+        m_panel->edits[row]->setProperty(kAcceptedText, m_panel->edits[row]->text());
     } else {
         Beep();
         m_panel->sliders[row]->slider()->setValue(row == RowBlack ? m_state.dMax : m_state.dMin);
@@ -350,6 +355,7 @@ void CLutCtl::OnGammaSlider(Row row, int position)
         return;
     }
     m_panel->edits[row]->setText(FormatGamma(value.fltVal));
+    m_panel->edits[row]->setProperty(kAcceptedText, m_panel->edits[row]->text());
     if (row == RowGamma && m_state.type == ltAdvanced) {
         const struct {
             Row row;
@@ -367,6 +373,7 @@ void CLutCtl::OnGammaSlider(Row row, int position)
             m_locks[end.row] = true;
             if (PutLutValue(kRowNames[end.row], g) == S_OK) {
                 m_panel->edits[end.row]->setText(FormatGamma(gamma));
+                m_panel->edits[end.row]->setProperty(kAcceptedText, m_panel->edits[end.row]->text());
                 m_panel->sliders[end.row]->slider()->setValue(end.position);
             }
             m_locks[end.row] = locked;
@@ -389,9 +396,14 @@ void CLutCtl::OnValueEdit(Row row)
         hr = PutLutValue(kRowNames[row], converted);
     if (hr == S_OK) {
         m_panel->sliders[row]->slider()->setValue(point ? int(converted.lVal) : GammaPosition(converted.fltVal));
+        edit->setProperty(kAcceptedText, edit->text());
     } else {
+        // Undo the refused edit: the box shows again what it showed before it, which the LUT holds.
+        // (The edit's own undo would take back a whole run of typing.)
         Beep();
-        edit->undo();
+        const int cursor = edit->cursorPosition();
+        edit->setText(edit->property(kAcceptedText).toString());
+        edit->setCursorPosition(std::min(cursor - 1, edit->text().size()));
     }
     m_locks[row] = false;
 }

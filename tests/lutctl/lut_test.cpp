@@ -11,7 +11,7 @@ using namespace luttest;
 
 namespace {
 
-std::vector<std::vector<quint32>> Table(ILut* lut, VARTYPE* vt = nullptr, UINT* dims = nullptr)
+std::vector<std::vector<quint32>> Table(ILut* lut, VARTYPE* vt, UINT* dims = nullptr)
 {
     Variant table;
     EXPECT_EQ(lut->get_LUT(&table), S_OK);
@@ -23,8 +23,6 @@ std::vector<std::vector<quint32>> Table(ILut* lut, VARTYPE* vt = nullptr, UINT* 
         *dims = SafeArrayGetDim(table.parray);
     return Columns(table.parray);
 }
-
-HRESULT Dirty(ILut* lut) { return ComPtr<ILut>(lut).As<IPersistStreamInit>()->IsDirty(); }
 
 quint32 Expected(double x) { return quint32(std::trunc(x + 0.5)); }
 
@@ -91,7 +89,7 @@ TEST(Lut, GammaStyleDecidesTheExponent)
         auto lut = NewLut();
         ASSERT_EQ(lut->put_GammaStyle(c.style), S_OK);
         ASSERT_EQ(PutFloat(lut.Get(), 0, "Gamma", 2.0f), S_OK);
-        const auto columns = Table(lut.Get());
+        const auto columns = Table(lut.Get(), nullptr);
         EXPECT_EQ(columns[0][128], c.entry128);
         // The other slots keep their own gamma.
         EXPECT_EQ(columns[1][128], 128u);
@@ -103,7 +101,7 @@ TEST(Lut, BlackAndWhitePointsClipTheInputCurve)
     auto lut = NewLut();
     ASSERT_EQ(PutInt(lut.Get(), 2, "dMax", 10), S_OK);
     ASSERT_EQ(PutInt(lut.Get(), 2, "dMin", 200), S_OK);
-    const auto green = Table(lut.Get())[2];
+    const auto green = Table(lut.Get(), nullptr)[2];
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(green[size_t(i)], 0u) << i;
     for (int i = 201; i < 256; ++i)
@@ -117,14 +115,14 @@ TEST(Lut, InvertGivesTheComplementAndBack)
     PutInt(lut.Get(), 1, "dMax", 30);
     PutFloat(lut.Get(), 3, "Gamma", 1.8f);
     PutInt(lut.Get(), 0, "dMin", 220);
-    const auto before = Table(lut.Get());
+    const auto before = Table(lut.Get(), nullptr);
     ASSERT_EQ(lut->Invert(), S_OK);
-    const auto inverted = Table(lut.Get());
+    const auto inverted = Table(lut.Get(), nullptr);
     for (size_t c = 0; c < 4; ++c)
         for (size_t i = 0; i < 256; ++i)
             ASSERT_EQ(inverted[c][i], 255u - before[c][i]) << c << "," << i;
     ASSERT_EQ(lut->Invert(), S_OK);
-    EXPECT_EQ(Table(lut.Get()), before);
+    EXPECT_EQ(Table(lut.Get(), nullptr), before);
 }
 
 TEST(Lut, InvertOfEqualPointsChangesNothing)
@@ -162,7 +160,7 @@ TEST(Lut, OutputDeviceMapsOntoThePointRange)
     PutInt(lut.Get(), 1, "dMin", 100);
     PutInt(lut.Get(), 2, "dMax", 255);
     PutInt(lut.Get(), 2, "dMin", 0);
-    const auto columns = Table(lut.Get());
+    const auto columns = Table(lut.Get(), nullptr);
     EXPECT_EQ(columns[0][0], 10u);
     EXPECT_EQ(columns[0][255], 200u);
     EXPECT_EQ(columns[0][51], 10u + Expected(190.0 * 51 / 255.0));
@@ -179,7 +177,7 @@ TEST(Lut, AdvancedBlendsTheGammasAlongTheCurve)
     ASSERT_EQ(PutFloat(lut.Get(), 0, "GammaLo", 0.5f), S_OK);
     ASSERT_EQ(PutFloat(lut.Get(), 0, "Gamma", 1.0f), S_OK);
     ASSERT_EQ(PutFloat(lut.Get(), 0, "GammaHi", 3.0f), S_OK);
-    const auto master = Table(lut.Get())[0];
+    const auto master = Table(lut.Get(), nullptr)[0];
     for (int i : {0, 20, 64, 127, 128, 200, 240, 255}) {
         const float t = float(i / 255.0);
         double e;
@@ -363,7 +361,7 @@ TEST(Lut, DegenerateGammasStillGiveTables)
             lut->put_GammaStyle(style);
             for (LUT_DEVICETYPE device : {dtInput, dtOutput}) {
                 lut->put_DeviceType(device);
-                const auto columns = Table(lut.Get());
+                const auto columns = Table(lut.Get(), nullptr);
                 for (quint32 v : columns[0])
                     ASSERT_LE(v, 255u);
             }

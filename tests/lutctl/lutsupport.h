@@ -99,6 +99,16 @@ inline Variant ByteTable(const std::vector<unsigned char>& values)
     return v;
 }
 
+inline HRESULT Dirty(ILut* lut) { return ComPtr<ILut>(lut).As<IPersistStreamInit>()->IsDirty(); }
+
+// The whole table of the object (check the result's type before use).
+inline Variant Table(ILut* lut)
+{
+    Variant table;
+    lut->get_LUT(&table);
+    return table;
+}
+
 class RecordingSink final : public ComObject<IPropertyNotifySink> {
 public:
     HRESULT OnChanged(DISPID id) override
