@@ -9,6 +9,7 @@
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
 #include "platform/com/olefont.h"
+#include "platform/storage/storage.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -713,7 +714,9 @@ HRESULT CLutCtl::GetSizeMax(ULARGE_INTEGER* size)
 {
     if (!size)
         return E_POINTER;
-    size->QuadPart = 28;
+    // The fixed part is 29 bytes (the toolbar style byte included): a host that sizes its buffer
+    // by this answer must have room for all of it.
+    size->QuadPart = 29;
     if (WritesFont())
         size->QuadPart += 16 + ULONGLONG(FontBytes(m_font.Get()).size());
     return S_OK;
@@ -792,6 +795,36 @@ HRESULT CLutCtl::Load(IStream* stream)
     }
     return S_OK;
 }
+
+HRESULT CLutCtl::InitNew(IStorage* storage) { return storage ? S_OK : E_POINTER; }
+
+HRESULT CLutCtl::Load(IStorage* storage)
+{
+    if (!storage)
+        return E_POINTER;
+    ComPtr<IStream> stream;
+    const HRESULT hr = storage->OpenStream(QStringLiteral("Contents"), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+                                           stream.ReleaseAndGetAddressOf());
+    if (FAILED(hr))
+        return hr;
+    return Load(stream.Get());
+}
+
+HRESULT CLutCtl::Save(IStorage* storage, BOOL)
+{
+    if (!storage)
+        return E_POINTER;
+    ComPtr<IStream> stream;
+    const HRESULT hr = storage->CreateStream(QStringLiteral("Contents"), STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE,
+                                             0, 0, stream.ReleaseAndGetAddressOf());
+    if (FAILED(hr))
+        return hr;
+    return Save(stream.Get(), TRUE);
+}
+
+HRESULT CLutCtl::SaveCompleted(IStorage*) { return S_OK; }
+
+HRESULT CLutCtl::HandsOffStorage() { return S_OK; }
 
 // --- Connection points ------------------------------------------------------------------------
 

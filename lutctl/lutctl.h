@@ -16,8 +16,8 @@ class CLutPanel;
 class QPainter;
 class QRect;
 
-class CLutCtl final : public ComObject<ILutCtl, IPersistStreamInit, IPersistStream, IConnectionPointContainer,
-                                       IPropertyNotifySink, IOleObject, IOleInPlaceObject, IViewObject> {
+class CLutCtl final : public ComObject<ILutCtl, IPersistStreamInit, IPersistStream, IPersistStorage,
+                                       IConnectionPointContainer, IPropertyNotifySink, IOleObject, IOleInPlaceObject, IViewObject> {
 public:
     // Stream forms of the control's properties.
     static constexpr LONG kForm = 2451360;
@@ -61,6 +61,12 @@ public:
     HRESULT Save(IStream* stream, BOOL clearDirty) override;
     HRESULT GetSizeMax(ULARGE_INTEGER* size) override;
     HRESULT InitNew() override;
+    // IPersistStorage: the same stream, kept in the storage's stream "Contents".
+    HRESULT InitNew(IStorage* storage) override;
+    HRESULT Load(IStorage* storage) override;
+    HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
+    HRESULT SaveCompleted(IStorage* storage) override;
+    HRESULT HandsOffStorage() override;
     // IConnectionPointContainer
     HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) override;
     HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;

@@ -70,8 +70,11 @@ bool CLutCtl::ApplyStyles()
         p->labels[r]->setPalette(pal);
         QPalette edit = p->edits[r]->palette();
         edit.setColor(QPalette::Text, m_textColor);
-        if (m_background)
+        // Disabled: text and background both in the brush's colour.
+        if (m_background) {
             edit.setColor(QPalette::Disabled, QPalette::Base, *m_background);
+            edit.setColor(QPalette::Disabled, QPalette::Text, *m_background);
+        }
         p->edits[r]->setPalette(edit);
     }
     p->update();

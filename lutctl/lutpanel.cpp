@@ -107,7 +107,10 @@ CLutPanel::CLutPanel(CLutCtl* control, QWidget* parent) : QWidget(parent), m_con
     typeButton->setMenu(typeMenu);
     invertButton = NewButton(toolbar, 3, CmdInvert, QStringLiteral("Invert"));
     gammaStyleButton = NewButton(toolbar, 4, CmdGammaStyle, QStringLiteral("Gamma style"));
-    toolbar->addSeparator();
+    // The gap before the channel buttons is not painted.
+    auto* gap = new QWidget(toolbar);
+    gap->setFixedWidth(8);
+    toolbar->addWidget(gap);
     static const char* const kChannelTips[4] = {"Master", "Red", "Green", "Blue"};
     for (int c = 0; c < 4; ++c) {
         channelButtons[c] = NewButton(toolbar, 5 + c, CmdChannel0 + c, QString::fromLatin1(kChannelTips[c]),
@@ -166,9 +169,21 @@ void CLutPanel::paintEvent(QPaintEvent*)
         p.fillRect(rect(), *bg);
     LONG border = 0;
     m_control->get_BorderStyle(&border);
+    SHORT appearance = 0;
+    m_control->get_Appearance(&appearance);
+    const QRect edge = rect().adjusted(0, 0, -1, -1);
+    if (appearance == 1) {
+        // The three-dimensional dialog look: a raised edge.
+        p.setPen(palette().color(QPalette::Light));
+        p.drawLine(edge.topLeft(), edge.topRight());
+        p.drawLine(edge.topLeft(), edge.bottomLeft());
+        p.setPen(palette().color(QPalette::Dark));
+        p.drawLine(edge.bottomLeft(), edge.bottomRight());
+        p.drawLine(edge.topRight(), edge.bottomRight());
+    }
     if (border == 1) {
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        p.drawRect(appearance == 1 ? edge.adjusted(1, 1, -1, -1) : edge);
     }
 }
 

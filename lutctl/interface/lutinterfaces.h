@@ -6,6 +6,7 @@
 #include "platform/com/persiststream.h"
 #include "platform/gdi/gditypes.h"
 
+struct IStorage;
 class QPainter;
 class QWidget;
 struct IFont;
@@ -20,6 +21,7 @@ extern const IID IID_IPropertyNotifySink;
 extern const IID IID_IOleObject;
 extern const IID IID_IOleInPlaceObject;
 extern const IID IID_IViewObject;
+extern const IID IID_IPersistStorage;
 
 enum LUT_DEVICETYPE : LONG { dtInput = 1, dtOutput = 2 };
 enum LUT_CHANNELSET : LONG { csGreyscale = 0, csRGB = 1 };
@@ -115,6 +117,17 @@ struct IPersistStreamInit : IPersist {
     virtual HRESULT InitNew() = 0;
 };
 ORVANTA_DECLARE_IID(IPersistStreamInit, IID_IPersistStreamInit);
+
+// A persistent object kept in a storage of a compound file.
+struct IPersistStorage : IPersist {
+    virtual HRESULT IsDirty() = 0;
+    virtual HRESULT InitNew(IStorage* storage) = 0;
+    virtual HRESULT Load(IStorage* storage) = 0;
+    virtual HRESULT Save(IStorage* storage, BOOL sameAsLoad) = 0;
+    virtual HRESULT SaveCompleted(IStorage* storage) = 0;
+    virtual HRESULT HandsOffStorage() = 0;
+};
+ORVANTA_DECLARE_IID(IPersistStorage, IID_IPersistStorage);
 
 // The sink of an object's property changes.
 struct IPropertyNotifySink : IUnknown {

@@ -7,6 +7,8 @@
 #include "platform/com/activation.h"
 #include "platform/com/olefont.h"
 #include "platform/com/stream.h"
+#include "platform/storage/lockbytes.h"
+#include "platform/storage/storage.h"
 #include "tests/lutctl/lutsupport.h"
 
 #include <QAction>
@@ -242,7 +244,7 @@ TEST(LutCtl, StreamKeepsTheProperties)
     EXPECT_EQ(static_cast<IPersistStreamInit*>(control.Get())->IsDirty(), S_FALSE);
     ULARGE_INTEGER size{};
     static_cast<IPersistStreamInit*>(control.Get())->GetSizeMax(&size);
-    EXPECT_EQ(size.QuadPart, 28u);
+    EXPECT_EQ(size.QuadPart, 29u);
 
     auto back = NewControl();
     ASSERT_EQ(LoadInto(back.Get(), bytes), S_OK);
@@ -263,13 +265,53 @@ TEST(LutCtl, StreamCarriesAnOwnFontThatIsNotTheAmbientOne)
     EXPECT_EQ(quint8(bytes[27]), 1u);
     ULARGE_INTEGER size{};
     static_cast<IPersistStreamInit*>(control.Get())->GetSizeMax(&size);
-    EXPECT_EQ(size.QuadPart, ULONGLONG(bytes.size() - 1));
+    EXPECT_EQ(size.QuadPart, ULONGLONG(bytes.size()));
     auto back = NewControl();
     ASSERT_EQ(LoadInto(back.Get(), bytes), S_OK);
     ComPtr<IFont> font;
     back->get_Font(font.ReleaseAndGetAddressOf());
     ASSERT_TRUE(font);
     EXPECT_EQ(font->IsEqual(Font("Liberation Serif", 12, 700).Get()), S_OK);
+    // Without an ambient font the own font is kept too, so a host without one does not lose it.
+    auto alone = NewControl();
+    alone->put_Font(Font("Liberation Mono", 11).Get());
+    const QByteArray kept = Saved(alone.Get());
+    EXPECT_EQ(quint8(kept[27]), 1u);
+    auto reread = NewControl();
+    ASSERT_EQ(LoadInto(reread.Get(), kept), S_OK);
+    ComPtr<IFont> monospace;
+    reread->get_Font(monospace.ReleaseAndGetAddressOf());
+    ASSERT_TRUE(monospace);
+    EXPECT_EQ(monospace->IsEqual(Font("Liberation Mono", 11).Get()), S_OK);
+}
+
+TEST(LutCtl, StorageKeepsTheStreamInContents)
+{
+    auto control = NewControl();
+    control->put_ToolbarStyle(tbsRaised);
+    ComPtr<ILockBytes> bytes;
+    ASSERT_EQ(storage::CreateMemoryLockBytes(QByteArray(), bytes.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IStorage> storage;
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.Get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                           storage.ReleaseAndGetAddressOf()),
+              S_OK);
+    IPersistStorage* persist = control.Get();
+    ASSERT_EQ(persist->Save(storage.Get(), FALSE), S_OK);
+    {
+        ComPtr<IStream> contents;
+        ASSERT_EQ(storage->OpenStream(QStringLiteral("Contents"), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+                                      contents.ReleaseAndGetAddressOf()),
+                  S_OK);
+        STATSTG stat;
+        contents->Stat(&stat, STATFLAG_NONAME);
+        EXPECT_EQ(stat.cbSize.QuadPart, 29u);
+    }
+    auto back = NewControl();
+    ASSERT_EQ(static_cast<IPersistStorage*>(back.Get())->Load(storage.Get()), S_OK);
+    TOOLBAR_STYLE style = tbsFlat;
+    back->get_ToolbarStyle(&style);
+    EXPECT_EQ(style, tbsRaised);
+    EXPECT_TRUE(ComPtr<ILutCtl>(back.Get()).As<IPersistStorage>());
 }
 
 TEST(LutCtl, OlderAndDamagedStreams)

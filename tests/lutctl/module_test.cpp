@@ -4,6 +4,8 @@
 #include "lutctl/module.h"
 #include "lutctl/version.h"
 #include "platform/com/activation.h"
+#include "platform/com/persiststream.h"
+#include "platform/com/stream.h"
 #include "platform/registry/registry.h"
 #include "tests/lutctl/lutsupport.h"
 
@@ -143,4 +145,31 @@ TEST(GradixModule, CarriesItsVersionRecord)
     EXPECT_EQ(gradix::VersionText(QStringLiteral("InternalName")), QStringLiteral("Gradix"));
     EXPECT_EQ(gradix::VersionText(QStringLiteral("FileDescription")), QStringLiteral("Quorbis LUT Control"));
     EXPECT_EQ(QFileInfo(Library()).fileName(), QStringLiteral("Gradix.ocx"));
+}
+
+TEST(GradixModule, AHostKeepsALutAsClassIdAndStream)
+{
+    ASSERT_EQ(Regsvr({Library()}), 0);
+    ComPtr<ILut> lut;
+    ASSERT_EQ(CoCreateInstance(CLSID_LUT, nullptr, CLSCTX_ALL, IID_ILut, reinterpret_cast<void**>(lut.ReleaseAndGetAddressOf())),
+              S_OK);
+    lut->put_GammaStyle(gsUnder);
+    PutInt(lut.Get(), 2, "dMin", 99);
+    ComPtr<IStream> stream;
+    CreateMemoryStream(QByteArray(), stream.ReleaseAndGetAddressOf());
+    ASSERT_EQ(OleSaveToStream(lut.As<IPersistStream>().Get(), stream.Get()), S_OK);
+    const QByteArray bytes = MemoryStreamBytes(stream.Get());
+    ASSERT_EQ(bytes.size(), 16 + 113);
+    // The host names the classes its data may hold.
+    SetStreamClassFilter([](REFCLSID clsid) { return clsid == CLSID_LUT; });
+    ComPtr<IStream> reading;
+    CreateMemoryStream(bytes, reading.ReleaseAndGetAddressOf());
+    ComPtr<ILut> back;
+    ASSERT_EQ(OleLoadFromStream(reading.Get(), IID_ILut, reinterpret_cast<void**>(back.ReleaseAndGetAddressOf())), S_OK);
+    SetStreamClassFilter(nullptr);
+    LUT_GAMMASTYLE style = gsOver;
+    back->get_GammaStyle(&style);
+    EXPECT_EQ(style, gsUnder);
+    EXPECT_EQ(Get(back.Get(), 2, "dMin").lVal, 99);
+    Regsvr({QStringLiteral("-u"), Library()});
 }
