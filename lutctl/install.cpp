@@ -29,15 +29,6 @@ const char* const kCheckFailed =
     "An unexpected error occured checking whether the Quorbis LUT components need to be install or updated. ";
 constexpr DWORD ERROR_UNSUPPORTED_TYPE = 1630;
 
-struct ClassServers {
-    DWORD result = 0;
-    bool otherServer = false; // an entry other than InprocServer32
-    bool hasInproc32 = false;
-    QString path;             // InprocServer32's full path
-    int directoryLength = 0;  // up to and including the last "\", "/" or ":"
-    QString fileName;
-};
-
 class Installer {
 public:
     explicit Installer(InstallMessages messages) : m_show(messages == InstallMessages::Show) {}
@@ -87,7 +78,7 @@ int DirectoryLength(const QString& path)
     return 0;
 }
 
-ClassServers QueryClassServers(HKEY clsidRoot, REFCLSID clsid)
+ClassServers QueryClass(HKEY clsidRoot, REFCLSID clsid)
 {
     ClassServers servers;
     HKEY classKey = nullptr;
@@ -307,21 +298,33 @@ DWORD ResolveCommonFilesDir(QString* folder)
     return ERROR_SUCCESS;
 }
 
-HRESULT InstallSharedControl(InstallMessages messages, const QString& runningFile)
+RegisteredServers QueryClassServers()
 {
-    const Installer ui(messages);
-    // 1. Who serves the two classes now.
-    ClassServers lut, ctl;
+    RegisteredServers servers;
     HKEY clsidRoot = nullptr;
     const LONG rootOpened = RegOpenKeyEx(HKEY_CLASSES_ROOT, QStringLiteral("CLSID"), &clsidRoot);
     if (rootOpened == ERROR_SUCCESS) {
-        lut = QueryClassServers(clsidRoot, CLSID_LUT);
-        ctl = QueryClassServers(clsidRoot, CLSID_LutCtl);
+        servers.lut = QueryClass(clsidRoot, CLSID_LUT);
+        servers.control = QueryClass(clsidRoot, CLSID_LutCtl);
         RegCloseKey(clsidRoot);
     } else {
         // Without any class key neither class is registered; another failure counts for both.
-        lut.result = ctl.result = DWORD(rootOpened);
+        servers.lut.result = servers.control.result = DWORD(rootOpened);
     }
+    return servers;
+}
+
+HRESULT InstallSharedControl(InstallMessages messages, const QString& runningFile)
+{
+    // 1. Who serves the two classes now.
+    return InstallSharedControl(QueryClassServers(), messages, runningFile);
+}
+
+HRESULT InstallSharedControl(const RegisteredServers& servers, InstallMessages messages, const QString& runningFile)
+{
+    const Installer ui(messages);
+    const ClassServers& lut = servers.lut;
+    const ClassServers& ctl = servers.control;
     // 2. A registry error: ask whether to force the update.
     const DWORD code = lut.result != 0 ? lut.result : ctl.result;
     bool forced = false;

@@ -277,3 +277,35 @@ TEST_F(Install, NoCommonFilesFolderIsReported)
     EXPECT_EQ(Run(InstallMessages::Hide), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
     EXPECT_TRUE(boxes.empty());
 }
+
+TEST_F(Install, ARegistryErrorAsksWhetherToForceTheUpdate)
+{
+    SetCommonFiles(root + QStringLiteral("/forced"));
+    gradix::RegisteredServers broken;
+    broken.lut.result = ERROR_ACCESS_DENIED;
+    // A registration of another server does not count when the update is forced.
+    broken.control.hasInproc32 = true;
+    broken.control.path = QStringLiteral("D:\\Elsewhere\\Other.dll");
+    broken.control.directoryLength = 13;
+    broken.control.fileName = QStringLiteral("Other.dll");
+    {
+        ScopedMessageBoxResponder cancel([this](const QString& caption, const QString& text, UINT flags) {
+            boxes.push_back({caption, text, flags});
+            return IDCANCEL;
+        });
+        EXPECT_EQ(InstallSharedControl(broken, InstallMessages::Show, Library()), HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("An unexpected error occured querying the registry")));
+    EXPECT_EQ(boxes[0].flags & MB_TYPEMASK, MB_OKCANCEL);
+    EXPECT_FALSE(QFileInfo::exists(drives + QStringLiteral("/Elsewhere/Gradix.ocx")));
+    // Without messages the update is forced without asking: into the registered folder.
+    boxes.clear();
+    ScopedMessageBoxResponder never([this](const QString& caption, const QString& text, UINT flags) {
+        boxes.push_back({caption, text, flags});
+        return IDCANCEL;
+    });
+    EXPECT_EQ(InstallSharedControl(broken, InstallMessages::Hide, Library()), S_OK);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Contents(drives + QStringLiteral("/Elsewhere/Gradix.ocx")), Contents(Library()));
+}
