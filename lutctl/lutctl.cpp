@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -494,7 +495,8 @@ HRESULT CLutCtl::ReadLutState(ILut* lut, LONG channel, LutState* state) const
     if (FAILED(hr = read("dMin", &v)))
         return hr;
     state->dMin = SHORT(v.lVal);
-    if (type == ltBasic || type == ltAdvanced) {
+    // The panel reads every value of the channel when it shows them (RefreshValues).
+    if (type == ltBasic) {
         if (FAILED(hr = read("Gamma", &v)))
             return hr;
         state->gamma = v.fltVal;
@@ -972,6 +974,34 @@ HRESULT CLutCtl::Draw(QPainter* painter, const RECT& bounds)
     painter->setBackgroundMode(Qt::TransparentMode);
     painter->drawText(area, Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("Quorbis LUT Control"));
     painter->restore();
+    return S_OK;
+}
+
+// --- Property pages ---------------------------------------------------------------------------
+
+const std::vector<CLutCtl::MappedProperty>& CLutCtl::PropertyMap()
+{
+    static const std::vector<MappedProperty> map = {
+        {"Appearance", DISPID_APPEARANCE, nullptr},
+        {"Enabled", DISPID_ENABLED, nullptr},
+        {"ForeColor", DISPID_FORECOLOR, &CLSID_StockColorPage},
+        {"Font", DISPID_FONT, &CLSID_StockFontPage},
+        {"BorderStyle", DISPID_BORDERSTYLE, nullptr},
+        {"BackColor", DISPID_BACKCOLOR, &CLSID_StockColorPage},
+        {"ToolbarStyle", DISPID_LUTCTL_TOOLBARSTYLE, nullptr},
+    };
+    return map;
+}
+
+HRESULT CLutCtl::GetPages(std::vector<CLSID>* pages)
+{
+    if (!pages)
+        return E_POINTER;
+    pages->clear();
+    for (const MappedProperty& p : PropertyMap()) {
+        if (p.page && std::find(pages->begin(), pages->end(), *p.page) == pages->end())
+            pages->push_back(*p.page);
+    }
     return S_OK;
 }
 

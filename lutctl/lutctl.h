@@ -17,7 +17,8 @@ class QPainter;
 class QRect;
 
 class CLutCtl final : public ComObject<ILutCtl, IPersistStreamInit, IPersistStream, IPersistStorage,
-                                       IConnectionPointContainer, IPropertyNotifySink, IOleObject, IOleInPlaceObject, IViewObject> {
+                                       IConnectionPointContainer, IPropertyNotifySink, IOleObject, IOleInPlaceObject, IViewObject,
+                                       ISpecifyPropertyPages> {
 public:
     // Stream forms of the control's properties.
     static constexpr LONG kForm = 2451360;
@@ -86,6 +87,18 @@ public:
     HRESULT GetWindow(QWidget** window) override;
     // IViewObject
     HRESULT Draw(QPainter* painter, const RECT& bounds) override;
+
+    // ISpecifyPropertyPages
+    HRESULT GetPages(std::vector<CLSID>* pages) override;
+
+    // The property map: the persisted properties with their dispatch identifiers and the page
+    // that edits them (none: the control's own page).
+    struct MappedProperty {
+        const char* name;
+        DISPID id;
+        const CLSID* page;
+    };
+    static const std::vector<MappedProperty>& PropertyMap();
 
     // The panel's operations (lutctlpanel.cpp).
     bool ApplyStyles();

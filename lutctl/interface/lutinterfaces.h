@@ -6,6 +6,8 @@
 #include "platform/com/persiststream.h"
 #include "platform/gdi/gditypes.h"
 
+#include <vector>
+
 struct IStorage;
 class QPainter;
 class QWidget;
@@ -22,6 +24,9 @@ extern const IID IID_IOleObject;
 extern const IID IID_IOleInPlaceObject;
 extern const IID IID_IViewObject;
 extern const IID IID_IPersistStorage;
+extern const IID IID_ISpecifyPropertyPages;
+extern const CLSID CLSID_StockColorPage;
+extern const CLSID CLSID_StockFontPage;
 
 enum LUT_DEVICETYPE : LONG { dtInput = 1, dtOutput = 2 };
 enum LUT_CHANNELSET : LONG { csGreyscale = 0, csRGB = 1 };
@@ -163,3 +168,9 @@ struct IViewObject : IUnknown {
     virtual HRESULT Draw(QPainter* painter, const RECT& bounds) = 0;
 };
 ORVANTA_DECLARE_IID(IViewObject, IID_IViewObject);
+
+// The property pages an object offers for its properties, in the order of its property map.
+struct ISpecifyPropertyPages : IUnknown {
+    virtual HRESULT GetPages(std::vector<CLSID>* pages) = 0;
+};
+ORVANTA_DECLARE_IID(ISpecifyPropertyPages, IID_ISpecifyPropertyPages);

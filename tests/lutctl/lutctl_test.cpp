@@ -396,6 +396,21 @@ TEST(LutCtl, DispatchReachesTheProperties)
     EXPECT_EQ(result.boolVal, VARIANT_TRUE);
 }
 
+TEST(LutCtl, PropertyMapNamesThePersistedPropertiesAndTheirPages)
+{
+    std::vector<std::string> names;
+    for (const auto& p : CLutCtl::PropertyMap())
+        names.push_back(p.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Appearance", "Enabled", "ForeColor", "Font", "BorderStyle", "BackColor",
+                                                "ToolbarStyle"}));
+    auto control = NewControl();
+    ComPtr<ISpecifyPropertyPages> pages = ComPtr<ILutCtl>(control.Get()).As<ISpecifyPropertyPages>();
+    ASSERT_TRUE(pages);
+    std::vector<CLSID> got;
+    ASSERT_EQ(pages->GetPages(&got), S_OK);
+    EXPECT_EQ(got, (std::vector<CLSID>{CLSID_StockColorPage, CLSID_StockFontPage}));
+}
+
 TEST(LutCtl, DrawsItsNameWithoutAWindow)
 {
     auto control = NewControl();
