@@ -26,9 +26,19 @@ ComPtr<ILut> Lut(LUT_TYPE type)
     VariantInit(&v);
     v.vt = VT_R4;
     v.fltVal = 2.2f;
-    for (LONG c = 0; c < 4; ++c)
+    // The white point keeps its 8-bit default when the depth changes: put it at the 16-bit top,
+    // so every entry is computed.
+    BSTR white = SysAllocQString(QStringLiteral("dMin"));
+    VARIANT top;
+    VariantInit(&top);
+    top.vt = VT_I4;
+    top.lVal = 65535;
+    for (LONG c = 0; c < 4; ++c) {
         lut->putref_Value(LUT_CHANNEL(c), gamma, &v);
+        lut->putref_Value(LUT_CHANNEL(c), white, &top);
+    }
     SysFreeString(gamma);
+    SysFreeString(white);
     return lut;
 }
 

@@ -37,7 +37,7 @@ double UnitPow(double t, double e)
     return v > 1.0 ? 1.0 : v;
 }
 
-void Store(BYTE* data, ULONG elementSize, LONG index, DWORD value)
+void Store(BYTE* data, ULONG elementSize, LONGLONG index, DWORD value)
 {
     switch (elementSize) {
     case 1:
@@ -54,7 +54,7 @@ void Store(BYTE* data, ULONG elementSize, LONG index, DWORD value)
     }
 }
 
-DWORD Fetch(const BYTE* data, ULONG elementSize, LONG index)
+DWORD Fetch(const BYTE* data, ULONG elementSize, LONGLONG index)
 {
     switch (elementSize) {
     case 1:
@@ -508,13 +508,14 @@ HRESULT CLut::FillChannelTable(int slot, SAFEARRAY* array, LONG column)
     SafeArrayGetUBound(array, 1, &upper);
     if (lower != 0 && lower != 1)
         return E_INVALIDARG;
-    const LONG n = upper - lower + 1;
+    // 2^31 entries (bit depth 31) do not fit a LONG.
+    const LONGLONG n = LONGLONG(upper) - lower + 1;
     if (n <= 0)
         return S_OK;
     const double M = double(n - 1);
     const double top = double((LONGLONG(1) << m_bitDepth) - 1);
-    const LONG black = LONG(std::trunc((m_dMax[slot] / top) * M + 0.5));
-    const LONG white = LONG(std::trunc((m_dMin[slot] / top) * M + 0.5));
+    const LONGLONG black = LONGLONG(std::trunc((m_dMax[slot] / top) * M + 0.5));
+    const LONGLONG white = LONGLONG(std::trunc((m_dMin[slot] / top) * M + 0.5));
 
     HRESULT hr = SafeArrayLock(array);
     if (FAILED(hr))
@@ -553,9 +554,9 @@ double CLut::BlendedExponent(float t, double lo, double mid, double hi) const
     return w * hi + (1.0 - w) * mid;
 }
 
-void CLut::ComputeToneCurve(int slot, BYTE* data, ULONG elementSize, LONG count, LONG black, LONG white) const
+void CLut::ComputeToneCurve(int slot, BYTE* data, ULONG elementSize, LONGLONG count, LONGLONG black, LONGLONG white) const
 {
-    const LONG M = count - 1;
+    const LONGLONG M = count - 1;
     const bool advanced = m_type == ltAdvanced;
     const double mid = ExponentFor(m_gamma[slot]);
     const double lo = ExponentFor(m_gammaLo[slot]);
@@ -567,8 +568,8 @@ void CLut::ComputeToneCurve(int slot, BYTE* data, ULONG elementSize, LONG count,
         const float tf = float(t);
         return UnitPow(double(tf), BlendedExponent(tf, lo, mid, hi));
     };
-    const LONG B = black, W = white;
-    for (LONG i = 0; i < count; ++i) {
+    const LONGLONG B = black, W = white;
+    for (LONGLONG i = 0; i < count; ++i) {
         DWORD v;
         if (m_deviceType == dtInput) {
             if (B < W) {
@@ -599,7 +600,7 @@ void CLut::ComputeToneCurve(int slot, BYTE* data, ULONG elementSize, LONG count,
     }
 }
 
-HRESULT CLut::ResampleTable(int slot, BYTE* data, ULONG elementSize, LONG count) const
+HRESULT CLut::ResampleTable(int slot, BYTE* data, ULONG elementSize, LONGLONG count) const
 {
     const VARIANT& table = m_table[slot];
     const VARTYPE vt = VARTYPE(table.vt & VT_TYPEMASK);
@@ -613,7 +614,7 @@ HRESULT CLut::ResampleTable(int slot, BYTE* data, ULONG elementSize, LONG count)
     LONG lower = 0, upper = -1;
     SafeArrayGetLBound(source, 1, &lower);
     SafeArrayGetUBound(source, 1, &upper);
-    const LONG a = upper - lower + 1;
+    const LONGLONG a = LONGLONG(upper) - lower + 1;
     if (a <= 0)
         return E_FAIL;
     void* raw = nullptr;
@@ -625,12 +626,12 @@ HRESULT CLut::ResampleTable(int slot, BYTE* data, ULONG elementSize, LONG count)
         std::memcpy(data, src, size_t(count) * width);
     } else {
         const double M = double(count - 1);
-        for (LONG i = 0; i < count; ++i) {
+        for (LONGLONG i = 0; i < count; ++i) {
             double v = 0.0;
             // A one-entry source has only the level 0.
             if (a > 1) {
                 const double p = count > 1 ? (a - 1) * (double(i) / double(count - 1)) : 0.0;
-                const LONG k = LONG(std::trunc(p));
+                const LONGLONG k = LONGLONG(std::trunc(p));
                 const double w = k + 1 - p;
                 if (1.0 - w > 1.1754944e-38 && k + 1 < a)
                     v = M * ((1.0 - w) * Fetch(src, width, k + 1) + w * Fetch(src, width, k)) / (a - 1);

@@ -62,8 +62,8 @@ protected:
 private:
     HRESULT PutValue(LONG channel, BSTR name, const VARIANT* value);
     HRESULT FillChannelTable(int slot, SAFEARRAY* array, LONG column);
-    void ComputeToneCurve(int slot, BYTE* data, ULONG elementSize, LONG count, LONG black, LONG white) const;
-    HRESULT ResampleTable(int slot, BYTE* data, ULONG elementSize, LONG count) const;
+    void ComputeToneCurve(int slot, BYTE* data, ULONG elementSize, LONGLONG count, LONGLONG black, LONGLONG white) const;
+    HRESULT ResampleTable(int slot, BYTE* data, ULONG elementSize, LONGLONG count) const;
     double ExponentFor(float gamma) const;
     double BlendedExponent(float t, double lo, double mid, double hi) const;
     void Changed(DISPID id);
