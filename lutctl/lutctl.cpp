@@ -491,10 +491,10 @@ HRESULT CLutCtl::ReadLutState(ILut* lut, LONG channel, LutState* state) const
     Variant v;
     if (FAILED(hr = read("dMax", &v)))
         return hr;
-    state->dMax = SHORT(v.lVal);
+    state->dMax = v.lVal;
     if (FAILED(hr = read("dMin", &v)))
         return hr;
-    state->dMin = SHORT(v.lVal);
+    state->dMin = v.lVal;
     // The panel reads every value of the channel when it shows them (RefreshValues).
     if (type == ltBasic) {
         if (FAILED(hr = read("Gamma", &v)))

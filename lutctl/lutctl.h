@@ -142,7 +142,8 @@ private:
     // The cached state of the bound LUT object.
     struct LutState {
         LONG deviceType = -1, channelSet = -1, bitDepth = -1, gammaStyle = -1, type = -1;
-        SHORT dMax = -1, dMin = -1;
+        // Points are kept whole: at bit depths from 16 on they no longer fit 16 bits.
+        LONG dMax = -1, dMin = -1;
         float gamma = 0, gammaLo = 0, gammaHi = 0;
     };
     HRESULT BindLut(ILut* lut, bool atActivation);

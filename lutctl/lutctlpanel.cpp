@@ -21,7 +21,14 @@ using namespace gradix;
 namespace {
 
 // The slider position of a gamma, and the gamma of a position.
-int GammaPosition(float gamma) { return int(std::trunc(double(gamma) * 10.0 + 0.5)); }
+// Typed gammas are not limited, so the position is kept within what a slider can take.
+int GammaPosition(float gamma)
+{
+    const double p = std::trunc(double(gamma) * 10.0 + 0.5);
+    if (!(p > -1e6))
+        return -1000000;
+    return p > 1e6 ? 1000000 : int(p);
+}
 float PositionGamma(int position) { return float(position * 0.1); }
 
 constexpr int kGammaMin = 1;
@@ -144,10 +151,10 @@ void CLutCtl::RefreshValues()
             value = row <= RowWhite ? double(v.lVal) : double(v.fltVal);
             switch (row) {
             case RowBlack:
-                m_state.dMax = SHORT(v.lVal);
+                m_state.dMax = v.lVal;
                 break;
             case RowWhite:
-                m_state.dMin = SHORT(v.lVal);
+                m_state.dMin = v.lVal;
                 break;
             case RowGammaLo:
                 m_state.gammaLo = v.fltVal;
@@ -430,13 +437,13 @@ void CLutCtl::OnLutChanged(DISPID id)
                 double value = 0;
                 switch (row) {
                 case RowBlack:
-                    changed = m_state.dMax != SHORT(v.lVal);
-                    m_state.dMax = SHORT(v.lVal);
+                    changed = m_state.dMax != v.lVal;
+                    m_state.dMax = v.lVal;
                     value = v.lVal;
                     break;
                 case RowWhite:
-                    changed = m_state.dMin != SHORT(v.lVal);
-                    m_state.dMin = SHORT(v.lVal);
+                    changed = m_state.dMin != v.lVal;
+                    m_state.dMin = v.lVal;
                     value = v.lVal;
                     break;
                 default: {

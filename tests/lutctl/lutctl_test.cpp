@@ -497,6 +497,14 @@ TEST_F(LutPanelTest, BitDepthSetsThePointRanges)
     EXPECT_EQ(Slider(CLutCtl::RowBlack)->minimum(), 0);
     EXPECT_EQ(Slider(CLutCtl::RowBlack)->maximum(), 4095);
     EXPECT_EQ(Slider(CLutCtl::RowWhite)->maximum(), 4095);
+    // Points past 16 bits are shown and put back whole.
+    ASSERT_EQ(lut->put_BitDepth(20), S_OK);
+    PutInt(lut.Get(), 0, "dMin", 1000000);
+    EXPECT_EQ(Slider(CLutCtl::RowWhite)->value(), 1000000);
+    EXPECT_EQ(Edit(CLutCtl::RowWhite)->text(), QStringLiteral("1000000"));
+    ASSERT_EQ(lut->put_BitDepth(16), S_OK);
+    // 1000000 is now out of range: the slider's own clamp is refused and the slider goes back.
+    EXPECT_EQ(Get(lut.Get(), 0, "dMin").lVal, 1000000);
 }
 
 TEST_F(LutPanelTest, PointSlidersAndEditsWriteTheLut)
@@ -526,6 +534,11 @@ TEST_F(LutPanelTest, GammaEditTakesAnyNumberAndRefusesLetters)
     EXPECT_EQ(Edit(CLutCtl::RowGamma)->text(), QStringLiteral("1.25"));
     Type(CLutCtl::RowGamma, QStringLiteral("5"));
     EXPECT_EQ(Get(lut.Get(), 0, "Gamma").fltVal, 5.0f);
+    EXPECT_EQ(Slider(CLutCtl::RowGamma)->value(), 35);
+    // A gamma far past the slider's positions still moves it only to its end.
+    Type(CLutCtl::RowGamma, QStringLiteral("123456789012"));
+    EXPECT_EQ(Get(lut.Get(), 0, "Gamma").fltVal, 123456789012.0f);
+    EXPECT_EQ(Slider(CLutCtl::RowGamma)->value(), 35);
 }
 
 TEST_F(LutPanelTest, GammaSliderStaysWithinItsValidPart)
