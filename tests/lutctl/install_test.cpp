@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -308,4 +309,21 @@ TEST_F(Install, ARegistryErrorAsksWhetherToForceTheUpdate)
     EXPECT_EQ(InstallSharedControl(broken, InstallMessages::Hide, Library()), S_OK);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(Contents(drives + QStringLiteral("/Elsewhere/Gradix.ocx")), Contents(Library()));
+}
+
+TEST_F(Install, TheLibraryInstallsItselfThroughItsExport)
+{
+    SetCommonFiles(root + QStringLiteral("/exported"));
+    void* handle = dlopen(GRADIX_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(handle) << dlerror();
+    using InstallFunction = HRESULT (*)(BOOL);
+    auto install = reinterpret_cast<InstallFunction>(dlsym(handle, "DllInstallServer"));
+    ASSERT_TRUE(install);
+    EXPECT_EQ(install(FALSE), S_OK);
+    const QString target = root + QStringLiteral("/exported/Quorbis Shared/Gradix.ocx");
+    EXPECT_EQ(Contents(target), Contents(Library()));
+    EXPECT_EQ(Server(kCtlKey), target);
+    // Installed and registered there: a second run finds the same version and does nothing.
+    EXPECT_EQ(install(FALSE), S_FALSE);
+    dlclose(handle);
 }
