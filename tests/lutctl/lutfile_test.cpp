@@ -100,7 +100,7 @@ TEST(LutFile, ALineLongerThanTheBufferContinuesAsTheNextLine)
     EXPECT_EQ(read.tables.tables[1][1], 4);
     EXPECT_EQ(read.tables.tables[3][1], 6);
     EXPECT_EQ(read.tables.tables[1][2], 1);
-    // All spaces up to the piece's end leave no numbers: an invalid line.
+    // A first 1023 characters of spaces hold no numbers: an invalid line.
     const QString blank = WriteFile(QStringLiteral("blank.lut"), [](int i) {
         return i == 0 ? QByteArray(1100, ' ') + "9,9,9\n" : Same(i);
     }, 256);
