@@ -773,7 +773,8 @@ HRESULT CLut::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VA
             return DISP_E_BADPARAMCOUNT;
         if (FAILED(hr = argInt(0, &n)))
             return hr;
-        return GetTable(LUT_CHANNEL(n), arg(1));
+        // An [in, out] argument comes as a reference to the caller's variant.
+        return GetTable(LUT_CHANNEL(n), arg(1)->vt == (VT_BYREF | VT_VARIANT) ? arg(1)->pvarVal : arg(1));
     default:
         return DISP_E_MEMBERNOTFOUND;
     }

@@ -34,6 +34,9 @@ constexpr BYTE kFontItalic = 0x02;
 constexpr BYTE kFontUnderline = 0x04;
 constexpr BYTE kFontStrike = 0x08;
 
+// A data object's answer for a connection it does not hold.
+constexpr HRESULT OLE_E_NOCONNECTION = ORVANTA_HR(0x80040004);
+
 constexpr OLE_COLOR kAmbientColor = 0xFF000000;
 constexpr OLE_COLOR kNoColor = 0xFFFFFFFF;
 
@@ -163,7 +166,8 @@ std::optional<QColor> SystemColor(DWORD index)
 
 } // namespace
 
-CLutCtl::CLutCtl() : m_sinks(static_cast<ILutCtl*>(this), IID_IPropertyNotifySink)
+CLutCtl::CLutCtl()
+    : m_sinks(static_cast<ILutCtl*>(this), IID_IPropertyNotifySink), m_dataSinks(static_cast<ILutCtl*>(this), IID_IAdviseSink)
 {
     m_textColor = QGuiApplication::palette().color(QPalette::WindowText);
     LockGradixModule();
@@ -232,8 +236,21 @@ void CLutCtl::PropertyChanged(DISPID id, bool persisted)
 {
     if (persisted)
         m_requiresSave = true;
+    NotifySinks(id);
+    NotifyDataChange();
+}
+
+void CLutCtl::NotifySinks(DISPID id)
+{
     for (const ComPtr<IPropertyNotifySink>& sink : m_sinks.Sinks<IPropertyNotifySink>())
         sink->OnChanged(id);
+}
+
+void CLutCtl::NotifyDataChange()
+{
+    // Sinks may leave from inside the call, so the list is copied first.
+    for (const ComPtr<IAdviseSink>& sink : m_dataSinks.Sinks<IAdviseSink>())
+        sink->OnDataChange();
 }
 
 void CLutCtl::RepaintPanel()
@@ -1003,6 +1020,22 @@ HRESULT CLutCtl::GetPages(std::vector<CLSID>* pages)
             pages->push_back(*p.page);
     }
     return S_OK;
+}
+
+// --- Data advice -----------------------------------------------------------------------------
+
+HRESULT CLutCtl::DAdvise(IAdviseSink* sink, DWORD* connection)
+{
+    if (!sink || !connection)
+        return E_INVALIDARG;
+    *connection = 0;
+    return m_dataSinks.Advise(sink, connection);
+}
+
+HRESULT CLutCtl::DUnadvise(DWORD connection)
+{
+    const HRESULT hr = m_dataSinks.Unadvise(connection);
+    return hr == CONNECT_E_NOCONNECTION ? OLE_E_NOCONNECTION : hr;
 }
 
 // --- IDispatch --------------------------------------------------------------------------------

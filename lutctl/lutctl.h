@@ -18,7 +18,7 @@ class QRect;
 
 class CLutCtl final : public ComObject<ILutCtl, IPersistStreamInit, IPersistStream, IPersistStorage,
                                        IConnectionPointContainer, IPropertyNotifySink, IOleObject, IOleInPlaceObject, IViewObject,
-                                       ISpecifyPropertyPages> {
+                                       ISpecifyPropertyPages, IDataObject> {
 public:
     // Stream forms of the control's properties.
     static constexpr LONG kForm = 2451360;
@@ -90,6 +90,9 @@ public:
 
     // ISpecifyPropertyPages
     HRESULT GetPages(std::vector<CLSID>* pages) override;
+    // IDataObject
+    HRESULT DAdvise(IAdviseSink* sink, DWORD* connection) override;
+    HRESULT DUnadvise(DWORD connection) override;
 
     // The property map: the persisted properties with their dispatch identifiers and the page
     // that edits them (none: the control's own page).
@@ -151,6 +154,8 @@ private:
     HRESULT EnsureLut();
     void Disconnect();
     void PropertyChanged(DISPID id, bool persisted = true);
+    void NotifySinks(DISPID id);
+    void NotifyDataChange();
     void UpdateBackground();
     void UpdateTextColor();
     void BuildPanelFont();
@@ -187,4 +192,5 @@ private:
     ComPtr<IUnknown> m_site;
     QPointer<CLutPanel> m_panel;
     ConnectionList m_sinks;
+    ConnectionList m_dataSinks;
 };

@@ -428,6 +428,7 @@ void CLutCtl::OnLutChanged(DISPID id)
         if (m_state.type == ltBasic || m_state.type == ltAdvanced) {
             const int rows[] = {RowBlack, RowWhite, RowGamma, RowGammaLo, RowGammaHi};
             const int count = m_state.type == ltAdvanced ? 5 : 3;
+            bool valuesChanged = false;
             for (int i = 0; i < count; ++i) {
                 const Row row = Row(rows[i]);
                 Variant v;
@@ -454,13 +455,15 @@ void CLutCtl::OnLutChanged(DISPID id)
                     break;
                 }
                 }
+                valuesChanged = valuesChanged || changed;
                 if (changed && !m_locks[row]) {
                     m_locks[row] = true;
                     SetRowValue(row, value);
                     m_locks[row] = false;
                 }
             }
-            redraw = true;
+            // A change of the values redraws the curve; "everything changed" only when one did.
+            redraw = redraw || !all || valuesChanged;
         }
     }
     if (id == DISPID_LUT_DEVICETYPE || all) {
@@ -481,7 +484,7 @@ void CLutCtl::OnLutChanged(DISPID id)
             RefreshValues();
             redraw = true;
             if (reset)
-                PropertyChanged(DISPID_LUTCTL_CHANNEL, false);
+                NotifySinks(DISPID_LUTCTL_CHANNEL);
         }
     }
     if (id == DISPID_LUT_BITDEPTH || all) {

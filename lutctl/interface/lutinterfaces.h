@@ -25,6 +25,8 @@ extern const IID IID_IOleInPlaceObject;
 extern const IID IID_IViewObject;
 extern const IID IID_IPersistStorage;
 extern const IID IID_ISpecifyPropertyPages;
+extern const IID IID_IDataObject;
+extern const IID IID_IAdviseSink;
 extern const CLSID CLSID_StockColorPage;
 extern const CLSID CLSID_StockFontPage;
 
@@ -168,6 +170,19 @@ struct IViewObject : IUnknown {
     virtual HRESULT Draw(QPainter* painter, const RECT& bounds) = 0;
 };
 ORVANTA_DECLARE_IID(IViewObject, IID_IViewObject);
+
+// The sink of an object's data: told whenever what the object shows or keeps has changed.
+struct IAdviseSink : IUnknown {
+    virtual void OnDataChange() = 0;
+};
+ORVANTA_DECLARE_IID(IAdviseSink, IID_IAdviseSink);
+
+// What a container asks of an embedded control's data here: to be told when it changes.
+struct IDataObject : IUnknown {
+    virtual HRESULT DAdvise(IAdviseSink* sink, DWORD* connection) = 0;
+    virtual HRESULT DUnadvise(DWORD connection) = 0;
+};
+ORVANTA_DECLARE_IID(IDataObject, IID_IDataObject);
 
 // The property pages an object offers for its properties, in the order of its property map.
 struct ISpecifyPropertyPages : IUnknown {

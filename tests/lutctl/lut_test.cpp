@@ -643,4 +643,15 @@ TEST(Lut, PersistenceAndDispatchInterfaces)
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     ASSERT_EQ(dispatch->Invoke(6, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr), S_OK);
     EXPECT_EQ(result.vt, VT_ARRAY | VT_I2);
+    // GetTable's [in, out] table comes as a reference to the caller's variant.
+    Variant table = Vector(VT_I2, 16);
+    VARIANT reference;
+    VariantInit(&reference);
+    reference.vt = VT_BYREF | VT_VARIANT;
+    reference.pvarVal = &table;
+    Variant channel{LONG(chG)};
+    VARIANT args[2] = {reference, channel};
+    DISPPARAMS call{args, nullptr, 2, 0};
+    ASSERT_EQ(dispatch->Invoke(8, GUID_NULL, 0, DISPATCH_METHOD, &call, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(Columns(table.parray)[0][15], 15u);
 }

@@ -56,6 +56,20 @@ ComPtr<IFont> Font(const char* name, int points, SHORT weight = 400)
     return font;
 }
 
+// Counts the data changes a control reports.
+class CountingDataSink final : public ComObject<IAdviseSink> {
+public:
+    void OnDataChange() override { ++changes; }
+    int changes = 0;
+};
+
+DWORD DataAdvise(CLutCtl* control, IAdviseSink* sink)
+{
+    DWORD connection = 0;
+    EXPECT_EQ(static_cast<IDataObject*>(control)->DAdvise(sink, &connection), S_OK);
+    return connection;
+}
+
 // A container site that answers the ambient colours and font.
 class AmbientSite final : public ComObject<IDispatch> {
 public:
@@ -160,14 +174,18 @@ TEST(LutCtl, PropertyPutsCheckNotifyAndMarkTheControl)
         auto control = NewControl();
         auto sink = MakeCom<RecordingSink>();
         Advise(static_cast<ILutCtl*>(control.Get()), sink.Get());
+        auto data = MakeCom<CountingDataSink>();
+        DataAdvise(control.Get(), data.Get());
         if (c.bad) {
             EXPECT_EQ(c.bad(control.Get()), E_INVALIDARG);
         }
         EXPECT_EQ(c.same(control.Get()), S_OK);
         EXPECT_TRUE(sink->ids.empty());
+        EXPECT_EQ(data->changes, 0);
         EXPECT_EQ(static_cast<IPersistStreamInit*>(control.Get())->IsDirty(), S_FALSE);
         EXPECT_EQ(c.change(control.Get()), S_OK);
         EXPECT_EQ(sink->ids, std::vector<DISPID>{c.id});
+        EXPECT_EQ(data->changes, 1);
         EXPECT_EQ(static_cast<IPersistStreamInit*>(control.Get())->IsDirty(), S_OK);
     }
     auto control = NewControl();
@@ -220,6 +238,31 @@ TEST(LutCtl, ChannelNeedsABoundLutThatHasIt)
     EXPECT_EQ(control->put_Value(nullptr), E_POINTER);
     // Binding sends nothing and does not mark the control.
     EXPECT_EQ(sink->ids.size(), 1u);
+}
+
+TEST(LutCtl, DataSinksHearOfChangesUntilTheyLeave)
+{
+    auto control = NewControl();
+    auto data = MakeCom<CountingDataSink>();
+    IDataObject* object = nullptr;
+    ASSERT_EQ(static_cast<ILutCtl*>(control.Get())->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&object)), S_OK);
+    ComPtr<IDataObject> dataObject = ComPtr<IDataObject>::Attach(object);
+    DWORD connection = 0;
+    EXPECT_EQ(dataObject->DAdvise(nullptr, &connection), E_INVALIDARG);
+    ASSERT_EQ(dataObject->DAdvise(data.Get(), &connection), S_OK);
+    EXPECT_NE(connection, 0u);
+    // Binding a LUT object is no change of the control's data; a channel shown is.
+    auto lut = NewLut();
+    ASSERT_EQ(control->put_Value(lut.Get()), S_OK);
+    EXPECT_EQ(data->changes, 0);
+    ASSERT_EQ(control->put_Channel(chB), S_OK);
+    EXPECT_EQ(data->changes, 1);
+    EXPECT_EQ(control->put_Channel(chB), S_OK);
+    EXPECT_EQ(data->changes, 1);
+    ASSERT_EQ(dataObject->DUnadvise(connection), S_OK);
+    control->put_BorderStyle(0);
+    EXPECT_EQ(data->changes, 1);
+    EXPECT_EQ(dataObject->DUnadvise(connection), HRESULT(0x80040004));
 }
 
 TEST(LutCtl, StreamKeepsTheProperties)
