@@ -8,7 +8,6 @@
 #include "platform/registry/registry.h"
 
 #include <QFileInfo>
-#include <dlfcn.h>
 #include <new>
 
 namespace gradix {
@@ -168,14 +167,6 @@ HRESULT UnregisterServer()
         RegistryKey(HKEY_CLASSES_ROOT, TypeLibraryKey()).subKeyNames().isEmpty())
         RegDeleteKey(HKEY_CLASSES_ROOT, TypeLibraryKey());
     return ok ? S_OK : SELFREG_E_CLASS;
-}
-
-QString ModulePath()
-{
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&ModulePath), &info) || !info.dli_fname)
-        return QString();
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteFilePath();
 }
 
 } // namespace gradix

@@ -25,7 +25,5 @@ HRESULT CanUnloadNow();
 HRESULT RegisterServer(const QString& libraryPath);
 // Removes the class keys, the ProgIDs that still name them and the type library.
 HRESULT UnregisterServer();
-// The full path of the library holding this code.
-QString ModulePath();
 
 } // namespace gradix
