@@ -255,8 +255,11 @@ void CLutCtl::NotifyDataChange()
 
 void CLutCtl::RepaintPanel()
 {
-    if (m_panel)
-        m_panel->update();
+    if (!m_panel)
+        return;
+    // The children take their colours from their palettes, not at each paint.
+    ApplyColours();
+    m_panel->update();
 }
 
 HRESULT CLutCtl::get_Valid(VARIANT_BOOL* valid)

@@ -105,6 +105,8 @@ public:
 
     // The panel's operations (lutctlpanel.cpp).
     bool ApplyStyles();
+    // The text and background colours of the labels and edit boxes.
+    void ApplyColours();
     void LayoutControls();
     void RefreshValues();
     void ShowTypeMenu();

@@ -70,6 +70,16 @@ bool CLutCtl::ApplyStyles()
     }
     // The disabled state of the invert and gamma-style buttons also follows the type.
     UpdateTypeButtonAndRows();
+    ApplyColours();
+    p->update();
+    return changed;
+}
+
+void CLutCtl::ApplyColours()
+{
+    if (!m_panel)
+        return;
+    CLutPanel* p = m_panel;
     // Colours of the children: the control's text colour while enabled, the grey text otherwise.
     for (int r = 0; r < RowCount; ++r) {
         QPalette pal = p->labels[r]->palette();
@@ -84,8 +94,6 @@ bool CLutCtl::ApplyStyles()
         }
         p->edits[r]->setPalette(edit);
     }
-    p->update();
-    return changed;
 }
 
 void CLutCtl::LayoutControls()

@@ -664,6 +664,21 @@ TEST_F(LutPanelTest, DisabledControlDisablesEveryInput)
     EXPECT_TRUE(panel->invertButton->isEnabled());
 }
 
+TEST_F(LutPanelTest, ColourPutsReachTheLabelsAndEditBoxes)
+{
+    ASSERT_EQ(control->put_ForeColor(0x000000FF), S_OK);
+    EXPECT_EQ(panel->labels[CLutCtl::RowGamma]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(Edit(CLutCtl::RowBlack)->palette().color(QPalette::Active, QPalette::Text), QColor(255, 0, 0));
+    // A disabled edit box shows text and background both in the background's colour.
+    ASSERT_EQ(control->put_BackColor(0x0000FF00), S_OK);
+    ASSERT_EQ(control->put_Enabled(VARIANT_FALSE), S_OK);
+    EXPECT_EQ(Edit(CLutCtl::RowWhite)->palette().color(QPalette::Disabled, QPalette::Base), QColor(0, 255, 0));
+    EXPECT_EQ(Edit(CLutCtl::RowWhite)->palette().color(QPalette::Disabled, QPalette::Text), QColor(0, 255, 0));
+    EXPECT_NE(panel->labels[CLutCtl::RowGamma]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    ASSERT_EQ(control->put_BackColor(0x00FF0000), S_OK);
+    EXPECT_EQ(Edit(CLutCtl::RowWhite)->palette().color(QPalette::Disabled, QPalette::Base), QColor(0, 0, 255));
+}
+
 TEST_F(LutPanelTest, ToolbarCommandsReachTheLut)
 {
     panel->invertButton->click();
