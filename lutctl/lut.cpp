@@ -759,6 +759,15 @@ HRESULT CLut::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VA
         }
         if (!get)
             return DISP_E_MEMBERNOTFOUND;
+        if (id == 3) {
+            // BitDepth is a short.
+            if (result) {
+                VariantInit(result);
+                result->vt = VT_I2;
+                result->iVal = SHORT(m_bitDepth);
+            }
+            return S_OK;
+        }
         const LONG values[] = {0, m_deviceType, m_channelSet, m_bitDepth, m_gammaStyle, m_type};
         return returnInt(values[id]);
     }

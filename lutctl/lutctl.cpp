@@ -1150,7 +1150,8 @@ HRESULT CLutCtl::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params,
         result->vt = VT_BOOL;
         return get_Valid(&result->boolVal);
     case DISPID_APPEARANCE:
-        result->lVal = m_appearance;
+        result->vt = VT_I2;
+        result->iVal = m_appearance;
         return S_OK;
     case DISPID_HWND: {
         LONG_PTR window = 0;

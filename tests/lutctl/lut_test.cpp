@@ -641,6 +641,10 @@ TEST(Lut, PersistenceAndDispatchInterfaces)
     EXPECT_EQ(depth, 12);
     Variant result;
     DISPPARAMS none{nullptr, nullptr, 0, 0};
+    ASSERT_EQ(dispatch->Invoke(3, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr), S_OK);
+    EXPECT_EQ(result.vt, VT_I2);
+    EXPECT_EQ(result.iVal, 12);
+    result.Clear();
     ASSERT_EQ(dispatch->Invoke(6, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr), S_OK);
     EXPECT_EQ(result.vt, VT_ARRAY | VT_I2);
     // GetTable's [in, out] table comes as a reference to the caller's variant.

@@ -434,7 +434,8 @@ TEST(LutCtl, DispatchReachesTheProperties)
     Variant result;
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     ASSERT_EQ(dispatch->Invoke(DISPID_APPEARANCE, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr), S_OK);
-    EXPECT_EQ(result.lVal, 1);
+    EXPECT_EQ(result.vt, VT_I2);
+    EXPECT_EQ(result.iVal, 1);
     ASSERT_EQ(dispatch->Invoke(DISPID_VALID, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr), S_OK);
     EXPECT_EQ(result.boolVal, VARIANT_TRUE);
 }
