@@ -110,7 +110,7 @@ void CLutCtl::LayoutControls()
     const bool threeD = m_appearance == 1;
     const int ex = ux(threeD ? 24 : 22), ey = uy(threeD ? 14 : 12);
     const int lw = ux(66);
-    const QSize tb = p->toolbar->sizeHint();
+    const QSize tb = p->ToolbarSize();
     const int tbW = tb.width(), tbH = tb.height();
     p->toolbar->setGeometry(W - mx / 2 - tbW, 0, tbW, tbH);
     const int gh = std::max(64, H - 5 * ey - 3 * (my + sy) - tbH - 2);

@@ -6,6 +6,7 @@
 
 #include <QActionGroup>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -154,6 +155,23 @@ CLutPanel::CLutPanel(CLutCtl* control, QWidget* parent) : QWidget(parent), m_con
         setTabOrder(sliders[r]->slider(), edits[r]);
         previous = edits[r];
     }
+}
+
+QSize CLutPanel::ToolbarSize() const
+{
+    // The buttons' places are those of the toolbar laid out at its natural size.
+    toolbar->adjustSize();
+    if (toolbar->layout())
+        toolbar->layout()->activate();
+    QWidget* last = typeButton;
+    for (QWidget* b : {invertButton, gammaStyleButton, channelButtons[0], channelButtons[1], channelButtons[2],
+                       channelButtons[3]}) {
+        if (!b->isHidden())
+            last = b;
+    }
+    const int width = last->geometry().right() + 1 + typeButton->geometry().left() + 4;
+    // Never narrower than the toolbar needs, or it would fold its last buttons away.
+    return QSize(std::max(width, toolbar->sizeHint().width()), toolbar->height());
 }
 
 void CLutPanel::resizeEvent(QResizeEvent* event)

@@ -28,6 +28,9 @@ public:
 
     // One of the nine toolbar pictures (0 gentle curve .. 8 blue).
     static QIcon ToolbarImage(int index);
+    // The toolbar's size: from the left edge of its first button to the right edge of its last
+    // shown one, with the first button's left margin again and 4 pixels; its own height.
+    QSize ToolbarSize() const;
 
     QToolBar* toolbar = nullptr;
     QToolButton* typeButton = nullptr;

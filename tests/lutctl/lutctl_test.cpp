@@ -759,4 +759,10 @@ TEST_F(LutPanelTest, LayoutPlacesTheRowsUnderTheGraph)
         previous = edit.top();
     }
     EXPECT_LE(panel->toolbar->geometry().right(), panel->width());
+    // The toolbar reaches 4 pixels (and the first button's margin) past its last button, right-aligned.
+    const QRect bar = panel->toolbar->geometry();
+    const int needed = panel->channelButtons[3]->geometry().right() + 1 + panel->typeButton->geometry().left() + 4;
+    EXPECT_EQ(bar.width(), std::max(needed, panel->toolbar->sizeHint().width()));
+    EXPECT_GE(bar.width(), needed);
+    EXPECT_EQ(bar.top(), 0);
 }
