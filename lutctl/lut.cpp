@@ -114,30 +114,33 @@ ULONG SizeOf(VARTYPE vt)
     }
 }
 
-// Element types a stored Manual table may have: plain values, never pointers (a stream cannot
-// carry strings or interfaces).
-bool PlainElementType(VARTYPE vt)
+// The element size of the types a stored Manual table may have: plain values, never pointers
+// (a stream cannot carry strings or interfaces); 0 for any other type.
+ULONG PlainElementSize(VARTYPE vt)
 {
     switch (vt) {
+    case VT_I1:
+    case VT_UI1:
+        return 1;
     case VT_I2:
+    case VT_UI2:
+    case VT_BOOL:
+        return 2;
     case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
     case VT_R4:
+    case VT_ERROR:
+        return 4;
     case VT_R8:
     case VT_CY:
     case VT_DATE:
-    case VT_ERROR:
-    case VT_BOOL:
-    case VT_I1:
-    case VT_UI1:
-    case VT_UI2:
-    case VT_UI4:
     case VT_I8:
     case VT_UI8:
-    case VT_INT:
-    case VT_UINT:
-        return true;
+        return 8;
     default:
-        return false;
+        return 0;
     }
 }
 
@@ -948,10 +951,12 @@ HRESULT CLut::LoadManual(IStream* stream)
         const ULONG count = ULONG(GetInt(buffer + 12 + 8 * k));
         if (type == 0 || size == 0 || count == 0)
             continue;
-        // A damaged count must not ask for more than a table can be.
-        if (!PlainElementType(type))
+        const ULONG elementSize = PlainElementSize(type);
+        if (elementSize == 0 || elementSize != size)
             return E_FAIL;
-        if (ULONGLONG(size) * count > ULONGLONG(std::numeric_limits<int>::max()))
+        // A damaged count must not make a table larger than the bytes the stream still holds.
+        const ULONGLONG bytes = ULONGLONG(size) * count;
+        if (bytes > ULONGLONG(std::numeric_limits<int>::max()) || bytes > Remaining(stream))
             return STG_E_READFAULT;
         SAFEARRAY* array = SafeArrayCreateVector(type, 0, count);
         if (!array)

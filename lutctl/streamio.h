@@ -19,6 +19,18 @@ inline HRESULT ReadExact(IStream* stream, void* buffer, ULONG size)
     return read == size ? S_OK : STG_E_READFAULT;
 }
 
+// Bytes from the stream's position to its end, or ~0 when the stream cannot tell.
+inline ULONGLONG Remaining(IStream* stream)
+{
+    STATSTG stat;
+    LARGE_INTEGER zero;
+    zero.QuadPart = 0;
+    ULARGE_INTEGER position{};
+    if (FAILED(stream->Stat(&stat, STATFLAG_NONAME)) || FAILED(stream->Seek(zero, STREAM_SEEK_CUR, &position)))
+        return ~ULONGLONG(0);
+    return stat.cbSize.QuadPart > position.QuadPart ? stat.cbSize.QuadPart - position.QuadPart : 0;
+}
+
 inline HRESULT WriteAll(IStream* stream, const void* buffer, ULONG size)
 {
     ULONG written = 0;

@@ -596,6 +596,11 @@ TEST(Lut, ManualFormRefusesTablesItCannotHold)
     huge[8] = char(VT_UI4);
     huge[10] = 4;
     PutLE(huge, 12, 0xFFFFFFF0u);
+    // Far more data than the stream holds, though a table could be that large.
+    QByteArray beyondStream = bytes;
+    beyondStream[8] = char(VT_UI4);
+    beyondStream[10] = 4;
+    PutLE(beyondStream, 12, 0x1FFFFFF0u);
     QByteArray missingData = bytes;
     missingData[8] = char(VT_UI1);
     missingData[10] = 1;
@@ -607,11 +612,16 @@ TEST(Lut, ManualFormRefusesTablesItCannotHold)
     } cases[] = {{"strings", strings, E_FAIL},
                  {"element size", wrongSize, E_FAIL},
                  {"huge count", huge, STG_E_READFAULT},
+                 {"count beyond the stream", beyondStream, STG_E_READFAULT},
                  {"missing data", missingData, STG_E_READFAULT}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(LoadInto(NewLut().Get(), c.bytes), c.result);
     }
+    // The refused count made no table.
+    auto lut = NewLut();
+    ASSERT_EQ(LoadInto(lut.Get(), beyondStream), STG_E_READFAULT);
+    EXPECT_EQ(Get(lut.Get(), 0, "LUT").vt, VT_EMPTY);
 }
 
 TEST(Lut, PersistenceAndDispatchInterfaces)
