@@ -95,12 +95,12 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Details Change Case", &LoadChangeCaseOptions, &SaveChangeCaseOptions},
         {"Queue Import", &LoadQueueImportSettings, &SaveQueueImportSettings},
         {"Print", &LoadPrintSettings, &SavePrintSettings},
-        {"Report", &LoadReportSettings, &SaveReportSettings},
         {"Index Line", &LoadIndexLineSettings, &SaveIndexLineSettings},
         {"Paths", &LoadPathSettings, &SavePathSettings},
         {"Design", &LoadDesignSizes, &SaveDesignSizes},
         {"Design Watchers", &CDesigns::StartWatching, &CDesigns::StopWatching},
         {"Sheet Defaults", &LoadSheetDefaults, &SaveSheetDefaults},
+        {"Report", &LoadReportSettings, &SaveReportSettings},
         {"Workspaces", &LoadWorkspaces, &SaveWorkspaces},
         {"Head Guide", &LoadHeadGuideSettings, &SaveHeadGuideSettings},
     };

@@ -6,6 +6,7 @@
 #include "exchange/reports/commentsunpaidreport.h"
 #include "exchange/reports/folderordersreport.h"
 #include "exchange/reports/groupcountreport.h"
+#include "exchange/reports/orderstatisticsreport.h"
 #include "exchange/reports/reportsettings.h"
 #include "exchange/reports/reporttexts.h"
 #include "exchange/reports/unphotographedreport.h"
@@ -239,4 +240,45 @@ TEST_F(ReportJob, CheckedDeliveredOfAJobFileListsPreOrderedSubjects)
     EXPECT_TRUE(lines[3].endsWith(QStringLiteral("|[x]|[ ]|[ ]")));
     EXPECT_EQ(report.GetTitle(), doc.GetTitle() + QStringLiteral(" - Checked & Delivered Report"));
     EXPECT_EQ(report.GetColumns().size(), 5u);
+}
+
+TEST_F(ReportJob, OrderStatisticsOfAJobFileCountsPackagesPacksCompositesAndGroups)
+{
+    const CObjectID ann = Subject(room2, "Ann", "A");
+    const CObjectID bob = Subject(room10, "Bob", "B");
+    // Parts count their copies as they are.
+    PreOrder(ann, "/PA%K%3.2/CS%V", true);
+    PreOrder(bob, "/GT", false);
+    Walk<OrderStatisticsReport::CReportPreOrders> report(ptr, QString());
+    const QStringList lines = report.Lines(true);
+    ASSERT_GE(lines.size(), 4) << lines.join('\n').toStdString();
+    // The portrait pack is listed by its code's first field, priced as a loose print when known.
+    const int pack = lines.indexOf(QStringLiteral("G Portrait Pack A"));
+    ASSERT_GE(pack, 0) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[pack + 1].startsWith(QStringLiteral("R Room 2|2|2"))) << lines[pack + 1].toStdString();
+    const int composites = lines.indexOf(QStringLiteral("G Composite Group"));
+    ASSERT_GT(composites, pack);
+    EXPECT_TRUE(lines[composites + 1].startsWith(QStringLiteral("R Room 2|1|1"))) << lines[composites + 1].toStdString();
+    const int groups = lines.indexOf(QStringLiteral("G Traditional Group"));
+    ASSERT_GT(groups, composites);
+    EXPECT_TRUE(lines[groups + 1].startsWith(QStringLiteral("R Room 10|1|0")));
+    EXPECT_EQ(report.GetColumns().size(), 5u);
+    EXPECT_EQ(report.GetColumns()[0].title, QStringLiteral("Package/Folder"));
+    EXPECT_EQ(report.GetTitle(), doc.GetTitle() + QStringLiteral(" - Order Statistics Report"));
+}
+
+TEST_F(ReportJob, OrderStatisticsValuesFollowTheJobsPrices)
+{
+    std::vector<Variant> values(5);
+    ReportCounts counts;
+    counts.ordered = 3;
+    counts.paid = 2;
+    OrderStatisticsReport::FillCountRow(values, 1, counts, COleCurrency(12500));
+    EXPECT_EQ(reporttest::CellText(values[3]), QStringLiteral("3.7500"));
+    EXPECT_EQ(reporttest::CellText(values[4]), QStringLiteral("2.5000"));
+    std::vector<Variant> unpriced(5);
+    OrderStatisticsReport::FillCountRow(unpriced, 1, counts, COleCurrency(0, COleCurrency::null));
+    EXPECT_EQ(unpriced[3].vt, VT_EMPTY) << "no price, no value";
+    EXPECT_EQ(unpriced[4].vt, VT_EMPTY);
+    EXPECT_EQ(reporttest::CellText(unpriced[1]), QStringLiteral("3"));
 }

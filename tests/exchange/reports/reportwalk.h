@@ -27,16 +27,16 @@ public:
                 if (!this->GetGroupTitle(title))
                     break;
                 lines << QStringLiteral("G ") + title;
-                Rows(lines);
+                WalkRows(lines);
             }
         } else {
-            Rows(lines);
+            WalkRows(lines);
         }
         return lines;
     }
 
 private:
-    void Rows(QStringList& lines)
+    void WalkRows(QStringList& lines)
     {
         QString note;
         while (this->NextRow()) {
