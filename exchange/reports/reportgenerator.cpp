@@ -200,8 +200,15 @@ bool CReportGenerator::Print(const PrinterSelection& printer, const QString& doc
     ResetTotals(m_grandTotalValues);
     m_groupTotalValues.clear();
 
-    const bool body = m_grouped ? PrintGroups() : PrintRows();
-    if (!body || (m_grandTotals && !PrintGrandTotals())) {
+    bool completed = false;
+    try {
+        completed = (m_grouped ? PrintGroups() : PrintRows()) && (!m_grandTotals || PrintGrandTotals());
+    } catch (...) {
+        // A value that does not convert: the pages drawn so far are withdrawn, not printed.
+        AbortDoc(m_dc);
+        throw;
+    }
+    if (!completed) {
         AbortDoc(m_dc);
         return false;
     }
@@ -397,9 +404,10 @@ void CReportGenerator::PrintCheckBox(const Column& column, bool ticked)
     if (ticked) {
         HPEN tick = CreatePen(PS_SOLID, MulDiv(2, m_dpiY, 72), RGB(0, 0, 0));
         SelectObject(m_dc, tick);
-        MoveToEx(m_dc, left + int(0.2 * side), top + int(0.5 * side), nullptr);
-        LineTo(m_dc, left + int(0.4 * side), top + int(0.8 * side));
-        LineTo(m_dc, left + int(1.1 * side), top + int(-0.1 * side));
+        // The tick reaches beyond the box at the upper right.
+        MoveToEx(m_dc, int(left + 0.2 * side), int(top + 0.5 * side), nullptr);
+        LineTo(m_dc, int(left + 0.4 * side), int(top + 0.8 * side));
+        LineTo(m_dc, int(left + 1.1 * side), int(top - 0.1 * side));
         SelectObject(m_dc, outline);
         DeleteObject(tick);
     }

@@ -61,11 +61,11 @@ public:
     int failAtRow = -1;
     std::vector<Printed> printed;
 
-    // The first text printed that equals text; null when none.
-    const Printed* Find(const QString& text) const
+    // The first text printed that equals text (on that page when one is given); null when none.
+    const Printed* Find(const QString& text, int page = 0) const
     {
         for (const Printed& p : printed)
-            if (p.text == text)
+            if (p.text == text && (page == 0 || p.page == page))
                 return &p;
         return nullptr;
     }
@@ -297,6 +297,29 @@ TEST_F(ReportPrint, ALandscapeSettingsBlockPrintsWidePages)
     EXPECT_GT(title.right - title.left, title.bottom) << "the printable width is the wide side";
 }
 
+TEST_F(ReportPrint, GroupTotalsNearTheBottomMoveToTheNextPage)
+{
+    REQUIRE_TEST_SPOOLER(queue);
+    // Grow one group row by row until its last row is the last on page 1: its totals then go on
+    // page 2, under the headings, with no continued title.
+    bool moved = false;
+    for (int rows = 30; rows <= 120 && !moved; ++rows) {
+        TableReport report(true, false, false, true, false);
+        report.groups.push_back(MakeGroup(QStringLiteral("Solo"), rows, 1));
+        ASSERT_TRUE(report.Print(PrinterSelection(queue.printer), QStringLiteral("Bottom"), Pdf("bottom.pdf")));
+        const TableReport::Printed* last = report.Find(QStringLiteral("Solo row %1").arg(rows));
+        const TableReport::Printed* total = report.Find(QString::number(rows * (rows + 1) / 2));
+        ASSERT_TRUE(last && total);
+        if (last->page == 1 && total->page == 2) {
+            moved = true;
+            EXPECT_EQ(report.GetPageCount(), 2);
+            EXPECT_EQ(report.Count(QStringLiteral("Solo (Continued)")), 0);
+            EXPECT_GT(total->rect.top, report.Find(QStringLiteral("Count"), 2)->rect.top);
+        }
+    }
+    EXPECT_TRUE(moved);
+}
+
 TEST_F(ReportPrint, ARowThatFailsAbortsAndABadValueRaisesItsError)
 {
     REQUIRE_TEST_SPOOLER(queue);
@@ -304,11 +327,13 @@ TEST_F(ReportPrint, ARowThatFailsAbortsAndABadValueRaisesItsError)
     failing.groups.push_back(MakeGroup(QStringLiteral("Rows"), 5, 1));
     failing.failAtRow = 3;
     EXPECT_FALSE(failing.Print(PrinterSelection(queue.printer), QStringLiteral("Fails"), Pdf("fails.pdf")));
+    EXPECT_FALSE(QFile::exists(Pdf("fails.pdf"))) << "an aborted document leaves no file";
 
     TableReport bad(false, false, false, false, false);
     bad.groups.push_back(MakeGroup(QStringLiteral("Rows"), 1, 1));
     bad.groups[0].rows[0][3] = Variant(QStringLiteral("not a date"));
     EXPECT_THROW(bad.Print(PrinterSelection(queue.printer), QStringLiteral("Bad"), Pdf("bad.pdf")), ComError);
+    EXPECT_FALSE(QFile::exists(Pdf("bad.pdf"))) << "the pages begun are withdrawn, not printed";
 }
 
 // The command runs the dialog, prints in the report's orientation and leaves the stored printer
