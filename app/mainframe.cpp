@@ -212,6 +212,7 @@ CMainFrame_Item::CMainFrame_Item(const DocumentPtr& document)
     AddImageCommands();
     AddOnlineCommands();
     AddQueueCommands();
+    AddReportCommands();
     qApp->installEventFilter(this);
 }
 
@@ -340,7 +341,8 @@ void CMainFrame_Item::UpdateCommand(QAction* action)
         action->setChecked(mode == m_mode);
     }
     if (UpdateFileCommand(id, action) || UpdateSetupCommand(id, action) || UpdateImageCommand(id, action)
-        || UpdateOnlineCommand(id, action) || UpdateQueueCommand(id, action))
+        || UpdateOnlineCommand(id, action) || UpdateQueueCommand(id, action)
+        || UpdateReportCommand(id, action))
         return;
     if (m_commands.count(id)) {
         action->setEnabled(id == ID_APP_EXIT ? !DocumentIsBusy(GetDocument()) : true);

@@ -115,6 +115,9 @@ private:
     // The Queue menu: the queue import from a text file (queuecommands.cpp).
     void AddQueueCommands();
     bool UpdateQueueCommand(UINT id, QAction* action);
+    // The Reports menu: the job's printed reports (reportmenucommands.cpp).
+    void AddReportCommands();
+    bool UpdateReportCommand(UINT id, QAction* action);
     // The Queue or Point 'n Click mode is shown over an open job.
     bool InQueueMode() const;
     // The Item sheets mode is shown over an open job.

@@ -3,6 +3,7 @@
 #include "app/menuresources.h"
 
 #include "app/commandids.h"
+#include "exchange/reports/reportcommands.h"
 #include "views/images/imagecommandids.h"
 #include "views/match/matchcommandids.h"
 #include "views/queues/queuecommandids.h"
@@ -156,6 +157,19 @@ void AddDetailsOrdersMenu(QMenu* orders)
     orders->addSeparator();
     Command(orders, ID_DETAILS_PROCESS_RAW_ORDERS, QStringLiteral("Process any raw orders"));
     Command(orders, ID_DETAILS_UNPROCESS_RAW_ORDERS, QStringLiteral("Remove any processed raw orders"));
+}
+
+// The job's printed reports.
+void AddReportsMenu(QMenu* reports)
+{
+    Command(reports, ID_REPORT_ORDERS_PACKAGE, QStringLiteral("Order &statistics ..."));
+    Command(reports, ID_REPORT_FOLDER_ORDERS, QStringLiteral("&Folder orders ..."));
+    Command(reports, ID_REPORT_COMMENTS_UNPAID, QStringLiteral("&Comments ..."));
+    Command(reports, ID_REPORT_GROUP_COUNT, QStringLiteral("&Group count ..."));
+    Command(reports, ID_REPORT_CHECKED_DELIVERED, QStringLiteral("Checked && &delivered ..."));
+    reports->addSeparator();
+    Prompt(Command(reports, ID_REPORT_UNPHOTOGRAPHED, QStringLiteral("&Unphotographed subjects ...")),
+           QStringLiteral("Check for subjects that have not been photographed\nUnphotographed Subjects"));
 }
 
 void AddModeCommands(UINT menu, QMenu* popup)
@@ -525,6 +539,7 @@ QMenu* LoadMenuResource(UINT id)
                 Command(folders, ID_DETAILS_FOLDERS_POPULATE, QStringLiteral("&Populate field ..."));
                 Command(folders, ID_DETAILS_FOLDERS_CHANGE_CASE, QStringLiteral("Change field &case ..."));
                 AddDetailsOrdersMenu(Popup(container, QStringLiteral("Or&ders")));
+                AddReportsMenu(Popup(container, QStringLiteral("&Reports")));
             }
             if (m.id == 511) {
                 AddImagesEditMenu(Popup(container, QStringLiteral("&Edit")));

@@ -18,6 +18,7 @@
 #include "model/sheetsettings.h"
 #include "core/pathssettings.h"
 #include "core/windowstate.h"
+#include "exchange/reports/reportsettings.h"
 #include "output/printing/print.h"
 #include "output/printto/pagecache.h"
 #include "output/printto/printtoprinter.h"
@@ -73,6 +74,8 @@ void SavePrintSettings()
 }
 void LoadQueueImportSettings() { GetQueueImportSettings().Load(); }
 void SaveQueueImportSettings() { GetQueueImportSettings().Save(); }
+void LoadReportSettings() { GetReportSettings().Load(); }
+void SaveReportSettings() { GetReportSettings().Save(); }
 void LoadWorkspaces() { CWorkspaces::Get().Load(); }
 void SaveWorkspaces() { CWorkspaces::Get().Save(); }
 } // namespace
@@ -97,6 +100,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Design", &LoadDesignSizes, &SaveDesignSizes},
         {"Design Watchers", &CDesigns::StartWatching, &CDesigns::StopWatching},
         {"Sheet Defaults", &LoadSheetDefaults, &SaveSheetDefaults},
+        {"Report", &LoadReportSettings, &SaveReportSettings},
         {"Workspaces", &LoadWorkspaces, &SaveWorkspaces},
         {"Head Guide", &LoadHeadGuideSettings, &SaveHeadGuideSettings},
     };

@@ -85,6 +85,11 @@ QString CTheDocument::GetSubjectIdValue(const CObjectID& subject) const
     return GetIdValue(GetItemDetailFields(), GetSubjectDetails(subject));
 }
 
+bool CTheDocument::HasPhotographedImage(const CObjectID& subject) const
+{
+    return SubjectHasMatchedImages(subject);
+}
+
 bool CTheDocument::HasSubjectIdField() const
 {
     return !FindIdField(GetItemDetailFields()).IsEmpty();

@@ -373,6 +373,8 @@ public:
     // Subjects: computed operations.
     void InvalidateSubjectCaches(const CObjectID& subject);
     QString GetSubjectIdValue(const CObjectID& subject) const;
+    // Whether an image matched to the subject carries a picture (not a blank match entry).
+    bool HasPhotographedImage(const CObjectID& subject) const;
     bool HasSubjectIdField() const;
     QString GetSubjectCaption(const CObjectID& subject, const QString& context);
     QString GetSubjectSortText(const CObjectID& subject, bool first, bool second);

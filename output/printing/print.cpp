@@ -108,26 +108,30 @@ QString PrinterSelection::GetIcmProfile() const
     return name;
 }
 
-void PrinterSelection::Load()
+void PrinterSelection::Load() { Load(kPrinterSection); }
+
+void PrinterSelection::Save() const { Save(kPrinterSection); }
+
+void PrinterSelection::Load(const QString& section)
 {
-    m_name = GetProfileString(kPrinterSection, QStringLiteral("Name"));
+    m_name = GetProfileString(section, QStringLiteral("Name"));
     QByteArray devMode;
-    if (GetProfileBinary(kPrinterSection, QStringLiteral("DevMode"), &devMode))
+    if (GetProfileBinary(section, QStringLiteral("DevMode"), &devMode))
         SetDevMode(devMode);
     else
         ClearDevMode();
-    m_icmProfile = GetProfileString(kPrinterSection, QStringLiteral("ICMProfile"));
+    m_icmProfile = GetProfileString(section, QStringLiteral("ICMProfile"));
 }
 
-void PrinterSelection::Save() const
+void PrinterSelection::Save(const QString& section) const
 {
-    WriteProfileString(kPrinterSection, QStringLiteral("Name"), m_name);
+    WriteProfileString(section, QStringLiteral("Name"), m_name);
     if (m_hasDevMode)
-        WriteProfileBinary(kPrinterSection, QStringLiteral("DevMode"), m_devMode);
+        WriteProfileBinary(section, QStringLiteral("DevMode"), m_devMode);
     else
-        WriteProfileString(kPrinterSection, QStringLiteral("DevMode"), QString());
+        WriteProfileString(section, QStringLiteral("DevMode"), QString());
     // An empty text removes the value.
-    WriteProfileString(kPrinterSection, QStringLiteral("ICMProfile"), m_icmProfile);
+    WriteProfileString(section, QStringLiteral("ICMProfile"), m_icmProfile);
 }
 
 bool HasZDriver(const QString& printerName)

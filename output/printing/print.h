@@ -68,6 +68,9 @@ public:
     QString GetIcmProfile() const;
     void Load();
     void Save() const;
+    // The same values ("Name", "DevMode", "ICMProfile") in another profile section.
+    void Load(const QString& section);
+    void Save(const QString& section) const;
 
 private:
     QString m_name;

@@ -1808,3 +1808,26 @@ TEST_F(MainFrameTest, ThePrintCommandsFollowTheModeAndTheOpenJob)
     EXPECT_FALSE(Enabled(ID_FILE_PRINT_FOLDER)) << "it needs an open job";
     EXPECT_FALSE(Enabled(ID_FILE_PRINT));
 }
+
+TEST_F(MainFrameTest, TheDetailsModeOffersTheReportsWithFolderOrdersOnlyForDatabaseJobs)
+{
+    QAction* detailsMode = FindMenuCommand(frame->menuBar(), CommandOfMode(1));
+    ASSERT_TRUE(detailsMode);
+    detailsMode->trigger();
+    ASSERT_TRUE(MenuTitles().contains(QStringLiteral("&Reports")));
+    QMenu* reports = nullptr;
+    for (QAction* a : frame->menuBar()->actions())
+        if (a->text() == QStringLiteral("&Reports"))
+            reports = a->menu();
+    ASSERT_TRUE(reports);
+    QStringList texts;
+    for (QAction* a : reports->actions())
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(texts, (QStringList{"Order &statistics ...", "&Folder orders ...", "&Comments ...", "&Group count ...",
+                                  "Checked && &delivered ...", "-", "&Unphotographed subjects ..."}));
+    const UINT ids[] = {34501, 34502, 34503, 34505, 34504, 35247};
+    for (UINT id : ids) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(Enabled(id), id != 34502) << "folder orders need a database job; the job here is a job file";
+    }
+}

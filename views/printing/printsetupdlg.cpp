@@ -71,32 +71,6 @@ CPrintSetupDlg::ProfileChooser& Chooser()
     return chooser;
 }
 
-// The printer's document properties: its paper and orientation in the toolkit's page set-up,
-// taken back as the fields our settings block keeps.
-bool EditPrinterProperties(PrinterSelection& printer, QWidget* parent)
-{
-    DevMode mode = ReadDevMode(printer.Name(), printer.DevMode());
-    std::unique_ptr<QPrinter> device = CreatePrinterFor(printer.Name(), mode);
-    if (!device)
-        return false;
-    QPageSetupDialog dialog(device.get(), parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    mode.dmFields |= DM_ORIENTATION;
-    mode.dmOrientation =
-        device->pageLayout().orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
-    const QPageSize chosen = device->pageLayout().pageSize();
-    for (const PaperEntry& paper : PrinterPapers(printer.Name())) {
-        if (paper.size.isEquivalentTo(chosen)) {
-            mode.dmFields |= DM_PAPERSIZE;
-            mode.dmFields &= ~(DM_PAPERLENGTH | DM_PAPERWIDTH);
-            mode.dmPaperSize = std::int16_t(paper.number);
-            break;
-        }
-    }
-    return printer.EditProperties(mode);
-}
-
 // The "Color Management" sheet with its one printer page.
 bool ChooseProfileInSheet(int kind, const QString& device, QString& profile, QWidget* parent)
 {
@@ -123,6 +97,32 @@ bool ChooseProfileInSheet(int kind, const QString& device, QString& profile, QWi
 }
 
 } // namespace
+
+// The printer's document properties: its paper and orientation in the toolkit's page set-up,
+// taken back as the fields our settings block keeps.
+bool EditPrinterProperties(PrinterSelection& printer, QWidget* parent)
+{
+    DevMode mode = ReadDevMode(printer.Name(), printer.DevMode());
+    std::unique_ptr<QPrinter> device = CreatePrinterFor(printer.Name(), mode);
+    if (!device)
+        return false;
+    QPageSetupDialog dialog(device.get(), parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    mode.dmFields |= DM_ORIENTATION;
+    mode.dmOrientation =
+        device->pageLayout().orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    const QPageSize chosen = device->pageLayout().pageSize();
+    for (const PaperEntry& paper : PrinterPapers(printer.Name())) {
+        if (paper.size.isEquivalentTo(chosen)) {
+            mode.dmFields |= DM_PAPERSIZE;
+            mode.dmFields &= ~(DM_PAPERLENGTH | DM_PAPERWIDTH);
+            mode.dmPaperSize = std::int16_t(paper.number);
+            break;
+        }
+    }
+    return printer.EditProperties(mode);
+}
 
 void CPrintSetupDlg::SetPrinterLister(PrinterLister lister) { Lister() = std::move(lister); }
 void CPrintSetupDlg::SetPrinterPropertiesEditor(PrinterPropertiesEditor editor) { PropertiesEditor() = std::move(editor); }

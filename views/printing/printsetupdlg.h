@@ -20,6 +20,10 @@ class QPushButton;
 class QRadioButton;
 class CMenuList;
 
+// The printer's document properties (its paper and orientation) in the toolkit's page set-up;
+// true when the user confirmed and the printer took them.
+bool EditPrinterProperties(PrinterSelection& printer, QWidget* parent);
+
 class CPrintSetupDlg : public QDialog {
     Q_OBJECT
 public:

@@ -1,0 +1,68 @@
+// The unphotographed subjects report's groups and rows.
+#include "exchange/reports/unphotographedreport.h"
+
+#include "document/fieldtexts.h"
+#include "document/thedocument.h"
+#include "exchange/reports/reporttexts.h"
+#include "platform/ui/stringtable.h"
+
+namespace UnphotographedReport {
+
+namespace {
+
+const StringTableRegistration kStrings{
+    {1412, "Name"}, {1684, "Unphotographed Report"}, {1701, "Comments"}, {1702, "Checked"},
+};
+
+} // namespace
+
+CReport::CReport(const DocumentPtr& document, const QString& folderFieldId)
+    : CReportGenerator(true, false, false, false, false), m_document(document), m_folderFieldId(folderFieldId)
+{
+    const CTheDocument& doc = *m_document;
+    for (const CObjectID& subject : doc.GetSubjects()) {
+        if (!doc.HasPhotographedImage(subject))
+            m_folders[doc.GetSubjectHomeFolder(subject)].emplace(doc.GetSubjectNameKey(subject), subject);
+    }
+    if (m_folders.count(CObjectID()))
+        m_groups.emplace(QString(), CObjectID());
+    // A home folder the job does not list is left out.
+    for (const CObjectID& folder : doc.GetFolders()) {
+        if (!m_folders.count(folder))
+            continue;
+        const QString label = m_folderFieldId.isEmpty()
+                                  ? doc.GetFolderName(folder)
+                                  : VariantToText(doc.GetFolderDetail(folder, CObjectID(m_folderFieldId)));
+        m_groups.emplace(label, folder);
+    }
+    m_group = m_groups.begin();
+    SetTitle(doc.GetTitle() + QStringLiteral(" - ") + LoadString(1684));
+    AddColumn(LoadString(1412), 4, VT_BSTR);
+    AddColumn(LoadString(1701), 8, VT_BSTR);
+    AddColumn(LoadString(1702), 1, VT_BOOL);
+}
+
+bool CReport::NextGroup() { return m_group != m_groups.end(); }
+
+bool CReport::GetGroupTitle(QString& title)
+{
+    const CObjectID folder = m_group->second;
+    m_subjects = &m_folders[folder];
+    m_subject = m_subjects->begin();
+    ++m_group;
+    // The folder's name, also when the groups follow a detail field's values.
+    title = folder.IsEmpty() ? QString() : m_document->GetFolderName(folder);
+    return true;
+}
+
+bool CReport::NextRow() { return m_subjects && m_subject != m_subjects->end(); }
+
+bool CReport::GetRow(std::vector<Variant>& values, QString&)
+{
+    values[0] = Variant(FormatSubjectName(*m_document, m_subject->second));
+    values[2] = Variant(false);
+    ++m_subject;
+    return true;
+}
+
+} // namespace UnphotographedReport
