@@ -3,6 +3,7 @@
 #include "core/myexception.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/documentimpl.h"
+#include "document/mergecontext.h"
 #include "document/sheetevents.h"
 #include "document/thedocument.h"
 #include "platform/storage/storage.h"
@@ -364,4 +365,28 @@ TEST_F(JobItemSheets, AMergeAddsTheSheetsThisJobLacks)
     // Merging the same job again adds nothing more: every sheet is here now.
     target.MergeItemSheets(DocumentPtr(&source), folders, subjects);
     EXPECT_EQ(5, target.GetItemSheets().size());
+}
+
+TEST_F(JobItemSheets, AJobMergeBringsTheOtherJobsSheetsInTermsOfItsFolders)
+{
+    CTheDocument target(kJobFile);
+    NewJob(target, "Walk target.qwf");
+    CTheDocument source(kJobFile);
+    const QString sourcePath = NewJob(source, "Walk source.qwf");
+    const CObjectID room = source.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QStringLiteral("R1"));
+    CItemsSet objects;
+    objects.includedFolders << room;
+    source.AddItemSheet(Description("Room list"), objects, Design(0), Sorts());
+    ASSERT_TRUE(source.SaveDocument());
+    ASSERT_TRUE(source.CloseDocument());
+
+    ASSERT_TRUE(target.MergeJob(sourcePath, MergeMode::Merge, 0, 0, MergeImports()));
+    ASSERT_EQ(1, target.GetFolders().size());
+    const CObjectIDList sheets = target.GetItemSheets();
+    ASSERT_EQ(1, sheets.size());
+    EXPECT_EQ(QStringLiteral("Room list"), target.GetItemSheetName(sheets.first()));
+    EXPECT_EQ(target.GetFolders(), target.GetItemSheetObjects(sheets.first()).includedFolders);
+    // A second merge finds the sheet here.
+    ASSERT_TRUE(target.MergeJob(sourcePath, MergeMode::Merge, 0, 0, MergeImports()));
+    EXPECT_EQ(1, target.GetItemSheets().size());
 }

@@ -258,3 +258,13 @@ TEST(SheetsList, AnUnknownListSchemaIsRefusedBeforeTheListChanges)
     EXPECT_THROW(ReadArchiveSheetsList(in.ar, list), Archive::BadSchema);
     EXPECT_EQ(Texts(list.GetIds()), (QStringList{"kept"}));
 }
+
+TEST(ItemSheetRecord, NewArrangementsMeasureInTheProgramsUnits)
+{
+    EXPECT_EQ(CSheetArrangement().FormUnits, 3);
+    SetSheetMetricUnitsQuery([] { return true; });
+    EXPECT_EQ(CSheetArrangement().FormUnits, 4);
+    EXPECT_EQ(CItemSheetRecord().Design.Arrangement.FormUnits, 4);
+    SetSheetMetricUnitsQuery(nullptr);
+    EXPECT_EQ(CSheetDesign().Arrangement.FormUnits, 3);
+}
