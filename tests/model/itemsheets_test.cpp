@@ -268,3 +268,21 @@ TEST(ItemSheetRecord, NewArrangementsMeasureInTheProgramsUnits)
     SetSheetMetricUnitsQuery(nullptr);
     EXPECT_EQ(CSheetDesign().Arrangement.FormUnits, 3);
 }
+
+TEST(ItemSheetRecord, AMinorVersionOfTheDesignAndArrangementIsAccepted)
+{
+    CSheetDesign design;
+    design.Arrangement.FormNoDown = 6;
+    ArchiveMemory out(4000);
+    WriteArchiveSheetDesign(out, design);
+    QByteArray bytes = Bytes(out);
+    // The design's schema word, then Reserved and the empty item's key record, then the
+    // arrangement's schema word.
+    ASSERT_EQ(bytes.mid(9, 2), W(0x0100));
+    bytes[0] = 0x01;
+    bytes[9] = 0x01;
+    Reader in(bytes);
+    CSheetDesign back;
+    ReadArchiveSheetDesign(in.ar, back);
+    EXPECT_EQ(back, design);
+}
