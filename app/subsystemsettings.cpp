@@ -36,6 +36,7 @@ void LoadOptions()
     COptions::Get().Load();
     // The design layer asks the options for its units through this query.
     SetMetricUnitsQuery([] { return COptions::Get().UseMetricUnits; });
+    SetSheetMetricUnitsQuery([] { return COptions::Get().UseMetricUnits; });
     SetMonitorTemplatePathsQuery([] { return COptions::s_MonitorTemplatePaths; });
 }
 void SaveOptions() { COptions::Get().Save(); }

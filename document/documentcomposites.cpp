@@ -4,6 +4,7 @@
 #include "core/myexception.h"
 #include "document/designlibrary.h"
 #include "document/documentimpl.h"
+#include "document/itemssettranslation.h"
 #include "document/thedocument.h"
 #include "imagelib/imagelibinterfaces.h"
 #include "platform/com/activation.h"
@@ -28,43 +29,6 @@ CCompositeRecord Assemble(CTheDocument& document, const CObjectID& id)
     record.Objects = document.GetCompositeObjects(id);
     record.Versions = document.GetComposite(id);
     return record;
-}
-
-CObjectID Translate(ObjectIDMap<CObjectID>& table, const CObjectID& id)
-{
-    // An id the merge did not copy is entered with an empty target.
-    return table.emplace(id, CObjectID()).first->second;
-}
-
-CObjectIDList TranslateList(ObjectIDMap<CObjectID>& table, const CObjectIDList& ids)
-{
-    CObjectIDList out;
-    for (const CObjectID& id : ids)
-        out.append(Translate(table, id));
-    return out;
-}
-
-void TranslateSet(ObjectIDMap<CObjectID>& table, const CObjectIDSharedSet& from, CObjectIDSharedSet& to)
-{
-    to.Clear();
-    for (const CObjectID& id : from.Keys())
-        to.Insert(Translate(table, id));
-}
-
-CItemsSet TranslateObjects(const CItemsSet& from, ObjectIDMap<CObjectID>& folders, ObjectIDMap<CObjectID>& subjects)
-{
-    CItemsSet to;
-    to.includedFolders = TranslateList(folders, from.includedFolders);
-    to.includedSubjects = TranslateList(subjects, from.includedSubjects);
-    to.excludedFolders = TranslateList(folders, from.excludedFolders);
-    to.excludedSubjects = TranslateList(subjects, from.excludedSubjects);
-    TranslateSet(folders, from.foldersWithoutCopy, to.foldersWithoutCopy);
-    TranslateSet(subjects, from.subjectsWithoutCopy, to.subjectsWithoutCopy);
-    for (const auto& label : from.Labels())
-        to.SetName(Translate(subjects, label.first), label.second);
-    to.copiesFromOrder = from.copiesFromOrder;
-    to.extraCopies = from.extraCopies;
-    return to;
 }
 
 // The items of the image, parsed in its own frame.
@@ -163,7 +127,7 @@ void CTheDocument::MergeComposites(const DocumentPtr& source, ObjectIDMap<CObjec
             target = document.FindCompositeByKey(key);
         if (target.IsEmpty()) {
             CCompositeRecord record = Assemble(*source, id);
-            record.Objects = TranslateObjects(record.Objects, folders, subjects);
+            record.Objects = TranslateItemsSet(record.Objects, folders, subjects);
             const auto match = byDigest.constFind(record.GetDigest());
             if (match != byDigest.constEnd())
                 target = match.value();

@@ -15,6 +15,7 @@
 #include "model/group.h"
 #include "model/groupnames.h"
 #include "model/imagesrecord.h"
+#include "model/itemsheetrecord.h"
 #include "model/itemslist.h"
 #include "model/objectid.h"
 #include "model/orientation.h"

@@ -327,6 +327,7 @@ void CTheDocument::MergeTopics(const DocumentPtr& source, MergeContext& context)
     MergeGroups(source, context.folderMap, context.subjectMap, context.imageMap, context.groupMap);
     MergeComposites(source, context.folderMap, context.subjectMap, context.compositeMap);
     MergeQueue(source, context);
+    MergeItemSheets(source, context.folderMap, context.subjectMap);
     if (context.topics & MergeContext::TopicOrders)
         MergeOrders(source, context);
 }

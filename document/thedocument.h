@@ -508,6 +508,12 @@ public:
     // the objects. The composites table maps every source composite to its composite here.
     void MergeComposites(const DocumentPtr& source, ObjectIDMap<CObjectID>& folders, ObjectIDMap<CObjectID>& subjects,
                          ObjectIDMap<CObjectID>& composites);
+    // Runs after the queues are merged: every source item sheet whose objects, translated through
+    // the folders and subjects tables, give a content key no sheet here has is added (two equal
+    // source sheets are both added). Ids the tables lack are entered with an empty target.
+    void MergeItemSheets(const DocumentPtr& source, ObjectIDMap<CObjectID>& folders, ObjectIDMap<CObjectID>& subjects);
+    // The item sheet's Description text alone.
+    QString GetItemSheetName(const CObjectID& sheet) const;
     // Runs after folders, subjects and images are merged: each source group whose folder was
     // merged goes into the group of the folder it became (made when the folder has none); its
     // mapped images are appended, its rows and copies taken as the merge rules say. The groups

@@ -34,11 +34,6 @@ bool ReadBool(const char* key, bool current)
     return ReadInt(key, current ? 1 : 0) != 0;
 }
 
-QString SharpenSection(const QString& prefix)
-{
-    return QStringLiteral("Sharpen") + prefix;
-}
-
 // A text kept as a value even when empty (the profile's own writer removes empty values).
 void WriteText(const QString& key, const QString& value)
 {
@@ -52,22 +47,6 @@ void WriteText(const QString& key, const QString& value)
 }
 
 } // namespace
-
-void LoadSharpenValues(const QString& prefix, CSharpenValues& values)
-{
-    const QString section = SharpenSection(prefix);
-    values.on = GetProfileInt(section, QStringLiteral("On"), values.on ? 1 : 0) != 0;
-    values.kernel = int(GetProfileInt(section, QStringLiteral("Kernel"), values.kernel));
-    values.strength = int(GetProfileInt(section, QStringLiteral("Strength"), values.strength));
-}
-
-void SaveSharpenValues(const QString& prefix, const CSharpenValues& values)
-{
-    const QString section = SharpenSection(prefix);
-    WriteProfileInt(section, QStringLiteral("On"), values.on ? 1 : 0);
-    WriteProfileInt(section, QStringLiteral("Kernel"), values.kernel);
-    WriteProfileInt(section, QStringLiteral("Strength"), values.strength);
-}
 
 CImagesExportOptions& CImagesExportOptions::Get()
 {

@@ -3,20 +3,10 @@
 #pragma once
 
 #include "model/objectid.h"
+#include "model/sharpenvalues.h"
 
 #include <QString>
 #include <map>
-
-// Sharpening of exported images, kept under the profile section "Sharpen" followed by a prefix.
-struct CSharpenValues {
-    bool on = false;
-    int kernel = 3;
-    int strength = 100;
-    bool operator==(const CSharpenValues& o) const { return on == o.on && kernel == o.kernel && strength == o.strength; }
-};
-// Integer values missing from the profile keep the current ones.
-void LoadSharpenValues(const QString& prefix, CSharpenValues& values);
-void SaveSharpenValues(const QString& prefix, const CSharpenValues& values);
 
 struct ExportFileType {
     const char* description;

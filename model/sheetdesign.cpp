@@ -7,6 +7,20 @@
 
 using namespace recordio;
 
+namespace {
+SheetMetricUnitsQuery g_metricUnits = nullptr;
+} // namespace
+
+void SetSheetMetricUnitsQuery(SheetMetricUnitsQuery query)
+{
+    g_metricUnits = query;
+}
+
+std::int32_t DefaultSheetFormUnits()
+{
+    return g_metricUnits && g_metricUnits() ? 4 : 3;
+}
+
 bool CSheetArrangement::operator==(const CSheetArrangement& o) const
 {
     return Flags == o.Flags && Layout == o.Layout && FormNoAcross == o.FormNoAcross && FormNoDown == o.FormNoDown

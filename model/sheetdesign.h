@@ -6,6 +6,13 @@
 
 class Archive;
 
+// Whether new arrangements measure in millimetres; the program answers from its options. Without
+// a query they measure in inches.
+using SheetMetricUnitsQuery = bool (*)();
+void SetSheetMetricUnitsQuery(SheetMetricUnitsQuery query);
+// 4 (millimetre) when the query answers true, else 3 (inch).
+std::int32_t DefaultSheetFormUnits();
+
 // How the items are placed on a sheet page.
 struct CSheetArrangement {
     enum Flag : std::int32_t { LayoutBackground = 0x0001, CutLeftRight = 0x0002, CutTopBottom = 0x0004, Stacked = 0x0800 };
@@ -16,7 +23,7 @@ struct CSheetArrangement {
     std::int16_t FormNoDown = 1;
     bool FormLandscape = true;
     // 3 inch, 4 millimetre: the unit of the six lengths.
-    std::int32_t FormUnits = 3;
+    std::int32_t FormUnits = DefaultSheetFormUnits();
     bool FormExplicitSize = false;
     double FormWidth = 0;
     double FormHeight = 0;

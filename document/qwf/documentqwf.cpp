@@ -7,6 +7,7 @@
 #include "document/qwf/backgroundstopic.h"
 #include "document/qwf/colorprofilestopic.h"
 #include "document/qwf/compositestopic.h"
+#include "document/qwf/itemsheetstopic.h"
 #include "document/qwf/groupstopic.h"
 #include "document/qwf/customerstopic.h"
 #include "document/qwf/detailstopic.h"
@@ -66,6 +67,7 @@ CTheDocumentQWF::CTheDocumentQWF(CTheDocument* document) : CTheDocumentImpl(docu
     m_queues = AddTopic<CQueuesTopic>();
     m_groups = AddTopic<CGroupsTopic>(*m_folders);
     m_composites = AddTopic<CCompositesTopic>();
+    m_itemSheets = AddTopic<CItemSheetsTopic>();
     m_colorProfiles = AddTopic<CColorProfilesTopic>();
 
     const JobFileOptions& options = GetJobFileOptions();

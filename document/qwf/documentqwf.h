@@ -43,6 +43,7 @@ class CColorProfilesTopic;
 class CCompositesTopic;
 class CGroupsTopic;
 class CQueuesTopic;
+class CItemSheetsTopic;
 class CQueues;
 
 class CTheDocumentQWF : public CTheDocumentImpl, public CDirty {
@@ -317,6 +318,7 @@ private:
     CBackgroundsTopic* m_backgrounds = nullptr;
     CColorProfilesTopic* m_colorProfiles = nullptr;
     CQueuesTopic* m_queues = nullptr;
+    CItemSheetsTopic* m_itemSheets = nullptr;
 
     JobDesignLibrary m_designLibrary;
     // The library's pack definitions with the profile's pack sets loaded once; null without one.

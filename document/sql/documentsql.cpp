@@ -2,6 +2,7 @@
 // deferred writes.
 #include "document/sql/documentsql.h"
 #include "document/sql/compositecache_p.h"
+#include "document/sql/itemsheetcache_p.h"
 #include "document/sql/groupcache_p.h"
 #include "document/sql/graphiccache_p.h"
 #include "document/sql/backgroundcache_p.h"
@@ -123,6 +124,7 @@ void CTheDocumentSQL::Construct()
     m_offerCache = std::make_unique<OfferCache>();
     m_orderCaches = std::make_unique<OrderCaches>();
     m_compositeCache = std::make_unique<CompositeCache>();
+    m_itemSheetCache = std::make_unique<ItemSheetCache>();
     m_groupCache = std::make_unique<GroupCache>();
     m_graphicCache = std::make_unique<GraphicCache>();
     m_backgroundCache = std::make_unique<BackgroundCache>();

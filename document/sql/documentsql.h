@@ -86,6 +86,7 @@ public:
     class KnockoutProviderImpl;
     class MyIdentifyIterator;
     struct CompositeCache;
+    struct ItemSheetCache;
     struct GroupCache;
     struct GraphicCache;
     struct BackgroundCache;
@@ -397,6 +398,12 @@ public:
     // A deleted folder or subject leaves the object lists and the sets without copies of the
     // cached pages (an empty id stands for all and stays).
     void ForgetInCompositePages(const CObjectID& id, bool folder);
+    // The same for the cached item sheets (a subject's label goes too).
+    void ForgetInItemSheets(const CObjectID& id, bool folder);
+    // The job's item sheet ids, read once; the sheet's record, read once (a sheet without a row
+    // is kept with the defaults).
+    SortedIdList& LoadItemSheetIds() const;
+    CItemSheetRecord& GetItemSheetRecord(const CObjectID& sheet) const;
     // The pages of the subject in subtype, then id order; subType null: every subtype, empty:
     // the pages without one.
     CObjectIDList QuerySubjectComposites(const CObjectID& subject, const QString* subType) const;
@@ -666,6 +673,7 @@ private:
     std::unique_ptr<OfferCache> m_offerCache;
     std::unique_ptr<OrderCaches> m_orderCaches;
     std::unique_ptr<CompositeCache> m_compositeCache;
+    std::unique_ptr<ItemSheetCache> m_itemSheetCache;
     std::unique_ptr<GroupCache> m_groupCache;
     std::unique_ptr<GraphicCache> m_graphicCache;
     std::unique_ptr<BackgroundCache> m_backgroundCache;

@@ -3,6 +3,7 @@
 #include "document/sql/documentsql.h"
 #include "document/freezeguard.h"
 #include "document/sql/compositecache_p.h"
+#include "document/sql/itemsheetcache_p.h"
 #include "document/sql/groupcache_p.h"
 #include "document/sql/graphiccache_p.h"
 #include "document/sql/backgroundcache_p.h"
@@ -554,6 +555,7 @@ void CTheDocumentSQL::ResetCaches()
     m_offerCache->Clear();
     m_orderCaches->Clear();
     m_compositeCache->Clear();
+    m_itemSheetCache->Clear();
     m_groupCache->Clear();
     m_graphicCache->Clear();
     m_backgroundCache->Clear();

@@ -604,8 +604,10 @@ void CTheDocumentSQL::DeleteFolder(const CObjectID& folder)
     // When they exist, these drop the folder too: the subject caches (home folder, members and
     // relationships, both ways), the image, order item and image match entries of the id, and the
     // id in the cached item sheets' object lists.
-    if (!folder.IsEmpty())
+    if (!folder.IsEmpty()) {
         ForgetInCompositePages(folder, true);
+        ForgetInItemSheets(folder, true);
+    }
     ForgetFolderGroup(folder);
 
     for (const CObjectID& child : subfolders) {

@@ -516,8 +516,10 @@ void CTheDocumentSQL::DeleteSubject(const CObjectID& subject)
     families.members.EraseValue(subject);
     families.memberEntries.RemoveSubject(subject);
     families.subjectFamilies.EraseKey(subject);
-    if (!subject.IsEmpty())
+    if (!subject.IsEmpty()) {
         ForgetInCompositePages(subject, false);
+        ForgetInItemSheets(subject, false);
+    }
     // Its images are left unmatched; a pending write of one deletes its row.
     for (const CObjectID& image : matched) {
         CImageMatchRecord& record = m_matches->Record(image);

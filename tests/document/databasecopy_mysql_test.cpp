@@ -1,6 +1,6 @@
 // A job copied from a job file into a database job and back, topic by topic through the storage
 // interface, holds what it held: folders and subjects, composite pages, group pages, aspect ratios,
-// the colour profile, graphics and backgrounds.
+// the colour profile, graphics and backgrounds, item sheets.
 #include "tests/sql/mysqltestenv.h"
 #include "tests/document/jobfilesschematest.h"
 
@@ -107,6 +107,9 @@ void CopyJob(CTheDocument& from, CTheDocument& to, JobIds& map)
     for (const CObjectID& page : from.GetComposites())
         map.pages.ids[page] = to.AddComposite(from.GetCompositeHeader(page), Translate(from.GetCompositeObjects(page), map),
                                         from.GetComposite(page));
+    for (const CObjectID& sheet : from.GetItemSheets())
+        to.AddItemSheet(from.GetItemSheetDescription(sheet), Translate(from.GetItemSheetObjects(sheet), map),
+                        from.GetItemSheetLayout(sheet), from.GetItemSheetSorts(sheet));
     for (const CObjectID& group : from.GetGroups()) {
         const CGroupRecord record = from.GetGroup(group);
         const CObjectID copy = to.AddGroup(map.folders(from.GetGroupFolder(group)), from.GetGroupHeader(group), record,
@@ -244,6 +247,25 @@ TEST_F(DatabaseCopy, AJobCopiedIntoTheDatabaseAndBackComparesEqual)
     a.AddComposite(CCompositeHeader{QStringLiteral("Class photo"), QStringLiteral("class"), 1}, objects,
                    CCompositeVersions({{QStringLiteral("big"), named}}));
 
+    // An item sheet keeps the lists and labels of its objects.
+    CItemsSet sheetObjects;
+    sheetObjects.includedFolders = {room, CObjectID()};
+    sheetObjects.excludedSubjects = {bob};
+    sheetObjects.SetName(ann, QStringLiteral("Annie"));
+    CItemSheetDescription sheetDescription;
+    sheetDescription.Description = QStringLiteral("Room list");
+    sheetDescription.ImagePose = QStringLiteral("A");
+    CSheetDesign sheetDesign;
+    sheetDesign.Item = QStringLiteral("Wallets");
+    sheetDesign.Arrangement.Flags = CSheetArrangement::LayoutBackground | CSheetArrangement::CutLeftRight;
+    sheetDesign.Arrangement.Layout = QStringLiteral("Sheet");
+    sheetDesign.Arrangement.FormGapVertical = 0.125;
+    CSheetSettings sheetSorts;
+    sheetSorts.keys[0].field = QStringLiteral("{sort}");
+    sheetSorts.FilterOrdered = true;
+    sheetSorts.FilterOrder = QStringLiteral("\t");
+    a.AddItemSheet(sheetDescription, sheetObjects, sheetDesign, sheetSorts);
+
     CGroupRecord versions;
     versions.defaultVersion.PageLayout = CObjectID(QStringLiteral("group.qdl"));
     versions.defaultVersion.NameFormat = QStringLiteral("{First} {Last}");
@@ -326,6 +348,14 @@ TEST_F(DatabaseCopy, AJobCopiedIntoTheDatabaseAndBackComparesEqual)
     EXPECT_EQ(copied.Keys(), QStringList{QStringLiteral("big")});
     ExpectSameVersion(copied.Get(QStringLiteral("big")), named);
     ExpectSameVersion(copied.Default(), CCompositeVersion());
+
+    // Item sheets.
+    ASSERT_EQ(b.GetItemSheets().size(), 1);
+    const CObjectID sheet = b.GetItemSheets().first();
+    EXPECT_EQ(b.GetItemSheetDescription(sheet), sheetDescription);
+    EXPECT_TRUE(b.GetItemSheetObjects(sheet) == Translate(sheetObjects, through));
+    EXPECT_EQ(b.GetItemSheetLayout(sheet), sheetDesign);
+    EXPECT_EQ(b.GetItemSheetSorts(sheet), sheetSorts);
 
     // Group pages.
     ASSERT_EQ(b.GetGroups().size(), 1);

@@ -43,12 +43,14 @@ TEST_F(DatabaseTopics, EveryStatementOfEveryTopicPreparesOnTheSchema)
     // The back end's topics, its details, folder, family, customer, identify, collection, job
     // selection, subject, image settings, offer, order, pack set, composite, group, graphic,
     // background and aspect-ratio statements, the pack page and queue statements, the package
-    // list, pre-order, payment, order building and order item statements, and the SQL layer's own.
+    // list, pre-order, payment, order building and order item statements, the item sheet
+    // statements, and the SQL layer's own.
     EXPECT_EQ(seen, (std::set<QByteArray>{"details", "families", "folders", "job", "images", "matches", "knockouts",
                                           "schema", "customers", "identify", "collections", "jobselect", "subjects",
                                           "imagesettings", "offer", "orders", "packsets", "composites", "groups",
                                           "graphics", "backgrounds", "aspectratios", "packpages", "queues", "queuepages",
-                                          "queueload", "packages", "preorders", "payments", "buildorders", "orderitems"}));
+                                          "queueload", "packages", "preorders", "payments", "buildorders", "orderitems",
+                                          "sheets"}));
 }
 
 TEST_F(DatabaseTopics, TheJobTopicHoldsTheLoadedJobRowUntilCleared)

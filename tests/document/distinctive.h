@@ -132,6 +132,19 @@ template <> inline CSheetDesign Distinctive<CSheetDesign>(int seed)
     design.Item = Distinctive<QString>(seed);
     return design;
 }
+template <> inline CItemSheetDescription Distinctive<CItemSheetDescription>(int seed)
+{
+    CItemSheetDescription description;
+    description.Description = Distinctive<QString>(seed);
+    description.Extra = seed;
+    return description;
+}
+template <> inline CSheetSettings Distinctive<CSheetSettings>(int seed)
+{
+    CSheetSettings settings;
+    settings.keys[1].field = Distinctive<QString>(seed);
+    return settings;
+}
 template <> inline CTypedKeyList Distinctive<CTypedKeyList>(int seed)
 {
     return CTypedKeyList{OT_IMAGE, Distinctive<CObjectIDList>(seed)};

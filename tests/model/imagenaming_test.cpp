@@ -216,12 +216,13 @@ TEST_F(ImagesExportOptionsTest, SharpenValuesUnderTheirPrefix)
 {
     CImagesExportOptions options;
     options.Load();
-    EXPECT_EQ(options.sharpen, (CSharpenValues{false, 3, 100}));
-    const QString section = QStringLiteral("SharpenImportFromHot");
+    // Values the profile lacks take their defaults.
+    EXPECT_EQ(options.sharpen, (CSharpenValues{false, 3, 50}));
+    const QString section = QStringLiteral("Sharpen\\ImportFromHot");
     WriteProfileInt(section, QStringLiteral("On"), 1);
     WriteProfileInt(section, QStringLiteral("Kernel"), 5);
     options.Load();
-    EXPECT_EQ(options.sharpen, (CSharpenValues{true, 5, 100}));
+    EXPECT_EQ(options.sharpen, (CSharpenValues{true, 5, 50}));
     options.sharpen.strength = 40;
     options.Save();
     EXPECT_EQ(GetProfileInt(section, QStringLiteral("Strength"), 0), 40u);

@@ -5,7 +5,7 @@
 
 namespace {
 const QString kSection = QStringLiteral("Image From Disk");
-const QString kSharpenName = QStringLiteral("\\ImportFromDisk");
+const QString kSharpenName = QStringLiteral("ImportFromDisk");
 
 QString Text(const char* entry) { return GetProfileString(kSection, QString::fromLatin1(entry)); }
 int Int(const char* entry, int fallback) { return int(GetProfileInt(kSection, QString::fromLatin1(entry), fallback)); }

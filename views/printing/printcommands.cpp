@@ -371,7 +371,7 @@ void PrintItemSheets(const DocumentPtr& document, QWidget* parent)
         if (chosen == choice.end() || chosen->second.empty())
             continue;
         pageTotal += int(chosen->second.size());
-        sheets.push_back(Sheet{id, document->GetItemSheetDescription(id)});
+        sheets.push_back(Sheet{id, document->GetItemSheetName(id)});
     }
     if (sheets.empty()) {
         AfxMessageBox(QStringLiteral("Nothing to print"), MB_OK);

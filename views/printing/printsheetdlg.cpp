@@ -122,7 +122,7 @@ void CPrintSheetDlg::FillGrid()
     };
     std::vector<Sheet> sheets;
     for (const CObjectID& id : m_document->GetItemSheets())
-        sheets.push_back(Sheet{id, m_document->GetItemSheetDescription(id)});
+        sheets.push_back(Sheet{id, m_document->GetItemSheetName(id)});
     std::stable_sort(sheets.begin(), sheets.end(), [](const Sheet& a, const Sheet& b) {
         return a.description.compare(b.description, Qt::CaseInsensitive) < 0;
     });

@@ -33,9 +33,11 @@ public:
             ids.push_back(sheet.first);
         return ids;
     }
-    QString GetItemSheetDescription(const CObjectID& sheet) const override
+    CItemSheetDescription GetItemSheetDescription(const CObjectID& sheet) const override
     {
-        return m_sheets->at(sheet).description;
+        CItemSheetDescription description;
+        description.Description = m_sheets->at(sheet).description;
+        return description;
     }
 
 private:

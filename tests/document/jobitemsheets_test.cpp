@@ -1,0 +1,392 @@
+// Item sheets in the job file: the operations and their events, unknown ids, the "#Sheet"
+// storage as olefile reads it, and the merge of another job's sheets by content key.
+#include "core/myexception.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/documentimpl.h"
+#include "document/mergecontext.h"
+#include "document/sheetevents.h"
+#include "document/thedocument.h"
+#include "platform/storage/storage.h"
+#include "tests/document/jobfiletestutil.h"
+#include "tests/support/testenv.h"
+#include "zorimage/engine.h"
+
+#include <gtest/gtest.h>
+
+using namespace jobfiletest;
+
+namespace {
+
+constexpr int kJobFile = 2;
+
+QByteArray Le16(int value)
+{
+    return QByteArray(1, char(value & 0xFF)) + QByteArray(1, char((value >> 8) & 0xFF));
+}
+
+QByteArray Le32(std::int32_t value)
+{
+    return QByteArray(reinterpret_cast<const char*>(&value), 4);
+}
+
+// Removes one element of the root of a saved job file through our compound-file layer.
+bool DestroyRootElement(const QString& path, const QString& name)
+{
+    ComPtr<IStorage> root;
+    if (FAILED(StgOpenStorage(path, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.ReleaseAndGetAddressOf())))
+        return false;
+    return SUCCEEDED(root->DestroyElement(name)) && SUCCEEDED(root->Commit(STGC_DEFAULT));
+}
+
+class JobItemSheets : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
+    void SetUp() override { m_folder = PrepareJobFileFolder(); }
+    QString NewJob(CTheDocument& doc, const char* name)
+    {
+        const QString path = m_folder + QLatin1Char('/') + QString::fromUtf8(name);
+        EXPECT_TRUE(doc.NewDocument(path, 0, JobAttributes(), false));
+        return path;
+    }
+    QString m_folder;
+};
+
+// Records the item sheet events a document raises, in order.
+struct SheetLog : EventSink {
+    explicit SheetLog(CTheDocument& doc) { doc.Advise(this); }
+    void OnEvent(EventSource*, Event* e) override
+    {
+        if (dynamic_cast<const AddSheetEvent*>(e))
+            names << QStringLiteral("add");
+        else if (dynamic_cast<const RemoveSheetEvent*>(e))
+            names << QStringLiteral("remove");
+        else if (dynamic_cast<const SheetNameChangedEvent*>(e))
+            names << QStringLiteral("name");
+        else if (dynamic_cast<const SheetChangedEvent*>(e))
+            names << QStringLiteral("changed");
+        else if (auto items = dynamic_cast<const SheetItemsChangedEvent*>(e))
+            names << QStringLiteral("items:%1").arg(items->GetObjects().includedFolders.size());
+        if (auto sheet = dynamic_cast<const SheetEvent*>(e))
+            ids << sheet->GetSheetID();
+    }
+    QStringList names;
+    CObjectIDList ids;
+};
+
+CItemSheetDescription Description(const char* text)
+{
+    CItemSheetDescription description;
+    description.Description = QString::fromUtf8(text);
+    description.ImageView = QStringLiteral("front");
+    description.Extra = 4;
+    return description;
+}
+
+CSheetDesign Design(double margin)
+{
+    CSheetDesign design;
+    design.Item = QStringLiteral("Wallets");
+    design.Arrangement.FormNoAcross = 2;
+    design.Arrangement.FormMarginLeft = margin;
+    return design;
+}
+
+CSheetSettings Sorts()
+{
+    CSheetSettings sorts;
+    sorts.PageBreak = CSheetSettings::FolderBreak;
+    sorts.FilterOrdered = true;
+    sorts.FilterOrder = QStringLiteral("\t");
+    return sorts;
+}
+
+} // namespace
+
+TEST_F(JobItemSheets, AddRaisesItsEventsInOrderAndKeepsEveryPart)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Add.qwf");
+    const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Room 4"), CDetailsValues(), QString());
+    CItemsSet objects;
+    objects.includedFolders << folder;
+    objects.SetName(CObjectID(QStringLiteral("s1")), QStringLiteral("Jo"));
+    ASSERT_TRUE(doc.SaveDocument());
+
+    SheetLog log(doc);
+    const CObjectID id = doc.AddItemSheet(Description("Room 4 list"), objects, Design(0.5), Sorts());
+    EXPECT_EQ((QStringList{"add", "changed", "items:1", "changed", "changed"}), log.names);
+    EXPECT_EQ((CObjectIDList{id, id, id, id, id}), log.ids);
+    EXPECT_EQ(22, id.Text().size());
+    EXPECT_EQ(CObjectIDList{id}, doc.GetItemSheets());
+    EXPECT_TRUE(doc.IsModified());
+
+    EXPECT_EQ(Description("Room 4 list"), doc.GetItemSheetDescription(id));
+    EXPECT_EQ(QStringLiteral("Room 4 list"), doc.GetItemSheetName(id));
+    EXPECT_TRUE(objects == doc.GetItemSheetObjects(id));
+    EXPECT_EQ(Design(0.5), doc.GetItemSheetLayout(id));
+    EXPECT_EQ(Sorts(), doc.GetItemSheetSorts(id));
+}
+
+TEST_F(JobItemSheets, SettersRaiseTheirEventsAndMarkTheJob)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Set.qwf");
+    const CObjectID id = doc.AddItemSheet(Description("A"), CItemsSet(), CSheetDesign(), CSheetSettings());
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        QStringList events;
+    };
+    CItemsSet two;
+    two.includedFolders << CObjectID(QStringLiteral("f1")) << CObjectID();
+    const Case cases[] = {
+        {"description", [&] { doc.SetItemSheetDescription(id, Description("B")); }, {"changed", "name"}},
+        {"objects", [&] { doc.SetItemSheetObjects(id, two); }, {"changed", "items:2"}},
+        {"sorts", [&] { doc.SetItemSheetSorts(id, Sorts()); }, {"changed"}},
+        {"layout", [&] { doc.SetItemSheetLayout(id, Design(1)); }, {"changed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(doc.SaveDocument());
+        SheetLog log(doc);
+        c.set();
+        EXPECT_EQ(c.events, log.names);
+        EXPECT_TRUE(doc.IsModified());
+        doc.Unadvise(&log);
+    }
+    EXPECT_EQ(QStringLiteral("B"), doc.GetItemSheetName(id));
+    EXPECT_EQ(4, doc.GetItemSheetDescription(id).Extra);
+    EXPECT_TRUE(two == doc.GetItemSheetObjects(id));
+    EXPECT_EQ(Design(1), doc.GetItemSheetLayout(id));
+
+    SheetLog log(doc);
+    doc.DeleteItemSheet(id);
+    EXPECT_EQ(QStringList{"remove"}, log.names);
+    EXPECT_TRUE(doc.GetItemSheets().isEmpty());
+    doc.Unadvise(&log);
+}
+
+TEST_F(JobItemSheets, AnUnknownIdIsRefusedAndChangesNothing)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Unknown.qwf");
+    doc.AddItemSheet(Description("A"), CItemsSet(), CSheetDesign(), CSheetSettings());
+    const CObjectID none(QStringLiteral("none"));
+    ASSERT_TRUE(doc.SaveDocument());
+    SheetLog log(doc);
+    const std::function<void()> calls[] = {
+        [&] { doc.GetItemSheetLayout(none); },
+        [&] { doc.GetItemSheetDescription(none); },
+        [&] { doc.GetItemSheetObjects(none); },
+        [&] { doc.GetItemSheetSorts(none); },
+        [&] { doc.SetItemSheetLayout(none, CSheetDesign()); },
+        [&] { doc.SetItemSheetDescription(none, Description("x")); },
+        [&] { doc.SetItemSheetObjects(none, CItemsSet()); },
+        [&] { doc.SetItemSheetSorts(none, CSheetSettings()); },
+        [&] { doc.DeleteItemSheet(none); },
+        [&] { doc.Impl()->GetItemSheetSubjects(none); },
+    };
+    for (const auto& call : calls) {
+        try {
+            call();
+            ADD_FAILURE() << "no exception";
+        } catch (const CMyException& e) {
+            EXPECT_EQ(E_INVALIDARG, e.Error());
+        }
+    }
+    EXPECT_TRUE(log.names.isEmpty());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(1, doc.GetItemSheets().size());
+    doc.Unadvise(&log);
+}
+
+TEST_F(JobItemSheets, TheSheetsSubjectsComeFromItsLists)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, "Subjects.qwf");
+    const CObjectID room = doc.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
+    const CObjectID other = doc.CreateFolder(CObjectID(), QStringLiteral("Other"), CDetailsValues(), QString());
+    const CObjectID ann = doc.CreateSubject(room, QStringLiteral("Ann"), CDetailsValues(), QString());
+    const CObjectID ben = doc.CreateSubject(room, QStringLiteral("Ben"), CDetailsValues(), QString());
+    const CObjectID cy = doc.CreateSubject(other, QStringLiteral("Cy"), CDetailsValues(), QString());
+    CItemsSet objects;
+    objects.includedFolders << room;
+    objects.includedSubjects << cy;
+    objects.excludedSubjects << ben;
+    const CObjectID id = doc.AddItemSheet(Description("A"), objects, CSheetDesign(), CSheetSettings());
+    const SubjectSelection chosen = doc.Impl()->GetItemSheetSubjects(id);
+    EXPECT_EQ((ObjectIDSet{ann, cy}), chosen.first);
+    EXPECT_EQ(CObjectIDList{id}, doc.FindItemSheetsOfObject(CTypedObjectID(OT_FOLDER, room)));
+    EXPECT_EQ(CObjectIDList{id}, doc.FindItemSheetsOfObject(CTypedObjectID(OT_SUBJECT, ben)));
+    EXPECT_TRUE(doc.FindItemSheetsOfObject(CTypedObjectID(OT_SUBJECT, ann)).isEmpty());
+}
+
+TEST_F(JobItemSheets, SurviveSaveAndReopenAsOlefileReadsThem)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Saved.qwf");
+    CItemsSet objects;
+    objects.includedSubjects << CObjectID();
+    const CObjectID a = doc.AddItemSheet(Description("First"), objects, Design(0.25), Sorts());
+    const CObjectID b = doc.AddItemSheet(Description("Second"), CItemsSet(), CSheetDesign(), CSheetSettings());
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+
+    const QByteArray list = OleStream(path, QStringLiteral("#Sheet/@List"));
+    ASSERT_GE(list.size(), 8) << list.constData();
+    EXPECT_EQ(Le16(0x0100) + Le16(0x0100) + Le32(2), list.left(8));
+
+    CTheDocument again(kJobFile);
+    ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
+    CObjectIDList expected{a, b};
+    std::sort(expected.begin(), expected.end(), ObjectIDOrder());
+    EXPECT_EQ(expected, again.GetItemSheets());
+    CItemSheetDescription first = Description("First");
+    // Extra lives in memory only.
+    first.Extra = 0;
+    EXPECT_EQ(first, again.GetItemSheetDescription(a));
+    EXPECT_TRUE(objects == again.GetItemSheetObjects(a));
+    EXPECT_EQ(Design(0.25), again.GetItemSheetLayout(a));
+    EXPECT_EQ(Sorts(), again.GetItemSheetSorts(a));
+
+    // A shorter list leaves none of the longer one's bytes behind.
+    again.DeleteItemSheet(a);
+    ASSERT_TRUE(again.SaveDocument());
+    ASSERT_TRUE(again.CloseDocument());
+    const QByteArray shorter = OleStream(path, QStringLiteral("#Sheet/@List"));
+    EXPECT_EQ(Le16(0x0100) + Le16(0x0100) + Le32(1), shorter.left(8));
+    EXPECT_LT(shorter.size(), list.size());
+    CTheDocument third(kJobFile);
+    ASSERT_TRUE(third.OpenDocument(path, OpenToWork));
+    EXPECT_EQ(CObjectIDList{b}, third.GetItemSheets());
+}
+
+TEST_F(JobItemSheets, AJobWithoutTheStorageOpensWithNoneAndItsNextSaveMakesIt)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Older.qwf");
+    doc.AddItemSheet(Description("Gone"), CItemsSet(), CSheetDesign(), CSheetSettings());
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(DestroyRootElement(path, QStringLiteral("#Sheet")));
+    ASSERT_FALSE(OleListing(path).join(QLatin1Char('\n')).contains(QStringLiteral("#Sheet")));
+
+    CTheDocument again(kJobFile);
+    ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
+    EXPECT_TRUE(again.GetItemSheets().isEmpty());
+    // Another topic's change: the save writes the sheets storage as well.
+    again.SetJobNotes(QStringLiteral("checked"));
+    ASSERT_TRUE(again.SaveDocument());
+    ASSERT_TRUE(again.CloseDocument());
+    EXPECT_EQ(Le16(0x0100) + Le16(0x0100) + Le32(0), OleStream(path, QStringLiteral("#Sheet/@List")));
+}
+
+TEST_F(JobItemSheets, AListOfAnotherLayoutIsPassedOverAndKept)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Newer.qwf");
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    const QByteArray newer = Le16(0x0200) + QByteArray("future bytes");
+    ASSERT_TRUE(ReplaceStream(path, QStringLiteral("#Sheet/@List"), newer));
+
+    CTheDocument again(kJobFile);
+    ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
+    EXPECT_TRUE(again.GetItemSheets().isEmpty());
+    again.SetJobNotes(QStringLiteral("edited"));
+    ASSERT_TRUE(again.SaveDocument());
+    ASSERT_TRUE(again.CloseDocument());
+    EXPECT_EQ(newer, OleStream(path, QStringLiteral("#Sheet/@List")));
+}
+
+TEST_F(JobItemSheets, ADamagedListOpensTheJobWithoutSheets)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "Damaged.qwf");
+    for (const char* name : {"One", "Two", "Three"})
+        doc.AddItemSheet(Description(name), CItemsSet(), CSheetDesign(), CSheetSettings());
+    doc.SetJobNotes(QStringLiteral("kept"));
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    const QByteArray list = OleStream(path, QStringLiteral("#Sheet/@List"));
+    ASSERT_TRUE(ReplaceStream(path, QStringLiteral("#Sheet/@List"), list.left(list.size() - 6)));
+
+    CTheDocument again(kJobFile);
+    ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
+    EXPECT_TRUE(again.GetItemSheets().isEmpty());
+    EXPECT_EQ(QStringLiteral("kept"), again.GetJobNotes());
+}
+
+TEST_F(JobItemSheets, AMergeAddsTheSheetsThisJobLacks)
+{
+    CTheDocument target(kJobFile);
+    NewJob(target, "Target.qwf");
+    CTheDocument source(kJobFile);
+    NewJob(source, "Source.qwf");
+    const CObjectID mine = target.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
+    const CObjectID theirs = source.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
+    const CObjectID lost(QStringLiteral("lost-folder"));
+    auto in = [](const CObjectID& folder) {
+        CItemsSet set;
+        set.includedFolders << folder;
+        return set;
+    };
+    target.AddItemSheet(Description("Same"), in(mine), Design(0), Sorts());
+    // The same sheet in the source's ids, another, two equal ones, and one of a folder not merged.
+    source.AddItemSheet(Description("Same"), in(theirs), Design(0), Sorts());
+    source.AddItemSheet(Description("Wider"), in(theirs), Design(1), Sorts());
+    source.AddItemSheet(Description("Twin"), CItemsSet(), CSheetDesign(), CSheetSettings());
+    source.AddItemSheet(Description("Twin"), CItemsSet(), CSheetDesign(), CSheetSettings());
+    source.AddItemSheet(Description("Lost"), in(lost), CSheetDesign(), CSheetSettings());
+
+    ObjectIDMap<CObjectID> folders{{theirs, mine}};
+    ObjectIDMap<CObjectID> subjects;
+    SheetLog log(target);
+    target.MergeItemSheets(DocumentPtr(&source), folders, subjects);
+    QStringList names;
+    for (const CObjectID& id : target.GetItemSheets())
+        names << target.GetItemSheetName(id);
+    names.sort();
+    EXPECT_EQ((QStringList{"Lost", "Same", "Twin", "Twin", "Wider"}), names);
+    EXPECT_EQ(4, log.names.count(QStringLiteral("add")));
+    for (const CObjectID& id : target.GetItemSheets()) {
+        const CItemsSet objects = target.GetItemSheetObjects(id);
+        if (target.GetItemSheetName(id) == QLatin1String("Wider")) {
+            EXPECT_EQ(CObjectIDList{mine}, objects.includedFolders);
+        }
+        if (target.GetItemSheetName(id) == QLatin1String("Lost")) {
+            EXPECT_EQ(CObjectIDList{CObjectID()}, objects.includedFolders);
+        }
+    }
+    ASSERT_EQ(1u, folders.count(lost));
+    EXPECT_TRUE(folders.at(lost).IsEmpty());
+    target.Unadvise(&log);
+
+    // Merging the same job again adds nothing more: every sheet is here now.
+    target.MergeItemSheets(DocumentPtr(&source), folders, subjects);
+    EXPECT_EQ(5, target.GetItemSheets().size());
+}
+
+TEST_F(JobItemSheets, AJobMergeBringsTheOtherJobsSheetsInTermsOfItsFolders)
+{
+    CTheDocument target(kJobFile);
+    NewJob(target, "Walk target.qwf");
+    CTheDocument source(kJobFile);
+    const QString sourcePath = NewJob(source, "Walk source.qwf");
+    const CObjectID room = source.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QStringLiteral("R1"));
+    CItemsSet objects;
+    objects.includedFolders << room;
+    source.AddItemSheet(Description("Room list"), objects, Design(0), Sorts());
+    ASSERT_TRUE(source.SaveDocument());
+    ASSERT_TRUE(source.CloseDocument());
+
+    ASSERT_TRUE(target.MergeJob(sourcePath, MergeMode::Merge, 0, 0, MergeImports()));
+    ASSERT_EQ(1, target.GetFolders().size());
+    const CObjectIDList sheets = target.GetItemSheets();
+    ASSERT_EQ(1, sheets.size());
+    EXPECT_EQ(QStringLiteral("Room list"), target.GetItemSheetName(sheets.first()));
+    EXPECT_EQ(target.GetFolders(), target.GetItemSheetObjects(sheets.first()).includedFolders);
+    // A second merge finds the sheet here.
+    ASSERT_TRUE(target.MergeJob(sourcePath, MergeMode::Merge, 0, 0, MergeImports()));
+    EXPECT_EQ(1, target.GetItemSheets().size());
+}
