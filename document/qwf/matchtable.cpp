@@ -3,6 +3,7 @@
 
 #include "core/archive.h"
 #include "core/myexception.h"
+#include "core/prefetch.h"
 #include "model/recordio.h"
 
 CMatchTable::Iterator CMatchTable::Find(const CObjectID& key)
@@ -219,7 +220,21 @@ Archive& WriteArchiveMatchTable(Archive& ar, const CMatchTable& table)
     ar.WriteSchema(0x0100);
     recordio::WriteByte(ar, table.IsLocked() ? 1 : 0);
     recordio::WriteInt32(ar, std::int32_t(table.GetCount()));
-    for (const auto& entry : table.GetEntries()) {
+    const CMatchTable::Entries& entries = table.GetEntries();
+    // The texts of an entry a few rows on are asked for while this one is written: the entries
+    // and their texts lie apart in memory, and waiting for each in turn was most of the time.
+    constexpr int kAhead = 6;
+    auto ahead = entries.begin();
+    for (int i = 0; i < kAhead && ahead != entries.end(); ++i)
+        ++ahead;
+    for (const auto& entry : entries) {
+        if (ahead != entries.end()) {
+            PrefetchText(ahead->key.Text());
+            PrefetchText(ahead->target.Text());
+            PrefetchText(ahead->miscellaneous);
+            PrefetchText(ahead->poses);
+            ++ahead;
+        }
         ar.WriteSchema(0x0100);
         WriteArchiveObjectID(ar, entry.key);
         recordio::WriteInt32(ar, entry.imageNumber);
