@@ -221,19 +221,29 @@ Archive& WriteArchiveMatchTable(Archive& ar, const CMatchTable& table)
     recordio::WriteByte(ar, table.IsLocked() ? 1 : 0);
     recordio::WriteInt32(ar, std::int32_t(table.GetCount()));
     const CMatchTable::Entries& entries = table.GetEntries();
-    // The texts of an entry a few rows on are asked for while this one is written: the entries
-    // and their texts lie apart in memory, and waiting for each in turn was most of the time.
-    constexpr int kAhead = 6;
-    auto ahead = entries.begin();
-    for (int i = 0; i < kAhead && ahead != entries.end(); ++i)
-        ++ahead;
+    // The entries and their texts lie apart in memory, and waiting for each in turn was most of
+    // the time: an entry wholeAhead ahead is asked for whole, a nearer one (arrived by then) for its texts.
+    constexpr int kEntriesAhead = 12;
+    constexpr int kTextsAhead = 6;
+    auto wholeAhead = entries.begin();
+    auto textsAhead = entries.begin();
+    for (int i = 0; i < kEntriesAhead && wholeAhead != entries.end(); ++i) {
+        PrefetchObject(&*wholeAhead, sizeof(CImageMatchRecord));
+        ++wholeAhead;
+        if (i < kTextsAhead)
+            ++textsAhead;
+    }
     for (const auto& entry : entries) {
-        if (ahead != entries.end()) {
-            PrefetchText(ahead->key.Text());
-            PrefetchText(ahead->target.Text());
-            PrefetchText(ahead->miscellaneous);
-            PrefetchText(ahead->poses);
-            ++ahead;
+        if (wholeAhead != entries.end()) {
+            PrefetchObject(&*wholeAhead, sizeof(CImageMatchRecord));
+            ++wholeAhead;
+        }
+        if (textsAhead != entries.end()) {
+            PrefetchText(textsAhead->key.Text());
+            PrefetchText(textsAhead->target.Text());
+            PrefetchText(textsAhead->miscellaneous);
+            PrefetchText(textsAhead->poses);
+            ++textsAhead;
         }
         ar.WriteSchema(0x0100);
         WriteArchiveObjectID(ar, entry.key);
