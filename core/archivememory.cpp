@@ -79,6 +79,19 @@ void ArchiveMemory::OpenRoom()
 
 std::uint64_t ArchiveMemory::RoundUp(std::uint64_t size) const { return (size + m_step - 1) / m_step * m_step; }
 
+std::uint64_t ArchiveMemory::GrownCapacity(std::uint64_t end) const
+{
+    // A stream of many megabytes grown one step at a time was reallocated thousands of times:
+    // past kGrowByHalf the buffer grows by half its size, still in whole steps and within the
+    // 32-bit range.
+    constexpr std::uint64_t kGrowByHalf = 1u << 20;
+    const std::uint64_t needed = RoundUp(end);
+    if (m_capacity < kGrowByHalf)
+        return needed;
+    const std::uint64_t half = RoundUp(std::uint64_t(m_capacity) + m_capacity / 2);
+    return half > needed && half <= 0xFFFFFFFFu ? half : needed;
+}
+
 void ArchiveMemory::Reallocate(std::uint64_t capacity)
 {
     if (capacity == 0) {
@@ -119,7 +132,7 @@ std::uint32_t ArchiveMemory::Write(const void* buffer, std::uint32_t n)
     if (end > m_capacity) {
         if (m_attached)
             ARCHIVE_THROW_HR(STRSAFE_E_INSUFFICIENT_BUFFER);
-        Reallocate(RoundUp(end));
+        Reallocate(GrownCapacity(end));
     }
     // A position moved past the length leaves a gap; it reads as zeros, never as old memory.
     if (m_position > m_length)

@@ -6,7 +6,7 @@
 class ArchiveMemory : public Archive {
 public:
     // An owned, empty archive that grows in multiples of step bytes (at least 1; the program
-    // passes 4000).
+    // passes 4000): to the step that holds a write, and by half its size once past 1 MiB.
     explicit ArchiveMemory(std::uint32_t step);
     // Attached to size bytes of someone else's memory, which it neither frees nor grows.
     ArchiveMemory(void* buffer, std::uint32_t size);
@@ -38,6 +38,8 @@ private:
     void OpenRoom();
     // Grows or shrinks an owned buffer to capacity bytes, keeping its content.
     void Reallocate(std::uint64_t capacity);
+    // The capacity a write that ends at end grows an owned buffer to.
+    std::uint64_t GrownCapacity(std::uint64_t end) const;
     std::uint64_t RoundUp(std::uint64_t size) const;
 
     bool m_attached;

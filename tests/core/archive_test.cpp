@@ -661,6 +661,32 @@ TEST(ArchiveMemory, OwnedBufferGrowsByItsStep)
     EXPECT_THROW(ArchiveMemory(0), std::invalid_argument);
 }
 
+TEST(ArchiveMemory, LargeBuffersGrowByHalfInWholeSteps)
+{
+    ArchiveMemory m(4000);
+    const QByteArray block(100000, 'q');
+    std::uint32_t grows = 0, capacity = 0;
+    for (int i = 0; i < 40; ++i) {
+        m.Write(block.constData(), std::uint32_t(block.size()));
+        if (m.Capacity() != capacity) {
+            ++grows;
+            if (capacity >= (1u << 20)) {
+                EXPECT_GE(m.Capacity(), capacity + capacity / 2) << "at " << m.Length();
+            }
+            capacity = m.Capacity();
+        }
+        EXPECT_EQ(m.Capacity() % 4000, 0u);
+        EXPECT_GE(m.Capacity(), m.Length());
+    }
+    EXPECT_EQ(m.Length(), 4000000u);
+    EXPECT_LT(grows, 20u);
+    EXPECT_EQ(Contents(m), block.repeated(40));
+    // Below 1 MiB the buffer still grows to the step that holds the write.
+    ArchiveMemory small(4000);
+    small.Write(block.constData(), 5000);
+    EXPECT_EQ(small.Capacity(), 8000u);
+}
+
 TEST(ArchiveMemory, AttachedBufferNeverGrowsNorChangesLength)
 {
     char memory[4] = {'a', 'b', 'c', 'd'};
