@@ -3,6 +3,7 @@
 
 #include "core/archive.h"
 #include "core/myexception.h"
+#include "core/prefetch.h"
 #include "model/recordio.h"
 
 #include <algorithm>
@@ -319,7 +320,25 @@ Archive& WriteArchiveItemsList(Archive& ar, const CItemsList& list)
 {
     ar.WriteSchema(0x0100);
     recordio::WriteInt32(ar, list.GetCount());
-    for (auto p = list.GetStartPosition(CItemsList::ListOrder); p.IsValid(); p = list.GetNext(p))
+    // The texts and data blocks of a record a few on are asked for while this one is written:
+    // the records lie apart in memory, and waiting for each part in turn was most of the time.
+    constexpr int kAhead = 6;
+    auto ahead = list.GetStartPosition(CItemsList::ListOrder);
+    for (int i = 0; i < kAhead && ahead.IsValid(); ++i)
+        ahead = list.GetNext(ahead);
+    for (auto p = list.GetStartPosition(CItemsList::ListOrder); p.IsValid(); p = list.GetNext(p)) {
+        if (ahead.IsValid()) {
+            const CSubjectRecord& next = list.GetAt(ahead);
+            PrefetchText(next.key.Text());
+            PrefetchText(next.labels);
+            PrefetchText(next.keyText);
+            PrefetchText(next.creation.creator);
+            next.details.PrefetchData();
+            next.ownDetails.fields.PrefetchData();
+            next.ownDetails.values.PrefetchData();
+            ahead = list.GetNext(ahead);
+        }
         WriteArchiveSubjectRecord(ar, list.GetAt(p));
+    }
     return ar;
 }
