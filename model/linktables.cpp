@@ -2,6 +2,7 @@
 #include "model/linktables.h"
 
 #include "core/archive.h"
+#include "core/archiveshares.h"
 #include "core/prefetch.h"
 
 namespace {
@@ -77,22 +78,20 @@ template <class Pairs>
 void WritePairs(Archive& ar, const Pairs& pairs)
 {
     WriteCount32(ar, pairs.size());
-    // The keys of a pair a few entries on are asked for while this one is written: the tree's
-    // nodes and the keys' texts lie apart in memory, and waiting for each in turn was most of the
-    // time of a large table.
-    constexpr int kAhead = 6;
-    auto ahead = pairs.begin();
-    for (int i = 0; i < kAhead && ahead != pairs.end(); ++i)
-        ++ahead;
-    for (const auto& entry : pairs) {
-        if (ahead != pairs.end()) {
-            PrefetchText(ahead->first.Text());
-            PrefetchText(ahead->second.Text());
-            ++ahead;
-        }
-        WriteArchiveObjectID(ar, entry.first);
-        WriteArchiveObjectID(ar, entry.second);
-    }
+    // The tree's nodes and the keys' texts lie apart in memory: the writer asks for the pairs
+    // ahead of the one it writes, then for their keys.
+    using Entry = typename Pairs::value_type;
+    WriteRecordsInShares(
+        ar, pairs.begin(), pairs.end(),
+        [](Archive& out, const Entry& entry) {
+            WriteArchiveObjectID(out, entry.first);
+            WriteArchiveObjectID(out, entry.second);
+        },
+        [](const Entry& entry) { PrefetchObject(&entry, sizeof(Entry)); },
+        [](const Entry& entry) {
+            PrefetchText(entry.first.Text());
+            PrefetchText(entry.second.Text());
+        });
 }
 
 } // namespace
