@@ -67,6 +67,37 @@ std::uint32_t DataElementSize(VARTYPE vt)
     }
 }
 
+// The longest count form: 0xFF, 0xFFFF, then a dword.
+constexpr std::uint32_t kMaxCountBytes = 7;
+
+// The stored form of a count at out; answers the end of it.
+BYTE* EncodeCount(BYTE* out, std::uint32_t count)
+{
+    if (count < 0xFF) {
+        *out++ = BYTE(count);
+    } else if (count < 0xFFFE) {
+        *out++ = 0xFF;
+        *out++ = BYTE(count);
+        *out++ = BYTE(count >> 8);
+    } else {
+        *out++ = 0xFF;
+        *out++ = 0xFF;
+        *out++ = 0xFF;
+        for (int i = 0; i < 4; ++i)
+            *out++ = BYTE(count >> (8 * i));
+    }
+    return out;
+}
+
+// Copies units to out as bytes while they are 7-bit; answers how many were.
+std::uint32_t NarrowAscii(const char16_t* units, std::uint32_t n, BYTE* out)
+{
+    std::uint32_t i = 0;
+    for (; i < n && units[i] <= 127; ++i)
+        out[i] = BYTE(units[i]);
+    return i;
+}
+
 bool IsAscii(const char* bytes, std::uint32_t n)
 {
     for (std::uint32_t i = 0; i < n; ++i)
@@ -182,7 +213,7 @@ WORD Archive::ReadSchema()
 
 Archive& Archive::WriteSchema(WORD schema)
 {
-    Write(&schema, 2);
+    Put(&schema, 2);
     return *this;
 }
 
@@ -205,23 +236,9 @@ std::int32_t Archive::ReadCount()
 
 Archive& Archive::WriteCount(std::uint32_t count)
 {
-    // One Write of the whole count: the same bytes, fewer calls.
-    BYTE bytes[7];
-    std::uint32_t n = 0;
-    if (count < 0xFF) {
-        bytes[n++] = BYTE(count);
-    } else if (count < 0xFFFE) {
-        bytes[n++] = 0xFF;
-        bytes[n++] = BYTE(count);
-        bytes[n++] = BYTE(count >> 8);
-    } else {
-        bytes[n++] = 0xFF;
-        bytes[n++] = 0xFF;
-        bytes[n++] = 0xFF;
-        for (int i = 0; i < 4; ++i)
-            bytes[n++] = BYTE(count >> (8 * i));
-    }
-    Write(bytes, n);
+    // One write of the whole count: the same bytes, fewer calls.
+    BYTE bytes[kMaxCountBytes];
+    Put(bytes, std::uint32_t(EncodeCount(bytes, count) - bytes));
     return *this;
 }
 
@@ -340,8 +357,8 @@ Archive& Archive::ReadBlob(QByteArray& blob)
 Archive& Archive::WriteBlob(const QByteArray& blob)
 {
     const DWORD length = DWORD(blob.size());
-    Write(&length, 4);
-    Write(blob.constData(), length);
+    Put(&length, 4);
+    Put(blob.constData(), length);
     return *this;
 }
 
@@ -363,25 +380,32 @@ Archive& Archive::ReadQString(QString& text)
 
 Archive& Archive::WriteQString(const QString& text)
 {
-    const int n = text.size();
-    if (n == 0) {
+    const std::uint32_t n = std::uint32_t(text.size());
+    // constData, not utf16: the units are read by count, so no terminator is needed, and the
+    // call is saved.
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    // Count and text are assembled in open room when the 8-bit form fits: most texts are 7-bit.
+    if (std::size_t(m_roomEnd - m_room) >= std::size_t(n) + kMaxCountBytes) {
+        BYTE* out = EncodeCount(m_room, n);
+        if (NarrowAscii(units, n, out) == n) {
+            m_room = out + n;
+            return *this;
+        }
+        // Nothing is taken as written until m_room moves: the UTF-16 form starts afresh below.
+    } else if (n == 0) {
         const BYTE zero = 0;
-        Write(&zero, 1);
+        Put(&zero, 1);
         return *this;
     }
-    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
-    QVarLengthArray<char, kStackText> narrow(n);
-    int i = 0;
-    for (; i < n && units[i] <= 127; ++i)
-        narrow[i] = char(units[i]);
-    if (i == n) {
-        WriteCount(std::uint32_t(n));
-        Write(narrow.constData(), std::uint32_t(n));
+    QVarLengthArray<BYTE, kStackText> narrow(int(n) + 1);
+    if (NarrowAscii(units, n, narrow.data()) == n) {
+        WriteCount(n);
+        Put(narrow.constData(), n);
     } else {
         const BYTE marker[3] = {0xFF, 0xFE, 0xFF};
-        Write(marker, 3);
-        WriteCount(std::uint32_t(n));
-        Write(units, std::uint32_t(n) * 2);
+        Put(marker, 3);
+        WriteCount(n);
+        Put(units, n * 2);
     }
     return *this;
 }
@@ -396,7 +420,7 @@ Archive& Archive::ReadStringA(QByteArray& text)
 Archive& Archive::WriteStringA(const QByteArray& text)
 {
     WriteCount(std::uint32_t(text.size()));
-    Write(text.constData(), std::uint32_t(text.size()));
+    Put(text.constData(), std::uint32_t(text.size()));
     return *this;
 }
 
@@ -466,7 +490,7 @@ Archive& Archive::ReadVariant(VARIANT& value)
 Archive& Archive::WriteVariant(const VARIANT& value)
 {
     const WORD vt = value.vt;
-    Write(&vt, 2);
+    Put(&vt, 2);
     if (vt & VT_ARRAY) {
         SAFEARRAY* array = (vt & VT_BYREF) ? (value.pparray ? *value.pparray : nullptr) : value.parray;
         return WriteSafeArray(array);
@@ -479,26 +503,26 @@ Archive& Archive::WriteVariant(const VARIANT& value)
         break;
     case VT_I2:
     case VT_BOOL:
-        Write(&value.iVal, 2);
+        Put(&value.iVal, 2);
         break;
     case VT_I4:
     case VT_ERROR:
     case VT_R4:
-        Write(&value.lVal, 4);
+        Put(&value.lVal, 4);
         break;
     case VT_R8:
     case VT_CY:
     case VT_DATE:
-        Write(&value.llVal, 8);
+        Put(&value.llVal, 8);
         break;
     case VT_UI1:
-        Write(&value.bVal, 1);
+        Put(&value.bVal, 1);
         break;
     case VT_BSTR: {
         const DWORD length = SysStringByteLen(value.bstrVal);
-        Write(&length, 4);
+        Put(&length, 4);
         if (length > 0)
-            Write(value.bstrVal, length);
+            Put(value.bstrVal, length);
         break;
     }
     default:

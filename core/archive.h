@@ -9,6 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <cstdint>
+#include <cstring>
 #include <ios>
 #include <string>
 
@@ -49,6 +50,17 @@ public:
     virtual std::uint32_t Read(void* buffer, std::uint32_t n) = 0;
     // Writes n bytes at the position, advances it, extends the length; returns n.
     virtual std::uint32_t Write(const void* buffer, std::uint32_t n) = 0;
+    // What Write does, without a call when the archive has room open for it: the record writers
+    // store many small values, and a call per value cost more than the copying.
+    void Put(const void* buffer, std::uint32_t n)
+    {
+        if (std::size_t(m_roomEnd - m_room) >= n) {
+            std::memcpy(m_room, buffer, n);
+            m_room += n;
+        } else {
+            Write(buffer, n);
+        }
+    }
     // Origin 0 begin, 1 current position, 2 end; returns the new position.
     virtual std::uint32_t Seek(std::int32_t offset, std::int32_t origin) = 0;
     // Sets the length, leaving the position where it is; returns the length.
@@ -105,8 +117,15 @@ public:
 
 protected:
     Archive() = default;
-    Archive(const Archive&) = default;
-    Archive& operator=(const Archive&) = default;
+    // A copy has no room open: the room belongs to the bytes of the archive it was taken from.
+    Archive(const Archive&) {}
+    Archive& operator=(const Archive&) { return *this; }
+
+    // Room at the position that Put may fill straight away, up to m_roomEnd: bytes put there
+    // must be exactly what Write would have stored. Only a class whose Write is final opens it;
+    // it closes it (both null) before any other operation, taking the bytes put in as written.
+    BYTE* m_room = nullptr;
+    BYTE* m_roomEnd = nullptr;
 
 private:
     // Read n payload bytes (or UTF-16 units), checked against Remaining() first; false when

@@ -22,7 +22,7 @@ ArchiveMemory::ArchiveMemory(void* buffer, std::uint32_t size)
 
 ArchiveMemory::ArchiveMemory(const ArchiveMemory& other)
     : Archive(other), m_attached(other.m_attached), m_buffer(nullptr), m_capacity(other.m_capacity),
-      m_length(other.m_length), m_position(other.m_position), m_step(other.m_step)
+      m_length(other.Length()), m_position(other.Position()), m_step(other.m_step)
 {
     if (m_attached) {
         m_buffer = other.m_buffer;
@@ -42,6 +42,7 @@ ArchiveMemory& ArchiveMemory::operator=(const ArchiveMemory& other)
         return *this;
     // The copy is made before the old buffer goes, so a failed allocation leaves this as it was.
     ArchiveMemory copy(other);
+    CloseRoom();
     if (!m_attached)
         std::free(m_buffer);
     m_attached = copy.m_attached;
@@ -60,7 +61,36 @@ ArchiveMemory::~ArchiveMemory()
         std::free(m_buffer);
 }
 
+void ArchiveMemory::CloseRoom()
+{
+    if (!m_room)
+        return;
+    m_position = m_length = std::uint32_t(m_room - m_buffer);
+    m_room = m_roomEnd = nullptr;
+}
+
+void ArchiveMemory::OpenRoom()
+{
+    if (m_buffer && m_position == m_length && m_position < m_capacity) {
+        m_room = m_buffer + m_position;
+        m_roomEnd = m_buffer + m_capacity;
+    }
+}
+
 std::uint64_t ArchiveMemory::RoundUp(std::uint64_t size) const { return (size + m_step - 1) / m_step * m_step; }
+
+std::uint64_t ArchiveMemory::GrownCapacity(std::uint64_t end) const
+{
+    // A stream of many megabytes grown one step at a time was reallocated thousands of times:
+    // past kGrowByHalf the buffer grows by half its size, still in whole steps and within the
+    // 32-bit range.
+    constexpr std::uint64_t kGrowByHalf = 1u << 20;
+    const std::uint64_t needed = RoundUp(end);
+    if (m_capacity < kGrowByHalf)
+        return needed;
+    const std::uint64_t half = RoundUp(std::uint64_t(m_capacity) + m_capacity / 2);
+    return half > needed && half <= 0xFFFFFFFFu ? half : needed;
+}
 
 void ArchiveMemory::Reallocate(std::uint64_t capacity)
 {
@@ -82,6 +112,7 @@ void ArchiveMemory::Reallocate(std::uint64_t capacity)
 
 std::uint32_t ArchiveMemory::Read(void* buffer, std::uint32_t n)
 {
+    CloseRoom();
     if (!m_buffer)
         ARCHIVE_THROW_HR(HRESULT_FROM_WIN32(ERROR_INVALID_USER_BUFFER));
     if (n == 0 || m_position >= m_length)
@@ -94,13 +125,14 @@ std::uint32_t ArchiveMemory::Read(void* buffer, std::uint32_t n)
 
 std::uint32_t ArchiveMemory::Write(const void* buffer, std::uint32_t n)
 {
+    CloseRoom();
     if (n == 0)
         return 0;
     const std::uint64_t end = std::uint64_t(m_position) + n;
     if (end > m_capacity) {
         if (m_attached)
             ARCHIVE_THROW_HR(STRSAFE_E_INSUFFICIENT_BUFFER);
-        Reallocate(RoundUp(end));
+        Reallocate(GrownCapacity(end));
     }
     // A position moved past the length leaves a gap; it reads as zeros, never as old memory.
     if (m_position > m_length)
@@ -108,11 +140,13 @@ std::uint32_t ArchiveMemory::Write(const void* buffer, std::uint32_t n)
     std::memcpy(m_buffer + m_position, buffer, n);
     m_position = std::uint32_t(end);
     m_length = std::max(m_length, m_position);
+    OpenRoom();
     return n;
 }
 
 std::uint32_t ArchiveMemory::Seek(std::int32_t offset, std::int32_t origin)
 {
+    CloseRoom();
     switch (origin) {
     case 0:
         m_position = std::uint32_t(offset);
@@ -131,6 +165,7 @@ std::uint32_t ArchiveMemory::Seek(std::int32_t offset, std::int32_t origin)
 
 std::uint32_t ArchiveMemory::SetLength(std::uint32_t length)
 {
+    CloseRoom();
     if (m_attached)
         ARCHIVE_THROW_HR(E_UNEXPECTED);
     const std::uint64_t wanted = RoundUp(length);
@@ -143,4 +178,8 @@ std::uint32_t ArchiveMemory::SetLength(std::uint32_t length)
     return length;
 }
 
-std::uint64_t ArchiveMemory::Remaining() { return m_length > m_position ? m_length - m_position : 0; }
+std::uint64_t ArchiveMemory::Remaining()
+{
+    CloseRoom();
+    return m_length > m_position ? m_length - m_position : 0;
+}

@@ -16,18 +16,38 @@
 // but the first, and the shares are then appended in order. A large job's records lie all over
 // the heap, so writing them is mostly waiting for memory: shares overlap that wait.
 // writeOne(Archive&, const Record&) must only read the record and what it shares with others.
-// An exception of any share is thrown here, after every thread has ended.
-template <typename Iterator, typename WriteOne>
-void WriteRecordsInShares(Archive& ar, Iterator first, Iterator last, const WriteOne& writeOne)
+// Within a share, aheadFar and aheadNear are given the records kFarAhead and kNearAhead places
+// ahead of the one written: hints that ask for what writing those will read (the record, then
+// its texts), so the waits for memory overlap. An exception of any share is thrown here, after
+// every thread has ended.
+constexpr std::size_t kFarAhead = 16;
+constexpr std::size_t kNearAhead = 8;
+template <typename Iterator, typename WriteOne, typename AheadFar, typename AheadNear>
+void WriteRecordsInShares(Archive& ar, Iterator first, Iterator last, const WriteOne& writeOne, const AheadFar& aheadFar,
+                          const AheadNear& aheadNear)
 {
     constexpr std::size_t kMinShare = 2048;
     constexpr std::size_t kMaxShares = 8;
     const std::size_t count = std::size_t(std::distance(first, last));
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t shares = std::max<std::size_t>(1, std::min({cores, kMaxShares, count / kMinShare}));
+    auto writeRun = [&](Iterator begin, Iterator end, Archive& out) {
+        Iterator far = begin, near = begin;
+        for (std::size_t i = 0; i < kFarAhead && far != end; ++i) {
+            ++far;
+            if (i < kNearAhead)
+                ++near;
+        }
+        for (Iterator it = begin; it != end; ++it) {
+            if (far != end)
+                aheadFar(*far++);
+            if (near != end)
+                aheadNear(*near++);
+            writeOne(out, *it);
+        }
+    };
     if (shares == 1) {
-        for (; first != last; ++first)
-            writeOne(ar, *first);
+        writeRun(first, last, ar);
         return;
     }
     const std::size_t size = (count + shares - 1) / shares;
@@ -41,10 +61,7 @@ void WriteRecordsInShares(Archive& ar, Iterator first, Iterator last, const Writ
         std::exception_ptr failure;
     };
     std::vector<Share> written(shares - 1);
-    auto writeShare = [&](std::size_t s, Archive& out) {
-        for (Iterator it = starts[s]; it != starts[s + 1]; ++it)
-            writeOne(out, *it);
-    };
+    auto writeShare = [&](std::size_t s, Archive& out) { writeRun(starts[s], starts[s + 1], out); };
     auto writeAside = [&](std::size_t s) {
         try {
             writeShare(s, written[s - 1].out);
@@ -79,4 +96,12 @@ void WriteRecordsInShares(Archive& ar, Iterator first, Iterator last, const Writ
     }
     for (const Share& share : written)
         ar.Write(share.out.Buffer(), share.out.Length());
+}
+
+// The same without hints.
+template <typename Iterator, typename WriteOne>
+void WriteRecordsInShares(Archive& ar, Iterator first, Iterator last, const WriteOne& writeOne)
+{
+    auto none = [](const auto&) {};
+    WriteRecordsInShares(ar, first, last, writeOne, none, none);
 }

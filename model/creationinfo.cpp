@@ -25,15 +25,18 @@ QString CreationStampText(const QDateTime& when)
         return when.toString(Qt::ISODate);
     const QDate date = when.date();
     const QTime time = when.time();
-    if (date.year() < 0 || date.year() > 9999)
+    // One calendar conversion for all three parts: year(), month() and day() each make their own.
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 0 || year > 9999)
         return when.toString(Qt::ISODate);
     QString text(zone == Qt::UTC ? 20 : 19, Qt::Uninitialized);
     QChar* out = text.data();
-    PutDigits(out, date.year(), 4);
+    PutDigits(out, year, 4);
     *out++ = QLatin1Char('-');
-    PutDigits(out, date.month(), 2);
+    PutDigits(out, month, 2);
     *out++ = QLatin1Char('-');
-    PutDigits(out, date.day(), 2);
+    PutDigits(out, day, 2);
     *out++ = QLatin1Char('T');
     PutDigits(out, time.hour(), 2);
     *out++ = QLatin1Char(':');

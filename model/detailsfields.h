@@ -1,6 +1,7 @@
 // The details field definitions of one object kind: a shared, copy-on-write list with its record.
 #pragma once
 
+#include "core/prefetch.h"
 #include "model/objectid.h"
 
 #include <QSharedDataPointer>
@@ -118,6 +119,8 @@ public:
 
     // Whether two lists share one data block (no copy made yet).
     bool IsSharedWith(const CDetailsFields& other) const;
+    // Asks the processor for the data block ahead of a walk over many records.
+    void PrefetchData() const { Prefetch(d.constData()); }
 
 private:
     class Data;

@@ -1,6 +1,7 @@
 // The details values of one object: a shared, copy-on-write map from field id to value, with its record.
 #pragma once
 
+#include "core/prefetch.h"
 #include "model/objectid.h"
 #include "platform/com/variant.h"
 
@@ -39,6 +40,8 @@ public:
     bool operator==(const CDetailsValues& other) const;
     bool operator!=(const CDetailsValues& other) const { return !(*this == other); }
     bool IsSharedWith(const CDetailsValues& other) const;
+    // Asks the processor for the data block ahead of a walk over many records.
+    void PrefetchData() const { Prefetch(d.constData()); }
 
 private:
     class Data;

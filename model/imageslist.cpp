@@ -5,6 +5,7 @@
 #include "core/archiveshares.h"
 #include "core/filenameparts.h"
 #include "core/myexception.h"
+#include "core/prefetch.h"
 #include "model/recordio.h"
 
 #include <algorithm>
@@ -111,6 +112,20 @@ int CImagesList::GetCount(std::int32_t partition) const
         return 0;
     auto it = m_data->positions.find(partition);
     return it == m_data->positions.end() ? 0 : int(it->second.size());
+}
+
+std::vector<const CImageRecord*> CImagesList::InPosition(std::int32_t partition) const
+{
+    std::vector<const CImageRecord*> records;
+    if (!m_data)
+        return records;
+    const auto it = m_data->positions.find(partition);
+    if (it == m_data->positions.end())
+        return records;
+    records.reserve(it->second.size());
+    for (const auto& record : it->second)
+        records.push_back(record.get());
+    return records;
 }
 
 const CImageRecord& CImagesList::GetAt(int index, std::int32_t partition) const
@@ -355,8 +370,8 @@ void CImagesList::RemoveAll()
 WORD ImageRecordSchema(const CImageRecord& r)
 {
     // A reader of an older schema takes the newer fields at a new record's values: the newest
-    // schema is needed whenever one of them differs from those.
-    const CImageRecord fresh;
+    // schema is needed whenever one of them differs from those. One record serves every call.
+    static const CImageRecord fresh;
     if (r.knockoutStatus != fresh.knockoutStatus || r.knockoutKeyPresent != fresh.knockoutKeyPresent
         || r.knockoutMessage != fresh.knockoutMessage || r.alphaPresent != fresh.alphaPresent || r.alphaFile != fresh.alphaFile
         || r.alphaExifOrientation != fresh.alphaExifOrientation || r.defaultKind != fresh.defaultKind)
@@ -540,7 +555,7 @@ Archive& WriteArchiveImageRecord(Archive& ar, const CImageRecord& r, bool group)
 {
     const WORD schema = ImageRecordSchema(r);
     ar.WriteSchema(schema);
-    WriteArchiveObjectID(ar, CObjectID(r.id));
+    WriteArchiveObjectKey(ar, r.id);
     WriteInt32(ar, 0);
     WriteInt32(ar, r.number);
     ar.WriteString(r.file);
@@ -621,19 +636,42 @@ Archive& ReadArchiveImagesList(Archive& ar, CImagesList& list, bool group, std::
     return ar;
 }
 
+namespace {
+
+// How far ahead of the record being written its successors are asked for: first the record
+// itself, then (once it has arrived) the texts and data blocks it points to.
+constexpr std::size_t kRecordsAhead = 16;
+constexpr std::size_t kPartsAhead = 8;
+
+void PrefetchParts(const CImageRecord& r)
+{
+    PrefetchText(r.id);
+    PrefetchText(r.file);
+    PrefetchText(r.groupText);
+    PrefetchText(r.imageKey);
+    PrefetchText(r.creation.creator);
+    PrefetchText(r.knockoutMessage);
+    PrefetchText(r.alphaFile);
+    PrefetchBytes(r.chromaKey.profile);
+    PrefetchBytes(r.lutBlob);
+    PrefetchBytes(r.sharpenBlob);
+    r.details.PrefetchData();
+    r.extras.fields.PrefetchData();
+    r.extras.values.PrefetchData();
+}
+
+} // namespace
+
 Archive& WriteArchiveImagesList(Archive& ar, const CImagesList& list, bool group, std::int32_t partition)
 {
     ar.WriteSchema(0x0100);
     WriteInt32(ar, 0);
     WriteInt32(ar, 0);
-    const int count = list.GetCount(partition);
-    WriteInt32(ar, count);
-    std::vector<const CImageRecord*> records;
-    records.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i)
-        records.push_back(&list.GetAt(i, partition));
-    WriteRecordsInShares(ar, records.begin(), records.end(),
-                         [group](Archive& out, const CImageRecord* r) { WriteArchiveImageRecord(out, *r, group); });
+    const std::vector<const CImageRecord*> records = list.InPosition(partition);
+    WriteInt32(ar, std::int32_t(records.size()));
+    WriteRecordsInShares(
+        ar, records.begin(), records.end(), [group](Archive& out, const CImageRecord* r) { WriteArchiveImageRecord(out, *r, group); },
+        [](const CImageRecord* r) { PrefetchObject(r, sizeof(CImageRecord)); }, [](const CImageRecord* r) { PrefetchParts(*r); });
     return ar;
 }
 

@@ -17,6 +17,8 @@ public:
     struct DATA;
 
     int GetCount(std::int32_t partition = 0) const;
+    // The records of a partition in position order, for walks over the whole list.
+    std::vector<const CImageRecord*> InPosition(std::int32_t partition = 0) const;
     // std::out_of_range for an index not below the count.
     const CImageRecord& GetAt(int index, std::int32_t partition = 0) const;
     CImageRecord& GetAt(int index, std::int32_t partition = 0);

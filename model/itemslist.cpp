@@ -2,7 +2,9 @@
 #include "model/itemslist.h"
 
 #include "core/archive.h"
+#include "core/archiveshares.h"
 #include "core/myexception.h"
+#include "core/prefetch.h"
 #include "model/recordio.h"
 
 #include <algorithm>
@@ -319,7 +321,23 @@ Archive& WriteArchiveItemsList(Archive& ar, const CItemsList& list)
 {
     ar.WriteSchema(0x0100);
     recordio::WriteInt32(ar, list.GetCount());
+    // The records and their texts and data blocks lie apart in memory: the writer asks for the
+    // records ahead of the one it writes, then for their parts.
+    std::vector<const CSubjectRecord*> records;
+    records.reserve(std::size_t(std::max(0, list.GetCount())));
     for (auto p = list.GetStartPosition(CItemsList::ListOrder); p.IsValid(); p = list.GetNext(p))
-        WriteArchiveSubjectRecord(ar, list.GetAt(p));
+        records.push_back(&list.GetAt(p));
+    WriteRecordsInShares(
+        ar, records.begin(), records.end(), [](Archive& out, const CSubjectRecord* r) { WriteArchiveSubjectRecord(out, *r); },
+        [](const CSubjectRecord* r) { PrefetchObject(r, sizeof(CSubjectRecord)); },
+        [](const CSubjectRecord* next) {
+            PrefetchText(next->key.Text());
+            PrefetchText(next->labels);
+            PrefetchText(next->keyText);
+            PrefetchText(next->creation.creator);
+            next->details.PrefetchData();
+            next->ownDetails.fields.PrefetchData();
+            next->ownDetails.values.PrefetchData();
+        });
     return ar;
 }

@@ -2,6 +2,8 @@
 #include "model/linktables.h"
 
 #include "core/archive.h"
+#include "core/archiveshares.h"
+#include "core/prefetch.h"
 
 namespace {
 
@@ -76,10 +78,20 @@ template <class Pairs>
 void WritePairs(Archive& ar, const Pairs& pairs)
 {
     WriteCount32(ar, pairs.size());
-    for (const auto& entry : pairs) {
-        WriteArchiveObjectID(ar, entry.first);
-        WriteArchiveObjectID(ar, entry.second);
-    }
+    // The tree's nodes and the keys' texts lie apart in memory: the writer asks for the pairs
+    // ahead of the one it writes, then for their keys.
+    using Entry = typename Pairs::value_type;
+    WriteRecordsInShares(
+        ar, pairs.begin(), pairs.end(),
+        [](Archive& out, const Entry& entry) {
+            WriteArchiveObjectID(out, entry.first);
+            WriteArchiveObjectID(out, entry.second);
+        },
+        [](const Entry& entry) { PrefetchObject(&entry, sizeof(Entry)); },
+        [](const Entry& entry) {
+            PrefetchText(entry.first.Text());
+            PrefetchText(entry.second.Text());
+        });
 }
 
 } // namespace

@@ -104,8 +104,13 @@ Archive& ReadArchiveObjectID(Archive& ar, CObjectID& id)
 
 Archive& WriteArchiveObjectID(Archive& ar, const CObjectID& id)
 {
+    return WriteArchiveObjectKey(ar, id.Text());
+}
+
+Archive& WriteArchiveObjectKey(Archive& ar, const QString& key)
+{
     ar.WriteSchema(0x0100);
-    return ar.WriteString(id.Text());
+    return ar.WriteString(key);
 }
 
 Archive& ReadArchiveTypedObjectID(Archive& ar, CTypedObjectID& id)

@@ -134,6 +134,8 @@ inline uint qHash(const CTypedObjectID& id, uint seed = 0) noexcept { return qHa
 // major 1 and throw Archive::BadSchema otherwise, storing nothing.
 Archive& ReadArchiveObjectID(Archive& ar, CObjectID& id);
 Archive& WriteArchiveObjectID(Archive& ar, const CObjectID& id);
+// The same record from the key's text, for writers that hold only the text.
+Archive& WriteArchiveObjectKey(Archive& ar, const QString& key);
 // Typed reference record: schema word 0x0100 | kind (kind in the low byte), the key. A kind
 // outside 0..255 has no record form: the writer throws CMyException E_INVALIDARG.
 Archive& ReadArchiveTypedObjectID(Archive& ar, CTypedObjectID& id);

@@ -49,27 +49,27 @@ inline float ReadFloat(Archive& ar)
 
 inline void WriteInt32(Archive& ar, std::int32_t value)
 {
-    ar.Write(&value, sizeof value);
+    ar.Put(&value, sizeof value);
 }
 
 inline void WriteInt16(Archive& ar, std::int16_t value)
 {
-    ar.Write(&value, sizeof value);
+    ar.Put(&value, sizeof value);
 }
 
 inline void WriteByte(Archive& ar, BYTE value)
 {
-    ar.Write(&value, sizeof value);
+    ar.Put(&value, sizeof value);
 }
 
 inline void WriteDouble(Archive& ar, double value)
 {
-    ar.Write(&value, sizeof value);
+    ar.Put(&value, sizeof value);
 }
 
 inline void WriteFloat(Archive& ar, float value)
 {
-    ar.Write(&value, sizeof value);
+    ar.Put(&value, sizeof value);
 }
 
 // The body of a list record after its schema: a count, then each record by its own reader. The

@@ -4,6 +4,7 @@
 #include "core/archive.h"
 #include "core/archiveshares.h"
 #include "core/myexception.h"
+#include "core/prefetch.h"
 #include "model/recordio.h"
 
 CMatchTable::Iterator CMatchTable::Find(const CObjectID& key)
@@ -221,17 +222,28 @@ Archive& WriteArchiveMatchTable(Archive& ar, const CMatchTable& table)
     recordio::WriteByte(ar, table.IsLocked() ? 1 : 0);
     recordio::WriteInt32(ar, std::int32_t(table.GetCount()));
     const CMatchTable::Entries& entries = table.GetEntries();
-    WriteRecordsInShares(ar, entries.begin(), entries.end(), [](Archive& out, const CImageMatchRecord& entry) {
-        out.WriteSchema(0x0100);
-        WriteArchiveObjectID(out, entry.key);
-        recordio::WriteInt32(out, entry.imageNumber);
-        out.WriteSchema(0x0100);
-        recordio::WriteInt32(out, entry.kind);
-        if (HasTargetRecord(entry.kind))
-            WriteArchiveObjectID(out, entry.target);
-        out.WriteString(entry.miscellaneous);
-        recordio::WriteInt32(out, std::int32_t(entry.flags));
-        out.WriteString(entry.poses);
-    });
+    // The entries and their texts lie apart in memory: the writer asks for the entries ahead of
+    // the one it writes, then for their texts.
+    WriteRecordsInShares(
+        ar, entries.begin(), entries.end(),
+        [](Archive& out, const CImageMatchRecord& entry) {
+            out.WriteSchema(0x0100);
+            WriteArchiveObjectID(out, entry.key);
+            recordio::WriteInt32(out, entry.imageNumber);
+            out.WriteSchema(0x0100);
+            recordio::WriteInt32(out, entry.kind);
+            if (HasTargetRecord(entry.kind))
+                WriteArchiveObjectID(out, entry.target);
+            out.WriteString(entry.miscellaneous);
+            recordio::WriteInt32(out, std::int32_t(entry.flags));
+            out.WriteString(entry.poses);
+        },
+        [](const CImageMatchRecord& entry) { PrefetchObject(&entry, sizeof(CImageMatchRecord)); },
+        [](const CImageMatchRecord& entry) {
+            PrefetchText(entry.key.Text());
+            PrefetchText(entry.target.Text());
+            PrefetchText(entry.miscellaneous);
+            PrefetchText(entry.poses);
+        });
     return ar;
 }

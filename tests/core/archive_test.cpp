@@ -661,6 +661,32 @@ TEST(ArchiveMemory, OwnedBufferGrowsByItsStep)
     EXPECT_THROW(ArchiveMemory(0), std::invalid_argument);
 }
 
+TEST(ArchiveMemory, LargeBuffersGrowByHalfInWholeSteps)
+{
+    ArchiveMemory m(4000);
+    const QByteArray block(100000, 'q');
+    std::uint32_t grows = 0, capacity = 0;
+    for (int i = 0; i < 40; ++i) {
+        m.Write(block.constData(), std::uint32_t(block.size()));
+        if (m.Capacity() != capacity) {
+            ++grows;
+            if (capacity >= (1u << 20)) {
+                EXPECT_GE(m.Capacity(), capacity + capacity / 2) << "at " << m.Length();
+            }
+            capacity = m.Capacity();
+        }
+        EXPECT_EQ(m.Capacity() % 4000, 0u);
+        EXPECT_GE(m.Capacity(), m.Length());
+    }
+    EXPECT_EQ(m.Length(), 4000000u);
+    EXPECT_LT(grows, 20u);
+    EXPECT_EQ(Contents(m), block.repeated(40));
+    // Below 1 MiB the buffer still grows to the step that holds the write.
+    ArchiveMemory small(4000);
+    small.Write(block.constData(), 5000);
+    EXPECT_EQ(small.Capacity(), 8000u);
+}
+
 TEST(ArchiveMemory, AttachedBufferNeverGrowsNorChangesLength)
 {
     char memory[4] = {'a', 'b', 'c', 'd'};
@@ -796,6 +822,147 @@ TEST(ArchiveMemory, CopiesAndAssignments)
     attached = owned; // an attached target frees nothing
     EXPECT_EQ(QByteArray(memory, 3), QByteArray("xyz"));
     EXPECT_EQ(Contents(attached), QByteArray("hello"));
+}
+
+// The same writes through a stream archive, which never opens room: the reference bytes.
+QByteArray ThroughStream(const std::function<void(Archive&)>& write)
+{
+    ComPtr<IStream> stream;
+    EXPECT_EQ(CreateMemoryStream(QByteArray(), stream.ReleaseAndGetAddressOf()), S_OK);
+    ArchiveStream a(stream.Get());
+    write(a);
+    return MemoryStreamBytes(stream.Get());
+}
+
+TEST(ArchiveMemory, TextsStoreTheSameBytesWhereverTheRoomEnds)
+{
+    // Small steps put the end of the room before, inside and after each text; a prefix of 0 to 8
+    // bytes moves it once more. A text whose only wide unit comes last is narrowed into the room
+    // almost to its end before it must be written in its 16-bit form.
+    QString wideLast(40, QChar('k'));
+    wideLast[39] = QChar(0x00E9);
+    struct Text {
+        const char* name;
+        QString text;
+    };
+    const Text texts[] = {
+        {"empty", QString()},
+        {"short", QStringLiteral("IMG_00001.JPG")},
+        {"254 units, one-byte count", QString(254, QChar('a'))},
+        {"255 units, word count", QString(255, QChar('b'))},
+        {"65533 units, the last word count", QString(0xFFFD, QChar('c'))},
+        {"65534 units, dword count", QString(0xFFFE, QChar('d'))},
+        {"wide unit last", wideLast},
+        {"wide unit first", QString(QChar(0x0436)) + QStringLiteral("abc")},
+        {"long wide", kWide300},
+    };
+    for (const Text& t : texts) {
+        for (std::uint32_t step : {1u, 3u, 7u, 64u, 4000u}) {
+            for (int prefix = 0; prefix <= 8; ++prefix) {
+                SCOPED_TRACE(std::string(t.name) + ", step " + std::to_string(step) + ", prefix " + std::to_string(prefix));
+                const auto write = [&](Archive& a) {
+                    for (int i = 0; i < prefix; ++i)
+                        a.Put("p", 1);
+                    a.WriteQString(t.text);
+                    a.WriteSchema(0x0102);
+                };
+                ArchiveMemory m(step);
+                write(m);
+                const QByteArray expected = ThroughStream(write);
+                ASSERT_EQ(Contents(m), expected);
+                EXPECT_EQ(m.Length(), std::uint32_t(expected.size()));
+                EXPECT_EQ(m.Position(), m.Length());
+                m.Seek(prefix, 0);
+                QString back;
+                m.ReadQString(back);
+                EXPECT_EQ(back, t.text);
+            }
+        }
+    }
+}
+
+TEST(ArchiveMemory, PutBytesCountAsWrittenForEveryOtherOperation)
+{
+    struct Step {
+        const char* name;
+        std::function<void(Archive&)> run;
+    };
+    // Each case puts bytes into open room and then asks something of the archive that has to
+    // see them: they were written, even though no call took them.
+    const Step steps[] = {
+        {"seek back and overwrite", [](Archive& a) {
+             a.Put("abcdef", 6);
+             a.Seek(2, 0);
+             a.Put("XY", 2);
+             a.Put("Z", 1);
+         }},
+        {"seek past the end leaves zeros", [](Archive& a) {
+             a.Put("ab", 2);
+             a.Seek(3, 2);
+             a.Put("c", 1);
+         }},
+        {"truncate cuts at the position", [](Archive& a) {
+             a.Put("abcdef", 6);
+             a.Seek(-2, 1);
+             a.Truncate();
+             a.Put("gh", 2);
+         }},
+        {"set length keeps the position", [](Archive& a) {
+             a.Put("abcd", 4);
+             a.SetLength(9);
+             a.Put("e", 1);
+         }},
+        {"read at the end gives nothing", [](Archive& a) {
+             a.Put("ab", 2);
+             char c = 0;
+             EXPECT_EQ(a.Read(&c, 1), 0u);
+             a.Put("c", 1);
+         }},
+        {"remaining at the end is zero", [](Archive& a) {
+             a.Put("ab", 2);
+             EXPECT_EQ(a.Remaining(), 0u);
+             a.Seek(0, 0);
+             EXPECT_EQ(a.Remaining(), 2u);
+             a.Put("Q", 1);
+         }},
+        {"empty rewinds", [](Archive& a) {
+             a.Put("abc", 3);
+             a.Empty();
+             a.Put("d", 1);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ArchiveMemory m(4000);
+        step.run(m);
+        const QByteArray expected = ThroughStream(step.run);
+        EXPECT_EQ(Contents(m), expected);
+        EXPECT_EQ(m.Length(), std::uint32_t(expected.size()));
+        const std::uint32_t position = m.Position();
+        EXPECT_EQ(m.Seek(0, 1), position);
+    }
+}
+
+TEST(ArchiveMemory, CopiesTakeTheBytesPutIntoTheRoom)
+{
+    ArchiveMemory owned(100);
+    owned.Put("hello", 5);
+    ArchiveMemory copy(owned);
+    EXPECT_EQ(copy.Length(), 5u);
+    EXPECT_EQ(copy.Position(), 5u);
+    EXPECT_EQ(Contents(copy), QByteArray("hello"));
+    // The copy's room is its own: bytes put into either never show in the other.
+    copy.Put("!", 1);
+    owned.Put("?", 1);
+    EXPECT_EQ(Contents(copy), QByteArray("hello!"));
+    EXPECT_EQ(Contents(owned), QByteArray("hello?"));
+    ArchiveMemory assigned(10);
+    assigned.Put("xy", 2);
+    assigned = owned;
+    EXPECT_EQ(Contents(assigned), QByteArray("hello?"));
+    assigned.Put("z", 1);
+    EXPECT_EQ(Contents(assigned), QByteArray("hello?z"));
+    EXPECT_EQ(Contents(owned), QByteArray("hello?"));
 }
 
 TEST(ArchiveStream, NullStreamIsRefused)

@@ -542,3 +542,49 @@ TEST(ImagesListRecord, LongListWritesTheBytesOfItsRecordsInTurnAndReadsBack)
         EXPECT_EQ(back.GetAt(i).maskFile, list.GetAt(i).maskFile);
     }
 }
+
+TEST(ImagesList, InPositionGivesEachPartitionsRecordsInOrder)
+{
+    CImagesList list;
+    EXPECT_TRUE(list.InPosition().empty());
+    list.Add(Image("a", 5)).Add(Image("b", 2)).Add(Image("c", 9), 3).Add(Image("d", 1), 3);
+    QStringList ids;
+    for (const CImageRecord* record : list.InPosition())
+        ids << record->id;
+    EXPECT_THAT(ids, ElementsAre("b", "a"));
+    ids.clear();
+    for (const CImageRecord* record : list.InPosition(3))
+        ids << record->id;
+    EXPECT_THAT(ids, ElementsAre("d", "c"));
+    EXPECT_TRUE(list.InPosition(7).empty());
+    EXPECT_EQ(list.InPosition(3)[1], &list.GetAt(1, 3)) << "the list's own records, not copies";
+}
+
+TEST(ImagesListRecord, ListBytesAreTheRecordsOneAfterAnother)
+{
+    // Counts below, at and past how far ahead the writer reads, in both list forms.
+    for (int count : {0, 1, 4, 8, 9, 16, 17, 40}) {
+        for (bool group : {false, true}) {
+            SCOPED_TRACE("count " + std::to_string(count) + (group ? ", group" : ""));
+            CImagesList list;
+            for (int n = 1; n <= count; ++n) {
+                CImageRecord r = Image(QByteArray("id" + QByteArray::number(n)).constData(), n,
+                                       QByteArray("/photos/IMG_" + QByteArray::number(n) + ".JPG").constData());
+                r.groupText = group ? QStringLiteral("Group %1").arg(n) : QString();
+                r.imageKey = n % 3 == 0 ? QStringLiteral("key%1").arg(n) : QString();
+                r.creation = n % 2 == 0 ? CreationInfo(QDateTime(QDate(2024, 5, n % 28 + 1), QTime(9, 30), Qt::UTC), "me")
+                                        : CreationInfo();
+                list.Add(r, 2);
+            }
+            ArchiveMemory written(4000);
+            WriteArchiveImagesList(written, list, group, 2);
+            ArchiveMemory expected(4000);
+            expected.WriteSchema(0x0100);
+            for (std::int32_t v : {0, 0, count})
+                expected.Write(&v, 4);
+            for (int i = 0; i < count; ++i)
+                WriteArchiveImageRecord(expected, list.GetAt(i, 2), group);
+            EXPECT_EQ(Bytes(written), Bytes(expected));
+        }
+    }
+}

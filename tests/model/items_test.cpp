@@ -388,3 +388,28 @@ TEST(ItemRelationships, SetGetRemoveAndRecord)
 }
 
 } // namespace
+
+namespace {
+
+// A list long enough to be written in shares gives the bytes of its records in list order.
+TEST(ItemsList, ALongListWritesItsRecordsInListOrder)
+{
+    CItemsList list;
+    for (int i = 0; i < 6000; ++i) {
+        CSubjectRecord r = Subject(QString("S%1").arg(i).toLatin1().constData());
+        r.labels = QString(i % 9, QLatin1Char('x'));
+        list.Add(r);
+    }
+    ArchiveMemory written(4000);
+    WriteArchiveItemsList(written, list);
+    ArchiveMemory expected(4000);
+    expected.WriteSchema(0x0100);
+    const std::int32_t count = list.GetCount();
+    expected.Write(&count, 4);
+    for (auto p = list.GetStartPosition(CItemsList::ListOrder); p.IsValid(); p = list.GetNext(p))
+        WriteArchiveSubjectRecord(expected, list.GetAt(p));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(written.Buffer()), int(written.Length())),
+              QByteArray(reinterpret_cast<const char*>(expected.Buffer()), int(expected.Length())));
+}
+
+} // namespace

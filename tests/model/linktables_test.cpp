@@ -297,3 +297,27 @@ TEST(LinkRecords, EmptyBadSchemaAndShortReads)
 }
 
 } // namespace
+
+namespace {
+
+// A table long enough to be written in shares writes its pairs in their order, as one by one.
+TEST(KeyLinksManyMany, ALongTableWritesItsPairsInOrder)
+{
+    CKeyLinksManyMany table;
+    for (int i = 0; i < 7000; ++i)
+        table.Link(CObjectID(QString("S%1").arg(i)), CObjectID(QString("Family %1").arg(i % 900)));
+    ArchiveMemory written(4000);
+    WriteArchiveObjectLinksManyMany(written, table);
+    ArchiveMemory expected(4000);
+    expected.WriteSchema(0x0100);
+    const std::int32_t count = std::int32_t(table.ByFirst().size());
+    expected.Write(&count, 4);
+    for (const auto& entry : table.ByFirst()) {
+        WriteArchiveObjectID(expected, entry.first);
+        WriteArchiveObjectID(expected, entry.second);
+    }
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(written.Buffer()), int(written.Length())),
+              QByteArray(reinterpret_cast<const char*>(expected.Buffer()), int(expected.Length())));
+}
+
+} // namespace
