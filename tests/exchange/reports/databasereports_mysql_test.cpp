@@ -172,13 +172,14 @@ TEST_F(DatabaseReports, FolderOrdersShowTheCustomerColumnsAndNoNotes)
 
 TEST_F(DatabaseReports, OrderStatisticsCountsPaperAndOnlineCopiesPerPackageAndFolder)
 {
+    // Only package A has a sell price: the other packages' values stay blank, not zero.
+    m_db->Query("INSERT INTO PackagePrices (PackageID,Quantity,Price) VALUES (" + Package("PK-A") + ",1,7.5)");
     Walk<OrderStatisticsReport::CReportOrders> report(m_document, QString());
     const QStringList lines = report.Lines(true);
     // Paper and online copies side by side, a dash for none; folder labels compare without regard
-    // to case ("[" before "r"). Without a price list the back end prices every package at 0.
-    EXPECT_EQ(lines, (QStringList{"G A: Alpha", "R [Unidentified]|-|1|1|1|0.0000|0.0000", "R Room 2|1|-|1|1|0.0000|0.0000",
-                                  "G C: Class", "R Room 2|2|-|2|2|0.0000|0.0000", "G G: Group",
-                                  "R Room 2|-|1|1|1|0.0000|0.0000"}))
+    // to case ("[" before "r").
+    EXPECT_EQ(lines, (QStringList{"G A: Alpha", "R [Unidentified]|-|1|1|1|7.5000|7.5000", "R Room 2|1|-|1|1|7.5000|7.5000",
+                                  "G C: Class", "R Room 2|2|-|2|2||", "G G: Group", "R Room 2|-|1|1|1||"}))
         << lines.join('\n').toStdString();
     EXPECT_EQ(report.GetColumns()[0].title, QStringLiteral("Package/Folder"));
 }
