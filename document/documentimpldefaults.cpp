@@ -126,6 +126,12 @@ COleCurrency CTheDocumentImpl::GetPackagePrice(const QString&, int) const
     return COleCurrency(0);
 }
 
+// A job file keeps no price list: no package has a sell price.
+COleCurrency CTheDocumentImpl::GetPackageSellPrice(const QString&, int) const
+{
+    return COleCurrency(0, COleCurrency::null);
+}
+
 QStringList CTheDocumentImpl::GetPackageProducts(const QStringList& products) const
 {
     return products;

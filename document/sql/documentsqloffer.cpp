@@ -332,3 +332,14 @@ COleCurrency CTheDocumentSQL::GetPackagePrice(const QString& package, int copies
     statement->BindValue(2, sql::Value(std::int32_t(copies)));
     return CurrencyOf(statement->Execute()->GetSingleValue());
 }
+
+// The same price, but null where the job's price list has none (a report leaves its value blank).
+COleCurrency CTheDocumentSQL::GetPackageSellPrice(const QString& package, int copies) const
+{
+    auto statement = m_statements->Prepare(sql::FindStatement("offer", "PackagePrice"));
+    statement->BindValue(0, sql::Value(package));
+    statement->BindValue(1, sql::Value(std::int32_t(m_job->Row().jobId)));
+    statement->BindValue(2, sql::Value(std::int32_t(copies)));
+    const sql::Value price = statement->Execute()->GetSingleValue();
+    return price.IsNull() ? COleCurrency(0, COleCurrency::null) : CurrencyOf(price);
+}

@@ -53,6 +53,14 @@ QString OrderSourceText(const COrderRecord& order)
     }
 }
 
+CTypedObjectID OrderPreOrderObject(const COrderRecord& order)
+{
+    const std::int32_t type = order.Object.type;
+    if (type == OT_SUBJECT || type == OT_FAMILY || type == OT_FOLDER)
+        return order.Object;
+    return order.ShootObject;
+}
+
 bool IsOrderItemIdentified(const COrderItemRecord& item)
 {
     return (!item.Identify && !item.ContactHasData()) || item.IdentifyStatus == IdentifyDone;
@@ -151,7 +159,7 @@ CReportOrders::CReportOrders(const DocumentPtr& document, int report, const QStr
             ReportOrderRow row;
             if (i == order.Items.size() - 1) {
                 if (OrderSourceKind(order) == OrderSourcePaper)
-                    row.comment = doc.GetPreOrderComment(order.Object, order.PreOrderSetID);
+                    row.comment = doc.GetPreOrderComment(OrderPreOrderObject(order), order.PreOrderSetID);
                 else if (OrderSourceKind(order) == OrderSourceOnline)
                     row.comment = order.Notes;
             }

@@ -43,6 +43,9 @@ private:
 
 // "paper", "online", "zorediz" or "zezuvudu" by the order's origin; empty for another.
 QString OrderSourceText(const COrderRecord& order);
+// The object whose pre-order a paper order was made from: the order's object when it is a
+// subject, family or folder, else (an order of a customer's pre-order) the object it was shot for.
+CTypedObjectID OrderPreOrderObject(const COrderRecord& order);
 // An item is identified when it never needed identifying or its identification is done.
 bool IsOrderItemIdentified(const COrderItemRecord& item);
 

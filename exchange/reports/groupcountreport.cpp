@@ -3,6 +3,7 @@
 #include "exchange/reports/groupcountreport.h"
 
 #include "document/thedocument.h"
+#include "exchange/reports/folderordersreport.h"
 #include "model/offer.h"
 #include "model/ordereditems.h"
 #include "model/preorderrecords.h"
@@ -63,8 +64,9 @@ void CTheReport::CountOrders()
         COrderRecord order;
         doc.GetOrder(key, order);
         bool paid = true;
-        if (OrderSourceKind(order) == OrderSourcePaper && order.Object.type == OT_SUBJECT)
-            paid = doc.HasPreOrderPaid(CTypedObjectID(OT_SUBJECT, order.Object.key), CObjectID());
+        const CTypedObjectID preOrdered = OrderPreOrderObject(order);
+        if (OrderSourceKind(order) == OrderSourcePaper && preOrdered.type == OT_SUBJECT)
+            paid = doc.HasPreOrderPaid(preOrdered, CObjectID());
         for (const COrderItemRecord& item : order.Items) {
             CObjectID folder;
             if (item.ObjectKind == OrderItemSubject)

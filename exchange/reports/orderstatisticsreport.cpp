@@ -116,7 +116,7 @@ bool CReportOrders::GetGroupTitle(QString& title)
         return false;
     const QString& key = m_package->first.second;
     title = m_document->GetPackageLabel(key);
-    m_price = m_document->GetPackagePrice(key, 1);
+    m_price = m_document->GetPackageSellPrice(key, 1);
     m_rows = MakeFolderRows(*m_document, m_package->second, m_folderFieldId);
     m_row = m_rows.begin();
     ++m_package;

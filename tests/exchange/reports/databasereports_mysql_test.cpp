@@ -172,13 +172,35 @@ TEST_F(DatabaseReports, FolderOrdersShowTheCustomerColumnsAndNoNotes)
 
 TEST_F(DatabaseReports, OrderStatisticsCountsPaperAndOnlineCopiesPerPackageAndFolder)
 {
+    // Only package A has a sell price: the other packages' values stay blank, not zero.
+    m_db->Query("INSERT INTO PackagePrices (PackageID,Quantity,Price) VALUES (" + Package("PK-A") + ",1,7.5)");
     Walk<OrderStatisticsReport::CReportOrders> report(m_document, QString());
     const QStringList lines = report.Lines(true);
     // Paper and online copies side by side, a dash for none; folder labels compare without regard
-    // to case ("[" before "r"). Without a price list the back end prices every package at 0.
-    EXPECT_EQ(lines, (QStringList{"G A: Alpha", "R [Unidentified]|-|1|1|1|0.0000|0.0000", "R Room 2|1|-|1|1|0.0000|0.0000",
-                                  "G C: Class", "R Room 2|2|-|2|2|0.0000|0.0000", "G G: Group",
-                                  "R Room 2|-|1|1|1|0.0000|0.0000"}))
+    // to case ("[" before "r").
+    EXPECT_EQ(lines, (QStringList{"G A: Alpha", "R [Unidentified]|-|1|1|1|7.5000|7.5000", "R Room 2|1|-|1|1|7.5000|7.5000",
+                                  "G C: Class", "R Room 2|2|-|2|2||", "G G: Group", "R Room 2|-|1|1|1||"}))
         << lines.join('\n').toStdString();
     EXPECT_EQ(report.GetColumns()[0].title, QStringLiteral("Package/Folder"));
+}
+
+TEST_F(DatabaseReports, APaperOrderOfACustomersPreOrderCarriesTheSubjectsCommentAndTheCustomer)
+{
+    m_db->Query("INSERT INTO Customers (CustomerKey,JobID,Lastname,Firstname) VALUES ('CU1'," + m_job + ",'Parent','Pat')");
+    const QByteArray order = Order("14", "0");
+    m_db->Query("UPDATE Orders SET CustomerID=(SELECT CustomerID FROM Customers WHERE CustomerKey='CU1') WHERE OrderID=" +
+                order);
+    Item(order, "I14", ",SubjectID,PackageID,Copies", "," + Id("Subjects", "SU2") + "," + Package("PK-A") + ",1", "PR-P", 1);
+    m_document->SetPreOrderComment(CTypedObjectID(OT_SUBJECT, bob), QStringLiteral("Bring a comb"), CObjectID());
+    GetReportSettings().SetIncludeComments(ReportCheckedDelivered, true);
+
+    Walk<FolderOrdersReport::CReportOrders> checked(m_document, ReportCheckedDelivered, QString());
+    const QStringList lines = checked.Lines(true);
+    ASSERT_GE(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("G Room 10"));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("|A: Alpha|1||paper|14|"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" * Bring a comb"))) << "the comment of the subject's pre-order";
+
+    Walk<FolderOrdersReport::CReportOrders> folders(m_document, ReportFolderOrders, QString());
+    EXPECT_TRUE(folders.Lines(true)[1].contains(QStringLiteral("|14|Parent, Pat|"))) << "the order's customer";
 }

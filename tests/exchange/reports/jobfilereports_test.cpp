@@ -282,3 +282,26 @@ TEST_F(ReportJob, OrderStatisticsValuesFollowTheJobsPrices)
     EXPECT_EQ(unpriced[4].vt, VT_EMPTY);
     EXPECT_EQ(reporttest::CellText(unpriced[1]), QStringLiteral("3"));
 }
+
+TEST(ReportOrderSource, APaperOrdersPreOrderObjectIsItsObjectElseTheObjectItWasShotFor)
+{
+    const CTypedObjectID subject(OT_SUBJECT, CObjectID("7")), family(OT_FAMILY, CObjectID("8"));
+    const struct {
+        const char* name;
+        CTypedObjectID object;
+        CTypedObjectID shoot;
+        CTypedObjectID expected;
+    } cases[] = {
+        {"entered for a subject", subject, family, subject},
+        {"entered for a family", family, CTypedObjectID(), family},
+        {"a customer's pre-order", CTypedObjectID(OT_CUSTOMER, CObjectID("3")), subject, subject},
+        {"no object", CTypedObjectID(), family, family},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        COrderRecord order;
+        order.Object = c.object;
+        order.ShootObject = c.shoot;
+        EXPECT_EQ(OrderPreOrderObject(order), c.expected);
+    }
+}
