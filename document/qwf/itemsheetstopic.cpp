@@ -28,7 +28,8 @@ void CItemSheetsTopic::Load(IStorage* root)
         keepStored = true;
         return;
     }
-    ReadArchiveSheetsList(ar, list);
+    // A damaged list opens as none, and its bytes stay in the file until the sheets change.
+    ReadArchiveSheetsList(ar, list, &keepStored);
 }
 
 void CItemSheetsTopic::Changed()
