@@ -474,3 +474,25 @@ TEST_F(JobItemSheets, ADamagedListIsKeptUntilTheSheetsChange)
     ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
     EXPECT_EQ(CObjectIDList{id}, again.GetItemSheets());
 }
+
+// A "@List" stream cut inside its schema words opens the job without sheets and stays as it is.
+TEST_F(JobItemSheets, AListCutInsideItsSchemaWordsOpensTheJobAndIsKept)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "CutSchema.qwf");
+    doc.SetJobNotes(QStringLiteral("kept"));
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    for (const QByteArray& cut : {QByteArray(), Le16(0x0100).left(1), Le16(0x0100) + QByteArray(1, '\x01')}) {
+        SCOPED_TRACE(cut.size());
+        ASSERT_TRUE(ReplaceStream(path, QStringLiteral("#Sheet/@List"), cut));
+        CTheDocument again(kJobFile);
+        ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
+        EXPECT_TRUE(again.GetItemSheets().isEmpty());
+        EXPECT_EQ(QStringLiteral("kept"), again.GetJobNotes());
+        again.SetJobNotes(QStringLiteral("kept"));
+        ASSERT_TRUE(again.SaveDocument());
+        ASSERT_TRUE(again.CloseDocument());
+        EXPECT_EQ(cut, OleStream(path, QStringLiteral("#Sheet/@List")));
+    }
+}
