@@ -496,3 +496,31 @@ TEST_F(JobItemSheets, AListCutInsideItsSchemaWordsOpensTheJobAndIsKept)
         EXPECT_EQ(cut, OleStream(path, QStringLiteral("#Sheet/@List")));
     }
 }
+
+// The merge rebuilds a sheet's labels in terms of this job's subjects, in the source's subject
+// order: two source subjects merged into one leave the later one's label.
+TEST_F(JobItemSheets, AMergeRebuildsTheLabelsThroughTheSubjectMap)
+{
+    CTheDocument target(kJobFile);
+    NewJob(target, "LabelsTarget.qwf");
+    CTheDocument source(kJobFile);
+    NewJob(source, "LabelsSource.qwf");
+    CItemsSet objects;
+    objects.includedSubjects << CObjectID(QStringLiteral("2")) << CObjectID(QStringLiteral("10"));
+    objects.SetName(CObjectID(QStringLiteral("2")), QStringLiteral("Early"));
+    objects.SetName(CObjectID(QStringLiteral("10")), QStringLiteral("Late"));
+    objects.SetName(CObjectID(QStringLiteral("7")), QStringLiteral("Kept"));
+    source.AddItemSheet(Description("Labels"), objects, CSheetDesign(), CSheetSettings());
+
+    ObjectIDMap<CObjectID> folders;
+    ObjectIDMap<CObjectID> subjects{{CObjectID(QStringLiteral("2")), CObjectID(QStringLiteral("t"))},
+                                    {CObjectID(QStringLiteral("10")), CObjectID(QStringLiteral("t"))},
+                                    {CObjectID(QStringLiteral("7")), CObjectID(QStringLiteral("u"))}};
+    target.MergeItemSheets(DocumentPtr(&source), folders, subjects);
+    ASSERT_EQ(1, target.GetItemSheets().size());
+    const CItemsSet merged = target.GetItemSheetObjects(target.GetItemSheets().first());
+    EXPECT_EQ((CObjectIDList{CObjectID(QStringLiteral("t")), CObjectID(QStringLiteral("t"))}), merged.includedSubjects);
+    ASSERT_EQ(2u, merged.Labels().size());
+    EXPECT_EQ(QStringLiteral("Late"), merged.Labels().at(CObjectID(QStringLiteral("t"))));
+    EXPECT_EQ(QStringLiteral("Kept"), merged.Labels().at(CObjectID(QStringLiteral("u"))));
+}
