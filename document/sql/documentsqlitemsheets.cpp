@@ -474,6 +474,7 @@ void CTheDocumentSQL::ForgetInItemSheets(const CObjectID& id, bool folder)
         if (folder) {
             objects.includedFolders.removeAll(id);
             objects.excludedFolders.removeAll(id);
+            objects.foldersWithoutCopy.Remove(id);
         } else {
             objects.includedSubjects.removeAll(id);
             objects.excludedSubjects.removeAll(id);

@@ -330,3 +330,23 @@ TEST_F(DatabaseItemSheets, TheSheetsSubjectsAndTheSheetsOfAnObject)
     EXPECT_TRUE(left.excludedSubjects.isEmpty());
     EXPECT_TRUE(left.Labels().empty());
 }
+
+TEST_F(DatabaseItemSheets, DeletingAFolderTakesItOutOfTheCachedSheetsListsAndSet)
+{
+    const CObjectID room = m_back->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
+    const CObjectID other = m_back->CreateFolder(CObjectID(), QStringLiteral("Other"), CDetailsValues(), QString());
+    CItemsSet objects;
+    objects.includedFolders << room << other;
+    objects.excludedFolders << room;
+    objects.foldersWithoutCopy.Insert(room);
+    objects.foldersWithoutCopy.Insert(other);
+    // A copy kept elsewhere shares the set: it stays as it was.
+    const CItemsSet kept = objects;
+    const CObjectID id = Add(objects);
+    m_back->DeleteFolder(room);
+    const CItemsSet left = m_back->GetItemSheetObjects(id);
+    EXPECT_EQ(CObjectIDList{other}, left.includedFolders);
+    EXPECT_TRUE(left.excludedFolders.isEmpty());
+    EXPECT_EQ(ObjectIDSet{other}, left.foldersWithoutCopy.Keys());
+    EXPECT_TRUE(kept.foldersWithoutCopy.Contains(room));
+}
