@@ -227,6 +227,14 @@ TEST_F(DatabaseItemSheets, AddStoresAShortenedDescriptionAndCachesTheWholeOne)
     // The setter writes the whole text.
     m_back->SetItemSheetDescription(id, description);
     EXPECT_EQ(300, Value(Column(id, "CHAR_LENGTH(Description)")).ToInt());
+
+    // A character of two UTF-16 units across the cut is left out whole, not halved.
+    CItemSheetDescription wide;
+    wide.Description = QString(254, QLatin1Char('w')) + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral("tail");
+    const CObjectID second = m_back->AddItemSheet(wide, CItemsSet(), CSheetDesign(), CSheetSettings());
+    EXPECT_EQ(254, Value(Column(second, "CHAR_LENGTH(Description)")).ToInt());
+    EXPECT_EQ(QString(254, QLatin1Char('w')), Value(Column(second, "Description")).ToQString());
+    EXPECT_EQ(wide, m_back->GetItemSheetDescription(second));
 }
 
 TEST_F(DatabaseItemSheets, TheIdListIsInKeyOrderAndFollowsAddAndDelete)
