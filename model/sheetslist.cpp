@@ -114,10 +114,12 @@ CObjectIDList CSheetsList::GetSheetsOfSubject(const CObjectID& subject) const
     return SheetsLinkedTo(IncludedSubjects, ExcludedSubjects, subject);
 }
 
-Archive& ReadArchiveSheetsList(Archive& ar, CSheetsList& list)
+Archive& ReadArchiveSheetsList(Archive& ar, CSheetsList& list, bool* damaged)
 {
     if (Major(ar.ReadSchema()) != 1)
         throw Archive::BadSchema(kSource, 120);
+    if (damaged)
+        *damaged = false;
     list.Clear();
     try {
         const std::int32_t count = ReadInt32(ar);
@@ -131,8 +133,12 @@ Archive& ReadArchiveSheetsList(Archive& ar, CSheetsList& list)
     } catch (const Archive::BadSchema&) {
         // A damaged list opens as none: the job keeps everything else.
         list.Clear();
+        if (damaged)
+            *damaged = true;
     } catch (const Archive::EndOfFile&) {
         list.Clear();
+        if (damaged)
+            *damaged = true;
     }
     return ar;
 }

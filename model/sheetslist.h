@@ -41,6 +41,7 @@ private:
 
 // Schema 0x0100 (another major is BadSchema "sheetslist" before the list is touched), a 32-bit
 // count, then per sheet in key order its key record and its sheet record. The list is emptied
-// first; a damaged sheet empties it again and the read ends normally.
-Archive& ReadArchiveSheetsList(Archive& ar, CSheetsList& list);
+// first; a damaged sheet empties it again and the read ends normally, with *damaged (when given)
+// set, so that the caller can keep the stored bytes the list could not hold.
+Archive& ReadArchiveSheetsList(Archive& ar, CSheetsList& list, bool* damaged = nullptr);
 Archive& WriteArchiveSheetsList(Archive& ar, const CSheetsList& list);

@@ -1,6 +1,7 @@
 // The item sheets storage of a job file.
 #include "document/qwf/itemsheetstopic.h"
 
+#include "core/archive.h"
 #include "document/qwf/documentqwf.h"
 #include "model/recordio.h"
 
@@ -24,11 +25,18 @@ void CItemSheetsTopic::Load(IStorage* root)
         return;
     }
     StreamIn ar(Document().OpenSubStream(storage.Get(), kList, false).Get());
-    if (Major(ar.ReadSchema()) != 1) {
+    try {
+        if (Major(ar.ReadSchema()) != 1) {
+            keepStored = true;
+            return;
+        }
+        // A damaged list opens as none, and its bytes stay in the file until the sheets change.
+        ReadArchiveSheetsList(ar, list, &keepStored);
+    } catch (const Archive::EndOfFile&) {
+        // A stream cut inside its schema words is as damaged as one cut inside a sheet.
+        list.Clear();
         keepStored = true;
-        return;
     }
-    ReadArchiveSheetsList(ar, list);
 }
 
 void CItemSheetsTopic::Changed()

@@ -22,7 +22,7 @@ public:
     void Changed();
 
     CSheetsList list;
-    // The stream holds a list of a layout this program does not read: it is not written over until
-    // the list changes.
+    // The stream holds a list of a layout this program does not read, or a damaged one: it is not
+    // written over until the list changes.
     bool keepStored = false;
 };

@@ -8,6 +8,8 @@
 #include "sql/statementcache.h"
 #include "sql/statements.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kTopic = "sheets";
@@ -81,6 +83,16 @@ const sql::StatementRegistration kStatements{
 #undef ORVANTA_SHEET_FORM_COLUMNS
 #undef ORVANTA_SHEET_SORT_COLUMNS
 #undef ORVANTA_SHEET_NULLS
+
+// The stored copy of a new sheet's description: its first 255 characters, without half of a
+// character that takes two UTF-16 units.
+QString ShortDescription(const QString& text)
+{
+    int length = std::min<int>(int(text.size()), kDescriptionLength);
+    if (length < text.size() && length > 0 && text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
+}
 
 std::shared_ptr<sql::PreparedStmt> Statement(const CTheDocumentSQL& backEnd, const char* name)
 {
@@ -332,7 +344,7 @@ CObjectID CTheDocumentSQL::AddItemSheet(const CItemSheetDescription& description
     sql::RunTransaction(Server(), [&] {
         auto add = Statement(*this, "Add");
         add->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
-        BindText(*add, 1, description.Description.left(kDescriptionLength));
+        BindText(*add, 1, ShortDescription(description.Description));
         BindText(*add, 2, description.ImagePose);
         BindText(*add, 3, description.ImageView);
         BindForm(*add, 4, layout);
@@ -474,6 +486,7 @@ void CTheDocumentSQL::ForgetInItemSheets(const CObjectID& id, bool folder)
         if (folder) {
             objects.includedFolders.removeAll(id);
             objects.excludedFolders.removeAll(id);
+            objects.foldersWithoutCopy.Remove(id);
         } else {
             objects.includedSubjects.removeAll(id);
             objects.excludedSubjects.removeAll(id);

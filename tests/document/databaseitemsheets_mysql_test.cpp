@@ -227,6 +227,14 @@ TEST_F(DatabaseItemSheets, AddStoresAShortenedDescriptionAndCachesTheWholeOne)
     // The setter writes the whole text.
     m_back->SetItemSheetDescription(id, description);
     EXPECT_EQ(300, Value(Column(id, "CHAR_LENGTH(Description)")).ToInt());
+
+    // A character of two UTF-16 units across the cut is left out whole, not halved.
+    CItemSheetDescription wide;
+    wide.Description = QString(254, QLatin1Char('w')) + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral("tail");
+    const CObjectID second = m_back->AddItemSheet(wide, CItemsSet(), CSheetDesign(), CSheetSettings());
+    EXPECT_EQ(254, Value(Column(second, "CHAR_LENGTH(Description)")).ToInt());
+    EXPECT_EQ(QString(254, QLatin1Char('w')), Value(Column(second, "Description")).ToQString());
+    EXPECT_EQ(wide, m_back->GetItemSheetDescription(second));
 }
 
 TEST_F(DatabaseItemSheets, TheIdListIsInKeyOrderAndFollowsAddAndDelete)
@@ -329,4 +337,24 @@ TEST_F(DatabaseItemSheets, TheSheetsSubjectsAndTheSheetsOfAnObject)
     const CItemsSet left = m_back->GetItemSheetObjects(id);
     EXPECT_TRUE(left.excludedSubjects.isEmpty());
     EXPECT_TRUE(left.Labels().empty());
+}
+
+TEST_F(DatabaseItemSheets, DeletingAFolderTakesItOutOfTheCachedSheetsListsAndSet)
+{
+    const CObjectID room = m_back->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
+    const CObjectID other = m_back->CreateFolder(CObjectID(), QStringLiteral("Other"), CDetailsValues(), QString());
+    CItemsSet objects;
+    objects.includedFolders << room << other;
+    objects.excludedFolders << room;
+    objects.foldersWithoutCopy.Insert(room);
+    objects.foldersWithoutCopy.Insert(other);
+    // A copy kept elsewhere shares the set: it stays as it was.
+    const CItemsSet kept = objects;
+    const CObjectID id = Add(objects);
+    m_back->DeleteFolder(room);
+    const CItemsSet left = m_back->GetItemSheetObjects(id);
+    EXPECT_EQ(CObjectIDList{other}, left.includedFolders);
+    EXPECT_TRUE(left.excludedFolders.isEmpty());
+    EXPECT_EQ(ObjectIDSet{other}, left.foldersWithoutCopy.Keys());
+    EXPECT_TRUE(kept.foldersWithoutCopy.Contains(room));
 }

@@ -390,3 +390,137 @@ TEST_F(JobItemSheets, AJobMergeBringsTheOtherJobsSheetsInTermsOfItsFolders)
     ASSERT_TRUE(target.MergeJob(sourcePath, MergeMode::Merge, 0, 0, MergeImports()));
     EXPECT_EQ(1, target.GetItemSheets().size());
 }
+
+// Each change alone is what the next save writes: reopening the file shows it, and olefile reads
+// the stored list with the sheets the job then has.
+TEST_F(JobItemSheets, EachChangeIsInTheFileAfterTheNextSave)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "EachChange.qwf");
+    ASSERT_TRUE(doc.SaveDocument());
+    CObjectID id;
+    CItemsSet objects;
+    objects.includedFolders << CObjectID(QStringLiteral("f1")) << CObjectID();
+    objects.excludedSubjects << CObjectID(QStringLiteral("s9"));
+    objects.SetName(CObjectID(QStringLiteral("s2")), QStringLiteral("Jo"));
+    CItemSheetDescription renamed = Description("Renamed");
+    renamed.ImagePose = QStringLiteral("smile");
+    renamed.Extra = 0;
+    struct Case {
+        const char* name;
+        std::function<void(CTheDocument&)> change;
+        std::function<void(CTheDocument&)> check;
+        int count;
+    };
+    const Case cases[] = {
+        {"add", [&](CTheDocument& d) { id = d.AddItemSheet(Description("New"), CItemsSet(), CSheetDesign(), CSheetSettings()); },
+         [&](CTheDocument& d) { EXPECT_EQ(QStringLiteral("New"), d.GetItemSheetName(id)); }, 1},
+        {"description", [&](CTheDocument& d) { d.SetItemSheetDescription(id, renamed); },
+         [&](CTheDocument& d) { EXPECT_EQ(renamed, d.GetItemSheetDescription(id)); }, 1},
+        {"objects", [&](CTheDocument& d) { d.SetItemSheetObjects(id, objects); },
+         [&](CTheDocument& d) {
+             EXPECT_TRUE(objects == d.GetItemSheetObjects(id));
+             EXPECT_EQ(CObjectIDList{id}, d.FindItemSheetsOfObject(CTypedObjectID(OT_FOLDER, CObjectID(QStringLiteral("f1")))));
+         },
+         1},
+        {"sorts", [&](CTheDocument& d) { d.SetItemSheetSorts(id, Sorts()); },
+         [&](CTheDocument& d) { EXPECT_EQ(Sorts(), d.GetItemSheetSorts(id)); }, 1},
+        {"layout", [&](CTheDocument& d) { d.SetItemSheetLayout(id, Design(2.5)); },
+         [&](CTheDocument& d) { EXPECT_EQ(Design(2.5), d.GetItemSheetLayout(id)); }, 1},
+        {"delete", [&](CTheDocument& d) { d.DeleteItemSheet(id); },
+         [&](CTheDocument& d) { EXPECT_TRUE(d.GetItemSheets().isEmpty()); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(doc);
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_TRUE(doc.CloseDocument());
+        EXPECT_EQ(Le16(0x0100) + Le16(0x0100) + Le32(c.count), OleStream(path, QStringLiteral("#Sheet/@List")).left(8));
+        ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+        c.check(doc);
+    }
+}
+
+// A list this program could not read stays in the file, byte for byte, through saves that write
+// every topic (another topic's change, Save As, a copy); only a change of the sheets replaces it.
+TEST_F(JobItemSheets, ADamagedListIsKeptUntilTheSheetsChange)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "KeptDamaged.qwf");
+    for (const char* name : {"One", "Two", "Three"})
+        doc.AddItemSheet(Description(name), CItemsSet(), CSheetDesign(), CSheetSettings());
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    const QByteArray list = OleStream(path, QStringLiteral("#Sheet/@List"));
+    const QByteArray damaged = list.left(list.size() - 6);
+    ASSERT_TRUE(ReplaceStream(path, QStringLiteral("#Sheet/@List"), damaged));
+
+    CTheDocument again(kJobFile);
+    ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
+    EXPECT_TRUE(again.GetItemSheets().isEmpty());
+    again.SetJobNotes(QStringLiteral("edited"));
+    ASSERT_TRUE(again.SaveDocument());
+    const QString copy = m_folder + QStringLiteral("/KeptDamagedCopy.qwf");
+    ASSERT_TRUE(again.Impl()->SaveCopyAs(copy));
+    ASSERT_TRUE(again.CloseDocument());
+    EXPECT_EQ(damaged, OleStream(path, QStringLiteral("#Sheet/@List")));
+    EXPECT_EQ(damaged, OleStream(copy, QStringLiteral("#Sheet/@List")));
+
+    ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
+    const CObjectID id = again.AddItemSheet(Description("Four"), CItemsSet(), CSheetDesign(), CSheetSettings());
+    ASSERT_TRUE(again.SaveDocument());
+    ASSERT_TRUE(again.CloseDocument());
+    EXPECT_EQ(Le16(0x0100) + Le16(0x0100) + Le32(1), OleStream(path, QStringLiteral("#Sheet/@List")).left(8));
+    ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
+    EXPECT_EQ(CObjectIDList{id}, again.GetItemSheets());
+}
+
+// A "@List" stream cut inside its schema words opens the job without sheets and stays as it is.
+TEST_F(JobItemSheets, AListCutInsideItsSchemaWordsOpensTheJobAndIsKept)
+{
+    CTheDocument doc(kJobFile);
+    const QString path = NewJob(doc, "CutSchema.qwf");
+    doc.SetJobNotes(QStringLiteral("kept"));
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    for (const QByteArray& cut : {QByteArray(), Le16(0x0100).left(1), Le16(0x0100) + QByteArray(1, '\x01')}) {
+        SCOPED_TRACE(cut.size());
+        ASSERT_TRUE(ReplaceStream(path, QStringLiteral("#Sheet/@List"), cut));
+        CTheDocument again(kJobFile);
+        ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
+        EXPECT_TRUE(again.GetItemSheets().isEmpty());
+        EXPECT_EQ(QStringLiteral("kept"), again.GetJobNotes());
+        again.SetJobNotes(QStringLiteral("kept"));
+        ASSERT_TRUE(again.SaveDocument());
+        ASSERT_TRUE(again.CloseDocument());
+        EXPECT_EQ(cut, OleStream(path, QStringLiteral("#Sheet/@List")));
+    }
+}
+
+// The merge rebuilds a sheet's labels in terms of this job's subjects, in the source's subject
+// order: two source subjects merged into one leave the later one's label.
+TEST_F(JobItemSheets, AMergeRebuildsTheLabelsThroughTheSubjectMap)
+{
+    CTheDocument target(kJobFile);
+    NewJob(target, "LabelsTarget.qwf");
+    CTheDocument source(kJobFile);
+    NewJob(source, "LabelsSource.qwf");
+    CItemsSet objects;
+    objects.includedSubjects << CObjectID(QStringLiteral("2")) << CObjectID(QStringLiteral("10"));
+    objects.SetName(CObjectID(QStringLiteral("2")), QStringLiteral("Early"));
+    objects.SetName(CObjectID(QStringLiteral("10")), QStringLiteral("Late"));
+    objects.SetName(CObjectID(QStringLiteral("7")), QStringLiteral("Kept"));
+    source.AddItemSheet(Description("Labels"), objects, CSheetDesign(), CSheetSettings());
+
+    ObjectIDMap<CObjectID> folders;
+    ObjectIDMap<CObjectID> subjects{{CObjectID(QStringLiteral("2")), CObjectID(QStringLiteral("t"))},
+                                    {CObjectID(QStringLiteral("10")), CObjectID(QStringLiteral("t"))},
+                                    {CObjectID(QStringLiteral("7")), CObjectID(QStringLiteral("u"))}};
+    target.MergeItemSheets(DocumentPtr(&source), folders, subjects);
+    ASSERT_EQ(1, target.GetItemSheets().size());
+    const CItemsSet merged = target.GetItemSheetObjects(target.GetItemSheets().first());
+    EXPECT_EQ((CObjectIDList{CObjectID(QStringLiteral("t")), CObjectID(QStringLiteral("t"))}), merged.includedSubjects);
+    ASSERT_EQ(2u, merged.Labels().size());
+    EXPECT_EQ(QStringLiteral("Late"), merged.Labels().at(CObjectID(QStringLiteral("t"))));
+    EXPECT_EQ(QStringLiteral("Kept"), merged.Labels().at(CObjectID(QStringLiteral("u"))));
+}

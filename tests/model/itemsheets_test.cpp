@@ -245,9 +245,15 @@ TEST(SheetsList, ADamagedSheetLoadsAsAnEmptyList)
     // Cut inside the third sheet's record.
     Reader in(bytes.left(bytes.size() - 5));
     CSheetsList back;
-    EXPECT_NO_THROW(ReadArchiveSheetsList(in.ar, back));
+    bool damaged = false;
+    EXPECT_NO_THROW(ReadArchiveSheetsList(in.ar, back, &damaged));
     EXPECT_EQ(back.GetCount(), 0);
+    EXPECT_TRUE(damaged);
     EXPECT_TRUE(back.GetLinkedFolders(CObjectID(QStringLiteral("1")), true).isEmpty());
+    Reader whole(bytes);
+    ReadArchiveSheetsList(whole.ar, back, &damaged);
+    EXPECT_EQ(back.GetCount(), 3);
+    EXPECT_FALSE(damaged);
 }
 
 TEST(SheetsList, AnUnknownListSchemaIsRefusedBeforeTheListChanges)
