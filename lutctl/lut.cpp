@@ -153,6 +153,15 @@ SAFEARRAY* ArrayOf(const VARIANT* v)
 
 enum class ValueName { dMax, dMin, Gamma, GammaLo, GammaHi, Lut, Table, Unknown };
 
+// Hands a property out through an out pointer, as its interface type.
+template <typename Out, typename Field> HRESULT GetProperty(Out* out, const Field& field)
+{
+    if (!out)
+        return E_POINTER;
+    *out = Out(field);
+    return S_OK;
+}
+
 ValueName NameOf(BSTR name)
 {
     const QString text = BstrToQString(name);
@@ -322,99 +331,39 @@ HRESULT CLut::PutValue(LONG channel, BSTR name, const VARIANT* value)
     return S_OK;
 }
 
-HRESULT CLut::get_DeviceType(LUT_DEVICETYPE* type)
-{
-    if (!type)
-        return E_POINTER;
-    *type = m_deviceType;
-    return S_OK;
-}
+HRESULT CLut::get_DeviceType(LUT_DEVICETYPE* type) { return GetProperty(type, m_deviceType); }
 
 HRESULT CLut::put_DeviceType(LUT_DEVICETYPE type)
 {
-    if (type != dtInput && type != dtOutput)
-        return E_INVALIDARG;
-    if (type == m_deviceType)
-        return S_OK;
-    m_deviceType = type;
-    Changed(DISPID_LUT_DEVICETYPE);
-    return S_OK;
+    return PutProperty(m_deviceType, type, type == dtInput || type == dtOutput, DISPID_LUT_DEVICETYPE);
 }
 
-HRESULT CLut::get_ChannelSet(LUT_CHANNELSET* set)
-{
-    if (!set)
-        return E_POINTER;
-    *set = LUT_CHANNELSET(m_channelSet);
-    return S_OK;
-}
+HRESULT CLut::get_ChannelSet(LUT_CHANNELSET* set) { return GetProperty(set, m_channelSet); }
 
 HRESULT CLut::put_ChannelSet(LUT_CHANNELSET set)
 {
-    if (set != csGreyscale && set != csRGB)
-        return E_INVALIDARG;
-    if (set == m_channelSet)
-        return S_OK;
-    m_channelSet = set;
-    Changed(DISPID_LUT_CHANNELSET);
-    return S_OK;
+    return PutProperty(m_channelSet, set, set == csGreyscale || set == csRGB, DISPID_LUT_CHANNELSET);
 }
 
-HRESULT CLut::get_BitDepth(SHORT* depth)
-{
-    if (!depth)
-        return E_POINTER;
-    *depth = SHORT(m_bitDepth);
-    return S_OK;
-}
+HRESULT CLut::get_BitDepth(SHORT* depth) { return GetProperty(depth, m_bitDepth); }
 
 HRESULT CLut::put_BitDepth(SHORT depth)
 {
-    if (depth < 1 || depth > 31)
-        return E_INVALIDARG;
-    if (depth == m_bitDepth)
-        return S_OK;
-    m_bitDepth = depth;
-    Changed(DISPID_LUT_BITDEPTH);
-    return S_OK;
+    return PutProperty(m_bitDepth, depth, depth >= 1 && depth <= 31, DISPID_LUT_BITDEPTH);
 }
 
-HRESULT CLut::get_GammaStyle(LUT_GAMMASTYLE* style)
-{
-    if (!style)
-        return E_POINTER;
-    *style = LUT_GAMMASTYLE(m_gammaStyle);
-    return S_OK;
-}
+HRESULT CLut::get_GammaStyle(LUT_GAMMASTYLE* style) { return GetProperty(style, m_gammaStyle); }
 
 HRESULT CLut::put_GammaStyle(LUT_GAMMASTYLE style)
 {
-    if (style != gsOver && style != gsUnder)
-        return E_INVALIDARG;
-    if (style == m_gammaStyle)
-        return S_OK;
-    m_gammaStyle = style;
-    Changed(DISPID_LUT_GAMMASTYLE);
-    return S_OK;
+    return PutProperty(m_gammaStyle, style, style == gsOver || style == gsUnder, DISPID_LUT_GAMMASTYLE);
 }
 
-HRESULT CLut::get_Type(LUT_TYPE* type)
-{
-    if (!type)
-        return E_POINTER;
-    *type = LUT_TYPE(m_type);
-    return S_OK;
-}
+HRESULT CLut::get_Type(LUT_TYPE* type) { return GetProperty(type, m_type); }
 
 HRESULT CLut::put_Type(LUT_TYPE type)
 {
-    if (type < ltBasic || type > ltManual)
-        return E_INVALIDARG;
-    if (type == m_type)
-        return S_OK;
-    m_type = type;
-    Changed(DISPID_LUT_TYPE);
-    return S_OK;
+    return PutProperty(m_type, type, type >= ltBasic && type <= ltManual, DISPID_LUT_TYPE);
 }
 
 HRESULT CLut::get_LUT(VARIANT* table)
