@@ -3,6 +3,7 @@
 
 #include "lutctl/streamio.h"
 #include "platform/com/bstr.h"
+#include "platform/com/safearray.h"
 
 #include <QString>
 #include <atomic>
@@ -109,36 +110,6 @@ ULONG SizeOf(VARTYPE vt)
     case VT_INT:
     case VT_UINT:
         return 4;
-    default:
-        return 0;
-    }
-}
-
-// The element size of the types a stored Manual table may have: plain values, never pointers
-// (a stream cannot carry strings or interfaces); 0 for any other type.
-ULONG PlainElementSize(VARTYPE vt)
-{
-    switch (vt) {
-    case VT_I1:
-    case VT_UI1:
-        return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-        return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_R4:
-    case VT_ERROR:
-        return 4;
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-    case VT_I8:
-    case VT_UI8:
-        return 8;
     default:
         return 0;
     }
@@ -900,7 +871,8 @@ HRESULT CLut::LoadManual(IStream* stream)
         const ULONG count = ULONG(GetInt(buffer + 12 + 8 * k));
         if (type == 0 || size == 0 || count == 0)
             continue;
-        const ULONG elementSize = PlainElementSize(type);
+        // A stream carries plain values only, never strings or interfaces.
+        const ULONG elementSize = PlainValueSize(type);
         if (elementSize == 0 || elementSize != size)
             return E_FAIL;
         // A damaged count must not make a table larger than the bytes the stream still holds.
