@@ -570,46 +570,16 @@ HRESULT CLut::ResampleTable(int slot, BYTE* data, ULONG elementSize, LONGLONG co
 
 // --- IDispatch (the dual interface's late-bound form) ------------------------------------------
 
-HRESULT CLut::GetTypeInfoCount(UINT* count)
-{
-    if (!count)
-        return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
+HRESULT CLut::GetTypeInfoCount(UINT* count) { return NoTypeInfoCount(count); }
 
-HRESULT CLut::GetTypeInfo(UINT, LCID, ITypeInfo** info)
-{
-    if (info)
-        *info = nullptr;
-    return E_NOTIMPL;
-}
+HRESULT CLut::GetTypeInfo(UINT, LCID, ITypeInfo** info) { return NoTypeInfo(info); }
 
 HRESULT CLut::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids)
 {
-    if (!names || !ids)
-        return E_POINTER;
-    static const struct {
-        const char* name;
-        DISPID id;
-    } kMembers[] = {{"Value", 0},      {"DeviceType", 1}, {"ChannelSet", 2}, {"BitDepth", 3}, {"GammaStyle", 4},
-                    {"Type", 5},       {"LUT", 6},        {"Invert", 7},     {"GetTable", 8}};
-    HRESULT hr = S_OK;
-    for (UINT i = 0; i < count; ++i) {
-        ids[i] = DISPID_UNKNOWN;
-        if (i > 0 || !names[i]) {
-            hr = DISP_E_UNKNOWNNAME;
-            continue;
-        }
-        const QString name = QString::fromUtf16(names[i]);
-        for (const auto& m : kMembers) {
-            if (name.compare(QLatin1String(m.name), Qt::CaseInsensitive) == 0)
-                ids[i] = m.id;
-        }
-        if (ids[i] == DISPID_UNKNOWN)
-            hr = DISP_E_UNKNOWNNAME;
-    }
-    return hr;
+    static const DispatchMember kMembers[] = {{"Value", 0},      {"DeviceType", 1}, {"ChannelSet", 2},
+                                              {"BitDepth", 3},   {"GammaStyle", 4}, {"Type", 5},
+                                              {"LUT", 6},        {"Invert", 7},     {"GetTable", 8}};
+    return IdsOfMemberNames(kMembers, names, count, ids);
 }
 
 HRESULT CLut::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*)
