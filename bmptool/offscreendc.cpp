@@ -1,6 +1,7 @@
 // The off-screen context of the view's painting.
 #include "bmptool/offscreendc.h"
 
+#include "core/controls/memdc.h"
 #include "platform/gdi/gdi.h"
 
 #include <cstring>
@@ -38,20 +39,7 @@ COffscreenDC::COffscreenDC(HDC window, const RECT& rect, Background background) 
         void* bits = nullptr;
         m_bitmap = CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     }
-    if (!m_bitmap) {
-        DeleteDC(m_memory);
-        m_memory = nullptr;
-        return;
-    }
-    m_previous = SelectObject(m_memory, m_bitmap);
-    POINT origin{0, 0};
-    GetWindowOrgEx(window, &origin);
-    // The bitmap's first pixel is the rectangle's corner, which in the window context's logical
-    // coordinates lies at the corner plus its window origin.
-    m_corner = POINT{rect.left + origin.x, rect.top + origin.y};
-    SetWindowOrgEx(m_memory, m_corner.x, m_corner.y, nullptr);
-    if (background == Background::CopyWindow)
-        BitBlt(m_memory, m_corner.x, m_corner.y, width, height, window, m_corner.x, m_corner.y, SRCCOPY);
+    SelectMemoryBitmap(m_memory, m_bitmap, window, rect, background == Background::CopyWindow, &m_previous, &m_corner);
 }
 
 COffscreenDC::~COffscreenDC()
@@ -71,10 +59,7 @@ void COffscreenDC::Release()
 {
     if (!m_memory)
         return;
-    SetWindowOrgEx(m_memory, 0, 0, nullptr);
-    SelectObject(m_memory, m_previous);
-    DeleteObject(m_bitmap);
-    DeleteDC(m_memory);
+    DeleteMemoryBitmap(m_memory, m_bitmap, m_previous);
     m_memory = nullptr;
     m_bitmap = nullptr;
     m_previous = nullptr;

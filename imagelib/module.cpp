@@ -10,6 +10,7 @@
 #include "imagelib/imagerownames.h"
 #include "imagelib/imagespacer.h"
 #include "platform/com/activation.h"
+#include "platform/com/classfactory.h"
 #include "platform/registry/registry.h"
 #include "zorimage/itemclasses.h"
 
@@ -30,16 +31,7 @@ public:
     explicit ImageClassFactory(const ImageClass& cls) : m_class(cls) {}
     HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override
     {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        try {
-            return m_class.create(iid, object);
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        }
+        return CreateUnaggregated(outer, object, [&] { return m_class.create(iid, object); });
     }
     HRESULT LockServer(BOOL lock) override
     {

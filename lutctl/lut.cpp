@@ -3,6 +3,7 @@
 
 #include "lutctl/streamio.h"
 #include "platform/com/bstr.h"
+#include "platform/com/safearray.h"
 
 #include <QString>
 #include <atomic>
@@ -114,36 +115,6 @@ ULONG SizeOf(VARTYPE vt)
     }
 }
 
-// The element size of the types a stored Manual table may have: plain values, never pointers
-// (a stream cannot carry strings or interfaces); 0 for any other type.
-ULONG PlainElementSize(VARTYPE vt)
-{
-    switch (vt) {
-    case VT_I1:
-    case VT_UI1:
-        return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-        return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_R4:
-    case VT_ERROR:
-        return 4;
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-    case VT_I8:
-    case VT_UI8:
-        return 8;
-    default:
-        return 0;
-    }
-}
-
 SAFEARRAY* ArrayOf(const VARIANT* v)
 {
     if (!(v->vt & VT_ARRAY))
@@ -152,6 +123,15 @@ SAFEARRAY* ArrayOf(const VARIANT* v)
 }
 
 enum class ValueName { dMax, dMin, Gamma, GammaLo, GammaHi, Lut, Table, Unknown };
+
+// Hands a property out through an out pointer, as its interface type.
+template <typename Out, typename Field> HRESULT GetProperty(Out* out, const Field& field)
+{
+    if (!out)
+        return E_POINTER;
+    *out = Out(field);
+    return S_OK;
+}
 
 ValueName NameOf(BSTR name)
 {
@@ -322,99 +302,39 @@ HRESULT CLut::PutValue(LONG channel, BSTR name, const VARIANT* value)
     return S_OK;
 }
 
-HRESULT CLut::get_DeviceType(LUT_DEVICETYPE* type)
-{
-    if (!type)
-        return E_POINTER;
-    *type = m_deviceType;
-    return S_OK;
-}
+HRESULT CLut::get_DeviceType(LUT_DEVICETYPE* type) { return GetProperty(type, m_deviceType); }
 
 HRESULT CLut::put_DeviceType(LUT_DEVICETYPE type)
 {
-    if (type != dtInput && type != dtOutput)
-        return E_INVALIDARG;
-    if (type == m_deviceType)
-        return S_OK;
-    m_deviceType = type;
-    Changed(DISPID_LUT_DEVICETYPE);
-    return S_OK;
+    return PutProperty(m_deviceType, type, type == dtInput || type == dtOutput, DISPID_LUT_DEVICETYPE);
 }
 
-HRESULT CLut::get_ChannelSet(LUT_CHANNELSET* set)
-{
-    if (!set)
-        return E_POINTER;
-    *set = LUT_CHANNELSET(m_channelSet);
-    return S_OK;
-}
+HRESULT CLut::get_ChannelSet(LUT_CHANNELSET* set) { return GetProperty(set, m_channelSet); }
 
 HRESULT CLut::put_ChannelSet(LUT_CHANNELSET set)
 {
-    if (set != csGreyscale && set != csRGB)
-        return E_INVALIDARG;
-    if (set == m_channelSet)
-        return S_OK;
-    m_channelSet = set;
-    Changed(DISPID_LUT_CHANNELSET);
-    return S_OK;
+    return PutProperty(m_channelSet, set, set == csGreyscale || set == csRGB, DISPID_LUT_CHANNELSET);
 }
 
-HRESULT CLut::get_BitDepth(SHORT* depth)
-{
-    if (!depth)
-        return E_POINTER;
-    *depth = SHORT(m_bitDepth);
-    return S_OK;
-}
+HRESULT CLut::get_BitDepth(SHORT* depth) { return GetProperty(depth, m_bitDepth); }
 
 HRESULT CLut::put_BitDepth(SHORT depth)
 {
-    if (depth < 1 || depth > 31)
-        return E_INVALIDARG;
-    if (depth == m_bitDepth)
-        return S_OK;
-    m_bitDepth = depth;
-    Changed(DISPID_LUT_BITDEPTH);
-    return S_OK;
+    return PutProperty(m_bitDepth, depth, depth >= 1 && depth <= 31, DISPID_LUT_BITDEPTH);
 }
 
-HRESULT CLut::get_GammaStyle(LUT_GAMMASTYLE* style)
-{
-    if (!style)
-        return E_POINTER;
-    *style = LUT_GAMMASTYLE(m_gammaStyle);
-    return S_OK;
-}
+HRESULT CLut::get_GammaStyle(LUT_GAMMASTYLE* style) { return GetProperty(style, m_gammaStyle); }
 
 HRESULT CLut::put_GammaStyle(LUT_GAMMASTYLE style)
 {
-    if (style != gsOver && style != gsUnder)
-        return E_INVALIDARG;
-    if (style == m_gammaStyle)
-        return S_OK;
-    m_gammaStyle = style;
-    Changed(DISPID_LUT_GAMMASTYLE);
-    return S_OK;
+    return PutProperty(m_gammaStyle, style, style == gsOver || style == gsUnder, DISPID_LUT_GAMMASTYLE);
 }
 
-HRESULT CLut::get_Type(LUT_TYPE* type)
-{
-    if (!type)
-        return E_POINTER;
-    *type = LUT_TYPE(m_type);
-    return S_OK;
-}
+HRESULT CLut::get_Type(LUT_TYPE* type) { return GetProperty(type, m_type); }
 
 HRESULT CLut::put_Type(LUT_TYPE type)
 {
-    if (type < ltBasic || type > ltManual)
-        return E_INVALIDARG;
-    if (type == m_type)
-        return S_OK;
-    m_type = type;
-    Changed(DISPID_LUT_TYPE);
-    return S_OK;
+    return PutProperty(m_type, type, type >= ltBasic && type <= ltManual, DISPID_LUT_TYPE);
 }
 
 HRESULT CLut::get_LUT(VARIANT* table)
@@ -650,46 +570,16 @@ HRESULT CLut::ResampleTable(int slot, BYTE* data, ULONG elementSize, LONGLONG co
 
 // --- IDispatch (the dual interface's late-bound form) ------------------------------------------
 
-HRESULT CLut::GetTypeInfoCount(UINT* count)
-{
-    if (!count)
-        return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
+HRESULT CLut::GetTypeInfoCount(UINT* count) { return NoTypeInfoCount(count); }
 
-HRESULT CLut::GetTypeInfo(UINT, LCID, ITypeInfo** info)
-{
-    if (info)
-        *info = nullptr;
-    return E_NOTIMPL;
-}
+HRESULT CLut::GetTypeInfo(UINT, LCID, ITypeInfo** info) { return NoTypeInfo(info); }
 
 HRESULT CLut::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids)
 {
-    if (!names || !ids)
-        return E_POINTER;
-    static const struct {
-        const char* name;
-        DISPID id;
-    } kMembers[] = {{"Value", 0},      {"DeviceType", 1}, {"ChannelSet", 2}, {"BitDepth", 3}, {"GammaStyle", 4},
-                    {"Type", 5},       {"LUT", 6},        {"Invert", 7},     {"GetTable", 8}};
-    HRESULT hr = S_OK;
-    for (UINT i = 0; i < count; ++i) {
-        ids[i] = DISPID_UNKNOWN;
-        if (i > 0 || !names[i]) {
-            hr = DISP_E_UNKNOWNNAME;
-            continue;
-        }
-        const QString name = QString::fromUtf16(names[i]);
-        for (const auto& m : kMembers) {
-            if (name.compare(QLatin1String(m.name), Qt::CaseInsensitive) == 0)
-                ids[i] = m.id;
-        }
-        if (ids[i] == DISPID_UNKNOWN)
-            hr = DISP_E_UNKNOWNNAME;
-    }
-    return hr;
+    static const DispatchMember kMembers[] = {{"Value", 0},      {"DeviceType", 1}, {"ChannelSet", 2},
+                                              {"BitDepth", 3},   {"GammaStyle", 4}, {"Type", 5},
+                                              {"LUT", 6},        {"Invert", 7},     {"GetTable", 8}};
+    return IdsOfMemberNames(kMembers, names, count, ids);
 }
 
 HRESULT CLut::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*)
@@ -951,7 +841,8 @@ HRESULT CLut::LoadManual(IStream* stream)
         const ULONG count = ULONG(GetInt(buffer + 12 + 8 * k));
         if (type == 0 || size == 0 || count == 0)
             continue;
-        const ULONG elementSize = PlainElementSize(type);
+        // A stream carries plain values only, never strings or interfaces.
+        const ULONG elementSize = PlainValueSize(type);
         if (elementSize == 0 || elementSize != size)
             return E_FAIL;
         // A damaged count must not make a table larger than the bytes the stream still holds.

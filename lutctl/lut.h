@@ -67,6 +67,17 @@ private:
     double ExponentFor(float gamma) const;
     double BlendedExponent(float t, double lo, double mid, double hi) const;
     void Changed(DISPID id);
+    // Stores a checked property value and notifies, unless the value is already there.
+    template <typename Field, typename Value> HRESULT PutProperty(Field& field, Value value, bool valid, DISPID id)
+    {
+        if (!valid)
+            return E_INVALIDARG;
+        if (value == field)
+            return S_OK;
+        field = value;
+        Changed(id);
+        return S_OK;
+    }
     HRESULT LoadParams(IStream* stream, LONG form);
     HRESULT LoadManual(IStream* stream);
     void ClearTables();

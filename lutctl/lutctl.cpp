@@ -1044,50 +1044,20 @@ HRESULT CLutCtl::DUnadvise(DWORD connection)
 // --- IDispatch --------------------------------------------------------------------------------
 
 namespace {
-const struct {
-    const char* name;
-    DISPID id;
-} kControlMembers[] = {{"Valid", DISPID_VALID},         {"Appearance", DISPID_APPEARANCE},
-                       {"Window", DISPID_HWND},         {"Enabled", DISPID_ENABLED},
-                       {"ForeColor", DISPID_FORECOLOR}, {"Font", DISPID_FONT},
-                       {"BorderStyle", DISPID_BORDERSTYLE}, {"BackColor", DISPID_BACKCOLOR},
-                       {"Value", DISPID_LUTCTL_VALUE},  {"ToolbarStyle", DISPID_LUTCTL_TOOLBARSTYLE},
-                       {"Channel", DISPID_LUTCTL_CHANNEL}};
+const DispatchMember kControlMembers[] = {
+    {"Valid", DISPID_VALID},           {"Appearance", DISPID_APPEARANCE},   {"Window", DISPID_HWND},
+    {"Enabled", DISPID_ENABLED},       {"ForeColor", DISPID_FORECOLOR},     {"Font", DISPID_FONT},
+    {"BorderStyle", DISPID_BORDERSTYLE}, {"BackColor", DISPID_BACKCOLOR},   {"Value", DISPID_LUTCTL_VALUE},
+    {"ToolbarStyle", DISPID_LUTCTL_TOOLBARSTYLE}, {"Channel", DISPID_LUTCTL_CHANNEL}};
 } // namespace
 
-HRESULT CLutCtl::GetTypeInfoCount(UINT* count)
-{
-    if (!count)
-        return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
+HRESULT CLutCtl::GetTypeInfoCount(UINT* count) { return NoTypeInfoCount(count); }
 
-HRESULT CLutCtl::GetTypeInfo(UINT, LCID, ITypeInfo** info)
-{
-    if (info)
-        *info = nullptr;
-    return E_NOTIMPL;
-}
+HRESULT CLutCtl::GetTypeInfo(UINT, LCID, ITypeInfo** info) { return NoTypeInfo(info); }
 
 HRESULT CLutCtl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids)
 {
-    if (!names || !ids)
-        return E_POINTER;
-    HRESULT hr = S_OK;
-    for (UINT i = 0; i < count; ++i) {
-        ids[i] = DISPID_UNKNOWN;
-        if (i == 0 && names[i]) {
-            const QString name = QString::fromUtf16(names[i]);
-            for (const auto& m : kControlMembers) {
-                if (name.compare(QLatin1String(m.name), Qt::CaseInsensitive) == 0)
-                    ids[i] = m.id;
-            }
-        }
-        if (ids[i] == DISPID_UNKNOWN)
-            hr = DISP_E_UNKNOWNNAME;
-    }
-    return hr;
+    return IdsOfMemberNames(kControlMembers, names, count, ids);
 }
 
 HRESULT CLutCtl::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*)

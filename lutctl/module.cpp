@@ -5,6 +5,7 @@
 #include "lutctl/lut.h"
 #include "lutctl/lutctl.h"
 #include "platform/com/activation.h"
+#include "platform/com/classfactory.h"
 #include "platform/registry/registry.h"
 
 #include <QFileInfo>
@@ -29,16 +30,7 @@ public:
     explicit ClassFactory(Creator create) : m_create(create) { LockGradixModule(); }
     HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override
     {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        try {
-            return m_create(iid, object);
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        }
+        return CreateUnaggregated(outer, object, [&] { return m_create(iid, object); });
     }
     HRESULT LockServer(BOOL lock) override
     {

@@ -1,6 +1,35 @@
 // CMemDC: flicker-free painting through a memory bitmap of the target's kind.
 #include "core/controls/memdc.h"
 
+bool SelectMemoryBitmap(HDC& memory, HBITMAP bitmap, HDC target, const RECT& area, bool copyTarget,
+                        HGDIOBJ* previous, POINT* corner)
+{
+    if (!bitmap) {
+        DeleteDC(memory);
+        memory = nullptr;
+        return false;
+    }
+    *previous = SelectObject(memory, bitmap);
+    POINT origin{0, 0};
+    GetWindowOrgEx(target, &origin);
+    // The bitmap's first pixel is the area's corner; in the target's logical coordinates that
+    // corner lies at the area's corner plus the target's window origin.
+    *corner = POINT{area.left + origin.x, area.top + origin.y};
+    SetWindowOrgEx(memory, corner->x, corner->y, nullptr);
+    if (copyTarget)
+        BitBlt(memory, corner->x, corner->y, area.right - area.left, area.bottom - area.top, target, corner->x,
+               corner->y, SRCCOPY);
+    return true;
+}
+
+void DeleteMemoryBitmap(HDC memory, HBITMAP bitmap, HGDIOBJ previous)
+{
+    SetWindowOrgEx(memory, 0, 0, nullptr);
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+}
+
 CMemDC::CMemDC(HDC target, const RECT& area, Background background) : m_target(target), m_area(area)
 {
     Make(background);
@@ -23,30 +52,14 @@ void CMemDC::Make(Background background)
     if (!m_memory)
         return;
     m_bitmap = CreateCompatibleBitmap(m_target, width, height);
-    if (!m_bitmap) {
-        DeleteDC(m_memory);
-        m_memory = nullptr;
-        return;
-    }
-    m_previous = SelectObject(m_memory, m_bitmap);
-    POINT origin{0, 0};
-    GetWindowOrgEx(m_target, &origin);
-    // The bitmap's first pixel is the area's corner; in the target's logical coordinates that
-    // corner lies at the area's corner plus the target's window origin.
-    m_corner = POINT{m_area.left + origin.x, m_area.top + origin.y};
-    SetWindowOrgEx(m_memory, m_corner.x, m_corner.y, nullptr);
-    if (background == Background::CopyTarget)
-        BitBlt(m_memory, m_corner.x, m_corner.y, width, height, m_target, m_corner.x, m_corner.y, SRCCOPY);
+    SelectMemoryBitmap(m_memory, m_bitmap, m_target, m_area, background == Background::CopyTarget, &m_previous,
+                       &m_corner);
 }
 
 CMemDC::~CMemDC()
 {
-    if (m_memory) {
-        SetWindowOrgEx(m_memory, 0, 0, nullptr);
-        SelectObject(m_memory, m_previous);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_memory);
-    }
+    if (m_memory)
+        DeleteMemoryBitmap(m_memory, m_bitmap, m_previous);
     if (m_ownTarget)
         DeleteDC(m_ownTarget);
 }

@@ -5,6 +5,15 @@
 
 class QPainter;
 
+// Selects a just made bitmap into a memory context over an area of a target (in the target's
+// pixels) and points the memory context's window origin at the area's corner in the target's
+// logical coordinates, copying what the target shows there when asked. Without a bitmap it deletes
+// the memory context and clears it. Returns whether the memory context is ready.
+bool SelectMemoryBitmap(HDC& memory, HBITMAP bitmap, HDC target, const RECT& area, bool copyTarget,
+                        HGDIOBJ* previous, POINT* corner);
+// Undoes SelectMemoryBitmap and deletes the bitmap and the memory context.
+void DeleteMemoryBitmap(HDC memory, HBITMAP bitmap, HGDIOBJ previous);
+
 class CMemDC : public DcForwarding<CMemDC> {
 public:
     enum class Background { Leave, CopyTarget };

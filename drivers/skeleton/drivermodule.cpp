@@ -3,6 +3,7 @@
 
 #include "drivers/contract/rastrel.h"
 #include "platform/com/activation.h"
+#include "platform/com/classfactory.h"
 #include "platform/com/categories.h"
 #include "platform/registry/registry.h"
 
@@ -20,16 +21,7 @@ public:
     explicit DriverClassFactory(const DriverClass& cls) : m_class(cls) {}
     HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override
     {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        try {
-            return m_class.create(iid, object);
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        }
+        return CreateUnaggregated(outer, object, [&] { return m_class.create(iid, object); });
     }
     HRESULT LockServer(BOOL lock) override
     {

@@ -271,15 +271,9 @@ CReportPreOrders::CReportPreOrders(const DocumentPtr& document, int report, cons
     const CTheDocument& doc = *m_document;
     for (const CObjectID& subject : doc.GetSubjects()) {
         if (doc.HasPreOrder(CTypedObjectID(OT_SUBJECT, subject), CObjectID()))
-            m_folders[doc.GetSubjectHomeFolder(subject)].emplace(doc.GetSubjectNameKey(subject), subject);
+            m_subjects.Add(doc, subject);
     }
-    if (m_folders.count(CObjectID()))
-        m_groups.emplace(QString(), CObjectID());
-    for (const CObjectID& folder : doc.GetFolders()) {
-        if (m_folders.count(folder))
-            m_groups.emplace(FormatFolderLabel(doc, folder, m_folderFieldId), folder);
-    }
-    m_group = m_groups.begin();
+    m_subjects.MakeGroups(doc, [&](const CObjectID& folder) { return FormatFolderLabel(doc, folder, m_folderFieldId); });
     // Both reports of a job file carry the checked and delivered name.
     SetTitle(doc.GetTitle() + QStringLiteral(" - ") + LoadString(1682));
     SetExtraText(GetReportSettings().GetExtraText(report));
@@ -290,30 +284,26 @@ CReportPreOrders::CReportPreOrders(const DocumentPtr& document, int report, cons
     AddColumn(LoadString(1703), 1, VT_BOOL);
 }
 
-bool CReportPreOrders::NextGroup() { return m_group != m_groups.end(); }
+bool CReportPreOrders::NextGroup() { return m_subjects.HasGroup(); }
 
 bool CReportPreOrders::GetGroupTitle(QString& title)
 {
-    const CObjectID folder = m_group->second;
-    m_subjects = &m_folders[folder];
-    m_subject = m_subjects->begin();
-    ++m_group;
+    const CObjectID folder = m_subjects.StartGroup();
     title = FormatFolderLabel(*m_document, folder, m_folderFieldId);
     return true;
 }
 
-bool CReportPreOrders::NextRow() { return m_subjects && m_subject != m_subjects->end(); }
+bool CReportPreOrders::NextRow() { return m_subjects.HasRow(); }
 
 bool CReportPreOrders::GetRow(std::vector<Variant>& values, QString&)
 {
-    const CObjectID subject = m_subject->second;
+    const CObjectID subject = m_subjects.TakeSubject();
     const CTypedObjectID object(OT_SUBJECT, subject);
     values[0] = Variant(FormatSubjectName(*m_document, subject));
     values[1] = Variant(m_document->GetPreOrderDescription(object, CObjectID()));
     values[2] = Variant(m_document->HasPreOrderPaid(object, CObjectID()));
     values[3] = Variant(false);
     values[4] = Variant(false);
-    ++m_subject;
     return true;
 }
 

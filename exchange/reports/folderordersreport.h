@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/documentptr.h"
+#include "exchange/reports/reportfoldersubjects.h"
 #include "exchange/reports/reportgenerator.h"
 #include "model/customers.h"
 #include "model/orderrecords.h"
@@ -85,16 +86,10 @@ protected:
     bool GetRow(std::vector<Variant>& values, QString& note) override;
 
 private:
-    using Subjects = std::multimap<QString, CObjectID, CaseLessText>;
-
     DocumentPtr m_document;
     int m_report;
     QString m_folderFieldId;
-    std::map<CObjectID, Subjects> m_folders;
-    std::multimap<QString, CObjectID> m_groups;
-    std::multimap<QString, CObjectID>::const_iterator m_group;
-    const Subjects* m_subjects = nullptr;
-    Subjects::const_iterator m_subject;
+    ReportFolderSubjects m_subjects;
 };
 
 } // namespace FolderOrdersReport

@@ -22,46 +22,34 @@ CReport::CReport(const DocumentPtr& document, const QString& folderFieldId)
     const CTheDocument& doc = *m_document;
     for (const CObjectID& subject : doc.GetSubjects()) {
         if (!doc.HasPhotographedImage(subject))
-            m_folders[doc.GetSubjectHomeFolder(subject)].emplace(doc.GetSubjectNameKey(subject), subject);
+            m_subjects.Add(doc, subject);
     }
-    if (m_folders.count(CObjectID()))
-        m_groups.emplace(QString(), CObjectID());
-    // A home folder the job does not list is left out.
-    for (const CObjectID& folder : doc.GetFolders()) {
-        if (!m_folders.count(folder))
-            continue;
-        const QString label = m_folderFieldId.isEmpty()
-                                  ? doc.GetFolderName(folder)
-                                  : VariantToText(doc.GetFolderDetail(folder, CObjectID(m_folderFieldId)));
-        m_groups.emplace(label, folder);
-    }
-    m_group = m_groups.begin();
+    m_subjects.MakeGroups(doc, [&](const CObjectID& folder) {
+        return m_folderFieldId.isEmpty() ? doc.GetFolderName(folder)
+                                         : VariantToText(doc.GetFolderDetail(folder, CObjectID(m_folderFieldId)));
+    });
     SetTitle(doc.GetTitle() + QStringLiteral(" - ") + LoadString(1684));
     AddColumn(LoadString(1412), 4, VT_BSTR);
     AddColumn(LoadString(1701), 8, VT_BSTR);
     AddColumn(LoadString(1702), 1, VT_BOOL);
 }
 
-bool CReport::NextGroup() { return m_group != m_groups.end(); }
+bool CReport::NextGroup() { return m_subjects.HasGroup(); }
 
 bool CReport::GetGroupTitle(QString& title)
 {
-    const CObjectID folder = m_group->second;
-    m_subjects = &m_folders[folder];
-    m_subject = m_subjects->begin();
-    ++m_group;
+    const CObjectID folder = m_subjects.StartGroup();
     // The folder's name, also when the groups follow a detail field's values.
     title = folder.IsEmpty() ? QString() : m_document->GetFolderName(folder);
     return true;
 }
 
-bool CReport::NextRow() { return m_subjects && m_subject != m_subjects->end(); }
+bool CReport::NextRow() { return m_subjects.HasRow(); }
 
 bool CReport::GetRow(std::vector<Variant>& values, QString&)
 {
-    values[0] = Variant(FormatSubjectName(*m_document, m_subject->second));
+    values[0] = Variant(FormatSubjectName(*m_document, m_subjects.TakeSubject()));
     values[2] = Variant(false);
-    ++m_subject;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/documentptr.h"
+#include "exchange/reports/reportfoldersubjects.h"
 #include "exchange/reports/reportgenerator.h"
 #include "model/orderrecords.h"
 
@@ -21,16 +22,9 @@ protected:
     bool GetRow(std::vector<Variant>& values, QString& note) override;
 
 private:
-    using Subjects = std::multimap<QString, CObjectID, CaseLessText>;
-
     DocumentPtr m_document;
     QString m_folderFieldId;
-    std::map<CObjectID, Subjects> m_folders;
-    // Folder label (case-sensitive) -> folder key.
-    std::multimap<QString, CObjectID> m_groups;
-    std::multimap<QString, CObjectID>::const_iterator m_group;
-    const Subjects* m_subjects = nullptr;
-    Subjects::const_iterator m_subject;
+    ReportFolderSubjects m_subjects;
 };
 
 } // namespace UnphotographedReport

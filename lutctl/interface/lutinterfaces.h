@@ -45,7 +45,6 @@ constexpr DISPID DISPID_LUT_BITDEPTH = 3;
 constexpr DISPID DISPID_LUT_GAMMASTYLE = 4;
 constexpr DISPID DISPID_LUT_TYPE = 5;
 constexpr DISPID DISPID_LUT_LUT = 6;
-constexpr DISPID DISPID_UNKNOWN = -1;
 
 // Standard dispatch identifiers of control and ambient properties.
 constexpr DISPID DISPID_VALID = -524;

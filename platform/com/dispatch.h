@@ -5,10 +5,13 @@
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
 
+#include <cstddef>
+
 extern const IID IID_IDispatch;
 
 struct ITypeInfo;
 using DISPID = LONG;
+constexpr DISPID DISPID_UNKNOWN = -1;
 
 constexpr WORD DISPATCH_METHOD = 0x1;
 constexpr WORD DISPATCH_PROPERTYGET = 0x2;
@@ -45,3 +48,23 @@ struct IDispatch : IUnknown {
                            EXCEPINFO* exception, UINT* argError) = 0;
 };
 ORVANTA_DECLARE_IID(IDispatch, IID_IDispatch);
+
+// A member a server's IDispatch names, for GetIDsOfNames.
+struct DispatchMember {
+    const char* name;
+    DISPID id;
+};
+
+// GetIDsOfNames over a server's member table: the first name is looked up case-insensitively;
+// named arguments are not taken, so every further name is unknown.
+HRESULT IdsOfMemberNames(const DispatchMember* members, std::size_t memberCount, LPOLESTR* names, UINT count,
+                         DISPID* ids);
+template <std::size_t N>
+HRESULT IdsOfMemberNames(const DispatchMember (&members)[N], LPOLESTR* names, UINT count, DISPID* ids)
+{
+    return IdsOfMemberNames(members, N, names, count, ids);
+}
+
+// GetTypeInfoCount and GetTypeInfo of a server that gives no type information.
+HRESULT NoTypeInfoCount(UINT* count);
+HRESULT NoTypeInfo(ITypeInfo** info);

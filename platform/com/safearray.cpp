@@ -10,12 +10,7 @@
 #include <cstring>
 #include <limits>
 
-namespace {
-
-// Windows caps the lock count at a 16-bit value.
-constexpr ULONG kMaxLocks = 0xFFFF;
-
-ULONG ElementSize(VARTYPE vt)
+ULONG PlainValueSize(VARTYPE vt)
 {
     switch (vt) {
     case VT_I1:
@@ -38,6 +33,21 @@ ULONG ElementSize(VARTYPE vt)
     case VT_I8:
     case VT_UI8:
         return 8;
+    default:
+        return 0;
+    }
+}
+
+namespace {
+
+// Windows caps the lock count at a 16-bit value.
+constexpr ULONG kMaxLocks = 0xFFFF;
+
+ULONG ElementSize(VARTYPE vt)
+{
+    if (const ULONG plain = PlainValueSize(vt))
+        return plain;
+    switch (vt) {
     case VT_BSTR:
         return sizeof(BSTR);
     case VT_UNKNOWN:

@@ -34,6 +34,9 @@ using LPSAFEARRAY = SAFEARRAY*;
 // Creation from a bound list, dimension 1 first. Element types with no size (or VT_EMPTY,
 // VT_NULL) give null. Supported: VT_I2..VT_DATE, VT_BSTR, VT_DISPATCH, VT_ERROR, VT_BOOL,
 // VT_VARIANT, VT_UNKNOWN, VT_DECIMAL, VT_I1..VT_UI8, VT_INT, VT_UINT.
+// The element size of a plain value type (numbers, dates, currency, booleans, error codes: no
+// strings, interfaces or variants), or 0 for any other type.
+ULONG PlainValueSize(VARTYPE vt);
 SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT dims, const SAFEARRAYBOUND* bounds);
 SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lowerBound, ULONG elements);
 // Clears elements (frees BSTRs, releases interfaces, clears variants) and frees the array;
