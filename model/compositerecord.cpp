@@ -5,6 +5,7 @@
 #include "core/archivememory.h"
 #include "core/base64.h"
 #include "core/md5.h"
+#include "model/recorddigest.h"
 #include "core/randomkey.h"
 #include "model/recordio.h"
 
@@ -240,31 +241,8 @@ void WriteMulti(Archive& ar, const CCompositeRecord& r)
     WriteArchiveCompositeItems(ar, r.Objects);
 }
 
-// The digest's pieces: texts as UTF-16LE units, separators as single bytes.
-struct Digest {
-    CMD5 md5;
-    void Text(const QString& t) { md5.Update(t.utf16(), size_t(t.size()) * 2); }
-    void Byte(char c) { md5.Update(&c, 1); }
-    void I32(std::int32_t v) { md5.Update(&v, 4); }
-    void I16(std::int16_t v) { md5.Update(&v, 2); }
-    void F64(double v) { md5.Update(&v, 8); }
-    void TextComma(const QString& t)
-    {
-        Text(t);
-        Byte(',');
-    }
-    void Keys(const CObjectIDList& keys)
-    {
-        I16(std::int16_t(keys.size()));
-        for (const CObjectID& k : keys)
-            Text(k.Text());
-    }
-    void Set(const CObjectIDSharedSet& set)
-    {
-        I16(std::int16_t(set.GetCount()));
-        for (const CObjectID& k : set.Keys())
-            Text(k.Text());
-    }
+// The digest's pieces, with the composite's rows and versions.
+struct Digest : RecordDigest {
     void Row(const CCompositeRowImages& row)
     {
         if (row.Pose.isEmpty() && row.View.isEmpty() && row.Group.isEmpty() && row.Use == 0) {
@@ -360,19 +338,6 @@ QString CCompositeRecord::GetDigest() const
     d.Version(Versions.Default());
     for (const QString& key : Versions.Keys())
         d.Version(Versions.Get(key));
-    d.Keys(Objects.includedFolders);
-    d.Keys(Objects.includedSubjects);
-    d.Keys(Objects.excludedFolders);
-    d.Keys(Objects.excludedSubjects);
-    d.Set(Objects.foldersWithoutCopy);
-    d.Set(Objects.subjectsWithoutCopy);
-    d.I16(std::int16_t(Objects.Labels().size()));
-    for (const auto& pair : Objects.Labels()) {
-        d.Text(pair.first.Text());
-        d.Byte('/');
-        d.Text(pair.second);
-    }
-    BYTE digest[16];
-    d.md5.Final(digest);
-    return QString::fromLatin1(GuidToKey(digest));
+    d.Objects(Objects);
+    return d.Result();
 }

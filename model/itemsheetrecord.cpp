@@ -4,39 +4,13 @@
 #include "core/archive.h"
 #include "core/base64.h"
 #include "core/md5.h"
+#include "model/recorddigest.h"
 #include "model/recordio.h"
 
 using namespace recordio;
 
 namespace {
 
-// The content key's input: numbers as their little-endian bytes, texts as UTF-16 code units.
-struct KeyDigest {
-    CMD5 md5;
-    void Text(const QString& t) { md5.Update(t.utf16(), size_t(t.size()) * 2); }
-    void Byte(char c) { md5.Update(&c, 1); }
-    void Flag(bool b) { Byte(b ? 1 : 0); }
-    void I32(std::int32_t v) { md5.Update(&v, 4); }
-    void I16(std::int16_t v) { md5.Update(&v, 2); }
-    void F64(double v) { md5.Update(&v, 8); }
-    void TextComma(const QString& t)
-    {
-        Text(t);
-        Byte(',');
-    }
-    void Keys(const CObjectIDList& keys)
-    {
-        I16(std::int16_t(keys.size()));
-        for (const CObjectID& k : keys)
-            Text(k.Text());
-    }
-    void Set(const CObjectIDSharedSet& set)
-    {
-        I16(std::int16_t(set.GetCount()));
-        for (const CObjectID& k : set.Keys())
-            Text(k.Text());
-    }
-};
 
 } // namespace
 
@@ -57,22 +31,11 @@ bool CItemSheetRecord::operator==(const CItemSheetRecord& o) const
 
 QString CItemSheetRecord::GetContentKey() const
 {
-    KeyDigest d;
+    RecordDigest d;
     d.TextComma(Description);
     d.TextComma(ImagePose);
     d.TextComma(ImageView);
-    d.Keys(Objects.includedFolders);
-    d.Keys(Objects.includedSubjects);
-    d.Keys(Objects.excludedFolders);
-    d.Keys(Objects.excludedSubjects);
-    d.Set(Objects.foldersWithoutCopy);
-    d.Set(Objects.subjectsWithoutCopy);
-    d.I16(std::int16_t(Objects.Labels().size()));
-    for (const auto& label : Objects.Labels()) {
-        d.Text(label.first.Text());
-        d.Byte('/');
-        d.Text(label.second);
-    }
+    d.Objects(Objects);
     for (const CObjectsSort::Key& key : Settings.keys) {
         d.I32(key.type);
         d.I32(key.by);
@@ -102,9 +65,7 @@ QString CItemSheetRecord::GetContentKey() const
     d.I32(a.Flow);
     d.I16(a.DuplicateCount);
     d.I32(a.DuplicatePlace);
-    BYTE digest[16];
-    d.md5.Final(digest);
-    return QString::fromLatin1(GuidToKey(digest));
+    return d.Result();
 }
 
 Archive& ReadArchiveItemSheet(Archive& ar, CItemSheetRecord& record)
