@@ -9,6 +9,7 @@
 #include "model/familieslist.h"
 #include "model/folderslist.h"
 #include "model/itemslist.h"
+#include "model/itemsset.h"
 #include "sql/server.h"
 
 #include <map>
@@ -35,6 +36,10 @@ inline CObjectID IdText(const sql::Value& value)
 {
     return value.IsNull() ? CObjectID() : CObjectID(value.ToQString());
 }
+// The object rows of an items set (a sheet's, a composite page's): folder rows then subject rows,
+// includes before excludes, an empty entry standing for all; one execution of the statement per
+// row. The owner's id is bound first when given, else the statement names the new row itself.
+void WriteItemsSetRows(sql::PreparedStmt& statement, const CObjectID* owner, const CItemsSet& objects);
 // Every id a statement of the job (its one parameter) reads, in the list's order and marked loaded.
 SortedIdList ReadJobIds(sql::PreparedStmt& statement, std::int32_t job);
 // The first id a statement of the job and a key (its two parameters) reads; empty when none.

@@ -245,30 +245,6 @@ CCompositeVersion ReadVersion(sql::Result& rows)
     return v;
 }
 
-// Folder rows then subject rows, includes before excludes; an empty entry stands for all.
-// statement: the page's id is bound first when withId, else taken from the connection's variable.
-void WriteObjects(sql::PreparedStmt& s, const CObjectID* page, const CItemsSet& objects)
-{
-    const int o = page ? 1 : 0;
-    if (page)
-        BindId(s, 0, *page);
-    auto write = [&](const CObjectIDList& list, bool folders, bool exclude) {
-        for (const CObjectID& id : list) {
-            const bool all = id.IsEmpty();
-            s.BindValue(o + 0, sql::Value(Flag(folders && all)));
-            s.BindValue(o + 1, sql::Value(id.Text()), folders && !all);
-            s.BindValue(o + 2, sql::Value(Flag(!folders && all)));
-            s.BindValue(o + 3, sql::Value(id.Text()), !folders && !all);
-            s.BindValue(o + 4, sql::Value(Flag(exclude)));
-            s.Execute();
-        }
-    };
-    write(objects.includedFolders, true, false);
-    write(objects.excludedFolders, true, true);
-    write(objects.includedSubjects, false, false);
-    write(objects.excludedSubjects, false, true);
-}
-
 void WriteCopies(const CTheDocumentSQL& backEnd, const char* name, const CObjectID* page, const CItemsSet& objects)
 {
     if (objects.foldersWithoutCopy.IsEmpty() && objects.subjectsWithoutCopy.IsEmpty())
@@ -465,7 +441,7 @@ CObjectID CTheDocumentSQL::AddComposite(const CCompositeHeader& header, const CI
                 version->Execute();
             }
         }
-        WriteObjects(*Statement(*this, "AddObject"), nullptr, objects);
+        WriteItemsSetRows(*Statement(*this, "AddObject"), nullptr, objects);
         WriteCopies(*this, "AddCopies", nullptr, objects);
         WriteLabels(*this, "AddLabel", nullptr, objects);
         id = IdText(Statement(*this, "RememberedId")->Execute()->GetSingleValue());
@@ -548,7 +524,7 @@ void CTheDocumentSQL::SetCompositeObjects(const CObjectID& composite, const CIte
             BindId(*remove, 0, composite);
             remove->Execute();
         }
-        WriteObjects(*Statement(*this, "SetObject"), &composite, objects);
+        WriteItemsSetRows(*Statement(*this, "SetObject"), &composite, objects);
         WriteCopies(*this, "SetCopiesRow", &composite, objects);
         WriteLabels(*this, "SetLabel", &composite, objects);
     });

@@ -77,6 +77,29 @@ KeptStatement KeptStatementOf(sql::Server& server, KeptStatement& slot, const QB
     return slot;
 }
 
+void WriteItemsSetRows(sql::PreparedStmt& s, const CObjectID* owner, const CItemsSet& objects)
+{
+    const int o = owner ? 1 : 0;
+    if (owner)
+        BindId(s, 0, *owner);
+    auto flag = [](bool on) { return sql::Value(std::int16_t(on ? 1 : 0)); };
+    auto write = [&](const CObjectIDList& list, bool folders, bool exclude) {
+        for (const CObjectID& id : list) {
+            const bool all = id.IsEmpty();
+            s.BindValue(o + 0, flag(folders && all));
+            s.BindValue(o + 1, sql::Value(id.Text()), folders && !all);
+            s.BindValue(o + 2, flag(!folders && all));
+            s.BindValue(o + 3, sql::Value(id.Text()), !folders && !all);
+            s.BindValue(o + 4, flag(exclude));
+            s.Execute();
+        }
+    };
+    write(objects.includedFolders, true, false);
+    write(objects.excludedFolders, true, true);
+    write(objects.includedSubjects, false, false);
+    write(objects.excludedSubjects, false, true);
+}
+
 SortedIdList ReadJobIds(sql::PreparedStmt& statement, std::int32_t job)
 {
     statement.BindValue(0, sql::Value(job));

@@ -155,30 +155,6 @@ void BindSorts(sql::PreparedStmt& s, int i, const CSheetSettings& settings)
     s.BindValue(i, sql::Value(order == kTab ? QStringLiteral("") : order), !order.isEmpty());
 }
 
-// Folder rows then subject rows, includes before excludes; an empty entry stands for all. The
-// sheet's id is bound first when given, else the insert names the new row.
-void WriteObjects(sql::PreparedStmt& s, const CObjectID* sheet, const CItemsSet& objects)
-{
-    const int o = sheet ? 1 : 0;
-    if (sheet)
-        BindId(s, 0, *sheet);
-    auto write = [&](const CObjectIDList& list, bool folders, bool exclude) {
-        for (const CObjectID& id : list) {
-            const bool all = id.IsEmpty();
-            s.BindValue(o + 0, sql::Value(Flag(folders && all)));
-            s.BindValue(o + 1, sql::Value(id.Text()), folders && !all);
-            s.BindValue(o + 2, sql::Value(Flag(!folders && all)));
-            s.BindValue(o + 3, sql::Value(id.Text()), !folders && !all);
-            s.BindValue(o + 4, sql::Value(Flag(exclude)));
-            s.Execute();
-        }
-    };
-    write(objects.includedFolders, true, false);
-    write(objects.excludedFolders, true, true);
-    write(objects.includedSubjects, false, false);
-    write(objects.excludedSubjects, false, true);
-}
-
 void WriteLabels(const CTheDocumentSQL& backEnd, const char* name, const CObjectID* sheet, const CItemsSet& objects)
 {
     if (objects.Labels().empty())
@@ -350,7 +326,7 @@ CObjectID CTheDocumentSQL::AddItemSheet(const CItemSheetDescription& description
         BindForm(*add, 4, layout);
         BindSorts(*add, 22, sorts);
         add->Execute();
-        WriteObjects(*Statement(*this, "AddObject"), nullptr, objects);
+        WriteItemsSetRows(*Statement(*this, "AddObject"), nullptr, objects);
         WriteLabels(*this, "AddLabel", nullptr, objects);
     });
     // The object and label tables have no counter of their own: the value still names the sheet.
@@ -417,7 +393,7 @@ void CTheDocumentSQL::SetItemSheetObjects(const CObjectID& sheet, const CItemsSe
             BindId(*remove, 0, sheet);
             remove->Execute();
         }
-        WriteObjects(*Statement(*this, "SetObject"), &sheet, objects);
+        WriteItemsSetRows(*Statement(*this, "SetObject"), &sheet, objects);
         WriteLabels(*this, "SetLabel", &sheet, objects);
     });
     GetItemSheetRecord(sheet).Objects = objects;
