@@ -183,7 +183,7 @@ void CTheDocument::ProcessPreOrders(bool force)
     CWaitCursor wait;
     CBusyApp busy(LoadString(909));
     BuildOrdersFromPreOrders(CObjectID(kAnySet));
-    // The built orders are not queued yet: the database back end does not queue orders yet.
+    QueueAllOrders();
     m_preOrdersChanged = false;
 }
 

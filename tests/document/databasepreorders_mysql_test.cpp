@@ -669,3 +669,34 @@ TEST_F(DatabasePreOrders, OrderItemsAreIdentifiedGivenTextsAndLookupsAndObjectCu
 }
 
 } // namespace
+
+TEST_F(DatabasePreOrders, ProcessingPreOrdersQueuesTheOrdersItBuilds)
+{
+    // Package D: one image print of the subject, which needs no design to be queued.
+    COfferRecord offer(QStringLiteral("OF"), QStringLiteral("C"), QStringLiteral("Offer"), QString());
+    COfferPackage d;
+    d.PackageKey = QStringLiteral("PK-D");
+    d.Code = QStringLiteral("D");
+    d.Name = QStringLiteral("Digital");
+    d.Products = {Product("PR-4", 4, 1)};
+    offer.AddPackage(d);
+    ASSERT_TRUE(m_back->SaveOffer(offer, QString(), QString(), QString()));
+    const CTypedObjectID subject = Subject("PQ");
+    ASSERT_FALSE(m_document->AddPreOrder(subject, Items(QStringLiteral("D"), 1), CObjectID(), CObjectID()).IsEmpty());
+
+    m_document->ProcessPreOrders(false);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders WHERE JobID=" + m_job), 1);
+    ASSERT_EQ(Count("SELECT COUNT(*) FROM PackPages WHERE JobID=" + m_job), 1) << "the built order is queued";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPages JOIN OrderComponents USING (OrderComponentID) JOIN OrderItems USING "
+                    "(OrderItemID) WHERE OrderItems.SubjectID="
+                    + subject.key.Text().toUtf8()),
+              1);
+    CObjectIDList queued;
+    for (const CObjectID& queue : m_document->GetPackQueues())
+        queued += m_document->GetQueuePages(queue);
+    EXPECT_EQ(queued.size(), 1);
+
+    // Nothing changed since: a second run builds and queues nothing more.
+    m_document->ProcessPreOrders(false);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPages WHERE JobID=" + m_job), 1);
+}
