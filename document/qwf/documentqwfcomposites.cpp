@@ -298,15 +298,17 @@ bool CTheDocumentQWF::UpgradeImagesToSubjects()
     ItemMultipleEndEvent itemsEnd;
     RaiseEvent(itemsEnd);
 
-    // The queues of the images-only layout: their pack pages now belong to the images' subjects.
+    // The queues of the images-only layout: their pack pages now show the images' subjects. The
+    // page's other reference (the owner text of those files) stays as it was.
     if (m_root && m_queues->LoadQueues(m_root.Get(), true)) {
         for (auto& list : m_queues->lists) {
             for (const CObjectID& page : list.second.GetKeys()) {
                 CPackPageRecord record(list.second.GetEntry(page));
                 if (record.PackType != CPackPageRecord::ObjectPack)
                     continue;
-                const auto subject = subjectOfImage.find(record.Owner.key);
-                record.Owner = CTypedObjectID(OT_SUBJECT, subject != subjectOfImage.end() ? subject->second : CObjectID());
+                const auto subject = subjectOfImage.find(record.PageObject.key);
+                record.PageObject =
+                    CTypedObjectID(OT_SUBJECT, subject != subjectOfImage.end() ? subject->second : CObjectID());
                 list.second.Update(page, record);
             }
         }

@@ -3,8 +3,13 @@
 #include "document/documentevents.h"
 #include "document/fieldtexts.h"
 #include "document/imageimport.h"
+#include "document/packpagerecord.h"
+#include "document/queuelist.h"
+#include "document/queues.h"
+#include "document/qwf/streamarchive.h"
 #include "document/thedocument.h"
 #include "model/imagesrecord.h"
+#include "model/recordio.h"
 #include "platform/com/bstr.h"
 #include "platform/storage/storage.h"
 #include "tests/document/jobfiletestutil.h"
@@ -25,7 +30,7 @@ protected:
     void SetUp() override { m_folder = PrepareJobFileFolder(); }
 
     // A saved job of two images, the first matched to a subject; subject fields as given.
-    QString SavedJob(const char* name, bool subjectFields, CObjectID* matched)
+    QString SavedJob(const char* name, bool subjectFields, CObjectID* matched, CObjectIDList* images = nullptr)
     {
         CTheDocument doc(kJobFile);
         const QString path = m_folder + QLatin1Char('/') + QString::fromLatin1(name);
@@ -39,6 +44,8 @@ protected:
             ImportImageFile(doc, file, false, n);
         }
         doc.MatchImageToSubject(1, subject);
+        if (images)
+            *images = doc.GetImages(ImageTypeIndividual);
         if (!subjectFields)
             doc.SetItemDetailFields(CDetailsFields());
         EXPECT_TRUE(doc.SaveDocument());
@@ -132,4 +139,79 @@ TEST_F(JobUpgrade, SubjectFieldsMeanTheJobIsCurrentAndANeverSavedOlderJobIsRefus
     EXPECT_EQ((QStringList{QStringLiteral("Cannot open job file. Source (remote) application must update to a more recent "
                                           "version and send the file again.")}),
               messages.Texts());
+}
+
+namespace {
+
+// Writes the "#Packs+" storage of the images-only layout: one queue whose pages show images and
+// carry an owner text each.
+void WriteLegacyQueue(const QString& path, const std::vector<std::pair<CObjectID, QString>>& pages)
+{
+    ComPtr<IStorage> root;
+    ASSERT_TRUE(SUCCEEDED(StgOpenStorage(path, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.ReleaseAndGetAddressOf())));
+    ComPtr<IStorage> packs;
+    ASSERT_TRUE(SUCCEEDED(root->CreateStorage(QStringLiteral("#Packs+"), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                              packs.ReleaseAndGetAddressOf())));
+    const CObjectID queue(QStringLiteral("LQ"));
+    CQueues queues;
+    queues.Add(CQueues::Queue{queue, QStringLiteral("Legacy"), CObjectID()});
+    auto stream = [&](const QString& name) {
+        ComPtr<IStream> created;
+        EXPECT_TRUE(SUCCEEDED(packs->CreateStream(name, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                                  created.ReleaseAndGetAddressOf())));
+        return created;
+    };
+    {
+        StreamOut out(stream(QStringLiteral("@List")).Get());
+        out.WriteSchema(0x0100);
+        recordio::WriteByte(out, 0);
+        WriteArchiveObjectID(out, queue);
+        WriteArchiveQueues(out, queues);
+        out.Commit();
+    }
+    CQueueList list;
+    int n = 0;
+    for (const auto& page : pages) {
+        CPackPageRecord record(CPackPageRecord::ObjectPack, queue, CTypedObjectID(OT_IMAGE, page.first), CTypedKeyList(),
+                               QList<CTypedObjectID>(), CTypedObjectID(OT_MISC, CObjectID(page.second)), 1);
+        record.PageID = CObjectID(QStringLiteral("P%1").arg(++n));
+        record.Layout = QStringLiteral("Plain");
+        list.Add(record);
+    }
+    {
+        StreamOut out(stream(QStringLiteral("-LQ")).Get());
+        QueueArchive ar(out, queue, OT_IMAGE);
+        ar.WriteSchema(0x0100);
+        WriteArchiveQueueList(ar, list);
+        out.Commit();
+    }
+    ASSERT_TRUE(SUCCEEDED(packs->Commit(STGC_DEFAULT)));
+    ASSERT_TRUE(SUCCEEDED(root->Commit(STGC_DEFAULT)));
+}
+
+} // namespace
+
+TEST_F(JobUpgrade, OlderQueuePagesMoveFromTheirImagesToTheSubjectsAndKeepTheirOwnerTexts)
+{
+    CObjectID matched;
+    CObjectIDList images;
+    const QString path = SavedJob("Packs.qwf", false, &matched, &images);
+    ASSERT_EQ(2, images.size());
+    WriteLegacyQueue(path, {{images[0], QStringLiteral("Smith")}, {images[1], QStringLiteral("Jones")}});
+
+    CTheDocument doc(kJobFile);
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_TRUE(doc.WasConverted());
+    const CObjectID made = doc.GetMatchSubject(doc.GetMatchTableKey(images[1]));
+    ASSERT_FALSE(made.IsEmpty());
+    const CObjectIDList pages = doc.GetQueuePages(CObjectID(QStringLiteral("LQ")));
+    ASSERT_EQ(2, pages.size());
+    const std::pair<CObjectID, QString> expected[] = {{matched, QStringLiteral("Smith")}, {made, QStringLiteral("Jones")}};
+    for (int i = 0; i < 2; ++i) {
+        CPackPageRecord record;
+        doc.GetPackPage(pages[i], record);
+        EXPECT_EQ(record.PageObject, CTypedObjectID(OT_SUBJECT, expected[i].first)) << "page " << i;
+        EXPECT_EQ(record.Owner, CTypedObjectID(OT_MISC, CObjectID(expected[i].second))) << "page " << i;
+    }
+    EXPECT_EQ(1, doc.FindQueuePagesOfObject(CObjectID(QStringLiteral("LQ")), CTypedObjectID(OT_SUBJECT, made), CTypedObjectID()).size());
 }
