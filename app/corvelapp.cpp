@@ -229,6 +229,8 @@ void PublishDocumentOptions()
     InstallSubjectCollageMaker();
     InstallQueuedPageReader();
     BindQueueStatisticsMetricOption(&COptions::Get().UseMetricUnits);
+    BindQueueStatisticsOptions(QueueStatisticsOptions{&COptions::s_QueueStatisticsGroupBy, &COptions::s_QueueStatisticsAll,
+                                                      &COptions::s_QueueStatisticsExportPath});
 }
 
 // What the job-file dialogs changed (the remembered folder and their check boxes), back into the

@@ -26,9 +26,13 @@
 #include "platform/ui/messagebox.h"
 #include "sql/connection.h"
 #include "views/controls/windowclass.h"
+#include "views/queues/queuestatisticsdlg.h"
+#include "platform/ui/userinterface.h"
 #include "zorimage/engine.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <algorithm>
 #include <iterator>
 #include <QEventLoop>
@@ -651,3 +655,51 @@ TEST(IdleTest, IdleFiresAndReArmsOneTimer)
 }
 
 } // namespace
+
+namespace {
+
+// Answers the statistics export's file choice and keeps the folder it was offered.
+class StatisticsExportChoice : public UserInterface {
+public:
+    QString answer;
+    QString offeredFolder;
+    QStringList ChooseFiles(const FileChoice& choice, QWidget*) override
+    {
+        offeredFolder = choice.folder;
+        return answer.isEmpty() ? QStringList() : QStringList{answer};
+    }
+};
+
+} // namespace
+
+// The dialog's choices are options the program saves at exit and loads at start.
+TEST_F(StartupTest, QueueStatisticsChoicesAndExportFolderSurviveARestart)
+{
+    StoreJobTypes(1);
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    ASSERT_TRUE(JobOpen());
+    const QString exportFolder = testenv::NewFolder(QStringLiteral("statistics-export"));
+    {
+        StatisticsExportChoice ui;
+        ScopedUserInterface scoped(&ui);
+        CQueueStatisticsDlg dialog(DocumentPtr(Document()), Document()->GetSelectedPackQueue());
+        dialog.QueuesButtons()->button(CQueueStatisticsDlg::IDC_ALL_QUEUES)->click();
+        dialog.GroupByButtons()->button(CQueueStatisticsDlg::IDC_SIZE_CODE)->click();
+        ui.answer = exportFolder + QStringLiteral("/counts.txt");
+        dialog.OnExport();
+    }
+    theApp.ExitInstance();
+    // A new run starts from the built-in values and what the profile holds.
+    COptions::RestoreBuiltInValues();
+
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    ASSERT_TRUE(JobOpen());
+    StatisticsExportChoice ui;
+    ScopedUserInterface scoped(&ui);
+    CQueueStatisticsDlg dialog(DocumentPtr(Document()), Document()->GetSelectedPackQueue());
+    EXPECT_EQ(dialog.QueuesButtons()->checkedId(), int(CQueueStatisticsDlg::IDC_ALL_QUEUES));
+    EXPECT_EQ(dialog.GroupByButtons()->checkedId(), int(CQueueStatisticsDlg::IDC_SIZE_CODE));
+    dialog.OnExport();
+    EXPECT_EQ(ui.offeredFolder, exportFolder + QLatin1Char('/'));
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Queue Statistics"), QStringLiteral("GroupBy"), 0), 2);
+}

@@ -54,7 +54,62 @@ QString ShortNumber(double value)
     return QString::asprintf("%g", value);
 }
 
+QueueStatisticsOptions& BoundOptions()
+{
+    static QueueStatisticsOptions options;
+    return options;
+}
+
+int StoredGroupBy()
+{
+    const QueueStatisticsOptions& bound = BoundOptions();
+    return bound.groupBy ? *bound.groupBy : int(GetProfileInt(kSection, QStringLiteral("GroupBy"), 0));
+}
+
+bool StoredAll()
+{
+    const QueueStatisticsOptions& bound = BoundOptions();
+    return bound.all ? *bound.all : GetProfileInt(kSection, QStringLiteral("All"), 0) != 0;
+}
+
+QString StoredExportPath()
+{
+    const QueueStatisticsOptions& bound = BoundOptions();
+    return bound.exportPath ? *bound.exportPath : GetProfileString(kSection, QStringLiteral("ExportPath"));
+}
+
+// With a binding the program's options take the choice, and write it at exit; writing the
+// profile here too would be overwritten then with what was read at start.
+void StoreGroupBy(int groupBy)
+{
+    if (int* bound = BoundOptions().groupBy)
+        *bound = groupBy;
+    else
+        WriteProfileInt(kSection, QStringLiteral("GroupBy"), groupBy);
+}
+
+void StoreAll(bool all)
+{
+    if (bool* bound = BoundOptions().all)
+        *bound = all;
+    else
+        WriteProfileInt(kSection, QStringLiteral("All"), all ? 1 : 0);
+}
+
+void StoreExportPath(const QString& path)
+{
+    if (QString* bound = BoundOptions().exportPath)
+        *bound = path;
+    else
+        WriteProfileString(kSection, QStringLiteral("ExportPath"), path);
+}
+
 } // namespace
+
+void BindQueueStatisticsOptions(const QueueStatisticsOptions& options)
+{
+    BoundOptions() = options;
+}
 
 QString CsvTextField(const QString& text)
 {
@@ -127,11 +182,11 @@ void CQueueStatisticsDlg::OnInitDialog()
     // A first calculation that fails is reported and leaves the grid empty and the choices unset.
     if (!RunCommand([this] { Recalculate(); }))
         return;
-    const int groupBy = int(GetProfileInt(kSection, QStringLiteral("GroupBy"), 0));
+    const int groupBy = StoredGroupBy();
     const int ids[] = {IDC_DESCRIPTION, IDC_PRICE_CODE, IDC_SIZE_CODE, IDC_UNIT};
     if (groupBy >= 0 && groupBy < 4)
         m_groupBy->button(ids[groupBy])->setChecked(true);
-    const bool all = GetProfileInt(kSection, QStringLiteral("All"), 0) != 0;
+    const bool all = StoredAll();
     m_queuesChoice->button(all ? IDC_ALL_QUEUES : IDC_SELECTED_QUEUE)->setChecked(true);
 }
 
@@ -170,11 +225,11 @@ void CQueueStatisticsDlg::ReadControls()
     const int checked = m_groupBy->checkedId();
     m_groupByIndex = int(std::find(std::begin(ids), std::end(ids), checked) - std::begin(ids));
     if (m_groupByIndex >= 4)
-        m_groupByIndex = int(GetProfileInt(kSection, QStringLiteral("GroupBy"), 0));
+        m_groupByIndex = StoredGroupBy();
     const int queues = m_queuesChoice->checkedId();
     m_queuesIndex = queues == IDC_ALL_QUEUES ? 1
                     : queues == IDC_SELECTED_QUEUE ? 0
-                                                   : (GetProfileInt(kSection, QStringLiteral("All"), 0) != 0 ? 1 : 0);
+                                                   : (StoredAll() ? 1 : 0);
 }
 
 std::vector<std::pair<QString, int>> CQueueStatisticsDlg::PageUnits(CPage& page, bool metric)
@@ -278,14 +333,14 @@ std::vector<QueueStatisticsRow> CQueueStatisticsDlg::Rows() const
 void CQueueStatisticsDlg::OnGroupBy()
 {
     ReadControls();
-    WriteProfileInt(kSection, QStringLiteral("GroupBy"), m_groupByIndex);
+    StoreGroupBy(m_groupByIndex);
     RunCommand([this] { Recalculate(); });
 }
 
 void CQueueStatisticsDlg::OnQueuesChoice()
 {
     ReadControls();
-    WriteProfileInt(kSection, QStringLiteral("All"), m_queuesIndex);
+    StoreAll(m_queuesIndex == 1);
     RunCommand([this] { Recalculate(); });
 }
 
@@ -296,12 +351,12 @@ void CQueueStatisticsDlg::OnExport()
     choice.title = LoadString(659);
     choice.defaultSuffix = QStringLiteral("txt");
     choice.nameFilters = QStringList{LoadString(577) + QStringLiteral(" (*.txt)"), LoadString(576) + QStringLiteral(" (*.*)")};
-    choice.folder = GetProfileString(kSection, QStringLiteral("ExportPath"));
+    choice.folder = StoredExportPath();
     const QStringList chosen = GetUserInterface().ChooseFiles(choice, this);
     if (chosen.isEmpty())
         return;
     const QString path = chosen.first();
-    WriteProfileString(kSection, QStringLiteral("ExportPath"), QFileInfo(path).absolutePath() + QLatin1Char('/'));
+    StoreExportPath(QFileInfo(path).absolutePath() + QLatin1Char('/'));
     bool written = false;
     {
         CWaitCursor wait;

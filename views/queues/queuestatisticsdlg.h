@@ -78,5 +78,14 @@ private:
 QString CsvTextField(const QString& text);
 // Whether units are millimetres (the program's metric option); inches without a binding.
 void BindQueueStatisticsMetricOption(const bool* metric);
+// The program's options "GroupBy", "All" and "ExportPath" of "Queue Statistics", which the
+// program loads at start and saves at exit: the dialog reads and changes them in place. Without a
+// binding (null pointers) it keeps them in the profile itself.
+struct QueueStatisticsOptions {
+    int* groupBy = nullptr;
+    bool* all = nullptr;
+    QString* exportPath = nullptr;
+};
+void BindQueueStatisticsOptions(const QueueStatisticsOptions& options);
 // Makes the document's Statistics command show this dialog.
 void InstallQueueStatisticsDialog(QWidget* parent);
