@@ -5,6 +5,7 @@
 #include "platform/com/variant.h"
 #include "zorimage/enginecalls.h"
 #include "zorimage/imageinterfaces.h"
+#include "zorimage/records.h"
 
 using namespace zorImage;
 
@@ -111,5 +112,13 @@ void ApplyItemFrames(IImage* image, const CItemFrames& frames)
         if (found == frames.end())
             continue;
         engine::Check<ICompositeImage>(composite->put_ItemFrame(key, &found->second));
+        // A placement of one frame in its own units would still show the item where it was:
+        // it takes the new frame too, unless its mode keeps it apart from the item's frame.
+        TZorPlacement descriptor;
+        engine::Check<ICompositeImage>(composite->get_ItemDescriptor(key, &descriptor));
+        if (descriptor.kind == 1 && descriptor.reserved != 2) {
+            descriptor.frame = found->second;
+            engine::Check<ICompositeImage>(composite->put_ItemDescriptor(key, &descriptor));
+        }
     }
 }

@@ -27,6 +27,7 @@ CItemFrames ReadItemFrames(zorImage::IImage* image);
 // compared unconverted, doubles exactly.
 CItemFrames DiffItemFrames(const CItemFrames& base, const CItemFrames& edited);
 
-// Puts each stored frame on the image's child item of that name; nothing for a null image or an
-// empty table. Engine failures are raised as COM errors.
+// Puts each stored frame on the image's child item of that name, and on its descriptor when that
+// is a one-frame placement (kind 1) whose mode is not 2; nothing for a null image or an empty
+// table. Engine failures are raised as COM errors.
 void ApplyItemFrames(zorImage::IImage* image, const CItemFrames& frames);
