@@ -324,6 +324,7 @@ void UploadDigital(const DocumentPtr& document, QWidget* parent)
         return;
     }
     int missed = 0;
+    QStringList missedOrders;
     {
         RunScope run(document, CPrintingDlg::DigitalUpload, parent);
         for (int i = 0; i < entries.size() && !PrintCancelFlag; ++i) {
@@ -333,18 +334,35 @@ void UploadDigital(const DocumentPtr& document, QWidget* parent)
                 page.ProcessAllItems();
                 run.Progress()->SetPageText(page.GetDescription());
                 run.Progress()->ShowPage(page, page.GetPageSize());
-                // The address is settled first; a page without a usable one is not uploaded.
-                if (document->UpdateDigitalPageEmail(key) && document->QueueDigitalDelivery(key))
-                    document->SetPackPagePrinted(key, true);
-                else
+                // The address is settled first; a page without a usable one is not uploaded. A
+                // settled address may be none at all (an order without a customer): that page
+                // would be delivered to nobody.
+                bool sent = false;
+                if (document->UpdateDigitalPageEmail(key)) {
+                    const CPackPageRecord settled = Record(document, key);
+                    if (!settled.Email.trimmed().isEmpty() && document->QueueDigitalDelivery(key)) {
+                        document->SetPackPagePrinted(key, true);
+                        sent = true;
+                    }
+                }
+                if (!sent) {
                     ++missed;
+                    const QString order = Record(document, key).OrderKey;
+                    if (!order.isEmpty() && !missedOrders.contains(order))
+                        missedOrders << order;
+                }
             }
             run.Progress()->SetProgress((i + 1) * 100 / entries.size());
             PumpPrintMessages();
         }
     }
-    if (missed > 0)
-        AfxMessageBox(QStringLiteral("Some were not uploaded due to missing e-mail addresses."), MB_OK);
+    if (missed > 0) {
+        QString text = QStringLiteral("Some were not uploaded due to missing e-mail addresses.");
+        if (!missedOrders.isEmpty())
+            text += (missedOrders.size() == 1 ? QStringLiteral("\n\nOrder: ") : QStringLiteral("\n\nOrders: "))
+                + missedOrders.join(QStringLiteral(", "));
+        AfxMessageBox(text, MB_OK);
+    }
 }
 
 void PrintItemSheets(const DocumentPtr& document, QWidget* parent)

@@ -969,3 +969,25 @@ TEST_F(DigitalUpload, APageWithoutAUsableAddressIsNotUploadedAndTheUserIsTold)
     EXPECT_TRUE(doc.IsPackPagePrinted(second));
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Some were not uploaded due to missing e-mail addresses.")});
 }
+
+TEST_F(DigitalUpload, APageWhoseSettledAddressIsEmptyIsNotUploadedAndItsOrderIsNamed)
+{
+    const CObjectID sent = Queue(1, true);
+    // As a database job settles the page of an order without a customer: true, and no address.
+    CPackPageRecord page(CPackPageRecord::ObjectPack, queue, CTypedObjectID(OT_SUBJECT, subject), CTypedKeyList(),
+                         QList<CTypedObjectID>(), CTypedObjectID(), 1);
+    page.Layout = QStringLiteral("Plain");
+    page.DigitalKind = 2;
+    page.OrderKey = QStringLiteral("W-17");
+    const CObjectID nowhere = doc.AddToQueue(page);
+    view.keys.push_back(nowhere);
+    OnDialog<CPrintDigitalDlg>([](CPrintDigitalDlg* dialog) {
+        dialog->WhatButtons()->button(0)->click();
+        dialog->accept();
+    });
+    UploadDigital(DocumentPtr(&doc), nullptr);
+    EXPECT_EQ(backEnd->delivered, CObjectIDList{sent});
+    EXPECT_TRUE(doc.IsPackPagePrinted(sent));
+    EXPECT_FALSE(doc.IsPackPagePrinted(nowhere));
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Some were not uploaded due to missing e-mail addresses.\n\nOrder: W-17")});
+}

@@ -125,6 +125,7 @@ protected:
             page.DigitalKind = 2;
             page.Size1 = -1;
             page.Size2 = -1;
+            page.Email = QStringLiteral("pupil@example.org");
         }
         const CObjectID key = doc.AddToQueue(page);
         view.keys.push_back(key);
