@@ -180,46 +180,6 @@ QString JoinedSet(const TextSet& set, QChar separator)
     return parts.join(separator);
 }
 
-// The object's pages in the selected pack queue, in the job's queue order.
-QString QueuePacksText(CTheDocument& doc, const CTypedObjectID& object)
-{
-    const CObjectID queue = doc.GetSelectedPackQueue();
-    if (queue.IsEmpty())
-        return QString();
-    CObjectIDList pages = doc.FindQueuePagesOfObject(queue, object, CTypedObjectID());
-    // A shell sort, as the pages' order is defined by it for equal pages.
-    for (int gap = pages.size() / 2; gap > 0; gap /= 2)
-        for (int i = gap; i < pages.size(); ++i)
-            for (int j = i - gap; j >= 0 && doc.CompareQueuePages(pages[j], pages[j + gap]) > 0; j -= gap)
-                pages.swapItemsAt(j, j + gap);
-    QStringList parts;
-    for (const CObjectID& page : pages) {
-        CPackPageRecord record;
-        doc.GetPackPage(page, record);
-        QString text;
-        switch (record.PackType) {
-        case CPackPageRecord::ObjectPack: {
-            QString key;
-            text = doc.FindPackSet(record.PackageCode, key) ? key : QStringLiteral("unknown layout");
-            break;
-        }
-        case CPackPageRecord::Group:
-            text = QStringLiteral("Grp");
-            break;
-        case CPackPageRecord::Composite:
-            text = QStringLiteral("Cmp");
-            break;
-        default:
-            text = QStringLiteral("?");
-            break;
-        }
-        if (record.Copies > 1)
-            text += QStringLiteral(" x %1").arg(record.Copies);
-        parts << text;
-    }
-    return parts.join(QStringLiteral(" / "));
-}
-
 const QStringList& OrderTokens()
 {
     static const QStringList tokens = {QStringLiteral("{order:code}"), QStringLiteral("{order:set}"),
@@ -512,7 +472,7 @@ bool WriteDetailsExportFile(CTheDocument& doc, int kind, const QList<CObjectID>&
                 } else if (IsToken(t, "{retouch}")) {
                     value = doc.IsRetouchPending(object) ? QStringLiteral("1") : QStringLiteral("0");
                 } else if (IsToken(t, "{queue:packs}")) {
-                    value = QueuePacksText(doc, object);
+                    value = doc.GetQueuePacksText(object);
                 } else if (IsToken(t, "{created-at}")) {
                     QDateTime when;
                     callbacks.GetCreatedAt(when, id);

@@ -1,20 +1,3 @@
-// The document's own operations whose topics are not built yet: each throws E_NOTIMPL with its
-// name (queue page texts).
+// The document's own operations whose topics are not built yet: each would throw E_NOTIMPL with
+// its name from here, and documentpending.txt would list it. None is left.
 #include "document/thedocument.h"
-
-#include "core/myexception.h"
-
-namespace {
-[[noreturn]] void Pending(const char* operation)
-{
-    throw CMyException(E_NOTIMPL, QString::fromLatin1(operation));
-}
-} // namespace
-
-
-
-
-QString CTheDocument::GetQueuePacksText(const CTypedObjectID&)
-{
-    Pending("CTheDocument::GetQueuePacksText");
-}

@@ -6,16 +6,62 @@
 #include "document/documentimpl.h"
 #include "document/ordersfilter.h"
 #include "document/queuecommands.h"
+#include "document/packpagerecord.h"
 #include "document/queueevents.h"
+#include "platform/ui/stringtable.h"
 #include "platform/ui/userinterface.h"
 
+#include <QStringList>
 #include <set>
+
+namespace {
+const StringTableRegistration kStrings{{783, "unknown layout"}};
+} // namespace
 
 void CTheDocument::QueueAllOrders()
 {
     // Every order, of any pre-order set, into the default queue.
     LoadPackQueues(nullptr, OrdersFilter(OrdersFilter::EveryOrder, CObjectID(QStringLiteral("*")), OrdersFilter::DefaultQueue, QString()),
                    false);
+}
+
+QString CTheDocument::GetQueuePacksText(const CTypedObjectID& object)
+{
+    const CObjectID queue = GetSelectedPackQueue();
+    if (queue.IsEmpty())
+        return QString();
+    CObjectIDList pages = FindQueuePagesOfObject(queue, object, CTypedObjectID());
+    // A shell sort: pages the queue's order holds equal keep the places it gives them.
+    for (int gap = pages.size() / 2; gap > 0; gap /= 2)
+        for (int i = gap; i < pages.size(); ++i)
+            for (int j = i - gap; j >= 0 && CompareQueuePages(pages[j], pages[j + gap]) > 0; j -= gap)
+                pages.swapItemsAt(j, j + gap);
+    QStringList parts;
+    for (const CObjectID& page : pages) {
+        CPackPageRecord record;
+        GetPackPage(page, record);
+        QString text;
+        switch (record.PackType) {
+        case CPackPageRecord::ObjectPack: {
+            QString key;
+            text = FindPackSet(record.Layout, key) ? key : LoadString(783);
+            break;
+        }
+        case CPackPageRecord::Group:
+            text = QStringLiteral("Grp");
+            break;
+        case CPackPageRecord::Composite:
+            text = QStringLiteral("Cmp");
+            break;
+        default:
+            text = QStringLiteral("?");
+            break;
+        }
+        if (record.Copies > 1)
+            text += QString::asprintf(" x %d", int(record.Copies));
+        parts << text;
+    }
+    return parts.join(QStringLiteral(" / "));
 }
 
 void CTheDocument::OnQueueBuildFromOrder()

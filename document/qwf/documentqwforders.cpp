@@ -254,6 +254,82 @@ QString CTheDocumentQWF::GetOrderItemsText(const CObjectID& order) const
     return DescribeOrderItems(items, [this](const QString& key) { return GetPackageCode(key); });
 }
 
+CObjectIDList CTheDocumentQWF::GetObjectOrderItems(const CTypedObjectID& object, const CObjectID& order) const
+{
+    CObjectIDList items;
+    const bool everyOrder = order.Text() == kWildcard;
+    for (const COrderItemRecord& item : GetOrderItemsOfObject(object, IntList(), IntList()))
+        if (everyOrder || item.OrderKey == order.Text())
+            items.append(CObjectID(item.OrderItemKey));
+    return items;
+}
+
+void CTheDocumentQWF::MakeObjectOrderItems(const CTypedObjectID& object, const CObjectID& order)
+{
+    if (order.Text() == kWildcard || m_orders->orders.IndexOf(order.Text()) < 0)
+        return;
+    CObjectIDList items = GetObjectOrderItems(object, CObjectID(kWildcard));
+    for (const COrderItemRecord& item : m_orders->orders.Find(order.Text()).Items)
+        if (!items.contains(CObjectID(item.OrderItemKey)))
+            items.append(CObjectID(item.OrderItemKey));
+    SetObjectOrderItems(object, items);
+}
+
+void CTheDocumentQWF::SetObjectOrderItems(const CTypedObjectID& object, const CObjectIDList& items)
+{
+    std::int32_t kind = OrderItemNone;
+    QString key;
+    switch (object.type) {
+    case OT_SUBJECT:
+        kind = OrderItemSubject;
+        key = SubjectExists(object.key) ? GetSubjectKey(object.key) : QString();
+        break;
+    case OT_FAMILY:
+        kind = OrderItemFamily;
+        key = FamilyExists(object.key) ? GetFamilyKey(object.key) : QString();
+        break;
+    case OT_FOLDER:
+        kind = OrderItemFolder;
+        key = FolderExists(object.key) ? GetFolderKey(object.key) : QString();
+        break;
+    default:
+        break;
+    }
+    // Only a subject, family or folder of the job owns order items.
+    if (kind == OrderItemNone || key.isEmpty())
+        return;
+    // The listed items become the object's; the object's other items belong to nobody.
+    std::vector<std::pair<QString, COrderItemRecord>> changed;
+    for (const CObjectID& item : items) {
+        if (m_orders->orders.GetOrderKeyOfItem(item.Text()).isEmpty())
+            continue;
+        COrderItemRecord record = m_orders->orders.GetItem(item.Text());
+        if (record.ObjectKind == kind && record.ObjectKey == key)
+            continue;
+        record.ObjectKind = kind;
+        record.ObjectKey = key;
+        changed.emplace_back(item.Text(), record);
+    }
+    for (const CObjectID& item : GetObjectOrderItems(object, CObjectID(kWildcard))) {
+        if (items.contains(item))
+            continue;
+        COrderItemRecord record = m_orders->orders.GetItem(item.Text());
+        record.ObjectKind = OrderItemNone;
+        record.ObjectKey.clear();
+        changed.emplace_back(item.Text(), record);
+    }
+    if (changed.empty())
+        return;
+    ProcessOrdersBeginEvent begin;
+    RaiseEvent(begin);
+    for (const auto& entry : changed)
+        m_orders->orders.ReplaceItem(entry.first, entry.second);
+    m_orders->SetItemIndexStale();
+    ProcessOrdersEndEvent end;
+    RaiseEvent(end);
+    SetModifiedFlag();
+}
+
 // Pre-order sets.
 
 CObjectIDList CTheDocumentQWF::GetPreOrderSets() const

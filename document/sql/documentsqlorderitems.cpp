@@ -8,12 +8,15 @@
 #include "document/jobdetailssetup.h"
 #include "document/orderevents.h"
 #include "document/sql/jobtopic.h"
+#include "document/sql/nestedtransaction.h"
 #include "document/sql/ordercaches_p.h"
 #include "document/sql/preordercaches_p.h"
 #include "document/sql/queuecaches_p.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 #include "sql/statements.h"
+
+#include <stdexcept>
 
 using namespace preorders;
 
@@ -78,6 +81,11 @@ const sql::StatementRegistration kStatements{
      "DUPLICATE KEY UPDATE Email=VALUES(Email),Lastname=VALUES(Lastname),Firstname=VALUES(Firstname)",
      5},
     {"orderitems", "ObjectCustomer", "SELECT CustomerID FROM Customers WHERE JobID=? AND Username=? LIMIT 1", 2},
+    // Only an item of the open job's orders.
+    {"orderitems", "SetOwner",
+     "UPDATE OrderItems SET SubjectID=?,FamilyID=?,FolderID=?,TicketID=NULL WHERE OrderItemKey=? AND OrderID IN "
+     "(SELECT OrderID FROM Orders WHERE JobID=?)",
+     5},
 };
 
 sql::Value Column(sql::Result& rows, int column)
@@ -154,6 +162,108 @@ void CTheDocumentSQL::SetOrderItemIdentifyStatus(const CObjectID& item, int stat
         DeletePackPage(page);
     OrderItemIdentifiedEvent event(orderKey, item.Text(), status, object.type, object.key);
     RaiseEvent(event);
+}
+
+CObjectIDList CTheDocumentSQL::GetObjectOrderItems(const CTypedObjectID& object, const CObjectID& order) const
+{
+    CObjectIDList items;
+    const bool everyOrder = order.Text() == QLatin1String("*");
+    for (const COrderItemRecord& item : GetOrderItemsOfObject(object, IntList(), IntList()))
+        if (everyOrder || item.OrderKey == order.Text())
+            items.append(CObjectID(item.OrderItemKey));
+    return items;
+}
+
+void CTheDocumentSQL::MakeObjectOrderItems(const CTypedObjectID& object, const CObjectID& order)
+{
+    if (order.IsEmpty() || order.Text() == QLatin1String("*"))
+        return;
+    CObjectIDList items = GetObjectOrderItems(object, CObjectID(QStringLiteral("*")));
+    COrderRecord record;
+    try {
+        record = GetOrderRecord(order.Text());
+    } catch (const std::invalid_argument&) {
+        return;
+    }
+    for (const COrderItemRecord& item : record.Items)
+        if (!items.contains(CObjectID(item.OrderItemKey)))
+            items.append(CObjectID(item.OrderItemKey));
+    SetObjectOrderItems(object, items);
+}
+
+void CTheDocumentSQL::SetObjectOrderItems(const CTypedObjectID& object, const CObjectIDList& items)
+{
+    const bool owner = (object.type == OT_SUBJECT && SubjectExists(object.key))
+        || (object.type == OT_FAMILY && FamilyExists(object.key)) || (object.type == OT_FOLDER && FolderExists(object.key));
+    // Only a subject, family or folder of the job owns order items.
+    if (!owner)
+        return;
+    // The listed items become the object's; the object's other items belong to nobody.
+    QStringList listed;
+    for (const CObjectID& item : items) {
+        const QString orderKey = GetOrderKeyOfItem(item).Text();
+        if (orderKey.isEmpty())
+            continue;
+        const COrderRecord* record = nullptr;
+        try {
+            record = &GetOrderRecord(orderKey);
+        } catch (const std::invalid_argument&) {
+            continue;
+        }
+        for (const COrderItemRecord& entry : record->Items)
+            if (entry.OrderItemKey == item.Text() && !listed.contains(item.Text()))
+                listed << item.Text();
+    }
+    const CObjectIDList current = GetObjectOrderItems(object, CObjectID(QStringLiteral("*")));
+    QStringList dropped;
+    for (const CObjectID& item : current)
+        if (!listed.contains(item.Text()))
+            dropped << item.Text();
+    QStringList added;
+    for (const QString& item : listed)
+        if (!current.contains(CObjectID(item)))
+            added << item;
+    if (added.isEmpty() && dropped.isEmpty())
+        return;
+
+    ProcessOrdersBeginEvent begin;
+    RaiseEvent(begin);
+    struct EndEvent {
+        CTheDocumentSQL* back;
+        ~EndEvent()
+        {
+            ProcessOrdersEndEvent end;
+            back->RaiseEvent(end);
+        }
+    } end{this};
+    const sql::Value job(std::int32_t(m_job->Row().jobId));
+    std::vector<CObjectID> pageIds;
+    {
+        CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
+        auto setOwner = m_statements->Prepare(sql::FindStatement("orderitems", "SetOwner"));
+        auto pages = m_statements->Prepare(sql::FindStatement("orderitems", "ItemPages"));
+        const std::int32_t kinds[] = {OT_SUBJECT, OT_FAMILY, OT_FOLDER};
+        auto write = [&](const QString& item, bool owned) {
+            for (int i = 0; i < 3; ++i)
+                setOwner->BindValue(i, sql::Value(object.key.Text()), owned && object.type == kinds[i]);
+            setOwner->BindValue(3, sql::Value(item));
+            setOwner->BindValue(4, job);
+            setOwner->Execute();
+            pages->BindValue(0, sql::Value(item));
+            for (auto found = pages->Execute(); found->Next();)
+                pageIds.emplace_back(Column(*found, 0).ToQString());
+        };
+        for (const QString& item : added)
+            write(item, true);
+        for (const QString& item : dropped)
+            write(item, false);
+        transaction.Commit();
+    }
+    // The orders are read again with their items' new owners.
+    m_orderCaches->Clear();
+    // The pages made for the old owner are made again for the new one.
+    for (const CObjectID& page : pageIds)
+        DeletePackPage(page);
 }
 
 void CTheDocumentSQL::SetOrderItemText(const CObjectID& item, const QString& name, const QString& text)
