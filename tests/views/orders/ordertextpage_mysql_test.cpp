@@ -1,0 +1,125 @@
+// The order text page over a job file and over a database job of the private test server: an
+// online order's item texts are listed, under the filter for every order and the one for online
+// orders, and an edit is written back.
+#include "tests/sql/mysqltestenv.h"
+
+#include "document/createdocument.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "model/orderrecords.h"
+#include "views/controls/gridctrl.h"
+#include "views/orders/ordersoptions.h"
+#include "views/orders/ordertextpage.h"
+
+#include <QTemporaryDir>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+namespace {
+
+class OrderTextPageOfEitherJob : public sqltest::SchemaTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(ConnectShared());
+        ASSERT_TRUE(m_dir.isValid());
+        GetJobFileOptions().FilesPath = m_dir.path() + QLatin1Char('/');
+        OrdersOptions::Unbind();
+        m_document = MakeDocument(GetParam());
+        m_page = std::make_unique<COrderTextPage>(m_document);
+        ASSERT_TRUE(m_page->CreatePage(&m_parent, 4));
+        m_page->resize(600, 300);
+        ASSERT_TRUE(m_document->NewDocument(GetParam() == BackEndDatabase ? QStringLiteral("SQL:Texts")
+                                                                          : m_dir.filePath(QStringLiteral("texts.qwf")),
+                                            0, JobAttributes(), false));
+        m_subject = m_document->CreateSubject(CObjectID(), QStringLiteral("Ann"), CDetailsValues(), QStringLiteral("S1"));
+    }
+    void TearDown() override
+    {
+        m_page.reset();
+        if (m_document)
+            m_document->CloseDocument();
+        m_document = DocumentPtr();
+        OrdersOptions::Unbind();
+        SchemaTest::TearDown();
+    }
+    void ImportTextOrder(const QString& key)
+    {
+        COrderRecord order(OrderSourceOnline, 1, QDateTime(), QDate(2026, 2, 1), key, QString(), CTypedObjectID());
+        COrderItemRecord item;
+        item.OrderItemKey = key + QStringLiteral("-1");
+        item.ObjectKind = OrderItemSubject;
+        item.ObjectKey = QStringLiteral("S1");
+        item.PackageCode = QStringLiteral("PK");
+        item.PackageName = QStringLiteral("Pack");
+        item.Copies = 2;
+        item.Texts = {{QStringLiteral("Name"), QStringLiteral("Ann B")}, {QStringLiteral("Year"), QStringLiteral("2026")}};
+        order.Items.append(item);
+        m_document->ImportOnlineOrder(order);
+    }
+    QStringList Rows() const
+    {
+        QStringList rows;
+        for (int row = 1; row < m_page->Grid()->GetRowCount(); ++row) {
+            const COrderTextPage::RowKey key = m_page->GetRowKey(row);
+            rows << key.orderKey + QLatin1Char('|') + QString::number(key.item) + QLatin1Char('|') + key.name;
+        }
+        return rows;
+    }
+
+    QTemporaryDir m_dir;
+    DocumentPtr m_document;
+    QWidget m_parent;
+    std::unique_ptr<COrderTextPage> m_page;
+    CObjectID m_subject;
+};
+
+} // namespace
+
+TEST_P(OrderTextPageOfEitherJob, AnOnlineOrdersTextsAreListedAndAnEditIsWrittenBack)
+{
+    if (IsSkipped())
+        return;
+    ImportTextOrder(QStringLiteral("W1"));
+    const QStringList expected{"W1|-1|", "W1|0|Name", "W1|0|Year"};
+    EXPECT_EQ(Rows(), expected) << "every order";
+    CGridCtrl* grid = m_page->Grid();
+    ASSERT_EQ(grid->GetRowCount(), 4);
+    // The database names an item's package from the offer's packages only: this one is in none.
+    EXPECT_TRUE(grid->GetItemText(2, 1).endsWith(QStringLiteral(": ") + (GetParam() == BackEndDatabase ? QString() : QStringLiteral("Pack"))
+                                                 + QStringLiteral(" | Name x2")))
+        << grid->GetItemText(2, 1).toStdString();
+    EXPECT_EQ(grid->GetItemText(2, 2), QStringLiteral("Ann B"));
+
+    // A page made while the job is open, and the job opened again, list it too.
+    QWidget lateParent;
+    auto* late = new COrderTextPage(m_document);
+    ASSERT_TRUE(late->CreatePage(&lateParent, 4));
+    if (GetParam() == BackEndJobFile) {
+        ASSERT_TRUE(m_document->SaveDocument());
+    }
+    ASSERT_TRUE(m_document->ReopenDocument(0));
+    EXPECT_EQ(Rows(), expected) << "reopened";
+    EXPECT_EQ(late->Grid()->GetRowCount(), 4) << "a page made before the reopening";
+
+    // The filter for online orders keeps it.
+    *OrdersOptions::Get().ordersFilter = 3;
+    m_page->Refill();
+    EXPECT_EQ(Rows(), expected) << "online orders";
+
+    grid->SetItemText(3, 2, QStringLiteral("2027"));
+    m_page->OnEndLabelEdit(3, 2);
+    COrderRecord stored;
+    m_document->GetOrder(CObjectID(QStringLiteral("W1")), stored);
+    ASSERT_EQ(stored.Items.size(), 1);
+    EXPECT_EQ(stored.Items[0].Texts.at(QStringLiteral("Year")), QStringLiteral("2027"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, OrderTextPageOfEitherJob, ::testing::Values(int(BackEndJobFile), int(BackEndDatabase)),
+                         [](const ::testing::TestParamInfo<int>& backEnd) {
+                             return std::string(backEnd.param == BackEndDatabase ? "Database" : "JobFile");
+                         });
