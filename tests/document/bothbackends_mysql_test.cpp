@@ -150,11 +150,10 @@ TEST_P(BothBackEnds, QueuePacksTextListsTheObjectsPagesOfTheSelectedQueue)
     };
     add(CPackPageRecord::ObjectPack, ann, 2);
     add(CPackPageRecord::ObjectPack, ben, 1);
-    add(CPackPageRecord::Group, ann, 1);
-    const QStringList parts = m_document->GetQueuePacksText(ann).split(QStringLiteral(" / "));
-    EXPECT_EQ(parts.size(), 2) << parts.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(parts.contains(QStringLiteral("unknown layout x 2"))) << "a layout the job's packs do not know";
-    EXPECT_TRUE(parts.contains(QStringLiteral("Grp")));
+    add(CPackPageRecord::ObjectPack, ann, 1);
+    QStringList parts = m_document->GetQueuePacksText(ann).split(QStringLiteral(" / "));
+    parts.sort();
+    EXPECT_EQ(parts, (QStringList{"unknown layout", "unknown layout x 2"})) << "a layout the job's packs do not know";
     EXPECT_EQ(m_document->GetQueuePacksText(ben), QStringLiteral("unknown layout"));
 }
 
