@@ -104,6 +104,8 @@ void CMainFrame_Item::AddFileCommands()
     AddCommand(ID_LOOKUP_FOLDER, [this] { RunCommand([this] { GetDocument()->FindFolderInDatabase(this); }); });
     AddCommand(ID_LOOKUP_IMAGE, [this] { RunCommand([this] { GetDocument()->FindImageInDatabase(this); }); });
     AddCommand(ID_FILE_JOB_COLLECTION, [this] { RunCommand([this] { GetDocument()->EditJobCollection(this); }); });
+    AddCommand(ID_HISTORICAL_JOB_COLLECTION,
+               [this] { RunCommand([this] { GetDocument()->OnEditHistoricalJobCollection(this); }); });
     AddCommand(ID_FILE_IMAGE_PREVIEWS,
                [this] { RunCommand([this] { GetDocument()->PreviewImage(ImageTypeIndividual, this); }); });
 }
@@ -124,6 +126,9 @@ bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
         return true;
     case ID_FILE_JOB_COLLECTION:
         action->setEnabled(DatabaseJobOpen());
+        return true;
+    case ID_HISTORICAL_JOB_COLLECTION:
+        action->setEnabled(GetDocument() && GetDocument()->OnUpdateDatabaseJobOpen());
         return true;
     case ID_FILE_IMAGE_PREVIEWS:
         action->setEnabled(GetDocument() && GetDocument()->CanPreviewImages());

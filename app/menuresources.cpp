@@ -539,6 +539,10 @@ QMenu* LoadMenuResource(UINT id)
                 Command(folders, ID_DETAILS_FOLDERS_POPULATE, QStringLiteral("&Populate field ..."));
                 Command(folders, ID_DETAILS_FOLDERS_CHANGE_CASE, QStringLiteral("Change field &case ..."));
                 AddDetailsOrdersMenu(Popup(container, QStringLiteral("Or&ders")));
+                // "Legacy identify faces" joins it with the collection identification by faces.
+                QMenu* collection = Popup(container, QStringLiteral("&Collection"));
+                Prompt(Command(collection, ID_HISTORICAL_JOB_COLLECTION, QStringLiteral("&Historical ...")),
+                       QStringLiteral("Edit historical job collection\nHistorical job collection"));
                 AddReportsMenu(Popup(container, QStringLiteral("&Reports")));
             }
             if (m.id == 511) {

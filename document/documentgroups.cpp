@@ -1,5 +1,6 @@
 // The document's merge of another job's groups: one group per merged folder, the source's images
 // and rows translated into this job's ids.
+#include "document/mergecontext.h"
 #include "document/thedocument.h"
 
 namespace {
@@ -31,16 +32,17 @@ CGroupNameRow TranslateRow(const CGroupNameRow& from, const ObjectIDMap<CObjectI
 
 } // namespace
 
-void CTheDocument::MergeGroups(const DocumentPtr& source, const ObjectIDMap<CObjectID>& folders, const ObjectIDMap<CObjectID>& subjects,
-                               const ObjectIDMap<CObjectID>& images, ObjectIDMap<CObjectID>& groups)
+void CTheDocument::MergeGroups(const DocumentPtr& source, MergeContext& context)
 {
     for (const CObjectID& group : source->GetGroups())
-        MergeGroup(source, group, folders, subjects, images, groups);
+        MergeGroup(source, group, context);
 }
 
-void CTheDocument::MergeGroup(const DocumentPtr& source, const CObjectID& group, const ObjectIDMap<CObjectID>& folders,
-                              const ObjectIDMap<CObjectID>& subjects, const ObjectIDMap<CObjectID>& images, ObjectIDMap<CObjectID>& groups)
+void CTheDocument::MergeGroup(const DocumentPtr& source, const CObjectID& group, MergeContext& context)
 {
+    const ObjectIDMap<CObjectID>& folders = context.folderMap;
+    const ObjectIDMap<CObjectID>& subjects = context.subjectMap;
+    const ObjectIDMap<CObjectID>& images = context.imageMap;
     const CObjectID folder = source->GetGroupFolder(group);
     if (folder.IsEmpty())
         return;
@@ -89,5 +91,5 @@ void CTheDocument::MergeGroup(const DocumentPtr& source, const CObjectID& group,
     if (copies.CopiesFrom == 0 && copies.ExplicitCopies == 0 && copies.ExtraCopies == 0)
         Impl()->SetGroupCopies(target, source->GetGroupCopies(group));
 
-    groups[group] = target;
+    context.groupMap[group] = target;
 }

@@ -246,18 +246,24 @@ QString CTheDocument::GetEmptyImageDisplayName()
     return FormatDetailsText(DefaultDetailsPattern(), GetImageDetailFields(), CDetailsValues());
 }
 
-CropScale CTheDocument::GetImageCropForHeights(const CObjectID& image, double headLevel, double feetLevel,
-                                               const QList<QPair<CObjectID, CObjectID>>& members)
+CropScale CTheDocument::GetHeightScaledView(const QPair<double, double>& band,
+                                            const QList<QPair<CObjectID, QPair<CObjectID, CObjectID>>>& picks,
+                                            const QPair<CObjectID, CObjectID>& picked)
 {
-    const CropScale crop = GetImageViewCombined(image, CObjectID());
+    const CObjectID& image = picked.first;
+    const CObjectID& view = picked.second;
+    const CropScale crop = GetImageViewCombined(image, view);
+    const double levels = band.first - band.second;
+    // A view cropped for itself is shown as it was cropped.
+    if (!view.IsEmpty() && GetImageView(image, view) != CropScale())
+        return crop;
     const ImageMarks marks = GetImageMarks(image);
-    const double levels = headLevel - feetLevel;
     if (!marks.head.hasValue || !marks.feet.hasValue || !(levels > 0))
         return crop;
     int tallest = 0;
     int own = 0;
     bool kept = false;
-    for (const auto& member : members) {
+    for (const auto& member : picks) {
         const QString text = GetSubjectHeight(member.first);
         if (text.isEmpty())
             continue;
@@ -266,7 +272,7 @@ CropScale CTheDocument::GetImageCropForHeights(const CObjectID& image, double he
             continue;
         kept = true;
         tallest = std::max(tallest, height);
-        if (member.second == image)
+        if (member.second.first == image)
             own = height;
     }
     const double span = marks.head.value - marks.feet.value;
@@ -275,7 +281,7 @@ CropScale CTheDocument::GetImageCropForHeights(const CObjectID& image, double he
     if (!kept || !(span > 0) || own <= 0)
         return crop;
     const double s = double(own) * levels / double(tallest) / span;
-    return CropScale(crop.x * s, 0.5 - feetLevel - (0.5 - marks.feet.value) * s, s);
+    return CropScale(crop.x * s, 0.5 - band.second - (0.5 - marks.feet.value) * s, s);
 }
 
 bool CTheDocument::HasDatabaseBackEnd() const

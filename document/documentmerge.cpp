@@ -324,7 +324,7 @@ void CTheDocument::MergeTopics(const DocumentPtr& source, MergeContext& context)
         } ends{*this};
         MergeImages(source, context);
     }
-    MergeGroups(source, context.folderMap, context.subjectMap, context.imageMap, context.groupMap);
+    MergeGroups(source, context);
     MergeComposites(source, context.folderMap, context.subjectMap, context.compositeMap);
     MergeQueue(source, context);
     MergeItemSheets(source, context.folderMap, context.subjectMap);

@@ -2,6 +2,7 @@
 // from field specs, and the comparison and sorting of subjects.
 #include "document/thedocument.h"
 
+#include "document/createdocument.h"
 #include "document/detailscompare.h"
 #include "document/documenthelpers.h"
 #include "document/fieldtexts.h"
@@ -98,6 +99,16 @@ bool CTheDocument::HasSubjectIdField() const
 bool CTheDocument::OnUpdateLookup() const
 {
     return HasBackEnd() && Impl()->CanLookupInDatabase();
+}
+
+bool CTheDocument::OnUpdateDatabaseJobOpen() const
+{
+    return IsOpen() && GetBackEndType() == BackEndDatabase;
+}
+
+void CTheDocument::OnEditHistoricalJobCollection(QWidget* mainWindow)
+{
+    Impl()->EditJobCollection(mainWindow);
 }
 
 bool CTheDocument::OnLookupSubject(QWidget* parent)

@@ -326,9 +326,12 @@ public:
     bool IsImageEditorSet() const;
     QString GetImageDisplayName(const CObjectID& image);
     QString GetEmptyImageDisplayName();
-    // The crop that shows the image's subject at its height among the members (subject, image).
-    CropScale GetImageCropForHeights(const CObjectID& image, double headLevel, double feetLevel,
-                                     const QList<QPair<CObjectID, CObjectID>>& members);
+    // The view of the picked (image, view) that shows its subject at its height among the picks
+    // (subject, (image, view)) inside the band's head and feet levels; a view with a crop of its
+    // own, or a band that is not positive, keeps the combined view.
+    CropScale GetHeightScaledView(const QPair<double, double>& band,
+                                  const QList<QPair<CObjectID, QPair<CObjectID, CObjectID>>>& picks,
+                                  const QPair<CObjectID, CObjectID>& picked);
     bool HasDatabaseBackEnd() const;
     void RotateImageLeft(const CObjectID& image);
     void RotateImageRight(const CObjectID& image);
@@ -390,6 +393,10 @@ public:
     bool OnUpdateLookup() const;
     bool OnLookupSubject(QWidget* parent);
     bool OnLookupFamily(QWidget* parent);
+    // The Collection commands: enabled while a database job is open; Historical edits the job's
+    // collection in the back end's dialog over the main window.
+    bool OnUpdateDatabaseJobOpen() const;
+    void OnEditHistoricalJobCollection(QWidget* mainWindow);
 
     // Merge and transfer between jobs. MergeJob opens the job at path read-only as the source,
     // freezes this job and runs MergeFrom or TransferFrom (all topics) as one all-or-nothing
@@ -517,11 +524,10 @@ public:
     // Runs after folders, subjects and images are merged: each source group whose folder was
     // merged goes into the group of the folder it became (made when the folder has none); its
     // mapped images are appended, its rows and copies taken as the merge rules say. The groups
-    // table maps each merged source group to its group here.
-    void MergeGroups(const DocumentPtr& source, const ObjectIDMap<CObjectID>& folders, const ObjectIDMap<CObjectID>& subjects,
-                     const ObjectIDMap<CObjectID>& images, ObjectIDMap<CObjectID>& groups);
-    void MergeGroup(const DocumentPtr& source, const CObjectID& group, const ObjectIDMap<CObjectID>& folders,
-                    const ObjectIDMap<CObjectID>& subjects, const ObjectIDMap<CObjectID>& images, ObjectIDMap<CObjectID>& groups);
+    // table maps each merged source group to its group here. The run's folder, subject and image
+    // maps are read, its group map filled.
+    void MergeGroups(const DocumentPtr& source, MergeContext& context);
+    void MergeGroup(const DocumentPtr& source, const CObjectID& group, MergeContext& context);
 
     // Matches: computed operations.
     CTypedObjectID GetMatchObject(const CObjectID& key) const;

@@ -1,6 +1,7 @@
 // The bitmap object: loading, saving, geometry, masks, colour operations and row processing.
 #include "zorimage/bitmap.h"
 
+#include "zorimage/barcodereader.h"
 #include "zorimage/bitmapcodec.h"
 #include "zorimage/engine.h"
 #include "zorimage/errors.h"
@@ -1398,6 +1399,20 @@ HRESULT Bitmap::GetProperty(LONG tag, VARIANT* value)
     if (!value)
         return Fail(E_POINTER, QStringLiteral("a result pointer is null"), IID_IImageMetadata);
     return codec::MetadataProperty(d->metadata, tag, value);
+}
+
+HRESULT Bitmap::get_BarcodeText(BSTR* text)
+{
+    if (!text)
+        return Fail(E_POINTER, QStringLiteral("a result pointer is null"), IID_IBitmapBarcode);
+    *text = nullptr;
+    if (d->image.isNull())
+        return Fail(ZI_E_EMPTY, QStringLiteral("the bitmap holds no picture"), IID_IBitmapBarcode);
+    const QString code = ReadBarcode(d->image);
+    *text = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(code.utf16()), UINT(code.size()));
+    if (!*text)
+        return Fail(E_OUTOFMEMORY, QStringLiteral("no memory for the barcode text"), IID_IBitmapBarcode);
+    return code.isEmpty() ? S_FALSE : S_OK;
 }
 
 } // namespace zorImage

@@ -14,7 +14,7 @@ namespace zorImage {
 // Answers the implementation object itself; only engine code asks for it.
 extern const IID IID_IZorBitmapImpl;
 
-class Bitmap final : public ComObject<IBitmapRotate, IBitmapLUT, IBitmapResolution, IImageMetadata> {
+class Bitmap final : public ComObject<IBitmapRotate, IBitmapLUT, IBitmapResolution, IImageMetadata, IBitmapBarcode> {
 public:
     Bitmap();
 
@@ -116,6 +116,8 @@ public:
     HRESULT get_Resolution(LONG* x, LONG* y) override;
     // IImageMetadata
     HRESULT GetProperty(LONG tag, VARIANT* value) override;
+    // IBitmapBarcode: S_FALSE with an empty text when the picture shows no barcode.
+    HRESULT get_BarcodeText(BSTR* text) override;
 
 protected:
     ~Bitmap() override;

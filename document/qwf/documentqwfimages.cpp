@@ -485,6 +485,8 @@ void CTheDocumentQWF::RemoveImage(const CObjectID& image)
     RemoveObjectPages(CTypedObjectID(OT_IMAGE, image));
     if (record.type == ImageTypeIndividual)
         OnMatchImageRemoved(record.number);
+    // The groups hear of it while the image is still in the job.
+    RemoveImageFromGroups(image);
     m_folders->images.UnlinkChild(image);
     m_folders->folderImages.UnlinkSecond(image);
     m_masks->links.UnlinkChild(image);
@@ -492,7 +494,6 @@ void CTheDocumentQWF::RemoveImage(const CObjectID& image)
     DestroyImageElements(image, record.type);
     ImageList(record.type).RemoveById(image);
     ImageList(record.type).SetDirty();
-    RemoveImageFromGroups(image);
     m_images->knockouts.erase(image);
     ImageRemovedEvent removed(image, record.number);
     RaiseEvent(removed);

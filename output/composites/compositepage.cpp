@@ -1725,12 +1725,15 @@ CropScale CCompositePage::GetHeightScaledViews(const SubjectImagePick& pick, con
 {
     auto cached = m_pickCache.find(choice);
     if (cached == m_pickCache.end()) {
-        QList<QPair<CObjectID, CObjectID>> picks;
-        for (const CObjectID& subject : m_subjectKeys)
-            picks.append({subject, CObjectID(ChooseSubjectImage(subject, {choice, m_mainChoice}).image)});
+        QList<QPair<CObjectID, QPair<CObjectID, CObjectID>>> picks;
+        for (const CObjectID& subject : m_subjectKeys) {
+            const SubjectImagePick each = ChooseSubjectImage(subject, {choice, m_mainChoice});
+            picks.append({subject, {CObjectID(each.image), CObjectID(each.view)}});
+        }
         cached = m_pickCache.emplace(choice, picks).first;
     }
-    return GetDocument()->GetImageCropForHeights(CObjectID(pick.image), m_placeHead, m_placeFeet, cached->second);
+    return GetDocument()->GetHeightScaledView({m_placeHead, m_placeFeet}, cached->second,
+                                              {CObjectID(pick.image), CObjectID(pick.view)});
 }
 
 void CCompositePage::FillRequests(PartRecord& part, const Requests& requests, const CObjectID& subject,

@@ -366,7 +366,7 @@ private:
     CPageFieldLookup m_lookup;
     bool m_detailsLoaded = false;
 
-    std::map<CCompositeImageChoice, QList<QPair<CObjectID, CObjectID>>, CCompositeImageChoice::Order> m_pickCache;
+    std::map<CCompositeImageChoice, QList<QPair<CObjectID, QPair<CObjectID, CObjectID>>>, CCompositeImageChoice::Order> m_pickCache;
     std::unique_ptr<ARRANGEMENT_CACHE> m_arrangementCache;
     std::unique_ptr<ARRANGEMENT> m_mainArrangement;
     std::unique_ptr<ARRANGEMENT> m_memberArrangement;

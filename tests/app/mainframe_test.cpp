@@ -1831,3 +1831,36 @@ TEST_F(MainFrameTest, TheDetailsModeOffersTheReportsWithFolderOrdersOnlyForDatab
         EXPECT_EQ(Enabled(id), id != 34502) << "folder orders need a database job; the job here is a job file";
     }
 }
+
+TEST(DetailsModeMenu, TheCollectionMenuStandsBetweenOrdersAndReports)
+{
+    std::unique_ptr<QMenu> container(LoadMenuResource(510));
+    ASSERT_TRUE(container);
+    QStringList titles;
+    QMenu* collection = nullptr;
+    for (QAction* popup : container->actions()) {
+        if (!popup->menu())
+            continue;
+        titles << popup->text();
+        if (popup->text() == QStringLiteral("&Collection"))
+            collection = popup->menu();
+    }
+    const int at = titles.indexOf(QStringLiteral("&Collection"));
+    ASSERT_GT(at, 0) << titles.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(titles.value(at - 1), QStringLiteral("Or&ders"));
+    EXPECT_EQ(titles.value(at + 1), QStringLiteral("&Reports"));
+    ASSERT_NE(collection, nullptr);
+    QAction* historical = FindMenuCommand(collection, ID_HISTORICAL_JOB_COLLECTION);
+    ASSERT_NE(historical, nullptr);
+    EXPECT_EQ(historical->text(), QStringLiteral("&Historical ..."));
+}
+
+TEST_F(MainFrameTest, TheHistoricalJobCollectionWaitsForADatabaseJob)
+{
+    Command(ID_MODE_DETAILS);
+    ASSERT_NE(FindMenuCommand(frame->menuBar(), ID_HISTORICAL_JOB_COLLECTION), nullptr);
+    EXPECT_FALSE(Enabled(ID_HISTORICAL_JOB_COLLECTION)) << "a job file has no collection";
+    jobfiletest::ModalAnswer none{QString()};
+    Command(ID_HISTORICAL_JOB_COLLECTION);
+    EXPECT_EQ(none.Answered(), 0);
+}

@@ -2,6 +2,7 @@
 // reads it, the conversion of jobs that kept several groups per folder, and refused layouts.
 #include "core/myexception.h"
 #include "document/documentevents.h"
+#include "document/mergecontext.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "tests/document/jobfiletestutil.h"
@@ -303,11 +304,13 @@ TEST_F(JobGroups, MergeGoesIntoTheGroupOfTheMergedFolderAndTranslatesImagesAndRo
     own.ExtraCopies = 1;
     const CObjectID existing = target.AddGroup(room, Header("Old"), CGroupRecord(), own, {Image("t0", "mine")});
 
-    const ObjectIDMap<CObjectID> folders{{merged, room}};
-    const ObjectIDMap<CObjectID> subjects{{CObjectID("p1"), CObjectID("q1")}};
-    const ObjectIDMap<CObjectID> images{{CObjectID("s1"), CObjectID("t1")}};
-    ObjectIDMap<CObjectID> groups;
-    target.MergeGroups(DocumentPtr(&source), folders, subjects, images, groups);
+    MergeContext context;
+    context.folderMap = {{merged, room}};
+    context.subjectMap = {{CObjectID("p1"), CObjectID("q1")}};
+    context.imageMap = {{CObjectID("s1"), CObjectID("t1")}};
+    target.MergeGroups(DocumentPtr(&source), context);
+    const ObjectIDMap<CObjectID>& groups = context.groupMap;
+    EXPECT_EQ(0u, context.subjectMap.count(CObjectID("p9"))) << "reading the maps enters nothing";
 
     EXPECT_EQ((ObjectIDMap<CObjectID>{{group, existing}}), groups) << "the group of an unmerged folder is skipped";
     EXPECT_EQ(0u, groups.count(skipped));
@@ -345,10 +348,11 @@ TEST_F(JobGroups, MergeMakesTheGroupOfAFolderWithoutOneAndTakesItsCopies)
     NewJob(target, "Into.qwf");
     const CObjectID school = Folder(target, "South School");
     const CObjectID room = Folder(target, "Room 7", school);
-    ObjectIDMap<CObjectID> groups;
-    target.MergeGroup(DocumentPtr(&source), group, {{folder, room}}, {}, {}, groups);
+    MergeContext context;
+    context.folderMap = {{folder, room}};
+    target.MergeGroup(DocumentPtr(&source), group, context);
 
-    const CObjectID made = groups[group];
+    const CObjectID made = context.groupMap[group];
     ASSERT_FALSE(made.IsEmpty());
     EXPECT_EQ(room, target.GetGroupFolder(made));
     EXPECT_EQ(Header("Class"), target.GetGroupHeader(made));

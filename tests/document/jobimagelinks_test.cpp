@@ -370,3 +370,42 @@ TEST_F(JobImageLinks, RemovingBlankRowsDropsOnlyEmptyMatchEntries)
 }
 
 } // namespace
+
+// A deleted image leaves its places on the groups while it is still in the job, between the
+// removal's two events, and the groups keep the other places across a save.
+TEST_F(JobImageLinks, DeletedImagesLeaveTheirGroupPlacesBeforeTheyGo)
+{
+    CTheDocument doc(kJobFile);
+    const QList<CObjectID> images = NewJob(doc, QStringLiteral("Groups.qwf"), 3);
+    const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
+    const auto place = [](const CObjectID& image) { return CGroupImage{image, QStringLiteral("p"), CObjectID()}; };
+    const CObjectID group = doc.AddGroup(folder, CGroupHeader{QStringLiteral("G"), QString(), 1}, CGroupRecord(), CGroupCopies(),
+                                         {place(images[1]), place(images[0]), place(images[1])});
+    struct Order : EventSink {
+        CTheDocument* doc = nullptr;
+        QStringList steps;
+        void OnEvent(EventSource*, Event* e) override
+        {
+            if (auto* removing = dynamic_cast<ImageRemovingEvent*>(e))
+                steps << QStringLiteral("removing %1").arg(removing->GetNumber());
+            else if (auto* removed = dynamic_cast<ImageRemovedEvent*>(e))
+                steps << QStringLiteral("removed %1").arg(removed->GetNumber());
+            else if (auto* placed = dynamic_cast<GroupImagesChangedEvent*>(e))
+                steps << QStringLiteral("group %1 of %2 images").arg(placed->GetImages().size()).arg(doc->GetImageCount(ImageTypeIndividual));
+        }
+    } order;
+    order.doc = &doc;
+    doc.Advise(&order);
+    doc.DeleteImage(images[1]);
+    doc.Unadvise(&order);
+    EXPECT_EQ(order.steps, (QStringList{"removing 2", "group 1 of 3 images", "removed 2"}));
+    ASSERT_EQ(doc.GetGroupImages(group).size(), 1);
+    EXPECT_EQ(doc.GetGroupImages(group)[0].ImageID, images[0]);
+    EXPECT_TRUE(doc.GetImageGroups(images[1]).isEmpty());
+    ASSERT_TRUE(doc.SaveDocument());
+    Reopen(doc);
+    ASSERT_EQ(doc.GetGroupImages(group).size(), 1);
+    EXPECT_EQ(doc.GetGroupImages(group)[0].ImageID, images[0]);
+    EXPECT_EQ(doc.GetGroupImages(group)[0].Description, QStringLiteral("p"));
+    EXPECT_EQ(doc.GetImageGroups(images[0]), CObjectIDList{group});
+}

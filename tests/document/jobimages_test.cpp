@@ -589,7 +589,7 @@ TEST(PoseOrder, NumbersFirstByValueThenTextsAndDistinctSpellingsStay)
     }
 }
 
-TEST_F(JobImages, CropForHeightsKeepsTheCropOfAnImageWithoutHeight)
+TEST_F(JobImages, HeightScaledViewKeepsTheCropOfAnImageWithoutHeightOrOfACroppedView)
 {
     const QString pictures = testenv::NewFolder(QStringLiteral("pictures-heights"));
     CTheDocument doc(kJobFile);
@@ -619,8 +619,15 @@ TEST_F(JobImages, CropForHeightsKeepsTheCropOfAnImageWithoutHeight)
     doc.SetImageCrop(shortImage, CropScale(0.2, 0.0, 1.0));
     doc.SetImageCrop(otherImage, CropScale(0.1, 0.0, 1.2));
     doc.SetImageCrop(unmarkedImage, CropScale(-0.1, 0.1, 1.1));
-    const QList<QPair<CObjectID, CObjectID>> members{
-        {tall, tallImage}, {shorter, shortImage}, {unknown, otherImage}, {unknown, unmarkedImage}};
+    // A view set cropped for the short image, and one that leaves it uncropped.
+    const CObjectID cropped = doc.AddImageViewSet(QStringLiteral("Cropped"));
+    const CObjectID plain = doc.AddImageViewSet(QStringLiteral("Plain"));
+    doc.SetImageView(shortImage, cropped, CropScale(0.05, 0.1, 1.5));
+    using Pick = QPair<CObjectID, CObjectID>;
+    const QList<QPair<CObjectID, Pick>> members{{tall, {tallImage, CObjectID()}},
+                                                {shorter, {shortImage, cropped}},
+                                                {unknown, {otherImage, CObjectID()}},
+                                                {unknown, {unmarkedImage, CObjectID()}}};
 
     // Levels: head 0.2, feet -0.4, so D = 0.6; the tallest kept height M is 150.
     // s = H * D / M / (head - feet); y = 0.5 - feet level - (0.5 - feet mark) * s.
@@ -629,7 +636,12 @@ TEST_F(JobImages, CropForHeightsKeepsTheCropOfAnImageWithoutHeight)
         CObjectID image;
         double head, feet;
         CropScale expected;
+        CObjectID view = CObjectID();
     } cases[] = {
+        {"a view with a crop of its own is shown as cropped", shortImage, 0.2, -0.4,
+         doc.GetImageViewCombined(shortImage, cropped), cropped},
+        {"a view without a crop of its own is scaled", shortImage, 0.2, -0.4,
+         CropScale(0.2 * 0.8, 0.5 - -0.4 - (0.5 - 0.3) * 0.8, 0.8), plain},
         {"the tallest subject keeps its size", tallImage, 0.2, -0.4, CropScale(0.0, 0.5 - -0.4 - (0.5 - 0.1) * 1.0, 1.0)},
         {"a shorter subject is scaled by 120/150", shortImage, 0.2, -0.4, CropScale(0.2 * 0.8, 0.5 - -0.4 - (0.5 - 0.3) * 0.8, 0.8)},
         {"levels of half the span halve the scale", shortImage, 0.1, -0.2, CropScale(0.2 * 0.4, 0.5 - -0.2 - (0.5 - 0.3) * 0.4, 0.4)},
@@ -639,14 +651,14 @@ TEST_F(JobImages, CropForHeightsKeepsTheCropOfAnImageWithoutHeight)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CropScale crop = doc.GetImageCropForHeights(c.image, c.head, c.feet, members);
+        const CropScale crop = doc.GetHeightScaledView({c.head, c.feet}, members, {c.image, c.view});
         EXPECT_NEAR(crop.x, c.expected.x, 1e-9);
         EXPECT_NEAR(crop.y, c.expected.y, 1e-9);
         EXPECT_NEAR(crop.scale, c.expected.scale, 1e-9);
     }
     // Without any height kept among the members nothing is scaled.
-    const QList<QPair<CObjectID, CObjectID>> unknownOnly{{unknown, shortImage}};
-    EXPECT_EQ(doc.GetImageCropForHeights(shortImage, 0.2, -0.4, unknownOnly), CropScale(0.2, 0.0, 1.0));
+    const QList<QPair<CObjectID, Pick>> unknownOnly{{unknown, {shortImage, CObjectID()}}};
+    EXPECT_EQ(doc.GetHeightScaledView({0.2, -0.4}, unknownOnly, {shortImage, CObjectID()}), CropScale(0.2, 0.0, 1.0));
 }
 
 TEST_F(JobImages, DuplicateFollowsItsSourceAndADeletedFolderFreesItsChildren)

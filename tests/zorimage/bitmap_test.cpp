@@ -1,6 +1,9 @@
 // The bitmap object through its interfaces: creation, geometry, masks, colour and row processing.
+#include "tests/zorimage/barcodepicture.h"
 #include "tests/zorimage/bitmaptestutil.h"
+#include "tests/support/testenv.h"
 
+#include "platform/com/bstr.h"
 #include "zorimage/imageinterfaces.h"
 
 #include <QPainter>
@@ -14,7 +17,7 @@ TEST(BitmapCreation, ComesFromCoCreateInstanceWithEveryBitmapInterface)
     ComPtr<IBitmap4> bitmap = NewBitmap();
     ASSERT_TRUE(bitmap);
     for (const IID* iid : {&IID_IBitmap, &IID_IBitmap2, &IID_IBitmap3, &IID_IBitmap4, &IID_IBitmapRotate, &IID_IBitmapLUT,
-                           &IID_IBitmapResolution, &IID_IImageMetadata}) {
+                           &IID_IBitmapResolution, &IID_IImageMetadata, &IID_IBitmapBarcode}) {
         SCOPED_TRACE(GuidToString(*iid).toStdString());
         ComPtr<IUnknown> part;
         EXPECT_EQ(bitmap->QueryInterface(*iid, reinterpret_cast<void**>(part.ReleaseAndGetAddressOf())), S_OK);
@@ -373,4 +376,43 @@ TEST(BitmapDraw, DrawsThroughThePainterOfTheDevice)
     SetDevicePainterResolver(nullptr);
     g_painter = nullptr;
     EXPECT_EQ(bitmap->Draw(dc, &to, &from, SRCCOPY), E_INVALIDARG);
+}
+
+TEST(BitmapBarcode, TheCodeOfAPictureFileIsReadAndAPictureWithoutOneAnswersEmpty)
+{
+    using Kind = zorImage::BarcodeSymbol::Kind;
+    const QString folder = testenv::NewFolder(QStringLiteral("bitmap-barcodes"));
+    const struct {
+        const char* name;
+        QImage picture;
+        const char* format;
+        QString code;
+    } cases[] = {
+        {"Code 128 in a PNG", BarcodePicture(Kind::Linear, zorImage::Code128, QStringLiteral("S1234")), "PNG", QStringLiteral("S1234")},
+        {"Code 39 in a JPEG", BarcodePicture(Kind::Linear, zorImage::Code39, QStringLiteral("F77")), "JPEG", QStringLiteral("F77")},
+        {"QR code with a non-ASCII text", BarcodePicture(Kind::Matrix, zorImage::QrCode, QString::fromUtf8("Family/M\xC3\xBCller")), "PNG",
+         QString::fromUtf8("Family/M\xC3\xBCller")},
+        {"no barcode", Pattern(120, 80, QImage::Format_RGB32), "PNG", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.picture.isNull());
+        const QString path = folder + QLatin1Char('/') + QString::fromLatin1(c.name) + QLatin1Char('.') + QString::fromLatin1(c.format);
+        ASSERT_TRUE(c.picture.save(path, c.format, 95));
+        ComPtr<IBitmap4> bitmap = NewBitmap();
+        ASSERT_EQ(bitmap->LoadFile(BStr(path).Get(), 24), S_OK);
+        ComPtr<IBitmapBarcode> barcode = bitmap.As<IBitmapBarcode>();
+        ASSERT_TRUE(barcode);
+        BSTR text = nullptr;
+        EXPECT_EQ(barcode->get_BarcodeText(&text), c.code.isEmpty() ? S_FALSE : S_OK);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(BstrToQString(text), c.code);
+        SysFreeString(text);
+    }
+    // An empty bitmap has nothing to read.
+    ComPtr<IBitmapBarcode> empty = NewBitmap().As<IBitmapBarcode>();
+    BSTR text = nullptr;
+    EXPECT_EQ(empty->get_BarcodeText(&text), ZI_E_EMPTY);
+    EXPECT_EQ(text, nullptr);
+    EXPECT_EQ(empty->get_BarcodeText(nullptr), E_POINTER);
 }

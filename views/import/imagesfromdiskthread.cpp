@@ -246,17 +246,16 @@ bool CImagesFromDiskDlg::CThread::Loop(int* imported, bool* noFilesLeft)
         if (settings.sharpen.on)
             record.processing.sharpenBlob = SharpenBlob(true, std::int16_t(settings.sharpen.kernel), std::int16_t(settings.sharpen.strength));
 
-        // A mask that could not be read leaves the picture without one: its row stays red.
-        const bool masked = withMask && maskBitmap;
+        // A mask that could not be read gives no mask data, yet the record keeps its file.
         record.imagePath = image.path;
-        record.maskPath = masked ? mask.path : QString();
+        record.maskPath = withMask ? mask.path : QString();
         record.number = image.number;
         record.bitmap = bitmap;
         record.preview = preview;
         record.mask = maskBitmap;
         record.reference = m_reference;
         record.keepPath = m_keepPath;
-        record.hasMask = masked;
+        record.hasMask = withMask;
         record.exifOrientation = orientation;
         record.code = code;
         record.extraCodes = std::move(extra);

@@ -14,6 +14,7 @@
 #include "tests/document/detailstestutil.h"
 #include "tests/support/testenv.h"
 #include "tests/views/import/importfixtures.h"
+#include "tests/zorimage/barcodepicture.h"
 #include "views/import/detailsfromimagesoptions.h"
 #include "views/import/imagecodes.h"
 #include "views/import/imagesfromdiskdlg.h"
@@ -887,4 +888,67 @@ TEST_F(ImagesFromDiskTest, ARefusedPictureComesBackToTheListWithItsMask)
         EXPECT_EQ(dialog.FileList()->item(row, 1)->foreground().color(), CImagesFromDiskDlg::kFailedText);
     }
     doc.CloseDocument();
+}
+
+TEST_F(ImagesFromDiskTest, BarcodesOfLeadImagesGiveTheirCodeToTheImagesAfterThem)
+{
+    using Kind = zorImage::BarcodeSymbol::Kind;
+    const struct {
+        const char* name;
+        int leadImport;
+        int leadImportOff;
+        int imported;
+        // Per picture in list order: the subject it is matched to, "-" for none, "" when not imported.
+        std::vector<const char*> matches;
+    } cases[] = {
+        {"lead images left out", 0, 0, 3, {"", "S1", "S1", "", "S2"}},
+        {"lead images added unmatched", 1, 1, 5, {"-", "S1", "S1", "-", "S2"}},
+        {"lead images added and matched", 1, 0, 5, {"S1", "S1", "S1", "S2", "S2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(kJobFile);
+        NewJob(doc, QString::fromLatin1(c.name) + QStringLiteral(".qwf"));
+        const CObjectID idField = doc.GetItemDetailFields().GetByName(QStringLiteral("id")).id;
+        QMap<CObjectID, QString> codeOfSubject;
+        for (const char* code : {"S1", "S2"}) {
+            CDetailsValues values;
+            values.SetValue(idField, Variant(QString::fromLatin1(code)));
+            codeOfSubject.insert(doc.CreateSubject(CObjectID(), QString(), values, QString()), QString::fromLatin1(code));
+        }
+        QDir(m_pictures).removeRecursively();
+        QDir().mkpath(m_pictures);
+        ASSERT_TRUE(zitest::BarcodePicture(Kind::Linear, zorImage::Code128, QStringLiteral("S1")).save(m_pictures + QStringLiteral("/p1.png")));
+        Picture(QStringLiteral("p2.jpg"), Exif(), 2);
+        Picture(QStringLiteral("p3.jpg"), Exif(), 3);
+        ASSERT_TRUE(zitest::BarcodePicture(Kind::Matrix, zorImage::QrCode, QStringLiteral("S2")).save(m_pictures + QStringLiteral("/p4.png")));
+        Picture(QStringLiteral("p5.jpg"), Exif(), 5);
+        GetImagesImportSettings().useBarcode = true;
+        GetImagesImportSettings().barcodeMode = ImagesImportSettings::OnlyLeadImage;
+        GetImagesImportSettings().barcodeLeadImport = c.leadImport;
+        GetImagesImportSettings().barcodeLeadImportOff = c.leadImportOff;
+
+        CImagesFromDiskDlg dialog{DocumentPtr(&doc), nullptr};
+        dialog.AddFolderFiles(m_pictures);
+        ASSERT_EQ(dialog.FileList()->rowCount(), 5);
+        dialog.OnStart();
+        ASSERT_TRUE(RunToEnd(dialog));
+        EXPECT_EQ(dialog.ResultText(), QStringLiteral("Finished, %1 imported").arg(c.imported));
+        QMap<QString, QString> matchOfFile;
+        for (const CObjectID& image : doc.GetImages(ImageTypeIndividual)) {
+            const CTypedObjectID match = doc.GetImageMatchObject(image);
+            matchOfFile.insert(GetFileTitlePart(doc.GetImagePath(image, 0, 1)),
+                               match.type == OT_SUBJECT ? codeOfSubject.value(match.key) : QStringLiteral("-"));
+        }
+        for (size_t i = 0; i < c.matches.size(); ++i) {
+            const QString file = QStringLiteral("p%1").arg(i + 1);
+            SCOPED_TRACE(file.toStdString());
+            const QString expected = QString::fromLatin1(c.matches[i]);
+            if (expected.isEmpty())
+                EXPECT_FALSE(matchOfFile.contains(file)) << "a lead image is not imported";
+            else
+                EXPECT_EQ(matchOfFile.value(file), expected);
+        }
+        doc.CloseDocument();
+    }
 }
