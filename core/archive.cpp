@@ -437,6 +437,14 @@ Archive& Archive::ReadVariant(VARIANT& value)
     if (vt & VT_ARRAY) {
         SAFEARRAY* array = nullptr;
         ReadSafeArray(&array);
+        // The variant's element type must be the array's own: a variant that names another (or
+        // no valid type) could not be cleared, and would keep the array for ever.
+        VARTYPE arrayType = VT_EMPTY;
+        if (FAILED(SafeArrayGetVartype(array, &arrayType))
+            || arrayType != VARTYPE(vt & ~(VT_ARRAY | VT_BYREF))) {
+            SafeArrayDestroy(array);
+            ARCHIVE_THROW_BADSCHEMA();
+        }
         // Taken by value: the variant owns the array it was given.
         value.parray = array;
         value.vt = VARTYPE(vt & ~VT_BYREF);

@@ -272,7 +272,20 @@ QByteArray WriteString(const QString& text)
     QString s;
     s.reserve(text.size() + 2);
     s += '"';
-    for (const QChar c : text) {
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        // A surrogate without its partner has no UTF-8 form: it is kept as an escape, which the
+        // reader turns back into the same unit.
+        if (c.isSurrogate()) {
+            const bool paired = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+            if (paired) {
+                s += c;
+                s += text.at(++i);
+            } else {
+                s += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar('0'));
+            }
+            continue;
+        }
         switch (c.unicode()) {
         case '\\':
             s += QLatin1String("\\\\");

@@ -215,29 +215,34 @@ DesignHeader ReadDesignHeader(IStorage* storage, bool strict)
     archive.ReadFixed(magic, sizeof magic);
     if (std::memcmp(magic, kMagic, sizeof magic) != 0)
         return invalid();
-    const WORD schema = archive.ReadSchema();
-    if (schema < 0x0100 || schema > 0x01FF)
+    // A header cut inside its fields is as invalid as one too short for its magic.
+    try {
+        const WORD schema = archive.ReadSchema();
+        if (schema < 0x0100 || schema > 0x01FF)
+            return invalid();
+        DesignHeader header;
+        DWORD value = 0;
+        archive.ReadDword(value);
+        header.kind = std::int32_t(value);
+        archive.ReadDword(value);
+        header.flags = value;
+        archive.ReadFixed(&header.id, sizeof header.id);
+        archive.ReadDword(value);
+        header.revision = std::int32_t(value);
+        archive.ReadString(header.Description);
+        archive.ReadString(header.Key);
+        if (schema >= 0x0110)
+            archive.ReadString(header.PriceCode);
+        if (schema >= 0x0120)
+            archive.ReadString(header.SizeCode);
+        if (schema >= 0x0130)
+            archive.ReadString(header.LimitCode);
+        if (schema >= 0x0140)
+            archive.ReadString(header.DefaultItem);
+        return header;
+    } catch (const Archive::Exception&) {
         return invalid();
-    DesignHeader header;
-    DWORD value = 0;
-    archive.ReadDword(value);
-    header.kind = std::int32_t(value);
-    archive.ReadDword(value);
-    header.flags = value;
-    archive.ReadFixed(&header.id, sizeof header.id);
-    archive.ReadDword(value);
-    header.revision = std::int32_t(value);
-    archive.ReadString(header.Description);
-    archive.ReadString(header.Key);
-    if (schema >= 0x0110)
-        archive.ReadString(header.PriceCode);
-    if (schema >= 0x0120)
-        archive.ReadString(header.SizeCode);
-    if (schema >= 0x0130)
-        archive.ReadString(header.LimitCode);
-    if (schema >= 0x0140)
-        archive.ReadString(header.DefaultItem);
-    return header;
+    }
 }
 
 void WriteDesignHeader(IStorage* storage, const DesignHeader& header)

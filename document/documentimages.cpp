@@ -120,8 +120,30 @@ ComPtr<zorImage::IBitmap> ReadImportFile(const QString& path, const QString& loc
         throw CMyException(E_CANNOT_FIND_IMAGE_FILE, QStringLiteral("Cannot find the image file %1.").arg(path));
     ComPtr<zorImage::IBitmap> bitmap;
     const HRESULT hr = LoadBitmapFile(local, fitBytes, std::addressof(bitmap));
-    if (FAILED(hr) || !bitmap)
-        throw CMyException(E_CANNOT_OPEN_IMAGE_FILE, QStringLiteral("Cannot open the image file %1.").arg(path));
+    if (FAILED(hr) || !bitmap) {
+        // The engine says why (a damaged file, a size past what it decodes); the user is told
+        // that beside the file's name.
+        QString reason = FAILED(hr) ? ComError(hr, nullptr).ErrorMessage() : QString();
+        ComPtr<IErrorInfo> info;
+        if (GetErrorInfo(0, info.ReleaseAndGetAddressOf()) == S_OK && info) {
+            BSTR description = nullptr;
+            if (SUCCEEDED(info->GetDescription(&description)) && description) {
+                QString text = BstrToQString(description);
+                SysFreeString(description);
+                const QString prefix = local + QStringLiteral(": ");
+                if (text.startsWith(prefix))
+                    text = text.mid(prefix.size());
+                if (!text.trimmed().isEmpty())
+                    reason = text.trimmed();
+            }
+        }
+        if (reason.endsWith(QLatin1Char('.')))
+            reason.chop(1);
+        const QString message = reason.isEmpty()
+            ? QStringLiteral("Cannot open the image file %1.").arg(path)
+            : QStringLiteral("Cannot open the image file %1 (%2).").arg(path, reason);
+        throw CMyException(E_CANNOT_OPEN_IMAGE_FILE, message);
+    }
     return bitmap;
 }
 

@@ -13,6 +13,7 @@
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/mergerules.h"
+#include "platform/system/fileops.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/waitcursor.h"
 #include "views/oledatetime.h"
@@ -349,7 +350,8 @@ RunResult ImportDetailsTextFile(CTheDocument& doc, const SubjectImportOptions& o
 {
     RunResult result;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A pipe would hold the open until some writer came; a folder or device is no details file.
+    if (FAILED(CheckFileType(path)) || !file.open(QIODevice::ReadOnly))
         return result;
     result.opened = true;
     const QString text = DecodeFile(file.readAll());

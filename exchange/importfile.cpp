@@ -10,6 +10,7 @@
 #include "exchange/importfilethread.h"
 #include "exchange/importfilemodel.h"
 #include "exchange/layoutkey.h"
+#include "platform/system/fileops.h"
 #include "platform/ui/messagebox.h"
 #include "sql/csvmodel.h"
 #include "sql/csvsniffer.h"
@@ -194,7 +195,10 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
     try {
         QxFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            Critical(QStringLiteral("Unable to open file."));
+            const HRESULT type = CheckFileType(path);
+            Critical(QStringLiteral("Unable to open file.") + QLatin1Char('\n')
+                     + (FAILED(type) ? FileTypeErrorText(type, path)
+                                     : QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString()));
             return false;
         }
         DecodedImportText decoded;

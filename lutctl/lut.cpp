@@ -17,6 +17,9 @@ namespace {
 
 std::atomic<LONG> g_moduleLocks{0};
 
+// The deepest table a stream may ask for: what the control's panel shows.
+constexpr int kMaxStreamBitDepth = 16;
+
 // trunc(x + 0.5), the conversion to a level used everywhere; values a degenerate gamma can give
 // (infinite, not a number, negative) are kept inside the unsigned range so nothing fails.
 DWORD Level(double x)
@@ -812,7 +815,9 @@ HRESULT CLut::LoadParams(IStream* stream, LONG form)
     if (bytes[1] > 1)
         return E_FAIL;
     m_channelSet = bytes[1];
-    if (bytes[2] < 1 || bytes[2] > 31)
+    // A stream's depth is outside input and sizes every table made from it (2^depth entries a
+    // column): it is held to what the control shows, 16 bits.
+    if (bytes[2] < 1 || bytes[2] > kMaxStreamBitDepth)
         return E_FAIL;
     m_bitDepth = bytes[2];
     if (bytes[3] != gsOver && bytes[3] != gsUnder)
@@ -868,7 +873,7 @@ HRESULT CLut::LoadManual(IStream* stream)
         return E_FAIL;
     m_deviceType = LUT_DEVICETYPE(buffer[40]);
     m_channelSet = csRGB;
-    if (buffer[41] < 1 || buffer[41] > 31)
+    if (buffer[41] < 1 || buffer[41] > kMaxStreamBitDepth)
         return E_FAIL;
     m_bitDepth = buffer[41];
     m_type = ltManual;

@@ -213,7 +213,7 @@ void COrdersList::EnsureSorted() const
 {
     if (m_sorted)
         return;
-    std::sort(m_orders.begin(), m_orders.end(), CompareOrders);
+    std::stable_sort(m_orders.begin(), m_orders.end(), CompareOrders);
     m_itemIndex.clear();
     for (size_t position = 0; position < m_orders.size(); ++position) {
         const COrderRecord& order = m_orders[position];

@@ -1,12 +1,20 @@
 // QxFile: a lone carriage return becomes a line feed before Qt's text mode drops the others.
 #include "core/qx/qxfile.h"
 
+#include "platform/system/fileops.h"
+
 QxFile::QxFile(const QString& name) : QFile(name) {}
 
 bool QxFile::open(QIODevice::OpenMode mode)
 {
     m_mode = mode;
     m_hasPending = false;
+    // A folder, pipe or device is refused before the open, which would wait on a pipe.
+    const HRESULT type = CheckFileType(fileName());
+    if (FAILED(type)) {
+        setErrorString(FileTypeErrorText(type, fileName()));
+        return false;
+    }
     return QFile::open(mode);
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/system/paths.h"
 
+#include <cmath>
 #include <QFile>
 #include <cstdlib>
 
@@ -162,6 +163,19 @@ bool JdsJob::WriteFile(const QString& path)
         error = QStringLiteral("JDS Error: There are no data to write to file.");
         return false;
     }
+    // An infinite or undefined length would be written as "inf" or "nan", which no reader takes
+    // for a length: the file is refused before it is touched.
+    const auto unwritable = [this](const char* what, const QString& where) {
+        error = QStringLiteral("JDS Error: The %1 of %2 is not a number that can be written.").arg(QLatin1String(what), where);
+        return false;
+    };
+    if (headerOn && !std::isfinite(trailLength))
+        return unwritable("trail length", QStringLiteral("the header"));
+    if (headerOn && !std::isfinite(absCutLength))
+        return unwritable("absolute cut length", QStringLiteral("the header"));
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (!std::isfinite(records[i].notchGapDistance))
+            return unwritable("notch gap distance", QStringLiteral("record %1").arg(i + 1));
     QFile file(ToLocalPath(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         error = QStringLiteral("JDS Error: JDS file creation failure.");

@@ -100,6 +100,28 @@ void DceRpcClient::Open()
     }
 }
 
+QByteArray DceRpcClient::LocalIPv4()
+{
+    if (m_socket >= 0 && PeerClosed())
+        Close();
+    if (m_socket < 0)
+        Open();
+    sockaddr_storage local{};
+    socklen_t length = sizeof local;
+    if (::getsockname(m_socket, reinterpret_cast<sockaddr*>(&local), &length) != 0)
+        throw RpcFault{RPC_S_SERVER_UNAVAILABLE};
+    if (local.ss_family == AF_INET) {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(&local);
+        return QByteArray(reinterpret_cast<const char*>(&in->sin_addr.s_addr), 4);
+    }
+    if (local.ss_family == AF_INET6) {
+        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&local);
+        if (IN6_IS_ADDR_V4MAPPED(&in6->sin6_addr))
+            return QByteArray(reinterpret_cast<const char*>(in6->sin6_addr.s6_addr) + 12, 4);
+    }
+    return QByteArray();
+}
+
 QByteArray DceRpcClient::Header(std::uint8_t type, std::uint8_t flags, int fragLength, std::uint32_t callId) const
 {
     NdrWriter w;

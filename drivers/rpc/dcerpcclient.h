@@ -49,6 +49,9 @@ public:
     QByteArray Call(std::uint16_t opnum, const std::function<void(const Sink&)>& writer);
     QByteArray Call(std::uint16_t opnum, const QByteArray& stub);
     void Close();
+    // The IPv4 address this end of the connection has, opening the connection first when none is
+    // open; empty when the connection runs over IPv6. Throws RpcFault when it cannot connect.
+    QByteArray LocalIPv4();
     int SendFragmentSize() const { return m_sendFragment; }
 
     // Seconds a send or a receive may wait before the call fails.

@@ -95,6 +95,17 @@ template <typename F> std::int32_t RpcBinder::Guarded(const char* procedure, F c
     }
 }
 
+QByteArray RpcBinder::LocalIPv4()
+{
+    if (!m_handle)
+        throw getlocalip_error(kWsaNotInitialised);
+    try {
+        return m_handle->LocalIPv4();
+    } catch (const RpcFault&) {
+        throw getlocalip_error(kWsaNetDown);
+    }
+}
+
 std::int32_t RpcBinder::GetName(QByteArray* nameInfo)
 {
     return Guarded("TamselGetName", [&](DceRpcClient& c) {

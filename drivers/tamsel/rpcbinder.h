@@ -22,6 +22,14 @@ struct rpc_error : std::runtime_error {
     std::uint32_t code;
 };
 
+// The workstation's own address could not be had; the code is the Winsock error shown.
+struct getlocalip_error : std::runtime_error {
+    explicit getlocalip_error(int error) : std::runtime_error("getlocalip"), code(error) {}
+    int code;
+};
+constexpr int kWsaNetDown = 10050;
+constexpr int kWsaNotInitialised = 10093;
+
 // The content of a file as the pipe pulls it: fills up to max bytes, answers how many (0 ends the
 // pipe); a read failure throws rpc_error with the read's Win32 error.
 using PipePull = std::function<int(char* buffer, int max)>;
@@ -32,6 +40,9 @@ public:
     virtual bool IsBound() const = 0;
     virtual void Unbind() = 0;
     virtual std::int32_t GetName(QByteArray* nameInfo) = 0;
+    // The 4 bytes of the IPv4 address the connection to the host leaves from (connecting first);
+    // empty when it has none. Throws getlocalip_error when no connection can be made.
+    virtual QByteArray LocalIPv4() = 0;
     // capacity elements asked for; needed and the magazines answered.
     virtual std::int32_t GetPaper(std::int16_t which, std::int32_t capacity, std::int32_t* needed,
                                   std::vector<QByteArray>* magazines) = 0;
@@ -60,6 +71,7 @@ public:
     bool IsBound() const override;
     void Unbind() override;
     std::int32_t GetName(QByteArray* nameInfo) override;
+    QByteArray LocalIPv4() override;
     std::int32_t GetPaper(std::int16_t which, std::int32_t capacity, std::int32_t* needed,
                           std::vector<QByteArray>* magazines) override;
     std::int32_t GetPrinterState(QByteArray* state) override;

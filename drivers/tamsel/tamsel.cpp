@@ -20,7 +20,6 @@
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netpacket/packet.h>
 #include <new>
@@ -207,23 +206,12 @@ void Tamsel::BuildClientId()
         ::freeifaddrs(list);
     }
 
-    // The first IPv4 address of the local host name. Names often resolve to a loopback address
-    // here, which the host could not reach the workstation by: the adapter's address goes instead.
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    addrinfo* found = nullptr;
-    char localName[256] = {};
-    const int rc = ::gethostname(localName, sizeof localName - 1) != 0 ? EAI_NONAME
-                                                                         : ::getaddrinfo(localName, nullptr, &hints, &found);
-    if (rc != 0 || !found) {
-        const int code = rc == EAI_AGAIN ? 11002 : rc == EAI_FAIL ? 11003 : rc == EAI_NODATA ? 11004 : 11001;
-        throw getlocalip_error(code);
-    }
-    const auto* in = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    QByteArray ip(reinterpret_cast<const char*>(&in->sin_addr.s_addr), 4);
-    ::freeaddrinfo(found);
-    if (std::uint8_t(ip[0]) == 127 && !adapterIp.isEmpty())
-        ip = adapterIp;
+    // The address the host sees this workstation at: the local end of the connection to it. The
+    // machine's own name need not resolve, and often resolves to a loopback address the host could
+    // not reach; a connection over IPv6 takes the adapter's IPv4 address.
+    QByteArray ip = m_binder->LocalIPv4();
+    if (ip.size() != 4)
+        ip = adapterIp.size() == 4 ? adapterIp : QByteArray(4, '\0');
 
     QByteArray id = EmptyRecord(kClientId);
     SetLayoutText(id, 0, 20, user);

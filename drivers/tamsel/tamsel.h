@@ -25,10 +25,6 @@ struct win32_error : std::runtime_error {
     explicit win32_error(DWORD error) : std::runtime_error("win32"), code(error) {}
     DWORD code;
 };
-struct getlocalip_error : std::runtime_error {
-    explicit getlocalip_error(int error) : std::runtime_error("getlocalip"), code(error) {}
-    int code;
-};
 // A failure reported with one of the driver's messages.
 struct tamsel_message : std::runtime_error {
     tamsel_message(UINT message, const QVariantList& inserts) : std::runtime_error("message"), id(message), args(inserts) {}

@@ -225,14 +225,18 @@ HRESULT CreateFileLockBytes(const QString& path, bool writable, FileOpen how, IL
         flags |= O_CREAT | O_EXCL;
     else if (how == FileOpen::CreateAlways)
         flags |= O_CREAT;
-    int fd = ::open(QFile::encodeName(path).constData(), flags, 0666);
+    // Opened without waiting, so a pipe named like a job file is refused at once rather than
+    // waiting for a writer; its type is checked before anything is read.
+    int fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK, 0666);
     if (fd < 0)
-        return FromErrno(errno);
+        return errno == EISDIR ? HRESULT_FROM_WIN32(ERROR_DIRECTORY_NOT_SUPPORTED) : FromErrno(errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
         ::close(fd);
-        return STG_E_ACCESSDENIED;
+        return HRESULT_FROM_WIN32(folder ? ERROR_DIRECTORY_NOT_SUPPORTED : ERROR_OPEN_FAILED);
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     *bytes = new FileLockBytes(fd, path);
     return S_OK;
 }

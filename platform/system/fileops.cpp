@@ -2,6 +2,8 @@
 #include "platform/system/fileops.h"
 
 #include "platform/system/lasterror.h"
+#include "platform/system/messageinserts.h"
+#include "platform/system/messagetext.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,4 +145,21 @@ bool SameFilePath(const QString& a, const QString& b)
     if (::stat(QFile::encodeName(a).constData(), &x) == 0 && ::stat(QFile::encodeName(b).constData(), &y) == 0)
         return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
     return ResolvedPath(a) == ResolvedPath(b);
+}
+
+HRESULT CheckFileType(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return S_OK;
+    if (S_ISREG(st.st_mode))
+        return S_OK;
+    if (S_ISDIR(st.st_mode))
+        return HRESULT_FROM_WIN32(ERROR_DIRECTORY_NOT_SUPPORTED);
+    return HRESULT_FROM_WIN32(ERROR_OPEN_FAILED);
+}
+
+QString FileTypeErrorText(HRESULT hr, const QString& path)
+{
+    return FormatMessageInserts(FormatHResultText(hr), {QDir::toNativeSeparators(path)});
 }

@@ -2,6 +2,8 @@
 // paths name one file; failures are reported through the last error.
 #pragma once
 
+#include "platform/com/hresult.h"
+
 #include <QString>
 
 // Moves a file onto the target, replacing it atomically; across file systems the copy is written
@@ -15,6 +17,14 @@ bool DeleteFilePath(const QString& path);
 // mode a new file gets under the process's umask (files made private at first, as temporary files
 // are, would otherwise stay so). False with the last error when the mode cannot be set.
 bool TakeOverFileMode(const QString& target, const QString& replacement);
+
+// S_OK when path names a regular file or nothing (the open that follows reports a missing
+// file); HRESULT_FROM_WIN32(ERROR_DIRECTORY_NOT_SUPPORTED) for a folder and
+// HRESULT_FROM_WIN32(ERROR_OPEN_FAILED) for a pipe, socket or device. Found without opening the
+// file: opening a pipe would wait for a writer.
+HRESULT CheckFileType(const QString& path);
+// The message for what CheckFileType answered, naming the file.
+QString FileTypeErrorText(HRESULT hr, const QString& path);
 
 // The permission bits a new file gets under the process's umask (0666 less the mask).
 unsigned NewFileMode();

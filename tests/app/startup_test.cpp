@@ -31,6 +31,8 @@
 #include "zorimage/engine.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <sys/stat.h>
 #include <QAction>
 #include <QButtonGroup>
 #include <algorithm>
@@ -306,10 +308,19 @@ TEST_F(StartupTest, CommandLineJobThatCannotBeOpenedIsReportedAndANewJobIsMade)
         {"text file", "Notes.qwf", QByteArray("not a job\n"), invalid},
         {"missing file", "Missing.qwf", QByteArray(),
          QStringLiteral("Cannot open file. Error: %1 could not be found.").arg(Path("Missing.qwf"))},
+        // Neither waits nor calls a folder "Access Denied": each names the file and what it is.
+        {"folder", "Folder.qwf", QByteArray(),
+         QStringLiteral("Cannot open file. Error: %1 is a folder, not a file.").arg(Path("Folder.qwf"))},
+        {"pipe", "Pipe.qwf", QByteArray(),
+         QStringLiteral("Cannot open file. Error: %1 is not a file that can be opened: it is a pipe, a socket or a "
+                        "device.")
+             .arg(Path("Pipe.qwf"))},
         {"database job without a connection", "SQL:db.example/jobs/Smith", QByteArray(),
          QStringLiteral("Cannot open the database job SQL:db.example/jobs/Smith. There is no connection to the job "
                         "database.")},
     };
+    ASSERT_TRUE(QDir().mkpath(Path("Folder.qwf")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("Pipe.qwf")).constData(), 0600), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const bool database = QString::fromLatin1(c.file).startsWith(QLatin1String("SQL:"));

@@ -473,6 +473,24 @@ TEST_P(ArchiveFormat, RefusedVariantTypesThrowBadSchemaAfterTheTypeWord)
     }
 }
 
+TEST_P(ArchiveFormat, ArrayVariantWhoseTypeIsNotItsArraysIsRefused)
+{
+    // The array itself is whole (one byte element); the variant's own word names another type,
+    // or none at all. Under the address sanitizer a kept array is a leak.
+    const QByteArray array = Bytes({0x11, 0x00}) + Dword(1) + Dword(0) + Dword(1) + Bytes({7});
+    for (VARTYPE vt : {VARTYPE(VT_ARRAY | 0x0FFF), VARTYPE(VT_ARRAY | VT_BSTR), VARTYPE(VT_ARRAY | VT_VARIANT)}) {
+        SCOPED_TRACE(vt);
+        QByteArray word(2, '\0');
+        std::memcpy(word.data(), &vt, 2);
+        Variant read(LONG(1));
+        EXPECT_THROW(Reader(word + array).ReadVariant(read), Archive::BadSchema);
+        EXPECT_EQ(read.vt, VT_EMPTY);
+    }
+    Variant good;
+    Reader(Bytes({0x11, 0x20}) + array).ReadVariant(good);
+    EXPECT_EQ(good.vt, VT_ARRAY | VT_UI1);
+}
+
 TEST_P(ArchiveFormat, ZeroElementDimensionIsRefusedAfterItsBounds)
 {
     for (VARTYPE vt : {VARTYPE(VT_UI1), VARTYPE(VT_BSTR)}) {

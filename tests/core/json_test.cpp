@@ -159,3 +159,27 @@ TEST(Json, EveryStringWritesValidJsonAndRoundTrips)
 }
 
 } // namespace
+
+TEST(Json, UnpairedSurrogatesStayAsEscapes)
+{
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"high alone", QString(QChar(0xD83D)) + QLatin1Char('x')},
+        {"low alone", QString(QChar(0xDE00))},
+        {"high at the end", QStringLiteral("ab") + QChar(0xD800)},
+        {"reversed pair", QString(QChar(0xDC00)) + QChar(0xD800)},
+        {"pair kept whole", QString::fromUtf8("\xf0\x9f\x98\x80")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool ok = false;
+        const QByteArray json = JsonSerialize(QVariantMap{{"t", c.text}}, ok);
+        ASSERT_TRUE(ok);
+        EXPECT_TRUE(QString::fromUtf8(json).toUtf8() == json) << "the bytes are valid UTF-8";
+        EXPECT_EQ(Parse(QString::fromUtf8(json), &ok).toMap().value("t").toString(), c.text);
+        EXPECT_TRUE(ok);
+    }
+    EXPECT_TRUE(JsonSerialize(QVariantMap{{"t", QString(QChar(0xD800))}}).contains("\\ud800"));
+}

@@ -93,6 +93,28 @@ TEST_F(DesignFiles, InvalidAndMissingFiles)
     EXPECT_EQ(ThrownHr([&] { OpenTemplate(DesignSource::File(bare), false, false); }), STG_E_FILENOTFOUND);
     EXPECT_TRUE(ThrownMessage([&] { OpenTemplate(DesignSource::File(bare), false, false); }).contains(QStringLiteral("(834)")));
 
+    // A header cut inside its fields (past the magic and schema) is no design when quiet, as a
+    // header too short to hold them is, and invalid when strict; it never escapes as a read error.
+    const QString cut = SavedLayout(QStringLiteral("cut.plt"));
+    {
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(cut, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED, nullptr, 0,
+                                 root.ReleaseAndGetAddressOf()),
+                  S_OK);
+        ComPtr<IStream> header;
+        ASSERT_EQ(root->OpenStream(QStringLiteral("@Header"), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                   header.ReleaseAndGetAddressOf()),
+                  S_OK);
+        ULARGE_INTEGER size{};
+        size.QuadPart = 12;
+        ASSERT_EQ(header->SetSize(size), S_OK);
+        header = nullptr;
+        ASSERT_EQ(root->Commit(0), S_OK);
+    }
+    EXPECT_EQ(ReadDesignFileHeader(cut).kind, -1);
+    EXPECT_FALSE(OpenTemplate(DesignSource::File(cut), false, false));
+    EXPECT_EQ(ThrownHr([&] { OpenTemplate(DesignSource::File(cut), false, true); }), E_FILE_INVALID);
+
     EXPECT_EQ(ThrownHr([] { OpenDesignStorage(DesignSource(), false, true); }), E_UNEXPECTED);
     EXPECT_EQ(ThrownHr([] { OpenDesignStorage(DesignSource::Resource(QStringLiteral("DESIGN"), QStringLiteral("NONE")), false, true); }),
               STG_E_FILENOTFOUND);

@@ -9,6 +9,8 @@
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
 
+#include <zlib.h>
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -235,15 +237,39 @@ TEST_F(BulkImport, TheFirstBadFileIsNamedAndWhatCameBeforeItStays)
         const char* name;
         const char* bad;
         HRESULT error;
+        const char* reason; // what the message says beside the file's name
     } cases[] = {
-        {"an undecodable file", "broken.jpg", E_CANNOT_OPEN_IMAGE_FILE},
-        {"a missing file", "missing.jpg", E_CANNOT_FIND_IMAGE_FILE},
+        {"an undecodable file", "broken.jpg", E_CANNOT_OPEN_IMAGE_FILE, "picture"},
+        {"a missing file", "missing.jpg", E_CANNOT_FIND_IMAGE_FILE, "Cannot find the image file"},
+        {"a picture claiming 60000 x 60000 pixels", "huge.png", E_CANNOT_OPEN_IMAGE_FILE, "60000 x 60000 pixels"},
     };
     const QString broken = m_pictures + QStringLiteral("/broken.jpg");
     QFile file(broken);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("\xFF\xD8\xFF\xE0 not really a picture");
     file.close();
+    {
+        // A whole PNG of one pixel whose header claims 60000 x 60000.
+        QByteArray png;
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        QImage one(1, 1, QImage::Format_RGB32);
+        one.fill(Qt::white);
+        ASSERT_TRUE(one.save(&buffer, "PNG"));
+        const int ihdr = png.indexOf("IHDR");
+        ASSERT_GT(ihdr, 0);
+        for (int side = 0; side < 2; ++side) {
+            const quint32 v = 60000;
+            for (int b = 0; b < 4; ++b)
+                png[ihdr + 4 + 4 * side + b] = char((v >> (24 - 8 * b)) & 0xFF);
+        }
+        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(png.constData() + ihdr), 17));
+        for (int b = 0; b < 4; ++b)
+            png[ihdr + 17 + b] = char((crc >> (24 - 8 * b)) & 0xFF);
+        QFile huge(m_pictures + QStringLiteral("/huge.png"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        huge.write(png);
+    }
     int job = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,6 +286,7 @@ TEST_F(BulkImport, TheFirstBadFileIsNamedAndWhatCameBeforeItStays)
         } catch (const CMyException& e) {
             EXPECT_EQ(e.Error(), c.error);
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromLatin1(c.bad))) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromLatin1(c.reason))) << e.what();
         }
         EXPECT_EQ(FilesInOrder(doc), good.mid(0, 5)) << "the files before the bad one are in, none after it";
         ASSERT_TRUE(doc.SaveDocument());

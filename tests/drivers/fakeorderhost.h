@@ -55,6 +55,7 @@ public:
     std::vector<std::uint64_t> aborts;
     int transmitCalls = 0;
     int connections = 0;
+    QByteArray peerIPv4;                   // the IPv4 address the last connection came from
     std::atomic<int> closed{0};            // connections the host has closed
     std::vector<int> requestFragmentLengths;
 
@@ -124,12 +125,16 @@ private:
     void Serve()
     {
         while (!m_stop) {
-            const int s = ::accept(m_listen, nullptr, nullptr);
+            sockaddr_in peer{};
+            socklen_t peerLength = sizeof peer;
+            const int s = ::accept(m_listen, reinterpret_cast<sockaddr*>(&peer), &peerLength);
             if (s < 0)
                 return;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 ++connections;
+                if (peer.sin_family == AF_INET)
+                    peerIPv4 = QByteArray(reinterpret_cast<const char*>(&peer.sin_addr.s_addr), 4);
             }
             m_connection = s;
             if (m_stop)

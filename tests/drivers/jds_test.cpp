@@ -10,6 +10,8 @@
 #include "platform/com/bstr.h"
 #include "platform/registry/registry.h"
 
+#include <cmath>
+#include <functional>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -118,6 +120,34 @@ TEST_F(JdsFile, EmptyListTouchesNoFileAndAnUncreatableFileFails)
     job.records.push_back(Record("a.tif", 1, 1, 1, "j"));
     EXPECT_FALSE(job.WriteFile(Path("missing/dir/x.jds")));
     EXPECT_EQ(job.error, QStringLiteral("JDS Error: JDS file creation failure."));
+}
+
+TEST_F(JdsFile, AnOverflowingLengthIsRefusedBeforeTheFileIsWritten)
+{
+    const struct {
+        const char* name;
+        std::function<void(JdsJob&)> spoil;
+        const char* error;
+    } cases[] = {
+        {"infinite notch gap", [](JdsJob& j) { j.records[1].notchGapDistance = float(1e39); },
+         "JDS Error: The notch gap distance of record 2 is not a number that can be written."},
+        {"undefined notch gap", [](JdsJob& j) { j.records[0].notchGapDistance = std::nanf(""); },
+         "JDS Error: The notch gap distance of record 1 is not a number that can be written."},
+        {"infinite trail length", [](JdsJob& j) { j.trailLength = HUGE_VAL; },
+         "JDS Error: The trail length of the header is not a number that can be written."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JdsJob job;
+        job.headerOn = true;
+        job.records.push_back(Record("a.tif", 1, 1, 1, "j"));
+        job.records.push_back(Record("b.tif", 1, 1, 1, "j"));
+        c.spoil(job);
+        const QString path = Path("over.jds");
+        EXPECT_FALSE(job.WriteFile(path));
+        EXPECT_EQ(job.error, QString::fromLatin1(c.error));
+        EXPECT_FALSE(QFile::exists(path));
+    }
 }
 
 TEST_F(JdsFile, ReadingHeaderCommentsMarkerOnTheLastLineAndShiftedJobName)

@@ -311,6 +311,11 @@ TEST_F(TamselTest, SendsFilesInChunksThenTheOrder)
     EXPECT_EQ(order[QStringLiteral("constants")].toArray(), (QJsonArray{-1, 825, 825, 825}));
     EXPECT_EQ(order[QStringLiteral("request")].toString().toLongLong(), request);
     EXPECT_EQ(order[QStringLiteral("l52")].toInt(), 0x01000500);
+    // The workstation names itself by the address the host's connection came from, whatever its
+    // own host name resolves to (or whether it resolves at all).
+    ASSERT_FALSE(host.clientIds.empty());
+    EXPECT_EQ(host.clientIds.back().mid(46, 4).toHex(), host.peerIPv4.toHex());
+    EXPECT_EQ(host.peerIPv4.toHex(), QByteArray("7f000001"));
     for (const QJsonValue& f : decoded[QStringLiteral("fragments")].toArray())
         EXPECT_LE(f[QStringLiteral("length")].toInt(), 1024);
 }

@@ -14,7 +14,9 @@
 #include "tests/support/testenv.h"
 #include "views/controls/iconbutton.h"
 
+#include <sys/stat.h>
 #include <QApplication>
+#include <QDir>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -465,6 +467,25 @@ TEST(ImportRun, DatesWithNoOrderChosenStopBeforeAnythingIsWritten)
     EXPECT_TRUE(Subjects(run.job).isEmpty());
 }
 
+namespace {
+
+QString PipePath()
+{
+    const QString path = QDir(testenv::NewFolder(QStringLiteral("pipe"))).filePath(QStringLiteral("subjects.csv"));
+    QFile::remove(path);
+    EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    return path;
+}
+
+QString FolderPath()
+{
+    const QString path = QDir(testenv::NewFolder(QStringLiteral("folder"))).filePath(QStringLiteral("subjects.csv"));
+    EXPECT_TRUE(QDir().mkpath(path));
+    return path;
+}
+
+} // namespace
+
 TEST(ImportRun, RefusesAFileWithoutDelimitersAndOneItCannotOpen)
 {
     struct {
@@ -474,7 +495,12 @@ TEST(ImportRun, RefusesAFileWithoutDelimitersAndOneItCannotOpen)
     } cases[] = {
         {"no delimiter", WriteFile(QStringLiteral("plain.txt"), "a\nb\n"),
          "File does not appear to contain valid formatted data."},
-        {"missing", QStringLiteral("/nonexistent/file.csv"), "Unable to open file."},
+        {"missing", QStringLiteral("/nonexistent/file.csv"),
+         "Unable to open file.\n/nonexistent/file.csv: No such file or directory"},
+        // A pipe would hold the open until a writer came, a folder is no subject file: both are
+        // refused at once, by name.
+        {"pipe", PipePath(), "Unable to open file.\n%1 is not a file that can be opened: it is a pipe, a socket or a device."},
+        {"folder", FolderPath(), "Unable to open file.\n%1 is a folder, not a file."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -482,7 +508,10 @@ TEST(ImportRun, RefusesAFileWithoutDelimitersAndOneItCannotOpen)
         ImportSession run;
         DialogAnswer never([](ImportFileDialog& dialog) { dialog.reject(); });
         EXPECT_FALSE(run.import.importFile(c.path, nullptr));
-        EXPECT_EQ(log.Texts(), QStringList{QString::fromLatin1(c.message)});
+        QString message = QString::fromLatin1(c.message);
+        if (message.contains(QLatin1String("%1")))
+            message = message.arg(c.path);
+        EXPECT_EQ(log.Texts(), QStringList{message});
     }
 }
 

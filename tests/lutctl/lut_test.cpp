@@ -512,6 +512,14 @@ TEST(Lut, DamagedStreamsAreRefused)
     PutLE(badLength, 4, 112);
     QByteArray unknown = good;
     PutLE(unknown, 0, 1);
+    // A 124-byte stream must not ask for tables of 2^31 entries: deeper than 16 bits is refused
+    // before any table is made.
+    QByteArray deepest = good;
+    deepest[110] = 31;
+    QByteArray deep = good;
+    deep[110] = 17;
+    QByteArray sixteen = good;
+    sixteen[110] = 16;
     const struct {
         const char* name;
         QByteArray bytes;
@@ -519,7 +527,8 @@ TEST(Lut, DamagedStreamsAreRefused)
     } cases[] = {{"type byte 2", manualType, E_FAIL},   {"device type 3", badDevice, E_FAIL},
                  {"wrong length", badLength, E_FAIL},   {"unknown form", unknown, E_FAIL},
                  {"empty", QByteArray(), STG_E_READFAULT}, {"cut short", good.left(60), STG_E_READFAULT},
-                 {"three bytes", good.left(3), STG_E_READFAULT}};
+                 {"three bytes", good.left(3), STG_E_READFAULT}, {"bit depth 31", deepest, E_FAIL},
+                 {"bit depth 17", deep, E_FAIL},       {"bit depth 16", sixteen, S_OK}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(LoadInto(NewLut().Get(), c.bytes), c.result);

@@ -338,3 +338,27 @@ TEST(OrderArchive, RefusesUnknownLayoutWords)
     }
     EXPECT_EQ(Read(W(0x0D00) + D(-3)).GetCount(), 0);
 }
+
+TEST(OrdersList, OrdersThatCompareEqualKeepTheirOrderAtEveryRead)
+{
+    // Enough orders of one key that the sort is no longer a plain insertion sort.
+    COrdersList list;
+    for (int i = 0; i < 64; ++i) {
+        COrderRecord order = Order(i % 3 == 0 ? "B" : "A", 0);
+        order.Notes = QString::number(i);
+        list.Add(order);
+    }
+    const QByteArray first = Write(list);
+    COrdersList again = Read(first);
+    ASSERT_EQ(again.GetCount(), 64);
+    QStringList notes;
+    for (int i = 0; i < again.GetCount(); ++i)
+        notes << again.GetAt(i).OrderKey + QLatin1Char(':') + again.GetAt(i).Notes;
+    QStringList expected;
+    for (const char* key : {"A", "B"})
+        for (int i = 0; i < 64; ++i)
+            if ((i % 3 == 0) == (key[0] == 'B'))
+                expected << QString::fromLatin1(key) + QLatin1Char(':') + QString::number(i);
+    EXPECT_EQ(notes, expected);
+    EXPECT_EQ(Write(again), first) << "a read and a write change nothing";
+}
