@@ -1,6 +1,7 @@
 // The application object: start-up, the event loop with its idle heartbeat, shut-down, and the
 // error routing of the event loop.
 #include "app/corvelapp.h"
+#include "app/startercontent.h"
 
 #include "app/appevents.h"
 #include "app/databasejobs.h"
@@ -356,6 +357,8 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
     m_recentFiles->ReadList();
 
     Step("settings");
+    // The starter set installed beside the program joins a profile once, before it is loaded.
+    InstallStarterContent(StarterTemplatesFolder());
     LoadSubsystemSettings();
     PublishDocumentOptions();
     SetPagePreviewLimits(GetDialogBaseUnits().width);

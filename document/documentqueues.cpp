@@ -7,6 +7,7 @@
 #include "document/ordersfilter.h"
 #include "document/queuecommands.h"
 #include "document/queueevents.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
 
 #include <set>
@@ -29,7 +30,18 @@ void CTheDocument::BuildQueueFromOrders()
     OrdersFilter filter;
     if (!ChooseOrdersQueue(*this, filter))
         return;
+    const int before = GetAllQueuePages().size();
     LoadPackQueues(nullptr, filter, true);
+    if (GetAllQueuePages().size() > before)
+        return;
+    // A run that queues nothing says why, instead of leaving the user to guess.
+    const DesignLookup designs = GetSelectedPackSetDesigns();
+    AfxMessageBox(designs.layouts.empty()
+                      ? QStringLiteral("Nothing was queued: the template folders hold no pack layouts. Add a folder of "
+                                       "templates in Options, Paths, Template Files.")
+                      : QStringLiteral("Nothing was queued: no order of the job names a pack layout of the template "
+                                       "folders, or its pages are queued already."),
+                  MB_OK | MB_ICONINFORMATION);
 }
 
 void CTheDocument::OnQueueStatistics()
