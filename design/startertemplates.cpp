@@ -6,6 +6,8 @@
 #include "design/designengine.h"
 #include "design/designfile.h"
 #include "design/designtemplate.h"
+#include "zorimage/holderimage.h"
+#include "zorimage/records.h"
 #include "document/packages.h"
 
 #include <QDir>
@@ -118,7 +120,9 @@ CPackages StarterPriceList()
 
 QString StarterDesignPath(const QString& folder, const StarterDesign& design)
 {
-    return QDir(folder).filePath(design.name + QLatin1Char('.') + DesignFileExtension(design.kind));
+    // Kinds without an extension of their own (composite pages) are named by the file's name alone.
+    const QString extension = DesignFileExtension(design.kind);
+    return QDir(folder).filePath(extension.isEmpty() ? design.name : design.name + QLatin1Char('.') + extension);
 }
 
 bool WriteStarterTemplates(const QString& folder, QStringList* written, QString* error)

@@ -56,11 +56,13 @@ void PrintExtraPage(PrintRunContext& context, CPage& page, bool countOnly)
 }
 
 // Why the page cannot be printed; empty when it can.
-QString PageProblem(const PrintRunContext& context, CPage& page)
+QString PageProblem(const PrintRunContext& context, CPage& page, bool valid)
 {
-    const DesignSize size = page.GetPageSize();
-    if (size.width > 0 && size.height > 0)
-        return QString();
+    if (valid) {
+        const DesignSize size = page.GetPageSize();
+        if (size.width > 0 && size.height > 0)
+            return QString();
+    }
     const QString layout = context.entryRecord.Layout;
     return layout.isEmpty() ? QStringLiteral("it has no pack layout")
                             : QStringLiteral("its pack layout %1 is not in the template folders").arg(layout);
@@ -71,8 +73,9 @@ QString PageProblem(const PrintRunContext& context, CPage& page)
 bool ContinueAfterPage(const PrintRunContext& context, CPage& page, const QString& reason)
 {
     const QString object = context.document->GetObjectDisplayName(context.entryObject);
-    QString entry = page.GetDescription();
-    if (entry.isEmpty())
+    QString entry = page.GetDescription().trimmed();
+    // A page without its layout describes itself by separators alone.
+    if (QString(entry).remove(QLatin1Char(':')).trimmed().isEmpty())
         entry = context.entryRecord.Layout;
     const QString text = QStringLiteral("The page %1 of %2 (entry %3 of %4) cannot be printed: %5.\n\nGo on with the next page?")
                              .arg(entry.isEmpty() ? QStringLiteral("without a layout") : QLatin1Char('"') + entry + QLatin1Char('"'),
@@ -175,11 +178,11 @@ void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
         return;
     if (context.counts)
         page->AddInfoSource(context.counts);
-    if (!page->IsValid())
-        return;
-    page->ProcessAllItems();
+    const bool valid = page->IsValid();
+    if (valid)
+        page->ProcessAllItems();
     if (context.packPages) {
-        const QString problem = PageProblem(context, *page);
+        const QString problem = PageProblem(context, *page, valid);
         if (!problem.isEmpty()) {
             // Counted as nothing; the printing pass asks whether the run goes on without it.
             context.entrySkipped = true;
@@ -188,6 +191,8 @@ void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
             return;
         }
     }
+    if (!valid)
+        return;
     const int loops = context.jobPerCopy ? copies : 1;
     for (int loop = 0; loop < loops && !Stopped(context); ++loop) {
         if (context.jobPerCopy) {
