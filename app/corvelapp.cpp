@@ -418,6 +418,10 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
             AfxMessageBox(DatabaseOnlyEndsText(), MB_OK | MB_ICONSTOP);
             return false;
         }
+        // The starter set joins the job database once, so that its new jobs sell the starter
+        // packages; a database that cannot take it starts as it is.
+        if (connected)
+            RunCommand([] { InstallStarterContent(*sql::GetDatabaseServer(), StarterTemplatesFolder()); });
     }
 
     bool opened = false;

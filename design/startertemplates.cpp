@@ -9,11 +9,14 @@
 #include "zorimage/holderimage.h"
 #include "zorimage/records.h"
 #include "document/packages.h"
+#include "model/offer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <map>
 
 using namespace zorImage;
 
@@ -116,6 +119,42 @@ CPackages StarterPriceList()
     packages.AddLoosePrice(QStringLiteral("WAL"), price(1200));
     packages.SetCompositeGroupPrice(price(1200));
     return packages;
+}
+
+COfferRecord StarterOffer()
+{
+    COfferRecord offer(QStringLiteral("STARTER"), QStringLiteral("STARTER"), QStringLiteral("Starter offer"), QString());
+    // A portrait pack product of each starter pack layout, the layout's key as its code.
+    std::map<QString, COfferPackageProduct> products;
+    for (const StarterDesign& design : StarterDesigns()) {
+        if (design.kind != DesignKindPackLayout)
+            continue;
+        COfferPackageProduct product;
+        product.ProductKey = QStringLiteral("STARTER-") + design.key;
+        product.Code = design.key;
+        product.Description = design.description;
+        product.Type = 1;
+        product.TemplateKey = design.key;
+        products.emplace(design.key, product);
+    }
+    const auto package = [&](const char* code, std::initializer_list<std::pair<const char*, int>> contents) {
+        const CPackages prices = StarterPriceList();
+        COfferPackage entry;
+        entry.PackageKey = QStringLiteral("STARTER-") + QLatin1String(code);
+        entry.Code = QLatin1String(code);
+        entry.Name = prices.GetName(entry.Code);
+        for (const auto& part : contents) {
+            COfferPackageProduct product = products.at(QLatin1String(part.first));
+            product.Copies = std::int16_t(part.second);
+            entry.Products.append(product);
+        }
+        offer.AddPackage(entry);
+    };
+    // The contents the price list's names say.
+    package("A", {{"810", 1}, {"57", 2}, {"WAL", 1}});
+    package("B", {{"57", 2}, {"46", 4}});
+    package("C", {{"810", 1}});
+    return offer;
 }
 
 QString StarterDesignPath(const QString& folder, const StarterDesign& design)

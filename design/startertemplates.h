@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <vector>
 
+class COfferRecord;
 class CPackages;
 
 struct StarterDesign {
@@ -29,6 +30,9 @@ extern const char* const kStarterPriceListFile;
 const std::vector<StarterDesign>& StarterDesigns();
 // The price list: packages of the starter layouts with their prices, the layouts' loose prices.
 CPackages StarterPriceList();
+// The offer a database job sells the price list's packages by: each package made of portrait pack
+// products whose code and template key are the starter pack layouts' keys.
+COfferRecord StarterOffer();
 // The file a design of the set is written to in the folder.
 QString StarterDesignPath(const QString& folder, const StarterDesign& design);
 

@@ -1,6 +1,7 @@
 // Printing the entries of a print queue.
 #include "output/printto/queueentryprinting.h"
 
+#include "core/myexception.h"
 #include "design/designsize.h"
 #include "document/iteminfosource.h"
 #include "document/thedocument.h"
@@ -55,13 +56,27 @@ void PrintExtraPage(PrintRunContext& context, CPage& page, bool countOnly)
         context.failed = true;
 }
 
-// Why the page cannot be printed; empty when it can.
-QString PageProblem(const PrintRunContext& context, CPage& page, bool valid)
+// Why the page cannot be printed; empty when it can. A picture the page shows that cannot be read
+// is found before the page is drawn, so the user is asked once, about the page.
+QString PageProblem(PrintRunContext& context, CPage& page, bool valid)
 {
     if (valid) {
         const DesignSize size = page.GetPageSize();
-        if (size.width > 0 && size.height > 0)
+        if (size.width > 0 && size.height > 0) {
+            for (const QString& key : page.GetReferences()) {
+                const CObjectID image(key);
+                if (!context.document->ImageExists(image))
+                    continue;
+                auto checked = context.checkedPictures.find(key);
+                if (checked == context.checkedPictures.end())
+                    checked = context.checkedPictures.emplace(key, context.document->CheckImageFile(image)).first;
+                if (checked->second == E_CANNOT_FIND_IMAGE_FILE || checked->second == E_CANNOT_OPEN_IMAGE_FILE)
+                    return QStringLiteral("its picture %1 cannot be %2")
+                        .arg(context.document->GetImageFile(image),
+                             checked->second == E_CANNOT_FIND_IMAGE_FILE ? QStringLiteral("found") : QStringLiteral("read"));
+            }
             return QString();
+        }
     }
     const QString layout = context.entryRecord.Layout;
     return layout.isEmpty() ? QStringLiteral("it has no pack layout")
