@@ -1,6 +1,7 @@
 // The application object: start-up, the event loop with its idle heartbeat, shut-down, and the
 // error routing of the event loop.
 #include "app/corvelapp.h"
+#include "app/startercontent.h"
 
 #include "app/appevents.h"
 #include "app/databasejobs.h"
@@ -358,6 +359,8 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
     m_recentFiles->ReadList();
 
     Step("settings");
+    // The starter set installed beside the program joins a profile once, before it is loaded.
+    InstallStarterContent(StarterTemplatesFolder());
     LoadSubsystemSettings();
     PublishDocumentOptions();
     SetPagePreviewLimits(GetDialogBaseUnits().width);
@@ -417,6 +420,10 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
             AfxMessageBox(DatabaseOnlyEndsText(), MB_OK | MB_ICONSTOP);
             return false;
         }
+        // The starter set joins the job database once, so that its new jobs sell the starter
+        // packages; a database that cannot take it starts as it is.
+        if (connected)
+            RunCommand([] { InstallStarterContent(*sql::GetDatabaseServer(), StarterTemplatesFolder()); });
     }
 
     bool opened = false;

@@ -8,6 +8,7 @@
 #include "document/queuecommands.h"
 #include "document/packpagerecord.h"
 #include "document/queueevents.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "platform/ui/userinterface.h"
 
@@ -75,7 +76,18 @@ void CTheDocument::BuildQueueFromOrders()
     OrdersFilter filter;
     if (!ChooseOrdersQueue(*this, filter))
         return;
+    const int before = GetAllQueuePages().size();
     LoadPackQueues(nullptr, filter, true);
+    if (GetAllQueuePages().size() > before)
+        return;
+    // A run that queues nothing says why, instead of leaving the user to guess.
+    const DesignLookup designs = GetSelectedPackSetDesigns();
+    AfxMessageBox(designs.layouts.empty()
+                      ? QStringLiteral("Nothing was queued: the template folders hold no pack layouts. Add a folder of "
+                                       "templates in Options, Paths, Template Files.")
+                      : QStringLiteral("Nothing was queued: no order of the job names a pack layout of the template "
+                                       "folders, or its pages are queued already."),
+                  MB_OK | MB_ICONINFORMATION);
 }
 
 void CTheDocument::OnQueueStatistics()

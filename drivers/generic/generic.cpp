@@ -4,7 +4,9 @@
 #include "platform/system/clock.h"
 #include "platform/system/paths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <locale>
 #include <sstream>
 
@@ -93,7 +95,20 @@ HRESULT Generic::EndJob(VARIANT_BOOL success)
     if (success == VARIANT_FALSE)
         for (const QString& path : m_named)
             QFile::remove(ToLocalPath(path));
+    RemoveEmptyFolders();
     return S_OK;
+}
+
+void Generic::RemoveEmptyFolders()
+{
+    // The host makes the folders a page's name asks for before it writes the page: a page that was
+    // never written, or a failed job's removed files, leave no empty folders below the base.
+    const QString base = QDir::cleanPath(ToLocalPath(m_settings.path));
+    for (const QString& path : m_named) {
+        QString folder = QFileInfo(ToLocalPath(path)).absolutePath();
+        while (folder.startsWith(base + QLatin1Char('/')) && QDir(folder).isEmpty() && QDir().rmdir(folder))
+            folder = QFileInfo(folder).absolutePath();
+    }
 }
 
 HRESULT Generic::Set(IRastrelInfoSource* source)

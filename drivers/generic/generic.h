@@ -45,6 +45,8 @@ private:
     QString LevelText(int kind, float width, float height, int level) const;
     QString TemplatePart();
     QString TemplateByParts();
+    // Removes the folders of the named files that hold nothing, up to the base folder.
+    void RemoveEmptyFolders();
     // The template split at its own slashes ("\\" or "/"), empty parts kept.
     static QStringList TemplateParts(const QString& format);
 

@@ -159,6 +159,14 @@ bool CPrintTo::RecordError(HRESULT code, const QString& text, bool shown)
     return false;
 }
 
+void CPrintTo::ClearError()
+{
+    m_errorRecorded = false;
+    m_errorShown = false;
+    m_errorCode = S_OK;
+    m_errorText.clear();
+}
+
 QString CPrintTo::ErrorMessage() const
 {
     if (!m_errorText.isEmpty())

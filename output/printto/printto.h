@@ -66,6 +66,8 @@ public:
     bool RecordFirstError(HRESULT code, bool shown);
     bool RecordLastError();
     bool RecordError(HRESULT code, const QString& text, bool shown);
+    // Forgets the recorded error: the run went on past the page that failed.
+    void ClearError();
     // The message ShowError shows for the recorded error.
     QString ErrorMessage() const;
 

@@ -1,6 +1,7 @@
 // Printing the entries of a print queue.
 #include "output/printto/queueentryprinting.h"
 
+#include "core/myexception.h"
 #include "design/designsize.h"
 #include "document/iteminfosource.h"
 #include "document/thedocument.h"
@@ -12,6 +13,7 @@
 #include "output/printing/printprogress.h"
 #include "output/printto/printcounts.h"
 #include "output/printto/printto.h"
+#include "platform/ui/messagebox.h"
 
 namespace {
 
@@ -52,6 +54,51 @@ void PrintExtraPage(PrintRunContext& context, CPage& page, bool countOnly)
     }
     if (!context.failed && !context.target->Print(page, Counter(context), countOnly, 1, -1))
         context.failed = true;
+}
+
+// Why the page cannot be printed; empty when it can. A picture the page shows that cannot be read
+// is found before the page is drawn, so the user is asked once, about the page.
+QString PageProblem(PrintRunContext& context, CPage& page, bool valid)
+{
+    if (valid) {
+        const DesignSize size = page.GetPageSize();
+        if (size.width > 0 && size.height > 0) {
+            for (const QString& key : page.GetReferences()) {
+                const CObjectID image(key);
+                if (!context.document->ImageExists(image))
+                    continue;
+                auto checked = context.checkedPictures.find(key);
+                if (checked == context.checkedPictures.end())
+                    checked = context.checkedPictures.emplace(key, context.document->CheckImageFile(image)).first;
+                if (checked->second == E_CANNOT_FIND_IMAGE_FILE || checked->second == E_CANNOT_OPEN_IMAGE_FILE)
+                    return QStringLiteral("its picture %1 cannot be %2")
+                        .arg(context.document->GetImageFile(image),
+                             checked->second == E_CANNOT_FIND_IMAGE_FILE ? QStringLiteral("found") : QStringLiteral("read"));
+            }
+            return QString();
+        }
+    }
+    const QString layout = context.entryRecord.Layout;
+    return layout.isEmpty() ? QStringLiteral("it has no pack layout")
+                            : QStringLiteral("its pack layout %1 is not in the template folders").arg(layout);
+}
+
+// Reports a page that cannot be printed with its entry, its object and the reason; true when the
+// user goes on with the next page. Every target reports alike.
+bool ContinueAfterPage(const PrintRunContext& context, CPage& page, const QString& reason)
+{
+    const QString object = context.document->GetObjectDisplayName(context.entryObject);
+    QString entry = page.GetDescription().trimmed();
+    // A page without its layout describes itself by separators alone.
+    if (QString(entry).remove(QLatin1Char(':')).trimmed().isEmpty())
+        entry = context.entryRecord.Layout;
+    const QString text = QStringLiteral("The page %1 of %2 (entry %3 of %4) cannot be printed: %5.\n\nGo on with the next page?")
+                             .arg(entry.isEmpty() ? QStringLiteral("without a layout") : QLatin1Char('"') + entry + QLatin1Char('"'),
+                                  object.isEmpty() ? context.entryObject.key.Text() : object)
+                             .arg(context.entries.indexOf(context.entryKey) + 1)
+                             .arg(context.entries.size())
+                             .arg(reason);
+    return AfxMessageBox(text, MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 } // namespace
@@ -109,6 +156,7 @@ void PrintQueueEntries(PrintRunContext& context, bool countOnly)
         context.entryObject = context.entryRecord.PageObject;
         context.orderKey = context.entryRecord.OrderKey;
         context.itemStripKey = context.entryRecord.OrderItemKey;
+        context.entrySkipped = false;
         if (GetPrintSettings().ToFileRerender) {
             for (int copy = 0; copy < context.entryRecord.Copies && !Stopped(context); ++copy)
                 PrintQueueEntry(context, 1, countOnly);
@@ -119,7 +167,7 @@ void PrintQueueEntries(PrintRunContext& context, bool countOnly)
             continue;
         // Printed only when it printed whole (a failure or a cancel leaves it and every later one);
         // marked once its job is committed.
-        if (!context.failed && !PrintCancelFlag)
+        if (!context.failed && !PrintCancelFlag && !context.entrySkipped)
             context.printedPending.push_back(context.entryKey);
         PumpPrintMessages();
         if (context.counts) {
@@ -145,9 +193,21 @@ void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
         return;
     if (context.counts)
         page->AddInfoSource(context.counts);
-    if (!page->IsValid())
+    const bool valid = page->IsValid();
+    if (valid)
+        page->ProcessAllItems();
+    if (context.packPages) {
+        const QString problem = PageProblem(context, *page, valid);
+        if (!problem.isEmpty()) {
+            // Counted as nothing; the printing pass asks whether the run goes on without it.
+            context.entrySkipped = true;
+            if (!countOnly && !ContinueAfterPage(context, *page, problem))
+                context.failed = true;
+            return;
+        }
+    }
+    if (!valid)
         return;
-    page->ProcessAllItems();
     const int loops = context.jobPerCopy ? copies : 1;
     for (int loop = 0; loop < loops && !Stopped(context); ++loop) {
         if (context.jobPerCopy) {
@@ -220,8 +280,16 @@ void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
                 PumpPrintMessages();
             }
             const int pageCopies = page->GetCopies() * (context.jobPerCopy ? 1 : copies);
-            if (!context.failed && !context.target->Print(*page, Counter(context), countOnly, pageCopies, index))
-                context.failed = true;
+            if (!context.failed && !context.target->Print(*page, Counter(context), countOnly, pageCopies, index)) {
+                // The target's reason, with the page's entry and object; the run goes on when the user says so.
+                if (!countOnly && !PrintCancelFlag && context.target->HasError()
+                    && ContinueAfterPage(context, *page, context.target->ErrorMessage())) {
+                    context.target->ClearError();
+                    context.entrySkipped = true;
+                } else {
+                    context.failed = true;
+                }
+            }
         }
         if (context.jobPerCopy && !countOnly)
             context.jobUsed = true;

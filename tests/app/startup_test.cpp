@@ -6,6 +6,10 @@
 #include "tests/support/testenv.h"
 
 #include "app/appevents.h"
+#include "app/startercontent.h"
+#include "core/pathssettings.h"
+#include "design/startertemplates.h"
+#include "document/packages.h"
 #include "app/commandids.h"
 #include "app/menuresources.h"
 #include "app/corvelapp.h"
@@ -37,6 +41,7 @@
 #include <QButtonGroup>
 #include <algorithm>
 #include <iterator>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
@@ -482,6 +487,36 @@ TEST(DamagedJobPartsTextTest, ALongListIsCutAfterTwentyLines)
     EXPECT_TRUE(text.contains(QStringLiteral("\nImage 20\n... and 3 more\n\n"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Image 21")));
     EXPECT_EQ(DamagedJobPartsText(QStringLiteral("Big.qwf"), parts.mid(0, 20), false).count(QLatin1Char('\n')), 23);
+}
+
+// The starter set beside the program joins a fresh profile at its first start; a folder the user
+// then removes from the template folders stays removed at the next start.
+TEST_F(StartupTest, TheStarterSetJoinsTheProfileOnceAndARemovalHoldsAcrossARestart)
+{
+    StoreJobTypes(1);
+    const QString starter = StarterTemplatesFolder();
+    struct Cleanup {
+        QString folder;
+        ~Cleanup() { QDir(folder).removeRecursively(); }
+    } cleanup{starter};
+    ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
+    QString error;
+    ASSERT_TRUE(WriteStarterTemplates(starter, nullptr, &error)) << error.toStdString();
+    CPackages().WriteProfile();
+    CPackages::LoadDefaults() = CPackages();
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    EXPECT_TRUE(GetPathsList(PathsList::Designs).contains(starter));
+    EXPECT_EQ(CPackages::LoadDefaults(), StarterPriceList()) << "the price list is the default packages";
+    theApp.ExitInstance();
+
+    LoadPathList(PathsList::Designs);
+    QStringList designs = GetPathsList(PathsList::Designs);
+    designs.removeAll(starter);
+    SetPathsList(PathsList::Designs, designs);
+    SavePathList(PathsList::Designs);
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    LoadPathList(PathsList::Designs);
+    EXPECT_FALSE(GetPathsList(PathsList::Designs).contains(starter)) << "the second start adds nothing";
 }
 
 TEST_F(StartupTest, NoJobWithFileOnNewOrWorkspaces)

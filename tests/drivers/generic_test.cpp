@@ -1,9 +1,11 @@
 // The generic driver's page file names: folders, template, names, repeats and copies, and the
-// files deleted after a failed job.
+// files deleted after a failed job, and the empty folders left by pages never written.
 #include "drivers/generic/generic.h"
 #include "tests/drivers/fakeinfosource.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -172,6 +174,48 @@ TEST_F(GenericDriver, AFailedJobDeletesEveryFileItNamed)
     for (const QString& file : written)
         EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
     EXPECT_EQ(driver->EndJob(VARIANT_FALSE), S_OK) << "a repeated failed end is harmless";
+}
+
+// The host makes a page's folders before it writes the page: a page never written, and the files
+// a failed job removes, leave no empty folders below the base; the base and folders with files stay.
+TEST_F(GenericDriver, EndingAJobRemovesTheEmptyFoldersItsPagesAskedFor)
+{
+    QTemporaryDir base;
+    GenericSettings s;
+    s.folder1 = 4;
+    s.path = base.path();
+    driver->SetSettings(s);
+    const auto local = [](const QString& path) { return QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')); };
+    const auto makeFolders = [&] {
+        for (const QString& path : driver->NamedFiles())
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(local(path)).absolutePath())) << path.toStdString();
+    };
+    Start();
+    const QString kept = local(Page(QStringLiteral("kept"), 8, 10, 1));
+    const QString never = local(Page(QStringLiteral("never written"), 4, 6, 1));
+    ASSERT_NO_FATAL_FAILURE(makeFolders());
+    {
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_NE(QFileInfo(kept).absolutePath(), QFileInfo(never).absolutePath());
+    EXPECT_EQ(driver->EndJob(VARIANT_TRUE), S_OK);
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(never).absolutePath())) << "the unwritten page's folder goes";
+    EXPECT_FALSE(QFileInfo::exists(base.path() + QStringLiteral("/4_6"))) << "and its parent, emptied by it";
+
+    // A failed job takes its files and then their folders; the base stays.
+    Start(QStringLiteral("Jones"));
+    const QString failed = local(Page(QStringLiteral("failed"), 5, 7, 1));
+    ASSERT_NO_FATAL_FAILURE(makeFolders());
+    {
+        QFile file(failed);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(driver->EndJob(VARIANT_FALSE), S_OK);
+    EXPECT_FALSE(QFile::exists(failed));
+    EXPECT_FALSE(QFileInfo::exists(base.path() + QStringLiteral("/5_7")));
+    EXPECT_TRUE(QFileInfo(base.path()).isDir());
 }
 
 } // namespace

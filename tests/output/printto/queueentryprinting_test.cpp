@@ -9,6 +9,7 @@
 #include "output/printto/printtopdf.h"
 #include "output/printto/queueentryprinting.h"
 #include "platform/gdi/gdi.h"
+#include "platform/ui/messagebox.h"
 #include "tests/support/iccprofiles.h"
 #include "tests/support/testenv.h"
 
@@ -90,6 +91,8 @@ protected:
     // failing (-1: none) fails to render.
     bool Run(int failing, bool jobPerCopy = false, bool closeFails = false)
     {
+        // A page that fails asks whether the run goes on: these runs stop there.
+        ScopedMessageBoxResponder stop([](const QString&, const QString&, UINT) { return IDNO; });
         ClosingPdf target{DocumentPtr(&m_doc), closeFails};
         PrintRunContext context;
         context.jobPerCopy = jobPerCopy;

@@ -1,0 +1,30 @@
+// startertemplates FOLDER: writes the program's starter set (pack layouts, designs and the price
+// list) into the folder with the program's own writers; files already there are kept.
+#include "design/startertemplates.h"
+#include "zorimage/engine.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: startertemplates FOLDER\n");
+        return 2;
+    }
+    // Designs are drawn nowhere: no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    zorImage::RegisterEngineClasses();
+    QStringList written;
+    QString error;
+    if (!WriteStarterTemplates(QString::fromLocal8Bit(argv[1]), &written, &error)) {
+        std::fprintf(stderr, "startertemplates: %s\n", qPrintable(error));
+        return 1;
+    }
+    for (const QString& path : written)
+        std::printf("wrote %s\n", qPrintable(path));
+    return 0;
+}

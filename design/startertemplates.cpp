@@ -1,0 +1,222 @@
+// The starter set: its designs and price list, written with the design and price list writers.
+#include "design/startertemplates.h"
+
+#include "core/archivememory.h"
+#include "core/caughtexception.h"
+#include "design/designengine.h"
+#include "design/designfile.h"
+#include "design/designtemplate.h"
+#include "zorimage/holderimage.h"
+#include "zorimage/records.h"
+#include "document/packages.h"
+#include "model/offer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <map>
+
+using namespace zorImage;
+
+const char* const kStarterPriceListFile = "Starter price list.pkl";
+
+namespace {
+
+constexpr double kMargin = 0.25;
+
+DesignSize InchesSize(double width, double height) { return DesignSize{Inches, width, height, 0}; }
+
+void AddElement(IImage* composition, IImage* element, const TZorFrame& frame)
+{
+    VARIANT key;
+    VariantInit(&key);
+    const TZorPlacement placement{};
+    ComPtr<ICompositeImage> composite;
+    THROW_IF_FAILED(composition->QueryInterface(IID_ICompositeImage, reinterpret_cast<void**>(composite.ReleaseAndGetAddressOf())));
+    THROW_IF_FAILED(composite->Add(key, 0, &frame, &placement, element));
+}
+
+// Picture holes in a grid inside the page's margin.
+void AddHoles(IImage* composition, const StarterDesign& design)
+{
+    const double cellWidth = (design.size.width - 2 * kMargin) / design.columns;
+    const double cellHeight = (design.size.height - 2 * kMargin) / design.rows;
+    const double gap = design.columns * design.rows > 1 ? 0.1 : 0;
+    for (int row = 0; row < design.rows; ++row) {
+        for (int column = 0; column < design.columns; ++column) {
+            ComPtr<IImage> hole = designengine::Create<IImage>(CLSID_HolderImage, "startertemplates", __LINE__);
+            const TZorFrame frame{Inches, kMargin + cellWidth * (column + 0.5), kMargin + cellHeight * (row + 0.5),
+                                  cellWidth - gap, cellHeight - gap, 0};
+            AddElement(composition, hole.Get(), frame);
+        }
+    }
+}
+
+void AddText(IImage* composition, const StarterDesign& design)
+{
+    ComPtr<IStyledText> styled = designengine::Create<IStyledText>(CLSID_TextImage, "startertemplates", __LINE__);
+    THROW_IF_FAILED(styled->InsertText(reinterpret_cast<const OLECHAR*>(design.text.utf16()), LONG(design.text.size())));
+    ComPtr<IImage> element;
+    THROW_IF_FAILED(styled->QueryInterface(IID_IImage, reinterpret_cast<void**>(element.ReleaseAndGetAddressOf())));
+    const double height = std::min(design.size.height - 2 * kMargin, 0.75);
+    const TZorFrame frame{Inches, design.size.width / 2, kMargin + height / 2, design.size.width - 2 * kMargin, height, 0};
+    AddElement(composition, element.Get(), frame);
+}
+
+void WriteDesign(const QString& path, const StarterDesign& design)
+{
+    std::shared_ptr<CDesignTemplate> t = NewTemplate(design.kind, false);
+    if (!t)
+        THROW_MYEXCEPTION(E_UNEXPECTED);
+    t->Description = design.description;
+    t->Key = design.key;
+    t->SetSize(design.size);
+    ComPtr<IImage> composition = t->GetDefaultImage(true);
+    const TZorFrameSize frame = design.size.ToFrameSize();
+    THROW_IF_FAILED(composition->put_Frame(&frame));
+    if (!design.text.isEmpty())
+        AddText(composition.Get(), design);
+    if (design.columns > 0 && design.rows > 0)
+        AddHoles(composition.Get(), design);
+    if (!t->SaveAsSource(DesignSource::File(path)))
+        throw CMyException(E_FAIL, QStringLiteral("%1 cannot be written.").arg(path));
+}
+
+} // namespace
+
+const std::vector<StarterDesign>& StarterDesigns()
+{
+    static const std::vector<StarterDesign> designs = {
+        {QStringLiteral("8x10"), DesignKindPackLayout, QStringLiteral("8x10 portrait"), QStringLiteral("810"), InchesSize(8, 10), 1, 1, {}},
+        {QStringLiteral("5x7"), DesignKindPackLayout, QStringLiteral("5x7 portrait"), QStringLiteral("57"), InchesSize(5, 7), 1, 1, {}},
+        {QStringLiteral("4x6"), DesignKindPackLayout, QStringLiteral("4x6 portrait"), QStringLiteral("46"), InchesSize(4, 6), 1, 1, {}},
+        {QStringLiteral("Wallets"), DesignKindPackLayout, QStringLiteral("Wallets, 9 on an 8x10 sheet"), QStringLiteral("WAL"),
+         InchesSize(8, 10), 3, 3, {}},
+        {QStringLiteral("Class composite"), DesignKindCompositePage, QStringLiteral("Class composite 10x8"), QStringLiteral("CC"),
+         InchesSize(10, 8), 0, 0, QStringLiteral("@folder:name")},
+        {QStringLiteral("Order header"), DesignKindOrderHeader, QStringLiteral("Order header"), QString(), InchesSize(8, 10), 0, 0,
+         QStringLiteral("Order @key for @customer:name")},
+        {QStringLiteral("Item strip"), DesignKindOrderItemStrip, QStringLiteral("Item strip"), QString(), InchesSize(4, 1), 0, 0,
+         QStringLiteral("@packagecode x@copies")},
+    };
+    return designs;
+}
+
+CPackages StarterPriceList()
+{
+    CPackages packages;
+    packages.SetDescription(QStringLiteral("Starter price list"));
+    // Prices are kept in ten-thousandths of the currency unit.
+    const auto price = [](int cents) { return COleCurrency(LONGLONG(cents) * 100); };
+    packages.AddPackage(QStringLiteral("A"), QStringLiteral("1 8x10, 2 5x7, 9 wallets"), price(3900));
+    packages.AddPackage(QStringLiteral("B"), QStringLiteral("2 5x7, 4 4x6"), price(2900));
+    packages.AddPackage(QStringLiteral("C"), QStringLiteral("1 8x10"), price(1900));
+    packages.AddLoosePrice(QStringLiteral("810"), price(1500));
+    packages.AddLoosePrice(QStringLiteral("57"), price(900));
+    packages.AddLoosePrice(QStringLiteral("46"), price(600));
+    packages.AddLoosePrice(QStringLiteral("WAL"), price(1200));
+    packages.SetCompositeGroupPrice(price(1200));
+    return packages;
+}
+
+COfferRecord StarterOffer()
+{
+    COfferRecord offer(QStringLiteral("STARTER"), QStringLiteral("STARTER"), QStringLiteral("Starter offer"), QString());
+    // A portrait pack product of each starter pack layout, the layout's key as its code.
+    std::map<QString, COfferPackageProduct> products;
+    for (const StarterDesign& design : StarterDesigns()) {
+        if (design.kind != DesignKindPackLayout)
+            continue;
+        COfferPackageProduct product;
+        product.ProductKey = QStringLiteral("STARTER-") + design.key;
+        product.Code = design.key;
+        product.Description = design.description;
+        product.Type = 1;
+        product.TemplateKey = design.key;
+        products.emplace(design.key, product);
+    }
+    const auto package = [&](const char* code, std::initializer_list<std::pair<const char*, int>> contents) {
+        const CPackages prices = StarterPriceList();
+        COfferPackage entry;
+        entry.PackageKey = QStringLiteral("STARTER-") + QLatin1String(code);
+        entry.Code = QLatin1String(code);
+        entry.Name = prices.GetName(entry.Code);
+        for (const auto& part : contents) {
+            COfferPackageProduct product = products.at(QLatin1String(part.first));
+            product.Copies = std::int16_t(part.second);
+            entry.Products.append(product);
+        }
+        offer.AddPackage(entry);
+    };
+    // The contents the price list's names say.
+    package("A", {{"810", 1}, {"57", 2}, {"WAL", 1}});
+    package("B", {{"57", 2}, {"46", 4}});
+    package("C", {{"810", 1}});
+    return offer;
+}
+
+QString StarterDesignPath(const QString& folder, const StarterDesign& design)
+{
+    // Kinds without an extension of their own (composite pages) are named by the file's name alone.
+    const QString extension = DesignFileExtension(design.kind);
+    return QDir(folder).filePath(extension.isEmpty() ? design.name : design.name + QLatin1Char('.') + extension);
+}
+
+bool WriteStarterTemplates(const QString& folder, QStringList* written, QString* error)
+{
+    const auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return fail(QStringLiteral("The folder %1 cannot be made.").arg(folder));
+    try {
+        for (const StarterDesign& design : StarterDesigns()) {
+            const QString path = StarterDesignPath(folder, design);
+            if (QFileInfo::exists(path))
+                continue;
+            WriteDesign(path, design);
+            if (written)
+                *written << path;
+        }
+        const QString list = QDir(folder).filePath(QString::fromLatin1(kStarterPriceListFile));
+        if (!QFileInfo::exists(list)) {
+            ArchiveMemory archive(4000);
+            WriteArchivePackages(archive, StarterPriceList());
+            QSaveFile file(list);
+            if (!file.open(QIODevice::WriteOnly)
+                || file.write(reinterpret_cast<const char*>(archive.Buffer()), qint64(archive.Length())) != qint64(archive.Length())
+                || !file.commit())
+                return fail(QStringLiteral("%1 cannot be written: %2").arg(list, file.errorString()));
+            if (written)
+                *written << list;
+        }
+    } catch (...) {
+        QString message;
+        CaughtException().GetMessage(message);
+        return fail(message);
+    }
+    return true;
+}
+
+bool ReadStarterPriceList(const QString& folder, CPackages* packages)
+{
+    QFile file(QDir(folder).filePath(QString::fromLatin1(kStarterPriceListFile)));
+    if (!packages || !file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return false;
+    try {
+        CPackages read;
+        ArchiveMemory archive(bytes.data(), std::uint32_t(bytes.size()));
+        ReadArchivePackages(archive, read);
+        *packages = read;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

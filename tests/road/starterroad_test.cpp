@@ -1,0 +1,621 @@
+// The road of a new user, on a job file and on a database job: a fresh profile (and job database)
+// takes the starter set, a new job gets its subjects from a CSV file through the subject import,
+// its pictures from disk through the disk import, which matches them by their names, and its
+// orders; Build from order makes the queue with the starter layouts, and the queue prints to every
+// target with every page there.
+#include "app/startercontent.h"
+#include "core/filenameparts.h"
+#include "core/pathssettings.h"
+#include "core/qx/lazysettings.h"
+#include "design/designs.h"
+#include "design/startertemplates.h"
+#include "document/createdocument.h"
+#include "document/ordersfilter.h"
+#include "document/packages.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/queuecommands.h"
+#include "document/sql/databasejobselect.h"
+#include "document/thedocument.h"
+#include "drivers/contract/driverclasses.h"
+#include "entities/entity.h"
+#include "exchange/importfile.h"
+#include "exchange/importfiledialog.h"
+#include "exchange/importfileform.h"
+#include "model/offer.h"
+#include "output/printing/print.h"
+#include "output/printing/printprogress.h"
+#include "output/printing/rastrelplugininfo.h"
+#include "output/printto/createprinttarget.h"
+#include "output/printto/pagecache.h"
+#include "output/printto/printcounts.h"
+#include "output/printto/printto.h"
+#include "output/printto/queueentryprinting.h"
+#include "platform/registry/profile.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/userinterface.h"
+#include "sql/connection.h"
+#include "tests/output/printing/testspooler.h"
+#include "tests/sql/mysqltestenv.h"
+#include "tests/support/testenv.h"
+#include "tests/views/import/importfixtures.h"
+#include "views/controls/iconbutton.h"
+#include "views/import/imagesfromdisksettings.h"
+#include "views/import/imagesimportsettings.h"
+#include "views/programinterface.h"
+#include "views/sqljobselectdlg.h"
+#include "zorimage/engine.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+enum class Target { Pdf, Bitmaps, Plugin, Printer };
+enum class Backend { JobFile, Database };
+
+struct RoadCase {
+    Backend backend;
+    Target target;
+};
+
+QString TargetName(Target target)
+{
+    switch (target) {
+    case Target::Pdf: return QStringLiteral("Pdf");
+    case Target::Bitmaps: return QStringLiteral("BitmapFiles");
+    case Target::Plugin: return QStringLiteral("GenericPlugin");
+    default: return QStringLiteral("CupsPrinter");
+    }
+}
+
+QString CaseName(const RoadCase& c)
+{
+    return (c.backend == Backend::JobFile ? QStringLiteral("JobFile_") : QStringLiteral("Database_")) + TargetName(c.target);
+}
+
+QString RunProgram(const QString& program, const QStringList& arguments, int* code = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(120000);
+    if (code)
+        *code = process.exitCode();
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QStringList FilesBelow(const QString& folder, const QString& pattern)
+{
+    QStringList files;
+    QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+QStringList EmptyFoldersBelow(const QString& folder)
+{
+    QStringList empty;
+    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString dir = it.next();
+        if (QDir(dir).isEmpty())
+            empty << dir;
+    }
+    return empty;
+}
+
+// Answers the first modal dialog of type D that comes up: edit, then accept.
+template <typename D>
+class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<bool(D&)> answer) : m_answer(std::move(answer))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+            if (!dialog || m_done)
+                return;
+            // An answer that is not ready yet (rows still being fetched) is tried again.
+            m_done = m_answer(*dialog);
+        });
+        m_timer.start();
+    }
+    bool Done() const { return m_done; }
+
+private:
+    std::function<bool(D&)> m_answer;
+    QTimer m_timer;
+    bool m_done = false;
+};
+
+class StarterRoad : public sqltest::SchemaTest, public ::testing::WithParamInterface<RoadCase> {
+protected:
+    static constexpr int kSubjects = 4;
+    // What each subject orders: on a job file the layouts themselves, on a database job the
+    // starter packages A and B, whose products are the same layouts.
+    static QStringList OrderCodes(Backend backend)
+    {
+        return backend == Backend::JobFile ? QStringList{"/P810", "/P57", "/P46", "/PWAL"} : QStringList{"A//B"};
+    }
+
+    bool Database() const { return GetParam().backend == Backend::Database; }
+
+    void SetUp() override
+    {
+        if (Database()) {
+            SchemaTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            ASSERT_TRUE(ConnectShared());
+        }
+        ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
+        InstallDesignLibrary();
+        CDesigns::StartWatching();
+        GetPrintSettings() = CPrint();
+        FreePageCache();
+        PrintCancelFlag = false;
+        GetImagesImportSettings() = ImagesImportSettings();
+        GetImagesFromDiskSettings() = CImagesFromDiskSettings();
+        FreshProfile();
+        // The spooler keeps the jobs of earlier runs: the job's name is its print jobs' title.
+        m_jobName = spooler::UniqueTitle(QStringLiteral("Road"));
+        m_root = testenv::NewFolder(QStringLiteral("road-") + CaseName(GetParam()));
+        m_templates = m_root + QStringLiteral("/Templates");
+        GetJobFileOptions().FilesPath = m_root + QLatin1Char('/');
+        // Queue > Build from order, its dialog answered with the default queue.
+        SetOrdersQueueChooser([](CTheDocument&, OrdersFilter& filter) {
+            filter = OrdersFilter();
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        if (m_doc && m_doc->IsOpen())
+            m_doc->CloseDocument();
+        m_doc.reset();
+        CDesigns::StopWatching();
+        ResetPathSettings();
+        GetImagesImportSettings() = ImagesImportSettings();
+        if (Database())
+            SchemaTest::TearDown();
+    }
+
+    // A profile as a first start finds it: no template folders, no default packages, no starter set.
+    static void FreshProfile()
+    {
+        WriteProfileString(QStringLiteral("Settings"), QStringLiteral("StarterTemplates"), QString());
+        SetPathsList(PathsList::Designs, QStringList());
+        SavePathList(PathsList::Designs);
+        CPackages().WriteProfile();
+        CPackages::LoadDefaults() = CPackages();
+        // The import's remembered mappings of this program.
+        QSettings().clear();
+    }
+
+    // The starter set as scripts/run installs it, taken into the fresh profile at the start and,
+    // on a database, into the job database when the start connects to it.
+    void InstallStarterSet()
+    {
+        QStringList written;
+        QString error;
+        ASSERT_TRUE(WriteStarterTemplates(m_templates, &written, &error)) << error.toStdString();
+        EXPECT_EQ(written.size(), int(StarterDesigns().size()) + 1);
+        ASSERT_TRUE(InstallStarterContent(m_templates));
+        EXPECT_FALSE(InstallStarterContent(m_templates)) << "once per profile";
+        LoadPathSettings();
+        EXPECT_TRUE(GetPathsList(PathsList::Designs).contains(m_templates));
+        CPackages defaults;
+        ASSERT_TRUE(defaults.ReadProfile());
+        EXPECT_EQ(defaults, StarterPriceList()) << "the price list read back is the one written";
+        if (Database()) {
+            ASSERT_TRUE(InstallStarterContent(*sql::GetDatabaseServer(), m_templates));
+            EXPECT_FALSE(InstallStarterContent(*sql::GetDatabaseServer(), m_templates)) << "once per database";
+        }
+    }
+
+    // File > New job file, or File > New database job with the new job dialog as it comes up.
+    void NewJob()
+    {
+        m_doc = std::make_unique<CTheDocument>(Database() ? int(BackEndDatabase) : 2);
+        if (!Database()) {
+            ASSERT_TRUE(m_doc->NewDocument(m_root + QLatin1Char('/') + m_jobName + QStringLiteral(".qwf"), 0, JobAttributes(), true));
+        } else {
+            ProgramUserInterface program;
+            ScopedUserInterface installed(&program);
+            ModalAnswer<CSqlJobSelectDlg> answer([&](CSqlJobSelectDlg& dialog) {
+                if (dialog.IsFetching())
+                    return false;
+                dialog.accept();
+                return true;
+            });
+            QString path = m_jobName;
+            JobAttributes properties;
+            ASSERT_TRUE(SelectDatabaseJob(nullptr, QStringLiteral("New job"), DatabaseJobKind::New, path, &properties));
+            ASSERT_TRUE(answer.Done());
+            EXPECT_TRUE(properties.contains(QStringLiteral("Offer"))) << "the dialog chooses the starter offer";
+            ASSERT_TRUE(m_doc->NewDocument(path, 0, properties, true));
+            COfferRecord offer;
+            m_doc->GetOffer(offer);
+            ASSERT_TRUE(offer.IsPresent());
+            EXPECT_EQ(offer.Code, StarterOffer().Code);
+            ASSERT_EQ(offer.Packages().size(), StarterOffer().Packages().size());
+            for (const COfferPackage& package : offer.Packages())
+                EXPECT_EQ(m_doc->GetPackagePrice(package.PackageKey, 1), StarterPriceList().GetPrice(package.Code))
+                    << package.Code.toStdString();
+        }
+        CDesigns* designs = m_doc->GetDesigns();
+        ASSERT_NE(designs, nullptr);
+        for (const StarterDesign& design : StarterDesigns()) {
+            const bool filed = design.kind == DesignKindPackLayout          ? designs->GetPackLayoutSet().Contains(design.name)
+                               : design.kind == DesignKindCompositePage    ? designs->GetCompositePageSet().Contains(design.name)
+                               : design.kind == DesignKindOrderHeader      ? designs->GetOrderHeaderSet().Contains(design.name)
+                                                                           : designs->GetOrderItemStripSet().Contains(design.name);
+            EXPECT_TRUE(filed) << design.name.toStdString();
+        }
+    }
+
+    // Subjects > Import text file: a CSV of pupils, its columns mapped in the import dialog.
+    void ImportSubjects()
+    {
+        QString csv = QStringLiteral("ID,First,Last\n");
+        for (int n = 1; n <= kSubjects; ++n)
+            csv += QStringLiteral("%1,Pupil,No%2\n").arg(100 + n).arg(n);
+        const QString path = m_root + QStringLiteral("/pupils.csv");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(csv.toUtf8());
+        }
+        DatabaseManager manager{DocumentPtr(m_doc.get())};
+        LazySettings settings;
+        ImportFile import(&settings, &manager);
+        ModalAnswer<ImportFileDialog> answer([](ImportFileDialog& dialog) {
+            const ImportFileForm& f = dialog.form();
+            // Each column a new subject field named by its title; the ID column identifies the subject.
+            for (int column = 0; column < 3; ++column) {
+                f.subjectDataButton->click();
+                f.subjectAddFieldButton->click();
+                // A mapping remembered from an earlier file of this layout may have it ticked.
+                if (column == 0 && !f.subjectUniqueButton->isChecked())
+                    f.subjectUniqueButton->click();
+                f.nextButton->click();
+            }
+            dialog.form().buttonBox->button(QDialogButtonBox::Ok)->click();
+            return true;
+        });
+        ASSERT_TRUE(import.importFile(path, nullptr));
+        ASSERT_TRUE(answer.Done());
+        ASSERT_EQ(int(m_doc->GetSubjects().size()), kSubjects);
+    }
+
+    // Images > Import from disk: a folder of pictures named after their pupils' IDs, matched by name.
+    void ImportPictures()
+    {
+        m_pictures = m_root + QStringLiteral("/card");
+        ASSERT_TRUE(QDir().mkpath(m_pictures));
+        for (int n = 1; n <= kSubjects; ++n) {
+            QImage picture(400, 500, QImage::Format_RGB32);
+            picture.fill(QColor::fromHsv(n * 60, 180, 200));
+            ASSERT_TRUE(picture.save(m_pictures + QStringLiteral("/Pupil %1(%2).jpg").arg(n).arg(100 + n), "JPG"));
+        }
+        GetImagesImportSettings().matchNaming = true;
+        CImagesFromDiskDlg dialog{DocumentPtr(m_doc.get()), nullptr};
+        dialog.show();
+        dialog.AddFolderFiles(m_pictures);
+        dialog.OnStart();
+        ASSERT_TRUE(importtest::RunToEnd(dialog));
+        EXPECT_EQ(dialog.ResultText(), QStringLiteral("Finished, %1 imported").arg(kSubjects));
+        const CObjectIDList images = m_doc->GetImages(ImageTypeIndividual);
+        ASSERT_EQ(int(images.size()), kSubjects);
+        for (const CObjectID& image : images)
+            EXPECT_EQ(m_doc->GetImageMatchObject(image).type, OT_SUBJECT) << "every picture finds its pupil";
+    }
+
+    // Orders entered for every subject; a database job builds its orders from them on leaving the
+    // orders page.
+    void EnterOrders()
+    {
+        for (const CObjectID& subject : m_doc->GetSubjects())
+            for (const QString& code : OrderCodes(GetParam().backend))
+                ASSERT_FALSE(m_doc->EnterPreOrder(CTypedObjectID(OT_SUBJECT, subject), code, CObjectID(), CObjectID()).IsEmpty())
+                    << code.toStdString();
+        m_doc->ProcessPreOrders(false);
+    }
+
+    // Build from order before any order is entered queues nothing and says why.
+    void BuildWithoutOrders()
+    {
+        QStringList told;
+        {
+            ScopedMessageBoxResponder answers([&told](const QString&, const QString& text, UINT) {
+                told << text;
+                return IDOK;
+            });
+            m_doc->OnQueueBuildFromOrder();
+        }
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("Nothing was queued: no order of the job names a pack layout")))
+            << told[0].toStdString();
+        EXPECT_TRUE(m_doc->GetQueuePages(m_doc->GetSelectedPackQueue()).isEmpty());
+    }
+
+    // Queue > Build from order.
+    void BuildQueue()
+    {
+        int told = 0;
+        {
+            ScopedMessageBoxResponder answers([&told](const QString&, const QString& text, UINT) {
+                ADD_FAILURE() << text.toStdString();
+                ++told;
+                return IDOK;
+            });
+            m_doc->OnQueueBuildFromOrder();
+        }
+        ASSERT_EQ(told, 0);
+        m_entries = m_doc->GetQueuePages(m_doc->GetSelectedPackQueue());
+        // A page per ordered layout of each subject.
+        const int perSubject = Database() ? 5 : 4;
+        ASSERT_EQ(m_entries.size(), kSubjects * perSubject);
+        m_pages = 0;
+        for (const CObjectID& entry : m_entries)
+            m_pages += PagesOf(entry);
+    }
+
+    // The pages an entry gives: its copies on paper and in a PDF, one file on the file targets.
+    int PagesOf(const CObjectID& entry) const
+    {
+        CPackPageRecord record;
+        m_doc->GetPackPage(entry, record);
+        const Target target = GetParam().target;
+        return target == Target::Bitmaps || target == Target::Plugin ? 1 : record.Copies;
+    }
+
+    // The run as File > Print makes it: counted, then printed, batch by batch.
+    bool PrintQueue()
+    {
+        std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr(m_doc.get()));
+        PrintRunContext context;
+        context.document = DocumentPtr(m_doc.get());
+        context.target = target.get();
+        context.entries = m_entries;
+        context.batchStart = 0;
+        context.batchSize = m_entries.size();
+        context.counts = std::make_shared<CPrintItemCountsInfoSouce>();
+        if (!target->Prepare(nullptr, m_entries.size()) || !target->NewJob(context.counts.get()))
+            return false;
+        PrintQueueEntries(context, true);
+        PrintQueueEntries(context, false);
+        const bool finished = target->Finish(!context.failed);
+        if (finished && !context.failed)
+            CommitPrintedEntries(context);
+        m_error = target->ErrorMessage();
+        return finished && !context.failed;
+    }
+
+    void UseTarget(Target target, const spooler::TestQueue* queue)
+    {
+        CPrint& print = GetPrintSettings();
+        print.FilenameUse = FilenameSequential;
+        print.FilenameNextNo = 1;
+        switch (target) {
+        case Target::Pdf:
+            print.ToScript = PrintToPdf;
+            print.FilenamePathPDF = m_root + QStringLiteral("/pdf");
+            print.PDF_DPI = 30;
+            break;
+        case Target::Bitmaps:
+            print.ToScript = PrintToBitmaps;
+            print.FilenamePathBitmap = m_root + QStringLiteral("/bitmaps");
+            print.BitmapFormat = BitmapTiff;
+            print.FilenameExt = QStringLiteral("tif");
+            print.BitmapDPI = 30;
+            break;
+        case Target::Plugin: {
+            int code = -1;
+            RunProgram(QStringLiteral(REGSVR_PATH), {QStringLiteral(SERVERS_DIR "/generic.so")}, &code);
+            ASSERT_EQ(code, 0);
+            const QString key = ProfileRootKey() + QStringLiteral("\\Print\\Rastrel\\") + GuidToString(CLSID_RastrelGeneric);
+            RegistryKey bag(HKEY_CURRENT_USER, key, RegistryKey::Mode::Create);
+            bag.writeString(QStringLiteral("Path"), m_root + QStringLiteral("/plugin"));
+            bag.writeDword(QStringLiteral("DPI"), 30);
+            bag.writeDword(QStringLiteral("Image Format"), 1);
+            print.ToScript = PrintToPlugin;
+            print.SetPluginInfo(RastrelPluginInfo(CLSID_RastrelGeneric));
+            break;
+        }
+        case Target::Printer: {
+            print.ToScript = PrintToPrinter;
+            print.SetPrinter(PrinterSelection(queue->printer));
+            break;
+        }
+        }
+    }
+
+    // The pages the target wrote (the spooler's for the printer), each file read back.
+    int PagesWritten(Target target, const spooler::TestQueue& queue, const QString& title, int expectedJobs = 1)
+    {
+        switch (target) {
+        case Target::Pdf: {
+            const QStringList files = FilesBelow(m_root + QStringLiteral("/pdf"), QStringLiteral("*.pdf"));
+            EXPECT_EQ(files.size(), 1);
+            return files.isEmpty() ? 0 : int(spooler::PdfPageSizes(files.last()).size());
+        }
+        case Target::Bitmaps:
+        case Target::Plugin: {
+            const QString folder = m_root + (target == Target::Bitmaps ? QStringLiteral("/bitmaps") : QStringLiteral("/plugin"));
+            const QStringList files = FilesBelow(folder, QStringLiteral("*.tif"));
+            for (const QString& file : files) {
+                int code = -1;
+                const QString info = RunProgram(QStringLiteral("tiffinfo"), {file}, &code);
+                EXPECT_EQ(code, 0) << file.toStdString();
+                EXPECT_TRUE(info.contains(QStringLiteral("Image Width"))) << file.toStdString();
+            }
+            EXPECT_TRUE(EmptyFoldersBelow(folder).isEmpty()) << EmptyFoldersBelow(folder).join(' ').toStdString();
+            return files.size();
+        }
+        case Target::Printer: {
+            const QStringList jobs = spooler::WaitForJobs(queue, title, expectedJobs);
+            EXPECT_EQ(jobs.size(), expectedJobs);
+            return jobs.isEmpty() ? 0 : int(spooler::PdfPageSizes(jobs.last()).size());
+        }
+        }
+        return 0;
+    }
+
+    // The road up to the queue built from the orders.
+    void WalkToTheQueue()
+    {
+        ASSERT_NO_FATAL_FAILURE(InstallStarterSet());
+        ASSERT_NO_FATAL_FAILURE(NewJob());
+        ASSERT_NO_FATAL_FAILURE(ImportSubjects());
+        ASSERT_NO_FATAL_FAILURE(ImportPictures());
+        ASSERT_NO_FATAL_FAILURE(BuildWithoutOrders());
+        ASSERT_NO_FATAL_FAILURE(EnterOrders());
+        ASSERT_NO_FATAL_FAILURE(BuildQueue());
+    }
+
+    bool FindQueue(spooler::TestQueue* queue)
+    {
+        if (GetParam().target != Target::Printer)
+            return true;
+        *queue = spooler::FindTestQueue();
+        return queue->Valid();
+    }
+
+    QString m_root, m_templates, m_pictures, m_error, m_jobName;
+    std::unique_ptr<CTheDocument> m_doc;
+    CObjectIDList m_entries;
+    int m_pages = 0;
+};
+
+#define ROAD_NEEDS_SPOOLER(queue)                                                                                      \
+    if (!FindQueue(&queue)) {                                                                                          \
+        if (spooler::UnderCi())                                                                                        \
+            FAIL() << queue.reason.toStdString();                                                                      \
+        GTEST_SKIP() << queue.reason.toStdString();                                                                    \
+    }
+
+TEST_P(StarterRoad, ANewUsersQueueFromOrdersPrintsEveryPage)
+{
+    const Target target = GetParam().target;
+    spooler::TestQueue queue;
+    ROAD_NEEDS_SPOOLER(queue);
+    ASSERT_NO_FATAL_FAILURE(WalkToTheQueue());
+
+    const QString title = m_doc->GetTitle();
+    ASSERT_NO_FATAL_FAILURE(UseTarget(target, &queue));
+    int asked = 0;
+    ScopedMessageBoxResponder answers([&asked](const QString&, const QString& text, UINT) {
+        ADD_FAILURE() << text.toStdString();
+        ++asked;
+        return IDNO;
+    });
+    ASSERT_TRUE(PrintQueue()) << m_error.toStdString();
+    EXPECT_EQ(asked, 0) << "no page of the starter layouts is refused";
+    for (const CObjectID& entry : m_entries)
+        EXPECT_TRUE(m_doc->IsPackPagePrinted(entry));
+    EXPECT_EQ(PagesWritten(target, queue, title), m_pages);
+}
+
+// A page that cannot be printed (its layout gone from the template folders, its picture gone from
+// the disk) is reported with its entry, object and reason on every target; going on prints the
+// rest, stopping prints nothing after it.
+TEST_P(StarterRoad, AnUnprintablePageIsReportedAndTheRunGoesOnOrStops)
+{
+    const Target target = GetParam().target;
+    spooler::TestQueue queue;
+    ROAD_NEEDS_SPOOLER(queue);
+    ASSERT_NO_FATAL_FAILURE(WalkToTheQueue());
+    const QString title = m_doc->GetTitle();
+
+    // The second entry loses its layout; the last subject's picture leaves the disk.
+    CPackPageRecord record;
+    m_doc->GetPackPage(m_entries[1], record);
+    const CTypedObjectID layoutObject(OT_SUBJECT, record.PageObject.key);
+    record.Layout = QStringLiteral("Gone");
+    m_doc->SetPackPageLayout(m_entries[1], record);
+    CPackPageRecord last;
+    m_doc->GetPackPage(m_entries.last(), last);
+    const CTypedObjectID pictureObject(OT_SUBJECT, last.PageObject.key);
+    const CObjectID picture = m_doc->GetImageForObject(pictureObject, QString());
+    ASSERT_FALSE(picture.IsEmpty());
+    const QString picturePath = QDir(m_pictures).filePath(GetFileNamePart(m_doc->GetImagePath(picture, 0, 1)));
+    ASSERT_TRUE(QFile::remove(picturePath)) << picturePath.toStdString();
+    int pictureEntries = 0;
+    int refusedPages = PagesOf(m_entries[1]);
+    for (const CObjectID& entry : m_entries) {
+        CPackPageRecord r;
+        m_doc->GetPackPage(entry, r);
+        if (r.PageObject.key == last.PageObject.key) {
+            ++pictureEntries;
+            refusedPages += PagesOf(entry);
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(UseTarget(target, &queue));
+
+    const auto entryText = [&](int index) { return QStringLiteral("entry %1 of %2").arg(index + 1).arg(m_entries.size()); };
+    const auto named = [&](const QString& text, const CTypedObjectID& object) {
+        const QString name = m_doc->GetObjectDisplayName(object);
+        return text.contains(name.isEmpty() ? object.key.Text() : name);
+    };
+    int jobs = 0;
+    for (const int answer : {IDYES, IDNO}) {
+        SCOPED_TRACE(answer == IDYES ? "go on" : "stop");
+        for (const CObjectID& entry : m_entries)
+            m_doc->SetPackPagePrinted(entry, false);
+        QStringList texts;
+        ScopedMessageBoxResponder answers([&](const QString&, const QString& text, UINT flags) {
+            texts << text;
+            EXPECT_EQ(flags & MB_TYPEMASK, MB_YESNO);
+            return answer;
+        });
+        const bool printed = PrintQueue();
+        // Going on meets the layout and then every page of the pictureless subject; stopping, the layout.
+        ASSERT_EQ(texts.size(), answer == IDYES ? 1 + pictureEntries : 1) << texts.join('|').toStdString();
+        EXPECT_TRUE(named(texts[0], layoutObject)) << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].contains(entryText(1))) << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].contains(QStringLiteral("its pack layout Gone is not in the template folders")))
+            << texts[0].toStdString();
+        EXPECT_FALSE(m_doc->IsPackPagePrinted(m_entries[1]));
+        EXPECT_EQ(printed, answer == IDYES);
+        if (answer == IDYES) {
+            const QString& missing = texts.last();
+            EXPECT_TRUE(named(missing, pictureObject)) << missing.toStdString();
+            EXPECT_TRUE(missing.contains(entryText(m_entries.size() - 1))) << missing.toStdString();
+            EXPECT_TRUE(missing.contains(QStringLiteral("its picture %1 cannot be found").arg(m_doc->GetImageFile(picture))))
+                << missing.toStdString();
+            EXPECT_FALSE(m_doc->IsPackPagePrinted(m_entries.last()));
+            EXPECT_TRUE(m_doc->IsPackPagePrinted(m_entries[2]));
+            ++jobs;
+            EXPECT_EQ(PagesWritten(target, queue, title, jobs), m_pages - refusedPages)
+                << "every page but the refused ones";
+        }
+    }
+}
+
+std::vector<RoadCase> RoadCases()
+{
+    std::vector<RoadCase> cases;
+    for (Backend backend : {Backend::JobFile, Backend::Database})
+        for (Target target : {Target::Pdf, Target::Bitmaps, Target::Plugin, Target::Printer})
+            cases.push_back({backend, target});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, StarterRoad, ::testing::ValuesIn(RoadCases()),
+                         [](const ::testing::TestParamInfo<RoadCase>& param) { return CaseName(param.param).toStdString(); });
+
+} // namespace
