@@ -124,6 +124,17 @@ void CTheDocument::FireQueueKeysEvent(const QString& text, bool shift, int count
     FireEvent(event);
 }
 
+DesignLookup CTheDocument::GetDesignLookup()
+{
+    DesignLookup lookup;
+    CDesigns* designs = GetDesigns();
+    for (const auto& entry : DesignNamesInFolderChain(designs, 0, QString()))
+        lookup.layouts.emplace(entry.first, entry.second);
+    for (const auto& entry : DesignNamesInFolderChain(designs, 1, QString()))
+        lookup.plates.emplace(entry.first, entry.second);
+    return lookup;
+}
+
 DesignLookup CTheDocument::GetSelectedPackSetDesigns()
 {
     DesignLookup lookup;

@@ -12,8 +12,9 @@
 struct LookupSubjectRow {
     std::int32_t kind = 0;
     CObjectID subject;
-    QString text1;
-    QString text2;
+    // The subject's job and home folder as the database gives them; empty in a job file.
+    QString jobId;
+    QString folderId;
     QString key;
     QString idValue;
     QString lastName;

@@ -249,6 +249,9 @@ public:
     // Pack layout and plate names resolved for the selected pack set: its entries' lookup names,
     // or without a set the pack layouts of the template folder; the plates of the template folder.
     DesignLookup GetSelectedPackSetDesigns();
+    // Pack layout and plate names resolved among the designs of the library's root folder, each
+    // under its key, or its name when it has none.
+    DesignLookup GetDesignLookup();
 
     // Orders and pre-orders: codes entered in the form the job keeps (keyed for a database job or
     // while "JobSentToSQL" is set, components otherwise); an empty key when the code is refused.

@@ -309,16 +309,13 @@ CObjectID CTheDocumentSQL::FindFamilyByIdentifier(const QString& identifier) con
     CObjectID field = GetFamilyIdentityField();
     if (field.IsEmpty())
         field = FindIdField(EnsureDetailsSetup().familyFields);
-    const CObjectIDList families = GetFamilies();
-    // Any family's identifier column wins over an earlier family's identifier field.
-    for (const CObjectID& family : families) {
-        if (GetFamilyRecord(family).FamilyIdentifier.compare(identifier, Qt::CaseInsensitive) == 0)
+    // The first family in job order that carries the text, in its identifier column or else in
+    // its identifier field.
+    for (const CObjectID& family : GetFamilies()) {
+        const auto& record = GetFamilyRecord(family);
+        if (record.FamilyIdentifier.compare(identifier, Qt::CaseInsensitive) == 0)
             return family;
-    }
-    if (field.IsEmpty())
-        return CObjectID();
-    for (const CObjectID& family : families) {
-        if (VariantToText(GetFamilyRecord(family).details.GetValue(field)).compare(identifier, Qt::CaseInsensitive) == 0)
+        if (!field.IsEmpty() && VariantToText(record.details.GetValue(field)).compare(identifier, Qt::CaseInsensitive) == 0)
             return family;
     }
     return CObjectID();

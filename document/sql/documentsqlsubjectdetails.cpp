@@ -8,7 +8,6 @@
 #include "document/sql/detailssplit.h"
 #include "document/sql/detailswriter_p.h"
 #include "document/sql/documentsqlcaches_p.h"
-#include "sql/likepattern.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 #include "sql/statements.h"
@@ -222,11 +221,13 @@ void CTheDocumentSQL::QuerySubjects(const LookupSubjectQuery& query, CObjectIDLi
                      " FROM Subjects AS s LEFT JOIN SubjectDetails AS d USING (SubjectID) LEFT JOIN Folders AS f USING "
                      "(FolderID) WHERE " +
                      filter + " AND " + condition + " ORDER BY " + order + ")");
+        // A prefix match; "%" and "_" typed into the text keep their LIKE meaning. The text is
+        // bound, never part of the statement.
         for (const QString& value : values)
-            patterns.append(sql::LikePrefix(value));
+            patterns.append(value + QLatin1Char('%'));
     };
     const bool twoWords = words.size() == 2 && hasLast && hasFirst;
-    const QByteArray like = " LIKE ? ESCAPE '\\\\'";
+    const QByteArray like = " LIKE ?";
     part(1, "s.SubjectKey" + like, "s.SubjectKey", {text});
     if (twoWords) {
         part(5, lastColumn + like + " AND " + firstColumn + like, lastColumn + "," + firstColumn, {words[0], words[1]});
@@ -254,6 +255,8 @@ void CTheDocumentSQL::QuerySubjects(const LookupSubjectQuery& query, CObjectIDLi
         LookupSubjectRow row;
         row.kind = values[0].ToInt();
         row.subject = IdText(values[1]);
+        row.jobId = values[2].ToQString();
+        row.folderId = values[3].ToQString();
         row.key = values[4].ToQString();
         row.idValue = values[5].ToQString();
         row.lastName = values[6].ToQString();

@@ -2,6 +2,7 @@
 #include "drivers/bristan/bristan.h"
 
 #include "platform/system/clock.h"
+#include "platform/system/codepage.h"
 #include "platform/system/fileops.h"
 #include "platform/system/paths.h"
 
@@ -65,8 +66,13 @@ HRESULT Bristan::OnStartJob(const QString& document)
     m_seeded = false;
     // The order name names the script, the bitmap folder and every page file and is a value of
     // the script: prefix and document alike are made fit for a file name, with no "~" in it.
-    QString job = SanitizeJobName(m_settings.orderPrefix + document, true);
+    // Accented letters stay; a character the script's code page lacks would name a file the
+    // script cannot, so it becomes "_" too.
+    QString job = SanitizeJobName(m_settings.orderPrefix + document, false);
     job.replace(QLatin1Char('~'), QLatin1Char('_'));
+    for (QChar& c : job)
+        if (c.unicode() == 0 || (c != QLatin1Char('?') && QStringToAnsi(QString(c)) == "?"))
+            c = QLatin1Char('_');
     m_orderName = job + QStringLiteral("_%1").arg(MulDiv(m_random.Next(), 10000, 32768), 4, 10, QLatin1Char('0'));
     m_scriptPath = EnsureTrailingBackslash(m_settings.pathBatch) + m_orderName + QStringLiteral(".TXT");
     if (Unsafe(m_settings.pathImages))

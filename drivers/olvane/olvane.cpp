@@ -11,8 +11,10 @@
 
 QString Olvane::XmlValue(const QString& text)
 {
-    // Line ends as character references too, so that every element stays on its line.
-    return text.toHtmlEscaped().replace(QLatin1Char('\r'), QLatin1String("&#13;")).replace(QLatin1Char('\n'), QLatin1String("&#10;"));
+    // The server reads the file line by line as tagged text: a value keeps its "<", ">" and "&",
+    // only its line ends become character references, so that every element stays on its line.
+    QString out = text;
+    return out.replace(QLatin1Char('\r'), QLatin1String("&#13;")).replace(QLatin1Char('\n'), QLatin1String("&#10;"));
 }
 
 const QStringList& Olvane::Materials()

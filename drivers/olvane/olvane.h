@@ -18,7 +18,7 @@ public:
     void SeedRandom(unsigned seed) { m_random.Seed(seed); m_seeded = true; }
     void SetComputerName(const QString& name) { m_computer = name; m_computerSet = true; }
     const QString& OrderPath() const { return m_orderPath; }
-    // "<", ">", "&" and quotes as entities, line ends as character references.
+    // The value as written: unchanged but for its line ends, which become character references.
     static QString XmlValue(const QString& text);
     static const QStringList& Materials();
     static const QStringList& Manufacturers();

@@ -44,11 +44,14 @@ QByteArray WithoutLineEnds(QByteArray text)
 
 QByteArray Decimal(double value) { return QByteArray::number(value, 'f', 2); }
 
-// A text field as written: its separators and line ends would end the field or the record.
-QByteArray FieldText(QByteArray text)
+// A text field as written: its ";" and line ends would end the record, and in a field before the
+// last its "," would end the field. The last field (the backprint) is read up to the ";", commas
+// included, so it keeps them.
+QByteArray FieldText(QByteArray text, bool last = false)
 {
     for (char c : {',', ';', '\r', '\n'})
-        text.replace(c, '_');
+        if (c != ',' || !last)
+            text.replace(c, '_');
     return text;
 }
 
@@ -56,12 +59,15 @@ QByteArray FieldText(QByteArray text)
 
 bool JdsJob::InsertAt(std::int32_t index)
 {
-    if (index < 0 || std::size_t(index) > records.size()) {
+    if (index < 0) {
         error = QStringLiteral("JDS Error: Insert index %1 is outside the list of %2 records.")
                     .arg(index)
                     .arg(records.size());
         return false;
     }
+    // Past the end the list grows by new records up to the index.
+    if (std::size_t(index) > records.size())
+        records.resize(std::size_t(index));
     records.insert(records.begin() + index, working);
     working.sliceCurrentIndex = -1;
     working.sliceEndIndex = -1;
@@ -153,7 +159,7 @@ QByteArray JdsJob::RecordLine(const JdsImageRecord& r)
                 QByteArray::number(std::uint32_t(r.sliceEndIndex)) + kSliceMark;
     line += FieldText(r.fileName) + ',' + QByteArray::number(r.resolution) + ',' + QByteArray::number(r.copies) + ',' +
             Decimal(double(r.notchGapDistance)) + ',' + QByteArray::number(r.endOfOrderNotch) + ',' +
-            QByteArray::number(r.cut) + ',' + FieldText(r.jobName) + ',' + FieldText(r.backprint);
+            QByteArray::number(r.cut) + ',' + FieldText(r.jobName) + ',' + FieldText(r.backprint, true);
     return line;
 }
 

@@ -31,8 +31,8 @@ public:
     std::int32_t sortOrder = 0;
     QString error;
 
-    // Places a copy of the working record at index (at most the list's size) and clears the
-    // working record's slice pair; false with the error text for an index outside 0..size.
+    // Places a copy of the working record at index, the list first grown by new records up to it,
+    // and clears the working record's slice pair; false with the error text for a negative index.
     bool InsertAt(std::int32_t index);
     bool RemoveAt(std::int32_t index);
     const JdsImageRecord* At(std::int32_t index) const;
@@ -53,8 +53,8 @@ public:
     // Takes the field key out of path: its value, the path shortened by it.
     static QByteArray TakeNamedField(QByteArray* path, const QByteArray& key, const QByteArray& separator);
 
-    // The record line as written, without its ";" and line end; ",", ";" and line ends in its
-    // texts become "_".
+    // The record line as written, without its ";" and line end; ";" and line ends in its texts
+    // become "_", and so does "," in every text but the last (the backprint).
     static QByteArray RecordLine(const JdsImageRecord& record);
     // The leading number of a field, as a C reader takes it: nothing readable gives 0.
     static std::int32_t LeadingInt(const QByteArray& text);

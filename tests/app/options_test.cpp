@@ -2,6 +2,7 @@
 #include "tests/app/appfixture.h"
 
 #include "document/facedetector.h"
+#include "output/pages/pageoptions.h"
 #include "platform/registry/registry.h"
 
 #include <QFile>
@@ -162,6 +163,31 @@ TEST_F(OptionsTest, SavedForms)
     EXPECT_EQ(COptions::s_SQLDbName, QStringLiteral("quorbis"));
     EXPECT_FALSE(COptions::s_FileOnNew);
     EXPECT_EQ(COptions::GetImagePreviewSize(-1), 64);
+}
+
+// The hole placement option is saved at exit and loaded at start, and each time it reaches the
+// pages, which reset the hole placement of the images they give to template holes by it.
+TEST_F(OptionsTest, TheHolePlacementOptionOutlivesARestartAndReachesThePages)
+{
+    COptions& o = COptions::Get();
+    o.Load();
+    EXPECT_FALSE(COptions::s_CorrectTemplateHolePlacement);
+    EXPECT_FALSE(GetPageOptions().correctTemplateHolePlacement);
+    COptions::s_CorrectTemplateHolePlacement = true;
+    o.Save();
+    EXPECT_EQ(GetProfileInt(S, QStringLiteral("CorrectTemplateHolePlacement"), 0), 1u);
+    EXPECT_TRUE(GetPageOptions().correctTemplateHolePlacement);
+    // A new start: built-in values, then what the profile holds.
+    COptions::RestoreBuiltInValues();
+    GetPageOptions() = PageOptions();
+    o.Load();
+    EXPECT_TRUE(COptions::s_CorrectTemplateHolePlacement);
+    EXPECT_TRUE(GetPageOptions().correctTemplateHolePlacement);
+    COptions::s_CorrectTemplateHolePlacement = false;
+    o.Save();
+    COptions::RestoreBuiltInValues();
+    o.Load();
+    EXPECT_FALSE(GetPageOptions().correctTemplateHolePlacement);
 }
 
 // Loading the options hands the stored face angle limits to the document's face rules.

@@ -5,6 +5,7 @@
 #include "design/designs.h"
 #include "design/designtemplate.h"
 #include "document/designlibrary.h"
+#include "document/designlookup.h"
 #include "document/qwf/jobfileproperties.h"
 #include "document/thedocument.h"
 #include "document/workspaces.h"
@@ -60,6 +61,13 @@ protected:
         std::shared_ptr<CDesignTemplate> t = NewTemplate(kind, false);
         ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
     }
+    void SaveKeyed(const QString& path, int kind, const QString& key)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        std::shared_ptr<CDesignTemplate> t = NewTemplate(kind, false);
+        t->Key = key;
+        ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+    }
     QString m_root;
     QString m_options;
 };
@@ -100,6 +108,43 @@ TEST_F(JobDesignLibraryTest, JobFileSeesTheTemplateFoldersAndItsOwnTemplates)
     ASSERT_NE(source.GetDesigns(), nullptr);
     EXPECT_EQ(source.GetDesigns()->GetSourceKind(), CDesigns::SourceNone);
     EXPECT_EQ(source.GetDesigns()->GetPackLayoutSet().GetCount(), 0);
+}
+
+TEST_F(JobDesignLibraryTest, TheDesignLookupResolvesTheRootLayoutsAndPlatesByKeyOrName)
+{
+    SaveKeyed(m_options + QStringLiteral("/Portrait.plt"), 0, QStringLiteral("P810"));
+    SaveKeyed(m_options + QStringLiteral("/Wallet.plt"), 0, QString());
+    SaveKeyed(m_options + QStringLiteral("/Sports.plt"), 0, QStringLiteral("TWIN"));
+    SaveKeyed(m_options + QStringLiteral("/Dance.plt"), 0, QStringLiteral("twin"));
+    SaveKeyed(m_options + QStringLiteral("/school/Class.plt"), 0, QStringLiteral("CL"));
+    SaveKeyed(m_options + QStringLiteral("/Name.pit"), 1, QStringLiteral("NM"));
+    SaveKeyed(m_options + QStringLiteral("/Plain.pit"), 1, QString());
+    CTheDocument doc(kJobFile);
+    ASSERT_TRUE(doc.NewDocument(m_root + QStringLiteral("/Lookup.qwf"), 0, JobAttributes(), true));
+    const DesignLookup lookup = doc.GetDesignLookup();
+    struct Case {
+        const char* name;
+        QString found;
+        QString expected;
+    } cases[] = {
+        {"a layout by its key, in another case", lookup.FindLayout(QStringLiteral("p810")), QStringLiteral("Portrait")},
+        {"a layout without a key by its name", lookup.FindLayout(QStringLiteral("WALLET")), QStringLiteral("Wallet")},
+        {"a layout with a key is not found by its name", lookup.FindLayout(QStringLiteral("Portrait")), QString()},
+        {"a layout of a sub-folder is not looked up", lookup.FindLayout(QStringLiteral("CL")), QString()},
+        {"a key two layouts share resolves to none", lookup.FindLayout(QStringLiteral("Twin")), QString()},
+        {"a plate by its key", lookup.FindPlate(QStringLiteral("nm")), QStringLiteral("Name")},
+        {"a plate by its name", lookup.FindPlate(QStringLiteral("plain")), QStringLiteral("Plain")},
+        {"a layout is no plate", lookup.FindPlate(QStringLiteral("P810")), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.found, c.expected);
+    }
+    QStringList both;
+    lookup.FindLayout(QStringLiteral("TWIN"), &both);
+    both.sort();
+    EXPECT_EQ(both, (QStringList{QStringLiteral("Dance"), QStringLiteral("Sports")}));
+    ASSERT_TRUE(doc.CloseDocument());
 }
 
 TEST_F(JobDesignLibraryTest, WorkspaceTemplatesReplaceTheProgramFolders)

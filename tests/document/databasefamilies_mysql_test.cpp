@@ -540,7 +540,7 @@ TEST_F(DatabaseFamilies, LabelAndIdentifierLookupsFollowWritesAndJobSwitches)
     EXPECT_EQ(m_back->FindFamiliesByIdValue(QStringLiteral("F-1")), Ids({a, b}));
     // a comes first and has the value in its field; b has it in its identifier column.
     m_back->SetFamilyIdentifier(b, QStringLiteral("f-1"));
-    EXPECT_EQ(m_back->FindFamilyByIdentifier(QStringLiteral("F-1")), b) << "the identifier column comes first";
+    EXPECT_EQ(m_back->FindFamilyByIdentifier(QStringLiteral("F-1")), a) << "the families in job order, each for either";
     m_back->SetFamilyIdentifier(b, QString());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Families WHERE FamilyIdentifier IS NULL AND FamilyID=" + Sql(b)), 1)
         << "an empty identifier is NULL";

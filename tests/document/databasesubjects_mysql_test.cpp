@@ -556,7 +556,7 @@ TEST_F(DatabaseSubjects, TheLookupRanksItsPartsAndKeepsTheTwoWordRule)
         {"two words add ranks 5 and 6", QStringLiteral(" smith  an "), {"5:SMB00001", "6:ZZZ00002"}},
         {"three words look the whole text up", QStringLiteral("Smith room x"), {}},
         {"blanks inside the text are matched", QStringLiteral("Smith room"), {"7:ZZZ00003"}},
-        {"LIKE characters match as themselves", QStringLiteral("Q_"), {"3:ZZZ00006"}},
+        {"an underscore keeps its LIKE meaning", QStringLiteral("Q_"), {"3:ZZZ00007", "3:ZZZ00006"}},
         {"a quote and a semicolon match as themselves", QStringLiteral("O'Neil;"), {"3:ZZZ00004"}},
         {"one character runs nothing", QStringLiteral(" S "), {}},
     };

@@ -4,6 +4,7 @@
 #include "drivers/lambda/lambda.h"
 #include "drivers/olvane/olvane.h"
 #include "platform/com/errorinfo.h"
+#include "platform/system/codepage.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -116,6 +117,36 @@ TEST_F(Devices, TheKodakScript)
     EXPECT_FALSE(second.contains(QLatin1Char('\n'))) << "a line end never reaches a name";
 }
 
+TEST_F(Devices, TheKodakOrderNameKeepsAccentedLetters)
+{
+    ComPtr<Bristan> driver = Make<Bristan>();
+    BristanSettings s;
+    s.pathBatch = batch;
+    s.pathImages = images;
+    s.orderPrefix = QStringLiteral("Caf\u00e9 ");
+    s.defaultLayout = QStringLiteral("smart");
+    driver->SetSettings(s);
+    driver->SeedRandom(42);
+    // "\u0141" is not in the script's code page: the script could not name a file that holds it.
+    ASSERT_EQ(StartJob(driver.Get(), QStringLiteral("Orvanta"), QStringLiteral("M\u00fcller \u0141/\u00c5")), S_OK);
+    const QString order = QStringLiteral("Caf\u00e9 M\u00fcller __\u00c5_") + Number(MulDiv(FirstDraw(42), 10000, 32768));
+    _PAPER_ORIENTATION po{};
+    ASSERT_EQ(driver->get_PageOrientation(4, 6, &po), S_OK);
+    const QString page = NewPage(driver.Get(), QStringLiteral("\u00e9t\u00e9"), 4, 6, 1);
+    EXPECT_EQ(page, images + QStringLiteral("\\") + order + QStringLiteral("__t__1.jpg"))
+        << "the page's description is still made plain";
+    EXPECT_TRUE(QDir().mkpath(Local(images)));
+    QFile rendered(Local(page));
+    ASSERT_TRUE(rendered.open(QIODevice::WriteOnly)) << "the file system takes the accented name";
+    rendered.close();
+    EXPECT_EQ(driver->EndJob(VARIANT_TRUE), S_FALSE);
+    const QByteArray script = Read(batch + QLatin1Char('/') + order + QStringLiteral(".TXT"));
+    EXPECT_TRUE(script.contains("AddOrder(~" + QStringToAnsi(order) + "~,~" + QStringToAnsi(QStringLiteral("M\u00fcller \u0141/\u00c5")) + "~);"))
+        << script.constData();
+    EXPECT_TRUE(script.contains("AddImage(~" + QStringToAnsi(order) + "~,1,1,~" + QStringToAnsi(page) + "~);"));
+    EXPECT_TRUE(QFile::exists(Local(page)));
+}
+
 TEST_F(Devices, TheKodakDriverFailsAPageWithoutALayout)
 {
     ComPtr<Bristan> driver = Make<Bristan>();
@@ -142,8 +173,9 @@ TEST_F(Devices, TheXmlOrderFile)
     ComPtr<Olvane> driver = Make<Olvane>();
     OlvaneSettings s;
     s.pathBatch = batch;
-    s.pathImages = images;
+    s.pathImages = root.path() + QStringLiteral("\\R&D <a>");
     s.customer = QStringLiteral("Ann & <Bob>\r\n<Print 9>");
+    s.material = QStringLiteral("B&W");
     driver->SetSettings(s);
     driver->SeedRandom(7);
     driver->SetComputerName(QStringLiteral("LAB1"));
@@ -151,32 +183,39 @@ TEST_F(Devices, TheXmlOrderFile)
     const QString name = QStringLiteral("Smith_LAB1_") + Number(MulDiv(FirstDraw(7), 10000, 32768));
     EXPECT_TRUE(QFile::exists(batch + QLatin1Char('/') + name + QStringLiteral(".~hof")));
     const QString page = NewPage(driver.Get(), QStringLiteral("ignored"), 8.5f, 11, 2);
-    EXPECT_EQ(page, images + QLatin1Char('\\') + name + QStringLiteral("_Print 0.jpg"));
+    EXPECT_EQ(page, s.pathImages + QLatin1Char('\\') + name + QStringLiteral("_Print 0.jpg"));
     EXPECT_EQ(driver->EndJob(VARIANT_TRUE), S_FALSE);
     EXPECT_FALSE(QFile::exists(batch + QLatin1Char('/') + name + QStringLiteral(".~hof")));
-    const QByteArray file = Read(batch + QLatin1Char('/') + name + QStringLiteral(".hof"));
+    const QString path = batch + QLatin1Char('/') + name + QStringLiteral(".hof");
+    const QByteArray file = Read(path);
+    // Values go out as they are; only a line end is written as a character reference.
     const QString expected = QStringLiteral(
-                                 "<OrderID>Smith</OrderID>\r\n<Customer>Ann &amp; &lt;Bob&gt;&#13;&#10;&lt;Print 9&gt;</Customer>\r\n"
+                                 "<OrderID>Smith</OrderID>\r\n<Customer>Ann & <Bob>&#13;&#10;<Print 9></Customer>\r\n"
                                  "<SubmitOnHold>0</SubmitOnHold>\r\n<PrintJobs>1</PrintJobs>\r\n\r\n"
                                  "<Print 0>\r\n\t<ImagePath>%1</ImagePath>\r\n\t<Units>0</Units>\r\n"
                                  "\t<Width>8.5</Width>\r\n\t<Height>11</Height>\r\n"
                                  "\t<DeleteAfterPrinting>1</DeleteAfterPrinting>\r\n\t<Copies>2</Copies>\r\n"
-                                 "\t<Profiling>0</Profiling>\r\n\t<Material>Any</Material>\r\n"
+                                 "\t<Profiling>0</Profiling>\r\n\t<Material>B&W</Material>\r\n"
                                  "\t<Manufacturer>Any</Manufacturer>\r\n</Print 0>\r\n\r\n")
                                  .arg(page);
     EXPECT_EQ(QString::fromLatin1(file), expected);
-    // The block names ("Print 0") are the server's and hold a blank, so xmllint reads the
-    // elements: the header and every block's content, each under a root of its own.
-    QString elements = QString::fromLatin1(file);
-    elements.remove(QStringLiteral("<Print 0>")).remove(QStringLiteral("</Print 0>"));
-    QFile xml(root.path() + QStringLiteral("/order.xml"));
-    ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
-    xml.write("<order>" + elements.toLatin1() + "</order>");
-    xml.close();
-    QProcess lint;
-    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), xml.fileName()});
-    ASSERT_TRUE(lint.waitForFinished(30000));
-    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+    // The print server reads the file as tagged lines: every element on a line of its own, its
+    // value what stands between the tags.
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import re,sys\n"
+                                 "for line in open(sys.argv[1],'rb').read().decode('cp1252').split('\\r\\n'):\n"
+                                 "    m=re.fullmatch(r'\\t?<([A-Za-z]+)>(.*)</\\1>',line)\n"
+                                 "    if m: print(m.group(1)+'='+m.group(2))\n"),
+                  path});
+    ASSERT_TRUE(reader.waitForFinished(30000));
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    const QStringList elements = QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(elements.size(), 13);
+    EXPECT_TRUE(elements.contains(QStringLiteral("Customer=Ann & <Bob>&#13;&#10;<Print 9>")));
+    EXPECT_TRUE(elements.contains(QStringLiteral("ImagePath=") + page));
+    EXPECT_TRUE(elements.contains(QStringLiteral("Material=B&W")));
 }
 
 TEST_F(Devices, TheXmlOrderFileWithoutACustomer)

@@ -71,12 +71,13 @@ TEST_F(JdsFile, GoldenWithHeaderAndSliceReadByThePeer)
     job.headerOn = true;
     job.records.push_back(Record("C:\\jobs\\0042_1.jpg", 200, 1, 10.0f, "Job1"));
     JdsImageRecord sliced = Record("C:\\jobs\\0042_2.jpg", 400, 3, 6.5f, "Smith", "Class 3, Room 7");
+    // The backprint is the last field: its commas are carried, its ";" and line ends are not.
     sliced.sliceCurrentIndex = 3;
     sliced.sliceEndIndex = 7;
     sliced.endOfOrderNotch = 1;
     sliced.cut = 1;
     job.records.push_back(sliced);
-    JdsImageRecord half = Record("x;y.tif", 165, 1, 8.0f, "J\r\nK");
+    JdsImageRecord half = Record("x;y.tif", 165, 1, 8.0f, "J\r\nK", "a;b\r\nc");
     half.sliceCurrentIndex = 3; // a pair with one -1 has no prefix
     job.records.push_back(half);
     ASSERT_TRUE(job.WriteFile(Path("g.jds")));
@@ -87,8 +88,8 @@ TEST_F(JdsFile, GoldenWithHeaderAndSliceReadByThePeer)
                                          "Abs Cut Length = 12000.00;\r\n"
                                          "||>>>> * End * Of * JDS * File * Header * <<<<||;\r\n"
                                          "C:\\jobs\\0042_1.jpg,200,1,10.00,0,0,Job1,;\r\n"
-                                         "3,7 <<<<||C:\\jobs\\0042_2.jpg,400,3,6.50,1,1,Smith,Class 3_ Room 7;\r\n"
-                                         "x_y.tif,165,1,8.00,0,0,J__K,;\r\n") +
+                                         "3,7 <<<<||C:\\jobs\\0042_2.jpg,400,3,6.50,1,1,Smith,Class 3, Room 7;\r\n"
+                                         "x_y.tif,165,1,8.00,0,0,J__K,a_b__c;\r\n") +
                               kEnd;
     EXPECT_EQ(ReadAll(Path("g.jds")), golden);
 
@@ -96,7 +97,7 @@ TEST_F(JdsFile, GoldenWithHeaderAndSliceReadByThePeer)
     EXPECT_EQ(peer["header"].toObject()["Abs Cut Length"].toString(), QStringLiteral("12000.00"));
     const QJsonArray records = peer["records"].toArray();
     ASSERT_EQ(records.size(), 3);
-    EXPECT_EQ(records[1].toObject()["back"].toString(), QStringLiteral("Class 3_ Room 7"));
+    EXPECT_EQ(records[1].toObject()["back"].toString(), QStringLiteral("Class 3, Room 7"));
     EXPECT_EQ(records[1].toObject()["slice"].toArray()[1].toInt(), 7);
     EXPECT_TRUE(records[2].toObject()["slice"].isNull());
 
@@ -105,7 +106,8 @@ TEST_F(JdsFile, GoldenWithHeaderAndSliceReadByThePeer)
     ASSERT_EQ(back.records.size(), 3u);
     EXPECT_EQ(back.records[1].sliceCurrentIndex, 3);
     EXPECT_EQ(back.records[1].sliceEndIndex, 7);
-    EXPECT_EQ(back.records[1].backprint, QByteArray("Class 3_ Room 7"));
+    EXPECT_EQ(back.records[1].backprint, QByteArray("Class 3, Room 7"));
+    EXPECT_EQ(back.records[2].backprint, QByteArray("a_b__c"));
     EXPECT_FLOAT_EQ(back.records[1].notchGapDistance, 6.5f);
     EXPECT_EQ(back.records[2].sliceCurrentIndex, -1);
     EXPECT_FALSE(back.headerOn);
@@ -294,10 +296,8 @@ TEST_F(JdsControlTest, InsertCarriesTheSliceOnceAndRefusesBadIndexes)
     SysFreeString(text);
     EXPECT_EQ(Total(), 0); // inserting leaves the total alone
 
-    for (LONG bad : {-1, 3}) {
-        m_control->D_InsertDataAt(bad, &n);
-        EXPECT_EQ(n, -1) << bad;
-    }
+    m_control->D_InsertDataAt(-1, &n);
+    EXPECT_EQ(n, -1);
     EXPECT_TRUE(LastError().startsWith(QStringLiteral("JDS Error: Insert index")));
     for (LONG bad : {-1, 2}) {
         m_control->D_RemoveDataAt(bad, &n);
@@ -315,6 +315,43 @@ TEST_F(JdsControlTest, InsertCarriesTheSliceOnceAndRefusesBadIndexes)
     m_control->D_GetFileNameAt(7, &text);
     EXPECT_EQ(BstrToQString(text), QString());
     SysFreeString(text);
+}
+
+TEST_F(JdsControlTest, InsertPastTheEndExtendsTheListWithNewRecords)
+{
+    LONG n = 0;
+    BStr name(QStringLiteral("C:\\jobs\\x.jpg")), job(QStringLiteral("Smith"));
+    m_control->D_SetImageFileName(name.Get(), &n);
+    m_control->D_SetJobName(job.Get(), &n);
+    m_control->D_SetImageRes(200, &n);
+    m_control->Z_SetSlice(3, 7, &n);
+    m_control->D_InsertDataAt(5, &n);
+    EXPECT_EQ(n, 5);
+    const QString path = m_dir.filePath(QStringLiteral("grown.jds"));
+    BStr file(path);
+    LONG ok = 0;
+    m_control->D_WriteDataToJdsFile(file.Get(), &ok);
+    ASSERT_EQ(ok, 1);
+    // Five new records (empty texts, zero values, no slice) ahead of the inserted one.
+    QByteArray expected;
+    for (int i = 0; i < 5; ++i)
+        expected += ",0,0,0.00,0,0,,;\r\n";
+    expected += QByteArray("3,7 <<<<||C:\\jobs\\x.jpg,200,0,0.00,0,0,Smith,;\r\n") + kEnd;
+    EXPECT_EQ(ReadAll(path), expected);
+    LONG v = 0;
+    m_control->Z_GetSliceCurrentIndexAt(0, &v);
+    EXPECT_EQ(v, -1);
+    m_control->D_GetImageResAt(4, &v);
+    EXPECT_EQ(v, 0);
+    m_control->D_GetImageResAt(5, &v);
+    EXPECT_EQ(v, 200);
+    m_control->D_GetImageResAt(6, &v);
+    EXPECT_EQ(v, -1) << "six records";
+    // Inserting at the end of the list is an ordinary append.
+    m_control->D_InsertDataAt(6, &n);
+    EXPECT_EQ(n, 6);
+    m_control->Z_GetSliceCurrentIndexAt(6, &v);
+    EXPECT_EQ(v, -1) << "the slice went with the one record inserted after it was set";
 }
 
 TEST_F(JdsControlTest, WriteReadTotalsAndTheHeaderFlag)

@@ -9,12 +9,15 @@
 #include "document/documenttypes.h"
 #include "document/facesservice.h"
 #include "document/imagebitmaps.h"
+#include "document/icmsourcespace.h"
 #include "document/imageselectevent.h"
 #include "document/objectselectevents.h"
 #include "document/qwf/matchevents.h"
 #include "document/thedocument.h"
 #include "model/imagesrecord.h"
 #include "model/preorderitem.h"
+#include "output/pages/displaydevice.h"
+#include "platform/gdi/gdi.h"
 #include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
@@ -46,6 +49,8 @@ const StringTableRegistration kStrings{
     {33712, "Toggle lock/unlock match\nMatch Lock"},
     {33721, "Remove blank image/object pairs\nRemove Blanks"},
 };
+
+RECT ToRect(const QRect& r) { return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
 
 QImage GridButtons()
 {
@@ -923,14 +928,33 @@ void CMatchView::DrawCellPicture(QPainter& dc, const CObjectID& row, const QRect
     dc.setClipRect(fitted);
     ComPtr<zorImage::IBitmap> maskBitmap = m_document->GetImageMaskBitmap(image, 0);
     const QImage mask = maskBitmap ? BitmapToQImage(maskBitmap.Get()) : QImage();
-    QImage background;
-    if (ComPtr<zorImage::IBitmap> ground = m_document->GetImageBackgroundDefaultBitmap(image))
-        background = BitmapToQImage(ground.Get());
-    // The background covers the fitted rectangle whatever the crop.
+    ComPtr<zorImage::IBitmap> background = m_document->GetImageBackgroundDefaultBitmap(image);
+    LONG backgroundWidth = 0, backgroundHeight = 0;
+    if (background && (FAILED(background->get_Width(&backgroundWidth)) || FAILED(background->get_Height(&backgroundHeight))
+                       || backgroundWidth <= 0 || backgroundHeight <= 0))
+        background = nullptr;
+    // Background and picture go through the display's colour transform from the job's colour
+    // space, as the job's other previews; the background covers the fitted rectangle whatever
+    // the crop.
     auto drawPicture = [&](QPainter& p) {
-        if (!background.isNull())
-            p.drawImage(FillAspectRect(fitted, background.width(), background.height()), background);
-        p.drawImage(shown, picture);
+        HDC hdc = CreatePainterDC(&p);
+        if (!hdc)
+            return;
+        // The device context keeps a clip of its own: the picture stays in the fitted rectangle.
+        const RECT clip = ToRect(fitted);
+        IntersectClipRect(hdc, clip.left, clip.top, clip.right, clip.bottom);
+        {
+            DisplayDevice device(hdc);
+            DocSourceSpace source(m_document.get());
+            if (background) {
+                const RECT from{0, 0, backgroundWidth, backgroundHeight};
+                device.DrawImage(source, background.Get(),
+                                 ToRect(FillAspectRect(fitted, int(backgroundWidth), int(backgroundHeight))), from, SRCCOPY);
+            }
+            const RECT from{0, 0, picture.width(), picture.height()};
+            device.DrawImage(source, bitmap.Get(), ToRect(shown), from, SRCCOPY);
+        }
+        DeleteDC(hdc);
     };
     if (mask.isNull()) {
         drawPicture(dc);

@@ -25,8 +25,9 @@ void Output::WriteInteger(std::int64_t value)
 }
 
 // PDF has no exponent form and no infinities (ISO 32000-1, 7.3.3): such values print as 0, and
-// every real is written in fixed notation. Content streams get up to six significant digits
-// (no fewer whole digits, at most five decimals) with trailing zeros trimmed.
+// every real is written in fixed notation. Content streams get six significant digits with
+// trailing zeros trimmed, as the default stream format gives them, but never fewer whole digits
+// than the value has and no exponent for a small value.
 // to_chars is locale-independent, unlike printf under the user's LC_NUMERIC.
 void Output::WriteReal(double value)
 {
@@ -36,8 +37,9 @@ void Output::WriteReal(double value)
     int decimals = 1;
     if (m_format != NumberFormat::FixedOne) {
         const double magnitude = std::fabs(value);
-        const int whole = magnitude < 1 ? 1 : int(std::floor(std::log10(magnitude))) + 1;
-        decimals = std::clamp(6 - whole, 0, 5);
+        // The position of the leading digit; below 1e-300 a value prints as 0.
+        const int leading = magnitude < 1e-300 ? 0 : int(std::floor(std::log10(magnitude)));
+        decimals = std::clamp(5 - leading, 0, 305);
     }
     const std::to_chars_result result =
         std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);

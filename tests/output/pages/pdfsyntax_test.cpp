@@ -38,6 +38,10 @@ TEST(PdfSyntax, ValuesPrintAsTheStandardWritesThem)
         {"a small real without exponent", pdf::Value(1e-05), pdf::NumberFormat::General, "0.00001"},
         {"a large real without exponent", pdf::Value(1234567.0), pdf::NumberFormat::General, "1234567"},
         {"six digits of a large real", pdf::Value(1234.5678), pdf::NumberFormat::General, "1234.57"},
+        {"six digits of a fraction", pdf::Value(0.123456), pdf::NumberFormat::General, "0.123456"},
+        {"six digits of a small fraction", pdf::Value(-0.00123456789), pdf::NumberFormat::General, "-0.00123457"},
+        {"six digits of a tiny real, no exponent", pdf::Value(1.5e-7), pdf::NumberFormat::General, "0.00000015"},
+        {"a fraction that rounds up to one", pdf::Value(0.9999996), pdf::NumberFormat::General, "1"},
         {"a large real in the file", pdf::Value(1.5e7), pdf::NumberFormat::FixedOne, "15000000.0"},
         {"string with a backslash", pdf::Value::Text("C:\\a"), pdf::NumberFormat::General, "(C:\\\\a)"},
         {"string with parentheses and a line end", pdf::Value::Text("a(b)\nc"), pdf::NumberFormat::General,
@@ -88,6 +92,10 @@ TEST(PdfSyntax, PaintingWritesTheTransformOnlyWhenThePlacementIsNotTheIdentity)
         {"quarter turn", 0, 0, 1, 1, 0.25, "q\r\n0 1 -1 0 0 0 cm\r\n/Img1 Do\r\nQ\r\n"},
         {"three quarters", 0, 0, 1, 1, 0.75, "q\r\n0 -1 1 0 0 0 cm\r\n/Img1 Do\r\nQ\r\n"},
         {"move, scale and turn", 10.5, 20, 2, 3, 0.25, "q\r\n2 0 0 3 10.5 20 cm\r\n0 1 -1 0 0 0 cm\r\n/Img1 Do\r\nQ\r\n"},
+        {"a twelfth of a turn, six digits", 0, 0, 1, 1, 1.0 / 12,
+         "q\r\n0.866025 0.5 -0.5 0.866025 0 0 cm\r\n/Img1 Do\r\nQ\r\n"},
+        {"a fine scale keeps six digits", 0, 0, 0.0123456, 0.123456, 0,
+         "q\r\n0.0123456 0 0 0.123456 0 0 cm\r\n/Img1 Do\r\nQ\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

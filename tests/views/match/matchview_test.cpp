@@ -3,17 +3,22 @@
 #include "tests/views/match/matchjob.h"
 
 #include "core/programevents.h"
+#include "document/colormanagement.h"
 #include "document/documenttypes.h"
 #include "document/imagebitmaps.h"
 #include "document/qwf/matchevents.h"
 #include "model/preorderitem.h"
+#include "platform/gdi/gdi.h"
 #include "platform/ui/messagebox.h"
+#include "tests/support/iccprofiles.h"
+#include "tests/support/testenv.h"
 #include "views/match/matchcommandids.h"
 #include "views/match/matchfilterdlg.h"
 #include "views/match/matchviewevents.h"
 #include "views/match/matchwithmiscdlg.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
@@ -22,6 +27,11 @@
 using namespace matchtest;
 
 namespace {
+
+const testenv::GlobalReset colourReset([] {
+    ColorManagement() = ColorManagementSettings();
+    SetDisplayProfile(QString());
+});
 
 // Four images: 1 and 2 with Smith, 3 with the folder, 4 unmatched.
 struct FilterJob : MatchJob {
@@ -314,4 +324,56 @@ TEST(MatchView, CellPictureShowsThroughItsMask)
     EXPECT_GT(whitened, 200) << "the picture's left half is white under the mask";
     EXPECT_GT(pictureRight, 200) << "the right half shows the coloured picture";
     EXPECT_LT(changedRight, pictureRight / 20) << "the black half of the mask keeps the picture";
+}
+
+// The picture is drawn through the display's colour transform from the job's colour space: with
+// a monitor profile it comes out as LittleCMS turns the plain picture's colour into that profile.
+TEST(MatchView, TheCellPictureTakesTheDisplaysColourTransform)
+{
+    MatchJob job(2);
+    const QRect cell(0, 0, 160, 200);
+    auto draw = [&] {
+        QImage drawn(cell.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::black);
+        QPainter dc(&drawn);
+        job.view->OnDrawCell(job.view->List(), dc, 0, cell, cell, COwnerCellCtl::DrawNow);
+        return drawn;
+    };
+    const QPoint middle(80, 70);
+    const QColor plain = draw().pixelColor(middle);
+    ASSERT_TRUE(plain.red() != plain.blue() || plain.green() != plain.blue()) << "the picture lies there";
+    const QString monitor = testenv::NewFolder(QStringLiteral("match-monitor")) + QStringLiteral("/monitor.icc");
+    const QByteArray bytes = testicc::PrinterProfile(2.6, 0.68);
+    QFile file(monitor);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    ColorManagement().enabled = true;
+    SetDisplayProfile(monitor);
+    const QColor managed = draw().pixelColor(middle);
+
+    cmsHPROFILE in = cmsCreate_sRGBProfile();
+    cmsHPROFILE out = cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size()));
+    cmsHTRANSFORM transform = cmsCreateTransform(in, TYPE_RGB_8, out, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    ASSERT_NE(transform, nullptr);
+    const unsigned char from[3] = {static_cast<unsigned char>(plain.red()), static_cast<unsigned char>(plain.green()),
+                                   static_cast<unsigned char>(plain.blue())};
+    unsigned char to[3] = {};
+    cmsDoTransform(transform, from, to, 1);
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(in);
+    cmsCloseProfile(out);
+    EXPECT_GT(std::abs(managed.red() - plain.red()) + std::abs(managed.green() - plain.green()) +
+                  std::abs(managed.blue() - plain.blue()),
+              12)
+        << "the monitor's profile changes the picture";
+    // The job's own sRGB space and the engine's lookup tables round a little differently, most in
+    // a dark channel under the profile's steep curve; the colour lands by LittleCMS's, not by the
+    // plain one.
+    const int off = std::abs(managed.red() - to[0]) + std::abs(managed.green() - to[1]) + std::abs(managed.blue() - to[2]);
+    EXPECT_LE(std::abs(managed.red() - to[0]), 8) << qPrintable(managed.name());
+    EXPECT_LE(std::abs(managed.green() - to[1]), 8) << qPrintable(managed.name());
+    EXPECT_LE(std::abs(managed.blue() - to[2]), 8) << qPrintable(managed.name());
+    EXPECT_LT(off * 2, std::abs(managed.red() - plain.red()) + std::abs(managed.green() - plain.green()) +
+                           std::abs(managed.blue() - plain.blue()));
 }
