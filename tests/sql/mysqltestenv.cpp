@@ -21,7 +21,7 @@ bool ReadServerSettings(ServerSettings* s, QString* reason)
     s->password = qEnvironmentVariable("ORVANTA_TEST_MYSQL_PASSWORD");
     if (s->host.isEmpty() || s->user.isEmpty()) {
         *reason = QStringLiteral("no test database server: ORVANTA_TEST_MYSQL_HOST/_PORT/_USER/_PASSWORD are not set "
-                                 "(run: eval \"$(scripts/test-db start)\")");
+                                 "(run: eval \"$(scripts/test-db start --tests)\")");
         return false;
     }
     return true;
