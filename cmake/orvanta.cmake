@@ -2,6 +2,11 @@
 
 option(ORVANTA_WERROR "Treat warnings in our own code as errors (CI turns it on)" OFF)
 option(ORVANTA_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# Each test program compiles its sources in batches (one translation unit per batch): the shared
+# headers are read once per batch instead of once per file. A file that cannot share a batch
+# (names of its own that another file of the program also defines) sets SKIP_UNITY_BUILD_INCLUSION.
+option(ORVANTA_UNITY_TESTS "Compile the test programs in batches of sources" ON)
+set(ORVANTA_UNITY_BATCH 8 CACHE STRING "Sources per batch of a test program")
 
 if(ORVANTA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -87,6 +92,12 @@ function(orvanta_add_test_executable name)
   add_executable(${name} ${ARG_SOURCES})
   orvanta_target_defaults(${name})
   set_property(TARGET ${name} PROPERTY ORVANTA_TEST ON)
+  if(ORVANTA_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVANTA_UNITY_BATCH})
+    # A batch includes its sources, so the compiler takes each fixture class of a source's own
+    # (in its anonymous namespace) for one declared in a header.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock orvanta_testsupport)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)

@@ -14,6 +14,7 @@
 #include "model/group.h"
 #include "tests/document/jobfiletestutil.h"
 #include "zorimage/engine.h"
+#include "tests/support/namedcase.h"
 
 #include <QColor>
 #include <QImage>
@@ -53,6 +54,7 @@ struct Change {
     // Whether the change is there after opening the file again.
     std::function<bool(CTheDocument&)> kept;
 };
+void PrintTo(const Change& c, std::ostream* os) { testcase::PrintName(c, os); }
 
 class JobFileSaveComplete : public ::testing::TestWithParam<Change> {
 protected:
@@ -254,11 +256,6 @@ const Change kChanges[] = {
      nullptr},
 };
 
-std::string ChangeName(const ::testing::TestParamInfo<Change>& info)
-{
-    return info.param.name;
-}
-
 } // namespace
 
 TEST_P(JobFileSaveComplete, TheSavedFileHoldsWhatAWholeCopyHolds)
@@ -289,4 +286,4 @@ TEST_P(JobFileSaveComplete, TheSavedFileHoldsWhatAWholeCopyHolds)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, JobFileSaveComplete, ::testing::ValuesIn(kChanges), ChangeName);
+INSTANTIATE_TEST_SUITE_P(Changes, JobFileSaveComplete, ::testing::ValuesIn(kChanges), testcase::Name<Change>);

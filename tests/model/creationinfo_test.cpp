@@ -1,5 +1,6 @@
 // The creation stamp's text is what Qt's ISO form gives, for the stamps a job holds and the odd ones.
 #include "model/creationinfo.h"
+#include "tests/support/namedcase.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@ struct StampCase {
     const char* name;
     QDateTime when;
 };
+void PrintTo(const StampCase& c, std::ostream* os) { testcase::PrintName(c, os); }
 
 class CreationStampTextTest : public ::testing::TestWithParam<StampCase> {};
 
@@ -35,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         StampCase{"Zone", QDateTime(QDate(2020, 6, 1), QTime(9, 30, 0), QTimeZone(QByteArray("UTC+02:00")))},
         StampCase{"Invalid", QDateTime()},
         StampCase{"NoTime", QDateTime(QDate(2022, 7, 4), QTime())}),
-    [](const ::testing::TestParamInfo<StampCase>& param) { return std::string(param.param.name); });
+    testcase::Name<StampCase>);
 
 TEST(CreationStampText, ReadsBackAsTheSameMoment)
 {

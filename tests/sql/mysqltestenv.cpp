@@ -3,6 +3,7 @@
 
 #include "sql/connection.h"
 #include "sql/schemascript.h"
+#include "tests/sql/schemadatabase.h"
 
 #include <QCoreApplication>
 
@@ -21,7 +22,7 @@ bool ReadServerSettings(ServerSettings* s, QString* reason)
     s->password = qEnvironmentVariable("ORVANTA_TEST_MYSQL_PASSWORD");
     if (s->host.isEmpty() || s->user.isEmpty()) {
         *reason = QStringLiteral("no test database server: ORVANTA_TEST_MYSQL_HOST/_PORT/_USER/_PASSWORD are not set "
-                                 "(run: eval \"$(scripts/test-db start)\")");
+                                 "(run: eval \"$(scripts/test-db start --tests)\")");
         return false;
     }
     return true;
@@ -36,7 +37,7 @@ std::unique_ptr<sql::MySql> ConnectAdmin(const ServerSettings& s, const QString&
     return db;
 }
 
-void MySqlTest::SetUp()
+void MySqlTest::ConnectServer()
 {
     QString reason;
     if (!ReadServerSettings(&m_settings, &reason)) {
@@ -52,6 +53,13 @@ void MySqlTest::SetUp()
             FAIL() << why;
         GTEST_SKIP() << why;
     }
+}
+
+void MySqlTest::SetUp()
+{
+    ConnectServer();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     static std::atomic<int> counter{0};
     m_database = QStringLiteral("ot_%1_%2").arg(::getpid()).arg(counter++);
     m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(m_database));
@@ -64,7 +72,7 @@ void MySqlTest::SetUp()
 void MySqlTest::TearDown()
 {
     m_db.reset();
-    if (m_admin && !m_database.isEmpty()) {
+    if (m_admin && !m_database.isEmpty() && !m_pooled) {
         try {
             m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(m_database));
             // The schema makes the shared auxiliary store beside the job database.
@@ -76,10 +84,13 @@ void MySqlTest::TearDown()
 
 void SchemaTest::SetUp()
 {
-    MySqlTest::SetUp();
+    ConnectServer();
     if (IsSkipped() || HasFatalFailure())
         return;
-    sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR));
+    m_database = ClaimSchemaDatabase(m_settings, *m_admin, QStringLiteral(ORVANTA_SCHEMA_DIR));
+    m_pooled = true;
+    m_db = ConnectAdmin(m_settings, m_database);
+    ASSERT_TRUE(m_db) << "cannot connect to the test database";
 }
 
 void SchemaTest::TearDown()

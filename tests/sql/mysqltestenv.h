@@ -48,15 +48,21 @@ class MySqlTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The settings and the connection without a database; the test skips or fails without them.
+    void ConnectServer();
 
     ServerSettings m_settings;
     QString m_database;
     std::unique_ptr<sql::MySql> m_admin;
     std::unique_ptr<sql::MySql> m_db;
+    // A database of the pool stays for the next test (schemadatabase.h).
+    bool m_pooled = false;
 };
 
-// A test database with the program's schema; the shared and thread connections are closed after
-// the test, so later tests never reach this test's database through them.
+// A test database in the state the program's schema upgrade gives a new one: a database of the
+// pool, reset to the template's state (schemadatabase.h) and held until the test ends; the shared
+// and thread connections are closed after the test, so later tests never reach this test's
+// database through them.
 class SchemaTest : public MySqlTest {
 protected:
     void SetUp() override;

@@ -1,5 +1,6 @@
 // Drawing on a 24-bit device-independent bitmap, checked pixel by pixel.
 #include "tests/platform/gdi/dibtestutil.h"
+#include "tests/support/namedcase.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -32,6 +33,7 @@ struct DrawingCase {
     std::vector<Probe> probes;
     Expected expected;
 };
+void PrintTo(const DrawingCase& c, std::ostream* os) { testcase::PrintName(c, os); }
 
 bool In(int v, int from, int to)
 {
@@ -299,7 +301,7 @@ TEST_P(DrawingPixels, MatchTheExpectedPictureEverywhere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Gdi, DrawingPixels, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<DrawingCase>& entry) { return std::string(entry.param.name); });
+                         testcase::Name<DrawingCase>);
 
 TEST(GdiBitmaps, DibSectionKeepsItsDepthLayoutAndResolution)
 {

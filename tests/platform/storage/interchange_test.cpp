@@ -5,6 +5,7 @@
 #include "platform/storage/storageimpl.h"
 #include "tests/platform/storage/storagetestutil.h"
 #include "tests/support/testenv.h"
+#include "tests/support/namedcase.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,6 +84,7 @@ struct WriteCase {
     Content (*content)();
     DWORD mode;
 };
+void PrintTo(const WriteCase& c, std::ostream* os) { testcase::PrintName(c, os); }
 
 class WrittenByUs : public ::testing::TestWithParam<WriteCase> {};
 
@@ -117,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"NonAsciiNames", NamesCase, kCreate | STGM_TRANSACTED},
                       WriteCase{"ThousandElements", ThousandCase, kCreate},
                       WriteCase{"ManyStorages", ManyStoragesCase, kCreate | STGM_TRANSACTED}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    testcase::Name<WriteCase>);
 
 // A second commit over thousands of stored storages, some gone, some new and the rest grown,
 // relinks each storage's tree from what the file holds.
