@@ -51,6 +51,7 @@ public:
     QString GetErrorText() override { return m_errorText; }
     bool IsValid() override;
     bool IsMultiSubject() override { return true; }
+    bool IsMultiItem() override { return true; }
     bool IsMemberSelected() override { return m_perMemberPages && m_currentPage != -1; }
     bool IsWholeGroup() override { return IsGenericPage(); }
     bool IsGenericPage() { return !IsMemberSelected(); }
