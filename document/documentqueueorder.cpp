@@ -454,9 +454,16 @@ int CTheDocument::CompareQueueEntries(QueueOrderContext& context, const CObjectI
         if (key.type == CObjectsSort::ExtraTypeBase && !key.field.isEmpty())
             break;
     }
-    if (customerFirst)
-        if (const int r = CompareQueueOrderComponents(context, pageA, a, pageB, b))
+    if (customerFirst) {
+        // Whether two entries differ under the criteria: their orders decide, not where the
+        // entries stand in them (entries without an order share none).
+        if (keysOnly) {
+            if (a.OrderKey != b.OrderKey)
+                return CompareQueueOrders(context, a, b);
+        } else if (const int r = CompareQueueOrderComponents(context, pageA, a, pageB, b)) {
             return r;
+        }
+    }
 
     if (const int r = ComparePackPages(context, a, b, &extra, keysOnly))
         return r;

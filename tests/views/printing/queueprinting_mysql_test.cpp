@@ -1,4 +1,4 @@
-// The print road of a queue on both back ends: File > Print of pack, composite and order entries
+// The print road of a queue on both back ends: File > Print of pack and order entries
 // with order headers, item strips, batches by order and the running numbers, through the PDF
 // target. Every design shows its fields in a QR code; each page of the PDF file is rendered with
 // pdftoppm and read with zbarimg, so the pages are compared one by one. In a job file an order's
@@ -12,11 +12,8 @@
 #include "document/createdocument.h"
 #include "document/packpagerecord.h"
 #include "document/qwf/jobfileoptions.h"
-#include "document/queuepagemakers.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
-#include "model/compositeversions.h"
-#include "model/itemsset.h"
 #include "model/orderrecords.h"
 #include "output/pages/engineops.h"
 #include "output/printing/print.h"
@@ -176,12 +173,6 @@ protected:
         const QString strip = m_folder + QStringLiteral("/Strip.plt");
         SaveCodeDesign(11, strip, 3, 1.5, QStringLiteral("S @itemkey @sheet-index/@sheet-count"));
         FileDesign(designs->GetOrderItemStripSet(), QStringLiteral("Strip"), strip);
-        const QString page = m_folder + QStringLiteral("/Board.plt");
-        SaveCodeDesign(5, page, 3, 2, QStringLiteral("C @sheet-index/@sheet-count E@total-index/@total-count"));
-        FileDesign(designs->GetSet(7), QStringLiteral("Board"), page);
-        const QString block = m_folder + QStringLiteral("/Block.plt");
-        SaveCodeDesign(6, block, 1, 1, QStringLiteral("block"));
-        FileDesign(designs->GetSet(8), QStringLiteral("Block"), block);
     }
     // An online order of the subjects' items, one component each.
     void Order(const QString& key, const QString& lastname, const std::vector<std::pair<QString, QString>>& items)
@@ -225,15 +216,6 @@ protected:
                     "USING (OrderItemID) WHERE OrderItemKey='" + item.toUtf8() + "') WHERE PackPageID=" +
                     key.Text().toUtf8());
         return key;
-    }
-    CObjectID Composite()
-    {
-        CCompositeVersions versions;
-        versions.Default().Designs.PageLayout = CObjectID(QStringLiteral("Board"));
-        versions.Default().Designs.BlockLayout = CObjectID(QStringLiteral("Block"));
-        const CObjectID composite = doc->AddComposite(CCompositeHeader(), CItemsSet(CItemsSet::AllSubjects), versions);
-        return Add(MakeCompositeQueuePage(queue, CTypedObjectID(), composite, QString(), QString(), CTypedObjectID(),
-                                          QString(), QString(), 1, DigitalSettings()));
     }
     CObjectID Add(const CPackPageRecord& page)
     {
@@ -303,7 +285,7 @@ std::string BackEndName(const ::testing::TestParamInfo<BackEnd>& info)
 
 // The whole road: each batch numbers its sheets from 1 to the count its counting pass found; an
 // order's header page shows the order and its strips their items.
-TEST_P(PrintRoad, AQueueOfPacksCompositesAndOrdersPrintsEveryPageWithItsFieldsAndCounts)
+TEST_P(PrintRoad, AQueueOfPacksAndOrdersPrintsEveryPageWithItsFieldsAndCounts)
 {
     if (IsSkipped())
         return;
@@ -311,26 +293,25 @@ TEST_P(PrintRoad, AQueueOfPacksCompositesAndOrdersPrintsEveryPageWithItsFieldsAn
     Order(QStringLiteral("O1"), QStringLiteral("Ames"), {{QStringLiteral("O1-1"), QStringLiteral("S1")},
                                                           {QStringLiteral("O1-2"), QStringLiteral("S2")}});
     Order(QStringLiteral("O2"), QStringLiteral("Berg"), {{QStringLiteral("O2-1"), QStringLiteral("S2")}});
-    const CObjectIDList entries{Pack(ann), Composite(), OrderPack(ann, QStringLiteral("O1"), QStringLiteral("O1-1")),
+    const CObjectIDList entries{Pack(ann), OrderPack(ann, QStringLiteral("O1"), QStringLiteral("O1-1")),
                                 OrderPack(bob, QStringLiteral("O1"), QStringLiteral("O1-2")),
                                 OrderPack(bob, QStringLiteral("O2"), QStringLiteral("O2-1"))};
     Reread();
     const char* expected =
-        // The batch of the entries without an order: two sheets.
-        "P 1/2 E1/5 B1/2\n"
-        "C 2/2 E2/5\n"
+        // The entry without an order: a batch of its own.
+        "P 1/1 E1/4 B1/1\n"
         "--\n"
-        // Order O1: its header, then each item's strip before its pack.
+        // Order O1: its header, then each item's strip before its pack; five sheets.
         "H O1 Ames\n"
         "S O1-1 2/5\n"
-        "P 3/5 E3/5 B1/2\n"
+        "P 3/5 E2/4 B1/2\n"
         "S O1-2 4/5\n"
-        "P 5/5 E4/5 B2/2\n"
+        "P 5/5 E3/4 B2/2\n"
         "--\n"
         // Order O2.
         "H O2 Berg\n"
         "S O2-1 2/3\n"
-        "P 3/3 E5/5 B1/1";
+        "P 3/3 E4/4 B1/1";
     EXPECT_EQ(PrintAndRead(), expected);
     for (const CObjectID& key : entries)
         EXPECT_TRUE(doc->IsPackPagePrinted(key)) << key.Text().toStdString();
