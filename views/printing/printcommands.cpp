@@ -96,8 +96,12 @@ std::shared_ptr<CInfoSource> PrintBatchInfoSource(const DocumentPtr& document, c
         if (!customerId.IsEmpty())
             customer = document->GetCustomer(customerId);
         const bool objectIsOrder = customer.ObjectTypeFromKey(true) == 9;
-        return std::make_shared<COrderObjectInfoSource>(document, orderId, ObjectInfoSource(document, order.Object),
-                                                        objectIsOrder);
+        // Both owners of the order: its object (a customer in a database job) and the object its
+        // photographs were taken of.
+        std::shared_ptr<CInfoSource> owner = ObjectInfoSource(document, order.Object);
+        std::shared_ptr<CInfoSource> shoot =
+            order.ShootObject == order.Object ? nullptr : ObjectInfoSource(document, order.ShootObject);
+        return std::make_shared<COrderObjectInfoSource>(document, orderId, owner, shoot, objectIsOrder);
     }
     if (print.BatchPrint != 2 && print.BatchPrint != 3)
         return nullptr;
