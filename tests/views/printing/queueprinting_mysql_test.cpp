@@ -1,4 +1,4 @@
-// The print road of a queue on both back ends: File > Print of pack and order entries
+// The print road of a queue on both back ends: File > Print of pack, composite and order entries
 // with order headers, item strips, batches by order and the running numbers, through the PDF
 // target. Every design shows its fields in a QR code; each page of the PDF file is rendered with
 // pdftoppm and read with zbarimg, so the pages are compared one by one. In a job file an order's
@@ -12,8 +12,13 @@
 #include "document/createdocument.h"
 #include "document/packpagerecord.h"
 #include "document/qwf/jobfileoptions.h"
+#include "document/queuepagemakers.h"
+#include "imagelib/imagelibinterfaces.h"
+#include "model/compositeversions.h"
+#include "model/itemsset.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
+#include "model/customers.h"
 #include "model/orderrecords.h"
 #include "output/pages/engineops.h"
 #include "output/printing/print.h"
@@ -43,8 +48,10 @@ namespace {
 
 enum class BackEnd { JobFile, Database };
 
-// A design of the kind and size whose one element is a QR code of the text.
-void SaveCodeDesign(int kind, const QString& path, double width, double height, const QString& text)
+// A design of the kind and size whose element is a QR code of the text, left of the extra element
+// when there is one.
+void SaveCodeDesign(int kind, const QString& path, double width, double height, const QString& text,
+                    const ComPtr<IImage>& extra = ComPtr<IImage>())
 {
     std::shared_ptr<CDesignTemplate> t = NewTemplate(kind, false);
     ASSERT_TRUE(t);
@@ -57,9 +64,12 @@ void SaveCodeDesign(int kind, const QString& path, double width, double height, 
     ASSERT_TRUE(code);
     ASSERT_EQ(code->put_Type(QrCode), S_OK);
     ASSERT_EQ(code->put_Text(BStr(text).Get()), S_OK);
-    const double side = std::min(width, height) * 0.8;
+    const double across = extra ? width / 2 : width;
+    const double side = std::min(across, height) * 0.8;
     packtest::AddChild(composition.Get(), engine::Query<IImage>(code).Get(),
-                       TZorFrame{Inches, width / 2, height / 2, side, side, 0});
+                       TZorFrame{Inches, across / 2, height / 2, side, side, 0});
+    if (extra)
+        packtest::AddChild(composition.Get(), extra.Get(), TZorFrame{Inches, width * 0.75, height / 2, width / 2 * 0.9, height * 0.9, 0});
     ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
 }
 
@@ -173,12 +183,47 @@ protected:
         const QString strip = m_folder + QStringLiteral("/Strip.plt");
         SaveCodeDesign(11, strip, 3, 1.5, QStringLiteral("S @itemkey @sheet-index/@sheet-count"));
         FileDesign(designs->GetOrderItemStripSet(), QStringLiteral("Strip"), strip);
+        // A class composite of every subject: its page shows its code beside the blocks area.
+        const QString page = m_folder + QStringLiteral("/Class.plt");
+        SaveCodeDesign(5, page, 4, 3, QStringLiteral("C @sheet-index/@sheet-count E@total-index/@total-count B@batch-index/@batch-count"),
+                       engine::Create<IImage>(imagelib::CLSID_CompositeBlocksAreaImage));
+        FileDesign(designs->GetSet(7), QStringLiteral("Class"), page);
+        const QString block = m_folder + QStringLiteral("/Block.plt");
+        {
+            std::shared_ptr<CDesignTemplate> t = NewTemplate(6, false);
+            ASSERT_TRUE(t);
+            const DesignSize size{Inches, 0.5, 0.5, 0};
+            t->SetSize(size);
+            ComPtr<IImage> composition = t->GetDefaultImage(true);
+            const TZorFrameSize frame = size.ToFrameSize();
+            ASSERT_EQ(composition->put_Frame(&frame), S_OK);
+            ASSERT_TRUE(t->SaveAsSource(DesignSource::File(block)));
+        }
+        FileDesign(designs->GetSet(8), QStringLiteral("Block"), block);
+    }
+    // An entry of the class composite, of no order.
+    CObjectID Composite()
+    {
+        if (composite.IsEmpty()) {
+            CCompositeVersions versions;
+            versions.Default().Designs.PageLayout = CObjectID(QStringLiteral("Class"));
+            versions.Default().Designs.BlockLayout = CObjectID(QStringLiteral("Block"));
+            composite = doc->AddComposite(CCompositeHeader(), CItemsSet(CItemsSet::AllSubjects), versions);
+            EXPECT_FALSE(composite.IsEmpty());
+        }
+        return Add(MakeCompositeQueuePage(queue, CTypedObjectID(), composite, QString(), QString(), CTypedObjectID(),
+                                          QString(), QString(), 1, DigitalSettings()));
     }
     // An online order of the subjects' items, one component each.
     void Order(const QString& key, const QString& lastname, const std::vector<std::pair<QString, QString>>& items)
     {
         COrderRecord order(OrderSourceOnline, 2, QDateTime(), QDate(2024, 3, 5), key, QString(), CTypedObjectID());
         order.Lastname = lastname;
+        Import(order, items);
+    }
+    // The order with an item for each (item key, subject key), one component each.
+    void Import(COrderRecord order, const std::vector<std::pair<QString, QString>>& items)
+    {
         for (const auto& [itemKey, subjectKey] : items) {
             COrderItemRecord item;
             item.OrderItemKey = itemKey;
@@ -270,7 +315,7 @@ protected:
 
     QString m_folder, profile, out;
     DocumentPtr doc;
-    CObjectID ann, bob, queue;
+    CObjectID ann, bob, queue, composite;
     printjob::QueueViewStandIn view;
     printjob::BoxRecorder boxes;
     std::unique_ptr<ScopedUserInterface> ui;
@@ -284,8 +329,9 @@ std::string BackEndName(const ::testing::TestParamInfo<BackEnd>& info)
 } // namespace
 
 // The whole road: each batch numbers its sheets from 1 to the count its counting pass found; an
-// order's header page shows the order and its strips their items.
-TEST_P(PrintRoad, AQueueOfPacksAndOrdersPrintsEveryPageWithItsFieldsAndCounts)
+// order's header page shows the order and its strips their items; the entries of no order, packs
+// and a composite, are one batch.
+TEST_P(PrintRoad, AQueueOfPacksCompositesAndOrdersPrintsEveryPageWithItsFieldsAndCounts)
 {
     if (IsSkipped())
         return;
@@ -293,25 +339,28 @@ TEST_P(PrintRoad, AQueueOfPacksAndOrdersPrintsEveryPageWithItsFieldsAndCounts)
     Order(QStringLiteral("O1"), QStringLiteral("Ames"), {{QStringLiteral("O1-1"), QStringLiteral("S1")},
                                                           {QStringLiteral("O1-2"), QStringLiteral("S2")}});
     Order(QStringLiteral("O2"), QStringLiteral("Berg"), {{QStringLiteral("O2-1"), QStringLiteral("S2")}});
-    const CObjectIDList entries{Pack(ann), OrderPack(ann, QStringLiteral("O1"), QStringLiteral("O1-1")),
+    const CObjectIDList entries{Pack(ann), Composite(), Pack(bob),
+                                OrderPack(ann, QStringLiteral("O1"), QStringLiteral("O1-1")),
                                 OrderPack(bob, QStringLiteral("O1"), QStringLiteral("O1-2")),
                                 OrderPack(bob, QStringLiteral("O2"), QStringLiteral("O2-1"))};
     Reread();
     const char* expected =
-        // The entry without an order: a batch of its own.
-        "P 1/1 E1/4 B1/1\n"
+        // The entries without an order: one batch of three sheets.
+        "P 1/3 E1/6 B1/3\n"
+        "C 2/3 E2/6 B2/3\n"
+        "P 3/3 E3/6 B3/3\n"
         "--\n"
         // Order O1: its header, then each item's strip before its pack; five sheets.
         "H O1 Ames\n"
         "S O1-1 2/5\n"
-        "P 3/5 E2/4 B1/2\n"
+        "P 3/5 E4/6 B1/2\n"
         "S O1-2 4/5\n"
-        "P 5/5 E3/4 B2/2\n"
+        "P 5/5 E5/6 B2/2\n"
         "--\n"
         // Order O2.
         "H O2 Berg\n"
         "S O2-1 2/3\n"
-        "P 3/3 E4/4 B1/1";
+        "P 3/3 E6/6 B1/1";
     EXPECT_EQ(PrintAndRead(), expected);
     for (const CObjectID& key : entries)
         EXPECT_TRUE(doc->IsPackPagePrinted(key)) << key.Text().toStdString();
@@ -353,6 +402,36 @@ TEST_P(PrintRoad, ABatchOnAChangeOfOrderCarriesItsOrder)
     ASSERT_EQ(value.vt, VT_BSTR);
     EXPECT_EQ(BstrToQString(value.bstrVal), QStringLiteral("Dunn"));
     EXPECT_EQ(PrintAndRead(), "P 1/1 E1/1 B1/1");
+}
+
+// A paper order's batch answers from both of the order's owners: in a database job its object is
+// the customer and the subject photographed is the other owner.
+TEST_P(PrintRoad, APaperOrdersBatchAnswersFromBothOwnersOfTheOrder)
+{
+    if (IsSkipped())
+        return;
+    CPrint& print = GetPrintSettings();
+    print.BatchPrint = 2;
+    print.BatchPrintPreak = 3;
+    CCustomer customer;
+    customer.CustomerKey = QStringLiteral("C9");
+    customer.Username = QStringLiteral("carla");
+    doc->AddCustomer(customer);
+    COrderRecord order(OrderSourcePaper, 1, QDateTime(), QDate(2024, 3, 5), QStringLiteral("P9"), customer.CustomerKey,
+                       CTypedObjectID(OT_SUBJECT, bob));
+    Import(order, {{QStringLiteral("P9-1"), QStringLiteral("S2")}});
+    const CObjectID entry = OrderPack(bob, QStringLiteral("P9"), QStringLiteral("P9-1"));
+    Reread();
+    const std::shared_ptr<CInfoSource> source = PrintBatchInfoSource(doc, {entry}, 0, 1);
+    ASSERT_TRUE(source);
+    Variant value;
+    ASSERT_TRUE(source->FindField(nullptr, QStringLiteral("subjectkey"), 0, &value, 0));
+    ASSERT_EQ(value.vt, VT_BSTR);
+    EXPECT_EQ(BstrToQString(value.bstrVal), QStringLiteral("S2"));
+    const QString category = QStringLiteral("order");
+    Variant key;
+    ASSERT_TRUE(source->FindField(&category, QStringLiteral("key"), 0, &key, 0));
+    EXPECT_EQ(BstrToQString(key.bstrVal), QStringLiteral("P9"));
 }
 
 // Sheets are counted per batch: every batch of one entry is its sheet 1 of 1.
