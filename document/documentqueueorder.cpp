@@ -82,6 +82,20 @@ bool IsCustomerOrOrderToken(const QString& token)
     return token == QLatin1String("{customer}") || token == QLatin1String("{order}");
 }
 
+// Whether every key the sort uses is a field of the queue entries ("Pack"), none of their objects.
+bool EntryFieldsOnly(const CItemsSort& sort)
+{
+    bool any = false;
+    for (const CObjectsSort::Key& key : sort.keys) {
+        if (key.type <= CObjectsSort::None)
+            continue;
+        if (key.type != CObjectsSort::ExtraTypeBase || key.field.isEmpty())
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 } // namespace
 
 // What one comparison (or one sort) reads more than once: order records and layout names.
@@ -170,8 +184,10 @@ QString LayoutText(CTheDocument& doc, const CPackPageRecord& page, int which)
 // it are those pages' sort objects and are not looked at.
 class QueueCmp : public CObjectsSort::ExtraCmp {
 public:
-    QueueCmp(QueueOrderContext& context, const CPackPageRecord& a, const CPackPageRecord& b, bool printedA, bool printedB)
-        : m_context(context), m_a(a), m_b(b), m_printedA(printedA), m_printedB(printedB)
+    // keysOnly: whether the two pages differ under the sort, not where they stand in it.
+    QueueCmp(QueueOrderContext& context, const CPackPageRecord& a, const CPackPageRecord& b, bool printedA, bool printedB,
+             bool keysOnly = false)
+        : m_context(context), m_a(a), m_b(b), m_printedA(printedA), m_printedB(printedB), m_keysOnly(keysOnly)
     {
     }
 
@@ -198,8 +214,12 @@ public:
             return m_printedA == m_printedB ? 0 : (m_printedA ? 1 : -1);
         if (token == QLatin1String("{customer}"))
             return orLayouts(CompareCustomers(CustomerOf(m_a), CustomerOf(m_b)));
-        if (token == QLatin1String("{order}"))
+        if (token == QLatin1String("{order}")) {
+            // Pages of one order, and pages of none, do not differ in their order.
+            if (m_keysOnly && m_a.OrderKey == m_b.OrderKey)
+                return 0;
             return doc.CompareQueueOrders(m_context, m_a, m_b);
+        }
         if (token == QLatin1String("{delivery-code}"))
             return CompareTextNoCase(m_a.DeliveryCode, m_b.DeliveryCode);
         if (token == QLatin1String("{order-source}"))
@@ -213,6 +233,7 @@ private:
     const CPackPageRecord& m_b;
     bool m_printedA;
     bool m_printedB;
+    bool m_keysOnly;
 };
 
 } // namespace
@@ -440,7 +461,19 @@ int CTheDocument::CompareQueueEntries(QueueOrderContext& context, const CObjectI
                                       bool keysOnly)
 {
     const CItemsSort& sort = context.sort;
-    QueueCmp extra(context, a, b, printedA, printedB);
+    QueueCmp extra(context, a, b, printedA, printedB, keysOnly);
+
+    // A sort of the entries' own fields alone: whether two entries differ is theirs to say; the
+    // objects the entries show are no criterion of it.
+    if (keysOnly && EntryFieldsOnly(sort)) {
+        for (const CObjectsSort::Key& key : sort.keys) {
+            if (key.type <= CObjectsSort::None)
+                continue;
+            if (const int r = extra.CompareToken(key.field))
+                return key.ascending ? r : -r;
+        }
+        return 0;
+    }
 
     // Customer or order first, when that is the first key that decides.
     bool customerFirst = false;
@@ -454,9 +487,16 @@ int CTheDocument::CompareQueueEntries(QueueOrderContext& context, const CObjectI
         if (key.type == CObjectsSort::ExtraTypeBase && !key.field.isEmpty())
             break;
     }
-    if (customerFirst)
-        if (const int r = CompareQueueOrderComponents(context, pageA, a, pageB, b))
+    if (customerFirst) {
+        // Whether two entries differ under the criteria: their orders decide, not where the
+        // entries stand in them (entries without an order share none).
+        if (keysOnly) {
+            if (a.OrderKey != b.OrderKey)
+                return CompareQueueOrders(context, a, b);
+        } else if (const int r = CompareQueueOrderComponents(context, pageA, a, pageB, b)) {
             return r;
+        }
+    }
 
     if (const int r = ComparePackPages(context, a, b, &extra, keysOnly))
         return r;

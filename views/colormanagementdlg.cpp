@@ -132,9 +132,13 @@ void CColorManagementDlg::Prepare()
     m_bitmaps->LoadFromDocument(m_document);
     CPrint& print = GetPrintSettings();
     QString name;
-    if (print.ToScript == PrintToPrinter)
+    const QByteArray* devMode = nullptr;
+    if (print.ToScript == PrintToPrinter) {
         name = print.Printer().Name();
-    m_printer->SetTarget(print.ToScript, name, print.GetIcmProfile());
+        if (print.Printer().HasDevMode())
+            devMode = &print.Printer().DevMode();
+    }
+    m_printer->SetTarget(print.ToScript, name, devMode, print.GetIcmProfile());
 }
 
 int CColorManagementDlg::DoModal()

@@ -6,8 +6,12 @@
 #include "core/iccread.h"
 #include "document/colormanagement.h"
 #include "document/thedocument.h"
+#include "model/icmbase.h"
+#include "output/printing/devmode.h"
+#include "output/printing/printercaps.h"
 #include "output/printing/print.h"
 #include "platform/com/stream.h"
+#include "platform/gdi/gdi.h"
 #include "platform/system/codepage.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
@@ -20,9 +24,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -530,6 +537,28 @@ bool CColorManagementBitmapsPpg::OnApply()
 
 // The Printer page.
 
+namespace {
+
+// The profile a context of the printer reports when it is made with the settings block; none
+// when no context can be made.
+QStringList PrinterProfiles(const QString& printer, const QByteArray* devMode)
+{
+    if (printer.isEmpty() || QPrinterInfo::printerInfo(printer).isNull())
+        return {};
+    std::unique_ptr<QPrinter> device = CreatePrinterFor(printer, ReadDevMode(printer, devMode ? *devMode : QByteArray()));
+    if (!device)
+        return {};
+    HDC dc = CreatePrinterDC(device.get());
+    if (!dc)
+        return {};
+    QString profile;
+    const bool read = ReadICMProfileName(dc, &profile);
+    DeleteDC(dc);
+    return read && !profile.isEmpty() ? QStringList{profile} : QStringList();
+}
+
+} // namespace
+
 CColorManagementPrinterPpg::CColorManagementPrinterPpg(QWidget* parent) : CProfileListPage(parent)
 {
     setWindowTitle(QStringLiteral("Printer"));
@@ -558,10 +587,13 @@ CColorManagementPrinterPpg::CColorManagementPrinterPpg(QWidget* parent) : CProfi
     layout->addStretch(1);
 }
 
-void CColorManagementPrinterPpg::SetTarget(int kind, const QString& name, const QString& profile)
+void CColorManagementPrinterPpg::SetTarget(int kind, const QString& name, const QByteArray* devMode,
+                                           const QString& profile)
 {
     m_kind = kind;
     m_name = name;
+    m_hasDevMode = devMode != nullptr;
+    m_devMode = devMode ? *devMode : QByteArray();
     m_profile = profile;
 }
 
@@ -618,10 +650,12 @@ bool CColorManagementPrinterPpg::OnInitDialog()
     m_heading->setText(heading + QStringLiteral("  "));
 
     CWaitCursor wait;
-    // A system printer offers only the profiles associated with it, and printers here carry none;
+    // A system printer offers only the profiles associated with it, as its settings block has it;
     // every other target is offered the installed profiles.
     QStringList candidates;
-    if (m_kind != PrintToPrinter)
+    if (m_kind == PrintToPrinter)
+        candidates = PrinterProfiles(m_name, DevMode());
+    else
         EnumColorProfileNames(ColorProfileFilter(), candidates);
     bool any = false;
     for (const QString& name : candidates)

@@ -165,13 +165,16 @@ class CColorManagementPrinterPpg : public CProfileListPage {
 public:
     explicit CColorManagementPrinterPpg(QWidget* parent = nullptr);
 
-    // The device mode of the system printer is not kept: printers are chosen by name here.
-    void SetTarget(int kind, const QString& name, const QString& profile);
+    // devMode: the printer's settings block, copied; null for none (every target but a printer).
+    void SetTarget(int kind, const QString& name, const QByteArray* devMode, const QString& profile);
+    void SetTarget(int kind, const QString& name, const QString& profile) { SetTarget(kind, name, nullptr, profile); }
     int AddProfile(int position, const QString& path, bool validate);
     int SelectProfile(const QString& path, bool validate);
     bool OnApply() override;
 
     const QString& Profile() const { return m_profile; }
+    // The copy of the printer's settings block; null without one.
+    const QByteArray* DevMode() const { return m_hasDevMode ? &m_devMode : nullptr; }
     QLabel* Heading() const { return m_heading; }
     QLabel* Explanation() const { return m_explanation; }
 
@@ -185,6 +188,8 @@ private:
     QString m_profile;
     int m_kind = -1;
     QString m_name;
+    bool m_hasDevMode = false;
+    QByteArray m_devMode;
     QLabel* m_heading = nullptr;
     QLabel* m_explanation = nullptr;
 };

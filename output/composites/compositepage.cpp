@@ -1420,6 +1420,7 @@ void CCompositePage::BuildDraftPart(PartRecord& part, int mode)
 {
     part.composition = PartComposition(part);
     RemoveUnusedElements(part, mode);
+    FillPartFields(part, CObjectID());
     // Until the arrangement ends the page shows its design; on a member's page the design's own
     // holders show the member's draft pictures, resampled to one member's pixel budget.
     const CObjectID member = mode == 1 ? SelectedMember() : CObjectID();
@@ -1441,6 +1442,17 @@ void CCompositePage::BuildDraftPart(PartRecord& part, int mode)
         if (draft)
             engine::Check<IHolderImage>(holder->put_Image(draft.Get()));
     }
+}
+
+void CCompositePage::FillPartFields(PartRecord& part, const CObjectID& member)
+{
+    ComPtr<IImage> composition = engine::Query<IImage>(part.composition);
+    if (member.IsEmpty() || GetDocument().isNull()) {
+        FillComposition(composition.Get(), this, part.key == 2, 0);
+        return;
+    }
+    CPageItemInfoSource source(this, GetDocument(), member);
+    FillComposition(composition.Get(), &source, part.key == 2, 0);
 }
 
 void CCompositePage::BuildFinalPart(PartRecord& part)
@@ -1466,6 +1478,7 @@ void CCompositePage::BuildFinalPart(PartRecord& part)
     const ARRANGEMENT& pass = CurrentArrangement();
     const int mode = PartMode();
     RemoveUnusedElements(part, mode);
+    FillPartFields(part, SelectedMember());
     // The arrangement was made for the design's blocks areas, one result each: an area this part
     // does not use, or a design changed under the arrangement, leaves cells with no area.
     const size_t areas = BlocksAreasOf(engine::Query<IImage>(part.composition).Get());

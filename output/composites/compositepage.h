@@ -51,6 +51,7 @@ public:
     QString GetErrorText() override { return m_errorText; }
     bool IsValid() override;
     bool IsMultiSubject() override { return true; }
+    bool IsMultiItem() override { return true; }
     bool IsMemberSelected() override { return m_perMemberPages && m_currentPage != -1; }
     bool IsWholeGroup() override { return IsGenericPage(); }
     bool IsGenericPage() { return !IsMemberSelected(); }
@@ -292,6 +293,9 @@ private:
     void DiscardParts();
     void BuildDraftPart(PartRecord& part, int mode);
     void BuildFinalPart(PartRecord& part);
+    // The design's own fields of the part, from the page or, for a selected member, from the member
+    // and then the page.
+    void FillPartFields(PartRecord& part, const CObjectID& member);
     ComPtr<zorImage::ICompositeImage> PartComposition(PartRecord& part);
     void FillRequests(PartRecord& part, const Requests& requests, const CObjectID& subject,
                       const QList<CCompositeImageChoice>& fallback, BlockRecord& record);

@@ -5,8 +5,16 @@
 
 COrderObjectInfoSource::COrderObjectInfoSource(const DocumentPtr& document, const CObjectID& orderID,
                                                const std::shared_ptr<CInfoSource>& objectSource, bool allOrderFields)
+    : COrderObjectInfoSource(document, orderID, objectSource, nullptr, allOrderFields)
+{
+}
+
+COrderObjectInfoSource::COrderObjectInfoSource(const DocumentPtr& document, const CObjectID& orderID,
+                                               const std::shared_ptr<CInfoSource>& objectSource,
+                                               const std::shared_ptr<CInfoSource>& secondSource, bool allOrderFields)
     : m_document(document), m_orderID(orderID), m_allOrderFields(allOrderFields),
-      m_orderSource(std::make_shared<COrderInfoSource>(document, orderID)), m_objectSource(objectSource)
+      m_orderSource(std::make_shared<COrderInfoSource>(document, orderID)), m_objectSource(objectSource),
+      m_secondSource(secondSource)
 {
 }
 
@@ -26,7 +34,9 @@ bool COrderObjectInfoSource::FindField(const QString* category, const QString& n
         const QString order = QStringLiteral("order");
         return m_orderSource->FindField(&order, name, flags, value, IskText);
     }
-    return m_objectSource && m_objectSource->FindField(category, name, flags, value, extra);
+    if (m_objectSource && m_objectSource->FindField(category, name, flags, value, extra))
+        return true;
+    return m_secondSource && m_secondSource->FindField(category, name, flags, value, extra);
 }
 
 void COrderObjectInfoSource::Reset() { m_orderSource->Reset(); }

@@ -15,6 +15,10 @@ public:
     // allOrderFields: every order field but "deliverycode"; else only "key", "date" and "datetimez".
     COrderObjectInfoSource(const DocumentPtr& document, const CObjectID& orderID,
                            const std::shared_ptr<CInfoSource>& objectSource, bool allOrderFields);
+    // An order with two owners: the first owner's source is asked first, then the second's.
+    COrderObjectInfoSource(const DocumentPtr& document, const CObjectID& orderID,
+                           const std::shared_ptr<CInfoSource>& objectSource,
+                           const std::shared_ptr<CInfoSource>& secondSource, bool allOrderFields);
     ~COrderObjectInfoSource() override;
 
     bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int extra) override;
@@ -29,4 +33,5 @@ private:
     bool m_allOrderFields;
     std::shared_ptr<COrderInfoSource> m_orderSource;
     std::shared_ptr<CInfoSource> m_objectSource;
+    std::shared_ptr<CInfoSource> m_secondSource;
 };

@@ -213,6 +213,7 @@ QString CPackPage::GetOrderItemKey() { return Held().GetOrderItemKey(); }
 QString CPackPage::GetComponentNumber() { return Held().GetComponentNumber(); }
 QString CPackPage::GetCustomerKey() { return Held().GetCustomerKey(); }
 bool CPackPage::IsMultiSubject() { return Held().IsMultiSubject(); }
+bool CPackPage::IsMultiItem() { return Held().IsMultiItem(); }
 bool CPackPage::IsMemberSelected() { return Selected().IsMemberSelected(); }
 int CPackPage::GetPageCount() { return Selected().GetPageCount(); }
 int CPackPage::GetCurrentPage() { return Selected().GetCurrentPage(); }

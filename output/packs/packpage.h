@@ -47,6 +47,7 @@ public:
     QString GetComponentNumber() override;
     QString GetCustomerKey() override;
     bool IsMultiSubject() override;
+    bool IsMultiItem() override;
     bool IsMemberSelected() override;
     int GetPageCount() override;
     int GetCurrentPage() override;

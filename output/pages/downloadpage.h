@@ -25,6 +25,7 @@ public:
     QString GetTypeField() override { return m_inner->GetTypeField(); }
     QString GetProductKey() override { return m_inner->GetProductKey(); }
     bool IsMultiSubject() override { return m_inner->IsMultiSubject(); }
+    bool IsMultiItem() override { return m_inner->IsMultiItem(); }
     bool IsMemberSelected() override { return m_inner->IsMemberSelected(); }
     bool IsWholeGroup() override { return m_inner->IsWholeGroup(); }
     int GetPageCount() override { return m_inner->GetPageCount(); }

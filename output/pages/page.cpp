@@ -66,6 +66,7 @@ QString CPage::GetOrderItemKey() { return QString(); }
 QString CPage::GetComponentNumber() { return QString(); }
 QString CPage::GetCustomerKey() { return QString(); }
 bool CPage::IsMultiSubject() { return false; }
+bool CPage::IsMultiItem() { return false; }
 bool CPage::IsMemberSelected() { return false; }
 bool CPage::IsWholeGroup() { return false; }
 int CPage::GetPageCount() { return 1; }

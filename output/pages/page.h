@@ -76,6 +76,8 @@ public:
     virtual QString GetComponentNumber();
     virtual QString GetCustomerKey();
     virtual bool IsMultiSubject();
+    // Whether the page lays several items out on its sheet (composites and item sheets).
+    virtual bool IsMultiItem();
     virtual bool IsMemberSelected();
     virtual bool IsWholeGroup();
     virtual int GetPageCount();

@@ -334,6 +334,11 @@ bool CPrintToScript::PrintPage(PrintProgress*, CPage& page, CPrintToCounts*, boo
         const ComPtr<zorImage::IImage> draft = page.GetImage(1);
         if (!final || !draft)
             return RecordFirstError(0, false);
+        // The stored image is known by what the page shows.
+        if (ComPtr<zorImage::IImage3> keyed = engine::Query<zorImage::IImage3>(final)) {
+            const CPage::CacheKey key = page.GetCacheKey();
+            THROW_IF_FAILED(keyed->put_Id(engine::IdOfDigest(key.data())));
+        }
         const DesignSize size = page.GetPageSize();
         double factor = 1;
         if (size.units == zorImage::Millimetres)
@@ -355,8 +360,7 @@ bool CPrintToScript::PrintPage(PrintProgress*, CPage& page, CPrintToCounts*, boo
         {
             ArchiveStream header(m_header.Get());
             header.Seek(0, 2);
-            // No page kind here holds several items on one sheet.
-            const bool multiItem = false;
+            const bool multiItem = page.IsMultiItem();
             header.WriteSchema(multiItem ? 0x0300 : 0x0200);
             WriteInt(header, multiItem ? 1 : 0);
             header.WriteString(title);

@@ -264,13 +264,16 @@ void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
         }
         if (context.orderHeaders && context.orderKey != context.lastOrderKey) {
             if (!context.orderKey.isEmpty()) {
-                COrderHeaderPage header(context.document, CObjectID(context.orderKey), settings.OrderHeader, nullptr);
+                // The entry names its order by key; the page takes the order's id.
+                COrderHeaderPage header(context.document, context.document->GetOrderID(context.orderKey),
+                                        settings.OrderHeader, nullptr);
                 PrintExtraPage(context, header, countOnly);
             }
             context.lastOrderKey = context.orderKey;
         }
         if (context.itemStrips && !context.itemStripKey.isEmpty()) {
-            COrderItemStripPage strip(context.document, CObjectID(context.itemStripKey), settings.OrderItemStrip, nullptr);
+            COrderItemStripPage strip(context.document, context.document->GetOrderItemID(context.itemStripKey),
+                                      settings.OrderItemStrip, nullptr);
             PrintExtraPage(context, strip, countOnly);
         }
         if (context.packPages) {

@@ -45,6 +45,8 @@ public:
     ~CSheetPage() override;
 
     int GetCopies() override;
+    // A sheet lays its items out in cells.
+    bool IsMultiItem() override { return true; }
     DesignSize GetPageSize() override;
     CCutMarks GetCutMarks() override;
     // Sheet pages lay their cells out with an item design.

@@ -205,6 +205,41 @@ TEST_F(QueueOrder, TiedPagesSortByTheirEntryStampUnlessOnlyKeysAreAsked)
     EXPECT_EQ(Compare(SortOf({PackKey("{printed}")}), later, first, false), 1);
 }
 
+// Whether two entries differ under a sort of orders: pages of one order, or of none, share it,
+// whatever they show; the sort itself still puts them in an order.
+TEST_F(QueueOrder, UnderTheOrderAloneEntriesDifferOnlyWhereTheOrderChanges)
+{
+    const CTypedObjectID annRef(OT_SUBJECT, ann), bobRef(OT_SUBJECT, bob);
+    struct Case {
+        const char* name;
+        const char* orderA;
+        const char* orderB;
+        CTypedObjectID objectB;
+        std::int32_t kindB;
+        bool differ;
+    };
+    const Case cases[] = {
+        {"two without an order, of two subjects", "", "", bobRef, -1, false},
+        {"without an order, a pack and a composite", "", "", CTypedObjectID(), CPackPageRecord::Composite, false},
+        {"one order, a pack and a composite", "O1", "O1", CTypedObjectID(), CPackPageRecord::Composite, false},
+        {"one order, two subjects", "O1", "O1", bobRef, -1, false},
+        {"without an order and of an order", "", "O1", annRef, -1, true},
+        {"two orders", "O1", "O2", bobRef, -1, true},
+    };
+    for (const CItemsSort& sort : {SortOf({PackKey("{order}")}), SortOf({PackKey("{order}", false)})}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (sort.keys[0].ascending ? " ascending" : " descending"));
+            CPackPageRecord a = Page(-1, annRef, 5), b = Page(c.kindB, c.objectB, 9);
+            a.OrderKey = QString::fromLatin1(c.orderA);
+            b.OrderKey = QString::fromLatin1(c.orderB);
+            const int ab = Compare(sort, a, b, true);
+            EXPECT_EQ(ab != 0, c.differ);
+            EXPECT_EQ(Compare(sort, b, a, true), -ab);
+            EXPECT_NE(Compare(sort, a, b, false), 0);
+        }
+    }
+}
+
 TEST_F(QueueOrder, PackFieldsDecideAsTheirTableSays)
 {
     const CTypedObjectID annRef(OT_SUBJECT, ann);

@@ -85,7 +85,7 @@ std::shared_ptr<CInfoSource> PrintBatchInfoSource(const DocumentPtr& document, c
     if (print.BatchPrintPreak == 3 && !head.OrderKey.isEmpty()) {
         const CObjectID orderId = document->GetOrderID(head.OrderKey);
         COrderRecord order;
-        document->GetOrder(orderId, order);
+        document->GetOrder(CObjectID(head.OrderKey), order);
         if (OrderSourceKind(order) != 0)
             return std::make_shared<COrderInfoSource>(document, orderId);
         // A paper order: its own fields over those of its object; all of them only when its customer
@@ -96,8 +96,12 @@ std::shared_ptr<CInfoSource> PrintBatchInfoSource(const DocumentPtr& document, c
         if (!customerId.IsEmpty())
             customer = document->GetCustomer(customerId);
         const bool objectIsOrder = customer.ObjectTypeFromKey(true) == 9;
-        return std::make_shared<COrderObjectInfoSource>(document, orderId, ObjectInfoSource(document, order.Object),
-                                                        objectIsOrder);
+        // Both owners of the order: its object (a customer in a database job) and the object its
+        // photographs were taken of.
+        std::shared_ptr<CInfoSource> owner = ObjectInfoSource(document, order.Object);
+        std::shared_ptr<CInfoSource> shoot =
+            order.ShootObject == order.Object ? nullptr : ObjectInfoSource(document, order.ShootObject);
+        return std::make_shared<COrderObjectInfoSource>(document, orderId, owner, shoot, objectIsOrder);
     }
     if (print.BatchPrint != 2 && print.BatchPrint != 3)
         return nullptr;
@@ -283,7 +287,12 @@ void PrintQueue(const DocumentPtr& document, QWidget* parent)
             const CTypedObjectID lastObject = context.lastObject;
             const QString lastOrderKey = context.lastOrderKey;
             const auto setBreaks = context.setBreaks;
+            // The counting pass finds the batch's sheets, the printing pass numbers them again
+            // from the first.
+            context.counts->sheetIndex = 0;
             PrintQueueEntries(context, true);
+            context.counts->sheetCount = context.counts->sheetIndex;
+            context.counts->sheetIndex = 0;
             context.lastEntryKey = lastEntryKey;
             context.lastObject = lastObject;
             context.lastOrderKey = lastOrderKey;

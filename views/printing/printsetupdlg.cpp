@@ -72,14 +72,15 @@ CPrintSetupDlg::ProfileChooser& Chooser()
 }
 
 // The "Color Management" sheet with its one printer page.
-bool ChooseProfileInSheet(int kind, const QString& device, QString& profile, QWidget* parent)
+bool ChooseProfileInSheet(int kind, const QString& device, const QByteArray* devMode, QString& profile,
+                          QWidget* parent)
 {
     QDialog sheet(parent);
     sheet.setObjectName(QStringLiteral("ColorManagementSheet"));
     sheet.setWindowTitle(LoadString(1602));
     auto* tabs = new QTabWidget(&sheet);
     auto* page = new CColorManagementPrinterPpg(tabs);
-    page->SetTarget(kind, device, profile);
+    page->SetTarget(kind, device, devMode, profile);
     tabs->addTab(page, QStringLiteral("Printer"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &sheet);
     auto* layout = new QVBoxLayout(&sheet);
@@ -509,8 +510,11 @@ void CPrintSetupDlg::OnChooseProfile()
     QString device;
     if (k == PrintToPrinter || k == PrintToPlugin)
         device = entry->label;
+    // Only a printer has a settings block; the page asks the printer with it.
+    const QByteArray* devMode = k == PrintToPrinter && entry->printer.HasDevMode() ? &entry->printer.DevMode() : nullptr;
     QString profile = m_profile->text();
-    const bool chosen = Chooser() ? Chooser()(k, device, profile, this) : ChooseProfileInSheet(k, device, profile, this);
+    const bool chosen = Chooser() ? Chooser()(k, device, devMode, profile, this)
+                                  : ChooseProfileInSheet(k, device, devMode, profile, this);
     if (!chosen)
         return;
     m_profile->setText(profile);

@@ -77,7 +77,9 @@ public:
     static void SetPrinterPropertiesEditor(PrinterPropertiesEditor editor);
     // Chooses a profile for "..." (kind, device label, current profile); true on OK with the
     // choice in profile. By default the "Color Management" sheet's printer page.
-    using ProfileChooser = std::function<bool(int kind, const QString& device, QString& profile, QWidget* parent)>;
+    // devMode: the chosen printer's settings block; null for every other target.
+    using ProfileChooser = std::function<bool(int kind, const QString& device, const QByteArray* devMode,
+                                              QString& profile, QWidget* parent)>;
     static void SetProfileChooser(ProfileChooser chooser);
 
     explicit CPrintSetupDlg(QWidget* parent = nullptr);

@@ -18,6 +18,7 @@
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
 #include "tests/support/testenv.h"
+#include "zorimage/barcodeimage.h"
 #include "zorimage/engine.h"
 #include "zorimage/holderimage.h"
 
@@ -435,6 +436,74 @@ TEST_F(CompositePageRender, ThePageDesignsFirstOptionAsksForAPagePerMember)
         EXPECT_EQ(page.HasPerMemberPages(), option);
         EXPECT_EQ(page.GetPageCount(), option ? 3 : 1);
     }
+}
+
+// Answers one field of the page's printing (a running number, say).
+class RunSource : public CInfoSource {
+public:
+    bool FindField(const QString* category, const QString& name, int, VARIANT* value, int kind) override
+    {
+        if (category || kind != IskText || name != QLatin1String("run"))
+            return false;
+        SetVariantText(value, QStringLiteral("R7"));
+        return true;
+    }
+};
+
+// The text a code of the page's own design shows once the page is built.
+QString CodeText(IImage* image)
+{
+    ComPtr<ICompositeImage> composition = engine::Query<ICompositeImage>(ComPtr<IImage>(image));
+    LONG count = 0;
+    if (!composition || FAILED(composition->get_Count(&count)))
+        return QStringLiteral("<no composition>");
+    for (LONG i = 0; i < count; ++i) {
+        ComPtr<IImage> child;
+        if (FAILED(composition->get_Item(Variant(i), child.ReleaseAndGetAddressOf())))
+            continue;
+        if (ComPtr<IBarcode2DImage> code = engine::Query<IBarcode2DImage>(child)) {
+            BStr text;
+            code->get_Text(&text);
+            return text.ToQString();
+        }
+    }
+    return QStringLiteral("<no code>");
+}
+
+// The fields of the page design itself are filled: from the page and what printing gave it, and on
+// a member's page from the member first.
+TEST_F(CompositePageRender, ThePageDesignsOwnFieldsAreFilledForThePageAndForAMember)
+{
+    MemberJob job(QStringLiteral("CompositeOwnFields"), 0);
+    CCompositeVersions versions = job.doc->GetComposite(job.composite);
+    versions.Default().Designs.PageLayout = CObjectID(StoreDesign(*job.doc, 5, 7, QStringLiteral("Coded"), job.folder, [](IImage* page) {
+        const TZorFrameSize size{Inches, 10, 8, 0};
+        ASSERT_EQ(page->put_Frame(&size), S_OK);
+        AddChild(page, imagelib::CLSID_CompositeBlocksAreaImage, {Inches, 5, 2, 10, 4, 0});
+        AddChild(page, imagelib::CLSID_CompositeMainBlockImage, {Inches, 5, 6, 3, 3, 0});
+        ComPtr<IBarcode2DImage> code = engine::Create<IBarcode2DImage>(CLSID_Barcode2DImage);
+        ASSERT_TRUE(code);
+        ASSERT_EQ(code->put_Text(BStr(QStringLiteral("@run/@subjectkey")).Get()), S_OK);
+        VARIANT none;
+        VariantInit(&none);
+        const TZorPlacement placement{};
+        const TZorFrame frame{Inches, 8.5, 6.5, 2, 2, 0};
+        ASSERT_EQ(engine::Query<ICompositeImage>(ComPtr<IImage>(page))->Add(none, 0, &frame, &placement,
+                                                                            engine::Query<IImage>(code).Get()),
+                  S_OK);
+    }));
+    job.doc->SetCompositeVersions(job.composite, versions);
+    CCompositePage page(job.document, {job.composite.Text(), QString()}, QString(), 0);
+    page.AddInfoSource(std::make_shared<RunSource>());
+    ASSERT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
+    ASSERT_TRUE(page.HasPerMemberPages());
+    ComPtr<IImage> whole = page.GetImage(0);
+    ASSERT_TRUE(whole) << page.GetErrorText().toStdString();
+    EXPECT_EQ(CodeText(whole.Get()).toStdString(), "R7/");
+    page.SelectPageByObject(CTypedObjectID(OT_SUBJECT, job.SecondSubject()));
+    ComPtr<IImage> member = page.GetImage(0);
+    ASSERT_TRUE(member) << page.GetErrorText().toStdString();
+    EXPECT_EQ(CodeText(member.Get()).toStdString(), "R7/K2");
 }
 
 TEST_F(CompositePageRender, KeepingTheMemberWithTheRestArrangesEveryMember)

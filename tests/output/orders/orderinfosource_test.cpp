@@ -5,6 +5,7 @@
 #include "output/orders/orderiteminfosource.h"
 #include "output/orders/orderobjectinfosource.h"
 
+#include "document/familyinfosource.h"
 #include "document/imagebitmaps.h"
 #include "model/compositerecord.h"
 #include "model/compositeversions.h"
@@ -380,6 +381,14 @@ TEST_F(OrderSources, TheObjectSourceSeesOnlyTheOrderFieldsItIsAllowed)
     EXPECT_FALSE(all.Next()) << "the order's two items";
     COrderObjectInfoSource bare(job.Ptr(), order, nullptr, true);
     EXPECT_EQ(Ask(bare, nullptr, "key"), kNone);
+    // With the order's two owners the first answers before the second.
+    auto family = std::make_shared<CFamilyInfoSource>(job.Ptr(), job.family);
+    COrderObjectInfoSource second(job.Ptr(), order, nullptr, object, true);
+    COrderObjectInfoSource both(job.Ptr(), order, family, object, true);
+    EXPECT_EQ(Ask(second, nullptr, "key"), QStringLiteral("S1"));
+    EXPECT_EQ(Ask(both, nullptr, "key"), Ask(*family, nullptr, "key"));
+    EXPECT_NE(Ask(both, nullptr, "key"), QStringLiteral("S1"));
+    EXPECT_EQ(Ask(both, nullptr, "lastname"), QStringLiteral("Smith"));
 }
 
 TEST_F(OrderSources, AnItemOfACompositeOrAGroupPackageNamesItsComposite)

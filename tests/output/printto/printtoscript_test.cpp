@@ -43,6 +43,11 @@ public:
     DesignSize GetPageSize() override { return DesignSize{Inches, m_w, m_h, 0.0}; }
     QString GetDescription() override { return m_description; }
     ComPtr<zorImage::IImage> GetImage(int) override { return m_image; }
+    bool IsMultiItem() override { return multiItem; }
+    CacheKey GetCacheKey() override { return cacheKey; }
+
+    bool multiItem = false;
+    CacheKey cacheKey{};
 
 private:
     double m_w, m_h;
@@ -175,6 +180,85 @@ TEST_F(PrintJobFile, ThreePagesLaidOutAsTheFileDefines)
         VariantInit(&extra);
         header.ReadVariant(extra);
         EXPECT_EQ(extra.vt, VT_EMPTY);
+    }
+}
+
+// A page of several items is marked in its record; the stored image carries the page's cache key.
+TEST_F(PrintJobFile, APageOfSeveralItemsIsMarkedAndItsImageCarriesThePagesKey)
+{
+    BitmapPage single(4, 6, QStringLiteral("single")), several(4, 6, QStringLiteral("several"));
+    several.multiItem = true;
+    for (int i = 0; i < 16; ++i) {
+        single.cacheKey[size_t(i)] = BYTE(i + 1);
+        several.cacheKey[size_t(i)] = BYTE(0xF0 - i);
+    }
+    QString path;
+    {
+        CPrintToScript target(DocumentPtr(m_doc.get()));
+        ASSERT_TRUE(target.Start(nullptr, 2));
+        ASSERT_TRUE(target.Print(single, 1, -1));
+        EXPECT_EQ(engine::GetId(single.GetImage(2).Get()), engine::IdOfDigest(single.cacheKey.data()));
+        ASSERT_TRUE(target.Print(several, 1, -1));
+        EXPECT_EQ(engine::GetId(several.GetImage(2).Get()), engine::IdOfDigest(several.cacheKey.data()));
+        path = target.FilePath();
+        ASSERT_TRUE(target.Finish(true));
+    }
+    // The page records read back field by field.
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IStream> stream;
+    ASSERT_EQ(root->OpenStream(QStringLiteral("@Header"), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+                               stream.ReleaseAndGetAddressOf()),
+              S_OK);
+    ArchiveStream header(stream.Get());
+    char fixed[64];
+    header.ReadFixed(fixed, 5);
+    QString text;
+    header.ReadString(text);
+    header.ReadSchema();
+    header.ReadFixed(fixed, 20);
+    header.ReadString(text).ReadString(text);
+    header.ReadFixed(fixed, 8);
+    header.ReadString(text).ReadString(text);
+    header.ReadFixed(fixed, 2);
+    DWORD profiles = 0;
+    header.ReadDword(profiles);
+    for (DWORD entry = 0; entry < profiles; ++entry) {
+        DWORD kind = 0, id = 0;
+        header.ReadDword(kind).ReadDword(id);
+        if (std::int32_t(id) == -2) {
+            DWORD length = 0;
+            header.ReadDword(length);
+            QByteArray bytes(int(length), '\0');
+            header.ReadFixed(bytes.data(), length);
+        }
+    }
+    DWORD pages = 0;
+    header.ReadDword(pages);
+    ASSERT_EQ(pages, 2u);
+    const struct {
+        int schema;
+        DWORD multi;
+    } records[] = {{0x0200, 0}, {0x0300, 1}};
+    for (const auto& record : records) {
+        SCOPED_TRACE(record.schema);
+        EXPECT_EQ(header.ReadSchema(), record.schema);
+        DWORD multi = 9;
+        header.ReadDword(multi);
+        EXPECT_EQ(multi, record.multi);
+        QString description, name;
+        header.ReadString(description).ReadString(name);
+        DWORD copies = 0;
+        header.ReadDword(copies);
+        double w = 0, h = 0;
+        header.ReadFixed(&w, 8).ReadFixed(&h, 8);
+        CCutMarks marks;
+        ReadArchiveCutMarks(header, marks);
+        DWORD align = 0, reserved = 0;
+        header.ReadDword(align).ReadDword(reserved);
+        VARIANT extra;
+        VariantInit(&extra);
+        header.ReadVariant(extra);
     }
 }
 

@@ -31,6 +31,7 @@
 #include "tests/output/printto/profileplugin.h"
 #include "tests/views/printing/pdffiles.h"
 #include "tests/views/printing/printjob.h"
+#include "views/colormanagementpages.h"
 #include "views/controls/menulist.h"
 
 #include <QAbstractButton>
@@ -293,8 +294,9 @@ TEST_F(PrintSetup, TheChosenProfileIsKeptPerTargetAndAPluginsAtOnce)
     ASSERT_EQ(CoRegisterBuiltinClass(kAlpha, BuiltinCreatorOf<SettingsPlugin>()), S_OK);
     RegisterPlugin(kAlpha, QStringLiteral("Alpha plug-in"), QString());
     QStringList asked;
-    CPrintSetupDlg::SetProfileChooser([&asked](int kind, const QString& device, QString& chosen, QWidget*) {
-        asked << QStringLiteral("%1 %2").arg(kind).arg(device);
+    CPrintSetupDlg::SetProfileChooser([&asked](int kind, const QString& device, const QByteArray* devMode,
+                                               QString& chosen, QWidget*) {
+        asked << QStringLiteral("%1 %2%3").arg(kind).arg(device).arg(devMode ? QStringLiteral(" +") : QString());
         chosen = QStringLiteral("kind%1.icc").arg(kind);
         return true;
     });
@@ -332,6 +334,41 @@ TEST_F(PrintSetup, TheChosenProfileIsKeptPerTargetAndAPluginsAtOnce)
     EXPECT_EQ(print.IcmProfileQWZ, QStringLiteral("kind1.icc"));
     EXPECT_EQ(print.ToScript, int(PrintToPrinter));
     EXPECT_EQ(print.Printer().GetIcmProfile(), QStringLiteral("kind0.icc")) << "the printer's own choice";
+}
+
+// The colour page of a printer is set up with the printer's settings block, which it keeps a copy
+// of; no other target has one.
+TEST_F(PrintSetup, TheColourPageOfAPrinterGetsItsSettingsBlock)
+{
+    ColorManagement().enabled = true;
+    printers = QStringList{QStringLiteral("Mid printer")};
+    CPrint& print = GetPrintSettings();
+    PrinterSelection chosen(QStringLiteral("Mid printer"));
+    const QByteArray block("settings of the printer");
+    chosen.SetDevMode(block);
+    print.SetPrinter(chosen);
+    QList<QByteArray> handed;
+    CPrintSetupDlg::SetProfileChooser([&handed](int, const QString&, const QByteArray* devMode, QString& profile, QWidget*) {
+        handed << (devMode ? *devMode : QByteArray("<none>"));
+        profile = QStringLiteral("p.icc");
+        return true;
+    });
+    CPrintSetupDlg dialog;
+    ASSERT_EQ(dialog.NameList()->currentText(), QStringLiteral("Mid printer"));
+    dialog.OnChooseProfile();
+    dialog.TargetButtons()->button(CPrintSetupDlg::RadioPdf)->click();
+    dialog.OnChooseProfile();
+    EXPECT_EQ(handed, (QList<QByteArray>{block, QByteArray("<none>")}));
+    dialog.reject();
+
+    CColorManagementPrinterPpg page;
+    QByteArray given = block;
+    page.SetTarget(PrintToPrinter, QStringLiteral("Mid printer"), &given, QString());
+    given.fill('x');
+    ASSERT_TRUE(page.DevMode());
+    EXPECT_EQ(*page.DevMode(), block) << "a copy";
+    page.SetTarget(PrintToPdf, QString(), nullptr, QString());
+    EXPECT_EQ(page.DevMode(), nullptr);
 }
 
 TEST_F(PrintSetup, APrintersPropertiesConfirmedLetItsProfileFollowTheDriver)
