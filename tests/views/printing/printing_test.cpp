@@ -348,9 +348,9 @@ TEST_F(PrintSetup, TheColourPageOfAPrinterGetsItsSettingsBlock)
     chosen.SetDevMode(block);
     print.SetPrinter(chosen);
     QList<QByteArray> handed;
-    CPrintSetupDlg::SetProfileChooser([&handed](int, const QString&, const QByteArray* devMode, QString& profile, QWidget*) {
+    CPrintSetupDlg::SetProfileChooser([&handed](int, const QString&, const QByteArray* devMode, QString& chosenProfile, QWidget*) {
         handed << (devMode ? *devMode : QByteArray("<none>"));
-        profile = QStringLiteral("p.icc");
+        chosenProfile = QStringLiteral("p.icc");
         return true;
     });
     CPrintSetupDlg dialog;
