@@ -117,6 +117,7 @@ TEST_P(CustomerPasswords, AnOlderClearPasswordIsReadAndHashedOnTheNextWrite)
     CObjectID id;
     if (GetParam() == Store::JobFile) {
         m_doc->AddCustomer(Customer(QString()));
+        m_doc->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
         ASSERT_TRUE(m_doc->SaveDocument());
         ASSERT_TRUE(m_doc->CloseDocument());
         // The list as an older program wrote it: the topic's schema, the list's, one customer.
@@ -131,8 +132,9 @@ TEST_P(CustomerPasswords, AnOlderClearPasswordIsReadAndHashedOnTheNextWrite)
         id = CObjectID(QStringLiteral("C-1"));
         ASSERT_EQ(m_doc->GetCustomer(id).Email, QStringLiteral("a@b"));
         EXPECT_TRUE(VerifyPassword(kClear, m_doc->GetCustomer(id).Password)) << "read, and held hashed";
-        // The next save that writes anything writes the list too.
-        m_doc->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
+        // The next save that writes anything writes the list too: here only the folders changed.
+        ASSERT_FALSE(m_doc->GetFolders().isEmpty());
+        m_doc->SetFolderKey(m_doc->GetFolders().first(), QStringLiteral("F-2"));
     } else {
         m_db->Query("INSERT INTO Customers (CustomerKey,JobID,Username,Lastname,Password) VALUES ('K-1'," + m_job
                     + ",'Order#1','Lee','" + kClear.toUtf8() + "')");
@@ -146,6 +148,11 @@ TEST_P(CustomerPasswords, AnOlderClearPasswordIsReadAndHashedOnTheNextWrite)
     const QString hash = StoredHash(id);
     EXPECT_TRUE(IsPasswordHash(hash)) << hash.toStdString();
     EXPECT_TRUE(VerifyPassword(kClear, hash));
+}
+
+void PrintTo(Store store, std::ostream* out)
+{
+    *out << (store == Store::JobFile ? "job file" : "database");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStores, CustomerPasswords, ::testing::Values(Store::JobFile, Store::Database),
