@@ -73,8 +73,9 @@ public:
     // False when the user chose Abort for a missing file.
     bool queueRowImage(const QString& baseDirectory, const RowImage& image, int kind, const db_id_t& key,
                        QList<ImageToLoad>& list);
-    // The file found (with ".png" or ".jpg" appended if need be), else the user's answer.
-    FoundFile findImportFile(const QString& kind, const QString& baseDirectory, const QString& file);
+    // The file found (with ".png" or ".jpg" appended if need be), else the user's answer; a file
+    // outside the base directory is refused with a message naming the row's line (Ignore).
+    FoundFile findImportFile(const QString& kind, const QString& baseDirectory, const QString& file, int row = -1);
     ImportFileThread* thread() const { return m_thread.data(); }
 
     FieldsByType fieldsByType() const;

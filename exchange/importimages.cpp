@@ -8,8 +8,10 @@
 #include "exchange/importfilemodel.h"
 #include "exchange/importfilethread.h"
 #include "exchange/importrow.h"
+#include "platform/system/paths.h"
 #include "platform/ui/messagebox.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QMetaType>
@@ -21,27 +23,44 @@ namespace {
 
 const QString kCaption = QStringLiteral("Import File");
 
+// The canonical path of an existing file when it lies in the folder (a canonical path); null,
+// with outside set, when it lies elsewhere.
+QString InsideFolder(const QFileInfo& file, const QString& folder, bool* outside)
+{
+    const QString path = file.canonicalFilePath();
+    if (!path.isEmpty() && (folder == QLatin1String("/") || path.startsWith(folder + QLatin1Char('/'))))
+        return path;
+    if (outside)
+        *outside = true;
+    return QString();
+}
+
 } // namespace
 
-QString resolveImportFile(const QString& baseDirectory, const QString& name, const QString& extension)
+QString resolveImportFile(const QString& baseDirectory, const QString& name, const QString& extension, bool* outside)
 {
     if (!extension.isEmpty())
-        return resolveImportFile(baseDirectory, QStringLiteral("%1.%2").arg(name, extension));
+        return resolveImportFile(baseDirectory, QStringLiteral("%1.%2").arg(name, extension), QString(), outside);
+    if (outside)
+        *outside = false;
     if (name.isEmpty())
         return QString();
-    const QFileInfo direct(name);
+    // The folder the pictures must lie in, with its links resolved as the files' are.
+    const QString base = QFileInfo(baseDirectory).canonicalFilePath();
+    if (base.isEmpty())
+        return QString();
+    // A path from a Windows site: both separators, a mapped drive or share.
+    const QString local = ToLocalPath(name);
+    const QFileInfo direct(QDir::isAbsolutePath(local) ? local : base + QLatin1Char('/') + local);
     if (direct.isFile())
-        return direct.canonicalFilePath();
+        return InsideFolder(direct, base, outside);
     // A path written on another machine: its file name beside the imported file.
-    QString leaf = name;
-    const int slash = std::max(leaf.lastIndexOf(QLatin1Char('/')), leaf.lastIndexOf(QLatin1Char('\\')));
-    if (slash >= 0)
-        leaf = leaf.mid(slash + 1);
+    const QString leaf = local.mid(local.lastIndexOf(QLatin1Char('/')) + 1);
     if (leaf.isEmpty() || leaf == QLatin1String(".") || leaf == QLatin1String(".."))
         return QString();
-    const QFileInfo beside(baseDirectory + QLatin1Char('/') + leaf);
+    const QFileInfo beside(base + QLatin1Char('/') + leaf);
     if (beside.isFile())
-        return beside.canonicalFilePath();
+        return InsideFolder(beside, base, outside);
     return QString();
 }
 
@@ -66,13 +85,22 @@ QImage scaleToByteBudget(const QImage& image, int budget, bool smooth)
     return image.copy();
 }
 
-FoundFile ImportFile::findImportFile(const QString& kind, const QString& baseDirectory, const QString& file)
+FoundFile ImportFile::findImportFile(const QString& kind, const QString& baseDirectory, const QString& file, int row)
 {
     for (;;) {
         for (const QString& extension : {QString(), QStringLiteral("png"), QStringLiteral("jpg")}) {
-            const QString path = resolveImportFile(baseDirectory, file, extension);
+            bool outside = false;
+            const QString path = resolveImportFile(baseDirectory, file, extension, &outside);
             if (!path.isEmpty())
                 return FoundFile{0, path};
+            if (outside) {
+                // A subject file names no file outside its own folder: skipped, as after Ignore.
+                AfxMessageBox(tr("Line %1: the %2 '%3' lies outside the folder of the imported file; it is not imported.")
+                                  .arg(m_lineOfRow.value(row, row + 1))
+                                  .arg(kind, file),
+                              MB_OK | MB_ICONWARNING, kCaption);
+                return FoundFile{IDIGNORE, QString()};
+            }
         }
         const int answer = AfxMessageBox(tr("Unable to find %1 '%2'.").arg(kind, file),
                                          MB_ABORTRETRYIGNORE | MB_ICONWARNING, kCaption);
@@ -104,7 +132,7 @@ QPair<bool, QList<BackgroundToLoad>> ImportFile::prepareBackgrounds(const QStrin
         const QString cell = row.backgroundCell();
         if (cell.isEmpty() || handled.contains(cell))
             continue;
-        const FoundFile found = findImportFile(tr("background"), baseDirectory, cell);
+        const FoundFile found = findImportFile(tr("background"), baseDirectory, cell, r);
         if (found.answer == IDABORT)
             return {false, QList<BackgroundToLoad>()};
         const QString name = found.path.isEmpty() ? QString() : QFileInfo(found.path).fileName();
@@ -118,7 +146,7 @@ QPair<bool, QList<BackgroundToLoad>> ImportFile::prepareBackgrounds(const QStrin
 bool ImportFile::queueRowImage(const QString& baseDirectory, const RowImage& image, int kind, const db_id_t& key,
                                QList<ImageToLoad>& list)
 {
-    const FoundFile found = findImportFile(tr("image"), baseDirectory, image.file);
+    const FoundFile found = findImportFile(tr("image"), baseDirectory, image.file, image.row);
     if (found.answer == IDABORT)
         return false;
     if (found.answer == IDIGNORE || found.path.isEmpty())

@@ -16,6 +16,8 @@ class QImage;
 
 // One image as a row describes it.
 struct RowImage {
+    // The model row it comes from, for the messages about its file.
+    int row = -1;
     QString file;
     QString description;
     QMap<db_id_t, QVariant> details;
@@ -56,8 +58,12 @@ struct FoundFile {
 };
 
 // The canonical path of the file: the name itself (with ".extension" appended when one is
-// given), else its file name part in the base directory; null when neither exists.
-QString resolveImportFile(const QString& baseDirectory, const QString& name, const QString& extension = QString());
+// given; a relative one taken in the base directory, never in the process's current one), else
+// its file name part in the base directory; null when neither exists. A file that exists but lies
+// outside the base directory (through "..", an absolute path or a link) is never given: null,
+// with outside set.
+QString resolveImportFile(const QString& baseDirectory, const QString& name, const QString& extension = QString(),
+                          bool* outside = nullptr);
 
 // The image of the byte budget (3 bytes a pixel from 24 bits up, else 1), scaled down only.
 QImage scaleToByteBudget(const QImage& image, int budget, bool smooth);

@@ -258,6 +258,7 @@ RowImages ImportRow::images()
     if (m_images)
         return *m_images;
     RowImage base;
+    base.row = m_row;
     base.details = readRowDetails(m_model, m_row, m_context.imageFieldByColumn, *m_context.imageFields);
     for (int column : m_context.imagePoseColumns) {
         // Poses are parted by " ;" only: a lone semicolon may belong to a pose's text.

@@ -3,6 +3,7 @@
 
 #include "core/archive.h"
 #include "core/myexception.h"
+#include "platform/system/passwordhash.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -184,7 +185,7 @@ const CCustomer& CCustomersList::Deref(const Iterator& it) const
     Fail(E_UNEXPECTED, "E_UNEXPECTED", __LINE__);
 }
 
-Archive& ReadArchiveCustomer(Archive& ar, CCustomer& customer)
+Archive& ReadArchiveCustomer(Archive& ar, CCustomer& customer, bool* clearPassword)
 {
     const WORD major = WORD(ar.ReadSchema() >> 8);
     if (major != 1 && major != 2)
@@ -197,6 +198,12 @@ Archive& ReadArchiveCustomer(Archive& ar, CCustomer& customer)
     ar.ReadString(c.Firstname);
     ar.ReadString(c.Lastname);
     ar.ReadString(c.Password);
+    // A password of an older file, kept in clear, is hashed here and so written hashed next time.
+    if (!c.Password.isEmpty() && !IsPasswordHash(c.Password)) {
+        c.Password = StoredPasswordForm(c.Password);
+        if (clearPassword)
+            *clearPassword = true;
+    }
     ar.ReadString(c.Address);
     ar.ReadString(c.City);
     ar.ReadString(c.State);
@@ -235,7 +242,7 @@ Archive& WriteArchiveCustomer(Archive& ar, const CCustomer& c)
     ar.WriteString(c.Username);
     ar.WriteString(c.Firstname);
     ar.WriteString(c.Lastname);
-    ar.WriteString(c.Password);
+    ar.WriteString(StoredPasswordForm(c.Password));
     ar.WriteString(c.Address);
     ar.WriteString(c.City);
     ar.WriteString(c.State);
@@ -256,7 +263,7 @@ Archive& WriteArchiveCustomer(Archive& ar, const CCustomer& c)
     return ar.WriteString(c.Notes);
 }
 
-Archive& ReadArchiveCustomersList(Archive& ar, CCustomersList& list)
+Archive& ReadArchiveCustomersList(Archive& ar, CCustomersList& list, bool* clearPassword)
 {
     if ((ar.ReadSchema() >> 8) != 1)
         ARCHIVE_THROW_BADSCHEMA();
@@ -265,7 +272,7 @@ Archive& ReadArchiveCustomersList(Archive& ar, CCustomersList& list)
     ar.ReadDword(count);
     for (std::int32_t i = 0; i < std::int32_t(count); ++i) {
         CCustomer c;
-        ReadArchiveCustomer(ar, c);
+        ReadArchiveCustomer(ar, c, clearPassword);
         list.Add(c);
     }
     return ar;

@@ -44,6 +44,7 @@ struct CCustomer {
     QString Username;
     QString Lastname;
     QString Firstname;
+    // Kept only as a salted hash (platform/system/passwordhash.h): nothing needs it back in clear.
     QString Password;
     QString Address;
     QString City;
@@ -116,9 +117,11 @@ private:
     Index m_byKey;
 };
 
-// Schema 0x0200 when CountryCode is set, else 0x0100; then the texts and reserved items.
-Archive& ReadArchiveCustomer(Archive& ar, CCustomer& customer);
+// Schema 0x0200 when CountryCode is set, else 0x0100; then the texts and reserved items. The
+// password is written in its stored form, and a clear one read is hashed (clearPassword, when
+// given, is then set).
+Archive& ReadArchiveCustomer(Archive& ar, CCustomer& customer, bool* clearPassword = nullptr);
 Archive& WriteArchiveCustomer(Archive& ar, const CCustomer& customer);
 // Schema 0x0100, 32-bit count, the customers in insertion order.
-Archive& ReadArchiveCustomersList(Archive& ar, CCustomersList& list);
+Archive& ReadArchiveCustomersList(Archive& ar, CCustomersList& list, bool* clearPassword = nullptr);
 Archive& WriteArchiveCustomersList(Archive& ar, const CCustomersList& list);

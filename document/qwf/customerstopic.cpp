@@ -19,7 +19,11 @@ void CCustomersTopic::Load(IStorage* root)
         return;
     StreamIn ar(Document().OpenSubStream(storage.Get(), kList, false).Get());
     ExpectMajor1(ar);
-    ReadArchiveCustomersList(ar, list);
+    bool clearPassword = false;
+    ReadArchiveCustomersList(ar, list, &clearPassword);
+    // The file still holds a password in clear: the next save writes it hashed.
+    if (clearPassword)
+        SetModified();
 }
 
 void CCustomersTopic::Save(IStorage* root)

@@ -7,6 +7,7 @@
 #include "core/myexception.h"
 #include "document/aspectratios.h"
 #include "document/qwf/jobfileevents.h"
+#include "platform/system/passwordhash.h"
 
 bool CTheDocumentQWF::CustomerExists(const CObjectID& customer) const
 {
@@ -36,6 +37,8 @@ CObjectID CTheDocumentQWF::AddCustomer(const CCustomer& customer)
         throw CMyException(hr, "CoCreateGuid", __FILE__, __LINE__);
     CCustomer record = customer;
     record.Id = QString::fromLatin1(GuidToKeyText(&guid));
+    // Never held in clear, not even until the next save.
+    record.Password = StoredPasswordForm(record.Password);
     m_customers->list.Add(record);
     // Only the customer list changed.
     SetTopicModified(*m_customers);
@@ -50,7 +53,9 @@ CCustomer CTheDocumentQWF::GetCustomer(const CObjectID& customer) const
 void CTheDocumentQWF::UpdateCustomer(const CObjectID& id, const CCustomer& customer)
 {
     const QString key = customer.CustomerKey;
-    m_customers->list.Replace(id.Text(), customer);
+    CCustomer record = customer;
+    record.Password = StoredPasswordForm(record.Password);
+    m_customers->list.Replace(id.Text(), record);
     // Only the customer list changed.
     SetTopicModified(*m_customers);
     CustomerChangeEvent event(id, key);

@@ -5,6 +5,7 @@
 #include "core/textconv.h"
 #include "document/qwf/jobfileevents.h"
 #include "document/sql/documentsqlcustomers_p.h"
+#include "platform/system/passwordhash.h"
 #include "sql/likepattern.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
@@ -40,6 +41,7 @@ const sql::StatementRegistration kStatements{
      "Country=?,CountryCode=?,Email=?,Phone=?,Notes=? WHERE CustomerID=?",
      14},
     {"customers", "SetPassword", "UPDATE Customers SET Password=? WHERE CustomerID=?", 2},
+    {"customers", "StoredPassword", "SELECT Password FROM Customers WHERE CustomerID=?", 1},
     {"customers", "ClearOrders", "UPDATE Orders SET CustomerID=NULL WHERE CustomerID=?", 1},
     {"customers", "Delete", "DELETE FROM Customers WHERE CustomerID=?", 1},
 };
@@ -80,7 +82,7 @@ CObjectID CTheDocumentSQL::AddCustomer(const CCustomer& customer, CustomerBindin
     BindText(*statement, 0, customer.CustomerKey);
     statement->BindValue(1, sql::Value(std::int32_t(GetOpenJobID())), binding == CustomerBinding::CurrentJob);
     for (int field = CCustomer::FieldUsername; field < CCustomer::FieldCount; ++field)
-        BindText(*statement, field, customer[field]);
+        BindText(*statement, field, field == CCustomer::FieldPassword ? StoredPasswordForm(customer.Password) : customer[field]);
     statement->Execute();
     const CObjectID id(m_statements->GetLastInsertIdText());
     m_customerCache->ids[KeyIndex(customer.CustomerKey)] = id;
@@ -197,12 +199,26 @@ void CTheDocumentSQL::UpdateCustomer(const CObjectID& id, const CCustomer& custo
                 BindText(*statement, index++, customer[field]);
         statement->BindValue(index, sql::Value(id.Text()));
         statement->Execute();
-        // Records read here never carry the password, so an empty one keeps the stored one.
-        if (!customer.Password.isEmpty()) {
-            auto password = m_statements->Prepare(sql::FindStatement("customers", "SetPassword"));
-            password->BindValue(0, sql::Value(customer.Password));
-            password->BindValue(1, sql::Value(id.Text()));
-            password->Execute();
+        // Records read here never carry the password, so an empty one keeps the stored one; a
+        // stored one of an older row, kept in clear, is hashed now.
+        QString password = customer.Password;
+        if (password.isEmpty()) {
+            auto stored = m_statements->Prepare(sql::FindStatement("customers", "StoredPassword"));
+            stored->BindValue(0, sql::Value(id.Text()));
+            auto rows = stored->Execute();
+            if (rows->Next()) {
+                sql::Value value;
+                rows->GetValue(0, &value);
+                const QString text = value.ToQString();
+                if (!IsPasswordHash(text))
+                    password = text;
+            }
+        }
+        if (!password.isEmpty()) {
+            auto setPassword = m_statements->Prepare(sql::FindStatement("customers", "SetPassword"));
+            BindText(*setPassword, 0, StoredPasswordForm(password));
+            setPassword->BindValue(1, sql::Value(id.Text()));
+            setPassword->Execute();
         }
         transaction.Commit();
     }

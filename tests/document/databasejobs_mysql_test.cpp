@@ -14,6 +14,7 @@
 #include "document/thedocument.h"
 #include "model/customers.h"
 #include "model/imagesrecord.h"
+#include "platform/system/passwordhash.h"
 #include "platform/ui/userinterface.h"
 #include "sql/connection.h"
 #include "sql/mysql.h"
@@ -156,7 +157,7 @@ TEST_F(DatabaseJobs, ChangingACustomersKeyMovesTheKeyCacheKeepsThePasswordAndIsA
     EXPECT_EQ(m_back->FindCustomerByKey(QStringLiteral("new")), id);
     EXPECT_TRUE(m_back->FindCustomerByKey(QStringLiteral("OLD")).IsEmpty());
     EXPECT_EQ(m_back->GetCustomer(id).City, QStringLiteral("Bern"));
-    EXPECT_EQ(Text("SELECT Password FROM Customers WHERE CustomerID=" + id.Text().toUtf8()), QStringLiteral("pw"))
+    EXPECT_TRUE(VerifyPassword(QStringLiteral("pw"), Text("SELECT Password FROM Customers WHERE CustomerID=" + id.Text().toUtf8())))
         << "a record without a password keeps the stored one";
 }
 

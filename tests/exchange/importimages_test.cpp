@@ -329,3 +329,75 @@ TEST(ImportImages, WhileTheLoaderRunsTheCommandWaitsAndTheJobIsBusy)
     EXPECT_EQ(log.Texts(), QStringList{QStringLiteral("Unable to load image '%1'.").arg(QFileInfo(base + QStringLiteral("/bad.jpg")).canonicalFilePath())});
     EXPECT_EQ(job.document->GetImageCount(ImageTypeIndividual), 0);
 }
+
+// The pictures a subject file names lie in its folder: a relative path is taken there (not in
+// the process's current folder), and a file outside it, by "..", an absolute path or a link, is
+// refused with a message naming the line and the path.
+TEST(ImportImages, PathsFromTheFileResolveInItsFolderAndStayInside)
+{
+    const QString root = testenv::NewFolder(QStringLiteral("confined"));
+    const QString base = root + QStringLiteral("/pictures");
+    ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/sub")));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/elsewhere")));
+    WritePicture(base + QStringLiteral("/pic.jpg"));
+    WritePicture(base + QStringLiteral("/sub/inner.jpg"), Qt::blue);
+    WritePicture(root + QStringLiteral("/secret.jpg"), Qt::green);
+    WritePicture(root + QStringLiteral("/elsewhere/cwd.jpg"), Qt::yellow);
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/secret.jpg"), base + QStringLiteral("/link.jpg")));
+    const QString canonicalBase = QFileInfo(base).canonicalFilePath();
+    const QString deep = QStringLiteral("../../../../../../../../../../../../etc/passwd");
+    // A relative name is never looked for in the current folder.
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root + QStringLiteral("/elsewhere")));
+    struct {
+        const char* name;
+        QString file;
+        QString expected;
+        bool outside;
+    } cases[] = {
+        {"relative", QStringLiteral("sub/inner.jpg"), canonicalBase + QStringLiteral("/sub/inner.jpg"), false},
+        {"relative, windows separators", QStringLiteral("sub\\inner.jpg"), canonicalBase + QStringLiteral("/sub/inner.jpg"), false},
+        {"dot dot that stays inside", QStringLiteral("sub/../pic.jpg"), canonicalBase + QStringLiteral("/pic.jpg"), false},
+        {"absolute inside", base + QStringLiteral("/sub/inner.jpg"), canonicalBase + QStringLiteral("/sub/inner.jpg"), false},
+        {"dot dot out", QStringLiteral("../secret.jpg"), QString(), true},
+        {"dot dot to the system", deep, QString(), true},
+        {"absolute outside", root + QStringLiteral("/secret.jpg"), QString(), true},
+        {"link out of the folder", QStringLiteral("link.jpg"), QString(), true},
+        {"only in the current folder", QStringLiteral("cwd.jpg"), QString(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool outside = !c.outside;
+        EXPECT_EQ(resolveImportFile(base, c.file, QString(), &outside), c.expected);
+        EXPECT_EQ(outside, c.outside);
+    }
+
+    // A run over a subject file holding such paths imports the inside ones and names the others
+    // (a model handed over directly has no file lines: its rows count from 1).
+    jobfiletest::MessageLog log;
+    Session run;
+    const auto model = ModelOf(QStringLiteral("ID,First,Last,File,Pose,Primary,Back\n"
+                                              "1,Ann,Lee,sub/inner.jpg,,,\n"
+                                              "2,Bob,Lee,%1,,,\n"
+                                              "3,Cy,Lee,../secret.jpg,,,\n"
+                                              "4,Di,Lee,%2,,,\n"
+                                              "5,Ed,Lee,%3,,,../secret.jpg\n")
+                                   .arg(base + QStringLiteral("/pic.jpg"), deep, root + QStringLiteral("/secret.jpg")));
+    MapImageColumns(*model, run.job);
+    run.import.import(base, model, ExistingKeep);
+    Finish(run.import.thread());
+    QDir::setCurrent(cwd);
+    const QString refused = QStringLiteral("Line %1: the %2 '%3' lies outside the folder of the imported file; it is not imported.");
+    EXPECT_EQ(log.Texts(), (QStringList{refused.arg(5).arg(QStringLiteral("background"), QStringLiteral("../secret.jpg")),
+                                        refused.arg(3).arg(QStringLiteral("image"), QStringLiteral("../secret.jpg")),
+                                        refused.arg(4).arg(QStringLiteral("image"), deep),
+                                        refused.arg(5).arg(QStringLiteral("image"), root + QStringLiteral("/secret.jpg"))}));
+    const CObjectIDList subjects = run.job.document->GetSubjects();
+    ASSERT_EQ(subjects.size(), 5);
+    EXPECT_EQ(run.job.document->GetImageCount(ImageTypeIndividual), 2);
+    EXPECT_EQ(run.job.document->GetImageFile(OnlyImageOf(run.job, subjects[0])), canonicalBase + QStringLiteral("/sub/inner.jpg"));
+    EXPECT_EQ(run.job.document->GetImageFile(OnlyImageOf(run.job, subjects[1])), canonicalBase + QStringLiteral("/pic.jpg"));
+    EXPECT_TRUE(run.job.document->GetBackgrounds().isEmpty());
+    for (int i = 2; i < 5; ++i)
+        EXPECT_TRUE(run.job.document->GetSubjectImages(subjects[i]).isEmpty()) << i;
+}

@@ -4,6 +4,7 @@
 #include "core/archive.h"
 #include "core/archivememory.h"
 #include "core/myexception.h"
+#include "platform/system/passwordhash.h"
 
 #include "tests/support/testbytes.h"
 #include "tests/support/thrownhr.h"
@@ -20,10 +21,13 @@ using testbytes::Bytes;
 using testbytes::Str;
 using testbytes::Contents;
 
+// The stored form of the password "pw" (Python's hashlib.pbkdf2_hmac, salt "fedcba9876543210").
+const char kStoredPw[] = "$pbkdf2-sha256$1000$ZmVkY2JhOTg3NjU0MzIxMA$PYGwI8LN8ZCyRFbB4Iv2oxHoF/2q4nBpM5uExN7PU6I";
+
 CCustomer Full()
 {
     CCustomer c;
-    const char* values[CCustomer::FieldCount] = {"1", "K", "Subject#9", "Last", "First", "pw", "Street", "Town",
+    const char* values[CCustomer::FieldCount] = {"1", "K", "Subject#9", "Last", "First", kStoredPw, "Street", "Town",
                                                  "ST", "12345", "Land", "LD", "a@b.c", "555-1/555-2", "note"};
     for (int i = 0; i < CCustomer::FieldCount; ++i)
         c[i] = QString::fromLatin1(values[i]);
@@ -35,7 +39,7 @@ TEST(Customer, GoldenRecordsBySchema)
     CCustomer c = Full();
     const QByteArray tail = Str("555-1/555-2") + Bytes({0}) + Str("a@b.c") + Str("555-1/555-2") + Bytes({0}) + Str("note") +
                             Bytes({0, 0, 0, 0, 0}) + Bytes({0}) + Str("note");
-    const QByteArray head = Str("1") + Str("K") + Str("Subject#9") + Str("First") + Str("Last") + Str("pw") + Str("Street") +
+    const QByteArray head = Str("1") + Str("K") + Str("Subject#9") + Str("First") + Str("Last") + Str(kStoredPw) + Str("Street") +
                             Str("Town") + Str("ST") + Str("12345") + Str("Land");
     struct Case {
         const char* name;
@@ -66,6 +70,42 @@ TEST(Customer, GoldenRecordsBySchema)
     ArchiveMemory shortRead(const_cast<char*>(cases[0].bytes.constData()), std::uint32_t(cases[0].bytes.size() - 1));
     EXPECT_THROW(ReadArchiveCustomer(shortRead, kept), Archive::EndOfFile);
     EXPECT_EQ(kept, CCustomer());
+}
+
+TEST(Customer, APasswordIsWrittenHashedAndAClearOneOfAnOlderFileIsHashedWhenRead)
+{
+    CCustomer c = Full();
+    c.Password = QStringLiteral("pw");
+    ArchiveMemory out(4000);
+    WriteArchiveCustomer(out, c);
+    const QByteArray written = Contents(out);
+    EXPECT_FALSE(written.contains(Str("pw"))) << "never in clear";
+    out.Seek(0, 0);
+    CCustomer back;
+    bool clear = false;
+    ReadArchiveCustomer(out, back, &clear);
+    EXPECT_FALSE(clear);
+    EXPECT_TRUE(IsPasswordHash(back.Password)) << back.Password.toStdString();
+    EXPECT_TRUE(VerifyPassword(QStringLiteral("pw"), back.Password));
+    // Written again, the hash is kept as it is.
+    ArchiveMemory again(4000);
+    WriteArchiveCustomer(again, back);
+    EXPECT_EQ(Contents(again).toHex(), written.toHex());
+
+    // The record of an older file with the password in clear.
+    QByteArray older = Bytes({0x00, 0x01}) + Str("1") + Str("K") + Str("u") + Str("F") + Str("L") + Str("old secret")
+        + QByteArray(5, '\0') + Bytes({0, 0}) + Str("a@b") + Bytes({0, 0, 0}) + Bytes({0, 0, 0, 0, 0}) + Bytes({0, 0});
+    ArchiveMemory in(older.data(), std::uint32_t(older.size()));
+    CCustomer legacy;
+    ReadArchiveCustomer(in, legacy, &clear);
+    EXPECT_EQ(in.Remaining(), 0u);
+    EXPECT_TRUE(clear);
+    EXPECT_EQ(legacy.Email, "a@b");
+    EXPECT_TRUE(IsPasswordHash(legacy.Password)) << "the clear text does not stay in the record";
+    EXPECT_TRUE(VerifyPassword(QStringLiteral("old secret"), legacy.Password));
+    ArchiveMemory rewritten(4000);
+    WriteArchiveCustomer(rewritten, legacy);
+    EXPECT_FALSE(Contents(rewritten).contains("old secret"));
 }
 
 TEST(Customer, PhonePartsRebuilt)

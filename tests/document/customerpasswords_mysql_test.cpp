@@ -1,0 +1,163 @@
+// Customer passwords at rest, in a job file and in a database job: stored only as salted hashes,
+// never given back in clear, and an older clear one hashed on the next write.
+#include "tests/document/jobfilesschematest.h"
+#include "tests/document/jobfiletestutil.h"
+
+#include "document/createdocument.h"
+#include "document/sql/documentsql.h"
+#include "document/thedocument.h"
+#include "model/customers.h"
+#include "platform/system/passwordhash.h"
+
+#include <QStringList>
+
+namespace {
+
+enum class Store { JobFile, Database };
+
+// An ASCII text: an archive keeps it as bytes, and a wide copy is looked for too.
+const QString kClear = QStringLiteral("Clear-Pass-7");
+
+QByteArray Wide(const QString& text)
+{
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+class CustomerPasswords : public JobFilesSchemaTest, public ::testing::WithParamInterface<Store> {
+protected:
+    void SetUp() override
+    {
+        JobFilesSchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_path = m_dir.filePath(QStringLiteral("Customers.qwf"));
+        m_doc = MakeDocument(GetParam() == Store::JobFile ? BackEndJobFile : BackEndDatabase);
+        ASSERT_TRUE(m_doc->NewDocument(GetParam() == Store::JobFile ? m_path : QStringLiteral("SQL:Customers"), 0, {}, false));
+        if (auto* database = dynamic_cast<CTheDocumentSQL*>(m_doc->Impl()))
+            m_job = QByteArray::number(database->GetOpenJobID());
+    }
+    void TearDown() override
+    {
+        if (m_doc)
+            m_doc->CloseDocument();
+        m_doc = DocumentPtr();
+        JobFilesSchemaTest::TearDown();
+    }
+    static CCustomer Customer(const QString& password)
+    {
+        CCustomer c;
+        c.CustomerKey = QStringLiteral("K-1");
+        c.Username = QStringLiteral("Order#1");
+        c.Lastname = QStringLiteral("Lee");
+        c.Password = password;
+        return c;
+    }
+    // What the store holds of the customers' passwords: the job file's customers stream as
+    // olefile reads it after a save, or the Password column of every row.
+    QByteArray Stored()
+    {
+        if (GetParam() == Store::JobFile) {
+            EXPECT_TRUE(m_doc->SaveDocument());
+            return jobfiletest::OleStream(m_path, QStringLiteral("@Customers2/@List"));
+        }
+        QByteArray all;
+        auto rows = m_db->Query("SELECT Password FROM Customers WHERE Password IS NOT NULL");
+        while (rows->Next()) {
+            sql::Value v;
+            rows->GetValue(0, &v);
+            all += v.ToQString().toUtf8() + '\n';
+        }
+        return all;
+    }
+    // The one stored hash: the job file's is the text the record holds (found in the stream),
+    // the database's the column.
+    QString StoredHash(const CObjectID& id)
+    {
+        const QByteArray stored = Stored();
+        EXPECT_FALSE(stored.contains(kClear.toUtf8())) << "in clear: " << stored.toStdString();
+        EXPECT_FALSE(stored.contains(Wide(kClear))) << "in clear, wide";
+        if (GetParam() == Store::Database)
+            return QString::fromUtf8(stored).trimmed();
+        const QString held = m_doc->GetCustomer(id).Password;
+        EXPECT_TRUE(stored.contains(held.toLatin1())) << held.toStdString();
+        return held;
+    }
+
+    QString m_path;
+    DocumentPtr m_doc;
+    QByteArray m_job;
+};
+
+TEST_P(CustomerPasswords, AreStoredAsSaltedHashesAndNeverGivenBackInClear)
+{
+    const CObjectID id = m_doc->AddCustomer(Customer(kClear));
+    ASSERT_FALSE(id.IsEmpty());
+    const QString hash = StoredHash(id);
+    EXPECT_TRUE(IsPasswordHash(hash)) << hash.toStdString();
+    EXPECT_TRUE(VerifyPassword(kClear, hash));
+    EXPECT_NE(m_doc->GetCustomer(id).Password, kClear);
+
+    // A change of another field through the record as read keeps the same hash, not a hash of it.
+    CCustomer changed = m_doc->GetCustomer(id);
+    changed.City = QStringLiteral("Bern");
+    m_doc->UpdateCustomer(id, changed);
+    EXPECT_EQ(StoredHash(id), hash);
+    EXPECT_EQ(m_doc->GetCustomer(id).City, QStringLiteral("Bern"));
+
+    // A new password given in clear replaces it, hashed.
+    changed.Password = QStringLiteral("Other-Pass-8");
+    m_doc->UpdateCustomer(id, changed);
+    const QString replaced = StoredHash(id);
+    EXPECT_TRUE(VerifyPassword(QStringLiteral("Other-Pass-8"), replaced));
+    EXPECT_FALSE(VerifyPassword(kClear, replaced));
+}
+
+TEST_P(CustomerPasswords, AnOlderClearPasswordIsReadAndHashedOnTheNextWrite)
+{
+    CObjectID id;
+    if (GetParam() == Store::JobFile) {
+        m_doc->AddCustomer(Customer(QString()));
+        m_doc->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
+        ASSERT_TRUE(m_doc->SaveDocument());
+        ASSERT_TRUE(m_doc->CloseDocument());
+        // The list as an older program wrote it: the topic's schema, the list's, one customer.
+        auto str = [](const QString& text) { return QByteArray(1, char(text.size())) + text.toLatin1(); };
+        const QByteArray older = QByteArray::fromHex("0001" "0001" "01000000" "0001") + str(QStringLiteral("C-1"))
+            + str(QStringLiteral("K-1")) + str(QStringLiteral("Order#1")) + str(QString()) + str(QStringLiteral("Lee"))
+            + str(kClear) + QByteArray(5, '\0') + QByteArray(2, '\0') + str(QStringLiteral("a@b")) + QByteArray(3, '\0')
+            + QByteArray(5, '\0') + QByteArray(2, '\0');
+        ASSERT_TRUE(jobfiletest::ReplaceStream(m_path, QStringLiteral("@Customers2/@List"), older));
+        m_doc = MakeDocument(BackEndJobFile);
+        ASSERT_TRUE(m_doc->OpenDocument(m_path, 0));
+        id = CObjectID(QStringLiteral("C-1"));
+        ASSERT_EQ(m_doc->GetCustomer(id).Email, QStringLiteral("a@b"));
+        EXPECT_TRUE(VerifyPassword(kClear, m_doc->GetCustomer(id).Password)) << "read, and held hashed";
+        // The next save that writes anything writes the list too: here only the folders changed.
+        ASSERT_FALSE(m_doc->GetFolders().isEmpty());
+        m_doc->SetFolderKey(m_doc->GetFolders().first(), QStringLiteral("F-2"));
+    } else {
+        m_db->Query("INSERT INTO Customers (CustomerKey,JobID,Username,Lastname,Password) VALUES ('K-1'," + m_job
+                    + ",'Order#1','Lee','" + kClear.toUtf8() + "')");
+        id = m_doc->FindCustomerByKey(QStringLiteral("K-1"));
+        ASSERT_FALSE(id.IsEmpty());
+        EXPECT_TRUE(m_doc->GetCustomer(id).Password.isEmpty()) << "never read into the record";
+        CCustomer changed = m_doc->GetCustomer(id);
+        changed.City = QStringLiteral("Bern");
+        m_doc->UpdateCustomer(id, changed);
+    }
+    const QString hash = StoredHash(id);
+    EXPECT_TRUE(IsPasswordHash(hash)) << hash.toStdString();
+    EXPECT_TRUE(VerifyPassword(kClear, hash));
+}
+
+void PrintTo(Store store, std::ostream* out)
+{
+    *out << (store == Store::JobFile ? "job file" : "database");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothStores, CustomerPasswords, ::testing::Values(Store::JobFile, Store::Database),
+                         [](const ::testing::TestParamInfo<Store>& store) {
+                             return std::string(store.param == Store::JobFile ? "JobFile" : "Database");
+                         });
+
+} // namespace
