@@ -4,6 +4,8 @@
 
 #include "app/appevents.h"
 #include "app/databasejobs.h"
+#include "app/firstrunprofile.h"
+#include "app/jobtypesdlg.h"
 #include "app/individualimagesframe.h"
 #include "app/matchframe.h"
 #include "app/queueframe.h"
@@ -275,6 +277,7 @@ bool ScreenIsLargeEnough(const QSize& size) { return size.width() >= 800 && size
 CCorvelApp::CCorvelApp()
     : m_title(ApplicationTitle())
     , m_connector(&ConnectWithOptions)
+    , m_jobTypesQuestion(&CJobTypesDlg::Ask)
 {
     SetAppTitle(m_title);
     SetProgramEventSource(&m_events);
@@ -316,6 +319,11 @@ bool CCorvelApp::ConfirmExit()
 void CCorvelApp::SetDatabaseConnector(DatabaseConnector connector)
 {
     m_connector = connector ? std::move(connector) : DatabaseConnector(&ConnectWithOptions);
+}
+
+void CCorvelApp::SetJobTypesQuestion(JobTypesQuestion question)
+{
+    m_jobTypesQuestion = question ? std::move(question) : JobTypesQuestion(&CJobTypesDlg::Ask);
 }
 
 bool CCorvelApp::InitInstance(const QStringList& arguments)
@@ -369,6 +377,14 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
 
     Step("database threading");
     sql::DatabaseLibraryInit();
+
+    if (!JobTypesChosen()) {
+        // Asked once: without an answer a workstation that never had a job database would be
+        // offered the connection on every start.
+        Step("job types question");
+        KeepJobTypes(m_jobTypesQuestion(nullptr));
+        PublishDocumentOptions();
+    }
 
     Step("document");
     const int jobTypes = COptions::s_JobTypes;
