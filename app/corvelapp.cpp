@@ -41,6 +41,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"
+#include "platform/widgets/themeicons.h"
 #include "sql/connection.h"
 #include "views/aspectratiosdlg.h"
 #include "views/editimage.h"
@@ -354,6 +355,7 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
     Step("Qt application");
     QCoreApplication::setOrganizationName(QStringLiteral("Quorbis"));
     QCoreApplication::setApplicationName(m_title);
+    InstallIconThemes();
     if (!m_filterInstalled && qApp) {
         qApp->installEventFilter(this);
         m_filterInstalled = true;

@@ -3,6 +3,7 @@
 // entries on the right, in splitters whose sizes are kept in the profile.
 #include "app/queuepackframe.h"
 #include "app/commandids.h"
+#include "app/commandpictures.h"
 #include "app/mainctldlg.h"
 #include "app/mysplitterwnd.h"
 #include "app/queueframe.h"
@@ -40,7 +41,7 @@ void RegisterModeToolBar()
     ToolBarResource resource;
     resource.items = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, QueueCmd::EditDelete, 0, ID_QUEUE_IMPORT,
                       ID_QUEUE_BUILD_FROM_ORDER, 0, ID_FILE_PRINT};
-    resource.bitmap = GlyphButtonsBitmap({"N", "O", "S", "D", "I", "B", "P"});
+    resource.bitmap = ModeButtonsBitmap(resource.items, {"N", "O", "S", "D", "I", "B", "P"});
     RegisterToolBarResource(CQueuePackFrame::IDR_TOOLBAR, resource);
 }
 

@@ -54,7 +54,3 @@ public:
     using QTreeWidget::QTreeWidget;
     ~CMyTreeCtrl() override;
 };
-
-// The strip of a mode tool bar's buttons, one 16 by 15 cell per glyph, drawn with the running
-// application's font (so only after it exists).
-QImage GlyphButtonsBitmap(const std::vector<const char*>& glyphs);
