@@ -281,6 +281,8 @@ CCorvelApp::CCorvelApp()
     , m_jobTypesQuestion(&CJobTypesDlg::Ask)
 {
     SetAppTitle(m_title);
+    // Users see the product, not the name the settings are kept under.
+    SetProductTitle(ProductName());
     SetProgramEventSource(&m_events);
     m_idleTimer.setSingleShot(true);
     m_wakeTimer.setSingleShot(true);

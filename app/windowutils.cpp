@@ -20,7 +20,7 @@ bool SetFrameTitle(QWidget* frame, const QString& text)
     if (const auto* own = dynamic_cast<const CFrameBaseTitle*>(frame))
         own->GetBaseTitle(title);
     else
-        title = AfxGetAppName();
+        title = ProductTitle();
     if (!text.isEmpty())
         title += QStringLiteral(" - ") + text;
     frame->setWindowTitle(title);

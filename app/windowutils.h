@@ -20,7 +20,7 @@ public:
 };
 
 // The frame's caption becomes its base title, followed by " - " and text when text is not empty.
-// The base title is the frame's own (CFrameBaseTitle) or else the application's title. False,
+// The base title is the frame's own (CFrameBaseTitle) or else the product title. False,
 // and nothing changed, when there is no frame.
 bool SetFrameTitle(QWidget* frame, const QString& text = QString());
 

@@ -16,8 +16,11 @@
 #include "platform/system/messageinserts.h"
 #include "platform/system/paths.h"
 
+#include "platform/system/fileops.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 using namespace zorImage;
 
@@ -28,6 +31,16 @@ bool CopyOver(const QString& from, const QString& to)
     if (QFile::exists(to) && !QFile::remove(to))
         return false;
     return QFile::copy(from, to);
+}
+
+// A page file copied out of the private page cache: the copy takes the mode of a new file under the
+// user's umask, as the program's other files do, not the cache's private one.
+bool CopyToOutput(const QString& from, const QString& to)
+{
+    if (!CopyOver(from, to))
+        return false;
+    ::chmod(QFile::encodeName(to).constData(), mode_t(NewFileMode()));
+    return true;
 }
 
 void PutLittleEndian(CMD5& md5, std::int32_t value)
@@ -187,11 +200,11 @@ bool CPrintToBitmap::WriteFile(PrintProgress* progress, CPage& page, int copies,
         if (keyed) {
             const auto written = m_written.find(key);
             if (written != m_written.end()) {
-                copied = CopyOver(written->second, path);
+                copied = CopyToOutput(written->second, path);
                 if (!copied)
                     m_written.erase(written);
             } else if (cache.Contains(pageKey)) {
-                copied = CopyOver(cache.Find(pageKey), path);
+                copied = CopyToOutput(cache.Find(pageKey), path);
                 if (!copied)
                     cache.Remove(pageKey);
             }

@@ -381,11 +381,11 @@ TEST_F(People, FamilyTagsAndMemberEntriesDropTheCachedTexts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         doc.SetFamilyName(family, QStringLiteral("Smiths"));
-        ASSERT_EQ(doc.GetFamilyDisplayName(family), QStringLiteral("Smiths, red, , "));
+        ASSERT_EQ(doc.GetFamilyDisplayName(family), QStringLiteral("Smiths, red"));
         doc.Impl()->SetFamilyName(family, QStringLiteral("Smythes"));
-        ASSERT_EQ(doc.GetFamilyDisplayName(family), QStringLiteral("Smiths, red, , "));
+        ASSERT_EQ(doc.GetFamilyDisplayName(family), QStringLiteral("Smiths, red"));
         c.set();
-        EXPECT_EQ(doc.GetFamilyDisplayName(family), QStringLiteral("Smythes, red, , "));
+        EXPECT_EQ(doc.GetFamilyDisplayName(family), QStringLiteral("Smythes, red"));
     }
     EXPECT_EQ(doc.GetFamilyTags(family), TextSet{QStringLiteral("twins")});
 
