@@ -16,11 +16,8 @@
 #include "platform/system/messageinserts.h"
 #include "platform/system/paths.h"
 
-#include "platform/system/fileops.h"
-
 #include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
 
 using namespace zorImage;
 
@@ -31,16 +28,6 @@ bool CopyOver(const QString& from, const QString& to)
     if (QFile::exists(to) && !QFile::remove(to))
         return false;
     return QFile::copy(from, to);
-}
-
-// A page file copied out of the private page cache: the copy takes the mode of a new file under the
-// user's umask, as the program's other files do, not the cache's private one.
-bool CopyToOutput(const QString& from, const QString& to)
-{
-    if (!CopyOver(from, to))
-        return false;
-    ::chmod(QFile::encodeName(to).constData(), mode_t(NewFileMode()));
-    return true;
 }
 
 void PutLittleEndian(CMD5& md5, std::int32_t value)
@@ -200,11 +187,11 @@ bool CPrintToBitmap::WriteFile(PrintProgress* progress, CPage& page, int copies,
         if (keyed) {
             const auto written = m_written.find(key);
             if (written != m_written.end()) {
-                copied = CopyToOutput(written->second, path);
+                copied = CopyOver(written->second, path);
                 if (!copied)
                     m_written.erase(written);
             } else if (cache.Contains(pageKey)) {
-                copied = CopyToOutput(cache.Find(pageKey), path);
+                copied = CopyOver(cache.Find(pageKey), path);
                 if (!copied)
                     cache.Remove(pageKey);
             }

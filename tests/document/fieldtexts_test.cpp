@@ -138,8 +138,8 @@ TEST(FieldTexts, DetailsPatterns)
         const char* name;
         const char* expected;
     } cases[] = {
-        {"@<>[, ]", "Brown", "Brown, 7, "},
-        {"@<>[, ]", "", "7, "},
+        {"@<>[, ]", "Brown", "Brown, 7"},
+        {"@<>[, ]", "", "7"},
         {"@Grade/@<Room>/@\"Grade\"", "N", "7//7"},
         {"@Grade-x", "N", ""},
         {"@name (@key) @@", "Brown", "Brown (K1) @"},

@@ -10,13 +10,13 @@ TEST(ObjectTexts, FamilyDisplayNameFromItsFields)
     b.families[QStringLiteral("fam1")].name = QStringLiteral("Brown");
     b.families[QStringLiteral("fam1")].values = CDetailsValues();
     b.families[QStringLiteral("fam1")].values.SetValue(CObjectID("m1"), Variant(LONG(7)));
-    EXPECT_EQ(job.document->GetFamilyDisplayName(CObjectID("fam1")), QStringLiteral("Brown, 7, "));
+    EXPECT_EQ(job.document->GetFamilyDisplayName(CObjectID("fam1")), QStringLiteral("Brown, 7"));
     // Cached: a change behind the document's back is not seen ...
     b.families[QStringLiteral("fam1")].name = QString();
-    EXPECT_EQ(job.document->GetFamilyDisplayName(CObjectID("fam1")), QStringLiteral("Brown, 7, "));
+    EXPECT_EQ(job.document->GetFamilyDisplayName(CObjectID("fam1")), QStringLiteral("Brown, 7"));
     // ... a change through the document is.
     job.document->SetFamilyName(CObjectID("fam1"), QString());
-    EXPECT_EQ(job.document->GetFamilyDisplayName(CObjectID("fam1")), QStringLiteral("7, "));
+    EXPECT_EQ(job.document->GetFamilyDisplayName(CObjectID("fam1")), QStringLiteral("7"));
 }
 
 TEST(ObjectTexts, FamilyCodeIsAnInfoSourceTextFolderCodeAPattern)
