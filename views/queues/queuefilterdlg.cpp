@@ -167,8 +167,11 @@ bool CQueueFilterDlg::Create(QWidget* parent)
     named(m_line, IDC_LINE);
     grid->addWidget(m_line, 3, 0, 1, 3);
 
-    for (CMenuList* list : {m_printer, m_folder, m_delivery})
+    for (CMenuList* list : {m_printer, m_folder, m_delivery}) {
         list->setMinimumSize(160, m_days->sizeHint().height());
+        // Rows grow with the wrapped choices beside them; the lists keep their height.
+        list->setSizePolicy(list->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    }
     connect(m_printer, &CMenuList::ItemChosen, this, &CQueueFilterDlg::OnPrinterChosen);
     connect(m_folder, &CMenuList::ItemChosen, this, &CQueueFilterDlg::OnFolderChosen);
     connect(m_delivery, &CMenuList::ItemChosen, this, &CQueueFilterDlg::OnDeliveryChosen);
