@@ -15,4 +15,14 @@ QString ApplicationTitle()
     return LoadString(AFX_IDS_APP_TITLE);
 }
 
+QString ProductName()
+{
+    static const bool registered = [] {
+        RegisterStrings({{101, "Talbrix Professional"}});
+        return true;
+    }();
+    (void)registered;
+    return LoadString(101);
+}
+
 QString EarlierProfileName() { return QStringLiteral("Talbrix"); }

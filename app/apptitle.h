@@ -12,6 +12,10 @@ constexpr UINT AFX_IDS_APP_TITLE = 57344;
 // The title (string 57344); the first call puts it in the string table.
 QString ApplicationTitle();
 
+// The product name and edition (string 101): the base caption of the main window and the caption
+// of message boxes; the first call puts it in the string table.
+QString ProductName();
+
 // The application name earlier builds kept their settings under, read once at the first start
 // under the title's key.
 QString EarlierProfileName();

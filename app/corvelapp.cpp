@@ -5,6 +5,8 @@
 
 #include "app/appevents.h"
 #include "app/databasejobs.h"
+#include "app/firstrunprofile.h"
+#include "app/jobtypesdlg.h"
 #include "app/individualimagesframe.h"
 #include "app/matchframe.h"
 #include "app/queueframe.h"
@@ -40,6 +42,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"
+#include "platform/widgets/themeicons.h"
 #include "sql/connection.h"
 #include "views/aspectratiosdlg.h"
 #include "views/editimage.h"
@@ -278,8 +281,11 @@ bool ScreenIsLargeEnough(const QSize& size) { return size.width() >= 800 && size
 CCorvelApp::CCorvelApp()
     : m_title(ApplicationTitle())
     , m_connector(&ConnectWithOptions)
+    , m_jobTypesQuestion(&CJobTypesDlg::Ask)
 {
     SetAppTitle(m_title);
+    // Users see the product, not the name the settings are kept under.
+    SetProductTitle(ProductName());
     SetProgramEventSource(&m_events);
     m_idleTimer.setSingleShot(true);
     m_wakeTimer.setSingleShot(true);
@@ -321,6 +327,11 @@ void CCorvelApp::SetDatabaseConnector(DatabaseConnector connector)
     m_connector = connector ? std::move(connector) : DatabaseConnector(&ConnectWithOptions);
 }
 
+void CCorvelApp::SetJobTypesQuestion(JobTypesQuestion question)
+{
+    m_jobTypesQuestion = question ? std::move(question) : JobTypesQuestion(&CJobTypesDlg::Ask);
+}
+
 bool CCorvelApp::InitInstance(const QStringList& arguments)
 {
     m_steps.clear();
@@ -349,6 +360,7 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
     Step("Qt application");
     QCoreApplication::setOrganizationName(QStringLiteral("Quorbis"));
     QCoreApplication::setApplicationName(m_title);
+    InstallIconThemes();
     if (!m_filterInstalled && qApp) {
         qApp->installEventFilter(this);
         m_filterInstalled = true;
@@ -374,6 +386,14 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
 
     Step("database threading");
     sql::DatabaseLibraryInit();
+
+    if (!JobTypesChosen()) {
+        // Asked once: without an answer a workstation that never had a job database would be
+        // offered the connection on every start.
+        Step("job types question");
+        KeepJobTypes(m_jobTypesQuestion(nullptr));
+        PublishDocumentOptions();
+    }
 
     Step("document");
     const int jobTypes = COptions::s_JobTypes;

@@ -80,6 +80,11 @@ public:
     using DatabaseConnector = std::function<bool(QWidget* parent)>;
     void SetDatabaseConnector(DatabaseConnector connector);
 
+    // How a first start asks what the workstation keeps its jobs in (the job types dialog by
+    // default): a JobTypes value 0 to 3, or -1 for no answer.
+    using JobTypesQuestion = std::function<int(QWidget* parent)>;
+    void SetJobTypesQuestion(JobTypesQuestion question);
+
     // The start-up steps the last InitInstance ran, in order.
     const QStringList& StartupSteps() const { return m_steps; }
     // The idle timer: one timer, re-armed by every idle pass.
@@ -103,6 +108,7 @@ private:
     std::unique_ptr<CMainFrame_Item> m_mainFrame;
     std::unique_ptr<CMyRecentFileList> m_recentFiles;
     DatabaseConnector m_connector;
+    JobTypesQuestion m_jobTypesQuestion;
     QStringList m_steps;
     QTimer m_idleTimer;
     QTimer m_wakeTimer;

@@ -39,6 +39,19 @@ bool PreferJobFiles()
     return true;
 }
 
+bool JobTypesChosen()
+{
+    return GetProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), -1) <= 3;
+}
+
+void KeepJobTypes(int jobTypes)
+{
+    if (jobTypes < 0 || jobTypes > 3)
+        return;
+    COptions::s_JobTypes = jobTypes;
+    WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), jobTypes);
+}
+
 bool DatabaseFromEnvironment(FirstRunDatabase* database)
 {
     const QString host = qEnvironmentVariable("ORVANTA_TEST_MYSQL_HOST");

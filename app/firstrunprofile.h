@@ -22,6 +22,12 @@ bool SeedNewProfile(int jobTypes, const FirstRunDatabase* database);
 // files already (1 or 3) is left alone. False when nothing was changed.
 bool PreferJobFiles();
 
+// Whether the profile keeps an answer to what this workstation keeps its jobs in (JobTypes):
+// a first start has none and asks.
+bool JobTypesChosen();
+// Keeps the answer at once, so a run that ends without its exit still asks no more.
+void KeepJobTypes(int jobTypes);
+
 // The private test server's connection from ORVANTA_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD;
 // false when they are not set.
 bool DatabaseFromEnvironment(FirstRunDatabase* database);

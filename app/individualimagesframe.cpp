@@ -4,6 +4,7 @@
 
 #include "app/appevents.h"
 #include "app/commandids.h"
+#include "app/commandpictures.h"
 #include "app/windowutils.h"
 #include "app/corvelapp.h"
 #include "app/mainframe.h"
@@ -41,7 +42,7 @@ void RegisterModeToolBar()
     resource.items = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_DELETE, 0, ImagesCmd::ImportFromDisk, ImagesCmd::Export, 0,
                       ImagesCmd::EditImage, 0, ImagesCmd::ToolNone, ImagesCmd::ToolCrop, ImagesCmd::ToolFaces, ImagesCmd::ToolAlpha,
                       ImagesCmd::ToolHeight, ImagesCmd::ToolChromaKey};
-    resource.bitmap = GlyphButtonsBitmap({"N", "O", "S", "D", "I", "X", "E", "-", "C", "F", "A", "H", "K"});
+    resource.bitmap = ModeButtonsBitmap(resource.items, {"N", "O", "S", "D", "I", "X", "E", "-", "C", "F", "A", "H", "K"});
     RegisterToolBarResource(CIndividualImagesFrame::IDR_TOOLBAR, resource);
 }
 

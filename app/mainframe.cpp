@@ -176,6 +176,8 @@ CMainFrame_Item::CMainFrame_Item(const DocumentPtr& document)
     m_manualPath = m_programFolder + QStringLiteral("Manual") + base + QStringLiteral(".pdf");
 
     auto* client = new QWidget(this);
+    // A mode's panes fit the window they are given: entering a mode never resizes the window.
+    client->setMinimumSize(1, 1);
     auto* grid = new QGridLayout(client);
     grid->setContentsMargins(0, 0, 0, 0);
     setCentralWidget(client);

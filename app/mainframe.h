@@ -122,6 +122,8 @@ private:
     bool InQueueMode() const;
     // The Item sheets mode is shown over an open job.
     bool InSheetsMode() const;
+    // The open job has queue entries to print or upload.
+    bool QueueHasPages() const;
     // Runs a File command: what it throws is reported and the caption refreshed.
     void RunFileCommand(const std::function<void()>& command);
     // The caption names the job, marked while it is modified or read-only.

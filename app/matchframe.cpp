@@ -2,6 +2,7 @@
 #include "app/matchframe.h"
 
 #include "app/commandids.h"
+#include "app/commandpictures.h"
 #include "app/windowutils.h"
 #include "app/mainframe.h"
 #include "core/errorreport.h"
@@ -28,7 +29,7 @@ void RegisterModeToolBar()
     registered = true;
     ToolBarResource resource;
     resource.items = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, MatchCmd::LockMatch, MatchCmd::RemoveMatched};
-    resource.bitmap = GlyphButtonsBitmap({"N", "O", "S", "L", "R"});
+    resource.bitmap = ModeButtonsBitmap(resource.items, {"N", "O", "S", "L", "R"});
     RegisterToolBarResource(CMatchFrame::IDR_TOOLBAR, resource);
 }
 

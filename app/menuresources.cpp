@@ -3,7 +3,9 @@
 #include "app/menuresources.h"
 
 #include "app/commandids.h"
+#include "app/commandpictures.h"
 #include "exchange/reports/reportcommands.h"
+#include "platform/widgets/themeicons.h"
 #include "views/images/imagecommandids.h"
 #include "views/match/matchcommandids.h"
 #include "views/queues/queuecommandids.h"
@@ -24,6 +26,9 @@ QAction* Command(QMenu* menu, UINT id, const QString& text)
     if (tab >= 0)
         action->setShortcut(QKeySequence::fromString(text.mid(tab + 1)));
     action->setData(id);
+    const QIcon picture = ThemeIcon(CommandPictureName(id));
+    if (!picture.isNull())
+        action->setIcon(picture);
     return action;
 }
 

@@ -2,6 +2,7 @@
 #include "app/ordersframe.h"
 
 #include "app/commandids.h"
+#include "app/commandpictures.h"
 #include "app/windowutils.h"
 #include "core/programevents.h"
 #include "document/documentevents.h"
@@ -30,7 +31,7 @@ void RegisterModeToolBar()
     registered = true;
     ToolBarResource resource;
     resource.items = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, OrdersCmd::Delete, 0, 33002, 33003, 34923};
-    resource.bitmap = GlyphButtonsBitmap({"N", "O", "S", "D", "X", "E", "R"});
+    resource.bitmap = ModeButtonsBitmap(resource.items, {"N", "O", "S", "D", "X", "E", "R"});
     RegisterToolBarResource(COrdersFrame::IDR_TOOLBAR, resource);
 }
 

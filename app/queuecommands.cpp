@@ -62,6 +62,12 @@ bool CMainFrame_Item::InQueueMode() const
     return JobOpen() && (GetMode() == 6 || GetMode() == 9);
 }
 
+bool CMainFrame_Item::QueueHasPages() const
+{
+    // A job without queue entries has nothing to print or upload.
+    return JobOpen() && !GetDocument()->GetAllQueuePages().empty();
+}
+
 bool CMainFrame_Item::InSheetsMode() const
 {
     return JobOpen() && GetMode() == ModeOfCommand(ID_MODE_SHEETS);
@@ -74,7 +80,7 @@ bool CMainFrame_Item::UpdateQueueCommand(UINT id, QAction* action)
         return true;
     }
     if (id == ID_FILE_PRINT) {
-        action->setEnabled((InQueueMode() || InSheetsMode()) && !DocumentIsBusy(GetDocument()));
+        action->setEnabled(((InQueueMode() && QueueHasPages()) || InSheetsMode()) && !DocumentIsBusy(GetDocument()));
         return true;
     }
     if (id == ID_FILE_PRINT_FOLDER) {
@@ -82,7 +88,7 @@ bool CMainFrame_Item::UpdateQueueCommand(UINT id, QAction* action)
         return true;
     }
     if (id == ID_FILE_DIGITAL_UPLOAD) {
-        action->setEnabled(InQueueMode() && !DocumentIsBusy(GetDocument()));
+        action->setEnabled(InQueueMode() && QueueHasPages() && !DocumentIsBusy(GetDocument()));
         return true;
     }
     if (id != ID_QUEUE_IMPORT && id != ID_QUEUE_BUILD_FROM_ORDER && id != ID_QUEUE_STATISTICS)

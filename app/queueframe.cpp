@@ -3,6 +3,7 @@
 
 #include "app/appevents.h"
 #include "app/commandids.h"
+#include "app/commandpictures.h"
 #include "app/mainframe.h"
 #include "app/mysplitterwnd.h"
 #include "app/windowutils.h"
@@ -36,7 +37,7 @@ void RegisterModeToolBar()
     registered = true;
     ToolBarResource resource;
     resource.items = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, QueueCmd::EditDelete, 0, ID_FILE_PRINT, ID_FILE_DIGITAL_UPLOAD};
-    resource.bitmap = GlyphButtonsBitmap({"N", "O", "S", "D", "P", "U"});
+    resource.bitmap = ModeButtonsBitmap(resource.items, {"N", "O", "S", "D", "P", "U"});
     RegisterToolBarResource(CQueueFrame::IDR_TOOLBAR, resource);
 }
 

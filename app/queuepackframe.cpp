@@ -3,6 +3,7 @@
 // entries on the right, in splitters whose sizes are kept in the profile.
 #include "app/queuepackframe.h"
 #include "app/commandids.h"
+#include "app/commandpictures.h"
 #include "app/mainctldlg.h"
 #include "app/mysplitterwnd.h"
 #include "app/queueframe.h"
@@ -20,6 +21,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -40,7 +43,7 @@ void RegisterModeToolBar()
     ToolBarResource resource;
     resource.items = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, QueueCmd::EditDelete, 0, ID_QUEUE_IMPORT,
                       ID_QUEUE_BUILD_FROM_ORDER, 0, ID_FILE_PRINT};
-    resource.bitmap = GlyphButtonsBitmap({"N", "O", "S", "D", "I", "B", "P"});
+    resource.bitmap = ModeButtonsBitmap(resource.items, {"N", "O", "S", "D", "I", "B", "P"});
     RegisterToolBarResource(CQueuePackFrame::IDR_TOOLBAR, resource);
 }
 
@@ -63,7 +66,16 @@ CQueuePackFrame::CQueuePackFrame(const DocumentPtr& document, QWidget* parent)
     body->setContentsMargins(0, 0, 0, 0);
     m_findBar = new CFindAndAddPackDlg(document, this);
     m_findBar->Create();
-    body->addWidget(m_findBar);
+    // Taller than a 768-line screen leaves: it scrolls rather than making the window grow.
+    auto* findScroll = new QScrollArea(this);
+    findScroll->setObjectName(QStringLiteral("findAndPackScroll"));
+    findScroll->setFrameShape(QFrame::NoFrame);
+    findScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    findScroll->setWidget(m_findBar);
+    findScroll->setWidgetResizable(true);
+    findScroll->setFixedWidth(m_findBar->minimumWidth() + findScroll->verticalScrollBar()->sizeHint().width());
+    m_findScroll = findScroll;
+    body->addWidget(findScroll);
     m_outer = new CMySplitterWnd(1, 2, kFirstPaneId, this);
     m_left = new CMySplitterWnd(2, 1, kFirstPaneId, m_outer);
     m_selectView = new CPackObjectSelectView(document);
@@ -120,7 +132,7 @@ void CQueuePackFrame::ApplyDefaultSizes()
         // the left leaves.
         // The client area is what the bars leave: the outer splitter's width once laid out.
         const bool placed = m_outer->testAttribute(Qt::WA_Resized) && m_outer->width() > 1;
-        const int client = placed ? m_outer->width() : std::max(0, width() - m_findBar->minimumWidth());
+        const int client = placed ? m_outer->width() : std::max(0, width() - m_findScroll->minimumWidth());
         const int left = std::max(int(client - 1.1 * form.width()), m_selectView->TemplateSize().width());
         m_outer->SetColumnInfo(0, left, int(base.width * 30 * 0.25));
         m_outer->SetColumnInfo(1, std::max(0, client - left), int(base.width * 30 * 0.25));

@@ -44,6 +44,7 @@ private:
 
     CMainCtlDlg* m_bar = nullptr;
     CFindAndAddPackDlg* m_findBar = nullptr;
+    QWidget* m_findScroll = nullptr;
     CMySplitterWnd* m_outer = nullptr;
     CMySplitterWnd* m_left = nullptr;
     CMySplitterWnd* m_right = nullptr;

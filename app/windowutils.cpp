@@ -20,7 +20,7 @@ bool SetFrameTitle(QWidget* frame, const QString& text)
     if (const auto* own = dynamic_cast<const CFrameBaseTitle*>(frame))
         own->GetBaseTitle(title);
     else
-        title = AfxGetAppName();
+        title = ProductTitle();
     if (!text.isEmpty())
         title += QStringLiteral(" - ") + text;
     frame->setWindowTitle(title);
@@ -55,19 +55,3 @@ HINSTANCE GetInstanceHandle() { return &g_module; }
 CViewEx::~CViewEx() = default;
 
 CMyTreeCtrl::~CMyTreeCtrl() = default;
-
-QImage GlyphButtonsBitmap(const std::vector<const char*>& glyphs)
-{
-    QImage bitmap(16 * int(glyphs.size()), 15, QImage::Format_ARGB32);
-    bitmap.fill(Qt::transparent);
-    QPainter p(&bitmap);
-    QFont font = p.font();
-    font.setPixelSize(10);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(QColor(30, 50, 110));
-    for (size_t i = 0; i < glyphs.size(); ++i)
-        p.drawText(QRect(int(i) * 16, 0, 16, 15), Qt::AlignCenter, QString::fromLatin1(glyphs[i]));
-    return bitmap;
-}
-

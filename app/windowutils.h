@@ -20,7 +20,7 @@ public:
 };
 
 // The frame's caption becomes its base title, followed by " - " and text when text is not empty.
-// The base title is the frame's own (CFrameBaseTitle) or else the application's title. False,
+// The base title is the frame's own (CFrameBaseTitle) or else the product title. False,
 // and nothing changed, when there is no frame.
 bool SetFrameTitle(QWidget* frame, const QString& text = QString());
 
@@ -54,7 +54,3 @@ public:
     using QTreeWidget::QTreeWidget;
     ~CMyTreeCtrl() override;
 };
-
-// The strip of a mode tool bar's buttons, one 16 by 15 cell per glyph, drawn with the running
-// application's font (so only after it exists).
-QImage GlyphButtonsBitmap(const std::vector<const char*>& glyphs);

@@ -482,11 +482,16 @@ QString FormatDetailsText(const QString& pattern, const CDetailsFields& fields, 
         QString text = name ? *name : QString();
         for (int i = 0; i < fields.GetCount(); ++i) {
             const CDetailsField& field = fields.GetAt(i);
+            // Lists never show a password among all of an object's values.
+            if (field.special == DSR_PASSWORD)
+                continue;
+            // An empty value adds no separator: a caption of mostly empty fields is no ", , ,".
+            const QString value = StoredValueText(field, values.GetValue(field.id));
+            if (value.isEmpty())
+                continue;
             if (!text.isEmpty())
                 text += QLatin1String(", ");
-            // Lists never show a password among all of an object's values.
-            if (field.special != DSR_PASSWORD)
-                text += StoredValueText(field, values.GetValue(field.id));
+            text += value;
         }
         return text;
     }

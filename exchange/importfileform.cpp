@@ -1,6 +1,7 @@
 // The import mapping window's widgets, laid out top to bottom.
 #include "exchange/importfileform.h"
 
+#include "views/controls/flowlayout.h"
 #include "views/controls/iconbutton.h"
 
 #include <QButtonGroup>
@@ -122,7 +123,8 @@ void ImportFileForm::setupUi(QDialog* dialog)
 
     columnGroupBox = Make<QGroupBox>(dialog, "columnGroupBox");
     auto* columnLayout = new QVBoxLayout(columnGroupBox);
-    auto* roles = new QHBoxLayout;
+    // The roles wrap onto a second row where the screen is narrow (the widest row of the dialog).
+    auto* roles = new CFlowLayout(nullptr, 8, 2);
     columnLayout->addLayout(roles);
     subjectDataButton = Make<QRadioButton>(columnGroupBox, "subjectDataButton");
     familyDataButton = Make<QRadioButton>(columnGroupBox, "familyDataButton");
@@ -142,7 +144,6 @@ void ImportFileForm::setupUi(QDialog* dialog)
     for (QRadioButton* b : withIcons)
         roles->addWidget(b);
     roles->addWidget(ignoreButton);
-    roles->addStretch();
     previousButton = Make<IconButton>(columnGroupBox, "previousButton");
     nextButton = Make<IconButton>(columnGroupBox, "nextButton");
     for (IconButton* b : {previousButton, nextButton}) {

@@ -179,7 +179,7 @@ private:
     // The file events the lifecycle raises.
     enum class FileEventKind { New, Open, Closing, Close, Saving, Saved, SavingAs };
     void RaiseFileEvent(FileEventKind kind);
-    bool RunSaveDialog(QString& path);
+    bool RunSaveDialog(const QString& title, QString& path);
 
     // Colour profiles.
     void ReadRootColorProfile(ColorProfileEntry& entry) const;

@@ -239,9 +239,9 @@ void CTheDocumentQWF::OpenForWork(const QString& path)
     m_readOnly = false;
 }
 
-bool CTheDocumentQWF::RunSaveDialog(QString& path)
+bool CTheDocumentQWF::RunSaveDialog(const QString& title, QString& path)
 {
-    return ChooseJobFile(nullptr, LoadString(561), true, path);
+    return ChooseJobFile(nullptr, title, true, path);
 }
 
 bool CTheDocumentQWF::NewDocument(const QString& path, NewFlags flags, const JobAttributes& settings, bool loadDesigns)
@@ -258,7 +258,7 @@ bool CTheDocumentQWF::NewDocument(const QString& path, NewFlags flags, const Job
     bool madeTemporary = false;
     if (file.isEmpty()) {
         if (options.FileOnNew) {
-            if (!RunSaveDialog(file))
+            if (!RunSaveDialog(LoadString(561), file))
                 return false;
         } else {
             file = NewTempJobFile(options.FilesPath);
@@ -520,7 +520,8 @@ void CTheDocumentQWF::StoreJobFile()
 bool CTheDocumentQWF::SaveDocumentAs()
 {
     QString target;
-    if (!RunSaveDialog(target))
+    // The job exists already: the dialog says what it does with it.
+    if (!RunSaveDialog(QStringLiteral("Save job as"), target))
         return false;
     target = QFileInfo(target).absoluteFilePath();
     if (!m_path.isEmpty() && SameFilePath(target, m_path)) {

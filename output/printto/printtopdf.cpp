@@ -366,6 +366,8 @@ QString CPdf::Close(bool success)
             SetLastError(ERROR_ALREADY_EXISTS);
             ThrowLastError(165);
         }
+        // The private temporary file becomes the user's: a new file's mode under the umask.
+        TakeOverFileMode(ToLocalPath(final), ToLocalPath(m_tempPath));
         if (!MoveFileReplace(ToLocalPath(m_tempPath), ToLocalPath(final)))
             ThrowLastError(165);
     } catch (...) {

@@ -303,7 +303,7 @@ bool CPrintToPrinterOne::OpenOutput(PrintProgress* progress)
         if (progress)
             progress->SetFileText(output);
     }
-    const QString name = GetFileTitlePart(GetJobName()) + QStringLiteral(" - ") + AfxGetAppName();
+    const QString name = GetFileTitlePart(GetJobName()) + QStringLiteral(" - ") + ProductTitle();
     if (StartDocW(m_context->Dc(), name, output) <= 0)
         return RecordWindowsError();
     m_open = true;

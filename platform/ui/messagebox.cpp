@@ -12,6 +12,7 @@ struct MessageBoxState {
     std::mutex mutex;
     MessageBoxResponder responder;
     QString title;
+    QString productTitle;
 };
 
 MessageBoxState& State()
@@ -51,9 +52,25 @@ QString AfxGetAppName()
     return QCoreApplication::applicationName();
 }
 
+void SetProductTitle(const QString& title)
+{
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().productTitle = title;
+}
+
+QString ProductTitle()
+{
+    {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        if (!State().productTitle.isEmpty())
+            return State().productTitle;
+    }
+    return AfxGetAppName();
+}
+
 int AfxMessageBox(const QString& text, UINT flags, const QString& caption)
 {
-    return SystemMessageBox(caption.isEmpty() ? AfxGetAppName() : caption, text, flags);
+    return SystemMessageBox(caption.isEmpty() ? ProductTitle() : caption, text, flags);
 }
 
 int SystemMessageBox(const QString& shownCaption, const QString& text, UINT flags)

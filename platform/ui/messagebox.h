@@ -69,7 +69,12 @@ private:
 void SetAppTitle(const QString& title);
 QString AfxGetAppName();
 
-// Shows text with the flags' buttons and icon; an empty caption means the application's title.
+// The program's name as users see it (product and edition): the caption of every box that names
+// none and the name of its print jobs. Until the application sets it, the application's title.
+void SetProductTitle(const QString& title);
+QString ProductTitle();
+
+// Shows text with the flags' buttons and icon; an empty caption means the product title.
 // Returns IDOK, IDCANCEL, IDYES, IDNO, ... Without an installed user interface (a command-line
 // run) the text goes to standard error and the default button is the answer.
 int AfxMessageBox(const QString& text, UINT flags = MB_OK, const QString& caption = QString());

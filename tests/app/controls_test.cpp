@@ -174,9 +174,9 @@ TEST(WindowUtilsTest, FrameTitles)
     QMainWindow frame;
     EXPECT_FALSE(SetFrameTitle(nullptr, QStringLiteral("x")));
     EXPECT_TRUE(SetFrameTitle(&frame, QStringLiteral("Smith.qwf")));
-    EXPECT_EQ(frame.windowTitle(), QStringLiteral("OrvantaProfessional - Smith.qwf"));
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Talbrix Professional - Smith.qwf"));
     EXPECT_TRUE(SetFrameTitle(&frame));
-    EXPECT_EQ(frame.windowTitle(), QStringLiteral("OrvantaProfessional"));
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Talbrix Professional"));
     EXPECT_EQ(GetDialogFontName(), QStringLiteral("MS Shell Dlg 2"));
     EXPECT_EQ(GetSettingsSection(), QStringLiteral("Settings"));
     EXPECT_EQ(GetInstanceHandle(), GetInstanceHandle());

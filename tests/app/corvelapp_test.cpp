@@ -87,7 +87,7 @@ TEST(CorvelAppTest, HandlerExceptionsBecomeErrorBoxes)
         }
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0], QString::fromUtf8(c.text));
-        EXPECT_EQ(caption, QStringLiteral("OrvantaProfessional"));
+        EXPECT_EQ(caption, QStringLiteral("Talbrix Professional")) << "the product, not the settings key";
         EXPECT_EQ(flags, kErrorBoxFlags);
     }
 }

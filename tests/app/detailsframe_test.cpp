@@ -10,6 +10,7 @@
 #include "platform/registry/profile.h"
 #include "views/controls/alphatoolbar.h"
 #include "views/details/detailsdataitemspage.h"
+#include "views/details/detailscommands.h"
 #include "views/details/detailsdataview.h"
 #include "views/details/detailsorderentry.h"
 #include "views/details/otherdetailsview.h"
@@ -57,7 +58,7 @@ TEST_F(DetailsFrameTest, ActivationNamesTheJobInTheCaption)
 {
     frame->setWindowTitle(QStringLiteral("Images"));
     frame->Activate();
-    EXPECT_TRUE(frame->windowTitle().startsWith(AfxGetAppName() + QStringLiteral(" - ")));
+    EXPECT_TRUE(frame->windowTitle().startsWith(ProductTitle() + QStringLiteral(" - ")));
     EXPECT_TRUE(frame->windowTitle().contains(doc.GetFileName()));
 }
 
@@ -108,6 +109,26 @@ TEST_F(DetailsFrameTest, ToolBarButtonsFollowTheCommands)
     EXPECT_FALSE(bar->Button(34002)->isEnabled()) << "no pane imports subjects";
     EXPECT_TRUE(bar->Button(34004)->isEnabled()) << "the subjects page exports an open job";
     EXPECT_FALSE(bar->Button(34407)->isEnabled());
+}
+
+// A job opened read-only takes no new folders or families: their buttons follow the commands.
+TEST_F(DetailsFrameTest, AReadOnlyJobMakesNoNewFolders)
+{
+    const QString path = doc.GetPathName();
+    ASSERT_TRUE(doc.SaveDocument());
+    CAlphaToolBar* bar = frame->GetToolBar();
+    frame->Activate();
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        ASSERT_TRUE(doc.CloseDocument());
+        ASSERT_TRUE(doc.OpenDocument(path, readOnly ? OpenReadOnly : OpenToWork));
+        frame->UpdateToolBar();
+        for (const UINT id : {UINT(DetailsCmd::NewSubFolder), UINT(DetailsCmd::NewRootFolder), UINT(DetailsCmd::NewFamily)}) {
+            SCOPED_TRACE(id);
+            ASSERT_TRUE(bar->Button(id));
+            EXPECT_EQ(bar->Button(id)->isEnabled(), !readOnly);
+        }
+    }
 }
 
 TEST_F(DetailsFrameTest, WithoutAStoredLayoutTheTreeTakesAThirdOfTheWidth)

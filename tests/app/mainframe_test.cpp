@@ -930,6 +930,26 @@ TEST_F(MainFrameTest, EmptyPopupsAreHiddenAndTheFieldsCommandIsReachable)
     EXPECT_FALSE(Enabled(ID_EDIT_FIELDS));
 }
 
+// A job opened read-only takes no new fields.
+TEST_F(MainFrameTest, AReadOnlyJobOffersNoCommandsThatAddToIt)
+{
+    const QString path = Path("Locked.qwf");
+    ASSERT_TRUE(apptest::MakeJobFile(path, QStringLiteral("locked")));
+    InstallDetailsFieldsDialog();
+    frame->SetMode(1);
+    const UINT adding[] = {ID_EDIT_FIELDS};
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        ASSERT_TRUE(document->CloseDocument());
+        ASSERT_TRUE(document->OpenDocument(path, readOnly ? OpenReadOnly : OpenToWork));
+        ASSERT_EQ(document->IsReadOnly(), readOnly);
+        for (const UINT id : adding) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(Enabled(id), !readOnly);
+        }
+    }
+}
+
 TEST_F(MainFrameTest, ImageCommandsNeedAnOpenJobAndTheLookupAndPreviewsABackEndThatCan)
 {
     ASSERT_EQ(frame->GetMode(), 3);
@@ -1797,13 +1817,25 @@ TEST_F(MainFrameTest, ThePrintCommandsFollowTheModeAndTheOpenJob)
         int mode;
         bool print, upload;
     };
-    for (const Case& c : {Case{3, false, false}, Case{ModeOfCommand(ID_MODE_SHEETS), true, false}, Case{9, true, true}}) {
+    // A job without queue entries has nothing to print or upload.
+    for (const int mode : {6, 9}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(frame->SetMode(mode));
+        EXPECT_FALSE(Enabled(ID_FILE_PRINT));
+        EXPECT_FALSE(Enabled(ID_FILE_DIGITAL_UPLOAD));
+    }
+    const CObjectID subject = document->CreateSubject(CObjectID(), QString(), CDetailsValues(), QStringLiteral("S1"));
+    document->AddToQueue(CPackPageRecord(CPackPageRecord::ObjectPack, document->GetSelectedPackQueue(),
+                                         CTypedObjectID(OT_SUBJECT, subject), CTypedKeyList(), {}, CTypedObjectID(), 1));
+    for (const Case& c : {Case{3, false, false}, Case{ModeOfCommand(ID_MODE_SHEETS), true, false}, Case{9, true, true},
+                          Case{6, true, true}}) {
         SCOPED_TRACE(c.mode);
         ASSERT_TRUE(frame->SetMode(c.mode));
         EXPECT_EQ(Enabled(ID_FILE_PRINT), c.print) << "the queue modes print their queue, Item sheets its sheets";
         EXPECT_EQ(Enabled(ID_FILE_DIGITAL_UPLOAD), c.upload);
         EXPECT_TRUE(Enabled(ID_FILE_PRINT_FOLDER));
     }
+    ScopedMessageBoxResponder discard([](const QString&, const QString&, UINT) { return IDNO; });
     Command(ID_FILE_CLOSE);
     EXPECT_FALSE(Enabled(ID_FILE_PRINT_FOLDER)) << "it needs an open job";
     EXPECT_FALSE(Enabled(ID_FILE_PRINT));

@@ -15,6 +15,7 @@
 #include "views/packs/packobjectselectview.h"
 #include "views/queues/queuemakeview.h"
 
+#include <QScrollBar>
 #include <QAction>
 #include <QApplication>
 #include <QToolBar>
@@ -87,7 +88,8 @@ TEST_F(QueuePackFrameTest, WithoutStoredLayoutsTheMakeViewKeepsItsFormWidthAndTh
         SCOPED_TRACE(c.name);
         ClearProfile();
         CQueuePackFrame frame{DocumentPtr(&doc)};
-        const int bar = frame.FindAndPackBar()->minimumWidth();
+        // The bar scrolls in a column of its width and a scroll bar's.
+        const int bar = frame.FindAndPackBar()->minimumWidth() + QScrollBar().sizeHint().width();
         const auto [left, right] = Columns(frame, c.client + bar, 700);
         // The client area is what the bars and the frame's margins leave to the splitter.
         const int client = frame.OuterSplitter()->width();

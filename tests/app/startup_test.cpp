@@ -21,6 +21,7 @@
 #include "model/imagesexportoptions.h"
 #include "core/windowstate.h"
 #include "app/jobopening.h"
+#include "app/jobtypesdlg.h"
 #include "document/colormanagement.h"
 #include "document/createdocument.h"
 #include "document/imageimport.h"
@@ -47,6 +48,8 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <memory>
 
@@ -64,6 +67,10 @@ protected:
             ++connects;
             return databaseReachable;
         });
+        theApp.SetJobTypesQuestion([this](QWidget*) {
+            ++questions;
+            return jobTypesAnswer;
+        });
         responder = std::make_unique<ScopedMessageBoxResponder>([this](const QString&, const QString& text, UINT) {
             boxes << text;
             return IDOK;
@@ -73,6 +80,7 @@ protected:
     {
         theApp.ExitInstance();
         theApp.SetDatabaseConnector(nullptr);
+        theApp.SetJobTypesQuestion(nullptr);
         responder.reset();
         AppProfileTest::TearDown();
     }
@@ -84,6 +92,8 @@ protected:
     QString folder;
     int connects = 0;
     bool databaseReachable = false;
+    int questions = 0;
+    int jobTypesAnswer = -1;
     QStringList boxes;
     std::unique_ptr<ScopedMessageBoxResponder> responder;
 };
@@ -265,6 +275,81 @@ TEST_F(StartupTest, JobTypesAndTheDatabaseStep)
         }
         theApp.ExitInstance();
     }
+}
+
+// A first start asks once what the workstation keeps its jobs in; the answer holds for the starts
+// after it, so a workstation without a job database is not offered the connection again.
+TEST_F(StartupTest, FirstStartAsksForTheJobTypesOnceAndKeepsTheAnswer)
+{
+    struct Case {
+        const char* name;
+        int answer;
+        int backEnd;
+        int connects;
+    };
+    const Case cases[] = {
+        {"both, mainly SQL jobs", 0, BackEndJobFile, 1},
+        {"both, mainly job files", 1, BackEndJobFile, 0},
+        {"job files only", 3, BackEndJobFile, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearProfile();
+        questions = 0;
+        connects = 0;
+        boxes.clear();
+        jobTypesAnswer = c.answer;
+        ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+        EXPECT_EQ(questions, 1);
+        EXPECT_TRUE(theApp.StartupSteps().contains(QStringLiteral("job types question")));
+        EXPECT_EQ(COptions::s_JobTypes, c.answer);
+        EXPECT_EQ(connects, c.connects);
+        ASSERT_TRUE(Document());
+        EXPECT_EQ(Document()->GetBackEndType(), c.backEnd);
+        theApp.ExitInstance();
+        EXPECT_EQ(int(GetProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), -1)), c.answer);
+
+        // The next start, on the options as the first one saved them, asks nothing.
+        COptions::RestoreBuiltInValues();
+        jobTypesAnswer = 2;
+        connects = 0;
+        ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+        EXPECT_EQ(questions, 1);
+        EXPECT_FALSE(theApp.StartupSteps().contains(QStringLiteral("job types question")));
+        EXPECT_EQ(COptions::s_JobTypes, c.answer);
+        EXPECT_EQ(connects, c.connects);
+        theApp.ExitInstance();
+    }
+}
+
+// The answer is kept as soon as it is given: a run that never reaches its exit asks no more.
+TEST_F(StartupTest, TheJobTypesAnswerIsKeptBeforeTheRunEnds)
+{
+    jobTypesAnswer = 3;
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    EXPECT_EQ(int(GetProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), -1)), 3);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+}
+
+// The question's form: OK only once a choice is made, and no way out without one.
+TEST_F(StartupTest, TheJobTypesQuestionNeedsAChoice)
+{
+    CJobTypesDlg dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.Choice(), -1);
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    dialog.reject();
+    EXPECT_TRUE(dialog.isVisible()) << "Escape does not leave the question unanswered";
+    for (int jobTypes = 0; jobTypes < 4; ++jobTypes) {
+        SCOPED_TRACE(jobTypes);
+        ASSERT_TRUE(dialog.ChoiceButton(jobTypes));
+        dialog.ChoiceButton(jobTypes)->click();
+        EXPECT_EQ(dialog.Choice(), jobTypes);
+        EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    }
+    dialog.OkButton()->click();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(dialog.Choice(), 3);
 }
 
 // The program's own connection step against a server that is not there.

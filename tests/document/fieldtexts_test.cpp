@@ -138,8 +138,8 @@ TEST(FieldTexts, DetailsPatterns)
         const char* name;
         const char* expected;
     } cases[] = {
-        {"@<>[, ]", "Brown", "Brown, 7, "},
-        {"@<>[, ]", "", "7, "},
+        {"@<>[, ]", "Brown", "Brown, 7"},
+        {"@<>[, ]", "", "7"},
         {"@Grade/@<Room>/@\"Grade\"", "N", "7//7"},
         {"@Grade-x", "N", ""},
         {"@name (@key) @@", "Brown", "Brown (K1) @"},
@@ -221,10 +221,10 @@ TEST(FieldTexts, FormatDetailsText)
         {"no name text offered", "@name/@key", &plain, &titled, nullptr, "/"},
         {"name not inside blocks", "{@Title|@name|none}", &plain, &titled, &objName, ""},
         {"key not inside blocks", "{@key|has|none}", &plain, &titled, &objName, "none"},
-        {"default pattern", "@<>[, ]", &three, &gap, &empty, "Berg, , 1990"},
+        {"default pattern skips empty values", "@<>[, ]", &three, &gap, &empty, "Berg, 1990"},
         {"default pattern with name", "@<>[, ]", &plain, &titled, &objName, "Obj, Dr"},
-        {"default pattern hides a password", "@<>[, ]", &people, &anna, nullptr, "Berg, Anna, , , "},
-        {"default pattern inside a block", "{@X|@<>[, ]}", &three, &gap, nullptr, "Berg, , 1990"},
+        {"default pattern hides a password", "@<>[, ]", &people, &anna, nullptr, "Berg, Anna"},
+        {"default pattern inside a block", "{@X|@<>[, ]}", &three, &gap, nullptr, "Berg, 1990"},
         {"default pattern is exact", "@<>[, ] ", &plain, &titled, &objName, "[, ] "},
     };
     for (const auto& c : cases) {

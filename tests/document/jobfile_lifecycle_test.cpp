@@ -291,6 +291,7 @@ TEST_F(JobFileLifecycle, SaveAsToTheSamePathSavesAndToAnotherPathLeavesTheOldFil
     {
         ModalAnswer answer(path);
         ASSERT_TRUE(doc.SaveDocumentAs());
+        EXPECT_EQ(answer.FileDialogTitle(), QStringLiteral("Save job as"));
     }
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.GetPathName(), path);

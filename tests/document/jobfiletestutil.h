@@ -36,6 +36,8 @@ public:
         m_timer.start();
     }
     int Answered() const { return m_answered; }
+    // The title of the last file dialog answered.
+    const QString& FileDialogTitle() const { return m_fileDialogTitle; }
 
 private:
     // Each answer runs from its own zero timer, so the poll keeps running while the answer opens
@@ -64,6 +66,7 @@ private:
         }
         if (auto* files = qobject_cast<QFileDialog*>(modal)) {
             ++m_answered;
+            m_fileDialogTitle = files->windowTitle();
             if (m_path.isEmpty()) {
                 files->reject();
             } else {
@@ -88,6 +91,7 @@ private:
     std::function<void(QDialog*)> m_other;
     QTimer m_timer;
     int m_answered = 0;
+    QString m_fileDialogTitle;
     QPointer<QWidget> m_answering;
 };
 

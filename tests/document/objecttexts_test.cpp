@@ -10,13 +10,13 @@ TEST(ObjectTexts, FamilyDisplayNameFromItsFields)
     b.families[QStringLiteral("fam1")].name = QStringLiteral("Brown");
     b.families[QStringLiteral("fam1")].values = CDetailsValues();
     b.families[QStringLiteral("fam1")].values.SetValue(CObjectID("m1"), Variant(LONG(7)));
-    EXPECT_EQ(job.document->GetFamilyDisplayName(CObjectID("fam1")), QStringLiteral("Brown, 7, "));
+    EXPECT_EQ(job.document->GetFamilyDisplayName(CObjectID("fam1")), QStringLiteral("Brown, 7"));
     // Cached: a change behind the document's back is not seen ...
     b.families[QStringLiteral("fam1")].name = QString();
-    EXPECT_EQ(job.document->GetFamilyDisplayName(CObjectID("fam1")), QStringLiteral("Brown, 7, "));
+    EXPECT_EQ(job.document->GetFamilyDisplayName(CObjectID("fam1")), QStringLiteral("Brown, 7"));
     // ... a change through the document is.
     job.document->SetFamilyName(CObjectID("fam1"), QString());
-    EXPECT_EQ(job.document->GetFamilyDisplayName(CObjectID("fam1")), QStringLiteral("7, "));
+    EXPECT_EQ(job.document->GetFamilyDisplayName(CObjectID("fam1")), QStringLiteral("7"));
 }
 
 TEST(ObjectTexts, FamilyCodeIsAnInfoSourceTextFolderCodeAPattern)
@@ -55,12 +55,12 @@ TEST(ObjectTexts, SortTexts)
     CTheDocument& doc = *job.document;
     b.setup.familyTags[CDetailsTags::TagSorting].text = QStringLiteral("@Phone");
     b.families[QStringLiteral("fam1")].values.SetValue(CObjectID("m1"), samplejob::Text("12b"));
-    EXPECT_EQ(doc.GetFamilySortText(CObjectID("fam1"), true), QStringLiteral("        12/12b/Smith (2), 12b, /FAM1"));
+    EXPECT_EQ(doc.GetFamilySortText(CObjectID("fam1"), true), QStringLiteral("        12/12b/Smith (2), 12b/FAM1"));
     EXPECT_EQ(doc.GetFamilySortText(CObjectID("fam1"), false), QStringLiteral("        12/12b//"));
     b.families[QStringLiteral("fam1")].values = CDetailsValues();
     doc.InvalidateFamilyCaches(CObjectID("fam1"));
-    EXPECT_EQ(doc.GetFamilySortText(CObjectID("fam1"), true), QStringLiteral("_//Smith (2), , /FAM1"));
-    EXPECT_EQ(doc.GetFamilySortText(CObjectID("fam1"), false), QStringLiteral("?/Smith (2), , //"));
+    EXPECT_EQ(doc.GetFamilySortText(CObjectID("fam1"), true), QStringLiteral("_//Smith (2)/FAM1"));
+    EXPECT_EQ(doc.GetFamilySortText(CObjectID("fam1"), false), QStringLiteral("?/Smith (2)//"));
 }
 
 TEST(ObjectTexts, IdentityAndDeletedObjects)
@@ -84,5 +84,5 @@ TEST(ObjectTexts, IdentityAndDeletedObjects)
     EXPECT_TRUE(doc.GetFamilyCaption(CObjectID("fam1"), QString()).isEmpty());
     // Nothing was cached for it: it shows once it exists again.
     b.families[QStringLiteral("fam1")].name = QStringLiteral("Back");
-    EXPECT_EQ(doc.GetFamilyDisplayName(CObjectID("fam1")), QStringLiteral("Back, , "));
+    EXPECT_EQ(doc.GetFamilyDisplayName(CObjectID("fam1")), QStringLiteral("Back"));
 }

@@ -94,12 +94,12 @@ protected:
 TEST_F(People, SubjectTextsFromTheDetailsAndTheTagTemplates)
 {
     const CObjectID ann = Subject("Smith", "Ann", "X-17", "SUBJ0001");
-    EXPECT_EQ(doc.GetSubjectDisplayName(ann), QStringLiteral("Smith, Ann, X-17, "));
-    EXPECT_EQ(doc.GetSubjectCaption(ann, QStringLiteral("any")), QStringLiteral("Smith, Ann, X-17, "));
+    EXPECT_EQ(doc.GetSubjectDisplayName(ann), QStringLiteral("Smith, Ann, X-17"));
+    EXPECT_EQ(doc.GetSubjectCaption(ann, QStringLiteral("any")), QStringLiteral("Smith, Ann, X-17"));
     EXPECT_TRUE(doc.GetSubjectIdentity(ann) == IdentityTexts(QString(), QStringLiteral("X-17")));
     // No sort field and no sorting template: the first mode falls back to the display name.
-    EXPECT_EQ(doc.GetSubjectSortText(ann, true, false), QStringLiteral("?/Smith, Ann, X-17, //"));
-    EXPECT_EQ(doc.GetSubjectSortText(ann, false, true), QStringLiteral("_//Smith, Ann, X-17, /SUBJ0001"));
+    EXPECT_EQ(doc.GetSubjectSortText(ann, true, false), QStringLiteral("?/Smith, Ann, X-17//"));
+    EXPECT_EQ(doc.GetSubjectSortText(ann, false, true), QStringLiteral("_//Smith, Ann, X-17/SUBJ0001"));
     EXPECT_EQ(doc.GetSubjectSortText(ann, false, false), QStringLiteral("_///"));
 
     CDetailsTags tags = doc.GetItemAsTags();
@@ -152,9 +152,9 @@ TEST_F(People, SubjectSettersDropTheCachedTexts)
         c.set(doc, s);
         EXPECT_EQ(doc.GetSubjectIdentity(s).second, QStringLiteral("Y-2"));
         if (c.dropsAll) {
-            EXPECT_EQ(doc.GetSubjectDisplayName(s), QStringLiteral("Jones, Ann, Y-2, "));
-            EXPECT_EQ(doc.GetSubjectCaption(s, QStringLiteral("ctx")), QStringLiteral("Jones, Ann, Y-2, "));
-            EXPECT_EQ(doc.GetSubjectSortText(s, false, true), QStringLiteral("_//Jones, Ann, Y-2, /SUBJ0001"));
+            EXPECT_EQ(doc.GetSubjectDisplayName(s), QStringLiteral("Jones, Ann, Y-2"));
+            EXPECT_EQ(doc.GetSubjectCaption(s, QStringLiteral("ctx")), QStringLiteral("Jones, Ann, Y-2"));
+            EXPECT_EQ(doc.GetSubjectSortText(s, false, true), QStringLiteral("_//Jones, Ann, Y-2/SUBJ0001"));
         } else {
             EXPECT_EQ(doc.GetSubjectDisplayName(s), name);
             EXPECT_EQ(doc.GetSubjectCaption(s, QStringLiteral("ctx")), caption);
@@ -381,11 +381,11 @@ TEST_F(People, FamilyTagsAndMemberEntriesDropTheCachedTexts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         doc.SetFamilyName(family, QStringLiteral("Smiths"));
-        ASSERT_EQ(doc.GetFamilyDisplayName(family), QStringLiteral("Smiths, red, , "));
+        ASSERT_EQ(doc.GetFamilyDisplayName(family), QStringLiteral("Smiths, red"));
         doc.Impl()->SetFamilyName(family, QStringLiteral("Smythes"));
-        ASSERT_EQ(doc.GetFamilyDisplayName(family), QStringLiteral("Smiths, red, , "));
+        ASSERT_EQ(doc.GetFamilyDisplayName(family), QStringLiteral("Smiths, red"));
         c.set();
-        EXPECT_EQ(doc.GetFamilyDisplayName(family), QStringLiteral("Smythes, red, , "));
+        EXPECT_EQ(doc.GetFamilyDisplayName(family), QStringLiteral("Smythes, red"));
     }
     EXPECT_EQ(doc.GetFamilyTags(family), TextSet{QStringLiteral("twins")});
 

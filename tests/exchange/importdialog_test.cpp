@@ -5,6 +5,8 @@
 #include "tests/exchange/importtestutil.h"
 #include "views/controls/iconbutton.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -169,4 +171,24 @@ TEST(ImportDialog, AFileWithoutColumnsDisablesThePanel)
     EXPECT_FALSE(d.f().columnGroupBox->isEnabled());
     EXPECT_FALSE(d.f().nextButton->isEnabled());
     EXPECT_FALSE(d.f().previousButton->isEnabled());
+}
+
+// The dialog fits the screen of a 1024 by 768 lab workstation, frame and task bar included:
+// its widest row wraps rather than pushing the dialog past the screen.
+TEST(ImportDialog, FitsA1024By768Screen)
+{
+    DialogFixture d;
+    const QSize least = d.dialog.minimumSizeHint();
+    EXPECT_LE(least.width(), 1000) << least.width();
+    EXPECT_LE(least.height(), 700) << least.height();
+    d.dialog.resize(least);
+    d.dialog.show();
+    QCoreApplication::processEvents();
+    for (QAbstractButton* choice : d.f().columnGroupBox->findChildren<QAbstractButton*>()) {
+        if (!choice->isVisibleTo(d.f().columnGroupBox))
+            continue;
+        SCOPED_TRACE(choice->objectName().toStdString());
+        const QRect shown(choice->mapTo(d.f().columnGroupBox, QPoint(0, 0)), choice->size());
+        EXPECT_TRUE(d.f().columnGroupBox->rect().contains(shown));
+    }
 }

@@ -117,7 +117,8 @@ void CImagesFromDiskDlg::BuildControls()
 
     auto* files = new QVBoxLayout;
     top->addLayout(files, 3);
-    m_list = new QTableWidget(0, 2, this);
+    // Tick, path, and why a file failed.
+    m_list = new QTableWidget(0, 3, this);
     add(IDC_FILE_LIST, m_list);
     m_list->horizontalHeader()->hide();
     m_list->verticalHeader()->hide();
@@ -126,7 +127,8 @@ void CImagesFromDiskDlg::BuildControls()
     m_list->setShowGrid(false);
     m_list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     m_list->setColumnWidth(0, 2 * fontMetrics().averageCharWidth() + 12);
-    m_list->horizontalHeader()->setStretchLastSection(true);
+    m_list->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_list->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     m_list->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
     connect(m_list, &QTableWidget::cellClicked, this, &CImagesFromDiskDlg::OnListClick);
     connect(m_list, &QTableWidget::cellDoubleClicked, this, &CImagesFromDiskDlg::OnListDblClk);
@@ -424,12 +426,30 @@ void CImagesFromDiskDlg::ToggleRowCheck(int row)
 
 void CImagesFromDiskDlg::SetRowColours(int row, const QColor& background, const QColor& text)
 {
-    for (int column = 0; column < 2; ++column) {
+    for (int column = 0; column < m_list->columnCount(); ++column) {
         if (QTableWidgetItem* item = m_list->item(row, column)) {
             item->setBackground(background);
             item->setForeground(text);
         }
     }
+}
+
+void CImagesFromDiskDlg::MarkRowFailed(int row, const QString& reason)
+{
+    if (row < 0 || row >= m_list->rowCount())
+        return;
+    auto* why = new QTableWidgetItem(reason);
+    why->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    m_list->setItem(row, 2, why);
+    if (QTableWidgetItem* path = m_list->item(row, 1))
+        path->setToolTip(reason);
+    SetRowColours(row, kListedBack, kFailedText);
+}
+
+QString CImagesFromDiskDlg::FailureReason(int row) const
+{
+    const QTableWidgetItem* item = m_list->item(row, 2);
+    return item ? item->text() : QString();
 }
 
 bool CImagesFromDiskDlg::IsRowChecked(int row) const
@@ -663,7 +683,10 @@ void CImagesFromDiskDlg::OnLoaderQuestion(int run, int kind, const QString& path
     if (answer != IDRETRY) {
         const int row = FindFileRow(path);
         if (row >= 0) {
-            SetRowColours(row, kListedBack, kFailedText);
+            // The red row says why, after the run as well.
+            MarkRowFailed(row, kind == 0   ? QStringLiteral("Cannot read the file")
+                               : kind == 1 ? QStringLiteral("Not a picture the program can read")
+                                           : QStringLiteral("Invalid image number"));
             m_list->item(row, 0)->setCheckState(Qt::Unchecked);
         }
     }
@@ -712,8 +735,7 @@ void CImagesFromDiskDlg::OnLoaderEnd(int run, bool finished, int imported)
         ImageImportStopEvent stop(finished ? 1 : 0);
         m_document->FireEvent(stop);
     }
-    if (finished)
-        hide();
+    // The window stays: the result and the files that failed are what the user looks for now.
 }
 
 void CImagesFromDiskDlg::SignalTaken() { m_sync->Set(LoaderSync::Taken); }

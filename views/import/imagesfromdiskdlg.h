@@ -103,6 +103,10 @@ public:
     void RemoveFileRow(const QString& path);
     void ToggleRowCheck(int row);
     void SetRowColours(int row, const QColor& background, const QColor& text);
+    // A file that failed: red, with the reason beside its path and as its tip.
+    void MarkRowFailed(int row, const QString& reason);
+    // Why the row's file failed; empty for one that did not.
+    QString FailureReason(int row) const;
     bool IsRowChecked(int row) const;
     int RowNumber(int row) const;
     // Lists every file of the folder tree, sorted (the body of the directory command).

@@ -76,13 +76,13 @@ void CImagesFromDiskDlg::ImportLoadedImage(LoadedImageRecord* handed)
             // The job refused the picture: its file goes back to the list, unticked and red.
             AddFileRow(record.imagePath, record.number);
             const int row = FindFileRow(record.imagePath);
-            SetRowColours(row, kListedBack, kFailedText);
+            MarkRowFailed(row, QStringLiteral("Not added to the job"));
             ToggleRowCheck(row);
             // Its mask comes back beside it, so that the two pair again on the next run.
             if (record.hasMask) {
                 AddFileRow(record.maskPath, 0);
                 const int maskRow = FindFileRow(record.maskPath);
-                SetRowColours(maskRow, kListedBack, kFailedText);
+                MarkRowFailed(maskRow, QStringLiteral("Not added to the job"));
                 ToggleRowCheck(maskRow);
             }
         }

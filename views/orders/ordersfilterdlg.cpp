@@ -4,6 +4,7 @@
 #include "document/orderevents.h"
 #include "document/thedocument.h"
 #include "platform/com/variant.h"
+#include "views/controls/flowlayout.h"
 #include "views/controls/menulist.h"
 #include "views/orders/ordersevents.h"
 #include "views/orders/ordersoptions.h"
@@ -96,22 +97,32 @@ bool COrdersFilterDlg::Create()
     m_bottomLine->setFrameShape(QFrame::HLine);
     m_bottomLine->setFrameShadow(QFrame::Sunken);
 
-    auto* row = new QHBoxLayout;
+    // The bar wraps onto a second row where the window is too narrow for one; a set's button stays
+    // beside its list, and the sort choices stay together.
+    auto* row = new CFlowLayout(nullptr, 6, 2);
     row->setContentsMargins(6, 2, 6, 0);
     row->addWidget(m_filters[0]);
     row->addWidget(m_filters[1]);
-    row->addWidget(m_filters[2]);
-    row->addWidget(m_setList);
+    auto* set = new QHBoxLayout(new QWidget(this));
+    set->setContentsMargins(0, 0, 0, 0);
+    set->addWidget(m_filters[2]);
+    set->addWidget(m_setList);
+    row->addWidget(set->parentWidget());
     row->addWidget(m_filters[3]);
     row->addWidget(m_filters[4]);
-    row->addWidget(VerticalLine(this));
-    row->addWidget(new QLabel(QStringLiteral("Sort"), this));
+    auto* sorting = new QHBoxLayout(new QWidget(this));
+    sorting->setContentsMargins(0, 0, 0, 0);
+    sorting->addWidget(VerticalLine(this));
+    sorting->addWidget(new QLabel(QStringLiteral("Sort"), this));
     for (QRadioButton* button : m_sorts)
-        row->addWidget(button);
-    row->addWidget(m_descending);
-    row->addWidget(VerticalLine(this));
-    row->addWidget(m_showCompleted);
-    row->addStretch(1);
+        sorting->addWidget(button);
+    sorting->addWidget(m_descending);
+    row->addWidget(sorting->parentWidget());
+    auto* completed = new QHBoxLayout(new QWidget(this));
+    completed->setContentsMargins(0, 0, 0, 0);
+    completed->addWidget(VerticalLine(this));
+    completed->addWidget(m_showCompleted);
+    row->addWidget(completed->parentWidget());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);

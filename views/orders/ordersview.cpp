@@ -277,6 +277,10 @@ void COrdersView::LayOut()
     const DialogBaseUnits base = GetDialogBaseUnits();
     const int cx = width();
     const int cy = height();
+    // The bar wraps onto more rows where the view is narrow: it takes the height that needs.
+    const int wrapped = m_filter->heightForWidth(cx);
+    if (wrapped > 0)
+        m_filterHeight = wrapped;
     m_filter->setGeometry(0, 0, cx, m_filterHeight);
     const int left = int(base.width * 4 * 0.25);
     const int top = int(base.height * 2 * 0.125) + m_filterHeight;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -130,8 +131,13 @@ void CPackagesDlg::SetUpGrid(CGridCtrl* grid)
     SetUpListEditGrid(grid, 4, grid->windowTitle());
     for (int col = kCodeColumn; col <= kPriceColumn; ++col)
         grid->SetItemFormat(0, col, (col == kPriceColumn ? DT_RIGHT : 0) | DT_VCENTER | DT_SINGLELINE);
-    grid->SetColumnWidth(kCodeColumn, DialogUnitsToPixelsX(20, base));
-    grid->SetColumnWidth(kPriceColumn, DialogUnitsToPixelsX(40, base));
+    // At least wide enough for the column's heading: a code column of "C..." says nothing.
+    const auto wide = [grid](int col, int units, const DialogBaseUnits& b) {
+        const int heading = grid->fontMetrics().horizontalAdvance(grid->GetItemText(0, col)) + 2 * grid->fontMetrics().averageCharWidth() + 6;
+        return std::max(DialogUnitsToPixelsX(units, b), heading);
+    };
+    grid->SetColumnWidth(kCodeColumn, wide(kCodeColumn, 20, base));
+    grid->SetColumnWidth(kPriceColumn, wide(kPriceColumn, 40, base));
     GridItem price = grid->GetColumnItem(kPriceColumn);
     price.mask |= GVIF_KIND;
     price.kind = GVK_CURRENCY;

@@ -286,6 +286,7 @@ CPrintSetupDlg::CPrintSetupDlg(QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &CPrintSetupDlg::reject);
 
     connect(m_target, &QButtonGroup::idClicked, this, [this](int) {
+        FitExtensionToTarget();
         RefreshProfile();
         UpdateEnabling();
     });
@@ -318,6 +319,20 @@ QString CPrintSetupDlg::ExtensionOf(int bitmapFormat)
     case BitmapPng: return QStringLiteral("png");
     default: return QString();
     }
+}
+
+void CPrintSetupDlg::FitExtensionToTarget()
+{
+    // The one extension field serves bitmaps and PDF files: a PDF file is not offered a picture's
+    // extension, nor a bitmap the PDF one. An extension of the user's own stays.
+    const QString ext = m_ext->text().trimmed().toLower();
+    const int radio = m_target->checkedId();
+    const bool bitmapExt = ext.isEmpty() || ext == QLatin1String("tif") || ext == QLatin1String("tga") ||
+                           ext == QLatin1String("bmp") || ext == QLatin1String("jpg") || ext == QLatin1String("png");
+    if (radio == RadioPdf && bitmapExt)
+        m_ext->setText(QStringLiteral("pdf"));
+    else if (radio == RadioBitmap && (ext.isEmpty() || ext == QLatin1String("pdf")))
+        m_ext->setText(ExtensionOf(GetPrintSettings().BitmapFormat));
 }
 
 void CPrintSetupDlg::FillNameList()
@@ -407,6 +422,7 @@ void CPrintSetupDlg::OnInitDialog()
     m_fileCopies->setChecked(print.ToFileCopies && !print.ToFileRerender);
     m_prefix->setText(print.FilenamePre);
     m_ext->setText(print.FilenameExt);
+    FitExtensionToTarget();
     m_filenameUse->SetIntValue(print.FilenameUse);
     RefreshProfile();
     UpdateEnabling();

@@ -130,6 +130,8 @@ private:
     void OnInitDialog();
     void FillNameList();
     void UpdateEnabling();
+    // The file extension that fits the chosen target kind, where the field holds another kind's.
+    void FitExtensionToTarget();
     void UpdateCustomOnly();
     void RefreshProfile();
     void OnFileCheck(QCheckBox* checked);

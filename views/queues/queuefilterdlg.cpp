@@ -8,6 +8,7 @@
 #include "document/thedocument.h"
 #include "platform/com/bstr.h"
 #include "platform/ui/stringtable.h"
+#include "views/controls/flowlayout.h"
 #include "views/controls/menulist.h"
 #include "views/queues/queuefiltervalues.h"
 
@@ -79,7 +80,16 @@ bool CQueueFilterDlg::Create(QWidget* parent)
     grid->addWidget(m_delivery, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Delivery"), this), 2, 0);
 
-    auto* dates = new QHBoxLayout;
+    // The choices flow onto as many rows as the width needs, in groups that stay together.
+    auto* filters = new CFlowLayout(nullptr, 12, 3);
+    const auto group = [this] {
+        auto* box = new QWidget(this);
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        return row;
+    };
+    QHBoxLayout* dates = group();
     dates->addWidget(new QLabel(QStringLiteral("Date range:"), this));
     auto* dateGroup = new QButtonGroup(this);
     const char* dateTexts[] = {"All", "Today", "Yesterday", "Previous", "From"};
@@ -87,6 +97,10 @@ bool CQueueFilterDlg::Create(QWidget* parent)
         auto* radio = new QRadioButton(QString::fromLatin1(dateTexts[i]), this);
         named(radio, IDC_DATE_ALL + i);
         dateGroup->addButton(radio, i);
+        if (i == 3 || i == 4) {
+            filters->addWidget(dates->parentWidget());
+            dates = group();
+        }
         dates->addWidget(radio);
         if (i == 3) {
             m_days = new QLineEdit(this);
@@ -106,10 +120,9 @@ bool CQueueFilterDlg::Create(QWidget* parent)
     dates->addWidget(m_from);
     dates->addWidget(new QLabel(QStringLiteral("to"), this));
     dates->addWidget(m_to);
-    dates->addStretch();
-    grid->addLayout(dates, 0, 2);
+    filters->addWidget(dates->parentWidget());
 
-    auto* status = new QHBoxLayout;
+    QHBoxLayout* status = group();
     status->addWidget(new QLabel(QStringLiteral("Status:"), this));
     auto* statusGroup = new QButtonGroup(this);
     const std::pair<int, const char*> statusButtons[] = {
@@ -120,29 +133,33 @@ bool CQueueFilterDlg::Create(QWidget* parent)
         statusGroup->addButton(radio, i);
         status->addWidget(radio);
     }
-    status->addStretch();
-    grid->addLayout(status, 1, 2);
+    filters->addWidget(status->parentWidget());
 
-    auto* kinds = new QHBoxLayout;
+    QHBoxLayout* kinds = group();
     kinds->addWidget(new QLabel(QStringLiteral("Type:"), this));
     const char* typeTexts[] = {"Portrait", "Traditional groups", "Composite groups", "Image"};
     for (int i = 0; i < 4; ++i) {
         auto* check = new QCheckBox(QString::fromLatin1(typeTexts[i]), this);
         named(check, IDC_TYPE_PORTRAIT + i);
         connect(check, &QCheckBox::clicked, this, &CQueueFilterDlg::OnPageTypes);
-        kinds->addWidget(check);
+        if (i > 0)
+            filters->addWidget(check);
+        else
+            kinds->addWidget(check);
+        if (i == 0)
+            filters->addWidget(kinds->parentWidget());
     }
-    kinds->addSpacing(12);
-    kinds->addWidget(new QLabel(QStringLiteral("Output:"), this));
+    QHBoxLayout* outputs = group();
+    outputs->addWidget(new QLabel(QStringLiteral("Output:"), this));
     const char* outputTexts[] = {"Printer", "Digital"};
     for (int i = 0; i < 2; ++i) {
         auto* check = new QCheckBox(QString::fromLatin1(outputTexts[i]), this);
         named(check, IDC_OUTPUT_PRINTER + i);
         connect(check, &QCheckBox::clicked, this, &CQueueFilterDlg::OnOutputs);
-        kinds->addWidget(check);
+        outputs->addWidget(check);
     }
-    kinds->addStretch();
-    grid->addLayout(kinds, 2, 2);
+    filters->addWidget(outputs->parentWidget());
+    grid->addLayout(filters, 0, 2, 3, 1);
     grid->setColumnStretch(2, 1);
     m_line = new QFrame(this);
     m_line->setFrameShape(QFrame::HLine);
@@ -150,8 +167,11 @@ bool CQueueFilterDlg::Create(QWidget* parent)
     named(m_line, IDC_LINE);
     grid->addWidget(m_line, 3, 0, 1, 3);
 
-    for (CMenuList* list : {m_printer, m_folder, m_delivery})
+    for (CMenuList* list : {m_printer, m_folder, m_delivery}) {
         list->setMinimumSize(160, m_days->sizeHint().height());
+        // Rows grow with the wrapped choices beside them; the lists keep their height.
+        list->setSizePolicy(list->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    }
     connect(m_printer, &CMenuList::ItemChosen, this, &CQueueFilterDlg::OnPrinterChosen);
     connect(m_folder, &CMenuList::ItemChosen, this, &CQueueFilterDlg::OnFolderChosen);
     connect(m_delivery, &CMenuList::ItemChosen, this, &CQueueFilterDlg::OnDeliveryChosen);

@@ -52,6 +52,10 @@ QRect CQueueViewFiltered::GetListArea(const QRect& area)
 {
     if (!m_panel)
         return area;
+    // The panel wraps its choices onto more rows where the view is narrow.
+    const int wrapped = m_panel->heightForWidth(area.width());
+    if (wrapped > 0)
+        m_panelHeight = wrapped;
     m_panel->setGeometry(area.left(), area.top(), area.width(), m_panelHeight);
     return area.adjusted(0, m_panelHeight, 0, 0);
 }

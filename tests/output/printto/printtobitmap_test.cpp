@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -130,6 +131,33 @@ TEST_F(BitmapTarget, ACacheablePageIsCopiedFromTheCacheByTheNextTargetWithTheSam
     ASSERT_TRUE(mirrored.Print(page, 0, -1));
     ASSERT_TRUE(mirrored.Finish(true));
     EXPECT_EQ(mirrored.RenderCount(), 1) << "nor files made unmirrored";
+}
+
+// A rendered file and one copied out of the private page cache are the user's files alike: a new
+// file's mode under the umask.
+TEST_F(BitmapTarget, FilesTakeTheUsersUmaskAlsoWhenCopiedFromTheCache)
+{
+    const mode_t previous = ::umask(027);
+    TestPage page(0.5, 0.5, qRgb(10, 20, 30));
+    page.cacheable = true;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "rendered" : "from the cache");
+        CPrintToBitmap target{DocumentPtr()};
+        ASSERT_TRUE(target.Start(nullptr, 1));
+        ASSERT_TRUE(target.Print(page, 0, -1));
+        ASSERT_TRUE(target.Finish(true));
+        EXPECT_EQ(target.RenderCount(), run == 0 ? 1 : 0);
+        const QStringList files = OutputFiles();
+        ASSERT_FALSE(files.isEmpty());
+        for (const QString& file : files) {
+            SCOPED_TRACE(file.toStdString());
+            struct stat info {};
+            ASSERT_EQ(::stat(QFile::encodeName(folder + QLatin1Char('/') + file).constData(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0640u);
+            QFile::remove(folder + QLatin1Char('/') + file);
+        }
+    }
+    ::umask(previous);
 }
 
 TEST_F(BitmapTarget, AnEarlierFileThatIsGoneIsRenderedAgain)

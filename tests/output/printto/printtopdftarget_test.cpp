@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -53,6 +54,28 @@ TEST_F(PdfTarget, PiecesBecomePagesAndAreCountedFirst)
     ASSERT_TRUE(target->Print(page, 1, -1));
     ASSERT_TRUE(target->Finish(true));
     EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {pdf->LastFile()}).contains(QStringLiteral("576 x 720 pts")));
+}
+
+// The PDF file is written privately first and then becomes the user's: a new file's mode under the
+// umask.
+TEST_F(PdfTarget, TheFileTakesTheUsersUmask)
+{
+    for (const mode_t mask : {mode_t(022), mode_t(027)}) {
+        SCOPED_TRACE(mask);
+        const mode_t previous = ::umask(mask);
+        TestPage page(8, 10, qRgb(20, 130, 30));
+        std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr());
+        auto* pdf = dynamic_cast<CPrintToPdf*>(target.get());
+        ASSERT_TRUE(pdf);
+        ASSERT_TRUE(target->Start(nullptr, 1));
+        ASSERT_TRUE(target->Print(page, 1, -1));
+        ASSERT_TRUE(target->Finish(true));
+        ::umask(previous);
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(pdf->LastFile()).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0666u & ~unsigned(mask));
+        QFile::remove(pdf->LastFile());
+    }
 }
 
 TEST_F(PdfTarget, AFolderThatCannotBeMadeFailsTheJob)

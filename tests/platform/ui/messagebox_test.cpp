@@ -13,6 +13,28 @@
 
 namespace {
 
+// The application's title names the settings; users see the product title, once it is set.
+TEST(MessageBoxTest, BoxesWithoutACaptionShowTheProductTitle)
+{
+    SetAppTitle(QStringLiteral("InternalName"));
+    QString seen;
+    ScopedMessageBoxResponder responder([&](const QString& caption, const QString&, UINT) {
+        seen = caption;
+        return IDOK;
+    });
+    SetProductTitle(QString());
+    AfxMessageBox(QStringLiteral("Saved."));
+    EXPECT_EQ(seen, QStringLiteral("InternalName")) << "without a product title, the application's";
+    SetProductTitle(QStringLiteral("Product Edition"));
+    AfxMessageBox(QStringLiteral("Saved."));
+    EXPECT_EQ(seen, QStringLiteral("Product Edition"));
+    EXPECT_EQ(ProductTitle(), QStringLiteral("Product Edition"));
+    EXPECT_EQ(AfxGetAppName(), QStringLiteral("InternalName")) << "the application's title stays";
+    AfxMessageBox(QStringLiteral("Saved."), MB_OK, QStringLiteral("Images"));
+    EXPECT_EQ(seen, QStringLiteral("Images"));
+    SetProductTitle(QString());
+}
+
 TEST(MessageBoxTest, ResponderReceivesTheBoxAndAnswersIt)
 {
     SetAppTitle(QStringLiteral("Talbrix"));

@@ -407,7 +407,7 @@ TEST_F(ImagesFromDiskTest, TwoHundredFilesAreAddedMatchedAndSurviveSaveAndReopen
     ASSERT_TRUE(RunToEnd(dialog));
     doc.Unadvise(&counter);
     EXPECT_EQ(dialog.ResultText(), QStringLiteral("Finished, 201 imported"));
-    EXPECT_FALSE(dialog.isVisible()) << "a finished run hides the dialog";
+    EXPECT_TRUE(dialog.isVisible()) << "a finished run keeps the dialog, so its result is seen";
     EXPECT_EQ(dialog.FileList()->rowCount(), 0) << "loaded files leave the list";
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(stops, 1);
@@ -532,6 +532,8 @@ TEST_F(ImagesFromDiskTest, ACorruptFileStaysRedAndUntickedWhileTheOthersAreImpor
     EXPECT_TRUE(dialog.FileList()->item(0, 1)->text().endsWith(QStringLiteral("a2.jpg")));
     EXPECT_FALSE(dialog.IsRowChecked(0));
     EXPECT_EQ(dialog.FileList()->item(0, 1)->foreground().color(), CImagesFromDiskDlg::kFailedText);
+    EXPECT_EQ(dialog.FailureReason(0), QStringLiteral("Not a picture the program can read")) << "the red row says why";
+    EXPECT_EQ(dialog.FileList()->item(0, 1)->toolTip(), dialog.FailureReason(0));
     EXPECT_EQ(doc.GetImageCount(ImageTypeIndividual), 2);
     doc.CloseDocument();
 }
@@ -608,14 +610,14 @@ TEST_F(ImagesFromDiskTest, MasksArePairedAndAnEmptyListFinishesAtOnce)
     WriteBytes(m_pictures + QStringLiteral("/s2.jpg"), JpegBytes(Grey(2), Exif{QByteArray(), QByteArray(), t0}));
     CImagesFromDiskDlg dialog{DocumentPtr(&doc), nullptr};
     dialog.show();
-    // Nothing ticked: the run finishes at once with none imported and hides the dialog.
+    // Nothing ticked: the run finishes at once with none imported; the dialog stays with its result.
     dialog.AddFolderFiles(m_pictures);
     dialog.ToggleRowCheck(0);
     dialog.ToggleRowCheck(1);
     dialog.OnStart();
     ASSERT_TRUE(RunToEnd(dialog));
     EXPECT_EQ(dialog.ResultText(), QStringLiteral("Finished, 0 imported"));
-    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialog.isVisible());
     dialog.ToggleRowCheck(0);
     dialog.ToggleRowCheck(1);
     static_cast<QAbstractButton*>(dialog.ControlOf(CImagesFromDiskDlg::IDC_USE_MASKS))->click();
@@ -886,6 +888,7 @@ TEST_F(ImagesFromDiskTest, ARefusedPictureComesBackToTheListWithItsMask)
     for (int row = 0; row < 2; ++row) {
         EXPECT_FALSE(dialog.IsRowChecked(row));
         EXPECT_EQ(dialog.FileList()->item(row, 1)->foreground().color(), CImagesFromDiskDlg::kFailedText);
+        EXPECT_EQ(dialog.FailureReason(row), QStringLiteral("Not added to the job"));
     }
     doc.CloseDocument();
 }

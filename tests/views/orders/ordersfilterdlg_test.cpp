@@ -11,6 +11,8 @@
 #include "views/orders/ordersoptions.h"
 #include "views/orders/orderspage.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QRadioButton>
@@ -79,6 +81,28 @@ struct FilterJob {
 };
 
 } // namespace
+
+// At the width a 1024 by 768 window leaves the Orders view, every choice of the bar shows whole.
+TEST(OrdersFilterBar, ANarrowBarWrapsItsChoicesInsteadOfClippingThem)
+{
+    FilterJob job;
+    COrdersFilterDlg& bar = *job.bar;
+    for (const int width : {830, 1600}) {
+        SCOPED_TRACE(width);
+        const int height = bar.heightForWidth(width);
+        ASSERT_GT(height, 0);
+        bar.setGeometry(0, 0, width, height);
+        job.parent.show();
+        bar.show();
+        QCoreApplication::processEvents();
+        for (QAbstractButton* choice : bar.findChildren<QAbstractButton*>()) {
+            SCOPED_TRACE(choice->text().toStdString());
+            const QRect shown(choice->mapTo(&bar, QPoint(0, 0)), choice->size());
+            EXPECT_TRUE(bar.rect().contains(shown)) << "at " << shown.x() << "," << shown.y();
+            EXPECT_GE(choice->width(), choice->sizeHint().width()) << "its text is cut";
+        }
+    }
+}
 
 TEST(OrdersFilterBar, FilterChoicesRaiseTheirEventAndFilterTheList)
 {

@@ -173,6 +173,39 @@ TEST_F(PrintSetup, AnEmptyListLeavesTheTargetAsItWas)
     EXPECT_EQ(print.ToScript, int(PrintToPlugin));
 }
 
+// One extension field serves both file targets: a PDF file is never offered a picture's extension,
+// and an extension the user typed stays.
+TEST_F(PrintSetup, TheFileExtensionFitsTheTarget)
+{
+    CPrint& print = GetPrintSettings();
+    print.BitmapFormat = BitmapPng;
+    struct Case {
+        const char* name;
+        int target;
+        const char* stored;
+        int radio;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"pdf with the picture default", PrintToPdf, "jpg", -1, "pdf"},
+        {"pdf with a name of its own", PrintToPdf, "job", -1, "job"},
+        {"bitmaps keep theirs", PrintToBitmaps, "jpg", -1, "jpg"},
+        {"switched to pdf", PrintToBitmaps, "jpg", CPrintSetupDlg::RadioPdf, "pdf"},
+        {"switched back to bitmaps", PrintToPdf, "jpg", CPrintSetupDlg::RadioBitmap, "png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        print.ToScript = c.target;
+        print.FilenameExt = QString::fromLatin1(c.stored);
+        CPrintSetupDlg dialog;
+        if (c.radio >= 0)
+            dialog.TargetButtons()->button(c.radio)->click();
+        EXPECT_EQ(dialog.ExtBox()->text(), QString::fromLatin1(c.shown));
+        dialog.accept();
+        EXPECT_EQ(print.FilenameExt, QString::fromLatin1(c.shown));
+    }
+}
+
 TEST_F(PrintSetup, ControlsFollowTheTargetKind)
 {
     printers = QStringList{QStringLiteral("Mid printer")};
@@ -465,7 +498,7 @@ TEST_F(PrintJob, ThePrintDialogShowsAndStoresTheSettings)
         EXPECT_EQ(dialog.TargetLabel()->text(), QStringLiteral("Bitmap file"));
         EXPECT_FALSE(dialog.BatchBox()->isEnabled()) << "bitmap files are not batched";
         EXPECT_FALSE(dialog.SetButtons()->button(0)->isEnabled());
-        EXPECT_EQ(dialog.BreakButtons()->checkedButton()->text(), QStringLiteral("all sort creteria"));
+        EXPECT_EQ(dialog.BreakButtons()->checkedButton()->text(), QStringLiteral("all sort criteria"));
         EXPECT_EQ(dialog.BreakButtons()->button(3)->text(), QStringLiteral("su&bject"));
         dialog.accept();
     }

@@ -11,6 +11,8 @@
 #include "views/controls/menulist.h"
 #include "views/queues/queuefiltervalues.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -41,6 +43,29 @@ protected:
 };
 
 } // namespace
+
+// At the width a 1024 by 768 window leaves the panel, every choice shows whole: they wrap onto
+// more rows, and the panel's height is what the rows need.
+TEST_F(QueueFilterDlgTest, ANarrowPanelWrapsItsChoicesInsteadOfClippingThem)
+{
+    CQueueFilterDlg panel{DocumentPtr(&doc)};
+    ASSERT_TRUE(panel.Create(nullptr));
+    for (const int width : {630, 1400}) {
+        SCOPED_TRACE(width);
+        const int height = panel.heightForWidth(width);
+        ASSERT_GT(height, 0);
+        panel.setGeometry(0, 0, width, height);
+        panel.show();
+        QCoreApplication::processEvents();
+        for (QAbstractButton* choice : panel.findChildren<QAbstractButton*>()) {
+            SCOPED_TRACE(choice->text().toStdString());
+            const QRect shown(choice->mapTo(&panel, QPoint(0, 0)), choice->size());
+            EXPECT_TRUE(panel.rect().contains(shown)) << "at " << shown.x() << "," << shown.y();
+            EXPECT_GE(choice->width(), choice->sizeHint().width()) << "its text is cut";
+        }
+    }
+    EXPECT_GT(panel.heightForWidth(630), panel.heightForWidth(1400)) << "narrow, it takes more rows";
+}
 
 TEST_F(QueueFilterDlgTest, WithoutAJobTheListsShowAllOnlyAndThePanelIsDisabled)
 {
