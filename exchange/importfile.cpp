@@ -53,9 +53,48 @@ QTextCodec* Utf16WithoutMark(const QByteArray& bytes)
     return little ? QTextCodec::codecForName("UTF-16LE") : big ? QTextCodec::codecForName("UTF-16BE") : nullptr;
 }
 
+// Whether the bytes hold one well-formed multi-byte UTF-8 sequence.
+bool HasUtf8Sequence(const QByteArray& bytes)
+{
+    QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
+    const int n = int(bytes.size());
+    for (int i = 0; i < n; ++i) {
+        const uchar b = uchar(bytes[i]);
+        const int length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        if (length == 0 || i + length > n)
+            continue;
+        QTextCodec::ConverterState state;
+        utf8->toUnicode(bytes.constData() + i, length, &state);
+        if (state.invalidChars == 0 && state.remainingChars == 0)
+            return true;
+    }
+    return false;
+}
+
+// The lines, counted from 1, that are not valid UTF-8.
+QList<int> LinesNotUtf8(const QByteArray& bytes)
+{
+    QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
+    QList<int> lines;
+    int line = 1;
+    int start = 0;
+    while (start <= bytes.size()) {
+        int end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        QTextCodec::ConverterState state;
+        utf8->toUnicode(bytes.constData() + start, end - start, &state);
+        if (state.invalidChars || state.remainingChars)
+            lines.append(line);
+        start = end + 1;
+        ++line;
+    }
+    return lines;
+}
+
 } // namespace
 
-bool DecodeImportText(const QByteArray& bytes, DecodedImportText& result, QString& error)
+bool DecodeImportText(const QByteArray& bytes, DecodedImportText& result, QString& error, MixedTextChoice choice)
 {
     result = DecodedImportText();
     QTextCodec* utf16 = nullptr;
@@ -99,9 +138,33 @@ bool DecodeImportText(const QByteArray& bytes, DecodedImportText& result, QStrin
         result.encoding = QStringLiteral("UTF-8");
         return true;
     }
+    QTextCodec* ansi = QTextCodec::codecForName("windows-1252");
     if (!signature) {
-        result.text = QTextCodec::codecForName("windows-1252")->toUnicode(bytes);
-        result.encoding = QStringLiteral("windows-1252");
+        // Text with no UTF-8 sequence at all is plain Windows-1252; one with some is UTF-8 in
+        // parts, and which it is cannot be told from the bytes.
+        const QList<int> mixed = HasUtf8Sequence(bytes) ? LinesNotUtf8(bytes) : QList<int>();
+        if (mixed.isEmpty() || choice == MixedTextChoice::Windows1252) {
+            result.text = ansi->toUnicode(bytes);
+            result.encoding = QStringLiteral("windows-1252");
+            result.mixedLines = mixed;
+            return true;
+        }
+        result.mixedLines = mixed;
+        if (choice == MixedTextChoice::Ask)
+            return true;
+        int start = 0;
+        while (start <= bytes.size()) {
+            int end = bytes.indexOf('\n', start);
+            if (end < 0)
+                end = bytes.size();
+            QTextCodec::ConverterState s;
+            const QString line = utf8->toUnicode(bytes.constData() + start, end - start, &s);
+            result.text += s.invalidChars || s.remainingChars ? ansi->toUnicode(bytes.constData() + start, end - start) : line;
+            if (end < bytes.size())
+                result.text += QLatin1Char('\n');
+            start = end + 1;
+        }
+        result.encoding = QStringLiteral("UTF-8");
         return true;
     }
     // The file says it is UTF-8: the lines that are not are named, for the user to skip or stop.
@@ -189,6 +252,31 @@ bool ImportFile::confirmSkips(const QList<QPair<int, QString>>& problems, QSet<i
     return true;
 }
 
+MixedTextChoice ImportFile::askMixedText(const QList<int>& lines)
+{
+    QStringList numbers;
+    for (int i = 0; i < lines.size() && i < kListedProblems; ++i)
+        numbers.append(QString::number(lines[i]));
+    QString listed = numbers.join(QStringLiteral(", "));
+    if (lines.size() > kListedProblems)
+        listed += QStringLiteral(" and %1 more").arg(lines.size() - kListedProblems);
+    const QString text = QStringLiteral("The file is UTF-8 text, but %1 not; %2 like Windows-1252 text.\n\n"
+                                        "Yes reads the file as UTF-8 and these lines as Windows-1252.\n"
+                                        "No reads the whole file as Windows-1252.\n"
+                                        "Cancel stops the import; nothing is imported.")
+                             .arg(lines.size() == 1 ? QStringLiteral("line %1 is").arg(listed)
+                                                    : QStringLiteral("lines %1 are").arg(listed),
+                                  lines.size() == 1 ? QStringLiteral("it looks") : QStringLiteral("they look"));
+    switch (AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION, kCaption)) {
+    case IDYES:
+        return MixedTextChoice::Utf8WithWindows1252Lines;
+    case IDNO:
+        return MixedTextChoice::Windows1252;
+    default:
+        return MixedTextChoice::Ask;
+    }
+}
+
 bool ImportFile::importFile(const QString& path, QWidget* parent)
 {
     try {
@@ -199,11 +287,21 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
         }
         DecodedImportText decoded;
         QString error;
-        if (!DecodeImportText(file.readAll(), decoded, error)) {
+        const QByteArray bytes = file.readAll();
+        file.close();
+        if (!DecodeImportText(bytes, decoded, error)) {
             Critical(error);
             return false;
         }
-        file.close();
+        if (decoded.ChoiceNeeded()) {
+            const MixedTextChoice choice = askMixedText(decoded.mixedLines);
+            if (choice == MixedTextChoice::Ask)
+                return false;
+            if (!DecodeImportText(bytes, decoded, error, choice)) {
+                Critical(error);
+                return false;
+            }
+        }
         QTextStream stream(&decoded.text, QIODevice::ReadOnly);
         CsvSniffer sniffer;
         const CsvDialect dialect = sniffer.sniff(stream, QList<QChar>());

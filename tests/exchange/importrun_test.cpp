@@ -355,6 +355,8 @@ TEST(ImportRun, TextIsReadAsTheFileIsWritten)
         {"UTF-16 without its mark", QByteArray("a\0,\0b\0\n\0", 8), "UTF-16", QStringLiteral("a,b\n"), {}, nullptr},
         {"NUL", QByteArray("a,b\nc\0d\n", 8), "", QString(), {}, "NUL character on line 2"},
         {"NUL in UTF-16", QByteArray("\xFF\xFE" "a\0\n\0\0\0", 8), "", QString(), {}, "NUL character on line 2"},
+        // UTF-8 in parts: the caller asks which it is, and gets no text until it knows.
+        {"unmarked UTF-8 with a Windows-1252 line", "\xc3\xa9\nb\xe9\n", "", QString(), {}, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -369,6 +371,51 @@ TEST(ImportRun, TextIsReadAsTheFileIsWritten)
         EXPECT_EQ(decoded.encoding, QString::fromLatin1(c.encoding));
         EXPECT_EQ(decoded.text, c.text);
         EXPECT_EQ(decoded.badLines, c.badLines);
+        EXPECT_EQ(decoded.ChoiceNeeded(), QByteArray(c.encoding).isEmpty());
+    }
+}
+
+// A file that is UTF-8 but for some lines is neither read half one way and half the other nor
+// all as Windows-1252 without a word: the user is told the lines and chooses.
+TEST(ImportRun, AFileThatIsUtf8InPartsAsksHowToReadIt)
+{
+    struct {
+        const char* name;
+        int answer;
+        QStringList first; // the imported first names; none when the import stops
+    } cases[] = {
+        {"UTF-8 with those lines as Windows-1252", IDYES,
+         {QStringLiteral("Ann"), QStringLiteral("J\u00fcrgen"), QStringLiteral("Ren\u00e9"), QStringLiteral("Zo\u00eb"),
+          QStringLiteral("Bj\u00f6rn")}},
+        {"all Windows-1252", IDNO,
+         {QStringLiteral("Ann"), QStringLiteral("J\u00c3\u00bcrgen"), QStringLiteral("Ren\u00e9"), QStringLiteral("Zo\u00eb"),
+          QStringLiteral("Bj\u00c3\u00b6rn")}},
+        {"stop", IDCANCEL, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        jobfiletest::MessageLog log({c.answer});
+        ImportSession run;
+        DialogAnswer answer([&](ImportFileDialog& dialog) {
+            const ImportFileForm& f = dialog.form();
+            for (const db_id_t& field : {run.job.id, run.job.first, run.job.last}) {
+                f.subjectDataButton->click();
+                f.subjectFieldList->setCurrentIndex(f.subjectFieldList->findData(QString(field)));
+                f.nextButton->click();
+            }
+        });
+        const bool imported = run.import.importFile(testenv::DataPath(QStringLiteral("import/mixedutf8.csv")), nullptr);
+        ASSERT_FALSE(log.Texts().isEmpty());
+        EXPECT_TRUE(log.Texts().first().startsWith(
+            QStringLiteral("The file is UTF-8 text, but lines 4, 5 are not; they look like Windows-1252 text.")))
+            << log.Texts().first().toStdString();
+        EXPECT_EQ(imported, !c.first.isEmpty());
+        EXPECT_EQ(answer.Done(), !c.first.isEmpty()) << "the mapping dialog comes after the choice";
+        const CObjectIDList subjects = Subjects(run.job);
+        QStringList names;
+        for (const CObjectID& subject : subjects)
+            names << run.job.Value(subject, run.job.first);
+        EXPECT_EQ(names, c.first);
     }
 }
 
