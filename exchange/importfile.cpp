@@ -10,8 +10,10 @@
 #include "exchange/importfilethread.h"
 #include "exchange/importfilemodel.h"
 #include "exchange/layoutkey.h"
+#include "exchange/modelconfigurations.h"
 #include "platform/ui/messagebox.h"
 #include "sql/csvmodel.h"
+#include "sql/csvreader.h"
 #include "sql/csvsniffer.h"
 
 #include <QDir>
@@ -252,6 +254,16 @@ bool ImportFile::confirmSkips(const QList<QPair<int, QString>>& problems, QSet<i
     return true;
 }
 
+QStringList ImportFile::knownTitles() const
+{
+    QStringList titles;
+    for (const std::shared_ptr<Fields>& set : fieldsByType())
+        if (set)
+            for (const db_id_t& id : set->fieldIds())
+                titles.append(set->field(id).name);
+    return titles;
+}
+
 MixedTextChoice ImportFile::askMixedText(const QList<int>& lines)
 {
     QStringList numbers;
@@ -315,75 +327,91 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
         QSharedPointer<ImportFileModel> model(new ImportFileModel);
         model->adoptSourceModel(csv);
         CsvSniffer second;
-        const bool hasHeader = second.hasHeader(stream, CsvDialect());
+        bool hasHeader = second.hasHeader(stream, CsvDialect(), knownTitles());
         stream.seek(0);
-
-        // Lines of the rows, and the rows whose shape does not fit the file.
-        const QChar quote = csv->quotechar() != QChar(0) ? csv->quotechar() : QLatin1Char('"');
-        auto span = [csv](int row) {
-            int lines = 1;
-            for (const QString& s : csv->record(row))
-                lines += s.count(QLatin1Char('\n'));
-            return lines;
-        };
-        int line = 1;
-        if (csv->hasHeader())
-            for (int c = 0; c < csv->columnCount(); ++c)
-                line += csv->headerData(c, Qt::Horizontal).toString().count(QLatin1Char('\n'));
-        line += csv->hasHeader() ? 1 : 0;
-        m_lineOfRow.clear();
+        // A first row whose titles a saved mapping was made for is that file's header.
+        if (!hasHeader) {
+            CsvReader reader(stream, CsvDialect());
+            if (reader.hasNext()) {
+                ModelConfigurations saved(*m_settings->settings());
+                hasHeader = saved.contains(computeTitlesKey(reader.next()));
+            }
+            stream.seek(0);
+        }
+        csv->setHeaderRow(hasHeader);
+        // Lines of the rows, and the rows whose shape does not fit the file; false when the header
+        // line itself is bad. Run again when the user changes what the first row is.
         QList<QPair<int, QString>> problems;
-        // The file's width is its header's; without a header, the most common width of its rows (the
-        // model's own width is the longest row, which would make every good row look short).
-        int columns = csv->columnCount();
-        if (!csv->hasHeader()) {
-            QHash<int, int> widths;
-            for (int r = 0; r < csv->rowCount(); ++r) {
-                const QStringList record = csv->record(r);
-                if (record.size() > 1 || (record.size() == 1 && !record.first().isEmpty()))
-                    ++widths[record.size()];
-            }
-            int most = 0;
-            for (auto it = widths.cbegin(); it != widths.cend(); ++it)
-                if (it.value() > most || (it.value() == most && it.key() > columns)) {
-                    most = it.value();
-                    columns = it.key();
+        auto checkRows = [&]() -> bool {
+            const QChar quote = csv->quotechar() != QChar(0) ? csv->quotechar() : QLatin1Char('"');
+            auto span = [csv](int row) {
+                int lines = 1;
+                for (const QString& s : csv->record(row))
+                    lines += s.count(QLatin1Char('\n'));
+                return lines;
+            };
+            int line = 1;
+            if (csv->hasHeader())
+                for (int c = 0; c < csv->columnCount(); ++c)
+                    line += csv->headerData(c, Qt::Horizontal).toString().count(QLatin1Char('\n'));
+            line += csv->hasHeader() ? 1 : 0;
+            m_lineOfRow.clear();
+            problems.clear();
+            // The file's width is its header's; without a header, the most common width of its rows (the
+            // model's own width is the longest row, which would make every good row look short).
+            int columns = csv->columnCount();
+            if (!csv->hasHeader()) {
+                QHash<int, int> widths;
+                for (int r = 0; r < csv->rowCount(); ++r) {
+                    const QStringList record = csv->record(r);
+                    if (record.size() > 1 || (record.size() == 1 && !record.first().isEmpty()))
+                        ++widths[record.size()];
                 }
-        }
-        // A line that is not the text its file says it is spoils its row; one in the header, the file.
-        int badLine = 0;
-        if (!decoded.badLines.isEmpty() && decoded.badLines.first() < line) {
-            Critical(QStringLiteral("Line %1 is not valid UTF-8 text, though the file says it is; it holds the "
-                                    "column titles, so nothing is imported.")
-                         .arg(decoded.badLines.first()));
-            return false;
-        }
-        for (int r = 0; r < csv->rowCount(); ++r) {
-            m_lineOfRow.append(line);
-            const int next = line + span(r);
-            while (badLine < decoded.badLines.size() && decoded.badLines[badLine] < line)
-                ++badLine;
-            if (badLine < decoded.badLines.size() && decoded.badLines[badLine] < next) {
-                problems.append({r, QStringLiteral("Line %1 is not valid UTF-8 text, though the file says it is.")
-                                        .arg(decoded.badLines[badLine])});
+                int most = 0;
+                for (auto it = widths.cbegin(); it != widths.cend(); ++it)
+                    if (it.value() > most || (it.value() == most && it.key() > columns)) {
+                        most = it.value();
+                        columns = it.key();
+                    }
+            }
+            // A line that is not the text its file says it is spoils its row; one in the header, the file.
+            int badLine = 0;
+            if (!decoded.badLines.isEmpty() && decoded.badLines.first() < line) {
+                Critical(QStringLiteral("Line %1 is not valid UTF-8 text, though the file says it is; it holds the "
+                                        "column titles, so nothing is imported.")
+                             .arg(decoded.badLines.first()));
+                return false;
+            }
+            for (int r = 0; r < csv->rowCount(); ++r) {
+                m_lineOfRow.append(line);
+                const int next = line + span(r);
+                while (badLine < decoded.badLines.size() && decoded.badLines[badLine] < line)
+                    ++badLine;
+                if (badLine < decoded.badLines.size() && decoded.badLines[badLine] < next) {
+                    problems.append({r, QStringLiteral("Line %1 is not valid UTF-8 text, though the file says it is.")
+                                            .arg(decoded.badLines[badLine])});
+                    line = next;
+                    continue;
+                }
+                const QStringList record = csv->record(r);
+                const int cells = record.size();
+                bool blank = true;
+                bool loneQuote = false;
+                for (const QString& s : record) {
+                    blank = blank && s.isEmpty();
+                    // An unclosed quote is read as plain text that starts with it.
+                    loneQuote = loneQuote || (s.startsWith(quote) && s.count(quote) % 2 == 1);
+                }
+                if (loneQuote)
+                    problems.append({r, QStringLiteral("Line %1 holds a quote that is never closed.").arg(line)});
+                else if (!blank && cells != columns)
+                    problems.append({r, QStringLiteral("Line %1 has %2 fields where the file has %3.").arg(line).arg(cells).arg(columns)});
                 line = next;
-                continue;
             }
-            const QStringList record = csv->record(r);
-            const int cells = record.size();
-            bool blank = true;
-            bool loneQuote = false;
-            for (const QString& s : record) {
-                blank = blank && s.isEmpty();
-                // An unclosed quote is read as plain text that starts with it.
-                loneQuote = loneQuote || (s.startsWith(quote) && s.count(quote) % 2 == 1);
-            }
-            if (loneQuote)
-                problems.append({r, QStringLiteral("Line %1 holds a quote that is never closed.").arg(line)});
-            else if (!blank && cells != columns)
-                problems.append({r, QStringLiteral("Line %1 has %2 fields where the file has %3.").arg(line).arg(cells).arg(columns)});
-            line = next;
-        }
+            return true;
+        };
+        if (!checkRows())
+            return false;
         QSet<int> skipped;
         if (!confirmSkips(problems, skipped, parent))
             return false;
@@ -391,6 +419,12 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
         const Configuration configuration = configure(m_settings, model, hasHeader, parent);
         if (!configuration.accepted)
             return false;
+        // The first row changed sides in the dialog: its rows are checked again.
+        if (csv->hasHeader() != hasHeader) {
+            skipped.clear();
+            if (!checkRows() || !confirmSkips(problems, skipped, parent))
+                return false;
+        }
         const QString passwords = checkPasswords(*model);
         if (!passwords.isEmpty()) {
             Critical(passwords);
@@ -523,8 +557,10 @@ ImportFile::Configuration ImportFile::configure(LazySettings* settings, const QS
     if (dialog.exec() == QDialog::Accepted) {
         if (parent)
             parent->repaint();
-        if (!key.isEmpty())
-            configurations.store(key, fields, *model);
+        // Stored under the layout the user settled on: the first row may have changed sides.
+        const QString chosen = computeLayoutKey(*model, dialog.headerRow());
+        if (!chosen.isEmpty())
+            configurations.store(chosen, fields, *model);
         store->setValue(kGeometryKey, dialog.saveGeometry());
         result.existingDetails = dialog.existingDetails();
         store->setValue(kExistingKey, result.existingDetails);

@@ -102,6 +102,8 @@ public slots:
     QString checkPasswords(const ImportFileModel& model) const;
 
 private:
+    // The names of the job's detail fields, which a header row's titles often are.
+    QStringList knownTitles() const;
     // Asks how to read a file that is UTF-8 but for the given lines; Ask when the user stopped.
     MixedTextChoice askMixedText(const QList<int>& lines);
     // The rows the user chose to skip, in the file's line numbers; false when the user stopped.

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTimer>
+#include <QCheckBox>
 #include <gtest/gtest.h>
 
 using M = ImportFileModel;
@@ -571,4 +572,47 @@ TEST(ImportRun, FiftyThousandRows)
     ASSERT_EQ(subjects.size(), 50000);
     EXPECT_EQ(run.job.document->GetFolders().size(), 40);
     EXPECT_EQ(run.job.Value(subjects.last(), run.job.first), QStringLiteral("F49999"));
+}
+
+// Titles as long as their values are still a header; the dialog shows the choice, and the user
+// may overturn it.
+TEST(ImportRun, TheMappingDialogShowsWhetherTheFirstRowIsTheHeader)
+{
+    const struct {
+        const char* name;
+        const char* fixture;
+        bool detected;
+        bool chosen;
+        QStringList first;
+    } cases[] = {
+        {"titles as long as their values", "import/sametitles.csv", true, true,
+         {QStringLiteral("Karin"), QStringLiteral("Maria"), QStringLiteral("Ebbah")}},
+        {"the user reads the first row as data", "import/sametitles.csv", true, false,
+         {QStringLiteral("First"), QStringLiteral("Karin"), QStringLiteral("Maria"), QStringLiteral("Ebbah")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        jobfiletest::MessageLog log;
+        ImportSession run;
+        bool shown = false;
+        DialogAnswer answer([&](ImportFileDialog& dialog) {
+            const ImportFileForm& f = dialog.form();
+            shown = f.headerRowBox->isVisibleTo(&dialog) && f.headerRowBox->isChecked();
+            EXPECT_TRUE(f.headerRowBox->text().contains(QStringLiteral("column titles")));
+            f.headerRowBox->setChecked(c.chosen);
+            EXPECT_EQ(dialog.headerRow(), c.chosen);
+            for (const db_id_t& field : {run.job.id, run.job.first, run.job.last}) {
+                f.subjectDataButton->click();
+                f.subjectFieldList->setCurrentIndex(f.subjectFieldList->findData(QString(field)));
+                f.nextButton->click();
+            }
+        });
+        ASSERT_TRUE(run.import.importFile(testenv::DataPath(QString::fromLatin1(c.fixture)), nullptr))
+            << log.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(shown, c.detected);
+        QStringList names;
+        for (const CObjectID& subject : Subjects(run.job))
+            names << run.job.Value(subject, run.job.first);
+        EXPECT_EQ(names, c.first);
+    }
 }
