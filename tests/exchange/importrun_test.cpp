@@ -616,3 +616,46 @@ TEST(ImportRun, TheMappingDialogShowsWhetherTheFirstRowIsTheHeader)
         EXPECT_EQ(names, c.first);
     }
 }
+
+// Titles the user once confirmed are the next file's header: its mapping is kept under them.
+TEST(ImportRun, TitlesOfASavedMappingMakeTheHeader)
+{
+    jobfiletest::MessageLog log;
+    ImportSession run;
+    const QString folder = testenv::NewFolder(QStringLiteral("saved-titles"));
+    auto write = [&](const char* name, const char* text) {
+        QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == qint64(qstrlen(text)));
+        return file.fileName();
+    };
+    // Nothing in these rows sets the first apart: the file's guess is "no header".
+    const QString first = write("first.csv", "Name,City\nAnna,Oslo\nOtto,Rome\n");
+    const QString second = write("second.csv", "Name,City\nEmil,Umea\nLars,Mora\n");
+    QList<bool> shown;
+    auto answer = [&](bool tick) {
+        return [&, tick](ImportFileDialog& dialog) {
+            const ImportFileForm& f = dialog.form();
+            shown << f.headerRowBox->isChecked();
+            if (tick)
+                f.headerRowBox->setChecked(true);
+            for (const db_id_t& field : {run.job.first, run.job.last}) {
+                f.subjectDataButton->click();
+                f.subjectFieldList->setCurrentIndex(f.subjectFieldList->findData(QString(field)));
+                f.nextButton->click();
+            }
+        };
+    };
+    {
+        DialogAnswer dialog(answer(true));
+        ASSERT_TRUE(run.import.importFile(first, nullptr)) << log.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    {
+        DialogAnswer dialog(answer(false));
+        ASSERT_TRUE(run.import.importFile(second, nullptr)) << log.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(shown, (QList<bool>{false, true}));
+    QStringList names;
+    for (const CObjectID& subject : Subjects(run.job))
+        names << run.job.Value(subject, run.job.first);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Anna"), QStringLiteral("Otto"), QStringLiteral("Emil"), QStringLiteral("Lars")}));
+}
