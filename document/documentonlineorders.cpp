@@ -386,6 +386,7 @@ std::unique_ptr<CPortalClient> MakePortalClient(std::int32_t mode)
                                                   mode == CPortalClient::AccountMode ? settings.account : settings.userName,
                                                   settings.password);
     client->AddCaCertificates(settings.caCertificates);
+    client->SetNoProgressTimeout(settings.noProgressTimeoutMs);
     return client;
 }
 
@@ -415,6 +416,9 @@ bool CTheDocument::DownloadOfferBackground(CPortalClient& client, const QString&
         }
         bytes = reply.body;
         return true;
+    } catch (const CPortalCancelled&) {
+        // The user stopped the download: the run ends rather than going on without backgrounds.
+        throw;
     } catch (const CInternetException&) {
         return false;
     }
@@ -459,6 +463,8 @@ void CTheDocument::DownloadOnlineOrders()
         {
             CBusyApp busy(QStringLiteral("Downloading ... please wait."));
             CMainWndDisabler disabler;
+            // The backgrounds are fetched within this scope too, so one cancel stops them all.
+            PortalProgressScope cancellable(*client, busy);
             const PortalResponse reply = client->Get(downloadPath);
             if (!reply.IsSuccess()) {
                 began = false;

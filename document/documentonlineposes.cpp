@@ -189,6 +189,7 @@ void CTheDocument::DownloadOnlinePoses()
         {
             CBusyApp busy(QStringLiteral("Downloading ... please wait."));
             CMainWndDisabler disabler;
+            PortalProgressScope cancellable(*client, busy);
             const PortalResponse reply = client->Get(path);
             if (!reply.IsSuccess()) {
                 AfxMessageBox(QStringLiteral("Unable to read poses from the server.\n\n") + PortalResponseText(reply),
@@ -275,6 +276,7 @@ void CTheDocument::DownloadRegistrations()
         FireEvent(begin);
         CBusyApp busy;
         CMainWndDisabler disabler;
+        PortalProgressScope cancellable(*client, busy);
         auto progress = [&busy](int passes, const QString& description) {
             busy.SetText(QStringLiteral("Downloading %1 ... please wait\n%2").arg(passes).arg(description));
         };

@@ -1,12 +1,14 @@
-// CPortalClient on QtNetwork: a fresh network manager per call (nothing cached or kept between
-// calls), credentials only where they cannot be read on the way, the reply read to its end.
+// CPortalClient on QtNetwork: a fresh network manager and thread per call (nothing cached or kept
+// between calls), credentials only where they cannot be read on the way, the reply read to its end.
 #include "document/portalclient.h"
 
-#include "core/httpclient.h"
 #include "core/myexception.h"
+#include "core/progress.h"
 
 #include <QAuthenticator>
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
@@ -14,12 +16,16 @@
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <atomic>
 
 namespace {
 
-// The wait's own backstop; the transfer time-out of each request ends a stalled exchange first.
-constexpr int kWaitSeconds = 24 * 3600;
+// How often the waiting thread looks at its progress and the transfer at its cancel flag.
+constexpr int kPollMs = 20;
 
 bool IsLoopbackHost(const QString& host)
 {
@@ -60,10 +66,141 @@ QByteArray VerbOf(std::int32_t method)
     }
 }
 
+// Errors of the connection itself rather than answers the server gave with a status.
+bool IsTransportError(int code)
+{
+    return (code > QNetworkReply::NoError && code < QNetworkReply::ContentAccessDenied)
+           || code == QNetworkReply::ProtocolUnknownError || code == QNetworkReply::ProtocolFailure;
+}
+
+// One request on a thread of its own, with its own network manager and event loop. A watchdog
+// stops it when no byte moved for the no-progress time, whatever the reply's framing claims.
+class PortalTransfer : public QThread {
+public:
+    QNetworkRequest request;
+    QByteArray verb;
+    QByteArray body;
+    bool answerChallenge = false;
+    QString userName;
+    QString password;
+    qint64 cap = 0;
+    int noProgressMs = CPortalClient::kTimeoutMs;
+
+    std::atomic<bool> cancel{false};
+    std::atomic<qint64> received{0};
+    std::atomic<qint64> total{-1};
+
+    // Read once the thread has finished.
+    int status = 0;
+    QByteArray reason;
+    QByteArray contentType;
+    QByteArray replyBody;
+    int errorCode = QNetworkReply::NoError;
+    QString errorText;
+    int transportError = QNetworkReply::NoError;
+    QString transportErrorText;
+    QStringList tlsErrors;
+    bool tooLarge = false;
+    bool timedOut = false;
+    bool cancelled = false;
+
+protected:
+    void run() override
+    {
+        QNetworkAccessManager manager;
+        manager.setProxyFactory(new SystemProxies);
+        bool answered = false;
+        // The server's challenge is answered once, and only where the credentials travel safely.
+        QObject::connect(&manager, &QNetworkAccessManager::authenticationRequired, &manager,
+                         [&](QNetworkReply*, QAuthenticator* authenticator) {
+                             if (!answerChallenge || answered)
+                                 return;
+                             answered = true;
+                             authenticator->setUser(userName);
+                             authenticator->setPassword(password);
+                         });
+        QBuffer upload;
+        if (!body.isEmpty()) {
+            upload.setData(body);
+            upload.open(QIODevice::ReadOnly);
+        }
+        QNetworkReply* reply = manager.sendCustomRequest(request, verb, body.isEmpty() ? nullptr : &upload);
+        if (!reply) {
+            errorCode = QNetworkReply::UnknownNetworkError;
+            errorText = QStringLiteral("The request could not be sent.");
+            return;
+        }
+        QEventLoop loop;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        watchdog.setInterval(noProgressMs);
+        QTimer poll;
+        poll.setInterval(kPollMs);
+        QObject::connect(&watchdog, &QTimer::timeout, reply, [&] {
+            timedOut = true;
+            reply->abort();
+        });
+        QObject::connect(&poll, &QTimer::timeout, reply, [&] {
+            if (cancel && !cancelled) {
+                cancelled = true;
+                reply->abort();
+            }
+        });
+        qint64 sent = 0;
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 bytes, qint64) {
+            if (bytes > sent) {
+                sent = bytes;
+                watchdog.start();
+            }
+        });
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] { watchdog.start(); });
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 bytes, qint64 expected) {
+            if (bytes > received) {
+                received = bytes;
+                watchdog.start();
+            }
+            total = expected;
+            if (bytes > cap && !tooLarge) {
+                tooLarge = true;
+                reply->abort();
+            }
+        });
+        QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&](const QList<QSslError>& errors) {
+            for (const QSslError& e : errors)
+                tlsErrors << e.errorString();
+        });
+        QObject::connect(reply, &QNetworkReply::errorOccurred, reply, [&](QNetworkReply::NetworkError code) {
+            errorCode = code;
+            errorText = reply->errorString();
+            if (IsTransportError(code) && transportError == QNetworkReply::NoError) {
+                transportError = code;
+                transportErrorText = errorText;
+            }
+        });
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        watchdog.start();
+        poll.start();
+        if (!reply->isFinished())
+            loop.exec();
+        status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toLatin1();
+        for (const auto& header : reply->rawHeaderPairs())
+            if (header.first.compare("Content-Type", Qt::CaseInsensitive) == 0)
+                contentType = header.second;
+        replyBody = reply->readAll();
+        delete reply;
+    }
+};
+
 } // namespace
 
 CInternetException::CInternetException(int code, const QString& text)
     : std::runtime_error(text.toStdString()), m_code(code), m_text(text)
+{
+}
+
+CPortalCancelled::CPortalCancelled()
+    : CInternetException(QNetworkReply::OperationCanceledError, QStringLiteral("The transfer was cancelled."))
 {
 }
 
@@ -114,7 +251,6 @@ PortalResponse CPortalClient::Send(const QByteArray& verb, const QString& path, 
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     // A redirect could carry the credential lines to another host: the caller sees the 3xx.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(kTimeoutMs);
     if (scheme == QLatin1String("https")) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
@@ -138,67 +274,56 @@ PortalResponse CPortalClient::Send(const QByteArray& verb, const QString& path, 
             request.setRawHeader("Password", m_password.toUtf8());
     }
 
-    // What the reply's signals write outlives the manager, which deletes the reply last.
-    bool answered = false;
-    int errorCode = QNetworkReply::NoError;
-    QString errorText;
-    bool tooLarge = false;
-    const qint64 cap = m_maxBodyBytes;
-    std::shared_ptr<QBuffer> body;
-    if (!content.data.isEmpty()) {
-        body = std::make_shared<QBuffer>();
-        body->setData(content.data);
-        body->open(QIODevice::ReadOnly);
-    }
-    QNetworkAccessManager manager;
-    manager.setProxyFactory(new SystemProxies);
-    // The server's challenge is answered once, and only where the credentials travel safely.
-    QObject::connect(&manager, &QNetworkAccessManager::authenticationRequired, &manager,
-                     [&](QNetworkReply*, QAuthenticator* authenticator) {
-                         if (!userMode || !trusted || answered)
-                             return;
-                         answered = true;
-                         authenticator->setUser(m_userName);
-                         authenticator->setPassword(m_password);
-                     });
-    QNetworkReply* raw = manager.sendCustomRequest(request, verb, body.get());
-    if (!raw)
-        throw CInternetException(QNetworkReply::UnknownNetworkError, QStringLiteral("The request could not be sent."));
-    QObject::connect(raw, &QNetworkReply::errorOccurred, raw, [&, raw](QNetworkReply::NetworkError code) {
-        errorCode = code;
-        errorText = raw->errorString();
-    });
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [&, raw, cap](qint64 received, qint64) {
-        if (received > cap && !tooLarge) {
-            tooLarge = true;
-            raw->abort();
+    PortalTransfer transfer;
+    transfer.request = request;
+    transfer.verb = verb;
+    transfer.body = content.data;
+    transfer.answerChallenge = userMode && trusted;
+    transfer.userName = m_userName;
+    transfer.password = m_password;
+    transfer.cap = m_maxBodyBytes;
+    transfer.noProgressMs = m_noProgressMs;
+    transfer.start();
+    // The caller's thread only waits: it keeps painting, and its progress can stop the request.
+    qint64 shown = -1;
+    while (!transfer.wait(kPollMs)) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!m_progress)
+            continue;
+        const qint64 total = transfer.total.load();
+        const qint64 received = transfer.received.load();
+        if (total > 0 && received != shown) {
+            shown = received;
+            m_progress->SetPercent(int(std::min<qint64>(100, received * 100 / total)));
         }
-    });
-    std::shared_ptr<QNetworkReply> held(raw, [](QNetworkReply* r) { r->deleteLater(); });
-    auto response = std::make_shared<HttpResponse>(held, std::make_shared<QNetworkRequest>(request), body);
-    const bool inTime = waitForResponse(response, kWaitSeconds);
-    if (!response->tlsErrors().isEmpty()) {
-        QStringList texts;
-        for (const QSslError& e : response->tlsErrors())
-            texts << e.errorString();
-        throw CInternetException(QNetworkReply::SslHandshakeFailedError,
-                                 QStringLiteral("The secure connection failed: %1").arg(texts.join(QStringLiteral("; "))));
+        if (m_progress->IsCancelled())
+            transfer.cancel = true;
     }
-    if (tooLarge)
+
+    if (!transfer.tlsErrors.isEmpty())
+        throw CInternetException(QNetworkReply::SslHandshakeFailedError,
+                                 QStringLiteral("The secure connection failed: %1").arg(transfer.tlsErrors.join(QStringLiteral("; "))));
+    if (transfer.tooLarge)
         throw CInternetException(QNetworkReply::UnknownContentError,
-                                 QStringLiteral("The reply is larger than %1 bytes.").arg(cap));
-    if (!inTime || !response->isFinished())
+                                 QStringLiteral("The reply is larger than %1 bytes.").arg(m_maxBodyBytes));
+    if (transfer.cancelled)
+        throw CPortalCancelled();
+    if (transfer.timedOut)
         throw CInternetException(QNetworkReply::TimeoutError, QStringLiteral("The operation timed out"));
-    if (response->status() == 0)
-        throw CInternetException(errorCode, errorText.isEmpty() ? QStringLiteral("The server did not answer.") : errorText);
+    // A transport failure after the status line leaves the body cut short: never a reply.
+    if (transfer.transportError != QNetworkReply::NoError)
+        throw CInternetException(transfer.transportError, transfer.transportErrorText.isEmpty()
+                                                              ? QStringLiteral("The connection to the server failed.")
+                                                              : transfer.transportErrorText);
+    if (transfer.status == 0)
+        throw CInternetException(transfer.errorCode,
+                                 transfer.errorText.isEmpty() ? QStringLiteral("The server did not answer.") : transfer.errorText);
 
     PortalResponse result;
-    result.status = std::uint32_t(response->status());
-    result.statusText = response->reasonPhrase().toLatin1();
-    for (const auto& header : response->headers())
-        if (header.first.compare("Content-Type", Qt::CaseInsensitive) == 0)
-            result.contentType = header.second;
-    result.body = response->body();
+    result.status = std::uint32_t(transfer.status);
+    result.statusText = transfer.reason;
+    result.contentType = transfer.contentType;
+    result.body = transfer.replyBody;
     return result;
 }
 

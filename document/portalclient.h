@@ -1,4 +1,5 @@
-// The synchronous HTTP(S) client of the online ordering service: one request per call, the
+// The HTTP(S) client of the online ordering service: one request per call, run on a thread of its
+// own while the caller's thread waits (painting, and cancellable through its progress), the
 // credential rules of the service, and the texts made from its replies.
 #pragma once
 
@@ -8,6 +9,8 @@
 #include <QString>
 #include <cstdint>
 #include <stdexcept>
+
+class Progress;
 
 // A network failure of a portal request (connection, TLS, time-out, an oversized reply); code is
 // the network layer's error number.
@@ -20,6 +23,12 @@ public:
 private:
     int m_code;
     QString m_text;
+};
+
+// The user stopped a portal request; a run ends with it rather than going on without the reply.
+class CPortalCancelled : public CInternetException {
+public:
+    CPortalCancelled();
 };
 
 struct PortalContent {
@@ -44,6 +53,7 @@ public:
     enum Method : std::int32_t { MethodGet = 0, MethodPut = 1, MethodPost = 2, MethodDelete = 3 };
     // Replies longer than this are refused rather than held in memory.
     static constexpr qint64 kMaxBodyBytes = qint64(256) * 1024 * 1024;
+    // A request that neither sends nor receives a byte for this long is stopped.
     static constexpr int kTimeoutMs = 600000;
 
     // credential is the account in account mode (2) and the user name in any other mode.
@@ -57,6 +67,12 @@ public:
     // Certificates trusted beside the system's (a lab's own service certificate, the tests' one).
     void AddCaCertificates(const QList<QSslCertificate>& certificates) { m_caCertificates += certificates; }
     void SetMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = bytes; }
+    // How long a request may go without a byte sent or received before it fails as timed out.
+    void SetNoProgressTimeout(int milliseconds) { m_noProgressMs = milliseconds > 0 ? milliseconds : kTimeoutMs; }
+    int GetNoProgressTimeout() const { return m_noProgressMs; }
+    // The wait shows the transfer on it and stops the request when it is cancelled; null: the
+    // wait cannot be cancelled (it still ends after the no-progress time).
+    void SetProgress(Progress* progress) { m_progress = progress; }
 
     std::int32_t GetMode() const { return m_mode; }
     const QString& GetBaseUrl() const { return m_baseUrl; }
@@ -71,6 +87,20 @@ private:
     QString m_password;
     QList<QSslCertificate> m_caCertificates;
     qint64 m_maxBodyBytes = kMaxBodyBytes;
+    int m_noProgressMs = kTimeoutMs;
+    Progress* m_progress = nullptr;
+};
+
+// Points a client at a progress for one scope and takes it off again.
+class PortalProgressScope {
+public:
+    PortalProgressScope(CPortalClient& client, Progress& progress) : m_client(client) { client.SetProgress(&progress); }
+    ~PortalProgressScope() { m_client.SetProgress(nullptr); }
+    PortalProgressScope(const PortalProgressScope&) = delete;
+    PortalProgressScope& operator=(const PortalProgressScope&) = delete;
+
+private:
+    CPortalClient& m_client;
 };
 using PortalClient = CPortalClient;
 

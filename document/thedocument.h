@@ -58,6 +58,8 @@ struct PortalSettings {
     QString userName;
     QString password;
     QList<QSslCertificate> caCertificates;
+    // A portal request that moves no byte for this long fails as timed out.
+    int noProgressTimeoutMs = 600000;
 };
 // The application installs the provider, so every download reads the settings in force.
 PortalSettings GetPortalSettings();

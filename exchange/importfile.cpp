@@ -10,9 +10,11 @@
 #include "exchange/importfilethread.h"
 #include "exchange/importfilemodel.h"
 #include "exchange/layoutkey.h"
+#include "exchange/modelconfigurations.h"
 #include "platform/system/fileops.h"
 #include "platform/ui/messagebox.h"
 #include "sql/csvmodel.h"
+#include "sql/csvreader.h"
 #include "sql/csvsniffer.h"
 
 #include <QDir>
@@ -54,9 +56,48 @@ QTextCodec* Utf16WithoutMark(const QByteArray& bytes)
     return little ? QTextCodec::codecForName("UTF-16LE") : big ? QTextCodec::codecForName("UTF-16BE") : nullptr;
 }
 
+// Whether the bytes hold one well-formed multi-byte UTF-8 sequence.
+bool HasUtf8Sequence(const QByteArray& bytes)
+{
+    QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
+    const int n = int(bytes.size());
+    for (int i = 0; i < n; ++i) {
+        const uchar b = uchar(bytes[i]);
+        const int length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        if (length == 0 || i + length > n)
+            continue;
+        QTextCodec::ConverterState state;
+        utf8->toUnicode(bytes.constData() + i, length, &state);
+        if (state.invalidChars == 0 && state.remainingChars == 0)
+            return true;
+    }
+    return false;
+}
+
+// The lines, counted from 1, that are not valid UTF-8.
+QList<int> LinesNotUtf8(const QByteArray& bytes)
+{
+    QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
+    QList<int> lines;
+    int line = 1;
+    int start = 0;
+    while (start <= bytes.size()) {
+        int end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        QTextCodec::ConverterState state;
+        utf8->toUnicode(bytes.constData() + start, end - start, &state);
+        if (state.invalidChars || state.remainingChars)
+            lines.append(line);
+        start = end + 1;
+        ++line;
+    }
+    return lines;
+}
+
 } // namespace
 
-bool DecodeImportText(const QByteArray& bytes, DecodedImportText& result, QString& error)
+bool DecodeImportText(const QByteArray& bytes, DecodedImportText& result, QString& error, MixedTextChoice choice)
 {
     result = DecodedImportText();
     QTextCodec* utf16 = nullptr;
@@ -100,9 +141,33 @@ bool DecodeImportText(const QByteArray& bytes, DecodedImportText& result, QStrin
         result.encoding = QStringLiteral("UTF-8");
         return true;
     }
+    QTextCodec* ansi = QTextCodec::codecForName("windows-1252");
     if (!signature) {
-        result.text = QTextCodec::codecForName("windows-1252")->toUnicode(bytes);
-        result.encoding = QStringLiteral("windows-1252");
+        // Text with no UTF-8 sequence at all is plain Windows-1252; one with some is UTF-8 in
+        // parts, and which it is cannot be told from the bytes.
+        const QList<int> mixed = HasUtf8Sequence(bytes) ? LinesNotUtf8(bytes) : QList<int>();
+        if (mixed.isEmpty() || choice == MixedTextChoice::Windows1252) {
+            result.text = ansi->toUnicode(bytes);
+            result.encoding = QStringLiteral("windows-1252");
+            result.mixedLines = mixed;
+            return true;
+        }
+        result.mixedLines = mixed;
+        if (choice == MixedTextChoice::Ask)
+            return true;
+        int start = 0;
+        while (start <= bytes.size()) {
+            int end = bytes.indexOf('\n', start);
+            if (end < 0)
+                end = bytes.size();
+            QTextCodec::ConverterState s;
+            const QString line = utf8->toUnicode(bytes.constData() + start, end - start, &s);
+            result.text += s.invalidChars || s.remainingChars ? ansi->toUnicode(bytes.constData() + start, end - start) : line;
+            if (end < bytes.size())
+                result.text += QLatin1Char('\n');
+            start = end + 1;
+        }
+        result.encoding = QStringLiteral("UTF-8");
         return true;
     }
     // The file says it is UTF-8: the lines that are not are named, for the user to skip or stop.
@@ -190,6 +255,41 @@ bool ImportFile::confirmSkips(const QList<QPair<int, QString>>& problems, QSet<i
     return true;
 }
 
+QStringList ImportFile::knownTitles() const
+{
+    QStringList titles;
+    for (const std::shared_ptr<Fields>& set : fieldsByType())
+        if (set)
+            for (const db_id_t& id : set->fieldIds())
+                titles.append(set->field(id).name);
+    return titles;
+}
+
+MixedTextChoice ImportFile::askMixedText(const QList<int>& lines)
+{
+    QStringList numbers;
+    for (int i = 0; i < lines.size() && i < kListedProblems; ++i)
+        numbers.append(QString::number(lines[i]));
+    QString listed = numbers.join(QStringLiteral(", "));
+    if (lines.size() > kListedProblems)
+        listed += QStringLiteral(" and %1 more").arg(lines.size() - kListedProblems);
+    const QString text = QStringLiteral("The file is UTF-8 text, but %1 not; %2 like Windows-1252 text.\n\n"
+                                        "Yes reads the file as UTF-8 and these lines as Windows-1252.\n"
+                                        "No reads the whole file as Windows-1252.\n"
+                                        "Cancel stops the import; nothing is imported.")
+                             .arg(lines.size() == 1 ? QStringLiteral("line %1 is").arg(listed)
+                                                    : QStringLiteral("lines %1 are").arg(listed),
+                                  lines.size() == 1 ? QStringLiteral("it looks") : QStringLiteral("they look"));
+    switch (AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION, kCaption)) {
+    case IDYES:
+        return MixedTextChoice::Utf8WithWindows1252Lines;
+    case IDNO:
+        return MixedTextChoice::Windows1252;
+    default:
+        return MixedTextChoice::Ask;
+    }
+}
+
 bool ImportFile::importFile(const QString& path, QWidget* parent)
 {
     try {
@@ -203,11 +303,21 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
         }
         DecodedImportText decoded;
         QString error;
-        if (!DecodeImportText(file.readAll(), decoded, error)) {
+        const QByteArray bytes = file.readAll();
+        file.close();
+        if (!DecodeImportText(bytes, decoded, error)) {
             Critical(error);
             return false;
         }
-        file.close();
+        if (decoded.ChoiceNeeded()) {
+            const MixedTextChoice choice = askMixedText(decoded.mixedLines);
+            if (choice == MixedTextChoice::Ask)
+                return false;
+            if (!DecodeImportText(bytes, decoded, error, choice)) {
+                Critical(error);
+                return false;
+            }
+        }
         QTextStream stream(&decoded.text, QIODevice::ReadOnly);
         CsvSniffer sniffer;
         const CsvDialect dialect = sniffer.sniff(stream, QList<QChar>());
@@ -221,75 +331,91 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
         QSharedPointer<ImportFileModel> model(new ImportFileModel);
         model->adoptSourceModel(csv);
         CsvSniffer second;
-        const bool hasHeader = second.hasHeader(stream, CsvDialect());
+        bool hasHeader = second.hasHeader(stream, CsvDialect(), knownTitles());
         stream.seek(0);
-
-        // Lines of the rows, and the rows whose shape does not fit the file.
-        const QChar quote = csv->quotechar() != QChar(0) ? csv->quotechar() : QLatin1Char('"');
-        auto span = [csv](int row) {
-            int lines = 1;
-            for (const QString& s : csv->record(row))
-                lines += s.count(QLatin1Char('\n'));
-            return lines;
-        };
-        int line = 1;
-        if (csv->hasHeader())
-            for (int c = 0; c < csv->columnCount(); ++c)
-                line += csv->headerData(c, Qt::Horizontal).toString().count(QLatin1Char('\n'));
-        line += csv->hasHeader() ? 1 : 0;
-        m_lineOfRow.clear();
+        // A first row whose titles a saved mapping was made for is that file's header.
+        if (!hasHeader) {
+            CsvReader reader(stream, CsvDialect());
+            if (reader.hasNext()) {
+                ModelConfigurations saved(*m_settings->settings());
+                hasHeader = saved.contains(computeTitlesKey(reader.next()));
+            }
+            stream.seek(0);
+        }
+        csv->setHeaderRow(hasHeader);
+        // Lines of the rows, and the rows whose shape does not fit the file; false when the header
+        // line itself is bad. Run again when the user changes what the first row is.
         QList<QPair<int, QString>> problems;
-        // The file's width is its header's; without a header, the most common width of its rows (the
-        // model's own width is the longest row, which would make every good row look short).
-        int columns = csv->columnCount();
-        if (!csv->hasHeader()) {
-            QHash<int, int> widths;
-            for (int r = 0; r < csv->rowCount(); ++r) {
-                const QStringList record = csv->record(r);
-                if (record.size() > 1 || (record.size() == 1 && !record.first().isEmpty()))
-                    ++widths[record.size()];
-            }
-            int most = 0;
-            for (auto it = widths.cbegin(); it != widths.cend(); ++it)
-                if (it.value() > most || (it.value() == most && it.key() > columns)) {
-                    most = it.value();
-                    columns = it.key();
+        auto checkRows = [&]() -> bool {
+            const QChar quote = csv->quotechar() != QChar(0) ? csv->quotechar() : QLatin1Char('"');
+            auto span = [csv](int row) {
+                int lines = 1;
+                for (const QString& s : csv->record(row))
+                    lines += s.count(QLatin1Char('\n'));
+                return lines;
+            };
+            int line = 1;
+            if (csv->hasHeader())
+                for (int c = 0; c < csv->columnCount(); ++c)
+                    line += csv->headerData(c, Qt::Horizontal).toString().count(QLatin1Char('\n'));
+            line += csv->hasHeader() ? 1 : 0;
+            m_lineOfRow.clear();
+            problems.clear();
+            // The file's width is its header's; without a header, the most common width of its rows (the
+            // model's own width is the longest row, which would make every good row look short).
+            int columns = csv->columnCount();
+            if (!csv->hasHeader()) {
+                QHash<int, int> widths;
+                for (int r = 0; r < csv->rowCount(); ++r) {
+                    const QStringList record = csv->record(r);
+                    if (record.size() > 1 || (record.size() == 1 && !record.first().isEmpty()))
+                        ++widths[record.size()];
                 }
-        }
-        // A line that is not the text its file says it is spoils its row; one in the header, the file.
-        int badLine = 0;
-        if (!decoded.badLines.isEmpty() && decoded.badLines.first() < line) {
-            Critical(QStringLiteral("Line %1 is not valid UTF-8 text, though the file says it is; it holds the "
-                                    "column titles, so nothing is imported.")
-                         .arg(decoded.badLines.first()));
-            return false;
-        }
-        for (int r = 0; r < csv->rowCount(); ++r) {
-            m_lineOfRow.append(line);
-            const int next = line + span(r);
-            while (badLine < decoded.badLines.size() && decoded.badLines[badLine] < line)
-                ++badLine;
-            if (badLine < decoded.badLines.size() && decoded.badLines[badLine] < next) {
-                problems.append({r, QStringLiteral("Line %1 is not valid UTF-8 text, though the file says it is.")
-                                        .arg(decoded.badLines[badLine])});
+                int most = 0;
+                for (auto it = widths.cbegin(); it != widths.cend(); ++it)
+                    if (it.value() > most || (it.value() == most && it.key() > columns)) {
+                        most = it.value();
+                        columns = it.key();
+                    }
+            }
+            // A line that is not the text its file says it is spoils its row; one in the header, the file.
+            int badLine = 0;
+            if (!decoded.badLines.isEmpty() && decoded.badLines.first() < line) {
+                Critical(QStringLiteral("Line %1 is not valid UTF-8 text, though the file says it is; it holds the "
+                                        "column titles, so nothing is imported.")
+                             .arg(decoded.badLines.first()));
+                return false;
+            }
+            for (int r = 0; r < csv->rowCount(); ++r) {
+                m_lineOfRow.append(line);
+                const int next = line + span(r);
+                while (badLine < decoded.badLines.size() && decoded.badLines[badLine] < line)
+                    ++badLine;
+                if (badLine < decoded.badLines.size() && decoded.badLines[badLine] < next) {
+                    problems.append({r, QStringLiteral("Line %1 is not valid UTF-8 text, though the file says it is.")
+                                            .arg(decoded.badLines[badLine])});
+                    line = next;
+                    continue;
+                }
+                const QStringList record = csv->record(r);
+                const int cells = record.size();
+                bool blank = true;
+                bool loneQuote = false;
+                for (const QString& s : record) {
+                    blank = blank && s.isEmpty();
+                    // An unclosed quote is read as plain text that starts with it.
+                    loneQuote = loneQuote || (s.startsWith(quote) && s.count(quote) % 2 == 1);
+                }
+                if (loneQuote)
+                    problems.append({r, QStringLiteral("Line %1 holds a quote that is never closed.").arg(line)});
+                else if (!blank && cells != columns)
+                    problems.append({r, QStringLiteral("Line %1 has %2 fields where the file has %3.").arg(line).arg(cells).arg(columns)});
                 line = next;
-                continue;
             }
-            const QStringList record = csv->record(r);
-            const int cells = record.size();
-            bool blank = true;
-            bool loneQuote = false;
-            for (const QString& s : record) {
-                blank = blank && s.isEmpty();
-                // An unclosed quote is read as plain text that starts with it.
-                loneQuote = loneQuote || (s.startsWith(quote) && s.count(quote) % 2 == 1);
-            }
-            if (loneQuote)
-                problems.append({r, QStringLiteral("Line %1 holds a quote that is never closed.").arg(line)});
-            else if (!blank && cells != columns)
-                problems.append({r, QStringLiteral("Line %1 has %2 fields where the file has %3.").arg(line).arg(cells).arg(columns)});
-            line = next;
-        }
+            return true;
+        };
+        if (!checkRows())
+            return false;
         QSet<int> skipped;
         if (!confirmSkips(problems, skipped, parent))
             return false;
@@ -297,6 +423,12 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
         const Configuration configuration = configure(m_settings, model, hasHeader, parent);
         if (!configuration.accepted)
             return false;
+        // The first row changed sides in the dialog: its rows are checked again.
+        if (csv->hasHeader() != hasHeader) {
+            skipped.clear();
+            if (!checkRows() || !confirmSkips(problems, skipped, parent))
+                return false;
+        }
         const QString passwords = checkPasswords(*model);
         if (!passwords.isEmpty()) {
             Critical(passwords);
@@ -429,8 +561,10 @@ ImportFile::Configuration ImportFile::configure(LazySettings* settings, const QS
     if (dialog.exec() == QDialog::Accepted) {
         if (parent)
             parent->repaint();
-        if (!key.isEmpty())
-            configurations.store(key, fields, *model);
+        // Stored under the layout the user settled on: the first row may have changed sides.
+        const QString chosen = computeLayoutKey(*model, dialog.headerRow());
+        if (!chosen.isEmpty())
+            configurations.store(chosen, fields, *model);
         store->setValue(kGeometryKey, dialog.saveGeometry());
         result.existingDetails = dialog.existingDetails();
         store->setValue(kExistingKey, result.existingDetails);

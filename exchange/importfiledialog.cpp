@@ -3,6 +3,7 @@
 
 #include "entities/entity.h"
 #include "exchange/importfileform.h"
+#include "sql/csvmodel.h"
 #include "views/controls/iconbutton.h"
 
 #include <QButtonGroup>
@@ -283,12 +284,28 @@ void ImportFileDialog::initControls()
     connect(f.buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
+bool ImportFileDialog::headerRow() const
+{
+    const auto* csv = m_model ? qobject_cast<const CsvModel*>(m_model->sourceModel()) : nullptr;
+    return csv && csv->hasHeader();
+}
+
 void ImportFileDialog::setModel(ImportFileModel* model)
 {
     ImportFileForm& f = *m_form;
     m_model = model;
     m_proxy->setImportModel(model);
     f.previewView->resizeRowsToContents();
+    // The file's guess is shown and may be overturned; the columns then take their new titles.
+    auto* csv = model ? qobject_cast<CsvModel*>(model->sourceModel()) : nullptr;
+    f.headerRowBox->disconnect(this);
+    f.headerRowBox->setEnabled(csv != nullptr);
+    f.headerRowBox->setChecked(csv && csv->hasHeader());
+    if (csv)
+        connect(f.headerRowBox, &QCheckBox::toggled, this, [this, csv](bool header) {
+            csv->setHeaderRow(header);
+            setModel(m_model);
+        });
     struct Rule {
         ImportFileForm::RowLine* line;
         const M::RowRule* rule;

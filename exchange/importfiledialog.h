@@ -49,6 +49,8 @@ public:
     ~ImportFileDialog() override;
 
     int existingDetails() const;
+    // Whether the file's first row is taken as the column titles, as the dialog shows it.
+    bool headerRow() const;
     static int entityTypeOf(int as);
     const ImportFileForm& form() const { return *m_form; }
     ProxyModel* proxy() const { return m_proxy; }

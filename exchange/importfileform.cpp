@@ -118,6 +118,8 @@ void ImportFileForm::setupUi(QDialog* dialog)
 
     previewLabel = Make<QLabel>(dialog, "previewLabel");
     top->addWidget(previewLabel);
+    headerRowBox = Make<QCheckBox>(dialog, "headerRowBox");
+    top->addWidget(headerRowBox);
     previewView = Make<QTableView>(dialog, "previewView");
     top->addWidget(previewView, 1);
 
@@ -286,6 +288,9 @@ void ImportFileForm::retranslateUi(QDialog* dialog)
     auto tr = [](const char* text) { return QDialog::tr(text); };
     dialog->setWindowTitle(tr("Import file details"));
     previewLabel->setText(tr("Preview and map"));
+    headerRowBox->setText(tr("The &first row of the file holds the column titles"));
+    headerRowBox->setWhatsThis(tr("Checked, the first row names the columns and is not imported; cleared, it is imported "
+                                  "as data like every other row."));
     previewView->setWhatsThis(tr("<p>This is the content from the file arranged into rows and columns. If the file contained a "
                                  "column header, the respective column names are displayed in the top line.</p><p></p>"
                                  "<p>Select how you wish to handle each column using the controls below.</p>"));

@@ -23,6 +23,8 @@ public:
 
     QLabel* previewLabel = nullptr;
     QTableView* previewView = nullptr;
+    // Whether the file's first row is read as the column titles: the file's guess, the user's say.
+    QCheckBox* headerRowBox = nullptr;
     QGroupBox* columnGroupBox = nullptr;
     QRadioButton* subjectDataButton = nullptr;
     QRadioButton* familyDataButton = nullptr;

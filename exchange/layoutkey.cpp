@@ -52,35 +52,54 @@ void AddWord(CMD5& md5, quint16 value)
 
 } // namespace
 
-QString computeLayoutKey(const QAbstractItemModel& model, bool hasHeader)
+namespace {
+
+QString KeyOf(CMD5& md5)
 {
-    CMD5 md5;
-    const quint16 n = quint16(model.columnCount());
-    AddWord(md5, n);
-    if (hasHeader) {
-        for (int c = 0; c < n; ++c) {
-            const QByteArray title = model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toUtf8();
-            md5.Update(title.constData(), size_t(title.size()));
-            // Each title ends with a NUL, which no imported text holds, so "ab|c" and "a|bc" differ.
-            const BYTE end = 0;
-            md5.Update(&end, 1);
-        }
-    } else {
-        QVector<int> classes(n, ContentNone);
-        const int half = model.rowCount() / 2;
-        for (int r = 0; r < half; ++r) {
-            for (int c = 0; c < n; ++c)
-                classes[c] = Combine(classes[c], classifyCell(model.data(model.index(r, c), Qt::EditRole).toString()));
-            if ((r + 1) % 20 == 0 && !classes.contains(ContentNone))
-                break;
-        }
-        for (int c = 0; c < n; ++c)
-            AddWord(md5, quint16(classes[c]));
-    }
     BYTE digest[16];
     md5.Final(digest);
     QString key = QString::fromStdString(Base64Encode(digest, sizeof digest));
     key.remove(QLatin1Char('='));
     key.replace(QLatin1Char('/'), QLatin1Char('_'));
     return key;
+}
+
+} // namespace
+
+QString computeTitlesKey(const QStringList& titles)
+{
+    CMD5 md5;
+    AddWord(md5, quint16(titles.size()));
+    for (const QString& text : titles) {
+        const QByteArray title = text.toUtf8();
+        md5.Update(title.constData(), size_t(title.size()));
+        // Each title ends with a NUL, which no imported text holds, so "ab|c" and "a|bc" differ.
+        const BYTE end = 0;
+        md5.Update(&end, 1);
+    }
+    return KeyOf(md5);
+}
+
+QString computeLayoutKey(const QAbstractItemModel& model, bool hasHeader)
+{
+    const quint16 n = quint16(model.columnCount());
+    if (hasHeader) {
+        QStringList titles;
+        for (int c = 0; c < n; ++c)
+            titles.append(model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        return computeTitlesKey(titles);
+    }
+    CMD5 md5;
+    AddWord(md5, n);
+    QVector<int> classes(n, ContentNone);
+    const int half = model.rowCount() / 2;
+    for (int r = 0; r < half; ++r) {
+        for (int c = 0; c < n; ++c)
+            classes[c] = Combine(classes[c], classifyCell(model.data(model.index(r, c), Qt::EditRole).toString()));
+        if ((r + 1) % 20 == 0 && !classes.contains(ContentNone))
+            break;
+    }
+    for (int c = 0; c < n; ++c)
+        AddWord(md5, quint16(classes[c]));
+    return KeyOf(md5);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QAbstractItemModel;
 
@@ -11,3 +12,5 @@ enum ColumnContent { ContentNone = 0, ContentInteger = 1, ContentDecimal = 2, Co
 
 ColumnContent classifyCell(const QString& text);
 QString computeLayoutKey(const QAbstractItemModel& model, bool hasHeader);
+// The layout key a file with a header row of these titles has.
+QString computeTitlesKey(const QStringList& titles);

@@ -30,6 +30,7 @@ public:
     void store(const QString& key, const FieldsByType& fields, const ImportFileModel& model);
 
     const QList<QPair<QString, QByteArray>>& entries() const { return m_entries; }
+    bool contains(const QString& key) { return position(key) >= 0; }
     // The configuration text of a model.
     static QByteArray configurationText(const FieldsByType& fields, const ImportFileModel& model);
 

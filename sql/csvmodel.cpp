@@ -93,6 +93,26 @@ void CsvModel::load(QTextStream& stream)
     stream.seek(position);
 }
 
+void CsvModel::setHeaderRow(bool header)
+{
+    if (header == m_hasHeader || (header && m_rows.isEmpty()))
+        return;
+    beginResetModel();
+    if (header) {
+        m_header = m_rows.takeFirst();
+    } else {
+        m_rows.prepend(m_header);
+        m_header.clear();
+        int longest = 0;
+        for (const QStringList& row : m_rows)
+            longest = qMax(longest, row.size());
+        while (m_header.size() < longest)
+            m_header.append(tr("Field %1", "CSV field").arg(m_header.size() + 1));
+    }
+    m_hasHeader = header;
+    endResetModel();
+}
+
 bool CsvModel::setDelimiter(QChar c)
 {
     m_dialect.delimiter = c;

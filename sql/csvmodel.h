@@ -35,6 +35,9 @@ public slots:
     // Stored only: records already read are not read again.
     bool setDelimiter(QChar c);
     bool setQuotechar(QChar c);
+    // Takes the first record as the header row, or gives it back to the rows (the columns are
+    // then named "Field %1"); the views are reset.
+    void setHeaderRow(bool header);
 
 private:
     void load(QTextStream& stream);

@@ -70,6 +70,49 @@ void TypeOf(const QString& field, ColumnType* type, int* length)
     *length = field.size();
 }
 
+// Evidence for the cases the vote ties or misjudges: titles as long as their values ("Name" over
+// "Anna"). A first row is a header when most of its cells are known titles, or when some column
+// sets it apart (numbers below a word, values that repeat below a cell that never does) and no
+// column shows it as data (a number among numbers, a cell that repeats below).
+bool HeaderByTitlesAndRepeats(const QStringList& header, const std::vector<QStringList>& values,
+                              const QStringList& knownTitles)
+{
+    int filled = 0;
+    int known = 0;
+    for (const QString& cell : header) {
+        const QString title = cell.trimmed();
+        if (title.isEmpty())
+            continue;
+        ++filled;
+        known += knownTitles.contains(title, Qt::CaseInsensitive) ? 1 : 0;
+    }
+    if (filled > 0 && 2 * known > filled)
+        return true;
+    int apart = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const QStringList& below = values[i];
+        const QString& cell = header[int(i)];
+        if (below.size() < 2 || cell.trimmed().isEmpty())
+            continue;
+        bool numbers = true;
+        for (const QString& v : below)
+            numbers = numbers && (IsInteger(v) || IsReal(v));
+        if (numbers) {
+            if (IsInteger(cell) || IsReal(cell))
+                return false;
+            ++apart;
+        }
+        if (below.contains(cell))
+            return false;
+        // Values repeat when they take at most half as many forms as there are of them.
+        QStringList forms = below;
+        forms.removeDuplicates();
+        if (2 * forms.size() <= below.size())
+            ++apart;
+    }
+    return apart > 0;
+}
+
 } // namespace
 
 CsvSniffer::CsvSniffer()
@@ -296,7 +339,7 @@ CsvDialect CsvSniffer::guessDelimiter(QTextStream& stream, const QList<QChar>& a
     return dialect;
 }
 
-bool CsvSniffer::hasHeader(QTextStream& stream, const CsvDialect& given)
+bool CsvSniffer::hasHeader(QTextStream& stream, const CsvDialect& given, const QStringList& knownTitles)
 {
     CsvDialect dialect = given;
     if (!dialect.hasDelimiter())
@@ -313,12 +356,16 @@ bool CsvSniffer::hasHeader(QTextStream& stream, const CsvDialect& given)
     const QStringList header = reader.next();
     const int columns = header.size();
     std::vector<ColumnState> state(static_cast<size_t>(columns));
+    std::vector<QStringList> values(static_cast<size_t>(columns));
     int checked = 0;
     while (checked < 21 && reader.hasNext()) {
         const QStringList row = reader.next();
         if (row.size() != columns)
             continue;
         ++checked;
+        for (int i = 0; i < columns; ++i)
+            if (!row[i].isEmpty())
+                values[size_t(i)].append(row[i]);
         for (int i = 0; i < columns; ++i) {
             ColumnState& s = state[size_t(i)];
             if (!s.considered)
@@ -363,5 +410,7 @@ bool CsvSniffer::hasHeader(QTextStream& stream, const CsvDialect& given)
             break;
         }
     }
-    return !any || vote > 0;
+    if (!any || vote > 0)
+        return true;
+    return HeaderByTitlesAndRepeats(header, values, knownTitles);
 }

@@ -238,8 +238,44 @@ namespace {
 
 CompoundFile::~CompoundFile()
 {
+    if (m_bytes && m_writable && m_keptFreed)
+        FreeKeptEntries();
     if (m_bytes)
         m_bytes->Release();
+}
+
+void CompoundFile::FreeKeptEntries()
+{
+    // The last commit's header is on the disk, so nothing reads the old state's entries that
+    // its pages written in place kept; the working view's own work is dropped with the file.
+    const uint32_t perPage = m_sectorSize / 4;
+    std::vector<uint8_t> page(m_sectorSize);
+    bool wrote = false;
+    for (size_t p = 0; p < m_fatPages.size(); ++p) {
+        bool kept = false;
+        for (uint32_t i = 0; i < perPage; ++i) {
+            const size_t s = p * perPage + i;
+            uint32_t v = DiskEntry(s);
+            if (v != kFree && !Reached(uint32_t(s))) {
+                v = kFree;
+                kept = true;
+            }
+            Put32(page.data() + 4 * i, v);
+        }
+        if (!kept)
+            continue;
+        if (FAILED(WriteRaw(SectorOffset(m_fatPages[p]), page.data(), m_sectorSize)))
+            return;
+        for (uint32_t i = 0; i < perPage; ++i) {
+            const size_t s = p * perPage + i;
+            if (s < m_diskFat.size() && !Reached(uint32_t(s)))
+                m_diskFat[s] = kFree;
+        }
+        wrote = true;
+    }
+    if (wrote)
+        m_bytes->Flush();
+    m_keptFreed = false;
 }
 
 // ---- raw access -------------------------------------------------------------------------------
@@ -1078,6 +1114,7 @@ HRESULT CompoundFile::Commit()
     for (size_t i = 0; i < m_fat.size(); ++i)
         reached[i] = OnDisk(m_fat[i]) != kFree || (!certain && Reached(uint32_t(i)));
     m_reached.swap(reached);
+    m_keptFreed = certain;
     m_diskFatPages = certain ? m_fatPages.size() : std::min(m_diskFatPages, m_fatPages.size());
     m_diskEntries.swap(entries);
     // Pages that kept freed entries write them at the next commit.
@@ -1340,6 +1377,8 @@ void CompoundFile::Adopt(CompoundFile& other)
     m_diskFat.swap(other.m_diskFat);
     m_reached.swap(other.m_reached);
     m_diskFatPages = other.m_diskFatPages;
+    m_keptFreed = other.m_keptFreed;
+    other.m_keptFreed = false;
     m_scan = other.m_scan;
     m_groupScan = other.m_groupScan;
     m_reusable.swap(other.m_reusable);
@@ -1409,6 +1448,7 @@ HRESULT CompoundFile::Reload()
     m_difat.clear();
     m_diskFat.clear();
     m_reached.clear();
+    m_keptFreed = false;
     m_diskFatPages = 0;
     m_reusable.clear();
     m_scan = 0;

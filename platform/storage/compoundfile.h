@@ -114,6 +114,8 @@ private:
 
     HRESULT Load();
     HRESULT CommitVersion4();
+    // Writes the FAT pages that still mark used what the last commit freed (see Commit).
+    void FreeKeptEntries();
     void Adopt(CompoundFile& other);
 
     ILockBytes* m_bytes = nullptr;
@@ -135,6 +137,7 @@ private:
     std::vector<uint32_t> m_diskFat;
     std::vector<bool> m_reached;
     size_t m_diskFatPages = 0; // FAT pages the header on disk counts (the fewer when uncertain)
+    bool m_keptFreed = false;  // the last commit is certainly on the disk: its kept entries may go
     size_t m_scan = 0;
     size_t m_groupScan = 0; // groups of eight sectors below it are not all free
     std::vector<uint32_t> m_reusable;

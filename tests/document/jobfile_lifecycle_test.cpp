@@ -19,10 +19,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QImage>
 #include <QListWidget>
 #include <gtest/gtest.h>
 #include <functional>
+#include <string>
 #include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -869,4 +871,47 @@ TEST_F(JobFileLifecycle, CompactOfAReadOnlyJobClosesItAsItIs)
     EXPECT_EQ(FileBytes(path), before);
 }
 
+} // namespace
+
+namespace {
+
+// olefile's view of the file's allocation: "" when every sector the FAT marks used is reached
+// from the header or the directory, else the checker's report.
+std::string AllocationFaults(const QString& path)
+{
+    QProcess process;
+    process.start(testenv::Python(), {QStringLiteral(ORVANTA_SOURCE_DIR "/tests/support/fatcheck.py"), path});
+    if (!process.waitForFinished(120000))
+        return "the checker did not finish";
+    const std::string out = (process.readAllStandardOutput() + process.readAllStandardError()).toStdString();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? std::string() : out;
+}
+
+TEST_F(JobFileLifecycle, NewJobFilesHoldNoSectorThatNothingReaches)
+{
+    CTheDocument doc(kJobFile);
+    const QString named = Path("Named.qwf");
+    ASSERT_TRUE(doc.NewDocument(named, 0, JobAttributes(), false));
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    EXPECT_EQ(AllocationFaults(named), "") << "new and saved";
+
+    ASSERT_TRUE(doc.OpenDocument(named, OpenToWork));
+    doc.SetJobTags(Tags({"second"}));
+    ASSERT_TRUE(doc.SaveDocument());
+    doc.SetJobTags(Tags({"third"}));
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    EXPECT_EQ(AllocationFaults(named), "") << "saved twice";
+
+    // Untitled, then Save As.
+    ASSERT_TRUE(doc.NewDocument(QString(), 0, JobAttributes(), false));
+    const QString target = Path("SavedAs.qwf");
+    {
+        ModalAnswer answer(target);
+        ASSERT_TRUE(doc.SaveDocument());
+    }
+    ASSERT_TRUE(doc.CloseDocument());
+    EXPECT_EQ(AllocationFaults(target), "") << "saved as";
+}
 } // namespace

@@ -109,6 +109,7 @@ protected:
             s.host = server.Base();
             s.userName = QStringLiteral("lab");
             s.password = QStringLiteral("secret");
+            s.noProgressTimeoutMs = noProgressMs;
             return s;
         });
         ASSERT_TRUE(doc.NewDocument(m_folder + QStringLiteral("/Online.qwf"), 0, JobAttributes(), false));
@@ -155,6 +156,7 @@ protected:
         a.body = Png(Qt::blue);
         return a;
     }();
+    int noProgressMs = CPortalClient::kTimeoutMs;
     QString m_folder;
     QString jobPath;
     CTheDocument doc{2};
@@ -261,8 +263,16 @@ TEST_F(OnlineOrders, FailuresStopTheRunAndNothingIsAcknowledged)
     refused.reason = "Busy";
     refused.contentType = "text/plain";
     refused.body = "try later";
+    Answer malformed;
+    malformed.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\nfffffff\r\n<zeporders>";
+    Answer silent;
+    silent.stall = true;
+    // Given a short no-progress time, a reply that stops moving ends the run at once.
+    noProgressMs = 300;
     const Case cases[] = {
         {"a refusal", refused, "Unable to read orders from the server.\n\nHTTP 503 - Busy\n\ntry later", false},
+        {"a malformed chunked reply", malformed, "The operation timed out", false},
+        {"a server that never answers", silent, "The operation timed out", false},
         {"bytes that are no XML", portalfake::Xml("<zeporders><orders>"), "not valid XML", false},
         {"a background the reply does not describe",
          portalfake::Xml(QByteArray(kOrders).replace("background=\"bg1\"/></images></item>\n  </order>",

@@ -1,6 +1,7 @@
 // The portal client against the loopback fakes: the bytes of its requests, where credentials go
 // and where not, TLS verification, replies read to their end, and its texts.
 #include "core/myexception.h"
+#include "core/progress.h"
 #include "document/portalclient.h"
 #include "platform/system/codepage.h"
 #include "tests/document/portalfake.h"
@@ -325,3 +326,101 @@ TEST(PortalText, PercentEncodeAndPathSegments)
 }
 
 } // namespace
+
+// A reply that stops moving ends with the time-out, whatever its framing promised; one cut short
+// fails: neither is ever taken for a reply.
+TEST(PortalClient, StalledAndMalformedRepliesEndWithAnError)
+{
+    const struct {
+        const char* name;
+        QByteArray raw;
+        bool stall;
+        QString error;
+    } cases[] = {
+        // 100 bytes: a chunk that claims far more than follows, on a connection kept open.
+        {"malformed chunked reply",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\nfffffff\r\n<zeporders>"
+         "<order key=\"1\"/>xx\r\n",
+         false, QStringLiteral("internet: The operation timed out")},
+        {"chunk size without its line end", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5", false,
+         QStringLiteral("internet: The operation timed out")},
+        {"body shorter than its length", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc", false,
+         QStringLiteral("internet: The operation timed out")},
+        {"nothing at all", QByteArray(), true, QStringLiteral("internet: The operation timed out")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server server;
+        ASSERT_TRUE(server.Ok());
+        server.handler = [&](const Received&) {
+            Answer a;
+            a.raw = c.raw;
+            a.stall = c.stall;
+            return a;
+        };
+        CPortalClient client(CPortalClient::UserMode, server.Base(), QStringLiteral("u"), QStringLiteral("p"));
+        client.SetNoProgressTimeout(300);
+        EXPECT_EQ(ThrownText([&] { client.Get(QStringLiteral("x")); }), c.error);
+        EXPECT_EQ(server.received.size(), 1);
+    }
+}
+
+TEST(PortalClient, ABodyCutShortByTheServerIsAnError)
+{
+    Server server;
+    ASSERT_TRUE(server.Ok());
+    server.handler = [](const Received&) {
+        Answer a;
+        a.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n40\r\nonly a part";
+        a.closeAfterRaw = true;
+        return a;
+    };
+    CPortalClient client(CPortalClient::UserMode, server.Base(), QStringLiteral("u"), QStringLiteral("p"));
+    const QString text = ThrownText([&] { client.Get(QStringLiteral("x")); });
+    EXPECT_TRUE(text.startsWith(QStringLiteral("internet: "))) << text.toStdString();
+    EXPECT_NE(text, QStringLiteral("internet: The operation timed out")) << "the close ends it, not the wait";
+}
+
+// Cancels once the fake has the request; counts how often the wait looked, which it does while
+// the transfer runs elsewhere.
+class CancellingProgress : public Progress {
+public:
+    explicit CancellingProgress(const Server& server) : m_server(server) {}
+    bool IsCancelled() override
+    {
+        ++looks;
+        return !m_server.received.isEmpty();
+    }
+    int looks = 0;
+
+private:
+    const Server& m_server;
+};
+
+TEST(PortalClient, TheUserCancelsAWaitingRequest)
+{
+    Server server;
+    ASSERT_TRUE(server.Ok());
+    server.handler = [](const Received&) {
+        Answer a;
+        a.stall = true;
+        return a;
+    };
+    CPortalClient client(CPortalClient::UserMode, server.Base(), QStringLiteral("u"), QStringLiteral("p"));
+    EXPECT_EQ(client.GetNoProgressTimeout(), CPortalClient::kTimeoutMs) << "the default stays ten minutes";
+    CancellingProgress progress(server);
+    client.SetProgress(&progress);
+    bool cancelled = false;
+    try {
+        client.Get(QStringLiteral("x"));
+    } catch (const CPortalCancelled& e) {
+        cancelled = true;
+        EXPECT_EQ(e.GetErrorText(), QStringLiteral("The transfer was cancelled."));
+    }
+    EXPECT_TRUE(cancelled);
+    EXPECT_GT(progress.looks, 1);
+    client.SetProgress(nullptr);
+    // The client still works after a cancel.
+    server.handler = [](const Received&) { return portalfake::Xml("<a/>"); };
+    EXPECT_EQ(client.Get(QStringLiteral("y")).body, QByteArray("<a/>"));
+}

@@ -113,6 +113,15 @@ void Server::Serve(QTcpSocket* socket, QByteArray& buffer)
     buffer.clear();
     received << r;
     const Answer a = handler ? handler(r) : Answer();
+    if (a.stall)
+        return;
+    if (!a.raw.isEmpty()) {
+        socket->write(a.raw);
+        socket->flush();
+        if (a.closeAfterRaw)
+            socket->disconnectFromHost();
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + a.reason + "\r\n";
     if (!a.contentType.isEmpty())
         head += "Content-Type: " + a.contentType + "\r\n";

@@ -35,6 +35,11 @@ struct Answer {
     QList<QPair<QByteArray, QByteArray>> headers;
     // No Content-Length: the body is sent in two parts and the connection closed after them.
     bool closeDelimited = false;
+    // Sent as they stand in place of a made reply; the connection is left open unless closeAfterRaw.
+    QByteArray raw;
+    bool closeAfterRaw = false;
+    // Nothing at all is sent; the connection stays open.
+    bool stall = false;
 };
 
 Answer Xml(const QByteArray& body);

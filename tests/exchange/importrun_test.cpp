@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTimer>
+#include <QCheckBox>
 #include <gtest/gtest.h>
 
 using M = ImportFileModel;
@@ -357,6 +358,8 @@ TEST(ImportRun, TextIsReadAsTheFileIsWritten)
         {"UTF-16 without its mark", QByteArray("a\0,\0b\0\n\0", 8), "UTF-16", QStringLiteral("a,b\n"), {}, nullptr},
         {"NUL", QByteArray("a,b\nc\0d\n", 8), "", QString(), {}, "NUL character on line 2"},
         {"NUL in UTF-16", QByteArray("\xFF\xFE" "a\0\n\0\0\0", 8), "", QString(), {}, "NUL character on line 2"},
+        // UTF-8 in parts: the caller asks which it is, and gets no text until it knows.
+        {"unmarked UTF-8 with a Windows-1252 line", "\xc3\xa9\nb\xe9\n", "", QString(), {}, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -371,6 +374,51 @@ TEST(ImportRun, TextIsReadAsTheFileIsWritten)
         EXPECT_EQ(decoded.encoding, QString::fromLatin1(c.encoding));
         EXPECT_EQ(decoded.text, c.text);
         EXPECT_EQ(decoded.badLines, c.badLines);
+        EXPECT_EQ(decoded.ChoiceNeeded(), QByteArray(c.encoding).isEmpty());
+    }
+}
+
+// A file that is UTF-8 but for some lines is neither read half one way and half the other nor
+// all as Windows-1252 without a word: the user is told the lines and chooses.
+TEST(ImportRun, AFileThatIsUtf8InPartsAsksHowToReadIt)
+{
+    struct {
+        const char* name;
+        int answer;
+        QStringList first; // the imported first names; none when the import stops
+    } cases[] = {
+        {"UTF-8 with those lines as Windows-1252", IDYES,
+         {QStringLiteral("Ann"), QStringLiteral("J\u00fcrgen"), QStringLiteral("Ren\u00e9"), QStringLiteral("Zo\u00eb"),
+          QStringLiteral("Bj\u00f6rn")}},
+        {"all Windows-1252", IDNO,
+         {QStringLiteral("Ann"), QStringLiteral("J\u00c3\u00bcrgen"), QStringLiteral("Ren\u00e9"), QStringLiteral("Zo\u00eb"),
+          QStringLiteral("Bj\u00c3\u00b6rn")}},
+        {"stop", IDCANCEL, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        jobfiletest::MessageLog log({c.answer});
+        ImportSession run;
+        DialogAnswer answer([&](ImportFileDialog& dialog) {
+            const ImportFileForm& f = dialog.form();
+            for (const db_id_t& field : {run.job.id, run.job.first, run.job.last}) {
+                f.subjectDataButton->click();
+                f.subjectFieldList->setCurrentIndex(f.subjectFieldList->findData(QString(field)));
+                f.nextButton->click();
+            }
+        });
+        const bool imported = run.import.importFile(testenv::DataPath(QStringLiteral("import/mixedutf8.csv")), nullptr);
+        ASSERT_FALSE(log.Texts().isEmpty());
+        EXPECT_TRUE(log.Texts().first().startsWith(
+            QStringLiteral("The file is UTF-8 text, but lines 4, 5 are not; they look like Windows-1252 text.")))
+            << log.Texts().first().toStdString();
+        EXPECT_EQ(imported, !c.first.isEmpty());
+        EXPECT_EQ(answer.Done(), !c.first.isEmpty()) << "the mapping dialog comes after the choice";
+        const CObjectIDList subjects = Subjects(run.job);
+        QStringList names;
+        for (const CObjectID& subject : subjects)
+            names << run.job.Value(subject, run.job.first);
+        EXPECT_EQ(names, c.first);
     }
 }
 
@@ -553,4 +601,90 @@ TEST(ImportRun, FiftyThousandRows)
     ASSERT_EQ(subjects.size(), 50000);
     EXPECT_EQ(run.job.document->GetFolders().size(), 40);
     EXPECT_EQ(run.job.Value(subjects.last(), run.job.first), QStringLiteral("F49999"));
+}
+
+// Titles as long as their values are still a header; the dialog shows the choice, and the user
+// may overturn it.
+TEST(ImportRun, TheMappingDialogShowsWhetherTheFirstRowIsTheHeader)
+{
+    const struct {
+        const char* name;
+        const char* fixture;
+        bool detected;
+        bool chosen;
+        QStringList first;
+    } cases[] = {
+        {"titles as long as their values", "import/sametitles.csv", true, true,
+         {QStringLiteral("Karin"), QStringLiteral("Maria"), QStringLiteral("Ebbah")}},
+        {"the user reads the first row as data", "import/sametitles.csv", true, false,
+         {QStringLiteral("First"), QStringLiteral("Karin"), QStringLiteral("Maria"), QStringLiteral("Ebbah")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        jobfiletest::MessageLog log;
+        ImportSession run;
+        bool shown = false;
+        DialogAnswer answer([&](ImportFileDialog& dialog) {
+            const ImportFileForm& f = dialog.form();
+            shown = f.headerRowBox->isVisibleTo(&dialog) && f.headerRowBox->isChecked();
+            EXPECT_TRUE(f.headerRowBox->text().contains(QStringLiteral("column titles")));
+            f.headerRowBox->setChecked(c.chosen);
+            EXPECT_EQ(dialog.headerRow(), c.chosen);
+            for (const db_id_t& field : {run.job.id, run.job.first, run.job.last}) {
+                f.subjectDataButton->click();
+                f.subjectFieldList->setCurrentIndex(f.subjectFieldList->findData(QString(field)));
+                f.nextButton->click();
+            }
+        });
+        ASSERT_TRUE(run.import.importFile(testenv::DataPath(QString::fromLatin1(c.fixture)), nullptr))
+            << log.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(shown, c.detected);
+        QStringList names;
+        for (const CObjectID& subject : Subjects(run.job))
+            names << run.job.Value(subject, run.job.first);
+        EXPECT_EQ(names, c.first);
+    }
+}
+
+// Titles the user once confirmed are the next file's header: its mapping is kept under them.
+TEST(ImportRun, TitlesOfASavedMappingMakeTheHeader)
+{
+    jobfiletest::MessageLog log;
+    ImportSession run;
+    const QString folder = testenv::NewFolder(QStringLiteral("saved-titles"));
+    auto write = [&](const char* name, const char* text) {
+        QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == qint64(qstrlen(text)));
+        return file.fileName();
+    };
+    // Nothing in these rows sets the first apart: the file's guess is "no header".
+    const QString first = write("first.csv", "Name,City\nAnna,Oslo\nOtto,Rome\n");
+    const QString second = write("second.csv", "Name,City\nEmil,Umea\nLars,Mora\n");
+    QList<bool> shown;
+    auto answer = [&](bool tick) {
+        return [&, tick](ImportFileDialog& dialog) {
+            const ImportFileForm& f = dialog.form();
+            shown << f.headerRowBox->isChecked();
+            if (tick)
+                f.headerRowBox->setChecked(true);
+            for (const db_id_t& field : {run.job.first, run.job.last}) {
+                f.subjectDataButton->click();
+                f.subjectFieldList->setCurrentIndex(f.subjectFieldList->findData(QString(field)));
+                f.nextButton->click();
+            }
+        };
+    };
+    {
+        DialogAnswer dialog(answer(true));
+        ASSERT_TRUE(run.import.importFile(first, nullptr)) << log.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    {
+        DialogAnswer dialog(answer(false));
+        ASSERT_TRUE(run.import.importFile(second, nullptr)) << log.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(shown, (QList<bool>{false, true}));
+    QStringList names;
+    for (const CObjectID& subject : Subjects(run.job))
+        names << run.job.Value(subject, run.job.first);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Anna"), QStringLiteral("Otto"), QStringLiteral("Emil"), QStringLiteral("Lars")}));
 }

@@ -167,3 +167,33 @@ TEST(CsvSniffer, EdgeCases)
 }
 
 } // namespace
+
+// Where the lengths and types tie or speak for data, titles as long as their values still make a
+// header: known titles, numbers below a word, values that repeat below a title that never does;
+// a first row that the columns show as data stays data.
+TEST(CsvSniffer, HeadersWhoseTitlesAreAsLongAsTheirValues)
+{
+    const QStringList known{QStringLiteral("First"), QStringLiteral("Last"), QStringLiteral("Grade")};
+    const struct {
+        const char* name;
+        const char* text;
+        bool header;
+    } cases[] = {
+        {"numbers and repeats below the titles", "Name,City,Year\nAnna,Oslo,2011\nOtto,Rome,2012\nInes,Oslo,2011\nHugo,Rome,2012\n",
+         true},
+        {"the same rows without titles", "Anna,Oslo,2011\nOtto,Rome,2012\nInes,Oslo,2011\nHugo,Rome,2012\n", false},
+        {"repeated values below a title", "Name,City\nAnna,Oslo\nOtto,Oslo\nInes,Rome\nHugo,Rome\n", true},
+        {"a first row that repeats below", "Anna,Oslo\nOtto,Oslo\nInes,Rome\nHugo,Rome\n", false},
+        {"known titles", "First,Last\nKarin,Berg\nMaria,Holm\n", true},
+        {"known titles in another case", "first,LAST\nKarin,Berg\nMaria,Holm\n", true},
+        {"nothing sets the first row apart", "Name,City\nAnna,Oslo\nOtto,Rome\n", false},
+        {"a known word among data", "Grade,Berg\nKarin,Holm\nMaria,Dahl\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString copy = QString::fromUtf8(c.text);
+        QTextStream stream(&copy, QIODevice::ReadOnly);
+        EXPECT_EQ(CsvSniffer().hasHeader(stream, CsvDialect(), known), c.header);
+        EXPECT_EQ(stream.pos(), 0);
+    }
+}
