@@ -243,8 +243,8 @@ bool CImagesFromDiskDlg::CThread::Loop(int* imported, bool* noFilesLeft)
         if (preview)
             ApplyImageProcessing(preview.Get(), previewProcessing);
         record.processing = previewProcessing;
-        if (settings.sharpen.on)
-            record.processing.sharpenBlob = SharpenBlob(true, std::int16_t(settings.sharpen.kernel), std::int16_t(settings.sharpen.strength));
+        // The settings' sharpen values go with the image whether sharpening is on or not.
+        record.processing.sharpenBlob = SharpenSettingsBlob(settings.sharpen.on, settings.sharpen.kernel, settings.sharpen.strength);
 
         // A mask that could not be read gives no mask data, yet the record keeps its file.
         record.imagePath = image.path;

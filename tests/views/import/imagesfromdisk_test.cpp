@@ -8,6 +8,8 @@
 #include "document/thedocument.h"
 #include "platform/com/activation.h"
 #include "document/qwf/jobfileproperties.h"
+#include "document/sql/imagestopic.h"
+#include "model/imagesrecord.h"
 #include "platform/registry/profile.h"
 #include "platform/ui/userinterface.h"
 #include "platform/ui/messagebox.h"
@@ -631,6 +633,53 @@ TEST_F(ImagesFromDiskTest, MasksArePairedAndAnEmptyListFinishesAtOnce)
     EXPECT_TRUE(paths.at(0).endsWith(QStringLiteral("s1.jpg")));
     EXPECT_EQ(dialog.FileList()->rowCount(), 0);
     doc.CloseDocument();
+}
+
+// A mask that pairs (undecodable files measure as least colourful) but cannot be read leaves the
+// picture without mask data, yet the image still names its mask file; the sharpen values of the
+// settings reach the image whether sharpening is on or off.
+TEST_F(ImagesFromDiskTest, AnUnreadableMaskKeepsItsFileAndTheSharpenValuesAreRecordedEitherWay)
+{
+    const struct {
+        const char* name;
+        CSharpenValues sharpen;
+    } cases[] = {{"sharpening off", {false, 5, 40}}, {"sharpening on", {true, 7, 60}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetImportState();
+        QDir(m_pictures).removeRecursively();
+        QDir().mkpath(m_pictures);
+        GetImagesImportSettings().useMasks = true;
+        GetImagesFromDiskSettings().sharpen = c.sharpen;
+        CTheDocument doc(kJobFile);
+        NewJob(doc, QString::fromUtf8(c.name) + QStringLiteral(".qwf"));
+        Picture(QStringLiteral("s1.jpg"));
+        const QString mask = m_pictures + QStringLiteral("/s2.jpg");
+        WriteBytes(mask, QByteArray("\xFF\xD8 damaged mask bytes", 25));
+        ImageMaskPairer pairer;
+        pairer.Add(m_pictures + QStringLiteral("/s1.jpg"), 0);
+        pairer.Add(mask, 1);
+        ASSERT_EQ(pairer.TakeNext(false).answer, ImageMaskPairer::Answer::Pair) << "the damaged file pairs as the mask";
+
+        CImagesFromDiskDlg dialog{DocumentPtr(&doc), nullptr};
+        dialog.AddFolderFiles(m_pictures);
+        dialog.OnStart();
+        ASSERT_TRUE(RunToEnd(dialog));
+        EXPECT_EQ(dialog.ResultText(), QStringLiteral("Finished, 1 imported"));
+        ASSERT_EQ(doc.GetImageCount(ImageTypeIndividual), 1);
+        const CObjectID image = doc.GetImages(ImageTypeIndividual).first();
+        const CImageRecord record = doc.GetImageRecord(image);
+        EXPECT_EQ(GetFileNamePart(record.maskFile), QStringLiteral("s2.jpg")) << "the mask file is still named";
+        const QStringList paths = doc.GetImagePaths(image, 1);
+        ASSERT_GE(paths.size(), 2);
+        EXPECT_TRUE(paths.at(1).endsWith(QStringLiteral("s2.jpg"))) << paths.join(QLatin1Char('|')).toStdString();
+        const SharpenValues stored = ReadSharpenBlob(record.sharpenBlob);
+        EXPECT_EQ(record.sharpenBlob.size(), 6) << "the values are recorded even with sharpening off";
+        EXPECT_EQ(stored.on, c.sharpen.on);
+        EXPECT_EQ(stored.kernel, c.sharpen.kernel);
+        EXPECT_EQ(stored.strength, c.sharpen.strength);
+        doc.CloseDocument();
+    }
 }
 
 TEST_F(ImagesFromDiskTest, UnknownCodesMakeSubjectsOnlyWhenTheCreateOptionSaysSo)
