@@ -1,6 +1,7 @@
 // The settings lists. The options come second, before anything that consults them.
 #include "app/subsystemsettings.h"
 
+#include "faces/clut.h"
 #include "output/printing/indexlinesettings.h"
 #include "app/options.h"
 #include "design/designs.h"
@@ -118,4 +119,6 @@ void SaveSubsystemSettings()
 {
     for (const SubsystemSettings& s : SubsystemSettingsList())
         s.save();
+    // The lists are stored now: their curve objects go before COM does.
+    ReleaseAllLUTs();
 }

@@ -27,3 +27,7 @@ public:
     // Set by the receiver that took the scan.
     bool handled = false;
 };
+
+// The design libraries' contents changed (designs or folders added, removed or rescanned). One
+// class for the libraries that fire it and the document's listeners that catch it.
+class DesignsChange : public Event {};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/events.h"
+#include "core/programevents.h"
 
 #include <QString>
 
@@ -59,5 +60,3 @@ private:
     bool m_on;
 };
 
-// The design library's contents changed (fired through the program's event source).
-class DesignsChange : public Event {};

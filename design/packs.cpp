@@ -68,8 +68,9 @@ void SetPacksDialogRunner(PacksDialogRunner runner) { DialogRunner() = runner; }
 bool CPacks::Edit(QWidget* parent)
 {
     PacksDialogRunner runner = DialogRunner();
+    // Without the dialog nothing can be edited: the command's handler tells the user so.
     if (!runner)
-        return false;
+        throw CMyException(E_FAIL, QStringLiteral("The pack sets dialog is not available."));
     CPacks copy(*this);
     if (!runner(copy, parent))
         return false;

@@ -106,7 +106,7 @@ private:
     mutable std::shared_ptr<DATA> m_data;
 };
 
-// The pack sets dialog, installed by the views (none: Edit answers false and changes nothing).
+// The pack sets dialog, installed by the views (none: Edit raises CMyException and changes nothing).
 using PacksDialogRunner = bool (*)(CPacks& packs, QWidget* parent);
 void SetPacksDialogRunner(PacksDialogRunner runner);
 

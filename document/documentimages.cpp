@@ -73,7 +73,8 @@ CObjectID CTheDocument::AddImageFile(int number, zorImage::IBitmap* image, const
         source.bitmap = combined;
     }
     source.file = file;
-    source.maskFile = mask ? maskFile : QString();
+    // A mask file that could not be read is still the image's mask file.
+    source.maskFile = maskFile;
     source.flags = flags;
     source.processing = processing;
     if (indexed)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/events.h"
+#include "core/programevents.h"
 #include "model/objectid.h"
 
 #include <QString>
@@ -48,6 +49,3 @@ private:
 class PacksChangeEvent : public Event {
 };
 
-// The job's design library changed (designs or folders added, removed or rescanned).
-class DesignsChange : public Event {
-};

@@ -285,8 +285,13 @@ QByteArray SharpenBlob(bool on, std::int16_t kernel, std::int16_t strength)
 {
     if (!on)
         return QByteArray();
+    return SharpenSettingsBlob(true, kernel, strength);
+}
+
+QByteArray SharpenSettingsBlob(bool on, std::int16_t kernel, std::int16_t strength)
+{
     QByteArray blob(6, '\0');
-    const std::int16_t words[3] = {1, kernel, strength};
+    const std::int16_t words[3] = {std::int16_t(on ? 1 : 0), kernel, strength};
     for (int i = 0; i < 3; ++i) {
         blob[2 * i] = char(words[i] & 0xFF);
         blob[2 * i + 1] = char((words[i] >> 8) & 0xFF);

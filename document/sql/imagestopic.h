@@ -76,6 +76,8 @@ struct SharpenValues {
     std::int16_t strength = 100;
 };
 QByteArray SharpenBlob(bool on, std::int16_t kernel, std::int16_t strength);
+// The same three words, written also while sharpening is off (an import records its settings).
+QByteArray SharpenSettingsBlob(bool on, std::int16_t kernel, std::int16_t strength);
 SharpenValues ReadSharpenBlob(const QByteArray& blob);
 
 // The preview size option of each image type in kilobytes (none: 0); the application sets it from

@@ -5,6 +5,7 @@
 
 namespace {
 const QString kSection = QStringLiteral("Image From Disk");
+// The entry name of the import's sharpen values and of its LUT list.
 const QString kSharpenName = QStringLiteral("ImportFromDisk");
 
 QString Text(const char* entry) { return GetProfileString(kSection, QString::fromLatin1(entry)); }
@@ -32,6 +33,8 @@ void CImagesFromDiskSettings::Load()
     FlipHorizontal = Int("FlipHorizontal", 0) != 0;
     FlipVertical = Int("FlipVertical", 0) != 0;
     LUT = Text("LUT");
+    luts.Clear();
+    LoadLUTs(kSharpenName, luts);
     LoadSharpenValues(kSharpenName, sharpen);
     Reference = Int("Reference", 1) != 0;
     KeepPath = Int("KeepPath", 1) != 0;
@@ -50,6 +53,7 @@ void CImagesFromDiskSettings::Save() const
     Put("FlipHorizontal", FlipHorizontal ? 1 : 0);
     Put("FlipVertical", FlipVertical ? 1 : 0);
     Put("LUT", LUT);
+    SaveLUTs(kSharpenName, luts);
     SaveSharpenValues(kSharpenName, sharpen);
     Put("Reference", Reference ? 1 : 0);
     Put("KeepPath", KeepPath ? 1 : 0);

@@ -2,6 +2,7 @@
 // program to the next (profile section "Image From Disk").
 #pragma once
 
+#include "faces/clut.h"
 #include "model/imagesexportoptions.h"
 
 #include <QString>
@@ -22,7 +23,10 @@ public:
     int Rotate = 0;
     bool FlipVertical = false;
     bool FlipHorizontal = false;
+    // The id of the input LUT applied to imported pictures, among the import's own LUT list
+    // (profile "LUTs", entry "ImportFromDisk").
     QString LUT;
+    CLUTs luts;
     CSharpenValues sharpen{false, 3, 50};
     bool Reference = true;
     bool KeepPath = true;

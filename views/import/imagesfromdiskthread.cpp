@@ -2,6 +2,7 @@
 // picture's code and hands it to the dialog on the GUI thread, waiting until it has been added.
 #include "views/import/imagesfromdiskthread.h"
 
+#include "core/archivememory.h"
 #include "core/imagemaskpairer.h"
 #include "document/imagebitmaps.h"
 #include "document/sql/imagestopic.h"
@@ -21,6 +22,14 @@
 #include <chrono>
 
 namespace {
+
+// The entry as an image's processing carries it: its archive record.
+QByteArray LutBlob(const CLUT& lut)
+{
+    ArchiveMemory archive(4000);
+    WriteArchiveLUT(archive, lut);
+    return QByteArray(reinterpret_cast<const char*>(archive.Buffer()), int(archive.Length()));
+}
 
 // The preview holds at most this many bytes of 24-bit pixels.
 constexpr int kPreviewBytes = 65536;
@@ -230,6 +239,8 @@ bool CImagesFromDiskDlg::CThread::Loop(int* imported, bool* noFilesLeft)
             }
         }
         ComPtr<zorImage::IBitmap> preview = MakeBitmap(bitmap.Get(), kPreviewBytes, 3, 24, true);
+        // The input LUT the settings name, when their list holds it.
+        const CLUT lut = settings.LUT.isEmpty() ? CLUT() : settings.luts.Find(settings.LUT);
         ImageOrientation turn;
         if (orientation != 0) {
             turn = ImageOrientation::FromExif(orientation);
@@ -240,11 +251,15 @@ bool CImagesFromDiskDlg::CThread::Loop(int* imported, bool* noFilesLeft)
         }
         CImageProcessing previewProcessing;
         previewProcessing.orientation = turn;
-        if (preview)
+        if (!lut.id.isEmpty())
+            previewProcessing.lutBlob = LutBlob(lut);
+        if (preview) {
             ApplyImageProcessing(preview.Get(), previewProcessing);
+            lut.ApplyTo(preview.Get());
+        }
         record.processing = previewProcessing;
-        if (settings.sharpen.on)
-            record.processing.sharpenBlob = SharpenBlob(true, std::int16_t(settings.sharpen.kernel), std::int16_t(settings.sharpen.strength));
+        // The settings' sharpen values go with the image whether sharpening is on or not.
+        record.processing.sharpenBlob = SharpenSettingsBlob(settings.sharpen.on, settings.sharpen.kernel, settings.sharpen.strength);
 
         // A mask that could not be read gives no mask data, yet the record keeps its file.
         record.imagePath = image.path;

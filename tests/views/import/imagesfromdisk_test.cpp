@@ -1,14 +1,19 @@
 // The import from disk: the codes read from pictures, mask pairing, the file list and template,
 // the settings, and whole runs into job files with real JPEG and PNG files.
+#include "core/archivememory.h"
 #include "core/filenameparts.h"
 #include "core/imagemaskpairer.h"
 #include "document/documentevents.h"
 #include "document/imagebitmaps.h"
 #include "document/imageimport.h"
 #include "document/thedocument.h"
+#include "faces/clut.h"
 #include "platform/com/activation.h"
 #include "document/qwf/jobfileproperties.h"
+#include "document/sql/imagestopic.h"
+#include "model/imagesrecord.h"
 #include "platform/registry/profile.h"
+#include "platform/registry/registry.h"
 #include "platform/ui/userinterface.h"
 #include "platform/ui/messagebox.h"
 #include "tests/document/detailstestutil.h"
@@ -30,6 +35,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -633,6 +639,112 @@ TEST_F(ImagesFromDiskTest, MasksArePairedAndAnEmptyListFinishesAtOnce)
     EXPECT_TRUE(paths.at(0).endsWith(QStringLiteral("s1.jpg")));
     EXPECT_EQ(dialog.FileList()->rowCount(), 0);
     doc.CloseDocument();
+}
+
+// A mask that pairs (undecodable files measure as least colourful) but cannot be read leaves the
+// picture without mask data, yet the image still names its mask file; the sharpen values of the
+// settings reach the image whether sharpening is on or off.
+TEST_F(ImagesFromDiskTest, AnUnreadableMaskKeepsItsFileAndTheSharpenValuesAreRecordedEitherWay)
+{
+    const struct {
+        const char* name;
+        CSharpenValues sharpen;
+    } cases[] = {{"sharpening off", {false, 5, 40}}, {"sharpening on", {true, 7, 60}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetImportState();
+        QDir(m_pictures).removeRecursively();
+        QDir().mkpath(m_pictures);
+        GetImagesImportSettings().useMasks = true;
+        GetImagesFromDiskSettings().sharpen = c.sharpen;
+        CTheDocument doc(kJobFile);
+        NewJob(doc, QString::fromUtf8(c.name) + QStringLiteral(".qwf"));
+        Picture(QStringLiteral("s1.jpg"));
+        const QString mask = m_pictures + QStringLiteral("/s2.jpg");
+        WriteBytes(mask, QByteArray("\xFF\xD8 damaged mask bytes", 25));
+        ImageMaskPairer pairer;
+        pairer.Add(m_pictures + QStringLiteral("/s1.jpg"), 0);
+        pairer.Add(mask, 1);
+        ASSERT_EQ(pairer.TakeNext(false).answer, ImageMaskPairer::Answer::Pair) << "the damaged file pairs as the mask";
+
+        CImagesFromDiskDlg dialog{DocumentPtr(&doc), nullptr};
+        dialog.AddFolderFiles(m_pictures);
+        dialog.OnStart();
+        ASSERT_TRUE(RunToEnd(dialog));
+        EXPECT_EQ(dialog.ResultText(), QStringLiteral("Finished, 1 imported"));
+        ASSERT_EQ(doc.GetImageCount(ImageTypeIndividual), 1);
+        const CObjectID image = doc.GetImages(ImageTypeIndividual).first();
+        const CImageRecord record = doc.GetImageRecord(image);
+        EXPECT_EQ(GetFileNamePart(record.maskFile), QStringLiteral("s2.jpg")) << "the mask file is still named";
+        const QStringList paths = doc.GetImagePaths(image, 1);
+        ASSERT_GE(paths.size(), 2);
+        EXPECT_TRUE(paths.at(1).endsWith(QStringLiteral("s2.jpg"))) << paths.join(QLatin1Char('|')).toStdString();
+        const SharpenValues stored = ReadSharpenBlob(record.sharpenBlob);
+        EXPECT_EQ(record.sharpenBlob.size(), 6) << "the values are recorded even with sharpening off";
+        EXPECT_EQ(stored.on, c.sharpen.on);
+        EXPECT_EQ(stored.kernel, c.sharpen.kernel);
+        EXPECT_EQ(stored.strength, c.sharpen.strength);
+        doc.CloseDocument();
+    }
+}
+
+// The settings' input LUT, found by its id in their own list, goes with each imported image as the
+// entry's record; an id the list does not hold gives none. The list lasts across a restart.
+TEST_F(ImagesFromDiskTest, TheInputLutOfTheSettingsGoesWithTheImportedImages)
+{
+    {
+        QProcess regsvr;
+        regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(GRADIX_PATH)});
+        ASSERT_TRUE(regsvr.waitForFinished(60000));
+        ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+    }
+    RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
+    CLUT warm;
+    warm.id = QStringLiteral("L1");
+    warm.name = QStringLiteral("Warm");
+    ASSERT_TRUE(warm.GetLUT());
+    ASSERT_EQ(warm.lut->put_BitDepth(8), S_OK);
+    GetImagesFromDiskSettings().luts.Add(warm);
+    GetImagesFromDiskSettings().Save();
+    GetImagesFromDiskSettings() = CImagesFromDiskSettings();
+    GetImagesFromDiskSettings().Load();
+    ASSERT_EQ(GetImagesFromDiskSettings().luts.GetCount(), 1) << "the list is read back at start";
+    EXPECT_EQ(GetImagesFromDiskSettings().luts.At(0).name, QStringLiteral("Warm"));
+
+    const struct {
+        const char* name;
+        const char* lut;
+        bool carried;
+    } cases[] = {{"a listed LUT", "L1", true}, {"an unlisted id", "l1", false}, {"none", "", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_pictures).removeRecursively();
+        QDir().mkpath(m_pictures);
+        GetImagesFromDiskSettings().LUT = QString::fromLatin1(c.lut);
+        CTheDocument doc(kJobFile);
+        NewJob(doc, QString::fromUtf8(c.name) + QStringLiteral(".qwf"));
+        Picture(QStringLiteral("t1.jpg"));
+        CImagesFromDiskDlg dialog{DocumentPtr(&doc), nullptr};
+        dialog.AddFolderFiles(m_pictures);
+        dialog.OnStart();
+        ASSERT_TRUE(RunToEnd(dialog));
+        ASSERT_EQ(doc.GetImageCount(ImageTypeIndividual), 1);
+        const QByteArray blob = doc.GetImageRecord(doc.GetImages(ImageTypeIndividual).first()).lutBlob;
+        EXPECT_EQ(!blob.isEmpty(), c.carried);
+        if (c.carried) {
+            ArchiveMemory archive(const_cast<char*>(blob.constData()), std::uint32_t(blob.size()));
+            CLUT read;
+            ReadArchiveLUT(archive, read);
+            EXPECT_EQ(read.id, QStringLiteral("L1"));
+            EXPECT_EQ(read.name, QStringLiteral("Warm"));
+            ASSERT_TRUE(read.lut) << "the curve goes with it";
+            SHORT depth = 0;
+            EXPECT_EQ(read.lut->get_BitDepth(&depth), S_OK);
+            EXPECT_EQ(depth, 8);
+        }
+        doc.CloseDocument();
+    }
+    RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
 }
 
 TEST_F(ImagesFromDiskTest, UnknownCodesMakeSubjectsOnlyWhenTheCreateOptionSaysSo)

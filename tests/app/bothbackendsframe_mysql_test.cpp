@@ -1,0 +1,271 @@
+// The program's frame over a job file and over a database job: the pack sets edited from the
+// Setup menu, the control bar's pack-set and template lists as the job's design library loads and
+// changes, and the Details mode's Historical collection command of a database job.
+#include "tests/document/jobfiletestutil.h"
+#include "tests/sql/mysqltestenv.h"
+#include "tests/support/testenv.h"
+
+#include "app/commandids.h"
+#include "app/mainctldlg.h"
+#include "app/mainframe.h"
+#include "app/menuresources.h"
+#include "app/options.h"
+#include "app/queuepackframe.h"
+#include "core/pathssettings.h"
+#include "design/designfile.h"
+#include "design/designs.h"
+#include "design/designtemplate.h"
+#include "design/packs.h"
+#include "document/createdocument.h"
+#include "document/thedocument.h"
+#include "platform/registry/profile.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/messagebox.h"
+#include "views/controls/gridctrl.h"
+#include "views/packsdlg.h"
+#include "views/sqljobcollectiondlg.h"
+#include "zorimage/engine.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+class BothBackEndsFrame : public sqltest::SchemaTest, public ::testing::WithParamInterface<BackEndType> {
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
+        COptions::RestoreBuiltInValues();
+        testenv::ResetGlobals();
+        ASSERT_TRUE(ConnectShared());
+        ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
+        InstallDesignLibrary();
+        InstallPacksDialog();
+        CDesigns::StartWatching();
+        ASSERT_TRUE(m_dir.isValid());
+        m_templates = m_dir.filePath(QStringLiteral("templates"));
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        if (document && document->IsOpen())
+            document->CloseDocument();
+        document.reset();
+        CDesigns::StopWatching();
+        ResetPathSettings();
+        RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
+        COptions::RestoreBuiltInValues();
+        SchemaTest::TearDown();
+    }
+    bool Database() const { return GetParam() == BackEndDatabase; }
+    void SaveDesign(const QString& relative, int kind)
+    {
+        const QString path = m_templates + QLatin1Char('/') + relative + QLatin1Char('.') + DesignFileExtension(kind);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        std::shared_ptr<CDesignTemplate> t = NewTemplate(kind, false);
+        ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+    }
+    // The templates folder as the job's design folder: the program's list for a job file, the
+    // database's paths for a database job.
+    void PointAtTemplates()
+    {
+        if (Database())
+            m_db->Query("INSERT INTO Paths (Type,Path) VALUES (3,'" + m_templates.toUtf8() + "')");
+        else
+            SetPathsList(PathsList::Designs, {m_templates});
+    }
+    void MakeFrame()
+    {
+        document = MakeDocument(GetParam());
+        ASSERT_TRUE(document);
+        frame = std::make_unique<CMainFrame_Item>(document);
+        ASSERT_TRUE(frame->Create());
+        frame->show();
+    }
+    void NewJob()
+    {
+        const QString path = Database() ? QStringLiteral("SQL:Frame") : m_dir.filePath(QStringLiteral("Frame.qwf"));
+        ASSERT_TRUE(document->NewDocument(path, 0, JobAttributes(), true));
+    }
+    void Reopen()
+    {
+        const QString path = document->GetPathName();
+        // A database job stores each change at once; a job file is saved first.
+        if (!Database()) {
+            ASSERT_TRUE(document->SaveDocument());
+        }
+        ASSERT_TRUE(document->CloseDocument());
+        ASSERT_TRUE(document->OpenDocument(path, OpenToWork));
+    }
+    QAction* MenuCommand(const QString& title, UINT id)
+    {
+        for (QAction* popup : frame->menuBar()->actions()) {
+            if (popup->menu() && popup->text() == title) {
+                frame->UpdateCommands(popup->menu());
+                return FindMenuCommand(popup->menu(), id);
+            }
+        }
+        return nullptr;
+    }
+    static QStringList Items(QComboBox* list)
+    {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemText(i);
+        return items;
+    }
+    // Runs Pack sets from the Setup menu: a new set of that description, then OK or Cancel.
+    void EditPackSets(const QString& description, bool accept)
+    {
+        QAction* command = MenuCommand(QStringLiteral("&Setup"), ID_PACK_SETS);
+        ASSERT_NE(command, nullptr);
+        ASSERT_TRUE(command->isEnabled());
+        jobfiletest::ModalAnswer answer(QString(), [&](QDialog* dialog) {
+            auto* packs = qobject_cast<CPacksDlg*>(dialog);
+            ASSERT_NE(packs, nullptr);
+            CGridCtrl* sets = packs->SetsPage()->SetGrid();
+            packs->SetsPage()->Button(CPacksSetsPpg::IDC_NEW_SET)->click();
+            sets->EndEditing();
+            sets->SetItemText(sets->GetFocusCell().row, 1, description);
+            packs->findChild<QPushButton*>(QString::fromLatin1(accept ? "okButton" : "cancelButton"))->click();
+        });
+        command->trigger();
+        EXPECT_EQ(answer.Answered(), 1);
+    }
+    QStringList StoredSets()
+    {
+        CPacks packs;
+        document->GetPackSets(packs);
+        QStringList descriptions;
+        for (int i = 0; i < packs.GetSetCount(); ++i)
+            descriptions << packs.GetSet(i).description;
+        return descriptions;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_templates;
+    DocumentPtr document;
+    std::unique_ptr<CMainFrame_Item> frame;
+};
+
+std::string BackEndName(const ::testing::TestParamInfo<BackEndType>& info)
+{
+    return info.param == BackEndDatabase ? "Database" : "JobFile";
+}
+
+} // namespace
+
+TEST_P(BothBackEndsFrame, TheControlBarListsTheLibrarysFoldersAndTheSetsEditedFromTheMenu)
+{
+    if (IsSkipped())
+        return;
+    SaveDesign(QStringLiteral("Seniors/Fall/Senior1"), 0);
+    SaveDesign(QStringLiteral("Kinder/Kinder1"), 0);
+    SaveDesign(QStringLiteral("Plates/Plate1"), 1);
+    PointAtTemplates();
+    MakeFrame();
+    frame->SetMode(6);
+    auto* mode = qobject_cast<CQueuePackFrame*>(frame->GetModeFrame(6));
+    ASSERT_NE(mode, nullptr);
+    CMainCtlDlg* bar = mode->ControlBar();
+    ASSERT_NE(bar, nullptr);
+    NewJob();
+    ASSERT_NE(document->GetDesigns(), nullptr);
+    ASSERT_TRUE(document->GetDesigns()->GetPackLayoutSet().Contains(QStringLiteral("Senior1")));
+
+    const QStringList folders{"", "Kinder", "Plates", "Seniors", "Seniors/Fall"};
+    EXPECT_EQ(Items(bar->TemplatesList()), folders) << "the library loaded with the job";
+    EXPECT_EQ(bar->TemplatesList()->currentIndex(), 0);
+    EXPECT_TRUE(bar->TemplatesList()->isEnabled());
+    EXPECT_TRUE(bar->PackSetList()->isHidden()) << "no pack sets yet";
+
+    // Cancel leaves the list as it was; OK shows the new set after "[none]".
+    EditPackSets(QStringLiteral("Winter"), false);
+    EXPECT_TRUE(StoredSets().isEmpty());
+    EXPECT_TRUE(bar->PackSetList()->isHidden());
+    EditPackSets(QStringLiteral("Spring"), true);
+    EXPECT_EQ(StoredSets(), QStringList{"Spring"});
+    EXPECT_EQ(Items(bar->PackSetList()), (QStringList{"[none]", "Spring"}));
+    EXPECT_FALSE(bar->PackSetList()->isHidden());
+    EXPECT_TRUE(bar->PackSetList()->isEnabled());
+
+    // A design filed in a new folder reaches the list when the library rescans its folders.
+    SaveDesign(QStringLiteral("Events/Gala"), 0);
+    RescanTemplateFolders();
+    EXPECT_TRUE(document->GetDesigns()->GetPackLayoutSet().Contains(QStringLiteral("Gala")));
+    EXPECT_EQ(Items(bar->TemplatesList()), (QStringList{"", "Events", "Kinder", "Plates", "Seniors", "Seniors/Fall"}));
+
+    // Opened again, the job's stored sets and its library fill the lists.
+    Reopen();
+    EXPECT_EQ(Items(bar->PackSetList()), (QStringList{"[none]", "Spring"}));
+    EXPECT_FALSE(bar->PackSetList()->isHidden());
+    EXPECT_EQ(Items(bar->TemplatesList()), (QStringList{"", "Events", "Kinder", "Plates", "Seniors", "Seniors/Fall"}));
+}
+
+TEST_P(BothBackEndsFrame, PackSetsWithoutTheirDialogTellTheUserAndChangeNothing)
+{
+    if (IsSkipped())
+        return;
+    MakeFrame();
+    NewJob();
+    SetPacksDialogRunner(nullptr);
+    QStringList boxes;
+    {
+        ScopedMessageBoxResponder responder([&boxes](const QString&, const QString& text, UINT) {
+            boxes << text;
+            return IDOK;
+        });
+        QAction* command = MenuCommand(QStringLiteral("&Setup"), ID_PACK_SETS);
+        ASSERT_NE(command, nullptr);
+        command->trigger();
+    }
+    InstallPacksDialog();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("The pack sets dialog is not available."))) << boxes[0].toStdString();
+    EXPECT_TRUE(StoredSets().isEmpty());
+    EXPECT_FALSE(document->IsModified());
+}
+
+TEST_P(BothBackEndsFrame, HistoricalOpensTheCollectionsOfADatabaseJobOnly)
+{
+    if (IsSkipped())
+        return;
+    MakeFrame();
+    NewJob();
+    frame->OnCommand(ID_MODE_DETAILS);
+    QAction* historical = nullptr;
+    for (QAction* popup : frame->menuBar()->actions()) {
+        if (popup->menu() && (historical = FindMenuCommand(popup->menu(), ID_HISTORICAL_JOB_COLLECTION))) {
+            frame->UpdateCommands(popup->menu());
+            break;
+        }
+    }
+    ASSERT_NE(historical, nullptr);
+    EXPECT_EQ(historical->isEnabled(), Database());
+    QString shown;
+    jobfiletest::ModalAnswer answer(QString(), [&shown](QDialog* dialog) {
+        shown = QString::fromLatin1(dialog->metaObject()->className());
+        dialog->reject();
+    });
+    frame->OnCommand(ID_HISTORICAL_JOB_COLLECTION);
+    if (Database()) {
+        EXPECT_EQ(answer.Answered(), 1);
+        EXPECT_EQ(shown, QStringLiteral("SqlJobCollectionDlg"));
+    } else {
+        EXPECT_EQ(answer.Answered(), 0) << "a job file has no collections";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, BothBackEndsFrame, ::testing::Values(BackEndJobFile, BackEndDatabase),
+                         BackEndName);
