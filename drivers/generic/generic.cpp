@@ -4,6 +4,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/paths.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,6 +69,7 @@ HRESULT Generic::StartJob(BSTR, BSTR document)
     m_jobName = BstrToQString(document);
     m_orderName.clear();
     m_pageCounter = 0;
+    m_newFolders.clear();
     return S_OK;
 }
 
@@ -102,12 +104,27 @@ HRESULT Generic::EndJob(VARIANT_BOOL success)
 void Generic::RemoveEmptyFolders()
 {
     // The host makes the folders a page's name asks for before it writes the page: a page that was
-    // never written, or a failed job's removed files, leave no empty folders below the base.
+    // never written, or a failed job's removed files, leave no empty folders below the base. Only
+    // folders that did not exist when their page was named go, deepest first; never the base.
+    QStringList folders = m_newFolders;
+    std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& folder : folders)
+        if (QDir(folder).isEmpty())
+            QDir().rmdir(folder);
+    m_newFolders.clear();
+}
+
+void Generic::NoteNewFolders(const QString& file)
+{
     const QString base = QDir::cleanPath(ToLocalPath(m_settings.path));
-    for (const QString& path : m_named) {
-        QString folder = QFileInfo(ToLocalPath(path)).absolutePath();
-        while (folder.startsWith(base + QLatin1Char('/')) && QDir(folder).isEmpty() && QDir().rmdir(folder))
-            folder = QFileInfo(folder).absolutePath();
+    // A relative or empty base names no folder of its own to stay below.
+    if (base.isEmpty() || !QDir::isAbsolutePath(base) || base == QLatin1String("/"))
+        return;
+    QString folder = QFileInfo(ToLocalPath(file)).absolutePath();
+    while (folder.startsWith(base + QLatin1Char('/')) && !QFileInfo::exists(folder)) {
+        if (!m_newFolders.contains(folder))
+            m_newFolders << folder;
+        folder = QFileInfo(folder).absolutePath();
     }
 }
 
@@ -245,10 +262,13 @@ HRESULT Generic::BuildPageFileName(const QString& description, float width, floa
         return ReportErrorText(RASTREL_E_DRIVER, QStringLiteral("The page file %1 would lie outside the folder %2: a name or a filled-in value holds \"..\"."),
                                {result, m_settings.path.isEmpty() ? QStringLiteral("the driver writes into") : m_settings.path});
     if (perCopy) {
-        for (int n = 1; n <= copies; ++n)
+        for (int n = 1; n <= copies; ++n) {
             m_named << ReplaceAll(result, QStringLiteral("#copy#"), QString::number(n));
+            NoteNewFolders(m_named.back());
+        }
     } else {
         m_named << result;
+        NoteNewFolders(result);
     }
     *path = result;
     return S_OK;

@@ -47,6 +47,7 @@ private:
     QString TemplateByParts();
     // Removes the folders of the named files that hold nothing, up to the base folder.
     void RemoveEmptyFolders();
+    void NoteNewFolders(const QString& file);
     // The template split at its own slashes ("\\" or "/"), empty parts kept.
     static QStringList TemplateParts(const QString& format);
 
@@ -56,6 +57,9 @@ private:
     int m_pageCounter = 0;
     std::map<QString, int> m_nameUses;
     QStringList m_named;
+    // Folders a named page needs that did not exist when it was named: the only ones the job may
+    // take away again when they end up empty.
+    QStringList m_newFolders;
     ComPtr<IRastrelInfoSource2> m_source;
     DriverRandom m_random;
 };

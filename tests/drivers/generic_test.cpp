@@ -218,4 +218,37 @@ TEST_F(GenericDriver, EndingAJobRemovesTheEmptyFoldersItsPagesAskedFor)
     EXPECT_TRUE(QFileInfo(base.path()).isDir());
 }
 
+// Only folders the job's pages needed and that did not exist before go: a folder the lab made
+// beforehand stays, and a driver without a base folder of its own takes no folder away.
+TEST_F(GenericDriver, FoldersThatStoodBeforeTheJobOrOutsideABaseStay)
+{
+    const auto local = [](const QString& path) { return QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')); };
+    QTemporaryDir base;
+    GenericSettings s;
+    s.folder1 = 4;
+    s.path = base.path();
+    driver->SetSettings(s);
+    ASSERT_TRUE(QDir().mkpath(base.path() + QStringLiteral("/8_10")));
+    Start();
+    const QString page = local(Page(QStringLiteral("never written"), 8, 10, 1));
+    ASSERT_EQ(QFileInfo(page).absolutePath(), base.path() + QStringLiteral("/8_10"));
+    EXPECT_EQ(driver->EndJob(VARIANT_TRUE), S_OK);
+    EXPECT_TRUE(QFileInfo(base.path() + QStringLiteral("/8_10")).isDir()) << "it was there before the job";
+
+    // No base: the names are relative to the working folder, which the driver never climbs.
+    QTemporaryDir work;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    ASSERT_TRUE(QDir().mkpath(work.path() + QStringLiteral("/empty")));
+    s.path.clear();
+    driver->SetSettings(s);
+    Start(QStringLiteral("Jones"));
+    const QString relative = local(Page(QStringLiteral("relative"), 5, 7, 1));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(relative).absolutePath()));
+    EXPECT_EQ(driver->EndJob(VARIANT_TRUE), S_OK);
+    EXPECT_TRUE(QFileInfo(work.path() + QStringLiteral("/empty")).isDir());
+    EXPECT_TRUE(QFileInfo(work.path()).isDir());
+    ASSERT_TRUE(QDir::setCurrent(previous));
+}
+
 } // namespace

@@ -46,6 +46,7 @@
 #include "views/sqljobselectdlg.h"
 #include "zorimage/engine.h"
 
+#include <ostream>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -83,6 +84,12 @@ QString TargetName(Target target)
 QString CaseName(const RoadCase& c)
 {
     return (c.backend == Backend::JobFile ? QStringLiteral("JobFile_") : QStringLiteral("Database_")) + TargetName(c.target);
+}
+
+// gtest names a case's value in its listing; without this it prints the case's bytes.
+void PrintTo(const RoadCase& c, std::ostream* os)
+{
+    *os << CaseName(c).toStdString();
 }
 
 QString RunProgram(const QString& program, const QStringList& arguments, int* code = nullptr)
@@ -352,19 +359,24 @@ protected:
         EXPECT_TRUE(m_doc->GetQueuePages(m_doc->GetSelectedPackQueue()).isEmpty());
     }
 
-    // Queue > Build from order.
+    // Queue > Build from order. A database job's processed pre-orders are queued by their
+    // processing already, so there the command finds nothing more and says so.
     void BuildQueue()
     {
-        int told = 0;
+        QStringList told;
         {
             ScopedMessageBoxResponder answers([&told](const QString&, const QString& text, UINT) {
-                ADD_FAILURE() << text.toStdString();
-                ++told;
+                told << text;
                 return IDOK;
             });
             m_doc->OnQueueBuildFromOrder();
         }
-        ASSERT_EQ(told, 0);
+        if (Database()) {
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told[0].startsWith(QStringLiteral("Nothing was queued"))) << told[0].toStdString();
+        } else {
+            ASSERT_TRUE(told.isEmpty()) << told.join(QLatin1Char('\n')).toStdString();
+        }
         m_entries = m_doc->GetQueuePages(m_doc->GetSelectedPackQueue());
         // A page per ordered layout of each subject.
         const int perSubject = Database() ? 5 : 4;

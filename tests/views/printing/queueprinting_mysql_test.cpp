@@ -35,6 +35,7 @@
 #include "zorimage/barcodesymbol.h"
 #include "zorimage/engine.h"
 
+#include <ostream>
 #include <QDir>
 #include <algorithm>
 #include <QDirIterator>
@@ -320,6 +321,12 @@ protected:
     printjob::BoxRecorder boxes;
     std::unique_ptr<ScopedUserInterface> ui;
 };
+
+// gtest names a case's value in its listing; without this it prints the value's bytes.
+void PrintTo(BackEnd backEnd, std::ostream* os)
+{
+    *os << (backEnd == BackEnd::Database ? "DatabaseJob" : "JobFile");
+}
 
 std::string BackEndName(const ::testing::TestParamInfo<BackEnd>& info)
 {
