@@ -72,7 +72,12 @@ COwnerCellCtl::COwnerCellCtl(int columns, int rows, UINT cellStyle, COwnerCellCt
     setObjectName(QStringLiteral("zorOwnerCellCtl"));
 }
 
-COwnerCellCtl::~COwnerCellCtl() = default;
+COwnerCellCtl::~COwnerCellCtl()
+{
+    // The cells' data belongs to the owner: each goes back to it, as DeleteAllCells hands it.
+    for (const Cell& cell : m_cells)
+        NotifyDeleted(cell.data);
+}
 
 bool COwnerCellCtl::RegisterWindowClass()
 {
