@@ -56,6 +56,9 @@ CMainFrame::CMainFrame() : m_view(new CBitmapView)
 CMainFrame::~CMainFrame()
 {
     OnDestroy();
+    // A frame that was never created still holds the view it made: no window owns it yet.
+    if (!m_view->parent())
+        delete m_view;
 }
 
 void CMainFrame::BuildMenu()

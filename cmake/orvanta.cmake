@@ -118,3 +118,14 @@ function(orvanta_add_test_executable name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
+
+# An in-process server library (fotrix, Gradix.ocx, the drivers): built into build/servers with
+# only its entry points compiled visible, every reference resolved at link time, the sanitizer's
+# one-definition markers kept to itself (cmake/server.map), and a member of the servers target.
+function(orvanta_server_library target)
+  set_target_properties(${target} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/servers)
+  target_link_options(${target} PRIVATE -Wl,--no-undefined "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/server.map")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/server.map)
+  add_dependencies(servers ${target})
+endfunction()

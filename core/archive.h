@@ -54,6 +54,9 @@ public:
     // store many small values, and a call per value cost more than the copying.
     void Put(const void* buffer, std::uint32_t n)
     {
+        // Nothing to copy: an archive without room open has no buffer to copy into either.
+        if (n == 0)
+            return;
         if (std::size_t(m_roomEnd - m_room) >= n) {
             std::memcpy(m_room, buffer, n);
             m_room += n;

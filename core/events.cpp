@@ -30,7 +30,7 @@ EventSource::~EventSource()
 {
     for (std::size_t i = 0; i < m_sinks.size(); ++i) {
         if (EventSink* sink = m_sinks[i]) {
-            sink->Detach(this);
+            sink->Forget(this);
             m_sinks[i] = nullptr;
             ++m_removedCount;
         }
@@ -59,7 +59,7 @@ bool EventSource::Unadvise(EventSink* sink)
 {
     if (!sink || std::find(m_sinks.begin(), m_sinks.end(), sink) == m_sinks.end())
         return false;
-    sink->Detach(this);
+    sink->Forget(this);
     DropEntry(sink);
     return true;
 }
@@ -128,6 +128,14 @@ void EventSink::OnUnadvise(EventSource*) {}
 void EventSink::OnEvent(EventSource*, Event*) {}
 
 bool EventSink::Detach(EventSource* source)
+{
+    if (!Forget(source))
+        return false;
+    source->DropEntry(this);
+    return true;
+}
+
+bool EventSink::Forget(EventSource* source)
 {
     auto it = std::find(m_sources.begin(), m_sources.end(), source);
     if (it == m_sources.end())

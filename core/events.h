@@ -58,12 +58,15 @@ public:
     virtual void OnUnadvise(EventSource* source);
     virtual void OnEvent(EventSource* source, Event* event);
 
-    // Forgets the first subscription to source after calling OnUnadvise; false when there is none.
+    // Leaves the first subscription to source after calling OnUnadvise, on both sides: the source
+    // keeps no entry that would outlive this sink. False when there is none.
     bool Detach(EventSource* source);
 
     const std::vector<EventSource*>& Sources() const { return m_sources; }
 
 private:
     friend class EventSource;
+    // This side of Detach: calls OnUnadvise and forgets the first subscription to source.
+    bool Forget(EventSource* source);
     std::vector<EventSource*> m_sources;
 };

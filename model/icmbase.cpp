@@ -168,6 +168,16 @@ IcmBase::~IcmBase()
         SetICMMode(m_dc, m_savedMode);
 }
 
+IcmBase::SourceScope::SourceScope(IcmBase& icm) : m_icm(icm), m_space(icm.m_dc ? GetColorSpace(icm.m_dc) : nullptr) {}
+
+IcmBase::SourceScope::~SourceScope()
+{
+    if (m_icm.m_dc && m_space)
+        SetColorSpace(m_icm.m_dc, m_space);
+    if (m_icm.m_proofDc && m_icm.m_proofDcSpace)
+        SetColorSpace(m_icm.m_proofDc, m_icm.m_proofDcSpace);
+}
+
 HRESULT IcmBase::QueryInterface(REFIID iid, void** object)
 {
     if (!object)
@@ -205,6 +215,7 @@ HRESULT IcmBase::SelectTransform(HDC dc, HCOLORSPACE source, const QString& dest
         m_proofDc = CreateCompatibleDC(dc);
         if (!m_proofDc)
             return E_FAIL;
+        m_proofDcSpace = GetColorSpace(m_proofDc);
         // The proof device keeps the proof profile it was made with.
         hr = SetProfile(m_proofDc, proof);
         if (FAILED(hr))

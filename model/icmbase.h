@@ -64,6 +64,21 @@ public:
     static bool HasNeutralProfile();
 
 protected:
+    // For a drawing whose source space lives only as long as the call: on leaving the scope the
+    // device context gets back the colour space it had on entering, and the proof device the one
+    // it was made with, so that nothing selected keeps the source's colour space from being freed.
+    class SourceScope {
+    public:
+        explicit SourceScope(IcmBase& icm);
+        ~SourceScope();
+        SourceScope(const SourceScope&) = delete;
+        SourceScope& operator=(const SourceScope&) = delete;
+
+    private:
+        IcmBase& m_icm;
+        HCOLORSPACE m_space;
+    };
+
     HRESULT ApplyTransform(HDC dc, IUnknown* object, IcmTransform& transform);
     HRESULT SelectTransform(HDC dc, HCOLORSPACE source, const QString& destination, const QString& proof);
 
@@ -73,6 +88,8 @@ private:
     bool m_proofing;
     HDC m_dc;
     HDC m_proofDc = nullptr;
+    // The proof device's colour space as it was made.
+    HCOLORSPACE m_proofDcSpace = nullptr;
     bool m_managed;
     IcmTransform* m_current = nullptr;
     int m_savedMode = 0;

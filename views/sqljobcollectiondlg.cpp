@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -430,17 +431,18 @@ SqlJobCollectionMultipleDlg::SqlJobCollectionMultipleDlg(SqlJobCollectionMultipl
     auto* form = new QFormLayout(filter);
     const char* labels[] = {"Season:", "Workspace:", "Account:"};
     const LookupList* lists[] = {&lookups.seasons, &lookups.workspaces, &lookups.accounts};
-    void (SqlJobCollectionMultipleModel::*setters[])(uint) = {&SqlJobCollectionMultipleModel::season,
-                                                            &SqlJobCollectionMultipleModel::workspace,
-                                                            &SqlJobCollectionMultipleModel::account};
+    // Each filter sets its value on the model straight away, not through the dialog.
+    SqlJobCollectionMultipleModel* model = m_model;
+    const std::function<void(uint)> setters[] = {[model](uint id) { model->season(id); },
+                                                 [model](uint id) { model->workspace(id); },
+                                                 [model](uint id) { model->account(id); }};
     for (int i = 0; i < 3; ++i) {
         m_filters[i] = new QComboBox(filter);
         FillFilterCombo(m_filters[i], *lists[i]);
         form->addRow(QString::fromLatin1(labels[i]), m_filters[i]);
-        auto setter = setters[i];
         QComboBox* combo = m_filters[i];
-        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-                [this, combo, setter](int index) { (m_model->*setter)(combo->itemData(index).toUInt()); });
+        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), m_model,
+                [combo, setter = setters[i]](int index) { setter(combo->itemData(index).toUInt()); });
     }
     auto* findLabel = new QLabel(QStringLiteral("Find:"), this);
     m_find = new QLineEdit(this);

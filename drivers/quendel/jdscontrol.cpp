@@ -45,7 +45,8 @@ HRESULT JdsControl::QueryOtherInterface(REFIID iid, void** object)
 {
     if (iid == IID_IDispatch) {
         *object = static_cast<IDispatch*>(this);
-        return S_OK; // the caller adds the reference
+        AddRef();
+        return S_OK;
     }
     return E_NOINTERFACE;
 }

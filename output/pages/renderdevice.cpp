@@ -1,4 +1,5 @@
-// RenderDevice: the drawing calls, each with a transform of this device and the source.
+// RenderDevice: the drawing calls, each with a transform of this device and the source; what a
+// call selects goes back out before its source can go.
 #include "output/pages/renderdevice.h"
 
 #include "core/myexception.h"
@@ -33,6 +34,7 @@ bool RenderDevice::HasTechnology(HDC dc, std::initializer_list<int> technologies
 HRESULT RenderDevice::DrawImage(IcmSourceSpace& source, zorImage::IBitmap* bitmap, const RECT& to, const RECT& from,
                                 DWORD rop)
 {
+    const SourceScope scope(*this);
     CorvelIcmTransform transform(*this, source);
     return DrawBitmapAlt(transform, bitmap, to, from, rop);
 }
@@ -40,6 +42,7 @@ HRESULT RenderDevice::DrawImage(IcmSourceSpace& source, zorImage::IBitmap* bitma
 HRESULT RenderDevice::DrawImageEx(IcmSourceSpace& source, zorImage::IBitmap* bitmap, const RECT& to, const RECT& from,
                                   DWORD rop)
 {
+    const SourceScope scope(*this);
     CorvelIcmTransform transform(*this, source);
     return DrawBitmap(transform, bitmap, to, from, rop);
 }
@@ -48,6 +51,7 @@ HRESULT RenderDevice::DrawImageRect(IcmSourceSpace& source, zorImage::IImage* im
                                     const zorImage::TZorRenderContext* context, const zorImage::TZorFrame* frame,
                                     const zorImage::TZorClip* parameters, LONG flags)
 {
+    const SourceScope scope(*this);
     CorvelIcmTransform transform(*this, source);
     return IcmBase::DrawImage(transform, image, context, frame, parameters, flags);
 }
@@ -55,6 +59,7 @@ HRESULT RenderDevice::DrawImageRect(IcmSourceSpace& source, zorImage::IImage* im
 HRESULT RenderDevice::DrawGraphic(zorImage::IGraphicObject* graphic, const RECT& rect)
 {
     sRgbSourceSpace source;
+    const SourceScope scope(*this);
     CorvelIcmTransform transform(*this, source);
     return DrawObject(transform, graphic, rect);
 }

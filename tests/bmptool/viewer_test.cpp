@@ -27,10 +27,12 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 
 using namespace diffel;
@@ -348,6 +350,23 @@ TEST_F(Viewer, FrameMenuAndCommands)
     frame.SetAboutHandler([&] { ++abouts; });
     frame.Action(ID_APP_ABOUT)->trigger();
     EXPECT_EQ(abouts, 1);
+}
+
+TEST_F(Viewer, AFrameGoesWithItsViewWhetherCreatedOrNot)
+{
+    for (const bool created : {false, true}) {
+        SCOPED_TRACE(created ? "created" : "never created");
+        QPointer<CBitmapView> view;
+        {
+            CMainFrame frame;
+            if (created) {
+                ASSERT_TRUE(frame.OnCreate());
+            }
+            view = frame.View();
+            ASSERT_FALSE(view.isNull());
+        }
+        EXPECT_TRUE(view.isNull());
+    }
 }
 
 TEST_F(Viewer, AlwaysOnTopFromTheSettingsAndAfterSetup)

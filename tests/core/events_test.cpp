@@ -199,6 +199,28 @@ TEST(EventsTest, DestroyedSourceUnadvisesItsSinks)
     EXPECT_TRUE(b.Sources().empty());
 }
 
+TEST(EventsTest, ASinkThatDetachesLeavesTheSourceToo)
+{
+    QStringList log;
+    EventSource source;
+    LogSink stays(QStringLiteral("stays"), &log);
+    auto leaving = std::make_unique<LogSink>(QStringLiteral("leaving"), &log);
+    source.Advise(leaving.get());
+    source.Advise(leaving.get());
+    source.Advise(&stays);
+    log.clear();
+    EXPECT_TRUE(leaving->Detach(&source));
+    EXPECT_EQ(log, QStringList({"leaving:unadvise"}));
+    EXPECT_EQ(source.SinkCount(), 2u) << "one of the two subscriptions goes";
+    EXPECT_EQ(Fire(source, log), QStringList({"leaving:ping1", "stays:ping1"}));
+    EXPECT_TRUE(leaving->Detach(&source));
+    EXPECT_FALSE(leaving->Detach(&source));
+    EXPECT_EQ(source.SinkCount(), 1u);
+    // Gone after leaving: neither a delivery nor the source's end reaches it.
+    leaving.reset();
+    EXPECT_EQ(Fire(source, log), QStringList({"stays:ping1"}));
+}
+
 TEST(EventsTest, NestedDeliveryOnTheSameSourceKeepsEntriesUntilTheOuterEnds)
 {
     QStringList log;

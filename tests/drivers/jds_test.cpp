@@ -442,6 +442,20 @@ TEST_F(JdsControlTest, DispatchNamesAndCallsByIdInSlotOrder)
               DISP_E_MEMBERNOTFOUND);
 }
 
+// Every interface the control answers comes with a reference of its own, so releasing it leaves
+// the fixture's reference standing.
+TEST_F(JdsControlTest, EachAnsweredInterfaceCarriesItsOwnReference)
+{
+    for (const IID* iid : {&IID_IUnknown, &IID_IJdsControl, &IID_IDispatch}) {
+        SCOPED_TRACE(GuidToString(*iid).toStdString());
+        IUnknown* answer = nullptr;
+        ASSERT_EQ(m_control->QueryInterface(*iid, reinterpret_cast<void**>(&answer)), S_OK);
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(answer->Release(), 1u) << "the fixture's reference is the one left";
+    }
+    EXPECT_EQ(Total(), 0) << "the control still answers";
+}
+
 // The hot-folder scan changes process-wide settings: each test starts from the initial ones.
 class HotFolderScan : public ::testing::Test {
 protected:

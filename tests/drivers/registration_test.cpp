@@ -1,5 +1,6 @@
 // The real driver libraries registered with regsvr: their class keys, the category and its
-// description, and unregistration of one leaving the other.
+// description, and unregistration of one leaving the other; every server library of the build
+// (the drivers, the job-description writer, fotrix and Gradix.ocx) loading and registering.
 #include "drivers/contract/driverclasses.h"
 #include "drivers/contract/rastrel.h"
 #include "drivers/skeleton/drivermodule.h"
@@ -7,8 +8,12 @@
 #include "platform/com/categories.h"
 #include "platform/registry/registry.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,5 +103,43 @@ TEST(DriverRegistration, ACategoryTextTooLongFailsTheClass)
     EXPECT_EQ(UpdateRegistry(unnamed, unnamed.classes[0], QStringLiteral("/lib/long.so"), true), SELFREG_E_CLASS)
         << "a class without its name string";
 }
+
+// Each library on its own, against a registry file of its own: the tool loads it (the sanitizer
+// build checks what the load brings into the exporting tool), registers and unregisters it.
+class ServerLibraryRegistration : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ServerLibraryRegistration, LoadsRegistersAndUnregistersWithRegsvr)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString library = QStringLiteral(SERVERS_DIR "/") + QLatin1String(GetParam());
+    ASSERT_TRUE(QFileInfo::exists(library)) << library.toStdString();
+    for (const QStringList& arguments : {QStringList{library}, QStringList{QStringLiteral("-u"), library}}) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ORVANTA_REGISTRY"), dir.filePath(QStringLiteral("registry.db")));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(REGSVR_PATH), arguments);
+        ASSERT_TRUE(process.waitForFinished(120000));
+        const std::string errors = process.readAllStandardError().toStdString();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << errors;
+        EXPECT_EQ(process.exitCode(), 0) << errors;
+        EXPECT_EQ(errors, std::string()) << "nothing is reported on the way";
+        const QString verb = arguments.size() == 1 ? QStringLiteral("registered ") : QStringLiteral("unregistered ");
+        EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardOutput()).startsWith(QStringLiteral("regsvr: ") + verb))
+            << GetParam();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryServer, ServerLibraryRegistration,
+                         ::testing::Values("generic.so", "bristan.so", "olvane.so", "lambda.so", "quendel.so", "zeta.so",
+                                           "lindet.so", "parvo.so", "wessit.so", "caspel.so", "tamsel.so", "ferrow.so",
+                                           "fotrix.so", "Gradix.ocx"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             std::string name;
+                             for (const char* c = param.param; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
 
 } // namespace

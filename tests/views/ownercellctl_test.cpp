@@ -569,3 +569,34 @@ TEST(OwnerCellCtlTest, SetCellsReplacesEveryCell)
     EXPECT_EQ(list.GetCellData(Ref::Index(1)), data[1]);
     EXPECT_TRUE(list.IsRedrawEnabled());
 }
+
+TEST(OwnerCellCtlTest, AListThatGoesHandsEveryCellBackToItsOwner)
+{
+    ProgramEvents events;
+    RecordingOwner owner;
+    {
+        COwnerCellCtl list(2, 2, 0, &owner);
+        Fill(list, 3);
+        list.DeleteCell(Ref::Index(0));
+        ASSERT_EQ(owner.deleted.size(), 1u);
+    }
+    const std::vector<void*> expected{reinterpret_cast<void*>(0), reinterpret_cast<void*>(1), reinterpret_cast<void*>(2)};
+    EXPECT_EQ(owner.deleted, expected) << "the two cells left go back when the list goes";
+}
+
+TEST(OwnerCellCtlTest, MakingOneOfSeveralSelectedCellsCurrentKeepsItsOrderNumber)
+{
+    ProgramEvents events;
+    RecordingOwner owner;
+    COwnerCellCtl list(4, 1, COwnerCellCtl::MultipleSelection, &owner);
+    Fill(list, 4);
+    list.SetSelected(Ref::Index(1), true);
+    list.SetSelected(Ref::Index(3), true);
+    const int order = list.IsSelected(Ref::Index(3));
+    ASSERT_GT(order, 0);
+    list.SetCurSel(Ref::Index(3), false);
+    std::vector<int> orders;
+    EXPECT_EQ(SelectedWithOrders(list, &orders), std::vector<int>{3});
+    EXPECT_EQ(orders, std::vector<int>{order});
+    EXPECT_EQ(list.GetFocus(), 3);
+}

@@ -72,7 +72,12 @@ COwnerCellCtl::COwnerCellCtl(int columns, int rows, UINT cellStyle, COwnerCellCt
     setObjectName(QStringLiteral("zorOwnerCellCtl"));
 }
 
-COwnerCellCtl::~COwnerCellCtl() = default;
+COwnerCellCtl::~COwnerCellCtl()
+{
+    // The cells' data belongs to the owner: each goes back to it, as DeleteAllCells hands it.
+    for (const Cell& cell : m_cells)
+        NotifyDeleted(cell.data);
+}
 
 bool COwnerCellCtl::RegisterWindowClass()
 {
@@ -448,13 +453,15 @@ void COwnerCellCtl::SetCurSel(const CellRef& ref, bool ensureVisible)
         return;
     const auto present = m_selection.find(b);
     const bool wasSelected = present != m_selection.end();
+    // Read before the selection is emptied: a cell that stays selected keeps its order number.
+    const int formerOrder = wasSelected ? present->second : 0;
     const std::map<int, int> former = m_selection;
     bool others = false;
     for (const auto& entry : former)
         others = others || entry.first != b;
     m_selection.clear();
     if (b != -1) {
-        const int order = wasSelected ? present->second : ++m_lastOrder;
+        const int order = wasSelected ? formerOrder : ++m_lastOrder;
         m_focus = m_anchor = b;
         m_selection[b] = order;
     }

@@ -98,6 +98,9 @@ CRetouchPage::~CRetouchPage()
 {
     if (m_grid)
         m_layout.Save();
+    // The strip hands its cells back while it goes: it goes while the page still stands.
+    delete m_strip;
+    m_strip = nullptr;
 }
 
 bool CRetouchPage::CreatePage(QWidget* parent, int id)

@@ -255,6 +255,33 @@ TEST_F(RenderDevices, TheScreensSoftProofDiffersFromItsPlainViewAndEqualsLittleC
     EXPECT_GT(zitest::MaxChannelDifference(views[0], views[1]), 8) << "the proof shows the printer's gamut";
 }
 
+// A call's source may go right after the call: nothing the call selected still holds its space.
+TEST_F(RenderDevices, EachCallTakesItsSourceSpaceBackOutOfTheDeviceContexts)
+{
+    SetDisplayProfile(WriteProfile(QStringLiteral("monitor"), testicc::PrinterProfile(2.2, 0.68)));
+    ColorManagement().softProofing = true;
+    const QString srgbPath = WriteProfile(QStringLiteral("srgb"), testicc::StandardRgb());
+    const QImage patches = Patches();
+    const RECT r{0, 0, patches.width(), patches.height()};
+    Screen screen(patches);
+    const HCOLORSPACE before = GetColorSpace(screen.dc);
+    DisplayDevice device(screen.dc);
+    for (int call = 0; call < 3; ++call) {
+        SCOPED_TRACE(call);
+        FileSourceSpace source(srgbPath);
+        const HCOLORSPACE used = source.GetColorSpace(nullptr)->GetHandle(ColorManagement().intent)->colorSpace;
+        ComPtr<zorImage::IBitmap4> bitmap = zitest::BitmapOf(patches);
+        ComPtr<zitest::TaggedElement> element = MakeCom<zitest::TaggedElement>(bitmap.Get());
+        const HRESULT hr = call == 0   ? device.DrawImage(source, bitmap.Get(), r, r, SRCCOPY)
+                           : call == 1 ? device.DrawImageEx(source, bitmap.Get(), r, r, SRCCOPY)
+                                       : device.DrawImageRect(source, element.Get(), nullptr, nullptr, nullptr, 0);
+        ASSERT_EQ(hr, S_OK);
+        EXPECT_EQ(GetColorSpace(screen.dc), before);
+        ASSERT_TRUE(device.ProofDc()) << "the soft proof made its device";
+        EXPECT_NE(GetColorSpace(device.ProofDc()), used);
+    }
+}
+
 TEST_F(RenderDevices, AnSrgbDeviceDrawsSrgbPatchesUnchanged)
 {
     const QImage patches = Patches();
