@@ -127,20 +127,29 @@ QList<CObjectID> ExactEntries(const NameIndex& index, const QString& name)
 }
 
 // Beside the imported file, then beside the job file, then in the job's "#images" folder.
+// Whether path, with its links resolved, lies inside folder: a name from the file that climbs out
+// with ".." or a link, or an absolute path elsewhere, names no picture of the job.
+bool LiesInside(const QString& path, const QString& folder)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    return !real.isEmpty() && !root.isEmpty() && real.startsWith(root + QLatin1Char('/'));
+}
+
 QString FindPictureFile(const CTheDocument& doc, const QString& folder, const QString& name)
 {
     const QString file = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (QFileInfo(file).isAbsolute())
-        return QFileInfo::exists(file) ? file : QString();
-    QStringList candidates{QDir(folder).filePath(file)};
+    // The folders a picture may come from: the imported file's, the job's and the job's images.
+    QStringList folders{folder};
     if (!doc.IsUntitled()) {
         const QFileInfo job(doc.GetPathName());
-        candidates << job.dir().filePath(file)
-                   << job.dir().filePath(job.completeBaseName() + QStringLiteral("#images/") + file);
+        folders << job.absolutePath() << job.dir().filePath(job.completeBaseName() + QStringLiteral("#images"));
     }
-    for (const QString& candidate : candidates)
-        if (QFileInfo::exists(candidate))
+    for (const QString& base : folders) {
+        const QString candidate = QFileInfo(file).isAbsolute() ? file : QDir(base).filePath(file);
+        if (QFileInfo::exists(candidate) && LiesInside(candidate, base))
             return candidate;
+    }
     return QString();
 }
 

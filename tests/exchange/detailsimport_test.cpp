@@ -13,6 +13,9 @@
 #include "tests/exchange/importtestutil.h"
 #include "zorimage/engine.h"
 
+#include <QFile>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -412,6 +415,40 @@ TEST(DetailsImportRun, MasksAndBackgroundsBesideTheFileLoadOncePerTextAndAMissin
     EXPECT_FALSE(s.doc().GetImageBackgroundID(first).IsEmpty());
     EXPECT_TRUE(s.doc().GetImageBackgroundID(second).IsEmpty()) << "none.png is not there";
     EXPECT_TRUE(s.doc().GetImageMaskID(s.doc().GetImageAt(ImageTypeIndividual, 3)).IsEmpty());
+}
+
+TEST(DetailsImportRun, APictureNamedOutsideTheFilesFoldersIsNotLoaded)
+{
+    Session s;
+    s.AddImages(4);
+    s.MapPupils();
+    s.options().ItemMatchImage = true;
+    s.options().ImportBackground = true;
+    s.options().FieldBackground = No(7);
+    QTemporaryDir outside;
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(Qt::cyan);
+    ASSERT_TRUE(picture.save(outside.filePath(QStringLiteral("secret.png"))));
+    const QString file = WriteFile(QStringLiteral("pupils.txt"), QByteArray());
+    const QString here = QFileInfo(file).absolutePath();
+    ASSERT_TRUE(picture.save(here + QStringLiteral("/sky.png")));
+    const QString climb = QDir(here).relativeFilePath(outside.filePath(QStringLiteral("secret.png")));
+    ASSERT_TRUE(climb.startsWith(QLatin1String("..")));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.png")), here + QStringLiteral("/link.png")));
+    const QString text = QStringLiteral("1,,,,,,sky.png\n2,,,,,,%1\n3,,,,,,%2\n4,,,,,,link.png\n")
+                             .arg(outside.filePath(QStringLiteral("secret.png")), climb);
+    {
+        QFile rows(file);
+        ASSERT_TRUE(rows.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        rows.write(text.toUtf8());
+    }
+    ImportDetailsTextFile(s.doc(), s.options(), file, CObjectID());
+    EXPECT_FALSE(s.doc().GetImageBackgroundID(s.doc().GetImageAt(ImageTypeIndividual, 1)).IsEmpty()) << "beside the file";
+    for (int number = 2; number <= 4; ++number) {
+        SCOPED_TRACE(number);
+        EXPECT_TRUE(s.doc().GetImageBackgroundID(s.doc().GetImageAt(ImageTypeIndividual, number)).IsEmpty())
+            << "absolute elsewhere, climbing out, or a link out: not the job's picture";
+    }
 }
 
 TEST(DetailsImportRun, ChromaKeysAreReadFromTheirHexadecimalZlibTexts)
