@@ -231,8 +231,10 @@ TEST_F(GenericDriver, FoldersThatStoodBeforeTheJobOrOutsideABaseStay)
     ASSERT_TRUE(QDir().mkpath(base.path() + QStringLiteral("/8_10")));
     Start();
     const QString page = local(Page(QStringLiteral("never written"), 8, 10, 1));
-    ASSERT_EQ(QFileInfo(page).absolutePath(), base.path() + QStringLiteral("/8_10"));
+    ASSERT_TRUE(QFileInfo(page).absolutePath().startsWith(base.path() + QStringLiteral("/8_10/")));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(page).absolutePath()));
     EXPECT_EQ(driver->EndJob(VARIANT_TRUE), S_OK);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(page).absolutePath())) << "made for the job, and empty";
     EXPECT_TRUE(QFileInfo(base.path() + QStringLiteral("/8_10")).isDir()) << "it was there before the job";
 
     // No base: the names are relative to the working folder, which the driver never climbs.
