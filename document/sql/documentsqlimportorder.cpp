@@ -8,6 +8,7 @@
 #include "document/sql/nestedtransaction.h"
 #include "document/sql/ordercaches_p.h"
 #include "document/sql/preordercaches_p.h"
+#include "document/sql/processordersscope.h"
 #include "model/identifyobject.h"
 #include "model/orderrecords.h"
 #include "sql/server.h"
@@ -90,16 +91,7 @@ void CTheDocumentSQL::ImportOnlineOrder(const COrderRecord& order)
         throw std::invalid_argument("ImportOnlineOrder: the order key " + order.OrderKey.toStdString()
                                     + " belongs to another job");
 
-    ProcessOrdersBeginEvent begin;
-    RaiseEvent(begin);
-    struct EndEvent {
-        CTheDocumentSQL* back;
-        ~EndEvent()
-        {
-            ProcessOrdersEndEvent end;
-            back->RaiseEvent(end);
-        }
-    } end{this};
+    const ProcessOrdersScope processing([this](Event& event) { RaiseEvent(event); });
 
     QString orderId;
     try {

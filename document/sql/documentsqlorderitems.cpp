@@ -12,6 +12,7 @@
 #include "document/sql/ordercaches_p.h"
 #include "document/sql/preordercaches_p.h"
 #include "document/sql/queuecaches_p.h"
+#include "document/sql/processordersscope.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 #include "sql/statements.h"
@@ -226,16 +227,7 @@ void CTheDocumentSQL::SetObjectOrderItems(const CTypedObjectID& object, const CO
     if (added.isEmpty() && dropped.isEmpty())
         return;
 
-    ProcessOrdersBeginEvent begin;
-    RaiseEvent(begin);
-    struct EndEvent {
-        CTheDocumentSQL* back;
-        ~EndEvent()
-        {
-            ProcessOrdersEndEvent end;
-            back->RaiseEvent(end);
-        }
-    } end{this};
+    const ProcessOrdersScope processing([this](Event& event) { RaiseEvent(event); });
     const sql::Value job(std::int32_t(m_job->Row().jobId));
     std::vector<CObjectID> pageIds;
     {

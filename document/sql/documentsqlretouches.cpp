@@ -6,6 +6,7 @@
 #include "document/documentevents.h"
 #include "document/orderevents.h"
 #include "document/sql/jobtopic.h"
+#include "document/sql/processordersscope.h"
 #include "sql/oleconvert.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
@@ -86,17 +87,7 @@ sql::Value IdOrNull(const CObjectID& id)
 
 void CTheDocumentSQL::CreateRetouches()
 {
-    ProcessOrdersBeginEvent begin;
-    RaiseEvent(begin);
-    // The end goes out also when the insert fails: a view that froze at the begin must thaw.
-    struct EndEvent {
-        CTheDocumentSQL* back;
-        ~EndEvent()
-        {
-            ProcessOrdersEndEvent end;
-            back->RaiseEvent(end);
-        }
-    } end{this};
+    const ProcessOrdersScope processing([this](Event& event) { RaiseEvent(event); });
     auto statement = m_statements->Prepare(kCreate);
     statement->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
     statement->Execute();
