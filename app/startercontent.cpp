@@ -45,8 +45,9 @@ void WriteStarterOffer(sql::Server& server, const COfferRecord& offer, const CPa
 {
     if (!SingleValue(server, "SELECT OfferID FROM Offers WHERE OfferKey=?", {sql::Value(offer.OfferKey)}).IsNull())
         return;
-    const bool hasDefault =
-        SingleValue(server, "SELECT COUNT(*) FROM Offers WHERE IsDefault<>0 AND IsActive<>0", {}).ToInt64() > 0;
+    // The starter offer becomes the default only in a database that has no offer of its own yet: a
+    // lab's database whose offers name no default keeps choosing its own.
+    const bool hasDefault = SingleValue(server, "SELECT COUNT(*) FROM Offers", {}).ToInt64() > 0;
     const qint64 offerId = InsertedId(server, "INSERT INTO Offers (OfferKey,Code,Description,IsDefault,IsActive) VALUES (?,?,?,?,1)",
                                       {sql::Value(offer.OfferKey), sql::Value(offer.Code), sql::Value(offer.Description),
                                        sql::Value(std::int16_t(hasDefault ? 0 : 1))});
