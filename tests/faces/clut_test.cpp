@@ -169,6 +169,8 @@ TEST_F(Tones, TheDeviceTypeFollowsTheKindAndATableReachesABitmap)
     EXPECT_EQ(qRed(lifted), qGreen(lifted));
     EXPECT_EQ(qRed(lifted), qBlue(lifted));
     bitmap = BitmapFromQImage(black);
+    // The table handed out is the caller's: it is cleared before the variant takes another.
+    VariantClear(&table);
     input.GetTable(&table);
     EXPECT_TRUE(ApplyLUT(table, bitmap.Get()));
     EXPECT_EQ(BitmapToQImage(bitmap.Get()).pixel(2, 2), lifted) << "the table the entry hands out";

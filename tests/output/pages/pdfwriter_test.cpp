@@ -7,6 +7,7 @@
 #include "tests/support/iccprofiles.h"
 #include "tests/support/testenv.h"
 
+#include <QTemporaryDir>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -315,6 +316,15 @@ TEST_F(PdfWriterTest, AbortLeavesNoFile)
 {
     const QString jpeg = WriteJpeg(folder, QStringLiteral("abort.jpg"), TestPicture(40, 40));
     const QString path = Target("aborted.pdf");
+    // A temporary folder of this test's own: other test programs running beside it make and
+    // remove their own writer files in the shared one.
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    QTemporaryDir own;
+    qputenv("TMPDIR", QFile::encodeName(own.path()));
+    struct Restore {
+        QByteArray value;
+        ~Restore() { value.isEmpty() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", value); }
+    } restore{oldTemp};
     const QStringList before = WriterTempFiles();
     {
         pdf::Writer writer(Std(path), 1.5);

@@ -661,7 +661,7 @@ TEST_F(ImagesFromDiskTest, AnUnreadableMaskKeepsItsFileAndTheSharpenValuesAreRec
         NewJob(doc, QString::fromUtf8(c.name) + QStringLiteral(".qwf"));
         Picture(QStringLiteral("s1.jpg"));
         const QString mask = m_pictures + QStringLiteral("/s2.jpg");
-        WriteBytes(mask, QByteArray("\xFF\xD8 damaged mask bytes", 25));
+        WriteBytes(mask, QByteArray("\xFF\xD8 damaged mask bytes"));
         ImageMaskPairer pairer;
         pairer.Add(m_pictures + QStringLiteral("/s1.jpg"), 0);
         pairer.Add(mask, 1);
