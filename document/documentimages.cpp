@@ -124,20 +124,15 @@ ComPtr<zorImage::IBitmap> ReadImportFile(const QString& path, const QString& loc
     if (FAILED(hr) || !bitmap) {
         // The engine says why (a damaged file, a size past what it decodes); the user is told
         // that beside the file's name.
-        QString reason = FAILED(hr) ? ComError(hr, nullptr).ErrorMessage() : QString();
-        ComPtr<IErrorInfo> info;
-        if (GetErrorInfo(0, info.ReleaseAndGetAddressOf()) == S_OK && info) {
-            BSTR description = nullptr;
-            if (SUCCEEDED(info->GetDescription(&description)) && description) {
-                QString text = BstrToQString(description);
-                SysFreeString(description);
-                const QString prefix = local + QStringLiteral(": ");
-                if (text.startsWith(prefix))
-                    text = text.mid(prefix.size());
-                if (!text.trimmed().isEmpty())
-                    reason = text.trimmed();
-            }
-        }
+        IErrorInfo* info = nullptr;
+        GetErrorInfo(0, &info);
+        const ComError error(hr, info);
+        QString reason = error.Description().trimmed();
+        const QString prefix = local + QStringLiteral(": ");
+        if (reason.startsWith(prefix))
+            reason = reason.mid(prefix.size()).trimmed();
+        if (reason.isEmpty() && FAILED(hr))
+            reason = error.ErrorMessage();
         if (reason.endsWith(QLatin1Char('.')))
             reason.chop(1);
         const QString message = reason.isEmpty()

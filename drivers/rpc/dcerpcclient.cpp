@@ -100,12 +100,18 @@ void DceRpcClient::Open()
     }
 }
 
-QByteArray DceRpcClient::LocalIPv4()
+void DceRpcClient::EnsureOpen()
 {
+    // A connection kept between jobs that the server has closed meanwhile is made again.
     if (m_socket >= 0 && PeerClosed())
         Close();
     if (m_socket < 0)
         Open();
+}
+
+QByteArray DceRpcClient::LocalIPv4()
+{
+    EnsureOpen();
     sockaddr_storage local{};
     socklen_t length = sizeof local;
     if (::getsockname(m_socket, reinterpret_cast<sockaddr*>(&local), &length) != 0)
@@ -252,11 +258,7 @@ bool DceRpcClient::PeerClosed() const
 
 QByteArray DceRpcClient::Call(std::uint16_t opnum, const std::function<void(const Sink&)>& writer)
 {
-    // A connection kept between jobs that the server has closed meanwhile is made again.
-    if (m_socket >= 0 && PeerClosed())
-        Close();
-    if (m_socket < 0)
-        Open();
+    EnsureOpen();
     const std::uint32_t callId = m_callId++;
     const int room = m_sendFragment - kRequestHeaderSize;
     QByteArray pending;

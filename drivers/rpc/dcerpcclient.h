@@ -59,6 +59,8 @@ public:
 
 private:
     void Open();
+    // Opens the connection when none is open or the server closed the one kept.
+    void EnsureOpen();
     bool PeerClosed() const;
     void Bind();
     void SendAll(const QByteArray& bytes);
