@@ -442,8 +442,9 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
         }
         // The starter set joins the job database once, so that its new jobs sell the starter
         // packages; a database that cannot take it starts as it is.
-        if (connected)
-            RunCommand([] { InstallStarterContent(*sql::GetDatabaseServer(), StarterTemplatesFolder()); });
+        const std::shared_ptr<sql::Server>& server = sql::GetDatabaseServer();
+        if (connected && server && server->IsConnected())
+            RunCommand([&server] { InstallStarterContent(*server, StarterTemplatesFolder()); });
     }
 
     bool opened = false;
