@@ -14,7 +14,7 @@
 
 namespace {
 ModeFrameFactory g_factories[10];
-const StringTableRegistration kStrings{{529, "Control Bar"}};
+const StringTableRegistration kChildframeStrings{{529, "Control Bar"}};
 } // namespace
 
 CChildFrame::CChildFrame(const DocumentPtr& document, QWidget* parent)

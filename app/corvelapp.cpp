@@ -77,7 +77,7 @@ CCorvelApp theApp;
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kCorvelappStrings{
     {512, "OLE initialization failed. Make sure that the OLE libraries are the correct version."},
     {1281, "Screen area must be at least 800x600 pixels for this application to run. You can adjust this under "
            "display properties in Control Panel."},

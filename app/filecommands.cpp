@@ -40,7 +40,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kFilecommandsStrings{
     {562, "Open job"},
     {563, "Save job"},
     {575, "Merge file"},

@@ -18,7 +18,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kIndexlinesetupdlgStrings{
     {865, "&Path+Filename"}, {866, "&Filename"}, {867, "&Date"}, {868, "&Time"}, {869, "Image &number"},
     {870, "Image ta&g"},     {871, "Image &corrections"}, {872, "Pac&k"}, {873, "&Queue"},
 };

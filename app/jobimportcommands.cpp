@@ -12,7 +12,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{562, "Open job"}};
+const StringTableRegistration kJobimportcommandsStrings{{562, "Open job"}};
 
 } // namespace
 

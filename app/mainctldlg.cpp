@@ -22,7 +22,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{1360, "[none]"}};
+const StringTableRegistration kMainctldlgStrings{{1360, "[none]"}};
 
 // Answers empty for what the job's back end does not build yet, and passes other failures on.
 template <typename Result, typename Call>

@@ -37,7 +37,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kMainframeStrings{
     {1792, "Cannot find the user manual file. Please download it from our web site and copy it to:\n\n%1!s!"},
 };
 

@@ -37,7 +37,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kOptionsdlgStrings{
     {578, "Application Files"},
     {849, "Image Editing Application"},
     {850, "Import aspect ratios from"},

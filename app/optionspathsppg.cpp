@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const StringTableRegistration kStrings{
+const StringTableRegistration kOptionspathsppgStrings{
     {1396, "Image Files"},
     {1397, "Template Files"},
     {1398, "Use @+ to substitute job name, @<field> for a file field"},

@@ -17,7 +17,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{1395, "File Properties"}, {1418, "[default]"}};
+const StringTableRegistration kPropertiesdlgStrings{{1395, "File Properties"}, {1418, "[default]"}};
 
 WorkspaceLookup g_lookup;
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{101, "Talbrix Professional"}};
+const StringTableRegistration kSplashwndStrings{{101, "Talbrix Professional"}};
 
 QPointer<CSplashWnd> g_splash;
 bool g_waiting = false;

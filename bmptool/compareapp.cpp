@@ -17,7 +17,7 @@ const char kApplicationName[] = "Diffel";
 namespace {
 // The application's name, which is also the frame's title.
 constexpr UINT kAppNameString = 57344;
-const StringTableRegistration kStrings{{kAppNameString, kApplicationName}};
+const StringTableRegistration kCompareappStrings{{kAppNameString, kApplicationName}};
 } // namespace
 
 CCompareApp::CCompareApp() = default;

@@ -7,6 +7,8 @@ option(ORVANTA_SANITIZE "Build everything with AddressSanitizer and UndefinedBeh
 # (names of its own that another file of the program also defines) sets SKIP_UNITY_BUILD_INCLUSION.
 option(ORVANTA_UNITY_TESTS "Compile the test programs in batches of sources" ON)
 set(ORVANTA_UNITY_BATCH 8 CACHE STRING "Sources per batch of a test program")
+# The libraries and programs are batched the same way: most of a compile is the Qt headers.
+option(ORVANTA_UNITY_LIBRARIES "Compile the libraries and programs in batches of sources" ON)
 
 if(ORVANTA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -65,6 +67,10 @@ function(orvanta_target_pch target)
     return()
   endif()
   get_target_property(test ${target} ORVANTA_TEST)
+  if(ORVANTA_UNITY_LIBRARIES AND NOT test)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVANTA_UNITY_BATCH})
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
     # Without precompiled headers the same headers are included in front of every source, so the
     # objects build alike and ccache can share them between build folders of several checkouts.

@@ -31,7 +31,7 @@ const QString kAttributesStream = QStringLiteral("@Attributes");
 const char kMagic[5] = {'@', 'q', 'z', 'd', '@'};
 constexpr WORD kAttributesSchema = 0x0100;
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kDesignfileStrings{
     {562, "Open job"},
     {563, "Save job"},
 };

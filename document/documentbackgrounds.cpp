@@ -11,7 +11,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kDocumentbackgroundsStrings{
     {917, "Cannot access background image file %1!s!"},
 };
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kDocumentimagecommandsStrings{
     {881, "This action cannot be undone. Are you sure you want to purge these images?"},
     {912, "Cannot find bitmap image file %1!s!"},
     {913, "Cannot open bitmap image file %1!s!"},

@@ -22,7 +22,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kDocumentimagemergeStrings{
     {912, "Cannot find bitmap image file %1!s!"},
     {913, "Cannot open bitmap image file %1!s!"},
     {918, "Cannot access mask image file %1!s!"},

@@ -8,7 +8,7 @@
 
 namespace {
 
-CItemSheetRecord Assemble(const CTheDocument& document, const CObjectID& id)
+CItemSheetRecord AssembleSheet(const CTheDocument& document, const CObjectID& id)
 {
     CItemSheetRecord record;
     record.SetDescription(document.GetItemSheetDescription(id));
@@ -30,10 +30,10 @@ void CTheDocument::MergeItemSheets(const DocumentPtr& source, ObjectIDMap<CObjec
 {
     QSet<QString> keys;
     for (const CObjectID& id : GetItemSheets())
-        keys.insert(Assemble(*this, id).GetContentKey());
+        keys.insert(AssembleSheet(*this, id).GetContentKey());
     // Keys of sheets added here are not entered: two equal source sheets are both added.
     for (const CObjectID& id : source->GetItemSheets()) {
-        CItemSheetRecord record = Assemble(*source, id);
+        CItemSheetRecord record = AssembleSheet(*source, id);
         record.Objects = TranslateItemsSet(record.Objects, folders, subjects);
         if (!keys.contains(record.GetContentKey()))
             AddItemSheet(record.GetDescription(), record.Objects, record.Design, record.Settings);

@@ -21,7 +21,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kDocumentjobfileimportStrings{
     {561, "New job"},
     {569, "Cannot open file."},
     {904, "Importing file ... please wait."},

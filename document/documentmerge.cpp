@@ -25,7 +25,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kDocumentmergeStrings{
     {567, "Cannot create file."},
     {902, "Merging file ... please wait."},
     {908, "Exporting file ... please wait."},

@@ -11,7 +11,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kDocumentordersStrings{
     {909, "Processing orders ... please wait."},
     {1664, "Composite Group"},
     {1665, "Traditional Group"},

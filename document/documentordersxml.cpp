@@ -16,7 +16,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kDocumentordersxmlStrings{
     {576, "All Files"},
     {658, "Text file to export details"},
 };

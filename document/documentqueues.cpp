@@ -16,7 +16,7 @@
 #include <set>
 
 namespace {
-const StringTableRegistration kStrings{{783, "unknown layout"}};
+const StringTableRegistration kDocumentqueuesStrings{{783, "unknown layout"}};
 } // namespace
 
 void CTheDocument::QueueAllOrders()

@@ -33,7 +33,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kDocumentschoolcdStrings{
     {561, "New job"},
     {904, "Importing file ... please wait."},
     {913, "Cannot open bitmap image file %1!s!"},

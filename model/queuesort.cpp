@@ -4,7 +4,7 @@
 #include "platform/ui/stringtable.h"
 
 namespace {
-const StringTableRegistration kStrings{
+const StringTableRegistration kQueuesortStrings{
     {1904, "Pack"},
     {1905, "[description]"},
     {1906, "[size code]"},

@@ -17,9 +17,9 @@ namespace sql {
 
 namespace {
 
-const StringTableRegistration kStrings{{102, "2461044"}};
+const StringTableRegistration kConnectionStrings{{102, "2461044"}};
 
-const StatementRegistration kStatements{
+const StatementRegistration kConnectionStatements{
     {"schema", "ReadVersion",
      "SELECT 1,IntegerValue FROM Settings WHERE KeyName='SchemaVersion'"
      "UNION SELECT 2,IntegerValue FROM Settings WHERE KeyName='SchemaCompatibility'"

@@ -15,7 +15,7 @@ namespace sql {
 
 namespace {
 
-const StatementRegistration kStatements{
+const StatementRegistration kSchemascriptStatements{
     // Table names compare without case on the sites' servers: information_schema keeps them as created.
     {"schema", "HasSettings",
      "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() AND LOWER(TABLE_NAME)='settings'"},

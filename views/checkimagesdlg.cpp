@@ -21,7 +21,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kCheckimagesdlgStrings{
     {597, "Image %1!d! of %2!d!"},
 };
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kColormanagementdlgStrings{
     {1600, "An error occured writing the color space information to the document."},
     {1602, "Color Management"},
     {1611, "A printer profile is required when color management is enabled."},

@@ -35,7 +35,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kColormanagementpagesStrings{
     {1601, "Sorry, that doesn't look like a valid printer profile."},
     {1605, "Printing to %1!s!"},
     {1606, "Select the color profile to use for output to the selected printer."},

@@ -28,7 +28,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kDetailsfieldsdlgStrings{
     {1024, "Detail Fields"},
     {1026, "File Fields"},
     {1027, "Folder Fields"},

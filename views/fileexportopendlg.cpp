@@ -9,7 +9,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kFileexportopendlgStrings{
     {3333, "&Setup"},
 };
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kFolderselectdlgStrings{
     {1360, "[none]"},
 };
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kFoldersheetsselectdlgStrings{
     {1376, "All"},
 };
 

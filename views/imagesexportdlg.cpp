@@ -37,7 +37,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kImagesexportdlgStrings{
     {597, "Image %1!d! of %2!d!"},
     {631, "Path to export images to"},
     {632, "Finished, %1!d! exported"},

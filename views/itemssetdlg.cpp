@@ -21,7 +21,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kItemssetdlgStrings{
     {1376, "All"},
     {1386, "Labels"},
     {1424, "Checked Folder(s)"},

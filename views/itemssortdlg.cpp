@@ -16,7 +16,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kItemssortdlgStrings{
     {1360, "[none]"},
     {1361, "[name]"},
     {1381, "Folder"},

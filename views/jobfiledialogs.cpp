@@ -13,7 +13,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kJobfiledialogsStrings{
     {4107, "Include &images"},
     {4108, "Include &orders"},
     {4109, "Include o&ffer"},

@@ -21,7 +21,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{1360, "[none]"}, {1393, "Packs"}};
+const StringTableRegistration kPacksdlgStrings{{1360, "[none]"}, {1393, "Packs"}};
 
 constexpr int kDescriptionColumn = 1;
 constexpr int kPackColumn = 1;

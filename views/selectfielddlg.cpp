@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const StringTableRegistration kStrings{
+const StringTableRegistration kSelectfielddlgStrings{
     {1365, "[undefined]"},
     {1040, "text"},
     {1041, "integer no."},

@@ -28,7 +28,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{1360, "[none]"}};
+const StringTableRegistration kSqljobselectdlgStrings{{1360, "[none]"}};
 
 // The image type code of individual images.
 constexpr std::int16_t kIndividualImageType = -2;

@@ -22,7 +22,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kWorkspacesdlgStrings{
     {1648, "Duplicate codes not allowed."},
     {1650, "Blank code not allowed."},
 };

@@ -41,7 +41,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kDocumentqwffileStrings{
     {561, "New job"},
     {565, "Job file has not been saved. Save it now?"},
     {567, "Cannot create file."},

@@ -11,7 +11,7 @@
 #include "platform/ui/stringtable.h"
 
 namespace {
-const StringTableRegistration kStrings{{783, "unknown layout"}};
+const StringTableRegistration kDocumentqwfqueuesStrings{{783, "unknown layout"}};
 } // namespace
 
 // A page of the index, or the E_INVALIDARG of the empty queue's list for a page it does not hold.

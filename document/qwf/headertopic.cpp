@@ -12,7 +12,7 @@ using namespace recordio;
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kHeadertopicStrings{
     {572, "Cannot open file as it is invalid."},
     {573, "Cannot open file as it was created in a more recent version of the application."},
 };

@@ -10,7 +10,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kJobfilechoiceStrings{
     {560, "Quorbis Tarq Job Files"},
     {576, "All Files"},
 };

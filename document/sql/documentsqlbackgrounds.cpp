@@ -23,7 +23,7 @@ namespace {
 // The reduced copy's budget of 24-bit pixels.
 constexpr int kStoredBytes = 524288;
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlbackgroundsStatements{
     {"backgrounds", "Add",
      "INSERT INTO Backgrounds (BackgroundKey,JobID,Image,Code,Source) VALUES (?:5) ON DUPLICATE KEY UPDATE "
      "BackgroundID=LAST_INSERT_ID(BackgroundID)",

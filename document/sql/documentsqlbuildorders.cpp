@@ -34,7 +34,7 @@ constexpr int kKeyAttempts = 8;
 
 enum ProductType { PortraitProduct = 1, CompositeProduct = 2, GroupProduct = 3, ImageProduct = 4, RetouchProduct = 5 };
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlbuildordersStatements{
     {"buildorders", "OfferId", "SELECT @offer_id:=JobOfferID(@job_id)", 0},
     {"buildorders", "PriceListId", "SELECT @price_list_id:=JobPricelistID(@job_id)", 0},
     {"buildorders", "Products",

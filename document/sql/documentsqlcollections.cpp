@@ -9,7 +9,7 @@
 
 namespace {
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlcollectionsStatements{
     {"collections", "Seasons", "SELECT SeasonID,Description FROM Seasons WHERE IsActive=TRUE ORDER BY Description,SeasonID"},
     {"collections", "Workspaces",
      "SELECT WorkspaceID,Description FROM Workspaces WHERE IsActive=TRUE ORDER BY Description,WorkspaceID"},

@@ -26,7 +26,7 @@ constexpr int kDescriptionLength = 255;
     "Sort1Field,Sort1Ascending,Sort2Type,Sort2By,Sort2Field,Sort2Ascending,Sort3Type,Sort3By,Sort3Field,"          \
     "Sort3Ascending,Sort4Type,Sort4By,Sort4Field,Sort4Ascending,UnmatchedWhat,UnmatchedGetCopy"
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlcompositepagesStatements{
     {kTopic, "Ids", "SELECT CompositePageID FROM CompositePages WHERE JobID=?", 1},
     {kTopic, "FindByKey", "SELECT CompositePageID FROM CompositePages WHERE JobID=? AND CompositePageKey=?", 2},
     {kTopic, "Load",

@@ -14,7 +14,7 @@ namespace {
 // Keys are case-sensitive digests while the column compares without case: the read finds the
 // rows through the key's index and then compares the bytes, so a key that differs only in case
 // misses (and costs a search) instead of answering another key's arrangement.
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlcompositesStatements{
     {"composites", "ArrangementRead",
      "SELECT Arrangement FROM CompositePageArrangements WHERE CompositePageArrangementKey=? AND JobID=? AND "
      "CAST(CompositePageArrangementKey AS BINARY)=CAST(? AS BINARY)",

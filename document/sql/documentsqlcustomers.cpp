@@ -13,7 +13,7 @@
 
 namespace {
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlcustomersStatements{
     {"customers", "Insert",
      "INSERT INTO Customers (CustomerKey,JobID,Username,Lastname,Firstname,Password,Address,City,State,Postal,Country,"
      "CountryCode,Email,Phone,Notes) VALUES(?:15)",

@@ -19,7 +19,7 @@
 
 namespace {
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqldetailsStatements{
     {"details", "AsTags", "SELECT Code,CodeMatching,CodeSorting,CodeFriendly FROM AsTags WHERE JobID=? AND Type=?", 2},
     {"details", "IdentityFields",
      "SELECT SubjectIdentityFieldID,FamilyIdentityFieldID,FolderIdentityFieldID FROM Jobs WHERE JobID=?", 1},

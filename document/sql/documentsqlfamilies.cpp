@@ -20,7 +20,7 @@
 
 namespace {
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlfamiliesStatements{
     {"families", "List", "SELECT FamilyID FROM Families WHERE JobID=?", 1},
     {"families", "InNoSet", "SELECT FamilyID FROM Families WHERE JobID=? AND FamilySetID IS NULL", 1},
     {"families", "InSet", "SELECT FamilyID FROM Families WHERE JobID=? AND FamilySetID=?", 2},

@@ -13,7 +13,7 @@ namespace {
 // Below this schema version the family row has no identifier column.
 constexpr qint32 kIdentifierSchema = 2460671;
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlfamilycacheStatements{
     {"families", "Extras",
      "SELECT FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue FROM FamilyExtras WHERE FamilyID=?", 1},
     {"families", "Sets", "SELECT FamilySetID,FamilySetKey,Name FROM FamilySets WHERE JobID=?", 1},

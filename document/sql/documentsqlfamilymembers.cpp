@@ -13,7 +13,7 @@
 
 namespace {
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlfamilymembersStatements{
     {"families", "Members", "SELECT SubjectID,SortOrder,Responsibility FROM FamilyMembers WHERE FamilyID=? AND SubjectID IS NOT NULL",
      1},
     {"families", "AddMember", "INSERT IGNORE INTO FamilyMembers (FamilyID,SubjectID) VALUES (?,?)", 2},

@@ -26,7 +26,7 @@ namespace {
 // Below this schema version the folder row has no identifier column.
 constexpr qint32 kIdentifierSchema = 2460671;
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlfoldersStatements{
     {"folders", "List", "SELECT FolderID FROM Folders WHERE JobID=?", 1},
     {"folders", "Extras", "SELECT FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue FROM FolderExtras WHERE FolderID=?",
      1},

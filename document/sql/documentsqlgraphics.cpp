@@ -28,7 +28,7 @@ namespace {
 // The preview copy's budget of 24-bit pixels.
 constexpr int kPreviewBytes = 524288;
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlgraphicsStatements{
     {"graphics", "Add",
      "INSERT INTO Graphics (GraphicKey,JobID,Bitmap,Vector,MaskColor,MaskBitmap,Name,Source) VALUES (?:8) ON DUPLICATE KEY "
      "UPDATE GraphicID=LAST_INSERT_ID(GraphicID),Name=VALUES(Name),Source=VALUES(Source)",

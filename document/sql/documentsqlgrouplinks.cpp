@@ -12,7 +12,7 @@
 
 namespace {
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlgrouplinksStatements{
     {"groups", "FolderOfGroup", "SELECT FolderID FROM GroupPages WHERE GroupPageID=?", 1},
     {"groups", "GroupOfFolder", "SELECT GroupPageID FROM GroupPages WHERE FolderID=? ORDER BY GroupPageID LIMIT 1", 1},
     {"groups", "GroupsOfImage", "SELECT GroupPageID FROM GroupPageImages WHERE ImageID=?", 1},

@@ -25,7 +25,7 @@ const char kLoadHead[] = "SELECT GroupPageKey,g.Description,SubType,OnlineOffer,
 const char kLoadTail[] = ",ExcludeOnline,PageLayout,NameFormat FROM GroupPages g LEFT JOIN GroupPageVersions v USING "
                          "(GroupPageID) WHERE GroupPageID=? ORDER BY Sequence";
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlgroupsStatements{
     {kTopic, "Ids", "SELECT GroupPageID FROM GroupPages WHERE JobID=?", 1},
     {kTopic, "FindByKey", "SELECT GroupPageID FROM GroupPages WHERE JobID=? AND GroupPageKey=?", 2},
     {kTopic, "LoadImages", "SELECT Sequence,ImageID,Description FROM GroupPageImages WHERE GroupPageID=? ORDER BY Sequence", 1},

@@ -17,7 +17,7 @@ enum Role { RoleFirstName = 2, RoleLastName = 3, RoleIdentifier = 6 };
 
 // Fields of the global scope or of the job, text fields only; a job's own definition is read
 // after the global one of the same role, so it wins.
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlidentifyStatements{
     {"identify", "SubjectFields",
      "SELECT Special,Name,FieldID,JobID FROM Fields WHERE ((SeasonID IS NULL AND WorkspaceID IS NULL AND AccountID IS "
      "NULL AND JobID IS NULL) OR JobID=?) AND FieldSet=3 AND Type=0 AND Special IN (6,3,2) ORDER BY JobID IS NOT "

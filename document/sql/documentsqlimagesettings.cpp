@@ -23,7 +23,7 @@
 
 namespace {
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlimagesettingsStatements{
     {"imagesettings", "SetCrop", "UPDATE Images SET Scale=?,CropX=?,CropY=? WHERE ImageID=?", 4},
     {"imagesettings", "DeleteView", "DELETE FROM ImageViews WHERE ImageViewID=? AND ImageID=?", 2},
     {"imagesettings", "SetView",

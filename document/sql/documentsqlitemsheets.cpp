@@ -32,7 +32,7 @@ const QString kTab = QStringLiteral("\t");
 
 // The label rows follow the sheet and object rows in the same result, so that neither multiplies
 // the other: every object row stands for exactly one list entry.
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlitemsheetsStatements{
     {kTopic, "Ids", "SELECT ItemSheetID FROM ItemSheets WHERE JobID=?", 1},
     {kTopic, "Add",
      "INSERT INTO ItemSheets (JobID,Description,ImagePose,ImageView," ORVANTA_SHEET_FORM_COLUMNS

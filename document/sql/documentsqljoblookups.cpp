@@ -8,7 +8,7 @@
 
 namespace {
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqljoblookupsStatements{
     {"job", "LookupSubjectByKey", "SELECT SubjectID FROM Subjects WHERE SubjectKey=?", 1},
     {"job", "LookupJobOfSubject", "SELECT JobID FROM Subjects WHERE SubjectID=?", 1},
     {"job", "LookupFamilyByKey", "SELECT FamilyID FROM Families WHERE FamilyKey=?", 1},

@@ -12,7 +12,7 @@
 
 namespace {
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqljobselectStatements{
     {"jobselect", "FamilyJob", "SELECT JobID FROM Families WHERE FamilyID=?", 1},
     {"jobselect", "SubjectJob", "SELECT JobID FROM Subjects WHERE SubjectID=?", 1},
     {"jobselect", "OrderJob", "SELECT JobID FROM Orders WHERE OrderKey=?", 1},

@@ -16,7 +16,7 @@
 
 namespace {
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlofferStatements{
     {"offer", "Load",
      "SELECT o.OfferKey,o.Code,o.Description,o.Currency,pk.PackageID,pk.PackageKey,pk.Code,pk.Name,pp.Target,pp.Copies,"
      "pp.DigitalDPI,pr.ProductID,pr.ProductKey,pr.Code,pr.Description,pr.Type,pr.UserType,pr.SubType,pr.VersionCode,"

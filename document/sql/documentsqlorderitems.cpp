@@ -27,7 +27,7 @@ constexpr std::int32_t kTicketReference = 5;
 // The identify status that settles an item: its retouches follow its new object.
 constexpr int kIdentified = 1;
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlorderitemsStatements{
     {"orderitems", "SetStatus",
      "INSERT INTO OrderItemIdentifyStatus (OrderItemID,Status) VALUES ((SELECT OrderItemID FROM OrderItems WHERE "
      "OrderItemKey=?),?) ON DUPLICATE KEY UPDATE Status=VALUES(Status)",

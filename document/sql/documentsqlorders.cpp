@@ -20,7 +20,7 @@ namespace {
 // The typed-reference kind of a ticket.
 constexpr std::int32_t kTicketReference = 5;
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlordersStatements{
     {"orders", "Keys", "SELECT OrderKey FROM Orders WHERE Orders.JobID=?", 1},
     {"orders", "Images",
      "SELECT OrderKey,OrderComponentID,Sequence,(SELECT ImageKey FROM Images WHERE Images.ImageID=ci.ImageID),(SELECT "

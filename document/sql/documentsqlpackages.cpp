@@ -18,7 +18,7 @@ namespace {
 // The kinds of a package list row.
 enum OldType : std::int16_t { PackageEntry = 0, LooseEntry = 1, CompositeGroupEntry = 2, TraditionalGroupEntry = 3 };
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlpackagesStatements{
     // The price is read from the row's own price: the job's price list is the offer it points
     // to, which need not be this list.
     {"packages", "Load",

@@ -36,7 +36,7 @@ namespace {
     {"packpages", "InsertPlaceholder" Name, "INSERT INTO " Table " (PackPageID,IsDefault) VALUES (?,0)", 1},              \
     {"packpages", "Count" Name, "SELECT COUNT(*) FROM " Table " WHERE " Key "=?", 1}
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlpackpagesStatements{
     {"packpages", "Page",
      "SELECT Pages.QueueID,Pages.Created,Pages.Layout,Pages.Item,Pages.IsHeld,"
      "PrinterPages.PackPageID,PrinterPages.CopiesRequired,PrinterPages.Status,"
@@ -110,7 +110,7 @@ const sql::StatementRegistration kStatements{
 
 #undef ORVANTA_MEMBER_STATEMENTS
 
-const StringTableRegistration kStrings{{783, "unknown layout"}};
+const StringTableRegistration kDocumentsqlpackpagesStrings{{783, "unknown layout"}};
 
 // The suffix of a member table's statements; null for a type without a table.
 const char* MemberTable(std::int32_t type)

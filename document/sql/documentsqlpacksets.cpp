@@ -12,7 +12,7 @@
 
 namespace {
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlpacksetsStatements{
     {"packsets", "Load",
      "SELECT Sets.PackSetID,Sets.Sequence,Sets.Description, Includes.Sequence,Includes.Layout,Includes.Description,"
      "Includes.KeyCode FROM PackSets AS Sets LEFT OUTER JOIN PackSetIncludes AS Includes ON "

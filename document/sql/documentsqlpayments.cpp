@@ -13,7 +13,7 @@ using namespace preorders;
 
 namespace {
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlpaymentsStatements{
     {"payments", "SetPrePaid", "UPDATE Jobs SET IsPrePaid=? WHERE JobID=?", 2},
 };
 

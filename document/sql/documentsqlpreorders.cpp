@@ -47,7 +47,7 @@ using namespace preorders;
 
 namespace {
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlpreordersStatements{
     {"preorders", "Sets", "SELECT PreOrderSetID,Name FROM PreOrderSets WHERE JobID=?", 1},
     {"preorders", "Load",
      "(SELECT PreOrderID,PreOrderSetID,CustomerID,po.SubjectID,NULL AS FamilyID,NULL AS FolderID,PackageCode,Options,"

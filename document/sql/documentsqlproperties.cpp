@@ -21,7 +21,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{101, "Talbrix Professional"}, {1395, "File Properties"}};
+const StringTableRegistration kDocumentsqlpropertiesStrings{{101, "Talbrix Professional"}, {1395, "File Properties"}};
 
 // The image type of individual images, whose sizes the sub-sample sets.
 constexpr int kIndividualImages = -2;

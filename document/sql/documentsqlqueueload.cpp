@@ -26,7 +26,7 @@
 
 namespace {
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlqueueloadStatements{
     {"queueload", "Queues", "SELECT PackQueueID,Description FROM PackQueues WHERE JobID=? ORDER BY Sequence", 1},
     {"queueload", "AddQueue", "INSERT INTO PackQueues (JobID,Description) VALUES (?,?)", 2},
 };

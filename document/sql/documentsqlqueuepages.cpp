@@ -24,7 +24,7 @@ namespace {
      3},                                                                                                                  \
     {"queuepages", "Sheet" Name, "INSERT INTO " Table " (PackPageID,Sequence," Key ") VALUES (@packpage_id,?:2)", 2}
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlqueuepagesStatements{
     {"queuepages", "Page", "INSERT INTO PackPages (JobID,QueueID,OrderComponentID,Layout,Item) VALUES (?:5)", 5},
     ORVANTA_WRITER_STATEMENTS("Subjects", "PackPageSubjects", "SubjectID"),
     ORVANTA_WRITER_STATEMENTS("Families", "PackPageFamilies", "FamilyID"),

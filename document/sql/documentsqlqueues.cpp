@@ -19,7 +19,7 @@
 
 namespace {
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlqueuesStatements{
     {"queues", "Ids", "SELECT PackQueueID FROM PackQueues WHERE JobID=? ORDER BY Sequence,Description", 1},
     {"queues", "Entry", "SELECT Description,PackSetID FROM PackQueues WHERE PackQueueID=?", 1},
     {"queues", "PagesOfDefault",
@@ -93,7 +93,7 @@ const sql::StatementRegistration kStatements{
 #undef ORVANTA_FIND_STATEMENTS
 };
 
-const StringTableRegistration kStrings{{1418, "[default]"}};
+const StringTableRegistration kDocumentsqlqueuesStrings{{1418, "[default]"}};
 
 const char* MemberTable(std::int32_t type)
 {

@@ -10,7 +10,7 @@
 
 namespace {
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlsubjectfoldersStatements{
     {"subjects", "HomeFolder", "SELECT FolderID FROM Subjects WHERE SubjectID=?", 1},
     {"subjects", "InFolder", "SELECT SubjectID FROM Subjects WHERE JobID=? AND FolderID=?", 2},
     {"subjects", "InNoFolder", "SELECT SubjectID FROM Subjects WHERE JobID=? AND FolderID IS NULL", 1},

@@ -25,7 +25,7 @@ namespace {
 // Below this schema version the subject row has no identifier column.
 constexpr qint32 kIdentifierSchema = 2460671;
 
-const sql::StatementRegistration kStatements{
+const sql::StatementRegistration kDocumentsqlsubjectsStatements{
     {"subjects", "List", "SELECT SubjectID FROM Subjects WHERE JobID=?", 1},
     {"subjects", "Extras",
      "SELECT FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue FROM SubjectExtras WHERE SubjectID=?", 1},

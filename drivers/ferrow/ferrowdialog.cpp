@@ -103,7 +103,7 @@ public:
 protected:
     bool ReadControls() override
     {
-        const QString host = TrimBlanks(m_host->text());
+        const QString host = TrimSpacesAndTabs(m_host->text());
         if (host.isEmpty())
             return Refuse(m_host);
         const uint port = m_port->text().trimmed().toUInt();
@@ -115,7 +115,7 @@ protected:
         const uint type = m_type->text().trimmed().toUInt();
         if (type == 0)
             return Refuse(m_type);
-        const QString dealer = TrimBlanks(m_dealer->text());
+        const QString dealer = TrimSpacesAndTabs(m_dealer->text());
         if (dealer.isEmpty() || dealer.size() > 12)
             return Refuse(m_dealer);
         bool ok = false;

@@ -95,7 +95,7 @@ QString ReplaceAll(QString text, const QString& sought, const QString& replaceme
     return text;
 }
 
-QString TrimBlanks(const QString& text)
+QString TrimSpacesAndTabs(const QString& text)
 {
     int from = 0;
     int to = text.size();

@@ -18,7 +18,7 @@ QString SanitizeJobName(const QString& text, bool olderBuild);
 // Replaces every occurrence, searching on right behind each replacement.
 QString ReplaceAll(QString text, const QString& sought, const QString& replacement);
 // Blanks and tabs removed from both ends.
-QString TrimBlanks(const QString& text);
+QString TrimSpacesAndTabs(const QString& text);
 // Windows' rounding multiply-divide; -1 when divisor is 0.
 int MulDiv(int number, int numerator, int divisor);
 // Whether a path holds a ".." component (with either slash).

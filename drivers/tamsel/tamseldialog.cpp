@@ -114,7 +114,7 @@ public:
 protected:
     bool ReadControls() override
     {
-        const QString host = TrimBlanks(m_host->text());
+        const QString host = TrimSpacesAndTabs(m_host->text());
         if (host.isEmpty())
             return Refuse(m_host);
         bool ok = false;

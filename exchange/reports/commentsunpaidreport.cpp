@@ -10,7 +10,7 @@ namespace CommentsUnpaidReport {
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kCommentsunpaidreportStrings{
     {1412, "Name"},  {1417, "ID"},   {1681, "Comments & Unpaid Report"}, {1696, "Folder"}, {1697, "Ordered"},
     {1698, "Paid"}, {1699, "Value"}, {1701, "Comments"},
 };

@@ -12,7 +12,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kFolderordersreportStrings{
     {1412, "Name"},      {1682, "Checked & Delivered Report"}, {1685, "Folder Orders Report"},
     {1697, "Ordered"},   {1698, "Paid"},                       {1702, "Checked"},
     {1703, "Delivered"},

@@ -13,7 +13,7 @@ namespace GroupCountReport {
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kGroupcountreportStrings{
     {1664, "Composite Group"}, {1665, "Traditional Group"}, {1683, "Group Count Report"}, {1696, "Folder"},
     {1697, "Ordered"},         {1698, "Paid"},              {1701, "Comments"},           {1704, "Extra"},
 };

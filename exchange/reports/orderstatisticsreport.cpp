@@ -12,7 +12,7 @@ namespace OrderStatisticsReport {
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kOrderstatisticsreportStrings{
     {1664, "Composite Group"}, {1665, "Traditional Group"}, {1666, "Package"},  {1667, "Portrait Pack"},
     {1680, "Order Statistics Report"}, {1696, "Folder"},    {1697, "Ordered"}, {1698, "Paid"},
     {1699, "Value"},           {1700, "Received"},

@@ -23,7 +23,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kReportcommandsStrings{
     {1680, "Order Statistics Report"}, {1681, "Comments & Unpaid Report"}, {1682, "Checked & Delivered Report"},
     {1683, "Group Count Report"},      {1684, "Unphotographed Report"},    {1685, "Folder Orders Report"},
 };

@@ -22,7 +22,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{1361, "[name]"}};
+const StringTableRegistration kReportorderdlgStrings{{1361, "[name]"}};
 
 CReportOrderDlg::PrinterLister& Lister()
 {

@@ -10,7 +10,7 @@ namespace UnphotographedReport {
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kUnphotographedreportStrings{
     {1412, "Name"}, {1684, "Unphotographed Report"}, {1701, "Comments"}, {1702, "Checked"},
 };
 

@@ -23,7 +23,7 @@ using namespace zorImage;
 
 namespace {
 
-const StringTableRegistration kStrings{{783, "unknown layout"}};
+const StringTableRegistration kPackpage_Strings{{783, "unknown layout"}};
 
 bool Same(const QString& a, const char* b)
 {

@@ -2,7 +2,6 @@
 #include "core/archive.h"
 #include "core/archivememory.h"
 #include "core/archivestream.h"
-#include "core/queuearchive.h"
 
 #include "platform/com/stream.h"
 #include "platform/system/messagetext.h"
@@ -1008,16 +1007,6 @@ TEST(ArchiveStream, MapsOntoTheStreamAndHoldsItsReference)
     EXPECT_TRUE(StartsWith(origin, HrPrefix(STG_E_INVALIDFUNCTION) + "archivestream.cpp(")) << origin;
     EXPECT_EQ(a->Empty(), 0u);
     EXPECT_TRUE(MemoryStreamBytes(raw).isEmpty());
-}
-
-TEST(QueueArchive, KeepsTheStreamName)
-{
-    ComPtr<IStream> stream;
-    ASSERT_EQ(CreateMemoryStream(QByteArray(), stream.ReleaseAndGetAddressOf()), S_OK);
-    QueueArchive q(stream.Get(), "Queue 3");
-    EXPECT_EQ(q.Name(), QString("Queue 3"));
-    q.WriteSchema(0x0100);
-    EXPECT_EQ(MemoryStreamBytes(stream.Get()), Bytes({0x00, 0x01}));
 }
 
 } // namespace

@@ -69,7 +69,7 @@ TEST(DriverHelpers, TextsAndNames)
     EXPECT_EQ(SanitizeJobName(QStringLiteral(".."), true), QStringLiteral("__"));
     EXPECT_EQ(ReplaceAll(QStringLiteral("aXbX"), QStringLiteral("X"), QStringLiteral("XX")), QStringLiteral("aXXbXX"))
         << "the search goes on behind the replacement";
-    EXPECT_EQ(TrimBlanks(QStringLiteral(" \ta b\t ")), QStringLiteral("a b"));
+    EXPECT_EQ(TrimSpacesAndTabs(QStringLiteral(" \ta b\t ")), QStringLiteral("a b"));
     EXPECT_EQ(MulDiv(7, 10000, 32768), 2);
     EXPECT_EQ(MulDiv(32767, 10000, 32768), 10000);
     EXPECT_TRUE(HasParentStep(QStringLiteral("a\\..\\b")));

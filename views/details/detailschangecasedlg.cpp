@@ -18,7 +18,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kDetailschangecasedlgStrings{
     {1040, "text"},
     {1041, "integer no."},
     {1042, "real no."},

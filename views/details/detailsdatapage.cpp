@@ -55,7 +55,7 @@
 #include <algorithm>
 
 namespace {
-const StringTableRegistration kStrings{
+const StringTableRegistration kDetailsdatapageStrings{
     {840, "Are you sure you want to delete these subjects?"},
     {841, "Are you sure you want to remove these subjects from the folder?"},
     {842, "Are you sure you want to delete these families?"},

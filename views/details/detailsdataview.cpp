@@ -55,7 +55,7 @@ QString JoinTagList(const TextSet& tags)
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kDetailsdataviewStrings{
     {1280, "Enlarge to view contents."},
 };
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kDetailsexportsetupdlgStrings{
     {1361, "[name]"},       {1364, "[nothing]"},           {1366, "[folder]"},
     {1367, "[image-number]"}, {1368, "[image-tag]"},       {1369, "[image-filename]"},
     {1370, "[image-corrections]"}, {1371, "[image-cropping]"}, {1372, "[image-path-filename]"},

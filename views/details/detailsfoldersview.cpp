@@ -27,7 +27,7 @@
 #include <algorithm>
 
 namespace {
-const StringTableRegistration kStrings{
+const StringTableRegistration kDetailsfoldersviewStrings{
     {837, "Are you sure you want to delete this folder?"},
     {1376, "All"},
     {1380, "Folders"},

@@ -24,7 +24,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kDetailspopulatedlgStrings{
     {1040, "text"},
     {1041, "integer no."},
     {1042, "real no."},

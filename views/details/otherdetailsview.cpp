@@ -22,7 +22,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kOtherdetailsviewStrings{
     {1384, "Field"},
     {1385, "Value"},
 };

@@ -24,7 +24,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{1376, "All"}};
+const StringTableRegistration kImagefilterdlgStrings{{1376, "All"}};
 
 Variant IntValue(int v)
 {

@@ -34,7 +34,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kImagesviewcommandsStrings{
     {576, "All Files"},
     {580, "Bitmap Files"},
     {833, "Are you sure you want to delete these images?"},

@@ -11,7 +11,7 @@
 #include <QGridLayout>
 
 namespace {
-const StringTableRegistration kStrings{{673, "Create %1 for unmatched images"}};
+const StringTableRegistration kDetailsfromimagessetupdlgStrings{{673, "Create %1 for unmatched images"}};
 
 QString KindName(int kind)
 {

@@ -40,7 +40,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kImagesfromdiskdlgStrings{
     {168, "Images From Disk"},
     {596, "File %1!d! of %2!d!"},
     {625, "Path to import images from"},

@@ -24,7 +24,7 @@
 #include <stdexcept>
 
 namespace {
-const StringTableRegistration kStrings{
+const StringTableRegistration kImagesfromdiskmaskeddlgStrings{
     {627, "Cannot import to an file with indexed images when you have not specified a filename image number width. "
           "Click on Setup to set a filename image number width or change the file image numbering to sequential under "
           "File, Properties from the main menu"},

@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const StringTableRegistration kStrings{{169, "Images From Disk Setup"}};
+const StringTableRegistration kImagesfromdisksetupdlgStrings{{169, "Images From Disk Setup"}};
 
 template <typename W> W* Named(W* widget, int id)
 {

@@ -24,7 +24,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{505, "Images From Hot Source"}};
+const StringTableRegistration kImagesfromhotdlgStrings{{505, "Images From Hot Source"}};
 
 const QString kSection = QStringLiteral("Images From Hot");
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{532, "Images Import Options Panel"}};
+const StringTableRegistration kImagesimportpaneldlgStrings{{532, "Images Import Options Panel"}};
 
 const QString kSection = QStringLiteral("Images Import");
 

@@ -30,7 +30,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{1418, "[default]"}};
+const StringTableRegistration kFindandaddpackdlgStrings{{1418, "[default]"}};
 
 // The number a scanned text names, read as the C library reads one: leading digits, else 0.
 int ScannedNumber(const QString& text)

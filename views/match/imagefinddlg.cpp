@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const StringTableRegistration kStrings{{533, "Image Find"}};
+const StringTableRegistration kImagefinddlgStrings{{533, "Image Find"}};
 
 QFrame* EtchedLine(QWidget* parent)
 {

@@ -44,7 +44,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kMatchviewStrings{
     {883, "Are you sure you want to remove all matched objects?"},
     {33712, "Toggle lock/unlock match\nMatch Lock"},
     {33721, "Remove blank image/object pairs\nRemove Blanks"},

@@ -25,7 +25,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{1361, "[name]"}};
+const StringTableRegistration kObjectfindbarStrings{{1361, "[name]"}};
 
 Variant IntValue(int value)
 {

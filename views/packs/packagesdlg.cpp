@@ -22,7 +22,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{1648, "Duplicate codes not allowed."},
+const StringTableRegistration kPackagesdlgStrings{{1648, "Duplicate codes not allowed."},
                                        {1649, "Illegal cost value."},
                                        {1664, "Composite Group"},
                                        {1665, "Traditional Group"}};

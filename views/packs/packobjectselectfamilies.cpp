@@ -12,7 +12,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{1376, "All"}, {1937, "Families"}};
+const StringTableRegistration kPackobjectselectfamiliesStrings{{1376, "All"}, {1937, "Families"}};
 
 } // namespace
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{1426, "Include unmatched"}, {1427, "Has ordered"}, {1428, "Has not ordered"}};
+const StringTableRegistration kPackobjectselectfoldersStrings{{1426, "Include unmatched"}, {1427, "Has ordered"}, {1428, "Has not ordered"}};
 
 } // namespace
 

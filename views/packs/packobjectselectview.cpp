@@ -17,7 +17,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kPackobjectselectviewStrings{
     {1030, "Subjects"}, {1032, "Folders"}, {1036, "Families"}, {1037, "Folder subjects"}, {1280, "Enlarge to view contents."}};
 
 // The form's rectangles in dialog units: the tab control and the place of the pages.

@@ -22,7 +22,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{1360, "[none]"}};
+const StringTableRegistration kPrintbitmapsetupdlgStrings{{1360, "[none]"}};
 
 Variant IntValue(int v)
 {

@@ -37,7 +37,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{1602, "Color Management"},
+const StringTableRegistration kPrintsetupdlgStrings{{1602, "Color Management"},
                                        {1603, "Color Management is not enabled"},
                                        {1604, "Color management is currently enabled, which requires that a color "
                                               "profile be selected."}};

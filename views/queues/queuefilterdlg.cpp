@@ -28,7 +28,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{CQueueFilterDlg::IDS_ALL, "All"}};
+const StringTableRegistration kQueuefilterdlgStrings{{CQueueFilterDlg::IDS_ALL, "All"}};
 
 QString ValueText(const Variant& value)
 {

@@ -22,7 +22,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{CQueueImportSetupDlg::IDS_UNKNOWN, "[unknown]"}};
+const StringTableRegistration kQueueimportsetupdlgStrings{{CQueueImportSetupDlg::IDS_UNKNOWN, "[unknown]"}};
 
 } // namespace
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{595, "%1!d! of %2!d!"}, {783, "unknown layout"}};
+const StringTableRegistration kQueuemakepreviewStrings{{595, "%1!d! of %2!d!"}, {783, "unknown layout"}};
 
 } // namespace
 

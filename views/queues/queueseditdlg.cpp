@@ -22,7 +22,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{1360, "[none]"}};
+const StringTableRegistration kQueueseditdlgStrings{{1360, "[none]"}};
 
 constexpr int kDescriptionColumn = 1;
 constexpr int kPackSetColumn = 2;

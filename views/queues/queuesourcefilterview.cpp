@@ -18,7 +18,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{{CQueueSourceFilterView::IDS_ALL, "All"},
+const StringTableRegistration kQueuesourcefilterviewStrings{{CQueueSourceFilterView::IDS_ALL, "All"},
                                        {CQueueSourceFilterView::IDS_DEFAULT, "[default]"}};
 
 const QString kWildcard = QStringLiteral("*");

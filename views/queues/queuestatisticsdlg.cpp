@@ -37,7 +37,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kQueuestatisticsdlgStrings{
     {1360, "[none]"}, {659, "Text file to export queue statistics"}, {577, "Text Files"}, {576, "All Files"}};
 
 const QString kSection = QStringLiteral("Queue Statistics");

@@ -18,7 +18,7 @@
 
 namespace {
 
-const StringTableRegistration kStrings{
+const StringTableRegistration kQueueviewcommandsStrings{
     {CQueueView::IDS_CONFIRM_DELETE, "Are you sure you want to delete these pages?"},
     {CQueueView::IDS_UNKNOWN_LAYOUT, "unknown layout"},
     {33103, "Sort queue by image\nSort by image"},
