@@ -48,7 +48,7 @@ public:
     bool failClose = false;
 };
 
-class Progress : public PrintProgress {
+class CountingProgress : public PrintProgress {
 public:
     void SetPageText(const QString&) override {}
     void SetFileText(const QString& path) override { files << path; }
@@ -70,7 +70,7 @@ class PrintToBase : public PrintTargetTest {};
 TEST_F(PrintToBase, AJobRunsStartPagesAndEndInOrderAndNewJobClosesTheOpenOne)
 {
     RecordingTarget target{DocumentPtr()};
-    Progress progress;
+    CountingProgress progress;
     TestPage page(1, 1, qRgb(0, 0, 0), QStringLiteral("A"));
     ASSERT_TRUE(target.Start(&progress, 3));
     ASSERT_TRUE(target.Print(page, 1, -1));

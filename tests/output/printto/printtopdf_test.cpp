@@ -76,7 +76,7 @@ private:
     ComPtr<zorImage::IImage> m_image;
 };
 
-QString RunTool(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
+QString RunToolForExit(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
 {
     QProcess process;
     process.start(program, arguments);
@@ -134,13 +134,13 @@ TEST_F(PdfFile, CopiesAndRepeatedPagesShareOneImage)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("/Spring_\\d{4}\\.pdf$")).match(path).hasMatch()) << path.toStdString();
 
     int code = -1;
-    const QString check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path}, &code);
+    const QString check = RunToolForExit(QStringLiteral("qpdf"), {QStringLiteral("--check"), path}, &code);
     EXPECT_EQ(code, 0) << check.toStdString();
-    const QString info = RunTool(QStringLiteral("pdfinfo"), {path});
+    const QString info = RunToolForExit(QStringLiteral("pdfinfo"), {path});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+6\\n")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("288 x 432 pts"))) << "4 x 6 inches";
     // One image for the red page (and the red page of the same content), one for the blue.
-    const QString images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    const QString images = RunToolForExit(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
     const QStringList rows = images.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
     ASSERT_EQ(rows.size(), 6) << images.toStdString();
     QSet<QString> objects;
@@ -212,7 +212,7 @@ TEST_F(PdfFile, APieceBecomesAPageOfItsOwnSize)
     pdf.WritePage(QString(), red, zorImage::TZorFrame{Inches, 2, 5, 4, 10, 0}, 1);
     pdf.WritePage(QString(), red, zorImage::TZorFrame{Inches, 6, 5, 4, 10, 0}, 1);
     const QString path = pdf.Close(true);
-    const QString info = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+    const QString info = RunToolForExit(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
                                                          QStringLiteral("-l"), QStringLiteral("2"), path});
     EXPECT_EQ(info.count(QStringLiteral("288 x 720 pts")), 2) << info.toStdString();
     EXPECT_EQ(pdf.RenderCount(), 2) << "two pieces are two images";
