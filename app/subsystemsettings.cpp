@@ -24,6 +24,7 @@
 #include "output/printto/pagecache.h"
 #include "output/printto/printtoprinter.h"
 #include "output/printto/scrcutter.h"
+#include "views/import/detailsfromimagessettings.h"
 #include "views/import/imagesfromdisksettings.h"
 #include "views/import/imagesimportsettings.h"
 #include "views/printing/scrcuttersetupdlg.h"
@@ -94,6 +95,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Details Import", &LoadSubjectImportOptions, &SaveSubjectImportOptions},
         {"Details Export", &LoadDetailsExportOptions, &SaveDetailsExportOptions},
         {"Details Populate", &LoadPopulateFieldOptions, &SavePopulateFieldOptions},
+        {"Details From Images", &LoadDetailsFromImagesSettings, &SaveDetailsFromImagesSettings},
         {"Details Change Case", &LoadChangeCaseOptions, &SaveChangeCaseOptions},
         {"Queue Import", &LoadQueueImportSettings, &SaveQueueImportSettings},
         {"Print", &LoadPrintSettings, &SavePrintSettings},

@@ -1343,7 +1343,7 @@ void CDetailsDataPage::CreateForUnmatched()
     const CObjectID folder = m_listMode == InFolder ? m_folderKey : CObjectID();
     DetailsFromImagesManager manager(m_document, m_grid);
     if (m_kind == OT_SUBJECT)
-        manager.CreateSubjectsFromImages(folder, images);
+        manager.CreateItemsFromImages(folder, images);
     else if (m_kind == OT_FAMILY)
         manager.CreateFamiliesFromImages(folder, images);
     else
