@@ -216,6 +216,12 @@ protected:
         RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
         COptions::RestoreBuiltInValues();
         testenv::ResetGlobals();
+        // The details tools' records of an earlier test go: each kind reads its defaults.
+        LoadChangeCaseOptions();
+        LoadPopulateFieldOptions();
+        LoadDetailsFromImagesSettings();
+        LoadDetailsExportOptions();
+        SetUtf8TextFiles(false);
         ASSERT_TRUE(ConnectShared());
         ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
         ASSERT_TRUE(m_dir.isValid());
@@ -563,6 +569,8 @@ TEST_P(DetailsBulk, TheExportIsReadBackByTheImport)
         corrections[n].saturation = -2;
         document->SetImageColorCorrection(image, corrections[n]);
         keys[n].on = 1;
+        // The file carries the profile text and the points; the import keys by the profile.
+        keys[n].mode = 1;
         keys[n].profile = QByteArray("PROFILE ") + QByteArray::number(n);
         ChromaKeySample sample;
         sample.values = {1, 2, 3, 4, n};
@@ -605,12 +613,19 @@ TEST_P(DetailsBulk, TheExportIsReadBackByTheImport)
     EXPECT_EQ(bytes.count("\r\n"), 3) << "one CR LF line per subject";
     EXPECT_TRUE(bytes.contains(",two\nlines,")) << "the line feed written as it is";
 
-    // A job of the same pictures without their settings takes them back from the file.
+    // The subjects and pictures without their details and settings take them back from the file.
     SetUtf8TextFiles(false);
-    document->CloseDocument();
-    NewJob(QStringLiteral("Back"));
-    for (int n = 0; n < 3; ++n)
-        AddPicture(n + 1);
+    for (int n = 0; n < 3; ++n) {
+        const CObjectID image = document->GetImageAt(ImageTypeIndividual, n + 1);
+        CropScale plain = crops[n];
+        plain.x = plain.y = 0;
+        plain.scale = 1;
+        document->SetImageView(image, CObjectID(), plain);
+        document->SetImageColorCorrection(image, ColorCorrection());
+        document->SetImageChromaKey(image, CChromaKey());
+        document->SetSubjectDetail(ordered[n], lastname, Variant());
+        document->UnmatchImage(document->GetMatchTableKey(image));
+    }
     SubjectImportOptions import;
     import.FileType = 1;
     import.FieldKey.No = 1;
@@ -631,7 +646,10 @@ TEST_P(DetailsBulk, TheExportIsReadBackByTheImport)
     import.FieldChromaProtect.No = 7;
     import.ImportOrder = 0;
     jobfiletest::MessageLog messages;
-    const DetailsImport::RunResult run = DetailsImport::ImportDetailsTextFile(*document, import, delimited, CObjectID());
+    // The field columns are read from the program's options.
+    TheSubjectImportOptions() = import;
+    const DetailsImport::RunResult run =
+        DetailsImport::ImportDetailsTextFile(*document, TheSubjectImportOptions(), delimited, CObjectID());
     EXPECT_EQ(run.lines, 3) << "the line feed did not split the second record";
     EXPECT_EQ(document->GetSubjects().size(), 3);
     EXPECT_EQ(Last(document->FindSubjectByKey(QStringLiteral("K1"))), QStringLiteral("two\nlines"));
@@ -669,8 +687,9 @@ TEST_P(DetailsBulk, FamiliesFromImagesFollowTheFacesMatcher)
     document->MatchImageToFamily(2, oldFamily);
     SetFacesServiceProvider([] { return std::make_shared<BulkFacesService>(); });
     int subjectsAdded = -1, existingAdded = -1;
+    int services = 0;
     SetDetailsFacesMatcherFactory([&](const FacesServicePtr& service) -> std::unique_ptr<DetailsFacesMatcher> {
-        EXPECT_TRUE(service);
+        services += service ? 1 : 0;
         auto matcher = std::make_unique<ScriptedFacesMatcher>();
         matcher->existingByFile.insert(QStringLiteral("pic_3.jpg"), QStringLiteral("F-OLD"));
         // Candidates after the existing match: pictures 4, 5, 6 at positions 0, 1, 2.
@@ -696,6 +715,7 @@ TEST_P(DetailsBulk, FamiliesFromImagesFollowTheFacesMatcher)
         ASSERT_TRUE(RunMenuCommand(ID_DETAILS_FAMILIES_FOR_UNMATCHED));
         EXPECT_EQ(walker.shown, QStringList{"CDetailsFromImagesSetupDlg"});
     }
+    EXPECT_EQ(services, 1) << "the matcher works on the face service";
     EXPECT_EQ(subjectsAdded, 1) << "the one subject with an image";
     EXPECT_EQ(existingAdded, 1) << "the one family with an image";
     const auto familyOf = [&](int n) { return document->GetMatchFamily(document->GetMatchTableKey(pictures[size_t(n - 1)])); };
