@@ -24,6 +24,7 @@
 #include "output/printto/pagecache.h"
 #include "output/printto/printtoprinter.h"
 #include "output/printto/scrcutter.h"
+#include "views/import/detailsfromimagessettings.h"
 #include "views/import/imagesfromdisksettings.h"
 #include "views/import/imagesimportsettings.h"
 #include "views/printing/scrcuttersetupdlg.h"
@@ -78,6 +79,17 @@ void LoadQueueImportSettings() { GetQueueImportSettings().Load(); }
 void SaveQueueImportSettings() { GetQueueImportSettings().Save(); }
 void LoadReportSettings() { GetReportSettings().Load(); }
 void SaveReportSettings() { GetReportSettings().Save(); }
+// The populate sections also hold the details-from-images settings, under other value names.
+void LoadDetailsPopulateSections()
+{
+    LoadPopulateFieldOptions();
+    LoadDetailsFromImagesSettings();
+}
+void SaveDetailsPopulateSections()
+{
+    SavePopulateFieldOptions();
+    SaveDetailsFromImagesSettings();
+}
 void LoadWorkspaces() { CWorkspaces::Get().Load(); }
 void SaveWorkspaces() { CWorkspaces::Get().Save(); }
 } // namespace
@@ -93,7 +105,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Image Export", &LoadImagesExportOptions, &SaveImagesExportOptions},
         {"Details Import", &LoadSubjectImportOptions, &SaveSubjectImportOptions},
         {"Details Export", &LoadDetailsExportOptions, &SaveDetailsExportOptions},
-        {"Details Populate", &LoadPopulateFieldOptions, &SavePopulateFieldOptions},
+        {"Details Populate", &LoadDetailsPopulateSections, &SaveDetailsPopulateSections},
         {"Details Change Case", &LoadChangeCaseOptions, &SaveChangeCaseOptions},
         {"Queue Import", &LoadQueueImportSettings, &SaveQueueImportSettings},
         {"Print", &LoadPrintSettings, &SavePrintSettings},
@@ -103,6 +115,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Design Watchers", &CDesigns::StartWatching, &CDesigns::StopWatching},
         {"Sheet Defaults", &LoadSheetDefaults, &SaveSheetDefaults},
         {"Report", &LoadReportSettings, &SaveReportSettings},
+        {"Export", &LoadUtf8TextFiles, &SaveUtf8TextFiles},
         {"Workspaces", &LoadWorkspaces, &SaveWorkspaces},
         {"Head Guide", &LoadHeadGuideSettings, &SaveHeadGuideSettings},
     };

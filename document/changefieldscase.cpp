@@ -67,12 +67,19 @@ void ChangeNamedKindCase(CTheDocument& doc, int kind, const CDetailsFields& fiel
     const QHash<CObjectID, Variant> changed = ConvertFieldsCase(options, ids, old);
     Begin begin;
     doc.FireEvent(begin);
-    for (const CObjectID& id : ids) {
-        const Variant value = changed.value(id);
-        if (VariantToText(value) != VariantToText(old.value(id)))
-            write(id, field, value);
-    }
     End end;
+    // The windows that got the begin hold their redrawing until the end: it goes out also when a
+    // write fails, and the failure then passes on to the command.
+    try {
+        for (const CObjectID& id : ids) {
+            const Variant value = changed.value(id);
+            if (VariantToText(value) != VariantToText(old.value(id)))
+                write(id, field, value);
+        }
+    } catch (...) {
+        doc.FireEvent(end);
+        throw;
+    }
     doc.FireEvent(end);
 }
 
@@ -173,11 +180,16 @@ void ChangeItemFieldsCase(CTheDocument& doc, const QList<CObjectID>& ids)
     const QHash<CObjectID, Variant> changed = ConvertFieldsCase(options, ids, old);
     ItemMultipleBeginEvent begin;
     doc.FireEvent(begin);
-    for (const CObjectID& id : ids) {
-        const Variant value = changed.value(id);
-        if (VariantToText(value) != VariantToText(old.value(id)))
-            doc.SetSubjectDetail(id, field, value);
-    }
     ItemMultipleEndEvent end;
+    try {
+        for (const CObjectID& id : ids) {
+            const Variant value = changed.value(id);
+            if (VariantToText(value) != VariantToText(old.value(id)))
+                doc.SetSubjectDetail(id, field, value);
+        }
+    } catch (...) {
+        doc.FireEvent(end);
+        throw;
+    }
     doc.FireEvent(end);
 }

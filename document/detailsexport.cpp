@@ -324,6 +324,16 @@ void SaveDetailsExportOptions()
 bool GetUtf8TextFiles() { return Utf8Setting(); }
 void SetUtf8TextFiles(bool on) { Utf8Setting() = on; }
 
+void LoadUtf8TextFiles()
+{
+    Utf8Setting() = GetProfileInt(QStringLiteral("Export"), QStringLiteral("Utf8TextFiles"), 0) != 0;
+}
+
+void SaveUtf8TextFiles()
+{
+    WriteProfileInt(QStringLiteral("Export"), QStringLiteral("Utf8TextFiles"), Utf8Setting() ? 1 : 0);
+}
+
 const QList<DetailsExportSpecial>& DetailsExportSpecials()
 {
     static const QList<DetailsExportSpecial> specials = {

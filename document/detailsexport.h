@@ -48,6 +48,10 @@ void SaveDetailsExportOptions();
 // code page; program-wide, off until set.
 bool GetUtf8TextFiles();
 void SetUtf8TextFiles(bool on);
+// The value "Utf8TextFiles" of the exports' profile section "Export", read at start-up and
+// written at exit.
+void LoadUtf8TextFiles();
+void SaveUtf8TextFiles();
 
 // The special columns in their choice order: token and string id of the text shown for it.
 struct DetailsExportSpecial {

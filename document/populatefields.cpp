@@ -191,26 +191,33 @@ void PopulateKind(CTheDocument& doc, const KindAccess& access, const QList<CObje
     const QHash<CObjectID, Variant> generated = GeneratePopulateValues(options, field, ids, old, &provider);
     Begin begin;
     doc.FireEvent(begin);
-    for (const CObjectID& id : ids) {
-        const auto it = generated.find(id);
-        if (it == generated.end() || SameValue(*it, old.value(id)))
-            continue;
-        switch (target) {
-        case Detail:
-            access.writeDetail(id, field.id, *it);
-            break;
-        case Label:
-            access.writeLabel(id, VariantToText(*it));
-            break;
-        case Comment:
-            doc.SetPreOrderComment(reference(id), VariantToText(*it), CObjectID());
-            break;
-        case Tag:
-            doc.SetFolderTags(id, TextSet{VariantToText(*it)});
-            break;
-        }
-    }
     End end;
+    // The windows that got the begin hold their redrawing until the end: it goes out also when a
+    // write fails, and the failure then passes on to the command.
+    try {
+        for (const CObjectID& id : ids) {
+            const auto it = generated.find(id);
+            if (it == generated.end() || SameValue(*it, old.value(id)))
+                continue;
+            switch (target) {
+            case Detail:
+                access.writeDetail(id, field.id, *it);
+                break;
+            case Label:
+                access.writeLabel(id, VariantToText(*it));
+                break;
+            case Comment:
+                doc.SetPreOrderComment(reference(id), VariantToText(*it), CObjectID());
+                break;
+            case Tag:
+                doc.SetFolderTags(id, TextSet{VariantToText(*it)});
+                break;
+            }
+        }
+    } catch (...) {
+        doc.FireEvent(end);
+        throw;
+    }
     doc.FireEvent(end);
 }
 

@@ -438,7 +438,10 @@ RunResult ImportDetailsTextFile(CTheDocument& doc, const SubjectImportOptions& o
         return std::next(range.first) == range.second ? range.first->second : CObjectID();
     };
 
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    // Lines end with LF or CR LF; in a file of CR LF lines a bare line feed belongs to a value (the
+    // details export writes it so), so it does not end the line.
+    const QStringList lines =
+        text.contains(QStringLiteral("\r\n")) ? text.split(QStringLiteral("\r\n")) : text.split(QLatin1Char('\n'));
     for (int lineNo = 0; lineNo < lines.size(); ++lineNo) {
         QString line = lines.at(lineNo);
         if (lineNo == lines.size() - 1 && line.isEmpty())

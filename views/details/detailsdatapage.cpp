@@ -1342,12 +1342,16 @@ void CDetailsDataPage::CreateForUnmatched()
     // Outside a folder list the new objects have no folder and new folders go to the top level.
     const CObjectID folder = m_listMode == InFolder ? m_folderKey : CObjectID();
     DetailsFromImagesManager manager(m_document, m_grid);
-    if (m_kind == OT_SUBJECT)
-        manager.CreateSubjectsFromImages(folder, images);
-    else if (m_kind == OT_FAMILY)
-        manager.CreateFamiliesFromImages(folder, images);
-    else
-        manager.CreateFoldersFromImages(folder, images);
+    try {
+        if (m_kind == OT_SUBJECT)
+            manager.CreateItemsFromImages(folder, images);
+        else if (m_kind == OT_FAMILY)
+            manager.CreateFamiliesFromImages(folder, images);
+        else
+            manager.CreateFoldersFromImages(folder, images);
+    } catch (const std::exception& e) {
+        ReportStdException(e);
+    }
     Reload();
 }
 
@@ -1418,12 +1422,16 @@ void CDetailsDataPage::ChangeCase()
     CWaitCursor wait;
     const ChangeCaseOptions options = GetChangeCaseOptions(m_kind);
     const CObjectIDList ids = ObjectsInScope(options.selectedOnly, options.folderOnly, dialog.FolderId());
-    if (m_kind == OT_SUBJECT)
-        ChangeItemFieldsCase(*m_document, ids);
-    else if (m_kind == OT_FAMILY)
-        ChangeFamilyFieldsCase(*m_document, ids);
-    else
-        ChangeFolderFieldsCase(*m_document, ids);
+    try {
+        if (m_kind == OT_SUBJECT)
+            ChangeItemFieldsCase(*m_document, ids);
+        else if (m_kind == OT_FAMILY)
+            ChangeFamilyFieldsCase(*m_document, ids);
+        else
+            ChangeFolderFieldsCase(*m_document, ids);
+    } catch (const std::exception& e) {
+        ReportStdException(e);
+    }
 }
 
 UINT CDetailsDataPage::PopulateCommand() const

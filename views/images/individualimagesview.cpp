@@ -275,7 +275,7 @@ void CIndividualImagesView::CreateForUnmatched(int kind)
     const CObjectIDList keys = GetSelectedImageKeys();
     DetailsFromImagesManager manager(m_document, this);
     if (kind == OT_SUBJECT)
-        manager.CreateSubjectsFromImages(CObjectID(), keys);
+        manager.CreateItemsFromImages(CObjectID(), keys);
     else if (kind == OT_FAMILY)
         manager.CreateFamiliesFromImages(CObjectID(), keys);
     else

@@ -8,7 +8,7 @@
 #include "document/thedocument.h"
 #include "platform/com/variant.h"
 #include "platform/ui/messagebox.h"
-#include "views/import/detailsfromimagesoptions.h"
+#include "views/import/detailsfromimagessettings.h"
 #include "views/import/imagecodes.h"
 #include "views/import/imagesfromdiskthread.h"
 #include "views/import/imagesimportsettings.h"
@@ -28,15 +28,18 @@ QString StoredName(const QString& path, const LoadedImageRecord& record)
 
 void CImagesFromDiskDlg::PrepareImport()
 {
-    const DetailsFromImagesOptions options = GetDetailsFromImagesOptions(OT_SUBJECT);
+    const DetailsFromImagesSettings settings = GetDetailsFromImagesSettings(OT_SUBJECT);
     const CDetailsFields fields = m_document->GetItemDetailFields();
+    const std::pair<bool, QString> chosen[] = {{settings.useImageNo, settings.imageNoField},
+                                               {settings.useImageTag, settings.imageTagField},
+                                               {settings.useImageFilename, settings.imageFilenameField}};
     CObjectID* targets[] = {&m_numberTarget, &m_tagTarget, &m_fileNameTarget};
     for (int i = 0; i < 3; ++i) {
         *targets[i] = CObjectID();
-        if (!options.targets[size_t(i)].on)
+        if (!chosen[i].first)
             continue;
         for (int f = 0; f < fields.GetCount(); ++f) {
-            if (fields.GetAt(f).name.compare(options.targets[size_t(i)].field, Qt::CaseInsensitive) == 0) {
+            if (fields.GetAt(f).name.compare(chosen[i].second, Qt::CaseInsensitive) == 0) {
                 *targets[i] = fields.GetAt(f).id;
                 break;
             }

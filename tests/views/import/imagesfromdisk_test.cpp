@@ -20,7 +20,7 @@
 #include "tests/support/testenv.h"
 #include "tests/views/import/importfixtures.h"
 #include "tests/zorimage/barcodepicture.h"
-#include "views/import/detailsfromimagesoptions.h"
+#include "views/import/detailsfromimagessettings.h"
 #include "views/import/imagecodes.h"
 #include "views/import/imagesfromdiskdlg.h"
 #include "views/import/imagesfromdiskmaskeddlg.h"
@@ -53,7 +53,7 @@ void ResetImportState()
     GetImagesImportState() = ImagesImportState();
     GetImagesImportSettings() = ImagesImportSettings();
     GetImagesFromDiskSettings() = CImagesFromDiskSettings();
-    SetDetailsFromImagesOptions(OT_SUBJECT, DetailsFromImagesOptions());
+    SetDetailsFromImagesSettings(OT_SUBJECT, DetailsFromImagesSettings());
 }
 
 } // namespace
@@ -493,9 +493,10 @@ TEST_F(ImagesFromDiskTest, CreatedSubjectsTakeTheImageNumberPaddedToTheImageCoun
 {
     CTheDocument doc(kJobFile);
     NewJob(doc);
-    DetailsFromImagesOptions options;
-    options.targets[0] = {true, QStringLiteral("number")};
-    SetDetailsFromImagesOptions(OT_SUBJECT, options);
+    DetailsFromImagesSettings settings;
+    settings.useImageNo = true;
+    settings.imageNoField = QStringLiteral("NUMBER");
+    SetDetailsFromImagesSettings(OT_SUBJECT, settings);
     GetImagesImportSettings().createSubject = true;
     GetImagesImportSettings().useExif = false;
     for (int n = 1; n <= 10; ++n)

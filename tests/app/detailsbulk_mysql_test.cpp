@@ -1,0 +1,788 @@
+// The Details mode's bulk details work on a job file and on a database job: every dialog opened from
+// the mode's menus, change case and populate over 2,000 subjects (one batch each, also when a write
+// fails), double entry's three answers, the details export read back by the subject import, and
+// objects made for unmatched images through a faces matcher of the test's own.
+#include "tests/document/jobfiletestutil.h"
+#include "tests/sql/mysqltestenv.h"
+#include "tests/support/testenv.h"
+
+#include "app/commandids.h"
+#include "app/detailsframe.h"
+#include "app/mainframe.h"
+#include "app/menuresources.h"
+#include "app/options.h"
+#include "core/myexception.h"
+#include "core/pathssettings.h"
+#include "design/designs.h"
+#include "document/changefieldscase.h"
+#include "document/createdocument.h"
+#include "document/detailsexport.h"
+#include "document/documentevents.h"
+#include "document/fieldtexts.h"
+#include "document/imageimport.h"
+#include "document/populatefields.h"
+#include "document/subjectimportoptions.h"
+#include "document/thedocument.h"
+#include "exchange/detailsimport.h"
+#include "model/cropscale.h"
+#include "model/imagesrecord.h"
+#include "platform/registry/profile.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/messagebox.h"
+#include "views/controls/gridctrl.h"
+#include "views/controls/menulist.h"
+#include "views/details/detailschangecasedlg.h"
+#include "views/details/detailscommands.h"
+#include "views/details/detailsdatacolumnsdlg.h"
+#include "views/details/detailsdataitemspage.h"
+#include "views/details/detailsdataview.h"
+#include "views/details/detailsexportsetupdlg.h"
+#include "views/details/detailspopulatedlg.h"
+#include "views/fileexportopendlg.h"
+#include "views/import/detailsfacesmatcher.h"
+#include "views/import/detailsfromimagesmanager.h"
+#include "views/import/detailsfromimagessettings.h"
+#include "views/import/detailsfromimagessetupdlg.h"
+#include "zorimage/engine.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+constexpr int kBulkSubjects = 2000;
+
+CDetailsField BulkField(const char* id, const char* name, int type)
+{
+    CDetailsField field;
+    field.id = CObjectID(id);
+    field.name = QString::fromLatin1(name);
+    field.type = type;
+    field.scope = 2;
+    return field;
+}
+
+Variant ChooserValue(int value)
+{
+    Variant v;
+    v.vt = VT_INT;
+    v.intVal = value;
+    return v;
+}
+
+// Counts the subjects' batch events and whether the subjects page held its drawing at each change.
+class BulkEventLog : public EventSink {
+public:
+    explicit BulkEventLog(CGridCtrl* grid) : m_grid(grid) {}
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (dynamic_cast<ItemMultipleBeginEvent*>(event)) {
+            ++begins;
+            if (onBegin)
+                onBegin();
+        } else if (dynamic_cast<ItemMultipleEndEvent*>(event)) {
+            ++ends;
+        } else if (dynamic_cast<ChangeItemEvent*>(event)) {
+            ++changes;
+            if (m_grid->GetRedraw())
+                ++drawnChanges;
+        }
+    }
+    void Reset() { begins = ends = changes = drawnChanges = 0; }
+    int begins = 0, ends = 0, changes = 0, drawnChanges = 0;
+    std::function<void()> onBegin;
+
+private:
+    CGridCtrl* m_grid;
+};
+
+// Records each modal dialog and answers it as the test says; the export's file dialog opens its
+// Setup first. The program's user interface is installed meanwhile.
+class DialogWalker {
+public:
+    explicit DialogWalker(std::function<void(QDialog*)> answer = {}) : m_installed(&m_ui), m_answer(std::move(answer))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start();
+    }
+    QStringList shown;
+
+private:
+    void Poll()
+    {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog == m_answering)
+            return;
+        m_answering = dialog;
+        QPointer<QDialog> target(dialog);
+        QTimer::singleShot(0, dialog, [this, target] {
+            if (!target)
+                return;
+            if (dynamic_cast<CFileExportOpenDlg*>(target.data())) {
+                shown << QStringLiteral("CFileExportOpenDlg");
+                static_cast<CFileExportOpenDlg*>(target.data())->SetupButton()->click();
+                if (target)
+                    target->reject();
+                return;
+            }
+            shown << QString::fromLatin1(target->metaObject()->className());
+            if (m_answer)
+                m_answer(target);
+            else
+                target->reject();
+        });
+    }
+
+    ProgramUserInterface m_ui;
+    ScopedUserInterface m_installed;
+    std::function<void(QDialog*)> m_answer;
+    QTimer m_timer;
+    QPointer<QDialog> m_answering;
+};
+
+// A face service with no engine of its own: the test's matcher answers in its place.
+class BulkFacesService : public FacesService {
+public:
+    FaceMatcher* Matcher() override { return nullptr; }
+};
+
+// Faces as the test decides them: groups of positions, an existing key per image file name, and
+// the subjects' keys each image shows.
+class ScriptedFacesMatcher : public DetailsFacesMatcher {
+public:
+    QList<QList<int>> groups;
+    QMap<QString, QString> existingByFile;
+    QMap<QString, QStringList> subjectsByFile;
+    int* subjectsAdded = nullptr;
+    int* existingAdded = nullptr;
+
+    bool AddSubjectsFaces(const KeyImages& subjects, Progress*) override
+    {
+        if (subjectsAdded)
+            *subjectsAdded = int(subjects.size());
+        return true;
+    }
+    bool AddExistingFaces(const KeyImages& objects, Progress*) override
+    {
+        if (existingAdded)
+            *existingAdded = int(objects.size());
+        return true;
+    }
+    bool MatchWithExisting(const JobImagesWithFaces& images, QStringList* keys, Progress*) override
+    {
+        for (const JobImageWithFaces& image : images)
+            *keys << existingByFile.value(FileOf(image));
+        return true;
+    }
+    bool GroupBySameFaces(const JobImagesWithFaces&, QList<QList<int>>* out, Progress*) override
+    {
+        *out = groups;
+        return true;
+    }
+    QStringList SubjectsForImages(const JobImagesWithFaces& images) override
+    {
+        QStringList keys;
+        for (const JobImageWithFaces& image : images)
+            keys << subjectsByFile.value(FileOf(image));
+        return keys;
+    }
+
+private:
+    static QString FileOf(const JobImageWithFaces& image)
+    {
+        return QFileInfo(image.document->GetImagePath(image.image, 0, 1)).fileName();
+    }
+};
+
+class DetailsBulk : public sqltest::SchemaTest, public ::testing::WithParamInterface<BackEndType> {
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
+        COptions::RestoreBuiltInValues();
+        testenv::ResetGlobals();
+        // The details tools' records of an earlier test go: each kind reads its defaults.
+        LoadChangeCaseOptions();
+        LoadPopulateFieldOptions();
+        LoadDetailsFromImagesSettings();
+        LoadDetailsExportOptions();
+        SetUtf8TextFiles(false);
+        ASSERT_TRUE(ConnectShared());
+        ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
+        ASSERT_TRUE(m_dir.isValid());
+        document = MakeDocument(GetParam());
+        ASSERT_TRUE(document);
+        frame = std::make_unique<CMainFrame_Item>(document);
+        ASSERT_TRUE(frame->Create());
+        frame->show();
+        NewJob(QStringLiteral("Bulk"));
+        frame->OnCommand(ID_MODE_DETAILS);
+        auto* details = dynamic_cast<CDetailsFrame*>(frame->GetCurrentModeFrame());
+        ASSERT_NE(details, nullptr);
+        for (CDetailsDataView::CPage* page : details->DataView()->Pages())
+            if (auto* items = dynamic_cast<CDetailsDataItemsPage*>(page))
+                itemsPage = items;
+        ASSERT_NE(itemsPage, nullptr);
+    }
+    void TearDown() override
+    {
+        SetDetailsFacesMatcherFactory(nullptr);
+        SetFacesServiceProvider(nullptr);
+        frame.reset();
+        if (document && document->IsOpen())
+            document->CloseDocument();
+        document.reset();
+        ResetPathSettings();
+        RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
+        COptions::RestoreBuiltInValues();
+        SchemaTest::TearDown();
+    }
+    bool Database() const { return GetParam() == BackEndDatabase; }
+    void NewJob(const QString& name)
+    {
+        const QString path = Database() ? QStringLiteral("SQL:") + name : m_dir.filePath(name + QStringLiteral(".qwf"));
+        ASSERT_TRUE(document->NewDocument(path, 0, JobAttributes(), true));
+        CDetailsFields fields;
+        fields.Add(BulkField("LN", "Lastname", DFT_TEXT));
+        fields.Add(BulkField("CT", "Count", DFT_INTEGER));
+        document->SetItemDetailFields(fields);
+        lastname = document->GetItemDetailFields().GetByName(QStringLiteral("LASTNAME")).id;
+    }
+    void Reopen()
+    {
+        const QString path = document->GetPathName();
+        if (!Database()) {
+            ASSERT_TRUE(document->SaveDocument());
+        }
+        ASSERT_TRUE(document->CloseDocument());
+        ASSERT_TRUE(document->OpenDocument(path, OpenToWork));
+        lastname = document->GetItemDetailFields().GetByName(QStringLiteral("LASTNAME")).id;
+    }
+    CObjectIDList MakeSubjects(int count)
+    {
+        for (int n = 0; n < count; ++n) {
+            CDetailsValues values;
+            values.SetValue(lastname, Variant(QStringLiteral("name %1").arg(n)));
+            document->CreateSubject(CObjectID(), QString(), values, QStringLiteral("K%1").arg(n));
+        }
+        return document->GetSubjects();
+    }
+    QString Last(const CObjectID& subject) { return VariantToText(document->GetSubjectDetail(subject, lastname)); }
+    // Runs a command from the menu bar, as the user would; false when no enabled item has it.
+    bool RunMenuCommand(UINT id)
+    {
+        for (QAction* popup : frame->menuBar()->actions()) {
+            if (!popup->menu())
+                continue;
+            frame->UpdateCommands(popup->menu());
+            if (QAction* command = FindMenuCommand(popup->menu(), id)) {
+                if (!command->isEnabled())
+                    return false;
+                command->trigger();
+                return true;
+            }
+        }
+        return false;
+    }
+    CObjectID AddPicture(int n)
+    {
+        QImage image(40 + n, 30, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv((n * 47) % 360, 180, 120));
+        const QString path = m_dir.filePath(QStringLiteral("pic_%1.jpg").arg(n));
+        EXPECT_TRUE(image.save(path, "JPG", 90));
+        return ImportImageFile(*document, path, true);
+    }
+
+    QTemporaryDir m_dir;
+    DocumentPtr document;
+    std::unique_ptr<CMainFrame_Item> frame;
+    CDetailsDataItemsPage* itemsPage = nullptr;
+    CObjectID lastname;
+};
+
+} // namespace
+
+void PrintTo(BackEndType type, std::ostream* out) { *out << (type == BackEndDatabase ? "Database" : "JobFile"); }
+
+namespace {
+
+std::string BulkBackEndName(const ::testing::TestParamInfo<BackEndType>& info)
+{
+    return info.param == BackEndDatabase ? "Database" : "JobFile";
+}
+
+} // namespace
+
+// Every dialog of the Details mode opens from the mode's menus; double entry is switched there.
+TEST_P(DetailsBulk, TheDetailsMenusOpenEveryDialog)
+{
+    if (IsSkipped())
+        return;
+    document->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
+    MakeSubjects(2);
+    struct Case {
+        const char* name;
+        UINT command;
+        QStringList dialogs;
+    } cases[] = {
+        {"subjects populate", ID_DETAILS_SUBJECTS_POPULATE, {"CDetailsPopulateDlg"}},
+        {"families populate", ID_DETAILS_FAMILIES_POPULATE, {"CDetailsPopulateDlg"}},
+        {"folders populate", ID_DETAILS_FOLDERS_POPULATE, {"CDetailsPopulateDlg"}},
+        {"subjects change case", ID_DETAILS_SUBJECTS_CHANGE_CASE, {"CDetailsChangeCaseDlg"}},
+        {"families change case", ID_DETAILS_FAMILIES_CHANGE_CASE, {"CDetailsChangeCaseDlg"}},
+        {"folders change case", ID_DETAILS_FOLDERS_CHANGE_CASE, {"CDetailsChangeCaseDlg"}},
+        {"subjects from images", ID_DETAILS_SUBJECTS_FOR_UNMATCHED, {"CDetailsFromImagesSetupDlg"}},
+        {"families from images", ID_DETAILS_FAMILIES_FOR_UNMATCHED, {"CDetailsFromImagesSetupDlg"}},
+        {"folders from images", ID_DETAILS_FOLDERS_FOR_UNMATCHED, {"CDetailsFromImagesSetupDlg"}},
+        {"subjects export", ID_DETAILS_SUBJECTS_EXPORT, {"CFileExportOpenDlg", "CDetailsExportSetupDlg"}},
+        {"families export", ID_DETAILS_FAMILIES_EXPORT, {"CFileExportOpenDlg", "CDetailsExportSetupDlg"}},
+        {"folders export", ID_DETAILS_FOLDERS_EXPORT, {"CFileExportOpenDlg", "CDetailsExportSetupDlg"}},
+        {"columns", ID_DETAILS_COLUMNS, {"DetailsDataColumnsDlg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogWalker walker;
+        ASSERT_TRUE(RunMenuCommand(c.command));
+        EXPECT_EQ(walker.shown, c.dialogs);
+    }
+    ASSERT_FALSE(itemsPage->IsDoubleEntry());
+    ASSERT_TRUE(RunMenuCommand(ID_DETAILS_DOUBLE_ENTRY));
+    EXPECT_TRUE(itemsPage->IsDoubleEntry());
+    QAction* doubleEntry = nullptr;
+    for (QAction* popup : frame->menuBar()->actions())
+        if (popup->menu() && (doubleEntry = FindMenuCommand(popup->menu(), ID_DETAILS_DOUBLE_ENTRY))) {
+            frame->UpdateCommands(popup->menu());
+            break;
+        }
+    ASSERT_NE(doubleEntry, nullptr);
+    EXPECT_TRUE(doubleEntry->isChecked());
+}
+
+// Change case and populate over 2,000 subjects from the menus: one batch each, during which the
+// subjects page holds its drawing; populated values are unique and of their alphabet; an exhausted
+// alphabet ends with a message and writes nothing; a failing write still ends the batch.
+TEST_P(DetailsBulk, BulkOperationsOverTwoThousandSubjects)
+{
+    if (IsSkipped())
+        return;
+    const CObjectIDList subjects = MakeSubjects(kBulkSubjects);
+    ASSERT_EQ(subjects.size(), kBulkSubjects);
+    BulkEventLog log(itemsPage->Grid());
+    document->Advise(&log);
+
+    // Change case: upper case of every subject's last name.
+    {
+        DialogWalker walker([](QDialog* dialog) {
+            auto* box = dynamic_cast<CDetailsChangeCaseDlg*>(dialog);
+            ASSERT_NE(box, nullptr);
+            box->FieldChooser()->SetValue(ChooserValue(1));
+            emit box->FieldChooser()->ItemChosen();
+            box->CaseButton(0)->click();
+            ASSERT_TRUE(box->OkButton()->isEnabled());
+            box->OkButton()->click();
+        });
+        ASSERT_TRUE(RunMenuCommand(ID_DETAILS_SUBJECTS_CHANGE_CASE));
+        EXPECT_EQ(walker.shown, QStringList{"CDetailsChangeCaseDlg"});
+    }
+    EXPECT_EQ(log.begins, 1);
+    EXPECT_EQ(log.ends, 1);
+    EXPECT_GE(log.changes, kBulkSubjects);
+    EXPECT_EQ(log.drawnChanges, 0) << "the page draws once, after the batch";
+    EXPECT_TRUE(itemsPage->Grid()->GetRedraw());
+    int upper = 0;
+    for (const CObjectID& s : subjects)
+        upper += Last(s) == Last(s).toUpper() && Last(s).startsWith(QStringLiteral("NAME ")) ? 1 : 0;
+    EXPECT_EQ(upper, kBulkSubjects);
+
+    // Populate: random letters only, 5 characters (the least the dialog lets through for 2,000).
+    log.Reset();
+    {
+        DialogWalker walker([](QDialog* dialog) {
+            auto* box = dynamic_cast<CDetailsPopulateDlg*>(dialog);
+            ASSERT_NE(box, nullptr);
+            box->FieldChooser()->SetValue(ChooserValue(3)); // [label], [comment], then Lastname
+            emit box->FieldChooser()->ItemChosen();
+            box->TypeButton(1)->click();
+            box->RandomButton(1)->click();
+            box->LengthEdit()->setText(QStringLiteral("5"));
+            box->OverwriteBox()->setChecked(true);
+            EXPECT_EQ(box->MinimumLength(), 5);
+            box->OkButton()->click();
+        });
+        ASSERT_TRUE(RunMenuCommand(ID_DETAILS_SUBJECTS_POPULATE));
+    }
+    EXPECT_EQ(log.begins, 1);
+    EXPECT_EQ(log.ends, 1);
+    EXPECT_EQ(log.drawnChanges, 0);
+    Reopen();
+    QSet<QString> values;
+    const QRegularExpression consonants(QStringLiteral("^[B-DF-HJ-NP-TV-Z]{5}$"));
+    for (const CObjectID& s : document->GetSubjects()) {
+        const QString value = Last(s);
+        EXPECT_TRUE(consonants.match(value).hasMatch()) << value.toStdString();
+        values.insert(value);
+    }
+    EXPECT_EQ(values.size(), kBulkSubjects) << "unique, and stored";
+
+    // An alphabet that cannot give 2,000 values: numbers of three digits, not starting with "0".
+    PopulateFieldOptions exhausted;
+    exhausted.field = QStringLiteral("LASTNAME");
+    exhausted.type = 1;
+    exhausted.random = 2;
+    exhausted.length = 3;
+    exhausted.overwrite = true;
+    log.Reset();
+    {
+        jobfiletest::MessageLog messages;
+        DialogWalker walker([&exhausted](QDialog* dialog) {
+            // The dialog refuses so short a length; the stored options stand in for a kind whose
+            // held values leave too few.
+            SetPopulateFieldOptions(OT_SUBJECT, exhausted);
+            dialog->done(QDialog::Accepted);
+        });
+        ASSERT_TRUE(RunMenuCommand(ID_DETAILS_SUBJECTS_POPULATE));
+        ASSERT_EQ(messages.Texts().size(), 1);
+        EXPECT_TRUE(messages.Texts().first().contains(QStringLiteral("No unused random value"))) << messages.Texts().first().toStdString();
+    }
+    EXPECT_EQ(log.begins, 0) << "nothing is written";
+    QSet<QString> after;
+    for (const CObjectID& s : document->GetSubjects())
+        after.insert(Last(s));
+    EXPECT_EQ(after, values);
+
+    // A write that fails in the middle: the subject it goes to is gone.
+    ChangeCaseOptions lower;
+    lower.field = QStringLiteral("LASTNAME");
+    lower.caseMode = 1;
+    const CObjectIDList now = document->GetSubjects();
+    log.Reset();
+    log.onBegin = [&] { document->DeleteSubject(now[kBulkSubjects / 2]); };
+    {
+        jobfiletest::MessageLog messages;
+        DialogWalker walker([&lower](QDialog* dialog) {
+            SetChangeCaseOptions(OT_SUBJECT, lower);
+            dialog->done(QDialog::Accepted);
+        });
+        ASSERT_TRUE(RunMenuCommand(ID_DETAILS_SUBJECTS_CHANGE_CASE));
+        EXPECT_EQ(messages.Texts().size(), 1) << "the failure is reported";
+    }
+    EXPECT_EQ(log.begins, 1);
+    EXPECT_EQ(log.ends, 1) << "the batch ends also after the failure";
+    EXPECT_TRUE(itemsPage->Grid()->GetRedraw());
+    int lowered = 0;
+    for (const CObjectID& s : document->GetSubjects())
+        lowered += Last(s) == Last(s).toLower() ? 1 : 0;
+    EXPECT_GT(lowered, 0) << "the writes before the failure stay";
+    EXPECT_LT(lowered, kBulkSubjects - 1) << "none after it";
+    document->Unadvise(&log);
+}
+
+// Double entry: a typed value that differs asks, with Yes, No and Cancel answered as the test says.
+TEST_P(DetailsBulk, DoubleEntryAsksAboutEachDifference)
+{
+    if (IsSkipped())
+        return;
+    const CObjectIDList subjects = MakeSubjects(3);
+    itemsPage->ShowAll();
+    ASSERT_TRUE(RunMenuCommand(ID_DETAILS_DOUBLE_ENTRY));
+    const int column = itemsPage->ColumnOf(lastname.Text());
+    ASSERT_GE(column, 0);
+    struct Case {
+        const char* name;
+        int answer;
+        bool reentered;
+    } cases[] = {
+        {"yes", IDYES, true},
+        {"no", IDNO, true},
+        {"cancel", IDCANCEL, false},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const CObjectID subject = subjects[i];
+        const QString before = Last(subject);
+        QStringList asked;
+        ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT flags) {
+            asked << text;
+            EXPECT_EQ(flags & 0xF, UINT(MB_YESNOCANCEL));
+            return c.answer;
+        });
+        const int row = itemsPage->FindRow(subject);
+        ASSERT_GE(row, 0);
+        GridItem typed;
+        typed.row = row;
+        typed.col = column;
+        typed.mask = GVIF_TEXT;
+        typed.strText = QStringLiteral("typed");
+        itemsPage->Grid()->OnEndInPlaceEdit(typed);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.first(), QStringLiteral("Previous value was '%1'. Replace with 'typed'?").arg(before));
+        EXPECT_EQ(Last(subject), c.answer == IDYES ? QStringLiteral("typed") : before);
+        EXPECT_EQ(itemsPage->Grid()->GetItemText(itemsPage->FindRow(subject), column),
+                  c.answer == IDYES ? QStringLiteral("typed") : c.answer == IDNO ? before : QString());
+        EXPECT_EQ(itemsPage->IsReentered(subject, lastname), c.reentered);
+    }
+    Reopen();
+    EXPECT_EQ(Last(document->FindSubjectByKey(QStringLiteral("K0"))), QStringLiteral("typed"));
+    EXPECT_EQ(Last(document->FindSubjectByKey(QStringLiteral("K1"))), QStringLiteral("name 1"));
+}
+
+// The details export read back by the subject import: on disk with its signature, CR LF line
+// ends and fixed widths; a line feed inside a value stays in its record; crops, corrections and
+// chroma keys come back equal.
+TEST_P(DetailsBulk, TheExportIsReadBackByTheImport)
+{
+    if (IsSkipped())
+        return;
+    const CObjectIDList subjects = MakeSubjects(3);
+    document->SetSubjectDetail(subjects[1], lastname, Variant(QStringLiteral("two\nlines")));
+    CropScale crops[3];
+    ColorCorrection corrections[3];
+    CChromaKey keys[3];
+    for (int n = 0; n < 3; ++n) {
+        const CObjectID image = AddPicture(n + 1);
+        ASSERT_FALSE(image.IsEmpty());
+        document->MatchImageToSubject(n + 1, document->FindSubjectByKey(QStringLiteral("K%1").arg(n)));
+        crops[n] = document->GetImageView(image, CObjectID());
+        crops[n].x = 0.1 * (n + 1);
+        crops[n].y = -0.2;
+        crops[n].scale = 1.5 + n;
+        document->SetImageView(image, CObjectID(), crops[n]);
+        corrections[n].intensity = n + 1;
+        corrections[n].contrast = -n;
+        corrections[n].red = 3;
+        corrections[n].saturation = -2;
+        document->SetImageColorCorrection(image, corrections[n]);
+        keys[n].on = 1;
+        // The file carries the profile text and the points; the import keys by the profile.
+        keys[n].mode = 1;
+        keys[n].profile = QByteArray("PROFILE ") + QByteArray::number(n);
+        ChromaKeySample sample;
+        sample.values = {1, 2, 3, 4, n};
+        keys[n].opaque << sample;
+        if (n == 2)
+            keys[n].garbage << sample;
+        document->SetImageChromaKey(image, keys[n]);
+        crops[n] = document->GetImageView(image, CObjectID());
+        corrections[n] = document->GetImageColorCorrection(image);
+        keys[n] = document->GetImageChromaKey(image);
+    }
+    const CObjectIDList ordered = {document->FindSubjectByKey("K0"), document->FindSubjectByKey("K1"),
+                                   document->FindSubjectByKey("K2")};
+    SetUtf8TextFiles(true);
+    DetailsExportOptions options;
+    options.fileType = 1;
+    options.columns = {{"{key}", "", 0},          {"", "Lastname", 0},          {"{image:filename}", "", 0},
+                       {"{image:cropping}", "", 0}, {"{image:corrections}", "", 0}, {"{image:chromakey}", "", 0},
+                       {"{image:chromaprotect}", "", 0}};
+    SetDetailsExportOptions(OT_SUBJECT, options);
+    const QString delimited = m_dir.filePath(QStringLiteral("subjects.txt"));
+    ASSERT_TRUE(ExportItems(*document, delimited, ordered));
+
+    // The fixed form: widths in characters, numbers right-aligned.
+    DetailsExportOptions fixed;
+    fixed.fileType = 0;
+    fixed.columns = {{"{key}", "", 4}, {"", "Count", 5}, {"", "Lastname", 6}};
+    SetDetailsExportOptions(OT_SUBJECT, fixed);
+    document->SetSubjectDetail(ordered[0], document->GetItemDetailFields().GetByName("COUNT").id, Variant(LONG(42)));
+    const QString widths = m_dir.filePath(QStringLiteral("fixed.txt"));
+    ASSERT_TRUE(ExportItems(*document, widths, {ordered[0]}));
+    QFile fixedFile(widths);
+    ASSERT_TRUE(fixedFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fixedFile.readAll(), QByteArray("\xEF\xBB\xBFK0     42name 0\r\n"));
+
+    QFile file(delimited);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << "UTF-8 with its signature";
+    EXPECT_EQ(bytes.count("\r\n"), 3) << "one CR LF line per subject";
+    EXPECT_TRUE(bytes.contains(",two\nlines,")) << "the line feed written as it is";
+
+    // The subjects and pictures without their details and settings take them back from the file.
+    SetUtf8TextFiles(false);
+    for (int n = 0; n < 3; ++n) {
+        const CObjectID image = document->GetImageAt(ImageTypeIndividual, n + 1);
+        CropScale plain = crops[n];
+        plain.x = plain.y = 0;
+        plain.scale = 1;
+        document->SetImageView(image, CObjectID(), plain);
+        document->SetImageColorCorrection(image, ColorCorrection());
+        document->SetImageChromaKey(image, CChromaKey());
+        document->SetSubjectDetail(ordered[n], lastname, Variant());
+        document->UnmatchImage(document->GetMatchTableKey(image));
+    }
+    SubjectImportOptions import;
+    import.FileType = 1;
+    import.FieldKey.No = 1;
+    import.FieldItem.No = 1;
+    import.ItemUniqueField = QStringLiteral("{key}");
+    import.FieldMapNames[QStringLiteral("LASTNAME")].No = 2;
+    import.ItemMatchImage = true;
+    import.MatchBy = 1;
+    import.MatchImage = 3;
+    import.FieldImage.No = 3;
+    import.ImportCropping = true;
+    import.FieldCropping.No = 4;
+    import.ImportCorrections = true;
+    import.FieldCorrections.No = 5;
+    import.ImportChromakey = true;
+    import.FieldChromakey.No = 6;
+    import.ImportChromaProtect = true;
+    import.FieldChromaProtect.No = 7;
+    import.ImportOrder = 0;
+    jobfiletest::MessageLog messages;
+    // The field columns are read from the program's options.
+    TheSubjectImportOptions() = import;
+    const DetailsImport::RunResult run =
+        DetailsImport::ImportDetailsTextFile(*document, TheSubjectImportOptions(), delimited, CObjectID());
+    EXPECT_EQ(run.lines, 3) << "the line feed did not split the second record";
+    EXPECT_EQ(document->GetSubjects().size(), 3);
+    EXPECT_EQ(Last(document->FindSubjectByKey(QStringLiteral("K1"))), QStringLiteral("two\nlines"));
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        const CObjectID image = document->GetImageAt(ImageTypeIndividual, n + 1);
+        const CropScale crop = document->GetImageView(image, CObjectID());
+        EXPECT_NEAR(crop.x, crops[n].x, 0.005);
+        EXPECT_NEAR(crop.y, crops[n].y, 0.005);
+        EXPECT_NEAR(crop.scale, crops[n].scale, 0.005);
+        EXPECT_EQ(document->GetImageColorCorrection(image), corrections[n]);
+        EXPECT_EQ(document->GetImageChromaKey(image), keys[n]);
+        EXPECT_TRUE(document->GetSubjectImages(document->FindSubjectByKey(QStringLiteral("K%1").arg(n))).contains(image));
+    }
+}
+
+// Families for unmatched images by faces, through a matcher of the test's own: an image of an
+// existing family goes to it, a group of two makes one family named by its subjects, a group of
+// one its own family named by the picture's tag, and an image of no group gets none.
+TEST_P(DetailsBulk, FamiliesFromImagesFollowTheFacesMatcher)
+{
+    if (IsSkipped())
+        return;
+    CDetailsValues ann, bob;
+    ann.SetValue(lastname, Variant(QStringLiteral("Smith")));
+    bob.SetValue(lastname, Variant(QStringLiteral("Jones")));
+    const CObjectID annId = document->CreateSubject(CObjectID(), QString(), ann, QStringLiteral("S-ANN"));
+    const CObjectID bobId = document->CreateSubject(CObjectID(), QString(), bob, QStringLiteral("S-BOB"));
+    const CObjectID oldFamily = document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Old"), CDetailsValues(), QStringLiteral("F-OLD"));
+    std::vector<CObjectID> pictures;
+    for (int n = 1; n <= 6; ++n)
+        pictures.push_back(AddPicture(n));
+    // Picture 1 is the subjects' own, picture 2 the old family's.
+    document->MatchImageToSubject(1, annId);
+    document->MatchImageToFamily(2, oldFamily);
+    SetFacesServiceProvider([] { return std::make_shared<BulkFacesService>(); });
+    int subjectsAdded = -1, existingAdded = -1;
+    int services = 0;
+    SetDetailsFacesMatcherFactory([&](const FacesServicePtr& service) -> std::unique_ptr<DetailsFacesMatcher> {
+        services += service ? 1 : 0;
+        auto matcher = std::make_unique<ScriptedFacesMatcher>();
+        matcher->existingByFile.insert(QStringLiteral("pic_3.jpg"), QStringLiteral("F-OLD"));
+        // Candidates after the existing match: pictures 4, 5, 6 at positions 0, 1, 2.
+        matcher->groups = {{0, 2}, {1}};
+        matcher->subjectsByFile.insert(QStringLiteral("pic_4.jpg"), {QStringLiteral("S-ANN")});
+        matcher->subjectsByFile.insert(QStringLiteral("pic_6.jpg"), {QStringLiteral("S-BOB")});
+        matcher->subjectsByFile.insert(QStringLiteral("pic_3.jpg"), {QStringLiteral("S-BOB")});
+        matcher->subjectsAdded = &subjectsAdded;
+        matcher->existingAdded = &existingAdded;
+        return matcher;
+    });
+    {
+        DialogWalker walker([](QDialog* dialog) {
+            auto* setup = dynamic_cast<CDetailsFromImagesSetupDlg*>(dialog);
+            ASSERT_NE(setup, nullptr);
+            setup->FaceBox(CDetailsFromImagesSetupDlg::MatchFaces)->click();
+            EXPECT_TRUE(setup->FaceBox(CDetailsFromImagesSetupDlg::MatchExisting)->isEnabled());
+            setup->FaceBox(CDetailsFromImagesSetupDlg::MatchExisting)->click();
+            EXPECT_TRUE(setup->FaceBox(CDetailsFromImagesSetupDlg::AssociateSubjects)->isChecked()) << "families' default";
+            EXPECT_TRUE(setup->FaceBox(CDetailsFromImagesSetupDlg::NameFromSubjects)->isEnabled());
+            setup->OkButton()->click();
+        });
+        ASSERT_TRUE(RunMenuCommand(ID_DETAILS_FAMILIES_FOR_UNMATCHED));
+        EXPECT_EQ(walker.shown, QStringList{"CDetailsFromImagesSetupDlg"});
+    }
+    EXPECT_EQ(services, 1) << "the matcher works on the face service";
+    EXPECT_EQ(subjectsAdded, 1) << "the one subject with an image";
+    EXPECT_EQ(existingAdded, 1) << "the one family with an image";
+    const auto familyOf = [&](int n) { return document->GetMatchFamily(document->GetMatchTableKey(pictures[size_t(n - 1)])); };
+    EXPECT_EQ(familyOf(3), oldFamily) << "matched with the existing family";
+    EXPECT_TRUE(document->GetSubjectFamilies(bobId).contains(oldFamily)) << "and associated with its subject";
+    const CObjectID group = familyOf(4);
+    ASSERT_FALSE(group.IsEmpty());
+    EXPECT_EQ(familyOf(6), group) << "one family for the group of two";
+    EXPECT_EQ(document->GetFamilyName(group), QStringLiteral("Jones, Smith")) << "named by its subjects";
+    const CObjectID single = familyOf(5);
+    ASSERT_FALSE(single.IsEmpty());
+    EXPECT_NE(single, group);
+    EXPECT_EQ(document->GetFamilyName(single), document->GetImagePath(pictures[4], 0, 0)) << "named by the tag";
+    EXPECT_EQ(document->GetFamilies().size(), 3);
+
+    // With faces off every unmatched image gets its own subject, numbered among the pictures.
+    const CObjectID seventh = AddPicture(7);
+    DetailsFromImagesSettings settings;
+    settings.useImageNo = true;
+    settings.imageNoField = QStringLiteral("LASTNAME");
+    SetDetailsFromImagesSettings(OT_SUBJECT, settings);
+    DetailsFromImagesManager(document, itemsPage).CreateItemsFromImages(CObjectID(), {seventh});
+    const CObjectID made = document->GetMatchSubject(document->GetMatchTableKey(seventh));
+    ASSERT_FALSE(made.IsEmpty());
+    EXPECT_EQ(Last(made), QStringLiteral("7"));
+    EXPECT_EQ(DetailsFromImagesManager::ImageNumberText(7, 120), QStringLiteral("007"));
+}
+
+// The details-from-images settings and the exports' UTF-8 choice are saved at exit and loaded at
+// the next start.
+TEST_P(DetailsBulk, TheFromImagesSettingsSurviveARestart)
+{
+    if (IsSkipped())
+        return;
+    LoadDetailsFromImagesSettings();
+    EXPECT_FALSE(GetDetailsFromImagesSettings(OT_SUBJECT).associateItems);
+    EXPECT_TRUE(GetDetailsFromImagesSettings(OT_FOLDER).associateItems);
+    EXPECT_FALSE(GetDetailsFromImagesSettings(OT_FOLDER).nameFromAssociated);
+    EXPECT_TRUE(GetDetailsFromImagesSettings(OT_FAMILY).nameFromAssociated);
+    DetailsFromImagesSettings folders = GetDetailsFromImagesSettings(OT_FOLDER);
+    folders.useImageTag = true;
+    folders.imageTagField = QStringLiteral("ROOM");
+    folders.matchFaces = true;
+    folders.associateItems = false;
+    SetDetailsFromImagesSettings(OT_FOLDER, folders);
+    SetUtf8TextFiles(true);
+    PopulateFieldOptions populate;
+    populate.field = QStringLiteral("{label}");
+    SetPopulateFieldOptions(OT_FOLDER, populate);
+    SaveDetailsFromImagesSettings();
+    SavePopulateFieldOptions();
+    SaveUtf8TextFiles();
+    SetDetailsFromImagesSettings(OT_FOLDER, DetailsFromImagesSettings());
+    SetUtf8TextFiles(false);
+    LoadDetailsFromImagesSettings();
+    LoadPopulateFieldOptions();
+    LoadUtf8TextFiles();
+    const DetailsFromImagesSettings back = GetDetailsFromImagesSettings(OT_FOLDER);
+    EXPECT_TRUE(back.useImageTag);
+    EXPECT_EQ(back.imageTagField, QStringLiteral("ROOM"));
+    EXPECT_TRUE(back.matchFaces);
+    EXPECT_FALSE(back.associateItems);
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Details Populate Folders"), QStringLiteral("UseImageTag"), 0), 1u);
+    EXPECT_EQ(GetPopulateFieldOptions(OT_FOLDER).field, QStringLiteral("{label}")) << "one section, two records";
+    EXPECT_TRUE(GetUtf8TextFiles());
+    SetUtf8TextFiles(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, DetailsBulk, ::testing::Values(BackEndJobFile, BackEndDatabase),
+                         BulkBackEndName);
