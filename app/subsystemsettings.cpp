@@ -27,6 +27,7 @@
 #include "views/import/imagesfromdisksettings.h"
 #include "views/import/imagesimportsettings.h"
 #include "views/printing/scrcuttersetupdlg.h"
+#include "views/design/designersettings.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -101,6 +102,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Paths", &LoadPathSettings, &SavePathSettings},
         {"Design", &LoadDesignSizes, &SaveDesignSizes},
         {"Design Watchers", &CDesigns::StartWatching, &CDesigns::StopWatching},
+        {"Designer Settings", &LoadDesignerSettings, &SaveDesignerSettings},
         {"Sheet Defaults", &LoadSheetDefaults, &SaveSheetDefaults},
         {"Report", &LoadReportSettings, &SaveReportSettings},
         {"Workspaces", &LoadWorkspaces, &SaveWorkspaces},
