@@ -205,6 +205,8 @@ private:
     QRect PixelRectOf(zorImage::IImageParseItem* item) const;
     bool ItemHolds(zorImage::IImageParseItem* item, QPoint point) const;
     void BeginMove(int zone, QPoint point);
+    // Inside the outline's bounding rectangle (right and bottom outside).
+    bool InOutline(QPoint point) const;
     void BeginResize(int handle, QPoint point);
     void MoveFrameBand(QPoint point);
     // A changed frame handed to the owner and then to the item's composite.

@@ -236,14 +236,16 @@ void CImageCompositeCtrl::paintEvent(QPaintEvent* event)
     const QRect& c = m_layout.composition;
     if (!m_composition) {
         painter.fillRect(c, kMarginColour);
+        m_stale -= update;
         return;
     }
     const QRegion drawing = update & c;
     const QRegion stale = drawing & m_stale;
     if (!stale.isEmpty()) {
         RenderPicture(stale);
-        m_stale -= stale;
     }
+    // Outside the composition nothing of the picture is shown.
+    m_stale -= update;
     for (const QRect& r : drawing)
         painter.drawImage(r, m_picture, r);
     // The overlays invert what is under them.

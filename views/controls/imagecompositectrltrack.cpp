@@ -130,7 +130,7 @@ void CImageCompositeCtrl::OnLButtonDown(Qt::KeyboardModifiers keys, QPoint point
         handled = CycleSelect(keys, point);
     } else {
         const bool onOutline = m_outlineMode == 1 && HasSelection()
-                               && (m_outline.HitTest(point) != 0 || m_outline.GetZone(point) != 0);
+                               && (m_outline.HitTest(point) != 0 || InOutline(point));
         if (!onOutline)
             handled = ClickSelect(keys, point);
     }
@@ -140,7 +140,7 @@ void CImageCompositeCtrl::OnLButtonDown(Qt::KeyboardModifiers keys, QPoint point
             BeginResize(handle, point);
             return;
         }
-        const int zone = m_outline.GetZone(point);
+        const int zone = InOutline(point) ? m_outline.GetZone(point) : 0;
         if (zone >= 1 && zone <= 9) {
             BeginMove(zone, point);
             return;
@@ -151,6 +151,14 @@ void CImageCompositeCtrl::OnLButtonDown(Qt::KeyboardModifiers keys, QPoint point
         m_selectBand.start = m_selectBand.end = point;
         m_selectBand.startUnits = m_selectBand.endUnits = PixelToUnits(point);
     }
+}
+
+bool CImageCompositeCtrl::InOutline(QPoint point) const
+{
+    if (!m_outline.HasBounding())
+        return false;
+    const CDragFrame::Box& b = m_outline.Bounding();
+    return point.x() >= b.left && point.x() < b.right && point.y() >= b.top && point.y() < b.bottom;
 }
 
 void CImageCompositeCtrl::BeginResize(int handle, QPoint point)

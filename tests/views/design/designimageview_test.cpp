@@ -72,8 +72,8 @@ TEST_F(DesignCanvas, ADragIsOneUndoStateAndUndoRestoresTheDesignAsLoaded)
     ASSERT_TRUE(view->CanEditUndo());
     view->OnEditUndo();
     EXPECT_NEAR(ChildFrame(composition.Get(), 0).cx, 2, 1e-9);
-    // The selection stored with the state comes back: none was made when it was loaded.
-    EXPECT_EQ(Ctrl().GetSelection()->GetSize(), 0);
+    // The selection stored with the state comes back: the item pressed before it moved.
+    EXPECT_EQ(Ctrl().GetSelection()->GetSize(), 1);
     ASSERT_TRUE(view->CanEditRedo());
     view->OnEditRedo();
     EXPECT_NEAR(ChildFrame(composition.Get(), 0).cx, 3, 1e-9);
@@ -108,11 +108,11 @@ TEST_F(DesignCanvas, TheRingKeepsThirtyOneStepsAndANewEditDiscardsRedo)
     Ctrl().OnKeyDown(Qt::Key_Down, Qt::NoModifier);
     EXPECT_FALSE(view->CanEditRedo());
     EXPECT_EQ(view->Undo().Current(), view->Undo().Newest());
-    // Records past the present hold no copy.
-    int held = 0;
-    for (const auto& record : view->Undo().Records())
-        held += record.composition ? 1 : 0;
-    EXPECT_EQ(held, (view->Undo().Newest() - view->Undo().Oldest() + 32) % 32 + 1);
+    EXPECT_EQ((view->Undo().Current() - view->Undo().Oldest() + 32) % 32, 2);
+    view->OnEditUndo();
+    view->OnEditUndo();
+    EXPECT_FALSE(view->CanEditUndo());
+    EXPECT_NEAR(ChildFrame(composition.Get(), 1).cx, last - 3.1, 1e-9);
 }
 
 TEST_F(DesignCanvas, UndoStatesAreRealCopiesOfTheComposition)

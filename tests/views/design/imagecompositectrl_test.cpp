@@ -141,8 +141,10 @@ TEST_F(CompositeCtrl, BackgroundSelectsTheRootAndTheMarginClearsTheSelection)
 TEST_F(CompositeCtrl, ShiftTogglesAndCtrlCyclesThroughStackedItems)
 {
     Click(PixelCentre(*ctrl, 4));
-    ctrl->OnLButtonDown(Qt::ShiftModifier, PixelCentre(*ctrl, 4));
-    ctrl->OnLButtonUp(Qt::ShiftModifier, PixelCentre(*ctrl, 4));
+    // A press inside the outline keeps the selection for a move; the toggle itself deselects.
+    Click(PixelCentre(*ctrl, 4), Qt::ShiftModifier);
+    EXPECT_EQ(ctrl->GetSelection()->GetSize(), 1);
+    EXPECT_TRUE(ctrl->ClickSelect(Qt::ShiftModifier, PixelCentre(*ctrl, 4)));
     EXPECT_TRUE(ctrl->GetSelection()->IsEmpty());
     EXPECT_EQ(ctrl->GetSelectionFrames().Union().units, Parent);
     const QPoint stack = PixelCentre(*ctrl, 3);
@@ -162,8 +164,8 @@ TEST_F(CompositeCtrl, BandSelectsByCentreAndShiftAdds)
     Click(PixelCentre(*ctrl, 4));
     // A band around the stack's centre from the margin.
     const QPoint centre = PixelCentre(*ctrl, 3);
-    ctrl->OnLButtonDown(Qt::NoModifier, QPoint(c.left() - 2, c.top() - 2));
-    ctrl->OnMouseMove(Qt::NoModifier, centre + QPoint(5, 5));
+    ctrl->OnLButtonDown(Qt::ShiftModifier, QPoint(c.left() - 2, c.top() - 2));
+    ctrl->OnMouseMove(Qt::ShiftModifier, centre + QPoint(5, 5));
     ctrl->OnLButtonUp(Qt::ShiftModifier, centre + QPoint(5, 5));
     EXPECT_EQ(ctrl->GetSelection()->GetSize(), 4);
     // Without Shift the band replaces the selection; a band of no width changes nothing.
