@@ -142,6 +142,9 @@ constexpr UINT ID_QUEUES = 32810;
 constexpr UINT ID_DESIGN_COMPOUND_LAYOUTS = 33150;
 constexpr UINT ID_DESIGN_LAYOUT_COMBOS = 33151;
 constexpr UINT ID_DESIGN_MULTI_LAYOUTS = 33152;
+// Opens a design file's version on a canvas window.
+constexpr UINT ID_DESIGN_OPEN_CANVAS = 33153;
+constexpr UINT ID_DESIGNER_OPTIONS = 33645;
 
 // Help menu.
 constexpr UINT ID_HELP_QUICK_START = 34702;

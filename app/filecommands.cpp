@@ -15,6 +15,8 @@
 #include "sql/connection.h"
 #include "core/errorreport.h"
 #include "document/createdocument.h"
+#include "views/design/designcanvaswindow.h"
+#include "views/design/designoptionsdlg.h"
 #include "views/designlayoutsdlg.h"
 #include "views/designsreportdlg.h"
 #include "views/filemergesetupdlg.h"
@@ -96,6 +98,8 @@ void CMainFrame_Item::AddFileCommands()
     AddCommand(ID_DESIGN_LAYOUT_COMBOS, [this, layouts] { layouts([this] { return std::make_unique<CDesignLayoutCombosDlg>(this); }); });
     AddCommand(ID_DESIGN_MULTI_LAYOUTS, [this, layouts] { layouts([this] { return std::make_unique<CDesignMultiLayoutsDlg>(this); }); });
     AddCommand(ID_TEMPLATE_REPORT, [this] { RunCommand([this] { TemplateReport(); }); });
+    AddCommand(ID_DESIGN_OPEN_CANVAS, [this] { RunCommand([this] { OpenDesignCanvas(this); }); });
+    AddCommand(ID_DESIGNER_OPTIONS, [this] { RunCommand([this] { RunDesignerOptions(this); }); });
     for (int i = 0; i < kRecentFileCount; ++i)
         AddCommand(ID_FILE_MRU_FILE1 + UINT(i), [this, i] { OpenRecentFile(i); });
     AddCommand(ID_LOOKUP_SUBJECT, [this] { RunCommand([this] { GetDocument()->OnLookupSubject(this); }); });
@@ -149,6 +153,8 @@ bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
         action->setEnabled(JobOpen() && GetDocument()->GetDesigns());
         return true;
     case ID_DESIGN_COMPOUND_LAYOUTS:
+    case ID_DESIGN_OPEN_CANVAS:
+    case ID_DESIGNER_OPTIONS:
     case ID_DESIGN_LAYOUT_COMBOS:
     case ID_DESIGN_MULTI_LAYOUTS:
         action->setEnabled(true);

@@ -306,6 +306,10 @@ void AddModeCommands(UINT menu, QMenu* popup)
         compound->setToolTip(QStringLiteral("Edit Compound Layouts"));
         Command(popup, ID_DESIGN_LAYOUT_COMBOS, QStringLiteral("La&yout combos ..."));
         Command(popup, ID_DESIGN_MULTI_LAYOUTS, QStringLiteral("Multi lay&outs ..."));
+        popup->addSeparator();
+        Prompt(Command(popup, ID_DESIGN_OPEN_CANVAS, QStringLiteral("Open design on &canvas ...")),
+               QStringLiteral("Open a design file and edit its items on a canvas\nOpen Design on Canvas"));
+        Command(popup, ID_DESIGNER_OPTIONS, QStringLiteral("Designer Opt&ions ..."));
     }
     if (menu == 537) {
         QAction* subject = Command(popup, MatchCmd::MatchSubject, QStringLiteral("Match with &subject\tCtrl+Enter"));

@@ -28,6 +28,7 @@
 #include "views/import/imagesfromdisksettings.h"
 #include "views/import/imagesimportsettings.h"
 #include "views/printing/scrcuttersetupdlg.h"
+#include "views/design/designersettings.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -112,6 +113,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Index Line", &LoadIndexLineSettings, &SaveIndexLineSettings},
         {"Paths", &LoadPathSettings, &SavePathSettings},
         {"Design", &LoadDesignSizes, &SaveDesignSizes},
+        {"Designer Settings", &LoadDesignerSettings, &SaveDesignerSettings},
         {"Design Watchers", &CDesigns::StartWatching, &CDesigns::StopWatching},
         {"Sheet Defaults", &LoadSheetDefaults, &SaveSheetDefaults},
         {"Report", &LoadReportSettings, &SaveReportSettings},

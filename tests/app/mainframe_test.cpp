@@ -1541,7 +1541,8 @@ TEST(TemplateModeMenu, HoldsTheLayoutListCommands)
 {
     std::unique_ptr<QMenu> container(LoadMenuResource(512));
     ASSERT_TRUE(container);
-    for (UINT id : {ID_DESIGN_COMPOUND_LAYOUTS, ID_DESIGN_LAYOUT_COMBOS, ID_DESIGN_MULTI_LAYOUTS}) {
+    for (UINT id : {ID_DESIGN_COMPOUND_LAYOUTS, ID_DESIGN_LAYOUT_COMBOS, ID_DESIGN_MULTI_LAYOUTS, ID_DESIGN_OPEN_CANVAS,
+                    ID_DESIGNER_OPTIONS}) {
         SCOPED_TRACE(id);
         EXPECT_NE(FindMenuCommand(container.get(), id), nullptr);
     }

@@ -1,0 +1,133 @@
+// CDesignImageView: the designer's canvas. It hosts the image composition control over the
+// composition of the design version being edited, is the control's user, and keeps the
+// designer's private clipboard and the undo ring of whole-composition copies.
+#pragma once
+
+#include "views/controls/imagecompositectrl.h"
+#include "views/design/designuser.h"
+
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class CDesignImageView : public QWidget, public CDesignUser, public CImageCompositeCtrlUser {
+public:
+    static constexpr int kControlId = 3021;
+    static constexpr unsigned kUndoCommand = 57643;
+    static constexpr unsigned kRedoCommand = 57644;
+
+    class CClipboard {
+    public:
+        ~CClipboard() { Clear(); }
+        // The selected items' images and frames (frames of units other than 2 as fractions of
+        // the source's size).
+        void Fill(zorImage::IImage* source, const CImageCollection* selection);
+        void Clear();
+        zorImage::IImage* Source() const { return m_source; }
+        const std::vector<ComPtr<zorImage::IImage>>& Images() const { return m_images; }
+        const std::vector<zorImage::TZorFrame>& Frames() const { return m_frames; }
+
+    private:
+        zorImage::IImage* m_source = nullptr; // identity only: no reference
+        std::vector<ComPtr<zorImage::IImage>> m_images;
+        std::vector<zorImage::TZorFrame> m_frames;
+    };
+
+    struct UndoRecord {
+        zorImage::TZorFrameSize size{zorImage::Parent, 1.0, 1.0, 0.0};
+        ComPtr<zorImage::ICompositeImage> composition;
+        std::shared_ptr<CImageCollection> selection;
+    };
+
+    class CUndo {
+    public:
+        explicit CUndo(int capacity) : m_capacity(capacity) {}
+        // A fresh ring of capacity empty records.
+        void Reset();
+        bool HasRecords() const { return !m_records.empty(); }
+        void Record(zorImage::IImage* composition);
+        // A new state after the current one; the redo states go, the oldest when the ring is full.
+        void Push(zorImage::IImage* composition);
+        void StoreSelection(const CImageCollection* selection);
+        // Gives the target the children and size of the current record.
+        void Restore(zorImage::IImage* target) const;
+        bool CanUndo() const { return HasRecords() && m_current != m_oldest; }
+        bool CanRedo() const { return HasRecords() && m_current != m_newest; }
+        void StepBack() { m_current = (m_current - 1 + m_capacity) % m_capacity; }
+        void StepForward() { m_current = (m_current + 1 + m_capacity) % m_capacity; }
+        int Capacity() const { return m_capacity; }
+        int Oldest() const { return m_oldest; }
+        int Newest() const { return m_newest; }
+        int Current() const { return m_current; }
+        const UndoRecord& CurrentRecord() const { return m_records[std::size_t(m_current)]; }
+        const std::vector<UndoRecord>& Records() const { return m_records; }
+
+    private:
+        int m_capacity;
+        int m_oldest = 0;
+        int m_newest = 0;
+        int m_current = 0;
+        std::vector<UndoRecord> m_records;
+    };
+
+    explicit CDesignImageView(QWidget* parent = nullptr, DWORD style = 0, DWORD exStyle = kCtrlExClientEdge);
+    ~CDesignImageView() override;
+
+    CImageCompositeCtrl& Control() { return m_control; }
+    CClipboard& Clipboard() { return *m_clipboard; }
+    const CUndo& Undo() const { return *m_undo; }
+    int SelectionCount() const { return m_selectionCount; }
+    bool IsRootSelected() const { return m_rootSelected; }
+    bool IsSuspended() const { return m_suspended; }
+    bool IsPending() const { return m_pending; }
+
+    ComPtr<zorImage::IImage> GetEditedComposition() const;
+    ComPtr<zorImage::IImage> TryGetEditedComposition() const;
+    void RebuildCanvas();
+
+    // The commands.
+    void OnEditUndo();
+    void OnEditRedo();
+    bool CanEditUndo() const;
+    bool CanEditRedo() const;
+    void OnEditDelete();
+    bool CanEditDelete() const;
+
+    // EventSink
+    void OnAdvise(EventSource* source) override;
+    void OnUnadvise(EventSource* source) override;
+    void OnEvent(EventSource* source, Event* event) override;
+
+    // CImageCompositeCtrlUser
+    void OnMouseDown() override {}
+    void OnDoubleClick() override {}
+    void OnBeginMarquee() override {}
+    void OnMarqueeMove() override {}
+    void OnFrameDrawn() override {}
+    void OnSelectionChanged() override;
+    void OnTrackFrame(VARIANT* frame, std::int16_t code) override;
+    void OnItemsChanged() override;
+    void OnBeginTrack() override;
+    void OnEndTrack() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    // Runs a command, reporting what it throws; nothing is rolled back.
+    template <typename F> void Guarded(F&& command);
+    void FitControl();
+
+    std::unique_ptr<CClipboard> m_clipboard;
+    std::unique_ptr<CUndo> m_undo;
+    DWORD m_controlStyle;
+    DWORD m_controlExStyle;
+    CImageCompositeCtrl m_control;
+    CImageCollection* m_selection = nullptr;
+    int m_selectionCount = 0;
+    bool m_rootSelected = false;
+    bool m_suspended = false;
+    bool m_pending = false;
+    int m_insertTool = 0;
+};
