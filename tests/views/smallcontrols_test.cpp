@@ -243,7 +243,9 @@ TEST(SplitterTest, TheCursorChangesOverTheLinesWithoutAButtonHeld)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QTest::mouseMove(&window, c.at);
+        // Sent to the window itself: QTest's moves go through the platform's pointer, which an
+        // earlier test of the program may have left over another window or with a button held.
+        Send(&window, QEvent::MouseMove, c.at, Qt::NoButton);
         QApplication::processEvents();
         EXPECT_EQ(splitter.CursorResource(), c.cursor);
     }
