@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("Designer Settings");
+const QString kDesignerSection = QStringLiteral("Designer Settings");
 
 // The decimal number at the start of the text, 0 when there is none; the profile keeps a
 // point whatever the user's locale.
@@ -23,17 +23,17 @@ double LeadingNumber(const QString& text)
 
 bool ReadFlag(const char* key, bool current)
 {
-    return GetProfileInt(kSection, QLatin1String(key), current ? 1 : 0) != 0;
+    return GetProfileInt(kDesignerSection, QLatin1String(key), current ? 1 : 0) != 0;
 }
 
 double ReadNumber(const char* key, const char* fallback)
 {
-    return LeadingNumber(GetProfileString(kSection, QLatin1String(key), QLatin1String(fallback)));
+    return LeadingNumber(GetProfileString(kDesignerSection, QLatin1String(key), QLatin1String(fallback)));
 }
 
 void WriteNumber(const char* key, double value)
 {
-    WriteProfileString(kSection, QLatin1String(key), QString::asprintf("%.1f", value));
+    WriteProfileString(kDesignerSection, QLatin1String(key), QString::asprintf("%.1f", value));
 }
 
 } // namespace
@@ -53,14 +53,14 @@ void LoadDesignerSettings()
     s.snapToGrid = ReadFlag("SnapToGrid", s.snapToGrid);
     s.itemGridAuto = ReadFlag("GridAbstractAuto", s.itemGridAuto);
     const int itemStored = s.itemGridUnits == DesignerSettings::ItemUnits ? 1 : 2;
-    s.itemGridUnits = GetProfileInt(kSection, QStringLiteral("GridAbstractUnits"), itemStored) == 1
+    s.itemGridUnits = GetProfileInt(kDesignerSection, QStringLiteral("GridAbstractUnits"), itemStored) == 1
                           ? DesignerSettings::ItemUnits
                           : DesignerSettings::ItemPercent;
     s.itemGridSpacing = float(ReadNumber("GridAbstractSpacing", "1"));
-    s.itemGridSubdivisions = GetProfileInt(kSection, QStringLiteral("GridAbstractSubdivisions"), int(s.itemGridSubdivisions));
+    s.itemGridSubdivisions = GetProfileInt(kDesignerSection, QStringLiteral("GridAbstractSubdivisions"), int(s.itemGridSubdivisions));
     s.layoutGridAuto = ReadFlag("GridAbsoluteAuto", s.layoutGridAuto);
     const int layoutStored = s.layoutGridUnits + 1;
-    switch (GetProfileInt(kSection, QStringLiteral("GridAbsoluteUnits"), layoutStored)) {
+    switch (GetProfileInt(kDesignerSection, QStringLiteral("GridAbsoluteUnits"), layoutStored)) {
     case 2:
         s.layoutGridUnits = DesignerSettings::LayoutCm;
         break;
@@ -72,10 +72,10 @@ void LoadDesignerSettings()
         break;
     }
     s.layoutGridSpacing = float(ReadNumber("GridAbsoluteSpacing", "1"));
-    s.layoutGridSubdivisions = GetProfileInt(kSection, QStringLiteral("GridAbsoluteSubdivisions"), int(s.layoutGridSubdivisions));
+    s.layoutGridSubdivisions = GetProfileInt(kDesignerSection, QStringLiteral("GridAbsoluteSubdivisions"), int(s.layoutGridSubdivisions));
     s.itemNudgeX = ReadNumber("NudgeAbstractX", "0.1");
     s.itemNudgeY = ReadNumber("NudgeAbstractY", "0.1");
-    s.nudgeInUnits = GetProfileInt(kSection, QStringLiteral("NudgeAbsoluteUnits"), 0) != 0;
+    s.nudgeInUnits = GetProfileInt(kDesignerSection, QStringLiteral("NudgeAbsoluteUnits"), 0) != 0;
     s.layoutNudgeX = ReadNumber("NudgeAbsoluteX", "0.1");
     s.layoutNudgeY = ReadNumber("NudgeAbsoluteY", "0.1");
 }
@@ -83,23 +83,23 @@ void LoadDesignerSettings()
 void SaveDesignerSettings()
 {
     const DesignerSettings& s = GetDesignerSettings();
-    WriteProfileInt(kSection, QStringLiteral("ShowRulers"), s.showRulers ? 1 : 0);
-    WriteProfileInt(kSection, QStringLiteral("ShowCutMarks"), s.showCutMarks ? 1 : 0);
-    WriteProfileInt(kSection, QStringLiteral("ShowGrid"), s.showGrid ? 1 : 0);
-    WriteProfileInt(kSection, QStringLiteral("SnapToGrid"), s.snapToGrid ? 1 : 0);
-    WriteProfileInt(kSection, QStringLiteral("GridAbstractAuto"), s.itemGridAuto ? 1 : 0);
+    WriteProfileInt(kDesignerSection, QStringLiteral("ShowRulers"), s.showRulers ? 1 : 0);
+    WriteProfileInt(kDesignerSection, QStringLiteral("ShowCutMarks"), s.showCutMarks ? 1 : 0);
+    WriteProfileInt(kDesignerSection, QStringLiteral("ShowGrid"), s.showGrid ? 1 : 0);
+    WriteProfileInt(kDesignerSection, QStringLiteral("SnapToGrid"), s.snapToGrid ? 1 : 0);
+    WriteProfileInt(kDesignerSection, QStringLiteral("GridAbstractAuto"), s.itemGridAuto ? 1 : 0);
     const int item = s.itemGridUnits == DesignerSettings::ItemUnits ? 1 : s.itemGridUnits == DesignerSettings::ItemPercent ? 2 : 0;
-    WriteProfileInt(kSection, QStringLiteral("GridAbstractUnits"), item);
+    WriteProfileInt(kDesignerSection, QStringLiteral("GridAbstractUnits"), item);
     WriteNumber("GridAbstractSpacing", s.itemGridSpacing);
-    WriteProfileInt(kSection, QStringLiteral("GridAbstractSubdivisions"), int(s.itemGridSubdivisions));
-    WriteProfileInt(kSection, QStringLiteral("GridAbsoluteAuto"), s.layoutGridAuto ? 1 : 0);
+    WriteProfileInt(kDesignerSection, QStringLiteral("GridAbstractSubdivisions"), int(s.itemGridSubdivisions));
+    WriteProfileInt(kDesignerSection, QStringLiteral("GridAbsoluteAuto"), s.layoutGridAuto ? 1 : 0);
     const int layout = s.layoutGridUnits >= 0 && s.layoutGridUnits <= 2 ? s.layoutGridUnits + 1 : 0;
-    WriteProfileInt(kSection, QStringLiteral("GridAbsoluteUnits"), layout);
+    WriteProfileInt(kDesignerSection, QStringLiteral("GridAbsoluteUnits"), layout);
     WriteNumber("GridAbsoluteSpacing", s.layoutGridSpacing);
-    WriteProfileInt(kSection, QStringLiteral("GridAbsoluteSubdivisions"), int(s.layoutGridSubdivisions));
+    WriteProfileInt(kDesignerSection, QStringLiteral("GridAbsoluteSubdivisions"), int(s.layoutGridSubdivisions));
     WriteNumber("NudgeAbstractX", s.itemNudgeX);
     WriteNumber("NudgeAbstractY", s.itemNudgeY);
-    WriteProfileInt(kSection, QStringLiteral("NudgeAbsoluteUnits"), s.nudgeInUnits ? 1 : 0);
+    WriteProfileInt(kDesignerSection, QStringLiteral("NudgeAbsoluteUnits"), s.nudgeInUnits ? 1 : 0);
     WriteNumber("NudgeAbsoluteX", s.layoutNudgeX);
     WriteNumber("NudgeAbsoluteY", s.layoutNudgeY);
 }
