@@ -13,7 +13,7 @@ const QString kDesignerSection = QStringLiteral("Designer Settings");
 
 // The decimal number at the start of the text, 0 when there is none; the profile keeps a
 // point whatever the user's locale.
-double LeadingNumber(const QString& text)
+double LeadingDecimal(const QString& text)
 {
     const QByteArray bytes = text.trimmed().toLatin1();
     char* end = nullptr;
@@ -28,7 +28,7 @@ bool ReadFlag(const char* key, bool current)
 
 double ReadNumber(const char* key, const char* fallback)
 {
-    return LeadingNumber(GetProfileString(kDesignerSection, QLatin1String(key), QLatin1String(fallback)));
+    return LeadingDecimal(GetProfileString(kDesignerSection, QLatin1String(key), QLatin1String(fallback)));
 }
 
 void WriteNumber(const char* key, double value)
