@@ -19,6 +19,9 @@ BodyExtent BodyDetectorImpl::detect(const QImage& image, std::int32_t sides, std
 {
     if (!(channels & 1))
         throw std::invalid_argument("BodyDetector only works with alpha channel");
+    // A picture without rows has no format of its own in Qt; it has nothing to measure either.
+    if (image.isNull())
+        return BodyExtent();
     if (image.format() != QImage::Format_ARGB32)
         throw std::invalid_argument("BodyDetector image does not have an alpha channel");
     BodyExtent extent;

@@ -26,9 +26,11 @@ const char kRightEyeCascade[] = "haarcascades/haarcascade_righteye_2splits.xml";
 const char kSmileCascade[] = "haarcascades/haarcascade_smile.xml";
 const char* const kEngineFiles[] = {kFaceCascade, kEyeCascade, kLeftEyeCascade, kRightEyeCascade, kSmileCascade};
 
-// The face cascade's window; the capture picture is scaled so that the smallest face asked for
-// still covers a little more than it.
+// The face cascade's window; a large capture picture is scaled down, but never so far that the
+// smallest face asked for covers less than kCaptureWindow pixels, nor below kCaptureSide pixels
+// on its longer side (small faces lose their neighbouring windows first).
 constexpr double kCaptureWindow = 24.0;
+constexpr double kCaptureSide = 1600.0;
 // A detection's score from its count of neighbouring windows: n / (n + 6), so the default
 // threshold 0.6 asks for nine of them.
 constexpr double kNeighbourWeight = 6.0;
@@ -237,7 +239,7 @@ std::vector<FaceEngineSample> FaceEngineCapturer::capture(const unsigned char* r
     cv::cvtColor(colour, grey, cv::COLOR_RGB2GRAY);
 
     const double minSize = std::max(1.0, m_minSize);
-    const double scale = std::min(1.0, kCaptureWindow / minSize);
+    const double scale = std::min(1.0, std::max(kCaptureWindow / minSize, kCaptureSide / std::max(width, height)));
     cv::Mat small;
     if (scale < 1.0)
         cv::resize(grey, small, cv::Size(), scale, scale, cv::INTER_AREA);
@@ -249,7 +251,8 @@ std::vector<FaceEngineSample> FaceEngineCapturer::capture(const unsigned char* r
     std::vector<int> neighbours;
     m_face.detectMultiScale(small, found, neighbours, 1.1, 3, 0, cv::Size(smallest, smallest));
 
-    // Strongest first, and a detection mostly inside a stronger one is the same face again.
+    // Strongest first; of two detections that share more than half of the smaller one, the weaker
+    // is the same face again or a false one beside it.
     std::vector<size_t> order(found.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
@@ -260,7 +263,7 @@ std::vector<FaceEngineSample> FaceEngineCapturer::capture(const unsigned char* r
             continue;
         const cv::Rect r = found[i];
         const bool repeated = std::any_of(kept.begin(), kept.end(),
-                                          [&](const cv::Rect& k) { return (k & r).area() * 2 > r.area(); });
+                                          [&](const cv::Rect& k) { return (k & r).area() * 2 > std::min(k.area(), r.area()); });
         if (repeated)
             continue;
         kept.push_back(r);

@@ -35,7 +35,7 @@ public:
     LetterMatcher matcher;
 };
 
-ImageFaces Faces(std::initializer_list<const char*> templates)
+ImageFaces FaceList(std::initializer_list<const char*> templates)
 {
     ImageFaces faces;
     for (const char* t : templates) {
@@ -85,9 +85,9 @@ protected:
         doc.MatchImageToSubject(1, ann);
         doc.MatchImageToSubject(2, bob);
         doc.MatchImageToSubject(3, cy);
-        doc.SetImageFaces(images[0], Faces({"ann"}));
-        doc.SetImageFaces(images[1], Faces({"bob"}));
-        doc.SetImageFaces(images[2], Faces({"cy"}));
+        doc.SetImageFaces(images[0], FaceList({"ann"}));
+        doc.SetImageFaces(images[1], FaceList({"bob"}));
+        doc.SetImageFaces(images[2], FaceList({"cy"}));
         doc.Advise(&events);
     }
 
@@ -122,8 +122,8 @@ TEST_F(AssociateWithFaces, AFamilysPictureMakesItsRecognisedSubjectsMembers)
     doc.MatchImageToFamily(4, smiths);
     doc.MatchImageToFamily(5, jones);
     // Ann twice and Bob once in the first picture; nobody known in the second.
-    doc.SetImageFaces(images[3], Faces({"ann", "bob", "ann", "zed"}));
-    doc.SetImageFaces(images[4], Faces({"xen"}));
+    doc.SetImageFaces(images[3], FaceList({"ann", "bob", "ann", "zed"}));
+    doc.SetImageFaces(images[4], FaceList({"xen"}));
     ASSERT_EQ(doc.GetImageForObject(CTypedObjectID(OT_FAMILY, smiths), QString()), images[3]);
     AssociateWithItemsManager(DocumentPtr(&doc)).AssociateForFamilies({smiths, jones});
     EXPECT_TRUE(IsMember(smiths, ann));
@@ -139,7 +139,7 @@ TEST_F(AssociateWithFaces, AFoldersPictureAddsMembershipsAndLeavesHomeFolders)
 {
     const CObjectID room = doc.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
     doc.MatchImageToFolder(6, room);
-    doc.SetImageFaces(images[5], Faces({"cy", "bob"}));
+    doc.SetImageFaces(images[5], FaceList({"cy", "bob"}));
     AssociateWithItemsManager(DocumentPtr(&doc)).AssociateForFolders({room});
     EXPECT_TRUE(doc.IsSubjectInFolder(cy, room));
     EXPECT_TRUE(doc.IsSubjectInFolder(bob, room));
@@ -153,7 +153,7 @@ TEST_F(AssociateWithFaces, WithoutAFaceServiceOnlyTheEventsAreFired)
 {
     const CObjectID smiths = doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Smiths"), CDetailsValues(), QString());
     doc.MatchImageToFamily(4, smiths);
-    doc.SetImageFaces(images[3], Faces({"ann"}));
+    doc.SetImageFaces(images[3], FaceList({"ann"}));
     SetFacesServiceProvider(nullptr);
     AssociateWithItemsManager(DocumentPtr(&doc)).AssociateForFamilies({smiths});
     EXPECT_FALSE(IsMember(smiths, ann));
@@ -167,7 +167,7 @@ TEST_F(AssociateWithFaces, TheMatcherKeepsOneKeyPerMatchedFaceAtTheThreshold)
     subjects.insert(QStringLiteral("S1"), CreateJobImagesWithFaces(DocumentPtr(&doc), {images[0]}));
     subjects.insert(QStringLiteral("S2"), CreateJobImagesWithFaces(DocumentPtr(&doc), {images[1]}));
     // A face without a template type or value takes no part.
-    ImageFaces faces = Faces({"ann", "bob", "ann", "bx", "az"});
+    ImageFaces faces = FaceList({"ann", "bob", "ann", "bx", "az"});
     faces[3].templateType = 0;
     doc.SetImageFaces(images[3], faces);
     const JobImagesWithFaces query = CreateJobImagesWithFaces(DocumentPtr(&doc), {images[3]});
