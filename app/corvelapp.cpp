@@ -32,6 +32,7 @@
 #include "document/qwf/jobfileoptions.h"
 #include "document/hasordered.h"
 #include "document/thedocument.h"
+#include "faces/facesaccess.h"
 #include "output/packs/familypagecreator.h"
 #include "output/pages/legacypagecreator.h"
 #include "output/packs/queuedpagereader.h"
@@ -209,6 +210,8 @@ void PublishDocumentOptions()
     };
     GetFaceCheckOptions().FaceTemplateSame = COptions::s_FaceTemplateSame;
     GetFaceCheckOptions().FaceEyesClosed = COptions::s_FaceEyesClosed;
+    GetFaceCheckOptions().FaceCaptureIgnoreSmaller = COptions::s_FaceCaptureIgnoreSmaller;
+    FacesAccess::InstallDocumentFacesService();
     // The views sit below the application: their option is bound to the options object itself,
     // and the document reaches their dialog through the runner installed here.
     BindSolidARLinesOption(&COptions::Get().SolidARLines);

@@ -7,6 +7,7 @@
 #include "platform/registry/profile.h"
 
 #include <QRect>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -73,8 +74,15 @@ ImageFaces CTheDocument::CopyFaceList(const ImageFaces& faces)
 
 ImageFaces CTheDocument::GetImageFacesDetecting(const CObjectID& image, FaceDetector* detector, const CropScale& crop)
 {
-    if (AreImageFacesDetected(image))
-        return GetImageFaces(image);
+    if (AreImageFacesDetected(image)) {
+        const ImageFaces stored = GetImageFaces(image);
+        const int type = detector ? detector->TemplateType() : 0;
+        const bool foreign = type != 0 && std::any_of(stored.begin(), stored.end(), [type](const ImageFace& face) {
+            return face.templateType != 0 && face.templateType != type;
+        });
+        if (!foreign)
+            return stored;
+    }
     return DetectFacesOnOriginal(detector, image, crop) ? GetImageFaces(image) : ImageFaces();
 }
 

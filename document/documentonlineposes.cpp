@@ -229,7 +229,7 @@ bool CTheDocument::CanCreateFacesService()
 {
     static std::once_flag once;
     static bool can = false;
-    std::call_once(once, [] { can = GetFacesService() != nullptr; });
+    std::call_once(once, [] { can = IsFacesServiceInstalled(); });
     return can;
 }
 

@@ -11,6 +11,9 @@ public:
     virtual ~FaceDetector() = default;
     // Faces found on image, in fractions of the image's size; false when detection failed.
     virtual bool Detect(ImageFaces& faces, const QImage& image, double value) = 0;
+    // The type of the templates it makes; 0 when it makes none. Stored faces with templates of
+    // another type are detected again.
+    virtual int TemplateType() const { return 0; }
 };
 
 // Pitch, yaw and roll limits in fractions of a full turn; 0 or less switches a test off.

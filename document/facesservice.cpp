@@ -7,6 +7,12 @@ std::function<FacesServicePtr()>& Provider()
     static std::function<FacesServicePtr()> provider;
     return provider;
 }
+
+std::function<bool()>& Probe()
+{
+    static std::function<bool()> probe;
+    return probe;
+}
 } // namespace
 
 FacesServicePtr GetFacesService()
@@ -17,6 +23,16 @@ FacesServicePtr GetFacesService()
 void SetFacesServiceProvider(std::function<FacesServicePtr()> provider)
 {
     Provider() = std::move(provider);
+}
+
+bool IsFacesServiceInstalled()
+{
+    return Probe() ? Probe()() : GetFacesService() != nullptr;
+}
+
+void SetFacesServiceProbe(std::function<bool()> probe)
+{
+    Probe() = std::move(probe);
 }
 
 FaceCheckOptions& GetFaceCheckOptions()

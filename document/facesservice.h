@@ -29,12 +29,19 @@ using FacesServicePtr = std::shared_ptr<FacesService>;
 // face layer installs the provider (which asks the user while another program holds the service).
 FacesServicePtr GetFacesService();
 void SetFacesServiceProvider(std::function<FacesServicePtr()> provider);
+// Whether a service can be had, asked without making one or telling the user anything: the
+// installed probe, else whether the provider gives a service.
+bool IsFacesServiceInstalled();
+void SetFacesServiceProbe(std::function<bool()> probe);
 
 // FaceTemplateSame: the similarity at or above which two templates are one person.
-// FaceEyesClosed: the score at or above which an eye counts as closed. The application copies
+// FaceEyesClosed: the score at or above which an eye counts as closed. FaceCaptureIgnoreSmaller:
+// see below. The application copies
 // them from its options at start.
 struct FaceCheckOptions {
     double FaceTemplateSame = 0.9;
     double FaceEyesClosed = 0.1;
+    // Faces smaller than this share of an image's largest face take no part in matching.
+    double FaceCaptureIgnoreSmaller = 0.5;
 };
 FaceCheckOptions& GetFaceCheckOptions();

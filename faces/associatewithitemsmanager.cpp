@@ -3,7 +3,7 @@
 
 #include "core/progress.h"
 #include "document/documentevents.h"
-#include "document/facesservice.h"
+#include "faces/facesaccess.h"
 #include "document/thedocument.h"
 #include "faces/facesmatcher.h"
 
@@ -70,14 +70,14 @@ void AssociateWithItemsManager::AssociateForFolders(const CObjectIDList& folders
 
 void AssociateWithItemsManager::Run(const CObjectIDList& items, AssociateWithItemsCB& callback)
 {
-    const FacesServicePtr service = GetFacesService();
+    const FacesPtr service = FacesAccess::GetFacesService();
     if (!service)
         return;
     // The program's progress window stands over the main window, which it disables meanwhile.
     (void)m_parent;
     CBusyApp progress;
-    FacesMatcher matcher(service);
-    FacesMatcher::KeyImages subjects;
+    FacesMatcher matcher(service.data());
+    ObjectImagesMap subjects;
     for (const CObjectID& subject : m_document->GetSubjects()) {
         const CObjectIDList images = m_document->GetSubjectImages(subject);
         if (!images.isEmpty())

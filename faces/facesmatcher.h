@@ -1,8 +1,10 @@
-// FacesMatcher: decides which known subject a picture shows by comparing face templates through
-// the face service; one matcher serves one run and keeps nothing in the job.
+// FacesMatcher: decides which known object a picture shows by comparing face templates through
+// the face service. Whole images are matched against entries with the same number of faces (one
+// template index per face count); single faces against one index of all faces. One matcher
+// serves one run and keeps nothing in the job.
 #pragma once
 
-#include "document/facesservice.h"
+#include "faces/faces.h"
 #include "faces/objectwithfaces.h"
 
 #include <QByteArray>
@@ -10,7 +12,6 @@
 #include <QMap>
 #include <QMetaType>
 #include <QVariant>
-#include <memory>
 
 class Progress;
 
@@ -26,40 +27,64 @@ public:
         // A label out of a search result; the empty label when it holds none.
         static TemplateIndexLabel FromVariant(const QVariant& value);
     };
+    struct Match {
+        QVariant key;
+        double score = 0.0;
+        int entry = -1;
+    };
     struct MatchFacesResult {
         bool ok = false;
         QList<QVariant> keys;
-        JobImagesWithFaces images;
+        ImagesWithFaces images;
     };
-    // Objects' keys (a subject's key text, ...) with their matched images, in key order.
-    using KeyImages = QMap<QString, JobImagesWithFaces>;
+    struct RecognizeResult {
+        bool ok = false;
+        QMap<int, QVariant> recognized;
+        ImagesWithFaces images;
+    };
+    struct GroupResult {
+        bool ok = false;
+        QList<QList<int>> groups;
+        ImagesWithFaces images;
+    };
 
-    // The service may be absent: nothing then matches.
-    explicit FacesMatcher(const FacesServicePtr& service);
+    // The service is not owned: it must outlive the matcher.
+    explicit FacesMatcher(Faces* faces);
     ~FacesMatcher();
 
-    // Adds the faces of every image of the map, each face on its own, for MatchFaces. False when
+    // Adds every image of the map as a whole-image entry, for Identify and Recognize. False when
     // the user cancelled; what was added stays.
-    bool CollectMatchedFaces(const KeyImages& objects, Progress* progress);
+    bool CollectMatchedImages(const ObjectImagesMap& objects, Progress* progress);
+    // Adds the faces of every image of the map, each on its own, for MatchFaces.
+    bool CollectMatchedFaces(const ObjectImagesMap& objects, Progress* progress);
+    // The collected entry with as many faces as the image whose every face resembles one of its.
+    Match Identify(ImageWithFaces& image, std::uint32_t rank);
     // Per face of each image the key of the collected face it matches best, when that match
     // reaches FaceTemplateSame; one key per matched face, so a key may repeat.
-    MatchFacesResult MatchFaces(const JobImagesWithFaces& images, Progress* progress);
+    MatchFacesResult MatchFaces(const ImagesWithFaces& images, Progress* progress);
+    // The key each image is identified as, by its position in the list.
+    RecognizeResult Recognize(const ImagesWithFaces& images, Progress* progress);
+    // The images grouped by the persons they show, each group's positions ascending in the
+    // order found; images without templates are in no group.
+    GroupResult GroupImages(const ImagesWithFaces& images, Progress* progress);
 
-    // The templates of an image: those of its faces with a template type and value, in order.
-    static QList<QByteArray> GetTemplates(const JobImageWithFaces& image);
+    // The templates of an image: those of its faces with a template value of the service's
+    // template type, in order (another engine's templates are never read as the service's).
+    QList<QByteArray> GetTemplates(ImageWithFaces& image) const;
 
 private:
-    struct Entry {
-        QByteArray face;
-        QVariant label;
-    };
-    // The nearest collected template: its label and score; an invalid label when there is none.
-    std::pair<QVariant, double> Search(const QByteArray& face) const;
+    using IndexMap = QMap<int, QSharedPointer<Faces::TemplateIndex>>;
+    using EntryList = QList<QList<QByteArray>>;
 
-    FacesServicePtr m_service;
-    // Null until the first image is collected, as an index the service would create.
-    std::unique_ptr<QList<Entry>> m_allFacesIndex;
-    QList<QList<QByteArray>> m_allFacesEntryTemplates;
+    bool CollectImageFaces(const ImagesWithFaces& images, IndexMap& indexes, EntryList& entries, Progress* progress);
+    void AddEntry(const QList<QByteArray>& templates, const QVariant& key, IndexMap& indexes, EntryList& entries);
+    Match IdentifyTemplates(const IndexMap& indexes, const EntryList& entries, const QList<QByteArray>& query, std::uint32_t rank);
+
+    Faces* m_faces;
+    IndexMap m_indexesByFaceCount;
+    EntryList m_entryTemplates;
+    QSharedPointer<Faces::TemplateIndex> m_allFacesIndex;
+    EntryList m_allFacesEntryTemplates;
 };
 
 Q_DECLARE_METATYPE(FacesMatcher::TemplateIndexLabel)

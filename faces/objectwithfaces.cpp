@@ -1,37 +1,97 @@
-// The parts of the objects with faces that every kind shares.
+// Job images with their faces read once from the document, and the parts the object kinds share.
 #include "faces/objectwithfaces.h"
 
-JobImagesWithFaces CreateJobImagesWithFaces(const DocumentPtr& document, const CObjectIDList& images)
+#include "document/facesservice.h"
+#include "document/imagebitmaps.h"
+#include "document/thedocument.h"
+
+#include <algorithm>
+
+namespace {
+
+double FaceArea(const ImageFace& face)
 {
-    JobImagesWithFaces list;
+    return face.captureWidth * face.captureHeight;
+}
+
+// Registered once per process for the signals and variants that carry them.
+const int kImageWithFacesType = qRegisterMetaType<ImageWithFaces*>("ImageWithFaces*");
+const int kObjectsWithFacesType = qRegisterMetaType<QList<ObjectWithFacesPtr>>("QList<ObjectWithFacesPtr>");
+
+} // namespace
+
+ImageWithFaces::~ImageWithFaces() = default;
+
+JobImageWithFaces::JobImageWithFaces(const DocumentPtr& document, const CObjectID& image) : m_document(document), m_image(image)
+{
+    (void)kImageWithFacesType;
+    (void)kObjectsWithFacesType;
+}
+
+QVariant JobImageWithFaces::Key()
+{
+    return QVariant(m_image.Text());
+}
+
+QString JobImageWithFaces::Name()
+{
+    if (m_namePending) {
+        m_name = m_document->GetImagePath(m_image, 0, 0);
+        m_namePending = false;
+    }
+    return m_name;
+}
+
+QImage JobImageWithFaces::Picture()
+{
+    if (m_picturePending) {
+        const ComPtr<zorImage::IBitmap> bitmap = m_document->GetExternalImage(m_image);
+        m_picture = bitmap ? BitmapToQImage(bitmap.Get()) : QImage();
+        m_picturePending = false;
+    }
+    return m_picture;
+}
+
+QList<ImageFace> JobImageWithFaces::Faces()
+{
+    if (m_facesPending) {
+        QList<ImageFace> faces = m_document->GetImageFaces(m_image);
+        std::sort(faces.begin(), faces.end(), [](const ImageFace& a, const ImageFace& b) { return FaceArea(a) > FaceArea(b); });
+        if (!faces.isEmpty()) {
+            const double smallest = FaceArea(faces.first()) * GetFaceCheckOptions().FaceCaptureIgnoreSmaller;
+            faces.erase(std::remove_if(faces.begin(), faces.end(), [smallest](const ImageFace& f) { return FaceArea(f) < smallest; }),
+                        faces.end());
+        }
+        m_faces = faces;
+        m_facesPending = false;
+    }
+    return m_faces;
+}
+
+ImagesWithFaces CreateJobImagesWithFaces(const DocumentPtr& document, const CObjectIDList& images)
+{
+    ImagesWithFaces list;
     list.reserve(images.size());
     for (const CObjectID& image : images)
-        list << JobImageWithFaces{document, image};
+        list << std::make_shared<JobImageWithFaces>(document, image);
     return list;
 }
 
-ObjectWithFaces::ObjectWithFaces(const DocumentPtr& document, const QString& key, const JobImagesWithFaces& images)
-    : m_document(document), m_key(key), m_images(images)
-{
-}
-
 ObjectWithFaces::~ObjectWithFaces() = default;
-
-QVariant ObjectWithFaces::GetId() const
-{
-    return QVariant(m_key);
-}
-
-DocumentPtr ObjectWithFaces::GetDocument() const
-{
-    return m_document;
-}
-
-JobImagesWithFaces ObjectWithFaces::GetImages() const
-{
-    return m_images;
-}
-
-IdentifiableObjectWithFaces::~IdentifiableObjectWithFaces() = default;
-CopyableObjectWithFaces::~CopyableObjectWithFaces() = default;
 ObjectWithFacesProvider::~ObjectWithFacesProvider() = default;
+
+QString FamilyMembersText(const DocumentPtr& document, const CObjectID& family)
+{
+    QStringList members;
+    const CFamilyMembers all = document->GetFamilyMembers(family);
+    const auto entry = all.Families().find(family);
+    if (entry == all.Families().end())
+        return QString();
+    for (const auto& member : entry->second) {
+        const CObjectID& subject = member.first;
+        members << QStringList{document->GetSubjectFirstName(subject), document->GetSubjectMiddleName(subject),
+                               document->GetSubjectLastName(subject)}
+                       .join(QLatin1Char(' '));
+    }
+    return members.join(QStringLiteral(", "));
+}

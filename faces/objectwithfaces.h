@@ -1,69 +1,107 @@
-// The objects face identification compares new faces with (subjects, families, folders, each with
-// its matched images), and the provider that lists them per object kind.
+// The things face matching compares pictures with: images with their stored faces, the objects
+// (subjects, families, folders) with the images that show them, and the providers that list all
+// objects of one kind in one job.
 #pragma once
 
 #include "document/documentptr.h"
 #include "model/identifyobject.h"
+#include "model/imagesrecord.h"
 #include "model/objectid.h"
 
+#include <QImage>
 #include <QList>
 #include <QMap>
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
 #include <memory>
 
-// One image of a job as the identification compares its faces.
-struct JobImageWithFaces {
-    DocumentPtr document;
-    CObjectID image;
+// An image with its faces.
+class ImageWithFaces {
+public:
+    virtual ~ImageWithFaces();
+    // The image's key text.
+    virtual QVariant Key() = 0;
+    // The text that names the image to the user.
+    virtual QString Name() = 0;
+    virtual QImage Picture() = 0;
+    virtual QList<ImageFace> Faces() = 0;
 };
-using JobImagesWithFaces = QList<JobImageWithFaces>;
+using ImageWithFacesPtr = std::shared_ptr<ImageWithFaces>;
+using ImagesWithFaces = QList<ImageWithFacesPtr>;
 
-// One entry per image key, each holding the document.
-JobImagesWithFaces CreateJobImagesWithFaces(const DocumentPtr& document, const CObjectIDList& images);
+// One image of a job; each value is read from the document on its first request and kept.
+class JobImageWithFaces final : public ImageWithFaces {
+public:
+    JobImageWithFaces(const DocumentPtr& document, const CObjectID& image);
+    QVariant Key() override;
+    // The image's full path of the default kind.
+    QString Name() override;
+    // The largest copy the job's auxiliary store holds, else the original.
+    QImage Picture() override;
+    // The stored faces, largest first, without those smaller than FaceCaptureIgnoreSmaller times
+    // the largest.
+    QList<ImageFace> Faces() override;
+    const CObjectID& Image() const { return m_image; }
 
+private:
+    DocumentPtr m_document;
+    CObjectID m_image;
+    bool m_namePending = true;
+    QString m_name;
+    bool m_picturePending = true;
+    QImage m_picture;
+    bool m_facesPending = true;
+    QList<ImageFace> m_faces;
+};
+
+// One new JobImageWithFaces per id, in list order.
+ImagesWithFaces CreateJobImagesWithFaces(const DocumentPtr& document, const CObjectIDList& images);
+
+// A subject, family or folder with the images that show it.
 class ObjectWithFaces {
 public:
     virtual ~ObjectWithFaces();
-    // The key the object was made for.
-    virtual QVariant GetId() const;
-    virtual QString GetDisplayName() const = 0;
-    virtual DocumentPtr GetDocument() const;
-    virtual JobImagesWithFaces GetImages() const;
-    virtual IdentifyObjectPtr CreateIdentifyObject() const = 0;
+    virtual QVariant Key() const = 0;
+    // The object as the job shows it.
+    virtual QString DisplayName() const = 0;
+    virtual DocumentPtr Document() const = 0;
+    virtual ImagesWithFaces Images() const = 0;
+    virtual IdentifyObjectPtr IdentifyData() const = 0;
+};
+
+class IdentifiableObjectWithFaces : public ObjectWithFaces {
+public:
     virtual void SetIdentifier(const QString& identifier) = 0;
-    virtual QString GetIdentifier() const = 0;
-    // Makes the object in the target job; the new object's reference.
+    virtual QString Identifier() const = 0;
+};
+
+class CopyableObjectWithFaces : public IdentifiableObjectWithFaces {
+public:
+    // Makes the object in the target job: its name, its details carried over by field name and
+    // the folder of its folder's name there; the new object's reference.
     virtual CTypedObjectID CopyTo(const DocumentPtr& target) const = 0;
-
-protected:
-    ObjectWithFaces(const DocumentPtr& document, const QString& key, const JobImagesWithFaces& images);
-
-    DocumentPtr m_document;
-    QString m_key;
-    JobImagesWithFaces m_images;
 };
 
-// An object the identification can describe and keep a face identifier for.
-class IdentifiableObjectWithFaces {
-public:
-    virtual ~IdentifiableObjectWithFaces();
-};
+using ObjectWithFacesPtr = std::shared_ptr<ObjectWithFaces>;
 
-// An object that can be copied into another job.
-class CopyableObjectWithFaces {
-public:
-    virtual ~CopyableObjectWithFaces();
-};
+// The objects of one kind that have images, by key text, in key order.
+using ObjectImagesMap = QMap<QString, ImagesWithFaces>;
 
-// The objects of one kind that have matched images, by key (ordered as texts compare).
-using ObjectFacesMap = QMap<QString, JobImagesWithFaces>;
-
+// All objects of one kind in one job with their images; the map is built on first use and does
+// not follow later changes of the job.
 class ObjectWithFacesProvider {
 public:
     virtual ~ObjectWithFacesProvider();
-    virtual QVariantList GetKeys() = 0;
-    virtual ObjectFacesMap GetFacesMap() = 0;
-    virtual std::shared_ptr<ObjectWithFaces> CreateObject(const QVariant& key) = 0;
+    virtual QList<QVariant> Keys() = 0;
+    virtual ObjectImagesMap ImageMap() = 0;
+    // An object also for a key that no object has: with an empty id and no images.
+    virtual ObjectWithFacesPtr Object(const QVariant& key) = 0;
 };
 using ObjectWithFacesProviderPtr = std::shared_ptr<ObjectWithFacesProvider>;
+
+// The members' first, middle and last names joined by blanks, the members joined by ", ".
+QString FamilyMembersText(const DocumentPtr& document, const CObjectID& family);
+
+Q_DECLARE_METATYPE(ImageWithFaces*)
+Q_DECLARE_METATYPE(QList<ObjectWithFacesPtr>)

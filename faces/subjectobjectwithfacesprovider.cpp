@@ -5,17 +5,17 @@
 #include "document/thedocument.h"
 
 SubjectObjectWithFacesProvider::SubjectObjectWithFaces::SubjectObjectWithFaces(const DocumentPtr& document, const QString& key,
-                                                                               const JobImagesWithFaces& images)
-    : ObjectWithFaces(document, key, images), m_subject(document->FindSubjectByKey(key))
+                                                                               const ImagesWithFaces& images)
+    : m_document(document), m_key(key), m_subject(document->FindSubjectByKey(key)), m_images(images)
 {
 }
 
-QString SubjectObjectWithFacesProvider::SubjectObjectWithFaces::GetDisplayName() const
+QString SubjectObjectWithFacesProvider::SubjectObjectWithFaces::DisplayName() const
 {
     return m_document->GetSubjectDisplayName(m_subject);
 }
 
-IdentifyObjectPtr SubjectObjectWithFacesProvider::SubjectObjectWithFaces::CreateIdentifyObject() const
+IdentifyObjectPtr SubjectObjectWithFacesProvider::SubjectObjectWithFaces::IdentifyData() const
 {
     CTheDocument& doc = *m_document;
     const CObjectID home = doc.GetSubjectHomeFolder(m_subject);
@@ -29,7 +29,7 @@ void SubjectObjectWithFacesProvider::SubjectObjectWithFaces::SetIdentifier(const
     m_document->SetSubjectIdentifier(m_subject, identifier);
 }
 
-QString SubjectObjectWithFacesProvider::SubjectObjectWithFaces::GetIdentifier() const
+QString SubjectObjectWithFacesProvider::SubjectObjectWithFaces::Identifier() const
 {
     return m_document->GetSubjectIdentifier(m_subject);
 }
@@ -49,9 +49,9 @@ SubjectObjectWithFacesProvider::SubjectObjectWithFacesProvider(const DocumentPtr
 
 void SubjectObjectWithFacesProvider::Build()
 {
-    if (!m_stale)
+    if (!m_mapPending)
         return;
-    ObjectFacesMap map;
+    ObjectImagesMap map;
     for (const CObjectID& subject : m_document->GetSubjects()) {
         const CObjectIDList images = m_document->GetSubjectImages(subject);
         if (images.isEmpty())
@@ -59,25 +59,25 @@ void SubjectObjectWithFacesProvider::Build()
         map.insert(m_document->GetSubjectKey(subject), CreateJobImagesWithFaces(m_document, images));
     }
     m_map = map;
-    m_stale = false;
+    m_mapPending = false;
 }
 
-QVariantList SubjectObjectWithFacesProvider::GetKeys()
+QList<QVariant> SubjectObjectWithFacesProvider::Keys()
 {
     Build();
-    QVariantList keys;
+    QList<QVariant> keys;
     for (auto it = m_map.constBegin(); it != m_map.constEnd(); ++it)
         keys << QVariant(it.key());
     return keys;
 }
 
-ObjectFacesMap SubjectObjectWithFacesProvider::GetFacesMap()
+ObjectImagesMap SubjectObjectWithFacesProvider::ImageMap()
 {
     Build();
     return m_map;
 }
 
-std::shared_ptr<ObjectWithFaces> SubjectObjectWithFacesProvider::CreateObject(const QVariant& key)
+ObjectWithFacesPtr SubjectObjectWithFacesProvider::Object(const QVariant& key)
 {
     Build();
     const QString text = key.toString();

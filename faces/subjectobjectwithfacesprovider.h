@@ -6,33 +6,37 @@
 
 class SubjectObjectWithFacesProvider final : public ObjectWithFacesProvider {
 public:
-    class SubjectObjectWithFaces final : public ObjectWithFaces,
-                                         public IdentifiableObjectWithFaces,
-                                         public CopyableObjectWithFaces {
+    class SubjectObjectWithFaces final : public CopyableObjectWithFaces {
     public:
-        SubjectObjectWithFaces(const DocumentPtr& document, const QString& key, const JobImagesWithFaces& images);
-        QString GetDisplayName() const override;
-        IdentifyObjectPtr CreateIdentifyObject() const override;
+        SubjectObjectWithFaces(const DocumentPtr& document, const QString& key, const ImagesWithFaces& images);
+        QVariant Key() const override { return QVariant(m_key); }
+        QString DisplayName() const override;
+        DocumentPtr Document() const override { return m_document; }
+        ImagesWithFaces Images() const override { return m_images; }
+        IdentifyObjectPtr IdentifyData() const override;
         void SetIdentifier(const QString& identifier) override;
-        QString GetIdentifier() const override;
+        QString Identifier() const override;
         CTypedObjectID CopyTo(const DocumentPtr& target) const override;
         const CObjectID& GetSubject() const { return m_subject; }
 
     private:
+        DocumentPtr m_document;
+        QString m_key;
         CObjectID m_subject;
+        ImagesWithFaces m_images;
     };
 
     explicit SubjectObjectWithFacesProvider(const DocumentPtr& document);
-    QVariantList GetKeys() override;
-    ObjectFacesMap GetFacesMap() override;
-    std::shared_ptr<ObjectWithFaces> CreateObject(const QVariant& key) override;
+    QList<QVariant> Keys() override;
+    ObjectImagesMap ImageMap() override;
+    ObjectWithFacesPtr Object(const QVariant& key) override;
 
 private:
     void Build();
 
     DocumentPtr m_document;
-    bool m_stale = true;
-    ObjectFacesMap m_map;
+    bool m_mapPending = true;
+    ObjectImagesMap m_map;
 };
 
 ObjectWithFacesProviderPtr MakeSubjectObjectWithFacesProvider(const DocumentPtr& document);

@@ -148,3 +148,12 @@ int IdentifyTextCount(std::int32_t kind)
         return 0;
     }
 }
+
+QString IdentifyContact::GetDescription() const
+{
+    QStringList parts;
+    for (const QString* text : {&name, &phone, &email})
+        if (!text->isEmpty())
+            parts << *text;
+    return parts.join(QStringLiteral(", "));
+}

@@ -108,6 +108,25 @@ private:
     const int* DigestOrder() const override;
 };
 
+// The absence of identify data: kind 0, no texts, no description and no digest. (The order
+// items' identification state of the same name is an enumerator: name the class with "class".)
+class IdentifyNone final : public IdentifyObject {
+public:
+    IdentifyNone() : IdentifyObject(QStringList(), 0) {}
+    std::int32_t GetType() const override { return 0; }
+    IdentifyObject* Clone() const override { return new IdentifyNone(); }
+};
+
+// The contact texts of an online order item; not an identify object.
+struct IdentifyContact {
+    QString name;
+    QString phone;
+    QString email;
+    QString notes;
+    // Name, phone and email, the empty ones left out, joined with ", "; the notes are not shown.
+    QString GetDescription() const;
+};
+
 // The identify object of a kind (1, 2 or 4) from its texts; null for any other kind.
 IdentifyObjectPtr MakeIdentifyObject(std::int32_t kind, const QStringList& texts);
 // How many texts a kind stores; 0 for a kind without an object.

@@ -3,6 +3,7 @@
 
 #include "model/creationinfo.h"
 #include "model/details.h"
+#include "model/facelandmarks.h"
 #include "model/cropscale.h"
 #include "model/objectid.h"
 #include "model/orientation.h"
@@ -59,13 +60,22 @@ struct ImageFace {
         double magnitude = 0.0;
     };
 
+    // Centre x, centre y, width and height in the units of the capture rectangle.
+    struct Box {
+        double x = 0, y = 0, width = 0, height = 0;
+    };
+
     double captureX = 0, captureY = 0, captureWidth = 0, captureHeight = 0;
     std::int32_t templateType = 0;
     QByteArray templateValue;
-    std::array<double, 2 * LandmarkCount> landmarks{};
+    FaceLandmarks landmarks;
     double pitch = 0, yaw = 0, roll = 0;
     Estimate leftEye;
     Estimate rightEye;
+
+    // The head's box estimated from the ear lobes (points 12 and 13), the eyes and point 20,
+    // with the pitch and yaw.
+    Box EstimateBox() const;
 };
 
 struct BodyMark {

@@ -4,42 +4,15 @@
 
 #include "document/documentevents.h"
 #include "document/sql/imagestopic.h"
+#include "model/facetemplate.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cmath>
-#include <limits>
 
 namespace {
-
-// The landmark groups and single points in the order the 21 points lie in a face.
-struct LandmarkSlot {
-    const char* key;
-    int first;
-    int count;
-};
-const LandmarkSlot kSlots[] = {{"le", 0, 3},   {"re", 3, 3},  {"leb", 6, 3}, {"reb", 9, 3}, {"lel", 12, 1},
-                               {"rel", 13, 1}, {"n", 14, 3},  {"m", 17, 3},  {"c", 20, 1}};
-const char* const kGroupKeys[3] = {"p", "p1", "p2"};
-
-QJsonObject PointObject(const ImageFace& face, int index)
-{
-    QJsonObject point;
-    point.insert(QStringLiteral("x"), face.landmarks[size_t(2 * index)]);
-    point.insert(QStringLiteral("y"), face.landmarks[size_t(2 * index + 1)]);
-    return point;
-}
-
-void ReadPoint(const QJsonObject& point, ImageFace& face, int index)
-{
-    if (!point.contains(QStringLiteral("x")) || !point.contains(QStringLiteral("y")))
-        return;
-    face.landmarks[size_t(2 * index)] = point.value(QStringLiteral("x")).toDouble();
-    face.landmarks[size_t(2 * index + 1)] = point.value(QStringLiteral("y")).toDouble();
-}
 
 sql::Value EyeValue(const ImageFace::Estimate& estimate, bool* present)
 {
@@ -55,23 +28,8 @@ sql::Value EyeValue(const ImageFace::Estimate& estimate, bool* present)
 
 QByteArray WriteLandmarks(const ImageFace& face)
 {
-    QJsonObject landmarks;
-    for (const LandmarkSlot& slot : kSlots) {
-        if (slot.count == 1) {
-            landmarks.insert(QLatin1String(slot.key), PointObject(face, slot.first));
-            continue;
-        }
-        QJsonObject group;
-        for (int i = 0; i < slot.count; ++i) {
-            const int index = slot.first + i;
-            if (std::isnan(face.landmarks[size_t(2 * index)]) || std::isnan(face.landmarks[size_t(2 * index + 1)]))
-                continue;
-            group.insert(QLatin1String(kGroupKeys[i]), PointObject(face, index));
-        }
-        landmarks.insert(QLatin1String(slot.key), group);
-    }
     QJsonObject document;
-    document.insert(QStringLiteral("Landmarks"), landmarks);
+    document.insert(QStringLiteral("Landmarks"), face.landmarks.ToJson());
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
     return QJsonDocument(document).toBinaryData();
@@ -80,23 +38,27 @@ QByteArray WriteLandmarks(const ImageFace& face)
 
 void ReadLandmarks(const QByteArray& bytes, ImageFace& face)
 {
-    face.landmarks.fill(std::numeric_limits<double>::quiet_NaN());
-    if (bytes.isEmpty())
+    if (bytes.isEmpty()) {
+        face.landmarks = FaceLandmarks();
         return;
+    }
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
     const QJsonDocument document = QJsonDocument::fromBinaryData(bytes);
     QT_WARNING_POP
-    const QJsonObject landmarks = document.object().value(QStringLiteral("Landmarks")).toObject();
-    for (const LandmarkSlot& slot : kSlots) {
-        const QJsonObject value = landmarks.value(QLatin1String(slot.key)).toObject();
-        if (slot.count == 1) {
-            ReadPoint(value, face, slot.first);
-            continue;
-        }
-        for (int i = 0; i < slot.count; ++i)
-            ReadPoint(value.value(QLatin1String(kGroupKeys[i])).toObject(), face, slot.first + i);
-    }
+    face.landmarks = FaceLandmarks::FromJson(document.object().value(QStringLiteral("Landmarks")));
+}
+
+QByteArray WriteFaceTemplate(const ImageFace& face)
+{
+    return EncodeFaceTemplate(face.templateType, face.templateValue).second;
+}
+
+void ReadFaceTemplate(std::int32_t type, const QByteArray& stored, ImageFace& face)
+{
+    const auto [decodedType, bytes] = DecodeFaceTemplate(type, stored);
+    face.templateType = decodedType;
+    face.templateValue = bytes;
 }
 
 // The whole list in one transaction; a failure rolls back and reaches the caller with the record
@@ -126,7 +88,7 @@ void CTheDocumentSQL::SetImageFaces(const CObjectID& image, const ImageFaces& fa
             insert->BindValue(10, leftValue, left);
             insert->BindValue(11, rightValue, right);
             insert->BindValue(12, sql::Value(std::int32_t(face.templateType)));
-            insert->BindValue(13, sql::Value(face.templateValue));
+            insert->BindValue(13, sql::Value(WriteFaceTemplate(face)));
             insert->Execute();
         }
         auto surplus = Statements().Prepare(sql::FindStatement(CImageRowsTopic::kTopic, "FaceSurplus"));

@@ -201,9 +201,9 @@ ImageFaces CTheDocumentSQL::GetRegistrationFaces(const CObjectID& registration) 
         face.roll = Column(*rows, 7).ToDouble();
         face.leftEye = RegistrationEyeEstimate(Column(*rows, 8));
         face.rightEye = RegistrationEyeEstimate(Column(*rows, 9));
-        face.templateType = std::int32_t(quint32(Column(*rows, 10).ToInt64()));
         const sql::Value bytes = Column(*rows, 11);
-        face.templateValue = bytes.IsNull() ? QByteArray() : bytes.BlobBytes();
+        ReadFaceTemplate(std::int32_t(quint32(Column(*rows, 10).ToInt64())), bytes.IsNull() ? QByteArray() : bytes.BlobBytes(),
+                         face);
         faces.append(face);
     }
     m_registrationFaces[registration] = faces;
@@ -234,7 +234,7 @@ void CTheDocumentSQL::SetRegistrationFaces(const CObjectID& registration, const 
             insert->BindValue(10, leftValue, left);
             insert->BindValue(11, rightValue, right);
             insert->BindValue(12, sql::Value(quint32(face.templateType)));
-            insert->BindValue(13, sql::Value(face.templateValue));
+            insert->BindValue(13, sql::Value(WriteFaceTemplate(face)));
             insert->Execute();
         }
         auto surplus = m_statements->Prepare(kFaceSurplus);

@@ -631,8 +631,7 @@ void CImageRowsTopic::LoadRecord(CImageRecord& record)
         face.roll = v[8].ToDouble();
         face.leftEye = ReadEstimate(v[9]);
         face.rightEye = ReadEstimate(v[10]);
-        face.templateType = v[11].ToInt();
-        face.templateValue = v[12].BlobBytes();
+        ReadFaceTemplate(v[11].ToInt(), v[12].IsNull() ? QByteArray() : v[12].BlobBytes(), face);
         record.faces.append(face);
     }
 

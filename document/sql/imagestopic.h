@@ -95,6 +95,10 @@ QList<ChromaKeySample> ParseChromaKeySamples(const QByteArray& text);
 // points the column lacks read as NaN.
 QByteArray WriteLandmarks(const ImageFace& face);
 void ReadLandmarks(const QByteArray& bytes, ImageFace& face);
+// A face's template as the database keeps it (digest and cipher text), and back; a stored
+// template shorter than its digest reads as no template (type 0).
+QByteArray WriteFaceTemplate(const ImageFace& face);
+void ReadFaceTemplate(std::int32_t type, const QByteArray& stored, ImageFace& face);
 // A rendition encoded as the stores keep it: quality setting 1 (JPEG of quality 90, PNG with alpha)
 // for the main database, 0 (always PNG) for the auxiliary store; empty when the encoder fails.
 QByteArray EncodeRendition(zorImage::IBitmap* bitmap, int quality);

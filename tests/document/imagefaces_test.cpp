@@ -39,9 +39,11 @@ struct FixedDetector : FaceDetector {
         out = faces;
         return true;
     }
+    int TemplateType() const override { return type; }
     ImageFaces faces;
     QSize shown;
     double detectedWith = 0;
+    int type = 0;
 };
 
 class ImageFacesTest : public ::testing::Test {
@@ -80,6 +82,40 @@ TEST_F(ImageFacesTest, ANeutralCropDetectsOnTheWholeImageAndKeepsTheCoordinates)
     EXPECT_EQ(faces[0].captureX, 0.3);
     EXPECT_EQ(faces[0].captureHeight, 0.2);
     EXPECT_TRUE(m_doc.AreImageFacesDetected(m_image));
+}
+
+TEST_F(ImageFacesTest, FacesWithAnotherEnginesTemplatesAreDetectedAgain)
+{
+    ImageFace stored = Face(0.3, 0.4, 0.1, 0.2);
+    stored.templateType = 2460234;
+    stored.templateValue = "another engine's";
+    ImageFace noTemplate = Face(0.6, 0.4, 0.1, 0.2);
+    struct Case {
+        const char* name;
+        ImageFaces stored;
+        int detectorType;
+        bool detected;
+    };
+    const Case cases[] = {
+        {"a foreign template", {stored}, 7, true},
+        {"faces without templates are kept", {noTemplate}, 7, false},
+        {"the detector's own type is kept", {stored}, 2460234, false},
+        {"a detector that makes no templates keeps what is there", {stored}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc.SetImageFaces(m_image, c.stored);
+        FixedDetector detector;
+        detector.type = c.detectorType;
+        ImageFace fresh = Face(0.5, 0.5, 0.2, 0.2);
+        fresh.templateType = 7;
+        fresh.templateValue = "ours";
+        detector.faces = {fresh};
+        const ImageFaces faces = m_doc.GetImageFacesDetecting(m_image, &detector, CropScale());
+        ASSERT_EQ(faces.size(), 1);
+        EXPECT_EQ(faces[0].templateValue, c.detected ? QByteArray("ours") : c.stored[0].templateValue);
+        EXPECT_EQ(detector.shown.isValid(), c.detected);
+    }
 }
 
 TEST_F(ImageFacesTest, ACropDetectsOnWhatItShowsAndMapsBack)

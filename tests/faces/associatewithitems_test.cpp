@@ -6,7 +6,9 @@
 #include "document/imageimport.h"
 #include "document/thedocument.h"
 #include "faces/associatewithitemsmanager.h"
+#include "faces/facesaccess.h"
 #include "faces/facesmatcher.h"
+#include "tests/faces/letterfaces.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
@@ -17,35 +19,6 @@
 using namespace jobfiletest;
 
 namespace {
-
-// Equal templates are one person (1.0); templates of one first letter look alike (0.5).
-class LetterMatcher : public FaceMatcher {
-public:
-    double Similarity(const QByteArray& first, const QByteArray& second) override
-    {
-        if (first == second)
-            return 1.0;
-        return !first.isEmpty() && !second.isEmpty() && first[0] == second[0] ? 0.5 : 0.0;
-    }
-};
-
-class LetterService : public FacesService {
-public:
-    FaceMatcher* Matcher() override { return &matcher; }
-    LetterMatcher matcher;
-};
-
-ImageFaces Faces(std::initializer_list<const char*> templates)
-{
-    ImageFaces faces;
-    for (const char* t : templates) {
-        ImageFace face;
-        face.templateType = 1;
-        face.templateValue = QByteArray(t);
-        faces << face;
-    }
-    return faces;
-}
 
 // Counts the begin and end events of families and folders.
 struct MultipleEvents : EventSink {
@@ -65,8 +38,8 @@ protected:
 
     void SetUp() override
     {
-        service = std::make_shared<LetterService>();
-        SetFacesServiceProvider([this] { return service; });
+        service = FacesPtr(new LetterFaces);
+        FacesAccess::SetFacesServiceCreator([this] { return service; });
         GetFaceCheckOptions() = FaceCheckOptions();
         GetImagesImportState() = ImagesImportState();
         const QString pictures = testenv::NewFolder(QStringLiteral("associate-faces"));
@@ -85,15 +58,15 @@ protected:
         doc.MatchImageToSubject(1, ann);
         doc.MatchImageToSubject(2, bob);
         doc.MatchImageToSubject(3, cy);
-        doc.SetImageFaces(images[0], Faces({"ann"}));
-        doc.SetImageFaces(images[1], Faces({"bob"}));
-        doc.SetImageFaces(images[2], Faces({"cy"}));
+        doc.SetImageFaces(images[0], LetterFaceList({"ann"}));
+        doc.SetImageFaces(images[1], LetterFaceList({"bob"}));
+        doc.SetImageFaces(images[2], LetterFaceList({"cy"}));
         doc.Advise(&events);
     }
 
     void TearDown() override
     {
-        SetFacesServiceProvider(nullptr);
+        FacesAccess::SetFacesServiceCreator(nullptr);
         GetFaceCheckOptions() = FaceCheckOptions();
         if (doc.IsOpen())
             doc.CloseDocument();
@@ -106,7 +79,7 @@ protected:
         return it != members.Families().end() && it->second.count(subject) != 0;
     }
 
-    std::shared_ptr<LetterService> service;
+    FacesPtr service;
     CTheDocument doc{2};
     QList<CObjectID> images;
     CObjectID home, ann, bob, cy;
@@ -122,8 +95,8 @@ TEST_F(AssociateWithFaces, AFamilysPictureMakesItsRecognisedSubjectsMembers)
     doc.MatchImageToFamily(4, smiths);
     doc.MatchImageToFamily(5, jones);
     // Ann twice and Bob once in the first picture; nobody known in the second.
-    doc.SetImageFaces(images[3], Faces({"ann", "bob", "ann", "zed"}));
-    doc.SetImageFaces(images[4], Faces({"xen"}));
+    doc.SetImageFaces(images[3], LetterFaceList({"ann", "bob", "ann", "zed"}));
+    doc.SetImageFaces(images[4], LetterFaceList({"xen"}));
     ASSERT_EQ(doc.GetImageForObject(CTypedObjectID(OT_FAMILY, smiths), QString()), images[3]);
     AssociateWithItemsManager(DocumentPtr(&doc)).AssociateForFamilies({smiths, jones});
     EXPECT_TRUE(IsMember(smiths, ann));
@@ -139,7 +112,7 @@ TEST_F(AssociateWithFaces, AFoldersPictureAddsMembershipsAndLeavesHomeFolders)
 {
     const CObjectID room = doc.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
     doc.MatchImageToFolder(6, room);
-    doc.SetImageFaces(images[5], Faces({"cy", "bob"}));
+    doc.SetImageFaces(images[5], LetterFaceList({"cy", "bob"}));
     AssociateWithItemsManager(DocumentPtr(&doc)).AssociateForFolders({room});
     EXPECT_TRUE(doc.IsSubjectInFolder(cy, room));
     EXPECT_TRUE(doc.IsSubjectInFolder(bob, room));
@@ -153,8 +126,9 @@ TEST_F(AssociateWithFaces, WithoutAFaceServiceOnlyTheEventsAreFired)
 {
     const CObjectID smiths = doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Smiths"), CDetailsValues(), QString());
     doc.MatchImageToFamily(4, smiths);
-    doc.SetImageFaces(images[3], Faces({"ann"}));
-    SetFacesServiceProvider(nullptr);
+    doc.SetImageFaces(images[3], LetterFaceList({"ann"}));
+    // The service's creator finds no engine: nothing is matched, and nothing further is said.
+    FacesAccess::SetFacesServiceCreator([] { return FacesPtr(); });
     AssociateWithItemsManager(DocumentPtr(&doc)).AssociateForFamilies({smiths});
     EXPECT_FALSE(IsMember(smiths, ann));
     EXPECT_EQ(events.familyBegin, 1);
@@ -163,15 +137,16 @@ TEST_F(AssociateWithFaces, WithoutAFaceServiceOnlyTheEventsAreFired)
 
 TEST_F(AssociateWithFaces, TheMatcherKeepsOneKeyPerMatchedFaceAtTheThreshold)
 {
-    FacesMatcher::KeyImages subjects;
+    ObjectImagesMap subjects;
     subjects.insert(QStringLiteral("S1"), CreateJobImagesWithFaces(DocumentPtr(&doc), {images[0]}));
     subjects.insert(QStringLiteral("S2"), CreateJobImagesWithFaces(DocumentPtr(&doc), {images[1]}));
     // A face without a template type or value takes no part.
-    ImageFaces faces = Faces({"ann", "bob", "ann", "bx", "az"});
+    ImageFaces faces = LetterFaceList({"ann", "bob", "ann", "bx", "az"});
     faces[3].templateType = 0;
     doc.SetImageFaces(images[3], faces);
-    const JobImagesWithFaces query = CreateJobImagesWithFaces(DocumentPtr(&doc), {images[3]});
-    EXPECT_EQ(FacesMatcher::GetTemplates(query[0]).size(), 4);
+    const ImagesWithFaces query = CreateJobImagesWithFaces(DocumentPtr(&doc), {images[3]});
+    FacesMatcher matcher(service.data());
+    EXPECT_EQ(matcher.GetTemplates(*query[0]).size(), 4);
     const struct {
         const char* name;
         double same;
@@ -181,7 +156,6 @@ TEST_F(AssociateWithFaces, TheMatcherKeepsOneKeyPerMatchedFaceAtTheThreshold)
         {"a score equal to the threshold matches", 0.5, {"S1", "S2", "S1", "S1"}},
         {"just above the score it does not", 0.51, {"S1", "S2", "S1"}},
     };
-    FacesMatcher matcher(service);
     EXPECT_TRUE(matcher.MatchFaces(query, nullptr).keys.isEmpty()) << "nothing collected yet";
     ASSERT_TRUE(matcher.CollectMatchedFaces(subjects, nullptr));
     for (const auto& c : cases) {
@@ -191,7 +165,7 @@ TEST_F(AssociateWithFaces, TheMatcherKeepsOneKeyPerMatchedFaceAtTheThreshold)
         EXPECT_TRUE(result.ok);
         EXPECT_EQ(result.keys, c.keys);
     }
-    const FacesMatcher::MatchFacesResult none = matcher.MatchFaces(JobImagesWithFaces(), nullptr);
+    const FacesMatcher::MatchFacesResult none = matcher.MatchFaces(ImagesWithFaces(), nullptr);
     EXPECT_TRUE(none.ok);
     EXPECT_TRUE(none.keys.isEmpty());
     const FacesMatcher::TemplateIndexLabel empty = FacesMatcher::TemplateIndexLabel::FromVariant(QVariant(3));

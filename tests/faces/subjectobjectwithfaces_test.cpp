@@ -84,9 +84,9 @@ TEST_F(SubjectsWithFaces, AJobWithoutMatchedSubjectsGivesNothing)
     NewJob(doc, QStringLiteral("Empty.qwf"), 1);
     doc.CreateSubject(CObjectID(), QStringLiteral("Nobody"), CDetailsValues(), QStringLiteral("K1"));
     ObjectWithFacesProviderPtr provider = MakeSubjectObjectWithFacesProvider(DocumentPtr(&doc));
-    EXPECT_TRUE(provider->GetKeys().isEmpty());
-    EXPECT_TRUE(provider->GetFacesMap().isEmpty());
-    EXPECT_TRUE(provider->CreateObject(QStringLiteral("K1"))->GetImages().isEmpty());
+    EXPECT_TRUE(provider->Keys().isEmpty());
+    EXPECT_TRUE(provider->ImageMap().isEmpty());
+    EXPECT_TRUE(provider->Object(QStringLiteral("K1"))->Images().isEmpty());
 }
 
 TEST_F(SubjectsWithFaces, SubjectsWithImagesAreListedByKeyAndKeepTheJobAsItWasAtFirstUse)
@@ -102,23 +102,23 @@ TEST_F(SubjectsWithFaces, SubjectsWithImagesAreListedByKeyAndKeepTheJobAsItWasAt
     const DocumentPtr ptr(&doc);
     ObjectWithFacesProviderPtr provider = MakeSubjectObjectWithFacesProvider(ptr);
     // Texts compare by code units: upper case before lower case.
-    EXPECT_EQ(provider->GetKeys(), (QVariantList{QStringLiteral("B1"), QStringLiteral("b2")}));
-    const std::shared_ptr<ObjectWithFaces> object = provider->CreateObject(QStringLiteral("b2"));
-    EXPECT_EQ(object->GetId(), QVariant(QStringLiteral("b2")));
-    EXPECT_EQ(object->GetDisplayName(), doc.GetSubjectDisplayName(b));
-    ASSERT_EQ(object->GetImages().size(), 2);
-    EXPECT_EQ(object->GetImages()[0].image, images[0]);
-    EXPECT_TRUE(object->GetDocument() == ptr);
+    EXPECT_EQ(provider->Keys(), (QList<QVariant>{QStringLiteral("B1"), QStringLiteral("b2")}));
+    const ObjectWithFacesPtr object = provider->Object(QStringLiteral("b2"));
+    EXPECT_EQ(object->Key(), QVariant(QStringLiteral("b2")));
+    EXPECT_EQ(object->DisplayName(), doc.GetSubjectDisplayName(b));
+    ASSERT_EQ(object->Images().size(), 2);
+    EXPECT_EQ(std::dynamic_pointer_cast<JobImageWithFaces>(object->Images()[0])->Image(), images[0]);
+    EXPECT_TRUE(object->Document() == ptr);
     EXPECT_NE(dynamic_cast<IdentifiableObjectWithFaces*>(object.get()), nullptr);
     EXPECT_NE(dynamic_cast<CopyableObjectWithFaces*>(object.get()), nullptr);
 
     // A job file keeps no face identifiers: the one given is not kept, and none is answered.
-    object->SetIdentifier(QStringLiteral("face-7"));
-    EXPECT_EQ(object->GetIdentifier(), QString());
+    dynamic_cast<IdentifiableObjectWithFaces&>(*object).SetIdentifier(QStringLiteral("face-7"));
+    EXPECT_EQ(dynamic_cast<IdentifiableObjectWithFaces&>(*object).Identifier(), QString());
 
     doc.MatchImageToSubject(3, b);
-    EXPECT_EQ(provider->GetFacesMap().value(QStringLiteral("b2")).size(), 2) << "built once, at first use";
-    EXPECT_TRUE(provider->CreateObject(QStringLiteral("zz"))->GetImages().isEmpty());
+    EXPECT_EQ(provider->ImageMap().value(QStringLiteral("b2")).size(), 2) << "built once, at first use";
+    EXPECT_TRUE(provider->Object(QStringLiteral("zz"))->Images().isEmpty());
 }
 
 TEST_F(SubjectsWithFaces, CopyingFindsTheTargetFolderOnlyWhenOneFolderHasTheName)
@@ -152,7 +152,8 @@ TEST_F(SubjectsWithFaces, CopyingFindsTheTargetFolderOnlyWhenOneFolderHasTheName
                   c.expectedFolder < 0 ? QString() : folders[c.expectedFolder].Text());
 
         ObjectWithFacesProviderPtr provider = MakeSubjectObjectWithFacesProvider(DocumentPtr(&source));
-        const CTypedObjectID copied = provider->CreateObject(QStringLiteral("P1"))->CopyTo(DocumentPtr(&target));
+        const CTypedObjectID copied =
+            dynamic_cast<CopyableObjectWithFaces&>(*provider->Object(QStringLiteral("P1"))).CopyTo(DocumentPtr(&target));
         EXPECT_EQ(copied.type, OT_SUBJECT);
         ASSERT_TRUE(target.SubjectExists(copied.key));
         EXPECT_EQ(target.GetSubjectHomeFolder(copied.key), c.expectedFolder < 0 ? CObjectID() : folders[c.expectedFolder]);
@@ -180,9 +181,9 @@ TEST_F(SubjectsWithFaces, TheIdentifyObjectCarriesTheSubjectsNamesIdAndFolderInO
             doc.CreateSubject(folder, QString(), Values({{"L", "Smith"}, {"F", "Ann"}, {"U", "X-17"}}), QStringLiteral("S1"));
         doc.MatchImageToSubject(1, subject);
         ObjectWithFacesProviderPtr provider = MakeSubjectObjectWithFacesProvider(DocumentPtr(&doc));
-        const std::shared_ptr<ObjectWithFaces> object = provider->CreateObject(QStringLiteral("S1"));
+        const ObjectWithFacesPtr object = provider->Object(QStringLiteral("S1"));
         ASSERT_NE(dynamic_cast<IdentifiableObjectWithFaces*>(object.get()), nullptr);
-        const IdentifyObjectPtr target = object->CreateIdentifyObject();
+        const IdentifyObjectPtr target = object->IdentifyData();
         ASSERT_NE(target, nullptr);
         EXPECT_EQ(target->GetType(), 2);
         EXPECT_EQ(target->Texts(), (QStringList{QStringLiteral("Smith"), QStringLiteral("Ann"), QStringLiteral("X-17"), folderName,
@@ -205,9 +206,9 @@ TEST_F(SubjectsWithFaces, CopyingCarriesTheDetailsValuesUnderTheTargetsFieldsOfT
     target.SetItemDetailFields(Fields({{"TN", "note"}, {"TL", "Lastname"}, {"TY", "Only there"}}));
 
     ObjectWithFacesProviderPtr provider = MakeSubjectObjectWithFacesProvider(DocumentPtr(&source));
-    const std::shared_ptr<ObjectWithFaces> object = provider->CreateObject(QStringLiteral("P1"));
+    const ObjectWithFacesPtr object = provider->Object(QStringLiteral("P1"));
     ASSERT_NE(dynamic_cast<CopyableObjectWithFaces*>(object.get()), nullptr);
-    const CTypedObjectID copied = object->CopyTo(DocumentPtr(&target));
+    const CTypedObjectID copied = dynamic_cast<CopyableObjectWithFaces&>(*object).CopyTo(DocumentPtr(&target));
     ASSERT_TRUE(target.SubjectExists(copied.key));
     EXPECT_EQ(Text(target.GetSubjectDetail(copied.key, CObjectID(QStringLiteral("TL")))), QStringLiteral("Smith"));
     EXPECT_EQ(Text(target.GetSubjectDetail(copied.key, CObjectID(QStringLiteral("TN")))), QStringLiteral("left-handed"));

@@ -102,4 +102,34 @@ TEST(IdentifyObjects, ACloneIsAnIndependentCopyOfTheSameKind)
     }
 }
 
+TEST(IdentifyObjects, NoneHoldsNothingAndContactsShowNameAndWaysToReachThem)
+{
+    const class IdentifyNone none;
+    EXPECT_EQ(none.GetType(), 0);
+    EXPECT_FALSE(none.HasData());
+    EXPECT_EQ(none.GetDescription(), QString());
+    EXPECT_EQ(none.GetDigest(), QString());
+    const std::unique_ptr<IdentifyObject> copy(none.Clone());
+    EXPECT_NE(dynamic_cast<class IdentifyNone*>(copy.get()), nullptr);
+    EXPECT_EQ(IdentifySubject(QString(), QStringLiteral("B"), QString(), QString()).GetDescription(), QStringLiteral("B"));
+
+    const struct {
+        IdentifyContact contact;
+        const char* description;
+    } cases[] = {
+        {{QString(), QString(), QStringLiteral("a@b.example"), QString()}, "a@b.example"},
+        {{QStringLiteral("Ann Lee"), QString(), QStringLiteral("a@b.example"), QStringLiteral("not shown")}, "Ann Lee, a@b.example"},
+        {{QStringLiteral("Ann Lee"), QStringLiteral("555"), QStringLiteral("a@b.example"), QString()}, "Ann Lee, 555, a@b.example"},
+        {{QString(), QString(), QString(), QStringLiteral("only notes")}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.contact.GetDescription(), QString::fromLatin1(c.description));
+    // The kind's prefix goes into the digest: the same texts as a family are another content.
+    const IdentifySubject subject(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("5B"),
+                                  QStringLiteral("x"));
+    const IdentifyFamily family(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("5B"),
+                                QStringLiteral("x"));
+    EXPECT_NE(subject.GetDigest(), family.GetDigest());
+}
+
 } // namespace

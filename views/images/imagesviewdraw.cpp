@@ -9,7 +9,6 @@
 #include "document/chromakeycache.h"
 #include "document/imagebitmaps.h"
 #include "document/thedocument.h"
-#include "faces/facelandmarks.h"
 #include "platform/com/errorinfo.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/muldiv.h"
@@ -761,10 +760,9 @@ void CImagesView::DrawFaceLines(QPainter& dc, const CObjectID& key, const QRect&
                                      m_document->GetImageViewCombined(key, ImageViewSet()));
         dc.setPen(Ref(0xFFFFBE));
         // The landmarks and the head top they lead to, each an offset from the capture centre.
-        std::vector<QPointF> points;
-        for (int i = 0; i < ImageFace::LandmarkCount; ++i)
-            points.emplace_back(face.landmarks[size_t(2 * i)], face.landmarks[size_t(2 * i + 1)]);
-        points.push_back(FaceLandmarks::HeadTop(face.landmarks, face.pitch));
+        QList<QPointF> points;
+        face.landmarks.ToPoints(points);
+        points.push_back(face.landmarks.ProjectFromC(face.pitch));
         for (const QPointF& point : points) {
             if (std::isnan(point.x()) || std::isnan(point.y()))
                 continue;

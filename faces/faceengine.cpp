@@ -1,0 +1,520 @@
+// The OpenCV face engine: Haar cascades find faces, eyes and mouths; templates are local binary
+// pattern histograms over a grid of the face.
+#include "faces/faceengine.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+const char kEngineMissing[] =
+    "Failed to create face detector/recognizer service. You may need to install the package opencv-data.";
+
+// The data files the components read, relative to the data folder.
+const char kFaceCascade[] = "haarcascades/haarcascade_frontalface_alt2.xml";
+const char kEyeCascade[] = "haarcascades/haarcascade_eye.xml";
+const char kLeftEyeCascade[] = "haarcascades/haarcascade_lefteye_2splits.xml";
+const char kRightEyeCascade[] = "haarcascades/haarcascade_righteye_2splits.xml";
+const char kSmileCascade[] = "haarcascades/haarcascade_smile.xml";
+const char* const kEngineFiles[] = {kFaceCascade, kEyeCascade, kLeftEyeCascade, kRightEyeCascade, kSmileCascade};
+
+// The face cascade's window; a large capture picture is scaled down, but never so far that the
+// smallest face asked for covers less than kCaptureWindow pixels, nor below kCaptureSide pixels
+// on its longer side (small faces lose their neighbouring windows first).
+constexpr double kCaptureWindow = 24.0;
+constexpr double kCaptureSide = 1600.0;
+// A detection's score from its count of neighbouring windows: n / (n + 6), so the default
+// threshold 0.6 asks for nine of them.
+constexpr double kNeighbourWeight = 6.0;
+
+// Template geometry: the face in kTemplateSide pixels, kTemplateGrid cells a side, 59 uniform
+// pattern bins a cell.
+constexpr int kTemplateSide = 96;
+constexpr int kTemplateGrid = 6;
+constexpr int kPatternBins = 59;
+constexpr int kTemplateValues = kTemplateGrid * kTemplateGrid * kPatternBins;
+const char kTemplateMagic[4] = {'O', 'C', 'V', 'F'};
+constexpr std::uint16_t kTemplateVersion = 1;
+constexpr int kTemplateHeader = 8;
+
+// The landmark points the engine fills.
+constexpr int kLeftEyePoint = 0;
+constexpr int kRightEyePoint = 3;
+constexpr int kMouthPoint = 17;
+
+FaceEngineServicePtr& EngineService()
+{
+    static FaceEngineServicePtr service;
+    return service;
+}
+
+double NeighbourScore(int neighbours)
+{
+    return neighbours / (neighbours + kNeighbourWeight);
+}
+
+bool LoadCascade(cv::CascadeClassifier& cascade, FaceEngineService& service, const char* name)
+{
+    return service.Cascade(name, cascade);
+}
+
+// The uniform-pattern bin of each 8-bit local binary pattern; the non-uniform ones share the last.
+const std::array<std::uint8_t, 256>& UniformBins()
+{
+    static const std::array<std::uint8_t, 256> bins = [] {
+        std::array<std::uint8_t, 256> table{};
+        int next = 0;
+        for (int v = 0; v < 256; ++v) {
+            int transitions = 0;
+            for (int b = 0; b < 8; ++b)
+                transitions += ((v >> b) & 1) != ((v >> ((b + 1) % 8)) & 1);
+            table[size_t(v)] = std::uint8_t(transitions <= 2 ? next++ : kPatternBins - 1);
+        }
+        return table;
+    }();
+    return bins;
+}
+
+// The best detection of a cascade in an area of a picture, in the picture's coordinates; its
+// neighbour count in neighbours (0 when none).
+cv::Rect BestIn(cv::CascadeClassifier& cascade, const cv::Mat& picture, const cv::Rect& area, int minSide, int minNeighbours,
+                int& neighbours)
+{
+    neighbours = 0;
+    const cv::Rect inside = area & cv::Rect(0, 0, picture.cols, picture.rows);
+    if (inside.width < minSide || inside.height < minSide)
+        return cv::Rect();
+    std::vector<cv::Rect> found;
+    std::vector<int> counts;
+    cascade.detectMultiScale(picture(inside), found, counts, 1.1, minNeighbours, 0, cv::Size(minSide, minSide));
+    cv::Rect best;
+    for (size_t i = 0; i < found.size(); ++i)
+        if (counts[i] > neighbours) {
+            neighbours = counts[i];
+            best = found[i] + inside.tl();
+        }
+    return best;
+}
+
+// Getters make one component each from the service; a refusal of the engine leaves it null.
+class FaceEngineGetter {
+public:
+    explicit FaceEngineGetter(const FaceEngineServicePtr& service) : m_service(service) {}
+    virtual ~FaceEngineGetter() = default;
+    void get() { (void)create(*m_service); }
+
+protected:
+    virtual bool create(FaceEngineService& service) = 0;
+
+private:
+    FaceEngineServicePtr m_service;
+};
+
+class CapturerGetter final : public FaceEngineGetter {
+public:
+    using FaceEngineGetter::FaceEngineGetter;
+    std::shared_ptr<FaceEngineCapturer> component;
+
+private:
+    bool create(FaceEngineService& service) override
+    {
+        try {
+            auto made = std::make_shared<FaceEngineCapturer>(service);
+            if (!made->IsLoaded())
+                return false;
+            component = made;
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+};
+
+class RecognizerGetter final : public FaceEngineGetter {
+public:
+    using FaceEngineGetter::FaceEngineGetter;
+    std::shared_ptr<FaceEngineRecognizer> component;
+
+private:
+    bool create(FaceEngineService&) override
+    {
+        try {
+            component = std::make_shared<FaceEngineRecognizer>();
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+};
+
+class FaceAttributesEstimatorGetter final : public FaceEngineGetter {
+public:
+    using FaceEngineGetter::FaceEngineGetter;
+    std::shared_ptr<FaceEngineAttributesEstimator> component;
+
+private:
+    bool create(FaceEngineService& service) override
+    {
+        try {
+            auto made = std::make_shared<FaceEngineAttributesEstimator>(service);
+            if (!made->IsLoaded())
+                return false;
+            component = made;
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+std::string FaceEngineService::DataFile(const char* name) const
+{
+    return (m_dataFolder + QLatin1Char('/') + QLatin1String(name)).toStdString();
+}
+
+bool FaceEngineService::Cascade(const char* name, cv::CascadeClassifier& cascade)
+{
+    for (const auto& loaded : m_cascades)
+        if (loaded.first == name) {
+            cascade = loaded.second;
+            return true;
+        }
+    cv::CascadeClassifier read;
+    try {
+        if (!read.load(DataFile(name)) || read.empty())
+            return false;
+    } catch (const cv::Exception&) {
+        return false;
+    }
+    m_cascades.emplace_back(name, read);
+    cascade = read;
+    return true;
+}
+
+FaceEngineCapturer::FaceEngineCapturer(FaceEngineService& service)
+{
+    m_loaded = LoadCascade(m_face, service, kFaceCascade) && LoadCascade(m_eye, service, kEyeCascade) &&
+               LoadCascade(m_leftEye, service, kLeftEyeCascade) && LoadCascade(m_rightEye, service, kRightEyeCascade) &&
+               LoadCascade(m_smile, service, kSmileCascade);
+}
+
+void FaceEngineCapturer::setParameter(const std::string& name, double value)
+{
+    if (name == "min_size")
+        m_minSize = value;
+    else if (name == "score_threshold")
+        m_scoreThreshold = value;
+    else
+        throw std::invalid_argument("unknown capturer parameter " + name);
+}
+
+double FaceEngineCapturer::parameter(const std::string& name) const
+{
+    if (name == "min_size")
+        return m_minSize;
+    if (name == "score_threshold")
+        return m_scoreThreshold;
+    throw std::invalid_argument("unknown capturer parameter " + name);
+}
+
+std::vector<FaceEngineSample> FaceEngineCapturer::capture(const unsigned char* rgb, int width, int height)
+{
+    std::vector<FaceEngineSample> samples;
+    if (!m_loaded)
+        throw std::logic_error("the capturer has no cascades");
+    if (width <= 0 || height <= 0 || !rgb)
+        return samples;
+    const cv::Mat colour(height, width, CV_8UC3, const_cast<unsigned char*>(rgb));
+    cv::Mat grey;
+    cv::cvtColor(colour, grey, cv::COLOR_RGB2GRAY);
+
+    const double minSize = std::max(1.0, m_minSize);
+    const double scale = std::min(1.0, std::max(kCaptureWindow / minSize, kCaptureSide / std::max(width, height)));
+    cv::Mat small;
+    if (scale < 1.0)
+        cv::resize(grey, small, cv::Size(), scale, scale, cv::INTER_AREA);
+    else
+        small = grey;
+    cv::equalizeHist(small, small);
+    const int smallest = std::max(1, int(std::lround(minSize * scale)));
+    std::vector<cv::Rect> found;
+    std::vector<int> neighbours;
+    m_face.detectMultiScale(small, found, neighbours, 1.1, 3, 0, cv::Size(smallest, smallest));
+
+    // Strongest first; of two detections that share more than half of the smaller one, the weaker
+    // is the same face again or a false one beside it.
+    std::vector<size_t> order(found.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return neighbours[a] > neighbours[b]; });
+    std::vector<cv::Rect> kept;
+    for (size_t i : order) {
+        if (NeighbourScore(neighbours[i]) < m_scoreThreshold)
+            continue;
+        const cv::Rect r = found[i];
+        const bool repeated = std::any_of(kept.begin(), kept.end(),
+                                          [&](const cv::Rect& k) { return (k & r).area() * 2 > std::min(k.area(), r.area()); });
+        if (repeated)
+            continue;
+        kept.push_back(r);
+        FaceEngineSample sample;
+        const int x = int(std::lround(r.x / scale)), y = int(std::lround(r.y / scale));
+        const int w = std::min(width - x, int(std::lround(r.width / scale)));
+        const int h = std::min(height - y, int(std::lround(r.height / scale)));
+        sample.rect = QRect(x, y, w, h);
+        grey(cv::Rect(x, y, w, h)).copyTo(sample.face);
+        FindLandmarks(sample);
+        samples.push_back(std::move(sample));
+    }
+    return samples;
+}
+
+void FaceEngineCapturer::FindLandmarks(FaceEngineSample& sample)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    sample.points.fill(QPointF(nan, nan));
+    // Eyes and mouth are looked for on the face at a working size of its own.
+    constexpr int side = 160;
+    cv::Mat face;
+    cv::resize(sample.face, face, cv::Size(side, side), 0, 0, sample.face.cols > side ? cv::INTER_AREA : cv::INTER_LINEAR);
+    cv::equalizeHist(face, face);
+    const double back = double(sample.rect.width()) / side;
+    const double backY = double(sample.rect.height()) / side;
+    const QPoint origin = sample.rect.topLeft();
+
+    const int eyeMin = side / 8;
+    const cv::Rect halves[2] = {cv::Rect(0, side * 18 / 100, side * 55 / 100, side * 40 / 100),
+                                cv::Rect(side * 45 / 100, side * 18 / 100, side * 55 / 100, side * 40 / 100)};
+    cv::CascadeClassifier* anyState[2] = {&m_rightEye, &m_leftEye};
+    cv::Rect eyes[2];
+    for (int e = 0; e < 2; ++e) {
+        int open = 0, any = 0;
+        cv::Rect eye = BestIn(m_eye, face, halves[e], eyeMin, 3, open);
+        if (open == 0)
+            eye = BestIn(*anyState[e], face, halves[e], eyeMin, 3, any);
+        if (open == 0 && any == 0)
+            continue;
+        eyes[e] = eye;
+        const QPointF centre(origin.x() + (eye.x + eye.width * 0.5) * back, origin.y() + (eye.y + eye.height * 0.5) * backY);
+        sample.points[size_t(e == 0 ? kLeftEyePoint : kRightEyePoint)] = centre;
+    }
+    // The eye areas in the face's own pixels, for the estimator.
+    const auto toFace = [&](const cv::Rect& r) {
+        return r.area() ? cv::Rect(int(r.x * back), int(r.y * backY), std::max(1, int(r.width * back)),
+                                   std::max(1, int(r.height * backY)))
+                        : cv::Rect();
+    };
+    sample.leftEyeArea = toFace(eyes[0]);
+    sample.rightEyeArea = toFace(eyes[1]);
+    if (eyes[0].area() && eyes[1].area()) {
+        const QPointF l = sample.points[kLeftEyePoint], r = sample.points[kRightEyePoint];
+        sample.roll = std::atan2(r.y() - l.y(), r.x() - l.x()) * 180.0 / M_PI;
+    }
+
+    int mouthNeighbours = 0;
+    const cv::Rect mouth =
+        BestIn(m_smile, face, cv::Rect(side * 15 / 100, side * 60 / 100, side * 70 / 100, side * 38 / 100), side / 6, 12,
+               mouthNeighbours);
+    if (mouthNeighbours > 0)
+        sample.points[kMouthPoint] = QPointF(origin.x() + (mouth.x + mouth.width * 0.5) * back,
+                                             origin.y() + (mouth.y + mouth.height * 0.5) * backY);
+}
+
+FaceEngineTemplate FaceEngineRecognizer::processing(const FaceEngineSample& sample) const
+{
+    if (sample.face.empty())
+        throw std::invalid_argument("the face has no pixels");
+    cv::Mat face;
+    cv::resize(sample.face, face, cv::Size(kTemplateSide, kTemplateSide), 0, 0,
+               sample.face.cols > kTemplateSide ? cv::INTER_AREA : cv::INTER_LINEAR);
+    cv::equalizeHist(face, face);
+    cv::GaussianBlur(face, face, cv::Size(3, 3), 0);
+
+    const auto& bins = UniformBins();
+    FaceEngineTemplate values(size_t(kTemplateValues), 0.0f);
+    const int cell = (kTemplateSide - 2) / kTemplateGrid;
+    static const int dx[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
+    static const int dy[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
+    for (int y = 1; y < kTemplateSide - 1; ++y) {
+        const int cy = std::min((y - 1) / cell, kTemplateGrid - 1);
+        for (int x = 1; x < kTemplateSide - 1; ++x) {
+            const std::uint8_t centre = face.at<std::uint8_t>(y, x);
+            int code = 0;
+            for (int b = 0; b < 8; ++b)
+                code |= int(face.at<std::uint8_t>(y + dy[b], x + dx[b]) >= centre) << b;
+            const int cx = std::min((x - 1) / cell, kTemplateGrid - 1);
+            values[size_t((cy * kTemplateGrid + cx) * kPatternBins + bins[size_t(code)])] += 1.0f;
+        }
+    }
+    for (int c = 0; c < kTemplateGrid * kTemplateGrid; ++c) {
+        float* h = values.data() + c * kPatternBins;
+        float sum = 0;
+        for (int b = 0; b < kPatternBins; ++b)
+            sum += h[b];
+        for (int b = 0; b < kPatternBins; ++b)
+            h[b] = sum > 0 ? std::sqrt(h[b] / sum) : 0.0f;
+    }
+    return values;
+}
+
+QByteArray FaceEngineRecognizer::saveTemplate(const FaceEngineTemplate& faceTemplate) const
+{
+    if (faceTemplate.size() != size_t(kTemplateValues))
+        throw std::invalid_argument("not a template of this engine");
+    QByteArray bytes;
+    bytes.reserve(kTemplateHeader + kTemplateValues * 4);
+    bytes.append(kTemplateMagic, 4);
+    const auto put16 = [&](std::uint16_t v) {
+        bytes.append(char(v & 0xFF));
+        bytes.append(char(v >> 8));
+    };
+    put16(kTemplateVersion);
+    put16(std::uint16_t(kTemplateValues));
+    for (float v : faceTemplate) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        for (int b = 0; b < 4; ++b)
+            bytes.append(char((bits >> (8 * b)) & 0xFF));
+    }
+    return bytes;
+}
+
+FaceEngineTemplate FaceEngineRecognizer::loadTemplate(const QByteArray& bytes) const
+{
+    const auto get16 = [&](int at) { return std::uint16_t(std::uint8_t(bytes[at]) | (std::uint8_t(bytes[at + 1]) << 8)); };
+    if (bytes.size() != kTemplateHeader + kTemplateValues * 4 || std::memcmp(bytes.constData(), kTemplateMagic, 4) != 0 ||
+        get16(4) != kTemplateVersion || get16(6) != kTemplateValues)
+        throw std::runtime_error("not a template of this engine");
+    FaceEngineTemplate values(static_cast<size_t>(kTemplateValues));
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.constData()) + kTemplateHeader;
+    for (size_t i = 0; i < values.size(); ++i, p += 4) {
+        const std::uint32_t bits = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+                                   (std::uint32_t(p[3]) << 24);
+        std::memcpy(&values[i], &bits, 4);
+        if (!std::isfinite(values[i]))
+            throw std::runtime_error("damaged template");
+    }
+    return values;
+}
+
+double FaceEngineRecognizer::verifyMatch(const FaceEngineTemplate& a, const FaceEngineTemplate& b) const
+{
+    if (a.size() != b.size() || a.empty())
+        throw std::invalid_argument("templates of different kinds");
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        sum += double(a[i]) * double(b[i]);
+    return std::clamp(sum / (kTemplateGrid * kTemplateGrid), 0.0, 1.0);
+}
+
+std::shared_ptr<FaceEngineRecognizer::Index> FaceEngineRecognizer::createIndex(const std::vector<FaceEngineTemplate>& templates) const
+{
+    return std::make_shared<Index>(templates);
+}
+
+std::vector<FaceEngineSearchHit> FaceEngineRecognizer::search(const Index& index, const FaceEngineTemplate& query, size_t count) const
+{
+    std::vector<FaceEngineSearchHit> hits;
+    hits.reserve(index.size());
+    for (size_t i = 0; i < index.size(); ++i)
+        hits.push_back({int(i), verifyMatch(index.at(i), query)});
+    std::stable_sort(hits.begin(), hits.end(), [](const FaceEngineSearchHit& a, const FaceEngineSearchHit& b) {
+        return a.score > b.score;
+    });
+    if (hits.size() > count)
+        hits.resize(count);
+    return hits;
+}
+
+FaceEngineAttributesEstimator::FaceEngineAttributesEstimator(FaceEngineService& service)
+{
+    m_loaded = LoadCascade(m_openEye, service, kEyeCascade);
+}
+
+void FaceEngineAttributesEstimator::estimateEyesOpenness(const FaceEngineSample& sample, FaceEngineEyeState& left,
+                                                         FaceEngineEyeState& right)
+{
+    if (!m_loaded)
+        throw std::logic_error("the estimator has no cascade");
+    const auto estimate = [&](const cv::Rect& area, FaceEngineEyeState& out) {
+        out = FaceEngineEyeState();
+        if (area.area() == 0 || sample.face.empty())
+            return;
+        // The eye with some of its surroundings, at a size the open-eye cascade sees well.
+        const cv::Rect around = cv::Rect(area.x - area.width / 4, area.y - area.height / 4, area.width * 3 / 2,
+                                         area.height * 3 / 2) &
+                                cv::Rect(0, 0, sample.face.cols, sample.face.rows);
+        cv::Mat eye;
+        cv::resize(sample.face(around), eye, cv::Size(48, 48 * around.height / std::max(1, around.width) + 1));
+        cv::equalizeHist(eye, eye);
+        int open = 0;
+        BestIn(m_openEye, eye, cv::Rect(0, 0, eye.cols, eye.rows), 16, 2, open);
+        if (open > 0) {
+            out.state = 2;
+            out.score = NeighbourScore(open);
+        } else {
+            // The any-state cascade found an eye that the open-eye cascade does not see.
+            out.state = 1;
+            out.score = 0.5;
+        }
+    };
+    estimate(sample.leftEyeArea, left);
+    estimate(sample.rightEyeArea, right);
+}
+
+QString FaceEngineDataFolder()
+{
+    const QByteArray set = qgetenv("ORVANTA_FACE_DATA");
+    return set.isEmpty() ? QStringLiteral("/usr/share/opencv4") : QString::fromLocal8Bit(set);
+}
+
+FaceEngineServicePtr GetFaceEngineService()
+{
+    FaceEngineServicePtr& service = EngineService();
+    if (service)
+        return service;
+    const QString folder = FaceEngineDataFolder();
+    for (const char* file : kEngineFiles)
+        if (!QFileInfo(folder + QLatin1Char('/') + QLatin1String(file)).isFile())
+            throw std::runtime_error(kEngineMissing);
+    service = std::make_shared<FaceEngineService>(folder);
+    return service;
+}
+
+void StopFaceEngineService()
+{
+    EngineService().reset();
+}
+
+std::shared_ptr<FaceEngineCapturer> CreateCapturer()
+{
+    CapturerGetter getter(GetFaceEngineService());
+    getter.get();
+    if (getter.component)
+        getter.component->setParameter("score_threshold", 0.6);
+    return getter.component;
+}
+
+std::shared_ptr<FaceEngineRecognizer> CreateRecognizer()
+{
+    RecognizerGetter getter(GetFaceEngineService());
+    getter.get();
+    return getter.component;
+}
+
+std::shared_ptr<FaceEngineAttributesEstimator> CreateFaceAttributesEstimator()
+{
+    FaceAttributesEstimatorGetter getter(GetFaceEngineService());
+    getter.get();
+    return getter.component;
+}

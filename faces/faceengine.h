@@ -1,0 +1,133 @@
+// The face engine on OpenCV: the process-wide service over the engine's data files (the cascades
+// of Debian's opencv-data) and the three components made from it: the capturer (faces and their
+// landmarks), the recognizer (templates, their comparison and search) and the face attributes
+// estimator (open or closed eyes).
+#pragma once
+
+#include <QByteArray>
+#include <QPointF>
+#include <QRect>
+#include <QString>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/objdetect.hpp>
+
+// The running engine: where its data files are. Started once per process.
+class FaceEngineService {
+public:
+    explicit FaceEngineService(const QString& dataFolder) : m_dataFolder(dataFolder) {}
+    const QString& DataFolder() const { return m_dataFolder; }
+    // The full path of a data file named relative to the data folder.
+    std::string DataFile(const char* name) const;
+    // The cascade of a data file, read once per service and shared by the components (they are
+    // used on one thread); false when it does not load.
+    bool Cascade(const char* name, cv::CascadeClassifier& cascade);
+
+private:
+    QString m_dataFolder;
+    std::vector<std::pair<std::string, cv::CascadeClassifier>> m_cascades;
+};
+using FaceEngineServicePtr = std::shared_ptr<FaceEngineService>;
+
+// One face as the capturer found it, in pixels of the captured picture.
+struct FaceEngineSample {
+    static constexpr int PointCount = 21;
+    QRect rect;
+    // The landmark points in the record order; NaN where the engine found none.
+    std::array<QPointF, PointCount> points;
+    // Degrees; the engine measures only the roll (from the eyes), the others stay 0.
+    double yaw = 0, pitch = 0, roll = 0;
+    // The grey pixels of the rectangle, and the eye areas found in them (empty when none).
+    cv::Mat face;
+    cv::Rect leftEyeArea, rightEyeArea;
+};
+
+// Finds faces and their landmarks.
+class FaceEngineCapturer {
+public:
+    explicit FaceEngineCapturer(FaceEngineService& service);
+    // False when a cascade did not load.
+    bool IsLoaded() const { return m_loaded; }
+    // "min_size" (pixels) and "score_threshold" (0 to 1); an unknown name throws.
+    void setParameter(const std::string& name, double value);
+    double parameter(const std::string& name) const;
+    // Faces on a packed RGB picture (3 bytes a pixel, no row padding), in the engine's order.
+    std::vector<FaceEngineSample> capture(const unsigned char* rgb, int width, int height);
+
+private:
+    void FindLandmarks(FaceEngineSample& sample);
+
+    bool m_loaded = false;
+    cv::CascadeClassifier m_face, m_eye, m_leftEye, m_rightEye, m_smile;
+    double m_minSize = 50.0;
+    double m_scoreThreshold = 0.0;
+};
+
+// A template: per cell of the face, a square-rooted, normalised histogram of local binary patterns.
+using FaceEngineTemplate = std::vector<float>;
+
+struct FaceEngineSearchHit {
+    int position = -1;
+    double score = 0.0;
+};
+
+// Makes, writes, reads, compares and searches templates.
+class FaceEngineRecognizer {
+public:
+    FaceEngineTemplate processing(const FaceEngineSample& sample) const;
+    QByteArray saveTemplate(const FaceEngineTemplate& faceTemplate) const;
+    // Throws std::runtime_error when the bytes are no template of this engine.
+    FaceEngineTemplate loadTemplate(const QByteArray& bytes) const;
+    // The Bhattacharyya coefficient averaged over the cells: 1 for equal templates.
+    double verifyMatch(const FaceEngineTemplate& a, const FaceEngineTemplate& b) const;
+
+    // The templates laid out for searching.
+    class Index {
+    public:
+        explicit Index(std::vector<FaceEngineTemplate> templates) : m_templates(std::move(templates)) {}
+        size_t size() const { return m_templates.size(); }
+        const FaceEngineTemplate& at(size_t i) const { return m_templates[i]; }
+
+    private:
+        std::vector<FaceEngineTemplate> m_templates;
+    };
+    std::shared_ptr<Index> createIndex(const std::vector<FaceEngineTemplate>& templates) const;
+    // The count nearest templates, best first; fewer when the index holds fewer.
+    std::vector<FaceEngineSearchHit> search(const Index& index, const FaceEngineTemplate& query, size_t count) const;
+};
+
+struct FaceEngineEyeState {
+    // 2 open, 1 closed, 0 unknown.
+    int state = 0;
+    double score = 0.0;
+};
+
+// Whether the eyes of a face are open.
+class FaceEngineAttributesEstimator {
+public:
+    explicit FaceEngineAttributesEstimator(FaceEngineService& service);
+    bool IsLoaded() const { return m_loaded; }
+    void estimateEyesOpenness(const FaceEngineSample& sample, FaceEngineEyeState& left, FaceEngineEyeState& right);
+
+private:
+    bool m_loaded = false;
+    cv::CascadeClassifier m_openEye;
+};
+
+// The folder of the engine's data files: ORVANTA_FACE_DATA when set, else Debian's opencv-data folder.
+QString FaceEngineDataFolder();
+// The process-wide service, started on first use. Throws std::runtime_error naming the package
+// to install when the data files are not there; the next call tries again.
+FaceEngineServicePtr GetFaceEngineService();
+// Lets go of the process-wide service (components made from it keep what they loaded); the next
+// use starts it again from the data folder as it then is.
+void StopFaceEngineService();
+// Each starts the service (its exception passes) and makes a component; null when the engine
+// refused. The capturer comes with "score_threshold" 0.6.
+std::shared_ptr<FaceEngineCapturer> CreateCapturer();
+std::shared_ptr<FaceEngineRecognizer> CreateRecognizer();
+std::shared_ptr<FaceEngineAttributesEstimator> CreateFaceAttributesEstimator();

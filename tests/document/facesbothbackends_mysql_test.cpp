@@ -1,0 +1,235 @@
+// The faces of an image stored by the job file and by the database job, read back by a second
+// document: landmarks with their absent points, templates of any type, and the byte layout each
+// store keeps them in (the job file's face record as olefile reads it; the database's landmark
+// document and digest-led cipher text).
+#include "tests/document/jobfilesschematest.h"
+
+#include "document/createdocument.h"
+#include "document/documenttypes.h"
+#include "document/imagebitmaps.h"
+#include "document/imagesource.h"
+#include "document/thedocument.h"
+#include "core/archivememory.h"
+#include "core/md5.h"
+#include "model/facetemplate.h"
+#include "sql/server.h"
+#include "tests/document/jobfiletestutil.h"
+
+#include <QImage>
+#include <QJsonDocument>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <ostream>
+
+namespace {
+
+enum class FacesStore { JobFile, Database };
+
+void PrintTo(FacesStore store, std::ostream* os)
+{
+    *os << (store == FacesStore::JobFile ? "job file" : "database");
+}
+
+std::string FacesStoreName(const ::testing::TestParamInfo<FacesStore>& info)
+{
+    return info.param == FacesStore::JobFile ? "JobFile" : "Database";
+}
+
+// Two faces: the first with a template of the OpenCV engine's type, the second of another
+// engine's (negative, as signed as it is stored); points 1 to 19 of the first are absent.
+ImageFaces StoredFaces()
+{
+    ImageFaces faces;
+    ImageFace first;
+    first.captureX = 0.4375;
+    first.captureY = 0.25;
+    first.captureWidth = 0.1797;
+    first.captureHeight = 0.1797;
+    first.landmarks.SetPoint(0, QPointF(-0.0371, -0.0293));
+    first.landmarks.SetPoint(20, QPointF(0.0039, 0.0781));
+    first.pitch = 0.012;
+    first.yaw = -0.034;
+    first.roll = 0.005;
+    first.leftEye = {1, 0.8421};
+    first.rightEye = {0, 0.5};
+    first.templateType = 1329813041;
+    first.templateValue = QByteArray("OCVF\x01\x00\x06\x00", 8) + QByteArray(64, '\x3f');
+    faces << first;
+    ImageFace second;
+    second.captureX = 0.8;
+    second.captureWidth = 0.05;
+    second.captureHeight = 0.06;
+    second.landmarks.SetPoint(3, QPointF(0.01, -0.02));
+    second.leftEye = {1, 0.25};
+    second.rightEye = {1, 0.75};
+    second.templateType = -2460234;
+    second.templateValue = QByteArray("another engine's template");
+    faces << second;
+    return faces;
+}
+
+QByteArray LittleEndianDouble(double v)
+{
+    QByteArray bytes(8, '\0');
+    qToLittleEndian(v, bytes.data());
+    return bytes;
+}
+
+// The face record as the job file's image record writes it, built here byte by byte.
+QByteArray JobFileFaceBytes(const ImageFace& face)
+{
+    QByteArray bytes;
+    for (double v : {face.captureX, face.captureY, face.captureWidth, face.captureHeight})
+        bytes += LittleEndianDouble(v);
+    QByteArray word(4, '\0');
+    qToLittleEndian(face.templateType, word.data());
+    bytes += word;
+    qToLittleEndian(std::uint32_t(face.templateValue.size()), word.data());
+    bytes += word + face.templateValue;
+    bytes += QByteArray("\x15\x00", 2);
+    for (double v : face.landmarks)
+        bytes += LittleEndianDouble(v);
+    for (double v : {face.pitch, face.yaw, face.roll})
+        bytes += LittleEndianDouble(v);
+    bytes += LittleEndianDouble(face.leftEye.flag == 1 ? face.leftEye.magnitude : -face.leftEye.magnitude);
+    bytes += LittleEndianDouble(face.rightEye.flag == 1 ? face.rightEye.magnitude : -face.rightEye.magnitude);
+    return bytes;
+}
+
+void ExpectSameFace(const ImageFace& back, const ImageFace& face)
+{
+    EXPECT_EQ(back.templateType, face.templateType);
+    EXPECT_EQ(back.templateValue, face.templateValue);
+    EXPECT_EQ(back.captureX, face.captureX);
+    EXPECT_EQ(back.captureY, face.captureY);
+    EXPECT_EQ(back.captureWidth, face.captureWidth);
+    EXPECT_EQ(back.captureHeight, face.captureHeight);
+    for (int i = 0; i < FaceLandmarks::PointCount; ++i) {
+        if (face.landmarks.IsPresent(i)) {
+            EXPECT_EQ(back.landmarks.Point(i), face.landmarks.Point(i)) << i;
+        } else {
+            EXPECT_FALSE(back.landmarks.IsPresent(i)) << i;
+        }
+    }
+    EXPECT_EQ(back.pitch, face.pitch);
+    EXPECT_EQ(back.yaw, face.yaw);
+    EXPECT_EQ(back.roll, face.roll);
+    EXPECT_EQ(back.leftEye.flag, face.leftEye.flag);
+    EXPECT_EQ(back.leftEye.magnitude, face.leftEye.magnitude);
+    EXPECT_EQ(back.rightEye.flag, face.rightEye.flag);
+    EXPECT_EQ(back.rightEye.magnitude, face.rightEye.magnitude);
+}
+
+class FacesBothBackEnds : public JobFilesSchemaTest, public ::testing::WithParamInterface<FacesStore> {
+protected:
+    void SetUp() override
+    {
+        JobFilesSchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_path = JobFile() ? m_dir.filePath(QStringLiteral("faces.qwf")) : QStringLiteral("SQL:Faces");
+        m_document = MakeDocument(JobFile() ? BackEndJobFile : BackEndDatabase);
+        ASSERT_TRUE(m_document->NewDocument(m_path, 0, JobAttributes(), false));
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(qRgb(90, 120, 150));
+        CImageSource data;
+        data.bitmap = BitmapFromQImage(picture);
+        m_document->InsertImage(ImageTypeIndividual, data, -1);
+        m_image = m_document->GetImages(ImageTypeIndividual).last();
+    }
+    void TearDown() override
+    {
+        if (m_document)
+            m_document->CloseDocument();
+        m_document = DocumentPtr();
+        JobFilesSchemaTest::TearDown();
+    }
+    bool JobFile() const { return GetParam() == FacesStore::JobFile; }
+    // A second document over the same job.
+    DocumentPtr Reopened()
+    {
+        if (JobFile()) {
+            EXPECT_TRUE(m_document->SaveDocument());
+            EXPECT_TRUE(m_document->CloseDocument());
+            m_document = DocumentPtr();
+        }
+        DocumentPtr back = MakeDocument(JobFile() ? BackEndJobFile : BackEndDatabase);
+        EXPECT_TRUE(back->OpenDocument(JobFile() ? m_path : m_document->GetPathName(), 0));
+        return back;
+    }
+    // The stored columns of face number index.
+    sql::Value Column(const char* column, int index)
+    {
+        auto rows = m_db->Query(QByteArray("SELECT ") + column + " FROM ImageFaces WHERE FaceIndex=" + QByteArray::number(index) +
+                                " ORDER BY ImageID DESC LIMIT 1");
+        sql::Value v;
+        if (rows->Next())
+            rows->GetValue(0, &v);
+        return v;
+    }
+
+    QString m_path;
+    DocumentPtr m_document;
+    CObjectID m_image;
+};
+
+TEST_P(FacesBothBackEnds, LandmarksAndTemplatesRoundTripInTheirStoredLayout)
+{
+    if (IsSkipped())
+        return;
+    const ImageFaces faces = StoredFaces();
+    m_document->SetImageFaces(m_image, faces);
+    if (JobFile()) {
+        ASSERT_TRUE(m_document->SaveDocument());
+        // olefile's view of the file holds each face record exactly as laid out.
+        QByteArray all;
+        for (const QString& line : jobfiletest::OleListing(m_path)) {
+            const QString name = line.section(QLatin1Char(' '), 0, 0);
+            if (!name.endsWith(QLatin1Char('/')))
+                all += jobfiletest::OleStream(m_path, name);
+        }
+        for (const ImageFace& face : faces)
+            EXPECT_NE(all.indexOf(JobFileFaceBytes(face)), -1);
+    } else {
+        // The landmark document: Qt's binary JSON under "Landmarks", the absent points left out
+        // of their three-point keys.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        const QJsonDocument landmarks = QJsonDocument::fromBinaryData(Column("Landmarks", 0).BlobBytes());
+        QT_WARNING_POP
+        EXPECT_EQ(QJsonDocument(landmarks.object().value(QStringLiteral("Landmarks")).toObject()).toJson(QJsonDocument::Compact),
+                  QByteArray(R"({"c":{"x":0.0039,"y":0.0781},"le":{"p":{"x":-0.0371,"y":-0.0293}},"leb":{},)"
+                             R"("lel":{"x":null,"y":null},"m":{},"n":{},"re":{},"reb":{},"rel":{"x":null,"y":null}})"));
+        // The template: the MD5 digest of the plain bytes, then the cipher text (version 3),
+        // beside the type as it was given.
+        for (int i = 0; i < faces.size(); ++i) {
+            const QByteArray stored = Column("TemplateValue", i).BlobBytes();
+            BYTE digest[16];
+            MD5Digest(digest, faces[i].templateValue.constData(), size_t(faces[i].templateValue.size()));
+            ASSERT_GT(stored.size(), 17);
+            EXPECT_EQ(stored.left(16), QByteArray(reinterpret_cast<const char*>(digest), 16));
+            EXPECT_EQ(stored.at(16), '\x03');
+            EXPECT_EQ(stored.indexOf(faces[i].templateValue), -1) << "never in clear";
+            EXPECT_EQ(DecodeFaceTemplate(faces[i].templateType, stored).second, faces[i].templateValue);
+            EXPECT_EQ(Column("TemplateType", i).ToInt(), faces[i].templateType);
+        }
+    }
+    const DocumentPtr back = Reopened();
+    const CObjectIDList images = back->GetImages(ImageTypeIndividual);
+    ASSERT_EQ(images.size(), 1);
+    const ImageFaces read = back->GetImageFaces(images.first());
+    ASSERT_EQ(read.size(), faces.size());
+    for (int i = 0; i < faces.size(); ++i) {
+        SCOPED_TRACE(i);
+        ExpectSameFace(read[i], faces[i]);
+    }
+    back->CloseDocument();
+}
+
+INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, FacesBothBackEnds, ::testing::Values(FacesStore::JobFile, FacesStore::Database),
+                         FacesStoreName);
+
+} // namespace
