@@ -26,6 +26,7 @@
 #include "output/printto/scrcutter.h"
 #include "views/import/imagesfromdisksettings.h"
 #include "views/import/imagesimportsettings.h"
+#include "views/poses/poses.h"
 #include "views/printing/scrcuttersetupdlg.h"
 
 #include <QFileDialog>
@@ -78,6 +79,8 @@ void LoadQueueImportSettings() { GetQueueImportSettings().Load(); }
 void SaveQueueImportSettings() { GetQueueImportSettings().Save(); }
 void LoadReportSettings() { GetReportSettings().Load(); }
 void SaveReportSettings() { GetReportSettings().Save(); }
+void LoadPoses() { CPoses::Get().Load(); }
+void SavePoses() { CPoses::Get().Save(); }
 void LoadWorkspaces() { CWorkspaces::Get().Load(); }
 void SaveWorkspaces() { CWorkspaces::Get().Save(); }
 } // namespace
@@ -103,6 +106,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Design Watchers", &CDesigns::StartWatching, &CDesigns::StopWatching},
         {"Sheet Defaults", &LoadSheetDefaults, &SaveSheetDefaults},
         {"Report", &LoadReportSettings, &SaveReportSettings},
+        {"Poses", &LoadPoses, &SavePoses},
         {"Workspaces", &LoadWorkspaces, &SaveWorkspaces},
         {"Head Guide", &LoadHeadGuideSettings, &SaveHeadGuideSettings},
     };
