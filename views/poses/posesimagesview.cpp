@@ -395,12 +395,15 @@ void CPosesImagesView::Refill(bool takeSnapshot)
         for (const CObjectID& image : images) {
             if (shown.count(image))
                 continue;
+            // The list places the cell by image number and owns the key from then on.
             auto* key = new CObjectID(image);
-            const COwnerCellCtl::CellPos position = m_list->FindSortedPosition(key, Variant());
-            m_list->InsertCell(COwnerCellCtl::CellRef::Index(position.index), key, Variant());
+            if (m_list->FindSortedPosition(key, Variant()).index < 0)
+                delete key;
             shown.insert(image);
-            if (takeSnapshot)
-                m_current.poses[image] = PoseSet(m_document->GetImagePose(image).begin(), m_document->GetImagePose(image).end());
+            if (takeSnapshot) {
+                const TextSet held = m_document->GetImagePose(image);
+                m_current.poses[image] = PoseSet(held.begin(), held.end());
+            }
         }
         const ObjectIDSet wanted(images.begin(), images.end());
         for (int i = 0; i < m_list->GetCellCount();) {
@@ -440,7 +443,7 @@ void CPosesImagesView::UpdateStatus()
 {
     if (!HasObject() || !m_document || !m_document->IsOpen()) {
         m_status->hasObject = false;
-        m_status->update();
+        m_status->Redraw();
         m_status->setEnabled(false);
         m_assign->ClearTakenPoses();
         m_assign->setEnabled(false);
@@ -458,7 +461,7 @@ void CPosesImagesView::UpdateStatus()
     m_status->posesMissing = state.posesMissing;
     m_status->retouchPending = state.retouchPending;
     m_status->hasObject = true;
-    m_status->update();
+    m_status->Redraw();
     m_assign->SetTakenPoses(state.poses);
     m_status->setEnabled(true);
     m_assign->setEnabled(true);
@@ -501,7 +504,7 @@ void CPosesImagesView::ApplyFindRequirements()
     m_status->showPosesIcon = poses.FindRequiresPose;
     m_status->showRetouchIcon = poses.FindRequiresRetouching;
     m_status->width = -1;
-    m_status->update();
+    m_status->Redraw();
     RecalcLayout();
 }
 
