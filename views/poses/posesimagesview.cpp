@@ -261,6 +261,9 @@ bool CPosesImagesView::Create(CPosesImagesViewOwner* owner)
     ApplyFindRequirements();
     LoadPosesToAssign();
     Clear();
+    // A view made while a job is open takes it at once.
+    if (m_document && m_document->IsOpen())
+        m_list->setEnabled(true);
     return true;
 }
 
