@@ -455,6 +455,11 @@ void AddImagesEditMenu(QMenu* edit)
     // Del removes the selection only while the grid has the focus; text fields keep their Del.
     Command(edit, ImagesCmd::Remove, QStringLiteral("&Delete\tDel"));
     Command(edit, ImagesCmd::DeleteWithSubject, QStringLiteral("Delete along with subject\tAlt+Del"));
+    edit->addSeparator();
+    Prompt(Command(edit, ImagesCmd::HeightSettings, QStringLiteral("&Height settings ...")),
+           QStringLiteral("Edit height settings\nHeight Settings"));
+    // Matching to registrations has only its key; the key needs an action to live on.
+    Command(edit, ImagesCmd::MatchRegistrations, QStringLiteral("Match to &registrations\tCtrl+Alt+R"));
 }
 
 void AddChromaKeyCommands(QMenu* chroma)
