@@ -13,6 +13,9 @@ public:
     {
         if (!(channels & 1))
             throw std::invalid_argument("BodyDetector only works with alpha channel");
+        // A picture without rows has nothing to find (Qt keeps no format for it).
+        if (image.height() == 0)
+            return BodyExtent();
         if (image.format() != QImage::Format_ARGB32)
             throw std::invalid_argument("BodyDetector image does not have an alpha channel");
         const int height = image.height();
