@@ -1,10 +1,14 @@
 // The Poses mode over a job file and over a database job of the private test server, in one
 // fixture: auto assign, "Get next" with its search order and requirements, pose assignment by
-// click with undo per subject, and the purge of images as its dialog chooses, which leaves another
-// job alone.
+// click with undo per subject, the purge of images as its dialog chooses, which leaves another
+// job alone, and the images view's matching to registrations.
 #include "tests/sql/mysqltestenv.h"
 
 #include "document/createdocument.h"
+#include "document/facesservice.h"
+#include "model/registrationrecord.h"
+#include "views/images/imagecommandids.h"
+#include "views/images/individualimagesview.h"
 #include "document/documentevents.h"
 #include "document/imageedithandoff.h"
 #include "document/imageimport.h"
@@ -38,7 +42,28 @@ namespace {
 const testenv::GlobalReset posesJobsReset([] {
     CPoses::Get().Reset();
     DocumentImagesPurgeChooser() = ImagesPurgeChooser();
+    SetFacesServiceProvider({});
 });
+
+// Faces whose templates say how alike they are: an image face "F" scores the registration face's
+// template read as a number; any other pair scores 0.
+struct ScoringMatcher : FaceMatcher {
+    double Similarity(const QByteArray& first, const QByteArray& second) override
+    {
+        return first == "F" ? second.toDouble() : 0.0;
+    }
+};
+struct ScoringService : FacesService {
+    ScoringMatcher matcher;
+    FaceMatcher* Matcher() override { return &matcher; }
+};
+ImageFace TemplateFace(const char* bytes)
+{
+    ImageFace face;
+    face.templateType = 1;
+    face.templateValue = QByteArray(bytes);
+    return face;
+}
 
 // Which back end a case runs on, printed by its name.
 struct PosesBackEnd {
@@ -392,6 +417,67 @@ TEST_P(PosesOfEitherJob, PurgeRemovesOnlyWhatItsDialogChoseAndLeavesAnotherJobAl
         EXPECT_EQ(other->GetImages(ImageTypeIndividual), otherImages) << "the other job keeps its unmatched images";
     }
     EXPECT_EQ(m_document->GetImagePose(adams[1]), TextSet{QStringLiteral("1")});
+}
+
+TEST_P(PosesOfEitherJob, MatchingToRegistrationsTakesTheBestSingleFaceAtTheThreshold)
+{
+    if (IsSkipped())
+        return;
+    auto service = std::make_shared<ScoringService>();
+    SetFacesServiceProvider([service] { return FacesServicePtr(service); });
+    const CObjectID family = m_document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Parker"), CDetailsValues(), QString());
+    const CObjectIDList all = m_document->GetImages(ImageTypeIndividual);
+    // Adams's first image, two unmatched ones with one face and one with two faces.
+    for (int n : {0, 6, 8})
+        m_document->SetImageFaces(all[n], {TemplateFace("F")});
+    m_document->SetImageFaces(all[7], {TemplateFace("F"), TemplateFace("F")});
+    auto registration = [&](const char* key, const CTypedObjectID& object, std::initializer_list<const char*> faces) {
+        CRegistrationRecord record;
+        record.Key = QString::fromLatin1(key);
+        record.Object = object;
+        const CObjectID id = m_document->AddRegistration(record, QByteArray());
+        ImageFaces list;
+        for (const char* face : faces)
+            list << TemplateFace(face);
+        m_document->SetRegistrationFaces(id, list);
+        return id;
+    };
+    const CObjectID davis = registration("R1", Subject(3), {"0.89"});
+    registration("R2", CTypedObjectID(OT_FAMILY, family), {"0.9"});
+    // Two faces in the picture: the registration stands for no one.
+    registration("R3", Subject(2), {"0.99", "0.99"});
+    CIndividualImagesView view(m_document);
+    ASSERT_TRUE(view.Create());
+    view.resize(600, 400);
+    view.SetActive(true);
+    view.OnDocumentOpened();
+    const auto matchedTo = [&](int n) { return m_document->GetMatchObject(m_document->GetMatchTableKey(all[n])); };
+    view.SelectImages({all[0], all[6], all[7], all[8]});
+    view.OnCommand(ImagesCmd::MatchRegistrations);
+    EXPECT_EQ(matchedTo(0), Subject(0)) << "a matched image is left alone";
+    if (GetParam().kind == BackEndJobFile) {
+        // A job file keeps no registrations: the run goes through the images and matches none.
+        EXPECT_TRUE(m_document->GetRegistrations().isEmpty());
+        for (int n : {6, 7, 8})
+            EXPECT_EQ(matchedTo(n).type, OT_NONE) << n;
+        return;
+    }
+    EXPECT_EQ(matchedTo(6), CTypedObjectID(OT_FAMILY, family)) << "0.9 reaches the threshold; 0.89 does not";
+    EXPECT_EQ(matchedTo(8), CTypedObjectID(OT_FAMILY, family));
+    EXPECT_EQ(matchedTo(7).type, OT_NONE) << "an image with two faces is never matched";
+    // The better registration wins.
+    m_document->UnmatchImage(m_document->GetMatchTableKey(all[8]));
+    m_document->SetRegistrationFaces(davis, {TemplateFace("0.95")});
+    view.SelectImages({all[8]});
+    view.OnCommand(ImagesCmd::MatchRegistrations);
+    EXPECT_EQ(matchedTo(8), Subject(3));
+    // Without a face service nothing happens, and nothing is said.
+    SetFacesServiceProvider({});
+    m_document->UnmatchImage(m_document->GetMatchTableKey(all[8]));
+    jobfiletest::MessageLog log;
+    view.OnCommand(ImagesCmd::MatchRegistrations);
+    EXPECT_EQ(matchedTo(8).type, OT_NONE);
+    EXPECT_TRUE(log.Texts().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(, PosesOfEitherJob,
