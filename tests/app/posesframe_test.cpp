@@ -20,8 +20,10 @@
 #include "views/poses/posesfoldersview.h"
 #include "views/poses/posesimagesview.h"
 #include "views/poses/posesitemsview.h"
+#include "views/poses/posestoolsdlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -159,4 +161,20 @@ TEST_F(PosesFrameTest, TheModeMenuOpensThePosesModeWithItsMenu)
     }
     job->CloseDocument();
     SetModeFrameFactory(4, nullptr);
+}
+
+TEST_F(PosesFrameTest, SplitterAndBarLayoutsSurviveARestart)
+{
+    frame->show();
+    frame->Activate();
+    QApplication::processEvents();
+    const int toolsWidth = frame->ToolsBar()->width();
+    frame.reset();
+    // The next run's frame finds the layout stored at the end of this one.
+    EXPECT_GT(int(GetProfileInt(QStringLiteral("Poses Frame\\Split 1\\"), QStringLiteral("Col0 Size"), -1)), 0);
+    EXPECT_GT(int(GetProfileInt(QStringLiteral("Poses Frame\\Split 2\\"), QStringLiteral("Row0 Size"), -1)), 0);
+    EXPECT_EQ(int(GetProfileInt(QStringLiteral("Poses Frame\\Bars\\"), QStringLiteral("Tools Width"), -1)), toolsWidth);
+    WriteProfileInt(QStringLiteral("Poses Frame\\Bars\\"), QStringLiteral("Tools Width"), 211);
+    frame = std::make_unique<CPosesFrame>(DocumentPtr(&doc));
+    EXPECT_EQ(frame->ToolsBar()->width(), 211);
 }

@@ -740,7 +740,7 @@ bool CPosesImagesView::OnCommand(UINT id)
     case PosesCmd::Remove:
     case PosesCmd::EditDelete:
         if (!focused)
-            return id == PosesCmd::Remove;
+            return false;
         if (writable && m_list->GetSelectedCount() > 0 && AfxMessageBox(833, MB_YESNO | MB_ICONQUESTION) == IDYES)
             m_document->DeleteImages(SelectedImages());
         return true;

@@ -538,8 +538,9 @@ bool CPosesItemsView::OnCommand(UINT id)
             RemoveFolderPoses();
         return true;
     case PosesCmd::SelectAll:
-        // A table chooses one row at a time: it keeps its selection.
-        return m_scope != 0;
+        // A table chooses one row at a time: it keeps its selection. Only a focused table takes
+        // the command, so that the images view's list can select all its cells.
+        return m_scope != 0 && table && table->hasFocus();
     default:
         return false;
     }
@@ -554,6 +555,11 @@ bool CPosesItemsView::OnUpdateCommand(UINT id, QAction* action)
     case PosesCmd::AutoAssign: action->setEnabled(writable); return true;
     case PosesCmd::RemoveObjectPoses: action->setEnabled(writable && !GetSelectedObject().IsEmpty()); return true;
     case PosesCmd::RemoveFolderPoses: action->setEnabled(writable && table && table->GetRowCount() > 0); return true;
+    case PosesCmd::SelectAll:
+        if (!table || !table->hasFocus())
+            return false;
+        action->setEnabled(m_scope != 0);
+        return true;
     default: return false;
     }
 }
