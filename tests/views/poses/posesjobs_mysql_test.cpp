@@ -29,6 +29,7 @@
 #include "zorimage/engine.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -369,6 +370,24 @@ TEST_P(PosesOfEitherJob, ClicksGivePosesAndThePrimaryImageAndUndoRestoresEachSub
     QTest::mouseClick(m_images->List(), Qt::LeftButton, Qt::NoModifier, m_images->List()->GetCellRect(1).center());
     m_images->OnCommand(PosesCmd::RemoveImagePoses);
     EXPECT_TRUE(PosesOf(baker[1]).isEmpty());
+    // Select all and removing images act only while the image list has the focus.
+    EXPECT_FALSE(m_images->OnCommand(PosesCmd::SelectAll));
+    EXPECT_FALSE(m_images->OnCommand(PosesCmd::Remove));
+    QApplication::setActiveWindow(m_images.get());
+    m_images->List()->setFocus();
+    ASSERT_TRUE(m_images->List()->hasFocus());
+    EXPECT_TRUE(m_images->OnCommand(PosesCmd::SelectAll));
+    EXPECT_EQ(m_images->List()->GetSelectedCount(), 2);
+    {
+        jobfiletest::MessageLog no({IDNO});
+        EXPECT_TRUE(m_images->OnCommand(PosesCmd::Remove));
+        EXPECT_EQ(no.Texts(), QStringList{QStringLiteral("Are you sure you want to delete these images?")});
+    }
+    EXPECT_EQ(ImagesOf(1).size(), 2) << "No keeps them";
+    jobfiletest::MessageLog yes({IDYES});
+    m_images->OnCommand(PosesCmd::Remove);
+    EXPECT_TRUE(m_document->GetImages(ImageTypeIndividual).indexOf(baker[0]) < 0);
+    EXPECT_TRUE(m_images->CellImages().isEmpty()) << "the removed images' cells go";
 }
 
 TEST_P(PosesOfEitherJob, PurgeRemovesOnlyWhatItsDialogChoseAndLeavesAnotherJobAlone)
