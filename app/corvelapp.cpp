@@ -9,6 +9,7 @@
 #include "app/jobtypesdlg.h"
 #include "app/individualimagesframe.h"
 #include "app/matchframe.h"
+#include "app/posesframe.h"
 #include "app/queueframe.h"
 #include "views/queues/queuefiltervalues.h"
 #include "app/ordersframe.h"
@@ -419,6 +420,9 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
     });
     SetModeFrameFactory(5, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
         return new CMatchFrame(document, parent);
+    });
+    SetModeFrameFactory(4, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
+        return new CPosesFrame(document, parent);
     });
     SetModeFrameFactory(9, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
         return new CQueueFrame(document, parent);

@@ -8,6 +8,7 @@
 #include "platform/widgets/themeicons.h"
 #include "views/images/imagecommandids.h"
 #include "views/match/matchcommandids.h"
+#include "views/poses/posescommandids.h"
 #include "views/queues/queuecommandids.h"
 #include "views/orders/orderscommandids.h"
 
@@ -130,7 +131,7 @@ struct ModeMenu {
 // Each mode's menu resource: File, the mode's own popup, Set-up. The mode's popup holds the
 // commands of the mode that are part of the program; the main frame hides it while it has none.
 const ModeMenu kModeMenus[] = {
-    {510, "&Edit"}, {821, "&Orders"}, {511, "&Images"}, {720, "&Poses"}, {537, "&Edit"},
+    {510, "&Edit"}, {821, "&Orders"}, {511, "&Images"}, {720, "&Edit"}, {537, "&Edit"},
     {538, "&Edit"}, {682, "Item &sheets"}, {512, "&Template"}, {541, "&Queue"},
 };
 
@@ -330,6 +331,36 @@ void AddModeCommands(UINT menu, QMenu* popup)
         popup->addSeparator();
         Command(popup, MatchCmd::LockTable, QStringLiteral("Lock/unlock entire &table"));
     }
+    if (menu == 720) {
+        Command(popup, PosesCmd::Undo, QStringLiteral("&Undo\tCtrl+Z"));
+        popup->addSeparator();
+        Prompt(Command(popup, PosesCmd::EditImage, QStringLiteral("Edit &image ...\tCtrl+E")),
+               QStringLiteral("Edit image with editing program\nEdit image"));
+        Command(popup, PosesCmd::EditBoth, QStringLiteral("Edit &both images ...\tCtrl+Alt+E"));
+        Command(popup, PosesCmd::Retouching, QStringLiteral("Mark/unmark &retouching\tCtrl+R"))->setCheckable(true);
+        popup->addSeparator();
+        Command(popup, PosesCmd::RemoveImagePoses, QStringLiteral("Remove &pose(s) from image\tCtrl+D"));
+        Command(popup, PosesCmd::RemoveObjectPoses, QStringLiteral("Remove poses from all images\tShift+Ctrl+D"));
+        Command(popup, PosesCmd::RemoveFolderPoses, QStringLiteral("Remove all poses in selected folder(s)"));
+        Command(popup, PosesCmd::AutoAssign, QStringLiteral("&Auto assign poses\tShift+Ctrl+A"));
+        popup->addSeparator();
+        Prompt(Command(popup, PosesCmd::GetNext, QStringLiteral("&Get next")),
+               QStringLiteral("Get the next subject that needs work\nGet next"));
+        Command(popup, PosesCmd::PreviousSubject, QStringLiteral("&Previous subject\tShift+Ctrl+PgUp"));
+        Command(popup, PosesCmd::NextSubject, QStringLiteral("Next &subject\tShift+Ctrl+PgDown"));
+        popup->addSeparator();
+        // The image list's keys need actions to live on: the Delete key, Select all and the
+        // switch to the image list.
+        Prompt(Command(popup, PosesCmd::Remove, QStringLiteral("&Remove selected images")), QStringLiteral("Remove selected images"));
+        Prompt(Command(popup, PosesCmd::EditDelete, QStringLiteral("&Delete\tDel")), QStringLiteral("Delete the selected items"));
+        Prompt(Command(popup, PosesCmd::SelectAll, QStringLiteral("Select &all\tCtrl+A")), QStringLiteral("Select all items\nSelect All"));
+        Prompt(Command(popup, PosesCmd::TurnOff, QStringLiteral("Turn images o&ff")), QStringLiteral("Turn selected images off"));
+        Prompt(Command(popup, PosesCmd::TurnOn, QStringLiteral("Turn images &on")), QStringLiteral("Turn selected images on"));
+        Prompt(Command(popup, PosesCmd::ActivateImageWindow, QStringLiteral("Image &window")),
+               QStringLiteral("Activate image window"));
+        popup->addSeparator();
+        Command(popup, PosesCmd::PoseSets, QStringLiteral("Pose &sets ..."));
+    }
     if (menu == 511) {
         Command(popup, ImagesCmd::ImportFromDisk, QStringLiteral("&Import from disk ...\tF3"))
             ->setStatusTip(QStringLiteral("Import images from disk"));
@@ -428,6 +459,11 @@ void AddImagesEditMenu(QMenu* edit)
     // Del removes the selection only while the grid has the focus; text fields keep their Del.
     Command(edit, ImagesCmd::Remove, QStringLiteral("&Delete\tDel"));
     Command(edit, ImagesCmd::DeleteWithSubject, QStringLiteral("Delete along with subject\tAlt+Del"));
+    edit->addSeparator();
+    Prompt(Command(edit, ImagesCmd::HeightSettings, QStringLiteral("&Height settings ...")),
+           QStringLiteral("Edit height settings\nHeight Settings"));
+    // Matching to registrations has only its key; the key needs an action to live on.
+    Command(edit, ImagesCmd::MatchRegistrations, QStringLiteral("Match to &registrations\tCtrl+Alt+R"));
 }
 
 void AddChromaKeyCommands(QMenu* chroma)
@@ -553,6 +589,11 @@ QMenu* LoadMenuResource(UINT id)
                 Prompt(Command(collection, ID_HISTORICAL_JOB_COLLECTION, QStringLiteral("&Historical ...")),
                        QStringLiteral("Edit historical job collection\nHistorical job collection"));
                 AddReportsMenu(Popup(container, QStringLiteral("&Reports")));
+            }
+            if (m.id == 720) {
+                QMenu* view = Popup(container, QStringLiteral("&View"));
+                Command(view, PosesCmd::ImageNumbers, QStringLiteral("Image &numbers\tShift+Ctrl+N"))->setCheckable(true);
+                Command(view, PosesCmd::ImageTags, QStringLiteral("Image filename &tags\tShift+Ctrl+T"))->setCheckable(true);
             }
             if (m.id == 511) {
                 AddImagesEditMenu(Popup(container, QStringLiteral("&Edit")));

@@ -27,6 +27,7 @@
 #include "views/import/detailsfromimagessettings.h"
 #include "views/import/imagesfromdisksettings.h"
 #include "views/import/imagesimportsettings.h"
+#include "views/poses/poses.h"
 #include "views/printing/scrcuttersetupdlg.h"
 #include "views/design/designersettings.h"
 
@@ -91,6 +92,8 @@ void SaveDetailsPopulateSections()
     SavePopulateFieldOptions();
     SaveDetailsFromImagesSettings();
 }
+void LoadPoses() { CPoses::Get().Load(); }
+void SavePoses() { CPoses::Get().Save(); }
 void LoadWorkspaces() { CWorkspaces::Get().Load(); }
 void SaveWorkspaces() { CWorkspaces::Get().Save(); }
 } // namespace
@@ -118,6 +121,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Sheet Defaults", &LoadSheetDefaults, &SaveSheetDefaults},
         {"Report", &LoadReportSettings, &SaveReportSettings},
         {"Export", &LoadUtf8TextFiles, &SaveUtf8TextFiles},
+        {"Poses", &LoadPoses, &SavePoses},
         {"Workspaces", &LoadWorkspaces, &SaveWorkspaces},
         {"Head Guide", &LoadHeadGuideSettings, &SaveHeadGuideSettings},
     };

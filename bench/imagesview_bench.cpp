@@ -9,6 +9,7 @@
 #include "document/thedocument.h"
 #include "platform/registry/profile.h"
 #include "views/images/individualimagesview.h"
+#include "views/poses/poses.h"
 #include "zorimage/engine.h"
 
 #include <QApplication>
@@ -114,6 +115,60 @@ QString MakeRetouchJob(const QString& folder, const QString& job, int count)
     return job;
 }
 
+// A job of count images in four classes of subjects with five images each, some with poses, some
+// with a primary image, and a pose set of four poses made current, for the Poses mode's review.
+QString MakePosesJob(const QString& folder, const QString& job, int count)
+{
+    MakeJob(folder, job, count);
+    CTheDocument doc(2);
+    doc.OpenDocument(job, OpenFlags());
+    CDetailsField last;
+    last.id = CObjectID("L");
+    last.name = QStringLiteral("Lastname");
+    last.type = DFT_TEXT;
+    last.special = DSR_LAST_NAME;
+    last.scope = 2;
+    CDetailsFields fields;
+    fields.Add(last);
+    doc.SetItemDetailFields(fields);
+    const CObjectID school = doc.CreateFolder(CObjectID(), QStringLiteral("Westside School"), CDetailsValues(), QString());
+    CObjectIDList classes;
+    for (const char* name : {"Class 1A", "Class 2B", "Class 3C", "Class 4D"})
+        classes << doc.CreateFolder(school, QString::fromLatin1(name), CDetailsValues(), QString());
+    const char* names[] = {"Adams", "Baker", "Clark", "Davis", "Evans", "Foster", "Garcia", "Hughes", "Irwin", "Jones",
+                           "King", "Lewis", "Moore", "Nolan", "Owens", "Perry", "Quinn", "Reed", "Scott", "Turner"};
+    int image = 1;
+    for (int i = 0; image + 4 <= count; ++i) {
+        CDetailsValues values;
+        values.SetValue(last.id, Variant(QString::fromLatin1(names[i % 20]) + (i >= 20 ? QString::number(i / 20 + 1) : QString())));
+        const CObjectID subject = doc.CreateSubject(classes[i % classes.size()], QString(), values, QString());
+        for (int k = 0; k < 5; ++k)
+            doc.MatchImageToSubject(image++, subject);
+        const CObjectIDList matched = doc.GetObjectImages(CTypedObjectID(OT_SUBJECT, subject));
+        // Every third subject is done; the others have a pose or two, or none, and no primary.
+        const int posed = i % 3 == 0 ? 4 : i % 3;
+        for (int k = 0; k < posed && k < matched.size(); ++k)
+            doc.SetImagePose(matched[k], QString::number(k + 1));
+        if (i % 3 == 0)
+            doc.SetMatchPrimary(doc.GetMatchTableKey(matched.first()), true);
+        if (i % 7 == 2)
+            doc.SetRetouchPending(CTypedObjectID(OT_SUBJECT, subject), true, 0);
+    }
+    doc.SaveDocument();
+    doc.CloseDocument();
+    CPoses& poses = CPoses::Get();
+    CPoses::PoseSet set;
+    set.Id = QStringLiteral("ReviewSet00000000000001");
+    set.Description = QStringLiteral("Standard");
+    set.Poses = QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+    poses.ClearSets();
+    poses.AddSet(set);
+    poses.CurrentSet = set.Id;
+    poses.Assign = 1;
+    poses.Save();
+    return job;
+}
+
 // Runs idle passes until the grid has drawn every postponed cell.
 void DrawPending(CImagesView& view)
 {
@@ -213,14 +268,18 @@ int main(int argc, char** argv)
     // "--make-job PATH COUNT" only writes a job of COUNT images for the review screenshot, and sets
     // the profile in force to job files, so that the program opens it without a database.
     // "--make-school-job PATH COUNT" adds classes, subjects and families matched to the first images;
-    // "--make-retouch-job PATH COUNT" flags two of its subjects for retouching.
+    // "--make-retouch-job PATH COUNT" flags two of its subjects for retouching; "--make-poses-job
+    // PATH COUNT" makes the Poses mode's review job and its pose set.
     const bool school = argc == 4 && std::strcmp(argv[1], "--make-school-job") == 0;
     const bool retouch = argc == 4 && std::strcmp(argv[1], "--make-retouch-job") == 0;
-    if (argc == 4 && (std::strcmp(argv[1], "--make-job") == 0 || school || retouch)) {
+    const bool posesJob = argc == 4 && std::strcmp(argv[1], "--make-poses-job") == 0;
+    if (argc == 4 && (std::strcmp(argv[1], "--make-job") == 0 || school || retouch || posesJob)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         zorImage::RegisterEngineClasses();
-        if (retouch)
+        if (posesJob)
+            MakePosesJob(pictures.path(), QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+        else if (retouch)
             MakeRetouchJob(pictures.path(), QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
         else if (school)
             MakeSchoolJob(pictures.path(), QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));

@@ -111,6 +111,11 @@ constexpr UINT ImportFromHot = 33020;
 constexpr UINT ImportOptionsPanel = 33019;
 constexpr UINT Export = 33002;
 
+// Heights and registrations.
+constexpr UINT DetectHeights = 35429;
+constexpr UINT HeightSettings = 35430;
+constexpr UINT MatchRegistrations = 33036;
+
 // The faces panel: the face lines on or off.
 constexpr UINT FaceShowLines = 35417;
 

@@ -192,6 +192,7 @@ bool CImagesView::Create()
         program->Advise(this);
     if (m_document)
         m_document->Advise(this);
+    m_pHeightsPanel->Create();
 
     m_arrange.Load(SettingsSection(), QStringLiteral("Cell"));
     const QString section = SettingsSection();

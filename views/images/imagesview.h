@@ -194,6 +194,20 @@ public:
     void SelectFromScannedCode(const QString& text);
     // Where the commands the view posts go (the main window routes them).
     void SetPostCommand(std::function<void(UINT)> post) { m_postCommand = std::move(post); }
+    // Posts the command there; without a receiver the view runs it itself.
+    void PostCommand(UINT id);
+
+    // Heights and registrations: command 35429 finds the head and feet of each selected image in
+    // its cut-out and stores them as its marks; 35430 edits the job's height indicator codes;
+    // 33036 matches unmatched images to the subjects or families of the job's registrations by
+    // their faces.
+    void OnDetectHeights();
+    void DetectImageHeights(const CObjectID& key);
+    void OnHeightSettings();
+    void OnMatchRegistrations();
+    // Runs the height settings dialog on the settings; false after Cancel. Tests answer it.
+    using HeightSettingsRunner = std::function<bool(IndicatorSettings& settings, QWidget* parent)>;
+    static HeightSettingsRunner& HeightSettingsDialog();
     // Where typed characters go as queue keys (character in upper case, Shift held).
     void SetQueueKeyHandler(std::function<void(int, bool)> handler) { m_queueKey = std::move(handler); }
 

@@ -722,6 +722,13 @@ bool CImagesView::OnCommand(UINT id)
         CommandOverSelection(action, wait);
     };
     switch (id) {
+    case ImagesCmd::DetectHeights:
+        // Only the image height tool offers it.
+        if (IsWritable() && m_nTool == ImageToolHeight)
+            OnDetectHeights();
+        return true;
+    case ImagesCmd::HeightSettings: OnHeightSettings(); return true;
+    case ImagesCmd::MatchRegistrations: OnMatchRegistrations(); return true;
     case ImagesCmd::ArrangeOff:
         m_arrange.Arrange = false;
         ApplyGrid();
@@ -922,6 +929,12 @@ bool CImagesView::OnUpdateCommand(UINT id, QAction* action)
         action->setCheckable(true);
         action->setChecked(op == PrimatteState::Get().op);
         return true;
+    }
+    switch (id) {
+    case ImagesCmd::DetectHeights: action->setEnabled(writable && selection && m_nTool == ImageToolHeight); return true;
+    case ImagesCmd::HeightSettings: action->setEnabled(writable); return true;
+    case ImagesCmd::MatchRegistrations: action->setEnabled(writable && selection); return true;
+    default: break;
     }
     switch (id) {
     case ImagesCmd::ArrangeOff:

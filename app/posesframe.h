@@ -1,0 +1,71 @@
+// CPosesFrame: the frame of the Poses mode: its tool bar, the "Tools" bar on the left, and the
+// folders tree, the items tables and the poses images view in two splitters. It relays the views'
+// choices between them, follows selections made elsewhere and looks subjects up by scanned codes.
+#pragma once
+
+#include "app/childframe.h"
+#include "model/objectid.h"
+#include "views/poses/posesowners.h"
+
+class CMySplitterWnd;
+class CPosesFoldersView;
+class CPosesImagesView;
+class CPosesItemsView;
+class CPosesToolsDlg;
+
+class CPosesFrame : public CChildFrame, public CPosesFoldersViewOwner, public CPosesItemsViewOwner, public CPosesImagesViewOwner {
+    Q_OBJECT
+public:
+    enum { IDR_MODE_MENU = 720, IDR_TOOLBAR = 721 };
+
+    CPosesFrame(const DocumentPtr& document, QWidget* parent = nullptr);
+    ~CPosesFrame() override;
+
+    UINT GetModeMenuId() const override { return IDR_MODE_MENU; }
+    bool OnCmdMsg(UINT id) override;
+    bool OnUpdateCommand(UINT id, QAction* action) override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnReselect() override;
+    void UpdateToolBar() override;
+    void OnEvent(EventSource* source, Event* event) override;
+
+    void OnAllFolders() override;
+    void OnFolders(const CObjectIDList& folders) override;
+    void OnNoObject() override;
+    void OnObject(const CTypedObjectID& object) override;
+    void OnGoToObject(const CTypedObjectID& object) override;
+
+    void SelectObject(const CTypedObjectID& object);
+    void SelectImage(const CObjectID& image);
+
+    CPosesFoldersView* FoldersView() const { return m_folders; }
+    CPosesItemsView* ItemsView() const { return m_items; }
+    CPosesImagesView* ImagesView() const { return m_images; }
+    CPosesToolsDlg* ToolsBar() const { return m_tools; }
+    const CTypedObjectID& ChosenObject() const { return m_chosen; }
+    const CTypedObjectID& PendingObject() const { return m_pendingObject; }
+    const CObjectID& PendingImage() const { return m_pendingImage; }
+    int BeepCount() const { return m_beeps; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void OnScannedSubject(const QString& code);
+    void ApplyDefaultSizes();
+    void PostCommand(UINT id);
+
+    CMySplitterWnd* m_outer = nullptr;
+    CMySplitterWnd* m_inner = nullptr;
+    CTypedObjectID m_chosen;
+    CPosesToolsDlg* m_tools = nullptr;
+    CTypedObjectID m_pendingObject;
+    CObjectID m_pendingImage;
+    CPosesFoldersView* m_folders = nullptr;
+    CPosesItemsView* m_items = nullptr;
+    CPosesImagesView* m_images = nullptr;
+    bool m_outerDefault = false;
+    bool m_innerDefault = false;
+    int m_beeps = 0;
+};

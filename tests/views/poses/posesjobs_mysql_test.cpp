@@ -1,0 +1,504 @@
+// The Poses mode over a job file and over a database job of the private test server, in one
+// fixture: auto assign, "Get next" with its search order and requirements, pose assignment by
+// click with undo per subject, the purge of images as its dialog chooses, which leaves another
+// job alone, and the images view's matching to registrations.
+#include "tests/sql/mysqltestenv.h"
+
+#include "document/createdocument.h"
+#include "document/facesservice.h"
+#include "model/registrationrecord.h"
+#include "views/images/imagecommandids.h"
+#include "views/images/individualimagesview.h"
+#include "document/documentevents.h"
+#include "document/imageedithandoff.h"
+#include "document/imageimport.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "platform/ui/messagebox.h"
+#include "platform/registry/profile.h"
+#include "tests/document/jobfiletestutil.h"
+#include "tests/support/testenv.h"
+#include "views/controls/gridctrl.h"
+#include "views/imagespurgedlg.h"
+#include "views/poses/poses.h"
+#include "views/poses/posesassignctl.h"
+#include "views/poses/posescommandids.h"
+#include "views/poses/posesimagesview.h"
+#include "views/poses/posesitemsview.h"
+#include "views/poses/posesowners.h"
+#include "zorimage/engine.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace {
+
+const testenv::GlobalReset posesJobsReset([] {
+    CPoses::Get().Reset();
+    DocumentImagesPurgeChooser() = ImagesPurgeChooser();
+    SetFacesServiceProvider({});
+});
+
+// Faces whose templates say how alike they are: an image face "F" scores the registration face's
+// template read as a number; any other pair scores 0.
+struct ScoringMatcher : FaceMatcher {
+    double Similarity(const QByteArray& first, const QByteArray& second) override
+    {
+        return first == "F" ? second.toDouble() : 0.0;
+    }
+};
+struct ScoringService : FacesService {
+    ScoringMatcher matcher;
+    FaceMatcher* Matcher() override { return &matcher; }
+};
+ImageFace TemplateFace(const char* bytes)
+{
+    ImageFace face;
+    face.templateType = 1;
+    face.templateValue = QByteArray(bytes);
+    return face;
+}
+
+// Which back end a case runs on, printed by its name.
+struct PosesBackEnd {
+    int kind;
+    const char* name;
+};
+void PrintTo(const PosesBackEnd& backEnd, std::ostream* out) { *out << backEnd.name; }
+
+// The frame's part between the items view and the images view: a chosen row is shown.
+struct PosesRelay : CPosesItemsViewOwner, CPosesImagesViewOwner {
+    CPosesImagesView* images = nullptr;
+    CPosesItemsView* items = nullptr;
+    void OnNoObject() override { images->ClearSubject(); }
+    void OnObject(const CTypedObjectID& object) override { images->SetSubject(object); }
+    void OnGoToObject(const CTypedObjectID& object) override { items->SelectObject(object, false); }
+};
+
+class PosesOfEitherJob : public sqltest::SchemaTest, public ::testing::WithParamInterface<PosesBackEnd> {
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(ConnectShared());
+        ASSERT_TRUE(m_dir.isValid());
+        zorImage::RegisterEngineClasses();
+        GetJobFileOptions().FilesPath = m_dir.path() + QLatin1Char('/');
+        CPoses& poses = CPoses::Get();
+        poses.Reset();
+        poses.AutoFindNext = false;
+        CPoses::PoseSet set;
+        set.Id = QStringLiteral("SetOfTwo");
+        set.Description = QStringLiteral("Two");
+        set.Poses = QStringList{QStringLiteral("1"), QStringLiteral("2")};
+        poses.AddSet(set);
+        poses.CurrentSet = set.Id;
+        m_document = NewJob(QStringLiteral("Poses"), 9);
+        ASSERT_TRUE(m_document);
+        CDetailsField last;
+        last.id = CObjectID("L");
+        last.name = QStringLiteral("Last");
+        last.type = DFT_TEXT;
+        last.special = DSR_LAST_NAME;
+        last.scope = 2;
+        CDetailsFields fields;
+        fields.Add(last);
+        m_document->SetItemDetailFields(fields);
+        m_folder = m_document->CreateFolder(CObjectID(), QStringLiteral("Room 1"), CDetailsValues(), QString());
+        for (const char* name : {"Adams", "Baker", "Clark", "Davis"}) {
+            CDetailsValues values;
+            values.SetValue(last.id, Variant(QString::fromLatin1(name)));
+            m_subjects << m_document->CreateSubject(m_folder, QString(), values, QString());
+        }
+        // Adams 1 to 3, Baker 4 and 5, Clark 6; Davis has none; 7 to 9 stay unmatched.
+        for (int n : {1, 2, 3})
+            m_document->MatchImageToSubject(n, m_subjects[0]);
+        for (int n : {4, 5})
+            m_document->MatchImageToSubject(n, m_subjects[1]);
+        m_document->MatchImageToSubject(6, m_subjects[2]);
+
+        m_items = std::make_unique<CPosesItemsView>(m_document);
+        m_images = std::make_unique<CPosesImagesView>(m_document);
+        m_relay.items = m_items.get();
+        m_relay.images = m_images.get();
+        ASSERT_TRUE(m_items->Create(&m_relay));
+        ASSERT_TRUE(m_images->Create(&m_relay));
+        m_items->resize(300, 400);
+        m_images->resize(700, 600);
+        m_images->show();
+        m_items->SetActive(true);
+        m_images->SetActive(true);
+        m_items->ShowAll();
+    }
+    void TearDown() override
+    {
+        m_items.reset();
+        m_images.reset();
+        for (DocumentPtr& document : m_others)
+            document->CloseDocument();
+        m_others.clear();
+        if (m_document)
+            m_document->CloseDocument();
+        m_document = DocumentPtr();
+        SchemaTest::TearDown();
+    }
+    DocumentPtr NewJob(const QString& name, int images)
+    {
+        DocumentPtr document = MakeDocument(GetParam().kind);
+        const bool database = GetParam().kind == BackEndDatabase;
+        EXPECT_TRUE(document->NewDocument(database ? QStringLiteral("SQL:") + name : m_dir.filePath(name + QStringLiteral(".qwf")), 0,
+                                          JobAttributes(), false));
+        QStringList paths;
+        for (int n = 1; n <= images; ++n) {
+            QImage picture(40, 30, QImage::Format_RGB32);
+            picture.fill(QColor::fromHsv(n * 41 % 360, 160, 210));
+            const QString path = m_dir.filePath(QStringLiteral("%1_%2.jpg").arg(name).arg(n));
+            EXPECT_TRUE(picture.save(path, "JPG"));
+            paths << path;
+        }
+        EXPECT_EQ(ImportImageFiles(*document, paths, false).size(), images);
+        return document;
+    }
+    CTypedObjectID Subject(int i) const { return CTypedObjectID(OT_SUBJECT, m_subjects[i]); }
+    CObjectIDList ImagesOf(int i) const { return m_document->GetObjectImages(Subject(i)); }
+    QStringList PosesOf(const CObjectID& image) const
+    {
+        QStringList poses;
+        for (const QString& pose : m_document->GetImagePose(image))
+            poses << pose;
+        return poses;
+    }
+    // The subjects of the table's rows, by their index in m_subjects.
+    std::vector<int> RowSubjects() const
+    {
+        std::vector<int> rows;
+        CGridCtrl* table = m_items->Table(OT_SUBJECT);
+        for (int row = 0; row < table->GetRowCount(); ++row)
+            rows.push_back(int(m_subjects.indexOf(m_items->RowObject(OT_SUBJECT, row).key)));
+        return rows;
+    }
+    int RowOf(int subject) const
+    {
+        const std::vector<int> rows = RowSubjects();
+        return int(std::find(rows.begin(), rows.end(), subject) - rows.begin());
+    }
+    // A press on the image's cell with the keys held.
+    void ClickCell(const CObjectID& image, Qt::KeyboardModifiers keys)
+    {
+        const int index = int(m_images->CellImages().indexOf(image));
+        ASSERT_GE(index, 0);
+        const QRect cell = m_images->List()->GetCellRect(index - m_images->List()->GetTopIndex());
+        QTest::mouseClick(m_images->List(), Qt::LeftButton, keys, cell.center());
+    }
+
+    QTemporaryDir m_dir;
+    DocumentPtr m_document;
+    std::vector<DocumentPtr> m_others;
+    CObjectID m_folder;
+    CObjectIDList m_subjects;
+    PosesRelay m_relay;
+    std::unique_ptr<CPosesItemsView> m_items;
+    std::unique_ptr<CPosesImagesView> m_images;
+};
+
+} // namespace
+
+void PrintTo(const CTypedObjectID& object, std::ostream* out) { *out << object.type << ':' << object.key.Text().toStdString(); }
+
+TEST_P(PosesOfEitherJob, AutoAssignGivesEachImageWithoutPoseTheLowestFreeNumber)
+{
+    if (IsSkipped())
+        return;
+    const CObjectIDList adams = ImagesOf(0);
+    ASSERT_EQ(adams.size(), 3);
+    m_document->SetImagePose(adams[0], QStringLiteral("3"));
+    m_document->SetImagePose(adams[1], QStringLiteral("1"));
+    {
+        jobfiletest::MessageLog no({IDNO});
+        m_items->OnCommand(PosesCmd::AutoAssign);
+        ASSERT_EQ(no.Texts(), QStringList{QStringLiteral("Are you sure you want to assign a pose to all images?")});
+    }
+    EXPECT_TRUE(PosesOf(adams[2]).isEmpty()) << "No stops the command";
+    jobfiletest::MessageLog yes({IDYES, IDYES});
+    m_items->OnCommand(PosesCmd::AutoAssign);
+    EXPECT_EQ(PosesOf(adams[0]), QStringList{QStringLiteral("3")}) << "images with poses keep them";
+    EXPECT_EQ(PosesOf(adams[1]), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(PosesOf(adams[2]), QStringList{QStringLiteral("2")});
+    const CObjectIDList baker = ImagesOf(1);
+    ASSERT_EQ(baker.size(), 2);
+    EXPECT_EQ(PosesOf(baker[0]), QStringList{QStringLiteral("1")}) << "in image order, from 1";
+    EXPECT_EQ(PosesOf(baker[1]), QStringList{QStringLiteral("2")});
+    // One more image without a pose counts on past the set's poses: there is no upper bound.
+    m_document->MatchImageToSubject(7, m_subjects[0]);
+    m_items->OnCommand(PosesCmd::AutoAssign);
+    const CObjectIDList more = ImagesOf(0);
+    ASSERT_EQ(more.size(), 4);
+    EXPECT_EQ(PosesOf(more.last()), QStringList{QStringLiteral("4")});
+}
+
+TEST_P(PosesOfEitherJob, GetNextGoesRoundTheTableFromTheCurrentRowByTheRequirements)
+{
+    if (IsSkipped())
+        return;
+    // Adams: three images, no primary, no poses. Baker: primary and both poses. Clark: one image,
+    // retouching. Davis: no images.
+    const CObjectIDList baker = ImagesOf(1);
+    m_document->SetMatchPrimary(m_document->GetMatchTableKey(baker[0]), true);
+    m_document->SetImagePose(baker[0], QStringLiteral("1"));
+    m_document->SetImagePose(baker[1], QStringLiteral("2"));
+    m_document->SetRetouchPending(Subject(2), true, 0);
+    m_items->Reload(true);
+    ASSERT_EQ(RowSubjects(), (std::vector<int>{0, 1, 2, 3})) << "sorted by display name";
+    struct Case {
+        const char* name;
+        int assign;
+        bool primary, pose, retouch;
+        int from;                  // the current row's subject, -1 for none
+        int found;                 // the subject selected, -1 for a beep
+    };
+    const Case cases[] = {
+        {"no current row starts at the top", 1, true, true, true, -1, 0},
+        {"after Adams, Clark's retouching", 1, true, true, true, 0, 2},
+        {"after Clark round to Adams", 1, true, true, true, 2, 0},
+        {"primary only: Adams, also from itself", 1, true, false, false, 0, 0},
+        {"poses only, from the set", 1, false, true, false, 0, 2},
+        {"numbered poses: Baker misses none of 1 and 2", 2, false, true, false, 2, 0},
+        {"poses with assignment off: no one", 0, false, true, false, 0, -1},
+        {"retouching only", 1, false, false, true, 3, 2},
+        {"nothing required: a beep", 1, false, false, false, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPoses& poses = CPoses::Get();
+        poses.Assign = c.assign;
+        poses.AssignToNumber = 2;
+        poses.SetFindRequirements(c.primary, c.pose, c.retouch, false, false);
+        m_items->Reload(true);
+        CGridCtrl* table = m_items->Table(OT_SUBJECT);
+        if (c.from >= 0)
+            m_items->SelectObject(Subject(c.from), true);
+        ASSERT_EQ(m_items->CurrentRow(OT_SUBJECT), c.from >= 0 ? RowOf(c.from) : -1);
+        const int beeps = m_items->BeepCount();
+        const bool found = m_items->GetNext(1);
+        EXPECT_EQ(found, c.found >= 0);
+        EXPECT_EQ(m_items->BeepCount(), beeps + (c.found >= 0 ? 0 : 1));
+        if (c.found >= 0) {
+            EXPECT_EQ(table->GetFocusCell().row, RowOf(c.found));
+            EXPECT_EQ(m_images->CurrentObject(), Subject(c.found)) << "the chosen row is shown";
+        } else if (c.from >= 0) {
+            EXPECT_EQ(table->GetFocusCell().row, RowOf(c.from)) << "a search that finds nothing keeps the selection";
+        }
+    }
+    // A table of one row cannot step.
+    m_items->ShowFolders(CObjectIDList{});
+    QAction probe(nullptr);
+    m_items->OnUpdateCommand(PosesCmd::GetNext, &probe);
+    EXPECT_FALSE(probe.isEnabled());
+}
+
+TEST_P(PosesOfEitherJob, ClicksGivePosesAndThePrimaryImageAndUndoRestoresEachSubject)
+{
+    if (IsSkipped())
+        return;
+    const CObjectIDList adams = ImagesOf(0);
+    const CObjectIDList baker = ImagesOf(1);
+    m_document->SetImagePose(baker[1], QStringLiteral("2"));
+    m_items->Reload(true);
+    m_items->SelectObject(Subject(0), true);
+    ASSERT_EQ(m_images->CurrentObject(), Subject(0));
+    ASSERT_EQ(m_images->CellImages(), adams) << "the cells stand in image order";
+    EXPECT_EQ(m_images->Status()->primaryStatus, 2) << "three images, none primary";
+    EXPECT_EQ(m_images->PrimaryMarkerColor(adams[0]), COLORREF(0x6060FF));
+
+    // Shift+click gives the selected pose and moves on; Shift+double click gives two.
+    ASSERT_EQ(m_images->AssignCtl()->GetSelectedPose(), QStringLiteral("1"));
+    ClickCell(adams[0], Qt::ShiftModifier);
+    EXPECT_EQ(PosesOf(adams[0]), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(m_images->AssignCtl()->GetSelectedPose(), QStringLiteral("2"));
+    const QRect cell = m_images->List()->GetCellRect(1);
+    QTest::mouseClick(m_images->List(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    ClickCell(adams[1], Qt::ShiftModifier);
+    EXPECT_EQ(PosesOf(adams[1]), QStringList{QStringLiteral("2")});
+    EXPECT_FALSE(m_images->AssignCtl()->HasSelectedPose()) << "every pose of the set is taken";
+    ClickCell(adams[2], Qt::ShiftModifier);
+    EXPECT_TRUE(PosesOf(adams[2]).isEmpty()) << "without a selected pose nothing is given";
+    // Ctrl+click makes the primary image.
+    ClickCell(adams[2], Qt::ControlModifier);
+    EXPECT_EQ(m_document->GetSubjectPrimaryImage(m_subjects[0]), adams[2]);
+    EXPECT_EQ(m_images->PrimaryMarkerColor(adams[2]), COLORREF(0x202020));
+    EXPECT_EQ(m_images->PrimaryMarkerColor(adams[0]), COLORREF(0xC4C4C4));
+    EXPECT_EQ(m_images->Status()->primaryStatus, 1);
+    EXPECT_TRUE(m_images->Current().changed);
+
+    // Baker next: its own change; Adams's snapshot becomes the previous one.
+    m_items->SelectObject(Subject(1), true);
+    ASSERT_EQ(m_images->CurrentObject(), Subject(1));
+    EXPECT_EQ(m_images->Previous().object, Subject(0));
+    m_images->AssignCtl()->SelectFirstFreePose();
+    EXPECT_EQ(m_images->AssignCtl()->GetSelectedPose(), QStringLiteral("1"));
+    ClickCell(baker[0], Qt::ShiftModifier);
+    EXPECT_EQ(PosesOf(baker[0]), QStringList{QStringLiteral("1")});
+
+    // Back to Adams and undo: Adams as taken up, Baker's pose stays.
+    m_images->OnCommand(PosesCmd::PreviousSubject);
+    EXPECT_EQ(m_images->CurrentObject(), Subject(0));
+    EXPECT_EQ(m_items->GetSelectedObject(), Subject(0)) << "the items view follows";
+    EXPECT_EQ(m_images->Next().object, Subject(1));
+    m_images->OnCommand(PosesCmd::Undo);
+    for (const CObjectID& image : adams)
+        EXPECT_TRUE(PosesOf(image).isEmpty());
+    for (const CObjectID& image : adams)
+        EXPECT_FALSE(m_document->IsMatchPrimary(m_document->GetMatchTableKey(image))) << "no primary image, as taken up";
+    EXPECT_EQ(PosesOf(baker[0]), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(PosesOf(baker[1]), QStringList{QStringLiteral("2")});
+    // And forward to Baker: its undo brings back its own state only.
+    m_images->OnCommand(PosesCmd::NextSubject);
+    ASSERT_EQ(m_images->CurrentObject(), Subject(1));
+    m_images->OnCommand(PosesCmd::Undo);
+    EXPECT_TRUE(PosesOf(baker[0]).isEmpty());
+    EXPECT_EQ(PosesOf(baker[1]), QStringList{QStringLiteral("2")});
+    // Ctrl+D takes the poses from the one selected image.
+    QTest::mouseClick(m_images->List(), Qt::LeftButton, Qt::NoModifier, m_images->List()->GetCellRect(1).center());
+    m_images->OnCommand(PosesCmd::RemoveImagePoses);
+    EXPECT_TRUE(PosesOf(baker[1]).isEmpty());
+    // Select all and removing images act only while the image list has the focus.
+    EXPECT_FALSE(m_images->OnCommand(PosesCmd::SelectAll));
+    EXPECT_FALSE(m_images->OnCommand(PosesCmd::Remove));
+    QApplication::setActiveWindow(m_images.get());
+    m_images->List()->setFocus();
+    ASSERT_TRUE(m_images->List()->hasFocus());
+    EXPECT_TRUE(m_images->OnCommand(PosesCmd::SelectAll));
+    EXPECT_EQ(m_images->List()->GetSelectedCount(), 2);
+    {
+        jobfiletest::MessageLog no({IDNO});
+        EXPECT_TRUE(m_images->OnCommand(PosesCmd::Remove));
+        EXPECT_EQ(no.Texts(), QStringList{QStringLiteral("Are you sure you want to delete these images?")});
+    }
+    EXPECT_EQ(ImagesOf(1).size(), 2) << "No keeps them";
+    jobfiletest::MessageLog yes({IDYES});
+    m_images->OnCommand(PosesCmd::Remove);
+    EXPECT_TRUE(m_document->GetImages(ImageTypeIndividual).indexOf(baker[0]) < 0);
+    EXPECT_TRUE(m_images->CellImages().isEmpty()) << "the removed images' cells go";
+}
+
+TEST_P(PosesOfEitherJob, PurgeRemovesOnlyWhatItsDialogChoseAndLeavesAnotherJobAlone)
+{
+    if (IsSkipped())
+        return;
+    // Adams has three images: the first primary, the second in a pose; Baker two; Clark one.
+    const CObjectIDList adams = ImagesOf(0);
+    m_document->SetMatchPrimary(m_document->GetMatchTableKey(adams[0]), true);
+    m_document->SetImagePose(adams[1], QStringLiteral("1"));
+    m_others.push_back(NewJob(QStringLiteral("Other"), 4));
+    const DocumentPtr other = m_others.back();
+    const CObjectIDList otherImages = other->GetImages(ImageTypeIndividual);
+    ASSERT_EQ(otherImages.size(), 4);
+    const CObjectIDList all = m_document->GetImages(ImageTypeIndividual);
+    ASSERT_EQ(all.size(), 9);
+    struct Case {
+        const char* name;
+        int choice;
+        int answer;
+        CObjectIDList removed;
+    };
+    const CObjectIDList baker = ImagesOf(1);
+    const Case cases[] = {
+        {"declined", 1, IDNO, {}},
+        {"unmatched images only", 0, IDYES, {all[6], all[7], all[8]}},
+        // Adams's third image (no pose, not primary) and Baker's first (the last is the primary
+        // when none is marked); Clark's only image and the posed and primary ones stay.
+        {"unnecessary images", 1, IDYES, {adams[2], baker[0]}},
+    };
+    CObjectIDList remaining = all;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentImagesPurgeChooser() = [&c](int& mode, QWidget*) {
+            CImagesPurgeDlg dialog(mode);
+            (c.choice == 1 ? dialog.UnnecessaryButton() : dialog.UnmatchedButton())->click();
+            dialog.accept();
+            return dialog.result() == QDialog::Accepted;
+        };
+        jobfiletest::MessageLog log({c.answer});
+        EXPECT_EQ(m_document->PurgeImages(), c.answer == IDYES);
+        ASSERT_EQ(log.Texts().size(), 1);
+        for (const CObjectID& image : c.removed)
+            remaining.removeAll(image);
+        EXPECT_EQ(m_document->GetImages(ImageTypeIndividual), remaining);
+        EXPECT_EQ(other->GetImages(ImageTypeIndividual), otherImages) << "the other job keeps its unmatched images";
+    }
+    EXPECT_EQ(m_document->GetImagePose(adams[1]), TextSet{QStringLiteral("1")});
+}
+
+TEST_P(PosesOfEitherJob, MatchingToRegistrationsTakesTheBestSingleFaceAtTheThreshold)
+{
+    if (IsSkipped())
+        return;
+    auto service = std::make_shared<ScoringService>();
+    SetFacesServiceProvider([service] { return FacesServicePtr(service); });
+    const CObjectID family = m_document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Parker"), CDetailsValues(), QString());
+    const CObjectIDList all = m_document->GetImages(ImageTypeIndividual);
+    // Adams's first image, two unmatched ones with one face and one with two faces.
+    for (int n : {0, 6, 8})
+        m_document->SetImageFaces(all[n], {TemplateFace("F")});
+    m_document->SetImageFaces(all[7], {TemplateFace("F"), TemplateFace("F")});
+    auto registration = [&](const char* key, const CTypedObjectID& object, std::initializer_list<const char*> faces) {
+        CRegistrationRecord record;
+        record.Key = QString::fromLatin1(key);
+        record.Object = object;
+        const CObjectID id = m_document->AddRegistration(record, QByteArray());
+        ImageFaces list;
+        for (const char* face : faces)
+            list << TemplateFace(face);
+        m_document->SetRegistrationFaces(id, list);
+        return id;
+    };
+    const CObjectID davis = registration("R1", Subject(3), {"0.89"});
+    registration("R2", CTypedObjectID(OT_FAMILY, family), {"0.9"});
+    // Two faces in the picture: the registration stands for no one.
+    registration("R3", Subject(2), {"0.99", "0.99"});
+    CIndividualImagesView view(m_document);
+    ASSERT_TRUE(view.Create());
+    view.resize(600, 400);
+    view.SetActive(true);
+    view.OnDocumentOpened();
+    const auto matchedTo = [&](int n) { return m_document->GetMatchObject(m_document->GetMatchTableKey(all[n])); };
+    view.SelectImages({all[0], all[6], all[7], all[8]});
+    view.OnCommand(ImagesCmd::MatchRegistrations);
+    EXPECT_EQ(matchedTo(0), Subject(0)) << "a matched image is left alone";
+    if (GetParam().kind == BackEndJobFile) {
+        // A job file keeps no registrations: the run goes through the images and matches none.
+        EXPECT_TRUE(m_document->GetRegistrations().isEmpty());
+        for (int n : {6, 7, 8})
+            EXPECT_EQ(matchedTo(n).type, OT_NONE) << n;
+        return;
+    }
+    EXPECT_EQ(matchedTo(6), CTypedObjectID(OT_FAMILY, family)) << "0.9 reaches the threshold; 0.89 does not";
+    EXPECT_EQ(matchedTo(8), CTypedObjectID(OT_FAMILY, family));
+    EXPECT_EQ(matchedTo(7).type, OT_NONE) << "an image with two faces is never matched";
+    // The better registration wins.
+    m_document->UnmatchImage(m_document->GetMatchTableKey(all[8]));
+    m_document->SetRegistrationFaces(davis, {TemplateFace("0.95")});
+    view.SelectImages({all[8]});
+    view.OnCommand(ImagesCmd::MatchRegistrations);
+    EXPECT_EQ(matchedTo(8), Subject(3));
+    // Without a face service nothing happens, and nothing is said.
+    SetFacesServiceProvider({});
+    m_document->UnmatchImage(m_document->GetMatchTableKey(all[8]));
+    jobfiletest::MessageLog log;
+    view.OnCommand(ImagesCmd::MatchRegistrations);
+    EXPECT_EQ(matchedTo(8).type, OT_NONE);
+    EXPECT_TRUE(log.Texts().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, PosesOfEitherJob,
+                         ::testing::Values(PosesBackEnd{BackEndJobFile, "JobFile"}, PosesBackEnd{BackEndDatabase, "Database"}),
+                         [](const ::testing::TestParamInfo<PosesBackEnd>& backEnd) { return std::string(backEnd.param.name); });
