@@ -275,6 +275,16 @@ TEST_F(ItemSheetJob, PageFieldsAndTheCellsImages)
     EXPECT_GT(right.blue(), 150) << right.name().toStdString();
     EXPECT_LT(right.red(), 100) << right.name().toStdString();
 
+    for (int part : {1, 2}) {
+        ComPtr<IImage> built = page.GetImage(part);
+        ASSERT_TRUE(built);
+        ComPtr<IBitmap> shot = RenderImageToBitmap(m_ptr, built.Get(), 400, 300);
+        ASSERT_TRUE(shot);
+        const QImage seen = BitmapToQImage(shot.Get());
+        EXPECT_GT(seen.pixelColor(50, 100).red(), 150) << part << seen.pixelColor(50, 100).name().toStdString();
+        EXPECT_GT(seen.pixelColor(250, 100).blue(), 150) << part << seen.pixelColor(250, 100).name().toStdString();
+    }
+
     // A field image of the subject carries the key of what made it.
     const QString image = m_images[s1.Text()];
     ComPtr<IImage> element = page.MakeFieldImage(image, QString(), 0, true, false);
