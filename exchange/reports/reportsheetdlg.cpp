@@ -30,6 +30,7 @@
 #include "views/printing/printingdlg.h"
 #include "views/printing/printsetupdlg.h"
 #include "views/sheets/sheetdesignsdlg.h"
+#include "views/sheets/sheetformimagesview.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -109,7 +110,7 @@ CReportSheetDlg::CReportSheetDlg(const DocumentPtr& document, const QString& cap
     m_settings = SheetDlgTagged(new QPushButton(QStringLiteral("S&ettings"), this), IDC_SETTINGS);
     // The folder sheets have no settings of their own.
     m_settings->setEnabled(false);
-    m_preview = SheetDlgTagged(new COwnerCellCtl(1, 1, 0, this, this), IDC_PREVIEW);
+    m_preview = SheetDlgTagged(new CSheetFormImagesView::CSheetsCtl(this, this), IDC_PREVIEW);
     m_preview->Create(WS_HSCROLL, QRect(0, 0, 360, 300), this, IDC_PREVIEW);
     m_preview->setMinimumSize(360, 300);
     m_pageText = SheetDlgTagged(new QLabel(this), IDC_PAGE_TEXT);
@@ -221,7 +222,7 @@ void CReportSheetDlg::OnTimer()
 {
     m_progress = 0;
     if (m_page && m_page->ProcessNextItem(&m_progress)) {
-        m_preview->RedrawCell(COwnerCellCtl::CellRef::Index(m_preview->GetTopIndex()));
+        m_preview->DrawCellOver(m_preview->GetTopIndex());
         m_progress = 0;
         return;
     }
@@ -231,21 +232,24 @@ void CReportSheetDlg::OnTimer()
     m_timer = 0;
 }
 
-bool CReportSheetDlg::OnDrawCell(COwnerCellCtl*, QPainter& dc, int index, const QRect& cell, const QRect& clip, int)
+bool CReportSheetDlg::OnDrawCell(COwnerCellCtl*, QPainter& dc, int index, const QRect& cell, const QRect&, int)
 {
     try {
         const bool whole = m_progress == 0;
+        // The whole cell is drawn off-screen in its own coordinates and copied at once; a cell
+        // loaded since goes straight to the screen over what is there.
         QImage memory;
         std::unique_ptr<QPainter> memoryPainter;
         QPainter* target = &dc;
+        QRect area = cell;
         if (whole) {
-            memory = QImage(clip.size(), QImage::Format_RGB32);
+            memory = QImage(cell.size(), QImage::Format_RGB32);
             memoryPainter = std::make_unique<QPainter>(&memory);
-            memoryPainter->translate(-clip.topLeft());
             target = memoryPainter.get();
-            target->fillRect(clip, QColor(192, 192, 192));
-            const QRect frame = cell.adjusted(0, 0, -1, -1);
-            target->setPen(Qt::white);
+            area = QRect(QPoint(0, 0), cell.size());
+            target->fillRect(area, QColor(192, 192, 192));
+            const QRect frame = area;
+            target->setPen(QColor(255, 255, 255));
             target->drawLine(frame.topLeft(), frame.topRight());
             target->drawLine(frame.topLeft(), frame.bottomLeft());
             target->setPen(QColor(64, 64, 64));
@@ -255,7 +259,7 @@ bool CReportSheetDlg::OnDrawCell(COwnerCellCtl*, QPainter& dc, int index, const 
         if (index != -1 && m_page) {
             const DialogBaseUnits base = GetDialogBaseUnits();
             const int dx = base.width * 5 / 4, dy = base.height * 5 / 8;
-            const QRect inner = cell.adjusted(dx, dy, -dx, -dy);
+            const QRect inner = area.adjusted(dx, dy, -dx, -dy);
             if (m_page->GetCurrentPage() != index) {
                 m_page->SetCurrentPage(index);
                 m_pageText->setText(LoadString(1348) + QString::number(index + 1) + QStringLiteral(": ")
@@ -277,7 +281,7 @@ bool CReportSheetDlg::OnDrawCell(COwnerCellCtl*, QPainter& dc, int index, const 
         }
         if (memoryPainter) {
             memoryPainter.reset();
-            dc.drawImage(clip.topLeft(), memory);
+            dc.drawImage(cell.topLeft(), memory);
         }
         return true;
     } catch (...) {

@@ -9,6 +9,7 @@
 #include "model/sheetdesign.h"
 #include "output/printing/print.h"
 #include "views/controls/ownercellctl.h"
+#include "views/sheets/sheetformimagesview.h"
 
 #include <QDialog>
 #include <functional>
@@ -75,7 +76,7 @@ public:
     QPushButton* SelectButton() const { return m_select; }
     QPushButton* TemplateButton() const { return m_template; }
     QPushButton* SettingsButton() const { return m_settings; }
-    COwnerCellCtl* Preview() const { return m_preview; }
+    CSheetFormImagesView::CSheetsCtl* Preview() const { return m_preview; }
     QLabel* PageText() const { return m_pageText; }
     QCheckBox* UseDraftsBox() const { return m_useDrafts; }
     QLineEdit* CopiesEdit() const { return m_copies; }
@@ -104,7 +105,7 @@ private:
     std::set<CObjectID> m_folders;
     CSheetDesign m_design;
     std::unique_ptr<CSheetPageFolders> m_page;
-    COwnerCellCtl* m_preview;
+    CSheetFormImagesView::CSheetsCtl* m_preview;
     int m_progress = 0;
     int m_timer = 0;
     std::map<QString, PrinterSelection> m_printers;

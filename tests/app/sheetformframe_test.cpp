@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -298,6 +299,17 @@ TEST_F(SheetsModeTest, ThePreviewPagesThroughTheSheetOnShow)
     }
     EXPECT_FALSE(view->IsDirty());
     EXPECT_GE(steps, 2);
+    // A whole cell is the grey face with its raised frame around the sheet's white paper.
+    QImage shown(300, 400, QImage::Format_RGB32);
+    shown.fill(Qt::black);
+    {
+        QPainter painter(&shown);
+        ASSERT_TRUE(view->OnDrawCell(view->Cells(), painter, 0, QRect(0, 0, 300, 400), QRect(0, 0, 300, 400), 0));
+    }
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(255, 255, 255));
+    EXPECT_EQ(shown.pixelColor(299, 399), QColor(64, 64, 64));
+    EXPECT_EQ(shown.pixelColor(4, 200), QColor(192, 192, 192));
+    EXPECT_EQ(shown.pixelColor(150, 200), QColor(255, 255, 255)) << "the sheet's paper";
     // A change of the sheet drops its page; another sheet keeps its own.
     document->SetItemSheetSorts(one, CSheetSettings());
     EXPECT_FALSE(view->HasCachedPage(one));

@@ -25,6 +25,19 @@ CSheetFormImagesView::CSheetsCtl::CSheetsCtl(COwnerCellCtlOwner* owner, QWidget*
 
 CSheetFormImagesView::CSheetsCtl::~CSheetsCtl() = default;
 
+void CSheetFormImagesView::CSheetsCtl::DrawCellOver(int index)
+{
+    if (!IsCellVisible(CellRef::Index(index)) || !GetCellOwner())
+        return;
+    const QRect cell = GetCellRect(index - GetTopIndex());
+    {
+        QPainter dc(&Surface());
+        dc.setClipRect(cell);
+        GetCellOwner()->OnDrawCell(this, dc, index, cell, cell, DrawNow);
+    }
+    ShowDrawn(cell);
+}
+
 CSheetFormImagesView::CSheetFormImagesView(const DocumentPtr& document, QWidget* parent)
     : QWidget(parent), m_document(document)
 {
@@ -161,21 +174,24 @@ void CSheetFormImagesView::UpdateButtons()
         action->setEnabled(CanRunCommand(action->data().toUInt()));
 }
 
-bool CSheetFormImagesView::OnDrawCell(COwnerCellCtl*, QPainter& dc, int index, const QRect& cell, const QRect& clip,
+bool CSheetFormImagesView::OnDrawCell(COwnerCellCtl*, QPainter& dc, int index, const QRect& cell, const QRect&,
                                       int)
 {
     try {
         const bool whole = m_progress == 0;
+        // The whole cell is drawn off-screen in its own coordinates and copied at once; a cell
+        // loaded since goes straight to the screen over what is there.
         QImage memory;
-        QPainter* target = &dc;
         std::unique_ptr<QPainter> memoryPainter;
+        QPainter* target = &dc;
+        QRect area = cell;
         if (whole) {
-            memory = QImage(clip.size(), QImage::Format_RGB32);
+            memory = QImage(cell.size(), QImage::Format_RGB32);
             memoryPainter = std::make_unique<QPainter>(&memory);
-            memoryPainter->translate(-clip.topLeft());
             target = memoryPainter.get();
-            target->fillRect(clip, QColor(192, 192, 192));
-            const QRect frame = cell.adjusted(0, 0, -1, -1);
+            area = QRect(QPoint(0, 0), cell.size());
+            target->fillRect(area, QColor(192, 192, 192));
+            const QRect frame = area;
             target->setPen(QColor(255, 255, 255));
             target->drawLine(frame.topLeft(), frame.topRight());
             target->drawLine(frame.topLeft(), frame.bottomLeft());
@@ -186,7 +202,7 @@ bool CSheetFormImagesView::OnDrawCell(COwnerCellCtl*, QPainter& dc, int index, c
         if (index >= 0 && index < int(m_sheets.size())) {
             const DialogBaseUnits base = GetDialogBaseUnits();
             const int dx = base.width * 5 / 4, dy = base.height * 5 / 8;
-            const QRect inner = cell.adjusted(dx, dy, -dx, -dy);
+            const QRect inner = area.adjusted(dx, dy, -dx, -dy);
             CSheetPageItems* page = GetSheetPage(m_sheets[size_t(index)]);
             HDC hdc = CreatePainterDC(target);
             try {
@@ -202,7 +218,7 @@ bool CSheetFormImagesView::OnDrawCell(COwnerCellCtl*, QPainter& dc, int index, c
         }
         if (memoryPainter) {
             memoryPainter.reset();
-            dc.drawImage(clip.topLeft(), memory);
+            dc.drawImage(cell.topLeft(), memory);
         }
         return true;
     } catch (...) {
@@ -230,7 +246,7 @@ bool CSheetFormImagesView::BuildStep()
             int progress = 0;
             if (BuildSheetStep(top, &progress)) {
                 m_progress = progress;
-                m_cells->RedrawCell(COwnerCellCtl::CellRef::Index(top));
+                m_cells->DrawCellOver(top);
                 m_progress = 0;
                 return true;
             }

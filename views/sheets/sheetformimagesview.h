@@ -21,10 +21,13 @@ class CSheetFormImagesView : public QWidget, public COwnerCellCtlOwner, public E
 public:
     enum { IDR_TOOLBAR = 685, ID_PREVIOUS_PAGE = 33401, ID_NEXT_PAGE = 33402, ID_FIRST_PAGE = 33403, ID_LAST_PAGE = 33404 };
 
+    // The cell list of the previews: a cell whose sheet loaded one more image is drawn over what
+    // the cell shows, without erasing it first.
     class CSheetsCtl : public COwnerCellCtl {
     public:
         CSheetsCtl(COwnerCellCtlOwner* owner, QWidget* parent);
         ~CSheetsCtl() override;
+        void DrawCellOver(int index);
     };
 
     explicit CSheetFormImagesView(const DocumentPtr& document, QWidget* parent = nullptr);
