@@ -13,6 +13,8 @@
 #include "app/queueframe.h"
 #include "views/queues/queuefiltervalues.h"
 #include "app/ordersframe.h"
+#include "app/sheetformframe.h"
+#include "exchange/reports/reportsheetdlg.h"
 #include "app/jobopening.h"
 #include "app/apptitle.h"
 #include "app/mainframe.h"
@@ -38,6 +40,7 @@
 #include "output/pages/legacypagecreator.h"
 #include "output/packs/queuedpagereader.h"
 #include "output/pages/pageplacement.h"
+#include "output/sheets/sheetpageitems.h"
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/system/fileops.h"
@@ -430,6 +433,13 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
     SetModeFrameFactory(2, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
         return new COrdersFrame(document, parent);
     });
+    SetModeFrameFactory(7, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
+        return new CSheetFormFrame(document, parent);
+    });
+    // File > Print reaches the item sheets through their pages, Print for folder through its
+    // design and report sheet windows.
+    InstallItemSheetPagesMaker();
+    InstallFolderSheetsSteps();
     m_mainFrame = std::make_unique<CMainFrame_Item>(m_document);
     if (!m_mainFrame->Create()) {
         m_mainFrame.reset();

@@ -132,7 +132,7 @@ struct ModeMenu {
 // commands of the mode that are part of the program; the main frame hides it while it has none.
 const ModeMenu kModeMenus[] = {
     {510, "&Edit"}, {821, "&Orders"}, {511, "&Images"}, {720, "&Edit"}, {537, "&Edit"},
-    {538, "&Edit"}, {682, "Item &sheets"}, {512, "&Template"}, {541, "&Queue"},
+    {538, "&Edit"}, {682, "&Edit"}, {512, "&Template"}, {541, "&Queue"},
 };
 
 void AddImagesModeCommands(QMenu* images);
@@ -300,6 +300,17 @@ void AddModeCommands(UINT menu, QMenu* popup)
             ->setCheckable(true);
         Prompt(Command(popup, ID_QUEUE_STATISTICS, QStringLiteral("S&tatistics")),
                QStringLiteral("View queue statistics\nQueue Statistics"));
+    }
+    if (menu == 682) {
+        Prompt(Command(popup, 34301, QStringLiteral("&New ...")), QStringLiteral("Create a new item sheet\nNew Item Sheet"));
+        Prompt(Command(popup, 34302, QStringLiteral("&Remove\tDel")),
+               QStringLiteral("Remove the selected item sheet(s)\nRemove Item Seet(s)"));
+        Prompt(Command(popup, 34303, QStringLiteral("&Subjects to include ...")),
+               QStringLiteral("Select subjects to include for selected item sheet(s)\nSubjects to Include"));
+        Prompt(Command(popup, 34304, QStringLiteral("&Template/arrangement ...")),
+               QStringLiteral("Select template and arrangement for selected item sheet(s)\nTemplates/Arrangement"));
+        Prompt(Command(popup, 34305, QStringLiteral("S&ettings ...")),
+               QStringLiteral("Set settings for selected item sheet(s)\nSettings"));
     }
     if (menu == 512) {
         QAction* compound = Command(popup, ID_DESIGN_COMPOUND_LAYOUTS, QStringLiteral("Compound &layouts ..."));
@@ -630,6 +641,12 @@ QMenu* LoadMenuResource(UINT id)
                 Command(find, QueueCmd::FindOrder, QStringLiteral("&Order\tCtrl+Shift+O"));
                 Command(find, QueueCmd::FindNext, QStringLiteral("&Next\tCtrl+]"));
                 Command(find, QueueCmd::FindPrevious, QStringLiteral("&Previous\tCtrl+["));
+            }
+            if (m.id == 682) {
+                // The preview's paging.
+                QMenu* view = Popup(container, QStringLiteral("&View"));
+                Command(view, 33402, QStringLiteral("&Next page\tRight"));
+                Command(view, 33401, QStringLiteral("&Previous page\tLeft"));
             }
             if (m.id == 537) {
                 AddFindMenu(Popup(container, QStringLiteral("F&ind")));

@@ -60,6 +60,8 @@ public:
     virtual bool TryPrepareImage() { return false; }
 
     virtual bool IsLaidOut() = 0;
+    // Lays the sheets out when they are out of date; true when they are laid out.
+    bool BuildSheets() { return IsLaidOut(); }
     virtual void InvalidateLayout();
     virtual bool IsBackSide();
     virtual bool IsStacked();

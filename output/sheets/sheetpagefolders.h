@@ -1,0 +1,107 @@
+// CSheetPageFolders: the sheet page whose cells show folders, each with one of its images, laid
+// out by the folder's item design; part 0 is completed one cell per step with draft images.
+#pragma once
+
+#include "model/details.h"
+#include "model/sheetsettings.h"
+#include "output/sheets/sheetpage.h"
+
+#include <set>
+
+class CSheetPageFolders : public CSheetPage {
+public:
+    CSheetPageFolders(const DocumentPtr& document, const QString& name, const std::set<CObjectID>& folders,
+                      const CSheetDesign& design, const CSheetSettings& settings);
+    ~CSheetPageFolders() override;
+
+    int GetPageCount() override;
+    int GetCurrentPage() override;
+    void SetCurrentPage(int index) override;
+    QString GetDescription() override;
+    ComPtr<zorImage::IImage> GetImage(int part) override;
+    bool ProcessNextItem(int* progress = nullptr) override;
+    void ProcessAllItems() override;
+
+    bool IsProgressive() override { return true; }
+    void PrepareImage() override;
+    bool HasPendingItems() override;
+    bool TryPrepareImage() override;
+
+    bool IsLaidOut() override;
+    void InvalidateLayout() override;
+    bool IsBackSide() override;
+    bool IsStacked() override;
+
+    bool LayOutSheets(bool raise);
+
+    bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override;
+    bool GetFieldValue(const InfoSourceParameters& parameters, const QString* category, const QString& name, int flags,
+                       VARIANT* value, int kind) override;
+
+    const std::vector<CellPairs>& GetSheets() const { return m_sheets; }
+    Budgets GetBudgets() const { return m_budgets; }
+
+    // One folder cell's fields: the folder first, then the page.
+    class CPageObjectInfoSource : public CInfoSource {
+    public:
+        CPageObjectInfoSource(CSheetPageFolders& page, const DocumentPtr& document, const QString& folder);
+        ~CPageObjectInfoSource() override;
+        bool GetFieldValue(const InfoSourceParameters& parameters, const QString* category, const QString& name,
+                           int flags, VARIANT* value, int kind) override;
+        bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override;
+
+    private:
+        CSheetPageFolders& m_page;
+        std::unique_ptr<CInfoSource> m_folder;
+    };
+    // The sheet's fields: presents itself as a list but answers every field through the page.
+    class CMultipleObjectInfoSource : public CInfoSource {
+    public:
+        CMultipleObjectInfoSource(CSheetPageFolders& page, const CellPairs& pairs);
+        bool GetFieldValue(const InfoSourceParameters& parameters, const QString* category, const QString& name,
+                           int flags, VARIANT* value, int kind) override;
+        bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override;
+        bool IsMultiple() override { return true; }
+        bool Next() override { return false; }
+
+    private:
+        CSheetPageFolders& m_page;
+        CellPairs m_pairs;
+        CInfoSource* m_item = nullptr;
+    };
+
+protected:
+    const char* SourceName() const override { return "sheetpagefolders"; }
+    const CellPairs* CurrentSheetPairs() override;
+    bool IsLaidOutAndCurrent() override { return m_laidOut && !m_needsLayout; }
+    bool LayOutSheetsQuietly() override { return LayOutSheets(false); }
+    void ResetPreloadPosition() override { m_preload = -1; }
+    ComPtr<zorImage::IImage> BuildCellImage(Part& part, const CellPair& pair) override;
+    void FillSheetTexts(zorImage::IImage* composition, const CellPairs& pairs, bool preview) override;
+    int BuildPartBaseLine() const override { return 634; }
+    int AddCellHoldersLine() const override { return 666; }
+    int GetImageLine() const override { return 253; }
+
+    CellEntry& BuildCellEntry(int part, const CellPair& pair);
+    void FillCellHolders(const CellPair& pair, bool preview, zorImage::IImage* composition, CellEntry& entry);
+    void PreloadCell(const CellPair& pair, int budget);
+
+private:
+    bool FindFolderField(const InfoSourceParameters& parameters, const QString& name, int flags, VARIANT* value,
+                         int kind);
+    bool MakeFieldImage(const QString& image, bool raster, VARIANT* value);
+
+    QString m_name;
+    std::vector<CObjectID> m_folders;
+    CSheetSettings m_settings;
+    std::vector<CellPairs> m_sheets;
+    bool m_laidOut = false;
+    bool m_needsLayout = true;
+    int m_preload = -1;
+    int m_current = -1;
+    Budgets m_budgets;
+    CObjectID m_currentFolder;
+    CObjectDetails m_jobDetails;
+    bool m_jobDetailsLoaded = false;
+    std::array<Part, 3> m_parts;
+};

@@ -1,0 +1,170 @@
+// CSheetPageItems: the page of one item sheet of the job: the subjects the sheet covers, sorted
+// and filtered by its settings, one subject image per cell over as many sheets as they need, with
+// page breaks, stacked order and duplex backs; part 0 is loaded one cell per step.
+#pragma once
+
+#include "document/documenttypes.h"
+#include "model/details.h"
+#include "model/itemsheetrecord.h"
+#include "output/sheets/sheetpage.h"
+
+#include <memory>
+#include <set>
+#include <tuple>
+
+class CItemInfoSource;
+
+class CSheetPageItems : public CSheetPage {
+public:
+    CSheetPageItems(const DocumentPtr& document, const CObjectID& sheet);
+    ~CSheetPageItems() override;
+
+    int GetPageCount() override;
+    int GetCurrentPage() override;
+    void SetCurrentPage(int index) override;
+    QString GetDescription() override;
+    ComPtr<zorImage::IImage> GetImage(int part) override;
+    bool ProcessNextItem(int* progress = nullptr) override;
+    void ProcessAllItems() override;
+
+    bool IsProgressive() override { return true; }
+    void PrepareImage() override;
+    bool HasPendingItems() override;
+    bool TryPrepareImage() override;
+
+    bool IsLaidOut() override;
+    void InvalidateLayout() override;
+    bool IsBackSide() override;
+    bool IsStacked() override;
+
+    void BuildItems();
+    bool LayOutSheets(bool raise);
+    bool IsPageAfterBreak(int sheet) const { return m_breakSheets.count(sheet) != 0; }
+    // The image element of a job image; the cell flag marks the images of cells.
+    ComPtr<zorImage::IImage> MakeFieldImage(const QString& image, const QString& viewSet, int use, bool cell,
+                                            bool raster);
+    static GUID FieldImageKey(const QString& image, const QString& viewSet, bool cell, bool raster);
+
+    // The page's field lookup.
+    bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override;
+    bool GetFieldValue(const InfoSourceParameters& parameters, const QString* category, const QString& name, int flags,
+                       VARIANT* value, int kind) override;
+    bool GetSubjectField(const QString& subject, const InfoSourceParameters& parameters, const QString& name, int flags,
+                         VARIANT* value, int kind);
+    // Whether the label lookup handled the request; the answer in answered.
+    bool GetLabelField(const InfoSourceParameters& parameters, const QString& label, const QString& name, int flags,
+                       VARIANT* value, int kind, bool& answered);
+
+    const std::vector<QString>& GetItems() const { return m_items; }
+    const std::vector<CellPairs>& GetSheets() const { return m_sheets; }
+    const std::set<QString>& GetOrderFilterSets() const { return m_orderSets; }
+    const CObjectID& GetSheetId() const { return m_sheet; }
+    // The field context of the current sheet (worked out on the first request).
+    QString GetCurrentFolder();
+    QString GetCurrentSubject();
+
+    // One subject's fields: the order fields, then the subject's own source.
+    class CPageItemInfoSource : public CInfoSource {
+    public:
+        CPageItemInfoSource(CSheetPageItems& page, const DocumentPtr& document, const QString& subject,
+                            const QString& image);
+        ~CPageItemInfoSource() override;
+        bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override;
+
+    private:
+        CSheetPageItems& m_page;
+        DocumentPtr m_document;
+        QString m_subject;
+        std::unique_ptr<CItemInfoSource> m_item;
+    };
+    // One cell's fields: its subject first, then the page.
+    class CPageObjectInfoSource : public CInfoSource {
+    public:
+        CPageObjectInfoSource(CSheetPageItems& page, const DocumentPtr& document, const QString& subject,
+                              const QString& image);
+        bool GetFieldValue(const InfoSourceParameters& parameters, const QString* category, const QString& name,
+                           int flags, VARIANT* value, int kind) override;
+        bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override;
+
+    private:
+        CSheetPageItems& m_page;
+        CPageItemInfoSource m_item;
+    };
+    // The sheet's fields: presents itself as a list but answers every field through the page.
+    class CMultipleObjectInfoSource : public CInfoSource {
+    public:
+        CMultipleObjectInfoSource(CSheetPageItems& page, bool preview, const CellPairs& pairs);
+        bool GetFieldValue(const InfoSourceParameters& parameters, const QString* category, const QString& name,
+                           int flags, VARIANT* value, int kind) override;
+        bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override;
+        bool IsMultiple() override { return true; }
+        void Reset() override {}
+        bool Next() override { return false; }
+        bool IsCurrentEmpty() override { return false; }
+        QString GetCurrentLabel() override { return QString(); }
+        void ReleaseCurrent() override {}
+
+    private:
+        CSheetPageItems& m_page;
+        bool m_preview;
+        CellPairs m_pairs;
+        CInfoSource* m_item = nullptr;
+    };
+
+protected:
+    const char* SourceName() const override { return "sheetpageitems"; }
+    const CellPairs* CurrentSheetPairs() override;
+    bool IsLaidOutAndCurrent() override { return m_laidOut && !m_needsLayout; }
+    bool LayOutSheetsQuietly() override { return LayOutSheets(false); }
+    void ResetPreloadPosition() override { m_preload = -1; }
+    ComPtr<zorImage::IImage> BuildCellImage(Part& part, const CellPair& pair) override;
+    void FillSheetTexts(zorImage::IImage* composition, const CellPairs& pairs, bool preview) override;
+    int BuildPartBaseLine() const override { return 972; }
+    int AddCellHoldersLine() const override { return 1004; }
+    int GetImageLine() const override { return 285; }
+
+    // A holder key: pose, view (both without regard to case) and use.
+    struct HolderKey {
+        QString pose;
+        QString view;
+        int use = 0;
+    };
+    CellEntry& BuildCellEntry(int part, const CellPair& cell);
+    void FillCellHolders(const CellPair& cell, bool preview, zorImage::IImage* composition, CellEntry& entry);
+    void PreloadCell(const CellPair& cell);
+    // The image a holder key shows in a cell, and the view set its view names.
+    QString HolderImage(const CellPair& cell, const HolderKey& key);
+    QString ViewSetOf(const QString& view) const;
+    static QString HolderKeyText(const HolderKey& key);
+
+private:
+    void ResolveContext();
+    bool FindInFolderChain(const QString& folder, const QString& name, int flags, VARIANT* value, int kind);
+    bool FolderImageField(int flags, VARIANT* value);
+    bool AnswerElement(const ComPtr<zorImage::IImage>& element, VARIANT* value);
+
+    CObjectID m_sheet;
+    ImageViewSets m_viewSets;
+    CItemSheetDescription m_description;
+    CItemsSet m_objects;
+    CSheetSettings m_settings;
+    bool m_laidOut = false;
+    bool m_needsLayout = false;
+    CObjectID m_currentFolder;
+    CObjectID m_currentSubject;
+    CObjectDetails m_folderDetails;
+    CObjectDetails m_jobDetails;
+    bool m_contextReady = false;
+    std::set<QString> m_orderSets;
+    std::vector<QString> m_items;
+    std::vector<CellPairs> m_sheets;
+    std::set<int> m_breakSheets;
+    int m_preload = -1;
+    int m_current = -1;
+    std::array<Part, 3> m_parts;
+    // The holder keys met in the cells, by their key text.
+    std::map<QString, HolderKey> m_holderKeys;
+};
+
+// Makes the print road's item sheet pages from this page (installed at start-up).
+void InstallItemSheetPagesMaker();

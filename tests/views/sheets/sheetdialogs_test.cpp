@@ -1,0 +1,256 @@
+// The sheet design and sheet settings dialogs and the sheets list control over a job file: what
+// the controls show, their enabling rules, what OK, Back and "Save as Default" write, and the
+// list's rows and its owner's notifications.
+#include "document/createdocument.h"
+#include "document/qwf/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "design/designs.h"
+#include "model/itemsheetrecord.h"
+#include "tests/output/packs/packtestdesigns.h"
+#include "tests/support/testenv.h"
+#include "views/controls/buttonlistctl.h"
+#include "views/controls/menulist.h"
+#include "views/sheets/sheetdesignsdlg.h"
+#include "views/sheets/sheetsettingsdlg.h"
+#include "views/sheets/sheetslistctl.h"
+#include "zorimage/engine.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SheetDialogsJob : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
+        InstallDesignLibrary();
+    }
+    void SetUp() override
+    {
+        testenv::ResetGlobals();
+        GetSheetDefaults() = CSheetDefaults();
+        m_folder = testenv::NewFolder(QStringLiteral("sheetdialogs"));
+        GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
+        doc = MakeDocument(BackEndJobFile);
+        ASSERT_TRUE(doc->NewDocument(m_folder + QStringLiteral("/Dialogs.qwf"), 0, JobAttributes(), false));
+        for (const char* name : {"Plate A", "Plate B"}) {
+            const QString path = m_folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".pit");
+            packtest::SaveDesign(2, path, {packtest::Hole{}}, DesignSize{zorImage::Inches, 2, 3, 0}, {});
+            packtest::FileDesign(doc->GetDesigns()->GetPlateKindSet(true), QString::fromLatin1(name), path);
+        }
+    }
+    void TearDown() override { GetSheetDefaults() = CSheetDefaults(); }
+    static void ChoosePlate(CSheetDesignsDlg& dialog, const char* name)
+    {
+        dialog.Plates()->SelectKey(QString::fromLatin1(name));
+        dialog.SelectionChanged(dialog.Plates(), QString::fromLatin1(name));
+    }
+
+    QString m_folder;
+    DocumentPtr doc;
+};
+
+TEST_F(SheetDialogsJob, TheDesignDialogKeepsAnArrangementPerPlateAndChecksOk)
+{
+    CSheetDesignsDlg dialog(doc, CSheetDesign(), false, nullptr);
+    EXPECT_FALSE(dialog.BackButton()->isVisibleTo(&dialog));
+    EXPECT_EQ(dialog.OkButton()->text(), QStringLiteral("OK"));
+    EXPECT_FALSE(dialog.OkButton()->isEnabled()) << "no item yet";
+    ChoosePlate(dialog, "Plate A");
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    dialog.Edit(CSheetDesignsDlg::IDC_ACROSS)->setText(QStringLiteral("3"));
+    ChoosePlate(dialog, "Plate B");
+    // Plate B has no remembered arrangement: the default one.
+    EXPECT_EQ(dialog.Edit(CSheetDesignsDlg::IDC_ACROSS)->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog.Edit(CSheetDesignsDlg::IDC_DOWN)->text(), QStringLiteral("1"));
+    EXPECT_TRUE(dialog.LandscapeButton()->isChecked());
+    EXPECT_TRUE(dialog.PlainButton()->isChecked());
+    EXPECT_EQ(dialog.Edit(CSheetDesignsDlg::IDC_COPIES)->text(), QStringLiteral("1"));
+    ChoosePlate(dialog, "Plate A");
+    EXPECT_EQ(dialog.Edit(CSheetDesignsDlg::IDC_ACROSS)->text(), QStringLiteral("3"));
+
+    // A layout background without a layout, or no count across, disables OK.
+    dialog.LayoutBackgroundButton()->click();
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    EXPECT_FALSE(dialog.Edit(CSheetDesignsDlg::IDC_ACROSS)->isEnabled());
+    dialog.PlainButton()->click();
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    dialog.Edit(CSheetDesignsDlg::IDC_ACROSS)->setText(QStringLiteral("0"));
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    dialog.Edit(CSheetDesignsDlg::IDC_ACROSS)->setText(QStringLiteral("2"));
+    dialog.SetSizeButton()->click();
+    EXPECT_TRUE(dialog.Edit(CSheetDesignsDlg::IDC_WIDTH)->isEnabled());
+    EXPECT_FALSE(dialog.OkButton()->isEnabled()) << "a set size needs a width and a height";
+
+    // The duplex cuts exclude each other.
+    dialog.CutLeftRightBox()->click();
+    dialog.CutTopBottomBox()->click();
+    EXPECT_FALSE(dialog.CutLeftRightBox()->isChecked());
+    EXPECT_TRUE(dialog.CutTopBottomBox()->isChecked());
+
+    // Millimetres and inches convert the lengths.
+    dialog.Units()->SetIntValue(4);
+    dialog.OnUnitsChanged();
+    dialog.Edit(CSheetDesignsDlg::IDC_WIDTH)->setText(QStringLiteral("152.4"));
+    dialog.Units()->SetIntValue(3);
+    dialog.OnUnitsChanged();
+    EXPECT_EQ(dialog.Edit(CSheetDesignsDlg::IDC_WIDTH)->text(), QStringLiteral("6.00"));
+    dialog.Units()->SetIntValue(4);
+    dialog.OnUnitsChanged();
+    EXPECT_EQ(dialog.Edit(CSheetDesignsDlg::IDC_WIDTH)->text(), QStringLiteral("152.4"));
+
+    const CSheetArrangement read = dialog.ReadControls();
+    EXPECT_EQ(read.FormNoAcross, 2);
+    EXPECT_EQ(read.Flags & CSheetArrangement::CutTopBottom, CSheetArrangement::CutTopBottom);
+    EXPECT_EQ(read.FormUnits, 4);
+    EXPECT_TRUE(read.FormExplicitSize);
+    dialog.OnSaveDefault();
+    EXPECT_EQ(GetSheetDefaults().Design.Item, QStringLiteral("Plate A"));
+    EXPECT_EQ(GetSheetDefaults().Design.Arrangement.FormNoAcross, 2);
+    dialog.OnOK();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Design().Arrangement.FormNoAcross, 2);
+    EXPECT_TRUE(GetSheetDefaults().Arrangements.empty()) << "outside the wizard OK remembers nothing";
+}
+
+TEST_F(SheetDialogsJob, TheWizardsBackRemembersTheArrangementOfThePlate)
+{
+    CSheetDesignsDlg dialog(doc, CSheetDesign(), true, nullptr);
+    EXPECT_TRUE(dialog.BackButton()->isVisibleTo(&dialog));
+    EXPECT_EQ(dialog.OkButton()->text(), QStringLiteral("Next >"));
+    ChoosePlate(dialog, "Plate B");
+    dialog.Edit(CSheetDesignsDlg::IDC_DOWN)->setText(QStringLiteral("4"));
+    dialog.OnBack();
+    const auto found = GetSheetDefaults().Arrangements.find(CObjectID(QStringLiteral("Plate B")));
+    ASSERT_NE(found, GetSheetDefaults().Arrangements.end());
+    EXPECT_EQ(found->second.FormNoDown, 4);
+    EXPECT_EQ(dialog.Design().Arrangement.FormNoDown, 4);
+}
+
+TEST_F(SheetDialogsJob, TheSettingsDialogShowsOnlyWhatEveryRecordAgreesOn)
+{
+    // Two sheets: one by subject name, one by folder name; the second keys differ in direction.
+    CSheetSettings subject, folder;
+    subject.keys[0] = CObjectsSort::Key{CObjectsSort::Subject, 0, QString(), true};
+    folder.keys[0] = CObjectsSort::Key{CObjectsSort::Folder, 0, QString(), true};
+    folder.FilterOrder = QStringLiteral("\t");
+    subject.FilterOrder = QStringLiteral("\t");
+    std::vector<CSheetSettings> records{subject, folder};
+    {
+        CSheetSettingsDlg dialog(doc, records, false, nullptr);
+        EXPECT_FALSE(dialog.TypeList(0)->HasSelection()) << "the types differ";
+        EXPECT_FALSE(dialog.TypeList(1)->isEnabled());
+        EXPECT_FALSE(dialog.TypeList(2)->isEnabled());
+        EXPECT_EQ(dialog.DefaultSetBox()->checkState(), Qt::Checked) << "both in the default set";
+        EXPECT_FALSE(dialog.DefaultSetBox()->isEnabled()) << "without an order filter";
+        dialog.OnOK();
+    }
+    EXPECT_EQ(records[0].keys[0].type, int(CObjectsSort::Subject)) << "an undetermined level changes nothing";
+    EXPECT_EQ(records[1].keys[0].type, int(CObjectsSort::Folder));
+
+    // One subject-sorted sheet with a break on the folder: OK waits for a folder sort.
+    CSheetSettings one;
+    one.keys[0] = CObjectsSort::Key{CObjectsSort::Subject, 0, QString(), true};
+    one.PageBreak = CSheetSettings::FolderBreak;
+    std::vector<CSheetSettings> single{one};
+    CSheetSettingsDlg dialog(doc, single, true, nullptr);
+    EXPECT_EQ(dialog.OkButton()->text(), QStringLiteral("Finish"));
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    EXPECT_FALSE(dialog.SaveDefaultButton()->isEnabled());
+    EXPECT_FALSE(dialog.Button(CSheetSettingsDlg::IDC_BREAK_FOLDER)->isEnabled());
+    dialog.TypeList(0)->SetIntValue(CObjectsSort::Folder);
+    dialog.OnTypeChanged(0);
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    EXPECT_TRUE(dialog.TypeList(1)->isEnabled());
+    EXPECT_TRUE(dialog.AscendingButton(0)->isChecked());
+
+    // The order boxes exclude each other; clicking a checked one clears it and the set controls.
+    dialog.OrderedBox()->click();
+    EXPECT_EQ(dialog.OrderedBox()->checkState(), Qt::Checked);
+    EXPECT_TRUE(dialog.DefaultSetBox()->isEnabled());
+    dialog.NotOrderedBox()->click();
+    EXPECT_EQ(dialog.OrderedBox()->checkState(), Qt::Unchecked);
+    EXPECT_EQ(dialog.NotOrderedBox()->checkState(), Qt::Checked);
+    dialog.DefaultSetBox()->setCheckState(Qt::Unchecked);
+    dialog.UpdateEnabling();
+    EXPECT_TRUE(dialog.OrderSetBox()->isEnabled());
+    dialog.OrderSetBox()->setEditText(QStringLiteral("Spring"));
+    dialog.Button(CSheetSettingsDlg::IDC_POSED_IMAGES)->click();
+    dialog.OnBack();
+    EXPECT_EQ(single[0].keys[0].type, int(CObjectsSort::Folder)) << "Back keeps the changes";
+    EXPECT_TRUE(single[0].FilterOrdered);
+    EXPECT_FALSE(single[0].FilterOrderedValue);
+    EXPECT_EQ(single[0].FilterOrder, QStringLiteral("Spring"));
+    EXPECT_EQ(single[0].WhatImages, 2);
+    dialog.NotOrderedBox()->click();
+    EXPECT_EQ(dialog.NotOrderedBox()->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(dialog.DefaultSetBox()->isEnabled());
+    EXPECT_FALSE(dialog.OrderSetBox()->isEnabled());
+}
+
+TEST_F(SheetDialogsJob, ADefaultOrderSetShowsTheDefaultBoxChecked)
+{
+    CSheetSettings settings;
+    settings.FilterOrdered = settings.FilterOrderedValue = true;
+    settings.FilterOrder = QStringLiteral("\t");
+    std::vector<CSheetSettings> records{settings};
+    CSheetSettingsDlg dialog(doc, records, false, nullptr);
+    EXPECT_EQ(dialog.OrderedBox()->checkState(), Qt::Checked);
+    EXPECT_EQ(dialog.DefaultSetBox()->checkState(), Qt::Checked);
+    EXPECT_FALSE(dialog.OrderSetBox()->isEnabled());
+}
+
+class SheetsOwnerProbe : public CSheetsListCtlOwner {
+public:
+    void OnSheetSelected(const CObjectID& sheet) override { selected.push_back(sheet); }
+    void OnSheetDoubleClicked() override { ++doubleClicks; }
+    CObjectIDList selected;
+    int doubleClicks = 0;
+};
+
+TEST_F(SheetDialogsJob, TheSheetsListFollowsTheJobsSheets)
+{
+    const auto add = [&](const char* text) {
+        CItemSheetDescription description;
+        description.Description = QString::fromLatin1(text);
+        return doc->AddItemSheet(description, CItemsSet(), CSheetDesign(), CSheetSettings());
+    };
+    const CObjectID b = add("Beta"), a = add("alpha"), twin = add("Beta");
+    SheetsOwnerProbe owner;
+    CSheetsListCtl list(&owner, false);
+    list.resize(200, 200);
+    list.Refresh(doc);
+    CGridCtrl* grid = list.Grid();
+    const int first = grid->GetFixedRowCount();
+    ASSERT_EQ(grid->GetRowCount() - first, 3) << "two sheets of one description are two rows";
+    EXPECT_EQ(grid->GetItemText(first, 0), QStringLiteral("alpha"));
+    EXPECT_EQ(list.RowSheet(first).Text(), a.Text());
+    // A changed description re-sorts; a removed sheet leaves.
+    CItemSheetDescription renamed = doc->GetItemSheetDescription(a);
+    renamed.Description = QStringLiteral("Zulu");
+    doc->SetItemSheetDescription(a, renamed);
+    doc->DeleteItemSheet(twin);
+    list.Refresh(doc);
+    ASSERT_EQ(grid->GetRowCount() - first, 2);
+    EXPECT_EQ(grid->GetItemText(first + 1, 0), QStringLiteral("Zulu"));
+    EXPECT_EQ(list.RowOf(twin), -1);
+    // Select does not tell the owner; an unknown id selects nothing.
+    EXPECT_TRUE(list.Select(b));
+    EXPECT_TRUE(owner.selected.isEmpty());
+    EXPECT_FALSE(list.Select(twin));
+    EXPECT_TRUE(grid->IsRowSelected(list.RowOf(b)));
+    // A click on a row tells the owner once.
+    list.show();
+    grid->SelectRows(list.RowOf(a), 0);
+    EXPECT_EQ(owner.selected, CObjectIDList{a});
+    list.Clear();
+    EXPECT_EQ(grid->GetRowCount() - first, 0);
+}
+
+} // namespace
