@@ -56,27 +56,13 @@ void PrintExtraPage(PrintRunContext& context, CPage& page, bool countOnly)
         context.failed = true;
 }
 
-// Why the page cannot be printed; empty when it can. A picture the page shows that cannot be read
-// is found before the page is drawn, so the user is asked once, about the page.
-QString PageProblem(PrintRunContext& context, CPage& page, bool valid)
+// Why the page cannot be made; empty when it can.
+QString PageProblem(const PrintRunContext& context, CPage& page, bool valid)
 {
     if (valid) {
         const DesignSize size = page.GetPageSize();
-        if (size.width > 0 && size.height > 0) {
-            for (const QString& key : page.GetReferences()) {
-                const CObjectID image(key);
-                if (!context.document->ImageExists(image))
-                    continue;
-                auto checked = context.checkedPictures.find(key);
-                if (checked == context.checkedPictures.end())
-                    checked = context.checkedPictures.emplace(key, context.document->CheckImageFile(image)).first;
-                if (checked->second == E_CANNOT_FIND_IMAGE_FILE || checked->second == E_CANNOT_OPEN_IMAGE_FILE)
-                    return QStringLiteral("its picture %1 cannot be %2")
-                        .arg(context.document->GetImageFile(image),
-                             checked->second == E_CANNOT_FIND_IMAGE_FILE ? QStringLiteral("found") : QStringLiteral("read"));
-            }
+        if (size.width > 0 && size.height > 0)
             return QString();
-        }
     }
     const QString layout = context.entryRecord.Layout;
     return layout.isEmpty() ? QStringLiteral("it has no pack layout")
@@ -158,7 +144,8 @@ void PrintQueueEntries(PrintRunContext& context, bool countOnly)
         context.itemStripKey = context.entryRecord.OrderItemKey;
         context.entrySkipped = false;
         if (GetPrintSettings().ToFileRerender) {
-            for (int copy = 0; copy < context.entryRecord.Copies && !Stopped(context); ++copy)
+            // A page left out is asked about once, not once per copy.
+            for (int copy = 0; copy < context.entryRecord.Copies && !Stopped(context) && !context.entrySkipped; ++copy)
                 PrintQueueEntry(context, 1, countOnly);
         } else {
             PrintQueueEntry(context, context.entryRecord.Copies, countOnly);
@@ -196,21 +183,28 @@ void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
     const bool valid = page->IsValid();
     if (valid)
         page->ProcessAllItems();
+    // A pack page that cannot be made prints nothing, but its set, order header and item strip
+    // are kept so the numbering and the extra pages of the entries after it stay right.
+    bool refused = false;
     if (context.packPages) {
         const QString problem = PageProblem(context, *page, valid);
         if (!problem.isEmpty()) {
+            refused = true;
             // Counted as nothing; the printing pass asks whether the run goes on without it.
-            context.entrySkipped = true;
-            if (!countOnly && !ContinueAfterPage(context, *page, problem))
+            if (!context.entrySkipped && !countOnly && !ContinueAfterPage(context, *page, problem))
                 context.failed = true;
-            return;
+            context.entrySkipped = true;
+            if (context.failed)
+                return;
         }
     }
-    if (!valid)
+    if (!valid && !refused)
         return;
-    const int loops = context.jobPerCopy ? copies : 1;
+    // With a job per copy a refused page opens no job of its own: nothing of it prints.
+    const bool ownJobs = context.jobPerCopy && !refused;
+    const int loops = ownJobs ? copies : 1;
     for (int loop = 0; loop < loops && !Stopped(context); ++loop) {
-        if (context.jobPerCopy) {
+        if (ownJobs) {
             CInfoSource* source = context.pendingSetSource ? context.pendingSetSource.get() : context.counts.get();
             if (!countOnly && context.jobUsed) {
                 // The job before is closed first: once its output is written its entries are
@@ -256,6 +250,8 @@ void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
         }
         context.lastEntryKey = context.entryKey;
         context.lastObject = context.entryObject;
+        if (refused && context.jobPerCopy)
+            break;
         if (newSet) {
             InnerSourceScope scope(context.counts.get(),
                                    std::make_shared<CItemInfoSource>(context.document, context.entryObject.key));
@@ -276,19 +272,36 @@ void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
                                       settings.OrderItemStrip, nullptr);
             PrintExtraPage(context, strip, countOnly);
         }
-        if (context.packPages) {
+        if (context.packPages && !refused) {
             if (!countOnly && context.progress) {
                 context.progress->SetPageText(page->GetDescription());
                 context.progress->ShowPage(*page, page->GetPageSize());
                 PumpPrintMessages();
             }
             const int pageCopies = page->GetCopies() * (context.jobPerCopy ? 1 : copies);
+            CPage::TakeAbortedPicture();
             if (!context.failed && !context.target->Print(*page, Counter(context), countOnly, pageCopies, index)) {
-                // The target's reason, with the page's entry and object; the run goes on when the user says so.
-                if (!countOnly && !PrintCancelFlag && context.target->HasError()
-                    && ContinueAfterPage(context, *page, context.target->ErrorMessage())) {
+                // A picture the user gave up on leaves this page out when the user goes on; any
+                // other failure of the target fails the run.
+                const CPage::AbortedPicture picture = CPage::TakeAbortedPicture();
+                if (!countOnly && !PrintCancelFlag && !picture.file.isEmpty()) {
+                    const QString reason = QStringLiteral("its picture %1 cannot be %2")
+                                               .arg(picture.file, picture.code == E_CANNOT_FIND_IMAGE_FILE
+                                                                      ? QStringLiteral("found")
+                                                                      : QStringLiteral("read"));
+                    const bool goOn = ContinueAfterPage(context, *page, reason);
+                    // The target holds the picture's error: forgotten when the run goes on, else
+                    // kept as the run's error with the reason the user has already seen.
                     context.target->ClearError();
-                    context.entrySkipped = true;
+                    if (goOn) {
+                        context.entrySkipped = true;
+                    } else {
+                        context.target->RecordError(picture.code,
+                                                    QStringLiteral("Cannot print the page of %1: %2.")
+                                                        .arg(context.document->GetObjectDisplayName(context.entryObject), reason),
+                                                    true);
+                        context.failed = true;
+                    }
                 } else {
                     context.failed = true;
                 }

@@ -588,8 +588,14 @@ TEST_P(StarterRoad, AnUnprintablePageIsReportedAndTheRunGoesOnOrStops)
         SCOPED_TRACE(answer == IDYES ? "go on" : "stop");
         for (const CObjectID& entry : m_entries)
             m_doc->SetPackPagePrinted(entry, false);
-        QStringList texts;
+        QStringList texts, pictureBoxes;
+        // The missing picture is offered with Abort, Retry and Ignore first: Abort hands it to the run.
         ScopedMessageBoxResponder answers([&](const QString&, const QString& text, UINT flags) {
+            if ((flags & MB_TYPEMASK) == MB_ABORTRETRYIGNORE) {
+                EXPECT_TRUE(flags & MB_SYSTEMMODAL);
+                pictureBoxes << text;
+                return IDABORT;
+            }
             texts << text;
             EXPECT_EQ(flags & MB_TYPEMASK, MB_YESNO);
             return answer;
@@ -609,6 +615,8 @@ TEST_P(StarterRoad, AnUnprintablePageIsReportedAndTheRunGoesOnOrStops)
             EXPECT_TRUE(missing.contains(entryText(m_entries.size() - 1))) << missing.toStdString();
             EXPECT_TRUE(missing.contains(QStringLiteral("its picture %1 cannot be found").arg(m_doc->GetImageFile(picture))))
                 << missing.toStdString();
+            ASSERT_EQ(pictureBoxes.size(), pictureEntries) << pictureBoxes.join('|').toStdString();
+            EXPECT_EQ(pictureBoxes.last(), QStringLiteral("Cannot find bitmap image file %1").arg(m_doc->GetImageFile(picture)));
             EXPECT_FALSE(m_doc->IsPackPagePrinted(m_entries.last()));
             EXPECT_TRUE(m_doc->IsPackPagePrinted(m_entries[2]));
             ++jobs;
