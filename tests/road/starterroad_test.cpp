@@ -230,6 +230,35 @@ protected:
         if (Database()) {
             ASSERT_TRUE(InstallStarterContent(*sql::GetDatabaseServer(), m_templates));
             EXPECT_FALSE(InstallStarterContent(*sql::GetDatabaseServer(), m_templates)) << "once per database";
+            // The offer's rows read by their kinds as the job database reads a price list.
+            auto rows = sql::GetDatabaseServer()->Prepare(
+                "SELECT Packages.OldType,Packages.Code,(SELECT CAST(Price*10000 AS SIGNED) FROM PackagePrices pp WHERE pp.PackageID=Packages.PackageID AND "
+                "pp.Quantity=1),Offers.IsDefault FROM Offers INNER JOIN Packages USING (OfferID) WHERE Offers.OfferKey=? "
+                "ORDER BY Packages.Sequence", 1);
+            rows->BindValue(0, sql::Value(StarterOffer().OfferKey));
+            auto result = rows->Execute();
+            CPackages loose;
+            bool isDefault = false;
+            while (result->Next()) {
+                sql::Value type, code, price, flag;
+                result->GetValue(0, &type);
+                result->GetValue(1, &code);
+                result->GetValue(2, &price);
+                result->GetValue(3, &flag);
+                isDefault = flag.ToInt() != 0;
+                const COleCurrency amount(price.ToInt64());
+                if (type.ToInt() == 1)
+                    loose.AddLoosePrice(code.ToQString(), amount);
+                else if (type.ToInt() == 2)
+                    loose.SetCompositeGroupPrice(amount);
+            }
+            const CPackages starter = StarterPriceList();
+            int looseCount = 0;
+            for (auto p = starter.GetFirstLoosePrice(); p.IsValid(); p = starter.GetNextLoosePrice(p), ++looseCount)
+                EXPECT_EQ(loose.GetLoosePrice(p.GetCode()), starter.GetLoosePrice(p.GetCode())) << p.GetCode().toStdString();
+            EXPECT_GT(looseCount, 0);
+            EXPECT_EQ(loose.GetCompositeGroupPrice(), starter.GetCompositeGroupPrice());
+            EXPECT_TRUE(isDefault) << "a fresh database takes the starter offer as its default";
         }
     }
 
