@@ -69,22 +69,27 @@ QString PageProblem(const PrintRunContext& context, CPage& page, bool valid)
                             : QStringLiteral("its pack layout %1 is not in the template folders").arg(layout);
 }
 
-// Reports a page that cannot be printed with its entry, its object and the reason; true when the
-// user goes on with the next page. Every target reports alike.
-bool ContinueAfterPage(const PrintRunContext& context, CPage& page, const QString& reason)
+// A page that cannot be printed, with its entry, its object and the reason. Every target reports alike.
+QString PageProblemText(const PrintRunContext& context, CPage& page, const QString& reason)
 {
     const QString object = context.document->GetObjectDisplayName(context.entryObject);
     QString entry = page.GetDescription().trimmed();
     // A page without its layout describes itself by separators alone.
     if (QString(entry).remove(QLatin1Char(':')).trimmed().isEmpty())
         entry = context.entryRecord.Layout;
-    const QString text = QStringLiteral("The page %1 of %2 (entry %3 of %4) cannot be printed: %5.\n\nGo on with the next page?")
-                             .arg(entry.isEmpty() ? QStringLiteral("without a layout") : QLatin1Char('"') + entry + QLatin1Char('"'),
-                                  object.isEmpty() ? context.entryObject.key.Text() : object)
-                             .arg(context.entries.indexOf(context.entryKey) + 1)
-                             .arg(context.entries.size())
-                             .arg(reason);
-    return AfxMessageBox(text, MB_YESNO | MB_ICONWARNING) == IDYES;
+    return QStringLiteral("The page %1 of %2 (entry %3 of %4) cannot be printed: %5.")
+        .arg(entry.isEmpty() ? QStringLiteral("without a layout") : QLatin1Char('"') + entry + QLatin1Char('"'),
+             object.isEmpty() ? context.entryObject.key.Text() : object)
+        .arg(context.entries.indexOf(context.entryKey) + 1)
+        .arg(context.entries.size())
+        .arg(reason);
+}
+
+// Asks whether the run goes on with the next page after one that cannot be printed.
+bool ContinueAfterPage(const PrintRunContext& context, CPage& page, const QString& reason)
+{
+    return AfxMessageBox(PageProblemText(context, page, reason) + QStringLiteral("\n\nGo on with the next page?"),
+                         MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 } // namespace
@@ -281,30 +286,18 @@ void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
             const int pageCopies = page->GetCopies() * (context.jobPerCopy ? 1 : copies);
             CPage::TakeAbortedPicture();
             if (!context.failed && !context.target->Print(*page, Counter(context), countOnly, pageCopies, index)) {
-                // A picture the user gave up on leaves this page out when the user goes on; any
-                // other failure of the target fails the run.
+                // A picture the user gave up on (Abort) stops the run like any failure of the
+                // target; its one error then names the page's entry and object and the picture.
                 const CPage::AbortedPicture picture = CPage::TakeAbortedPicture();
                 if (!countOnly && !PrintCancelFlag && !picture.file.isEmpty()) {
                     const QString reason = QStringLiteral("its picture %1 cannot be %2")
                                                .arg(picture.file, picture.code == E_CANNOT_FIND_IMAGE_FILE
                                                                       ? QStringLiteral("found")
                                                                       : QStringLiteral("read"));
-                    const bool goOn = ContinueAfterPage(context, *page, reason);
-                    // The target holds the picture's error: forgotten when the run goes on, else
-                    // kept as the run's error with the reason the user has already seen.
                     context.target->ClearError();
-                    if (goOn) {
-                        context.entrySkipped = true;
-                    } else {
-                        context.target->RecordError(picture.code,
-                                                    QStringLiteral("Cannot print the page of %1: %2.")
-                                                        .arg(context.document->GetObjectDisplayName(context.entryObject), reason),
-                                                    true);
-                        context.failed = true;
-                    }
-                } else {
-                    context.failed = true;
+                    context.target->RecordError(picture.code, PageProblemText(context, *page, reason), false);
                 }
+                context.failed = true;
             }
         }
         if (context.jobPerCopy && !countOnly)

@@ -572,8 +572,10 @@ TEST_P(StarterRoad, ANewUsersQueueFromOrdersPrintsEveryPage)
 }
 
 // A page that cannot be printed (its layout gone from the template folders, its picture gone from
-// the disk) is reported with its entry, object and reason on every target; going on prints the
-// rest, stopping prints nothing after it.
+// the disk) is reported with its entry, object and reason on every target. A page without its
+// layout asks whether the run goes on without it; a missing picture is asked about with Abort,
+// Retry and Ignore: Ignore prints the pages without it, Abort stops the run with one error naming
+// the page. Stopping at the first question prints nothing after it.
 TEST_P(StarterRoad, AnUnprintablePageIsReportedAndTheRunGoesOnOrStops)
 {
     const Target target = GetParam().target;
@@ -595,16 +597,14 @@ TEST_P(StarterRoad, AnUnprintablePageIsReportedAndTheRunGoesOnOrStops)
     ASSERT_FALSE(picture.IsEmpty());
     const QString picturePath = QDir(m_pictures).filePath(GetFileNamePart(m_doc->GetImagePath(picture, 0, 1)));
     ASSERT_TRUE(QFile::remove(picturePath)) << picturePath.toStdString();
-    int pictureEntries = 0;
-    int refusedPages = PagesOf(m_entries[1]);
-    for (const CObjectID& entry : m_entries) {
+    int firstPictureEntry = -1;
+    for (int i = 0; i < m_entries.size(); ++i) {
         CPackPageRecord r;
-        m_doc->GetPackPage(entry, r);
-        if (r.PageObject.key == last.PageObject.key) {
-            ++pictureEntries;
-            refusedPages += PagesOf(entry);
-        }
+        m_doc->GetPackPage(m_entries[i], r);
+        if (r.PageObject.key == last.PageObject.key && firstPictureEntry < 0)
+            firstPictureEntry = i;
     }
+    ASSERT_GT(firstPictureEntry, 1);
     ASSERT_NO_FATAL_FAILURE(UseTarget(target, &queue));
 
     const auto entryText = [&](int index) { return QStringLiteral("entry %1 of %2").arg(index + 1).arg(m_entries.size()); };
@@ -612,45 +612,59 @@ TEST_P(StarterRoad, AnUnprintablePageIsReportedAndTheRunGoesOnOrStops)
         const QString name = m_doc->GetObjectDisplayName(object);
         return text.contains(name.isEmpty() ? object.key.Text() : name);
     };
+    const QString missingReason = QStringLiteral("its picture %1 cannot be found").arg(m_doc->GetImageFile(picture));
+    struct Answers {
+        int layout;
+        int picture;
+        const char* name;
+    };
     int jobs = 0;
-    for (const int answer : {IDYES, IDNO}) {
-        SCOPED_TRACE(answer == IDYES ? "go on" : "stop");
+    for (const Answers& answer : {Answers{IDYES, IDIGNORE, "go on, without the picture"},
+                                  Answers{IDYES, IDABORT, "go on, then stop at the picture"},
+                                  Answers{IDNO, IDABORT, "stop at the layout"}}) {
+        SCOPED_TRACE(answer.name);
         for (const CObjectID& entry : m_entries)
             m_doc->SetPackPagePrinted(entry, false);
         QStringList texts, pictureBoxes;
-        // The missing picture is offered with Abort, Retry and Ignore first: Abort hands it to the run.
         ScopedMessageBoxResponder answers([&](const QString&, const QString& text, UINT flags) {
             if ((flags & MB_TYPEMASK) == MB_ABORTRETRYIGNORE) {
                 EXPECT_TRUE(flags & MB_SYSTEMMODAL);
                 pictureBoxes << text;
-                return IDABORT;
+                return answer.picture;
             }
             texts << text;
             EXPECT_EQ(flags & MB_TYPEMASK, MB_YESNO);
-            return answer;
+            return answer.layout;
         });
+        // Each run reads its pictures afresh.
+        FreePageCache();
         const bool printed = PrintQueue();
-        // Going on meets the layout and then every page of the pictureless subject; stopping, the layout.
-        ASSERT_EQ(texts.size(), answer == IDYES ? 1 + pictureEntries : 1) << texts.join('|').toStdString();
+        ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
         EXPECT_TRUE(named(texts[0], layoutObject)) << texts[0].toStdString();
         EXPECT_TRUE(texts[0].contains(entryText(1))) << texts[0].toStdString();
         EXPECT_TRUE(texts[0].contains(QStringLiteral("its pack layout Gone is not in the template folders")))
             << texts[0].toStdString();
         EXPECT_FALSE(m_doc->IsPackPagePrinted(m_entries[1]));
-        EXPECT_EQ(printed, answer == IDYES);
-        if (answer == IDYES) {
-            const QString& missing = texts.last();
-            EXPECT_TRUE(named(missing, pictureObject)) << missing.toStdString();
-            EXPECT_TRUE(missing.contains(entryText(m_entries.size() - 1))) << missing.toStdString();
-            EXPECT_TRUE(missing.contains(QStringLiteral("its picture %1 cannot be found").arg(m_doc->GetImageFile(picture))))
-                << missing.toStdString();
-            ASSERT_EQ(pictureBoxes.size(), pictureEntries) << pictureBoxes.join('|').toStdString();
-            EXPECT_EQ(pictureBoxes.last(), QStringLiteral("Cannot find bitmap image file %1").arg(m_doc->GetImageFile(picture)));
-            EXPECT_FALSE(m_doc->IsPackPagePrinted(m_entries.last()));
+        EXPECT_EQ(printed, answer.picture == IDIGNORE && answer.layout == IDYES);
+        if (answer.layout == IDNO) {
+            EXPECT_TRUE(pictureBoxes.isEmpty()) << "nothing after the layout is printed";
+            continue;
+        }
+        ASSERT_FALSE(pictureBoxes.isEmpty());
+        EXPECT_EQ(pictureBoxes.first(), QStringLiteral("Cannot find bitmap image file %1").arg(m_doc->GetImageFile(picture)));
+        if (answer.picture == IDIGNORE) {
+            EXPECT_TRUE(m_doc->IsPackPagePrinted(m_entries.last()));
             EXPECT_TRUE(m_doc->IsPackPagePrinted(m_entries[2]));
             ++jobs;
-            EXPECT_EQ(PagesWritten(target, queue, title, jobs), m_pages - refusedPages)
-                << "every page but the refused ones";
+            EXPECT_EQ(PagesWritten(target, queue, title, jobs), m_pages - PagesOf(m_entries[1]))
+                << "every page but the one without its layout";
+        } else {
+            // One error, about the page whose picture was given up on.
+            EXPECT_EQ(pictureBoxes.size(), 1);
+            EXPECT_TRUE(named(m_error, pictureObject)) << m_error.toStdString();
+            EXPECT_TRUE(m_error.contains(entryText(firstPictureEntry))) << m_error.toStdString();
+            EXPECT_TRUE(m_error.contains(missingReason)) << m_error.toStdString();
+            EXPECT_FALSE(m_doc->IsPackPagePrinted(m_entries[2])) << "a failed run marks nothing";
         }
     }
 }
