@@ -3,6 +3,11 @@
 // its pictures from disk through the disk import, which matches them by their names, and its
 // orders; Build from order makes the queue with the starter layouts, and the queue prints to every
 // target with every page there.
+#include "app/childframe.h"
+#include "app/commandids.h"
+#include "app/mainframe.h"
+#include "app/menuresources.h"
+#include "app/queueframe.h"
 #include "app/startercontent.h"
 #include "core/filenameparts.h"
 #include "core/pathssettings.h"
@@ -42,12 +47,18 @@
 #include "views/controls/iconbutton.h"
 #include "views/import/imagesfromdisksettings.h"
 #include "views/import/imagesimportsettings.h"
+#include "views/printing/printdlg.h"
 #include "views/programinterface.h"
 #include "views/sqljobselectdlg.h"
 #include "zorimage/engine.h"
 
 #include <ostream>
 #include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -668,6 +679,110 @@ TEST_P(StarterRoad, AnUnprintablePageIsReportedAndTheRunGoesOnOrStops)
         }
     }
 }
+
+// The same queue printed as the user reaches it: the Queue mode of the main window, File > Print,
+// the Print dialog answered with batches of three packs. Each batch is a job of its own: a PDF
+// file of its own, a spooler job of its own; every page is in one of them.
+class StarterRoadPrintCommand : public StarterRoad {
+protected:
+    static constexpr int kBatch = 3;
+
+    void TearDown() override
+    {
+        m_frame.reset();
+        SetModeFrameFactory(9, nullptr);
+        StarterRoad::TearDown();
+    }
+
+    // The main window on the road's job, in the Queue mode, whose view lists what File > Print prints.
+    void ShowQueueMode()
+    {
+        SetModeFrameFactory(9, [](const DocumentPtr& doc, QWidget* parent) -> CChildFrame* { return new CQueueFrame(doc, parent); });
+        m_frame = std::make_unique<CMainFrame_Item>(DocumentPtr(m_doc.get()));
+        ASSERT_TRUE(m_frame->Create());
+        m_frame->show();
+        QAction* mode = FindMenuCommand(m_frame->menuBar(), ID_MODE_QUEUE);
+        ASSERT_TRUE(mode);
+        mode->trigger();
+        ASSERT_EQ(m_frame->GetMode(), 9);
+    }
+
+    // File > Print as the menu offers it; the Print dialog prints all entries in batches.
+    void FilePrint()
+    {
+        QAction* print = FindMenuCommand(m_frame->menuBar(), ID_FILE_PRINT);
+        ASSERT_TRUE(print);
+        for (QAction* popup : m_frame->menuBar()->actions())
+            m_frame->UpdateCommands(popup->menu());
+        ASSERT_TRUE(print->isEnabled()) << "the queue has pages to print";
+        QString target;
+        ModalAnswer<CPrintDlg> answer([&target](CPrintDlg& dialog) {
+            target = dialog.TargetLabel()->text();
+            dialog.WhatButtons()->button(0)->click();
+            if (!dialog.BatchBox()->isChecked())
+                dialog.BatchBox()->click();
+            dialog.BatchCountBox()->setText(QString::number(kBatch));
+            dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            return true;
+        });
+        print->trigger();
+        ASSERT_TRUE(answer.Done());
+        EXPECT_FALSE(target.isEmpty());
+    }
+
+    std::unique_ptr<CMainFrame_Item> m_frame;
+};
+
+TEST_P(StarterRoadPrintCommand, FilePrintPrintsTheQueueInBatchesWithEveryPage)
+{
+    const Target target = GetParam().target;
+    spooler::TestQueue queue;
+    ROAD_NEEDS_SPOOLER(queue);
+    ASSERT_NO_FATAL_FAILURE(WalkToTheQueue());
+    const QString title = m_doc->GetTitle();
+    ASSERT_NO_FATAL_FAILURE(UseTarget(target, &queue));
+    ASSERT_NO_FATAL_FAILURE(ShowQueueMode());
+    QStringList told;
+    ScopedMessageBoxResponder answers([&told](const QString&, const QString& text, UINT) {
+        told << text;
+        return IDNO;
+    });
+    ASSERT_NO_FATAL_FAILURE(FilePrint());
+    EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('|')).toStdString();
+    for (const CObjectID& entry : m_entries)
+        EXPECT_TRUE(m_doc->IsPackPagePrinted(entry));
+
+    const int batches = (int(m_entries.size()) + kBatch - 1) / kBatch;
+    QStringList files;
+    if (target == Target::Pdf)
+        files = FilesBelow(m_root + QStringLiteral("/pdf"), QStringLiteral("*.pdf"));
+    else
+        files = spooler::WaitForJobs(queue, title, batches);
+    ASSERT_EQ(files.size(), batches) << "a job per batch";
+    int pages = 0;
+    for (int batch = 0; batch < batches; ++batch) {
+        SCOPED_TRACE(files[batch].toStdString());
+        const int read = int(spooler::PdfPageSizes(files[batch]).size());
+        int inBatch = 0;
+        for (int i = batch * kBatch; i < std::min(int(m_entries.size()), (batch + 1) * kBatch); ++i)
+            inBatch += PagesOf(m_entries[i]);
+        EXPECT_EQ(read, inBatch);
+        pages += read;
+    }
+    EXPECT_EQ(pages, m_pages);
+}
+
+std::vector<RoadCase> PrintCommandCases()
+{
+    std::vector<RoadCase> cases;
+    for (Backend backend : {Backend::JobFile, Backend::Database})
+        for (Target target : {Target::Pdf, Target::Printer})
+            cases.push_back({backend, target});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, StarterRoadPrintCommand, ::testing::ValuesIn(PrintCommandCases()),
+                         [](const ::testing::TestParamInfo<RoadCase>& param) { return CaseName(param.param).toStdString(); });
 
 std::vector<RoadCase> RoadCases()
 {
