@@ -41,6 +41,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
@@ -521,7 +522,8 @@ private:
         if (printer) {
             const QString spool = qEnvironmentVariable("ORVANTA_TEST_CUPS_OUTPUT");
             for (const QString& file : FilesIn(spool, {QStringLiteral("*.pdf")}))
-                if (QFileInfo(file).lastModified() >= m_printStart.addSecs(-1))
+                // The spooler names each job's file after its title, the job's name.
+                if (QFileInfo(file).lastModified() >= m_printStart.addSecs(-1) && QRegularExpression(QStringLiteral("^[0-9]+-Road_-_")).match(QFileInfo(file).fileName()).hasMatch())
                     files << file;
             if (files.isEmpty())
                 return false;
