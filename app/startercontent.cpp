@@ -18,6 +18,11 @@ const char* const kEntry = "StarterTemplates";
 
 // The type of the template folders' rows in Paths.
 constexpr std::int32_t kDesignPaths = 3;
+// The kinds of a price list's rows in Packages (OldType).
+constexpr std::int16_t kPackageRow = 0;
+constexpr std::int16_t kLooseRow = 1;
+constexpr std::int16_t kCompositeGroupRow = 2;
+constexpr std::int16_t kTraditionalGroupRow = 3;
 
 sql::Value SingleValue(sql::Server& server, const QByteArray& text, const std::vector<sql::Value>& values)
 {
@@ -47,32 +52,51 @@ void WriteStarterOffer(sql::Server& server, const COfferRecord& offer, const CPa
         return;
     // The starter offer becomes the default only in a database that has no offer of its own yet: a
     // lab's database whose offers name no default keeps choosing its own.
-    const bool hasDefault = SingleValue(server, "SELECT COUNT(*) FROM Offers", {}).ToInt64() > 0;
+    const bool fresh = SingleValue(server, "SELECT COUNT(*) FROM Offers", {}).ToInt64() == 0;
     const qint64 offerId = InsertedId(server, "INSERT INTO Offers (OfferKey,Code,Description,IsDefault,IsActive) VALUES (?,?,?,?,1)",
                                       {sql::Value(offer.OfferKey), sql::Value(offer.Code), sql::Value(offer.Description),
-                                       sql::Value(std::int16_t(hasDefault ? 0 : 1))});
+                                       sql::Value(std::int16_t(fresh ? 1 : 0))});
+    // The rows are kinds of the price list as the job database reads them: packages, loose
+    // prices by layout code, then the group prices, each with its price for one.
+    std::int32_t sequence = 0;
+    const auto addRow = [&](std::int16_t type, const sql::Value& key, const sql::Value& code, const sql::Value& name,
+                            const COleCurrency& price) {
+        const qint64 packageId =
+            InsertedId(server, "INSERT INTO Packages (OfferID,PackageKey,Sequence,OldType,Code,Name) VALUES (?,IFNULL(?,RandomUserKey()),?,?,?,?)",
+                       {sql::Value(offerId), key, sql::Value(sequence++), sql::Value(type), code, name});
+        if (price.m_status == COleCurrency::valid)
+            Execute(server, "INSERT INTO PackagePrices (PackageID,Quantity,Price) VALUES (?,1,?)",
+                    {sql::Value(packageId), sql::Value(price.m_cur)});
+        return packageId;
+    };
     for (const COfferPackage& package : offer.Packages()) {
-        const qint64 packageId = InsertedId(server, "INSERT INTO Packages (OfferID,PackageKey,Code,Name) VALUES (?,?,?,?)",
-                                            {sql::Value(offerId), sql::Value(package.PackageKey), sql::Value(package.Code),
-                                             sql::Value(package.Name)});
-        std::int32_t sequence = 0;
-        for (const COfferPackageProduct& product : package.Products) {
+        COleCurrency price;
+        price.m_status = COleCurrency::null;
+        if (prices.HasCode(package.Code))
+            price = prices.GetPrice(package.Code);
+        const qint64 packageId = addRow(kPackageRow, sql::Value(package.PackageKey), sql::Value(package.Code),
+                                        sql::Value(package.Name), price);
+        std::int32_t product = 0;
+        for (const COfferPackageProduct& item : package.Products) {
             // A product the database has already keeps its row: its key names it.
             const qint64 productId = InsertedId(
                 server,
                 "INSERT INTO Products (ProductKey,Code,Description,Type,TemplateKey) VALUES (?,?,?,?,?) ON DUPLICATE KEY "
                 "UPDATE ProductID=LAST_INSERT_ID(ProductID)",
-                {sql::Value(product.ProductKey), sql::Value(product.Code), sql::Value(product.Description),
-                 sql::Value(product.Type), sql::Value(product.TemplateKey)});
+                {sql::Value(item.ProductKey), sql::Value(item.Code), sql::Value(item.Description),
+                 sql::Value(item.Type), sql::Value(item.TemplateKey)});
             Execute(server, "INSERT INTO PackageProducts (PackageID,Sequence,ProductID,Copies) VALUES (?,?,?,?)",
-                    {sql::Value(packageId), sql::Value(sequence++), sql::Value(productId),
-                     sql::Value(std::uint16_t(product.Copies))});
+                    {sql::Value(packageId), sql::Value(product++), sql::Value(productId),
+                     sql::Value(std::uint16_t(item.Copies))});
         }
-        const COleCurrency price = prices.GetPrice(package.Code);
-        if (prices.HasCode(package.Code) && price.m_status == COleCurrency::valid)
-            Execute(server, "INSERT INTO PackagePrices (PackageID,Quantity,Price) VALUES (?,1,?)",
-                    {sql::Value(packageId), sql::Value(price.m_cur)});
     }
+    const sql::Value none;
+    for (auto p = prices.GetFirstLoosePrice(); p.IsValid(); p = prices.GetNextLoosePrice(p))
+        addRow(kLooseRow, none, sql::Value(p.GetCode()), none, prices.GetLoosePrice(p.GetCode()));
+    if (prices.GetCompositeGroupPrice().m_status == COleCurrency::valid)
+        addRow(kCompositeGroupRow, none, none, none, prices.GetCompositeGroupPrice());
+    if (prices.GetTraditionalGroupPrice().m_status == COleCurrency::valid)
+        addRow(kTraditionalGroupRow, none, none, none, prices.GetTraditionalGroupPrice());
 }
 
 } // namespace

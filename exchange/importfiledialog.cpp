@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QRadialGradient>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
 
@@ -284,6 +285,20 @@ void ImportFileDialog::initControls()
     connect(f.buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
+void ImportFileDialog::reservePreviewRows()
+{
+    // The preview keeps room for the titles and the first rows of the file, beside a horizontal
+    // scroll bar where the columns are wider than the dialog.
+    constexpr int kRows = 5;
+    QTableView* view = m_form->previewView;
+    int rows = 0;
+    for (int r = 0; r < kRows; ++r)
+        rows += r < m_proxy->rowCount() ? view->rowHeight(r) : view->verticalHeader()->minimumSectionSize();
+    const int height = view->horizontalHeader()->sizeHint().height() + rows + 2 * view->frameWidth() +
+                       view->horizontalScrollBar()->sizeHint().height();
+    view->setMinimumHeight(height);
+}
+
 bool ImportFileDialog::headerRow() const
 {
     const auto* csv = m_model ? qobject_cast<const CsvModel*>(m_model->sourceModel()) : nullptr;
@@ -296,6 +311,7 @@ void ImportFileDialog::setModel(ImportFileModel* model)
     m_model = model;
     m_proxy->setImportModel(model);
     f.previewView->resizeRowsToContents();
+    reservePreviewRows();
     // The file's guess is shown and may be overturned; the columns then take their new titles.
     auto* csv = model ? qobject_cast<CsvModel*>(model->sourceModel()) : nullptr;
     f.headerRowBox->disconnect(this);

@@ -81,6 +81,8 @@ public slots:
 private:
     enum RuleKind { FamilyRule, FolderRule, JobRule };
     void initControls();
+    // The preview's least height: its titles and five rows of the file.
+    void reservePreviewRows();
     void showColumn(int column, bool force);
     void storeColumn();
     void guessDateOrder();

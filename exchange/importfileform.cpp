@@ -116,10 +116,15 @@ void ImportFileForm::setupUi(QDialog* dialog)
     dialog->resize(857, 573);
     auto* top = new QVBoxLayout(dialog);
 
+    // The preview's title and the header-row choice share a line, so that the preview keeps the
+    // height of several rows on a 768 pixel screen.
+    auto* previewLine = new QHBoxLayout;
+    top->addLayout(previewLine);
     previewLabel = Make<QLabel>(dialog, "previewLabel");
-    top->addWidget(previewLabel);
+    previewLine->addWidget(previewLabel);
+    previewLine->addStretch();
     headerRowBox = Make<QCheckBox>(dialog, "headerRowBox");
-    top->addWidget(headerRowBox);
+    previewLine->addWidget(headerRowBox);
     previewView = Make<QTableView>(dialog, "previewView");
     top->addWidget(previewView, 1);
 
@@ -257,29 +262,37 @@ void ImportFileForm::setupUi(QDialog* dialog)
     auto* lower = new QHBoxLayout;
     top->addLayout(lower);
     datesGroupBox = Make<QGroupBox>(dialog, "datesGroupBox");
-    auto* dates = new QVBoxLayout(datesGroupBox);
+    // The date orders and the four policies each in two lines, with the buttons beside them: the
+    // lowest row of the dialog stays two lines high.
+    auto* dates = new QGridLayout(datesGroupBox);
     datesYMDButton = Make<QRadioButton>(datesGroupBox, "datesYMDButton");
     datesMDYButton = Make<QRadioButton>(datesGroupBox, "datesMDYButton");
     datesDMYButton = Make<QRadioButton>(datesGroupBox, "datesDMYButton");
     datesGroup = new QButtonGroup(datesGroupBox);
+    int order = 0;
     for (QRadioButton* b : {datesYMDButton, datesMDYButton, datesDMYButton}) {
-        dates->addWidget(b);
+        dates->addWidget(b, order / 2, order % 2);
         datesGroup->addButton(b);
+        ++order;
     }
     lower->addWidget(datesGroupBox);
     existingGroupBox = Make<QGroupBox>(dialog, "existingGroupBox");
-    auto* existing = new QVBoxLayout(existingGroupBox);
+    auto* existing = new QGridLayout(existingGroupBox);
     existingKeepButton = Make<QRadioButton>(existingGroupBox, "existingKeepButton");
     existingReplaceButton = Make<QRadioButton>(existingGroupBox, "existingReplaceButton");
     existingReplaceBlankButton = Make<QRadioButton>(existingGroupBox, "existingReplaceBlankButton");
     existingUpdateButton = Make<QRadioButton>(existingGroupBox, "existingUpdateButton");
-    for (QRadioButton* b : {existingKeepButton, existingReplaceButton, existingReplaceBlankButton, existingUpdateButton})
-        existing->addWidget(b);
+    int policy = 0;
+    for (QRadioButton* b : {existingKeepButton, existingReplaceButton, existingReplaceBlankButton, existingUpdateButton}) {
+        existing->addWidget(b, policy / 2, policy % 2);
+        ++policy;
+    }
     lower->addWidget(existingGroupBox);
 
     buttonBox = Make<QDialogButtonBox>(dialog, "buttonBox");
+    buttonBox->setOrientation(Qt::Vertical);
     buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    top->addWidget(buttonBox);
+    lower->addWidget(buttonBox, 0, Qt::AlignBottom);
     retranslateUi(dialog);
 }
 

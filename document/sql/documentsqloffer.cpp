@@ -17,10 +17,12 @@
 namespace {
 
 const sql::StatementRegistration kDocumentsqlofferStatements{
+    // A price list's loose and group prices are rows of the offer too, but no packages.
     {"offer", "Load",
      "SELECT o.OfferKey,o.Code,o.Description,o.Currency,pk.PackageID,pk.PackageKey,pk.Code,pk.Name,pp.Target,pp.Copies,"
      "pp.DigitalDPI,pr.ProductID,pr.ProductKey,pr.Code,pr.Description,pr.Type,pr.UserType,pr.SubType,pr.VersionCode,"
-     "pr.Target,pr.TemplateKey,pr.Specialize FROM Offers o LEFT JOIN Packages pk USING (OfferID) LEFT JOIN "
+     "pr.Target,pr.TemplateKey,pr.Specialize FROM Offers o LEFT JOIN Packages pk ON pk.OfferID=o.OfferID AND "
+     "IFNULL(pk.OldType,0)=0 LEFT JOIN "
      "PackageProducts pp USING (PackageID) LEFT JOIN Products pr USING (ProductID) WHERE o.OfferID=? ORDER BY "
      "pk.Sequence,pk.PackageID,pp.Sequence",
      1},

@@ -26,6 +26,8 @@
 #include "model/cropscale.h"
 #include "zorimage/records.h"
 
+#include <mutex>
+
 CPage::CPage(const DocumentPtr& document) : m_document(document), m_finalImages(FinalImages::Get(document)) {}
 
 CPage::~CPage()
@@ -274,7 +276,27 @@ GUID DigestId(CMD5& md5)
     md5.Final(digest);
     return engine::IdOfDigest(digest);
 }
+
+// Pages may be drawn on worker threads.
+std::mutex abortedPictureLock;
+CPage::AbortedPicture abortedPicture;
+
+void NoteAbortedPicture(const QString& file, HRESULT code)
+{
+    std::lock_guard<std::mutex> hold(abortedPictureLock);
+    abortedPicture.file = file;
+    abortedPicture.code = code;
+}
+
 } // namespace
+
+CPage::AbortedPicture CPage::TakeAbortedPicture()
+{
+    std::lock_guard<std::mutex> hold(abortedPictureLock);
+    AbortedPicture taken = abortedPicture;
+    abortedPicture = AbortedPicture();
+    return taken;
+}
 
 DesignSize CPage::GetPageSize() { return DesignSize(); }
 ComPtr<zorImage::IImage> CPage::GetImage(int) { return nullptr; }
@@ -293,13 +315,14 @@ ComPtr<zorImage::IBitmap> CPage::GetSourceImage(const DocumentPtr& document, con
         } catch (const CMyException& e) {
             if (e.Error() != E_CANNOT_FIND_IMAGE_FILE && e.Error() != E_CANNOT_OPEN_IMAGE_FILE)
                 throw;
-            const QString text = FormatMessageInserts(LoadString(e.Error() == E_CANNOT_FIND_IMAGE_FILE ? 912 : 913),
-                                                      {document->GetImageFile(id)});
+            const QString file = document->GetImageFile(id);
+            const QString text = FormatMessageInserts(LoadString(e.Error() == E_CANNOT_FIND_IMAGE_FILE ? 912 : 913), {file});
             const int answer = AfxMessageBox(text, MB_ABORTRETRYIGNORE | MB_ICONWARNING | MB_SYSTEMMODAL);
             if (answer == IDRETRY)
                 continue;
             if (answer == IDIGNORE)
                 return nullptr;
+            NoteAbortedPicture(file, e.Error());
             throw;
         }
     }

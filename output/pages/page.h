@@ -137,6 +137,14 @@ public:
                                            int level, bool objectFlag);
     // The picture an image use starts from at the final level.
     ComPtr<zorImage::IBitmap> GetSourceImage(const DocumentPtr& document, const QString& key, int kind);
+    // The picture file the user last gave up on (Abort) with its error; the print run reads it
+    // when a page fails, to say which picture the page could not be made without.
+    struct AbortedPicture {
+        QString file;
+        HRESULT code = S_OK;
+    };
+    // Returns the last one and forgets it.
+    static AbortedPicture TakeAbortedPicture();
     ComPtr<zorImage::IImage> GetBackgroundImage(const DocumentPtr& document, const QString& background, int level);
 
     // Page image holder: holders that load their images when the engine asks for them.

@@ -187,10 +187,15 @@ bool CPrintToPrinter::PrintWholePage(CPage& page, int copies)
                              zorImage::TZorFrame{zorImage::Inches, paper.width / 2, paper.height / 2, paper.width,
                                                  paper.height, 0},
                              true, nullptr);
-        } catch (const CMyException& e) {
-            RecordError(e.Error(), e.Message(), false);
+        } catch (...) {
+            QString message;
+            const HRESULT hr = CaughtException().GetMessage(message);
+            RecordError(hr, message, false);
             rendered = false;
         }
+        // A page that failed half-way (a picture the user gave up on) does not reach the printer.
+        if (!rendered)
+            DiscardPrinterPage(dc);
         if (::EndPage(dc) <= 0)
             return RecordWindowsError();
         if (!rendered || PrintCancelFlag)
@@ -264,10 +269,14 @@ bool CPrintToPrinter::DrawPiece(CPage& page, int copies, const CutStrip& piece, 
         bool rendered = true;
         try {
             RenderPagePart(page, dc, target, piece.frame, align);
-        } catch (const CMyException& e) {
-            RecordError(e.Error(), e.Message(), false);
+        } catch (...) {
+            QString message;
+            const HRESULT hr = CaughtException().GetMessage(message);
+            RecordError(hr, message, false);
             rendered = false;
         }
+        if (!rendered)
+            DiscardPrinterPage(dc);
         if (::EndPage(dc) <= 0)
             return RecordWindowsError();
         if (!rendered || PrintCancelFlag)

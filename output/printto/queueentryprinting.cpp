@@ -56,49 +56,40 @@ void PrintExtraPage(PrintRunContext& context, CPage& page, bool countOnly)
         context.failed = true;
 }
 
-// Why the page cannot be printed; empty when it can. A picture the page shows that cannot be read
-// is found before the page is drawn, so the user is asked once, about the page.
-QString PageProblem(PrintRunContext& context, CPage& page, bool valid)
+// Why the page cannot be made; empty when it can.
+QString PageProblem(const PrintRunContext& context, CPage& page, bool valid)
 {
     if (valid) {
         const DesignSize size = page.GetPageSize();
-        if (size.width > 0 && size.height > 0) {
-            for (const QString& key : page.GetReferences()) {
-                const CObjectID image(key);
-                if (!context.document->ImageExists(image))
-                    continue;
-                auto checked = context.checkedPictures.find(key);
-                if (checked == context.checkedPictures.end())
-                    checked = context.checkedPictures.emplace(key, context.document->CheckImageFile(image)).first;
-                if (checked->second == E_CANNOT_FIND_IMAGE_FILE || checked->second == E_CANNOT_OPEN_IMAGE_FILE)
-                    return QStringLiteral("its picture %1 cannot be %2")
-                        .arg(context.document->GetImageFile(image),
-                             checked->second == E_CANNOT_FIND_IMAGE_FILE ? QStringLiteral("found") : QStringLiteral("read"));
-            }
+        if (size.width > 0 && size.height > 0)
             return QString();
-        }
     }
     const QString layout = context.entryRecord.Layout;
     return layout.isEmpty() ? QStringLiteral("it has no pack layout")
                             : QStringLiteral("its pack layout %1 is not in the template folders").arg(layout);
 }
 
-// Reports a page that cannot be printed with its entry, its object and the reason; true when the
-// user goes on with the next page. Every target reports alike.
-bool ContinueAfterPage(const PrintRunContext& context, CPage& page, const QString& reason)
+// A page that cannot be printed, with its entry, its object and the reason. Every target reports alike.
+QString PageProblemText(const PrintRunContext& context, CPage& page, const QString& reason)
 {
     const QString object = context.document->GetObjectDisplayName(context.entryObject);
     QString entry = page.GetDescription().trimmed();
     // A page without its layout describes itself by separators alone.
     if (QString(entry).remove(QLatin1Char(':')).trimmed().isEmpty())
         entry = context.entryRecord.Layout;
-    const QString text = QStringLiteral("The page %1 of %2 (entry %3 of %4) cannot be printed: %5.\n\nGo on with the next page?")
-                             .arg(entry.isEmpty() ? QStringLiteral("without a layout") : QLatin1Char('"') + entry + QLatin1Char('"'),
-                                  object.isEmpty() ? context.entryObject.key.Text() : object)
-                             .arg(context.entries.indexOf(context.entryKey) + 1)
-                             .arg(context.entries.size())
-                             .arg(reason);
-    return AfxMessageBox(text, MB_YESNO | MB_ICONWARNING) == IDYES;
+    return QStringLiteral("The page %1 of %2 (entry %3 of %4) cannot be printed: %5.")
+        .arg(entry.isEmpty() ? QStringLiteral("without a layout") : QLatin1Char('"') + entry + QLatin1Char('"'),
+             object.isEmpty() ? context.entryObject.key.Text() : object)
+        .arg(context.entries.indexOf(context.entryKey) + 1)
+        .arg(context.entries.size())
+        .arg(reason);
+}
+
+// Asks whether the run goes on with the next page after one that cannot be printed.
+bool ContinueAfterPage(const PrintRunContext& context, CPage& page, const QString& reason)
+{
+    return AfxMessageBox(PageProblemText(context, page, reason) + QStringLiteral("\n\nGo on with the next page?"),
+                         MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 } // namespace
@@ -158,7 +149,8 @@ void PrintQueueEntries(PrintRunContext& context, bool countOnly)
         context.itemStripKey = context.entryRecord.OrderItemKey;
         context.entrySkipped = false;
         if (GetPrintSettings().ToFileRerender) {
-            for (int copy = 0; copy < context.entryRecord.Copies && !Stopped(context); ++copy)
+            // A page left out is asked about once, not once per copy.
+            for (int copy = 0; copy < context.entryRecord.Copies && !Stopped(context) && !context.entrySkipped; ++copy)
                 PrintQueueEntry(context, 1, countOnly);
         } else {
             PrintQueueEntry(context, context.entryRecord.Copies, countOnly);
@@ -196,21 +188,28 @@ void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
     const bool valid = page->IsValid();
     if (valid)
         page->ProcessAllItems();
+    // A pack page that cannot be made prints nothing, but its set, order header and item strip
+    // are kept so the numbering and the extra pages of the entries after it stay right.
+    bool refused = false;
     if (context.packPages) {
         const QString problem = PageProblem(context, *page, valid);
         if (!problem.isEmpty()) {
+            refused = true;
             // Counted as nothing; the printing pass asks whether the run goes on without it.
-            context.entrySkipped = true;
-            if (!countOnly && !ContinueAfterPage(context, *page, problem))
+            if (!context.entrySkipped && !countOnly && !ContinueAfterPage(context, *page, problem))
                 context.failed = true;
-            return;
+            context.entrySkipped = true;
+            if (context.failed)
+                return;
         }
     }
-    if (!valid)
+    if (!valid && !refused)
         return;
-    const int loops = context.jobPerCopy ? copies : 1;
+    // With a job per copy a refused page opens no job of its own: nothing of it prints.
+    const bool ownJobs = context.jobPerCopy && !refused;
+    const int loops = ownJobs ? copies : 1;
     for (int loop = 0; loop < loops && !Stopped(context); ++loop) {
-        if (context.jobPerCopy) {
+        if (ownJobs) {
             CInfoSource* source = context.pendingSetSource ? context.pendingSetSource.get() : context.counts.get();
             if (!countOnly && context.jobUsed) {
                 // The job before is closed first: once its output is written its entries are
@@ -256,6 +255,8 @@ void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
         }
         context.lastEntryKey = context.entryKey;
         context.lastObject = context.entryObject;
+        if (refused && context.jobPerCopy)
+            break;
         if (newSet) {
             InnerSourceScope scope(context.counts.get(),
                                    std::make_shared<CItemInfoSource>(context.document, context.entryObject.key));
@@ -276,22 +277,27 @@ void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
                                       settings.OrderItemStrip, nullptr);
             PrintExtraPage(context, strip, countOnly);
         }
-        if (context.packPages) {
+        if (context.packPages && !refused) {
             if (!countOnly && context.progress) {
                 context.progress->SetPageText(page->GetDescription());
                 context.progress->ShowPage(*page, page->GetPageSize());
                 PumpPrintMessages();
             }
             const int pageCopies = page->GetCopies() * (context.jobPerCopy ? 1 : copies);
+            CPage::TakeAbortedPicture();
             if (!context.failed && !context.target->Print(*page, Counter(context), countOnly, pageCopies, index)) {
-                // The target's reason, with the page's entry and object; the run goes on when the user says so.
-                if (!countOnly && !PrintCancelFlag && context.target->HasError()
-                    && ContinueAfterPage(context, *page, context.target->ErrorMessage())) {
+                // A picture the user gave up on (Abort) stops the run like any failure of the
+                // target; its one error then names the page's entry and object and the picture.
+                const CPage::AbortedPicture picture = CPage::TakeAbortedPicture();
+                if (!countOnly && !PrintCancelFlag && !picture.file.isEmpty()) {
+                    const QString reason = QStringLiteral("its picture %1 cannot be %2")
+                                               .arg(picture.file, picture.code == E_CANNOT_FIND_IMAGE_FILE
+                                                                      ? QStringLiteral("found")
+                                                                      : QStringLiteral("read"));
                     context.target->ClearError();
-                    context.entrySkipped = true;
-                } else {
-                    context.failed = true;
+                    context.target->RecordError(picture.code, PageProblemText(context, *page, reason), false);
                 }
+                context.failed = true;
             }
         }
         if (context.jobPerCopy && !countOnly)

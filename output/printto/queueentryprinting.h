@@ -54,8 +54,6 @@ struct PrintRunContext {
     bool packPages = true;
     // The current entry was left out: its page could not be printed and the user went on.
     bool entrySkipped = false;
-    // The pictures of the run's pages whose files were checked, with the answer.
-    std::map<QString, HRESULT> checkedPictures;
     // Entries printed into the open job, marked printed once it is committed.
     QList<CObjectID> printedPending;
     // With a job per copy: a copy went into the open job. The job the command opened for the

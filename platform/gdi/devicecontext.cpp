@@ -10,6 +10,7 @@
 #include <QPageLayout>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPicture>
 #include <QPixmap>
 #include <QPrinter>
 #include <QSet>
@@ -104,6 +105,8 @@ DWORD GetObjectType(HDC dc)
     return dc->kind == HDC__::Kind::Memory ? OBJ_MEMDC : OBJ_DC;
 }
 
+HDC__::HDC__() = default;
+
 HDC__::~HDC__()
 {
     endPainting();
@@ -152,6 +155,8 @@ QPainter* HDC__::painter()
 {
     if (external)
         return external;
+    if (pagePainter && pagePainter->isActive())
+        return pagePainter.get();
     if (own && own->isActive())
         return own.get();
     if (kind == Kind::Printer) {
@@ -331,10 +336,21 @@ int StartDocW(HDC dc, const QString& documentName, const QString& outputFile)
         dc->printer->setOutputFormat(QPrinter::PdfFormat);
     dc->printer->setOutputFileName(outputFile);
     dc->pageStarted = false;
+    dc->documentStarted = true;
     return 1;
 }
 
 namespace {
+
+// Drops the page being recorded, if any.
+void DropPrinterPage(HDC dc)
+{
+    if (dc->pagePainter && dc->pagePainter->isActive())
+        dc->pagePainter->end();
+    dc->pagePainter.reset();
+    dc->pagePicture.reset();
+    dc->pageDiscarded = false;
+}
 
 int EndPrinterDocument(HDC dc, bool abort)
 {
@@ -342,10 +358,15 @@ int EndPrinterDocument(HDC dc, bool abort)
         SetLastError(ERROR_INVALID_HANDLE);
         return -1;
     }
+    // A page never ended is not printed.
+    DropPrinterPage(dc);
+    const bool started = dc->documentStarted;
+    dc->documentStarted = false;
     if (!dc->own || !dc->own->isActive()) {
         dc->own.reset();
         dc->pageStarted = false;
-        return abort ? 1 : -1;
+        // A document none of whose pages reached the sheet ends with nothing to print.
+        return abort || started ? 1 : -1;
     }
     if (abort)
         dc->printer->abort();
@@ -404,18 +425,60 @@ int StartPage(HDC dc)
 {
     if (!gdi::IsLiveDC(dc) || dc->kind != HDC__::Kind::Printer)
         return Invalid() != nullptr;
-    if (dc->pageStarted && dc->own && dc->own->isActive()) {
-        if (!dc->printer->newPage())
-            return 0;
-        return 1;
+    if (!dc->printer)
+        return 0;
+    // The page is recorded and goes on the printer's sheet at EndPage; one never ended is dropped.
+    DropPrinterPage(dc);
+    dc->pagePicture = std::make_unique<QPicture>();
+    dc->pagePainter = std::make_unique<QPainter>();
+    if (!dc->pagePainter->begin(dc->pagePicture.get())) {
+        DropPrinterPage(dc);
+        return 0;
     }
-    return dc->painter() ? 1 : 0;
+    return 1;
+}
+
+BOOL DiscardPrinterPage(HDC dc)
+{
+    if (!gdi::IsLiveDC(dc) || dc->kind != HDC__::Kind::Printer || !dc->pagePicture) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    dc->pageDiscarded = true;
+    return TRUE;
 }
 
 int EndPage(HDC dc)
 {
     if (!gdi::IsLiveDC(dc) || dc->kind != HDC__::Kind::Printer)
         return Invalid() != nullptr;
+    if (!dc->pagePicture)
+        return 1;
+    dc->pagePainter->end();
+    dc->pagePainter.reset();
+    const std::unique_ptr<QPicture> recorded = std::move(dc->pagePicture);
+    const bool discarded = dc->pageDiscarded;
+    dc->pageDiscarded = false;
+    if (discarded)
+        return 1;
+    // The printer's first page begins with its painter, every later one with a new sheet.
+    if (dc->pageStarted && dc->own && dc->own->isActive()) {
+        if (!dc->printer->newPage())
+            return 0;
+    } else if (!dc->painter()) {
+        return 0;
+    }
+    QPainter* sheet = dc->own.get();
+    sheet->save();
+    sheet->resetTransform();
+    sheet->setClipping(false);
+    // A picture plays scaled from its own resolution to the device's: the page was recorded in
+    // the device's pixels already.
+    if (QPaintDevice* device = sheet->device())
+        sheet->scale(qreal(recorded->logicalDpiX()) / device->logicalDpiX(),
+                     qreal(recorded->logicalDpiY()) / device->logicalDpiY());
+    sheet->drawPicture(0, 0, *recorded);
+    sheet->restore();
     return 1;
 }
 

@@ -13,6 +13,7 @@
 
 class QPainter;
 class QPaintDevice;
+class QPicture;
 class QPrinter;
 
 enum class GdiKind { Bitmap, Brush, Pen, Font, Region, ColorSpace };
@@ -80,6 +81,12 @@ struct HDC__ {
     bool pageStarted = false;
     bool mirrored = false; // a printer's pages drawn left to right reversed (base holds the flip)
     std::unique_ptr<QPainter> own;
+    // A printer's page between StartPage and EndPage, recorded: EndPage puts it on the sheet,
+    // unless it was discarded, so a page whose drawing failed never reaches the printer.
+    std::unique_ptr<QPicture> pagePicture;
+    std::unique_ptr<QPainter> pagePainter;
+    bool pageDiscarded = false;
+    bool documentStarted = false; // StartDocW was called and the document not ended yet
 
     BitmapObject* bitmap = nullptr;
     PenObject* pen = nullptr;
@@ -111,6 +118,7 @@ struct HDC__ {
     QByteArray profileBytes, profileHash;
     HDC proofTarget = nullptr;
 
+    HDC__();
     ~HDC__();
     // The painter over the surface, begun on first use; null when nothing can be drawn on.
     QPainter* painter();

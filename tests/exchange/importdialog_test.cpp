@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -190,5 +191,28 @@ TEST(ImportDialog, FitsA1024By768Screen)
         SCOPED_TRACE(choice->objectName().toStdString());
         const QRect shown(choice->mapTo(d.f().columnGroupBox, QPoint(0, 0)), choice->size());
         EXPECT_TRUE(d.f().columnGroupBox->rect().contains(shown));
+    }
+}
+
+// The preview shows the titles and at least five rows of the file at the least size the dialog
+// takes, within the screen's height of the test above.
+TEST(ImportDialog, ThePreviewShowsFiveRowsOfTheFileOnA1024By768Screen)
+{
+    QString text = QStringLiteral("ID,First,Last\n");
+    for (int n = 1; n <= 8; ++n)
+        text += QStringLiteral("%1,Pupil,No%1\n").arg(n);
+    DialogFixture d(text);
+    const QSize least = d.dialog.minimumSizeHint();
+    EXPECT_LE(least.height(), 700) << least.height();
+    d.dialog.resize(least);
+    d.dialog.show();
+    QCoreApplication::processEvents();
+    QTableView* preview = d.f().previewView;
+    ASSERT_EQ(preview->model()->rowCount(), 8);
+    for (int row = 0; row < 5; ++row) {
+        SCOPED_TRACE(row);
+        const QRect cell = preview->visualRect(preview->model()->index(row, 0));
+        EXPECT_FALSE(cell.isEmpty());
+        EXPECT_TRUE(preview->viewport()->rect().contains(cell)) << cell.bottom() << " " << preview->viewport()->height();
     }
 }

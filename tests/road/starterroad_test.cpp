@@ -3,6 +3,11 @@
 // its pictures from disk through the disk import, which matches them by their names, and its
 // orders; Build from order makes the queue with the starter layouts, and the queue prints to every
 // target with every page there.
+#include "app/childframe.h"
+#include "app/commandids.h"
+#include "app/mainframe.h"
+#include "app/menuresources.h"
+#include "app/queueframe.h"
 #include "app/startercontent.h"
 #include "core/filenameparts.h"
 #include "core/pathssettings.h"
@@ -42,12 +47,18 @@
 #include "views/controls/iconbutton.h"
 #include "views/import/imagesfromdisksettings.h"
 #include "views/import/imagesimportsettings.h"
+#include "views/printing/printdlg.h"
 #include "views/programinterface.h"
 #include "views/sqljobselectdlg.h"
 #include "zorimage/engine.h"
 
 #include <ostream>
 #include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -230,6 +241,35 @@ protected:
         if (Database()) {
             ASSERT_TRUE(InstallStarterContent(*sql::GetDatabaseServer(), m_templates));
             EXPECT_FALSE(InstallStarterContent(*sql::GetDatabaseServer(), m_templates)) << "once per database";
+            // The offer's rows read by their kinds as the job database reads a price list.
+            auto rows = sql::GetDatabaseServer()->Prepare(
+                "SELECT Packages.OldType,Packages.Code,(SELECT CAST(Price*10000 AS SIGNED) FROM PackagePrices pp WHERE pp.PackageID=Packages.PackageID AND "
+                "pp.Quantity=1),Offers.IsDefault FROM Offers INNER JOIN Packages USING (OfferID) WHERE Offers.OfferKey=? "
+                "ORDER BY Packages.Sequence", 1);
+            rows->BindValue(0, sql::Value(StarterOffer().OfferKey));
+            auto result = rows->Execute();
+            CPackages loose;
+            bool isDefault = false;
+            while (result->Next()) {
+                sql::Value type, code, price, flag;
+                result->GetValue(0, &type);
+                result->GetValue(1, &code);
+                result->GetValue(2, &price);
+                result->GetValue(3, &flag);
+                isDefault = flag.ToInt() != 0;
+                const COleCurrency amount(price.ToInt64());
+                if (type.ToInt() == 1)
+                    loose.AddLoosePrice(code.ToQString(), amount);
+                else if (type.ToInt() == 2)
+                    loose.SetCompositeGroupPrice(amount);
+            }
+            const CPackages starter = StarterPriceList();
+            int looseCount = 0;
+            for (auto p = starter.GetFirstLoosePrice(); p.IsValid(); p = starter.GetNextLoosePrice(p), ++looseCount)
+                EXPECT_EQ(loose.GetLoosePrice(p.GetCode()), starter.GetLoosePrice(p.GetCode())) << p.GetCode().toStdString();
+            EXPECT_GT(looseCount, 0);
+            EXPECT_EQ(loose.GetCompositeGroupPrice(), starter.GetCompositeGroupPrice());
+            EXPECT_TRUE(isDefault) << "a fresh database takes the starter offer as its default";
         }
     }
 
@@ -543,8 +583,10 @@ TEST_P(StarterRoad, ANewUsersQueueFromOrdersPrintsEveryPage)
 }
 
 // A page that cannot be printed (its layout gone from the template folders, its picture gone from
-// the disk) is reported with its entry, object and reason on every target; going on prints the
-// rest, stopping prints nothing after it.
+// the disk) is reported with its entry, object and reason on every target. A page without its
+// layout asks whether the run goes on without it; a missing picture is asked about with Abort,
+// Retry and Ignore: Ignore prints the pages without it, Abort stops the run with one error naming
+// the page. Stopping at the first question prints nothing after it.
 TEST_P(StarterRoad, AnUnprintablePageIsReportedAndTheRunGoesOnOrStops)
 {
     const Target target = GetParam().target;
@@ -566,16 +608,14 @@ TEST_P(StarterRoad, AnUnprintablePageIsReportedAndTheRunGoesOnOrStops)
     ASSERT_FALSE(picture.IsEmpty());
     const QString picturePath = QDir(m_pictures).filePath(GetFileNamePart(m_doc->GetImagePath(picture, 0, 1)));
     ASSERT_TRUE(QFile::remove(picturePath)) << picturePath.toStdString();
-    int pictureEntries = 0;
-    int refusedPages = PagesOf(m_entries[1]);
-    for (const CObjectID& entry : m_entries) {
+    int firstPictureEntry = -1;
+    for (int i = 0; i < m_entries.size(); ++i) {
         CPackPageRecord r;
-        m_doc->GetPackPage(entry, r);
-        if (r.PageObject.key == last.PageObject.key) {
-            ++pictureEntries;
-            refusedPages += PagesOf(entry);
-        }
+        m_doc->GetPackPage(m_entries[i], r);
+        if (r.PageObject.key == last.PageObject.key && firstPictureEntry < 0)
+            firstPictureEntry = i;
     }
+    ASSERT_GT(firstPictureEntry, 1);
     ASSERT_NO_FATAL_FAILURE(UseTarget(target, &queue));
 
     const auto entryText = [&](int index) { return QStringLiteral("entry %1 of %2").arg(index + 1).arg(m_entries.size()); };
@@ -583,40 +623,166 @@ TEST_P(StarterRoad, AnUnprintablePageIsReportedAndTheRunGoesOnOrStops)
         const QString name = m_doc->GetObjectDisplayName(object);
         return text.contains(name.isEmpty() ? object.key.Text() : name);
     };
+    const QString missingReason = QStringLiteral("its picture %1 cannot be found").arg(m_doc->GetImageFile(picture));
+    struct Answers {
+        int layout;
+        int picture;
+        const char* name;
+    };
     int jobs = 0;
-    for (const int answer : {IDYES, IDNO}) {
-        SCOPED_TRACE(answer == IDYES ? "go on" : "stop");
+    for (const Answers& answer : {Answers{IDYES, IDIGNORE, "go on, without the picture"},
+                                  Answers{IDYES, IDABORT, "go on, then stop at the picture"},
+                                  Answers{IDNO, IDABORT, "stop at the layout"}}) {
+        SCOPED_TRACE(answer.name);
         for (const CObjectID& entry : m_entries)
             m_doc->SetPackPagePrinted(entry, false);
-        QStringList texts;
+        QStringList texts, pictureBoxes;
         ScopedMessageBoxResponder answers([&](const QString&, const QString& text, UINT flags) {
+            if ((flags & MB_TYPEMASK) == MB_ABORTRETRYIGNORE) {
+                EXPECT_TRUE(flags & MB_SYSTEMMODAL);
+                pictureBoxes << text;
+                return answer.picture;
+            }
             texts << text;
             EXPECT_EQ(flags & MB_TYPEMASK, MB_YESNO);
-            return answer;
+            return answer.layout;
         });
+        // Each run reads its pictures afresh.
+        FreePageCache();
         const bool printed = PrintQueue();
-        // Going on meets the layout and then every page of the pictureless subject; stopping, the layout.
-        ASSERT_EQ(texts.size(), answer == IDYES ? 1 + pictureEntries : 1) << texts.join('|').toStdString();
+        ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
         EXPECT_TRUE(named(texts[0], layoutObject)) << texts[0].toStdString();
         EXPECT_TRUE(texts[0].contains(entryText(1))) << texts[0].toStdString();
         EXPECT_TRUE(texts[0].contains(QStringLiteral("its pack layout Gone is not in the template folders")))
             << texts[0].toStdString();
         EXPECT_FALSE(m_doc->IsPackPagePrinted(m_entries[1]));
-        EXPECT_EQ(printed, answer == IDYES);
-        if (answer == IDYES) {
-            const QString& missing = texts.last();
-            EXPECT_TRUE(named(missing, pictureObject)) << missing.toStdString();
-            EXPECT_TRUE(missing.contains(entryText(m_entries.size() - 1))) << missing.toStdString();
-            EXPECT_TRUE(missing.contains(QStringLiteral("its picture %1 cannot be found").arg(m_doc->GetImageFile(picture))))
-                << missing.toStdString();
-            EXPECT_FALSE(m_doc->IsPackPagePrinted(m_entries.last()));
+        EXPECT_EQ(printed, answer.picture == IDIGNORE && answer.layout == IDYES);
+        if (answer.layout == IDNO) {
+            EXPECT_TRUE(pictureBoxes.isEmpty()) << "nothing after the layout is printed";
+            continue;
+        }
+        ASSERT_FALSE(pictureBoxes.isEmpty());
+        EXPECT_EQ(pictureBoxes.first(), QStringLiteral("Cannot find bitmap image file %1").arg(m_doc->GetImageFile(picture)));
+        if (answer.picture == IDIGNORE) {
+            EXPECT_TRUE(m_doc->IsPackPagePrinted(m_entries.last()));
             EXPECT_TRUE(m_doc->IsPackPagePrinted(m_entries[2]));
             ++jobs;
-            EXPECT_EQ(PagesWritten(target, queue, title, jobs), m_pages - refusedPages)
-                << "every page but the refused ones";
+            EXPECT_EQ(PagesWritten(target, queue, title, jobs), m_pages - PagesOf(m_entries[1]))
+                << "every page but the one without its layout";
+        } else {
+            // One error, about the page whose picture was given up on.
+            EXPECT_EQ(pictureBoxes.size(), 1);
+            EXPECT_TRUE(named(m_error, pictureObject)) << m_error.toStdString();
+            EXPECT_TRUE(m_error.contains(entryText(firstPictureEntry))) << m_error.toStdString();
+            EXPECT_TRUE(m_error.contains(missingReason)) << m_error.toStdString();
+            EXPECT_FALSE(m_doc->IsPackPagePrinted(m_entries[2])) << "a failed run marks nothing";
         }
     }
 }
+
+// The same queue printed as the user reaches it: the Queue mode of the main window, File > Print,
+// the Print dialog answered with batches of three packs. Each batch is a job of its own: a PDF
+// file of its own, a spooler job of its own; every page is in one of them.
+class StarterRoadPrintCommand : public StarterRoad {
+protected:
+    static constexpr int kBatch = 3;
+
+    void TearDown() override
+    {
+        m_frame.reset();
+        SetModeFrameFactory(9, nullptr);
+        StarterRoad::TearDown();
+    }
+
+    // The main window on the road's job, in the Queue mode, whose view lists what File > Print prints.
+    void ShowQueueMode()
+    {
+        SetModeFrameFactory(9, [](const DocumentPtr& doc, QWidget* parent) -> CChildFrame* { return new CQueueFrame(doc, parent); });
+        m_frame = std::make_unique<CMainFrame_Item>(DocumentPtr(m_doc.get()));
+        ASSERT_TRUE(m_frame->Create());
+        m_frame->show();
+        QAction* mode = FindMenuCommand(m_frame->menuBar(), ID_MODE_QUEUE);
+        ASSERT_TRUE(mode);
+        mode->trigger();
+        ASSERT_EQ(m_frame->GetMode(), 9);
+    }
+
+    // File > Print as the menu offers it; the Print dialog prints all entries in batches.
+    void FilePrint()
+    {
+        QAction* print = FindMenuCommand(m_frame->menuBar(), ID_FILE_PRINT);
+        ASSERT_TRUE(print);
+        for (QAction* popup : m_frame->menuBar()->actions())
+            m_frame->UpdateCommands(popup->menu());
+        ASSERT_TRUE(print->isEnabled()) << "the queue has pages to print";
+        QString target;
+        ModalAnswer<CPrintDlg> answer([&target](CPrintDlg& dialog) {
+            target = dialog.TargetLabel()->text();
+            dialog.WhatButtons()->button(0)->click();
+            if (!dialog.BatchBox()->isChecked())
+                dialog.BatchBox()->click();
+            dialog.BatchCountBox()->setText(QString::number(kBatch));
+            dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            return true;
+        });
+        print->trigger();
+        ASSERT_TRUE(answer.Done());
+        EXPECT_FALSE(target.isEmpty());
+    }
+
+    std::unique_ptr<CMainFrame_Item> m_frame;
+};
+
+TEST_P(StarterRoadPrintCommand, FilePrintPrintsTheQueueInBatchesWithEveryPage)
+{
+    const Target target = GetParam().target;
+    spooler::TestQueue queue;
+    ROAD_NEEDS_SPOOLER(queue);
+    ASSERT_NO_FATAL_FAILURE(WalkToTheQueue());
+    const QString title = m_doc->GetTitle();
+    ASSERT_NO_FATAL_FAILURE(UseTarget(target, &queue));
+    ASSERT_NO_FATAL_FAILURE(ShowQueueMode());
+    QStringList told;
+    ScopedMessageBoxResponder answers([&told](const QString&, const QString& text, UINT) {
+        told << text;
+        return IDNO;
+    });
+    ASSERT_NO_FATAL_FAILURE(FilePrint());
+    EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('|')).toStdString();
+    for (const CObjectID& entry : m_entries)
+        EXPECT_TRUE(m_doc->IsPackPagePrinted(entry));
+
+    const int batches = (int(m_entries.size()) + kBatch - 1) / kBatch;
+    QStringList files;
+    if (target == Target::Pdf)
+        files = FilesBelow(m_root + QStringLiteral("/pdf"), QStringLiteral("*.pdf"));
+    else
+        files = spooler::WaitForJobs(queue, title, batches);
+    ASSERT_EQ(files.size(), batches) << "a job per batch";
+    int pages = 0;
+    for (int batch = 0; batch < batches; ++batch) {
+        SCOPED_TRACE(files[batch].toStdString());
+        const int read = int(spooler::PdfPageSizes(files[batch]).size());
+        int inBatch = 0;
+        for (int i = batch * kBatch; i < std::min(int(m_entries.size()), (batch + 1) * kBatch); ++i)
+            inBatch += PagesOf(m_entries[i]);
+        EXPECT_EQ(read, inBatch);
+        pages += read;
+    }
+    EXPECT_EQ(pages, m_pages);
+}
+
+std::vector<RoadCase> PrintCommandCases()
+{
+    std::vector<RoadCase> cases;
+    for (Backend backend : {Backend::JobFile, Backend::Database})
+        for (Target target : {Target::Pdf, Target::Printer})
+            cases.push_back({backend, target});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, StarterRoadPrintCommand, ::testing::ValuesIn(PrintCommandCases()),
+                         [](const ::testing::TestParamInfo<RoadCase>& param) { return CaseName(param.param).toStdString(); });
 
 std::vector<RoadCase> RoadCases()
 {

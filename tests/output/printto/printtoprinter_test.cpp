@@ -1,5 +1,6 @@
 // The system-printer targets on the private spooler's queue: one job for the run against a job
 // per page, the papers chosen, custom sizes and copies, read back from the spooled files.
+#include "core/myexception.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "output/pages/page.h"
@@ -216,6 +217,64 @@ TEST_F(PrinterTargets, AFilePerPageThatFailsLeavesTheEarlierFileOfItsName)
     EXPECT_EQ(QDir(m_folder).entryList({QStringLiteral("sheet*"), QStringLiteral(".~*")}, QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("sheet7(1).prn")})
         << "nothing half-written is left beside it";
+}
+
+// A page whose drawing fails half-way (a picture given up on) leaves nothing on the printer: in
+// one job for the run the pages around it print alone, and a job of its own spools nothing.
+TEST_F(PrinterTargets, APageThatFailsHalfWayReachesNoPrinter)
+{
+    REQUIRE_TEST_SPOOLER(queue);
+    SelectQueue(queue, PickPaperFromList);
+    const QString alone = spooler::UniqueTitle(QStringLiteral("Failed"));
+    struct HalfDrawnPage final : CPage {
+        explicit HalfDrawnPage(QString title) : m_title(std::move(title)) {}
+        QString m_title;
+        QString GetDescription() override { return m_title; }
+        DesignSize GetPageSize() override { return DesignSize{Inches, 5, 7, 0.0}; }
+        void Render(RenderDevice& device, int, RenderPageContext) override
+        {
+            HDC dc = device.Dc();
+            RECT box{};
+            GetClipBox(dc, &box);
+            HBRUSH brush = CreateSolidBrush(RGB(0, 255, 0));
+            FillRect(dc, &box, brush);
+            DeleteObject(brush);
+            throw CMyException(E_CANNOT_FIND_IMAGE_FILE, QStringLiteral("Cannot find bitmap image file"));
+        }
+    } failing(alone);
+    // A page of its own is a job named after it.
+    ColourPage red(4, 6, RGB(255, 0, 0), alone), blue(4, 6, RGB(0, 0, 255), alone);
+    {
+        CPrintToPrinterOne one(DocumentPtr(m_doc.get()), false);
+        ASSERT_TRUE(one.Start(nullptr, 3));
+        ASSERT_TRUE(one.Print(red, 1, -1));
+        EXPECT_FALSE(one.Print(failing, 1, -1));
+        EXPECT_EQ(one.GetErrorCode(), E_CANNOT_FIND_IMAGE_FILE);
+        // The run goes on past the page, as the user may choose.
+        one.ClearError();
+        ASSERT_TRUE(one.Print(blue, 2, -1));
+        ASSERT_TRUE(one.Finish(true));
+    }
+    const QStringList jobs = spooler::WaitForJobs(queue, m_title, 1);
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(spooler::PdfPageSizes(jobs[0]), (std::vector<QSizeF>(3, QSizeF(288, 432))))
+        << "red once, blue twice, no 5 x 7 page of the failed one";
+
+    GetPrintSettings().SendSeparatePages = true;
+    {
+        std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr(m_doc.get()));
+        ASSERT_TRUE(target->Start(nullptr, 2));
+        EXPECT_FALSE(target->Print(failing, 1, -1));
+        target->ClearError();
+        ASSERT_TRUE(target->Print(red, 1, -1));
+        ASSERT_TRUE(target->Print(blue, 1, -1));
+        ASSERT_TRUE(target->Finish(true));
+    }
+    // Jobs come oldest first: a job of the failed page would be the first of them.
+    const QStringList separate = spooler::WaitForJobs(queue, alone, 2);
+    ASSERT_EQ(separate.size(), 2);
+    for (const QString& job : separate)
+        EXPECT_EQ(spooler::PdfPageSizes(job), (std::vector<QSizeF>{QSizeF(288, 432)})) << "the failed page's job spools nothing";
 }
 
 TEST_F(PrinterTargets, EveryJobOfARunAsksForItsOwnFile)

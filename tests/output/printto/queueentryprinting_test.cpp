@@ -23,12 +23,12 @@ namespace {
 
 const testenv::GlobalReset printReset([] { GetPrintSettings() = CPrint(); });
 
-// A page that paints itself grey, or fails to render when asked to.
+// A page that paints itself grey, or fails to render when asked to, or cannot be made at all.
 class EntryPage final : public CPage {
 public:
-    explicit EntryPage(bool fails) : m_fails(fails) {}
+    explicit EntryPage(bool fails, bool valid = true) : m_fails(fails), m_valid(valid) {}
     DesignSize GetPageSize() override { return DesignSize{Inches, 2, 3, 0.0}; }
-    bool IsValid() override { return true; }
+    bool IsValid() override { return m_valid; }
     int GetCopies() override { return 1; }
     void Render(RenderDevice& device, int, RenderPageContext) override
     {
@@ -44,6 +44,7 @@ public:
 
 private:
     bool m_fails;
+    bool m_valid;
 };
 
 // The PDF target whose output, when told to, cannot be closed: the file is given up.
@@ -57,6 +58,20 @@ public:
         CPrintToPdf::CloseOutput(progress, false);
         return false;
     }
+    bool BeginEntry(CInfoSource* source) override
+    {
+        ++beginEntries;
+        return CPrintToPdf::BeginEntry(source);
+    }
+    bool PrintPage(PrintProgress* progress, CPage& page, CPrintToCounts* counter, bool countOnly, int copies,
+                   int index) override
+    {
+        if (!countOnly)
+            indexes.push_back(index);
+        return CPrintToPdf::PrintPage(progress, page, counter, countOnly, copies, index);
+    }
+    int beginEntries = 0;
+    std::vector<int> indexes;
 
 private:
     bool m_fails;
@@ -69,12 +84,8 @@ protected:
         m_folder = testenv::NewFolder(QStringLiteral("queue"));
         GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
         ASSERT_TRUE(m_doc.NewDocument(m_folder + QStringLiteral("/Queue.qwf"), 0, JobAttributes(), false));
-        const CObjectID queue = m_doc.AddPackQueue(QStringLiteral("Prints"), QString());
-        for (int i = 0; i < 3; ++i) {
-            CPackPageRecord record(CPackPageRecord::ObjectPack, queue, CTypedObjectID(), CTypedKeyList(), {},
-                                   CTypedObjectID(), 1 + i);
-            m_entries.push_back(m_doc.AddToQueue(record));
-        }
+        m_queue = m_doc.AddPackQueue(QStringLiteral("Prints"), QString());
+        AddEntries(CTypedObjectID());
         const QString profile = QDir(m_folder).filePath(QStringLiteral("pdf.icc"));
         QFile file(profile);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -87,12 +98,26 @@ protected:
         print.PDF_DPI = 50;
     }
 
+    // Three entries of the object with 1, 2 and 3 copies: the run's entries from now on.
+    void AddEntries(const CTypedObjectID& object)
+    {
+        m_entries.clear();
+        for (int i = 0; i < 3; ++i) {
+            CPackPageRecord record(CPackPageRecord::ObjectPack, m_queue, object, CTypedKeyList(), {}, object, 1 + i);
+            m_entries.push_back(m_doc.AddToQueue(record));
+        }
+    }
+
     // One batch of every entry through the PDF target: counted, then printed; the entry at
     // failing (-1: none) fails to render.
-    bool Run(int failing, bool jobPerCopy = false, bool closeFails = false)
+    bool Run(int failing, bool jobPerCopy = false, bool closeFails = false,
+             const std::function<void(PrintRunContext&)>& setup = nullptr)
     {
-        // A page that fails asks whether the run goes on: these runs stop there.
-        ScopedMessageBoxResponder stop([](const QString&, const QString&, UINT) { return IDNO; });
+        // Every box is noted and answered with m_answer.
+        ScopedMessageBoxResponder answer([this](const QString&, const QString& text, UINT) {
+            m_asked << text;
+            return m_answer;
+        });
         ClosingPdf target{DocumentPtr(&m_doc), closeFails};
         PrintRunContext context;
         context.jobPerCopy = jobPerCopy;
@@ -101,19 +126,33 @@ protected:
         context.entries = m_entries;
         context.batchSize = int(m_entries.size());
         context.makePage = [this, failing](const PrintRunContext& run) {
-            return std::make_shared<EntryPage>(m_printing && failing >= 0 && run.entryKey == m_entries[failing]);
+            return std::make_shared<EntryPage>(m_printing && failing >= 0 && run.entryKey == m_entries[failing],
+                                               m_refused < 0 || run.entryKey != m_entries[m_refused]);
         };
+        if (setup)
+            setup(context);
         if (!target.Start(nullptr, 6))
             return false;
         m_printing = false;
+        // As the print command does, the printing pass starts from where the counting pass did.
+        const auto setBreaks = context.setBreaks;
+        const CObjectID lastEntryKey = context.lastEntryKey;
+        const CTypedObjectID lastObject = context.lastObject;
         PrintQueueEntries(context, true);
+        context.setBreaks = setBreaks;
+        context.lastEntryKey = lastEntryKey;
+        context.lastObject = lastObject;
         EXPECT_FALSE(context.failed) << "the counting pass succeeds";
         for (const CObjectID& entry : m_entries)
             EXPECT_FALSE(m_doc.IsPackPagePrinted(entry)) << "counting marks nothing";
         EXPECT_TRUE(context.printedPending.isEmpty());
         // With a job per copy the job the command opened takes the first copy.
         m_printing = true;
+        target.indexes.clear();
+        target.beginEntries = 0;
         PrintQueueEntries(context, false);
+        m_indexes = target.indexes;
+        m_beginEntries = target.beginEntries;
         if (!jobPerCopy) {
             for (const CObjectID& entry : m_entries)
                 EXPECT_FALSE(m_doc.IsPackPagePrinted(entry)) << "nothing is marked before the job is committed";
@@ -123,10 +162,21 @@ protected:
         if (finished && !context.failed)
             CommitPrintedEntries(context);
         m_file = target.LastFile();
+        m_errorRecorded = target.HasError();
+        m_errorCode = target.GetErrorCode();
         return finished && !context.failed;
     }
 
     QString m_folder, m_file;
+    CObjectID m_queue;
+    // The answer to every box, the texts shown, and what the target saw and kept.
+    int m_answer = IDNO;
+    QStringList m_asked;
+    int m_refused = -1;
+    std::vector<int> m_indexes;
+    int m_beginEntries = 0;
+    bool m_errorRecorded = false;
+    HRESULT m_errorCode = S_OK;
     bool m_printing = false;
     CTheDocument m_doc{2};
     QList<CObjectID> m_entries;
@@ -165,6 +215,50 @@ TEST_F(QueueEntries, AJobWhoseOutputCannotBeClosedMarksNothing)
     for (const CObjectID& entry : m_entries)
         EXPECT_FALSE(m_doc.IsPackPagePrinted(entry));
     EXPECT_TRUE(QDir(QDir(m_folder).filePath(QStringLiteral("pdf"))).entryList(QDir::Files).isEmpty());
+}
+
+// A target that fails a page fails the run: nobody is asked whether it goes on, the entries after
+// it do not print, and the first error stays for the error box at the end.
+TEST_F(QueueEntries, AFailingTargetFailsTheRunWithoutAskingAndKeepsItsError)
+{
+    m_answer = IDYES;
+    EXPECT_FALSE(Run(0));
+    EXPECT_TRUE(m_asked.isEmpty()) << m_asked.join('|').toStdString();
+    EXPECT_EQ(m_indexes.size(), 1u) << "nothing prints after the failing page";
+    EXPECT_TRUE(m_errorRecorded);
+    EXPECT_EQ(m_errorCode, E_FAIL);
+}
+
+// A page that cannot be made is asked about once per entry, also when every copy is rendered on
+// its own; the entries after it print when the user goes on.
+TEST_F(QueueEntries, ARefusedPageIsAskedAboutOncePerEntry)
+{
+    m_answer = IDYES;
+    m_refused = 2; // three copies
+    GetPrintSettings().ToFileRerender = true;
+    EXPECT_TRUE(Run(-1));
+    EXPECT_EQ(m_asked.size(), 1) << m_asked.join('|').toStdString();
+    EXPECT_TRUE(m_doc.IsPackPagePrinted(m_entries[0]));
+    EXPECT_TRUE(m_doc.IsPackPagePrinted(m_entries[1]));
+    EXPECT_FALSE(m_doc.IsPackPagePrinted(m_entries[2]));
+    EXPECT_EQ(m_indexes.size(), 3u) << "one copy of the first entry, two of the second";
+}
+
+// A refused page still takes its place in its subject's set: the pages after it are numbered as
+// if it had printed, and the set it begins is begun.
+TEST_F(QueueEntries, ARefusedPageKeepsTheSetNumbering)
+{
+    m_answer = IDYES;
+    m_refused = 0;
+    GetPrintSettings().SetPrintPreak = 2;
+    const CTypedObjectID subject(OT_SUBJECT, CObjectID(QStringLiteral("S1")));
+    AddEntries(subject);
+    EXPECT_TRUE(Run(-1, false, false, [&](PrintRunContext& context) {
+        context.setBreaks[ComparePrintObjectKeys::Key(subject.type, subject.key, QString())] = 3;
+    }));
+    EXPECT_EQ(m_asked.size(), 1);
+    EXPECT_EQ(m_indexes, (std::vector<int>{1, -1})) << "the refused first page took the index 2";
+    EXPECT_EQ(m_beginEntries, 1) << "the set begins at the refused page";
 }
 
 } // namespace
