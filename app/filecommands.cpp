@@ -99,7 +99,12 @@ void CMainFrame_Item::AddFileCommands()
     AddCommand(ID_DESIGN_MULTI_LAYOUTS, [this, layouts] { layouts([this] { return std::make_unique<CDesignMultiLayoutsDlg>(this); }); });
     AddCommand(ID_TEMPLATE_REPORT, [this] { RunCommand([this] { TemplateReport(); }); });
     AddCommand(ID_DESIGN_OPEN_CANVAS, [this] { RunCommand([this] { OpenDesignCanvas(this); }); });
-    AddCommand(ID_DESIGNER_OPTIONS, [this] { RunCommand([this] { RunDesignerOptions(this); }); });
+    AddCommand(ID_DESIGNER_OPTIONS, [this] {
+        RunCommand([this] {
+            if (RunDesignerOptions(this))
+                RefreshOpenCanvasGrids();
+        });
+    });
     for (int i = 0; i < kRecentFileCount; ++i)
         AddCommand(ID_FILE_MRU_FILE1 + UINT(i), [this, i] { OpenRecentFile(i); });
     AddCommand(ID_LOOKUP_SUBJECT, [this] { RunCommand([this] { GetDocument()->OnLookupSubject(this); }); });

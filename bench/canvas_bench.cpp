@@ -1,6 +1,6 @@
 // The designer canvas dragging one item across a design of 200 items shown at 300 pixels per
-// inch: the repaint each drag step makes (the item's old and new place) against a full redraw of
-// the same canvas, the two taken in turn in the same run.
+// inch: each drag step's edit, re-parse and repaint of the item's old and new place against the
+// same edit and re-parse with a redraw of the whole canvas, the two taken in turn in the same run.
 #include "bench/benchprofile.h"
 #include "design/designengine.h"
 #include "platform/com/activation.h"
@@ -79,23 +79,30 @@ void BM_CanvasDragRepaintAgainstFullRedraw(benchmark::State& state)
     double dragSeconds = 0, fullSeconds = 0;
     long long dragPixels = 0, fullPixels = 0;
     int step = 0, repaints = 0;
-    for (auto _ : state) {
+    // Both kinds of step make the same engine edit and re-parse (one movement of the drag); they
+    // differ only in the repaint: the rectangles the movement touched, or the whole canvas.
+    auto move = [&] {
         step = (step + 7) % 1400;
         const int dx = step < 700 ? step : 1400 - step;
+        ctrl.OnMouseMove(Qt::NoModifier, start + QPoint(dx, dx / 2));
+    };
+    for (auto _ : state) {
         const long long before = ctrl.DrawnPixels();
         auto t0 = std::chrono::steady_clock::now();
-        ctrl.OnMouseMove(Qt::NoModifier, start + QPoint(dx, dx / 2));
+        move();
         ctrl.repaint();
         auto t1 = std::chrono::steady_clock::now();
         dragPixels += ctrl.DrawnPixels() - before;
-        // The same canvas drawn whole.
         const long long middle = ctrl.DrawnPixels();
+        auto t2 = std::chrono::steady_clock::now();
+        move();
+        // The grid is off and snapping too: this only marks the whole picture for drawing.
         ctrl.RefreshGrid();
         ctrl.repaint();
-        auto t2 = std::chrono::steady_clock::now();
+        auto t3 = std::chrono::steady_clock::now();
         fullPixels += ctrl.DrawnPixels() - middle;
         dragSeconds += std::chrono::duration<double>(t1 - t0).count();
-        fullSeconds += std::chrono::duration<double>(t2 - t1).count();
+        fullSeconds += std::chrono::duration<double>(t3 - t2).count();
         ++repaints;
     }
     ctrl.OnLButtonUp(Qt::NoModifier, start);

@@ -13,6 +13,9 @@ class CDragFrame {
 public:
     // 1: grips inverted; 2: grips outlined; other values: no grips.
     explicit CDragFrame(int gripStyle = 1);
+    // The owner switches between filled and hollow grips as its selection changes kind.
+    void SetGripStyle(int gripStyle) { m_gripStyle = gripStyle; }
+    int GripStyle() const { return m_gripStyle; }
 
     struct LINE {
         QPoint start;

@@ -33,6 +33,7 @@ struct SavedState {
     SpaceObject* colorSpace;
     COLORREF textColor, bkColor;
     int bkMode;
+    int rop2;
     UINT textAlign;
     int fillMode, mapMode, graphicsMode;
     POINT windowOrg, viewportOrg;
@@ -515,7 +516,7 @@ int SaveDC(HDC dc)
     if (!gdi::IsLiveDC(dc))
         return Invalid() != nullptr;
     SavedState s{dc->pen, dc->brush, dc->font, dc->colorSpace, dc->textColor, dc->bkColor, dc->bkMode,
-                 dc->textAlign, dc->fillMode, dc->mapMode, dc->graphicsMode, dc->windowOrg, dc->viewportOrg,
+                 dc->rop2, dc->textAlign, dc->fillMode, dc->mapMode, dc->graphicsMode, dc->windowOrg, dc->viewportOrg,
                  dc->windowExt, dc->viewportExt, dc->world, dc->current, dc->brushOrg, dc->hasClip, dc->clip,
                  dc->icmMode, dc->profilePath, dc->profileBytes, dc->profileHash};
     for (GdiObject* o : {static_cast<GdiObject*>(s.pen), static_cast<GdiObject*>(s.brush),
@@ -555,6 +556,7 @@ BOOL RestoreDC(HDC dc, int saved)
     dc->textColor = s.textColor;
     dc->bkColor = s.bkColor;
     dc->bkMode = s.bkMode;
+    dc->rop2 = s.rop2;
     dc->textAlign = s.textAlign;
     dc->fillMode = s.fillMode;
     dc->mapMode = s.mapMode;
@@ -611,6 +613,20 @@ int SetBkMode(HDC dc, int mode)
         return 0;
     }
     return std::exchange(dc->bkMode, mode);
+}
+int SetROP2(HDC dc, int mode)
+{
+    GDI_CHECK(dc, 0);
+    if (mode != R2_NOT && mode != R2_COPYPEN) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return std::exchange(dc->rop2, mode);
+}
+int GetROP2(HDC dc)
+{
+    GDI_CHECK(dc, 0);
+    return dc->rop2;
 }
 UINT SetTextAlign(HDC dc, UINT align)
 {

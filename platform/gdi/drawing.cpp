@@ -138,9 +138,13 @@ void DeviceLine(HDC dc, QPainter* p, QPoint a, QPoint b)
     const double width = DeviceWidth(dc, pen->width);
     if (width > 1.5) {
         QPen qpen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        const QPainter::CompositionMode wideMode = p->compositionMode();
+        if (dc->rop2 == R2_NOT)
+            p->setCompositionMode(QPainter::RasterOp_NotDestination);
         p->setPen(qpen);
         p->drawLine(a, b);
         p->setPen(Qt::NoPen);
+        p->setCompositionMode(wideMode);
         return;
     }
     const std::vector<int> pattern = PenPattern(pen->style);
@@ -171,6 +175,9 @@ void DeviceLine(HDC dc, QPainter* p, QPoint a, QPoint b)
             y += sy;
         }
     }
+    const QPainter::CompositionMode mode = p->compositionMode();
+    if (dc->rop2 == R2_NOT)
+        p->setCompositionMode(QPainter::RasterOp_NotDestination);
     p->setPen(QPen(color, 0));
     p->drawPoints(on);
     if (!off.isEmpty() && dc->bkMode == OPAQUE) {
@@ -178,6 +185,7 @@ void DeviceLine(HDC dc, QPainter* p, QPoint a, QPoint b)
         p->drawPoints(off);
     }
     p->setPen(Qt::NoPen);
+    p->setCompositionMode(mode);
 }
 
 bool ValidRop(DWORD rop)

@@ -74,6 +74,10 @@ COLORREF GetTextColor(HDC dc);
 COLORREF SetBkColor(HDC dc, COLORREF color);
 COLORREF GetBkColor(HDC dc);
 int SetBkMode(HDC dc, int mode);
+// The mix mode of pen lines: R2_COPYPEN draws the pen's colour, R2_NOT inverts each pixel the
+// line covers. Returns the previous mode, 0 for another mode.
+int SetROP2(HDC dc, int mode);
+int GetROP2(HDC dc);
 UINT SetTextAlign(HDC dc, UINT align);
 UINT GetTextAlign(HDC dc);
 int SetPolyFillMode(HDC dc, int mode);

@@ -97,6 +97,7 @@ struct HDC__ {
     COLORREF textColor = RGB(0, 0, 0);
     COLORREF bkColor = RGB(255, 255, 255);
     int bkMode = OPAQUE;
+    int rop2 = R2_COPYPEN;
     UINT textAlign = TA_LEFT | TA_TOP;
     int fillMode = ALTERNATE;
     int mapMode = MM_TEXT;

@@ -81,6 +81,9 @@ constexpr DWORD WHITENESS = 0x00FF0062;
 
 // Background modes.
 constexpr int TRANSPARENT = 1;
+// Mix modes of pen drawing.
+constexpr int R2_NOT = 6;
+constexpr int R2_COPYPEN = 13;
 constexpr int OPAQUE = 2;
 
 // Mapping modes and graphics modes.

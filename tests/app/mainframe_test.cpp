@@ -54,6 +54,10 @@
 #include "views/orders/retouchpage.h"
 #include "views/controls/gridctrl.h"
 #include "views/designsreportdlg.h"
+#include "views/design/designcanvaswindow.h"
+#include "views/design/designersettings.h"
+#include "views/design/designimageview.h"
+#include "views/design/designoptionsdlg.h"
 #include "views/detailsfieldsdlg.h"
 #include "views/images/imagecommandids.h"
 #include "views/images/imagealphadlg.h"
@@ -73,6 +77,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -666,6 +672,53 @@ TEST_F(MainFrameTest, FileNotesEditsTheNotesOfAJobFile)
     CTheDocument reread(BackEndJobFile);
     ASSERT_TRUE(reread.OpenDocument(path, OpenReadOnly));
     EXPECT_EQ(reread.GetJobNotes(), text);
+}
+
+TEST_F(MainFrameTest, DesignerOptionsRefreshTheOpenCanvasesAfterOkOnly)
+{
+    ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
+    GetDesignerSettings() = DesignerSettings();
+    std::shared_ptr<CDesignTemplate> design = NewTemplate(0, false);
+    design->SetSize(DesignSize{zorImage::Inches, 8, 10, 0});
+    const zorImage::TZorFrameSize size{zorImage::Inches, 8, 10, 0};
+    ASSERT_EQ(design->GetDefaultImage(true)->put_Frame(&size), S_OK);
+    auto* canvas = new CDesignCanvasWindow(design, 0, 0, frame.get());
+    canvas->setWindowFlag(Qt::Window);
+    canvas->resize(600, 700);
+    canvas->show();
+    QApplication::processEvents();
+    CImageCompositeCtrl& ctrl = canvas->View()->Control();
+    ASSERT_EQ(ctrl.GetGridSpacing().x.subdivisions, 4u) << "the automatic inch grid";
+    // The page is changed in the sheet and the sheet ended by the button given.
+    auto answer = [&](bool ok) {
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* sheet = dynamic_cast<CDesignOptionsDlg*>(QApplication::activeModalWidget())) {
+                CDesignOptionsGridPpg* page = sheet->GridPage();
+                if (page->LayoutAuto()->isChecked())
+                    page->LayoutAuto()->click();
+                page->LayoutSpacing()->setText(QStringLiteral("1"));
+                page->LayoutUnits()->setCurrentIndex(0);
+                page->LayoutSubdivisions()->setText(QStringLiteral("2"));
+                if (ok)
+                    sheet->accept();
+                else
+                    sheet->reject();
+            }
+        });
+        timer.start();
+        Command(ID_DESIGNER_OPTIONS);
+    };
+    answer(false);
+    EXPECT_TRUE(GetDesignerSettings().layoutGridAuto);
+    EXPECT_EQ(ctrl.GetGridSpacing().x.subdivisions, 4u);
+    answer(true);
+    EXPECT_FALSE(GetDesignerSettings().layoutGridAuto);
+    EXPECT_EQ(GetDesignerSettings().layoutGridSubdivisions, 2u);
+    EXPECT_EQ(ctrl.GetGridSpacing().x.subdivisions, 2u) << "the open canvas shows the new grid";
+    delete canvas;
+    GetDesignerSettings() = DesignerSettings();
 }
 
 TEST_F(MainFrameTest, TemplateReportShowsTheDesignsOfTheJobsTemplateFolders)

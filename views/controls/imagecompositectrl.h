@@ -111,6 +111,8 @@ public:
     void BuildRulers(HDC info, bool invalidate);
     void BuildGrid(HDC info, bool invalidate);
     void BuildCutMarks(bool invalidate);
+    // The cut-mark lines on a device context, leaving its pen, background and mix modes as found.
+    void PaintCutMarks(HDC dc);
 
     // Items and selection.
     ComPtr<zorImage::IImageParseItems> ParseComposition() const;
@@ -152,6 +154,8 @@ public:
     const CSelectionFrames& GetSelectionFrames() const { return m_frames; }
     zorImage::IImageParseItems* GetItems() const { return m_items.Get(); }
     const Band& FrameBand() const { return m_frameBand; }
+    const std::vector<ComPtr<zorImage::IImage>>& BackImages() const { return m_backImages; }
+    const std::vector<ComPtr<zorImage::IImage>>& FrontImages() const { return m_frontImages; }
     const Band& SelectBand() const { return m_selectBand; }
     Qt::CursorShape CursorShape() const { return m_cursorShape; }
     int CursorResource() const { return m_cursorResource; }
@@ -185,9 +189,10 @@ public:
 
 private:
     class EventsSink;
+    // An item without a recorded start (selected during the track) starts from default frames.
     struct StartFrames {
-        zorImage::TZorFrame frame;
-        zorImage::TZorFrame pixels;
+        zorImage::TZorFrame frame = DefaultFrame();
+        zorImage::TZorFrame pixels = DefaultFrame();
     };
     enum class Erase { No, Yes };
 
@@ -220,11 +225,12 @@ private:
     void PaintRuler(HDC dc, const Ruler& ruler, const QRect& band, const QRect& update, HFONT font);
     void PaintEdge(QPainter& painter);
     void PaintGrid(QPainter& painter, const QRect& clip);
-    void PaintCutMarks(HDC dc);
     void MakeFonts(HDC info);
     void ResetBand(Band& band);
     double Dpi(bool horizontal) const;
     bool HasSelection() const { return m_selection && !m_selection->IsEmpty(); }
+    // Mode 1 (children: filled grips, dragging) or 2 (the root: hollow grips, no dragging).
+    void SetOutlineMode(int mode);
 
     CImageCompositeCtrlUser* m_user;
     ComPtr<zorImage::IImage> m_composition;

@@ -357,6 +357,7 @@ void CImageCompositeCtrl::PaintCutMarks(HDC dc)
 {
     const bool invert = kCutMarkColour == kOverlayInvert;
     const COLORREF colour = invert ? RGB(0, 0, 0) : kCutMarkColour;
+    const int oldRop = SetROP2(dc, invert ? R2_NOT : R2_COPYPEN);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     HPEN dashDot = CreatePen(PS_DASHDOT, 1, colour);
     HGDIOBJ oldPen = SelectObject(dc, dashDot);
@@ -368,4 +369,5 @@ void CImageCompositeCtrl::PaintCutMarks(HDC dc)
     DeleteObject(dashDot);
     DeleteObject(dash);
     SetBkMode(dc, oldMode);
+    SetROP2(dc, oldRop);
 }

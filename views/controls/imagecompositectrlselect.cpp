@@ -214,7 +214,7 @@ void CImageCompositeCtrl::AddToSelection(IImageParseItem* item)
     TZorFrame frame;
     engine::Check<IImageParseItem>(item->get_Frame(&frame));
     m_frames.Add(frame.ConvertTo(m_size.units));
-    m_outlineMode = IsRoot(item) ? 2 : 1;
+    SetOutlineMode(IsRoot(item) ? 2 : 1);
 }
 
 void CImageCompositeCtrl::RemoveFromSelection(int index)
@@ -225,6 +225,12 @@ void CImageCompositeCtrl::RemoveFromSelection(int index)
     engine::Check<IImageParseItem>(item->get_Frame(&frame));
     m_frames.Remove(frame.ConvertTo(m_size.units));
     m_selection->RemoveAt(index);
+}
+
+void CImageCompositeCtrl::SetOutlineMode(int mode)
+{
+    m_outlineMode = mode;
+    m_outline.SetGripStyle(mode);
 }
 
 void CImageCompositeCtrl::SelectAlone(IImageParseItem* item)
@@ -254,6 +260,9 @@ bool CImageCompositeCtrl::ClickSelect(Qt::KeyboardModifiers keys, QPoint point)
         if (item && IsSelected(item.Get()))
             return !IsRoot(item.Get());
         SelectAlone(item.Get());
+        // Nothing hit leaves an empty children's outline.
+        if (!item)
+            SetOutlineMode(1);
         update(before + OutlineRegion());
         m_user->OnSelectionChanged();
         return item && !IsRoot(item.Get());
@@ -270,7 +279,7 @@ bool CImageCompositeCtrl::ClickSelect(Qt::KeyboardModifiers keys, QPoint point)
             found = i;
     if (found >= 0) {
         RemoveFromSelection(found);
-        m_outlineMode = hitRoot ? 2 : 1;
+        SetOutlineMode(hitRoot ? 2 : 1);
     } else {
         AddToSelection(item.Get());
     }
@@ -346,10 +355,10 @@ void CImageCompositeCtrl::FinishBandSelect(QPoint point, Qt::KeyboardModifiers k
                 continue;
             TZorFrame pixels;
             engine::Check<IImageParseItem>(item->get_DeviceFrame(&pixels));
+            // Only children are added, each making the outline a children's one.
             if (band.contains(QPoint(int(pixels.cx), int(pixels.cy))) && !IsSelected(item.Get()))
                 AddToSelection(item.Get());
         }
-        m_outlineMode = 1;
         m_user->OnSelectionChanged();
     }
     ResetBand(m_selectBand);
@@ -388,7 +397,7 @@ void CImageCompositeCtrl::SelectNextItem(Qt::KeyboardModifiers keys)
         if (!IsSelected(item.Get())) {
             const int mode = m_outlineMode;
             AddToSelection(item.Get());
-            m_outlineMode = mode;
+            SetOutlineMode(mode);
         }
     } else {
         SelectAlone(item.Get());

@@ -69,6 +69,8 @@ class TrackUpdateScope {
 public:
     explicit TrackUpdateScope(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
     ~TrackUpdateScope() { m_flag = m_was; }
+    // A step that ends without a failure leaves the flag with this value instead.
+    void EndWith(bool value) { m_was = value; }
     TrackUpdateScope(const TrackUpdateScope&) = delete;
     TrackUpdateScope& operator=(const TrackUpdateScope&) = delete;
 
@@ -261,7 +263,9 @@ void CImageCompositeCtrl::TrackMove(int x, int y)
     {
         TrackUpdateScope scope(m_inUpdate);
         for (int i = 0; i < m_selection->GetSize(); ++i) {
-            IImageParseItem* item = m_selection->GetAt(i);
+            // Held: the owner's callbacks may change the selection.
+            const ComPtr<IImageParseItem> held(m_selection->GetAt(i));
+            IImageParseItem* item = held.Get();
             ComPtr<IImageParseItem> parent = TrackParentOf(item);
             if (!parent)
                 continue;
@@ -308,7 +312,9 @@ void CImageCompositeCtrl::TrackResize(int x, int y, Qt::KeyboardModifiers keys)
     {
         TrackUpdateScope scope(m_inUpdate);
         for (int i = 0; i < m_selection->GetSize(); ++i) {
-            IImageParseItem* item = m_selection->GetAt(i);
+            // Held: the owner's callbacks may change the selection.
+            const ComPtr<IImageParseItem> held(m_selection->GetAt(i));
+            IImageParseItem* item = held.Get();
             ComPtr<IImageParseItem> parent = TrackParentOf(item);
             if (!parent)
                 continue;
@@ -437,7 +443,9 @@ void CImageCompositeCtrl::NudgeMove(int dx, int dy)
     {
         TrackUpdateScope scope(m_inUpdate);
         for (int i = 0; i < m_selection->GetSize(); ++i) {
-            IImageParseItem* item = m_selection->GetAt(i);
+            // Held: the owner's callbacks may change the selection.
+            const ComPtr<IImageParseItem> held(m_selection->GetAt(i));
+            IImageParseItem* item = held.Get();
             ComPtr<IImageParseItem> parent = TrackParentOf(item);
             if (!parent)
                 continue;
@@ -479,7 +487,9 @@ void CImageCompositeCtrl::NudgeResize(int dx, int dy)
     {
         TrackUpdateScope scope(m_inUpdate);
         for (int i = 0; i < m_selection->GetSize(); ++i) {
-            IImageParseItem* item = m_selection->GetAt(i);
+            // Held: the owner's callbacks may change the selection.
+            const ComPtr<IImageParseItem> held(m_selection->GetAt(i));
+            IImageParseItem* item = held.Get();
             ComPtr<IImageParseItem> parent = TrackParentOf(item);
             if (!parent)
                 continue;
@@ -526,6 +536,8 @@ void CImageCompositeCtrl::DeleteSelection()
             const TrackItemKey key(image.Get());
             engine::Check<ICompositeImage>(composite->Remove(key.Get()));
         }
+        // A finished delete leaves the flag cleared, also when it ran inside another step.
+        scope.EndWith(false);
     }
     changed += OutlineRegion();
     OnCompositionChanged(&changed);

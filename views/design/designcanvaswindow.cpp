@@ -11,9 +11,11 @@
 #include "views/design/designoptionsdlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 
 namespace {
 
@@ -48,13 +50,21 @@ CDesignCanvasWindow::CDesignCanvasWindow(std::shared_ptr<CDesignTemplate> design
     connect(Add(file, QStringLiteral("close"), QStringLiteral("&Close"), QKeySequence::Close), &QAction::triggered, this,
             &QWidget::close);
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    connect(Add(edit, QStringLiteral("undo"), QStringLiteral("&Undo"), QKeySequence::Undo), &QAction::triggered, this,
-            [this] { m_view->OnEditUndo(); UpdateCommands(); });
-    connect(Add(edit, QStringLiteral("redo"), QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y)),
-            &QAction::triggered, this, [this] { m_view->OnEditRedo(); UpdateCommands(); });
+    AddViewCommand(edit, QStringLiteral("undo"), QStringLiteral("&Undo"), QKeySequence::Undo, CDesignImageView::kUndoCommand);
+    AddViewCommand(edit, QStringLiteral("redo"), QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y),
+                   CDesignImageView::kRedoCommand);
     edit->addSeparator();
-    connect(Add(edit, QStringLiteral("delete"), QStringLiteral("&Delete"), QKeySequence::Delete), &QAction::triggered,
-            this, [this] { m_view->OnEditDelete(); UpdateCommands(); });
+    AddViewCommand(edit, QStringLiteral("delete"), QStringLiteral("&Delete"), QKeySequence::Delete,
+                   CDesignImageView::kDeleteCommand);
+    QMenu* insert = menuBar()->addMenu(QStringLiteral("&Insert"));
+    QAction* hole = AddViewCommand(insert, QStringLiteral("hole"), QStringLiteral("&Hole (for image or item)"),
+                                   QKeySequence(), CDesignImageView::kHoleCommand);
+    hole->setCheckable(true);
+    hole->setStatusTip(QStringLiteral("Add a hole object"));
+    hole->setToolTip(QStringLiteral("Add Hole"));
+    QToolBar* bar = addToolBar(QStringLiteral("Tools"));
+    bar->setObjectName(QStringLiteral("tools"));
+    bar->addAction(hole);
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     DesignerSettings& s = GetDesignerSettings();
     auto toggle = [&](const QString& name, const QString& text, bool* setting, void (*refresh)(CDesignImageView*)) {
@@ -92,21 +102,37 @@ CDesignCanvasWindow::CDesignCanvasWindow(std::shared_ptr<CDesignTemplate> design
     connect(Add(tools, QStringLiteral("options"), QStringLiteral("Designer Opt&ions ..."), QKeySequence()),
             &QAction::triggered, this, [this] {
                 if (RunDesignerOptions(this))
-                    CanvasGuard([this] { m_view->Control().RefreshGrid(); });
+                    RefreshOpenCanvasGrids();
             });
-    for (QMenu* menu : {file, edit, view, versions, tools})
+    for (QMenu* menu : {file, edit, insert, view, versions, tools})
         connect(menu, &QMenu::aboutToShow, this, &CDesignCanvasWindow::UpdateCommands);
     if (m_proxy->design)
         setWindowTitle(m_proxy->design->GetSource().path.isEmpty() ? QStringLiteral("Design")
                                                                    : m_proxy->design->GetSource().path);
     resize(900, 700);
     m_view->SetDesignProxy(m_proxy);
+    // The actions follow every edit, selection and tool change, not only an opened menu, so
+    // that their keys work at once.
+    m_view->SetStateChanged([this] { UpdateCommands(); });
     UpdateCommands();
 }
 
 CDesignCanvasWindow::~CDesignCanvasWindow()
 {
+    m_view->SetStateChanged(nullptr);
     m_view->SetDesignProxy(nullptr);
+}
+
+QAction* CDesignCanvasWindow::AddViewCommand(QMenu* menu, const QString& name, const QString& text,
+                                             const QKeySequence& keys, unsigned id)
+{
+    QAction* action = Add(menu, name, text, keys);
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] {
+        m_view->OnCommand(id);
+        UpdateCommands();
+    });
+    return action;
 }
 
 QAction* CDesignCanvasWindow::Add(QMenu* menu, const QString& name, const QString& text, const QKeySequence& keys)
@@ -125,12 +151,16 @@ QAction* CDesignCanvasWindow::Action(const QString& name) const
 
 void CDesignCanvasWindow::UpdateCommands()
 {
-    if (QAction* a = Action(QStringLiteral("undo")))
-        a->setEnabled(m_view->CanEditUndo());
-    if (QAction* a = Action(QStringLiteral("redo")))
-        a->setEnabled(m_view->CanEditRedo());
-    if (QAction* a = Action(QStringLiteral("delete")))
-        a->setEnabled(m_view->CanEditDelete());
+    for (QAction* a : findChildren<QAction*>()) {
+        if (!a->data().isValid())
+            continue;
+        bool enabled = false, checked = false;
+        if (m_view->OnUpdateCommand(a->data().toUInt(), &enabled, &checked)) {
+            a->setEnabled(enabled);
+            if (a->isCheckable())
+                a->setChecked(checked);
+        }
+    }
     if (QAction* a = Action(QStringLiteral("save")))
         a->setEnabled(m_proxy->design != nullptr);
 }
@@ -167,6 +197,13 @@ void CDesignCanvasWindow::closeEvent(QCloseEvent* event)
         }
     }
     QMainWindow::closeEvent(event);
+}
+
+void RefreshOpenCanvasGrids()
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* view = dynamic_cast<CDesignImageView*>(widget))
+            CanvasGuard([view] { view->Control().RefreshGrid(); });
 }
 
 CDesignCanvasWindow* OpenDesignCanvas(QWidget* parent)

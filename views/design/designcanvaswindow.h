@@ -1,5 +1,5 @@
 // CDesignCanvasWindow: a window with the designer's canvas over one version of a design file,
-// with its save, undo, delete, display and options commands, until the designer frame comes.
+// with its save, undo, delete, hole, display and options commands, until the designer frame comes.
 #pragma once
 
 #include <QMainWindow>
@@ -29,10 +29,15 @@ protected:
 
 private:
     QAction* Add(QMenu* menu, const QString& name, const QString& text, const QKeySequence& keys);
+    // An action of the view's command id.
+    QAction* AddViewCommand(QMenu* menu, const QString& name, const QString& text, const QKeySequence& keys, unsigned id);
 
     std::shared_ptr<CDesignProxy> m_proxy;
     CDesignImageView* m_view;
 };
+
+// Rebuilds the grid of every open canvas from the present settings (after the options changed).
+void RefreshOpenCanvasGrids();
 
 // Asks for a design file and opens its default version on a canvas window; none on Cancel.
 CDesignCanvasWindow* OpenDesignCanvas(QWidget* parent);

@@ -7,8 +7,12 @@
 #include "design/designevents.h"
 #include "design/designtemplate.h"
 #include "platform/com/errorinfo.h"
+#include "platform/com/activation.h"
+#include "platform/com/bstr.h"
 #include "views/controls/framevariant.h"
 #include "zorimage/enginecalls.h"
+#include "zorimage/holderimage.h"
+#include "zorimage/olerun.h"
 
 #include <QResizeEvent>
 
@@ -74,6 +78,13 @@ CDesignImageView::CDesignImageView(QWidget* parent, DWORD style, DWORD exStyle)
     setObjectName(QStringLiteral("CDesignImageView"));
     m_control.CreateEx(m_controlExStyle, m_controlStyle | kCtrlChildVisible, QRect(), this, kControlId);
     setFocusProxy(&m_control);
+    m_tools[kHoleTool] = InsertHoleElement;
+}
+
+void CDesignImageView::StateChanged() const
+{
+    if (m_stateChanged)
+        m_stateChanged();
 }
 
 CDesignImageView::~CDesignImageView()
@@ -175,6 +186,7 @@ void CDesignImageView::RebuildCanvas()
             }
         }
     });
+    StateChanged();
 }
 
 void CDesignImageView::OnAdvise(EventSource*)
@@ -186,6 +198,7 @@ void CDesignImageView::OnUnadvise(EventSource*)
 {
     m_control.SetComposition(nullptr);
     m_selectionCount = 0;
+    StateChanged();
 }
 
 void CDesignImageView::OnEvent(EventSource* source, Event* event)
@@ -225,7 +238,8 @@ void CDesignImageView::OnSelectionChanged()
     ImageCtlSelectionChange change(m_selection);
     FireDesignEvent(&change);
     if (!m_suspended)
-        m_undo->StoreSelection(m_selection);
+        m_undo->StoreSelection(m_selection, edited.Get());
+    StateChanged();
 }
 
 void CDesignImageView::OnTrackFrame(VARIANT* frame, std::int16_t)
@@ -251,7 +265,8 @@ void CDesignImageView::OnItemsChanged()
     if (!edited)
         return;
     m_undo->Push(edited.Get());
-    m_undo->StoreSelection(m_control.GetSelection());
+    m_undo->StoreSelection(m_control.GetSelection(), edited.Get());
+    StateChanged();
 }
 
 void CDesignImageView::OnBeginTrack()
@@ -267,6 +282,7 @@ void CDesignImageView::OnEndTrack()
         m_pending = false;
         Guarded([this] { OnItemsChanged(); });
     }
+    StateChanged();
 }
 
 bool CDesignImageView::CanEditUndo() const
@@ -296,12 +312,11 @@ void CDesignImageView::OnEditUndo()
             }
         } catch (...) {
             m_suspended = false;
-            m_pending = false;
             throw;
         }
+        // The restore's changes left only pending set: no new state.
         m_suspended = false;
-        m_pending = false;
-        m_control.SetSelection(m_undo->HasRecords() ? m_undo->CurrentRecord().selection.get() : nullptr);
+        RestoreSelection();
     });
 }
 
@@ -320,12 +335,11 @@ void CDesignImageView::OnEditRedo()
             }
         } catch (...) {
             m_suspended = false;
-            m_pending = false;
             throw;
         }
+        // The restore's changes left only pending set: no new state.
         m_suspended = false;
-        m_pending = false;
-        m_control.SetSelection(m_undo->HasRecords() ? m_undo->CurrentRecord().selection.get() : nullptr);
+        RestoreSelection();
     });
 }
 
@@ -346,6 +360,114 @@ void CDesignImageView::OnEditDelete()
         m_control.DeleteSelection();
         OnSelectionChanged();
     });
+    StateChanged();
+}
+
+bool CDesignImageView::OnCommand(unsigned id)
+{
+    switch (id) {
+    case kUndoCommand: OnEditUndo(); return true;
+    case kRedoCommand: OnEditRedo(); return true;
+    case kDeleteCommand: OnEditDelete(); return true;
+    case kHoleCommand: SetTool(m_insertTool == kHoleTool ? 0 : kHoleTool); return true;
+    default: return false;
+    }
+}
+
+bool CDesignImageView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked) const
+{
+    *checked = false;
+    switch (id) {
+    case kUndoCommand: *enabled = CanEditUndo(); return true;
+    case kRedoCommand: *enabled = CanEditRedo(); return true;
+    case kDeleteCommand: *enabled = CanEditDelete(); return true;
+    case kHoleCommand:
+        *enabled = CanInsert(kHoleTool);
+        *checked = m_insertTool == kHoleTool;
+        return true;
+    default: return false;
+    }
+}
+
+bool CDesignImageView::CanInsert(int code) const
+{
+    CDesignTemplate* design = GetDesign();
+    if (!design || (design->IsLayered() && !design->HasEditLayer()))
+        return false;
+    return code != kHoleTool || design->AllowsHoles();
+}
+
+void CDesignImageView::SetInsertTool(int code, InsertTool tool)
+{
+    m_tools[code] = std::move(tool);
+}
+
+void CDesignImageView::SetTool(int code)
+{
+    if (code != 0 && code != m_insertTool) {
+        m_control.SetToolMode(CImageCompositeCtrl::ToolFrame);
+        m_control.ResetMarquee();
+        m_control.ShowMarquee(true);
+        m_insertTool = code;
+    } else if (m_insertTool != 0) {
+        m_control.SetToolMode(CImageCompositeCtrl::ToolSelect);
+        m_control.ShowMarquee(false);
+        m_insertTool = 0;
+    }
+    StateChanged();
+}
+
+void CDesignImageView::CreateElement()
+{
+    m_control.releaseMouse();
+    const TZorFrame frame = m_control.GetMarqueeFrame();
+    if (frame.width == 0 || frame.height == 0)
+        return;
+    const auto tool = m_tools.find(m_insertTool);
+    if (tool == m_tools.end() || !tool->second)
+        return;
+    ComPtr<IImage> element;
+    Guarded([&] { element = tool->second(*this, frame); });
+    SetTool(0);
+    if (element) {
+        m_control.SelectImage(element.Get());
+        m_control.setFocus();
+    }
+}
+
+ComPtr<IImage> InsertHoleElement(CDesignImageView& view, const TZorFrame& frame)
+{
+    ComPtr<IUnknown> unknown;
+    HRESULT hr = CoCreateInstance(CLSID_HolderImage, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                  reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
+    if (SUCCEEDED(hr))
+        hr = OleRun(unknown.Get());
+    if (hr == E_NOINTERFACE)
+        return {};
+    if (FAILED(hr))
+        throw ComError(hr);
+    ComPtr<IHolderImage> holder = engine::Query<IHolderImage>(unknown);
+    ComPtr<IImage> image = holder ? engine::Query<IImage>(unknown) : ComPtr<IImage>();
+    if (!image)
+        return {};
+    TZorHolderOptions options;
+    engine::Check<IHolderImage>(holder->GetOptions(&options));
+    options.mode = kPlaceFit;
+    engine::Check<IHolderImage>(holder->PutOptions(&options));
+    VARIANT empty;
+    VariantInit(&empty);
+    const BStr tag(QStringLiteral("image"));
+    engine::Check<IImage>(image->put_Tag(tag.Get(), empty));
+    ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(view.GetEditedComposition());
+    if (!composite)
+        throw ComError(E_POINTER);
+    VARIANT key;
+    VariantInit(&key);
+    TZorPlacement placement;
+    placement.kind = 1;
+    placement.frame = frame;
+    engine::Check<ICompositeImage>(composite->Add(key, 0, &frame, &placement, image.Get()));
+    return image;
 }
 
 // The clipboard.
@@ -429,12 +551,67 @@ void CDesignImageView::CUndo::Push(IImage* composition)
     Record(composition);
 }
 
-void CDesignImageView::CUndo::StoreSelection(const CImageCollection* selection)
+void CDesignImageView::CUndo::StoreSelection(const CImageCollection* selection, IImage* composition)
 {
     if (m_records.empty())
         return;
-    m_records[std::size_t(m_current)].selection =
-        std::make_shared<CImageCollection>(selection ? *selection : CImageCollection());
+    UndoRecord& record = m_records[std::size_t(m_current)];
+    record.selection = std::make_shared<CImageCollection>(selection ? *selection : CImageCollection());
+    record.selectedChildren.clear();
+    ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(static_cast<IUnknown*>(composition));
+    if (!composite)
+        return;
+    LONG count = 0;
+    engine::Check<ICompositeImage>(composite->get_Count(&count));
+    const ComPtr<IUnknown> root = ViewIdentity(composition);
+    for (int i = 0; i < record.selection->GetSize(); ++i) {
+        ComPtr<IImage> image;
+        engine::Check<IImageParseItem>(record.selection->GetAt(i)->get_Image(image.ReleaseAndGetAddressOf()));
+        const ComPtr<IUnknown> wanted = ViewIdentity(image.Get());
+        if (wanted.Get() == root.Get()) {
+            record.selectedChildren.push_back(-1);
+            continue;
+        }
+        for (LONG k = 0; k < count; ++k) {
+            VARIANT at;
+            VariantInit(&at);
+            at.vt = VT_I4;
+            at.lVal = k;
+            ComPtr<IImage> child;
+            engine::Check<ICompositeImage>(composite->get_Item(at, child.ReleaseAndGetAddressOf()));
+            if (ViewIdentity(child.Get()).Get() == wanted.Get()) {
+                record.selectedChildren.push_back(int(k));
+                break;
+            }
+        }
+    }
+}
+
+void CDesignImageView::RestoreSelection()
+{
+    if (!m_undo->HasRecords()) {
+        m_control.SetSelection(nullptr);
+        return;
+    }
+    // The items now shown at the stored places: the root at index 0, child k at k + 1.
+    CImageCollection selection;
+    IImageParseItems* items = m_control.GetItems();
+    LONG count = 0;
+    if (items)
+        engine::Check<IImageParseItems>(items->get_Count(&count));
+    for (const int child : m_undo->CurrentRecord().selectedChildren) {
+        if (child + 1 >= count)
+            continue;
+        VARIANT at;
+        VariantInit(&at);
+        at.vt = VT_I4;
+        at.lVal = child + 1;
+        ComPtr<IUnknown> entry;
+        engine::Check<IImageParseItems>(items->Item(at, entry.ReleaseAndGetAddressOf()));
+        if (ComPtr<IImageParseItem> item = engine::Query<IImageParseItem>(entry))
+            selection.Add(item.Get());
+    }
+    m_control.SetSelection(&selection);
 }
 
 void CDesignImageView::CUndo::Restore(IImage* target) const

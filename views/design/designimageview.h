@@ -4,17 +4,26 @@
 #pragma once
 
 #include "views/controls/imagecompositectrl.h"
+#include "views/controls/ownerctl.h"
 #include "views/design/designuser.h"
 
 #include <QWidget>
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
-class CDesignImageView : public QWidget, public CDesignUser, public CImageCompositeCtrlUser {
+class CDesignImageView : public QWidget, public CDesignUser, public CImageCompositeCtrlUser, public COwnerCtlOwner {
 public:
     static constexpr int kControlId = 3021;
     static constexpr unsigned kUndoCommand = 57643;
     static constexpr unsigned kRedoCommand = 57644;
+    static constexpr unsigned kDeleteCommand = 57632;
+    static constexpr unsigned kHoleCommand = 33612;
+    static constexpr int kHoleTool = 6;
+    // An insert tool: makes an element for the drawn frame and adds it to the edited
+    // composition; null when nothing was added.
+    using InsertTool = std::function<ComPtr<zorImage::IImage>(CDesignImageView& view, const zorImage::TZorFrame& frame)>;
 
     class CClipboard {
     public:
@@ -37,6 +46,10 @@ public:
         zorImage::TZorFrameSize size{zorImage::Parent, 1.0, 1.0, 0.0};
         ComPtr<zorImage::ICompositeImage> composition;
         std::shared_ptr<CImageCollection> selection;
+        // Where the selected items stand among the composition's children (-1 for the
+        // composition itself): a restore brings back copies of the children, not the images the
+        // stored parse items show, so the selection is found again by place.
+        std::vector<int> selectedChildren;
     };
 
     class CUndo {
@@ -48,7 +61,8 @@ public:
         void Record(zorImage::IImage* composition);
         // A new state after the current one; the redo states go, the oldest when the ring is full.
         void Push(zorImage::IImage* composition);
-        void StoreSelection(const CImageCollection* selection);
+        // composition: the one the selection was made on (the present state), or null.
+        void StoreSelection(const CImageCollection* selection, zorImage::IImage* composition = nullptr);
         // Gives the target the children and size of the current record.
         void Restore(zorImage::IImage* target) const;
         bool CanUndo() const { return HasRecords() && m_current != m_oldest; }
@@ -85,7 +99,22 @@ public:
     ComPtr<zorImage::IImage> TryGetEditedComposition() const;
     void RebuildCanvas();
 
-    // The commands.
+    // The commands by id, and their state; false for an id the view does not carry.
+    bool OnCommand(unsigned id);
+    bool OnUpdateCommand(unsigned id, bool* enabled, bool* checked) const;
+    // Told after every change of what the commands' states depend on (edits, selection, tool,
+    // design), so that the owner's actions follow.
+    void SetStateChanged(std::function<void()> listener) { m_stateChanged = std::move(listener); }
+    // Arms the insert tool of the code (tool mode 1 with a fresh band) or, for 0 or the armed
+    // code, disarms it.
+    void SetTool(int code);
+    int GetTool() const { return m_insertTool; }
+    // The tool run for a code when a frame has been drawn; tools 6 (holes) is the view's own.
+    void SetInsertTool(int code, InsertTool tool);
+    // The element factory: the drawn frame goes to the armed tool, whose element is selected.
+    void CreateElement();
+    bool CanInsert(int code) const;
+
     void OnEditUndo();
     void OnEditRedo();
     bool CanEditUndo() const;
@@ -103,7 +132,7 @@ public:
     void OnDoubleClick() override {}
     void OnBeginMarquee() override {}
     void OnMarqueeMove() override {}
-    void OnFrameDrawn() override {}
+    void OnFrameDrawn() override { CreateElement(); }
     void OnSelectionChanged() override;
     void OnTrackFrame(VARIANT* frame, std::int16_t code) override;
     void OnItemsChanged() override;
@@ -118,6 +147,9 @@ private:
     // Runs a command, reporting what it throws; nothing is rolled back.
     template <typename F> void Guarded(F&& command);
     void FitControl();
+    void StateChanged() const;
+    // After Undo and Redo: the current record's selection on the items now shown.
+    void RestoreSelection();
 
     std::unique_ptr<CClipboard> m_clipboard;
     std::unique_ptr<CUndo> m_undo;
@@ -130,4 +162,10 @@ private:
     bool m_suspended = false;
     bool m_pending = false;
     int m_insertTool = 0;
+    std::map<int, InsertTool> m_tools;
+    std::function<void()> m_stateChanged;
 };
+
+// The hole tool: a holder that fits its content, added to the edited composition with the
+// drawn frame.
+ComPtr<zorImage::IImage> InsertHoleElement(CDesignImageView& view, const zorImage::TZorFrame& frame);

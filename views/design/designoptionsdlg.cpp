@@ -38,7 +38,8 @@ QLineEdit* NumberEdit(const char* id, QWidget* parent)
     return edit;
 }
 
-// MFC's float exchange: the whole text a number.
+// A spacing is taken only when the whole text is a number; otherwise the page stays open on
+// the field, as the dialogs' other number fields do.
 bool ReadFloat(QLineEdit* edit, float* value)
 {
     bool ok = false;

@@ -431,6 +431,37 @@ TEST(GdiDevice, PainterContextDrawsInThePaintersCoordinates)
     EXPECT_EQ(target.pixel(7, 7), White);
 }
 
+TEST(GdiDevice, TheNotMixModeInvertsWhatALineCoversAndSaveDCKeepsIt)
+{
+    TestDib dib(20, 10);
+    RECT left{0, 0, 10, 10};
+    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    FillRect(dib.dc(), &left, black);
+    DeleteObject(black);
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HGDIOBJ old = SelectObject(dib.dc(), red);
+    EXPECT_EQ(GetROP2(dib.dc()), R2_COPYPEN);
+    EXPECT_EQ(SetROP2(dib.dc(), R2_NOT), R2_COPYPEN);
+    const int saved = SaveDC(dib.dc());
+    SetROP2(dib.dc(), R2_COPYPEN);
+    RestoreDC(dib.dc(), saved);
+    EXPECT_EQ(GetROP2(dib.dc()), R2_NOT);
+    // The pen's colour does not count: black becomes white, white black.
+    MoveToEx(dib.dc(), 0, 5, nullptr);
+    LineTo(dib.dc(), 20, 5);
+    EXPECT_EQ(dib.pixel(3, 5), QRgb(0xFFFFFFFF));
+    EXPECT_EQ(dib.pixel(15, 5), QRgb(0xFF000000));
+    EXPECT_EQ(dib.pixel(15, 4), QRgb(0xFFFFFFFF));
+    EXPECT_EQ(SetROP2(dib.dc(), R2_COPYPEN), R2_NOT);
+    MoveToEx(dib.dc(), 0, 2, nullptr);
+    LineTo(dib.dc(), 20, 2);
+    EXPECT_EQ(dib.pixel(3, 2), QRgb(0xFFFF0000));
+    EXPECT_EQ(dib.pixel(15, 2), QRgb(0xFFFF0000));
+    EXPECT_EQ(SetROP2(dib.dc(), 99), 0) << "an unknown mode";
+    SelectObject(dib.dc(), old);
+    DeleteObject(red);
+}
+
 TEST(GdiDevice, OnlyTheSurfaceIsVisibleWithoutAClip)
 {
     TestDib dib(40, 30);

@@ -69,7 +69,9 @@ TEST_F(DesignerSettingsProfile, SavedAtExitAndLoadedAtTheNextStart)
     s.layoutGridUnits = DesignerSettings::LayoutPercent;
     s.layoutGridSpacing = 2.25f;
     s.layoutGridSubdivisions = 3;
+    s.showCutMarks = false;
     s.itemNudgeX = 0.5;
+    s.itemNudgeY = 0.7;
     s.nudgeInUnits = true;
     s.layoutNudgeX = 1.0;
     s.layoutNudgeY = 2.0;
@@ -81,20 +83,42 @@ TEST_F(DesignerSettingsProfile, SavedAtExitAndLoadedAtTheNextStart)
     s = DesignerSettings();
     LoadDesignerSettings();
     EXPECT_FALSE(s.showRulers);
+    EXPECT_FALSE(s.showCutMarks);
     EXPECT_TRUE(s.showGrid);
     EXPECT_FALSE(s.snapToGrid);
     EXPECT_FALSE(s.itemGridAuto);
     EXPECT_EQ(s.itemGridUnits, DesignerSettings::ItemPercent);
     EXPECT_FLOAT_EQ(s.itemGridSpacing, 12.5f);
     EXPECT_EQ(s.itemGridSubdivisions, 5u);
+    EXPECT_FALSE(s.layoutGridAuto);
     EXPECT_EQ(s.layoutGridUnits, DesignerSettings::LayoutPercent);
     // Written with one decimal: the rounded value comes back.
     EXPECT_FLOAT_EQ(s.layoutGridSpacing, QString::asprintf("%.1f", 2.25).toFloat());
     EXPECT_NE(s.layoutGridSpacing, 2.25f);
     EXPECT_EQ(s.layoutGridSubdivisions, 3u);
     EXPECT_DOUBLE_EQ(s.itemNudgeX, 0.5);
+    EXPECT_DOUBLE_EQ(s.itemNudgeY, 0.7);
     EXPECT_TRUE(s.nudgeInUnits);
+    EXPECT_DOUBLE_EQ(s.layoutNudgeX, 1.0);
     EXPECT_DOUBLE_EQ(s.layoutNudgeY, 2.0);
+}
+
+TEST_F(DesignerSettingsProfile, CancelLeavesTheSettingsUnchanged)
+{
+    CDesignOptionsDlg sheet;
+    CDesignOptionsGridPpg* page = sheet.GridPage();
+    page->LayoutAuto()->click();
+    page->LayoutSpacing()->setText(QStringLiteral("2.5"));
+    page->ItemAuto()->click();
+    page->ItemSubdivisions()->setText(QStringLiteral("9"));
+    sheet.reject();
+    EXPECT_EQ(sheet.result(), QDialog::Rejected);
+    const DesignerSettings& s = GetDesignerSettings();
+    const DesignerSettings defaults;
+    EXPECT_EQ(s.layoutGridAuto, defaults.layoutGridAuto);
+    EXPECT_FLOAT_EQ(s.layoutGridSpacing, defaults.layoutGridSpacing);
+    EXPECT_EQ(s.itemGridAuto, defaults.itemGridAuto);
+    EXPECT_EQ(s.itemGridSubdivisions, defaults.itemGridSubdivisions);
 }
 
 TEST_F(DesignerSettingsProfile, StoredUnitsMapAsTheProfileKeepsThem)

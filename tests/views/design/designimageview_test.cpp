@@ -10,6 +10,7 @@
 #include "platform/com/safearray.h"
 
 #include <QAction>
+#include <QToolBar>
 #include <QTest>
 #include <stdexcept>
 
@@ -78,6 +79,28 @@ TEST_F(DesignCanvas, ADragIsOneUndoStateAndUndoRestoresTheDesignAsLoaded)
     view->OnEditRedo();
     EXPECT_NEAR(ChildFrame(composition.Get(), 0).cx, 3, 1e-9);
     EXPECT_EQ(Ctrl().GetSelection()->GetSize(), 1);
+    // The present selection differs from the one the loaded state keeps.
+    Ctrl().OnKeyDown(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(Ctrl().GetSelection()->GetSize(), 1);
+    IImageParseItem* present = Ctrl().GetSelection()->GetAt(0);
+    ASSERT_TRUE(view->Undo().Records()[0].selection);
+    ASSERT_EQ(view->Undo().Records()[0].selection->GetSize(), 1);
+    IImageParseItem* stored = view->Undo().Records()[0].selection->GetAt(0);
+    ASSERT_NE(present, stored);
+    view->OnEditUndo();
+    ASSERT_EQ(Ctrl().GetSelection()->GetSize(), 1);
+    // The first child is selected again, as an item of the composition now shown.
+    ComPtr<IImage> selected, first;
+    ASSERT_EQ(Ctrl().GetSelection()->GetAt(0)->get_Image(selected.ReleaseAndGetAddressOf()), S_OK);
+    VARIANT at;
+    VariantInit(&at);
+    at.vt = VT_I4;
+    at.lVal = 0;
+    ASSERT_EQ(ComPtr<IUnknown>(composition.Get()).As<ICompositeImage>()->get_Item(at, first.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(ComPtr<IUnknown>(selected.Get()).As<IUnknown>().Get(), ComPtr<IUnknown>(first.Get()).As<IUnknown>().Get());
+    // It can be edited: a nudge reaches the engine.
+    EXPECT_TRUE(Ctrl().OnKeyDown(Qt::Key_Right, Qt::NoModifier));
+    EXPECT_NEAR(ChildFrame(composition.Get(), 0).cx, 2.1, 1e-9);
 }
 
 TEST_F(DesignCanvas, TheRingKeepsThirtyOneStepsAndANewEditDiscardsRedo)
@@ -235,6 +258,173 @@ TEST_F(DesignCanvas, TheClipboardKeepsFractionsOfTheSourceSize)
     EXPECT_DOUBLE_EQ(clipboard.Frames()[0].cx, 6.0 / 8);
     EXPECT_DOUBLE_EQ(clipboard.Frames()[0].cy, 8.0 / 10);
     EXPECT_DOUBLE_EQ(clipboard.Frames()[0].width, 2.0 / 8);
+}
+
+TEST_F(DesignCanvas, UndoRedoAndDeleteKeysWorkRightAfterADragANudgeAndAClick)
+{
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QAction* undo = window->Action(QStringLiteral("undo"));
+    QAction* redo = window->Action(QStringLiteral("redo"));
+    QAction* erase = window->Action(QStringLiteral("delete"));
+    EXPECT_EQ(undo->data().toUInt(), 57643u);
+    EXPECT_EQ(redo->data().toUInt(), 57644u);
+    DragItem(1, 1);
+    EXPECT_TRUE(undo->isEnabled()) << "no menu was opened";
+    QTest::keyClick(&Ctrl(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NEAR(ChildFrame(composition.Get(), 0).cx, 2, 1e-9);
+    EXPECT_TRUE(redo->isEnabled());
+    QTest::keyClick(&Ctrl(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_NEAR(ChildFrame(composition.Get(), 0).cx, 3, 1e-9);
+    EXPECT_FALSE(redo->isEnabled());
+    QTest::keyClick(&Ctrl(), Qt::Key_Right);
+    EXPECT_NEAR(ChildFrame(composition.Get(), 0).cx, 3.1, 1e-9);
+    QTest::keyClick(&Ctrl(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NEAR(ChildFrame(composition.Get(), 0).cx, 3, 1e-9);
+    // A click on the other item, then Delete.
+    const QPoint other = PixelCentre(Ctrl(), 2);
+    Ctrl().OnLButtonDown(Qt::NoModifier, other);
+    Ctrl().OnLButtonUp(Qt::NoModifier, other);
+    EXPECT_TRUE(erase->isEnabled());
+    QTest::keyClick(&Ctrl(), Qt::Key_Delete);
+    EXPECT_EQ(ChildCount(composition.Get()), 1);
+    EXPECT_FALSE(erase->isEnabled());
+}
+
+TEST_F(DesignCanvas, TheHoleCommandArmsTheFrameToolAndADrawnFrameBecomesAHole)
+{
+    QAction* hole = window->Action(QStringLiteral("hole"));
+    ASSERT_TRUE(hole);
+    EXPECT_EQ(hole->data().toUInt(), 33612u);
+    EXPECT_TRUE(hole->isEnabled());
+    EXPECT_TRUE(window->findChild<QToolBar*>(QStringLiteral("tools"))->actions().contains(hole));
+    hole->trigger();
+    EXPECT_EQ(view->GetTool(), CDesignImageView::kHoleTool);
+    EXPECT_EQ(Ctrl().GetToolMode(), CImageCompositeCtrl::ToolFrame);
+    EXPECT_TRUE(Ctrl().IsMarqueeShown());
+    EXPECT_TRUE(hole->isChecked());
+    const QRect c = Ctrl().GetLayout().composition;
+    const double ppi = c.width() / 8.0;
+    // A band of no size keeps the tool armed.
+    Ctrl().OnLButtonDown(Qt::NoModifier, c.topLeft() + QPoint(int(ppi), int(ppi)));
+    Ctrl().OnLButtonUp(Qt::NoModifier, c.topLeft() + QPoint(int(ppi), int(ppi)));
+    EXPECT_EQ(view->GetTool(), CDesignImageView::kHoleTool);
+    EXPECT_EQ(ChildCount(composition.Get()), 2);
+    const QPoint a = c.topLeft() + QPoint(int(ppi * 4 + 1), int(ppi * 1 + 1));
+    const QPoint b = c.topLeft() + QPoint(int(ppi * 6 + 1), int(ppi * 4 + 1));
+    Ctrl().OnLButtonDown(Qt::NoModifier, a);
+    Ctrl().OnMouseMove(Qt::NoModifier, b);
+    Ctrl().OnLButtonUp(Qt::NoModifier, b);
+    ASSERT_EQ(ChildCount(composition.Get()), 3);
+    const TZorFrame added = ChildFrame(composition.Get(), 2);
+    EXPECT_EQ(added.units, Inches);
+    EXPECT_NEAR(added.cx, 5, 1e-9);
+    EXPECT_NEAR(added.cy, 2.5, 1e-9);
+    EXPECT_NEAR(added.width, 2, 1e-9);
+    EXPECT_NEAR(added.height, 3, 1e-9);
+    ComPtr<ICompositeImage> composite = ComPtr<IUnknown>(composition.Get()).As<ICompositeImage>();
+    VARIANT at;
+    VariantInit(&at);
+    at.vt = VT_I4;
+    at.lVal = 2;
+    TZorPlacement placement;
+    ASSERT_EQ(composite->get_ItemPlacement(at, &placement), S_OK);
+    EXPECT_EQ(placement.kind, 1);
+    EXPECT_NEAR(placement.frame.width, 2, 1e-9);
+    ComPtr<IImage> element;
+    ASSERT_EQ(composite->get_Item(at, element.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IHolderImage> holder = ComPtr<IUnknown>(element.Get()).As<IHolderImage>();
+    ASSERT_TRUE(holder);
+    TZorHolderOptions options;
+    ASSERT_EQ(holder->GetOptions(&options), S_OK);
+    EXPECT_EQ(options.mode, kPlaceFit);
+    // The tool is disarmed, its band hidden, the new hole selected and one undo state made.
+    EXPECT_EQ(view->GetTool(), 0);
+    EXPECT_EQ(Ctrl().GetToolMode(), CImageCompositeCtrl::ToolSelect);
+    EXPECT_FALSE(Ctrl().IsMarqueeShown());
+    EXPECT_FALSE(hole->isChecked());
+    ASSERT_EQ(Ctrl().GetSelection()->GetSize(), 1);
+    ComPtr<IImage> selected;
+    ASSERT_EQ(Ctrl().GetSelection()->GetAt(0)->get_Image(selected.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(ComPtr<IUnknown>(selected.Get()).As<IUnknown>().Get(), ComPtr<IUnknown>(element.Get()).As<IUnknown>().Get());
+    EXPECT_EQ(view->Undo().Current(), 1);
+    EXPECT_TRUE(window->Action(QStringLiteral("undo"))->isEnabled());
+    // The command toggles: armed again and disarmed again.
+    hole->trigger();
+    EXPECT_EQ(view->GetTool(), CDesignImageView::kHoleTool);
+    hole->trigger();
+    EXPECT_EQ(view->GetTool(), 0);
+    EXPECT_EQ(Ctrl().GetToolMode(), CImageCompositeCtrl::ToolSelect);
+}
+
+TEST_F(DesignCanvas, AClipboardItemInParentUnitsKeepsItsFrame)
+{
+    // An item whose parse frame is relative to its parent.
+    VARIANT at;
+    VariantInit(&at);
+    at.vt = VT_I4;
+    at.lVal = 1;
+    ComPtr<IUnknown> entry;
+    ASSERT_EQ(Ctrl().GetItems()->Item(at, entry.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IImageParseItem> item = entry.As<IImageParseItem>();
+    const TZorFrame relative{Parent, 0.25, 0.5, 0.125, 0.2, 0.05};
+    ASSERT_EQ(item->put_Frame(&relative), S_OK);
+    CImageCollection selection;
+    selection.Add(item.Get());
+    CDesignImageView::CClipboard clipboard;
+    clipboard.Fill(composition.Get(), &selection);
+    ASSERT_EQ(clipboard.Frames().size(), 1u);
+    const TZorFrame kept = clipboard.Frames()[0];
+    EXPECT_EQ(kept.units, Parent);
+    EXPECT_DOUBLE_EQ(kept.cx, 0.25);
+    EXPECT_DOUBLE_EQ(kept.cy, 0.5);
+    EXPECT_DOUBLE_EQ(kept.width, 0.125);
+    EXPECT_DOUBLE_EQ(kept.height, 0.2);
+    EXPECT_DOUBLE_EQ(kept.rotation, 0.05);
+}
+
+TEST(DesignCanvasLayers, OtherLayersStandAroundTheEditedOneAndNoHistoryIsKept)
+{
+    ASSERT_EQ(RegisterEngineClasses(), S_OK);
+    GetDesignerSettings() = DesignerSettings();
+    // A composite block shows the other layers around the edited one.
+    std::shared_ptr<CDesignTemplate> t = NewTemplate(DesignKindCompositeBlock, true);
+    const QString first = t->GetLayers().front()->name;
+    const QString option = t->AddLayerOption(first, QStringLiteral("option"), QString(), QString());
+    const QString second = t->AppendLayer(QStringLiteral("second"), QString(), QString());
+    const QString third = t->AppendLayer(QStringLiteral("third"), QString(), QString());
+    const TZorFrameSize size{Inches, 8, 10, 0};
+    for (const QString& name : {first, option, second, third})
+        ASSERT_EQ(t->GetImage(name)->put_Frame(&size), S_OK);
+    AddItem(t->GetImage(second).Get(), NewHole().Get(), TZorFrame{Inches, 4, 5, 2, 2, 0});
+    t->SetEditLayer(second);
+    t->SetDirty(false);
+    CDesignCanvasWindow window(t, 0, 0);
+    window.resize(600, 700);
+    window.show();
+    QApplication::processEvents();
+    CImageCompositeCtrl& ctrl = window.View()->Control();
+    auto id = [](IUnknown* p) { return ComPtr<IUnknown>(p).As<IUnknown>().Get(); };
+    EXPECT_EQ(id(ctrl.GetComposition()), id(t->GetImage(second).Get()));
+    ASSERT_EQ(ctrl.BackImages().size(), 2u);
+    EXPECT_EQ(id(ctrl.BackImages()[0].Get()), id(t->GetImage(first).Get()));
+    EXPECT_EQ(id(ctrl.BackImages()[1].Get()), id(t->GetImage(option).Get()));
+    ASSERT_EQ(ctrl.FrontImages().size(), 1u);
+    EXPECT_EQ(id(ctrl.FrontImages()[0].Get()), id(t->GetImage(third).Get()));
+    // A change sets the modified flag and makes no undo record; Undo does nothing.
+    EXPECT_FALSE(window.View()->Undo().HasRecords());
+    ctrl.OnKeyDown(Qt::Key_Tab, Qt::NoModifier);
+    ctrl.OnKeyDown(Qt::Key_Tab, Qt::NoModifier);
+    ASSERT_EQ(ctrl.GetSelection()->GetSize(), 1);
+    ctrl.OnKeyDown(Qt::Key_Right, Qt::NoModifier);
+    ComPtr<IImage> edited = t->GetImage(second);
+    EXPECT_NEAR(ChildFrame(edited.Get(), 0).cx, 4.1, 1e-9);
+    EXPECT_TRUE(t->IsDirty());
+    EXPECT_FALSE(window.View()->Undo().HasRecords());
+    EXPECT_FALSE(window.View()->CanEditUndo());
+    EXPECT_FALSE(window.Action(QStringLiteral("undo"))->isEnabled());
+    window.View()->OnEditUndo();
+    EXPECT_NEAR(ChildFrame(edited.Get(), 0).cx, 4.1, 1e-9);
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "canvastestutil.h"
 #include "views/design/designersettings.h"
 
+#include "platform/com/errorinfo.h"
+#include "platform/gdi/gdi.h"
+
 #include <QTest>
 #include <cmath>
 
@@ -260,6 +263,38 @@ TEST_F(CompositeCtrl, AResizeNeverInvertsAndShiftChangesEachItemsOwnEdges)
     EXPECT_DOUBLE_EQ(after.width, valid.width);
     EXPECT_LT(valid.width, 1.0);
     EXPECT_NEAR(after.cx - after.width / 2, 6.5, 1e-9);
+
+    // Two items, the right handle half an inch to the left: without Shift both scale with the
+    // union (2 to 7.5 inches becomes 2 to 7), with Shift each right edge moves half an inch.
+    for (const bool shift : {false, true}) {
+        SCOPED_TRACE(shift);
+        const TZorFrame small{Inches, 7, 7, 1, 1, 0}, middle{Inches, 3, 3, 2, 2, 0};
+        ComPtr<ICompositeImage> composite = ComPtr<IUnknown>(composition.Get()).As<ICompositeImage>();
+        for (const auto& [index, frame] : {std::pair<LONG, TZorFrame>{3, small}, {2, middle}}) {
+            VARIANT at;
+            VariantInit(&at);
+            at.vt = VT_I4;
+            at.lVal = index;
+            ASSERT_EQ(composite->put_ItemFrame(at, &frame), S_OK);
+        }
+        Click(QPoint(ctrl->GetLayout().composition.left() - 4, ctrl->GetLayout().composition.top() + 20));
+        Click(PixelCentre(*ctrl, 4));
+        Click(PixelCentre(*ctrl, 3), Qt::ShiftModifier);
+        ASSERT_EQ(ctrl->GetSelection()->GetSize(), 2);
+        const CDragFrame::Box u = ctrl->GetDragOutline().Bounding();
+        const QPoint right(u.right - 1, (u.top + u.bottom) / 2);
+        ASSERT_EQ(ctrl->GetDragOutline().HitTest(right), 4);
+        const double ppi = ctrl->GetLayout().composition.width() / 8.0;
+        const Qt::KeyboardModifiers keys = shift ? Qt::ShiftModifier : Qt::NoModifier;
+        ctrl->OnLButtonDown(Qt::NoModifier, right);
+        ctrl->OnMouseMove(keys, right - QPoint(int(ppi / 2), 0));
+        ctrl->OnLButtonUp(keys, right - QPoint(int(ppi / 2), 0));
+        const TZorFrame lower = ChildFrame(composition.Get(), 2), upper = ChildFrame(composition.Get(), 3);
+        EXPECT_NEAR(lower.cx - lower.width / 2, 2, 1e-9);
+        EXPECT_NEAR(upper.cx + upper.width / 2, 7, 1e-9);
+        EXPECT_NEAR(lower.width, shift ? 1.5 : 2 * 5 / 5.5, 1e-9);
+        EXPECT_NEAR(upper.width, shift ? 0.5 : 1 * 5 / 5.5, 1e-9);
+    }
 }
 
 TEST_F(CompositeCtrl, ArrowKeysNudgeByTheStepsAndShiftWidensKeepingTheLeftEdge)
@@ -374,6 +409,254 @@ TEST_F(CompositeCtrl, CutMarksFollowTheMarksAndTheSetting)
     ctrl->RefreshCutMarks();
     EXPECT_TRUE(ctrl->CutLines(1).empty());
     EXPECT_TRUE(ctrl->CutLines(2).empty());
+}
+
+TEST_F(CompositeCtrl, TheRootShowsHollowGripsAndOnlyAddedChildrenMakeTheOutlineAChildrens)
+{
+    const QRect c = ctrl->GetLayout().composition;
+    Click(QPoint(c.right() - 3, c.top() + 3));
+    ASSERT_EQ(SelectedIndex(0), 0);
+    EXPECT_EQ(ctrl->GetOutlineMode(), 2);
+    EXPECT_EQ(ctrl->GetDragOutline().GripStyle(), 2);
+    // The top grip over the white page: its border inverted, its inside left white.
+    const QImage shot = ctrl->grab().toImage();
+    const CDragFrame::Box g = ctrl->GetDragOutline().Grip(2);
+    ASSERT_GT(g.bottom - 2, c.top() + 1);
+    EXPECT_EQ(QColor(shot.pixel(g.left + 3, g.bottom - 2)), QColor(Qt::white));
+    EXPECT_EQ(QColor(shot.pixel(g.left, g.bottom - 2)), QColor(Qt::black));
+    // A Shift band in the margin adds no child: the root's outline stays.
+    ctrl->OnLButtonDown(Qt::ShiftModifier, QPoint(c.left() - 6, c.top() + 5));
+    ctrl->OnMouseMove(Qt::ShiftModifier, QPoint(c.left() - 2, c.top() + 60));
+    ctrl->OnLButtonUp(Qt::ShiftModifier, QPoint(c.left() - 2, c.top() + 60));
+    ASSERT_EQ(ctrl->GetSelection()->GetSize(), 1);
+    EXPECT_EQ(ctrl->GetOutlineMode(), 2);
+    // A click on nothing leaves an empty children's outline.
+    Click(QPoint(c.left() - 4, c.top() + 20));
+    EXPECT_TRUE(ctrl->GetSelection()->IsEmpty());
+    EXPECT_EQ(ctrl->GetOutlineMode(), 1);
+    EXPECT_EQ(ctrl->GetDragOutline().GripStyle(), 1);
+}
+
+TEST_F(CompositeCtrl, EachMovementGivesEveryItemItsFrameThenOneChange)
+{
+    Click(PixelCentre(*ctrl, 4));
+    Click(PixelCentre(*ctrl, 3), Qt::ShiftModifier);
+    ASSERT_EQ(ctrl->GetSelection()->GetSize(), 2);
+    const QPoint from = PixelCentre(*ctrl, 4);
+    ctrl->OnLButtonDown(Qt::NoModifier, from);
+    user.calls.clear();
+    ctrl->OnMouseMove(Qt::NoModifier, from - QPoint(30, 0));
+    EXPECT_EQ(user.calls, (QStringList{"TrackFrame9", "TrackFrame9", "ItemsChanged", "SelectionChanged"}));
+    user.calls.clear();
+    ctrl->OnMouseMove(Qt::NoModifier, from - QPoint(60, 0));
+    EXPECT_EQ(user.calls, (QStringList{"TrackFrame9", "TrackFrame9", "ItemsChanged", "SelectionChanged"}));
+    ctrl->OnLButtonUp(Qt::NoModifier, from - QPoint(60, 0));
+    EXPECT_EQ(user.calls.last(), QStringLiteral("EndTrack"));
+}
+
+TEST_F(CompositeCtrl, DraggingByTheTopLeftNinthSnapsTheCornerNotTheCentre)
+{
+    ComPtr<ICompositeImage> composite = ComPtr<IUnknown>(composition.Get()).As<ICompositeImage>();
+    VARIANT at;
+    VariantInit(&at);
+    at.vt = VT_I4;
+    at.lVal = 3;
+    const TZorFrame odd{Inches, 6.5, 6.5, 1.3, 1.3, 0};
+    ASSERT_EQ(composite->put_ItemFrame(at, &odd), S_OK);
+    Click(PixelCentre(*ctrl, 4));
+    const CDragFrame::Box b = ctrl->GetDragOutline().Bounding();
+    const QPoint press(b.left + 8, b.top + 8);
+    ASSERT_EQ(ctrl->GetDragOutline().GetZone(press), 1);
+    ctrl->OnLButtonDown(Qt::NoModifier, press);
+    ASSERT_EQ(ctrl->GetTrackState(), CImageCompositeCtrl::TrackMoving);
+    ctrl->OnMouseMove(Qt::NoModifier, press - QPoint(37, 23));
+    ctrl->OnLButtonUp(Qt::NoModifier, press - QPoint(37, 23));
+    const TZorFrame moved = ChildFrame(composition.Get(), 3);
+    const double left = moved.cx - moved.width / 2, top = moved.cy - moved.height / 2;
+    EXPECT_NEAR(left * 4, std::round(left * 4), 1e-9);
+    EXPECT_NEAR(top * 4, std::round(top * 4), 1e-9);
+    EXPECT_GT(std::abs(moved.cx * 4 - std::round(moved.cx * 4)), 0.1);
+    EXPECT_LT(left, 5.85);
+}
+
+TEST_F(CompositeCtrl, AnItemSelectedDuringAMoveStartsFromTheDefaultFrames)
+{
+    const QPoint from = PixelCentre(*ctrl, 4);
+    ctrl->OnLButtonDown(Qt::NoModifier, from);
+    ASSERT_EQ(ctrl->GetTrackState(), CImageCompositeCtrl::TrackMoving);
+    // The owner adds the bottom child while the move runs: it has no recorded start.
+    CImageCollection both(*ctrl->GetSelection());
+    VARIANT at;
+    VariantInit(&at);
+    at.vt = VT_I4;
+    at.lVal = 1;
+    ComPtr<IUnknown> entry;
+    ASSERT_EQ(ctrl->GetItems()->Item(at, entry.ReleaseAndGetAddressOf()), S_OK);
+    both.Add(entry.As<IImageParseItem>().Get());
+    ctrl->SetSelection(&both);
+    ctrl->OnMouseMove(Qt::NoModifier, from + QPoint(30, 0));
+    ctrl->OnLButtonUp(Qt::NoModifier, from + QPoint(30, 0));
+    const TZorFrame started = ChildFrame(composition.Get(), 0);
+    EXPECT_EQ(started.units, Parent);
+    EXPECT_DOUBLE_EQ(started.width, 1.0);
+    EXPECT_DOUBLE_EQ(started.height, 1.0);
+    EXPECT_DOUBLE_EQ(started.rotation, 0.0);
+}
+
+// Deletes the selection from inside the first frame handed over.
+class DeletingUser : public RecordingUser {
+public:
+    CImageCompositeCtrl* ctrl = nullptr;
+    void OnTrackFrame(VARIANT* frame, std::int16_t code) override
+    {
+        RecordingUser::OnTrackFrame(frame, code);
+        if (ctrl) {
+            CImageCompositeCtrl* c = ctrl;
+            ctrl = nullptr;
+            c->DeleteSelection();
+        }
+    }
+};
+
+TEST_F(CompositeCtrl, ADeleteLeavesTheUpdateFlagClearedEvenInsideAnotherStep)
+{
+    DeletingUser deleting;
+    std::unique_ptr<CImageCompositeCtrl> own = ShownControl(&deleting, composition.Get());
+    own->OnLButtonDown(Qt::NoModifier, PixelCentre(*own, 4));
+    own->OnLButtonUp(Qt::NoModifier, PixelCentre(*own, 4));
+    deleting.ctrl = own.get();
+    deleting.calls.clear();
+    // The nudge's item is gone when its frame reaches the engine.
+    EXPECT_THROW(own->NudgeMove(1, 0), ComError);
+    EXPECT_EQ(ChildCount(composition.Get()), 3);
+    // The delete ended with the flag cleared, so its change was reported at once.
+    EXPECT_EQ(deleting.calls.count(QStringLiteral("ItemsChanged")), 1);
+}
+
+TEST_F(CompositeCtrl, CompositionsWithoutAPhysicalSizeGetNoTicksGridSnapOrNudge)
+{
+    Click(PixelCentre(*ctrl, 4));
+    const TZorFrame before = ChildFrame(composition.Get(), 3);
+    for (const TZorFrameSize size : {TZorFrameSize{Parent, 1, 1, 0}, TZorFrameSize{Twips, 11520, 11520, 0}}) {
+        SCOPED_TRACE(size.units);
+        ASSERT_EQ(composition->put_Frame(&size), S_OK);
+        EXPECT_TRUE(ctrl->HorizontalRuler().ticks.empty());
+        EXPECT_TRUE(ctrl->VerticalRuler().ticks.empty());
+        EXPECT_TRUE(ctrl->GridMajorMarks().empty());
+        EXPECT_FALSE(ctrl->GetOverlays().snapping);
+        EXPECT_FALSE(ctrl->GetOverlays().grid);
+        Click(PixelCentre(*ctrl, 4));
+        ASSERT_EQ(ctrl->GetSelection()->GetSize(), 1);
+        ctrl->OnKeyDown(Qt::Key_Right, Qt::NoModifier);
+        ctrl->OnKeyDown(Qt::Key_Down, Qt::ShiftModifier);
+        const TZorFrame after = ChildFrame(composition.Get(), 3);
+        EXPECT_DOUBLE_EQ(after.cx, before.cx);
+        EXPECT_DOUBLE_EQ(after.height, before.height);
+    }
+}
+
+TEST_F(CompositeCtrl, HidingTheMarqueeInvertsExactlyTheFrameBand)
+{
+    ctrl->SetToolMode(CImageCompositeCtrl::ToolFrame);
+    const QRect c = ctrl->GetLayout().composition;
+    ctrl->OnLButtonDown(Qt::NoModifier, c.topLeft() + QPoint(40, 50));
+    ctrl->OnMouseMove(Qt::NoModifier, c.topLeft() + QPoint(150, 120));
+    ctrl->OnLButtonUp(Qt::NoModifier, c.topLeft() + QPoint(170, 140));
+    const QImage shown = ctrl->grab().toImage();
+    ctrl->ShowMarquee(false);
+    const QImage hidden = ctrl->grab().toImage();
+    const QRect band = ctrl->FrameBand().Rect();
+    ASSERT_FALSE(band.isEmpty());
+    QRect changed;
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != hidden.pixel(x, y)) {
+                changed |= QRect(x, y, 1, 1);
+                ++count;
+                EXPECT_EQ(shown.pixel(x, y) & 0xFFFFFF, ~hidden.pixel(x, y) & 0xFFFFFF);
+            }
+    EXPECT_EQ(changed, band);
+    EXPECT_EQ(count, band.width() * band.height());
+    // Shown again: the same picture as before.
+    ctrl->ShowMarquee(true);
+    EXPECT_EQ(ctrl->grab().toImage(), shown);
+}
+
+TEST_F(CompositeCtrl, WithoutACompositionTheWorkAreaIsGrey)
+{
+    RecordingUser empty;
+    std::unique_ptr<CImageCompositeCtrl> bare = ShownControl(&empty, nullptr);
+    const QImage shot = bare->grab().toImage();
+    const QRect work = bare->GetLayout().work;
+    ASSERT_FALSE(work.isEmpty());
+    int other = 0;
+    for (int y = work.top(); y <= work.bottom(); ++y)
+        for (int x = work.left(); x <= work.right(); ++x)
+            other += QColor(shot.pixel(x, y)) != QColor(194, 194, 194);
+    EXPECT_EQ(other, 0);
+}
+
+TEST_F(CompositeCtrl, ADragsIncrementalRepaintEqualsAFullRedraw)
+{
+    ctrl->repaint();
+    const QPoint from = PixelCentre(*ctrl, 4);
+    ctrl->OnLButtonDown(Qt::NoModifier, from);
+    ctrl->OnMouseMove(Qt::NoModifier, from - QPoint(90, 70));
+    ctrl->repaint();
+    ctrl->OnMouseMove(Qt::NoModifier, from - QPoint(160, 40));
+    ctrl->repaint();
+    ASSERT_TRUE(ctrl->StaleRegion().isEmpty());
+    const long long before = ctrl->DrawnPixels();
+    const QImage incremental = ctrl->grab().toImage();
+    EXPECT_EQ(ctrl->DrawnPixels(), before) << "the grab drew nothing again";
+    ctrl->RefreshGrid();
+    const QImage full = ctrl->grab().toImage();
+    const QRect c = ctrl->GetLayout().composition;
+    EXPECT_GE(ctrl->DrawnPixels() - before, (long long)c.width() * c.height());
+    EXPECT_EQ(incremental, full);
+    ctrl->OnLButtonUp(Qt::NoModifier, from - QPoint(160, 40));
+}
+
+TEST_F(CompositeCtrl, CutMarksSetTheirMixModeAndRestoreTheOneFound)
+{
+    CCutMarks marks;
+    marks.units = Inches;
+    marks.direction = true;
+    marks.marks = {CutMark{2, false, false}};
+    ctrl->SetCutMarks(marks);
+    ASSERT_EQ(ctrl->CutLines(1).size(), 2u);
+    QImage picture(ctrl->size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmapOverImage(&picture);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    // A context left inverting by its last user.
+    SetROP2(dc, R2_NOT);
+    ctrl->PaintCutMarks(dc);
+    EXPECT_EQ(GetROP2(dc), R2_NOT);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    const QPoint start = ctrl->CutLines(1)[0];
+    // The first dash of the line, in red and not the inverse of white.
+    EXPECT_EQ(QColor(picture.pixel(start.x(), start.y() + 1)), QColor(255, 0, 0));
+}
+
+TEST(CompositeCtrlRulers, FortyPixelsPerInchDoubleTheStepAndLabelTwoSixTen)
+{
+    GetDesignerSettings() = DesignerSettings();
+    std::shared_ptr<CDesignTemplate> page =
+        SavedDesign(testenv::NewFolder(QStringLiteral("ruler")) + QStringLiteral("/twelve.plt"), 12, 12, {});
+    ASSERT_TRUE(page);
+    ComPtr<IImage> composition = page->GetDefaultImage(true);
+    RecordingUser user;
+    // Rulers of 12 pixels and margins of 8 around 480 pixels for 12 inches.
+    std::unique_ptr<CImageCompositeCtrl> ctrl = ShownControl(&user, composition.Get(), QSize(12 + 16 + 480, 12 + 16 + 480));
+    ASSERT_EQ(ctrl->GetLayout().composition.width(), 480);
+    EXPECT_EQ(ctrl->HorizontalRuler().step, 2);
+    EXPECT_EQ(ctrl->HorizontalRuler().labels, (QStringList{"2", "6", "10"}));
+    EXPECT_EQ(ctrl->VerticalRuler().labels, (QStringList{"2", "6", "10"}));
 }
 
 } // namespace
