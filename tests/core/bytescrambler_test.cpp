@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::uint64_t kKey = 0x0123456789ABCDEFull;
+constexpr std::uint64_t kKeyBytescrambler = 0x0123456789ABCDEFull;
 
 QByteArray Repetitive()
 {
@@ -31,7 +31,7 @@ TEST(ByteScrambler, RoundTripsInEveryMode)
             for (const QByteArray& in : inputs) {
                 SCOPED_TRACE(testing::Message() << "compression " << compression << " protection " << protection
                                                 << " size " << in.size());
-                ByteScrambler s(kKey);
+                ByteScrambler s(kKeyBytescrambler);
                 s.setCompressionMode(compression);
                 s.setProtectionMode(protection);
                 const QByteArray block = s.encrypt(in);
@@ -40,7 +40,7 @@ TEST(ByteScrambler, RoundTripsInEveryMode)
                 EXPECT_EQ(block.at(0), 3);
                 EXPECT_EQ(bool(block.at(1) & 2), protection == 1);
                 EXPECT_EQ(bool(block.at(1) & 4), protection == 2);
-                ByteScrambler back(kKey);
+                ByteScrambler back(kKeyBytescrambler);
                 EXPECT_EQ(back.decrypt(block), in);
                 EXPECT_EQ(back.lastError(), 0);
             }
@@ -50,7 +50,7 @@ TEST(ByteScrambler, RoundTripsInEveryMode)
 
 TEST(ByteScrambler, AutomaticCompressionOnlyWhenItHelps)
 {
-    ByteScrambler s(kKey);
+    ByteScrambler s(kKeyBytescrambler);
     EXPECT_EQ(s.encrypt("short").at(1) & 1, 0);
     EXPECT_EQ(s.encrypt(Incompressible()).at(1) & 1, 0);
     const QByteArray packed = s.encrypt(Repetitive());
@@ -60,7 +60,7 @@ TEST(ByteScrambler, AutomaticCompressionOnlyWhenItHelps)
 
 TEST(ByteScrambler, SameInputScramblesDifferently)
 {
-    ByteScrambler s(kKey);
+    ByteScrambler s(kKeyBytescrambler);
     s.setCompressionMode(2);
     const QByteArray in(64, 'z');
     const QByteArray a = s.encrypt(in);
@@ -73,7 +73,7 @@ TEST(ByteScrambler, SameInputScramblesDifferently)
 
 TEST(ByteScrambler, RefusesDamagedAndForeignBlocks)
 {
-    ByteScrambler s(kKey);
+    ByteScrambler s(kKeyBytescrambler);
     const QByteArray text("The quick brown fox jumps over the lazy dog, again and again.");
     const QByteArray block = s.encrypt(text);
     struct Case {
@@ -82,13 +82,13 @@ TEST(ByteScrambler, RefusesDamagedAndForeignBlocks)
         std::uint64_t key;
         int error;
     } cases[] = {
-        {"wrong version", QByteArray(1, 4) + block.mid(1), kKey, 2},
-        {"two bytes", block.left(2), kKey, 2},
-        {"empty", QByteArray(), kKey, 2},
-        {"flipped byte", block.left(10) + char(block.at(10) ^ 0x40) + block.mid(11), kKey, 3},
-        {"cut short", block.left(block.size() - 5), kKey, 3},
-        {"checksum cut off", block.left(3), kKey, 3},
-        {"other key", block, kKey ^ 0x10000, 3},
+        {"wrong version", QByteArray(1, 4) + block.mid(1), kKeyBytescrambler, 2},
+        {"two bytes", block.left(2), kKeyBytescrambler, 2},
+        {"empty", QByteArray(), kKeyBytescrambler, 2},
+        {"flipped byte", block.left(10) + char(block.at(10) ^ 0x40) + block.mid(11), kKeyBytescrambler, 3},
+        {"cut short", block.left(block.size() - 5), kKeyBytescrambler, 3},
+        {"checksum cut off", block.left(3), kKeyBytescrambler, 3},
+        {"other key", block, kKeyBytescrambler ^ 0x10000, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,7 +102,7 @@ TEST(ByteScrambler, RefusesDamagedAndForeignBlocks)
 
 TEST(ByteScrambler, HashProtectionDetectsDamage)
 {
-    ByteScrambler s(kKey);
+    ByteScrambler s(kKeyBytescrambler);
     s.setProtectionMode(2);
     const QByteArray block = s.encrypt(Repetitive());
     QByteArray damaged = block;
@@ -113,7 +113,7 @@ TEST(ByteScrambler, HashProtectionDetectsDamage)
 
 TEST(ByteScrambler, DamagedCompressedPayloadWithoutCheckFails)
 {
-    ByteScrambler s(kKey);
+    ByteScrambler s(kKeyBytescrambler);
     s.setProtectionMode(0);
     s.setCompressionMode(1);
     QByteArray block = s.encrypt(Repetitive());

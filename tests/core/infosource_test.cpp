@@ -13,15 +13,15 @@
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
+constexpr bool kAddressSanitizerInfosource = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
+constexpr bool kAddressSanitizerInfosource = true;
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool kAddressSanitizerInfosource = false;
 #endif
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool kAddressSanitizerInfosource = false;
 #endif
 
 TEST(SetVariantText, CopiesTheTextOverWhatTheValueHeld)
@@ -76,7 +76,7 @@ int CopyUnderMemoryLimit()
 
 TEST(SetVariantText, ACopyThatCannotBeMadeIsOutOfMemoryAndLeavesTheValue)
 {
-    if (kAddressSanitizer)
+    if (kAddressSanitizerInfosource)
         GTEST_SKIP() << "the sanitizer's shadow fills the address space the limit counts";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(CopyUnderMemoryLimit()), ::testing::ExitedWithCode(0), "");

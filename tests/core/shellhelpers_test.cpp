@@ -19,7 +19,7 @@
 
 namespace {
 
-void Touch(const QString& path)
+void TouchShellhelpers(const QString& path)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
@@ -34,7 +34,7 @@ TEST(CreateFolderPath, CreatesEveryLevel)
     EXPECT_TRUE(QFileInfo(root + QStringLiteral("/a/b2")).isDir());
     EXPECT_TRUE(CreateFolderPath(root + QStringLiteral("/a/b/c")));
 
-    Touch(root + QStringLiteral("/file"));
+    TouchShellhelpers(root + QStringLiteral("/file"));
     EXPECT_FALSE(CreateFolderPath(root + QStringLiteral("/file/sub")));
     EXPECT_FALSE(CreateFolderPath(QStringLiteral("\\\\server")));
 }
@@ -156,7 +156,7 @@ TEST(FileFinder, SkipsFoldersAndHiddenFiles)
 {
     const QString dir = testenv::NewFolder(QStringLiteral("finder"));
     for (const char* name : {"b.PCT", "a.pct", ".hidden.pct", "c.ptc", "noext"})
-        Touch(dir + QLatin1Char('/') + QLatin1String(name));
+        TouchShellhelpers(dir + QLatin1Char('/') + QLatin1String(name));
     ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/folder.pct")));
 
     FileFinder finder(dir + QStringLiteral("\\*.pct"));

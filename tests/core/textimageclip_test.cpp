@@ -8,25 +8,25 @@
 
 namespace {
 
-QByteArray Record(int size, char fill)
+QByteArray RecordTextimageclip(int size, char fill)
 {
     QByteArray record(size, fill);
     qToLittleEndian<std::uint32_t>(std::uint32_t(size), record.data());
     return record;
 }
 
-TextImageClip Sample()
+TextImageClip SampleTextimageclip()
 {
     TextImageClip clip;
     clip.text = QStringLiteral("Ann\rSmith \u00E9");
-    clip.runs = {{0, Record(96, 'a')}, {4, Record(96, 'b')}};
-    clip.paragraphs = {{0, Record(16, 'p')}, {3, Record(16, 'q')}};
+    clip.runs = {{0, RecordTextimageclip(96, 'a')}, {4, RecordTextimageclip(96, 'b')}};
+    clip.paragraphs = {{0, RecordTextimageclip(16, 'p')}, {3, RecordTextimageclip(16, 'q')}};
     return clip;
 }
 
 TEST(TextImageClip, BlockHasTheDocumentedLayout)
 {
-    const TextImageClip clip = Sample();
+    const TextImageClip clip = SampleTextimageclip();
     const QByteArray block = EncodeTextImageClip(clip);
     const int n = clip.text.size();
     ASSERT_EQ(block.size(), 2 * n + 10 + 100 * 2 + 20 * 2);
@@ -40,7 +40,7 @@ TEST(TextImageClip, BlockHasTheDocumentedLayout)
 
 TEST(TextImageClip, RoundTripThroughMimeData)
 {
-    const TextImageClip clip = Sample();
+    const TextImageClip clip = SampleTextimageclip();
     QMimeData mime;
     PutTextImageClip(&mime, clip);
     EXPECT_EQ(mime.text(), clip.text);
@@ -71,8 +71,8 @@ TEST(TextImageClip, PlainTextFromAnotherProgramHasNoFormats)
 
 TEST(TextImageClip, MalformedBlocksAreRefused)
 {
-    const QByteArray good = EncodeTextImageClip(Sample());
-    const int n = Sample().text.size();
+    const QByteArray good = EncodeTextImageClip(SampleTextimageclip());
+    const int n = SampleTextimageclip().text.size();
     auto withU32 = [&](int offset, std::uint32_t value) {
         QByteArray b = good;
         qToLittleEndian(value, b.data() + offset);
@@ -98,7 +98,7 @@ TEST(TextImageClip, MalformedBlocksAreRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TextImageClip clip = Sample();
+        TextImageClip clip = SampleTextimageclip();
         clip.text = QStringLiteral("untouched");
         EXPECT_FALSE(DecodeTextImageClip(c.block, &clip));
         EXPECT_EQ(clip.text, QStringLiteral("untouched"));

@@ -22,9 +22,9 @@ using namespace designtest;
 
 namespace {
 
-constexpr int kJobFile = 2;
+constexpr int kJobFilePacksets = 2;
 
-struct PacksSink : EventSink {
+struct PacksSinkPacksets : EventSink {
     void OnEvent(EventSource*, Event* event) override
     {
         if (dynamic_cast<PacksChangeEvent*>(event))
@@ -40,7 +40,7 @@ QByteArray Stored()
     return bytes;
 }
 
-QByteArray Record(std::initializer_list<CPacks::CSet> sets)
+QByteArray RecordPacksets(std::initializer_list<CPacks::CSet> sets)
 {
     CPacks packs;
     for (const CPacks::CSet& set : sets)
@@ -50,7 +50,7 @@ QByteArray Record(std::initializer_list<CPacks::CSet> sets)
     return QByteArray(reinterpret_cast<const char*>(archive.Buffer()), int(archive.Length()));
 }
 
-CPacks::CSet Set(const char* key, const char* description, const char* layout = nullptr)
+CPacks::CSet SetPacksets(const char* key, const char* description, const char* layout = nullptr)
 {
     CPacks::CSet set;
     set.key = QString::fromLatin1(key);
@@ -61,11 +61,11 @@ CPacks::CSet Set(const char* key, const char* description, const char* layout = 
 }
 
 // The dialog's stand-in: appends a set and answers OK, or changes the copy and answers Cancel.
-bool g_accept = true;
-bool EditRunner(CPacks& packs, QWidget*)
+bool g_acceptPacksets = true;
+bool EditRunnerPacksets(CPacks& packs, QWidget*)
 {
-    packs.AddSet(Set("NEW", "Added", "Portrait"));
-    return g_accept;
+    packs.AddSet(SetPacksets("NEW", "Added", "Portrait"));
+    return g_acceptPacksets;
 }
 
 class JobFilePackSets : public ::testing::Test {
@@ -81,8 +81,8 @@ protected:
         std::shared_ptr<CDesignTemplate> layout = NewTemplate(0, false);
         ASSERT_TRUE(layout->SaveAsSource(DesignSource::File(m_root + QStringLiteral("/templates/Portrait.plt"))));
         WriteProfileBinary(QStringLiteral("General"), QStringLiteral("Packs"), QByteArray());
-        g_accept = true;
-        SetPacksDialogRunner(EditRunner);
+        g_acceptPacksets = true;
+        SetPacksDialogRunner(EditRunnerPacksets);
     }
     void TearDown() override
     {
@@ -92,7 +92,7 @@ protected:
     }
     std::unique_ptr<CTheDocument> NewJob(const char* name)
     {
-        auto doc = std::make_unique<CTheDocument>(kJobFile);
+        auto doc = std::make_unique<CTheDocument>(kJobFilePacksets);
         EXPECT_TRUE(doc->NewDocument(m_root + QLatin1Char('/') + QLatin1String(name), 0, JobAttributes(), true));
         EXPECT_TRUE(doc->SaveDocument());
         return doc;
@@ -145,25 +145,25 @@ TEST_F(JobFilePackSets, WithoutAStoredValueAJobHasDefinitionsButNoSets)
 
 TEST_F(JobFilePackSets, OkStoresTheSetsForTheNextJobAndCancelChangesNothing)
 {
-    WriteProfileBinary(QStringLiteral("General"), QStringLiteral("Packs"), Record({Set("S1", "Spring", "Portrait")}));
+    WriteProfileBinary(QStringLiteral("General"), QStringLiteral("Packs"), RecordPacksets({SetPacksets("S1", "Spring", "Portrait")}));
     auto first = NewJob("First.qwf");
     EXPECT_EQ(Descriptions(Packs(*first)), QStringList({"Spring"}));
-    PacksSink sink;
+    PacksSinkPacksets sink;
     first->Advise(&sink);
 
-    g_accept = false;
+    g_acceptPacksets = false;
     EXPECT_FALSE(first->EditPackSets(nullptr));
     EXPECT_EQ(sink.changes, 0);
     EXPECT_FALSE(first->IsModified());
     EXPECT_EQ(Descriptions(Packs(*first)), QStringList({"Spring"})) << "Cancel keeps the sets";
-    EXPECT_EQ(Stored(), Record({Set("S1", "Spring", "Portrait")}));
+    EXPECT_EQ(Stored(), RecordPacksets({SetPacksets("S1", "Spring", "Portrait")}));
 
-    g_accept = true;
+    g_acceptPacksets = true;
     EXPECT_TRUE(first->EditPackSets(nullptr));
     EXPECT_EQ(sink.changes, 1);
     EXPECT_TRUE(first->IsModified());
     EXPECT_EQ(Descriptions(Packs(*first)), QStringList({"Spring", "Added"}));
-    EXPECT_EQ(Stored(), Record({Set("S1", "Spring", "Portrait"), Set("NEW", "Added", "Portrait")}));
+    EXPECT_EQ(Stored(), RecordPacksets({SetPacksets("S1", "Spring", "Portrait"), SetPacksets("NEW", "Added", "Portrait")}));
     first->Unadvise(&sink);
 
     // Stored afresh, not read again: the next job file reads what the first one stored.
@@ -175,7 +175,7 @@ TEST_F(JobFilePackSets, OkStoresTheSetsForTheNextJobAndCancelChangesNothing)
 
 TEST_F(JobFilePackSets, ADamagedValueIsReportedKeepsTheSetsBeforeTheDamageAndIsNotWrittenBackUnasked)
 {
-    QByteArray damaged = Record({Set("S1", "Spring", "Portrait"), Set("S2", "Fall", "Portrait")});
+    QByteArray damaged = RecordPacksets({SetPacksets("S1", "Spring", "Portrait"), SetPacksets("S2", "Fall", "Portrait")});
     damaged.chop(6);
     WriteProfileBinary(QStringLiteral("General"), QStringLiteral("Packs"), damaged);
     auto doc = NewJob("Damaged.qwf");
@@ -187,7 +187,7 @@ TEST_F(JobFilePackSets, ADamagedValueIsReportedKeepsTheSetsBeforeTheDamageAndIsN
 
     // The user keeps the stored value: the edit stays in memory only, and those who show the sets
     // are told of it all the same.
-    PacksSink sink;
+    PacksSinkPacksets sink;
     doc->Advise(&sink);
     m_answer = IDNO;
     EXPECT_TRUE(doc->EditPackSets(nullptr));
@@ -200,7 +200,7 @@ TEST_F(JobFilePackSets, ADamagedValueIsReportedKeepsTheSetsBeforeTheDamageAndIsN
     m_answer = IDYES;
     EXPECT_TRUE(doc->EditPackSets(nullptr));
     EXPECT_EQ(m_messages.size(), 3);
-    EXPECT_EQ(Stored(), Record({Set("S1", "Spring", "Portrait"), Set("NEW", "Added", "Portrait"), Set("NEW", "Added", "Portrait")}));
+    EXPECT_EQ(Stored(), RecordPacksets({SetPacksets("S1", "Spring", "Portrait"), SetPacksets("NEW", "Added", "Portrait"), SetPacksets("NEW", "Added", "Portrait")}));
     // Once replaced, further edits are stored without asking.
     EXPECT_TRUE(doc->EditPackSets(nullptr));
     EXPECT_EQ(m_messages.size(), 3);

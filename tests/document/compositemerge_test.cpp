@@ -12,7 +12,7 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
+constexpr int kJobFileCompositemerge = 2;
 
 class CompositeMerge : public ::testing::Test {
 protected:
@@ -34,9 +34,9 @@ CItemsSet Objects(const CObjectID& folder, const CObjectID& subject)
 
 TEST_F(CompositeMerge, MatchesByContentInThisJobsIdsAndAddsTheRest)
 {
-    CTheDocument target(kJobFile);
+    CTheDocument target(kJobFileCompositemerge);
     ASSERT_TRUE(target.NewDocument(m_folder + QStringLiteral("/Target.qwf"), 0, JobAttributes(), false));
-    CTheDocument source(kJobFile);
+    CTheDocument source(kJobFileCompositemerge);
     ASSERT_TRUE(source.NewDocument(m_folder + QStringLiteral("/Source.qwf"), 0, JobAttributes(), false));
 
     CCompositeVersions versions;
@@ -87,7 +87,7 @@ TEST_F(CompositeMerge, ASourceKeyThisJobHasMapsToThatCompositeWhichKeepsItsSetti
 {
     const QString sourcePath = m_folder + QStringLiteral("/KeySource.qwf");
     const QString targetPath = m_folder + QStringLiteral("/KeyTarget.qwf");
-    CTheDocument source(kJobFile);
+    CTheDocument source(kJobFileCompositemerge);
     ASSERT_TRUE(source.NewDocument(sourcePath, 0, JobAttributes(), false));
     const CObjectID keyed = source.AddComposite(CCompositeHeader{QStringLiteral("Theirs"), QString(), 0},
                                                 Objects(CObjectID("sf"), CObjectID("ss")), CCompositeVersions());
@@ -98,7 +98,7 @@ TEST_F(CompositeMerge, ASourceKeyThisJobHasMapsToThatCompositeWhichKeepsItsSetti
     ASSERT_TRUE(source.OpenDocument(sourcePath, 0));
 
     // This job holds the same composite by key, with settings of its own.
-    CTheDocument target(kJobFile);
+    CTheDocument target(kJobFileCompositemerge);
     ASSERT_TRUE(target.OpenDocument(targetPath, 0));
     const CObjectID mine = target.FindCompositeByKey(key);
     ASSERT_FALSE(mine.IsEmpty());

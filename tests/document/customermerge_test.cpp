@@ -10,7 +10,7 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
+constexpr int kJobFileCustomermerge = 2;
 
 CCustomer Customer(const QString& key, const QString& last, const QString& email)
 {
@@ -30,10 +30,10 @@ protected:
 
 TEST_F(CustomerMerge, KnownKeysTakeTheSourcesFilledFieldsAndNewKeysAreAdded)
 {
-    CTheDocument target(kJobFile);
+    CTheDocument target(kJobFileCustomermerge);
     ASSERT_TRUE(target.NewDocument(m_folder + QStringLiteral("/Target.qwf"), 0, JobAttributes(), false));
     const CObjectID known = target.AddCustomer(Customer(QStringLiteral("K1"), QStringLiteral("Old"), QStringLiteral("kept@example.org")));
-    CTheDocument source(kJobFile);
+    CTheDocument source(kJobFileCustomermerge);
     ASSERT_TRUE(source.NewDocument(m_folder + QStringLiteral("/Source.qwf"), 0, JobAttributes(), false));
     CCustomer update = Customer(QStringLiteral("K1"), QStringLiteral("New"), QString());
     update[CCustomer::FieldCity] = QStringLiteral("Bergen");
@@ -72,13 +72,13 @@ TEST_F(CustomerMerge, AnEmptyKeyMatchesThisJobsCustomerWithAnEmptyKey)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CTheDocument target(kJobFile);
+        CTheDocument target(kJobFileCustomermerge);
         ASSERT_TRUE(target.NewDocument(m_folder + QStringLiteral("/EmptyTarget.qwf"), 0, JobAttributes(), false));
         const CObjectID keyed = target.AddCustomer(Customer(QStringLiteral("K1"), QStringLiteral("Keyed"), QString()));
         const CObjectID unkeyed = c.targetHasEmptyKey
                                       ? target.AddCustomer(Customer(QString(), QStringLiteral("Walk-in"), QStringLiteral("old@example.org")))
                                       : CObjectID();
-        CTheDocument source(kJobFile);
+        CTheDocument source(kJobFileCustomermerge);
         ASSERT_TRUE(source.NewDocument(m_folder + QStringLiteral("/EmptySource.qwf"), 0, JobAttributes(), false));
         const CObjectID sourceUnkeyed = source.AddCustomer(Customer(QString(), QStringLiteral("Counter"), QString()));
 

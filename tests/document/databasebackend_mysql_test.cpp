@@ -81,7 +81,7 @@ struct HandTimer {
 };
 
 // Records the kinds of the events a document raises.
-struct EventLog : EventSink {
+struct EventLogDatabasebackend : EventSink {
     std::vector<std::string> kinds;
     std::function<void(Event*)> onEvent;
     void OnEvent(EventSource*, Event* event) override
@@ -386,7 +386,7 @@ TEST_F(DatabaseBackEnd, TenCropsBecomeOneUpdateAndCloseWritesThemBeforeClosing)
     const QString first = QString::number(m_db->GetLastInsertId());
     const QString second = QString::number(m_db->GetLastInsertId() + 1);
 
-    EventLog log;
+    EventLogDatabasebackend log;
     document->Advise(&log);
     HandTimer timer;
     for (int i = 1; i <= 10; ++i) {
@@ -447,7 +447,7 @@ TEST_F(DatabaseBackEnd, AJobClosesWhenItsWaitingWritesAreRefusedAndTheUserIsTold
         told << text;
         return IDOK;
     });
-    EventLog log;
+    EventLogDatabasebackend log;
     document->Advise(&log);
     document->SetImageCrop(CObjectID(image), CropScale(0.2, 0.2, 2.5), CObjectID());
     ASSERT_TRUE(back->HasPendingWrites());
@@ -488,7 +488,7 @@ TEST_F(DatabaseBackEnd, AnOpenThatFailsLeavesNoJobHalfOpen)
     m_db->Query("RENAME TABLE " + aux + ".ImageSizesAway TO " + aux + ".ImageSizes");
     // Folder rows that cannot be read fail the open whole.
     m_db->Query("RENAME TABLE Paths TO PathsAway");
-    EventLog log;
+    EventLogDatabasebackend log;
     document->Advise(&log);
     EXPECT_THROW(back.OpenJob(id, false), std::exception);
     document->Unadvise(&log);
@@ -606,7 +606,7 @@ TEST_F(DatabaseBackEnd, ARefreshClosesAJobAnotherWorkstationDeleted)
         told << text;
         return IDOK;
     });
-    EventLog log;
+    EventLogDatabasebackend log;
     document->Advise(&log);
     back->RefreshDocument();
     document->Unadvise(&log);
@@ -683,7 +683,7 @@ TEST_F(DatabaseBackEnd, ARefreshThatCannotReadTheJobIsToldWholeAndClosesIt)
     ASSERT_TRUE(back);
     // The job's settings table gone: the job row can no longer be read.
     m_db->Query("RENAME TABLE JobSettings TO JobSettingsAway");
-    EventLog log;
+    EventLogDatabasebackend log;
     document->Advise(&log);
     EXPECT_ANY_THROW(back->RefreshDocument());
     document->Unadvise(&log);
@@ -1028,7 +1028,7 @@ TEST_F(DatabaseBackEnd, AnotherProcessSeesTheSameJob)
     const QString image = QString::number(m_db->GetLastInsertId());
     m_db->Query("INSERT INTO ImageBitmaps (ImageID,Thumbnail) VALUES (" + image.toUtf8() + ",'the old picture')");
     EXPECT_EQ(back.GetImageKey(CObjectID(image)), QStringLiteral("TWO00001"));
-    EventLog log;
+    EventLogDatabasebackend log;
     document->Advise(&log);
 
     QProcess second;

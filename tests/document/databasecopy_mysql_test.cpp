@@ -143,12 +143,12 @@ void CopyJob(CTheDocument& from, CTheDocument& to, JobIds& map)
     }
 }
 
-QSize SizeOf(zorImage::IBitmap* bitmap)
+QSize SizeOfDatabasecopy(zorImage::IBitmap* bitmap)
 {
     return bitmap ? BitmapToQImage(bitmap).size() : QSize(-1, -1);
 }
 
-void ExpectSameVersion(const CCompositeVersion& a, const CCompositeVersion& b)
+void ExpectSameVersionDatabasecopy(const CCompositeVersion& a, const CCompositeVersion& b)
 {
     EXPECT_EQ(a.Code, b.Code);
     EXPECT_EQ(a.Description, b.Description);
@@ -346,8 +346,8 @@ TEST_F(DatabaseCopy, AJobCopiedIntoTheDatabaseAndBackComparesEqual)
     EXPECT_TRUE(b.GetCompositeObjects(page) == Translate(objects, through));
     const CCompositeVersions copied = b.GetComposite(page);
     EXPECT_EQ(copied.Keys(), QStringList{QStringLiteral("big")});
-    ExpectSameVersion(copied.Get(QStringLiteral("big")), named);
-    ExpectSameVersion(copied.Default(), CCompositeVersion());
+    ExpectSameVersionDatabasecopy(copied.Get(QStringLiteral("big")), named);
+    ExpectSameVersionDatabasecopy(copied.Default(), CCompositeVersion());
 
     // Item sheets.
     ASSERT_EQ(b.GetItemSheets().size(), 1);
@@ -384,11 +384,11 @@ TEST_F(DatabaseCopy, AJobCopiedIntoTheDatabaseAndBackComparesEqual)
     ASSERT_EQ(b.GetGraphics().size(), 1);
     const Graphic graphic = b.GetGraphic(b.GetGraphics().first(), 1);
     ASSERT_EQ(graphic.GetKind(), Graphic::Raster);
-    EXPECT_EQ(SizeOf(graphic.GetBitmap()), QSize(90, 60));
+    EXPECT_EQ(SizeOfDatabasecopy(graphic.GetBitmap()), QSize(90, 60));
     EXPECT_EQ(graphic.GetMaskColour(), 0x00FF00);
     ASSERT_EQ(b.GetBackgrounds().size(), 1);
     EXPECT_EQ(b.GetBackgroundName(b.GetBackgrounds().first()), QStringLiteral("Green"));
-    EXPECT_EQ(SizeOf(b.GetBackgroundBitmap(b.GetBackgrounds().first(), nullptr).Get()), QSize(90, 60));
+    EXPECT_EQ(SizeOfDatabasecopy(b.GetBackgroundBitmap(b.GetBackgrounds().first(), nullptr).Get()), QSize(90, 60));
 }
 
 } // namespace

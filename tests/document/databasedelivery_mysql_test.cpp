@@ -120,7 +120,7 @@ struct QueueChanges : EventSink {
     QStringList pages;
 };
 
-CDetailsValues Values(std::initializer_list<std::pair<CObjectID, QString>> values)
+CDetailsValues ValuesDatabasedelivery(std::initializer_list<std::pair<CObjectID, QString>> values)
 {
     CDetailsValues result;
     for (const auto& value : values)
@@ -132,10 +132,10 @@ TEST_F(DatabaseDelivery, ARealCustomersAddressIsTheirsElseTheSubjectsElseTheFami
 {
     const CObjectID subjectEmail = Field(3, "Email");
     const CObjectID familyEmail = Field(5, "Email");
-    const CObjectID subject = m_back->CreateSubject(CObjectID(), QString(), Values({{subjectEmail, "kid@school.org"}}),
+    const CObjectID subject = m_back->CreateSubject(CObjectID(), QString(), ValuesDatabasedelivery({{subjectEmail, "kid@school.org"}}),
                                                     QStringLiteral("K1"));
     const CObjectID family = m_back->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Smith"),
-                                                  Values({{familyEmail, "home@smith.net"}}), QStringLiteral("F1"));
+                                                  ValuesDatabasedelivery({{familyEmail, "home@smith.net"}}), QStringLiteral("F1"));
     const QByteArray both = Insert("INSERT INTO PreOrders (SubjectID,FamilyID) VALUES (" + subject.Text().toLatin1() + ","
                                    + family.Text().toLatin1() + ")");
     const QByteArray familyOnly = Insert("INSERT INTO PreOrders (FamilyID) VALUES (" + family.Text().toLatin1() + ")");
@@ -187,7 +187,7 @@ TEST_F(DatabaseDelivery, ASubjectsObjectCustomerIsMadeOrRefreshedAndTakesThePreO
     const CObjectID first = Field(3, "FirstName");
     const CObjectID subject = m_back->CreateSubject(
         CObjectID(), QString(),
-        Values({{email, "ann@school.org"}, {last, "Smith"}, {first, "Ann"}}), QStringLiteral("K1"));
+        ValuesDatabasedelivery({{email, "ann@school.org"}, {last, "Smith"}, {first, "Ann"}}), QStringLiteral("K1"));
     const QByteArray preOrder = Insert("INSERT INTO PreOrders (SubjectID) VALUES (" + subject.Text().toLatin1() + ")");
     // The order's customer is the subject's object customer of another job: this job gets its own.
     const QByteArray otherJob = Insert("INSERT INTO Jobs (JobKey,Name) VALUES (RandomUserKey(),'Other')");
@@ -234,7 +234,7 @@ TEST_F(DatabaseDelivery, AFamilysObjectCustomerTakesTheFamilyNameAndNoFirstName)
 {
     const CObjectID email = Field(5, "Email");
     const CObjectID family = m_back->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("The Smiths"),
-                                                  Values({{email, "home@smith.net"}}), QStringLiteral("F1"));
+                                                  ValuesDatabasedelivery({{email, "home@smith.net"}}), QStringLiteral("F1"));
     const QByteArray preOrder = Insert("INSERT INTO PreOrders (FamilyID) VALUES (" + family.Text().toLatin1() + ")");
     const QByteArray own = Customer("Family#F1", "NULL", m_job);
     m_db->Query("UPDATE Customers SET Firstname='Kept' WHERE CustomerID=" + own);
@@ -254,7 +254,7 @@ TEST_F(DatabaseDelivery, AnOrderWithoutACustomerOrWithAnotherObjectsClearsTheAdd
 {
     const CObjectID email = Field(3, "Email");
     const CObjectID subject =
-        m_back->CreateSubject(CObjectID(), QString(), Values({{email, "ann@school.org"}}), QStringLiteral("K1"));
+        m_back->CreateSubject(CObjectID(), QString(), ValuesDatabasedelivery({{email, "ann@school.org"}}), QStringLiteral("K1"));
     const QByteArray preOrder = Insert("INSERT INTO PreOrders (SubjectID) VALUES (" + subject.Text().toLatin1() + ")");
     const QByteArray someoneElse = Customer("Subject#K2", "'k2@school.org'", m_job);
     struct Case {
@@ -287,9 +287,9 @@ TEST_F(DatabaseDelivery, ANewAddressOfTheCustomerOrTheObjectReachesItsDigitalPag
     const CObjectID subjectEmail = Field(3, "Email");
     const CObjectID familyEmail = Field(5, "Email");
     const CObjectID subject =
-        m_back->CreateSubject(CObjectID(), QString(), Values({{subjectEmail, "ann@school.org"}}), QStringLiteral("K1"));
+        m_back->CreateSubject(CObjectID(), QString(), ValuesDatabasedelivery({{subjectEmail, "ann@school.org"}}), QStringLiteral("K1"));
     const CObjectID family = m_back->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Smith"),
-                                                  Values({{familyEmail, "home@smith.net"}}), QStringLiteral("F1"));
+                                                  ValuesDatabasedelivery({{familyEmail, "home@smith.net"}}), QStringLiteral("F1"));
     const QByteArray subjectPreOrder = Insert("INSERT INTO PreOrders (SubjectID) VALUES (" + subject.Text().toLatin1() + ")");
     const QByteArray familyPreOrder = Insert("INSERT INTO PreOrders (FamilyID) VALUES (" + family.Text().toLatin1() + ")");
     QByteArray order;

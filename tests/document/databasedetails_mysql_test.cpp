@@ -56,12 +56,12 @@ protected:
     static CObjectID IdOf(const CDetailsFields& fields, const QString& name) { return fields.GetByName(name).id; }
 };
 
-struct EventLog : EventSink {
+struct EventLogDatabasedetails : EventSink {
     std::vector<std::string> kinds;
     void OnEvent(EventSource*, Event* event) override { kinds.push_back(typeid(*event).name()); }
 };
 
-template <typename E> std::string Kind()
+template <typename E> std::string KindDatabasedetails()
 {
     return typeid(E).name();
 }
@@ -180,11 +180,11 @@ TEST_F(DatabaseDetails, SavingASetWritesOnlyTheJobsOwnDefinitions)
     teacher.special = DSR_NONE;
     edited.Add(teacher);
 
-    EventLog log;
+    EventLogDatabasedetails log;
     document->Advise(&log);
     back->SetFolderDetailFields(edited);
     document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, std::vector<std::string>{Kind<DetailFoldersFieldsChangedEvent>()});
+    EXPECT_EQ(log.kinds, std::vector<std::string>{KindDatabasedetails<DetailFoldersFieldsChangedEvent>()});
 
     EXPECT_EQ(Text("SELECT CONCAT(Name,':',Sequence) FROM Fields WHERE JobID IS NULL AND SeasonID IS NULL"),
               QStringLiteral("Code:1"));
@@ -261,7 +261,7 @@ TEST_F(DatabaseDetails, AsTagsAndIdentityFieldsAreStoredAndCached)
         setup.imageTags[CDetailsTags::TagSorting].text = QStringLiteral("[cancelled]");
         return false;
     });
-    EventLog cancelled;
+    EventLogDatabasedetails cancelled;
     document->Advise(&cancelled);
     EXPECT_FALSE(back->EditDetailFields(nullptr));
     document->Unadvise(&cancelled);
@@ -273,12 +273,12 @@ TEST_F(DatabaseDetails, AsTagsAndIdentityFieldsAreStoredAndCached)
         setup.imageTags[CDetailsTags::TagSorting].text = QStringLiteral("[img]");
         return true;
     });
-    EventLog log;
+    EventLogDatabasedetails log;
     document->Advise(&log);
     EXPECT_TRUE(back->EditDetailFields(nullptr));
     document->Unadvise(&log);
     SetDetailsFieldsDialogRunner(nullptr);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<DetailImagesTagsChangedEvent>(), Kind<DetailTagsChangedEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasedetails<DetailImagesTagsChangedEvent>(), KindDatabasedetails<DetailTagsChangedEvent>()}));
     EXPECT_EQ(Text("SELECT CodeSorting FROM AsTags WHERE Type=4 AND JobID=" + job), QStringLiteral("[img]"));
 }
 
@@ -321,11 +321,11 @@ TEST_F(DatabaseDetails, JobDetailsRoundTripByTypeInColumnsAndExtras)
     values.SetValue(id("Day"), DateVariant(2026, 1, 2));
     values.SetValue(id("Flag"), Variant(LONG(1)));
     values.SetValue(id("Straße 名"), Variant(QStringLiteral("Weiß")));
-    EventLog log;
+    EventLogDatabasedetails log;
     document->Advise(&log);
     back->SetJobDetails(values);
     document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, std::vector<std::string>{Kind<ChangeFileEvent>()});
+    EXPECT_EQ(log.kinds, std::vector<std::string>{KindDatabasedetails<ChangeFileEvent>()});
 
     // Each extras row holds its value in the one column of its type.
     struct Column {

@@ -72,7 +72,7 @@ protected:
     QByteArray m_job;
 };
 
-struct EventLog : EventSink {
+struct EventLogDatabasefamilies : EventSink {
     std::vector<std::string> kinds;
     std::vector<std::pair<QString, QString>> moves;
     void OnEvent(EventSource*, Event* event) override
@@ -83,12 +83,12 @@ struct EventLog : EventSink {
     }
 };
 
-template <typename E> std::string Kind()
+template <typename E> std::string KindDatabasefamilies()
 {
     return typeid(E).name();
 }
 
-CObjectIDList Ids(std::initializer_list<CObjectID> ids)
+CObjectIDList IdsDatabasefamilies(std::initializer_list<CObjectID> ids)
 {
     return CObjectIDList(ids);
 }
@@ -121,14 +121,14 @@ TEST_F(DatabaseFamilies, AddedFamiliesStoreTheirGIDKeyStampValuesAndLabel)
         CFamilyRecord record;
         record.id = c.id;
         record.Name = QStringLiteral("Müller");
-        EventLog log;
+        EventLogDatabasefamilies log;
         m_document->Advise(&log);
         const CObjectID id = m_back->AddFamily(record, set, c.folder);
         m_document->Unadvise(&log);
         added.append(id);
-        std::vector<std::string> expected{Kind<AddFamilyEvent>(), Kind<FamilyEvent>()};
+        std::vector<std::string> expected{KindDatabasefamilies<AddFamilyEvent>(), KindDatabasefamilies<FamilyEvent>()};
         if (!c.folder.IsEmpty())
-            expected.push_back(Kind<FolderEvent>());
+            expected.push_back(KindDatabasefamilies<FolderEvent>());
         EXPECT_EQ(log.kinds, expected);
         const QByteArray stored = Text("SELECT FamilyGID FROM Families WHERE FamilyID=" + Sql(id)).toUtf8();
         EXPECT_EQ(stored.size(), 22);
@@ -154,7 +154,7 @@ TEST_F(DatabaseFamilies, AddedFamiliesStoreTheirGIDKeyStampValuesAndLabel)
             << "the home folder answers as it did before the reset";
     }
     EXPECT_EQ(m_back->GetFamiliesInSet(set), added) << "the loaded set list takes every new family";
-    EXPECT_EQ(m_back->GetFamiliesInFolder(folder), Ids({added[0], added[2]}));
+    EXPECT_EQ(m_back->GetFamiliesInFolder(folder), IdsDatabasefamilies({added[0], added[2]}));
 
     // A stamped record keeps its stamp; values go to their column and their extras row, the label to its row.
     CFamilyRecord stamped;
@@ -180,7 +180,7 @@ TEST_F(DatabaseFamilies, AddedFamiliesStoreTheirGIDKeyStampValuesAndLabel)
     ASSERT_TRUE(second.OpenDocument(m_back->GetPathName(), 0));
     EXPECT_EQ(second.GetFamilies().size(), 4);
     EXPECT_EQ(second.GetFamilyLabel(id), QStringLiteral("The Smiths"));
-    EXPECT_EQ(second.FindFamiliesByLabel(QStringLiteral("the smiths")), Ids({id}));
+    EXPECT_EQ(second.FindFamiliesByLabel(QStringLiteral("the smiths")), IdsDatabasefamilies({id}));
     EXPECT_TRUE(VariantEqual(second.GetFamilyDetail(id, phone), Variant(QStringLiteral("555 ü"))));
     EXPECT_TRUE(VariantEqual(second.GetFamilyDetail(id, kids), Variant(LONG(3))));
     EXPECT_EQ(second.GetFamily(id).creation.creator, QStringLiteral("ann@desk"));
@@ -193,7 +193,7 @@ TEST_F(DatabaseFamilies, AFailedAddLeavesNoRowCacheEntryOrEvent)
     const CObjectID phone = Field("Phone", 0, false);
     const CObjectID kids = Field("Kids", 1, true);
     const CObjectID before = Family(QStringLiteral("Before"));
-    ASSERT_EQ(m_back->GetFamilies(), Ids({before}));
+    ASSERT_EQ(m_back->GetFamilies(), IdsDatabasefamilies({before}));
     ASSERT_TRUE(m_back->FindFamiliesByLabel(QStringLiteral("Doomed")).isEmpty());
     // The label is the last row written: everything before it must go back.
     m_db->Query("CREATE TRIGGER RefuseLabel BEFORE INSERT ON FamilyLabels FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
@@ -203,33 +203,33 @@ TEST_F(DatabaseFamilies, AFailedAddLeavesNoRowCacheEntryOrEvent)
     record.label = QStringLiteral("Doomed");
     record.details.SetValue(phone, Variant(QStringLiteral("1")));
     record.details.SetValue(kids, Variant(LONG(2)));
-    EventLog log;
+    EventLogDatabasefamilies log;
     m_document->Advise(&log);
     EXPECT_ANY_THROW(m_back->AddFamily(record, CObjectID(), CObjectID()));
     m_document->Unadvise(&log);
     EXPECT_TRUE(log.kinds.empty());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Families"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM FamilyDetails") + Count("SELECT COUNT(*) FROM FamilyExtras"), 0);
-    EXPECT_EQ(m_back->GetFamilies(), Ids({before}));
+    EXPECT_EQ(m_back->GetFamilies(), IdsDatabasefamilies({before}));
     EXPECT_TRUE(m_back->FindFamiliesByLabel(QStringLiteral("Doomed")).isEmpty());
     m_db->Query("DROP TRIGGER RefuseLabel");
     const CObjectID later = m_back->AddFamily(record, CObjectID(), CObjectID());
-    EXPECT_EQ(m_back->GetFamilies(), Ids({before, later}));
-    EXPECT_EQ(m_back->FindFamiliesByLabel(QStringLiteral("doomed")), Ids({later}));
+    EXPECT_EQ(m_back->GetFamilies(), IdsDatabasefamilies({before, later}));
+    EXPECT_EQ(m_back->FindFamiliesByLabel(QStringLiteral("doomed")), IdsDatabasefamilies({later}));
 }
 
 TEST_F(DatabaseFamilies, SetsListRenameRekeyMoveAndDelete)
 {
     const CObjectID one = m_back->CreateFamilySet(QStringLiteral("One"), QStringLiteral("SETKEY01"));
     const CObjectID two = m_back->CreateFamilySet(QStringLiteral("Two"), QString());
-    EXPECT_EQ(m_back->GetFamilySets(), Ids({one, two}));
+    EXPECT_EQ(m_back->GetFamilySets(), IdsDatabasefamilies({one, two}));
     EXPECT_EQ(m_back->GetFamilySetKey(two).size(), 8);
     EXPECT_EQ(m_back->FindFamilySetByKey(QStringLiteral("SETKEY01")), one);
     EXPECT_EQ(m_back->FindFamilySetByKey(QStringLiteral("NONE")), CObjectID());
     EXPECT_TRUE(m_back->GetFamilySet(QStringLiteral("4711")).Name.isEmpty());
-    EXPECT_EQ(m_back->GetFamilySets(), Ids({one, two})) << "asking for an unknown set adds none";
+    EXPECT_EQ(m_back->GetFamilySets(), IdsDatabasefamilies({one, two})) << "asking for an unknown set adds none";
     m_back->SetFamilySetName(one, QStringLiteral("Eins"));
-    EventLog rekeyed;
+    EventLogDatabasefamilies rekeyed;
     m_document->Advise(&rekeyed);
     const QString key = m_back->SetFamilySetKey(one);
     const QString again = m_back->SetFamilySetKey(two);
@@ -246,31 +246,31 @@ TEST_F(DatabaseFamilies, SetsListRenameRekeyMoveAndDelete)
     EXPECT_EQ(m_back->GetFamilySetName(one), QStringLiteral("Eins"));
 
     const CObjectID a = Family(QStringLiteral("A")), b = Family(QStringLiteral("B"), one);
-    EXPECT_EQ(m_back->GetFamiliesInSet(CObjectID()), Ids({a}));
-    EXPECT_EQ(m_back->GetFamiliesInSet(one), Ids({b}));
+    EXPECT_EQ(m_back->GetFamiliesInSet(CObjectID()), IdsDatabasefamilies({a}));
+    EXPECT_EQ(m_back->GetFamiliesInSet(one), IdsDatabasefamilies({b}));
     EXPECT_TRUE(m_back->GetFamiliesInSet(two).isEmpty());
 
-    EventLog log;
+    EventLogDatabasefamilies log;
     m_document->Advise(&log);
     m_back->SetFamilySet(a, two);
     m_back->SetFamilySet(a, two);
     m_back->SetFamilySet(b, CObjectID());
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<MoveFamilyEvent>(), Kind<FamilyEvent>(), Kind<MoveFamilyEvent>(),
-                                                   Kind<FamilyEvent>()}))
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefamilies<MoveFamilyEvent>(), KindDatabasefamilies<FamilyEvent>(), KindDatabasefamilies<MoveFamilyEvent>(),
+                                                   KindDatabasefamilies<FamilyEvent>()}))
         << "a move to the family's own set does nothing";
     EXPECT_EQ(log.moves, (std::vector<std::pair<QString, QString>>{{QString(), two.Text()}, {one.Text(), QString()}}));
     // Every loaded list follows, the list of families without a set too.
-    EXPECT_EQ(m_back->GetFamiliesInSet(CObjectID()), Ids({b}));
-    EXPECT_EQ(m_back->GetFamiliesInSet(two), Ids({a}));
+    EXPECT_EQ(m_back->GetFamiliesInSet(CObjectID()), IdsDatabasefamilies({b}));
+    EXPECT_EQ(m_back->GetFamiliesInSet(two), IdsDatabasefamilies({a}));
     EXPECT_TRUE(m_back->GetFamiliesInSet(one).isEmpty());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Families WHERE FamilySetID IS NULL AND FamilyID=" + Sql(b)), 1);
 
     // A deleted set leaves its families in no set.
     m_back->DeleteFamilySet(two);
-    EXPECT_EQ(m_back->GetFamilySets(), Ids({one}));
+    EXPECT_EQ(m_back->GetFamilySets(), IdsDatabasefamilies({one}));
     EXPECT_EQ(m_back->GetFamilySetOfFamily(a), CObjectID());
-    EXPECT_EQ(m_back->GetFamiliesInSet(CObjectID()), Ids({a, b}));
+    EXPECT_EQ(m_back->GetFamiliesInSet(CObjectID()), IdsDatabasefamilies({a, b}));
 }
 
 TEST_F(DatabaseFamilies, SetFamilyKeyStoresANewRandomKeyAndAGivenKeyTellsTheViews)
@@ -280,7 +280,7 @@ TEST_F(DatabaseFamilies, SetFamilyKeyStoresANewRandomKeyAndAGivenKeyTellsTheView
     const CObjectID other = Family(QStringLiteral("Other"));
     EXPECT_EQ(m_back->GetFamilyKey(family), QStringLiteral("FAMKEY01")) << "the record is cached before the rekey";
 
-    EventLog log;
+    EventLogDatabasefamilies log;
     m_document->Advise(&log);
     const QString first = m_back->SetFamilyKey(family);
     const QString second = m_back->SetFamilyKey(family);
@@ -296,11 +296,11 @@ TEST_F(DatabaseFamilies, SetFamilyKeyStoresANewRandomKeyAndAGivenKeyTellsTheView
     EXPECT_EQ(m_back->FindFamilyByKey(first), CObjectID());
 
     // The data pages' unique keys hand their own key over and need to hear of it.
-    EventLog typed;
+    EventLogDatabasefamilies typed;
     m_document->Advise(&typed);
     m_document->SetFamilyKeyText(other, QStringLiteral("GIVEN234"));
     m_document->Unadvise(&typed);
-    EXPECT_EQ(typed.kinds, (std::vector<std::string>{Kind<ChangeFamilyEvent>(), Kind<FamilyEvent>()}));
+    EXPECT_EQ(typed.kinds, (std::vector<std::string>{KindDatabasefamilies<ChangeFamilyEvent>(), KindDatabasefamilies<FamilyEvent>()}));
     EXPECT_EQ(Text("SELECT FamilyKey FROM Families WHERE FamilyID=" + Sql(other)), QStringLiteral("GIVEN234"));
     EXPECT_EQ(m_document->GetFamilyKey(other), QStringLiteral("GIVEN234"));
     EXPECT_EQ(m_back->GetFamilyKey(family), second) << "the other family keeps its key";
@@ -322,12 +322,12 @@ TEST_F(DatabaseFamilies, DeletingRemovesOrderItemsInOneTransactionAndLeavesNoCac
     m_db->Query("INSERT INTO OrderItems (OrderID,FamilyID) VALUES (" + QByteArray::number(m_db->GetLastInsertId()) + ","
                 + Sql(doomed) + ")");
     // Every cache that can hold the family is loaded.
-    ASSERT_EQ(m_back->GetFamilies(), Ids({doomed}));
-    ASSERT_EQ(m_back->GetFamiliesInFolder(folder), Ids({doomed}));
+    ASSERT_EQ(m_back->GetFamilies(), IdsDatabasefamilies({doomed}));
+    ASSERT_EQ(m_back->GetFamiliesInFolder(folder), IdsDatabasefamilies({doomed}));
     ASSERT_TRUE(m_back->IsFamilyInFolder(doomed, folder));
-    ASSERT_EQ(m_back->FindFamiliesByLabel(QStringLiteral("Label")), Ids({doomed}));
-    ASSERT_EQ(m_back->GetSubjectFamilies(child), Ids({doomed}));
-    ASSERT_EQ(m_back->FindFamiliesByIdValue(QStringLiteral("f-1")), Ids({doomed}));
+    ASSERT_EQ(m_back->FindFamiliesByLabel(QStringLiteral("Label")), IdsDatabasefamilies({doomed}));
+    ASSERT_EQ(m_back->GetSubjectFamilies(child), IdsDatabasefamilies({doomed}));
+    ASSERT_EQ(m_back->FindFamiliesByIdValue(QStringLiteral("f-1")), IdsDatabasefamilies({doomed}));
 
     m_db->Query("CREATE TABLE FamilyBlockers (FamilyID INT UNSIGNED NOT NULL, CONSTRAINT FamilyBlockers_Family "
                 "FOREIGN KEY (FamilyID) REFERENCES Families (FamilyID))");
@@ -337,11 +337,11 @@ TEST_F(DatabaseFamilies, DeletingRemovesOrderItemsInOneTransactionAndLeavesNoCac
     EXPECT_TRUE(m_back->FamilyExists(doomed));
     m_db->Query("DROP TABLE FamilyBlockers");
 
-    EventLog log;
+    EventLogDatabasefamilies log;
     m_document->Advise(&log);
     m_back->DeleteFamily(doomed);
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<RemoveFamilyEvent>(), Kind<FamilyEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefamilies<RemoveFamilyEvent>(), KindDatabasefamilies<FamilyEvent>()}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems") + Count("SELECT COUNT(*) FROM Families")
                   + Count("SELECT COUNT(*) FROM FamilyMembers") + Count("SELECT COUNT(*) FROM FamilyFolders"),
               0);
@@ -359,13 +359,13 @@ TEST_F(DatabaseFamilies, MembersKeepOneResponsibleAndTheirOrder)
     const CObjectID family = Family(QStringLiteral("F"));
     const CObjectID ann = Subject("ANN"), ben = Subject("BEN"), cid = Subject("CID");
     EXPECT_TRUE(m_back->GetFamilyMembers(family).Families().empty()) << "a new family has no members";
-    EventLog log;
+    EventLogDatabasefamilies log;
     m_document->Advise(&log);
     m_back->AddFamilyMember(family, ann, QString());
     m_back->AddFamilyMember(family, ann, QString());
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<FamilyItemsEvent>(), Kind<FamilyEvent>(), Kind<FamilyItemsEvent>(),
-                                                   Kind<FamilyEvent>()}))
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefamilies<FamilyItemsEvent>(), KindDatabasefamilies<FamilyEvent>(), KindDatabasefamilies<FamilyItemsEvent>(),
+                                                   KindDatabasefamilies<FamilyEvent>()}))
         << "adding a member again still tells the views";
     m_back->AddFamilyMember(family, ben, QStringLiteral("2"));
     m_back->AddFamilyMember(family, cid, QString());
@@ -413,12 +413,12 @@ TEST_F(DatabaseFamilies, MembersKeepOneResponsibleAndTheirOrder)
     const CObjectID aardvark = Family(QStringLiteral("Aardvark"));
     const CObjectID set = m_back->CreateFamilySet(QStringLiteral("S"), QString());
     const CObjectID inSet = Family(QStringLiteral("AAA"), set);
-    EXPECT_EQ(m_back->GetSubjectFamilies(ann), Ids({family}));
+    EXPECT_EQ(m_back->GetSubjectFamilies(ann), IdsDatabasefamilies({family}));
     for (const CObjectID& f : {aardvark, inSet})
         m_back->AddFamilyMember(f, ann, QString());
-    EXPECT_EQ(m_back->GetSubjectFamilies(ann), Ids({family, aardvark, inSet}));
-    EXPECT_EQ(m_back->GetSubjectFamiliesInSet(ann, CObjectID()), Ids({aardvark, family}));
-    EXPECT_EQ(m_back->GetSubjectFamiliesInSet(ann, set), Ids({inSet}));
+    EXPECT_EQ(m_back->GetSubjectFamilies(ann), IdsDatabasefamilies({family, aardvark, inSet}));
+    EXPECT_EQ(m_back->GetSubjectFamiliesInSet(ann, CObjectID()), IdsDatabasefamilies({aardvark, family}));
+    EXPECT_EQ(m_back->GetSubjectFamiliesInSet(ann, set), IdsDatabasefamilies({inSet}));
     EXPECT_EQ(m_back->GetSubjectFamily(ann), aardvark);
     EXPECT_FALSE(m_back->HasSubjectFamily(QStringLiteral("999")));
     m_back->RemoveFamilyMember(aardvark, ann);
@@ -431,23 +431,23 @@ TEST_F(DatabaseFamilies, HomeFoldersAndMembershipsFollowEveryChange)
     m_db->Query("INSERT INTO Folders (JobID,Name) VALUES (" + m_job + ",'One'),(" + m_job + ",'Two')");
     const CObjectID one(QString::number(m_db->GetLastInsertId())), two(QString::number(m_db->GetLastInsertId() + 1));
     const CObjectID family = Family(QStringLiteral("F"));
-    EXPECT_EQ(m_back->GetFamiliesWithoutFolder(), Ids({family}));
+    EXPECT_EQ(m_back->GetFamiliesWithoutFolder(), IdsDatabasefamilies({family}));
     EXPECT_TRUE(m_back->GetFamiliesInFolder(one).isEmpty());
     EXPECT_FALSE(m_back->HasFamilyFolder(family));
 
-    EventLog log;
+    EventLogDatabasefamilies log;
     m_document->Advise(&log);
     m_back->SetFamilyFolder(family, one);
     m_back->AddFamilyToFolder(family, CObjectID());
     m_back->AddFamilyToFolder(family, two);
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<FamilyFolderEvent>(), Kind<FamilyAddFolderEvent>(),
-                                                   Kind<FamilyFolderEvent>(), Kind<FamilyEvent>(), Kind<FolderEvent>()}))
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefamilies<FamilyFolderEvent>(), KindDatabasefamilies<FamilyAddFolderEvent>(),
+                                                   KindDatabasefamilies<FamilyFolderEvent>(), KindDatabasefamilies<FamilyEvent>(), KindDatabasefamilies<FolderEvent>()}))
         << "an empty folder is not joined";
     EXPECT_EQ(m_back->GetFamilyFolder(family), one);
     EXPECT_TRUE(m_back->GetFamiliesWithoutFolder().isEmpty());
-    EXPECT_EQ(m_back->GetFamiliesInFolder(one), Ids({family}));
-    EXPECT_EQ(m_back->GetFamilyFolders(family), Ids({two}));
+    EXPECT_EQ(m_back->GetFamiliesInFolder(one), IdsDatabasefamilies({family}));
+    EXPECT_EQ(m_back->GetFamilyFolders(family), IdsDatabasefamilies({two}));
     EXPECT_TRUE(m_back->IsFamilyInFolder(family, two));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM FamilyFolders"), 1);
 
@@ -457,11 +457,11 @@ TEST_F(DatabaseFamilies, HomeFoldersAndMembershipsFollowEveryChange)
     m_document->Advise(&log);
     m_back->RemoveFamilyFromFolder(family, one);
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<FamilyRemoveFolderEvent>(), Kind<FamilyFolderEvent>(),
-                                                   Kind<FamilyEvent>(), Kind<FolderEvent>(), Kind<FamilyFolderEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefamilies<FamilyRemoveFolderEvent>(), KindDatabasefamilies<FamilyFolderEvent>(),
+                                                   KindDatabasefamilies<FamilyEvent>(), KindDatabasefamilies<FolderEvent>(), KindDatabasefamilies<FamilyFolderEvent>()}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Families WHERE FolderID IS NULL"), 1);
     EXPECT_FALSE(m_back->HasFamilyFolder(family));
-    EXPECT_EQ(m_back->GetFamiliesWithoutFolder(), Ids({family}));
+    EXPECT_EQ(m_back->GetFamiliesWithoutFolder(), IdsDatabasefamilies({family}));
     EXPECT_TRUE(m_back->GetFamiliesInFolder(one).isEmpty());
     EXPECT_FALSE(m_back->IsFamilyInFolder(family, one));
     EXPECT_TRUE(m_back->IsFamilyInFolder(family, two));
@@ -472,14 +472,14 @@ TEST_F(DatabaseFamilies, DetailsValuesAndTagsAreWrittenOnlyWhenTheyChange)
     const CObjectID phone = Field("Phone", 0, false);
     const CObjectID size = Field("Size", 2, true);
     const CObjectID family = Family(QStringLiteral("F"));
-    EventLog log;
+    EventLogDatabasefamilies log;
     m_document->Advise(&log);
     m_back->SetFamilyDetail(family, phone, Variant(QStringLiteral("555")));
     m_back->SetFamilyDetail(family, phone, Variant(QStringLiteral("555")));
     m_back->SetFamilyDetail(family, QStringLiteral("4711"), Variant(QStringLiteral("x")));
     m_back->SetFamilyDetail(family, size, Variant(2.5));
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ChangeFamilyEvent>(), Kind<ChangeFamilyEvent>()}))
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefamilies<ChangeFamilyEvent>(), KindDatabasefamilies<ChangeFamilyEvent>()}))
         << "an equal value and a field of no family set write and tell nothing";
     EXPECT_EQ(Text("SELECT Phone FROM FamilyDetails WHERE FamilyID=" + Sql(family)), QStringLiteral("555"));
     EXPECT_EQ(Text("SELECT FloatValue FROM FamilyExtras WHERE TextValue IS NULL AND IntegerValue IS NULL AND FamilyID="
@@ -519,13 +519,13 @@ TEST_F(DatabaseFamilies, LabelAndIdentifierLookupsFollowWritesAndJobSwitches)
     const CObjectID a = Family(QStringLiteral("A")), b = Family(QStringLiteral("B"), CObjectID(), folder);
     EXPECT_TRUE(m_back->FindFamiliesByLabel(QStringLiteral("Blue")).isEmpty());
     m_back->SetFamilyLabels(a, QStringLiteral("Blue"));
-    EXPECT_EQ(m_back->FindFamiliesByLabel(QStringLiteral("BLUE")), Ids({a}));
-    EXPECT_EQ(m_back->FindFamiliesByLabelInFolder(QStringLiteral("Blue"), folder), Ids({a}))
+    EXPECT_EQ(m_back->FindFamiliesByLabel(QStringLiteral("BLUE")), IdsDatabasefamilies({a}));
+    EXPECT_EQ(m_back->FindFamiliesByLabelInFolder(QStringLiteral("Blue"), folder), IdsDatabasefamilies({a}))
         << "no family of the folder has the label: every family of the job with it";
     m_back->SetFamilyLabels(b, QStringLiteral("Blue"));
-    EXPECT_EQ(m_back->FindFamiliesByLabelInFolder(QStringLiteral("Blue"), folder), Ids({b}));
+    EXPECT_EQ(m_back->FindFamiliesByLabelInFolder(QStringLiteral("Blue"), folder), IdsDatabasefamilies({b}));
     m_back->SetFamilyLabels(a, QStringLiteral("Red"));
-    EXPECT_EQ(m_back->FindFamiliesByLabel(QStringLiteral("Blue")), Ids({b}));
+    EXPECT_EQ(m_back->FindFamiliesByLabel(QStringLiteral("Blue")), IdsDatabasefamilies({b}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM FamilyLabels"), 2);
     m_back->SetFamilyLabels(b, QString());
     EXPECT_TRUE(m_back->FindFamiliesByLabel(QStringLiteral("Blue")).isEmpty());
@@ -533,11 +533,11 @@ TEST_F(DatabaseFamilies, LabelAndIdentifierLookupsFollowWritesAndJobSwitches)
 
     EXPECT_TRUE(m_back->FindFamiliesByIdValue(QStringLiteral("F-1")).isEmpty());
     m_back->SetFamilyDetail(a, id, Variant(QStringLiteral("F-1")));
-    EXPECT_EQ(m_back->FindFamiliesByIdValue(QStringLiteral("f-1")), Ids({a})) << "the index follows a detail write";
+    EXPECT_EQ(m_back->FindFamiliesByIdValue(QStringLiteral("f-1")), IdsDatabasefamilies({a})) << "the index follows a detail write";
     CDetailsValues values;
     values.SetValue(id, Variant(QStringLiteral("F-1")));
     m_back->SetFamilyDetails(b, values);
-    EXPECT_EQ(m_back->FindFamiliesByIdValue(QStringLiteral("F-1")), Ids({a, b}));
+    EXPECT_EQ(m_back->FindFamiliesByIdValue(QStringLiteral("F-1")), IdsDatabasefamilies({a, b}));
     // a comes first and has the value in its field; b has it in its identifier column.
     m_back->SetFamilyIdentifier(b, QStringLiteral("f-1"));
     EXPECT_EQ(m_back->FindFamilyByIdentifier(QStringLiteral("F-1")), a) << "the families in job order, each for either";
@@ -558,10 +558,10 @@ TEST_F(DatabaseFamilies, LabelAndIdentifierLookupsFollowWritesAndJobSwitches)
     CDetailsValues other;
     other.SetValue(id, Variant(QStringLiteral("F-1")));
     const CObjectID c = m_back->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("C"), other, QString());
-    EXPECT_EQ(m_back->FindFamiliesByIdValue(QStringLiteral("F-1")), Ids({c}));
+    EXPECT_EQ(m_back->FindFamiliesByIdValue(QStringLiteral("F-1")), IdsDatabasefamilies({c}));
     ASSERT_TRUE(m_document->OpenDocument(first, 0));
-    EXPECT_EQ(m_back->FindFamiliesByIdValue(QStringLiteral("F-1")), Ids({a, b}));
-    EXPECT_EQ(m_back->FindFamiliesByLabel(QStringLiteral("red")), Ids({a}));
+    EXPECT_EQ(m_back->FindFamiliesByIdValue(QStringLiteral("F-1")), IdsDatabasefamilies({a, b}));
+    EXPECT_EQ(m_back->FindFamiliesByLabel(QStringLiteral("red")), IdsDatabasefamilies({a}));
 }
 
 TEST_F(DatabaseFamilies, MembershipAnswersAreTheSameBeforeAndAfterAReset)
@@ -580,7 +580,7 @@ TEST_F(DatabaseFamilies, MembershipAnswersAreTheSameBeforeAndAfterAReset)
         EXPECT_TRUE(m_back->IsFamilyInFolder(family, two)) << "the home folder";
         EXPECT_TRUE(m_back->IsFamilyInFolder(added, one)) << "the new family's home folder";
         EXPECT_FALSE(m_back->IsFamilyInFolder(added, two));
-        EXPECT_EQ(m_back->GetFamilyFolders(family), Ids({one}));
+        EXPECT_EQ(m_back->GetFamilyFolders(family), IdsDatabasefamilies({one}));
         m_back->ResetCaches();
     }
 }
@@ -594,8 +594,8 @@ TEST_F(DatabaseFamilies, DeletingAFolderTakesItFromTheFamilyCaches)
     m_back->AddFamilyToFolder(member, doomed);
     m_back->AddFamilyToFolder(member, kept);
     // Every cache answer read before the deletion.
-    ASSERT_EQ(m_back->GetFamiliesInFolder(doomed), Ids({homed}));
-    ASSERT_EQ(m_back->GetFamiliesWithoutFolder(), Ids({member}));
+    ASSERT_EQ(m_back->GetFamiliesInFolder(doomed), IdsDatabasefamilies({homed}));
+    ASSERT_EQ(m_back->GetFamiliesWithoutFolder(), IdsDatabasefamilies({member}));
     ASSERT_TRUE(m_back->IsFamilyInFolder(homed, doomed));
     ASSERT_TRUE(m_back->IsFamilyInFolder(member, doomed));
 
@@ -603,11 +603,11 @@ TEST_F(DatabaseFamilies, DeletingAFolderTakesItFromTheFamilyCaches)
     for (const char* when : {"from the caches", "read afresh"}) {
         SCOPED_TRACE(when);
         EXPECT_EQ(m_back->GetFamilyFolder(homed), CObjectID());
-        EXPECT_EQ(m_back->GetFamiliesWithoutFolder(), Ids({homed, member}));
+        EXPECT_EQ(m_back->GetFamiliesWithoutFolder(), IdsDatabasefamilies({homed, member}));
         EXPECT_FALSE(m_back->IsFamilyInFolder(homed, doomed));
         EXPECT_FALSE(m_back->IsFamilyInFolder(member, doomed));
         EXPECT_TRUE(m_back->IsFamilyInFolder(member, kept));
-        EXPECT_EQ(m_back->GetFamilyFolders(member), Ids({kept}));
+        EXPECT_EQ(m_back->GetFamilyFolders(member), IdsDatabasefamilies({kept}));
         m_back->ResetCaches();
     }
 }
@@ -627,7 +627,7 @@ TEST_F(DatabaseFamilies, FailedDetailsAndTagsWritesLeaveRowsAndCacheAsTheyWere)
     CDetailsValues values;
     values.SetValue(phone, Variant(QStringLiteral("new")));
     values.SetValue(kids, Variant(LONG(5)));
-    EventLog log;
+    EventLogDatabasefamilies log;
     m_document->Advise(&log);
     EXPECT_ANY_THROW(m_back->SetFamilyDetails(family, values));
     EXPECT_ANY_THROW(m_back->SetFamilyTags(family, {QStringLiteral("b"), QStringLiteral("bad")}));
@@ -667,11 +667,11 @@ TEST_F(DatabaseFamilies, ANewFieldListMakesTheKeptDetailsWritersAnew)
 TEST_F(DatabaseFamilies, RenamingWritesTheNameAndTellsTheViews)
 {
     const CObjectID family = Family(QStringLiteral("Old"));
-    EventLog log;
+    EventLogDatabasefamilies log;
     m_document->Advise(&log);
     m_back->SetFamilyName(family, QStringLiteral("Neu ß"));
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<RenameFamilyEvent>(), Kind<FamilyEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefamilies<RenameFamilyEvent>(), KindDatabasefamilies<FamilyEvent>()}));
     EXPECT_EQ(Text("SELECT Name FROM Families WHERE FamilyID=" + Sql(family)), QStringLiteral("Neu ß"));
     EXPECT_EQ(m_back->GetFamily(family).Name, QStringLiteral("Neu ß"));
 }
@@ -707,7 +707,7 @@ TEST_F(DatabaseFamilies, ImagesPrimaryImageStatusAndPosesComeFromTheMatches)
         m_db->Query("UPDATE Jobs SET IsPrimaryImageFirst=" + QByteArray::number(c.primaryFirst) + " WHERE JobID=" + m_job);
         CTheDocumentSQL back(nullptr, SecondConnection());
         ASSERT_TRUE(back.OpenDocument(m_back->GetPathName(), 0));
-        EXPECT_EQ(back.GetFamilyImages(family), Ids({images[0], images[1], images[2]}));
+        EXPECT_EQ(back.GetFamilyImages(family), IdsDatabasefamilies({images[0], images[1], images[2]}));
         EXPECT_EQ(back.GetFamilyPrimaryImage(family), c.primary);
         // The count walks back from the last image and stops at the first primary one it meets.
         EXPECT_EQ(back.GetFamilyImageStatus(family), (ImageStatus{c.counted, 1}));

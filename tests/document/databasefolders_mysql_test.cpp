@@ -60,7 +60,7 @@ protected:
     QByteArray m_job;
 };
 
-struct EventLog : EventSink {
+struct EventLogDatabasefolders : EventSink {
     std::vector<std::string> kinds;
     std::vector<std::pair<QString, QString>> moves;
     void OnEvent(EventSource*, Event* event) override
@@ -71,7 +71,7 @@ struct EventLog : EventSink {
     }
 };
 
-template <typename E> std::string Kind()
+template <typename E> std::string KindDatabasefolders()
 {
     return typeid(E).name();
 }
@@ -161,7 +161,7 @@ TEST_F(DatabaseFolders, ListsLookupsAndSettersKeepTheCacheInStep)
     EXPECT_EQ(m_back->GetFolderJobID(QStringLiteral("20")), other.toInt());
     EXPECT_EQ(m_back->GetFolderJobID(QStringLiteral("77")), 0);
 
-    EventLog log;
+    EventLogDatabasefolders log;
     m_document->Advise(&log);
     m_back->SetFolderIdentifier(QStringLiteral("9"), QStringLiteral("ABC"));
     EXPECT_EQ(m_back->FindFolderByIdentifier(QStringLiteral("abc")).Text(), QStringLiteral("9"));
@@ -175,11 +175,11 @@ TEST_F(DatabaseFolders, ListsLookupsAndSettersKeepTheCacheInStep)
     m_back->SetFolderLabel(QStringLiteral("10"), QStringLiteral("unused"));
     m_back->SetFolderKey(QStringLiteral("10"), QString());
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ChangeFolderEvent>(), Kind<FolderEvent>(), Kind<ChangeFolderEvent>(),
-                                                   Kind<FolderEvent>(), Kind<RenameFolderEvent>(), Kind<FolderEvent>(),
-                                                   Kind<FolderChangedEvent>(), Kind<FolderEvent>(),
-                                                   Kind<FolderChangedEvent>(), Kind<FolderEvent>(),
-                                                   Kind<ChangeFolderEvent>(), Kind<FolderEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefolders<ChangeFolderEvent>(), KindDatabasefolders<FolderEvent>(), KindDatabasefolders<ChangeFolderEvent>(),
+                                                   KindDatabasefolders<FolderEvent>(), KindDatabasefolders<RenameFolderEvent>(), KindDatabasefolders<FolderEvent>(),
+                                                   KindDatabasefolders<FolderChangedEvent>(), KindDatabasefolders<FolderEvent>(),
+                                                   KindDatabasefolders<FolderChangedEvent>(), KindDatabasefolders<FolderEvent>(),
+                                                   KindDatabasefolders<ChangeFolderEvent>(), KindDatabasefolders<FolderEvent>()}));
     EXPECT_EQ(Text("SELECT CONCAT(Name,':',ExcludeOnline,':',PresentOnline) FROM Folders WHERE FolderID=10"),
               QStringLiteral("Zehn ß:260:2"));
     EXPECT_EQ(m_back->GetFolderName(QStringLiteral("10")), QStringLiteral("Zehn ß"));
@@ -212,12 +212,12 @@ TEST_F(DatabaseFolders, DetailsValuesAndTagsRoundTripAndUnchangedWritesWriteNoth
     values.SetValue(teacher, Variant(QStringLiteral("Frau Müller")));
     values.SetValue(note, Variant(QStringLiteral("Übung ✓")));
     values.SetValue(ratio, Variant(0.75));
-    EventLog log;
+    EventLogDatabasefolders log;
     m_document->Advise(&log);
     m_back->SetFolderDetails(folder, values);
     m_document->Unadvise(&log);
     // One event per changed extra field, then the folder's.
-    EXPECT_EQ(log.kinds, (std::vector<std::string>(3, Kind<FolderChangedEvent>())));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>(3, KindDatabasefolders<FolderChangedEvent>())));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM FolderDetails WHERE Pupils IS NULL AND FolderID=" + folder.Text().toUtf8()), 1)
         << "a column without a value is NULL";
     EXPECT_EQ(Count("SELECT COUNT(*) FROM FolderExtras WHERE FloatValue=0.75 AND TextValue IS NULL"), 1);
@@ -293,14 +293,14 @@ TEST_F(DatabaseFolders, TheTreeMovesFoldersAndKeepsItsCachesCurrent)
         EXPECT_EQ(m_back->MayMoveFolderUnder(x.folder, x.other), x.mayMove);
     }
 
-    EventLog log;
+    EventLogDatabasefolders log;
     m_document->Advise(&log);
     m_back->SetFolderParent(c, b);
     m_back->SetFolderParent(c, c);
     EXPECT_TRUE(log.kinds.empty()) << "no move, no event";
     m_back->SetFolderParent(c, d);
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<MoveFolderEvent>(), Kind<FolderEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefolders<MoveFolderEvent>(), KindDatabasefolders<FolderEvent>()}));
     EXPECT_EQ(log.moves, (std::vector<std::pair<QString, QString>>{{b.Text(), d.Text()}}));
     EXPECT_TRUE(m_back->GetChildFolders(b).isEmpty());
     EXPECT_EQ(m_back->GetChildFolders(d), CObjectIDList{c});
@@ -345,7 +345,7 @@ TEST_F(DatabaseFolders, DeletingIsOneTransactionAndLeavesNoCacheEntry)
     EXPECT_EQ(m_back->GetChildFolders(doomed), CObjectIDList{child});
     EXPECT_EQ(m_back->GetTopFolders(), CObjectIDList{parent});
 
-    EventLog log;
+    EventLogDatabasefolders log;
     m_document->Advise(&log);
     EXPECT_ANY_THROW(m_back->DeleteFolder(doomed));
     EXPECT_TRUE(log.kinds.empty());
@@ -361,7 +361,7 @@ TEST_F(DatabaseFolders, DeletingIsOneTransactionAndLeavesNoCacheEntry)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders"), 0) << "the pre-order went with its folder";
     m_document->Unadvise(&log);
     // The subfolder's move to the top is told before the folder goes, so that trees keep it.
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<MoveFolderEvent>(), Kind<RemoveFolderEvent>(), Kind<FolderEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefolders<MoveFolderEvent>(), KindDatabasefolders<RemoveFolderEvent>(), KindDatabasefolders<FolderEvent>()}));
     EXPECT_EQ(log.moves, (std::vector<std::pair<QString, QString>>{{doomed.Text(), QString()}}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM FolderTags"), 0);

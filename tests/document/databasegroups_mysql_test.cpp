@@ -65,12 +65,12 @@ protected:
     QByteArray m_job;
 };
 
-struct EventLog : EventSink {
+struct EventLogDatabasegroups : EventSink {
     std::vector<std::string> kinds;
     void OnEvent(EventSource*, Event* event) override { kinds.push_back(typeid(*event).name()); }
 };
 
-CGroupImage Image(const char* id, const char* description = "")
+CGroupImage ImageDatabasegroups(const char* id, const char* description = "")
 {
     CGroupImage image;
     image.ImageID = CObjectID(QString::fromLatin1(id));
@@ -78,7 +78,7 @@ CGroupImage Image(const char* id, const char* description = "")
     return image;
 }
 
-CGroupName Named(const char* text, const char* face = "")
+CGroupName NamedDatabasegroups(const char* text, const char* face = "")
 {
     CGroupName name;
     name.Type = CGroupName::TypeText;
@@ -113,9 +113,9 @@ TEST_F(DatabaseGroups, APageReadsBackWithTheJobsNameFormatAndItsImagesInOrder)
     copies.CopiesFrom = 2;
     copies.ExplicitCopies = 3;
     copies.ExtraCopies = 1;
-    const QList<CGroupImage> images{Image("11", "left"), Image("12"), Image("13", "right")};
+    const QList<CGroupImage> images{ImageDatabasegroups("11", "left"), ImageDatabasegroups("12"), ImageDatabasegroups("13", "right")};
 
-    EventLog log;
+    EventLogDatabasegroups log;
     m_document->Advise(&log);
     const CObjectID page = m_back->AddGroup(folder, CGroupHeader{QString(), QStringLiteral("class"), 1}, versions, copies, images);
     m_document->Unadvise(&log);
@@ -176,10 +176,10 @@ TEST_F(DatabaseGroups, NameRowsWithFacesAreWrittenTrimmedAndToldAfterTheCommit)
 {
     const CObjectID page = m_back->AddGroup(Folder("F"), CGroupHeader(), CGroupRecord(), CGroupCopies(), {});
     CGroupNames rows;
-    rows.AddName(CGroupNames::DefaultList, Named("Face only", "f0"));
+    rows.AddName(CGroupNames::DefaultList, NamedDatabasegroups("Face only", "f0"));
     rows.AddList(QStringLiteral("Back row"), 1);
-    rows.AddName(0, Named("Ann", "f1"));
-    rows.AddName(0, Named("Bob"));
+    rows.AddName(0, NamedDatabasegroups("Ann", "f1"));
+    rows.AddName(0, NamedDatabasegroups("Bob"));
     rows.AddList(QStringLiteral("Front row"), 0);
     CGroupName subject;
     subject.Type = CGroupName::TypeSubject;
@@ -187,9 +187,9 @@ TEST_F(DatabaseGroups, NameRowsWithFacesAreWrittenTrimmedAndToldAfterTheCommit)
     subject.SubjectID = CObjectID(QStringLiteral("77"));
     rows.AddName(1, subject);
     rows.AddList(QStringLiteral("Third"), 0);
-    rows.AddName(2, Named("Cy"));
+    rows.AddName(2, NamedDatabasegroups("Cy"));
 
-    EventLog log;
+    EventLogDatabasegroups log;
     m_document->Advise(&log);
     m_back->SetGroupRows(page, rows);
     EXPECT_EQ(log.kinds, (std::vector<std::string>{typeid(GroupNamesChangedEvent).name(), typeid(GroupChangedEvent).name()}));
@@ -231,7 +231,7 @@ TEST_F(DatabaseGroups, NameRowsWithFacesAreWrittenTrimmedAndToldAfterTheCommit)
     m_db->Query("RENAME TABLE GroupPageRowNameFaces TO GroupPageRowNameFacesAway");
     CGroupNames failing;
     failing.AddList(QStringLiteral("Only"), 0);
-    failing.AddName(0, Named("Dee", "f9"));
+    failing.AddName(0, NamedDatabasegroups("Dee", "f9"));
     EXPECT_ANY_THROW(m_back->SetGroupRows(page, failing));
     m_db->Query("RENAME TABLE GroupPageRowNameFacesAway TO GroupPageRowNameFaces");
     EXPECT_TRUE(log.kinds.empty());
@@ -241,7 +241,7 @@ TEST_F(DatabaseGroups, NameRowsWithFacesAreWrittenTrimmedAndToldAfterTheCommit)
     // Without default names and with two lists: row 0, rows above 2 and their names go.
     CGroupNames two;
     two.AddList(QStringLiteral("A"), 0);
-    two.AddName(0, Named("Ann"));
+    two.AddName(0, NamedDatabasegroups("Ann"));
     two.AddList(QStringLiteral("B"), 0);
     m_back->SetGroupRows(page, two);
     m_document->Unadvise(&log);
@@ -328,11 +328,11 @@ TEST_F(DatabaseGroups, FoldersAndImagesFindTheirPagesThroughTheLinks)
     EXPECT_EQ(m_back->GetGroups(), CObjectIDList{first});
 
     // Ids in number order; an image no page uses is read again each time.
-    const CObjectID ten = m_back->AddGroup(folder, CGroupHeader(), CGroupRecord(), CGroupCopies(), {Image("5"), Image("6")});
+    const CObjectID ten = m_back->AddGroup(folder, CGroupHeader(), CGroupRecord(), CGroupCopies(), {ImageDatabasegroups("5"), ImageDatabasegroups("6")});
     EXPECT_EQ(m_back->GetImageGroups(CObjectID(QStringLiteral("5"))), CObjectIDList{ten});
     m_db->Query("INSERT INTO GroupPageImages (GroupPageID,Sequence,ImageID) VALUES (" + Sql(first) + ",1,7)");
     EXPECT_EQ(m_back->GetImageGroups(CObjectID(QStringLiteral("7"))), CObjectIDList{first});
-    m_back->SetGroupImages(first, {Image("5"), Image("7"), Image("5")});
+    m_back->SetGroupImages(first, {ImageDatabasegroups("5"), ImageDatabasegroups("7"), ImageDatabasegroups("5")});
     EXPECT_EQ(m_back->GetImageGroups(CObjectID(QStringLiteral("5"))), (CObjectIDList{first, ten}));
     m_back->RemoveImageFromGroups(CObjectID(QStringLiteral("5")));
     EXPECT_EQ(m_back->GetGroupImageIds(first), CObjectIDList{CObjectID(QStringLiteral("7"))});

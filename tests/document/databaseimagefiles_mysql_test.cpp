@@ -81,19 +81,19 @@ protected:
 };
 
 // Records the kinds of the events a document raises.
-struct EventLog : EventSink {
+struct EventLogDatabaseimagefiles : EventSink {
     std::vector<std::string> kinds;
     void OnEvent(EventSource*, Event* event) override { kinds.push_back(typeid(*event).name()); }
 };
 
 template <typename T>
-std::string Kind()
+std::string KindDatabaseimagefiles()
 {
     return typeid(T).name();
 }
 
 // A JPEG whose EXIF block carries the orientation (0: none).
-QByteArray JpegWithOrientation(const QImage& image, int orientation)
+QByteArray JpegWithOrientationDatabaseimagefiles(const QImage& image, int orientation)
 {
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
@@ -123,7 +123,7 @@ QByteArray JpegWithOrientation(const QImage& image, int orientation)
     return jpeg.left(2) + app1 + jpeg.mid(2);
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes, const QDateTime& modified)
+bool WriteFileDatabaseimagefiles(const QString& path, const QByteArray& bytes, const QDateTime& modified)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
@@ -316,7 +316,7 @@ TEST_F(DatabaseImageFiles, UpdatingAnImageFileRewritesItsRowPicturesAndMaskFile)
     first.maskFile = QStringLiteral("C:\\Masks\\m.png");
     back->AddImage(ImageTypeIndividual, first, 0);
     const CObjectID image = back->AddImage(ImageTypeIndividual, first, 0);
-    EventLog log;
+    EventLogDatabaseimagefiles log;
     document->Advise(&log);
     struct Case {
         const char* name;
@@ -347,7 +347,7 @@ TEST_F(DatabaseImageFiles, UpdatingAnImageFileRewritesItsRowPicturesAndMaskFile)
         } else {
             EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMasks WHERE ImageID=" + Row(image)), 0);
         }
-        EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ImageReplacedEvent>(), Kind<MatchChangedEvent>()}));
+        EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimagefiles<ImageReplacedEvent>(), KindDatabaseimagefiles<MatchChangedEvent>()}));
         // The record reloads from the new row: the thumbnail is turned by the new orientation.
         EXPECT_EQ(back->GetImageFile(image), QStringLiteral("E:\\New\\b.png"));
         EXPECT_EQ(back->GetImageRecord(image).orientation.orientation, 1);
@@ -366,10 +366,10 @@ TEST_F(DatabaseImageFiles, RewritingAnImageFileLinksItsNewestSibling)
     const QDateTime newer = QDateTime::currentDateTime().addDays(-1);
     const QString png = folder.filePath(QStringLiteral("shot.png"));
     const QString jpg = folder.filePath(QStringLiteral("shot.jpg"));
-    ASSERT_TRUE(WriteFile(png, JpegWithOrientation(Marked(40, 30), 1), old));
-    ASSERT_TRUE(WriteFile(jpg, JpegWithOrientation(Marked(40, 30), 6), newer));
-    ASSERT_TRUE(WriteFile(folder.filePath(QStringLiteral("UP.PNG")), JpegWithOrientation(Marked(40, 30), 1), old));
-    ASSERT_TRUE(WriteFile(folder.filePath(QStringLiteral("UP.JPG")), JpegWithOrientation(Marked(40, 30), 6), newer));
+    ASSERT_TRUE(WriteFileDatabaseimagefiles(png, JpegWithOrientationDatabaseimagefiles(Marked(40, 30), 1), old));
+    ASSERT_TRUE(WriteFileDatabaseimagefiles(jpg, JpegWithOrientationDatabaseimagefiles(Marked(40, 30), 6), newer));
+    ASSERT_TRUE(WriteFileDatabaseimagefiles(folder.filePath(QStringLiteral("UP.PNG")), JpegWithOrientationDatabaseimagefiles(Marked(40, 30), 1), old));
+    ASSERT_TRUE(WriteFileDatabaseimagefiles(folder.filePath(QStringLiteral("UP.JPG")), JpegWithOrientationDatabaseimagefiles(Marked(40, 30), 6), newer));
 
     CTheDocumentSQL back(nullptr);
     ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Rewrite"), 0, {}, false));
@@ -422,10 +422,10 @@ TEST_F(DatabaseImageFiles, ThumbnailsAreMadeAgainOnlyForImagesKeptAsFiles)
     linked.bitmap = Picture(10, 10);
     const CObjectID outside = back->AddImage(ImageTypeIndividual, linked, 0);
     m_db->Query("UPDATE ImageBitmaps SET Thumbnail=NULL WHERE ImageID=" + Row(outside));
-    EventLog log;
+    EventLogDatabaseimagefiles log;
     document->Advise(&log);
     back->CreateImageThumbnails(CObjectIDList{inside, outside});
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ImageChangedEvent>()})) << "only the image kept as a file";
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimagefiles<ImageChangedEvent>()})) << "only the image kept as a file";
     EXPECT_EQ(QImage::fromData(m_db->Query("SELECT Thumbnail FROM ImageBitmaps WHERE ImageID=" + Row(outside))->GetSingleValue().BlobBytes())
                   .size(),
               QSize(80, 40));
@@ -446,7 +446,7 @@ TEST_F(DatabaseImageFiles, ThumbnailsAreMadeAgainOnlyForImagesKeptAsFiles)
               QStringLiteral("G:\\Again|z.jpg|z"));
     EXPECT_EQ(Text("SELECT Filename FROM ImageMasks WHERE ImageID=" + Row(inside)), QStringLiteral("round.png"));
     EXPECT_EQ(Text("SELECT MD5(Thumbnail) FROM ImageBitmaps WHERE ImageID=" + Row(inside)), thumbnail);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ImageChangedEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimagefiles<ImageChangedEvent>()}));
     // An image kept as its file gets its thumbnail from the new file, and tells once.
     const QString wide = folder.filePath(QStringLiteral("wide.jpg"));
     ASSERT_TRUE(Marked(60, 20).save(wide, "JPEG"));
@@ -455,7 +455,7 @@ TEST_F(DatabaseImageFiles, ThumbnailsAreMadeAgainOnlyForImagesKeptAsFiles)
     EXPECT_EQ(QImage::fromData(m_db->Query("SELECT Thumbnail FROM ImageBitmaps WHERE ImageID=" + Row(outside))->GetSingleValue().BlobBytes())
                   .size(),
               QSize(60, 20));
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ImageChangedEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimagefiles<ImageChangedEvent>()}));
     // The back end's relink also takes a mask file and the orientation, and makes the thumbnail again.
     const QString tall = folder.filePath(QStringLiteral("tall.jpg"));
     ASSERT_TRUE(Marked(20, 50).save(tall, "JPEG"));
@@ -642,7 +642,7 @@ TEST_F(DatabaseImageFiles, AnOutputPictureWhoseFileFailsRaisesItsCode)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString garbage = folder.filePath(QStringLiteral("broken.jpg"));
-    ASSERT_TRUE(WriteFile(garbage, QByteArray("not a picture"), QDateTime::currentDateTime()));
+    ASSERT_TRUE(WriteFileDatabaseimagefiles(garbage, QByteArray("not a picture"), QDateTime::currentDateTime()));
     ASSERT_TRUE(Marked(30, 20).save(folder.filePath(QStringLiteral("other.jpg")), "JPEG"));
     CTheDocumentSQL back(nullptr);
     ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Output files"), 0, {}, false));
@@ -742,10 +742,10 @@ TEST_F(DatabaseImageFiles, ImageDetailsGoToColumnsOrExtrasByTheirFieldsScope)
     values.SetValue(photo, Variant(QStringLiteral("Ann")));
     values.SetValue(paid, Variant(LONG(1)));
     values.SetValue(price, Variant(QStringLiteral("12.50")));
-    EventLog log;
+    EventLogDatabaseimagefiles log;
     document->Advise(&log);
     back->SetImageDetails(image, values);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>(3, Kind<ImageChangedEvent>()))) << "two extras, then the image";
+    EXPECT_EQ(log.kinds, (std::vector<std::string>(3, KindDatabaseimagefiles<ImageChangedEvent>()))) << "two extras, then the image";
     EXPECT_EQ(Text("SELECT CONCAT(`Pho``to`,'|',IFNULL(Seat,'-')) FROM ImageDetails WHERE ImageID=" + Row(image)),
               QStringLiteral("Ann|-"));
     EXPECT_EQ(Count("SELECT IntegerValue FROM ImageExtras WHERE TextValue IS NULL AND FieldID=" + Row(paid)), 1)

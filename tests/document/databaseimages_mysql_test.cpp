@@ -91,7 +91,7 @@ protected:
 };
 
 // Records the events a back end raises, with the number an image event carries.
-struct EventLog : EventSink {
+struct EventLogDatabaseimages : EventSink {
     std::vector<std::string> kinds;
     std::vector<int> numbers;
     CObjectID matchAddedSecond;
@@ -674,7 +674,7 @@ TEST_F(DatabaseImages, ImageObjectsComeThroughTheChromaKeyCache)
 namespace {
 
 // A JPEG whose EXIF block carries the orientation.
-QByteArray JpegWithOrientation(const QImage& image, int orientation)
+QByteArray JpegWithOrientationDatabaseimages(const QImage& image, int orientation)
 {
     ExifData* exif = exif_data_new();
     exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_INTEL);
@@ -712,7 +712,7 @@ TEST_F(DatabaseImages, AKnockoutRecordsTheOrientationItsFileCarries)
     {
         QFile file(original);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(JpegWithOrientation(BitmapToQImage(Picture(60, 40).Get()), 6));
+        file.write(JpegWithOrientationDatabaseimages(BitmapToQImage(Picture(60, 40).Get()), 6));
     }
     const QString download = folder.filePath(QStringLiteral("cutout.tmp"));
     QFile::copy(original, download);
@@ -832,7 +832,7 @@ TEST_F(DatabaseImages, ALinkedImportWritesTheStoreFromItsPicture)
 namespace {
 
 template <class T>
-std::string Kind()
+std::string KindDatabaseimages()
 {
     return typeid(T).name();
 }
@@ -849,13 +849,13 @@ TEST_F(DatabaseImages, AddingDuplicatingReplacingAndRemovingTellTheirEventsInOrd
     auto* back = dynamic_cast<CTheDocumentSQL*>(document->Impl());
     ASSERT_TRUE(back);
     ASSERT_TRUE(back->UsesAuxiliary());
-    EventLog log;
+    EventLogDatabaseimages log;
     document->Advise(&log);
     CImageSource source;
     source.bitmap = Picture(80, 60);
     const CObjectID first = back->AddImage(ImageTypeIndividual, source, 0);
     const CObjectID second = back->AddImage(ImageTypeIndividual, source, 0);
-    const std::vector<std::string> added{Kind<MatchAddedEvent>(), Kind<MatchImageAddedEvent>(), Kind<ImageAddedEvent>()};
+    const std::vector<std::string> added{KindDatabaseimages<MatchAddedEvent>(), KindDatabaseimages<MatchImageAddedEvent>(), KindDatabaseimages<ImageAddedEvent>()};
     std::vector<std::string> twice = added;
     twice.insert(twice.end(), added.begin(), added.end());
     EXPECT_EQ(log.kinds, twice);
@@ -868,12 +868,12 @@ TEST_F(DatabaseImages, AddingDuplicatingReplacingAndRemovingTellTheirEventsInOrd
     } cases[] = {
         {"a duplicate is told as an import",
          [&] { EXPECT_FALSE(back->DuplicateImage(first).IsEmpty()); },
-         {Kind<ImageImportStartEvent>(), Kind<MatchAddedEvent>(), Kind<MatchImageAddedEvent>(), Kind<ImageAddedEvent>(),
-          Kind<ImageImportStopEvent>()}},
+         {KindDatabaseimages<ImageImportStartEvent>(), KindDatabaseimages<MatchAddedEvent>(), KindDatabaseimages<MatchImageAddedEvent>(), KindDatabaseimages<ImageAddedEvent>(),
+          KindDatabaseimages<ImageImportStopEvent>()}},
         {"an unknown image is not duplicated and nothing is told",
          [&] { EXPECT_TRUE(back->DuplicateImage(CObjectID(QStringLiteral("987654"))).IsEmpty()); },
          {}},
-        {"a new picture", [&] { back->ReplaceImage(second, source); }, {Kind<ImageReplacedEvent>(), Kind<MatchChangedEvent>()}},
+        {"a new picture", [&] { back->ReplaceImage(second, source); }, {KindDatabaseimages<ImageReplacedEvent>(), KindDatabaseimages<MatchChangedEvent>()}},
         {"no picture: nothing", [&] { back->ReplaceImage(second, CImageSource()); }, {}},
         {"no changes from elsewhere", [&] { EXPECT_FALSE(back->ApplyExternalImageChanges()); }, {}},
         {"two changed elsewhere",
@@ -883,7 +883,7 @@ TEST_F(DatabaseImages, AddingDuplicatingReplacingAndRemovingTellTheirEventsInOrd
              EXPECT_TRUE(back->ApplyExternalImageChanges());
              EXPECT_TRUE(back->ImagesTopic().changed.empty());
          },
-         {Kind<ImageReplacedEvent>(), Kind<ImageReplacedEvent>(), Kind<ImagesKnockoutsEvent>()}},
+         {KindDatabaseimages<ImageReplacedEvent>(), KindDatabaseimages<ImageReplacedEvent>(), KindDatabaseimages<ImagesKnockoutsEvent>()}},
         {"a removal whose store refuses to forget its renditions",
          [&] {
              const QByteArray store = "`" + m_database.toUtf8() + "_aux`";
@@ -894,7 +894,7 @@ TEST_F(DatabaseImages, AddingDuplicatingReplacingAndRemovingTellTheirEventsInOrd
              EXPECT_EQ(back->GetImageIndex(second), 2);
              EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE ImageID=" + first.Text().toUtf8()), 0);
          },
-         {Kind<ImageRemovingEvent>(), Kind<MatchRemovedEvent>(), Kind<ImageRemovedEvent>()}},
+         {KindDatabaseimages<ImageRemovingEvent>(), KindDatabaseimages<MatchRemovedEvent>(), KindDatabaseimages<ImageRemovedEvent>()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -913,7 +913,7 @@ TEST_F(DatabaseImages, AnExtraIsToldAndAnEmptyOneLeavesTheList)
     ASSERT_TRUE(back);
     const CObjectID id = back->AddImage(ImageTypeIndividual, CImageSource(), 0);
     ASSERT_EQ(back->GetImageExtras(id).fields.GetCount(), 0);
-    EventLog log;
+    EventLogDatabaseimages log;
     document->Advise(&log);
     CDetailsField field;
     field.name = QStringLiteral("Retake");
@@ -924,7 +924,7 @@ TEST_F(DatabaseImages, AnExtraIsToldAndAnEmptyOneLeavesTheList)
     back->SetImageExtra(id, field, Variant());
     EXPECT_FALSE(back->GetImageExtras(id).fields.ContainsName(QStringLiteral("Retake")));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageExtras WHERE ImageID=" + id.Text().toUtf8()), 0);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ImageChangedEvent>(), Kind<ImageChangedEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimages<ImageChangedEvent>(), KindDatabaseimages<ImageChangedEvent>()}));
     EXPECT_EQ(log.numbers, (std::vector<int>{1, 1}));
     document->Unadvise(&log);
 }

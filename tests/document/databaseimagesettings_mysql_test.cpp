@@ -55,7 +55,7 @@ protected:
     QByteArray m_row;
 };
 
-struct EventLog : EventSink {
+struct EventLogDatabaseimagesettings : EventSink {
     std::vector<std::string> kinds;
     std::vector<bool> deferred;
     std::vector<int> numbers;
@@ -75,7 +75,7 @@ struct EventLog : EventSink {
     }
 };
 
-template <typename E> std::string Kind()
+template <typename E> std::string KindDatabaseimagesettings()
 {
     return typeid(E).name();
 }
@@ -97,41 +97,41 @@ TEST_F(DatabaseImageSettings, DeferredAndImmediateWritesTellTheViewsAndReachTheD
         QString first, second;
     } cases[] = {
         {"own crop", [&](int step) { m_back->SetImageCrop(m_image, CropScale(0.1 * step, 0, 1), CObjectID()); },
-         "SELECT ROUND(CropX,2) FROM Images WHERE ImageID=" + m_row, {Kind<ImageCropScaleChangeEvent>()},
+         "SELECT ROUND(CropX,2) FROM Images WHERE ImageID=" + m_row, {KindDatabaseimagesettings<ImageCropScaleChangeEvent>()},
          QStringLiteral("0.1"), QStringLiteral("0.2")},
         {"view crop", [&](int step) { m_back->SetImageView(m_image, viewSet, CropScale(0, 0, 1.0 + step)); },
          "SELECT ROUND(Scale,2) FROM ImageViews WHERE ImageID=" + m_row,
-         {Kind<ImageViewChangeEvent>(), Kind<ImageCropScaleChangeEvent>()}, QStringLiteral("2"), QStringLiteral("3")},
+         {KindDatabaseimagesettings<ImageViewChangeEvent>(), KindDatabaseimagesettings<ImageCropScaleChangeEvent>()}, QStringLiteral("2"), QStringLiteral("3")},
         {"colour correction",
          [&](int step) {
              ColorCorrection correction;
              correction.red = 5 * step;
              m_back->SetImageColorCorrection(m_image, correction);
          },
-         "SELECT CcRed FROM Images WHERE ImageID=" + m_row, {Kind<ImageColorCorrectChangeEvent>()}, QStringLiteral("5"),
+         "SELECT CcRed FROM Images WHERE ImageID=" + m_row, {KindDatabaseimagesettings<ImageColorCorrectChangeEvent>()}, QStringLiteral("5"),
          QStringLiteral("10")},
         {"chroma key",
          [&](int step) {
              key.on = BYTE(step == 1 ? 1 : 0);
              m_back->SetImageChromaKey(m_image, key);
          },
-         "SELECT IsOn FROM ImageChromaKeys WHERE ImageID=" + m_row, {Kind<ImageChromaKeyChangeEvent>()},
+         "SELECT IsOn FROM ImageChromaKeys WHERE ImageID=" + m_row, {KindDatabaseimagesettings<ImageChromaKeyChangeEvent>()},
          QStringLiteral("1"), QStringLiteral("0")},
         {"rotation", [&](int) { m_back->SetImageRotate(m_image, 15); }, "SELECT Rotate FROM Images WHERE ImageID=" + m_row,
-         {Kind<ImageRotationChangeEvent>()}, QStringLiteral("15"), QStringLiteral("30")},
+         {KindDatabaseimagesettings<ImageRotationChangeEvent>()}, QStringLiteral("15"), QStringLiteral("30")},
         {"marks",
          [&](int step) {
              marks.feet = BodyMark{step == 1, 0.5};
              m_back->SetImageMarks(m_image, marks);
          },
          "SELECT CONCAT(Head,' ',IFNULL(Feet,'-')) FROM ImageMarks WHERE ImageID=" + m_row,
-         {Kind<ImageMarksChangeEvent>()}, QStringLiteral("0.25 0.5"), QStringLiteral("0.25 -")},
+         {KindDatabaseimagesettings<ImageMarksChangeEvent>()}, QStringLiteral("0.25 0.5"), QStringLiteral("0.25 -")},
     };
     auto other = std::make_shared<sql::MySql>();
     ASSERT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EventLog log;
+        EventLogDatabaseimagesettings log;
         m_document->Advise(&log);
         // Deferred: told at once with the flag set, written by the flush without a second word.
         ASSERT_TRUE(m_back->IsDeferringWrites());
@@ -176,7 +176,7 @@ TEST_F(DatabaseImageSettings, FlagsAndPreferencesWriteOnlyAChange)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EventLog log;
+        EventLogDatabaseimagesettings log;
         m_document->Advise(&log);
         c.set();
         m_document->Unadvise(&log);
@@ -206,19 +206,19 @@ TEST_F(DatabaseImageSettings, ATurnAddsToTheOrientationAndDropsTheFaceControls)
     m_db->Query("INSERT INTO ImageFaceControls (ImageID,Options) VALUES (" + m_row + ",1)");
     ImageOrientation turn;
     turn.orientation = -1;
-    EventLog log;
+    EventLogDatabaseimagesettings log;
     m_document->Advise(&log);
     m_back->SetImageOrientation(m_image, turn);
     m_document->Unadvise(&log);
     EXPECT_EQ(Text("SELECT Orientation FROM Images WHERE ImageID=" + m_row), QStringLiteral("3"));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageFaceControls WHERE ImageID=" + m_row), 0);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ImageChangedEvent>(), Kind<ImageFaceChangeEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimagesettings<ImageChangedEvent>(), KindDatabaseimagesettings<ImageFaceChangeEvent>()}));
     CImageProcessing processing;
     m_back->GetImageProcessing(m_image, processing);
     EXPECT_EQ(processing.orientation.orientation, 3);
 }
 
-QSize SizeOf(zorImage::IBitmap* bitmap)
+QSize SizeOfDatabaseimagesettings(zorImage::IBitmap* bitmap)
 {
     return bitmap ? BitmapToQImage(bitmap).size() : QSize(-1, -1);
 }
@@ -230,12 +230,12 @@ TEST_F(DatabaseImageSettings, ATurnTurnsTheStoredThumbnailAndAFailureUndoesAllOf
     ASSERT_TRUE(m_back->StoreThumbnail(m_image, ImageKindOriginal, BitmapFromQImage(picture).Get()));
     ImageOrientation turn;
     turn.orientation = 1;
-    EventLog log;
+    EventLogDatabaseimagesettings log;
     m_document->Advise(&log);
     m_back->SetImageOrientation(m_image, turn);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ImageChangedEvent>(), Kind<ImageFaceChangeEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimagesettings<ImageChangedEvent>(), KindDatabaseimagesettings<ImageFaceChangeEvent>()}));
     EXPECT_EQ(Text("SELECT Orientation FROM Images WHERE ImageID=" + m_row), QStringLiteral("1"));
-    EXPECT_EQ(SizeOf(m_back->LoadRendition(m_image, ImageKindOriginal, false).Get()), QSize(48, 64));
+    EXPECT_EQ(SizeOfDatabaseimagesettings(m_back->LoadRendition(m_image, ImageKindOriginal, false).Get()), QSize(48, 64));
 
     // The face controls refuse to go: the row, the thumbnail, the cache and the views keep the first turn.
     m_db->Query("INSERT INTO ImageFaceControls (ImageID,Options) VALUES (" + m_row + ",1)");
@@ -247,7 +247,7 @@ TEST_F(DatabaseImageSettings, ATurnTurnsTheStoredThumbnailAndAFailureUndoesAllOf
     m_db->Query("DROP TRIGGER KeepFaces");
     EXPECT_TRUE(log.kinds.empty());
     EXPECT_EQ(Text("SELECT Orientation FROM Images WHERE ImageID=" + m_row), QStringLiteral("1"));
-    EXPECT_EQ(SizeOf(m_back->LoadRendition(m_image, ImageKindOriginal, false).Get()), QSize(48, 64));
+    EXPECT_EQ(SizeOfDatabaseimagesettings(m_back->LoadRendition(m_image, ImageKindOriginal, false).Get()), QSize(48, 64));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageFaceControls WHERE ImageID=" + m_row), 1);
     CImageProcessing processing;
     m_back->GetImageProcessing(m_image, processing);
@@ -256,14 +256,14 @@ TEST_F(DatabaseImageSettings, ATurnTurnsTheStoredThumbnailAndAFailureUndoesAllOf
 
 TEST_F(DatabaseImageSettings, TenDeferredCropsMakeOnePendingEntryAndOneWrite)
 {
-    EventLog log;
+    EventLogDatabaseimagesettings log;
     m_document->Advise(&log);
     for (int i = 1; i <= 10; ++i)
         m_back->SetImageCrop(m_image, CropScale(0.01 * i, 0, 1), CObjectID());
     EXPECT_EQ(Text("SELECT ROUND(CropX,2) FROM Images WHERE ImageID=" + m_row), QStringLiteral("0"));
     ASSERT_EQ(m_back->PendingImageEdits().size(), 1u);
     EXPECT_EQ(m_back->PendingImageEdits().begin()->second.dirty, unsigned(PendingImageEdit::Crop));
-    EXPECT_EQ(log.kinds, std::vector<std::string>(10, Kind<ImageCropScaleChangeEvent>()));
+    EXPECT_EQ(log.kinds, std::vector<std::string>(10, KindDatabaseimagesettings<ImageCropScaleChangeEvent>()));
     EXPECT_EQ(log.deferred, std::vector<bool>(10, true));
     m_back->FlushPendingWrites();
     m_document->Unadvise(&log);
@@ -405,7 +405,7 @@ TEST_F(DatabaseImageSettings, AnEmptyChromaKeyHasNoRowAndLinksClearToNull)
     m_back->ClearImageMask(m_image);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE MaskID IS NULL AND ImageID=" + m_row), 1);
     EXPECT_TRUE(m_back->GetImageMaskID(m_image).IsEmpty());
-    EventLog log;
+    EventLogDatabaseimagesettings log;
     m_document->Advise(&log);
     m_back->SetImageBackgroundID(m_image, CObjectID(QStringLiteral("7")));
     EXPECT_EQ(Text("SELECT BackgroundID FROM Images WHERE ImageID=" + m_row), QStringLiteral("7"));
@@ -414,7 +414,7 @@ TEST_F(DatabaseImageSettings, AnEmptyChromaKeyHasNoRowAndLinksClearToNull)
     m_document->Unadvise(&log);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE BackgroundID IS NULL AND ImageID=" + m_row), 1);
     EXPECT_TRUE(m_back->GetImageBackgroundID(m_image).IsEmpty());
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ImageChangedEvent>(), Kind<ImageChangedEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimagesettings<ImageChangedEvent>(), KindDatabaseimagesettings<ImageChangedEvent>()}));
     m_back->AddImageRetouch(m_image, QString());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageRetouches WHERE RetouchedBy<>'' AND ImageID=" + m_row), 1);
 }
@@ -428,12 +428,12 @@ TEST_F(DatabaseImageSettings, APoseMovesBetweenASubjectsImagesAndTellsBoth)
     m_back->FlushPendingWrites();
     m_back->SetImagePose(m_image, QStringLiteral("A"));
     EXPECT_EQ(m_back->GetSubjectPoses(), TextSet({QStringLiteral("A")}));
-    EventLog log;
+    EventLogDatabaseimagesettings log;
     m_document->Advise(&log);
     m_back->SetImagePose(second, QStringLiteral("A"));
     m_back->SetImagePose(second, QString());
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<MatchChangedEvent>(), Kind<MatchChangedEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimagesettings<MatchChangedEvent>(), KindDatabaseimagesettings<MatchChangedEvent>()}));
     EXPECT_EQ(Text("SELECT ImageID FROM ImagePoses WHERE Pose='A'"), second.Text());
     EXPECT_TRUE(m_back->GetImagePose(m_image).empty());
     EXPECT_EQ(m_back->GetSubjectImageByPose(subject, QStringLiteral("a")), second);

@@ -56,12 +56,12 @@ protected:
     QByteArray m_job;
 };
 
-struct EventLog : EventSink {
+struct EventLogDatabaseitemsheets : EventSink {
     std::vector<std::string> kinds;
     void OnEvent(EventSource*, Event* event) override { kinds.push_back(typeid(*event).name()); }
 };
 
-std::string Kind(const Event& event)
+std::string KindDatabaseitemsheets(const Event& event)
 {
     return typeid(event).name();
 }
@@ -263,11 +263,11 @@ TEST_F(DatabaseItemSheets, SetObjectsReplacesTheRowsAndTellsTheNewSet)
     const CObjectID id = Add(objects);
     CItemsSet replaced;
     replaced.excludedSubjects << CObjectID(QStringLiteral("7"));
-    EventLog log;
+    EventLogDatabaseitemsheets log;
     m_document->Advise(&log);
     m_back->SetItemSheetObjects(id, replaced);
     m_document->Unadvise(&log);
-    EXPECT_EQ((std::vector<std::string>{Kind(SheetChangedEvent(id)), Kind(SheetItemsChangedEvent(id, replaced))}), log.kinds);
+    EXPECT_EQ((std::vector<std::string>{KindDatabaseitemsheets(SheetChangedEvent(id)), KindDatabaseitemsheets(SheetItemsChangedEvent(id, replaced))}), log.kinds);
     EXPECT_EQ(1, Count("SELECT COUNT(*) FROM ItemSheetObjects WHERE ItemSheetID=" + id.Text().toUtf8()));
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM ItemSheetLabels WHERE ItemSheetID=" + id.Text().toUtf8()));
     Reread();
@@ -277,7 +277,7 @@ TEST_F(DatabaseItemSheets, SetObjectsReplacesTheRowsAndTellsTheNewSet)
 
 TEST_F(DatabaseItemSheets, EachWriteRaisesItsEvents)
 {
-    EventLog log;
+    EventLogDatabaseitemsheets log;
     m_document->Advise(&log);
     const CObjectID id = Add();
     m_back->SetItemSheetDescription(id, CItemSheetDescription());
@@ -285,8 +285,8 @@ TEST_F(DatabaseItemSheets, EachWriteRaisesItsEvents)
     m_back->SetItemSheetLayout(id, CSheetDesign());
     m_back->DeleteItemSheet(id);
     m_document->Unadvise(&log);
-    EXPECT_EQ((std::vector<std::string>{Kind(AddSheetEvent(id)), Kind(SheetChangedEvent(id)), Kind(SheetNameChangedEvent(id)),
-                                        Kind(SheetChangedEvent(id)), Kind(SheetChangedEvent(id)), Kind(RemoveSheetEvent(id))}),
+    EXPECT_EQ((std::vector<std::string>{KindDatabaseitemsheets(AddSheetEvent(id)), KindDatabaseitemsheets(SheetChangedEvent(id)), KindDatabaseitemsheets(SheetNameChangedEvent(id)),
+                                        KindDatabaseitemsheets(SheetChangedEvent(id)), KindDatabaseitemsheets(SheetChangedEvent(id)), KindDatabaseitemsheets(RemoveSheetEvent(id))}),
               log.kinds);
 }
 
@@ -297,7 +297,7 @@ TEST_F(DatabaseItemSheets, AFailingLabelInsertLeavesNothing)
     objects.includedFolders << CObjectID(QStringLiteral("5"));
     // Longer than the label table's subject column.
     objects.SetName(CObjectID(QString(200, QLatin1Char('9'))), QStringLiteral("Too long"));
-    EventLog log;
+    EventLogDatabaseitemsheets log;
     m_document->Advise(&log);
     EXPECT_ANY_THROW(Add(objects));
     m_document->Unadvise(&log);

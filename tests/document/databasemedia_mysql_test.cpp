@@ -75,7 +75,7 @@ protected:
     QByteArray m_job;
 };
 
-struct EventLog : EventSink {
+struct EventLogDatabasemedia : EventSink {
     std::vector<std::string> kinds;
     void OnEvent(EventSource*, Event* event) override { kinds.push_back(typeid(*event).name()); }
 };
@@ -115,7 +115,7 @@ TEST_F(DatabaseMedia, AspectRatiosShowWiderScopesFirstAndSaveOnlyTheJobsOwn)
     settings.trim = ImageTrim{true, 8, 10};
     settings.headGuide.IsOn = true;
     settings.headGuide.Top = 0.125f;
-    EventLog log;
+    EventLogDatabasemedia log;
     m_document->Advise(&log);
     m_back->SetAspectRatios(ImageTypeIndividual, settings);
     m_document->Unadvise(&log);

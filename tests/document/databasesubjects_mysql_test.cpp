@@ -74,7 +74,7 @@ protected:
     QByteArray m_job;
 };
 
-struct EventLog : EventSink {
+struct EventLogDatabasesubjects : EventSink {
     std::vector<std::string> kinds;
     std::vector<QString> folders;
     void OnEvent(EventSource*, Event* event) override
@@ -90,12 +90,12 @@ CObjectIDList ListOf(const ObjectIDSet& ids)
     return CObjectIDList(ids.begin(), ids.end());
 }
 
-template <typename E> std::string Kind()
+template <typename E> std::string KindDatabasesubjects()
 {
     return typeid(E).name();
 }
 
-CDetailsValues Values(std::initializer_list<std::pair<CObjectID, Variant>> values)
+CDetailsValues ValuesDatabasesubjects(std::initializer_list<std::pair<CObjectID, Variant>> values)
 {
     CDetailsValues result;
     for (const auto& value : values)
@@ -124,16 +124,16 @@ TEST_F(DatabaseSubjects, AddingStoresTheRowItsDetailsLabelAndStampAndTheCachesFo
         std::vector<std::string> events;
     } cases[] = {
         {"in a folder, with its key", folder, QStringLiteral("KEY00001"),
-         {Kind<AddItemEvent>(), Kind<ItemEvent>(), Kind<FolderEvent>()}},
-        {"no folder, no key", CObjectID(), QString(), {Kind<AddItemEvent>(), Kind<ItemEvent>()}},
+         {KindDatabasesubjects<AddItemEvent>(), KindDatabasesubjects<ItemEvent>(), KindDatabasesubjects<FolderEvent>()}},
+        {"no folder, no key", CObjectID(), QString(), {KindDatabasesubjects<AddItemEvent>(), KindDatabasesubjects<ItemEvent>()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EventLog log;
+        EventLogDatabasesubjects log;
         m_document->Advise(&log);
         const CObjectID subject =
             Subject(c.folder, QStringLiteral("Anne"),
-                    Values({{last, Variant(QStringLiteral("O. Brien"))}, {note, Variant(QStringLiteral(" \r\n\t"))},
+                    ValuesDatabasesubjects({{last, Variant(QStringLiteral("O. Brien"))}, {note, Variant(QStringLiteral(" \r\n\t"))},
                             {id, Variant(QStringLiteral("s-1"))}}),
                     c.key);
         m_document->Unadvise(&log);
@@ -195,7 +195,7 @@ TEST_F(DatabaseSubjects, AFailedAddOrDeleteLeavesRowsAndCachesAsTheyWere)
     // The label row is refused: the subject row goes back with it.
     m_db->Query("CREATE TRIGGER RefuseLabels BEFORE INSERT ON SubjectLabels FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
                 "MESSAGE_TEXT='no labels'");
-    EventLog log;
+    EventLogDatabasesubjects log;
     m_document->Advise(&log);
     EXPECT_ANY_THROW(Subject(folder, QStringLiteral("Lost")));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects WHERE JobID=" + m_job), 1);
@@ -215,7 +215,7 @@ TEST_F(DatabaseSubjects, AFailedAddOrDeleteLeavesRowsAndCachesAsTheyWere)
 
     m_back->DeleteSubject(kept);
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<RemoveItemEvent>(), Kind<ItemEvent>(), Kind<FolderEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasesubjects<RemoveItemEvent>(), KindDatabasesubjects<ItemEvent>(), KindDatabasesubjects<FolderEvent>()}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems WHERE SubjectID=" + Sql(kept)), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM SubjectLabels WHERE SubjectID=" + Sql(kept)), 0);
     EXPECT_FALSE(m_back->SubjectExists(kept));
@@ -234,7 +234,7 @@ TEST_F(DatabaseSubjects, FoldersMembershipsAndRelationshipsFollowTheirWriters)
     EXPECT_FALSE(m_back->IsSubjectInFolder(subject, home)) << "a home folder is no membership row";
     EXPECT_EQ(m_back->GetFolderSubjects(home), CObjectIDList({subject})) << "the home folder lists its subject";
 
-    EventLog log;
+    EventLogDatabasesubjects log;
     m_document->Advise(&log);
     m_back->AddSubjectToFolder(subject, other);
     m_back->AddSubjectToFolder(subject, other);
@@ -251,8 +251,8 @@ TEST_F(DatabaseSubjects, FoldersMembershipsAndRelationshipsFollowTheirWriters)
     log.kinds.clear();
     log.folders.clear();
     m_back->RemoveSubjectFromFolder(subject, home);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ItemRemoveFolderEvent>(), Kind<ItemFolderEvent>(), Kind<ItemEvent>(),
-                                                   Kind<FolderEvent>(), Kind<ItemFolderEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasesubjects<ItemRemoveFolderEvent>(), KindDatabasesubjects<ItemFolderEvent>(), KindDatabasesubjects<ItemEvent>(),
+                                                   KindDatabasesubjects<FolderEvent>(), KindDatabasesubjects<ItemFolderEvent>()}));
     EXPECT_EQ(log.folders.back(), QString());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects WHERE FolderID IS NULL AND SubjectID=" + Sql(subject)), 1);
     EXPECT_EQ(m_back->GetSubjectsWithoutFolder(), CObjectIDList({subject}));
@@ -275,7 +275,7 @@ TEST_F(DatabaseSubjects, FoldersMembershipsAndRelationshipsFollowTheirWriters)
     log.kinds.clear();
     log.folders.clear();
     m_back->ClearSubjectRelationships(subject);
-    EXPECT_EQ(log.kinds.front(), Kind<ItemRemoveRelationshipEvent>());
+    EXPECT_EQ(log.kinds.front(), KindDatabasesubjects<ItemRemoveRelationshipEvent>());
     EXPECT_EQ(log.folders, (std::vector<QString>{QString(), QString()}));
     EXPECT_FALSE(m_back->HasSubjectRelationship(subject, home));
     EXPECT_TRUE(m_back->GetFolderRelationships(other).isEmpty());
@@ -287,21 +287,21 @@ TEST_F(DatabaseSubjects, DetailsAndLabelsWriteOnlyWhatChangedAndLabelsCompareWit
     const CObjectID name = Field("Name", 0, false);
     const CObjectID text = Field("Text", 0, true);
     const CObjectID count = Field("Count", 1, true);
-    const CObjectID subject = Subject(CObjectID(), QString(), Values({{name, Variant(QStringLiteral("A"))}}));
-    EventLog log;
+    const CObjectID subject = Subject(CObjectID(), QString(), ValuesDatabasesubjects({{name, Variant(QStringLiteral("A"))}}));
+    EventLogDatabasesubjects log;
     m_document->Advise(&log);
     m_back->SetSubjectDetail(subject, name, Variant(QStringLiteral("A")));
     EXPECT_TRUE(log.kinds.empty()) << "an unchanged value writes and tells nothing";
     m_back->SetSubjectDetail(subject, text, Variant(QStringLiteral("words")));
     m_back->SetSubjectDetail(subject, count, Variant(std::int32_t(7)));
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<ChangeItemEvent>(), Kind<ItemEvent>(), Kind<ChangeItemEvent>(),
-                                                   Kind<ItemEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasesubjects<ChangeItemEvent>(), KindDatabasesubjects<ItemEvent>(), KindDatabasesubjects<ChangeItemEvent>(),
+                                                   KindDatabasesubjects<ItemEvent>()}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM SubjectExtras WHERE FieldID=" + Sql(count) +
                     " AND IntegerValue=7 AND TextValue IS NULL"),
               1);
     m_back->SetSubjectDetail(subject, text, Variant());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM SubjectExtras WHERE FieldID=" + Sql(text)), 0);
-    m_back->SetSubjectDetails(subject, Values({{count, Variant(std::int32_t(8))}}));
+    m_back->SetSubjectDetails(subject, ValuesDatabasesubjects({{count, Variant(std::int32_t(8))}}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM SubjectDetails WHERE Name IS NULL AND SubjectID=" + Sql(subject)), 1)
         << "a column the values lack is cleared";
     m_back->ResetCaches();
@@ -407,12 +407,12 @@ TEST_F(DatabaseSubjects, DeletingASubjectTakesItsPreOrdersAndLeavesItsImagesUnma
     m_back->SetImagePose(other, QStringLiteral("B"));
     EXPECT_EQ(m_back->GetSubjectPoses(), TextSet({QStringLiteral("A"), QStringLiteral("B")}));
 
-    EventLog log;
+    EventLogDatabasesubjects log;
     m_document->Advise(&log);
     m_back->DeleteSubject(subject);
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<RemoveItemEvent>(), Kind<ItemEvent>(), Kind<FolderEvent>(),
-                                                   Kind<MatchChangedEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasesubjects<RemoveItemEvent>(), KindDatabasesubjects<ItemEvent>(), KindDatabasesubjects<FolderEvent>(),
+                                                   KindDatabasesubjects<MatchChangedEvent>()}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders WHERE SubjectID=" + Sql(subject)), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMatches WHERE SubjectID=" + Sql(subject)), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ImagePoses WHERE SubjectID=" + Sql(subject)), 0);
@@ -504,11 +504,11 @@ TEST_F(DatabaseSubjects, IndicatorSettingsAreRowsOfTheJob)
     settings.IndicatorHeight1 = QStringLiteral("100");
     settings.IndicatorCode2 = u'Z';
     settings.IndicatorHeight2 = QStringLiteral("180");
-    EventLog log;
+    EventLogDatabasesubjects log;
     m_document->Advise(&log);
     m_back->SetIndicatorSettings(settings);
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{Kind<HeightSettingsChangeEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasesubjects<HeightSettingsChangeEvent>()}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM JobSettings WHERE KeyName LIKE 'Indicator%' AND JobID=" + m_job), 4);
     const IndicatorSettings read = m_back->GetIndicatorSettings();
     EXPECT_EQ(read.IndicatorCode2, char16_t(u'Z'));
@@ -520,7 +520,7 @@ TEST_F(DatabaseSubjects, IndicatorSettingsAreRowsOfTheJob)
 }
 
 // The rows of a lookup as "rank:key" texts.
-std::vector<std::string> Rows(const LookupSubjectQuery& query)
+std::vector<std::string> RowsDatabasesubjects(const LookupSubjectQuery& query)
 {
     std::vector<std::string> rows;
     for (LookupSubjectRow row = query.Next(); row.kind != 0; row = query.Next())
@@ -535,7 +535,7 @@ TEST_F(DatabaseSubjects, TheLookupRanksItsPartsAndKeepsTheTwoWordRule)
     const CObjectID room = Folder("Smith room");
     const auto add = [&](const char* key, const char* lastName, const char* firstName, const CObjectID& folder) {
         Subject(folder, QString(),
-                Values({{last, Variant(QString::fromUtf8(lastName))}, {first, Variant(QString::fromUtf8(firstName))}}),
+                ValuesDatabasesubjects({{last, Variant(QString::fromUtf8(lastName))}, {first, Variant(QString::fromUtf8(firstName))}}),
                 QString::fromUtf8(key));
     };
     add("SMB00001", "Smith", "Anne", CObjectID());
@@ -568,7 +568,7 @@ TEST_F(DatabaseSubjects, TheLookupRanksItsPartsAndKeepsTheTwoWordRule)
         EXPECT_TRUE(query.HasLastName());
         EXPECT_TRUE(query.HasFirstName());
         EXPECT_FALSE(query.HasIdValue());
-        const std::vector<std::string> rows = Rows(query);
+        const std::vector<std::string> rows = RowsDatabasesubjects(query);
         EXPECT_EQ(rows, c.rows);
         EXPECT_EQ(size_t(subjects.size()), rows.size());
     }
@@ -578,7 +578,7 @@ TEST_F(DatabaseSubjects, ANumericIdentifierIsLookedUpInTheOrderOfItsNumbers)
 {
     const CObjectID id = Field("ID", 1, false);
     for (std::int32_t value : {1000, 101, 100})
-        Subject(CObjectID(), QString(), Values({{id, Variant(value)}}));
+        Subject(CObjectID(), QString(), ValuesDatabasesubjects({{id, Variant(value)}}));
     LookupSubjectQuery query(QStringLiteral("10"));
     CObjectIDList subjects;
     m_back->QuerySubjects(query, subjects);

@@ -12,7 +12,7 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
+constexpr int kJobFileFamilymerge = 2;
 
 ObjectIDSet Members(CTheDocument& doc, const CObjectID& family)
 {
@@ -68,8 +68,8 @@ protected:
     }
 
     QString m_folder;
-    CTheDocument m_target{kJobFile};
-    CTheDocument m_source{kJobFile};
+    CTheDocument m_target{kJobFileFamilymerge};
+    CTheDocument m_source{kJobFileFamilymerge};
     ObjectIDMap<CObjectID> m_folders;
     ObjectIDMap<CObjectID> m_subjects;
 };

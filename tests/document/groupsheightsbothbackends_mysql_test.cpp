@@ -16,7 +16,7 @@
 
 namespace {
 
-ComPtr<zorImage::IBitmap> Picture(int width, int height, QRgb colour)
+ComPtr<zorImage::IBitmap> PictureGroupsheightsbothbackends(int width, int height, QRgb colour)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
@@ -51,14 +51,14 @@ protected:
     static CObjectID AddImage(CTheDocument& doc, int n)
     {
         CImageSource data;
-        data.bitmap = Picture(40 + n, 30, qRgb(30 * n, 90, 200));
+        data.bitmap = PictureGroupsheightsbothbackends(40 + n, 30, qRgb(30 * n, 90, 200));
         doc.InsertImage(ImageTypeIndividual, data, -1);
         return doc.GetImages(ImageTypeIndividual).last();
     }
     DocumentPtr m_document;
 };
 
-std::string BackEndName(const ::testing::TestParamInfo<int>& info)
+std::string BackEndNameGroupsheightsbothbackends(const ::testing::TestParamInfo<int>& info)
 {
     return info.param == BackEndDatabase ? "Database" : "JobFile";
 }
@@ -183,4 +183,4 @@ TEST_P(GroupsAndHeights, TheHeightScaledViewStartsFromThePickedImageAndView)
 }
 
 INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, GroupsAndHeights, ::testing::Values(int(BackEndJobFile), int(BackEndDatabase)),
-                         BackEndName);
+                         BackEndNameGroupsheightsbothbackends);

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kJobFile = 2;
+constexpr int kJobFileIcmcolor = 2;
 
 int Calls(const RecordingBackEnd& backEnd, const std::string& name)
 {
@@ -69,7 +69,7 @@ protected:
 
     QString folder;
     QByteArray stored;
-    CTheDocument doc{kJobFile};
+    CTheDocument doc{kJobFileIcmcolor};
 };
 
 TEST_F(JobColors, OneCachePerDocument)

@@ -25,7 +25,7 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
+constexpr int kJobFileImageimport = 2;
 
 // A bitmap whose width tells which file it came from.
 ComPtr<zorImage::IBitmap> Numbered(int index)
@@ -35,14 +35,14 @@ ComPtr<zorImage::IBitmap> Numbered(int index)
     return BitmapFromQImage(image);
 }
 
-LONG WidthOf(zorImage::IBitmap* bitmap)
+LONG WidthOfImageimport(zorImage::IBitmap* bitmap)
 {
     LONG width = 0;
     EXPECT_TRUE(bitmap && SUCCEEDED(bitmap->get_Width(&width)));
     return width;
 }
 
-QSize SizeOf(zorImage::IBitmap* bitmap)
+QSize SizeOfImageimport(zorImage::IBitmap* bitmap)
 {
     LONG width = 0, height = 0;
     if (!bitmap || FAILED(bitmap->get_Width(&width)) || FAILED(bitmap->get_Height(&height)))
@@ -79,7 +79,7 @@ TEST_F(ImageDecodeQueueTest, HandsOutInTheFilesOrderWhateverOrderTheyAreDecodedI
             c.workers, c.ahead);
         for (int i = 0; i < kFiles; ++i) {
             EXPECT_EQ(queue.remaining(), kFiles - i);
-            EXPECT_EQ(WidthOf(queue.take().Get()), i + 1);
+            EXPECT_EQ(WidthOfImageimport(queue.take().Get()), i + 1);
         }
         EXPECT_EQ(queue.remaining(), 0);
         EXPECT_THROW(queue.take(), CMyException) << "nothing is left to take";
@@ -102,7 +102,7 @@ TEST_F(ImageDecodeQueueTest, DecodesNoFurtherAheadThanItsRoom)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(started.load(), kAhead);
-    EXPECT_EQ(WidthOf(queue.take().Get()), 1);
+    EXPECT_EQ(WidthOfImageimport(queue.take().Get()), 1);
     for (int wait = 0; wait < 5000 && started.load() < kAhead + 1; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -120,7 +120,7 @@ TEST_F(ImageDecodeQueueTest, AFailedDecodeIsThrownAtItsTurnAndStopsNothingBefore
         },
         3, 6);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(WidthOf(queue.take().Get()), i + 1);
+        EXPECT_EQ(WidthOfImageimport(queue.take().Get()), i + 1);
     try {
         queue.take();
         ADD_FAILURE() << "the failed decode was handed out";
@@ -128,7 +128,7 @@ TEST_F(ImageDecodeQueueTest, AFailedDecodeIsThrownAtItsTurnAndStopsNothingBefore
         EXPECT_EQ(e.Error(), E_CANNOT_OPEN_IMAGE_FILE);
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("four.jpg")));
     }
-    EXPECT_EQ(WidthOf(queue.take().Get()), 6) << "the files after it are still there to take";
+    EXPECT_EQ(WidthOfImageimport(queue.take().Get()), 6) << "the files after it are still there to take";
     // The queue goes with files not taken and workers waiting for room.
 }
 
@@ -194,11 +194,11 @@ TEST_F(BulkImport, KeepsTheOrderAndMakesTheDraftsOfOneByOneImports)
         SCOPED_TRACE(c.name);
         GetImagesImportState() = ImagesImportState();
         GetImagesImportState().reverse = c.reverse;
-        CTheDocument single(kJobFile);
+        CTheDocument single(kJobFileImageimport);
         NewJob(single, QStringLiteral("Single%1.qwf").arg(++job));
         for (const QString& file : files)
             ImportImageFile(single, file, c.linked);
-        CTheDocument bulk(kJobFile);
+        CTheDocument bulk(kJobFileImageimport);
         NewJob(bulk, QStringLiteral("Bulk%1.qwf").arg(job));
         const CObjectIDList added = ImportImageFiles(bulk, files, c.linked, 0, c.workers);
         ASSERT_EQ(added.size(), files.size());
@@ -218,13 +218,13 @@ TEST_F(BulkImport, KeepsTheOrderAndMakesTheDraftsOfOneByOneImports)
             const QSize stored = QImageReader(bulk.GetImageFile(many[i])).size();
             const QSize draft = ShrinkSizeToBudget(std::uint32_t(stored.width()), std::uint32_t(stored.height()), 3, std::uint32_t(budget));
             const ComPtr<zorImage::IBitmap> a = single.GetImageBitmap(one[i], 1, 0), b = bulk.GetImageBitmap(many[i], 1, 0);
-            EXPECT_EQ(SizeOf(b.Get()), draft) << "the draft is the budget's size";
+            EXPECT_EQ(SizeOfImageimport(b.Get()), draft) << "the draft is the budget's size";
             EXPECT_EQ(BitmapToQImage(a.Get()), BitmapToQImage(b.Get())) << "the same draft as a one-by-one import";
         }
         ASSERT_TRUE(bulk.SaveDocument());
         bulk.CloseDocument();
         single.CloseDocument();
-        CTheDocument reopened(kJobFile);
+        CTheDocument reopened(kJobFileImageimport);
         ASSERT_TRUE(reopened.OpenDocument(m_folder + QStringLiteral("/Bulk%1.qwf").arg(job), OpenReadOnly));
         EXPECT_EQ(FilesInOrder(reopened), expectedOrder);
         reopened.CloseDocument();
@@ -274,7 +274,7 @@ TEST_F(BulkImport, TheFirstBadFileIsNamedAndWhatCameBeforeItStays)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList good = Pictures(9);
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileImageimport);
         NewJob(doc, QStringLiteral("Bad%1.qwf").arg(++job));
         ImportImageFiles(doc, good.mid(0, 2), true, 0, 2);
         ASSERT_TRUE(doc.SaveDocument());
@@ -291,11 +291,11 @@ TEST_F(BulkImport, TheFirstBadFileIsNamedAndWhatCameBeforeItStays)
         EXPECT_EQ(FilesInOrder(doc), good.mid(0, 5)) << "the files before the bad one are in, none after it";
         ASSERT_TRUE(doc.SaveDocument());
         doc.CloseDocument();
-        CTheDocument reopened(kJobFile);
+        CTheDocument reopened(kJobFileImageimport);
         ASSERT_TRUE(reopened.OpenDocument(m_folder + QStringLiteral("/Bad%1.qwf").arg(job), OpenReadOnly));
         EXPECT_EQ(FilesInOrder(reopened), good.mid(0, 5));
         for (const CObjectID& image : reopened.GetImages(-2))
-            EXPECT_FALSE(SizeOf(reopened.GetImageBitmap(image, 1, 0).Get()).isEmpty()) << "every draft was written";
+            EXPECT_FALSE(SizeOfImageimport(reopened.GetImageBitmap(image, 1, 0).Get()).isEmpty()) << "every draft was written";
         reopened.CloseDocument();
     }
 }
@@ -310,16 +310,16 @@ TEST_F(BulkImport, ACameraSizedPictureIsDecodedToTheDraftsSize)
             std::fill_n(reinterpret_cast<QRgb*>(picture.scanLine(y)) + x, 500, qRgb(x / 16, y / 12, 128));
     const QString path = m_pictures + QStringLiteral("/camera.jpg");
     ASSERT_TRUE(picture.save(path, "JPG", 85));
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileImageimport);
     NewJob(doc, QStringLiteral("Camera.qwf"));
     const int budget = doc.GetDraftSize(-2);
     const QSize draft = ShrinkSizeToBudget(4000, 3000, 3, std::uint32_t(budget));
     const CObjectIDList added = ImportImageFiles(doc, {path}, true);
     ASSERT_EQ(added.size(), 1);
-    EXPECT_EQ(SizeOf(doc.GetImageBitmap(added[0], 1, 0).Get()), draft);
+    EXPECT_EQ(SizeOfImageimport(doc.GetImageBitmap(added[0], 1, 0).Get()), draft);
     ComPtr<zorImage::IBitmap> loaded;
     ASSERT_EQ(LoadBitmapFile(path, budget, std::addressof(loaded)), S_OK);
-    EXPECT_EQ(SizeOf(loaded.Get()), draft);
+    EXPECT_EQ(SizeOfImageimport(loaded.Get()), draft);
     // The draft's colours follow the picture's: a band sampled at the draft's scale.
     const QImage image = BitmapToQImage(loaded.Get());
     const QRgb sample = image.pixel(draft.width() * 3 / 8 + 2, draft.height() / 2);

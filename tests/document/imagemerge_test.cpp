@@ -19,9 +19,9 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
+constexpr int kJobFileImagemerge = 2;
 
-ComPtr<zorImage::IBitmap> Picture(int width, int height, QRgb colour)
+ComPtr<zorImage::IBitmap> PictureImagemerge(int width, int height, QRgb colour)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
@@ -44,7 +44,7 @@ protected:
     CObjectID AddImage(const QString& file = QString(), bool linked = false)
     {
         CImageSource data;
-        data.bitmap = Picture(60, 40, qRgb(200, 30, 30));
+        data.bitmap = PictureImagemerge(60, 40, qRgb(200, 30, 30));
         data.file = file;
         if (linked)
             data.flags = CImageSource::Linked;
@@ -60,8 +60,8 @@ protected:
     QString m_folder;
     QString m_sourcePath;
     QString m_targetPath;
-    CTheDocument m_target{kJobFile};
-    CTheDocument m_source{kJobFile};
+    CTheDocument m_target{kJobFileImagemerge};
+    CTheDocument m_source{kJobFileImagemerge};
 };
 
 TEST_F(ImageMerge, ImagesComeWithTheirSettingsAndMatchesAndMergingTwiceAddsNone)
@@ -203,7 +203,7 @@ TEST_F(ImageMerge, ThePrimaryImageSettingDecidesWhichImageIsPrimary)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CTheDocument target(kJobFile);
+        CTheDocument target(kJobFileImagemerge);
         ASSERT_TRUE(target.NewDocument(m_folder + QStringLiteral("/Primary%1.qwf").arg(c.setting), 0, JobAttributes(), false));
         // The same subject here, brought over once, with a primary image of its own instead.
         ASSERT_TRUE(target.MergeJob(m_sourcePath, MergeMode::Transfer, 0, 0, MergeImports()));
@@ -212,7 +212,7 @@ TEST_F(ImageMerge, ThePrimaryImageSettingDecidesWhichImageIsPrimary)
         for (const CObjectID& image : target.GetImages(ImageTypeIndividual))
             target.DeleteImage(image);
         CImageSource data;
-        data.bitmap = Picture(20, 20, qRgb(0, 0, 255));
+        data.bitmap = PictureImagemerge(20, 20, qRgb(0, 0, 255));
         const CObjectID own = target.InsertImage(ImageTypeIndividual, data, -1);
         target.MatchImageToSubject(target.GetImageRecord(own).number, here);
         target.SetMatchPrimary(target.GetMatchTableKey(own), true);
@@ -237,7 +237,7 @@ TEST_F(ImageMerge, AViewSetTheTargetHasIsUsedAsItIsAndMergingTwiceAddsNone)
     m_source.AddImageViewSet(QStringLiteral("TALL"));
     CloseSource();
     CImageSource data;
-    data.bitmap = Picture(20, 20, qRgb(0, 0, 255));
+    data.bitmap = PictureImagemerge(20, 20, qRgb(0, 0, 255));
     const CObjectID own = m_target.InsertImage(ImageTypeIndividual, data, -1);
     const CObjectID ownWide = m_target.AddImageViewSet(QStringLiteral("WIDE"));
     m_target.SetImageView(own, ownWide, CropScale(0.3, 0.2, 2.0));

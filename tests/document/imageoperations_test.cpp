@@ -28,9 +28,9 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
+constexpr int kJobFileImageoperations = 2;
 
-CChromaKey Key(int value)
+CChromaKey KeyImageoperations(int value)
 {
     CChromaKey key;
     key.on = 1;
@@ -39,7 +39,7 @@ CChromaKey Key(int value)
 }
 
 // Counts the events of the kinds the tests look at.
-struct Events : EventSink {
+struct EventsImageoperations : EventSink {
     void OnEvent(EventSource*, Event* event) override
     {
         if (auto* replacement = dynamic_cast<ImageReplacedEvent*>(event))
@@ -95,24 +95,24 @@ protected:
 
 TEST_F(ImageOperations, ChromaKeyChangesAreUndoneAndRedoneStepByStep)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileImageoperations);
     const QList<CObjectID> images = NewJob(doc, "Undo.qwf", 3);
     const CObjectID a = images[0], b = images[1], c = images[2];
     const CChromaKey none = doc.GetImageChromaKey(a);
     EXPECT_FALSE(doc.CanUndoChromaKeyChange());
     EXPECT_EQ(doc.BeginChromaKeyChangeStep(), 0) << "an empty step is not closed";
 
-    doc.SetImageChromaKey(a, Key(1));
+    doc.SetImageChromaKey(a, KeyImageoperations(1));
     EXPECT_EQ(doc.BeginChromaKeyChangeStep(), 1);
-    doc.SetImageChromaKey(a, Key(2));
-    doc.SetImageChromaKey(b, Key(2));
-    doc.SetImageChromaKey(b, Key(2)); // the same settings again record nothing
+    doc.SetImageChromaKey(a, KeyImageoperations(2));
+    doc.SetImageChromaKey(b, KeyImageoperations(2));
+    doc.SetImageChromaKey(b, KeyImageoperations(2)); // the same settings again record nothing
     EXPECT_EQ(doc.BeginChromaKeyChangeStep(), 2);
     EXPECT_TRUE(doc.CanUndoChromaKeyChange());
     EXPECT_FALSE(doc.CanRedoChromaKeyChange());
 
     doc.UndoChromaKeyChange();
-    EXPECT_EQ(doc.GetImageChromaKey(a), Key(1));
+    EXPECT_EQ(doc.GetImageChromaKey(a), KeyImageoperations(1));
     EXPECT_EQ(doc.GetImageChromaKey(b), none);
     EXPECT_TRUE(doc.CanRedoChromaKeyChange());
     EXPECT_FALSE(doc.IsUndoInProgress());
@@ -123,32 +123,32 @@ TEST_F(ImageOperations, ChromaKeyChangesAreUndoneAndRedoneStepByStep)
     EXPECT_EQ(doc.GetImageChromaKey(a), none);
 
     doc.RedoChromaKeyChange();
-    EXPECT_EQ(doc.GetImageChromaKey(a), Key(1));
+    EXPECT_EQ(doc.GetImageChromaKey(a), KeyImageoperations(1));
     doc.RedoChromaKeyChange();
-    EXPECT_EQ(doc.GetImageChromaKey(a), Key(2));
-    EXPECT_EQ(doc.GetImageChromaKey(b), Key(2));
+    EXPECT_EQ(doc.GetImageChromaKey(a), KeyImageoperations(2));
+    EXPECT_EQ(doc.GetImageChromaKey(b), KeyImageoperations(2));
     EXPECT_FALSE(doc.CanRedoChromaKeyChange());
     doc.RedoChromaKeyChange(); // at the newest step: nothing
-    EXPECT_EQ(doc.GetImageChromaKey(a), Key(2));
+    EXPECT_EQ(doc.GetImageChromaKey(a), KeyImageoperations(2));
 
     // A change recorded after an undo makes the undone step impossible to redo.
     doc.UndoChromaKeyChange();
     EXPECT_TRUE(doc.CanRedoChromaKeyChange());
-    doc.SetImageChromaKey(c, Key(3));
+    doc.SetImageChromaKey(c, KeyImageoperations(3));
     EXPECT_FALSE(doc.CanRedoChromaKeyChange());
     doc.BeginChromaKeyChangeStep();
     doc.UndoChromaKeyChange();
     EXPECT_EQ(doc.GetImageChromaKey(c), none);
-    EXPECT_EQ(doc.GetImageChromaKey(a), Key(1)) << "the undone step stays undone";
+    EXPECT_EQ(doc.GetImageChromaKey(a), KeyImageoperations(1)) << "the undone step stays undone";
     EXPECT_EQ(doc.GetImageChromaKey(b), none);
 }
 
 TEST_F(ImageOperations, TheUndoRingHoldsFifteenSteps)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileImageoperations);
     const CObjectID image = NewJob(doc, "Ring.qwf", 1)[0];
     for (int step = 1; step <= 17; ++step) {
-        doc.SetImageChromaKey(image, Key(step));
+        doc.SetImageChromaKey(image, KeyImageoperations(step));
         doc.BeginChromaKeyChangeStep();
     }
     int undone = 0;
@@ -158,7 +158,7 @@ TEST_F(ImageOperations, TheUndoRingHoldsFifteenSteps)
         ASSERT_LE(undone, CTheDocument::ChromaKeyUndoSteps);
     }
     EXPECT_EQ(undone, 15);
-    EXPECT_EQ(doc.GetImageChromaKey(image), Key(2)) << "the two oldest steps were dropped";
+    EXPECT_EQ(doc.GetImageChromaKey(image), KeyImageoperations(2)) << "the two oldest steps were dropped";
     int redone = 0;
     while (doc.CanRedoChromaKeyChange()) {
         doc.RedoChromaKeyChange();
@@ -166,7 +166,7 @@ TEST_F(ImageOperations, TheUndoRingHoldsFifteenSteps)
         ASSERT_LE(redone, CTheDocument::ChromaKeyUndoSteps);
     }
     EXPECT_EQ(redone, 15);
-    EXPECT_EQ(doc.GetImageChromaKey(image), Key(17));
+    EXPECT_EQ(doc.GetImageChromaKey(image), KeyImageoperations(17));
 }
 
 TEST_F(ImageOperations, ReplacingImportGivesTheImagesNewFilesInTurn)
@@ -184,11 +184,11 @@ TEST_F(ImageOperations, ReplacingImportGivesTheImagesNewFilesInTurn)
     int job = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileImageoperations);
         const QList<CObjectID> images = NewJob(doc, QStringLiteral("Replace%1.qwf").arg(++job).toUtf8().constData(), 3);
         for (const CObjectID& image : images)
             doc.SetImageCrop(image, CropScale(0.1, 0.2, 1.5));
-        Events events;
+        EventsImageoperations events;
         doc.Advise(&events);
         ImagesImportState& state = GetImagesImportState();
         state.mode = 2;
@@ -264,9 +264,9 @@ TEST(ImageEditor, IsSetWhenTheOptionNamesAProgram)
 
 TEST_F(ImageOperations, ViewCropsAreKeptAsGivenAndViewSetsAreAnnounced)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileImageoperations);
     const QList<CObjectID> images = NewJob(doc, "Views.qwf", 2);
-    Events events;
+    EventsImageoperations events;
     doc.Advise(&events);
     const CObjectID view = doc.AddImageViewSet(QStringLiteral("Class"));
     EXPECT_EQ(events.viewSets, 1);
@@ -297,7 +297,7 @@ TEST_F(ImageOperations, ViewCropsAreKeptAsGivenAndViewSetsAreAnnounced)
 
 TEST_F(ImageOperations, TheOwnCropCarriesTheJobsTrim)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileImageoperations);
     const CObjectID image = NewJob(doc, "Trim.qwf", 1)[0];
     const CObjectID view = doc.AddImageViewSet(QStringLiteral("Class"));
     doc.SetImageCrop(image, CropScale(0.1, 0.0, 2.0));
@@ -323,7 +323,7 @@ TEST_F(ImageOperations, TheOwnCropCarriesTheJobsTrim)
 
 TEST_F(ImageOperations, PosesOfEveryKindIgnoreLetterCase)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileImageoperations);
     const QList<CObjectID> images = NewJob(doc, "Poses.qwf", 3);
     const CObjectID first = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QString());
     const CObjectID second = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QString());
@@ -343,7 +343,7 @@ TEST_F(ImageOperations, PosesOfEveryKindIgnoreLetterCase)
 
 TEST_F(ImageOperations, FindingByNameLooksAtOneImageType)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileImageoperations);
     const QList<CObjectID> individual = NewJob(doc, "Names.qwf", 1);
     CImageSource source;
     source.bitmap = BitmapFromQImage(QImage(Picture(5)));
@@ -360,7 +360,7 @@ TEST_F(ImageOperations, FindingByNameLooksAtOneImageType)
 
 TEST_F(ImageOperations, DraftsComeWithOrWithoutTheImagesOrientation)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileImageoperations);
     ASSERT_TRUE(doc.NewDocument(m_folder + QStringLiteral("/Turned.qwf"), 0, JobAttributes(), false));
     const QString file = Picture(1, 80, 40);
     CImageSource source;
@@ -396,7 +396,7 @@ TEST(ImageOrientationSteps, ExifValuesInversesAndCombinations)
 
 TEST_F(ImageOperations, TheAlphaIsTurnedBackByTheExifOrientationAppliedToIt)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileImageoperations);
     const CObjectID image = NewJob(doc, "Alpha.qwf", 1)[0];
     QImage cutOut(60, 20, QImage::Format_ARGB32);
     cutOut.fill(QColor(10, 200, 30, 128));
@@ -418,7 +418,7 @@ public:
         ++asked;
         if (image != known)
             return false;
-        key = Key(42);
+        key = KeyImageoperations(42);
         return true;
     }
     CObjectID known;
@@ -427,13 +427,13 @@ public:
 
 TEST_F(ImageOperations, ImagesWithoutAKeyOfTheirOwnAskTheChromaKeySource)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileImageoperations);
     const QList<CObjectID> images = NewJob(doc, "Source.qwf", 2);
     EXPECT_EQ(doc.GetDefaultChromaKey(images[0]), CChromaKey());
     FixedKeys keys;
     keys.known = images[0];
     doc.SetChromaKeySource(&keys);
-    EXPECT_EQ(doc.GetDefaultChromaKey(images[0]), Key(42));
+    EXPECT_EQ(doc.GetDefaultChromaKey(images[0]), KeyImageoperations(42));
     EXPECT_EQ(doc.GetDefaultChromaKey(images[1]), CChromaKey()) << "the source has none for it";
     const int before = keys.asked;
     doc.GetImageObject(images[0], ImageKindOriginal, ImageObjectKeyedDraft);
@@ -444,7 +444,7 @@ TEST_F(ImageOperations, ImagesWithoutAKeyOfTheirOwnAskTheChromaKeySource)
 
 TEST_F(ImageOperations, ColourProfileSettersAnswerWhetherTheyTookTheProfile)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileImageoperations);
     NewJob(doc, "Colour.qwf", 0);
     CTheDocumentImpl* impl = doc.Impl();
     EXPECT_FALSE(impl->SetColorProfile(m_folder + QStringLiteral("/missing.icc"), -2));
@@ -465,10 +465,10 @@ TEST_F(ImageOperations, ColourProfileSettersAnswerWhetherTheyTookTheProfile)
 
 TEST_F(ImageOperations, MonitorMismatchedIsAnnouncedWithoutModifyingTheJob)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileImageoperations);
     NewJob(doc, "Monitor.qwf", 0);
     ASSERT_TRUE(doc.SaveDocument());
-    Events events;
+    EventsImageoperations events;
     doc.Advise(&events);
     doc.SetMonitorMismatched(true);
     EXPECT_EQ(events.monitor, 1);
@@ -508,12 +508,12 @@ protected:
 
 TEST_F(MatchTable, GapsSlideMatchesUpToALockedEntry)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileImageoperations);
     Build(doc, "Gaps.qwf", 4);
     ASSERT_EQ(Table(doc), QStringLiteral("1:a 2:b 3:c 4:d"));
     doc.SetMatchLocked(KeyOf(doc, 2), true);
     ASSERT_EQ(Table(doc), QStringLiteral("1:a 2:b 3:c* 4:d"));
-    Events events;
+    EventsImageoperations events;
     doc.Advise(&events);
 
     // A gap at the first entry moves a and b on; before the locked entry a new one takes b.
@@ -545,10 +545,10 @@ TEST_F(MatchTable, GapsSlideMatchesUpToALockedEntry)
 
 TEST_F(MatchTable, LocksAndSlidingMatches)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileImageoperations);
     Build(doc, "Locks.qwf", 3);
     ASSERT_TRUE(doc.SaveDocument());
-    Events events;
+    EventsImageoperations events;
     doc.Advise(&events);
     doc.SetMatchTableLocked(true);
     EXPECT_TRUE(doc.IsMatchTableLocked());
@@ -582,7 +582,7 @@ TEST_F(MatchTable, LocksAndSlidingMatches)
 
 // The bitmap helpers: sizes within a budget, the two resize kinds, loading from a stream and
 // encoding through a temporary file.
-QSize SizeOf(zorImage::IBitmap* bitmap)
+QSize SizeOfImageoperations(zorImage::IBitmap* bitmap)
 {
     LONG width = 0, height = 0;
     bitmap->get_Width(&width);
@@ -618,11 +618,11 @@ TEST_F(ImageBitmaps, MakeBitmapFitsTheBudgetAndNeverRaises)
         SCOPED_TRACE(c.name);
         ComPtr<zorImage::IBitmap> made = MakeBitmap(source.Get(), c.budget, c.bytes, c.bits, c.copyAlways);
         ASSERT_TRUE(made);
-        EXPECT_EQ(SizeOf(made.Get()), c.size);
+        EXPECT_EQ(SizeOfImageoperations(made.Get()), c.size);
         EXPECT_EQ(made.Get() == source.Get(), c.same);
     }
-    EXPECT_EQ(SizeOf(MakeBitmap8(source.Get(), 7500, false).Get()), QSize(100, 75));
-    EXPECT_EQ(SizeOf(MakeBitmap24(source.Get(), 22500, false).Get()), QSize(100, 75));
+    EXPECT_EQ(SizeOfImageoperations(MakeBitmap8(source.Get(), 7500, false).Get()), QSize(100, 75));
+    EXPECT_EQ(SizeOfImageoperations(MakeBitmap24(source.Get(), 22500, false).Get()), QSize(100, 75));
     EXPECT_FALSE(MakeBitmap(nullptr, 100, 3, 24, true));
     // A bitmap without a picture raises nothing either.
     ComPtr<zorImage::IBitmap> empty = MakeBitmap();
@@ -670,7 +670,7 @@ TEST_F(ImageBitmaps, LoadImageFromStreamAndWriteImageToTempFile)
     ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(MemoryStreamBytes(stored.Get()), reread.ReleaseAndGetAddressOf())));
     ComPtr<zorImage::IBitmap3> loaded = LoadImageFromStream(reread.Get());
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(SizeOf(loaded.Get()), QSize(30, 20));
+    EXPECT_EQ(SizeOfImageoperations(loaded.Get()), QSize(30, 20));
 
     QImage cutOut(30, 20, QImage::Format_ARGB32);
     cutOut.fill(QColor(0, 0, 255, 100));

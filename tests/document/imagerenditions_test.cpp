@@ -20,10 +20,10 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
-constexpr int kDraftBytes = 3600;
+constexpr int kJobFileImagerenditions = 2;
+constexpr int kDraftBytesImagerenditions = 3600;
 
-QString WritePicture(const QString& folder, const char* name, QSize size, QColor colour)
+QString WritePictureImagerenditions(const QString& folder, const char* name, QSize size, QColor colour)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
@@ -32,7 +32,7 @@ QString WritePicture(const QString& folder, const char* name, QSize size, QColor
     return path;
 }
 
-QSize SizeOf(const ComPtr<zorImage::IBitmap>& bitmap)
+QSize SizeOfImagerenditions(const ComPtr<zorImage::IBitmap>& bitmap)
 {
     return BitmapToQImage(bitmap.Get()).size();
 }
@@ -49,7 +49,7 @@ protected:
     void NewJob(CTheDocument& doc, const char* name)
     {
         JobAttributes attributes;
-        attributes.insert(QStringLiteral("DraftSize"), kDraftBytes);
+        attributes.insert(QStringLiteral("DraftSize"), kDraftBytesImagerenditions);
         ASSERT_TRUE(doc.NewDocument(m_folder + QLatin1Char('/') + QString::fromLatin1(name), 0, attributes, false));
     }
     QString m_folder;
@@ -61,13 +61,13 @@ protected:
 TEST_F(ImageRenditions, StoredImagesKeepFinalAndDraftAcrossSaveAndReopen)
 {
     const QSize full(120, 80);
-    const QSize draft = ShrinkSizeToBudget(120, 80, 3, kDraftBytes);
+    const QSize draft = ShrinkSizeToBudget(120, 80, 3, kDraftBytesImagerenditions);
     ASSERT_LT(draft.width(), full.width());
     const QString path = m_folder + QStringLiteral("/Stored.qwf");
-    const QString stored = WritePicture(m_pictures, "stored.png", full, QColor(200, 40, 40));
-    const QString linked = WritePicture(m_pictures, "linked.png", full, QColor(40, 40, 200));
+    const QString stored = WritePictureImagerenditions(m_pictures, "stored.png", full, QColor(200, 40, 40));
+    const QString linked = WritePictureImagerenditions(m_pictures, "linked.png", full, QColor(40, 40, 200));
     {
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileImagerenditions);
         NewJob(doc, "Stored.qwf");
         ImportImageFile(doc, stored, false);
         ImportImageFile(doc, linked, true);
@@ -77,7 +77,7 @@ TEST_F(ImageRenditions, StoredImagesKeepFinalAndDraftAcrossSaveAndReopen)
     // The stored image needs its file no more; the linked one now has none.
     ASSERT_TRUE(QFile::remove(stored));
     ASSERT_TRUE(QFile::remove(linked));
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileImagerenditions);
     ASSERT_TRUE(doc.OpenDocument(path, 0));
     const CObjectID image = doc.GetImageAt(-2, 1);
     const CObjectID outside = doc.GetImageAt(-2, 2);
@@ -85,16 +85,16 @@ TEST_F(ImageRenditions, StoredImagesKeepFinalAndDraftAcrossSaveAndReopen)
     const QImage original = BitmapToQImage(doc.GetOriginalImage(image).Get());
     ASSERT_EQ(original.size(), full);
     EXPECT_NEAR(qRed(original.pixel(60, 40)), 200, 8);
-    EXPECT_EQ(SizeOf(doc.GetExternalImage(image)), full);
-    EXPECT_EQ(SizeOf(doc.GetImageBitmap(image, 1, 0)), draft);
+    EXPECT_EQ(SizeOfImagerenditions(doc.GetExternalImage(image)), full);
+    EXPECT_EQ(SizeOfImagerenditions(doc.GetImageBitmap(image, 1, 0)), draft);
     EXPECT_EQ(doc.CheckImageFile(image), S_OK);
-    EXPECT_EQ(SizeOf(doc.GetImageFullObject(image, 1)), full);
+    EXPECT_EQ(SizeOfImagerenditions(doc.GetImageFullObject(image, 1)), full);
 
     // Nothing is cached before the first object is asked for; afterwards every code answers.
     EXPECT_FALSE(doc.GetImageDefaultBitmap(image, 1, ImageObjectUnprocessed));
     ComPtr<zorImage::IBitmap> object = doc.GetImageObject(image, 1, ImageObjectKeyedDraft);
     ASSERT_TRUE(object);
-    EXPECT_EQ(SizeOf(object), draft);
+    EXPECT_EQ(SizeOfImagerenditions(object), draft);
     for (int code = 0; code <= 4; ++code) {
         SCOPED_TRACE(code);
         // No key and no turn: every form is the stored draft itself.
@@ -115,7 +115,7 @@ TEST_F(ImageRenditions, StoredImagesKeepFinalAndDraftAcrossSaveAndReopen)
     EXPECT_EQ(doc.GetImageSize(image, 1), full);
 
     // The linked image shows its stored draft; its full object needs the file.
-    EXPECT_EQ(SizeOf(doc.GetImageObject(outside, 1, ImageObjectRenderDraft)), draft);
+    EXPECT_EQ(SizeOfImagerenditions(doc.GetImageObject(outside, 1, ImageObjectRenderDraft)), draft);
     try {
         doc.GetImageFullObject(outside, 1);
         ADD_FAILURE() << "no exception";
@@ -127,17 +127,17 @@ TEST_F(ImageRenditions, StoredImagesKeepFinalAndDraftAcrossSaveAndReopen)
 
 TEST_F(ImageRenditions, ObjectsFollowTheImagesTurnAndChromaKey)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileImagerenditions);
     NewJob(doc, "Keyed.qwf");
-    const CObjectID image = ImportImageFile(doc, WritePicture(m_pictures, "green.png", QSize(100, 60), QColor(0, 200, 0)), false);
-    const QSize draft = SizeOf(doc.GetImageObject(image, 1, ImageObjectKeyedDraft));
+    const CObjectID image = ImportImageFile(doc, WritePictureImagerenditions(m_pictures, "green.png", QSize(100, 60), QColor(0, 200, 0)), false);
+    const QSize draft = SizeOfImagerenditions(doc.GetImageObject(image, 1, ImageObjectKeyedDraft));
 
     doc.SetImageRotate(image, 450);
-    const QSize turned = SizeOf(doc.GetImageObject(image, 1, ImageObjectKeyedDraft));
+    const QSize turned = SizeOfImagerenditions(doc.GetImageObject(image, 1, ImageObjectKeyedDraft));
     EXPECT_GT(turned.width(), draft.width());
     EXPECT_GT(turned.height(), draft.height());
-    EXPECT_EQ(SizeOf(doc.GetImageObject(image, 1, ImageObjectUnprocessed)), draft) << "code 0 is the unprocessed draft";
-    const QSize fullTurned = SizeOf(doc.GetImageFullObject(image, 1));
+    EXPECT_EQ(SizeOfImagerenditions(doc.GetImageObject(image, 1, ImageObjectUnprocessed)), draft) << "code 0 is the unprocessed draft";
+    const QSize fullTurned = SizeOfImagerenditions(doc.GetImageFullObject(image, 1));
     EXPECT_GT(fullTurned.width(), 100);
     doc.SetImageRotate(image, -450);
 
@@ -168,7 +168,7 @@ public:
     int calls = 0;
 };
 
-ImageFace Face(int person, int leftFlag, double left, int rightFlag, double right)
+ImageFace FaceImagerenditions(int person, int leftFlag, double left, int rightFlag, double right)
 {
     ImageFace face;
     if (person >= 0)
@@ -185,11 +185,11 @@ TEST_F(ImageRenditions, FaceChecksOfMatchedImages)
     GetFaceCheckOptions() = FaceCheckOptions();
     GetFaceCheckOptions().FaceEyesClosed = 0.5;
     GetFaceCheckOptions().FaceTemplateSame = 0.9;
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileImagerenditions);
     NewJob(doc, "Faces.qwf");
     CObjectIDList images;
     for (int n = 0; n < 4; ++n)
-        images << ImportImageFile(doc, WritePicture(m_pictures, QStringLiteral("f%1.png").arg(n).toLatin1().constData(),
+        images << ImportImageFile(doc, WritePictureImagerenditions(m_pictures, QStringLiteral("f%1.png").arg(n).toLatin1().constData(),
                                                     QSize(20, 20), QColor(n * 50, 0, 0)),
                                   false);
     const CObjectID subject = doc.CreateSubject(CObjectID(), QStringLiteral("s"), CDetailsValues(), QString());
@@ -204,14 +204,14 @@ TEST_F(ImageRenditions, FaceChecksOfMatchedImages)
         ImageFace face;
         bool closed;
     } eyeCases[] = {
-        {"both open", Face(1, 0, 0.1, 0, 0.2), false},
-        {"left closed", Face(1, 0, 0.5, 0, 0.2), true},
-        {"right closed", Face(1, 0, 0.1, 0, 0.9), true},
-        {"closed but invalid", Face(1, 1, 0.9, 2, 0.9), false},
+        {"both open", FaceImagerenditions(1, 0, 0.1, 0, 0.2), false},
+        {"left closed", FaceImagerenditions(1, 0, 0.5, 0, 0.2), true},
+        {"right closed", FaceImagerenditions(1, 0, 0.1, 0, 0.9), true},
+        {"closed but invalid", FaceImagerenditions(1, 1, 0.9, 2, 0.9), false},
     };
     for (const EyeCase& c : eyeCases) {
         SCOPED_TRACE(c.name);
-        doc.SetImageFaces(images[0], {Face(1, 0, 0.0, 0, 0.0), c.face});
+        doc.SetImageFaces(images[0], {FaceImagerenditions(1, 0, 0.0, 0, 0.0), c.face});
         EXPECT_EQ(doc.HasClosedEyesFace(keys[0]), c.closed);
         EXPECT_EQ(doc.HasMatchedImageWithClosedEyes(object), c.closed);
     }
@@ -219,13 +219,13 @@ TEST_F(ImageRenditions, FaceChecksOfMatchedImages)
     EXPECT_FALSE(doc.HasMatchedImageWithClosedEyes(object));
 
     ByteMatcher matcher;
-    doc.SetImageFaces(images[0], {Face(10, 0, 0, 0, 0)});
-    doc.SetImageFaces(images[1], {Face(15, 0, 0, 0, 0)});
-    doc.SetImageFaces(images[2], {Face(19, 0, 0, 0, 0)});
-    doc.SetImageFaces(images[3], {Face(-1, 0, 0, 0, 0)});
+    doc.SetImageFaces(images[0], {FaceImagerenditions(10, 0, 0, 0, 0)});
+    doc.SetImageFaces(images[1], {FaceImagerenditions(15, 0, 0, 0, 0)});
+    doc.SetImageFaces(images[2], {FaceImagerenditions(19, 0, 0, 0, 0)});
+    doc.SetImageFaces(images[3], {FaceImagerenditions(-1, 0, 0, 0, 0)});
     // 10 scores 0.95 with 15 and 0.91 with 19: one person; the image without a template is passed.
     EXPECT_FALSE(doc.IsFaceUnlikeSubject(keys[0], &matcher));
-    doc.SetImageFaces(images[2], {Face(21, 0, 0, 0, 0)});
+    doc.SetImageFaces(images[2], {FaceImagerenditions(21, 0, 0, 0, 0)});
     EXPECT_TRUE(doc.IsFaceUnlikeSubject(keys[0], &matcher)) << "0.89 is below FaceTemplateSame";
     EXPECT_TRUE(doc.IsFaceUnlikeSubject(keys[2], &matcher)) << "and the other way round";
     EXPECT_FALSE(doc.IsFaceUnlikeSubject(keys[3], &matcher)) << "no template of its own";
@@ -237,9 +237,9 @@ TEST_F(ImageRenditions, FaceChecksOfMatchedImages)
     // An image without a template differs from a primary with one.
     doc.SetMatchPrimary(keys[0], true);
     ASSERT_EQ(doc.GetObjectImage(object), images[0]);
-    doc.SetImageFaces(images[2], {Face(12, 0, 0, 0, 0)});
+    doc.SetImageFaces(images[2], {FaceImagerenditions(12, 0, 0, 0, 0)});
     EXPECT_TRUE(doc.HasImageUnlikePrimary(object, &matcher));
-    doc.SetImageFaces(images[3], {Face(11, 0, 0, 0, 0)});
+    doc.SetImageFaces(images[3], {FaceImagerenditions(11, 0, 0, 0, 0)});
     EXPECT_FALSE(doc.HasImageUnlikePrimary(object, &matcher));
     EXPECT_GT(matcher.calls, 0);
     EXPECT_FALSE(doc.HasImageUnlikePrimary(CTypedObjectID(), &matcher));
@@ -247,10 +247,10 @@ TEST_F(ImageRenditions, FaceChecksOfMatchedImages)
     // The faces are the job's: they come back from the saved file.
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
-    CTheDocument again(kJobFile);
+    CTheDocument again(kJobFileImagerenditions);
     ASSERT_TRUE(again.OpenDocument(m_folder + QStringLiteral("/Faces.qwf"), 0));
     EXPECT_FALSE(again.HasImageUnlikePrimary(object, &matcher));
-    again.SetImageFaces(images[1], {Face(50, 0, 0.7, 0, 0)});
+    again.SetImageFaces(images[1], {FaceImagerenditions(50, 0, 0.7, 0, 0)});
     EXPECT_TRUE(again.HasImageUnlikePrimary(object, &matcher));
     EXPECT_TRUE(again.HasMatchedImageWithClosedEyes(object));
 }
@@ -258,10 +258,10 @@ TEST_F(ImageRenditions, FaceChecksOfMatchedImages)
 TEST_F(ImageRenditions, AnUnreadableDraftFailsWithOneErrorType)
 {
     const QString path = m_folder + QStringLiteral("/Unreadable.qwf");
-    const QString picture = WritePicture(m_pictures, "unreadable.png", QSize(40, 30), QColor(10, 200, 10));
+    const QString picture = WritePictureImagerenditions(m_pictures, "unreadable.png", QSize(40, 30), QColor(10, 200, 10));
     QString element;
     {
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileImagerenditions);
         NewJob(doc, "Unreadable.qwf");
         ImportImageFile(doc, picture, false);
         element = QStringLiteral("@Images-Individual/-%1/@Bitmap-Draft").arg(doc.GetImageAt(-2, 1).Text());
@@ -281,7 +281,7 @@ TEST_F(ImageRenditions, AnUnreadableDraftFailsWithOneErrorType)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(ReplaceStream(path, element, c.bytes));
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileImagerenditions);
         ASSERT_TRUE(doc.OpenDocument(path, 0));
         const CObjectID image = doc.GetImageAt(-2, 1);
         EXPECT_THROW(doc.GetImageBitmap(image, 1, 0), CMyException);
@@ -294,10 +294,10 @@ TEST_F(ImageRenditions, AJobWithADamagedRenditionOpensReportsItAndSavesWhole)
     const QString path = m_folder + QStringLiteral("/Damaged.qwf");
     CObjectID damaged, kept;
     {
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileImagerenditions);
         NewJob(doc, "Damaged.qwf");
-        ImportImageFile(doc, WritePicture(m_pictures, "one.png", QSize(120, 80), QColor(200, 0, 0)), false);
-        ImportImageFile(doc, WritePicture(m_pictures, "two.png", QSize(120, 80), QColor(0, 0, 200)), false);
+        ImportImageFile(doc, WritePictureImagerenditions(m_pictures, "one.png", QSize(120, 80), QColor(200, 0, 0)), false);
+        ImportImageFile(doc, WritePictureImagerenditions(m_pictures, "two.png", QSize(120, 80), QColor(0, 0, 200)), false);
         damaged = doc.GetImageAt(-2, 1);
         kept = doc.GetImageAt(-2, 2);
         ASSERT_TRUE(doc.SaveDocument());
@@ -312,7 +312,7 @@ TEST_F(ImageRenditions, AJobWithADamagedRenditionOpensReportsItAndSavesWhole)
     } cases[] = {{"read-only", OpenReadOnly}, {"writable", OpenFlags(0)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileImagerenditions);
         ASSERT_TRUE(doc.OpenDocument(path, c.flags));
         auto* job = dynamic_cast<CTheDocumentQWF*>(doc.Impl());
         ASSERT_TRUE(job);
@@ -324,12 +324,12 @@ TEST_F(ImageRenditions, AJobWithADamagedRenditionOpensReportsItAndSavesWhole)
         EXPECT_TRUE(doc.GetImageBitmap(kept, 1, 0));
         EXPECT_THROW(doc.GetImageBitmap(damaged, 1, 0), CMyException);
         // The final rendition of the damaged image was not hit and still reads.
-        EXPECT_EQ(SizeOf(doc.GetOriginalImage(damaged)), QSize(120, 80));
+        EXPECT_EQ(SizeOfImagerenditions(doc.GetOriginalImage(damaged)), QSize(120, 80));
         ASSERT_TRUE(doc.CloseDocument());
     }
     {
         // A save of the writable job leaves the damage out.
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileImagerenditions);
         ASSERT_TRUE(doc.OpenDocument(path, 0));
         ASSERT_TRUE(doc.SaveDocument());
         ASSERT_TRUE(doc.CloseDocument());
@@ -337,13 +337,13 @@ TEST_F(ImageRenditions, AJobWithADamagedRenditionOpensReportsItAndSavesWhole)
     const QStringList listing = OleListing(path);
     EXPECT_FALSE(listing.join('\n').contains(draft)) << listing.join('\n').toStdString();
     EXPECT_TRUE(listing.join('\n').contains(QStringLiteral("-%1/@Bitmap-Draft").arg(kept.Text())));
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileImagerenditions);
     ASSERT_TRUE(doc.OpenDocument(path, 0));
     auto* job = dynamic_cast<CTheDocumentQWF*>(doc.Impl());
     ASSERT_TRUE(job);
     EXPECT_TRUE(job->DamagedElements().isEmpty());
     EXPECT_TRUE(doc.GetImageBitmap(kept, 1, 0));
-    EXPECT_EQ(SizeOf(doc.GetOriginalImage(damaged)), QSize(120, 80));
+    EXPECT_EQ(SizeOfImagerenditions(doc.GetOriginalImage(damaged)), QSize(120, 80));
     try {
         doc.GetImageBitmap(damaged, 1, 0);
         ADD_FAILURE() << "no exception";

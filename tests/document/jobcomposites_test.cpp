@@ -20,14 +20,14 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
+constexpr int kJobFileJobcomposites = 2;
 
-QByteArray Le16(int value)
+QByteArray Le16Jobcomposites(int value)
 {
     return QByteArray(1, char(value & 0xFF)) + QByteArray(1, char((value >> 8) & 0xFF));
 }
 
-QByteArray Le32(std::int32_t value)
+QByteArray Le32Jobcomposites(std::int32_t value)
 {
     return QByteArray(reinterpret_cast<const char*>(&value), 4);
 }
@@ -38,7 +38,7 @@ QByteArray Le64(double value)
 }
 
 // A short archive text.
-QByteArray Text(const char* text)
+QByteArray TextJobcomposites(const char* text)
 {
     return QByteArray(1, char(qstrlen(text))) + QByteArray(text);
 }
@@ -75,8 +75,8 @@ protected:
 };
 
 // Records the composite events a document raises, in order.
-struct EventLog : EventSink {
-    explicit EventLog(CTheDocument& doc) { doc.Advise(this); }
+struct EventLogJobcomposites : EventSink {
+    explicit EventLogJobcomposites(CTheDocument& doc) { doc.Advise(this); }
     void OnEvent(EventSource*, Event* e) override
     {
         if (dynamic_cast<const AddCompositeEvent*>(e))
@@ -96,7 +96,7 @@ struct EventLog : EventSink {
 };
 
 // A composition of the engine with a child item of the given name (empty: unnamed) and frame each.
-ComPtr<zorImage::IImage> Composition(const std::vector<std::pair<QString, zorImage::TZorFrame>>& items)
+ComPtr<zorImage::IImage> CompositionJobcomposites(const std::vector<std::pair<QString, zorImage::TZorFrame>>& items)
 {
     using namespace zorImage;
     auto make = [] {
@@ -128,7 +128,7 @@ ComPtr<zorImage::IImage> Composition(const std::vector<std::pair<QString, zorIma
     return root;
 }
 
-zorImage::TZorFrame Frame(int units, double cx, double cy, double width, double height, double rotation = 0)
+zorImage::TZorFrame FrameJobcomposites(int units, double cx, double cy, double width, double height, double rotation = 0)
 {
     zorImage::TZorFrame frame;
     frame.units = units;
@@ -153,14 +153,14 @@ zorImage::TZorFrame FrameOf(zorImage::IImage* image, const char* name)
 
 TEST_F(JobComposites, SurviveSaveAndReopenWithTheirVersionKeys)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobcomposites);
     const QString path = NewJob(doc, "Composites.qwf");
     const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Room 4"), CDetailsValues(), QString());
     CItemsSet objects;
     objects.includedFolders.append(folder);
     CCompositeHeader header{QStringLiteral("Class photo"), QStringLiteral("staff"), 1};
 
-    EventLog log(doc);
+    EventLogJobcomposites log(doc);
     const CObjectID id = doc.AddComposite(header, objects, TwoVersions());
     EXPECT_EQ((QStringList{"add", "changed", "name", "changed", "items:1", "changed", "versions:2"}), log.names);
     const QString key = doc.EnsureCompositeKey(id);
@@ -173,10 +173,10 @@ TEST_F(JobComposites, SurviveSaveAndReopenWithTheirVersionKeys)
 
     const QByteArray list = OleStream(path, QStringLiteral("#Composite/@List"));
     ASSERT_GE(list.size(), 8) << list.constData();
-    EXPECT_EQ(Le16(0x0100) + Le16(0x0100) + Le32(1), list.left(8));
+    EXPECT_EQ(Le16Jobcomposites(0x0100) + Le16Jobcomposites(0x0100) + Le32Jobcomposites(1), list.left(8));
     EXPECT_FALSE(OleListing(path).join(QLatin1Char('\n')).contains(QStringLiteral("@Tweaks")));
 
-    CTheDocument again(kJobFile);
+    CTheDocument again(kJobFileJobcomposites);
     ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
     EXPECT_EQ(CObjectIDList{id}, again.GetComposites());
     EXPECT_EQ(header, again.GetCompositeHeader(id));
@@ -192,7 +192,7 @@ TEST_F(JobComposites, SurviveSaveAndReopenWithTheirVersionKeys)
 
 TEST_F(JobComposites, MembersFollowTheIncludedAndExcludedObjects)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobcomposites);
     NewJob(doc, "Members.qwf");
     const CObjectID room = doc.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
     const CObjectID hall = doc.CreateFolder(CObjectID(), QStringLiteral("Hall"), CDetailsValues(), QString());
@@ -232,19 +232,19 @@ TEST_F(JobComposites, MembersFollowTheIncludedAndExcludedObjects)
 
 TEST_F(JobComposites, TweaksAreReadFiledByVersionAndDroppedWhenDeleted)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobcomposites);
     const QString path = NewJob(doc, "Tweaks.qwf");
     const CObjectID id = doc.AddComposite(CCompositeHeader(), CItemsSet(), CCompositeVersions());
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
 
-    const QByteArray item = Text("block3/0") + Le32(3) + Le64(1.5) + Le64(2.0) + Le64(0.5) + Le64(0.5) + Le64(0.25);
-    const QByteArray idRecord = Le16(0x0100) + Text(id.Text().toLatin1().constData());
-    const QByteArray tweaks = Le16(0x0100) + Le16(0x0100) + Le32(2) + idRecord + Text("") + Le32(1) + item + Le32(0)
-        + idRecord + Text("KEYB") + Le32(0) + Le32(0);
+    const QByteArray item = TextJobcomposites("block3/0") + Le32Jobcomposites(3) + Le64(1.5) + Le64(2.0) + Le64(0.5) + Le64(0.5) + Le64(0.25);
+    const QByteArray idRecord = Le16Jobcomposites(0x0100) + TextJobcomposites(id.Text().toLatin1().constData());
+    const QByteArray tweaks = Le16Jobcomposites(0x0100) + Le16Jobcomposites(0x0100) + Le32Jobcomposites(2) + idRecord + TextJobcomposites("") + Le32Jobcomposites(1) + item + Le32Jobcomposites(0)
+        + idRecord + TextJobcomposites("KEYB") + Le32Jobcomposites(0) + Le32Jobcomposites(0);
     ASSERT_TRUE(ReplaceStream(path, QStringLiteral("#Composite/@Tweaks"), tweaks));
 
-    CTheDocument again(kJobFile);
+    CTheDocument again(kJobFileJobcomposites);
     ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
     EXPECT_TRUE(again.HasCompositeVersionTweaks(id, QString()));
     EXPECT_TRUE(again.HasCompositeVersionTweaks(id, QStringLiteral("KEYB"))) << "an entry with two empty tables";
@@ -252,7 +252,7 @@ TEST_F(JobComposites, TweaksAreReadFiledByVersionAndDroppedWhenDeleted)
     ASSERT_TRUE(again.SaveDocument());
     EXPECT_EQ(tweaks, OleStream(path, QStringLiteral("#Composite/@Tweaks"))) << "written back as read";
 
-    EventLog log(again);
+    EventLogJobcomposites log(again);
     again.DeleteCompositeVersionTweaks(id, QStringLiteral("KEYC"));
     EXPECT_TRUE(log.names.isEmpty());
     EXPECT_FALSE(again.IsModified());
@@ -272,16 +272,16 @@ TEST_F(JobComposites, AnUnknownLayoutRefusesTheOpenAndKeepsTheFile)
         QByteArray bytes;
     };
     const Case cases[] = {
-        {"outer list schema", "#Composite/@List", Le16(0x0200) + Le16(0x0100) + Le32(0)},
-        {"inner list schema", "#Composite/@List", Le16(0x0100) + Le16(0x0200) + Le32(0)},
-        {"record schema", "#Composite/@List", Le16(0x0100) + Le16(0x0100) + Le32(1) + Le16(0x0100) + Text("c1") + Le16(0x0601)},
-        {"short list", "#Composite/@List", Le16(0x0100) + Le16(0x0100) + Le32(3)},
-        {"outer tweaks schema", "#Composite/@Tweaks", Le16(0x0300) + Le16(0x0100) + Le32(0)},
-        {"inner tweaks schema", "#Composite/@Tweaks", Le16(0x0100) + Le16(0x0200) + Le32(0)},
+        {"outer list schema", "#Composite/@List", Le16Jobcomposites(0x0200) + Le16Jobcomposites(0x0100) + Le32Jobcomposites(0)},
+        {"inner list schema", "#Composite/@List", Le16Jobcomposites(0x0100) + Le16Jobcomposites(0x0200) + Le32Jobcomposites(0)},
+        {"record schema", "#Composite/@List", Le16Jobcomposites(0x0100) + Le16Jobcomposites(0x0100) + Le32Jobcomposites(1) + Le16Jobcomposites(0x0100) + TextJobcomposites("c1") + Le16Jobcomposites(0x0601)},
+        {"short list", "#Composite/@List", Le16Jobcomposites(0x0100) + Le16Jobcomposites(0x0100) + Le32Jobcomposites(3)},
+        {"outer tweaks schema", "#Composite/@Tweaks", Le16Jobcomposites(0x0300) + Le16Jobcomposites(0x0100) + Le32Jobcomposites(0)},
+        {"inner tweaks schema", "#Composite/@Tweaks", Le16Jobcomposites(0x0100) + Le16Jobcomposites(0x0200) + Le32Jobcomposites(0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobcomposites);
         const QString path = NewJob(doc, (std::string(c.name) + ".qwf").c_str());
         doc.AddComposite(CCompositeHeader{QStringLiteral("Kept"), QString(), 0}, CItemsSet(), CCompositeVersions());
         ASSERT_TRUE(doc.SaveDocument());
@@ -289,7 +289,7 @@ TEST_F(JobComposites, AnUnknownLayoutRefusesTheOpenAndKeepsTheFile)
         ASSERT_TRUE(ReplaceStream(path, QString::fromLatin1(c.stream), c.bytes));
         const QByteArray before = OleStream(path, QString::fromLatin1(c.stream));
 
-        CTheDocument again(kJobFile);
+        CTheDocument again(kJobFileJobcomposites);
         try {
             again.OpenDocument(path, OpenToWork);
             ADD_FAILURE() << "opened";
@@ -304,26 +304,26 @@ TEST_F(JobComposites, AnUnknownLayoutRefusesTheOpenAndKeepsTheFile)
 TEST_F(JobComposites, OnlyItemsMovedFromTheDesignAreStoredAndAppliedAgain)
 {
     using namespace zorImage;
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobcomposites);
     const QString path = NewJob(doc, "Moved.qwf");
     const CObjectID id = doc.AddComposite(CCompositeHeader(), CItemsSet(), CCompositeVersions());
     ASSERT_TRUE(doc.SaveDocument());
 
     const auto design = [] {
-        return Composition({{QStringLiteral("title"), Frame(Inches, 1, 1, 2, 0.5)},
-                            {QStringLiteral("logo"), Frame(Inches, 4, 1, 1, 1, 0.25)},
-                            {QStringLiteral("moved"), Frame(Inches, 2, 2, 1, 1)}});
+        return CompositionJobcomposites({{QStringLiteral("title"), FrameJobcomposites(Inches, 1, 1, 2, 0.5)},
+                            {QStringLiteral("logo"), FrameJobcomposites(Inches, 4, 1, 1, 1, 0.25)},
+                            {QStringLiteral("moved"), FrameJobcomposites(Inches, 2, 2, 1, 1)}});
     };
     // "title" given in millimetres where it lies; "logo" turned; "moved" moved; "extra" has no
     // design counterpart but sits on the default frame; "new" is an added item; an unnamed one.
-    ComPtr<IImage> edited = Composition({{QStringLiteral("title"), Frame(Millimetres, 25.4, 25.4, 50.8, 12.7)},
-                                         {QStringLiteral("logo"), Frame(Inches, 4, 1, 1, 1, 0.5)},
-                                         {QStringLiteral("moved"), Frame(Inches, 2.5, 2, 1, 1)},
-                                         {QStringLiteral("extra"), Frame(Parent, 0, 0, 1, 1)},
-                                         {QStringLiteral("new"), Frame(Parent, 0.5, 0.5, 0.1, 0.1)},
-                                         {QString(), Frame(Inches, 9, 9, 1, 1)}});
+    ComPtr<IImage> edited = CompositionJobcomposites({{QStringLiteral("title"), FrameJobcomposites(Millimetres, 25.4, 25.4, 50.8, 12.7)},
+                                         {QStringLiteral("logo"), FrameJobcomposites(Inches, 4, 1, 1, 1, 0.5)},
+                                         {QStringLiteral("moved"), FrameJobcomposites(Inches, 2.5, 2, 1, 1)},
+                                         {QStringLiteral("extra"), FrameJobcomposites(Parent, 0, 0, 1, 1)},
+                                         {QStringLiteral("new"), FrameJobcomposites(Parent, 0.5, 0.5, 0.1, 0.1)},
+                                         {QString(), FrameJobcomposites(Inches, 9, 9, 1, 1)}});
     ComPtr<IImage> rotatedDesign = design();
-    EventLog log(doc);
+    EventLogJobcomposites log(doc);
     doc.SetCompositeVersionTweaks(id, QStringLiteral("V1"), design().Get(), edited.Get(), rotatedDesign.Get(), rotatedDesign.Get());
     EXPECT_EQ((QStringList{"changed"}), log.names);
     EXPECT_TRUE(doc.IsModified());
@@ -331,16 +331,16 @@ TEST_F(JobComposites, OnlyItemsMovedFromTheDesignAreStoredAndAppliedAgain)
     ASSERT_TRUE(doc.SaveDocument());
 
     // Stored in name order: logo, moved, new; the rotated table is empty.
-    const QByteArray idRecord = Le16(0x0100) + Text(id.Text().toLatin1().constData());
-    const QByteArray expected = Le16(0x0100) + Le16(0x0100) + Le32(1) + idRecord + Text("V1") + Le32(3)
-        + Text("logo") + Le32(Inches) + Le64(4) + Le64(1) + Le64(1) + Le64(1) + Le64(0.5)
-        + Text("moved") + Le32(Inches) + Le64(2.5) + Le64(2) + Le64(1) + Le64(1) + Le64(0)
-        + Text("new") + Le32(Parent) + Le64(0.5) + Le64(0.5) + Le64(0.1) + Le64(0.1) + Le64(0) + Le32(0);
+    const QByteArray idRecord = Le16Jobcomposites(0x0100) + TextJobcomposites(id.Text().toLatin1().constData());
+    const QByteArray expected = Le16Jobcomposites(0x0100) + Le16Jobcomposites(0x0100) + Le32Jobcomposites(1) + idRecord + TextJobcomposites("V1") + Le32Jobcomposites(3)
+        + TextJobcomposites("logo") + Le32Jobcomposites(Inches) + Le64(4) + Le64(1) + Le64(1) + Le64(1) + Le64(0.5)
+        + TextJobcomposites("moved") + Le32Jobcomposites(Inches) + Le64(2.5) + Le64(2) + Le64(1) + Le64(1) + Le64(0)
+        + TextJobcomposites("new") + Le32Jobcomposites(Parent) + Le64(0.5) + Le64(0.5) + Le64(0.1) + Le64(0.1) + Le64(0) + Le32Jobcomposites(0);
     EXPECT_EQ(expected.toHex(), OleStream(path, QStringLiteral("#Composite/@Tweaks")).toHex());
 
     // Reopened, the tweaks go onto a fresh copy of the design; what was not moved keeps its place.
     ASSERT_TRUE(doc.CloseDocument());
-    CTheDocument again(kJobFile);
+    CTheDocument again(kJobFileJobcomposites);
     ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
     ComPtr<IImage> page = design();
     ComPtr<IImage> turned = design();
@@ -360,11 +360,11 @@ TEST_F(JobComposites, OnlyItemsMovedFromTheDesignAreStoredAndAppliedAgain)
 TEST_F(JobComposites, TweaksMatchingTheDesignLeaveAnEntryAndAFailingImageLeavesTheTable)
 {
     using namespace zorImage;
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobcomposites);
     NewJob(doc, "Same.qwf");
     const CObjectID id = doc.AddComposite(CCompositeHeader(), CItemsSet(), CCompositeVersions());
-    ComPtr<IImage> design = Composition({{QStringLiteral("a"), Frame(Inches, 1, 1, 1, 1)}});
-    ComPtr<IImage> same = Composition({{QStringLiteral("a"), Frame(Inches, 1, 1, 1, 1)}});
+    ComPtr<IImage> design = CompositionJobcomposites({{QStringLiteral("a"), FrameJobcomposites(Inches, 1, 1, 1, 1)}});
+    ComPtr<IImage> same = CompositionJobcomposites({{QStringLiteral("a"), FrameJobcomposites(Inches, 1, 1, 1, 1)}});
     doc.SetCompositeVersionTweaks(id, QString(), design.Get(), same.Get(), nullptr, nullptr);
     EXPECT_TRUE(doc.HasCompositeVersionTweaks(id, QString())) << "two empty tables are still an entry";
     // Without an edited image nothing is read, yet the change is announced.
@@ -386,7 +386,7 @@ TEST_F(JobComposites, TweaksMatchingTheDesignLeaveAnEntryAndAFailingImageLeavesT
 
 TEST_F(JobComposites, EveryChangeSetsTheModifiedFlagAndKeysFollowTheIndex)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobcomposites);
     NewJob(doc, "Flags.qwf");
     CObjectID id;
     struct Case {
@@ -412,7 +412,7 @@ TEST_F(JobComposites, EveryChangeSetsTheModifiedFlagAndKeysFollowTheIndex)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(doc.SaveDocument());
         ASSERT_FALSE(doc.IsModified());
-        EventLog log(doc);
+        EventLogJobcomposites log(doc);
         c.change();
         EXPECT_EQ(c.modifies, doc.IsModified());
         EXPECT_EQ(c.events, log.names);
@@ -423,12 +423,12 @@ TEST_F(JobComposites, EveryChangeSetsTheModifiedFlagAndKeysFollowTheIndex)
 
 TEST_F(JobComposites, ANewKeyReplacesTheOldInTheIndexAndEnsureAnnouncesOnlyAMadeKey)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobcomposites);
     NewJob(doc, "Keys.qwf");
     const CObjectID id = doc.AddComposite(CCompositeHeader(), CItemsSet(), CCompositeVersions());
-    doc.SetCompositeVersionTweaks(id, QString(), nullptr, Composition({}).Get(), nullptr, nullptr);
+    doc.SetCompositeVersionTweaks(id, QString(), nullptr, CompositionJobcomposites({}).Get(), nullptr, nullptr);
     {
-        EventLog log(doc);
+        EventLogJobcomposites log(doc);
         const QString made = doc.EnsureCompositeKey(id);
         EXPECT_EQ(8, made.size());
         EXPECT_EQ((QStringList{"changed"}), log.names);
@@ -447,7 +447,7 @@ TEST_F(JobComposites, ANewKeyReplacesTheOldInTheIndexAndEnsureAnnouncesOnlyAMade
 
 TEST_F(JobComposites, ArrangementsAreKeptByKeyWhileTheJobIsOpen)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobcomposites);
     const QString path = NewJob(doc, "Arrangements.qwf");
     ASSERT_TRUE(doc.SaveDocument());
     const QString key = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAA");
@@ -464,7 +464,7 @@ TEST_F(JobComposites, ArrangementsAreKeptByKeyWhileTheJobIsOpen)
     ASSERT_TRUE(doc.CloseDocument());
 
     // The file keeps none: another job, or the same one opened again, starts empty.
-    CTheDocument again(kJobFile);
+    CTheDocument again(kJobFileJobcomposites);
     ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
     EXPECT_TRUE(again.GetCompositeArrangement(key).isEmpty());
     EXPECT_FALSE(OleListing(path).join(QLatin1Char('\n')).contains(QStringLiteral("Arrange")));

@@ -35,9 +35,9 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
+constexpr int kJobFileJobfileLifecycle = 2;
 
-TextSet Tags(std::initializer_list<const char*> texts)
+TextSet TagsJobfileLifecycle(std::initializer_list<const char*> texts)
 {
     TextSet tags;
     for (const char* text : texts)
@@ -45,13 +45,13 @@ TextSet Tags(std::initializer_list<const char*> texts)
     return tags;
 }
 
-QByteArray FileBytes(const QString& path)
+QByteArray FileBytesJobfileLifecycle(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool WriteFile(const QString& path)
+bool WriteFileJobfileLifecycle(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write("old") == 3;
@@ -63,7 +63,7 @@ struct FileState {
     timespec modified{};
 };
 
-FileState StateOf(const QString& path)
+FileState StateOfJobfileLifecycle(const QString& path)
 {
     struct stat st {};
     FileState state;
@@ -99,7 +99,7 @@ gid_t OtherGroup()
     return getegid();
 }
 
-QStringList TempFiles(const QString& folder)
+QStringList TempFilesJobfileLifecycle(const QString& folder)
 {
     return QDir(folder).entryList({QStringLiteral("~jq*")}, QDir::Files);
 }
@@ -115,10 +115,10 @@ protected:
     // A saved titled job with one tag, closed.
     QString SavedJob(const char* name, const char* tag)
     {
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobfileLifecycle);
         const QString path = Path(name);
         EXPECT_TRUE(doc.NewDocument(path, 0, JobAttributes(), false));
-        doc.SetJobTags(Tags({tag}));
+        doc.SetJobTags(TagsJobfileLifecycle({tag}));
         EXPECT_TRUE(doc.SaveDocument());
         EXPECT_TRUE(doc.CloseDocument());
         return path;
@@ -129,16 +129,16 @@ protected:
 
 TEST_F(JobFileLifecycle, UntitledJobLivesInATemporaryFileUntilSaveAsAndCloseDeletesIt)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileLifecycle);
     ASSERT_TRUE(doc.NewDocument(QString(), 0, JobAttributes(), false));
     EXPECT_TRUE(doc.IsOpen());
     EXPECT_TRUE(doc.IsUntitled());
     EXPECT_EQ(doc.GetFileName(), QStringLiteral("<untitled>"));
-    const QStringList temps = TempFiles(m_folder);
+    const QStringList temps = TempFilesJobfileLifecycle(m_folder);
     ASSERT_EQ(temps.size(), 1);
     EXPECT_EQ(QFileInfo(m_folder + QLatin1Char('/') + temps[0]).permissions() & 0x0077, 0) << "temp file not private";
 
-    doc.SetJobTags(Tags({"first"}));
+    doc.SetJobTags(TagsJobfileLifecycle({"first"}));
     const QString target = Path("Smith.qwf");
     {
         ModalAnswer answer(target);
@@ -148,25 +148,25 @@ TEST_F(JobFileLifecycle, UntitledJobLivesInATemporaryFileUntilSaveAsAndCloseDele
     EXPECT_FALSE(doc.IsUntitled());
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.GetPathName(), target);
-    EXPECT_TRUE(TempFiles(m_folder).isEmpty()) << "the temporary file became the job file";
+    EXPECT_TRUE(TempFilesJobfileLifecycle(m_folder).isEmpty()) << "the temporary file became the job file";
     EXPECT_EQ(GetJobFileOptions().FilesPath, m_folder + QLatin1Char('/'));
     ASSERT_TRUE(doc.CloseDocument());
 
     ASSERT_TRUE(doc.OpenDocument(target, OpenToWork));
-    EXPECT_EQ(doc.GetJobTags(), Tags({"first"}));
+    EXPECT_EQ(doc.GetJobTags(), TagsJobfileLifecycle({"first"}));
     ASSERT_TRUE(doc.CloseDocument());
 
     // A second untitled job that is closed without saving leaves nothing behind.
     ASSERT_TRUE(doc.NewDocument(QString(), 0, JobAttributes(), false));
-    EXPECT_EQ(TempFiles(m_folder).size(), 1);
+    EXPECT_EQ(TempFilesJobfileLifecycle(m_folder).size(), 1);
     ASSERT_TRUE(doc.CloseDocument());
-    EXPECT_TRUE(TempFiles(m_folder).isEmpty());
+    EXPECT_TRUE(TempFilesJobfileLifecycle(m_folder).isEmpty());
     EXPECT_FALSE(doc.IsOpen());
 }
 
 TEST_F(JobFileLifecycle, WithoutAPathTheJobIsUntitledAndAnUnchangedTemplateFolderIsNotTold)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileLifecycle);
     // Without a job there is no title or file name; the caption says "<untitled>" itself.
     EXPECT_EQ(doc.GetTitle(), QString());
     EXPECT_EQ(doc.GetFileName(), QString());
@@ -192,7 +192,7 @@ TEST_F(JobFileLifecycle, WithoutAPathTheJobIsUntitledAndAnUnchangedTemplateFolde
 
 TEST_F(JobFileLifecycle, ANewBackEndIsClosedAndAnOpenJobIsNamedAfterItsFile)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileLifecycle);
     EXPECT_FALSE(doc.IsModified());
     EXPECT_FALSE(doc.IsOpen());
     EXPECT_TRUE(doc.GetPathName().isEmpty());
@@ -218,17 +218,17 @@ TEST_F(JobFileLifecycle, ANewBackEndIsClosedAndAnOpenJobIsNamedAfterItsFile)
 
 TEST_F(JobFileLifecycle, CancelledSaveAsKeepsTheJobUntitled)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileLifecycle);
     ASSERT_TRUE(doc.NewDocument(QString(), 0, JobAttributes(), false));
     ModalAnswer cancel{QString()};
     EXPECT_FALSE(doc.SaveDocument());
     EXPECT_TRUE(doc.IsUntitled());
-    EXPECT_EQ(TempFiles(m_folder).size(), 1);
+    EXPECT_EQ(TempFilesJobfileLifecycle(m_folder).size(), 1);
 }
 
 TEST_F(JobFileLifecycle, TitledJobRoundTripsKeyGuidAndCountsOpens)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileLifecycle);
     const QString path = Path("Titled.qwf");
     JobAttributes settings;
     settings.insert(QStringLiteral("FileKey"), QStringLiteral("KEY23456"));
@@ -248,7 +248,7 @@ TEST_F(JobFileLifecycle, TitledJobRoundTripsKeyGuidAndCountsOpens)
         EXPECT_EQ(doc.GetJobGID(), gid);
         EXPECT_EQ(doc.GetHeaderCount(), expectedCount);
         EXPECT_FALSE(doc.IsModified());
-        doc.SetJobTags(Tags({qPrintable(QString::number(expectedCount))}));
+        doc.SetJobTags(TagsJobfileLifecycle({qPrintable(QString::number(expectedCount))}));
         ASSERT_TRUE(doc.SaveDocument());
         ASSERT_TRUE(doc.CloseDocument());
     }
@@ -269,27 +269,27 @@ TEST_F(JobFileLifecycle, TitledJobRoundTripsKeyGuidAndCountsOpens)
 TEST_F(JobFileLifecycle, CloseWithoutSavingDiscardsTheChangesAndReopenReadsTheFile)
 {
     const QString path = SavedJob("Discard.qwf", "saved");
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileLifecycle);
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
-    doc.SetJobTags(Tags({"unsaved"}));
+    doc.SetJobTags(TagsJobfileLifecycle({"unsaved"}));
     EXPECT_TRUE(doc.IsModified());
     ASSERT_TRUE(doc.ReopenDocument(OpenToWork));
     EXPECT_TRUE(doc.IsOpen());
-    EXPECT_EQ(doc.GetJobTags(), Tags({"saved"}));
-    doc.SetJobTags(Tags({"unsaved again"}));
+    EXPECT_EQ(doc.GetJobTags(), TagsJobfileLifecycle({"saved"}));
+    doc.SetJobTags(TagsJobfileLifecycle({"unsaved again"}));
     ASSERT_TRUE(doc.CloseDocument());
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
-    EXPECT_EQ(doc.GetJobTags(), Tags({"saved"}));
+    EXPECT_EQ(doc.GetJobTags(), TagsJobfileLifecycle({"saved"}));
 }
 
 TEST_F(JobFileLifecycle, SaveAsToTheSamePathSavesAndToAnotherPathLeavesTheOldFileAsItWas)
 {
     const QString path = SavedJob("Original.qwf", "original");
-    const QByteArray before = FileBytes(path);
-    CTheDocument doc(kJobFile);
+    const QByteArray before = FileBytesJobfileLifecycle(path);
+    CTheDocument doc(kJobFileJobfileLifecycle);
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
 
-    doc.SetJobTags(Tags({"same path"}));
+    doc.SetJobTags(TagsJobfileLifecycle({"same path"}));
     {
         ModalAnswer answer(path);
         ASSERT_TRUE(doc.SaveDocumentAs());
@@ -299,10 +299,10 @@ TEST_F(JobFileLifecycle, SaveAsToTheSamePathSavesAndToAnotherPathLeavesTheOldFil
     EXPECT_EQ(doc.GetPathName(), path);
     ASSERT_TRUE(doc.CloseDocument());
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
-    EXPECT_EQ(doc.GetJobTags(), Tags({"same path"}));
+    EXPECT_EQ(doc.GetJobTags(), TagsJobfileLifecycle({"same path"}));
 
-    const QByteArray saved = FileBytes(path);
-    doc.SetJobTags(Tags({"copy"}));
+    const QByteArray saved = FileBytesJobfileLifecycle(path);
+    doc.SetJobTags(TagsJobfileLifecycle({"copy"}));
     const QString other = Path("Other.qwf");
     {
         ModalAnswer answer(other);
@@ -310,15 +310,15 @@ TEST_F(JobFileLifecycle, SaveAsToTheSamePathSavesAndToAnotherPathLeavesTheOldFil
     }
     EXPECT_EQ(doc.GetPathName(), other);
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_TRUE(TempFiles(m_folder).isEmpty());
+    EXPECT_TRUE(TempFilesJobfileLifecycle(m_folder).isEmpty());
     ASSERT_TRUE(doc.CloseDocument());
-    EXPECT_EQ(FileBytes(path), saved) << "Save As never writes the file it came from";
-    EXPECT_NE(FileBytes(path), before);
+    EXPECT_EQ(FileBytesJobfileLifecycle(path), saved) << "Save As never writes the file it came from";
+    EXPECT_NE(FileBytesJobfileLifecycle(path), before);
     ASSERT_TRUE(doc.OpenDocument(other, OpenToWork));
-    EXPECT_EQ(doc.GetJobTags(), Tags({"copy"}));
+    EXPECT_EQ(doc.GetJobTags(), TagsJobfileLifecycle({"copy"}));
     ASSERT_TRUE(doc.CloseDocument());
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
-    EXPECT_EQ(doc.GetJobTags(), Tags({"same path"}));
+    EXPECT_EQ(doc.GetJobTags(), TagsJobfileLifecycle({"same path"}));
 }
 
 TEST_F(JobFileLifecycle, SaveACopyHoldsTheUnsavedTablesAndLeavesTheJobAsItWas)
@@ -330,9 +330,9 @@ TEST_F(JobFileLifecycle, SaveACopyHoldsTheUnsavedTablesAndLeavesTheJobAsItWas)
         EXPECT_TRUE(SUCCEEDED(CreateMemoryStream(QByteArray(), out.ReleaseAndGetAddressOf())));
         return doc.Impl()->GetColorProfileData(out.Get(), -2) ? MemoryStreamBytes(out.Get()) : QByteArray();
     };
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileLifecycle);
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
-    doc.SetJobTags(Tags({"in memory"}));
+    doc.SetJobTags(TagsJobfileLifecycle({"in memory"}));
     ComPtr<IStream> source;
     ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(profile, source.ReleaseAndGetAddressOf())));
     doc.Impl()->SetColorProfileData(source.Get(), -2);
@@ -343,11 +343,11 @@ TEST_F(JobFileLifecycle, SaveACopyHoldsTheUnsavedTablesAndLeavesTheJobAsItWas)
     EXPECT_EQ(profileOf(doc), profile);
     ASSERT_TRUE(doc.CloseDocument());
     ASSERT_TRUE(doc.OpenDocument(copy, OpenToWork));
-    EXPECT_EQ(doc.GetJobTags(), Tags({"in memory"}));
+    EXPECT_EQ(doc.GetJobTags(), TagsJobfileLifecycle({"in memory"}));
     EXPECT_EQ(profileOf(doc), profile);
     ASSERT_TRUE(doc.CloseDocument());
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
-    EXPECT_EQ(doc.GetJobTags(), Tags({"saved"}));
+    EXPECT_EQ(doc.GetJobTags(), TagsJobfileLifecycle({"saved"}));
 
     // The job still saves the profile it changed, after a copy went elsewhere.
     ASSERT_TRUE(SUCCEEDED(CreateMemoryStream(profile, source.ReleaseAndGetAddressOf())));
@@ -362,21 +362,21 @@ TEST_F(JobFileLifecycle, SaveACopyHoldsTheUnsavedTablesAndLeavesTheJobAsItWas)
 TEST_F(JobFileLifecycle, CompactClosesTheJobAndKeepsItsContent)
 {
     const QString path = SavedJob("Compact.qwf", "kept");
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileLifecycle);
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     ASSERT_TRUE(doc.CompactDocument());
     EXPECT_FALSE(doc.IsOpen());
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".cmp")));
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
-    EXPECT_EQ(doc.GetJobTags(), Tags({"kept"}));
+    EXPECT_EQ(doc.GetJobTags(), TagsJobfileLifecycle({"kept"}));
 }
 
 TEST_F(JobFileLifecycle, DeleteClosesAndRemovesTheFile)
 {
     const QString path = SavedJob("Delete.qwf", "gone");
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileLifecycle);
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
-    doc.SetJobTags(Tags({"changed"}));
+    doc.SetJobTags(TagsJobfileLifecycle({"changed"}));
     MessageLog log;
     ASSERT_TRUE(doc.DeleteDocument());
     EXPECT_TRUE(log.Texts().isEmpty());
@@ -400,21 +400,21 @@ TEST_F(JobFileLifecycle, SaveModifiedAsksAndFollowsTheAnswer)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = SavedJob("Prompt.qwf", "saved");
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobfileLifecycle);
         ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
         {
             MessageLog quiet;
             EXPECT_TRUE(doc.SaveModified());
             EXPECT_TRUE(quiet.Texts().isEmpty()) << "an unchanged job asks nothing";
         }
-        doc.SetJobTags(Tags({"changed"}));
+        doc.SetJobTags(TagsJobfileLifecycle({"changed"}));
         MessageLog log({c.answer});
         EXPECT_EQ(doc.SaveModified(), c.result);
         ASSERT_EQ(log.Texts(), QStringList{QStringLiteral("Job file has not been saved. Save it now?")});
         EXPECT_EQ(doc.IsModified(), !c.saved);
         ASSERT_TRUE(doc.CloseDocument());
         ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
-        EXPECT_EQ(doc.GetJobTags(), c.saved ? Tags({"changed"}) : Tags({"saved"}));
+        EXPECT_EQ(doc.GetJobTags(), c.saved ? TagsJobfileLifecycle({"changed"}) : TagsJobfileLifecycle({"saved"}));
     }
 }
 
@@ -441,7 +441,7 @@ TEST_F(JobFileLifecycle, FileHeldByAnotherProcessIsRefusedAsInUse)
     ASSERT_EQ(read(ready[0], &result, 1), 1);
     ASSERT_EQ(result, 'y');
 
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileLifecycle);
     try {
         doc.OpenDocument(path, OpenToWork);
         ADD_FAILURE() << "opened a file in use";
@@ -459,16 +459,16 @@ TEST_F(JobFileLifecycle, FileHeldByAnotherProcessIsRefusedAsInUse)
 TEST_F(JobFileLifecycle, ReadOnlyJobOpensReadOnlyAndSaveWritesNothing)
 {
     const QString path = SavedJob("ReadOnly.qwf", "fixed");
-    const QByteArray before = FileBytes(path);
+    const QByteArray before = FileBytesJobfileLifecycle(path);
     {
         // Asked for read-only.
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobfileLifecycle);
         ASSERT_TRUE(doc.OpenDocument(path, OpenReadOnly));
         EXPECT_TRUE(doc.IsReadOnly());
-        doc.SetJobTags(Tags({"changed"}));
+        doc.SetJobTags(TagsJobfileLifecycle({"changed"}));
         EXPECT_TRUE(doc.SaveDocument());
         ASSERT_TRUE(doc.CloseDocument());
-        EXPECT_EQ(FileBytes(path), before);
+        EXPECT_EQ(FileBytesJobfileLifecycle(path), before);
     }
     // A file its user may not write: run as a user without write access to it.
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
@@ -479,17 +479,17 @@ TEST_F(JobFileLifecycle, ReadOnlyJobOpensReadOnlyAndSaveWritesNothing)
     if (child == 0) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             _exit(10);
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobfileLifecycle);
         int code = 0;
         try {
             if (!doc.OpenDocument(path, OpenToWork))
                 code = 11;
             else if (!doc.IsReadOnly())
                 code = 12;
-            else if (doc.GetJobTags() != Tags({"fixed"}))
+            else if (doc.GetJobTags() != TagsJobfileLifecycle({"fixed"}))
                 code = 13;
             else {
-                doc.SetJobTags(Tags({"changed"}));
+                doc.SetJobTags(TagsJobfileLifecycle({"changed"}));
                 if (!doc.SaveDocument())
                     code = 14;
             }
@@ -502,7 +502,7 @@ TEST_F(JobFileLifecycle, ReadOnlyJobOpensReadOnlyAndSaveWritesNothing)
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(FileBytesJobfileLifecycle(path), before);
 }
 
 TEST_F(JobFileLifecycle, MissingWorkspaceOpensWithTheDefaultAndSaysSo)
@@ -515,7 +515,7 @@ TEST_F(JobFileLifecycle, MissingWorkspaceOpensWithTheDefaultAndSaysSo)
     workspaces.Enabled = true;
     const QString path = Path("Workspace.qwf");
     {
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobfileLifecycle);
         ModalAnswer choose(QString(), [](QDialog* dialog) {
             // The first workspace's row (row 0 is the header).
             auto* select = dialog->findChild<CGridCtrl*>();
@@ -531,13 +531,13 @@ TEST_F(JobFileLifecycle, MissingWorkspaceOpensWithTheDefaultAndSaysSo)
         ASSERT_TRUE(doc.SaveDocument());
     }
     {
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobfileLifecycle);
         MessageLog log;
         ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
         EXPECT_TRUE(log.Texts().isEmpty()) << "the workspace exists";
     }
     workspaces.Clear();
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileLifecycle);
     MessageLog log;
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     ASSERT_EQ(log.Texts(), QStringList{QStringLiteral(
@@ -552,7 +552,7 @@ TEST_F(JobFileLifecycle, CancelledWorkspaceChoiceMakesNoJob)
     school.code = QStringLiteral("SCHOOL");
     CWorkspaces::Get().Add(school);
     CWorkspaces::Get().Enabled = true;
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileLifecycle);
     ModalAnswer cancel{QString()};
     EXPECT_FALSE(doc.NewDocument(Path("None.qwf"), 0, JobAttributes(), false));
     EXPECT_FALSE(doc.IsOpen());
@@ -567,12 +567,12 @@ TEST_F(JobFileLifecycle, OpenChoosesTheJobFileBackEndByThePath)
         const char* name;
         int startType;
     };
-    for (const Case& c : {Case{"from no back end", 0}, Case{"from a job file", kJobFile}}) {
+    for (const Case& c : {Case{"from no back end", 0}, Case{"from a job file", kJobFileJobfileLifecycle}}) {
         SCOPED_TRACE(c.name);
         CTheDocument doc(c.startType);
         ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
-        EXPECT_EQ(doc.GetBackEndType(), kJobFile);
-        EXPECT_EQ(doc.GetJobTags(), Tags({"chosen"}));
+        EXPECT_EQ(doc.GetBackEndType(), kJobFileJobfileLifecycle);
+        EXPECT_EQ(doc.GetJobTags(), TagsJobfileLifecycle({"chosen"}));
         EXPECT_FALSE(doc.OpenJob(QVariant(7), false)) << "a job file opens no job by row id";
         ASSERT_TRUE(doc.CloseDocument());
         EXPECT_TRUE(doc.HasBackEnd()) << "Close leaves the back end in place, closed";
@@ -581,30 +581,30 @@ TEST_F(JobFileLifecycle, OpenChoosesTheJobFileBackEndByThePath)
     // "sql:" in lower case is a job-file path.
     CTheDocument doc(0);
     EXPECT_THROW(doc.OpenDocument(QStringLiteral("sql:missing"), OpenToWork), CMyException);
-    EXPECT_EQ(doc.GetBackEndType(), kJobFile);
+    EXPECT_EQ(doc.GetBackEndType(), kJobFileJobfileLifecycle);
 }
 
 TEST_F(JobFileLifecycle, SaveOfAnUnchangedJobWritesNothing)
 {
     const QString path = SavedJob("Unchanged.qwf", "kept");
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileLifecycle);
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
-    const QByteArray before = FileBytes(path);
-    const FileState state = StateOf(path);
+    const QByteArray before = FileBytesJobfileLifecycle(path);
+    const FileState state = StateOfJobfileLifecycle(path);
     ASSERT_FALSE(doc.IsModified());
     EXPECT_TRUE(doc.SaveDocument());
-    EXPECT_EQ(FileBytes(path), before);
-    const FileState after = StateOf(path);
+    EXPECT_EQ(FileBytesJobfileLifecycle(path), before);
+    const FileState after = StateOfJobfileLifecycle(path);
     EXPECT_EQ(after.modified.tv_sec, state.modified.tv_sec);
     EXPECT_EQ(after.modified.tv_nsec, state.modified.tv_nsec) << "the file was written";
 
     // A change is saved as before.
-    doc.SetJobTags(Tags({"changed"}));
+    doc.SetJobTags(TagsJobfileLifecycle({"changed"}));
     EXPECT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
-    EXPECT_NE(FileBytes(path), before);
+    EXPECT_NE(FileBytesJobfileLifecycle(path), before);
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
-    EXPECT_EQ(doc.GetJobTags(), Tags({"changed"}));
+    EXPECT_EQ(doc.GetJobTags(), TagsJobfileLifecycle({"changed"}));
 }
 
 TEST_F(JobFileLifecycle, ChangesThatLeaveTheJobUnmodifiedAreSavedToo)
@@ -675,13 +675,13 @@ TEST_F(JobFileLifecycle, ChangesThatLeaveTheJobUnmodifiedAreSavedToo)
         const QString path = Path(qPrintable(QStringLiteral("Unmodified%1.qwf").arg(n++)));
         CObjectID id;
         {
-            CTheDocument doc(kJobFile);
+            CTheDocument doc(kJobFileJobfileLifecycle);
             ASSERT_TRUE(doc.NewDocument(path, 0, JobAttributes(), false));
             c.prepare(doc, id);
             ASSERT_TRUE(doc.SaveDocument());
             ASSERT_TRUE(doc.CloseDocument());
         }
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobfileLifecycle);
         ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
         c.change(doc, id);
         EXPECT_FALSE(doc.IsModified()) << "the change does not make the job modified";
@@ -690,9 +690,9 @@ TEST_F(JobFileLifecycle, ChangesThatLeaveTheJobUnmodifiedAreSavedToo)
         ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
         c.check(doc, id);
         // Once written, the next save of the unchanged job leaves the file alone again.
-        const QByteArray saved = FileBytes(path);
+        const QByteArray saved = FileBytesJobfileLifecycle(path);
         ASSERT_TRUE(doc.SaveDocument());
-        EXPECT_EQ(FileBytes(path), saved);
+        EXPECT_EQ(FileBytesJobfileLifecycle(path), saved);
         ASSERT_TRUE(doc.CloseDocument());
     }
 }
@@ -725,20 +725,20 @@ TEST_F(JobFileLifecycle, SavedFilesKeepTheModeAndGroupOfTheFileTheyReplace)
         ++n;
         if (c.targetMode) {
             if (c.how != Case::Compact) {
-                ASSERT_TRUE(WriteFile(target));
+                ASSERT_TRUE(WriteFileJobfileLifecycle(target));
             }
             ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), c.targetMode), 0);
             if (c.targetOtherGroup) {
                 ASSERT_EQ(::chown(QFile::encodeName(target).constData(), uid_t(-1), group), 0);
             }
         }
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobfileLifecycle);
         if (c.how == Case::SaveAsUntitled) {
             ASSERT_TRUE(doc.NewDocument(QString(), 0, JobAttributes(), false));
         } else {
             ASSERT_TRUE(doc.OpenDocument(source, OpenToWork));
         }
-        doc.SetJobTags(Tags({"written"}));
+        doc.SetJobTags(TagsJobfileLifecycle({"written"}));
         switch (c.how) {
         case Case::SaveAsTitled:
         case Case::SaveAsUntitled: {
@@ -756,13 +756,13 @@ TEST_F(JobFileLifecycle, SavedFilesKeepTheModeAndGroupOfTheFileTheyReplace)
             ASSERT_TRUE(doc.CloseDocument());
             break;
         }
-        const FileState state = StateOf(target);
+        const FileState state = StateOfJobfileLifecycle(target);
         EXPECT_EQ(state.mode, c.expectedMode) << std::oct << state.mode;
         if (c.targetOtherGroup) {
             EXPECT_EQ(state.group, unsigned(group));
         }
         ASSERT_TRUE(doc.OpenDocument(target, OpenToWork));
-        EXPECT_EQ(doc.GetJobTags(), Tags({"written"}));
+        EXPECT_EQ(doc.GetJobTags(), TagsJobfileLifecycle({"written"}));
         ASSERT_TRUE(doc.CloseDocument());
     }
 }
@@ -770,10 +770,10 @@ TEST_F(JobFileLifecycle, SavedFilesKeepTheModeAndGroupOfTheFileTheyReplace)
 TEST_F(JobFileLifecycle, SaveAsToANameThatDiffersOnlyInCaseIsAnotherFile)
 {
     const QString shared = SavedJob("shared.qwf", "shared");
-    const QByteArray before = FileBytes(shared);
-    CTheDocument doc(kJobFile);
+    const QByteArray before = FileBytesJobfileLifecycle(shared);
+    CTheDocument doc(kJobFileJobfileLifecycle);
     ASSERT_TRUE(doc.OpenDocument(shared, OpenToWork));
-    doc.SetJobTags(Tags({"upper"}));
+    doc.SetJobTags(TagsJobfileLifecycle({"upper"}));
     const QString upper = Path("SHARED.qwf");
     {
         ModalAnswer answer(upper);
@@ -781,28 +781,28 @@ TEST_F(JobFileLifecycle, SaveAsToANameThatDiffersOnlyInCaseIsAnotherFile)
     }
     EXPECT_EQ(doc.GetPathName(), upper);
     ASSERT_TRUE(doc.CloseDocument());
-    EXPECT_EQ(FileBytes(shared), before) << "the other file was written";
+    EXPECT_EQ(FileBytesJobfileLifecycle(shared), before) << "the other file was written";
     ASSERT_TRUE(doc.OpenDocument(upper, OpenToWork));
-    EXPECT_EQ(doc.GetJobTags(), Tags({"upper"}));
+    EXPECT_EQ(doc.GetJobTags(), TagsJobfileLifecycle({"upper"}));
     ASSERT_TRUE(doc.CloseDocument());
 
     // The same file by another spelling of its path is still the same file.
     ASSERT_TRUE(doc.OpenDocument(shared, OpenToWork));
-    doc.SetJobTags(Tags({"same"}));
+    doc.SetJobTags(TagsJobfileLifecycle({"same"}));
     {
         ModalAnswer answer(m_folder + QStringLiteral("/./shared.qwf"));
         ASSERT_TRUE(doc.SaveDocumentAs());
     }
-    EXPECT_TRUE(TempFiles(m_folder).isEmpty());
+    EXPECT_TRUE(TempFilesJobfileLifecycle(m_folder).isEmpty());
     ASSERT_TRUE(doc.CloseDocument());
     ASSERT_TRUE(doc.OpenDocument(shared, OpenToWork));
-    EXPECT_EQ(doc.GetJobTags(), Tags({"same"}));
+    EXPECT_EQ(doc.GetJobTags(), TagsJobfileLifecycle({"same"}));
 }
 
 TEST_F(JobFileLifecycle, OpenFailuresNameTheFileAndADamagedFileIsInvalid)
 {
     const QString good = SavedJob("Good.qwf", "good");
-    const QByteArray bytes = FileBytes(good);
+    const QByteArray bytes = FileBytesJobfileLifecycle(good);
     struct Case {
         const char* name;
         const char* file;
@@ -828,7 +828,7 @@ TEST_F(JobFileLifecycle, OpenFailuresNameTheFileAndADamagedFileIsInvalid)
         }
         QString opened;
         QString checked;
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobfileLifecycle);
         try {
             doc.OpenDocument(path, OpenToWork);
             ADD_FAILURE() << "opened";
@@ -848,19 +848,19 @@ TEST_F(JobFileLifecycle, OpenFailuresNameTheFileAndADamagedFileIsInvalid)
     }
     // A good file passes the check and is left as it was, free to be opened.
     CTheDocumentQWF::CheckJobFileOpens(good);
-    EXPECT_EQ(FileBytes(good), bytes);
-    CTheDocument doc(kJobFile);
+    EXPECT_EQ(FileBytesJobfileLifecycle(good), bytes);
+    CTheDocument doc(kJobFileJobfileLifecycle);
     ASSERT_TRUE(doc.OpenDocument(good, OpenToWork));
-    EXPECT_EQ(doc.GetJobTags(), Tags({"good"}));
+    EXPECT_EQ(doc.GetJobTags(), TagsJobfileLifecycle({"good"}));
 }
 
 TEST_F(JobFileLifecycle, CompactOfAReadOnlyJobClosesItAsItIs)
 {
     const QString path = SavedJob("Locked.qwf", "locked");
-    const QByteArray before = FileBytes(path);
+    const QByteArray before = FileBytesJobfileLifecycle(path);
     ReadOnlyForThisUser readOnly(path);
     ASSERT_TRUE(readOnly.Ok());
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileLifecycle);
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     ASSERT_TRUE(doc.IsReadOnly());
     MessageLog log;
@@ -868,7 +868,7 @@ TEST_F(JobFileLifecycle, CompactOfAReadOnlyJobClosesItAsItIs)
     EXPECT_TRUE(log.Texts().isEmpty()) << log.Texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(doc.IsOpen());
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".cmp")));
-    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(FileBytesJobfileLifecycle(path), before);
 }
 
 } // namespace
@@ -889,7 +889,7 @@ std::string AllocationFaults(const QString& path)
 
 TEST_F(JobFileLifecycle, NewJobFilesHoldNoSectorThatNothingReaches)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileLifecycle);
     const QString named = Path("Named.qwf");
     ASSERT_TRUE(doc.NewDocument(named, 0, JobAttributes(), false));
     ASSERT_TRUE(doc.SaveDocument());
@@ -897,9 +897,9 @@ TEST_F(JobFileLifecycle, NewJobFilesHoldNoSectorThatNothingReaches)
     EXPECT_EQ(AllocationFaults(named), "") << "new and saved";
 
     ASSERT_TRUE(doc.OpenDocument(named, OpenToWork));
-    doc.SetJobTags(Tags({"second"}));
+    doc.SetJobTags(TagsJobfileLifecycle({"second"}));
     ASSERT_TRUE(doc.SaveDocument());
-    doc.SetJobTags(Tags({"third"}));
+    doc.SetJobTags(TagsJobfileLifecycle({"third"}));
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
     EXPECT_EQ(AllocationFaults(named), "") << "saved twice";

@@ -21,14 +21,14 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
-constexpr int kSubjects = 2000;
-constexpr int kImages = 300;
+constexpr int kJobFileJobfileSavebytes = 2;
+constexpr int kSubjectsJobfileSavebytes = 2000;
+constexpr int kImagesJobfileSavebytes = 300;
 // Header, directory and allocation sectors a commit rewrites, and the usage record of the save.
 constexpr qint64 kMetadataAllowance = 64 * 1024;
 
 // Bytes this process handed to write calls so far (/proc/self/io "wchar").
-qint64 BytesWritten()
+qint64 BytesWrittenJobfileSavebytes()
 {
     QFile io(QStringLiteral("/proc/self/io"));
     if (!io.open(QIODevice::ReadOnly))
@@ -49,7 +49,7 @@ qint64 StreamSize(const QStringList& listing, const QString& stream)
 }
 
 // The MD5 of every stream of the file as olefile reads it, by path.
-QMap<QString, QByteArray> StreamDigests(const QString& path)
+QMap<QString, QByteArray> StreamDigestsJobfileSavebytes(const QString& path)
 {
     const QByteArray out = RunPython(QStringLiteral("import hashlib, olefile, sys\n"
                                                     "o = olefile.OleFileIO(sys.argv[1])\n"
@@ -76,12 +76,12 @@ protected:
     {
         m_folder = PrepareJobFileFolder();
         m_path = m_folder + QStringLiteral("/School.qwf");
-        CTheDocument job(kJobFile);
+        CTheDocument job(kJobFileJobfileSavebytes);
         ASSERT_TRUE(job.NewDocument(m_path, 0, JobAttributes(), false));
         QList<CObjectID> folders;
         for (int i = 0; i < 10; ++i)
             folders << job.CreateFolder(CObjectID(), QStringLiteral("Class %1").arg(i), CDetailsValues(), QStringLiteral("F%1").arg(i));
-        for (int i = 0; i < kSubjects; ++i)
+        for (int i = 0; i < kSubjectsJobfileSavebytes; ++i)
             m_subjects << job.CreateSubject(folders[i % folders.size()], QStringLiteral("Grade %1").arg(i % 12),
                                             CDetailsValues(), QStringLiteral("S%1").arg(i));
         for (int i = 0; i < 200; ++i) {
@@ -91,7 +91,7 @@ protected:
             job.AddCustomer(customer);
         }
         QImage picture(64, 48, QImage::Format_RGB32);
-        for (int i = 0; i < kImages; ++i) {
+        for (int i = 0; i < kImagesJobfileSavebytes; ++i) {
             picture.fill(QColor::fromHsv((i * 37) % 360, 200, 80 + i % 150));
             CImageSource source;
             source.bitmap = BitmapFromQImage(picture);
@@ -99,8 +99,8 @@ protected:
             source.flags = CImageSource::Linked;
             job.AddImage(-2, source, -1);
         }
-        for (int n = 1; n <= kImages; ++n)
-            job.MatchImageToSubject(n, m_subjects[(n - 1) % kSubjects]);
+        for (int n = 1; n <= kImagesJobfileSavebytes; ++n)
+            job.MatchImageToSubject(n, m_subjects[(n - 1) % kSubjectsJobfileSavebytes]);
         ASSERT_TRUE(job.SaveDocument());
         job.CloseDocument();
     }
@@ -116,21 +116,21 @@ protected:
 // they are: the first writes nothing, the second no more than the metadata of its commit.
 TEST_F(JobFileSaveBytes, UnchangedTablesAreNotWritten)
 {
-    CTheDocument job(kJobFile);
+    CTheDocument job(kJobFileJobfileSavebytes);
     ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
-    qint64 before = BytesWritten();
+    qint64 before = BytesWrittenJobfileSavebytes();
     ASSERT_GE(before, 0);
     ASSERT_TRUE(job.SaveDocument());
-    EXPECT_EQ(BytesWritten() - before, 0);
+    EXPECT_EQ(BytesWrittenJobfileSavebytes() - before, 0);
 
-    const CObjectID subject = m_subjects[kSubjects / 2];
+    const CObjectID subject = m_subjects[kSubjectsJobfileSavebytes / 2];
     const QString key = job.GetSubjectKey(subject);
     job.SetSubjectKey(subject, QStringLiteral("S-other"));
     job.SetSubjectKey(subject, key);
     ASSERT_TRUE(job.IsModified());
-    before = BytesWritten();
+    before = BytesWrittenJobfileSavebytes();
     ASSERT_TRUE(job.SaveDocument());
-    EXPECT_LE(BytesWritten() - before, kMetadataAllowance);
+    EXPECT_LE(BytesWrittenJobfileSavebytes() - before, kMetadataAllowance);
     job.CloseDocument();
     EXPECT_FALSE(OleListing(m_path).isEmpty());
 }
@@ -139,15 +139,15 @@ TEST_F(JobFileSaveBytes, UnchangedTablesAreNotWritten)
 // the job weighs; the change is in the file when it opens again.
 TEST_F(JobFileSaveBytes, OneChangedSubjectWritesOnlyTheSubjectStreams)
 {
-    CTheDocument job(kJobFile);
+    CTheDocument job(kJobFileJobfileSavebytes);
     ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
-    const CObjectID subject = m_subjects[kSubjects / 2];
+    const CObjectID subject = m_subjects[kSubjectsJobfileSavebytes / 2];
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
         job.SetSubjectKey(subject, QStringLiteral("S-changed-%1").arg(round));
-        const qint64 before = BytesWritten();
+        const qint64 before = BytesWrittenJobfileSavebytes();
         ASSERT_TRUE(job.SaveDocument());
-        const qint64 written = BytesWritten() - before;
+        const qint64 written = BytesWrittenJobfileSavebytes() - before;
 
         job.CloseDocument();
         const QStringList listing = OleListing(m_path);
@@ -175,7 +175,7 @@ TEST_F(JobFileSaveBytes, OneChangedSubjectWritesOnlyTheSubjectStreams)
 TEST_F(JobFileSaveBytes, AChangeRewritesOnlyTheStreamsOfItsTopic)
 {
     const QStringList imageStreams = {QStringLiteral("@Images-Individual/@List")};
-    const CObjectID subject = m_subjects[kSubjects / 3];
+    const CObjectID subject = m_subjects[kSubjectsJobfileSavebytes / 3];
     struct Case {
         const char* name;
         std::function<void(CTheDocument&)> change;
@@ -191,8 +191,8 @@ TEST_F(JobFileSaveBytes, AChangeRewritesOnlyTheStreamsOfItsTopic)
          kSubjectStreams, false},
         {"subject flag", [&](CTheDocument& job) { job.SetSubjectFlag(subject, true); },
          [&](CTheDocument& job) { return job.GetSubjectFlag(subject); }, kSubjectStreams, true},
-        {"image tagged", [](CTheDocument& job) { job.SetImageTagged(job.GetImageAt(-2, kImages / 2), true); },
-         [](CTheDocument& job) { return job.IsImageTagged(job.GetImageAt(-2, kImages / 2)); }, imageStreams, true},
+        {"image tagged", [](CTheDocument& job) { job.SetImageTagged(job.GetImageAt(-2, kImagesJobfileSavebytes / 2), true); },
+         [](CTheDocument& job) { return job.IsImageTagged(job.GetImageAt(-2, kImagesJobfileSavebytes / 2)); }, imageStreams, true},
         {"image matched to another subject", [&](CTheDocument& job) { job.MatchImageToSubject(5, subject); },
          [&](CTheDocument& job) { return job.GetSubjectImages(subject).contains(job.GetImageAt(-2, 5)); },
          {QStringLiteral("@Details/@Match/@Table")}, true},
@@ -209,17 +209,17 @@ TEST_F(JobFileSaveBytes, AChangeRewritesOnlyTheStreamsOfItsTopic)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QMap<QString, QByteArray> before = StreamDigests(m_path);
+        const QMap<QString, QByteArray> before = StreamDigestsJobfileSavebytes(m_path);
         ASSERT_FALSE(before.isEmpty());
-        CTheDocument job(kJobFile);
+        CTheDocument job(kJobFileJobfileSavebytes);
         ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
         c.change(job);
-        const qint64 start = BytesWritten();
+        const qint64 start = BytesWrittenJobfileSavebytes();
         ASSERT_TRUE(job.SaveDocument());
-        const qint64 written = BytesWritten() - start;
+        const qint64 written = BytesWrittenJobfileSavebytes() - start;
         job.CloseDocument();
 
-        const QMap<QString, QByteArray> after = StreamDigests(m_path);
+        const QMap<QString, QByteArray> after = StreamDigestsJobfileSavebytes(m_path);
         EXPECT_EQ(after.keys(), before.keys());
         const QStringList listing = OleListing(m_path);
         qint64 changed = 0;
@@ -254,7 +254,7 @@ TEST_F(JobFileSaveBytes, AJobWithDamageIsWrittenWholeWhateverChanged)
 
     CObjectID image;
     {
-        CTheDocument job(kJobFile);
+        CTheDocument job(kJobFileJobfileSavebytes);
         ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
         auto* backEnd = dynamic_cast<CTheDocumentQWF*>(job.Impl());
         ASSERT_TRUE(backEnd);
@@ -272,14 +272,14 @@ TEST_F(JobFileSaveBytes, AJobWithDamageIsWrittenWholeWhateverChanged)
     EXPECT_EQ(names, expected);
     EXPECT_EQ(OleStream(m_path, copy), OleStream(m_path, QStringLiteral("@Details/@Subjects/@List")));
 
-    CTheDocument job(kJobFile);
+    CTheDocument job(kJobFileJobfileSavebytes);
     ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
     auto* backEnd = dynamic_cast<CTheDocumentQWF*>(job.Impl());
     ASSERT_TRUE(backEnd);
     EXPECT_TRUE(backEnd->DamagedElements().isEmpty());
     EXPECT_TRUE(job.IsImageTagged(image));
-    EXPECT_EQ(job.GetSubjects().size(), kSubjects);
-    EXPECT_EQ(job.GetImageCount(-2), kImages);
+    EXPECT_EQ(job.GetSubjects().size(), kSubjectsJobfileSavebytes);
+    EXPECT_EQ(job.GetImageCount(-2), kImagesJobfileSavebytes);
     EXPECT_EQ(job.GetCustomers().size(), 200);
     EXPECT_EQ(job.GetSubjectImages(m_subjects[0]).size(), 1);
 }

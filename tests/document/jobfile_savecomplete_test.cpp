@@ -26,12 +26,12 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
+constexpr int kJobFileJobfileSavecomplete = 2;
 const CObjectID kNick(QStringLiteral("NICK"));
 
 // The MD5 of every stream of the file as olefile reads it, by path; the header and its usage
 // records carry the time of each write, so they are left out.
-QMap<QString, QByteArray> StreamDigests(const QString& path)
+QMap<QString, QByteArray> StreamDigestsJobfileSavecomplete(const QString& path)
 {
     const QByteArray out = RunPython(QStringLiteral("import hashlib, olefile, sys\n"
                                                     "o = olefile.OleFileIO(sys.argv[1])\n"
@@ -63,7 +63,7 @@ protected:
     {
         m_folder = PrepareJobFileFolder();
         m_path = m_folder + QStringLiteral("/Class.qwf");
-        CTheDocument job(kJobFile);
+        CTheDocument job(kJobFileJobfileSavecomplete);
         ASSERT_TRUE(job.NewDocument(m_path, 0, JobAttributes(), false));
         // One text field for subjects, folders and families.
         CDetailsField nick;
@@ -114,7 +114,7 @@ CObjectID FirstImage(CTheDocument& job)
     return job.GetImageAt(-2, 1);
 }
 
-CObjectID Subject(CTheDocument& job)
+CObjectID SubjectJobfileSavecomplete(CTheDocument& job)
 {
     return job.FindSubjectByKey(QStringLiteral("S2"));
 }
@@ -130,8 +130,8 @@ const Change kChanges[] = {
     {"QueueFlag", [](CTheDocument& job) { job.SetQueueFlag(!job.GetQueueFlag()); }, nullptr},
     {"PreOrderSet", [](CTheDocument& job) { job.AddPreOrderSet(QStringLiteral("Spring")); }, nullptr},
     {"PrePaid", [](CTheDocument& job) { job.SetPrePaid(true); }, nullptr},
-    {"RetouchPending", [](CTheDocument& job) { job.SetRetouchPending(CTypedObjectID(OT_SUBJECT, Subject(job)), true, 0); },
-     [](CTheDocument& job) { return job.IsRetouchPending(CTypedObjectID(OT_SUBJECT, Subject(job))); }},
+    {"RetouchPending", [](CTheDocument& job) { job.SetRetouchPending(CTypedObjectID(OT_SUBJECT, SubjectJobfileSavecomplete(job)), true, 0); },
+     [](CTheDocument& job) { return job.IsRetouchPending(CTypedObjectID(OT_SUBJECT, SubjectJobfileSavecomplete(job))); }},
     {"MatchTableLocked", [](CTheDocument& job) { job.SetMatchTableLocked(true); }, nullptr},
     {"FamilyCreated",
      [](CTheDocument& job) {
@@ -191,9 +191,9 @@ const Change kChanges[] = {
          return offer.Description == QStringLiteral("Spring");
      }},
     {"PreOrderComment",
-     [](CTheDocument& job) { job.SetPreOrderComment(CTypedObjectID(OT_SUBJECT, Subject(job)), QStringLiteral("Two prints"), CObjectID()); },
+     [](CTheDocument& job) { job.SetPreOrderComment(CTypedObjectID(OT_SUBJECT, SubjectJobfileSavecomplete(job)), QStringLiteral("Two prints"), CObjectID()); },
      [](CTheDocument& job) {
-         return job.GetPreOrderComment(CTypedObjectID(OT_SUBJECT, Subject(job)), CObjectID()) == QStringLiteral("Two prints");
+         return job.GetPreOrderComment(CTypedObjectID(OT_SUBJECT, SubjectJobfileSavecomplete(job)), CObjectID()) == QStringLiteral("Two prints");
      }},
     {"GroupAdded",
      [](CTheDocument& job) {
@@ -205,17 +205,17 @@ const Change kChanges[] = {
     {"CompositeAdded", [](CTheDocument& job) { job.AddComposite(CCompositeHeader(), CItemsSet(), CCompositeVersions()); },
      [](CTheDocument& job) { return job.GetComposites().size() == 1; }},
     // Changes that mark only their own tables.
-    {"SubjectKey", [](CTheDocument& job) { job.Impl()->SetSubjectKey(Subject(job), QStringLiteral("S-22")); },
+    {"SubjectKey", [](CTheDocument& job) { job.Impl()->SetSubjectKey(SubjectJobfileSavecomplete(job), QStringLiteral("S-22")); },
      [](CTheDocument& job) { return !job.FindSubjectByKey(QStringLiteral("S-22")).IsEmpty(); }},
-    {"SubjectLabels", [](CTheDocument& job) { job.Impl()->SetSubjectLabels(Subject(job), QStringLiteral("Grade 4")); }, nullptr},
-    {"SubjectFlag", [](CTheDocument& job) { job.SetSubjectFlag(Subject(job), true); }, nullptr},
+    {"SubjectLabels", [](CTheDocument& job) { job.Impl()->SetSubjectLabels(SubjectJobfileSavecomplete(job), QStringLiteral("Grade 4")); }, nullptr},
+    {"SubjectFlag", [](CTheDocument& job) { job.SetSubjectFlag(SubjectJobfileSavecomplete(job), true); }, nullptr},
     {"FolderKey", [](CTheDocument& job) { job.Impl()->SetFolderKey(job.FindFolderByKey(QStringLiteral("F1")), QStringLiteral("F-9")); },
      [](CTheDocument& job) { return !job.FindFolderByKey(QStringLiteral("F-9")).IsEmpty(); }},
     {"FolderName", [](CTheDocument& job) { job.Impl()->SetFolderName(job.FindFolderByKey(QStringLiteral("F1")), QStringLiteral("Room 4")); }, nullptr},
     {"FamilyName", [](CTheDocument& job) { job.Impl()->SetFamilyName(job.FindFamilyByKey(QStringLiteral("FA0")), QStringLiteral("Smith")); }, nullptr},
     {"FamilyLabels", [](CTheDocument& job) { job.Impl()->SetFamilyLabels(job.FindFamilyByKey(QStringLiteral("FA0")), QStringLiteral("Twins")); }, nullptr},
-    {"SubjectDetail", [](CTheDocument& job) { job.Impl()->SetSubjectDetail(Subject(job), kNick, Variant(QStringLiteral("Bea"))); },
-     [](CTheDocument& job) { return VariantToText(job.GetSubjectDetail(Subject(job), kNick)) == QStringLiteral("Bea"); }},
+    {"SubjectDetail", [](CTheDocument& job) { job.Impl()->SetSubjectDetail(SubjectJobfileSavecomplete(job), kNick, Variant(QStringLiteral("Bea"))); },
+     [](CTheDocument& job) { return VariantToText(job.GetSubjectDetail(SubjectJobfileSavecomplete(job), kNick)) == QStringLiteral("Bea"); }},
     {"FolderDetail",
      [](CTheDocument& job) { job.Impl()->SetFolderDetail(job.FindFolderByKey(QStringLiteral("F1")), kNick, Variant(QStringLiteral("Owls"))); },
      nullptr},
@@ -238,7 +238,7 @@ const Change kChanges[] = {
      },
      [](CTheDocument& job) { return !job.FindCustomerByKey(QStringLiteral("C1")).IsEmpty(); }},
     {"ImageTagged", [](CTheDocument& job) { job.SetImageTagged(FirstImage(job), true); }, nullptr},
-    {"ImageMatchedByNumber", [](CTheDocument& job) { job.MatchImageToSubject(2, Subject(job)); }, nullptr},
+    {"ImageMatchedByNumber", [](CTheDocument& job) { job.MatchImageToSubject(2, SubjectJobfileSavecomplete(job)); }, nullptr},
     {"AspectRatios",
      [](CTheDocument& job) {
          AspectRatios ratios;
@@ -262,24 +262,24 @@ TEST_P(JobFileSaveComplete, TheSavedFileHoldsWhatAWholeCopyHolds)
 {
     const Change& change = GetParam();
     const QString copy = m_folder + QStringLiteral("/Copy.qwf");
-    const QMap<QString, QByteArray> before = StreamDigests(m_path);
+    const QMap<QString, QByteArray> before = StreamDigestsJobfileSavecomplete(m_path);
     {
-        CTheDocument job(kJobFile);
+        CTheDocument job(kJobFileJobfileSavecomplete);
         ASSERT_TRUE(job.OpenDocument(m_path, 0));
         change.apply(job);
         ASSERT_TRUE(job.SaveDocument());
         ASSERT_TRUE(job.SaveCopyAs(copy));
         job.CloseDocument();
     }
-    const QMap<QString, QByteArray> saved = StreamDigests(m_path);
+    const QMap<QString, QByteArray> saved = StreamDigestsJobfileSavecomplete(m_path);
     EXPECT_NE(saved, before) << "the change reached no stream";
-    const QMap<QString, QByteArray> whole = StreamDigests(copy);
+    const QMap<QString, QByteArray> whole = StreamDigestsJobfileSavecomplete(copy);
     for (auto it = whole.begin(); it != whole.end(); ++it)
         EXPECT_EQ(saved.value(it.key()), it.value()) << it.key().toStdString();
     EXPECT_EQ(saved.keys(), whole.keys());
 
     if (change.kept) {
-        CTheDocument job(kJobFile);
+        CTheDocument job(kJobFileJobfileSavecomplete);
         ASSERT_TRUE(job.OpenDocument(m_path, 0));
         EXPECT_TRUE(change.kept(job));
         job.CloseDocument();

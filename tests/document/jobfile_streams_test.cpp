@@ -20,14 +20,14 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
+constexpr int kJobFileJobfileStreams = 2;
 
-QByteArray Le16(int value)
+QByteArray Le16JobfileStreams(int value)
 {
     return QByteArray(1, char(value & 0xFF)) + QByteArray(1, char((value >> 8) & 0xFF));
 }
 
-QByteArray Le32(std::int32_t value)
+QByteArray Le32JobfileStreams(std::int32_t value)
 {
     return QByteArray(reinterpret_cast<const char*>(&value), 4);
 }
@@ -55,7 +55,7 @@ protected:
     // Opening gives a CMyException with E_FILE_INVALID and the text; the back end stays closed.
     void ExpectRefused(const QString& path, const QString& text)
     {
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobfileStreams);
         try {
             doc.OpenDocument(path, OpenToWork);
             ADD_FAILURE() << "opened";
@@ -70,12 +70,12 @@ protected:
     QString m_folder;
 };
 
-const QString kInvalid = QStringLiteral("Cannot open file as it is invalid.");
-const QString kNewer = QStringLiteral("Cannot open file as it was created in a more recent version of the application.");
+const QString kInvalidJobfileStreams = QStringLiteral("Cannot open file as it is invalid.");
+const QString kNewerJobfileStreams = QStringLiteral("Cannot open file as it was created in a more recent version of the application.");
 
 TEST_F(JobFileStreams, HeaderBytesAsLaidOutAndRootStreamsListedByOlefile)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileStreams);
     const QString path = NewSaved(doc, "Header.qwf");
     const QString gid = doc.GetJobGID();
     ASSERT_TRUE(doc.CloseDocument());
@@ -83,13 +83,13 @@ TEST_F(JobFileStreams, HeaderBytesAsLaidOutAndRootStreamsListedByOlefile)
     const QByteArray header = OleStream(path, QStringLiteral("@Header"));
     ASSERT_EQ(header.size(), 6 + 2 + 16 + 2 + 9 + 4) << header.constData();
     EXPECT_EQ(header.left(6), QByteArray("@qwf@\0", 6));
-    EXPECT_EQ(header.mid(6, 2), Le16(0x0100));
+    EXPECT_EQ(header.mid(6, 2), Le16JobfileStreams(0x0100));
     std::vector<std::uint8_t> guid;
     ASSERT_TRUE(Base64Decode(gid.toStdString(), guid));
     ASSERT_EQ(guid.size(), 16u);
     EXPECT_EQ(header.mid(8, 16), QByteArray(reinterpret_cast<const char*>(guid.data()), 16));
     EXPECT_EQ(header.mid(26, 9), QByteArray("\x08" "ABCD2345"));
-    EXPECT_EQ(header.mid(35, 4), Le32(1));
+    EXPECT_EQ(header.mid(35, 4), Le32JobfileStreams(1));
 
     const QStringList listing = OleListing(path);
     for (const char* expected : {"@Header 39", "@Attributes", "@Usage", "@AspectRatios", "@ImageViews",
@@ -116,14 +116,14 @@ TEST_F(JobFileStreams, HeaderBytesAsLaidOutAndRootStreamsListedByOlefile)
 
 TEST_F(JobFileStreams, AttributesVersionFollowsWhatIsSet)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileStreams);
     const QString path = NewSaved(doc, "Attributes.qwf");
-    EXPECT_EQ(OleStream(path, QStringLiteral("@Attributes")).left(2), Le16(0x0100));
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Attributes")).left(2), Le16JobfileStreams(0x0100));
     doc.SetTemplateFolder(QStringLiteral("/srv/templates"));
     EXPECT_FALSE(doc.IsModified()) << "the folder is written by the next save all the same";
     doc.SetMonitorMismatched(true);
     ASSERT_TRUE(doc.SaveDocument());
-    EXPECT_EQ(OleStream(path, QStringLiteral("@Attributes")).left(2), Le16(0x0202));
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Attributes")).left(2), Le16JobfileStreams(0x0202));
     ASSERT_TRUE(doc.CloseDocument());
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_EQ(doc.GetTemplateFolder(), QStringLiteral("/srv/templates"));
@@ -132,13 +132,13 @@ TEST_F(JobFileStreams, AttributesVersionFollowsWhatIsSet)
 
 TEST_F(JobFileStreams, ANewJobHasAnOfferRecordWithoutAnOffer)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileStreams);
     const QString path = NewSaved(doc, "NoOffer.qwf");
     ASSERT_TRUE(doc.CloseDocument());
     // The schema word and a 16-bit presence flag of 0, as olefile reads it.
-    EXPECT_EQ(OleStream(path, QStringLiteral("@Offer")), Le16(0x0100) + Le16(0));
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Offer")), Le16JobfileStreams(0x0100) + Le16JobfileStreams(0));
     // A stored offer survives an open and a save byte for byte: four empty texts, no packages.
-    const QByteArray offer = Le16(0x0100) + Le16(1) + QByteArray(4, '\0') + Le32(0);
+    const QByteArray offer = Le16JobfileStreams(0x0100) + Le16JobfileStreams(1) + QByteArray(4, '\0') + Le32JobfileStreams(0);
     ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@Offer"), offer));
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     doc.SetJobTags(TextSet{QStringLiteral("changed")});
@@ -149,7 +149,7 @@ TEST_F(JobFileStreams, ANewJobHasAnOfferRecordWithoutAnOffer)
 
 TEST_F(JobFileStreams, OfferFileHeaderOpensAndIsSavedAsJobFile)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileStreams);
     const QString path = NewSaved(doc, "Offer.qwr");
     ASSERT_TRUE(doc.CloseDocument());
     QByteArray header = OleStream(path, QStringLiteral("@Header"));
@@ -171,22 +171,22 @@ TEST_F(JobFileStreams, NewerAndDamagedFilesAreRefusedAndLeaveTheJobClosed)
         const QString* message;
     };
     const Case cases[] = {
-        {"newer header", "@Header", [](QByteArray b) { return b.replace(7, 1, "\x02"); }, &kNewer},
-        {"wrong magic", "@Header", [](QByteArray b) { return b.replace(0, 5, "@xyz@"); }, &kInvalid},
-        {"header cut short", "@Header", [](QByteArray b) { return b.left(20); }, &kInvalid},
-        {"attributes cut short", "@Attributes", [](QByteArray b) { return b.left(3); }, &kInvalid},
-        {"newer attributes", "@Attributes", [](QByteArray b) { return b.replace(1, 1, "\x04"); }, &kNewer},
-        {"newer customers list", "@Customers2/@List", [](QByteArray b) { return b.replace(1, 1, "\x02"); }, &kNewer},
-        {"details fields cut short", "@Details/@Attributes", [](QByteArray b) { return b.left(4); }, &kInvalid},
+        {"newer header", "@Header", [](QByteArray b) { return b.replace(7, 1, "\x02"); }, &kNewerJobfileStreams},
+        {"wrong magic", "@Header", [](QByteArray b) { return b.replace(0, 5, "@xyz@"); }, &kInvalidJobfileStreams},
+        {"header cut short", "@Header", [](QByteArray b) { return b.left(20); }, &kInvalidJobfileStreams},
+        {"attributes cut short", "@Attributes", [](QByteArray b) { return b.left(3); }, &kInvalidJobfileStreams},
+        {"newer attributes", "@Attributes", [](QByteArray b) { return b.replace(1, 1, "\x04"); }, &kNewerJobfileStreams},
+        {"newer customers list", "@Customers2/@List", [](QByteArray b) { return b.replace(1, 1, "\x02"); }, &kNewerJobfileStreams},
+        {"details fields cut short", "@Details/@Attributes", [](QByteArray b) { return b.left(4); }, &kInvalidJobfileStreams},
         {"newer subject list", "@Details/@Subjects/@List", [](QByteArray b) { return b.replace(1, 1, "\x07"); },
-         &kNewer},
+         &kNewerJobfileStreams},
         // Schema words of the stream and the list, the count, then the one subject: held twice.
         {"subject listed twice", "@Details/@Subjects/@List",
-         [](QByteArray b) { return b.left(4) + Le32(2) + b.mid(8) + b.mid(8); }, &kInvalid},
+         [](QByteArray b) { return b.left(4) + Le32JobfileStreams(2) + b.mid(8) + b.mid(8); }, &kInvalidJobfileStreams},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobfileStreams);
         const QString path = NewSaved(doc, "Damaged.qwf");
         doc.SetJobTags(TextSet{QStringLiteral("kept")});
         doc.CreateSubject(CObjectID(), QStringLiteral("Ann"), CDetailsValues(), QStringLiteral("S1"));
@@ -200,7 +200,7 @@ TEST_F(JobFileStreams, NewerAndDamagedFilesAreRefusedAndLeaveTheJobClosed)
 
 TEST_F(JobFileStreams, TruncatedFileIsRefused)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileStreams);
     const QString path = NewSaved(doc, "Truncated.qwf");
     ASSERT_TRUE(doc.CloseDocument());
     QFile file(path);
@@ -209,7 +209,7 @@ TEST_F(JobFileStreams, TruncatedFileIsRefused)
         doc.OpenDocument(path, OpenToWork);
         ADD_FAILURE() << "opened";
     } catch (const CMyException& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot open file")) || e.Message() == kInvalid)
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot open file")) || e.Message() == kInvalidJobfileStreams)
             << e.what();
     }
     EXPECT_FALSE(doc.IsOpen());
@@ -217,7 +217,7 @@ TEST_F(JobFileStreams, TruncatedFileIsRefused)
 
 TEST_F(JobFileStreams, MissingUsageIsFilledByTheNextSave)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileStreams);
     const QString path = NewSaved(doc, "Usage.qwf");
     ASSERT_TRUE(doc.CloseDocument());
     {
@@ -236,7 +236,7 @@ TEST_F(JobFileStreams, MissingUsageIsFilledByTheNextSave)
 
 TEST_F(JobFileStreams, ImageViewCodesCompareWithoutCaseAndTheLastIdWins)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileStreams);
     const QString path = NewSaved(doc, "Views.qwf");
     ASSERT_TRUE(doc.CloseDocument());
     ArchiveMemory ar(4000);
@@ -256,9 +256,9 @@ TEST_F(JobFileStreams, ImageViewCodesCompareWithoutCaseAndTheLastIdWins)
 
 TEST_F(JobFileStreams, DetailsSetupJobValuesAndTagsRoundTrip)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileStreams);
     const QString path = NewSaved(doc, "Details.qwf");
-    EXPECT_EQ(OleStream(path, QStringLiteral("@Details/@Attributes")).left(2), Le16(0x0100));
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Details/@Attributes")).left(2), Le16JobfileStreams(0x0100));
 
     CDetailsFields fields;
     CDetailsField season;
@@ -279,8 +279,8 @@ TEST_F(JobFileStreams, DetailsSetupJobValuesAndTagsRoundTrip)
     doc.Impl()->SetFamilyDetailFields(familyFields);
     ASSERT_TRUE(doc.SaveDocument());
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_EQ(OleStream(path, QStringLiteral("@Details/@Attributes")).left(2), Le16(0x0300));
-    EXPECT_EQ(OleStream(path, QStringLiteral("@Details/@File")).left(2), Le16(0x0200));
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Details/@Attributes")).left(2), Le16JobfileStreams(0x0300));
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Details/@File")).left(2), Le16JobfileStreams(0x0200));
     ASSERT_TRUE(doc.CloseDocument());
 
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
@@ -296,7 +296,7 @@ TEST_F(JobFileStreams, DetailsSetupJobValuesAndTagsRoundTrip)
 
 TEST_F(JobFileStreams, CustomersRoundTripInTheOrderAdded)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileStreams);
     const QString path = NewSaved(doc, "Customers.qwf");
     CCustomer smith;
     smith.CustomerKey = QStringLiteral("C-1");
@@ -346,7 +346,7 @@ QByteArray IccBytes()
 
 TEST_F(JobFileStreams, ColourProfilesPerKindAreStoredAndReadOnFirstUse)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileStreams);
     const QString path = NewSaved(doc, "Profiles.qwf");
     CTheDocumentImpl* impl = doc.Impl();
     // A new job takes the default colour space, sRGB.
@@ -376,9 +376,9 @@ TEST_F(JobFileStreams, ColourProfilesPerKindAreStoredAndReadOnFirstUse)
     ASSERT_TRUE(doc.CloseDocument());
 
     const QByteArray icm = OleStream(path, QStringLiteral("@Images-Individual/@ICM"));
-    EXPECT_EQ(icm.left(4), Le32(-2));
+    EXPECT_EQ(icm.left(4), Le32JobfileStreams(-2));
     EXPECT_EQ(icm.mid(4), IccBytes());
-    EXPECT_EQ(OleStream(path, QStringLiteral("@Images-Group/@ICM")), Le32(7));
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Images-Group/@ICM")), Le32JobfileStreams(7));
 
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     impl = doc.Impl();
@@ -395,16 +395,16 @@ TEST_F(JobFileStreams, RootLevelProfileOfOlderFilesMovesIntoTheIndividualImages)
 {
     // Made without a default colour space, the job stores no profile of its own, as older files.
     ColorManagement().defaultProfileId = 0;
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileStreams);
     const QString path = NewSaved(doc, "Legacy.qwf");
     ASSERT_TRUE(doc.CloseDocument());
-    ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@ICM"), Le32(-2) + QByteArray("legacy profile")));
+    ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@ICM"), Le32JobfileStreams(-2) + QByteArray("legacy profile")));
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_EQ(doc.Impl()->GetColorProfileID(-2), -2);
     EXPECT_EQ(doc.Impl()->GetColorProfileID(-1), 0);
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
-    EXPECT_EQ(OleStream(path, QStringLiteral("@Images-Individual/@ICM")), Le32(-2) + QByteArray("legacy profile"));
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Images-Individual/@ICM")), Le32JobfileStreams(-2) + QByteArray("legacy profile"));
     for (const QString& line : OleListing(path))
         EXPECT_FALSE(line.startsWith(QStringLiteral("@ICM "))) << "root-level profile removed";
 }
@@ -414,7 +414,7 @@ TEST_F(JobFileStreams, ADefaultProfileGivenAtOpeningIsStoredByTheNextSave)
     // Made without a default colour space; opened once colour management gives one.
     ColorManagement().enabled = false;
     ColorManagement().defaultProfileId = 0;
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileStreams);
     const QString path = NewSaved(doc, "Later.qwf");
     ASSERT_TRUE(doc.CloseDocument());
     ColorManagement().enabled = true;
@@ -433,7 +433,7 @@ TEST_F(JobFileStreams, ADefaultProfileGivenAtOpeningIsStoredByTheNextSave)
     doc.AddCustomer(customer);
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
-    EXPECT_EQ(OleStream(path, QStringLiteral("@Images-Individual/@ICM")).left(4), Le32(5));
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Images-Individual/@ICM")).left(4), Le32JobfileStreams(5));
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_EQ(shown.size(), 1) << "stored, so not given again";
     EXPECT_EQ(doc.Impl()->GetColorProfileID(-2), 5);
@@ -444,7 +444,7 @@ TEST_F(JobFileStreams, LinksToASubjectTheFileLacksGoWithTheNextSave)
 {
     const QString list = QStringLiteral("@Details/@Subjects/@List");
     const QString home = QStringLiteral("@Details/@Folders/@Links#SubjectsHome");
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileStreams);
     const QString path = NewSaved(doc, "Links.qwf");
     const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Class 1"), CDetailsValues(), QStringLiteral("F1"));
     doc.CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("S0"));
@@ -520,7 +520,7 @@ TEST(AspectRatiosRecord, VersionFollowsTheChangedGroupAndReadsBack)
 
 TEST_F(JobFileStreams, JobAspectRatiosAreKeptForIndividualImagesOnly)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobfileStreams);
     const QString path = NewSaved(doc, "Ratios.qwf");
     AspectRatios ratios;
     AspectRatio square;

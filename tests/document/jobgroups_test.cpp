@@ -14,9 +14,9 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
+constexpr int kJobFileJobgroups = 2;
 
-QByteArray Le16(int value)
+QByteArray Le16Jobgroups(int value)
 {
     return QByteArray(1, char(value & 0xFF)) + QByteArray(1, char((value >> 8) & 0xFF));
 }
@@ -52,8 +52,8 @@ protected:
     QString m_folder;
 };
 
-struct EventLog : EventSink {
-    explicit EventLog(CTheDocument& doc) { doc.Advise(this); }
+struct EventLogJobgroups : EventSink {
+    explicit EventLogJobgroups(CTheDocument& doc) { doc.Advise(this); }
     void OnEvent(EventSource*, Event* e) override
     {
         if (dynamic_cast<const AddGroupEvent*>(e))
@@ -78,7 +78,7 @@ struct EventLog : EventSink {
 
 TEST_F(JobGroups, SurviveSaveAndReopen)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobgroups);
     const QString path = NewJob(doc, "Groups.qwf");
     const CObjectID school = Folder(doc, "North School");
     const CObjectID room = Folder(doc, "Room 4", school);
@@ -91,7 +91,7 @@ TEST_F(JobGroups, SurviveSaveAndReopen)
     copies.ExplicitCopies = 2;
     copies.ExtraCopies = 1;
 
-    EventLog log(doc);
+    EventLogJobgroups log(doc);
     const CObjectID id = doc.AddGroup(room, Header("Morning"), versions, copies, {Image("img1", "left"), Image("img2")});
     // The default version's code has no place in the job file and is dropped at once.
     EXPECT_EQ((QStringList{"add", "changed", "name", "changed", "versions:", "changed", "changed", "images:2"}), log.names);
@@ -110,9 +110,9 @@ TEST_F(JobGroups, SurviveSaveAndReopen)
 
     const QByteArray list = OleStream(path, QStringLiteral("#Group/@List"));
     ASSERT_GE(list.size(), 4) << list.constData();
-    EXPECT_EQ(Le16(0x0110) + Le16(0x0100), list.left(4));
+    EXPECT_EQ(Le16Jobgroups(0x0110) + Le16Jobgroups(0x0100), list.left(4));
 
-    CTheDocument again(kJobFile);
+    CTheDocument again(kJobFileJobgroups);
     ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
     EXPECT_EQ(CObjectIDList{id}, again.GetGroups());
     EXPECT_EQ(Header("Morning"), again.GetGroupHeader(id));
@@ -133,7 +133,7 @@ TEST_F(JobGroups, SurviveSaveAndReopen)
 
 TEST_F(JobGroups, OneGroupPerFolderAndTheNameFallsBackToTheFolder)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobgroups);
     NewJob(doc, "PerFolder.qwf");
     const CObjectID room = Folder(doc, "Room 5");
     const CObjectID first = doc.AddGroup(room, Header(""), CGroupRecord(), CGroupCopies(), {});
@@ -151,11 +151,11 @@ TEST_F(JobGroups, OneGroupPerFolderAndTheNameFallsBackToTheFolder)
 
 TEST_F(JobGroups, RemovingAnImageDropsEveryEntryOfIt)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobgroups);
     NewJob(doc, "Remove.qwf");
     const CObjectID id = doc.AddGroup(Folder(doc, "Room"), Header("G"), CGroupRecord(), CGroupCopies(),
                                       {Image("twice"), Image("other"), Image("twice")});
-    EventLog log(doc);
+    EventLogJobgroups log(doc);
     doc.RemoveImageFromGroups(CObjectID("twice"));
     EXPECT_EQ((QStringList{"changed", "images:1"}), log.names);
     ASSERT_EQ(1, doc.GetGroupImages(id).size());
@@ -175,7 +175,7 @@ TEST_F(JobGroups, RemovingAnImageDropsEveryEntryOfIt)
 // folder links are pointed so that one folder holds the groups of several.
 TEST_F(JobGroups, OlderLayoutConvertsToOneGroupPerFolder)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobgroups);
     const QString path = NewJob(doc, "Older.qwf");
     const CObjectID school = Folder(doc, "School");
     const CObjectID shared = Folder(doc, "Grade 2", school);
@@ -190,7 +190,7 @@ TEST_F(JobGroups, OlderLayoutConvertsToOneGroupPerFolder)
     ASSERT_TRUE(doc.CloseDocument());
 
     QByteArray list = OleStream(path, QStringLiteral("#Group/@List"));
-    list.replace(0, 2, Le16(0x0100));
+    list.replace(0, 2, Le16Jobgroups(0x0100));
     ASSERT_TRUE(ReplaceStream(path, QStringLiteral("#Group/@List"), list));
     const QString links = QStringLiteral("@Details/@Folders/@Links#Groups");
     QByteArray bytes = OleStream(path, links);
@@ -199,7 +199,7 @@ TEST_F(JobGroups, OlderLayoutConvertsToOneGroupPerFolder)
     bytes.replace(other.Text().toLatin1(), shared.Text().toLatin1());
     ASSERT_TRUE(ReplaceStream(path, links, bytes));
 
-    CTheDocument again(kJobFile);
+    CTheDocument again(kJobFileJobgroups);
     ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
     EXPECT_FALSE(again.IsModified());
     EXPECT_TRUE(again.FindGroupOfFolder(shared).IsEmpty()) << "the old folder keeps no group";
@@ -230,7 +230,7 @@ TEST_F(JobGroups, OlderLayoutConvertsToOneGroupPerFolder)
     again.SetGroupCopies(named, CGroupCopies());
     ASSERT_TRUE(again.SaveDocument());
     ASSERT_TRUE(again.CloseDocument());
-    EXPECT_EQ(Le16(0x0110), OleStream(path, QStringLiteral("#Group/@List")).left(2));
+    EXPECT_EQ(Le16Jobgroups(0x0110), OleStream(path, QStringLiteral("#Group/@List")).left(2));
 }
 
 TEST_F(JobGroups, AnUnknownLayoutRefusesTheOpenAndKeepsTheFile)
@@ -243,20 +243,20 @@ TEST_F(JobGroups, AnUnknownLayoutRefusesTheOpenAndKeepsTheFile)
     const Case cases[] = {{"outer schema", 0x0210, 0x0100}, {"inner schema", 0x0110, 0x0200}, {"short list", 0x0110, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobgroups);
         const QString path = NewJob(doc, std::string(c.name) + ".qwf");
         doc.AddGroup(Folder(doc, "Room"), Header("Kept"), CGroupRecord(), CGroupCopies(), {});
         ASSERT_TRUE(doc.SaveDocument());
         ASSERT_TRUE(doc.CloseDocument());
         QByteArray bytes = OleStream(path, QStringLiteral("#Group/@List"));
-        bytes.replace(0, 2, Le16(c.outer));
+        bytes.replace(0, 2, Le16Jobgroups(c.outer));
         if (c.inner < 0)
             bytes.chop(3);
         else
-            bytes.replace(2, 2, Le16(c.inner));
+            bytes.replace(2, 2, Le16Jobgroups(c.inner));
         ASSERT_TRUE(ReplaceStream(path, QStringLiteral("#Group/@List"), bytes));
 
-        CTheDocument again(kJobFile);
+        CTheDocument again(kJobFileJobgroups);
         try {
             again.OpenDocument(path, OpenToWork);
             ADD_FAILURE() << "opened";
@@ -270,7 +270,7 @@ TEST_F(JobGroups, AnUnknownLayoutRefusesTheOpenAndKeepsTheFile)
 
 TEST_F(JobGroups, MergeGoesIntoTheGroupOfTheMergedFolderAndTranslatesImagesAndRows)
 {
-    CTheDocument source(kJobFile);
+    CTheDocument source(kJobFileJobgroups);
     NewJob(source, "Source.qwf");
     const CObjectID merged = Folder(source, "Room 4");
     const CObjectID unmerged = Folder(source, "Room 5");
@@ -297,7 +297,7 @@ TEST_F(JobGroups, MergeGoesIntoTheGroupOfTheMergedFolderAndTranslatesImagesAndRo
     source.SetGroupRows(group, rows);
 
     // This job's folder already has a group, with an image and copies of its own.
-    CTheDocument target(kJobFile);
+    CTheDocument target(kJobFileJobgroups);
     NewJob(target, "Target.qwf");
     const CObjectID room = Folder(target, "Room 4");
     CGroupCopies own;
@@ -336,7 +336,7 @@ TEST_F(JobGroups, MergeGoesIntoTheGroupOfTheMergedFolderAndTranslatesImagesAndRo
 
 TEST_F(JobGroups, MergeMakesTheGroupOfAFolderWithoutOneAndTakesItsCopies)
 {
-    CTheDocument source(kJobFile);
+    CTheDocument source(kJobFileJobgroups);
     NewJob(source, "From.qwf");
     const CObjectID folder = Folder(source, "Room 7");
     CGroupCopies copies;
@@ -344,7 +344,7 @@ TEST_F(JobGroups, MergeMakesTheGroupOfAFolderWithoutOneAndTakesItsCopies)
     copies.ExtraCopies = 2;
     const CObjectID group = source.AddGroup(folder, Header("Class"), CGroupRecord(), copies, {});
 
-    CTheDocument target(kJobFile);
+    CTheDocument target(kJobFileJobgroups);
     NewJob(target, "Into.qwf");
     const CObjectID school = Folder(target, "South School");
     const CObjectID room = Folder(target, "Room 7", school);

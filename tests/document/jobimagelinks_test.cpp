@@ -19,15 +19,15 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
-const QString kNewer = QStringLiteral("Cannot open file as it was created in a more recent version of the application.");
+constexpr int kJobFileJobimagelinks = 2;
+const QString kNewerJobimagelinks = QStringLiteral("Cannot open file as it was created in a more recent version of the application.");
 
-QByteArray Le16(int value)
+QByteArray Le16Jobimagelinks(int value)
 {
     return QByteArray(1, char(value & 0xFF)) + QByteArray(1, char((value >> 8) & 0xFF));
 }
 
-QByteArray Le32(std::int32_t value)
+QByteArray Le32Jobimagelinks(std::int32_t value)
 {
     return QByteArray(reinterpret_cast<const char*>(&value), 4);
 }
@@ -35,10 +35,10 @@ QByteArray Le32(std::int32_t value)
 // The start of a link stream holding count links: the stream's and the table's schema words.
 QByteArray LinksHead(std::int32_t count)
 {
-    return Le16(0x0100) + Le16(0x0100) + Le32(count);
+    return Le16Jobimagelinks(0x0100) + Le16Jobimagelinks(0x0100) + Le32Jobimagelinks(count);
 }
 
-struct Events : EventSink {
+struct EventsJobimagelinks : EventSink {
     void OnEvent(EventSource*, Event* event) override
     {
         if (auto* change = dynamic_cast<ImageChangedEvent*>(event))
@@ -112,10 +112,10 @@ TEST_F(JobImageLinks, SetAndClearLinkOneImageAndRaiseImageChanged)
 {
     for (const LinkKind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobimagelinks);
         const QList<CObjectID> images = NewJob(doc, QStringLiteral("Set-%1.qwf").arg(QLatin1String(kind.name)), 3);
         const CObjectID first("first"), second("second");
-        Events events;
+        EventsJobimagelinks events;
         doc.Advise(&events);
 
         (doc.*kind.set)(images[1], first);
@@ -163,7 +163,7 @@ TEST_F(JobImageLinks, SetAndClearLinkOneImageAndRaiseImageChanged)
 
 TEST_F(JobImageLinks, LinksSurviveSaveAndReopenBesideWhatTheirStorageHolds)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobimagelinks);
     const QList<CObjectID> images = NewJob(doc, QStringLiteral("Saved.qwf"), 3);
     const QString path = doc.GetPathName();
     {
@@ -191,7 +191,7 @@ TEST_F(JobImageLinks, LinksSurviveSaveAndReopenBesideWhatTheirStorageHolds)
     EXPECT_EQ(OleStream(path, QStringLiteral("@Backgrounds/@Links")).left(8), LinksHead(2));
 
     // The mask list beside the links survives the next save (an empty one stays empty).
-    const QByteArray maskList = Le16(0x0100) + Le16(0x0100) + Le32(0);
+    const QByteArray maskList = Le16Jobimagelinks(0x0100) + Le16Jobimagelinks(0x0100) + Le32Jobimagelinks(0);
     ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@Masks/@List"), maskList));
 
     ASSERT_TRUE(doc.OpenDocument(path, 0));
@@ -227,7 +227,7 @@ TEST_F(JobImageLinks, NewerLinkStreamsAreRefused)
 {
     for (const LinkKind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobimagelinks);
         const QList<CObjectID> images = NewJob(doc, QStringLiteral("Newer-%1.qwf").arg(QLatin1String(kind.name)), 1);
         (doc.*kind.set)(images[0], CObjectID("X"));
         ASSERT_TRUE(doc.SaveDocument());
@@ -235,13 +235,13 @@ TEST_F(JobImageLinks, NewerLinkStreamsAreRefused)
         ASSERT_TRUE(doc.CloseDocument());
         const QString stream = QString::fromLatin1(kind.storage) + QStringLiteral("/@Links");
         ASSERT_TRUE(ReplaceStream(path, stream, OleStream(path, stream).replace(1, 1, "\x02")));
-        CTheDocument reader(kJobFile);
+        CTheDocument reader(kJobFileJobimagelinks);
         try {
             reader.OpenDocument(path, OpenToWork);
             ADD_FAILURE() << "opened";
         } catch (const CMyException& e) {
             EXPECT_EQ(e.Error(), E_FILE_INVALID);
-            EXPECT_EQ(e.Message(), kNewer);
+            EXPECT_EQ(e.Message(), kNewerJobimagelinks);
         }
         EXPECT_FALSE(reader.IsOpen());
     }
@@ -255,7 +255,7 @@ TEST_F(JobImageLinks, DuplicateTakesOnlyTheLinksItsSourceHasSwitchedOn)
         bool backgroundOn;
     };
     const Case cases[] = {{"neither", false, false}, {"mask", true, false}, {"background", false, true}, {"both", true, true}};
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobimagelinks);
     const QList<CObjectID> images = NewJob(doc, QStringLiteral("Duplicate.qwf"), 1);
     const CObjectID mask("M"), background("B");
     doc.SetImageMaskID(images[0], mask);
@@ -277,7 +277,7 @@ TEST_F(JobImageLinks, DuplicateTakesOnlyTheLinksItsSourceHasSwitchedOn)
 
 TEST_F(JobImageLinks, DeletedImagesTakeTheirLinksAlong)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobimagelinks);
     const QList<CObjectID> images = NewJob(doc, QStringLiteral("Delete.qwf"), 4);
     for (const CObjectID& image : images) {
         doc.SetImageMaskID(image, CObjectID("M"));
@@ -302,9 +302,9 @@ TEST_F(JobImageLinks, DeletedImagesTakeTheirLinksAlong)
 
 TEST_F(JobImageLinks, SetImageMaskRelinksTheFilesOfAKnownImageOnly)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobimagelinks);
     const QList<CObjectID> images = NewJob(doc, QStringLiteral("Relink.qwf"), 2);
-    Events events;
+    EventsJobimagelinks events;
     doc.Advise(&events);
 
     EXPECT_FALSE(doc.SetImageMask(CObjectID("stranger"), QStringLiteral("x.jpg"), nullptr));
@@ -341,7 +341,7 @@ TEST_F(JobImageLinks, SetImageMaskRelinksTheFilesOfAKnownImageOnly)
 // that carry neither an image nor a match go.
 TEST_F(JobImageLinks, RemovingBlankRowsDropsOnlyEmptyMatchEntries)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobimagelinks);
     const QList<CObjectID> images = NewJob(doc, QStringLiteral("Blanks.qwf"), 2);
     const CObjectID subject = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QString());
     doc.MatchImageToSubject(2, subject);
@@ -353,7 +353,7 @@ TEST_F(JobImageLinks, RemovingBlankRowsDropsOnlyEmptyMatchEntries)
     doc.UnmatchImage(keys[3]);
     ASSERT_TRUE(doc.SaveDocument());
 
-    Events events;
+    EventsJobimagelinks events;
     doc.Advise(&events);
     doc.RemoveBlankMatches();
     EXPECT_EQ(events.removed, CObjectIDList{keys[3]});
@@ -375,7 +375,7 @@ TEST_F(JobImageLinks, RemovingBlankRowsDropsOnlyEmptyMatchEntries)
 // removal's two events, and the groups keep the other places across a save.
 TEST_F(JobImageLinks, DeletedImagesLeaveTheirGroupPlacesBeforeTheyGo)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobimagelinks);
     const QList<CObjectID> images = NewJob(doc, QStringLiteral("Groups.qwf"), 3);
     const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
     const auto place = [](const CObjectID& image) { return CGroupImage{image, QStringLiteral("p"), CObjectID()}; };

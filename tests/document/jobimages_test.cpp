@@ -30,15 +30,15 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
-constexpr int kImages = 500;
-constexpr int kSubjects = 200;
+constexpr int kJobFileJobimages = 2;
+constexpr int kImagesJobimages = 500;
+constexpr int kSubjectsJobimages = 200;
 constexpr int kFolders = 20;
 constexpr int kFamilies = 150;
-constexpr int kDraftBytes = 3600;
+constexpr int kDraftBytesJobimages = 3600;
 const char* const kReopenJob = "ORVANTA_PEOPLE_JOB";
 
-CDetailsField Field(const char* id, const char* name, int type = DFT_TEXT)
+CDetailsField FieldJobimages(const char* id, const char* name, int type = DFT_TEXT)
 {
     CDetailsField field;
     field.id = CObjectID(QString::fromLatin1(id));
@@ -47,7 +47,7 @@ CDetailsField Field(const char* id, const char* name, int type = DFT_TEXT)
     return field;
 }
 
-CDetailsValues Values(std::initializer_list<std::pair<const char*, QString>> values)
+CDetailsValues ValuesJobimages(std::initializer_list<std::pair<const char*, QString>> values)
 {
     CDetailsValues out;
     for (const auto& value : values)
@@ -56,7 +56,7 @@ CDetailsValues Values(std::initializer_list<std::pair<const char*, QString>> val
 }
 
 // A small picture whose colour and size tell it apart from its neighbours.
-QString WriteJpeg(const QString& folder, int n)
+QString WriteJpegJobimages(const QString& folder, int n)
 {
     QImage image(60 + n % 7, 40 + n % 5, QImage::Format_RGB32);
     image.fill(QColor::fromHsv((n * 37) % 360, 200, 80 + n % 150));
@@ -67,7 +67,7 @@ QString WriteJpeg(const QString& folder, int n)
 
 QSize ExpectedDraft(int n)
 {
-    return ShrinkSizeToBudget(std::uint32_t(60 + n % 7), std::uint32_t(40 + n % 5), 3, kDraftBytes);
+    return ShrinkSizeToBudget(std::uint32_t(60 + n % 7), std::uint32_t(40 + n % 5), 3, kDraftBytesJobimages);
 }
 
 QString SubjectName(int s)
@@ -88,16 +88,16 @@ protected:
     void NewJob(CTheDocument& doc, const char* name)
     {
         JobAttributes attributes;
-        attributes.insert(QStringLiteral("DraftSize"), kDraftBytes);
+        attributes.insert(QStringLiteral("DraftSize"), kDraftBytesJobimages);
         ASSERT_TRUE(doc.NewDocument(m_folder + QLatin1Char('/') + QString::fromLatin1(name), 0, attributes, false));
         CDetailsFields subjects;
-        subjects.Add(Field("L", "Lastname"));
-        subjects.Add(Field("F", "Firstname"));
-        subjects.Add(Field("U", "id"));
+        subjects.Add(FieldJobimages("L", "Lastname"));
+        subjects.Add(FieldJobimages("F", "Firstname"));
+        subjects.Add(FieldJobimages("U", "id"));
         doc.SetItemDetailFields(subjects);
         CDetailsFields families;
-        families.Add(Field("C", "Colour"));
-        families.Add(Field("N", "Size", DFT_INTEGER));
+        families.Add(FieldJobimages("C", "Colour"));
+        families.Add(FieldJobimages("N", "Size", DFT_INTEGER));
         doc.SetFamilyDetailFields(families);
     }
 
@@ -110,7 +110,7 @@ QString VariantText(const Variant& value)
 }
 
 // Every record, link, match and primary image of the job as text lines.
-QStringList Describe(CTheDocument& doc)
+QStringList DescribeJobimages(CTheDocument& doc)
 {
     QStringList lines;
     for (const CObjectID& image : doc.GetImages(-2)) {
@@ -168,28 +168,28 @@ QStringList BuildBigJob(CTheDocument& doc, const QString& pictures)
     doc.SetFolderExcludeOnline(folders[3], 0x103);
     doc.SetFolderPresentOnline(folders[4], 2);
     QList<CObjectID> subjects;
-    for (int s = 0; s < kSubjects; ++s)
+    for (int s = 0; s < kSubjectsJobimages; ++s)
         subjects << doc.CreateSubject(folders[s % kFolders], QStringLiteral("label%1").arg(s),
-                                      Values({{"L", SubjectName(s)}, {"F", QStringLiteral("First%1").arg(s)},
+                                      ValuesJobimages({{"L", SubjectName(s)}, {"F", QStringLiteral("First%1").arg(s)},
                                               {"U", QStringLiteral("ID-%1").arg(s)}}),
                                       QString());
     for (int f = 0; f < kFamilies; ++f) {
         const CObjectID family = doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Family %1").arg(f),
-                                                  Values({{"C", QStringLiteral("c%1").arg(f % 3)}}), QString());
+                                                  ValuesJobimages({{"C", QStringLiteral("c%1").arg(f % 3)}}), QString());
         doc.SetFamilyFolder(family, folders[f % kFolders]);
         doc.AddFamilyMember(family, subjects[f], QStringLiteral("1"));
-        doc.AddFamilyMember(family, subjects[(f + 50) % kSubjects], QStringLiteral("2"));
+        doc.AddFamilyMember(family, subjects[(f + 50) % kSubjectsJobimages], QStringLiteral("2"));
     }
-    for (int n = 1; n <= kImages; ++n)
-        ImportImageFile(doc, WriteJpeg(pictures, n), true);
-    for (int n = 1; n <= kImages; ++n)
-        doc.MatchImageToSubject(n, subjects[(n - 1) % kSubjects]);
-    for (int s = 0; s < kSubjects; s += 3) {
+    for (int n = 1; n <= kImagesJobimages; ++n)
+        ImportImageFile(doc, WriteJpegJobimages(pictures, n), true);
+    for (int n = 1; n <= kImagesJobimages; ++n)
+        doc.MatchImageToSubject(n, subjects[(n - 1) % kSubjectsJobimages]);
+    for (int s = 0; s < kSubjectsJobimages; s += 3) {
         const CObjectIDList keys = doc.GetSubjectMatchImages(subjects[s]);
         doc.SetMatchPrimary(keys.last(), true);
     }
     doc.SetImagePose(doc.GetImageAt(-2, 7), QStringLiteral("front"));
-    return Describe(doc);
+    return DescribeJobimages(doc);
 }
 
 void ExpectDraftsDecode(CTheDocument& doc, int step)
@@ -212,17 +212,17 @@ TEST_F(JobImages, FiveHundredImagesWithPeopleSurviveSaveAndReopen)
     const QString path = m_folder + QStringLiteral("/School.qwf");
     QStringList before;
     {
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobimages);
         NewJob(doc, "School.qwf");
         before = BuildBigJob(doc, pictures);
-        ASSERT_EQ(doc.GetImageCount(-2), kImages);
+        ASSERT_EQ(doc.GetImageCount(-2), kImagesJobimages);
         ASSERT_TRUE(doc.SaveDocument());
         ASSERT_TRUE(doc.CloseDocument());
     }
     {
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobimages);
         ASSERT_TRUE(doc.OpenDocument(path, 0));
-        EXPECT_EQ(Describe(doc), before);
+        EXPECT_EQ(DescribeJobimages(doc), before);
         ExpectDraftsDecode(doc, 25);
         // Linked images read their original from the file.
         ComPtr<zorImage::IBitmap> original = doc.GetOriginalImage(doc.GetImageAt(-2, 3));
@@ -256,13 +256,13 @@ TEST_F(JobImages, FiveHundredImagesWithPeopleSurviveSaveAndReopen)
         if (line.contains(QStringLiteral("/@Bitmap-Final ")))
             ++finals;
     }
-    EXPECT_EQ(drafts, kImages);
+    EXPECT_EQ(drafts, kImagesJobimages);
     EXPECT_EQ(finals, 0) << "linked images keep their final picture in the file";
     // The image list holds a record of some size per image.
     const auto list = std::find_if(listing.begin(), listing.end(),
                                    [](const QString& l) { return l.startsWith(QStringLiteral("@Images-Individual/@List ")); });
     ASSERT_NE(list, listing.end());
-    EXPECT_GT(list->section(QLatin1Char(' '), 1).toLongLong(), qint64(kImages) * 40) << list->toStdString();
+    EXPECT_GT(list->section(QLatin1Char(' '), 1).toLongLong(), qint64(kImagesJobimages) * 40) << list->toStdString();
     EXPECT_TRUE(std::any_of(listing.begin(), listing.end(),
                             [](const QString& l) { return l.startsWith(QStringLiteral("@Details/@Match/@Table ")); }));
     const QByteArray draft = OleStream(path, QStringLiteral("@Images-Individual/-") +
@@ -281,21 +281,21 @@ TEST(JobImagesReopen, SecondProcessSeesTheSameJob)
     QFile facts(QFileInfo(QString::fromUtf8(path)).absolutePath() + QStringLiteral("/facts.txt"));
     ASSERT_TRUE(facts.open(QIODevice::ReadOnly));
     const QStringList expected = QString::fromUtf8(facts.readAll()).split(QLatin1Char('\n'));
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobimages);
     ASSERT_TRUE(doc.OpenDocument(QString::fromUtf8(path), OpenReadOnly));
-    EXPECT_EQ(Describe(doc), expected);
+    EXPECT_EQ(DescribeJobimages(doc), expected);
     ExpectDraftsDecode(doc, 50);
 }
 
 TEST_F(JobImages, InsertAndDeleteRenumberImagesAndKeepTheMatchTableInStep)
 {
     const QString pictures = testenv::NewFolder(QStringLiteral("pictures-renumber"));
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobimages);
     NewJob(doc, "Renumber.qwf");
     QList<CObjectID> subjects, images;
     for (int n = 1; n <= 5; ++n) {
-        subjects << doc.CreateSubject(CObjectID(), QString(), Values({{"L", SubjectName(n)}}), QString());
-        images << ImportImageFile(doc, WriteJpeg(pictures, n), true);
+        subjects << doc.CreateSubject(CObjectID(), QString(), ValuesJobimages({{"L", SubjectName(n)}}), QString());
+        images << ImportImageFile(doc, WriteJpegJobimages(pictures, n), true);
         doc.MatchImageToSubject(n, subjects.last());
     }
     const auto expectInStep = [&](const QList<CObjectID>& order) {
@@ -323,7 +323,7 @@ TEST_F(JobImages, InsertAndDeleteRenumberImagesAndKeepTheMatchTableInStep)
     // Insert mode puts the new image at the counter: it becomes number 2.
     GetImagesImportState().mode = 1;
     GetImagesImportState().counter = 1;
-    const CObjectID inserted = ImportImageFile(doc, WriteJpeg(pictures, 9), true);
+    const CObjectID inserted = ImportImageFile(doc, WriteJpegJobimages(pictures, 9), true);
     QList<CObjectID> order = images;
     order.insert(1, inserted);
     expectInStep(order);
@@ -350,12 +350,12 @@ TEST_F(JobImages, InsertAndDeleteRenumberImagesAndKeepTheMatchTableInStep)
 TEST_F(JobImages, AMovedImageTakesItsMatchToItsNewNumber)
 {
     const QString pictures = testenv::NewFolder(QStringLiteral("pictures-move"));
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobimages);
     NewJob(doc, "Move.qwf");
     QList<CObjectID> subjects, images;
     for (int n = 1; n <= 6; ++n) {
-        subjects << doc.CreateSubject(CObjectID(), QString(), Values({{"L", SubjectName(n)}}), QString());
-        images << ImportImageFile(doc, WriteJpeg(pictures, n), true);
+        subjects << doc.CreateSubject(CObjectID(), QString(), ValuesJobimages({{"L", SubjectName(n)}}), QString());
+        images << ImportImageFile(doc, WriteJpegJobimages(pictures, n), true);
         if (n != 4)
             doc.MatchImageToSubject(n, subjects.last());
     }
@@ -409,11 +409,11 @@ TEST_F(JobImages, AMovedImageTakesItsMatchToItsNewNumber)
 
 TEST_F(JobImages, SubjectsFamiliesAndFoldersAreFoundByKeyGidIdentifierAndIdValue)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobimages);
     NewJob(doc, "Lookups.qwf");
     const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Room 4"), CDetailsValues(), QStringLiteral("FOLDKEY1"));
     const CObjectID subject = doc.CreateSubject(folder, QStringLiteral("Ann"),
-                                                Values({{"L", QStringLiteral("Smith")}, {"U", QStringLiteral("X-17")}}),
+                                                ValuesJobimages({{"L", QStringLiteral("Smith")}, {"U", QStringLiteral("X-17")}}),
                                                 QStringLiteral("SUBJKEY1"));
     const CObjectID family = doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Smiths"), CDetailsValues(), QStringLiteral("FAMKEY01"));
     auto* backEnd = dynamic_cast<CTheDocumentQWF*>(doc.Impl());
@@ -444,7 +444,7 @@ TEST_F(JobImages, SubjectsFamiliesAndFoldersAreFoundByKeyGidIdentifierAndIdValue
     EXPECT_EQ(subjectGid.size(), 22);
     EXPECT_EQ(doc.GetSubjectGIDString(subject), subjectGid) << "the same GID on every call";
     // A subject added after the last id-value search is found: adding marks the index stale.
-    const CObjectID later = doc.CreateSubject(CObjectID(), QString(), Values({{"U", QStringLiteral("X-18")}}), QString());
+    const CObjectID later = doc.CreateSubject(CObjectID(), QString(), ValuesJobimages({{"U", QStringLiteral("X-18")}}), QString());
     EXPECT_EQ(doc.FindSubjectsByIdValue(QStringLiteral("X-18")), CObjectIDList{later});
 
     LookupSubjectQuery query(QStringLiteral("smi"));
@@ -485,12 +485,12 @@ private:
 TEST_F(JobImages, FamiliesAndFoldersSortByFieldsTokensAndExtraFields)
 {
     const QString pictures = testenv::NewFolder(QStringLiteral("pictures-sort"));
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobimages);
     NewJob(doc, "Sorting.qwf");
     const CObjectID room = doc.CreateFolder(CObjectID(), QStringLiteral("b room"), CDetailsValues(), QString());
     const CObjectID hall = doc.CreateFolder(CObjectID(), QStringLiteral("A hall"), CDetailsValues(), QString());
     const auto family = [&](const char* name, const char* label, const char* colour, int size) {
-        CDetailsValues values = Values({{"C", QString::fromLatin1(colour)}});
+        CDetailsValues values = ValuesJobimages({{"C", QString::fromLatin1(colour)}});
         values.SetValue(CObjectID(QStringLiteral("N")), Variant(LONG(size)));
         const CObjectID id = doc.CreateFamily(CObjectID(), CObjectID(), QString::fromLatin1(name), values, QString());
         doc.SetFamilyLabels(id, QString::fromLatin1(label));
@@ -503,8 +503,8 @@ TEST_F(JobImages, FamiliesAndFoldersSortByFieldsTokensAndExtraFields)
     doc.SetFamilyFolder(f3, hall);
     // Images numbered 1 and 2, the primary images of f3 and f1; f2 has none.
     const CObjectID s1 = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QString());
-    ImportImageFile(doc, WriteJpeg(pictures, 1), true);
-    ImportImageFile(doc, WriteJpeg(pictures, 2), true);
+    ImportImageFile(doc, WriteJpegJobimages(pictures, 1), true);
+    ImportImageFile(doc, WriteJpegJobimages(pictures, 2), true);
     (void)s1;
     doc.MatchImageToFamily(1, f3);
     doc.MatchImageToFamily(2, f1);
@@ -544,7 +544,7 @@ TEST_F(JobImages, FamiliesAndFoldersSortByFieldsTokensAndExtraFields)
 TEST_F(JobImages, RefusalsLeaveTheJobAsItWas)
 {
     const QString pictures = testenv::NewFolder(QStringLiteral("pictures-refusals"));
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobimages);
     NewJob(doc, "Refusals.qwf");
     const CObjectID top = doc.CreateFolder(CObjectID(), QStringLiteral("Top"), CDetailsValues(), QString());
     const CObjectID middle = doc.CreateFolder(top, QStringLiteral("Middle"), CDetailsValues(), QString());
@@ -557,14 +557,14 @@ TEST_F(JobImages, RefusalsLeaveTheJobAsItWas)
     doc.SetFolderParent(low, top);
     EXPECT_EQ(doc.GetFolderParent(low), top) << "a move that makes no cycle is done";
 
-    ImportImageFile(doc, WriteJpeg(pictures, 1), true);
+    ImportImageFile(doc, WriteJpegJobimages(pictures, 1), true);
     ASSERT_TRUE(doc.SaveDocument());
     const QString broken = pictures + QStringLiteral("/broken.jpg");
     QFile file(broken);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("\xFF\xD8\xFF\xE0 not really a picture");
     file.close();
-    const QStringList before = Describe(doc);
+    const QStringList before = DescribeJobimages(doc);
     try {
         ImportImageFile(doc, broken, true);
         ADD_FAILURE() << "an undecodable file was imported";
@@ -573,7 +573,7 @@ TEST_F(JobImages, RefusalsLeaveTheJobAsItWas)
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("broken.jpg")));
     }
     EXPECT_THROW(ImportImageFile(doc, pictures + QStringLiteral("/missing.jpg"), true), CMyException);
-    EXPECT_EQ(Describe(doc), before);
+    EXPECT_EQ(DescribeJobimages(doc), before);
     EXPECT_FALSE(doc.IsModified());
 }
 
@@ -592,20 +592,20 @@ TEST(PoseOrder, NumbersFirstByValueThenTextsAndDistinctSpellingsStay)
 TEST_F(JobImages, HeightScaledViewKeepsTheCropOfAnImageWithoutHeightOrOfACroppedView)
 {
     const QString pictures = testenv::NewFolder(QStringLiteral("pictures-heights"));
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobimages);
     NewJob(doc, "Heights.qwf");
     CDetailsFields subjects = doc.GetItemDetailFields();
-    CDetailsField height = Field("H", "Height");
+    CDetailsField height = FieldJobimages("H", "Height");
     height.special = DSR_HEIGHT;
     subjects.Add(height);
     doc.SetItemDetailFields(subjects);
-    const CObjectID tall = doc.CreateSubject(CObjectID(), QString(), Values({{"H", QStringLiteral("150")}}), QString());
-    const CObjectID shorter = doc.CreateSubject(CObjectID(), QString(), Values({{"H", QStringLiteral("120")}}), QString());
+    const CObjectID tall = doc.CreateSubject(CObjectID(), QString(), ValuesJobimages({{"H", QStringLiteral("150")}}), QString());
+    const CObjectID shorter = doc.CreateSubject(CObjectID(), QString(), ValuesJobimages({{"H", QStringLiteral("120")}}), QString());
     const CObjectID unknown = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QString());
-    const CObjectID tallImage = ImportImageFile(doc, WriteJpeg(pictures, 1), true);
-    const CObjectID shortImage = ImportImageFile(doc, WriteJpeg(pictures, 2), true);
-    const CObjectID otherImage = ImportImageFile(doc, WriteJpeg(pictures, 3), true);
-    const CObjectID unmarkedImage = ImportImageFile(doc, WriteJpeg(pictures, 4), true);
+    const CObjectID tallImage = ImportImageFile(doc, WriteJpegJobimages(pictures, 1), true);
+    const CObjectID shortImage = ImportImageFile(doc, WriteJpegJobimages(pictures, 2), true);
+    const CObjectID otherImage = ImportImageFile(doc, WriteJpegJobimages(pictures, 3), true);
+    const CObjectID unmarkedImage = ImportImageFile(doc, WriteJpegJobimages(pictures, 4), true);
     const auto mark = [&](const CObjectID& image, double head, double feet) {
         ImageMarks marks;
         marks.head = {true, head};
@@ -664,14 +664,14 @@ TEST_F(JobImages, HeightScaledViewKeepsTheCropOfAnImageWithoutHeightOrOfACropped
 TEST_F(JobImages, DuplicateFollowsItsSourceAndADeletedFolderFreesItsChildren)
 {
     const QString pictures = testenv::NewFolder(QStringLiteral("pictures-duplicate"));
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobimages);
     NewJob(doc, "Duplicate.qwf");
     const CObjectID top = doc.CreateFolder(CObjectID(), QStringLiteral("Top"), CDetailsValues(), QString());
     const CObjectID child = doc.CreateFolder(top, QStringLiteral("Child"), CDetailsValues(), QString());
     const CObjectID subject = doc.CreateSubject(top, QString(), CDetailsValues(), QString());
     QList<CObjectID> images;
     for (int n = 1; n <= 3; ++n)
-        images << ImportImageFile(doc, WriteJpeg(pictures, n), true);
+        images << ImportImageFile(doc, WriteJpegJobimages(pictures, n), true);
     doc.MatchImageToSubject(2, subject);
     const CObjectID copy = doc.DuplicateImage(images[1]);
     ASSERT_FALSE(copy.IsEmpty());
@@ -712,13 +712,13 @@ TEST(PoseOrder, SpellingsOfOnePoseCountOnceAndTheSetKeepsPoseOrder)
 TEST_F(JobImages, FolderImagesGivePosesInPoseOrderAndTheirPrimaryImage)
 {
     const QString pictures = testenv::NewFolder(QStringLiteral("pictures-folder-poses"));
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobimages);
     NewJob(doc, "FolderPoses.qwf");
     const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString());
     EXPECT_TRUE(doc.GetFolderImagePoses(folder).empty());
     EXPECT_TRUE(doc.GetFolderPrimaryImage(folder).IsEmpty());
     for (int n = 1; n <= 3; ++n) {
-        ImportImageFile(doc, WriteJpeg(pictures, n), true);
+        ImportImageFile(doc, WriteJpegJobimages(pictures, n), true);
         doc.MatchImageToFolder(n, folder);
     }
     const CObjectIDList images = doc.GetFolderImages(folder);
@@ -743,9 +743,9 @@ TEST_F(JobImages, FolderImagesGivePosesInPoseOrderAndTheirPrimaryImage)
 TEST_F(JobImages, AMovedLinkedFileIsFoundUnderTheOtherExtensionInEitherCase)
 {
     const QString pictures = testenv::NewFolder(QStringLiteral("pictures-renamed"));
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobimages);
     NewJob(doc, "Renamed.qwf");
-    const QString jpeg = WriteJpeg(pictures, 1);
+    const QString jpeg = WriteJpegJobimages(pictures, 1);
     ImportImageFile(doc, jpeg, true);
     const CObjectID image = doc.GetImageAt(-2, 1);
     ASSERT_EQ(doc.GetImageFullPath(image, 1), jpeg);

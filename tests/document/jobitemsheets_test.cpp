@@ -17,14 +17,14 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
+constexpr int kJobFileJobitemsheets = 2;
 
-QByteArray Le16(int value)
+QByteArray Le16Jobitemsheets(int value)
 {
     return QByteArray(1, char(value & 0xFF)) + QByteArray(1, char((value >> 8) & 0xFF));
 }
 
-QByteArray Le32(std::int32_t value)
+QByteArray Le32Jobitemsheets(std::int32_t value)
 {
     return QByteArray(reinterpret_cast<const char*>(&value), 4);
 }
@@ -82,7 +82,7 @@ CItemSheetDescription Description(const char* text)
     return description;
 }
 
-CSheetDesign Design(double margin)
+CSheetDesign DesignJobitemsheets(double margin)
 {
     CSheetDesign design;
     design.Item = QStringLiteral("Wallets");
@@ -104,7 +104,7 @@ CSheetSettings Sorts()
 
 TEST_F(JobItemSheets, AddRaisesItsEventsInOrderAndKeepsEveryPart)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobitemsheets);
     NewJob(doc, "Add.qwf");
     const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Room 4"), CDetailsValues(), QString());
     CItemsSet objects;
@@ -113,7 +113,7 @@ TEST_F(JobItemSheets, AddRaisesItsEventsInOrderAndKeepsEveryPart)
     ASSERT_TRUE(doc.SaveDocument());
 
     SheetLog log(doc);
-    const CObjectID id = doc.AddItemSheet(Description("Room 4 list"), objects, Design(0.5), Sorts());
+    const CObjectID id = doc.AddItemSheet(Description("Room 4 list"), objects, DesignJobitemsheets(0.5), Sorts());
     EXPECT_EQ((QStringList{"add", "changed", "items:1", "changed", "changed"}), log.names);
     EXPECT_EQ((CObjectIDList{id, id, id, id, id}), log.ids);
     EXPECT_EQ(22, id.Text().size());
@@ -123,13 +123,13 @@ TEST_F(JobItemSheets, AddRaisesItsEventsInOrderAndKeepsEveryPart)
     EXPECT_EQ(Description("Room 4 list"), doc.GetItemSheetDescription(id));
     EXPECT_EQ(QStringLiteral("Room 4 list"), doc.GetItemSheetName(id));
     EXPECT_TRUE(objects == doc.GetItemSheetObjects(id));
-    EXPECT_EQ(Design(0.5), doc.GetItemSheetLayout(id));
+    EXPECT_EQ(DesignJobitemsheets(0.5), doc.GetItemSheetLayout(id));
     EXPECT_EQ(Sorts(), doc.GetItemSheetSorts(id));
 }
 
 TEST_F(JobItemSheets, SettersRaiseTheirEventsAndMarkTheJob)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobitemsheets);
     NewJob(doc, "Set.qwf");
     const CObjectID id = doc.AddItemSheet(Description("A"), CItemsSet(), CSheetDesign(), CSheetSettings());
     struct Case {
@@ -143,7 +143,7 @@ TEST_F(JobItemSheets, SettersRaiseTheirEventsAndMarkTheJob)
         {"description", [&] { doc.SetItemSheetDescription(id, Description("B")); }, {"changed", "name"}},
         {"objects", [&] { doc.SetItemSheetObjects(id, two); }, {"changed", "items:2"}},
         {"sorts", [&] { doc.SetItemSheetSorts(id, Sorts()); }, {"changed"}},
-        {"layout", [&] { doc.SetItemSheetLayout(id, Design(1)); }, {"changed"}},
+        {"layout", [&] { doc.SetItemSheetLayout(id, DesignJobitemsheets(1)); }, {"changed"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,7 +157,7 @@ TEST_F(JobItemSheets, SettersRaiseTheirEventsAndMarkTheJob)
     EXPECT_EQ(QStringLiteral("B"), doc.GetItemSheetName(id));
     EXPECT_EQ(4, doc.GetItemSheetDescription(id).Extra);
     EXPECT_TRUE(two == doc.GetItemSheetObjects(id));
-    EXPECT_EQ(Design(1), doc.GetItemSheetLayout(id));
+    EXPECT_EQ(DesignJobitemsheets(1), doc.GetItemSheetLayout(id));
 
     SheetLog log(doc);
     doc.DeleteItemSheet(id);
@@ -168,7 +168,7 @@ TEST_F(JobItemSheets, SettersRaiseTheirEventsAndMarkTheJob)
 
 TEST_F(JobItemSheets, AnUnknownIdIsRefusedAndChangesNothing)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobitemsheets);
     NewJob(doc, "Unknown.qwf");
     doc.AddItemSheet(Description("A"), CItemsSet(), CSheetDesign(), CSheetSettings());
     const CObjectID none(QStringLiteral("none"));
@@ -202,7 +202,7 @@ TEST_F(JobItemSheets, AnUnknownIdIsRefusedAndChangesNothing)
 
 TEST_F(JobItemSheets, TheSheetsSubjectsComeFromItsLists)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobitemsheets);
     NewJob(doc, "Subjects.qwf");
     const CObjectID room = doc.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
     const CObjectID other = doc.CreateFolder(CObjectID(), QStringLiteral("Other"), CDetailsValues(), QString());
@@ -223,20 +223,20 @@ TEST_F(JobItemSheets, TheSheetsSubjectsComeFromItsLists)
 
 TEST_F(JobItemSheets, SurviveSaveAndReopenAsOlefileReadsThem)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobitemsheets);
     const QString path = NewJob(doc, "Saved.qwf");
     CItemsSet objects;
     objects.includedSubjects << CObjectID();
-    const CObjectID a = doc.AddItemSheet(Description("First"), objects, Design(0.25), Sorts());
+    const CObjectID a = doc.AddItemSheet(Description("First"), objects, DesignJobitemsheets(0.25), Sorts());
     const CObjectID b = doc.AddItemSheet(Description("Second"), CItemsSet(), CSheetDesign(), CSheetSettings());
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
 
     const QByteArray list = OleStream(path, QStringLiteral("#Sheet/@List"));
     ASSERT_GE(list.size(), 8) << list.constData();
-    EXPECT_EQ(Le16(0x0100) + Le16(0x0100) + Le32(2), list.left(8));
+    EXPECT_EQ(Le16Jobitemsheets(0x0100) + Le16Jobitemsheets(0x0100) + Le32Jobitemsheets(2), list.left(8));
 
-    CTheDocument again(kJobFile);
+    CTheDocument again(kJobFileJobitemsheets);
     ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
     CObjectIDList expected{a, b};
     std::sort(expected.begin(), expected.end(), ObjectIDOrder());
@@ -246,7 +246,7 @@ TEST_F(JobItemSheets, SurviveSaveAndReopenAsOlefileReadsThem)
     first.Extra = 0;
     EXPECT_EQ(first, again.GetItemSheetDescription(a));
     EXPECT_TRUE(objects == again.GetItemSheetObjects(a));
-    EXPECT_EQ(Design(0.25), again.GetItemSheetLayout(a));
+    EXPECT_EQ(DesignJobitemsheets(0.25), again.GetItemSheetLayout(a));
     EXPECT_EQ(Sorts(), again.GetItemSheetSorts(a));
 
     // A shorter list leaves none of the longer one's bytes behind.
@@ -254,16 +254,16 @@ TEST_F(JobItemSheets, SurviveSaveAndReopenAsOlefileReadsThem)
     ASSERT_TRUE(again.SaveDocument());
     ASSERT_TRUE(again.CloseDocument());
     const QByteArray shorter = OleStream(path, QStringLiteral("#Sheet/@List"));
-    EXPECT_EQ(Le16(0x0100) + Le16(0x0100) + Le32(1), shorter.left(8));
+    EXPECT_EQ(Le16Jobitemsheets(0x0100) + Le16Jobitemsheets(0x0100) + Le32Jobitemsheets(1), shorter.left(8));
     EXPECT_LT(shorter.size(), list.size());
-    CTheDocument third(kJobFile);
+    CTheDocument third(kJobFileJobitemsheets);
     ASSERT_TRUE(third.OpenDocument(path, OpenToWork));
     EXPECT_EQ(CObjectIDList{b}, third.GetItemSheets());
 }
 
 TEST_F(JobItemSheets, AJobWithoutTheStorageOpensWithNoneAndItsNextSaveMakesIt)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobitemsheets);
     const QString path = NewJob(doc, "Older.qwf");
     doc.AddItemSheet(Description("Gone"), CItemsSet(), CSheetDesign(), CSheetSettings());
     ASSERT_TRUE(doc.SaveDocument());
@@ -271,26 +271,26 @@ TEST_F(JobItemSheets, AJobWithoutTheStorageOpensWithNoneAndItsNextSaveMakesIt)
     ASSERT_TRUE(DestroyRootElement(path, QStringLiteral("#Sheet")));
     ASSERT_FALSE(OleListing(path).join(QLatin1Char('\n')).contains(QStringLiteral("#Sheet")));
 
-    CTheDocument again(kJobFile);
+    CTheDocument again(kJobFileJobitemsheets);
     ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
     EXPECT_TRUE(again.GetItemSheets().isEmpty());
     // Another topic's change: the save writes the sheets storage as well.
     again.SetJobNotes(QStringLiteral("checked"));
     ASSERT_TRUE(again.SaveDocument());
     ASSERT_TRUE(again.CloseDocument());
-    EXPECT_EQ(Le16(0x0100) + Le16(0x0100) + Le32(0), OleStream(path, QStringLiteral("#Sheet/@List")));
+    EXPECT_EQ(Le16Jobitemsheets(0x0100) + Le16Jobitemsheets(0x0100) + Le32Jobitemsheets(0), OleStream(path, QStringLiteral("#Sheet/@List")));
 }
 
 TEST_F(JobItemSheets, AListOfAnotherLayoutIsPassedOverAndKept)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobitemsheets);
     const QString path = NewJob(doc, "Newer.qwf");
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
-    const QByteArray newer = Le16(0x0200) + QByteArray("future bytes");
+    const QByteArray newer = Le16Jobitemsheets(0x0200) + QByteArray("future bytes");
     ASSERT_TRUE(ReplaceStream(path, QStringLiteral("#Sheet/@List"), newer));
 
-    CTheDocument again(kJobFile);
+    CTheDocument again(kJobFileJobitemsheets);
     ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
     EXPECT_TRUE(again.GetItemSheets().isEmpty());
     again.SetJobNotes(QStringLiteral("edited"));
@@ -301,7 +301,7 @@ TEST_F(JobItemSheets, AListOfAnotherLayoutIsPassedOverAndKept)
 
 TEST_F(JobItemSheets, ADamagedListOpensTheJobWithoutSheets)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobitemsheets);
     const QString path = NewJob(doc, "Damaged.qwf");
     for (const char* name : {"One", "Two", "Three"})
         doc.AddItemSheet(Description(name), CItemsSet(), CSheetDesign(), CSheetSettings());
@@ -311,7 +311,7 @@ TEST_F(JobItemSheets, ADamagedListOpensTheJobWithoutSheets)
     const QByteArray list = OleStream(path, QStringLiteral("#Sheet/@List"));
     ASSERT_TRUE(ReplaceStream(path, QStringLiteral("#Sheet/@List"), list.left(list.size() - 6)));
 
-    CTheDocument again(kJobFile);
+    CTheDocument again(kJobFileJobitemsheets);
     ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
     EXPECT_TRUE(again.GetItemSheets().isEmpty());
     EXPECT_EQ(QStringLiteral("kept"), again.GetJobNotes());
@@ -319,9 +319,9 @@ TEST_F(JobItemSheets, ADamagedListOpensTheJobWithoutSheets)
 
 TEST_F(JobItemSheets, AMergeAddsTheSheetsThisJobLacks)
 {
-    CTheDocument target(kJobFile);
+    CTheDocument target(kJobFileJobitemsheets);
     NewJob(target, "Target.qwf");
-    CTheDocument source(kJobFile);
+    CTheDocument source(kJobFileJobitemsheets);
     NewJob(source, "Source.qwf");
     const CObjectID mine = target.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
     const CObjectID theirs = source.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
@@ -331,10 +331,10 @@ TEST_F(JobItemSheets, AMergeAddsTheSheetsThisJobLacks)
         set.includedFolders << folder;
         return set;
     };
-    target.AddItemSheet(Description("Same"), in(mine), Design(0), Sorts());
+    target.AddItemSheet(Description("Same"), in(mine), DesignJobitemsheets(0), Sorts());
     // The same sheet in the source's ids, another, two equal ones, and one of a folder not merged.
-    source.AddItemSheet(Description("Same"), in(theirs), Design(0), Sorts());
-    source.AddItemSheet(Description("Wider"), in(theirs), Design(1), Sorts());
+    source.AddItemSheet(Description("Same"), in(theirs), DesignJobitemsheets(0), Sorts());
+    source.AddItemSheet(Description("Wider"), in(theirs), DesignJobitemsheets(1), Sorts());
     source.AddItemSheet(Description("Twin"), CItemsSet(), CSheetDesign(), CSheetSettings());
     source.AddItemSheet(Description("Twin"), CItemsSet(), CSheetDesign(), CSheetSettings());
     source.AddItemSheet(Description("Lost"), in(lost), CSheetDesign(), CSheetSettings());
@@ -369,14 +369,14 @@ TEST_F(JobItemSheets, AMergeAddsTheSheetsThisJobLacks)
 
 TEST_F(JobItemSheets, AJobMergeBringsTheOtherJobsSheetsInTermsOfItsFolders)
 {
-    CTheDocument target(kJobFile);
+    CTheDocument target(kJobFileJobitemsheets);
     NewJob(target, "Walk target.qwf");
-    CTheDocument source(kJobFile);
+    CTheDocument source(kJobFileJobitemsheets);
     const QString sourcePath = NewJob(source, "Walk source.qwf");
     const CObjectID room = source.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QStringLiteral("R1"));
     CItemsSet objects;
     objects.includedFolders << room;
-    source.AddItemSheet(Description("Room list"), objects, Design(0), Sorts());
+    source.AddItemSheet(Description("Room list"), objects, DesignJobitemsheets(0), Sorts());
     ASSERT_TRUE(source.SaveDocument());
     ASSERT_TRUE(source.CloseDocument());
 
@@ -395,7 +395,7 @@ TEST_F(JobItemSheets, AJobMergeBringsTheOtherJobsSheetsInTermsOfItsFolders)
 // the stored list with the sheets the job then has.
 TEST_F(JobItemSheets, EachChangeIsInTheFileAfterTheNextSave)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobitemsheets);
     const QString path = NewJob(doc, "EachChange.qwf");
     ASSERT_TRUE(doc.SaveDocument());
     CObjectID id;
@@ -425,8 +425,8 @@ TEST_F(JobItemSheets, EachChangeIsInTheFileAfterTheNextSave)
          1},
         {"sorts", [&](CTheDocument& d) { d.SetItemSheetSorts(id, Sorts()); },
          [&](CTheDocument& d) { EXPECT_EQ(Sorts(), d.GetItemSheetSorts(id)); }, 1},
-        {"layout", [&](CTheDocument& d) { d.SetItemSheetLayout(id, Design(2.5)); },
-         [&](CTheDocument& d) { EXPECT_EQ(Design(2.5), d.GetItemSheetLayout(id)); }, 1},
+        {"layout", [&](CTheDocument& d) { d.SetItemSheetLayout(id, DesignJobitemsheets(2.5)); },
+         [&](CTheDocument& d) { EXPECT_EQ(DesignJobitemsheets(2.5), d.GetItemSheetLayout(id)); }, 1},
         {"delete", [&](CTheDocument& d) { d.DeleteItemSheet(id); },
          [&](CTheDocument& d) { EXPECT_TRUE(d.GetItemSheets().isEmpty()); }, 0},
     };
@@ -435,7 +435,7 @@ TEST_F(JobItemSheets, EachChangeIsInTheFileAfterTheNextSave)
         c.change(doc);
         ASSERT_TRUE(doc.SaveDocument());
         ASSERT_TRUE(doc.CloseDocument());
-        EXPECT_EQ(Le16(0x0100) + Le16(0x0100) + Le32(c.count), OleStream(path, QStringLiteral("#Sheet/@List")).left(8));
+        EXPECT_EQ(Le16Jobitemsheets(0x0100) + Le16Jobitemsheets(0x0100) + Le32Jobitemsheets(c.count), OleStream(path, QStringLiteral("#Sheet/@List")).left(8));
         ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
         c.check(doc);
     }
@@ -445,7 +445,7 @@ TEST_F(JobItemSheets, EachChangeIsInTheFileAfterTheNextSave)
 // every topic (another topic's change, Save As, a copy); only a change of the sheets replaces it.
 TEST_F(JobItemSheets, ADamagedListIsKeptUntilTheSheetsChange)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobitemsheets);
     const QString path = NewJob(doc, "KeptDamaged.qwf");
     for (const char* name : {"One", "Two", "Three"})
         doc.AddItemSheet(Description(name), CItemsSet(), CSheetDesign(), CSheetSettings());
@@ -455,7 +455,7 @@ TEST_F(JobItemSheets, ADamagedListIsKeptUntilTheSheetsChange)
     const QByteArray damaged = list.left(list.size() - 6);
     ASSERT_TRUE(ReplaceStream(path, QStringLiteral("#Sheet/@List"), damaged));
 
-    CTheDocument again(kJobFile);
+    CTheDocument again(kJobFileJobitemsheets);
     ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
     EXPECT_TRUE(again.GetItemSheets().isEmpty());
     again.SetJobNotes(QStringLiteral("edited"));
@@ -470,7 +470,7 @@ TEST_F(JobItemSheets, ADamagedListIsKeptUntilTheSheetsChange)
     const CObjectID id = again.AddItemSheet(Description("Four"), CItemsSet(), CSheetDesign(), CSheetSettings());
     ASSERT_TRUE(again.SaveDocument());
     ASSERT_TRUE(again.CloseDocument());
-    EXPECT_EQ(Le16(0x0100) + Le16(0x0100) + Le32(1), OleStream(path, QStringLiteral("#Sheet/@List")).left(8));
+    EXPECT_EQ(Le16Jobitemsheets(0x0100) + Le16Jobitemsheets(0x0100) + Le32Jobitemsheets(1), OleStream(path, QStringLiteral("#Sheet/@List")).left(8));
     ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
     EXPECT_EQ(CObjectIDList{id}, again.GetItemSheets());
 }
@@ -478,15 +478,15 @@ TEST_F(JobItemSheets, ADamagedListIsKeptUntilTheSheetsChange)
 // A "@List" stream cut inside its schema words opens the job without sheets and stays as it is.
 TEST_F(JobItemSheets, AListCutInsideItsSchemaWordsOpensTheJobAndIsKept)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobitemsheets);
     const QString path = NewJob(doc, "CutSchema.qwf");
     doc.SetJobNotes(QStringLiteral("kept"));
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
-    for (const QByteArray& cut : {QByteArray(), Le16(0x0100).left(1), Le16(0x0100) + QByteArray(1, '\x01')}) {
+    for (const QByteArray& cut : {QByteArray(), Le16Jobitemsheets(0x0100).left(1), Le16Jobitemsheets(0x0100) + QByteArray(1, '\x01')}) {
         SCOPED_TRACE(cut.size());
         ASSERT_TRUE(ReplaceStream(path, QStringLiteral("#Sheet/@List"), cut));
-        CTheDocument again(kJobFile);
+        CTheDocument again(kJobFileJobitemsheets);
         ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
         EXPECT_TRUE(again.GetItemSheets().isEmpty());
         EXPECT_EQ(QStringLiteral("kept"), again.GetJobNotes());
@@ -501,9 +501,9 @@ TEST_F(JobItemSheets, AListCutInsideItsSchemaWordsOpensTheJobAndIsKept)
 // order: two source subjects merged into one leave the later one's label.
 TEST_F(JobItemSheets, AMergeRebuildsTheLabelsThroughTheSubjectMap)
 {
-    CTheDocument target(kJobFile);
+    CTheDocument target(kJobFileJobitemsheets);
     NewJob(target, "LabelsTarget.qwf");
-    CTheDocument source(kJobFile);
+    CTheDocument source(kJobFileJobitemsheets);
     NewJob(source, "LabelsSource.qwf");
     CItemsSet objects;
     objects.includedSubjects << CObjectID(QStringLiteral("2")) << CObjectID(QStringLiteral("10"));

@@ -39,12 +39,12 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
-const QString kInvalid = QStringLiteral("Cannot open file as it is invalid.");
-const QString kNewer = QStringLiteral("Cannot open file as it was created in a more recent version of the application.");
+constexpr int kJobFileJobmedia = 2;
+const QString kInvalidJobmedia = QStringLiteral("Cannot open file as it is invalid.");
+const QString kNewerJobmedia = QStringLiteral("Cannot open file as it was created in a more recent version of the application.");
 const char* const kSequenceJob = "ORVANTA_MEDIA_SEQUENCE_JOB";
 
-QImage Picture(int width, int height, QColor colour, bool alpha = false)
+QImage PictureJobmedia(int width, int height, QColor colour, bool alpha = false)
 {
     QImage image(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     image.fill(colour);
@@ -59,12 +59,12 @@ ComPtr<zorImage::IBitmap> Raster(const QImage& image)
     return BitmapFromQImage(image);
 }
 
-QSize SizeOf(zorImage::IBitmap* bitmap)
+QSize SizeOfJobmedia(zorImage::IBitmap* bitmap)
 {
     return bitmap ? BitmapToQImage(bitmap).size() : QSize();
 }
 
-bool Listed(const QStringList& listing, const QString& element)
+bool ListedJobmedia(const QStringList& listing, const QString& element)
 {
     return std::any_of(listing.begin(), listing.end(), [&](const QString& l) { return l.startsWith(element + QLatin1Char(' ')); });
 }
@@ -125,7 +125,7 @@ protected:
 
     void ExpectRefused(const QString& path, const QString& text)
     {
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobmedia);
         try {
             doc.OpenDocument(path, OpenToWork);
             ADD_FAILURE() << "opened";
@@ -142,23 +142,23 @@ protected:
 
 TEST_F(JobMedia, BackgroundsAreKeptOncePerPictureAndSurviveReopen)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobmedia);
     const QString path = NewJob(doc, "Backgrounds.qwf");
     ASSERT_TRUE(doc.SaveDocument());
 
-    ComPtr<zorImage::IBitmap> blue = Raster(Picture(300, 200, Qt::blue));
+    ComPtr<zorImage::IBitmap> blue = Raster(PictureJobmedia(300, 200, Qt::blue));
     const CObjectID first = doc.ImportBackground(blue.Get(), QStringLiteral("Sky"), QString());
     ASSERT_FALSE(first.IsEmpty());
     EXPECT_TRUE(doc.IsModified());
     ASSERT_TRUE(doc.SaveDocument());
     // The same picture again: the same background, nothing changed.
-    EXPECT_EQ(doc.ImportBackground(Raster(Picture(300, 200, Qt::blue)).Get(), QStringLiteral("Other"), QString()), first);
+    EXPECT_EQ(doc.ImportBackground(Raster(PictureJobmedia(300, 200, Qt::blue)).Get(), QStringLiteral("Other"), QString()), first);
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.GetBackgroundName(first), QStringLiteral("Sky"));
 
     // Codes are found in id order; keys are the ids.
-    const CObjectID nine = doc.ImportBackground(Raster(Picture(20, 20, Qt::red)).Get(), QStringLiteral("Twin"), QStringLiteral("9"));
-    const CObjectID ten = doc.ImportBackground(Raster(Picture(20, 20, Qt::green)).Get(), QStringLiteral("Twin"), QStringLiteral("10"));
+    const CObjectID nine = doc.ImportBackground(Raster(PictureJobmedia(20, 20, Qt::red)).Get(), QStringLiteral("Twin"), QStringLiteral("9"));
+    const CObjectID ten = doc.ImportBackground(Raster(PictureJobmedia(20, 20, Qt::green)).Get(), QStringLiteral("Twin"), QStringLiteral("10"));
     EXPECT_EQ(doc.FindBackgroundByCode(QStringLiteral("Twin")), nine);
     EXPECT_EQ(doc.FindBackgroundByKey(QStringLiteral("10")), ten);
     EXPECT_EQ(doc.GetBackgroundKey(ten), QStringLiteral("10"));
@@ -167,8 +167,8 @@ TEST_F(JobMedia, BackgroundsAreKeptOncePerPictureAndSurviveReopen)
     // Bytes that are no picture give no background.
     EXPECT_TRUE(doc.AddBackground(QString(), QStringLiteral("Junk"), QString(), QByteArray("not a picture")).IsEmpty());
     // A Qt image goes in as PNG when it has alpha, so its transparency survives.
-    const CObjectID clear = doc.AddBackgroundImage(QString(), QStringLiteral("Clear"), QString(), Picture(30, 20, Qt::yellow, true));
-    const CObjectID flat = doc.AddBackgroundImage(QString(), QStringLiteral("Flat"), QString(), Picture(30, 20, Qt::yellow));
+    const CObjectID clear = doc.AddBackgroundImage(QString(), QStringLiteral("Clear"), QString(), PictureJobmedia(30, 20, Qt::yellow, true));
+    const CObjectID flat = doc.AddBackgroundImage(QString(), QStringLiteral("Flat"), QString(), PictureJobmedia(30, 20, Qt::yellow));
     ASSERT_FALSE(clear.IsEmpty());
     ASSERT_FALSE(flat.IsEmpty());
     EXPECT_NE(clear, flat);
@@ -184,18 +184,18 @@ TEST_F(JobMedia, BackgroundsAreKeptOncePerPictureAndSurviveReopen)
 
     const QStringList listing = OleListing(path);
     for (const QString& element : {QStringLiteral("@Backgrounds/@List"), QStringLiteral("@Backgrounds/-") + first.Text()})
-        EXPECT_TRUE(Listed(listing, element)) << element.toStdString();
+        EXPECT_TRUE(ListedJobmedia(listing, element)) << element.toStdString();
 
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_EQ(doc.GetBackgrounds().size(), 5);
     EXPECT_EQ(doc.GetBackgroundName(first), QStringLiteral("Sky"));
-    EXPECT_EQ(SizeOf(doc.GetBackgroundBitmap(first, nullptr).Get()), QSize(300, 200));
+    EXPECT_EQ(SizeOfJobmedia(doc.GetBackgroundBitmap(first, nullptr).Get()), QSize(300, 200));
     ComPtr<zorImage::IBitmap> draft = doc.GetBackgroundDefaultBitmap(first, 0);
     ASSERT_TRUE(draft);
-    EXPECT_LE(SizeOf(draft.Get()).width(), 300);
+    EXPECT_LE(SizeOfJobmedia(draft.Get()).width(), 300);
 
     // Deleting a background leaves the images naming it, with no raster behind it.
-    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("bg.jpg"), Picture(40, 30, Qt::gray)), true);
+    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("bg.jpg"), PictureJobmedia(40, 30, Qt::gray)), true);
     doc.SetImageBackgroundID(image, first);
     doc.SetImageBackgroundOn(image, true);
     EXPECT_TRUE(doc.GetImageBackgroundBitmap(image, nullptr));
@@ -207,9 +207,9 @@ TEST_F(JobMedia, BackgroundsAreKeptOncePerPictureAndSurviveReopen)
 
 TEST_F(JobMedia, MissingBackgroundRasterIsReportedAndMayBeRetried)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobmedia);
     const QString path = NewJob(doc, "Retry.qwf");
-    const CObjectID id = doc.ImportBackground(Raster(Picture(50, 40, Qt::cyan)).Get(), QStringLiteral("Lake"), QStringLiteral("LAKE"));
+    const CObjectID id = doc.ImportBackground(Raster(PictureJobmedia(50, 40, Qt::cyan)).Get(), QStringLiteral("Lake"), QStringLiteral("LAKE"));
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
     ASSERT_TRUE(DestroyElement(path, QStringLiteral("@Backgrounds"), QStringLiteral("-LAKE")));
@@ -232,33 +232,33 @@ TEST_F(JobMedia, MissingBackgroundRasterIsReportedAndMayBeRetried)
     retry.onError = [&](int attempt) {
         if (attempt == 2) {
             doc.DeleteBackground(id);
-            doc.ImportBackground(Raster(Picture(50, 40, Qt::cyan)).Get(), QStringLiteral("Lake"), QStringLiteral("LAKE"));
+            doc.ImportBackground(Raster(PictureJobmedia(50, 40, Qt::cyan)).Get(), QStringLiteral("Lake"), QStringLiteral("LAKE"));
         }
         return true;
     };
     ComPtr<zorImage::IBitmap> raster = doc.GetBackgroundBitmap(id, &retry);
     EXPECT_EQ(retry.messages.size(), 2);
-    EXPECT_EQ(SizeOf(raster.Get()), QSize(50, 40));
+    EXPECT_EQ(SizeOfJobmedia(raster.Get()), QSize(50, 40));
 }
 
 TEST_F(JobMedia, MasksAreKeptOnceAndLeaveWhenNoImageUsesThem)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobmedia);
     const QString path = NewJob(doc, "Masks.qwf");
-    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("m.jpg"), Picture(40, 30, Qt::gray)), true);
-    const CObjectID mask = doc.AddMask(Raster(Picture(80, 60, Qt::white)).Get(), QStringLiteral("Oval"));
-    EXPECT_EQ(doc.AddMask(Raster(Picture(80, 60, Qt::white)).Get(), QStringLiteral("Again")), mask);
-    const CObjectID loose = doc.AddMask(Raster(Picture(16, 16, Qt::black)).Get(), QStringLiteral("Loose"));
+    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("m.jpg"), PictureJobmedia(40, 30, Qt::gray)), true);
+    const CObjectID mask = doc.AddMask(Raster(PictureJobmedia(80, 60, Qt::white)).Get(), QStringLiteral("Oval"));
+    EXPECT_EQ(doc.AddMask(Raster(PictureJobmedia(80, 60, Qt::white)).Get(), QStringLiteral("Again")), mask);
+    const CObjectID loose = doc.AddMask(Raster(PictureJobmedia(16, 16, Qt::black)).Get(), QStringLiteral("Loose"));
     EXPECT_EQ(doc.GetMasks(), (CObjectIDList{std::min(mask, loose), std::max(mask, loose)}));
     EXPECT_EQ(doc.GetMaskName(mask), QStringLiteral("Oval"));
     doc.SetImageMaskID(image, mask);
     doc.SetImageMaskOn(image, true);
 
     ComPtr<zorImage::IBitmap> full = doc.GetExternalMaskImage(mask, 0, true);
-    EXPECT_EQ(SizeOf(full.Get()), QSize(80, 60));
+    EXPECT_EQ(SizeOfJobmedia(full.Get()), QSize(80, 60));
     EXPECT_EQ(doc.GetExternalMaskImage(mask, 0, true).As<IUnknown>().Get(), full.As<IUnknown>().Get())
         << "the second request is the cached image";
-    EXPECT_EQ(SizeOf(doc.GetExternalMaskImage(mask, 2, true).Get()), QSize(40, 30));
+    EXPECT_EQ(SizeOfJobmedia(doc.GetExternalMaskImage(mask, 2, true).Get()), QSize(40, 30));
     // Clearing the caches lets the full mask images go and keeps the reduced ones.
     ComPtr<zorImage::IBitmap> draft = doc.GetExternalMaskImage(mask, 0, false);
     ASSERT_TRUE(draft);
@@ -272,12 +272,12 @@ TEST_F(JobMedia, MasksAreKeptOnceAndLeaveWhenNoImageUsesThem)
     EXPECT_EQ(doc.GetMasks(), CObjectIDList{mask}) << "a mask no image uses leaves at the save";
     ASSERT_TRUE(doc.CloseDocument());
     const QStringList listing = OleListing(path);
-    EXPECT_TRUE(Listed(listing, QStringLiteral("@Masks/-") + mask.Text()));
-    EXPECT_FALSE(Listed(listing, QStringLiteral("@Masks/-") + loose.Text()));
+    EXPECT_TRUE(ListedJobmedia(listing, QStringLiteral("@Masks/-") + mask.Text()));
+    EXPECT_FALSE(ListedJobmedia(listing, QStringLiteral("@Masks/-") + loose.Text()));
 
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_EQ(doc.GetMaskName(mask), QStringLiteral("Oval"));
-    EXPECT_EQ(SizeOf(doc.GetExternalMaskImage(mask, 0, true).Get()), QSize(80, 60));
+    EXPECT_EQ(SizeOfJobmedia(doc.GetExternalMaskImage(mask, 0, true).Get()), QSize(80, 60));
     doc.DeleteMask(mask);
     EXPECT_TRUE(doc.GetMasks().isEmpty());
     EXPECT_FALSE(doc.GetExternalMaskImage(mask, 0, true));
@@ -292,28 +292,28 @@ TEST_F(JobMedia, DamagedRasterPairsFailTheOpenAndLeaveTheJobClosed)
         const QString* message;
     };
     const Case cases[] = {
-        {"background cut short", "@Backgrounds", [](QByteArray b) { return b.left(b.size() - 7); }, &kInvalid},
-        {"background with bytes after it", "@Backgrounds", [](QByteArray b) { return b + "tail"; }, &kInvalid},
+        {"background cut short", "@Backgrounds", [](QByteArray b) { return b.left(b.size() - 7); }, &kInvalidJobmedia},
+        {"background with bytes after it", "@Backgrounds", [](QByteArray b) { return b + "tail"; }, &kInvalidJobmedia},
         {"background length past the end", "@Backgrounds", [](QByteArray b) { return b.replace(2, 4, "\xff\xff\xff\x0f"); },
-         &kInvalid},
-        {"newer background", "@Backgrounds", [](QByteArray b) { return b.replace(1, 1, "\x02"); }, &kNewer},
-        {"mask cut short", "@Masks", [](QByteArray b) { return b.left(9); }, &kInvalid},
-        {"newer mask list", "@Masks", [](QByteArray b) { return b; }, &kNewer},
+         &kInvalidJobmedia},
+        {"newer background", "@Backgrounds", [](QByteArray b) { return b.replace(1, 1, "\x02"); }, &kNewerJobmedia},
+        {"mask cut short", "@Masks", [](QByteArray b) { return b.left(9); }, &kInvalidJobmedia},
+        {"newer mask list", "@Masks", [](QByteArray b) { return b; }, &kNewerJobmedia},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobmedia);
         const QString path = NewJob(doc, "Damaged.qwf");
-        const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("d.jpg"), Picture(40, 30, Qt::gray)), true);
-        const CObjectID background = doc.ImportBackground(Raster(Picture(60, 40, Qt::blue)).Get(), QStringLiteral("B"), QString());
-        const CObjectID mask = doc.AddMask(Raster(Picture(60, 40, Qt::white)).Get(), QStringLiteral("M"));
+        const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("d.jpg"), PictureJobmedia(40, 30, Qt::gray)), true);
+        const CObjectID background = doc.ImportBackground(Raster(PictureJobmedia(60, 40, Qt::blue)).Get(), QStringLiteral("B"), QString());
+        const CObjectID mask = doc.AddMask(Raster(PictureJobmedia(60, 40, Qt::white)).Get(), QStringLiteral("M"));
         doc.SetImageMaskID(image, mask);
         ASSERT_TRUE(doc.SaveDocument());
         ASSERT_TRUE(doc.CloseDocument());
         const bool masks = QByteArray(c.storage) == "@Masks";
         QString stream = QString::fromLatin1(c.storage) + QStringLiteral("/-") + (masks ? mask : background).Text();
         QByteArray bytes = c.damage(OleStream(path, stream));
-        if (c.message == &kNewer && masks) {
+        if (c.message == &kNewerJobmedia && masks) {
             stream = QStringLiteral("@Masks/@List");
             bytes = OleStream(path, stream).replace(1, 1, "\x03");
         }
@@ -324,11 +324,11 @@ TEST_F(JobMedia, DamagedRasterPairsFailTheOpenAndLeaveTheJobClosed)
 
 TEST_F(JobMedia, NotesRoundTripAndAreWrittenOnlyOnceSet)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobmedia);
     const QString path = NewJob(doc, "Notes.qwf");
     ASSERT_TRUE(doc.SaveDocument());
     EXPECT_TRUE(doc.GetJobNotes().isEmpty());
-    EXPECT_FALSE(Listed(OleListing(path), QStringLiteral("@Notes"))) << "notes never set are not written";
+    EXPECT_FALSE(ListedJobmedia(OleListing(path), QStringLiteral("@Notes"))) << "notes never set are not written";
 
     const QString notes = QStringLiteral("Retakes Friday \u2013 \u00c5sa, J\u00fcrgen, \u738b\u82b3\nSecond line");
     doc.SetJobNotes(notes);
@@ -336,7 +336,7 @@ TEST_F(JobMedia, NotesRoundTripAndAreWrittenOnlyOnceSet)
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
     EXPECT_TRUE(doc.GetJobNotes().isEmpty()) << "closing forgets the notes";
-    EXPECT_TRUE(Listed(OleListing(path), QStringLiteral("@Notes")));
+    EXPECT_TRUE(ListedJobmedia(OleListing(path), QStringLiteral("@Notes")));
 
     ASSERT_TRUE(doc.OpenDocument(path, OpenReadOnly));
     EXPECT_EQ(doc.GetJobNotes(), notes);
@@ -344,12 +344,12 @@ TEST_F(JobMedia, NotesRoundTripAndAreWrittenOnlyOnceSet)
 
     // A newer notes stream is refused.
     ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@Notes"), OleStream(path, QStringLiteral("@Notes")).replace(1, 1, "\x02")));
-    ExpectRefused(path, kNewer);
+    ExpectRefused(path, kNewerJobmedia);
 }
 
 TEST_F(JobMedia, GraphicsAreKeptOncePerContentAndPurgedWhenTheDetailsDropThem)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobmedia);
     const QString path = NewJob(doc, "Graphics.qwf");
     CDetailsFields fields;
     CDetailsField logo;
@@ -358,20 +358,20 @@ TEST_F(JobMedia, GraphicsAreKeptOncePerContentAndPurgedWhenTheDetailsDropThem)
     logo.type = DFT_GRAPHIC;
     fields.Add(logo);
     doc.SetImageDetailFields(fields);
-    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("g.jpg"), Picture(40, 30, Qt::gray)), true);
+    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("g.jpg"), PictureJobmedia(40, 30, Qt::gray)), true);
 
-    const Graphic red(Raster(Picture(64, 32, Qt::red)).Get(), GraphicDigest{});
-    const Graphic green(Raster(Picture(64, 32, Qt::green)).Get(), GraphicDigest{});
-    const Graphic blue(Raster(Picture(64, 32, Qt::blue)).Get(), GraphicDigest{});
+    const Graphic red(Raster(PictureJobmedia(64, 32, Qt::red)).Get(), GraphicDigest{});
+    const Graphic green(Raster(PictureJobmedia(64, 32, Qt::green)).Get(), GraphicDigest{});
+    const Graphic blue(Raster(PictureJobmedia(64, 32, Qt::blue)).Get(), GraphicDigest{});
     const CObjectID kept = doc.AddGraphic(red, QString());
     // The same picture again, now with a name: one graphic, the first name stays.
-    EXPECT_EQ(doc.AddGraphic(Graphic(Raster(Picture(64, 32, Qt::red)).Get(), GraphicDigest{}), QStringLiteral("red.png")), kept);
+    EXPECT_EQ(doc.AddGraphic(Graphic(Raster(PictureJobmedia(64, 32, Qt::red)).Get(), GraphicDigest{}), QStringLiteral("red.png")), kept);
     EXPECT_TRUE(doc.GetGraphicName(kept).isEmpty());
     const CObjectID dropped = doc.AddGraphic(green, QString());
     const CObjectID never = doc.AddGraphic(blue, QString());
     EXPECT_EQ(doc.GetGraphics().size(), 3);
     EXPECT_EQ(doc.GetGraphic(kept, 1).GetKind(), Graphic::Raster);
-    EXPECT_EQ(SizeOf(doc.GetGraphic(kept, 1).GetBitmap()), QSize(64, 32));
+    EXPECT_EQ(SizeOfJobmedia(doc.GetGraphic(kept, 1).GetBitmap()), QSize(64, 32));
 
     CDetailsValues values;
     values.SetValue(logo.id, Variant(kept.Text()));
@@ -398,20 +398,20 @@ TEST_F(JobMedia, GraphicsAreKeptOncePerContentAndPurgedWhenTheDetailsDropThem)
     EXPECT_EQ(doc.GetGraphics(), expected);
     ASSERT_TRUE(doc.CloseDocument());
     const QStringList listing = OleListing(path);
-    EXPECT_TRUE(Listed(listing, QStringLiteral("@Graphics/@List")));
-    EXPECT_TRUE(Listed(listing, QStringLiteral("@Graphics/-") + kept.Text()));
-    EXPECT_FALSE(Listed(listing, QStringLiteral("@Graphics/-") + dropped.Text()));
+    EXPECT_TRUE(ListedJobmedia(listing, QStringLiteral("@Graphics/@List")));
+    EXPECT_TRUE(ListedJobmedia(listing, QStringLiteral("@Graphics/-") + kept.Text()));
+    EXPECT_FALSE(ListedJobmedia(listing, QStringLiteral("@Graphics/-") + dropped.Text()));
 
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
-    EXPECT_EQ(SizeOf(doc.GetGraphic(kept, 0).GetBitmap()), QSize(64, 32));
+    EXPECT_EQ(SizeOfJobmedia(doc.GetGraphic(kept, 0).GetBitmap()), QSize(64, 32));
     EXPECT_EQ(doc.GetGraphic(dropped, 0).GetKind(), Graphic::None);
 }
 
 TEST_F(JobMedia, AGraphicAskedAsAFieldImageIsNamedByItsIdentityDigest)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobmedia);
     NewJob(doc, "GraphicField.qwf");
-    const CObjectID id = doc.AddGraphic(Graphic(Raster(Picture(20, 10, Qt::cyan)).Get(), GraphicDigest{}), QString());
+    const CObjectID id = doc.AddGraphic(Graphic(Raster(PictureJobmedia(20, 10, Qt::cyan)).Get(), GraphicDigest{}), QString());
     const GraphicDigest digest = doc.GetGraphic(id, 0).GetDigest();
     ASSERT_NE(digest, GraphicDigest{});
     auto idOf = [](const VARIANT& value) {
@@ -475,13 +475,13 @@ TEST_F(JobMedia, AGraphicAskedAsAFieldImageIsNamedByItsIdentityDigest)
 
 TEST_F(JobMedia, NamedGraphicsKeepTheirDraftAndReadTheirFileInFull)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobmedia);
     NewJob(doc, "Named.qwf");
     const QString file = m_folder + QStringLiteral("/crest.png");
-    ASSERT_TRUE(Picture(90, 45, Qt::magenta).save(file, "PNG"));
-    const CObjectID id = doc.AddGraphic(Graphic(Raster(Picture(90, 45, Qt::magenta)).Get(), GraphicDigest{}), QStringLiteral("crest.png"));
+    ASSERT_TRUE(PictureJobmedia(90, 45, Qt::magenta).save(file, "PNG"));
+    const CObjectID id = doc.AddGraphic(Graphic(Raster(PictureJobmedia(90, 45, Qt::magenta)).Get(), GraphicDigest{}), QStringLiteral("crest.png"));
     EXPECT_EQ(doc.GetGraphicFullPath(id), QFileInfo(file).absoluteFilePath());
-    EXPECT_EQ(SizeOf(doc.GetGraphic(id, 1).GetBitmap()), QSize(90, 45));
+    EXPECT_EQ(SizeOfJobmedia(doc.GetGraphic(id, 1).GetBitmap()), QSize(90, 45));
     ASSERT_TRUE(doc.SaveDocument());
     const QString path = doc.GetPathName();
     ASSERT_TRUE(doc.CloseDocument());
@@ -498,16 +498,16 @@ TEST_F(JobMedia, NamedGraphicsKeepTheirDraftAndReadTheirFileInFull)
 
 TEST_F(JobMedia, GraphicFilesAreFoundByTheirExtensionsAndReloadedWhenTheyChange)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobmedia);
     NewJob(doc, "Files.qwf");
     const QString file = m_folder + QStringLiteral("/badge.PNG");
-    ASSERT_TRUE(Picture(12, 10, Qt::red).save(file, "PNG"));
+    ASSERT_TRUE(PictureJobmedia(12, 10, Qt::red).save(file, "PNG"));
     EXPECT_EQ(doc.FindGraphicFile(QStringLiteral("badge")), QFileInfo(file).absoluteFilePath());
     EXPECT_TRUE(doc.FindGraphicFile(QStringLiteral("nothing")).isEmpty());
     // A reference never climbs out of the folders: its name is looked for inside them only.
     const QString above = QFileInfo(m_folder).absolutePath();
-    ASSERT_TRUE(Picture(12, 10, Qt::blue).save(above + QStringLiteral("/badge.PNG"), "PNG"));
-    ASSERT_TRUE(Picture(12, 10, Qt::blue).save(above + QStringLiteral("/above-only.PNG"), "PNG"));
+    ASSERT_TRUE(PictureJobmedia(12, 10, Qt::blue).save(above + QStringLiteral("/badge.PNG"), "PNG"));
+    ASSERT_TRUE(PictureJobmedia(12, 10, Qt::blue).save(above + QStringLiteral("/above-only.PNG"), "PNG"));
     EXPECT_EQ(doc.GetGraphicFilePath(QStringLiteral("../badge.PNG")), QFileInfo(file).absoluteFilePath())
         << "resolved to the folder's own file";
     EXPECT_TRUE(doc.GetGraphicFilePath(QStringLiteral("../above-only.PNG")).isEmpty()) << "refused";
@@ -519,14 +519,14 @@ TEST_F(JobMedia, GraphicFilesAreFoundByTheirExtensionsAndReloadedWhenTheyChange)
     EXPECT_EQ(doc.GetGraphic(CObjectID("badge"), 0).GetBitmap(), first.GetBitmap()) << "loaded once";
     EXPECT_NE(doc.GetGraphic(CObjectID("badge"), 1).GetBitmap(), first.GetBitmap()) << "each flag has its cache";
 
-    ASSERT_TRUE(Picture(14, 10, Qt::green).save(file, "PNG"));
+    ASSERT_TRUE(PictureJobmedia(14, 10, Qt::green).save(file, "PNG"));
     QFile touched(file);
     ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
     ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
     touched.close();
     const Graphic second = doc.GetGraphic(CObjectID("badge"), 0);
     EXPECT_NE(second.GetBitmap(), first.GetBitmap());
-    EXPECT_EQ(SizeOf(second.GetBitmap()), QSize(14, 10));
+    EXPECT_EQ(SizeOfJobmedia(second.GetBitmap()), QSize(14, 10));
 
     // A file that is no picture gives nothing, and is tried again next time.
     QFile junk(m_folder + QStringLiteral("/junk.png"));
@@ -535,18 +535,18 @@ TEST_F(JobMedia, GraphicFilesAreFoundByTheirExtensionsAndReloadedWhenTheyChange)
     junk.close();
     EXPECT_EQ(doc.GetGraphic(CObjectID("junk.png"), 0).GetKind(), Graphic::None);
     ASSERT_TRUE(QFile::remove(junk.fileName()));
-    ASSERT_TRUE(Picture(5, 5, Qt::blue).save(junk.fileName(), "PNG"));
+    ASSERT_TRUE(PictureJobmedia(5, 5, Qt::blue).save(junk.fileName(), "PNG"));
     EXPECT_EQ(doc.GetGraphic(CObjectID("junk.png"), 0).GetKind(), Graphic::Raster);
 }
 
 TEST_F(JobMedia, KnockoutRequestsAndTheCutOutBecomingTheAlpha)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobmedia);
     NewJob(doc, "Knockouts.qwf");
-    const QString original = WritePicture(QStringLiteral("IMG_1.JPG"), Picture(60, 40, Qt::darkGreen));
+    const QString original = WritePicture(QStringLiteral("IMG_1.JPG"), PictureJobmedia(60, 40, Qt::darkGreen));
     const CObjectID first = ImportImageFile(doc, original, true);
-    const CObjectID second = ImportImageFile(doc, WritePicture(QStringLiteral("IMG_2.JPG"), Picture(60, 40, Qt::gray)), true);
-    const CObjectID third = ImportImageFile(doc, WritePicture(QStringLiteral("x.y.png"), Picture(60, 40, Qt::gray), "PNG"), true);
+    const CObjectID second = ImportImageFile(doc, WritePicture(QStringLiteral("IMG_2.JPG"), PictureJobmedia(60, 40, Qt::gray)), true);
+    const CObjectID third = ImportImageFile(doc, WritePicture(QStringLiteral("x.y.png"), PictureJobmedia(60, 40, Qt::gray), "PNG"), true);
     EXPECT_EQ(doc.GetKnockoutUnavailableReason(), QString()) << "a job file keeps its requests itself";
     KnockoutProviderPtr provider = doc.GetKnockoutProvider();
     ASSERT_TRUE(provider);
@@ -565,7 +565,7 @@ TEST_F(JobMedia, KnockoutRequestsAndTheCutOutBecomingTheAlpha)
     ASSERT_EQ(pending.size(), 2) << "a deleted image is not pending";
 
     // A failure on an image never requested makes a failed entry.
-    const CObjectID fourth = ImportImageFile(doc, WritePicture(QStringLiteral("IMG_4.JPG"), Picture(60, 40, Qt::gray)), true);
+    const CObjectID fourth = ImportImageFile(doc, WritePicture(QStringLiteral("IMG_4.JPG"), PictureJobmedia(60, 40, Qt::gray)), true);
     provider->SetFailed(fourth, QStringLiteral("service down"));
     QString message;
     EXPECT_EQ(doc.GetImageKnockoutState(fourth, message), 3);
@@ -583,7 +583,7 @@ TEST_F(JobMedia, KnockoutRequestsAndTheCutOutBecomingTheAlpha)
     EXPECT_FALSE(doc.HasImageAlpha(first));
 
     const QString cutOut = m_pictures + QStringLiteral("/returned.png");
-    ASSERT_TRUE(Picture(60, 40, Qt::darkGreen, true).save(cutOut, "PNG"));
+    ASSERT_TRUE(PictureJobmedia(60, 40, Qt::darkGreen, true).save(cutOut, "PNG"));
     const QByteArray before = QFile(original).exists() ? [&] {
         QFile f(original);
         f.open(QIODevice::ReadOnly);
@@ -618,7 +618,7 @@ TEST_F(JobMedia, KnockoutRequestsAndTheCutOutBecomingTheAlpha)
     EXPECT_TRUE(QFileInfo::exists(m_pictures + QStringLiteral("/x.y-1.png")));
 
     // No entry: nothing happens.
-    const CObjectID fifth = ImportImageFile(doc, WritePicture(QStringLiteral("IMG_5.JPG"), Picture(60, 40, Qt::gray)), true);
+    const CObjectID fifth = ImportImageFile(doc, WritePicture(QStringLiteral("IMG_5.JPG"), PictureJobmedia(60, 40, Qt::gray)), true);
     provider->SetDone(fifth, cutOut);
     EXPECT_FALSE(doc.HasImageAlpha(fifth));
 
@@ -637,7 +637,7 @@ TEST_F(JobMedia, KnockoutRequestsAndTheCutOutBecomingTheAlpha)
 
 TEST_F(JobMedia, IdentifyFindsSubjectsByPrefixesInDescriptionOrder)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobmedia);
     NewJob(doc, "Identify.qwf");
     CDetailsFields subjects;
     CDetailsField last, first;
@@ -688,7 +688,7 @@ TEST_F(JobMedia, IdentifyFindsSubjectsByPrefixesInDescriptionOrder)
 
 TEST_F(JobMedia, ExportKeepsNothingWithoutAnotherJobOrIdentity)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobmedia);
     NewJob(doc, "Known.qwf");
     const CObjectID plain = doc.CreateSubject(CObjectID(), QStringLiteral("Bo"), CDetailsValues(), QStringLiteral("KNOWN002"));
     const QList<CTypedObjectID> objects{CTypedObjectID(OT_SUBJECT, plain)};
@@ -728,8 +728,8 @@ QStringList DescribeImages(CTheDocument& doc)
                      .arg(key.IsEmpty() ? QStringLiteral("-") : QString::number(doc.GetMatchNumber(key)))
                      .arg(key.IsEmpty() || !doc.IsMatched(key) ? QStringLiteral("-") : doc.GetMatchSubject(key).Text())
                      .arg(processing.orientation.orientation)
-                     .arg(SizeOf(JobFile(doc).GetImageRendition(image, 1, false).Get()).width())
-                     .arg(SizeOf(JobFile(doc).GetImageRendition(image, 1, false).Get()).height());
+                     .arg(SizeOfJobmedia(JobFile(doc).GetImageRendition(image, 1, false).Get()).width())
+                     .arg(SizeOfJobmedia(JobFile(doc).GetImageRendition(image, 1, false).Get()).height());
     }
     return lines;
 }
@@ -738,12 +738,12 @@ TEST_F(JobMedia, ImageChangesKeepNumbersAndMatchesInStepThroughSaveAndASecondPro
 {
     for (const Sequence& sequence : kSequences) {
         SCOPED_TRACE(sequence.name);
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobmedia);
         const QString path = NewJob(doc, "Sequence.qwf");
         QList<CObjectID> subjects, order;
         for (int n = 1; n <= 5; ++n) {
             subjects << doc.CreateSubject(CObjectID(), QStringLiteral("S%1").arg(n), CDetailsValues(), QString());
-            order << ImportImageFile(doc, WritePicture(QStringLiteral("s%1.jpg").arg(n), Picture(40 + n, 30, Qt::gray)), true);
+            order << ImportImageFile(doc, WritePicture(QStringLiteral("s%1.jpg").arg(n), PictureJobmedia(40 + n, 30, Qt::gray)), true);
             doc.MatchImageToSubject(n, subjects.last());
         }
         QMap<CObjectID, CObjectID> matchOf;
@@ -757,14 +757,14 @@ TEST_F(JobMedia, ImageChangesKeepNumbersAndMatchesInStepThroughSaveAndASecondPro
                 GetImagesImportState().mode = 1;
                 GetImagesImportState().counter = step.at;
                 const CObjectID image =
-                    ImportImageFile(doc, WritePicture(QStringLiteral("new%1.jpg").arg(++added), Picture(50, 20, Qt::white)), true);
+                    ImportImageFile(doc, WritePicture(QStringLiteral("new%1.jpg").arg(++added), PictureJobmedia(50, 20, Qt::white)), true);
                 order.insert(step.at, image);
                 GetImagesImportState() = ImagesImportState();
                 break;
             }
             case Step::Replace: {
                 CImageSource source;
-                source.bitmap = Raster(Picture(33, 44, Qt::black));
+                source.bitmap = Raster(PictureJobmedia(33, 44, Qt::black));
                 doc.ReplaceImage(order[step.at], source);
                 break;
             }
@@ -828,46 +828,46 @@ TEST(JobMediaReopen, SecondProcessSeesTheSameImages)
     QFile facts(QFileInfo(QString::fromUtf8(path)).absolutePath() + QStringLiteral("/sequence.txt"));
     ASSERT_TRUE(facts.open(QIODevice::ReadOnly));
     const QStringList expected = QString::fromUtf8(facts.readAll()).split(QLatin1Char('\n'));
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobmedia);
     ASSERT_TRUE(doc.OpenDocument(QString::fromUtf8(path), OpenReadOnly));
     EXPECT_EQ(DescribeImages(doc), expected);
 }
 
 TEST_F(JobMedia, TurningAnImageTurnsItsDraftAndAskForItsFacesAgain)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobmedia);
     NewJob(doc, "Turn.qwf");
-    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("t.jpg"), Picture(60, 20, Qt::gray)), true);
-    const QSize before = SizeOf(JobFile(doc).GetImageRendition(image, 1, false).Get());
+    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("t.jpg"), PictureJobmedia(60, 20, Qt::gray)), true);
+    const QSize before = SizeOfJobmedia(JobFile(doc).GetImageRendition(image, 1, false).Get());
     doc.SetImageFaces(image, ImageFaces());
     EXPECT_FALSE(doc.GetImageRecord(image).facesPending);
     doc.RotateImageRight(image);
     CImageProcessing processing;
     doc.GetImageProcessing(image, processing);
     EXPECT_EQ(processing.orientation.orientation, 3) << "a turn back from 0 is 3";
-    EXPECT_EQ(SizeOf(JobFile(doc).GetImageRendition(image, 1, false).Get()), before.transposed());
+    EXPECT_EQ(SizeOfJobmedia(JobFile(doc).GetImageRendition(image, 1, false).Get()), before.transposed());
     EXPECT_TRUE(doc.GetImageRecord(image).facesPending) << "the faces are found again on the turned picture";
 
     // Rebuilding the draft from the file keeps the turn.
     doc.CreateImageThumbnails({image});
-    EXPECT_EQ(SizeOf(JobFile(doc).GetImageRendition(image, 1, false).Get()), before.transposed());
+    EXPECT_EQ(SizeOfJobmedia(JobFile(doc).GetImageRendition(image, 1, false).Get()), before.transposed());
 }
 
 TEST_F(JobMedia, RewriteImageFileTakesANewerFileBesideTheImage)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobmedia);
     NewJob(doc, "Rewrite.qwf");
-    const QString jpeg = WritePicture(QStringLiteral("a.jpg"), Picture(30, 20, Qt::gray));
+    const QString jpeg = WritePicture(QStringLiteral("a.jpg"), PictureJobmedia(30, 20, Qt::gray));
     const CObjectID image = ImportImageFile(doc, jpeg, true);
     EXPECT_FALSE(doc.RewriteImageFile(image)) << "no newer file";
-    const QString png = WritePicture(QStringLiteral("a.png"), Picture(36, 24, Qt::white), "PNG");
+    const QString png = WritePicture(QStringLiteral("a.png"), PictureJobmedia(36, 24, Qt::white), "PNG");
     QFile newer(png);
     ASSERT_TRUE(newer.open(QIODevice::ReadWrite));
     ASSERT_TRUE(newer.setFileTime(QFileInfo(jpeg).lastModified().addSecs(30), QFileDevice::FileModificationTime));
     newer.close();
     EXPECT_TRUE(doc.RewriteImageFile(image));
     EXPECT_EQ(QFileInfo(doc.GetImageFile(image)).fileName(), QStringLiteral("a.png"));
-    EXPECT_EQ(SizeOf(JobFile(doc).GetImageRendition(image, 1, false).Get()), QSize(36, 24));
+    EXPECT_EQ(SizeOfJobmedia(JobFile(doc).GetImageRendition(image, 1, false).Get()), QSize(36, 24));
     EXPECT_FALSE(doc.RewriteImageFile(image)) << "the current file is not newer than itself";
 }
 
@@ -875,10 +875,10 @@ TEST_F(JobMedia, RewriteImageFileTakesANewerFileBesideTheImage)
 
 TEST_F(JobMedia, TurningAnImageTurnsItsCutOutAlike)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobmedia);
     NewJob(doc, "TurnAlpha.qwf");
     // A dark top band on the original, a clear top row on the cut-out: both mark the same edge.
-    QImage banded = Picture(60, 40, Qt::white);
+    QImage banded = PictureJobmedia(60, 40, Qt::white);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 60; ++x)
             banded.setPixel(x, y, qRgb(0, 0, 0));
@@ -886,7 +886,7 @@ TEST_F(JobMedia, TurningAnImageTurnsItsCutOutAlike)
     KnockoutProviderPtr provider = doc.GetKnockoutProvider();
     provider->SetRequested(image, QStringLiteral("K"), false, QDateTime::currentDateTime(), QStringLiteral("ann"));
     const QString cutOut = m_pictures + QStringLiteral("/band-cut.png");
-    ASSERT_TRUE(Picture(60, 40, Qt::darkGreen, true).save(cutOut, "PNG"));
+    ASSERT_TRUE(PictureJobmedia(60, 40, Qt::darkGreen, true).save(cutOut, "PNG"));
     provider->SetDone(image, cutOut);
     ASSERT_TRUE(doc.HasImageAlpha(image));
 
@@ -917,11 +917,11 @@ TEST_F(JobMedia, DeletingImagesLowersTheInsertionPositionByTheRenumberedBelowIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobmedia);
         NewJob(doc, c.many ? "InsertMany.qwf" : "InsertOne.qwf");
         QList<CObjectID> images;
         for (int i = 0; i < 5; ++i)
-            images << ImportImageFile(doc, WritePicture(QStringLiteral("n%1.jpg").arg(i), Picture(20, 10, Qt::gray)), true);
+            images << ImportImageFile(doc, WritePicture(QStringLiteral("n%1.jpg").arg(i), PictureJobmedia(20, 10, Qt::gray)), true);
         JobFile(doc).SetImageInsertPosition(c.position);
         if (c.many)
             doc.DeleteImages({images[1]});
@@ -934,9 +934,9 @@ TEST_F(JobMedia, DeletingImagesLowersTheInsertionPositionByTheRenumberedBelowIt)
 
 TEST_F(JobMedia, RemovingAnImageTakesItsKnockoutEntry)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobmedia);
     NewJob(doc, "KnockoutGone.qwf");
-    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("k.jpg"), Picture(20, 10, Qt::gray)), true);
+    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("k.jpg"), PictureJobmedia(20, 10, Qt::gray)), true);
     KnockoutProviderPtr provider = doc.GetKnockoutProvider();
     provider->SetFailed(image, QStringLiteral("down"));
     QString message;
@@ -947,10 +947,10 @@ TEST_F(JobMedia, RemovingAnImageTakesItsKnockoutEntry)
 
 TEST_F(JobMedia, GraphicLinksAreKeptAsReadWhileMaskLinksFollowTheImages)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobmedia);
     const QString path = NewJob(doc, "GraphicLinks.qwf");
-    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("g.jpg"), Picture(40, 30, Qt::gray)), true);
-    const CObjectID mask = doc.AddMask(Raster(Picture(80, 60, Qt::white)).Get(), QStringLiteral("Oval"));
+    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("g.jpg"), PictureJobmedia(40, 30, Qt::gray)), true);
+    const CObjectID mask = doc.AddMask(Raster(PictureJobmedia(80, 60, Qt::white)).Get(), QStringLiteral("Oval"));
     doc.SetImageMaskID(image, mask);
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
@@ -979,15 +979,15 @@ TEST_F(JobMedia, ReplacingAPictureLeavesTheRecordAndRefreshesTheProcessedImages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobmedia);
         NewJob(doc, c.linked ? "ReplaceLinked.qwf" : "ReplaceKept.qwf");
-        const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("r.jpg"), Picture(60, 40, Qt::gray)), c.linked);
+        const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("r.jpg"), PictureJobmedia(60, 40, Qt::gray)), c.linked);
         const CImageRecord before = doc.GetImageRecord(image);
-        ASSERT_EQ(SizeOf(JobFile(doc).GetImageObject(image, 1, 0).Get()), QSize(60, 40));
+        ASSERT_EQ(SizeOfJobmedia(JobFile(doc).GetImageObject(image, 1, 0).Get()), QSize(60, 40));
 
         // A source carrying another file and the opposite link flag changes nothing of the record.
         CImageSource source;
-        source.bitmap = Raster(Picture(33, 44, Qt::black));
+        source.bitmap = Raster(PictureJobmedia(33, 44, Qt::black));
         source.file = QStringLiteral("elsewhere.jpg");
         source.flags = c.linked ? 0 : DWORD(CImageSource::Linked);
         doc.ReplaceImage(image, source);
@@ -1001,14 +1001,14 @@ TEST_F(JobMedia, ReplacingAPictureLeavesTheRecordAndRefreshesTheProcessedImages)
             finalThere = false;
         }
         EXPECT_EQ(finalThere, c.finalKept);
-        EXPECT_EQ(SizeOf(JobFile(doc).GetImageObject(image, 1, 0).Get()), QSize(33, 44)) << "the cache holds the new draft";
+        EXPECT_EQ(SizeOfJobmedia(JobFile(doc).GetImageObject(image, 1, 0).Get()), QSize(33, 44)) << "the cache holds the new draft";
         EXPECT_TRUE(doc.CloseDocument());
     }
 }
 
 TEST_F(JobMedia, BackgroundsAndMasksClearTheRastersPersistenceOptions)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobmedia);
     NewJob(doc, "Persist.qwf");
     struct Case {
         const char* name;
@@ -1020,8 +1020,8 @@ TEST_F(JobMedia, BackgroundsAndMasksClearTheRastersPersistenceOptions)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The second time the picture is known and nothing is written that would set them anew.
-        c.add(Raster(Picture(30, 20, Qt::blue)).Get());
-        ComPtr<zorImage::IBitmap> raster = Raster(Picture(30, 20, Qt::blue));
+        c.add(Raster(PictureJobmedia(30, 20, Qt::blue)).Get());
+        ComPtr<zorImage::IBitmap> raster = Raster(PictureJobmedia(30, 20, Qt::blue));
         ASSERT_TRUE(SUCCEEDED(raster->SetPersistOptions(2, 50)));
         c.add(raster.Get());
         LONG compression = -1, quality = -1;
@@ -1033,11 +1033,11 @@ TEST_F(JobMedia, BackgroundsAndMasksClearTheRastersPersistenceOptions)
 
 TEST_F(JobMedia, PendingKnockoutsComeInTheOrderOfTheirImageIds)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobmedia);
     NewJob(doc, "PendingOrder.qwf");
     for (const char* id : {"12", "3", "A7"}) {
         CImageSource source;
-        source.bitmap = Raster(Picture(20, 10, Qt::gray));
+        source.bitmap = Raster(PictureJobmedia(20, 10, Qt::gray));
         source.id = QString::fromLatin1(id);
         ASSERT_EQ(JobFile(doc).AddImage(ImageTypeIndividual, source, 0), CObjectID(id));
     }
@@ -1058,13 +1058,13 @@ TEST_F(JobMedia, PendingKnockoutsComeInTheOrderOfTheirImageIds)
 
 TEST_F(JobMedia, TheCutOutOfADottedNameTakesTheLastDotOnly)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobmedia);
     NewJob(doc, "DottedCutOut.qwf");
-    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("x.y.tif"), Picture(30, 20, Qt::gray), "TIFF"), true);
+    const CObjectID image = ImportImageFile(doc, WritePicture(QStringLiteral("x.y.tif"), PictureJobmedia(30, 20, Qt::gray), "TIFF"), true);
     KnockoutProviderPtr provider = doc.GetKnockoutProvider();
     provider->SetRequested(image, QStringLiteral("K"), false, QDateTime::currentDateTime(), QStringLiteral("ann"));
     const QString cutOut = m_pictures + QStringLiteral("/dotted-cut.png");
-    ASSERT_TRUE(Picture(30, 20, Qt::darkGreen, true).save(cutOut, "PNG"));
+    ASSERT_TRUE(PictureJobmedia(30, 20, Qt::darkGreen, true).save(cutOut, "PNG"));
     provider->SetDone(image, cutOut);
     EXPECT_TRUE(QFileInfo::exists(m_pictures + QStringLiteral("/x.y.png")));
     EXPECT_EQ(doc.GetImageRecord(image).alphaFile, QStringLiteral("x.y.png"));
@@ -1072,7 +1072,7 @@ TEST_F(JobMedia, TheCutOutOfADottedNameTakesTheLastDotOnly)
 
 TEST_F(JobMedia, InsertingFromAnotherKindOfBackEndWritesTheDraftFromItsFullPicture)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobmedia);
     NewJob(doc, "InsertOther.qwf");
     CTheDocument other(0);
     RecordingBackEnd source(&other);
@@ -1081,9 +1081,9 @@ TEST_F(JobMedia, InsertingFromAnotherKindOfBackEndWritesTheDraftFromItsFullPictu
     record.type = ImageTypeIndividual;
     record.number = 1;
     source.SetResult("GetImageRecord", record);
-    source.SetResult("GetImageFullObject", Raster(Picture(64, 48, Qt::red)));
+    source.SetResult("GetImageFullObject", Raster(PictureJobmedia(64, 48, Qt::red)));
     const CObjectID id = JobFile(doc).InsertImageFrom(&source, CObjectID("FROMSQL1"), 0);
     EXPECT_EQ(id, CObjectID("FROMSQL1"));
     EXPECT_EQ(doc.GetImageRecord(id).number, 1);
-    EXPECT_EQ(SizeOf(JobFile(doc).GetImageRendition(id, 1, false).Get()), QSize(64, 48)) << "the draft is written here";
+    EXPECT_EQ(SizeOfJobmedia(JobFile(doc).GetImageRendition(id, 1, false).Get()), QSize(64, 48)) << "the draft is written here";
 }

@@ -28,24 +28,24 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
+constexpr int kJobFileJoborders = 2;
 
-QByteArray Le16(int value)
+QByteArray Le16Joborders(int value)
 {
     return QByteArray(1, char(value & 0xFF)) + QByteArray(1, char((value >> 8) & 0xFF));
 }
 
-QByteArray Le32(std::uint32_t value)
+QByteArray Le32Joborders(std::uint32_t value)
 {
-    return Le16(int(value & 0xFFFF)) + Le16(int(value >> 16));
+    return Le16Joborders(int(value & 0xFFFF)) + Le16Joborders(int(value >> 16));
 }
 
-QByteArray Bytes(const ArchiveMemory& ar)
+QByteArray BytesJoborders(const ArchiveMemory& ar)
 {
     return QByteArray(reinterpret_cast<const char*>(ar.Buffer()), int(ar.Length()));
 }
 
-struct OrderEvents : EventSink {
+struct OrderEventsJoborders : EventSink {
     void OnEvent(EventSource*, Event* event) override
     {
         if (auto* change = dynamic_cast<ObjectOrderChangeEvent*>(event))
@@ -147,7 +147,7 @@ protected:
 
 TEST_F(JobOrders, StreamsAsOlefileReadsThemAndTheJobAfterReopening)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJoborders);
     const QString path = NewJob(doc, "Orders.qwf");
     const CTypedObjectID annRef(OT_SUBJECT, ann);
     ASSERT_TRUE(doc.SaveOffer(Offer(), QString(), QString(), QString()));
@@ -182,14 +182,14 @@ TEST_F(JobOrders, StreamsAsOlefileReadsThemAndTheJobAfterReopening)
         EXPECT_TRUE(found) << expected << " missing from " << listing.join(QLatin1Char('|')).toStdString();
     }
     // The orders record within its stream: the topic's schema word, then layout 12 (an e-mail).
-    EXPECT_EQ(OleStream(path, QStringLiteral("@Orders2/@Table")).left(4), Le16(0x0100) + Le16(0x0C00));
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Orders2/@Table")).left(4), Le16Joborders(0x0100) + Le16Joborders(0x0C00));
     EXPECT_FALSE(OleStream(path, QStringLiteral("@Orders2/@Table")).contains("4111111111111234"));
     EXPECT_EQ(OleStream(path, QStringLiteral("@Payments/@Table")).left(9),
-              Le16(0x0100) + Le16(0x0100) + QByteArray(1, 0) + Le32(1));
-    EXPECT_EQ(OleStream(path, QStringLiteral("@Packages/@Table")).left(4), Le16(0x0100) + Le16(0x0100));
+              Le16Joborders(0x0100) + Le16Joborders(0x0100) + QByteArray(1, 0) + Le32Joborders(1));
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Packages/@Table")).left(4), Le16Joborders(0x0100) + Le16Joborders(0x0100));
     ArchiveMemory offerBytes(4000);
     WriteArchiveOffer(offerBytes, Offer());
-    EXPECT_EQ(OleStream(path, QStringLiteral("@Offer")), Bytes(offerBytes));
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Offer")), BytesJoborders(offerBytes));
 
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     COrderRecord order;
@@ -228,7 +228,7 @@ TEST_F(JobOrders, StreamsAsOlefileReadsThemAndTheJobAfterReopening)
 
 TEST_F(JobOrders, PaymentsOfASubjectAndAFamilyWithEqualIdsStaySeparate)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJoborders);
     const QString path = NewJob(doc, "Payments.qwf");
     const CTypedObjectID subject(OT_SUBJECT, CObjectID(QStringLiteral("5")));
     const CTypedObjectID family(OT_FAMILY, CObjectID(QStringLiteral("5")));
@@ -238,11 +238,11 @@ TEST_F(JobOrders, PaymentsOfASubjectAndAFamilyWithEqualIdsStaySeparate)
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
     // The table keeps the id-only layout every reader opens; the kinds go beside it.
-    const QByteArray idOnly = Le16(0x0100) + Le16(0x0100) + QByteArray(1, 0) + Le32(1) + Le16(0x0100) + QByteArray(1, 1)
-        + QByteArray("5") + QByteArray(1, 1) + Le32(1) + Le16(0x0100) + QByteArray(1, 1) + QByteArray("5")
+    const QByteArray idOnly = Le16Joborders(0x0100) + Le16Joborders(0x0100) + QByteArray(1, 0) + Le32Joborders(1) + Le16Joborders(0x0100) + QByteArray(1, 1)
+        + QByteArray("5") + QByteArray(1, 1) + Le32Joborders(1) + Le16Joborders(0x0100) + QByteArray(1, 1) + QByteArray("5")
         + QByteArray(1, 11) + QByteArray("family note");
     EXPECT_EQ(OleStream(path, QStringLiteral("@Payments/@Table")), idOnly);
-    EXPECT_EQ(OleStream(path, QStringLiteral("@Payments/@TableKinds")).left(2), Le16(0x0200));
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Payments/@TableKinds")).left(2), Le16Joborders(0x0200));
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_TRUE(doc.HasPreOrderPaid(subject, CObjectID()));
     EXPECT_FALSE(doc.HasPreOrderPaid(family, CObjectID()));
@@ -264,7 +264,7 @@ TEST_F(JobOrders, PaymentsOfASubjectAndAFamilyWithEqualIdsStaySeparate)
     ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@Payments/@TableKinds"), kinds));
 
     // A program that knows only the table rewrote it: its state wins over the stale kinds.
-    const QByteArray rewritten = Le16(0x0100) + Le16(0x0100) + QByteArray(1, 0) + Le32(0) + Le32(0);
+    const QByteArray rewritten = Le16Joborders(0x0100) + Le16Joborders(0x0100) + QByteArray(1, 0) + Le32Joborders(0) + Le32Joborders(0);
     ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@Payments/@Table"), rewritten));
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_FALSE(doc.HasPreOrderPaid(subject, CObjectID()));
@@ -278,7 +278,7 @@ TEST_F(JobOrders, PaymentsOfASubjectAndAFamilyWithEqualIdsStaySeparate)
 
 TEST_F(JobOrders, LegacyItemsOfAnObjectBecomeOnePreOrder)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJoborders);
     const QString path = NewJob(doc, "Legacy.qwf");
     const CObjectID kept = doc.EnterPreOrder(CTypedObjectID(OT_SUBJECT, ann), QStringLiteral("A"), CObjectID(), CObjectID());
     EXPECT_EQ(kept, CObjectID(QStringLiteral("1")));
@@ -297,7 +297,7 @@ TEST_F(JobOrders, LegacyItemsOfAnObjectBecomeOnePreOrder)
     ArchiveMemory ar(4000);
     ar.WriteSchema(0x0100);
     WriteArchivePreOrderObjectItems(ar, legacy);
-    ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@Orders/@Table"), Bytes(ar)));
+    ASSERT_TRUE(ReplaceStream(path, QStringLiteral("@Orders/@Table"), BytesJoborders(ar)));
 
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     CPreOrderItemMap items;
@@ -326,7 +326,7 @@ TEST_F(JobOrders, LegacyItemsOfAnObjectBecomeOnePreOrder)
 
 TEST_F(JobOrders, KeysOfTwoOpenJobsDoNotMeet)
 {
-    CTheDocument first(kJobFile);
+    CTheDocument first(kJobFileJoborders);
     const QString path = NewJob(first, "First.qwf");
     for (int i = 0; i < 5; ++i)
         first.EnterPreOrder(CTypedObjectID(OT_SUBJECT, ann), QStringLiteral("A"), CObjectID(), CObjectID());
@@ -334,7 +334,7 @@ TEST_F(JobOrders, KeysOfTwoOpenJobsDoNotMeet)
     ASSERT_TRUE(first.CloseDocument());
     ASSERT_TRUE(first.OpenDocument(path, OpenToWork));
     // A second job opened meanwhile has keys of its own.
-    CTheDocument second(kJobFile);
+    CTheDocument second(kJobFileJoborders);
     NewJob(second, "Second.qwf");
     EXPECT_EQ(second.EnterPreOrder(CTypedObjectID(OT_SUBJECT, ann), QStringLiteral("A"), CObjectID(), CObjectID()),
               CObjectID(QStringLiteral("1")));
@@ -344,7 +344,7 @@ TEST_F(JobOrders, KeysOfTwoOpenJobsDoNotMeet)
 
 TEST_F(JobOrders, AnItemTextIsKeptAcrossASave)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJoborders);
     const QString path = NewJob(doc, "Texts.qwf");
     doc.ImportOnlineOrder(OnlineOrder(QStringLiteral("O1"), QStringLiteral("K1"), QStringLiteral("PB"), 1));
     ASSERT_TRUE(doc.SaveDocument());
@@ -395,7 +395,7 @@ TEST_F(JobOrders, DamagedPackageDefaultsKeepWhatWasReadBeforeTheDamage)
 
 TEST_F(JobOrders, CopiesBeyondSixteenBitsAreRefusedOnEntry)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJoborders);
     NewJob(doc, "Copies.qwf");
     const CTypedObjectID annRef(OT_SUBJECT, ann);
     EXPECT_TRUE(doc.EnterPreOrder(annRef, QStringLiteral("A.40000"), CObjectID(), CObjectID()).IsEmpty());
@@ -427,7 +427,7 @@ TEST_F(JobOrders, CopiesBeyondSixteenBitsAreRefusedOnEntry)
 
 TEST_F(JobOrders, PreOrderSetsDeleteAndMove)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJoborders);
     NewJob(doc, "Sets.qwf");
     const CTypedObjectID annRef(OT_SUBJECT, ann);
     const CObjectID day1 = doc.AddPreOrderSet(QStringLiteral("Day 1"));
@@ -451,7 +451,7 @@ TEST_F(JobOrders, PreOrderSetsDeleteAndMove)
     // The default set never goes away, and neither do its pre-orders.
     doc.DeletePreOrderSet(CObjectID());
     EXPECT_TRUE(doc.HasPreOrder(roomRef, CObjectID()));
-    OrderEvents events;
+    OrderEventsJoborders events;
     doc.Advise(&events);
     EXPECT_TRUE(doc.DeletePreOrderSet(day1));
     doc.Unadvise(&events);
@@ -465,7 +465,7 @@ TEST_F(JobOrders, PreOrderSetsDeleteAndMove)
 
 TEST_F(JobOrders, PreOrderAndOrderTexts)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJoborders);
     NewJob(doc, "Texts.qwf");
     CPackages packages;
     packages.AddPackage(QStringLiteral("A"), QStringLiteral("Pack A"), COleCurrency(10000));
@@ -527,7 +527,7 @@ TEST_F(JobOrders, PreOrderAndOrderTexts)
 
 TEST_F(JobOrders, IdentifyStatusAndRetouchMarks)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJoborders);
     const QString path = NewJob(doc, "Identify.qwf");
     COrderRecord order = OnlineOrder(QStringLiteral("O1"), QString(), QStringLiteral("PA"), 1);
     order.Items[0].ObjectKind = OrderItemNone;
@@ -583,7 +583,7 @@ TEST_F(JobOrders, IdentifyStatusAndRetouchMarks)
 
 TEST_F(JobOrders, WhatAnObjectOrderedComesFromThePartsOfItsPreOrders)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJoborders);
     NewJob(doc, "Ordered.qwf");
     const CTypedObjectID annRef(OT_SUBJECT, ann);
     const CObjectID day = doc.AddPreOrderSet(QStringLiteral("Day 2"));
@@ -625,7 +625,7 @@ TEST_F(JobOrders, WhatAnObjectOrderedComesFromThePartsOfItsPreOrders)
 
 TEST_F(JobOrders, PropertiesSheetStoresWhatItWasGivenBack)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJoborders);
     const QString path = NewJob(doc, "Properties.qwf");
     SheetUser user;
     ScopedUserInterface installed(&user);
@@ -654,7 +654,7 @@ TEST_F(JobOrders, PropertiesSheetStoresWhatItWasGivenBack)
     };
     EXPECT_TRUE(doc.EditProperties(nullptr));
     ASSERT_TRUE(doc.SaveDocument());
-    EXPECT_TRUE(OleStream(path, QStringLiteral("@Attributes")).contains(Le32(700 * 1024) + Le32(300 * 1024)));
+    EXPECT_TRUE(OleStream(path, QStringLiteral("@Attributes")).contains(Le32Joborders(700 * 1024) + Le32Joborders(300 * 1024)));
     user.answer = [](JobFileProperties p) { return p; };
     EXPECT_TRUE(doc.EditProperties(nullptr));
     EXPECT_EQ(user.shown.importSizeKB, 700);
@@ -680,7 +680,7 @@ TEST_F(JobOrders, PropertiesSheetStoresWhatItWasGivenBack)
     EXPECT_EQ(user.shown.workspace, QStringLiteral("WS"));
     EXPECT_EQ(events.primary, 1);
     ASSERT_TRUE(doc.SaveDocument());
-    EXPECT_TRUE(OleStream(path, QStringLiteral("@Attributes")).contains(Le32(0) + Le32(300 * 1024)));
+    EXPECT_TRUE(OleStream(path, QStringLiteral("@Attributes")).contains(Le32Joborders(0) + Le32Joborders(300 * 1024)));
     doc.Unadvise(&events);
 }
 
@@ -696,7 +696,7 @@ static QStringList NumbersOf(CTheDocument& doc)
 TEST_F(JobOrders, OnlyLeavingIndexedNumberingRenumbersTheImages)
 {
     zorImage::RegisterEngineClasses();
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJoborders);
     const QString path = NewJob(doc, "Indexed.qwf");
     SheetUser user;
     ScopedUserInterface installed(&user);
@@ -767,7 +767,7 @@ TEST_F(JobOrders, DefaultPackagesDialogSavesOnlyConfirmedEdits)
 
 TEST_F(JobOrders, PackagesDialogTakesOnlyConfirmedEdits)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJoborders);
     NewJob(doc, "Packages.qwf");
     SheetUser user;
     ScopedUserInterface installed(&user);
@@ -793,7 +793,7 @@ TEST_F(JobOrders, PackagesDialogTakesOnlyConfirmedEdits)
 
 TEST_F(JobOrders, RegistrationsAreNotKept)
 {
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJoborders);
     NewJob(doc, "Registrations.qwf");
     CRegistrationRecord record;
     record.Key = QStringLiteral("R1");

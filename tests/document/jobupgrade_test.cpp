@@ -22,7 +22,7 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
+constexpr int kJobFileJobupgrade = 2;
 
 class JobUpgrade : public ::testing::Test {
 protected:
@@ -32,7 +32,7 @@ protected:
     // A saved job of two images, the first matched to a subject; subject fields as given.
     QString SavedJob(const char* name, bool subjectFields, CObjectID* matched, CObjectIDList* images = nullptr)
     {
-        CTheDocument doc(kJobFile);
+        CTheDocument doc(kJobFileJobupgrade);
         const QString path = m_folder + QLatin1Char('/') + QString::fromLatin1(name);
         EXPECT_TRUE(doc.NewDocument(path, 0, JobAttributes(), false));
         const CObjectID subject = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QStringLiteral("S1"));
@@ -83,7 +83,7 @@ TEST_F(JobUpgrade, AJobWithoutSubjectFieldsGetsASubjectForEveryUnmatchedImage)
     CObjectID matched;
     const QString path = SavedJob("Older.qwf", false, &matched);
 
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobupgrade);
     Bracket events;
     doc.Advise(&events);
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
@@ -110,7 +110,7 @@ TEST_F(JobUpgrade, AJobWithoutSubjectFieldsGetsASubjectForEveryUnmatchedImage)
     // Saved in the new layout, it opens as it is.
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
-    CTheDocument again(kJobFile);
+    CTheDocument again(kJobFileJobupgrade);
     ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
     EXPECT_EQ(2, again.GetSubjects().size());
 }
@@ -119,7 +119,7 @@ TEST_F(JobUpgrade, SubjectFieldsMeanTheJobIsCurrentAndANeverSavedOlderJobIsRefus
 {
     CObjectID matched;
     const QString current = SavedJob("Current.qwf", true, &matched);
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobupgrade);
     ASSERT_TRUE(doc.OpenDocument(current, OpenToWork));
     EXPECT_FALSE(doc.WasConverted());
     EXPECT_EQ(1, doc.GetSubjects().size());
@@ -133,7 +133,7 @@ TEST_F(JobUpgrade, SubjectFieldsMeanTheJobIsCurrentAndANeverSavedOlderJobIsRefus
         ASSERT_TRUE(SUCCEEDED(root->Commit(STGC_DEFAULT)));
     }
     MessageLog messages;
-    CTheDocument refused(kJobFile);
+    CTheDocument refused(kJobFileJobupgrade);
     EXPECT_FALSE(refused.OpenDocument(older, OpenToWork));
     EXPECT_FALSE(refused.IsOpen());
     EXPECT_EQ((QStringList{QStringLiteral("Cannot open job file. Source (remote) application must update to a more recent "
@@ -199,7 +199,7 @@ TEST_F(JobUpgrade, OlderQueuePagesMoveFromTheirImagesToTheSubjectsAndKeepTheirOw
     ASSERT_EQ(2, images.size());
     WriteLegacyQueue(path, {{images[0], QStringLiteral("Smith")}, {images[1], QStringLiteral("Jones")}});
 
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileJobupgrade);
     ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
     EXPECT_TRUE(doc.WasConverted());
     const CObjectID made = doc.GetMatchSubject(doc.GetMatchTableKey(images[1]));

@@ -25,7 +25,7 @@ CImageMatchRecord Row(const char* key, std::int32_t number, std::int32_t kind = 
     return row;
 }
 
-QByteArray Written(const CMatchTable& table)
+QByteArray WrittenMatchtable(const CMatchTable& table)
 {
     ArchiveMemory out(1000);
     WriteArchiveMatchTable(out, table);
@@ -53,9 +53,9 @@ TEST(MatchTableRecord, GoldenRecord)
                                 Str("") + Dword(0x8001) + Str("A\tB") +                                     // row 1
                                 schema + schema + Str("K2") + Dword(0) + schema + Dword(3) + Str("Staff") + Dword(0) +
                                 Str("");                                                                     // row 2
-    EXPECT_EQ(Written(table).toHex(), expected.toHex());
+    EXPECT_EQ(WrittenMatchtable(table).toHex(), expected.toHex());
 
-    QByteArray bytes = Written(table);
+    QByteArray bytes = WrittenMatchtable(table);
     ArchiveMemory in(bytes.data(), std::uint32_t(bytes.size()));
     CMatchTable back;
     ReadArchiveMatchTable(in, back);
@@ -65,10 +65,10 @@ TEST(MatchTableRecord, GoldenRecord)
     EXPECT_EQ(back.Get(CObjectID("K1")).poses, QStringLiteral("A\tB"));
     EXPECT_TRUE(back.Get(CObjectID("K2")).target.IsEmpty());
     EXPECT_EQ(back.Get(CObjectID("K2")).miscellaneous, QStringLiteral("Staff"));
-    EXPECT_EQ(Written(back).toHex(), expected.toHex());
+    EXPECT_EQ(WrittenMatchtable(back).toHex(), expected.toHex());
 
     CMatchTable empty;
-    EXPECT_EQ(Written(empty).toHex(), (schema + Bytes({0}) + Dword(0)).toHex());
+    EXPECT_EQ(WrittenMatchtable(empty).toHex(), (schema + Bytes({0}) + Dword(0)).toHex());
 }
 
 TEST(MatchTableRecord, NegativeCountReadsEmptyWithItsLock)
@@ -87,7 +87,7 @@ TEST(MatchTableRecord, DamagedRecordKeepsTheTable)
     CMatchTable source;
     source.Insert(source.End(), Row("A", 1, MatchSubject, "7"));
     source.Insert(source.End(), Row("B", 2, MatchFolder, "7"));
-    const QByteArray good = Written(source);
+    const QByteArray good = WrittenMatchtable(source);
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -186,7 +186,7 @@ TEST(MatchTableRecord, RepeatedKeyOpensAndFindsItsFirstRow)
     source.Insert(source.End(), Row("B", 3));
     ASSERT_EQ(source.GetCount(), 3);
     EXPECT_EQ(source.Get(CObjectID("A")).imageNumber, 1);
-    QByteArray bytes = Written(source);
+    QByteArray bytes = WrittenMatchtable(source);
     ArchiveMemory in(bytes.data(), std::uint32_t(bytes.size()));
     CMatchTable table;
     ASSERT_NO_THROW(ReadArchiveMatchTable(in, table));
@@ -196,5 +196,5 @@ TEST(MatchTableRecord, RepeatedKeyOpensAndFindsItsFirstRow)
     // Both rows keep their other indexes.
     EXPECT_EQ(table.FindNumber(2)->target, CObjectID("8"));
     EXPECT_TRUE(table.HasTarget(MatchFolder, CObjectID("8")));
-    EXPECT_EQ(Written(table).toHex(), bytes.toHex());
+    EXPECT_EQ(WrittenMatchtable(table).toHex(), bytes.toHex());
 }

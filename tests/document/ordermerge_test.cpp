@@ -20,16 +20,16 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
+constexpr int kJobFileOrdermerge = 2;
 
-CPreOrderItems Items(const char* package)
+CPreOrderItems ItemsOrdermerge(const char* package)
 {
     CPreOrderItems items(1);
     items[0].PackageCode = QString::fromLatin1(package);
     return items;
 }
 
-COrderRecord Order(const QString& key)
+COrderRecord OrderOrdermerge(const QString& key)
 {
     COrderRecord order(OrderSourceOnline, 1, QDateTime(), QDate(), key, QStringLiteral("C1"), CTypedObjectID());
     COrderItemRecord item;
@@ -79,8 +79,8 @@ protected:
     }
 
     QString m_folder;
-    CTheDocument m_target{kJobFile};
-    CTheDocument m_source{kJobFile};
+    CTheDocument m_target{kJobFileOrdermerge};
+    CTheDocument m_source{kJobFileOrdermerge};
     CTypedObjectID m_theirs;
     CTypedObjectID m_ours;
     MergeContext m_context;
@@ -100,7 +100,7 @@ TEST_F(OrderMerge, TheOrderSettingDecidesTheDefaultSet)
         {2, {"A", "B"}, true, "ours"},
         {3, {"A"}, false, "ours"},
     };
-    m_source.AddPreOrder(m_theirs, Items("B"), CObjectID(), CObjectID());
+    m_source.AddPreOrder(m_theirs, ItemsOrdermerge("B"), CObjectID(), CObjectID());
     m_source.SetPreOrderPaid(m_theirs, true, CObjectID());
     m_source.SetPreOrderComment(m_theirs, QStringLiteral("theirs"), CObjectID());
     m_source.SetRetouchPending(m_theirs, true, 0);
@@ -108,7 +108,7 @@ TEST_F(OrderMerge, TheOrderSettingDecidesTheDefaultSet)
         SCOPED_TRACE(c.order);
         m_target.DeletePreOrder(m_ours, CObjectID());
         m_target.SetRetouchPending(m_ours, false, 0);
-        m_target.AddPreOrder(m_ours, Items("A"), CObjectID(), CObjectID());
+        m_target.AddPreOrder(m_ours, ItemsOrdermerge("A"), CObjectID(), CObjectID());
         m_target.SetPreOrderPaid(m_ours, false, CObjectID());
         m_target.SetPreOrderComment(m_ours, QStringLiteral("ours"), CObjectID());
         WriteProfileInt(kMergeSettingsSection, QStringLiteral("Order"), c.order);
@@ -126,8 +126,8 @@ TEST_F(OrderMerge, ReplaceLeavesTheTargetWhenTheSourceHasNothingInThatSet)
 {
     const CObjectID day = m_source.AddPreOrderSet(QStringLiteral("Day"));
     m_context.preOrderSetMap[day] = m_target.AddPreOrderSet(QStringLiteral("Day"));
-    m_source.AddPreOrder(m_theirs, Items("B"), CObjectID(), day);
-    m_target.AddPreOrder(m_ours, Items("A"), CObjectID(), CObjectID());
+    m_source.AddPreOrder(m_theirs, ItemsOrdermerge("B"), CObjectID(), day);
+    m_target.AddPreOrder(m_ours, ItemsOrdermerge("A"), CObjectID(), CObjectID());
     WriteProfileInt(kMergeSettingsSection, QStringLiteral("Order"), 1);
     m_target.MergeObjectPreOrders(DocumentPtr(&m_source), m_theirs, m_context);
     EXPECT_EQ(Packages(m_ours, CObjectID()), QStringList{"A"});
@@ -139,8 +139,8 @@ TEST_F(OrderMerge, ANamedSetIsReplacedWhateverTheSetting)
     const CObjectID day = m_source.AddPreOrderSet(QStringLiteral("Day"));
     const CObjectID ourDay = m_target.AddPreOrderSet(QStringLiteral("day"));
     m_context.preOrderSetMap[day] = ourDay;
-    m_source.AddPreOrder(m_theirs, Items("B"), CObjectID(), day);
-    m_target.AddPreOrder(m_ours, Items("A"), CObjectID(), ourDay);
+    m_source.AddPreOrder(m_theirs, ItemsOrdermerge("B"), CObjectID(), day);
+    m_target.AddPreOrder(m_ours, ItemsOrdermerge("A"), CObjectID(), ourDay);
     WriteProfileInt(kMergeSettingsSection, QStringLiteral("Order"), 0);
     m_target.MergeObjectPreOrders(DocumentPtr(&m_source), m_theirs, m_context);
     EXPECT_EQ(Packages(m_ours, ourDay), QStringList{"B"});
@@ -156,9 +156,9 @@ TEST_F(OrderMerge, ReplacingKeepsEveryCustomersPreOrders)
     const CObjectID theirTwo = m_source.AddCustomer(two);
     m_context.customerMap[theirOne] = m_target.AddCustomer(one);
     m_context.customerMap[theirTwo] = m_target.AddCustomer(two);
-    m_source.AddPreOrder(m_theirs, Items("B"), theirOne, CObjectID());
-    m_source.AddPreOrder(m_theirs, Items("C"), theirTwo, CObjectID());
-    m_target.AddPreOrder(m_ours, Items("A"), m_context.customerMap.at(theirOne), CObjectID());
+    m_source.AddPreOrder(m_theirs, ItemsOrdermerge("B"), theirOne, CObjectID());
+    m_source.AddPreOrder(m_theirs, ItemsOrdermerge("C"), theirTwo, CObjectID());
+    m_target.AddPreOrder(m_ours, ItemsOrdermerge("A"), m_context.customerMap.at(theirOne), CObjectID());
     WriteProfileInt(kMergeSettingsSection, QStringLiteral("Order"), 1);
     m_target.MergeObjectPreOrders(DocumentPtr(&m_source), m_theirs, m_context);
     EXPECT_EQ(Packages(m_ours, CObjectID(), m_context.customerMap.at(theirOne)), QStringList{"B"});
@@ -169,7 +169,7 @@ TEST_F(OrderMerge, ReplacingKeepsEveryCustomersPreOrders)
 TEST_F(OrderMerge, AnObjectWithoutTargetTakesNothing)
 {
     const CTypedObjectID stranger(OT_SUBJECT, m_source.CreateSubject(CObjectID(), QStringLiteral("Bob"), CDetailsValues(), QString()));
-    m_source.AddPreOrder(stranger, Items("B"), CObjectID(), CObjectID());
+    m_source.AddPreOrder(stranger, ItemsOrdermerge("B"), CObjectID(), CObjectID());
     m_target.MergeObjectPreOrders(DocumentPtr(&m_source), stranger, m_context);
     m_target.MergeObjectPreOrders(DocumentPtr(&m_source), CTypedObjectID(OT_IMAGE, CObjectID("1")), m_context);
     EXPECT_TRUE(m_context.preOrderMap.empty());
@@ -180,9 +180,9 @@ TEST_F(OrderMerge, MergedSubjectsAndFoldersBringTheirPreOrders)
 {
     const CTypedObjectID bob(OT_SUBJECT, m_source.CreateSubject(CObjectID(), QStringLiteral("Bob"), CDetailsValues(), QStringLiteral("K2")));
     const CTypedObjectID room(OT_FOLDER, m_source.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString()));
-    m_source.AddPreOrder(bob, Items("B"), CObjectID(), CObjectID());
+    m_source.AddPreOrder(bob, ItemsOrdermerge("B"), CObjectID(), CObjectID());
     m_source.SetPreOrderComment(bob, QStringLiteral("theirs"), CObjectID());
-    m_source.AddPreOrder(room, Items("G"), CObjectID(), CObjectID());
+    m_source.AddPreOrder(room, ItemsOrdermerge("G"), CObjectID(), CObjectID());
     m_source.SetRetouchPending(m_theirs, true, 0);
     WriteProfileInt(kMergeSettingsSection, QStringLiteral("Order"), 2);
     m_context.isMerge = 1;
@@ -199,10 +199,10 @@ TEST_F(OrderMerge, MergedSubjectsAndFoldersBringTheirPreOrders)
 
 TEST_F(OrderMerge, OrdersAreCopiedOnceWithTheirReferencesTranslated)
 {
-    const CObjectID preOrder = m_source.AddPreOrder(m_theirs, Items("A"), CObjectID(), CObjectID());
+    const CObjectID preOrder = m_source.AddPreOrder(m_theirs, ItemsOrdermerge("A"), CObjectID(), CObjectID());
     m_target.MergeObjectPreOrders(DocumentPtr(&m_source), m_theirs, m_context);
     m_context.imageKeyMap[QStringLiteral("IMG1")] = QStringLiteral("OUR1");
-    COrderRecord order = Order(QStringLiteral("O1"));
+    COrderRecord order = OrderOrdermerge(QStringLiteral("O1"));
     order.Object = m_theirs;
     order.Items[0].PreOrderID = preOrder;
     COrderComponentRecord component;
@@ -210,10 +210,10 @@ TEST_F(OrderMerge, OrdersAreCopiedOnceWithTheirReferencesTranslated)
                         COrderComponentImage{2, QStringLiteral("IMG2"), QString()}};
     order.Items[0].Components = {component};
     m_source.ImportOnlineOrder(order);
-    COrderRecord known = Order(QStringLiteral("O2"));
+    COrderRecord known = OrderOrdermerge(QStringLiteral("O2"));
     known.Notes = QStringLiteral("theirs");
     m_source.ImportOnlineOrder(known);
-    COrderRecord ours = Order(QStringLiteral("O2"));
+    COrderRecord ours = OrderOrdermerge(QStringLiteral("O2"));
     ours.Notes = QStringLiteral("ours");
     m_target.ImportOnlineOrder(ours);
 
@@ -240,7 +240,7 @@ TEST_F(OrderMerge, OrdersAreCopiedOnceWithTheirReferencesTranslated)
 
 TEST_F(OrderMerge, NewKeysAddTheSameOrdersAgainUnderOtherKeys)
 {
-    m_source.ImportOnlineOrder(Order(QStringLiteral("O1")));
+    m_source.ImportOnlineOrder(OrderOrdermerge(QStringLiteral("O1")));
     m_context.reallocateKeys = 1;
     m_target.MergeOrders(DocumentPtr(&m_source), m_context);
     m_target.MergeOrders(DocumentPtr(&m_source), m_context);
@@ -258,7 +258,7 @@ TEST_F(OrderMerge, NewKeysAddTheSameOrdersAgainUnderOtherKeys)
 
 TEST_F(OrderMerge, OnlyTheOrdersTopicCopiesOrders)
 {
-    m_source.ImportOnlineOrder(Order(QStringLiteral("O1")));
+    m_source.ImportOnlineOrder(OrderOrdermerge(QStringLiteral("O1")));
     m_context.topics = MergeContext::TopicImages | 4;
     m_target.MergeOrders(DocumentPtr(&m_source), m_context);
     EXPECT_TRUE(OrderKeys().isEmpty());
@@ -266,8 +266,8 @@ TEST_F(OrderMerge, OnlyTheOrdersTopicCopiesOrders)
 
 TEST_F(OrderMerge, AnUnmappedPreOrderSetWritesNoOrder)
 {
-    m_source.ImportOnlineOrder(Order(QStringLiteral("O1")));
-    COrderRecord late = Order(QStringLiteral("O2"));
+    m_source.ImportOnlineOrder(OrderOrdermerge(QStringLiteral("O1")));
+    COrderRecord late = OrderOrdermerge(QStringLiteral("O2"));
     late.PreOrderSetID = CObjectID("not mapped");
     m_source.ImportOnlineOrder(late);
     try {
@@ -286,7 +286,7 @@ TEST_F(OrderMerge, ABackgroundOfTheOrdersIsImportedOnce)
     const CObjectID background = m_source.ImportBackground(BitmapFromQImage(sky).Get(), QStringLiteral("Sky"), QStringLiteral("BG1"));
     ASSERT_FALSE(background.IsEmpty());
     for (const char* key : {"O1", "O2"}) {
-        COrderRecord order = Order(QString::fromLatin1(key));
+        COrderRecord order = OrderOrdermerge(QString::fromLatin1(key));
         COrderComponentRecord component;
         component.Images = {COrderComponentImage{1, QString(), QStringLiteral("BG1")}};
         order.Items[0].Components = {component};

@@ -11,7 +11,7 @@ using namespace testbytes;
 
 namespace {
 
-QByteArray Written(const CPackages& packages)
+QByteArray WrittenPackages(const CPackages& packages)
 {
     ArchiveMemory ar(4000);
     WriteArchivePackages(ar, packages);
@@ -19,7 +19,7 @@ QByteArray Written(const CPackages& packages)
 }
 
 // Reads bytes into target; answers the error's kind ("" when none).
-std::string ReadInto(QByteArray bytes, CPackages& target)
+std::string ReadIntoPackages(QByteArray bytes, CPackages& target)
 {
     ArchiveMemory ar(bytes.data(), std::uint32_t(bytes.size()));
     try {
@@ -83,11 +83,11 @@ TEST(Packages, AnEmptyRecordIsTwelveBytesAndNullPricesHaveFlagZero)
 {
     const CPackages empty;
     EXPECT_TRUE(empty.IsEmpty());
-    const QByteArray bytes = Written(empty);
+    const QByteArray bytes = WrittenPackages(empty);
     EXPECT_EQ(bytes, Bytes({0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     CPackages back;
     back.AddPackage(QStringLiteral("old"), QString(), COleCurrency(1));
-    EXPECT_EQ(ReadInto(bytes, back), "");
+    EXPECT_EQ(ReadIntoPackages(bytes, back), "");
     EXPECT_TRUE(back == empty);
 
     CPackages priced;
@@ -96,9 +96,9 @@ TEST(Packages, AnEmptyRecordIsTwelveBytesAndNullPricesHaveFlagZero)
     priced.SetTraditionalGroupPrice(COleCurrency(25000));
     const QByteArray expected = Bytes({0x00, 0x01}) + Dword(2) + Str("N") + Str("Null") + Bytes({0}) + Str("I")
         + Str("Invalid") + Bytes({0}) + Dword(0) + Bytes({0}) + Price(25000);
-    EXPECT_EQ(Written(priced), expected);
+    EXPECT_EQ(WrittenPackages(priced), expected);
     CPackages read;
-    EXPECT_EQ(ReadInto(expected, read), "");
+    EXPECT_EQ(ReadIntoPackages(expected, read), "");
     EXPECT_EQ(read.GetPrice(QStringLiteral("n")), kNull);
     EXPECT_EQ(read.GetPrice(QStringLiteral("I")), kNull);
     EXPECT_EQ(read.GetTraditionalGroupPrice(), COleCurrency(25000));
@@ -116,7 +116,7 @@ TEST(Packages, ARoundTripKeepsOrderPricesAndCaseButNotTheDescription)
     packages.SetCompositeGroupPrice(COleCurrency(1));
     CPackages read;
     read.SetDescription(QStringLiteral("kept"));
-    ASSERT_EQ(ReadInto(Written(packages), read), "");
+    ASSERT_EQ(ReadIntoPackages(WrittenPackages(packages), read), "");
     EXPECT_TRUE(read == packages);
     EXPECT_EQ(read.GetDescription(), QStringLiteral("kept"));
     auto p = read.GetFirstPackage();
@@ -160,7 +160,7 @@ TEST(Packages, DamagedRecordsAreRefusedWithoutTakingUnreadBytes)
         SCOPED_TRACE(c.name);
         CPackages target;
         target.AddPackage(QStringLiteral("before"), QString(), kNull);
-        const std::string error = ReadInto(c.bytes, target);
+        const std::string error = ReadIntoPackages(c.bytes, target);
         if (std::string(c.error).find('(') != std::string::npos)
             EXPECT_NE(error.find("packages(114)"), std::string::npos) << error;
         else

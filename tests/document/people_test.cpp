@@ -17,9 +17,9 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
+constexpr int kJobFilePeople = 2;
 
-CDetailsField Field(const char* id, const char* name, int type = DFT_TEXT, int role = DSR_NONE)
+CDetailsField FieldPeople(const char* id, const char* name, int type = DFT_TEXT, int role = DSR_NONE)
 {
     CDetailsField field;
     field.id = CObjectID(QString::fromLatin1(id));
@@ -29,7 +29,7 @@ CDetailsField Field(const char* id, const char* name, int type = DFT_TEXT, int r
     return field;
 }
 
-CDetailsValues Values(std::initializer_list<std::pair<const char*, QString>> values)
+CDetailsValues ValuesPeople(std::initializer_list<std::pair<const char*, QString>> values)
 {
     CDetailsValues out;
     for (const auto& value : values)
@@ -37,7 +37,7 @@ CDetailsValues Values(std::initializer_list<std::pair<const char*, QString>> val
     return out;
 }
 
-QString Text(const Variant& value)
+QString TextPeople(const Variant& value)
 {
     return value.vt == VT_BSTR ? BstrToQString(value.bstrVal) : QString();
 }
@@ -64,16 +64,16 @@ protected:
         const QString folder = PrepareJobFileFolder();
         ASSERT_TRUE(doc.NewDocument(folder + QStringLiteral("/People.qwf"), 0, JobAttributes(), false));
         CDetailsFields subjects;
-        subjects.Add(Field("L", "Lastname"));
-        subjects.Add(Field("F", "Firstname"));
-        subjects.Add(Field("U", "id"));
+        subjects.Add(FieldPeople("L", "Lastname"));
+        subjects.Add(FieldPeople("F", "Firstname"));
+        subjects.Add(FieldPeople("U", "id"));
         // The height field by its role, not its name.
-        subjects.Add(Field("H", "Size cm", DFT_TEXT, DSR_HEIGHT));
+        subjects.Add(FieldPeople("H", "Size cm", DFT_TEXT, DSR_HEIGHT));
         doc.SetItemDetailFields(subjects);
         CDetailsFields families;
-        families.Add(Field("C", "Colour"));
-        families.Add(Field("N", "Size", DFT_INTEGER));
-        families.Add(Field("P", "Phone"));
+        families.Add(FieldPeople("C", "Colour"));
+        families.Add(FieldPeople("N", "Size", DFT_INTEGER));
+        families.Add(FieldPeople("P", "Phone"));
         doc.SetFamilyDetailFields(families);
         room = doc.CreateFolder(CObjectID(), QStringLiteral("Room 4"), CDetailsValues(), QString());
         hall = doc.CreateFolder(CObjectID(), QStringLiteral("Hall"), CDetailsValues(), QString());
@@ -82,12 +82,12 @@ protected:
     CObjectID Subject(const char* last, const char* first, const char* id, const char* key)
     {
         return doc.CreateSubject(room, QString(),
-                                 Values({{"L", QString::fromLatin1(last)}, {"F", QString::fromLatin1(first)},
+                                 ValuesPeople({{"L", QString::fromLatin1(last)}, {"F", QString::fromLatin1(first)},
                                          {"U", QString::fromLatin1(id)}}),
                                  QString::fromLatin1(key));
     }
 
-    CTheDocument doc{kJobFile};
+    CTheDocument doc{kJobFilePeople};
     CObjectID room, hall;
 };
 
@@ -186,13 +186,13 @@ TEST_F(People, SubjectFieldSpecs)
         SCOPED_TRACE(c.text);
         const auto parsed = doc.ParseSubjectFieldSpec(QString::fromLatin1(c.text));
         EXPECT_EQ(parsed.first.Text(), QString::fromLatin1(c.field));
-        EXPECT_EQ(Text(parsed.second), QString::fromLatin1(c.value));
+        EXPECT_EQ(TextPeople(parsed.second), QString::fromLatin1(c.value));
         EXPECT_EQ(parsed.second.vt == VT_EMPTY, parsed.first.IsEmpty());
     }
     const CObjectID s = Subject("Smith", "Ann", "X-17", "SUBJ0001");
     doc.SetSubjectDetailFromSpec(s, QStringLiteral("2%Bo"));
     doc.SetSubjectDetailFromSpec(s, QStringLiteral("height%172"));
-    EXPECT_EQ(Text(doc.GetSubjectDetail(s, CObjectID("F"))), QStringLiteral("Bo"));
+    EXPECT_EQ(TextPeople(doc.GetSubjectDetail(s, CObjectID("F"))), QStringLiteral("Bo"));
     EXPECT_EQ(doc.GetSubjectHeight(s), QStringLiteral("172"));
     EXPECT_EQ(doc.GetSubjectDisplayName(s), QStringLiteral("Smith, Bo, X-17, 172"));
 }
@@ -314,12 +314,12 @@ TEST_F(People, FamilyFromSubjectsIsNamedAndFiledBeforeItIsAnnounced)
     const CObjectID s4 = doc.CreateSubject(room, QString(), CDetailsValues(), QStringLiteral("K4"));
     FamilyEvents events(doc);
     doc.Advise(&events);
-    const CObjectID family = doc.CreateFamilyFromSubjects(CObjectID(), room, {s1, s2, s3, s4}, Values({{"C", "red"}}));
+    const CObjectID family = doc.CreateFamilyFromSubjects(CObjectID(), room, {s1, s2, s3, s4}, ValuesPeople({{"C", "red"}}));
     EXPECT_EQ(doc.GetFamilyName(family), QStringLiteral("Jones, Smith"));
     EXPECT_EQ(doc.GetFamilyFolder(family), room);
     EXPECT_EQ(doc.GetFamiliesInFolder(room), CObjectIDList{family});
     EXPECT_EQ(doc.GetSubjectFamilies(s4), CObjectIDList{family});
-    EXPECT_EQ(Text(doc.GetFamilyDetail(family, CObjectID("C"))), QStringLiteral("red"));
+    EXPECT_EQ(TextPeople(doc.GetFamilyDetail(family, CObjectID("C"))), QStringLiteral("red"));
     // The family is announced with its home folder already set, then its four members.
     EXPECT_EQ(events.log, QStringList({QStringLiteral("added home=") + room.Text(), "members", "members", "members", "members"}));
     doc.Unadvise(&events);
@@ -327,7 +327,7 @@ TEST_F(People, FamilyFromSubjectsIsNamedAndFiledBeforeItIsAnnounced)
     // Long names are cut at 255 characters; no folder leaves the family without one.
     QList<CObjectID> many;
     for (int i = 0; i < 30; ++i)
-        many << doc.CreateSubject(hall, QString(), Values({{"L", QStringLiteral("Surname%1").arg(i, 2, 10, QLatin1Char('0'))}}),
+        many << doc.CreateSubject(hall, QString(), ValuesPeople({{"L", QStringLiteral("Surname%1").arg(i, 2, 10, QLatin1Char('0'))}}),
                                   QString());
     const CObjectID big = doc.CreateFamilyFromSubjects(CObjectID(), CObjectID(), many, CDetailsValues());
     EXPECT_EQ(doc.GetFamilyName(big).size(), 255);
@@ -353,12 +353,12 @@ TEST_F(People, FamilyDetailTexts)
         const auto parsed = doc.ParseFamilyDetailText(QString::fromLatin1(c.text));
         EXPECT_EQ(parsed.first.Text(), QString::fromLatin1(c.field));
         if (!parsed.first.IsEmpty()) {
-            EXPECT_EQ(Text(parsed.second), QString::fromLatin1(c.value));
+            EXPECT_EQ(TextPeople(parsed.second), QString::fromLatin1(c.value));
         }
     }
     const QString before = doc.GetFamilyDisplayName(family);
     doc.SetFamilyDetailFromText(family, QStringLiteral("Colour%Blue"));
-    EXPECT_EQ(Text(doc.GetFamilyDetail(family, CObjectID("C"))), QStringLiteral("Blue"));
+    EXPECT_EQ(TextPeople(doc.GetFamilyDetail(family, CObjectID("C"))), QStringLiteral("Blue"));
     EXPECT_NE(doc.GetFamilyDisplayName(family), before);
 }
 
@@ -366,7 +366,7 @@ TEST_F(People, FamilyTagsAndMemberEntriesDropTheCachedTexts)
 {
     const CObjectID a = Subject("Smith", "Ann", "1", "K1");
     const CObjectID b = Subject("Smith", "Bo", "2", "K2");
-    const CObjectID family = doc.CreateFamily(CObjectID(), room, QStringLiteral("Smiths"), Values({{"C", "red"}}), QString());
+    const CObjectID family = doc.CreateFamily(CObjectID(), room, QStringLiteral("Smiths"), ValuesPeople({{"C", "red"}}), QString());
     const CObjectID other = doc.CreateFamily(CObjectID(), room, QStringLiteral("Others"), CDetailsValues(), QString());
     for (const CObjectID& f : {family, other})
         for (const CObjectID& s : {a, b})

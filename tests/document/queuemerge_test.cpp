@@ -14,9 +14,9 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
+constexpr int kJobFileQueuemerge = 2;
 
-CPackPageRecord Page(const CObjectID& queue, const QString& layout)
+CPackPageRecord PageQueuemerge(const CObjectID& queue, const QString& layout)
 {
     CPackPageRecord page;
     page.QueueID = queue;
@@ -70,19 +70,19 @@ protected:
     }
 
     QString m_folder;
-    CTheDocument m_target{kJobFile};
-    CTheDocument m_source{kJobFile};
+    CTheDocument m_target{kJobFileQueuemerge};
+    CTheDocument m_source{kJobFileQueuemerge};
     MergeContext m_context;
 };
 
 TEST_F(QueueMerge, FirstQueueGoesToTheFirstQueueAndAnotherGetsItsOwn)
 {
     const CObjectID q = m_source.AddPackQueue(QStringLiteral("Q"), QStringLiteral("Set"));
-    m_source.AddToQueue(Page(SourceFirst(), QStringLiteral("P1")));
-    m_source.AddToQueue(Page(q, QStringLiteral("Q1")));
-    m_source.AddToQueue(Page(q, QStringLiteral("Q2")));
+    m_source.AddToQueue(PageQueuemerge(SourceFirst(), QStringLiteral("P1")));
+    m_source.AddToQueue(PageQueuemerge(q, QStringLiteral("Q1")));
+    m_source.AddToQueue(PageQueuemerge(q, QStringLiteral("Q2")));
     const CObjectID m = TargetFirst();
-    m_target.AddToQueue(Page(m, QStringLiteral("M1")));
+    m_target.AddToQueue(PageQueuemerge(m, QStringLiteral("M1")));
     Run();
     const CObjectIDList queues = m_target.GetPackQueues();
     ASSERT_EQ(queues.size(), 2);
@@ -97,13 +97,13 @@ TEST_F(QueueMerge, MergingTheSameJobAgainQueuesNoPageTwice)
 {
     m_context.subjectMap[CObjectID("s1")] = CObjectID("t1");
     const CObjectID q = m_source.AddPackQueue(QStringLiteral("Q"), QString());
-    CPackPageRecord pack = Page(SourceFirst(), QStringLiteral("P1"));
+    CPackPageRecord pack = PageQueuemerge(SourceFirst(), QStringLiteral("P1"));
     pack.PageObject = CTypedObjectID(OT_SUBJECT, CObjectID("s1"));
     // The same pack queued twice in the source is two pages here too.
     m_source.AddToQueue(pack);
     m_source.AddToQueue(pack);
-    m_source.AddToQueue(Page(q, QStringLiteral("Q1")));
-    m_target.AddToQueue(Page(TargetFirst(), QStringLiteral("M1")));
+    m_source.AddToQueue(PageQueuemerge(q, QStringLiteral("Q1")));
+    m_target.AddToQueue(PageQueuemerge(TargetFirst(), QStringLiteral("M1")));
     Run();
     Run();
     const CObjectIDList queues = m_target.GetPackQueues();
@@ -126,7 +126,7 @@ TEST_F(QueueMerge, MergingTheSameJobAgainQueuesNoPageTwice)
     int expected = 3;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CPackPageRecord other = Page(SourceFirst(), QString::fromLatin1(c.layout));
+        CPackPageRecord other = PageQueuemerge(SourceFirst(), QString::fromLatin1(c.layout));
         other.Pose = QString::fromLatin1(c.pose);
         other.PageObject = CTypedObjectID(OT_SUBJECT, CObjectID(c.subject));
         m_source.AddToQueue(other);
@@ -144,7 +144,7 @@ TEST_F(QueueMerge, DescriptionsMatchCaseSensitivelyAndTheFirstOfEqualOnesWins)
     const CObjectID secondA = m_target.AddPackQueue(QStringLiteral("A"), QString());
     for (const char* text : {"A", "retouch", "New", "New"}) {
         const CObjectID queue = m_source.AddPackQueue(QString::fromLatin1(text), QString());
-        m_source.AddToQueue(Page(queue, QString::fromLatin1(text)));
+        m_source.AddToQueue(PageQueuemerge(queue, QString::fromLatin1(text)));
     }
     const QStringList before = Descriptions();
     Run();
@@ -182,7 +182,7 @@ TEST_F(QueueMerge, WhichPagesAreCopied)
             m_source.DeletePackPage(page);
         for (const CObjectID& page : m_target.GetQueuePages(TargetFirst()))
             m_target.DeletePackPage(page);
-        CPackPageRecord page = Page(SourceFirst(), QString::fromLatin1(c.name));
+        CPackPageRecord page = PageQueuemerge(SourceFirst(), QString::fromLatin1(c.name));
         page.DigitalKind = c.mode;
         page.DigitalResolution = c.first;
         page.Size1 = c.second;
@@ -200,7 +200,7 @@ TEST_F(QueueMerge, ReferencesFollowTheTablesAndUnmappedOnesBecomeEmpty)
     m_context.familyMap[CObjectID("f1")] = CObjectID("g1");
     m_context.customerMap[CObjectID("c1")] = CObjectID("d1");
     m_context.imageMap[CObjectID("i1")] = CObjectID("j1");
-    CPackPageRecord page = Page(SourceFirst(), QStringLiteral("Pack"));
+    CPackPageRecord page = PageQueuemerge(SourceFirst(), QStringLiteral("Pack"));
     page.PageObject = CTypedObjectID(OT_SUBJECT, CObjectID("s1"));
     page.Members.type = OT_SUBJECT;
     page.Members.keys = {CObjectID("s1"), CObjectID("never seen"), CObjectID("s1")};
@@ -211,7 +211,7 @@ TEST_F(QueueMerge, ReferencesFollowTheTablesAndUnmappedOnesBecomeEmpty)
     page.OrderKey = QStringLiteral("ORDER-7");
     page.Copies = 3;
     m_source.AddToQueue(page);
-    CPackPageRecord misc = Page(SourceFirst(), QStringLiteral("Misc"));
+    CPackPageRecord misc = PageQueuemerge(SourceFirst(), QStringLiteral("Misc"));
     misc.PageObject = CTypedObjectID(5, CObjectID("ticket"));
     misc.Owner = CTypedObjectID(OT_MISC, CObjectID("Mrs Smith"));
     m_source.AddToQueue(misc);
@@ -247,7 +247,7 @@ TEST_F(QueueMerge, GroupAndCompositePagesNeedTheirMergedGroupOrComposite)
     } pages[] = {{CPackPageRecord::Group, "g1"}, {CPackPageRecord::Group, "g2"},
                  {CPackPageRecord::Composite, "c1"}, {CPackPageRecord::Composite, "c2"}};
     for (const auto& p : pages) {
-        CPackPageRecord page = Page(SourceFirst(), QString::fromLatin1(p.key));
+        CPackPageRecord page = PageQueuemerge(SourceFirst(), QString::fromLatin1(p.key));
         page.PackType = p.kind;
         (p.kind == CPackPageRecord::Group ? page.GroupPageID : page.CompositePageID) = CObjectID(p.key);
         m_source.AddToQueue(page);
@@ -265,9 +265,9 @@ TEST_F(QueueMerge, GroupAndCompositePagesNeedTheirMergedGroupOrComposite)
 
 TEST_F(QueueMerge, AnUntranslatableReferenceAddsNothing)
 {
-    m_source.AddToQueue(Page(SourceFirst(), QStringLiteral("Fine")));
+    m_source.AddToQueue(PageQueuemerge(SourceFirst(), QStringLiteral("Fine")));
     const CObjectID q = m_source.AddPackQueue(QStringLiteral("Q"), QString());
-    CPackPageRecord bad = Page(q, QStringLiteral("Bad"));
+    CPackPageRecord bad = PageQueuemerge(q, QStringLiteral("Bad"));
     bad.PageObject = CTypedObjectID(OT_MISC, CObjectID("text"));
     m_source.AddToQueue(bad);
     try {

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kJobFile = 2;
+constexpr int kJobFileQueueorder = 2;
 
 int Sign(int v)
 {
@@ -110,7 +110,7 @@ protected:
     }
 
     QString m_folder;
-    CTheDocument doc{kJobFile};
+    CTheDocument doc{kJobFileQueueorder};
     CObjectID roomA, roomB, ann, bob, cay, smiths, jones;
 };
 

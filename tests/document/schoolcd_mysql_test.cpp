@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kDatabasePreferred = 0;
 
-struct Answers : UserInterface {
+struct AnswersSchoolcd : UserInterface {
     bool SelectDatabaseJob(DatabaseJobChoice& choice, const std::shared_ptr<sql::Server>&, QWidget*) override
     {
         proposed << choice.jobName;
@@ -76,7 +76,7 @@ protected:
     }
 
     QTemporaryDir m_cd;
-    Answers m_ui;
+    AnswersSchoolcd m_ui;
     std::unique_ptr<ScopedUserInterface> m_installed;
     int m_savedJobTypes = 0;
 };

@@ -19,16 +19,16 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFile = 2;
+constexpr int kJobFileSchoolcd = 2;
 
-void WriteText(const QString& path, const QByteArray& text)
+void WriteTextSchoolcd(const QString& path, const QByteArray& text)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
 }
 
-void WritePicture(const QString& path, Qt::GlobalColor colour)
+void WritePictureSchoolcd(const QString& path, Qt::GlobalColor colour)
 {
     QImage picture(24, 32, QImage::Format_RGB32);
     picture.fill(colour);
@@ -45,7 +45,7 @@ protected:
         DocumentJobTypesOption() = 3;
         m_cd = testenv::NewFolder(QStringLiteral("school-cd"));
         ASSERT_TRUE(QDir(m_cd).mkpath(QStringLiteral("images/sub")));
-        m_doc = std::make_unique<CTheDocument>(kJobFile);
+        m_doc = std::make_unique<CTheDocument>(kJobFileSchoolcd);
     }
     void TearDown() override
     {
@@ -76,10 +76,10 @@ protected:
 TEST_F(SchoolCd, LinesBecomeSubjectsWithTheirPicturesAndThePromptsDecide)
 {
     // Upper-case names in the lines, lower-case files on the disc: found ignoring case.
-    WritePicture(m_cd + QStringLiteral("/images/ann.jpg"), Qt::red);
-    WritePicture(m_cd + QStringLiteral("/images/sub/bob.jpg"), Qt::green);
-    WritePicture(m_cd + QStringLiteral("/images/cy.jpg"), Qt::blue);
-    WriteText(m_cd + QStringLiteral("/README.TXT"),
+    WritePictureSchoolcd(m_cd + QStringLiteral("/images/ann.jpg"), Qt::red);
+    WritePictureSchoolcd(m_cd + QStringLiteral("/images/sub/bob.jpg"), Qt::green);
+    WritePictureSchoolcd(m_cd + QStringLiteral("/images/cy.jpg"), Qt::blue);
+    WriteTextSchoolcd(m_cd + QStringLiteral("/README.TXT"),
               "[School Name] = Springfield High\r\n"
               "  [# Fields] = 9\r\n"
               "[Field Definition #3] = Ignored\r\n"
@@ -88,7 +88,7 @@ TEST_F(SchoolCd, LinesBecomeSubjectsWithTheirPicturesAndThePromptsDecide)
               "[Field Definition #12] = lastname\r\n"
               "[Principal]   Skinner\r\n"
               "not a key\r\n");
-    WriteText(m_cd + QStringLiteral("/INDEX.TXT"),
+    WriteTextSchoolcd(m_cd + QStringLiteral("/INDEX.TXT"),
               "VOL1\tIMAGES\tANN.JPG\tGrade A\tSmith\tAnn\t101\t2\tMrs K\tA\tL7\tx\tninth\r\n"
               "VOL1\tIMAGES\\SUB\\\tBOB.JPG\tgrade a\tJones\t\"Bob \"\"B\"\"\"\r\n"
               "VOL2\tIMAGES\tCY.JPG\tGrade A\tCole\tCy\r\n"
@@ -104,7 +104,7 @@ TEST_F(SchoolCd, LinesBecomeSubjectsWithTheirPicturesAndThePromptsDecide)
             return IDOK;
         if (text.contains(QStringLiteral("LATE.JPG"), Qt::CaseInsensitive)) {
             // The user finds the picture and retries.
-            WritePicture(m_cd + QStringLiteral("/images/LATE.JPG"), Qt::yellow);
+            WritePictureSchoolcd(m_cd + QStringLiteral("/images/LATE.JPG"), Qt::yellow);
             return IDRETRY;
         }
         if (text.contains(QStringLiteral("passwd")))
@@ -164,8 +164,8 @@ TEST_F(SchoolCd, LinesBecomeSubjectsWithTheirPicturesAndThePromptsDecide)
 
 TEST_F(SchoolCd, CancelAtTheVolumePromptKeepsWhatWasImported)
 {
-    WritePicture(m_cd + QStringLiteral("/images/ann.jpg"), Qt::red);
-    WriteText(m_cd + QStringLiteral("/INDEX.TXT"),
+    WritePictureSchoolcd(m_cd + QStringLiteral("/images/ann.jpg"), Qt::red);
+    WriteTextSchoolcd(m_cd + QStringLiteral("/INDEX.TXT"),
               "VOL1\timages\tann.jpg\t1\tSmith\tAnn\n"
               "VOL1\timages\tann.jpg\t1\tSmith2\tAnn\n"
               "VOL2\timages\tann.jpg\t1\tJones\tBob\n"

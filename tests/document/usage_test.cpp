@@ -16,7 +16,7 @@
 
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> values)
+QByteArray BytesUsage(std::initializer_list<int> values)
 {
     QByteArray out;
     for (int v : values)
@@ -24,9 +24,9 @@ QByteArray Bytes(std::initializer_list<int> values)
     return out;
 }
 
-QByteArray Contents(const ArchiveMemory& m) { return QByteArray(reinterpret_cast<const char*>(m.Buffer()), int(m.Length())); }
+QByteArray ContentsUsage(const ArchiveMemory& m) { return QByteArray(reinterpret_cast<const char*>(m.Buffer()), int(m.Length())); }
 
-UsageRecord Sample()
+UsageRecord SampleUsage()
 {
     UsageRecord r;
     r.application = "Tal";
@@ -43,7 +43,7 @@ UsageRecord Sample()
 
 TEST(UsageRecord, GoldenLayoutAndBitExactRoundTrip)
 {
-    const UsageRecord r = Sample();
+    const UsageRecord r = SampleUsage();
     ArchiveMemory out(4000);
     r.Write(out);
     QByteArray when(8, '\0');
@@ -51,8 +51,8 @@ TEST(UsageRecord, GoldenLayoutAndBitExactRoundTrip)
     QByteArray valueB;
     for (int i = 0; i < 16; ++i)
         valueB.append(char(0xA0 + i));
-    const QByteArray expected = Bytes({0x00, 0x01, 3, 'T', 'a', 'l', 3, '1', '.', '2', 1, 2, 3, 4, 1, 'u', 2, 'p', 'c'}) + when + valueB;
-    EXPECT_EQ(Contents(out).toHex(), expected.toHex());
+    const QByteArray expected = BytesUsage({0x00, 0x01, 3, 'T', 'a', 'l', 3, '1', '.', '2', 1, 2, 3, 4, 1, 'u', 2, 'p', 'c'}) + when + valueB;
+    EXPECT_EQ(ContentsUsage(out).toHex(), expected.toHex());
     out.Seek(0, 0);
     UsageRecord back;
     back.Read(out);
@@ -77,8 +77,8 @@ TEST(UsageRecord, ReadClearsEmptyFlagEvenWhenBlank)
 TEST(UsageRecord, BadSchemaAndTruncation)
 {
     ArchiveMemory out(4000);
-    Sample().Write(out);
-    QByteArray bytes = Contents(out);
+    SampleUsage().Write(out);
+    QByteArray bytes = ContentsUsage(out);
     QByteArray bad = bytes;
     bad[1] = 0x02;
     ArchiveMemory b(bad.data(), std::uint32_t(bad.size()));

@@ -20,7 +20,7 @@
 
 namespace {
 
-QJsonObject ReadOrder(const QString& path) { return ReadWithPython(kIniReader, path).object(); }
+QJsonObject ReadOrderCaspel(const QString& path) { return ReadWithPython(kIniReader, path).object(); }
 
 class CaspelJob : public ::testing::Test {
 protected:
@@ -75,7 +75,7 @@ TEST_F(CaspelJob, OrderFileReadByConfigparserWithChannels)
                                "CVP2=\r\n[ATT2]\r\nFILENAME=" +
                                QString(first).replace(QStringLiteral("_1.jpg"), QStringLiteral("_2.jpg")).toLatin1() +
                                "\r\nCH=03\r\nPRINTSIZE=114x89mm\r\nSURFASE=1\r\nCOPY=1\r\nCVP1=\r\nCVP2=\r\n");
-    const QJsonObject peer = ReadOrder(path);
+    const QJsonObject peer = ReadOrderCaspel(path);
     EXPECT_EQ(peer["NETORDER"].toObject()["PRIORITY"].toString(), QStringLiteral("3"));
     EXPECT_EQ(peer["ATT2"].toObject()["CH"].toString(), QStringLiteral("03"));
 }

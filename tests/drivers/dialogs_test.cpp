@@ -25,7 +25,7 @@
 
 namespace {
 
-template <typename Driver> ComPtr<Driver> Make()
+template <typename Driver> ComPtr<Driver> MakeDialogs()
 {
     IRastrel* made = nullptr;
     EXPECT_EQ(CreateDriverObject<Driver>(IID_IRastrel, reinterpret_cast<void**>(&made)), S_OK);
@@ -51,7 +51,7 @@ void OnDialog(std::function<void(QWidget*)> step)
 
 TEST(DriverDialogs, TheGenericDialogReadsItsControls)
 {
-    ComPtr<Generic> driver = Make<Generic>();
+    ComPtr<Generic> driver = MakeDialogs<Generic>();
     OnDialog([](QWidget* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Setup"));
         Find<QLineEdit>(d, 201)->setText(QStringLiteral("/lab/out"));
@@ -101,7 +101,7 @@ TEST(DriverDialogs, TheGenericDialogReadsItsControls)
 
 TEST(DriverDialogs, TheLayoutsListEditsTheTable)
 {
-    ComPtr<Bristan> driver = Make<Bristan>();
+    ComPtr<Bristan> driver = MakeDialogs<Bristan>();
     BristanSettings s;
     s.layouts = {{QStringLiteral("4x6"), false, 4, 6}, {QStringLiteral("10x15"), true, 102, 152}};
     driver->SetSettings(s);
@@ -148,7 +148,7 @@ TEST(DriverDialogs, TheLayoutsListEditsTheTable)
 
 TEST(DriverDialogs, TheOlvaneListsTakeOnlyTheirNames)
 {
-    ComPtr<Olvane> driver = Make<Olvane>();
+    ComPtr<Olvane> driver = MakeDialogs<Olvane>();
     OlvaneSettings s;
     s.material = QStringLiteral("Velvet");
     s.profiling = 2;
@@ -166,7 +166,7 @@ TEST(DriverDialogs, TheOlvaneListsTakeOnlyTheirNames)
 
 TEST(DriverDialogs, TheLambdaDialogGreysTheCassettes)
 {
-    ComPtr<Lambda> lambda = Make<Lambda>();
+    ComPtr<Lambda> lambda = MakeDialogs<Lambda>();
     OnDialog([](QWidget* d) {
         EXPECT_FALSE(Find<QGroupBox>(d, 212)->isEnabled());
         Find<QRadioButton>(d, 206)->setChecked(true);
@@ -193,7 +193,7 @@ namespace {
 
 TEST(DriverDialogs, TheOrderHostDialogChecksHostWidthAndSurface)
 {
-    ComPtr<Tamsel> driver = Make<Tamsel>();
+    ComPtr<Tamsel> driver = MakeDialogs<Tamsel>();
     TamselSettings s;
     s.paperWidth = 8;
     driver->SetSettings(s);
@@ -233,7 +233,7 @@ TEST(DriverDialogs, TheOrderHostDialogChecksHostWidthAndSurface)
 
 TEST(DriverDialogs, TheOrderHostDialogRefusesWhatItCannotStore)
 {
-    ComPtr<Tamsel> driver = Make<Tamsel>();
+    ComPtr<Tamsel> driver = MakeDialogs<Tamsel>();
     TamselSettings s;
     s.host = QStringLiteral("minilab1");
     s.imageFormat = 7; // no choice of the dialog
@@ -303,7 +303,7 @@ TEST(DriverDialogs, TheRequestNumberDialogRefusesABadNumber)
 
 TEST(DriverDialogs, TheDlabDialogChecksItsFields)
 {
-    ComPtr<Ferrow> driver = Make<Ferrow>();
+    ComPtr<Ferrow> driver = MakeDialogs<Ferrow>();
     OnDialog([](QWidget* d) {
         auto* dialog = static_cast<QDialog*>(d);
         EXPECT_EQ(Find<QComboBox>(d, 210)->count(), 12);

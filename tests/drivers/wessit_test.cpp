@@ -16,7 +16,7 @@
 namespace {
 
 // Sections in file order, each a dict; every section ends with an empty line.
-const char* const kReader = R"PY(
+const char* const kReaderWessit = R"PY(
 import json, sys
 raw = open(sys.argv[1], 'rb').read().decode('cp1252')
 assert raw.endswith('\r\n\r\n')
@@ -31,7 +31,7 @@ for block in raw.split('\r\n\r\n')[:-1]:
 print(json.dumps(sections))
 )PY";
 
-QJsonArray ReadCommand(const QString& path) { return ReadWithPython(kReader, path).array(); }
+QJsonArray ReadCommand(const QString& path) { return ReadWithPython(kReaderWessit, path).array(); }
 
 class WessitJob : public ::testing::Test {
 protected:

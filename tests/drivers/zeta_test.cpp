@@ -25,7 +25,7 @@ ComPtr<ZetaDriver> MakeZeta(ZetaDriver::Model model)
     return MakeCom<ZetaDriver>(model);
 }
 
-QString ErrorText()
+QString ErrorTextZeta()
 {
     ComPtr<IErrorInfo> info;
     if (GetErrorInfo(0, info.ReleaseAndGetAddressOf()) != S_OK || !info)
@@ -208,7 +208,7 @@ TEST_F(ZetaJob, FailedAndEmptyJobsCleanUp)
 
     ASSERT_EQ(Start("A", "B"), S_OK);
     EXPECT_EQ(m_driver->EndJob(VARIANT_TRUE), HRESULT(0x80040200));
-    EXPECT_EQ(ErrorText(), QStringLiteral("JDS Error: There are no data to write to file."));
+    EXPECT_EQ(ErrorTextZeta(), QStringLiteral("JDS Error: There are no data to write to file."));
     EXPECT_FALSE(QFile::exists(QString(m_driver->JdsPath()).replace(QLatin1Char('\\'), QLatin1Char('/'))));
 
     // An unwritable JDS folder fails the end and removes the pages.
@@ -217,7 +217,7 @@ TEST_F(ZetaJob, FailedAndEmptyJobsCleanUp)
     m_driver->StartOrder(order.Get(), 1);
     const QString three = Page("P", "", 10.0f, 1);
     EXPECT_EQ(m_driver->EndJob(VARIANT_TRUE), HRESULT(0x80040200));
-    EXPECT_EQ(ErrorText(), QStringLiteral("JDS Error: JDS file creation failure."));
+    EXPECT_EQ(ErrorTextZeta(), QStringLiteral("JDS Error: JDS file creation failure."));
     EXPECT_FALSE(QFile::exists(three));
 
     ComPtr<ZetaDriver> fresh = MakeZeta(ZetaDriver::Zeta);
@@ -261,7 +261,7 @@ TEST_F(ZetaJob, AnImagesFolderWithASeparatorIsRefused)
 {
     m_settings.pathImages = QStringLiteral("C:\\images,old");
     EXPECT_EQ(Start("A", "B"), HRESULT(0x80040200));
-    EXPECT_TRUE(ErrorText().contains(QStringLiteral("C:\\images,old")));
+    EXPECT_TRUE(ErrorTextZeta().contains(QStringLiteral("C:\\images,old")));
 }
 
 TEST(ZetaDriverDialog, ResolutionRadiosFollowTheModel)

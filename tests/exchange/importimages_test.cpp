@@ -32,14 +32,14 @@ struct Engine {
     Engine() { zorImage::RegisterEngineClasses(); }
 };
 
-struct Session {
+struct SessionImportimages {
     Engine engine;
     Job job;
     LazySettings settings;
     ImportFile import{&settings, job.manager.get()};
 };
 
-void WritePicture(const QString& path, QColor colour = Qt::red, QSize size = QSize(40, 30))
+void WritePictureImportimages(const QString& path, QColor colour = Qt::red, QSize size = QSize(40, 30))
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
@@ -48,7 +48,7 @@ void WritePicture(const QString& path, QColor colour = Qt::red, QSize size = QSi
 
 // Lets the loader thread end (answering its questions through the installed responder) and
 // delivers what it sent; a thread that never ends fails the test instead of hanging it.
-void Finish(ImportFileThread* thread)
+void FinishImportimages(ImportFileThread* thread)
 {
     if (!thread)
         return;
@@ -95,11 +95,11 @@ CObjectID OnlyImageOf(const Job& job, const CObjectID& subject)
 TEST(ImportImages, RowsBringTheirImagesPosesPrimaryFlagsAndOneBackground)
 {
     const QString base = testenv::NewFolder(QStringLiteral("rowimages"));
-    WritePicture(base + QStringLiteral("/IMG_1.jpg"));
-    WritePicture(base + QStringLiteral("/photo.final.jpg"), Qt::blue);
-    WritePicture(base + QStringLiteral("/back.png"), Qt::green, QSize(20, 20));
+    WritePictureImportimages(base + QStringLiteral("/IMG_1.jpg"));
+    WritePictureImportimages(base + QStringLiteral("/photo.final.jpg"), Qt::blue);
+    WritePictureImportimages(base + QStringLiteral("/back.png"), Qt::green, QSize(20, 20));
     jobfiletest::MessageLog log;
-    Session run;
+    SessionImportimages run;
     // IMG_1 is found as IMG_1.jpg; the path to another folder falls back to the file beside the
     // imported one; the third row has no picture.
     const auto model = ModelOf(QStringLiteral("ID,First,Last,File,Pose,Primary,Back\n"
@@ -108,7 +108,7 @@ TEST(ImportImages, RowsBringTheirImagesPosesPrimaryFlagsAndOneBackground)
                                               "3,Cy,Lee,,,,\n"));
     MapImageColumns(*model, run.job);
     run.import.import(base, model, ExistingKeep);
-    Finish(run.import.thread());
+    FinishImportimages(run.import.thread());
     EXPECT_TRUE(log.Texts().isEmpty()) << log.Texts().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(run.import.isBusy());
 
@@ -133,7 +133,7 @@ TEST(ImportImages, RowsBringTheirImagesPosesPrimaryFlagsAndOneBackground)
 
     // A second run of the same file finds the images by name and adds none.
     run.import.import(base, model, ExistingKeep);
-    Finish(run.import.thread());
+    FinishImportimages(run.import.thread());
     EXPECT_EQ(run.job.document->GetImageCount(ImageTypeIndividual), 2);
 }
 
@@ -153,14 +153,14 @@ TEST(ImportImages, MissingFilesAreAskedForAndAbortLoadsNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString base = testenv::NewFolder(QStringLiteral("missing"));
-        WritePicture(base + QStringLiteral("/a.jpg"));
-        WritePicture(base + QStringLiteral("/e.jpg"), Qt::blue);
+        WritePictureImportimages(base + QStringLiteral("/a.jpg"));
+        WritePictureImportimages(base + QStringLiteral("/e.jpg"), Qt::blue);
         jobfiletest::MessageLog log(c.answers);
-        Session run;
+        SessionImportimages run;
         const auto model = ModelOf(QStringLiteral("ID,First,Last,File\n1,A,L,a.jpg\n2,B,L,b.jpg\n3,C,L,c\n4,D,L,d.jpg\n5,E,L,e\n"));
         MapImageColumns(*model, run.job);
         run.import.import(base, model, ExistingKeep);
-        Finish(run.import.thread());
+        FinishImportimages(run.import.thread());
         EXPECT_EQ(log.Texts().size(), c.questions);
         EXPECT_TRUE(log.Texts().value(0).contains(QStringLiteral("Unable to find image 'b.jpg'.")))
             << log.Texts().join(QLatin1Char('|')).toStdString();
@@ -176,14 +176,14 @@ TEST(ImportImages, RetryFindsAFilePutInPlace)
     ScopedMessageBoxResponder responder([&](const QString&, const QString&, UINT flags) {
         ++asked;
         EXPECT_EQ(flags & 0xF, MB_ABORTRETRYIGNORE);
-        WritePicture(base + QStringLiteral("/late.jpg"));
+        WritePictureImportimages(base + QStringLiteral("/late.jpg"));
         return IDRETRY;
     });
-    Session run;
+    SessionImportimages run;
     const auto model = ModelOf(QStringLiteral("ID,First,Last,File\n1,A,L,late\n"));
     MapImageColumns(*model, run.job);
     run.import.import(base, model, ExistingKeep);
-    Finish(run.import.thread());
+    FinishImportimages(run.import.thread());
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(run.job.document->GetImageCount(ImageTypeIndividual), 1);
 }
@@ -191,8 +191,8 @@ TEST(ImportImages, RetryFindsAFilePutInPlace)
 TEST(ImportImages, TheThreadCountsTasksAndAsksAboutFilesThatDoNotLoad)
 {
     const QString base = testenv::NewFolder(QStringLiteral("thread"));
-    WritePicture(base + QStringLiteral("/one.jpg"));
-    WritePicture(base + QStringLiteral("/two.jpg"));
+    WritePictureImportimages(base + QStringLiteral("/one.jpg"));
+    WritePictureImportimages(base + QStringLiteral("/two.jpg"));
     QFile bad(base + QStringLiteral("/bad.jpg"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not a picture");
@@ -201,7 +201,7 @@ TEST(ImportImages, TheThreadCountsTasksAndAsksAboutFilesThatDoNotLoad)
     ASSERT_TRUE(badBack.open(QIODevice::WriteOnly));
     badBack.write("not a picture either");
     badBack.close();
-    Session run;
+    SessionImportimages run;
     ImportFileThread thread(&run.import);
     // The receivers live on this thread: every signal of the worker comes queued, as to ImportFile.
     QList<int> values;
@@ -229,7 +229,7 @@ TEST(ImportImages, TheThreadCountsTasksAndAsksAboutFilesThatDoNotLoad)
         if (message.contains(QStringLiteral("background"))) {
             thread.answer(IDIGNORE);
         } else {
-            WritePicture(base + QStringLiteral("/bad.jpg"), Qt::yellow);
+            WritePictureImportimages(base + QStringLiteral("/bad.jpg"), Qt::yellow);
             thread.answer(IDRETRY);
         }
     });
@@ -242,7 +242,7 @@ TEST(ImportImages, TheThreadCountsTasksAndAsksAboutFilesThatDoNotLoad)
     };
     thread.load({image("one.jpg", "one"), image("bad.jpg", "bad"), image("two.jpg", "two")}, 3000,
                 {BackgroundToLoad{base + QStringLiteral("/back.jpg"), QStringLiteral("back.jpg")}});
-    Finish(&thread);
+    FinishImportimages(&thread);
     EXPECT_EQ(range, qMakePair(1, 4));
     EXPECT_EQ(values, (QList<int>{1, 2, 3, 4}));
     EXPECT_EQ(backgrounds, 0) << "ignored";
@@ -254,14 +254,14 @@ TEST(ImportImages, TheThreadCountsTasksAndAsksAboutFilesThatDoNotLoad)
 
     // An empty load starts and ends at once.
     thread.load({}, 3000, {});
-    Finish(&thread);
+    FinishImportimages(&thread);
     EXPECT_EQ(values.size(), 4);
 }
 
 TEST(ImportImages, FilesAreResolvedBesideTheImportedFileAndDraftsKeepTheirBudget)
 {
     const QString base = testenv::NewFolder(QStringLiteral("resolve"));
-    WritePicture(base + QStringLiteral("/pic.jpg"));
+    WritePictureImportimages(base + QStringLiteral("/pic.jpg"));
     const QString found = QFileInfo(base + QStringLiteral("/pic.jpg")).canonicalFilePath();
     struct {
         const char* name;
@@ -323,7 +323,7 @@ TEST(ImportImages, WhileTheLoaderRunsTheCommandWaitsAndTheJobIsBusy)
     EXPECT_FALSE(CanImportTextFile(job.document.get()));
     OnImportTextFile(*job.document, nullptr);
     EXPECT_EQ(job.document->GetSubjectImport(), busy) << "a second import does not start";
-    Finish(busy->import().thread());
+    FinishImportimages(busy->import().thread());
     EXPECT_FALSE(busy->IsBusy());
     EXPECT_TRUE(CanImportTextFile(job.document.get()));
     EXPECT_EQ(log.Texts(), QStringList{QStringLiteral("Unable to load image '%1'.").arg(QFileInfo(base + QStringLiteral("/bad.jpg")).canonicalFilePath())});
@@ -339,10 +339,10 @@ TEST(ImportImages, PathsFromTheFileResolveInItsFolderAndStayInside)
     const QString base = root + QStringLiteral("/pictures");
     ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/sub")));
     ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/elsewhere")));
-    WritePicture(base + QStringLiteral("/pic.jpg"));
-    WritePicture(base + QStringLiteral("/sub/inner.jpg"), Qt::blue);
-    WritePicture(root + QStringLiteral("/secret.jpg"), Qt::green);
-    WritePicture(root + QStringLiteral("/elsewhere/cwd.jpg"), Qt::yellow);
+    WritePictureImportimages(base + QStringLiteral("/pic.jpg"));
+    WritePictureImportimages(base + QStringLiteral("/sub/inner.jpg"), Qt::blue);
+    WritePictureImportimages(root + QStringLiteral("/secret.jpg"), Qt::green);
+    WritePictureImportimages(root + QStringLiteral("/elsewhere/cwd.jpg"), Qt::yellow);
     ASSERT_TRUE(QFile::link(root + QStringLiteral("/secret.jpg"), base + QStringLiteral("/link.jpg")));
     const QString canonicalBase = QFileInfo(base).canonicalFilePath();
     const QString deep = QStringLiteral("../../../../../../../../../../../../etc/passwd");
@@ -375,7 +375,7 @@ TEST(ImportImages, PathsFromTheFileResolveInItsFolderAndStayInside)
     // A run over a subject file holding such paths imports the inside ones and names the others
     // (a model handed over directly has no file lines: its rows count from 1).
     jobfiletest::MessageLog log;
-    Session run;
+    SessionImportimages run;
     const auto model = ModelOf(QStringLiteral("ID,First,Last,File,Pose,Primary,Back\n"
                                               "1,Ann,Lee,sub/inner.jpg,,,\n"
                                               "2,Bob,Lee,%1,,,\n"
@@ -385,7 +385,7 @@ TEST(ImportImages, PathsFromTheFileResolveInItsFolderAndStayInside)
                                    .arg(base + QStringLiteral("/pic.jpg"), deep, root + QStringLiteral("/secret.jpg")));
     MapImageColumns(*model, run.job);
     run.import.import(base, model, ExistingKeep);
-    Finish(run.import.thread());
+    FinishImportimages(run.import.thread());
     QDir::setCurrent(cwd);
     const QString refused = QStringLiteral("Line %1: the %2 '%3' lies outside the folder of the imported file; it is not imported.");
     EXPECT_EQ(log.Texts(), (QStringList{refused.arg(5).arg(QStringLiteral("background"), QStringLiteral("../secret.jpg")),

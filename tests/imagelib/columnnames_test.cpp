@@ -18,10 +18,10 @@ using zitest::Canvas;
 
 namespace {
 
-struct Bstr {
+struct BstrColumnnames {
     BSTR b;
-    explicit Bstr(const QString& text) : b(SysAllocQString(text)) {}
-    ~Bstr() { SysFreeString(b); }
+    explicit BstrColumnnames(const QString& text) : b(SysAllocQString(text)) {}
+    ~BstrColumnnames() { SysFreeString(b); }
 };
 
 ComPtr<CZorColumnNamesImage> NewNames()
@@ -30,7 +30,7 @@ ComPtr<CZorColumnNamesImage> NewNames()
     return MakeCom<CZorColumnNamesImage>();
 }
 
-void Fill(CColumnNames& names, const std::vector<std::vector<const char*>>& columns)
+void FillColumnnames(CColumnNames& names, const std::vector<std::vector<const char*>>& columns)
 {
     for (const auto& column : columns) {
         const int index = names.AddColumn(QString::fromLatin1(column[0]));
@@ -63,7 +63,7 @@ TEST(ColumnNamesImage, InterfaceEdgeCases)
 {
     auto item = NewNames();
     SHORT index = 7;
-    Bstr name(QStringLiteral("Smith"));
+    BstrColumnnames name(QStringLiteral("Smith"));
     EXPECT_EQ(item->AddName(-1, name.b, &index), E_INVALIDARG);
     EXPECT_EQ(item->AddColumn(name.b, nullptr), E_POINTER);
     EXPECT_EQ(item->Names().GetColumns(false).size(), 0u);
@@ -75,14 +75,14 @@ TEST(ColumnNamesImage, InterfaceEdgeCases)
     SHORT flag = 0;
     item->get_FlowNames(&flag);
     EXPECT_EQ(flag, 1);
-    Bstr separator(QStringLiteral(";\t "));
+    BstrColumnnames separator(QStringLiteral(";\t "));
     item->put_Separator(separator.b);
     EXPECT_EQ(item->Names().LineEndSeparator(), QStringLiteral(";"));
     EXPECT_FALSE(item->IsModified()); // the interface's changes do not mark the item
     ComPtr<IFont> font;
     ASSERT_EQ(item->get_HeadingFont(font.ReleaseAndGetAddressOf()), S_OK);
     font->put_Size(CY{{90000, 0}});
-    Bstr face(QStringLiteral("Arial"));
+    BstrColumnnames face(QStringLiteral("Arial"));
     font->put_Name(face.b);
     EXPECT_EQ(item->put_NamesFont(font.Get()), S_OK);
     EXPECT_EQ(item->Names().NamesFont().cySize.int64, 90000);
@@ -99,7 +99,7 @@ TEST(ColumnNamesImage, TheRecordIsByteExactAndRoundTrips)
 {
     auto item = NewNames();
     item->SetObjectId(MakeGuid("{00112233-4455-6677-8899-AABBCCDDEEFF}"));
-    Fill(item->Names(), {{"Class 1", "Ann"}});
+    FillColumnnames(item->Names(), {{"Class 1", "Ann"}});
     const QByteArray bytes = Saved(item->AsUnknown());
     const QByteArray font = QByteArray::fromHex("20000000" "e0220200" "00000000" "9001" "0100" "00000000" "00000000"
                                                 "00000000");
@@ -157,7 +157,7 @@ TEST(ColumnNamesLayout, TheSearchFindsTheLargestSizeThatFits)
         SCOPED_TRACE(c.name);
         CColumnNames names;
         names.SetScaleHeadings(c.scaleHeadings);
-        Fill(names, c.columns);
+        FillColumnnames(names, c.columns);
         const auto found = FitFrom(names, 30, 100, c.width, c.height);
         EXPECT_GT(found.second, 0.1f);
         EXPECT_LT(found.second, 100.0f);
@@ -180,7 +180,7 @@ TEST(ColumnNamesLayout, TheSearchFindsTheLargestSizeThatFits)
 TEST(ColumnNamesLayout, FitsAreReusedAndColoursKeepTheLayout)
 {
     CColumnNames names;
-    Fill(names, {{"Class", "Ann", "Bob"}});
+    FillColumnnames(names, {{"Class", "Ann", "Bob"}});
     Measuring m;
     ASSERT_TRUE(names.Fit(false, m.dc(), 200, 100));
     const int passes = names.LayoutPasses();
@@ -203,7 +203,7 @@ TEST(ColumnNamesLayout, EdgeCases)
     // A heading wider than the frame with fixed headings: the names end at a tenth of a point.
     CColumnNames wide;
     wide.SetScaleHeadings(false);
-    Fill(wide, {{"A heading far wider than its frame", "Ann"}});
+    FillColumnnames(wide, {{"A heading far wider than its frame", "Ann"}});
     ASSERT_TRUE(wide.Fit(false, m.dc(), 20, 100));
     EXPECT_NEAR(wide.FittedNamesSize(), 0.1f, 0.001f);
     EXPECT_EQ(wide.HeadingRuns().size(), 1u);
@@ -211,14 +211,14 @@ TEST(ColumnNamesLayout, EdgeCases)
     CColumnNames one;
     one.SetPackColumns(true);
     one.SetColumnAlignment(3);
-    Fill(one, {{"Class", "Ann"}});
+    FillColumnnames(one, {{"Class", "Ann"}});
     ASSERT_TRUE(one.Fit(false, m.dc(), 300, 100));
     EXPECT_EQ(one.HeadingRuns()[0].x, 0);
     // Flowing names wrap in the build pass: each wrapped line ends with the line-end separator.
     CColumnNames flow;
     flow.SetFlowNames(true);
     flow.SetTerminator(QStringLiteral("."));
-    Fill(flow, {{"Class", "Annabel", "Bartholomew", "Cornelius", "Dorothea", "Evangeline"}, {"B", "X"}});
+    FillColumnnames(flow, {{"Class", "Annabel", "Bartholomew", "Cornelius", "Dorothea", "Evangeline"}, {"B", "X"}});
     ASSERT_TRUE(flow.Fit(false, m.dc(), 120, 300));
     ASSERT_FALSE(flow.NameRuns().empty());
     const QString last = flow.NameRuns()[flow.NameRuns().size() - 2].text;
@@ -231,7 +231,7 @@ TEST(ColumnNamesLayout, EdgeCases)
     wrap.SetTerminator(QStringLiteral("."));
     const std::vector<const char*> list = {"Class",     "Annabel",    "Bartholomew", "Cornelius", "Dorothea",
                                            "Evangeline", "Florentina", "Gwendolyn",   "Hieronymus"};
-    Fill(wrap, {list});
+    FillColumnnames(wrap, {list});
     ASSERT_TRUE(wrap.Fit(false, m.dc(), 1.5f, 300));
     EXPECT_NEAR(wrap.FittedNamesSize(), 0.1f, 0.001f);
     const auto& lines = wrap.NameRuns();
@@ -264,7 +264,7 @@ Placed PlaceWith(bool pack, LONG columnAlignment, LONG vertical, LONG text)
     names.SetColumnAlignment(columnAlignment);
     names.SetVerticalAlignment(vertical);
     names.SetTextAlignment(text);
-    Fill(names, {{"Alpha", "Ann Lee", "Bob"}, {"Second heading", "Cy"}, {"C", "Dorothea Smith", "Eve", "Finn"}});
+    FillColumnnames(names, {{"Alpha", "Ann Lee", "Bob"}, {"Second heading", "Cy"}, {"C", "Dorothea Smith", "Eve", "Finn"}});
     Measuring m;
     EXPECT_TRUE(names.Fit(false, m.dc(), 600, 400));
     EXPECT_FLOAT_EQ(names.FittedNamesSize(), 14.0f);
@@ -412,7 +412,7 @@ QImage DrawNames(CZorColumnNamesImage* item, LONG flags, double rotation = 0)
 TEST(ColumnNamesImage, GoldenPixels)
 {
     auto item = NewNames();
-    Fill(item->Names(), {{"Class 1", "Ann Lee", "Bob Day"}, {"Class 2", "Cy Moss"}});
+    FillColumnnames(item->Names(), {{"Class 1", "Ann Lee", "Bob Day"}, {"Class 2", "Cy Moss"}});
     item->put_HeadingColor(0x0000FF);
     item->put_NamesColor(0xFF0000);
     const QImage picture = DrawNames(item.Get(), 0);
@@ -475,13 +475,13 @@ TEST(ColumnNamesImage, GoldenPixels)
 TEST(ColumnNamesImage, TurnedFramesTurnTheText)
 {
     auto item = NewNames();
-    Fill(item->Names(), {{"Heading", "Name"}});
+    FillColumnnames(item->Names(), {{"Heading", "Name"}});
     const QImage upright = DrawNames(item.Get(), 0), turned = DrawNames(item.Get(), 0, 0.25);
     EXPECT_NE(upright, turned);
     // On a square canvas the ink of a wide frame lies across; turned a quarter, it stands upright
     // within the turned frame's footprint (0.9 to 1.5 inches across).
     auto wide = NewNames();
-    Fill(wide->Names(), {{"A longer heading", "Names here"}});
+    FillColumnnames(wide->Names(), {{"A longer heading", "Names here"}});
     auto inkBox = [&](double rotation) {
         const int side = 240;
         Canvas canvas(side, side);

@@ -20,11 +20,11 @@ using gradix::InstallSharedControl;
 
 namespace {
 
-const QString kLutKey = QStringLiteral("CLSID\\{12B65E10-171C-11D3-BD0F-0080C8E4AFC3}");
-const QString kCtlKey = QStringLiteral("CLSID\\{12B65E20-171C-11D3-BD0F-0080C8E4AFC3}");
+const QString kLutKeyInstall = QStringLiteral("CLSID\\{12B65E10-171C-11D3-BD0F-0080C8E4AFC3}");
+const QString kCtlKeyInstall = QStringLiteral("CLSID\\{12B65E20-171C-11D3-BD0F-0080C8E4AFC3}");
 const QString kVersionKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion");
 
-QString Library() { return QFileInfo(QStringLiteral(GRADIX_PATH)).absoluteFilePath(); }
+QString LibraryInstall() { return QFileInfo(QStringLiteral(GRADIX_PATH)).absoluteFilePath(); }
 
 void Register(const QString& classKey, const QString& entry, const QString& path)
 {
@@ -49,14 +49,14 @@ void WriteFake(const QString& path, DWORD ms, DWORD ls)
     file.write(gradix::VersionRecordBytes(info));
 }
 
-QByteArray Contents(const QString& path)
+QByteArray ContentsInstall(const QString& path)
 {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
 }
 
-struct Box {
+struct BoxInstall {
     QString caption;
     QString text;
     UINT flags;
@@ -66,7 +66,7 @@ class Install : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const QString& key : {kLutKey, kCtlKey, QStringLiteral("Quorbis.LUT"), QStringLiteral("Quorbis.LUTCtl")})
+        for (const QString& key : {kLutKeyInstall, kCtlKeyInstall, QStringLiteral("Quorbis.LUT"), QStringLiteral("Quorbis.LUTCtl")})
             RegDeleteTree(HKEY_CLASSES_ROOT, key);
         RegDeleteTree(HKEY_LOCAL_MACHINE, kVersionKey);
         root = testenv::NewFolder(QStringLiteral("install"));
@@ -88,7 +88,7 @@ protected:
             boxes.push_back({caption, text, flags});
             return IDOK;
         });
-        return InstallSharedControl(messages, Library());
+        return InstallSharedControl(messages, LibraryInstall());
     }
     void SetCommonFiles(const QString& folder)
     {
@@ -96,13 +96,13 @@ protected:
     }
     void RegisterBoth(const QString& path)
     {
-        Register(kLutKey, QStringLiteral("InprocServer32"), path);
-        Register(kCtlKey, QStringLiteral("InprocServer32"), path);
+        Register(kLutKeyInstall, QStringLiteral("InprocServer32"), path);
+        Register(kCtlKeyInstall, QStringLiteral("InprocServer32"), path);
     }
 
     QString root;
     QString drives;
-    std::vector<Box> boxes;
+    std::vector<BoxInstall> boxes;
 };
 
 } // namespace
@@ -112,9 +112,9 @@ TEST_F(Install, NeitherClassRegisteredGoesToTheSharedFolder)
     SetCommonFiles(root + QStringLiteral("/common/"));
     ASSERT_EQ(Run(), S_OK);
     const QString target = root + QStringLiteral("/common/Quorbis Shared/Gradix.ocx");
-    EXPECT_EQ(Contents(target), Contents(Library()));
-    EXPECT_EQ(Server(kLutKey), target);
-    EXPECT_EQ(Server(kCtlKey), target);
+    EXPECT_EQ(ContentsInstall(target), ContentsInstall(LibraryInstall()));
+    EXPECT_EQ(Server(kLutKeyInstall), target);
+    EXPECT_EQ(Server(kCtlKeyInstall), target);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -123,15 +123,15 @@ TEST_F(Install, AnOlderRegisteredCopyIsReplacedAndAnEqualOneKept)
     RegisterBoth(QStringLiteral("D:\\Apps\\Gradix.ocx"));
     const QString local = drives + QStringLiteral("/Apps/Gradix.ocx");
     WriteFake(local, 0x00010000, 0x00030000);
-    const QByteArray same = Contents(local);
+    const QByteArray same = ContentsInstall(local);
     EXPECT_EQ(Run(), S_FALSE);
-    EXPECT_EQ(Contents(local), same);
-    EXPECT_EQ(Server(kLutKey), QStringLiteral("D:\\Apps\\Gradix.ocx"));
+    EXPECT_EQ(ContentsInstall(local), same);
+    EXPECT_EQ(Server(kLutKeyInstall), QStringLiteral("D:\\Apps\\Gradix.ocx"));
 
     WriteFake(local, 0x00010000, 0x00020005);
     ASSERT_EQ(Run(), S_OK);
-    EXPECT_EQ(Contents(local), Contents(Library()));
-    EXPECT_EQ(Server(kLutKey), local);
+    EXPECT_EQ(ContentsInstall(local), ContentsInstall(LibraryInstall()));
+    EXPECT_EQ(Server(kLutKeyInstall), local);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -145,7 +145,7 @@ TEST_F(Install, AFileWithoutVersionRecordCountsAsOlder)
     file.write("no record");
     file.close();
     ASSERT_EQ(Run(), S_OK);
-    EXPECT_EQ(Contents(drives + QStringLiteral("/Apps/Gradix.ocx")), Contents(Library()));
+    EXPECT_EQ(ContentsInstall(drives + QStringLiteral("/Apps/Gradix.ocx")), ContentsInstall(LibraryInstall()));
 }
 
 TEST_F(Install, ClassesOfAnotherServerAreLeftAlone)
@@ -154,19 +154,19 @@ TEST_F(Install, ClassesOfAnotherServerAreLeftAlone)
         const char* name;
         std::function<void()> registerOthers;
     } cases[] = {
-        {"other file name", [] { Register(kLutKey, QStringLiteral("InprocServer32"), QStringLiteral("D:\\Apps\\Other.dll")); }},
+        {"other file name", [] { Register(kLutKeyInstall, QStringLiteral("InprocServer32"), QStringLiteral("D:\\Apps\\Other.dll")); }},
         {"local server",
-         [] { Register(kCtlKey, QStringLiteral("LocalServer32"), QStringLiteral("D:\\Apps\\Gradix.exe")); }},
+         [] { Register(kCtlKeyInstall, QStringLiteral("LocalServer32"), QStringLiteral("D:\\Apps\\Gradix.exe")); }},
         {"two paths",
          [] {
-             Register(kLutKey, QStringLiteral("InprocServer32"), QStringLiteral("D:\\One\\Gradix.ocx"));
-             Register(kCtlKey, QStringLiteral("InprocServer32"), QStringLiteral("D:\\Two\\Gradix.ocx"));
+             Register(kLutKeyInstall, QStringLiteral("InprocServer32"), QStringLiteral("D:\\One\\Gradix.ocx"));
+             Register(kCtlKeyInstall, QStringLiteral("InprocServer32"), QStringLiteral("D:\\Two\\Gradix.ocx"));
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RegDeleteTree(HKEY_CLASSES_ROOT, kLutKey);
-        RegDeleteTree(HKEY_CLASSES_ROOT, kCtlKey);
+        RegDeleteTree(HKEY_CLASSES_ROOT, kLutKeyInstall);
+        RegDeleteTree(HKEY_CLASSES_ROOT, kCtlKeyInstall);
         c.registerOthers();
         EXPECT_EQ(Run(), S_FALSE);
         EXPECT_FALSE(QFileInfo::exists(drives + QStringLiteral("/Apps/Gradix.ocx")));
@@ -178,7 +178,7 @@ TEST_F(Install, AMissingRegisteredFileIsInstalledInItsFolder)
 {
     RegisterBoth(QStringLiteral("D:\\Apps\\Sub\\Gradix.ocx"));
     ASSERT_EQ(Run(), S_OK);
-    EXPECT_EQ(Contents(drives + QStringLiteral("/Apps/Sub/Gradix.ocx")), Contents(Library()));
+    EXPECT_EQ(ContentsInstall(drives + QStringLiteral("/Apps/Sub/Gradix.ocx")), ContentsInstall(LibraryInstall()));
 }
 
 TEST_F(Install, ATargetInUseIsReported)
@@ -203,7 +203,7 @@ TEST_F(Install, ATargetInUseIsReported)
                                             "perform this operation."));
     EXPECT_EQ(boxes[0].flags & MB_ICONMASK, MB_ICONWARNING);
     EXPECT_NE(boxes[0].flags & MB_TASKMODAL, 0u);
-    EXPECT_NE(Contents(local), Contents(Library()));
+    EXPECT_NE(ContentsInstall(local), ContentsInstall(LibraryInstall()));
 }
 
 TEST_F(Install, ATargetThatCannotBeDeletedIsReported)
@@ -229,7 +229,7 @@ TEST_F(Install, ProgramFilesGivesTheCommonFilesFolder)
     RegistryKey(HKEY_LOCAL_MACHINE, kVersionKey, RegistryKey::Mode::Create)
         .writeString(QStringLiteral("ProgramFilesDir"), QStringLiteral("C:\\Program Files\\"));
     ASSERT_EQ(Run(), S_OK);
-    EXPECT_EQ(Contents(root + QStringLiteral("/c/Program Files/Common Files/Quorbis Shared/Gradix.ocx")), Contents(Library()));
+    EXPECT_EQ(ContentsInstall(root + QStringLiteral("/c/Program Files/Common Files/Quorbis Shared/Gradix.ocx")), ContentsInstall(LibraryInstall()));
 }
 
 TEST_F(Install, CommonFilesFolderValues)
@@ -294,7 +294,7 @@ TEST_F(Install, ARegistryErrorAsksWhetherToForceTheUpdate)
             boxes.push_back({caption, text, flags});
             return IDCANCEL;
         });
-        EXPECT_EQ(InstallSharedControl(broken, InstallMessages::Show, Library()), HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
+        EXPECT_EQ(InstallSharedControl(broken, InstallMessages::Show, LibraryInstall()), HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
     }
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("An unexpected error occured querying the registry")));
@@ -306,9 +306,9 @@ TEST_F(Install, ARegistryErrorAsksWhetherToForceTheUpdate)
         boxes.push_back({caption, text, flags});
         return IDCANCEL;
     });
-    EXPECT_EQ(InstallSharedControl(broken, InstallMessages::Hide, Library()), S_OK);
+    EXPECT_EQ(InstallSharedControl(broken, InstallMessages::Hide, LibraryInstall()), S_OK);
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(Contents(drives + QStringLiteral("/Elsewhere/Gradix.ocx")), Contents(Library()));
+    EXPECT_EQ(ContentsInstall(drives + QStringLiteral("/Elsewhere/Gradix.ocx")), ContentsInstall(LibraryInstall()));
 }
 
 TEST_F(Install, TheLibraryInstallsItselfThroughItsExport)
@@ -321,8 +321,8 @@ TEST_F(Install, TheLibraryInstallsItselfThroughItsExport)
     ASSERT_TRUE(install);
     EXPECT_EQ(install(FALSE), S_OK);
     const QString target = root + QStringLiteral("/exported/Quorbis Shared/Gradix.ocx");
-    EXPECT_EQ(Contents(target), Contents(Library()));
-    EXPECT_EQ(Server(kCtlKey), target);
+    EXPECT_EQ(ContentsInstall(target), ContentsInstall(LibraryInstall()));
+    EXPECT_EQ(Server(kCtlKeyInstall), target);
     // Installed and registered there: a second run finds the same version and does nothing.
     EXPECT_EQ(install(FALSE), S_FALSE);
     dlclose(handle);

@@ -13,10 +13,10 @@ namespace {
 using testbytes::Bytes;
 using testbytes::Contents;
 
-const QByteArray kNoneKey = Bytes({0x00, 0x01, 0, 0, 0, 0});
+const QByteArray kNoneKeyCompositesettings = Bytes({0x00, 0x01, 0, 0, 0, 0});
 // The sort keys of a fresh record: by name first, nothing after.
 const QByteArray kDefaultKeys = Bytes({0x00, 0x01, 1, 0, 0, 0, 0, 0, 0, 0, 0}) + Bytes({0x00, 0x01, 1, 0, 0, 0, 0, 1}) +
-                                kNoneKey + kNoneKey + kNoneKey;
+                                kNoneKeyCompositesettings + kNoneKeyCompositesettings + kNoneKeyCompositesettings;
 
 TEST(CompositeSettings, AFreshRecordSortsByNameAndKeepsUnpicturedSubjects)
 {

@@ -26,12 +26,12 @@ using testbytes::Contents;
 using objectkeys::K;
 using objectkeys::Keys;
 
-QByteArray Key(const char* ascii) { return Bytes({0x00, 0x01}) + Str(ascii); }
+QByteArray KeyItems(const char* ascii) { return Bytes({0x00, 0x01}) + Str(ascii); }
 
 // Empty details values and empty own details, as every bare subject record carries them.
 const QByteArray kNoDetails = Bytes({0x00, 0x01, 0, 0, 0, 0, /* own details */ 0x00, 0x01, 0x00, 0x01, 0, 0, 0, 0, 0x00, 0x01, 0, 0, 0, 0});
 
-CSubjectRecord Subject(const char* key)
+CSubjectRecord SubjectItems(const char* key)
 {
     CSubjectRecord r;
     r.key = K(key);
@@ -48,38 +48,38 @@ TEST(SubjectRecord, GoldenRecordsByLowestSchema)
 {
     const QDateTime when(QDate(2024, 5, 6), QTime(7, 8, 9));
     const SubjectCase cases[] = {
-        {"bare", [] { return Subject("S"); }, Bytes({0x00, 0x01}) + Key("S") + Bytes({0}) + kNoDetails},
+        {"bare", [] { return SubjectItems("S"); }, Bytes({0x00, 0x01}) + KeyItems("S") + Bytes({0}) + kNoDetails},
         {"retouch only",
          [] {
-             CSubjectRecord r = Subject("S");
+             CSubjectRecord r = SubjectItems("S");
              r.retouchPending = true;
              return r;
          },
-         Bytes({0x01, 0x01}) + Key("S") + Bytes({0}) + kNoDetails},
+         Bytes({0x01, 0x01}) + KeyItems("S") + Bytes({0}) + kNoDetails},
         {"key text and flag",
          [] {
-             CSubjectRecord r = Subject("S");
+             CSubjectRecord r = SubjectItems("S");
              r.labels = "Lb";
              r.keyText = "k1";
              r.flag = true;
              return r;
          },
-         Bytes({0x00, 0x02}) + Key("S") + Str("Lb") + kNoDetails + Str("k1") + Bytes({1, 0, 0, 0})},
+         Bytes({0x00, 0x02}) + KeyItems("S") + Str("Lb") + kNoDetails + Str("k1") + Bytes({1, 0, 0, 0})},
         {"flag alone",
          [] {
-             CSubjectRecord r = Subject("S");
+             CSubjectRecord r = SubjectItems("S");
              r.flag = true;
              return r;
          },
-         Bytes({0x00, 0x02}) + Key("S") + Bytes({0}) + kNoDetails + Bytes({0}) + Bytes({1, 0, 0, 0})},
+         Bytes({0x00, 0x02}) + KeyItems("S") + Bytes({0}) + kNoDetails + Bytes({0}) + Bytes({1, 0, 0, 0})},
         {"stamp",
          [when] {
-             CSubjectRecord r = Subject("S");
+             CSubjectRecord r = SubjectItems("S");
              r.creation = CreationInfo(when, "ann");
              r.retouchPending = true;
              return r;
          },
-         Bytes({0x01, 0x04}) + Key("S") + Bytes({0}) + kNoDetails + Bytes({0}) + Bytes({0, 0, 0, 0}) + Bytes({0}) +
+         Bytes({0x01, 0x04}) + KeyItems("S") + Bytes({0}) + kNoDetails + Bytes({0}) + Bytes({0, 0, 0, 0}) + Bytes({0}) +
              Bytes({1}) + Str("2024-05-06T07:08:09") + Str("ann")},
     };
     for (const SubjectCase& c : cases) {
@@ -103,7 +103,7 @@ TEST(SubjectRecord, GoldenRecordsByLowestSchema)
 
 TEST(SubjectRecord, MajorThreeReservedTextAndUnknownMajors)
 {
-    QByteArray three = Bytes({0x00, 0x03}) + Key("S") + Bytes({0}) + kNoDetails + Str("k") + Bytes({0, 0, 0, 0}) + Str("dropped");
+    QByteArray three = Bytes({0x00, 0x03}) + KeyItems("S") + Bytes({0}) + kNoDetails + Str("k") + Bytes({0, 0, 0, 0}) + Str("dropped");
     ArchiveMemory in(three.data(), std::uint32_t(three.size()));
     CSubjectRecord r;
     ReadArchiveSubjectRecord(in, r);
@@ -113,9 +113,9 @@ TEST(SubjectRecord, MajorThreeReservedTextAndUnknownMajors)
 
     for (int major : {0, 5}) {
         SCOPED_TRACE(major);
-        QByteArray bad = Bytes({0x00, major}) + Key("S") + Bytes({0}) + kNoDetails;
+        QByteArray bad = Bytes({0x00, major}) + KeyItems("S") + Bytes({0}) + kNoDetails;
         ArchiveMemory b(bad.data(), std::uint32_t(bad.size()));
-        CSubjectRecord kept = Subject("kept");
+        CSubjectRecord kept = SubjectItems("kept");
         EXPECT_THROW(ReadArchiveSubjectRecord(b, kept), Archive::BadSchema);
         EXPECT_EQ(kept.key, K("kept"));
     }
@@ -124,10 +124,10 @@ TEST(SubjectRecord, MajorThreeReservedTextAndUnknownMajors)
 TEST(ItemsList, RecordRoundTripAndUnknownMajor)
 {
     CItemsList list;
-    CSubjectRecord a = Subject("2");
+    CSubjectRecord a = SubjectItems("2");
     a.labels = "Smith";
     a.details.SetValue(K("f1"), Variant(LONG(42)));
-    CSubjectRecord b = Subject("10");
+    CSubjectRecord b = SubjectItems("10");
     b.keyText = "K-10";
     list.Add(a);
     list.Add(b);
@@ -159,16 +159,16 @@ TEST(ItemsList, RecordRoundTripAndUnknownMajor)
 TEST(ItemsList, DuplicateTextsKeepEachRecordsOwnEntry)
 {
     CItemsList list;
-    CSubjectRecord a = Subject("7");
+    CSubjectRecord a = SubjectItems("7");
     a.labels = "Smith";
     a.keyText = "K";
     a.gid = "G";
     a.retouchPending = true;
-    CSubjectRecord b = Subject("07");
+    CSubjectRecord b = SubjectItems("07");
     b.labels = "SMITH";
     b.keyText = "k";
     b.gid = "G";
-    CSubjectRecord c = Subject("A");
+    CSubjectRecord c = SubjectItems("A");
     c.labels = "smith";
     list.Add(a);
     list.Add(b);
@@ -208,7 +208,7 @@ TEST(ItemsList, DuplicateTextsKeepEachRecordsOwnEntry)
 TEST(ItemsList, UnknownKeysAndPositions)
 {
     CItemsList list;
-    list.Add(Subject("s1"));
+    list.Add(SubjectItems("s1"));
     list.SetModified(false);
     const std::function<void()> calls[] = {
         [&] { list.Remove(K("nope")); },
@@ -230,7 +230,7 @@ TEST(ItemsList, UnknownKeysAndPositions)
     EXPECT_EQ(ThrownHr([&] { list.GetAt(p); }), E_HANDLE);
 
     list.SetLabels(K("s1"), "b");
-    CSubjectRecord s2 = Subject("s2");
+    CSubjectRecord s2 = SubjectItems("s2");
     s2.labels = "a";
     list.Add(s2);
     CObjectIDList inList, inLabels;
@@ -322,7 +322,7 @@ TEST(ItemsSet, ContentRoundTripAndSharing)
     WriteArchiveItemsSet(out, set);
     const QByteArray bytes = Contents(out);
     // The set's keys are written in key order: 2 before 10.
-    const QByteArray sets = Bytes({0x00, 0x01, 0, 0, 0, 0}) + Bytes({0x00, 0x01, 2, 0, 0, 0}) + Key("2") + Key("10");
+    const QByteArray sets = Bytes({0x00, 0x01, 0, 0, 0, 0}) + Bytes({0x00, 0x01, 2, 0, 0, 0}) + KeyItems("2") + KeyItems("10");
     EXPECT_TRUE(bytes.contains(sets));
     out.Seek(0, 0);
     CItemsSet back;
@@ -363,9 +363,9 @@ TEST(ItemRelationships, SetGetRemoveAndRecord)
     ArchiveMemory out(4000);
     WriteArchiveItemRelationships(out, r);
     const QByteArray expected = Bytes({0x00, 0x01, 3, 0, 0, 0}) +                                 //
-                                Key("2") + Bytes({1, 0, 0, 0}) + Key("s") + Str("z") +           //
-                                Key("10") + Bytes({1, 0, 0, 0}) + Key("s") + Str("y") +          //
-                                Key("F") + Bytes({2, 0, 0, 0}) + Key("s") + Str("second") + Key("t") + Str("x");
+                                KeyItems("2") + Bytes({1, 0, 0, 0}) + KeyItems("s") + Str("z") +           //
+                                KeyItems("10") + Bytes({1, 0, 0, 0}) + KeyItems("s") + Str("y") +          //
+                                KeyItems("F") + Bytes({2, 0, 0, 0}) + KeyItems("s") + Str("second") + KeyItems("t") + Str("x");
     EXPECT_EQ(Contents(out).toHex(), expected.toHex());
     out.Seek(0, 0);
     CItemRelationships back;
@@ -396,7 +396,7 @@ TEST(ItemsList, ALongListWritesItsRecordsInListOrder)
 {
     CItemsList list;
     for (int i = 0; i < 6000; ++i) {
-        CSubjectRecord r = Subject(QString("S%1").arg(i).toLatin1().constData());
+        CSubjectRecord r = SubjectItems(QString("S%1").arg(i).toLatin1().constData());
         r.labels = QString(i % 9, QLatin1Char('x'));
         list.Add(r);
     }

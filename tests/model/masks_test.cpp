@@ -22,13 +22,13 @@ ComPtr<zorImage::IBitmap4> MaskBitmap(int width, int height)
     return mask;
 }
 
-ULONG Refs(IUnknown* object)
+ULONG RefsMasks(IUnknown* object)
 {
     object->AddRef();
     return object->Release();
 }
 
-struct FakeClock {
+struct FakeClockMasks {
     DWORD now = 1;
 };
 } // namespace
@@ -103,19 +103,19 @@ TEST(MaskImageCache, LevelsAndLevelZeroOperations)
         EXPECT_EQ(got.As<zorImage::IBitmap>().Get(), static_cast<zorImage::IBitmap*>(image.Get()));
         EXPECT_EQ(cache.Get("id", 7), nullptr);
         got = nullptr;
-        EXPECT_EQ(Refs(image.Get()), 3u) << "ours and one per entry";
+        EXPECT_EQ(RefsMasks(image.Get()), 3u) << "ours and one per entry";
         cache.Put("other", 0, image.Get());
         cache.RemoveAll();
-        EXPECT_EQ(Refs(image.Get()), 1u) << "every entry released its reference";
+        EXPECT_EQ(RefsMasks(image.Get()), 1u) << "every entry released its reference";
         cache.Put("id", 0, image.Get());
         EXPECT_TRUE(cache.ContainsId("id"));
     }
-    EXPECT_EQ(Refs(image.Get()), 1u) << "the destructor releases what is left";
+    EXPECT_EQ(RefsMasks(image.Get()), 1u) << "the destructor releases what is left";
 }
 
 TEST(MaskImageCache, EvictsTheOldestAndReleasesIt)
 {
-    auto clock = std::make_shared<FakeClock>();
+    auto clock = std::make_shared<FakeClockMasks>();
     std::vector<ComPtr<zorImage::IBitmap4>> masks;
     for (int i = 0; i < 18; ++i)
         masks.push_back(MaskBitmap(4 + 8 * (18 - i), 4 + 5 * (18 - i)));
@@ -129,13 +129,13 @@ TEST(MaskImageCache, EvictsTheOldestAndReleasesIt)
     ++clock->now;
     cache.Put("new", 0, masks[16].Get());
     EXPECT_EQ(cache.GetCount(), 16u);
-    EXPECT_EQ(Refs(masks[0].Get()), 2u) << "found a moment ago, so kept although put first";
-    EXPECT_EQ(Refs(masks[1].Get()), 1u) << "the oldest unused entry went, and its image with it";
+    EXPECT_EQ(RefsMasks(masks[0].Get()), 2u) << "found a moment ago, so kept although put first";
+    EXPECT_EQ(RefsMasks(masks[1].Get()), 1u) << "the oldest unused entry went, and its image with it";
     EXPECT_TRUE(cache.ContainsId("0"));
     EXPECT_FALSE(cache.ContainsId("1"));
     // Replacing an entry's image releases the old one and holds the new one.
     cache.Put("2", 0, masks[17].Get());
-    EXPECT_EQ(Refs(masks[2].Get()), 1u);
-    EXPECT_EQ(Refs(masks[17].Get()), 2u);
+    EXPECT_EQ(RefsMasks(masks[2].Get()), 1u);
+    EXPECT_EQ(RefsMasks(masks[17].Get()), 2u);
     EXPECT_EQ(cache.GetCount(), 16u);
 }

@@ -23,14 +23,14 @@ using namespace jobfiletest;
 
 namespace {
 
-template <typename T> T* Child(QWidget* parent, const char* name)
+template <typename T> T* ChildDetailsfieldsdlg(QWidget* parent, const char* name)
 {
     T* child = parent->findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(child, nullptr) << name;
     return child;
 }
 
-CDetailsSetup SampleSetup()
+CDetailsSetup SampleSetupDetailsfieldsdlg()
 {
     CDetailsSetup setup;
     setup.itemFields = Fields({Field("S0", "Season", DFT_TEXT, DSR_NONE, DSC_GROUP),
@@ -43,7 +43,7 @@ CDetailsSetup SampleSetup()
 }
 
 // The subject page, shown.
-CDetailsFieldsPpg* SubjectPage(CDetailsFieldsDlg& dlg)
+CDetailsFieldsPpg* SubjectPageDetailsfieldsdlg(CDetailsFieldsDlg& dlg)
 {
     dlg.show();
     return static_cast<CDetailsFieldsPpg*>(dlg.Page(0));
@@ -62,7 +62,7 @@ void SetChoice(QTableWidget* grid, int row, int column, int value)
 
 TEST(DetailsFieldsDlg, PagesShowTheListsAndInheritedRowsStayFixed)
 {
-    CDetailsSetup setup = SampleSetup();
+    CDetailsSetup setup = SampleSetupDetailsfieldsdlg();
     CDetailsFieldsDlg dlg(&setup);
     dlg.show();
     ASSERT_EQ(dlg.Tabs()->count(), 4);
@@ -80,7 +80,7 @@ TEST(DetailsFieldsDlg, PagesShowTheListsAndInheritedRowsStayFixed)
     EXPECT_FALSE(grid->item(0, 0)->flags() & Qt::ItemIsEditable);
     EXPECT_FALSE(grid->item(0, 2)->flags() & Qt::ItemIsEditable);
     EXPECT_TRUE(grid->item(1, 0)->flags() & Qt::ItemIsEditable);
-    EXPECT_TRUE(Child<QPushButton>(page, "asTagsButton")->isVisible());
+    EXPECT_TRUE(ChildDetailsfieldsdlg<QPushButton>(page, "asTagsButton")->isVisible());
     EXPECT_FALSE(grid->isColumnHidden(2));
 
     struct Case {
@@ -91,27 +91,27 @@ TEST(DetailsFieldsDlg, PagesShowTheListsAndInheritedRowsStayFixed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         grid->setCurrentCell(c.row, 0);
-        EXPECT_EQ(Child<QPushButton>(page, "removeButton")->isEnabled(), c.remove);
-        EXPECT_EQ(Child<QToolButton>(page, "upButton")->isEnabled(), c.up);
-        EXPECT_EQ(Child<QToolButton>(page, "downButton")->isEnabled(), c.down);
+        EXPECT_EQ(ChildDetailsfieldsdlg<QPushButton>(page, "removeButton")->isEnabled(), c.remove);
+        EXPECT_EQ(ChildDetailsfieldsdlg<QToolButton>(page, "upButton")->isEnabled(), c.up);
+        EXPECT_EQ(ChildDetailsfieldsdlg<QToolButton>(page, "downButton")->isEnabled(), c.down);
     }
 
     dlg.Tabs()->setCurrentIndex(3);
     auto* file = static_cast<CDetailsFieldsPpg*>(dlg.Page(3));
     EXPECT_TRUE(file->Grid()->isColumnHidden(2));
-    EXPECT_FALSE(Child<QPushButton>(file, "asTagsButton")->isVisible());
+    EXPECT_FALSE(ChildDetailsfieldsdlg<QPushButton>(file, "asTagsButton")->isVisible());
     EXPECT_EQ(file->Grid()->item(0, 1)->text(), "date");
 }
 
 TEST(DetailsFieldsDlg, AddRemoveAndMoveKeepIdsScopesTypesAndRoles)
 {
-    const CDetailsSetup original = SampleSetup();
+    const CDetailsSetup original = SampleSetupDetailsfieldsdlg();
     CDetailsSetup setup = original;
     CDetailsFieldsDlg dlg(&setup);
-    CDetailsFieldsPpg* page = SubjectPage(dlg);
+    CDetailsFieldsPpg* page = SubjectPageDetailsfieldsdlg(dlg);
     QTableWidget* grid = page->Grid();
 
-    Child<QPushButton>(page, "addButton")->click();
+    ChildDetailsfieldsdlg<QPushButton>(page, "addButton")->click();
     ASSERT_EQ(grid->rowCount(), 5);
     EXPECT_EQ(grid->currentRow(), 4);
     EXPECT_EQ(grid->currentColumn(), 0);
@@ -123,13 +123,13 @@ TEST(DetailsFieldsDlg, AddRemoveAndMoveKeepIdsScopesTypesAndRoles)
     SetChoice(grid, 4, 2, DSR_UNIQUE);
 
     grid->setCurrentCell(4, 0);
-    Child<QToolButton>(page, "upButton")->click();   // Grade above Sort
+    ChildDetailsfieldsdlg<QToolButton>(page, "upButton")->click();   // Grade above Sort
     grid->setCurrentCell(1, 0);
-    Child<QToolButton>(page, "downButton")->click(); // Lastname below Weight
+    ChildDetailsfieldsdlg<QToolButton>(page, "downButton")->click(); // Lastname below Weight
     EXPECT_EQ(grid->currentRow(), 2);
     grid->setCurrentCell(1, 0);
-    Child<QPushButton>(page, "removeButton")->click(); // Weight
-    Child<QPushButton>(&dlg, "okButton")->click();
+    ChildDetailsfieldsdlg<QPushButton>(page, "removeButton")->click(); // Weight
+    ChildDetailsfieldsdlg<QPushButton>(&dlg, "okButton")->click();
     ASSERT_EQ(dlg.result(), QDialog::Accepted);
 
     ASSERT_EQ(Names(setup.itemFields), QStringList({"Season", "Lastname", "Grade", "Sort"}));
@@ -152,11 +152,11 @@ TEST(DetailsFieldsDlg, AddRemoveAndMoveKeepIdsScopesTypesAndRoles)
 
 TEST(DetailsFieldsDlg, AnUnchangedPageKeepsItsTypesAndItsSharedList)
 {
-    CDetailsSetup setup = SampleSetup();
+    CDetailsSetup setup = SampleSetupDetailsfieldsdlg();
     const CDetailsSetup original = setup;
     CDetailsFieldsDlg dlg(&setup);
-    SubjectPage(dlg);
-    Child<QPushButton>(&dlg, "okButton")->click();
+    SubjectPageDetailsfieldsdlg(dlg);
+    ChildDetailsfieldsdlg<QPushButton>(&dlg, "okButton")->click();
     ASSERT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(setup.itemFields.GetAt(2).type, DFT_REAL) << "a type the list does not offer stays";
     EXPECT_TRUE(setup.itemFields.IsSharedWith(original.itemFields));
@@ -164,17 +164,17 @@ TEST(DetailsFieldsDlg, AnUnchangedPageKeepsItsTypesAndItsSharedList)
 
 TEST(DetailsFieldsDlg, ARemovedFieldAddedAgainHasNoId)
 {
-    CDetailsSetup setup = SampleSetup();
+    CDetailsSetup setup = SampleSetupDetailsfieldsdlg();
     CDetailsFieldsDlg dlg(&setup);
-    CDetailsFieldsPpg* page = SubjectPage(dlg);
+    CDetailsFieldsPpg* page = SubjectPageDetailsfieldsdlg(dlg);
     QTableWidget* grid = page->Grid();
     grid->setCurrentCell(1, 0);
-    Child<QPushButton>(page, "removeButton")->click();
-    Child<QPushButton>(page, "addButton")->click();
+    ChildDetailsfieldsdlg<QPushButton>(page, "removeButton")->click();
+    ChildDetailsfieldsdlg<QPushButton>(page, "addButton")->click();
     SetName(grid, grid->rowCount() - 1, "Lastname");
     // A kept row renamed back to its own name keeps its id.
     SetName(grid, 1, "Mass");
-    Child<QPushButton>(&dlg, "okButton")->click();
+    ChildDetailsfieldsdlg<QPushButton>(&dlg, "okButton")->click();
     ASSERT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(setup.itemFields.GetByName("Lastname").id.IsEmpty());
     EXPECT_EQ(setup.itemFields.GetByName("Mass").id, CObjectID("S2"));
@@ -195,17 +195,17 @@ TEST(DetailsFieldsDlg, DuplicateNamesAndRolesKeepTheUserOnTheOffendingCell)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CDetailsSetup setup = SampleSetup();
+        CDetailsSetup setup = SampleSetupDetailsfieldsdlg();
         const CDetailsSetup original = setup;
         CDetailsFieldsDlg dlg(&setup);
-        CDetailsFieldsPpg* page = SubjectPage(dlg);
+        CDetailsFieldsPpg* page = SubjectPageDetailsfieldsdlg(dlg);
         QTableWidget* grid = page->Grid();
-        Child<QPushButton>(page, "addButton")->click();
+        ChildDetailsfieldsdlg<QPushButton>(page, "addButton")->click();
         SetName(grid, 4, c.newName);
         SetChoice(grid, 4, 2, c.role);
         grid->setCurrentCell(0, 0);
         MessageLog log;
-        Child<QPushButton>(&dlg, "okButton")->click();
+        ChildDetailsfieldsdlg<QPushButton>(&dlg, "okButton")->click();
         EXPECT_EQ(log.Texts(), QStringList{c.message});
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_EQ(grid->currentRow(), 4);
@@ -225,13 +225,13 @@ TEST(DetailsFieldsDlg, DuplicateNamesAndRolesKeepTheUserOnTheOffendingCell)
 
 TEST(DetailsFieldsDlg, CancelKeepsTheSetup)
 {
-    CDetailsSetup setup = SampleSetup();
+    CDetailsSetup setup = SampleSetupDetailsfieldsdlg();
     const CDetailsSetup original = setup;
     CDetailsFieldsDlg dlg(&setup);
-    CDetailsFieldsPpg* page = SubjectPage(dlg);
-    Child<QPushButton>(page, "addButton")->click();
+    CDetailsFieldsPpg* page = SubjectPageDetailsfieldsdlg(dlg);
+    ChildDetailsfieldsdlg<QPushButton>(page, "addButton")->click();
     SetName(page->Grid(), 4, "Lost");
-    Child<QPushButton>(&dlg, "cancelButton")->click();
+    ChildDetailsfieldsdlg<QPushButton>(&dlg, "cancelButton")->click();
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_EQ(setup.itemFields, original.itemFields);
 }
@@ -240,21 +240,21 @@ TEST(DetailsFieldsDlg, AsTagsEditsACopyThatOkStores)
 {
     for (bool accept : {false, true}) {
         SCOPED_TRACE(accept ? "OK" : "Cancel");
-        CDetailsSetup setup = SampleSetup();
+        CDetailsSetup setup = SampleSetupDetailsfieldsdlg();
         CDetailsFieldsDlg dlg(&setup);
-        CDetailsFieldsPpg* page = SubjectPage(dlg);
+        CDetailsFieldsPpg* page = SubjectPageDetailsfieldsdlg(dlg);
         QStringList offered;
         ModalAnswer answer(QString(), [&offered](QDialog* d) {
             auto* tags = qobject_cast<CDetailsTagsDlg*>(d);
             ASSERT_NE(tags, nullptr);
             tags->Edit(3)->setPlainText(QStringLiteral("@Sort"));
-            Child<QPushButton>(tags, "okButton")->click();
+            ChildDetailsfieldsdlg<QPushButton>(tags, "okButton")->click();
         });
-        Child<QPushButton>(page, "asTagsButton")->click();
+        ChildDetailsfieldsdlg<QPushButton>(page, "asTagsButton")->click();
         EXPECT_EQ(answer.Answered(), 1);
         EXPECT_EQ(page->TagsCopy()[CDetailsTags::TagSorting].text, "@Sort");
         EXPECT_TRUE(setup.itemTags[CDetailsTags::TagSorting].text.isEmpty()) << "not before OK";
-        Child<QPushButton>(&dlg, accept ? "okButton" : "cancelButton")->click();
+        ChildDetailsfieldsdlg<QPushButton>(&dlg, accept ? "okButton" : "cancelButton")->click();
         EXPECT_EQ(setup.itemTags[CDetailsTags::TagSorting].text, accept ? "@Sort" : "");
         EXPECT_EQ(setup.itemTags[CDetailsTags::TagUnique].text, "@Lastname");
     }
@@ -291,11 +291,11 @@ TEST(DetailsTagsDlg, TextsComeBackWithLineFeedsAndEntryZeroFollowsTheUniqueText)
     EXPECT_EQ(dlg.Edit(1)->document()->blockCount(), 2);
     for (const char* name : {"unique", "matching", "sorting", "friendly"}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(Child<QRadioButton>(&dlg, (std::string(name) + "Default").c_str())->isEnabled());
-        EXPECT_TRUE(Child<QRadioButton>(&dlg, (std::string(name) + "Specific").c_str())->isChecked());
+        EXPECT_FALSE(ChildDetailsfieldsdlg<QRadioButton>(&dlg, (std::string(name) + "Default").c_str())->isEnabled());
+        EXPECT_TRUE(ChildDetailsfieldsdlg<QRadioButton>(&dlg, (std::string(name) + "Specific").c_str())->isChecked());
     }
     dlg.Edit(2)->setPlainText(QStringLiteral("@ID\r\nnext"));
-    Child<QPushButton>(&dlg, "okButton")->click();
+    ChildDetailsfieldsdlg<QPushButton>(&dlg, "okButton")->click();
     EXPECT_EQ(tags[CDetailsTags::TagUnique].text, "@Lastname\n@Firstname");
     EXPECT_EQ(tags[CDetailsTags::TagText].text, "@Lastname\n@Firstname");
     EXPECT_EQ(tags[CDetailsTags::TagMatching].text, "@ID\nnext");
@@ -314,7 +314,7 @@ TEST(DetailsTagsDlg, CancelKeepsTheRecord)
     CDetailsTagsDlg dlg(&tags, nullptr);
     dlg.show();
     dlg.Edit(1)->setPlainText(QStringLiteral("changed"));
-    Child<QPushButton>(&dlg, "cancelButton")->click();
+    ChildDetailsfieldsdlg<QPushButton>(&dlg, "cancelButton")->click();
     EXPECT_EQ(tags, original);
     EXPECT_EQ(tags[CDetailsTags::TagUnique].text, "@Lastname");
 }
@@ -350,13 +350,13 @@ TEST(DetailsTagsDlg, InsertFieldPutsAReferenceAtTheCaretOfTheFocusedEdit)
         if (c.focusEdit)
             edit->setFocus();
         else
-            Child<QPushButton>(&dlg, "okButton")->setFocus();
+            ChildDetailsfieldsdlg<QPushButton>(&dlg, "okButton")->setFocus();
         g_menus = 0;
         CDetailsTagsDlg::SetMenuRunner(&CountMenu);
-        Child<QToolButton>(&dlg, "insertField")->click();
+        ChildDetailsfieldsdlg<QToolButton>(&dlg, "insertField")->click();
         EXPECT_EQ(g_menus, c.menus);
         CDetailsTagsDlg::SetMenuRunner(&PickLastName);
-        Child<QToolButton>(&dlg, "insertField")->click();
+        ChildDetailsfieldsdlg<QToolButton>(&dlg, "insertField")->click();
         CDetailsTagsDlg::SetMenuRunner(nullptr);
         EXPECT_EQ(edit->toPlainText(), c.text);
         if (c.menus) {
@@ -386,11 +386,11 @@ TEST(DetailsFieldsDlg, EditingAJobFilesFieldsStoresOnOkOnly)
             auto* dlg = qobject_cast<CDetailsFieldsDlg*>(d);
             ASSERT_NE(dlg, nullptr);
             auto* page = static_cast<CDetailsFieldsPpg*>(dlg->Page(0));
-            Child<QPushButton>(page, "addButton")->click();
+            ChildDetailsfieldsdlg<QPushButton>(page, "addButton")->click();
             SetName(page->Grid(), page->Grid()->rowCount() - 1, "Grade");
             page->Grid()->setCurrentCell(0, 0);
-            Child<QPushButton>(page, "removeButton")->click();
-            Child<QPushButton>(dlg, accept ? "okButton" : "cancelButton")->click();
+            ChildDetailsfieldsdlg<QPushButton>(page, "removeButton")->click();
+            ChildDetailsfieldsdlg<QPushButton>(dlg, accept ? "okButton" : "cancelButton")->click();
         });
         EXPECT_EQ(doc.EditDetailFields(nullptr), accept);
         EXPECT_EQ(answer.Answered(), 1);

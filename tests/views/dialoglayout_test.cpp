@@ -31,7 +31,7 @@ namespace {
 
 // Shows the dialog at the size it opens with and lets it lay out; it fits the smallest screen the
 // program runs on.
-void Open(QDialog& dialog)
+void OpenDialoglayout(QDialog& dialog)
 {
     dialog.show();
     dialog.resize(dialog.sizeHint());
@@ -75,7 +75,7 @@ void ExpectFixedColumnAndRow(QTableWidget* grid)
     }
 }
 
-CDetailsSetup SampleSetup()
+CDetailsSetup SampleSetupDialoglayout()
 {
     CDetailsSetup setup;
     setup.itemFields = Fields({Field("S0", "Season", DFT_TEXT, DSR_NONE, DSC_GROUP),
@@ -88,9 +88,9 @@ CDetailsSetup SampleSetup()
 
 TEST(DialogLayout, DetailFieldsShowEveryTabTheirLabelAndColumnsInProportion)
 {
-    CDetailsSetup setup = SampleSetup();
+    CDetailsSetup setup = SampleSetupDialoglayout();
     CDetailsFieldsDlg dialog(&setup);
-    Open(dialog);
+    OpenDialoglayout(dialog);
     QTabBar* tabs = dialog.Tabs()->tabBar();
     ASSERT_EQ(tabs->count(), 4);
     for (int i = 0; i < tabs->count(); ++i) {
@@ -146,7 +146,7 @@ TEST(DialogLayout, TagTextsShowEveryGroup)
     tags[CDetailsTags::TagUnique].text = QStringLiteral("@<Lastname>, @<Firstname>");
     const CDetailsFields fields = Fields({Field("S1", "Lastname"), Field("S2", "Firstname")});
     CDetailsTagsDlg dialog(&tags, &fields);
-    Open(dialog);
+    OpenDialoglayout(dialog);
     Screenshot(dialog, "detailtags");
     for (int entry = 1; entry <= 4; ++entry) {
         SCOPED_TRACE(entry);
@@ -181,7 +181,7 @@ TEST(DialogLayout, AspectRatiosShowEveryHeaderInFull)
     for (bool general : {true, false}) {
         SCOPED_TRACE(general ? "with the general block" : "without it");
         CAspectRatiosDlg dialog(&ratios, general);
-        Open(dialog);
+        OpenDialoglayout(dialog);
         Screenshot(dialog, general ? "aspectratios" : "aspectratios-workspace");
         QTableWidget* grid = dialog.Grid();
         ExpectFixedColumnAndRow(grid);

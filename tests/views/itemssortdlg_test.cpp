@@ -23,7 +23,7 @@ public:
     QString GetExtraFieldToken(int, int field) const override { return QStringLiteral("{pack%1}").arg(field); }
 };
 
-CDetailsField Named(const char* id, const char* name)
+CDetailsField NamedItemssortdlg(const char* id, const char* name)
 {
     CDetailsField field;
     field.id = CObjectID(id);
@@ -32,7 +32,7 @@ CDetailsField Named(const char* id, const char* name)
 }
 
 // Chooses the item of a list whose text is given, as the popup menu would.
-void Choose(CMenuList* list, const QString& text)
+void ChooseItemssortdlg(CMenuList* list, const QString& text)
 {
     for (const VariantLabel& item : list->Items()) {
         if (item.label == text) {
@@ -50,11 +50,11 @@ protected:
     {
         ASSERT_TRUE(doc.NewDocument(PrepareJobFileFolder() + QStringLiteral("/Sort.qwf"), 0, JobAttributes(), false));
         CDetailsFields subjects;
-        subjects.Add(Named("L", "Lastname"));
-        subjects.Add(Named("G", "Grade"));
+        subjects.Add(NamedItemssortdlg("L", "Lastname"));
+        subjects.Add(NamedItemssortdlg("G", "Grade"));
         doc.SetItemDetailFields(subjects);
         CDetailsFields folders;
-        folders.Add(Named("T", "Teacher"));
+        folders.Add(NamedItemssortdlg("T", "Teacher"));
         doc.SetFolderDetailFields(folders);
     }
     CTheDocument doc{2}; // a job file
@@ -77,14 +77,14 @@ TEST_F(ItemsSortDlgTest, OkWritesTypesFieldsTokensAndDirections)
         fields << item.label;
     EXPECT_EQ(fields, (QStringList{"[name]", "Lastname", "Grade", "[sort-field/tag]", "[height]", "[relative height]"}));
 
-    Choose(dialog.TypeList(1), QStringLiteral("Subject"));
+    ChooseItemssortdlg(dialog.TypeList(1), QStringLiteral("Subject"));
     EXPECT_TRUE(dialog.FieldList(1)->isEnabled());
     EXPECT_TRUE(dialog.Ascending(1)->isChecked()) << "a new key starts ascending";
     EXPECT_TRUE(dialog.TypeList(2)->isEnabled());
-    Choose(dialog.FieldList(1), QStringLiteral("[relative height]"));
+    ChooseItemssortdlg(dialog.FieldList(1), QStringLiteral("[relative height]"));
     dialog.Descending(1)->click();
-    Choose(dialog.TypeList(2), QStringLiteral("Folder"));
-    Choose(dialog.FieldList(2), QStringLiteral("Teacher"));
+    ChooseItemssortdlg(dialog.TypeList(2), QStringLiteral("Folder"));
+    ChooseItemssortdlg(dialog.FieldList(2), QStringLiteral("Teacher"));
     dialog.accept();
 
     EXPECT_EQ(sort.keys[0], (CObjectsSort::Key{CObjectsSort::Subject, 0, QStringLiteral("Lastname"), true}));
@@ -103,7 +103,7 @@ TEST_F(ItemsSortDlgTest, NoneInTheFirstRowResetsTheOthers)
     CItemsSortDlg dialog(DocumentPtr(&doc), &sort);
     EXPECT_EQ(dialog.FieldList(2)->SelectedText(), QStringLiteral("[sort-field/tag]"));
     EXPECT_TRUE(dialog.Descending(1)->isChecked());
-    Choose(dialog.TypeList(0), QStringLiteral("[none]"));
+    ChooseItemssortdlg(dialog.TypeList(0), QStringLiteral("[none]"));
     for (int row = 1; row < CItemsSortDlg::RowCount; ++row) {
         SCOPED_TRACE(row);
         EXPECT_FALSE(dialog.TypeList(row)->isEnabled());
@@ -128,7 +128,7 @@ TEST_F(ItemsSortDlgTest, AFieldThatIsGoneSortsByNameAndCancelChangesNothing)
     {
         CItemsSortDlg dialog(DocumentPtr(&doc), &sort);
         EXPECT_EQ(dialog.FieldList(0)->SelectedText(), QStringLiteral("[name]"));
-        Choose(dialog.TypeList(1), QStringLiteral("Folder"));
+        ChooseItemssortdlg(dialog.TypeList(1), QStringLiteral("Folder"));
         dialog.reject();
     }
     EXPECT_EQ(sort, before);
@@ -168,7 +168,7 @@ TEST_F(ItemsSortDlgTest, ExtraTypeStoresTheChosenFieldsToken)
     EXPECT_EQ(dialog.TypeList(0)->Items().back().label, QStringLiteral("Pack"));
     EXPECT_EQ(dialog.FieldList(0)->SelectedText(), QStringLiteral("Field 2"));
     // Chosen anew, no field is selected: the first field's token is stored.
-    Choose(dialog.TypeList(1), QStringLiteral("Pack"));
+    ChooseItemssortdlg(dialog.TypeList(1), QStringLiteral("Pack"));
     EXPECT_FALSE(dialog.FieldList(1)->HasSelection());
     dialog.accept();
     EXPECT_EQ(sort.keys[0].field, QStringLiteral("{pack2}"));

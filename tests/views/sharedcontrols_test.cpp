@@ -15,7 +15,7 @@
 namespace {
 
 // A mouse move delivered straight to the widget, with the buttons held.
-inline void SendMouseMove(QWidget* widget, QPoint pos, Qt::MouseButtons buttons = Qt::NoButton)
+inline void SendMouseMoveSharedcontrols(QWidget* widget, QPoint pos, Qt::MouseButtons buttons = Qt::NoButton)
 {
     QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
@@ -29,7 +29,7 @@ Variant I4(LONG v)
     return out;
 }
 
-Variant Int(INT v)
+Variant IntSharedcontrols(INT v)
 {
     Variant out;
     out.vt = VT_INT;
@@ -94,7 +94,7 @@ TEST(MenuList, ValuesSelectTheirFirstItem)
 TEST(MenuList, IntegerFormAndDataExchange)
 {
     CMenuList list;
-    list.AddItem(Int(5), QStringLiteral("Five"));
+    list.AddItem(IntSharedcontrols(5), QStringLiteral("Five"));
     list.AddItem(Variant(QStringLiteral("x")), QStringLiteral("Letter"), true);
     EXPECT_THROW(list.GetIntValue(), ComError);
     int index = 5;
@@ -200,10 +200,10 @@ TEST(PickList, PopupListsFollowThePointer)
     int changes = 0, clicks = 0;
     QObject::connect(&list, &CPickList::SelChange, [&] { ++changes; });
     QObject::connect(&list, &CPickList::ItemClicked, [&] { ++clicks; });
-    SendMouseMove(&list, QPoint(20, 25));
+    SendMouseMoveSharedcontrols(&list, QPoint(20, 25));
     EXPECT_EQ(list.GetCurSel(), 2);
-    SendMouseMove(&list, QPoint(30, 27));
-    SendMouseMove(&list, QPoint(20, 15)); // the separator
+    SendMouseMoveSharedcontrols(&list, QPoint(30, 27));
+    SendMouseMoveSharedcontrols(&list, QPoint(20, 15)); // the separator
     EXPECT_EQ(list.GetCurSel(), 2);
     EXPECT_EQ(changes, 1);
     QTest::mouseClick(&list, Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));

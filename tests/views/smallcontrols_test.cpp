@@ -47,7 +47,7 @@ private:
     CSplitter* m_splitter;
 };
 
-CDetailsFields Fields()
+CDetailsFields FieldsSmallcontrols()
 {
     CDetailsFields fields;
     const struct {
@@ -63,7 +63,7 @@ CDetailsFields Fields()
     return fields;
 }
 
-Variant Int(int v)
+Variant IntSmallcontrols(int v)
 {
     Variant out;
     out.vt = VT_INT;
@@ -149,7 +149,7 @@ TEST(SepiaHueSwatchTest, DraggingStopsAtTheEndsAndNotifiesEachChangeOnce)
 
 TEST(SelectFieldDlgTest, OnlyTextFieldsCanBeChosen)
 {
-    const CDetailsFields fields = Fields();
+    const CDetailsFields fields = FieldsSmallcontrols();
     {
         CSelectFieldDlg dlg(fields, QString(), QString(), QStringLiteral("nothing"));
         EXPECT_EQ(dlg.FieldList()->SelectedText(), QStringLiteral("[undefined]"));
@@ -163,7 +163,7 @@ TEST(SelectFieldDlgTest, OnlyTextFieldsCanBeChosen)
     EXPECT_EQ(dlg.FieldList()->SelectedText(), QStringLiteral("Birthday"));
     EXPECT_EQ(dlg.TypeText()->text(), QStringLiteral("date"));
     EXPECT_FALSE(dlg.OkButton()->isEnabled());
-    dlg.FieldList()->SetValue(Int(3));
+    dlg.FieldList()->SetValue(IntSmallcontrols(3));
     emit dlg.FieldList()->ItemChosen();
     EXPECT_EQ(dlg.TypeText()->text(), QStringLiteral("text"));
     ASSERT_TRUE(dlg.OkButton()->isEnabled());

@@ -10,7 +10,7 @@
 
 namespace {
 
-Workspace Record(const char* code, const char* description)
+Workspace RecordWorkspaceselectdlg(const char* code, const char* description)
 {
     Workspace record;
     record.code = QString::fromLatin1(code);
@@ -22,9 +22,9 @@ class WorkspaceSelectDlgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        list.Add(Record("SCH", "Schools"));
-        list.Add(Record("SPT", "Sports"));
-        list.Add(Record("EVT", "Events"));
+        list.Add(RecordWorkspaceselectdlg("SCH", "Schools"));
+        list.Add(RecordWorkspaceselectdlg("SPT", "Sports"));
+        list.Add(RecordWorkspaceselectdlg("EVT", "Events"));
     }
     CWorkspaces list;
     QString code = QStringLiteral("SPT");

@@ -52,7 +52,7 @@ std::vector<TZorTextRun> AllRuns(IEnumStyledTextRuns* runs)
     return out;
 }
 
-QImage Render(const QSize& size, const std::function<void(HDC)>& draw)
+QImage RenderTextimage(const QSize& size, const std::function<void(HDC)>& draw)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -66,10 +66,10 @@ QImage Render(const QSize& size, const std::function<void(HDC)>& draw)
 }
 
 // A frame in inches drawn at a resolution onto a picture of the page.
-struct Page {
+struct PageTextimage {
     double dpi;
     TZorRenderContext context;
-    explicit Page(double d, double widthInches = 3, double heightInches = 2)
+    explicit PageTextimage(double d, double widthInches = 3, double heightInches = 2)
         : dpi(d), context(MakeRenderContext(Inches, 0, 0, widthInches, heightInches,
                                             RECT{0, 0, LONG(widthInches * d), LONG(heightInches * d)}, d, d))
     {
@@ -343,10 +343,10 @@ TEST(TextItems, TheEditControlsCallsNeedNoRenderContext)
         EXPECT_EQ(without, withContext);
     }
     DeleteDC(dc);
-    const QImage expected = Render(QSize(400, 200), [&](HDC target) {
+    const QImage expected = RenderTextimage(QSize(400, 200), [&](HDC target) {
         ASSERT_EQ(text.As<IImage>()->Draw(target, &identity, &frame, nullptr, 0), S_OK);
     });
-    const QImage drawn = Render(QSize(400, 200), [&](HDC target) {
+    const QImage drawn = RenderTextimage(QSize(400, 200), [&](HDC target) {
         ASSERT_EQ(text.As<IImage>()->Draw(target, nullptr, &frame, nullptr, 0), S_OK);
     });
     EXPECT_EQ(drawn, expected);
@@ -415,8 +415,8 @@ TEST(TextItems, DrawnAt72And300DotsPerInchScales)
     QRect ink[2];
     const double dpis[2] = {72, 300};
     for (int i = 0; i < 2; ++i) {
-        const Page page(dpis[i]);
-        const QImage drawn = Render(page.Size(), [&](HDC dc) { EXPECT_EQ(image->Draw(dc, &page.context, &frame, nullptr, 0), S_OK); });
+        const PageTextimage page(dpis[i]);
+        const QImage drawn = RenderTextimage(page.Size(), [&](HDC dc) { EXPECT_EQ(image->Draw(dc, &page.context, &frame, nullptr, 0), S_OK); });
         for (int y = 0; y < drawn.height(); ++y)
             for (int x = 0; x < drawn.width(); ++x)
                 if (qGray(drawn.pixel(x, y)) < 128)
@@ -460,9 +460,9 @@ TEST(TextItems, BarcodeItemDecodesBackToItsText)
             ASSERT_EQ(code.As<IBarcode>()->put_Alignment(AlignCentre), S_OK);
             image = code.As<IImage>();
         }
-        const Page page(300, 3.5, 1.5);
+        const PageTextimage page(300, 3.5, 1.5);
         const TZorFrame frame{Inches, 1.75, 0.75, c.matrix ? 1.2 : 3.0, c.matrix ? 1.2 : 1.0, 0};
-        const QImage drawn = Render(page.Size(), [&](HDC dc) { EXPECT_EQ(image->Draw(dc, &page.context, &frame, nullptr, 0), S_OK); });
+        const QImage drawn = RenderTextimage(page.Size(), [&](HDC dc) { EXPECT_EQ(image->Draw(dc, &page.context, &frame, nullptr, 0), S_OK); });
         const QString path = testenv::NewFolder(QStringLiteral("item-") + QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')))
             + QStringLiteral("/code.png");
         ASSERT_TRUE(drawn.save(path));
@@ -479,10 +479,10 @@ TEST(TextItems, BarcodeRefusesWhatItCannotDraw)
     EXPECT_EQ(code->put_Type(12), E_INVALIDARG);
     ASSERT_EQ(code->put_Type(Interleaved2of5), S_OK);
     ASSERT_EQ(code->put_Text(BStr(QStringLiteral("12AB")).Get()), S_OK) << "the dialog writes the text as typed";
-    const Page page(72);
+    const PageTextimage page(72);
     const TZorFrame frame{Inches, 1.5, 1.0, 2, 1, 0};
     SetErrorInfo(0, nullptr);
-    const QImage drawn = Render(page.Size(), [&](HDC dc) {
+    const QImage drawn = RenderTextimage(page.Size(), [&](HDC dc) {
         EXPECT_EQ(code.As<IImage>()->Draw(dc, &page.context, &frame, nullptr, 0), S_FALSE)
             << "nothing drawn, but not a failure of the page";
     });
@@ -711,7 +711,7 @@ TEST(TextItems, DefaultSubjectListElementTakesItsFontRecord)
 }
 
 // Counts the change events of an element, as the text control's sink does.
-class ChangeCounter final : public ComObject<IImageEvents> {
+class ChangeCounterTextimage final : public ComObject<IImageEvents> {
 public:
     int changes = 0;
     HRESULT OnImageChanged(IImage*) override
@@ -728,7 +728,7 @@ TEST(TextItems, PuttingBackTheSizeUnitsInForceRaisesNoChange)
     ComPtr<ITextImage4> text = Create<ITextImage4>(CLSID_TextImage);
     ComPtr<IConnectionPoint> point;
     ASSERT_EQ(text.As<IConnectionPointContainer>()->FindConnectionPoint(IID_IImageEvents, point.ReleaseAndGetAddressOf()), S_OK);
-    ComPtr<ChangeCounter> counter = MakeCom<ChangeCounter>();
+    ComPtr<ChangeCounterTextimage> counter = MakeCom<ChangeCounterTextimage>();
     DWORD cookie = 0;
     ASSERT_EQ(point->Advise(static_cast<IImageEvents*>(counter.Get()), &cookie), S_OK);
     LONG mode = 0;
@@ -746,7 +746,7 @@ TEST(TextItems, EditsRaiseChangeEventsAndCaretMovesDoNot)
     ComPtr<ITextImage4> text = Create<ITextImage4>(CLSID_TextImage);
     ComPtr<IConnectionPoint> point;
     ASSERT_EQ(text.As<IConnectionPointContainer>()->FindConnectionPoint(IID_IImageEvents, point.ReleaseAndGetAddressOf()), S_OK);
-    ComPtr<ChangeCounter> counter = MakeCom<ChangeCounter>();
+    ComPtr<ChangeCounterTextimage> counter = MakeCom<ChangeCounterTextimage>();
     DWORD cookie = 0;
     ASSERT_EQ(point->Advise(static_cast<IImageEvents*>(counter.Get()), &cookie), S_OK);
     text->put_Text(BStr(QStringLiteral("abc")).Get());
@@ -769,11 +769,11 @@ TEST(TextItems, DrawnTextKeepsToTheCallersClip)
 {
     ComPtr<ITextImage4> text = Create<ITextImage4>(CLSID_TextImage);
     ASSERT_EQ(text->put_Text(BStr(QStringLiteral("WWWWWWWWWW")).Get()), S_OK);
-    const Page page(100, 3, 1);
+    const PageTextimage page(100, 3, 1);
     const TZorFrame frame{Inches, 1.5, 0.5, 3, 1, 0};
     // The left half of the frame only.
     const TZorClip clip = ClipOfFrame(TZorFrame{Inches, 0.75, 0.5, 1.5, 1, 0});
-    const QImage drawn = Render(page.Size(), [&](HDC dc) {
+    const QImage drawn = RenderTextimage(page.Size(), [&](HDC dc) {
         EXPECT_EQ(text.As<IImage>()->Draw(dc, &page.context, &frame, &clip, 0), S_OK);
     });
     int left = 0, right = 0;

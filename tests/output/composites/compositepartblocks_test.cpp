@@ -26,13 +26,13 @@ using namespace zorImage;
 
 namespace {
 
-void Tag(IImage* image, const char* name, const QString& text)
+void TagCompositepartblocks(IImage* image, const char* name, const QString& text)
 {
     BStr key(QString::fromLatin1(name));
     ASSERT_EQ(image->put_Tag(key.Get(), Variant(text)), S_OK);
 }
 
-ComPtr<IImage> AddChild(IImage* parent, REFCLSID clsid, const TZorFrame& frame, const QString& name = QString())
+ComPtr<IImage> AddChildCompositepartblocks(IImage* parent, REFCLSID clsid, const TZorFrame& frame, const QString& name = QString())
 {
     ComPtr<IImage> child = engine::Create<IImage>(clsid);
     EXPECT_TRUE(child);
@@ -71,9 +71,9 @@ protected:
         std::shared_ptr<CDesignTemplate> block = NewTemplate(6, false);
         ComPtr<IImage> image = block->GetDefaultImage(false);
         ASSERT_TRUE(image);
-        AddChild(image.Get(), CLSID_HolderImage, {Inches, 0.5, 0.5, 1, 1, 0});
-        ComPtr<IImage> smile = AddChild(image.Get(), CLSID_HolderImage, {Inches, 0.5, 0.5, 0.5, 0.5, 0});
-        Tag(smile.Get(), "poses", QStringLiteral("smile"));
+        AddChildCompositepartblocks(image.Get(), CLSID_HolderImage, {Inches, 0.5, 0.5, 1, 1, 0});
+        ComPtr<IImage> smile = AddChildCompositepartblocks(image.Get(), CLSID_HolderImage, {Inches, 0.5, 0.5, 0.5, 0.5, 0});
+        TagCompositepartblocks(smile.Get(), "poses", QStringLiteral("smile"));
         path = folder + QStringLiteral("/block.oht");
         ASSERT_TRUE(block->SaveAsSource(DesignSource::File(path)));
         doc->GetDesigns()->GetSet(8).Insert(QStringLiteral("Block"), DesignSource::File(path), QString(), QString(), QString(),
@@ -155,7 +155,7 @@ TEST_F(CompositePartBlocks, APageBitmapShowsWhatTheBlocksHolderShows)
     auto page = Page();
     CCompositePage::PartRecord& part = page->GetPartRecord(1);
     part.composition = NewComposition();
-    ComPtr<IImage> pageBitmap = AddChild(engine::Query<IImage>(part.composition).Get(), CLSID_HolderImage,
+    ComPtr<IImage> pageBitmap = AddChildCompositepartblocks(engine::Query<IImage>(part.composition).Get(), CLSID_HolderImage,
                                          {Inches, 5, 4, 2, 2, 0}, FormatBitmapElementName(QStringLiteral("smile"), QString(), 0));
     page->FillPageBitmaps(part, ann);
     CCompositeImageChoice smile;
@@ -171,9 +171,9 @@ TEST_F(CompositePartBlocks, MarkersTakeTheirElementNamesAndTheFeaturedListHoldsT
     CCompositePage::PartRecord& part = page->GetPartRecord(0);
     part.composition = NewComposition();
     IImage* root = engine::Query<IImage>(part.composition).Get();
-    AddChild(root, imagelib::CLSID_CompositeFeaturedImage, {Inches, 5, 7, 8, 1, 0});
-    AddChild(root, imagelib::CLSID_CompositeUnfeaturedImage, {Inches, 5, 7.5, 8, 0.5, 0});
-    AddChild(root, imagelib::CLSID_CompositeMainBlockImage, {Inches, 1, 1, 1, 1, 0});
+    AddChildCompositepartblocks(root, imagelib::CLSID_CompositeFeaturedImage, {Inches, 5, 7, 8, 1, 0});
+    AddChildCompositepartblocks(root, imagelib::CLSID_CompositeUnfeaturedImage, {Inches, 5, 7.5, 8, 0.5, 0});
+    AddChildCompositepartblocks(root, imagelib::CLSID_CompositeMainBlockImage, {Inches, 1, 1, 1, 1, 0});
     page->NameMarkerElements(part);
     EXPECT_EQ(part.featuredCount, 1);
     EXPECT_EQ(part.unfeaturedCount, 1);
@@ -272,7 +272,7 @@ TEST_F(CompositePartBlocks, TheUsageTagKeepsAnElementForThePartKindsThatShowIt)
         SCOPED_TRACE(c.usage);
         ComPtr<IImage> element = engine::Create<IImage>(CLSID_HolderImage);
         if (*c.usage)
-            Tag(element.Get(), "usage", QString::fromLatin1(c.usage));
+            TagCompositepartblocks(element.Get(), "usage", QString::fromLatin1(c.usage));
         EXPECT_EQ(page->IsElementUsed(element.Get(), 0), c.whole);
         EXPECT_EQ(page->IsElementUsed(element.Get(), 1), c.member);
         EXPECT_EQ(page->IsElementUsed(element.Get(), 2), c.group);
@@ -286,19 +286,19 @@ TEST_F(CompositePartBlocks, APartDropsWhatItsKindDoesNotUseAndNamesTheRest)
     part.composition = NewComposition();
     IImage* root = engine::Query<IImage>(part.composition).Get();
     // Without members neither name list stays, whatever its usage.
-    ComPtr<IImage> featured = AddChild(root, imagelib::CLSID_CompositeFeaturedImage, {Inches, 5, 7, 8, 1, 0});
-    Tag(featured.Get(), "usage", QStringLiteral("0/1"));
-    AddChild(root, imagelib::CLSID_CompositeUnfeaturedImage, {Inches, 5, 7.5, 8, 0.5, 0});
-    ComPtr<IImage> groupOnly = AddChild(root, CLSID_HolderImage, {Inches, 1, 1, 1, 1, 0});
-    Tag(groupOnly.Get(), "usage", QStringLiteral("0/1"));
-    ComPtr<IImage> nested = AddChild(root, CLSID_CompositeImage, {Inches, 8, 1, 2, 2, 0});
-    ComPtr<IImage> inner = AddChild(nested.Get(), CLSID_HolderImage, {Inches, 1, 1, 1, 1, 0});
-    Tag(inner.Get(), "usage", QStringLiteral("0/1"));
-    AddChild(nested.Get(), CLSID_HolderImage, {Inches, 1, 1, 1, 1, 0});
-    AddChild(root, imagelib::CLSID_SpacerImage, {Inches, 2, 2, 1, 1, 0});
-    AddChild(root, CLSID_HolderImage, {Inches, 3, 3, 1, 1, 0});
-    AddChild(root, CLSID_TextImage, {Inches, 4, 4, 1, 1, 0});
-    AddChild(root, CLSID_HolderImage, {Inches, 5, 5, 1, 1, 0}, QStringLiteral("kept"));
+    ComPtr<IImage> featured = AddChildCompositepartblocks(root, imagelib::CLSID_CompositeFeaturedImage, {Inches, 5, 7, 8, 1, 0});
+    TagCompositepartblocks(featured.Get(), "usage", QStringLiteral("0/1"));
+    AddChildCompositepartblocks(root, imagelib::CLSID_CompositeUnfeaturedImage, {Inches, 5, 7.5, 8, 0.5, 0});
+    ComPtr<IImage> groupOnly = AddChildCompositepartblocks(root, CLSID_HolderImage, {Inches, 1, 1, 1, 1, 0});
+    TagCompositepartblocks(groupOnly.Get(), "usage", QStringLiteral("0/1"));
+    ComPtr<IImage> nested = AddChildCompositepartblocks(root, CLSID_CompositeImage, {Inches, 8, 1, 2, 2, 0});
+    ComPtr<IImage> inner = AddChildCompositepartblocks(nested.Get(), CLSID_HolderImage, {Inches, 1, 1, 1, 1, 0});
+    TagCompositepartblocks(inner.Get(), "usage", QStringLiteral("0/1"));
+    AddChildCompositepartblocks(nested.Get(), CLSID_HolderImage, {Inches, 1, 1, 1, 1, 0});
+    AddChildCompositepartblocks(root, imagelib::CLSID_SpacerImage, {Inches, 2, 2, 1, 1, 0});
+    AddChildCompositepartblocks(root, CLSID_HolderImage, {Inches, 3, 3, 1, 1, 0});
+    AddChildCompositepartblocks(root, CLSID_TextImage, {Inches, 4, 4, 1, 1, 0});
+    AddChildCompositepartblocks(root, CLSID_HolderImage, {Inches, 5, 5, 1, 1, 0}, QStringLiteral("kept"));
     page->RemoveUnusedElements(part, 1);
     LONG count = 0;
     ASSERT_EQ(part.composition->get_Count(&count), S_OK);

@@ -54,7 +54,7 @@ using namespace packtest;
 namespace {
 
 // Object pages with their build state open to the tests.
-template <typename Page> class Open : public Page {
+template <typename Page> class OpenPackpageobjects : public Page {
 public:
     using Page::Page;
     using CPackPage_::currentPart;
@@ -66,12 +66,12 @@ public:
     using CPackPage_::relatedFolderKey;
 };
 
-QString Text(const VARIANT& value)
+QString TextPackpageobjects(const VARIANT& value)
 {
     return value.vt == VT_BSTR ? BstrToQString(value.bstrVal) : QStringLiteral("<none>");
 }
 
-GUID IdOf(IUnknown* image)
+GUID IdOfPackpageobjects(IUnknown* image)
 {
     GUID id{};
     ComPtr<IImage> element = engine::Query<IImage>(image);
@@ -172,7 +172,7 @@ protected:
     // The id the hole's image would have when built for the key, view and background.
     template <typename Page> GUID Expected(Page& page, const QString& key, const QString& background, int use = 0)
     {
-        return IdOf(page.ObjectImage(key, QString(), use, background).Get());
+        return IdOfPackpageobjects(page.ObjectImage(key, QString(), use, background).Get());
     }
 
     QString m_folder;
@@ -282,14 +282,14 @@ TEST_F(PackPageJob, HoleImagesFollowFillPosesViewsAndBackground)
 {
     const CPacks::Layout layout = AddLayout(QStringLiteral("Holes"));
     const CPacks::Plate deco = AddPlate(QStringLiteral("Deco"));
-    Open<CPackPageFolder> folder(m_ptr, CTypedObjectID(OT_FOLDER, m_class), CTypedObjectID(),
+    OpenPackpageobjects<CPackPageFolder> folder(m_ptr, CTypedObjectID(OT_FOLDER, m_class), CTypedObjectID(),
                                  std::make_pair(QString(), QString()), QString(), layout, CPacks::Plate(),
                                  std::map<QString, QString>(), 0);
     // The class picture has no pose; the pupil's pictures are not the folder's.
-    Open<CPackPageItem> item(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(),
+    OpenPackpageobjects<CPackPageItem> item(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(),
                              std::make_pair(QString(), QString()), QString(), layout, CPacks::Plate(),
                              std::map<QString, QString>(), 0);
-    Open<CPackPageFamily> family(m_ptr, CTypedObjectID(OT_FAMILY, m_family), CTypedObjectID(),
+    OpenPackpageobjects<CPackPageFamily> family(m_ptr, CTypedObjectID(OT_FAMILY, m_family), CTypedObjectID(),
                                  std::make_pair(QString(), QString()), QString(), layout, CPacks::Plate(), 0,
                                  std::map<QString, QString>());
     const QString own = item.imageKey;
@@ -339,7 +339,7 @@ TEST_F(PackPageJob, HoleImagesFollowFillPosesViewsAndBackground)
         const GUID expected = c.page == Folder ? Expected(folder, c.image, QString::fromLatin1(c.background))
             : c.page == Item                   ? Expected(item, c.image, QString::fromLatin1(c.background))
                                                : Expected(family, c.image, QString::fromLatin1(c.background));
-        EXPECT_TRUE(SameId(expected, IdOf(value.punkVal)));
+        EXPECT_TRUE(SameId(expected, IdOfPackpageobjects(value.punkVal)));
         // The request leaves the page's own image as it was.
         if (c.page == Item) {
             EXPECT_EQ(item.imageKey, own);
@@ -387,7 +387,7 @@ TEST_F(PackPageJob, APlateThatNamesItselfIsNotDrawnInsideItself)
     FileDesign(m_designs->GetPlateSet(), QStringLiteral("Loop"), path);
     m_designs->GetPacks().AddPlate(
         CPacks::Plate{path, QStringLiteral("Loop"), QStringLiteral("Loop"), QString(), QString(), QString()});
-    Open<CPackPageItem> item(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(),
+    OpenPackpageobjects<CPackPageItem> item(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(),
                              std::make_pair(QString(), QString()), QString(), layout, CPacks::Plate(),
                              std::map<QString, QString>(), 0);
     item.currentPart = &item.GetPartState(0);
@@ -407,7 +407,7 @@ TEST_F(PackPageJob, ADecoratedHoleLeavesThePageImagesAsTheyWere)
     // With a view of its own the page's image is cached under that view's name.
     for (const char* view : {"", "Crop"}) {
         SCOPED_TRACE(view);
-        Open<CPackPageItem> item(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(),
+        OpenPackpageobjects<CPackPageItem> item(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(),
                                  std::make_pair(QString(), QString::fromLatin1(view)), QString(), layout, CPacks::Plate(),
                                  std::map<QString, QString>(), 0);
         item.currentPart = &item.GetPartState(0);
@@ -423,13 +423,13 @@ TEST_F(PackPageJob, ADecoratedHoleLeavesThePageImagesAsTheyWere)
         // The item design's hole shows the chosen picture...
         ComPtr<IImage> inner = Held(Child(engine::Query<IImage>(decorated.punkVal).Get(), 0).Get());
         ASSERT_TRUE(inner);
-        EXPECT_TRUE(SameId(IdOf(inner.Get()), Expected(item, chosen.Text(), QString())));
+        EXPECT_TRUE(SameId(IdOfPackpageobjects(inner.Get()), Expected(item, chosen.Text(), QString())));
         // ...while the page's later holes still show the page's own picture.
         for (const char* fill : {"1", "-1"}) {
             SCOPED_TRACE(fill);
             Variant plain;
             ASSERT_TRUE(item.GetFieldValue(Options({{"fill", fill}}), nullptr, QString(), 0, &plain, IskImage));
-            EXPECT_TRUE(SameId(IdOf(plain.punkVal), own));
+            EXPECT_TRUE(SameId(IdOfPackpageobjects(plain.punkVal), own));
         }
         EXPECT_EQ(item.imageKey, ownKey);
     }
@@ -486,7 +486,7 @@ TEST_F(PackPageJob, ThePageSizeOfALayoutSplitByOrientationIsTheSizeOfTheFormDraw
 TEST_F(PackPageJob, NamedImagesAndTheHolePlacementOption)
 {
     const CPacks::Layout layout = AddLayout(QStringLiteral("Named"));
-    Open<CPackPageItem> item(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(),
+    OpenPackpageobjects<CPackPageItem> item(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(),
                              std::make_pair(QString(), QString()), QString(), layout, CPacks::Plate(),
                              std::map<QString, QString>(), 0);
     item.currentPart = &item.GetPartState(0);
@@ -495,7 +495,7 @@ TEST_F(PackPageJob, NamedImagesAndTheHolePlacementOption)
         Variant value;
         ASSERT_TRUE(item.GetFieldValue(InfoSourceParameters(), nullptr, QString::fromLatin1(name), 0, &value, IskImage));
         const GUID expected = Expected(item, image.Text(), QString());
-        EXPECT_TRUE(SameId(expected, IdOf(value.punkVal)));
+        EXPECT_TRUE(SameId(expected, IdOfPackpageobjects(value.punkVal)));
     }
     // While keys are collected, named images are not built.
     item.GetPartState(0).collecting = true;
@@ -507,7 +507,7 @@ TEST_F(PackPageJob, NamedImagesAndTheHolePlacementOption)
     for (const bool correct : {false, true}) {
         SCOPED_TRACE(correct);
         GetPageOptions().correctTemplateHolePlacement = correct;
-        Open<CPackPageItem> page(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(),
+        OpenPackpageobjects<CPackPageItem> page(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(),
                                  std::make_pair(QString(), QString()), QString(), layout, CPacks::Plate(),
                                  std::map<QString, QString>(), 0);
         page.currentPart = &page.GetPartState(0);
@@ -574,7 +574,7 @@ TEST_F(PackPageJob, CacheKeysChangeWithWhatIsDrawn)
         EXPECT_EQ(page.GetCacheKey(), FinishCacheKey(md5));
     }
     // Item pages that differ only in the subject's family; a family page whose family gains a pose.
-    Open<CPackPageItem> item(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(), std::make_pair(QString(), QString()),
+    OpenPackpageobjects<CPackPageItem> item(m_ptr, CTypedObjectID(OT_SUBJECT, m_pupil), CTypedObjectID(), std::make_pair(QString(), QString()),
                              QString(), layout, CPacks::Plate(), std::map<QString, QString>(), 0);
     const CPage::CacheKey itemKey = item.GetCacheKey();
     item.relatedFamilyKey = QStringLiteral("other");
@@ -640,7 +640,7 @@ TEST_F(PackPageJob, ObjectPagesAnswerTheirObjectsFieldsOwnersAndDescriptions)
         }
         Variant layoutName;
         EXPECT_TRUE(page.FindField(nullptr, QStringLiteral("layout"), 0, &layoutName, 0));
-        EXPECT_EQ(Text(layoutName), layout.description);
+        EXPECT_EQ(TextPackpageobjects(layoutName), layout.description);
     }
     CPackPage folder(m_ptr, Queue(folderRecord), 0);
     // A pose no picture of the class carries leaves the page without image.
@@ -648,10 +648,10 @@ TEST_F(PackPageJob, ObjectPagesAnswerTheirObjectsFieldsOwnersAndDescriptions)
     EXPECT_EQ(folder.GetDescription(), QStringLiteral("Class 1: Fields description / Frame plate"));
     Variant greeting;
     EXPECT_TRUE(folder.FindField(nullptr, QStringLiteral("greeting"), IsfOptional, &greeting, 0));
-    EXPECT_EQ(Text(greeting), QStringLiteral("Hello"));
+    EXPECT_EQ(TextPackpageobjects(greeting), QStringLiteral("Hello"));
     Variant pose;
     EXPECT_TRUE(folder.FindField(nullptr, QStringLiteral("Pose"), 0, &pose, 0));
-    EXPECT_EQ(Text(pose), QStringLiteral("9"));
+    EXPECT_EQ(TextPackpageobjects(pose), QStringLiteral("9"));
     CPackPage image(m_ptr, Queue(imageRecord), 0);
     // The queued view is kept.
     EXPECT_NE(image.GetCacheKey(), CPackPage(m_ptr, Queue(ObjectRecord(OT_IMAGE, m_pose2, layout.name)), 0).GetCacheKey());
@@ -788,7 +788,7 @@ TEST_F(PackPageJob, CollagesTakeTheirImagesByNumberAndKeyTheirJobs)
         const QString second = QString::fromLatin1(category);
         Variant number;
         ASSERT_TRUE(collage.FindField(&second, QStringLiteral("imageno"), 0, &number, 0));
-        EXPECT_EQ(Text(number), QString::number(m_doc.GetImageIndex(m_pose5)));
+        EXPECT_EQ(TextPackpageobjects(number), QString::number(m_doc.GetImageIndex(m_pose5)));
     }
     EXPECT_THROW(CPacksPageCollage(m_ptr, CTypedObjectID(3, CObjectID(QStringLiteral("x"))), objects, 0, CTypedObjectID(),
                                    layout, CPacks::Plate(), 0),
@@ -975,7 +975,7 @@ TEST_F(PackPageJob, EachObjectPageShowsItsOwnMembersImagesAndFields)
         EXPECT_LT(std::abs(shown.blue() - c.colour.blue()), 40) << shown.name().toStdString();
         Variant value;
         ASSERT_TRUE(page.FindField(nullptr, QString::fromLatin1(c.field), 0, &value, IskText));
-        EXPECT_EQ(Text(value), c.answer);
+        EXPECT_EQ(TextPackpageobjects(value), c.answer);
     }
 }
 
@@ -1129,7 +1129,7 @@ TEST_F(PackPageJob, CollageHolesTakeTheImagesInOrderOrByIndex)
     ComPtr<IImage> image = collage.GetImage(0);
     ASSERT_TRUE(image);
     const auto id = [&](const CObjectID& key) {
-        return IdOf(collage.GetFinalImage(m_ptr, PageImageRef{key.Text(), QString(), 0}, QString(), 0, true).Get());
+        return IdOfPackpageobjects(collage.GetFinalImage(m_ptr, PageImageRef{key.Text(), QString(), 0}, QString(), 0, true).Get());
     };
     const struct {
         const char* name;
@@ -1146,11 +1146,11 @@ TEST_F(PackPageJob, CollageHolesTakeTheImagesInOrderOrByIndex)
         SCOPED_TRACE(c.name);
         ComPtr<IImage> shown = Held(Child(image.Get(), c.hole).Get());
         if (c.image.IsEmpty()) {
-            EXPECT_FALSE(shown && SameId(IdOf(shown.Get()), id(m_familyImage)));
+            EXPECT_FALSE(shown && SameId(IdOfPackpageobjects(shown.Get()), id(m_familyImage)));
             continue;
         }
         ASSERT_TRUE(shown);
-        EXPECT_TRUE(SameId(IdOf(shown.Get()), id(c.image)));
+        EXPECT_TRUE(SameId(IdOfPackpageobjects(shown.Get()), id(c.image)));
     }
 }
 
@@ -1220,8 +1220,8 @@ TEST_F(PackPageJob, ACollagesFormIsTheMultiLayoutsMemberForItsNumberOfImages)
             const CObjectID& key = c.objects[int(hole)].key;
             ComPtr<IImage> shown = Held(Child(image.Get(), hole).Get());
             ASSERT_TRUE(shown);
-            EXPECT_TRUE(SameId(IdOf(shown.Get()),
-                               IdOf(collage.GetFinalImage(m_ptr, PageImageRef{key.Text(), QString(), 0}, QString(), 0, true).Get())));
+            EXPECT_TRUE(SameId(IdOfPackpageobjects(shown.Get()),
+                               IdOfPackpageobjects(collage.GetFinalImage(m_ptr, PageImageRef{key.Text(), QString(), 0}, QString(), 0, true).Get())));
         }
     }
 }
@@ -1671,7 +1671,7 @@ protected:
         Variant value;
         if (!page.FindField(category, QString::fromLatin1(name), 0, &value, 0))
             return QStringLiteral("<none>");
-        return Text(value);
+        return TextPackpageobjects(value);
     }
 };
 

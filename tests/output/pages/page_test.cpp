@@ -23,9 +23,9 @@
 namespace {
 
 using namespace zorImage;
-using Digest = std::array<BYTE, 16>;
+using DigestPage = std::array<BYTE, 16>;
 
-class TestPage final : public CPage {
+class TestPagePage final : public CPage {
 public:
     using CPage::CPage;
     DesignSize GetPageSize() override { return DesignSize{Inches, 2.0, 1.0, 0.0}; }
@@ -33,24 +33,24 @@ public:
     ComPtr<IImage> image;
 };
 
-Digest DigestOf(const QByteArray& bytes)
+DigestPage DigestOf(const QByteArray& bytes)
 {
     CMD5 md5;
     md5.Update(bytes.constData(), std::size_t(bytes.size()));
-    Digest d{};
+    DigestPage d{};
     md5.Final(d.data());
     return d;
 }
 
-Digest Finish(CMD5& md5)
+DigestPage FinishPage(CMD5& md5)
 {
-    Digest d{};
+    DigestPage d{};
     md5.Final(d.data());
     return d;
 }
 
-QByteArray Utf16(const QString& text) { return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2); }
-template <typename T> QByteArray Bytes(T value) { return QByteArray(reinterpret_cast<const char*>(&value), sizeof value); }
+QByteArray Utf16Page(const QString& text) { return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2); }
+template <typename T> QByteArray BytesPage(T value) { return QByteArray(reinterpret_cast<const char*>(&value), sizeof value); }
 
 class PageTest : public ::testing::Test {
 protected:
@@ -72,7 +72,7 @@ protected:
         doc->SetImageBackgroundID(CObjectID(key), CObjectID(background));
         doc->SetImageBackgroundOn(CObjectID(key), true);
         document = DocumentPtr(doc.get());
-        page = std::make_unique<TestPage>(document);
+        page = std::make_unique<TestPagePage>(document);
     }
     void TearDown() override { page.reset(); }
 
@@ -85,7 +85,7 @@ protected:
 
     std::unique_ptr<CTheDocument> doc;
     DocumentPtr document;
-    std::unique_ptr<TestPage> page;
+    std::unique_ptr<TestPagePage> page;
     QString key, background;
 };
 
@@ -126,8 +126,8 @@ TEST_F(PageTest, TheBackgroundAloneIsKeyedByItsNameAndLevel)
     ASSERT_TRUE(preview);
     EXPECT_FALSE(HasOverlay(screen.Get()));
     QByteArray input("page/background/", 17);
-    input += Utf16(background) + Bytes<std::int32_t>(-1) + Bytes<std::int32_t>(0);
-    const Digest expected = DigestOf(input);
+    input += Utf16Page(background) + BytesPage<std::int32_t>(-1) + BytesPage<std::int32_t>(0);
+    const DigestPage expected = DigestOf(input);
     EXPECT_EQ(engine::GetId(screen.Get()), engine::IdOfDigest(expected.data()));
     EXPECT_NE(engine::GetId(screen.Get()), engine::GetId(preview.Get()));
 }
@@ -150,7 +150,7 @@ TEST_F(PageTest, TheBaseAnswersNothingWithoutSources)
 
 TEST_F(PageTest, HashingHelpersFeedWhatTheyName)
 {
-    const Digest fourZeros = DigestOf(QByteArray(4, '\0'));
+    const DigestPage fourZeros = DigestOf(QByteArray(4, '\0'));
     struct Case {
         const char* name;
         std::function<void(CMD5&)> feed;
@@ -163,17 +163,17 @@ TEST_F(PageTest, HashingHelpersFeedWhatTheyName)
         SCOPED_TRACE(c.name);
         CMD5 md5;
         c.feed(md5);
-        EXPECT_EQ(Finish(md5), fourZeros);
+        EXPECT_EQ(FinishPage(md5), fourZeros);
     }
 
     CMD5 before;
     page->HashImage(before, CObjectID(key));
-    const Digest image = Finish(before);
+    const DigestPage image = FinishPage(before);
     EXPECT_NE(image, fourZeros);
     doc->SetImageCrop(CObjectID(key), CropScale(0.25, 0, 1));
     CMD5 after;
     page->HashImage(after, CObjectID(key));
-    EXPECT_NE(Finish(after), image) << "the view counts";
+    EXPECT_NE(FinishPage(after), image) << "the view counts";
 
     CDetailsFields fields;
     CDetailsField a;
@@ -191,8 +191,8 @@ TEST_F(PageTest, HashingHelpersFeedWhatTheyName)
     values.SetValue(b.id, null);
     CMD5 details;
     page->HashDetails(details, fields, values);
-    EXPECT_EQ(Finish(details), DigestOf(Utf16(QStringLiteral("Grade")) + "," + Utf16(QStringLiteral("7")) + ";"
-                                        + Utf16(QStringLiteral("Room")) + ",;"))
+    EXPECT_EQ(FinishPage(details), DigestOf(Utf16Page(QStringLiteral("Grade")) + "," + Utf16Page(QStringLiteral("7")) + ";"
+                                        + Utf16Page(QStringLiteral("Room")) + ",;"))
         << "a null value is no value";
 }
 
@@ -200,12 +200,12 @@ TEST_F(PageTest, TheFinalImageModesFeedTheirTable)
 {
     CMD5 none;
     EXPECT_FALSE(page->HashFinalImageModes(none));
-    EXPECT_EQ(Finish(none), DigestOf(Bytes<std::int32_t>(0)));
+    EXPECT_EQ(FinishPage(none), DigestOf(BytesPage<std::int32_t>(0)));
     FinalImageModeScope scope(document, QMap<int, int>{{0, 2}, {2, 1}});
     CMD5 two;
     EXPECT_TRUE(page->HashFinalImageModes(two));
-    EXPECT_EQ(Finish(two), DigestOf(Bytes<std::int32_t>(2) + Bytes<std::int32_t>(0) + Bytes<std::int32_t>(2)
-                                    + Bytes<std::int32_t>(2) + Bytes<std::int32_t>(1)));
+    EXPECT_EQ(FinishPage(two), DigestOf(BytesPage<std::int32_t>(2) + BytesPage<std::int32_t>(0) + BytesPage<std::int32_t>(2)
+                                    + BytesPage<std::int32_t>(2) + BytesPage<std::int32_t>(1)));
 }
 
 TEST_F(PageTest, APartIsRenderedIntoTheFrameItsContextPlaces)

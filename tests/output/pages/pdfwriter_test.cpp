@@ -23,7 +23,7 @@ namespace {
 
 std::string Std(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-QByteArray ReadFile(const QString& path)
+QByteArray ReadFilePdfwriter(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -31,17 +31,17 @@ QByteArray ReadFile(const QString& path)
     return file.readAll();
 }
 
-struct ToolRun {
+struct ToolRunPdfwriter {
     int code = -1;
     QByteArray out;
 };
 
-ToolRun RunTool(const QString& program, const QStringList& arguments)
+ToolRunPdfwriter RunToolPdfwriter(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    ToolRun run;
+    ToolRunPdfwriter run;
     if (!process.waitForFinished(120000))
         return run;
     run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -61,7 +61,7 @@ QImage TestPicture(int width, int height)
     return image;
 }
 
-QString WriteJpeg(const QString& folder, const QString& name, const QImage& image)
+QString WriteJpegPdfwriter(const QString& folder, const QString& name, const QImage& image)
 {
     const QString path = folder + QLatin1Char('/') + name;
     EXPECT_TRUE(image.save(path, "JPEG", 95));
@@ -110,7 +110,7 @@ protected:
 
 TEST_F(PdfWriterTest, OnePageFileHasTheHeaderOrderAndOffsetsOfTheStandard)
 {
-    const QString jpeg = WriteJpeg(folder, QStringLiteral("page.jpg"), TestPicture(240, 160));
+    const QString jpeg = WriteJpegPdfwriter(folder, QStringLiteral("page.jpg"), TestPicture(240, 160));
     const QString path = Target("one.pdf");
     {
         pdf::Writer writer(Std(path), 1.5);
@@ -127,7 +127,7 @@ TEST_F(PdfWriterTest, OnePageFileHasTheHeaderOrderAndOffsetsOfTheStandard)
         EXPECT_FALSE(QFile::exists(path));
         writer.Finish();
     }
-    const QByteArray file = ReadFile(path);
+    const QByteArray file = ReadFilePdfwriter(path);
     EXPECT_TRUE(file.startsWith(QByteArray("%PDF-1.5\r\n%\x7f\x80\x81\x82\r\n\r\n", 19)));
     EXPECT_TRUE(file.mid(19).startsWith("1 0 obj\r\n[ /ICCBased 2 0 R ]"));
     EXPECT_TRUE(file.contains("\r\n0 9\r\n0000000000 65535 f\r\n0000000019 00000 n\r\n"));
@@ -140,18 +140,18 @@ TEST_F(PdfWriterTest, OnePageFileHasTheHeaderOrderAndOffsetsOfTheStandard)
     EXPECT_EQ(order, (QList<int>{1, 2, 3, 4, 6, 7, 5, 8}));
     EXPECT_TRUE(file.contains("/MediaBox [ 0.0 0.0 240.0 160.0 ]"));
     // The JPEG's bytes pass through unchanged.
-    EXPECT_TRUE(file.contains(ReadFile(jpeg)));
+    EXPECT_TRUE(file.contains(ReadFilePdfwriter(jpeg)));
 
-    const ToolRun check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    const ToolRunPdfwriter check = RunToolPdfwriter(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
     EXPECT_EQ(check.code, 0) << check.out.constData();
-    const ToolRun list = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    const ToolRunPdfwriter list = RunToolPdfwriter(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
     EXPECT_EQ(list.code, 0);
     EXPECT_TRUE(list.out.contains("icc")) << list.out.constData();
     EXPECT_TRUE(list.out.contains("jpeg")) << list.out.constData();
 
     // At 72 dpi a point is a pixel: the page shows the JPEG as decoded.
     const QString png = folder + QStringLiteral("/shown");
-    const ToolRun render = RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+    const ToolRunPdfwriter render = RunToolPdfwriter(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
                                                            QStringLiteral("-singlefile"), path, png});
     ASSERT_EQ(render.code, 0) << render.out.constData();
     const QImage shown = QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB888);
@@ -168,7 +168,7 @@ TEST_F(PdfWriterTest, OnePageFileHasTheHeaderOrderAndOffsetsOfTheStandard)
 
 TEST_F(PdfWriterTest, CopiesOfAPageShareOneContentStream)
 {
-    const QString jpeg = WriteJpeg(folder, QStringLiteral("copy.jpg"), TestPicture(60, 40));
+    const QString jpeg = WriteJpegPdfwriter(folder, QStringLiteral("copy.jpg"), TestPicture(60, 40));
     const QString path = Target("copies.pdf");
     {
         pdf::Writer writer(Std(path), 1.5);
@@ -178,15 +178,15 @@ TEST_F(PdfWriterTest, CopiesOfAPageShareOneContentStream)
         writer.AddPage(page, 3);
         writer.Finish();
     }
-    const QByteArray file = ReadFile(path);
+    const QByteArray file = ReadFilePdfwriter(path);
     // 1 image, 2 its length, 3 the tree, 4 the content, 5-7 the copies, 8 the catalog.
     EXPECT_EQ(file.count("/Contents 4 0 R"), 3);
     EXPECT_TRUE(file.contains("/Kids [ 5 0 R 6 0 R 7 0 R ]"));
     EXPECT_TRUE(file.contains("/Count 3"));
     ExpectExactXref(file);
-    const ToolRun check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    const ToolRunPdfwriter check = RunToolPdfwriter(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
     EXPECT_EQ(check.code, 0) << check.out.constData();
-    const ToolRun info = RunTool(QStringLiteral("pdfinfo"), {path});
+    const ToolRunPdfwriter info = RunToolPdfwriter(QStringLiteral("pdfinfo"), {path});
     EXPECT_TRUE(QString::fromLatin1(info.out).contains(QRegularExpression(QStringLiteral("Pages:\\s+3"))));
 }
 
@@ -194,8 +194,8 @@ TEST_F(PdfWriterTest, ImagesByKindPathAndFailure)
 {
     QImage gray(30, 20, QImage::Format_Grayscale8);
     gray.fill(100);
-    const QString grayJpeg = WriteJpeg(folder, QStringLiteral("gray.jpg"), gray);
-    const QString colourJpeg = WriteJpeg(folder, QStringLiteral("colour.jpg"), TestPicture(30, 20));
+    const QString grayJpeg = WriteJpegPdfwriter(folder, QStringLiteral("gray.jpg"), gray);
+    const QString colourJpeg = WriteJpegPdfwriter(folder, QStringLiteral("colour.jpg"), TestPicture(30, 20));
     const QString png = folder + QStringLiteral("/not-a-jpeg.png");
     ASSERT_TRUE(TestPicture(30, 20).save(png, "PNG"));
     const QString path = Target("kinds.pdf");
@@ -220,7 +220,7 @@ TEST_F(PdfWriterTest, ImagesByKindPathAndFailure)
     EXPECT_EQ(writer.AddImageObject(Std(uncLike), true).object, 6u);
     writer.Finish();
 
-    const QByteArray file = ReadFile(path);
+    const QByteArray file = ReadFilePdfwriter(path);
     const int grayAt = file.indexOf("1 0 obj"), colourAt = file.indexOf("3 0 obj"), referenceAt = file.indexOf("5 0 obj");
     const QByteArray grayObject = file.mid(grayAt, file.indexOf("stream", grayAt) - grayAt);
     const QByteArray colourObject = file.mid(colourAt, file.indexOf("stream", colourAt) - colourAt);
@@ -239,7 +239,7 @@ TEST_F(PdfWriterTest, ImagesByKindPathAndFailure)
 
 TEST_F(PdfWriterTest, SoftMasksAreLosslessAndTheirStatesMadeOnce)
 {
-    const QString jpeg = WriteJpeg(folder, QStringLiteral("masked.jpg"), TestPicture(64, 64));
+    const QString jpeg = WriteJpegPdfwriter(folder, QStringLiteral("masked.jpg"), TestPicture(64, 64));
     std::vector<std::uint8_t> alpha(64 * 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
@@ -258,18 +258,18 @@ TEST_F(PdfWriterTest, SoftMasksAreLosslessAndTheirStatesMadeOnce)
         }
         writer.Finish();
     }
-    const QByteArray file = ReadFile(path);
+    const QByteArray file = ReadFilePdfwriter(path);
     EXPECT_EQ(file.count("/Type /ExtGState"), 1);
     EXPECT_EQ(file.count("/S /Luminosity"), 1);
     EXPECT_EQ(file.count("/SMask 1 0 R"), 1);
     ExpectExactXref(file);
-    const ToolRun check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    const ToolRunPdfwriter check = RunToolPdfwriter(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
     EXPECT_EQ(check.code, 0) << check.out.constData();
-    const ToolRun list = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    const ToolRunPdfwriter list = RunToolPdfwriter(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
     EXPECT_TRUE(list.out.contains("smask")) << list.out.constData();
     // The mask's samples come back exactly.
     const QString prefix = folder + QStringLiteral("/mask");
-    ASSERT_EQ(RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+    ASSERT_EQ(RunToolPdfwriter(QStringLiteral("pdfimages"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                                     QStringLiteral("1"), QStringLiteral("-png"), path, prefix})
                   .code,
               0);
@@ -290,7 +290,7 @@ TEST_F(PdfWriterTest, AFileWithoutPagesOrFinishIsStillComplete)
         pdf::Writer writer(Std(empty), 1.5);
         writer.Finish();
     }
-    const QByteArray file = ReadFile(empty);
+    const QByteArray file = ReadFilePdfwriter(empty);
     EXPECT_TRUE(file.contains("/Kids [ ]"));
     EXPECT_TRUE(file.contains("/Count 0"));
     ExpectExactXref(file);
@@ -301,8 +301,8 @@ TEST_F(PdfWriterTest, AFileWithoutPagesOrFinishIsStillComplete)
         pdf::Page page(100, 50);
         writer.AddPage(page, 1);
     }
-    EXPECT_EQ(RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), unfinished}).code, 0);
-    EXPECT_TRUE(ReadFile(unfinished).endsWith("%%EOF"));
+    EXPECT_EQ(RunToolPdfwriter(QStringLiteral("qpdf"), {QStringLiteral("--check"), unfinished}).code, 0);
+    EXPECT_TRUE(ReadFilePdfwriter(unfinished).endsWith("%%EOF"));
 }
 
 // The writer's own temporary files: other tests running beside this one make and remove theirs
@@ -314,7 +314,7 @@ QStringList WriterTempFiles()
 
 TEST_F(PdfWriterTest, AbortLeavesNoFile)
 {
-    const QString jpeg = WriteJpeg(folder, QStringLiteral("abort.jpg"), TestPicture(40, 40));
+    const QString jpeg = WriteJpegPdfwriter(folder, QStringLiteral("abort.jpg"), TestPicture(40, 40));
     const QString path = Target("aborted.pdf");
     // A temporary folder of this test's own: other test programs running beside it make and
     // remove their own writer files in the shared one.
@@ -339,7 +339,7 @@ TEST_F(PdfWriterTest, AbortLeavesNoFile)
 // A full disk, simulated by a file size limit: the failure is reported and no file stays.
 TEST_F(PdfWriterTest, AWriteErrorIsReportedAndLeavesNoFile)
 {
-    const QString jpeg = WriteJpeg(folder, QStringLiteral("big.jpg"), TestPicture(1600, 1200));
+    const QString jpeg = WriteJpegPdfwriter(folder, QStringLiteral("big.jpg"), TestPicture(1600, 1200));
     ASSERT_GT(QFileInfo(jpeg).size(), 40000);
     const QString path = Target("full.pdf");
     const QStringList before = WriterTempFiles();

@@ -17,7 +17,7 @@
 
 namespace {
 
-QByteArray Digest(const QString& path)
+QByteArray DigestPrinttobitmap(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -63,7 +63,7 @@ TEST_F(BitmapTarget, BatchesOfTwentyTwentyAndFiveNumberTheFilesOnAndKeepTheNextN
     std::sort(files.begin(), files.end(), [&](const QString& a, const QString& b) { return number(a) < number(b); });
     EXPECT_EQ(files, expected);
     EXPECT_EQ(page.renders, 1) << "one page printed 45 times is rendered once";
-    EXPECT_EQ(Digest(folder + "/p1.jpg"), Digest(folder + "/p45.jpg"));
+    EXPECT_EQ(DigestPrinttobitmap(folder + "/p1.jpg"), DigestPrinttobitmap(folder + "/p45.jpg"));
 }
 
 TEST_F(BitmapTarget, EqualNamesAreNumberedAndCopiesBecomeNumberedFiles)
@@ -81,8 +81,8 @@ TEST_F(BitmapTarget, EqualNamesAreNumberedAndCopiesBecomeNumberedFiles)
     ASSERT_TRUE(target.Finish(true));
     EXPECT_EQ(OutputFiles(), (QStringList{"Smith_ Anna#2.jpg", "Smith_ Anna#3(2)[1].jpg", "Smith_ Anna#3(2)[2].jpg",
                                           "Smith_ Anna.jpg"}));
-    EXPECT_EQ(Digest(folder + "/Smith_ Anna#3(2)[1].jpg"), Digest(folder + "/Smith_ Anna.jpg"));
-    EXPECT_NE(Digest(folder + "/Smith_ Anna#2.jpg"), Digest(folder + "/Smith_ Anna.jpg"));
+    EXPECT_EQ(DigestPrinttobitmap(folder + "/Smith_ Anna#3(2)[1].jpg"), DigestPrinttobitmap(folder + "/Smith_ Anna.jpg"));
+    EXPECT_NE(DigestPrinttobitmap(folder + "/Smith_ Anna#2.jpg"), DigestPrinttobitmap(folder + "/Smith_ Anna.jpg"));
     EXPECT_EQ(red.renders, 1);
     EXPECT_EQ(target.RenderCount(), 2);
 }

@@ -467,9 +467,9 @@ TEST_F(PluginTarget, CutPiecesAreAnOrderOfPagesAndGrowByTheCutterStrip)
 }
 
 // A source that knows a few fields, some of them empty.
-class FieldSource : public CInfoSource {
+class FieldSourcePrinttorastrel : public CInfoSource {
 public:
-    explicit FieldSource(std::map<QString, QString> fields) : m_fields(std::move(fields)) {}
+    explicit FieldSourcePrinttorastrel(std::map<QString, QString> fields) : m_fields(std::move(fields)) {}
     bool FindField(const QString* category, const QString& name, int, VARIANT* value, int) override
     {
         const QString key = (category ? *category + QLatin1Char(':') : QString()) + name;
@@ -487,9 +487,9 @@ private:
 TEST(HostInfoSource, LevelsAndFormats)
 {
     CRastrelInfoSource* source = new CRastrelInfoSource();
-    FieldSource job({{"key", "J1"}, {"order:key", ""}});
-    FieldSource entry({{"key", "S7"}, {"order:key", "O5"}, {"lastname", "Smith"}});
-    FieldSource page({{"lastname", ""}, {"product:code", "8x10"}});
+    FieldSourcePrinttorastrel job({{"key", "J1"}, {"order:key", ""}});
+    FieldSourcePrinttorastrel entry({{"key", "S7"}, {"order:key", "O5"}, {"lastname", "Smith"}});
+    FieldSourcePrinttorastrel page({{"lastname", ""}, {"product:code", "8x10"}});
     source->SetLevel(CRastrelInfoSource::LevelJob);
     source->SetSource(&job);
     BStr format(QStringLiteral("@lastname @product:code"));
@@ -549,12 +549,12 @@ TEST(HostInfoSource, LevelsAndFormats)
 TEST_F(PluginTarget, TheDriverAsksTheJobsAndThePagesValues)
 {
     g_script.recordInfo = true;
-    FieldSource job({{"key", "J1"}, {"lastname", "Smith"}});
+    FieldSourcePrinttorastrel job({{"key", "J1"}, {"lastname", "Smith"}});
     CPrintToRastrel target{DocumentPtr()};
     ASSERT_TRUE(target.Prepare(nullptr, 2));
     ASSERT_TRUE(target.NewJob(&job));
     TestPage page(0.2, 0.2, qRgb(5, 5, 5), QStringLiteral("p"));
-    page.AddInfoSource(std::make_shared<FieldSource>(std::map<QString, QString>{{"product:code", "8x10"}}));
+    page.AddInfoSource(std::make_shared<FieldSourcePrinttorastrel>(std::map<QString, QString>{{"product:code", "8x10"}}));
     TestPage plain(0.2, 0.2, qRgb(6, 6, 6), QStringLiteral("q"));
     ASSERT_TRUE(target.Print(page, 1, -1));
     ASSERT_TRUE(target.Print(plain, 1, -1));
@@ -569,7 +569,7 @@ TEST_F(PluginTarget, TheDriverAsksTheJobsAndThePagesValues)
     EXPECT_EQ(target.InfoSource()->get_Value(infoSubjectKey, &value), S_FALSE);
 }
 
-int Regsvr(const QStringList& arguments)
+int RegsvrPrinttorastrel(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral(REGSVR_PATH), arguments);
@@ -580,7 +580,7 @@ int Regsvr(const QStringList& arguments)
 
 TEST_F(PluginTarget, TheRealDriversAreFoundAndPrintedThrough)
 {
-    ASSERT_EQ(Regsvr({QStringLiteral(SERVERS_DIR "/generic.so"), QStringLiteral(SERVERS_DIR "/bristan.so")}), 0);
+    ASSERT_EQ(RegsvrPrinttorastrel({QStringLiteral(SERVERS_DIR "/generic.so"), QStringLiteral(SERVERS_DIR "/bristan.so")}), 0);
     const std::vector<RastrelPluginInfo> plugins = DiscoverRastrelPlugins(RastrelPluginInfo());
     QStringList names;
     for (const RastrelPluginInfo& plugin : plugins)
@@ -615,7 +615,7 @@ TEST_F(PluginTarget, TheRealDriversAreFoundAndPrintedThrough)
         target->Finish(false);
     }
     EXPECT_EQ(OutputFiles(), QStringList{QStringLiteral("Smith Anna.jpg")}) << "a failed job deletes what it named";
-    Regsvr({QStringLiteral("-u"), QStringLiteral(SERVERS_DIR "/generic.so"), QStringLiteral(SERVERS_DIR "/bristan.so")});
+    RegsvrPrinttorastrel({QStringLiteral("-u"), QStringLiteral(SERVERS_DIR "/generic.so"), QStringLiteral(SERVERS_DIR "/bristan.so")});
 }
 
 TEST_F(PluginTarget, EachDeviceDriverWritesItsFilesBesideThePageBitmaps)
@@ -636,7 +636,7 @@ TEST_F(PluginTarget, EachDeviceDriverWritesItsFilesBesideThePageBitmaps)
     };
     for (const Case& c : cases) {
         const QString library = QStringLiteral(SERVERS_DIR "/%1.so").arg(QLatin1String(c.library));
-        ASSERT_EQ(Regsvr({library}), 0) << c.name;
+        ASSERT_EQ(RegsvrPrinttorastrel({library}), 0) << c.name;
         const QString orders = folder + QStringLiteral("/") + QLatin1String(c.library) + QStringLiteral("-orders");
         const QString images = folder + QStringLiteral("/") + QLatin1String(c.library) + QStringLiteral("-images");
         QDir(orders).removeRecursively();
@@ -662,7 +662,7 @@ TEST_F(PluginTarget, EachDeviceDriverWritesItsFilesBesideThePageBitmaps)
         EXPECT_TRUE(file.readAll().contains(c.content)) << c.name;
         const QStringList pages = QDir(images).entryList({QString::fromLatin1(c.pageFile)}, QDir::Files);
         EXPECT_EQ(pages.size(), 1) << c.name << ": " << QDir(images).entryList(QDir::Files).join(',').toStdString();
-        Regsvr({QStringLiteral("-u"), library});
+        RegsvrPrinttorastrel({QStringLiteral("-u"), library});
     }
 }
 
@@ -697,10 +697,10 @@ TEST_F(PluginTarget, TheOrderFolderDriversWriteTheirLayouts)
          {{"Path Batch", "%o"}, {"Path Images", "%i"}, {"Channels", "7 0 1 1"}}, "*/orders/*.caspel", "CH=07",
          "*/images/*_1.jpg"},
     };
-    ASSERT_EQ(Regsvr({QStringLiteral(SERVERS_DIR "/quendel.so")}), 0);
+    ASSERT_EQ(RegsvrPrinttorastrel({QStringLiteral(SERVERS_DIR "/quendel.so")}), 0);
     for (const Case& c : cases) {
         const QString library = QStringLiteral(SERVERS_DIR "/%1.so").arg(QLatin1String(c.library));
-        ASSERT_EQ(Regsvr({library}), 0) << c.name;
+        ASSERT_EQ(RegsvrPrinttorastrel({library}), 0) << c.name;
         const QString root = folder + QStringLiteral("/") + QLatin1String(c.library);
         QDir(root).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/orders")));
@@ -738,9 +738,9 @@ TEST_F(PluginTarget, TheOrderFolderDriversWriteTheirLayouts)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.readAll().contains(c.content)) << c.name;
         EXPECT_EQ(matching(c.pageFile).size(), 1) << c.name << ": " << all.join(',').toStdString();
-        Regsvr({QStringLiteral("-u"), library});
+        RegsvrPrinttorastrel({QStringLiteral("-u"), library});
     }
-    Regsvr({QStringLiteral("-u"), QStringLiteral(SERVERS_DIR "/quendel.so")});
+    RegsvrPrinttorastrel({QStringLiteral("-u"), QStringLiteral(SERVERS_DIR "/quendel.so")});
 }
 
 } // namespace

@@ -27,7 +27,7 @@ using namespace zorImage;
 
 namespace {
 
-const testenv::GlobalReset printReset([] { GetPrintSettings() = CPrint(); });
+const testenv::GlobalReset printResetPrinttoscript([] { GetPrintSettings() = CPrint(); });
 
 // A page whose images are one small bitmap element.
 class BitmapPage final : public CPage {

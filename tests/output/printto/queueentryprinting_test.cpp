@@ -21,7 +21,7 @@ using namespace zorImage;
 
 namespace {
 
-const testenv::GlobalReset printReset([] { GetPrintSettings() = CPrint(); });
+const testenv::GlobalReset printResetQueueentryprinting([] { GetPrintSettings() = CPrint(); });
 
 // A page that paints itself grey, or fails to render when asked to, or cannot be made at all.
 class EntryPage final : public CPage {

@@ -23,10 +23,10 @@ ComPtr<IErrorInfo> NewError(const char16_t* source, const char16_t* description)
 }
 
 // An error object that reports its own destruction.
-class Probe : public ComObject<IErrorInfo> {
+class ProbeErrorinfo : public ComObject<IErrorInfo> {
 public:
-    explicit Probe(bool* destroyed) : m_destroyed(destroyed) {}
-    ~Probe() override { *m_destroyed = true; }
+    explicit ProbeErrorinfo(bool* destroyed) : m_destroyed(destroyed) {}
+    ~ProbeErrorinfo() override { *m_destroyed = true; }
     HRESULT GetGUID(GUID* guid) override { *guid = GUID_NULL; return S_OK; }
     HRESULT GetSource(BSTR* text) override { *text = nullptr; return S_OK; }
     HRESULT GetDescription(BSTR* text) override { *text = nullptr; return S_OK; }
@@ -86,7 +86,7 @@ TEST(ErrorInfo, EachThreadHasItsOwn)
         IErrorInfo* got = nullptr;
         seenByThread = GetErrorInfo(0, &got);
         // Left installed: the thread's end releases it.
-        SetErrorInfo(0, ComPtr<IErrorInfo>::Attach(new Probe(&destroyed)).Get());
+        SetErrorInfo(0, ComPtr<IErrorInfo>::Attach(new ProbeErrorinfo(&destroyed)).Get());
     });
     worker.join();
     EXPECT_EQ(seenByThread, S_FALSE);

@@ -12,7 +12,7 @@ using namespace storagetest;
 
 namespace {
 
-const DWORD kWork = STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READWRITE;
+const DWORD kWorkLocking = STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READWRITE;
 const DWORD kReadOnly = STGM_TRANSACTED | STGM_SHARE_DENY_WRITE;
 const DWORD kReadDirect = STGM_SHARE_DENY_WRITE;
 const DWORD kExclusiveDirect = STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
@@ -27,7 +27,7 @@ QString NewFile()
     return path;
 }
 
-HRESULT Open(const QString& path, DWORD mode)
+HRESULT OpenLocking(const QString& path, DWORD mode)
 {
     ComPtr<IStorage> root;
     return StgOpenStorage(path, nullptr, mode, nullptr, 0, root.ReleaseAndGetAddressOf());
@@ -41,12 +41,12 @@ TEST(Locking, ShareModesBetweenOpens)
         DWORD second;
         HRESULT expected;
     } cases[] = {
-        {"work, then work", kWork, kWork, STG_E_LOCKVIOLATION},
-        {"work, then read-only deny-write", kWork, kReadOnly, STG_E_LOCKVIOLATION},
-        {"work, then direct read", kWork, kReadDirect, STG_E_LOCKVIOLATION},
-        {"work, then reader sharing everything", kWork, kReadShared, S_OK},
+        {"work, then work", kWorkLocking, kWorkLocking, STG_E_LOCKVIOLATION},
+        {"work, then read-only deny-write", kWorkLocking, kReadOnly, STG_E_LOCKVIOLATION},
+        {"work, then direct read", kWorkLocking, kReadDirect, STG_E_LOCKVIOLATION},
+        {"work, then reader sharing everything", kWorkLocking, kReadShared, S_OK},
         {"read-only, then read-only", kReadOnly, kReadOnly, S_OK},
-        {"read-only, then work", kReadOnly, kWork, STG_E_LOCKVIOLATION},
+        {"read-only, then work", kReadOnly, kWorkLocking, STG_E_LOCKVIOLATION},
         {"direct exclusive, then reader", kExclusiveDirect, kReadShared, STG_E_SHAREVIOLATION},
         {"reader, then direct exclusive", kReadShared, kExclusiveDirect, STG_E_LOCKVIOLATION},
     };
@@ -55,13 +55,13 @@ TEST(Locking, ShareModesBetweenOpens)
         SCOPED_TRACE(c.name);
         ComPtr<IStorage> first;
         ASSERT_EQ(StgOpenStorage(path, nullptr, c.first, nullptr, 0, first.ReleaseAndGetAddressOf()), S_OK);
-        EXPECT_EQ(Open(path, c.second), c.expected);
+        EXPECT_EQ(OpenLocking(path, c.second), c.expected);
         first = nullptr;
-        EXPECT_EQ(Open(path, c.second), S_OK);
+        EXPECT_EQ(OpenLocking(path, c.second), S_OK);
     }
     // Creating over a file in use leaves it whole.
     ComPtr<IStorage> holder, other;
-    ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, holder.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(StgOpenStorage(path, nullptr, kWorkLocking, nullptr, 0, holder.ReleaseAndGetAddressOf()), S_OK);
     EXPECT_EQ(StgCreateDocfile(path, kCreate, 0, other.ReleaseAndGetAddressOf()), STG_E_LOCKVIOLATION);
     EXPECT_EQ(ReadStream(holder.Get(), "Data"), QByteArray("x"));
 }
@@ -71,21 +71,21 @@ TEST(Locking, SecondProcessIsRefused)
 {
     QString path = NewFile();
     ComPtr<IStorage> holder;
-    ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, holder.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(StgOpenStorage(path, nullptr, kWorkLocking, nullptr, 0, holder.ReleaseAndGetAddressOf()), S_OK);
     auto inChild = [&](DWORD mode) {
         pid_t pid = ::fork();
         if (pid == 0) {
-            HRESULT hr = Open(path, mode);
+            HRESULT hr = OpenLocking(path, mode);
             ::_exit(hr == S_OK ? 0 : hr == STG_E_LOCKVIOLATION ? 1 : 2);
         }
         int status = 0;
         ::waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
-    EXPECT_EQ(inChild(kWork), 1);
+    EXPECT_EQ(inChild(kWorkLocking), 1);
     EXPECT_EQ(inChild(kReadOnly), 1);
     holder = nullptr;
-    EXPECT_EQ(inChild(kWork), 0);
+    EXPECT_EQ(inChild(kWorkLocking), 0);
 }
 
 } // namespace

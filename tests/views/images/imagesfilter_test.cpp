@@ -26,7 +26,7 @@ using namespace imagestest;
 
 namespace {
 
-constexpr int kCount = 500;
+constexpr int kCountImagesfilter = 500;
 
 class ImagesFilter : public ::testing::Test {
 protected:
@@ -44,14 +44,14 @@ protected:
 // tagged; 8 with a requested knockout carrying its key, 9 a failed one; 10 with two faces, the
 // first with a closed eye; 11 on an image page of a print queue, beside a pack page of Ann; 12
 // duplicated as 13.
-struct FilterJob {
+struct FilterJobImagesfilter {
     CObjectID subject, family, folder;
 };
 
-FilterJob Populate(OpenJob& job)
+FilterJobImagesfilter Populate(OpenJob& job)
 {
     CTheDocument& doc = job.doc;
-    FilterJob f;
+    FilterJobImagesfilter f;
     f.folder = doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString());
     f.subject = doc.CreateSubject(f.folder, QStringLiteral("Ann"), CDetailsValues(), QString());
     const CObjectID set = doc.CreateFamilySet(QStringLiteral("Set"), QString());
@@ -113,19 +113,19 @@ std::vector<int> Shown(OpenJob& job, int* total)
 
 TEST_F(ImagesFilter, TableOverTheJob)
 {
-    OpenJob job(kCount);
-    const FilterJob f = Populate(job);
+    OpenJob job(kCountImagesfilter);
+    const FilterJobImagesfilter f = Populate(job);
     struct Case {
         const char* name;
         std::function<void(ImagesOptions&, ImagesFilterRunState&)> set;
         std::vector<int> expected; // among images 1 to 12
         int total;
     } cases[] = {
-        {"all", [](ImagesOptions&, ImagesFilterRunState&) {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, kCount + 1},
+        {"all", [](ImagesOptions&, ImagesFilterRunState&) {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, kCountImagesfilter + 1},
         {"all, not: none", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filterNot = true; }, {}, 0},
         {"matched", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 1; }, {1, 2, 3, 4, 5, 6}, 6},
         {"matched, not", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 1, *o.filterNot = true; },
-         {7, 8, 9, 10, 11, 12, 13}, kCount + 1 - 6},
+         {7, 8, 9, 10, 11, 12, 13}, kCountImagesfilter + 1 - 6},
         {"using primary: the flagged one and the single images",
          [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 2, *o.filterUsingPrimary = true; }, {2, 4, 5}, 3},
         {"using primary or poses",
@@ -152,7 +152,7 @@ TEST_F(ImagesFilter, TableOverTheJob)
          [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 5; }, {2}, 1},
         {"duplicates: the copy", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 6; }, {13}, 1},
         {"duplicates, not", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 6, *o.filterNot = true; },
-         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, kCount},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, kCountImagesfilter},
         {"eyes closed", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 7; }, {10}, 1},
         {"ordered: Ann has a pack page in a queue", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 8; }, {1, 2, 3}, 3},
         {"ordered, without the queue test",
@@ -166,7 +166,7 @@ TEST_F(ImagesFilter, TableOverTheJob)
          },
          {}, 0},
         {"retouch: the images of the subject to retouch", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 9; }, {1, 2, 3}, 3},
-        {"no faces", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 10; }, {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13}, kCount + 1 - 2},
+        {"no faces", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 10; }, {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13}, kCountImagesfilter + 1 - 2},
         {"multiple faces", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filter = 11; }, {10}, 1},
         {"only families", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filterMatched = 2; }, {4}, 1},
         {"only subjects and folders", [](ImagesOptions& o, ImagesFilterRunState&) { *o.filterMatched = 1 | 4; }, {1, 2, 3, 5}, 4},
@@ -180,7 +180,7 @@ TEST_F(ImagesFilter, TableOverTheJob)
          [&f](ImagesOptions& o, ImagesFilterRunState& r) { r.folder = f.folder.Text(), *o.filter = 1; }, {1, 2, 3, 5}, 4},
         {"knockout requested", [](ImagesOptions& o, ImagesFilterRunState&) { *o.knockoutRequested = 1; }, {8, 9}, 2},
         {"knockout not requested", [](ImagesOptions& o, ImagesFilterRunState&) { *o.knockoutRequested = 0; },
-         {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13}, kCount + 1 - 2},
+         {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13}, kCountImagesfilter + 1 - 2},
         {"knockout processed hides images without a status",
          [](ImagesOptions& o, ImagesFilterRunState&) { *o.knockoutProcessed = 1; }, {9}, 1},
         {"knockout not processed still hides images without a status",
@@ -188,11 +188,11 @@ TEST_F(ImagesFilter, TableOverTheJob)
         {"knockout failed", [](ImagesOptions& o, ImagesFilterRunState&) { *o.knockoutFailed = 1; }, {9}, 1},
         {"knockout pending", [](ImagesOptions&, ImagesFilterRunState& r) { r.knockoutPending = 1; }, {8}, 1},
         {"knockout not pending", [](ImagesOptions&, ImagesFilterRunState& r) { r.knockoutPending = 0; },
-         {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13}, kCount + 1 - 1},
+         {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13}, kCountImagesfilter + 1 - 1},
         {"knockout requested and not failed", [](ImagesOptions& o, ImagesFilterRunState&) { *o.knockoutRequested = 1, *o.knockoutFailed = 0; },
          {8}, 1},
         {"knockout requested, not", [](ImagesOptions& o, ImagesFilterRunState&) { *o.knockoutRequested = 1, *o.filterNot = true; },
-         {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13}, kCount + 1 - 2},
+         {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13}, kCountImagesfilter + 1 - 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,7 +222,7 @@ TEST_F(ImagesFilter, PrimaryImageWithoutFlagsIsTheFirstOrTheLast)
     ScopedUserInterface installed(&user);
     for (const bool first : {true, false}) {
         SCOPED_TRACE(first ? "the first image" : "the last image");
-        OpenJob job(kCount);
+        OpenJob job(kCountImagesfilter);
         user.first = first;
         ASSERT_TRUE(job.doc.EditProperties(nullptr));
         ASSERT_EQ(job.doc.IsPrimaryImageFirst(), first);
@@ -240,8 +240,8 @@ TEST_F(ImagesFilter, PrimaryImageWithoutFlagsIsTheFirstOrTheLast)
 
 TEST_F(ImagesFilter, BarSetsKnockoutTriStatesAndChoices)
 {
-    OpenJob job(kCount);
-    const FilterJob f = Populate(job);
+    OpenJob job(kCountImagesfilter);
+    const FilterJobImagesfilter f = Populate(job);
     CImageFilterDlg* bar = job.view->FilterPanel();
     ASSERT_TRUE(bar);
     auto box = [&](int id) { return static_cast<QCheckBox*>(bar->Control(id)); };
@@ -294,7 +294,7 @@ TEST_F(ImagesFilter, BarSetsKnockoutTriStatesAndChoices)
 
 TEST_F(ImagesFilter, FolderListRefillsOnceAfterABatchAndWhenActiveAgain)
 {
-    OpenJob job(kCount);
+    OpenJob job(kCountImagesfilter);
     CImageFilterDlg* bar = job.view->FilterPanel();
     const CObjectID folder = job.doc.CreateFolder(CObjectID(), QStringLiteral("Old"), CDetailsValues(), QString());
     EXPECT_EQ(bar->FolderList()->Items().size(), 2u);
@@ -318,7 +318,7 @@ TEST_F(ImagesFilter, FolderListRefillsOnceAfterABatchAndWhenActiveAgain)
 // over another; the bar grows rows instead, and the grid starts below it.
 TEST_F(ImagesFilter, BarWrapsItsGroupsWithoutCuttingOrOverlapping)
 {
-    OpenJob job(kCount);
+    OpenJob job(kCountImagesfilter);
     CImageFilterDlg* bar = job.view->FilterPanel();
     ASSERT_TRUE(bar);
     const int ids[] = {3766, 4316, 3688, 3693, 3692, 3689, 3690, 3691, 3697, 3698, 4235, 3740, 3768, 3699,
@@ -350,7 +350,7 @@ TEST_F(ImagesFilter, BarWrapsItsGroupsWithoutCuttingOrOverlapping)
 
 TEST_F(ImagesFilter, TheCachedSetsAreDroppedByTheirEvents)
 {
-    OpenJob job(kCount);
+    OpenJob job(kCountImagesfilter);
     auto& view = static_cast<CIndividualImagesView&>(*job.view);
     const CObjectID image = job.Image(1);
     struct Case {
@@ -411,7 +411,7 @@ TEST_F(ImagesFilter, OrderedFollowsTheHasOrderedSettingsOfPreOrders)
 TEST_F(ImagesFilter, OrderedInTheSelectedQueueOnlyWhenNotAnyQueue)
 {
     OpenJob job(20);
-    const FilterJob f = Populate(job);
+    const FilterJobImagesfilter f = Populate(job);
     const CObjectID prints = job.doc.GetPackQueues().last();
     ASSERT_NE(prints, job.doc.GetSelectedPackQueue()) << "Ann's pack page is outside the selected queue";
     bool any = true;

@@ -20,7 +20,7 @@ using namespace imagestest;
 
 namespace {
 
-constexpr int kCount = 20;
+constexpr int kCountImagesimport = 20;
 
 class ImagesImport : public ::testing::Test {
 protected:
@@ -29,15 +29,15 @@ protected:
     void TearDown() override { GetImagesImportState() = ImagesImportState(); }
 };
 
-struct Enabled {
+struct EnabledImagesimport {
     bool toEnd, insert, replace, reverse;
-    bool operator==(const Enabled& o) const
+    bool operator==(const EnabledImagesimport& o) const
     {
         return toEnd == o.toEnd && insert == o.insert && replace == o.replace && reverse == o.reverse;
     }
 };
 
-Enabled EnabledOf(CImagesImportPanelDlg& panel)
+EnabledImagesimport EnabledOf(CImagesImportPanelDlg& panel)
 {
     return {panel.Control(CImagesImportPanelDlg::IDC_TO_END)->isEnabled(), panel.Control(CImagesImportPanelDlg::IDC_INSERT)->isEnabled(),
             panel.Control(CImagesImportPanelDlg::IDC_REPLACE)->isEnabled(), panel.Control(CImagesImportPanelDlg::IDC_REVERSE)->isEnabled()};
@@ -50,7 +50,7 @@ bool ClipboardHasImage()
     return data && data->hasImage();
 }
 
-void Select(CImagesView& view, std::initializer_list<int> cells)
+void SelectImagesimport(CImagesView& view, std::initializer_list<int> cells)
 {
     view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(-1), false);
     for (int cell : cells)
@@ -61,52 +61,52 @@ void Select(CImagesView& view, std::initializer_list<int> cells)
 
 TEST_F(ImagesImport, PanelOffersPlacementsByPauseJobAndSelection)
 {
-    OpenJob job(kCount);
+    OpenJob job(kCountImagesimport);
     CImagesImportPanelDlg panel(DocumentPtr(&job.doc));
     ASSERT_TRUE(panel.Create());
-    EXPECT_EQ(EnabledOf(panel), (Enabled{false, false, false, false})) << "while importing only Pause and Follow";
+    EXPECT_EQ(EnabledOf(panel), (EnabledImagesimport{false, false, false, false})) << "while importing only Pause and Follow";
     EXPECT_TRUE(panel.Control(CImagesImportPanelDlg::IDC_PAUSE)->isEnabled());
     EXPECT_TRUE(panel.Control(CImagesImportPanelDlg::IDC_FOLLOW)->isEnabled());
-    Select(*job.view, {1, 4});
+    SelectImagesimport(*job.view, {1, 4});
     panel.Control(CImagesImportPanelDlg::IDC_PAUSE)->click();
     EXPECT_FALSE(GetImagesImportState().importing);
-    EXPECT_EQ(EnabledOf(panel), (Enabled{true, false, false, true})) << "two selected: no insert or replace";
+    EXPECT_EQ(EnabledOf(panel), (EnabledImagesimport{true, false, false, true})) << "two selected: no insert or replace";
     // Selecting one image enables them at once.
-    Select(*job.view, {2});
-    EXPECT_EQ(EnabledOf(panel), (Enabled{true, true, true, true}));
+    SelectImagesimport(*job.view, {2});
+    EXPECT_EQ(EnabledOf(panel), (EnabledImagesimport{true, true, true, true}));
     // Insert at the third image: resuming takes its place, 0-based.
     panel.Control(CImagesImportPanelDlg::IDC_INSERT)->click();
     EXPECT_EQ(GetImagesImportState().mode, 1);
     panel.Control(CImagesImportPanelDlg::IDC_PAUSE)->click();
     EXPECT_TRUE(GetImagesImportState().importing);
     EXPECT_EQ(GetImagesImportState().counter, 2);
-    EXPECT_EQ(EnabledOf(panel), (Enabled{false, false, false, false}));
+    EXPECT_EQ(EnabledOf(panel), (EnabledImagesimport{false, false, false, false}));
     // Another window's pause ticks this panel's box.
     GetImagesImportState().importing = false;
     ImageImportGoEvent go(true);
     job.doc.FireEvent(go);
     EXPECT_TRUE(panel.Control(CImagesImportPanelDlg::IDC_PAUSE)->isChecked());
-    EXPECT_EQ(EnabledOf(panel), (Enabled{true, true, true, true}));
+    EXPECT_EQ(EnabledOf(panel), (EnabledImagesimport{true, true, true, true}));
 }
 
 TEST_F(ImagesImport, PanelOffersNoPlacementForAReadOnlyJob)
 {
     {
-        OpenJob writable(kCount, 0, QStringLiteral("panel-readonly"));
+        OpenJob writable(kCountImagesimport, 0, QStringLiteral("panel-readonly"));
     }
-    OpenJob job(kCount, OpenReadOnly, QStringLiteral("panel-readonly"));
+    OpenJob job(kCountImagesimport, OpenReadOnly, QStringLiteral("panel-readonly"));
     ASSERT_TRUE(job.doc.IsReadOnly());
     GetImagesImportState().importing = false;
     CImagesImportPanelDlg panel(DocumentPtr(&job.doc));
     ASSERT_TRUE(panel.Create());
-    Select(*job.view, {2});
+    SelectImagesimport(*job.view, {2});
     panel.UpdateControls();
-    EXPECT_EQ(EnabledOf(panel), (Enabled{false, false, false, false}));
+    EXPECT_EQ(EnabledOf(panel), (EnabledImagesimport{false, false, false, false}));
 }
 
 TEST_F(ImagesImport, HotSourceAddsClipboardPicturesAndTakesThemOff)
 {
-    OpenJob job(kCount);
+    OpenJob job(kCountImagesimport);
     CImagesFromHotDlg hot(DocumentPtr(&job.doc));
     hot.ClipboardBox()->click();
     ASSERT_TRUE(hot.IsPolling());
@@ -127,14 +127,14 @@ TEST_F(ImagesImport, HotSourceAddsClipboardPicturesAndTakesThemOff)
         EXPECT_FALSE(ClipboardHasImage()) << "taken off the clipboard";
     }
     EXPECT_EQ(hot.LastPicture().size(), picture.size());
-    EXPECT_EQ(job.view->List()->GetCellCount(), kCount + 1);
+    EXPECT_EQ(job.view->List()->GetCellCount(), kCountImagesimport + 1);
     // With the source off the clipboard is left alone.
     hot.ClipboardBox()->click();
     EXPECT_FALSE(hot.IsPolling());
     QApplication::clipboard()->setImage(picture);
     hot.OnTimer();
     EXPECT_TRUE(ClipboardHasImage());
-    EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), kCount + 1);
+    EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), kCountImagesimport + 1);
     QApplication::clipboard()->clear();
     hot.ClipboardBox()->click();
 }
@@ -142,9 +142,9 @@ TEST_F(ImagesImport, HotSourceAddsClipboardPicturesAndTakesThemOff)
 TEST_F(ImagesImport, HotSourceAddsNothingToAReadOnlyJob)
 {
     {
-        OpenJob writable(kCount, 0, QStringLiteral("hot-readonly"));
+        OpenJob writable(kCountImagesimport, 0, QStringLiteral("hot-readonly"));
     }
-    OpenJob job(kCount, OpenReadOnly, QStringLiteral("hot-readonly"));
+    OpenJob job(kCountImagesimport, OpenReadOnly, QStringLiteral("hot-readonly"));
     ASSERT_TRUE(job.doc.IsReadOnly());
     CImagesFromHotDlg hot(DocumentPtr(&job.doc));
     if (!hot.ClipboardBox()->isChecked())
@@ -153,7 +153,7 @@ TEST_F(ImagesImport, HotSourceAddsNothingToAReadOnlyJob)
     picture.fill(Qt::blue);
     QApplication::clipboard()->setImage(picture);
     hot.OnTimer();
-    EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), kCount);
+    EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), kCountImagesimport);
     EXPECT_FALSE(ClipboardHasImage());
     EXPECT_TRUE(hot.LastPicture().isNull());
     hot.ClipboardBox()->click();

@@ -18,7 +18,7 @@ using namespace imagestest;
 
 namespace {
 
-constexpr int kCount = 500;
+constexpr int kCountImageskeyer = 500;
 
 class ImagesKeyer : public ::testing::Test {
 protected:
@@ -45,7 +45,7 @@ CChromaKey StoredKey()
     return key;
 }
 
-void SelectFirstTwo(CImagesView& view)
+void SelectFirstTwoImageskeyer(CImagesView& view)
 {
     view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
     view.List()->SetSelected(COwnerCellCtl::CellRef::Index(1), true);
@@ -70,12 +70,12 @@ TEST_F(ImagesKeyer, SpillAndAlgorithmCommandsRewriteTheSelectionAsOneHistoryStep
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OpenJob job(kCount);
+        OpenJob job(kCountImageskeyer);
         CImagesView& view = *job.view;
         const CObjectID first = view.ImageOfCell(0), second = view.ImageOfCell(1), third = view.ImageOfCell(2);
         job.doc.SetImageChromaKey(first, StoredKey());
         job.doc.BeginChromaKeyChangeStep();
-        SelectFirstTwo(view);
+        SelectFirstTwoImageskeyer(view);
         view.SetPrimatteOp(16);
         ASSERT_TRUE(view.OnCommand(c.command));
         EXPECT_EQ(PrimatteState::Get().op, c.opAfter);
@@ -108,9 +108,9 @@ TEST_F(ImagesKeyer, WithoutAKeyerASelectionOrAWritableJobNothingChanges)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.readOnly) {
-            OpenJob writable(kCount, 0, QStringLiteral("keyer-readonly"));
+            OpenJob writable(kCountImageskeyer, 0, QStringLiteral("keyer-readonly"));
         }
-        OpenJob job(kCount, c.readOnly ? DWORD(OpenReadOnly) : DWORD(0), QString::fromLatin1(c.readOnly ? "keyer-readonly" : "keyer"));
+        OpenJob job(kCountImageskeyer, c.readOnly ? DWORD(OpenReadOnly) : DWORD(0), QString::fromLatin1(c.readOnly ? "keyer-readonly" : "keyer"));
         CImagesView& view = *job.view;
         if (!c.keyer)
             CoRevokeBuiltinClass(CLSID_Primatte);
@@ -136,12 +136,12 @@ TEST_F(ImagesKeyer, WithoutAKeyerASelectionOrAWritableJobNothingChanges)
 
 TEST_F(ImagesKeyer, PanelValuesArePreviewedThenStoredFromDefaults)
 {
-    OpenJob job(kCount);
+    OpenJob job(kCountImageskeyer);
     CImagesView& view = *job.view;
     const CObjectID first = view.ImageOfCell(0), second = view.ImageOfCell(1);
     job.doc.SetImageChromaKey(first, StoredKey());
     job.doc.BeginChromaKeyChangeStep();
-    SelectFirstTwo(view);
+    SelectFirstTwoImageskeyer(view);
     view.SetPrimatteOp(1);
     PrimatteAutoComputeValues tried(0.5f, 0.25f, false);
     view.OnEvent(nullptr, &tried);
@@ -182,9 +182,9 @@ TEST_F(ImagesKeyer, PanelValuesArePreviewedThenStoredFromDefaults)
 
 TEST_F(ImagesKeyer, AKeyerFailureStopsTheRunKeepingWhatWasRewritten)
 {
-    OpenJob job(kCount);
+    OpenJob job(kCountImageskeyer);
     CImagesView& view = *job.view;
-    SelectFirstTwo(view);
+    SelectFirstTwoImageskeyer(view);
     // Per image: PutProfile, SetSpillComplement, GetProfile; the second image's first call fails.
     TestKeyer::failAt = 4;
     EXPECT_THROW(view.OnCommand(ImagesCmd::SpillComplement), ComError);
@@ -194,10 +194,10 @@ TEST_F(ImagesKeyer, AKeyerFailureStopsTheRunKeepingWhatWasRewritten)
 
 TEST_F(ImagesKeyer, ZoomAndPanStepTheSelectionOrTheFirstVisibleImage)
 {
-    OpenJob job(kCount);
+    OpenJob job(kCountImageskeyer);
     CImagesView& view = *job.view;
     view.OnCommand(ImagesCmd::ArrangeOff);
-    SelectFirstTwo(view);
+    SelectFirstTwoImageskeyer(view);
     const CObjectID first = view.ImageOfCell(0), second = view.ImageOfCell(1);
     ASSERT_TRUE(view.OnCommand(ImagesCmd::ZoomIn));
     EXPECT_EQ(view.GetTool(), ImageToolChromaKey);

@@ -30,7 +30,7 @@ using namespace imagestest;
 
 namespace {
 
-constexpr int kCount = 500;
+constexpr int kCountImagespanels = 500;
 
 class ImagesPanels : public ::testing::Test {
 protected:
@@ -53,7 +53,7 @@ protected:
     EventSource* m_previous = nullptr;
 };
 
-void SelectFirstTwo(CImagesView& view)
+void SelectFirstTwoImagespanels(CImagesView& view)
 {
     view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
     view.List()->SetSelected(COwnerCellCtl::CellRef::Index(1), true);
@@ -148,11 +148,11 @@ TEST_F(ImagesPanels, KeyerPanelButtonsRunTheirOperationsAndShowTheSharedState)
 
 TEST_F(ImagesPanels, KeyerPanelValuesArePreviewedAsTheyChangeAndStoredByApply)
 {
-    OpenJob job(kCount);
+    OpenJob job(kCountImagespanels);
     CImagesView& view = *job.view;
     CImagePrimatteDlg& panel = *view.PrimattePanel();
     const CObjectID first = view.ImageOfCell(0), second = view.ImageOfCell(1);
-    SelectFirstTwo(view);
+    SelectFirstTwoImagespanels(view);
     QTest::mouseClick(panel.Button(ImagesCmd::OpAutoCompute), Qt::LeftButton);
     panel.AutoComputeValue(0)->setValue(0.5);
     panel.AutoComputeValue(1)->setValue(0.25);
@@ -225,7 +225,7 @@ TEST_F(ImagesPanels, HeightsPanelStepsTheSelectedMarksAndLeavesAReadOnlyJobAlone
         CImagesView& view = *job.view;
         ASSERT_EQ(view.IsEditable(), !readOnly);
         view.OnCommand(ImagesCmd::ToolHeight);
-        SelectFirstTwo(view);
+        SelectFirstTwoImagespanels(view);
         CImageHeightsDlg& heights = *view.HeightsPanel();
         QTest::mouseClick(heights.Button(CImageHeightsDlg::HeadDown), Qt::LeftButton);
         QTest::mouseClick(heights.Button(CImageHeightsDlg::HeadDown), Qt::LeftButton);
@@ -249,7 +249,7 @@ TEST_F(ImagesPanels, CorrectionBarStepsTheSelectedImagesFromItsButtonsAndTheKeys
     OpenJob job(10);
     CImagesView& view = *job.view;
     CImageCorrectDlg bar(DocumentPtr(&job.doc));
-    SelectFirstTwo(view);
+    SelectFirstTwoImagespanels(view);
     const CObjectID first = view.ImageOfCell(0), second = view.ImageOfCell(1);
     ColorCorrection atTop;
     atTop.contrast = CImageCorrectDlg::Limit;
@@ -276,7 +276,7 @@ TEST_F(ImagesPanels, CorrectionBarLeavesAReadOnlyJobAlone)
     OpenJob job(10, OpenReadOnly, QStringLiteral("readonly"));
     CImagesView& view = *job.view;
     CImageCorrectDlg bar(DocumentPtr(&job.doc));
-    SelectFirstTwo(view);
+    SelectFirstTwoImagespanels(view);
     EXPECT_FALSE(bar.StepButton(2, +1)->isEnabled()) << "a read-only job is offered no step";
     QTest::mouseClick(bar.StepButton(2, +1), Qt::LeftButton);
     ImageDoColorCorrectEvent key(3, -1);

@@ -20,14 +20,14 @@ using namespace imagestest;
 
 namespace {
 
-constexpr int kCount = 500;
+constexpr int kCountImagesundo = 500;
 
 class ImagesUndo : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
 };
 
-ImageEditState StateOf(OpenJob& job, const CObjectID& image)
+ImageEditState StateOfImagesundo(OpenJob& job, const CObjectID& image)
 {
     return CImagesEditHistory::Read(job.doc, image, CObjectID(job.view->ImageView()));
 }
@@ -73,7 +73,7 @@ std::vector<int> OrderOf(OpenJob& job, const CObjectIDList& original, int count)
     return order;
 }
 
-bool Enabled(CImagesView& view, UINT id)
+bool EnabledImagesundo(CImagesView& view, UINT id)
 {
     QAction action;
     view.OnUpdateCommand(id, &action);
@@ -84,7 +84,7 @@ bool Enabled(CImagesView& view, UINT id)
 
 TEST_F(ImagesUndo, EachEditOfTheSelectionIsOneStepBackAndForth)
 {
-    OpenJob job(kCount);
+    OpenJob job(kCountImagesundo);
     CImagesView& view = *job.view;
     // The corrections bar applies the colour steps the view sends.
     CImageCorrectDlg bar(DocumentPtr(&job.doc));
@@ -112,30 +112,30 @@ TEST_F(ImagesUndo, EachEditOfTheSelectionIsOneStepBackAndForth)
         SCOPED_TRACE(c.name);
         view.SetTool(c.tool);
         SelectCells(view, {0, 2});
-        const ImageEditState before[] = {StateOf(job, first), StateOf(job, third)};
-        const ImageEditState other = StateOf(job, untouched);
+        const ImageEditState before[] = {StateOfImagesundo(job, first), StateOfImagesundo(job, third)};
+        const ImageEditState other = StateOfImagesundo(job, untouched);
         const int steps = view.EditHistory().UndoCount();
         c.edit(view);
-        const ImageEditState after[] = {StateOf(job, first), StateOf(job, third)};
+        const ImageEditState after[] = {StateOfImagesundo(job, first), StateOfImagesundo(job, third)};
         ASSERT_TRUE(after[0] != before[0]) << "the edit changes the first image";
         ASSERT_TRUE(after[1] != before[1]) << "and the other selected one";
         EXPECT_EQ(view.EditHistory().UndoCount(), steps + 1);
-        EXPECT_TRUE(Enabled(view, ImagesCmd::EditUndo));
-        EXPECT_FALSE(Enabled(view, ImagesCmd::EditRedo));
+        EXPECT_TRUE(EnabledImagesundo(view, ImagesCmd::EditUndo));
+        EXPECT_FALSE(EnabledImagesundo(view, ImagesCmd::EditRedo));
 
         // Undo works on the images the edit changed, whatever is selected now.
         SelectCells(view, {1});
         view.OnCommand(ImagesCmd::EditUndo);
-        EXPECT_TRUE(StateOf(job, first) == before[0]);
-        EXPECT_TRUE(StateOf(job, third) == before[1]);
-        EXPECT_TRUE(StateOf(job, untouched) == other);
-        EXPECT_TRUE(Enabled(view, ImagesCmd::EditRedo));
+        EXPECT_TRUE(StateOfImagesundo(job, first) == before[0]);
+        EXPECT_TRUE(StateOfImagesundo(job, third) == before[1]);
+        EXPECT_TRUE(StateOfImagesundo(job, untouched) == other);
+        EXPECT_TRUE(EnabledImagesundo(view, ImagesCmd::EditRedo));
         view.OnCommand(ImagesCmd::EditRedo);
-        EXPECT_TRUE(StateOf(job, first) == after[0]);
-        EXPECT_TRUE(StateOf(job, third) == after[1]);
-        EXPECT_TRUE(StateOf(job, untouched) == other);
+        EXPECT_TRUE(StateOfImagesundo(job, first) == after[0]);
+        EXPECT_TRUE(StateOfImagesundo(job, third) == after[1]);
+        EXPECT_TRUE(StateOfImagesundo(job, untouched) == other);
         view.OnCommand(ImagesCmd::EditUndo);
-        EXPECT_TRUE(StateOf(job, first) == before[0]);
+        EXPECT_TRUE(StateOfImagesundo(job, first) == before[0]);
     }
     // Every step went back; a new edit drops what could be redone.
     ASSERT_TRUE(view.EditHistory().CanRedo());
@@ -147,7 +147,7 @@ TEST_F(ImagesUndo, EachEditOfTheSelectionIsOneStepBackAndForth)
 
 TEST_F(ImagesUndo, AnEditThatChangesNothingIsNoStep)
 {
-    OpenJob job(kCount);
+    OpenJob job(kCountImagesundo);
     CImagesView& view = *job.view;
     SelectCells(view, {0});
     view.OnCommand(ImagesCmd::TurnOn); // the image is on already
@@ -156,12 +156,12 @@ TEST_F(ImagesUndo, AnEditThatChangesNothingIsNoStep)
     job.doc.SetImageCrop(view.ImageOfCell(0), crop);
     view.NudgeCrop(1, 0); // refused: it would leave the range
     EXPECT_FALSE(view.EditHistory().CanUndo());
-    EXPECT_FALSE(Enabled(view, ImagesCmd::EditUndo));
+    EXPECT_FALSE(EnabledImagesundo(view, ImagesCmd::EditUndo));
 }
 
 TEST_F(ImagesUndo, ACropDragIsOneStepFromPressToRelease)
 {
-    OpenJob job(kCount);
+    OpenJob job(kCountImagesundo);
     CImagesView& view = *job.view;
     view.SetTool(ImageToolCrop);
     SelectCells(view, {0});
@@ -186,7 +186,7 @@ TEST_F(ImagesUndo, ACropDragIsOneStepFromPressToRelease)
 
 TEST_F(ImagesUndo, AddedImagesGoOnUndoAndComeBackOnRedo)
 {
-    OpenJob job(kCount);
+    OpenJob job(kCountImagesundo);
     CImagesView& view = *job.view;
     struct Case {
         const char* name;
@@ -223,7 +223,7 @@ TEST_F(ImagesUndo, AddedImagesGoOnUndoAndComeBackOnRedo)
 
 TEST_F(ImagesUndo, UndoOutsideTheChromaKeyToolLeavesTheChromaKeyHistory)
 {
-    OpenJob job(kCount);
+    OpenJob job(kCountImagesundo);
     CImagesView& view = *job.view;
     const CObjectID image = view.ImageOfCell(0);
     CChromaKey key;
@@ -246,24 +246,24 @@ TEST_F(ImagesUndo, UndoOutsideTheChromaKeyToolLeavesTheChromaKeyHistory)
 TEST_F(ImagesUndo, ReadOnlyJobOffersNoUndo)
 {
     {
-        OpenJob writable(kCount, 0, QStringLiteral("readonly"));
+        OpenJob writable(kCountImagesundo, 0, QStringLiteral("readonly"));
     }
-    OpenJob job(kCount, OpenReadOnly, QStringLiteral("readonly"));
+    OpenJob job(kCountImagesundo, OpenReadOnly, QStringLiteral("readonly"));
     ASSERT_TRUE(job.doc.IsReadOnly());
     CImagesView& view = *job.view;
     SelectCells(view, {0});
-    const ImageEditState before = StateOf(job, view.ImageOfCell(0));
+    const ImageEditState before = StateOfImagesundo(job, view.ImageOfCell(0));
     view.OnCommand(ImagesCmd::TurnOff);
     view.NudgeCrop(1, 0);
-    EXPECT_TRUE(StateOf(job, view.ImageOfCell(0)) == before);
+    EXPECT_TRUE(StateOfImagesundo(job, view.ImageOfCell(0)) == before);
     EXPECT_FALSE(view.EditHistory().CanUndo());
-    EXPECT_FALSE(Enabled(view, ImagesCmd::EditUndo));
-    EXPECT_FALSE(Enabled(view, ImagesCmd::EditRedo));
+    EXPECT_FALSE(EnabledImagesundo(view, ImagesCmd::EditUndo));
+    EXPECT_FALSE(EnabledImagesundo(view, ImagesCmd::EditRedo));
 }
 
 TEST_F(ImagesUndo, ClosingOrRefreshingTheJobEmptiesTheHistory)
 {
-    OpenJob job(kCount);
+    OpenJob job(kCountImagesundo);
     CImagesView& view = *job.view;
     SelectCells(view, {0});
     view.OnCommand(ImagesCmd::Tag);
@@ -279,7 +279,7 @@ TEST_F(ImagesUndo, ClosingOrRefreshingTheJobEmptiesTheHistory)
 
 TEST_F(ImagesUndo, DraggingSelectedCellsMovesTheirImagesAndUndoPutsThemBack)
 {
-    OpenJob job(kCount);
+    OpenJob job(kCountImagesundo);
     CImagesView& view = *job.view;
     const CObjectIDList original = job.doc.GetImages(ImageTypeIndividual);
     struct Case {
@@ -323,7 +323,7 @@ TEST_F(ImagesUndo, DraggingSelectedCellsMovesTheirImagesAndUndoPutsThemBack)
 
 TEST_F(ImagesUndo, AClickWithoutAMoveOnOneOfSeveralSelectedCellsSelectsItAlone)
 {
-    OpenJob job(kCount);
+    OpenJob job(kCountImagesundo);
     CImagesView& view = *job.view;
     const CObjectIDList original = job.doc.GetImages(ImageTypeIndividual);
     SelectCells(view, {0, 1, 3});
@@ -341,9 +341,9 @@ TEST_F(ImagesUndo, AClickWithoutAMoveOnOneOfSeveralSelectedCellsSelectsItAlone)
 TEST_F(ImagesUndo, AReadOnlyJobKeepsItsOrderUnderADrag)
 {
     {
-        OpenJob writable(kCount, 0, QStringLiteral("readonly"));
+        OpenJob writable(kCountImagesundo, 0, QStringLiteral("readonly"));
     }
-    OpenJob job(kCount, OpenReadOnly, QStringLiteral("readonly"));
+    OpenJob job(kCountImagesundo, OpenReadOnly, QStringLiteral("readonly"));
     ASSERT_TRUE(job.doc.IsReadOnly());
     CImagesView& view = *job.view;
     const CObjectIDList original = job.doc.GetImages(ImageTypeIndividual);
@@ -375,7 +375,7 @@ TEST_F(ImagesUndo, ADropBetweenCellsOrOutsideTheGridMovesNothing)
 
 TEST_F(ImagesUndo, EscDuringADragPutsBackWhatThePressFoundAndTheReleaseDoesNothing)
 {
-    OpenJob job(kCount);
+    OpenJob job(kCountImagesundo);
     CImagesView& view = *job.view;
     SelectCells(view, {0});
     const CObjectID image = view.ImageOfCell(0);

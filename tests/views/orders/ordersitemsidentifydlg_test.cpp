@@ -26,11 +26,11 @@
 
 namespace {
 
-constexpr int kJobFile = 2;
-constexpr int kIconNameRole = Qt::UserRole + 1;
+constexpr int kJobFileOrdersitemsidentifydlg = 2;
+constexpr int kIconNameRoleOrdersitemsidentifydlg = Qt::UserRole + 1;
 const QDate kDay(2026, 3, 1);
 
-COrderItemRecord Item(const QString& key, IdentifyObjectPtr identify, const QString& contact = QString(), int copies = 1)
+COrderItemRecord ItemOrdersitemsidentifydlg(const QString& key, IdentifyObjectPtr identify, const QString& contact = QString(), int copies = 1)
 {
     COrderItemRecord item;
     item.OrderItemKey = key;
@@ -41,13 +41,13 @@ COrderItemRecord Item(const QString& key, IdentifyObjectPtr identify, const QStr
     return item;
 }
 
-IdentifyObjectPtr Subject(const QString& last, const QString& first, const QString& folder = QString())
+IdentifyObjectPtr SubjectOrdersitemsidentifydlg(const QString& last, const QString& first, const QString& folder = QString())
 {
     return std::make_shared<IdentifySubject>(last, first, QString(), folder);
 }
 
 struct IdentifyJob {
-    CTheDocument doc{kJobFile};
+    CTheDocument doc{kJobFileOrdersitemsidentifydlg};
     QWidget caller;
     CObjectID room;
     CObjectID ann;
@@ -112,7 +112,7 @@ int RowOf(OrdersItemsIdentifyDlg& dialog, const QString& itemKey)
     return -1;
 }
 
-void Select(OrdersItemsIdentifyDlg& dialog, const QList<int>& rows)
+void SelectOrdersitemsidentifydlg(OrdersItemsIdentifyDlg& dialog, const QList<int>& rows)
 {
     QTableWidget* table = dialog.itemsTable();
     table->clearSelection();
@@ -123,17 +123,17 @@ void Select(OrdersItemsIdentifyDlg& dialog, const QList<int>& rows)
     IdentifyJob::Pump();
 }
 
-QString IconOf(OrdersItemsIdentifyDlg& dialog, int row) { return dialog.identifiedCell(row)->data(kIconNameRole).toString(); }
+QString IconOf(OrdersItemsIdentifyDlg& dialog, int row) { return dialog.identifiedCell(row)->data(kIconNameRoleOrdersitemsidentifydlg).toString(); }
 
 } // namespace
 
 TEST(OrdersItemsIdentify, ListsItemsWithDataAndTheirPositionsInTheOrder)
 {
     IdentifyJob job;
-    job.Import(QStringLiteral("O1"), {Item(QStringLiteral("O1-1"), Subject(QStringLiteral("Holm"), QStringLiteral("Eva"))),
-                                      Item(QStringLiteral("O1-2"), nullptr),
-                                      Item(QStringLiteral("O1-3"), nullptr, QStringLiteral("Jo Holm"), 2)});
-    job.Import(QStringLiteral("O2"), {Item(QStringLiteral("O2-1"), nullptr, QStringLiteral("Kim"))});
+    job.Import(QStringLiteral("O1"), {ItemOrdersitemsidentifydlg(QStringLiteral("O1-1"), SubjectOrdersitemsidentifydlg(QStringLiteral("Holm"), QStringLiteral("Eva"))),
+                                      ItemOrdersitemsidentifydlg(QStringLiteral("O1-2"), nullptr),
+                                      ItemOrdersitemsidentifydlg(QStringLiteral("O1-3"), nullptr, QStringLiteral("Jo Holm"), 2)});
+    job.Import(QStringLiteral("O2"), {ItemOrdersitemsidentifydlg(QStringLiteral("O2-1"), nullptr, QStringLiteral("Kim"))});
     auto dialog = job.Open();
     ASSERT_EQ(dialog->itemsTable()->rowCount(), 3) << "an item without identify data or contact is not listed";
     const QString first = dialog->itemsTable()->item(RowOf(*dialog, QStringLiteral("O1-1")), 0)->text();
@@ -153,9 +153,9 @@ TEST(OrdersItemsIdentify, ListsItemsWithDataAndTheirPositionsInTheOrder)
 TEST(OrdersItemsIdentify, SuggestionsConfirmDeferAndStatusesReload)
 {
     IdentifyJob job;
-    job.Import(QStringLiteral("O1"), {Item(QStringLiteral("O1-1"), Subject(QStringLiteral("Berg"), QStringLiteral("Ann"))),
-                                      Item(QStringLiteral("O1-2"), Subject(QStringLiteral("Ann"), QStringLiteral("Berg"))),
-                                      Item(QStringLiteral("O1-3"), Subject(QStringLiteral("Nobody"), QString()))});
+    job.Import(QStringLiteral("O1"), {ItemOrdersitemsidentifydlg(QStringLiteral("O1-1"), SubjectOrdersitemsidentifydlg(QStringLiteral("Berg"), QStringLiteral("Ann"))),
+                                      ItemOrdersitemsidentifydlg(QStringLiteral("O1-2"), SubjectOrdersitemsidentifydlg(QStringLiteral("Ann"), QStringLiteral("Berg"))),
+                                      ItemOrdersitemsidentifydlg(QStringLiteral("O1-3"), SubjectOrdersitemsidentifydlg(QStringLiteral("Nobody"), QString()))});
     {
         auto dialog = job.Open();
         const int direct = RowOf(*dialog, QStringLiteral("O1-1"));
@@ -170,7 +170,7 @@ TEST(OrdersItemsIdentify, SuggestionsConfirmDeferAndStatusesReload)
         EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, -1) << "a suggestion stores nothing";
 
         // Confirm over three rows stores only the suggested ones.
-        Select(*dialog, {direct, none});
+        SelectOrdersitemsidentifydlg(*dialog, {direct, none});
         EXPECT_TRUE(dialog->button(QStringLiteral("Confirm"))->isEnabled());
         dialog->confirm();
         EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, 1);
@@ -180,10 +180,10 @@ TEST(OrdersItemsIdentify, SuggestionsConfirmDeferAndStatusesReload)
         // The next unidentified row became the selection.
         EXPECT_EQ(dialog->itemsTable()->currentRow(), swapped);
 
-        Select(*dialog, {none});
+        SelectOrdersitemsidentifydlg(*dialog, {none});
         dialog->defer();
         EXPECT_EQ(job.Stored(QStringLiteral("O1-3")).IdentifyStatus, 2);
-        Select(*dialog, {swapped});
+        SelectOrdersitemsidentifydlg(*dialog, {swapped});
         dialog->voided();
         EXPECT_EQ(job.Stored(QStringLiteral("O1-2")).IdentifyStatus, 3);
     }
@@ -199,12 +199,12 @@ TEST(OrdersItemsIdentify, SuggestionsConfirmDeferAndStatusesReload)
 TEST(OrdersItemsIdentify, ConfirmAllSkipsDeferredRowsAndConfirmsVoidedSuggestions)
 {
     IdentifyJob job;
-    job.Import(QStringLiteral("O1"), {Item(QStringLiteral("O1-1"), Subject(QStringLiteral("Berg"), QStringLiteral("Ann"))),
-                                      Item(QStringLiteral("O1-2"), Subject(QStringLiteral("Berg"), QStringLiteral("Ann")))});
+    job.Import(QStringLiteral("O1"), {ItemOrdersitemsidentifydlg(QStringLiteral("O1-1"), SubjectOrdersitemsidentifydlg(QStringLiteral("Berg"), QStringLiteral("Ann"))),
+                                      ItemOrdersitemsidentifydlg(QStringLiteral("O1-2"), SubjectOrdersitemsidentifydlg(QStringLiteral("Berg"), QStringLiteral("Ann")))});
     auto dialog = job.Open();
-    Select(*dialog, {0});
+    SelectOrdersitemsidentifydlg(*dialog, {0});
     dialog->defer();
-    Select(*dialog, {1});
+    SelectOrdersitemsidentifydlg(*dialog, {1});
     dialog->voided();
     EXPECT_EQ(IconOf(*dialog, 0), QStringLiteral("IdentifyDeferred"));
     EXPECT_EQ(dialog->identifiedCell(0)->text(), job.doc.GetObjectDisplayName(CTypedObjectID(OT_SUBJECT, job.ann)));
@@ -228,12 +228,12 @@ TEST(OrdersItemsIdentify, ConfirmAllSkipsDeferredRowsAndConfirmsVoidedSuggestion
     EXPECT_EQ(job.Stored(QStringLiteral("O1-2")).IdentifyStatus, 1);
     // Confirm on the deferred row still takes its suggestion.
     dialog->filterBox(1)->setChecked(true);
-    Select(*dialog, {0});
+    SelectOrdersitemsidentifydlg(*dialog, {0});
     dialog->confirm();
     EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, 1);
 
     // Unidentify stores 0 and suggests again at once.
-    Select(*dialog, {0});
+    SelectOrdersitemsidentifydlg(*dialog, {0});
     dialog->unidentify();
     EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, 0);
     EXPECT_TRUE(dialog->identifiedCell(0)->suggested);
@@ -242,10 +242,10 @@ TEST(OrdersItemsIdentify, ConfirmAllSkipsDeferredRowsAndConfirmsVoidedSuggestion
 TEST(OrdersItemsIdentify, CreateBindsEqualSuppliedDataToOneEntity)
 {
     IdentifyJob job;
-    job.Import(QStringLiteral("O1"), {Item(QStringLiteral("O1-1"), Subject(QStringLiteral("Holm"), QStringLiteral("Nils"), QStringLiteral(" room 4 "))),
-                                      Item(QStringLiteral("O1-2"), Subject(QStringLiteral("Holm"), QStringLiteral("Nils"), QStringLiteral(" room 4 "))),
-                                      Item(QStringLiteral("O1-3"), std::make_shared<IdentifyFamily>(QStringLiteral(" Lund "), QStringLiteral("Al, Bo"), QString(), QString(), QString())),
-                                      Item(QStringLiteral("O1-4"), std::make_shared<IdentifyFamily>(QStringLiteral("Ek"), QString(), QString(), QString(), QString()))});
+    job.Import(QStringLiteral("O1"), {ItemOrdersitemsidentifydlg(QStringLiteral("O1-1"), SubjectOrdersitemsidentifydlg(QStringLiteral("Holm"), QStringLiteral("Nils"), QStringLiteral(" room 4 "))),
+                                      ItemOrdersitemsidentifydlg(QStringLiteral("O1-2"), SubjectOrdersitemsidentifydlg(QStringLiteral("Holm"), QStringLiteral("Nils"), QStringLiteral(" room 4 "))),
+                                      ItemOrdersitemsidentifydlg(QStringLiteral("O1-3"), std::make_shared<IdentifyFamily>(QStringLiteral(" Lund "), QStringLiteral("Al, Bo"), QString(), QString(), QString())),
+                                      ItemOrdersitemsidentifydlg(QStringLiteral("O1-4"), std::make_shared<IdentifyFamily>(QStringLiteral("Ek"), QString(), QString(), QString(), QString()))});
     const int subjectsBefore = job.doc.GetSubjects().size();
     auto dialog = job.Open();
     QStringList asked;
@@ -253,7 +253,7 @@ TEST(OrdersItemsIdentify, CreateBindsEqualSuppliedDataToOneEntity)
         asked << text;
         return IDYES;
     });
-    Select(*dialog, {RowOf(*dialog, QStringLiteral("O1-1")), RowOf(*dialog, QStringLiteral("O1-2"))});
+    SelectOrdersitemsidentifydlg(*dialog, {RowOf(*dialog, QStringLiteral("O1-1")), RowOf(*dialog, QStringLiteral("O1-2"))});
     dialog->create();
     EXPECT_EQ(asked, QStringList{QStringLiteral("Are you sure you want to create for all selected?")});
     ASSERT_EQ(job.doc.GetSubjects().size(), subjectsBefore + 1) << "one subject for the pair";
@@ -269,7 +269,7 @@ TEST(OrdersItemsIdentify, CreateBindsEqualSuppliedDataToOneEntity)
 
     asked.clear();
     for (const char* key : {"O1-3", "O1-4"}) {
-        Select(*dialog, {RowOf(*dialog, QString::fromLatin1(key))});
+        SelectOrdersitemsidentifydlg(*dialog, {RowOf(*dialog, QString::fromLatin1(key))});
         dialog->create();
     }
     EXPECT_TRUE(asked.isEmpty()) << "one row is created without asking";
@@ -282,11 +282,11 @@ TEST(OrdersItemsIdentify, AFolderNameOfTwoFoldersGivesNone)
 {
     IdentifyJob job;
     job.doc.CreateFolder(CObjectID(), QStringLiteral("ROOM 4"), CDetailsValues(), QString());
-    job.Import(QStringLiteral("O1"), {Item(QStringLiteral("O1-1"), Subject(QStringLiteral("Holm"), QStringLiteral("Nils"), QStringLiteral("room 4")))});
+    job.Import(QStringLiteral("O1"), {ItemOrdersitemsidentifydlg(QStringLiteral("O1-1"), SubjectOrdersitemsidentifydlg(QStringLiteral("Holm"), QStringLiteral("Nils"), QStringLiteral("room 4")))});
     auto dialog = job.Open();
     EXPECT_TRUE(dialog->findFolderByName(QStringLiteral("room 4")).IsEmpty());
     EXPECT_TRUE(dialog->findFolderByName(QStringLiteral("  ")).IsEmpty());
-    Select(*dialog, {0});
+    SelectOrdersitemsidentifydlg(*dialog, {0});
     dialog->create();
     const CObjectID made = job.doc.FindSubjectByKey(job.Stored(QStringLiteral("O1-1")).ObjectKey);
     ASSERT_FALSE(made.IsEmpty());
@@ -296,8 +296,8 @@ TEST(OrdersItemsIdentify, AFolderNameOfTwoFoldersGivesNone)
 TEST(OrdersItemsIdentify, FiltersSearchAndDefaults)
 {
     IdentifyJob job;
-    job.Import(QStringLiteral("O1"), {Item(QStringLiteral("O1-1"), Subject(QStringLiteral("Berg"), QStringLiteral("Ann"))),
-                                      Item(QStringLiteral("O1-2"), std::make_shared<IdentifyFolder>(QStringLiteral("Room 9"), QString(), QString(), QString()))});
+    job.Import(QStringLiteral("O1"), {ItemOrdersitemsidentifydlg(QStringLiteral("O1-1"), SubjectOrdersitemsidentifydlg(QStringLiteral("Berg"), QStringLiteral("Ann"))),
+                                      ItemOrdersitemsidentifydlg(QStringLiteral("O1-2"), std::make_shared<IdentifyFolder>(QStringLiteral("Room 9"), QString(), QString(), QString()))});
     auto dialog = job.Open();
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(dialog->filterBox(i)->isChecked());
@@ -316,7 +316,7 @@ TEST(OrdersItemsIdentify, FiltersSearchAndDefaults)
     dialog->filterBox(5)->setChecked(false);
 
     // Deferred rows show under both Unidentified and Deferred.
-    Select(*dialog, {0});
+    SelectOrdersitemsidentifydlg(*dialog, {0});
     dialog->defer();
     dialog->filterBox(0)->setChecked(false);
     EXPECT_FALSE(dialog->itemsTable()->isRowHidden(0));
@@ -327,7 +327,7 @@ TEST(OrdersItemsIdentify, FiltersSearchAndDefaults)
 
     // Voided rows hide without the Voided box, but a search shows every matching row.
     dialog->filterBox(2)->setChecked(false);
-    Select(*dialog, {1});
+    SelectOrdersitemsidentifydlg(*dialog, {1});
     dialog->voided();
     EXPECT_TRUE(dialog->itemsTable()->isRowHidden(1));
     dialog->searchEdit()->setText(QStringLiteral("room"));
@@ -345,9 +345,9 @@ TEST(OrdersItemsIdentify, EnterWithAFoundRowOtherThanTheSuggestionOnlyTellsSo)
 {
     IdentifyJob job;
     const CObjectID bo = job.NewSubject(job.room, QStringLiteral("Berg"), QStringLiteral("Bo"));
-    job.Import(QStringLiteral("O1"), {Item(QStringLiteral("O1-1"), Subject(QStringLiteral("Berg"), QStringLiteral("Ann")))});
+    job.Import(QStringLiteral("O1"), {ItemOrdersitemsidentifydlg(QStringLiteral("O1-1"), SubjectOrdersitemsidentifydlg(QStringLiteral("Berg"), QStringLiteral("Ann")))});
     auto dialog = job.Open();
-    Select(*dialog, {0});
+    SelectOrdersitemsidentifydlg(*dialog, {0});
     ASSERT_TRUE(dialog->identifiedCell(0)->suggested);
     // Widen the find to both Bergs.
     dialog->findEdit(1)->clear();
@@ -379,7 +379,7 @@ TEST(OrdersItemsIdentify, EnterWithAFoundRowOtherThanTheSuggestionOnlyTellsSo)
 TEST(OrdersItemsIdentify, TheOrdersPageOffersTheCommandWhileAJobIsOpen)
 {
     OrdersOptions::Unbind();
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileOrdersitemsidentifydlg);
     QWidget parent;
     COrdersPage page{DocumentPtr(&doc)};
     ASSERT_TRUE(page.CreatePage(&parent, 2));
@@ -437,13 +437,13 @@ TEST(OrdersItemsIdentify, EachActionLeadsFromItsStateToTheNextAndStoresIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         IdentifyJob job;
-        job.Import(QStringLiteral("O1"), {Item(QStringLiteral("O1-1"), Subject(QStringLiteral("Berg"), QStringLiteral("Ann")))});
+        job.Import(QStringLiteral("O1"), {ItemOrdersitemsidentifydlg(QStringLiteral("O1-1"), SubjectOrdersitemsidentifydlg(QStringLiteral("Berg"), QStringLiteral("Ann")))});
         const int subjects = job.doc.GetSubjects().size();
         ScopedMessageBoxResponder yes([](const QString&, const QString&, UINT) { return IDYES; });
         auto dialog = job.Open();
-        Select(*dialog, {0});
+        SelectOrdersitemsidentifydlg(*dialog, {0});
         c.reach(*dialog);
-        Select(*dialog, {0});
+        SelectOrdersitemsidentifydlg(*dialog, {0});
         ASSERT_GT(dialog->foundTable()->rowCount(), 0) << "the find names Ann";
         dialog->foundTable()->setCurrentCell(0, 0);
         c.action(*dialog);
@@ -464,33 +464,33 @@ TEST(OrdersItemsIdentify, EachActionLeadsFromItsStateToTheNextAndStoresIt)
 TEST(OrdersItemsIdentify, TheKeysWorkWhileAButtonHasTheFocus)
 {
     IdentifyJob job;
-    job.Import(QStringLiteral("O1"), {Item(QStringLiteral("O1-1"), Subject(QStringLiteral("Berg"), QStringLiteral("Ann"))),
-                                      Item(QStringLiteral("O1-2"), Subject(QStringLiteral("Nobody"), QString()))});
+    job.Import(QStringLiteral("O1"), {ItemOrdersitemsidentifydlg(QStringLiteral("O1-1"), SubjectOrdersitemsidentifydlg(QStringLiteral("Berg"), QStringLiteral("Ann"))),
+                                      ItemOrdersitemsidentifydlg(QStringLiteral("O1-2"), SubjectOrdersitemsidentifydlg(QStringLiteral("Nobody"), QString()))});
     auto dialog = job.Open();
     QPushButton* focused = dialog->button(QStringLiteral("Confirm All"));
     const int berg = RowOf(*dialog, QStringLiteral("O1-1"));
     const int nobody = RowOf(*dialog, QStringLiteral("O1-2"));
-    Select(*dialog, {berg});
+    SelectOrdersitemsidentifydlg(*dialog, {berg});
     QTest::keyClick(focused, Qt::Key_F5);
     EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, 1) << "F5 confirms";
     EXPECT_EQ(dialog->itemsTable()->currentRow(), nobody) << "and selects the next unidentified row";
     QTest::keyClick(dialog->button(QStringLiteral("Done")), Qt::Key_F7);
     EXPECT_EQ(job.Stored(QStringLiteral("O1-2")).IdentifyStatus, 2) << "F7 defers";
-    Select(*dialog, {berg});
+    SelectOrdersitemsidentifydlg(*dialog, {berg});
     QTest::keyClick(focused, Qt::Key_F7, Qt::ShiftModifier);
     EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, 0) << "Shift+F7 unidentifies";
-    Select(*dialog, {nobody});
+    SelectOrdersitemsidentifydlg(*dialog, {nobody});
     QTest::keyClick(focused, Qt::Key_F8);
     EXPECT_EQ(job.Stored(QStringLiteral("O1-2")).IdentifyStatus, 3) << "F8 voids";
     // Return that no button takes identifies with the suggestion as in the lists.
-    Select(*dialog, {berg});
+    SelectOrdersitemsidentifydlg(*dialog, {berg});
     IdentifyJob::Pump();
     dialog->foundTable()->setCurrentCell(-1, -1);
     QTest::keyClick(focused, Qt::Key_Return);
     EXPECT_EQ(job.Stored(QStringLiteral("O1-1")).IdentifyStatus, 1) << "Return confirms the suggestion";
     // On the focused Create button Return presses it (on the voided row, shown).
     dialog->filterBox(2)->setChecked(true);
-    Select(*dialog, {nobody});
+    SelectOrdersitemsidentifydlg(*dialog, {nobody});
     QPushButton* create = dialog->button(QStringLiteral("Create"));
     dialog->show();
     QApplication::setActiveWindow(dialog.get());
@@ -510,11 +510,11 @@ TEST(OrdersItemsIdentify, NavigationKeysAndTheFoundList)
 {
     IdentifyJob job;
     job.NewSubject(job.room, QStringLiteral("Berg"), QStringLiteral("Bo"));
-    job.Import(QStringLiteral("O1"), {Item(QStringLiteral("O1-1"), Subject(QStringLiteral("Berg"), QStringLiteral("Ann"))),
-                                      Item(QStringLiteral("O1-2"), Subject(QStringLiteral("Nobody"), QString()))});
+    job.Import(QStringLiteral("O1"), {ItemOrdersitemsidentifydlg(QStringLiteral("O1-1"), SubjectOrdersitemsidentifydlg(QStringLiteral("Berg"), QStringLiteral("Ann"))),
+                                      ItemOrdersitemsidentifydlg(QStringLiteral("O1-2"), SubjectOrdersitemsidentifydlg(QStringLiteral("Nobody"), QString()))});
     auto dialog = job.Open();
     const int last = RowOf(*dialog, QStringLiteral("O1-2"));
-    Select(*dialog, {last});
+    SelectOrdersitemsidentifydlg(*dialog, {last});
     dialog->itemsTable()->setCurrentCell(last, 0);
     QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
     EXPECT_TRUE(dialog->eventFilter(dialog->itemsTable(), &f3));
@@ -526,7 +526,7 @@ TEST(OrdersItemsIdentify, NavigationKeysAndTheFoundList)
 
     // Ann's row finds Ann alone: the one candidate is current and Accept is enabled.
     const int ann = RowOf(*dialog, QStringLiteral("O1-1"));
-    Select(*dialog, {ann});
+    SelectOrdersitemsidentifydlg(*dialog, {ann});
     dialog->itemsTable()->setCurrentCell(ann, 0);
     IdentifyJob::Pump();
     ASSERT_EQ(dialog->foundTable()->rowCount(), 1);
@@ -544,7 +544,7 @@ TEST(OrdersItemsIdentify, NavigationKeysAndTheFoundList)
     EXPECT_EQ(dialog->foundTable()->currentRow(), 1);
     dialog->eventFilter(dialog->itemsTable(), &down);
     EXPECT_EQ(dialog->foundTable()->currentRow(), 1) << "the end of the list";
-    Select(*dialog, {ann, last});
+    SelectOrdersitemsidentifydlg(*dialog, {ann, last});
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
     EXPECT_TRUE(dialog->eventFilter(dialog->itemsTable(), &up));
     EXPECT_EQ(dialog->foundTable()->currentRow(), 1) << "two rows selected: Up is taken and does nothing";

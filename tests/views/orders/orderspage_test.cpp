@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr int kJobFile = 2;
+constexpr int kJobFileOrderspage = 2;
 
-COrderRecord Order(std::int32_t kind, const QString& key, const QDate& date, const QString& customer, int items)
+COrderRecord OrderOrderspage(std::int32_t kind, const QString& key, const QDate& date, const QString& customer, int items)
 {
     COrderRecord order(kind, 1, QDateTime(), date, key, customer, CTypedObjectID());
     for (int i = 0; i < items; ++i) {
@@ -35,7 +35,7 @@ COrderRecord Order(std::int32_t kind, const QString& key, const QDate& date, con
 }
 
 struct OrdersJob {
-    CTheDocument doc{kJobFile};
+    CTheDocument doc{kJobFileOrderspage};
     std::unique_ptr<COrdersPage> page;
     QWidget parent;
 
@@ -88,7 +88,7 @@ TEST(OrdersPage, HeaderAndItemRowsWithTheirTexts)
 {
     OrdersJob job;
     job.Customer(QStringLiteral("C1"), QStringLiteral("Berg"));
-    job.doc.ImportOnlineOrder(Order(OrderSourceOnline, QStringLiteral("A:1"), kDay1, QStringLiteral("C1"), 2));
+    job.doc.ImportOnlineOrder(OrderOrderspage(OrderSourceOnline, QStringLiteral("A:1"), kDay1, QStringLiteral("C1"), 2));
     ASSERT_EQ(job.Rows(), (QStringList{"A:1:-1", "A:1:0", "A:1:1"}));
     EXPECT_TRUE(job.Text(1, 1).endsWith(QStringLiteral(" #A:1"))) << job.Text(1, 1).toStdString();
     EXPECT_EQ(job.Text(1, 2), QStringLiteral("C1: Berg, F"));
@@ -105,14 +105,14 @@ TEST(OrdersPage, HeaderAndItemRowsWithTheirTexts)
 TEST(OrdersPage, RefreshReplacesOnlyTheChangedOrdersRows)
 {
     OrdersJob job;
-    job.doc.ImportOnlineOrder(Order(OrderSourceOnline, QStringLiteral("O1"), kDay1, QString(), 1));
-    job.doc.ImportOnlineOrder(Order(OrderSourceOnline, QStringLiteral("O2"), kDay2, QString(), 1));
+    job.doc.ImportOnlineOrder(OrderOrderspage(OrderSourceOnline, QStringLiteral("O1"), kDay1, QString(), 1));
+    job.doc.ImportOnlineOrder(OrderOrderspage(OrderSourceOnline, QStringLiteral("O2"), kDay2, QString(), 1));
     ASSERT_EQ(job.Rows(), (QStringList{"O1:-1", "O1:0", "O2:-1", "O2:0"}));
     // The unchanged order's rows keep their row data; the changed one's are made anew.
     CGridCtrl* grid = job.page->Grid();
     const DWORD o2Tag = grid->GetItemData(3, 0);
     const DWORD o1Tag = grid->GetItemData(1, 0);
-    job.doc.ImportOnlineOrder(Order(OrderSourceOnline, QStringLiteral("O1"), kDay1, QString(), 2));
+    job.doc.ImportOnlineOrder(OrderOrderspage(OrderSourceOnline, QStringLiteral("O1"), kDay1, QString(), 2));
     EXPECT_EQ(job.Rows(), (QStringList{"O1:-1", "O1:0", "O1:1", "O2:-1", "O2:0"}));
     EXPECT_EQ(grid->GetItemData(4, 0), o2Tag);
     EXPECT_NE(grid->GetItemData(1, 0), o1Tag);
@@ -129,9 +129,9 @@ TEST(OrdersPage, SortChains)
     OrdersJob job;
     job.Customer(QStringLiteral("CA"), QStringLiteral("Adams"));
     job.Customer(QStringLiteral("CZ"), QStringLiteral("Zeller"));
-    job.doc.ImportOnlineOrder(Order(OrderSourceOnline, QStringLiteral("K2"), kDay1, QStringLiteral("CA"), 1));
-    job.doc.ImportOnlineOrder(Order(OrderSourceOnline, QStringLiteral("K1"), kDay1, QStringLiteral("CZ"), 1));
-    job.doc.ImportOnlineOrder(Order(OrderSourcePaper, QStringLiteral("K3"), kDay2, QString(), 2));
+    job.doc.ImportOnlineOrder(OrderOrderspage(OrderSourceOnline, QStringLiteral("K2"), kDay1, QStringLiteral("CA"), 1));
+    job.doc.ImportOnlineOrder(OrderOrderspage(OrderSourceOnline, QStringLiteral("K1"), kDay1, QStringLiteral("CZ"), 1));
+    job.doc.ImportOnlineOrder(OrderOrderspage(OrderSourcePaper, QStringLiteral("K3"), kDay2, QString(), 2));
     OrdersOptions& options = OrdersOptions::Get();
     const struct {
         const char* name;
@@ -162,7 +162,7 @@ TEST(OrdersPage, KeyPrefixFindAndFindNext)
     OrdersJob job;
     // Keys from outside may hold the row data's old separator.
     for (const char* key : {"12", "120", "12A", "12:7", "13", "2"})
-        job.doc.ImportOnlineOrder(Order(OrderSourceOnline, QString::fromLatin1(key), kDay1, QString(), 1));
+        job.doc.ImportOnlineOrder(OrderOrderspage(OrderSourceOnline, QString::fromLatin1(key), kDay1, QString(), 1));
     OrderSelectEvent select(CObjectID(QStringLiteral("12")), CObjectIDList(), 0);
     job.doc.FireEvent(select);
     ASSERT_EQ(job.page->FoundRows().size(), 4u);
@@ -193,8 +193,8 @@ TEST(OrdersPage, KeyPrefixFindAndFindNext)
 TEST(OrdersPage, TheFilterEventRefreshesToTheFilteredOrders)
 {
     OrdersJob job;
-    job.doc.ImportOnlineOrder(Order(OrderSourceOnline, QStringLiteral("W1"), kDay1, QString(), 1));
-    job.doc.ImportOnlineOrder(Order(OrderSourcePaper, QStringLiteral("P1"), kDay1, QString(), 1));
+    job.doc.ImportOnlineOrder(OrderOrderspage(OrderSourceOnline, QStringLiteral("W1"), kDay1, QString(), 1));
+    job.doc.ImportOnlineOrder(OrderOrderspage(OrderSourcePaper, QStringLiteral("P1"), kDay1, QString(), 1));
     ASSERT_EQ(job.Rows().size(), 4);
     *OrdersOptions::Get().ordersFilter = 3;
     OrdersFilterEvent filter;
