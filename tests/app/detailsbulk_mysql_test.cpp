@@ -206,6 +206,26 @@ private:
     }
 };
 
+// A face service whose templates are short texts: equal texts are one person.
+class BulkTextMatcher : public FaceMatcher {
+public:
+    double Similarity(const QByteArray& first, const QByteArray& second) override { return first == second ? 1.0 : 0.0; }
+};
+
+class BulkTextFacesService : public FacesService {
+public:
+    FaceMatcher* Matcher() override { return &matcher; }
+    BulkTextMatcher matcher;
+};
+
+ImageFaces BulkFaceOf(const char* text)
+{
+    ImageFace face;
+    face.templateType = 1;
+    face.templateValue = QByteArray(text);
+    return ImageFaces{face};
+}
+
 class DetailsBulk : public sqltest::SchemaTest, public ::testing::WithParamInterface<BackEndType> {
 protected:
     void SetUp() override
@@ -542,6 +562,40 @@ TEST_P(DetailsBulk, DoubleEntryAsksAboutEachDifference)
     EXPECT_EQ(Last(document->FindSubjectByKey(QStringLiteral("K1"))), QStringLiteral("name 1"));
 }
 
+// Double entry's Yes records the field only once the value is stored: a write that fails (the
+// subject went while the question was open) leaves the field not re-entered.
+TEST_P(DetailsBulk, DoubleEntryRecordsAFieldOnlyAfterItsWrite)
+{
+    if (IsSkipped())
+        return;
+    const CObjectIDList subjects = MakeSubjects(2);
+    itemsPage->ShowAll();
+    ASSERT_TRUE(RunMenuCommand(ID_DETAILS_DOUBLE_ENTRY));
+    const int column = itemsPage->ColumnOf(lastname.Text());
+    ASSERT_GE(column, 0);
+    const CObjectID gone = subjects[0];
+    QStringList asked;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        asked << text;
+        if (asked.size() > 1)
+            return IDOK;
+        document->DeleteSubject(gone);
+        return IDYES;
+    });
+    GridItem typed;
+    typed.row = itemsPage->FindRow(gone);
+    typed.col = column;
+    typed.mask = GVIF_TEXT;
+    typed.strText = QStringLiteral("typed");
+    ASSERT_GE(typed.row, 0);
+    itemsPage->Grid()->OnEndInPlaceEdit(typed);
+    ASSERT_EQ(asked.size(), 2) << "the question, then the failed write's report";
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Previous value was"))) << asked[0].toStdString();
+    EXPECT_FALSE(itemsPage->IsReentered(gone, lastname)) << "a failed write records nothing";
+    EXPECT_TRUE(document->FindSubjectByKey(QStringLiteral("K0")).IsEmpty());
+    EXPECT_EQ(Last(subjects[1]), QStringLiteral("name 1"));
+}
+
 // The details export read back by the subject import: on disk with its signature, CR LF line
 // ends and fixed widths; a line feed inside a value stays in its record; crops, corrections and
 // chroma keys come back equal.
@@ -742,6 +796,50 @@ TEST_P(DetailsBulk, FamiliesFromImagesFollowTheFacesMatcher)
     ASSERT_FALSE(made.IsEmpty());
     EXPECT_EQ(Last(made), QStringLiteral("7"));
     EXPECT_EQ(DetailsFromImagesManager::ImageNumberText(7, 120), QStringLiteral("007"));
+}
+
+// The default faces matcher on a face service of the test's own: a picture of an existing family's
+// face joins it, two pictures of one subject's face make one family named by that subject and
+// holding it, a face seen once makes a family of its own, and a picture without faces gets none.
+TEST_P(DetailsBulk, TheDefaultFacesMatcherWorksThroughTheFaceService)
+{
+    if (IsSkipped())
+        return;
+    CDetailsValues smith;
+    smith.SetValue(lastname, Variant(QStringLiteral("Smith")));
+    const CObjectID ann = document->CreateSubject(CObjectID(), QString(), smith, QStringLiteral("S-ANN"));
+    const CObjectID old = document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Old"), CDetailsValues(), QStringLiteral("F-OLD"));
+    std::vector<CObjectID> pictures;
+    for (int n = 1; n <= 7; ++n)
+        pictures.push_back(AddPicture(n));
+    const char* faces[] = {"ann", "old", "old", "ann", "ann", "zed"};
+    for (int n = 0; n < 6; ++n)
+        document->SetImageFaces(pictures[size_t(n)], BulkFaceOf(faces[n]));
+    document->MatchImageToSubject(1, ann);
+    document->MatchImageToFamily(2, old);
+    SetDetailsFacesMatcherFactory(nullptr);
+    SetFacesServiceProvider([] { return std::make_shared<BulkTextFacesService>(); });
+    DetailsFromImagesSettings settings = GetDetailsFromImagesSettings(OT_FAMILY);
+    settings.matchFaces = true;
+    settings.matchFacesExisting = true;
+    settings.associateItems = true;
+    settings.nameFromAssociated = true;
+    SetDetailsFromImagesSettings(OT_FAMILY, settings);
+    DetailsFromImagesManager(document, itemsPage).CreateFamiliesFromImages(CObjectID(), document->GetAllImages());
+
+    const auto familyOf = [&](int n) { return document->GetMatchFamily(document->GetMatchTableKey(pictures[size_t(n - 1)])); };
+    EXPECT_EQ(familyOf(3), old) << "the existing family's face";
+    const CObjectID pair = familyOf(4);
+    ASSERT_FALSE(pair.IsEmpty());
+    EXPECT_NE(pair, old);
+    EXPECT_EQ(familyOf(5), pair) << "one family for the two pictures of one face";
+    EXPECT_EQ(document->GetFamilyName(pair), QStringLiteral("Smith")) << "named by the subject it shows";
+    EXPECT_TRUE(document->GetSubjectFamilies(ann).contains(pair)) << "and holding it";
+    const CObjectID zed = familyOf(6);
+    ASSERT_FALSE(zed.IsEmpty());
+    EXPECT_NE(zed, pair);
+    EXPECT_TRUE(familyOf(7).IsEmpty()) << "a picture without faces is in no group";
+    EXPECT_EQ(document->GetFamilies().size(), 3);
 }
 
 // The details-from-images settings and the exports' UTF-8 choice are saved at exit and loaded at
