@@ -31,6 +31,8 @@
 #include "document/subjectimportoptions.h"
 #include "document/searchfolders.h"
 #include "document/thedocument.h"
+#include "model/graphicscache.h"
+#include "document/imagebitmaps.h"
 #include "exchange/detailsimport.h"
 #include "model/cropscale.h"
 #include "model/imagesrecord.h"
@@ -1243,6 +1245,88 @@ TEST_P(DetailsBulk, TheOtherDetailsViewEditsTheJobFoldersAndFamilies)
     const CObjectID city = document->GetFamilyDetailFields().GetByName(QStringLiteral("CITY")).id;
     EXPECT_EQ(VariantToText(document->GetFamilyDetail(f, city)), QStringLiteral("Bergen"));
     EXPECT_EQ(document->GetFolderExcludeOnline(document->FindFolderByKey(QStringLiteral("R1"))), excluded);
+}
+
+// One or all details values of any object by its kind; a kind without details is refused.
+TEST_P(DetailsBulk, ObjectValuesAreReadByTheObjectsKind)
+{
+    if (IsSkipped())
+        return;
+    CDetailsFields folderFields;
+    folderFields.Add(BulkField("RM", "Room", DFT_TEXT));
+    document->SetFolderDetailFields(folderFields);
+    CDetailsFields familyFields;
+    familyFields.Add(BulkField("CY", "City", DFT_TEXT));
+    document->SetFamilyDetailFields(familyFields);
+    const CObjectID room = document->GetFolderDetailFields().GetByName(QStringLiteral("ROOM")).id;
+    const CObjectID city = document->GetFamilyDetailFields().GetByName(QStringLiteral("CITY")).id;
+    CDetailsValues inRoom, inCity;
+    inRoom.SetValue(room, Variant(QStringLiteral("12")));
+    inCity.SetValue(city, Variant(QStringLiteral("Oslo")));
+    const CObjectID folder = document->CreateFolder(CObjectID(), QStringLiteral("R"), inRoom, QStringLiteral("R1"));
+    const CObjectID family = document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("F"), inCity, QStringLiteral("F1"));
+    const CObjectID subject = MakeSubjects(1).first();
+    const CObjectID image = AddPicture(1);
+    struct Case {
+        const char* name;
+        CTypedObjectID object;
+        CObjectID field;
+        QString value;
+    } cases[] = {
+        {"folder", CTypedObjectID(OT_FOLDER, folder), room, QStringLiteral("12")},
+        {"subject", CTypedObjectID(OT_SUBJECT, subject), lastname, QStringLiteral("name 0")},
+        {"family", CTypedObjectID(OT_FAMILY, family), city, QStringLiteral("Oslo")},
+        {"image", CTypedObjectID(OT_IMAGE, image), CObjectID(QStringLiteral("none")), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VariantToText(document->GetObjectValue(c.object, c.field)), c.value);
+        EXPECT_EQ(VariantToText(document->GetObjectValues(c.object).GetValue(c.field)), c.value);
+    }
+    for (int kind : {3, 5}) {
+        SCOPED_TRACE(kind);
+        try {
+            document->GetObjectValue(CTypedObjectID(kind, subject), lastname);
+            ADD_FAILURE() << "no error";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "Invalid object type in GetObjectValue()");
+        }
+        try {
+            document->GetObjectValues(CTypedObjectID(kind, subject));
+            ADD_FAILURE() << "no error";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "Invalid object type in GetObjectValues()");
+        }
+    }
+}
+
+// Equal pictures share one graphic id: a job file lets a graphic go only when no details value
+// names it any more; a database job keeps its graphics.
+TEST_P(DetailsBulk, AGraphicLeavesTheJobOnlyWhenNothingNamesIt)
+{
+    if (IsSkipped())
+        return;
+    CDetailsFields folderFields;
+    folderFields.Add(BulkField("CR", "Crest", DFT_GRAPHIC));
+    document->SetFolderDetailFields(folderFields);
+    const CObjectID crest = document->GetFolderDetailFields().GetByName(QStringLiteral("CREST")).id;
+    QImage picture(12, 12, QImage::Format_RGB32);
+    picture.fill(Qt::darkRed);
+    const ComPtr<zorImage::IBitmap> bitmap = BitmapFromQImage(picture);
+    const CObjectID graphic = document->AddGraphic(Graphic(bitmap.Get(), GraphicDigest{}), QString());
+    ASSERT_FALSE(graphic.IsEmpty());
+    const auto held = [&] { return document->GetGraphics().contains(graphic); };
+    ASSERT_TRUE(held());
+    CDetailsValues named;
+    named.SetValue(crest, Variant(graphic.Text()));
+    const CObjectID first = document->CreateFolder(CObjectID(), QStringLiteral("A"), named, QStringLiteral("A1"));
+    const CObjectID second = document->CreateFolder(CObjectID(), QStringLiteral("B"), named, QStringLiteral("B1"));
+    document->SetFolderDetails(first, CDetailsValues());
+    document->RemoveGraphic(graphic);
+    EXPECT_TRUE(held()) << "the second folder still shows it";
+    document->SetFolderDetails(second, CDetailsValues());
+    document->RemoveGraphic(graphic);
+    EXPECT_EQ(held(), Database());
 }
 
 // The details-from-images settings and the exports' UTF-8 choice are saved at exit and loaded at
