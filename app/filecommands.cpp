@@ -558,12 +558,7 @@ void CMainFrame_Item::EditFields()
     const DocumentPtr& document = GetDocument();
     if (!JobOpen() || document->IsReadOnly())
         return;
-    // Names and captions are formatted anew with the new fields and as-tags.
-    if (document->EditDetailFields(this)) {
-        document->ResetCaches();
-        document->ClearFamilyCaches();
-        document->ClearFolderCaches();
-    }
+    document->OnEditFields(this);
 }
 
 void CMainFrame_Item::OpenRecentFile(int index)

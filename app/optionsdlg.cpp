@@ -323,11 +323,7 @@ COptionsDefaultPpg::COptionsDefaultPpg(COptionsDlg* sheet) : CMyPropertyPage(she
         if (RunAspectRatiosDialog(ratios, this) && !SetDefaultAspectRatios(ratios))
             AfxMessageBox(QStringLiteral("The default aspect ratios could not be saved."), MB_OK | MB_ICONEXCLAMATION);
     });
-    connect(m_editFields, &QPushButton::clicked, this, [this] {
-        CDetailsSetup setup = GetDefaultDetailsSetup();
-        if (RunDetailsFieldsDialog(setup, this) && !SetDefaultDetailsSetup(setup))
-            AfxMessageBox(QStringLiteral("The default detail fields could not be saved."), MB_OK | MB_ICONEXCLAMATION);
-    });
+    connect(m_editFields, &QPushButton::clicked, this, [this] { EditDefaultDetailsSetup(this); });
     connect(m_importRatios, &QPushButton::clicked, this, [this] { OnImport(true); });
     connect(m_importFields, &QPushButton::clicked, this, [this] { OnImport(false); });
 }

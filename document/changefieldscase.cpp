@@ -129,9 +129,11 @@ QHash<CObjectID, Variant> ConvertFieldsCase(const ChangeCaseOptions& options, co
     for (const CObjectID& id : ids) {
         const QString text = VariantToText(old.value(id));
         // QString's case mapping is the full one: "ß" becomes "SS".
+        // A mode no radio button stands for (none was ticked) leaves the text as it is.
         const QString changed = options.caseMode == 0   ? text.toUpper()
                                 : options.caseMode == 1 ? text.toLower()
-                                                        : ToProperCase(text);
+                                : options.caseMode == 2 ? ToProperCase(text)
+                                                        : text;
         result.insert(id, Variant(changed));
     }
     return result;

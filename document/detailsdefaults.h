@@ -30,6 +30,11 @@ bool SaveDefaultDetailsSetup(const CDetailsSetup& setup);
 CDetailsSetup GetDefaultDetailsSetup();
 // Takes setup (without families) as the default and saves it; false when the save failed.
 bool SetDefaultDetailsSetup(const CDetailsSetup& setup);
+// The setup a new job of the type starts from: 1 a database job (read from the database once per
+// run), any other a job file.
+CDetailsSetup GetDefaultDetailsSetup(int jobType);
+// Lets the user edit the job files' default setup; true when it was confirmed.
+bool EditDefaultDetailsSetup(QWidget* parent);
 // Forgets the loaded default so that the next GetDefaultDetailsSetup reads the profile again.
 void ResetDefaultDetailsSetup();
 

@@ -401,20 +401,10 @@ bool WriteDetailsExportFile(CTheDocument& doc, int kind, const QList<CObjectID>&
     }
 
     for (const CObjectID& id : ids) {
-        CDetailsValues values;
-        switch (kind) {
-        case OT_FOLDER:
-            values = doc.GetFolderDetails(id);
-            break;
-        case OT_SUBJECT:
-            values = doc.GetSubjectDetails(id);
-            break;
-        case OT_FAMILY:
-            values = doc.GetFamilyDetails(id);
-            break;
-        default:
+        // A kind the writer has no line form for is refused as the document refuses it.
+        if (kind != OT_FOLDER && kind != OT_SUBJECT && kind != OT_FAMILY)
             throw std::invalid_argument("Invalid object type in GetObjectValues()");
-        }
+        const CDetailsValues values = doc.GetObjectValues(CTypedObjectID(kind, id));
         const CTypedObjectID object(kind, id);
         const CObjectID main = doc.GetObjectImage(object);
         const CObjectIDList images = doc.GetObjectImages(object);
@@ -503,9 +493,9 @@ bool WriteDetailsExportFile(CTheDocument& doc, int kind, const QList<CObjectID>&
                     if (IsToken(t, "{image:no}"))
                         value = QString::number(doc.GetImageIndex(image));
                     else if (IsToken(t, "{image:tag}"))
-                        value = doc.GetImagePath(image, 0, 0);
+                        value = doc.GetImagePath(image, 0);
                     else if (IsToken(t, "{image:filename}"))
-                        value = doc.GetImagePath(image, 1, 0);
+                        value = doc.GetImagePath(image, 1);
                     else if (IsToken(t, "{image:pathfilename}"))
                         value = doc.GetImageFile(image);
                     else if (IsToken(t, "{image:pose}"))

@@ -201,11 +201,11 @@ QString CTheDocument::GetSubjectSortText(const CObjectID& subject, bool first, b
     const QString name = GetSubjectDisplayName(subject);
     QString text;
     if (first)
-        text = BuildSortKey(value.isEmpty() ? name : value, QString(), QString());
+        text = MakeSortKey(value.isEmpty() ? name : value, QString(), QString());
     else if (second)
-        text = BuildSortKey(value, name, GetSubjectKey(subject));
+        text = MakeSortKey(value, name, GetSubjectKey(subject));
     else
-        text = BuildSortKey(value, QString(), QString());
+        text = MakeSortKey(value, QString(), QString());
     cache.insert(subject, text);
     return text;
 }

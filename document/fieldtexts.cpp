@@ -558,7 +558,7 @@ QString ToProperCase(const QString& text)
     return out;
 }
 
-QString BuildSortKey(const QString& first, const QString& second, const QString& third)
+QString MakeSortKey(const QString& first, const QString& second, const QString& third)
 {
     QString prefix;
     if (first.isEmpty())
@@ -569,7 +569,10 @@ QString BuildSortKey(const QString& first, const QString& second, const QString&
         int n = 0;
         while (n < first.size() && first[n].unicode() >= '0' && first[n].unicode() <= '9')
             ++n;
-        prefix = first.left(n).rightJustified(10, QLatin1Char(' '));
+        // The digits count as a number, so "007" and "7" sort together; one past 32 bits is 0.
+        bool ok = false;
+        const int number = first.left(n).toInt(&ok);
+        prefix = QString::number(ok ? number : 0).rightJustified(10, QLatin1Char(' '));
     }
     return prefix + QLatin1Char('/') + first + QLatin1Char('/') + second + QLatin1Char('/') + third;
 }

@@ -88,6 +88,7 @@ QString ToProperCase(const QString& text);
 // Money in the user's currency format.
 QString FormatCurrency(const COleCurrency& value);
 
-// prefix "/" first "/" second "/" third; the prefix is first's leading number right-justified to
-// 10 characters, "_" for an empty first, "?" when first does not begin with a digit.
-QString BuildSortKey(const QString& first, const QString& second, const QString& third);
+// prefix "/" first "/" second "/" third; the prefix is first's leading digits read as a 32-bit
+// number (0 when too long) right-justified to 10 characters, "_" for an empty first, "?" when
+// first does not begin with a digit.
+QString MakeSortKey(const QString& first, const QString& second, const QString& third);

@@ -188,8 +188,8 @@ QString CTheDocument::GetFamilySortText(const CObjectID& family, bool withKey)
             primary = VariantToText(GetFamilyDetails(family).GetValue(field));
     }
     const QString name = GetFamilyDisplayName(family);
-    QString text = withKey ? BuildSortKey(primary, name, GetFamilyKey(family))
-                           : BuildSortKey(primary.isEmpty() ? name : primary, QString(), QString());
+    QString text = withKey ? MakeSortKey(primary, name, GetFamilyKey(family))
+                           : MakeSortKey(primary.isEmpty() ? name : primary, QString(), QString());
     m_familyTexts.sort[flag].insert(family, text);
     return text;
 }
@@ -216,8 +216,8 @@ QString CTheDocument::GetFolderSortText(const CObjectID& folder, bool withKey)
             primary = VariantToText(GetFolderDetails(folder).GetValue(field));
     }
     const QString name = GetFolderDisplayName(folder);
-    QString text = withKey ? BuildSortKey(primary, name, GetFolderKey(folder))
-                           : BuildSortKey(primary.isEmpty() ? name : primary, QString(), QString());
+    QString text = withKey ? MakeSortKey(primary, name, GetFolderKey(folder))
+                           : MakeSortKey(primary.isEmpty() ? name : primary, QString(), QString());
     m_folderTexts.sort[flag].insert(folder, text);
     return text;
 }

@@ -163,6 +163,20 @@ public:
     // Conveniences over the storage operations.
     // One of GetImagePaths: kind 0 the first, 1 the third, 2 the fourth; empty when missing.
     QString GetImagePath(const CObjectID& image, int kind, int flags) const;
+    // The image's default path (kind 0) in name form 0 (title) or 1 (file name) for a linked image.
+    QString GetImagePath(const CObjectID& image, int form) const;
+    // A graphic file of the job by its name; empty when none is found.
+    QString FindGraphicFilePath(const QString& name) const;
+    // A graphic that a details field let go of leaves a job file, unless a details value of the
+    // job still names it (equal pictures share one id); a database job keeps its graphics.
+    void RemoveGraphic(const CObjectID& graphic);
+
+    // Details values of a folder, subject, family or image; another kind raises invalid_argument.
+    Variant GetObjectValue(const CTypedObjectID& object, const CObjectID& field) const;
+    CDetailsValues GetObjectValues(const CTypedObjectID& object) const;
+    // The Fields command: the job's detail fields edited; the display texts of subjects, families
+    // and folders are dropped, in that order, when the user confirmed. False when cancelled.
+    bool OnEditFields(QWidget* parent);
     CDetailsValues GetJobDetailsValues() const;
     void SetJobDetailsValues(const CDetailsValues& values);
     QString GetFamilyLabels(const CObjectID& family) const;

@@ -14,7 +14,9 @@
 #include "document/imagesource.h"
 #include "document/mergerules.h"
 #include "platform/system/fileops.h"
+#include "platform/system/messageinserts.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/stringtable.h"
 #include "platform/ui/waitcursor.h"
 #include "views/oledatetime.h"
 #include "views/orders/orderssetdlg.h"
@@ -127,6 +129,11 @@ QList<CObjectID> ExactEntries(const NameIndex& index, const QString& name)
 }
 
 // Beside the imported file, then beside the job file, then in the job's "#images" folder.
+const StringTableRegistration kDetailsImportStrings{
+    {912, "Cannot find bitmap image file %1!s!"},
+    {913, "Cannot open bitmap image file %1!s!"},
+};
+
 // Whether path, with its links resolved, lies inside folder: a name from the file that climbs out
 // with ".." or a link, or an absolute path elsewhere, names no picture of the job.
 bool LiesInside(const QString& path, const QString& folder)
@@ -136,11 +143,24 @@ bool LiesInside(const QString& path, const QString& folder)
     return !real.isEmpty() && !root.isEmpty() && real.startsWith(root + QLatin1Char('/'));
 }
 
-QString FindPictureFile(const CTheDocument& doc, const QString& folder, const QString& name)
+// A name the job's own lookup may be asked for: relative, and not climbing out of where it looks.
+bool IsPlainRelativeName(const QString& file)
+{
+    if (file.isEmpty() || QFileInfo(file).isAbsolute() || file.contains(QLatin1Char(':')))
+        return false;
+    for (const QString& part : file.split(QLatin1Char('/')))
+        if (part == QLatin1String(".."))
+            return false;
+    return true;
+}
+
+} // namespace
+
+FoundImageFile FindImageFile(const CTheDocument& doc, const QString& folder, const QString& name)
 {
     const QString file = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    // The folders a picture may come from: the imported file's, the job's and the job's images.
-    QStringList folders{folder};
+    // An empty folder is the current directory.
+    QStringList folders{folder.isEmpty() ? QDir::currentPath() : folder};
     if (!doc.IsUntitled()) {
         const QFileInfo job(doc.GetPathName());
         folders << job.absolutePath() << job.dir().filePath(job.completeBaseName() + QStringLiteral("#images"));
@@ -148,10 +168,62 @@ QString FindPictureFile(const CTheDocument& doc, const QString& folder, const QS
     for (const QString& base : folders) {
         const QString candidate = QFileInfo(file).isAbsolute() ? file : QDir(base).filePath(file);
         if (QFileInfo::exists(candidate) && LiesInside(candidate, base))
-            return candidate;
+            return FoundImageFile{true, candidate};
     }
-    return QString();
+    if (IsPlainRelativeName(file)) {
+        const QString graphic = doc.FindGraphicFilePath(file);
+        if (!graphic.isEmpty())
+            return FoundImageFile{true, graphic};
+    }
+    return FoundImageFile{false, name};
 }
+
+ImportImageResult LoadImportImage(const CTheDocument& doc, const QString& folder, const QString& name,
+                                  std::unique_ptr<CBusyApp>& busy, bool quiet)
+{
+    for (;;) {
+        const FoundImageFile found = FindImageFile(doc, folder, name);
+        ComPtr<zorImage::IBitmap> bitmap;
+        if (found.found) {
+            const QImage picture(found.path);
+            if (!picture.isNull())
+                bitmap = BitmapFromQImage(picture);
+        }
+        if (bitmap || quiet)
+            return ImportImageResult{ImportImageLoaded, found.path, bitmap};
+        busy.reset();
+        const QString text = FormatMessageInserts(LoadString(found.found ? 913 : 912), {found.path});
+        switch (AfxMessageBox(text, MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION)) {
+        case IDRETRY:
+            continue;
+        case IDIGNORE:
+            return ImportImageResult{
+                (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) ? ImportImageSkipAll : ImportImageSkip,
+                QString(), ComPtr<zorImage::IBitmap>()};
+        default:
+            return ImportImageResult{ImportImageStop, QString(), ComPtr<zorImage::IBitmap>()};
+        }
+    }
+}
+
+QList<ChromaKeySample> ParseFiveIntegerRecords(const QByteArray& text)
+{
+    QList<QByteArray> tokens = text.simplified().split(' ');
+    tokens.removeAll(QByteArray());
+    QList<ChromaKeySample> records;
+    for (int i = 0; i + 3 < tokens.size(); i += 5) {
+        ChromaKeySample record;
+        for (int j = 0; j < 5 && i + j < tokens.size(); ++j)
+            record.values[std::size_t(j)] = LeadingInt(QString::fromLatin1(tokens.at(i + j)));
+        // A record that is no rectangle or ellipse ends the list.
+        if (i + 4 < tokens.size() && record.values[0] > 1)
+            break;
+        records.append(record);
+    }
+    return records;
+}
+
+namespace {
 
 // The id the job gives the picture a Mask or Background text names, loaded once per text; an
 // empty id (tried again on the next line) when the file is missing or does not load.
@@ -162,9 +234,10 @@ CObjectID PictureId(QHash<QString, CObjectID>& cache, const CTheDocument& doc, c
     const auto known = cache.constFind(text);
     if (known != cache.constEnd())
         return known.value();
-    const QString path = FindPictureFile(doc, folder, text);
-    if (path.isEmpty())
+    const FoundImageFile found = FindImageFile(doc, folder, text);
+    if (!found.found)
         return CObjectID();
+    const QString path = found.path;
     const QImage picture(path);
     if (picture.isNull())
         return CObjectID();
@@ -198,21 +271,6 @@ QString AfterWord(const QString& text, const char* word)
     return head == QLatin1String(word) ? rest : QString();
 }
 
-// Points of five integers each, parted by blanks, tabs and line ends; an incomplete last one is
-// left out.
-QList<ChromaKeySample> FiveIntegerRecords(const QByteArray& text)
-{
-    const QList<QByteArray> tokens = text.simplified().split(' ');
-    QList<ChromaKeySample> samples;
-    for (int i = 0; i + 4 < tokens.size(); i += 5) {
-        ChromaKeySample sample;
-        for (int j = 0; j < 5; ++j)
-            sample.values[std::size_t(j)] = LeadingInt(QString::fromLatin1(tokens.at(i + j)));
-        samples.append(sample);
-    }
-    return samples;
-}
-
 // The number made of every decimal digit of a file's title, in order (0 without digits).
 int DigitsOfTitle(const QString& path)
 {
@@ -223,45 +281,19 @@ int DigitsOfTitle(const QString& path)
     return digits.isEmpty() ? 0 : LeadingInt(digits.right(9));
 }
 
-enum LoadOutcome { Loaded, Skipped, Aborted };
-
-// An image file named on a line, found beside the file or the job and added to the job; a file
-// that is missing or does not load is asked about (Retry, Ignore, Abort; Ignore with Shift held
-// asks no more for the rest of the run).
-LoadOutcome LoadNamedImage(CTheDocument& doc, const QString& folder, const QString& name, bool& quiet, int& number)
+// Adds a loaded image file named on a line to the job; its number, or 0.
+int AddNamedImage(CTheDocument& doc, const ImportImageResult& loaded)
 {
-    for (;;) {
-        const QString path = FindPictureFile(doc, folder, name);
-        const QImage picture = path.isEmpty() ? QImage() : QImage(path);
-        if (!picture.isNull()) {
-            CImageSource source;
-            source.bitmap = BitmapFromQImage(picture);
-            source.file = path;
-            source.flags = CImageSource::Linked | CImageSource::DefaultProcessing;
-            const int indexed = doc.IsImageTypeIndexed(ImageTypeIndividual) ? DigitsOfTitle(path) : 0;
-            if (indexed != 0) {
-                doc.AddIndexedImage(ImageTypeIndividual, source, indexed);
-                number = indexed;
-            } else {
-                number = doc.GetImageIndex(doc.InsertImage(ImageTypeIndividual, source, -1));
-            }
-            return Loaded;
-        }
-        if (quiet)
-            return Skipped;
-        const QString text = path.isEmpty() ? QStringLiteral("The image file \"%1\" cannot be found.").arg(name)
-                                            : QStringLiteral("The image file \"%1\" cannot be read.").arg(path);
-        switch (AfxMessageBox(text, MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION)) {
-        case IDRETRY:
-            continue;
-        case IDIGNORE:
-            if (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)
-                quiet = true;
-            return Skipped;
-        default:
-            return Aborted;
-        }
+    CImageSource source;
+    source.bitmap = loaded.bitmap;
+    source.file = loaded.path;
+    source.flags = CImageSource::Linked | CImageSource::DefaultProcessing;
+    const int indexed = doc.IsImageTypeIndexed(ImageTypeIndividual) ? DigitsOfTitle(loaded.path) : 0;
+    if (indexed != 0) {
+        doc.AddIndexedImage(ImageTypeIndividual, source, indexed);
+        return indexed;
     }
+    return doc.GetImageIndex(doc.InsertImage(ImageTypeIndividual, source, -1));
 }
 
 } // namespace
@@ -355,7 +387,7 @@ bool HasAnyColumn(const SubjectImportOptions& options)
 }
 
 RunResult ImportDetailsTextFile(CTheDocument& doc, const SubjectImportOptions& o, const QString& path,
-                                const CObjectID& preOrderSet)
+                                const CObjectID& preOrderSet, std::unique_ptr<CBusyApp>* busy)
 {
     RunResult result;
     QFile file(path);
@@ -419,6 +451,7 @@ RunResult ImportDetailsTextFile(CTheDocument& doc, const SubjectImportOptions& o
     QHash<QString, CObjectID> masks, backgrounds;
     const QString importFolder = QFileInfo(path).absolutePath();
     bool quietImages = false;
+    std::unique_ptr<CBusyApp> noBusy;
     bool aborted = false;
     QString previousImage;
     int sequence = 0;
@@ -575,10 +608,17 @@ RunResult ImportDetailsTextFile(CTheDocument& doc, const SubjectImportOptions& o
                     const CObjectIDList found = doc.FindImageByName(row.Image, ImageTypeIndividual);
                     if (found.size() == 1)
                         number = doc.GetImageIndex(found.first());
-                    if (o.MatchImage == 3 && found.isEmpty()
-                        && LoadNamedImage(doc, importFolder, row.Image, quietImages, number) == Aborted) {
-                        // The lines read so far are finished as after the last one.
-                        aborted = true;
+                    if (o.MatchImage == 3 && found.isEmpty()) {
+                        const ImportImageResult loaded =
+                            LoadImportImage(doc, importFolder, row.Image, busy ? *busy : noBusy, quietImages);
+                        if (loaded.outcome == ImportImageStop)
+                            // The lines read so far are finished as after the last one.
+                            aborted = true;
+                        else if (loaded.outcome == ImportImageSkipAll)
+                            quietImages = true;
+                        else if (loaded.outcome == ImportImageLoaded && loaded.bitmap)
+                            // Quiet, a file that did not load adds no empty picture.
+                            number = AddNamedImage(doc, loaded);
                     }
                     break;
                 }
@@ -667,8 +707,8 @@ RunResult ImportDetailsTextFile(CTheDocument& doc, const SubjectImportOptions& o
                     if (!rest.isEmpty()) {
                         keyed = true;
                         const QString opaque = SplitDelimitedField(&rest, QLatin1Char('%'));
-                        chroma.opaque = FiveIntegerRecords(InflateHexText(opaque));
-                        chroma.garbage = FiveIntegerRecords(InflateHexText(rest));
+                        chroma.opaque = ParseFiveIntegerRecords(InflateHexText(opaque));
+                        chroma.garbage = ParseFiveIntegerRecords(InflateHexText(rest));
                     }
                 }
                 if (keyed && !image().IsEmpty())
@@ -749,9 +789,9 @@ void OnDetailsItemsImport(CTheDocument& doc, QWidget* parent)
     const QFileInfo info(path);
     options.Path = info.absolutePath() + QLatin1Char('/');
     CWaitCursor wait;
-    CBusyApp busy(ProgressText(QStringLiteral("Importing file ... please wait.")));
+    auto busy = std::make_unique<CBusyApp>(ProgressText(QStringLiteral("Importing file ... please wait.")));
     CMainWndDisabler disabled;
-    const RunResult result = ImportDetailsTextFile(doc, options, path, set);
+    const RunResult result = ImportDetailsTextFile(doc, options, path, set, &busy);
     if (!result.unread.isEmpty()) {
         QStringList listed = result.unread.mid(0, 10);
         if (result.unread.size() > 10)

@@ -110,7 +110,8 @@ CSubjectRecord& CTheDocumentSQL::LoadSubject(const CObjectID& subject) const
         sql::Value at, by, gid, key, identifier, label;
         row->GetValue(n, &at);
         row->GetValue(n + 1, &by);
-        record.creation = CreationInfo(at.ToDateTime(), by.ToQString());
+        // A row from before stamps were kept has neither: it has no stamp.
+        record.creation = at.IsNull() && by.IsNull() ? CreationInfo() : CreationInfo(at.ToDateTime(), by.ToQString());
         if (row->GetValue(n + 2, &gid))
             record.gid = gid.ToCodePage(sql::Value::Utf8CodePage);
         row->GetValue(n + 3, &key);

@@ -7,6 +7,13 @@
 #include "tests/support/testenv.h"
 
 #include "app/commandids.h"
+#include "model/creationinfo.h"
+#include "model/familieslist.h"
+#include "model/folderslist.h"
+#include "core/localeformats.h"
+#include "views/graphicdlg.h"
+#include "views/folderonlinedlg.h"
+#include "views/details/otherdetailsview.h"
 #include "app/detailsframe.h"
 #include "app/mainframe.h"
 #include "app/menuresources.h"
@@ -22,7 +29,10 @@
 #include "document/imageimport.h"
 #include "document/populatefields.h"
 #include "document/subjectimportoptions.h"
+#include "document/searchfolders.h"
 #include "document/thedocument.h"
+#include "model/graphicscache.h"
+#include "document/imagebitmaps.h"
 #include "exchange/detailsimport.h"
 #include "model/cropscale.h"
 #include "model/imagesrecord.h"
@@ -46,6 +56,13 @@
 #include "zorimage/engine.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTableWidget>
+#include <QComboBox>
+#include <QTest>
+#include <QDialogButtonBox>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -205,6 +222,26 @@ private:
         return QFileInfo(image.document->GetImagePath(image.image, 0, 1)).fileName();
     }
 };
+
+// A face service whose templates are short texts: equal texts are one person.
+class BulkTextMatcher : public FaceMatcher {
+public:
+    double Similarity(const QByteArray& first, const QByteArray& second) override { return first == second ? 1.0 : 0.0; }
+};
+
+class BulkTextFacesService : public FacesService {
+public:
+    FaceMatcher* Matcher() override { return &matcher; }
+    BulkTextMatcher matcher;
+};
+
+ImageFaces BulkFaceOf(const char* text)
+{
+    ImageFace face;
+    face.templateType = 1;
+    face.templateValue = QByteArray(text);
+    return ImageFaces{face};
+}
 
 class DetailsBulk : public sqltest::SchemaTest, public ::testing::WithParamInterface<BackEndType> {
 protected:
@@ -542,6 +579,40 @@ TEST_P(DetailsBulk, DoubleEntryAsksAboutEachDifference)
     EXPECT_EQ(Last(document->FindSubjectByKey(QStringLiteral("K1"))), QStringLiteral("name 1"));
 }
 
+// Double entry's Yes records the field only once the value is stored: a write that fails (the
+// subject went while the question was open) leaves the field not re-entered.
+TEST_P(DetailsBulk, DoubleEntryRecordsAFieldOnlyAfterItsWrite)
+{
+    if (IsSkipped())
+        return;
+    const CObjectIDList subjects = MakeSubjects(2);
+    itemsPage->ShowAll();
+    ASSERT_TRUE(RunMenuCommand(ID_DETAILS_DOUBLE_ENTRY));
+    const int column = itemsPage->ColumnOf(lastname.Text());
+    ASSERT_GE(column, 0);
+    const CObjectID gone = subjects[0];
+    QStringList asked;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        asked << text;
+        if (asked.size() > 1)
+            return IDOK;
+        document->DeleteSubject(gone);
+        return IDYES;
+    });
+    GridItem typed;
+    typed.row = itemsPage->FindRow(gone);
+    typed.col = column;
+    typed.mask = GVIF_TEXT;
+    typed.strText = QStringLiteral("typed");
+    ASSERT_GE(typed.row, 0);
+    itemsPage->Grid()->OnEndInPlaceEdit(typed);
+    ASSERT_EQ(asked.size(), 2) << "the question, then the failed write's report";
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Previous value was"))) << asked[0].toStdString();
+    EXPECT_FALSE(itemsPage->IsReentered(gone, lastname)) << "a failed write records nothing";
+    EXPECT_TRUE(document->FindSubjectByKey(QStringLiteral("K0")).IsEmpty());
+    EXPECT_EQ(Last(subjects[1]), QStringLiteral("name 1"));
+}
+
 // The details export read back by the subject import: on disk with its signature, CR LF line
 // ends and fixed widths; a line feed inside a value stays in its record; crops, corrections and
 // chroma keys come back equal.
@@ -742,6 +813,520 @@ TEST_P(DetailsBulk, FamiliesFromImagesFollowTheFacesMatcher)
     ASSERT_FALSE(made.IsEmpty());
     EXPECT_EQ(Last(made), QStringLiteral("7"));
     EXPECT_EQ(DetailsFromImagesManager::ImageNumberText(7, 120), QStringLiteral("007"));
+}
+
+// The default faces matcher on a face service of the test's own: a picture of an existing family's
+// face joins it, two pictures of one subject's face make one family named by that subject and
+// holding it, a face seen once makes a family of its own, and a picture without faces gets none.
+TEST_P(DetailsBulk, TheDefaultFacesMatcherWorksThroughTheFaceService)
+{
+    if (IsSkipped())
+        return;
+    CDetailsValues smith;
+    smith.SetValue(lastname, Variant(QStringLiteral("Smith")));
+    const CObjectID ann = document->CreateSubject(CObjectID(), QString(), smith, QStringLiteral("S-ANN"));
+    const CObjectID old = document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Old"), CDetailsValues(), QStringLiteral("F-OLD"));
+    std::vector<CObjectID> pictures;
+    for (int n = 1; n <= 7; ++n)
+        pictures.push_back(AddPicture(n));
+    const char* faces[] = {"ann", "old", "old", "ann", "ann", "zed"};
+    for (int n = 0; n < 6; ++n)
+        document->SetImageFaces(pictures[size_t(n)], BulkFaceOf(faces[n]));
+    document->MatchImageToSubject(1, ann);
+    document->MatchImageToFamily(2, old);
+    SetDetailsFacesMatcherFactory(nullptr);
+    SetFacesServiceProvider([] { return std::make_shared<BulkTextFacesService>(); });
+    DetailsFromImagesSettings settings = GetDetailsFromImagesSettings(OT_FAMILY);
+    settings.matchFaces = true;
+    settings.matchFacesExisting = true;
+    settings.associateItems = true;
+    settings.nameFromAssociated = true;
+    SetDetailsFromImagesSettings(OT_FAMILY, settings);
+    DetailsFromImagesManager(document, itemsPage).CreateFamiliesFromImages(CObjectID(), document->GetAllImages());
+
+    const auto familyOf = [&](int n) { return document->GetMatchFamily(document->GetMatchTableKey(pictures[size_t(n - 1)])); };
+    EXPECT_EQ(familyOf(3), old) << "the existing family's face";
+    const CObjectID pair = familyOf(4);
+    ASSERT_FALSE(pair.IsEmpty());
+    EXPECT_NE(pair, old);
+    EXPECT_EQ(familyOf(5), pair) << "one family for the two pictures of one face";
+    EXPECT_EQ(document->GetFamilyName(pair), QStringLiteral("Smith")) << "named by the subject it shows";
+    EXPECT_TRUE(document->GetSubjectFamilies(ann).contains(pair)) << "and holding it";
+    const CObjectID zed = familyOf(6);
+    ASSERT_FALSE(zed.IsEmpty());
+    EXPECT_NE(zed, pair);
+    EXPECT_FALSE(document->IsMatched(document->GetMatchTableKey(pictures[6]))) << "a picture without faces is in no group";
+    EXPECT_EQ(document->GetFamilies().size(), 3);
+}
+
+namespace {
+
+// Reads an export written in the system code page: its lines without their CR LF ends.
+QStringList BulkExportLines(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+// A linked picture's file name column is its default path's file name with extension and its tag
+// column its title.
+TEST_P(DetailsBulk, TheImageColumnsUseTheDefaultPathsForms)
+{
+    if (IsSkipped())
+        return;
+    const CObjectIDList subjects = MakeSubjects(1);
+    const CObjectID image = AddPicture(1);
+    ASSERT_FALSE(image.IsEmpty());
+    document->MatchImageToSubject(1, subjects[0]);
+    DetailsExportOptions options;
+    options.delimiter = ';';
+    options.columns = {{"{image:filename}", "", 0}, {"{image:tag}", "", 0}, {"{image:pathfilename}", "", 0}};
+    SetDetailsExportOptions(OT_SUBJECT, options);
+    const QString path = m_dir.filePath(QStringLiteral("images.txt"));
+    ASSERT_TRUE(ExportItems(*document, path, subjects));
+    const QStringList lines = BulkExportLines(path);
+    ASSERT_EQ(lines.size(), 1);
+    const QStringList cells = lines[0].split(QLatin1Char(';'));
+    ASSERT_EQ(cells.size(), 3);
+    EXPECT_EQ(QFileInfo(cells[0]).fileName(), QStringLiteral("pic_1.jpg")) << cells[0].toStdString();
+    EXPECT_EQ(cells[0], document->GetImagePath(image, 0, 1));
+    EXPECT_EQ(QFileInfo(cells[1]).fileName(), QStringLiteral("pic_1")) << cells[1].toStdString();
+    EXPECT_EQ(cells[1], document->GetImagePath(image, 0));
+}
+
+// Families and folders export their own stamps (none for a record made before stamps were kept),
+// one order entry per pre-order set, and empty "{height}" and "{family}"; folders an empty "{label}".
+TEST_P(DetailsBulk, FamiliesAndFoldersExportTheirStampsAndOrders)
+{
+    if (IsSkipped())
+        return;
+    const CObjectID autumn = document->AddPreOrderSet(QStringLiteral("Autumn"));
+    // A job file's records are keyed by their ids, which are their keys there.
+    const auto idFor = [this](const char* key) { return Database() ? QString() : QString::fromLatin1(key); };
+    CFolderRecord stampedFolder;
+    stampedFolder.id = idFor("FK-1");
+    stampedFolder.Name = QStringLiteral("Stamped");
+    stampedFolder.FolderKey = QStringLiteral("FK-1");
+    stampedFolder.creation = CreationInfo(QDateTime(QDate(2025, 9, 1), QTime(8, 15), Qt::UTC), QStringLiteral("ann@desk"));
+    const CObjectID stamped = document->AddFolder(stampedFolder, CObjectID());
+    CFolderRecord oldFolder;
+    oldFolder.id = idFor("FK-2");
+    oldFolder.Name = QStringLiteral("Old");
+    oldFolder.FolderKey = QStringLiteral("FK-2");
+    CObjectID old = document->AddFolder(oldFolder, CObjectID());
+    CFamilyRecord familyRecord;
+    familyRecord.id = idFor("FAM-1");
+    familyRecord.Name = QStringLiteral("Smiths");
+    familyRecord.FamilyKey = QStringLiteral("FAM-1");
+    familyRecord.creation = CreationInfo(QDateTime(QDate(2024, 1, 2), QTime(10, 0), Qt::UTC), QStringLiteral("bob@lab"));
+    const CObjectID family = document->AddFamily(familyRecord, CObjectID(), CObjectID());
+    document->SetFamilyLabels(family, QStringLiteral("Lbl"));
+    ASSERT_FALSE(stamped.IsEmpty() || old.IsEmpty() || family.IsEmpty());
+    // Both back ends stamp what is added now; a database row from before stamps has none.
+    if (Database()) {
+        m_db->Query("UPDATE Folders SET CreatedAt=NULL, CreatedBy=NULL WHERE FolderKey='FK-2'");
+        ASSERT_EQ(m_db->Query("SELECT COUNT(*) FROM Folders WHERE FolderKey='FK-2' AND CreatedAt IS NULL")
+                      ->GetSingleValue()
+                      .ToInt64(),
+                  1);
+        Reopen();
+        old = document->FindFolderByKey(QStringLiteral("FK-2"));
+    }
+    DetailsExportOptions options;
+    options.delimiter = ';';
+    options.columns = {{"{name}", "", 0},   {"{key}", "", 0},        {"{label}", "", 0},
+                       {"{height}", "", 0}, {"{family}", "", 0},     {"{created-at}", "", 0},
+                       {"{created-by}", "", 0}, {"{order:set}", "", 0}, {"{order:code}", "", 0}};
+    SetDetailsExportOptions(OT_FOLDER, options);
+    SetDetailsExportOptions(OT_FAMILY, options);
+    const QString sets = document->GetPreOrderSetName(CObjectID()) + QStringLiteral("|") + document->GetPreOrderSetName(autumn);
+    const auto day = [](const CreationInfo& stamp) { return FormatUserShortDate(stamp.created.toLocalTime().date()); };
+    const QString folders = m_dir.filePath(QStringLiteral("folders.txt"));
+    ASSERT_TRUE(ExportFolders(*document, folders, {stamped, old}));
+    const QStringList folderLines = BulkExportLines(folders);
+    const CreationInfo folderStamp = document->GetFolder(stamped).creation;
+    ASSERT_FALSE(folderStamp.IsNull());
+    EXPECT_EQ(folderStamp.creator, QStringLiteral("ann@desk"));
+    const CreationInfo oldStamp = document->GetFolder(old).creation;
+    EXPECT_EQ(oldStamp.IsNull(), Database());
+    EXPECT_EQ(folderLines, (QStringList{
+                               QStringLiteral("Stamped;FK-1;;;;%1;ann@desk;%2;|").arg(day(folderStamp), sets),
+                               QStringLiteral("Old;FK-2;;;;%1;%2;%3;|")
+                                   .arg(oldStamp.IsNull() ? QString() : day(oldStamp), oldStamp.creator, sets),
+                           }));
+    const QString families = m_dir.filePath(QStringLiteral("families.txt"));
+    ASSERT_TRUE(ExportFamilies(*document, families, {family}));
+    const CreationInfo familyStamp = document->GetFamily(family).creation;
+    EXPECT_EQ(BulkExportLines(families),
+              QStringList{QStringLiteral("Smiths;FAM-1;Lbl;;;%1;bob@lab;%2;|").arg(day(familyStamp), sets)})
+        << "the family's own stamp, never the folder's";
+    if (Database()) {
+        EXPECT_NE(stamped.Text(), QStringLiteral("FK-1")) << "ids and keys differ in a database";
+    }
+}
+
+// Change case of families and folders: "{name}" rewrites the object's name and its display name,
+// a text field its value; a subject's "{name}" is no field of its own and changes nothing.
+TEST_P(DetailsBulk, ChangeCaseOfFamiliesAndFoldersTakesTheirNames)
+{
+    if (IsSkipped())
+        return;
+    CDetailsFields familyFields;
+    familyFields.Add(BulkField("CY", "City", DFT_TEXT));
+    document->SetFamilyDetailFields(familyFields);
+    CDetailsFields folderFields;
+    folderFields.Add(BulkField("RM", "Room", DFT_TEXT));
+    document->SetFolderDetailFields(folderFields);
+    const CObjectID city = document->GetFamilyDetailFields().GetByName(QStringLiteral("CITY")).id;
+    const CObjectID room = document->GetFolderDetailFields().GetByName(QStringLiteral("ROOM")).id;
+    CDetailsValues cityValues;
+    cityValues.SetValue(city, Variant(QStringLiteral("new york")));
+    const CObjectID family = document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("smith family"), cityValues, QStringLiteral("F1"));
+    CDetailsValues roomValues;
+    roomValues.SetValue(room, Variant(QStringLiteral("A-12")));
+    const CObjectID folder = document->CreateFolder(CObjectID(), QStringLiteral("room one"), roomValues, QStringLiteral("R1"));
+    const QString shownBefore = document->GetFamilyDisplayName(family);
+    struct Case {
+        const char* name;
+        int kind;
+        const char* field;
+        int mode;
+    } cases[] = {
+        {"family name, name case", OT_FAMILY, "{name}", 2},
+        {"family field, upper case", OT_FAMILY, "CITY", 0},
+        {"folder name, upper case", OT_FOLDER, "{name}", 0},
+        {"folder field, lower case", OT_FOLDER, "ROOM", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChangeCaseOptions options;
+        options.field = QString::fromLatin1(c.field);
+        options.caseMode = c.mode;
+        SetChangeCaseOptions(c.kind, options);
+        if (c.kind == OT_FAMILY)
+            ChangeFamilyFieldsCase(*document, {family});
+        else
+            ChangeFolderFieldsCase(*document, {folder});
+    }
+    const CObjectIDList subjects = MakeSubjects(1);
+    ChangeCaseOptions subjectName;
+    subjectName.field = QStringLiteral("{name}");
+    SetChangeCaseOptions(OT_SUBJECT, subjectName);
+    ChangeItemFieldsCase(*document, subjects);
+    Reopen();
+    const CObjectID f = document->FindFamilyByKey(QStringLiteral("F1"));
+    const CObjectID r = document->FindFolderByKey(QStringLiteral("R1"));
+    EXPECT_EQ(document->GetFamilyName(f), QStringLiteral("Smith Family"));
+    EXPECT_NE(document->GetFamilyDisplayName(f), shownBefore) << "the display name is formed anew";
+    EXPECT_EQ(VariantToText(document->GetFamilyDetail(f, city)), QStringLiteral("NEW YORK"));
+    EXPECT_EQ(document->GetFolderName(r), QStringLiteral("ROOM ONE"));
+    EXPECT_EQ(VariantToText(document->GetFolderDetail(r, room)), QStringLiteral("a-12"));
+    EXPECT_EQ(Last(document->FindSubjectByKey(QStringLiteral("K0"))), QStringLiteral("name 0"));
+}
+
+// Populate's own keys: a subject's and a family's "{label}" and "{Comment}" (the default set's
+// comment), a folder's "{tag}" (all its tags become the one value), and the families' and
+// folders' detail fields; stored and read back after reopening.
+TEST_P(DetailsBulk, PopulateFillsLabelsCommentsTagsAndFields)
+{
+    if (IsSkipped())
+        return;
+    CDetailsFields familyFields;
+    familyFields.Add(BulkField("CY", "City", DFT_TEXT));
+    document->SetFamilyDetailFields(familyFields);
+    CDetailsFields folderFields;
+    folderFields.Add(BulkField("NO", "Number", DFT_INTEGER));
+    document->SetFolderDetailFields(folderFields);
+    const CObjectIDList subjects = MakeSubjects(2);
+    const CObjectID f1 = document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("A"), CDetailsValues(), QStringLiteral("F1"));
+    const CObjectID f2 = document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("B"), CDetailsValues(), QStringLiteral("F2"));
+    const CObjectID r1 = document->CreateFolder(CObjectID(), QStringLiteral("R"), CDetailsValues(), QStringLiteral("R1"));
+    const CObjectID r2 = document->CreateFolder(CObjectID(), QStringLiteral("S"), CDetailsValues(), QStringLiteral("R2"));
+    document->SetFolderTags(r1, TextSet{QStringLiteral("old"), QStringLiteral("older")});
+    const auto sequential = [](const char* field, int start, int length, const char* prefix) {
+        PopulateFieldOptions o;
+        o.field = QString::fromLatin1(field);
+        o.startNumber = start;
+        o.length = length;
+        o.prefix = QString::fromLatin1(prefix);
+        o.overwrite = true;
+        return o;
+    };
+    const auto fixed = [](const char* field, const char* text) {
+        PopulateFieldOptions o;
+        o.field = QString::fromLatin1(field);
+        o.type = 2;
+        o.fixed = QString::fromLatin1(text);
+        o.overwrite = true;
+        return o;
+    };
+    SetPopulateFieldOptions(OT_SUBJECT, sequential("{label}", 1, 3, "L"));
+    PopulateItemFields(*document, subjects);
+    SetPopulateFieldOptions(OT_SUBJECT, fixed("{Comment}", "Note"));
+    PopulateItemFields(*document, subjects);
+    SetPopulateFieldOptions(OT_FAMILY, sequential("{label}", 5, 2, ""));
+    PopulateFamilyFields(*document, {f1, f2});
+    SetPopulateFieldOptions(OT_FAMILY, fixed("{Comment}", "Family note"));
+    PopulateFamilyFields(*document, {f1, f2});
+    SetPopulateFieldOptions(OT_FAMILY, fixed("CITY", "Oslo"));
+    PopulateFamilyFields(*document, {f1, f2});
+    SetPopulateFieldOptions(OT_FOLDER, sequential("{tag}", 1, 2, "T"));
+    PopulateFolderFields(*document, {r1, r2});
+    SetPopulateFieldOptions(OT_FOLDER, sequential("NUMBER", 40, 0, ""));
+    PopulateFolderFields(*document, {r1, r2});
+    Reopen();
+    const CObjectID s0 = document->FindSubjectByKey(QStringLiteral("K0"));
+    const CObjectID s1 = document->FindSubjectByKey(QStringLiteral("K1"));
+    EXPECT_EQ(document->GetSubjectName(s0), QStringLiteral("L001"));
+    EXPECT_EQ(document->GetSubjectName(s1), QStringLiteral("L002"));
+    EXPECT_EQ(document->GetPreOrderComment(CTypedObjectID(OT_SUBJECT, s1), CObjectID()), QStringLiteral("Note"));
+    const CObjectID a = document->FindFamilyByKey(QStringLiteral("F1"));
+    const CObjectID b = document->FindFamilyByKey(QStringLiteral("F2"));
+    EXPECT_EQ(document->GetFamilyLabels(a), QStringLiteral("05"));
+    EXPECT_EQ(document->GetFamilyLabels(b), QStringLiteral("06"));
+    EXPECT_EQ(document->GetPreOrderComment(CTypedObjectID(OT_FAMILY, b), CObjectID()), QStringLiteral("Family note"));
+    const CObjectID city = document->GetFamilyDetailFields().GetByName(QStringLiteral("CITY")).id;
+    EXPECT_EQ(VariantToText(document->GetFamilyDetail(a, city)), QStringLiteral("Oslo"));
+    const CObjectID r = document->FindFolderByKey(QStringLiteral("R1"));
+    const CObjectID t = document->FindFolderByKey(QStringLiteral("R2"));
+    EXPECT_EQ(document->GetFolderTags(r), TextSet{QStringLiteral("T01")}) << "the old tags go";
+    EXPECT_EQ(document->GetFolderTags(t), TextSet{QStringLiteral("T02")});
+    const CObjectID number = document->GetFolderDetailFields().GetByName(QStringLiteral("NUMBER")).id;
+    EXPECT_EQ(VariantToText(document->GetFolderDetail(r, number)), QStringLiteral("40"));
+    EXPECT_EQ(VariantToText(document->GetFolderDetail(t, number)), QStringLiteral("41"));
+}
+
+// The export setup of the job's fields: a column whose field is gone comes back as "[nothing]" and
+// is stored as a filler of its length; a delimited file keeps the stored lengths; an empty
+// delimiter is character 0.
+TEST_P(DetailsBulk, TheExportSetupKeepsLengthsAndFillsForGoneFields)
+{
+    if (IsSkipped())
+        return;
+    DetailsExportOptions stored;
+    stored.fileType = 1;
+    stored.columns = {{"", "lastname", 5}, {"", "Gone", 7}, {"{key}", "", 3}};
+    SetDetailsExportOptions(OT_SUBJECT, stored);
+    CDetailsExportSetupDlg dlg(document, OT_SUBJECT, nullptr);
+    ASSERT_EQ(dlg.Grid()->rowCount(), 3);
+    EXPECT_EQ(dlg.FieldChoice(0)->currentText(), QStringLiteral("Lastname"));
+    EXPECT_EQ(dlg.FieldChoice(1)->currentText(), QStringLiteral("[nothing]"));
+    EXPECT_TRUE(dlg.Grid()->isColumnHidden(1));
+    dlg.DelimiterButton()->setChecked(true);
+    dlg.DelimiterEdit()->clear();
+    dlg.accept();
+    const DetailsExportOptions back = GetDetailsExportOptions(OT_SUBJECT);
+    ASSERT_EQ(back.columns.size(), 3);
+    EXPECT_EQ(back.columns[0].name, QStringLiteral("Lastname"));
+    EXPECT_EQ(back.columns[0].length, 5);
+    EXPECT_TRUE(back.columns[1].id.isEmpty() && back.columns[1].name.isEmpty()) << "a filler column";
+    EXPECT_EQ(back.columns[1].length, 7);
+    EXPECT_EQ(back.columns[2].id, QStringLiteral("{key}"));
+    EXPECT_EQ(back.columns[2].length, 3);
+    EXPECT_EQ(back.delimiter, QChar(0));
+}
+
+// The other details view on the job, a folder and a family: keys, tags and values typed reach the
+// job; the online button stores the folder's flags; a graphic chosen is stored and, cleared, the
+// row no longer names it and a job file lets the picture go (a database keeps its graphics).
+TEST_P(DetailsBulk, TheOtherDetailsViewEditsTheJobFoldersAndFamilies)
+{
+    if (IsSkipped())
+        return;
+    if (Database()) {
+        // A database job takes graphics only from its graphic folders, read when it opens.
+        m_db->Query("INSERT INTO Paths (Type,Path) VALUES (2,'" + m_dir.path().toUtf8() + "')");
+        Reopen();
+        ASSERT_TRUE(SearchFolders(SearchFolderKind::Graphics, 1).contains(m_dir.path()));
+    }
+    CDetailsFields jobFields;
+    jobFields.Add(BulkField("PH", "Photographer", DFT_TEXT));
+    document->SetFileDetailFields(jobFields);
+    CDetailsFields folderFields;
+    folderFields.Add(BulkField("CR", "Crest", DFT_GRAPHIC));
+    document->SetFolderDetailFields(folderFields);
+    CDetailsFields familyFields;
+    familyFields.Add(BulkField("CY", "City", DFT_TEXT));
+    document->SetFamilyDetailFields(familyFields);
+    const CObjectID folder = document->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QStringLiteral("R1"));
+    const CObjectID family = document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Smiths"), CDetailsValues(), QStringLiteral("F1"));
+    auto* details = dynamic_cast<CDetailsFrame*>(frame->GetCurrentModeFrame());
+    ASSERT_NE(details, nullptr);
+    COtherDetailsView* view = details->OtherDetailsView();
+    ASSERT_NE(view, nullptr);
+    CGridCtrl* grid = view->Grid();
+    const auto rowOf = [grid](const QString& label) {
+        for (int row = 1; row < grid->GetRowCount(); ++row)
+            if (grid->GetItemText(row, 1) == label)
+                return row;
+        return -1;
+    };
+    const auto type = [grid](int row, const QString& text) {
+        GridItem typed;
+        typed.row = row;
+        typed.col = 2;
+        typed.mask = GVIF_TEXT;
+        typed.strText = text;
+        grid->OnEndInPlaceEdit(typed);
+    };
+    // The key shown is the object's key, not its id.
+    view->ShowJobDetails();
+    EXPECT_EQ(grid->GetItemText(1, 2), document->GetJobKey());
+    type(2, QStringLiteral("b;a;b"));
+    type(rowOf(QStringLiteral("Photographer")), QStringLiteral("Vera"));
+    view->ShowFamilyDetails(family);
+    EXPECT_EQ(grid->GetItemText(1, 2), QStringLiteral("F1"));
+    EXPECT_EQ(view->OnlineRow(), -1);
+    type(rowOf(QStringLiteral("City")), QStringLiteral("Bergen"));
+    type(2, QStringLiteral("x"));
+    view->ShowFolderDetails(folder);
+    EXPECT_EQ(grid->GetItemText(1, 2), QStringLiteral("R1"));
+    ASSERT_GT(view->OnlineRow(), 0);
+
+    // The online button and the graphic button open their dialogs, answered here.
+    const auto press = [&](int row, std::function<void(QDialog*)> answer) {
+        QTimer::singleShot(0, [answer] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            answer(dialog);
+        });
+        // A button cell pressed: the grid tells its begin-edit.
+        GridNotify pressed;
+        pressed.iRow = row;
+        pressed.iColumn = 2;
+        emit grid->BeginLabelEdit(pressed);
+    };
+    press(view->OnlineRow(), [](QDialog* dialog) {
+        auto* online = dynamic_cast<CFolderOnlineDlg*>(dialog);
+        ASSERT_NE(online, nullptr);
+        online->Everything()->click();
+        online->accept();
+    });
+    const DWORD excluded = document->GetFolderExcludeOnline(folder);
+    EXPECT_NE(excluded, DWORD(0)) << "the online flags are stored";
+    const QString crest = m_dir.filePath(QStringLiteral("crest.png"));
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(crest, "PNG"));
+    const int crestRow = rowOf(QStringLiteral("Crest"));
+    ASSERT_GT(crestRow, 0);
+    const CObjectID crestField = document->GetFolderDetailFields().GetByName(QStringLiteral("CREST")).id;
+    const auto graphic = [&](std::function<void(CGraphicDlg*)> change) {
+        press(crestRow, [change](QDialog* dialog) {
+            auto* box = dynamic_cast<CGraphicDlg*>(dialog);
+            ASSERT_NE(box, nullptr);
+            change(box);
+            box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            if (box->isVisible())
+                box->reject();
+        });
+    };
+    graphic([&](CGraphicDlg* box) { box->findChild<QLineEdit*>(QStringLiteral("file"))->setText(crest); });
+    const CObjectID chosen(VariantToText(document->GetFolderDetail(folder, crestField)));
+    ASSERT_FALSE(chosen.IsEmpty());
+    EXPECT_FALSE(document->GetGraphicName(chosen).isEmpty());
+    graphic([](CGraphicDlg* box) { box->findChild<QPushButton*>(QStringLiteral("clear"))->click(); });
+    EXPECT_FALSE(document->GetFolderDetails(folder).HasValue(crestField));
+    EXPECT_EQ(document->GetGraphicName(chosen).isEmpty(), !Database())
+        << "a job file lets the picture go, a database keeps it";
+
+    Reopen();
+    EXPECT_EQ(document->GetJobTags(), (TextSet{QStringLiteral("a"), QStringLiteral("b")})) << "a set, in order";
+    const CObjectID photographer = document->GetDetailFields().fileFields.GetByName(QStringLiteral("PHOTOGRAPHER")).id;
+    EXPECT_EQ(VariantToText(document->GetJobDetailsValues().GetValue(photographer)), QStringLiteral("Vera"));
+    const CObjectID f = document->FindFamilyByKey(QStringLiteral("F1"));
+    EXPECT_EQ(document->GetFamilyTags(f), TextSet{QStringLiteral("x")});
+    const CObjectID city = document->GetFamilyDetailFields().GetByName(QStringLiteral("CITY")).id;
+    EXPECT_EQ(VariantToText(document->GetFamilyDetail(f, city)), QStringLiteral("Bergen"));
+    EXPECT_EQ(document->GetFolderExcludeOnline(document->FindFolderByKey(QStringLiteral("R1"))), excluded);
+}
+
+// One or all details values of any object by its kind; a kind without details is refused.
+TEST_P(DetailsBulk, ObjectValuesAreReadByTheObjectsKind)
+{
+    if (IsSkipped())
+        return;
+    CDetailsFields folderFields;
+    folderFields.Add(BulkField("RM", "Room", DFT_TEXT));
+    document->SetFolderDetailFields(folderFields);
+    CDetailsFields familyFields;
+    familyFields.Add(BulkField("CY", "City", DFT_TEXT));
+    document->SetFamilyDetailFields(familyFields);
+    const CObjectID room = document->GetFolderDetailFields().GetByName(QStringLiteral("ROOM")).id;
+    const CObjectID city = document->GetFamilyDetailFields().GetByName(QStringLiteral("CITY")).id;
+    CDetailsValues inRoom, inCity;
+    inRoom.SetValue(room, Variant(QStringLiteral("12")));
+    inCity.SetValue(city, Variant(QStringLiteral("Oslo")));
+    const CObjectID folder = document->CreateFolder(CObjectID(), QStringLiteral("R"), inRoom, QStringLiteral("R1"));
+    const CObjectID family = document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("F"), inCity, QStringLiteral("F1"));
+    const CObjectID subject = MakeSubjects(1).first();
+    const CObjectID image = AddPicture(1);
+    struct Case {
+        const char* name;
+        CTypedObjectID object;
+        CObjectID field;
+        QString value;
+    } cases[] = {
+        {"folder", CTypedObjectID(OT_FOLDER, folder), room, QStringLiteral("12")},
+        {"subject", CTypedObjectID(OT_SUBJECT, subject), lastname, QStringLiteral("name 0")},
+        {"family", CTypedObjectID(OT_FAMILY, family), city, QStringLiteral("Oslo")},
+        {"image", CTypedObjectID(OT_IMAGE, image), CObjectID(QStringLiteral("none")), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VariantToText(document->GetObjectValue(c.object, c.field)), c.value);
+        EXPECT_EQ(VariantToText(document->GetObjectValues(c.object).GetValue(c.field)), c.value);
+    }
+    for (int kind : {3, 5}) {
+        SCOPED_TRACE(kind);
+        try {
+            document->GetObjectValue(CTypedObjectID(kind, subject), lastname);
+            ADD_FAILURE() << "no error";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "Invalid object type in GetObjectValue()");
+        }
+        try {
+            document->GetObjectValues(CTypedObjectID(kind, subject));
+            ADD_FAILURE() << "no error";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "Invalid object type in GetObjectValues()");
+        }
+    }
+}
+
+// Equal pictures share one graphic id: a job file lets a graphic go only when no details value
+// names it any more; a database job keeps its graphics.
+TEST_P(DetailsBulk, AGraphicLeavesTheJobOnlyWhenNothingNamesIt)
+{
+    if (IsSkipped())
+        return;
+    CDetailsFields folderFields;
+    folderFields.Add(BulkField("CR", "Crest", DFT_GRAPHIC));
+    document->SetFolderDetailFields(folderFields);
+    const CObjectID crest = document->GetFolderDetailFields().GetByName(QStringLiteral("CREST")).id;
+    QImage picture(12, 12, QImage::Format_RGB32);
+    picture.fill(Qt::darkRed);
+    const ComPtr<zorImage::IBitmap> bitmap = BitmapFromQImage(picture);
+    const CObjectID graphic = document->AddGraphic(Graphic(bitmap.Get(), GraphicDigest{}), QString());
+    ASSERT_FALSE(graphic.IsEmpty());
+    const auto held = [&] { return document->GetGraphics().contains(graphic); };
+    ASSERT_TRUE(held());
+    CDetailsValues named;
+    named.SetValue(crest, Variant(graphic.Text()));
+    const CObjectID first = document->CreateFolder(CObjectID(), QStringLiteral("A"), named, QStringLiteral("A1"));
+    const CObjectID second = document->CreateFolder(CObjectID(), QStringLiteral("B"), named, QStringLiteral("B1"));
+    document->SetFolderDetails(first, CDetailsValues());
+    document->RemoveGraphic(graphic);
+    EXPECT_TRUE(held()) << "the second folder still shows it";
+    document->SetFolderDetails(second, CDetailsValues());
+    document->RemoveGraphic(graphic);
+    EXPECT_EQ(held(), Database());
 }
 
 // The details-from-images settings and the exports' UTF-8 choice are saved at exit and loaded at

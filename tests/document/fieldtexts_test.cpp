@@ -324,10 +324,26 @@ TEST(FieldTexts, ProperCaseAndCompareInts)
 
 TEST(FieldTexts, SortKeys)
 {
-    EXPECT_EQ(BuildSortKey(QStringLiteral("12b"), QStringLiteral("N"), QStringLiteral("K")),
-              QStringLiteral("        12/12b/N/K"));
-    EXPECT_EQ(BuildSortKey(QString(), QStringLiteral("N"), QStringLiteral("K")), QStringLiteral("_//N/K"));
-    EXPECT_EQ(BuildSortKey(QStringLiteral("Grade five"), QString(), QString()), QStringLiteral("?/Grade five//"));
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* third;
+        const char* key;
+    } cases[] = {
+        {"12b", "Smith", "K1", "        12/12b/Smith/K1"},
+        {"b", "x", "", "?/b/x/"},
+        {"", "x", "", "_//x/"},
+        {"007", "", "", "         7/007//"},
+        {"Grade five", "", "", "?/Grade five//"},
+        {"2147483647 max", "", "", "2147483647/2147483647 max//"},
+        {"2147483648", "", "", "         0/2147483648//"},
+        {"123456789012x", "N", "K", "         0/123456789012x/N/K"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(MakeSortKey(QString::fromLatin1(c.first), QString::fromLatin1(c.second), QString::fromLatin1(c.third)),
+                  QString::fromLatin1(c.key));
+    }
 }
 
 TEST(FieldTexts, CompareDetailsValues)

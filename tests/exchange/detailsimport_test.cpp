@@ -8,6 +8,8 @@
 #include "exchange/detailsimport.h"
 #include "model/cropscale.h"
 #include "model/imagesrecord.h"
+#include "core/progress.h"
+#include "document/searchfolders.h"
 #include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
 #include "tests/exchange/importtestutil.h"
@@ -465,7 +467,7 @@ TEST(DetailsImportRun, ChromaKeysAreReadFromTheirHexadecimalZlibTexts)
         const std::vector<BYTE> packed = CompressBytes(text.constData(), size_t(text.size()), -1);
         return QByteArray(reinterpret_cast<const char*>(packed.data()), int(packed.size())).toHex().toUpper();
     };
-    const QByteArray line = "1,,,,,pmt%" + hex("PROFILE") + ",prt%" + hex("1 2 3 4 5\n6 7 8 9 10") + "%" + hex("-1 0 0 0 9") + "\n"
+    const QByteArray line = "1,,,,,pmt%" + hex("PROFILE") + ",prt%" + hex("1 2 3 4 5\n0 7 8 9 10") + "%" + hex("-1 0 0 0 9") + "\n"
                             + "2,,,,,PMT%" + hex("X") + ",\n";
     s.Run(line);
     const CChromaKey key = s.doc().GetImageChromaKey(s.doc().GetImageAt(ImageTypeIndividual, 1));
@@ -510,7 +512,7 @@ TEST(DetailsImportRun, ByFileNameImageFilesAreAddedAndAMissingOneIsAskedAbout)
             return c.answer;
         });
         ImportDetailsTextFile(s.doc(), s.options(), file, CObjectID());
-        EXPECT_EQ(asked, QStringList{"The image file \"missing.png\" cannot be found."});
+        EXPECT_EQ(asked, QStringList{"Cannot find bitmap image file missing.png"});
         EXPECT_EQ(s.doc().GetSubjects().size(), c.subjects);
         EXPECT_EQ(s.doc().GetImages(ImageTypeIndividual).size(), c.images);
         const CObjectIDList first = s.doc().GetSubjectImages(s.Only(s.job.id, QStringLiteral("1")));
@@ -525,4 +527,114 @@ TEST(DetailsImportRun, AFileThatCannotBeOpenedChangesNothing)
     const RunResult r = ImportDetailsTextFile(s.doc(), s.options(), QStringLiteral("/nonexistent/pupils.txt"), CObjectID());
     EXPECT_FALSE(r.opened);
     EXPECT_TRUE(s.doc().GetSubjects().isEmpty());
+}
+
+TEST(DetailsImportRecords, FiveIntegerRecordsEndAtAShapeAboveOne)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        QList<std::array<std::int32_t, 5>> records;
+    } cases[] = {
+        {"two lines", "1 10 20 30 40\r\n0 1 2 3 4", {{1, 10, 20, 30, 40}, {0, 1, 2, 3, 4}}},
+        {"a first number above 1 ends the reading", "2 1 1 1 1 1 2 3 4 5", {}},
+        {"ends after what was read", "0 1 2 3 4 5 1 1 1 1 1 2 3 4 5", {{0, 1, 2, 3, 4}}},
+        {"a last group missing its fifth number gets 0", "1 2 3 4", {{1, 2, 3, 4, 0}}},
+        {"a shorter last group is dropped", "1 2 3", {}},
+        {"separators of any kind, negative and malformed numbers", "\t-1  2\n3 x 5 ", {{-1, 2, 3, 0, 5}}},
+        {"nothing", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<ChromaKeySample> read = ParseFiveIntegerRecords(QByteArray(c.text));
+        ASSERT_EQ(read.size(), c.records.size());
+        for (int i = 0; i < read.size(); ++i)
+            EXPECT_EQ(read[i].values, c.records[i]) << i;
+    }
+}
+
+// An image file named in a data file: beside the file first, then the job's graphic lookup; a
+// name that climbs out of the folders is not followed. Missing and unreadable files are asked
+// about with the program's messages; quiet asks nothing and gives outcome 1.
+TEST(DetailsImportImages, ImageFilesAreFoundAskedAboutAndLoaded)
+{
+    Session s;
+    const QString folder = QFileInfo(WriteFile(QStringLiteral("lines.txt"), "x")).absolutePath();
+    const QString graphics = QFileInfo(WriteFile(QStringLiteral("readme.txt"), "x")).absolutePath();
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(folder + QStringLiteral("/here.png")));
+    ASSERT_TRUE(picture.save(graphics + QStringLiteral("/art.png")));
+    QFile broken(folder + QStringLiteral("/broken.png"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    const SharedFolderList before = SearchFolders(SearchFolderKind::Graphics, 0);
+    PublishSearchFolders(SearchFolderKind::Graphics, SharedFolderList{graphics}, 0);
+
+    const FoundImageFile here = FindImageFile(s.doc(), folder, QStringLiteral("here.png"));
+    EXPECT_TRUE(here.found);
+    EXPECT_EQ(here.path, folder + QStringLiteral("/here.png"));
+    const FoundImageFile art = FindImageFile(s.doc(), folder, QStringLiteral("art.png"));
+    EXPECT_TRUE(art.found) << "the job's graphic lookup";
+    EXPECT_EQ(QFileInfo(art.path).canonicalFilePath(), QFileInfo(graphics + QStringLiteral("/art.png")).canonicalFilePath());
+    const QString climbing = QStringLiteral("../") + QFileInfo(graphics).fileName() + QStringLiteral("/art.png");
+    const FoundImageFile outside = FindImageFile(s.doc(), folder, climbing);
+    EXPECT_FALSE(outside.found) << "a name that climbs out is followed nowhere";
+    EXPECT_EQ(outside.path, climbing);
+
+    struct Case {
+        const char* name;
+        const char* file;
+        bool quiet;
+        int answer;
+        int outcome;
+        const char* asked;
+        bool bitmap;
+    } cases[] = {
+        {"found and loaded", "here.png", false, 0, ImportImageLoaded, nullptr, true},
+        {"missing, abort", "gone.png", false, IDABORT, ImportImageStop, "Cannot find bitmap image file gone.png", false},
+        {"missing, ignore", "gone.png", false, IDIGNORE, ImportImageSkip, "Cannot find bitmap image file gone.png", false},
+        {"unreadable, ignore", "broken.png", false, IDIGNORE, ImportImageSkip, "Cannot open bitmap image file %1/broken.png", false},
+        {"missing and quiet", "gone.png", true, 0, ImportImageLoaded, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList asked;
+        ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT flags) {
+            asked << text;
+            EXPECT_EQ(flags & 0xF, UINT(MB_ABORTRETRYIGNORE));
+            return c.answer;
+        });
+        auto busy = std::make_unique<CBusyApp>();
+        const ImportImageResult result = LoadImportImage(s.doc(), folder, QString::fromLatin1(c.file), busy, c.quiet);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(bool(result.bitmap), c.bitmap);
+        if (c.asked) {
+            EXPECT_EQ(asked, QStringList{QString::fromLatin1(c.asked).replace(QStringLiteral("%1"), folder)});
+            EXPECT_FALSE(busy) << "the busy indicator ends before the question";
+            EXPECT_TRUE(result.path.isEmpty());
+        } else {
+            EXPECT_TRUE(asked.isEmpty());
+            EXPECT_TRUE(busy) << "nothing asked, the busy indicator stays";
+        }
+        if (c.quiet) {
+            EXPECT_EQ(result.path, QStringLiteral("gone.png"));
+        }
+    }
+
+    // Retry after the file was put in place finds and loads it.
+    QStringList asked;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        asked << text;
+        EXPECT_TRUE(picture.save(folder + QStringLiteral("/late.png")));
+        return IDRETRY;
+    });
+    std::unique_ptr<CBusyApp> none;
+    const ImportImageResult late = LoadImportImage(s.doc(), folder, QStringLiteral("late.png"), none, false);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(late.outcome, ImportImageLoaded);
+    EXPECT_EQ(late.path, folder + QStringLiteral("/late.png"));
+    EXPECT_TRUE(late.bitmap);
+    PublishSearchFolders(SearchFolderKind::Graphics, before, 0);
 }

@@ -173,7 +173,8 @@ void CDetailsChangeCaseDlg::accept()
     options.field = NameChosen() ? QStringLiteral("{name}")
                     : index >= 0 ? m_fields.GetAt(index).name.toUpper()
                                  : QString();
-    options.caseMode = 0;
+    // The radio group reads -1 while none of its buttons is ticked.
+    options.caseMode = -1;
     for (int mode = 0; mode < 3; ++mode)
         if (m_case[mode]->isChecked())
             options.caseMode = mode;

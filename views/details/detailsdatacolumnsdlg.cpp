@@ -2,6 +2,7 @@
 #include "views/details/detailsdatacolumnsdlg.h"
 
 #include "views/details/detailsdatapage.h"
+#include "views/programresources.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -77,10 +78,10 @@ DetailsDataColumnsDlg::DetailsDataColumnsDlg(QWidget* parent) : QDialog(parent)
     buttons->addStretch(1);
     m_up = new QPushButton(this);
     m_up->setObjectName(QStringLiteral("up"));
-    m_up->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    m_up->setIcon(QIcon(LoadPngResource(QStringLiteral("ArrowUp"))));
     m_down = new QPushButton(this);
     m_down->setObjectName(QStringLiteral("down"));
-    m_down->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    m_down->setIcon(QIcon(LoadPngResource(QStringLiteral("ArrowDown"))));
     buttons->addWidget(m_up);
     buttons->addWidget(m_down);
     row->addLayout(buttons);

@@ -491,9 +491,13 @@ bool CDetailsDataItemsPage::VerifyDetail(int row, int col, const CObjectID& id, 
         const int answer = AfxMessageBox(FormatMessageInserts(LoadString(1840), {stored, entered}),
                                          MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3);
         if (answer == IDYES) {
-            // Recorded first: the change event refills the row and must show the new value.
-            m_reentered[id].insert(field);
+            // A write that fails leaves the field not re-entered; once stored, the row that the
+            // change event refilled while the field was still blank shows the new value.
             Doc()->SetSubjectDetail(id, field, value);
+            m_reentered[id].insert(field);
+            const int now = FindRow(id);
+            if (now >= 0)
+                FillDetailsAndKey(now, id);
         } else if (answer == IDNO) {
             m_reentered[id].insert(field);
             FillDetailsAndKey(row, id);

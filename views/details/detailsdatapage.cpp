@@ -1250,6 +1250,9 @@ void CDetailsDataPage::EditGraphicCell(int row, int col)
     m_grid->SetItemText(row, col, chosen ? GraphicDisplayName(choice.path) : QString());
     m_grid->SetModified(true, row, col);
     WriteCell(row, col);
+    // The graphic let go of leaves the job once the cell no longer names it.
+    if (!chosen)
+        m_document->RemoveGraphic(current);
     m_grid->SetModified(false, row, col);
     m_grid->viewport()->update();
 }
@@ -1339,8 +1342,8 @@ void CDetailsDataPage::CreateForUnmatched()
     if (setup.exec() != QDialog::Accepted)
         return;
     const CObjectIDList images = m_document->GetAllImages();
-    // Outside a folder list the new objects have no folder and new folders go to the top level.
-    const CObjectID folder = m_listMode == InFolder ? m_folderKey : CObjectID();
+    // The page's current folder, in every list mode (empty when none was chosen).
+    const CObjectID folder = m_folderKey;
     DetailsFromImagesManager manager(m_document, m_grid);
     try {
         if (m_kind == OT_SUBJECT)

@@ -5,6 +5,8 @@
 #include "document/detailsexport.h"
 #include "document/thedocument.h"
 #include "platform/ui/stringtable.h"
+#include "platform/widgets/dialogunits.h"
+#include "views/programresources.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -64,9 +66,9 @@ CDetailsExportSetupDlg::CDetailsExportSetupDlg(const DocumentPtr& document, int 
     m_new = new QPushButton(QStringLiteral("&New"), this);
     m_remove = new QPushButton(QStringLiteral("&Remove"), this);
     m_up = new QPushButton(this);
-    m_up->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    m_up->setIcon(LoadIconResource(103));
     m_down = new QPushButton(this);
-    m_down->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    m_down->setIcon(LoadIconResource(102));
     for (QPushButton* b : {m_new, m_remove, m_up, m_down})
         buttons->addWidget(b);
     buttons->addStretch(1);
@@ -210,6 +212,9 @@ void CDetailsExportSetupDlg::UpdateControls()
     m_byDelimiter->setEnabled(delimited);
     m_delimiter->setEnabled(delimited && m_byDelimiter->isChecked());
     m_grid->setColumnHidden(kLengthColumn, delimited);
+    // 25 quarters of the horizontal dialog base unit.
+    if (!delimited)
+        m_grid->setColumnWidth(kLengthColumn, int(25 * 0.25 * GetDialogBaseUnits().width));
     const int row = m_grid->currentRow();
     const bool current = row >= 0 && row < m_grid->rowCount();
     m_remove->setEnabled(current);

@@ -290,8 +290,8 @@ int CDetailsPopulateDlg::MinimumLength() const
 void CDetailsPopulateDlg::accept()
 {
     PopulateFieldOptions options = GetPopulateFieldOptions(m_kind);
-    // A disabled edit is not used by this run and cannot be mended by the user: it keeps its
-    // value, or the stored one when it holds none, without a check.
+    // A disabled start edit is not used by this run: it keeps its value, or the stored one when it
+    // holds none, without a check. The length is checked whatever the run uses.
     int start = options.startNumber;
     if (!ReadInteger(m_start, &start) && m_start->isEnabled()) {
         AfxMessageBox(QStringLiteral("Please enter an integer."), MB_ICONEXCLAMATION);
@@ -302,7 +302,7 @@ void CDetailsPopulateDlg::accept()
     const bool lengthRead = ReadInteger(m_length, &length);
     const int minimum = MinimumLength();
     const int maximum = MaximumLength();
-    if (m_length->isEnabled() && (!lengthRead || length < minimum || length > maximum)) {
+    if (!lengthRead || length < minimum || length > maximum) {
         AfxMessageBox(QStringLiteral("Please enter an integer between %1 and %2.").arg(minimum).arg(maximum),
                       MB_ICONEXCLAMATION);
         m_length->setFocus();

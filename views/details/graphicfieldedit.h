@@ -19,7 +19,6 @@ struct GraphicFieldChoice {
 
 // Shows the graphic dialog over parent on the graphic current names (none when empty) and gives
 // the focus back afterwards. OK with a picture adds it to the job (Chosen); OK without one is
-// Cleared when there was a graphic; Cancel, or clearing nothing, is Unchanged. A graphic let go
-// of is not deleted: other objects may show it, and the job drops one nothing refers to when it
-// is saved.
+// Cleared when there was a graphic; Cancel, or clearing nothing, is Unchanged. The caller stores
+// the value and then removes the graphic let go of (CTheDocument::RemoveGraphic).
 GraphicFieldChoice EditGraphicField(CTheDocument& document, const CObjectID& current, QWidget* parent);

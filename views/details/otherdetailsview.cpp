@@ -73,8 +73,9 @@ COtherDetailsView::COtherDetailsView(const DocumentPtr& document, QWidget* paren
     setObjectName(QStringLiteral("COtherDetailsView"));
     m_grid = new CGridCtrl(this);
     m_grid->setObjectName(QStringLiteral("grid"));
-    QFont font(QStringLiteral("MS Shell Dlg 2"));
-    font.setPointSize(8);
+    // 8 points of the dialog font face: -(8 x logical pixels per inch / 72) pixels high.
+    QFont font(QApplication::font("QDialog").family());
+    font.setPixelSize(qMax(1, 8 * logicalDpiY() / 72));
     font.setWeight(QFont::Normal);
     m_grid->SetGridFont(font);
     m_grid->SetEditable(true);
@@ -344,6 +345,8 @@ void COtherDetailsView::EditGraphic(int row)
         m_grid->SetItemValue(row, kValueCol, Variant());
         m_grid->SetItemText(row, kValueCol, QString());
         StoreRow(row);
+        // The graphic let go of leaves the job once the row no longer names it.
+        m_document->RemoveGraphic(current);
     }
     m_grid->SetModified(false, row, kValueCol);
     m_grid->RedrawCell(row, kValueCol);

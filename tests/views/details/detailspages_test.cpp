@@ -2,6 +2,8 @@
 // membership pictures, the new-entry row, what Delete does in each mode, and edits in the grid
 // that reach the document and survive saving and reopening.
 #include "views/details/detailschangecasedlg.h"
+#include "views/import/detailsfromimagessettings.h"
+#include "views/import/detailsfromimagessetupdlg.h"
 #include "views/details/detailspopulatedlg.h"
 #include "views/details/detailsexportsetupdlg.h"
 #include "views/fileexportopendlg.h"
@@ -28,11 +30,14 @@
 #include <QRadioButton>
 #include "document/imageimport.h"
 #include "document/imagesource.h"
+#include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
 #include "views/customerdlg.h"
 #include "views/details/detailscustomerctl.h"
 #include "views/details/detailsoptions.h"
 #include "views/details/detailsdatacolumnsdlg.h"
+#include "views/programresources.h"
+#include "platform/widgets/dialogunits.h"
 #include "views/graphicdlg.h"
 #include "views/programinterface.h"
 #include "platform/ui/stringtable.h"
@@ -715,6 +720,19 @@ TEST_F(DetailsPagesTest, CreateForUnmatchedMakesAnObjectForEachUnmatchedImage)
     EXPECT_EQ(doc.GetFolderParent(folder), school);
     EXPECT_GE(foldersPage->FindRow(folder), 0);
     EXPECT_EQ(doc.GetMatchFamily(matchOf(4)), family) << "the family's image stays with it";
+
+    // One object chosen after a folder: the page's folder is still the current one.
+    pictures.push_back(AddPicture(doc, 6));
+    view->ShowFolder(room);
+    view->ShowSingle(fam);
+    ASSERT_EQ(itemsPage->GetCurrentFolder(), room);
+    {
+        ModalAnswer ok(QString(), [](QDialog* dialog) { dialog->accept(); });
+        ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::SubjectsForUnmatched));
+    }
+    const CObjectID single = doc.GetMatchSubject(matchOf(6));
+    ASSERT_FALSE(single.IsEmpty());
+    EXPECT_EQ(doc.GetSubjectHomeFolder(single), room) << "the page's current folder in a single list";
 }
 
 // The change case dialog offers "[name]" to families and folders, lets OK through only for the
@@ -776,6 +794,148 @@ TEST_F(DetailsPagesTest, TheChangeCaseDialogStoresTheKindsChoice)
     EXPECT_EQ(subjects.TypeText()->text(), QStringLiteral("integer no."));
     EXPECT_FALSE(subjects.OkButton()->isEnabled());
     EXPECT_EQ(ChangeCaseSectionName(OT_FOLDER), QStringLiteral("Details Change Case Folders"));
+}
+
+// The details-from-images setup of each kind: its caption and the text of 3350; a stored field that
+// is gone leaves OK off while its box is ticked; which face boxes can be used (the others still show
+// and store their ticks); clearing 3349 disables 3350 to 3352 and keeps their ticks.
+TEST_F(DetailsPagesTest, TheFromImagesSetupDialogFollowsItsKind)
+{
+    CDetailsFields folderFields;
+    folderFields.Add(Named("R", "Room no"));
+    doc.SetFolderDetailFields(folderFields);
+    struct Case {
+        const char* name;
+        int kind;
+        const char* caption;
+        const char* existing;
+        bool associate, nameFromSubjects;
+        const char* field;
+    } cases[] = {
+        {"subjects", OT_SUBJECT, "Create subjects for unmatched images", "also match with existing subjects", false, false, "LASTNAME"},
+        {"families", OT_FAMILY, "Create families for unmatched images", "also match with existing families", true, true, "CITY"},
+        {"folders", OT_FOLDER, "Create folders for unmatched images", "also match with existing folders", true, false, "ROOM NO"},
+    };
+    using Dlg = CDetailsFromImagesSetupDlg;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DetailsFromImagesSettings stored;
+        stored.useImageTag = true;
+        stored.imageTagField = QStringLiteral("GONE");
+        stored.matchFaces = stored.matchFacesExisting = stored.associateItems = stored.nameFromAssociated = true;
+        SetDetailsFromImagesSettings(c.kind, stored);
+        Dlg dlg(DocumentPtr(&doc), c.kind, nullptr);
+        EXPECT_EQ(dlg.windowTitle(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(dlg.FaceBox(Dlg::MatchExisting)->text(), QString::fromLatin1(c.existing));
+        EXPECT_TRUE(dlg.UseBox(Dlg::UseTag)->isChecked());
+        EXPECT_EQ(dlg.FieldChooser(Dlg::UseTag)->SelectedText(), QStringLiteral("[undefined]")) << "the field is gone";
+        EXPECT_FALSE(dlg.OkButton()->isEnabled());
+        EXPECT_TRUE(dlg.FaceBox(Dlg::MatchExisting)->isEnabled());
+        EXPECT_EQ(dlg.FaceBox(Dlg::AssociateSubjects)->isEnabled(), c.associate);
+        EXPECT_EQ(dlg.FaceBox(Dlg::NameFromSubjects)->isEnabled(), c.nameFromSubjects);
+        for (int face = 0; face < 4; ++face)
+            EXPECT_TRUE(dlg.FaceBox(face)->isChecked()) << "shown as stored, face box " << face;
+        dlg.FaceBox(Dlg::MatchFaces)->click();
+        for (int face = Dlg::MatchExisting; face <= Dlg::NameFromSubjects; ++face) {
+            EXPECT_FALSE(dlg.FaceBox(face)->isEnabled()) << face;
+            EXPECT_TRUE(dlg.FaceBox(face)->isChecked()) << "the tick stays, face box " << face;
+        }
+        dlg.FieldChooser(Dlg::UseTag)->SetIntValue(1);
+        emit dlg.FieldChooser(Dlg::UseTag)->ItemChosen();
+        EXPECT_TRUE(dlg.OkButton()->isEnabled());
+        dlg.accept();
+        const DetailsFromImagesSettings back = GetDetailsFromImagesSettings(c.kind);
+        EXPECT_EQ(back.imageTagField, QString::fromLatin1(c.field));
+        EXPECT_FALSE(back.matchFaces);
+        EXPECT_TRUE(back.matchFacesExisting && back.associateItems && back.nameFromAssociated)
+            << "disabled boxes are stored as shown";
+    }
+}
+
+// The change case options of the three kinds are written at exit and read at the next start, each
+// to its own section: the upper-cased field is preselected again, a "Type" above 2 reads 0, and a
+// dialog with no case ticked stores -1, which changes no text.
+TEST_F(DetailsPagesTest, TheChangeCaseOptionsSurviveARestart)
+{
+    for (int kind : {OT_SUBJECT, OT_FAMILY, OT_FOLDER})
+        SetChangeCaseOptions(kind, ChangeCaseOptions());
+    {
+        CDetailsChangeCaseDlg subjects(DocumentPtr(&doc), OT_SUBJECT, CObjectID(), nullptr);
+        subjects.FieldChooser()->SetIntValue(1);
+        emit subjects.FieldChooser()->ItemChosen();
+        subjects.CaseButton(2)->setChecked(true);
+        subjects.SelectedOnlyBox()->click();
+        subjects.accept();
+    }
+    ChangeCaseOptions families;
+    families.field = QStringLiteral("{name}");
+    families.caseMode = 1;
+    families.folderOnly = true;
+    SetChangeCaseOptions(OT_FAMILY, families);
+    ChangeCaseOptions folders;
+    folders.field = QStringLiteral("ROOMNO");
+    folders.caseMode = 2;
+    SetChangeCaseOptions(OT_FOLDER, folders);
+    SaveChangeCaseOptions();
+    struct Stored {
+        const char* section;
+        const char* field;
+        UINT type, folderOnly, selectedOnly;
+    } stored[] = {
+        {"Details Change Case", "LASTNAME", 2, 0, 1},
+        {"Details Change Case Families", "{name}", 1, 1, 0},
+        {"Details Change Case Folders", "ROOMNO", 2, 0, 0},
+    };
+    for (const Stored& c : stored) {
+        SCOPED_TRACE(c.section);
+        const QString section = QString::fromLatin1(c.section);
+        EXPECT_EQ(GetProfileString(section, QStringLiteral("Field")), QString::fromLatin1(c.field));
+        EXPECT_EQ(GetProfileInt(section, QStringLiteral("Type"), 9), c.type);
+        EXPECT_EQ(GetProfileInt(section, QStringLiteral("FolderOnly"), 9), c.folderOnly);
+        EXPECT_EQ(GetProfileInt(section, QStringLiteral("SelectedOnly"), 9), c.selectedOnly);
+    }
+    // A later program wrote a case this one does not know.
+    WriteProfileInt(QStringLiteral("Details Change Case Folders"), QStringLiteral("Type"), 3);
+
+    // The restart: the records in memory go, the start-up reads them back.
+    for (int kind : {OT_SUBJECT, OT_FAMILY, OT_FOLDER})
+        SetChangeCaseOptions(kind, ChangeCaseOptions());
+    LoadChangeCaseOptions();
+    EXPECT_EQ(GetChangeCaseOptions(OT_SUBJECT).field, QStringLiteral("LASTNAME"));
+    EXPECT_EQ(GetChangeCaseOptions(OT_SUBJECT).caseMode, 2);
+    EXPECT_TRUE(GetChangeCaseOptions(OT_SUBJECT).selectedOnly);
+    EXPECT_EQ(GetChangeCaseOptions(OT_FAMILY).field, QStringLiteral("{name}"));
+    EXPECT_EQ(GetChangeCaseOptions(OT_FAMILY).caseMode, 1);
+    EXPECT_TRUE(GetChangeCaseOptions(OT_FAMILY).folderOnly);
+    EXPECT_EQ(GetChangeCaseOptions(OT_FOLDER).caseMode, 0) << "a Type above 2 reads 0";
+    {
+        CDetailsChangeCaseDlg subjects(DocumentPtr(&doc), OT_SUBJECT, CObjectID(), nullptr);
+        EXPECT_EQ(subjects.FieldChooser()->SelectedText(), QStringLiteral("Lastname")) << "found without regard to case";
+        EXPECT_TRUE(subjects.CaseButton(2)->isChecked());
+        EXPECT_TRUE(subjects.SelectedOnlyBox()->isChecked());
+        EXPECT_TRUE(subjects.OkButton()->isEnabled());
+        CDetailsChangeCaseDlg familyBox(DocumentPtr(&doc), OT_FAMILY, CObjectID(), nullptr);
+        EXPECT_EQ(familyBox.FieldChooser()->SelectedText(), QStringLiteral("[name]"));
+        EXPECT_TRUE(familyBox.CaseButton(1)->isChecked());
+    }
+
+    // No case ticked: the radio group reads -1; such a mode changes no text, and it is read back as 0.
+    ChangeCaseOptions none = GetChangeCaseOptions(OT_SUBJECT);
+    none.caseMode = -1;
+    SetChangeCaseOptions(OT_SUBJECT, none);
+    {
+        CDetailsChangeCaseDlg subjects(DocumentPtr(&doc), OT_SUBJECT, CObjectID(), nullptr);
+        for (int mode = 0; mode < 3; ++mode)
+            EXPECT_FALSE(subjects.CaseButton(mode)->isChecked()) << mode;
+        subjects.accept();
+    }
+    EXPECT_EQ(GetChangeCaseOptions(OT_SUBJECT).caseMode, -1);
+    const QHash<CObjectID, Variant> same =
+        ConvertFieldsCase(GetChangeCaseOptions(OT_SUBJECT), {ann}, {{ann, Variant(QStringLiteral("mIxEd"))}});
+    EXPECT_EQ(VariantToText(same.value(ann)), QStringLiteral("mIxEd"));
+    SaveChangeCaseOptions();
+    LoadChangeCaseOptions();
+    EXPECT_EQ(GetChangeCaseOptions(OT_SUBJECT).caseMode, 0);
 }
 
 // Change field case from each page: the dialog's choice over the selection, the dialog's folder
@@ -973,10 +1133,17 @@ TEST_F(DetailsPagesTest, ThePopulateDialogOffersOnlyWhatTheFieldCanHold)
     families.TypeButton(1)->click();
     families.RandomButton(1)->click();
     EXPECT_EQ(families.MinimumLength(), 4);
-    // A length the disabled edit holds is not checked: a fixed text needs none.
+    // The length is checked also while its edit is disabled: a fixed text with 40 stays open.
     families.TypeButton(2)->click();
     families.LengthEdit()->setText(QStringLiteral("40"));
     EXPECT_FALSE(families.LengthEdit()->isEnabled());
+    {
+        MessageLog log;
+        families.accept();
+        EXPECT_EQ(log.Texts(), QStringList{QStringLiteral("Please enter an integer between 1 and 32.")});
+    }
+    EXPECT_EQ(families.result(), 0) << "the dialog stays open";
+    families.LengthEdit()->setText(QStringLiteral("32"));
     {
         MessageLog log;
         families.accept();
@@ -1111,6 +1278,41 @@ TEST_F(DetailsPagesTest, PopulateFillsTheChosenFieldOfTheObjectsInScope)
     EXPECT_EQ(doc.GetSubjectName(cy), QStringLiteral("Cy-pupil"));
     EXPECT_EQ(doc.GetPreOrderComment(CTypedObjectID(OT_FAMILY, fam), CObjectID()), QStringLiteral("F-001"));
     EXPECT_EQ(doc.GetFolderTags(room), TextSet{tag});
+}
+
+// The move buttons of the export setup and of the columns dialog show the program's own arrows
+// (icons 103 and 102, PNG resources "ArrowUp" and "ArrowDown"); the length column of a fixed file
+// is 25 quarters of the horizontal dialog base unit wide.
+TEST_F(DetailsPagesTest, TheMoveButtonsShowTheProgramsArrows)
+{
+    const auto picture = [](const QIcon& icon) {
+        return icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const struct {
+        const char* name;
+        QImage up, down;
+    } resources[] = {
+        {"icons 103 and 102", picture(LoadIconResource(103)), picture(LoadIconResource(102))},
+        {"ArrowUp and ArrowDown", picture(QIcon(LoadPngResource(QStringLiteral("ArrowUp")))),
+         picture(QIcon(LoadPngResource(QStringLiteral("ArrowDown"))))},
+    };
+    for (const auto& r : resources) {
+        SCOPED_TRACE(r.name);
+        ASSERT_FALSE(r.up.isNull());
+        ASSERT_FALSE(r.down.isNull());
+        EXPECT_NE(r.up, r.down);
+    }
+    DetailsExportOptions fixed;
+    fixed.fileType = 0;
+    fixed.columns = {{QStringLiteral("{key}"), QString(), 4}};
+    SetDetailsExportOptions(OT_SUBJECT, fixed);
+    CDetailsExportSetupDlg setup(DocumentPtr(&doc), OT_SUBJECT, nullptr);
+    EXPECT_EQ(picture(setup.UpButton()->icon()), resources[0].up);
+    EXPECT_EQ(picture(setup.DownButton()->icon()), resources[0].down);
+    EXPECT_EQ(setup.Grid()->columnWidth(1), int(25 * 0.25 * GetDialogBaseUnits().width));
+    DetailsDataColumnsDlg columns(nullptr);
+    EXPECT_EQ(picture(columns.UpButton()->icon()), resources[1].up);
+    EXPECT_EQ(picture(columns.DownButton()->icon()), resources[1].down);
 }
 
 // The export setup: stored columns come back by field name or token, a gone field as

@@ -128,6 +128,15 @@ TEST(GraphicDisplayName, ShowsTheFileNameOfAPath)
     }
 }
 
+// The grid's font: the dialog font's face, 8 points of the display, normal weight.
+TEST_F(OtherDetailsViewTest, TheGridHasAnEightPointDialogFont)
+{
+    const QFont font = view->Grid()->GetGridFont();
+    EXPECT_EQ(font.family(), QApplication::font("QDialog").family());
+    EXPECT_EQ(font.pixelSize(), 8 * view->logicalDpiY() / 72);
+    EXPECT_EQ(font.weight(), int(QFont::Normal));
+}
+
 TEST_F(OtherDetailsViewTest, EachObjectShowsItsRows)
 {
     EXPECT_EQ(view->GetMode(), COtherDetailsView::ShowsNothing);
