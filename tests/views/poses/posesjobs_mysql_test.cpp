@@ -892,7 +892,6 @@ TEST_P(PosesOfEitherJob, DetectingHeightsStoresTheMarksAndTheIndicatorSettingsAr
     m_document->SetImageDefaultKind(image, ImageKindAlpha);
     const BodyExtent extent = CreateBodyDetector()->detect(cutout, 3, 1);
     ASSERT_EQ(extent.found, 3);
-    const bool heights = GetParam().kind == BackEndJobFile;
     ImageMarks before;
     before.navel.hasValue = true;
     before.navel.value = 0.5;
@@ -907,14 +906,11 @@ TEST_P(PosesOfEitherJob, DetectingHeightsStoresTheMarksAndTheIndicatorSettingsAr
     view.SelectImages({image});
     view.OnCommand(ImagesCmd::DetectHeights);
     const ImageMarks marks = m_document->GetImageMarks(image);
-    // A database job hands back its alpha rendition without the alpha channel (reported); its
-    // heights are left out here until it keeps it.
-    if (heights) {
-        EXPECT_TRUE(marks.head.hasValue);
-        EXPECT_NEAR(marks.head.value, 1 - std::floor(200.0 * extent.top / 200) / 200, 1e-9);
-        EXPECT_TRUE(marks.feet.hasValue);
-        EXPECT_NEAR(marks.feet.value, 1 - std::floor(200.0 * extent.bottom / 200) / 200, 1e-9);
-    }
+    EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(marks.head.hasValue);
+    EXPECT_NEAR(marks.head.value, 1 - std::floor(200.0 * extent.top / 200) / 200, 1e-9);
+    EXPECT_TRUE(marks.feet.hasValue);
+    EXPECT_NEAR(marks.feet.value, 1 - std::floor(200.0 * extent.bottom / 200) / 200, 1e-9);
     EXPECT_TRUE(marks.navel.hasValue) << "the navel is kept";
     // The height settings: empty on a new job, stored on OK, kept on Cancel.
     QStringList shown;
