@@ -425,7 +425,12 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
         return new CMatchFrame(document, parent);
     });
     SetModeFrameFactory(4, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
-        return new CPosesFrame(document, parent);
+        auto* frame = new CPosesFrame(document, parent);
+        if (frame->OnCreate() == -1) {
+            delete frame;
+            return nullptr;
+        }
+        return frame;
     });
     SetModeFrameFactory(9, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
         return new CQueueFrame(document, parent);

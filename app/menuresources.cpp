@@ -603,6 +603,9 @@ QMenu* LoadMenuResource(UINT id)
             }
             if (m.id == 720) {
                 QMenu* view = Popup(container, QStringLiteral("&View"));
+                Prompt(Command(view, PosesCmd::ViewTools, QStringLiteral("&Tools")), QStringLiteral("Show or hide the Tools bar\nToggle Tools"))
+                    ->setCheckable(true);
+                view->addSeparator();
                 Command(view, PosesCmd::ImageNumbers, QStringLiteral("Image &numbers\tShift+Ctrl+N"))->setCheckable(true);
                 Command(view, PosesCmd::ImageTags, QStringLiteral("Image filename &tags\tShift+Ctrl+T"))->setCheckable(true);
             }

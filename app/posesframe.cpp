@@ -28,6 +28,9 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -57,49 +60,118 @@ CPosesFrame::CPosesFrame(const DocumentPtr& document, QWidget* parent) : CChildF
     setWindowTitle(QStringLiteral("Poses"));
     if (EventSource* program = GetProgramEventSource())
         program->Advise(this);
+}
+
+CPosesFrame::~CPosesFrame()
+{
+    if (!m_outer || !m_inner || !m_tools)
+        return;
+    m_outer->SaveLayout(kPosesSplit1);
+    m_inner->SaveLayout(kPosesSplit2);
+    SaveBarState();
+}
+
+CPosesToolsDlg* CPosesFrame::NewToolsBar() { return new CPosesToolsDlg(GetDocument()); }
+CPosesFoldersView* CPosesFrame::NewFoldersView() { return new CPosesFoldersView(GetDocument()); }
+CPosesItemsView* CPosesFrame::NewItemsView() { return new CPosesItemsView(GetDocument()); }
+CPosesImagesView* CPosesFrame::NewImagesView() { return new CPosesImagesView(GetDocument()); }
+
+int CPosesFrame::OnCreate()
+{
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     RegisterPosesModeToolBar();
-    SetUpModeToolBar(IDR_TOOLBAR, LoadString(529), layout);
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
-    m_tools = new CPosesToolsDlg(document, this);
-    m_tools->Create();
+    if (!SetUpModeToolBar(IDR_TOOLBAR, LoadString(529), layout))
+        return -1;
+    // The Tools bar docks on the left only; the user drags its edge to size it.
+    m_body = new QSplitter(Qt::Horizontal, this);
+    m_body->setObjectName(QStringLiteral("PosesBody"));
+    m_body->setChildrenCollapsible(false);
+    m_tools = NewToolsBar();
+    m_tools->setParent(m_body);
+    if (!m_tools->Create())
+        return -1;
     m_tools->SetPostCommand([this](UINT id) { PostCommand(id); });
-    const int toolsWidth = GetProfileInt(kPosesBars, QStringLiteral("Tools Width"), 0);
-    m_tools->setFixedWidth(toolsWidth > 0 ? int(toolsWidth) : qMax(m_tools->sizeHint().width(), 160));
-    m_tools->setVisible(GetProfileInt(kPosesBars, QStringLiteral("Tools Visible"), 1) != 0);
-    body->addWidget(m_tools);
+    m_tools->setMinimumWidth(m_tools->minimumSizeHint().width());
+    m_body->addWidget(m_tools);
+    layout->addWidget(m_body, 1);
+    if (!OnCreateClient())
+        return -1;
+    m_body->setStretchFactor(0, 0);
+    m_body->setStretchFactor(1, 1);
+    LoadBarState();
+    m_body->installEventFilter(this);
+    return 0;
+}
 
-    m_outer = new CMySplitterWnd(1, 2, 59648, this);
+bool CPosesFrame::OnCreateClient()
+{
+    m_outer = new CMySplitterWnd(1, 2, 59648, m_body);
     m_inner = new CMySplitterWnd(2, 1, 59648, m_outer);
-    m_folders = new CPosesFoldersView(document);
-    m_folders->Create(this);
-    m_items = new CPosesItemsView(document);
-    m_items->Create(this);
-    m_images = new CPosesImagesView(document);
-    m_images->Create(this);
+    m_folders = NewFoldersView();
+    m_folders->setParent(m_inner);
+    if (!m_folders->Create(this))
+        return false;
+    m_items = NewItemsView();
+    m_items->setParent(m_inner);
+    if (!m_items->Create(this))
+        return false;
+    m_images = NewImagesView();
+    m_images->setParent(m_outer);
+    if (!m_images->Create(this))
+        return false;
     m_images->SetPostCommand([this](UINT id) { PostCommand(id); });
     m_inner->SetPane(0, 0, m_folders);
     m_inner->SetPane(1, 0, m_items);
     m_outer->SetPane(0, 0, m_inner);
     m_outer->SetPane(0, 1, m_images);
-    body->addWidget(m_outer, 1);
-    layout->addLayout(body, 1);
+    m_body->addWidget(m_outer);
     m_outerDefault = !m_outer->LoadLayout(kPosesSplit1);
     m_innerDefault = !m_inner->LoadLayout(kPosesSplit2);
+    // Before the splitters show these are the stored sizes.
+    int ignored = 0;
+    m_outer->GetColumnInfo(0, m_storedSize[0], ignored);
+    m_outer->GetRowInfo(0, ignored, m_storedMinimum[0]);
+    m_inner->GetRowInfo(0, m_storedSize[1], ignored);
+    m_inner->GetColumnInfo(0, ignored, m_storedMinimum[1]);
     m_outer->RecalcLayout();
     m_inner->RecalcLayout();
+    return true;
 }
 
-CPosesFrame::~CPosesFrame()
+// The bar layout in the sections a frame's bar state has: a summary and one section per bar.
+void CPosesFrame::LoadBarState()
 {
-    m_outer->SaveLayout(kPosesSplit1);
-    m_inner->SaveLayout(kPosesSplit2);
-    WriteProfileInt(kPosesBars, QStringLiteral("Tools Width"), m_tools->width());
-    WriteProfileInt(kPosesBars, QStringLiteral("Tools Visible"), m_tools->isHidden() ? 0 : 1);
+    const QString bar = kPosesBars + QStringLiteral("-Bar0");
+    if (GetProfileInt(kPosesBars + QStringLiteral("-Summary"), QStringLiteral("Bars"), 0) < 1
+        || GetProfileInt(bar, QStringLiteral("BarID"), 0) != PosesCmd::ViewTools) {
+        m_toolsWidth = qMax(m_tools->sizeHint().width(), 160);
+    } else {
+        m_toolsWidth = qMax(int(GetProfileInt(bar, QStringLiteral("MRUWidth"), 0)), m_tools->minimumWidth());
+        m_tools->setVisible(GetProfileInt(bar, QStringLiteral("Visible"), 1) != 0);
+    }
+    m_toolsPending = true;
+}
+
+void CPosesFrame::SaveBarState() const
+{
+    const QString bar = kPosesBars + QStringLiteral("-Bar0");
+    WriteProfileInt(kPosesBars + QStringLiteral("-Summary"), QStringLiteral("Bars"), 1);
+    WriteProfileInt(bar, QStringLiteral("BarID"), PosesCmd::ViewTools);
+    WriteProfileInt(bar, QStringLiteral("Visible"), m_tools->isHidden() ? 0 : 1);
+    WriteProfileInt(bar, QStringLiteral("MRUWidth"), m_tools->isHidden() ? m_toolsWidth : m_tools->width());
+}
+
+void CPosesFrame::ShowToolsBar(bool show)
+{
+    if (show == !m_tools->isHidden())
+        return;
+    if (!show)
+        m_toolsWidth = m_tools->width();
+    m_tools->setVisible(show);
+    if (show)
+        m_body->setSizes({m_toolsWidth, qMax(1, m_body->width() - m_toolsWidth)});
 }
 
 void CPosesFrame::PostCommand(UINT id)
@@ -107,32 +179,56 @@ void CPosesFrame::PostCommand(UINT id)
     QTimer::singleShot(0, this, [this, id] { RunModeCommand(id); });
 }
 
-void CPosesFrame::resizeEvent(QResizeEvent* event)
+bool CPosesFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    CChildFrame::resizeEvent(event);
-    ApplyDefaultSizes();
+    // Sizes given to splitters before they are shown are only provisional: the stored or
+    // default sizes are applied once the frame has really been laid out.
+    if (watched == m_body && event->type() == QEvent::Resize && (m_outerPending || m_innerPending || m_toolsPending))
+        QTimer::singleShot(0, this, [this] { ApplyPendingSizes(); });
+    return CChildFrame::eventFilter(watched, event);
 }
 
-void CPosesFrame::ApplyDefaultSizes()
+void CPosesFrame::ApplyPendingSizes()
 {
-    if ((!m_outerDefault && !m_innerDefault) || width() <= 0 || height() <= 0)
+    if (!m_body || !m_body->isVisible() || m_body->width() <= 1 || m_body->height() <= 1)
         return;
+    if (m_toolsPending && !m_tools->isHidden())
+        m_body->setSizes({m_toolsWidth, qMax(1, m_body->width() - m_toolsWidth)});
+    m_toolsPending = false;
     const DialogBaseUnits base = GetDialogBaseUnits();
-    const int clientWidth = m_outer->width() > 1 ? m_outer->width() : width();
-    const int clientHeight = m_outer->height() > 1 ? m_outer->height() : height();
-    if (m_outerDefault) {
-        const int left = clientWidth / 3;
-        m_outer->SetColumnInfo(0, left, DialogUnitsToPixelsX(50, base));
-        m_outer->SetColumnInfo(1, qMax(0, clientWidth - left), 0);
+    const int handle = style()->pixelMetric(QStyle::PM_SplitterWidth, nullptr, this);
+    if (m_outerPending) {
+        // Without a stored layout the left column takes a third of the client width.
+        if (m_outerDefault) {
+            const int clientWidth = m_outer->width();
+            const int left = clientWidth / 3;
+            m_outer->SetColumnInfo(0, left, DialogUnitsToPixelsX(50, base));
+            m_storedSize[0] = left;
+            m_outer->SetColumnInfo(1, qMax(0, clientWidth - left), 0);
+            m_outer->SetRowInfo(0, qMax(1, m_outer->height()), 0);
+        }
+        // The last column takes what the others leave, as it does when the user drags.
+        if (!m_outerDefault)
+            m_outer->SetRowInfo(0, qMax(1, m_outer->height()), m_storedMinimum[0]);
+        m_outer->SetColumnInfo(1, qMax(0, m_outer->width() - m_storedSize[0] - handle), 0);
         m_outer->RecalcLayout();
-        m_outerDefault = false;
+        m_outerPending = false;
     }
-    if (m_innerDefault) {
-        const int top = clientHeight * 2 / 3;
-        m_inner->SetRowInfo(0, top, DialogUnitsToPixelsY(50, base));
-        m_inner->SetRowInfo(1, qMax(0, clientHeight - top), 0);
+    if (m_innerPending) {
+        // ... and the folders two thirds of its height.
+        if (m_innerDefault) {
+            const int clientHeight = m_inner->height();
+            const int top = clientHeight * 2 / 3;
+            m_inner->SetRowInfo(0, top, DialogUnitsToPixelsY(50, base));
+            m_storedSize[1] = top;
+            m_inner->SetRowInfo(1, qMax(0, clientHeight - top), 0);
+            m_inner->SetColumnInfo(0, qMax(1, m_inner->width()), 0);
+        }
+        if (!m_innerDefault)
+            m_inner->SetColumnInfo(0, qMax(1, m_inner->width()), m_storedMinimum[1]);
+        m_inner->SetRowInfo(1, qMax(0, m_inner->height() - m_storedSize[1] - handle), 0);
         m_inner->RecalcLayout();
-        m_innerDefault = false;
+        m_innerPending = false;
     }
 }
 
@@ -143,6 +239,10 @@ bool CPosesFrame::OnCmdMsg(UINT id)
         dialog.exec();
         return true;
     }
+    if (id == PosesCmd::ViewTools) {
+        ShowToolsBar(m_tools->isHidden());
+        return true;
+    }
     // The folders view takes no commands; then the items view, then the images view.
     return m_items->OnCommand(id) || m_images->OnCommand(id);
 }
@@ -151,6 +251,12 @@ bool CPosesFrame::OnUpdateCommand(UINT id, QAction* action)
 {
     if (id == PosesCmd::PoseSets) {
         action->setEnabled(true);
+        return true;
+    }
+    if (id == PosesCmd::ViewTools) {
+        action->setEnabled(true);
+        action->setCheckable(true);
+        action->setChecked(!m_tools->isHidden());
         return true;
     }
     return m_items->OnUpdateCommand(id, action) || m_images->OnUpdateCommand(id, action);

@@ -8,6 +8,7 @@
 #include "views/poses/posesowners.h"
 
 class CMySplitterWnd;
+class QSplitter;
 class CPosesFoldersView;
 class CPosesImagesView;
 class CPosesItemsView;
@@ -18,8 +19,16 @@ class CPosesFrame : public CChildFrame, public CPosesFoldersViewOwner, public CP
 public:
     enum { IDR_MODE_MENU = 720, IDR_TOOLBAR = 721 };
 
+    // The frame's parts are made by OnCreate.
     CPosesFrame(const DocumentPtr& document, QWidget* parent = nullptr);
     ~CPosesFrame() override;
+
+    // The tool bar, the Tools bar on the left, then the client (OnCreateClient), then the bar
+    // layout from the profile; -1 when a part cannot be created, else 0.
+    int OnCreate();
+    // The two splitters and the three views, with the splitter layouts from the profile (or the
+    // default split); false when a splitter or a view cannot be created.
+    bool OnCreateClient();
 
     UINT GetModeMenuId() const override { return IDR_MODE_MENU; }
     bool OnCmdMsg(UINT id) override;
@@ -43,19 +52,32 @@ public:
     CPosesItemsView* ItemsView() const { return m_items; }
     CPosesImagesView* ImagesView() const { return m_images; }
     CPosesToolsDlg* ToolsBar() const { return m_tools; }
+    CMySplitterWnd* OuterSplitter() const { return m_outer; }
+    CMySplitterWnd* InnerSplitter() const { return m_inner; }
+    // Shows or hides the Tools bar (its View menu entry).
+    void ShowToolsBar(bool show);
     const CTypedObjectID& ChosenObject() const { return m_chosen; }
     const CTypedObjectID& PendingObject() const { return m_pendingObject; }
     const CObjectID& PendingImage() const { return m_pendingImage; }
     int BeepCount() const { return m_beeps; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The parts, made on the frame's document; a part whose Create fails stops the frame's
+    // creation.
+    virtual CPosesToolsDlg* NewToolsBar();
+    virtual CPosesFoldersView* NewFoldersView();
+    virtual CPosesItemsView* NewItemsView();
+    virtual CPosesImagesView* NewImagesView();
 
 private:
     void OnScannedSubject(const QString& code);
-    void ApplyDefaultSizes();
+    void ApplyPendingSizes();
     void PostCommand(UINT id);
+    void LoadBarState();
+    void SaveBarState() const;
 
+    QSplitter* m_body = nullptr;
     CMySplitterWnd* m_outer = nullptr;
     CMySplitterWnd* m_inner = nullptr;
     CTypedObjectID m_chosen;
@@ -67,5 +89,13 @@ private:
     CPosesImagesView* m_images = nullptr;
     bool m_outerDefault = false;
     bool m_innerDefault = false;
+    bool m_outerPending = true;
+    bool m_innerPending = true;
+    bool m_toolsPending = true;
+    // The left column's and the top row's sizes to apply, and the minimum of the splitters' other
+    // direction, of the outer and the inner splitter.
+    int m_storedSize[2] = {0, 0};
+    int m_storedMinimum[2] = {0, 0};
+    int m_toolsWidth = 0;
     int m_beeps = 0;
 };

@@ -36,6 +36,14 @@ CTypedObjectID CTheDocument::GetImageMatchObject(const CObjectID& image) const
     return GetMatchObject(GetMatchTableKey(image));
 }
 
+CObjectID CTheDocument::GetMatchImageKey(const CObjectID& key) const
+{
+    if (key.IsEmpty() || !HasMatchData(key))
+        return CObjectID();
+    const int number = GetMatchNumber(key);
+    return number < 1 ? CObjectID() : GetImageAt(ImageTypeIndividual, number);
+}
+
 CObjectIDList CTheDocument::GetMatchesForObject(const CTypedObjectID& object) const
 {
     switch (object.type) {

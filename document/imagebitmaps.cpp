@@ -147,15 +147,14 @@ bool WriteImageToTempFile(zorImage::IBitmap* bitmap, IStream* target, int qualit
         return false;
     LONG format = zorImage::FormatPng;
     LONG option = 0;
-    if (quality != 0) {
-        VARIANT_BOOL alpha = VARIANT_FALSE;
-        ThrowIfFailed(bitmap->HasAlpha(&alpha));
-        if (alpha == VARIANT_FALSE) {
-            format = zorImage::FormatJpeg;
-            option = quality + 1;
-        }
+    VARIANT_BOOL alpha = VARIANT_FALSE;
+    ThrowIfFailed(bitmap->HasAlpha(&alpha));
+    if (quality != 0 && alpha == VARIANT_FALSE) {
+        format = zorImage::FormatJpeg;
+        option = quality + 1;
     }
-    return SaveThroughTempFile(bitmap, target, format, 24, option);
+    // The engine's 24 bits drop the alpha channel: a cut-out is written with it.
+    return SaveThroughTempFile(bitmap, target, format, alpha != VARIANT_FALSE ? 32 : 24, option);
 }
 
 bool SaveThroughTempFile(zorImage::IBitmap* bitmap, IStream* target, LONG format, LONG bits, LONG option)

@@ -551,6 +551,9 @@ public:
     // Matches: computed operations.
     CTypedObjectID GetMatchObject(const CObjectID& key) const;
     CTypedObjectID GetImageMatchObject(const CObjectID& image) const;
+    // The image a match-table row stands for (database: the row key itself; job file: the
+    // individual image with the row's number); empty when the row has none.
+    CObjectID GetMatchImageKey(const CObjectID& key) const;
     CObjectIDList GetMatchesForObject(const CTypedObjectID& object) const;
     CObjectIDList GetObjectImages(const CTypedObjectID& object) const;
     CObjectID GetObjectImage(const CTypedObjectID& object) const;

@@ -172,6 +172,11 @@ void CTheDocumentSQL::SetImageAlpha(const CObjectID& image, zorImage::IBitmap* a
         bitmaps->BindValue(1, sql::Value(image.Text()));
         bitmaps->Execute();
     });
+    // The cached record answers HasImageAlpha: it must know of the new rendition at once.
+    CImageRecord& record = GetImageRecordPtr(image);
+    record.alphaPresent = 1;
+    record.alphaFile = file;
+    record.alphaExifOrientation = appliedExif;
     WriteAuxiliaryRenditions(image, ImageKindAlpha, alpha);
 }
 

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -39,6 +40,7 @@ protected:
         CPoses::Get().Reset();
         previousProgramEvents = SetProgramEventSource(&programEvents);
         frame = std::make_unique<CPosesFrame>(DocumentPtr(&doc));
+        ASSERT_EQ(frame->OnCreate(), 0);
         frame->resize(900, 600);
         ASSERT_TRUE(doc.NewDocument(jobfiletest::PrepareJobFileFolder() + QStringLiteral("/PosesFrame.qwf"), 0, JobAttributes(), false));
         school = doc.CreateFolder(CObjectID(), QStringLiteral("School"), CDetailsValues(), QString());
@@ -134,7 +136,11 @@ TEST_F(PosesFrameTest, AScannedSubjectCodeSelectsItsSubjectAndAnUnknownOneBeeps)
 
 TEST_F(PosesFrameTest, TheModeMenuOpensThePosesModeWithItsMenu)
 {
-    SetModeFrameFactory(4, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* { return new CPosesFrame(document, parent); });
+    SetModeFrameFactory(4, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
+        auto* poses = new CPosesFrame(document, parent);
+        EXPECT_EQ(poses->OnCreate(), 0);
+        return poses;
+    });
     DocumentPtr job = MakeDocument(BackEndJobFile);
     ASSERT_TRUE(job->NewDocument(QString(), 0, JobAttributes(), true));
     {
@@ -165,16 +171,166 @@ TEST_F(PosesFrameTest, TheModeMenuOpensThePosesModeWithItsMenu)
 
 TEST_F(PosesFrameTest, SplitterAndBarLayoutsSurviveARestart)
 {
+    // A first run: the left column is a third of the client width, the folders two thirds of
+    // its height.
     frame->show();
     frame->Activate();
     QApplication::processEvents();
+    int current = 0, minimum = 0;
+    const int clientWidth = frame->OuterSplitter()->width();
+    const int clientHeight = frame->OuterSplitter()->height();
+    frame->OuterSplitter()->GetColumnInfo(0, current, minimum);
+    EXPECT_NEAR(current, clientWidth / 3, 8) << clientWidth;
+    EXPECT_GT(minimum, 0);
+    frame->InnerSplitter()->GetRowInfo(0, current, minimum);
+    EXPECT_NEAR(current, clientHeight * 2 / 3, 8) << clientHeight;
     const int toolsWidth = frame->ToolsBar()->width();
+    EXPECT_GT(toolsWidth, 0);
     frame.reset();
     // The next run's frame finds the layout stored at the end of this one.
-    EXPECT_GT(int(GetProfileInt(QStringLiteral("Poses Frame\\Split 1\\"), QStringLiteral("Col0 Size"), -1)), 0);
-    EXPECT_GT(int(GetProfileInt(QStringLiteral("Poses Frame\\Split 2\\"), QStringLiteral("Row0 Size"), -1)), 0);
-    EXPECT_EQ(int(GetProfileInt(QStringLiteral("Poses Frame\\Bars\\"), QStringLiteral("Tools Width"), -1)), toolsWidth);
-    WriteProfileInt(QStringLiteral("Poses Frame\\Bars\\"), QStringLiteral("Tools Width"), 211);
+    EXPECT_NEAR(int(GetProfileInt(QStringLiteral("Poses Frame\\Split 1\\"), QStringLiteral("Col0 Size"), 0)), clientWidth / 3, 8);
+    EXPECT_NEAR(int(GetProfileInt(QStringLiteral("Poses Frame\\Split 2\\"), QStringLiteral("Row0 Size"), 0)), clientHeight * 2 / 3, 8);
+    EXPECT_EQ(int(GetProfileInt(QStringLiteral("Poses Frame\\Bars\\-Summary"), QStringLiteral("Bars"), 0)), 1);
+    EXPECT_EQ(int(GetProfileInt(QStringLiteral("Poses Frame\\Bars\\-Bar0"), QStringLiteral("BarID"), 0)), int(PosesCmd::ViewTools));
+    EXPECT_EQ(int(GetProfileInt(QStringLiteral("Poses Frame\\Bars\\-Bar0"), QStringLiteral("MRUWidth"), 0)), toolsWidth);
+    EXPECT_EQ(int(GetProfileInt(QStringLiteral("Poses Frame\\Bars\\-Bar0"), QStringLiteral("Visible"), 7)), 1);
+    // Sizes the user left behind come back in a new frame.
+    WriteProfileInt(QStringLiteral("Poses Frame\\Split 1\\"), QStringLiteral("Col0 Size"), 250);
+    WriteProfileInt(QStringLiteral("Poses Frame\\Split 2\\"), QStringLiteral("Row0 Size"), 140);
+    WriteProfileInt(QStringLiteral("Poses Frame\\Bars\\-Bar0"), QStringLiteral("MRUWidth"), toolsWidth + 40);
     frame = std::make_unique<CPosesFrame>(DocumentPtr(&doc));
-    EXPECT_EQ(frame->ToolsBar()->width(), 211);
+    ASSERT_EQ(frame->OnCreate(), 0);
+    frame->resize(900, 600);
+    frame->show();
+    QApplication::processEvents();
+    frame->OuterSplitter()->GetColumnInfo(0, current, minimum);
+    EXPECT_EQ(current, 250);
+    frame->InnerSplitter()->GetRowInfo(0, current, minimum);
+    EXPECT_EQ(current, 140);
+    EXPECT_EQ(frame->ToolsBar()->width(), toolsWidth + 40) << "the bar's width is the user's";
+}
+
+TEST_F(PosesFrameTest, TheToolsBarIsShownAndHiddenFromTheViewMenuAndStaysSoAcrossARestart)
+{
+    // The fixture's frame would store its own bar at its end.
+    frame.reset();
+    SetModeFrameFactory(4, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
+        auto* poses = new CPosesFrame(document, parent);
+        EXPECT_EQ(poses->OnCreate(), 0);
+        return poses;
+    });
+    DocumentPtr job = MakeDocument(BackEndJobFile);
+    ASSERT_TRUE(job->NewDocument(QString(), 0, JobAttributes(), true));
+    {
+        CMainFrame_Item main(job);
+        ASSERT_TRUE(main.Create());
+        main.show();
+        FindMenuCommand(main.menuBar(), ID_MODE_POSES)->trigger();
+        auto* poses = dynamic_cast<CPosesFrame*>(main.GetCurrentModeFrame());
+        ASSERT_TRUE(poses);
+        QApplication::processEvents();
+        QAction* tools = FindMenuCommand(main.menuBar(), PosesCmd::ViewTools);
+        ASSERT_TRUE(tools);
+        EXPECT_EQ(tools->text().section(QLatin1Char('\t'), 0, 0), QStringLiteral("&Tools"));
+        main.UpdateCommand(tools);
+        EXPECT_TRUE(tools->isEnabled());
+        EXPECT_TRUE(tools->isChecked());
+        ASSERT_TRUE(poses->ToolsBar()->isVisible());
+        const int width = poses->ToolsBar()->width();
+        tools->trigger();
+        EXPECT_FALSE(poses->ToolsBar()->isVisible());
+        main.UpdateCommand(tools);
+        EXPECT_FALSE(tools->isChecked());
+        tools->trigger();
+        EXPECT_TRUE(poses->ToolsBar()->isVisible());
+        EXPECT_EQ(poses->ToolsBar()->width(), width) << "it comes back at its width";
+        // Dragging the bar's edge resizes it.
+        auto* body = qobject_cast<QSplitter*>(poses->ToolsBar()->parentWidget());
+        ASSERT_TRUE(body);
+        const QList<int> sizes = body->sizes();
+        body->setSizes({sizes[0] + 30, sizes[1] - 30});
+        EXPECT_EQ(poses->ToolsBar()->width(), width + 30);
+        tools->trigger();
+    }
+    job->CloseDocument();
+    EXPECT_EQ(int(GetProfileInt(QStringLiteral("Poses Frame\\Bars\\-Bar0"), QStringLiteral("Visible"), 7)), 0);
+    frame = std::make_unique<CPosesFrame>(DocumentPtr(&doc));
+    ASSERT_EQ(frame->OnCreate(), 0);
+    frame->show();
+    EXPECT_FALSE(frame->ToolsBar()->isVisible()) << "hidden at the end of the last run";
+    SetModeFrameFactory(4, nullptr);
+}
+
+namespace {
+
+// Parts that cannot be made.
+class PosesBrokenFolders : public CPosesFoldersView {
+public:
+    using CPosesFoldersView::CPosesFoldersView;
+    bool Create(CPosesFoldersViewOwner*) override { return false; }
+};
+class PosesBrokenImages : public CPosesImagesView {
+public:
+    using CPosesImagesView::CPosesImagesView;
+    bool Create(CPosesImagesViewOwner*) override { return false; }
+};
+class PosesBrokenTools : public CPosesToolsDlg {
+public:
+    using CPosesToolsDlg::CPosesToolsDlg;
+    bool Create() override { return false; }
+};
+class PosesFrameWithABrokenPart : public CPosesFrame {
+public:
+    PosesFrameWithABrokenPart(const DocumentPtr& document, int broken) : CPosesFrame(document), m_broken(broken) {}
+
+protected:
+    CPosesToolsDlg* NewToolsBar() override { return m_broken == 0 ? new PosesBrokenTools(GetDocument()) : CPosesFrame::NewToolsBar(); }
+    CPosesFoldersView* NewFoldersView() override
+    {
+        return m_broken == 1 ? new PosesBrokenFolders(GetDocument()) : CPosesFrame::NewFoldersView();
+    }
+    CPosesImagesView* NewImagesView() override
+    {
+        return m_broken == 2 ? new PosesBrokenImages(GetDocument()) : CPosesFrame::NewImagesView();
+    }
+
+private:
+    int m_broken;
+};
+
+} // namespace
+
+TEST_F(PosesFrameTest, AFrameWhosePartCannotBeMadeFailsToCreate)
+{
+    const struct {
+        const char* name;
+        int broken;
+    } cases[] = {{"the Tools bar", 0}, {"the folders view", 1}, {"the images view", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PosesFrameWithABrokenPart broken(DocumentPtr(&doc), c.broken);
+        EXPECT_EQ(broken.OnCreate(), -1);
+    }
+    PosesFrameWithABrokenPart whole(DocumentPtr(&doc), -1);
+    EXPECT_EQ(whole.OnCreate(), 0);
+    // The main window falls back to an empty frame of the mode when the Poses frame fails.
+    SetModeFrameFactory(4, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
+        auto* poses = new PosesFrameWithABrokenPart(document, 1);
+        poses->setParent(parent);
+        if (poses->OnCreate() == -1) {
+            delete poses;
+            return nullptr;
+        }
+        return poses;
+    });
+    DocumentPtr job = MakeDocument(BackEndJobFile);
+    ASSERT_TRUE(job->NewDocument(QString(), 0, JobAttributes(), true));
+    {
+        CMainFrame_Item main(job);
+        ASSERT_TRUE(main.Create());
+        FindMenuCommand(main.menuBar(), ID_MODE_POSES)->trigger();
+        EXPECT_FALSE(dynamic_cast<CPosesFrame*>(main.GetCurrentModeFrame()));
+    }
+    job->CloseDocument();
+    SetModeFrameFactory(4, nullptr);
 }

@@ -683,6 +683,7 @@ TEST_F(ImageBitmaps, LoadImageFromStreamAndWriteImageToTempFile)
         {"quality 0: lossless", picture, 0, QByteArray("\x89PNG", 4)},
         {"a quality: JPEG", picture, 80, QByteArray("\xFF\xD8\xFF", 3)},
         {"with alpha: lossless", cutOut, 80, QByteArray("\x89PNG", 4)},
+        {"with alpha, quality 0: lossless", cutOut, 0, QByteArray("\x89PNG", 4)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -691,7 +692,11 @@ TEST_F(ImageBitmaps, LoadImageFromStreamAndWriteImageToTempFile)
         ASSERT_TRUE(WriteImageToTempFile(BitmapFromQImage(c.image).Get(), target.Get(), c.quality));
         const QByteArray bytes = MemoryStreamBytes(target.Get());
         EXPECT_TRUE(bytes.startsWith(c.magic));
-        EXPECT_EQ(QImage::fromData(bytes).size(), QSize(30, 20));
+        const QImage decoded = QImage::fromData(bytes);
+        EXPECT_EQ(decoded.size(), QSize(30, 20));
+        // A cut-out keeps its alpha channel.
+        EXPECT_EQ(decoded.hasAlphaChannel(), c.image.hasAlphaChannel());
+        EXPECT_EQ(qAlpha(decoded.pixel(3, 4)), qAlpha(c.image.pixel(3, 4)));
     }
     EXPECT_FALSE(WriteImageToTempFile(nullptr, garbage.Get(), 0));
 }

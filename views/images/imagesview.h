@@ -24,8 +24,10 @@
 #include <QPointer>
 #include <QWidget>
 #include <map>
+#include <memory>
 #include <set>
 
+class BodyDetector;
 class CAlphaToolBar;
 class CImageAlphaDlg;
 class CImageFacesDlg;
@@ -208,6 +210,9 @@ public:
     // Runs the height settings dialog on the settings; false after Cancel. Tests answer it.
     using HeightSettingsRunner = std::function<bool(IndicatorSettings& settings, QWidget* parent)>;
     static HeightSettingsRunner& HeightSettingsDialog();
+    // Makes the detector "Detecting heights" runs on each cut-out (CreateBodyDetector).
+    using BodyDetectorMaker = std::function<std::unique_ptr<BodyDetector>()>;
+    static BodyDetectorMaker& HeightsDetector();
     // Where typed characters go as queue keys (character in upper case, Shift held).
     void SetQueueKeyHandler(std::function<void(int, bool)> handler) { m_queueKey = std::move(handler); }
 

@@ -80,6 +80,12 @@ CImagesView::HeightSettingsRunner& CImagesView::HeightSettingsDialog()
     return runner;
 }
 
+CImagesView::BodyDetectorMaker& CImagesView::HeightsDetector()
+{
+    static BodyDetectorMaker maker = [] { return CreateBodyDetector(); };
+    return maker;
+}
+
 void CImagesView::DetectImageHeights(const CObjectID& key)
 {
     ComPtr<zorImage::IBitmap> bitmap = m_document->GetImageObject(key, 0, 2);
@@ -88,7 +94,7 @@ void CImagesView::DetectImageHeights(const CObjectID& key)
     const QImage raster = RasterWithAlpha(BitmapToQImage(bitmap.Get()));
     if (raster.isNull() || raster.height() <= 0)
         return;
-    const std::unique_ptr<BodyDetector> detector = CreateBodyDetector();
+    const std::unique_ptr<BodyDetector> detector = HeightsDetector()();
     const BodyExtent extent = detector->detect(raster, 3, 1);
     ImageMarks marks = m_document->GetImageMarks(key);
     if (extent.found & 1) {

@@ -28,4 +28,6 @@ constexpr UINT ArrangeOff = 33012;
 constexpr UINT ArrangeOn = 33013;
 constexpr UINT CellSize = 33014;
 constexpr UINT LockCellSize = 33015;
+// The Tools bar's id, as a frame's bars have: its View menu entry shows and hides it.
+constexpr UINT ViewTools = 0xE805;
 } // namespace PosesCmd

@@ -23,7 +23,8 @@ public:
     explicit CPosesFoldersView(const DocumentPtr& document, QWidget* parent = nullptr);
     ~CPosesFoldersView() override;
 
-    bool Create(CPosesFoldersViewOwner* owner);
+    // False when a part of the view cannot be made.
+    virtual bool Create(CPosesFoldersViewOwner* owner);
     void SetActive(bool active);
     void SelectRoot();
     void SelectFolder(const CObjectID& folder);

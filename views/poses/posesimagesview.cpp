@@ -389,7 +389,7 @@ void CPosesImagesView::Refill(bool takeSnapshot)
             m_current.retouch = m_document->IsRetouchPending(m_object);
             const CObjectID primary = PrimaryMatch();
             if (!primary.IsEmpty())
-                m_current.primaryImage = m_document->GetImageAt(ImageTypeIndividual, m_document->GetMatchNumber(primary));
+                m_current.primaryImage = m_document->GetMatchImageKey(primary);
         }
         const CObjectIDList images = open && HasObject() ? m_document->GetObjectImages(m_object) : CObjectIDList();
         ObjectIDSet shown;
@@ -901,7 +901,7 @@ void CPosesImagesView::OnEvent(EventSource*, Event* event)
             if (m_document->GetMatchObject(changed->GetID()) == m_object)
                 Refill(false);
             if (m_document->HasMatchData(changed->GetID()))
-                RedrawImage(m_document->GetImageAt(ImageTypeIndividual, m_document->GetMatchNumber(changed->GetID())));
+                RedrawImage(m_document->GetMatchImageKey(changed->GetID()));
         }
     } else if (dynamic_cast<MatchMovingEvent*>(event)) {
         m_matchMoving = true;

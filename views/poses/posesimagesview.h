@@ -74,7 +74,8 @@ public:
 
     static QString GetSettingsSection();
 
-    bool Create(CPosesImagesViewOwner* owner);
+    // False when a part of the view cannot be made.
+    virtual bool Create(CPosesImagesViewOwner* owner);
     // Where the view posts "Get next" (the main window's command queue).
     void SetPostCommand(std::function<void(UINT)> post) { m_postCommand = std::move(post); }
 

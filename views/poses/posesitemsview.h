@@ -33,7 +33,8 @@ public:
     explicit CPosesItemsView(const DocumentPtr& document, QWidget* parent = nullptr);
     ~CPosesItemsView() override;
 
-    bool Create(CPosesItemsViewOwner* owner);
+    // False when a part of the view cannot be made.
+    virtual bool Create(CPosesItemsViewOwner* owner);
 
     void SetActive(bool active);
     bool IsActive() const { return m_active; }

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <limits>
 
 CPosesToolsDlg::CPosesToolsDlg(const DocumentPtr& document, QWidget* parent) : QWidget(parent), m_document(document)
 {
@@ -43,7 +44,7 @@ bool CPosesToolsDlg::Create()
     m_sets->setProperty("controlId", int(IDC_SET));
     m_number = new QLineEdit(assign);
     m_number->setProperty("controlId", int(IDC_NUMBER));
-    m_number->setValidator(new QIntValidator(0, 9999, m_number));
+    m_number->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), m_number));
     assignLayout->addWidget(m_assign[0]);
     assignLayout->addWidget(m_assign[1]);
     assignLayout->addWidget(m_sets);

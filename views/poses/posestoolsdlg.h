@@ -37,7 +37,8 @@ public:
     explicit CPosesToolsDlg(const DocumentPtr& document, QWidget* parent = nullptr);
     ~CPosesToolsDlg() override;
 
-    bool Create();
+    // False when a part of the bar cannot be made.
+    virtual bool Create();
     // Where "Get next" goes (the main window's command queue).
     void SetPostCommand(std::function<void(UINT)> post) { m_postCommand = std::move(post); }
     void FillSets();

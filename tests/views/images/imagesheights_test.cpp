@@ -9,6 +9,7 @@
 #include "views/images/imagecommandids.h"
 #include "views/images/imageheightsdlg.h"
 #include "views/import/heightsettingsdlg.h"
+#include "faces/bodydetector.h"
 #include "zorimage/engine.h"
 
 #include <QLineEdit>
@@ -27,7 +28,15 @@ const testenv::GlobalReset heightsDialogReset([] {
         settings = dialog.Settings();
         return true;
     };
+    CImagesView::HeightsDetector() = [] { return CreateBodyDetector(); };
 });
+
+// A detector that reports what it is told.
+struct HeightsToldDetector : BodyDetector {
+    BodyExtent told;
+    explicit HeightsToldDetector(const BodyExtent& extent) : told(extent) {}
+    BodyExtent detect(const QImage&, std::int32_t, std::int32_t) override { return told; }
+};
 
 // A 20 x 200 cut-out: transparent but for rows 20 to 179.
 QString CutoutFile()
@@ -180,4 +189,74 @@ TEST(ImagesHeights, HeightSettingsEditTheIndicatorCodesAndCancelKeepsThem)
     EXPECT_EQ(dialog.Code1()->maxLength(), 1);
     EXPECT_EQ(dialog.Height1()->text(), QStringLiteral("4'2\""));
     EXPECT_TRUE(dialog.Code2()->text().isEmpty());
+}
+
+TEST(ImagesHeights, TheMarksAreFractionsOfTheHeightFromTheBottomAndWhatIsNotFoundStays)
+{
+    zorImage::RegisterEngineClasses();
+    OpenJob job(1);
+    // A 10 x 1000 cut-out as the image's default rendition.
+    const QString path = testenv::NewFolder(QStringLiteral("tall")) + QStringLiteral("/tall.png");
+    QImage picture(10, 1000, QImage::Format_ARGB32);
+    picture.fill(qRgba(90, 120, 200, 255));
+    ASSERT_TRUE(picture.save(path, "PNG"));
+    const CObjectIDList added = ImportImageFiles(job.doc, {path}, false);
+    ASSERT_EQ(added.size(), 1);
+    const CObjectID image = added.front();
+    job.doc.SetImageAlpha(image, BitmapFromQImage(picture).Get(), path);
+    job.doc.SetImageDefaultKind(image, ImageKindAlpha);
+    job.view->Refill();
+    job.view->OnCommand(ImagesCmd::ToolHeight);
+    struct Case {
+        const char* name;
+        BodyExtent extent;
+        bool head;
+        double headValue;
+        bool feet;
+        double feetValue;
+    };
+    const Case cases[] = {
+        {"head at the first row", {1, 0, -1}, true, 1.0, false, 0.0},
+        {"head at the last row", {1, 999, -1}, true, 0.005, false, 0.0},
+        {"feet only: the old head stays", {2, -1, 900}, true, 0.25, true, 0.1},
+        {"both", {3, 250, 997}, true, 0.75, true, 0.005},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageMarks before;
+        before.head.hasValue = true;
+        before.head.value = 0.25;
+        job.doc.SetImageMarks(image, before);
+        CImagesView::HeightsDetector() = [&c] { return std::unique_ptr<BodyDetector>(new HeightsToldDetector(c.extent)); };
+        job.view->SelectImage(image);
+        job.view->OnCommand(ImagesCmd::DetectHeights);
+        const ImageMarks marks = job.doc.GetImageMarks(image);
+        EXPECT_EQ(marks.head.hasValue, c.head);
+        EXPECT_NEAR(marks.head.value, c.headValue, 1e-12);
+        EXPECT_EQ(marks.feet.hasValue, c.feet);
+        if (c.feet) {
+            EXPECT_NEAR(marks.feet.value, c.feetValue, 1e-12);
+        }
+    }
+}
+
+TEST(ImagesHeights, HeightSettingsOfAJobWithoutIndicatorSettingsOpenWithEmptyFields)
+{
+    zorImage::RegisterEngineClasses();
+    OpenJob job(1);
+    QStringList shown;
+    CImagesView::HeightSettingsDialog() = [&shown](IndicatorSettings& settings, QWidget*) {
+        CHeightSettingsDlg dialog(settings);
+        shown = QStringList{dialog.Code1()->text(), dialog.Height1()->text(), dialog.Code2()->text(), dialog.Height2()->text()};
+        dialog.accept();
+        settings = dialog.Settings();
+        return true;
+    };
+    job.view->OnCommand(ImagesCmd::HeightSettings);
+    EXPECT_EQ(shown, (QStringList{QString(), QString(), QString(), QString()}));
+    const IndicatorSettings stored = job.doc.GetIndicatorSettings();
+    EXPECT_EQ(stored.IndicatorCode1, char16_t(0));
+    EXPECT_EQ(stored.IndicatorCode2, char16_t(0));
+    EXPECT_TRUE(stored.IndicatorHeight1.isEmpty());
+    EXPECT_TRUE(stored.IndicatorHeight2.isEmpty());
 }

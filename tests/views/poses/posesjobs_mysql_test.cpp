@@ -5,6 +5,7 @@
 #include "tests/sql/mysqltestenv.h"
 
 #include "document/createdocument.h"
+#include "document/fieldtexts.h"
 #include "document/facesservice.h"
 #include "model/registrationrecord.h"
 #include "views/images/imagecommandids.h"
@@ -13,6 +14,8 @@
 #include "document/imageedithandoff.h"
 #include "document/imageimport.h"
 #include "document/qwf/jobfileoptions.h"
+#include "document/imagebitmaps.h"
+#include "document/qwf/matchevents.h"
 #include "document/thedocument.h"
 #include "platform/ui/messagebox.h"
 #include "platform/registry/profile.h"
@@ -20,6 +23,7 @@
 #include "tests/support/testenv.h"
 #include "views/controls/gridctrl.h"
 #include "views/imagespurgedlg.h"
+#include "views/import/heightsettingsdlg.h"
 #include "views/poses/poses.h"
 #include "views/poses/posesassignctl.h"
 #include "views/poses/posescommandids.h"
@@ -28,9 +32,16 @@
 #include "views/poses/posesowners.h"
 #include "zorimage/engine.h"
 
+#include "faces/bodydetector.h"
+#include "views/images/imagesview.h"
+
 #include <QAction>
 #include <QApplication>
+#include <QTimer>
+#include <set>
 #include <QImage>
+#include <QLineEdit>
+#include <cmath>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +55,15 @@ const testenv::GlobalReset posesJobsReset([] {
     CPoses::Get().Reset();
     DocumentImagesPurgeChooser() = ImagesPurgeChooser();
     SetFacesServiceProvider({});
+    CImagesView::HeightSettingsDialog() = [](IndicatorSettings& settings, QWidget* parent) {
+        CHeightSettingsDlg dialog(settings, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        settings = dialog.Settings();
+        return true;
+    };
+    DocumentImageEditHandoffMaker() = ImageEditHandoffMaker();
+    DocumentImageEditorOption().clear();
 });
 
 // Faces whose templates say how alike they are: an image face "F" scores the registration face's
@@ -72,6 +92,39 @@ struct PosesBackEnd {
     const char* name;
 };
 void PrintTo(const PosesBackEnd& backEnd, std::ostream* out) { *out << backEnd.name; }
+
+// The images view, recording the cells it draws.
+class PosesDrawProbe : public CPosesImagesView {
+public:
+    using CPosesImagesView::CPosesImagesView;
+    std::set<int> drawn;
+    bool OnDrawCell(COwnerCellCtl* ctl, QPainter& dc, int index, const QRect& cell, const QRect& clip, int mode) override
+    {
+        drawn.insert(index);
+        return CPosesImagesView::OnDrawCell(ctl, dc, index, cell, clip, mode);
+    }
+};
+
+// An editing program that runs at once; it may replace the image meanwhile.
+struct PosesEditHandoff : ImageEditHandoff {
+    DocumentPtr document;
+    bool replace = false;
+    int runs = 0;
+    CObjectIDList handed;
+    void SetFile(const CObjectID& image, const QString&, int) override { handed << image; }
+    void SetBitmap(const CObjectID& image, zorImage::IBitmap*, int) override { handed << image; }
+    bool DoIt(QWidget*) override
+    {
+        ++runs;
+        if (replace && !handed.isEmpty()) {
+            ImageReplacedEvent replaced(handed.first(), -1);
+            document->FireEvent(replaced);
+        }
+        return true;
+    }
+    bool WasEdited(const CObjectID&) const override { return false; }
+    ComPtr<zorImage::IBitmap> GetEditedBitmap(const CObjectID&, int) override { return nullptr; }
+};
 
 // The frame's part between the items view and the images view: a chosen row is shown.
 struct PosesRelay : CPosesItemsViewOwner, CPosesImagesViewOwner {
@@ -127,7 +180,7 @@ protected:
         m_document->MatchImageToSubject(6, m_subjects[2]);
 
         m_items = std::make_unique<CPosesItemsView>(m_document);
-        m_images = std::make_unique<CPosesImagesView>(m_document);
+        m_images = std::make_unique<PosesDrawProbe>(m_document);
         m_relay.items = m_items.get();
         m_relay.images = m_images.get();
         ASSERT_TRUE(m_items->Create(&m_relay));
@@ -207,7 +260,7 @@ protected:
     CObjectIDList m_subjects;
     PosesRelay m_relay;
     std::unique_ptr<CPosesItemsView> m_items;
-    std::unique_ptr<CPosesImagesView> m_images;
+    std::unique_ptr<PosesDrawProbe> m_images;
 };
 
 } // namespace
@@ -497,6 +550,398 @@ TEST_P(PosesOfEitherJob, MatchingToRegistrationsTakesTheBestSingleFaceAtTheThres
     view.OnCommand(ImagesCmd::MatchRegistrations);
     EXPECT_EQ(matchedTo(8).type, OT_NONE);
     EXPECT_TRUE(log.Texts().isEmpty());
+}
+
+TEST_P(PosesOfEitherJob, UndoBringsBackAnEarlierPrimaryAndKeepsThePosesOfImagesAddedSince)
+{
+    if (IsSkipped())
+        return;
+    const CObjectIDList baker = ImagesOf(1);
+    const CObjectIDList all = m_document->GetImages(ImageTypeIndividual);
+    m_document->SetMatchPrimary(m_document->GetMatchTableKey(baker[0]), true);
+    m_items->Reload(true);
+    m_items->SelectObject(Subject(1), true);
+    ASSERT_EQ(m_images->CurrentObject(), Subject(1));
+    EXPECT_EQ(m_images->Current().primaryImage, baker[0]) << "the primary image's key, not its match row's";
+    // Another primary, an image matched since and given a pose, and a pose by click.
+    ClickCell(baker[1], Qt::ControlModifier);
+    ASSERT_EQ(m_document->GetSubjectPrimaryImage(m_subjects[1]), baker[1]);
+    m_document->MatchImageToSubject(7, m_subjects[1]);
+    ASSERT_EQ(m_images->CellImages().size(), 3) << "the matched image gets its cell";
+    m_document->SetImagePose(all[6], QStringLiteral("2"));
+    ClickCell(baker[0], Qt::ShiftModifier);
+    ASSERT_EQ(PosesOf(baker[0]), QStringList{QStringLiteral("1")});
+    m_images->OnCommand(PosesCmd::Undo);
+    EXPECT_TRUE(m_document->IsMatchPrimary(m_document->GetMatchTableKey(baker[0]))) << "the primary of the take-up";
+    EXPECT_FALSE(m_document->IsMatchPrimary(m_document->GetMatchTableKey(baker[1])));
+    EXPECT_TRUE(PosesOf(baker[0]).isEmpty());
+    EXPECT_EQ(PosesOf(all[6]), QStringList{QStringLiteral("2")}) << "an image added since keeps its poses";
+    EXPECT_TRUE(m_images->Current().changed) << "the snapshot stays as it is";
+}
+
+TEST_P(PosesOfEitherJob, AChangedMatchRepaintsTheCellOfItsImage)
+{
+    if (IsSkipped())
+        return;
+    const CObjectIDList adams = ImagesOf(0);
+    m_items->SelectObject(Subject(0), true);
+    ASSERT_EQ(m_images->CellImages(), adams);
+    QApplication::processEvents();
+    m_images->drawn.clear();
+    // The match row of the second image; in a job file its key is not the image's.
+    const CObjectID match = m_document->GetMatchTableKey(adams[1]);
+    EXPECT_EQ(m_document->GetMatchImageKey(match), adams[1]);
+    EXPECT_EQ(match == adams[1], GetParam().kind == BackEndDatabase);
+    m_document->SetMatchLocked(match, true);
+    QApplication::processEvents();
+    EXPECT_EQ(m_images->drawn, std::set<int>{1});
+}
+
+TEST_P(PosesOfEitherJob, AnObjectSetWhileInactiveIsShownOnActivationWithoutASnapshot)
+{
+    if (IsSkipped())
+        return;
+    const CObjectIDList adams = ImagesOf(0);
+    m_document->SetImagePose(adams[0], QStringLiteral("2"));
+    m_images->SetActive(false);
+    m_images->SetSubject(Subject(0));
+    EXPECT_TRUE(m_images->IsRefillPending());
+    EXPECT_TRUE(m_images->CellImages().isEmpty());
+    m_images->SetActive(true);
+    EXPECT_EQ(m_images->CellImages(), adams) << "shown once active";
+    EXPECT_TRUE(m_images->Current().poses.empty()) << "no snapshot of the poses";
+    EXPECT_NE(m_images->Current().object, Subject(0));
+}
+
+TEST_P(PosesOfEitherJob, TheLastPoseThatCompletesASubjectBringsUpTheNextOneThatNeedsWork)
+{
+    if (IsSkipped())
+        return;
+    const CObjectIDList baker = ImagesOf(1);
+    CPoses& poses = CPoses::Get();
+    poses.SetFindRequirements(false, true, false, false, false);
+    // The images view posts "Get next" to the main window's queue; here it reaches the items view.
+    m_images->SetPostCommand([this](UINT id) { QTimer::singleShot(0, m_items.get(), [this, id] { m_items->OnCommand(id); }); });
+    for (bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic ? "auto get next" : "without");
+        poses.SetAutoFindNext(automatic);
+        for (const CObjectID& image : baker)
+            m_document->ClearImagePose(image);
+        m_items->SelectObject(Subject(1), true);
+        m_images->AssignCtl()->SelectFirstFreePose();
+        ClickCell(baker[0], Qt::ShiftModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(m_images->CurrentObject(), Subject(1)) << "a pose is still missing";
+        ClickCell(baker[1], Qt::ShiftModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(PosesOf(baker[1]), QStringList{QStringLiteral("2")});
+        // Clark is the next row and misses both poses.
+        EXPECT_EQ(m_images->CurrentObject(), automatic ? Subject(2) : Subject(1));
+    }
+}
+
+TEST_P(PosesOfEitherJob, TheStatusIconsAndTheImageCommandsOfTheSelectedCells)
+{
+    if (IsSkipped())
+        return;
+    const CObjectIDList baker = ImagesOf(1);
+    m_items->SelectObject(Subject(1), true);
+    ASSERT_EQ(m_images->CellImages(), baker);
+    QAction probe;
+    // Retouching toggles, is checked while pending and shows its icon.
+    CPoses::Get().SetFindRequirements(true, true, true, false, false);
+    m_images->OnCommand(PosesCmd::Retouching);
+    EXPECT_TRUE(m_document->IsRetouchPending(Subject(1)));
+    EXPECT_TRUE(m_images->Status()->retouchPending);
+    EXPECT_EQ(m_images->Status()->IconIndices(), (std::vector<int>{2, 4, 5}));
+    m_images->OnUpdateCommand(PosesCmd::Retouching, &probe);
+    EXPECT_TRUE(probe.isChecked());
+    EXPECT_TRUE(m_images->Current().changed);
+    m_images->OnCommand(PosesCmd::Retouching);
+    EXPECT_FALSE(m_document->IsRetouchPending(Subject(1)));
+    m_images->OnUpdateCommand(PosesCmd::Retouching, &probe);
+    EXPECT_FALSE(probe.isChecked());
+    // Turning the selected image off and on.
+    QTest::mouseClick(m_images->List(), Qt::LeftButton, Qt::NoModifier, m_images->List()->GetCellRect(0).center());
+    ASSERT_EQ(m_images->GetSelectedImage(), baker[0]);
+    const auto enabled = [&](UINT id) {
+        QAction action;
+        m_images->OnUpdateCommand(id, &action);
+        return action.isEnabled();
+    };
+    EXPECT_TRUE(enabled(PosesCmd::TurnOff));
+    EXPECT_FALSE(enabled(PosesCmd::TurnOn));
+    m_images->OnCommand(PosesCmd::TurnOff);
+    EXPECT_TRUE(m_document->IsImageOff(baker[0]));
+    EXPECT_FALSE(enabled(PosesCmd::TurnOff));
+    EXPECT_TRUE(enabled(PosesCmd::TurnOn));
+    m_images->OnCommand(PosesCmd::TurnOn);
+    EXPECT_FALSE(m_document->IsImageOff(baker[0]));
+    // Editing: only with an editing program; the retouching is cleared when the image came back
+    // replaced, and kept when it did not.
+    EXPECT_FALSE(enabled(PosesCmd::EditImage)) << "no editing program";
+    DocumentImageEditorOption() = QStringLiteral("/bin/true");
+    auto handoff = std::make_shared<PosesEditHandoff>();
+    handoff->document = m_document;
+    DocumentImageEditHandoffMaker() = [handoff] {
+        auto made = std::make_unique<PosesEditHandoff>(*handoff);
+        return std::unique_ptr<ImageEditHandoff>(std::move(made));
+    };
+    EXPECT_TRUE(enabled(PosesCmd::EditImage));
+    EXPECT_FALSE(enabled(PosesCmd::EditBoth)) << "no alpha rendition";
+    for (bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "not replaced");
+        handoff->replace = replaced;
+        m_document->SetRetouchPending(Subject(1), true, 0);
+        m_images->OnCommand(PosesCmd::EditImage);
+        EXPECT_EQ(m_document->IsRetouchPending(Subject(1)), !replaced);
+    }
+    QImage alpha(40, 30, QImage::Format_ARGB32);
+    alpha.fill(qRgba(10, 20, 30, 255));
+    const QString alphaFile = m_dir.filePath(QStringLiteral("alpha.png"));
+    ASSERT_TRUE(alpha.save(alphaFile, "PNG"));
+    m_document->SetImageAlpha(baker[0], BitmapFromQImage(alpha).Get(), alphaFile);
+    EXPECT_TRUE(enabled(PosesCmd::EditBoth));
+    handoff->replace = true;
+    m_document->SetRetouchPending(Subject(1), true, 0);
+    m_images->OnCommand(PosesCmd::EditBoth);
+    EXPECT_FALSE(m_document->IsRetouchPending(Subject(1)));
+}
+
+TEST_P(PosesOfEitherJob, GetNextOnATableOfOneRowIsDisabled)
+{
+    if (IsSkipped())
+        return;
+    const CObjectID room = m_document->CreateFolder(CObjectID(), QStringLiteral("Room 2"), CDetailsValues(), QString());
+    m_document->AddSubjectToFolder(m_subjects[0], room);
+    m_items->ShowFolders(CObjectIDList{room});
+    ASSERT_EQ(RowSubjects(), std::vector<int>{0});
+    QAction probe;
+    m_items->OnUpdateCommand(PosesCmd::GetNext, &probe);
+    EXPECT_FALSE(probe.isEnabled());
+    const int beeps = m_items->BeepCount();
+    m_items->OnCommand(PosesCmd::GetNext);
+    EXPECT_EQ(m_items->BeepCount(), beeps) << "the command does nothing";
+    EXPECT_EQ(m_items->CurrentRow(OT_SUBJECT), -1);
+    m_items->ShowAll();
+    m_items->OnUpdateCommand(PosesCmd::GetNext, &probe);
+    EXPECT_TRUE(probe.isEnabled());
+}
+
+TEST_P(PosesOfEitherJob, GetNextLooksForMismatchedSubjectsAndClosedEyesWithTheFacesService)
+{
+    if (IsSkipped())
+        return;
+    // Adams's three images show three people; Clark's image has an eye closed.
+    const CObjectIDList adams = ImagesOf(0);
+    for (int i = 0; i < adams.size(); ++i)
+        m_document->SetImageFaces(adams[i], {TemplateFace(i == 0 ? "X" : i == 1 ? "Y" : "Z")});
+    ImageFace closed = TemplateFace("C");
+    closed.leftEye.magnitude = 0.5;
+    m_document->SetImageFaces(ImagesOf(2)[0], {closed});
+    auto service = std::make_shared<ScoringService>();
+    struct Case {
+        const char* name;
+        bool mismatched, eyes, service;
+        int found;  // -1 nothing
+        bool beep;
+    };
+    const Case cases[] = {
+        {"mismatched", true, false, true, 0, false},
+        {"eyes closed", false, true, true, 2, false},
+        {"mismatched without a faces service: no sound", true, false, false, -1, false},
+        {"eyes closed without one: it needs none", false, true, false, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.service)
+            SetFacesServiceProvider([service] { return FacesServicePtr(service); });
+        else
+            SetFacesServiceProvider({});
+        CPoses::Get().SetFindRequirements(false, false, false, c.mismatched, c.eyes);
+        m_items->Reload(true);
+        const int beeps = m_items->BeepCount();
+        EXPECT_EQ(m_items->GetNext(1), c.found >= 0);
+        EXPECT_EQ(m_items->BeepCount(), beeps + (c.beep ? 1 : 0));
+        if (c.found >= 0) {
+            EXPECT_EQ(m_items->GetSelectedObject(), Subject(c.found));
+        }
+    }
+}
+
+TEST_P(PosesOfEitherJob, PosesAreRemovedFromTheFocusedObjectAndFromEveryRowAfterTheQuestion)
+{
+    if (IsSkipped())
+        return;
+    // A pose stands on one image of a subject: each image its own.
+    for (int i : {0, 1})
+        for (const CObjectID& image : ImagesOf(i))
+            m_document->SetImagePose(image, QString::number(ImagesOf(i).indexOf(image) + 1));
+    const auto enabled = [&](UINT id) {
+        QAction action;
+        m_items->OnUpdateCommand(id, &action);
+        return action.isEnabled();
+    };
+    EXPECT_FALSE(enabled(PosesCmd::RemoveObjectPoses)) << "no focus row";
+    EXPECT_TRUE(enabled(PosesCmd::RemoveFolderPoses));
+    m_items->SelectObject(Subject(0), true);
+    EXPECT_TRUE(enabled(PosesCmd::RemoveObjectPoses));
+    {
+        jobfiletest::MessageLog log;
+        m_items->OnCommand(PosesCmd::RemoveObjectPoses);
+        EXPECT_TRUE(log.Texts().isEmpty()) << "no question";
+    }
+    for (const CObjectID& image : ImagesOf(0))
+        EXPECT_TRUE(PosesOf(image).isEmpty());
+    EXPECT_EQ(PosesOf(ImagesOf(1)[0]), QStringList{QStringLiteral("1")}) << "the other subjects keep theirs";
+    {
+        jobfiletest::MessageLog no({IDNO});
+        m_items->OnCommand(PosesCmd::RemoveFolderPoses);
+        EXPECT_EQ(no.Texts(), QStringList{QStringLiteral("Are you sure you want to remove all poses in selected folder(s)?")});
+    }
+    EXPECT_EQ(PosesOf(ImagesOf(1)[0]), QStringList{QStringLiteral("1")}) << "No keeps them";
+    jobfiletest::MessageLog yes({IDYES});
+    m_items->OnCommand(PosesCmd::RemoveFolderPoses);
+    for (const CObjectID& image : ImagesOf(1))
+        EXPECT_TRUE(PosesOf(image).isEmpty());
+    // An empty folder: no rows, nothing to remove.
+    const CObjectID empty = m_document->CreateFolder(CObjectID(), QStringLiteral("Empty"), CDetailsValues(), QString());
+    m_items->ShowFolders(CObjectIDList{empty});
+    EXPECT_FALSE(enabled(PosesCmd::RemoveFolderPoses));
+    EXPECT_FALSE(enabled(PosesCmd::RemoveObjectPoses));
+}
+
+TEST_P(PosesOfEitherJob, TheTablesFollowSubjectsAddedChangedRemovedAndFiledInAFolder)
+{
+    if (IsSkipped())
+        return;
+    CGridCtrl* table = m_items->Table(OT_SUBJECT);
+    // The job's own key of the last name field (a database gives it one of its own).
+    const CObjectID last = FindLastNameField(m_document->GetDetailFields().itemFields);
+    ASSERT_FALSE(last.IsEmpty());
+    CDetailsValues values;
+    values.SetValue(last, Variant(QStringLiteral("Able")));
+    // Added while shown: a sorted row.
+    const CObjectID able = m_document->CreateSubject(m_folder, QString(), values, QString());
+    ASSERT_EQ(table->GetRowCount(), 5);
+    const std::vector<int> added = RowSubjects();
+    EXPECT_EQ(std::count(added.begin(), added.end(), -1), 1) << "the new subject has a row";
+    // Changed while hidden: the table is sorted again when the mode shows, and the images view
+    // shows nothing until a row is chosen.
+    m_items->SelectObject(Subject(0), true);
+    ASSERT_EQ(m_images->CurrentObject(), Subject(0));
+    m_items->SetActive(false);
+    values.SetValue(last, Variant(QStringLiteral("Zed")));
+    m_document->SetSubjectDetails(able, values);
+    EXPECT_TRUE(m_items->IsChangesPending());
+    m_items->SetActive(true);
+    EXPECT_FALSE(m_items->IsChangesPending());
+    // The texts are taken again and sorted.
+    QStringList texts;
+    for (int row = 0; row < table->GetRowCount(); ++row) {
+        texts << table->GetItemText(row, 0);
+        EXPECT_EQ(texts.last(), m_document->GetObjectDisplayName(m_items->RowObject(OT_SUBJECT, row)));
+    }
+    QStringList sorted = texts;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(texts, sorted);
+    EXPECT_EQ(m_images->CurrentObject().type, OT_NONE);
+    // Removed: its row stays, empty, until the table is reloaded.
+    m_document->DeleteSubject(able);
+    EXPECT_EQ(table->GetRowCount(), 5);
+    int blank = 0;
+    for (int row = 0; row < table->GetRowCount(); ++row)
+        blank += m_items->RowObject(OT_SUBJECT, row).key.IsEmpty() ? 1 : 0;
+    EXPECT_EQ(blank, 1);
+    m_items->Reload(true);
+    EXPECT_EQ(table->GetRowCount(), 4);
+    // Scope 2: a subject made in a shown folder joins; one made elsewhere does not, nor one whose
+    // own folder is elsewhere when it is filed into a shown folder too.
+    const CObjectID room = m_document->CreateFolder(CObjectID(), QStringLiteral("Room 2"), CDetailsValues(), QString());
+    m_items->ShowFolders(CObjectIDList{room});
+    ASSERT_EQ(table->GetRowCount(), 0);
+    const CObjectID inRoom = m_document->CreateSubject(room, QString(), CDetailsValues(), QString());
+    ASSERT_EQ(table->GetRowCount(), 1);
+    EXPECT_EQ(m_items->RowObject(OT_SUBJECT, 0), CTypedObjectID(OT_SUBJECT, inRoom));
+    m_document->CreateSubject(m_folder, QString(), CDetailsValues(), QString());
+    EXPECT_EQ(table->GetRowCount(), 1);
+    m_document->AddSubjectToFolder(m_subjects[3], room);
+    EXPECT_EQ(m_document->GetObjectFolder(Subject(3)), m_folder);
+    EXPECT_EQ(table->GetRowCount(), 1);
+    // In scope 1 a subject filed into a folder keeps its one row.
+    m_items->ShowAll();
+    const int rows = table->GetRowCount();
+    m_document->AddSubjectToFolder(inRoom, m_folder);
+    EXPECT_EQ(table->GetRowCount(), rows);
+}
+
+TEST_P(PosesOfEitherJob, DetectingHeightsStoresTheMarksAndTheIndicatorSettingsAreKept)
+{
+    if (IsSkipped())
+        return;
+    // A cut-out as the default rendition of the first image.
+    const CObjectID image = m_document->GetImages(ImageTypeIndividual)[0];
+    QImage cutout(20, 200, QImage::Format_ARGB32);
+    cutout.fill(Qt::transparent);
+    for (int y = 20; y < 180; ++y)
+        for (int x = 0; x < 20; ++x)
+            cutout.setPixel(x, y, qRgba(200, 120, 90, 255));
+    const QString file = m_dir.filePath(QStringLiteral("cutout.png"));
+    ASSERT_TRUE(cutout.save(file, "PNG"));
+    m_document->SetImageAlpha(image, BitmapFromQImage(cutout).Get(), file);
+    m_document->SetImageDefaultKind(image, ImageKindAlpha);
+    const BodyExtent extent = CreateBodyDetector()->detect(cutout, 3, 1);
+    ASSERT_EQ(extent.found, 3);
+    ImageMarks before;
+    before.navel.hasValue = true;
+    before.navel.value = 0.5;
+    m_document->SetImageMarks(image, before);
+    CIndividualImagesView view(m_document);
+    ASSERT_TRUE(view.Create());
+    view.resize(600, 400);
+    view.SetActive(true);
+    view.OnDocumentOpened();
+    view.OnCommand(ImagesCmd::ToolHeight);
+    jobfiletest::MessageLog messages;
+    view.SelectImages({image});
+    view.OnCommand(ImagesCmd::DetectHeights);
+    const ImageMarks marks = m_document->GetImageMarks(image);
+    EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(marks.head.hasValue);
+    EXPECT_NEAR(marks.head.value, 1 - std::floor(200.0 * extent.top / 200) / 200, 1e-9);
+    EXPECT_TRUE(marks.feet.hasValue);
+    EXPECT_NEAR(marks.feet.value, 1 - std::floor(200.0 * extent.bottom / 200) / 200, 1e-9);
+    EXPECT_TRUE(marks.navel.hasValue) << "the navel is kept";
+    // The height settings: empty on a new job, stored on OK, kept on Cancel.
+    QStringList shown;
+    bool accept = true;
+    CImagesView::HeightSettingsDialog() = [&](IndicatorSettings& settings, QWidget*) {
+        CHeightSettingsDlg dialog(settings);
+        shown = QStringList{dialog.Code1()->text(), dialog.Height1()->text(), dialog.Code2()->text(), dialog.Height2()->text()};
+        dialog.Code1()->setText(QStringLiteral("A"));
+        dialog.Height1()->setText(QStringLiteral("100"));
+        dialog.Code2()->setText(QStringLiteral("K"));
+        dialog.Height2()->setText(QStringLiteral("4'6\""));
+        if (!accept) {
+            dialog.reject();
+            return false;
+        }
+        dialog.accept();
+        settings = dialog.Settings();
+        return true;
+    };
+    view.OnCommand(ImagesCmd::HeightSettings);
+    EXPECT_EQ(shown, (QStringList{QString(), QString(), QString(), QString()}));
+    IndicatorSettings stored = m_document->GetIndicatorSettings();
+    EXPECT_EQ(stored.IndicatorCode1, u'A');
+    EXPECT_EQ(stored.IndicatorHeight1, QStringLiteral("100"));
+    EXPECT_EQ(stored.IndicatorCode2, u'K');
+    EXPECT_EQ(stored.IndicatorHeight2, QStringLiteral("4'6\""));
+    accept = false;
+    view.OnCommand(ImagesCmd::HeightSettings);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("A"), QStringLiteral("100"), QStringLiteral("K"), QStringLiteral("4'6\"")}));
+    stored = m_document->GetIndicatorSettings();
+    EXPECT_EQ(stored.IndicatorCode1, u'A') << "Cancel keeps them";
 }
 
 INSTANTIATE_TEST_SUITE_P(, PosesOfEitherJob,

@@ -118,22 +118,24 @@ TEST(PosesModel, ADamagedSetsValueLoadsTheSetsReadBeforeTheFaultWithAMessage)
         const char* name;
         QByteArray bytes;
         size_t sets;
+        const char* firstId;  // the first set's id afterwards
         const char* message;
     };
     const Case cases[] = {
-        // The first schema word's high byte is not 1: the sets stay as they were (none here).
-        {"bad first schema", Bytes({0x00, 0x02, 0x01, 0x00, 0x00, 0x00}), 0, "poses"},
+        // The first schema word's high byte is not 1: the sets stay as they were.
+        {"bad first schema", Bytes({0x00, 0x02, 0x01, 0x00, 0x00, 0x00}), 1, "Kept", "poses"},
         // The second set's schema is bad: the first set is kept.
         {"bad later schema", Bytes({0x00, 0x01, 0x02, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x01, 'A', 0x00, 0x00, 0x00, 0x00,
                                     0x00, 0x00, 0x03}),
-         1, "poses"},
-        // A count cut short.
-        {"count cut short", Bytes({0x00, 0x01, 0x01, 0x00}), 0, "End of file"},
+         1, "A", "poses"},
+        // A count cut short: the list was emptied when reading began.
+        {"count cut short", Bytes({0x00, 0x01, 0x01, 0x00}), 0, "", "End of file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CPoses& model = CPoses::Get();
         model.Reset();
+        model.AddSet(MakePoseSet("Kept", "Sets before the load", {QStringLiteral("1")}));
         WriteProfileBinary(CPoses::Section(), QStringLiteral("Sets"), c.bytes);
         WriteProfileInt(CPoses::Section(), QStringLiteral("Assign"), 0);
         static QStringList warnings;
@@ -141,7 +143,10 @@ TEST(PosesModel, ADamagedSetsValueLoadsTheSetsReadBeforeTheFaultWithAMessage)
         const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
         EXPECT_FALSE(model.Load());
         qInstallMessageHandler(previous);
-        EXPECT_EQ(model.Sets.size(), c.sets);
+        ASSERT_EQ(model.Sets.size(), c.sets);
+        if (c.sets > 0) {
+            EXPECT_EQ(model.Sets[0].Id, QString::fromLatin1(c.firstId));
+        }
         EXPECT_EQ(model.Assign, 0) << "the other values are read all the same";
         EXPECT_TRUE(model.LoadError().contains(QString::fromLatin1(c.message))) << model.LoadError().toStdString();
         ASSERT_EQ(warnings.size(), 1);
