@@ -45,7 +45,7 @@ sql::Value Column(sql::Result& rows, int column)
     return value;
 }
 
-QString IdText(const sql::Value& value)
+QString RetouchIdText(const sql::Value& value)
 {
     return value.IsNull() ? QString() : QString::number(value.ToInt64());
 }
@@ -131,7 +131,7 @@ CRetouchList CTheDocumentSQL::GetRetouches(int status) const
             const sql::Value id = Column(*rows, 4 + i);
             if (id.IsNull())
                 continue;
-            record.Object = CTypedObjectID(kinds[i], CObjectID(IdText(id)));
+            record.Object = CTypedObjectID(kinds[i], CObjectID(RetouchIdText(id)));
             job = Column(*rows, 14 + i);
             found = true;
         }
@@ -142,7 +142,7 @@ CRetouchList CTheDocumentSQL::GetRetouches(int status) const
             record.Object = CTypedObjectID();
             job = Column(*rows, 13);
         }
-        record.RetouchID = IdText(Column(*rows, 0));
+        record.RetouchID = RetouchIdText(Column(*rows, 0));
         record.RetouchDate = OleDate(Column(*rows, 1));
         record.OrderKey = orderKey.ToQString();
         record.ProductKey = Column(*rows, 3).ToQString();
@@ -208,7 +208,7 @@ void CTheDocumentSQL::SetRetouchPending(const CTypedObjectID& object, bool pendi
         auto update = m_statements->Prepare(kUpdateFlag);
         update->BindValue(0, sql::Value(std::int32_t(pending ? 1 : 0)));
         update->BindValue(1, sql::Value(std::int32_t(completed ? -1 : 0)));
-        update->BindValue(2, sql::Value(IdText(retouch)));
+        update->BindValue(2, sql::Value(RetouchIdText(retouch)));
         update->Execute();
     }
     m_retouchPendingByObject[object] = pending;

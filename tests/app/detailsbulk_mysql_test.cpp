@@ -3,6 +3,7 @@
 // fails), double entry's three answers, the details export read back by the subject import, and
 // objects made for unmatched images through a faces matcher of the test's own.
 #include "tests/document/jobfiletestutil.h"
+#include "tests/faces/letterfaces.h"
 #include "tests/sql/mysqltestenv.h"
 #include "tests/support/testenv.h"
 
@@ -25,6 +26,7 @@
 #include "document/createdocument.h"
 #include "document/detailsexport.h"
 #include "document/documentevents.h"
+#include "document/facesservice.h"
 #include "document/fieldtexts.h"
 #include "document/imageimport.h"
 #include "document/populatefields.h"
@@ -34,6 +36,8 @@
 #include "model/graphicscache.h"
 #include "document/imagebitmaps.h"
 #include "exchange/detailsimport.h"
+#include "faces/facesaccess.h"
+#include "faces/objectwithfaces.h"
 #include "model/cropscale.h"
 #include "model/imagesrecord.h"
 #include "platform/registry/profile.h"
@@ -74,6 +78,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -169,78 +174,63 @@ private:
     QPointer<QDialog> m_answering;
 };
 
-// A face service with no engine of its own: the test's matcher answers in its place.
-class BulkFacesService : public FacesService {
-public:
-    FaceMatcher* Matcher() override { return nullptr; }
-};
-
 // Faces as the test decides them: groups of positions, an existing key per image file name, and
 // the subjects' keys each image shows.
 class ScriptedFacesMatcher : public DetailsFacesMatcher {
 public:
+    explicit ScriptedFacesMatcher(const DocumentPtr& document) : m_document(document) {}
+
     QList<QList<int>> groups;
     QMap<QString, QString> existingByFile;
     QMap<QString, QStringList> subjectsByFile;
     int* subjectsAdded = nullptr;
     int* existingAdded = nullptr;
 
-    bool AddSubjectsFaces(const KeyImages& subjects, Progress*) override
+    bool AddSubjectsFaces(const ObjectImagesMap& subjects, Progress*) override
     {
         if (subjectsAdded)
             *subjectsAdded = int(subjects.size());
         return true;
     }
-    bool AddExistingFaces(const KeyImages& objects, Progress*) override
+    bool AddExistingFaces(const ObjectImagesMap& objects, Progress*) override
     {
         if (existingAdded)
             *existingAdded = int(objects.size());
         return true;
     }
-    bool MatchWithExisting(const JobImagesWithFaces& images, QStringList* keys, Progress*) override
+    bool MatchWithExisting(const ImagesWithFaces& images, QStringList* keys, Progress*) override
     {
-        for (const JobImageWithFaces& image : images)
-            *keys << existingByFile.value(FileOf(image));
+        for (const ImageWithFacesPtr& image : images)
+            *keys << existingByFile.value(FileOf(*image));
         return true;
     }
-    bool GroupBySameFaces(const JobImagesWithFaces&, QList<QList<int>>* out, Progress*) override
+    bool GroupBySameFaces(const ImagesWithFaces&, QList<QList<int>>* out, Progress*) override
     {
         *out = groups;
         return true;
     }
-    QStringList SubjectsForImages(const JobImagesWithFaces& images) override
+    QStringList SubjectsForImages(const ImagesWithFaces& images) override
     {
         QStringList keys;
-        for (const JobImageWithFaces& image : images)
-            keys << subjectsByFile.value(FileOf(image));
+        for (const ImageWithFacesPtr& image : images)
+            keys << subjectsByFile.value(FileOf(*image));
         return keys;
     }
 
 private:
-    static QString FileOf(const JobImageWithFaces& image)
+    QString FileOf(ImageWithFaces& image) const
     {
-        return QFileInfo(image.document->GetImagePath(image.image, 0, 1)).fileName();
+        const auto* job = dynamic_cast<JobImageWithFaces*>(&image);
+        EXPECT_NE(job, nullptr) << "the manager hands over the job's images";
+        return job ? QFileInfo(m_document->GetImagePath(job->Image(), 0, 1)).fileName() : QString();
     }
-};
 
-// A face service whose templates are short texts: equal texts are one person.
-class BulkTextMatcher : public FaceMatcher {
-public:
-    double Similarity(const QByteArray& first, const QByteArray& second) override { return first == second ? 1.0 : 0.0; }
-};
-
-class BulkTextFacesService : public FacesService {
-public:
-    FaceMatcher* Matcher() override { return &matcher; }
-    BulkTextMatcher matcher;
+    DocumentPtr m_document;
 };
 
 ImageFaces BulkFaceOf(const char* text)
 {
-    ImageFace face;
-    face.templateType = 1;
-    face.templateValue = QByteArray(text);
-    return ImageFaces{face};
+    return LetterFaceList({text});
 }
 
 class DetailsBulk : public sqltest::SchemaTest, public ::testing::WithParamInterface<BackEndType> {
@@ -279,7 +269,7 @@ protected:
     void TearDown() override
     {
         SetDetailsFacesMatcherFactory(nullptr);
-        SetFacesServiceProvider(nullptr);
+        FacesAccess::SetFacesServiceCreator(nullptr);
         frame.reset();
         if (document && document->IsOpen())
             document->CloseDocument();
@@ -756,12 +746,14 @@ TEST_P(DetailsBulk, FamiliesFromImagesFollowTheFacesMatcher)
     // Picture 1 is the subjects' own, picture 2 the old family's.
     document->MatchImageToSubject(1, annId);
     document->MatchImageToFamily(2, oldFamily);
-    SetFacesServiceProvider([] { return std::make_shared<BulkFacesService>(); });
+    // An engine that finds nothing: the test's matcher answers in its place.
+    const FacesPtr engine(new LetterFaces);
+    FacesAccess::SetFacesServiceCreator([engine] { return engine; });
     int subjectsAdded = -1, existingAdded = -1;
     int services = 0;
-    SetDetailsFacesMatcherFactory([&](const FacesServicePtr& service) -> std::unique_ptr<DetailsFacesMatcher> {
-        services += service ? 1 : 0;
-        auto matcher = std::make_unique<ScriptedFacesMatcher>();
+    SetDetailsFacesMatcherFactory([&](const FacesPtr& service) -> std::unique_ptr<DetailsFacesMatcher> {
+        services += service == engine ? 1 : 0;
+        auto matcher = std::make_unique<ScriptedFacesMatcher>(document);
         matcher->existingByFile.insert(QStringLiteral("pic_3.jpg"), QStringLiteral("F-OLD"));
         // Candidates after the existing match: pictures 4, 5, 6 at positions 0, 1, 2.
         matcher->groups = {{0, 2}, {1}};
@@ -815,9 +807,10 @@ TEST_P(DetailsBulk, FamiliesFromImagesFollowTheFacesMatcher)
     EXPECT_EQ(DetailsFromImagesManager::ImageNumberText(7, 120), QStringLiteral("007"));
 }
 
-// The default faces matcher on a face service of the test's own: a picture of an existing family's
+// The default faces matcher on a face engine of the test's own: a picture of an existing family's
 // face joins it, two pictures of one subject's face make one family named by that subject and
-// holding it, a face seen once makes a family of its own, and a picture without faces gets none.
+// holding it, a face seen once makes a family of its own (joined by a face at exactly the one-person
+// score, not by one just below it), and a picture without faces gets none.
 TEST_P(DetailsBulk, TheDefaultFacesMatcherWorksThroughTheFaceService)
 {
     if (IsSkipped())
@@ -827,15 +820,23 @@ TEST_P(DetailsBulk, TheDefaultFacesMatcherWorksThroughTheFaceService)
     const CObjectID ann = document->CreateSubject(CObjectID(), QString(), smith, QStringLiteral("S-ANN"));
     const CObjectID old = document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Old"), CDetailsValues(), QStringLiteral("F-OLD"));
     std::vector<CObjectID> pictures;
-    for (int n = 1; n <= 7; ++n)
+    for (int n = 1; n <= 9; ++n)
         pictures.push_back(AddPicture(n));
-    const char* faces[] = {"ann", "old", "old", "ann", "ann", "zed"};
-    for (int n = 0; n < 6; ++n)
-        document->SetImageFaces(pictures[size_t(n)], BulkFaceOf(faces[n]));
+    // Picture 7 has no faces; 8 is zed's at exactly the one-person score, 9 just below it.
+    const char* faces[] = {"ann", "old", "old", "ann", "ann", "zed", nullptr, "zoe", "zip"};
+    for (int n = 0; n < 9; ++n)
+        if (faces[n])
+            document->SetImageFaces(pictures[size_t(n)], BulkFaceOf(faces[n]));
     document->MatchImageToSubject(1, ann);
     document->MatchImageToFamily(2, old);
     SetDetailsFacesMatcherFactory(nullptr);
-    SetFacesServiceProvider([] { return std::make_shared<BulkTextFacesService>(); });
+    auto* letters = new LetterFaces;
+    const double same = GetFaceCheckOptions().FaceTemplateSame;
+    letters->scores.insert(qMakePair(QByteArray("zed"), QByteArray("zoe")), same);
+    letters->scores.insert(qMakePair(QByteArray("zed"), QByteArray("zip")), std::nextafter(same, 0.0));
+    letters->scores.insert(qMakePair(QByteArray("zip"), QByteArray("zoe")), std::nextafter(same, 0.0));
+    const FacesPtr engine(letters);
+    FacesAccess::SetFacesServiceCreator([engine] { return engine; });
     DetailsFromImagesSettings settings = GetDetailsFromImagesSettings(OT_FAMILY);
     settings.matchFaces = true;
     settings.matchFacesExisting = true;
@@ -856,7 +857,41 @@ TEST_P(DetailsBulk, TheDefaultFacesMatcherWorksThroughTheFaceService)
     ASSERT_FALSE(zed.IsEmpty());
     EXPECT_NE(zed, pair);
     EXPECT_FALSE(document->IsMatched(document->GetMatchTableKey(pictures[6]))) << "a picture without faces is in no group";
-    EXPECT_EQ(document->GetFamilies().size(), 3);
+    EXPECT_EQ(familyOf(8), zed) << "the one-person score itself is one person";
+    const CObjectID zip = familyOf(9);
+    ASSERT_FALSE(zip.IsEmpty());
+    EXPECT_NE(zip, zed) << "just below it is another";
+    EXPECT_EQ(document->GetFamilies().size(), 4);
+    EXPECT_GT(letters->verifications, 0) << "the engine compared the faces";
+}
+
+// Without a face service a command that matches faces ends before it changes anything.
+TEST_P(DetailsBulk, WithoutAFaceServiceTheFacesCommandEnds)
+{
+    if (IsSkipped())
+        return;
+    const CObjectID picture = AddPicture(1);
+    document->SetImageFaces(picture, BulkFaceOf("ann"));
+    int matchers = 0;
+    SetDetailsFacesMatcherFactory([&](const FacesPtr&) -> std::unique_ptr<DetailsFacesMatcher> {
+        ++matchers;
+        return std::make_unique<ScriptedFacesMatcher>(document);
+    });
+    FacesAccess::SetFacesServiceCreator([] { return FacesPtr(); });
+    DetailsFromImagesSettings settings = GetDetailsFromImagesSettings(OT_FOLDER);
+    settings.matchFaces = true;
+    SetDetailsFromImagesSettings(OT_FOLDER, settings);
+    DetailsFromImagesManager(document, itemsPage).CreateFoldersFromImages(CObjectID(), {picture});
+    EXPECT_EQ(matchers, 0);
+    EXPECT_FALSE(document->IsMatched(document->GetMatchTableKey(picture)));
+    EXPECT_TRUE(document->GetFolders().isEmpty());
+
+    // The same command without faces makes the folder.
+    settings.matchFaces = false;
+    SetDetailsFromImagesSettings(OT_FOLDER, settings);
+    DetailsFromImagesManager(document, itemsPage).CreateFoldersFromImages(CObjectID(), {picture});
+    EXPECT_TRUE(document->IsMatched(document->GetMatchTableKey(picture)));
+    EXPECT_EQ(document->GetFolders().size(), 1);
 }
 
 namespace {

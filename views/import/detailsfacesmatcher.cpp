@@ -1,11 +1,15 @@
-// The default details faces matcher: the faces layer's matcher for what it finds, and the face
-// service's template comparison for grouping images among themselves.
+// The default details faces matcher: the faces layer's matcher for what it finds, and the engine's
+// template comparison for grouping images among themselves.
 #include "views/import/detailsfacesmatcher.h"
 
 #include "core/progress.h"
+#include "document/facesservice.h"
 #include "faces/facesmatcher.h"
 
+#include <QByteArray>
+#include <exception>
 #include <numeric>
+#include <vector>
 
 namespace {
 
@@ -15,30 +19,44 @@ DetailsFacesMatcherFactory& InstalledFactory()
     return factory;
 }
 
+// Two templates' similarity on the engine; a template it cannot read resembles nothing.
+double DetailsTemplateSimilarity(Faces& faces, const QByteArray& first, const QByteArray& second)
+{
+    try {
+        return faces.verify(first, second);
+    } catch (const std::exception&) {
+        return 0.0;
+    }
+}
+
 class ServiceDetailsFacesMatcher : public DetailsFacesMatcher {
 public:
-    explicit ServiceDetailsFacesMatcher(const FacesServicePtr& service)
-        : m_service(service), m_subjects(service), m_existing(service)
+    explicit ServiceDetailsFacesMatcher(const FacesPtr& service)
+        : m_service(service), m_subjects(service.data()), m_existing(service.data())
     {
     }
 
-    bool AddSubjectsFaces(const KeyImages& subjects, Progress* progress) override
+    bool AddSubjectsFaces(const ObjectImagesMap& subjects, Progress* progress) override
     {
-        return m_subjects.CollectMatchedFaces(subjects, progress);
+        return !m_service || m_subjects.CollectMatchedFaces(subjects, progress);
     }
 
-    bool AddExistingFaces(const KeyImages& objects, Progress* progress) override
+    bool AddExistingFaces(const ObjectImagesMap& objects, Progress* progress) override
     {
-        return m_existing.CollectMatchedFaces(objects, progress);
+        return !m_service || m_existing.CollectMatchedFaces(objects, progress);
     }
 
-    bool MatchWithExisting(const JobImagesWithFaces& images, QStringList* keys, Progress* progress) override
+    bool MatchWithExisting(const ImagesWithFaces& images, QStringList* keys, Progress* progress) override
     {
         keys->clear();
-        for (const JobImageWithFaces& image : images) {
+        for (const ImageWithFacesPtr& image : images) {
             if (progress && progress->IsCancelled())
                 return false;
-            const FacesMatcher::MatchFacesResult result = m_existing.MatchFaces({image}, nullptr);
+            if (!m_service) {
+                *keys << QString();
+                continue;
+            }
+            const FacesMatcher::MatchFacesResult result = m_existing.MatchFaces(ImagesWithFaces{image}, nullptr);
             if (!result.ok)
                 return false;
             *keys << (result.keys.isEmpty() ? QString() : result.keys.first().toString());
@@ -46,16 +64,16 @@ public:
         return true;
     }
 
-    bool GroupBySameFaces(const JobImagesWithFaces& images, QList<QList<int>>* groups, Progress* progress) override
+    bool GroupBySameFaces(const ImagesWithFaces& images, QList<QList<int>>* groups, Progress* progress) override
     {
         groups->clear();
-        FaceMatcher* matcher = m_service ? m_service->Matcher() : nullptr;
-        if (!matcher)
+        if (!m_service)
             return true;
+        Faces& faces = *m_service;
         const double same = GetFaceCheckOptions().FaceTemplateSame;
         QList<QList<QByteArray>> templates;
-        for (const JobImageWithFaces& image : images)
-            templates << FacesMatcher::GetTemplates(image);
+        for (const ImageWithFacesPtr& image : images)
+            templates << m_existing.GetTemplates(*image);
         // Images join one group when any of their faces are one person.
         std::vector<int> root(size_t(images.size()));
         std::iota(root.begin(), root.end(), 0);
@@ -73,7 +91,7 @@ public:
                 bool one = false;
                 for (const QByteArray& x : templates[a]) {
                     for (const QByteArray& y : templates[b])
-                        if (matcher->Similarity(x, y) >= same) {
+                        if (DetailsTemplateSimilarity(faces, x, y) >= same) {
                             one = true;
                             break;
                         }
@@ -98,9 +116,11 @@ public:
         return true;
     }
 
-    QStringList SubjectsForImages(const JobImagesWithFaces& images) override
+    QStringList SubjectsForImages(const ImagesWithFaces& images) override
     {
         QStringList keys;
+        if (!m_service)
+            return keys;
         const FacesMatcher::MatchFacesResult result = m_subjects.MatchFaces(images, nullptr);
         for (const QVariant& key : result.keys)
             if (!keys.contains(key.toString()))
@@ -109,7 +129,8 @@ public:
     }
 
 private:
-    FacesServicePtr m_service;
+    // Held so that the engine outlives the two matchers, which only point at it.
+    FacesPtr m_service;
     FacesMatcher m_subjects;
     FacesMatcher m_existing;
 };
@@ -118,7 +139,7 @@ private:
 
 DetailsFacesMatcher::~DetailsFacesMatcher() = default;
 
-std::unique_ptr<DetailsFacesMatcher> CreateDetailsFacesMatcher(const FacesServicePtr& service)
+std::unique_ptr<DetailsFacesMatcher> CreateDetailsFacesMatcher(const FacesPtr& service)
 {
     if (InstalledFactory())
         return InstalledFactory()(service);

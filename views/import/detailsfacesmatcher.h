@@ -1,10 +1,10 @@
 // DetailsFacesMatcher: what creating objects for unmatched images asks of face recognition (add
 // the faces of subjects or of existing objects, find the existing object an image shows, group
 // images of the same faces, the subjects an image shows). The default one works through the face
-// service's matcher; a factory can be put in its place (tests install their own).
+// service; a factory can be put in its place (tests install their own).
 #pragma once
 
-#include "document/facesservice.h"
+#include "faces/faces.h"
 #include "faces/objectwithfaces.h"
 
 #include <QList>
@@ -18,24 +18,22 @@ class Progress;
 
 class DetailsFacesMatcher {
 public:
-    // Objects' key texts with the images whose faces stand for them.
-    using KeyImages = QMap<QString, JobImagesWithFaces>;
-
     virtual ~DetailsFacesMatcher();
     // Each returns false when the user cancelled (or the matching failed).
-    virtual bool AddSubjectsFaces(const KeyImages& subjects, Progress* progress) = 0;
-    virtual bool AddExistingFaces(const KeyImages& objects, Progress* progress) = 0;
+    virtual bool AddSubjectsFaces(const ObjectImagesMap& subjects, Progress* progress) = 0;
+    virtual bool AddExistingFaces(const ObjectImagesMap& objects, Progress* progress) = 0;
     // Per image position the key text of the existing object whose faces match, or an empty text.
-    virtual bool MatchWithExisting(const JobImagesWithFaces& images, QStringList* keys, Progress* progress) = 0;
+    virtual bool MatchWithExisting(const ImagesWithFaces& images, QStringList* keys, Progress* progress) = 0;
     // Groups of positions in the image list; an image of no group gets no object.
-    virtual bool GroupBySameFaces(const JobImagesWithFaces& images, QList<QList<int>>* groups, Progress* progress) = 0;
+    virtual bool GroupBySameFaces(const ImagesWithFaces& images, QList<QList<int>>* groups, Progress* progress) = 0;
     // The key texts of the subjects added earlier whose faces the images show, each once.
-    virtual QStringList SubjectsForImages(const JobImagesWithFaces& images) = 0;
+    virtual QStringList SubjectsForImages(const ImagesWithFaces& images) = 0;
 };
 
-using DetailsFacesMatcherFactory = std::function<std::unique_ptr<DetailsFacesMatcher>(const FacesServicePtr&)>;
+using DetailsFacesMatcherFactory = std::function<std::unique_ptr<DetailsFacesMatcher>(const FacesPtr&)>;
 
-// A matcher on the service (which may be absent: nothing then matches).
-std::unique_ptr<DetailsFacesMatcher> CreateDetailsFacesMatcher(const FacesServicePtr& service);
+// A matcher on the service, which it holds for its lifetime (the service may be absent: nothing
+// then matches).
+std::unique_ptr<DetailsFacesMatcher> CreateDetailsFacesMatcher(const FacesPtr& service);
 // An empty factory puts the default one back.
 void SetDetailsFacesMatcherFactory(DetailsFacesMatcherFactory factory);

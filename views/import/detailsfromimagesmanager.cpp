@@ -5,8 +5,8 @@
 
 #include "core/filenameparts.h"
 #include "document/documentevents.h"
-#include "document/facesservice.h"
 #include "document/thedocument.h"
+#include "faces/facesaccess.h"
 #include "platform/com/variant.h"
 #include "views/import/detailsfromimagessettings.h"
 #include "views/qprogress.h"
@@ -213,7 +213,7 @@ void DetailsFromImagesManager::Run(int kind, const CObjectID& folder, const CObj
     plan.withExisting = settings.matchFaces && settings.matchFacesExisting;
     plan.associate = settings.matchFaces && settings.associateItems;
 
-    DetailsFacesMatcher::KeyImages existing;
+    ObjectImagesMap existing;
     if (plan.withExisting) {
         const CObjectIDList objects = kind == OT_SUBJECT  ? doc.GetSubjects()
                                       : kind == OT_FAMILY ? doc.GetFamilies()
@@ -252,13 +252,14 @@ void DetailsFromImagesManager::Run(int kind, const CObjectID& folder, const CObj
     FireFromImagesEnd(doc, kind);
 }
 
-void DetailsFromImagesManager::Algorithm(const Plan& plan, const DetailsFacesMatcher::KeyImages& existing,
+void DetailsFromImagesManager::Algorithm(const Plan& plan, const ObjectImagesMap& existing,
                                          const CObjectIDList& images, DetailsFromImagesCB& callbacks)
 {
     CTheDocument& doc = *m_document;
-    FacesServicePtr service;
+    FacesPtr service;
     if (plan.faces) {
-        service = GetFacesService();
+        // Without a service the command ends: GetFacesService has told the user why.
+        service = FacesAccess::GetFacesService();
         if (!service)
             return;
     }
@@ -274,7 +275,7 @@ void DetailsFromImagesManager::Algorithm(const Plan& plan, const DetailsFacesMat
     std::unique_ptr<DetailsFacesMatcher> matcher = CreateDetailsFacesMatcher(service);
 
     if (plan.associate) {
-        DetailsFacesMatcher::KeyImages subjects;
+        ObjectImagesMap subjects;
         for (const CObjectID& subject : doc.GetSubjects()) {
             const CObjectIDList own = doc.GetSubjectImages(subject);
             if (!own.isEmpty())

@@ -46,7 +46,7 @@ private:
         QString number, tag, fileName;
     };
     void Run(int kind, const CObjectID& folder, const CObjectIDList& images);
-    void Algorithm(const Plan& plan, const DetailsFacesMatcher::KeyImages& existing, const CObjectIDList& images,
+    void Algorithm(const Plan& plan, const ObjectImagesMap& existing, const CObjectIDList& images,
                    DetailsFromImagesCB& callbacks);
     CObjectIDList MatchWithExisting(const Plan& plan, const CObjectIDList& candidates, DetailsFromImagesCB& callbacks,
                                     DetailsFacesMatcher& matcher, Progress& progress);
