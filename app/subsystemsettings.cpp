@@ -15,6 +15,7 @@
 #include "document/subjectimportoptions.h"
 #include "document/colormanagement.h"
 #include "document/workspaces.h"
+#include "model/graphics.h"
 #include "model/imagesexportoptions.h"
 #include "model/sheetsettings.h"
 #include "core/pathssettings.h"
@@ -91,6 +92,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Image From Disk", &LoadImagesFromDiskSettings, &SaveImagesFromDiskSettings},
         {"Images Import", &LoadImagesImport, &SaveImagesImportSettings},
         {"Image Export", &LoadImagesExportOptions, &SaveImagesExportOptions},
+        {"Graphics", &LoadGraphicsSettings, &SaveGraphicsSettings},
         {"Details Import", &LoadSubjectImportOptions, &SaveSubjectImportOptions},
         {"Details Export", &LoadDetailsExportOptions, &SaveDetailsExportOptions},
         {"Details Populate", &LoadPopulateFieldOptions, &SavePopulateFieldOptions},

@@ -4,9 +4,9 @@
 
 #include "core/filenameparts.h"
 #include "platform/ui/messagebox.h"
+#include "views/filegraphicopendlg.h"
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -49,8 +49,11 @@ CGraphicDlg::CGraphicDlg(const Graphic& graphic, const QString& path, Loader loa
 
 void CGraphicDlg::Browse()
 {
-    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Graphic"), GetFolderPart(m_file->text()),
-                                                        QStringLiteral("Pictures (*.jpg *.jpeg *.png *.tif *.tiff *.bmp);;All Files (*.*)"));
+    const QString folder = GetFolderPart(m_file->text());
+    CFileGraphicOpenDlg dialog(QStringLiteral("Graphic"), folder, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString chosen = dialog.ChosenPath();
     if (!chosen.isEmpty())
         m_file->setText(chosen);
 }

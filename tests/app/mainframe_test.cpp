@@ -588,13 +588,23 @@ TEST_F(MainFrameTest, SubjectsImportTextFileReadsTheChosenFileIntoTheOpenJob)
     SubjectImportOptions& options = TheSubjectImportOptions();
     const SubjectImportOptions saved = options;
     {
-        // Settings that read no column of a line: said so, before any file is asked for.
+        // Settings that read no column of a line: said so once the file is chosen (its dialog's
+        // Setup is where the columns are set), and nothing is read.
         options = SubjectImportOptions();
         QStringList boxes;
         ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
             boxes << text;
             return IDOK;
         });
+        QTimer chooser;
+        chooser.setInterval(5);
+        QObject::connect(&chooser, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                dialog->selectFile(file);
+                static_cast<QDialog*>(dialog)->accept();
+            }
+        });
+        chooser.start();
         Command(ID_DETAILS_SUBJECTS_IMPORT);
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("No column of the text file is set up"))) << boxes.first().toStdString();
