@@ -26,6 +26,7 @@
 #include "output/printto/printtoprinter.h"
 #include "output/printto/scrcutter.h"
 #include "views/import/imagesfromdisksettings.h"
+#include "views/import/imagesfromhotsettings.h"
 #include "views/import/imagesimportsettings.h"
 #include "views/printing/scrcuttersetupdlg.h"
 
@@ -75,6 +76,8 @@ void SavePrintSettings()
     // The page files of this run go with the program.
     FreePageCache();
 }
+void LoadImagesFromHotSettings() { GetImagesFromHotSettings().Load(); }
+void SaveImagesFromHotSettings() { GetImagesFromHotSettings().Save(); }
 void LoadQueueImportSettings() { GetQueueImportSettings().Load(); }
 void SaveQueueImportSettings() { GetQueueImportSettings().Save(); }
 void LoadReportSettings() { GetReportSettings().Load(); }
@@ -90,6 +93,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Options", &LoadOptions, &SaveOptions},
         {"Color Management", &LoadColorManagementSettings, &SaveColorManagementSettings},
         {"Image From Disk", &LoadImagesFromDiskSettings, &SaveImagesFromDiskSettings},
+        {"Hot Folder", &LoadImagesFromHotSettings, &SaveImagesFromHotSettings},
         {"Images Import", &LoadImagesImport, &SaveImagesImportSettings},
         {"Image Export", &LoadImagesExportOptions, &SaveImagesExportOptions},
         {"Graphics", &LoadGraphicsSettings, &SaveGraphicsSettings},

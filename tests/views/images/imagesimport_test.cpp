@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
@@ -123,6 +124,11 @@ TEST_F(ImagesImport, HotSourceAddsClipboardPicturesAndTakesThemOff)
         const int before = job.doc.GetImageCount(ImageTypeIndividual);
         QApplication::clipboard()->setImage(picture);
         hot.OnTimer();
+        // The worker hands the picture over through the event loop.
+        QDeadlineTimer deadline(60000);
+        while (!hot.IsIdle() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents();
         EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), before + c.added);
         EXPECT_FALSE(ClipboardHasImage()) << "taken off the clipboard";
     }

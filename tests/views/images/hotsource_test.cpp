@@ -1,0 +1,220 @@
+// The hot source over a real job file: bitmaps from a device peer (a program of its own writing to
+// the window's socket) valid, oversized and foreign, with pause and resume; the DIB sizes; the
+// settings across a restart and the setup dialog.
+#include "document/documentevents.h"
+#include "document/imageimport.h"
+#include "platform/registry/profile.h"
+#include "tests/views/images/imagesjob.h"
+#include "views/controls/menulist.h"
+#include "views/import/hotsourceserver.h"
+#include "views/import/hotsourceworker.h"
+#include "views/import/imagesfromhotdlg.h"
+#include "views/import/imagesfromhotsettings.h"
+#include "views/import/imagesfromhotsetupdlg.h"
+#include "zorimage/engine.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QtEndian>
+
+using namespace imagestest;
+
+namespace {
+
+constexpr int kHotCount = 4;
+
+class HotSource : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
+    void SetUp() override
+    {
+        GetImagesImportState() = ImagesImportState();
+        GetImagesFromHotSettings() = ImagesFromHotSettings();
+    }
+    void TearDown() override
+    {
+        GetImagesImportState() = ImagesImportState();
+        GetImagesFromHotSettings() = ImagesFromHotSettings();
+    }
+};
+
+// Runs the peer while this thread serves the socket; the peer's answer (0, 1; 2 unreachable).
+int SendFromPeer(const QString& socket, int number, const char* kind)
+{
+    QProcess peer;
+    peer.start(QStringLiteral(HOTSOURCEPEER_PATH), {socket, QString::number(number), QString::fromLatin1(kind)});
+    EXPECT_TRUE(peer.waitForStarted(10000));
+    QDeadlineTimer deadline(60000);
+    while (peer.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        peer.waitForFinished(5);
+    }
+    EXPECT_EQ(peer.exitStatus(), QProcess::NormalExit);
+    const QByteArray said = peer.readAllStandardError();
+    EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    return peer.exitCode();
+}
+
+// Lets the worker hand its pictures over.
+void WaitIdle(CImagesFromHotDlg& hot)
+{
+    QDeadlineTimer deadline(60000);
+    while (!hot.IsIdle() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(hot.IsIdle());
+    QCoreApplication::processEvents();
+}
+
+QByteArray HotHeader(qint32 width, qint32 height, quint16 bits, quint32 clrUsed, quint32 size = 40)
+{
+    uchar p[40] = {};
+    qToLittleEndian<quint32>(size, p);
+    qToLittleEndian<qint32>(width, p + 4);
+    qToLittleEndian<qint32>(height, p + 8);
+    qToLittleEndian<quint16>(1, p + 12);
+    qToLittleEndian<quint16>(bits, p + 14);
+    qToLittleEndian<quint32>(clrUsed, p + 32);
+    return QByteArray(reinterpret_cast<const char*>(p), 40);
+}
+
+} // namespace
+
+TEST(HotSourceDib, SizesComeFromTheHeader)
+{
+    const struct {
+        const char* name;
+        QByteArray header;
+        qint64 size;
+    } cases[] = {
+        {"24 bits, 3 x 2", HotHeader(3, 2, 24, 0), 64},
+        {"8 bits, full colour table", HotHeader(3, 2, 8, 0), 1072},
+        {"8 bits, 16 colours used", HotHeader(3, 2, 8, 16), 40 + 64 + 8},
+        {"1 bit", HotHeader(33, 1, 1, 0), 40 + 8 + 8},
+        {"4 bits", HotHeader(3, 2, 4, 0), 40 + 64 + 8},
+        {"top-down", HotHeader(3, -2, 24, 0), 64},
+        {"no width", HotHeader(0, 2, 24, 0), -1},
+        {"odd depth", HotHeader(3, 2, 12, 0), -1},
+        {"not a bitmap header", HotHeader(3, 2, 24, 0, 12), -1},
+        {"too short", QByteArray(20, '\0'), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HotSourceServer::PackedDibSize(c.header), c.size);
+    }
+    EXPECT_GT(HotSourceServer::PackedDibSize(HotHeader(20000, 20000, 32, 0)), HotSourceServer::kMaxDibBytes);
+    EXPECT_TRUE(HotSourceWorker::DecodeDib(HotHeader(3, 2, 24, 0)).isNull()) << "the pixels are missing";
+    const QImage preview = HotSourceWorker::Preview(QImage(1000, 500, QImage::Format_RGB32));
+    EXPECT_LE(qint64(preview.width()) * preview.height() * 3, HotSourceWorker::kPreviewBytes);
+    EXPECT_GT(preview.width(), preview.height());
+}
+
+TEST_F(HotSource, ADevicePeersBitmapsAreTakenRefusedOrDroppedWhilePaused)
+{
+    OpenJob job(kHotCount);
+    const QString socket = testenv::NewFolder(QStringLiteral("hot-device")) + QStringLiteral("/device");
+    CImagesFromHotDlg hot(DocumentPtr(&job.doc), nullptr, socket);
+    // The device box is off: nothing is taken.
+    EXPECT_EQ(SendFromPeer(socket, 0, "valid"), 0);
+    hot.DeviceBox()->click();
+    EXPECT_TRUE(GetImagesFromHotSettings().deviceOn) << "the box goes into the settings at once";
+    struct {
+        const char* name;
+        const char* kind;
+        bool paused;
+        int answer;
+        int added;
+    } cases[] = {
+        {"valid", "valid", false, 1, 1},
+        {"with a colour table", "palette", false, 1, 1},
+        {"oversized", "oversized", false, 0, 0},
+        {"foreign", "foreign", false, 0, 0},
+        {"paused: copied, then dropped", "valid", true, 1, 0},
+        {"resumed", "valid", false, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (hot.PauseBox()->isChecked() != c.paused)
+            hot.PauseBox()->click();
+        EXPECT_EQ(GetImagesImportState().importing, !c.paused);
+        const int before = job.doc.GetImageCount(ImageTypeIndividual);
+        const QImage last = hot.LastPicture();
+        EXPECT_EQ(SendFromPeer(socket, 0, c.kind), c.answer);
+        WaitIdle(hot);
+        EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), before + c.added);
+        if (c.added == 0) {
+            EXPECT_EQ(hot.LastPicture(), last) << "Last Image keeps the previous picture";
+        }
+    }
+    EXPECT_EQ(hot.LastPicture().size(), QSize(3, 2));
+    EXPECT_EQ(QColor(hot.LastPicture().pixel(0, 0)), QColor(Qt::red));
+}
+
+TEST_F(HotSource, RotationAndMirroringGoWithTheImageAndShowInThePreview)
+{
+    OpenJob job(kHotCount);
+    const QString socket = testenv::NewFolder(QStringLiteral("hot-turn")) + QStringLiteral("/device");
+    GetImagesFromHotSettings().deviceOn = true;
+    GetImagesFromHotSettings().rotation = 1;
+    GetImagesFromHotSettings().flipHorizontal = true;
+    CImagesFromHotDlg hot(DocumentPtr(&job.doc), nullptr, socket);
+    EXPECT_TRUE(hot.DeviceBox()->isChecked());
+    EXPECT_EQ(SendFromPeer(socket, 0, "valid"), 1);
+    WaitIdle(hot);
+    ASSERT_EQ(job.doc.GetImageCount(ImageTypeIndividual), kHotCount + 1);
+    EXPECT_EQ(hot.LastPicture().size(), QSize(2, 3)) << "a quarter turn";
+}
+
+TEST_F(HotSource, SettingsLastAcrossARestartAndTheSetupDialogEditsThem)
+{
+    ImagesFromHotSettings& s = GetImagesFromHotSettings();
+    WriteProfileInt(QStringLiteral("Images From Hot"), QStringLiteral("Rotate"), 7);
+    s.Load();
+    EXPECT_EQ(s.rotation, 0) << "above 3 reads as 0";
+    EXPECT_EQ(s.sharpen.strength, 50);
+    s.rotation = 2;
+    s.clipboardOn = true;
+    s.flipVertical = true;
+    s.lutName = QStringLiteral("gone");
+    s.sharpen = CSharpenValues{true, 5, 80};
+    s.Save();
+    s = ImagesFromHotSettings();
+    s.Load();
+    EXPECT_EQ(s.rotation, 2);
+    EXPECT_TRUE(s.clipboardOn);
+    EXPECT_FALSE(s.deviceOn);
+    EXPECT_TRUE(s.flipVertical);
+    EXPECT_EQ(s.lutName, QStringLiteral("gone"));
+    EXPECT_EQ(s.sharpen, (CSharpenValues{true, 5, 80}));
+
+    {
+        CImagesFromHotSetupDlg setup;
+        EXPECT_TRUE(setup.Rotation(2)->isChecked());
+        EXPECT_EQ(setup.Rotation(2)->text(), QStringLiteral("&180\u00B0"));
+        ASSERT_EQ(setup.LutList()->count(), 1) << "no LUTs: only [name]";
+        EXPECT_EQ(setup.LutList()->currentIndex(), 0) << "a name the list does not hold";
+        EXPECT_TRUE(setup.Kernel()->isEnabled());
+        setup.Sharpen()->click();
+        EXPECT_FALSE(setup.Kernel()->isEnabled());
+        EXPECT_FALSE(setup.Strength()->isEnabled());
+        setup.Strength()->setText(QStringLiteral("120"));
+        setup.Rotation(3)->click();
+        setup.FlipHorizontal()->click();
+        setup.accept();
+    }
+    EXPECT_EQ(s.rotation, 3);
+    EXPECT_TRUE(s.flipHorizontal);
+    EXPECT_TRUE(s.lutName.isEmpty()) << "OK with [name] clears the name";
+    EXPECT_FALSE(s.sharpen.on);
+    EXPECT_EQ(s.sharpen.strength, 120) << "stored while greyed out";
+    {
+        CImagesFromHotSetupDlg setup;
+        setup.Rotation(0)->click();
+        setup.reject();
+    }
+    EXPECT_EQ(s.rotation, 3) << "Cancel changes nothing";
+}
