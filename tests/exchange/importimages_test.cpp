@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QImage>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using M = ImportFileModel;
@@ -400,4 +401,71 @@ TEST(ImportImages, PathsFromTheFileResolveInItsFolderAndStayInside)
     EXPECT_TRUE(run.job.document->GetBackgrounds().isEmpty());
     for (int i = 2; i < 5; ++i)
         EXPECT_TRUE(run.job.document->GetSubjectImages(subjects[i]).isEmpty()) << i;
+}
+
+// A PNG and a JPEG around a corrupt file: Abort ends the run after the first; Cancel (abort)
+// while the worker waits for an answer joins it at once; the job's writes happen on this thread.
+TEST(ImportImages, AbortEndsTheRunAndCancelJoinsAWaitingWorker)
+{
+    const QString base = testenv::NewFolder(QStringLiteral("abort"));
+    WritePicture(base + QStringLiteral("/first.png"), Qt::green);
+    WritePicture(base + QStringLiteral("/last.jpg"), Qt::blue);
+    QFile bad(base + QStringLiteral("/broken.jpg"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("\xff\xd8\xff broken");
+    bad.close();
+    auto image = [&](const char* file, const char* name) {
+        ImageToLoad i;
+        i.path = base + QLatin1Char('/') + QString::fromLatin1(file);
+        i.name = QString::fromLatin1(name);
+        return i;
+    };
+    const QList<ImageToLoad> three = {image("first.png", "first"), image("broken.jpg", "broken"), image("last.jpg", "last")};
+    {
+        Session run;
+        ImportFileThread thread(&run.import);
+        QStringList names;
+        QObject::connect(&thread, &ImportFileThread::acceptImage, &thread,
+                         [&](QPair<int, db_id_t>, const QString&, const QString& name, const QMap<db_id_t, QVariant>&,
+                             const QImage&, const QStringList&, bool, const QString&, const QString&, int) {
+                             EXPECT_EQ(QThread::currentThread(), qApp->thread()) << "delivered on the GUI thread";
+                             names.append(name);
+                         });
+        QObject::connect(&thread, &ImportFileThread::error, &thread, [&](const QString&, int) { thread.answer(IDABORT); });
+        thread.load(three, 3000, {});
+        Finish(&thread);
+        EXPECT_EQ(names, QStringList{QStringLiteral("first")}) << "nothing after the abort";
+    }
+    {
+        Session run;
+        ImportFileThread thread(&run.import);
+        bool asked = false;
+        QObject::connect(&thread, &ImportFileThread::error, &thread, [&](const QString&, int) { asked = true; });
+        int delivered = 0;
+        QObject::connect(&thread, &ImportFileThread::acceptImage, &thread,
+                         [&](QPair<int, db_id_t>, const QString&, const QString&, const QMap<db_id_t, QVariant>&,
+                             const QImage&, const QStringList&, bool, const QString&, const QString&, int) { ++delivered; });
+        thread.load(three, 3000, {});
+        QDeadlineTimer deadline(60000);
+        while (!asked && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(asked);
+        // The worker waits for an answer; the abort answers it and waits until it has ended.
+        thread.abort();
+        EXPECT_FALSE(thread.isRunning());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(delivered, 1);
+        EXPECT_EQ(thread.queued(), 1) << "the task not taken stays for a next load";
+    }
+    {
+        // Through the import's own slots the job gets the PNG and the JPEG, Ignore skips the rest.
+        Session run;
+        jobfiletest::MessageLog log({IDIGNORE});
+        const auto model = ModelOf(QStringLiteral("ID,First,Last,File\n1,A,L,first.png\n2,B,L,broken.jpg\n3,C,L,last.jpg\n"));
+        MapImageColumns(*model, run.job);
+        run.import.import(base, model, ExistingKeep);
+        Finish(run.import.thread());
+        EXPECT_EQ(run.job.document->GetImageCount(ImageTypeIndividual), 2);
+        EXPECT_EQ(log.Texts().size(), 1);
+    }
 }
