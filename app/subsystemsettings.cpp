@@ -12,6 +12,7 @@
 #include "document/populatefields.h"
 #include "document/queueimport.h"
 #include "document/detailsexport.h"
+#include "document/mergecontext.h"
 #include "document/subjectimportoptions.h"
 #include "document/colormanagement.h"
 #include "document/workspaces.h"
@@ -82,6 +83,8 @@ void LoadQueueImportSettings() { GetQueueImportSettings().Load(); }
 void SaveQueueImportSettings() { GetQueueImportSettings().Save(); }
 void LoadReportSettings() { GetReportSettings().Load(); }
 void SaveReportSettings() { GetReportSettings().Save(); }
+void LoadFileMergeSettings() { GetFileMergeSettings().Load(); }
+void SaveFileMergeSettings() { GetFileMergeSettings().Save(); }
 void LoadWorkspaces() { CWorkspaces::Get().Load(); }
 void SaveWorkspaces() { CWorkspaces::Get().Save(); }
 } // namespace
@@ -111,6 +114,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Report", &LoadReportSettings, &SaveReportSettings},
         {"Workspaces", &LoadWorkspaces, &SaveWorkspaces},
         {"Head Guide", &LoadHeadGuideSettings, &SaveHeadGuideSettings},
+        {"File Merge", &LoadFileMergeSettings, &SaveFileMergeSettings},
     };
     return list;
 }

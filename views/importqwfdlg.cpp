@@ -40,7 +40,7 @@ CImportQWFDlg::CImportQWFDlg(const QString& text, std::initializer_list<Button> 
     }
     layout->addLayout(grid);
 
-    const MergeSettings settings = MergeSettings::Read();
+    const FileMergeSettings& settings = GetFileMergeSettings();
     m_importOffer = new QCheckBox(QStringLiteral("Import the &offer from the QWF file"), this);
     m_importOffer->setChecked(settings.importOffer);
     m_offerSetup = new QPushButton(QStringLiteral("Setup"), this);
@@ -79,13 +79,12 @@ QPushButton* CImportQWFDlg::Choice(int id) const
 
 void CImportQWFDlg::Choose(int id)
 {
-    MergeSettings settings = MergeSettings::Read();
+    FileMergeSettings& settings = GetFileMergeSettings();
     // A disabled box shows the setting without offering it: its value is kept.
     if (m_importOffer->isEnabled())
         settings.importOffer = m_importOffer->isChecked();
     settings.importAspectRatios = m_importAspectRatios->isChecked();
     settings.matchImageKeys = m_matchImageKeys->isChecked();
-    settings.Write();
     done(id);
 }
 
@@ -121,7 +120,7 @@ CImportQWFNotExistsDlg::CImportQWFNotExistsDlg(bool jobOpen, bool hasOffer, QWid
 CImportOfferSetupDlg::CImportOfferSetupDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Imported offer"));
-    const MergeSettings settings = MergeSettings::Read();
+    const FileMergeSettings& settings = GetFileMergeSettings();
     auto* form = new QFormLayout(this);
     m_season = new QLineEdit(settings.importOfferSeason, this);
     m_workspace = new QLineEdit(settings.importOfferWorkspace, this);
@@ -137,10 +136,9 @@ CImportOfferSetupDlg::CImportOfferSetupDlg(QWidget* parent) : QDialog(parent)
 
 void CImportOfferSetupDlg::accept()
 {
-    MergeSettings settings = MergeSettings::Read();
+    FileMergeSettings& settings = GetFileMergeSettings();
     settings.importOfferSeason = m_season->text().trimmed();
     settings.importOfferWorkspace = m_workspace->text().trimmed();
     settings.importOfferAccount = m_account->text().trimmed();
-    settings.Write();
     QDialog::accept();
 }

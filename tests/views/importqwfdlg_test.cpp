@@ -1,9 +1,9 @@
 // The job file import's questions driven through their buttons: what each flag offers, the
-// answer each button gives and the settings a choice stores.
+// answer each button gives and the settings a choice stores (in the program's settings: the profile
+// gets them at exit).
 #include "views/importqwfdlg.h"
 
 #include "document/mergecontext.h"
-#include "platform/registry/profile.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -16,12 +16,7 @@ class ImportQWFDlg : public ::testing::Test {
 protected:
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
-    static void Reset()
-    {
-        for (const char* entry : {"ImportOffer", "ImportAspectRatios", "MatchImageKeys", "ImportOfferSeason",
-                                  "ImportOfferWorkspace", "ImportOfferAccount"})
-            WriteProfileString(kMergeSettingsSection, QString::fromLatin1(entry), QString());
-    }
+    static void Reset() { GetFileMergeSettings() = FileMergeSettings(); }
 };
 
 TEST_F(ImportQWFDlg, TheFlagsOfferTheMergeIntoTheOpenJobAndTheOffer)
@@ -72,7 +67,7 @@ TEST_F(ImportQWFDlg, EachButtonAnswersItsIdAndStoresTheBoxes)
         dialog->MatchImageKeys()->setChecked(true);
         dialog->Choice(c.id)->click();
         EXPECT_EQ(dialog->result(), c.id);
-        const MergeSettings settings = MergeSettings::Read();
+        const FileMergeSettings& settings = GetFileMergeSettings();
         EXPECT_TRUE(settings.importOffer);
         EXPECT_FALSE(settings.importAspectRatios);
         EXPECT_TRUE(settings.matchImageKeys);
@@ -89,7 +84,7 @@ TEST_F(ImportQWFDlg, CancelStoresNothing)
     dialog.ImportAspectRatios()->setChecked(true);
     dialog.CancelButton()->click();
     EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
-    EXPECT_FALSE(MergeSettings::Read().importAspectRatios);
+    EXPECT_FALSE(GetFileMergeSettings().importAspectRatios);
 }
 
 TEST_F(ImportQWFDlg, MergeSetupIsAskedForAndTheOfferScopesAreStoredOnOk)
@@ -104,14 +99,14 @@ TEST_F(ImportQWFDlg, MergeSetupIsAskedForAndTheOfferScopesAreStoredOnOk)
     offer.Workspace()->setText(QStringLiteral("Studio"));
     offer.Account()->setText(QStringLiteral("ACME"));
     offer.accept();
-    const MergeSettings settings = MergeSettings::Read();
+    const FileMergeSettings& settings = GetFileMergeSettings();
     EXPECT_EQ(settings.importOfferSeason, QStringLiteral("2025"));
     EXPECT_EQ(settings.importOfferWorkspace, QStringLiteral("Studio"));
     EXPECT_EQ(settings.importOfferAccount, QStringLiteral("ACME"));
     CImportOfferSetupDlg cancelled;
     cancelled.Season()->setText(QStringLiteral("other"));
     cancelled.reject();
-    EXPECT_EQ(MergeSettings::Read().importOfferSeason, QStringLiteral("2025"));
+    EXPECT_EQ(GetFileMergeSettings().importOfferSeason, QStringLiteral("2025"));
 }
 
 } // namespace
