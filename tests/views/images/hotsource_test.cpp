@@ -1,9 +1,11 @@
 // The hot source over a real job file: bitmaps from a device peer (a program of its own writing to
-// the window's socket) valid, oversized and foreign, with pause and resume; the DIB sizes; the
-// settings across a restart and the setup dialog.
+// the window's socket) valid, oversized and foreign, with pause and resume; an indexed job; the DIB
+// sizes; the settings across a restart and the setup dialog.
 #include "document/documentevents.h"
 #include "document/imageimport.h"
+#include "document/qwf/jobfileproperties.h"
 #include "platform/registry/profile.h"
+#include "platform/ui/userinterface.h"
 #include "tests/views/images/imagesjob.h"
 #include "views/controls/menulist.h"
 #include "views/import/hotsourceserver.h"
@@ -17,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -152,6 +155,57 @@ TEST_F(HotSource, ADevicePeersBitmapsAreTakenRefusedOrDroppedWhilePaused)
     }
     EXPECT_EQ(hot.LastPicture().size(), QSize(3, 2));
     EXPECT_EQ(QColor(hot.LastPicture().pixel(0, 0)), QColor(Qt::red));
+}
+
+// A job that numbers its images by index takes a device's picture only with a number above 0, and
+// at that number; the note tells the user so.
+TEST_F(HotSource, AnIndexedJobTakesADevicesPictureAtItsNumberAndRefusesNumberZero)
+{
+    OpenJob job(kHotCount);
+    struct IndexingUser : UserInterface {
+        bool EditJobProperties(JobFileProperties& properties, QWidget*) override
+        {
+            properties.indexed = true;
+            return true;
+        }
+    } user;
+    {
+        ScopedUserInterface installed(&user);
+        ASSERT_TRUE(job.doc.EditProperties(nullptr));
+    }
+    ASSERT_TRUE(job.doc.IsImageTypeIndexed(ImageTypeIndividual));
+    const QString socket = testenv::NewFolder(QStringLiteral("hot-indexed")) + QStringLiteral("/device");
+    GetImagesFromHotSettings().deviceOn = true;
+    CImagesFromHotDlg hot(DocumentPtr(&job.doc), nullptr, socket);
+    EXPECT_TRUE(hot.IndexedNote()->isVisibleTo(&hot));
+    const auto numbers = [&job] {
+        QList<int> all;
+        for (const CObjectID& image : job.doc.GetImages(ImageTypeIndividual))
+            all << job.doc.GetImageIndex(image);
+        return all;
+    };
+    const QList<int> before = numbers();
+    ASSERT_EQ(before, (QList<int>{1, 2, 3, 4}));
+
+    const struct {
+        const char* name;
+        int number;
+        int answer;
+        QList<int> after;
+    } cases[] = {
+        {"number 0: refused before the copy", 0, 0, {1, 2, 3, 4}},
+        {"number 17: taken as image 17", 17, 1, {1, 2, 3, 4, 17}},
+        {"a negative number: refused", -3, 0, {1, 2, 3, 4, 17}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SendFromPeer(socket, c.number, "valid"), c.answer);
+        WaitIdle(hot);
+        EXPECT_EQ(numbers(), c.after);
+    }
+    const CObjectIDList images = job.doc.GetImages(ImageTypeIndividual);
+    ASSERT_EQ(images.size(), 5);
+    EXPECT_EQ(job.doc.GetImageIndex(images.last()), 17);
 }
 
 TEST_F(HotSource, RotationAndMirroringGoWithTheImageAndShowInThePreview)
