@@ -331,9 +331,10 @@ TEST(ImportImages, WhileTheLoaderRunsTheCommandWaitsAndTheJobIsBusy)
     EXPECT_EQ(job.document->GetImageCount(ImageTypeIndividual), 0);
 }
 
-// The pictures a subject file names lie in its folder: a relative path is taken there (not in
-// the process's current folder), and a file outside it, by "..", an absolute path or a link, is
-// refused with a message naming the line and the path.
+// The pictures a subject file names lie in its folder: a relative path is taken in the process's
+// current folder, else its file name beside the imported file; a file outside the folder, by "..",
+// an absolute path, a link or the current folder, is refused with a message naming the line and
+// the path.
 TEST(ImportImages, PathsFromTheFileResolveInItsFolderAndStayInside)
 {
     const QString root = testenv::NewFolder(QStringLiteral("confined"));
@@ -347,31 +348,36 @@ TEST(ImportImages, PathsFromTheFileResolveInItsFolderAndStayInside)
     ASSERT_TRUE(QFile::link(root + QStringLiteral("/secret.jpg"), base + QStringLiteral("/link.jpg")));
     const QString canonicalBase = QFileInfo(base).canonicalFilePath();
     const QString deep = QStringLiteral("../../../../../../../../../../../../etc/passwd");
-    // A relative name is never looked for in the current folder.
     const QString cwd = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(root + QStringLiteral("/elsewhere")));
+    const QString elsewhere = root + QStringLiteral("/elsewhere");
     struct {
         const char* name;
+        QString current;
         QString file;
         QString expected;
         bool outside;
     } cases[] = {
-        {"relative", QStringLiteral("sub/inner.jpg"), canonicalBase + QStringLiteral("/sub/inner.jpg"), false},
-        {"relative, windows separators", QStringLiteral("sub\\inner.jpg"), canonicalBase + QStringLiteral("/sub/inner.jpg"), false},
-        {"dot dot that stays inside", QStringLiteral("sub/../pic.jpg"), canonicalBase + QStringLiteral("/pic.jpg"), false},
-        {"absolute inside", base + QStringLiteral("/sub/inner.jpg"), canonicalBase + QStringLiteral("/sub/inner.jpg"), false},
-        {"dot dot out", QStringLiteral("../secret.jpg"), QString(), true},
-        {"dot dot to the system", deep, QString(), true},
-        {"absolute outside", root + QStringLiteral("/secret.jpg"), QString(), true},
-        {"link out of the folder", QStringLiteral("link.jpg"), QString(), true},
-        {"only in the current folder", QStringLiteral("cwd.jpg"), QString(), false},
+        {"relative to the current folder", base, QStringLiteral("sub/inner.jpg"), canonicalBase + QStringLiteral("/sub/inner.jpg"), false},
+        {"relative, windows separators", base, QStringLiteral("sub\\inner.jpg"), canonicalBase + QStringLiteral("/sub/inner.jpg"), false},
+        {"dot dot that stays inside", base, QStringLiteral("sub/../pic.jpg"), canonicalBase + QStringLiteral("/pic.jpg"), false},
+        {"not in the current folder: its file name beside the file", elsewhere, QStringLiteral("sub/pic.jpg"),
+         canonicalBase + QStringLiteral("/pic.jpg"), false},
+        {"not in the current folder, nor beside the file", elsewhere, QStringLiteral("sub/inner.jpg"), QString(), false},
+        {"absolute inside", elsewhere, base + QStringLiteral("/sub/inner.jpg"), canonicalBase + QStringLiteral("/sub/inner.jpg"), false},
+        {"dot dot out", base, QStringLiteral("../secret.jpg"), QString(), true},
+        {"dot dot to the system", base, deep, QString(), true},
+        {"absolute outside", base, root + QStringLiteral("/secret.jpg"), QString(), true},
+        {"link out of the folder", base, QStringLiteral("link.jpg"), QString(), true},
+        {"in a current folder outside the folder", elsewhere, QStringLiteral("cwd.jpg"), QString(), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir::setCurrent(c.current));
         bool outside = !c.outside;
         EXPECT_EQ(resolveImportFile(base, c.file, QString(), &outside), c.expected);
         EXPECT_EQ(outside, c.outside);
     }
+    ASSERT_TRUE(QDir::setCurrent(base));
 
     // A run over a subject file holding such paths imports the inside ones and names the others
     // (a model handed over directly has no file lines: its rows count from 1).
