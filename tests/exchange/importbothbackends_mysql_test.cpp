@@ -6,8 +6,11 @@
 
 #include "core/filenameparts.h"
 #include "core/qx/lazysettings.h"
+#include "core/events.h"
 #include "document/createdocument.h"
+#include "document/documentevents.h"
 #include "document/documenttypes.h"
+#include "document/imageimport.h"
 #include "document/thedocument.h"
 #include "entities/entity.h"
 #include "exchange/importcontext.h"
@@ -20,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QThread>
@@ -207,6 +211,132 @@ TEST_P(ImportBothBackEnds, TheLoaderBringsPngAndJpegAndSkipsOrRetriesACorruptFil
     EXPECT_EQ(m_document->GetSubjects().size(), 3);
     EXPECT_EQ(m_document->GetImageCount(ImageTypeIndividual), 3);
     EXPECT_EQ(fileOf("3"), QStringLiteral("cy.jpg"));
+}
+
+// Every image the loader delivers is written into the job inside the import's own slots: the
+// back end's ImageAddedEvent, raised during that write, tells the thread and carries the
+// follow-imported-images option.
+struct ImportWriteWatch : EventSink {
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (auto* added = dynamic_cast<ImageAddedEvent*>(event)) {
+            threads.append(QThread::currentThread());
+            follow.append(added->GetFlag());
+        }
+    }
+    QList<QThread*> threads;
+    QList<bool> follow;
+};
+
+TEST_P(ImportBothBackEnds, ImagesGetTheirDetailsPosesPrimaryFlagBackgroundAndOwners)
+{
+    const QString base = testenv::NewFolder(QStringLiteral("owners-") + QString::fromLatin1(GetParam().name));
+    for (const char* file : {"ann.png", "fam.png", "class.png", "bob.png", "back.png"})
+        WriteLoaderPicture(base + QLatin1Char('/') + QLatin1String(file), Qt::darkYellow);
+    {
+        QFile bad(base + QStringLiteral("/bad.png"));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("\x89PNG not a picture");
+    }
+    const db_id_t id = FieldOf(m_manager->subjectFields(), "ID", DSR_UNIQUE);
+    const db_id_t first = FieldOf(m_manager->subjectFields(), "First", DSR_FIRST_NAME);
+    const db_id_t last = FieldOf(m_manager->subjectFields(), "Last", DSR_LAST_NAME);
+    const db_id_t note = m_manager->imageFields()->addField(QStringLiteral("Note"), DFT_TEXT, DSR_NONE);
+    ASSERT_FALSE(note.IsEmpty());
+    // A family row ("family" as its name) and a board row ("folder") bring their own pictures.
+    const auto model = importtest::ModelOf(QStringLiteral("ID,First,Last,Class,Family,File,Pose,Primary,Back,Note\n"
+                                                          "1,Ann,Lee,5A,Lee,ann.png,1 ;2,x,back.png,first\n"
+                                                          "2,,family,5A,Lee,fam.png,,,,\n"
+                                                          "3,,folder,5A,,class.png,,,,\n"
+                                                          "4,Bob,Ray,5A,Ray,bob.png,,,bad.png,\n"));
+    importtest::ToField(*model, 0, M::AsSubjectData, id.Text());
+    importtest::ToField(*model, 1, M::AsSubjectData, first.Text());
+    importtest::ToField(*model, 2, M::AsSubjectData, last.Text());
+    M::Process folder{QString()};
+    folder.setAs(M::AsFolderData);
+    folder.setMapName();
+    model->setProcess(3, folder);
+    M::Process family{QString()};
+    family.setAs(M::AsFamilyData);
+    family.setMapName();
+    model->setProcess(4, family);
+    M::Process file{QString()};
+    file.setImageFilename();
+    model->setProcess(5, file);
+    M::Process pose{QString()};
+    pose.setImagePose();
+    model->setProcess(6, pose);
+    M::Process primary{QString()};
+    primary.setImagePrimary();
+    model->setProcess(7, primary);
+    M::Process back{QString()};
+    back.setImageBackground();
+    model->setProcess(8, back);
+    importtest::ToField(*model, 9, M::AsImageData, note.Text());
+    model->setUniqueColumn(EntitySubject, 0);
+
+    GetImagesImportState() = ImagesImportState();
+    GetImagesImportState().followImages = false;
+    ImportWriteWatch watch;
+    m_document->Advise(&watch);
+    LazySettings settings;
+    ImportFile import(&settings, m_manager.get());
+    {
+        // The background that does not load is skipped: the image that names it gets none.
+        jobfiletest::MessageLog log({IDIGNORE});
+        import.import(base, model, ExistingKeep);
+        FinishLoader(import.thread());
+        EXPECT_EQ(log.Texts(), QStringList{QStringLiteral("Unable to load background '%1'.")
+                                               .arg(QFileInfo(base + QStringLiteral("/bad.png")).canonicalFilePath())});
+    }
+    m_document->Unadvise(&watch);
+    GetImagesImportState() = ImagesImportState();
+
+    EXPECT_EQ(m_document->GetImageCount(ImageTypeIndividual), 4);
+    EXPECT_EQ(watch.threads.size(), 4);
+    for (QThread* thread : watch.threads)
+        EXPECT_EQ(thread, qApp->thread()) << "written on the GUI thread";
+    EXPECT_EQ(watch.follow, (QList<bool>{false, false, false, false})) << "the option, not the profile";
+
+    const auto named = [&](const CObjectIDList& images, const char* leaf) {
+        for (const CObjectID& image : images)
+            if (GetFileNamePart(m_document->GetImageFile(image)) == QLatin1String(leaf))
+                return image;
+        return CObjectID();
+    };
+    const CObjectIDList all = m_document->GetImages(ImageTypeIndividual);
+    CObjectID ann, bob;
+    for (const CObjectID& subject : m_document->GetSubjects()) {
+        const QString value = VariantToQVariant(m_document->GetSubjectDetail(subject, id)).toString();
+        if (value == QLatin1String("1"))
+            ann = subject;
+        else if (value == QLatin1String("4"))
+            bob = subject;
+    }
+    ASSERT_FALSE(ann.IsEmpty());
+    ASSERT_FALSE(bob.IsEmpty());
+    const CObjectID annImage = named(m_document->GetSubjectImages(ann), "ann.png");
+    ASSERT_FALSE(annImage.IsEmpty());
+    EXPECT_EQ(VariantToQVariant(m_document->GetImageDetail(annImage, note)).toString(), QStringLiteral("first"));
+    EXPECT_EQ(m_document->GetImagePose(annImage), (TextSet{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(m_document->GetSubjectPrimaryImage(ann), annImage);
+    ASSERT_EQ(m_document->GetBackgrounds().size(), 1);
+    EXPECT_EQ(m_document->GetImageBackgroundID(annImage), m_document->GetBackgrounds().first());
+    const CObjectID bobImage = named(m_document->GetSubjectImages(bob), "bob.png");
+    ASSERT_FALSE(bobImage.IsEmpty());
+    EXPECT_TRUE(m_document->GetImageBackgroundID(bobImage).IsEmpty()) << "its background was ignored";
+
+    CObjectID lee, board;
+    for (const CObjectID& f : m_document->GetFamilies())
+        if (m_document->GetFamilyName(f) == QLatin1String("Lee"))
+            lee = f;
+    ASSERT_EQ(m_document->GetFolders().size(), 1);
+    board = m_document->GetFolders().first();
+    ASSERT_FALSE(lee.IsEmpty());
+    EXPECT_FALSE(named(m_document->GetFamilyImages(lee), "fam.png").IsEmpty()) << "matched to the row's family";
+    EXPECT_FALSE(named(m_document->GetFolderImages(board), "class.png").IsEmpty()) << "matched to the row's folder";
+    EXPECT_TRUE(named(m_document->GetSubjectImages(ann), "fam.png").IsEmpty());
+    EXPECT_EQ(all.size(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(, ImportBothBackEnds, ::testing::ValuesIn(kImportBackEnds),
