@@ -1,5 +1,7 @@
 // The images phase of an import: finding the named files, the rows' poses, primary flags and
 // backgrounds, the user's answers for missing or unreadable files, and the loader thread.
+#include "core/events.h"
+#include "document/documentevents.h"
 #include "document/documenttypes.h"
 #include "document/thedocument.h"
 #include "exchange/importcontext.h"
@@ -20,8 +22,15 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QImage>
+#include <QBuffer>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using M = ImportFileModel;
 using namespace importtest;
@@ -83,6 +92,16 @@ void MapImageColumns(M& model, const Job& job)
         MapRole(model, 6, &M::Process::setImageBackground);
     model.setUniqueColumn(EntitySubject, 0);
 }
+
+// The threads the job's new images are written on, seen from inside the back end's write.
+struct LoaderWriteThreads : EventSink {
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (dynamic_cast<ImageAddedEvent*>(event))
+            threads.append(QThread::currentThread());
+    }
+    QList<QThread*> threads;
+};
 
 CObjectID OnlyImageOf(const Job& job, const CObjectID& subject)
 {
@@ -434,7 +453,6 @@ TEST(ImportImages, AbortEndsTheRunAndCancelJoinsAWaitingWorker)
         QObject::connect(&thread, &ImportFileThread::acceptImage, &thread,
                          [&](QPair<int, db_id_t>, const QString&, const QString& name, const QMap<db_id_t, QVariant>&,
                              const QImage&, const QStringList&, bool, const QString&, const QString&, int) {
-                             EXPECT_EQ(QThread::currentThread(), qApp->thread()) << "delivered on the GUI thread";
                              names.append(name);
                          });
         QObject::connect(&thread, &ImportFileThread::error, &thread, [&](const QString&, int) { thread.answer(IDABORT); });
@@ -464,14 +482,96 @@ TEST(ImportImages, AbortEndsTheRunAndCancelJoinsAWaitingWorker)
         EXPECT_EQ(thread.queued(), 1) << "the task not taken stays for a next load";
     }
     {
-        // Through the import's own slots the job gets the PNG and the JPEG, Ignore skips the rest.
+        // Through the import's own slots the job gets the PNG and the JPEG, Ignore skips the rest;
+        // the writes happen on this thread.
         Session run;
+        LoaderWriteThreads writes;
+        run.job.document->Advise(&writes);
         jobfiletest::MessageLog log({IDIGNORE});
         const auto model = ModelOf(QStringLiteral("ID,First,Last,File\n1,A,L,first.png\n2,B,L,broken.jpg\n3,C,L,last.jpg\n"));
         MapImageColumns(*model, run.job);
         run.import.import(base, model, ExistingKeep);
         Finish(run.import.thread());
+        run.job.document->Unadvise(&writes);
         EXPECT_EQ(run.job.document->GetImageCount(ImageTypeIndividual), 2);
         EXPECT_EQ(log.Texts().size(), 1);
+        EXPECT_EQ(writes.threads, (QList<QThread*>{qApp->thread(), qApp->thread()})) << "written on the GUI thread";
+    }
+}
+
+// Cancel while a file is being read (a pipe that gives its bytes only once the abort is asked
+// for): a background in hand is still delivered, an image in hand is not, and nothing after it.
+TEST(ImportImages, CancelWhileLoadingDeliversTheBackgroundInHandButNotTheImage)
+{
+    QImage picture(16, 12, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    }
+    const struct {
+        const char* name;
+        bool background;
+        int backgrounds;
+    } cases[] = {{"background in hand", true, 1}, {"image in hand", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString base = testenv::NewFolder(QStringLiteral("cancel-in-hand"));
+        const QString slow = base + QStringLiteral("/slow.png");
+        ASSERT_EQ(mkfifo(QFile::encodeName(slow).constData(), 0600), 0);
+        WritePicture(base + QStringLiteral("/after.png"));
+        ImageToLoad after;
+        after.path = base + QStringLiteral("/after.png");
+        after.name = QStringLiteral("after");
+        QList<ImageToLoad> images{after};
+        QList<BackgroundToLoad> backgrounds;
+        if (c.background) {
+            backgrounds.append(BackgroundToLoad{slow, QStringLiteral("slow.png")});
+        } else {
+            ImageToLoad first;
+            first.path = slow;
+            first.name = QStringLiteral("slow");
+            images.prepend(first);
+        }
+        Session run;
+        ImportFileThread thread(&run.import);
+        int deliveredImages = 0;
+        int deliveredBackgrounds = 0;
+        QObject::connect(&thread, &ImportFileThread::acceptImage, &thread,
+                         [&](QPair<int, db_id_t>, const QString&, const QString&, const QMap<db_id_t, QVariant>&,
+                             const QImage&, const QStringList&, bool, const QString&, const QString&, int) { ++deliveredImages; });
+        QObject::connect(&thread, &ImportFileThread::acceptBackground, &thread,
+                         [&](const QString&, const QString&, const QImage&, const QString&, int) { ++deliveredBackgrounds; });
+        std::atomic<bool> opened{false};
+        std::thread feeder([&] {
+            // Opening for writing waits until the worker opens the pipe to read it.
+            const int fd = ::open(QFile::encodeName(slow).constData(), O_WRONLY);
+            opened = true;
+            while (!thread.isAborting())
+                std::this_thread::yield();
+            if (fd >= 0) {
+                const char* p = png.constData();
+                qint64 left = png.size();
+                while (left > 0) {
+                    const ssize_t n = ::write(fd, p, size_t(left));
+                    if (n <= 0)
+                        break;
+                    p += n;
+                    left -= n;
+                }
+                ::close(fd);
+            }
+        });
+        thread.load(images, 3000, backgrounds);
+        while (!opened)
+            std::this_thread::yield();
+        thread.abort();
+        feeder.join();
+        EXPECT_FALSE(thread.isRunning());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(deliveredBackgrounds, c.backgrounds);
+        EXPECT_EQ(deliveredImages, 0) << "neither the image in hand nor the one after it";
     }
 }
