@@ -2,8 +2,10 @@
 #include "views/import/hotsourceserver.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QtEndian>
 #include <unistd.h>
 
@@ -16,7 +18,25 @@ constexpr int kInfoHeaderBytes = 40;
 
 QString HotSourceServer::DefaultName()
 {
-    return QDir::tempPath() + QStringLiteral("/orvanta-hot-source-%1").arg(ulong(getuid()));
+    // The user's runtime folder (mode 0700, the user's own): no other user can take the name.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        return QString();
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.ownerId() != uint(getuid()) ||
+        (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                               QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther)))
+        return QString();
+    return folder + QStringLiteral("/orvanta-hot-source");
+}
+
+bool HotSourceServer::IsServed(const QString& name)
+{
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    const bool live = probe.waitForConnected(1000);
+    probe.abort();
+    return live;
 }
 
 qint64 HotSourceServer::PackedDibSize(const QByteArray& header)
@@ -73,8 +93,17 @@ HotSourceServer::~HotSourceServer()
 
 bool HotSourceServer::Listen(const QString& name)
 {
-    // A socket file left by an earlier run that ended hard would block the name.
+    if (name.isEmpty()) {
+        qWarning("Hot source: the user has no runtime folder of their own; bitmap devices are not served");
+        return false;
+    }
     if (!m_server->listen(name)) {
+        // Another instance serves the name: its socket stays.
+        if (IsServed(name)) {
+            qWarning("Hot source: %s is served by another instance", qPrintable(name));
+            return false;
+        }
+        // A socket file left by an earlier run that ended hard would block the name.
         QLocalServer::removeServer(name);
         if (!m_server->listen(name)) {
             qWarning("Hot source: cannot listen on %s: %s", qPrintable(name), qPrintable(m_server->errorString()));

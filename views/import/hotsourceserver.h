@@ -21,8 +21,11 @@ public:
     // The largest DIB taken, in bytes.
     static constexpr qint64 kMaxDibBytes = 256LL * 1024 * 1024;
 
-    // The socket's path for the current user.
+    // The socket's path for the current user, in their runtime folder; empty when that folder is
+    // missing or not the user's alone.
     static QString DefaultName();
+    // Whether a server answers on the name.
+    static bool IsServed(const QString& name);
     // The byte size of the packed DIB whose header starts the data (at least 40 bytes), or -1
     // when the header describes no DIB this program reads.
     static qint64 PackedDibSize(const QByteArray& header);

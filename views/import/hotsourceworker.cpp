@@ -1,18 +1,33 @@
 // The hot-source worker: a DIB decoded and its preview made.
 #include "views/import/hotsourceworker.h"
 
+#include "core/archivememory.h"
+#include "document/imagebitmaps.h"
+#include "document/sql/imagestopic.h"
 #include "views/import/hotsourceserver.h"
 
 #include <QtEndian>
 #include <cmath>
 
-HotSourceWorker::HotSourceWorker(const QByteArray& dib, int number, QObject* parent)
-    : QThread(parent), m_dib(dib), m_number(number)
+namespace {
+
+// The entry as an image's processing carries it: its archive record.
+QByteArray HotSourceLutBlob(const CLUT& lut)
+{
+    ArchiveMemory archive(4000);
+    WriteArchiveLUT(archive, lut);
+    return QByteArray(reinterpret_cast<const char*>(archive.Buffer()), int(archive.Length()));
+}
+
+} // namespace
+
+HotSourceWorker::HotSourceWorker(const QByteArray& dib, int number, const ImagesFromHotSettings& settings, QObject* parent)
+    : QThread(parent), m_dib(dib), m_number(number), m_settings(settings)
 {
 }
 
-HotSourceWorker::HotSourceWorker(const QImage& image, int number, QObject* parent)
-    : QThread(parent), m_image(image), m_number(number)
+HotSourceWorker::HotSourceWorker(const QImage& image, int number, const ImagesFromHotSettings& settings, QObject* parent)
+    : QThread(parent), m_image(image), m_number(number), m_settings(settings)
 {
 }
 
@@ -66,6 +81,18 @@ QImage HotSourceWorker::Preview(const QImage& image, int budget)
     return image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
 }
 
+CImageProcessing HotSourceWorker::Processing(const ImagesFromHotSettings& settings, CLUT* lut)
+{
+    *lut = settings.lutName.isEmpty() ? CLUT() : settings.luts.Find(settings.lutName);
+    CImageProcessing processing;
+    processing.orientation.orientation = settings.rotation >= 0 && settings.rotation <= 3 ? settings.rotation : 0;
+    processing.orientation.flipVertical = settings.flipVertical ? 1 : 0;
+    processing.orientation.flipHorizontal = settings.flipHorizontal ? 1 : 0;
+    if (!lut->id.isEmpty())
+        processing.lutBlob = HotSourceLutBlob(*lut);
+    return processing;
+}
+
 void HotSourceWorker::run()
 {
     const QImage image = m_dib.isEmpty() ? m_image : DecodeDib(m_dib);
@@ -75,10 +102,35 @@ void HotSourceWorker::run()
         emit Failed();
         return;
     }
-    const QImage preview = Preview(image);
-    if (isInterruptionRequested()) {
+    try {
+        HotSourceHandOver handOver;
+        handOver.number = m_number;
+        handOver.bitmap = BitmapFromQImage(image.convertToFormat(QImage::Format_RGB32));
+        if (!handOver.bitmap) {
+            emit Failed();
+            return;
+        }
+        const ComPtr<zorImage::IBitmap> preview = BitmapFromQImage(Preview(image));
+        CLUT lut;
+        handOver.processing = Processing(m_settings, &lut);
+        // Sharpening is not in the processing yet: the preview is never sharpened.
+        if (preview) {
+            ApplyImageProcessing(preview.Get(), handOver.processing);
+            lut.ApplyTo(preview.Get());
+            handOver.preview = BitmapToQImage(preview.Get());
+        }
+        handOver.processing.sharpenBlob =
+            SharpenSettingsBlob(m_settings.sharpen.on, m_settings.sharpen.kernel, m_settings.sharpen.strength);
+        if (isInterruptionRequested()) {
+            emit Failed();
+            return;
+        }
+        m_handOver = std::move(handOver);
+    } catch (...) {
+        // Reported by kind on the GUI thread, where a message box can be shown.
+        m_error = std::current_exception();
         emit Failed();
         return;
     }
-    emit Loaded(m_number, image, preview);
+    emit Loaded();
 }

@@ -2,13 +2,11 @@
 // time, pausing and the last picture taken.
 #include "views/import/imagesfromhotdlg.h"
 
-#include "core/archivememory.h"
 #include "core/errorreport.h"
 #include "document/documentevents.h"
 #include "document/imagebitmaps.h"
 #include "document/imageimport.h"
 #include "document/imagesource.h"
-#include "document/sql/imagestopic.h"
 #include "document/thedocument.h"
 #include "platform/ui/stringtable.h"
 #include "views/import/hotsourceserver.h"
@@ -31,22 +29,6 @@
 namespace {
 
 const StringTableRegistration kHotStrings{{505, "Images From Hot Source"}};
-
-// The first entry of the list with that name; a default entry when none has it.
-CLUT FindLutByName(const CLUTs& luts, const QString& name)
-{
-    for (int i = 0; i < luts.GetCount(); ++i)
-        if (luts.At(i).name == name)
-            return luts.At(i);
-    return CLUT();
-}
-
-QByteArray HotLutBlob(const CLUT& lut)
-{
-    ArchiveMemory archive(4000);
-    WriteArchiveLUT(archive, lut);
-    return QByteArray(reinterpret_cast<const char*>(archive.Buffer()), int(archive.Length()));
-}
 
 } // namespace
 
@@ -205,14 +187,22 @@ void CImagesFromHotDlg::StartNextBitmap()
     if (m_queue.isEmpty() || m_worker)
         return;
     Queued entry = m_queue.takeFirst();
-    m_worker = entry.dib.isEmpty() ? new HotSourceWorker(entry.image, entry.number, this)
-                                   : new HotSourceWorker(entry.dib, entry.number, this);
+    // The worker works from the settings as they are now; only this thread changes them.
+    const ImagesFromHotSettings& settings = GetImagesFromHotSettings();
+    m_worker = entry.dib.isEmpty() ? new HotSourceWorker(entry.image, entry.number, settings, this)
+                                   : new HotSourceWorker(entry.dib, entry.number, settings, this);
     const int generation = m_generation;
-    connect(m_worker, &HotSourceWorker::Loaded, this,
-            [this, generation](int number, const QImage& image, const QImage& preview) {
-                if (generation == m_generation)
-                    OnBitmapLoaded(number, image, preview);
-            });
+    HotSourceWorker* worker = m_worker;
+    connect(m_worker, &HotSourceWorker::Loaded, this, [this, generation, worker] {
+        if (generation == m_generation && worker == m_worker)
+            OnBitmapLoaded(worker->HandOver());
+    });
+    connect(m_worker, &HotSourceWorker::Failed, this, [this, generation, worker] {
+        if (generation != m_generation || worker != m_worker || !worker->Error())
+            return;
+        const std::exception_ptr error = worker->Error();
+        RunCommand([&] { std::rethrow_exception(error); });
+    });
     // A bitmap that does not decode is dropped without a message; the next one follows.
     connect(m_worker, &QThread::finished, this, [this, generation] {
         if (generation == m_generation)
@@ -232,36 +222,15 @@ void CImagesFromHotDlg::OnWorkerFinished()
     StartNextBitmap();
 }
 
-void CImagesFromHotDlg::OnBitmapLoaded(int number, const QImage& image, const QImage& preview)
+void CImagesFromHotDlg::OnBitmapLoaded(const HotSourceHandOver& handOver)
 {
     // While importing is paused a bitmap that arrives is dropped at its hand-over.
     if (!GetImagesImportState().importing || !m_document || !m_document->IsOpen() || m_document->IsReadOnly())
         return;
-    const ImagesFromHotSettings& settings = GetImagesFromHotSettings();
-    CImageProcessing processing;
-    processing.orientation.orientation = settings.rotation >= 0 && settings.rotation <= 3 ? settings.rotation : 0;
-    processing.orientation.flipVertical = settings.flipVertical ? 1 : 0;
-    processing.orientation.flipHorizontal = settings.flipHorizontal ? 1 : 0;
-    const CLUT lut = settings.lutName.isEmpty() ? CLUT() : FindLutByName(settings.luts, settings.lutName);
-    if (!lut.id.isEmpty())
-        processing.lutBlob = HotLutBlob(lut);
+    m_last = handOver.preview;
+    ShowPreview();
     RunCommand([&] {
-        // The preview shows the processing but is never sharpened.
-        const ComPtr<zorImage::IBitmap> shown = BitmapFromQImage(preview);
-        if (shown) {
-            ApplyImageProcessing(shown.Get(), processing);
-            lut.ApplyTo(shown.Get());
-            m_last = BitmapToQImage(shown.Get());
-        } else {
-            m_last = preview;
-        }
-        ShowPreview();
-    });
-    processing.sharpenBlob = SharpenSettingsBlob(settings.sharpen.on, settings.sharpen.kernel, settings.sharpen.strength);
-    RunCommand([&] {
-        const ComPtr<zorImage::IBitmap> bitmap = BitmapFromQImage(image.convertToFormat(QImage::Format_RGB32));
-        if (bitmap)
-            m_document->AddImageFile(number, bitmap.Get(), QString(), nullptr, QString(), 0, processing);
+        m_document->AddImageFile(handOver.number, handOver.bitmap.Get(), QString(), nullptr, QString(), 0, handOver.processing);
     });
 }
 

@@ -14,6 +14,7 @@
 
 class HotSourceServer;
 class HotSourceWorker;
+struct HotSourceHandOver;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -69,7 +70,7 @@ private:
     bool AcceptDeviceBitmap(int number) const;
     void QueueBitmap(Queued entry);
     void StartNextBitmap();
-    void OnBitmapLoaded(int number, const QImage& image, const QImage& preview);
+    void OnBitmapLoaded(const HotSourceHandOver& handOver);
     void OnWorkerFinished();
     void ShowPreview();
 

@@ -100,10 +100,11 @@ void CImagesFromHotSetupDlg::FillLUTList(const QString& name)
     m_lut->clear();
     m_lut->addItem(LoadString(1361));
     int chosen = 0;
+    // An entry shows its display text; the settings keep its name (the entry's id).
     for (int i = 0; i < luts.GetCount(); ++i) {
         const CLUT entry = luts.At(i);
         m_lut->addItem(entry.name);
-        if (entry.name == name)
+        if (entry.id == name)
             chosen = i + 1;
     }
     m_lut->setUpdatesEnabled(true);
@@ -126,10 +127,10 @@ void CImagesFromHotSetupDlg::accept()
     s.flipVertical = m_flipVertical->isChecked();
     s.flipHorizontal = m_flipHorizontal->isChecked();
     const int item = m_lut->currentIndex();
-    s.lutName = item <= 0 ? QString() : s.luts.At(item - 1).name;
+    s.lutName = item <= 0 || item > s.luts.GetCount() ? QString() : s.luts.At(item - 1).id;
     s.sharpen.on = m_sharpen->isChecked();
-    const int kernel = m_kernel->GetIntValue();
-    s.sharpen.kernel = std::int16_t(kernel == 3 || kernel == 5 || kernel == 7 ? kernel : 3);
+    // The list's value as it stands: 0 when it has none selected.
+    s.sharpen.kernel = std::int16_t(m_kernel->GetIntValue());
     s.sharpen.strength = std::int16_t(m_strength->text().toInt());
     QDialog::accept();
 }

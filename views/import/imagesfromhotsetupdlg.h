@@ -39,7 +39,8 @@ public:
     CMenuList* Kernel() const { return m_kernel; }
     QLineEdit* Strength() const { return m_strength; }
 
-    // "[name]" first, then the settings' LUT list; the last entry of that name is selected.
+    // "[name]" first, then the display texts of the settings' LUT list; the last entry of that
+    // name is selected.
     void FillLUTList(const QString& name);
     void OnSharpen();
     void accept() override;

@@ -7,6 +7,7 @@
 #include "platform/registry/profile.h"
 #include "platform/ui/userinterface.h"
 #include "tests/views/images/imagesjob.h"
+#include "platform/com/variant.h"
 #include "views/controls/menulist.h"
 #include "views/import/hotsourceserver.h"
 #include "views/import/hotsourceworker.h"
@@ -271,4 +272,38 @@ TEST_F(HotSource, SettingsLastAcrossARestartAndTheSetupDialogEditsThem)
         setup.reject();
     }
     EXPECT_EQ(s.rotation, 3) << "Cancel changes nothing";
+}
+
+// The LUT list shows each entry's display text and keeps its name; the kernel's value is stored as
+// the list holds it.
+TEST_F(HotSource, TheSetupShowsTheLutsTextsAndStoresTheirNamesAndTheKernelAsChosen)
+{
+    ImagesFromHotSettings& s = GetImagesFromHotSettings();
+    for (const auto& [id, text] : {std::pair<const char*, const char*>{"warm", "Warm tone"}, {"cool", "Cool tone"}}) {
+        CLUT entry;
+        entry.id = QString::fromLatin1(id);
+        entry.name = QString::fromLatin1(text);
+        s.luts.Add(entry);
+    }
+    s.lutName = QStringLiteral("cool");
+    s.sharpen = CSharpenValues{true, 9, 40};
+    {
+        CImagesFromHotSetupDlg setup;
+        ASSERT_EQ(setup.LutList()->count(), 3);
+        EXPECT_EQ(setup.LutList()->itemText(0), QStringLiteral("[name]"));
+        EXPECT_EQ(setup.LutList()->itemText(1), QStringLiteral("Warm tone"));
+        EXPECT_EQ(setup.LutList()->currentIndex(), 2) << "selected by its name";
+        EXPECT_EQ(setup.Kernel()->GetIntValue(), 0) << "9 is none of the list's values";
+        setup.LutList()->setCurrentIndex(1);
+        setup.accept();
+    }
+    EXPECT_EQ(s.lutName, QStringLiteral("warm"));
+    EXPECT_EQ(s.sharpen.kernel, 0) << "stored as the list holds it, not made 3";
+    {
+        CImagesFromHotSetupDlg setup;
+        setup.Kernel()->SetValue(Variant(LONG(7)));
+        setup.accept();
+    }
+    EXPECT_EQ(s.sharpen.kernel, 7);
+    EXPECT_EQ(s.lutName, QStringLiteral("warm"));
 }
