@@ -67,6 +67,7 @@
 #include "views/images/individualimagesview.h"
 #include "zorimage/engine.h"
 
+#include <QPointer>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -1188,6 +1189,22 @@ TEST_F(ImagesModeTest, ImportOptionsPanelAndHotSourceEntriesShowAndHideTheirWind
     hot->trigger();
     EXPECT_EQ(images->ImagesFromHotDialog(), dialog);
     EXPECT_TRUE(dialog->isVisible());
+}
+
+// The hot-source window is a window of its own whose parent is the images frame; the frame's end
+// ends it.
+TEST_F(ImagesModeTest, TheHotSourceWindowBelongsToTheImagesFrame)
+{
+    auto* images = dynamic_cast<CIndividualImagesFrame*>(frame->GetModeFrame(3));
+    ASSERT_TRUE(images);
+    auto* own = new CIndividualImagesFrame(images->GetDocument());
+    own->OnImportFromHot();
+    QPointer<CImagesFromHotDlg> dialog = own->ImagesFromHotDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->parentWidget(), own);
+    EXPECT_TRUE(dialog->isWindow());
+    delete own;
+    EXPECT_TRUE(dialog.isNull());
 }
 
 TEST_F(ImagesModeTest, SampleModeKeysAreTheKeypadKeys)

@@ -97,18 +97,19 @@ bool HotSourceServer::Listen(const QString& name)
         qWarning("Hot source: the user has no runtime folder of their own; bitmap devices are not served");
         return false;
     }
-    if (!m_server->listen(name)) {
-        // Another instance serves the name: its socket stays.
+    // Checked before listening: with its access options the server moves a new socket onto the
+    // name, which would take it from an instance that serves it.
+    if (QFileInfo::exists(name) || QFileInfo(name).isSymLink()) {
         if (IsServed(name)) {
             qWarning("Hot source: %s is served by another instance", qPrintable(name));
             return false;
         }
         // A socket file left by an earlier run that ended hard would block the name.
         QLocalServer::removeServer(name);
-        if (!m_server->listen(name)) {
-            qWarning("Hot source: cannot listen on %s: %s", qPrintable(name), qPrintable(m_server->errorString()));
-            return false;
-        }
+    }
+    if (!m_server->listen(name)) {
+        qWarning("Hot source: cannot listen on %s: %s", qPrintable(name), qPrintable(m_server->errorString()));
+        return false;
     }
     return true;
 }

@@ -14,6 +14,9 @@
 #include "views/import/imagesfromhotdlg.h"
 #include "views/import/imagesfromhotsettings.h"
 #include "views/import/imagesfromhotsetupdlg.h"
+#include "document/imagebitmaps.h"
+#include <QClipboard>
+#include <QMimeData>
 #include "zorimage/engine.h"
 
 #include <QApplication>
@@ -24,7 +27,14 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QtEndian>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace imagestest;
 
@@ -306,4 +316,173 @@ TEST_F(HotSource, TheSetupShowsTheLutsTextsAndStoresTheirNamesAndTheKernelAsChos
     }
     EXPECT_EQ(s.sharpen.kernel, 7);
     EXPECT_EQ(s.lutName, QStringLiteral("warm"));
+}
+
+namespace {
+
+// A bottom-up 24-bit packed DIB of one colour.
+QByteArray HotDib(int width, int height, QColor colour)
+{
+    QByteArray dib = HotHeader(width, height, 24, 0);
+    const int row = ((width * 24 + 31) / 32) * 4;
+    QByteArray pixels(row * height, '\0');
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uchar* p = reinterpret_cast<uchar*>(pixels.data()) + y * row + x * 3;
+            p[0] = uchar(colour.blue());
+            p[1] = uchar(colour.green());
+            p[2] = uchar(colour.red());
+        }
+    return dib + pixels;
+}
+
+// A bitmap arriving from a device, as the devices' socket hands it on.
+void ArriveFromDevice(CImagesFromHotDlg& hot, int number, const QByteArray& dib)
+{
+    auto* server = hot.findChild<HotSourceServer*>();
+    ASSERT_TRUE(server);
+    emit server->BitmapArrived(number, dib);
+}
+
+bool HotClipboardHasImage()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return data && data->hasImage();
+}
+
+QColor ColourOfImage(CTheDocument& doc, const CObjectID& image)
+{
+    const ComPtr<zorImage::IBitmap> bitmap = doc.GetImageBitmap(image, 0, 1 << 24, false);
+    const QImage picture = bitmap ? BitmapToQImage(bitmap.Get()) : QImage();
+    return picture.isNull() ? QColor() : QColor(picture.pixel(0, 0));
+}
+
+} // namespace
+
+// With no job open a clipboard picture is taken off and dropped; an indexed job leaves the
+// clipboard alone, since a clipboard picture brings no number.
+TEST_F(HotSource, TheClipboardWithoutAJobOrWithAnIndexedJob)
+{
+    QImage picture(12, 8, QImage::Format_RGB32);
+    picture.fill(Qt::cyan);
+    {
+        CTheDocument closed(kJobFile);
+        GetImagesFromHotSettings().clipboardOn = true;
+        CImagesFromHotDlg hot(DocumentPtr(&closed), nullptr, testenv::NewFolder(QStringLiteral("hot-nojob")) + QStringLiteral("/device"));
+        ASSERT_TRUE(hot.IsPolling());
+        QApplication::clipboard()->setImage(picture);
+        hot.OnTimer();
+        EXPECT_FALSE(HotClipboardHasImage()) << "dropped from the clipboard";
+        EXPECT_TRUE(hot.IsIdle()) << "nothing queued";
+        EXPECT_TRUE(hot.LastPicture().isNull());
+    }
+    OpenJob job(kHotCount);
+    struct IndexingUser : UserInterface {
+        bool EditJobProperties(JobFileProperties& properties, QWidget*) override
+        {
+            properties.indexed = true;
+            return true;
+        }
+    } user;
+    {
+        ScopedUserInterface installed(&user);
+        ASSERT_TRUE(job.doc.EditProperties(nullptr));
+    }
+    CImagesFromHotDlg hot(DocumentPtr(&job.doc), nullptr, testenv::NewFolder(QStringLiteral("hot-indexed-clip")) + QStringLiteral("/device"));
+    QApplication::clipboard()->setImage(picture);
+    hot.OnTimer();
+    EXPECT_TRUE(HotClipboardHasImage()) << "left untouched";
+    EXPECT_TRUE(hot.IsIdle());
+    EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), kHotCount);
+    QApplication::clipboard()->clear();
+}
+
+// Bitmaps that arrive together are imported one after the other in arrival order; one that does
+// not decode is dropped without a message and the next one still comes in.
+TEST_F(HotSource, BitmapsComeInArrivalOrderAndAnUndecodableOneIsDropped)
+{
+    OpenJob job(kHotCount);
+    GetImagesFromHotSettings().deviceOn = true;
+    CImagesFromHotDlg hot(DocumentPtr(&job.doc), nullptr, testenv::NewFolder(QStringLiteral("hot-order")) + QStringLiteral("/device"));
+    // A header that promises a colour table and pixels the data does not hold.
+    const QByteArray broken = HotHeader(4, 4, 8, 0) + QByteArray(16, '\0');
+    ASSERT_TRUE(HotSourceWorker::DecodeDib(broken).isNull());
+    ArriveFromDevice(hot, 0, HotDib(3, 2, Qt::red));
+    ArriveFromDevice(hot, 0, broken);
+    ArriveFromDevice(hot, 0, HotDib(3, 2, Qt::blue));
+    EXPECT_FALSE(hot.IsIdle()) << "one worker, the others queued";
+    WaitIdle(hot);
+    const CObjectIDList images = job.doc.GetImages(ImageTypeIndividual);
+    ASSERT_EQ(images.size(), kHotCount + 2);
+    // The job keeps its pictures compressed: near the colour sent.
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 && std::abs(a.blue() - b.blue()) < 8;
+    };
+    EXPECT_TRUE(near(ColourOfImage(job.doc, images[kHotCount]), Qt::red));
+    EXPECT_TRUE(near(ColourOfImage(job.doc, images[kHotCount + 1]), Qt::blue));
+    EXPECT_EQ(QColor(hot.LastPicture().pixel(0, 0)), QColor(Qt::blue));
+}
+
+// Closing the job while a bitmap is being loaded ends the worker and frees what is queued; nothing
+// of it reaches the job opened next.
+TEST_F(HotSource, ClosingTheJobWhileABitmapLoadsImportsNothingIntoTheNextJob)
+{
+    OpenJob job(kHotCount);
+    GetImagesFromHotSettings().deviceOn = true;
+    CImagesFromHotDlg hot(DocumentPtr(&job.doc), nullptr, testenv::NewFolder(QStringLiteral("hot-close")) + QStringLiteral("/device"));
+    ArriveFromDevice(hot, 0, HotDib(200, 150, Qt::green));
+    ArriveFromDevice(hot, 0, HotDib(3, 2, Qt::green));
+    ASSERT_FALSE(hot.IsIdle());
+    const QString path = job.path;
+    job.doc.CloseDocument();
+    EXPECT_TRUE(hot.IsIdle()) << "the worker ended and the queue is empty";
+    ASSERT_TRUE(job.doc.OpenDocument(path, 0));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), kHotCount);
+    EXPECT_TRUE(hot.LastPicture().isNull());
+}
+
+// The default socket lies in the user's runtime folder, which only the user may enter; a second
+// instance leaves the first one's live socket alone, while a socket file nobody serves is taken.
+TEST_F(HotSource, TheSocketIsTheUsersOwnAndALiveOneIsNeverTakenOver)
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    ASSERT_FALSE(runtime.isEmpty());
+    const QString name = HotSourceServer::DefaultName();
+    EXPECT_EQ(QFileInfo(name).absolutePath(), QFileInfo(runtime).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(runtime).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
+                                                  QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup),
+              QFileDevice::Permissions());
+
+    const QString socket = testenv::NewFolder(QStringLiteral("hot-second")) + QStringLiteral("/device");
+    HotSourceServer first([](int) { return true; });
+    ASSERT_TRUE(first.Listen(socket));
+    {
+        HotSourceServer second([](int) { return true; });
+        EXPECT_FALSE(second.Listen(socket)) << "the name is served";
+    }
+    EXPECT_TRUE(HotSourceServer::IsServed(socket)) << "the first instance still serves its socket";
+    int arrived = 0;
+    QObject::connect(&first, &HotSourceServer::BitmapArrived, [&](int, const QByteArray&) { ++arrived; });
+    EXPECT_EQ(SendFromPeer(socket, 0, "valid"), 1);
+    EXPECT_EQ(arrived, 1);
+
+    // A socket file left behind by a run that ended hard.
+    const QString stale = testenv::NewFolder(QStringLiteral("hot-stale")) + QStringLiteral("/device");
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(stale);
+        ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ::close(fd);
+    }
+    ASSERT_TRUE(QFileInfo::exists(stale));
+    HotSourceServer again([](int) { return true; });
+    EXPECT_TRUE(again.Listen(stale));
 }
