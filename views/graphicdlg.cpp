@@ -3,6 +3,7 @@
 #include "views/graphicdlg.h"
 
 #include "core/filenameparts.h"
+#include "model/graphics.h"
 #include "platform/ui/messagebox.h"
 #include "views/filegraphicopendlg.h"
 
@@ -49,13 +50,19 @@ CGraphicDlg::CGraphicDlg(const Graphic& graphic, const QString& path, Loader loa
 
 void CGraphicDlg::Browse()
 {
-    const QString folder = GetFolderPart(m_file->text());
-    CFileGraphicOpenDlg dialog(QStringLiteral("Graphic"), folder, this);
+    GraphicsSettings& settings = TheGraphicsSettings();
+    CFileGraphicOpenDlg dialog(QStringLiteral("Open Graphic"), settings.path, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString chosen = dialog.ChosenPath();
-    if (!chosen.isEmpty())
-        m_file->setText(chosen);
+    if (chosen.isEmpty())
+        return;
+    settings.path = GetFolderPart(chosen);
+    // The options as the dialog left them: a reference by the whole path or by the file name
+    // (found through the search paths), or no path and the graphic held in the job.
+    m_browsed = chosen;
+    m_browsedPath = !settings.reference ? QString() : settings.keepPath ? chosen : GetFileNamePart(chosen);
+    m_file->setText(chosen);
 }
 
 void CGraphicDlg::Clear()
@@ -109,6 +116,6 @@ void CGraphicDlg::accept()
         return;
     }
     m_graphic = loaded;
-    m_path = file;
+    m_path = !m_browsed.isEmpty() && file == m_browsed ? m_browsedPath : file;
     QDialog::accept();
 }
