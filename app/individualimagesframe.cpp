@@ -157,7 +157,8 @@ void CIndividualImagesFrame::OnImportFromHot()
     if (!GetDocument())
         return;
     if (!m_fromHot) {
-        m_fromHot = new CImagesFromHotDlg(GetDocument(), window());
+        // A window of its own, parented to the frame, which deletes it when it goes.
+        m_fromHot = new CImagesFromHotDlg(GetDocument(), this);
         m_fromHot->show();
         return;
     }

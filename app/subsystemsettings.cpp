@@ -12,9 +12,11 @@
 #include "document/populatefields.h"
 #include "document/queueimport.h"
 #include "document/detailsexport.h"
+#include "document/mergecontext.h"
 #include "document/subjectimportoptions.h"
 #include "document/colormanagement.h"
 #include "document/workspaces.h"
+#include "model/graphics.h"
 #include "model/imagesexportoptions.h"
 #include "model/sheetsettings.h"
 #include "core/pathssettings.h"
@@ -26,6 +28,7 @@
 #include "output/printto/scrcutter.h"
 #include "views/import/detailsfromimagessettings.h"
 #include "views/import/imagesfromdisksettings.h"
+#include "views/import/imagesfromhotsettings.h"
 #include "views/import/imagesimportsettings.h"
 #include "views/poses/poses.h"
 #include "views/printing/scrcuttersetupdlg.h"
@@ -77,6 +80,8 @@ void SavePrintSettings()
     // The page files of this run go with the program.
     FreePageCache();
 }
+void LoadImagesFromHotSettings() { GetImagesFromHotSettings().Load(); }
+void SaveImagesFromHotSettings() { GetImagesFromHotSettings().Save(); }
 void LoadQueueImportSettings() { GetQueueImportSettings().Load(); }
 void SaveQueueImportSettings() { GetQueueImportSettings().Save(); }
 void LoadReportSettings() { GetReportSettings().Load(); }
@@ -94,6 +99,8 @@ void SaveDetailsPopulateSections()
 }
 void LoadPoses() { CPoses::Get().Load(); }
 void SavePoses() { CPoses::Get().Save(); }
+void LoadFileMergeSettings() { GetFileMergeSettings().Load(); }
+void SaveFileMergeSettings() { GetFileMergeSettings().Save(); }
 void LoadWorkspaces() { CWorkspaces::Get().Load(); }
 void SaveWorkspaces() { CWorkspaces::Get().Save(); }
 } // namespace
@@ -105,8 +112,10 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Options", &LoadOptions, &SaveOptions},
         {"Color Management", &LoadColorManagementSettings, &SaveColorManagementSettings},
         {"Image From Disk", &LoadImagesFromDiskSettings, &SaveImagesFromDiskSettings},
+        {"Hot Folder", &LoadImagesFromHotSettings, &SaveImagesFromHotSettings},
         {"Images Import", &LoadImagesImport, &SaveImagesImportSettings},
         {"Image Export", &LoadImagesExportOptions, &SaveImagesExportOptions},
+        {"Graphics", &LoadGraphicsSettings, &SaveGraphicsSettings},
         {"Details Import", &LoadSubjectImportOptions, &SaveSubjectImportOptions},
         {"Details Export", &LoadDetailsExportOptions, &SaveDetailsExportOptions},
         {"Details Populate", &LoadDetailsPopulateSections, &SaveDetailsPopulateSections},
@@ -124,6 +133,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Poses", &LoadPoses, &SavePoses},
         {"Workspaces", &LoadWorkspaces, &SaveWorkspaces},
         {"Head Guide", &LoadHeadGuideSettings, &SaveHeadGuideSettings},
+        {"File Merge", &LoadFileMergeSettings, &SaveFileMergeSettings},
     };
     return list;
 }

@@ -119,7 +119,7 @@ CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& con
         context.familyMap[family] = target;
         return target;
     }
-    const int mode = MergeSettings::Read().different;
+    const int mode = GetFileMergeSettings().detailsMode;
     const CObjectID sourceSet = from->GetFamilySetOfFamily(family);
     CObjectID set;
     if (!sourceSet.IsEmpty()) {

@@ -126,7 +126,7 @@ CObjectID CTheDocument::MergeFolder(const DocumentPtr& source, MergeContext& con
         }
     }
 
-    const int mode = MergeSettings::Read().different;
+    const int mode = GetFileMergeSettings().detailsMode;
     const CDetailsFields ownFields = GetFolderDetailFields();
     const CDetailsFields sourceFields = source->GetFolderDetailFields();
     if (target.IsEmpty()) {

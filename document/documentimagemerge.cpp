@@ -179,7 +179,7 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
         }
     }
     const bool sameKind = source->GetBackEndType() == GetBackEndType();
-    const int primaryMode = MergeSettings::Read().primaryImage;
+    const int primaryMode = GetFileMergeSettings().primaryImageMode;
     bool ignoreAll = false;
     for (const CObjectID& image : source->GetImages(imageType)) {
         KeepResponsive();

@@ -83,7 +83,7 @@ bool HasOffer(const CTheDocument& source)
     return offer.IsPresent();
 }
 
-MergeImports ImportsOfSettings(const MergeSettings& settings)
+MergeImports ImportsOfSettings(const FileMergeSettings& settings)
 {
     MergeImports imports;
     imports.offer = settings.importOffer;
@@ -112,7 +112,7 @@ bool CTheDocument::ImportJobFile(const QString& path, QWidget* mainWindow)
         job = FindAssociatedJob(lookup, *source);
     }
     auto merge = [&] {
-        const MergeSettings settings = MergeSettings::Read();
+        const FileMergeSettings& settings = GetFileMergeSettings();
         return MergeJob(path, MergeMode::Merge, 0, settings.matchImageKeys ? 1 : 0, ImportsOfSettings(settings));
     };
     auto newJob = [&](int reallocateKeys) {
@@ -162,7 +162,7 @@ bool CTheDocument::NewJobFromJobFile(const QString& path, int reallocateKeys, QW
     const DocumentPtr source = OpenSource(path);
     if (!source)
         return false;
-    const MergeSettings settings = MergeSettings::Read();
+    const FileMergeSettings& settings = GetFileMergeSettings();
     QString jobPath = GetFileTitlePart(path);
     JobAttributes attributes;
     // The new database job takes the file's offer instead of one of its own.

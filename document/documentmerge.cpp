@@ -4,6 +4,7 @@
 #include "document/thedocument.h"
 
 #include "core/errorreport.h"
+#include "core/localeformats.h"
 #include "core/filenameparts.h"
 #include "core/myexception.h"
 #include "core/progress.h"
@@ -64,12 +65,6 @@ CObjectID FindSetByName(CTheDocument& target, const CObjectIDList& sets, const Q
 }
 
 } // namespace
-
-QString& MergeOrderSetName()
-{
-    static QString name;
-    return name;
-}
 
 bool CTheDocument::MergeDetailFields(const CDetailsFields& source, CDetailsFields& target,
                                      ObjectIDMap<QString>& map) const
@@ -244,7 +239,7 @@ void CTheDocument::MergeOffer(const DocumentPtr& source)
     COfferRecord offer;
     source->GetOffer(offer);
     if (offer.IsPresent()) {
-        const MergeSettings settings = MergeSettings::Read();
+        const FileMergeSettings& settings = GetFileMergeSettings();
         Impl()->SaveOffer(offer, settings.importOfferSeason, settings.importOfferWorkspace, settings.importOfferAccount);
     }
     CProductList products;
@@ -260,12 +255,13 @@ void CTheDocument::MergePreOrderSets(const DocumentPtr& source, MergeContext& co
             context.preOrderSetMap[set] = AddPreOrderSet(source->GetPreOrderSetName(set));
         return;
     }
-    const MergeSettings settings = MergeSettings::Read();
-    QString name = MergeOrderSetName();
-    // The setup dialog proposes the moment of the merge for a set it was given no name for.
+    const FileMergeSettings& settings = GetFileMergeSettings();
+    QString name = settings.orderSetName;
+    // A run whose setup was never confirmed has no name: the one the setup dialog proposes, today's
+    // date, stands in, so that no set without a name is made.
     if (name.isEmpty())
-        name = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (settings.order == 3) {
+        name = FormatUserShortDate(QDate::currentDate());
+    if (settings.ordersMode == 3) {
         context.preOrderSetMap[CObjectID()] = AddPreOrderSet(name);
     } else if (settings.useOrderSet) {
         CObjectID set = FindSetByName(*this, GetPreOrderSets(), name);
@@ -337,13 +333,13 @@ void CTheDocument::MergeJobDetails(const DocumentPtr& source, MergeContext& cont
     const CDetailsFields ownFields = GetFileDetailFields();
     const CDetailsValues incoming = MergeIncomingDetails(source, ownFields, source->GetFileDetailFields(),
                                                          source->GetJobDetails(), context.jobFieldMap, true);
-    const MergeSettings settings = MergeSettings::Read();
+    const FileMergeSettings& settings = GetFileMergeSettings();
     CDetailsValues values = GetJobDetails();
-    if (MergeDetailsValues(settings.different, ownFields, values, incoming))
+    if (MergeDetailsValues(settings.detailsMode, ownFields, values, incoming))
         SetJobDetails(values);
 
     const TextSet sourceTags = source->GetJobTags();
-    switch (settings.different) {
+    switch (settings.detailsMode) {
     case 1:
         SetJobTags(sourceTags);
         break;

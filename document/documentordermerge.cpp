@@ -37,7 +37,7 @@ public:
 
 CTheDocument::PreOrderMerge CTheDocument::PreOrderMergeSetting()
 {
-    switch (MergeSettings::Read().order) {
+    switch (GetFileMergeSettings().ordersMode) {
     case 1: return PreOrderMerge::Replace;
     case 2: return PreOrderMerge::Add;
     default: return PreOrderMerge::OnlyWhenNone;

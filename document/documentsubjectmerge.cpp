@@ -60,7 +60,7 @@ CObjectID CTheDocument::MergeSubject(const DocumentPtr& source, const CObjectID&
 
     const bool matched = !target.IsEmpty();
     const CObjectID sourceHome = from->GetSubjectHomeFolder(subject);
-    const int mode = MergeSettings::Read().different;
+    const int mode = GetFileMergeSettings().detailsMode;
     const CDetailsFields ownFields = GetItemDetailFields();
     const CDetailsFields sourceFields = source->GetItemDetailFields();
     if (target.IsEmpty()) {

@@ -10,12 +10,15 @@
 class CTheDocument;
 
 // The import panel's state, shared by the program: mode 0 "To &end", 1 "&Insert", 2 "&Replace"
-// (any other value reads as 0), "Re&verse order", the 0-based insertion counter (-1 unset), and
-// whether importing is active (every "Pause importing" box shows its negation).
+// (any other value reads as 0), "Re&verse order", the 0-based insertion counter (-1 unset),
+// whether importing is active (every "Pause importing" box shows its negation) and "&Follow
+// imported images". Reverse order and follow are loaded at start and saved at exit with the
+// "Images Import" settings.
 struct ImagesImportState {
     int mode = 0;
     bool importing = true;
     bool reverse = false;
+    bool followImages = false;
     int counter = -1;
 };
 ImagesImportState& GetImagesImportState();

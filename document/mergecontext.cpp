@@ -24,43 +24,64 @@ CTypedObjectID MergeContext::mapped(const CTypedObjectID& object)
 
 namespace {
 
-int ReadChoice(const QString& entry, int defaultValue, int last)
+int ReadMergeChoice(const char* entry, int current, int last)
 {
     // The profile hands back an unsigned number; a negative stored value is out of range too.
-    const int value = static_cast<int>(GetProfileInt(kMergeSettingsSection, entry, defaultValue));
+    const int value = static_cast<int>(GetProfileInt(kMergeSettingsSection, QLatin1String(entry), current));
     return value >= 0 && value <= last ? value : 0;
 }
 
-bool ReadFlag(const QString& entry) { return GetProfileInt(kMergeSettingsSection, entry, 0) != 0; }
+bool ReadMergeFlag(const char* entry, bool current)
+{
+    return GetProfileInt(kMergeSettingsSection, QLatin1String(entry), current ? 1 : 0) != 0;
+}
+
+QString ReadMergeText(const char* entry, const QString& current)
+{
+    return GetProfileString(kMergeSettingsSection, QLatin1String(entry), current);
+}
+
+void WriteMergeInt(const char* entry, int value) { WriteProfileInt(kMergeSettingsSection, QLatin1String(entry), value); }
+
+void WriteMergeText(const char* entry, const QString& value)
+{
+    WriteProfileString(kMergeSettingsSection, QLatin1String(entry), value);
+}
 
 } // namespace
 
-MergeSettings MergeSettings::Read()
+FileMergeSettings& GetFileMergeSettings()
 {
-    MergeSettings s;
-    s.different = ReadChoice(QStringLiteral("Different"), 2, 3);
-    s.primaryImage = ReadChoice(QStringLiteral("PrimaryImage"), 0, 2);
-    s.order = ReadChoice(QStringLiteral("Order"), 0, 3);
-    s.useOrderSet = ReadFlag(QStringLiteral("UseOrderSet"));
-    s.importOffer = ReadFlag(QStringLiteral("ImportOffer"));
-    s.importAspectRatios = ReadFlag(QStringLiteral("ImportAspectRatios"));
-    s.matchImageKeys = ReadFlag(QStringLiteral("MatchImageKeys"));
-    s.importOfferSeason = GetProfileString(kMergeSettingsSection, QStringLiteral("ImportOfferSeason"));
-    s.importOfferWorkspace = GetProfileString(kMergeSettingsSection, QStringLiteral("ImportOfferWorkspace"));
-    s.importOfferAccount = GetProfileString(kMergeSettingsSection, QStringLiteral("ImportOfferAccount"));
-    return s;
+    static FileMergeSettings settings;
+    return settings;
 }
 
-void MergeSettings::Write() const
+void FileMergeSettings::Load()
 {
-    WriteProfileInt(kMergeSettingsSection, QStringLiteral("Different"), different);
-    WriteProfileInt(kMergeSettingsSection, QStringLiteral("PrimaryImage"), primaryImage);
-    WriteProfileInt(kMergeSettingsSection, QStringLiteral("Order"), order);
-    WriteProfileInt(kMergeSettingsSection, QStringLiteral("UseOrderSet"), useOrderSet ? 1 : 0);
-    WriteProfileInt(kMergeSettingsSection, QStringLiteral("ImportOffer"), importOffer ? 1 : 0);
-    WriteProfileInt(kMergeSettingsSection, QStringLiteral("ImportAspectRatios"), importAspectRatios ? 1 : 0);
-    WriteProfileInt(kMergeSettingsSection, QStringLiteral("MatchImageKeys"), matchImageKeys ? 1 : 0);
-    WriteProfileString(kMergeSettingsSection, QStringLiteral("ImportOfferSeason"), importOfferSeason);
-    WriteProfileString(kMergeSettingsSection, QStringLiteral("ImportOfferWorkspace"), importOfferWorkspace);
-    WriteProfileString(kMergeSettingsSection, QStringLiteral("ImportOfferAccount"), importOfferAccount);
+    primaryImageMode = ReadMergeChoice("PrimaryImage", primaryImageMode, 2);
+    detailsMode = ReadMergeChoice("Different", detailsMode, 3);
+    ordersMode = ReadMergeChoice("Order", ordersMode, 3);
+    useOrderSet = ReadMergeFlag("UseOrderSet", useOrderSet);
+    importOffer = ReadMergeFlag("ImportOffer", importOffer);
+    importOfferSeason = ReadMergeText("ImportOfferSeason", importOfferSeason);
+    importOfferWorkspace = ReadMergeText("ImportOfferWorkspace", importOfferWorkspace);
+    importOfferAccount = ReadMergeText("ImportOfferAccount", importOfferAccount);
+    importAspectRatios = ReadMergeFlag("ImportAspectRatios", importAspectRatios);
+    matchImageKeys = ReadMergeFlag("MatchImageKeys", matchImageKeys);
+    // A run starts without a set name of its own.
+    orderSetName.clear();
+}
+
+void FileMergeSettings::Save() const
+{
+    WriteMergeInt("PrimaryImage", primaryImageMode);
+    WriteMergeInt("Different", detailsMode);
+    WriteMergeInt("Order", ordersMode);
+    WriteMergeInt("UseOrderSet", useOrderSet ? 1 : 0);
+    WriteMergeInt("ImportOffer", importOffer ? 1 : 0);
+    WriteMergeText("ImportOfferSeason", importOfferSeason);
+    WriteMergeText("ImportOfferWorkspace", importOfferWorkspace);
+    WriteMergeText("ImportOfferAccount", importOfferAccount);
+    WriteMergeInt("ImportAspectRatios", importAspectRatios ? 1 : 0);
+    WriteMergeInt("MatchImageKeys", matchImageKeys ? 1 : 0);
 }

@@ -58,21 +58,27 @@ struct MergeContext {
     CTypedObjectID mapped(const CTypedObjectID& object);
 };
 
-// The merge settings (profile section "File Merge"), values out of range read as 0.
-struct MergeSettings {
-    int different = 2;
-    int primaryImage = 0;
-    int order = 0;
+// The file-merge settings (profile section "File Merge"): one set for the program's run, loaded
+// at start and saved at exit; the dialogs and the merges change and read this set only.
+struct FileMergeSettings {
+    int primaryImageMode = 0;
+    int detailsMode = 2;
+    int ordersMode = 0;
     bool useOrderSet = false;
     bool importOffer = false;
-    bool importAspectRatios = false;
-    bool matchImageKeys = false;
     QString importOfferSeason;
     QString importOfferWorkspace;
     QString importOfferAccount;
+    bool importAspectRatios = false;
+    bool matchImageKeys = false;
+    // For the run only: empty at every start, never stored.
+    QString orderSetName;
 
-    static MergeSettings Read();
-    void Write() const;
+    // A missing key keeps the current value; out-of-range choices read as 0.
+    void Load();
+    void Save() const;
 };
+
+FileMergeSettings& GetFileMergeSettings();
 
 extern const QString kMergeSettingsSection;

@@ -247,6 +247,13 @@ void CTheDocument::SetFolderAsTags(const CDetailsTags& tags)
     Impl()->SetFolderAsTags(tags);
 }
 
+void CTheDocument::SetSubjectIdentityField(const QString& field)
+{
+    // The subjects' identity texts were read through the previous field.
+    ResetCaches();
+    Impl()->SetSubjectIdentityField(field);
+}
+
 void CTheDocument::SetFamilyIdentityField(const QString& field)
 {
     ClearFamilyCaches();

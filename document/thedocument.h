@@ -79,8 +79,6 @@ struct MergeImports {
 // What Export to job file writes beside the job's objects (bits as the transfer's topics).
 enum ExportContent : int { ExportImages = 1, ExportOrders = 2, ExportOffer = 4 };
 using ExportContents = int;
-// The pre-order set name of the merge setup: kept for the program's run, not stored.
-QString& MergeOrderSetName();
 
 // The pre-order lines of one object with the key of the pre-order each belongs to.
 using PreOrderItemList = QVector<QPair<CObjectID, CPreOrderItem>>;

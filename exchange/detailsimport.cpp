@@ -1,5 +1,7 @@
 // The details import from a text file: line readers, row kinds and the run over the job.
 #include "exchange/detailsimport.h"
+#include "exchange/itemsdetailsimportsetupdlg.h"
+#include "views/fileimportopendlg.h"
 
 #include "core/compression.h"
 #include "core/myexception.h"
@@ -25,7 +27,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
-#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -762,6 +763,31 @@ void OnDetailsItemsImport(CTheDocument& doc, QWidget* parent)
     if (!doc.IsOpen())
         return;
     SubjectImportOptions& options = TheSubjectImportOptions();
+    // The file dialog's Setup edits the layout before the file is read.
+    class CDetailsItemsImportOpenDlg : public CFileImportOpenDlg {
+    public:
+        CDetailsItemsImportOpenDlg(CTheDocument& document, const QString& folder, QWidget* owner)
+            : CFileImportOpenDlg(QStringLiteral("Text file to import details"), folder, owner), m_document(document)
+        {
+        }
+
+    protected:
+        void OnSetup() override
+        {
+            CItemsDetailsImportSetupDlg setup(DocumentPtr(&m_document), this);
+            setup.exec();
+        }
+
+    private:
+        CTheDocument& m_document;
+    };
+    const QString folder = options.Path;
+    CDetailsItemsImportOpenDlg chooser(doc, folder, parent);
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    const QString path = chooser.ChosenPath();
+    if (path.isEmpty())
+        return;
     if (!HasAnyColumn(options)) {
         // Every line would make an empty subject: nothing of the file would be read.
         AfxMessageBox(QStringLiteral("No column of the text file is set up for the details import, so no value of it "
@@ -769,11 +795,6 @@ void OnDetailsItemsImport(CTheDocument& doc, QWidget* parent)
                       MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    const QString path = QFileDialog::getOpenFileName(
-        parent, QStringLiteral("Text file to import details"), options.Path,
-        QStringLiteral("Text Files (*.txt *.csv);;All Files (*)"), nullptr, QFileDialog::DontUseNativeDialog);
-    if (path.isEmpty())
-        return;
     CObjectID set;
     if (options.ImportOrder != 0) {
         COrdersSetDlg dialog(DocumentPtr(&doc), FormatShortDate(COleDateTime::GetCurrentTime()), parent);

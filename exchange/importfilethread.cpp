@@ -57,6 +57,12 @@ int ImportFileThread::queued() const
     return m_queue.size();
 }
 
+bool ImportFileThread::isAborting() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_abort;
+}
+
 void ImportFileThread::abort()
 {
     stop();

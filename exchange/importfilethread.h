@@ -33,6 +33,8 @@ public:
     // GUI thread: the user's answer (IDRETRY, IDIGNORE, IDABORT) to the last error.
     void answer(int button);
     int queued() const;
+    // An abort was asked for and no later load has started the worker again.
+    bool isAborting() const;
 
 signals:
     void progressRange(int minimum, int maximum);

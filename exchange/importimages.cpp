@@ -51,16 +51,26 @@ QString resolveImportFile(const QString& baseDirectory, const QString& name, con
         return QString();
     // A path from a Windows site: both separators, a mapped drive or share.
     const QString local = ToLocalPath(name);
-    const QFileInfo direct(QDir::isAbsolutePath(local) ? local : base + QLatin1Char('/') + local);
-    if (direct.isFile())
-        return InsideFolder(direct, base, outside);
+    bool refused = false;
+    // The name itself: absolute, or relative to the current directory.
+    const QFileInfo direct(local);
+    if (direct.isFile()) {
+        const QString path = InsideFolder(direct, base, &refused);
+        if (!path.isEmpty())
+            return path;
+    }
     // A path written on another machine: its file name beside the imported file.
     const QString leaf = local.mid(local.lastIndexOf(QLatin1Char('/')) + 1);
-    if (leaf.isEmpty() || leaf == QLatin1String(".") || leaf == QLatin1String(".."))
-        return QString();
-    const QFileInfo beside(base + QLatin1Char('/') + leaf);
-    if (beside.isFile())
-        return InsideFolder(beside, base, outside);
+    if (!leaf.isEmpty() && leaf != QLatin1String(".") && leaf != QLatin1String("..")) {
+        const QFileInfo beside(base + QLatin1Char('/') + leaf);
+        if (beside.isFile()) {
+            const QString path = InsideFolder(beside, base, &refused);
+            if (!path.isEmpty())
+                return path;
+        }
+    }
+    if (outside)
+        *outside = refused;
     return QString();
 }
 
@@ -153,7 +163,8 @@ bool ImportFile::queueRowImage(const QString& baseDirectory, const RowImage& ima
         return true;
     // The base name ends at the first dot: photo.final.jpg is the image "photo".
     const QString name = !image.description.isEmpty() ? image.description : QFileInfo(found.path).fileName().section(QLatin1Char('.'), 0, 0);
-    // The job names an image by its file, so a file it holds already is also the same image.
+    // The job names an image by its file, not by the name given here (Job::addImage keeps none):
+    // without the file's own name, photo.final.jpg would be taken again on every run.
     const std::shared_ptr<Tessary::Job> job = m_manager->job();
     if (job->findImagesByName(name).isEmpty() && job->findImagesByName(QFileInfo(found.path).fileName()).isEmpty())
         list.append(ImageToLoad{found.path, name, kind, key, image.details, image.poses, image.primary, image.background});

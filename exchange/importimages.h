@@ -58,10 +58,9 @@ struct FoundFile {
 };
 
 // The canonical path of the file: the name itself (with ".extension" appended when one is
-// given; a relative one taken in the base directory, never in the process's current one), else
-// its file name part in the base directory; null when neither exists. A file that exists but lies
-// outside the base directory (through "..", an absolute path or a link) is never given: null,
-// with outside set.
+// given; absolute, or relative to the process's current directory), else its file name part in
+// the base directory; null when neither exists. A file that exists but lies outside the base
+// directory (through "..", an absolute path or a link) is never given: null, with outside set.
 QString resolveImportFile(const QString& baseDirectory, const QString& name, const QString& extension = QString(),
                           bool* outside = nullptr);
 

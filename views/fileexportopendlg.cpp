@@ -9,8 +9,10 @@
 
 namespace {
 
-const StringTableRegistration kFileexportopendlgStrings{
+const StringTableRegistration kExportOpenStrings{
     {3333, "&Setup"},
+    {576, "All Files"},
+    {577, "Text Files"},
 };
 
 } // namespace
@@ -23,7 +25,7 @@ CFileExportOpenDlg::CFileExportOpenDlg(const QString& title, const QString& fold
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setDefaultSuffix(QStringLiteral("txt"));
-    setNameFilters({QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")});
+    setNameFilters({LoadString(577) + QStringLiteral(" (*.txt)"), LoadString(576) + QStringLiteral(" (*)")});
     setWindowTitle(m_title);
     if (!folder.isEmpty())
         setDirectory(folder);
@@ -32,6 +34,8 @@ CFileExportOpenDlg::CFileExportOpenDlg(const QString& title, const QString& fold
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new QLabel(QStringLiteral("Press Setup to edit text export parameters"), row), 0, 0);
     m_setup->setParent(row);
+    m_setup->setObjectName(QStringLiteral("ctl3333"));
+    m_setup->setAutoDefault(false);
     layout->addWidget(m_setup, 0, 1);
     if (auto* grid = qobject_cast<QGridLayout*>(this->layout()))
         grid->addWidget(row, grid->rowCount(), 0, 1, grid->columnCount());

@@ -1,29 +1,35 @@
-// The merge setup dialog over the "File Merge" settings.
+// The merge setup dialog over the program's file-merge settings.
 #include "views/filemergesetupdlg.h"
 
 #include "document/mergecontext.h"
-#include "document/thedocument.h"
+#include "views/oledatetime.h"
+#include "views/valuetexts.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
-#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace {
 
-QButtonGroup* AddChoices(QWidget* owner, QVBoxLayout* layout, const QString& title, const QStringList& texts, int chosen)
+QButtonGroup* AddMergeChoices(QWidget* owner, QVBoxLayout* layout, const QString& title,
+                              std::initializer_list<std::pair<int, const char*>> choices, int chosen)
 {
     auto* box = new QGroupBox(title, owner);
     auto* inner = new QVBoxLayout(box);
     auto* group = new QButtonGroup(owner);
-    for (int i = 0; i < texts.size(); ++i) {
-        auto* button = new QRadioButton(texts[i], box);
-        group->addButton(button, i);
+    int index = 0;
+    for (const auto& choice : choices) {
+        auto* button = new QRadioButton(QString::fromUtf8(choice.second), box);
+        button->setObjectName(QStringLiteral("ctl%1").arg(choice.first));
+        group->addButton(button, index);
         inner->addWidget(button);
-        button->setChecked(i == chosen);
+        button->setChecked(index == chosen);
+        ++index;
     }
     layout->addWidget(box);
     return group;
@@ -34,42 +40,52 @@ QButtonGroup* AddChoices(QWidget* owner, QVBoxLayout* layout, const QString& tit
 CFileMergeSetupDlg::CFileMergeSetupDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CFileMergeSetupDlg"));
-    setProperty("dialogResource", 782);
+    setProperty("dialogResource", int(IDD));
     setWindowTitle(QStringLiteral("Merge setup"));
-    const MergeSettings settings = MergeSettings::Read();
+    const FileMergeSettings& settings = GetFileMergeSettings();
     auto* layout = new QVBoxLayout(this);
-    m_details = AddChoices(this, layout, QStringLiteral("Details"),
-                           {QStringLiteral("&Leave existing details"), QStringLiteral("&Replace all existing details"),
-                            QStringLiteral("Only replace existing fields if &blank"), QStringLiteral("&Update existing fields")},
-                           settings.different);
-    m_primary = AddChoices(this, layout, QStringLiteral("Primary image"),
-                           {QStringLiteral("&Set the primary image to that from incoming file"),
-                            QStringLiteral("&Don't change the current primary image"),
-                            QStringLiteral("Reset to &no primary image")},
-                           settings.primaryImage);
+    m_details = AddMergeChoices(this, layout, QStringLiteral("When merging details"),
+                                {{IDC_LEAVE_DETAILS, "&Leave existing details"},
+                                 {IDC_REPLACE_DETAILS, "&Replace all existing details"},
+                                 {IDC_BLANK_FIELDS, "Only replace existing fields if &blank"},
+                                 {IDC_UPDATE_FIELDS, "&Update existing fields"}},
+                                settings.detailsMode);
+    m_primary = AddMergeChoices(this, layout, QStringLiteral("When merging more images for a subject"),
+                                {{IDC_PRIMARY_INCOMING, "&Set the primary image to that from incoming file"},
+                                 {IDC_PRIMARY_KEEP, "&Don't change the current primary image"},
+                                 {IDC_PRIMARY_NONE, "Reset to &no primary image"}},
+                                settings.primaryImageMode);
     // A stored 3 is not offered: no choice shows and the value stays unless one is made.
-    m_orders = AddChoices(this, layout, QStringLiteral("Orders"),
-                          {QStringLiteral("Update only if there is no existing order"),
-                           QStringLiteral("Replace &existing orders (use with care)"),
-                           QStringLiteral("&Add to existing orders (use with care)")},
-                          settings.order);
+    m_orders = AddMergeChoices(this, layout, QStringLiteral("When merging orders"),
+                               {{IDC_ORDERS_UPDATE, "Update only if there is no existing order"},
+                                {IDC_ORDERS_REPLACE, "Replace &existing orders (use with care)"},
+                                {IDC_ORDERS_ADD, "&Add to existing orders (use with care)"}},
+                               settings.ordersMode);
 
-    auto* setBox = new QGroupBox(QStringLiteral("Orders without a set"), this);
-    auto* setLayout = new QVBoxLayout(setBox);
-    m_defaultSet = new QRadioButton(QStringLiteral("To default set"), setBox);
-    m_thisSet = new QRadioButton(QStringLiteral("&To this set:"), setBox);
-    m_setName = new QLineEdit(setBox);
-    setLayout->addWidget(m_defaultSet);
-    setLayout->addWidget(m_thisSet);
-    setLayout->addWidget(m_setName);
-    layout->addWidget(setBox);
+    m_defaultSet = new QRadioButton(QStringLiteral("To default set"), this);
+    m_thisSet = new QRadioButton(QStringLiteral("&To this set:"), this);
+    m_setName = new QLineEdit(this);
+    m_defaultSet->setObjectName(QStringLiteral("ctl%1").arg(IDC_DEFAULT_SET));
+    m_thisSet->setObjectName(QStringLiteral("ctl%1").arg(IDC_THIS_SET));
+    m_setName->setObjectName(QStringLiteral("ctl%1").arg(IDC_SET_NAME));
+    auto* sets = new QButtonGroup(this);
+    sets->addButton(m_defaultSet, 0);
+    sets->addButton(m_thisSet, 1);
+    auto* setRow = new QHBoxLayout;
+    setRow->addWidget(m_defaultSet);
+    setRow->addWidget(m_thisSet);
+    setRow->addWidget(m_setName, 1);
+    layout->addLayout(setRow);
     (settings.useOrderSet ? m_thisSet : m_defaultSet)->setChecked(true);
-    QString name = MergeOrderSetName();
+    QString name = settings.orderSetName;
     if (name.isEmpty())
-        name = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        name = FormatShortDate(COleDateTime::GetCurrentTime());
     m_setName->setText(name);
-    m_setName->setEnabled(settings.useOrderSet);
-    connect(m_thisSet, &QRadioButton::toggled, m_setName, &QLineEdit::setEnabled);
+    for (QAbstractButton* button : m_orders->buttons())
+        connect(button, &QAbstractButton::clicked, this, &CFileMergeSetupDlg::OnSetChanged);
+    connect(m_defaultSet, &QAbstractButton::clicked, this, &CFileMergeSetupDlg::OnSetChanged);
+    connect(m_thisSet, &QAbstractButton::clicked, this, &CFileMergeSetupDlg::OnSetChanged);
+    OnSetChanged();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);
@@ -77,17 +93,22 @@ CFileMergeSetupDlg::CFileMergeSetupDlg(QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &CFileMergeSetupDlg::reject);
 }
 
+void CFileMergeSetupDlg::OnSetChanged()
+{
+    m_setName->setEnabled(m_thisSet->isChecked());
+}
+
 void CFileMergeSetupDlg::accept()
 {
-    MergeSettings settings = MergeSettings::Read();
-    if (m_details->checkedId() >= 0)
-        settings.different = m_details->checkedId();
+    FileMergeSettings& settings = GetFileMergeSettings();
+    const int details = m_details->checkedId();
+    settings.detailsMode = details >= 0 && details <= 3 ? details : 0;
     if (m_primary->checkedId() >= 0)
-        settings.primaryImage = m_primary->checkedId();
+        settings.primaryImageMode = m_primary->checkedId();
+    // No choice shown (a stored 3) keeps the stored mode.
     if (m_orders->checkedId() >= 0)
-        settings.order = m_orders->checkedId();
+        settings.ordersMode = m_orders->checkedId();
     settings.useOrderSet = m_thisSet->isChecked();
-    settings.Write();
-    MergeOrderSetName() = m_setName->text();
+    settings.orderSetName = m_setName->text();
     QDialog::accept();
 }

@@ -1,5 +1,6 @@
-// CFileMergeSetupDlg: the merge parameters (profile section "File Merge"): how existing details,
-// primary images and orders are treated, and the pre-order set that orders without one go to.
+// CFileMergeSetupDlg: "Merge setup", over the program's file-merge settings: how existing details,
+// primary images and orders are treated, and the pre-order set the incoming default set goes to.
+// OK changes the settings at once; the profile gets them at the program's exit.
 #pragma once
 
 #include <QDialog>
@@ -11,9 +12,26 @@ class QRadioButton;
 class CFileMergeSetupDlg : public QDialog {
     Q_OBJECT
 public:
+    enum {
+        IDD = 782,
+        IDC_LEAVE_DETAILS = 3129,
+        IDC_REPLACE_DETAILS = 3130,
+        IDC_BLANK_FIELDS = 3131,
+        IDC_UPDATE_FIELDS = 3132,
+        IDC_PRIMARY_INCOMING = 3395,
+        IDC_PRIMARY_KEEP = 3396,
+        IDC_PRIMARY_NONE = 3397,
+        IDC_ORDERS_UPDATE = 3398,
+        IDC_ORDERS_REPLACE = 3399,
+        IDC_ORDERS_ADD = 3400,
+        IDC_THIS_SET = 3410,
+        IDC_SET_NAME = 3411,
+        IDC_DEFAULT_SET = 3412,
+    };
+
     explicit CFileMergeSetupDlg(QWidget* parent = nullptr);
 
-    // Stores the choices and the set name (kept for the program's run only).
+    // Stores the choices and the set name into the settings (the name for the run only).
     void accept() override;
 
     QButtonGroup* Details() const { return m_details; }
@@ -24,6 +42,9 @@ public:
     QLineEdit* SetName() const { return m_setName; }
 
 private:
+    // The set name is edited only for a set of its own.
+    void OnSetChanged();
+
     QButtonGroup* m_details;
     QButtonGroup* m_primary;
     QButtonGroup* m_orders;

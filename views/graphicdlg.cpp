@@ -3,10 +3,11 @@
 #include "views/graphicdlg.h"
 
 #include "core/filenameparts.h"
+#include "model/graphics.h"
 #include "platform/ui/messagebox.h"
+#include "views/filegraphicopendlg.h"
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -49,10 +50,19 @@ CGraphicDlg::CGraphicDlg(const Graphic& graphic, const QString& path, Loader loa
 
 void CGraphicDlg::Browse()
 {
-    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Graphic"), GetFolderPart(m_file->text()),
-                                                        QStringLiteral("Pictures (*.jpg *.jpeg *.png *.tif *.tiff *.bmp);;All Files (*.*)"));
-    if (!chosen.isEmpty())
-        m_file->setText(chosen);
+    GraphicsSettings& settings = TheGraphicsSettings();
+    CFileGraphicOpenDlg dialog(QStringLiteral("Open Graphic"), settings.path, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString chosen = dialog.ChosenPath();
+    if (chosen.isEmpty())
+        return;
+    settings.path = GetFolderPart(chosen);
+    // The options as the dialog left them: a reference by the whole path or by the file name
+    // (found through the search paths), or no path and the graphic held in the job.
+    m_browsed = chosen;
+    m_browsedPath = !settings.reference ? QString() : settings.keepPath ? chosen : GetFileNamePart(chosen);
+    m_file->setText(chosen);
 }
 
 void CGraphicDlg::Clear()
@@ -106,6 +116,6 @@ void CGraphicDlg::accept()
         return;
     }
     m_graphic = loaded;
-    m_path = file;
+    m_path = !m_browsed.isEmpty() && file == m_browsed ? m_browsedPath : file;
     QDialog::accept();
 }

@@ -19,7 +19,8 @@ public:
 
     CGraphicDlg(const Graphic& graphic, const QString& path, Loader loader, QWidget* parent = nullptr);
 
-    // After OK: whether the graphic was cleared, the graphic and the file it came from.
+    // After OK: whether the graphic was cleared, the graphic and the file it came from (for a
+    // browsed file the path the graphics options keep: whole, its name only, or none).
     bool IsEmpty() const { return m_graphic.GetKind() == Graphic::None; }
     const Graphic& GetGraphic() const { return m_graphic; }
     const QString& GetFilePath() const { return m_path; }
@@ -33,6 +34,9 @@ private:
 
     Graphic m_graphic;
     QString m_path;
+    // The file last chosen through Browse and the path the graphics options keep of it.
+    QString m_browsed;
+    QString m_browsedPath;
     Loader m_loader;
     QLineEdit* m_file = nullptr;
     QLabel* m_preview = nullptr;

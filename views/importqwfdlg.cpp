@@ -1,17 +1,47 @@
 // The job file import's questions and the imported offer's scopes.
 #include "views/importqwfdlg.h"
 
+#include "core/errorreport.h"
 #include "document/mergecontext.h"
+#include "sql/connection.h"
+#include "sql/server.h"
+#include "sql/value.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <optional>
+
+namespace {
+
+QString OfferSetupText(sql::Result& row, int column)
+{
+    sql::Value value;
+    row.GetValue(column, &value);
+    return value.ToQString();
+}
+
+qint32 OfferSetupInt(sql::Result& row, int column)
+{
+    sql::Value value;
+    row.GetValue(column, &value);
+    return qint32(value.ToInt64());
+}
+
+bool OfferSetupFlag(sql::Result& row, int column)
+{
+    sql::Value value;
+    return row.GetValue(column, &value) && !value.IsNull() && value.ToInt64() != 0;
+}
+
+} // namespace
 
 CImportQWFDlg::CImportQWFDlg(const QString& text, std::initializer_list<Button> buttons, const QString& setupText,
                              QWidget* parent)
@@ -36,11 +66,11 @@ CImportQWFDlg::CImportQWFDlg(const QString& text, std::initializer_list<Button> 
         ++row;
         m_choices[b.id] = button;
         const int id = b.id;
-        connect(button, &QPushButton::clicked, this, [this, id] { Choose(id); });
+        connect(button, &QPushButton::clicked, this, [this, id] { done(id); });
     }
     layout->addLayout(grid);
 
-    const MergeSettings settings = MergeSettings::Read();
+    const FileMergeSettings& settings = GetFileMergeSettings();
     m_importOffer = new QCheckBox(QStringLiteral("Import the &offer from the QWF file"), this);
     m_importOffer->setChecked(settings.importOffer);
     m_offerSetup = new QPushButton(QStringLiteral("Setup"), this);
@@ -65,8 +95,10 @@ CImportQWFDlg::CImportQWFDlg(const QString& text, std::initializer_list<Button> 
     layout->addLayout(bottom);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_mergeSetup, &QPushButton::clicked, this, &CImportQWFDlg::mergeSetupRequested);
+    for (QCheckBox* box : {m_importOffer, m_importAspectRatios, m_matchImageKeys})
+        connect(box, &QCheckBox::clicked, this, [this, box] { OnOptionClicked(box); });
     connect(m_offerSetup, &QPushButton::clicked, this, [this] {
-        CImportOfferSetupDlg setup(this);
+        CImportQWFOfferSetupDlg setup(sql::GetDatabaseServer(), this);
         setup.exec();
     });
 }
@@ -77,16 +109,15 @@ QPushButton* CImportQWFDlg::Choice(int id) const
     return found == m_choices.end() ? nullptr : found->second;
 }
 
-void CImportQWFDlg::Choose(int id)
+void CImportQWFDlg::OnOptionClicked(QCheckBox* box)
 {
-    MergeSettings settings = MergeSettings::Read();
-    // A disabled box shows the setting without offering it: its value is kept.
-    if (m_importOffer->isEnabled())
-        settings.importOffer = m_importOffer->isChecked();
-    settings.importAspectRatios = m_importAspectRatios->isChecked();
-    settings.matchImageKeys = m_matchImageKeys->isChecked();
-    settings.Write();
-    done(id);
+    FileMergeSettings& settings = GetFileMergeSettings();
+    if (box == m_importOffer)
+        settings.importOffer = box->isChecked();
+    else if (box == m_importAspectRatios)
+        settings.importAspectRatios = box->isChecked();
+    else if (box == m_matchImageKeys)
+        settings.matchImageKeys = box->isChecked();
 }
 
 CImportQWFExistsDlg::CImportQWFExistsDlg(bool otherJobOpen, bool hasOffer, QWidget* parent)
@@ -100,7 +131,6 @@ CImportQWFExistsDlg::CImportQWFExistsDlg(bool otherJobOpen, bool hasOffer, QWidg
 {
     m_choices.at(ImportMergeCurrent)->setEnabled(otherJobOpen);
     m_importOffer->setEnabled(hasOffer);
-    m_offerSetup->setEnabled(hasOffer);
 }
 
 CImportQWFNotExistsDlg::CImportQWFNotExistsDlg(bool jobOpen, bool hasOffer, QWidget* parent)
@@ -115,32 +145,90 @@ CImportQWFNotExistsDlg::CImportQWFNotExistsDlg(bool jobOpen, bool hasOffer, QWid
     m_choices.at(ImportMergeCurrent)->setEnabled(jobOpen);
     m_mergeSetup->setEnabled(jobOpen);
     m_importOffer->setEnabled(hasOffer);
-    m_offerSetup->setEnabled(hasOffer);
 }
 
-CImportOfferSetupDlg::CImportOfferSetupDlg(QWidget* parent) : QDialog(parent)
+CImportQWFOfferSetupDlg::CImportQWFOfferSetupDlg(std::shared_ptr<sql::Server> server, QWidget* parent)
+    : QDialog(parent), m_server(std::move(server))
 {
-    setWindowTitle(QStringLiteral("Imported offer"));
-    const MergeSettings settings = MergeSettings::Read();
-    auto* form = new QFormLayout(this);
-    m_season = new QLineEdit(settings.importOfferSeason, this);
-    m_workspace = new QLineEdit(settings.importOfferWorkspace, this);
-    m_account = new QLineEdit(settings.importOfferAccount, this);
-    form->addRow(QStringLiteral("&Season:"), m_season);
-    form->addRow(QStringLiteral("&Workspace:"), m_workspace);
-    form->addRow(QStringLiteral("&Account:"), m_account);
+    setWindowTitle(QStringLiteral("Import offer setup"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Create new offer in the following:"), this));
+    auto* form = new QFormLayout;
+    const auto makeBox = [this](int id) {
+        auto* box = new QComboBox(this);
+        box->setObjectName(QStringLiteral("ctl%1").arg(id));
+        box->setEditable(false);
+        return box;
+    };
+    m_season = makeBox(IDC_SEASON);
+    m_workspace = makeBox(IDC_WORKSPACE);
+    m_account = makeBox(IDC_ACCOUNT);
+    form->addRow(QStringLiteral("&Season"), m_season);
+    form->addRow(QStringLiteral("&Workspace"), m_workspace);
+    form->addRow(QStringLiteral("&Account"), m_account);
+    layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CImportQWFOfferSetupDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    const FileMergeSettings& settings = GetFileMergeSettings();
+    // The scope tables key their rows by Code.
+    Fill(m_season, "SELECT SeasonID,Code,Description,IsDefault FROM Seasons WHERE IsActive=TRUE ORDER BY Description,SeasonID",
+         settings.importOfferSeason, m_seasonKeys);
+    Fill(m_workspace,
+         "SELECT WorkspaceID,Code,Description,IsDefault FROM Workspaces WHERE IsActive=TRUE ORDER BY Description,WorkspaceID",
+         settings.importOfferWorkspace, m_workspaceKeys);
+    Fill(m_account, "SELECT AccountID,Code,Description,IsDefault FROM Accounts WHERE IsActive=TRUE ORDER BY Description,AccountID",
+         settings.importOfferAccount, m_accountKeys);
 }
 
-void CImportOfferSetupDlg::accept()
+void CImportQWFOfferSetupDlg::Fill(QComboBox* box, const char* statement, const QString& remembered,
+                                   std::map<int, QString>& keys)
 {
-    MergeSettings settings = MergeSettings::Read();
-    settings.importOfferSeason = m_season->text().trimmed();
-    settings.importOfferWorkspace = m_workspace->text().trimmed();
-    settings.importOfferAccount = m_account->text().trimmed();
-    settings.Write();
+    box->clear();
+    std::optional<int> selected;
+    if (m_server && m_server->IsConnected()) {
+        RunCommand([&] {
+            auto rows = m_server->Query(statement);
+            while (rows->Next()) {
+                const int id = OfferSetupInt(*rows, 0);
+                const QString key = OfferSetupText(*rows, 1);
+                const QString description = OfferSetupText(*rows, 2);
+                // The list keeps its entries sorted, as a sorting drop-down list does.
+                int at = 0;
+                while (at < box->count() && QString::compare(box->itemText(at), description, Qt::CaseInsensitive) <= 0)
+                    ++at;
+                box->insertItem(at, description, id);
+                keys[id] = key;
+                if (key == remembered)
+                    selected = id;
+                else if (!selected && OfferSetupFlag(*rows, 3))
+                    selected = id;
+            }
+        });
+    }
+    box->insertItem(0, QStringLiteral("*"), 0);
+    box->setCurrentIndex(selected ? std::max(0, box->findData(*selected)) : 0);
+    box->setEnabled(box->count() > 1);
+}
+
+QString CImportQWFOfferSetupDlg::KeyOf(const QComboBox* box, const std::map<int, QString>& keys)
+{
+    if (box->currentIndex() <= 0)
+        return QString();
+    const auto found = keys.find(box->currentData().toInt());
+    return found == keys.end() ? QString() : found->second;
+}
+
+void CImportQWFOfferSetupDlg::accept()
+{
+    m_seasonKey = KeyOf(m_season, m_seasonKeys);
+    m_workspaceKey = KeyOf(m_workspace, m_workspaceKeys);
+    m_accountKey = KeyOf(m_account, m_accountKeys);
+    FileMergeSettings& settings = GetFileMergeSettings();
+    settings.importOfferSeason = m_seasonKey;
+    settings.importOfferWorkspace = m_workspaceKey;
+    settings.importOfferAccount = m_accountKey;
     QDialog::accept();
 }

@@ -1,14 +1,20 @@
 // The questions of the job file import: what to do with a job file that belongs to a job of the
 // database (CImportQWFExistsDlg) or to none (CImportQWFNotExistsDlg), with the import settings,
-// and the scopes under which an imported offer is kept (CImportOfferSetupDlg).
+// and the season, workspace and account under which an imported offer is made
+// (CImportQWFOfferSetupDlg).
 #pragma once
 
 #include <QDialog>
 #include <map>
+#include <memory>
 
 class QCheckBox;
-class QLineEdit;
+class QComboBox;
 class QPushButton;
+
+namespace sql {
+class Server;
+}
 
 // The buttons' answers (the dialog's result).
 enum ImportQWFChoice : int {
@@ -35,14 +41,15 @@ signals:
     void mergeSetupRequested();
 
 protected:
+    // A check box stores its state in its option at once: a cancelled dialog keeps it.
+    void OnOptionClicked(QCheckBox* box);
+
     struct Button {
         int id;
         const char* text;
         const char* meaning;
     };
     CImportQWFDlg(const QString& text, std::initializer_list<Button> buttons, const QString& setupText, QWidget* parent);
-    // A choice stores the check boxes and closes with its id.
-    void Choose(int id);
 
     std::map<int, QPushButton*> m_choices;
     QPushButton* m_mergeSetup = nullptr;
@@ -68,18 +75,37 @@ public:
     CImportQWFNotExistsDlg(bool jobOpen, bool hasOffer, QWidget* parent = nullptr);
 };
 
-// The season, workspace and account codes an imported offer is filed under; stored on OK.
-class CImportOfferSetupDlg : public QDialog {
+// The season, workspace and account a new offer taken from a job file is made under: three sorted
+// lists of the database's active rows, "*" first for none. OK stores their keys in the file-merge
+// settings ("*" an empty key); Cancel changes nothing.
+class CImportQWFOfferSetupDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CImportOfferSetupDlg(QWidget* parent = nullptr);
-    QLineEdit* Season() const { return m_season; }
-    QLineEdit* Workspace() const { return m_workspace; }
-    QLineEdit* Account() const { return m_account; }
+    enum { IDD = 851, IDC_SEASON = 4002, IDC_WORKSPACE = 4003, IDC_ACCOUNT = 4004 };
+
+    explicit CImportQWFOfferSetupDlg(std::shared_ptr<sql::Server> server, QWidget* parent = nullptr);
+    QComboBox* Season() const { return m_season; }
+    QComboBox* Workspace() const { return m_workspace; }
+    QComboBox* Account() const { return m_account; }
+    QString SeasonKey() const { return m_seasonKey; }
+    QString WorkspaceKey() const { return m_workspaceKey; }
+    QString AccountKey() const { return m_accountKey; }
     void accept() override;
 
 private:
-    QLineEdit* m_season = nullptr;
-    QLineEdit* m_workspace = nullptr;
-    QLineEdit* m_account = nullptr;
+    // Fills the box from the statement's rows (id, key, description, default), selecting the
+    // remembered key, else the first default; "*" (id 0) goes first.
+    void Fill(QComboBox* box, const char* statement, const QString& remembered, std::map<int, QString>& keys);
+    static QString KeyOf(const QComboBox* box, const std::map<int, QString>& keys);
+
+    QComboBox* m_season = nullptr;
+    QComboBox* m_workspace = nullptr;
+    QComboBox* m_account = nullptr;
+    QString m_seasonKey;
+    QString m_workspaceKey;
+    QString m_accountKey;
+    std::shared_ptr<sql::Server> m_server;
+    std::map<int, QString> m_seasonKeys;
+    std::map<int, QString> m_workspaceKeys;
+    std::map<int, QString> m_accountKeys;
 };

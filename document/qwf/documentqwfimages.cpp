@@ -14,7 +14,7 @@
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/qwf/documentqwfpeople_p.h"
-#include "platform/registry/profile.h"
+#include "document/imageimport.h"
 
 #include <QSet>
 #include <set>
@@ -23,10 +23,8 @@ using namespace qwfpeople;
 
 namespace {
 
-bool FollowImages()
-{
-    return GetProfileInt(QStringLiteral("Images Import"), QStringLiteral("FollowImages"), 1) != 0;
-}
+// The "Follow imported images" choice of the images import panel.
+bool FollowImages() { return GetImagesImportState().followImages; }
 
 constexpr DWORD ImageEmpty = 0x1;
 constexpr DWORD ImageOff = 0x2;

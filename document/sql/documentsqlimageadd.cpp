@@ -14,7 +14,7 @@
 #include "document/sql/auxiliary.h"
 #include "document/sql/imagestopic.h"
 #include "platform/com/stream.h"
-#include "platform/registry/profile.h"
+#include "document/imageimport.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 
@@ -28,10 +28,7 @@ std::shared_ptr<sql::PreparedStmt> ImagesStatement(CTheDocumentSQL& backEnd, con
 }
 
 // The "Follow imported images" choice of the images import panel.
-bool FollowImages()
-{
-    return GetProfileInt(QStringLiteral("Images Import"), QStringLiteral("FollowImages"), 1) != 0;
-}
+bool FollowImages() { return GetImagesImportState().followImages; }
 
 // The bitmap encoded as the main database keeps it: quality setting 1, which the engine writes
 // as JPEG of quality 90 (PNG for a picture with alpha). None when there is no bitmap or the

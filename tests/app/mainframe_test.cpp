@@ -71,6 +71,7 @@
 #include "views/images/individualimagesview.h"
 #include "zorimage/engine.h"
 
+#include <QPointer>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -594,13 +595,23 @@ TEST_F(MainFrameTest, SubjectsImportTextFileReadsTheChosenFileIntoTheOpenJob)
     SubjectImportOptions& options = TheSubjectImportOptions();
     const SubjectImportOptions saved = options;
     {
-        // Settings that read no column of a line: said so, before any file is asked for.
+        // Settings that read no column of a line: said so once the file is chosen (its dialog's
+        // Setup is where the columns are set), and nothing is read.
         options = SubjectImportOptions();
         QStringList boxes;
         ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
             boxes << text;
             return IDOK;
         });
+        QTimer chooser;
+        chooser.setInterval(5);
+        QObject::connect(&chooser, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                dialog->selectFile(file);
+                static_cast<QDialog*>(dialog)->accept();
+            }
+        });
+        chooser.start();
         Command(ID_DETAILS_SUBJECTS_IMPORT);
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("No column of the text file is set up"))) << boxes.first().toStdString();
@@ -1231,6 +1242,22 @@ TEST_F(ImagesModeTest, ImportOptionsPanelAndHotSourceEntriesShowAndHideTheirWind
     hot->trigger();
     EXPECT_EQ(images->ImagesFromHotDialog(), dialog);
     EXPECT_TRUE(dialog->isVisible());
+}
+
+// The hot-source window is a window of its own whose parent is the images frame; the frame's end
+// ends it.
+TEST_F(ImagesModeTest, TheHotSourceWindowBelongsToTheImagesFrame)
+{
+    auto* images = dynamic_cast<CIndividualImagesFrame*>(frame->GetModeFrame(3));
+    ASSERT_TRUE(images);
+    auto* own = new CIndividualImagesFrame(images->GetDocument());
+    own->OnImportFromHot();
+    QPointer<CImagesFromHotDlg> dialog = own->ImagesFromHotDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->parentWidget(), own);
+    EXPECT_TRUE(dialog->isWindow());
+    delete own;
+    EXPECT_TRUE(dialog.isNull());
 }
 
 TEST_F(ImagesModeTest, SampleModeKeysAreTheKeypadKeys)

@@ -25,6 +25,7 @@
 #include "document/colormanagement.h"
 #include "document/createdocument.h"
 #include "document/imageimport.h"
+#include "document/mergecontext.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "output/printing/print.h"
@@ -217,7 +218,7 @@ TEST_F(StartupTest, SettingsListLoadsInItsOrderBeforeTheJobTypesAreRead)
     EXPECT_EQ(rows[1], 2);
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()) && std::adjacent_find(rows.begin(), rows.end()) == rows.end())
         << "loaded out of the list's order";
-    EXPECT_EQ(rows, (std::vector<int>{1, 2, 3, 4, 6, 7, 9, 10, 12, 13, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28})) << "the loaders built so far";
+    EXPECT_EQ(rows, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29})) << "the loaders built so far";
 
     StoreJobTypes(3);
     WriteProfileInt(QStringLiteral("Index Line"), QStringLiteral("Align"), 2);
@@ -246,6 +247,38 @@ TEST_F(StartupTest, SettingsListLoadsInItsOrderBeforeTheJobTypesAreRead)
     EXPECT_EQ(GetProfileInt(QStringLiteral("Image Export"), QStringLiteral("SizeX"), 0), 640u);
     EXPECT_EQ(GetProfileInt(QStringLiteral("Designer Settings"), QStringLiteral("SnapToGrid"), 1), 0u);
     GetDesignerSettings() = DesignerSettings();
+}
+
+// The merge settings the dialogs change reach the profile at exit and come back at the next start;
+// the pre-order set name is the run's alone.
+TEST_F(StartupTest, TheMergeSettingsLastAcrossARestartAndTheSetNameDoesNot)
+{
+    GetFileMergeSettings() = FileMergeSettings();
+    StoreJobTypes(3);
+    WriteProfileInt(kMergeSettingsSection, QStringLiteral("Different"), 7);
+    WriteProfileInt(kMergeSettingsSection, QStringLiteral("Order"), 3);
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    FileMergeSettings& settings = GetFileMergeSettings();
+    EXPECT_EQ(settings.detailsMode, 0) << "a stored 7 loads as 0";
+    EXPECT_EQ(settings.ordersMode, 3);
+    settings.detailsMode = 1;
+    settings.useOrderSet = true;
+    settings.orderSetName = QStringLiteral("Retakes");
+    settings.matchImageKeys = true;
+    EXPECT_EQ(GetProfileInt(kMergeSettingsSection, QStringLiteral("Different"), 0), 7u) << "not written before the exit";
+    theApp.ExitInstance();
+    EXPECT_EQ(GetProfileInt(kMergeSettingsSection, QStringLiteral("Different"), 0), 1u);
+
+    settings = FileMergeSettings();
+    settings.orderSetName = QStringLiteral("Retakes");
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    EXPECT_EQ(settings.detailsMode, 1);
+    EXPECT_EQ(settings.ordersMode, 3);
+    EXPECT_TRUE(settings.useOrderSet);
+    EXPECT_TRUE(settings.matchImageKeys);
+    EXPECT_TRUE(settings.orderSetName.isEmpty()) << "a start begins without a set name";
+    theApp.ExitInstance();
+    settings = FileMergeSettings();
 }
 
 TEST_F(StartupTest, JobTypesAndTheDatabaseStep)

@@ -2,7 +2,6 @@
 // families by id, GID or key; home folder, members and tags follow the "Different" setting.
 #include "document/mergecontext.h"
 #include "document/thedocument.h"
-#include "platform/registry/profile.h"
 #include "tests/document/jobfiletestutil.h"
 #include "zorimage/engine.h"
 
@@ -34,7 +33,7 @@ protected:
         ASSERT_TRUE(m_target.NewDocument(m_folder + QStringLiteral("/Target.qwf"), 0, JobAttributes(), false));
         ASSERT_TRUE(m_source.NewDocument(m_folder + QStringLiteral("/Source.qwf"), 0, JobAttributes(), false));
     }
-    void TearDown() override { WriteProfileString(kMergeSettingsSection, QStringLiteral("Different"), QString()); }
+    void TearDown() override { GetFileMergeSettings() = FileMergeSettings(); }
 
     // Folders and subjects are merged before families; the tests fill those tables themselves.
     MergeContext Context(int isMerge, int reallocateKeys = 0)
@@ -161,7 +160,7 @@ TEST_F(FamilyMerge, TheHomeFolderFollowsTheMode)
     for (const auto& c : cases) {
         m_target.SetFamilyFolder(ours, a.second);
         m_target.AddFamilyToFolder(ours, a.second);
-        WriteProfileInt(kMergeSettingsSection, QStringLiteral("Different"), c.mode);
+        GetFileMergeSettings().detailsMode = c.mode;
         MergeContext context = Context(1);
         Run(context);
         ASSERT_EQ(context.familyMap.at(family), ours) << c.name;

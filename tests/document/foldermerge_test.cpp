@@ -3,7 +3,6 @@
 // "Different" setting, and merging twice adds nothing.
 #include "document/mergecontext.h"
 #include "document/thedocument.h"
-#include "platform/registry/profile.h"
 #include "tests/document/detailstestutil.h"
 #include "tests/document/jobfiletestutil.h"
 #include "zorimage/engine.h"
@@ -37,9 +36,9 @@ protected:
         m_target.SetFolderDetailFields(fields);
         m_source.SetFolderDetailFields(fields);
     }
-    void TearDown() override { WriteProfileString(kMergeSettingsSection, QStringLiteral("Different"), QString()); }
+    void TearDown() override { GetFileMergeSettings() = FileMergeSettings(); }
 
-    static void SetMode(int mode) { WriteProfileInt(kMergeSettingsSection, QStringLiteral("Different"), mode); }
+    static void SetMode(int mode) { GetFileMergeSettings().detailsMode = mode; }
     MergeContext Run(int isMerge, int reallocateKeys = 0)
     {
         MergeContext context;

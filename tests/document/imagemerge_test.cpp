@@ -6,7 +6,6 @@
 #include "document/imagesource.h"
 #include "document/mergecontext.h"
 #include "document/thedocument.h"
-#include "platform/registry/profile.h"
 #include "tests/document/jobfiletestutil.h"
 #include "zorimage/engine.h"
 
@@ -39,7 +38,7 @@ protected:
         ASSERT_TRUE(m_target.NewDocument(m_targetPath, 0, JobAttributes(), false));
         ASSERT_TRUE(m_source.NewDocument(m_sourcePath, 0, JobAttributes(), false));
     }
-    void TearDown() override { WriteProfileString(kMergeSettingsSection, QStringLiteral("PrimaryImage"), QString()); }
+    void TearDown() override { GetFileMergeSettings() = FileMergeSettings(); }
 
     CObjectID AddImage(const QString& file = QString(), bool linked = false)
     {
@@ -218,7 +217,7 @@ TEST_F(ImageMerge, ThePrimaryImageSettingDecidesWhichImageIsPrimary)
         target.SetMatchPrimary(target.GetMatchTableKey(own), true);
         ASSERT_EQ(target.GetSubjectPrimaryImage(here), own);
 
-        WriteProfileInt(kMergeSettingsSection, QStringLiteral("PrimaryImage"), c.setting);
+        GetFileMergeSettings().primaryImageMode = c.setting;
         ASSERT_TRUE(target.MergeJob(m_sourcePath, MergeMode::Merge, 0, 0, MergeImports()));
         const CObjectIDList images = target.GetImages(ImageTypeIndividual);
         ASSERT_EQ(images.size(), 2);

@@ -1,6 +1,7 @@
 // Merging one job file into another and transferring a job into an empty one: the topic walk with
 // its events, the field definitions and tag settings, packages and colour profiles, pre-order
 // sets, the job's own details and tags, and merging twice adding nothing.
+#include "core/localeformats.h"
 #include "document/documentevents.h"
 #include "document/mergecontext.h"
 #include "document/packages.h"
@@ -76,9 +77,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* entry : {"Different", "Order", "UseOrderSet"})
-            WriteProfileString(kMergeSettingsSection, QString::fromLatin1(entry), QString());
-        MergeOrderSetName().clear();
+        GetFileMergeSettings() = FileMergeSettings();
     }
     // The source is merged from its file, which nothing else holds open.
     void SaveSource()
@@ -87,9 +86,19 @@ protected:
         ASSERT_TRUE(m_source.CloseDocument());
     }
     bool Merge() { return m_target.MergeJob(m_sourcePath, MergeMode::Merge, 0, 0, MergeImports()); }
+    // A value of the program's merge settings, by its profile key.
     static void Set(const char* entry, int value)
     {
-        WriteProfileInt(kMergeSettingsSection, QString::fromLatin1(entry), value);
+        FileMergeSettings& settings = GetFileMergeSettings();
+        const QLatin1String key(entry);
+        if (key == QLatin1String("Different"))
+            settings.detailsMode = value;
+        else if (key == QLatin1String("Order"))
+            settings.ordersMode = value;
+        else if (key == QLatin1String("UseOrderSet"))
+            settings.useOrderSet = value != 0;
+        else
+            ADD_FAILURE() << "no merge setting " << entry;
     }
 
     QString m_folder;
@@ -222,6 +231,7 @@ TEST_F(JobMerge, PreOrderSetsMatchByNameAndTheSetupSetTakesOrdersWithoutOne)
         {"an existing set in other letter case", 0, true, "retakes", Existing},
         {"a new set made once", 0, true, "Extra", Made},
         {"order mode 3 always makes a set", 3, false, "Retakes", Made},
+        {"no name this run: today's short date", 0, true, "", Made},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,7 +241,7 @@ TEST_F(JobMerge, PreOrderSetsMatchByNameAndTheSetupSetTakesOrdersWithoutOne)
         const CObjectID ownRetakes = target.AddPreOrderSet(QStringLiteral("Retakes"));
         Set("Order", c.order);
         Set("UseOrderSet", c.useSet ? 1 : 0);
-        MergeOrderSetName() = QString::fromLatin1(c.setName);
+        GetFileMergeSettings().orderSetName = QString::fromLatin1(c.setName);
         MergeContext context;
         context.isMerge = 1;
         target.MergeTopics(DocumentPtr(&m_source), context);
@@ -248,7 +258,8 @@ TEST_F(JobMerge, PreOrderSetsMatchByNameAndTheSetupSetTakesOrdersWithoutOne)
             EXPECT_EQ(fallback->second, ownRetakes);
         } else {
             EXPECT_NE(fallback->second, ownRetakes);
-            EXPECT_EQ(target.GetPreOrderSetName(fallback->second), QString::fromLatin1(c.setName));
+            const QString name = *c.setName ? QString::fromLatin1(c.setName) : FormatUserShortDate(QDate::currentDate());
+            EXPECT_EQ(target.GetPreOrderSetName(fallback->second), name);
         }
     }
 }

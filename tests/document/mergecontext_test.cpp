@@ -65,22 +65,32 @@ TEST(MergeContextTables, MatchTextsIgnoreCase)
     EXPECT_EQ(context.folderByText.at(QStringLiteral("4b")), CObjectID("2"));
 }
 
-class MergeSettingsProfile : public ::testing::Test {
+const char* const kFileMergeEntries[] = {"PrimaryImage", "Different", "Order", "UseOrderSet", "ImportOffer",
+                                         "ImportOfferSeason", "ImportOfferWorkspace", "ImportOfferAccount",
+                                         "ImportAspectRatios", "MatchImageKeys"};
+
+class FileMergeSettingsProfile : public ::testing::Test {
 protected:
-    void TearDown() override
+    void SetUp() override { Clear(); }
+    void TearDown() override { Clear(); }
+    static void Clear()
     {
-        for (const char* entry : {"Different", "PrimaryImage", "Order", "UseOrderSet"})
+        for (const char* entry : kFileMergeEntries)
             WriteProfileString(kMergeSettingsSection, QString::fromLatin1(entry), QString());
+        GetFileMergeSettings() = FileMergeSettings();
     }
 };
 
-TEST_F(MergeSettingsProfile, DefaultsAndOutOfRangeValues)
+TEST_F(FileMergeSettingsProfile, AFirstStartHasTheDefaultsAndStoredChoicesAreRangeChecked)
 {
-    MergeSettings defaults = MergeSettings::Read();
-    EXPECT_EQ(defaults.different, 2);
-    EXPECT_EQ(defaults.primaryImage, 0);
-    EXPECT_EQ(defaults.order, 0);
-    EXPECT_FALSE(defaults.useOrderSet);
+    FileMergeSettings& settings = GetFileMergeSettings();
+    settings.Load();
+    EXPECT_EQ(settings.detailsMode, 2);
+    EXPECT_EQ(settings.primaryImageMode, 0);
+    EXPECT_EQ(settings.ordersMode, 0);
+    EXPECT_FALSE(settings.useOrderSet);
+    EXPECT_FALSE(settings.importOffer);
+    EXPECT_TRUE(settings.importOfferSeason.isEmpty());
 
     const struct {
         const char* name;
@@ -89,18 +99,63 @@ TEST_F(MergeSettingsProfile, DefaultsAndOutOfRangeValues)
     } cases[] = {
         {"in range", 3, 2, 3, 3, 2, 3},
         {"zero", 0, 0, 0, 0, 0, 0},
+        {"details 7, primary 3: both 0; order 3 stays", 7, 3, 3, 0, 0, 3},
         {"above the range", 4, 3, 4, 0, 0, 0},
         {"negative", -1, -1, -1, 0, 0, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         WriteProfileInt(kMergeSettingsSection, QStringLiteral("Different"), c.different);
         WriteProfileInt(kMergeSettingsSection, QStringLiteral("PrimaryImage"), c.primaryImage);
         WriteProfileInt(kMergeSettingsSection, QStringLiteral("Order"), c.order);
-        const MergeSettings read = MergeSettings::Read();
-        EXPECT_EQ(read.different, c.readDifferent) << c.name;
-        EXPECT_EQ(read.primaryImage, c.readPrimary) << c.name;
-        EXPECT_EQ(read.order, c.readOrder) << c.name;
+        settings = FileMergeSettings();
+        settings.Load();
+        EXPECT_EQ(settings.detailsMode, c.readDifferent);
+        EXPECT_EQ(settings.primaryImageMode, c.readPrimary);
+        EXPECT_EQ(settings.ordersMode, c.readOrder);
     }
+    // Any stored flag other than 0 reads as true.
+    WriteProfileInt(kMergeSettingsSection, QStringLiteral("UseOrderSet"), 5);
+    settings.Load();
+    EXPECT_TRUE(settings.useOrderSet);
+}
+
+TEST_F(FileMergeSettingsProfile, SavedAtExitAndLoadedAtTheNextStartWithoutTheSetName)
+{
+    FileMergeSettings& settings = GetFileMergeSettings();
+    settings.Load();
+    settings.primaryImageMode = 1;
+    settings.detailsMode = 3;
+    settings.ordersMode = 2;
+    settings.useOrderSet = true;
+    settings.importOffer = true;
+    settings.importOfferSeason = QStringLiteral("2026");
+    settings.importOfferWorkspace = QStringLiteral("Studio");
+    settings.importOfferAccount = QStringLiteral("ACME");
+    settings.importAspectRatios = true;
+    settings.matchImageKeys = true;
+    settings.orderSetName = QStringLiteral("Retakes");
+    EXPECT_EQ(GetProfileInt(kMergeSettingsSection, QStringLiteral("Different"), -1), UINT(-1))
+        << "nothing is written before the exit";
+    settings.Save();
+    EXPECT_EQ(GetProfileInt(kMergeSettingsSection, QStringLiteral("UseOrderSet"), -1), 1u) << "flags as 0 or 1";
+    EXPECT_TRUE(GetProfileString(kMergeSettingsSection, QStringLiteral("OrderSetName")).isEmpty());
+
+    // The next run.
+    settings = FileMergeSettings();
+    settings.orderSetName = QStringLiteral("left over");
+    settings.Load();
+    EXPECT_EQ(settings.primaryImageMode, 1);
+    EXPECT_EQ(settings.detailsMode, 3);
+    EXPECT_EQ(settings.ordersMode, 2);
+    EXPECT_TRUE(settings.useOrderSet);
+    EXPECT_TRUE(settings.importOffer);
+    EXPECT_EQ(settings.importOfferSeason, QStringLiteral("2026"));
+    EXPECT_EQ(settings.importOfferWorkspace, QStringLiteral("Studio"));
+    EXPECT_EQ(settings.importOfferAccount, QStringLiteral("ACME"));
+    EXPECT_TRUE(settings.importAspectRatios);
+    EXPECT_TRUE(settings.matchImageKeys);
+    EXPECT_TRUE(settings.orderSetName.isEmpty()) << "the set name lives for one run";
 }
 
 CDetailsValues Values(std::initializer_list<std::pair<const char*, const char*>> entries)

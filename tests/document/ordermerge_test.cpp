@@ -7,7 +7,6 @@
 #include "model/customers.h"
 #include "model/orderrecords.h"
 #include "model/preorderrecords.h"
-#include "platform/registry/profile.h"
 #include "tests/document/jobfiletestutil.h"
 #include "zorimage/engine.h"
 
@@ -57,7 +56,7 @@ protected:
         m_context.preOrderSetMap[CObjectID()] = CObjectID();
         m_context.topics = MergeContext::TopicsAll;
     }
-    void TearDown() override { WriteProfileString(kMergeSettingsSection, QStringLiteral("Order"), QString()); }
+    void TearDown() override { GetFileMergeSettings() = FileMergeSettings(); }
 
     QStringList Packages(const CTypedObjectID& object, const CObjectID& set, const CObjectID& customer = CObjectID()) const
     {
@@ -111,7 +110,7 @@ TEST_F(OrderMerge, TheOrderSettingDecidesTheDefaultSet)
         m_target.AddPreOrder(m_ours, ItemsOrdermerge("A"), CObjectID(), CObjectID());
         m_target.SetPreOrderPaid(m_ours, false, CObjectID());
         m_target.SetPreOrderComment(m_ours, QStringLiteral("ours"), CObjectID());
-        WriteProfileInt(kMergeSettingsSection, QStringLiteral("Order"), c.order);
+        GetFileMergeSettings().ordersMode = c.order;
         m_target.MergeObjectPreOrders(DocumentPtr(&m_source), m_theirs, m_context);
         QStringList packages = Packages(m_ours, CObjectID());
         packages.sort();
@@ -128,7 +127,7 @@ TEST_F(OrderMerge, ReplaceLeavesTheTargetWhenTheSourceHasNothingInThatSet)
     m_context.preOrderSetMap[day] = m_target.AddPreOrderSet(QStringLiteral("Day"));
     m_source.AddPreOrder(m_theirs, ItemsOrdermerge("B"), CObjectID(), day);
     m_target.AddPreOrder(m_ours, ItemsOrdermerge("A"), CObjectID(), CObjectID());
-    WriteProfileInt(kMergeSettingsSection, QStringLiteral("Order"), 1);
+    GetFileMergeSettings().ordersMode = 1;
     m_target.MergeObjectPreOrders(DocumentPtr(&m_source), m_theirs, m_context);
     EXPECT_EQ(Packages(m_ours, CObjectID()), QStringList{"A"});
     EXPECT_EQ(Packages(m_ours, m_context.preOrderSetMap.at(day)), QStringList{"B"});
@@ -141,7 +140,7 @@ TEST_F(OrderMerge, ANamedSetIsReplacedWhateverTheSetting)
     m_context.preOrderSetMap[day] = ourDay;
     m_source.AddPreOrder(m_theirs, ItemsOrdermerge("B"), CObjectID(), day);
     m_target.AddPreOrder(m_ours, ItemsOrdermerge("A"), CObjectID(), ourDay);
-    WriteProfileInt(kMergeSettingsSection, QStringLiteral("Order"), 0);
+    GetFileMergeSettings().ordersMode = 0;
     m_target.MergeObjectPreOrders(DocumentPtr(&m_source), m_theirs, m_context);
     EXPECT_EQ(Packages(m_ours, ourDay), QStringList{"B"});
 }
@@ -159,7 +158,7 @@ TEST_F(OrderMerge, ReplacingKeepsEveryCustomersPreOrders)
     m_source.AddPreOrder(m_theirs, ItemsOrdermerge("B"), theirOne, CObjectID());
     m_source.AddPreOrder(m_theirs, ItemsOrdermerge("C"), theirTwo, CObjectID());
     m_target.AddPreOrder(m_ours, ItemsOrdermerge("A"), m_context.customerMap.at(theirOne), CObjectID());
-    WriteProfileInt(kMergeSettingsSection, QStringLiteral("Order"), 1);
+    GetFileMergeSettings().ordersMode = 1;
     m_target.MergeObjectPreOrders(DocumentPtr(&m_source), m_theirs, m_context);
     EXPECT_EQ(Packages(m_ours, CObjectID(), m_context.customerMap.at(theirOne)), QStringList{"B"});
     EXPECT_EQ(Packages(m_ours, CObjectID(), m_context.customerMap.at(theirTwo)), QStringList{"C"});
@@ -184,7 +183,7 @@ TEST_F(OrderMerge, MergedSubjectsAndFoldersBringTheirPreOrders)
     m_source.SetPreOrderComment(bob, QStringLiteral("theirs"), CObjectID());
     m_source.AddPreOrder(room, ItemsOrdermerge("G"), CObjectID(), CObjectID());
     m_source.SetRetouchPending(m_theirs, true, 0);
-    WriteProfileInt(kMergeSettingsSection, QStringLiteral("Order"), 2);
+    GetFileMergeSettings().ordersMode = 2;
     m_context.isMerge = 1;
     m_context.subjectMap.clear();
     m_target.MergeFolders(DocumentPtr(&m_source), m_context);

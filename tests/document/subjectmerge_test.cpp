@@ -2,7 +2,6 @@
 // identifier value only one subject has; the home folder and memberships follow the folders table.
 #include "document/mergecontext.h"
 #include "document/thedocument.h"
-#include "platform/registry/profile.h"
 #include "tests/document/detailstestutil.h"
 #include "tests/document/jobfiletestutil.h"
 #include "zorimage/engine.h"
@@ -36,7 +35,7 @@ protected:
         m_target.SetItemDetailFields(fields);
         m_source.SetItemDetailFields(fields);
     }
-    void TearDown() override { WriteProfileString(kMergeSettingsSection, QStringLiteral("Different"), QString()); }
+    void TearDown() override { GetFileMergeSettings() = FileMergeSettings(); }
 
     MergeContext Run(int isMerge, int reallocateKeys = 0)
     {
@@ -113,7 +112,7 @@ TEST_F(SubjectMerge, ReplaceAllTakesAnEmptyHomeFolderAndDropsTheOldMembership)
     Spare(2);
     const CObjectID theirs = m_source.CreateSubject(CObjectID(), QStringLiteral("Ann"), CDetailsValues(), QStringLiteral("K1"));
     const CObjectID ours = m_target.CreateSubject(home, QStringLiteral("Ann"), CDetailsValues(), QStringLiteral("K1"));
-    WriteProfileInt(kMergeSettingsSection, QStringLiteral("Different"), 1);
+    GetFileMergeSettings().detailsMode = 1;
     const MergeContext context = Run(1);
     EXPECT_EQ(context.subjectMap.at(theirs), ours);
     EXPECT_TRUE(m_target.GetSubjectHomeFolder(ours).IsEmpty());

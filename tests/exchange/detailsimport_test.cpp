@@ -139,6 +139,70 @@ TEST(DetailsImportOptions, ColumnsAndTheFieldMapRoundTripAndStaleEntriesAreRemov
     EXPECT_TRUE(GetImportColumnForField(QStringLiteral("Last")).IsZero());
 }
 
+// The line-break character is read at start only: saving never writes it, whatever it holds.
+TEST(DetailsImportOptions, TheLineBreakCharacterIsReadButNeverWritten)
+{
+    OptionsScope scope;
+    const QString section = QStringLiteral("Details Import");
+    const QString entry = QStringLiteral("FieldLineBreak");
+    WriteProfileInt(section, entry, '|');
+    LoadSubjectImportOptions();
+    SubjectImportOptions& o = TheSubjectImportOptions();
+    EXPECT_EQ(o.FieldLineBreak, QLatin1Char('|'));
+    o.FieldLineBreak = QLatin1Char('#');
+    SaveSubjectImportOptions();
+    EXPECT_EQ(GetProfileInt(section, entry, 0), 124u) << "the stored character stays";
+    WriteProfileString(section, entry, QString());
+    EXPECT_EQ(GetProfileInt(section, entry, 99), 99u);
+    SaveSubjectImportOptions();
+    EXPECT_EQ(GetProfileInt(section, entry, 99), 99u) << "not written when the profile has none";
+    o = SubjectImportOptions();
+    LoadSubjectImportOptions();
+    EXPECT_EQ(o.FieldLineBreak, QChar());
+}
+
+// The map by field id is read at start and written back at exit in id order, stale entries
+// beyond the new count removed; a later equal key replaces the earlier column.
+TEST(DetailsImportOptions, TheFieldMapByIdIsLoadedAndSaved)
+{
+    OptionsScope scope;
+    const QString ids = QStringLiteral("Details Import\\FieldMapItem\\IDs");
+    WriteProfileInt(QStringLiteral("Details Import\\FieldMapItem\\Names"), QStringLiteral("Count"), 0);
+    WriteProfileInt(ids, QStringLiteral("Count"), 3);
+    WriteProfileString(ids, QStringLiteral("Key1"), QStringLiteral("F7"));
+    WriteProfileInt(ids, QStringLiteral("Field1_No"), 3);
+    WriteProfileString(ids, QStringLiteral("Key2"), QStringLiteral("F2"));
+    WriteProfileInt(ids, QStringLiteral("Field2_From"), 1);
+    WriteProfileInt(ids, QStringLiteral("Field2_To"), 4);
+    WriteProfileString(ids, QStringLiteral("Key3"), QStringLiteral("F7"));
+    WriteProfileInt(ids, QStringLiteral("Field3_No"), 5);
+    LoadSubjectImportOptions();
+    SubjectImportOptions& o = TheSubjectImportOptions();
+    ASSERT_EQ(o.FieldMapIDs.size(), 2u);
+    EXPECT_EQ(o.FieldMapIDs.at(CObjectID(QStringLiteral("F7"))), No(5)) << "the later entry of a key";
+    EXPECT_EQ(o.FieldMapIDs.at(CObjectID(QStringLiteral("F2"))), Fixed(1, 4));
+    EXPECT_TRUE(o.FieldMapNames.empty()) << "the map by name is another";
+
+    o.FieldMapIDs.erase(CObjectID(QStringLiteral("F7")));
+    o.FieldMapIDs[CObjectID(QStringLiteral("F10"))] = No(8);
+    SaveSubjectImportOptions();
+    EXPECT_EQ(GetProfileInt(ids, QStringLiteral("Count"), 0), 2u);
+    QStringList keys;
+    for (const auto& kept : o.FieldMapIDs)
+        keys << kept.first.Text();
+    EXPECT_EQ(GetProfileString(ids, QStringLiteral("Key1")), keys.value(0)) << "in id order";
+    EXPECT_EQ(GetProfileString(ids, QStringLiteral("Key2")), keys.value(1));
+    EXPECT_TRUE(GetProfileString(ids, QStringLiteral("Key3")).isEmpty()) << "the stale entry is gone";
+    EXPECT_EQ(GetProfileInt(ids, QStringLiteral("Field3_No"), 99), 99u);
+    o = SubjectImportOptions();
+    LoadSubjectImportOptions();
+    ASSERT_EQ(o.FieldMapIDs.size(), 2u);
+    EXPECT_EQ(o.FieldMapIDs.at(CObjectID(QStringLiteral("F10"))), No(8));
+    EXPECT_EQ(o.FieldMapIDs.at(CObjectID(QStringLiteral("F2"))), Fixed(1, 4));
+    o.FieldMapIDs.clear();
+    SaveSubjectImportOptions();
+}
+
 TEST(DetailsImportReaders, DelimitedLinesKeepEmptyFieldsButNoTrailingOneAndReadQuotedFields)
 {
     OptionsScope scope;

@@ -1,5 +1,7 @@
 // The images phase of an import: finding the named files, the rows' poses, primary flags and
 // backgrounds, the user's answers for missing or unreadable files, and the loader thread.
+#include "core/events.h"
+#include "document/documentevents.h"
 #include "document/documenttypes.h"
 #include "document/thedocument.h"
 #include "exchange/importcontext.h"
@@ -20,7 +22,15 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QImage>
+#include <QBuffer>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using M = ImportFileModel;
 using namespace importtest;
@@ -82,6 +92,16 @@ void MapImageColumns(M& model, const Job& job)
         MapRole(model, 6, &M::Process::setImageBackground);
     model.setUniqueColumn(EntitySubject, 0);
 }
+
+// The threads the job's new images are written on, seen from inside the back end's write.
+struct LoaderWriteThreads : EventSink {
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (dynamic_cast<ImageAddedEvent*>(event))
+            threads.append(QThread::currentThread());
+    }
+    QList<QThread*> threads;
+};
 
 CObjectID OnlyImageOf(const Job& job, const CObjectID& subject)
 {
@@ -330,9 +350,10 @@ TEST(ImportImages, WhileTheLoaderRunsTheCommandWaitsAndTheJobIsBusy)
     EXPECT_EQ(job.document->GetImageCount(ImageTypeIndividual), 0);
 }
 
-// The pictures a subject file names lie in its folder: a relative path is taken there (not in
-// the process's current folder), and a file outside it, by "..", an absolute path or a link, is
-// refused with a message naming the line and the path.
+// The pictures a subject file names lie in its folder: a relative path is taken in the process's
+// current folder, else its file name beside the imported file; a file outside the folder, by "..",
+// an absolute path, a link or the current folder, is refused with a message naming the line and
+// the path.
 TEST(ImportImages, PathsFromTheFileResolveInItsFolderAndStayInside)
 {
     const QString root = testenv::NewFolder(QStringLiteral("confined"));
@@ -346,31 +367,36 @@ TEST(ImportImages, PathsFromTheFileResolveInItsFolderAndStayInside)
     ASSERT_TRUE(QFile::link(root + QStringLiteral("/secret.jpg"), base + QStringLiteral("/link.jpg")));
     const QString canonicalBase = QFileInfo(base).canonicalFilePath();
     const QString deep = QStringLiteral("../../../../../../../../../../../../etc/passwd");
-    // A relative name is never looked for in the current folder.
     const QString cwd = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(root + QStringLiteral("/elsewhere")));
+    const QString elsewhere = root + QStringLiteral("/elsewhere");
     struct {
         const char* name;
+        QString current;
         QString file;
         QString expected;
         bool outside;
     } cases[] = {
-        {"relative", QStringLiteral("sub/inner.jpg"), canonicalBase + QStringLiteral("/sub/inner.jpg"), false},
-        {"relative, windows separators", QStringLiteral("sub\\inner.jpg"), canonicalBase + QStringLiteral("/sub/inner.jpg"), false},
-        {"dot dot that stays inside", QStringLiteral("sub/../pic.jpg"), canonicalBase + QStringLiteral("/pic.jpg"), false},
-        {"absolute inside", base + QStringLiteral("/sub/inner.jpg"), canonicalBase + QStringLiteral("/sub/inner.jpg"), false},
-        {"dot dot out", QStringLiteral("../secret.jpg"), QString(), true},
-        {"dot dot to the system", deep, QString(), true},
-        {"absolute outside", root + QStringLiteral("/secret.jpg"), QString(), true},
-        {"link out of the folder", QStringLiteral("link.jpg"), QString(), true},
-        {"only in the current folder", QStringLiteral("cwd.jpg"), QString(), false},
+        {"relative to the current folder", base, QStringLiteral("sub/inner.jpg"), canonicalBase + QStringLiteral("/sub/inner.jpg"), false},
+        {"relative, windows separators", base, QStringLiteral("sub\\inner.jpg"), canonicalBase + QStringLiteral("/sub/inner.jpg"), false},
+        {"dot dot that stays inside", base, QStringLiteral("sub/../pic.jpg"), canonicalBase + QStringLiteral("/pic.jpg"), false},
+        {"not in the current folder: its file name beside the file", elsewhere, QStringLiteral("sub/pic.jpg"),
+         canonicalBase + QStringLiteral("/pic.jpg"), false},
+        {"not in the current folder, nor beside the file", elsewhere, QStringLiteral("sub/inner.jpg"), QString(), false},
+        {"absolute inside", elsewhere, base + QStringLiteral("/sub/inner.jpg"), canonicalBase + QStringLiteral("/sub/inner.jpg"), false},
+        {"dot dot out", base, QStringLiteral("../secret.jpg"), QString(), true},
+        {"dot dot to the system", base, deep, QString(), true},
+        {"absolute outside", base, root + QStringLiteral("/secret.jpg"), QString(), true},
+        {"link out of the folder", base, QStringLiteral("link.jpg"), QString(), true},
+        {"in a current folder outside the folder", elsewhere, QStringLiteral("cwd.jpg"), QString(), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir::setCurrent(c.current));
         bool outside = !c.outside;
         EXPECT_EQ(resolveImportFile(base, c.file, QString(), &outside), c.expected);
         EXPECT_EQ(outside, c.outside);
     }
+    ASSERT_TRUE(QDir::setCurrent(base));
 
     // A run over a subject file holding such paths imports the inside ones and names the others
     // (a model handed over directly has no file lines: its rows count from 1).
@@ -400,4 +426,152 @@ TEST(ImportImages, PathsFromTheFileResolveInItsFolderAndStayInside)
     EXPECT_TRUE(run.job.document->GetBackgrounds().isEmpty());
     for (int i = 2; i < 5; ++i)
         EXPECT_TRUE(run.job.document->GetSubjectImages(subjects[i]).isEmpty()) << i;
+}
+
+// A PNG and a JPEG around a corrupt file: Abort ends the run after the first; Cancel (abort)
+// while the worker waits for an answer joins it at once; the job's writes happen on this thread.
+TEST(ImportImages, AbortEndsTheRunAndCancelJoinsAWaitingWorker)
+{
+    const QString base = testenv::NewFolder(QStringLiteral("abort"));
+    WritePicture(base + QStringLiteral("/first.png"), Qt::green);
+    WritePicture(base + QStringLiteral("/last.jpg"), Qt::blue);
+    QFile bad(base + QStringLiteral("/broken.jpg"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("\xff\xd8\xff broken");
+    bad.close();
+    auto image = [&](const char* file, const char* name) {
+        ImageToLoad i;
+        i.path = base + QLatin1Char('/') + QString::fromLatin1(file);
+        i.name = QString::fromLatin1(name);
+        return i;
+    };
+    const QList<ImageToLoad> three = {image("first.png", "first"), image("broken.jpg", "broken"), image("last.jpg", "last")};
+    {
+        Session run;
+        ImportFileThread thread(&run.import);
+        QStringList names;
+        QObject::connect(&thread, &ImportFileThread::acceptImage, &thread,
+                         [&](QPair<int, db_id_t>, const QString&, const QString& name, const QMap<db_id_t, QVariant>&,
+                             const QImage&, const QStringList&, bool, const QString&, const QString&, int) {
+                             names.append(name);
+                         });
+        QObject::connect(&thread, &ImportFileThread::error, &thread, [&](const QString&, int) { thread.answer(IDABORT); });
+        thread.load(three, 3000, {});
+        Finish(&thread);
+        EXPECT_EQ(names, QStringList{QStringLiteral("first")}) << "nothing after the abort";
+    }
+    {
+        Session run;
+        ImportFileThread thread(&run.import);
+        bool asked = false;
+        QObject::connect(&thread, &ImportFileThread::error, &thread, [&](const QString&, int) { asked = true; });
+        int delivered = 0;
+        QObject::connect(&thread, &ImportFileThread::acceptImage, &thread,
+                         [&](QPair<int, db_id_t>, const QString&, const QString&, const QMap<db_id_t, QVariant>&,
+                             const QImage&, const QStringList&, bool, const QString&, const QString&, int) { ++delivered; });
+        thread.load(three, 3000, {});
+        QDeadlineTimer deadline(60000);
+        while (!asked && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(asked);
+        // The worker waits for an answer; the abort answers it and waits until it has ended.
+        thread.abort();
+        EXPECT_FALSE(thread.isRunning());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(delivered, 1);
+        EXPECT_EQ(thread.queued(), 1) << "the task not taken stays for a next load";
+    }
+    {
+        // Through the import's own slots the job gets the PNG and the JPEG, Ignore skips the rest;
+        // the writes happen on this thread.
+        Session run;
+        LoaderWriteThreads writes;
+        run.job.document->Advise(&writes);
+        jobfiletest::MessageLog log({IDIGNORE});
+        const auto model = ModelOf(QStringLiteral("ID,First,Last,File\n1,A,L,first.png\n2,B,L,broken.jpg\n3,C,L,last.jpg\n"));
+        MapImageColumns(*model, run.job);
+        run.import.import(base, model, ExistingKeep);
+        Finish(run.import.thread());
+        run.job.document->Unadvise(&writes);
+        EXPECT_EQ(run.job.document->GetImageCount(ImageTypeIndividual), 2);
+        EXPECT_EQ(log.Texts().size(), 1);
+        EXPECT_EQ(writes.threads, (QList<QThread*>{qApp->thread(), qApp->thread()})) << "written on the GUI thread";
+    }
+}
+
+// Cancel while a file is being read (a pipe that gives its bytes only once the abort is asked
+// for): a background in hand is still delivered, an image in hand is not, and nothing after it.
+TEST(ImportImages, CancelWhileLoadingDeliversTheBackgroundInHandButNotTheImage)
+{
+    QImage picture(16, 12, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    }
+    const struct {
+        const char* name;
+        bool background;
+        int backgrounds;
+    } cases[] = {{"background in hand", true, 1}, {"image in hand", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString base = testenv::NewFolder(QStringLiteral("cancel-in-hand"));
+        const QString slow = base + QStringLiteral("/slow.png");
+        ASSERT_EQ(mkfifo(QFile::encodeName(slow).constData(), 0600), 0);
+        WritePicture(base + QStringLiteral("/after.png"));
+        ImageToLoad after;
+        after.path = base + QStringLiteral("/after.png");
+        after.name = QStringLiteral("after");
+        QList<ImageToLoad> images{after};
+        QList<BackgroundToLoad> backgrounds;
+        if (c.background) {
+            backgrounds.append(BackgroundToLoad{slow, QStringLiteral("slow.png")});
+        } else {
+            ImageToLoad first;
+            first.path = slow;
+            first.name = QStringLiteral("slow");
+            images.prepend(first);
+        }
+        Session run;
+        ImportFileThread thread(&run.import);
+        int deliveredImages = 0;
+        int deliveredBackgrounds = 0;
+        QObject::connect(&thread, &ImportFileThread::acceptImage, &thread,
+                         [&](QPair<int, db_id_t>, const QString&, const QString&, const QMap<db_id_t, QVariant>&,
+                             const QImage&, const QStringList&, bool, const QString&, const QString&, int) { ++deliveredImages; });
+        QObject::connect(&thread, &ImportFileThread::acceptBackground, &thread,
+                         [&](const QString&, const QString&, const QImage&, const QString&, int) { ++deliveredBackgrounds; });
+        std::atomic<bool> opened{false};
+        std::thread feeder([&] {
+            // Opening for writing waits until the worker opens the pipe to read it.
+            const int fd = ::open(QFile::encodeName(slow).constData(), O_WRONLY);
+            opened = true;
+            while (!thread.isAborting())
+                std::this_thread::yield();
+            if (fd >= 0) {
+                const char* p = png.constData();
+                qint64 left = png.size();
+                while (left > 0) {
+                    const ssize_t n = ::write(fd, p, size_t(left));
+                    if (n <= 0)
+                        break;
+                    p += n;
+                    left -= n;
+                }
+                ::close(fd);
+            }
+        });
+        thread.load(images, 3000, backgrounds);
+        while (!opened)
+            std::this_thread::yield();
+        thread.abort();
+        feeder.join();
+        EXPECT_FALSE(thread.isRunning());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(deliveredBackgrounds, c.backgrounds);
+        EXPECT_EQ(deliveredImages, 0) << "neither the image in hand nor the one after it";
+    }
 }

@@ -1,13 +1,15 @@
 // The job file import's questions driven through their buttons: what each flag offers, the
-// answer each button gives and the settings a choice stores.
+// answer each button gives and the settings a choice stores (in the program's settings: the profile
+// gets them at exit).
 #include "views/importqwfdlg.h"
 
 #include "document/mergecontext.h"
-#include "platform/registry/profile.h"
 
+#include <QApplication>
 #include <QCheckBox>
-#include <QLineEdit>
+#include <QComboBox>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,12 +18,7 @@ class ImportQWFDlg : public ::testing::Test {
 protected:
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
-    static void Reset()
-    {
-        for (const char* entry : {"ImportOffer", "ImportAspectRatios", "MatchImageKeys", "ImportOfferSeason",
-                                  "ImportOfferWorkspace", "ImportOfferAccount"})
-            WriteProfileString(kMergeSettingsSection, QString::fromLatin1(entry), QString());
-    }
+    static void Reset() { GetFileMergeSettings() = FileMergeSettings(); }
 };
 
 TEST_F(ImportQWFDlg, TheFlagsOfferTheMergeIntoTheOpenJobAndTheOffer)
@@ -36,12 +33,14 @@ TEST_F(ImportQWFDlg, TheFlagsOfferTheMergeIntoTheOpenJobAndTheOffer)
             EXPECT_TRUE(exists.Choice(ImportNewJob)->isEnabled());
             EXPECT_TRUE(exists.MergeSetup()->isEnabled());
             EXPECT_EQ(exists.ImportOffer()->isEnabled(), second);
+            EXPECT_TRUE(exists.OfferSetup()->isEnabled()) << "the offer setup is always offered";
             CImportQWFNotExistsDlg notExists(first, second);
             EXPECT_EQ(notExists.Choice(ImportMergeCurrent)->isEnabled(), first);
             EXPECT_EQ(notExists.MergeSetup()->isEnabled(), first);
             EXPECT_TRUE(notExists.Choice(ImportNewPreserveKeys)->isEnabled());
             EXPECT_TRUE(notExists.Choice(ImportNewReallocateKeys)->isEnabled());
             EXPECT_EQ(notExists.ImportOffer()->isEnabled(), second);
+            EXPECT_TRUE(notExists.OfferSetup()->isEnabled());
         }
     CImportQWFExistsDlg exists(true, true);
     EXPECT_EQ(exists.Choice(ImportMergeAssociated)->text(), QStringLiteral("&Merge - associated job"));
@@ -52,7 +51,7 @@ TEST_F(ImportQWFDlg, TheFlagsOfferTheMergeIntoTheOpenJobAndTheOffer)
     EXPECT_EQ(notExists.MergeSetup()->text(), QStringLiteral("&Setup"));
 }
 
-TEST_F(ImportQWFDlg, EachButtonAnswersItsIdAndStoresTheBoxes)
+TEST_F(ImportQWFDlg, EachButtonAnswersItsIdAndTheBoxesStoreAtOnce)
 {
     const struct {
         bool exists;
@@ -68,50 +67,63 @@ TEST_F(ImportQWFDlg, EachButtonAnswersItsIdAndStoresTheBoxes)
         else
             dialog = std::make_unique<CImportQWFNotExistsDlg>(true, true);
         EXPECT_FALSE(dialog->ImportOffer()->isChecked());
-        dialog->ImportOffer()->setChecked(true);
-        dialog->MatchImageKeys()->setChecked(true);
+        dialog->ImportOffer()->click();
+        EXPECT_TRUE(GetFileMergeSettings().importOffer) << "stored when clicked, before any choice";
+        dialog->MatchImageKeys()->click();
         dialog->Choice(c.id)->click();
         EXPECT_EQ(dialog->result(), c.id);
-        const MergeSettings settings = MergeSettings::Read();
+        const FileMergeSettings& settings = GetFileMergeSettings();
         EXPECT_TRUE(settings.importOffer);
         EXPECT_FALSE(settings.importAspectRatios);
         EXPECT_TRUE(settings.matchImageKeys);
-        // The next dialog shows what was stored.
+        // The next dialog shows what was stored, a disabled offer box too.
         CImportQWFNotExistsDlg next(false, false);
         EXPECT_TRUE(next.ImportOffer()->isChecked());
         EXPECT_TRUE(next.MatchImageKeys()->isChecked());
     }
 }
 
-TEST_F(ImportQWFDlg, CancelStoresNothing)
+TEST_F(ImportQWFDlg, CancelKeepsWhatTheBoxesStored)
 {
     CImportQWFNotExistsDlg dialog(true, true);
-    dialog.ImportAspectRatios()->setChecked(true);
+    dialog.ImportAspectRatios()->click();
+    dialog.MatchImageKeys()->click();
     dialog.CancelButton()->click();
     EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
-    EXPECT_FALSE(MergeSettings::Read().importAspectRatios);
+    EXPECT_TRUE(GetFileMergeSettings().importAspectRatios);
+    EXPECT_TRUE(GetFileMergeSettings().matchImageKeys) << "kept for the next import and the profile at exit";
+    CImportQWFExistsDlg again(true, true);
+    again.MatchImageKeys()->click();
+    again.reject();
+    EXPECT_FALSE(GetFileMergeSettings().matchImageKeys);
 }
 
-TEST_F(ImportQWFDlg, MergeSetupIsAskedForAndTheOfferScopesAreStoredOnOk)
+TEST_F(ImportQWFDlg, MergeSetupIsAskedForAndSetupOpensTheOfferSetupWithoutAnOffer)
 {
-    CImportQWFExistsDlg dialog(false, true);
+    CImportQWFExistsDlg dialog(false, false);
     int asked = 0;
     QObject::connect(&dialog, &CImportQWFDlg::mergeSetupRequested, [&] { ++asked; });
     dialog.MergeSetup()->click();
     EXPECT_EQ(asked, 1);
-    CImportOfferSetupDlg offer;
-    offer.Season()->setText(QStringLiteral(" 2025 "));
-    offer.Workspace()->setText(QStringLiteral("Studio"));
-    offer.Account()->setText(QStringLiteral("ACME"));
-    offer.accept();
-    const MergeSettings settings = MergeSettings::Read();
-    EXPECT_EQ(settings.importOfferSeason, QStringLiteral("2025"));
-    EXPECT_EQ(settings.importOfferWorkspace, QStringLiteral("Studio"));
-    EXPECT_EQ(settings.importOfferAccount, QStringLiteral("ACME"));
-    CImportOfferSetupDlg cancelled;
-    cancelled.Season()->setText(QStringLiteral("other"));
-    cancelled.reject();
-    EXPECT_EQ(MergeSettings::Read().importOfferSeason, QStringLiteral("2025"));
+    GetFileMergeSettings().importOfferSeason = QStringLiteral("S1");
+    QString title;
+    QStringList seasons;
+    bool seasonEnabled = true;
+    QTimer::singleShot(0, [&] {
+        auto* setup = qobject_cast<CImportQWFOfferSetupDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(setup);
+        title = setup->windowTitle();
+        for (int i = 0; i < setup->Season()->count(); ++i)
+            seasons << setup->Season()->itemText(i);
+        seasonEnabled = setup->Season()->isEnabled();
+        setup->accept();
+    });
+    dialog.OfferSetup()->click();
+    EXPECT_EQ(title, QStringLiteral("Import offer setup"));
+    // Without a database connection the lists hold "*" only; OK stores empty keys.
+    EXPECT_EQ(seasons, QStringList{QStringLiteral("*")});
+    EXPECT_FALSE(seasonEnabled);
+    EXPECT_TRUE(GetFileMergeSettings().importOfferSeason.isEmpty());
 }
 
 } // namespace

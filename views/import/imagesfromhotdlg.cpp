@@ -1,4 +1,5 @@
-// The hot-source import window: clipboard polling, pausing and the last picture taken.
+// The hot-source import window: clipboard polling, the bitmap devices' socket, one worker at a
+// time, pausing and the last picture taken.
 #include "views/import/imagesfromhotdlg.h"
 
 #include "core/errorreport.h"
@@ -7,8 +8,11 @@
 #include "document/imageimport.h"
 #include "document/imagesource.h"
 #include "document/thedocument.h"
-#include "platform/registry/profile.h"
 #include "platform/ui/stringtable.h"
+#include "views/import/hotsourceserver.h"
+#include "views/import/hotsourceworker.h"
+#include "views/import/imagesfromhotsettings.h"
+#include "views/import/imagesfromhotsetupdlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,13 +28,12 @@
 
 namespace {
 
-const StringTableRegistration kImagesfromhotdlgStrings{{505, "Images From Hot Source"}};
-
-const QString kSection = QStringLiteral("Images From Hot");
+const StringTableRegistration kHotStrings{{505, "Images From Hot Source"}};
 
 } // namespace
 
-CImagesFromHotDlg::CImagesFromHotDlg(const DocumentPtr& document, QWidget* parent) : QDialog(parent), m_document(document)
+CImagesFromHotDlg::CImagesFromHotDlg(const DocumentPtr& document, QWidget* parent, const QString& deviceSocket)
+    : QDialog(parent), m_document(document)
 {
     setObjectName(QStringLiteral("CImagesFromHotDlg"));
     setWindowTitle(LoadString(IDD));
@@ -47,7 +50,12 @@ CImagesFromHotDlg::CImagesFromHotDlg(const DocumentPtr& document, QWidget* paren
     auto* sourceLayout = new QVBoxLayout(source);
     m_clipboard = new QCheckBox(QStringLiteral("&Clipboard"), source);
     m_clipboard->setObjectName(QStringLiteral("ctl%1").arg(IDC_CLIPBOARD));
+    m_device = new QCheckBox(QStringLiteral("&Vestrel bitmap devices"), source);
+    m_device->setObjectName(QStringLiteral("ctl%1").arg(IDC_DEVICE));
     sourceLayout->addWidget(m_clipboard);
+    sourceLayout->addWidget(m_device);
+    m_setup = new QPushButton(QStringLiteral("Set&up..."), this);
+    m_setup->setObjectName(QStringLiteral("ctl%1").arg(IDC_SETUP));
     m_pause = new QCheckBox(QStringLiteral("&Pause importing"), this);
     m_pause->setObjectName(QStringLiteral("ctl%1").arg(IDC_PAUSE));
     auto* hide = new QPushButton(QStringLiteral("Hide"), this);
@@ -60,6 +68,7 @@ CImagesFromHotDlg::CImagesFromHotDlg(const DocumentPtr& document, QWidget* paren
     row->addWidget(last);
     auto* side = new QVBoxLayout;
     side->addWidget(source);
+    side->addWidget(m_setup);
     side->addWidget(m_pause);
     side->addStretch(1);
     side->addWidget(hide);
@@ -70,32 +79,61 @@ CImagesFromHotDlg::CImagesFromHotDlg(const DocumentPtr& document, QWidget* paren
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, [this] { RunCommand([this] { OnTimer(); }); });
     connect(m_clipboard, &QCheckBox::clicked, this, &CImagesFromHotDlg::OnSourceChanged);
+    connect(m_device, &QCheckBox::clicked, this, &CImagesFromHotDlg::OnSourceChanged);
+    connect(m_setup, &QPushButton::clicked, this, &CImagesFromHotDlg::OnSetup);
     connect(m_pause, &QCheckBox::clicked, this, &CImagesFromHotDlg::OnPauseImporting);
     connect(hide, &QPushButton::clicked, this, &QWidget::hide);
+
+    // The devices' socket lives as long as the window, visible or not.
+    m_server = new HotSourceServer([this](int number) { return AcceptDeviceBitmap(number); }, this);
+    m_server->Listen(deviceSocket.isEmpty() ? HotSourceServer::DefaultName() : deviceSocket);
+    connect(m_server, &HotSourceServer::BitmapArrived, this, [this](int number, const QByteArray& dib) {
+        Queued entry;
+        entry.dib = dib;
+        entry.number = number;
+        QueueBitmap(entry);
+    });
+
     if (m_document)
         m_document->Advise(this);
-    m_clipboard->setChecked(ClipboardOn());
+    const ImagesFromHotSettings& settings = GetImagesFromHotSettings();
+    m_clipboard->setChecked(settings.clipboardOn);
+    m_device->setChecked(settings.deviceOn);
     m_pause->setChecked(!GetImagesImportState().importing);
     OnSourceChanged();
     UpdateIndexedNote();
     ShowPreview();
 }
 
-CImagesFromHotDlg::~CImagesFromHotDlg() { m_timer->stop(); }
-
-bool CImagesFromHotDlg::ClipboardOn() { return GetProfileInt(kSection, QStringLiteral("OnClipboard"), 0) != 0; }
-
-void CImagesFromHotDlg::SetClipboardOn(bool on) { WriteProfileInt(kSection, QStringLiteral("OnClipboard"), on ? 1 : 0); }
+CImagesFromHotDlg::~CImagesFromHotDlg()
+{
+    m_timer->stop();
+    StopTransfers();
+    if (m_document)
+        m_document->Unadvise(this);
+}
 
 bool CImagesFromHotDlg::IsPolling() const { return m_timer->isActive(); }
 
+bool CImagesFromHotDlg::IsIdle() const { return !m_worker && m_queue.isEmpty(); }
+
+QString CImagesFromHotDlg::DeviceSocket() const { return m_server->Name(); }
+
 void CImagesFromHotDlg::OnSourceChanged()
 {
-    SetClipboardOn(m_clipboard->isChecked());
+    ImagesFromHotSettings& settings = GetImagesFromHotSettings();
+    settings.clipboardOn = m_clipboard->isChecked();
+    settings.deviceOn = m_device->isChecked();
     if (m_clipboard->isChecked())
         m_timer->start();
     else
         m_timer->stop();
+}
+
+void CImagesFromHotDlg::OnSetup()
+{
+    CImagesFromHotSetupDlg setup(this);
+    setup.exec();
 }
 
 void CImagesFromHotDlg::OnPauseImporting()
@@ -106,6 +144,14 @@ void CImagesFromHotDlg::OnPauseImporting()
         ImageImportGoEvent go(m_pause->isChecked());
         m_document->FireEvent(go);
     }
+}
+
+bool CImagesFromHotDlg::AcceptDeviceBitmap(int number) const
+{
+    if (!m_device->isChecked() || !m_document || !m_document->IsOpen() || m_document->IsReadOnly())
+        return false;
+    // A job that numbers its images by index needs the device's number.
+    return !(m_document->IsImageTypeIndexed(ImageTypeIndividual) && number <= 0);
 }
 
 void CImagesFromHotDlg::OnTimer()
@@ -124,14 +170,80 @@ void CImagesFromHotDlg::OnTimer()
     clipboard->clear();
     if (!m_document->IsOpen() || m_document->IsReadOnly() || picture.isNull())
         return;
-    // While importing is paused a picture that arrives is dropped.
-    if (!GetImagesImportState().importing)
+    Queued entry;
+    entry.image = picture;
+    QueueBitmap(entry);
+}
+
+void CImagesFromHotDlg::QueueBitmap(Queued entry)
+{
+    m_queue.append(std::move(entry));
+    StartNextBitmap();
+}
+
+void CImagesFromHotDlg::StartNextBitmap()
+{
+    // One worker at a time, the queue worked through in arrival order.
+    if (m_queue.isEmpty() || m_worker)
         return;
-    m_last = picture.convertToFormat(QImage::Format_RGB32);
+    Queued entry = m_queue.takeFirst();
+    // The worker works from the settings as they are now; only this thread changes them.
+    const ImagesFromHotSettings& settings = GetImagesFromHotSettings();
+    m_worker = entry.dib.isEmpty() ? new HotSourceWorker(entry.image, entry.number, settings, this)
+                                   : new HotSourceWorker(entry.dib, entry.number, settings, this);
+    const int generation = m_generation;
+    HotSourceWorker* worker = m_worker;
+    connect(m_worker, &HotSourceWorker::Loaded, this, [this, generation, worker] {
+        if (generation == m_generation && worker == m_worker)
+            OnBitmapLoaded(worker->HandOver());
+    });
+    connect(m_worker, &HotSourceWorker::Failed, this, [this, generation, worker] {
+        if (generation != m_generation || worker != m_worker || !worker->Error())
+            return;
+        const std::exception_ptr error = worker->Error();
+        RunCommand([&] { std::rethrow_exception(error); });
+    });
+    // A bitmap that does not decode is dropped without a message; the next one follows.
+    connect(m_worker, &QThread::finished, this, [this, generation] {
+        if (generation == m_generation)
+            OnWorkerFinished();
+    });
+    m_worker->start();
+}
+
+void CImagesFromHotDlg::OnWorkerFinished()
+{
+    // The worker's results reached this thread before its end: queued signals keep their order.
+    if (m_worker) {
+        m_worker->wait();
+        m_worker->deleteLater();
+        m_worker = nullptr;
+    }
+    StartNextBitmap();
+}
+
+void CImagesFromHotDlg::OnBitmapLoaded(const HotSourceHandOver& handOver)
+{
+    // While importing is paused a bitmap that arrives is dropped at its hand-over.
+    if (!GetImagesImportState().importing || !m_document || !m_document->IsOpen() || m_document->IsReadOnly())
+        return;
+    m_last = handOver.preview;
     ShowPreview();
-    const ComPtr<zorImage::IBitmap> bitmap = BitmapFromQImage(m_last);
-    if (bitmap)
-        m_document->AddImageFile(0, bitmap.Get(), QString(), nullptr, QString(), 0, CImageProcessing());
+    RunCommand([&] {
+        m_document->AddImageFile(handOver.number, handOver.bitmap.Get(), QString(), nullptr, QString(), 0, handOver.processing);
+    });
+}
+
+void CImagesFromHotDlg::StopTransfers()
+{
+    ++m_generation;
+    if (m_worker) {
+        m_worker->requestInterruption();
+        m_worker->wait();
+        delete m_worker;
+        m_worker = nullptr;
+    }
+    m_queue.clear();
 }
 
 void CImagesFromHotDlg::ShowPreview()
@@ -172,8 +284,14 @@ void CImagesFromHotDlg::OnEvent(EventSource*, Event* event)
 {
     if (dynamic_cast<ImageImportGoEvent*>(event)) {
         m_pause->setChecked(!GetImagesImportState().importing);
+        if (!GetImagesImportState().importing)
+            StopTransfers();
+    } else if (dynamic_cast<FileCloseEvent*>(event)) {
+        // Nothing of this job reaches the next one.
+        StopTransfers();
+        UpdateIndexedNote();
     } else if (dynamic_cast<FileNewEvent*>(event) || dynamic_cast<FileOpenEvent*>(event) ||
-               dynamic_cast<PropertiesChangeEvent*>(event) || dynamic_cast<FileCloseEvent*>(event)) {
+               dynamic_cast<PropertiesChangeEvent*>(event)) {
         UpdateIndexedNote();
     }
 }

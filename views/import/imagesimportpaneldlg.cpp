@@ -4,7 +4,6 @@
 #include "document/documentevents.h"
 #include "document/imageimport.h"
 #include "document/thedocument.h"
-#include "platform/registry/profile.h"
 #include "platform/ui/stringtable.h"
 #include "views/images/imagesviewevents.h"
 
@@ -16,8 +15,6 @@
 namespace {
 
 const StringTableRegistration kImagesimportpaneldlgStrings{{532, "Images Import Options Panel"}};
-
-const QString kSection = QStringLiteral("Images Import");
 
 } // namespace
 
@@ -69,7 +66,7 @@ bool CImagesImportPanelDlg::Create()
 {
     const ImagesImportState& state = GetImagesImportState();
     m_pause->setChecked(!state.importing);
-    m_follow->setChecked(FollowImportedImages());
+    m_follow->setChecked(state.followImages);
     m_reverse->setChecked(state.reverse);
     const int placement = state.mode == 1 || state.mode == 2 ? state.mode : 0;
     for (int i = 0; i < 3; ++i)
@@ -93,13 +90,6 @@ QAbstractButton* CImagesImportPanelDlg::Control(int id) const
     case IDC_REVERSE: return m_reverse;
     default: return nullptr;
     }
-}
-
-bool CImagesImportPanelDlg::FollowImportedImages() { return GetProfileInt(kSection, QStringLiteral("FollowImages"), 1) != 0; }
-
-void CImagesImportPanelDlg::SetFollowImportedImages(bool follow)
-{
-    WriteProfileInt(kSection, QStringLiteral("FollowImages"), follow ? 1 : 0);
 }
 
 int CImagesImportPanelDlg::Placement() const
@@ -157,7 +147,7 @@ void CImagesImportPanelDlg::OnPauseImporting()
 
 void CImagesImportPanelDlg::OnFollowImages()
 {
-    SetFollowImportedImages(m_follow->isChecked());
+    GetImagesImportState().followImages = m_follow->isChecked();
     UpdateControls();
 }
 

@@ -42,10 +42,6 @@ public:
 
     QAbstractButton* Control(int id) const;
 
-    // Whether the images view follows imported images: the profile value the back ends read.
-    static bool FollowImportedImages();
-    static void SetFollowImportedImages(bool follow);
-
 private:
     // The radio index of the placement, -1 when none is checked.
     int Placement() const;

@@ -27,6 +27,7 @@ void LoadImagesImportSettings(bool firstRun)
 {
     ImagesImportSettings& s = GetImagesImportSettings();
     GetImagesImportState().reverse = ReadBool("Reverse", false);
+    GetImagesImportState().followImages = ReadBool("FollowImages", false);
     s.createSubject = ReadBool("CreateSubject", firstRun);
     s.matchNaming = ReadBool("MatchDunmerra", false);
     s.useExif = ReadBool("UseExif", true);
@@ -42,6 +43,7 @@ void SaveImagesImportSettings()
 {
     const ImagesImportSettings& s = GetImagesImportSettings();
     Write("Reverse", GetImagesImportState().reverse ? 1 : 0);
+    Write("FollowImages", GetImagesImportState().followImages ? 1 : 0);
     Write("CreateSubject", s.createSubject ? 1 : 0);
     Write("MatchDunmerra", s.matchNaming ? 1 : 0);
     Write("UseExif", s.useExif ? 1 : 0);

@@ -19,6 +19,6 @@ struct ImagesImportSettings {
 // The one object; changed on the GUI thread only (an import run reads it while it runs).
 ImagesImportSettings& GetImagesImportSettings();
 // firstRun: the program has no saved main-window placement yet, so subjects are created for
-// imported pictures unless the profile says otherwise. Also reads the panel's reverse order.
+// imported pictures unless the profile says otherwise. Also reads the panel's reverse order and follow imported images.
 void LoadImagesImportSettings(bool firstRun);
 void SaveImagesImportSettings();

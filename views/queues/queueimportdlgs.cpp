@@ -7,40 +7,45 @@
 #include "output/packs/packpage.h"
 #include "output/packs/packspagecollage.h"
 #include "output/pages/bitmaprendering.h"
+#include "platform/ui/stringtable.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
-#include <QFileDialog>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+const StringTableRegistration kQueueImportStrings{
+    {CQueueImportOpenDlg::IDS_TITLE, "Text file to import queue"},
+};
+
+} // namespace
+
+CQueueImportOpenDlg::CQueueImportOpenDlg(const DocumentPtr& document, QueueImportSettings& settings, QWidget* parent)
+    : CFileImportOpenDlg(LoadString(IDS_TITLE), settings.path, parent), m_document(document), m_settings(settings)
+{
+    setObjectName(QStringLiteral("CQueueImportOpenDlg"));
+}
+
+void CQueueImportOpenDlg::OnSetup()
+{
+    CQueueImportSetupDlg setup(m_document, m_settings, this);
+    setup.exec();
+}
+
 QString CQueueImportOpenDlg::Choose(QWidget*, const DocumentPtr& document, QueueImportSettings& settings)
 {
     // No parent: the main window is disabled during the command, and a disabled parent would
-    // disable the file dialog too. The dialog is the program's own, so that it can carry the
-    // button of the file layout's setup.
-    QFileDialog dialog(nullptr, QStringLiteral("Text file to import queue"), settings.path,
-                       QStringLiteral("Text files (*.txt *.csv);;All files (*)"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    auto* setup = new QPushButton(QStringLiteral("&Setup ..."), &dialog);
-    setup->setObjectName(QStringLiteral("setupButton"));
-    setup->setAutoDefault(false);
-    QObject::connect(setup, &QPushButton::clicked, &dialog, [&] {
-        CQueueImportSetupDlg setupDialog(document, settings, &dialog);
-        setupDialog.exec();
-    });
-    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
-        grid->addWidget(setup, grid->rowCount(), 0);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    // disable the file dialog too.
+    CQueueImportOpenDlg dialog(document, settings, nullptr);
+    if (dialog.exec() != QDialog::Accepted)
         return QString();
-    return dialog.selectedFiles().first();
+    return dialog.ChosenPath();
 }
 
 CQueueImportingDlg::CQueueImportingDlg(const DocumentPtr& document, QWidget* parent) : QDialog(parent), m_document(document)

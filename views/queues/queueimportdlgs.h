@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/documentptr.h"
+#include "views/fileimportopendlg.h"
 #include "views/queues/queueimporter.h"
 
 #include <QDialog>
@@ -16,11 +17,23 @@ class QProgressBar;
 class QPushButton;
 class QWidget;
 
-class CQueueImportOpenDlg {
+// The text import's Open dialog over the settings' "Path" folder; its Setup edits the settings'
+// file layout before the file is chosen.
+class CQueueImportOpenDlg : public CFileImportOpenDlg {
+    Q_OBJECT
 public:
-    // Starts in the "Path" folder; answers the chosen file, empty on Cancel. Its Setup button
-    // edits the settings' file layout.
+    enum { IDS_TITLE = 641 };
+
+    CQueueImportOpenDlg(const DocumentPtr& document, QueueImportSettings& settings, QWidget* parent);
+    // Answers the chosen file, empty on Cancel.
     static QString Choose(QWidget* parent, const DocumentPtr& document, QueueImportSettings& settings);
+
+protected:
+    void OnSetup() override;
+
+private:
+    DocumentPtr m_document;
+    QueueImportSettings& m_settings;
 };
 
 class CQueueImportingDlg : public QDialog, public QueueImportProgress {

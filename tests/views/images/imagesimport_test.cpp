@@ -3,15 +3,18 @@
 // insert place it takes from the selection, and the clipboard pictures the hot source adds.
 #include "document/documentevents.h"
 #include "document/imageimport.h"
+#include "platform/registry/profile.h"
 #include "tests/views/images/imagesjob.h"
 #include "views/import/imagesfromhotdlg.h"
 #include "views/import/imagesimportpaneldlg.h"
+#include "views/import/imagesimportsettings.h"
 #include "zorimage/engine.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
@@ -81,12 +84,97 @@ TEST_F(ImagesImport, PanelOffersPlacementsByPauseJobAndSelection)
     EXPECT_TRUE(GetImagesImportState().importing);
     EXPECT_EQ(GetImagesImportState().counter, 2);
     EXPECT_EQ(EnabledOf(panel), (EnabledImagesimport{false, false, false, false}));
+    // The next picture goes before the selected one, the one after it behind the first new one.
+    const CObjectID third = job.Image(3);
+    QImage picture(24, 18, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString file = testenv::NewFolder(QStringLiteral("panel-insert")) + QStringLiteral("/incoming.png");
+    ASSERT_TRUE(picture.save(file));
+    const CObjectID first = ImportImageFile(job.doc, file, false);
+    const CObjectID second = ImportImageFile(job.doc, file, false);
+    EXPECT_EQ(job.Image(3), first);
+    EXPECT_EQ(job.Image(4), second);
+    EXPECT_EQ(job.Image(5), third);
     // Another window's pause ticks this panel's box.
     GetImagesImportState().importing = false;
     ImageImportGoEvent go(true);
     job.doc.FireEvent(go);
     EXPECT_TRUE(panel.Control(CImagesImportPanelDlg::IDC_PAUSE)->isChecked());
     EXPECT_EQ(EnabledOf(panel), (EnabledImagesimport{true, true, true, true}));
+}
+
+// "Follow imported images" is the shared option: saved at exit, read at the next start (off when
+// the profile has none), and shown by the panel.
+TEST_F(ImagesImport, FollowImportedImagesLastsAcrossARestart)
+{
+    const QString section = QStringLiteral("Images Import");
+    WriteProfileString(section, QStringLiteral("FollowImages"), QString());
+    GetImagesImportState().followImages = true;
+    LoadImagesImportSettings(false);
+    EXPECT_FALSE(GetImagesImportState().followImages) << "off by default";
+    OpenJob job(kCount);
+    for (const bool follow : {true, false}) {
+        SCOPED_TRACE(follow);
+        {
+            CImagesImportPanelDlg panel(DocumentPtr(&job.doc));
+            ASSERT_TRUE(panel.Create());
+            if (panel.Control(CImagesImportPanelDlg::IDC_FOLLOW)->isChecked() != follow)
+                panel.Control(CImagesImportPanelDlg::IDC_FOLLOW)->click();
+            EXPECT_EQ(GetImagesImportState().followImages, follow);
+        }
+        SaveImagesImportSettings();
+        GetImagesImportState() = ImagesImportState();
+        GetImagesImportState().followImages = !follow;
+        LoadImagesImportSettings(false);
+        EXPECT_EQ(GetImagesImportState().followImages, follow);
+        CImagesImportPanelDlg restarted(DocumentPtr(&job.doc));
+        ASSERT_TRUE(restarted.Create());
+        EXPECT_EQ(restarted.Control(CImagesImportPanelDlg::IDC_FOLLOW)->isChecked(), follow);
+    }
+    WriteProfileString(section, QStringLiteral("FollowImages"), QString());
+}
+
+// Replace chosen at the last image: the first incoming picture replaces it, then placement falls
+// back to "To end" and the next one is appended.
+TEST_F(ImagesImport, ReplaceAtTheLastImageFallsBackToTheEnd)
+{
+    OpenJob job(kCount);
+    const QString folder = testenv::NewFolder(QStringLiteral("panel-replace"));
+    QImage picture(24, 18, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString file = folder + QStringLiteral("/incoming.png");
+    ASSERT_TRUE(picture.save(file));
+    CImagesImportPanelDlg panel(DocumentPtr(&job.doc));
+    ASSERT_TRUE(panel.Create());
+    panel.Control(CImagesImportPanelDlg::IDC_PAUSE)->click();
+    Select(*job.view, {kCount - 1});
+    panel.Control(CImagesImportPanelDlg::IDC_REPLACE)->click();
+    panel.Control(CImagesImportPanelDlg::IDC_PAUSE)->click();
+    ASSERT_EQ(GetImagesImportState().mode, 2);
+    ASSERT_EQ(GetImagesImportState().counter, kCount - 1);
+    const CObjectID last = job.Image(kCount);
+    ImportImageFile(job.doc, file, false);
+    EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), kCount) << "replaced, not added";
+    EXPECT_EQ(GetImagesImportState().mode, 0);
+    EXPECT_EQ(GetImagesImportState().counter, -1);
+    ImportImageFile(job.doc, file, false);
+    EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), kCount + 1) << "appended";
+    EXPECT_EQ(job.Image(kCount), last) << "the last image keeps its place";
+}
+
+// Pausing in the hot-source window ticks the panel's box as well, and resuming there unticks it.
+TEST_F(ImagesImport, PausingFromTheHotSourceTicksThePanel)
+{
+    OpenJob job(kCount);
+    CImagesImportPanelDlg panel(DocumentPtr(&job.doc));
+    ASSERT_TRUE(panel.Create());
+    CImagesFromHotDlg hot(DocumentPtr(&job.doc), nullptr, testenv::NewFolder(QStringLiteral("panel-hot")) + QStringLiteral("/device"));
+    EXPECT_FALSE(panel.Control(CImagesImportPanelDlg::IDC_PAUSE)->isChecked());
+    hot.PauseBox()->click();
+    EXPECT_FALSE(GetImagesImportState().importing);
+    EXPECT_TRUE(panel.Control(CImagesImportPanelDlg::IDC_PAUSE)->isChecked());
+    hot.PauseBox()->click();
+    EXPECT_FALSE(panel.Control(CImagesImportPanelDlg::IDC_PAUSE)->isChecked());
 }
 
 TEST_F(ImagesImport, PanelOffersNoPlacementForAReadOnlyJob)
@@ -123,6 +211,11 @@ TEST_F(ImagesImport, HotSourceAddsClipboardPicturesAndTakesThemOff)
         const int before = job.doc.GetImageCount(ImageTypeIndividual);
         QApplication::clipboard()->setImage(picture);
         hot.OnTimer();
+        // The worker hands the picture over through the event loop.
+        QDeadlineTimer deadline(60000);
+        while (!hot.IsIdle() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents();
         EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), before + c.added);
         EXPECT_FALSE(ClipboardHasImage()) << "taken off the clipboard";
     }

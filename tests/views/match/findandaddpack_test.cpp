@@ -266,3 +266,71 @@ TEST(FindAndPackBar, ThePickListShowsDisplayNamesAtOnce)
     EXPECT_EQ(families->GetItemText(0), t.job.doc.GetFamilyDisplayName(t.job.family));
     EXPECT_TRUE(families->isVisible());
 }
+
+// This bar's pick list has no show delay: Enter pressed at once after typing, before any event
+// of the loop has run, takes the only candidate; the list's own show timer is never armed.
+TEST(FindAndPackBar, EnterRightAfterTypingTakesTheOnlyCandidate)
+{
+    PackBar t;
+    // Without "Add pack" the focus stays in the field, its text selected for the next search.
+    t.bar.AddPackBox()->click();
+    QLineEdit* field = t.bar.SubjectField();
+    field->setFocus();
+    for (const QChar c : QStringLiteral("smy")) {
+        QTest::keyClick(field, c.toLatin1());
+        const CObjectPickList* list = t.bar.State(CObjectFindBar::Subject).pickList;
+        ASSERT_TRUE(list);
+        EXPECT_FALSE(list->showTimer.isActive()) << "no timer after " << c.toLatin1();
+    }
+    const CObjectPickList* list = t.bar.State(CObjectFindBar::Subject).pickList;
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->GetCurSel(), 0) << "a single candidate is selected";
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(t.window.selected.size(), 1u);
+    EXPECT_EQ(t.window.selected[0], std::make_pair(int(OT_SUBJECT), t.job.smythe));
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_FALSE(list->showTimer.isActive());
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->selectedText(), QStringLiteral("smy")) << "typing replaces the text";
+    // The loop running afterwards shows nothing and chooses nothing more.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(t.window.selected.size(), 1u);
+}
+
+// Escape hides the list but keeps its items and selection; Enter then takes the selected one. In
+// the pack fields Escape goes back to the subject field.
+TEST(FindAndPackBar, EscapeKeepsThePickListsSelection)
+{
+    PackBar t;
+    QLineEdit* field = t.bar.SubjectField();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("sm"));
+    CObjectPickList* list = t.bar.State(CObjectFindBar::Subject).pickList;
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->GetCount(), 2);
+    EXPECT_EQ(list->GetCurSel(), -1);
+    const int beeps = t.bar.BeepCount();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(t.bar.BeepCount(), beeps + 1) << "two candidates and none chosen";
+    EXPECT_TRUE(t.window.selected.empty());
+    QTest::keyClick(field, Qt::Key_Down);
+    QTest::keyClick(field, Qt::Key_Down);
+    EXPECT_EQ(list->GetCurSel(), 1);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(list->GetCount(), 2);
+    EXPECT_EQ(list->GetCurSel(), 1);
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(t.window.selected.size(), 1u);
+    EXPECT_EQ(t.window.selected[0], std::make_pair(int(OT_SUBJECT), t.job.smythe));
+
+    for (QLineEdit* pack : {t.bar.PoseField(), t.bar.LayoutField()}) {
+        pack->setFocus();
+        pack->setText(QStringLiteral("x"));
+        QTest::keyClick(pack, Qt::Key_Escape);
+        EXPECT_TRUE(t.bar.SubjectField()->hasFocus());
+        EXPECT_EQ(pack->text(), QStringLiteral("x"));
+    }
+}

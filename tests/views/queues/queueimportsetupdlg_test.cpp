@@ -1,4 +1,5 @@
-// The queue import's setup dialog driven through its controls, and the progress dialog's Abort.
+// The queue import's setup dialog driven through its controls, its Open dialog with the Setup
+// button, and the progress dialog's Abort.
 #include "views/queues/queueimportsetupdlg.h"
 
 #include "document/queueimport.h"
@@ -9,10 +10,14 @@
 #include "views/controls/menulist.h"
 #include "views/queues/queueimportdlgs.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,4 +109,53 @@ TEST(QueueImportingDlgTest, AbortDisablesTheButtonAtOnce)
     dialog.AbortButton()->click();
     EXPECT_TRUE(dialog.IsStopped());
     EXPECT_FALSE(dialog.AbortButton()->isEnabled());
+}
+
+// The queue import's Open dialog is the text import's: its title, the settings' folder, only an
+// existing file; its Setup edits the file layout and returns to the file choice.
+TEST(QueueImportOpenDlgTest, SetupEditsTheLayoutWithoutClosingTheFileChoice)
+{
+    const QString folder = testenv::NewFolder(QStringLiteral("queueimportopen"));
+    const QString file = folder + QStringLiteral("/queue.txt");
+    {
+        QFile text(file);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("1,P\n");
+    }
+    QueueImportSettings settings;
+    settings.path = folder;
+    ASSERT_EQ(settings.delimiter, int(','));
+    QStringList seen;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* setup = qobject_cast<CQueueImportSetupDlg*>(modal)) {
+            seen << QStringLiteral("setup");
+            EXPECT_TRUE(qobject_cast<CQueueImportOpenDlg*>(setup->parentWidget())) << "over the file dialog";
+            Get<QRadioButton>(*setup, CQueueImportSetupDlg::IDC_BY_CHAR)->click();
+            Get<QLineEdit>(*setup, CQueueImportSetupDlg::IDC_DELIMITER)->clear();
+            setup->accept();
+        } else if (auto* chooser = qobject_cast<CQueueImportOpenDlg*>(modal)) {
+            if (seen.isEmpty()) {
+                seen << chooser->windowTitle();
+                EXPECT_TRUE(qobject_cast<CFileImportOpenDlg*>(chooser));
+                EXPECT_EQ(QFileInfo(chooser->directory().path()).canonicalFilePath(), QFileInfo(folder).canonicalFilePath());
+                EXPECT_EQ(chooser->SetupButton()->text(), QStringLiteral("&Setup"));
+                EXPECT_EQ(chooser->fileMode(), QFileDialog::ExistingFile);
+                // Clicked from the event loop: a timer is not run again inside its own slot.
+                QTimer::singleShot(0, chooser->SetupButton(), &QPushButton::click);
+            } else if (seen.last() == QLatin1String("setup")) {
+                seen << QStringLiteral("back");
+                chooser->selectFile(file);
+                static_cast<QDialog*>(chooser)->accept();
+            }
+        }
+    });
+    poll.start();
+    const QString chosen = CQueueImportOpenDlg::Choose(nullptr, DocumentPtr(), settings);
+    poll.stop();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Text file to import queue"), QStringLiteral("setup"), QStringLiteral("back")}));
+    EXPECT_EQ(QFileInfo(chosen).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
+    EXPECT_EQ(settings.delimiter, 0) << "the setup's OK reached the settings before the file was chosen";
 }

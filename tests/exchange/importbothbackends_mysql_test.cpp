@@ -1,0 +1,347 @@
+// What the import road does the same on a job file and on a database job, run on each: the
+// identity-field setters, and the picture loader of a subject file (PNG, JPEG and a corrupt file,
+// written into the job on the GUI thread). In a job file ids and keys are one text; in a database
+// they differ.
+#include "tests/document/jobfilesschematest.h"
+
+#include "core/filenameparts.h"
+#include "core/qx/lazysettings.h"
+#include "core/events.h"
+#include "document/createdocument.h"
+#include "document/documentevents.h"
+#include "document/documenttypes.h"
+#include "document/imageimport.h"
+#include "document/thedocument.h"
+#include "entities/entity.h"
+#include "exchange/importcontext.h"
+#include "exchange/importfile.h"
+#include "exchange/importfilethread.h"
+#include "platform/ui/messagebox.h"
+#include "tests/document/jobfiletestutil.h"
+#include "tests/exchange/importtestutil.h"
+#include "tests/support/testenv.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QFile>
+#include <QImage>
+#include <QThread>
+#include <ostream>
+#include <string>
+
+using M = ImportFileModel;
+
+namespace {
+
+struct ImportBackEnd {
+    int type;
+    const char* name;
+};
+
+void PrintTo(const ImportBackEnd& backEnd, std::ostream* os) { *os << backEnd.name; }
+
+const ImportBackEnd kImportBackEnds[] = {{BackEndJobFile, "JobFile"}, {BackEndDatabase, "Database"}};
+
+class ImportBothBackEnds : public JobFilesSchemaTest, public ::testing::WithParamInterface<ImportBackEnd> {
+protected:
+    void SetUp() override
+    {
+        JobFilesSchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_document = MakeDocument(GetParam().type);
+        ASSERT_TRUE(m_document);
+        ASSERT_TRUE(m_document->NewDocument(IsDatabase() ? QStringLiteral("SQL:ImportBoth")
+                                                         : m_dir.filePath(QStringLiteral("importboth.qwf")),
+                                            0, JobAttributes(), false));
+        m_manager = std::make_unique<DatabaseManager>(m_document);
+    }
+    void TearDown() override
+    {
+        m_manager.reset();
+        if (m_document && m_document->IsOpen())
+            m_document->CloseDocument();
+        m_document = DocumentPtr();
+        JobFilesSchemaTest::TearDown();
+    }
+    bool IsDatabase() const { return GetParam().type == BackEndDatabase; }
+    // A field of the kind, the one of its role when the new job has it already.
+    db_id_t FieldOf(const std::shared_ptr<Fields>& fields, const char* name, int role)
+    {
+        const db_id_t existing = role == DSR_NONE ? db_id_t() : fields->fieldIdByRole(role);
+        return existing.IsEmpty() ? fields->addField(QString::fromLatin1(name), DFT_TEXT, role) : existing;
+    }
+    // Closes the job (saved when a file) and opens it again.
+    void Reopen()
+    {
+        const QString path = m_document->GetPathName();
+        m_manager.reset();
+        if (!IsDatabase()) {
+            ASSERT_TRUE(m_document->SaveDocument());
+        }
+        ASSERT_TRUE(m_document->CloseDocument());
+        ASSERT_TRUE(m_document->OpenDocument(path, OpenToWork));
+        m_manager = std::make_unique<DatabaseManager>(m_document);
+    }
+    static void FinishLoader(ImportFileThread* thread)
+    {
+        if (!thread)
+            return;
+        QDeadlineTimer deadline(120000);
+        while (thread->isRunning() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(thread->isRunning());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    static void WriteLoaderPicture(const QString& path, QColor colour)
+    {
+        QImage image(32, 24, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(path)) << path.toStdString();
+    }
+
+    DocumentPtr m_document;
+    std::unique_ptr<DatabaseManager> m_manager;
+};
+
+TEST_P(ImportBothBackEnds, IdentityFieldSettersReachTheBackEndThatKeepsThem)
+{
+    const db_id_t student = FieldOf(m_manager->subjectFields(), "Student", DSR_UNIQUE);
+    const db_id_t locker = FieldOf(m_manager->subjectFields(), "Locker", DSR_NONE);
+    const db_id_t familyNo = FieldOf(m_manager->familyFields(), "Family no", DSR_NONE);
+    const db_id_t room = FieldOf(m_manager->folderFields(), "Room", DSR_NONE);
+    ASSERT_FALSE(locker.IsEmpty());
+    if (IsDatabase()) {
+        EXPECT_NE(locker.Text(), QStringLiteral("Locker")) << "a database field's id is not its name";
+    }
+    CDetailsValues values;
+    values.SetValue(student, Variant(QStringLiteral("S-1")));
+    values.SetValue(locker, Variant(QStringLiteral("L-9")));
+    const CObjectID subject = m_document->CreateSubject(CObjectID(), QString(), values, QStringLiteral("k1"));
+    ASSERT_FALSE(subject.IsEmpty());
+    EXPECT_EQ(m_document->GetSubjectIdentity(subject).second, QStringLiteral("S-1")) << "the unique field by default";
+
+    m_document->SetSubjectIdentityField(locker.Text());
+    m_document->SetFamilyIdentityField(familyNo.Text());
+    m_document->SetFolderIdentityField(room.Text());
+    // The database keeps the three with the job; the job file keeps none.
+    const QString kept = IsDatabase() ? locker.Text() : QString();
+    EXPECT_EQ(m_document->GetSubjectIdentityField(), kept);
+    EXPECT_EQ(m_document->GetFamilyIdentityField(), IsDatabase() ? familyNo.Text() : QString());
+    EXPECT_EQ(m_document->GetFolderIdentityField(), IsDatabase() ? room.Text() : QString());
+    EXPECT_EQ(m_document->GetSubjectIdentity(subject).second, IsDatabase() ? QStringLiteral("L-9") : QStringLiteral("S-1"))
+        << "the identity follows the field the job keeps";
+
+    Reopen();
+    EXPECT_EQ(m_document->GetSubjectIdentityField(), kept);
+    EXPECT_EQ(m_document->GetFamilyIdentityField(), IsDatabase() ? familyNo.Text() : QString());
+    EXPECT_EQ(m_document->GetFolderIdentityField(), IsDatabase() ? room.Text() : QString());
+    m_document->SetSubjectIdentityField(QString());
+    EXPECT_TRUE(m_document->GetSubjectIdentityField().isEmpty());
+    EXPECT_EQ(m_document->GetSubjectIdentity(m_document->GetSubjects().value(0)).second, QStringLiteral("S-1"));
+}
+
+TEST_P(ImportBothBackEnds, TheLoaderBringsPngAndJpegAndSkipsOrRetriesACorruptFile)
+{
+    const QString base = testenv::NewFolder(QStringLiteral("loader-") + QString::fromLatin1(GetParam().name));
+    WriteLoaderPicture(base + QStringLiteral("/ann.png"), Qt::red);
+    WriteLoaderPicture(base + QStringLiteral("/bob.jpg"), Qt::blue);
+    {
+        QFile bad(base + QStringLiteral("/cy.jpg"));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("\xff\xd8\xff not a picture");
+    }
+    const db_id_t id = FieldOf(m_manager->subjectFields(), "ID", DSR_UNIQUE);
+    const db_id_t first = FieldOf(m_manager->subjectFields(), "First", DSR_FIRST_NAME);
+    const db_id_t last = FieldOf(m_manager->subjectFields(), "Last", DSR_LAST_NAME);
+    const auto model = importtest::ModelOf(
+        QStringLiteral("ID,First,Last,File\n1,Ann,Lee,ann.png\n2,Bob,Lee,bob.jpg\n3,Cy,Lee,cy.jpg\n"));
+    importtest::ToField(*model, 0, M::AsSubjectData, id.Text());
+    importtest::ToField(*model, 1, M::AsSubjectData, first.Text());
+    importtest::ToField(*model, 2, M::AsSubjectData, last.Text());
+    M::Process file{QString()};
+    file.setImageFilename();
+    model->setProcess(3, file);
+    model->setUniqueColumn(EntitySubject, 0);
+
+    LazySettings settings;
+    ImportFile import(&settings, m_manager.get());
+    // The subject of a row, by its ID value.
+    const auto subjectOf = [&](const char* value) {
+        for (const CObjectID& subject : m_document->GetSubjects())
+            if (VariantToQVariant(m_document->GetSubjectDetail(subject, id)).toString() == QLatin1String(value))
+                return subject;
+        return CObjectID();
+    };
+    const auto fileOf = [&](const char* value) {
+        const CObjectIDList images = m_document->GetSubjectImages(subjectOf(value));
+        // The database keeps the path with either separator.
+        return images.size() == 1 ? GetFileNamePart(m_document->GetImageFile(images.first())) : QString();
+    };
+    {
+        // The corrupt file is asked about once and skipped.
+        jobfiletest::MessageLog log({IDIGNORE});
+        import.import(base, model, ExistingKeep);
+        FinishLoader(import.thread());
+        ASSERT_EQ(log.Texts().size(), 1);
+        EXPECT_TRUE(log.Texts().first().contains(QStringLiteral("cy.jpg"))) << log.Texts().first().toStdString();
+    }
+    ASSERT_EQ(m_document->GetSubjects().size(), 3);
+    EXPECT_EQ(m_document->GetImageCount(ImageTypeIndividual), 2);
+    EXPECT_EQ(fileOf("1"), QStringLiteral("ann.png"));
+    EXPECT_EQ(fileOf("2"), QStringLiteral("bob.jpg"));
+    EXPECT_TRUE(m_document->GetSubjectImages(subjectOf("3")).isEmpty());
+    EXPECT_FALSE(import.isBusy());
+
+    {
+        // Again, the file replaced while the question is open: Retry takes it; the two the job has
+        // already are not loaded again.
+        QStringList asked;
+        ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+            asked << text;
+            WriteLoaderPicture(base + QStringLiteral("/cy.jpg"), Qt::green);
+            return asked.size() == 1 ? IDRETRY : IDABORT;
+        });
+        import.import(base, model, ExistingKeep);
+        FinishLoader(import.thread());
+        EXPECT_EQ(asked.size(), 1) << asked.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(m_document->GetSubjects().size(), 3);
+    EXPECT_EQ(m_document->GetImageCount(ImageTypeIndividual), 3);
+    EXPECT_EQ(fileOf("3"), QStringLiteral("cy.jpg"));
+}
+
+// Every image the loader delivers is written into the job inside the import's own slots: the
+// back end's ImageAddedEvent, raised during that write, tells the thread and carries the
+// follow-imported-images option.
+struct ImportWriteWatch : EventSink {
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (auto* added = dynamic_cast<ImageAddedEvent*>(event)) {
+            threads.append(QThread::currentThread());
+            follow.append(added->GetFlag());
+        }
+    }
+    QList<QThread*> threads;
+    QList<bool> follow;
+};
+
+TEST_P(ImportBothBackEnds, ImagesGetTheirDetailsPosesPrimaryFlagBackgroundAndOwners)
+{
+    const QString base = testenv::NewFolder(QStringLiteral("owners-") + QString::fromLatin1(GetParam().name));
+    for (const char* file : {"ann.png", "fam.png", "class.png", "bob.png", "back.png"})
+        WriteLoaderPicture(base + QLatin1Char('/') + QLatin1String(file), Qt::darkYellow);
+    {
+        QFile bad(base + QStringLiteral("/bad.png"));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("\x89PNG not a picture");
+    }
+    const db_id_t id = FieldOf(m_manager->subjectFields(), "ID", DSR_UNIQUE);
+    const db_id_t first = FieldOf(m_manager->subjectFields(), "First", DSR_FIRST_NAME);
+    const db_id_t last = FieldOf(m_manager->subjectFields(), "Last", DSR_LAST_NAME);
+    const db_id_t note = m_manager->imageFields()->addField(QStringLiteral("Note"), DFT_TEXT, DSR_NONE);
+    ASSERT_FALSE(note.IsEmpty());
+    // A family row ("family" as its name) and a board row ("folder") bring their own pictures.
+    const auto model = importtest::ModelOf(QStringLiteral("ID,First,Last,Class,Family,File,Pose,Primary,Back,Note\n"
+                                                          "1,Ann,Lee,5A,Lee,ann.png,1 ;2,x,back.png,first\n"
+                                                          "2,,family,5A,Lee,fam.png,,,,\n"
+                                                          "3,,folder,5A,,class.png,,,,\n"
+                                                          "4,Bob,Ray,5A,Ray,bob.png,,,bad.png,\n"));
+    importtest::ToField(*model, 0, M::AsSubjectData, id.Text());
+    importtest::ToField(*model, 1, M::AsSubjectData, first.Text());
+    importtest::ToField(*model, 2, M::AsSubjectData, last.Text());
+    M::Process folder{QString()};
+    folder.setAs(M::AsFolderData);
+    folder.setMapName();
+    model->setProcess(3, folder);
+    M::Process family{QString()};
+    family.setAs(M::AsFamilyData);
+    family.setMapName();
+    model->setProcess(4, family);
+    M::Process file{QString()};
+    file.setImageFilename();
+    model->setProcess(5, file);
+    M::Process pose{QString()};
+    pose.setImagePose();
+    model->setProcess(6, pose);
+    M::Process primary{QString()};
+    primary.setImagePrimary();
+    model->setProcess(7, primary);
+    M::Process back{QString()};
+    back.setImageBackground();
+    model->setProcess(8, back);
+    importtest::ToField(*model, 9, M::AsImageData, note.Text());
+    model->setUniqueColumn(EntitySubject, 0);
+
+    GetImagesImportState() = ImagesImportState();
+    GetImagesImportState().followImages = false;
+    ImportWriteWatch watch;
+    m_document->Advise(&watch);
+    LazySettings settings;
+    ImportFile import(&settings, m_manager.get());
+    {
+        // The background that does not load is skipped: the image that names it gets none.
+        jobfiletest::MessageLog log({IDIGNORE});
+        import.import(base, model, ExistingKeep);
+        FinishLoader(import.thread());
+        EXPECT_EQ(log.Texts(), QStringList{QStringLiteral("Unable to load background '%1'.")
+                                               .arg(QFileInfo(base + QStringLiteral("/bad.png")).canonicalFilePath())});
+    }
+    m_document->Unadvise(&watch);
+    GetImagesImportState() = ImagesImportState();
+
+    EXPECT_EQ(m_document->GetImageCount(ImageTypeIndividual), 4);
+    EXPECT_EQ(watch.threads.size(), 4);
+    for (QThread* thread : watch.threads)
+        EXPECT_EQ(thread, qApp->thread()) << "written on the GUI thread";
+    EXPECT_EQ(watch.follow, (QList<bool>{false, false, false, false})) << "the option, not the profile";
+
+    const auto named = [&](const CObjectIDList& images, const char* leaf) {
+        for (const CObjectID& image : images)
+            if (GetFileNamePart(m_document->GetImageFile(image)) == QLatin1String(leaf))
+                return image;
+        return CObjectID();
+    };
+    const CObjectIDList all = m_document->GetImages(ImageTypeIndividual);
+    CObjectID ann, bob;
+    for (const CObjectID& subject : m_document->GetSubjects()) {
+        const QString value = VariantToQVariant(m_document->GetSubjectDetail(subject, id)).toString();
+        if (value == QLatin1String("1"))
+            ann = subject;
+        else if (value == QLatin1String("4"))
+            bob = subject;
+    }
+    ASSERT_FALSE(ann.IsEmpty());
+    ASSERT_FALSE(bob.IsEmpty());
+    const CObjectID annImage = named(m_document->GetSubjectImages(ann), "ann.png");
+    ASSERT_FALSE(annImage.IsEmpty());
+    EXPECT_EQ(VariantToQVariant(m_document->GetImageDetail(annImage, note)).toString(), QStringLiteral("first"));
+    EXPECT_EQ(m_document->GetImagePose(annImage), (TextSet{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(m_document->GetSubjectPrimaryImage(ann), annImage);
+    ASSERT_EQ(m_document->GetBackgrounds().size(), 1);
+    EXPECT_EQ(m_document->GetImageBackgroundID(annImage), m_document->GetBackgrounds().first());
+    const CObjectID bobImage = named(m_document->GetSubjectImages(bob), "bob.png");
+    ASSERT_FALSE(bobImage.IsEmpty());
+    EXPECT_TRUE(m_document->GetImageBackgroundID(bobImage).IsEmpty()) << "its background was ignored";
+
+    CObjectID lee, board;
+    for (const CObjectID& f : m_document->GetFamilies())
+        if (m_document->GetFamilyName(f) == QLatin1String("Lee"))
+            lee = f;
+    ASSERT_EQ(m_document->GetFolders().size(), 1);
+    board = m_document->GetFolders().first();
+    ASSERT_FALSE(lee.IsEmpty());
+    EXPECT_FALSE(named(m_document->GetFamilyImages(lee), "fam.png").IsEmpty()) << "matched to the row's family";
+    EXPECT_FALSE(named(m_document->GetFolderImages(board), "class.png").IsEmpty()) << "matched to the row's folder";
+    EXPECT_TRUE(named(m_document->GetSubjectImages(ann), "fam.png").IsEmpty());
+    EXPECT_EQ(all.size(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ImportBothBackEnds, ::testing::ValuesIn(kImportBackEnds),
+                         [](const ::testing::TestParamInfo<ImportBackEnd>& backEnd) {
+                             return std::string(backEnd.param.name);
+                         });
+
+} // namespace

@@ -1,0 +1,488 @@
+// The hot source over a real job file: bitmaps from a device peer (a program of its own writing to
+// the window's socket) valid, oversized and foreign, with pause and resume; an indexed job; the DIB
+// sizes; the settings across a restart and the setup dialog.
+#include "document/documentevents.h"
+#include "document/imageimport.h"
+#include "document/qwf/jobfileproperties.h"
+#include "platform/registry/profile.h"
+#include "platform/ui/userinterface.h"
+#include "tests/views/images/imagesjob.h"
+#include "platform/com/variant.h"
+#include "views/controls/menulist.h"
+#include "views/import/hotsourceserver.h"
+#include "views/import/hotsourceworker.h"
+#include "views/import/imagesfromhotdlg.h"
+#include "views/import/imagesfromhotsettings.h"
+#include "views/import/imagesfromhotsetupdlg.h"
+#include "document/imagebitmaps.h"
+#include <QClipboard>
+#include <QMimeData>
+#include "zorimage/engine.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QtEndian>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace imagestest;
+
+namespace {
+
+constexpr int kHotCount = 4;
+
+class HotSource : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
+    void SetUp() override
+    {
+        GetImagesImportState() = ImagesImportState();
+        GetImagesFromHotSettings() = ImagesFromHotSettings();
+    }
+    void TearDown() override
+    {
+        GetImagesImportState() = ImagesImportState();
+        GetImagesFromHotSettings() = ImagesFromHotSettings();
+    }
+};
+
+// Runs the peer while this thread serves the socket; the peer's answer (0, 1; 2 unreachable).
+int SendFromPeer(const QString& socket, int number, const char* kind)
+{
+    QProcess peer;
+    peer.start(QStringLiteral(HOTSOURCEPEER_PATH), {socket, QString::number(number), QString::fromLatin1(kind)});
+    EXPECT_TRUE(peer.waitForStarted(10000));
+    QDeadlineTimer deadline(60000);
+    while (peer.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        peer.waitForFinished(5);
+    }
+    EXPECT_EQ(peer.exitStatus(), QProcess::NormalExit);
+    const QByteArray said = peer.readAllStandardError();
+    EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    return peer.exitCode();
+}
+
+// Lets the worker hand its pictures over.
+void WaitIdle(CImagesFromHotDlg& hot)
+{
+    QDeadlineTimer deadline(60000);
+    while (!hot.IsIdle() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(hot.IsIdle());
+    QCoreApplication::processEvents();
+}
+
+QByteArray HotHeader(qint32 width, qint32 height, quint16 bits, quint32 clrUsed, quint32 size = 40)
+{
+    uchar p[40] = {};
+    qToLittleEndian<quint32>(size, p);
+    qToLittleEndian<qint32>(width, p + 4);
+    qToLittleEndian<qint32>(height, p + 8);
+    qToLittleEndian<quint16>(1, p + 12);
+    qToLittleEndian<quint16>(bits, p + 14);
+    qToLittleEndian<quint32>(clrUsed, p + 32);
+    return QByteArray(reinterpret_cast<const char*>(p), 40);
+}
+
+} // namespace
+
+TEST(HotSourceDib, SizesComeFromTheHeader)
+{
+    const struct {
+        const char* name;
+        QByteArray header;
+        qint64 size;
+    } cases[] = {
+        {"24 bits, 3 x 2", HotHeader(3, 2, 24, 0), 64},
+        {"8 bits, full colour table", HotHeader(3, 2, 8, 0), 1072},
+        {"8 bits, 16 colours used", HotHeader(3, 2, 8, 16), 40 + 64 + 8},
+        {"1 bit", HotHeader(33, 1, 1, 0), 40 + 8 + 8},
+        {"4 bits", HotHeader(3, 2, 4, 0), 40 + 64 + 8},
+        {"top-down", HotHeader(3, -2, 24, 0), 64},
+        {"no width", HotHeader(0, 2, 24, 0), -1},
+        {"odd depth", HotHeader(3, 2, 12, 0), -1},
+        {"not a bitmap header", HotHeader(3, 2, 24, 0, 12), -1},
+        {"too short", QByteArray(20, '\0'), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HotSourceServer::PackedDibSize(c.header), c.size);
+    }
+    EXPECT_GT(HotSourceServer::PackedDibSize(HotHeader(20000, 20000, 32, 0)), HotSourceServer::kMaxDibBytes);
+    EXPECT_TRUE(HotSourceWorker::DecodeDib(HotHeader(3, 2, 24, 0)).isNull()) << "the pixels are missing";
+    const QImage preview = HotSourceWorker::Preview(QImage(1000, 500, QImage::Format_RGB32));
+    EXPECT_LE(qint64(preview.width()) * preview.height() * 3, HotSourceWorker::kPreviewBytes);
+    EXPECT_GT(preview.width(), preview.height());
+}
+
+TEST_F(HotSource, ADevicePeersBitmapsAreTakenRefusedOrDroppedWhilePaused)
+{
+    OpenJob job(kHotCount);
+    const QString socket = testenv::NewFolder(QStringLiteral("hot-device")) + QStringLiteral("/device");
+    CImagesFromHotDlg hot(DocumentPtr(&job.doc), nullptr, socket);
+    // The device box is off: nothing is taken.
+    EXPECT_EQ(SendFromPeer(socket, 0, "valid"), 0);
+    hot.DeviceBox()->click();
+    EXPECT_TRUE(GetImagesFromHotSettings().deviceOn) << "the box goes into the settings at once";
+    struct {
+        const char* name;
+        const char* kind;
+        bool paused;
+        int answer;
+        int added;
+    } cases[] = {
+        {"valid", "valid", false, 1, 1},
+        {"with a colour table", "palette", false, 1, 1},
+        {"oversized", "oversized", false, 0, 0},
+        {"foreign", "foreign", false, 0, 0},
+        {"paused: copied, then dropped", "valid", true, 1, 0},
+        {"resumed", "valid", false, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (hot.PauseBox()->isChecked() != c.paused)
+            hot.PauseBox()->click();
+        EXPECT_EQ(GetImagesImportState().importing, !c.paused);
+        const int before = job.doc.GetImageCount(ImageTypeIndividual);
+        const QImage last = hot.LastPicture();
+        EXPECT_EQ(SendFromPeer(socket, 0, c.kind), c.answer);
+        WaitIdle(hot);
+        EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), before + c.added);
+        if (c.added == 0) {
+            EXPECT_EQ(hot.LastPicture(), last) << "Last Image keeps the previous picture";
+        }
+    }
+    EXPECT_EQ(hot.LastPicture().size(), QSize(3, 2));
+    EXPECT_EQ(QColor(hot.LastPicture().pixel(0, 0)), QColor(Qt::red));
+}
+
+// A job that numbers its images by index takes a device's picture only with a number above 0, and
+// at that number; the note tells the user so.
+TEST_F(HotSource, AnIndexedJobTakesADevicesPictureAtItsNumberAndRefusesNumberZero)
+{
+    OpenJob job(kHotCount);
+    struct IndexingUser : UserInterface {
+        bool EditJobProperties(JobFileProperties& properties, QWidget*) override
+        {
+            properties.indexed = true;
+            return true;
+        }
+    } user;
+    {
+        ScopedUserInterface installed(&user);
+        ASSERT_TRUE(job.doc.EditProperties(nullptr));
+    }
+    ASSERT_TRUE(job.doc.IsImageTypeIndexed(ImageTypeIndividual));
+    const QString socket = testenv::NewFolder(QStringLiteral("hot-indexed")) + QStringLiteral("/device");
+    GetImagesFromHotSettings().deviceOn = true;
+    CImagesFromHotDlg hot(DocumentPtr(&job.doc), nullptr, socket);
+    EXPECT_TRUE(hot.IndexedNote()->isVisibleTo(&hot));
+    const auto numbers = [&job] {
+        QList<int> all;
+        for (const CObjectID& image : job.doc.GetImages(ImageTypeIndividual))
+            all << job.doc.GetImageIndex(image);
+        return all;
+    };
+    const QList<int> before = numbers();
+    ASSERT_EQ(before, (QList<int>{1, 2, 3, 4}));
+
+    const struct {
+        const char* name;
+        int number;
+        int answer;
+        QList<int> after;
+    } cases[] = {
+        {"number 0: refused before the copy", 0, 0, {1, 2, 3, 4}},
+        {"number 17: taken as image 17", 17, 1, {1, 2, 3, 4, 17}},
+        {"a negative number: refused", -3, 0, {1, 2, 3, 4, 17}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SendFromPeer(socket, c.number, "valid"), c.answer);
+        WaitIdle(hot);
+        EXPECT_EQ(numbers(), c.after);
+    }
+    const CObjectIDList images = job.doc.GetImages(ImageTypeIndividual);
+    ASSERT_EQ(images.size(), 5);
+    EXPECT_EQ(job.doc.GetImageIndex(images.last()), 17);
+}
+
+TEST_F(HotSource, RotationAndMirroringGoWithTheImageAndShowInThePreview)
+{
+    OpenJob job(kHotCount);
+    const QString socket = testenv::NewFolder(QStringLiteral("hot-turn")) + QStringLiteral("/device");
+    GetImagesFromHotSettings().deviceOn = true;
+    GetImagesFromHotSettings().rotation = 1;
+    GetImagesFromHotSettings().flipHorizontal = true;
+    CImagesFromHotDlg hot(DocumentPtr(&job.doc), nullptr, socket);
+    EXPECT_TRUE(hot.DeviceBox()->isChecked());
+    EXPECT_EQ(SendFromPeer(socket, 0, "valid"), 1);
+    WaitIdle(hot);
+    ASSERT_EQ(job.doc.GetImageCount(ImageTypeIndividual), kHotCount + 1);
+    EXPECT_EQ(hot.LastPicture().size(), QSize(2, 3)) << "a quarter turn";
+}
+
+TEST_F(HotSource, SettingsLastAcrossARestartAndTheSetupDialogEditsThem)
+{
+    ImagesFromHotSettings& s = GetImagesFromHotSettings();
+    WriteProfileInt(QStringLiteral("Images From Hot"), QStringLiteral("Rotate"), 7);
+    s.Load();
+    EXPECT_EQ(s.rotation, 0) << "above 3 reads as 0";
+    EXPECT_EQ(s.sharpen.strength, 50);
+    s.rotation = 2;
+    s.clipboardOn = true;
+    s.flipVertical = true;
+    s.lutName = QStringLiteral("gone");
+    s.sharpen = CSharpenValues{true, 5, 80};
+    s.Save();
+    s = ImagesFromHotSettings();
+    s.Load();
+    EXPECT_EQ(s.rotation, 2);
+    EXPECT_TRUE(s.clipboardOn);
+    EXPECT_FALSE(s.deviceOn);
+    EXPECT_TRUE(s.flipVertical);
+    EXPECT_EQ(s.lutName, QStringLiteral("gone"));
+    EXPECT_EQ(s.sharpen, (CSharpenValues{true, 5, 80}));
+
+    {
+        CImagesFromHotSetupDlg setup;
+        EXPECT_TRUE(setup.Rotation(2)->isChecked());
+        EXPECT_EQ(setup.Rotation(2)->text(), QStringLiteral("&180\u00B0"));
+        ASSERT_EQ(setup.LutList()->count(), 1) << "no LUTs: only [name]";
+        EXPECT_EQ(setup.LutList()->currentIndex(), 0) << "a name the list does not hold";
+        EXPECT_TRUE(setup.Kernel()->isEnabled());
+        setup.Sharpen()->click();
+        EXPECT_FALSE(setup.Kernel()->isEnabled());
+        EXPECT_FALSE(setup.Strength()->isEnabled());
+        setup.Strength()->setText(QStringLiteral("120"));
+        setup.Rotation(3)->click();
+        setup.FlipHorizontal()->click();
+        setup.accept();
+    }
+    EXPECT_EQ(s.rotation, 3);
+    EXPECT_TRUE(s.flipHorizontal);
+    EXPECT_TRUE(s.lutName.isEmpty()) << "OK with [name] clears the name";
+    EXPECT_FALSE(s.sharpen.on);
+    EXPECT_EQ(s.sharpen.strength, 120) << "stored while greyed out";
+    {
+        CImagesFromHotSetupDlg setup;
+        setup.Rotation(0)->click();
+        setup.reject();
+    }
+    EXPECT_EQ(s.rotation, 3) << "Cancel changes nothing";
+}
+
+// The LUT list shows each entry's display text and keeps its name; the kernel's value is stored as
+// the list holds it.
+TEST_F(HotSource, TheSetupShowsTheLutsTextsAndStoresTheirNamesAndTheKernelAsChosen)
+{
+    ImagesFromHotSettings& s = GetImagesFromHotSettings();
+    for (const auto& [id, text] : {std::pair<const char*, const char*>{"warm", "Warm tone"}, {"cool", "Cool tone"}}) {
+        CLUT entry;
+        entry.id = QString::fromLatin1(id);
+        entry.name = QString::fromLatin1(text);
+        s.luts.Add(entry);
+    }
+    s.lutName = QStringLiteral("cool");
+    s.sharpen = CSharpenValues{true, 9, 40};
+    {
+        CImagesFromHotSetupDlg setup;
+        ASSERT_EQ(setup.LutList()->count(), 3);
+        EXPECT_EQ(setup.LutList()->itemText(0), QStringLiteral("[name]"));
+        EXPECT_EQ(setup.LutList()->itemText(1), QStringLiteral("Warm tone"));
+        EXPECT_EQ(setup.LutList()->currentIndex(), 2) << "selected by its name";
+        EXPECT_EQ(setup.Kernel()->GetIntValue(), 0) << "9 is none of the list's values";
+        setup.LutList()->setCurrentIndex(1);
+        setup.accept();
+    }
+    EXPECT_EQ(s.lutName, QStringLiteral("warm"));
+    EXPECT_EQ(s.sharpen.kernel, 0) << "stored as the list holds it, not made 3";
+    {
+        CImagesFromHotSetupDlg setup;
+        setup.Kernel()->SetValue(Variant(LONG(7)));
+        setup.accept();
+    }
+    EXPECT_EQ(s.sharpen.kernel, 7);
+    EXPECT_EQ(s.lutName, QStringLiteral("warm"));
+}
+
+namespace {
+
+// A bottom-up 24-bit packed DIB of one colour.
+QByteArray HotDib(int width, int height, QColor colour)
+{
+    QByteArray dib = HotHeader(width, height, 24, 0);
+    const int row = ((width * 24 + 31) / 32) * 4;
+    QByteArray pixels(row * height, '\0');
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uchar* p = reinterpret_cast<uchar*>(pixels.data()) + y * row + x * 3;
+            p[0] = uchar(colour.blue());
+            p[1] = uchar(colour.green());
+            p[2] = uchar(colour.red());
+        }
+    return dib + pixels;
+}
+
+// A bitmap arriving from a device, as the devices' socket hands it on.
+void ArriveFromDevice(CImagesFromHotDlg& hot, int number, const QByteArray& dib)
+{
+    auto* server = hot.findChild<HotSourceServer*>();
+    ASSERT_TRUE(server);
+    emit server->BitmapArrived(number, dib);
+}
+
+bool HotClipboardHasImage()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return data && data->hasImage();
+}
+
+QColor ColourOfImage(CTheDocument& doc, const CObjectID& image)
+{
+    const ComPtr<zorImage::IBitmap> bitmap = doc.GetImageBitmap(image, 0, 1 << 24, false);
+    const QImage picture = bitmap ? BitmapToQImage(bitmap.Get()) : QImage();
+    return picture.isNull() ? QColor() : QColor(picture.pixel(0, 0));
+}
+
+} // namespace
+
+// With no job open a clipboard picture is taken off and dropped; an indexed job leaves the
+// clipboard alone, since a clipboard picture brings no number.
+TEST_F(HotSource, TheClipboardWithoutAJobOrWithAnIndexedJob)
+{
+    QImage picture(12, 8, QImage::Format_RGB32);
+    picture.fill(Qt::cyan);
+    {
+        CTheDocument closed(kJobFile);
+        GetImagesFromHotSettings().clipboardOn = true;
+        CImagesFromHotDlg hot(DocumentPtr(&closed), nullptr, testenv::NewFolder(QStringLiteral("hot-nojob")) + QStringLiteral("/device"));
+        ASSERT_TRUE(hot.IsPolling());
+        QApplication::clipboard()->setImage(picture);
+        hot.OnTimer();
+        EXPECT_FALSE(HotClipboardHasImage()) << "dropped from the clipboard";
+        EXPECT_TRUE(hot.IsIdle()) << "nothing queued";
+        EXPECT_TRUE(hot.LastPicture().isNull());
+    }
+    OpenJob job(kHotCount);
+    struct IndexingUser : UserInterface {
+        bool EditJobProperties(JobFileProperties& properties, QWidget*) override
+        {
+            properties.indexed = true;
+            return true;
+        }
+    } user;
+    {
+        ScopedUserInterface installed(&user);
+        ASSERT_TRUE(job.doc.EditProperties(nullptr));
+    }
+    CImagesFromHotDlg hot(DocumentPtr(&job.doc), nullptr, testenv::NewFolder(QStringLiteral("hot-indexed-clip")) + QStringLiteral("/device"));
+    QApplication::clipboard()->setImage(picture);
+    hot.OnTimer();
+    EXPECT_TRUE(HotClipboardHasImage()) << "left untouched";
+    EXPECT_TRUE(hot.IsIdle());
+    EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), kHotCount);
+    QApplication::clipboard()->clear();
+}
+
+// Bitmaps that arrive together are imported one after the other in arrival order; one that does
+// not decode is dropped without a message and the next one still comes in.
+TEST_F(HotSource, BitmapsComeInArrivalOrderAndAnUndecodableOneIsDropped)
+{
+    OpenJob job(kHotCount);
+    GetImagesFromHotSettings().deviceOn = true;
+    CImagesFromHotDlg hot(DocumentPtr(&job.doc), nullptr, testenv::NewFolder(QStringLiteral("hot-order")) + QStringLiteral("/device"));
+    // A header that promises a colour table and pixels the data does not hold.
+    const QByteArray broken = HotHeader(4, 4, 8, 0) + QByteArray(16, '\0');
+    ASSERT_TRUE(HotSourceWorker::DecodeDib(broken).isNull());
+    ArriveFromDevice(hot, 0, HotDib(3, 2, Qt::red));
+    ArriveFromDevice(hot, 0, broken);
+    ArriveFromDevice(hot, 0, HotDib(3, 2, Qt::blue));
+    EXPECT_FALSE(hot.IsIdle()) << "one worker, the others queued";
+    WaitIdle(hot);
+    const CObjectIDList images = job.doc.GetImages(ImageTypeIndividual);
+    ASSERT_EQ(images.size(), kHotCount + 2);
+    // The job keeps its pictures compressed: near the colour sent.
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 && std::abs(a.blue() - b.blue()) < 8;
+    };
+    EXPECT_TRUE(near(ColourOfImage(job.doc, images[kHotCount]), Qt::red));
+    EXPECT_TRUE(near(ColourOfImage(job.doc, images[kHotCount + 1]), Qt::blue));
+    EXPECT_EQ(QColor(hot.LastPicture().pixel(0, 0)), QColor(Qt::blue));
+}
+
+// Closing the job while a bitmap is being loaded ends the worker and frees what is queued; nothing
+// of it reaches the job opened next.
+TEST_F(HotSource, ClosingTheJobWhileABitmapLoadsImportsNothingIntoTheNextJob)
+{
+    OpenJob job(kHotCount);
+    GetImagesFromHotSettings().deviceOn = true;
+    CImagesFromHotDlg hot(DocumentPtr(&job.doc), nullptr, testenv::NewFolder(QStringLiteral("hot-close")) + QStringLiteral("/device"));
+    ArriveFromDevice(hot, 0, HotDib(200, 150, Qt::green));
+    ArriveFromDevice(hot, 0, HotDib(3, 2, Qt::green));
+    ASSERT_FALSE(hot.IsIdle());
+    const QString path = job.path;
+    job.doc.CloseDocument();
+    EXPECT_TRUE(hot.IsIdle()) << "the worker ended and the queue is empty";
+    ASSERT_TRUE(job.doc.OpenDocument(path, 0));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), kHotCount);
+    EXPECT_TRUE(hot.LastPicture().isNull());
+}
+
+// The default socket lies in the user's runtime folder, which only the user may enter; a second
+// instance leaves the first one's live socket alone, while a socket file nobody serves is taken.
+TEST_F(HotSource, TheSocketIsTheUsersOwnAndALiveOneIsNeverTakenOver)
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    ASSERT_FALSE(runtime.isEmpty());
+    const QString name = HotSourceServer::DefaultName();
+    EXPECT_EQ(QFileInfo(name).absolutePath(), QFileInfo(runtime).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(runtime).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
+                                                  QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup),
+              QFileDevice::Permissions());
+
+    const QString socket = testenv::NewFolder(QStringLiteral("hot-second")) + QStringLiteral("/device");
+    HotSourceServer first([](int) { return true; });
+    ASSERT_TRUE(first.Listen(socket));
+    {
+        HotSourceServer second([](int) { return true; });
+        EXPECT_FALSE(second.Listen(socket)) << "the name is served";
+    }
+    EXPECT_TRUE(HotSourceServer::IsServed(socket)) << "the first instance still serves its socket";
+    int arrived = 0;
+    QObject::connect(&first, &HotSourceServer::BitmapArrived, [&](int, const QByteArray&) { ++arrived; });
+    EXPECT_EQ(SendFromPeer(socket, 0, "valid"), 1);
+    EXPECT_EQ(arrived, 1);
+
+    // A socket file left behind by a run that ended hard.
+    const QString stale = testenv::NewFolder(QStringLiteral("hot-stale")) + QStringLiteral("/device");
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(stale);
+        ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ::close(fd);
+    }
+    ASSERT_TRUE(QFileInfo::exists(stale));
+    HotSourceServer again([](int) { return true; });
+    EXPECT_TRUE(again.Listen(stale));
+}

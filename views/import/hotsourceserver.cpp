@@ -1,0 +1,184 @@
+// The bitmap devices' local socket of the hot-source import.
+#include "views/import/hotsourceserver.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QtEndian>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kNumberBytes = 4;
+constexpr int kInfoHeaderBytes = 40;
+
+} // namespace
+
+QString HotSourceServer::DefaultName()
+{
+    // The user's runtime folder (mode 0700, the user's own): no other user can take the name.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        return QString();
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.ownerId() != uint(getuid()) ||
+        (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                               QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther)))
+        return QString();
+    return folder + QStringLiteral("/orvanta-hot-source");
+}
+
+bool HotSourceServer::IsServed(const QString& name)
+{
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    const bool live = probe.waitForConnected(1000);
+    probe.abort();
+    return live;
+}
+
+qint64 HotSourceServer::PackedDibSize(const QByteArray& header)
+{
+    if (header.size() < kInfoHeaderBytes)
+        return -1;
+    const auto* p = reinterpret_cast<const uchar*>(header.constData());
+    const quint32 biSize = qFromLittleEndian<quint32>(p);
+    const qint32 width = qFromLittleEndian<qint32>(p + 4);
+    const qint32 height = qFromLittleEndian<qint32>(p + 8);
+    const quint16 planes = qFromLittleEndian<quint16>(p + 12);
+    const quint16 bits = qFromLittleEndian<quint16>(p + 14);
+    const quint32 compression = qFromLittleEndian<quint32>(p + 16);
+    const quint32 clrUsed = qFromLittleEndian<quint32>(p + 32);
+    // BITMAPINFOHEADER and its later forms (V4 108 bytes, V5 124 bytes), uncompressed pixels.
+    if (biSize < 40 || biSize > 124 || planes != 1 || width <= 0 || height == 0)
+        return -1;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return -1;
+    qint64 colours = clrUsed;
+    if (colours == 0 && bits <= 8)
+        colours = qint64(1) << bits;
+    if (colours > 256 && bits <= 8)
+        return -1;
+    qint64 masks = 0;
+    if (compression == 3 /* BI_BITFIELDS */) {
+        if (bits != 16 && bits != 32)
+            return -1;
+        // The three masks follow a plain BITMAPINFOHEADER; the later forms hold them.
+        masks = biSize == 40 ? 12 : 0;
+    } else if (compression != 0 /* BI_RGB */) {
+        return -1;
+    }
+    // Top-down DIBs (negative height) hold as many rows.
+    const qint64 rows = height < 0 ? -qint64(height) : qint64(height);
+    const qint64 rowBytes = ((qint64(width) * bits + 31) / 32) * 4;
+    if (rowBytes > kMaxDibBytes || rows > kMaxDibBytes)
+        return kMaxDibBytes + 1;
+    return qint64(biSize) + masks + 4 * colours + rowBytes * rows;
+}
+
+HotSourceServer::HotSourceServer(std::function<bool(int number)> accept, QObject* parent)
+    : QObject(parent), m_accept(std::move(accept)), m_server(new QLocalServer(this))
+{
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &HotSourceServer::OnConnection);
+}
+
+HotSourceServer::~HotSourceServer()
+{
+    for (auto& t : m_transfers)
+        t.first->disconnect(this);
+}
+
+bool HotSourceServer::Listen(const QString& name)
+{
+    if (name.isEmpty()) {
+        qWarning("Hot source: the user has no runtime folder of their own; bitmap devices are not served");
+        return false;
+    }
+    // Checked before listening: with its access options the server moves a new socket onto the
+    // name, which would take it from an instance that serves it.
+    if (QFileInfo::exists(name) || QFileInfo(name).isSymLink()) {
+        if (IsServed(name)) {
+            qWarning("Hot source: %s is served by another instance", qPrintable(name));
+            return false;
+        }
+        // A socket file left by an earlier run that ended hard would block the name.
+        QLocalServer::removeServer(name);
+    }
+    if (!m_server->listen(name)) {
+        qWarning("Hot source: cannot listen on %s: %s", qPrintable(name), qPrintable(m_server->errorString()));
+        return false;
+    }
+    return true;
+}
+
+QString HotSourceServer::Name() const { return m_server->fullServerName(); }
+
+void HotSourceServer::OnConnection()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        m_transfers[socket] = Transfer();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadable(socket); });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            m_transfers.erase(socket);
+            socket->deleteLater();
+        });
+        if (socket->bytesAvailable() > 0)
+            OnReadable(socket);
+    }
+}
+
+void HotSourceServer::OnReadable(QLocalSocket* socket)
+{
+    const auto it = m_transfers.find(socket);
+    if (it == m_transfers.end())
+        return;
+    Transfer& t = it->second;
+    if (t.size < 0) {
+        // The number and the header first; nothing more is read before they are judged.
+        const qint64 want = kNumberBytes + kInfoHeaderBytes - t.data.size();
+        t.data += socket->read(want);
+        if (t.data.size() < kNumberBytes + kInfoHeaderBytes)
+            return;
+        t.number = qFromLittleEndian<qint32>(reinterpret_cast<const uchar*>(t.data.constData()));
+        t.data.remove(0, kNumberBytes);
+        t.size = PackedDibSize(t.data);
+        if (t.size < 0) {
+            qWarning("Hot source: refused a bitmap that is no DIB this program reads");
+            Finish(socket, false);
+            return;
+        }
+        if (t.size > kMaxDibBytes) {
+            qWarning("Hot source: refused a bitmap of %lld bytes, above the limit of %lld", t.size, kMaxDibBytes);
+            Finish(socket, false);
+            return;
+        }
+        if (!m_accept || !m_accept(t.number)) {
+            Finish(socket, false);
+            return;
+        }
+        t.data.reserve(int(t.size));
+    }
+    t.data += socket->read(t.size - t.data.size());
+    if (t.data.size() < t.size)
+        return;
+    const int number = t.number;
+    const QByteArray dib = t.data;
+    // The device is answered as soon as its bitmap is copied, before any decoding.
+    Finish(socket, true);
+    emit BitmapArrived(number, dib);
+}
+
+void HotSourceServer::Finish(QLocalSocket* socket, bool taken)
+{
+    m_transfers.erase(socket);
+    socket->disconnect(this);
+    socket->write(taken ? "\1" : "\0", 1);
+    socket->flush();
+    socket->disconnectFromServer();
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (socket->state() == QLocalSocket::UnconnectedState)
+        socket->deleteLater();
+}

@@ -1,0 +1,58 @@
+// HotSourceServer: the device side of the hot-source import. A bitmap device (a peer process of
+// the same user) connects to a local socket of the program's own (one per user, mode 0600) and
+// writes the image number (32-bit little-endian) and then one packed DIB: a BITMAPINFOHEADER,
+// its colour table and the pixel rows. The server answers one byte, 1 when the bitmap was taken
+// and 0 when it was refused. A bitmap larger than the limit or anything that is not a DIB is
+// refused and logged before more of it is read.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <map>
+
+class QLocalServer;
+class QLocalSocket;
+
+class HotSourceServer : public QObject {
+    Q_OBJECT
+public:
+    // The largest DIB taken, in bytes.
+    static constexpr qint64 kMaxDibBytes = 256LL * 1024 * 1024;
+
+    // The socket's path for the current user, in their runtime folder; empty when that folder is
+    // missing or not the user's alone.
+    static QString DefaultName();
+    // Whether a server answers on the name.
+    static bool IsServed(const QString& name);
+    // The byte size of the packed DIB whose header starts the data (at least 40 bytes), or -1
+    // when the header describes no DIB this program reads.
+    static qint64 PackedDibSize(const QByteArray& header);
+
+    // accept is asked once the image number and the header are in; false refuses the bitmap.
+    explicit HotSourceServer(std::function<bool(int number)> accept, QObject* parent = nullptr);
+    ~HotSourceServer() override;
+
+    // Starts listening; false (and a log line) when the socket cannot be made.
+    bool Listen(const QString& name = DefaultName());
+    QString Name() const;
+
+signals:
+    // A whole DIB was copied; the device has been answered already.
+    void BitmapArrived(int number, const QByteArray& dib);
+
+private:
+    struct Transfer {
+        QByteArray data;
+        qint64 size = -1; // the DIB's size once its header is in
+        int number = -1;
+    };
+    void OnConnection();
+    void OnReadable(QLocalSocket* socket);
+    void Finish(QLocalSocket* socket, bool taken);
+
+    std::function<bool(int)> m_accept;
+    QLocalServer* m_server;
+    std::map<QLocalSocket*, Transfer> m_transfers;
+};
