@@ -127,6 +127,21 @@ struct PosesEditHandoff : ImageEditHandoff {
 };
 
 // The frame's part between the items view and the images view: a chosen row is shown.
+// The subject's display name as an add event announces it.
+class PosesAddedNames : public EventSink {
+public:
+    explicit PosesAddedNames(CTheDocument* document) : m_document(document) {}
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (auto* added = dynamic_cast<AddItemEvent*>(event))
+            names << m_document->GetSubjectDisplayName(added->GetID());
+    }
+    QStringList names;
+
+private:
+    CTheDocument* m_document;
+};
+
 struct PosesRelay : CPosesItemsViewOwner, CPosesImagesViewOwner {
     CPosesImagesView* images = nullptr;
     CPosesItemsView* items = nullptr;
@@ -167,9 +182,12 @@ protected:
         fields.Add(last);
         m_document->SetItemDetailFields(fields);
         m_folder = m_document->CreateFolder(CObjectID(), QStringLiteral("Room 1"), CDetailsValues(), QString());
+        // The job's own key of the field: a database gives it one of its own.
+        const CObjectID lastKey = FindLastNameField(m_document->GetDetailFields().itemFields);
+        ASSERT_FALSE(lastKey.IsEmpty());
         for (const char* name : {"Adams", "Baker", "Clark", "Davis"}) {
             CDetailsValues values;
-            values.SetValue(last.id, Variant(QString::fromLatin1(name)));
+            values.SetValue(lastKey, Variant(QString::fromLatin1(name)));
             m_subjects << m_document->CreateSubject(m_folder, QString(), values, QString());
         }
         // Adams 1 to 3, Baker 4 and 5, Clark 6; Davis has none; 7 to 9 stay unmatched.
@@ -183,6 +201,7 @@ protected:
         m_images = std::make_unique<PosesDrawProbe>(m_document);
         m_relay.items = m_items.get();
         m_relay.images = m_images.get();
+        ASSERT_EQ(m_document->GetSubjectDisplayName(m_subjects[0]), QStringLiteral("Adams"));
         ASSERT_TRUE(m_items->Create(&m_relay));
         ASSERT_TRUE(m_images->Create(&m_relay));
         m_items->resize(300, 400);
@@ -821,11 +840,16 @@ TEST_P(PosesOfEitherJob, TheTablesFollowSubjectsAddedChangedRemovedAndFiledInAFo
     ASSERT_FALSE(last.IsEmpty());
     CDetailsValues values;
     values.SetValue(last, Variant(QStringLiteral("Able")));
-    // Added while shown: a sorted row.
+    // Added while shown: a sorted row, named as its add event is announced.
+    PosesAddedNames announced(m_document.get());
+    m_document->Advise(&announced);
     const CObjectID able = m_document->CreateSubject(m_folder, QString(), values, QString());
+    m_document->Unadvise(&announced);
+    EXPECT_EQ(announced.names, QStringList{m_document->GetSubjectDisplayName(able)});
+    EXPECT_FALSE(m_document->GetSubjectDisplayName(able).isEmpty());
     ASSERT_EQ(table->GetRowCount(), 5);
     const std::vector<int> added = RowSubjects();
-    EXPECT_EQ(std::count(added.begin(), added.end(), -1), 1) << "the new subject has a row";
+    EXPECT_EQ(added, (std::vector<int>{-1, 0, 1, 2, 3})) << "Able sorts before Adams";
     // Changed while hidden: the table is sorted again when the mode shows, and the images view
     // shows nothing until a row is chosen.
     m_items->SelectObject(Subject(0), true);
