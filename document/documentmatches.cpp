@@ -5,6 +5,7 @@
 
 #include "document/facesservice.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -147,13 +148,30 @@ CObjectID MatchedImage(const CTheDocument& doc, const CObjectID& key)
     return number > 0 ? doc.GetImageAt(ImageTypeIndividual, number) : CObjectID();
 }
 
-QList<QByteArray> FaceTemplates(const CTheDocument& doc, const CObjectID& image)
+// The face templates of an image with the engine type of each.
+struct StoredTemplates {
+    QList<QByteArray> values;
+    QList<int> types;
+    bool isEmpty() const { return values.isEmpty(); }
+};
+
+StoredTemplates FaceTemplates(const CTheDocument& doc, const CObjectID& image)
 {
-    QList<QByteArray> templates;
+    StoredTemplates templates;
     for (const ImageFace& face : doc.GetImageFaces(image))
-        if (!face.templateValue.isEmpty())
-            templates << face.templateValue;
+        if (!face.templateValue.isEmpty()) {
+            templates.values << face.templateValue;
+            templates.types << face.templateType;
+        }
     return templates;
+}
+
+// Whether the matcher reads every template of the list: templates of another engine are never
+// compared (the image's faces are to be detected again), so they can make no image unlike.
+bool Readable(const StoredTemplates& templates, const FaceMatcher& matcher)
+{
+    const int type = matcher.TemplateType();
+    return type == 0 || std::all_of(templates.types.begin(), templates.types.end(), [type](int t) { return t == type; });
 }
 
 // Two lists of one person share at least one pair at or above FaceTemplateSame; two empty lists
@@ -211,7 +229,7 @@ bool CTheDocument::IsFaceUnlikeSubject(const CObjectID& key, FaceMatcher* matche
     if (subject.type != OT_SUBJECT || subject.key.IsEmpty() || !HasMatchData(key))
         return false;
     const CObjectID image = MatchedImage(*this, key);
-    const QList<QByteArray> own = image.IsEmpty() ? QList<QByteArray>() : FaceTemplates(*this, image);
+    const StoredTemplates own = image.IsEmpty() ? StoredTemplates() : FaceTemplates(*this, image);
     if (own.isEmpty())
         return false;
     FacesServicePtr service;
@@ -221,13 +239,15 @@ bool CTheDocument::IsFaceUnlikeSubject(const CObjectID& key, FaceMatcher* matche
         if (!HasMatchData(other))
             return false;
         const CObjectID otherImage = MatchedImage(*this, other);
-        const QList<QByteArray> templates = otherImage.IsEmpty() ? QList<QByteArray>() : FaceTemplates(*this, otherImage);
+        const StoredTemplates templates = otherImage.IsEmpty() ? StoredTemplates() : FaceTemplates(*this, otherImage);
         if (templates.isEmpty())
             continue;
         FaceMatcher* use = ObtainMatcher(matcher, service);
-        if (!use)
+        if (!use || !Readable(own, *use))
             return false;
-        if (TemplatesDiffer(own, templates, *use))
+        if (!Readable(templates, *use))
+            continue;
+        if (TemplatesDiffer(own.values, templates.values, *use))
             return true;
     }
     return false;
@@ -241,15 +261,18 @@ bool CTheDocument::HasImageUnlikePrimary(const CTypedObjectID& object, FaceMatch
     if (images.size() <= 1)
         return false;
     const CObjectID primary = GetObjectImage(object);
-    const QList<QByteArray> primaryTemplates = primary.IsEmpty() ? QList<QByteArray>() : FaceTemplates(*this, primary);
+    const StoredTemplates primaryTemplates = primary.IsEmpty() ? StoredTemplates() : FaceTemplates(*this, primary);
     FacesServicePtr service;
     FaceMatcher* use = ObtainMatcher(matcher, service);
-    if (!use)
+    if (!use || !Readable(primaryTemplates, *use))
         return false;
     for (const CObjectID& image : images) {
         if (image.Text() == primary.Text())
             continue;
-        if (TemplatesDiffer(FaceTemplates(*this, image), primaryTemplates, *use))
+        const StoredTemplates templates = FaceTemplates(*this, image);
+        if (!Readable(templates, *use))
+            continue;
+        if (TemplatesDiffer(templates.values, primaryTemplates.values, *use))
             return true;
     }
     return false;

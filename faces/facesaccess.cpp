@@ -5,6 +5,7 @@
 #include "core/progress.h"
 #include "document/facedetector.h"
 #include "document/facesservice.h"
+#include "faces/facesdetector.h"
 #include "faces/facesopencv.h"
 
 #include <memory>
@@ -18,34 +19,18 @@ std::function<FacesPtr()>& Creator()
 }
 
 // The document's view of a face service: its verify as the matcher, its detectFaces as the
-// detector.
-class DocumentFacesBridge final : public FacesService, public FaceMatcher, public FaceDetector {
+// detector. The service's failures pass to the command, which reports them and stops.
+class DocumentFacesBridge final : public FacesService, public FaceMatcher {
 public:
-    explicit DocumentFacesBridge(const FacesPtr& faces) : m_faces(faces) {}
+    explicit DocumentFacesBridge(const FacesPtr& faces) : m_faces(faces), m_detector(*faces) {}
     FaceMatcher* Matcher() override { return this; }
-    FaceDetector* Detector() override { return this; }
-    double Similarity(const QByteArray& first, const QByteArray& second) override
-    {
-        // A template the engine cannot read (another engine's) resembles nothing.
-        try {
-            return m_faces->verify(first, second);
-        } catch (const std::exception&) {
-            return 0.0;
-        }
-    }
-    bool Detect(ImageFaces& faces, const QImage& image, double value) override
-    {
-        try {
-            faces = m_faces->detectFaces(image, FaceSizeLimit{0, value});
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
-    }
+    FaceDetector* Detector() override { return &m_detector; }
+    double Similarity(const QByteArray& first, const QByteArray& second) override { return m_faces->verify(first, second); }
     int TemplateType() const override { return m_faces->templateType(); }
 
 private:
     FacesPtr m_faces;
+    FacesDetector m_detector;
 };
 
 } // namespace

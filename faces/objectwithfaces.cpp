@@ -4,6 +4,8 @@
 #include "document/facesservice.h"
 #include "document/imagebitmaps.h"
 #include "document/thedocument.h"
+#include "faces/faces.h"
+#include "faces/facesdetector.h"
 
 #include <algorithm>
 
@@ -20,7 +22,24 @@ const int kObjectsWithFacesType = qRegisterMetaType<QList<ObjectWithFacesPtr>>("
 
 } // namespace
 
+// Largest first, without the faces smaller than FaceCaptureIgnoreSmaller times the largest.
+QList<ImageFace> KeptFaces(QList<ImageFace> faces)
+{
+    std::sort(faces.begin(), faces.end(), [](const ImageFace& a, const ImageFace& b) { return FaceArea(a) > FaceArea(b); });
+    if (!faces.isEmpty()) {
+        const double smallest = FaceArea(faces.first()) * GetFaceCheckOptions().FaceCaptureIgnoreSmaller;
+        faces.erase(std::remove_if(faces.begin(), faces.end(), [smallest](const ImageFace& f) { return FaceArea(f) < smallest; }),
+                    faces.end());
+    }
+    return faces;
+}
+
 ImageWithFaces::~ImageWithFaces() = default;
+
+QList<ImageFace> ImageWithFaces::FacesFor(::Faces&)
+{
+    return Faces();
+}
 
 JobImageWithFaces::JobImageWithFaces(const DocumentPtr& document, const CObjectID& image) : m_document(document), m_image(image)
 {
@@ -55,16 +74,23 @@ QImage JobImageWithFaces::Picture()
 QList<ImageFace> JobImageWithFaces::Faces()
 {
     if (m_facesPending) {
-        QList<ImageFace> faces = m_document->GetImageFaces(m_image);
-        std::sort(faces.begin(), faces.end(), [](const ImageFace& a, const ImageFace& b) { return FaceArea(a) > FaceArea(b); });
-        if (!faces.isEmpty()) {
-            const double smallest = FaceArea(faces.first()) * GetFaceCheckOptions().FaceCaptureIgnoreSmaller;
-            faces.erase(std::remove_if(faces.begin(), faces.end(), [smallest](const ImageFace& f) { return FaceArea(f) < smallest; }),
-                        faces.end());
-        }
-        m_faces = faces;
+        m_faces = KeptFaces(m_document->GetImageFaces(m_image));
         m_facesPending = false;
     }
+    return m_faces;
+}
+
+QList<ImageFace> JobImageWithFaces::FacesFor(::Faces& engine)
+{
+    const int type = engine.templateType();
+    const QList<ImageFace> faces = Faces();
+    const bool foreign = std::any_of(faces.begin(), faces.end(), [type](const ImageFace& face) {
+        return face.templateType != 0 && face.templateType != type && !face.templateValue.isEmpty();
+    });
+    if (!foreign)
+        return faces;
+    FacesDetector detector(engine);
+    m_faces = KeptFaces(m_document->GetImageFacesDetecting(m_image, &detector, m_document->GetImageRecord(m_image).crop));
     return m_faces;
 }
 
