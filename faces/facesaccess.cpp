@@ -33,28 +33,39 @@ private:
     FacesDetector m_detector;
 };
 
+// A new back end with its three components; the back end's error names the first that cannot be
+// made (a creator that throws counts as failing). The engine's start failure passes.
+FacesPtr MakeFacesService()
+{
+    auto made = std::make_unique<FacesOpenCV>();
+    GetFaceEngineService();
+    const auto obtain = [](auto create, const char* failed) {
+        decltype(create()) component;
+        try {
+            component = create();
+        } catch (const std::exception&) {
+        }
+        if (!component)
+            throw FacesOpenCV::error(QString::fromLatin1(failed), QString());
+        return component;
+    };
+    made->capturer = obtain(CreateCapturer, "Failed to create capturer");
+    made->recognizer = obtain(CreateRecognizer, "Failed to create recognizer");
+    made->attributesEstimator = obtain(CreateFaceAttributesEstimator, "Failed to create face attributes estimator");
+    return FacesPtr(made.release());
+}
+
 } // namespace
 
 namespace FacesAccess {
 
 FacesPtr CreateFacesService()
 {
-    auto made = std::make_unique<FacesOpenCV>();
-    GetFaceEngineService();
     try {
-        made->capturer = CreateCapturer();
-        if (!made->capturer)
-            return FacesPtr();
-        made->recognizer = CreateRecognizer();
-        if (!made->recognizer)
-            return FacesPtr();
-        made->attributesEstimator = CreateFaceAttributesEstimator();
-        if (!made->attributesEstimator)
-            return FacesPtr();
-    } catch (const std::exception&) {
+        return MakeFacesService();
+    } catch (const FacesOpenCV::error&) {
         return FacesPtr();
     }
-    return FacesPtr(made.release());
 }
 
 bool IsFacesServiceAvailable()
@@ -73,7 +84,8 @@ FacesPtr GetFacesService()
 {
     CMainWndDisabler disabler;
     try {
-        return Creator() ? Creator()() : CreateFacesService();
+        // A component that cannot be made is told like any other failure of the service.
+        return Creator() ? Creator()() : MakeFacesService();
     } catch (const std::exception& e) {
         ReportStdException(e);
     } catch (const ComError& e) {

@@ -94,8 +94,8 @@ QByteArray JobFileFaceBytes(const ImageFace& face)
         bytes += LittleEndianDouble(v);
     for (double v : {face.pitch, face.yaw, face.roll})
         bytes += LittleEndianDouble(v);
-    bytes += LittleEndianDouble(face.leftEye.flag == 1 ? face.leftEye.magnitude : -face.leftEye.magnitude);
-    bytes += LittleEndianDouble(face.rightEye.flag == 1 ? face.rightEye.magnitude : -face.rightEye.magnitude);
+    for (const ImageFace::Estimate& eye : {face.leftEye, face.rightEye})
+        bytes += LittleEndianDouble(eye.flag == 1 ? eye.magnitude : eye.flag == 0 ? -eye.magnitude : 0.0);
     return bytes;
 }
 
