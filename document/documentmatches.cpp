@@ -149,15 +149,15 @@ CObjectID MatchedImage(const CTheDocument& doc, const CObjectID& key)
 }
 
 // The face templates of an image with the engine type of each.
-struct StoredTemplates {
+struct StoredFaceTemplates {
     QList<QByteArray> values;
     QList<int> types;
     bool isEmpty() const { return values.isEmpty(); }
 };
 
-StoredTemplates FaceTemplates(const CTheDocument& doc, const CObjectID& image)
+StoredFaceTemplates FaceTemplates(const CTheDocument& doc, const CObjectID& image)
 {
-    StoredTemplates templates;
+    StoredFaceTemplates templates;
     for (const ImageFace& face : doc.GetImageFaces(image))
         if (!face.templateValue.isEmpty()) {
             templates.values << face.templateValue;
@@ -168,7 +168,7 @@ StoredTemplates FaceTemplates(const CTheDocument& doc, const CObjectID& image)
 
 // Whether the matcher reads every template of the list: templates of another engine are never
 // compared (the image's faces are to be detected again), so they can make no image unlike.
-bool Readable(const StoredTemplates& templates, const FaceMatcher& matcher)
+bool TemplatesReadBy(const StoredFaceTemplates& templates, const FaceMatcher& matcher)
 {
     const int type = matcher.TemplateType();
     return type == 0 || std::all_of(templates.types.begin(), templates.types.end(), [type](int t) { return t == type; });
@@ -229,7 +229,7 @@ bool CTheDocument::IsFaceUnlikeSubject(const CObjectID& key, FaceMatcher* matche
     if (subject.type != OT_SUBJECT || subject.key.IsEmpty() || !HasMatchData(key))
         return false;
     const CObjectID image = MatchedImage(*this, key);
-    const StoredTemplates own = image.IsEmpty() ? StoredTemplates() : FaceTemplates(*this, image);
+    const StoredFaceTemplates own = image.IsEmpty() ? StoredFaceTemplates() : FaceTemplates(*this, image);
     if (own.isEmpty())
         return false;
     FacesServicePtr service;
@@ -239,13 +239,13 @@ bool CTheDocument::IsFaceUnlikeSubject(const CObjectID& key, FaceMatcher* matche
         if (!HasMatchData(other))
             return false;
         const CObjectID otherImage = MatchedImage(*this, other);
-        const StoredTemplates templates = otherImage.IsEmpty() ? StoredTemplates() : FaceTemplates(*this, otherImage);
+        const StoredFaceTemplates templates = otherImage.IsEmpty() ? StoredFaceTemplates() : FaceTemplates(*this, otherImage);
         if (templates.isEmpty())
             continue;
         FaceMatcher* use = ObtainMatcher(matcher, service);
-        if (!use || !Readable(own, *use))
+        if (!use || !TemplatesReadBy(own, *use))
             return false;
-        if (!Readable(templates, *use))
+        if (!TemplatesReadBy(templates, *use))
             continue;
         if (TemplatesDiffer(own.values, templates.values, *use))
             return true;
@@ -261,16 +261,16 @@ bool CTheDocument::HasImageUnlikePrimary(const CTypedObjectID& object, FaceMatch
     if (images.size() <= 1)
         return false;
     const CObjectID primary = GetObjectImage(object);
-    const StoredTemplates primaryTemplates = primary.IsEmpty() ? StoredTemplates() : FaceTemplates(*this, primary);
+    const StoredFaceTemplates primaryTemplates = primary.IsEmpty() ? StoredFaceTemplates() : FaceTemplates(*this, primary);
     FacesServicePtr service;
     FaceMatcher* use = ObtainMatcher(matcher, service);
-    if (!use || !Readable(primaryTemplates, *use))
+    if (!use || !TemplatesReadBy(primaryTemplates, *use))
         return false;
     for (const CObjectID& image : images) {
         if (image.Text() == primary.Text())
             continue;
-        const StoredTemplates templates = FaceTemplates(*this, image);
-        if (!Readable(templates, *use))
+        const StoredFaceTemplates templates = FaceTemplates(*this, image);
+        if (!TemplatesReadBy(templates, *use))
             continue;
         if (TemplatesDiffer(templates.values, primaryTemplates.values, *use))
             return true;

@@ -8,6 +8,8 @@
 #include "faces/facesdetector.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,10 +22,8 @@ double FaceArea(const ImageFace& face)
 const int kImageWithFacesType = qRegisterMetaType<ImageWithFaces*>("ImageWithFaces*");
 const int kObjectsWithFacesType = qRegisterMetaType<QList<ObjectWithFacesPtr>>("QList<ObjectWithFacesPtr>");
 
-} // namespace
-
 // Largest first, without the faces smaller than FaceCaptureIgnoreSmaller times the largest.
-QList<ImageFace> KeptFaces(QList<ImageFace> faces)
+QList<ImageFace> FacesKeptForMatching(QList<ImageFace> faces)
 {
     std::sort(faces.begin(), faces.end(), [](const ImageFace& a, const ImageFace& b) { return FaceArea(a) > FaceArea(b); });
     if (!faces.isEmpty()) {
@@ -33,6 +33,22 @@ QList<ImageFace> KeptFaces(QList<ImageFace> faces)
     }
     return faces;
 }
+
+// The number a text begins with after blanks (an optional sign, then digits); 0 when none.
+int MemberSortNumber(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    int i = 0;
+    const bool negative = i < trimmed.size() && trimmed[i] == QLatin1Char('-');
+    if (i < trimmed.size() && (trimmed[i] == QLatin1Char('-') || trimmed[i] == QLatin1Char('+')))
+        ++i;
+    long long value = 0;
+    for (; i < trimmed.size() && trimmed[i].isDigit() && value < 1000000000; ++i)
+        value = value * 10 + trimmed[i].digitValue();
+    return int(negative ? -value : value);
+}
+
+} // namespace
 
 ImageWithFaces::~ImageWithFaces() = default;
 
@@ -74,7 +90,7 @@ QImage JobImageWithFaces::Picture()
 QList<ImageFace> JobImageWithFaces::Faces()
 {
     if (m_facesPending) {
-        m_faces = KeptFaces(m_document->GetImageFaces(m_image));
+        m_faces = FacesKeptForMatching(m_document->GetImageFaces(m_image));
         m_facesPending = false;
     }
     return m_faces;
@@ -90,7 +106,7 @@ QList<ImageFace> JobImageWithFaces::FacesFor(::Faces& engine)
     if (!foreign)
         return faces;
     FacesDetector detector(engine);
-    m_faces = KeptFaces(m_document->GetImageFacesDetecting(m_image, &detector, m_document->GetImageRecord(m_image).crop));
+    m_faces = FacesKeptForMatching(m_document->GetImageFacesDetecting(m_image, &detector, m_document->GetImageRecord(m_image).crop));
     return m_faces;
 }
 
@@ -108,13 +124,22 @@ ObjectWithFacesProvider::~ObjectWithFacesProvider() = default;
 
 QString FamilyMembersText(const DocumentPtr& document, const CObjectID& family)
 {
-    QStringList members;
     const CFamilyMembers all = document->GetFamilyMembers(family);
     const auto entry = all.Families().find(family);
     if (entry == all.Families().end())
         return QString();
-    for (const auto& member : entry->second) {
-        const CObjectID& subject = member.first;
+    // The document's order: by the members' sort order (read as a number), then in the job's
+    // order of subjects; never the order of the member ids, which differs between the stores.
+    std::vector<std::pair<int, CObjectID>> ordered;
+    for (const CObjectID& subject : document->GetSubjects()) {
+        const auto member = entry->second.find(subject);
+        if (member != entry->second.end())
+            ordered.emplace_back(MemberSortNumber(member->second.SortOrder), subject);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList members;
+    for (const auto& member : ordered) {
+        const CObjectID& subject = member.second;
         members << QStringList{document->GetSubjectFirstName(subject), document->GetSubjectMiddleName(subject),
                                document->GetSubjectLastName(subject)}
                        .join(QLatin1Char(' '));
