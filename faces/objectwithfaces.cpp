@@ -8,6 +8,7 @@
 #include "faces/facesdetector.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,32 @@ int MemberSortNumber(const QString& text)
         value = value * 10 + trimmed[i].digitValue();
     return int(negative ? -value : value);
 }
+
+// The engine's detector for the document, which answers false for any failure on its way: the
+// failure is kept and given to the command afterwards.
+class FailureKeepingDetector final : public FaceDetector {
+public:
+    explicit FailureKeepingDetector(::Faces& engine) : m_detector(engine) {}
+    bool Detect(ImageFaces& faces, const QImage& image, double value) override
+    {
+        try {
+            return m_detector.Detect(faces, image, value);
+        } catch (...) {
+            m_failure = std::current_exception();
+            return false;
+        }
+    }
+    int TemplateType() const override { return m_detector.TemplateType(); }
+    void RethrowFailure() const
+    {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
+
+private:
+    FacesDetector m_detector;
+    std::exception_ptr m_failure;
+};
 
 } // namespace
 
@@ -105,8 +132,10 @@ QList<ImageFace> JobImageWithFaces::FacesFor(::Faces& engine)
     });
     if (!foreign)
         return faces;
-    FacesDetector detector(engine);
-    m_faces = FacesKeptForMatching(m_document->GetImageFacesDetecting(m_image, &detector, m_document->GetImageRecord(m_image).crop));
+    FailureKeepingDetector detector(engine);
+    const ImageFaces detected = m_document->GetImageFacesDetecting(m_image, &detector, m_document->GetImageRecord(m_image).crop);
+    detector.RethrowFailure();
+    m_faces = FacesKeptForMatching(detected);
     return m_faces;
 }
 

@@ -19,6 +19,7 @@
 #include <QImage>
 
 #include <functional>
+#include <stdexcept>
 #include <ostream>
 
 namespace {
@@ -40,6 +41,8 @@ class DetectingLetterFaces final : public LetterFaces {
 public:
     QList<ImageFace> detectFaces(const QImage& image, const FaceSizeLimit&) override
     {
+        if (fails)
+            throw std::runtime_error("Faces Error: Failed to capture\n\nthe engine stopped");
         ++detections;
         shown = image.size();
         QList<ImageFace> faces = LetterFaceList({detected});
@@ -47,6 +50,7 @@ public:
         return faces;
     }
     const char* detected = "A1";
+    bool fails = false;
     int detections = 0;
     QSize shown;
 };
@@ -160,6 +164,17 @@ TEST_P(ObjectsWithFacesBothBackEnds, AnotherEnginesFacesAreDetectedAgainForTheMa
     ASSERT_TRUE(grouped.ok);
     EXPECT_EQ(grouped.groups, (QList<QList<int>>{{0, 1}, {2}}));
     EXPECT_EQ(engine.detections, 2);
+
+    // The engine's failure reaches the command; the stored faces stay as they were.
+    m_source->SetImageFaces(images[0], {foreign});
+    engine.fails = true;
+    try {
+        FacesMatcher(&engine).GetTemplates(*CreateJobImagesWithFaces(m_source, {images[0]})[0]);
+        ADD_FAILURE() << "the failure was swallowed";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Faces Error: Failed to capture\n\nthe engine stopped");
+    }
+    EXPECT_EQ(m_source->GetImageFaces(images[0]).first().templateType, 2460234);
 }
 
 TEST_P(ObjectsWithFacesBothBackEnds, ProvidersFindTheirObjectsByKeyWithTheirIdentifyData)
