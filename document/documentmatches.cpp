@@ -5,6 +5,7 @@
 
 #include "document/facesservice.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -155,13 +156,30 @@ CObjectID MatchedImage(const CTheDocument& doc, const CObjectID& key)
     return number > 0 ? doc.GetImageAt(ImageTypeIndividual, number) : CObjectID();
 }
 
-QList<QByteArray> FaceTemplates(const CTheDocument& doc, const CObjectID& image)
+// The face templates of an image with the engine type of each.
+struct StoredFaceTemplates {
+    QList<QByteArray> values;
+    QList<int> types;
+    bool isEmpty() const { return values.isEmpty(); }
+};
+
+StoredFaceTemplates FaceTemplates(const CTheDocument& doc, const CObjectID& image)
 {
-    QList<QByteArray> templates;
+    StoredFaceTemplates templates;
     for (const ImageFace& face : doc.GetImageFaces(image))
-        if (!face.templateValue.isEmpty())
-            templates << face.templateValue;
+        if (!face.templateValue.isEmpty()) {
+            templates.values << face.templateValue;
+            templates.types << face.templateType;
+        }
     return templates;
+}
+
+// Whether the matcher reads every template of the list: templates of another engine are never
+// compared (the image's faces are to be detected again), so they can make no image unlike.
+bool TemplatesReadBy(const StoredFaceTemplates& templates, const FaceMatcher& matcher)
+{
+    const int type = matcher.TemplateType();
+    return type == 0 || std::all_of(templates.types.begin(), templates.types.end(), [type](int t) { return t == type; });
 }
 
 // Two lists of one person share at least one pair at or above FaceTemplateSame; two empty lists
@@ -219,7 +237,7 @@ bool CTheDocument::IsFaceUnlikeSubject(const CObjectID& key, FaceMatcher* matche
     if (subject.type != OT_SUBJECT || subject.key.IsEmpty() || !HasMatchData(key))
         return false;
     const CObjectID image = MatchedImage(*this, key);
-    const QList<QByteArray> own = image.IsEmpty() ? QList<QByteArray>() : FaceTemplates(*this, image);
+    const StoredFaceTemplates own = image.IsEmpty() ? StoredFaceTemplates() : FaceTemplates(*this, image);
     if (own.isEmpty())
         return false;
     FacesServicePtr service;
@@ -229,13 +247,15 @@ bool CTheDocument::IsFaceUnlikeSubject(const CObjectID& key, FaceMatcher* matche
         if (!HasMatchData(other))
             return false;
         const CObjectID otherImage = MatchedImage(*this, other);
-        const QList<QByteArray> templates = otherImage.IsEmpty() ? QList<QByteArray>() : FaceTemplates(*this, otherImage);
+        const StoredFaceTemplates templates = otherImage.IsEmpty() ? StoredFaceTemplates() : FaceTemplates(*this, otherImage);
         if (templates.isEmpty())
             continue;
         FaceMatcher* use = ObtainMatcher(matcher, service);
-        if (!use)
+        if (!use || !TemplatesReadBy(own, *use))
             return false;
-        if (TemplatesDiffer(own, templates, *use))
+        if (!TemplatesReadBy(templates, *use))
+            continue;
+        if (TemplatesDiffer(own.values, templates.values, *use))
             return true;
     }
     return false;
@@ -249,15 +269,18 @@ bool CTheDocument::HasImageUnlikePrimary(const CTypedObjectID& object, FaceMatch
     if (images.size() <= 1)
         return false;
     const CObjectID primary = GetObjectImage(object);
-    const QList<QByteArray> primaryTemplates = primary.IsEmpty() ? QList<QByteArray>() : FaceTemplates(*this, primary);
+    const StoredFaceTemplates primaryTemplates = primary.IsEmpty() ? StoredFaceTemplates() : FaceTemplates(*this, primary);
     FacesServicePtr service;
     FaceMatcher* use = ObtainMatcher(matcher, service);
-    if (!use)
+    if (!use || !TemplatesReadBy(primaryTemplates, *use))
         return false;
     for (const CObjectID& image : images) {
         if (image.Text() == primary.Text())
             continue;
-        if (TemplatesDiffer(FaceTemplates(*this, image), primaryTemplates, *use))
+        const StoredFaceTemplates templates = FaceTemplates(*this, image);
+        if (!TemplatesReadBy(templates, *use))
+            continue;
+        if (TemplatesDiffer(templates.values, primaryTemplates.values, *use))
             return true;
     }
     return false;

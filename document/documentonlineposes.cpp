@@ -81,21 +81,24 @@ void EndRegistrations(CTheDocument& doc)
     doc.FireEvent(end);
 }
 
-// The detected faces of a registration photograph; empty when it does not decode as a picture
-// within the engine's pixel budget or the service has no detector.
-ImageFaces DetectRegistrationFaces(FacesService& service, const QByteArray& photograph)
+// Detects the faces of a registration photograph into faces; none when it does not decode as a
+// picture within the engine's pixel budget. False when the service has no detector or its
+// detector failed; what the service throws passes to the command.
+bool DetectRegistrationFaces(FacesService& service, const QByteArray& photograph, ImageFaces& faces)
 {
-    ImageFaces faces;
+    faces.clear();
     if (photograph.isEmpty())
-        return faces;
+        return true;
     zorImage::codec::Decoded decoded;
     QString error;
     if (FAILED(zorImage::codec::Decode(photograph, QSize(), &decoded, &error)) || decoded.image.isNull())
-        return faces;
+        return true;
     FaceDetector* detector = service.Detector();
-    if (!detector || !detector->Detect(faces, decoded.image, 50.0))
+    if (!detector || !detector->Detect(faces, decoded.image, 50.0)) {
         faces.clear();
-    return faces;
+        return false;
+    }
+    return true;
 }
 
 // Stores one registration with its subject or family, found by key or created; false, with the
@@ -128,6 +131,12 @@ bool ImportRegistration(CTheDocument& doc, Registration& r, FacesService& servic
         why = QStringLiteral("it names no subject or family of this job");
         return false;
     }
+    // The faces first: a registration is never stored without the faces of its photograph.
+    ImageFaces faces;
+    if (!DetectRegistrationFaces(service, r.photograph, faces)) {
+        why = QStringLiteral("the faces of its photograph could not be detected");
+        return false;
+    }
     r.record.Object = object;
     r.record.FolderId = doc.FindRegistrationFolder(r.folderKey, r.record.FolderName).Text();
     const CObjectID id = impl->AddRegistration(r.record, r.photograph);
@@ -135,7 +144,7 @@ bool ImportRegistration(CTheDocument& doc, Registration& r, FacesService& servic
         why = QStringLiteral("this job cannot store registrations");
         return false;
     }
-    doc.SetRegistrationFaces(id, DetectRegistrationFaces(service, r.photograph));
+    doc.SetRegistrationFaces(id, faces);
     return true;
 }
 
@@ -268,7 +277,8 @@ void CTheDocument::DownloadRegistrations()
     bool cancelled = false;
     bool ended = false;
     int storedCount = 0;
-    RunCommand([&] {
+    // A face failure is reported (and the download ends) like any other error of the run.
+    const bool finished = RunCommand([&] {
         const QString path = QStringLiteral("%1?processed=0&limit=1")
                                  .arg(QStringLiteral("zep/registrations/") + PortalPathSegment(GetJobKey()));
         const QString ackPath = QStringLiteral("zep/registrations");
@@ -331,6 +341,7 @@ void CTheDocument::DownloadRegistrations()
                 break;
         }
     });
+    ended = ended || !finished;
     EndRegistrations(*this);
     if (ended)
         return;

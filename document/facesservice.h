@@ -13,6 +13,9 @@ class FaceMatcher {
 public:
     virtual ~FaceMatcher() = default;
     virtual double Similarity(const QByteArray& first, const QByteArray& second) = 0;
+    // The type of the templates it reads; 0 when it reads any. Templates of another type are
+    // never given to it.
+    virtual int TemplateType() const { return 0; }
 };
 
 class FacesService {

@@ -41,6 +41,26 @@ private:
     DocumentPtr m_document;
 };
 
+// Fires the end event of a run also when the face service's failure ends it early, so that the
+// lists that hold back their updates during the run take them up again.
+template <typename EndEvent> class RunEndScope {
+public:
+    explicit RunEndScope(const DocumentPtr& document) : m_document(document) {}
+    ~RunEndScope()
+    {
+        try {
+            EndEvent end;
+            m_document->FireEvent(end);
+        } catch (...) {
+        }
+    }
+    RunEndScope(const RunEndScope&) = delete;
+    RunEndScope& operator=(const RunEndScope&) = delete;
+
+private:
+    DocumentPtr m_document;
+};
+
 } // namespace
 
 AssociateWithItemsManager::AssociateWithItemsManager(const DocumentPtr& document, QWidget* parent)
@@ -53,9 +73,8 @@ void AssociateWithItemsManager::AssociateForFamilies(const CObjectIDList& famili
     FamilyAssociateWithItemsCB callback(m_document);
     FamilyMultipleBeginEvent begin;
     m_document->FireEvent(begin);
+    RunEndScope<FamilyMultipleEndEvent> ending(m_document);
     Run(families, callback);
-    FamilyMultipleEndEvent end;
-    m_document->FireEvent(end);
 }
 
 void AssociateWithItemsManager::AssociateForFolders(const CObjectIDList& folders)
@@ -63,9 +82,8 @@ void AssociateWithItemsManager::AssociateForFolders(const CObjectIDList& folders
     FolderAssociateWithItemsCB callback(m_document);
     FolderMultipleBeginEvent begin;
     m_document->FireEvent(begin);
+    RunEndScope<FolderMultipleEndEvent> ending(m_document);
     Run(folders, callback);
-    FolderMultipleEndEvent end;
-    m_document->FireEvent(end);
 }
 
 void AssociateWithItemsManager::Run(const CObjectIDList& items, AssociateWithItemsCB& callback)

@@ -2,8 +2,6 @@
 // pattern histograms over a grid of the face.
 #include "faces/faceengine.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 #include <opencv2/imgproc.hpp>
 
@@ -54,6 +52,12 @@ FaceEngineServicePtr& EngineService()
 {
     static FaceEngineServicePtr service;
     return service;
+}
+
+std::shared_ptr<FaceEngineComponents>& ComponentMaker()
+{
+    static std::shared_ptr<FaceEngineComponents> maker = std::make_shared<FaceEngineComponents>();
+    return maker;
 }
 
 double NeighbourScore(int neighbours)
@@ -127,8 +131,8 @@ private:
     bool create(FaceEngineService& service) override
     {
         try {
-            auto made = std::make_shared<FaceEngineCapturer>(service);
-            if (!made->IsLoaded())
+            auto made = ComponentMaker()->MakeCapturer(service);
+            if (!made || !made->IsLoaded())
                 return false;
             component = made;
             return true;
@@ -144,11 +148,11 @@ public:
     std::shared_ptr<FaceEngineRecognizer> component;
 
 private:
-    bool create(FaceEngineService&) override
+    bool create(FaceEngineService& service) override
     {
         try {
-            component = std::make_shared<FaceEngineRecognizer>();
-            return true;
+            component = ComponentMaker()->MakeRecognizer(service);
+            return component != nullptr;
         } catch (const std::exception&) {
             return false;
         }
@@ -164,8 +168,8 @@ private:
     bool create(FaceEngineService& service) override
     {
         try {
-            auto made = std::make_shared<FaceEngineAttributesEstimator>(service);
-            if (!made->IsLoaded())
+            auto made = ComponentMaker()->MakeAttributesEstimator(service);
+            if (!made || !made->IsLoaded())
                 return false;
             component = made;
             return true;
@@ -295,6 +299,9 @@ void FaceEngineCapturer::FindLandmarks(FaceEngineSample& sample)
     const int eyeMin = side / 8;
     const cv::Rect halves[2] = {cv::Rect(0, side * 18 / 100, side * 55 / 100, side * 40 / 100),
                                 cv::Rect(side * 45 / 100, side * 18 / 100, side * 55 / 100, side * 40 / 100)};
+    // The record's "l" points lie on the picture's left (the head box measures from point 12 to
+    // point 13 rightwards). OpenCV's eye cascades are named after the subject: the subject's right
+    // eye is the one on the picture's left.
     cv::CascadeClassifier* anyState[2] = {&m_rightEye, &m_leftEye};
     cv::Rect eyes[2];
     for (int e = 0; e < 2; ++e) {
@@ -321,6 +328,7 @@ void FaceEngineCapturer::FindLandmarks(FaceEngineSample& sample)
         sample.roll = std::atan2(r.y() - l.y(), r.x() - l.x()) * 180.0 / M_PI;
     }
 
+    // opencv-data ships no nose, chin or face-outline data: points 6 to 16, 18 to 20 stay NaN.
     int mouthNeighbours = 0;
     const cv::Rect mouth =
         BestIn(m_smile, face, cv::Rect(side * 15 / 100, side * 60 / 100, side * 70 / 100, side * 38 / 100), side / 6, 12,
@@ -472,6 +480,26 @@ void FaceEngineAttributesEstimator::estimateEyesOpenness(const FaceEngineSample&
     estimate(sample.rightEyeArea, right);
 }
 
+std::shared_ptr<FaceEngineCapturer> FaceEngineComponents::MakeCapturer(FaceEngineService& service)
+{
+    return std::make_shared<FaceEngineCapturer>(service);
+}
+
+std::shared_ptr<FaceEngineRecognizer> FaceEngineComponents::MakeRecognizer(FaceEngineService&)
+{
+    return std::make_shared<FaceEngineRecognizer>();
+}
+
+std::shared_ptr<FaceEngineAttributesEstimator> FaceEngineComponents::MakeAttributesEstimator(FaceEngineService& service)
+{
+    return std::make_shared<FaceEngineAttributesEstimator>(service);
+}
+
+void SetFaceEngineComponents(std::shared_ptr<FaceEngineComponents> components)
+{
+    ComponentMaker() = components ? std::move(components) : std::make_shared<FaceEngineComponents>();
+}
+
 QString FaceEngineDataFolder()
 {
     const QByteArray set = qgetenv("ORVANTA_FACE_DATA");
@@ -483,11 +511,14 @@ FaceEngineServicePtr GetFaceEngineService()
     FaceEngineServicePtr& service = EngineService();
     if (service)
         return service;
-    const QString folder = FaceEngineDataFolder();
-    for (const char* file : kEngineFiles)
-        if (!QFileInfo(folder + QLatin1Char('/') + QLatin1String(file)).isFile())
+    // Every data file is read now: one that is missing, unreadable or damaged stops the start.
+    auto started = std::make_shared<FaceEngineService>(FaceEngineDataFolder());
+    for (const char* file : kEngineFiles) {
+        cv::CascadeClassifier cascade;
+        if (!started->Cascade(file, cascade))
             throw std::runtime_error(kEngineMissing);
-    service = std::make_shared<FaceEngineService>(folder);
+    }
+    service = started;
     return service;
 }
 

@@ -50,13 +50,18 @@ struct FaceEngineSample {
 class FaceEngineCapturer {
 public:
     explicit FaceEngineCapturer(FaceEngineService& service);
+    virtual ~FaceEngineCapturer() = default;
     // False when a cascade did not load.
     bool IsLoaded() const { return m_loaded; }
     // "min_size" (pixels) and "score_threshold" (0 to 1); an unknown name throws.
     void setParameter(const std::string& name, double value);
     double parameter(const std::string& name) const;
     // Faces on a packed RGB picture (3 bytes a pixel, no row padding), in the engine's order.
-    std::vector<FaceEngineSample> capture(const unsigned char* rgb, int width, int height);
+    virtual std::vector<FaceEngineSample> capture(const unsigned char* rgb, int width, int height);
+
+protected:
+    // A capturer of its own making (a test's), loaded without cascades.
+    FaceEngineCapturer() : m_loaded(true) {}
 
 private:
     void FindLandmarks(FaceEngineSample& sample);
@@ -78,7 +83,8 @@ struct FaceEngineSearchHit {
 // Makes, writes, reads, compares and searches templates.
 class FaceEngineRecognizer {
 public:
-    FaceEngineTemplate processing(const FaceEngineSample& sample) const;
+    virtual ~FaceEngineRecognizer() = default;
+    virtual FaceEngineTemplate processing(const FaceEngineSample& sample) const;
     QByteArray saveTemplate(const FaceEngineTemplate& faceTemplate) const;
     // Throws std::runtime_error when the bytes are no template of this engine.
     FaceEngineTemplate loadTemplate(const QByteArray& bytes) const;
@@ -97,7 +103,7 @@ public:
     };
     std::shared_ptr<Index> createIndex(const std::vector<FaceEngineTemplate>& templates) const;
     // The count nearest templates, best first; fewer when the index holds fewer.
-    std::vector<FaceEngineSearchHit> search(const Index& index, const FaceEngineTemplate& query, size_t count) const;
+    virtual std::vector<FaceEngineSearchHit> search(const Index& index, const FaceEngineTemplate& query, size_t count) const;
 };
 
 struct FaceEngineEyeState {
@@ -110,18 +116,35 @@ struct FaceEngineEyeState {
 class FaceEngineAttributesEstimator {
 public:
     explicit FaceEngineAttributesEstimator(FaceEngineService& service);
+    virtual ~FaceEngineAttributesEstimator() = default;
     bool IsLoaded() const { return m_loaded; }
-    void estimateEyesOpenness(const FaceEngineSample& sample, FaceEngineEyeState& left, FaceEngineEyeState& right);
+    virtual void estimateEyesOpenness(const FaceEngineSample& sample, FaceEngineEyeState& left, FaceEngineEyeState& right);
+
+protected:
+    FaceEngineAttributesEstimator() : m_loaded(true) {}
 
 private:
     bool m_loaded = false;
     cv::CascadeClassifier m_openEye;
 };
 
+// Makes the components from the service; the engine's own unless another maker is set (a test's
+// engine). A maker that throws or gives null refuses the component.
+class FaceEngineComponents {
+public:
+    virtual ~FaceEngineComponents() = default;
+    virtual std::shared_ptr<FaceEngineCapturer> MakeCapturer(FaceEngineService& service);
+    virtual std::shared_ptr<FaceEngineRecognizer> MakeRecognizer(FaceEngineService& service);
+    virtual std::shared_ptr<FaceEngineAttributesEstimator> MakeAttributesEstimator(FaceEngineService& service);
+};
+// An empty pointer restores the engine's own maker.
+void SetFaceEngineComponents(std::shared_ptr<FaceEngineComponents> components);
+
 // The folder of the engine's data files: ORVANTA_FACE_DATA when set, else Debian's opencv-data folder.
 QString FaceEngineDataFolder();
-// The process-wide service, started on first use. Throws std::runtime_error naming the package
-// to install when the data files are not there; the next call tries again.
+// The process-wide service, started on first use: it reads every data file of the engine. Throws
+// std::runtime_error naming the package to install when a data file is missing or does not load;
+// the next call tries again.
 FaceEngineServicePtr GetFaceEngineService();
 // Lets go of the process-wide service (components made from it keep what they loaded); the next
 // use starts it again from the data folder as it then is.

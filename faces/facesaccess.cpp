@@ -5,6 +5,7 @@
 #include "core/progress.h"
 #include "document/facedetector.h"
 #include "document/facesservice.h"
+#include "faces/facesdetector.h"
 #include "faces/facesopencv.h"
 
 #include <memory>
@@ -18,35 +19,41 @@ std::function<FacesPtr()>& Creator()
 }
 
 // The document's view of a face service: its verify as the matcher, its detectFaces as the
-// detector.
-class DocumentFacesBridge final : public FacesService, public FaceMatcher, public FaceDetector {
+// detector. The service's failures pass to the command, which reports them and stops.
+class DocumentFacesBridge final : public FacesService, public FaceMatcher {
 public:
-    explicit DocumentFacesBridge(const FacesPtr& faces) : m_faces(faces) {}
+    explicit DocumentFacesBridge(const FacesPtr& faces) : m_faces(faces), m_detector(*faces) {}
     FaceMatcher* Matcher() override { return this; }
-    FaceDetector* Detector() override { return this; }
-    double Similarity(const QByteArray& first, const QByteArray& second) override
-    {
-        // A template the engine cannot read (another engine's) resembles nothing.
-        try {
-            return m_faces->verify(first, second);
-        } catch (const std::exception&) {
-            return 0.0;
-        }
-    }
-    bool Detect(ImageFaces& faces, const QImage& image, double value) override
-    {
-        try {
-            faces = m_faces->detectFaces(image, FaceSizeLimit{0, value});
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
-    }
+    FaceDetector* Detector() override { return &m_detector; }
+    double Similarity(const QByteArray& first, const QByteArray& second) override { return m_faces->verify(first, second); }
     int TemplateType() const override { return m_faces->templateType(); }
 
 private:
     FacesPtr m_faces;
+    FacesDetector m_detector;
 };
+
+// A new back end with its three components; the back end's error names the first that cannot be
+// made (a creator that throws counts as failing). The engine's start failure passes.
+FacesPtr MakeFacesService()
+{
+    auto made = std::make_unique<FacesOpenCV>();
+    GetFaceEngineService();
+    const auto obtain = [](auto create, const char* failed) {
+        decltype(create()) component;
+        try {
+            component = create();
+        } catch (const std::exception&) {
+        }
+        if (!component)
+            throw FacesOpenCV::error(QString::fromLatin1(failed), QString());
+        return component;
+    };
+    made->capturer = obtain(CreateCapturer, "Failed to create capturer");
+    made->recognizer = obtain(CreateRecognizer, "Failed to create recognizer");
+    made->attributesEstimator = obtain(CreateFaceAttributesEstimator, "Failed to create face attributes estimator");
+    return FacesPtr(made.release());
+}
 
 } // namespace
 
@@ -54,22 +61,11 @@ namespace FacesAccess {
 
 FacesPtr CreateFacesService()
 {
-    auto made = std::make_unique<FacesOpenCV>();
-    GetFaceEngineService();
     try {
-        made->capturer = CreateCapturer();
-        if (!made->capturer)
-            return FacesPtr();
-        made->recognizer = CreateRecognizer();
-        if (!made->recognizer)
-            return FacesPtr();
-        made->attributesEstimator = CreateFaceAttributesEstimator();
-        if (!made->attributesEstimator)
-            return FacesPtr();
-    } catch (const std::exception&) {
+        return MakeFacesService();
+    } catch (const FacesOpenCV::error&) {
         return FacesPtr();
     }
-    return FacesPtr(made.release());
 }
 
 bool IsFacesServiceAvailable()
@@ -88,7 +84,8 @@ FacesPtr GetFacesService()
 {
     CMainWndDisabler disabler;
     try {
-        return Creator() ? Creator()() : CreateFacesService();
+        // A component that cannot be made is told like any other failure of the service.
+        return Creator() ? Creator()() : MakeFacesService();
     } catch (const std::exception& e) {
         ReportStdException(e);
     } catch (const ComError& e) {

@@ -79,7 +79,8 @@ QList<QByteArray> FacesMatcher::GetTemplates(ImageWithFaces& image) const
 {
     QList<QByteArray> templates;
     const int type = m_faces->templateType();
-    for (const ImageFace& face : image.Faces())
+    // Faces stored by another engine are detected again by this one.
+    for (const ImageFace& face : image.FacesFor(*m_faces))
         if (face.templateType != 0 && face.templateType == type && !face.templateValue.isEmpty())
             templates << face.templateValue;
     return templates;

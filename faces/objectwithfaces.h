@@ -8,6 +8,8 @@
 #include "model/imagesrecord.h"
 #include "model/objectid.h"
 
+class Faces;
+
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -26,6 +28,9 @@ public:
     virtual QString Name() = 0;
     virtual QImage Picture() = 0;
     virtual QList<ImageFace> Faces() = 0;
+    // The faces as engine reads them: faces stored with another engine's templates are detected
+    // again where the image can be; the engine's failures pass to the caller.
+    virtual QList<ImageFace> FacesFor(::Faces& engine);
 };
 using ImageWithFacesPtr = std::shared_ptr<ImageWithFaces>;
 using ImagesWithFaces = QList<ImageWithFacesPtr>;
@@ -42,6 +47,9 @@ public:
     // The stored faces, largest first, without those smaller than FaceCaptureIgnoreSmaller times
     // the largest.
     QList<ImageFace> Faces() override;
+    // Detects the image's faces again (on what its crop shows, stored with the image) when a
+    // stored face carries a template of another type than engine's.
+    QList<ImageFace> FacesFor(::Faces& engine) override;
     const CObjectID& Image() const { return m_image; }
 
 private:

@@ -131,7 +131,8 @@ IdentifyObjectPtr MakeIdentifyObject(std::int32_t kind, const QStringList& texts
     case 4:
         return std::make_shared<IdentifyFamily>(texts);
     default:
-        return nullptr;
+        // No identify data (kind 0, or a kind this program does not know).
+        return std::make_shared<class IdentifyNone>();
     }
 }
 

@@ -127,7 +127,7 @@ struct IdentifyContact {
     QString GetDescription() const;
 };
 
-// The identify object of a kind (1, 2 or 4) from its texts; null for any other kind.
+// The identify object of a kind (1, 2 or 4) from its texts; an IdentifyNone for any other kind.
 IdentifyObjectPtr MakeIdentifyObject(std::int32_t kind, const QStringList& texts);
 // How many texts a kind stores; 0 for a kind without an object.
 int IdentifyTextCount(std::int32_t kind);

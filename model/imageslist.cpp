@@ -412,10 +412,16 @@ Archive& ReadArchiveImageFace(Archive& ar, ImageFace& face)
     read.pitch = ReadDouble(ar);
     read.yaw = ReadDouble(ar);
     read.roll = ReadDouble(ar);
+    // The sign carries the state as in the database: above 0 open, below 0 closed, and 0 (of
+    // either sign) or NaN unknown, so that an unknown eye reads back unknown, not open.
     for (ImageFace::Estimate* eye : {&read.leftEye, &read.rightEye}) {
         const double v = ReadDouble(ar);
-        eye->flag = v >= 0 ? 1 : 0;
-        eye->magnitude = v >= 0 ? v : -v;
+        if (v > 0)
+            *eye = {1, v};
+        else if (v < 0)
+            *eye = {0, -v};
+        else
+            *eye = {-1, 0.0};
     }
     face = std::move(read);
     return ar;
@@ -433,7 +439,7 @@ Archive& WriteArchiveImageFace(Archive& ar, const ImageFace& face)
     WriteDouble(ar, face.yaw);
     WriteDouble(ar, face.roll);
     for (const ImageFace::Estimate* eye : {&face.leftEye, &face.rightEye})
-        WriteDouble(ar, eye->flag == 1 ? eye->magnitude : -eye->magnitude);
+        WriteDouble(ar, eye->flag == 1 ? eye->magnitude : eye->flag == 0 ? -eye->magnitude : 0.0);
     return ar;
 }
 

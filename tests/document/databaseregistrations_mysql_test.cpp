@@ -8,6 +8,8 @@
 #include "sql/mysql.h"
 #include "sql/server.h"
 
+#include <QProcess>
+
 #include <cmath>
 #include <limits>
 
@@ -235,6 +237,71 @@ TEST_F(DatabaseRegistrations, TheLandmarkBlobKeepsItsBinaryForm)
             .ToCStringA();
     ASSERT_TRUE(blob.startsWith("71626A7301000000")) << "the \"qbjs\" tag and version 1";
     EXPECT_EQ(blob, kGoldenLandmarks);
+}
+
+// The other columns of a stored face, pinned byte by byte: the template as its MD5 digest (the
+// first 16 bytes, from Python's hashlib over the plain bytes) and the cipher text after it, the type
+// as given, the capture values and the eye estimates as the signed doubles they are.
+TEST_F(DatabaseRegistrations, TheStoredFaceKeepsItsTemplateAndValuesByteForByte)
+{
+    const CObjectID id = m_back->AddRegistration(Registration("R1", 0), QByteArray());
+    ImageFace face;
+    face.captureX = 0.4375;
+    face.captureY = 0.25;
+    face.captureWidth = 0.1797;
+    face.captureHeight = 0.5;
+    face.pitch = 0.012;
+    face.leftEye = {0, 0.25};
+    face.rightEye = {-1, 0.0};
+    face.templateType = 1329813041;
+    face.templateValue = QByteArray("OCVF\x01\x00\x06\x00template", 16);
+    m_back->SetRegistrationFaces(id, {face});
+    const auto hex = [&](const char* column) {
+        return m_db->Query(QByteArray("SELECT HEX(") + column + ") FROM RegistrationImageFaces WHERE RegistrationID=" +
+                           id.Text().toLatin1())
+            ->GetSingleValue()
+            .ToCStringA();
+    };
+    const QByteArray stored = hex("TemplateValue");
+    // The digest of the plain bytes (hashlib), then the cipher text: version 3, the checksum flag,
+    // and the chained body whose random byte and checksum come before the plain bytes. Python
+    // takes the body apart under the key made from the digest and the type.
+    EXPECT_TRUE(stored.startsWith("763102A8E0947FF771189076B15377C7" "0302")) << stored.constData();
+    EXPECT_EQ(stored.size(), (16 + 2 + 1 + 2 + 16) * 2);
+    static const char kReader[] = R"(
+import sys
+data = bytes.fromhex(sys.argv[1]); kind = int(sys.argv[2])
+digest = data[:16]
+h = 2166136261
+for c in digest:
+    h = ((h ^ c) * 16777619) & 0xFFFFFFFF
+v = h ^ (kind & 0xFFFFFFFF)
+for c in digest:
+    v = (v << 8) & 0xFFFFFFFFFFFFFFFF
+    v = (v & 0xFFFFFFFF00000000) | ((v & 0xFFFFFFFF) ^ ((c - 256 if c > 127 else c) & 0xFFFFFFFF))
+key = [(v >> (8 * j)) & 0xFF for j in range(8)]
+previous = 0; plain = []
+for i, c in enumerate(data[18:]):
+    plain.append(c ^ key[i % 8] ^ previous); previous = c
+sys.stdout.write(bytes(plain[3:]).hex())
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromLatin1(kReader), QString::fromLatin1(stored), QStringLiteral("1329813041")});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.readAllStandardOutput(), face.templateValue.toHex());
+    const QByteArray where = " FROM RegistrationImageFaces WHERE RegistrationID=" + id.Text().toLatin1();
+    EXPECT_EQ(Text("SELECT TemplateType" + where), QStringLiteral("1329813041"));
+    EXPECT_EQ(Text("SELECT CONCAT_WS(' ',CaptureX,CaptureY,CaptureCX,CaptureCY,PitchAngle,LeftEyeEstimate)" + where),
+              QStringLiteral("0.4375 0.25 0.1797 0.5 0.012 -0.25"));
+    EXPECT_EQ(Count("SELECT COUNT(*)" + where + " AND RightEyeEstimate IS NULL"), 1) << "an unknown eye is NULL";
+    m_back->ResetCaches();
+    const ImageFaces read = m_back->GetRegistrationFaces(id);
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read[0].templateType, face.templateType);
+    EXPECT_EQ(read[0].templateValue, face.templateValue);
+    EXPECT_EQ(read[0].leftEye.flag, 0);
+    EXPECT_EQ(read[0].rightEye.flag, -1);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "tests/document/jobfilesschematest.h"
 
 #include "document/createdocument.h"
+#include "document/facedetector.h"
+#include "document/facesservice.h"
 #include "document/documenttypes.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
@@ -94,8 +96,8 @@ QByteArray JobFileFaceBytes(const ImageFace& face)
         bytes += LittleEndianDouble(v);
     for (double v : {face.pitch, face.yaw, face.roll})
         bytes += LittleEndianDouble(v);
-    bytes += LittleEndianDouble(face.leftEye.flag == 1 ? face.leftEye.magnitude : -face.leftEye.magnitude);
-    bytes += LittleEndianDouble(face.rightEye.flag == 1 ? face.rightEye.magnitude : -face.rightEye.magnitude);
+    for (const ImageFace::Estimate& eye : {face.leftEye, face.rightEye})
+        bytes += LittleEndianDouble(eye.flag == 1 ? eye.magnitude : eye.flag == 0 ? -eye.magnitude : 0.0);
     return bytes;
 }
 
@@ -227,6 +229,131 @@ TEST_P(FacesBothBackEnds, LandmarksAndTemplatesRoundTripInTheirStoredLayout)
         ExpectSameFace(read[i], faces[i]);
     }
     back->CloseDocument();
+}
+
+// Each eye state as the engine gives it, and how each store reads it back: the sign carries the
+// state, so a score of 0 (open or unknown) reads back unknown on both.
+TEST_P(FacesBothBackEnds, EyeStatesReadBackAlikeOnBothStores)
+{
+    if (IsSkipped())
+        return;
+    const struct {
+        ImageFace::Estimate given;
+        ImageFace::Estimate read;
+    } eyes[] = {{{1, 0.8}, {1, 0.8}}, {{0, 0.8}, {0, 0.8}}, {{-1, 0.0}, {-1, 0.0}}, {{1, 0.0}, {-1, 0.0}}};
+    ImageFaces faces;
+    for (const auto& eye : eyes) {
+        ImageFace face;
+        face.captureWidth = face.captureHeight = 0.1;
+        face.leftEye = eye.given;
+        face.rightEye = eye.given;
+        faces << face;
+    }
+    m_document->SetImageFaces(m_image, faces);
+    const DocumentPtr back = Reopened();
+    const ImageFaces read = back->GetImageFaces(back->GetImages(ImageTypeIndividual).first());
+    ASSERT_EQ(read.size(), faces.size());
+    for (int i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (const ImageFace::Estimate* eye : {&read[i].leftEye, &read[i].rightEye}) {
+            EXPECT_EQ(eye->flag, eyes[i].read.flag);
+            EXPECT_EQ(eye->magnitude, eyes[i].read.magnitude);
+        }
+    }
+    back->CloseDocument();
+}
+
+// A matcher of one engine's templates (type 7): texts of one first letter are one person; it
+// fails the test when given a template of another type.
+class TypedLetterMatcher final : public FaceMatcher {
+public:
+    double Similarity(const QByteArray& first, const QByteArray& second) override
+    {
+        if (first.startsWith('!') || second.startsWith('!'))
+            ADD_FAILURE() << "another engine's template was compared";
+        ++calls;
+        return first.left(1) == second.left(1) ? 1.0 : 0.0;
+    }
+    int TemplateType() const override { return 7; }
+    int calls = 0;
+};
+
+// Detects one face of type 7 on whatever it is shown.
+class TypedDetector final : public FaceDetector {
+public:
+    bool Detect(ImageFaces& faces, const QImage& image, double) override
+    {
+        ++detected;
+        shown = image.size();
+        ImageFace face;
+        face.captureX = face.captureY = 0.5;
+        face.captureWidth = face.captureHeight = 0.3;
+        face.templateType = 7;
+        face.templateValue = "A again";
+        faces = {face};
+        return true;
+    }
+    int TemplateType() const override { return 7; }
+    int detected = 0;
+    QSize shown;
+};
+
+ImageFace TypedFace(int type, const char* bytes)
+{
+    ImageFace face;
+    face.captureWidth = face.captureHeight = 0.2;
+    face.templateType = type;
+    face.templateValue = QByteArray(bytes);
+    return face;
+}
+
+TEST_P(FacesBothBackEnds, AnotherEnginesTemplatesAreNeverComparedAndAreDetectedAgain)
+{
+    if (IsSkipped())
+        return;
+    GetFaceCheckOptions() = FaceCheckOptions();
+    // Three images of one subject: two of this engine, alike; one stored by another engine.
+    CImageSource data;
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(qRgb(20, 40, 60));
+    data.bitmap = BitmapFromQImage(picture);
+    m_document->InsertImage(ImageTypeIndividual, data, -1);
+    m_document->InsertImage(ImageTypeIndividual, data, -1);
+    const CObjectIDList images = m_document->GetImages(ImageTypeIndividual);
+    ASSERT_EQ(images.size(), 3);
+    const CObjectID subject = m_document->CreateSubject(CObjectID(), QStringLiteral("Ann"), CDetailsValues(), QStringLiteral("S-1"));
+    for (int n = 1; n <= 3; ++n)
+        m_document->MatchImageToSubject(n, subject);
+    const CObjectIDList keys = m_document->GetSubjectMatchImages(subject);
+    ASSERT_EQ(keys.size(), 3);
+    m_document->SetImageFaces(images[0], {TypedFace(7, "A1")});
+    m_document->SetImageFaces(images[1], {TypedFace(7, "A2")});
+    m_document->SetImageFaces(images[2], {TypedFace(2460234, "!their bytes")});
+    m_document->SetMatchPrimary(keys[0], true);
+
+    TypedLetterMatcher matcher;
+    EXPECT_FALSE(m_document->IsFaceUnlikeSubject(keys[0], &matcher)) << "the foreign image is passed over";
+    EXPECT_FALSE(m_document->IsFaceUnlikeSubject(keys[2], &matcher)) << "a foreign image is never unlike";
+    const CTypedObjectID object(OT_SUBJECT, subject);
+    EXPECT_FALSE(m_document->HasImageUnlikePrimary(object, &matcher));
+    EXPECT_GT(matcher.calls, 0) << "the engine's own templates were compared";
+    // A face of this engine that is unlike still counts.
+    m_document->SetImageFaces(images[1], {TypedFace(7, "B1")});
+    EXPECT_TRUE(m_document->HasImageUnlikePrimary(object, &matcher));
+
+    // Read through the detecting path, the foreign faces are detected again and stored.
+    TypedDetector detector;
+    const ImageFaces again = m_document->GetImageFacesDetecting(images[2], &detector, CropScale());
+    EXPECT_EQ(detector.detected, 1);
+    EXPECT_EQ(detector.shown, QSize(64, 48));
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again[0].templateType, 7);
+    EXPECT_EQ(m_document->GetImageFaces(images[2]).first().templateValue, QByteArray("A again"));
+    // This engine's faces are read as they are stored.
+    m_document->GetImageFacesDetecting(images[0], &detector, CropScale());
+    EXPECT_EQ(detector.detected, 1);
+    // Detected again, the image takes part: it is unlike the subject's B face.
+    EXPECT_TRUE(m_document->IsFaceUnlikeSubject(keys[2], &matcher));
 }
 
 INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, FacesBothBackEnds, ::testing::Values(FacesStore::JobFile, FacesStore::Database),

@@ -2,6 +2,7 @@
 // with their customers and backgrounds, poses and registrations, the acknowledgements byte for
 // byte, the failures that stop a run, and the orders XML export read back by xmllint.
 #include "core/archivememory.h"
+#include "document/facedetector.h"
 #include "document/facesservice.h"
 #include "document/imageimport.h"
 #include "document/orderevents.h"
@@ -19,6 +20,8 @@
 #include <QProcess>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace jobfiletest;
 using portalfake::Answer;
@@ -56,6 +59,31 @@ struct DownloadEvents : EventSink {
 class FakeFaces : public FacesService {
 public:
     FaceMatcher* Matcher() override { return nullptr; }
+};
+
+// A service whose detector fails: by an exception of the engine, or by answering false.
+class FailingRegistrationDetector : public FaceDetector {
+public:
+    explicit FailingRegistrationDetector(bool throws) : m_throws(throws) {}
+    bool Detect(ImageFaces&, const QImage&, double) override
+    {
+        if (m_throws)
+            throw std::runtime_error("Faces Error: Failed to capture\n\nthe engine stopped");
+        return false;
+    }
+
+private:
+    bool m_throws;
+};
+
+class FailingRegistrationFaces : public FacesService {
+public:
+    explicit FailingRegistrationFaces(bool throws) : m_detector(throws) {}
+    FaceMatcher* Matcher() override { return nullptr; }
+    FaceDetector* Detector() override { return &m_detector; }
+
+private:
+    FailingRegistrationDetector m_detector;
 };
 
 const QByteArray kOrders = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -422,6 +450,47 @@ TEST_F(OnlineOrders, RegistrationsMakeTheirSubjectAndStopWhenNothingIsStored)
     // the same registration again.
     EXPECT_TRUE(Posts().isEmpty());
     EXPECT_EQ(server.received.size(), 1);
+}
+
+TEST_F(OnlineOrders, AFaceFailureOfARegistrationIsReportedAndStopsTheRunBeforeItIsStored)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "JPG"));
+    const QByteArray answer = "<zepregistrations><registration key=\"R2\" email=\"q@example.org\" registration-type=\"Subject\" "
+                              "subject-key=\"NEW2\"><image>" + jpeg.toBase64() + "</image></registration></zepregistrations>";
+    const struct {
+        const char* name;
+        bool throws;
+        const char* message;
+    } cases[] = {
+        // The engine's exception reaches the command, which shows it and goes no further (a job
+        // file would say next that it cannot store registrations).
+        {"the engine throws", true, "Faces Error: Failed to capture\n\nthe engine stopped"},
+        {"the detector fails", false,
+         "Registration [R2] \"q@example.org\" stays on the server: the faces of its photograph could not be detected."
+         "\n\nThe download stopped. 0 registrations were stored."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool throws = c.throws;
+        SetFacesServiceProvider([throws] { return std::make_shared<FailingRegistrationFaces>(throws); });
+        server.received.clear();
+        ordersAnswer = portalfake::Xml(answer);
+        MessageLog messages;
+        DownloadEvents events;
+        doc.Advise(&events);
+        doc.DownloadRegistrations();
+        doc.Unadvise(&events);
+        SetFacesServiceProvider({});
+        EXPECT_EQ(messages.Texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(events.seen, (QStringList{QStringLiteral("registrations begin"), QStringLiteral("registrations end")}));
+        EXPECT_EQ(server.received.size(), 1) << "nothing acknowledged, nothing fetched again";
+        EXPECT_TRUE(Posts().isEmpty());
+    }
 }
 
 TEST_F(OnlineOrders, ARegistrationOfNoSubjectOrFamilyStopsTheRunByName)

@@ -16,6 +16,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace jobfiletest;
 
 namespace {
@@ -133,6 +135,17 @@ TEST_F(AssociateWithFaces, WithoutAFaceServiceOnlyTheEventsAreFired)
     EXPECT_FALSE(IsMember(smiths, ann));
     EXPECT_EQ(events.familyBegin, 1);
     EXPECT_EQ(events.familyEnd, 1);
+}
+
+TEST_F(AssociateWithFaces, TheEnginesFailureReachesTheCommandAndTheRunStillEnds)
+{
+    const CObjectID smiths = doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Smiths"), CDetailsValues(), QString());
+    doc.MatchImageToFamily(4, smiths);
+    // The letter engine cannot compare this template: its search fails.
+    doc.SetImageFaces(images[3], LetterFaceList({"!unreadable"}));
+    EXPECT_THROW(AssociateWithItemsManager(DocumentPtr(&doc)).AssociateForFamilies({smiths}), std::runtime_error);
+    EXPECT_EQ(events.familyBegin, 1);
+    EXPECT_EQ(events.familyEnd, 1) << "the lists take up their updates again";
 }
 
 TEST_F(AssociateWithFaces, TheMatcherKeepsOneKeyPerMatchedFaceAtTheThreshold)

@@ -363,7 +363,14 @@ TEST(FacesEngineData, MissingDataFilesNameThePackageAndEveryWayInSaysSo)
         ASSERT_EQ(found.size(), 1);
         EXPECT_EQ(bridged->Detector()->TemplateType(), FacesOpenCV::kTemplateType);
         EXPECT_DOUBLE_EQ(bridged->Matcher()->Similarity(found[0].templateValue, found[0].templateValue), 1.0);
-        EXPECT_EQ(bridged->Matcher()->Similarity(found[0].templateValue, QByteArray("foreign")), 0.0);
+        // The engine's failure reaches the command instead of passing for "not alike".
+        try {
+            bridged->Matcher()->Similarity(found[0].templateValue, QByteArray("foreign"));
+            ADD_FAILURE() << "a foreign template compared";
+        } catch (const FacesOpenCV::error& e) {
+            EXPECT_TRUE(QString::fromLatin1(e.what()).startsWith(QStringLiteral("Faces Error: Failed to verify\n\n")));
+        }
+        EXPECT_EQ(bridged->Matcher()->TemplateType(), FacesOpenCV::kTemplateType);
         EXPECT_EQ(ui.texts.size(), 2);
         SetFacesServiceProvider(nullptr);
         SetFacesServiceProbe(nullptr);

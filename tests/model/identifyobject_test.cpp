@@ -132,4 +132,29 @@ TEST(IdentifyObjects, NoneHoldsNothingAndContactsShowNameAndWaysToReachThem)
     EXPECT_NE(subject.GetDigest(), family.GetDigest());
 }
 
+TEST(IdentifyObjects, KindsAreMadeByTheirCodeAndNoneStandsForTheRest)
+{
+    // Kind 0 (and any code this program does not know) is no identify data, never a null object.
+    for (std::int32_t kind : {0, 3, -1}) {
+        SCOPED_TRACE(kind);
+        const IdentifyObjectPtr none = MakeIdentifyObject(kind, {});
+        ASSERT_NE(none, nullptr);
+        EXPECT_NE(dynamic_cast<const class IdentifyNone*>(none.get()), nullptr);
+        EXPECT_EQ(none->GetType(), 0);
+        EXPECT_FALSE(none->HasData());
+        EXPECT_TRUE(none->GetDescription().isEmpty());
+        EXPECT_TRUE(none->GetDigest().isEmpty());
+    }
+    // Only the first name B: the description B and the 22-character digest that Python's hashlib
+    // gives for the prefix with its zero byte, "firstname:" and "B" in UTF-16LE.
+    const IdentifyObjectPtr subject = MakeIdentifyObject(2, {QString(), QStringLiteral("B"), QString(), QString(), QString()});
+    ASSERT_NE(subject, nullptr);
+    EXPECT_EQ(subject->GetType(), 2);
+    EXPECT_EQ(subject->GetDescription(), QStringLiteral("B"));
+    EXPECT_EQ(subject->GetDigest(), QStringLiteral("Z1p_3SWuovoIwMMuWedIMA"));
+    EXPECT_EQ(subject->GetDigest().size(), 22);
+    EXPECT_EQ(MakeIdentifyObject(4, {QStringLiteral("A")})->GetType(), 4);
+    EXPECT_EQ(MakeIdentifyObject(1, {QStringLiteral("A")})->GetType(), 1);
+}
+
 } // namespace

@@ -264,17 +264,19 @@ void CMatchView::ApplyGrid()
     m_wndList->SetGridSize(qMax(1, grid.width()), qMax(1, grid.height()));
 }
 
-bool CMatchView::IsMismatched(const CObjectID& row) const
+bool CMatchView::IsMismatched(const CObjectID& row, FaceMatcher* matcher) const
 {
     // A subject's image is mismatched when its face is not alike any face of the subject's
-    // other images.
-    const FacesServicePtr service = GetFacesService();
-    FaceMatcher* matcher = service ? service->Matcher() : nullptr;
+    // other images. Templates of another engine are not compared: they wait to be detected again.
     if (!matcher || !m_document->IsMatchedToSubject(row))
         return false;
     const CObjectID image = m_document->GetImageAt(ImageTypeIndividual, m_document->GetMatchNumber(row));
     if (image.IsEmpty())
         return false;
+    const int type = matcher->TemplateType();
+    const auto readable = [type](const ImageFace& face) {
+        return !face.templateValue.isEmpty() && (type == 0 || face.templateType == type);
+    };
     const double same = GetFaceCheckOptions().FaceTemplateSame;
     bool compared = false;
     for (const CObjectID& other : m_document->GetSubjectMatchImages(m_document->GetMatchSubject(row))) {
@@ -285,7 +287,7 @@ bool CMatchView::IsMismatched(const CObjectID& row) const
             continue;
         for (const ImageFace& mine : m_document->GetImageFaces(image))
             for (const ImageFace& theirs : m_document->GetImageFaces(otherImage)) {
-                if (mine.templateValue.isEmpty() || theirs.templateType != mine.templateType)
+                if (!readable(mine) || !readable(theirs) || theirs.templateType != mine.templateType)
                     continue;
                 compared = true;
                 if (matcher->Similarity(mine.templateValue, theirs.templateValue) >= same)
@@ -312,6 +314,15 @@ bool CMatchView::HasEyesClosed(const CObjectID& row) const
 
 bool CMatchView::IsRowShown(const CObjectID& row)
 {
+    // One face service for the question; a pass over all rows shares one (RowKeys).
+    FacesServicePtr service;
+    if (*MatchOptions::Get().matchFilter == 4)
+        service = GetFacesService();
+    return IsRowShown(row, service.get());
+}
+
+bool CMatchView::IsRowShown(const CObjectID& row, FacesService* faces)
+{
     switch (*MatchOptions::Get().matchFilter) {
     case 1: return m_document->IsMatched(row);
     case 2: return !m_document->IsMatched(row);
@@ -325,7 +336,7 @@ bool CMatchView::IsRowShown(const CObjectID& row)
             return false;
         return status.first > 1 && (status.second & 1) == 0;
     }
-    case 4: return IsMismatched(row);
+    case 4: return IsMismatched(row, faces ? faces->Matcher() : nullptr);
     case 5: return HasEyesClosed(row);
     default: return true;
     }
@@ -333,9 +344,17 @@ bool CMatchView::IsRowShown(const CObjectID& row)
 
 CObjectIDList CMatchView::GetRowKeys()
 {
+    FacesServicePtr service;
+    if (*MatchOptions::Get().matchFilter == 4)
+        service = GetFacesService();
+    return RowKeys(service.get());
+}
+
+CObjectIDList CMatchView::RowKeys(FacesService* faces)
+{
     CObjectIDList rows;
     for (const CObjectID& key : m_document->GetMatchTableKeys())
-        if (IsRowShown(key))
+        if (IsRowShown(key, faces))
             rows.append(key);
     rows.append(CObjectID());
     return rows;
@@ -347,9 +366,14 @@ void CMatchView::Refill()
         m_bRefillPending = true;
         return;
     }
-    if (*MatchOptions::Get().matchFilter == 4 && !GetFacesService())
-        return;
-    const CObjectIDList rows = GetRowKeys();
+    // The mismatched filter compares faces with one service for the whole pass.
+    FacesServicePtr service;
+    if (*MatchOptions::Get().matchFilter == 4) {
+        service = GetFacesService();
+        if (!service)
+            return;
+    }
+    const CObjectIDList rows = RowKeys(service.get());
     std::map<CObjectID, int> wanted;
     for (int i = 0; i < rows.size(); ++i)
         wanted.emplace(rows[i], i);

@@ -16,6 +16,8 @@
 
 class CAlphaToolBar;
 class CMatchFilterDlg;
+class FaceMatcher;
+class FacesService;
 class QAction;
 class QLabel;
 class QTimer;
@@ -96,7 +98,10 @@ private:
     void MarkPrimaryImage();
     bool CanMarkPrimary() const;
     CObjectIDList TargetImages(const CObjectID& row) const;
-    bool IsMismatched(const CObjectID& row) const;
+    // Rows that pass the filter, with faces (the mismatched filter's service; null: none).
+    CObjectIDList RowKeys(FacesService* faces);
+    bool IsRowShown(const CObjectID& row, FacesService* faces);
+    bool IsMismatched(const CObjectID& row, FaceMatcher* matcher) const;
     bool HasEyesClosed(const CObjectID& row) const;
     void OnScannedCode(Event* event);
     void OpenCellSizePicker();

@@ -5,6 +5,7 @@
 #include "core/programevents.h"
 #include "document/colormanagement.h"
 #include "document/documenttypes.h"
+#include "document/facesservice.h"
 #include "document/imagebitmaps.h"
 #include "document/qwf/matchevents.h"
 #include "model/preorderitem.h"
@@ -43,7 +44,69 @@ struct FilterJob : MatchJob {
     }
 };
 
+// A face service of type 7 whose matcher calls texts of one first letter one person; it counts
+// how often it is made and fails the test when given a template of another type.
+class CountedMatchFaces final : public FacesService, public FaceMatcher {
+public:
+    FaceMatcher* Matcher() override { return this; }
+    double Similarity(const QByteArray& first, const QByteArray& second) override
+    {
+        if (first.startsWith('!') || second.startsWith('!'))
+            ADD_FAILURE() << "another engine's template was compared";
+        return first.left(1) == second.left(1) ? 1.0 : 0.0;
+    }
+    int TemplateType() const override { return 7; }
+};
+
+ImageFaces MatchViewFaces(int type, const char* bytes)
+{
+    ImageFace face;
+    face.captureWidth = face.captureHeight = 0.2;
+    face.templateType = type;
+    face.templateValue = QByteArray(bytes);
+    return {face};
+}
+
 } // namespace
+
+TEST(MatchView, TheMismatchedFilterUsesOneFaceServiceAndComparesOnlyItsOwnTemplates)
+{
+    FilterJob job;
+    int made = 0;
+    SetFacesServiceProvider([&made] {
+        ++made;
+        return std::make_shared<CountedMatchFaces>();
+    });
+    const auto imageOf = [&](int n) { return job.doc.GetImageAt(ImageTypeIndividual, n); };
+    const CObjectID blank;
+    struct Case {
+        const char* name;
+        ImageFaces first, second;
+        CObjectIDList shown;
+    };
+    const Case cases[] = {
+        {"alike", MatchViewFaces(7, "A1"), MatchViewFaces(7, "A2"), {blank}},
+        {"unlike", MatchViewFaces(7, "A1"), MatchViewFaces(7, "B1"), {job.Row(1), job.Row(2), blank}},
+        // Stored by another engine: waiting to be detected again, never compared, never mismatched.
+        {"both another engine's", MatchViewFaces(9, "!a"), MatchViewFaces(9, "!b"), {blank}},
+        {"one another engine's", MatchViewFaces(7, "A1"), MatchViewFaces(9, "!b"), {blank}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        job.doc.SetImageFaces(imageOf(1), c.first);
+        job.doc.SetImageFaces(imageOf(2), c.second);
+        made = 0;
+        QTest::mouseClick(job.view->FilterPanel()->Button(0), Qt::LeftButton);
+        QTest::mouseClick(job.view->FilterPanel()->Button(4), Qt::LeftButton);
+        EXPECT_EQ(job.view->GetCellRows(), c.shown);
+        EXPECT_EQ(made, 1) << "one service for the pass over all rows";
+        made = 0;
+        EXPECT_EQ(job.view->GetRowKeys(), c.shown);
+        EXPECT_EQ(made, 1);
+    }
+    SetFacesServiceProvider({});
+    QTest::mouseClick(job.view->FilterPanel()->Button(0), Qt::LeftButton);
+}
 
 TEST(MatchView, RowFilterValuesAndTheTrailingBlankCell)
 {
