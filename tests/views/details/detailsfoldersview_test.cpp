@@ -3,7 +3,7 @@
 // kind of target), with malformed and stale payloads and folder cycles refused.
 #include "views/details/detailsfoldersview.h"
 #include "document/documentevents.h"
-#include "document/facesservice.h"
+#include "faces/facesaccess.h"
 #include "document/imageimport.h"
 #include "tests/support/testenv.h"
 #include "views/details/detailscommands.h"
@@ -15,6 +15,7 @@
 #include "document/objectselectevents.h"
 #include "document/thedocument.h"
 #include "tests/document/jobfiletestutil.h"
+#include "tests/faces/letterfaces.h"
 #include "views/details/detailsdatafamiliespage.h"
 #include "views/details/detailsdatafolderspage.h"
 #include "views/details/detailsdataitemspage.h"
@@ -509,18 +510,9 @@ TEST_F(DetailsFoldersViewTest, TheDeleteKeyInTheTreeDeletesTheSelectedItem)
 
 namespace {
 
-// Equal face templates are one person.
-struct SameBytes : FaceMatcher, FacesService {
-    double Similarity(const QByteArray& a, const QByteArray& b) override { return a == b ? 1.0 : 0.0; }
-    FaceMatcher* Matcher() override { return this; }
-};
-
 ImageFaces OneFace(const char* text)
 {
-    ImageFace face;
-    face.templateType = 1;
-    face.templateValue = QByteArray(text);
-    return ImageFaces{face};
+    return LetterFaceList({text});
 }
 
 } // namespace
@@ -543,8 +535,9 @@ TEST_F(DetailsFoldersViewTest, AssociateWithFacesActsOnTheTreeItemOrLeavesItToTh
     doc.MatchImageToFolder(3, desk);
     for (const CObjectID& image : images)
         doc.SetImageFaces(image, OneFace("ann"));
-    auto service = std::make_shared<SameBytes>();
-    SetFacesServiceProvider([service] { return std::shared_ptr<FacesService>(service); });
+    // Equal face templates are one person.
+    const FacesPtr service(new LetterFaces);
+    FacesAccess::SetFacesServiceCreator([service] { return service; });
     const auto member = [&](const CObjectID& family) {
         const CFamilyMembers members = doc.GetFamilyMembers(family);
         const auto it = members.Families().find(family);
@@ -596,5 +589,5 @@ TEST_F(DetailsFoldersViewTest, AssociateWithFacesActsOnTheTreeItemOrLeavesItToTh
     doc.MatchImageToFamily(2, fam);
     ASSERT_TRUE(data->OnCmdMsg(DetailsCmd::FamiliesAssociateFaces));
     EXPECT_TRUE(member(fam));
-    SetFacesServiceProvider(nullptr);
+    FacesAccess::SetFacesServiceCreator(nullptr);
 }
