@@ -433,8 +433,8 @@ TEST(ImportImages, PathsFromTheFileResolveInItsFolderAndStayInside)
 TEST(ImportImages, AbortEndsTheRunAndCancelJoinsAWaitingWorker)
 {
     const QString base = testenv::NewFolder(QStringLiteral("abort"));
-    WritePicture(base + QStringLiteral("/first.png"), Qt::green);
-    WritePicture(base + QStringLiteral("/last.jpg"), Qt::blue);
+    WritePictureImportimages(base + QStringLiteral("/first.png"), Qt::green);
+    WritePictureImportimages(base + QStringLiteral("/last.jpg"), Qt::blue);
     QFile bad(base + QStringLiteral("/broken.jpg"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("\xff\xd8\xff broken");
@@ -447,7 +447,7 @@ TEST(ImportImages, AbortEndsTheRunAndCancelJoinsAWaitingWorker)
     };
     const QList<ImageToLoad> three = {image("first.png", "first"), image("broken.jpg", "broken"), image("last.jpg", "last")};
     {
-        Session run;
+        SessionImportimages run;
         ImportFileThread thread(&run.import);
         QStringList names;
         QObject::connect(&thread, &ImportFileThread::acceptImage, &thread,
@@ -457,11 +457,11 @@ TEST(ImportImages, AbortEndsTheRunAndCancelJoinsAWaitingWorker)
                          });
         QObject::connect(&thread, &ImportFileThread::error, &thread, [&](const QString&, int) { thread.answer(IDABORT); });
         thread.load(three, 3000, {});
-        Finish(&thread);
+        FinishImportimages(&thread);
         EXPECT_EQ(names, QStringList{QStringLiteral("first")}) << "nothing after the abort";
     }
     {
-        Session run;
+        SessionImportimages run;
         ImportFileThread thread(&run.import);
         bool asked = false;
         QObject::connect(&thread, &ImportFileThread::error, &thread, [&](const QString&, int) { asked = true; });
@@ -484,14 +484,14 @@ TEST(ImportImages, AbortEndsTheRunAndCancelJoinsAWaitingWorker)
     {
         // Through the import's own slots the job gets the PNG and the JPEG, Ignore skips the rest;
         // the writes happen on this thread.
-        Session run;
+        SessionImportimages run;
         LoaderWriteThreads writes;
         run.job.document->Advise(&writes);
         jobfiletest::MessageLog log({IDIGNORE});
         const auto model = ModelOf(QStringLiteral("ID,First,Last,File\n1,A,L,first.png\n2,B,L,broken.jpg\n3,C,L,last.jpg\n"));
         MapImageColumns(*model, run.job);
         run.import.import(base, model, ExistingKeep);
-        Finish(run.import.thread());
+        FinishImportimages(run.import.thread());
         run.job.document->Unadvise(&writes);
         EXPECT_EQ(run.job.document->GetImageCount(ImageTypeIndividual), 2);
         EXPECT_EQ(log.Texts().size(), 1);
@@ -521,7 +521,7 @@ TEST(ImportImages, CancelWhileLoadingDeliversTheBackgroundInHandButNotTheImage)
         const QString base = testenv::NewFolder(QStringLiteral("cancel-in-hand"));
         const QString slow = base + QStringLiteral("/slow.png");
         ASSERT_EQ(mkfifo(QFile::encodeName(slow).constData(), 0600), 0);
-        WritePicture(base + QStringLiteral("/after.png"));
+        WritePictureImportimages(base + QStringLiteral("/after.png"));
         ImageToLoad after;
         after.path = base + QStringLiteral("/after.png");
         after.name = QStringLiteral("after");
@@ -535,7 +535,7 @@ TEST(ImportImages, CancelWhileLoadingDeliversTheBackgroundInHandButNotTheImage)
             first.name = QStringLiteral("slow");
             images.prepend(first);
         }
-        Session run;
+        SessionImportimages run;
         ImportFileThread thread(&run.import);
         int deliveredImages = 0;
         int deliveredBackgrounds = 0;

@@ -112,7 +112,7 @@ TEST_F(ImagesImport, FollowImportedImagesLastsAcrossARestart)
     GetImagesImportState().followImages = true;
     LoadImagesImportSettings(false);
     EXPECT_FALSE(GetImagesImportState().followImages) << "off by default";
-    OpenJob job(kCount);
+    OpenJob job(kCountImagesimport);
     for (const bool follow : {true, false}) {
         SCOPED_TRACE(follow);
         {
@@ -138,7 +138,7 @@ TEST_F(ImagesImport, FollowImportedImagesLastsAcrossARestart)
 // back to "To end" and the next one is appended.
 TEST_F(ImagesImport, ReplaceAtTheLastImageFallsBackToTheEnd)
 {
-    OpenJob job(kCount);
+    OpenJob job(kCountImagesimport);
     const QString folder = testenv::NewFolder(QStringLiteral("panel-replace"));
     QImage picture(24, 18, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
@@ -147,25 +147,25 @@ TEST_F(ImagesImport, ReplaceAtTheLastImageFallsBackToTheEnd)
     CImagesImportPanelDlg panel(DocumentPtr(&job.doc));
     ASSERT_TRUE(panel.Create());
     panel.Control(CImagesImportPanelDlg::IDC_PAUSE)->click();
-    Select(*job.view, {kCount - 1});
+    SelectImagesimport(*job.view, {kCountImagesimport - 1});
     panel.Control(CImagesImportPanelDlg::IDC_REPLACE)->click();
     panel.Control(CImagesImportPanelDlg::IDC_PAUSE)->click();
     ASSERT_EQ(GetImagesImportState().mode, 2);
-    ASSERT_EQ(GetImagesImportState().counter, kCount - 1);
-    const CObjectID last = job.Image(kCount);
+    ASSERT_EQ(GetImagesImportState().counter, kCountImagesimport - 1);
+    const CObjectID last = job.Image(kCountImagesimport);
     ImportImageFile(job.doc, file, false);
-    EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), kCount) << "replaced, not added";
+    EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), kCountImagesimport) << "replaced, not added";
     EXPECT_EQ(GetImagesImportState().mode, 0);
     EXPECT_EQ(GetImagesImportState().counter, -1);
     ImportImageFile(job.doc, file, false);
-    EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), kCount + 1) << "appended";
-    EXPECT_EQ(job.Image(kCount), last) << "the last image keeps its place";
+    EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), kCountImagesimport + 1) << "appended";
+    EXPECT_EQ(job.Image(kCountImagesimport), last) << "the last image keeps its place";
 }
 
 // Pausing in the hot-source window ticks the panel's box as well, and resuming there unticks it.
 TEST_F(ImagesImport, PausingFromTheHotSourceTicksThePanel)
 {
-    OpenJob job(kCount);
+    OpenJob job(kCountImagesimport);
     CImagesImportPanelDlg panel(DocumentPtr(&job.doc));
     ASSERT_TRUE(panel.Create());
     CImagesFromHotDlg hot(DocumentPtr(&job.doc), nullptr, testenv::NewFolder(QStringLiteral("panel-hot")) + QStringLiteral("/device"));
