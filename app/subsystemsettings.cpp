@@ -1,7 +1,7 @@
 // The settings lists. The options come second, before anything that consults them.
 #include "app/subsystemsettings.h"
 
-#include "faces/clut.h"
+#include "model/clut.h"
 #include "output/printing/indexlinesettings.h"
 #include "app/options.h"
 #include "design/designs.h"

@@ -1,11 +1,13 @@
 // The images topic of the database back end: the record loader, the type lists and the caches.
 #include "document/sql/imagestopic.h"
 
+#include "core/archivememory.h"
 #include "core/base64.h"
 #include "core/myexception.h"
 #include "document/jobdetailssetup.h"
 #include "document/sql/detailssplit.h"
 #include "document/sql/documentsql.h"
+#include "document/imagesource.h"
 #include "document/sql/jobtopic.h"
 #include "platform/system/paths.h"
 #include "sql/server.h"
@@ -279,8 +281,8 @@ bool IsPngWithAlpha(const QByteArray& head)
 
 } // namespace
 
-// On, kernel and strength as three little-endian words; none while it is off, so an image
-// without sharpening has no processing beyond its orientation.
+// The sharpen record; none while it is off, so an image without sharpening has no processing
+// beyond its orientation.
 QByteArray SharpenBlob(bool on, std::int16_t kernel, std::int16_t strength)
 {
     if (!on)
@@ -290,24 +292,27 @@ QByteArray SharpenBlob(bool on, std::int16_t kernel, std::int16_t strength)
 
 QByteArray SharpenSettingsBlob(bool on, std::int16_t kernel, std::int16_t strength)
 {
-    QByteArray blob(6, '\0');
-    const std::int16_t words[3] = {std::int16_t(on ? 1 : 0), kernel, strength};
-    for (int i = 0; i < 3; ++i) {
-        blob[2 * i] = char(words[i] & 0xFF);
-        blob[2 * i + 1] = char((words[i] >> 8) & 0xFF);
-    }
-    return blob;
+    CSharpenValues values;
+    values.on = on;
+    values.kernel = kernel;
+    values.strength = strength;
+    return SharpenValuesBlob(values);
 }
 
 SharpenValues ReadSharpenBlob(const QByteArray& blob)
 {
     SharpenValues values;
-    if (blob.size() < 6)
-        return values;
-    auto word = [&blob](int i) { return std::int16_t(quint8(blob[2 * i]) | (quint8(blob[2 * i + 1]) << 8)); };
-    values.on = word(0) != 0;
-    values.kernel = word(1);
-    values.strength = word(2);
+    CSharpenValues read;
+    if (blob.size() == 6) {
+        read = SharpenValuesFromWords(blob);
+    } else if (!blob.isEmpty()) {
+        QByteArray bytes = blob;
+        ArchiveMemory archive(bytes.data(), std::uint32_t(bytes.size()));
+        ReadArchiveSharpenValues(archive, read);
+    }
+    values.on = read.on;
+    values.kernel = read.kernel;
+    values.strength = read.strength;
     return values;
 }
 

@@ -253,10 +253,9 @@ bool CImagesFromDiskDlg::CThread::Loop(int* imported, bool* noFilesLeft)
         previewProcessing.orientation = turn;
         if (!lut.id.isEmpty())
             previewProcessing.lutBlob = LutBlob(lut);
-        if (preview) {
+        // The turn, the flips and the tone curve (the preview is not sharpened).
+        if (preview)
             ApplyImageProcessing(preview.Get(), previewProcessing);
-            lut.ApplyTo(preview.Get());
-        }
         record.processing = previewProcessing;
         // The settings' sharpen values go with the image whether sharpening is on or not.
         record.processing.sharpenBlob = SharpenSettingsBlob(settings.sharpen.on, settings.sharpen.kernel, settings.sharpen.strength);

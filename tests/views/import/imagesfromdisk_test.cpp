@@ -7,7 +7,7 @@
 #include "document/imagebitmaps.h"
 #include "document/imageimport.h"
 #include "document/thedocument.h"
-#include "faces/clut.h"
+#include "model/clut.h"
 #include "platform/com/activation.h"
 #include "document/qwf/jobfileproperties.h"
 #include "document/sql/imagestopic.h"

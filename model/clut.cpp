@@ -1,10 +1,11 @@
 // Named tone curves: the curve objects come from the tone-curve library by class id, the records
 // keep each curve as its saved stream.
-#include "faces/clut.h"
+#include "model/clut.h"
 
 #include "core/archive.h"
 #include "core/archivememory.h"
 #include "core/base64.h"
+#include "core/myexception.h"
 #include "model/objectid.h"
 #include "platform/com/activation.h"
 #include "platform/com/guid.h"
@@ -156,7 +157,7 @@ void ReadArchiveLUT(Archive& ar, CLUT& entry)
     BYTE mark = 0;
     ar.ReadByte(mark);
     if (mark != kCurveMark)
-        ARCHIVE_THROW_BADSCHEMA();
+        throw Archive::BadSchema("lut", 143);
     DWORD n = 0;
     ar.ReadDword(n);
     if (n == 0) {
@@ -170,7 +171,7 @@ void ReadArchiveLUT(Archive& ar, CLUT& entry)
     ComPtr<IStream> stream;
     HRESULT hr = CreateMemoryStream(bytes, stream.ReleaseAndGetAddressOf());
     if (FAILED(hr))
-        ARCHIVE_THROW_HR(hr);
+        throw CMyException(hr, "CreateStreamOnHGlobal", "lut", 153);
     entry.GetLUT();
     // Stored curves are made from the stream only as objects of the curve class.
     static const bool allowed = (zorImage::RegisterStreamClass(CLSID_LUT), true);
@@ -178,7 +179,7 @@ void ReadArchiveLUT(Archive& ar, CLUT& entry)
     ComPtr<ILut> loaded;
     hr = OleLoadFromStream(stream.Get(), IID_ILut, reinterpret_cast<void**>(loaded.ReleaseAndGetAddressOf()));
     if (FAILED(hr))
-        ARCHIVE_THROW_HR(hr);
+        throw CMyException(hr, "OleLoadFromStream", "lut", 178);
     entry.lut = loaded;
 }
 

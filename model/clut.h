@@ -32,6 +32,10 @@ public:
     void ApplyTo(IUnknown* object) const;
 };
 
+// The tone-curve entry an image's processing carries: id (its name), name (its text), output (its
+// flag, not stored) and the curve object.
+using LUTEntry = CLUT;
+
 // Applies a table to an engine object: true for an empty table (nothing to do) or once applied;
 // false when the object is null or has no IBitmapLUT.
 bool ApplyLUT(const VARIANT& table, IUnknown* object);
