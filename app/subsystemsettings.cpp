@@ -15,6 +15,7 @@
 #include "document/subjectimportoptions.h"
 #include "document/colormanagement.h"
 #include "document/workspaces.h"
+#include "model/backgrounds.h"
 #include "model/imagesexportoptions.h"
 #include "model/sheetsettings.h"
 #include "core/pathssettings.h"
@@ -105,6 +106,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Report", &LoadReportSettings, &SaveReportSettings},
         {"Workspaces", &LoadWorkspaces, &SaveWorkspaces},
         {"Head Guide", &LoadHeadGuideSettings, &SaveHeadGuideSettings},
+        {"Backgrounds", &LoadBackgroundsSettings, &SaveBackgroundsSettings},
     };
     return list;
 }

@@ -193,6 +193,14 @@ CLUTs& CLUTs::operator=(const CLUTs& other)
     return *this;
 }
 
+CLUTs::CLUTs(CLUTs&& other) noexcept : m_entries(std::move(other.m_entries)) { LiveLists().insert(this); }
+
+CLUTs& CLUTs::operator=(CLUTs&& other) noexcept
+{
+    m_entries = std::move(other.m_entries);
+    return *this;
+}
+
 CLUTs::~CLUTs()
 {
     LiveLists().erase(this);
@@ -205,6 +213,14 @@ CLUT CLUTs::Find(const QString& entryId) const
         if (entry.id == entryId)
             return entry;
     return CLUT();
+}
+
+void CLUTs::GetTable(const QString& entryId, VARIANT* table) const
+{
+    VariantInit(table);
+    if (entryId.isEmpty())
+        return;
+    Find(entryId).GetTable(table);
 }
 
 CLUT CLUTs::At(int index) const { return m_entries.at(size_t(index)); }

@@ -6,6 +6,7 @@
 #include "core/filenameparts.h"
 #include "core/myexception.h"
 #include "core/prefetch.h"
+#include "model/chromakeysettings.h"
 #include "model/recordio.h"
 
 #include <algorithm>
@@ -490,7 +491,7 @@ Archive& ReadArchiveImageRecord(Archive& ar, CImageRecord& record, bool group)
         ar.ReadBlob(r.sharpenBlob);
     }
     if (schema >= 0x0200)
-        ReadArchiveChromaKey(ar, r.chromaKey);
+        ReadArchiveChromaKeySettings(ar, r.chromaKey);
     if (schema >= 0x0300)
         r.rotation = ReadInt32(ar);
     if (schema >= 0x0400)
@@ -575,7 +576,7 @@ Archive& WriteArchiveImageRecord(Archive& ar, const CImageRecord& r, bool group)
         ar.WriteBlob(r.sharpenBlob);
     }
     if (schema >= 0x0200)
-        WriteArchiveChromaKey(ar, r.chromaKey);
+        WriteArchiveChromaKeySettings(ar, r.chromaKey);
     if (schema >= 0x0300)
         WriteInt32(ar, r.rotation);
     if (schema >= 0x0400)

@@ -5,6 +5,7 @@
 #include "document/qwf/attributestopic.h"
 #include "document/qwf/folderstopic.h"
 #include "document/qwf/backgroundstopic.h"
+#include "model/chromakeysettings.h"
 #include "document/qwf/maskstopic.h"
 #include "document/qwf/imagestopic.h"
 #include "document/qwf/matchestopic.h"
@@ -205,9 +206,9 @@ CObjectID CTheDocumentQWF::AddIndexedImage(int imageType, const CImageSource& so
         QString key;
         MakeImageId(own, imageType, linked, rendered, !(source.flags & CImageSource::NoDraftLimit), &key);
         record.flags = (record.flags & ~(ImageEmpty | ImageFileLinked)) | (linked ? ImageFileLinked : 0);
-        const DefaultImageSettings defaults = GetDefaultChromaKeySettings();
+        const NewImageDefaults& defaults = GetNewImageDefaults();
         record.crop = defaults.crop;
-        record.correction = defaults.correction;
+        record.correction = CorrectionOf(defaults.colour);
         record.chromaKey = defaults.chromaKey;
         if (linked)
             SetImageProcessingOf(record, source.processing);
@@ -233,9 +234,9 @@ CObjectID CTheDocumentQWF::AddIndexedImage(int imageType, const CImageSource& so
     record.file = source.file;
     record.maskFile = source.maskFile;
     record.flags = ImageInLab | (source.bitmap ? 0 : ImageEmpty);
-    const DefaultImageSettings defaults = GetDefaultChromaKeySettings();
+    const NewImageDefaults& defaults = GetNewImageDefaults();
     record.crop = defaults.crop;
-    record.correction = defaults.correction;
+    record.correction = CorrectionOf(defaults.colour);
     record.chromaKey = defaults.chromaKey;
     if (linked) {
         record.flags |= ImageFileLinked;
@@ -282,9 +283,9 @@ CObjectID CTheDocumentQWF::UpdateImageFile(int imageType, int position, const CI
     record.flags |= (source.bitmap ? ImageInLab : (ImageEmpty | ImageInLab)) | (linked ? ImageFileLinked : 0);
     record.file = source.file;
     record.maskFile = source.maskFile;
-    const DefaultImageSettings defaults = GetDefaultChromaKeySettings();
+    const NewImageDefaults& defaults = GetNewImageDefaults();
     record.crop = defaults.crop;
-    record.correction = defaults.correction;
+    record.correction = CorrectionOf(defaults.colour);
     record.chromaKey = defaults.chromaKey;
     if (linked)
         SetImageProcessingOf(record, source.processing);

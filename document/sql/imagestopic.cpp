@@ -8,6 +8,7 @@
 #include "document/sql/detailssplit.h"
 #include "document/sql/documentsql.h"
 #include "document/imagesource.h"
+#include "model/chromakeysettings.h"
 #include "document/sql/jobtopic.h"
 #include "platform/system/paths.h"
 #include "sql/server.h"
@@ -201,27 +202,7 @@ QString JoinStoredPath(const sql::Value& path, const sql::Value& name)
 
 QList<ChromaKeySample> ParseChromaKeySamples(const QByteArray& text)
 {
-    QList<ChromaKeySample> samples;
-    const QList<QByteArray> words = text.simplified().split(' ');
-    ChromaKeySample sample;
-    int filled = 0;
-    for (const QByteArray& word : words) {
-        if (word.isEmpty())
-            continue;
-        bool ok = false;
-        sample.values[size_t(filled++)] = word.toInt(&ok);
-        // A word that is no number ends the list, as an incomplete group does.
-        if (!ok)
-            break;
-        if (filled == 5) {
-            // Only rectangles (0) and ellipses (1); another shape ends the list.
-            if (sample.values[0] != 0 && sample.values[0] != 1)
-                break;
-            samples.append(sample);
-            filled = 0;
-        }
-    }
-    return samples;
+    return ParseChromaKeySamplesText(text);
 }
 
 namespace {

@@ -394,29 +394,45 @@ TEST_F(GraphicOnEngine, CacheEvictsTheLeastRecentlyUsedGraphicAndLetsItsBitmapGo
         EXPECT_EQ(Refs(bitmap.Get()), 1u);
 }
 
-TEST_F(GraphicOnEngine, CacheKeepsEntriesUsedInTheCurrentTickThenShrinksBack)
+TEST_F(GraphicOnEngine, CacheEvictsInUseOrderWithinOneTickAndAcrossTheTickWrap)
 {
     auto clock = std::make_shared<FakeClock>();
     GraphicsCache cache(2, [clock] { return clock->now; });
     ComPtr<IBitmap4> bitmap = BitmapOf(Pattern(6, 6));
     const GraphicsCache::ENTRY entry(Graphic(bitmap.Get(), kNoDigest));
-    cache.Put("a", entry);
+    const ULONG held = Refs(bitmap.Get());
+    // Every use in one tick: the order of use still decides, and the capacity holds.
     cache.Put("b", entry);
+    cache.Put("a", entry);
     cache.Put("c", entry);
-    EXPECT_EQ(cache.GetCount(), 3u) << "nothing older than now may go";
-    ++clock->now;
-    cache.Put("d", entry);
     EXPECT_EQ(cache.GetCount(), 2u);
-    EXPECT_TRUE(cache.Contains("d"));
+    EXPECT_FALSE(cache.Contains("b")) << "the first put of the tick goes, not the first key";
+    cache.Find("a");
+    cache.Put("d", entry);
+    EXPECT_TRUE(cache.Contains("a")) << "found just now";
+    EXPECT_FALSE(cache.Contains("c"));
+    cache.Put("a", entry);
+    cache.Put("e", entry);
+    EXPECT_TRUE(cache.Contains("a")) << "put again just now";
+    EXPECT_FALSE(cache.Contains("d"));
+    // An older tick goes before any use of the current one, whatever their order.
+    ++clock->now;
+    cache.Find("e");
+    cache.Put("f", entry);
+    EXPECT_FALSE(cache.Contains("a"));
+    EXPECT_TRUE(cache.Contains("e"));
     // The tick count wraps: an entry from before the wrap is the oldest.
     clock->now = 0xFFFFFFF0u;
-    cache.Find("d");
+    cache.Find("e");
     clock->now = 5;
-    cache.Find("c");
-    cache.Put("e", entry);
-    EXPECT_FALSE(cache.Contains("d"));
-    EXPECT_TRUE(cache.Contains("c"));
-    cache.Remove("c");
+    cache.Find("f");
+    cache.Put("g", entry);
+    EXPECT_FALSE(cache.Contains("e"));
+    EXPECT_TRUE(cache.Contains("f"));
+    cache.Remove("f");
     cache.Remove("missing");
     EXPECT_EQ(cache.GetCount(), 1u);
+    cache.Clear();
+    EXPECT_EQ(cache.GetCount(), 0u);
+    EXPECT_EQ(Refs(bitmap.Get()), held) << "the cache let go of its copies";
 }

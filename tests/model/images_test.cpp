@@ -1,4 +1,5 @@
 // Images list: crop/scale normalisation, positions and indexes with twins, copy-on-write, records.
+#include "model/generalcorrection.h"
 #include "model/imageslist.h"
 
 #include "core/archivememory.h"
@@ -241,8 +242,10 @@ namespace {
 // The oldest record form: schema 0x0100 with nothing past the extras.
 QByteArray MinimalRecord(WORD schema, const char* id)
 {
-    return W(schema) + ID(id) + D(0) + D(4) + S("a.jpg") + W(0x0100) + F(0.5) + F(0) + F(1) + W(0x0100) + F32(1) + F32(2) + F32(3) +
-           F32(4) + F32(5) + D(0) + D(0) + NoValues() + NoDetails();
+    // The correction steps 1 to 5 (red, green, blue, intensity, contrast) as their factors.
+    return W(schema) + ID(id) + D(0) + D(4) + S("a.jpg") + W(0x0100) + F(0.5) + F(0) + F(1) + W(0x0100) +
+           F32(GeneralCorrection::Gamma(1)) + F32(GeneralCorrection::Gamma(2)) + F32(GeneralCorrection::Gamma(3)) +
+           F32(GeneralCorrection::Gamma(4)) + F32(GeneralCorrection::ContrastFactor(5)) + D(0) + D(0) + NoValues() + NoDetails();
 }
 } // namespace
 
@@ -378,7 +381,7 @@ TEST(ImageRecord, NewestFormKeepsEveryField)
     r.orientation = {3, 1, 0};
     r.lutBlob = QByteArray("lut\0bytes", 9);
     r.sharpenBlob = "sh";
-    r.chromaKey.mode = 2;
+    r.chromaKey.mode = 1;
     r.chromaKey.profile = "Profile";
     r.chromaKey.opaque.append(ChromaKeySample{{1, 2, 3, 4, 5}});
     r.chromaKey.garbage.append(ChromaKeySample{{-1, -2, -3, -4, -5}});
