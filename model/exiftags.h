@@ -5,7 +5,7 @@
 #include "platform/com/variant.h"
 
 // Tag numbers the program asks for.
-enum ExifTag : LONG {
+enum ExifTagNumber : LONG {
     ExifTagImageDescription = 270,
     ExifTagOrientation = 274,
     ExifTagUserComment = 37510,

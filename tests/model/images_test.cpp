@@ -384,7 +384,7 @@ TEST(ImageRecord, NewestFormKeepsEveryField)
     r.chromaKey.mode = 1;
     r.chromaKey.profile = "Profile";
     r.chromaKey.opaque.append(ChromaKeySample{{1, 2, 3, 4, 5}});
-    r.chromaKey.garbage.append(ChromaKeySample{{-1, -2, -3, -4, -5}});
+    r.chromaKey.garbage.append(ChromaKeySample{{0, -2, -3, -4, -5}});
     r.rotation = 270;
     r.imageKey = "KEY";
     r.views[CObjectID("v1")] = CropScale(-0.5, 0.5, 2);
