@@ -173,6 +173,67 @@ QByteArray JpegWithOrientation(const QImage& picture, int tag)
     return jpeg.left(2) + app1 + jpeg.mid(2);
 }
 
+// A bitmap that answers only IBitmap: the processing's path for engines without IBitmap2.
+class RasterOnly final : public ComObject<IBitmap> {
+public:
+    explicit RasterOnly(IBitmap* inner) : m_inner(inner) {}
+    HRESULT get_BitsPerPixel(LONG* bits) override { return m_inner->get_BitsPerPixel(bits); }
+    HRESULT get_Width(LONG* width) override { return m_inner->get_Width(width); }
+    HRESULT get_Height(LONG* height) override { return m_inner->get_Height(height); }
+    HRESULT Create(LONG width, LONG height, LONG bits, LONG flags) override { return m_inner->Create(width, height, bits, flags); }
+    HRESULT Destroy() override { return m_inner->Destroy(); }
+    HRESULT get_IsEmpty(VARIANT_BOOL* empty) override { return m_inner->get_IsEmpty(empty); }
+    HRESULT get_Mode(LONG* mode) override { return m_inner->get_Mode(mode); }
+    HRESULT put_Mode(LONG mode) override { return m_inner->put_Mode(mode); }
+    HRESULT get_HasMask(VARIANT_BOOL* hasMask) override { return m_inner->get_HasMask(hasMask); }
+    HRESULT SetMask(IBitmap* mask) override { return m_inner->SetMask(mask); }
+    HRESULT RemoveMask() override { return m_inner->RemoveMask(); }
+    HRESULT MaskByColor(COLORREF colour) override { return m_inner->MaskByColor(colour); }
+    HRESULT LoadDIB(DibHandle picture) override { return m_inner->LoadDIB(picture); }
+    HRESULT GetDIB(DibHandle* picture) override { return m_inner->GetDIB(picture); }
+    HRESULT GetMask(IBitmap** mask) override { return m_inner->GetMask(mask); }
+    HRESULT get_MaskColor(COLORREF* colour) override { return m_inner->get_MaskColor(colour); }
+    HRESULT Resize(LONG width, LONG height, LONG bits) override { return m_inner->Resize(width, height, bits); }
+    HRESULT ResizeSmooth(LONG width, LONG height, LONG bits) override { return m_inner->ResizeSmooth(width, height, bits); }
+    HRESULT Copy(IUnknown* source) override { return m_inner->Copy(source); }
+    HRESULT Crop(LONG left, LONG top, LONG right, LONG bottom) override { return m_inner->Crop(left, top, right, bottom); }
+    HRESULT LoadFile(BSTR path, LONG bits) override { return m_inner->LoadFile(path, bits); }
+    HRESULT SaveFile(BSTR path, LONG format, LONG bits, LONG option) override { return m_inner->SaveFile(path, format, bits, option); }
+    HRESULT get_FileFormat(LONG* format) override { return m_inner->get_FileFormat(format); }
+    HRESULT GetDC(HDC* dc) override { return m_inner->GetDC(dc); }
+    HRESULT ReleaseDC() override { return m_inner->ReleaseDC(); }
+    HRESULT DrawEx(HDC dc, const RECT* destination, const RECT* source, DWORD rop) override { return m_inner->DrawEx(dc, destination, source, rop); }
+    HRESULT Draw(HDC dc, const RECT* destination, const RECT* source, DWORD rop) override { return m_inner->Draw(dc, destination, source, rop); }
+    HRESULT GetPixel(LONG x, LONG y, COLORREF* colour) override { return m_inner->GetPixel(x, y, colour); }
+    HRESULT SetPixel(LONG x, LONG y, COLORREF colour) override { return m_inner->SetPixel(x, y, colour); }
+    HRESULT Fill(COLORREF colour) override { return m_inner->Fill(colour); }
+    HRESULT ConvertTo(LONG bits) override { return m_inner->ConvertTo(bits); }
+    HRESULT Invert() override { return m_inner->Invert(); }
+    HRESULT Reserved35() override { return m_inner->Reserved35(); }
+    HRESULT Rotate(float turns) override { return m_inner->Rotate(turns); }
+    HRESULT Reserved37() override { return m_inner->Reserved37(); }
+    HRESULT MakeGrey() override { return m_inner->MakeGrey(); }
+    HRESULT Reserved39() override { return m_inner->Reserved39(); }
+    HRESULT Reserved40() override { return m_inner->Reserved40(); }
+    HRESULT Reserved41() override { return m_inner->Reserved41(); }
+    HRESULT Reserved42() override { return m_inner->Reserved42(); }
+    HRESULT Reserved43() override { return m_inner->Reserved43(); }
+    HRESULT Reserved44() override { return m_inner->Reserved44(); }
+    HRESULT HasAlpha(VARIANT_BOOL* hasAlpha) override { return m_inner->HasAlpha(hasAlpha); }
+    HRESULT Reserved46() override { return m_inner->Reserved46(); }
+    HRESULT HueKey(const HueKeyRecord* key) override { return m_inner->HueKey(key); }
+    HRESULT Reserved48() override { return m_inner->Reserved48(); }
+    HRESULT Reserved49() override { return m_inner->Reserved49(); }
+    HRESULT Process(IBitmapProcess* processor, LONG flags) override { return m_inner->Process(processor, flags); }
+    HRESULT Reserved51() override { return m_inner->Reserved51(); }
+    HRESULT Reserved52() override { return m_inner->Reserved52(); }
+    HRESULT SetPersistOptions(LONG compression, LONG quality) override { return m_inner->SetPersistOptions(compression, quality); }
+    HRESULT GetPersistOptions(LONG* compression, LONG* quality) override { return m_inner->GetPersistOptions(compression, quality); }
+
+private:
+    ComPtr<IBitmap> m_inner;
+};
+
 class ImageProcessingOnEngine : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -482,4 +543,29 @@ TEST_F(ImageProcessingOnEngine, ExifOrientationOfEveryTagFromJpegFilesAndFilesWi
     EXPECT_EQ(ReadExifOrientation(nullptr), 0);
     Variant none;
     EXPECT_FALSE(ReadExifTag(static_cast<IBitmapProcess*>(flip.Get()), ExifTagUserComment, &none));
+}
+
+TEST_F(ImageProcessingOnEngine, WithoutIBitmap2TheSamePicturesComeFromTheMirrorAndSharpeningIsSkipped)
+{
+    const QImage source = ProcessingPattern();
+    CSharpenValues sharpen;
+    sharpen.on = true;
+    for (std::int32_t turns : {0, 1, 2, 3}) {
+        for (int flips = 0; flips < 4; ++flips) {
+            SCOPED_TRACE(turns * 10 + flips);
+            const ImageOrientation o(turns, BYTE(flips & 1), BYTE(flips >> 1));
+            ComPtr<IBitmap> direct = EngineBitmap(source);
+            ASSERT_TRUE(ApplyImageProcessing(direct.Get(), ImageProcessing(o)));
+            ComPtr<IBitmap> inner = EngineBitmap(source);
+            auto only = ComPtr<RasterOnly>::Attach(new RasterOnly(inner.Get()));
+            ASSERT_FALSE(only.As<IBitmap2>());
+            ASSERT_TRUE(ApplyImageProcessing(static_cast<IBitmap*>(only.Get()), ImageProcessing(o).WithSharpen(sharpen)));
+            EXPECT_EQ(EnginePixels(inner.Get()), EnginePixels(direct.Get())) << "and not sharpened";
+        }
+    }
+    // Both flips: a half turn of the picture.
+    ComPtr<IBitmap> inner = EngineBitmap(source);
+    auto only = ComPtr<RasterOnly>::Attach(new RasterOnly(inner.Get()));
+    ASSERT_TRUE(ApplyImageProcessing(static_cast<IBitmap*>(only.Get()), ImageProcessing(ImageOrientation(0, 1, 1))));
+    EXPECT_EQ(EnginePixels(inner.Get()), TurnedCounterClockwise(TurnedCounterClockwise(source)));
 }
