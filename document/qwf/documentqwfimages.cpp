@@ -153,6 +153,11 @@ CObjectID CTheDocumentQWF::InsertImageRecord(int type, int place, const CObjectI
     record.file = source.file;
     record.maskFile = source.maskFile;
     record.flags = ImageInLab;
+    // Every added image takes the new-image defaults of the run.
+    const NewImageDefaults& defaults = GetNewImageDefaults();
+    record.crop = defaults.crop;
+    record.correction = CorrectionOf(defaults.colour);
+    record.chromaKey = defaults.chromaKey;
     if (withProcessing) {
         record.flags |= ImageFileLinked;
         SetImageProcessingOf(record, processing);
