@@ -96,6 +96,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Details Export", &LoadDetailsExportOptions, &SaveDetailsExportOptions},
         {"Details Populate", &LoadPopulateFieldOptions, &SavePopulateFieldOptions},
         {"Details Change Case", &LoadChangeCaseOptions, &SaveChangeCaseOptions},
+        {"Backgrounds", &LoadBackgroundsSettings, &SaveBackgroundsSettings},
         {"Queue Import", &LoadQueueImportSettings, &SaveQueueImportSettings},
         {"Print", &LoadPrintSettings, &SavePrintSettings},
         {"Index Line", &LoadIndexLineSettings, &SaveIndexLineSettings},
@@ -106,7 +107,6 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Report", &LoadReportSettings, &SaveReportSettings},
         {"Workspaces", &LoadWorkspaces, &SaveWorkspaces},
         {"Head Guide", &LoadHeadGuideSettings, &SaveHeadGuideSettings},
-        {"Backgrounds", &LoadBackgroundsSettings, &SaveBackgroundsSettings},
     };
     return list;
 }
