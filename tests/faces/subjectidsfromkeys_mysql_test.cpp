@@ -60,8 +60,9 @@ TEST_P(SubjectKeys, OneIdPerKeyInOrderWithEmptyIdsForUnknownKeys)
     if (IsSkipped())
         GTEST_SKIP();
     const QString ann = m_ann.Text(), bob = m_bob.Text();
-    if (GetParam() == KeysBackEnd::Database)
+    if (GetParam() == KeysBackEnd::Database) {
         ASSERT_NE(ann, QStringLiteral("K1")) << "a database job's ids are not its keys";
+    }
     struct Case {
         const char* name;
         QList<QVariant> keys;
@@ -89,6 +90,6 @@ TEST_P(SubjectKeys, OneIdPerKeyInOrderWithEmptyIdsForUnknownKeys)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, SubjectKeys, ::testing::Values(KeysBackEnd::JobFile, KeysBackEnd::Database),
-                         [](const ::testing::TestParamInfo<KeysBackEnd>& info) {
-                             return std::string(info.param == KeysBackEnd::JobFile ? "JobFile" : "Database");
+                         [](const ::testing::TestParamInfo<KeysBackEnd>& param) {
+                             return std::string(param.param == KeysBackEnd::JobFile ? "JobFile" : "Database");
                          });

@@ -174,6 +174,6 @@ TEST_P(CorrectedPrint, PdfAndBitmapFilesCarryTheCorrectionAndTheTurn)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, CorrectedPrint, ::testing::Values(CorrectedBackEnd::JobFile, CorrectedBackEnd::Database),
-                         [](const ::testing::TestParamInfo<CorrectedBackEnd>& info) {
-                             return std::string(info.param == CorrectedBackEnd::JobFile ? "JobFile" : "Database");
+                         [](const ::testing::TestParamInfo<CorrectedBackEnd>& param) {
+                             return std::string(param.param == CorrectedBackEnd::JobFile ? "JobFile" : "Database");
                          });
