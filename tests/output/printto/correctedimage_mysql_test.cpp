@@ -7,13 +7,18 @@
 #include "document/imageimport.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "document/imagebitmaps.h"
+#include "document/imagesource.h"
+#include "model/clut.h"
 #include "model/generalcorrection.h"
+#include "model/imagesrecord.h"
 #include "output/pages/imagepage.h"
 #include "output/printing/print.h"
 #include "output/printto/createprinttarget.h"
 #include "output/printto/pagecache.h"
 #include "output/printto/printto.h"
 #include "platform/registry/profile.h"
+#include "platform/com/bstr.h"
 #include "platform/registry/registry.h"
 #include "tests/support/iccprofiles.h"
 #include "tests/support/testenv.h"
@@ -30,6 +35,23 @@ namespace {
 
 enum class CorrectedBackEnd { JobFile, Database };
 
+// The tone-curve library's default grey curve inverted: entry i = 255 - i.
+LUTEntry NegativeCurveEntry()
+{
+    LUTEntry entry;
+    entry.id = QStringLiteral("negative");
+    entry.name = QStringLiteral("Negative");
+    EXPECT_TRUE(entry.GetLUT());
+    if (!entry.lut)
+        return entry;
+    EXPECT_EQ(entry.lut->put_ChannelSet(csGreyscale), S_OK);
+    EXPECT_EQ(entry.lut->put_BitDepth(8), S_OK);
+    EXPECT_EQ(entry.lut->Invert(), S_OK);
+    return entry;
+}
+
+QRgb Negative(QRgb c) { return qRgb(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)); }
+
 void PrintTo(const CorrectedBackEnd& backEnd, std::ostream* os) { *os << (backEnd == CorrectedBackEnd::JobFile ? "JobFile" : "Database"); }
 
 // Intensity 20 is a gamma of 2: each level (i / 255)^(1/2), rounded.
@@ -37,6 +59,13 @@ int Brightened(int level) { return int(std::pow(level / 255.0, 0.5) * 255.0 + 0.
 
 class CorrectedPrint : public sqltest::SchemaTest, public ::testing::WithParamInterface<CorrectedBackEnd> {
 protected:
+    static void SetUpTestSuite()
+    {
+        QProcess regsvr;
+        regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(GRADIX_PATH)});
+        ASSERT_TRUE(regsvr.waitForFinished(60000));
+        ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+    }
     void SetUp() override
     {
         ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
@@ -63,9 +92,9 @@ protected:
         for (int y = 0; y < 60; ++y)
             for (int x = 60; x < 90; ++x)
                 picture.setPixel(x, y, m_right);
-        const QString path = m_folder + QStringLiteral("/two.png");
-        ASSERT_TRUE(picture.save(path, "PNG"));
-        m_image = ImportImageFile(*m_doc, path, false, 1);
+        m_path = m_folder + QStringLiteral("/two.png");
+        ASSERT_TRUE(picture.save(m_path, "PNG"));
+        m_image = ImportImageFile(*m_doc, m_path, false, 1);
         ASSERT_FALSE(m_image.IsEmpty());
 
         const QString profile = m_folder + QStringLiteral("/srgb.icc");
@@ -135,6 +164,7 @@ protected:
     }
 
     QString m_folder;
+    QString m_path;
     DocumentPtr m_doc;
     CObjectID m_image;
     const QRgb m_left = qRgb(40, 90, 160);
@@ -171,6 +201,52 @@ TEST_P(CorrectedPrint, PdfAndBitmapFilesCarryTheCorrectionAndTheTurn)
         ExpectNear(turned.pixel(turned.width() / 2, turned.height() / 10), right, "top");
         ExpectNear(turned.pixel(turned.width() / 2, turned.height() * 3 / 4), left, "bottom");
     }
+}
+
+// An image imported with a tone curve (as images from disk do) prints with it: the draft the screen
+// shows was made with the curve, so the output made from the stored original must use it too, also
+// once the job is opened again.
+TEST_P(CorrectedPrint, CurveImportedImagePrintsWithItsCurve)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    const LUTEntry negative = NegativeCurveEntry();
+    ASSERT_TRUE(negative.lut);
+    ComPtr<zorImage::IBitmap> bitmap = MakeBitmap();
+    ASSERT_EQ(bitmap->LoadFile(BStr(m_path).Get(), 0), S_OK);
+    const CImageProcessing processing = CImageProcessing::Encode(ImageProcessing().WithLUT(negative));
+    ASSERT_FALSE(processing.lutBlob.isEmpty());
+    m_image = m_doc->AddImageFile(2, bitmap.Get(), m_path, nullptr, QString(), 0, processing);
+    ASSERT_FALSE(m_image.IsEmpty());
+
+    const auto expectNegative = [this](const char* when) {
+        SCOPED_TRACE(when);
+        ComPtr<zorImage::IBitmap> draft = m_doc->GetImageObject(m_image, ImageKindOriginal, ImageObjectUnprocessed);
+        ASSERT_TRUE(draft);
+        LONG width = 0, height = 0;
+        ASSERT_EQ(draft->get_Width(&width), S_OK);
+        ASSERT_EQ(draft->get_Height(&height), S_OK);
+        ASSERT_GT(width, 0);
+        for (int kind : {int(PrintToPdf), int(PrintToBitmaps)}) {
+            SCOPED_TRACE(kind == PrintToPdf ? "PDF" : "bitmap file");
+            const QImage printed = Printed(kind);
+            ASSERT_FALSE(printed.isNull());
+            ExpectNear(printed.pixel(printed.width() / 4, printed.height() / 2), Negative(m_left), "left part");
+            ExpectNear(printed.pixel(printed.width() * 9 / 10, printed.height() / 2), Negative(m_right), "right part");
+        }
+    };
+    expectNegative("as added");
+    // Read anew from the store: the record comes from the row (or the images list) again.
+    const QString name = m_doc->GetPathName();
+    if (GetParam() == CorrectedBackEnd::JobFile) {
+        ASSERT_TRUE(m_doc->SaveDocument());
+    }
+    ASSERT_TRUE(m_doc->CloseDocument());
+    m_doc = DocumentPtr();
+    FreePageCache();
+    m_doc = MakeDocument(GetParam() == CorrectedBackEnd::Database ? BackEndDatabase : BackEndJobFile);
+    ASSERT_TRUE(m_doc->OpenDocument(name, 0));
+    expectNegative("opened again");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, CorrectedPrint, ::testing::Values(CorrectedBackEnd::JobFile, CorrectedBackEnd::Database),
