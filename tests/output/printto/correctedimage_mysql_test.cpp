@@ -6,6 +6,7 @@
 #include "document/createdocument.h"
 #include "document/imageimport.h"
 #include "document/qwf/jobfileoptions.h"
+#include "core/md5.h"
 #include "document/thedocument.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
@@ -29,6 +30,7 @@
 #include <QImage>
 #include <QProcess>
 #include <cmath>
+#include <vector>
 #include <ostream>
 
 namespace {
@@ -247,6 +249,49 @@ TEST_P(CorrectedPrint, CurveImportedImagePrintsWithItsCurve)
     m_doc = MakeDocument(GetParam() == CorrectedBackEnd::Database ? BackEndDatabase : BackEndJobFile);
     ASSERT_TRUE(m_doc->OpenDocument(name, 0));
     expectNegative("opened again");
+}
+
+// The page cache tells the pictures apart by their tone curve and their sharpening as well.
+TEST_P(CorrectedPrint, CacheKeyFollowsTheToneCurveAndTheSharpening)
+{
+    if (IsSkipped())
+        GTEST_SKIP();
+    CImagePage page(m_doc, m_image.Text(), QStringLiteral("-"), CTypedObjectID(), QStringLiteral("Image"), 3);
+    // The digest the pages that cache (composites) take of an image.
+    const auto imageKey = [&page, this] {
+        CMD5 md5;
+        page.HashImage(md5, m_image);
+        CPage::CacheKey key{};
+        md5.Final(key.data());
+        return key;
+    };
+    const CPage::CacheKey plain = imageKey();
+    EXPECT_EQ(imageKey(), plain) << "the same picture, the same key";
+    ComPtr<zorImage::IBitmap> bitmap = MakeBitmap();
+    ASSERT_EQ(bitmap->LoadFile(BStr(m_path).Get(), 0), S_OK);
+    const LUTEntry negative = NegativeCurveEntry();
+    ASSERT_TRUE(negative.lut);
+    CSharpenValues sharpen;
+    sharpen.on = 1;
+    const struct {
+        const char* what;
+        ImageProcessing processing;
+    } steps[] = {{"tone curve", ImageProcessing().WithLUT(negative)}, {"sharpening", ImageProcessing().WithSharpen(sharpen)}};
+    std::vector<CPage::CacheKey> seen{plain};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        CImageSource source;
+        source.bitmap = bitmap;
+        source.file = m_path;
+        // Linked, so a job file's record keeps the processing (a stored picture has it applied).
+        source.flags = CImageSource::Linked;
+        source.processing = CImageProcessing::Encode(step.processing);
+        ASSERT_EQ(m_doc->UpdateImageFile(ImageTypeIndividual, 0, source), m_image);
+        const CPage::CacheKey key = imageKey();
+        for (const CPage::CacheKey& earlier : seen)
+            EXPECT_NE(key, earlier);
+        seen.push_back(key);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, CorrectedPrint, ::testing::Values(CorrectedBackEnd::JobFile, CorrectedBackEnd::Database),
