@@ -65,6 +65,60 @@ Archive& ReadArchiveColorCorrection(Archive& ar, ColorCorrection& correction)
     return ar;
 }
 
+Archive& ReadArchiveColorCorrectionEarlier(Archive& ar, ColorCorrection& correction)
+{
+    const WORD major = Major(ar.ReadSchema());
+    if (major != 1 && major != 2)
+        ARCHIVE_THROW_BADSCHEMA();
+    float values[6] = {};
+    ar.ReadFixed(values, major == 2 ? 6 * sizeof(float) : 5 * sizeof(float));
+    // Stored values are whole numbers; anything else is rounded, and damage is bounded.
+    auto toInt = [](float v) { return std::isfinite(v) ? std::int32_t(std::lround(qBound(-1e6f, v, 1e6f))) : 0; };
+    ColorCorrection read;
+    read.red = toInt(values[0]);
+    read.green = toInt(values[1]);
+    read.blue = toInt(values[2]);
+    read.intensity = toInt(values[3]);
+    read.contrast = toInt(values[4]);
+    read.saturation = toInt(values[5]);
+    correction = read;
+    return ar;
+}
+
+namespace {
+void ReadEarlierKeySamples(Archive& ar, QList<ChromaKeySample>& samples)
+{
+    samples.clear();
+    const std::int32_t count = ReadInt32(ar);
+    for (std::int32_t i = 0; i < count; ++i) {
+        ChromaKeySample sample;
+        for (auto& v : sample.values)
+            v = ReadInt32(ar);
+        samples.append(sample);
+    }
+}
+} // namespace
+
+Archive& ReadArchiveChromaKeyEarlier(Archive& ar, CChromaKey& key)
+{
+    if (Major(ar.ReadSchema()) != 1)
+        ARCHIVE_THROW_BADSCHEMA();
+    CChromaKey read;
+    read.mode = decltype(read.mode)(ReadInt32(ar));
+    read.on = ReadByte(ar);
+    read.value = decltype(read.value)(ReadInt32(ar));
+    read.value1 = decltype(read.value1)(ReadInt16(ar));
+    read.value2 = decltype(read.value2)(ReadInt16(ar));
+    read.value3 = decltype(read.value3)(ReadInt16(ar));
+    read.tolerance1 = ReadFloat(ar);
+    read.tolerance2 = ReadFloat(ar);
+    ar.ReadStringA(read.profile);
+    ReadEarlierKeySamples(ar, read.opaque);
+    ReadEarlierKeySamples(ar, read.garbage);
+    key = std::move(read);
+    return ar;
+}
+
 Archive& WriteArchiveColorCorrection(Archive& ar, const ColorCorrection& c)
 {
     GeneralCorrection values;

@@ -153,11 +153,16 @@ const QByteArray& EnsureGIDText(CImageRecord& record);
 
 // The lowest schema word that holds the record.
 WORD ImageRecordSchema(const CImageRecord& record);
-// group adds the group text (the group-image list).
-Archive& ReadArchiveImageRecord(Archive& ar, CImageRecord& record, bool group);
+// group adds the group text (the group-image list). earlierLayout: the record comes from a list
+// that earlier builds wrote, whose correction and chroma-key records had their earlier forms.
+Archive& ReadArchiveImageRecord(Archive& ar, CImageRecord& record, bool group, bool earlierLayout = false);
 Archive& WriteArchiveImageRecord(Archive& ar, const CImageRecord& record, bool group);
 Archive& ReadArchiveImageFace(Archive& ar, ImageFace& face);
 Archive& WriteArchiveImageFace(Archive& ar, const ImageFace& face);
 // The general correction record (generalcorrection.h): the steps as gammas and factors.
 Archive& ReadArchiveColorCorrection(Archive& ar, ColorCorrection& correction);
 Archive& WriteArchiveColorCorrection(Archive& ar, const ColorCorrection& correction);
+// The forms earlier builds wrote under the same schema words: the correction's steps as plain
+// floats; the chroma key with its mode, every numeric field, the profile and counted sample lists.
+Archive& ReadArchiveColorCorrectionEarlier(Archive& ar, ColorCorrection& correction);
+Archive& ReadArchiveChromaKeyEarlier(Archive& ar, CChromaKey& key);

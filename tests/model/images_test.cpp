@@ -484,7 +484,7 @@ TEST(ImagesListRecord, GoldenBytesAndUnknownMajors)
     list.Add(r);
     ArchiveMemory out(4000);
     WriteArchiveImagesStream(out, list, false);
-    EXPECT_EQ(Bytes(out), W(0x0100) + W(0x0100) + D(0) + D(0) + D(1) + MinimalRecord(0x0100, "x"));
+    EXPECT_EQ(Bytes(out), W(0x0100) + W(0x0101) + D(0) + D(0) + D(1) + MinimalRecord(0x0100, "x"));
 
     Reader in(Bytes(out));
     CImagesList back;
@@ -503,6 +503,59 @@ TEST(ImagesListRecord, GoldenBytesAndUnknownMajors)
     }
     Reader shortStream(W(0x0100) + W(0x0100) + D(0) + D(0) + D(5));
     EXPECT_THROW(ReadArchiveImagesStream(shortStream.ar, back, false), Archive::EndOfFile);
+}
+
+namespace {
+// A record as earlier builds wrote it: the correction steps 1 to 5 as plain floats and, from
+// schema 0x0200, the chroma key with its mode, every numeric field, the profile and counted lists.
+QByteArray EarlierRecord(WORD schema, const QByteArray& key)
+{
+    return W(schema) + ID("old") + D(0) + D(4) + S("a.jpg") + W(0x0100) + F(0.5) + F(0) + F(1) + W(0x0100) + F32(1) + F32(2) + F32(3) +
+           F32(4) + F32(5) + D(0) + D(0) + NoValues() + NoDetails() + key;
+}
+} // namespace
+
+TEST(ImagesListRecord, ListsOfEarlierBuildsReadAsBefore)
+{
+    const QByteArray earlierKey = W(0x0100) + D(1) + B(1) + D(7) + W(8) + W(10) + W(3) + F32(0.05f) + F32(0.2f) + S("Profile") +
+                                  D(1) + D(1) + D(2) + D(3) + D(4) + D(5) + D(1) + D(0) + D(-6) + D(7) + D(8) + D(9);
+    const struct {
+        const char* what;
+        QByteArray record;
+    } cases[] = {{"oldest record", EarlierRecord(0x0100, QByteArray())}, {"with a chroma key", EarlierRecord(0x0200, earlierKey)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reader in(W(0x0100) + W(0x0100) + D(0) + D(0) + D(1) + c.record);
+        CImagesList back;
+        ReadArchiveImagesStream(in.ar, back, false);
+        EXPECT_EQ(in.ar.Remaining(), 0u);
+        ASSERT_EQ(back.GetCount(), 1);
+        const CImageRecord& r = back.GetAt(0);
+        EXPECT_EQ(r.correction, (ColorCorrection{1, 2, 3, 4, 5, 0}));
+        if (c.record.size() > EarlierRecord(0x0100, QByteArray()).size()) {
+            EXPECT_EQ(r.chromaKey.mode, 1u);
+            EXPECT_EQ(r.chromaKey.on, 1);
+            EXPECT_EQ(r.chromaKey.value, 7u);
+            EXPECT_EQ(r.chromaKey.value1, 8);
+            EXPECT_EQ(r.chromaKey.profile, "Profile");
+            ASSERT_EQ(r.chromaKey.opaque.size(), 1);
+            EXPECT_EQ(r.chromaKey.opaque[0].values[4], 5);
+            ASSERT_EQ(r.chromaKey.garbage.size(), 1);
+            EXPECT_EQ(r.chromaKey.garbage[0].values[1], -6);
+        } else {
+            EXPECT_EQ(r.chromaKey, CChromaKey());
+        }
+        // Written again, the list takes the current forms and reads back the same.
+        ArchiveMemory out(4000);
+        WriteArchiveImagesStream(out, back, false);
+        Reader again(Bytes(out));
+        CImagesList twice;
+        ReadArchiveImagesStream(again.ar, twice, false);
+        ASSERT_EQ(twice.GetCount(), 1);
+        EXPECT_EQ(twice.GetAt(0).correction, r.correction);
+        EXPECT_EQ(twice.GetAt(0).chromaKey.profile, r.chromaKey.profile);
+        EXPECT_EQ(twice.GetAt(0).chromaKey.opaque, r.chromaKey.opaque);
+    }
 }
 
 TEST(ImagesListRecord, LongListWritesTheBytesOfItsRecordsInTurnAndReadsBack)
@@ -527,7 +580,7 @@ TEST(ImagesListRecord, LongListWritesTheBytesOfItsRecordsInTurnAndReadsBack)
     ArchiveMemory whole(4000);
     WriteArchiveImagesList(whole, list, true);
     ArchiveMemory inTurn(4000);
-    inTurn.WriteSchema(0x0100);
+    inTurn.WriteSchema(0x0101);
     recordio::WriteInt32(inTurn, 0);
     recordio::WriteInt32(inTurn, 0);
     recordio::WriteInt32(inTurn, list.GetCount());
@@ -582,7 +635,7 @@ TEST(ImagesListRecord, ListBytesAreTheRecordsOneAfterAnother)
             ArchiveMemory written(4000);
             WriteArchiveImagesList(written, list, group, 2);
             ArchiveMemory expected(4000);
-            expected.WriteSchema(0x0100);
+            expected.WriteSchema(0x0101);
             for (std::int32_t v : {0, 0, count})
                 expected.Write(&v, 4);
             for (int i = 0; i < count; ++i)
