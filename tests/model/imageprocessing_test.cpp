@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -404,23 +405,39 @@ TEST_F(ImageProcessingOnEngine, MirrorTwiceGivesTheBitmapBackAndOnceEqualsTheEng
 TEST_F(ImageProcessingOnEngine, StepsApplyInOrderEachAgainstItsOwnPixels)
 {
     const QImage source = ProcessingPattern();
-    const LUTEntry curve = InvertingCurve();
+    // A gamma curve: not linear, so it does not commute with the sharpening.
+    LUTEntry curve;
+    curve.id = QStringLiteral("gamma");
+    ASSERT_TRUE(curve.GetLUT());
+    ASSERT_EQ(curve.lut->put_ChannelSet(csGreyscale), S_OK);
+    ASSERT_EQ(curve.lut->put_BitDepth(8), S_OK);
+    Variant gamma;
+    gamma.vt = VT_R4;
+    gamma.fltVal = 2.0f;
+    ASSERT_EQ(curve.lut->put_Value(LUT_CHANNEL(0), BStr(QStringLiteral("Gamma")).Get(), gamma), S_OK);
     Variant table;
     curve.GetTable(&table);
     ASSERT_EQ(table.vt, VT_ARRAY | VT_UI1);
     ASSERT_EQ(SafeArrayGetDim(table.parray), 1u);
-    for (LONG i = 0; i < 256; i += 51) {
+    std::array<int, 256> entries{};
+    for (LONG i = 0; i < 256; ++i) {
         BYTE entry = 0;
         ASSERT_EQ(SafeArrayGetElement(table.parray, &i, &entry), S_OK);
-        ASSERT_EQ(entry, 255 - i) << "the curve this test expects";
+        entries[std::size_t(i)] = entry;
     }
+    ASSERT_NE(entries[64] - entries[0], entries[128] - entries[64]) << "the curve this test expects is not a straight line";
+    const auto toneOf = [&entries](int v) { return entries[std::size_t(v)]; };
 
-    // Step by step: each bitmap runs the chain up to its step.
-    const QImage vertical = FlippedVertically(source);
-    const QImage horizontal = FlippedHorizontally(vertical);
+    // Step by step: each bitmap runs the chain up to its step. One flip with a quarter turn, so
+    // flipping after turning would give another picture.
+    const QImage horizontal = FlippedHorizontally(source);
     const QImage turned = TurnedCounterClockwise(horizontal);
-    const QImage toned = Mapped(turned, [](int v) { return 255 - v; });
+    const QImage toned = Mapped(turned, toneOf);
     const QImage sharpened = Sharpened(toned, 3, 100);
+    const QImage verticalTurned = TurnedCounterClockwise(FlippedVertically(source));
+    ASSERT_NE(turned, FlippedHorizontally(TurnedCounterClockwise(source))) << "the pattern shows the order of flip and turn";
+    ASSERT_NE(verticalTurned, FlippedVertically(TurnedCounterClockwise(source)));
+    ASSERT_NE(sharpened, Mapped(Sharpened(turned, 3, 100), toneOf)) << "the pattern shows the order of curve and sharpening";
     CSharpenValues sharpen;
     sharpen.on = true;
     struct Step {
@@ -428,11 +445,11 @@ TEST_F(ImageProcessingOnEngine, StepsApplyInOrderEachAgainstItsOwnPixels)
         ImageProcessing processing;
         QImage expected;
     } steps[] = {
-        {"vertical flip", ImageProcessing().WithOrientation({0, 1, 0}), vertical},
-        {"then the horizontal flip", ImageProcessing().WithOrientation({0, 1, 1}), horizontal},
-        {"then the quarter turn", ImageProcessing().WithOrientation({1, 1, 1}), turned},
-        {"then the tone curve", ImageProcessing().WithOrientation({1, 1, 1}).WithLUT(curve), toned},
-        {"then sharpening", ImageProcessing().WithOrientation({1, 1, 1}).WithLUT(curve).WithSharpen(sharpen), sharpened},
+        {"horizontal flip", ImageProcessing().WithOrientation({0, 0, 1}), horizontal},
+        {"then the quarter turn", ImageProcessing().WithOrientation({1, 0, 1}), turned},
+        {"then the tone curve", ImageProcessing().WithOrientation({1, 0, 1}).WithLUT(curve), toned},
+        {"then sharpening", ImageProcessing().WithOrientation({1, 0, 1}).WithLUT(curve).WithSharpen(sharpen), sharpened},
+        {"a vertical flip, then the quarter turn", ImageProcessing().WithOrientation({1, 1, 0}), verticalTurned},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -440,7 +457,6 @@ TEST_F(ImageProcessingOnEngine, StepsApplyInOrderEachAgainstItsOwnPixels)
         ASSERT_TRUE(ApplyImageProcessing(bitmap.Get(), step.processing));
         EXPECT_EQ(EnginePixels(bitmap.Get()), step.expected);
     }
-    EXPECT_NE(vertical, horizontal);
     EXPECT_NE(toned, sharpened) << "the pattern shows the sharpening";
 
     // The renderer's correction on the processed bitmap: the correction's curves, then saturation.
@@ -448,7 +464,7 @@ TEST_F(ImageProcessingOnEngine, StepsApplyInOrderEachAgainstItsOwnPixels)
     Variant curves;
     correction.MakeLUT(&curves);
     ComPtr<IBitmap> rendered = EngineBitmap(source);
-    ASSERT_TRUE(ApplyImageProcessing(rendered.Get(), steps[4].processing));
+    ASSERT_TRUE(ApplyImageProcessing(rendered.Get(), steps[3].processing));
     ASSERT_EQ(rendered.As<IBitmapLUT>()->ApplyLUT(curves), S_OK);
     ASSERT_EQ(rendered.As<IBitmap4>()->put_Saturation(correction.GetSaturationFactor()), S_OK);
     // Intensity 20: gamma 2, each entry (i/255)^(1/2) scaled back and rounded.
