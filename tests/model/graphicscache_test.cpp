@@ -436,3 +436,33 @@ TEST_F(GraphicOnEngine, CacheEvictsInUseOrderWithinOneTickAndAcrossTheTickWrap)
     EXPECT_EQ(cache.GetCount(), 0u);
     EXPECT_EQ(Refs(bitmap.Get()), held) << "the cache let go of its copies";
 }
+
+// The earlier sequence of puts and finds: every check that the use order within a tick leaves
+// standing, including the tick count's wrap.
+TEST_F(GraphicOnEngine, CacheHoldsItsCapacityAcrossTicksAndTheWrap)
+{
+    auto clock = std::make_shared<FakeClock>();
+    GraphicsCache cache(2, [clock] { return clock->now; });
+    ComPtr<IBitmap4> bitmap = BitmapOf(Pattern(6, 6));
+    const GraphicsCache::ENTRY entry(Graphic(bitmap.Get(), kNoDigest));
+    cache.Put("a", entry);
+    cache.Put("b", entry);
+    cache.Put("c", entry);
+    EXPECT_EQ(cache.GetCount(), 2u) << "within one tick the capacity holds too";
+    EXPECT_TRUE(cache.Contains("c"));
+    ++clock->now;
+    cache.Put("d", entry);
+    EXPECT_EQ(cache.GetCount(), 2u);
+    EXPECT_TRUE(cache.Contains("d"));
+    EXPECT_TRUE(cache.Contains("c"));
+    clock->now = 0xFFFFFFF0u;
+    cache.Find("d");
+    clock->now = 5;
+    cache.Find("c");
+    cache.Put("e", entry);
+    EXPECT_FALSE(cache.Contains("d"));
+    EXPECT_TRUE(cache.Contains("c"));
+    cache.Remove("c");
+    cache.Remove("missing");
+    EXPECT_EQ(cache.GetCount(), 1u);
+}
