@@ -25,7 +25,10 @@ void MakeCurve(Curve& curve, float gamma, int inLo, int inHi, int outLo, int out
         } else {
             const float r = float(i - inLo) / float(inHi - inLo);
             const float p = float(std::pow(double(r), double(exponent)));
-            entry = outLo + int(double(p * float(outHi - outLo)) + 0.5);
+            // Far outside the ranges a gamma turns negative and the power infinite: no entry
+            // goes beyond the clamp below.
+            const double v = double(p * float(outHi - outLo)) + 0.5;
+            entry = outLo + (std::isfinite(v) ? int(std::clamp(v, -1e6, 1e6)) : (v > 0 ? 1000000 : -1000000));
         }
         curve[i] = static_cast<unsigned char>(std::clamp(entry, 0, 255));
     }

@@ -11,11 +11,10 @@ class Archive;
 class GeneralCorrection {
 public:
     GeneralCorrection() = default;
-    // Each value is kept in its range: red, green, blue and intensity -40 to 40, contrast -20 to
-    // 20, saturation -20 to 40.
+    // Intensity is kept to -40 to 40, contrast to -20 to 20 and saturation to -20 to 40; the
+    // colour balance steps have no range, so a stored balance renders as it is stored.
     GeneralCorrection(std::int32_t r, std::int32_t g, std::int32_t b, std::int32_t i, std::int32_t c, std::int32_t s)
-        : red(Clamp(r, -40, 40)), green(Clamp(g, -40, 40)), blue(Clamp(b, -40, 40)), intensity(Clamp(i, -40, 40)),
-          contrast(Clamp(c, -20, 20)), saturation(Clamp(s, -20, 40))
+        : red(r), green(g), blue(b), intensity(Clamp(i, -40, 40)), contrast(Clamp(c, -20, 20)), saturation(Clamp(s, -20, 40))
     {
     }
 

@@ -10,6 +10,7 @@
 #include "platform/com/safearray.h"
 #include "tests/model/recordbytes.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <type_traits>
@@ -192,6 +193,31 @@ TEST(GeneralCorrectionValues, FactorsBothWaysAndTheBalancedCurves)
     GeneralCorrection(0, 0, 0, 0, -20, 0).MakeLUT(&flatter);
     EXPECT_EQ(CurveEntry(flatter, 0, 0), 51);
     EXPECT_EQ(CurveEntry(flatter, 0, 255), 204);
+    // Contrast +20: C = 0.4, h = 51; steeper, clipping both ends.
+    Variant steeper;
+    GeneralCorrection(0, 0, 0, 0, 20, 0).MakeLUT(&steeper);
+    for (int i : {0, 25, 51})
+        EXPECT_EQ(CurveEntry(steeper, 0, i), 0) << i;
+    for (int i : {204, 230, 255})
+        EXPECT_EQ(CurveEntry(steeper, 0, i), 255) << i;
+    EXPECT_EQ(CurveEntry(steeper, 0, 128), 128);
+}
+
+TEST(GeneralCorrectionValues, StoredValuesOutsideTheSliderRangesRenderAsStored)
+{
+    // Red 60: red' = 30, gamma 2.5, entry 64 = (64/255)^(1/2.5) * 255 rounded.
+    const GeneralCorrection stored(60, 0, 0, 0, 0, 0);
+    EXPECT_EQ(stored.red, 60);
+    Variant table;
+    stored.MakeLUT(&table);
+    EXPECT_EQ(CurveEntry(table, 1, 64), int(std::pow(64 / 255.0, 1 / 2.5) * 255 + 0.5));
+    const GeneralCorrection wide(-200, 90, 0, 0, 0, 0);
+    EXPECT_EQ(wide.red, -200);
+    EXPECT_EQ(wide.green, 90);
+    // Red -200 turns the red gamma negative: the curve still holds bytes only.
+    Variant far;
+    wide.MakeLUT(&far);
+    EXPECT_EQ(CurveEntry(far, 1, 0), 255);
 }
 
 TEST(ImageKnockoutRecords, BytesMergeIntoTheMapAndBadSchemasAreRefused)
