@@ -82,10 +82,10 @@ Archive& ReadArchiveChromaKeySettings(Archive& ar, ChromaKeySettings& settings)
     settings.mode = version == 1 ? 0 : 1;
     settings.on = ReadByte(ar);
     if (version == 1) {
-        settings.value = ReadInt32(ar);
-        settings.value1 = ReadInt16(ar);
-        settings.value2 = ReadInt16(ar);
-        settings.value3 = ReadInt16(ar);
+        settings.value = std::uint32_t(ReadInt32(ar));
+        settings.value1 = std::uint16_t(ReadInt16(ar));
+        settings.value2 = std::uint16_t(ReadInt16(ar));
+        settings.value3 = std::uint16_t(ReadInt16(ar));
         settings.tolerance1 = ReadFloat(ar);
         settings.tolerance2 = ReadFloat(ar);
         return ar;
@@ -105,10 +105,10 @@ Archive& WriteArchiveChromaKeySettings(Archive& ar, const ChromaKeySettings& set
     ar.WriteSchema(WORD(version << 8));
     WriteByte(ar, settings.on);
     if (version == 1) {
-        WriteInt32(ar, settings.value);
-        WriteInt16(ar, settings.value1);
-        WriteInt16(ar, settings.value2);
-        WriteInt16(ar, settings.value3);
+        WriteInt32(ar, std::int32_t(settings.value));
+        WriteInt16(ar, std::int16_t(settings.value1));
+        WriteInt16(ar, std::int16_t(settings.value2));
+        WriteInt16(ar, std::int16_t(settings.value3));
         WriteFloat(ar, settings.tolerance1);
         WriteFloat(ar, settings.tolerance2);
         return ar;

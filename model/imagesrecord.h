@@ -24,12 +24,12 @@ struct ChromaKeySample {
 // The chroma-key settings of an image or background (ChromaKeySettings, chromakeysettings.h):
 // mode is the kind (0 numeric, 1 profile), value to tolerance2 the numeric key's parameters.
 struct CChromaKey {
-    std::int32_t mode = 0;
+    std::uint32_t mode = 0;
     BYTE on = 0;
-    std::int32_t value = 0;
-    std::int16_t value1 = 0;
-    std::int16_t value2 = 10;
-    std::int16_t value3 = 3;
+    std::uint32_t value = 0;
+    std::uint16_t value1 = 0;
+    std::uint16_t value2 = 10;
+    std::uint16_t value3 = 3;
     float tolerance1 = 0.05f;
     float tolerance2 = 0.2f;
     QByteArray profile;

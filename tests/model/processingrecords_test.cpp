@@ -10,6 +10,8 @@
 #include "platform/com/safearray.h"
 #include "tests/model/recordbytes.h"
 
+#include <QFileInfo>
+#include <QProcess>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -356,6 +358,44 @@ TEST(NewImageDefaultsRecord, StartsNeutralAndIsOneRecordForTheRun)
     EXPECT_EQ(defaults.chromaKey, ChromaKeySettings());
     EXPECT_EQ(defaults.chromaKey.value2, 10);
     EXPECT_EQ(defaults.chromaKey.value3, 3);
+}
+
+// The numeric fields with the widths of the record.
+static_assert(std::is_same<decltype(ChromaKeySettings::mode), std::uint32_t>::value, "kind is 32 bits unsigned");
+static_assert(std::is_same<decltype(ChromaKeySettings::value), std::uint32_t>::value, "numeric value 1 is 32 bits unsigned");
+static_assert(std::is_same<decltype(ChromaKeySettings::value1), std::uint16_t>::value, "numeric value 2 is 16 bits unsigned");
+static_assert(std::is_same<decltype(ChromaKeySettings::value3), std::uint16_t>::value, "numeric value 4 is 16 bits unsigned");
+
+// Run in a program of their own by the test below: one run changes the defaults and ends, the
+// next one starts with them.
+TEST(NewImageDefaultsRun, DISABLED_ApplyHalfScaleToNew)
+{
+    GetNewImageDefaults().crop = CropScale(0.1, 0.2, 0.5);
+    GetNewImageDefaults().colour.intensity = 12;
+    GetNewImageDefaults().chromaKey.on = 1;
+    EXPECT_EQ(GetNewImageDefaults().crop.scale, 0.5);
+}
+
+TEST(NewImageDefaultsRun, DISABLED_StartWithTheInitialValues)
+{
+    EXPECT_EQ(GetNewImageDefaults().crop, CropScale());
+    EXPECT_EQ(GetNewImageDefaults().colour.intensity, 0);
+    EXPECT_EQ(GetNewImageDefaults().chromaKey, ChromaKeySettings());
+}
+
+TEST(NewImageDefaultsRecord, BackToTheInitialValuesWhenTheProgramStartsAgain)
+{
+    const auto run = [](const char* test) {
+        QProcess program;
+        program.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                      {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=NewImageDefaultsRun.") + test});
+        EXPECT_TRUE(program.waitForFinished(60000));
+        const QByteArray out = program.readAllStandardOutput();
+        EXPECT_EQ(program.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("1 test")) << out.toStdString();
+    };
+    run("DISABLED_ApplyHalfScaleToNew");
+    run("DISABLED_StartWithTheInitialValues");
 }
 
 TEST(KeyLinks, LinkedBackGivesEveryFirstOfASecond)
