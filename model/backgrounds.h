@@ -9,17 +9,6 @@ public:
     friend Archive& ReadArchiveBackgrounds(Archive& ar, CBackgrounds& list);
     friend Archive& WriteArchiveBackgrounds(Archive& ar, const CBackgrounds& list);
 
-// Profile section "Backgrounds": "Path", the folder the file choice of a background opens in (the
-// folder of the last file chosen), and "FromField", the detail field last used to assign
-// backgrounds from its values. Both empty by default; loaded at start-up, saved at exit.
-struct BackgroundsSettings {
-    QString path;
-    QString fromField;
-};
-BackgroundsSettings& GetBackgroundsSettings();
-void LoadBackgroundsSettings();
-void SaveBackgroundsSettings();
-
 protected:
     [[noreturn]] void ThrowInvalidArg(Site site) const override;
     [[noreturn]] void ThrowBadPosition() const override;

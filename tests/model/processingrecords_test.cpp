@@ -360,6 +360,14 @@ TEST(NewImageDefaultsRecord, StartsNeutralAndIsOneRecordForTheRun)
     EXPECT_EQ(defaults.chromaKey.value3, 3);
 }
 
+// The backgrounds settings are the program's, not a member type of the list.
+template <typename T, typename = void>
+struct HasNestedBackgroundsSettings : std::false_type {};
+template <typename T>
+struct HasNestedBackgroundsSettings<T, std::void_t<typename T::BackgroundsSettings>> : std::true_type {};
+static_assert(!HasNestedBackgroundsSettings<CBackgrounds>::value, "one BackgroundsSettings, outside the list");
+static_assert(std::is_same<decltype(GetBackgroundsSettings().path), QString>::value, "the program-wide settings");
+
 // The numeric fields with the widths of the record.
 static_assert(std::is_same<decltype(ChromaKeySettings::mode), std::uint32_t>::value, "kind is 32 bits unsigned");
 static_assert(std::is_same<decltype(ChromaKeySettings::value), std::uint32_t>::value, "numeric value 1 is 32 bits unsigned");
