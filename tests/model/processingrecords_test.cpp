@@ -222,6 +222,22 @@ TEST(GeneralCorrectionValues, StoredValuesOutsideTheSliderRangesRenderAsStored)
     EXPECT_EQ(CurveEntry(far, 1, 0), 255);
 }
 
+// The count is 16 bits: a map of 65535 records is written whole, a larger one is refused before
+// anything is written (a cut count would leave records the reader takes for the next field).
+TEST(ImageKnockoutRecords, MoreThanTheCountHoldsIsRefused)
+{
+    CImageKnockouts full;
+    for (int i = 0; i < 0xFFFF; ++i)
+        full[CObjectID(QString::number(i))];
+    ArchiveMemory written(4000);
+    WriteArchiveImageKnockouts(written, full);
+    EXPECT_EQ(Bytes(written).mid(2, 2), W(0xFFFF));
+    full[CObjectID(QStringLiteral("one more"))];
+    ArchiveMemory refused(4000);
+    EXPECT_THROW(WriteArchiveImageKnockouts(refused, full), CMyException);
+    EXPECT_EQ(refused.Length(), 0u);
+}
+
 TEST(ImageKnockoutRecords, BytesMergeIntoTheMapAndBadSchemasAreRefused)
 {
     CImageKnockouts empty;
