@@ -1,7 +1,7 @@
 // The settings lists. The options come second, before anything that consults them.
 #include "app/subsystemsettings.h"
 
-#include "faces/clut.h"
+#include "model/clut.h"
 #include "output/printing/indexlinesettings.h"
 #include "app/options.h"
 #include "design/designs.h"
@@ -17,6 +17,7 @@
 #include "document/colormanagement.h"
 #include "document/workspaces.h"
 #include "model/graphics.h"
+#include "model/backgrounds.h"
 #include "model/imagesexportoptions.h"
 #include "model/sheetsettings.h"
 #include "core/pathssettings.h"
@@ -120,6 +121,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Details Export", &LoadDetailsExportOptions, &SaveDetailsExportOptions},
         {"Details Populate", &LoadDetailsPopulateSections, &SaveDetailsPopulateSections},
         {"Details Change Case", &LoadChangeCaseOptions, &SaveChangeCaseOptions},
+        {"Backgrounds", &LoadBackgroundsSettings, &SaveBackgroundsSettings},
         {"Queue Import", &LoadQueueImportSettings, &SaveQueueImportSettings},
         {"Print", &LoadPrintSettings, &SavePrintSettings},
         {"Index Line", &LoadIndexLineSettings, &SaveIndexLineSettings},

@@ -64,15 +64,6 @@ bool CorrectStoredImage(zorImage::IBitmap* picture, const ColorCorrection& corre
     return true;
 }
 
-QByteArray FormatChromaKeySamples(const QList<ChromaKeySample>& samples)
-{
-    QByteArray text;
-    for (const ChromaKeySample& sample : samples)
-        for (std::int32_t value : sample.values)
-            text += ' ' + QByteArray::number(value);
-    return text;
-}
-
 bool TurnStoredImage(zorImage::IBitmap* picture, std::int32_t rotation, const CChromaKey&)
 {
     if (rotation == 0)

@@ -2,6 +2,7 @@
 // correction, chroma key and rotation, and the turned and keyed bitmaps made from them on demand.
 #pragma once
 
+#include "model/chromakeysettings.h"
 #include "model/imagesrecord.h"
 #include "platform/com/unknown.h"
 #include "zorimage/bitmapinterfaces.h"
@@ -12,8 +13,6 @@
 #include <cstdint>
 #include <map>
 
-// The samples as the keyer takes them: per sample a blank and each of its five values.
-QByteArray FormatChromaKeySamples(const QList<ChromaKeySample>& samples);
 // Turns the picture by rotation (3600 to a full turn); false when the engine refuses.
 bool TurnStoredImage(zorImage::IBitmap* picture, std::int32_t rotation, const CChromaKey& key);
 // Keys the picture as the settings say: 1 keyed, 0 nothing to key (key off, no key colour, or a

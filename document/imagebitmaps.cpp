@@ -10,6 +10,8 @@
 #include "platform/com/stream.h"
 #include "platform/system/tempfiles.h"
 #include "zorimage/bitmap.h"
+#include "zorimage/enginecalls.h"
+#include "model/imagesrecord.h"
 #include "zorimage/olerun.h"
 
 #include <QBuffer>
@@ -33,12 +35,6 @@ zorImage::Bitmap* ImplOf(zorImage::IBitmap* bitmap)
 }
 
 } // namespace
-
-bool& ResizeDraftOnlyOption()
-{
-    static bool quick = false;
-    return quick;
-}
 
 ComPtr<zorImage::IBitmap> MakeBitmap()
 {
@@ -219,15 +215,56 @@ HRESULT LoadBitmapFile(const QString& path, int fitBytes, ComPtr<zorImage::IBitm
     return S_OK;
 }
 
+ImageProcessing CImageProcessing::Decode() const
+{
+    CImageRecord record;
+    record.flags = ImageFlagImageProcessing;
+    record.orientation = orientation;
+    record.lutBlob = lutBlob;
+    record.sharpenBlob = sharpenBlob.size() == 6 ? SharpenValuesBlob(SharpenValuesFromWords(sharpenBlob)) : sharpenBlob;
+    return GetImageProcessing(record);
+}
+
+CImageProcessing CImageProcessing::Encode(const ImageProcessing& processing)
+{
+    CImageRecord record;
+    SetImageProcessing(record, processing);
+    CImageProcessing stored;
+    stored.orientation = record.orientation;
+    stored.lutBlob = record.lutBlob;
+    stored.sharpenBlob = record.sharpenBlob;
+    return stored;
+}
+
+CSharpenValues SharpenValuesFromWords(const QByteArray& words)
+{
+    CSharpenValues values;
+    if (words.size() < 6)
+        return values;
+    auto word = [&words](int i) { return std::int16_t(quint8(words[2 * i]) | (quint8(words[2 * i + 1]) << 8)); };
+    values.on = word(0) != 0;
+    values.kernel = word(1);
+    values.strength = word(2);
+    return values;
+}
+
 void ApplyImageProcessing(zorImage::IBitmap* bitmap, const CImageProcessing& processing, int direction)
 {
-    if (!bitmap || processing.orientation == ImageOrientation())
+    if (!bitmap || !processing.IsSet())
         return;
-    zorImage::Bitmap* impl = ImplOf(bitmap);
-    if (!impl)
-        ThrowIfFailed(E_NOINTERFACE);
-    if (!impl->SetPixels(ApplyImageOrientation(impl->Pixels(), processing.orientation, direction)))
-        ThrowIfFailed(E_OUTOFMEMORY);
+    if (direction < 0) {
+        if (processing.orientation == ImageOrientation())
+            return;
+        zorImage::Bitmap* impl = ImplOf(bitmap);
+        if (!impl)
+            ThrowIfFailed(E_NOINTERFACE);
+        if (!impl->SetPixels(ApplyImageOrientation(impl->Pixels(), processing.orientation, direction)))
+            ThrowIfFailed(E_OUTOFMEMORY);
+        return;
+    }
+    SetErrorInfo(0, nullptr);
+    if (!ApplyImageProcessing(static_cast<IUnknown*>(bitmap), processing.Decode()))
+        engine::RaiseError(E_FAIL, zorImage::IID_IBitmap2);
 }
 
 ComPtr<zorImage::IGraphicObject> CreateGraphicObject()

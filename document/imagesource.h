@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/creationinfo.h"
+#include "model/imageprocessing.h"
 #include "model/orientation.h"
 #include "platform/com/unknown.h"
 #include "zorimage/bitmapinterfaces.h"
@@ -32,10 +33,20 @@ public:
         return orientation == o.orientation && lutBlob == o.lutBlob && sharpenBlob == o.sharpenBlob;
     }
     bool operator!=(const CImageProcessing& o) const { return !(*this == o); }
+
+    // The record the blobs hold: the tone curve with its curve object, the sharpen values. Empty
+    // blobs give the defaults; damaged ones raise the archive readers' errors.
+    ImageProcessing Decode() const;
+    static CImageProcessing Encode(const ImageProcessing& processing);
 };
 
-// Turns and flips the bitmap by the processing's orientation (direction +1 applies, -1 undoes).
-// A failing engine call throws the engine's COM error.
+// The sharpen values of the three little-endian words (on, kernel, strength) that earlier builds
+// stored in place of the sharpen record; defaults for fewer than six bytes.
+CSharpenValues SharpenValuesFromWords(const QByteArray& words);
+
+// Direction +1 applies the whole processing (flips, turn, tone curve, sharpening); -1 undoes only
+// its orientation (a tone curve and sharpening cannot be undone). A failing engine call throws
+// the engine's COM error.
 void ApplyImageProcessing(zorImage::IBitmap* bitmap, const CImageProcessing& processing, int direction = 1);
 
 // The source of a new or replacing image.

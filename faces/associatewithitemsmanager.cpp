@@ -6,6 +6,7 @@
 #include "faces/facesaccess.h"
 #include "document/thedocument.h"
 #include "faces/facesmatcher.h"
+#include "faces/subjectidsfromkeys.h"
 
 namespace {
 
@@ -16,9 +17,11 @@ public:
     CTypedObjectID ObjectOf(const CObjectID& item) const override { return CTypedObjectID(OT_FAMILY, item); }
     void Associate(const CObjectID& item, const CObjectIDList& subjects) override
     {
-        // A member already there is ignored by the back ends.
+        // A member already there is ignored by the back ends; a subject deleted since its faces
+        // were collected (an empty id) adds nothing.
         for (const CObjectID& subject : subjects)
-            m_document->AddFamilyMember(item, subject, QString());
+            if (!subject.IsEmpty())
+                m_document->AddFamilyMember(item, subject, QString());
     }
 
 private:
@@ -32,9 +35,10 @@ public:
     CTypedObjectID ObjectOf(const CObjectID& item) const override { return CTypedObjectID(OT_FOLDER, item); }
     void Associate(const CObjectID& item, const CObjectIDList& subjects) override
     {
-        // A plain membership: the subject's home folder stays.
+        // A plain membership: the subject's home folder stays; an empty id adds nothing.
         for (const CObjectID& subject : subjects)
-            m_document->AddSubjectToFolder(subject, item);
+            if (!subject.IsEmpty())
+                m_document->AddSubjectToFolder(subject, item);
     }
 
 private:
@@ -114,12 +118,8 @@ void AssociateWithItemsManager::Run(const CObjectIDList& items, AssociateWithIte
         if (!matched.ok)
             break;
         CObjectIDList found;
-        for (const QVariant& key : matched.keys) {
-            // A subject deleted since its faces were collected adds nothing.
-            const CObjectID subject = m_document->FindSubjectByKey(key.toString());
-            if (!subject.IsEmpty())
-                found << subject;
-        }
+        for (const QString& subject : SubjectIdsFromKeys(m_document, matched.keys.cbegin(), matched.keys.cend()))
+            found << CObjectID(subject);
         callback.Associate(items[i], found);
     }
 }

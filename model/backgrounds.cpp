@@ -1,22 +1,28 @@
-// The job's list of backgrounds as the job file stores it.
+// The job's list of backgrounds as the job file stores it, and the backgrounds settings.
 #include "model/backgrounds.h"
 
 #include "core/archive.h"
 #include "core/myexception.h"
+#include "platform/registry/profile.h"
 
-void CBackgrounds::ThrowInvalidArg() const
+namespace {
+constexpr char kBackgroundsSource[] = "backgrounds";
+const QString kBackgroundsSection = QStringLiteral("Backgrounds");
+} // namespace
+
+void CBackgrounds::ThrowInvalidArg(Site site) const
 {
-    THROW_MYEXCEPTION(E_INVALIDARG);
+    throw CMyException(E_INVALIDARG, "E_INVALIDARG", kBackgroundsSource, site == Site::Remove ? 105 : 97);
 }
 
 void CBackgrounds::ThrowBadPosition() const
 {
-    THROW_MYEXCEPTION(E_HANDLE);
+    throw CMyException(E_HANDLE, "E_HANDLE", kBackgroundsSource, 52);
 }
 
-void CBackgrounds::ThrowBadSchema() const
+void CBackgrounds::ThrowBadSchema(Site site) const
 {
-    ARCHIVE_THROW_BADSCHEMA();
+    throw Archive::BadSchema(kBackgroundsSource, site == Site::EntrySchema ? 134 : 162);
 }
 
 Archive& ReadArchiveBackgrounds(Archive& ar, CBackgrounds& list)
@@ -27,4 +33,24 @@ Archive& ReadArchiveBackgrounds(Archive& ar, CBackgrounds& list)
 Archive& WriteArchiveBackgrounds(Archive& ar, const CBackgrounds& list)
 {
     return list.WriteList(ar);
+}
+
+BackgroundsSettings& GetBackgroundsSettings()
+{
+    static BackgroundsSettings settings;
+    return settings;
+}
+
+void LoadBackgroundsSettings()
+{
+    BackgroundsSettings& s = GetBackgroundsSettings();
+    s.path = GetProfileString(kBackgroundsSection, QStringLiteral("Path"), QString());
+    s.fromField = GetProfileString(kBackgroundsSection, QStringLiteral("FromField"), QString());
+}
+
+void SaveBackgroundsSettings()
+{
+    const BackgroundsSettings& s = GetBackgroundsSettings();
+    WriteProfileString(kBackgroundsSection, QStringLiteral("Path"), s.path);
+    WriteProfileString(kBackgroundsSection, QStringLiteral("FromField"), s.fromField);
 }

@@ -10,11 +10,22 @@ public:
     friend Archive& WriteArchiveBackgrounds(Archive& ar, const CBackgrounds& list);
 
 protected:
-    [[noreturn]] void ThrowInvalidArg() const override;
+    [[noreturn]] void ThrowInvalidArg(Site site) const override;
     [[noreturn]] void ThrowBadPosition() const override;
-    [[noreturn]] void ThrowBadSchema() const override;
+    [[noreturn]] void ThrowBadSchema(Site site) const override;
 };
 
 // Empties the list, then stores each entry read (a repeated id replaces the earlier value).
 Archive& ReadArchiveBackgrounds(Archive& ar, CBackgrounds& list);
 Archive& WriteArchiveBackgrounds(Archive& ar, const CBackgrounds& list);
+
+// Profile section "Backgrounds": "Path", the folder the file choice of a background opens in (the
+// folder of the last file chosen), and "FromField", the detail field last used to assign
+// backgrounds from its values. Both empty by default; loaded at start-up, saved at exit.
+struct BackgroundsSettings {
+    QString path;
+    QString fromField;
+};
+BackgroundsSettings& GetBackgroundsSettings();
+void LoadBackgroundsSettings();
+void SaveBackgroundsSettings();

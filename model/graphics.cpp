@@ -9,7 +9,7 @@ namespace {
 const QString Section = QStringLiteral("Graphics");
 } // namespace
 
-void CGraphics::ThrowInvalidArg() const
+void CGraphics::ThrowInvalidArg(Site) const
 {
     THROW_MYEXCEPTION(E_INVALIDARG);
 }
@@ -19,7 +19,7 @@ void CGraphics::ThrowBadPosition() const
     THROW_MYEXCEPTION(E_HANDLE);
 }
 
-void CGraphics::ThrowBadSchema() const
+void CGraphics::ThrowBadSchema(Site) const
 {
     ARCHIVE_THROW_BADSCHEMA();
 }

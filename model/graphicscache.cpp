@@ -99,6 +99,18 @@ Graphic::Graphic(IBitmap* bitmap, std::int32_t maskColour, IBitmap* mask, const 
     BuildBitmapItem();
 }
 
+Graphic::Graphic(IBitmap* bitmap, IBitmap* mask, const GraphicDigest& digest)
+    : m_kind(Raster), m_bitmap(bitmap), m_maskColour(-1), m_mask(mask), m_digest(digest)
+{
+    BuildBitmapItem();
+}
+
+Graphic::Graphic(IBitmap* bitmap, const std::pair<std::int32_t, IBitmap*>& mask, const GraphicDigest& digest)
+    : m_kind(Raster), m_bitmap(bitmap), m_maskColour(mask.first), m_mask(mask.second), m_digest(digest)
+{
+    BuildBitmapItem();
+}
+
 Graphic::Graphic(IGraphicObject* vector, const GraphicDigest& digest)
     : m_kind(Vector), m_vector(vector), m_maskColour(-1), m_digest(digest)
 {

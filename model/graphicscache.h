@@ -12,12 +12,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
-// Entries remember the tick of their last put or find. A put of a new key into a full cache
-// erases the entries used longest ago, but never one used in the current tick (a caller may still
-// hold what a find just handed out); the cache may so pass its capacity for a moment, and shrinks
-// back on a later put once older entries exist. Ages are tick differences, so the wrap of the
-// 32-bit tick count after 49 days does not make old entries look new.
+// Entries remember the tick of their last put or find, and the order of those uses. A put of a
+// new key into a full cache drops the entry used longest ago: the smallest tick, and among
+// entries of one tick the one used first, so the order holds within one tick as well (a burst
+// of puts never grows the cache past its capacity). Ages are tick differences, so the wrap of
+// the 32-bit tick count after 49 days does not make old entries look new.
 template <typename Key, typename Value, typename Compare = std::less<Key>>
 class TickLruCache {
 public:
@@ -26,6 +27,7 @@ public:
     struct Slot {
         Value value;
         DWORD lastUse = 0;
+        std::uint64_t order = 0;
     };
     using Map = std::map<Key, Slot, Compare>;
 
@@ -42,6 +44,7 @@ public:
         if (it == m_entries.end())
             return nullptr;
         it->second.lastUse = m_clock();
+        it->second.order = ++m_uses;
         return std::addressof(it->second.value);
     }
     // No renewal.
@@ -58,6 +61,7 @@ public:
         if (it != m_entries.end()) {
             it->second.value = std::move(value);
             it->second.lastUse = now;
+            it->second.order = ++m_uses;
             return it->second.value;
         }
         while (m_entries.size() >= m_capacity && EvictOldest(now)) {
@@ -65,6 +69,7 @@ public:
         Slot& slot = m_entries[key];
         slot.value = std::move(value);
         slot.lastUse = now;
+        slot.order = ++m_uses;
         return slot.value;
     }
 
@@ -73,17 +78,18 @@ public:
     const Map& Entries() const { return m_entries; }
 
 private:
-    // The entry with the greatest age among those used before now, first in key order on ties.
+    // The entry with the greatest age, the one used first among entries of equal age.
     bool EvictOldest(DWORD now)
     {
         auto oldest = m_entries.end();
-        DWORD oldestAge = 0;
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-            const DWORD age = now - it->second.lastUse;
-            if (age > oldestAge) {
+            if (oldest == m_entries.end()) {
                 oldest = it;
-                oldestAge = age;
+                continue;
             }
+            const DWORD age = now - it->second.lastUse, oldestAge = now - oldest->second.lastUse;
+            if (age > oldestAge || (age == oldestAge && it->second.order < oldest->second.order))
+                oldest = it;
         }
         if (oldest == m_entries.end())
             return false;
@@ -94,6 +100,7 @@ private:
     std::uint32_t m_capacity;
     Clock m_clock;
     Map m_entries;
+    std::uint64_t m_uses = 0;
 };
 
 // The tick source of the program's caches.
@@ -118,6 +125,10 @@ public:
     Graphic(zorImage::IBitmap* bitmap, const GraphicDigest& digest);
     Graphic(zorImage::IBitmap* bitmap, std::int32_t maskColour, const GraphicDigest& digest);
     Graphic(zorImage::IBitmap* bitmap, std::int32_t maskColour, zorImage::IBitmap* mask, const GraphicDigest& digest);
+    // A bitmap with a mask bitmap and no mask colour.
+    Graphic(zorImage::IBitmap* bitmap, zorImage::IBitmap* mask, const GraphicDigest& digest);
+    // A bitmap with both mask members from the pair {mask colour, mask bitmap}.
+    Graphic(zorImage::IBitmap* bitmap, const std::pair<std::int32_t, zorImage::IBitmap*>& mask, const GraphicDigest& digest);
     Graphic(zorImage::IGraphicObject* vector, const GraphicDigest& digest);
 
     Kind GetKind() const { return m_kind; }
@@ -166,12 +177,14 @@ public:
     explicit GraphicsCache(std::uint32_t capacity = DefaultCapacity, TickLruCache<QString, ENTRY>::Clock clock = &CacheTickCount);
 
     bool Contains(const QString& key) const { return m_cache.Contains(key); }
+    // Put without a stamp puts a zero stamp.
     // The entry inside the cache (valid until the next put), or the shared empty entry.
     const ENTRY& Find(const QString& key);
     ULONGLONG GetStamp(const QString& key) const;
     void Put(const QString& key, const ENTRY& entry, ULONGLONG stamp = 0);
     void Remove(const QString& key) { m_cache.Remove(key); }
     void RemoveAll() { m_cache.RemoveAll(); }
+    void Clear() { m_cache.RemoveAll(); }
     std::size_t GetCount() const { return m_cache.Count(); }
 
     static const ENTRY& EmptyEntry();

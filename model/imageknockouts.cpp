@@ -7,9 +7,9 @@
 
 Archive& ReadArchiveImageKnockouts(Archive& ar, CImageKnockouts& knockouts)
 {
-    knockouts.clear();
+    // Records under other keys stay: the map is not emptied first.
     if (recordio::Major(ar.ReadSchema()) != 1)
-        ARCHIVE_THROW_BADSCHEMA();
+        throw Archive::BadSchema("imageknockout", 30);
     std::uint16_t count = 0;
     ar.ReadFixed(&count, sizeof count);
     for (std::uint16_t i = 0; i < count; ++i) {
@@ -44,7 +44,8 @@ Archive& WriteArchiveImageKnockouts(Archive& ar, const CImageKnockouts& knockout
         ar.WriteString(entry.KnockoutKey);
         const BYTE setDefault = entry.SetDefault ? 1 : 0;
         ar.Write(&setDefault, sizeof setDefault);
-        ar.WriteString(entry.RequestedAt.isValid() ? entry.RequestedAt.toString(Qt::ISODate) : QString());
+        // Date and time of day to the second, joined by T, without a zone.
+        ar.WriteString(entry.RequestedAt.isValid() ? entry.RequestedAt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : QString());
         ar.WriteString(entry.RequestedBy);
         ar.Write(&entry.Status, sizeof entry.Status);
         ar.WriteString(entry.Message);

@@ -21,9 +21,12 @@ struct KnockoutEntry {
     QString Message;
 };
 
+using ImageKnockoutRecord = KnockoutEntry;
 using CImageKnockouts = ObjectIDMap<KnockoutEntry>;
 
 // Schema 0x0100, 16-bit count, then per image its id, the key, the default flag (byte), the
-// request time as ISO text, the requester, the status (16-bit) and the message.
+// request time as ISO text, the requester, the status (16-bit) and the message. Reading adds to
+// the map (a key read again replaces its record); records read before a failure stay. A map of
+// more than 65535 records is refused (E_INVALIDARG) rather than written with a cut count.
 Archive& ReadArchiveImageKnockouts(Archive& ar, CImageKnockouts& knockouts);
 Archive& WriteArchiveImageKnockouts(Archive& ar, const CImageKnockouts& knockouts);

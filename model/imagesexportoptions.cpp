@@ -104,6 +104,8 @@ void CImagesExportOptions::Load()
     height = ReadInt("SizeY", height);
     resolution = ReadInt("DPI", resolution);
     lutName = GetProfileString(kSection, QStringLiteral("LUT"));
+    luts.Clear();
+    LoadLUTs(QStringLiteral("ImportFromHot"), luts);
     LoadSharpenValues(kSharpenPrefix, sharpen);
     doSelected = ReadBool("DoSelected", doSelected);
     doFiltered = ReadBool("DoFiltered", doFiltered);
@@ -152,6 +154,7 @@ void CImagesExportOptions::Save() const
     writeInt("SizeY", height);
     writeInt("DPI", resolution);
     writeText(QStringLiteral("LUT"), lutName);
+    SaveLUTs(QStringLiteral("ImportFromHot"), luts);
     SaveSharpenValues(kSharpenPrefix, sharpen);
     writeInt("DoSelected", doSelected ? 1 : 0);
     writeInt("DoFiltered", doFiltered ? 1 : 0);

@@ -2,6 +2,7 @@
 // where and how exported images are named, their file type, size and what they carry.
 #pragma once
 
+#include "model/clut.h"
 #include "model/objectid.h"
 #include "model/sharpenvalues.h"
 
@@ -47,7 +48,10 @@ public:
     int width = 100;
     int height = 100;
     int resolution = 75;
+    // The id of the tone curve applied to exported pictures, among the options' own LUT list
+    // (profile "LUTs", entry "ImportFromHot"); empty: none.
     QString lutName;
+    CLUTs luts;
     CSharpenValues sharpen;
     bool doSelected = false;
     bool doFiltered = false;

@@ -6,6 +6,7 @@
 #include "core/filenameparts.h"
 #include "core/myexception.h"
 #include "core/prefetch.h"
+#include "model/chromakeysettings.h"
 #include "model/recordio.h"
 
 #include <algorithm>
@@ -468,7 +469,7 @@ void WriteMark(Archive& ar, const BodyMark& mark)
 }
 } // namespace
 
-Archive& ReadArchiveImageRecord(Archive& ar, CImageRecord& record, bool group)
+Archive& ReadArchiveImageRecord(Archive& ar, CImageRecord& record, bool group, bool earlierLayout)
 {
     const WORD schema = ar.ReadSchema();
     if (!KnownImageSchema(schema))
@@ -481,7 +482,10 @@ Archive& ReadArchiveImageRecord(Archive& ar, CImageRecord& record, bool group)
     r.number = ReadInt32(ar);
     ar.ReadString(r.file);
     ReadArchiveCropScale(ar, r.crop);
-    ReadArchiveColorCorrection(ar, r.correction);
+    if (earlierLayout)
+        ReadArchiveColorCorrectionEarlier(ar, r.correction);
+    else
+        ReadArchiveColorCorrection(ar, r.correction);
     r.flags = DWORD(ReadInt32(ar));
     ReadInt32(ar);
     if (group)
@@ -496,7 +500,7 @@ Archive& ReadArchiveImageRecord(Archive& ar, CImageRecord& record, bool group)
         ar.ReadBlob(r.sharpenBlob);
     }
     if (schema >= 0x0200)
-        ReadArchiveChromaKey(ar, r.chromaKey);
+        earlierLayout ? ReadArchiveChromaKeyEarlier(ar, r.chromaKey) : ReadArchiveChromaKeySettings(ar, r.chromaKey);
     if (schema >= 0x0300)
         r.rotation = ReadInt32(ar);
     if (schema >= 0x0400)
@@ -581,7 +585,7 @@ Archive& WriteArchiveImageRecord(Archive& ar, const CImageRecord& r, bool group)
         ar.WriteBlob(r.sharpenBlob);
     }
     if (schema >= 0x0200)
-        WriteArchiveChromaKey(ar, r.chromaKey);
+        WriteArchiveChromaKeySettings(ar, r.chromaKey);
     if (schema >= 0x0300)
         WriteInt32(ar, r.rotation);
     if (schema >= 0x0400)
@@ -628,15 +632,18 @@ Archive& WriteArchiveImageRecord(Archive& ar, const CImageRecord& r, bool group)
 
 Archive& ReadArchiveImagesList(Archive& ar, CImagesList& list, bool group, std::int32_t partition)
 {
-    if (Major(ar.ReadSchema()) != 1)
+    const WORD schema = ar.ReadSchema();
+    if (Major(schema) != 1)
         ARCHIVE_THROW_BADSCHEMA();
+    // Minor 0: written by earlier builds, with the earlier correction and chroma-key forms.
+    const bool earlierLayout = (schema & 0xFF) == 0;
     ReadInt32(ar);
     ReadInt32(ar);
     list.RemoveAll();
     const std::int32_t count = ReadInt32(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         CImageRecord record;
-        ReadArchiveImageRecord(ar, record, group);
+        ReadArchiveImageRecord(ar, record, group, earlierLayout);
         list.Add(record, partition);
     }
     return ar;
@@ -670,7 +677,8 @@ void PrefetchParts(const CImageRecord& r)
 
 Archive& WriteArchiveImagesList(Archive& ar, const CImagesList& list, bool group, std::int32_t partition)
 {
-    ar.WriteSchema(0x0100);
+    // Minor 1 marks the current correction and chroma-key forms.
+    ar.WriteSchema(0x0101);
     WriteInt32(ar, 0);
     WriteInt32(ar, 0);
     const std::vector<const CImageRecord*> records = list.InPosition(partition);

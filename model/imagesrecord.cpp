@@ -1,6 +1,8 @@
 // The cached record of one image, shared by both storage back ends, and its stored parts.
 #include "model/imagesrecord.h"
 
+#include "model/generalcorrection.h"
+
 #include "core/archive.h"
 #include "core/base64.h"
 #include "model/recordio.h"
@@ -53,66 +55,17 @@ const QByteArray& EnsureGIDText(CImageRecord& record)
     return record.gid;
 }
 
-namespace {
-void ReadSamples(Archive& ar, QList<ChromaKeySample>& samples)
-{
-    samples.clear();
-    const std::int32_t count = ReadInt32(ar);
-    for (std::int32_t i = 0; i < count; ++i) {
-        ChromaKeySample sample;
-        for (auto& v : sample.values)
-            v = ReadInt32(ar);
-        samples.append(sample);
-    }
-}
-
-void WriteSamples(Archive& ar, const QList<ChromaKeySample>& samples)
-{
-    WriteInt32(ar, samples.size());
-    for (const ChromaKeySample& sample : samples)
-        for (std::int32_t v : sample.values)
-            WriteInt32(ar, v);
-}
-} // namespace
-
-Archive& ReadArchiveChromaKey(Archive& ar, CChromaKey& key)
-{
-    if (Major(ar.ReadSchema()) != 1)
-        ARCHIVE_THROW_BADSCHEMA();
-    CChromaKey read;
-    read.mode = ReadInt32(ar);
-    read.on = ReadByte(ar);
-    read.value = ReadInt32(ar);
-    read.value1 = ReadInt16(ar);
-    read.value2 = ReadInt16(ar);
-    read.value3 = ReadInt16(ar);
-    read.tolerance1 = ReadFloat(ar);
-    read.tolerance2 = ReadFloat(ar);
-    ar.ReadStringA(read.profile);
-    ReadSamples(ar, read.opaque);
-    ReadSamples(ar, read.garbage);
-    key = std::move(read);
-    return ar;
-}
-
-Archive& WriteArchiveChromaKey(Archive& ar, const CChromaKey& key)
-{
-    ar.WriteSchema(0x0100);
-    WriteInt32(ar, key.mode);
-    WriteByte(ar, key.on);
-    WriteInt32(ar, key.value);
-    WriteInt16(ar, key.value1);
-    WriteInt16(ar, key.value2);
-    WriteInt16(ar, key.value3);
-    WriteFloat(ar, key.tolerance1);
-    WriteFloat(ar, key.tolerance2);
-    ar.WriteStringA(key.profile);
-    WriteSamples(ar, key.opaque);
-    WriteSamples(ar, key.garbage);
-    return ar;
-}
 
 Archive& ReadArchiveColorCorrection(Archive& ar, ColorCorrection& correction)
+{
+    GeneralCorrection read;
+    read.saturation = correction.saturation;
+    ReadArchiveGeneralCorrection(ar, read);
+    correction = {read.red, read.green, read.blue, read.intensity, read.contrast, read.saturation};
+    return ar;
+}
+
+Archive& ReadArchiveColorCorrectionEarlier(Archive& ar, ColorCorrection& correction)
 {
     const WORD major = Major(ar.ReadSchema());
     if (major != 1 && major != 2)
@@ -132,11 +85,48 @@ Archive& ReadArchiveColorCorrection(Archive& ar, ColorCorrection& correction)
     return ar;
 }
 
+namespace {
+void ReadEarlierKeySamples(Archive& ar, QList<ChromaKeySample>& samples)
+{
+    samples.clear();
+    const std::int32_t count = ReadInt32(ar);
+    for (std::int32_t i = 0; i < count; ++i) {
+        ChromaKeySample sample;
+        for (auto& v : sample.values)
+            v = ReadInt32(ar);
+        samples.append(sample);
+    }
+}
+} // namespace
+
+Archive& ReadArchiveChromaKeyEarlier(Archive& ar, CChromaKey& key)
+{
+    if (Major(ar.ReadSchema()) != 1)
+        ARCHIVE_THROW_BADSCHEMA();
+    CChromaKey read;
+    read.mode = decltype(read.mode)(ReadInt32(ar));
+    read.on = ReadByte(ar);
+    read.value = decltype(read.value)(ReadInt32(ar));
+    read.value1 = decltype(read.value1)(ReadInt16(ar));
+    read.value2 = decltype(read.value2)(ReadInt16(ar));
+    read.value3 = decltype(read.value3)(ReadInt16(ar));
+    read.tolerance1 = ReadFloat(ar);
+    read.tolerance2 = ReadFloat(ar);
+    ar.ReadStringA(read.profile);
+    ReadEarlierKeySamples(ar, read.opaque);
+    ReadEarlierKeySamples(ar, read.garbage);
+    key = std::move(read);
+    return ar;
+}
+
 Archive& WriteArchiveColorCorrection(Archive& ar, const ColorCorrection& c)
 {
-    const bool six = c.saturation != 0;
-    ar.WriteSchema(six ? 0x0200 : 0x0100);
-    const float values[6] = {float(c.red), float(c.green), float(c.blue), float(c.intensity), float(c.contrast), float(c.saturation)};
-    ar.Write(values, six ? 6 * sizeof(float) : 5 * sizeof(float));
-    return ar;
+    GeneralCorrection values;
+    values.red = c.red;
+    values.green = c.green;
+    values.blue = c.blue;
+    values.intensity = c.intensity;
+    values.contrast = c.contrast;
+    values.saturation = c.saturation;
+    return WriteArchiveGeneralCorrection(ar, values);
 }

@@ -22,14 +22,15 @@ struct ChromaKeySample {
     bool operator==(const ChromaKeySample& o) const { return values == o.values; }
 };
 
-// The chroma-key settings of an image or background.
+// The chroma-key settings of an image or background (ChromaKeySettings, chromakeysettings.h):
+// mode is the kind (0 numeric, 1 profile), value to tolerance2 the numeric key's parameters.
 struct CChromaKey {
-    std::int32_t mode = 0;
+    std::uint32_t mode = 0;
     BYTE on = 0;
-    std::int32_t value = 0;
-    std::int16_t value1 = 0;
-    std::int16_t value2 = 10;
-    std::int16_t value3 = 3;
+    std::uint32_t value = 0;
+    std::uint16_t value1 = 0;
+    std::uint16_t value2 = 10;
+    std::uint16_t value3 = 3;
     float tolerance1 = 0.05f;
     float tolerance2 = 0.2f;
     QByteArray profile;
@@ -162,26 +163,16 @@ const QByteArray& EnsureGIDText(CImageRecord& record);
 
 // The lowest schema word that holds the record.
 WORD ImageRecordSchema(const CImageRecord& record);
-// group adds the group text (the group-image list).
-Archive& ReadArchiveImageRecord(Archive& ar, CImageRecord& record, bool group);
+// group adds the group text (the group-image list). earlierLayout: the record comes from a list
+// that earlier builds wrote, whose correction and chroma-key records had their earlier forms.
+Archive& ReadArchiveImageRecord(Archive& ar, CImageRecord& record, bool group, bool earlierLayout = false);
 Archive& WriteArchiveImageRecord(Archive& ar, const CImageRecord& record, bool group);
 Archive& ReadArchiveImageFace(Archive& ar, ImageFace& face);
 Archive& WriteArchiveImageFace(Archive& ar, const ImageFace& face);
-// Schema 0x0100, then mode, on, value, the three 16-bit values, the two tolerances, the profile
-// and the two sample lists (32-bit count, then five 32-bit values each).
-Archive& ReadArchiveChromaKey(Archive& ar, CChromaKey& key);
-Archive& WriteArchiveChromaKey(Archive& ar, const CChromaKey& key);
-// Schema 0x0100 with five single-precision values, 0x0200 with six when saturation is set.
+// The general correction record (generalcorrection.h): the steps as gammas and factors.
 Archive& ReadArchiveColorCorrection(Archive& ar, ColorCorrection& correction);
 Archive& WriteArchiveColorCorrection(Archive& ar, const ColorCorrection& correction);
-
-// The program's default image settings: a neutral crop, no correction, the chroma key off.
-struct DefaultImageSettings {
-    CropScale crop;
-    ColorCorrection correction;
-    CChromaKey chromaKey;
-};
-inline DefaultImageSettings GetDefaultChromaKeySettings()
-{
-    return DefaultImageSettings();
-}
+// The forms earlier builds wrote under the same schema words: the correction's steps as plain
+// floats; the chroma key with its mode, every numeric field, the profile and counted sample lists.
+Archive& ReadArchiveColorCorrectionEarlier(Archive& ar, ColorCorrection& correction);
+Archive& ReadArchiveChromaKeyEarlier(Archive& ar, CChromaKey& key);

@@ -11,7 +11,7 @@ const KeyedListValue& CKeyedList::Lookup(const CObjectID& id) const
 {
     auto it = m_entries.find(id);
     if (it == m_entries.end())
-        ThrowInvalidArg();
+        ThrowInvalidArg(Site::Lookup);
     return it->second;
 }
 
@@ -25,7 +25,7 @@ void CKeyedList::Remove(const CObjectID& id)
 {
     auto it = m_entries.find(id);
     if (it == m_entries.end())
-        ThrowInvalidArg();
+        ThrowInvalidArg(Site::Remove);
     m_entries.erase(it);
     m_dirty = true;
 }
@@ -60,7 +60,7 @@ void CKeyedList::GetAt(const POSITION& position, CObjectID& id, KeyedListValue& 
 Archive& CKeyedList::ReadList(Archive& ar)
 {
     if (recordio::Major(ar.ReadSchema()) != 1)
-        ThrowBadSchema();
+        ThrowBadSchema(Site::ListSchema);
     m_entries.clear();
     const std::int32_t count = recordio::ReadInt32(ar);
     for (std::int32_t i = 0; i < count; ++i) {
@@ -68,7 +68,7 @@ Archive& CKeyedList::ReadList(Archive& ar)
         KeyedListValue value;
         ReadArchiveObjectID(ar, id);
         if (recordio::Major(ar.ReadSchema()) != 1)
-            ThrowBadSchema();
+            ThrowBadSchema(Site::EntrySchema);
         ar.ReadString(value.first);
         ar.ReadString(value.second);
         value.value = recordio::ReadInt32(ar);

@@ -73,10 +73,12 @@ protected:
     Archive& ReadList(Archive& ar);
     Archive& WriteList(Archive& ar) const;
 
+    // Where a failure arises, so that a list can name each site its own way.
+    enum class Site { Lookup, Remove, ListSchema, EntrySchema };
     // Each throws from the derived list's source file.
-    [[noreturn]] virtual void ThrowInvalidArg() const = 0;
+    [[noreturn]] virtual void ThrowInvalidArg(Site site) const = 0;
     [[noreturn]] virtual void ThrowBadPosition() const = 0;
-    [[noreturn]] virtual void ThrowBadSchema() const = 0;
+    [[noreturn]] virtual void ThrowBadSchema(Site site) const = 0;
 
 private:
     bool m_dirty = false;

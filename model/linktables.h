@@ -19,6 +19,8 @@ public:
     CObjectIDList GetLinked(const CObjectID& second) const;
     // The second keys linked to first, in stored order.
     CObjectIDList GetLinkedReverse(const CObjectID& first) const;
+    // Every first key linked to second (the equal range of second in the backward map, in order).
+    CObjectIDList GetLinkedBack(const CObjectID& second) const { return GetLinked(second); }
     // The first key of every link, in by-first order (once per link).
     CObjectIDList GetAllFirsts() const;
     // Removes one stored occurrence of the pair; an absent pair is left alone.

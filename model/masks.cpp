@@ -9,7 +9,7 @@ namespace {
 const QString Section = QStringLiteral("Masks");
 } // namespace
 
-void CMasks::ThrowInvalidArg() const
+void CMasks::ThrowInvalidArg(Site) const
 {
     THROW_MYEXCEPTION(E_INVALIDARG);
 }
@@ -19,7 +19,7 @@ void CMasks::ThrowBadPosition() const
     THROW_MYEXCEPTION(E_HANDLE);
 }
 
-void CMasks::ThrowBadSchema() const
+void CMasks::ThrowBadSchema(Site) const
 {
     ARCHIVE_THROW_BADSCHEMA();
 }

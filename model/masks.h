@@ -11,9 +11,9 @@ public:
     friend Archive& WriteArchiveMasks(Archive& ar, const CMasks& list);
 
 protected:
-    [[noreturn]] void ThrowInvalidArg() const override;
+    [[noreturn]] void ThrowInvalidArg(Site site) const override;
     [[noreturn]] void ThrowBadPosition() const override;
-    [[noreturn]] void ThrowBadSchema() const override;
+    [[noreturn]] void ThrowBadSchema(Site site) const override;
 };
 
 // Empties the list, then stores each entry read (a repeated id replaces the earlier value).

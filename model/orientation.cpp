@@ -18,16 +18,16 @@ ImageOrientation ImageOrientation::FromExif(std::int32_t exif)
 ImageOrientation ImageOrientation::Inverse() const
 {
     ImageOrientation back = *this;
-    back.orientation = (4 - ((orientation % 4) + 4) % 4) % 4;
+    back.orientation = (4 - orientation) % 4;
     return back;
 }
 
-ImageOrientation ImageOrientation::Combine(const ImageOrientation& a, const ImageOrientation& b)
+ImageOrientation ImageOrientation::Combine(const ImageOrientation& other) const
 {
     ImageOrientation both;
-    both.orientation = (((a.orientation + b.orientation) % 4) + 4) % 4;
-    both.flipVertical = BYTE((a.flipVertical != 0) != (b.flipVertical != 0));
-    both.flipHorizontal = BYTE((a.flipHorizontal != 0) != (b.flipHorizontal != 0));
+    both.orientation = (orientation + other.orientation) % 4;
+    both.flipVertical = BYTE((flipVertical != 0) != (other.flipVertical != 0));
+    both.flipHorizontal = BYTE((flipHorizontal != 0) != (other.flipHorizontal != 0));
     return both;
 }
 
@@ -47,16 +47,19 @@ double ImageOrientationAngle(std::int32_t orientation, int direction)
 
 QImage ApplyImageOrientation(const QImage& source, const ImageOrientation& orientation, int direction)
 {
-    QImage image = source;
-    const double angle = ImageOrientationAngle(orientation.orientation, direction);
-    if (angle != 0.0 && !source.isNull()) {
+    const bool flip = orientation.flipHorizontal || orientation.flipVertical;
+    auto mirrored = [&](const QImage& image) {
+        return flip ? image.mirrored(orientation.flipHorizontal != 0, orientation.flipVertical != 0) : image;
+    };
+    auto turned = [&](const QImage& image) {
+        const double angle = ImageOrientationAngle(orientation.orientation, direction);
+        if (angle == 0.0 || image.isNull())
+            return image;
         QTransform rotation;
         rotation.rotate(angle);
-        image = source.transformed(rotation, Qt::SmoothTransformation);
-    }
-    if (orientation.flipHorizontal || orientation.flipVertical)
-        image = image.mirrored(orientation.flipHorizontal != 0, orientation.flipVertical != 0);
-    return image;
+        return image.transformed(rotation, Qt::SmoothTransformation);
+    };
+    return direction >= 0 ? turned(mirrored(source)) : mirrored(turned(source));
 }
 
 QSize ShrinkSizeToBudget(std::uint32_t width, std::uint32_t height, std::uint32_t bytesPerPixel, std::uint32_t budget)

@@ -7,9 +7,16 @@
 #include <QSize>
 #include <cstdint>
 
-// The stored orientation of an image: a rotation code and two flips.
+// The stored orientation of an image: quarter turns and two flips. Applied, the flips come first
+// (vertical, then horizontal) and the turn after them.
 struct ImageOrientation {
-    // 1 a quarter turn one way, 2 a half turn, 3 a quarter turn the other way; else none.
+    ImageOrientation() = default;
+    ImageOrientation(std::int32_t quarterTurns, BYTE vertical, BYTE horizontal)
+        : orientation(quarterTurns), flipVertical(vertical), flipHorizontal(horizontal)
+    {
+    }
+
+    // Quarter turns: 1 counter-clockwise, 2 a half turn, 3 clockwise; any other value no turn.
     std::int32_t orientation = 0;
     BYTE flipVertical = 0;
     BYTE flipHorizontal = 0;
@@ -20,20 +27,25 @@ struct ImageOrientation {
     }
     bool operator!=(const ImageOrientation& o) const { return !(*this == o); }
 
+    void Clear() { *this = ImageOrientation(); }
+    // A turn or either flip.
+    bool IsSet() const { return orientation != 0 || flipVertical != 0 || flipHorizontal != 0; }
+
     // The orientation an EXIF orientation value stands for: 7 and 8 a quarter turn (code 1), 5 and
     // 6 the other quarter turn (code 3), without flips; any other value none.
     static ImageOrientation FromExif(std::int32_t exif);
-    // The turn back, flips kept.
+    // The turn back, (4 - turns) with the truncating remainder of 4; flips kept.
     ImageOrientation Inverse() const;
-    // The codes added, each flip of a toggled by b's.
-    static ImageOrientation Combine(const ImageOrientation& a, const ImageOrientation& b);
+    // Turns added (truncating remainder of 4, so -1 stays -1), each flip toggled by other's.
+    ImageOrientation Combine(const ImageOrientation& other) const;
+    static ImageOrientation Combine(const ImageOrientation& a, const ImageOrientation& b) { return a.Combine(b); }
 };
 
 // The rotation angle in degrees for an orientation code; direction +1 applies, -1 undoes.
 double ImageOrientationAngle(std::int32_t orientation, int direction);
 
-// Direction +1 applies the orientation; -1 undoes its rotation, then applies the same flips
-// (a mirror is its own inverse). The source stays unchanged.
+// Direction +1 applies the orientation (flips, then the turn); -1 undoes it: the turn back, then
+// the same flips (a mirror is its own inverse). The source stays unchanged.
 QImage ApplyImageOrientation(const QImage& source, const ImageOrientation& orientation, int direction);
 
 // The size an image of width x height pixels of bytesPerPixel shrinks to so that its pixel data

@@ -38,9 +38,9 @@ void SaveSharpenValues(const QString& section, const CSharpenValues& values)
 Archive& ReadArchiveSharpenValues(Archive& ar, CSharpenValues& values)
 {
     if (ReadByte(ar) != kMarker)
-        throw Archive::BadSchema("sharpenvalues", 40);
+        throw Archive::BadSchema("sharpenvalues", 56);
     if (Major(ar.ReadSchema()) != 1)
-        throw Archive::BadSchema("sharpenvalues", 42);
+        throw Archive::BadSchema("sharpenvalues", 59);
     values.on = ReadByte(ar) != 0;
     values.kernel = ReadInt16(ar);
     values.strength = ReadInt16(ar);

@@ -612,6 +612,10 @@ ComPtr<zorImage::IBitmap> CImagesExportDlg::RenderImagesExportBitmap(zorImage::I
     }
     if (!result)
         return nullptr;
+    // The options' tone curve, then sharpening, as the image's own processing orders them.
+    Variant curve;
+    o.luts.GetTable(o.lutName, &curve);
+    ApplyLUT(curve, result.Get());
     if (sharpen) {
         if (auto sharpener = result.As<zorImage::IBitmap2>())
             ThrowIfFailed(sharpener->Sharpen(kernel, strength));

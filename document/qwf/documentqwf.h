@@ -222,6 +222,7 @@ private:
     ComPtr<zorImage::IBitmap> StoreImageRenditions(const CObjectID& image, int kind, bool dropFinal,
                                                    const CImageProcessing& processing, zorImage::IBitmap* source);
     void WriteDraftRendition(const CObjectID& image, int kind, zorImage::IBitmap* draft, int type);
+    void WriteFinalRendition(const CObjectID& image, int kind, zorImage::IBitmap* final, int type);
     void CopyImageElements(const CObjectID& from, const CObjectID& to);
     void CopyImageStorages(const CTheDocumentQWF& source, const CObjectID& image, int type);
     void DestroyImageElements(const CObjectID& image, int type);

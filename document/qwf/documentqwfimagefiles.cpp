@@ -405,6 +405,9 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageFullObject(const CObjectID& i
         return nullptr;
     if (KeyStoredImage(picture.Get(), key, record.rotation) < 0)
         return nullptr;
+    // Output shows what the screen shows: the colour correction as well.
+    if (!CorrectStoredImage(picture.Get(), record.correction))
+        return nullptr;
     return picture;
 }
 

@@ -5,6 +5,7 @@
 #include "document/qwf/attributestopic.h"
 #include "document/qwf/folderstopic.h"
 #include "document/qwf/backgroundstopic.h"
+#include "model/chromakeysettings.h"
 #include "document/qwf/maskstopic.h"
 #include "document/qwf/imagestopic.h"
 #include "document/qwf/matchestopic.h"
@@ -150,6 +151,11 @@ CObjectID CTheDocumentQWF::InsertImageRecord(int type, int place, const CObjectI
     record.file = source.file;
     record.maskFile = source.maskFile;
     record.flags = ImageInLab;
+    // Every added image takes the new-image defaults of the run.
+    const NewImageDefaults& defaults = GetNewImageDefaults();
+    record.crop = defaults.crop;
+    record.correction = CorrectionOf(defaults.colour);
+    record.chromaKey = defaults.chromaKey;
     if (withProcessing) {
         record.flags |= ImageFileLinked;
         SetImageProcessingOf(record, processing);
@@ -203,9 +209,9 @@ CObjectID CTheDocumentQWF::AddIndexedImage(int imageType, const CImageSource& so
         QString key;
         MakeImageId(own, imageType, linked, rendered, !(source.flags & CImageSource::NoDraftLimit), &key);
         record.flags = (record.flags & ~(ImageEmpty | ImageFileLinked)) | (linked ? ImageFileLinked : 0);
-        const DefaultImageSettings defaults = GetDefaultChromaKeySettings();
+        const NewImageDefaults& defaults = GetNewImageDefaults();
         record.crop = defaults.crop;
-        record.correction = defaults.correction;
+        record.correction = CorrectionOf(defaults.colour);
         record.chromaKey = defaults.chromaKey;
         if (linked)
             SetImageProcessingOf(record, source.processing);
@@ -231,9 +237,9 @@ CObjectID CTheDocumentQWF::AddIndexedImage(int imageType, const CImageSource& so
     record.file = source.file;
     record.maskFile = source.maskFile;
     record.flags = ImageInLab | (source.bitmap ? 0 : ImageEmpty);
-    const DefaultImageSettings defaults = GetDefaultChromaKeySettings();
+    const NewImageDefaults& defaults = GetNewImageDefaults();
     record.crop = defaults.crop;
-    record.correction = defaults.correction;
+    record.correction = CorrectionOf(defaults.colour);
     record.chromaKey = defaults.chromaKey;
     if (linked) {
         record.flags |= ImageFileLinked;
@@ -280,9 +286,9 @@ CObjectID CTheDocumentQWF::UpdateImageFile(int imageType, int position, const CI
     record.flags |= (source.bitmap ? ImageInLab : (ImageEmpty | ImageInLab)) | (linked ? ImageFileLinked : 0);
     record.file = source.file;
     record.maskFile = source.maskFile;
-    const DefaultImageSettings defaults = GetDefaultChromaKeySettings();
+    const NewImageDefaults& defaults = GetNewImageDefaults();
     record.crop = defaults.crop;
-    record.correction = defaults.correction;
+    record.correction = CorrectionOf(defaults.colour);
     record.chromaKey = defaults.chromaKey;
     if (linked)
         SetImageProcessingOf(record, source.processing);

@@ -153,6 +153,20 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::StoreImageRenditions(const CObjectID&
     return draft;
 }
 
+void CTheDocumentQWF::WriteFinalRendition(const CObjectID& image, int kind, zorImage::IBitmap* final, int type)
+{
+    ForgetProcessedImages(image);
+    ComPtr<IStorage> storage = OpenImagesStorage(type, true);
+    if (!storage)
+        THROW_MYEXCEPTION(E_POINTER);
+    ComPtr<IStorage> element;
+    const HRESULT hr =
+        storage->OpenStorage(ImageElementName(image, kind), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, nullptr, 0, element.ReleaseAndGetAddressOf());
+    if (FAILED(hr))
+        THROW_MYEXCEPTION(hr);
+    WriteRendition(CreateStreamIn(element.Get(), kFinal).Get(), final);
+}
+
 void CTheDocumentQWF::WriteDraftRendition(const CObjectID& image, int kind, zorImage::IBitmap* draft, int type)
 {
     ForgetProcessedImages(image);

@@ -117,7 +117,20 @@ void CTheDocumentQWF::SetImageOrientation(const CObjectID& image, const ImageOri
     CImageProcessing rotate;
     rotate.orientation = turn;
     ApplyImageProcessing(draft.Get(), rotate);
+    // The stored final turns with the draft, so output shows the turn the screen shows.
+    ComPtr<zorImage::IBitmap> final;
+    if (!(stored.flags & ImageFlagFileIsPath)) {
+        try {
+            final = GetImageRendition(image, ImageKindOriginal, true);
+        } catch (const CMyException&) {
+            final = nullptr;
+        }
+    }
+    if (final)
+        ApplyImageProcessing(final.Get(), rotate);
     WriteDraftRendition(image, ImageKindOriginal, draft.Get(), type);
+    if (final)
+        WriteFinalRendition(image, ImageKindOriginal, final.Get(), type);
 
     CImageRecord& record = WritableImageRecord(image);
     SetImageProcessingOf(record, processing);

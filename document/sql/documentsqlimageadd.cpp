@@ -135,6 +135,7 @@ CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource
         insert->BindValue(12, sql::Value(std::int16_t(sharpen.on ? 1 : 0)));
         insert->BindValue(13, sql::Value(sharpen.kernel));
         insert->BindValue(14, sql::Value(sharpen.strength));
+        insert->BindValue(15, sql::Value(source.processing.lutBlob), !source.processing.lutBlob.isEmpty());
         insert->Execute();
         auto bitmaps = ImagesStatement(*this, "InsertBitmaps");
         bitmaps->BindValue(0, thumbnailBytes, hasThumbnail);
@@ -494,6 +495,7 @@ CObjectID CTheDocumentSQL::InsertImageFrom(CTheDocumentImpl* source, const CObje
         for (std::int32_t value : {record.correction.red, record.correction.green, record.correction.blue,
                                    record.correction.intensity, record.correction.contrast, record.correction.saturation})
             insert->BindValue(i++, sql::Value(value));
+        insert->BindValue(i++, sql::Value(processing.lutBlob), !processing.lutBlob.isEmpty());
         insert->Execute();
         auto bitmaps = ImagesStatement(*this, "InsertBitmaps");
         bitmaps->BindValue(0, thumbnailBytes, hasThumbnail);

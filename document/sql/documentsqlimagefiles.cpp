@@ -131,7 +131,8 @@ CObjectID CTheDocumentSQL::UpdateImageFile(int imageType, int position, const CI
         update->BindValue(8, sql::Value(std::int16_t(sharpen.on ? 1 : 0)));
         update->BindValue(9, sql::Value(sharpen.kernel));
         update->BindValue(10, sql::Value(sharpen.strength));
-        update->BindValue(11, sql::Value(image.Text()));
+        update->BindValue(11, sql::Value(source.processing.lutBlob), !source.processing.lutBlob.isEmpty());
+        update->BindValue(12, sql::Value(image.Text()));
         update->Execute();
         auto bitmaps = FilesStatement(*this, "UpdateBitmaps");
         bitmaps->BindValue(0, sql::Value(thumbnailBytes), !thumbnailBytes.isEmpty());

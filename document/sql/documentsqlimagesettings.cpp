@@ -8,6 +8,7 @@
 #include "core/shellhelpers.h"
 #include "document/documentevents.h"
 #include "document/imagesource.h"
+#include "model/chromakeysettings.h"
 #include "document/qwf/matchtable.h"
 #include "document/sql/documentsqlcaches_p.h"
 #include "document/sql/imagestopic.h"
@@ -92,11 +93,7 @@ void BindImage(sql::PreparedStmt& statement, int index, const CObjectID& image)
 // Five integers per sample, each with a leading blank.
 QByteArray FormatSamples(const QList<ChromaKeySample>& samples)
 {
-    QByteArray text;
-    for (const ChromaKeySample& sample : samples)
-        for (std::int32_t value : sample.values)
-            text += ' ' + QByteArray::number(value);
-    return text;
+    return FormatChromaKeySamples(samples);
 }
 
 // The list step of a crop: the sum kept only when, rounded, it lies within the crop's ranges.

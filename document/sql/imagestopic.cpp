@@ -1,11 +1,14 @@
 // The images topic of the database back end: the record loader, the type lists and the caches.
 #include "document/sql/imagestopic.h"
 
+#include "core/archivememory.h"
 #include "core/base64.h"
 #include "core/myexception.h"
 #include "document/jobdetailssetup.h"
 #include "document/sql/detailssplit.h"
 #include "document/sql/documentsql.h"
+#include "document/imagesource.h"
+#include "model/chromakeysettings.h"
 #include "document/sql/jobtopic.h"
 #include "platform/system/paths.h"
 #include "sql/server.h"
@@ -51,8 +54,8 @@ const std::vector<sql::NamedStatement>& CImageRowsTopic::Statements()
         {kTopic, "MakeRoom", "UPDATE Images SET Number=Number+1 WHERE JobID=? AND Type=? AND Number>=@use_number ORDER BY Number DESC", 2},
         {kTopic, "InsertAt",
          "INSERT INTO Images (JobID,ImageGID,ImageKey,Type,Number,CreatedAt,CreatedBy,Path,Filename,Name,Orientation,"
-         "FlipVertical,FlipHorizontal,SharpenOn,SharpenKernel,SharpenStrength) VALUES (?,?,IFNULL(?,RandomUserKey()),?,@use_number,?:11)",
-         15},
+         "FlipVertical,FlipHorizontal,SharpenOn,SharpenKernel,SharpenStrength,LutBlob) VALUES (?,?,IFNULL(?,RandomUserKey()),?,@use_number,?:12)",
+         16},
         {kTopic, "InsertBitmaps", "INSERT INTO ImageBitmaps (ImageID,Thumbnail,Original) VALUES (LAST_INSERT_ID(),?,?)", 2},
         {kTopic, "InsertMask", "INSERT INTO ImageMasks (ImageID,Filename) VALUES (LAST_INSERT_ID(),?)", 1},
         {kTopic, "MakeRoomAtNumber",
@@ -60,8 +63,8 @@ const std::vector<sql::NamedStatement>& CImageRowsTopic::Statements()
         {kTopic, "InsertRecord",
          "INSERT INTO Images (JobID,ImageGID,ImageKey,Type,Number,CreatedAt,CreatedBy,Path,Filename,Name,Orientation,"
          "FlipVertical,FlipHorizontal,Rotate,TrimX,TrimY,Scale,CropX,CropY,SharpenOn,SharpenKernel,SharpenStrength,CcRed,"
-         "CcGreen,CcBlue,CcIntensity,CcContrast,CcSaturation) VALUES (?:28)",
-         28},
+         "CcGreen,CcBlue,CcIntensity,CcContrast,CcSaturation,LutBlob) VALUES (?:29)",
+         29},
         // Moving an image to another place of its type.
         {kTopic, "NumberValue", "SELECT Number FROM Images WHERE ImageID=?", 1},
         {kTopic, "SetNumber", "UPDATE Images SET Number=? WHERE ImageID=?", 2},
@@ -73,10 +76,10 @@ const std::vector<sql::NamedStatement>& CImageRowsTopic::Statements()
          "INSERT INTO Images (JobID,ImageGID,ImageKey,Number,Type,CreatedAt,CreatedBy,Path,Filename,Name,Orientation,"
          "FlipVertical,FlipHorizontal,Rotate,TrimX,TrimY,Scale,CropX,CropY,SharpenOn,SharpenKernel,SharpenStrength,CcRed,"
          "CcGreen,CcBlue,CcIntensity,CcContrast,CcSaturation,IsOff,IsTagged,IsDuplicate,IsInLab,Preference,DefaultKind,"
-         "MaskOn,BackgroundOn) SELECT JobID,?,RandomUserKey(),@number+1,Type,?,?,Path,Filename,Name,Orientation,"
+         "MaskOn,BackgroundOn,LutBlob) SELECT JobID,?,RandomUserKey(),@number+1,Type,?,?,Path,Filename,Name,Orientation,"
          "FlipVertical,FlipHorizontal,Rotate,TrimX,TrimY,Scale,CropX,CropY,SharpenOn,SharpenKernel,SharpenStrength,CcRed,"
          "CcGreen,CcBlue,CcIntensity,CcContrast,CcSaturation,IsOff,IsTagged,1,IsInLab,Preference,DefaultKind,MaskOn,"
-         "BackgroundOn FROM Images WHERE ImageID=?",
+         "BackgroundOn,LutBlob FROM Images WHERE ImageID=?",
          4},
         {kTopic, "CopyBitmaps", "INSERT INTO ImageBitmaps (ImageID,Thumbnail,Original) SELECT LAST_INSERT_ID(),Thumbnail,Original FROM ImageBitmaps WHERE ImageID=?", 1},
         {kTopic, "CopyAlphas",
@@ -131,8 +134,8 @@ const std::vector<sql::NamedStatement>& CImageRowsTopic::Statements()
         // File, alpha and mask changes.
         {kTopic, "UpdateFile",
          "UPDATE Images SET Path=?,Filename=?,Name=?,CreatedAt=?,CreatedBy=?,Orientation=?,FlipVertical=?,"
-         "FlipHorizontal=?,SharpenOn=?,SharpenKernel=?,SharpenStrength=? WHERE ImageID=?",
-         12},
+         "FlipHorizontal=?,SharpenOn=?,SharpenKernel=?,SharpenStrength=?,LutBlob=? WHERE ImageID=?",
+         13},
         {kTopic, "UpdateBitmaps", "UPDATE ImageBitmaps SET Thumbnail=?,Original=? WHERE ImageID=?", 3},
         {kTopic, "UpsertMaskFile",
          "INSERT INTO ImageMasks (ImageID,Filename) VALUES (?,?) ON DUPLICATE KEY UPDATE Filename=VALUES(Filename)", 2},
@@ -199,27 +202,7 @@ QString JoinStoredPath(const sql::Value& path, const sql::Value& name)
 
 QList<ChromaKeySample> ParseChromaKeySamples(const QByteArray& text)
 {
-    QList<ChromaKeySample> samples;
-    const QList<QByteArray> words = text.simplified().split(' ');
-    ChromaKeySample sample;
-    int filled = 0;
-    for (const QByteArray& word : words) {
-        if (word.isEmpty())
-            continue;
-        bool ok = false;
-        sample.values[size_t(filled++)] = word.toInt(&ok);
-        // A word that is no number ends the list, as an incomplete group does.
-        if (!ok)
-            break;
-        if (filled == 5) {
-            // Only rectangles (0) and ellipses (1); another shape ends the list.
-            if (sample.values[0] != 0 && sample.values[0] != 1)
-                break;
-            samples.append(sample);
-            filled = 0;
-        }
-    }
-    return samples;
+    return ParseChromaKeySamplesText(text);
 }
 
 namespace {
@@ -279,8 +262,8 @@ bool IsPngWithAlpha(const QByteArray& head)
 
 } // namespace
 
-// On, kernel and strength as three little-endian words; none while it is off, so an image
-// without sharpening has no processing beyond its orientation.
+// The sharpen record; none while it is off, so an image without sharpening has no processing
+// beyond its orientation.
 QByteArray SharpenBlob(bool on, std::int16_t kernel, std::int16_t strength)
 {
     if (!on)
@@ -290,24 +273,27 @@ QByteArray SharpenBlob(bool on, std::int16_t kernel, std::int16_t strength)
 
 QByteArray SharpenSettingsBlob(bool on, std::int16_t kernel, std::int16_t strength)
 {
-    QByteArray blob(6, '\0');
-    const std::int16_t words[3] = {std::int16_t(on ? 1 : 0), kernel, strength};
-    for (int i = 0; i < 3; ++i) {
-        blob[2 * i] = char(words[i] & 0xFF);
-        blob[2 * i + 1] = char((words[i] >> 8) & 0xFF);
-    }
-    return blob;
+    CSharpenValues values;
+    values.on = on;
+    values.kernel = kernel;
+    values.strength = strength;
+    return SharpenValuesBlob(values);
 }
 
 SharpenValues ReadSharpenBlob(const QByteArray& blob)
 {
     SharpenValues values;
-    if (blob.size() < 6)
-        return values;
-    auto word = [&blob](int i) { return std::int16_t(quint8(blob[2 * i]) | (quint8(blob[2 * i + 1]) << 8)); };
-    values.on = word(0) != 0;
-    values.kernel = word(1);
-    values.strength = word(2);
+    CSharpenValues read;
+    if (blob.size() == 6) {
+        read = SharpenValuesFromWords(blob);
+    } else if (!blob.isEmpty()) {
+        QByteArray bytes = blob;
+        ArchiveMemory archive(bytes.data(), std::uint32_t(bytes.size()));
+        ReadArchiveSharpenValues(archive, read);
+    }
+    values.on = read.on;
+    values.kernel = read.kernel;
+    values.strength = read.strength;
     return values;
 }
 
@@ -473,7 +459,7 @@ void CImageRowsTopic::LoadRecord(CImageRecord& record)
         text += alphas ? "ia.ImageID,ia.Path,ia.Filename,ia.AppliedExifOrientation" : "NULL,NULL,NULL,NULL";
         text += ",";
         text += alphas ? "ISNULL(iab.Thumbnail),MID(iab.Thumbnail,1,26)" : "NULL,NULL";
-        text += ",ImageMasks.Filename FROM Images LEFT JOIN ImageDetails AS details USING (ImageID) LEFT JOIN "
+        text += ",ImageMasks.Filename,Images.LutBlob FROM Images LEFT JOIN ImageDetails AS details USING (ImageID) LEFT JOIN "
                 "ImageChromaKeys AS ck USING (ImageID) LEFT JOIN ImageKnockouts AS ik USING (ImageID) LEFT JOIN "
                 "ImageBitmaps AS ib USING (ImageID) ";
         text += alphas ? "LEFT JOIN ImageAlphas AS ia USING (ImageID)" : "";
@@ -521,6 +507,9 @@ void CImageRowsTopic::LoadRecord(CImageRecord& record)
             record.crop = CropScale(cropX, cropY, scale);
         }
         record.sharpenBlob = SharpenBlob(at(16).ToInt() != 0, std::int16_t(at(17).ToInt()), std::int16_t(at(18).ToInt()));
+        // The tone curve the thumbnail was made with, so the output made from the original agrees.
+        const sql::Value lut = at(51);
+        record.lutBlob = lut.IsNull() ? QByteArray() : lut.BlobBytes().isEmpty() ? lut.ToCStringA() : lut.BlobBytes();
         record.flags |= ImageRecordProcessing;
         record.correction.red = qBound(-40, at(19).ToInt(), 40);
         record.correction.green = qBound(-40, at(20).ToInt(), 40);

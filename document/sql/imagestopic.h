@@ -76,7 +76,7 @@ struct SharpenValues {
     std::int16_t strength = 100;
 };
 QByteArray SharpenBlob(bool on, std::int16_t kernel, std::int16_t strength);
-// The same three words, written also while sharpening is off (an import records its settings).
+// The same record, written also while sharpening is off (an import records its settings).
 QByteArray SharpenSettingsBlob(bool on, std::int16_t kernel, std::int16_t strength);
 SharpenValues ReadSharpenBlob(const QByteArray& blob);
 

@@ -215,6 +215,11 @@ void CPage::HashImage(CMD5& md5, const CObjectID& image)
     FeedValue<std::int32_t>(md5, processing.orientation.orientation);
     FeedValue<BYTE>(md5, processing.orientation.flipVertical);
     FeedValue<BYTE>(md5, processing.orientation.flipHorizontal);
+    // The tone curve and the sharpening change the picture as much as a turn does.
+    for (const QByteArray* blob : {&processing.lutBlob, &processing.sharpenBlob}) {
+        FeedValue<std::int32_t>(md5, blob->size());
+        md5.Update(blob->constData(), std::size_t(blob->size()));
+    }
     FeedValue<std::int32_t>(md5, m_document->GetImageRotate(image));
     const CropScale view = m_document->GetImageViewCombined(image, CObjectID());
     FeedValue(md5, view.x);

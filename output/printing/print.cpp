@@ -202,6 +202,8 @@ void CPrint::Load()
     Mirror = ReadBool(QStringLiteral("Mirror"), false);
     BackprintText = ReadText(QStringLiteral("BackprintText"), QStringLiteral("@page"));
     LUT = ReadText(QStringLiteral("LUT"));
+    LUTs.Clear();
+    LoadLUTs(kSection, LUTs);
     LoadSharpenValues(kSection, Sharpen);
     What = ReadRange(QStringLiteral("What"), 0, 2, 0);
     IgnoreUnmatched = ReadBool(QStringLiteral("IgnoreUnmatched"), false);
@@ -300,6 +302,7 @@ void CPrint::Save()
     WriteBool(QStringLiteral("OrderHeaderInclude"), OrderHeaderInclude);
     WriteBool(QStringLiteral("OrderHeaderOrder"), OrderHeaderOrder);
     WriteText(QStringLiteral("OrderHeader"), OrderHeader);
+    SaveLUTs(kSection, LUTs);
     SaveSharpenValues(kSection, Sharpen);
     // The cutter writes its own settings as it goes.
     m_cutter.reset();

@@ -4,6 +4,7 @@
 // "Print\Printer" and "Print\Rastrel".
 #pragma once
 
+#include "model/clut.h"
 #include "model/imagesexportoptions.h"
 #include "output/printing/rastrelplugininfo.h"
 
@@ -147,7 +148,10 @@ public:
     int FilenameNextNo = 1;
     bool Mirror = false;
     QString BackprintText = QStringLiteral("@page");
+    // The id of the tone curve written into bitmap files, among LUTs (profile "LUTs", entry
+    // "Print"); empty: none.
     QString LUT;
+    CLUTs LUTs;
     CSharpenValues Sharpen;
     int What = 0;
     bool IgnoreUnmatched = false;

@@ -1,6 +1,8 @@
 // The bitmap-file target: page files by the Filename and bitmap settings, copied when repeated.
 #include "output/printto/printtobitmap.h"
 
+#include "platform/com/safearray.h"
+
 #include "core/caughtexception.h"
 #include "core/md5.h"
 #include "core/shellhelpers.h"
@@ -54,8 +56,8 @@ std::vector<CutStrip> CutPieces(CPage& page)
 CPrintToBitmap::CPrintToBitmap(const DocumentPtr& document) : CPrintTo(document)
 {
     const CPrint& settings = GetPrintSettings();
-    // The tone curve list of the settings is not kept by this program yet; a named curve that is
-    // not in it is no curve, as a missing list entry always was.
+    // The named tone curve of the settings' own list; a name the list does not hold is no curve.
+    settings.LUTs.GetTable(settings.LUT, &m_lut);
     m_sharpen = settings.Sharpen;
 }
 
@@ -91,6 +93,21 @@ bool CPrintToBitmap::OpenJob(const QString&)
     PutLittleEndian(md5, m_sharpen.strength);
     const QByteArray texts = (settings.LUT + QLatin1Char('\n') + settings.IcmProfileBitmap).toUtf8();
     md5.Update(texts.constData(), std::size_t(texts.size()));
+    // The curve itself: an edited curve under the same name writes other files.
+    if ((m_lut.vt & VT_ARRAY) && m_lut.parray) {
+        std::size_t count = 1;
+        for (UINT dim = 1; dim <= SafeArrayGetDim(m_lut.parray); ++dim) {
+            LONG low = 0, high = -1;
+            SafeArrayGetLBound(m_lut.parray, dim, &low);
+            SafeArrayGetUBound(m_lut.parray, dim, &high);
+            count *= std::size_t(std::max<LONG>(0, high - low + 1));
+        }
+        void* data = nullptr;
+        if (SUCCEEDED(SafeArrayAccessData(m_lut.parray, &data)) && data) {
+            md5.Update(data, count * SafeArrayGetElemsize(m_lut.parray));
+            SafeArrayUnaccessData(m_lut.parray);
+        }
+    }
     PageRenderKey prefix{};
     md5.Final(prefix.data());
     GetPageCache().SetPrefix(prefix);

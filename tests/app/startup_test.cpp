@@ -18,6 +18,7 @@
 #include "app/mainframe.h"
 #include "app/myrecentfilelist.h"
 #include "app/subsystemsettings.h"
+#include "model/backgrounds.h"
 #include "model/imagesexportoptions.h"
 #include "core/windowstate.h"
 #include "app/jobopening.h"
@@ -218,7 +219,7 @@ TEST_F(StartupTest, SettingsListLoadsInItsOrderBeforeTheJobTypesAreRead)
     EXPECT_EQ(rows[1], 2);
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()) && std::adjacent_find(rows.begin(), rows.end()) == rows.end())
         << "loaded out of the list's order";
-    EXPECT_EQ(rows, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29})) << "the loaders built so far";
+    EXPECT_EQ(rows, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29})) << "the loaders built so far";
 
     StoreJobTypes(3);
     WriteProfileInt(QStringLiteral("Index Line"), QStringLiteral("Align"), 2);
@@ -227,8 +228,11 @@ TEST_F(StartupTest, SettingsListLoadsInItsOrderBeforeTheJobTypesAreRead)
     WriteProfileInt(QStringLiteral("Color Management"), QStringLiteral("Intent"), 1);
     WriteProfileInt(QStringLiteral("Print"), QStringLiteral("Align"), 6);
     WriteProfileInt(QStringLiteral("Designer Settings"), QStringLiteral("ShowGrid"), 1);
+    WriteProfileString(QStringLiteral("Backgrounds"), QStringLiteral("Path"), QStringLiteral("/backdrops/"));
     ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
     EXPECT_TRUE(GetDesignerSettings().showGrid);
+    EXPECT_EQ(GetBackgroundsSettings().path, "/backdrops/");
+    EXPECT_TRUE(GetBackgroundsSettings().fromField.isEmpty());
     EXPECT_EQ(GetColorManagementSettings().intent, 2) << "the dialog's second entry is saturation";
     EXPECT_EQ(GetPrintSettings().Align, 6);
     EXPECT_EQ(CImagesExportOptions::Get().resolution, 300);
@@ -243,9 +247,11 @@ TEST_F(StartupTest, SettingsListLoadsInItsOrderBeforeTheJobTypesAreRead)
     // The images export settings are saved at exit.
     CImagesExportOptions::Get().width = 640;
     GetDesignerSettings().snapToGrid = false;
+    GetBackgroundsSettings().fromField = QStringLiteral("Backdrop");
     theApp.ExitInstance();
     EXPECT_EQ(GetProfileInt(QStringLiteral("Image Export"), QStringLiteral("SizeX"), 0), 640u);
     EXPECT_EQ(GetProfileInt(QStringLiteral("Designer Settings"), QStringLiteral("SnapToGrid"), 1), 0u);
+    EXPECT_EQ(GetProfileString(QStringLiteral("Backgrounds"), QStringLiteral("FromField")), "Backdrop");
     GetDesignerSettings() = DesignerSettings();
 }
 

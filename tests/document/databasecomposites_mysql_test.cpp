@@ -558,7 +558,9 @@ TEST(DatabaseStoredTexts, ChromaKeyAreasEndAtAnIncompleteGroupOrAnotherShape)
     EXPECT_EQ(two[0].values[4], 4);
     EXPECT_EQ(two[1].values[0], 1);
     EXPECT_EQ(ParseChromaKeySamples(" 0 1 2 3 4 1 5 6").size(), 1);
-    EXPECT_EQ(ParseChromaKeySamples(" 0 1 x 3 4 0 1 2 3 4").size(), 0);
+    // A word that is no number reads as 0 (its leading digits, when it has any).
+    EXPECT_EQ(ParseChromaKeySamples(" 0 1 x 3 4 0 1 2 3 4").size(), 2);
+    EXPECT_EQ(ParseChromaKeySamples(" 0 1 x 3 4")[0].values[2], 0);
     EXPECT_TRUE(ParseChromaKeySamples(DecodeStoredText("QUJDRA==")).isEmpty());
 }
 

@@ -5,6 +5,8 @@
 #include "document/imagedecodequeue.h"
 #include "document/imageimport.h"
 #include "document/thedocument.h"
+#include "model/chromakeysettings.h"
+#include "model/cropscale.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
@@ -329,3 +331,34 @@ TEST_F(BulkImport, ACameraSizedPictureIsDecodedToTheDraftsSize)
 }
 
 } // namespace
+
+// "Apply to new": an image the job file adds takes the new-image defaults of the run (crop and
+// scale, correction and chroma key), and images added before keep what they had.
+TEST(NewImageDefaultsOnAJobFile, AnAddedImageTakesTheDefaultsOfTheRun)
+{
+    ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
+    const QString folder = testenv::NewFolder(QStringLiteral("newdefaults"));
+    CTheDocument doc(kJobFile);
+    ASSERT_TRUE(doc.NewDocument(folder + QStringLiteral("/Defaults.qwf"), 0, JobAttributes(), false));
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString path = folder + QStringLiteral("/a.png");
+    ASSERT_TRUE(picture.save(path, "PNG"));
+    const CObjectID before = ImportImageFile(doc, path, false, 1);
+
+    NewImageDefaults& defaults = GetNewImageDefaults();
+    const NewImageDefaults initial = defaults;
+    defaults.crop = CropScale(0.1, 0, 0.5);
+    defaults.colour.intensity = 12;
+    defaults.chromaKey.mode = 1;
+    defaults.chromaKey.on = 1;
+    defaults.chromaKey.profile = "P";
+    const CObjectID added = ImportImageFile(doc, path, false, 2);
+    defaults = initial;
+
+    EXPECT_DOUBLE_EQ(doc.GetImageView(added, CObjectID()).scale, 0.5);
+    EXPECT_EQ(doc.GetImageColorCorrection(added).intensity, 12);
+    EXPECT_EQ(doc.GetImageChromaKey(added).profile, "P");
+    EXPECT_DOUBLE_EQ(doc.GetImageView(before, CObjectID()).scale, 1.0);
+    EXPECT_EQ(doc.GetImageColorCorrection(before).intensity, 0);
+}

@@ -1,6 +1,6 @@
 // Named tone curves over the real tone-curve library: their archive records, the lists in the
 // profile, the device type that follows the entry's kind and the application of a table.
-#include "faces/clut.h"
+#include "model/clut.h"
 
 #include "core/archivememory.h"
 #include "document/imagebitmaps.h"

@@ -36,8 +36,9 @@ TEST(GeneralCorrectionTest, AllZeroGivesIdentityCurvesAndNoSaturation)
 TEST(GeneralCorrectionTest, TheConstructorKeepsEachValueInItsRange)
 {
     const GeneralCorrection c(50, -50, 0, 41, -25, 45);
-    EXPECT_EQ(c.red, 40);
-    EXPECT_EQ(c.green, -40);
+    // The balance steps have no range.
+    EXPECT_EQ(c.red, 50);
+    EXPECT_EQ(c.green, -50);
     EXPECT_EQ(c.blue, 0);
     EXPECT_EQ(c.intensity, 40);
     EXPECT_EQ(c.contrast, -20);

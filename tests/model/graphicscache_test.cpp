@@ -394,7 +394,52 @@ TEST_F(GraphicOnEngine, CacheEvictsTheLeastRecentlyUsedGraphicAndLetsItsBitmapGo
         EXPECT_EQ(Refs(bitmap.Get()), 1u);
 }
 
-TEST_F(GraphicOnEngine, CacheKeepsEntriesUsedInTheCurrentTickThenShrinksBack)
+TEST_F(GraphicOnEngine, CacheEvictsInUseOrderWithinOneTickAndAcrossTheTickWrap)
+{
+    auto clock = std::make_shared<FakeClock>();
+    GraphicsCache cache(2, [clock] { return clock->now; });
+    ComPtr<IBitmap4> bitmap = BitmapOf(Pattern(6, 6));
+    const GraphicsCache::ENTRY entry(Graphic(bitmap.Get(), kNoDigest));
+    const ULONG held = Refs(bitmap.Get());
+    // Every use in one tick: the order of use still decides, and the capacity holds.
+    cache.Put("b", entry);
+    cache.Put("a", entry);
+    cache.Put("c", entry);
+    EXPECT_EQ(cache.GetCount(), 2u);
+    EXPECT_FALSE(cache.Contains("b")) << "the first put of the tick goes, not the first key";
+    cache.Find("a");
+    cache.Put("d", entry);
+    EXPECT_TRUE(cache.Contains("a")) << "found just now";
+    EXPECT_FALSE(cache.Contains("c"));
+    cache.Put("a", entry);
+    cache.Put("e", entry);
+    EXPECT_TRUE(cache.Contains("a")) << "put again just now";
+    EXPECT_FALSE(cache.Contains("d"));
+    // An older tick goes before any use of the current one, whatever their order.
+    ++clock->now;
+    cache.Find("e");
+    cache.Put("f", entry);
+    EXPECT_FALSE(cache.Contains("a"));
+    EXPECT_TRUE(cache.Contains("e"));
+    // The tick count wraps: an entry from before the wrap is the oldest.
+    clock->now = 0xFFFFFFF0u;
+    cache.Find("e");
+    clock->now = 5;
+    cache.Find("f");
+    cache.Put("g", entry);
+    EXPECT_FALSE(cache.Contains("e"));
+    EXPECT_TRUE(cache.Contains("f"));
+    cache.Remove("f");
+    cache.Remove("missing");
+    EXPECT_EQ(cache.GetCount(), 1u);
+    cache.Clear();
+    EXPECT_EQ(cache.GetCount(), 0u);
+    EXPECT_EQ(Refs(bitmap.Get()), held) << "the cache let go of its copies";
+}
+
+// The earlier sequence of puts and finds: every check that the use order within a tick leaves
+// standing, including the tick count's wrap.
+TEST_F(GraphicOnEngine, CacheHoldsItsCapacityAcrossTicksAndTheWrap)
 {
     auto clock = std::make_shared<FakeClock>();
     GraphicsCache cache(2, [clock] { return clock->now; });
@@ -403,12 +448,13 @@ TEST_F(GraphicOnEngine, CacheKeepsEntriesUsedInTheCurrentTickThenShrinksBack)
     cache.Put("a", entry);
     cache.Put("b", entry);
     cache.Put("c", entry);
-    EXPECT_EQ(cache.GetCount(), 3u) << "nothing older than now may go";
+    EXPECT_EQ(cache.GetCount(), 2u) << "within one tick the capacity holds too";
+    EXPECT_TRUE(cache.Contains("c"));
     ++clock->now;
     cache.Put("d", entry);
     EXPECT_EQ(cache.GetCount(), 2u);
     EXPECT_TRUE(cache.Contains("d"));
-    // The tick count wraps: an entry from before the wrap is the oldest.
+    EXPECT_TRUE(cache.Contains("c"));
     clock->now = 0xFFFFFFF0u;
     cache.Find("d");
     clock->now = 5;

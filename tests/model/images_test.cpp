@@ -1,4 +1,5 @@
 // Images list: crop/scale normalisation, positions and indexes with twins, copy-on-write, records.
+#include "model/generalcorrection.h"
 #include "model/imageslist.h"
 
 #include "core/archivememory.h"
@@ -241,8 +242,10 @@ namespace {
 // The oldest record form: schema 0x0100 with nothing past the extras.
 QByteArray MinimalRecord(WORD schema, const char* id)
 {
-    return W(schema) + ID(id) + D(0) + D(4) + S("a.jpg") + W(0x0100) + F(0.5) + F(0) + F(1) + W(0x0100) + F32(1) + F32(2) + F32(3) +
-           F32(4) + F32(5) + D(0) + D(0) + NoValues() + NoDetails();
+    // The correction steps 1 to 5 (red, green, blue, intensity, contrast) as their factors.
+    return W(schema) + ID(id) + D(0) + D(4) + S("a.jpg") + W(0x0100) + F(0.5) + F(0) + F(1) + W(0x0100) +
+           F32(GeneralCorrection::Gamma(1)) + F32(GeneralCorrection::Gamma(2)) + F32(GeneralCorrection::Gamma(3)) +
+           F32(GeneralCorrection::Gamma(4)) + F32(GeneralCorrection::ContrastFactor(5)) + D(0) + D(0) + NoValues() + NoDetails();
 }
 } // namespace
 
@@ -378,10 +381,10 @@ TEST(ImageRecord, NewestFormKeepsEveryField)
     r.orientation = {3, 1, 0};
     r.lutBlob = QByteArray("lut\0bytes", 9);
     r.sharpenBlob = "sh";
-    r.chromaKey.mode = 2;
+    r.chromaKey.mode = 1;
     r.chromaKey.profile = "Profile";
     r.chromaKey.opaque.append(ChromaKeySample{{1, 2, 3, 4, 5}});
-    r.chromaKey.garbage.append(ChromaKeySample{{-1, -2, -3, -4, -5}});
+    r.chromaKey.garbage.append(ChromaKeySample{{0, -2, -3, -4, -5}});
     r.rotation = 270;
     r.imageKey = "KEY";
     r.views[CObjectID("v1")] = CropScale(-0.5, 0.5, 2);
@@ -481,7 +484,7 @@ TEST(ImagesListRecord, GoldenBytesAndUnknownMajors)
     list.Add(r);
     ArchiveMemory out(4000);
     WriteArchiveImagesStream(out, list, false);
-    EXPECT_EQ(Bytes(out), W(0x0100) + W(0x0100) + D(0) + D(0) + D(1) + MinimalRecord(0x0100, "x"));
+    EXPECT_EQ(Bytes(out), W(0x0100) + W(0x0101) + D(0) + D(0) + D(1) + MinimalRecord(0x0100, "x"));
 
     Reader in(Bytes(out));
     CImagesList back;
@@ -500,6 +503,59 @@ TEST(ImagesListRecord, GoldenBytesAndUnknownMajors)
     }
     Reader shortStream(W(0x0100) + W(0x0100) + D(0) + D(0) + D(5));
     EXPECT_THROW(ReadArchiveImagesStream(shortStream.ar, back, false), Archive::EndOfFile);
+}
+
+namespace {
+// A record as earlier builds wrote it: the correction steps 1 to 5 as plain floats and, from
+// schema 0x0200, the chroma key with its mode, every numeric field, the profile and counted lists.
+QByteArray EarlierRecord(WORD schema, const QByteArray& key)
+{
+    return W(schema) + ID("old") + D(0) + D(4) + S("a.jpg") + W(0x0100) + F(0.5) + F(0) + F(1) + W(0x0100) + F32(1) + F32(2) + F32(3) +
+           F32(4) + F32(5) + D(0) + D(0) + NoValues() + NoDetails() + key;
+}
+} // namespace
+
+TEST(ImagesListRecord, ListsOfEarlierBuildsReadAsBefore)
+{
+    const QByteArray earlierKey = W(0x0100) + D(1) + B(1) + D(7) + W(8) + W(10) + W(3) + F32(0.05f) + F32(0.2f) + S("Profile") +
+                                  D(1) + D(1) + D(2) + D(3) + D(4) + D(5) + D(1) + D(0) + D(-6) + D(7) + D(8) + D(9);
+    const struct {
+        const char* what;
+        QByteArray record;
+    } cases[] = {{"oldest record", EarlierRecord(0x0100, QByteArray())}, {"with a chroma key", EarlierRecord(0x0200, earlierKey)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reader in(W(0x0100) + W(0x0100) + D(0) + D(0) + D(1) + c.record);
+        CImagesList back;
+        ReadArchiveImagesStream(in.ar, back, false);
+        EXPECT_EQ(in.ar.Remaining(), 0u);
+        ASSERT_EQ(back.GetCount(), 1);
+        const CImageRecord& r = back.GetAt(0);
+        EXPECT_EQ(r.correction, (ColorCorrection{1, 2, 3, 4, 5, 0}));
+        if (c.record.size() > EarlierRecord(0x0100, QByteArray()).size()) {
+            EXPECT_EQ(r.chromaKey.mode, 1u);
+            EXPECT_EQ(r.chromaKey.on, 1);
+            EXPECT_EQ(r.chromaKey.value, 7u);
+            EXPECT_EQ(r.chromaKey.value1, 8);
+            EXPECT_EQ(r.chromaKey.profile, "Profile");
+            ASSERT_EQ(r.chromaKey.opaque.size(), 1);
+            EXPECT_EQ(r.chromaKey.opaque[0].values[4], 5);
+            ASSERT_EQ(r.chromaKey.garbage.size(), 1);
+            EXPECT_EQ(r.chromaKey.garbage[0].values[1], -6);
+        } else {
+            EXPECT_EQ(r.chromaKey, CChromaKey());
+        }
+        // Written again, the list takes the current forms and reads back the same.
+        ArchiveMemory out(4000);
+        WriteArchiveImagesStream(out, back, false);
+        Reader again(Bytes(out));
+        CImagesList twice;
+        ReadArchiveImagesStream(again.ar, twice, false);
+        ASSERT_EQ(twice.GetCount(), 1);
+        EXPECT_EQ(twice.GetAt(0).correction, r.correction);
+        EXPECT_EQ(twice.GetAt(0).chromaKey.profile, r.chromaKey.profile);
+        EXPECT_EQ(twice.GetAt(0).chromaKey.opaque, r.chromaKey.opaque);
+    }
 }
 
 TEST(ImagesListRecord, LongListWritesTheBytesOfItsRecordsInTurnAndReadsBack)
@@ -524,7 +580,7 @@ TEST(ImagesListRecord, LongListWritesTheBytesOfItsRecordsInTurnAndReadsBack)
     ArchiveMemory whole(4000);
     WriteArchiveImagesList(whole, list, true);
     ArchiveMemory inTurn(4000);
-    inTurn.WriteSchema(0x0100);
+    inTurn.WriteSchema(0x0101);
     recordio::WriteInt32(inTurn, 0);
     recordio::WriteInt32(inTurn, 0);
     recordio::WriteInt32(inTurn, list.GetCount());
@@ -579,7 +635,7 @@ TEST(ImagesListRecord, ListBytesAreTheRecordsOneAfterAnother)
             ArchiveMemory written(4000);
             WriteArchiveImagesList(written, list, group, 2);
             ArchiveMemory expected(4000);
-            expected.WriteSchema(0x0100);
+            expected.WriteSchema(0x0101);
             for (std::int32_t v : {0, 0, count})
                 expected.Write(&v, 4);
             for (int i = 0; i < count; ++i)

@@ -54,14 +54,28 @@ TEST(Orientation, UndoingGivesTheOriginalBack)
     for (std::int32_t code : {1, 2, 3}) {
         for (BYTE flip : {BYTE(0), BYTE(1)}) {
             SCOPED_TRACE(code * 10 + flip);
-            const ImageOrientation o{code, flip, 0};
+            const ImageOrientation o{code, flip, BYTE(1 - flip)};
             const QImage there = ApplyImageOrientation(src, o, +1);
-            // Undo: the reversed turn first, then the same flips once more.
-            const QImage unflipped = ApplyImageOrientation(there, {0, flip, 0}, +1);
-            const QImage back = ApplyImageOrientation(unflipped, {code, 0, 0}, -1);
+            // Applied, the flips come first and the turn after them: the undo turns back first,
+            // then flips the same way once more.
+            const QImage unturned = ApplyImageOrientation(there, {code, 0, 0}, -1);
+            const QImage back = ApplyImageOrientation(unturned, {0, flip, BYTE(1 - flip)}, +1);
             EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), src);
+            EXPECT_EQ(ApplyImageOrientation(there, o, -1).convertToFormat(QImage::Format_RGB32), src);
         }
     }
+}
+
+TEST(Orientation, FlipsComeBeforeTheTurn)
+{
+    const QImage src = Pattern();
+    // Flipped top to bottom, then a quarter turn counter-clockwise: the bottom-left pixel is
+    // first at the top left, then at the bottom left of the 2 x 3 result.
+    const QImage out = ApplyImageOrientation(src, {1, 1, 0}, +1);
+    ASSERT_EQ(out.size(), QSize(2, 3));
+    EXPECT_EQ(out.pixel(0, 2), src.pixel(0, 1));
+    EXPECT_EQ(out.pixel(1, 2), src.pixel(0, 0));
+    EXPECT_EQ(out.pixel(0, 0), src.pixel(2, 1));
 }
 
 TEST(Orientation, ShrinkSizeTable)

@@ -4,6 +4,7 @@
 #include "views/images/imagesview.h"
 
 #include "core/errorreport.h"
+#include "model/backgrounds.h"
 #include "document/imagebitmaps.h"
 #include "document/documentevents.h"
 #include "document/fieldtexts.h"
@@ -43,7 +44,8 @@ const StringTableRegistration kImagesviewcommandsStrings{
 };
 
 // The last folders of the mask and background file choices and the last fields, for the run.
-QString g_lastMaskFolder, g_lastBackgroundFolder, g_lastMaskField, g_lastBackgroundField;
+// The mask choices are kept for the run; the background ones are the "Backgrounds" settings.
+QString g_lastMaskFolder, g_lastMaskField;
 
 QString FileNamePart(const QString& path)
 {
@@ -283,7 +285,7 @@ void CImagesView::SetFromFile(bool mask)
     if (!IsWritable())
         return;
     const QString filter = LoadString(580) + QStringLiteral(" (*.bmp *.png *.jpg *.tif);;") + LoadString(576) + QStringLiteral(" (*)");
-    QString& folder = mask ? g_lastMaskFolder : g_lastBackgroundFolder;
+    QString& folder = mask ? g_lastMaskFolder : GetBackgroundsSettings().path;
     const QString path = QFileDialog::getOpenFileName(this, QString(), folder, filter);
     if (path.isEmpty())
         return;
@@ -311,7 +313,7 @@ void CImagesView::SetFromField(bool mask)
 {
     if (!IsWritable())
         return;
-    QString& last = mask ? g_lastMaskField : g_lastBackgroundField;
+    QString& last = mask ? g_lastMaskField : GetBackgroundsSettings().fromField;
     const CDetailsFields fields = m_document->GetItemDetailFields();
     CSelectFieldDlg dialog(fields, LoadString(mask ? 1922 : 1921), QString(), last, this);
     if (dialog.exec() != QDialog::Accepted)

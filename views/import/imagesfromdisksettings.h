@@ -2,7 +2,7 @@
 // program to the next (profile section "Image From Disk").
 #pragma once
 
-#include "faces/clut.h"
+#include "model/clut.h"
 #include "model/imagesexportoptions.h"
 
 #include <QString>

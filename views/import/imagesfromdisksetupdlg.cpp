@@ -109,11 +109,16 @@ QWidget* CImagesFromDiskSetupDlg::ControlOf(int id) const { return findChild<QWi
 
 void CImagesFromDiskSetupDlg::FillLUTList(const QString& name)
 {
-    // The program keeps no LUT list yet: only the "none" entry is offered, and a stored name
-    // that no list holds selects it.
+    // "none", then each tone curve of the settings' own list by its description; a stored id
+    // the list does not hold selects "none".
     m_lut->setUpdatesEnabled(false);
     m_lut->clear();
     m_lut->addItem(LoadString(1361), QString());
+    const CLUTs& luts = GetImagesFromDiskSettings().luts;
+    for (int i = 0; i < luts.GetCount(); ++i) {
+        const CLUT entry = luts.At(i);
+        m_lut->addItem(entry.name, entry.id);
+    }
     const int found = name.isEmpty() ? -1 : m_lut->findData(name);
     m_lut->setCurrentIndex(found < 0 ? 0 : found);
     m_lut->setUpdatesEnabled(true);

@@ -6,6 +6,7 @@
 #include "core/imagemaskpairer.h"
 #include "document/imagebitmaps.h"
 #include "document/sql/imagestopic.h"
+#include "model/exiftags.h"
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
 #include "platform/com/errorinfo.h"
@@ -35,26 +36,12 @@ QByteArray LutBlob(const CLUT& lut)
 constexpr int kPreviewBytes = 65536;
 
 // The text of an EXIF tag the picture answers as text; empty otherwise.
-QString TextTag(zorImage::IImageMetadata* metadata, LONG tag)
+QString TextTag(IUnknown* picture, LONG tag)
 {
     Variant value;
-    if (!metadata || metadata->GetProperty(tag, &value) != S_OK || value.vt != VT_BSTR)
+    if (!ReadExifTag(picture, tag, &value) || value.vt != VT_BSTR)
         return QString();
     return BstrToQString(value.bstrVal);
-}
-
-int IntTag(zorImage::IImageMetadata* metadata, LONG tag)
-{
-    Variant value;
-    if (!metadata || metadata->GetProperty(tag, &value) != S_OK)
-        return 0;
-    switch (value.vt) {
-    case VT_I2: return value.iVal;
-    case VT_UI2: return value.uiVal;
-    case VT_I4: return int(value.lVal);
-    case VT_UI4: return int(value.ulVal);
-    default: return 0;
-    }
 }
 
 // The index of the file's largest picture (ties keep the earlier).
@@ -253,10 +240,9 @@ bool CImagesFromDiskDlg::CThread::Loop(int* imported, bool* noFilesLeft)
         previewProcessing.orientation = turn;
         if (!lut.id.isEmpty())
             previewProcessing.lutBlob = LutBlob(lut);
-        if (preview) {
+        // The turn, the flips and the tone curve (the preview is not sharpened).
+        if (preview)
             ApplyImageProcessing(preview.Get(), previewProcessing);
-            lut.ApplyTo(preview.Get());
-        }
         record.processing = previewProcessing;
         // The settings' sharpen values go with the image whether sharpening is on or not.
         record.processing.sharpenBlob = SharpenSettingsBlob(settings.sharpen.on, settings.sharpen.kernel, settings.sharpen.strength);
@@ -382,13 +368,12 @@ ComPtr<zorImage::IBitmap> CImagesFromDiskDlg::CThread::LoadImageFile(const QStri
             }
         }
     }
-    ComPtr<zorImage::IImageMetadata> metadata = unknown.As<zorImage::IImageMetadata>();
-    *orientation = IntTag(metadata.Get(), 274);
+    *orientation = ReadExifOrientation(unknown.Get());
     if (options.useExif && code->isEmpty()) {
-        const QString comment = TextTag(metadata.Get(), 37510);
+        const QString comment = TextTag(unknown.Get(), ExifTagUserComment);
         if (!comment.isNull())
             SplitUserComment(comment, code, extra);
-        const QString description = TextTag(metadata.Get(), 270);
+        const QString description = TextTag(unknown.Get(), ExifTagImageDescription);
         if (!description.isEmpty())
             ParseImageDescription(description, code, extra);
     }

@@ -110,11 +110,15 @@ void CPrintBitmapSetupDlg::OnInitDialog()
     m_format->SetIntValue(print.BitmapFormat);
     if (QAbstractButton* turn = m_rotate->button(print.BitmapRotate))
         turn->setChecked(true);
-    // No tone-curve list is kept yet: the stored curve's name is offered beside "[none]".
-    m_lut->addItem(LoadString(1360));
-    if (!print.LUT.isEmpty())
-        m_lut->addItem(print.LUT);
-    m_lut->setCurrentIndex(print.LUT.isEmpty() ? 0 : 1);
+    // "[none]", then each tone curve of the settings' list by its description; the one named by
+    // the setting is chosen ("[none]" when the list holds no such curve).
+    m_lut->addItem(LoadString(1360), QString());
+    for (int i = 0; i < print.LUTs.GetCount(); ++i) {
+        const CLUT entry = print.LUTs.At(i);
+        m_lut->addItem(entry.name, entry.id);
+    }
+    const int chosen = print.LUT.isEmpty() ? -1 : m_lut->findData(print.LUT);
+    m_lut->setCurrentIndex(chosen < 0 ? 0 : chosen);
     m_sharpen->setChecked(print.Sharpen.on);
     m_kernel->SetIntValue(print.Sharpen.kernel);
     m_strength->setValue(print.Sharpen.strength);
@@ -140,7 +144,7 @@ void CPrintBitmapSetupDlg::accept()
     if (m_format->HasSelection())
         print.BitmapFormat = m_format->GetIntValue();
     print.BitmapRotate = std::max(0, m_rotate->checkedId());
-    print.LUT = m_lut->currentIndex() > 0 ? m_lut->currentText() : QString();
+    print.LUT = m_lut->currentIndex() > 0 ? m_lut->currentData().toString() : QString();
     print.Sharpen.on = m_sharpen->isChecked();
     if (m_kernel->HasSelection())
         print.Sharpen.kernel = m_kernel->GetIntValue();

@@ -9,6 +9,8 @@
 #include "tests/output/printto/testpages.h"
 
 #include <QCryptographicHash>
+#include <QImage>
+#include <QProcess>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -333,3 +335,50 @@ TEST_F(BitmapTarget, ARenderFailureIsTheTargetsFirstError)
 }
 
 } // namespace
+
+// The print set-up's LUT list holds real tone curves: the one the settings name is written into
+// the files, and the list with its curves comes back after a restart.
+TEST_F(BitmapTarget, TheNamedToneCurveOfTheSettingsListIsWrittenAndKeptAcrossARestart)
+{
+    QProcess regsvr;
+    regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(GRADIX_PATH)});
+    ASSERT_TRUE(regsvr.waitForFinished(60000));
+    ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+    CPrint& print = GetPrintSettings();
+    CLUT negative;
+    negative.id = QStringLiteral("neg");
+    negative.name = QStringLiteral("Negative");
+    ASSERT_TRUE(negative.GetLUT());
+    ASSERT_EQ(negative.lut->put_ChannelSet(csGreyscale), S_OK);
+    ASSERT_EQ(negative.lut->Invert(), S_OK);
+    print.LUTs.Add(negative);
+    print.LUT = QStringLiteral("neg");
+    print.BitmapFormat = BitmapPng;
+    print.FilenameExt = QStringLiteral("png");
+    print.Save();
+    CPrint restarted;
+    restarted.Load();
+    ASSERT_EQ(restarted.LUTs.GetCount(), 1);
+    EXPECT_EQ(restarted.LUTs.At(0).name, "Negative");
+    ASSERT_TRUE(restarted.LUTs.Find(QStringLiteral("neg")).lut) << "the curve itself, not only its name";
+    EXPECT_EQ(restarted.LUT, "neg");
+    GetPrintSettings() = std::move(restarted);
+
+    for (const char* chosen : {"neg", ""}) {
+        SCOPED_TRACE(chosen);
+        GetPrintSettings().LUT = QString::fromLatin1(chosen);
+        FreePageCache();
+        CPrintToBitmap target{DocumentPtr()};
+        ASSERT_TRUE(target.Start(nullptr, 1));
+        TestPage page(1.0, 0.5, qRgb(200, 40, 90));
+        ASSERT_TRUE(target.Print(page, 0, -1));
+        ASSERT_TRUE(target.Finish(true));
+        const QImage written(folder + QStringLiteral("/%1.png").arg(GetPrintSettings().FilenameNextNo - 1));
+        ASSERT_FALSE(written.isNull());
+        const QRgb pixel = written.pixel(written.width() / 2, written.height() / 2);
+        const bool inverted = *chosen != 0;
+        EXPECT_NEAR(qRed(pixel), inverted ? 55 : 200, 6);
+        EXPECT_NEAR(qGreen(pixel), inverted ? 215 : 40, 6);
+        EXPECT_NEAR(qBlue(pixel), inverted ? 165 : 90, 6);
+    }
+}

@@ -7,7 +7,7 @@
 #include "document/imagebitmaps.h"
 #include "document/imageimport.h"
 #include "document/thedocument.h"
-#include "faces/clut.h"
+#include "model/clut.h"
 #include "platform/com/activation.h"
 #include "document/qwf/jobfileproperties.h"
 #include "document/sql/imagestopic.h"
@@ -681,7 +681,8 @@ TEST_F(ImagesFromDiskTest, AnUnreadableMaskKeepsItsFileAndTheSharpenValuesAreRec
         ASSERT_GE(paths.size(), 2);
         EXPECT_TRUE(paths.at(1).endsWith(QStringLiteral("s2.jpg"))) << paths.join(QLatin1Char('|')).toStdString();
         const SharpenValues stored = ReadSharpenBlob(record.sharpenBlob);
-        EXPECT_EQ(record.sharpenBlob.size(), 6) << "the values are recorded even with sharpening off";
+        // The sharpen record: marker, schema, on, kernel and strength.
+        EXPECT_EQ(record.sharpenBlob.size(), 8) << "the values are recorded even with sharpening off";
         EXPECT_EQ(stored.on, c.sharpen.on);
         EXPECT_EQ(stored.kernel, c.sharpen.kernel);
         EXPECT_EQ(stored.strength, c.sharpen.strength);

@@ -32,6 +32,10 @@ public:
     void ApplyTo(IUnknown* object) const;
 };
 
+// The tone-curve entry an image's processing carries: id (its name), name (its text), output (its
+// flag, not stored) and the curve object.
+using LUTEntry = CLUT;
+
 // Applies a table to an engine object: true for an empty table (nothing to do) or once applied;
 // false when the object is null or has no IBitmapLUT.
 bool ApplyLUT(const VARIANT& table, IUnknown* object);
@@ -46,10 +50,14 @@ public:
     CLUTs();
     CLUTs(const CLUTs& other);
     CLUTs& operator=(const CLUTs& other);
+    CLUTs(CLUTs&& other) noexcept;
+    CLUTs& operator=(CLUTs&& other) noexcept;
     ~CLUTs();
 
     // A copy of the first entry whose id is the text exactly, else a default entry.
     CLUT Find(const QString& entryId) const;
+    // The table of the entry with the id, or an empty VARIANT when no entry has it (or its curve).
+    void GetTable(const QString& entryId, VARIANT* table) const;
     CLUT At(int index) const;
     int GetCount() const { return int(m_entries.size()); }
     void Add(const CLUT& entry);

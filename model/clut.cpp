@@ -1,10 +1,11 @@
 // Named tone curves: the curve objects come from the tone-curve library by class id, the records
 // keep each curve as its saved stream.
-#include "faces/clut.h"
+#include "model/clut.h"
 
 #include "core/archive.h"
 #include "core/archivememory.h"
 #include "core/base64.h"
+#include "core/myexception.h"
 #include "model/objectid.h"
 #include "platform/com/activation.h"
 #include "platform/com/guid.h"
@@ -156,7 +157,7 @@ void ReadArchiveLUT(Archive& ar, CLUT& entry)
     BYTE mark = 0;
     ar.ReadByte(mark);
     if (mark != kCurveMark)
-        ARCHIVE_THROW_BADSCHEMA();
+        throw Archive::BadSchema("lut", 143);
     DWORD n = 0;
     ar.ReadDword(n);
     if (n == 0) {
@@ -170,7 +171,7 @@ void ReadArchiveLUT(Archive& ar, CLUT& entry)
     ComPtr<IStream> stream;
     HRESULT hr = CreateMemoryStream(bytes, stream.ReleaseAndGetAddressOf());
     if (FAILED(hr))
-        ARCHIVE_THROW_HR(hr);
+        throw CMyException(hr, "CreateStreamOnHGlobal", "lut", 153);
     entry.GetLUT();
     // Stored curves are made from the stream only as objects of the curve class.
     static const bool allowed = (zorImage::RegisterStreamClass(CLSID_LUT), true);
@@ -178,7 +179,7 @@ void ReadArchiveLUT(Archive& ar, CLUT& entry)
     ComPtr<ILut> loaded;
     hr = OleLoadFromStream(stream.Get(), IID_ILut, reinterpret_cast<void**>(loaded.ReleaseAndGetAddressOf()));
     if (FAILED(hr))
-        ARCHIVE_THROW_HR(hr);
+        throw CMyException(hr, "OleLoadFromStream", "lut", 178);
     entry.lut = loaded;
 }
 
@@ -189,6 +190,14 @@ CLUTs::CLUTs(const CLUTs& other) : m_entries(other.m_entries) { LiveLists().inse
 CLUTs& CLUTs::operator=(const CLUTs& other)
 {
     m_entries = other.m_entries;
+    return *this;
+}
+
+CLUTs::CLUTs(CLUTs&& other) noexcept : m_entries(std::move(other.m_entries)) { LiveLists().insert(this); }
+
+CLUTs& CLUTs::operator=(CLUTs&& other) noexcept
+{
+    m_entries = std::move(other.m_entries);
     return *this;
 }
 
@@ -204,6 +213,14 @@ CLUT CLUTs::Find(const QString& entryId) const
         if (entry.id == entryId)
             return entry;
     return CLUT();
+}
+
+void CLUTs::GetTable(const QString& entryId, VARIANT* table) const
+{
+    VariantInit(table);
+    if (entryId.isEmpty())
+        return;
+    Find(entryId).GetTable(table);
 }
 
 CLUT CLUTs::At(int index) const { return m_entries.at(size_t(index)); }
