@@ -338,7 +338,7 @@ TEST(NewImageDefaultsOnAJobFile, AnAddedImageTakesTheDefaultsOfTheRun)
 {
     ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
     const QString folder = testenv::NewFolder(QStringLiteral("newdefaults"));
-    CTheDocument doc(kJobFile);
+    CTheDocument doc(kJobFileImageimport);
     ASSERT_TRUE(doc.NewDocument(folder + QStringLiteral("/Defaults.qwf"), 0, JobAttributes(), false));
     QImage picture(30, 20, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);

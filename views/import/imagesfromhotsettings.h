@@ -3,7 +3,7 @@
 // section "ImportFromHot"). Loaded at start-up, saved at exit; dialogs change the object only.
 #pragma once
 
-#include "faces/clut.h"
+#include "model/clut.h"
 #include "model/sharpenvalues.h"
 
 #include <QString>
