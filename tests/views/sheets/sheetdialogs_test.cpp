@@ -253,4 +253,25 @@ TEST_F(SheetDialogsJob, TheSheetsListFollowsTheJobsSheets)
     EXPECT_EQ(grid->GetRowCount() - first, 0);
 }
 
+// Only Select keeps the owner uninformed: a refresh that deletes the selected row tells it.
+TEST_F(SheetDialogsJob, ARefreshThatDeletesTheSelectedRowTellsTheOwner)
+{
+    CItemSheetDescription description;
+    description.Description = QStringLiteral("One");
+    const CObjectID one = doc->AddItemSheet(description, CItemsSet(), CSheetDesign(), CSheetSettings());
+    description.Description = QStringLiteral("Two");
+    doc->AddItemSheet(description, CItemsSet(), CSheetDesign(), CSheetSettings());
+    SheetsOwnerProbe owner;
+    CSheetsListCtl list(&owner, false);
+    list.resize(200, 200);
+    list.Refresh(doc);
+    list.show();
+    CGridCtrl* grid = list.Grid();
+    grid->SelectRows(list.RowOf(one), 0);
+    ASSERT_EQ(owner.selected, CObjectIDList{one});
+    doc->DeleteItemSheet(one);
+    list.Refresh(doc);
+    EXPECT_EQ(owner.selected.size(), 2) << "the owner hears of the lost selection";
+}
+
 } // namespace
