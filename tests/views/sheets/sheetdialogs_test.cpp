@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -139,6 +140,8 @@ TEST_F(SheetDialogsJob, TheSettingsDialogShowsOnlyWhatEveryRecordAgreesOn)
     CSheetSettings subject, folder;
     subject.keys[0] = CObjectsSort::Key{CObjectsSort::Subject, 0, QString(), true};
     folder.keys[0] = CObjectsSort::Key{CObjectsSort::Folder, 0, QString(), true};
+    subject.keys[1] = CObjectsSort::Key{CObjectsSort::Subject, 0, QStringLiteral("Grade"), true};
+    folder.keys[1] = CObjectsSort::Key{CObjectsSort::Subject, 0, QStringLiteral("Room"), false};
     folder.FilterOrder = QStringLiteral("\t");
     subject.FilterOrder = QStringLiteral("\t");
     std::vector<CSheetSettings> records{subject, folder};
@@ -153,6 +156,12 @@ TEST_F(SheetDialogsJob, TheSettingsDialogShowsOnlyWhatEveryRecordAgreesOn)
     }
     EXPECT_EQ(records[0].keys[0].type, int(CObjectsSort::Subject)) << "an undetermined level changes nothing";
     EXPECT_EQ(records[1].keys[0].type, int(CObjectsSort::Folder));
+    for (const auto& [record, field, ascending] :
+         {std::tuple{0, "Grade", true}, std::tuple{1, "Room", false}}) {
+        EXPECT_EQ(records[size_t(record)].keys[1].type, int(CObjectsSort::Subject)) << record;
+        EXPECT_EQ(records[size_t(record)].keys[1].field, QString::fromLatin1(field)) << record;
+        EXPECT_EQ(records[size_t(record)].keys[1].ascending, ascending) << record;
+    }
 
     // One subject-sorted sheet with a break on the folder: OK waits for a folder sort.
     CSheetSettings one;
@@ -192,6 +201,96 @@ TEST_F(SheetDialogsJob, TheSettingsDialogShowsOnlyWhatEveryRecordAgreesOn)
     EXPECT_EQ(dialog.NotOrderedBox()->checkState(), Qt::Unchecked);
     EXPECT_FALSE(dialog.DefaultSetBox()->isEnabled());
     EXPECT_FALSE(dialog.OrderSetBox()->isEnabled());
+}
+
+// Records agree on a field only when it is the same text; the shown field then matches a details
+// field's name without regard to case and an extra field's token exactly.
+TEST_F(SheetDialogsJob, FieldsAgreeByTheirTextAndOnlyDetailsNamesMatchWithoutCase)
+{
+    CDetailsFields fields = doc->GetItemDetailFields();
+    CDetailsField grade;
+    grade.id = CObjectID(QStringLiteral("Grade"));
+    grade.name = QStringLiteral("Grade");
+    fields.Add(grade);
+    doc->SetItemDetailFields(fields);
+    struct FieldCase {
+        const char* first;
+        const char* second;
+        bool agreed;
+        const char* shown;
+    };
+    const FieldCase cases[] = {
+        {"Grade", "grade", false, nullptr},
+        {"grade", "grade", true, "Grade"},
+        {"{height}", "{height}", true, "{height}"},
+        {"{HEIGHT}", "{HEIGHT}", true, ""},
+    };
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(c.first);
+        CSheetSettings one, two;
+        one.keys[0] = CObjectsSort::Key{CObjectsSort::Subject, 0, QString::fromLatin1(c.first), true};
+        two.keys[0] = CObjectsSort::Key{CObjectsSort::Subject, 0, QString::fromLatin1(c.second), true};
+        std::vector<CSheetSettings> records{one, two};
+        CSheetSettingsDlg dialog(doc, records, false, nullptr);
+        ASSERT_EQ(dialog.FieldList(0)->HasSelection(), c.agreed);
+        EXPECT_EQ(dialog.TypeList(1)->isEnabled(), c.agreed) << "later levels stay undetermined when the fields differ";
+        if (c.agreed) {
+            const Variant value = dialog.FieldList(0)->GetValue();
+            ASSERT_EQ(value.vt, VT_BSTR);
+            EXPECT_EQ(BstrToQString(value.bstrVal), QString::fromLatin1(c.shown));
+        }
+    }
+}
+
+// A click on "default" moves it through its three states and only re-runs the enabling rules;
+// left undetermined it changes no record's order set.
+TEST_F(SheetDialogsJob, TheDefaultBoxKeepsItsThreeStates)
+{
+    CSheetSettings one, two;
+    one.FilterOrdered = two.FilterOrdered = true;
+    one.FilterOrderedValue = two.FilterOrderedValue = true;
+    one.FilterOrder = two.FilterOrder = QStringLiteral("Spring");
+    std::vector<CSheetSettings> records{one, two};
+    CSheetSettingsDlg dialog(doc, records, false, nullptr);
+    ASSERT_EQ(dialog.DefaultSetBox()->checkState(), Qt::Unchecked);
+    ASSERT_TRUE(dialog.DefaultSetBox()->isEnabled());
+    EXPECT_TRUE(dialog.OrderSetBox()->isEnabled());
+    dialog.DefaultSetBox()->click();
+    EXPECT_EQ(dialog.DefaultSetBox()->checkState(), Qt::PartiallyChecked);
+    EXPECT_FALSE(dialog.OrderSetBox()->isEnabled());
+    dialog.OrderSetBox()->setEditText(QStringLiteral("Autumn"));
+    dialog.OnOK();
+    EXPECT_EQ(records[0].FilterOrder, QStringLiteral("Spring"));
+    EXPECT_EQ(records[1].FilterOrder, QStringLiteral("Spring"));
+    CSheetSettingsDlg again(doc, records, false, nullptr);
+    again.DefaultSetBox()->click();
+    again.DefaultSetBox()->click();
+    EXPECT_EQ(again.DefaultSetBox()->checkState(), Qt::Checked);
+    again.DefaultSetBox()->click();
+    EXPECT_EQ(again.DefaultSetBox()->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(again.OrderSetBox()->isEnabled());
+}
+
+TEST_F(SheetDialogsJob, SaveAsDefaultOutlivesARestart)
+{
+    CSheetSettings settings;
+    settings.keys[0] = CObjectsSort::Key{CObjectsSort::Folder, 0, QString(), false};
+    settings.PageBreak = CSheetSettings::FolderBreak;
+    settings.WhatImages = 2;
+    std::vector<CSheetSettings> records{settings};
+    CSheetSettingsDlg dialog(doc, records, false, nullptr);
+    ASSERT_TRUE(dialog.SaveDefaultButton()->isEnabled());
+    dialog.SaveDefaultButton()->click();
+    const CSheetSettings saved = GetSheetDefaults().Settings;
+    EXPECT_EQ(saved.keys[0].type, int(CObjectsSort::Folder));
+    EXPECT_FALSE(saved.keys[0].ascending);
+    EXPECT_EQ(saved.PageBreak, int(CSheetSettings::FolderBreak));
+    EXPECT_EQ(saved.WhatImages, 2);
+    // The exit list saves the defaults, the next start loads them.
+    SaveSheetDefaults();
+    GetSheetDefaults() = CSheetDefaults();
+    LoadSheetDefaults();
+    EXPECT_EQ(GetSheetDefaults().Settings, saved);
 }
 
 TEST_F(SheetDialogsJob, ADefaultOrderSetShowsTheDefaultBoxChecked)
