@@ -5,7 +5,10 @@
 #include "app/commandids.h"
 #include "app/mainframe.h"
 #include "app/menuresources.h"
+#include "app/mysplitterwnd.h"
 #include "app/sheetformframe.h"
+#include "document/sheetevents.h"
+#include "views/controls/alphatoolbar.h"
 #include "core/windowstate.h"
 #include "document/createdocument.h"
 #include "document/qwf/jobfileoptions.h"
@@ -47,6 +50,17 @@ public:
     }
     QStringList texts;
     int answer = IDNO;
+};
+
+// The sheets the document removes, in the order it removes them.
+class SheetsRemovedRecorder : public EventSink {
+public:
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (auto* removed = dynamic_cast<RemoveSheetEvent*>(event))
+            sheets.push_back(removed->GetSheetID());
+    }
+    CObjectIDList sheets;
 };
 
 template <class Dialog> void OnSheetsDialog(std::function<void(Dialog*)> step)
@@ -183,6 +197,8 @@ TEST_F(SheetsModeTest, TheSelectionEnablesTheCommandsAndRemoveAsksFirst)
     for (UINT id : {34302u, 34303u, 34304u, 34305u})
         EXPECT_TRUE(Enabled(id)) << id << " with one sheet";
     EXPECT_EQ(sheets->GetImagesView()->Sheets(), CObjectIDList{a});
+    // The list holds a selected row, as after a click, for its refresh to take away.
+    ASSERT_TRUE(list->Select(a));
     sheets->GetListView()->OnSheetsSelected(CObjectIDList{a, b});
     EXPECT_TRUE(Enabled(34302));
     EXPECT_FALSE(Enabled(34303));
@@ -270,6 +286,98 @@ TEST_F(SheetsModeTest, TheWizardMakesASheetWithBackKeepingTheChoices)
     OnSheetsDialog<CItemsSetDlg>([](CItemsSetDlg* dialog) { dialog->reject(); });
     frame->OnCommand(CSheetFormFrame::ID_SHEET_NEW);
     EXPECT_EQ(document->GetItemSheets().size(), 1);
+}
+
+TEST_F(SheetsModeTest, RemoveDeletesInSelectionOrderAndTheListClearsTheSelection)
+{
+    const CObjectID b = AddSheet("B sheet", 1), a = AddSheet("a sheet", 2), c = AddSheet("c sheet", 1);
+    frame->SetMode(7);
+    CSheetFormFrame* sheets = Sheets();
+    ASSERT_TRUE(sheets);
+    CSheetsListCtl* list = sheets->GetListView()->List();
+    // Chosen in the order b, a: the list shows a before b.
+    list->Select(b);
+    sheets->GetListView()->OnSheetsSelected(CObjectIDList{b, a});
+    SheetsRemovedRecorder removed;
+    document->Advise(&removed);
+    boxes.answer = IDYES;
+    frame->OnCommand(CSheetFormFrame::ID_SHEET_REMOVE);
+    document->Unadvise(&removed);
+    EXPECT_EQ(removed.sheets, (CObjectIDList{b, a}));
+    EXPECT_EQ(document->GetItemSheets(), CObjectIDList{c});
+    EXPECT_TRUE(sheets->GetSelection().isEmpty()) << "the list's refresh took the removed sheets away";
+    EXPECT_FALSE(Enabled(CSheetFormFrame::ID_SHEET_REMOVE));
+}
+
+TEST_F(SheetsModeTest, TheWizardsCancelAtTheDesignOrTheSettingsMakesNothing)
+{
+    frame->SetMode(7);
+    for (const int cancelAt : {1, 2}) {
+        SCOPED_TRACE(cancelAt);
+        bool settingsShown = false;
+        OnSheetsDialog<CItemsSetDlg>([&](CItemsSetDlg* dialog) {
+            dialog->ToggleCheck(dialog->FolderItem(room));
+            OnSheetsDialog<CSheetDesignsDlg>([&](CSheetDesignsDlg* design) {
+                if (cancelAt == 1) {
+                    design->reject();
+                    return;
+                }
+                design->Plates()->SelectKey(QStringLiteral("Item"));
+                design->SelectionChanged(design->Plates(), QStringLiteral("Item"));
+                OnSheetsDialog<CSheetSettingsDlg>([&](CSheetSettingsDlg* settings) {
+                    settingsShown = true;
+                    settings->reject();
+                });
+                design->OkButton()->click();
+            });
+            dialog->accept();
+        });
+        frame->OnCommand(CSheetFormFrame::ID_SHEET_NEW);
+        EXPECT_EQ(settingsShown, cancelAt == 2);
+        EXPECT_TRUE(document->GetItemSheets().isEmpty());
+        EXPECT_TRUE(Sheets()->GetSelection().isEmpty());
+    }
+}
+
+TEST_F(SheetsModeTest, TheSplitAndTheToolBarOutliveARestart)
+{
+    frame->SetMode(7);
+    CSheetFormFrame* sheets = Sheets();
+    ASSERT_TRUE(sheets);
+    EXPECT_TRUE(sheets->GetToolBar()->isVisibleTo(sheets)) << "shown at the first start";
+    ASSERT_TRUE(Enabled(CSheetFormFrame::ID_VIEW_TOOLBAR));
+    QAction* toggle = FindMenuCommand(frame->menuBar(), CSheetFormFrame::ID_VIEW_TOOLBAR);
+    ASSERT_TRUE(toggle);
+    EXPECT_TRUE(toggle->isChecked());
+    sheets->Splitter()->SetColumnInfo(0, 140, 20);
+    sheets->Splitter()->RecalcLayout();
+    QApplication::processEvents();
+    int left = 0, minimum = 0;
+    sheets->Splitter()->GetColumnInfo(0, left, minimum);
+    ASSERT_GT(left, 0);
+    frame->OnCommand(CSheetFormFrame::ID_VIEW_TOOLBAR);
+    EXPECT_FALSE(sheets->GetToolBar()->isVisibleTo(sheets));
+
+    // The exit saves them, the next start shows them again.
+    frame.reset();
+    frame = std::make_unique<CMainFrame_Item>(document);
+    ASSERT_TRUE(frame->Create());
+    frame->show();
+    frame->SetMode(7);
+    sheets = Sheets();
+    ASSERT_TRUE(sheets);
+    QApplication::processEvents();
+    EXPECT_FALSE(sheets->GetToolBar()->isVisibleTo(sheets));
+    EXPECT_TRUE(Enabled(CSheetFormFrame::ID_VIEW_TOOLBAR));
+    toggle = FindMenuCommand(frame->menuBar(), CSheetFormFrame::ID_VIEW_TOOLBAR);
+    ASSERT_TRUE(toggle);
+    EXPECT_FALSE(toggle->isChecked());
+    int restored = 0, restoredMinimum = 0;
+    sheets->Splitter()->GetColumnInfo(0, restored, restoredMinimum);
+    EXPECT_EQ(restored, left);
+    EXPECT_EQ(restoredMinimum, 20);
+    frame->OnCommand(CSheetFormFrame::ID_VIEW_TOOLBAR);
+    EXPECT_TRUE(sheets->GetToolBar()->isVisibleTo(sheets));
 }
 
 TEST_F(SheetsModeTest, ThePreviewPagesThroughTheSheetOnShow)
