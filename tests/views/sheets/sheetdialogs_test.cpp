@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -132,6 +133,77 @@ TEST_F(SheetDialogsJob, TheWizardsBackRemembersTheArrangementOfThePlate)
     ASSERT_NE(found, GetSheetDefaults().Arrangements.end());
     EXPECT_EQ(found->second.FormNoDown, 4);
     EXPECT_EQ(dialog.Design().Arrangement.FormNoDown, 4);
+}
+
+TEST_F(SheetDialogsJob, ChoosingTheSamePlateAgainRunsTheEnablingRules)
+{
+    CSheetDesignsDlg dialog(doc, CSheetDesign(), false, nullptr);
+    ChoosePlate(dialog, "Plate A");
+    dialog.Edit(CSheetDesignsDlg::IDC_ACROSS)->setText(QStringLiteral("3"));
+    ASSERT_TRUE(dialog.OkButton()->isEnabled());
+    // Set without a click: the rules have not seen it yet.
+    dialog.LayoutBackgroundButton()->setChecked(true);
+    ASSERT_TRUE(dialog.OkButton()->isEnabled());
+    ChoosePlate(dialog, "Plate A");
+    EXPECT_FALSE(dialog.OkButton()->isEnabled()) << "a layout background without a layout";
+    EXPECT_FALSE(dialog.Edit(CSheetDesignsDlg::IDC_ACROSS)->isEnabled());
+    EXPECT_EQ(dialog.Edit(CSheetDesignsDlg::IDC_ACROSS)->text(), QStringLiteral("3")) << "the controls' own values";
+    EXPECT_TRUE(dialog.LayoutBackgroundButton()->isChecked());
+}
+
+// A double click in a list ends the dialog with OK even while OK is disabled; in the wizard it
+// and OK store the arrangement for the plate; Cancel reads nothing.
+TEST_F(SheetDialogsJob, TheDesignDialogsEndingsAndWhatTheyKeep)
+{
+    struct EndingCase {
+        const char* name;
+        bool wizard;
+        int ending; // 0 OK, 1 double click with OK disabled, 2 Cancel
+        int result;
+        bool stored;
+    };
+    const EndingCase cases[] = {
+        {"wizard OK", true, 0, IDOK, true},
+        {"wizard double click", true, 1, IDOK, true},
+        {"double click", false, 1, IDOK, false},
+        {"wizard Cancel", true, 2, IDCANCEL, false},
+        {"Cancel", false, 2, IDCANCEL, false},
+    };
+    for (const EndingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetSheetDefaults() = CSheetDefaults();
+        CSheetDesign start;
+        start.Item = QStringLiteral("Plate B");
+        start.Arrangement.FormNoAcross = 2;
+        CSheetDesignsDlg dialog(doc, start, c.wizard, nullptr);
+        dialog.Edit(CSheetDesignsDlg::IDC_ACROSS)->setText(QStringLiteral("4"));
+        int result = -1;
+        QTimer::singleShot(0, &dialog, [&dialog, &c] {
+            if (c.ending == 0) {
+                ASSERT_TRUE(dialog.OkButton()->isEnabled());
+                dialog.OkButton()->click();
+            } else if (c.ending == 1) {
+                dialog.Edit(CSheetDesignsDlg::IDC_DOWN)->setText(QStringLiteral("0"));
+                ASSERT_FALSE(dialog.OkButton()->isEnabled());
+                dialog.DoubleClicked(dialog.Plates());
+            } else {
+                dialog.Edit(CSheetDesignsDlg::IDC_DOWN)->setText(QStringLiteral("5"));
+                dialog.findChild<QPushButton*>(QStringLiteral("2"))->click();
+            }
+        });
+        result = dialog.DoModal();
+        EXPECT_EQ(result, c.result);
+        const auto found = GetSheetDefaults().Arrangements.find(CObjectID(QStringLiteral("Plate B")));
+        EXPECT_EQ(found != GetSheetDefaults().Arrangements.end(), c.stored);
+        if (c.stored) {
+            EXPECT_EQ(found->second.FormNoAcross, 4);
+        }
+        if (c.result == IDOK) {
+            EXPECT_EQ(dialog.Design().Arrangement.FormNoAcross, 4);
+        } else {
+            EXPECT_EQ(dialog.Design(), start) << "Cancel leaves the design as it was";
+        }
+    }
 }
 
 TEST_F(SheetDialogsJob, TheSettingsDialogShowsOnlyWhatEveryRecordAgreesOn)
