@@ -15,6 +15,7 @@
 #include "output/pages/bitmaprendering.h"
 #include "output/pages/engineops.h"
 #include "output/pages/pageoptions.h"
+#include "output/sheets/sheetpagefolders.h"
 #include "output/sheets/sheetpageitems.h"
 #include "platform/com/variant.h"
 #include "platform/ui/stringtable.h"
@@ -510,6 +511,99 @@ TEST_P(ItemSheetBackEnds, PageTotalCountsDuplexBacksAndAStackedSheetHasNoFolder)
     page.SetCurrentPage(0);
     EXPECT_TRUE(page.GetCurrentFolder().isEmpty());
     EXPECT_TRUE(Text(page, nullptr, "folder").isEmpty());
+}
+
+// Folder sheets: a folder without a primary image still takes its cell; the description names
+// one folder when the sheet starts and ends with it; a duplex back repeats its front.
+TEST_P(ItemSheetBackEnds, FolderSheetsKeepFoldersWithoutImagesAndRepeatTheFrontOnTheBack)
+{
+    QImage picture(40, 60, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QString path = m_folder + QStringLiteral("/folder.jpg");
+    ASSERT_TRUE(picture.save(path, "JPG"));
+    const CObjectID image = ImportImageFile(*doc, path, false, ++m_pictures);
+    doc->MatchImageToFolder(doc->GetImageIndex(image), m_classA);
+    ASSERT_TRUE(doc->GetFolderPrimaryImage(m_classB).IsEmpty());
+    const auto pairsOf = [](CSheetPageFolders& page) {
+        std::vector<std::vector<std::pair<QString, QString>>> all;
+        for (const CSheetPage::CellPairs& sheet : page.GetSheets()) {
+            all.emplace_back();
+            for (const CSheetPage::CellPair& cell : sheet)
+                all.back().emplace_back(cell.first, cell.second);
+        }
+        return all;
+    };
+    const QString a = m_classA.Text(), b = m_classB.Text(), picked = image.Text();
+    {
+        SCOPED_TRACE("main image only, one sheet of two cells");
+        CSheetPageFolders page(doc, QStringLiteral("Classes"), {m_classA, m_classB}, Grid(2, 1), CSheetSettings());
+        ASSERT_TRUE(page.BuildSheets());
+        const auto sheets = pairsOf(page);
+        ASSERT_EQ(sheets.size(), 1u);
+        ASSERT_EQ(sheets[0].size(), 2u);
+        EXPECT_EQ(sheets[0][size_t(sheets[0][0].first == b ? 0 : 1)], std::make_pair(b, QString()))
+            << "the folder without a primary image keeps its cell and its texts";
+        page.SetCurrentPage(0);
+        EXPECT_TRUE(page.GetDescription().contains(doc->GetFolderDisplayName(m_classB)));
+        CSheetPageFolders::CPageObjectInfoSource cell(page, doc, b);
+        EXPECT_EQ(Text(cell, nullptr, "sheet"), QStringLiteral("Classes")) << "its cell's texts are answered";
+    }
+    {
+        SCOPED_TRACE("the same folder first and last");
+        CSheetDesign design = Grid(2, 1);
+        design.Arrangement.DuplicateCount = 2;
+        CSheetPageFolders page(doc, QStringLiteral("Classes"), {m_classA}, design, CSheetSettings());
+        ASSERT_TRUE(page.BuildSheets());
+        const auto sheets = pairsOf(page);
+        ASSERT_EQ(sheets.size(), 1u);
+        EXPECT_EQ(sheets[0], (std::vector<std::pair<QString, QString>>{{a, picked}, {a, picked}}));
+        page.SetCurrentPage(0);
+        EXPECT_EQ(page.GetDescription(), doc->GetFolderDisplayName(m_classA)) << "no \" ... \" for one folder";
+    }
+    {
+        SCOPED_TRACE("duplex");
+        CSheetDesign design = Grid(1, 1);
+        design.Arrangement.Flags = CSheetArrangement::CutLeftRight;
+        CSheetPageFolders page(doc, QStringLiteral("Classes"), {m_classA, m_classB}, design, CSheetSettings());
+        ASSERT_TRUE(page.BuildSheets());
+        const auto sheets = pairsOf(page);
+        ASSERT_EQ(sheets.size(), 4u);
+        for (size_t front = 0; front < sheets.size(); front += 2)
+            EXPECT_EQ(sheets[front + 1], sheets[front]) << "sheet " << front + 1 << " is the back of " << front;
+        EXPECT_NE(sheets[0], sheets[2]);
+        Variant total;
+        ASSERT_TRUE(page.FindField(nullptr, QStringLiteral("PageTotal"), 0, &total, 0));
+        EXPECT_EQ(BstrToQString(total.bstrVal), QStringLiteral("4"));
+    }
+}
+
+// The page's "sheet" with an empty name goes on to the job details; a folder cell answers its own
+// field before a job details field of the same name, and leaves other names to the page.
+TEST_P(ItemSheetBackEnds, FolderSheetFieldsFallThroughAndTheFolderComesFirst)
+{
+    CDetailsFields job;
+    for (const char* name : {"Sheet", "Teacher"}) {
+        CDetailsField field;
+        field.id = CObjectID(QStringLiteral("J") + QString::fromLatin1(name));
+        field.name = QString::fromLatin1(name);
+        job.Add(field);
+    }
+    doc->SetFileDetailFields(job);
+    const CDetailsFields stored = doc->GetFileDetailFields();
+    ASSERT_EQ(stored.GetCount(), 2);
+    CDetailsValues values;
+    values.SetValue(stored.GetAt(0).id, Variant(QStringLiteral("Job sheet")));
+    values.SetValue(stored.GetAt(1).id, Variant(QStringLiteral("Job teacher")));
+    doc->SetJobDetailsValues(values);
+
+    CSheetPageFolders unnamed(doc, QString(), {m_school}, Grid(1, 1), CSheetSettings());
+    EXPECT_EQ(Text(unnamed, nullptr, "sheet"), QStringLiteral("Job sheet")) << "an empty name is no answer";
+    CSheetPageFolders named(doc, QStringLiteral("Classes"), {m_school}, Grid(1, 1), CSheetSettings());
+    EXPECT_EQ(Text(named, nullptr, "SHEET"), QStringLiteral("Classes"));
+    EXPECT_EQ(Text(named, nullptr, "Teacher"), QStringLiteral("Job teacher")) << "the page knows the job's teacher";
+    CSheetPageFolders::CPageObjectInfoSource cell(named, doc, m_school.Text());
+    EXPECT_EQ(Text(cell, nullptr, "Teacher"), QStringLiteral("Ms Head")) << "the folder's own field first";
+    EXPECT_EQ(Text(cell, nullptr, "PageCount"), QStringLiteral("1")) << "the page answers what the folder does not";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, ItemSheetBackEnds, ::testing::Values(ItemsBackEnd::JobFile, ItemsBackEnd::Database),
