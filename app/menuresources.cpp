@@ -650,6 +650,9 @@ QMenu* LoadMenuResource(UINT id)
                 QMenu* view = Popup(container, QStringLiteral("&View"));
                 Command(view, 33402, QStringLiteral("&Next page\tRight"));
                 Command(view, 33401, QStringLiteral("&Previous page\tLeft"));
+                view->addSeparator();
+                Prompt(Command(view, 59392, QStringLiteral("&Toolbar")), QStringLiteral("Show or hide the toolbar\nToggle ToolBar"))
+                    ->setCheckable(true);
             }
             if (m.id == 537) {
                 AddFindMenu(Popup(container, QStringLiteral("F&ind")));

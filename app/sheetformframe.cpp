@@ -9,6 +9,7 @@
 #include "document/sheetevents.h"
 #include "document/thedocument.h"
 #include "model/itemsheetrecord.h"
+#include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"
@@ -26,6 +27,7 @@
 namespace {
 
 const QString kSheetSplitLayout = QStringLiteral("Sheet Form Frame\\Split\\");
+const QString kSheetBarState = QStringLiteral("Sheet Form Frame\\Bars\\");
 
 const StringTableRegistration kSheetFrameStrings{
     {844, "Are you sure you want to delete these sheet(s)?"},
@@ -97,6 +99,8 @@ CSheetFormFrame::CSheetFormFrame(const DocumentPtr& document, QWidget* parent) :
     layout->setSpacing(0);
     RegisterSheetToolBar();
     SetUpModeToolBar(IDR_TOOLBAR, LoadString(529), layout);
+    m_barShown = GetProfileInt(kSheetBarState, QStringLiteral("Visible"), 1) != 0;
+    GetToolBar()->setVisible(m_barShown);
     m_splitter = new CMySplitterWnd(1, 2, kFirstPaneId, this);
     m_listView = new CSheetFormListView(document, this);
     m_splitter->SetPane(0, 0, m_listView);
@@ -107,7 +111,17 @@ CSheetFormFrame::CSheetFormFrame(const DocumentPtr& document, QWidget* parent) :
     m_splitter->RecalcLayout();
 }
 
-CSheetFormFrame::~CSheetFormFrame() { m_splitter->SaveLayout(kSheetSplitLayout); }
+CSheetFormFrame::~CSheetFormFrame()
+{
+    m_splitter->SaveLayout(kSheetSplitLayout);
+    WriteProfileInt(kSheetBarState, QStringLiteral("Visible"), m_barShown ? 1 : 0);
+}
+
+void CSheetFormFrame::OnViewToolBar()
+{
+    m_barShown = !m_barShown;
+    GetToolBar()->setVisible(m_barShown);
+}
 
 void CSheetFormFrame::resizeEvent(QResizeEvent* event)
 {
@@ -119,7 +133,7 @@ void CSheetFormFrame::resizeEvent(QResizeEvent* event)
     const DialogBaseUnits base = GetDialogBaseUnits();
     const int left = width() * 3 / 10;
     m_splitter->SetColumnInfo(0, left, int(base.width * 50 / 4));
-    m_splitter->SetColumnInfo(1, std::max(0, m_splitter->width() - left), 0);
+    m_splitter->SetColumnInfo(1, 0, 0);
     m_splitter->RecalcLayout();
 }
 
@@ -157,6 +171,7 @@ bool CSheetFormFrame::OnCmdMsg(UINT id)
     case ID_SHEET_OBJECTS: OnSheetObjects(); return true;
     case ID_SHEET_LAYOUT: OnSheetLayout(); return true;
     case ID_SHEET_SETTINGS: OnSheetSettings(); return true;
+    case ID_VIEW_TOOLBAR: OnViewToolBar(); return true;
     default: return false;
     }
 }
@@ -174,6 +189,11 @@ bool CSheetFormFrame::OnUpdateCommand(UINT id, QAction* action)
     case ID_SHEET_SETTINGS: action->setEnabled(selected >= 1); return true;
     case ID_SHEET_OBJECTS:
     case ID_SHEET_LAYOUT: action->setEnabled(selected == 1); return true;
+    case ID_VIEW_TOOLBAR:
+        action->setEnabled(true);
+        action->setCheckable(true);
+        action->setChecked(m_barShown);
+        return true;
     default: return false;
     }
 }
@@ -234,9 +254,8 @@ void CSheetFormFrame::OnRemoveSheets()
     if (AfxMessageBox(LoadString(844), MB_YESNO) != IDYES)
         return;
     m_imagesView->ClearSheets();
-    // The removed sheets leave the selection: no later command may reach them.
+    // The list tells the selection its refresh takes away; the ids are the ones selected now.
     const CObjectIDList removed = m_selection;
-    m_selection.clear();
     for (const CObjectID& sheet : removed)
         document->DeleteItemSheet(sheet);
 }

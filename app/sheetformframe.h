@@ -44,6 +44,7 @@ public:
         ID_SHEET_OBJECTS = 34303,
         ID_SHEET_LAYOUT = 34304,
         ID_SHEET_SETTINGS = 34305,
+        ID_VIEW_TOOLBAR = 59392,
         kFirstPaneId = 59648,
     };
 
@@ -68,6 +69,9 @@ public:
     void OnSheetObjects();
     void OnSheetLayout();
     void OnSheetSettings();
+    // Shows or hides the tool bar; the choice is kept for the next start.
+    void OnViewToolBar();
+    bool IsToolBarShown() const { return m_barShown; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -78,4 +82,5 @@ private:
     CSheetFormImagesView* m_imagesView = nullptr;
     CObjectIDList m_selection;
     bool m_splitDefault = true;
+    bool m_barShown = true;
 };

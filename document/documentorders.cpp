@@ -358,6 +358,17 @@ QString CTheDocument::GetPreOrdersText(const CTypedObjectID& object, const CObje
     }
 }
 
+QString CTheDocument::GetObjectPreOrdersInSet(const CTypedObjectID& object, const CObjectID& set)
+{
+    if (!IsDatabase())
+        return QString();
+    try {
+        return PreOrdersTextOfSet(object, set);
+    } catch (...) {
+        return QString();
+    }
+}
+
 QString CTheDocument::GetPreOrderDescription(const CTypedObjectID& object, const CObjectID& set)
 {
     try {

@@ -204,6 +204,8 @@ public:
     QString GetSubjectDisplayName(const CObjectID& subject);
     IdentityTexts GetSubjectIdentity(const CObjectID& subject);
     QString GetPreOrdersText(const CTypedObjectID& object, const CObjectID& set);
+    // The object's pre-orders in one set as the database back end keeps them; empty for a job file.
+    QString GetObjectPreOrdersInSet(const CTypedObjectID& object, const CObjectID& set);
     QString GetPreOrderCode(const CTypedObjectID& object, const CObjectID& set);
     QString GetPreOrderDescription(const CTypedObjectID& object, const CObjectID& set);
     int CompareQueuePages(const CObjectID& first, const CObjectID& second);

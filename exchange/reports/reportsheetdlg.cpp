@@ -376,9 +376,10 @@ void CReportSheetDlg::PrintSheets(CSheetPageFolders& page, int copies, bool all)
     if (mode.dmFields == 0 && !printer.HasDevMode())
         return;
     mode.dmFields |= DM_COPIES | DM_ORIENTATION;
-    mode.dmCopies = std::int16_t(std::max(1, copies));
+    mode.dmCopies = std::int16_t(copies);
     const DesignSize size = page.GetPageSize();
     mode.dmOrientation = size.width > size.height ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    m_printedMode = mode;
     std::unique_ptr<QPrinter> device = CreatePrinterFor(printer.Name(), mode);
     HDC dc = device ? CreatePrinterDC(device.get()) : nullptr;
     if (!dc) {
@@ -446,7 +447,8 @@ void CReportSheetDlg::PrintSheets(CSheetPageFolders& page, int copies, bool all)
             if (all)
                 PumpPrintMessages();
         }
-        if (!aborted && EndDoc(dc) <= 0)
+        // The document is ended after an abort too; the first failure is the one shown.
+        if (EndDoc(dc) <= 0 && error.isEmpty())
             error = LastSpoolerErrorText();
     }
     DeleteDC(dc);

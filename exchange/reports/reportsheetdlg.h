@@ -7,6 +7,7 @@
 #include "model/objectid.h"
 #include "model/objectssort.h"
 #include "model/sheetdesign.h"
+#include "output/printing/devmode.h"
 #include "output/printing/print.h"
 #include "views/controls/ownercellctl.h"
 #include "views/sheets/sheetformimagesview.h"
@@ -83,6 +84,8 @@ public:
     QPushButton* PrintAllButton() const { return m_printAll; }
     QPushButton* PrintCurrentButton() const { return m_printCurrent; }
     bool IsTimerRunning() const { return m_timer != 0; }
+    // The printer settings of the last print started, as handed to the printer.
+    const DevMode& PrintedMode() const { return m_printedMode; }
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -109,6 +112,7 @@ private:
     int m_progress = 0;
     int m_timer = 0;
     std::map<QString, PrinterSelection> m_printers;
+    DevMode m_printedMode;
     QPushButton* m_properties;
     QPushButton* m_select;
     QPushButton* m_template;

@@ -151,6 +151,9 @@ public:
     // How a bitmap element places the picture an image's view shows.
     static BitmapPlacement ViewPlacement(const CropScale& view);
     void AttachHolderImage(zorImage::IHolderImage* holder, int mode, const PageImageRef& image, int level);
+    // The holder shows the image with its view and use, with its mask and background; an empty
+    // image id empties it.
+    void FillImageHolder(zorImage::IHolderImage* holder, int mode, const PageImageRef& image);
     void RegisterHolder(zorImage::IHolderImage* holder, int mode, const QString& key, int parameter,
                         const BitmapPlacement& placement, int level);
     void LoadHolderImage(zorImage::IHolderImage* holder, const QString& key, int parameter,

@@ -14,11 +14,9 @@
 #include "platform/storage/storage.h"
 #include "zorimage/bitmapinterfaces.h"
 
-#include <QDir>
 #include <QFile>
 #include <QUrl>
 #include <map>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,33 +104,6 @@ void RecordWritten(const QString& path)
         WrittenFinalImages()[path] = qint64(st.st_size);
 }
 
-// The run's private folder of final images (0700), made on first use and removed at exit.
-class RunFolder {
-public:
-    RunFolder()
-    {
-        QByteArray name = QFile::encodeName(QDir::tempPath() + QStringLiteral("/orvanta-final-XXXXXX"));
-        if (::mkdtemp(name.data()))
-            m_path = QFile::decodeName(name);
-    }
-    ~RunFolder()
-    {
-        if (!m_path.isEmpty())
-            QDir(m_path).removeRecursively();
-    }
-    const QString& Path() const { return m_path; }
-
-private:
-    QString m_path;
-};
-
-const QString& RunFinalImageFolder()
-{
-    static RunFolder folder;
-    if (folder.Path().isEmpty())
-        throw CMyException(E_FAIL, QStringLiteral("Cannot make the folder of final images in %1").arg(QDir::tempPath()));
-    return folder.Path();
-}
 } // namespace
 
 QByteArray CPage::HolderImageIdInput(const QString& key, int parameter, const BitmapPlacement& placement, int mode,
@@ -170,6 +141,11 @@ GUID CPage::HolderImageId(const QString& key, int parameter, const BitmapPlaceme
 bool CPage::IsHolderRegistered(IUnknown* holder) const
 {
     return holder && m_holders.count(IdentityOf(holder)) != 0;
+}
+
+void CPage::FillImageHolder(IHolderImage* holder, int mode, const PageImageRef& image)
+{
+    AttachHolderImage(holder, mode, image, 0);
 }
 
 void CPage::AttachHolderImage(IHolderImage* holder, int mode, const PageImageRef& image, int level)
@@ -346,9 +322,15 @@ void CPage::LoadHolderImage(IHolderImage* holder, const QString& key, int parame
         }
         return;
     }
+    // Without a folder of final images the element shows the image itself: nothing else reads
+    // a "file" tag when the page is drawn on a device.
+    if (m_finalImageFolder.isEmpty()) {
+        engine::Check<IBitmapImage>(element->put_Bitmap(image.Get()));
+        return;
+    }
     if (missing && !objectMode)
         return;
-    const QString path = FinalImagePath(m_finalImageFolder.isEmpty() ? RunFinalImageFolder() : m_finalImageFolder, key);
+    const QString path = FinalImagePath(m_finalImageFolder, key);
     bool exists = false;
     if (!UsableExisting(path, &exists))
         throw CMyException(E_ACCESSDENIED, QString::fromLatin1("The final image file %1 is not one this run wrote").arg(path));

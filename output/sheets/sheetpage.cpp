@@ -481,7 +481,14 @@ void CSheetPage::PlaceCellImage(Part& part, const CellPair& pair, int n)
     engine::Check<ICompositeImage>(composite->put_Item(name, cell.Get()));
 }
 
-void CSheetPage::ClearPartCache(Part& part) { part.cells.clear(); }
+void CSheetPage::ClearPartCache(Part& part)
+{
+    // Holders that the page image holder fills are let go of before they are dropped.
+    for (auto& cell : part.cells)
+        for (auto& holder : cell.second.holders)
+            DetachHolder(holder.second.Get());
+    part.cells.clear();
+}
 
 ComPtr<IImage> CSheetPage::GetPartImage(std::array<Part, 3>& parts, int part)
 {

@@ -193,8 +193,7 @@ CSheetPage::CellEntry& CSheetPageFolders::BuildCellEntry(int partNumber, const C
             if (shown.isEmpty() || !document.ImageExists(CObjectID(shown)))
                 continue;
             if (partNumber == 2)
-                engine::Check<IHolderImage>(holder.second->put_Image(
-                    GetFinalImage(GetDocument(), PageImageRef{shown, QString(), 0}, QString(), RenderFinal, true).Get()));
+                FillImageHolder(holder.second.Get(), HolderFinalImage, PageImageRef{shown, QString(), 0});
             else
                 engine::Check<IHolderImage>(
                     holder.second->put_Image(MakeDraftImage(shown, false, m_budgets.small).Get()));

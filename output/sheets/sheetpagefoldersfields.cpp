@@ -44,7 +44,7 @@ bool CSheetPageFolders::GetFieldValue(const InfoSourceParameters& parameters, co
         return false;
     CTheDocument& document = *GetDocument();
     if (!m_jobDetailsLoaded) {
-        m_jobDetails = CObjectDetails(document.GetFileDetailFields(), document.GetJobDetailsValues());
+        m_jobDetails = CObjectDetails(document.GetDetailFields().fileFields, document.GetJobDetailsValues());
         m_jobDetailsLoaded = true;
     }
     if (!m_currentFolder.IsEmpty() && (!category || FoldersIs(*category, "subject"))

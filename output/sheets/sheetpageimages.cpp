@@ -168,7 +168,7 @@ CSheetPage::CellEntry& CSheetPageImages::BuildCellEntry(int partNumber, const QS
         engine::RaiseError(E_POINTER, IID_IImage);
     FillCellHolders(image, part.preview, cell.Get(), holder.Get());
     if (partNumber == 2) {
-        AttachHolderImage(holder.Get(), HolderFinalImage, PageImageRef{image, QString(), 0}, RenderFinal);
+        FillImageHolder(holder.Get(), HolderFinalImage, PageImageRef{image, QString(), 0});
     } else if (partNumber == 1 && document.ImageExists(id)) {
         engine::Check<IHolderImage>(holder->put_Image(MakeDraftImage(image, false, GetBudgets().small).Get()));
     }

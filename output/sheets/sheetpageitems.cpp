@@ -339,9 +339,7 @@ CSheetPage::CellEntry& CSheetPageItems::BuildCellEntry(int partNumber, const Cel
                 continue;
             const QString viewSet = ViewSetOf(key.view);
             if (partNumber == 2) {
-                // The preview part is the one printed: its holders show the final images.
-                ComPtr<IImage> final = GetFinalImage(GetDocument(), PageImageRef{shown, viewSet, key.use}, QString(), RenderFinal, true);
-                engine::Check<IHolderImage>(holder.second->put_Image(final.Get()));
+                FillImageHolder(holder.second.Get(), HolderFinalImage, PageImageRef{shown, viewSet, key.use});
             } else {
                 ComPtr<IImage> element = MakeFieldImage(shown, viewSet, key.use, true, false);
                 engine::Check<IHolderImage>(holder.second->put_Image(element.Get()));
@@ -360,6 +358,7 @@ void CSheetPageItems::FillCellHolders(const CellPair& cell, bool preview, IImage
         CPageObjectInfoSource source(*this, GetDocument(), cell.first, cell.second);
         FillComposition(composition, &source, preview ? 1 : 0, 0);
     }
+    const CacheKey pageKey = GetCacheKey();
     ForEachParsedElement(composition, [&](IImageParseItem* parsed, IImage* element) {
         ComPtr<IImageParseItem> parentItem;
         engine::Check<IImageParseItem>(parsed->get_Parent(parentItem.ReleaseAndGetAddressOf()));
@@ -394,9 +393,9 @@ void CSheetPageItems::FillCellHolders(const CellPair& cell, bool preview, IImage
                     break;
                 }
         }
-        // The copy keeps no image-cache key of its own: the engine reuses a rendering by its key,
-        // and the shared holder gets its image only after the cell was first drawn.
         ComPtr<IImage> copy = MakeChildPrivate(parent.Get(), element, false);
+        if (!engine::PutId(copy.Get(), HolderCopyKey(pageKey, cell.first, key)))
+            engine::RaiseError(E_POINTER, IID_IImage);
         const QString text = HolderKeyText(key);
         m_holderKeys.emplace(text, key);
         ComPtr<IHolderImage>& shared = entry.holders[text];
@@ -462,6 +461,22 @@ void CSheetPageItems::ProcessAllItems()
 {
     while (ProcessNextItem())
         ;
+}
+
+GUID CSheetPageItems::HolderCopyKey(const CacheKey& pageKey, const QString& subject, const HolderKey& key)
+{
+    CMD5 md5;
+    md5.Update(pageKey.data(), pageKey.size());
+    ItemsFeedText(md5, subject);
+    md5.Update("/", 1);
+    ItemsFeedText(md5, key.pose);
+    md5.Update("/", 1);
+    ItemsFeedText(md5, key.view);
+    md5.Update("/", 1);
+    ItemsFeedInt(md5, key.use);
+    BYTE digest[16];
+    md5.Final(digest);
+    return engine::IdOfDigest(digest);
 }
 
 GUID CSheetPageItems::FieldImageKey(const QString& image, const QString& viewSet, bool cell, bool raster)

@@ -44,6 +44,14 @@ public:
     ComPtr<zorImage::IImage> MakeFieldImage(const QString& image, const QString& viewSet, int use, bool cell,
                                             bool raster);
     static GUID FieldImageKey(const QString& image, const QString& viewSet, bool cell, bool raster);
+    // A holder key: pose, view (both without regard to case) and use.
+    struct HolderKey {
+        QString pose;
+        QString view;
+        int use = 0;
+    };
+    // The image-cache key of a cell's holder copy: the page's key, the subject, pose, view and use.
+    static GUID HolderCopyKey(const CacheKey& pageKey, const QString& subject, const HolderKey& key);
 
     // The page's field lookup.
     bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override;
@@ -123,12 +131,6 @@ protected:
     int AddCellHoldersLine() const override { return 1004; }
     int GetImageLine() const override { return 285; }
 
-    // A holder key: pose, view (both without regard to case) and use.
-    struct HolderKey {
-        QString pose;
-        QString view;
-        int use = 0;
-    };
     CellEntry& BuildCellEntry(int part, const CellPair& cell);
     void FillCellHolders(const CellPair& cell, bool preview, zorImage::IImage* composition, CellEntry& entry);
     void PreloadCell(const CellPair& cell);

@@ -193,8 +193,6 @@ bool CSheetPageItems::GetFieldValue(const InfoSourceParameters& parameters, cons
 bool CSheetPageItems::GetLabelField(const InfoSourceParameters& parameters, const QString& label, const QString& name,
                                     int flags, VARIANT* value, int kind, bool& answered)
 {
-    if (label.isEmpty())
-        return false;
     const CObjectIDSharedSet named = m_objects.FindByName(label);
     CObjectID subject;
     if (named.GetCount() > 1)
@@ -270,7 +268,10 @@ bool CSheetPageItems::CPageItemInfoSource::FindField(const QString* category, co
         CTheDocument& document = *m_document;
         const CTypedObjectID subject(OT_SUBJECT, CObjectID(m_subject));
         // The pre-orders of a set as the back end keeps them.
-        const auto inSet = [&](const QString& set) { return document.GetPreOrdersText(subject, CObjectID(set)); };
+        const auto inSet = [&](const QString& set) {
+            return document.IsDatabase() ? document.GetObjectPreOrdersInSet(subject, CObjectID(set))
+                                         : document.GetPreOrdersText(subject, CObjectID(set));
+        };
         QString text;
         bool known = true;
         if (ItemsIs(name, "ordersetname")) {
@@ -280,11 +281,8 @@ bool CSheetPageItems::CPageItemInfoSource::FindField(const QString* category, co
             text = names.join(QStringLiteral("; "));
         } else if (ItemsIs(name, "order-thisset")) {
             QStringList orders;
-            for (const QString& set : m_page.GetOrderFilterSets()) {
-                const QString one = inSet(set);
-                if (!one.isEmpty())
-                    orders << one;
-            }
+            for (const QString& set : m_page.GetOrderFilterSets())
+                orders << inSet(set);
             text = orders.join(QStringLiteral("; "));
         } else if (ItemsIs(name, "order-defaultset")) {
             text = inSet(QString());

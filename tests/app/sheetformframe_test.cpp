@@ -5,7 +5,11 @@
 #include "app/commandids.h"
 #include "app/mainframe.h"
 #include "app/menuresources.h"
+#include "app/mysplitterwnd.h"
 #include "app/sheetformframe.h"
+#include "document/sheetevents.h"
+#include "views/controls/alphatoolbar.h"
+#include "core/programevents.h"
 #include "core/windowstate.h"
 #include "document/createdocument.h"
 #include "document/qwf/jobfileoptions.h"
@@ -47,6 +51,41 @@ public:
     }
     QStringList texts;
     int answer = IDNO;
+};
+
+// The sheets the document removes, in the order it removes them.
+class SheetsRemovedRecorder : public EventSink {
+public:
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (auto* removed = dynamic_cast<RemoveSheetEvent*>(event))
+            sheets.push_back(removed->GetSheetID());
+    }
+    CObjectIDList sheets;
+};
+
+// A preview that notes the paint rectangle of every cell it draws.
+class CountingSheetsView : public CSheetFormImagesView {
+public:
+    using CSheetFormImagesView::CSheetFormImagesView;
+    bool OnDrawCell(COwnerCellCtl* ctl, QPainter& dc, int index, const QRect& cell, const QRect& clip, int mode) override
+    {
+        drawn.push_back(clip);
+        return CSheetFormImagesView::OnDrawCell(ctl, dc, index, cell, clip, mode);
+    }
+    std::vector<QRect> drawn;
+};
+
+// Counts the paint events a widget receives.
+class SheetsPaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
 };
 
 template <class Dialog> void OnSheetsDialog(std::function<void(Dialog*)> step)
@@ -183,6 +222,8 @@ TEST_F(SheetsModeTest, TheSelectionEnablesTheCommandsAndRemoveAsksFirst)
     for (UINT id : {34302u, 34303u, 34304u, 34305u})
         EXPECT_TRUE(Enabled(id)) << id << " with one sheet";
     EXPECT_EQ(sheets->GetImagesView()->Sheets(), CObjectIDList{a});
+    // The list holds a selected row, as after a click, for its refresh to take away.
+    ASSERT_TRUE(list->Select(a));
     sheets->GetListView()->OnSheetsSelected(CObjectIDList{a, b});
     EXPECT_TRUE(Enabled(34302));
     EXPECT_FALSE(Enabled(34303));
@@ -270,6 +311,195 @@ TEST_F(SheetsModeTest, TheWizardMakesASheetWithBackKeepingTheChoices)
     OnSheetsDialog<CItemsSetDlg>([](CItemsSetDlg* dialog) { dialog->reject(); });
     frame->OnCommand(CSheetFormFrame::ID_SHEET_NEW);
     EXPECT_EQ(document->GetItemSheets().size(), 1);
+}
+
+TEST_F(SheetsModeTest, RemoveDeletesInSelectionOrderAndTheListClearsTheSelection)
+{
+    const CObjectID b = AddSheet("B sheet", 1), a = AddSheet("a sheet", 2), c = AddSheet("c sheet", 1);
+    frame->SetMode(7);
+    CSheetFormFrame* sheets = Sheets();
+    ASSERT_TRUE(sheets);
+    CSheetsListCtl* list = sheets->GetListView()->List();
+    // Chosen in the order b, a: the list shows a before b.
+    list->Select(b);
+    sheets->GetListView()->OnSheetsSelected(CObjectIDList{b, a});
+    SheetsRemovedRecorder removed;
+    document->Advise(&removed);
+    boxes.answer = IDYES;
+    frame->OnCommand(CSheetFormFrame::ID_SHEET_REMOVE);
+    document->Unadvise(&removed);
+    EXPECT_EQ(removed.sheets, (CObjectIDList{b, a}));
+    EXPECT_EQ(document->GetItemSheets(), CObjectIDList{c});
+    EXPECT_TRUE(sheets->GetSelection().isEmpty()) << "the list's refresh took the removed sheets away";
+    EXPECT_FALSE(Enabled(CSheetFormFrame::ID_SHEET_REMOVE));
+}
+
+TEST_F(SheetsModeTest, TheWizardsCancelAtTheDesignOrTheSettingsMakesNothing)
+{
+    frame->SetMode(7);
+    for (const int cancelAt : {1, 2}) {
+        SCOPED_TRACE(cancelAt);
+        bool settingsShown = false;
+        OnSheetsDialog<CItemsSetDlg>([&](CItemsSetDlg* dialog) {
+            dialog->ToggleCheck(dialog->FolderItem(room));
+            OnSheetsDialog<CSheetDesignsDlg>([&](CSheetDesignsDlg* design) {
+                if (cancelAt == 1) {
+                    design->reject();
+                    return;
+                }
+                design->Plates()->SelectKey(QStringLiteral("Item"));
+                design->SelectionChanged(design->Plates(), QStringLiteral("Item"));
+                OnSheetsDialog<CSheetSettingsDlg>([&](CSheetSettingsDlg* settings) {
+                    settingsShown = true;
+                    settings->reject();
+                });
+                design->OkButton()->click();
+            });
+            dialog->accept();
+        });
+        frame->OnCommand(CSheetFormFrame::ID_SHEET_NEW);
+        EXPECT_EQ(settingsShown, cancelAt == 2);
+        EXPECT_TRUE(document->GetItemSheets().isEmpty());
+        EXPECT_TRUE(Sheets()->GetSelection().isEmpty());
+    }
+}
+
+TEST_F(SheetsModeTest, TheSplitAndTheToolBarOutliveARestart)
+{
+    frame->SetMode(7);
+    CSheetFormFrame* sheets = Sheets();
+    ASSERT_TRUE(sheets);
+    EXPECT_TRUE(sheets->GetToolBar()->isVisibleTo(sheets)) << "shown at the first start";
+    ASSERT_TRUE(Enabled(CSheetFormFrame::ID_VIEW_TOOLBAR));
+    QAction* toggle = FindMenuCommand(frame->menuBar(), CSheetFormFrame::ID_VIEW_TOOLBAR);
+    ASSERT_TRUE(toggle);
+    EXPECT_TRUE(toggle->isChecked());
+    sheets->Splitter()->SetColumnInfo(0, 140, 20);
+    sheets->Splitter()->RecalcLayout();
+    QApplication::processEvents();
+    int left = 0, minimum = 0;
+    sheets->Splitter()->GetColumnInfo(0, left, minimum);
+    ASSERT_GT(left, 0);
+    frame->OnCommand(CSheetFormFrame::ID_VIEW_TOOLBAR);
+    EXPECT_FALSE(sheets->GetToolBar()->isVisibleTo(sheets));
+
+    // The exit saves them, the next start shows them again.
+    frame.reset();
+    frame = std::make_unique<CMainFrame_Item>(document);
+    ASSERT_TRUE(frame->Create());
+    frame->show();
+    frame->SetMode(7);
+    sheets = Sheets();
+    ASSERT_TRUE(sheets);
+    QApplication::processEvents();
+    EXPECT_FALSE(sheets->GetToolBar()->isVisibleTo(sheets));
+    EXPECT_TRUE(Enabled(CSheetFormFrame::ID_VIEW_TOOLBAR));
+    toggle = FindMenuCommand(frame->menuBar(), CSheetFormFrame::ID_VIEW_TOOLBAR);
+    ASSERT_TRUE(toggle);
+    EXPECT_FALSE(toggle->isChecked());
+    int restored = 0, restoredMinimum = 0;
+    sheets->Splitter()->GetColumnInfo(0, restored, restoredMinimum);
+    EXPECT_EQ(restored, left);
+    EXPECT_EQ(restoredMinimum, 20);
+    frame->OnCommand(CSheetFormFrame::ID_VIEW_TOOLBAR);
+    EXPECT_TRUE(sheets->GetToolBar()->isVisibleTo(sheets));
+}
+
+TEST_F(SheetsModeTest, ABuildStepDrawsOnlyTheLoadedCellAndAWholeCellOnlyItsPaintRectangle)
+{
+    const CObjectID one = AddSheet("One across", 1);
+    CountingSheetsView view(document);
+    view.resize(300, 400);
+    view.show();
+    view.SetSheets(CObjectIDList{one});
+    QApplication::processEvents();
+    ASSERT_TRUE(view.IsDirty());
+    view.drawn.clear();
+    SheetsPaintCounter counter;
+    view.Cells()->installEventFilter(&counter);
+    ASSERT_TRUE(view.BuildStep());
+    EXPECT_EQ(counter.paints, 0) << "nothing was waiting: the list is not repainted";
+    EXPECT_EQ(view.drawn.size(), 1u) << "the newly loaded cell, drawn over the list";
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 1) << "the loaded cell reaches the screen";
+    view.Cells()->removeEventFilter(&counter);
+
+    QImage shown(300, 400, QImage::Format_RGB32);
+    shown.fill(Qt::green);
+    {
+        QPainter painter(&shown);
+        ASSERT_TRUE(view.OnDrawCell(view.Cells(), painter, 0, QRect(0, 0, 300, 400), QRect(0, 0, 300, 100), 0));
+    }
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(255, 255, 255)) << "the frame within the paint rectangle";
+    EXPECT_EQ(shown.pixelColor(4, 50), QColor(192, 192, 192));
+    EXPECT_EQ(shown.pixelColor(150, 300), QColor(Qt::green)) << "outside the paint rectangle nothing is drawn";
+    EXPECT_EQ(shown.pixelColor(299, 399), QColor(Qt::green));
+}
+
+TEST_F(SheetsModeTest, ThePreviewBuildsTheSheetOnShowFirstAndDropsOnlyChangedPages)
+{
+    const CObjectID a = AddSheet("A", 1), b = AddSheet("B", 1), c = AddSheet("C", 1);
+    CSheetFormImagesView view(document);
+    view.resize(300, 400);
+    view.show();
+    view.SetSheets(CObjectIDList{b, a, c});
+    ASSERT_EQ(view.Cells()->GetTopIndex(), 0);
+    ASSERT_TRUE(view.BuildStep());
+    EXPECT_TRUE(view.HasCachedPage(b)) << "the sheet on show first";
+    int steps = 0;
+    while (view.GetSheetPage(b)->HasPendingItems() && steps < 50) {
+        EXPECT_FALSE(view.HasCachedPage(a));
+        EXPECT_FALSE(view.HasCachedPage(c));
+        ASSERT_TRUE(view.BuildStep());
+        ++steps;
+    }
+    ASSERT_FALSE(view.GetSheetPage(b)->HasPendingItems());
+    while (view.IsDirty() && steps < 200) {
+        view.BuildStep();
+        ++steps;
+    }
+    EXPECT_FALSE(view.IsDirty());
+    for (const CObjectID& sheet : {a, b, c})
+        EXPECT_TRUE(view.HasCachedPage(sheet)) << sheet.Text().toStdString();
+
+    // A change of one sheet drops its page only; a change of the designs drops them all.
+    document->SetItemSheetSorts(a, CSheetSettings());
+    EXPECT_FALSE(view.HasCachedPage(a));
+    EXPECT_TRUE(view.HasCachedPage(b));
+    EXPECT_TRUE(view.HasCachedPage(c));
+    EXPECT_TRUE(view.IsDirty());
+    while (view.IsDirty() && steps < 300) {
+        view.BuildStep();
+        ++steps;
+    }
+    ASSERT_TRUE(view.HasCachedPage(a));
+    ASSERT_TRUE(GetProgramEventSource());
+    DesignsChange designs;
+    GetProgramEventSource()->FireEvent(&designs);
+    for (const CObjectID& sheet : {a, b, c})
+        EXPECT_FALSE(view.HasCachedPage(sheet)) << sheet.Text().toStdString();
+    EXPECT_TRUE(view.IsDirty());
+}
+
+TEST_F(SheetsModeTest, ASheetWithoutPagesDisablesThePaging)
+{
+    CItemSheetDescription text;
+    text.Description = QStringLiteral("Nobody");
+    CSheetDesign design;
+    design.Item = QStringLiteral("Item");
+    const CObjectID empty = document->AddItemSheet(text, CItemsSet(), design, CSheetSettings());
+    frame->SetMode(7);
+    Sheets()->SetSelection(CObjectIDList{empty});
+    CSheetPageItems* page = Sheets()->GetImagesView()->GetTopPage();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->GetPageCount(), 0);
+    for (UINT id : {UINT(CSheetFormImagesView::ID_FIRST_PAGE), UINT(CSheetFormImagesView::ID_PREVIOUS_PAGE),
+                    UINT(CSheetFormImagesView::ID_NEXT_PAGE), UINT(CSheetFormImagesView::ID_LAST_PAGE)}) {
+        EXPECT_FALSE(Enabled(id)) << id;
+        EXPECT_FALSE(Sheets()->GetImagesView()->CanRunCommand(id)) << id;
+    }
+    for (QAction* button : Sheets()->GetImagesView()->ToolBar()->actions())
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
 }
 
 TEST_F(SheetsModeTest, ThePreviewPagesThroughTheSheetOnShow)

@@ -380,8 +380,7 @@ void CSheetDesignsDlg::SelectionChanged(CButtonListCtl* list, const QString& key
     if (list == m_layouts) {
         m_layoutPreview->SetDesign(key);
     } else if (list == m_plates) {
-        if (key == m_design.Item)
-            return;
+        // The same plate chosen again shows what the controls hold and re-runs the rules.
         m_arrangements[CObjectID(m_design.Item)] = ReadControls();
         m_platePreview->SetDesign(key);
         m_design.Item = key;

@@ -13,6 +13,7 @@
 #include "platform/widgets/dialogunits.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QResizeEvent>
@@ -174,23 +175,25 @@ void CSheetFormImagesView::UpdateButtons()
         action->setEnabled(CanRunCommand(action->data().toUInt()));
 }
 
-bool CSheetFormImagesView::OnDrawCell(COwnerCellCtl*, QPainter& dc, int index, const QRect& cell, const QRect&,
+bool CSheetFormImagesView::OnDrawCell(COwnerCellCtl*, QPainter& dc, int index, const QRect& cell, const QRect& clip,
                                       int)
 {
     try {
         const bool whole = m_progress == 0;
-        // The whole cell is drawn off-screen in its own coordinates and copied at once; a cell
-        // loaded since goes straight to the screen over what is there.
+        // The part to paint is drawn off-screen and copied at once; a cell loaded since goes
+        // straight to the screen over what is there.
+        const QRect paint = clip.isValid() ? clip : cell;
         QImage memory;
         std::unique_ptr<QPainter> memoryPainter;
         QPainter* target = &dc;
         QRect area = cell;
         if (whole) {
-            memory = QImage(cell.size(), QImage::Format_RGB32);
+            memory = QImage(paint.size(), QImage::Format_RGB32);
             memoryPainter = std::make_unique<QPainter>(&memory);
             target = memoryPainter.get();
-            area = QRect(QPoint(0, 0), cell.size());
-            target->fillRect(area, QColor(192, 192, 192));
+            // The copy holds the paint rectangle; the cell keeps its place relative to it.
+            area = cell.translated(-paint.topLeft());
+            target->fillRect(QRect(QPoint(0, 0), paint.size()), QColor(192, 192, 192));
             const QRect frame = area;
             target->setPen(QColor(255, 255, 255));
             target->drawLine(frame.topLeft(), frame.topRight());
@@ -218,7 +221,7 @@ bool CSheetFormImagesView::OnDrawCell(COwnerCellCtl*, QPainter& dc, int index, c
         }
         if (memoryPainter) {
             memoryPainter.reset();
-            dc.drawImage(cell.topLeft(), memory);
+            dc.drawImage(paint.topLeft(), memory);
         }
         return true;
     } catch (...) {
@@ -241,8 +244,9 @@ bool CSheetFormImagesView::BuildStep()
     try {
         const int top = m_cells->GetTopIndex();
         if (top >= 0 && top < int(m_sheets.size())) {
+            // Only what is already waiting is painted, not the whole list.
             if (m_cells->isVisible())
-                m_cells->repaint();
+                QCoreApplication::sendPostedEvents(m_cells->window(), QEvent::UpdateRequest);
             int progress = 0;
             if (BuildSheetStep(top, &progress)) {
                 m_progress = progress;

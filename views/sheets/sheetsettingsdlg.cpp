@@ -176,12 +176,7 @@ CSheetSettingsDlg::CSheetSettingsDlg(const DocumentPtr& document, std::vector<CS
 
     connect(m_ordered, &QCheckBox::clicked, this, [this] { OnOrderedClicked(m_ordered); });
     connect(m_notOrdered, &QCheckBox::clicked, this, [this] { OnOrderedClicked(m_notOrdered); });
-    connect(m_defaultSet, &QCheckBox::clicked, this, [this] {
-        // The default box is set or cleared by the user; only the records show it undetermined.
-        if (m_defaultSet->checkState() == Qt::PartiallyChecked)
-            m_defaultSet->setCheckState(Qt::Checked);
-        UpdateEnabling();
-    });
+    connect(m_defaultSet, &QCheckBox::clicked, this, &CSheetSettingsDlg::UpdateEnabling);
     connect(m_ok, &QPushButton::clicked, this, &CSheetSettingsDlg::OnOK);
     connect(m_back, &QPushButton::clicked, this, &CSheetSettingsDlg::OnBack);
     connect(cancel, &QPushButton::clicked, this, [this] { EndWith(IDCANCEL); });
@@ -235,15 +230,25 @@ void CSheetSettingsDlg::SelectField(int level, const QString& field)
         list->SetValue(Variant(QString()));
         return;
     }
-    for (const VariantLabel& item : list->Items()) {
-        if (item.value.vt != VT_BSTR)
-            continue;
-        const QString value = BstrToQString(item.value.bstrVal);
-        if (!value.isEmpty() && value.compare(field, Qt::CaseInsensitive) == 0) {
-            list->SetValue(item.value);
-            return;
+    // Details field names match without regard to case; the extra fields' tokens match exactly.
+    const auto isToken = [](const QString& value) {
+        for (const auto& extra : kSettingsExtraFields)
+            if (value == QLatin1String(extra.token))
+                return true;
+        return false;
+    };
+    for (const bool tokens : {false, true})
+        for (const VariantLabel& item : list->Items()) {
+            if (item.value.vt != VT_BSTR)
+                continue;
+            const QString value = BstrToQString(item.value.bstrVal);
+            if (value.isEmpty() || isToken(value) != tokens)
+                continue;
+            if (tokens ? value == field : value.compare(field, Qt::CaseInsensitive) == 0) {
+                list->SetValue(item.value);
+                return;
+            }
         }
-    }
     list->SetValue(Variant(QString()));
 }
 
@@ -283,7 +288,7 @@ void CSheetSettingsDlg::ShowRecords()
         if (type > 0) {
             FillFields(i, type);
             bool levelDetermined = true;
-            if (AllAgree(m_records, [&](const CSheetSettings& r) { return key(r).field.toLower(); }))
+            if (AllAgree(m_records, [&](const CSheetSettings& r) { return key(r).field; }))
                 SelectField(i, key(m_records[0]).field);
             else
                 levelDetermined = false;

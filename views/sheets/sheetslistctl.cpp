@@ -81,8 +81,9 @@ void CSheetsListCtl::Refresh(const DocumentPtr& document)
     std::set<CObjectID> ids;
     for (const CObjectID& id : document->GetItemSheets())
         ids.insert(id);
-    m_suppress = true;
     m_grid->SetRedraw(false);
+    // The grid tells nobody when a selected row goes; the owner hears it as a selection change.
+    bool lostSelected = false;
     for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount();) {
         const CObjectID id = RowSheet(row);
         const auto found = ids.find(id);
@@ -91,6 +92,7 @@ void CSheetsListCtl::Refresh(const DocumentPtr& document)
             ids.erase(found);
             ++row;
         } else {
+            lostSelected = lostSelected || m_grid->IsRowSelected(row);
             m_grid->DeleteRow(row);
         }
     }
@@ -101,7 +103,8 @@ void CSheetsListCtl::Refresh(const DocumentPtr& document)
     m_grid->SortByColumn(0, true);
     m_grid->SetRedraw(true);
     m_grid->update();
-    m_suppress = false;
+    if (lostSelected)
+        OnSelectionChanged(m_grid->GetSelectedRows().empty() ? -1 : *m_grid->GetSelectedRows().begin());
 }
 
 bool CSheetsListCtl::Select(const CObjectID& sheet)
@@ -116,12 +119,8 @@ bool CSheetsListCtl::Select(const CObjectID& sheet)
     return true;
 }
 
-void CSheetsListCtl::Clear()
-{
-    m_suppress = true;
-    m_grid->DeleteNonFixedRows();
-    m_suppress = false;
-}
+// Only Select keeps the owner uninformed; rows going away here are news to it.
+void CSheetsListCtl::Clear() { m_grid->DeleteNonFixedRows(); }
 
 void CSheetsListCtl::OnSelectionChanged(int row)
 {

@@ -1,6 +1,8 @@
 // The "Print sheet" dialog of folder item sheets printing on the private spooler's printer: all
 // sheets with the sheet page's own copies, the sheet on show with the copies the edit asks for,
-// each folder's picture on its sheet as pdftoppm shows it.
+// each folder's picture on its sheet as pdftoppm shows it; on a job file and on a database job.
+#include "tests/sql/mysqltestenv.h"
+
 #include "document/createdocument.h"
 #include "document/imageimport.h"
 #include "document/qwf/jobfileoptions.h"
@@ -9,6 +11,7 @@
 #include "exchange/reports/reportsettings.h"
 #include "exchange/reports/reportsheetdlg.h"
 #include "output/printing/print.h"
+#include "output/printing/printprogress.h"
 #include "output/sheets/sheetpagefolders.h"
 #include "platform/ui/userinterface.h"
 #include "tests/output/packs/packtestdesigns.h"
@@ -23,10 +26,25 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QCheckBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
+
+enum class SheetPrintBackEnd { JobFile, Database };
+
+void PrintTo(SheetPrintBackEnd backEnd, std::ostream* os)
+{
+    *os << (backEnd == SheetPrintBackEnd::Database ? "DatabaseJob" : "JobFile");
+}
+
+std::string SheetPrintBackEndName(const ::testing::TestParamInfo<SheetPrintBackEnd>& info)
+{
+    return info.param == SheetPrintBackEnd::Database ? "DatabaseJob" : "JobFile";
+}
 
 class SheetBoxes : public UserInterface {
 public:
@@ -38,7 +56,7 @@ public:
     QStringList texts;
 };
 
-class ReportSheetSpooler : public ::testing::Test {
+class ReportSheetSpooler : public sqltest::SchemaTest, public ::testing::WithParamInterface<SheetPrintBackEnd> {
 protected:
     static void SetUpTestSuite()
     {
@@ -51,11 +69,24 @@ protected:
         GetPrintSettings() = CPrint();
         m_folder = testenv::NewFolder(QStringLiteral("reportsheet"));
         GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
-        doc = MakeDocument(BackEndJobFile);
-        ASSERT_TRUE(doc->NewDocument(m_folder + QLatin1Char('/') + title + QStringLiteral(".qwf"), 0, JobAttributes(), false));
-        const QString path = m_folder + QStringLiteral("/Class.pit");
-        packtest::SaveDesign(2, path, {packtest::Hole{}}, DesignSize{zorImage::Inches, 2, 3, 0}, {});
-        packtest::FileDesign(doc->GetDesigns()->GetPlateKindSet(true), QStringLiteral("Class"), path);
+        if (GetParam() == SheetPrintBackEnd::Database) {
+            SchemaTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            ASSERT_TRUE(ConnectShared());
+            doc = MakeDocument(BackEndDatabase);
+            ASSERT_TRUE(doc->NewDocument(QStringLiteral("SQL:") + title, 0, {}, false));
+            ASSERT_TRUE(doc->IsDatabase());
+        } else {
+            doc = MakeDocument(BackEndJobFile);
+            ASSERT_TRUE(doc->NewDocument(m_folder + QLatin1Char('/') + title + QStringLiteral(".qwf"), 0, JobAttributes(), false));
+        }
+        for (const auto& [name, size] : {std::pair<QString, DesignSize>{QStringLiteral("Class"), {zorImage::Inches, 2, 3, 0}},
+                                          std::pair<QString, DesignSize>{QStringLiteral("Wide"), {zorImage::Inches, 3, 2, 0}}}) {
+            const QString path = m_folder + QLatin1Char('/') + name + QStringLiteral(".pit");
+            packtest::SaveDesign(2, path, {packtest::Hole{}}, size, {});
+            packtest::FileDesign(doc->GetDesigns()->GetPlateKindSet(true), name, path);
+        }
         int number = 0;
         for (const QColor& colour : {QColor(Qt::red), QColor(Qt::blue)}) {
             ++number;
@@ -82,8 +113,12 @@ protected:
     void TearDown() override
     {
         ui.reset();
+        CReportSheetDlg::SetPrinterLister(nullptr);
+        PrintCancelFlag = false;
+        doc.reset();
         GetReportSettings().SetPrinter(PrinterSelection());
         GetPrintSettings() = CPrint();
+        SchemaTest::TearDown();
     }
     // The colours of the page (1-based) as pdftoppm renders it: red and blue are told apart.
     static QColor Dominant(const QString& pdf, int page)
@@ -119,7 +154,7 @@ protected:
     std::unique_ptr<ScopedUserInterface> ui;
 };
 
-TEST_F(ReportSheetSpooler, AllPagesTakeTheSheetsCopiesTheCurrentPageTheEditsCopies)
+TEST_P(ReportSheetSpooler, AllPagesTakeTheSheetsCopiesTheCurrentPageTheEditsCopies)
 {
     REQUIRE_TEST_SPOOLER(spool);
     GetReportSettings().SetPrinter(PrinterSelection(spool.printer));
@@ -155,5 +190,109 @@ TEST_F(ReportSheetSpooler, AllPagesTakeTheSheetsCopiesTheCurrentPageTheEditsCopi
     EXPECT_EQ(spooler::PdfPageSizes(jobs.last()).size(), 3u) << "three copies of the sheet on show";
     EXPECT_EQ(Dominant(jobs.last(), 1), first);
 }
+
+// The sheet's shape sets the orientation the printer is given, and the copies edit goes to the
+// printer as it stands, 0 included (the printer then makes its one copy). The spooler turns a
+// landscape page onto its upright paper, so the orientation is read from what the printer got.
+struct SheetOrientationCase {
+    const char* name;
+    const char* design;
+    const char* copies;
+    int orientation;
+    int printerCopies;
+    bool wide;
+};
+
+TEST_P(ReportSheetSpooler, CurrentPageOrientationFollowsTheSheetAndCopiesTheEdit)
+{
+    REQUIRE_TEST_SPOOLER(spool);
+    GetReportSettings().SetPrinter(PrinterSelection(spool.printer));
+    const SheetOrientationCase cases[] = {
+        {"portrait", "Class", "0", DMORIENT_PORTRAIT, 0, false},
+        {"landscape", "Wide", "1", DMORIENT_LANDSCAPE, 1, true},
+    };
+    int printed = 0;
+    for (const SheetOrientationCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        design.Item = QString::fromLatin1(c.design);
+        design.Arrangement.FormLandscape = c.wide;
+        CReportSheetDlg dialog(doc, QStringLiteral("Rooms"), folders, design, CItemsSort(), nullptr);
+        ASSERT_TRUE(dialog.Page());
+        const DesignSize size = dialog.Page()->GetPageSize();
+        ASSERT_EQ(size.width > size.height, c.wide) << size.width << " x " << size.height;
+        dialog.CopiesEdit()->setText(QString::fromLatin1(c.copies));
+        ASSERT_TRUE(dialog.CopiesEdit()->hasAcceptableInput());
+        dialog.OnPrintCurrentPage();
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(dialog.PrintedMode().Has(DM_COPIES) && dialog.PrintedMode().Has(DM_ORIENTATION));
+        EXPECT_EQ(dialog.PrintedMode().dmCopies, c.printerCopies);
+        EXPECT_EQ(dialog.PrintedMode().dmOrientation, c.orientation);
+        const QStringList jobs = spooler::WaitForJobs(spool, title, ++printed);
+        ASSERT_EQ(jobs.size(), printed);
+        const std::vector<QSizeF> sizes = spooler::PdfPageSizes(jobs.last());
+        EXPECT_EQ(sizes.size(), 1u) << "one copy";
+    }
+}
+
+TEST_P(ReportSheetSpooler, APrinterWithoutADeviceContextSaysCannotOpenPrinter)
+{
+    const QString gone = QStringLiteral("Orvanta Gone Printer");
+    CReportSheetDlg::SetPrinterLister([gone] { return QStringList{gone}; });
+    PrinterSelection stored(gone);
+    stored.SetDevMode(QByteArrayLiteral("stored settings"));
+    GetReportSettings().SetPrinter(stored);
+    CReportSheetDlg dialog(doc, QStringLiteral("Rooms"), folders, design, CItemsSort(), nullptr);
+    ASSERT_EQ(dialog.PrinterList()->currentText(), gone);
+    for (const bool all : {true, false}) {
+        boxes.texts.clear();
+        all ? dialog.OnPrintAllPages() : dialog.OnPrintCurrentPage();
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Cannot open printer")}) << (all ? "all pages" : "current page");
+        EXPECT_TRUE(dialog.isEnabled());
+    }
+}
+
+TEST_P(ReportSheetSpooler, CancelAfterTheFirstSheetEndsTheDocumentWithThatSheet)
+{
+    REQUIRE_TEST_SPOOLER(spool);
+    GetReportSettings().SetPrinter(PrinterSelection(spool.printer));
+    CReportSheetDlg dialog(doc, QStringLiteral("Rooms"), folders, design, CItemsSort(), nullptr);
+    ASSERT_EQ(dialog.Page()->GetPageCount(), 2);
+    // The messages dispatched between sheets carry the user's Cancel.
+    QTimer::singleShot(0, [] { PrintCancelFlag = true; });
+    dialog.OnPrintAllPages();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    const QStringList jobs = spooler::WaitForJobs(spool, title, 1);
+    ASSERT_EQ(jobs.size(), 1) << "the document was ended, not dropped";
+    EXPECT_EQ(spooler::PdfPageSizes(jobs.last()).size(), 2u) << "the first sheet with its two copies only";
+    EXPECT_EQ(Dominant(jobs.last(), 1), colours[*folders.begin()]);
+    EXPECT_TRUE(dialog.isEnabled());
+}
+
+TEST_P(ReportSheetSpooler, ThePrinterAndDraftsChoicesAreNotCarriedToTheNextOpening)
+{
+    const QStringList printers{QStringLiteral("Printer A"), QStringLiteral("Printer B")};
+    CReportSheetDlg::SetPrinterLister([printers] { return printers; });
+    GetReportSettings().SetPrinter(PrinterSelection(printers[0]));
+    GetPrintSettings().UseDraftsSheets = true;
+    {
+        CReportSheetDlg dialog(doc, QStringLiteral("Rooms"), folders, design, CItemsSort(), nullptr);
+        ASSERT_EQ(dialog.PrinterList()->currentText(), printers[0]);
+        ASSERT_TRUE(dialog.UseDraftsBox()->isChecked());
+        dialog.PrinterList()->setCurrentIndex(1);
+        dialog.UseDraftsBox()->setChecked(false);
+        dialog.CopiesEdit()->setText(QStringLiteral("7"));
+        QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); });
+        dialog.DoModal();
+    }
+    EXPECT_EQ(GetReportSettings().Printer().Name(), printers[0]);
+    EXPECT_TRUE(GetPrintSettings().UseDraftsSheets);
+    CReportSheetDlg again(doc, QStringLiteral("Rooms"), folders, design, CItemsSort(), nullptr);
+    EXPECT_EQ(again.PrinterList()->currentText(), printers[0]);
+    EXPECT_TRUE(again.UseDraftsBox()->isChecked());
+    EXPECT_EQ(again.CopiesEdit()->text(), QStringLiteral("2")) << "the sheet page's copies again";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, ReportSheetSpooler,
+                         ::testing::Values(SheetPrintBackEnd::JobFile, SheetPrintBackEnd::Database), SheetPrintBackEndName);
 
 } // namespace

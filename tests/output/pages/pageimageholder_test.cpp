@@ -235,21 +235,23 @@ TEST_F(PageImageHolderTest, FinalImagesGoToTheRunsFolderOnceAndAreTaggedWithThei
     EXPECT_EQ(TextTag(shown.Get(), "file"), file);
 }
 
-TEST_F(PageImageHolderTest, WithoutAFolderFinalImagesGoToAPrivateFolderOfTheRun)
+// Without a folder of final images the element shows the final image itself, so that a device
+// drawing the page sees it; no file is written and no "file" tag names one.
+TEST_F(PageImageHolderTest, WithoutAFolderTheFinalImageIsShownInTheElement)
 {
     ComPtr<IHolderImage> holder = NewHolder();
-    page->AttachHolderImage(holder.Get(), HolderFinalImage, PageImageRef{key, QString(), 0}, 2);
+    page->FillImageHolder(holder.Get(), HolderFinalImage, PageImageRef{key, QString(), 0});
     ASSERT_EQ(page->GetImageAccessEventsSink().ImageNeeded(holder.Get()), -1);
     ComPtr<IImage> shown;
     ASSERT_EQ(holder->get_Image(shown.ReleaseAndGetAddressOf()), S_OK);
-    const QString file = TextTag(shown.Get(), "file");
-    ASSERT_FALSE(file.isEmpty());
-    EXPECT_FALSE(QImage(file).isNull());
-    const QFileInfo folder(QFileInfo(file).absolutePath());
-    EXPECT_EQ(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                                      | QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther),
-              QFileDevice::Permissions());
-    EXPECT_TRUE(folder.permissions() & QFileDevice::WriteOwner);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(TextTag(shown.Get(), "file").isEmpty());
+    EXPECT_EQ(TextTag(shown.Get(), "id"), key);
+    ComPtr<IBitmapImage> element = engine::Query<IBitmapImage>(shown);
+    ASSERT_TRUE(element);
+    ComPtr<IBitmap> bitmap;
+    ASSERT_EQ(element->get_Bitmap(bitmap.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_TRUE(bitmap) << "the element carries the picture";
 }
 
 } // namespace

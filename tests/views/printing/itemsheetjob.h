@@ -35,6 +35,7 @@ protected:
             const CObjectID image = ImportImageFile(doc, file, false, number);
             ASSERT_FALSE(image.IsEmpty());
             doc.MatchImageToSubject(doc.GetImageIndex(image), pupil);
+            images << image.Text();
         }
         CItemsSet objects;
         objects.includedFolders.push_back(room);
@@ -111,6 +112,8 @@ protected:
     }
 
     CObjectID sheet;
+    // The pupils' images, red, green and blue.
+    QStringList images;
 };
 
 } // namespace itemsheetjob

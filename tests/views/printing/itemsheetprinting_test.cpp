@@ -4,6 +4,9 @@
 #include "tests/views/printing/itemsheetjob.h"
 #include "tests/views/printing/pdffiles.h"
 
+#include "output/printto/createprinttarget.h"
+#include "output/printto/printtopdf.h"
+#include "output/sheets/sheetpageimages.h"
 #include "views/printing/printcommands.h"
 #include "views/controls/gridctrl.h"
 #include "views/printing/printsheetdlg.h"
@@ -54,6 +57,37 @@ TEST_F(ItemSheetsToPdf, OnlyTheChosenPageWithTheCopiesTheDialogAsked)
     ASSERT_EQ(files.size(), 1) << boxes.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(printjob::PdfPages(files.first()), 3);
     EXPECT_TRUE(Near(ColourAt(files.first(), 1, 0.5, 1.0), Qt::blue));
+}
+
+// The image sheet page prints its final images through the page's image holders: every image in
+// its cell, the last cell of the second sheet empty.
+TEST_F(ItemSheetsToPdf, AnImageSheetPrintsItsFinalImagesInTheirCells)
+{
+    PdfFolder(QStringLiteral("images"));
+    CSheetDesign design;
+    design.Item = QStringLiteral("Item");
+    design.Arrangement.FormNoAcross = 2;
+    design.Arrangement.FormNoDown = 1;
+    design.Arrangement.FormLandscape = false;
+    design.Arrangement.FormUnits = zorImage::Inches;
+    CSheetPageImages page(DocumentPtr(&doc), QString(), images, design);
+    ASSERT_EQ(page.GetPageCount(), 2);
+    std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr(&doc));
+    auto* pdf = dynamic_cast<CPrintToPdf*>(target.get());
+    ASSERT_TRUE(pdf);
+    ASSERT_TRUE(target->Start(nullptr, 2));
+    for (int sheet = 0; sheet < page.GetPageCount(); ++sheet) {
+        page.SetCurrentPage(sheet);
+        page.ProcessAllItems();
+        ASSERT_TRUE(target->Print(page, 1, -1));
+    }
+    ASSERT_TRUE(target->Finish(true));
+    const QString file = pdf->LastFile();
+    ASSERT_EQ(printjob::PdfPages(file), 2);
+    EXPECT_TRUE(Near(ColourAt(file, 1, 0.5, 1.0), Qt::red)) << ColourAt(file, 1, 0.5, 1.0).name().toStdString();
+    EXPECT_TRUE(Near(ColourAt(file, 1, 2.5, 1.0), Qt::green)) << ColourAt(file, 1, 2.5, 1.0).name().toStdString();
+    EXPECT_TRUE(Near(ColourAt(file, 2, 0.5, 1.0), Qt::blue)) << ColourAt(file, 2, 0.5, 1.0).name().toStdString();
+    EXPECT_TRUE(Near(ColourAt(file, 2, 2.5, 1.0), Qt::white));
 }
 
 } // namespace

@@ -20,7 +20,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -133,12 +135,85 @@ TEST_F(SheetDialogsJob, TheWizardsBackRemembersTheArrangementOfThePlate)
     EXPECT_EQ(dialog.Design().Arrangement.FormNoDown, 4);
 }
 
+TEST_F(SheetDialogsJob, ChoosingTheSamePlateAgainRunsTheEnablingRules)
+{
+    CSheetDesignsDlg dialog(doc, CSheetDesign(), false, nullptr);
+    ChoosePlate(dialog, "Plate A");
+    dialog.Edit(CSheetDesignsDlg::IDC_ACROSS)->setText(QStringLiteral("3"));
+    ASSERT_TRUE(dialog.OkButton()->isEnabled());
+    // Set without a click: the rules have not seen it yet.
+    dialog.LayoutBackgroundButton()->setChecked(true);
+    ASSERT_TRUE(dialog.OkButton()->isEnabled());
+    ChoosePlate(dialog, "Plate A");
+    EXPECT_FALSE(dialog.OkButton()->isEnabled()) << "a layout background without a layout";
+    EXPECT_FALSE(dialog.Edit(CSheetDesignsDlg::IDC_ACROSS)->isEnabled());
+    EXPECT_EQ(dialog.Edit(CSheetDesignsDlg::IDC_ACROSS)->text(), QStringLiteral("3")) << "the controls' own values";
+    EXPECT_TRUE(dialog.LayoutBackgroundButton()->isChecked());
+}
+
+// A double click in a list ends the dialog with OK even while OK is disabled; in the wizard it
+// and OK store the arrangement for the plate; Cancel reads nothing.
+TEST_F(SheetDialogsJob, TheDesignDialogsEndingsAndWhatTheyKeep)
+{
+    struct EndingCase {
+        const char* name;
+        bool wizard;
+        int ending; // 0 OK, 1 double click with OK disabled, 2 Cancel
+        int result;
+        bool stored;
+    };
+    const EndingCase cases[] = {
+        {"wizard OK", true, 0, IDOK, true},
+        {"wizard double click", true, 1, IDOK, true},
+        {"double click", false, 1, IDOK, false},
+        {"wizard Cancel", true, 2, IDCANCEL, false},
+        {"Cancel", false, 2, IDCANCEL, false},
+    };
+    for (const EndingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetSheetDefaults() = CSheetDefaults();
+        CSheetDesign start;
+        start.Item = QStringLiteral("Plate B");
+        start.Arrangement.FormNoAcross = 2;
+        CSheetDesignsDlg dialog(doc, start, c.wizard, nullptr);
+        dialog.Edit(CSheetDesignsDlg::IDC_ACROSS)->setText(QStringLiteral("4"));
+        int result = -1;
+        QTimer::singleShot(0, &dialog, [&dialog, &c] {
+            if (c.ending == 0) {
+                ASSERT_TRUE(dialog.OkButton()->isEnabled());
+                dialog.OkButton()->click();
+            } else if (c.ending == 1) {
+                dialog.Edit(CSheetDesignsDlg::IDC_DOWN)->setText(QStringLiteral("0"));
+                ASSERT_FALSE(dialog.OkButton()->isEnabled());
+                dialog.DoubleClicked(dialog.Plates());
+            } else {
+                dialog.Edit(CSheetDesignsDlg::IDC_DOWN)->setText(QStringLiteral("5"));
+                dialog.findChild<QPushButton*>(QStringLiteral("2"))->click();
+            }
+        });
+        result = dialog.DoModal();
+        EXPECT_EQ(result, c.result);
+        const auto found = GetSheetDefaults().Arrangements.find(CObjectID(QStringLiteral("Plate B")));
+        EXPECT_EQ(found != GetSheetDefaults().Arrangements.end(), c.stored);
+        if (c.stored) {
+            EXPECT_EQ(found->second.FormNoAcross, 4);
+        }
+        if (c.result == IDOK) {
+            EXPECT_EQ(dialog.Design().Arrangement.FormNoAcross, 4);
+        } else {
+            EXPECT_EQ(dialog.Design(), start) << "Cancel leaves the design as it was";
+        }
+    }
+}
+
 TEST_F(SheetDialogsJob, TheSettingsDialogShowsOnlyWhatEveryRecordAgreesOn)
 {
     // Two sheets: one by subject name, one by folder name; the second keys differ in direction.
     CSheetSettings subject, folder;
     subject.keys[0] = CObjectsSort::Key{CObjectsSort::Subject, 0, QString(), true};
     folder.keys[0] = CObjectsSort::Key{CObjectsSort::Folder, 0, QString(), true};
+    subject.keys[1] = CObjectsSort::Key{CObjectsSort::Subject, 0, QStringLiteral("Grade"), true};
+    folder.keys[1] = CObjectsSort::Key{CObjectsSort::Subject, 0, QStringLiteral("Room"), false};
     folder.FilterOrder = QStringLiteral("\t");
     subject.FilterOrder = QStringLiteral("\t");
     std::vector<CSheetSettings> records{subject, folder};
@@ -153,6 +228,12 @@ TEST_F(SheetDialogsJob, TheSettingsDialogShowsOnlyWhatEveryRecordAgreesOn)
     }
     EXPECT_EQ(records[0].keys[0].type, int(CObjectsSort::Subject)) << "an undetermined level changes nothing";
     EXPECT_EQ(records[1].keys[0].type, int(CObjectsSort::Folder));
+    for (const auto& [record, field, ascending] :
+         {std::tuple{0, "Grade", true}, std::tuple{1, "Room", false}}) {
+        EXPECT_EQ(records[size_t(record)].keys[1].type, int(CObjectsSort::Subject)) << record;
+        EXPECT_EQ(records[size_t(record)].keys[1].field, QString::fromLatin1(field)) << record;
+        EXPECT_EQ(records[size_t(record)].keys[1].ascending, ascending) << record;
+    }
 
     // One subject-sorted sheet with a break on the folder: OK waits for a folder sort.
     CSheetSettings one;
@@ -192,6 +273,96 @@ TEST_F(SheetDialogsJob, TheSettingsDialogShowsOnlyWhatEveryRecordAgreesOn)
     EXPECT_EQ(dialog.NotOrderedBox()->checkState(), Qt::Unchecked);
     EXPECT_FALSE(dialog.DefaultSetBox()->isEnabled());
     EXPECT_FALSE(dialog.OrderSetBox()->isEnabled());
+}
+
+// Records agree on a field only when it is the same text; the shown field then matches a details
+// field's name without regard to case and an extra field's token exactly.
+TEST_F(SheetDialogsJob, FieldsAgreeByTheirTextAndOnlyDetailsNamesMatchWithoutCase)
+{
+    CDetailsFields fields = doc->GetItemDetailFields();
+    CDetailsField grade;
+    grade.id = CObjectID(QStringLiteral("Grade"));
+    grade.name = QStringLiteral("Grade");
+    fields.Add(grade);
+    doc->SetItemDetailFields(fields);
+    struct FieldCase {
+        const char* first;
+        const char* second;
+        bool agreed;
+        const char* shown;
+    };
+    const FieldCase cases[] = {
+        {"Grade", "grade", false, nullptr},
+        {"grade", "grade", true, "Grade"},
+        {"{height}", "{height}", true, "{height}"},
+        {"{HEIGHT}", "{HEIGHT}", true, ""},
+    };
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(c.first);
+        CSheetSettings one, two;
+        one.keys[0] = CObjectsSort::Key{CObjectsSort::Subject, 0, QString::fromLatin1(c.first), true};
+        two.keys[0] = CObjectsSort::Key{CObjectsSort::Subject, 0, QString::fromLatin1(c.second), true};
+        std::vector<CSheetSettings> records{one, two};
+        CSheetSettingsDlg dialog(doc, records, false, nullptr);
+        ASSERT_EQ(dialog.FieldList(0)->HasSelection(), c.agreed);
+        EXPECT_EQ(dialog.TypeList(1)->isEnabled(), c.agreed) << "later levels stay undetermined when the fields differ";
+        if (c.agreed) {
+            const Variant value = dialog.FieldList(0)->GetValue();
+            ASSERT_EQ(value.vt, VT_BSTR);
+            EXPECT_EQ(BstrToQString(value.bstrVal), QString::fromLatin1(c.shown));
+        }
+    }
+}
+
+// A click on "default" moves it through its three states and only re-runs the enabling rules;
+// left undetermined it changes no record's order set.
+TEST_F(SheetDialogsJob, TheDefaultBoxKeepsItsThreeStates)
+{
+    CSheetSettings one, two;
+    one.FilterOrdered = two.FilterOrdered = true;
+    one.FilterOrderedValue = two.FilterOrderedValue = true;
+    one.FilterOrder = two.FilterOrder = QStringLiteral("Spring");
+    std::vector<CSheetSettings> records{one, two};
+    CSheetSettingsDlg dialog(doc, records, false, nullptr);
+    ASSERT_EQ(dialog.DefaultSetBox()->checkState(), Qt::Unchecked);
+    ASSERT_TRUE(dialog.DefaultSetBox()->isEnabled());
+    EXPECT_TRUE(dialog.OrderSetBox()->isEnabled());
+    dialog.DefaultSetBox()->click();
+    EXPECT_EQ(dialog.DefaultSetBox()->checkState(), Qt::PartiallyChecked);
+    EXPECT_FALSE(dialog.OrderSetBox()->isEnabled());
+    dialog.OrderSetBox()->setEditText(QStringLiteral("Autumn"));
+    dialog.OnOK();
+    EXPECT_EQ(records[0].FilterOrder, QStringLiteral("Spring"));
+    EXPECT_EQ(records[1].FilterOrder, QStringLiteral("Spring"));
+    CSheetSettingsDlg again(doc, records, false, nullptr);
+    again.DefaultSetBox()->click();
+    again.DefaultSetBox()->click();
+    EXPECT_EQ(again.DefaultSetBox()->checkState(), Qt::Checked);
+    again.DefaultSetBox()->click();
+    EXPECT_EQ(again.DefaultSetBox()->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(again.OrderSetBox()->isEnabled());
+}
+
+TEST_F(SheetDialogsJob, SaveAsDefaultOutlivesARestart)
+{
+    CSheetSettings settings;
+    settings.keys[0] = CObjectsSort::Key{CObjectsSort::Folder, 0, QString(), false};
+    settings.PageBreak = CSheetSettings::FolderBreak;
+    settings.WhatImages = 2;
+    std::vector<CSheetSettings> records{settings};
+    CSheetSettingsDlg dialog(doc, records, false, nullptr);
+    ASSERT_TRUE(dialog.SaveDefaultButton()->isEnabled());
+    dialog.SaveDefaultButton()->click();
+    const CSheetSettings saved = GetSheetDefaults().Settings;
+    EXPECT_EQ(saved.keys[0].type, int(CObjectsSort::Folder));
+    EXPECT_FALSE(saved.keys[0].ascending);
+    EXPECT_EQ(saved.PageBreak, int(CSheetSettings::FolderBreak));
+    EXPECT_EQ(saved.WhatImages, 2);
+    // The exit list saves the defaults, the next start loads them.
+    SaveSheetDefaults();
+    GetSheetDefaults() = CSheetDefaults();
+    LoadSheetDefaults();
+    EXPECT_EQ(GetSheetDefaults().Settings, saved);
 }
 
 TEST_F(SheetDialogsJob, ADefaultOrderSetShowsTheDefaultBoxChecked)
@@ -251,6 +422,27 @@ TEST_F(SheetDialogsJob, TheSheetsListFollowsTheJobsSheets)
     EXPECT_EQ(owner.selected, CObjectIDList{a});
     list.Clear();
     EXPECT_EQ(grid->GetRowCount() - first, 0);
+}
+
+// Only Select keeps the owner uninformed: a refresh that deletes the selected row tells it.
+TEST_F(SheetDialogsJob, ARefreshThatDeletesTheSelectedRowTellsTheOwner)
+{
+    CItemSheetDescription description;
+    description.Description = QStringLiteral("One");
+    const CObjectID one = doc->AddItemSheet(description, CItemsSet(), CSheetDesign(), CSheetSettings());
+    description.Description = QStringLiteral("Two");
+    doc->AddItemSheet(description, CItemsSet(), CSheetDesign(), CSheetSettings());
+    SheetsOwnerProbe owner;
+    CSheetsListCtl list(&owner, false);
+    list.resize(200, 200);
+    list.Refresh(doc);
+    list.show();
+    CGridCtrl* grid = list.Grid();
+    grid->SelectRows(list.RowOf(one), 0);
+    ASSERT_EQ(owner.selected, CObjectIDList{one});
+    doc->DeleteItemSheet(one);
+    list.Refresh(doc);
+    EXPECT_EQ(owner.selected.size(), 2) << "the owner hears of the lost selection";
 }
 
 } // namespace
