@@ -76,8 +76,8 @@ TEST_F(ItemSheetsToPdf, AnImageSheetPrintsItsFinalImagesInTheirCells)
     auto* pdf = dynamic_cast<CPrintToPdf*>(target.get());
     ASSERT_TRUE(pdf);
     ASSERT_TRUE(target->Start(nullptr, 2));
-    for (int sheet = 0; sheet < page.GetPageCount(); ++sheet) {
-        page.SetCurrentPage(sheet);
+    for (int sheetPage = 0; sheetPage < page.GetPageCount(); ++sheetPage) {
+        page.SetCurrentPage(sheetPage);
         page.ProcessAllItems();
         ASSERT_TRUE(target->Print(page, 1, -1));
     }

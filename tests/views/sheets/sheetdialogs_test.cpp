@@ -6,6 +6,7 @@
 #include "document/thedocument.h"
 #include "design/designs.h"
 #include "model/itemsheetrecord.h"
+#include "platform/ui/messagebox.h"
 #include "tests/output/packs/packtestdesigns.h"
 #include "tests/support/testenv.h"
 #include "views/controls/buttonlistctl.h"
