@@ -532,7 +532,7 @@ void CImageRowsTopic::LoadRecord(CImageRecord& record)
         record.knockoutMessage = at(31).ToQString();
         record.knockoutKeyPresent = BYTE(at(32).ToInt() != 0);
         record.file = JoinStoredPath(path, filename);
-        record.maskFile = JoinStoredPath(path, at(49));
+        record.maskFile = JoinStoredPath(path, at(50));
         record.alphaPresent = BYTE(!at(44).IsNull());
         record.alphaExifOrientation = at(47).ToInt();
         const sql::Value alphaName = at(46);

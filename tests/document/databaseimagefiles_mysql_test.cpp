@@ -344,6 +344,8 @@ TEST_F(DatabaseImageFiles, UpdatingAnImageFileRewritesItsRowPicturesAndMaskFile)
         EXPECT_EQ(Count("SELECT Original IS NOT NULL FROM ImageBitmaps WHERE ImageID=" + Row(image)), c.original ? 1 : 0);
         if (c.maskRow) {
             EXPECT_EQ(Text("SELECT Filename FROM ImageMasks WHERE ImageID=" + Row(image)), QString::fromLatin1(c.maskRow));
+            // The reloaded record names the mask beside the picture.
+            EXPECT_EQ(back->GetImageRecord(image).maskFile, QStringLiteral("E:\\New\\") + QString::fromLatin1(c.maskRow));
         } else {
             EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMasks WHERE ImageID=" + Row(image)), 0);
         }
