@@ -20,6 +20,7 @@
 #include <QRegion>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -217,6 +218,15 @@ private:
     // A changed frame handed to the owner and then to the item's composite.
     void PutFrame(zorImage::IImageParseItem* item, zorImage::ICompositeImage* composite, zorImage::TZorFrame frame,
                   std::int16_t code, QRegion* changed);
+    // Gives a selected item in a composite its new frame, or false to leave it as it is.
+    using Reframe = std::function<bool(zorImage::IImageParseItem* item, zorImage::TZorFrame& frame)>;
+    // Hands each selected item in a composite the frame reframe gives it, then repaints once.
+    void ReframeSelection(std::int16_t code, const Reframe& reframe);
+    // The snapped offset from the anchor for a mouse step, false when there is nothing to do.
+    bool TrackStep(int x, int y, FramePoint& f, double& dx, double& dy);
+    void EndTrackStep(int x, int y);
+    // The nudge distance in the composition's units, false when a nudge does nothing.
+    bool NudgeStep(int dx, int dy, double& mx, double& my) const;
     QRegion OutlineRegion() const;
     QRegion BandRegion(const Band& band) const;
     void InvalidateRect(const QRect& rect);

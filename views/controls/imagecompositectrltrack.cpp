@@ -249,15 +249,30 @@ void CImageCompositeCtrl::PutFrame(IImageParseItem* item, ICompositeImage* compo
     *changed += TrackPixelBox(before);
 }
 
-void CImageCompositeCtrl::TrackMove(int x, int y)
+bool CImageCompositeCtrl::TrackStep(int x, int y, FramePoint& f, double& dx, double& dy)
 {
     if (QPoint(x, y) == m_lastMouse)
-        return;
+        return false;
     QPoint grabbed = QPoint(x, y) - m_offset;
-    const FramePoint f = SnapPoint(grabbed);
+    f = SnapPoint(grabbed);
     if (f.units != m_anchor.units)
-        return;
-    const double dx = f.x - m_anchor.x, dy = f.y - m_anchor.y;
+        return false;
+    dx = f.x - m_anchor.x;
+    dy = f.y - m_anchor.y;
+    return true;
+}
+
+void CImageCompositeCtrl::EndTrackStep(int x, int y)
+{
+    m_lastMouse = QPoint(x, y);
+    if (!m_moved) {
+        UpdateCursor();
+        m_moved = true;
+    }
+}
+
+void CImageCompositeCtrl::ReframeSelection(std::int16_t code, const Reframe& reframe)
+{
     QRegion changed;
     bool any = false;
     {
@@ -272,33 +287,41 @@ void CImageCompositeCtrl::TrackMove(int x, int y)
             ComPtr<ICompositeImage> composite = TrackCompositeOf(parent.Get());
             if (!composite)
                 break;
-            const StartFrames& start = m_startFrames[TrackImageOf(item).Get()];
-            TZorFrame moved = start.frame.ConvertTo(f.units);
-            moved.cx += dx;
-            moved.cy += dy;
-            PutFrame(item, composite.Get(), moved.ConvertTo(start.frame.units), kMoveCode, &changed);
+            TZorFrame frame;
+            if (!reframe(item, frame))
+                continue;
+            PutFrame(item, composite.Get(), frame, code, &changed);
             any = true;
         }
     }
     if (any)
         OnCompositionChanged(&changed);
-    m_lastMouse = QPoint(x, y);
-    if (!m_moved) {
-        UpdateCursor();
-        m_moved = true;
-    }
+}
+
+void CImageCompositeCtrl::TrackMove(int x, int y)
+{
+    FramePoint f;
+    double dx = 0, dy = 0;
+    if (!TrackStep(x, y, f, dx, dy))
+        return;
+    ReframeSelection(kMoveCode, [&](IImageParseItem* item, TZorFrame& frame) {
+        const StartFrames& start = m_startFrames[TrackImageOf(item).Get()];
+        TZorFrame moved = start.frame.ConvertTo(f.units);
+        moved.cx += dx;
+        moved.cy += dy;
+        frame = moved.ConvertTo(start.frame.units);
+        return true;
+    });
+    EndTrackStep(x, y);
 }
 
 void CImageCompositeCtrl::TrackResize(int x, int y, Qt::KeyboardModifiers keys)
 {
-    if (QPoint(x, y) == m_lastMouse)
-        return;
     const bool shift = keys & Qt::ShiftModifier;
-    QPoint grabbed = QPoint(x, y) - m_offset;
-    const FramePoint f = SnapPoint(grabbed);
-    if (f.units != m_anchor.units)
+    FramePoint f;
+    double dx = 0, dy = 0;
+    if (!TrackStep(x, y, f, dx, dy))
         return;
-    const double dx = f.x - m_anchor.x, dy = f.y - m_anchor.y;
     const RotatedBounds start = GetRotatedBounds(m_startUnion.ConvertTo(f.units));
     const double L0 = start.left, R0 = start.right, T0 = start.top, B0 = start.bottom;
     const double W0 = R0 - L0, H0 = B0 - T0;
@@ -307,47 +330,26 @@ void CImageCompositeCtrl::TrackResize(int x, int y, Qt::KeyboardModifiers keys)
     const double W = R - L, H = B - T;
     if (W <= 0 || H <= 0)
         return;
-    QRegion changed;
-    bool any = false;
-    {
-        TrackUpdateScope scope(m_inUpdate);
-        for (int i = 0; i < m_selection->GetSize(); ++i) {
-            // Held: the owner's callbacks may change the selection.
-            const ComPtr<IImageParseItem> held(m_selection->GetAt(i));
-            IImageParseItem* item = held.Get();
-            ComPtr<IImageParseItem> parent = TrackParentOf(item);
-            if (!parent)
-                continue;
-            ComPtr<ICompositeImage> composite = TrackCompositeOf(parent.Get());
-            if (!composite)
-                break;
-            const StartFrames& startFrames = m_startFrames[TrackImageOf(item).Get()];
-            TZorFrame frame = startFrames.frame.ConvertTo(f.units);
-            const RotatedBounds box = GetRotatedBounds(frame);
-            double l = box.left, r = box.right, t = box.top, b = box.bottom;
-            if (!shift) {
-                l = (box.left - L0) * W / W0 + L;
-                r = (box.right - L0) * W / W0 + L;
-                t = (box.top - T0) * H / H0 + T;
-                b = (box.bottom - T0) * H / H0 + T;
-            } else {
-                ResizeBox(m_handleCode, dx, dy, l, t, r, b);
-            }
-            if (!(l < r && t < b))
-                continue;
-            SetRotatedBounds(frame, l, r, t, b);
-            PutFrame(item, composite.Get(), frame.ConvertTo(startFrames.frame.units), std::int16_t(m_handleCode),
-                     &changed);
-            any = true;
+    ReframeSelection(std::int16_t(m_handleCode), [&](IImageParseItem* item, TZorFrame& frame) {
+        const StartFrames& startFrames = m_startFrames[TrackImageOf(item).Get()];
+        TZorFrame sized = startFrames.frame.ConvertTo(f.units);
+        const RotatedBounds box = GetRotatedBounds(sized);
+        double l = box.left, r = box.right, t = box.top, b = box.bottom;
+        if (!shift) {
+            l = (box.left - L0) * W / W0 + L;
+            r = (box.right - L0) * W / W0 + L;
+            t = (box.top - T0) * H / H0 + T;
+            b = (box.bottom - T0) * H / H0 + T;
+        } else {
+            ResizeBox(m_handleCode, dx, dy, l, t, r, b);
         }
-    }
-    if (any)
-        OnCompositionChanged(&changed);
-    m_lastMouse = QPoint(x, y);
-    if (!m_moved) {
-        UpdateCursor();
-        m_moved = true;
-    }
+        if (!(l < r && t < b))
+            return false;
+        SetRotatedBounds(sized, l, r, t, b);
+        frame = sized.ConvertTo(startFrames.frame.units);
+        return true;
+    });
+    EndTrackStep(x, y);
 }
 
 void CImageCompositeCtrl::MoveFrameBand(QPoint point)
@@ -421,10 +423,10 @@ void CImageCompositeCtrl::OnLButtonUp(Qt::KeyboardModifiers keys, QPoint point)
     }
 }
 
-void CImageCompositeCtrl::NudgeMove(int dx, int dy)
+bool CImageCompositeCtrl::NudgeStep(int dx, int dy, double& mx, double& my) const
 {
     if (!m_composition || !HasSelection())
-        return;
+        return false;
     const DesignerSettings& s = GetDesignerSettings();
     double across = 0, down = 0;
     if (m_size.units == Raw1) {
@@ -435,81 +437,46 @@ void CImageCompositeCtrl::NudgeMove(int dx, int dy)
         across = ConvertUnits(s.layoutNudgeX, from, m_size.units);
         down = ConvertUnits(s.layoutNudgeY, from, m_size.units);
     } else {
+        return false;
+    }
+    mx = dx * across;
+    my = dy * down;
+    return true;
+}
+
+void CImageCompositeCtrl::NudgeMove(int dx, int dy)
+{
+    double mx = 0, my = 0;
+    if (!NudgeStep(dx, dy, mx, my))
         return;
-    }
-    const double mx = dx * across, my = dy * down;
-    QRegion changed;
-    bool any = false;
-    {
-        TrackUpdateScope scope(m_inUpdate);
-        for (int i = 0; i < m_selection->GetSize(); ++i) {
-            // Held: the owner's callbacks may change the selection.
-            const ComPtr<IImageParseItem> held(m_selection->GetAt(i));
-            IImageParseItem* item = held.Get();
-            ComPtr<IImageParseItem> parent = TrackParentOf(item);
-            if (!parent)
-                continue;
-            ComPtr<ICompositeImage> composite = TrackCompositeOf(parent.Get());
-            if (!composite)
-                break;
-            TZorFrame now;
-            engine::Check<IImageParseItem>(item->get_Frame(&now));
-            TZorFrame frame = now.ConvertTo(m_size.units);
-            frame.cx += mx;
-            frame.cy += my;
-            PutFrame(item, composite.Get(), frame.ConvertTo(now.units), kMoveCode, &changed);
-            any = true;
-        }
-    }
-    if (any)
-        OnCompositionChanged(&changed);
+    ReframeSelection(kMoveCode, [&](IImageParseItem* item, TZorFrame& frame) {
+        TZorFrame now;
+        engine::Check<IImageParseItem>(item->get_Frame(&now));
+        TZorFrame moved = now.ConvertTo(m_size.units);
+        moved.cx += mx;
+        moved.cy += my;
+        frame = moved.ConvertTo(now.units);
+        return true;
+    });
 }
 
 void CImageCompositeCtrl::NudgeResize(int dx, int dy)
 {
-    if (!m_composition || !HasSelection())
+    double mx = 0, my = 0;
+    if (!NudgeStep(dx, dy, mx, my))
         return;
-    const DesignerSettings& s = GetDesignerSettings();
-    double across = 0, down = 0;
-    if (m_size.units == Raw1) {
-        across = s.itemNudgeX;
-        down = s.itemNudgeY;
-    } else if (m_size.units == Inches || m_size.units == Millimetres) {
-        const int from = s.nudgeInUnits ? Millimetres : Inches;
-        across = ConvertUnits(s.layoutNudgeX, from, m_size.units);
-        down = ConvertUnits(s.layoutNudgeY, from, m_size.units);
-    } else {
-        return;
-    }
-    const double mx = dx * across, my = dy * down;
-    QRegion changed;
-    bool any = false;
-    {
-        TrackUpdateScope scope(m_inUpdate);
-        for (int i = 0; i < m_selection->GetSize(); ++i) {
-            // Held: the owner's callbacks may change the selection.
-            const ComPtr<IImageParseItem> held(m_selection->GetAt(i));
-            IImageParseItem* item = held.Get();
-            ComPtr<IImageParseItem> parent = TrackParentOf(item);
-            if (!parent)
-                continue;
-            ComPtr<ICompositeImage> composite = TrackCompositeOf(parent.Get());
-            if (!composite)
-                break;
-            TZorFrame now;
-            engine::Check<IImageParseItem>(item->get_Frame(&now));
-            TZorFrame frame = now.ConvertTo(m_size.units);
-            const RotatedBounds box = GetRotatedBounds(frame);
-            const double r = box.right + mx, b = box.bottom + my;
-            if (!(box.left < r && box.top < b))
-                continue;
-            SetRotatedBounds(frame, box.left, r, box.top, b);
-            PutFrame(item, composite.Get(), frame.ConvertTo(now.units), kMoveCode, &changed);
-            any = true;
-        }
-    }
-    if (any)
-        OnCompositionChanged(&changed);
+    ReframeSelection(kMoveCode, [&](IImageParseItem* item, TZorFrame& frame) {
+        TZorFrame now;
+        engine::Check<IImageParseItem>(item->get_Frame(&now));
+        TZorFrame sized = now.ConvertTo(m_size.units);
+        const RotatedBounds box = GetRotatedBounds(sized);
+        const double r = box.right + mx, b = box.bottom + my;
+        if (!(box.left < r && box.top < b))
+            return false;
+        SetRotatedBounds(sized, box.left, r, box.top, b);
+        frame = sized.ConvertTo(now.units);
+        return true;
+    });
 }
 
 void CImageCompositeCtrl::DeleteSelection()
