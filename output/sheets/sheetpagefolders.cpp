@@ -32,10 +32,9 @@ bool FoldersHasPosesTag(IImage* element)
 CSheetPageFolders::CSheetPageFolders(const DocumentPtr& document, const QString& name,
                                      const std::set<CObjectID>& folders, const CSheetDesign& design,
                                      const CSheetSettings& settings)
-    : CSheetPage(document, design), m_name(name), m_folders(folders.begin(), folders.end()), m_settings(settings)
+    : CSheetPageCells(document, design, true), m_name(name), m_folders(folders.begin(), folders.end()),
+      m_settings(settings)
 {
-    m_parts[0].progressive = true;
-    m_parts[2].preview = true;
     LayOutSheets(false);
 }
 
@@ -121,27 +120,14 @@ bool CSheetPageFolders::LayOutSheets(bool raise)
     }
 }
 
-bool CSheetPageFolders::IsLaidOut()
-{
-    if (m_needsLayout)
-        LayOutSheets(false);
-    return m_laidOut;
-}
-
-void CSheetPageFolders::InvalidateLayout() { m_needsLayout = true; }
 bool CSheetPageFolders::IsBackSide() { return (m_current & 1) != 0; }
 bool CSheetPageFolders::IsStacked() { return (GetSheetDesign().Flags & CSheetArrangement::Stacked) != 0; }
 int CSheetPageFolders::GetPageCount() { return int(m_sheets.size()); }
-int CSheetPageFolders::GetCurrentPage() { return m_current; }
 
 void CSheetPageFolders::SetCurrentPage(int index)
 {
-    if (index == m_current)
+    if (!ChangeCurrentSheet(index))
         return;
-    m_current = index;
-    for (Part& part : m_parts)
-        if (part.state > PartBase)
-            part.state = PartBase;
     m_currentFolder = CObjectID();
     m_jobDetails = CObjectDetails();
     m_jobDetailsLoaded = false;
@@ -152,16 +138,6 @@ const CSheetPage::CellPairs* CSheetPageFolders::CurrentSheetPairs()
     if (m_current < 0 || m_current >= int(m_sheets.size()))
         return nullptr;
     return &m_sheets[size_t(m_current)];
-}
-
-ComPtr<IImage> CSheetPageFolders::GetImage(int part) { return GetPartImage(m_parts, part); }
-void CSheetPageFolders::PrepareImage() { PreparePartZero(m_parts[0]); }
-bool CSheetPageFolders::TryPrepareImage() { return TryPreparePartZero(m_parts[0]); }
-
-bool CSheetPageFolders::HasPendingItems()
-{
-    const CellPairs* pairs = CurrentSheetPairs();
-    return HasPendingPartZero(m_parts[0], m_preload, pairs ? int(pairs->size()) : 0);
 }
 
 ComPtr<IImage> CSheetPageFolders::BuildCellImage(Part& part, const CellPair& pair)

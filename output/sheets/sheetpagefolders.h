@@ -4,31 +4,22 @@
 
 #include "model/details.h"
 #include "model/sheetsettings.h"
-#include "output/sheets/sheetpage.h"
+#include "output/sheets/sheetpagecells.h"
 
 #include <set>
 
-class CSheetPageFolders : public CSheetPage {
+class CSheetPageFolders : public CSheetPageCells {
 public:
     CSheetPageFolders(const DocumentPtr& document, const QString& name, const std::set<CObjectID>& folders,
                       const CSheetDesign& design, const CSheetSettings& settings);
     ~CSheetPageFolders() override;
 
     int GetPageCount() override;
-    int GetCurrentPage() override;
     void SetCurrentPage(int index) override;
     QString GetDescription() override;
-    ComPtr<zorImage::IImage> GetImage(int part) override;
     bool ProcessNextItem(int* progress = nullptr) override;
     void ProcessAllItems() override;
 
-    bool IsProgressive() override { return true; }
-    void PrepareImage() override;
-    bool HasPendingItems() override;
-    bool TryPrepareImage() override;
-
-    bool IsLaidOut() override;
-    void InvalidateLayout() override;
     bool IsBackSide() override;
     bool IsStacked() override;
 
@@ -73,9 +64,7 @@ public:
 protected:
     const char* SourceName() const override { return "sheetpagefolders"; }
     const CellPairs* CurrentSheetPairs() override;
-    bool IsLaidOutAndCurrent() override { return m_laidOut && !m_needsLayout; }
     bool LayOutSheetsQuietly() override { return LayOutSheets(false); }
-    void ResetPreloadPosition() override { m_preload = -1; }
     ComPtr<zorImage::IImage> BuildCellImage(Part& part, const CellPair& pair) override;
     void FillSheetTexts(zorImage::IImage* composition, const CellPairs& pairs, bool preview) override;
     int BuildPartBaseLine() const override { return 634; }
@@ -95,13 +84,8 @@ private:
     std::vector<CObjectID> m_folders;
     CSheetSettings m_settings;
     std::vector<CellPairs> m_sheets;
-    bool m_laidOut = false;
-    bool m_needsLayout = true;
-    int m_preload = -1;
-    int m_current = -1;
     Budgets m_budgets;
     CObjectID m_currentFolder;
     CObjectDetails m_jobDetails;
     bool m_jobDetailsLoaded = false;
-    std::array<Part, 3> m_parts;
 };

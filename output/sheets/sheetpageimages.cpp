@@ -22,10 +22,8 @@ const char kSource[] = "sheetpageimages";
 
 CSheetPageImages::CSheetPageImages(const DocumentPtr& document, const QString& title, const QStringList& images,
                                    const CSheetDesign& design)
-    : CSheetPage(document, design), m_title(title), m_given(images)
+    : CSheetPageCells(document, design, true), m_title(title), m_given(images)
 {
-    m_parts[0].progressive = true;
-    m_parts[2].preview = true;
     SortImages();
     LayOutSheets(false);
     for (const QString& image : m_given)
@@ -82,30 +80,16 @@ bool CSheetPageImages::LayOutSheets(bool raise)
     }
 }
 
-bool CSheetPageImages::IsLaidOut()
-{
-    if (m_needsLayout)
-        LayOutSheets(false);
-    return m_laidOut;
-}
-
-void CSheetPageImages::InvalidateLayout() { m_needsLayout = true; }
-
 int CSheetPageImages::GetPageCount() { return int(m_sheets.size()); }
-int CSheetPageImages::GetCurrentPage() { return m_current; }
 
 void CSheetPageImages::SetCurrentPage(int index)
 {
-    if (index == m_current)
+    if (!ChangeCurrentSheet(index))
         return;
-    m_current = index;
     m_currentPairs.clear();
     if (m_current >= 0 && m_current < int(m_sheets.size()))
         for (const QString& image : m_sheets[size_t(m_current)])
             m_currentPairs.emplace_back(image, image);
-    for (Part& part : m_parts)
-        if (part.state > PartBase)
-            part.state = PartBase;
     m_sheetFolder = CObjectID();
     m_folderDetails = CObjectDetails();
     m_jobDetails = CObjectDetails();
@@ -118,12 +102,6 @@ const CSheetPage::CellPairs* CSheetPageImages::CurrentSheetPairs()
         return nullptr;
     return &m_currentPairs;
 }
-
-ComPtr<IImage> CSheetPageImages::GetImage(int part) { return GetPartImage(m_parts, part); }
-
-void CSheetPageImages::PrepareImage() { PreparePartZero(m_parts[0]); }
-
-bool CSheetPageImages::TryPrepareImage() { return TryPreparePartZero(m_parts[0]); }
 
 bool CSheetPageImages::HasPendingItems()
 {

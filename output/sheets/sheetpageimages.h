@@ -4,34 +4,26 @@
 #pragma once
 
 #include "model/details.h"
-#include "output/sheets/sheetpage.h"
+#include "output/sheets/sheetpagecells.h"
 
 #include <QStringList>
 #include <memory>
 
-class CSheetPageImages : public CSheetPage {
+class CSheetPageImages : public CSheetPageCells {
 public:
     CSheetPageImages(const DocumentPtr& document, const QString& title, const QStringList& images,
                      const CSheetDesign& design);
     ~CSheetPageImages() override;
 
     int GetPageCount() override;
-    int GetCurrentPage() override;
     void SetCurrentPage(int index) override;
-    ComPtr<zorImage::IImage> GetImage(int part) override;
     bool ProcessNextItem(int* progress = nullptr) override;
     void ProcessAllItems() override;
     QString GetDescription() override;
     QString GetObjectNumber() override;
     QString GetObjectTag() override;
 
-    bool IsProgressive() override { return true; }
-    void PrepareImage() override;
     bool HasPendingItems() override;
-    bool TryPrepareImage() override;
-
-    bool IsLaidOut() override;
-    void InvalidateLayout() override;
 
     bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override;
     // A job image as a field's image element (level 0 from the field lookup).
@@ -76,9 +68,7 @@ public:
 protected:
     const char* SourceName() const override { return "sheetpageimages"; }
     const CellPairs* CurrentSheetPairs() override;
-    bool IsLaidOutAndCurrent() override { return m_laidOut && !m_needsLayout; }
     bool LayOutSheetsQuietly() override { return LayOutSheets(false); }
-    void ResetPreloadPosition() override { m_preload = -1; }
     ComPtr<zorImage::IImage> BuildCellImage(Part& part, const CellPair& pair) override;
     void FillSheetTexts(zorImage::IImage* composition, const CellPairs& pairs, bool preview) override;
     int BuildPartBaseLine() const override { return 631; }
@@ -101,14 +91,9 @@ private:
     QStringList m_ordered;
     std::vector<QStringList> m_sheets;
     CellPairs m_currentPairs;
-    int m_current = -1;
-    int m_preload = -1;
     Budgets m_budgets;
-    bool m_laidOut = false;
-    bool m_needsLayout = true;
     CObjectID m_sheetFolder;
     CObjectDetails m_folderDetails;
     CObjectDetails m_jobDetails;
     bool m_resolved = false;
-    std::array<Part, 3> m_parts;
 };

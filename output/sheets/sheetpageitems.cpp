@@ -118,10 +118,8 @@ ItemsDistribution DistributeCells(const CSheetPage::CellPairs& cells, int n, boo
 } // namespace
 
 CSheetPageItems::CSheetPageItems(const DocumentPtr& document, const CObjectID& sheet)
-    : CSheetPage(document, document->GetItemSheetLayout(sheet)), m_sheet(sheet)
+    : CSheetPageCells(document, document->GetItemSheetLayout(sheet), false), m_sheet(sheet)
 {
-    m_parts[0].progressive = true;
-    m_parts[2].preview = true;
     CTheDocument& doc = *document;
     m_viewSets = doc.GetImageViewSets();
     m_description = doc.GetItemSheetDescription(sheet);
@@ -240,31 +238,16 @@ bool CSheetPageItems::LayOutSheets(bool raise)
     }
 }
 
-bool CSheetPageItems::IsLaidOut()
-{
-    if (m_needsLayout)
-        LayOutSheets(false);
-    return m_laidOut;
-}
-
-void CSheetPageItems::InvalidateLayout() { m_needsLayout = true; }
-
 bool CSheetPageItems::IsBackSide() { return (m_current & 1) != 0; }
 
 bool CSheetPageItems::IsStacked() { return (GetSheetDesign().Flags & CSheetArrangement::Stacked) != 0; }
 
 int CSheetPageItems::GetPageCount() { return int(m_sheets.size()); }
 
-int CSheetPageItems::GetCurrentPage() { return m_current; }
-
 void CSheetPageItems::SetCurrentPage(int index)
 {
-    if (index == m_current)
+    if (!ChangeCurrentSheet(index))
         return;
-    m_current = index;
-    for (Part& part : m_parts)
-        if (part.state > PartBase)
-            part.state = PartBase;
     m_currentFolder = CObjectID();
     m_currentSubject = CObjectID();
     m_folderDetails = CObjectDetails();
@@ -277,18 +260,6 @@ const CSheetPage::CellPairs* CSheetPageItems::CurrentSheetPairs()
     if (m_current < 0 || m_current >= int(m_sheets.size()))
         return nullptr;
     return &m_sheets[size_t(m_current)];
-}
-
-ComPtr<IImage> CSheetPageItems::GetImage(int part) { return GetPartImage(m_parts, part); }
-
-void CSheetPageItems::PrepareImage() { PreparePartZero(m_parts[0]); }
-
-bool CSheetPageItems::TryPrepareImage() { return TryPreparePartZero(m_parts[0]); }
-
-bool CSheetPageItems::HasPendingItems()
-{
-    const CellPairs* pairs = CurrentSheetPairs();
-    return HasPendingPartZero(m_parts[0], m_preload, pairs ? int(pairs->size()) : 0);
 }
 
 QString CSheetPageItems::HolderKeyText(const HolderKey& key)

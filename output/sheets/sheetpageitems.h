@@ -6,7 +6,7 @@
 #include "document/documenttypes.h"
 #include "model/details.h"
 #include "model/itemsheetrecord.h"
-#include "output/sheets/sheetpage.h"
+#include "output/sheets/sheetpagecells.h"
 
 #include <memory>
 #include <set>
@@ -14,26 +14,17 @@
 
 class CItemInfoSource;
 
-class CSheetPageItems : public CSheetPage {
+class CSheetPageItems : public CSheetPageCells {
 public:
     CSheetPageItems(const DocumentPtr& document, const CObjectID& sheet);
     ~CSheetPageItems() override;
 
     int GetPageCount() override;
-    int GetCurrentPage() override;
     void SetCurrentPage(int index) override;
     QString GetDescription() override;
-    ComPtr<zorImage::IImage> GetImage(int part) override;
     bool ProcessNextItem(int* progress = nullptr) override;
     void ProcessAllItems() override;
 
-    bool IsProgressive() override { return true; }
-    void PrepareImage() override;
-    bool HasPendingItems() override;
-    bool TryPrepareImage() override;
-
-    bool IsLaidOut() override;
-    void InvalidateLayout() override;
     bool IsBackSide() override;
     bool IsStacked() override;
 
@@ -122,9 +113,7 @@ public:
 protected:
     const char* SourceName() const override { return "sheetpageitems"; }
     const CellPairs* CurrentSheetPairs() override;
-    bool IsLaidOutAndCurrent() override { return m_laidOut && !m_needsLayout; }
     bool LayOutSheetsQuietly() override { return LayOutSheets(false); }
-    void ResetPreloadPosition() override { m_preload = -1; }
     ComPtr<zorImage::IImage> BuildCellImage(Part& part, const CellPair& pair) override;
     void FillSheetTexts(zorImage::IImage* composition, const CellPairs& pairs, bool preview) override;
     int BuildPartBaseLine() const override { return 972; }
@@ -150,8 +139,6 @@ private:
     CItemSheetDescription m_description;
     CItemsSet m_objects;
     CSheetSettings m_settings;
-    bool m_laidOut = false;
-    bool m_needsLayout = false;
     CObjectID m_currentFolder;
     CObjectID m_currentSubject;
     CObjectDetails m_folderDetails;
@@ -161,9 +148,6 @@ private:
     std::vector<QString> m_items;
     std::vector<CellPairs> m_sheets;
     std::set<int> m_breakSheets;
-    int m_preload = -1;
-    int m_current = -1;
-    std::array<Part, 3> m_parts;
     // The holder keys met in the cells, by their key text.
     std::map<QString, HolderKey> m_holderKeys;
 };
