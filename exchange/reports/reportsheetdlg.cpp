@@ -182,6 +182,9 @@ CReportSheetDlg::~CReportSheetDlg()
 {
     if (m_timer)
         killTimer(m_timer);
+    // The preview hands its cells back to this dialog as it goes: it goes while the dialog is whole.
+    delete m_preview;
+    m_preview = nullptr;
 }
 
 int CReportSheetDlg::DoModal() { return exec() == QDialog::Accepted ? IDOK : IDCANCEL; }

@@ -70,7 +70,13 @@ CSheetFormImagesView::CSheetFormImagesView(const DocumentPtr& document, QWidget*
     UpdateButtons();
 }
 
-CSheetFormImagesView::~CSheetFormImagesView() { DeletePages(); }
+CSheetFormImagesView::~CSheetFormImagesView()
+{
+    DeletePages();
+    // The cells go back to this view as the list goes: it goes while the view is whole.
+    delete m_cells;
+    m_cells = nullptr;
+}
 
 void CSheetFormImagesView::resizeEvent(QResizeEvent* event)
 {
