@@ -14,7 +14,7 @@
 
 namespace {
 
-const sql::StatementRegistration kDocumentsqlaspectratiosStatements{
+const sql::StatementRegistration kRatioStatements{
     {"aspectratios", "Trim", "SELECT IsOn,X,Y FROM ImageTrims WHERE JobID=? AND ImageType=?", 2},
     {"aspectratios", "Guides", "SELECT IsOn,X,Y,Top,Bottom,Center FROM HeadGuides WHERE JobID=? AND ImageType=?", 2},
     {"aspectratios", "SetRatio",

@@ -15,7 +15,7 @@ namespace {
 const QString kGeneral = QStringLiteral("General");
 const QString kHeadGuide = QStringLiteral("Head Guide");
 
-AspectRatio EntryAspectratios(const char* description, std::int32_t width, std::int32_t height, std::uint32_t color = 0,
+AspectRatio EntryOfRatios(const char* description, std::int32_t width, std::int32_t height, std::uint32_t color = 0,
                   bool on = true)
 {
     AspectRatio entry;
@@ -27,20 +27,20 @@ AspectRatio EntryAspectratios(const char* description, std::int32_t width, std::
     return entry;
 }
 
-QByteArray WrittenAspectratios(const AspectRatios& ratios)
+QByteArray WrittenOfRatios(const AspectRatios& ratios)
 {
     ArchiveMemory ar(4000);
     WriteArchiveAspectRatios(ar, ratios);
     return QByteArray(reinterpret_cast<const char*>(ar.Buffer()), int(ar.Length()));
 }
 
-void ReadAspectratios(QByteArray bytes, AspectRatios& ratios)
+void ReadOfRatios(QByteArray bytes, AspectRatios& ratios)
 {
     ArchiveMemory ar(bytes.data(), std::uint32_t(bytes.size()));
     ReadArchiveAspectRatios(ar, ratios);
 }
 
-QByteArray Le32Aspectratios(std::uint32_t value)
+QByteArray Le32OfRatios(std::uint32_t value)
 {
     QByteArray bytes;
     for (int i = 0; i < 4; ++i)
@@ -52,7 +52,7 @@ QByteArray Float(float value)
 {
     std::uint32_t bits;
     std::memcpy(&bits, &value, 4);
-    return Le32Aspectratios(bits);
+    return Le32OfRatios(bits);
 }
 
 void RemoveProfileValue(const QString& section, const QString& name)
@@ -66,8 +66,8 @@ void RemoveProfileValue(const QString& section, const QString& name)
 
 TEST(AspectRatiosArchive, VersionIsTheSmallestThatKeepsTheValue)
 {
-    const QByteArray version1 = QByteArray("\x00\x01", 2) + Le32Aspectratios(0);
-    const QByteArray trimBlock = QByteArray("\x00\x01\x00", 3) + Le32Aspectratios(1) + Le32Aspectratios(1);
+    const QByteArray version1 = QByteArray("\x00\x01", 2) + Le32OfRatios(0);
+    const QByteArray trimBlock = QByteArray("\x00\x01\x00", 3) + Le32OfRatios(1) + Le32OfRatios(1);
     struct Case {
         const char* name;
         void (*change)(AspectRatios&);
@@ -76,25 +76,25 @@ TEST(AspectRatiosArchive, VersionIsTheSmallestThatKeepsTheValue)
     const Case cases[] = {
         {"defaults", [](AspectRatios&) {}, version1},
         {"trim on", [](AspectRatios& r) { r.trim.IsOn = true; },
-         QByteArray("\x00\x02", 2) + Le32Aspectratios(0) + QByteArray("\x00\x01\x01", 3) + Le32Aspectratios(1) + Le32Aspectratios(1)},
+         QByteArray("\x00\x02", 2) + Le32OfRatios(0) + QByteArray("\x00\x01\x01", 3) + Le32OfRatios(1) + Le32OfRatios(1)},
         {"trim Y", [](AspectRatios& r) { r.trim.Y = 5; },
-         QByteArray("\x00\x02", 2) + Le32Aspectratios(0) + QByteArray("\x00\x01\x00", 3) + Le32Aspectratios(1) + Le32Aspectratios(5)},
+         QByteArray("\x00\x02", 2) + Le32OfRatios(0) + QByteArray("\x00\x01\x00", 3) + Le32OfRatios(1) + Le32OfRatios(5)},
         // Only the head guide changed: the trim block comes too, at its defaults.
         {"guide bottom", [](AspectRatios& r) { r.headGuide.Bottom = 0.9f; },
-         QByteArray("\x00\x03", 2) + Le32Aspectratios(0) + trimBlock + QByteArray("\x00\x01\x00", 3) + Float(0.5f) +
-             Float(0.08f) + Float(0.9f) + Le32Aspectratios(2) + Le32Aspectratios(3)},
+         QByteArray("\x00\x03", 2) + Le32OfRatios(0) + trimBlock + QByteArray("\x00\x01\x00", 3) + Float(0.5f) +
+             Float(0.08f) + Float(0.9f) + Le32OfRatios(2) + Le32OfRatios(3)},
         {"guide on", [](AspectRatios& r) { r.headGuide.IsOn = true; },
-         QByteArray("\x00\x03", 2) + Le32Aspectratios(0) + trimBlock + QByteArray("\x00\x01\x01", 3) + Float(0.5f) +
-             Float(0.08f) + Float(0.82f) + Le32Aspectratios(2) + Le32Aspectratios(3)},
+         QByteArray("\x00\x03", 2) + Le32OfRatios(0) + trimBlock + QByteArray("\x00\x01\x01", 3) + Float(0.5f) +
+             Float(0.08f) + Float(0.82f) + Le32OfRatios(2) + Le32OfRatios(3)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AspectRatios ratios;
         c.change(ratios);
-        const QByteArray bytes = WrittenAspectratios(ratios);
+        const QByteArray bytes = WrittenOfRatios(ratios);
         EXPECT_EQ(bytes.toHex(), c.bytes.toHex());
         AspectRatios read;
-        ReadAspectratios(bytes, read);
+        ReadOfRatios(bytes, read);
         EXPECT_EQ(read, ratios);
     }
 }
@@ -102,12 +102,12 @@ TEST(AspectRatiosArchive, VersionIsTheSmallestThatKeepsTheValue)
 TEST(AspectRatiosArchive, EntriesReadBackInOrderWithTheirKeys)
 {
     AspectRatios ratios;
-    AspectRatio keyed = EntryAspectratios("5 x 7", 5, 7, 0x00123456, false);
+    AspectRatio keyed = EntryOfRatios("5 x 7", 5, 7, 0x00123456, false);
     keyed.key = CObjectID(QStringLiteral("R1"));
-    ratios.SetList({keyed, EntryAspectratios("Square", 1, 1)});
+    ratios.SetList({keyed, EntryOfRatios("Square", 1, 1)});
     ratios.headGuide.IsOn = true;
     AspectRatios read;
-    ReadAspectratios(WrittenAspectratios(ratios), read);
+    ReadOfRatios(WrittenOfRatios(ratios), read);
     ASSERT_EQ(read.List().size(), 2);
     EXPECT_EQ(read.List()[0], keyed);
     EXPECT_EQ(read.List()[1].description, QStringLiteral("Square"));
@@ -117,13 +117,13 @@ TEST(AspectRatiosArchive, EntriesReadBackInOrderWithTheirKeys)
 TEST(AspectRatiosArchive, AnOlderRecordResetsWhatItDoesNotCarry)
 {
     AspectRatios stored;
-    stored.SetList({EntryAspectratios("4:5", 4, 5)});
+    stored.SetList({EntryOfRatios("4:5", 4, 5)});
     AspectRatios target;
-    target.SetList({EntryAspectratios("old", 9, 9), EntryAspectratios("older", 8, 8)});
+    target.SetList({EntryOfRatios("old", 9, 9), EntryOfRatios("older", 8, 8)});
     target.headGuide.IsOn = true;
     target.headGuide.Top = 0.2f;
     target.trim.IsOn = true;
-    ReadAspectratios(WrittenAspectratios(stored), target);
+    ReadOfRatios(WrittenOfRatios(stored), target);
     EXPECT_EQ(target, stored);
     EXPECT_EQ(target.headGuide, HeadGuide());
     EXPECT_EQ(target.trim, ImageTrim());
@@ -133,20 +133,20 @@ TEST(AspectRatiosArchive, TheLowByteOfTheVersionIsIgnored)
 {
     AspectRatios ratios;
     ratios.trim.IsOn = true;
-    QByteArray bytes = WrittenAspectratios(ratios);
+    QByteArray bytes = WrittenOfRatios(ratios);
     bytes[0] = char(0x7F);
     AspectRatios read;
-    ReadAspectratios(bytes, read);
+    ReadOfRatios(bytes, read);
     EXPECT_EQ(read, ratios);
 }
 
 TEST(AspectRatiosArchive, BadSchemaWordsAreRefused)
 {
     AspectRatios ratios;
-    ratios.SetList({EntryAspectratios("4:5", 4, 5)});
+    ratios.SetList({EntryOfRatios("4:5", 4, 5)});
     ratios.trim.IsOn = true;
     ratios.headGuide.IsOn = true;
-    const QByteArray good = WrittenAspectratios(ratios);
+    const QByteArray good = WrittenOfRatios(ratios);
     const int entryAt = 6;
     const int trimAt = good.size() - 23 - 11;
     const int guideAt = good.size() - 23;
@@ -164,29 +164,29 @@ TEST(AspectRatiosArchive, BadSchemaWordsAreRefused)
         QByteArray bytes = good;
         bytes[c.offset] = c.major;
         AspectRatios read;
-        EXPECT_THROW(ReadAspectratios(bytes, read), Archive::BadSchema);
+        EXPECT_THROW(ReadOfRatios(bytes, read), Archive::BadSchema);
     }
     // A refused version leaves the value alone.
     AspectRatios kept;
-    kept.SetList({EntryAspectratios("kept", 3, 2)});
+    kept.SetList({EntryOfRatios("kept", 3, 2)});
     const AspectRatios before = kept;
-    EXPECT_THROW(ReadAspectratios(QByteArray("\x00\x04", 2) + Le32Aspectratios(0), kept), Archive::BadSchema);
+    EXPECT_THROW(ReadOfRatios(QByteArray("\x00\x04", 2) + Le32OfRatios(0), kept), Archive::BadSchema);
     EXPECT_EQ(kept, before);
 }
 
 TEST(AspectRatiosArchive, ShortRecordsEndOfFileKeepingTheEntriesRead)
 {
     AspectRatios ratios;
-    ratios.SetList({EntryAspectratios("4:5", 4, 5), EntryAspectratios("5:7", 5, 7), EntryAspectratios("2:3", 2, 3)});
-    const QByteArray good = WrittenAspectratios(ratios);
+    ratios.SetList({EntryOfRatios("4:5", 4, 5), EntryOfRatios("5:7", 5, 7), EntryOfRatios("2:3", 2, 3)});
+    const QByteArray good = WrittenOfRatios(ratios);
     AspectRatios read;
-    EXPECT_THROW(ReadAspectratios(good.left(good.size() - 1), read), Archive::EndOfFile);
+    EXPECT_THROW(ReadOfRatios(good.left(good.size() - 1), read), Archive::EndOfFile);
     ASSERT_EQ(read.List().size(), 2);
     EXPECT_EQ(read.List()[1].description, QStringLiteral("5:7"));
 
     AspectRatios huge;
-    EXPECT_THROW(ReadAspectratios(QByteArray("\x00\x01", 2) + Le32Aspectratios(0x7FFFFFFF), huge), Archive::EndOfFile);
-    EXPECT_THROW(ReadAspectratios(QByteArray("\x00\x01", 2) + Le32Aspectratios(0xFFFFFFFF), huge), Archive::EndOfFile);
+    EXPECT_THROW(ReadOfRatios(QByteArray("\x00\x01", 2) + Le32OfRatios(0x7FFFFFFF), huge), Archive::EndOfFile);
+    EXPECT_THROW(ReadOfRatios(QByteArray("\x00\x01", 2) + Le32OfRatios(0xFFFFFFFF), huge), Archive::EndOfFile);
 }
 
 class AspectRatiosProfile : public ::testing::Test {
@@ -202,12 +202,12 @@ TEST_F(AspectRatiosProfile, AMissingOrEmptyValueAppendsTheDefaultList)
         if (empty)
             WriteProfileBinary(kGeneral, QStringLiteral("AspectRatios"), QByteArray());
         AspectRatios ratios;
-        ratios.SetList({EntryAspectratios("own", 1, 1)});
+        ratios.SetList({EntryOfRatios("own", 1, 1)});
         ratios.trim.IsOn = true;
         ratios.headGuide.Top = 0.3f;
         ASSERT_TRUE(LoadAspectRatios(ratios));
-        const AspectRatioList expected = {EntryAspectratios("own", 1, 1), EntryAspectratios("4:5", 4, 5, 0x000000FF),
-                                          EntryAspectratios("5:7", 5, 7, 0x0000FFFF), EntryAspectratios("2:3", 2, 3, 0x0040FF00)};
+        const AspectRatioList expected = {EntryOfRatios("own", 1, 1), EntryOfRatios("4:5", 4, 5, 0x000000FF),
+                                          EntryOfRatios("5:7", 5, 7, 0x0000FFFF), EntryOfRatios("2:3", 2, 3, 0x0040FF00)};
         EXPECT_EQ(ratios.List(), expected);
         EXPECT_TRUE(ratios.trim.IsOn);
         EXPECT_EQ(ratios.headGuide.Top, 0.3f);
@@ -217,7 +217,7 @@ TEST_F(AspectRatiosProfile, AMissingOrEmptyValueAppendsTheDefaultList)
 TEST_F(AspectRatiosProfile, SavedValuesLoadBackAndDamageGivesFalse)
 {
     AspectRatios ratios;
-    ratios.SetList({EntryAspectratios("8:10", 8, 10, 0x00FF0000, false), EntryAspectratios("Wallet", 5, 7)});
+    ratios.SetList({EntryOfRatios("8:10", 8, 10, 0x00FF0000, false), EntryOfRatios("Wallet", 5, 7)});
     ratios.headGuide.IsOn = true;
     ASSERT_TRUE(SaveAspectRatios(ratios));
     AspectRatios loaded;
@@ -278,8 +278,8 @@ TEST(HeadGuideSettings, KeysReadOverTheValuesHeld)
 
 TEST(FindMostElongatedAspectRatio, PicksTheLongestFrameTurnedLikeTheImage)
 {
-    const AspectRatioList defaults = {EntryAspectratios("4:5", 4, 5), EntryAspectratios("5:7", 5, 7), EntryAspectratios("2:3", 2, 3)};
-    const AspectRatioList allOff = {EntryAspectratios("4:5", 4, 5, 0, false), EntryAspectratios("2:3", 2, 3, 0, false)};
+    const AspectRatioList defaults = {EntryOfRatios("4:5", 4, 5), EntryOfRatios("5:7", 5, 7), EntryOfRatios("2:3", 2, 3)};
+    const AspectRatioList allOff = {EntryOfRatios("4:5", 4, 5, 0, false), EntryOfRatios("2:3", 2, 3, 0, false)};
     struct Case {
         const char* name;
         AspectRatioList list;
@@ -296,9 +296,9 @@ TEST(FindMostElongatedAspectRatio, PicksTheLongestFrameTurnedLikeTheImage)
         {"all off but not asked", allOff, {600, 400}, false, {3, 2}},
         {"empty, landscape", {}, {600, 400}, false, {600, 400}},
         {"empty, upright", {}, {400, 600}, true, {400, 600}},
-        {"equal ratios keep the first", {EntryAspectratios("4:6", 4, 6), EntryAspectratios("2:3", 2, 3)}, {400, 600}, true, {4, 6}},
-        {"sides given landscape", {EntryAspectratios("7:5", 7, 5), EntryAspectratios("5:4", 5, 4)}, {400, 600}, true, {5, 7}},
-        {"the longest is off", {EntryAspectratios("4:5", 4, 5), EntryAspectratios("1:2", 1, 2, 0, false)}, {600, 400}, true, {5, 4}},
+        {"equal ratios keep the first", {EntryOfRatios("4:6", 4, 6), EntryOfRatios("2:3", 2, 3)}, {400, 600}, true, {4, 6}},
+        {"sides given landscape", {EntryOfRatios("7:5", 7, 5), EntryOfRatios("5:4", 5, 4)}, {400, 600}, true, {5, 7}},
+        {"the longest is off", {EntryOfRatios("4:5", 4, 5), EntryOfRatios("1:2", 1, 2, 0, false)}, {600, 400}, true, {5, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
