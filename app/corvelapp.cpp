@@ -50,6 +50,7 @@
 #include "platform/widgets/themeicons.h"
 #include "sql/connection.h"
 #include "views/aspectratiosdlg.h"
+#include "views/controls/barcodeeventfilter.h"
 #include "views/editimage.h"
 #include "views/imagespurgedlg.h"
 #include "views/detailsfieldsdlg.h"
@@ -300,6 +301,9 @@ CCorvelApp::CCorvelApp()
 
 CCorvelApp::~CCorvelApp()
 {
+    if (m_barcodeFilter && qApp)
+        qApp->removeEventFilter(m_barcodeFilter.get());
+    m_barcodeFilter.reset();
     if (GetProgramEventSource() == &m_events)
         SetProgramEventSource(nullptr);
 }
@@ -371,6 +375,13 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
     if (!m_filterInstalled && qApp) {
         qApp->installEventFilter(this);
         m_filterInstalled = true;
+    }
+    if (qApp) {
+        // Scanners type into whatever has the focus; their codes become program events.
+        if (m_barcodeFilter)
+            qApp->removeEventFilter(m_barcodeFilter.get());
+        m_barcodeFilter = std::make_unique<BarcodeEventFilter>(qApp, &m_events);
+        qApp->installEventFilter(m_barcodeFilter.get());
     }
 
     Step("recent files");

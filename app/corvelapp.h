@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class BarcodeEventFilter;
 class CMainFrame_Item;
 class CMyRecentFileList;
 class QWidget;
@@ -88,6 +89,8 @@ public:
     // The start-up steps the last InitInstance ran, in order.
     const QStringList& StartupSteps() const { return m_steps; }
     // The idle timer: one timer, re-armed by every idle pass.
+    // The scanner recogniser on the Qt application object, made at start-up.
+    BarcodeEventFilter* BarcodeFilter() const { return m_barcodeFilter.get(); }
     const QTimer& IdleTimer() const { return m_idleTimer; }
     int IdleRearmCount() const { return m_idleRearms; }
     // Idle passes run whenever the event loop is about to wait (installed by Run).
@@ -107,6 +110,7 @@ private:
     DocumentPtr m_document;
     std::unique_ptr<CMainFrame_Item> m_mainFrame;
     std::unique_ptr<CMyRecentFileList> m_recentFiles;
+    std::unique_ptr<BarcodeEventFilter> m_barcodeFilter;
     DatabaseConnector m_connector;
     JobTypesQuestion m_jobTypesQuestion;
     QStringList m_steps;

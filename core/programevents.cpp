@@ -15,4 +15,4 @@ EventSource* SetProgramEventSource(EventSource* source)
 }
 
 IdleTimeEvent::~IdleTimeEvent() = default;
-BCKeyEvent::~BCKeyEvent() = default;
+BCEvent::~BCEvent() = default;

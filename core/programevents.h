@@ -2,6 +2,7 @@
 // its source here, so that shared controls can listen without knowing the application.
 #pragma once
 
+#include "core/barcodeevents.h"
 #include "core/events.h"
 
 #include <QString>
@@ -16,16 +17,6 @@ class IdleTimeEvent : public Event {
 public:
     ~IdleTimeEvent() override;
     bool more = false;
-};
-
-// A barcode key was scanned.
-class BCKeyEvent : public Event {
-public:
-    explicit BCKeyEvent(const QString& scanned) : text(scanned) {}
-    ~BCKeyEvent() override;
-    QString text;
-    // Set by the receiver that took the scan.
-    bool handled = false;
 };
 
 // The design libraries' contents changed (designs or folders added, removed or rescanned). One

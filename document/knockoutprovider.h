@@ -25,6 +25,8 @@ struct KnockoutImageInfo {
     QString key;
     QString path;
     QString fileName;
+    // The image type, whose sizes the service writes the cut-out's renditions at.
+    int type = 0;
 };
 
 class KnockoutProvider {

@@ -67,6 +67,7 @@ public:
         if (!m_job->IsImageThumbnailMissing(image, ImageKindOriginal))
             return info;
         info.key = m_job->GetImageKey(image);
+        info.type = m_job->FindImageType(image);
         info.path = m_job->ResolveImagePath(m_job->GetImageFile(image));
         if (!info.path.isEmpty())
             info.fileName = GetFileNamePart(info.path);

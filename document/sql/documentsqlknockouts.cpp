@@ -100,6 +100,8 @@ public:
         if (!number)
             info.id = 0;
         info.key = m_backEnd.GetImageKey(image);
+        if (m_backEnd.ImagesTopic().HasRecord(image))
+            info.type = m_backEnd.GetImageRecordPtr(image).type;
         info.path = m_backEnd.ResolveImagePath(m_backEnd.GetImageFile(image));
         if (!info.path.isEmpty())
             info.fileName = GetFileNamePart(info.path);

@@ -1,6 +1,7 @@
 // The events the images view and its filter bar raise, and those it receives from the program.
 #pragma once
 
+#include "core/barcodeevents.h"
 #include "core/events.h"
 #include "model/objectid.h"
 #include "platform/com/types.h"
@@ -39,12 +40,6 @@ class ImageViewSelectEvent : public Event {
 public:
     explicit ImageViewSelectEvent(const QString& name) : viewName(name) {}
     QString viewName;
-};
-// A scanned image code ("/name", "Fname", "Tname", "Nnumber").
-class BCImageEvent : public Event {
-public:
-    explicit BCImageEvent(const QString& scanned) : text(scanned) {}
-    QString text;
 };
 // The shared chroma-key operation or view mode changed (program-wide).
 class PrimatteOpChange : public Event {

@@ -2,6 +2,7 @@
 // makes a row current, the filter panel announces a filter change, and scanned codes arrive.
 #pragma once
 
+#include "core/barcodeevents.h"
 #include "core/events.h"
 #include "model/objectid.h"
 
@@ -28,42 +29,4 @@ public:
 
 // The match filter option changed.
 class MatchFilterEvent : public Event {
-};
-
-// Scanned codes that act on the current row of the match view, and a scanned subject identifier.
-class ScannedCodeEvent : public Event {
-public:
-    explicit ScannedCodeEvent(const QString& scanned) : text(scanned) {}
-    QString text;
-};
-
-class BCOrderEvent : public ScannedCodeEvent {
-public:
-    using ScannedCodeEvent::ScannedCodeEvent;
-};
-
-class BCRetouchEvent : public ScannedCodeEvent {
-public:
-    using ScannedCodeEvent::ScannedCodeEvent;
-};
-
-class BCDetailsEvent : public ScannedCodeEvent {
-public:
-    using ScannedCodeEvent::ScannedCodeEvent;
-};
-
-class BCHeightEvent : public ScannedCodeEvent {
-public:
-    using ScannedCodeEvent::ScannedCodeEvent;
-};
-
-class BCSubjectEvent : public ScannedCodeEvent {
-public:
-    using ScannedCodeEvent::ScannedCodeEvent;
-};
-
-// A scanned customer order number.
-class BCCustomerEvent : public ScannedCodeEvent {
-public:
-    using ScannedCodeEvent::ScannedCodeEvent;
 };
