@@ -139,7 +139,8 @@ protected:
                 m_clock->Advance(20);
             }
             const Qt::Key key = c >= 'a' && c <= 'z' ? Qt::Key(Qt::Key_A + (c - 'a')) : Qt::Key(QChar::fromLatin1(c).unicode());
-            Send(key, QString(QChar::fromLatin1(c)), shifted ? Qt::ShiftModifier : Qt::NoModifier);
+            // The Shift press went ahead of it; the letter comes as the scanner types it.
+            Send(key, QString(QChar::fromLatin1(c)), Qt::NoModifier);
         }
     }
 
@@ -155,8 +156,8 @@ TEST_P(BarcodeScans, CodesBecomeEventsAndTypingReachesTheWindowInOrder)
 {
     const ScanCase& c = GetParam();
     Type(c.keys);
-    EXPECT_EQ(m_sink.fired, c.fired);
-    EXPECT_EQ(m_widget.presses, c.reached);
+    EXPECT_EQ(m_sink.fired.join(QLatin1Char(' ')).toStdString(), c.fired.join(QLatin1Char(' ')).toStdString());
+    EXPECT_EQ(m_widget.presses.toStdString(), c.reached.toStdString());
     EXPECT_EQ(m_widget.releases, m_sent) << "releases are never held";
     EXPECT_EQ(m_filter->HeldCount(), 0);
 }
