@@ -137,8 +137,9 @@ TEST_P(KnockoutBothBackEnds, RequestsGoInBatchesAndWhatTheServiceCannotReadIsUpl
     const QString notFound = m_document->GetImageKey(images[2]);
     const QString refused = m_document->GetImageKey(images[3]);
     const QString tiff = m_document->GetImageKey(images[11]);
-    if (!JobFile())
+    if (!JobFile()) {
         EXPECT_NE(notFound, images[2].Text()) << "keys and ids differ in a database";
+    }
     int uploads = 0;
     m_server.handler = [&](const portalfake::Received& r) {
         if (r.target == "/tmpfile")
@@ -175,8 +176,9 @@ TEST_P(KnockoutBothBackEnds, RequestsGoInBatchesAndWhatTheServiceCannotReadIsUpl
     const QList<portalfake::Received> tmpfiles = Calls("POST", "/tmpfile");
     for (const portalfake::Received& r : m_server.received) {
         EXPECT_EQ(r.Header("Authorization"), "Basic " + QByteArray("lab:s3cret").toBase64());
-        if (r.target == "/tmpfile")
+        if (r.target == "/tmpfile") {
             EXPECT_EQ(r.Header("Content-Type"), "image/jpeg");
+        }
     }
     if (JobFile()) {
         EXPECT_TRUE(batches.isEmpty()) << "no image of a job file goes by reference";
@@ -270,8 +272,16 @@ TEST_P(KnockoutBothBackEnds, RetrieveFollowsEachStatusAndRefusesAForeignResult)
     QStringList calls;
     for (const portalfake::Received& r : m_server.received)
         calls << QString::fromLatin1(r.method + ' ' + r.target);
-    EXPECT_EQ(calls, (QStringList{"GET /knockout/done", "GET /results/done.png", "DELETE /knockout/done", "GET /knockout/gone",
-                                  "GET /knockout/broken", "GET /knockout/busy", "GET /knockout/elsewhere"}));
+    // The stores list their pending requests in orders of their own; the finished one's three
+    // calls follow each other.
+    const int done = int(calls.indexOf(QStringLiteral("GET /knockout/done")));
+    ASSERT_GE(done, 0);
+    EXPECT_EQ(calls.mid(done, 3).join(", ").toStdString(), "GET /knockout/done, GET /results/done.png, DELETE /knockout/done");
+    QStringList sorted = calls;
+    sorted.sort();
+    EXPECT_EQ(sorted.join(", ").toStdString(),
+              "DELETE /knockout/done, GET /knockout/broken, GET /knockout/busy, GET /knockout/done, GET /knockout/elsewhere, "
+              "GET /knockout/gone, GET /results/done.png");
     EXPECT_EQ(progress.lines.mid(0, 2), (QStringList{"Retrieving", "total 5"}));
     QString message;
     EXPECT_EQ(State(images[0]), 2);
