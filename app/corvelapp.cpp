@@ -36,6 +36,7 @@
 #include "document/hasordered.h"
 #include "document/thedocument.h"
 #include "faces/facesaccess.h"
+#include "faces/knockoutmanager.h"
 #include "output/packs/familypagecreator.h"
 #include "output/pages/legacypagecreator.h"
 #include "output/packs/queuedpagereader.h"
@@ -153,6 +154,13 @@ void BindImagesOptions()
                          &COptions::s_ImagesFilterKnockoutProcessed,
                          &COptions::s_ImagesFilterKnockoutFailed};
     ImagesOptions::Bind(places);
+    KnockoutServiceSettings::SetSource([] {
+        KnockoutServiceSettings settings;
+        settings.host = COptions::s_CloudAgentHost;
+        settings.userName = COptions::s_CloudAgentUserName;
+        settings.password = COptions::s_CloudAgentPassword;
+        return settings;
+    });
     QueueViewOptions::Bind(QueueViewOptions{&o.QueueViewPreview, &o.QueueViewOthers, &o.QueueFollowObject, &o.ViewSizeWidth,
                                             &o.ViewSizeHeight, nullptr, &o.QueueResetCopies});
     QueueFilterValues::BindDays(&COptions::s_QueueFilterDays);

@@ -251,6 +251,8 @@ QString COptions::s_SQLPortalHost;
 QString COptions::s_SQLPortalUsername;
 QString COptions::s_SQLPortalPassword;
 QString COptions::s_CloudAgentHost;
+QString COptions::s_CloudAgentUserName;
+QString COptions::s_CloudAgentPassword;
 int COptions::s_SQLLastOpenSeason = 0;
 int COptions::s_SQLLastOpenWorkspace = 0;
 int COptions::s_SQLLastOpenAccount = 0;
@@ -414,6 +416,8 @@ void COptions::RestoreBuiltInValues()
     s_SQLPortalUsername.clear();
     s_SQLPortalPassword.clear();
     s_CloudAgentHost.clear();
+    s_CloudAgentUserName.clear();
+    s_CloudAgentPassword.clear();
     s_SQLLastOpenSeason = 0;
     s_SQLLastOpenWorkspace = 0;
     s_SQLLastOpenAccount = 0;
@@ -536,6 +540,8 @@ void COptions::Load()
     s_SQLPortalUsername = ReadText(S, QStringLiteral("SQL\\PortalUsername"), s_SQLPortalUsername);
     s_SQLPortalPassword = ReadPassword(QStringLiteral("SQL\\PortalPassword"));
     s_CloudAgentHost = ReadText(S, QStringLiteral("CloudAgent\\Host"), s_CloudAgentHost);
+    s_CloudAgentUserName = ReadText(S, QStringLiteral("CloudAgent\\UserName"), s_CloudAgentUserName);
+    s_CloudAgentPassword = ReadPassword(QStringLiteral("CloudAgent\\Password"));
     s_SQLLastOpenSeason = ReadInt(S, QStringLiteral("SQL\\LastOpenSeason"), s_SQLLastOpenSeason);
     s_SQLLastOpenWorkspace = ReadInt(S, QStringLiteral("SQL\\LastOpenWorkspace"), s_SQLLastOpenWorkspace);
     s_SQLLastOpenAccount = ReadInt(S, QStringLiteral("SQL\\LastOpenAccount"), s_SQLLastOpenAccount);
@@ -655,6 +661,8 @@ void COptions::Save()
     WriteProfileString(S, QStringLiteral("SQL\\PortalUsername"), s_SQLPortalUsername);
     WritePassword(QStringLiteral("SQL\\PortalPassword"), s_SQLPortalPassword);
     WriteProfileString(S, QStringLiteral("CloudAgent\\Host"), s_CloudAgentHost);
+    WriteProfileString(S, QStringLiteral("CloudAgent\\UserName"), s_CloudAgentUserName);
+    WritePassword(QStringLiteral("CloudAgent\\Password"), s_CloudAgentPassword);
     WriteIntOrRemove(S, QStringLiteral("SQL\\LastOpenSeason"), s_SQLLastOpenSeason, 0);
     WriteIntOrRemove(S, QStringLiteral("SQL\\LastOpenWorkspace"), s_SQLLastOpenWorkspace, 0);
     WriteIntOrRemove(S, QStringLiteral("SQL\\LastOpenAccount"), s_SQLLastOpenAccount, 0);

@@ -129,6 +129,9 @@ public:
     static QString s_SQLPortalUsername;
     static QString s_SQLPortalPassword;
     static QString s_CloudAgentHost;
+    // The knockout service's sign-in; the password is kept protected for this user.
+    static QString s_CloudAgentUserName;
+    static QString s_CloudAgentPassword;
     static int s_SQLLastOpenSeason;
     static int s_SQLLastOpenWorkspace;
     static int s_SQLLastOpenAccount;
