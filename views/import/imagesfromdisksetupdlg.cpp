@@ -4,6 +4,7 @@
 #include "platform/com/variant.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
+#include "views/clutsdlg.h"
 #include "views/controls/menulist.h"
 #include "views/import/imagesfromdisksettings.h"
 
@@ -12,6 +13,9 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QToolButton>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,7 +72,16 @@ CImagesFromDiskSetupDlg::CImagesFromDiskSetupDlg(bool referenceForced, QWidget* 
     auto* lut = new QGroupBox(QStringLiteral("Apply &LUT"), this);
     auto* lutLayout = new QVBoxLayout(lut);
     m_lut = Named(new QComboBox(lut), IDC_LUT);
-    lutLayout->addWidget(m_lut);
+    auto* lutRow = new QHBoxLayout;
+    lutRow->addWidget(m_lut, 1);
+    // The picture beside the list opens the LUT editor on the settings' own list.
+    auto* editLuts = Named(new QToolButton(lut), IDC_EDIT_LUTS);
+    editLuts->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    editLuts->setToolTip(QStringLiteral("Edit the LUTs"));
+    editLuts->setAutoRaise(true);
+    lutRow->addWidget(editLuts);
+    lutLayout->addLayout(lutRow);
+    connect(editLuts, &QToolButton::clicked, this, &CImagesFromDiskSetupDlg::OnEditLUTs);
     layout->addWidget(lut);
 
     auto* sharpen = new QGridLayout;
@@ -106,6 +119,16 @@ CImagesFromDiskSetupDlg::CImagesFromDiskSetupDlg(bool referenceForced, QWidget* 
 }
 
 QWidget* CImagesFromDiskSetupDlg::ControlOf(int id) const { return findChild<QWidget*>(QStringLiteral("ctl%1").arg(id)); }
+
+void CImagesFromDiskSetupDlg::OnEditLUTs()
+{
+    // Input LUTs; the editor works on the settings' list itself, so its OK stands even when this
+    // dialog is cancelled afterwards.
+    const QString chosen = m_lut->currentIndex() > 0 ? m_lut->currentData().toString() : QString();
+    CLUTsDlg editor(GetImagesFromDiskSettings().luts, false, chosen, this);
+    if (editor.DoModal() == 1)
+        FillLUTList(editor.Result());
+}
 
 void CImagesFromDiskSetupDlg::FillLUTList(const QString& name)
 {

@@ -22,6 +22,7 @@ public:
         IDC_FLIP_VERTICAL = 1702,
         IDC_FLIP_HORIZONTAL = 1703,
         IDC_LUT = 1813,
+        IDC_EDIT_LUTS = 1814,
         IDC_SHARPEN = 1824,
         IDC_KERNEL = 1825,
         IDC_STRENGTH = 1826,
@@ -36,6 +37,8 @@ public:
 
     QWidget* ControlOf(int id) const;
     void FillLUTList(const QString& name);
+    // The picture beside the LUT list (1814): the LUT editor on the settings' list.
+    void OnEditLUTs();
     void OnReferenceChange();
     void OnSharpen();
     void accept() override;

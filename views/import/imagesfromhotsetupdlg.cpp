@@ -3,6 +3,7 @@
 
 #include "platform/com/variant.h"
 #include "platform/ui/stringtable.h"
+#include "views/clutsdlg.h"
 #include "views/controls/menulist.h"
 #include "views/import/imagesfromhotsettings.h"
 
@@ -12,6 +13,9 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QToolButton>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,7 +64,16 @@ CImagesFromHotSetupDlg::CImagesFromHotSetupDlg(QWidget* parent) : QDialog(parent
     auto* lut = new QGroupBox(QStringLiteral("Apply &LUT"), this);
     auto* lutLayout = new QVBoxLayout(lut);
     m_lut = HotNamed(new QComboBox(lut), IDC_LUT);
-    lutLayout->addWidget(m_lut);
+    auto* lutRow = new QHBoxLayout;
+    lutRow->addWidget(m_lut, 1);
+    // The picture beside the list opens the LUT editor on the settings' own list.
+    auto* editLuts = HotNamed(new QToolButton(lut), IDC_EDIT_LUTS);
+    editLuts->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    editLuts->setToolTip(QStringLiteral("Edit the LUTs"));
+    editLuts->setAutoRaise(true);
+    lutRow->addWidget(editLuts);
+    lutLayout->addLayout(lutRow);
+    connect(editLuts, &QToolButton::clicked, this, &CImagesFromHotSetupDlg::OnEditLUTs);
     layout->addWidget(lut);
 
     auto* sharpen = new QGridLayout;
@@ -91,6 +104,16 @@ CImagesFromHotSetupDlg::CImagesFromHotSetupDlg(QWidget* parent) : QDialog(parent
     FillLUTList(s.lutName);
     connect(m_sharpen, &QCheckBox::clicked, this, &CImagesFromHotSetupDlg::OnSharpen);
     OnSharpen();
+}
+
+void CImagesFromHotSetupDlg::OnEditLUTs()
+{
+    CLUTs& luts = GetImagesFromHotSettings().luts;
+    const int item = m_lut->currentIndex();
+    const QString chosen = item <= 0 || item > luts.GetCount() ? QString() : luts.At(item - 1).id;
+    CLUTsDlg editor(luts, false, chosen, this);
+    if (editor.DoModal() == 1)
+        FillLUTList(editor.Result());
 }
 
 void CImagesFromHotSetupDlg::FillLUTList(const QString& name)

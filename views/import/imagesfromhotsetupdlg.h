@@ -23,6 +23,7 @@ public:
         IDC_FLIP_VERTICAL = 1702,
         IDC_FLIP_HORIZONTAL = 1703,
         IDC_LUT = 1813,
+        IDC_EDIT_LUTS = 1814,
         IDC_SHARPEN = 1824,
         IDC_KERNEL = 1825,
         IDC_STRENGTH = 1826,
@@ -42,6 +43,8 @@ public:
     // "[name]" first, then the display texts of the settings' LUT list; the last entry of that
     // name is selected.
     void FillLUTList(const QString& name);
+    // The picture beside the LUT list (1814): the LUT editor on the settings' list.
+    void OnEditLUTs();
     void OnSharpen();
     void accept() override;
 

@@ -5,6 +5,7 @@
 #include "platform/com/variant.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
+#include "views/clutsdlg.h"
 #include "views/controls/menulist.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QStyle>
+#include <QToolButton>
 #include <QIntValidator>
 #include <QLabel>
 #include <QRadioButton>
@@ -81,6 +84,14 @@ CPrintBitmapSetupDlg::CPrintBitmapSetupDlg(QWidget* parent) : QDialog(parent)
     row(1, "&Format:", m_format);
     grid->addLayout(rotations, 2, 1);
     row(3, "Apply &LUT", m_lut);
+    // The picture beside the list opens the LUT editor on the settings' own list.
+    auto* editLuts = new QToolButton(this);
+    tag(editLuts, IDC_EDIT_LUTS, "editLuts");
+    editLuts->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    editLuts->setToolTip(QStringLiteral("Edit the LUTs"));
+    editLuts->setAutoRaise(true);
+    grid->addWidget(editLuts, 3, 2);
+    connect(editLuts, &QToolButton::clicked, this, &CPrintBitmapSetupDlg::OnEditLUTs);
     grid->addWidget(m_sharpen, 4, 0);
     row(5, "&Kernel", m_kernel);
     row(6, "S&trength", m_strength);
@@ -112,17 +123,33 @@ void CPrintBitmapSetupDlg::OnInitDialog()
         turn->setChecked(true);
     // "[none]", then each tone curve of the settings' list by its description; the one named by
     // the setting is chosen ("[none]" when the list holds no such curve).
+    FillLUTList(print.LUT);
+    m_sharpen->setChecked(print.Sharpen.on);
+    m_kernel->SetIntValue(print.Sharpen.kernel);
+    m_strength->setValue(print.Sharpen.strength);
+    OnSharpen();
+}
+
+void CPrintBitmapSetupDlg::FillLUTList(const QString& name)
+{
+    const CPrint& print = GetPrintSettings();
+    m_lut->clear();
     m_lut->addItem(LoadString(1360), QString());
     for (int i = 0; i < print.LUTs.GetCount(); ++i) {
         const CLUT entry = print.LUTs.At(i);
         m_lut->addItem(entry.name, entry.id);
     }
-    const int chosen = print.LUT.isEmpty() ? -1 : m_lut->findData(print.LUT);
+    const int chosen = name.isEmpty() ? -1 : m_lut->findData(name);
     m_lut->setCurrentIndex(chosen < 0 ? 0 : chosen);
-    m_sharpen->setChecked(print.Sharpen.on);
-    m_kernel->SetIntValue(print.Sharpen.kernel);
-    m_strength->setValue(print.Sharpen.strength);
-    OnSharpen();
+}
+
+void CPrintBitmapSetupDlg::OnEditLUTs()
+{
+    // Output LUTs; the editor works on the settings' list itself.
+    const QString chosen = m_lut->currentIndex() > 0 ? m_lut->currentData().toString() : QString();
+    CLUTsDlg editor(GetPrintSettings().LUTs, true, chosen, this);
+    if (editor.DoModal() == 1)
+        FillLUTList(editor.Result());
 }
 
 void CPrintBitmapSetupDlg::OnSharpen()

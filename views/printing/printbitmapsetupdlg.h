@@ -16,6 +16,7 @@ public:
     enum {
         IDD = 636,
         IDC_LUT = 2419,
+        IDC_EDIT_LUTS = 2420,
         IDC_SHARPEN = 2435,
         IDC_KERNEL = 2436,
         IDC_STRENGTH = 2437,
@@ -40,6 +41,9 @@ public:
 private:
     void OnInitDialog();
     void OnSharpen();
+    // The picture beside the LUT list (2420): the LUT editor on the settings' list.
+    void OnEditLUTs();
+    void FillLUTList(const QString& name);
 
     QComboBox* m_dpi;
     CMenuList* m_format;
