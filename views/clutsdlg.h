@@ -47,9 +47,9 @@ public:
     void OnNew();
     void OnRemove();
     void OnMove(int step);
+    void accept() override;
 
 protected:
-    void accept() override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
