@@ -175,3 +175,59 @@ TEST_F(Tones, TheDeviceTypeFollowsTheKindAndATableReachesABitmap)
     EXPECT_TRUE(ApplyLUT(table, bitmap.Get()));
     EXPECT_EQ(BitmapToQImage(bitmap.Get()).pixel(2, 2), lifted) << "the table the entry hands out";
 }
+
+// Stored curves are made only as curves: an entry whose stream names another class, one the
+// curve library knows (its control) or one nobody registered, is left out of the list like a damaged one.
+TEST_F(Tones, AnEntryWhoseStreamNamesAForeignClassIsLeftOut)
+{
+    CLUTs list;
+    for (int i = 1; i <= 5; ++i)
+        list.Add(Entry(QStringLiteral("F%1").arg(i).toLatin1().constData(), "tone", true, SHORT(8 + i)));
+    ArchiveMemory whole(4000);
+    list.Write(whole);
+    QByteArray bytes = Bytes(whole);
+
+    // Each entry: its header (as written without a curve), then the class id and the curve.
+    ArchiveMemory header(4000);
+    WriteArchiveLUT(header, Entry("F1", "tone", false));
+    const int headerSize = Bytes(header).size();
+    ArchiveMemory one(4000);
+    WriteArchiveLUT(one, list.At(0));
+    const int entrySize = Bytes(one).size();
+
+    // The class id of the curve library's own control, as a saved stream carries it.
+    const QByteArray controlClass = [] {
+        QByteArray out(16, 0);
+        for (int i = 0; i < 4; ++i)
+            out[i] = char(CLSID_LutCtl.Data1 >> (8 * i));
+        for (int i = 0; i < 2; ++i) {
+            out[4 + i] = char(CLSID_LutCtl.Data2 >> (8 * i));
+            out[6 + i] = char(CLSID_LutCtl.Data3 >> (8 * i));
+        }
+        for (int i = 0; i < 8; ++i)
+            out[8 + i] = char(CLSID_LutCtl.Data4[i]);
+        return out;
+    }();
+    const QByteArray curveClass = bytes.mid(6 + headerSize, 16);
+    ASSERT_NE(controlClass, curveClass);
+    const QByteArray unknownClass("\x11\x76\xBC\x72\x4E\x6E\x4A\x1B\x8E\x3F\x12\x70\x93\x74\x93\xD9", 16);
+    bytes.replace(6 + entrySize + headerSize, 16, controlClass);
+    bytes.replace(6 + 3 * entrySize + headerSize, 16, unknownClass);
+    WriteProfileBinary(QStringLiteral("LUTs"), QStringLiteral("Foreign"), bytes);
+
+    CLUTs back;
+    LoadLUTs(QStringLiteral("Foreign"), back);
+    ASSERT_EQ(back.GetCount(), 3);
+    EXPECT_EQ(back.At(0).id, QStringLiteral("F1"));
+    EXPECT_EQ(back.At(1).id, QStringLiteral("F3"));
+    EXPECT_EQ(back.At(2).id, QStringLiteral("F5"));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(back.At(i).lut) << i;
+    EXPECT_EQ(Depth(back.At(1)), 11);
+    EXPECT_EQ(Depth(back.At(2)), 13) << "the entries after a foreign one are read in place";
+
+    // Read alone, a foreign entry raises to the archive's reader.
+    ArchiveMemory single(bytes.data() + 6 + entrySize, std::uint32_t(entrySize));
+    CLUT foreign;
+    EXPECT_ANY_THROW(ReadArchiveLUT(single, foreign));
+}
