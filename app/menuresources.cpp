@@ -428,8 +428,18 @@ void AddImagesModeCommands(QMenu* images)
     Prompt(Command(images, ImagesCmd::Untag, QStringLiteral("Untag")), QStringLiteral("Untag selected images"));
     Prompt(Command(images, ImagesCmd::ActivateImageWindow, QStringLiteral("Activate image window")),
            QStringLiteral("Activate image window"));
+    Prompt(Command(images, ImagesCmd::RefreshImages, QStringLiteral("&Refresh\tCtrl+F3")),
+           QStringLiteral("Refresh (re-read) images from disk\nRefresh"));
+    Prompt(Command(images, ImagesCmd::RenamedRefresh, QStringLiteral("Re&named refresh\tShift+Ctrl+F3")),
+           QStringLiteral("Refresh (re-read) renamed/updated images from disk\nRenamed refresh"));
+    QMenu* knockout = images->addMenu(QStringLiteral("Knockout/Alpha"));
+    Command(knockout, ImagesCmd::Knockout, QStringLiteral("&Knockout\tShift+Alt+F3"));
+    Command(knockout, ImagesCmd::KnockoutSetDefault, QStringLiteral("Knockout and set as &default\tShift+Ctrl+Alt+F3"));
+    Command(knockout, ImagesCmd::RetrievePendingKnockouts, QStringLiteral("Retrieve pending knockouts\tAlt+F3"));
+    Command(knockout, ImagesCmd::SetAlphaDefault, QStringLiteral("Set &alpha as default\tShift+Alt+A"));
+    Command(knockout, ImagesCmd::SetOriginalDefault, QStringLiteral("Set &original as default\tShift+Alt+O"));
     images->addSeparator();
-    Command(images, ImagesCmd::ToolNone, QStringLiteral("No image tool"));
+    Prompt(Command(images, ImagesCmd::ToolNone, QStringLiteral("No image tool")), QStringLiteral("Select no image tool\nNo Image Tool"));
     Command(images, ImagesCmd::ToolCrop, QStringLiteral("Select crop && &scale image tool"));
     Prompt(Command(images, ImagesCmd::ToolClone, QStringLiteral("Select clone tool")), QStringLiteral("Select the clone image tool"));
     Command(images, ImagesCmd::ToolChromaKey, QStringLiteral("Select c&hroma key tool"));

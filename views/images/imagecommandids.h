@@ -111,6 +111,15 @@ constexpr UINT ImportFromHot = 33020;
 constexpr UINT ImportOptionsPanel = 33019;
 constexpr UINT Export = 33002;
 
+// Knockouts, default renditions and refresh.
+constexpr UINT Knockout = 35462;
+constexpr UINT KnockoutSetDefault = 35463;
+constexpr UINT RetrievePendingKnockouts = 35464;
+constexpr UINT SetAlphaDefault = 35466;
+constexpr UINT SetOriginalDefault = 35467;
+constexpr UINT RefreshImages = 35251;
+constexpr UINT RenamedRefresh = 35425;
+
 // Heights and registrations.
 constexpr UINT DetectHeights = 35429;
 constexpr UINT HeightSettings = 35430;

@@ -204,6 +204,20 @@ public:
     // 33036 matches unmatched images to the subjects or families of the job's registrations by
     // their faces.
     void OnDetectHeights();
+    // Knockouts and refresh: 35462 and 35463 send the selected images to the knockout service
+    // (35463 makes the cut-out the default when it comes), 35464 fetches the finished ones, 35466
+    // and 35467 choose the alpha or the original as the default rendition, 35251 re-reads the
+    // images from disk and 35425 rewrites them unless they were knocked out.
+    void RequestKnockouts(bool setDefault);
+    void OnKnockout() { RequestKnockouts(false); }
+    void OnKnockoutSetDefault() { RequestKnockouts(true); }
+    void OnRetrievePendingKnockouts();
+    void SetImagesDefaultKind(int kind);
+    void OnSetAlphaDefault() { SetImagesDefaultKind(2); }
+    void OnSetOriginalDefault() { SetImagesDefaultKind(1); }
+    void OnRefreshImages();
+    void OnRenamedRefresh();
+    void OnNoImageTool();
     void DetectImageHeights(const CObjectID& key);
     void OnHeightSettings();
     void OnMatchRegistrations();

@@ -724,6 +724,13 @@ bool CImagesView::OnCommand(UINT id)
         CommandOverSelection(action, wait);
     };
     switch (id) {
+    case ImagesCmd::Knockout: OnKnockout(); return true;
+    case ImagesCmd::KnockoutSetDefault: OnKnockoutSetDefault(); return true;
+    case ImagesCmd::RetrievePendingKnockouts: OnRetrievePendingKnockouts(); return true;
+    case ImagesCmd::SetAlphaDefault: OnSetAlphaDefault(); return true;
+    case ImagesCmd::SetOriginalDefault: OnSetOriginalDefault(); return true;
+    case ImagesCmd::RefreshImages: OnRefreshImages(); return true;
+    case ImagesCmd::RenamedRefresh: OnRenamedRefresh(); return true;
     case ImagesCmd::DetectHeights:
         // Only the image height tool offers it.
         if (IsWritable() && m_nTool == ImageToolHeight)
@@ -933,6 +940,13 @@ bool CImagesView::OnUpdateCommand(UINT id, QAction* action)
         return true;
     }
     switch (id) {
+    case ImagesCmd::Knockout:
+    case ImagesCmd::KnockoutSetDefault:
+    case ImagesCmd::SetAlphaDefault:
+    case ImagesCmd::SetOriginalDefault:
+    case ImagesCmd::RefreshImages:
+    case ImagesCmd::RenamedRefresh: action->setEnabled(writable && selection); return true;
+    case ImagesCmd::RetrievePendingKnockouts: action->setEnabled(writable); return true;
     case ImagesCmd::DetectHeights: action->setEnabled(writable && selection && m_nTool == ImageToolHeight); return true;
     case ImagesCmd::HeightSettings: action->setEnabled(writable); return true;
     case ImagesCmd::MatchRegistrations: action->setEnabled(writable && selection); return true;
