@@ -181,7 +181,7 @@ const ScanCase kScanCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, BarcodeScans, ::testing::ValuesIn(kScanCases),
-                         [](const ::testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ScanCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 // A handler that acts on a scanned key marks it; the filter hands the event out before it goes.
 TEST(BarcodeKeyEvents, AKeyCodeIsFiredUnhandledAndAHandlerMayTakeIt)
