@@ -387,9 +387,11 @@ db_id_t Job::createFamily(const QString& name, const db_id_t& folder)
     return family;
 }
 
-db_id_t Job::createFolder(const QString& name)
+db_id_t Job::createFolder(const QString& name) { return createFolder(name, db_id_t()); }
+
+db_id_t Job::createFolder(const QString& name, const db_id_t& parent)
 {
-    const db_id_t folder = document()->CreateFolder(CObjectID(), name, CDetailsValues(), QString());
+    const db_id_t folder = document()->CreateFolder(parent, name, CDetailsValues(), QString());
     if (m_folderIndex.made)
         m_folderIndex.ids[name.toCaseFolded()].append(folder);
     return folder;

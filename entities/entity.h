@@ -104,6 +104,8 @@ public:
     QList<db_id_t> foldersNamed(const QString& name);
     db_id_t createFamily(const QString& name, const db_id_t& folder);
     db_id_t createFolder(const QString& name);
+    // A folder inside parent (empty: at the top).
+    db_id_t createFolder(const QString& name, const db_id_t& parent);
     db_id_t createSubject(const db_id_t& folder);
     // A new subject with its details, in one write.
     db_id_t createSubject(const db_id_t& folder, const QMap<db_id_t, QVariant>& details);
