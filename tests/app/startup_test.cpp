@@ -13,6 +13,8 @@
 #include "app/commandids.h"
 #include "app/menuresources.h"
 #include "app/corvelapp.h"
+#include "core/barcodeevents.h"
+#include "views/controls/barcodeeventfilter.h"
 #include "views/details/detailsorderentry.h"
 #include "output/printing/indexlinesettings.h"
 #include "app/mainframe.h"
@@ -38,6 +40,7 @@
 #include "zorimage/engine.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QDir>
 #include <sys/stat.h>
 #include <QAction>
@@ -190,6 +193,44 @@ TEST_F(StartupTest, WithoutAJobAndEmbeddedANewJobIsTheTwentyFirstStep)
             expected.push_back(step.number);
     EXPECT_EQ(StepNumbers(theApp.StartupSteps()), expected) << theApp.StartupSteps().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(GetDetailsOrderEntryDialog()) << "the Details pages' Add order reaches the keyboard order entry";
+}
+
+// Start-up puts the scanner recogniser on the Qt application: a code typed to any object of the
+// program becomes an event of the application's source, and the keys of the code go no further.
+TEST_F(StartupTest, AScannedCodeBecomesAnEventOfTheApplication)
+{
+    StoreJobTypes(1);
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    ASSERT_TRUE(theApp.BarcodeFilter());
+    class ScanReceiver : public EventSink {
+    public:
+        QStringList subjects;
+        void OnEvent(EventSource*, Event* event) override
+        {
+            if (auto* scan = dynamic_cast<BCSubjectEvent*>(event))
+                subjects << scan->text;
+        }
+    } receiver;
+    theApp.Events().Advise(&receiver);
+    class KeyCounter : public QObject {
+    public:
+        int presses = 0;
+        bool event(QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress)
+                ++presses;
+            return QObject::event(e);
+        }
+    } target;
+    const std::pair<Qt::Key, const char*> keys[] = {{Qt::Key_Slash, "/"}, {Qt::Key_Percent, "%"}, {Qt::Key_S, "S"},
+                                                     {Qt::Key_4, "4"},     {Qt::Key_2, "2"},       {Qt::Key_Return, "\r"}};
+    for (const auto& key : keys) {
+        QKeyEvent press(QEvent::KeyPress, key.first, Qt::NoModifier, QString::fromLatin1(key.second));
+        QCoreApplication::sendEvent(&target, &press);
+    }
+    EXPECT_EQ(receiver.subjects, QStringList{QStringLiteral("42")});
+    EXPECT_EQ(target.presses, 0) << "the code's keys are the scanner's";
+    receiver.Detach(&theApp.Events());
 }
 
 // The settings load list as specified: each row's profile section, in the list's order.
