@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kNameColumn = 1;
+constexpr int kLutNameColumn = 1;
 } // namespace
 
 CLUTsDlg::CLUTsDlg(CLUTs& luts, bool output, const QString& selection, QWidget* parent)
@@ -91,21 +91,21 @@ CLUTsDlg::CLUTsDlg(CLUTs& luts, bool output, const QString& selection, QWidget* 
     m_grid->SetFixedColumnCount(1);
     m_grid->SetRowHeight(0, DialogUnitsToPixelsY(9, base));
     m_grid->SetColumnWidth(0, DialogUnitsToPixelsX(6.5, base));
-    m_grid->SetItemText(0, kNameColumn, m_grid->windowTitle().section(QLatin1Char('|'), 0, 0));
-    m_grid->SetStretchColumn(kNameColumn);
+    m_grid->SetItemText(0, kLutNameColumn, m_grid->windowTitle().section(QLatin1Char('|'), 0, 0));
+    m_grid->SetStretchColumn(kLutNameColumn);
     m_grid->SetRedraw(false);
     int selected = -1;
     for (int i = 0; i < m_luts.GetCount(); ++i) {
         m_rows.push_back(std::make_unique<CLUT>(m_luts.At(i)));
         const int row = m_grid->InsertRow(QString());
-        m_grid->SetItemText(row, kNameColumn, m_rows.back()->name);
+        m_grid->SetItemText(row, kLutNameColumn, m_rows.back()->name);
         if (m_rows.back()->id == m_selection)
             selected = row;
     }
     m_grid->SetRedraw(true, true);
     if (selected > 0) {
         m_grid->SetFocusRow(selected);
-        m_grid->SetFocusCell(selected, kNameColumn);
+        m_grid->SetFocusCell(selected, kLutNameColumn);
     }
     for (auto signal : {&CGridCtrl::RowSelectionChanged, &CGridCtrl::SelectionChanged, &CGridCtrl::FocusArrived,
                         &CGridCtrl::RowDeleting})
@@ -193,8 +193,8 @@ void CLUTsDlg::OnNew()
     // Without a curve yet, the control gets a new one, which OK or a move takes into the entry.
     m_rows.back()->ShowIn(m_control.Get());
     m_grid->SetFocusRow(row);
-    m_grid->SetFocusCell(row, kNameColumn);
-    m_grid->EnsureVisible(row, kNameColumn);
+    m_grid->SetFocusCell(row, kLutNameColumn);
+    m_grid->EnsureVisible(row, kLutNameColumn);
     m_grid->setFocus();
     m_grid->EditFocusCell();
     UpdateButtons();
@@ -226,7 +226,7 @@ void CLUTsDlg::OnMove(int step)
     m_grid->SwapRows(row, other);
     std::swap(m_rows[std::size_t(row - 1)], m_rows[std::size_t(other - 1)]);
     m_grid->SetFocusRow(other);
-    m_grid->SetFocusCell(other, kNameColumn);
+    m_grid->SetFocusCell(other, kLutNameColumn);
     OnFocusRowChanged();
 }
 
@@ -242,7 +242,7 @@ void CLUTsDlg::accept()
         CLUT* entry = RowEntry(row);
         if (!entry)
             continue;
-        entry->name = m_grid->GetItemText(row, kNameColumn);
+        entry->name = m_grid->GetItemText(row, kLutNameColumn);
         m_luts.Add(*entry);
     }
     QDialog::accept();
