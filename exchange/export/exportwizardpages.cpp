@@ -379,6 +379,9 @@ void CExportSchoolFieldsPpgBase::OnInitDialog()
 
 void CExportSchoolFieldsPpgBase::OnSetActive()
 {
+    // Both pages edit one school name: the one the other page stored is shown.
+    if (!Sheet()->Export()->SchoolName.isEmpty())
+        m_schoolName->setText(Sheet()->Export()->SchoolName);
     SetButtons();
 }
 

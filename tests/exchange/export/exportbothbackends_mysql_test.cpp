@@ -112,7 +112,7 @@ protected:
     static QStringList FilesBelow(const QString& folder)
     {
         QStringList files;
-        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext())
             files << QDir(folder).relativeFilePath(it.next());
         files.sort();
