@@ -1,6 +1,7 @@
 // The images export dialog and its run: copying original files, or writing every named image
 // through the imaging engine with the options' size, resolution, sharpening, depth and format.
 #include "views/imagesexportdlg.h"
+#include "views/imagesexportsetupdlg.h"
 
 #include "core/filenameparts.h"
 #include "core/rectfit.h"
@@ -126,7 +127,6 @@ void CImagesExportDlg::Build()
     // there, never enabled, and the settings keep the values in the profile.
     m_setup = new QPushButton(QStringLiteral("Set&up..."), this);
     m_setup->setProperty("controlId", 1913);
-    m_setup->setEnabled(false);
     pathRow->addWidget(m_setup);
     layout->addLayout(pathRow);
 
@@ -205,6 +205,7 @@ void CImagesExportDlg::Build()
 
     connect(m_browse, &QPushButton::clicked, this, &CImagesExportDlg::OnBrowse);
     connect(m_copyOriginalsBox, &QCheckBox::toggled, this, &CImagesExportDlg::OnUpdateControls);
+    connect(m_setup, &QPushButton::clicked, this, &CImagesExportDlg::OnSetup);
     connect(m_start, &QPushButton::clicked, this, &CImagesExportDlg::OnStart);
     connect(m_stop, &QPushButton::clicked, this, &CImagesExportDlg::OnStop);
     connect(m_exit, &QPushButton::clicked, this, &CImagesExportDlg::reject);
@@ -293,6 +294,13 @@ void CImagesExportDlg::OnBrowse()
     m_pathEdit->setText(BrowseForFolder(this, m_pathEdit->text(), LoadString(631)));
 }
 
+void CImagesExportDlg::OnSetup()
+{
+    // The export reads what the setup stored from the options; its answer is not needed.
+    CImagesExportSetupDlg setup(m_document, false, this);
+    setup.exec();
+}
+
 void CImagesExportDlg::OnUpdateControls()
 {
     const bool idle = !m_busy;
@@ -303,6 +311,7 @@ void CImagesExportDlg::OnUpdateControls()
         m_all->setEnabled(idle);
         m_filtered->setEnabled(idle);
         m_copyOriginalsBox->setEnabled(idle);
+        m_setup->setEnabled(idle && !copying);
         m_selected->setEnabled(idle && !m_selectedImages.isEmpty());
         m_useInternalBox->setEnabled(idle && !copying);
         m_withLabel->setEnabled(idle && !copying);

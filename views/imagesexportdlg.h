@@ -83,6 +83,7 @@ private:
     // Asks the images view for its selection, its filtered set and the view set it shows.
     void AskImagesView();
     void OnBrowse();
+    void OnSetup();
     void OnUpdateControls();
     void RunImagesExport();
     void PrepareRun();

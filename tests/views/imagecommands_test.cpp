@@ -751,7 +751,7 @@ TEST_F(ImageCommands, ExportOfAGivenListCopiesOnlyAndKeepsItsControlsDisabled)
     doc.Unadvise(&view);
 }
 
-TEST_F(ImageCommands, ExportOffersSetupDisabledAndTheWithLabelFollowsCopying)
+TEST_F(ImageCommands, ExportOffersSetupUnlessCopyingAndTheWithLabelFollowsCopying)
 {
     CTheDocument doc(kJobFile);
     NewJob(doc, 1, true);
@@ -759,10 +759,24 @@ TEST_F(ImageCommands, ExportOffersSetupDisabledAndTheWithLabelFollowsCopying)
     CImagesExportDlg dialog{DocumentPtr(&doc)};
     ASSERT_NE(dialog.SetupButton(), nullptr);
     EXPECT_EQ(dialog.SetupButton()->text(), QStringLiteral("Set&up..."));
-    EXPECT_FALSE(dialog.SetupButton()->isEnabled());
+    EXPECT_TRUE(dialog.SetupButton()->isEnabled());
     EXPECT_TRUE(dialog.WithLabel()->isEnabled());
     dialog.CopyOriginalsBox()->setChecked(true);
     EXPECT_FALSE(dialog.WithLabel()->isEnabled());
+    EXPECT_FALSE(dialog.SetupButton()->isEnabled()) << "copied originals take no setup";
+    dialog.CopyOriginalsBox()->setChecked(false);
+    // Set-up opens the setup dialog on the options.
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* setup = qobject_cast<QDialog*>(w); setup && setup->isVisible() && setup->objectName() == QLatin1String("CImagesExportSetupDlg")) {
+                shown = setup->windowTitle();
+                setup->reject();
+            }
+        }
+    });
+    dialog.SetupButton()->click();
+    EXPECT_EQ(shown, QStringLiteral("Images Export Setup"));
 }
 
 } // namespace
