@@ -494,6 +494,33 @@ TEST_F(ImageCommands, ExportNamePatternsTakePrefixPostfixAndOriginalTitles)
     EXPECT_EQ(names.begin()->second.size(), 1);
 }
 
+TEST_F(ImageCommands, ExportNamesOfDotsStayInsideTheExportFolder)
+{
+    CTheDocument doc(kJobFile);
+    const QList<CObjectID> linked = NewJob(doc, 1, true);
+    const CObjectID up = doc.CreateFolder(CObjectID(), QStringLiteral(".."), CDetailsValues(), QString());
+    const CObjectID subject = doc.CreateSubject(up, QStringLiteral("S"), CDetailsValues(), QString());
+    doc.MatchImageToSubject(1, subject);
+    CImagesExportOptions& o = CImagesExportOptions::Get();
+    o.fileExtension.clear();
+    o.originalFileName[OT_SUBJECT] = 2;
+    o.fileNameTemplate[OT_SUBJECT] = QStringLiteral("..");
+    o.fileNamePrefix[OT_SUBJECT].clear();
+    o.fileNameSuffix[OT_SUBJECT].clear();
+    o.folderMode = 1;
+    CImagesExportDlg dialog{DocumentPtr(&doc)};
+    const QString root = m_folder + QStringLiteral("/dots");
+    dialog.PathEdit()->setText(root);
+    ExportNameTable table;
+    ASSERT_GE(dialog.BuildExportNames(&doc, CObjectIDList{linked[0]}, table), 1);
+    for (const auto& folder : table) {
+        EXPECT_TRUE(QDir::cleanPath(folder.first).startsWith(QDir::cleanPath(root) + QLatin1Char('/')))
+            << folder.first.toStdString();
+        for (const auto& name : folder.second)
+            EXPECT_NE(QString(name.first).remove(QStringLiteral("@{index}")), QStringLiteral("..")) << "a name of dots is no file name";
+    }
+}
+
 // Stands in for the images view: answers the export dialog's questions.
 class ImagesViewAnswers : public EventSink {
 public:
