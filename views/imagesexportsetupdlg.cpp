@@ -65,7 +65,7 @@ bool ReadWholeNumber(QLineEdit* edit, int* value)
     return true;
 }
 
-Variant IntValue(int n)
+Variant SetupIntValue(int n)
 {
     Variant v;
     v.vt = VT_INT;
@@ -258,7 +258,7 @@ void CImagesExportSetupDlg::Initialise()
     }
     m_currentTab = 0;
     for (int k : {3, 5, 7})
-        m_kernel->AddItem(IntValue(k), QString::number(k));
+        m_kernel->AddItem(SetupIntValue(k), QString::number(k));
     m_homeFolderValue = o.folderMode;
     for (int kind : kSetupKinds) {
         KindValues& k = m_kinds[kind];
