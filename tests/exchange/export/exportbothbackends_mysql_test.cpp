@@ -19,6 +19,7 @@
 #include "exchange/export/exportwizard.h"
 #include "exchange/export/exportwizardpages.h"
 #include "exchange/export/starterexporttypes.h"
+#include "views/controls/menulist.h"
 #include "platform/registry/registry.h"
 #include "tests/exchange/export/exportjob.h"
 #include "tests/support/testenv.h"
@@ -27,6 +28,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -329,11 +331,13 @@ protected:
         const QString common = testenv::NewFolder(QStringLiteral("export-shared"));
         RegistryKey(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion"), RegistryKey::Mode::Create)
             .writeString(QStringLiteral("CommonFilesDir"), common);
+        m_exports = common + QStringLiteral("/Quorbis Shared/Exports");
         QStringList written;
         QString error;
-        ASSERT_TRUE(InstallStarterExportTypes(common + QStringLiteral("/Quorbis Shared/Exports"), &written, &error));
+        ASSERT_TRUE(InstallStarterExportTypes(m_exports, &written, &error));
         ResetExportTypes();
     }
+    QString m_exports;
     // Chooses the type by its category and name on the first page.
     static void ChooseType(CExportWhatPpg* page, const QString& category, const QString& type)
     {
@@ -374,6 +378,35 @@ TEST_P(ExportWizardBothBackEnds, ATypeWithoutLabGroupOrSchoolFieldsOffersFourPag
     Next(*wizard);
     EXPECT_EQ(ActiveTemplate(*wizard), 712);
     EXPECT_TRUE(wizard->FinishButton()->isVisible());
+}
+
+TEST_P(ExportWizardBothBackEnds, AForcedGreyscaleKeepsTheRememberedChoiceAndAGoneViewIsTheDefault)
+{
+    QFile grey(m_exports + QStringLiteral("/Grey book.xml"));
+    ASSERT_TRUE(grey.open(QIODevice::WriteOnly));
+    grey.write("<QuorbisExport><Export-PSPA category=\"Yearbooks\" product=\"Grey book\"><Images bits=\"greyscale\"/></Export-PSPA></QuorbisExport>");
+    grey.close();
+    FillExportJob(*m_document, m_pictures, kClassSubjects);
+    CExportOptions::SetGreyscale(false);
+    CExportOptions::ImageView = QStringLiteral("Gone");
+    CExport run(m_document);
+    run.SetImageViewId(QStringLiteral("stale"));
+    std::unique_ptr<CExportWizard> wizard = MakeExportWizard(m_document, &run);
+    wizard->show();
+    auto* what = dynamic_cast<CExportWhatPpg*>(wizard->GetActivePage());
+    ASSERT_TRUE(what);
+    EXPECT_EQ(what->ViewList()->SelectedText(), QStringLiteral("[default]"));
+    ChooseType(what, QStringLiteral("Yearbooks"), QStringLiteral("Grey book"));
+    EXPECT_TRUE(what->GreyscaleBox()->isChecked());
+    EXPECT_FALSE(what->GreyscaleBox()->isEnabled());
+    ChooseType(what, QStringLiteral("Yearbooks"), QStringLiteral("Yearbook volume - grouped by class"));
+    EXPECT_TRUE(what->GreyscaleBox()->isEnabled());
+    EXPECT_FALSE(what->GreyscaleBox()->isChecked()) << "the remembered choice again";
+    ChooseType(what, QStringLiteral("Yearbooks"), QStringLiteral("Grey book"));
+    Next(*wizard);
+    EXPECT_FALSE(CExportOptions::Greyscale) << "a forced greyscale never overwrites the remembered choice";
+    EXPECT_TRUE(CExportOptions::ImageView.isEmpty());
+    EXPECT_TRUE(run.ImageViewId.isEmpty());
 }
 
 TEST_P(ExportWizardBothBackEnds, TheYearbookWalkFillsTheRunAndTheExportWritesIt)
