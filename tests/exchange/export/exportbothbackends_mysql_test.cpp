@@ -19,6 +19,7 @@
 #include "exchange/export/exportwizard.h"
 #include "exchange/export/exportwizardpages.h"
 #include "exchange/export/starterexporttypes.h"
+#include "model/preorderitem.h"
 #include "views/controls/menulist.h"
 #include "platform/registry/registry.h"
 #include "tests/exchange/export/exportjob.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QSet>
 #include <QTableWidget>
@@ -318,6 +320,38 @@ TEST_P(ExportBothBackEnds, SimplePhotoVolumeHasOneFolderPerId)
     EXPECT_EQ(QDir(volume).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
               QStringList({QStringLiteral("0000-None"), QStringLiteral("0001-1001"), QStringLiteral("0002-1002")}));
     EXPECT_TRUE(QDir(volume + QStringLiteral("/0001-1001")).entryList({QStringLiteral("*.TXT")}, QDir::Files).isEmpty());
+}
+
+TEST_P(ExportBothBackEnds, MspWritesALinePerPackageAndKeepsSubjectsWithoutPictures)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, {{"Ordered", "O", "1", "", 1}, {"Plain", "P", "2", "", 1}});
+    const CObjectID bare = m_document->CreateSubject(ids.fourth, QString(), CDetailsValues(), QStringLiteral("BARE"));
+    CPreOrderItems items;
+    ASSERT_TRUE(ParsePreOrderCode(items, QStringLiteral("P1//G3"), PreOrderForm::Keyed));
+    m_document->CreatePreOrder(CTypedObjectID(OT_SUBJECT, ids.subjects[0]), items, CObjectID(), CObjectID());
+    const QString code = m_document->GetPreOrderCode(CTypedObjectID(OT_SUBJECT, ids.subjects[0]), CObjectID());
+    const QStringList packages = code.split(QStringLiteral("//"));
+    ASSERT_GE(packages.size(), 2) << code.toStdString();
+    auto type = TypeOf("<Export subtype=\"msp\" product=\"Orders\"><Images size=\"20x20\" reference=\"key\"/>"
+                       "<TextFile delimiter=\"tab\" filename=\"orders.txt\"><Add field=\"key\"/><Add field=\"order\"/>"
+                       "<Add field=\"image-filename\"/></TextFile></Export>");
+    ASSERT_TRUE(type);
+    CExport run = Run(ids, QStringLiteral("Msp"));
+    ExportBoxes boxes;
+    ASSERT_TRUE(Export(*type, run)) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+    const QStringList lines = CrLfLines(ReadAll(m_root + QStringLiteral("/Msp/orders.txt")));
+    const QString orderedKey = m_document->GetSubjectKey(ids.subjects[0]);
+    QStringList ordered;
+    for (const QString& line : lines)
+        if (line.startsWith(orderedKey + QLatin1Char('\t')))
+            ordered << line.section(QLatin1Char('\t'), 1, 1);
+    EXPECT_EQ(ordered, packages);
+    const QString plainKey = m_document->GetSubjectKey(ids.subjects[1]);
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(plainKey) + QStringLiteral("\t\t"))).size(), 1)
+        << "one line with an empty package";
+    const QString bareKey = m_document->GetSubjectKey(bare);
+    EXPECT_TRUE(lines.contains(bareKey + QStringLiteral("\t\t"))) << "a subject without pictures, with no image name";
+    EXPECT_EQ(lines.size(), packages.size() + 2);
 }
 
 // The wizard on the shipped definitions.
