@@ -22,6 +22,7 @@
 #include "model/preorderitem.h"
 #include "views/controls/menulist.h"
 #include "platform/registry/registry.h"
+#include "platform/ui/messagebox.h"
 #include "tests/exchange/export/exportjob.h"
 #include "tests/support/testenv.h"
 
@@ -32,6 +33,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
@@ -354,6 +357,39 @@ TEST_P(ExportBothBackEnds, MspWritesALinePerPackageAndKeepsSubjectsWithoutPictur
     EXPECT_EQ(lines.size(), packages.size() + 2);
 }
 
+TEST_P(ExportBothBackEnds, AbortStopsBeforeTheNextSubjectAndIgnoreWritesTheLineWithoutPicture)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, kClassSubjects);
+    auto type = TypeOf(kTextType);
+    ASSERT_TRUE(type);
+    {
+        CExport run = Run(ids, QStringLiteral("Aborted"));
+        std::unique_ptr<CExportTo> exporter(type->CreateExporter(run));
+        CExportDlg dialog(m_document, exporter.get());
+        dialog.SetAfterSubject([&dialog](int done) {
+            if (done == 1)
+                dialog.AbortButton()->click();
+        });
+        EXPECT_FALSE(dialog.RunExport());
+        EXPECT_EQ(dialog.StatusLabel()->text(), QStringLiteral("Subject 1 of 4"));
+        EXPECT_EQ(dialog.OverallProgress()->value(), 25);
+        EXPECT_FALSE(dialog.SubjectLabel()->text().isEmpty()) << "the last subject stays shown";
+        EXPECT_EQ(CrLfLines(ReadAll(m_root + QStringLiteral("/Aborted/Run/list.txt"))).size(), 1);
+    }
+    // Gray's picture file goes missing: Ignore writes Gray's line without a picture.
+    ASSERT_TRUE(QFile::remove(m_pictures + QStringLiteral("/p0004.jpg")));
+    ExportBoxes boxes;
+    boxes.answer = IDIGNORE;
+    CExport run = Run(ids, QStringLiteral("Ignored"));
+    ASSERT_TRUE(Export(*type, run));
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Cannot find bitmap image file"))) << boxes.texts[0].toStdString();
+    const QStringList lines = CrLfLines(ReadAll(m_root + QStringLiteral("/Ignored/Run/list.txt")));
+    EXPECT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines.contains(QStringLiteral("\"B7\"\t\"Gray\"\t\"Lee Gray\"\t\"\"\t\"\"\t\"\""))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFile::exists(m_root + QStringLiteral("/Ignored/Run/Pics/B7.jpg")));
+}
+
 // The wizard on the shipped definitions.
 class ExportWizardBothBackEnds : public ExportBothBackEnds {
 protected:
@@ -387,6 +423,24 @@ protected:
     }
     static int ActiveTemplate(const CExportWizard& wizard) { return wizard.GetActivePage()->TemplateId(); }
 };
+
+TEST_P(ExportWizardBothBackEnds, AnEmptyTypeFolderOffersNoWayForward)
+{
+    for (const QString& file : QDir(m_exports).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::remove(QDir(m_exports).filePath(file)));
+    CExport run(m_document);
+    std::unique_ptr<CExportWizard> wizard = MakeExportWizard(m_document, &run);
+    wizard->show();
+    auto* what = dynamic_cast<CExportWhatPpg*>(wizard->GetActivePage());
+    ASSERT_TRUE(what);
+    EXPECT_EQ(what->CategoryBox()->count(), 0);
+    EXPECT_EQ(what->TypeList()->count(), 0);
+    EXPECT_FALSE(wizard->NextButton()->isEnabled());
+    EXPECT_FALSE(wizard->BackButton()->isEnabled());
+    QTest::mouseClick(wizard->CancelButton(), Qt::LeftButton);
+    EXPECT_EQ(wizard->result(), QDialog::Rejected);
+    EXPECT_FALSE(wizard->isVisible());
+}
 
 TEST_P(ExportWizardBothBackEnds, ATypeWithoutLabGroupOrSchoolFieldsOffersFourPages)
 {
