@@ -442,6 +442,56 @@ TEST_P(ExportWizardBothBackEnds, AnEmptyTypeFolderOffersNoWayForward)
     EXPECT_FALSE(wizard->isVisible());
 }
 
+TEST_P(ExportWizardBothBackEnds, SubjectsRemovedOrAddedByHandKeepTheirChoiceWhateverTheFolders)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, kClassSubjects);
+    CExport run(m_document);
+    std::unique_ptr<CExportWizard> wizard = MakeExportWizard(m_document, &run);
+    wizard->show();
+    ChooseType(dynamic_cast<CExportWhatPpg*>(wizard->GetActivePage()), QStringLiteral("Text exports"),
+               QStringLiteral("Lab order list - one line per package"));
+    Next(*wizard);
+    Next(*wizard);
+    auto* items = dynamic_cast<CExportItemsSetPpg*>(wizard->GetActivePage());
+    ASSERT_TRUE(items);
+    const CObjectID smith = ids.subjects[0], brown = ids.subjects[2];
+    auto rowOf = [](QTableWidget* grid, const CObjectID& subject) {
+        for (int row = 0; row < grid->rowCount(); ++row)
+            if (grid->item(row, 0)->data(Qt::UserRole).toString() == subject.Text())
+                return row;
+        return -1;
+    };
+    // Smith removed by hand in the checked grid stays removed when the 4th grade is ticked again.
+    const int smithRow = rowOf(items->CheckedGrid(), smith);
+    ASSERT_GE(smithRow, 0);
+    items->CheckedGrid()->item(smithRow, 1)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(items->StateOf(smith), CExportItemsSetPpg::RemovedByHand);
+    items->TreeItemOf(ids.fourth)->setCheckState(0, Qt::Unchecked);
+    items->TreeItemOf(ids.fourth)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(items->StateOf(smith), CExportItemsSetPpg::RemovedByHand);
+    EXPECT_FALSE(items->GetItemValue(items->CheckedGrid(), rowOf(items->CheckedGrid(), smith)));
+    // Brown added by hand in the folder grid stays included once the 5th grade is unticked.
+    items->Tabs()->setCurrentIndex(1);
+    items->FolderTree()->setCurrentItem(items->TreeItemOf(ids.fifth));
+    const int brownRow = rowOf(items->FolderGrid(), brown);
+    ASSERT_GE(brownRow, 0);
+    items->FolderGrid()->item(brownRow, 1)->setCheckState(Qt::Unchecked);
+    items->FolderGrid()->item(brownRow, 1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(items->StateOf(brown), CExportItemsSetPpg::AddedByHand);
+    items->TreeItemOf(ids.fifth)->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(items->StateOf(brown), CExportItemsSetPpg::AddedByHand);
+    EXPECT_TRUE(items->GetItemValue(items->FolderGrid(), rowOf(items->FolderGrid(), brown)));
+    Next(*wizard);
+    EXPECT_EQ(run.ItemsSet.includedSubjects, CObjectIDList({brown}));
+    EXPECT_EQ(run.ItemsSet.excludedSubjects, CObjectIDList({smith}));
+    EXPECT_FALSE(run.ItemsSet.includedFolders.contains(ids.fifth));
+    EXPECT_FALSE(run.ItemsSet.includedFolders.contains(CObjectID()));
+    EXPECT_TRUE(run.ItemsSet.excludedFolders.isEmpty());
+    const ObjectIDSet chosen = ExportItemsSetSubjects(*m_document, run.ItemsSet);
+    EXPECT_TRUE(chosen.count(brown));
+    EXPECT_FALSE(chosen.count(smith));
+}
+
 TEST_P(ExportWizardBothBackEnds, ATypeWithoutLabGroupOrSchoolFieldsOffersFourPages)
 {
     FillExportJob(*m_document, m_pictures, kClassSubjects);
