@@ -55,6 +55,11 @@ QString Formatted(UINT id, const QVariantList& args)
     return FormatMessageInserts(LoadString(id), args);
 }
 
+QString ExistingFileText(const QString& path)
+{
+    return QStringLiteral("The file %1 exists already; it is kept unless replacing files is allowed.").arg(path);
+}
+
 QCheckBox* Box(const QString& text, int id, QWidget* parent)
 {
     auto* box = new QCheckBox(text, parent);
@@ -158,6 +163,8 @@ void CImagesExportDlg::Build()
     withRow->addWidget(m_backgroundBox);
     withRow->addStretch(1);
     layout->addLayout(withRow);
+    m_overwriteBox = new QCheckBox(QStringLiteral("&Replace files that exist already"), this);
+    layout->addWidget(m_overwriteBox);
 
     auto* progress = new QGridLayout;
     progress->addWidget(new QLabel(QStringLiteral("File"), this), 0, 0);
@@ -234,6 +241,7 @@ void CImagesExportDlg::Load()
     m_useInternalBox->setChecked(o.useDrafts);
     m_maskBox->setChecked(o.withMask);
     m_backgroundBox->setChecked(o.withBackground);
+    m_overwriteBox->setChecked(o.overwriteFiles);
     OnUpdateControls();
 }
 
@@ -275,6 +283,7 @@ void CImagesExportDlg::Store() const
     o.useDrafts = m_useInternalBox->isChecked();
     o.withMask = m_maskBox->isChecked();
     o.withBackground = m_backgroundBox->isChecked();
+    o.overwriteFiles = m_overwriteBox->isChecked();
 }
 
 void CImagesExportDlg::reject()
@@ -330,6 +339,7 @@ void CImagesExportDlg::OnStart()
     CImagesExportOptions& o = CImagesExportOptions::Get();
     o.copyOriginals = m_copyOriginalsBox->isChecked();
     o.useDrafts = m_useInternalBox->isChecked();
+    o.overwriteFiles = m_overwriteBox->isChecked();
     CWaitCursor wait;
     m_busy = true;
     OnUpdateControls();
@@ -436,14 +446,17 @@ int CImagesExportDlg::CopyOriginalFiles(CTheDocument* document, const CObjectIDL
                 failure = Formatted(912, {document->GetImageFile(image)});
             } else {
                 const QString target = folder + name;
-                if (QFileInfo(target).exists())
-                    QFile::remove(target);
-                if (QFile::copy(source, target)) {
+                // A file there already is replaced only when the options allow it.
+                const bool exists = QFileInfo(target).exists();
+                if (exists && !CImagesExportOptions::Get().overwriteFiles) {
+                    failure = ExistingFileText(target);
+                } else if ((!exists || QFile::remove(target)) && QFile::copy(source, target)) {
                     ++copied;
                     counted = true;
                     break;
+                } else {
+                    failure = QStringLiteral("Unable to copy image file %1.").arg(document->GetImageFile(image));
                 }
-                failure = QStringLiteral("Unable to copy image file %1.").arg(document->GetImageFile(image));
             }
             const int answer = AfxMessageBox(failure, MB_ABORTRETRYIGNORE | MB_ICONWARNING);
             if (answer == IDRETRY)
@@ -547,9 +560,11 @@ bool CImagesExportDlg::WriteExportImage(CTheDocument* document, const CObjectID&
     if (!result)
         return false;
     for (;;) {
-        if (SaveImagesExportBitmap(path, result.Get(), type, bits))
+        const bool refused = !o.overwriteFiles && QFileInfo::exists(path);
+        if (!refused && SaveImagesExportBitmap(path, result.Get(), type, bits))
             return true;
-        const int answer = AfxMessageBox(QStringLiteral("Unable to write file %1").arg(path), MB_ABORTRETRYIGNORE | MB_ICONWARNING);
+        const int answer = AfxMessageBox(refused ? ExistingFileText(path) : QStringLiteral("Unable to write file %1").arg(path),
+                                         MB_ABORTRETRYIGNORE | MB_ICONWARNING);
         if (answer == IDRETRY)
             continue;
         if (answer == IDABORT) {

@@ -414,6 +414,56 @@ TEST_F(ImageCommands, ExportCopiesOriginalFilesAndReportsTheCount)
     EXPECT_EQ(CImagesExportOptions::Get().path, target);
 }
 
+TEST_F(ImageCommands, ExportKeepsAnExistingFileUnlessReplacingIsAllowed)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, 1, true);
+    const QString target = m_folder + QStringLiteral("/kept");
+    ASSERT_TRUE(QDir().mkpath(target));
+    const QString kept = target + QStringLiteral("/img_0001.jpg");
+    {
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("mine");
+    }
+    struct Case {
+        const char* name;
+        bool copy;
+        bool replace;
+    } cases[] = {{"copy kept", true, false}, {"render kept", false, false}, {"copy replaced", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CImagesExportOptions& o = CImagesExportOptions::Get();
+        o.copyOriginals = c.copy;
+        o.originalFileName[OT_SUBJECT] = 1;
+        o.originalFileName[OT_FAMILY] = 1;
+        o.originalFileName[OT_FOLDER] = 1;
+        o.fileExtension = QStringLiteral("jpg");
+        o.folderMode = 0;
+        const CObjectID subject = doc.CreateSubject(CObjectID(), QStringLiteral("S"), CDetailsValues(), QString());
+        doc.MatchImageToSubject(1, subject);
+        QStringList boxes;
+        ScopedMessageBoxResponder responder([&boxes](const QString&, const QString& text, UINT) {
+            boxes << text;
+            return IDIGNORE;
+        });
+        CImagesExportDlg dialog{DocumentPtr(&doc)};
+        dialog.PathEdit()->setText(target);
+        dialog.OverwriteBox()->setChecked(c.replace);
+        dialog.OnStart();
+        if (c.replace) {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+            EXPECT_NE(QFileInfo(kept).size(), 4) << "replaced by the picture";
+        } else {
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes[0].contains(QStringLiteral("exists already"))) << boxes[0].toStdString();
+            EXPECT_EQ(QFileInfo(kept).size(), 4) << "kept";
+        }
+        dialog.ExitButton()->click();
+        EXPECT_EQ(CImagesExportOptions::Get().overwriteFiles, c.replace) << "remembered";
+    }
+}
+
 TEST_F(ImageCommands, ExportNamesImagesPerObjectAndNumbersCollidingNames)
 {
     struct Case {
