@@ -5,6 +5,7 @@
 #include "app/corvelapp.h"
 #include "app/databasejobs.h"
 #include "app/jobopening.h"
+#include "exchange/export/exportcommand.h"
 #include "app/mainframe.h"
 #include "app/menuresources.h"
 #include "app/myrecentfilelist.h"
@@ -67,6 +68,12 @@ void CMainFrame_Item::AddFileCommands()
     AddCommand(ID_FILE_MERGE_QWF, [this] { RunFileCommand([this] { FileMergeJobFile(); }); });
     AddCommand(ID_FILE_MERGE_SQL, [this] { RunFileCommand([this] { FileMergeDatabaseJob(); }); });
     AddCommand(ID_FILE_EXPORT_QWF, [this] { RunFileCommand([this] { FileExportToJobFile(); }); });
+    AddCommand(ID_FILE_EXPORT, [this] {
+        RunFileCommand([this] {
+            if (JobOpen())
+                OnFileExport(GetDocument(), this);
+        });
+    });
     AddCommand(ID_FILE_IMPORT_TEXT, [this] {
         RunCommand([this] {
             if (CanImportTextFile(GetDocument().get()))
@@ -173,6 +180,7 @@ bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
         action->setEnabled(DatabaseJobOpen());
         return true;
     case ID_FILE_NOTES:
+    case ID_FILE_EXPORT:
     case ID_FILE_MERGE:
     case ID_FILE_MERGE_QWF:
     case ID_FILE_MERGE_SQL:

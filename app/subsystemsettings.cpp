@@ -4,6 +4,7 @@
 #include "model/clut.h"
 #include "output/printing/indexlinesettings.h"
 #include "app/options.h"
+#include "exchange/export/exportoptions.h"
 #include "design/designs.h"
 #include "design/designsize.h"
 #include "design/designunits.h"
@@ -98,6 +99,8 @@ void SaveDetailsPopulateSections()
     SavePopulateFieldOptions();
     SaveDetailsFromImagesSettings();
 }
+void LoadExportOptions() { CExportOptions::Load(); }
+void SaveExportOptions() { CExportOptions::Save(); }
 void LoadPoses() { CPoses::Get().Load(); }
 void SavePoses() { CPoses::Get().Save(); }
 void LoadFileMergeSettings() { GetFileMergeSettings().Load(); }
@@ -131,7 +134,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Design Watchers", &CDesigns::StartWatching, &CDesigns::StopWatching},
         {"Sheet Defaults", &LoadSheetDefaults, &SaveSheetDefaults},
         {"Report", &LoadReportSettings, &SaveReportSettings},
-        {"Export", &LoadUtf8TextFiles, &SaveUtf8TextFiles},
+        {"Export", &LoadExportOptions, &SaveExportOptions},
         {"Poses", &LoadPoses, &SavePoses},
         {"Workspaces", &LoadWorkspaces, &SaveWorkspaces},
         {"Head Guide", &LoadHeadGuideSettings, &SaveHeadGuideSettings},

@@ -1,6 +1,7 @@
 // The images export dialog and its run: copying original files, or writing every named image
 // through the imaging engine with the options' size, resolution, sharpening, depth and format.
 #include "views/imagesexportdlg.h"
+#include "views/imagesexportsetupdlg.h"
 
 #include "core/filenameparts.h"
 #include "core/rectfit.h"
@@ -52,6 +53,11 @@ constexpr HRESULT kCannotOpenImageFile = HRESULT(0x80040203);
 QString Formatted(UINT id, const QVariantList& args)
 {
     return FormatMessageInserts(LoadString(id), args);
+}
+
+QString ExistingFileText(const QString& path)
+{
+    return QStringLiteral("The file %1 exists already; it is kept unless replacing files is allowed.").arg(path);
 }
 
 QCheckBox* Box(const QString& text, int id, QWidget* parent)
@@ -126,7 +132,6 @@ void CImagesExportDlg::Build()
     // there, never enabled, and the settings keep the values in the profile.
     m_setup = new QPushButton(QStringLiteral("Set&up..."), this);
     m_setup->setProperty("controlId", 1913);
-    m_setup->setEnabled(false);
     pathRow->addWidget(m_setup);
     layout->addLayout(pathRow);
 
@@ -158,6 +163,8 @@ void CImagesExportDlg::Build()
     withRow->addWidget(m_backgroundBox);
     withRow->addStretch(1);
     layout->addLayout(withRow);
+    m_overwriteBox = new QCheckBox(QStringLiteral("&Replace files that exist already"), this);
+    layout->addWidget(m_overwriteBox);
 
     auto* progress = new QGridLayout;
     progress->addWidget(new QLabel(QStringLiteral("File"), this), 0, 0);
@@ -205,6 +212,7 @@ void CImagesExportDlg::Build()
 
     connect(m_browse, &QPushButton::clicked, this, &CImagesExportDlg::OnBrowse);
     connect(m_copyOriginalsBox, &QCheckBox::toggled, this, &CImagesExportDlg::OnUpdateControls);
+    connect(m_setup, &QPushButton::clicked, this, &CImagesExportDlg::OnSetup);
     connect(m_start, &QPushButton::clicked, this, &CImagesExportDlg::OnStart);
     connect(m_stop, &QPushButton::clicked, this, &CImagesExportDlg::OnStop);
     connect(m_exit, &QPushButton::clicked, this, &CImagesExportDlg::reject);
@@ -233,6 +241,7 @@ void CImagesExportDlg::Load()
     m_useInternalBox->setChecked(o.useDrafts);
     m_maskBox->setChecked(o.withMask);
     m_backgroundBox->setChecked(o.withBackground);
+    m_overwriteBox->setChecked(o.overwriteFiles);
     OnUpdateControls();
 }
 
@@ -274,6 +283,7 @@ void CImagesExportDlg::Store() const
     o.useDrafts = m_useInternalBox->isChecked();
     o.withMask = m_maskBox->isChecked();
     o.withBackground = m_backgroundBox->isChecked();
+    o.overwriteFiles = m_overwriteBox->isChecked();
 }
 
 void CImagesExportDlg::reject()
@@ -293,6 +303,13 @@ void CImagesExportDlg::OnBrowse()
     m_pathEdit->setText(BrowseForFolder(this, m_pathEdit->text(), LoadString(631)));
 }
 
+void CImagesExportDlg::OnSetup()
+{
+    // The export reads what the setup stored from the options; its answer is not needed.
+    CImagesExportSetupDlg setup(m_document, false, this);
+    setup.exec();
+}
+
 void CImagesExportDlg::OnUpdateControls()
 {
     const bool idle = !m_busy;
@@ -303,6 +320,7 @@ void CImagesExportDlg::OnUpdateControls()
         m_all->setEnabled(idle);
         m_filtered->setEnabled(idle);
         m_copyOriginalsBox->setEnabled(idle);
+        m_setup->setEnabled(idle && !copying);
         m_selected->setEnabled(idle && !m_selectedImages.isEmpty());
         m_useInternalBox->setEnabled(idle && !copying);
         m_withLabel->setEnabled(idle && !copying);
@@ -321,6 +339,7 @@ void CImagesExportDlg::OnStart()
     CImagesExportOptions& o = CImagesExportOptions::Get();
     o.copyOriginals = m_copyOriginalsBox->isChecked();
     o.useDrafts = m_useInternalBox->isChecked();
+    o.overwriteFiles = m_overwriteBox->isChecked();
     CWaitCursor wait;
     m_busy = true;
     OnUpdateControls();
@@ -427,14 +446,17 @@ int CImagesExportDlg::CopyOriginalFiles(CTheDocument* document, const CObjectIDL
                 failure = Formatted(912, {document->GetImageFile(image)});
             } else {
                 const QString target = folder + name;
-                if (QFileInfo(target).exists())
-                    QFile::remove(target);
-                if (QFile::copy(source, target)) {
+                // A file there already is replaced only when the options allow it.
+                const bool exists = QFileInfo(target).exists();
+                if (exists && !CImagesExportOptions::Get().overwriteFiles) {
+                    failure = ExistingFileText(target);
+                } else if ((!exists || QFile::remove(target)) && QFile::copy(source, target)) {
                     ++copied;
                     counted = true;
                     break;
+                } else {
+                    failure = QStringLiteral("Unable to copy image file %1.").arg(document->GetImageFile(image));
                 }
-                failure = QStringLiteral("Unable to copy image file %1.").arg(document->GetImageFile(image));
             }
             const int answer = AfxMessageBox(failure, MB_ABORTRETRYIGNORE | MB_ICONWARNING);
             if (answer == IDRETRY)
@@ -538,9 +560,11 @@ bool CImagesExportDlg::WriteExportImage(CTheDocument* document, const CObjectID&
     if (!result)
         return false;
     for (;;) {
-        if (SaveImagesExportBitmap(path, result.Get(), type, bits))
+        const bool refused = !o.overwriteFiles && QFileInfo::exists(path);
+        if (!refused && SaveImagesExportBitmap(path, result.Get(), type, bits))
             return true;
-        const int answer = AfxMessageBox(QStringLiteral("Unable to write file %1").arg(path), MB_ABORTRETRYIGNORE | MB_ICONWARNING);
+        const int answer = AfxMessageBox(refused ? ExistingFileText(path) : QStringLiteral("Unable to write file %1").arg(path),
+                                         MB_ABORTRETRYIGNORE | MB_ICONWARNING);
         if (answer == IDRETRY)
             continue;
         if (answer == IDABORT) {

@@ -62,6 +62,7 @@ public:
     QCheckBox* UseInternalBox() const { return m_useInternalBox; }
     QCheckBox* MaskBox() const { return m_maskBox; }
     QCheckBox* BackgroundBox() const { return m_backgroundBox; }
+    QCheckBox* OverwriteBox() const { return m_overwriteBox; }
     QLabel* WithLabel() const { return m_withLabel; }
     QPushButton* SetupButton() const { return m_setup; }
     QPushButton* StartButton() const { return m_start; }
@@ -83,6 +84,7 @@ private:
     // Asks the images view for its selection, its filtered set and the view set it shows.
     void AskImagesView();
     void OnBrowse();
+    void OnSetup();
     void OnUpdateControls();
     void RunImagesExport();
     void PrepareRun();
@@ -122,6 +124,7 @@ private:
     QCheckBox* m_useInternalBox = nullptr;
     QCheckBox* m_maskBox = nullptr;
     QCheckBox* m_backgroundBox = nullptr;
+    QCheckBox* m_overwriteBox = nullptr;
     QProgressBar* m_overall = nullptr;
     QProgressBar* m_file = nullptr;
     QLabel* m_currentFile = nullptr;

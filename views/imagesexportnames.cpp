@@ -77,6 +77,19 @@ QString ObjectName(CTheDocument* document, int kind, const CObjectID& object)
     }
 }
 
+// A name from job data as one path component: a name of dots alone would climb out of the export
+// folder, so its dots become underscores.
+QString ImagesExportSafePart(const QString& text)
+{
+    QString part = MakeValidFileName(text);
+    bool onlyDots = !part.isEmpty();
+    for (QChar c : part)
+        onlyDots = onlyDots && (c == QLatin1Char('.') || c.isSpace());
+    if (onlyDots)
+        part.fill(QLatin1Char('_'), part.size());
+    return part;
+}
+
 } // namespace
 
 int CImagesExportDlg::BuildExportNames(CTheDocument* document, const CObjectIDList& images, ExportNameTable& table)
@@ -141,7 +154,7 @@ int CImagesExportDlg::BuildExportNames(CTheDocument* document, const CObjectIDLi
                         name = (home.IsEmpty() ? QStringLiteral("_") : homeName) + QStringLiteral(", ") + name;
                     else if (homeUse == HomePostfix)
                         name = name + QStringLiteral(", ") + (home.IsEmpty() ? QStringLiteral("_") : homeName);
-                    name = MakeValidFileName(name);
+                    name = ImagesExportSafePart(name);
                     QList<NamedEntry>& group = groups[homeUse == HomeDirectories ? home : CObjectID()];
                     // Ordered by name without regard to case; equal names keep their filing order.
                     auto at = std::upper_bound(group.begin(), group.end(), name, [](const QString& n, const NamedEntry& e) {
@@ -160,7 +173,7 @@ int CImagesExportDlg::BuildExportNames(CTheDocument* document, const CObjectIDLi
             QString relative;
             if (homeUse != HomeNone) {
                 for (CObjectID folder = group.first; !folder.IsEmpty(); folder = document->GetFolderParent(folder)) {
-                    QString part = MakeValidFileName(document->GetFolderName(folder).trimmed());
+                    QString part = ImagesExportSafePart(document->GetFolderName(folder).trimmed());
                     if (part.isEmpty())
                         part = QStringLiteral("_");
                     relative = relative.isEmpty() ? part : part + QLatin1Char('/') + relative;

@@ -33,6 +33,7 @@
 #include "document/imagesource.h"
 #include "document/qwf/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "exchange/export/exportwizard.h"
 #include "platform/com/activation.h"
 #include "platform/registry/profile.h"
 #include "views/controls/alphatoolbar.h"
@@ -87,6 +88,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <algorithm>
@@ -287,7 +289,7 @@ TEST_F(MainFrameTest, CommandsReachEveryModeFrameAndTheirErrorsAreReported)
     other.SetMode(1);
     queue = nullptr;
     EXPECT_TRUE(other.OnCmdMsg(kProbe));
-    EXPECT_FALSE(other.OnCmdMsg(ID_FILE_EXPORT));
+    EXPECT_FALSE(other.OnCmdMsg(ID_IMAGES_EXPORT_FOLDER));
 
     // A handler that throws: the error box shows its message and the program goes on.
     details->fail = true;
@@ -307,12 +309,37 @@ TEST_F(MainFrameTest, CommandsWithoutHandlersAreDisabled)
 {
     for (QAction* popup : frame->menuBar()->actions())
         frame->UpdateCommands(popup->menu());
-    EXPECT_FALSE(FindMenuCommand(frame->menuBar(), ID_FILE_EXPORT)->isEnabled());
+    QAction* folderExport = FindMenuCommand(frame->menuBar(), ID_IMAGES_EXPORT_FOLDER);
+    if (folderExport) {
+        EXPECT_FALSE(folderExport->isEnabled());
+    }
+    EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_FILE_EXPORT)->isEnabled()) << "the export wizard, with a job open";
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_PACKAGES)->isEnabled()) << "a job file's price list";
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_FILE_PRINT_SETUP)->isEnabled());
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_OPTIONS)->isEnabled());
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_COLOR_MANAGEMENT)->isEnabled());
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_APP_EXIT)->isEnabled());
+}
+
+TEST_F(MainFrameTest, FileExportOpensTheExportWizard)
+{
+    for (QAction* popup : frame->menuBar()->actions())
+        frame->UpdateCommands(popup->menu());
+    QAction* exportCommand = FindMenuCommand(frame->menuBar(), ID_FILE_EXPORT);
+    ASSERT_TRUE(exportCommand);
+    ASSERT_TRUE(exportCommand->isEnabled());
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* wizard = qobject_cast<CExportWizard*>(w);
+            if (wizard && wizard->isVisible()) {
+                shown = wizard->GetActivePage()->Title();
+                wizard->CancelButton()->click();
+            }
+        }
+    });
+    exportCommand->trigger();
+    EXPECT_EQ(shown, QStringLiteral("Export type"));
 }
 
 TEST(FileMenuTest, AdjustedForEachJobType)

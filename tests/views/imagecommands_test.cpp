@@ -414,6 +414,56 @@ TEST_F(ImageCommands, ExportCopiesOriginalFilesAndReportsTheCount)
     EXPECT_EQ(CImagesExportOptions::Get().path, target);
 }
 
+TEST_F(ImageCommands, ExportKeepsAnExistingFileUnlessReplacingIsAllowed)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, 1, true);
+    const QString target = m_folder + QStringLiteral("/kept");
+    ASSERT_TRUE(QDir().mkpath(target));
+    const QString kept = target + QStringLiteral("/img_0001.jpg");
+    {
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("mine");
+    }
+    struct Case {
+        const char* name;
+        bool copy;
+        bool replace;
+    } cases[] = {{"copy kept", true, false}, {"render kept", false, false}, {"copy replaced", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CImagesExportOptions& o = CImagesExportOptions::Get();
+        o.copyOriginals = c.copy;
+        o.originalFileName[OT_SUBJECT] = 1;
+        o.originalFileName[OT_FAMILY] = 1;
+        o.originalFileName[OT_FOLDER] = 1;
+        o.fileExtension = QStringLiteral("jpg");
+        o.folderMode = 0;
+        const CObjectID subject = doc.CreateSubject(CObjectID(), QStringLiteral("S"), CDetailsValues(), QString());
+        doc.MatchImageToSubject(1, subject);
+        QStringList boxes;
+        ScopedMessageBoxResponder responder([&boxes](const QString&, const QString& text, UINT) {
+            boxes << text;
+            return IDIGNORE;
+        });
+        CImagesExportDlg dialog{DocumentPtr(&doc)};
+        dialog.PathEdit()->setText(target);
+        dialog.OverwriteBox()->setChecked(c.replace);
+        dialog.OnStart();
+        if (c.replace) {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+            EXPECT_NE(QFileInfo(kept).size(), 4) << "replaced by the picture";
+        } else {
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes[0].contains(QStringLiteral("exists already"))) << boxes[0].toStdString();
+            EXPECT_EQ(QFileInfo(kept).size(), 4) << "kept";
+        }
+        dialog.ExitButton()->click();
+        EXPECT_EQ(CImagesExportOptions::Get().overwriteFiles, c.replace) << "remembered";
+    }
+}
+
 TEST_F(ImageCommands, ExportNamesImagesPerObjectAndNumbersCollidingNames)
 {
     struct Case {
@@ -492,6 +542,33 @@ TEST_F(ImageCommands, ExportNamePatternsTakePrefixPostfixAndOriginalTitles)
     EXPECT_EQ(names.begin()->first, QStringLiteral("A_, img_0002@{index}B%.jpg"))
         << "no home folder gives an underscore; prefix, postfix and extension as typed";
     EXPECT_EQ(names.begin()->second.size(), 1);
+}
+
+TEST_F(ImageCommands, ExportNamesOfDotsStayInsideTheExportFolder)
+{
+    CTheDocument doc(kJobFile);
+    const QList<CObjectID> linked = NewJob(doc, 1, true);
+    const CObjectID up = doc.CreateFolder(CObjectID(), QStringLiteral(".."), CDetailsValues(), QString());
+    const CObjectID subject = doc.CreateSubject(up, QStringLiteral("S"), CDetailsValues(), QString());
+    doc.MatchImageToSubject(1, subject);
+    CImagesExportOptions& o = CImagesExportOptions::Get();
+    o.fileExtension.clear();
+    o.originalFileName[OT_SUBJECT] = 2;
+    o.fileNameTemplate[OT_SUBJECT] = QStringLiteral("..");
+    o.fileNamePrefix[OT_SUBJECT].clear();
+    o.fileNameSuffix[OT_SUBJECT].clear();
+    o.folderMode = 1;
+    CImagesExportDlg dialog{DocumentPtr(&doc)};
+    const QString root = m_folder + QStringLiteral("/dots");
+    dialog.PathEdit()->setText(root);
+    ExportNameTable table;
+    ASSERT_GE(dialog.BuildExportNames(&doc, CObjectIDList{linked[0]}, table), 1);
+    for (const auto& folder : table) {
+        EXPECT_TRUE(QDir::cleanPath(folder.first).startsWith(QDir::cleanPath(root) + QLatin1Char('/')))
+            << folder.first.toStdString();
+        for (const auto& name : folder.second)
+            EXPECT_NE(QString(name.first).remove(QStringLiteral("@{index}")), QStringLiteral("..")) << "a name of dots is no file name";
+    }
 }
 
 // Stands in for the images view: answers the export dialog's questions.
@@ -751,7 +828,7 @@ TEST_F(ImageCommands, ExportOfAGivenListCopiesOnlyAndKeepsItsControlsDisabled)
     doc.Unadvise(&view);
 }
 
-TEST_F(ImageCommands, ExportOffersSetupDisabledAndTheWithLabelFollowsCopying)
+TEST_F(ImageCommands, ExportOffersSetupUnlessCopyingAndTheWithLabelFollowsCopying)
 {
     CTheDocument doc(kJobFile);
     NewJob(doc, 1, true);
@@ -759,10 +836,24 @@ TEST_F(ImageCommands, ExportOffersSetupDisabledAndTheWithLabelFollowsCopying)
     CImagesExportDlg dialog{DocumentPtr(&doc)};
     ASSERT_NE(dialog.SetupButton(), nullptr);
     EXPECT_EQ(dialog.SetupButton()->text(), QStringLiteral("Set&up..."));
-    EXPECT_FALSE(dialog.SetupButton()->isEnabled());
+    EXPECT_TRUE(dialog.SetupButton()->isEnabled());
     EXPECT_TRUE(dialog.WithLabel()->isEnabled());
     dialog.CopyOriginalsBox()->setChecked(true);
     EXPECT_FALSE(dialog.WithLabel()->isEnabled());
+    EXPECT_FALSE(dialog.SetupButton()->isEnabled()) << "copied originals take no setup";
+    dialog.CopyOriginalsBox()->setChecked(false);
+    // Set-up opens the setup dialog on the options.
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* setup = qobject_cast<QDialog*>(w); setup && setup->isVisible() && setup->objectName() == QLatin1String("CImagesExportSetupDlg")) {
+                shown = setup->windowTitle();
+                setup->reject();
+            }
+        }
+    });
+    dialog.SetupButton()->click();
+    EXPECT_EQ(shown, QStringLiteral("Images Export Setup"));
 }
 
 } // namespace

@@ -1,0 +1,97 @@
+// The export text writer on a plain file descriptor, buffered.
+#include "exchange/export/exporttextwriter.h"
+
+#include "core/myexception.h"
+#include "platform/system/codepage.h"
+#include "platform/system/lasterror.h"
+#include "platform/system/messagetext.h"
+#include "platform/system/paths.h"
+#include "platform/ui/messagebox.h"
+
+#include <QFile>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+void ShowLastSystemError()
+{
+    AfxMessageBox(FormatHResultText(HRESULT_FROM_WIN32(GetLastError())), MB_OK | MB_ICONERROR);
+}
+
+bool WriteAllBytes(int file, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(file, data, size_t(size));
+        if (n < 0) {
+            SetLastErrorFromErrno();
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+ExportTextWriter::~ExportTextWriter()
+{
+    Close();
+}
+
+bool ExportTextWriter::Open(const QString& path, bool utf8)
+{
+    Close();
+    m_utf8 = utf8;
+    const QByteArray local = QFile::encodeName(ToLocalPath(path));
+    m_file = ::open(local.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (m_file < 0) {
+        SetLastErrorFromErrno();
+        ShowLastSystemError();
+        return false;
+    }
+    if (utf8 && !WriteAllBytes(m_file, "\xEF\xBB\xBF", 3)) {
+        ShowLastSystemError();
+        ::close(m_file);
+        m_file = -1;
+        ::unlink(local.constData());
+        return false;
+    }
+    return true;
+}
+
+void ExportTextWriter::WriteText(const QString& text)
+{
+    if (m_file < 0)
+        return;
+    m_pending += m_utf8 ? text.toUtf8() : QStringToAnsi(text);
+    if (m_pending.size() >= 1 << 16)
+        Flush();
+}
+
+void ExportTextWriter::WriteChar(QChar c)
+{
+    if (m_file < 0)
+        return;
+    if (c.unicode() <= 127)
+        m_pending += char(c.unicode());
+    else
+        WriteText(QString(c));
+}
+
+void ExportTextWriter::Flush()
+{
+    if (m_file >= 0 && !m_pending.isEmpty())
+        WriteAllBytes(m_file, m_pending.constData(), m_pending.size());
+    m_pending.clear();
+}
+
+void ExportTextWriter::Close()
+{
+    if (m_file < 0)
+        return;
+    Flush();
+    ::close(m_file);
+    m_file = -1;
+}

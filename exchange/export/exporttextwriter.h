@@ -1,0 +1,28 @@
+// The text file an export writes: UTF-8 with its signature or the ANSI code page.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class ExportTextWriter {
+public:
+    ExportTextWriter() = default;
+    ExportTextWriter(const ExportTextWriter&) = delete;
+    ExportTextWriter& operator=(const ExportTextWriter&) = delete;
+    ~ExportTextWriter();
+
+    // Creates or truncates the file; a file that cannot be made is told with the system's text.
+    bool Open(const QString& path, bool utf8);
+    bool IsOpen() const { return m_file >= 0; }
+    void WriteText(const QString& text);
+    void WriteChar(QChar c);
+    void WriteNumber(int n) { WriteText(QString::number(n)); }
+    void Close();
+
+private:
+    void Flush();
+
+    bool m_utf8 = false;
+    int m_file = -1;
+    QByteArray m_pending;
+};

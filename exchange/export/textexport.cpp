@@ -1,0 +1,123 @@
+// The text exports: the exporter base with its image naming, and the standard and MSP exporters.
+#include "exchange/export/exporttypes.h"
+
+#include "core/filenameparts.h"
+#include "core/shellhelpers.h"
+#include "document/thedocument.h"
+#include "exchange/export/exportlines.h"
+#include "exchange/export/exportoptions.h"
+#include "model/cropscale.h"
+#include "model/imagesrecord.h"
+#include "model/itemsset.h"
+#include "platform/system/messageinserts.h"
+#include "platform/system/paths.h"
+#include "platform/ui/messagebox.h"
+
+#include <QFileInfo>
+
+void CExportTo::GetItemsSet(CItemsSet& set)
+{
+    set = CItemsSet();
+}
+
+CTxtExportTo::CTxtExportTo(CExport& exportRun, CExportType* type) : m_export(&exportRun), m_type(type) {}
+
+QString CTxtExportTo::GetImageViewId()
+{
+    return m_export->ImageViewId;
+}
+
+void CTxtExportTo::GetItemsSet(CItemsSet& set)
+{
+    set = m_export->ItemsSet;
+}
+
+QString CTxtExportTo::NextImageFileName(const CObjectID& subject, int reference, int format)
+{
+    QString name;
+    if (reference == 1)
+        name = ExportSubjectFieldText(*m_export->Document, subject, m_export->IdField);
+    else if (reference == 2)
+        name = m_export->Document->GetSubjectKey(subject);
+    // IDs and keys are job data: they name one file, never a path.
+    name = SafeExportName(name);
+    if (name.isEmpty() || (reference != 1 && reference != 2))
+        name = QString::asprintf("%.4d", ++m_imageCounter);
+    if (reference == 1 || reference == 2) {
+        const int uses = ++m_namesGiven[name];
+        if (uses > 1)
+            name += QString::asprintf("(%d)", uses);
+    }
+    return name + QLatin1Char('.') + ExportFileExtension(format);
+}
+
+bool CTxtExportTo::MayWrite(const QString& path)
+{
+    if (CExportOptions::OverwriteFiles || !QFileInfo::exists(ToLocalPath(path)))
+        return true;
+    if (!m_refusalShown) {
+        m_refusalShown = true;
+        AfxMessageBox(FormatMessageInserts(QStringLiteral("The file %1!s! exists already. Export into an empty folder, "
+                                                          "or allow replacing existing files."),
+                                           {path}),
+                      MB_OK | MB_ICONWARNING);
+    }
+    return false;
+}
+
+CExportTo* STANDARD::CreateExporter(CExport& exportRun)
+{
+    return new EXPORT_TO(exportRun, this);
+}
+
+CExportTo* MSP::CreateExporter(CExport& exportRun)
+{
+    return new EXPORT_TO(exportRun, this);
+}
+
+bool STANDARD::EXPORT_TO::Begin()
+{
+    const QString root = CExportOptions::Path;
+    const QString runFolder = AddTrailingBackslash(AddTrailingBackslash(root) + SafeExportName(m_export->FolderName));
+    m_imageFolder = runFolder + AddTrailingBackslash(m_standard->ImagesFolder);
+    const QString textFile = runFolder + m_standard->TextFile;
+    if (!IsInsideExportRoot(root, m_imageFolder) || !IsInsideExportRoot(root, textFile))
+        return false;
+    if (!CreateFolderPath(m_imageFolder) || !CreateFolderPath(GetFolderPart(textFile)))
+        return false;
+    if (!MayWrite(textFile))
+        return false;
+    if (!m_writer.Open(textFile, CExportOptions::Utf8TextFiles()))
+        return false;
+    m_subjectCounter = 0;
+    m_imageCounter = 0;
+    return true;
+}
+
+void STANDARD::EXPORT_TO::End(bool /*success*/)
+{
+    m_writer.Close();
+}
+
+bool STANDARD::EXPORT_TO::ExportImage(const CObjectID& subject, zorImage::IBitmap* image, zorImage::IBitmap* mask,
+                                      zorImage::IBitmap* background, const CropScale& view, const CChromaKey& /*chromaKey*/)
+{
+    if (subject.Text() != m_lastSubject) {
+        ++m_subjectCounter;
+        m_lastSubject = subject.Text();
+    }
+    const ExportLineRun line{m_export, m_subjectCounter};
+    if (!image)
+        return WriteExportLines(m_writer, line, subject, m_standard->LineTemplate, QString(), m_imageFolder, QString(),
+                                QString(), m_standard->LinesPerPackage());
+    const QString name = NextImageFileName(subject, m_standard->Reference, m_standard->Format);
+    // The profile keyer is not in the engine: keyed images go on white, as unkeyed ones do.
+    const DWORD keyColour = 0xFFFFFF;
+    ComPtr<zorImage::IBitmap> bitmap = RenderExportBitmap(*m_export->Document, image, mask, background, view, false,
+                                                          m_standard->Width, m_standard->Height, true, keyColour);
+    if (!bitmap || !MayWrite(m_imageFolder + name) ||
+        !SaveExportBitmap(m_imageFolder + name, bitmap.Get(), m_standard->Format, m_standard->Bits, m_standard->Resolution))
+        return false;
+    return WriteExportLines(m_writer, line, subject, m_standard->LineTemplate, name, m_imageFolder, QString(), QString(),
+                            m_standard->LinesPerPackage());
+}

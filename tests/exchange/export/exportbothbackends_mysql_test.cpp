@@ -1,0 +1,632 @@
+// What the job export does the same on a job file and on a database job, run on each: the text
+// export's lines (code page and UTF-8, quoting, names made from IDs and their collisions), the
+// yearbook volume's layout, names from subject data kept inside the export folder, existing files
+// kept, the pictures re-read by an independent reader, and the export wizard walked page by page
+// into a finished run. In a job file ids and keys are one text; in a database they differ.
+#include "tests/document/jobfilesschematest.h"
+
+#include "core/filenameparts.h"
+#include "document/createdocument.h"
+#include "document/thedocument.h"
+#include "exchange/export/exportcommand.h"
+#include "exchange/export/exportdlg.h"
+#include "exchange/export/exportitemssetppg.h"
+#include "exchange/export/exportoptions.h"
+#include "exchange/export/exportregistry.h"
+#include "exchange/export/exporttypes.h"
+#include "exchange/export/exporttypesparser.h"
+#include "exchange/export/exportwhatppg.h"
+#include "exchange/export/exportwizard.h"
+#include "exchange/export/exportwizardpages.h"
+#include "exchange/export/starterexporttypes.h"
+#include "model/preorderitem.h"
+#include "views/controls/menulist.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/messagebox.h"
+#include "tests/exchange/export/exportjob.h"
+#include "tests/support/testenv.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRadioButton>
+#include <QSet>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <ostream>
+
+using namespace exportjob;
+
+namespace {
+
+struct ExportBackEnd {
+    int type;
+    const char* name;
+};
+
+void PrintTo(const ExportBackEnd& backEnd, std::ostream* os) { *os << backEnd.name; }
+
+const ExportBackEnd kExportBackEnds[] = {{BackEndJobFile, "JobFile"}, {BackEndDatabase, "Database"}};
+
+const QList<ExportSubject> kClassSubjects = {
+    {"Smith", "John", "A123", "4", 1},
+    {"Zo\xc3\xab", "Ann", "A123", "4", 1},
+    {"Brown", "", "", "5", 2},
+    {"Gray", "Lee", "B7", "", 0},
+};
+
+class ExportBothBackEnds : public JobFilesSchemaTest, public ::testing::WithParamInterface<ExportBackEnd> {
+protected:
+    void SetUp() override
+    {
+        JobFilesSchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CExportOptions::Reset();
+        m_document = MakeDocument(GetParam().type);
+        ASSERT_TRUE(m_document);
+        ASSERT_TRUE(m_document->NewDocument(GetParam().type == BackEndDatabase ? QStringLiteral("SQL:ExportBoth")
+                                                                               : m_dir.filePath(QStringLiteral("exportboth.qwf")),
+                                            0, JobAttributes(), false));
+        m_pictures = testenv::NewFolder(QStringLiteral("export-pictures"));
+        m_root = testenv::NewFolder(QStringLiteral("export-root")) + QStringLiteral("/out");
+        ASSERT_TRUE(QDir().mkpath(m_root));
+        CExportOptions::SetPath(m_root);
+    }
+    void TearDown() override
+    {
+        if (m_document && m_document->IsOpen())
+            m_document->CloseDocument();
+        m_document = DocumentPtr();
+        CExportOptions::Reset();
+        ResetExportTypes();
+        JobFilesSchemaTest::TearDown();
+    }
+    std::shared_ptr<CExportType> TypeOf(const char* body)
+    {
+        ExportTypes::Parser parser;
+        EXPECT_TRUE(parser.ParseData(QByteArray("<QuorbisExport>") + body + "</QuorbisExport>")) << parser.ErrorText().toStdString();
+        EXPECT_EQ(parser.Definitions().size(), 1u);
+        return parser.Definitions().empty() ? nullptr : MakeExportType(parser.Definitions()[0]);
+    }
+    // A run over the whole job with the names in two fields and the ID.
+    CExport Run(const ExportJobIds& ids, const QString& folderName)
+    {
+        CExport run(m_document);
+        run.SetNameFields(ids.lastField, ids.firstField);
+        run.SetIdField(ids.idField);
+        run.SetItemsSet(CItemsSet(CItemsSet::AllSubjects));
+        run.SetFolderName(folderName);
+        return run;
+    }
+    bool Export(CExportType& type, CExport& run)
+    {
+        std::unique_ptr<CExportTo> exporter(type.CreateExporter(run));
+        CExportDlg dialog(m_document, exporter.get());
+        return dialog.RunExport();
+    }
+    // Every file below the folder, relative to it.
+    static QStringList FilesBelow(const QString& folder)
+    {
+        QStringList files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(folder).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    }
+
+    DocumentPtr m_document;
+    QString m_pictures;
+    QString m_root;
+};
+
+const char kTextType[] =
+    "<Export product=\"List\" folder=\"Run\"><Images size=\"64x80\" dpi=\"150\" reference=\"id\" folder=\"Pics\"/>"
+    "<TextFile delimiter=\"tab\" quoted=\"yes\" filename=\"list.txt\">"
+    "<Add field=\"id\"/><Add field=\"lastname\"/><Add field=\"name\"/><Add field=\"group\"/><Add field=\"image-filename\"/>"
+    "<Add field=\"@Grade\"/></TextFile></Export>";
+
+struct TextCodingCase {
+    const char* name;
+    bool utf8;
+};
+
+TEST_P(ExportBothBackEnds, TextExportWritesOneQuotedLinePerSubjectInTheChosenCoding)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, kClassSubjects);
+    for (const TextCodingCase& c : {TextCodingCase{"ansi", false}, TextCodingCase{"utf8", true}}) {
+        SCOPED_TRACE(c.name);
+        CExportOptions::SetUtf8TextFiles(c.utf8);
+        auto type = TypeOf(kTextType);
+        ASSERT_TRUE(type);
+        CExport run = Run(ids, QString::fromLatin1(c.name));
+        ExportBoxes boxes;
+        ASSERT_TRUE(Export(*type, run)) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+        const QString folder = m_root + QLatin1Char('/') + QString::fromLatin1(c.name) + QStringLiteral("/Run");
+        QByteArray bytes = ReadAll(folder + QStringLiteral("/list.txt"));
+        ASSERT_FALSE(bytes.isEmpty());
+        EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), c.utf8);
+        if (c.utf8)
+            bytes = bytes.mid(3);
+        EXPECT_TRUE(bytes.endsWith("\r\n"));
+        EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n")) << "every line ends with CR LF";
+        const QByteArray zoe = c.utf8 ? QByteArray("Zo\xc3\xab") : QByteArray("Zo\xeb");
+        QSet<QByteArray> lines;
+        for (const QByteArray& line : bytes.split('\n'))
+            if (!line.isEmpty())
+                lines.insert(line.chopped(1));
+        QSet<QByteArray> wanted = {
+            "\"A123\"\t\"Smith\"\t\"John Smith\"\t\"4th Grade\"\t\"A123.jpg\"\t\"4\"",
+            "\"A123\"\t\"" + zoe + "\"\t\"Ann " + zoe + "\"\t\"4th Grade\"\t\"A123(2).jpg\"\t\"4\"",
+            "\"\"\t\"Brown\"\t\" Brown\"\t\"5th Grade\"\t\"0001.jpg\"\t\"5\"",
+            "\"B7\"\t\"Gray\"\t\"Lee Gray\"\t\"\"\t\"B7.jpg\"\t\"\"",
+        };
+        // Which of the two A123 subjects comes first is the sort's; both names are used once.
+        if (!lines.contains(*wanted.begin())) {
+            wanted = {
+                "\"A123\"\t\"Smith\"\t\"John Smith\"\t\"4th Grade\"\t\"A123(2).jpg\"\t\"4\"",
+                "\"A123\"\t\"" + zoe + "\"\t\"Ann " + zoe + "\"\t\"4th Grade\"\t\"A123.jpg\"\t\"4\"",
+                "\"\"\t\"Brown\"\t\" Brown\"\t\"5th Grade\"\t\"0001.jpg\"\t\"5\"",
+                "\"B7\"\t\"Gray\"\t\"Lee Gray\"\t\"\"\t\"B7.jpg\"\t\"\"",
+            };
+        }
+        EXPECT_EQ(lines, wanted);
+        EXPECT_EQ(FilesBelow(folder), QStringList({QStringLiteral("Pics/0001.jpg"), QStringLiteral("Pics/A123(2).jpg"),
+                                                   QStringLiteral("Pics/A123.jpg"), QStringLiteral("Pics/B7.jpg"),
+                                                   QStringLiteral("list.txt")}));
+        EXPECT_EQ(PillowFacts(folder + QStringLiteral("/Pics/B7.jpg")), QStringLiteral("64 80 150 JPEG RGB"));
+    }
+}
+
+TEST_P(ExportBothBackEnds, NamesFromSubjectDataStayInsideTheExportFolder)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures,
+                                           {{"Evil", "Eve", "../../escaped", "1", 1}, {"Dots", "Dan", "..", "1", 1}});
+    auto type = TypeOf(kTextType);
+    ASSERT_TRUE(type);
+    for (const char* folderName : {"..", "../../up", "/abs"}) {
+        SCOPED_TRACE(folderName);
+        CExport run = Run(ids, QString::fromLatin1(folderName));
+        ExportBoxes boxes;
+        CExportOptions::SetOverwriteFiles(true);
+        ASSERT_TRUE(Export(*type, run)) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+    }
+    const QStringList outside = FilesBelow(QFileInfo(m_root).path());
+    for (const QString& file : outside)
+        EXPECT_TRUE(file.startsWith(QStringLiteral("out/"))) << file.toStdString();
+    const QStringList inside = FilesBelow(m_root);
+    EXPECT_TRUE(inside.contains(QStringLiteral("__/Run/Pics/.._.._escaped.jpg"))) << inside.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(inside.contains(QStringLiteral("__/Run/Pics/__.jpg"))) << inside.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(inside.contains(QStringLiteral(".._.._up/Run/list.txt"))) << inside.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(inside.contains(QStringLiteral("_abs/Run/list.txt"))) << inside.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_P(ExportBothBackEnds, AnExistingFileIsKeptUnlessReplacingIsAllowed)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, kClassSubjects);
+    auto type = TypeOf(kTextType);
+    ASSERT_TRUE(type);
+    const QString list = m_root + QStringLiteral("/Again/Run/list.txt");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(list).path()));
+    {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+    }
+    {
+        ExportBoxes boxes;
+        CExport run = Run(ids, QStringLiteral("Again"));
+        EXPECT_FALSE(Export(*type, run)) << "the run does not start";
+        EXPECT_EQ(ReadAll(list), QByteArray("keep me"));
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("exists already"))) << boxes.texts[0].toStdString();
+    }
+    CExportOptions::SetOverwriteFiles(true);
+    ExportBoxes boxes;
+    CExport run = Run(ids, QStringLiteral("Again"));
+    EXPECT_TRUE(Export(*type, run));
+    EXPECT_NE(ReadAll(list), QByteArray("keep me"));
+    EXPECT_TRUE(boxes.texts.isEmpty());
+}
+
+struct YearbookCase {
+    const char* name;
+    bool dos;
+    bool larger;
+    const char* fourth;
+    const char* fifth;
+    const char* facts;
+};
+
+TEST_P(ExportBothBackEnds, YearbookVolumeHasItsFilesFoldersAndColumns)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, kClassSubjects);
+    CExportOptions::SetUtf8TextFiles(true);
+    CExportOptions::LabName = QStringLiteral("Lab One");
+    const YearbookCase cases[] = {
+        {"dos", true, false, "014th_Gr", "025th_Gr", "32 40 300 JPEG RGB"},
+        {"long", false, true, "014th Grade", "025th Grade", "64 80 200 JPEG RGB"},
+    };
+    for (const YearbookCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CExportOptions::SetDosFilenames(c.dos);
+        CExportOptions::SetLarger(c.larger);
+        auto type = TypeOf("<Export-PSPA product=\"Book\" folder=\"YB\"><Images size=\"32x40\" size-large=\"64x80\" dpi=\"300\" dpi-large=\"200\"/>"
+                           "<ExtraFields><Add field=\"id\" name=\"ID\"/><Add field=\"@Grade\" name=\"Club\"/></ExtraFields></Export-PSPA>");
+        ASSERT_TRUE(type);
+        CExport run = Run(ids, QString::fromLatin1(c.name));
+        run.SetSchoolName(QStringLiteral("Hill School"));
+        run.SetHomeRoomField(1, QStringLiteral("{folder}"));
+        ExportBoxes boxes;
+        ASSERT_TRUE(Export(*type, run)) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+        const QString volume = m_root + QLatin1Char('/') + QString::fromLatin1(c.name) + QStringLiteral("/YB");
+        const QByteArray readme = ReadAll(volume + QStringLiteral("/README.TXT"));
+        ASSERT_TRUE(readme.startsWith("\xEF\xBB\xBF"));
+        const QStringList r = CrLfLines(readme.mid(3));
+        EXPECT_EQ(r.value(0), c.larger ? QStringLiteral("[Image Size] = Large") : QStringLiteral("[Image Size] = Small"));
+        EXPECT_EQ(r.value(2), QStringLiteral("[School Name] = Hill School"));
+        EXPECT_EQ(r.value(3), QStringLiteral("[# Fields] = 15"));
+        EXPECT_EQ(r.value(4), QStringLiteral("[Field Definition #1] = Volume Name"));
+        EXPECT_EQ(r.value(16), QStringLiteral("[Field Definition #13] = Image Size"));
+        EXPECT_EQ(r.value(17), QStringLiteral("[Field Definition #14] = ID"));
+        EXPECT_EQ(r.value(18), QStringLiteral("[Field Definition #15] = Club"));
+        EXPECT_EQ(r.value(19), QStringLiteral("[Lab Name] = Lab One"));
+        EXPECT_TRUE(r.contains(QStringLiteral("[PSPI Version] = 2016-2017")));
+        const QByteArray copyright = ReadAll(volume + QStringLiteral("/COPYRIGHT.TXT"));
+        EXPECT_TRUE(copyright.startsWith("The images on this CD are copyright protected")) << "no signature in the notice";
+        const QByteArray index = ReadAll(volume + QStringLiteral("/INDEX.TXT"));
+        ASSERT_TRUE(index.startsWith("\xEF\xBB\xBF"));
+        const QStringList lines = CrLfLines(index.mid(3));
+        ASSERT_EQ(lines.size(), 4);
+        for (const QString& line : lines)
+            EXPECT_EQ(line.split(QLatin1Char('\t')).size(), 15) << line.toStdString();
+        const QStringList folderList = QDir(volume).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const QSet<QString> folders(folderList.begin(), folderList.end());
+        EXPECT_EQ(folders, QSet<QString>({QStringLiteral("00None"), QString::fromLatin1(c.fourth), QString::fromLatin1(c.fifth)}));
+        const QString fourth = volume + QLatin1Char('/') + QString::fromLatin1(c.fourth);
+        EXPECT_TRUE(QFile::exists(fourth + QLatin1Char('/') + QString::fromLatin1(c.fourth) + QStringLiteral(".TXT")));
+        const QStringList pictures = QDir(fourth).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+        ASSERT_EQ(pictures.size(), 2);
+        EXPECT_EQ(PillowFacts(fourth + QLatin1Char('/') + pictures[0]), QString::fromLatin1(c.facts));
+        const QString gray = lines.filter(QStringLiteral("\tGray\t")).value(0);
+        const QStringList columns = gray.split(QLatin1Char('\t'));
+        ASSERT_EQ(columns.size(), 15);
+        EXPECT_EQ(columns[0], QStringLiteral("YB"));
+        EXPECT_EQ(columns[1], QStringLiteral("00None"));
+        EXPECT_EQ(columns[12], c.larger ? QStringLiteral("Large") : QStringLiteral("Small"));
+        EXPECT_EQ(columns[13], QStringLiteral("B7"));
+        const QString smith = lines.filter(QStringLiteral("\tSmith\t")).value(0);
+        EXPECT_EQ(smith.split(QLatin1Char('\t')).value(6), QStringLiteral("4th Grade")) << "the home room is the folder's name";
+    }
+}
+
+TEST_P(ExportBothBackEnds, SimplePhotoVolumeHasOneFolderPerId)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, {{"A", "a", "1001", "", 1}, {"B", "b", "1002", "", 1}, {"C", "c", "", "", 2}});
+    auto type = TypeOf("<Export-PSPA subtype=\"simplephoto\" product=\"Photos\" folder=\"PH\"><Images size=\"30x40\"/></Export-PSPA>");
+    ASSERT_TRUE(type);
+    CExport run = Run(ids, QStringLiteral("Simple"));
+    ExportBoxes boxes;
+    ASSERT_TRUE(Export(*type, run));
+    const QString volume = m_root + QStringLiteral("/Simple/PH");
+    EXPECT_EQ(QDir(volume).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList({QStringLiteral("0000-None"), QStringLiteral("0001-1001"), QStringLiteral("0002-1002")}));
+    EXPECT_TRUE(QDir(volume + QStringLiteral("/0001-1001")).entryList({QStringLiteral("*.TXT")}, QDir::Files).isEmpty());
+}
+
+TEST_P(ExportBothBackEnds, MspWritesALinePerPackageAndKeepsSubjectsWithoutPictures)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, {{"Ordered", "O", "1", "", 1}, {"Plain", "P", "2", "", 1}});
+    const CObjectID bare = m_document->CreateSubject(ids.fourth, QString(), CDetailsValues(), QStringLiteral("BARE"));
+    CPreOrderItems items;
+    ASSERT_TRUE(ParsePreOrderCode(items, QStringLiteral("P1//G3"), PreOrderForm::Keyed));
+    m_document->CreatePreOrder(CTypedObjectID(OT_SUBJECT, ids.subjects[0]), items, CObjectID(), CObjectID());
+    const QString code = m_document->GetPreOrderCode(CTypedObjectID(OT_SUBJECT, ids.subjects[0]), CObjectID());
+    const QStringList packages = code.split(QStringLiteral("//"));
+    ASSERT_GE(packages.size(), 2) << code.toStdString();
+    auto type = TypeOf("<Export subtype=\"msp\" product=\"Orders\"><Images size=\"20x20\" reference=\"key\"/>"
+                       "<TextFile delimiter=\"tab\" filename=\"orders.txt\"><Add field=\"key\"/><Add field=\"order\"/>"
+                       "<Add field=\"image-filename\"/></TextFile></Export>");
+    ASSERT_TRUE(type);
+    CExport run = Run(ids, QStringLiteral("Msp"));
+    ExportBoxes boxes;
+    ASSERT_TRUE(Export(*type, run)) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+    const QStringList lines = CrLfLines(ReadAll(m_root + QStringLiteral("/Msp/orders.txt")));
+    const QString orderedKey = m_document->GetSubjectKey(ids.subjects[0]);
+    QStringList ordered;
+    for (const QString& line : lines)
+        if (line.startsWith(orderedKey + QLatin1Char('\t')))
+            ordered << line.section(QLatin1Char('\t'), 1, 1);
+    EXPECT_EQ(ordered, packages);
+    const QString plainKey = m_document->GetSubjectKey(ids.subjects[1]);
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(plainKey) + QStringLiteral("\t\t"))).size(), 1)
+        << "one line with an empty package";
+    const QString bareKey = m_document->GetSubjectKey(bare);
+    EXPECT_TRUE(lines.contains(bareKey + QStringLiteral("\t\t"))) << "a subject without pictures, with no image name";
+    EXPECT_EQ(lines.size(), packages.size() + 2);
+}
+
+TEST_P(ExportBothBackEnds, AbortStopsBeforeTheNextSubjectAndIgnoreWritesTheLineWithoutPicture)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, kClassSubjects);
+    auto type = TypeOf(kTextType);
+    ASSERT_TRUE(type);
+    {
+        CExport run = Run(ids, QStringLiteral("Aborted"));
+        std::unique_ptr<CExportTo> exporter(type->CreateExporter(run));
+        CExportDlg dialog(m_document, exporter.get());
+        dialog.SetAfterSubject([&dialog](int done) {
+            if (done == 1)
+                dialog.AbortButton()->click();
+        });
+        EXPECT_FALSE(dialog.RunExport());
+        EXPECT_EQ(dialog.StatusLabel()->text(), QStringLiteral("Subject 1 of 4"));
+        EXPECT_EQ(dialog.OverallProgress()->value(), 25);
+        EXPECT_FALSE(dialog.SubjectLabel()->text().isEmpty()) << "the last subject stays shown";
+        EXPECT_EQ(CrLfLines(ReadAll(m_root + QStringLiteral("/Aborted/Run/list.txt"))).size(), 1);
+    }
+    // Gray's picture file goes missing: Ignore writes Gray's line without a picture.
+    ASSERT_TRUE(QFile::remove(m_pictures + QStringLiteral("/p0004.jpg")));
+    ExportBoxes boxes;
+    boxes.answer = IDIGNORE;
+    CExport run = Run(ids, QStringLiteral("Ignored"));
+    ASSERT_TRUE(Export(*type, run));
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Cannot find bitmap image file"))) << boxes.texts[0].toStdString();
+    const QStringList lines = CrLfLines(ReadAll(m_root + QStringLiteral("/Ignored/Run/list.txt")));
+    EXPECT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines.contains(QStringLiteral("\"B7\"\t\"Gray\"\t\"Lee Gray\"\t\"\"\t\"\"\t\"\""))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFile::exists(m_root + QStringLiteral("/Ignored/Run/Pics/B7.jpg")));
+}
+
+// The wizard on the shipped definitions.
+class ExportWizardBothBackEnds : public ExportBothBackEnds {
+protected:
+    void SetUp() override
+    {
+        ExportBothBackEnds::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QString common = testenv::NewFolder(QStringLiteral("export-shared"));
+        RegistryKey(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion"), RegistryKey::Mode::Create)
+            .writeString(QStringLiteral("CommonFilesDir"), common);
+        m_exports = common + QStringLiteral("/Quorbis Shared/Exports");
+        QStringList written;
+        QString error;
+        ASSERT_TRUE(InstallStarterExportTypes(m_exports, &written, &error));
+        ResetExportTypes();
+    }
+    QString m_exports;
+    // Chooses the type by its category and name on the first page.
+    static void ChooseType(CExportWhatPpg* page, const QString& category, const QString& type)
+    {
+        page->CategoryBox()->setCurrentIndex(page->CategoryBox()->findText(category));
+        const QList<QListWidgetItem*> found = page->TypeList()->findItems(type, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        page->TypeList()->setCurrentItem(found[0]);
+    }
+    static void Next(CExportWizard& wizard)
+    {
+        ASSERT_TRUE(wizard.NextButton()->isEnabled() && wizard.NextButton()->isVisible());
+        QTest::mouseClick(wizard.NextButton(), Qt::LeftButton);
+    }
+    static int ActiveTemplate(const CExportWizard& wizard) { return wizard.GetActivePage()->TemplateId(); }
+};
+
+TEST_P(ExportWizardBothBackEnds, AnEmptyTypeFolderOffersNoWayForward)
+{
+    for (const QString& file : QDir(m_exports).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::remove(QDir(m_exports).filePath(file)));
+    CExport run(m_document);
+    std::unique_ptr<CExportWizard> wizard = MakeExportWizard(m_document, &run);
+    wizard->show();
+    auto* what = dynamic_cast<CExportWhatPpg*>(wizard->GetActivePage());
+    ASSERT_TRUE(what);
+    EXPECT_EQ(what->CategoryBox()->count(), 0);
+    EXPECT_EQ(what->TypeList()->count(), 0);
+    EXPECT_FALSE(wizard->NextButton()->isEnabled());
+    EXPECT_FALSE(wizard->BackButton()->isEnabled());
+    QTest::mouseClick(wizard->CancelButton(), Qt::LeftButton);
+    EXPECT_EQ(wizard->result(), QDialog::Rejected);
+    EXPECT_FALSE(wizard->isVisible());
+}
+
+TEST_P(ExportWizardBothBackEnds, SubjectsRemovedOrAddedByHandKeepTheirChoiceWhateverTheFolders)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, kClassSubjects);
+    CExport run(m_document);
+    std::unique_ptr<CExportWizard> wizard = MakeExportWizard(m_document, &run);
+    wizard->show();
+    ChooseType(dynamic_cast<CExportWhatPpg*>(wizard->GetActivePage()), QStringLiteral("Text exports"),
+               QStringLiteral("Lab order list - one line per package"));
+    Next(*wizard);
+    Next(*wizard);
+    auto* items = dynamic_cast<CExportItemsSetPpg*>(wizard->GetActivePage());
+    ASSERT_TRUE(items);
+    const CObjectID smith = ids.subjects[0], brown = ids.subjects[2];
+    auto rowOf = [](QTableWidget* grid, const CObjectID& subject) {
+        for (int row = 0; row < grid->rowCount(); ++row)
+            if (grid->item(row, 0)->data(Qt::UserRole).toString() == subject.Text())
+                return row;
+        return -1;
+    };
+    // Smith removed by hand in the checked grid stays removed when the 4th grade is ticked again.
+    const int smithRow = rowOf(items->CheckedGrid(), smith);
+    ASSERT_GE(smithRow, 0);
+    items->CheckedGrid()->item(smithRow, 1)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(items->StateOf(smith), CExportItemsSetPpg::RemovedByHand);
+    items->TreeItemOf(ids.fourth)->setCheckState(0, Qt::Unchecked);
+    items->TreeItemOf(ids.fourth)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(items->StateOf(smith), CExportItemsSetPpg::RemovedByHand);
+    EXPECT_FALSE(items->GetItemValue(items->CheckedGrid(), rowOf(items->CheckedGrid(), smith)));
+    // Brown added by hand in the folder grid stays included once the 5th grade is unticked.
+    items->Tabs()->setCurrentIndex(1);
+    items->FolderTree()->setCurrentItem(items->TreeItemOf(ids.fifth));
+    const int brownRow = rowOf(items->FolderGrid(), brown);
+    ASSERT_GE(brownRow, 0);
+    items->FolderGrid()->item(brownRow, 1)->setCheckState(Qt::Unchecked);
+    items->FolderGrid()->item(brownRow, 1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(items->StateOf(brown), CExportItemsSetPpg::AddedByHand);
+    items->TreeItemOf(ids.fifth)->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(items->StateOf(brown), CExportItemsSetPpg::AddedByHand);
+    EXPECT_TRUE(items->GetItemValue(items->FolderGrid(), rowOf(items->FolderGrid(), brown)));
+    Next(*wizard);
+    EXPECT_EQ(run.ItemsSet.includedSubjects, CObjectIDList({brown}));
+    EXPECT_EQ(run.ItemsSet.excludedSubjects, CObjectIDList({smith}));
+    EXPECT_FALSE(run.ItemsSet.includedFolders.contains(ids.fifth));
+    EXPECT_FALSE(run.ItemsSet.includedFolders.contains(CObjectID()));
+    EXPECT_TRUE(run.ItemsSet.excludedFolders.isEmpty());
+    const ObjectIDSet chosen = ExportItemsSetSubjects(*m_document, run.ItemsSet);
+    EXPECT_TRUE(chosen.count(brown));
+    EXPECT_FALSE(chosen.count(smith));
+}
+
+TEST_P(ExportWizardBothBackEnds, ATypeWithoutLabGroupOrSchoolFieldsOffersFourPages)
+{
+    FillExportJob(*m_document, m_pictures, kClassSubjects);
+    CExport run(m_document);
+    std::unique_ptr<CExportWizard> wizard = MakeExportWizard(m_document, &run);
+    wizard->show();
+    auto* what = dynamic_cast<CExportWhatPpg*>(wizard->GetActivePage());
+    ASSERT_TRUE(what);
+    EXPECT_FALSE(wizard->NextButton()->isEnabled()) << "no type chosen yet";
+    ChooseType(what, QStringLiteral("Text exports"), QStringLiteral("Lab order list - one line per package"));
+    EXPECT_FALSE(what->GreyscaleBox()->isEnabled());
+    Next(*wizard);
+    EXPECT_EQ(ActiveTemplate(*wizard), 704);
+    Next(*wizard);
+    EXPECT_EQ(ActiveTemplate(*wizard), 773) << "no group column: the grouping page is left out";
+    QTest::mouseClick(wizard->BackButton(), Qt::LeftButton);
+    EXPECT_EQ(ActiveTemplate(*wizard), 704);
+    QTest::mouseClick(wizard->BackButton(), Qt::LeftButton);
+    EXPECT_EQ(ActiveTemplate(*wizard), 711) << "no lab page before the name page";
+    Next(*wizard);
+    Next(*wizard);
+    Next(*wizard);
+    EXPECT_EQ(ActiveTemplate(*wizard), 712);
+    EXPECT_TRUE(wizard->FinishButton()->isVisible());
+}
+
+TEST_P(ExportWizardBothBackEnds, AForcedGreyscaleKeepsTheRememberedChoiceAndAGoneViewIsTheDefault)
+{
+    QFile grey(m_exports + QStringLiteral("/Grey book.xml"));
+    ASSERT_TRUE(grey.open(QIODevice::WriteOnly));
+    grey.write("<QuorbisExport><Export-PSPA category=\"Yearbooks\" product=\"Grey book\"><Images bits=\"greyscale\"/></Export-PSPA></QuorbisExport>");
+    grey.close();
+    FillExportJob(*m_document, m_pictures, kClassSubjects);
+    CExportOptions::SetGreyscale(false);
+    CExportOptions::ImageView = QStringLiteral("Gone");
+    CExport run(m_document);
+    run.SetImageViewId(QStringLiteral("stale"));
+    std::unique_ptr<CExportWizard> wizard = MakeExportWizard(m_document, &run);
+    wizard->show();
+    auto* what = dynamic_cast<CExportWhatPpg*>(wizard->GetActivePage());
+    ASSERT_TRUE(what);
+    EXPECT_EQ(what->ViewList()->SelectedText(), QStringLiteral("[default]"));
+    ChooseType(what, QStringLiteral("Yearbooks"), QStringLiteral("Grey book"));
+    EXPECT_TRUE(what->GreyscaleBox()->isChecked());
+    EXPECT_FALSE(what->GreyscaleBox()->isEnabled());
+    ChooseType(what, QStringLiteral("Yearbooks"), QStringLiteral("Yearbook volume - grouped by class"));
+    EXPECT_TRUE(what->GreyscaleBox()->isEnabled());
+    EXPECT_FALSE(what->GreyscaleBox()->isChecked()) << "the remembered choice again";
+    ChooseType(what, QStringLiteral("Yearbooks"), QStringLiteral("Grey book"));
+    Next(*wizard);
+    EXPECT_FALSE(CExportOptions::Greyscale) << "a forced greyscale never overwrites the remembered choice";
+    EXPECT_TRUE(CExportOptions::ImageView.isEmpty());
+    EXPECT_TRUE(run.ImageViewId.isEmpty());
+}
+
+TEST_P(ExportWizardBothBackEnds, TheYearbookWalkFillsTheRunAndTheExportWritesIt)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, kClassSubjects);
+    CExport run(m_document);
+    std::unique_ptr<CExportWizard> wizard = MakeExportWizard(m_document, &run);
+    wizard->show();
+    auto* what = dynamic_cast<CExportWhatPpg*>(wizard->GetActivePage());
+    ASSERT_TRUE(what);
+    ChooseType(what, QStringLiteral("Yearbooks"), QStringLiteral("Yearbook volume - grouped by class"));
+    EXPECT_TRUE(what->GreyscaleBox()->isEnabled());
+    EXPECT_TRUE(what->LargerBox()->isEnabled());
+    Next(*wizard);
+    ASSERT_EQ(ActiveTemplate(*wizard), 713);
+    auto* lab = dynamic_cast<CExportLabInfoPpg*>(wizard->GetActivePage());
+    QTest::keyClicks(lab->Edit(0), QStringLiteral("North Lab"));
+    Next(*wizard);
+    ASSERT_EQ(ActiveTemplate(*wizard), 704);
+    EXPECT_EQ(CExportOptions::LabName, QStringLiteral("North Lab")) << "stored when the page is left";
+    auto* names = dynamic_cast<CExportNameIDPpg*>(wizard->GetActivePage());
+    EXPECT_TRUE(names->TwoFieldsButton()->isChecked());
+    EXPECT_TRUE(names->HasIdBox()->isHidden());
+    EXPECT_TRUE(names->IdList()->isEnabled()) << "the yearbook type's subjects have an ID";
+    Next(*wizard);
+    ASSERT_EQ(ActiveTemplate(*wizard), 745);
+    EXPECT_EQ(run.NameMode, 0);
+    EXPECT_EQ(run.LastNameField, ids.lastField);
+    EXPECT_EQ(run.FirstNameField, ids.firstField);
+    EXPECT_EQ(run.IdField, ids.idField);
+    Next(*wizard);
+    ASSERT_EQ(ActiveTemplate(*wizard), 773);
+    EXPECT_FALSE(run.GroupByField);
+    auto* items = dynamic_cast<CExportItemsSetPpg*>(wizard->GetActivePage());
+    EXPECT_EQ(items->CheckedGrid()->rowCount(), 4);
+    // Unticking the 5th grade unticks "All" and drops Brown.
+    items->TreeItemOf(ids.fifth)->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(items->TreeItemOf(CObjectID())->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(items->CheckedGrid()->rowCount(), 2);
+    Next(*wizard);
+    ASSERT_EQ(ActiveTemplate(*wizard), 714);
+    EXPECT_EQ(run.ItemsSet.includedFolders, CObjectIDList({ids.fourth}));
+    auto* school = dynamic_cast<CExportSchoolFieldsPpg*>(wizard->GetActivePage());
+    QTest::mouseClick(school->UseBox(0), Qt::LeftButton);
+    EXPECT_FALSE(wizard->NextButton()->isEnabled()) << "a used school field needs its row";
+    const QList<QListWidgetItem*> folderRow = school->FieldList(0)->findItems(QStringLiteral("[folder]"), Qt::MatchExactly);
+    ASSERT_EQ(folderRow.size(), 1);
+    folderRow[0]->setSelected(true);
+    school->SchoolNameEdit()->setText(QStringLiteral("Hill School"));
+    Next(*wizard);
+    ASSERT_EQ(ActiveTemplate(*wizard), 842);
+    EXPECT_EQ(run.HomeRoom.Kind, 1);
+    EXPECT_EQ(run.HomeRoom.Field, QStringLiteral("{folder}"));
+    EXPECT_TRUE(CExportOptions::HomeRoomField.On);
+    Next(*wizard);
+    ASSERT_EQ(ActiveTemplate(*wizard), 712);
+    auto* paths = dynamic_cast<CExportPathsPpg*>(wizard->GetActivePage());
+    EXPECT_EQ(paths->PathEdit()->text(), m_root);
+    EXPECT_EQ(paths->FolderEdit()->text(), MakeValidFileName(m_document->GetTitle()));
+    paths->FolderEdit()->setText(QStringLiteral("Book"));
+    QTest::mouseClick(wizard->FinishButton(), Qt::LeftButton);
+    EXPECT_EQ(wizard->result(), QDialog::Accepted);
+    EXPECT_EQ(run.FolderName, QStringLiteral("Book"));
+    EXPECT_EQ(run.SchoolName, QStringLiteral("Hill School"));
+
+    ExportBoxes boxes;
+    RunChosenExport(m_document, run, nullptr);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+    const QStringList lines = CrLfLines(ReadAll(m_root + QStringLiteral("/Book/YEARBOOK/INDEX.TXT")));
+    ASSERT_EQ(lines.size(), 2) << "only the 4th grade";
+    for (const QString& line : lines) {
+        const QStringList columns = line.split(QLatin1Char('\t'));
+        ASSERT_EQ(columns.size(), 14);
+        EXPECT_EQ(columns[6], QStringLiteral("4th Grade"));
+        EXPECT_EQ(columns[13], QStringLiteral("A123"));
+    }
+    EXPECT_TRUE(CrLfLines(ReadAll(m_root + QStringLiteral("/Book/YEARBOOK/README.TXT"))).contains(QStringLiteral("[Lab Name] = North Lab")));
+}
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, ExportBothBackEnds, ::testing::ValuesIn(kExportBackEnds),
+                         [](const ::testing::TestParamInfo<ExportBackEnd>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(BackEnds, ExportWizardBothBackEnds, ::testing::ValuesIn(kExportBackEnds),
+                         [](const ::testing::TestParamInfo<ExportBackEnd>& p) { return std::string(p.param.name); });
+
+} // namespace

@@ -1,0 +1,55 @@
+// A job to export, made the same way on a job file and on a database job: subject fields for the
+// names, the ID and a grade, two class folders and a subject without one, each subject with one
+// picture; and the readers the export tests check written files with.
+#pragma once
+
+#include "document/thedocument.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class ScopedUserInterface;
+
+namespace exportjob {
+
+struct ExportSubject {
+    const char* last;
+    const char* first;
+    const char* id;
+    const char* grade;
+    int folder; // 0 none, 1 "4th Grade", 2 "5th Grade"
+};
+
+struct ExportJobIds {
+    QString lastField, firstField, idField, gradeField;
+    CObjectID fourth, fifth;
+    QList<CObjectID> subjects;
+};
+
+// The subject fields, folders, subjects and one picture per subject (pictures written into the
+// folder); field ids are read back from the job.
+ExportJobIds FillExportJob(CTheDocument& doc, const QString& pictures, const QList<ExportSubject>& subjects);
+QByteArray ReadAll(const QString& path);
+// The lines of a text file without their CR LF (a trailing empty line is dropped).
+QStringList CrLfLines(const QByteArray& bytes);
+// Width, height, x dpi and format as Pillow reads them ("640 800 300 JPEG").
+QString PillowFacts(const QString& path);
+
+// Message boxes answered with a given answer (default button when none), their texts kept.
+class ExportBoxes {
+public:
+    ExportBoxes();
+    ~ExportBoxes();
+    QStringList texts;
+    int answer = 0;
+
+private:
+    class Ui;
+    std::unique_ptr<Ui> m_ui;
+    std::unique_ptr<ScopedUserInterface> m_scope;
+};
+
+} // namespace exportjob
