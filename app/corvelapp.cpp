@@ -61,6 +61,7 @@
 #include "views/controls/ownercellctl.h"
 #include "views/viewoptions.h"
 #include "zorimage/engine.h"
+#include "views/images/facedetectoptions.h"
 #include "views/images/imagesoptions.h"
 #include "views/details/detailsdatapage.h"
 #include "views/details/detailsoptions.h"
@@ -152,6 +153,10 @@ void BindImagesOptions()
                          &COptions::s_ImagesFilterKnockoutProcessed,
                          &COptions::s_ImagesFilterKnockoutFailed};
     ImagesOptions::Bind(places);
+    FaceDetectOptions::Bind(FaceDetectOptions{&COptions::s_FaceDetectAlignOnX, &COptions::s_FaceDetectAlignDX,
+                                              &COptions::s_FaceDetectAlignOnY, &COptions::s_FaceDetectAlignAtY,
+                                              &COptions::s_FaceDetectAlignDY, &COptions::s_FaceDetectSizeOn,
+                                              &COptions::s_FaceDetectSizeCY, &o.ImagesCorrectSpins});
     QueueViewOptions::Bind(QueueViewOptions{&o.QueueViewPreview, &o.QueueViewOthers, &o.QueueFollowObject, &o.ViewSizeWidth,
                                             &o.ViewSizeHeight, nullptr, &o.QueueResetCopies});
     QueueFilterValues::BindDays(&COptions::s_QueueFilterDays);

@@ -414,6 +414,9 @@ void AddImagesModeCommands(QMenu* images)
     Command(background, ImagesCmd::BackgroundOff, QStringLiteral("O&ff\tShift+Alt+K"));
     Command(background, ImagesCmd::BackgroundSet, QStringLiteral("&Set ...\tCtrl+K"));
     Command(background, ImagesCmd::BackgroundFromField, QStringLiteral("S&et from field ...\tCtrl+Alt+K"));
+    Prompt(Command(images, ImagesCmd::DetectFaces, QStringLiteral("Detect faces\tCtrl+F5")),
+           QStringLiteral("Detect faces in selected images\nDetect faces"));
+    Command(images, ImagesCmd::IdentifyFromCollection, QStringLiteral("Identify from job collection\tCtrl+Alt+I"));
     QMenu* create = images->addMenu(QStringLiteral("Create for unmatched"));
     Command(create, ImagesCmd::CreateSubjects, QStringLiteral("&Subjects ..."));
     Command(create, ImagesCmd::CreateFamilies, QStringLiteral("F&amilies ..."));
