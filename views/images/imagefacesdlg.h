@@ -7,6 +7,7 @@
 #include "core/events.h"
 #include "platform/com/types.h"
 #include "views/controls/sliderbutton.h"
+#include "views/controls/sliderpopup.h"
 
 #include <QWidget>
 #include <map>
