@@ -61,6 +61,7 @@
 #include "views/controls/ownercellctl.h"
 #include "views/viewoptions.h"
 #include "zorimage/engine.h"
+#include "views/identify/collectionidentifydlg.h"
 #include "views/images/facedetectoptions.h"
 #include "views/images/imagesoptions.h"
 #include "views/details/detailsdatapage.h"
@@ -157,6 +158,8 @@ void BindImagesOptions()
                                               &COptions::s_FaceDetectAlignOnY, &COptions::s_FaceDetectAlignAtY,
                                               &COptions::s_FaceDetectAlignDY, &COptions::s_FaceDetectSizeOn,
                                               &COptions::s_FaceDetectSizeCY, &o.ImagesCorrectSpins});
+    CollectionIdentifyOptions::Bind(
+        CollectionIdentifyOptions{&COptions::s_CollectionIdentifyDetectFaces, &COptions::s_CollectionIdentifyDetectedFacesDiscard});
     QueueViewOptions::Bind(QueueViewOptions{&o.QueueViewPreview, &o.QueueViewOthers, &o.QueueFollowObject, &o.ViewSizeWidth,
                                             &o.ViewSizeHeight, nullptr, &o.QueueResetCopies});
     QueueFilterValues::BindDays(&COptions::s_QueueFilterDays);

@@ -598,10 +598,12 @@ QMenu* LoadMenuResource(UINT id)
                 Command(folders, ID_DETAILS_FOLDERS_POPULATE, QStringLiteral("&Populate field ..."));
                 Command(folders, ID_DETAILS_FOLDERS_CHANGE_CASE, QStringLiteral("Change field &case ..."));
                 AddDetailsOrdersMenu(Popup(container, QStringLiteral("Or&ders")));
-                // "Legacy identify faces" joins it with the collection identification by faces.
+                // The collection: its historical jobs and the identification across them by faces.
                 QMenu* collection = Popup(container, QStringLiteral("&Collection"));
                 Prompt(Command(collection, ID_HISTORICAL_JOB_COLLECTION, QStringLiteral("&Historical ...")),
                        QStringLiteral("Edit historical job collection\nHistorical job collection"));
+                Prompt(Command(collection, ID_IDENTIFY_BY_FACES, QStringLiteral("Legacy &identify faces ...")),
+                       QStringLiteral("Identify same subjects/families using faces for legacy"));
                 AddReportsMenu(Popup(container, QStringLiteral("&Reports")));
             }
             if (m.id == 720) {

@@ -104,7 +104,7 @@ ImagesIdentifyDlg::RecognizedTableWidgetItem::RecognizedTableWidgetItem(ObjectWi
 ImagesIdentifyDlg::LookupTableWidgetItem::LookupTableWidgetItem(IdentifyObject* recognizedData) : recognized(recognizedData)
 {
     if (!recognized)
-        recognized.reset(new IdentifyNone);
+        recognized.reset(new class IdentifyNone);
     setText(recognized->GetDescription());
 }
 
@@ -543,10 +543,11 @@ void ImagesIdentifyDlg::loadItems()
                 recognized->setText(QStringLiteral("%1 [%2]").arg(name, owner ? owner->GetTitle() : QString()));
             }
         }
-        IdentifyObjectPtr data = item.recognized ? item.recognized->IdentifyData() : IdentifyObjectPtr();
-        auto* lookup = new LookupTableWidgetItem(data ? data->Clone() : new IdentifyNone);
+        IdentifyObjectPtr given = item.recognized ? item.recognized->IdentifyData() : IdentifyObjectPtr();
+        auto* lookup = new LookupTableWidgetItem(given ? given->Clone() : new class IdentifyNone);
         auto* identified = new IdentifiedTableWidgetItem(document);
-        for (QTableWidgetItem* cell : std::initializer_list<QTableWidgetItem*>{image, recognized, lookup, identified})
+        QTableWidgetItem* const cells[] = {image, recognized, lookup, identified};
+        for (QTableWidgetItem* cell : cells)
             cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
         items_table->setItem(row, ImageColumn, image);
         items_table->setItem(row, RecognizedColumn, recognized);
@@ -622,11 +623,11 @@ void ImagesIdentifyDlg::setIcon(int row, const char* name)
 
 CTypedObjectID ImagesIdentifyDlg::uniqueMatch(IdentifyIterator* it) { return UniqueIdentifyMatch(it); }
 
-CTypedObjectID ImagesIdentifyDlg::findUniqueSubject(const IdentifySubject& data) { return SuggestSubject(*document, data); }
+CTypedObjectID ImagesIdentifyDlg::findUniqueSubject(const IdentifySubject& given) { return SuggestSubject(*document, given); }
 
-CTypedObjectID ImagesIdentifyDlg::findUniqueFamily(const IdentifyFamily& data) { return SuggestFamily(*document, data); }
+CTypedObjectID ImagesIdentifyDlg::findUniqueFamily(const IdentifyFamily& given) { return SuggestFamily(*document, given); }
 
-CTypedObjectID ImagesIdentifyDlg::findUniqueFolder(const IdentifyFolder& data) { return SuggestFolder(*document, data); }
+CTypedObjectID ImagesIdentifyDlg::findUniqueFolder(const IdentifyFolder& given) { return SuggestFolder(*document, given); }
 
 void ImagesIdentifyDlg::suggest(int row)
 {
@@ -634,13 +635,13 @@ void ImagesIdentifyDlg::suggest(int row)
     IdentifiedTableWidgetItem* cell = identifiedCell(row);
     if (!lookup || !cell || !lookup->inUse())
         return;
-    const IdentifyObject* data = lookup->inUse();
+    const IdentifyObject* given = lookup->inUse();
     CTypedObjectID found;
-    if (const auto* subject = dynamic_cast<const IdentifySubject*>(data))
+    if (const auto* subject = dynamic_cast<const IdentifySubject*>(given))
         found = findUniqueSubject(*subject);
-    else if (const auto* family = dynamic_cast<const IdentifyFamily*>(data))
+    else if (const auto* family = dynamic_cast<const IdentifyFamily*>(given))
         found = findUniqueFamily(*family);
-    else if (const auto* folder = dynamic_cast<const IdentifyFolder*>(data))
+    else if (const auto* folder = dynamic_cast<const IdentifyFolder*>(given))
         found = findUniqueFolder(*folder);
     if (!ImagesIdentifyTypeFound(found))
         return;
@@ -844,7 +845,7 @@ void ImagesIdentifyDlg::identifyAs(int type)
             chosen = new IdentifyFamily;
             text = QStringLiteral("? Family");
             break;
-        default: chosen = new IdentifyNone; break;
+        default: chosen = new class IdentifyNone; break;
         }
         lookup->chosen.reset(chosen);
         lookup->setText(chosen->GetDescription());
@@ -869,28 +870,28 @@ QString ImagesIdentifyDlg::findText(int id) const
     return row.box && row.box->isChecked() ? row.field->text() : QString();
 }
 
-void ImagesIdentifyDlg::setFindFrom(IdentifyObject* data)
+void ImagesIdentifyDlg::setFindFrom(IdentifyObject* given)
 {
     auto put = [this](int id, const QString& text) {
         if (ImagesIdentifyDlgFindLineEdit* field = findField(id))
             field->setText(text.trimmed());
     };
-    const int kind = data ? data->GetType() : 0;
+    const int kind = given ? given->GetType() : 0;
     if (kind == OT_SUBJECT) {
-        const auto* s = dynamic_cast<const IdentifySubject*>(data);
+        const auto* s = dynamic_cast<const IdentifySubject*>(given);
         put(0, s ? s->LastName() : QString());
         put(1, s ? s->FirstName() : QString());
         put(2, s ? s->Identifier() : QString());
         put(3, s ? s->Folder() : QString());
         find_kind = 1;
     } else if (kind == OT_FAMILY) {
-        const auto* f = dynamic_cast<const IdentifyFamily*>(data);
+        const auto* f = dynamic_cast<const IdentifyFamily*>(given);
         put(4, f ? f->Texts().value(0) : QString());
         put(5, f ? f->Texts().value(2) : QString());
         put(6, f ? f->Texts().value(3) : QString());
         find_kind = 2;
     } else if (kind == OT_FOLDER) {
-        const auto* f = dynamic_cast<const IdentifyFolder*>(data);
+        const auto* f = dynamic_cast<const IdentifyFolder*>(given);
         put(7, f ? f->Texts().value(0) : QString());
         put(8, f ? f->Texts().value(1) : QString());
         find_kind = 3;

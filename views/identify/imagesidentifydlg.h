@@ -138,12 +138,12 @@ public:
     void suggest(int row);
     CTypedObjectID createForRow(int row);
     void identifyAs(int type);
-    CTypedObjectID findUniqueSubject(const IdentifySubject& data);
-    CTypedObjectID findUniqueFamily(const IdentifyFamily& data);
-    CTypedObjectID findUniqueFolder(const IdentifyFolder& data);
+    CTypedObjectID findUniqueSubject(const IdentifySubject& given);
+    CTypedObjectID findUniqueFamily(const IdentifyFamily& given);
+    CTypedObjectID findUniqueFolder(const IdentifyFolder& given);
     static CTypedObjectID uniqueMatch(IdentifyIterator* it);
 
-    void setFindFrom(IdentifyObject* data);
+    void setFindFrom(IdentifyObject* given);
     void startSearch();
     void stopSearch();
     QString findText(int id) const;

@@ -31,6 +31,7 @@ class BodyDetector;
 class CAlphaToolBar;
 class CImageAlphaDlg;
 class CImageFacesDlg;
+struct ImageIdentifyItem;
 class CImageFilterDlg;
 class CImageHeightsDlg;
 class CImagePrimatteDlg;
@@ -220,6 +221,12 @@ public:
     // The best verification score of any two faces of the two images, detected afresh on their
     // originals; -1 without a face service.
     double CompareFacesScore(const CObjectID& first, const CObjectID& second);
+    // 33037: the selected images identified by faces against the earlier jobs of the job's
+    // collection within 2 (newest first); each decision of the dialog matches or unmatches the
+    // images of its group.
+    void OnIdentifyFromCollection();
+    void OnImagesIdentified(const ImageIdentifyItem& item, const CTypedObjectID& object);
+    void OnImagesUnidentified(const ImageIdentifyItem& item);
     // Runs the height settings dialog on the settings; false after Cancel. Tests answer it.
     using HeightSettingsRunner = std::function<bool(IndicatorSettings& settings, QWidget* parent)>;
     static HeightSettingsRunner& HeightSettingsDialog();

@@ -778,6 +778,10 @@ bool CImagesView::OnCommand(UINT id)
             OnDetectFacesAndCrop();
         return true;
     case ImagesCmd::FacesCompare: OnFacesCompare(); return true;
+    case ImagesCmd::IdentifyFromCollection:
+        if (IsWritable())
+            OnIdentifyFromCollection();
+        return true;
     case ImagesCmd::MaskOn: each([this](const CObjectID& k) { m_document->SetImageMaskOn(k, true); }, true); return true;
     case ImagesCmd::MaskOff: each([this](const CObjectID& k) { m_document->SetImageMaskOn(k, false); }, true); return true;
     case ImagesCmd::BackgroundOn: each([this](const CObjectID& k) { m_document->SetImageBackgroundOn(k, true); }, true); return true;
@@ -1005,6 +1009,7 @@ bool CImagesView::OnUpdateCommand(UINT id, QAction* action)
         action->setEnabled(writable && selection && (m_nTool == ImageToolNone || m_nTool == ImageToolCrop));
         return true;
     case ImagesCmd::FacesCompare: action->setEnabled(open && (keys.size() == 1 || keys.size() == 2)); return true;
+    case ImagesCmd::IdentifyFromCollection: action->setEnabled(writable && selection); return true;
     case ImagesCmd::ShowFileNames:
     case ImagesCmd::ShowTagged:
         action->setEnabled(true);
