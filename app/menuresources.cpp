@@ -339,6 +339,7 @@ void AddModeCommands(UINT menu, QMenu* popup)
         Prompt(Command(popup, MatchCmd::RemoveBlanks, QStringLiteral("Remove &all blank image/objects\tCtrl+B")),
                QStringLiteral("Remove blank image/object pairs\nRemove Blanks"));
         Command(popup, MatchCmd::MarkPrimary, QStringLiteral("Mark primary &image\tCtrl+I"));
+        Command(popup, MatchCmd::IdentifyFromCollection, QStringLiteral("Identify from job collection\tCtrl+Alt+I"));
         popup->addSeparator();
         Command(popup, MatchCmd::LockTable, QStringLiteral("Lock/unlock entire &table"));
     }

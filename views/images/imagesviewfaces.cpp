@@ -11,10 +11,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/waitcursor.h"
 #include "views/images/facecrop.h"
-#include "views/identify/imagesidentifymanager.h"
-#include "faces/familyobjectwithfacesprovider.h"
-#include "faces/folderobjectwithfacesprovider.h"
-#include "faces/subjectobjectwithfacesprovider.h"
+#include "views/identify/identifyfromcollection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,55 +152,11 @@ void CImagesView::CompareFaces(const CObjectID& first, const CObjectID& second)
     AfxMessageBox(QStringLiteral("Score is %1").arg(score, 0, 'g'), MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CImagesView::OnIdentifyFromCollection()
-{
-    const QList<DocumentPtr> earlier = m_document->GetPreviousJobDocuments(2);
-    if (earlier.isEmpty()) {
-        AfxMessageBox(QStringLiteral("There are no associated jobs to compare with."), MB_OK);
-        return;
-    }
-    const CObjectIDList keys = GetSelectedImageKeys();
-    if (keys.isEmpty())
-        return;
-    CMainWndDisabler disabled;
-    ImagesIdentifyManager manager(m_document, this);
-    for (const DocumentPtr& job : earlier)
-        manager.addJob({MakeSubjectObjectWithFacesProvider(job), std::make_shared<FamilyObjectWithFacesProvider>(job),
-                        std::make_shared<FolderObjectWithFacesProvider>(job)},
-                       job->GetTitle());
-    QObject::connect(&manager, &ImagesIdentifyManager::identifiedObject, this,
-                     [this](const ImageIdentifyItem& item, const CTypedObjectID& object) { OnImagesIdentified(item, object); });
-    QObject::connect(&manager, &ImagesIdentifyManager::unidentified, this,
-                     [this](const ImageIdentifyItem& item) { OnImagesUnidentified(item); });
-    manager.identify(CreateJobImagesWithFaces(m_document, keys), 0);
-}
+void CImagesView::OnIdentifyFromCollection() { IdentifyFromJobCollection(m_document, GetSelectedImageKeys(), this); }
 
 void CImagesView::OnImagesIdentified(const ImageIdentifyItem& item, const CTypedObjectID& object)
 {
-    for (const ImageWithFacesPtr& image : item.images) {
-        const auto* job = dynamic_cast<const JobImageWithFaces*>(image.get());
-        if (!job)
-            continue;
-        const CObjectID entry = m_document->GetMatchTableKey(job->Image());
-        if (entry.IsEmpty())
-            continue;
-        switch (object.type) {
-        case OT_FOLDER: m_document->MatchImagesToFolder(entry, object.key); break;
-        case OT_SUBJECT: m_document->MatchImagesToSubject(entry, object.key); break;
-        case OT_FAMILY: m_document->MatchImagesToFamily(entry, object.key); break;
-        default: break;
-        }
-    }
+    MatchIdentifiedImages(*m_document, item, object);
 }
 
-void CImagesView::OnImagesUnidentified(const ImageIdentifyItem& item)
-{
-    for (const ImageWithFacesPtr& image : item.images) {
-        const auto* job = dynamic_cast<const JobImageWithFaces*>(image.get());
-        if (!job)
-            continue;
-        const CObjectID entry = m_document->GetMatchTableKey(job->Image());
-        if (!entry.IsEmpty())
-            m_document->UnmatchImage(entry);
-    }
-}
+void CImagesView::OnImagesUnidentified(const ImageIdentifyItem& item) { UnmatchIdentifiedImages(*m_document, item); }
