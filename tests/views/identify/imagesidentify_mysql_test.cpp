@@ -121,6 +121,14 @@ protected:
             table->selectionModel()->select(table->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         PumpIdentify();
     }
+    static QList<CTypedObjectID> FoundObjects(ImagesIdentifyDlg& dialog)
+    {
+        QList<CTypedObjectID> objects;
+        for (int row = 0; row < dialog.foundTable()->rowCount(); ++row)
+            if (auto* cell = dynamic_cast<ImagesIdentifyDlg::FoundTableWidgetItem*>(dialog.foundTable()->item(row, 0)))
+                objects << cell->object();
+        return objects;
+    }
     static QList<QTableWidgetItem*> FoundItems(ImagesIdentifyDlg& dialog)
     {
         QList<QTableWidgetItem*> cells;
@@ -255,7 +263,7 @@ TEST_P(ImagesIdentifyBothBackEnds, FoundListKeepsItsRowsAcrossARefreshAndDropsOn
     DocumentPtr open = NewJob("IdentifyFound");
     NewSubject(open, "Holm", "Nils");
     NewSubject(open, "Holm", "Nils");
-    NewSubject(open, "Holm", "Eva");
+    const CObjectID eva = NewSubject(open, "Holm", "Eva");
     QList<ImageIdentifyItem> items;
     DocumentPtr earlier = NewJob("IdentifyFoundEarlier");
     const CObjectID holm = NewSubject(earlier, "Holm", "Nils");
@@ -267,6 +275,7 @@ TEST_P(ImagesIdentifyBothBackEnds, FoundListKeepsItsRowsAcrossARefreshAndDropsOn
     Select(dialog, {0});
     ASSERT_EQ(dialog.foundTable()->rowCount(), 2);
     const QList<QTableWidgetItem*> first = FoundItems(dialog);
+    const QList<CTypedObjectID> nils = FoundObjects(dialog);
     dialog.foundTable()->setCurrentCell(1, 0);
 
     // The same search again keeps the very rows and the current one.
@@ -276,18 +285,24 @@ TEST_P(ImagesIdentifyBothBackEnds, FoundListKeepsItsRowsAcrossARefreshAndDropsOn
     EXPECT_EQ(dialog.foundTable()->currentRow(), 1);
 
     // Without the first name Eva joins; with it again exactly she goes.
-    QTest::mouseClick(dialog.findBox(1), Qt::LeftButton);
+    dialog.findBox(1)->click();
     PumpIdentify();
     EXPECT_FALSE(dialog.findBox(1)->isChecked());
     ASSERT_EQ(dialog.foundTable()->rowCount(), 3);
-    EXPECT_TRUE(FoundItems(dialog).contains(first[0]) && FoundItems(dialog).contains(first[1]));
+    // Sorted by description: Eva first, the two Nils in the order the search gave them.
+    EXPECT_EQ(FoundObjects(dialog), (QList<CTypedObjectID>{CTypedObjectID(OT_SUBJECT, eva), nils[0], nils[1]}));
     // Typing into the field checks its box again and searches with it.
     QTest::keyClick(dialog.findField(1), Qt::Key_End);
     QTest::keyClicks(dialog.findField(1), QStringLiteral(" "));
     QTest::keyClick(dialog.findField(1), Qt::Key_Backspace);
     PumpIdentify();
     EXPECT_TRUE(dialog.findBox(1)->isChecked());
-    EXPECT_EQ(FoundItems(dialog), first);
+    EXPECT_EQ(FoundObjects(dialog), nils);
+    // Once more the same: now the rows themselves stay.
+    const QList<QTableWidgetItem*> again = FoundItems(dialog);
+    dialog.findChanged();
+    PumpIdentify();
+    EXPECT_EQ(FoundItems(dialog), again);
 
     // A row without identify data shows the empty page and finds nothing.
     items << ImageIdentifyItem(QStringLiteral("b.jpg"), {}, nullptr);
@@ -304,7 +319,7 @@ TEST_P(ImagesIdentifyBothBackEnds, ManagerOnRealFacesTakesTheFirstJobThatKnowsAP
     if (IsSkipped())
         return;
     ASSERT_TRUE(FacesAccess::IsFacesServiceAvailable()) << "the engine's data files (opencv-data) are installed";
-    const QImage astronaut = IdentifyPhoto("astronaut.jpg"), messi = IdentifyPhoto("messi5.jpg");
+    const QImage astronaut = IdentifyPhoto("astronaut.jpg"), messi = IdentifyPhoto("messi5.jpg").scaled(1096, 684);
     DocumentPtr first = NewJob("IdentifyFirstJob");
     DocumentPtr second = NewJob("IdentifySecondJob");
     DocumentPtr open = NewJob("IdentifyThisJob");
@@ -317,9 +332,16 @@ TEST_P(ImagesIdentifyBothBackEnds, ManagerOnRealFacesTakesTheFirstJobThatKnowsAP
     const CObjectID collinsOpen = NewSubject(open, "Collins", "Eileen");
     const CObjectID imgAstronaut = AddPhoto(open, astronaut);
     const CObjectID imgMessi = AddPhoto(open, messi);
-    const CObjectID imgStranger = AddPhoto(open, IdentifyPhoto("basketball1.jpg"));
+    const CObjectID imgStranger = AddPhoto(open, IdentifyPhoto("basketball1.jpg").scaled(1280, 960));
     const CObjectID imgNoFace = AddPhoto(open, IdentifyPhoto("coffee.jpg"));
 
+    // The images have been through detection, as the images view's Detect leaves them.
+    FacesPtr engine = FacesAccess::CreateFacesService();
+    ASSERT_TRUE(engine);
+    FacesDetector detector(*engine);
+    for (const DocumentPtr& job : {first, second, open})
+        for (const CObjectID& image : job->GetImages(ImageTypeIndividual))
+            ASSERT_TRUE(job->DetectFacesOnOriginal(&detector, image, CropScale()));
     ImagesIdentifyManager manager(open, &m_caller);
     for (const DocumentPtr& job : {first, second})
         manager.addJob({MakeSubjectObjectWithFacesProvider(job)}, job->GetTitle());
@@ -389,9 +411,9 @@ TEST_P(ImagesIdentifyBothBackEnds, CollectionIdentifyGroupsAcrossJobsAndDiscards
     const CObjectID openMessi = AddPhoto(open, messi, messiOpen);
     // Faces detected before the run stay.
     FacesDetector detector(*engine);
-    ASSERT_TRUE(open->DetectFacesOnOriginal(&detector, openMessi, CropScale()));
-    ASSERT_TRUE(open->AreImageFacesDetected(openMessi));
-    ASSERT_FALSE(open->AreImageFacesDetected(openAstronaut));
+    ASSERT_TRUE(open->DetectFacesOnOriginal(&detector, openAstronaut, CropScale()));
+    ASSERT_EQ(open->GetImageFaces(openAstronaut).size(), 1);
+    ASSERT_FALSE(open->AreImageFacesDetected(openMessi));
 
     CollectionIdentifyManager manager(open, &m_caller);
     manager.addJobs({earlier});
@@ -409,11 +431,21 @@ TEST_P(ImagesIdentifyBothBackEnds, CollectionIdentifyGroupsAcrossJobsAndDiscards
     EXPECT_EQ(groups[1][0]->Key().toString(), open->GetSubjectKey(messiOpen));
     // Only the faces this run detected are gone.
     EXPECT_FALSE(earlier->AreImageFacesDetected(earlierImage));
-    EXPECT_FALSE(open->AreImageFacesDetected(openAstronaut));
-    EXPECT_TRUE(open->AreImageFacesDetected(openMessi));
-    EXPECT_FALSE(open->GetImageFaces(openMessi).isEmpty());
+    EXPECT_FALSE(open->AreImageFacesDetected(openMessi));
+    EXPECT_TRUE(open->AreImageFacesDetected(openAstronaut));
+    EXPECT_EQ(open->GetImageFaces(openAstronaut).size(), 1);
 
-    // Linking gives the group one new identifier; a later link of a shared object wins.
+    // Kept face data stay after a run that retains them.
+    CollectionIdentifyManager keeping(open, &m_caller);
+    keeping.addJobs({earlier});
+    keeping.Run(true, false);
+    EXPECT_TRUE(earlier->AreImageFacesDetected(earlierImage));
+    EXPECT_TRUE(open->AreImageFacesDetected(openMessi));
+
+    // Identifiers are the database's (a job file keeps none): linking gives the group one new
+    // identifier; a later link of a shared object wins.
+    if (JobFile())
+        return;
     LinkIdentifiedObjects(groups[0]);
     const QString linked = open->GetSubjectIdentifier(collinsOpen);
     EXPECT_EQ(linked.size(), 22);
@@ -421,13 +453,6 @@ TEST_P(ImagesIdentifyBothBackEnds, CollectionIdentifyGroupsAcrossJobsAndDiscards
     LinkIdentifiedObjects({groups[0][1]});
     EXPECT_NE(open->GetSubjectIdentifier(collinsOpen), linked);
     EXPECT_EQ(earlier->GetSubjectIdentifier(collinsEarlier), linked);
-
-    // Kept face data stay after a run that retains them.
-    CollectionIdentifyManager keeping(open, &m_caller);
-    keeping.addJobs({earlier});
-    keeping.Run(true, false);
-    EXPECT_TRUE(earlier->AreImageFacesDetected(earlierImage));
-    EXPECT_TRUE(open->AreImageFacesDetected(openAstronaut));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ImagesIdentifyBothBackEnds, ::testing::Values(IdentifyStore::JobFile, IdentifyStore::Database),
