@@ -29,6 +29,33 @@ double FaceDistance(const QPointF& a, const QPointF& b)
     return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
 
+// The face service's landmarks may lack the ear lobes (12, 13), the nose (14) and the chin (20):
+// the OpenCV engine places only the eyes (0, 3) and the mouth (17). Their roles are then taken by
+// the eyes' middle for the centre line, the middle of the eyes' line and the mouth for the nose,
+// and a point half the eyes-to-mouth distance below the mouth for the chin.
+QPointF FaceCentreLine(const ImageFace& face)
+{
+    const QPointF lobes = FaceMidpoint(face.landmarks.Point(12), face.landmarks.Point(13));
+    return IsNanPoint(lobes) ? FaceMidpoint(face.landmarks.Point(0), face.landmarks.Point(3)) : lobes;
+}
+
+QPointF FaceNose(const ImageFace& face)
+{
+    const QPointF nose = face.landmarks.Point(14);
+    return IsNanPoint(nose) ? FaceMidpoint(FaceCrop::UpperMidpoint(face), face.landmarks.Point(17)) : nose;
+}
+
+QPointF FaceChin(const ImageFace& face)
+{
+    const QPointF chin = face.landmarks.Point(20);
+    if (!IsNanPoint(chin))
+        return chin;
+    const QPointF m = FaceCrop::UpperMidpoint(face), mouth = face.landmarks.Point(17);
+    if (IsNanPoint(m) || IsNanPoint(mouth))
+        return NanPoint();
+    return mouth + (mouth - m) * 0.5;
+}
+
 } // namespace
 
 namespace FaceCrop {
@@ -56,7 +83,7 @@ QPointF UpperMidpoint(const ImageFace& face) { return FaceMidpoint(face.landmark
 
 QPointF HeadTop(const ImageFace& face)
 {
-    const QPointF m = UpperMidpoint(face), l = face.landmarks.Point(20);
+    const QPointF m = UpperMidpoint(face), l = FaceChin(face);
     const double c = std::cos(face.pitch * 2.0 * kFaceCropPi);
     if (IsNanPoint(m) || IsNanPoint(l) || c == 0.0)
         return NanPoint();
@@ -68,7 +95,7 @@ QPointF Reference(const ImageFace& face, int at)
     switch (at) {
     case FaceDetectOptions::AtHead: return HeadTop(face);
     case FaceDetectOptions::AtForehead: return FaceMidpoint(UpperMidpoint(face), HeadTop(face));
-    default: return FaceMidpoint(face.landmarks.Point(14), UpperMidpoint(face));
+    default: return FaceMidpoint(FaceNose(face), UpperMidpoint(face));
     }
 }
 
@@ -78,7 +105,7 @@ bool AlignCrop(const ImageFace& face, CropScale& crop)
     CropScale w = crop;
     double x = face.captureX, y = face.captureY;
     if (*o.alignOnX) {
-        const QPointF centre = FaceMidpoint(face.landmarks.Point(12), face.landmarks.Point(13));
+        const QPointF centre = FaceCentreLine(face);
         if (IsNanPoint(centre))
             return false;
         x += centre.x();
@@ -97,7 +124,7 @@ bool AlignCrop(const ImageFace& face, CropScale& crop)
             return false;
     }
     if (*o.sizeOn) {
-        const double d = FaceDistance(face.landmarks.Point(20), HeadTop(face));
+        const double d = FaceDistance(FaceChin(face), HeadTop(face));
         const double s = d != 0.0 ? *o.sizeCY / 100.0 / d : w.scale;
         const double a = (x - 0.5) * s - (x - 0.5), b = (y - 0.5) * s - (y - 0.5);
         const double cx = *o.alignOnX ? w.x - a : w.x;

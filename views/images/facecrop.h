@@ -15,6 +15,7 @@ bool SetOffset(CropScale& crop, double x, double y);
 bool SetScale(CropScale& crop, double scale);
 
 // The derived points of a face, as offsets from its capture centre; NaN where they cannot be had.
+// Landmarks the face service did not place take their roles from the eyes and the mouth.
 QPointF UpperMidpoint(const ImageFace& face);
 QPointF HeadTop(const ImageFace& face);
 QPointF Reference(const ImageFace& face, int at);
