@@ -455,6 +455,74 @@ TEST_P(ImagesIdentifyBothBackEnds, CollectionIdentifyGroupsAcrossJobsAndDiscards
     EXPECT_EQ(earlier->GetSubjectIdentifier(collinsEarlier), linked);
 }
 
+TEST_P(ImagesIdentifyBothBackEnds, SettingsKeysFiltersAndTheCommandWithoutEarlierJobs)
+{
+    if (IsSkipped())
+        return;
+    DocumentPtr earlier = NewJob("IdentifyKeysEarlier");
+    DocumentPtr open = NewJob("IdentifyKeys");
+    const CObjectID berg = NewSubject(open, "Berg", "Ann");
+    auto provider = std::make_shared<SubjectObjectWithFacesProvider>(earlier);
+    QList<ImageIdentifyItem> items;
+    items << ImageIdentifyItem(QStringLiteral("a.jpg"), {},
+                               provider->Object(QVariant(earlier->GetSubjectKey(NewSubject(earlier, "Berg", "Ann")))));
+    items << ImageIdentifyItem(QStringLiteral("b.jpg"), {}, nullptr);
+    {
+        ImagesIdentifyDlg dialog(open, 0, &items, &m_caller);
+        QSignalSpy identified(&dialog, &ImagesIdentifyDlg::identifiedObject);
+        dialog.loadItems();
+        dialog.refilterItems();
+        PumpIdentify();
+        // F5 in the search box confirms the suggestion; F3 on the last unidentified row keeps it.
+        Select(dialog, {0});
+        QTest::keyClick(dialog.searchEdit(), Qt::Key_F5);
+        ASSERT_EQ(identified.count(), 1);
+        EXPECT_EQ(identified[0][1].value<CTypedObjectID>(), CTypedObjectID(OT_SUBJECT, berg));
+        EXPECT_EQ(dialog.itemsTable()->currentRow(), 1);
+        QTest::keyClick(dialog.searchEdit(), Qt::Key_F3);
+        EXPECT_EQ(dialog.itemsTable()->currentRow(), 1);
+        // Two rows selected: Confirm, Unidentify and Create on, Accept off.
+        Select(dialog, {0, 1});
+        EXPECT_TRUE(dialog.button(QStringLiteral("Confirm"))->isEnabled());
+        EXPECT_TRUE(dialog.button(QStringLiteral("Unidentify"))->isEnabled());
+        EXPECT_TRUE(dialog.button(QStringLiteral("Create"))->isEnabled());
+        EXPECT_FALSE(dialog.button(QStringLiteral("Accept"))->isEnabled());
+        // A search text hides the rows without it and disables the state boxes; the cross clears it.
+        QTest::keyClicks(dialog.searchEdit(), QStringLiteral("B.JPG"));
+        PumpIdentify();
+        EXPECT_TRUE(dialog.itemsTable()->isRowHidden(0));
+        EXPECT_FALSE(dialog.itemsTable()->isRowHidden(1));
+        EXPECT_FALSE(dialog.showIdentified()->isEnabled());
+        dialog.clearButton()->click();
+        EXPECT_FALSE(dialog.itemsTable()->isRowHidden(0));
+        EXPECT_TRUE(dialog.showIdentified()->isEnabled());
+        // Identified rows hide with their box; the choice and a shown column are kept for the next run.
+        dialog.showIdentified()->setChecked(false);
+        EXPECT_TRUE(dialog.itemsTable()->isRowHidden(0));
+        dialog.itemsTable()->setColumnHidden(ImagesIdentifyDlg::LookupColumn, false);
+        dialog.findBox(2)->setChecked(false);
+    }
+    ImagesIdentifyDlg next(open, 0, &items, &m_caller);
+    EXPECT_FALSE(next.showIdentified()->isChecked());
+    EXPECT_TRUE(next.showUnidentified()->isChecked());
+    EXPECT_FALSE(next.itemsTable()->isColumnHidden(ImagesIdentifyDlg::LookupColumn));
+    EXPECT_TRUE(next.itemsTable()->isColumnHidden(ImagesIdentifyDlg::ImageColumn));
+    EXPECT_FALSE(next.findBox(2)->isChecked());
+    EXPECT_EQ(QSettings().value(QStringLiteral("ImagesIdentify/FindSubjectID")).toInt(), 0);
+    EXPECT_TRUE(next.kindFilter(OT_SUBJECT)->isHidden() || !next.kindFilter(OT_SUBJECT)->isVisibleTo(&next));
+
+    // Neither store's job here has earlier jobs in a collection: the command says so and stops.
+    QString told;
+    {
+        ScopedMessageBoxResponder answer([&](const QString&, const QString& text, UINT) {
+            told = text;
+            return IDOK;
+        });
+        IdentifyFromJobCollection(open, {CObjectID()}, &m_caller);
+    }
+    EXPECT_EQ(told, QStringLiteral("There are no associated jobs to compare with."));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ImagesIdentifyBothBackEnds, ::testing::Values(IdentifyStore::JobFile, IdentifyStore::Database),
                          IdentifyStoreName);
 
