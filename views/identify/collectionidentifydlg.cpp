@@ -99,7 +99,8 @@ bool CollectionIdentifyDlg::execModal()
 
 void RunCollectionIdentify(const DocumentPtr& document, QWidget* mainWindow)
 {
-    if (!document)
+    // Collections are the database's: a job file has none.
+    if (!document || !document->OnUpdateDatabaseJobOpen())
         return;
     CollectionIdentifyDlg dialog(mainWindow);
     if (!dialog.execModal())
