@@ -63,24 +63,21 @@ void CollectionIdentifyManager::Run(bool detect, bool discard)
         return;
     CWaitCursor wait;
     CBusyApp progress{ProgressText()};
-    // The faces this run detected go again also when the matching fails.
-    struct Discard {
-        CollectionIdentifyManager* manager;
-        bool discard;
-        Progress& progress;
-        ~Discard()
-        {
-            if (discard) {
-                progress.SetText(ProgressText("discarding faces"));
-                manager->discardDetectedFaces(progress);
-            }
-        }
+    auto discardDetected = [&] {
+        if (!discard)
+            return;
+        progress.SetText(ProgressText("discarding faces"));
+        discardDetectedFaces(progress);
     };
     bool ok = false;
-    {
-        Discard discarding{this, discard, progress};
+    try {
         ok = collectAndMatch(detect, *service, progress);
+    } catch (...) {
+        // The faces this run detected go again also when a step fails; the failure goes on.
+        discardDetected();
+        throw;
     }
+    discardDetected();
     if (ok) {
         progress.SetText(ProgressText("Updating jobs"));
         emitGroups(progress);

@@ -29,6 +29,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <ostream>
+#include <stdexcept>
 
 namespace {
 
@@ -54,6 +55,32 @@ void PumpIdentify()
         QApplication::processEvents();
 }
 
+// The real engine whose template indexes cannot be made: the run fails once detection is done.
+class IndexlessFaces final : public Faces {
+public:
+    explicit IndexlessFaces(FacesPtr engine) : m_engine(std::move(engine)) {}
+    QString engineName() const override { return m_engine->engineName(); }
+    int templateType() const override { return m_engine->templateType(); }
+    QRect detectFace(const QImage& image, const FaceSizeLimit& limit) override { return m_engine->detectFace(image, limit); }
+    QList<QRect> detectFaceRects(const QImage& image, const FaceSizeLimit& limit) override
+    {
+        return m_engine->detectFaceRects(image, limit);
+    }
+    QList<ImageFace> detectFaces(const QImage& image, const FaceSizeLimit& limit) override { return m_engine->detectFaces(image, limit); }
+    double verify(const QByteArray& a, const QByteArray& b) override { return m_engine->verify(a, b); }
+    QSharedPointer<TemplateIndex> createTemplateIndex() override
+    {
+        throw std::runtime_error("Faces Error: Failed to create the index\n\nno memory");
+    }
+    FaceSearchResult search(TemplateIndex* index, const QByteArray& query, std::uint32_t rank) override
+    {
+        return m_engine->search(index, query, rank);
+    }
+
+private:
+    FacesPtr m_engine;
+};
+
 class ImagesIdentifyBothBackEnds : public JobFilesSchemaTest, public ::testing::WithParamInterface<IdentifyStore> {
 protected:
     void SetUp() override
@@ -69,6 +96,7 @@ protected:
             document->CloseDocument();
         m_documents.clear();
         ImagesIdentifyManager::Runner() = [](ImagesIdentifyDlg& dialog) { dialog.runModal(); };
+        FacesAccess::SetFacesServiceCreator({});
         JobFilesSchemaTest::TearDown();
     }
     bool JobFile() const { return GetParam() == IdentifyStore::JobFile; }
@@ -521,6 +549,35 @@ TEST_P(ImagesIdentifyBothBackEnds, SettingsKeysFiltersAndTheCommandWithoutEarlie
         IdentifyFromJobCollection(open, {CObjectID()}, &m_caller);
     }
     EXPECT_EQ(told, QStringLiteral("There are no associated jobs to compare with."));
+}
+
+TEST_P(ImagesIdentifyBothBackEnds, CollectionIdentifyDiscardsWhatItDetectedAlsoWhenAStepFails)
+{
+    if (IsSkipped())
+        return;
+    FacesPtr engine = FacesAccess::CreateFacesService();
+    ASSERT_TRUE(engine) << "the engine's data files (opencv-data) are installed";
+    DocumentPtr earlier = NewJob("FailingEarlier");
+    DocumentPtr open = NewJob("FailingOpen");
+    const CObjectID earlierImage = AddPhoto(earlier, IdentifyPhoto("astronaut.jpg"), NewSubject(earlier, "Collins", "Eileen"));
+    const CObjectID kept = AddPhoto(open, IdentifyPhoto("astronaut.jpg"), NewSubject(open, "Collins", "E."));
+    FacesDetector detector(*engine);
+    ASSERT_TRUE(open->DetectFacesOnOriginal(&detector, kept, CropScale()));
+    FacesAccess::SetFacesServiceCreator([engine] { return FacesPtr(new IndexlessFaces(engine)); });
+
+    CollectionIdentifyManager manager(open, &m_caller);
+    manager.addJobs({earlier});
+    int emitted = 0;
+    QObject::connect(&manager, &CollectionIdentifyManager::identifiedGroup, &manager, [&](const QList<ObjectWithFacesPtr>&) { ++emitted; });
+    try {
+        manager.Run(true, true);
+        ADD_FAILURE() << "the failure was swallowed";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Faces Error: Failed to create the index\n\nno memory");
+    }
+    EXPECT_EQ(emitted, 0);
+    EXPECT_FALSE(earlier->AreImageFacesDetected(earlierImage)) << "detected by the run, discarded";
+    EXPECT_EQ(open->GetImageFaces(kept).size(), 1) << "there before the run";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ImagesIdentifyBothBackEnds, ::testing::Values(IdentifyStore::JobFile, IdentifyStore::Database),
