@@ -580,6 +580,33 @@ TEST_P(ImagesIdentifyBothBackEnds, CollectionIdentifyDiscardsWhatItDetectedAlsoW
     EXPECT_EQ(open->GetImageFaces(kept).size(), 1) << "there before the run";
 }
 
+TEST_P(ImagesIdentifyBothBackEnds, HistoricalDocumentsAreTheEarlierJobsOfTheCollectionNewestFirst)
+{
+    if (IsSkipped())
+        return;
+    DocumentPtr older = NewJob("History2020");
+    DocumentPtr newer = NewJob("History2021");
+    DocumentPtr open = NewJob("History2022");
+    if (JobFile()) {
+        EXPECT_TRUE(open->GetHistoricalDocuments(16).isEmpty()) << "a job file is in no collection";
+        return;
+    }
+    m_db->Query("INSERT INTO JobCollections (Name,Type) VALUES ('School',0)");
+    const QByteArray collection = m_db->Query("SELECT LAST_INSERT_ID()")->GetSingleValue().ToQString().toLatin1();
+    const std::pair<DocumentPtr, const char*> members[] = {{older, "2020"}, {newer, "2021"}, {open, "2022"}};
+    int sequence = 0;
+    for (const auto& m : members)
+        m_db->Query("INSERT INTO JobCollectionMembers (JobCollectionID,Type,JobID,Year,Sequence) VALUES (" + collection + ",0," +
+                    m.first->GetJobID().toString().toLatin1() + ",'" + m.second + "'," + QByteArray::number(sequence++) + ")");
+    const QList<DocumentPtr> earlier = open->GetHistoricalDocuments(16);
+    ASSERT_EQ(earlier.size(), 2);
+    EXPECT_EQ(earlier[0]->GetJobID(), newer->GetJobID());
+    EXPECT_EQ(earlier[1]->GetJobID(), older->GetJobID());
+    EXPECT_EQ(earlier[0]->GetHistoricalIndex(), 1);
+    EXPECT_EQ(earlier[1]->GetHistoricalIndex(), 2);
+    EXPECT_EQ(open->GetPreviousJobDocuments(1).size(), 1) << "within one year";
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ImagesIdentifyBothBackEnds, ::testing::Values(IdentifyStore::JobFile, IdentifyStore::Database),
                          IdentifyStoreName);
 
