@@ -149,6 +149,11 @@ protected:
             table->selectionModel()->select(table->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         PumpIdentify();
     }
+    static void updateStateNow(ImagesIdentifyDlg& dialog)
+    {
+        dialog.updateState();
+        PumpIdentify();
+    }
     static QList<CTypedObjectID> FoundObjects(ImagesIdentifyDlg& dialog)
     {
         QList<CTypedObjectID> objects;
@@ -605,6 +610,55 @@ TEST_P(ImagesIdentifyBothBackEnds, HistoricalDocumentsAreTheEarlierJobsOfTheColl
     EXPECT_EQ(earlier[0]->GetHistoricalIndex(), 1);
     EXPECT_EQ(earlier[1]->GetHistoricalIndex(), 2);
     EXPECT_EQ(open->GetPreviousJobDocuments(1).size(), 1) << "within one year";
+}
+
+TEST_P(ImagesIdentifyBothBackEnds, IdentifyAsTypesOnlyUnrecognizedRowsAndTheKindFiltersHoldOneAtATime)
+{
+    if (IsSkipped())
+        return;
+    DocumentPtr earlier = NewJob("KindsEarlier");
+    DocumentPtr open = NewJob("Kinds");
+    NewSubject(open, "Berg", "Ann");
+    auto provider = std::make_shared<SubjectObjectWithFacesProvider>(earlier);
+    QList<ImageIdentifyItem> items;
+    items << ImageIdentifyItem(QStringLiteral("a.jpg"), {}, provider->Object(QVariant(earlier->GetSubjectKey(NewSubject(earlier, "Berg", "Ann")))));
+    items << ImageIdentifyItem(QStringLiteral("b.jpg"), {}, nullptr);
+    items << ImageIdentifyItem(QStringLiteral("c.jpg"), {}, nullptr);
+    QSettings().setValue(QStringLiteral("ImagesIdentify/SubjectsOnly"), 0);
+    QSettings().setValue(QStringLiteral("ImagesIdentify/FamiliesOnly"), 0);
+    QSettings().setValue(QStringLiteral("ImagesIdentify/FoldersOnly"), 0);
+    ImagesIdentifyDlg dialog(open, 2, &items, &m_caller);
+    dialog.loadItems();
+    dialog.refilterItems();
+    PumpIdentify();
+    EXPECT_FALSE(dialog.kindFilter(OT_SUBJECT)->isHidden());
+
+    // "Family" on the recognized row and an unrecognized one: only the unrecognized row is typed.
+    Select(dialog, {0, 1});
+    updateStateNow(dialog);
+    EXPECT_TRUE(dialog.identifyAsGroup()->isEnabled());
+    EXPECT_EQ(dialog.identifyAsBox(OT_FAMILY)->checkState(), Qt::Unchecked);
+    dialog.identifyAsBox(OT_FAMILY)->setCheckState(Qt::Checked);
+    dialog.identifyAsFamily(true);
+    EXPECT_EQ(dialog.lookupCell(1)->inUse()->GetType(), OT_FAMILY);
+    EXPECT_EQ(dialog.recognizedCell(1)->text(), QStringLiteral("? Family"));
+    EXPECT_EQ(dialog.lookupCell(0)->inUse()->GetType(), OT_SUBJECT) << "typed by recognition";
+    EXPECT_NE(dialog.recognizedCell(0)->text(), QStringLiteral("? Family"));
+    // Two unrecognized rows of different kinds make the boxes partly checked.
+    Select(dialog, {1, 2});
+    updateStateNow(dialog);
+    EXPECT_EQ(dialog.identifyAsBox(OT_FAMILY)->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(dialog.identifyAsBox(OT_SUBJECT)->checkState(), Qt::Unchecked);
+
+    // The kind filters: at most one, and only rows of its kind stay.
+    dialog.kindFilter(OT_SUBJECT)->setChecked(true);
+    EXPECT_FALSE(dialog.itemsTable()->isRowHidden(0));
+    EXPECT_TRUE(dialog.itemsTable()->isRowHidden(1));
+    dialog.kindFilter(OT_FAMILY)->setChecked(true);
+    EXPECT_FALSE(dialog.kindFilter(OT_SUBJECT)->isChecked());
+    EXPECT_TRUE(dialog.itemsTable()->isRowHidden(0));
+    EXPECT_FALSE(dialog.itemsTable()->isRowHidden(1));
+    EXPECT_TRUE(dialog.itemsTable()->isRowHidden(2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ImagesIdentifyBothBackEnds, ::testing::Values(IdentifyStore::JobFile, IdentifyStore::Database),
