@@ -51,6 +51,7 @@ constexpr UINT ID_LOOKUP_FAMILY = 35468;
 constexpr UINT ID_LOOKUP_FOLDER = 35469;
 // The Details mode's Collection menu: the database job's historical job collection.
 constexpr UINT ID_HISTORICAL_JOB_COLLECTION = 35460;
+constexpr UINT ID_IDENTIFY_BY_FACES = 35461;
 constexpr UINT ID_LOOKUP_IMAGE = 35401;
 constexpr UINT ID_FILE_CLOSE = 57602;
 constexpr UINT ID_FILE_SAVE = 57603;

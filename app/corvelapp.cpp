@@ -63,6 +63,8 @@
 #include "views/controls/ownercellctl.h"
 #include "views/viewoptions.h"
 #include "zorimage/engine.h"
+#include "views/identify/collectionidentifydlg.h"
+#include "views/images/facedetectoptions.h"
 #include "views/images/imagesoptions.h"
 #include "views/details/detailsdatapage.h"
 #include "views/details/detailsoptions.h"
@@ -161,6 +163,12 @@ void BindImagesOptions()
         settings.password = COptions::s_CloudAgentPassword;
         return settings;
     });
+    FaceDetectOptions::Bind(FaceDetectOptions{&COptions::s_FaceDetectAlignOnX, &COptions::s_FaceDetectAlignDX,
+                                              &COptions::s_FaceDetectAlignOnY, &COptions::s_FaceDetectAlignAtY,
+                                              &COptions::s_FaceDetectAlignDY, &COptions::s_FaceDetectSizeOn,
+                                              &COptions::s_FaceDetectSizeCY, &o.ImagesCorrectSpins});
+    CollectionIdentifyOptions::Bind(
+        CollectionIdentifyOptions{&COptions::s_CollectionIdentifyDetectFaces, &COptions::s_CollectionIdentifyDetectedFacesDiscard});
     QueueViewOptions::Bind(QueueViewOptions{&o.QueueViewPreview, &o.QueueViewOthers, &o.QueueFollowObject, &o.ViewSizeWidth,
                                             &o.ViewSizeHeight, nullptr, &o.QueueResetCopies});
     QueueFilterValues::BindDays(&COptions::s_QueueFilterDays);

@@ -21,6 +21,7 @@
 #include "views/designlayoutsdlg.h"
 #include "views/designsreportdlg.h"
 #include "views/filemergesetupdlg.h"
+#include "views/identify/collectionidentifydlg.h"
 #include "design/designs.h"
 #include "views/jobfiledialogs.h"
 #include "document/qwf/jobfileoptions.h"
@@ -122,6 +123,7 @@ void CMainFrame_Item::AddFileCommands()
     AddCommand(ID_FILE_JOB_COLLECTION, [this] { RunCommand([this] { GetDocument()->EditJobCollection(this); }); });
     AddCommand(ID_HISTORICAL_JOB_COLLECTION,
                [this] { RunCommand([this] { GetDocument()->OnEditHistoricalJobCollection(this); }); });
+    AddCommand(ID_IDENTIFY_BY_FACES, [this] { RunCommand([this] { RunCollectionIdentify(GetDocument(), this); }); });
     AddCommand(ID_FILE_IMAGE_PREVIEWS,
                [this] { RunCommand([this] { GetDocument()->PreviewImage(ImageTypeIndividual, this); }); });
 }
@@ -144,6 +146,7 @@ bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
         action->setEnabled(DatabaseJobOpen());
         return true;
     case ID_HISTORICAL_JOB_COLLECTION:
+    case ID_IDENTIFY_BY_FACES:
         action->setEnabled(GetDocument() && GetDocument()->OnUpdateDatabaseJobOpen());
         return true;
     case ID_FILE_IMAGE_PREVIEWS:

@@ -339,6 +339,7 @@ void AddModeCommands(UINT menu, QMenu* popup)
         Prompt(Command(popup, MatchCmd::RemoveBlanks, QStringLiteral("Remove &all blank image/objects\tCtrl+B")),
                QStringLiteral("Remove blank image/object pairs\nRemove Blanks"));
         Command(popup, MatchCmd::MarkPrimary, QStringLiteral("Mark primary &image\tCtrl+I"));
+        Command(popup, MatchCmd::IdentifyFromCollection, QStringLiteral("Identify from job collection\tCtrl+Alt+I"));
         popup->addSeparator();
         Command(popup, MatchCmd::LockTable, QStringLiteral("Lock/unlock entire &table"));
     }
@@ -414,6 +415,9 @@ void AddImagesModeCommands(QMenu* images)
     Command(background, ImagesCmd::BackgroundOff, QStringLiteral("O&ff\tShift+Alt+K"));
     Command(background, ImagesCmd::BackgroundSet, QStringLiteral("&Set ...\tCtrl+K"));
     Command(background, ImagesCmd::BackgroundFromField, QStringLiteral("S&et from field ...\tCtrl+Alt+K"));
+    Prompt(Command(images, ImagesCmd::DetectFaces, QStringLiteral("Detect faces\tCtrl+F5")),
+           QStringLiteral("Detect faces in selected images\nDetect faces"));
+    Command(images, ImagesCmd::IdentifyFromCollection, QStringLiteral("Identify from job collection\tCtrl+Alt+I"));
     QMenu* create = images->addMenu(QStringLiteral("Create for unmatched"));
     Command(create, ImagesCmd::CreateSubjects, QStringLiteral("&Subjects ..."));
     Command(create, ImagesCmd::CreateFamilies, QStringLiteral("F&amilies ..."));
@@ -605,10 +609,12 @@ QMenu* LoadMenuResource(UINT id)
                 Command(folders, ID_DETAILS_FOLDERS_POPULATE, QStringLiteral("&Populate field ..."));
                 Command(folders, ID_DETAILS_FOLDERS_CHANGE_CASE, QStringLiteral("Change field &case ..."));
                 AddDetailsOrdersMenu(Popup(container, QStringLiteral("Or&ders")));
-                // "Legacy identify faces" joins it with the collection identification by faces.
+                // The collection: its historical jobs and the identification across them by faces.
                 QMenu* collection = Popup(container, QStringLiteral("&Collection"));
                 Prompt(Command(collection, ID_HISTORICAL_JOB_COLLECTION, QStringLiteral("&Historical ...")),
                        QStringLiteral("Edit historical job collection\nHistorical job collection"));
+                Prompt(Command(collection, ID_IDENTIFY_BY_FACES, QStringLiteral("Legacy &identify faces ...")),
+                       QStringLiteral("Identify same subjects/families using faces for legacy"));
                 AddReportsMenu(Popup(container, QStringLiteral("&Reports")));
             }
             if (m.id == 720) {

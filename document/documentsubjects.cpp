@@ -111,6 +111,16 @@ void CTheDocument::OnEditHistoricalJobCollection(QWidget* mainWindow)
     Impl()->EditJobCollection(mainWindow);
 }
 
+QList<DocumentPtr> CTheDocument::GetHistoricalDocuments(int distance)
+{
+    QList<DocumentPtr> documents;
+    int position = 0;
+    for (const QVariant& jobId : GetPreviousJobsInCollection(distance))
+        if (DocumentPtr document = GetJobDocument(jobId, ++position))
+            documents << document;
+    return documents;
+}
+
 bool CTheDocument::OnLookupSubject(QWidget* parent)
 {
     return Impl()->FindSubjectInDatabase(parent);

@@ -117,6 +117,10 @@ public:
     // Related jobs: the document of another job, made with this one's back-end type and opened by
     // id on first use; empty when it cannot be opened (nothing is kept, so a later call tries again).
     virtual DocumentPtr GetJobDocument(const QVariant& jobId, int historicalIndex);
+    // The documents of the earlier jobs of the job's collection within distance, newest first,
+    // each with its position from 1; those that cannot be opened are left out.
+    QList<DocumentPtr> GetHistoricalDocuments(int distance);
+    QList<DocumentPtr> GetPreviousJobDocuments(int distance) { return GetHistoricalDocuments(distance); }
     void ReleaseJobDocuments();
 
     // The members of the details setup.

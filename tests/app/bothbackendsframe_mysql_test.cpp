@@ -24,9 +24,14 @@
 #include "views/controls/gridctrl.h"
 #include "views/packsdlg.h"
 #include "views/sqljobcollectiondlg.h"
+#include "views/identify/collectionidentifydlg.h"
+#include "views/images/imagecommandids.h"
+#include "views/match/matchcommandids.h"
 #include "zorimage/engine.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -265,6 +270,53 @@ TEST_P(BothBackEndsFrame, HistoricalOpensTheCollectionsOfADatabaseJobOnly)
     } else {
         EXPECT_EQ(answer.Answered(), 0) << "a job file has no collections";
     }
+}
+
+TEST_P(BothBackEndsFrame, LegacyIdentifyFacesAsksItsOptionsForADatabaseJobOnly)
+{
+    if (IsSkipped())
+        return;
+    MakeFrame();
+    NewJob();
+    frame->OnCommand(ID_MODE_DETAILS);
+    QAction* legacy = nullptr;
+    for (QAction* popup : frame->menuBar()->actions()) {
+        if (popup->menu() && popup->text() == QStringLiteral("&Collection") &&
+            (legacy = FindMenuCommand(popup->menu(), ID_IDENTIFY_BY_FACES))) {
+            frame->UpdateCommands(popup->menu());
+            break;
+        }
+    }
+    ASSERT_NE(legacy, nullptr);
+    EXPECT_EQ(legacy->text(), QStringLiteral("Legacy &identify faces ..."));
+    EXPECT_EQ(legacy->isEnabled(), Database());
+    const bool detect = COptions::s_CollectionIdentifyDetectFaces, discard = COptions::s_CollectionIdentifyDetectedFacesDiscard;
+    QString shown;
+    jobfiletest::ModalAnswer answer(QString(), [&shown](QDialog* dialog) {
+        shown = QString::fromLatin1(dialog->metaObject()->className());
+        auto* options = qobject_cast<CollectionIdentifyDlg*>(dialog);
+        ASSERT_NE(options, nullptr);
+        // Cancel keeps the options as they were.
+        options->detectBox()->setChecked(!options->detectBox()->isChecked());
+        options->discardButton()->setChecked(true);
+        dialog->reject();
+    });
+    frame->OnCommand(ID_IDENTIFY_BY_FACES);
+    if (Database()) {
+        EXPECT_EQ(answer.Answered(), 1);
+        EXPECT_EQ(shown, QStringLiteral("CollectionIdentifyDlg"));
+    } else {
+        EXPECT_EQ(answer.Answered(), 0) << "a job file has no collections";
+    }
+    EXPECT_EQ(COptions::s_CollectionIdentifyDetectFaces, detect);
+    EXPECT_EQ(COptions::s_CollectionIdentifyDetectedFacesDiscard, discard);
+
+    // The images and Find and Match modes offer the identification from the collection.
+    frame->OnCommand(ID_MODE_IMAGES);
+    EXPECT_NE(FindMenuCommand(frame->menuBar(), ImagesCmd::IdentifyFromCollection), nullptr);
+    EXPECT_NE(FindMenuCommand(frame->menuBar(), ImagesCmd::DetectFaces), nullptr);
+    frame->OnCommand(ID_MODE_MATCH);
+    EXPECT_NE(FindMenuCommand(frame->menuBar(), MatchCmd::IdentifyFromCollection), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, BothBackEndsFrame, ::testing::Values(BackEndJobFile, BackEndDatabase),

@@ -125,8 +125,16 @@ constexpr UINT DetectHeights = 35429;
 constexpr UINT HeightSettings = 35430;
 constexpr UINT MatchRegistrations = 33036;
 
-// The faces panel: the face lines on or off.
+// The faces panel: the face lines redrawn as FaceLinesOn says.
 constexpr UINT FaceShowLines = 35417;
+// Face detection: from the Images menu and from the faces panel's Detect; the panel's Detect && Crop
+// and Compare (the face report of one image, the comparison of two).
+constexpr UINT DetectFaces = 33032;
+constexpr UINT DetectFacesFromPanel = 35415;
+constexpr UINT DetectFacesAndCrop = 35416;
+constexpr UINT FacesCompare = 35455;
+// Identify the selected images by faces against the earlier jobs of the job's collection.
+constexpr UINT IdentifyFromCollection = 33037;
 
 // The faces tool's refill after a face was removed.
 constexpr UINT RefillAfterFaces = 904;

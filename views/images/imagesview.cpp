@@ -193,6 +193,7 @@ bool CImagesView::Create()
     if (m_document)
         m_document->Advise(this);
     m_pHeightsPanel->Create();
+    m_pFacesPanel->Create();
 
     m_arrange.Load(SettingsSection(), QStringLiteral("Cell"));
     const QString section = SettingsSection();

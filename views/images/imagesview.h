@@ -31,6 +31,7 @@ class BodyDetector;
 class CAlphaToolBar;
 class CImageAlphaDlg;
 class CImageFacesDlg;
+struct ImageIdentifyItem;
 class CImageFilterDlg;
 class CImageHeightsDlg;
 class CImagePrimatteDlg;
@@ -221,6 +222,25 @@ public:
     void DetectImageHeights(const CObjectID& key);
     void OnHeightSettings();
     void OnMatchRegistrations();
+    // Faces: 33032 and 35415 detect and store the faces of the selected images on what their crop
+    // shows; 35416 also moves and scales each image with exactly one face to the place the face
+    // options say; 35455 reports the stored faces of one image or compares the faces of two.
+    void OnDetectFaces();
+    void OnDetectFacesAndCrop();
+    void OnFacesCompare();
+    void ShowFaceReport(const CObjectID& image);
+    void CompareFaces(const CObjectID& first, const CObjectID& second);
+    // The report's lines, numbered from left to right.
+    static QString FaceReportText(const ImageFaces& faces);
+    // The best verification score of any two faces of the two images, detected afresh on their
+    // originals; -1 without a face service.
+    double CompareFacesScore(const CObjectID& first, const CObjectID& second);
+    // 33037: the selected images identified by faces against the earlier jobs of the job's
+    // collection within 2 (newest first); each decision of the dialog matches or unmatches the
+    // images of its group.
+    void OnIdentifyFromCollection();
+    void OnImagesIdentified(const ImageIdentifyItem& item, const CTypedObjectID& object);
+    void OnImagesUnidentified(const ImageIdentifyItem& item);
     // Runs the height settings dialog on the settings; false after Cancel. Tests answer it.
     using HeightSettingsRunner = std::function<bool(IndicatorSettings& settings, QWidget* parent)>;
     static HeightSettingsRunner& HeightSettingsDialog();

@@ -28,5 +28,7 @@ enum : UINT {
     RemoveAllMatched = 33729,
     MatchFamily = 33730,
     FindFamily = 33731,
+    // The current row's image identified by faces against the earlier jobs of the collection.
+    IdentifyFromCollection = 33037,
 };
 } // namespace MatchCmd

@@ -27,6 +27,7 @@
 #include "views/images/imagesoptions.h"
 #include "views/images/imagesview.h"
 #include "views/images/imagesviewevents.h"
+#include "views/identify/identifyfromcollection.h"
 #include "views/match/matchcommandids.h"
 #include "views/match/matchfilterdlg.h"
 #include "views/match/matchoptions.h"
@@ -677,6 +678,14 @@ bool CMatchView::OnCommand(UINT id)
             m_document->RemoveBlankMatches();
         return true;
     case MatchCmd::MarkPrimary: MarkPrimaryImage(); return true;
+    case MatchCmd::IdentifyFromCollection: {
+        const CObjectID row = GetCurrentRowKey();
+        const int number = row.IsEmpty() ? 0 : m_document->GetMatchNumber(row);
+        const CObjectID image = number > 0 ? m_document->GetImageAt(ImageTypeIndividual, number) : CObjectID();
+        if (m_document->IsOpen() && !m_document->IsReadOnly())
+            IdentifyFromJobCollection(m_document, image.IsEmpty() ? CObjectIDList() : CObjectIDList{image}, this);
+        return true;
+    }
     case MatchCmd::LockTable:
         if (open) {
             m_document->SetMatchTableLocked(!m_document->IsMatchTableLocked());
@@ -720,6 +729,10 @@ bool CMatchView::OnUpdateCommand(UINT id, QAction* action)
     case MatchCmd::RemoveAllMatched:
     case MatchCmd::RemoveBlanks: action->setEnabled(editable); return true;
     case MatchCmd::MarkPrimary: action->setEnabled(!m_document->IsReadOnly() && CanMarkPrimary()); return true;
+    case MatchCmd::IdentifyFromCollection:
+        action->setEnabled(open && !m_document->IsReadOnly() && !GetCurrentRowKey().IsEmpty() &&
+                           m_document->GetMatchNumber(GetCurrentRowKey()) > 0);
+        return true;
     case MatchCmd::LockTable:
         action->setCheckable(true);
         action->setEnabled(open && !m_document->IsReadOnly());
