@@ -66,10 +66,24 @@ struct PdfEncodedBitmap {
     QImage alpha; // the alpha samples of a bitmap that has them
 };
 
+static QByteArray PdfBitmapJpeg(const QImage& colour)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPG");
+    writer.setQuality(95);
+    if (!writer.write(colour))
+        jpeg.clear();
+    return jpeg;
+}
+
 static PdfEncodedBitmap EncodePdfBitmap(const QImage& bitmap)
 {
     PdfEncodedBitmap encoded;
     const QImage colour = bitmap.format() == QImage::Format_RGB888 ? bitmap : bitmap.convertToFormat(QImage::Format_RGB888);
+    // A page's digest costs about what its JPEG does: the two are made at once.
+    std::future<QByteArray> jpeg = std::async(std::launch::async, [colour] { return PdfBitmapJpeg(colour); });
     QCryptographicHash hash(QCryptographicHash::Md5);
     const int rowBytes = colour.width() * 3;
     for (int y = 0; y < colour.height(); ++y)
@@ -82,12 +96,7 @@ static PdfEncodedBitmap EncodePdfBitmap(const QImage& bitmap)
     hash.addData(QByteArray::number(colour.width()) + 'x' + QByteArray::number(colour.height()) +
                  (bitmap.hasAlphaChannel() ? "a" : ""));
     encoded.digest = hash.result();
-    QBuffer buffer(&encoded.jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "JPG");
-    writer.setQuality(95);
-    if (!writer.write(colour))
-        encoded.jpeg.clear();
+    encoded.jpeg = jpeg.get();
     return encoded;
 }
 

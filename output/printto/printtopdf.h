@@ -1,8 +1,9 @@
 // The PDF print target's file: every page (or cut piece) rendered into a bitmap at the PDF
 // resolution, embedded once as a JPEG image in the colour space it was rendered in (masks
-// lossless; equal pixels found by their digest) and placed on a page of its own; a page's JPEG is
-// encoded on a thread of its own while the next page renders; written under a temporary name and moved into the
-// PDF output folder under its final name only when the run succeeds.
+// lossless; equal pixels found by their digest) and placed on a page of its own; a page's JPEG
+// and digest are made on threads of their own while the next page renders. The file is written
+// under a temporary name and moved into the PDF output folder under its final name only when the
+// run succeeds.
 #pragma once
 
 #include "core/zorframe.h"
