@@ -66,7 +66,9 @@ struct PdfEncodedBitmap {
     QImage alpha; // the alpha samples of a bitmap that has them
 };
 
-static QByteArray PdfBitmapJpeg(const QImage& colour)
+namespace {
+
+QByteArray PdfBitmapJpeg(const QImage& colour)
 {
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
@@ -78,7 +80,7 @@ static QByteArray PdfBitmapJpeg(const QImage& colour)
     return jpeg;
 }
 
-static PdfEncodedBitmap EncodePdfBitmap(const QImage& bitmap)
+PdfEncodedBitmap EncodePdfBitmap(const QImage& bitmap)
 {
     PdfEncodedBitmap encoded;
     const QImage colour = bitmap.format() == QImage::Format_RGB888 ? bitmap : bitmap.convertToFormat(QImage::Format_RGB888);
@@ -99,6 +101,8 @@ static PdfEncodedBitmap EncodePdfBitmap(const QImage& bitmap)
     encoded.jpeg = jpeg.get();
     return encoded;
 }
+
+} // namespace
 
 void RenderPagePart(CPage& page, HDC dc, const RECT& target, const zorImage::TZorFrame& part, int alignment)
 {
