@@ -1,9 +1,13 @@
-// LittleCMS through IccTransform: a 24-megapixel RGB image on a pooled transform, and the cost of
-// building the first transform of a profile pair.
+// LittleCMS through IccTransform: a 24-megapixel RGB image on a pooled transform, in turns with
+// LittleCMS called directly for the same transform (same profiles, intent, flags and bytes; the
+// outputs must be equal), and the cost of building the first transform of a profile pair against
+// building it with LittleCMS alone.
+#include "bench/benchprofile.h"
 #include "core/colorspace.h"
 #include "core/icctransform.h"
 
 #include <benchmark/benchmark.h>
+#include <lcms2.h>
 #include <vector>
 
 namespace {
@@ -30,35 +34,92 @@ std::vector<unsigned char> Image()
     return image;
 }
 
-void BM_Transform24MpCached(benchmark::State& state)
+// The transform IccTransform builds, made with LittleCMS alone.
+cmsHTRANSFORM DirectTransform()
+{
+    return cmsCreateTransform(Source().handle(), TYPE_RGB_8, Destination().handle(), TYPE_RGB_8, INTENT_PERCEPTUAL,
+                              cmsFLAGS_NOCACHE);
+}
+
+void BM_Transform24MpAgainstLittleCms(benchmark::State& state)
 {
     const std::vector<unsigned char> in = Image();
-    std::vector<unsigned char> out(in.size());
+    std::vector<unsigned char> out(in.size()), direct(in.size());
     IccTransform transform(Source(), Destination(), 0);
     transform.apply(in.data(), out.data(), 1); // built once, outside the timing
+    cmsHTRANSFORM lcms = DirectTransform();
+    double ours = 0, theirs = 0;
+    bool ok = lcms != nullptr;
+    int round = 0;
+    const auto viaClass = [&] { return transform.apply(in.data(), out.data(), kPixels); };
+    const auto viaLcms = [&] {
+        cmsDoTransform(lcms, in.data(), direct.data(), cmsUInt32Number(kPixels));
+        return true;
+    };
     for (auto _ : state) {
-        transform.apply(in.data(), out.data(), kPixels);
-        benchmark::DoNotOptimize(out.data());
+        if (!ok)
+            break;
+        if (round++ % 2 == 0) {
+            ours += Seconds(viaClass, ok);
+            theirs += Seconds(viaLcms, ok);
+        } else {
+            theirs += Seconds(viaLcms, ok);
+            ours += Seconds(viaClass, ok);
+        }
+        state.SetIterationTime(ours / round);
+    }
+    if (lcms)
+        cmsDeleteTransform(lcms);
+    if (!ok || out != direct) {
+        state.SkipWithError("the transforms differ or failed");
+        return;
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(kPixels));
+    state.counters["ratio"] = theirs / ours;
 }
-BENCHMARK(BM_Transform24MpCached)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Transform24MpAgainstLittleCms)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 
-// Every iteration empties the pool, so each transform is built from the two profiles again.
-void BM_FirstTransformUncached(benchmark::State& state)
+// Every round empties the pool, so each transform is built from the two profiles again; in turns
+// with LittleCMS building the same transform.
+void BM_FirstTransformAgainstLittleCms(benchmark::State& state)
 {
     const unsigned char in[3] = {10, 20, 30};
-    unsigned char out[3];
-    for (auto _ : state) {
+    unsigned char out[3], direct[3];
+    double ours = 0, theirs = 0;
+    bool ok = true;
+    int round = 0;
+    const auto viaClass = [&] {
         IccTransform::clearPool();
         IccTransform transform(Source(), Destination(), 0);
-        transform.apply(in, out, 1);
-        benchmark::DoNotOptimize(out);
+        return transform.apply(in, out, 1);
+    };
+    const auto viaLcms = [&] {
+        cmsHTRANSFORM lcms = DirectTransform();
+        if (!lcms)
+            return false;
+        cmsDoTransform(lcms, in, direct, 1);
+        cmsDeleteTransform(lcms);
+        return true;
+    };
+    for (auto _ : state) {
+        if (round++ % 2 == 0) {
+            ours += Seconds(viaClass, ok);
+            theirs += Seconds(viaLcms, ok);
+        } else {
+            theirs += Seconds(viaLcms, ok);
+            ours += Seconds(viaClass, ok);
+        }
+        state.SetIterationTime(ours / round);
     }
+    if (!ok || std::equal(out, out + 3, direct) == false) {
+        state.SkipWithError("the transforms differ or failed");
+        return;
+    }
+    state.counters["ratio"] = theirs / ours;
 }
-BENCHMARK(BM_FirstTransformUncached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstTransformAgainstLittleCms)->Unit(benchmark::kMicrosecond)->Iterations(200)->UseManualTime();
 
-// The baseline of the first benchmark: a plain copy of the same image.
+// The floor of the first benchmark: a plain copy of the same image.
 void BM_Copy24Mp(benchmark::State& state)
 {
     const std::vector<unsigned char> in = Image();

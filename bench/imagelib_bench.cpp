@@ -1,6 +1,7 @@
 // The column-names image at 300 dpi: fitting a 40 x 30 grid of names into an 8 x 10 inch
-// frame and drawing it, beside QPainter drawing the same runs; and a 10,000 x 10,000 pixel draw
-// of it in bands within the memory budget, beside one QPainter draw of the same runs unbanded.
+// frame and drawing it, in turns with QPainter drawing the same runs; and a 10,000 x 10,000 pixel
+// draw of it in bands within the memory budget, in turns with one QPainter draw of the same runs
+// unbanded. Each pair prints its ratio.
 // Peak memory (the process's largest resident size so far) is reported after each.
 #include "benchprofile.h"
 
@@ -73,22 +74,6 @@ void BM_ColumnNamesFit(benchmark::State& state)
 }
 BENCHMARK(BM_ColumnNamesFit)->Unit(benchmark::kMillisecond);
 
-// Fit and draw onto an 8 x 10 inch page at 300 dpi.
-void BM_ColumnNamesDraw(benchmark::State& state)
-{
-    RegisterEngineClasses();
-    for (auto _ : state) {
-        auto item = MakeCom<CZorColumnNamesImage>();
-        FillGrid(item->Names());
-        Target page(8 * kDpi, 10 * kDpi);
-        const TZorRenderContext context = MakeRenderContext(Inches, 0, 0, 8, 10, RECT{0, 0, 8 * kDpi, 10 * kDpi}, kDpi, kDpi);
-        const TZorFrame frame{Inches, 4, 5, 8, 10, 0};
-        benchmark::DoNotOptimize(item->Draw(page.dc, &context, &frame, nullptr, 0));
-    }
-    state.counters["peak_MB"] = PeakMegabytes();
-}
-BENCHMARK(BM_ColumnNamesDraw)->Unit(benchmark::kMillisecond);
-
 // The baseline: QPainter drawing the laid-out runs (already fitted) at their positions.
 void DrawRunsWithQPainter(QImage& picture, const CColumnNames& names, double scale)
 {
@@ -105,62 +90,97 @@ void DrawRunsWithQPainter(QImage& picture, const CColumnNames& names, double sca
         painter.drawText(QPointF(run.x * toPixels, run.y * toPixels + text.pixelSize()), run.text);
 }
 
-void BM_QPainterBaselineDraw(benchmark::State& state)
+// Fit and draw onto an 8 x 10 inch page at 300 dpi, in turns with QPainter drawing the same runs
+// (fitted beforehand, untimed) onto the same page; "ratio" is the item's time over QPainter's.
+void BM_ColumnNamesDrawAgainstQPainter(benchmark::State& state)
 {
+    RegisterEngineClasses();
     Target measuring(8, 8);
-    CColumnNames names;
-    FillGrid(names);
-    names.Fit(false, measuring.dc, 8 * 72, 10 * 72);
+    CColumnNames fitted;
+    FillGrid(fitted);
+    fitted.Fit(false, measuring.dc, 8 * 72, 10 * 72);
+    double item = 0, painter = 0;
+    bool ok = true;
+    int round = 0;
+    const auto drawItem = [] {
+        auto names = MakeCom<CZorColumnNamesImage>();
+        FillGrid(names->Names());
+        Target page(8 * kDpi, 10 * kDpi);
+        const TZorRenderContext context = MakeRenderContext(Inches, 0, 0, 8, 10, RECT{0, 0, 8 * kDpi, 10 * kDpi}, kDpi, kDpi);
+        const TZorFrame frame{Inches, 4, 5, 8, 10, 0};
+        return SUCCEEDED(names->Draw(page.dc, &context, &frame, nullptr, 0));
+    };
+    const auto drawQt = [&] {
+        Target page(8 * kDpi, 10 * kDpi);
+        DrawRunsWithQPainter(page.picture, fitted, 1.0);
+        benchmark::DoNotOptimize(page.picture.bits());
+        return true;
+    };
     for (auto _ : state) {
-        QImage page(8 * kDpi, 10 * kDpi, QImage::Format_RGB32);
-        page.fill(Qt::white);
-        DrawRunsWithQPainter(page, names, 1.0);
-        benchmark::DoNotOptimize(page.bits());
+        if (round++ % 2 == 0) {
+            item += Seconds(drawItem, ok);
+            painter += Seconds(drawQt, ok);
+        } else {
+            painter += Seconds(drawQt, ok);
+            item += Seconds(drawItem, ok);
+        }
+        state.SetIterationTime(item / round);
     }
+    if (!ok)
+        state.SkipWithError("a draw failed");
+    state.counters["ratio"] = item / painter;
     state.counters["peak_MB"] = PeakMegabytes();
 }
-BENCHMARK(BM_QPainterBaselineDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColumnNamesDrawAgainstQPainter)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 // 10,000 pixels square at 300 dpi: 33.3 inches. Bands when the item carries a layer effect
 // would need offscreen copies; here every band is offscreen (always layered), within the budget.
-void BM_BandedDraw10000(benchmark::State& state)
+// In turns with QPainter drawing the same fitted runs unbanded onto the same page.
+void BM_BandedDraw10000AgainstQPainter(benchmark::State& state)
 {
     RegisterEngineClasses();
     const int side = 10000;
     const double inches = double(side) / kDpi;
-    auto item = MakeCom<CZorColumnNamesImage>();
-    FillGrid(item->Names());
+    auto names = MakeCom<CZorColumnNamesImage>();
+    FillGrid(names->Names());
+    Target measuring(8, 8);
+    CColumnNames fitted;
+    FillGrid(fitted);
+    fitted.Fit(false, measuring.dc, float(inches * 72), float(inches * 72));
     Target page(side, side);
-    int bands = 0;
-    for (auto _ : state) {
+    double item = 0, painter = 0;
+    bool ok = true;
+    int round = 0;
+    const auto drawItem = [&] {
+        page.picture.fill(Qt::white);
         const TZorRenderContext context = MakeRenderContext(Inches, 0, 0, inches, inches, RECT{0, 0, side, side}, kDpi, kDpi);
         const TZorFrame frame{Inches, inches / 2, inches / 2, inches, inches, 0};
-        benchmark::DoNotOptimize(item->Draw(page.dc, &context, &frame, nullptr, kDrawLayered));
-        bands = int((qint64(side) * side * 3 + BandBudget() - 1) / BandBudget());
-    }
-    state.counters["bands"] = bands;
-    state.counters["budget_MB"] = BandBudget() / 1e6;
-    state.counters["peak_MB"] = PeakMegabytes();
-}
-BENCHMARK(BM_BandedDraw10000)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void BM_QPainterUnbanded10000(benchmark::State& state)
-{
-    const int side = 10000;
-    Target measuring(8, 8);
-    CColumnNames names;
-    FillGrid(names);
-    const double inches = double(side) / kDpi;
-    names.Fit(false, measuring.dc, float(inches * 72), float(inches * 72));
-    QImage page(side, side, QImage::Format_RGB32);
+        return SUCCEEDED(names->Draw(page.dc, &context, &frame, nullptr, kDrawLayered));
+    };
+    const auto drawQt = [&] {
+        page.picture.fill(Qt::white);
+        DrawRunsWithQPainter(page.picture, fitted, 1.0);
+        benchmark::DoNotOptimize(page.picture.bits());
+        return true;
+    };
     for (auto _ : state) {
-        page.fill(Qt::white);
-        DrawRunsWithQPainter(page, names, 1.0);
-        benchmark::DoNotOptimize(page.bits());
+        if (round++ % 2 == 0) {
+            item += Seconds(drawItem, ok);
+            painter += Seconds(drawQt, ok);
+        } else {
+            painter += Seconds(drawQt, ok);
+            item += Seconds(drawItem, ok);
+        }
+        state.SetIterationTime(item / round);
     }
+    if (!ok)
+        state.SkipWithError("a draw failed");
+    state.counters["bands"] = int((qint64(side) * side * 3 + BandBudget() - 1) / BandBudget());
+    state.counters["budget_MB"] = BandBudget() / 1e6;
+    state.counters["ratio"] = item / painter;
     state.counters["peak_MB"] = PeakMegabytes();
 }
-BENCHMARK(BM_QPainterUnbanded10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BandedDraw10000AgainstQPainter)->Unit(benchmark::kMillisecond)->Iterations(4)->UseManualTime();
 
 } // namespace
 

@@ -1,6 +1,6 @@
 // Importing camera-like JPEG files (12 MP, several MB each) into a job file with drafts made by
 // scaled decoding, then saving; beside it, decoding the same files to the draft size with
-// QImageReader alone, one after another. The import decodes on worker threads while the calling
+// QImageReader alone on the same number of threads. The import decodes on worker threads while the calling
 // thread writes the job (benchmark argument: the workers, 0 for the machine's default). Both run
 // on wall time, in turn for several rounds with the first of each pair alternating, so neither
 // pays alone for the heap's and the page cache's warm-up. Then reopening the saved job and reading
@@ -25,13 +25,16 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -41,20 +44,32 @@ QString g_cache;
 QStringList g_files;
 QString g_job;
 
-// What the import's decoding costs with Qt alone: each file decoded scaled to the draft size.
-bool QtDecodeDrafts()
+// What the import's decoding costs with Qt alone: each file decoded scaled to the draft size, on
+// as many threads as the import decodes with.
+bool QtDecodeDrafts(int threads)
 {
     const int budget = GetJobFileOptions().DefaultDraftSize;
-    bool ok = true;
-    for (const QString& file : g_files) {
-        QImageReader reader(file);
-        const QSize size = reader.size();
-        const QSize fit = ShrinkSizeToBudget(std::uint32_t(size.width()), std::uint32_t(size.height()), 3, std::uint32_t(budget));
-        reader.setScaledSize(fit);
-        const QImage draft = reader.read();
-        ok = ok && !draft.isNull();
-        benchmark::DoNotOptimize(draft.constBits());
-    }
+    std::atomic<int> next{0};
+    std::atomic<bool> ok{true};
+    const auto decode = [&] {
+        for (int i = next++; i < g_files.size(); i = next++) {
+            QImageReader reader(g_files.at(i));
+            const QSize size = reader.size();
+            const QSize fit = ShrinkSizeToBudget(std::uint32_t(size.width()), std::uint32_t(size.height()), 3,
+                                                 std::uint32_t(budget));
+            reader.setScaledSize(fit);
+            const QImage draft = reader.read();
+            if (draft.isNull())
+                ok = false;
+            benchmark::DoNotOptimize(draft.constBits());
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(decode);
+    decode();
+    for (std::thread& helper : helpers)
+        helper.join();
     return ok;
 }
 
@@ -78,6 +93,8 @@ bool ImportDraftsAndSave(int run, int workers)
 void ImportAgainstQtDecode(benchmark::State& state)
 {
     const int workers = int(state.range(0));
+    const int threads = workers > 0 ? workers : ImageDecodeQueue::defaultWorkers();
+    const auto qtDecode = [threads] { return QtDecodeDrafts(threads); };
     constexpr int rounds = 4;
     double importSeconds = 0, qtSeconds = 0;
     bool ok = true;
@@ -85,11 +102,11 @@ void ImportAgainstQtDecode(benchmark::State& state)
     for (auto _ : state) {
         for (int round = 0; round < rounds && ok; ++round) {
             if (round % 2)
-                qtSeconds += Seconds(QtDecodeDrafts, ok);
+                qtSeconds += Seconds(qtDecode, ok);
             const int thisRun = run++;
             importSeconds += Seconds([thisRun, workers] { return ImportDraftsAndSave(thisRun, workers); }, ok);
             if (round % 2 == 0)
-                qtSeconds += Seconds(QtDecodeDrafts, ok);
+                qtSeconds += Seconds(qtDecode, ok);
             if (thisRun > 0)
                 QFile::remove(g_dir->filePath(QStringLiteral("bench%1.qwf").arg(thisRun - 1)));
         }
@@ -97,7 +114,7 @@ void ImportAgainstQtDecode(benchmark::State& state)
     if (!ok)
         state.SkipWithError("a decode or the import failed");
     const double images = double(g_files.size()) * double(state.iterations()) * rounds;
-    state.counters["workers"] = workers > 0 ? workers : ImageDecodeQueue::defaultWorkers();
+    state.counters["workers"] = threads;
     state.counters["import_images_per_s"] = images / importSeconds;
     state.counters["qt_images_per_s"] = images / qtSeconds;
     state.counters["ratio"] = qtSeconds / importSeconds;

@@ -1,7 +1,8 @@
 // 100 image pages of a job file written into one PDF from 12-megapixel JPEG sources: each page an
 // image page (8 inches on its long side) rendered at 300 dpi through the sRGB render device,
 // encoded as the page's JPEG and embedded with its colour profile; beside it the PDF writing
-// alone against copying the same JPEG bytes to a file, the two alternating in one run. Both
+// alone against copying the same JPEG bytes to a file, the two alternating in one run (each
+// first every other round). Both
 // outputs are synced to disk.
 #include "benchprofile.h"
 
@@ -119,9 +120,16 @@ void WritePdfAgainstRawCopy(benchmark::State& state)
     const QString copyPath = g_dir->filePath(QStringLiteral("copy.bin"));
     double pdfSeconds = 0, copySeconds = 0;
     bool ok = true;
+    int round = 0;
     for (auto _ : state) {
-        copySeconds += Seconds([&] { return CopyBytes(copyPath, g_page); }, ok);
-        pdfSeconds += Seconds([&] { return WritePdf(pdfPath, g_page); }, ok);
+        // Each side goes first every other round: neither always finds the caches the other left.
+        if (round++ % 2 == 0) {
+            copySeconds += Seconds([&] { return CopyBytes(copyPath, g_page); }, ok);
+            pdfSeconds += Seconds([&] { return WritePdf(pdfPath, g_page); }, ok);
+        } else {
+            pdfSeconds += Seconds([&] { return WritePdf(pdfPath, g_page); }, ok);
+            copySeconds += Seconds([&] { return CopyBytes(copyPath, g_page); }, ok);
+        }
     }
     if (!ok)
         state.SkipWithError("a write failed");
@@ -185,7 +193,7 @@ void RenderPagesIntoPdf(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(WritePdfAgainstRawCopy)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(WritePdfAgainstRawCopy)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 BENCHMARK(RenderPagesIntoPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv)

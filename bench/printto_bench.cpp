@@ -1,6 +1,7 @@
-// A queue of 200 pack pages (8 x 10 inches, one subject each) printed at 300 dpi to bitmap files
-// (JPEG and TIFF) in batches of 20 with their counting pass and to a PDF file, beside the same
-// pages rendered into page bitmaps without writing, in one run.
+// A queue of pack pages (8 x 10 inches, one subject each; 200, or ORVANTA_BENCH_PAGES) printed at
+// 300 dpi to bitmap files (JPEG and TIFF) in batches of 20 with their counting pass and to a PDF
+// file, each in turns with the same pages rendered into page bitmaps without writing; "ratio" is
+// the print run's speed over the rendering's.
 #include "benchprofile.h"
 
 #include "design/designfile.h"
@@ -32,13 +33,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <lcms2.h>
 
 namespace {
 
 using namespace zorImage;
 
-constexpr int kPages = 200;
+const int kPages = qEnvironmentVariableIsSet("ORVANTA_BENCH_PAGES") ? qEnvironmentVariableIntValue("ORVANTA_BENCH_PAGES") : 200;
 constexpr int kDpi = 300;
 constexpr int kBatch = 20;
 
@@ -148,169 +150,171 @@ void BuildJob()
     }
 }
 
-// Pages per second of wall time (the runs are timed in real time).
-void ReportPages(benchmark::State& state)
-{
-    state.counters["pages/s"] = benchmark::Counter(double(kPages), benchmark::Counter::kIsIterationInvariantRate);
-}
-
 // The baseline: every page rendered into its 2400 x 3000 page bitmap, nothing written.
-void BM_RenderPagesWithoutWriting(benchmark::State& state)
+bool RenderPagesWithoutWriting()
 {
     Job& job = TheJob();
     const DocumentPtr document(job.doc.get());
-    for (auto _ : state) {
-        for (const CObjectID& entry : job.entries) {
-            CPackPage page(document, entry, 0);
-            const PageInches size = PageSizeInInches(page);
-            CPrintTo::CBitmapDC dc;
-            if (!dc.Create(nullptr, kDpi, kDpi, int(size.width * kDpi), int(size.height * kDpi))) {
-                state.SkipWithError("no page bitmap");
-                return;
-            }
-            ThePrinterDevice device(dc.GetSafeHdc(), 1);
-            RenderPageToBitmap(device, page, dc, nullptr);
-            benchmark::DoNotOptimize(dc.Bits());
-        }
+    for (const CObjectID& entry : job.entries) {
+        CPackPage page(document, entry, 0);
+        const PageInches size = PageSizeInInches(page);
+        CPrintTo::CBitmapDC dc;
+        if (!dc.Create(nullptr, kDpi, kDpi, int(size.width * kDpi), int(size.height * kDpi)))
+            return false;
+        ThePrinterDevice device(dc.GetSafeHdc(), 1);
+        RenderPageToBitmap(device, page, dc, nullptr);
+        benchmark::DoNotOptimize(dc.Bits());
     }
-    ReportPages(state);
+    return true;
 }
-BENCHMARK(BM_RenderPagesWithoutWriting)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
-void PrintToFiles(benchmark::State& state, int format, const char* extension)
+QString g_failure;
+
+bool PrintToFiles(int format, const char* extension)
 {
     Job& job = TheJob();
     const DocumentPtr document(job.doc.get());
     CPrint& print = GetPrintSettings();
     print.BitmapFormat = format;
     print.FilenameExt = QLatin1String(extension);
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString out = job.folder.path() + QStringLiteral("/out-") + QLatin1String(extension);
-        QDir(out).removeRecursively();
-        print.FilenamePathBitmap = out;
-        print.FilenameNextNo = 1;
-        state.ResumeTiming();
-        // As a print command runs a queue: a job per batch of 20 entries, each batch counted first.
-        CPrintToBitmap target(document);
-        bool ok = target.Prepare(nullptr, kPages);
-        CPrintItemCountsInfoSouce counts;
-        counts.totalCount = kPages;
-        for (int first = 0; ok && first < kPages; first += kBatch) {
-            const int last = std::min(kPages, first + kBatch);
-            ok = target.NewJob();
-            counts.batchCount = last - first;
-            counts.sheetIndex = 0;
-            for (int i = first; ok && i < last; ++i) {
-                CPackPage page(document, job.entries[i], 0);
-                ok = target.Print(page, &counts, true, 0, -1);
-            }
-            counts.sheetCount = counts.sheetIndex;
-            counts.sheetIndex = 0;
-            for (int i = first; ok && i < last; ++i) {
-                CPackPage page(document, job.entries[i], 0);
-                ok = target.Print(page, &counts, false, 0, -1);
-                ++counts.totalIndex;
-            }
+    const QString out = job.folder.path() + QStringLiteral("/out-") + QLatin1String(extension);
+    QDir(out).removeRecursively();
+    print.FilenamePathBitmap = out;
+    print.FilenameNextNo = 1;
+    // As a print command runs a queue: a job per batch of 20 entries, each batch counted first.
+    CPrintToBitmap target(document);
+    bool ok = target.Prepare(nullptr, kPages);
+    CPrintItemCountsInfoSouce counts;
+    counts.totalCount = kPages;
+    for (int first = 0; ok && first < kPages; first += kBatch) {
+        const int last = std::min(kPages, first + kBatch);
+        ok = target.NewJob();
+        counts.batchCount = last - first;
+        counts.sheetIndex = 0;
+        for (int i = first; ok && i < last; ++i) {
+            CPackPage page(document, job.entries[i], 0);
+            ok = target.Print(page, &counts, true, 0, -1);
         }
-        ok = target.Finish(ok) && ok;
-        if (!ok) {
-            state.SkipWithError(target.ErrorMessage().toUtf8().constData());
-            return;
-        }
-        if (target.RenderCount() != kPages) {
-            state.SkipWithError("every page is a page of its own");
-            return;
+        counts.sheetCount = counts.sheetIndex;
+        counts.sheetIndex = 0;
+        for (int i = first; ok && i < last; ++i) {
+            CPackPage page(document, job.entries[i], 0);
+            ok = target.Print(page, &counts, false, 0, -1);
+            ++counts.totalIndex;
         }
     }
-    ReportPages(state);
+    ok = target.Finish(ok) && ok;
+    if (!ok)
+        g_failure = target.ErrorMessage();
+    else if (target.RenderCount() != kPages)
+        g_failure = QStringLiteral("every page is a page of its own");
+    return g_failure.isEmpty();
 }
 
-void BM_PrintPagesToJpegFiles(benchmark::State& state) { PrintToFiles(state, BitmapJpeg, "jpg"); }
-BENCHMARK(BM_PrintPagesToJpegFiles)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-
-void BM_PrintPagesToTiffFiles(benchmark::State& state) { PrintToFiles(state, BitmapTiff, "tif"); }
-BENCHMARK(BM_PrintPagesToTiffFiles)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+void UsePdfTarget(const QString& out)
+{
+    CPrint& print = GetPrintSettings();
+    QDir(out).removeRecursively();
+    print.ToScript = PrintToPdf;
+    print.IcmProfilePDF = print.IcmProfileBitmap;
+    print.PDF_DPI = kDpi;
+    print.FilenamePathPDF = out;
+}
 
 // The same pages into one PDF file: each rendered at 300 dpi and embedded as a JPEG image.
-void BM_PrintPagesToPdf(benchmark::State& state)
+bool PrintPagesToPdf()
 {
     Job& job = TheJob();
     const DocumentPtr document(job.doc.get());
-    CPrint& print = GetPrintSettings();
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString out = job.folder.path() + QStringLiteral("/out-pdf");
-        QDir(out).removeRecursively();
-        print.ToScript = PrintToPdf;
-        print.IcmProfilePDF = print.IcmProfileBitmap;
-        print.PDF_DPI = kDpi;
-        print.FilenamePathPDF = out;
-        state.ResumeTiming();
-        CPrintToPdf target(document);
-        bool ok = target.Start(nullptr, kPages);
-        for (const CObjectID& entry : job.entries) {
-            CPackPage page(document, entry, 0);
-            ok = ok && target.Print(page, 1, -1);
-        }
-        ok = target.Finish(ok) && ok;
-        print.ToScript = PrintToBitmaps;
-        if (!ok) {
-            state.SkipWithError(target.ErrorMessage().toUtf8().constData());
-            return;
-        }
-        if (target.LastFile().isEmpty()) {
-            state.SkipWithError("no PDF file");
-            return;
-        }
+    UsePdfTarget(job.folder.path() + QStringLiteral("/out-pdf"));
+    CPrintToPdf target(document);
+    bool ok = target.Start(nullptr, kPages);
+    for (const CObjectID& entry : job.entries) {
+        CPackPage page(document, entry, 0);
+        ok = ok && target.Print(page, 1, -1);
     }
-    ReportPages(state);
+    ok = target.Finish(ok) && ok;
+    GetPrintSettings().ToScript = PrintToBitmaps;
+    if (!ok)
+        g_failure = target.ErrorMessage();
+    else if (target.LastFile().isEmpty())
+        g_failure = QStringLiteral("no PDF file");
+    return g_failure.isEmpty();
 }
-BENCHMARK(BM_PrintPagesToPdf)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The same queue printed as a print command does: the counting pass, then the entries into one
 // PDF file, marked printed once the file is written.
-void BM_PrintQueueToPdf(benchmark::State& state)
+bool PrintQueueToPdf()
 {
     Job& job = TheJob();
     const DocumentPtr document(job.doc.get());
-    CPrint& print = GetPrintSettings();
+    UsePdfTarget(job.folder.path() + QStringLiteral("/out-queue"));
+    CPrintToPdf target(document);
+    PrintRunContext context;
+    context.document = document;
+    context.target = &target;
+    context.entries = job.entries;
+    context.batchSize = int(job.entries.size());
+    bool ok = target.Start(nullptr, kPages);
+    if (ok) {
+        PrintQueueEntries(context, true);
+        PrintQueueEntries(context, false);
+    }
+    ok = target.Finish(ok && !context.failed) && ok && !context.failed;
+    if (ok)
+        CommitPrintedEntries(context);
+    GetPrintSettings().ToScript = PrintToBitmaps;
+    if (!ok)
+        g_failure = target.ErrorMessage();
+    else if (target.LastFile().isEmpty())
+        g_failure = QStringLiteral("no PDF file");
+    return g_failure.isEmpty();
+}
+
+// The print run against rendering the same pages alone, in turns (each side first every other
+// round); the ratio is the run's pages per second over the rendering's.
+void CompareWithRendering(benchmark::State& state, const std::function<bool()>& print)
+{
+    double printing = 0, rendering = 0;
+    int round = 0;
+    bool ok = true;
+    g_failure.clear();
     for (auto _ : state) {
-        state.PauseTiming();
-        const QString out = job.folder.path() + QStringLiteral("/out-queue");
-        QDir(out).removeRecursively();
-        print.ToScript = PrintToPdf;
-        print.IcmProfilePDF = print.IcmProfileBitmap;
-        print.PDF_DPI = kDpi;
-        print.FilenamePathPDF = out;
-        state.ResumeTiming();
-        CPrintToPdf target(document);
-        PrintRunContext context;
-        context.document = document;
-        context.target = &target;
-        context.entries = job.entries;
-        context.batchSize = int(job.entries.size());
-        bool ok = target.Start(nullptr, kPages);
-        if (ok) {
-            PrintQueueEntries(context, true);
-            PrintQueueEntries(context, false);
+        if (round++ % 2 == 0) {
+            rendering += Seconds(RenderPagesWithoutWriting, ok);
+            printing += Seconds(print, ok);
+        } else {
+            printing += Seconds(print, ok);
+            rendering += Seconds(RenderPagesWithoutWriting, ok);
         }
-        ok = target.Finish(ok && !context.failed) && ok && !context.failed;
-        if (ok)
-            CommitPrintedEntries(context);
-        print.ToScript = PrintToBitmaps;
+        state.SetIterationTime(printing / round);
         if (!ok) {
-            state.SkipWithError(target.ErrorMessage().toUtf8().constData());
-            return;
-        }
-        if (target.LastFile().isEmpty()) {
-            state.SkipWithError("no PDF file");
+            state.SkipWithError(g_failure.isEmpty() ? "no page bitmap" : qPrintable(g_failure));
             return;
         }
     }
-    ReportPages(state);
+    state.counters["pages/s"] = double(kPages) * round / printing;
+    state.counters["render pages/s"] = double(kPages) * round / rendering;
+    state.counters["ratio"] = rendering / printing;
 }
-BENCHMARK(BM_PrintQueueToPdf)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_PrintPagesToJpegFiles(benchmark::State& state)
+{
+    CompareWithRendering(state, [] { return PrintToFiles(BitmapJpeg, "jpg"); });
+}
+BENCHMARK(BM_PrintPagesToJpegFiles)->Unit(benchmark::kSecond)->Iterations(2)->UseManualTime();
+
+void BM_PrintPagesToTiffFiles(benchmark::State& state)
+{
+    CompareWithRendering(state, [] { return PrintToFiles(BitmapTiff, "tif"); });
+}
+BENCHMARK(BM_PrintPagesToTiffFiles)->Unit(benchmark::kSecond)->Iterations(2)->UseManualTime();
+
+void BM_PrintPagesToPdf(benchmark::State& state) { CompareWithRendering(state, PrintPagesToPdf); }
+BENCHMARK(BM_PrintPagesToPdf)->Unit(benchmark::kSecond)->Iterations(2)->UseManualTime();
+
+void BM_PrintQueueToPdf(benchmark::State& state) { CompareWithRendering(state, PrintQueueToPdf); }
+BENCHMARK(BM_PrintQueueToPdf)->Unit(benchmark::kSecond)->Iterations(2)->UseManualTime();
 
 } // namespace
 

@@ -1,6 +1,8 @@
-// Sorting a print queue of 5,000 pages over 1,000 orders in a job file with the order-first
-// queue sort, beside a stable sort of the same keys (order time, component position, page
-// number) in a std::vector in the same run.
+// Sorting a print queue of 10,000 pages over 2,000 orders in a job file with the order-first
+// queue sort, in turns with a stable sort of the same keys (order time, component position, page
+// number) in a std::vector; the two orders must be equal, and "ratio" is the queue sort's time
+// over the vector's.
+#include "bench/benchprofile.h"
 #include "bench/jobfilebench.h"
 #include "core/textconv.h"
 #include "document/packpagerecord.h"
@@ -19,15 +21,31 @@
 namespace {
 
 constexpr int JobFile = 2;
-constexpr int Orders = 1000;
-constexpr int Pages = 5000;
+constexpr int Orders = 2000;
+constexpr int Pages = 10000;
 constexpr int ItemsPerOrder = 5;
 
 QTemporaryDir* g_dir = nullptr;
 CTheDocument* g_job = nullptr;
 CObjectIDList g_pages;
 CItemsSort g_sort;
-using Key = std::tuple<qint64, int, int>;
+// Order time, component position, the page key's leading number, then the page key itself.
+struct Key {
+    qint64 created;
+    int item;
+    int leading;
+    CObjectID page;
+    bool operator<(const Key& other) const
+    {
+        if (created != other.created)
+            return created < other.created;
+        if (item != other.item)
+            return item < other.item;
+        if (leading != other.leading)
+            return leading < other.leading;
+        return CompareObjectIDs(page, other.page) < 0;
+    }
+};
 std::vector<Key> g_keys;
 
 void BuildJob()
@@ -41,7 +59,8 @@ void BuildJob()
     const QDateTime start(QDate(2026, 1, 1), QTime(8, 0), Qt::UTC);
     std::mt19937 random(5000);
     for (int i = 0; i < Orders; ++i) {
-        const QDateTime created = start.addSecs(qint64(random() % 100000));
+        // Every order its own minute, in a shuffled order: the order time alone ranks two orders.
+        const QDateTime created = start.addSecs(qint64((i * 7919) % Orders) * 60);
         COrderRecord order(OrderSourceOnline, 1, created, created.date(), QStringLiteral("O%1").arg(i),
                            QStringLiteral("C%1").arg(i % 300), CTypedObjectID());
         for (int n = 0; n < ItemsPerOrder; ++n) {
@@ -69,8 +88,8 @@ void BuildJob()
         g_pages << key;
         COrderRecord record;
         g_job->GetOrder(CObjectID(page.OrderKey), record);
-        // The last tie-break of the queue order: the page key's leading number, as the sort reads it.
-        g_keys.emplace_back(record.OrderCreated.toMSecsSinceEpoch(), item, LeadingInt(key.Text()));
+        // The last tie-breaks of the queue order: the page key's leading number, then the key.
+        g_keys.push_back(Key{record.OrderCreated.toMSecsSinceEpoch(), item, LeadingInt(key.Text()), key});
     }
     CObjectsSort::Key byOrder;
     byOrder.type = CObjectsSort::ExtraTypeBase;
@@ -78,27 +97,51 @@ void BuildJob()
     g_sort.keys[0] = byOrder;
 }
 
-void BM_SortQueueOfOrders(benchmark::State& state)
+void BM_SortQueueAgainstStableSort(benchmark::State& state)
 {
+    double queue = 0, vector = 0;
+    bool ok = true;
+    int round = 0;
+    CObjectIDList sorted;
+    std::vector<int> order;
+    const auto sortQueue = [&] {
+        sorted = g_job->SortQueueEntries(g_pages, g_sort, false);
+        return sorted.size() == Pages;
+    };
+    // The same keys with the page's position, sorted stably: the order the queue sort must give.
+    const auto sortVector = [&] {
+        std::vector<std::pair<Key, int>> keys(g_keys.size());
+        for (std::size_t i = 0; i < g_keys.size(); ++i)
+            keys[i] = {g_keys[i], int(i)};
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const std::pair<Key, int>& a, const std::pair<Key, int>& b) { return a.first < b.first; });
+        order.resize(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            order[i] = keys[i].second;
+        return true;
+    };
     for (auto _ : state) {
-        CObjectIDList sorted = g_job->SortQueueEntries(g_pages, g_sort, false);
-        benchmark::DoNotOptimize(sorted);
+        if (round++ % 2 == 0) {
+            queue += Seconds(sortQueue, ok);
+            vector += Seconds(sortVector, ok);
+        } else {
+            vector += Seconds(sortVector, ok);
+            queue += Seconds(sortQueue, ok);
+        }
+        state.SetIterationTime(queue / round);
+    }
+    for (std::size_t i = 0; ok && i < order.size(); ++i) {
+        ok = sorted.at(int(i)) == g_pages.at(order[i]);
+    }
+    if (!ok) {
+        state.SkipWithError("the queue sort's order is not the keys' order");
+        return;
     }
     state.counters["pages"] = Pages;
+    state.counters["ratio"] = queue / vector;
 }
 
-void BM_StableSortSameKeysInVector(benchmark::State& state)
-{
-    for (auto _ : state) {
-        std::vector<Key> keys = g_keys;
-        std::stable_sort(keys.begin(), keys.end());
-        benchmark::DoNotOptimize(keys);
-    }
-    state.counters["pages"] = Pages;
-}
-
-BENCHMARK(BM_SortQueueOfOrders)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StableSortSameKeysInVector)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortQueueAgainstStableSort)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 
 } // namespace
 

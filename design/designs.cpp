@@ -35,10 +35,11 @@ DesignHeader CDesignSets::GetFolderDesignHeader(int, int) const { return DesignH
 
 namespace {
 
+// Never destroyed: a library held by an object destroyed at exit still erases itself from it.
 std::set<CDesigns*>& Registry()
 {
-    static std::set<CDesigns*> registry;
-    return registry;
+    static auto* registry = new std::set<CDesigns*>;
+    return *registry;
 }
 bool g_watching = false;
 bool (*g_monitorQuery)() = nullptr;

@@ -82,6 +82,20 @@ bool IsCustomerOrOrderToken(const QString& token)
     return token == QLatin1String("{customer}") || token == QLatin1String("{order}");
 }
 
+// Customer or order first, when that is the first key of the sort that decides.
+bool OrderDecidesFirst(const CItemsSort& sort)
+{
+    for (const CObjectsSort::Key& key : sort.keys) {
+        if (IsCustomerOrOrderToken(key.field))
+            return true;
+        if (key.type < CObjectsSort::ExtraTypeBase)
+            return false;
+        if (key.type == CObjectsSort::ExtraTypeBase && !key.field.isEmpty())
+            return false;
+    }
+    return false;
+}
+
 // Whether every key the sort uses is a field of the queue entries ("Pack"), none of their objects.
 bool EntryFieldsOnly(const CItemsSort& sort)
 {
@@ -475,19 +489,7 @@ int CTheDocument::CompareQueueEntries(QueueOrderContext& context, const CObjectI
         return 0;
     }
 
-    // Customer or order first, when that is the first key that decides.
-    bool customerFirst = false;
-    for (const CObjectsSort::Key& key : sort.keys) {
-        if (IsCustomerOrOrderToken(key.field)) {
-            customerFirst = true;
-            break;
-        }
-        if (key.type < CObjectsSort::ExtraTypeBase)
-            break;
-        if (key.type == CObjectsSort::ExtraTypeBase && !key.field.isEmpty())
-            break;
-    }
-    if (customerFirst) {
+    if (OrderDecidesFirst(sort)) {
         // Whether two entries differ under the criteria: their orders decide, not where the
         // entries stand in them (entries without an order share none).
         if (keysOnly) {
@@ -563,20 +565,59 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
         CObjectID key;
         CPackPageRecord record;
         bool printed = false;
+        // What the order-first comparison reads, read once: the order (its index among the
+        // entries' orders, -1 for none), its time, the component's position, the key's number.
+        int order = -1;
+        qint64 created = 0;
+        int component = -1;
+        qint64 leading = 0;
     };
     std::vector<Entry> entries(size_t(pages.size()));
+    QueueOrderContext context(*this, sort);
+    const bool orderFirst = !keysOnly && OrderDecidesFirst(sort);
+    QHash<QString, int> orderIndex;
     for (int i = 0; i < pages.size(); ++i) {
         Entry& e = entries[size_t(i)];
         e.key = pages.at(i);
         GetPackPage(e.key, e.record);
         e.printed = IsPackPagePrinted(e.key);
+        if (orderFirst) {
+            e.leading = LeadingInt(e.key.Text());
+            if (!e.record.OrderKey.isEmpty()) {
+                e.order = orderIndex.insert(e.record.OrderKey, orderIndex.value(e.record.OrderKey, orderIndex.size())).value();
+                e.created = context.Order(e.record.OrderKey)->OrderCreated.toMSecsSinceEpoch();
+                e.component = context.ComponentPosition(e.record.OrderKey, e.record.OrderItemKey);
+            }
+        }
     }
+    // The order-first comparison of two entries on what was read (CompareQueueOrderComponents);
+    // where it finds them equal the whole comparison goes on from there.
+    const auto orderComponents = [](const Entry& a, const Entry& b) {
+        if (a.order != b.order || a.order < 0) {
+            if ((a.order < 0) != (b.order < 0))
+                return a.order < 0 ? -1 : 1;
+            if (a.order < 0)
+                return CompareStamps(a.record, b.record);
+            if (a.created != b.created)
+                return a.created < b.created ? -1 : 1;
+            if (const int r = CompareStamps(a.record, b.record))
+                return r;
+            return CompareText(a.record.OrderKey, b.record.OrderKey);
+        }
+        if (a.component != b.component)
+            return a.component < b.component ? -1 : 1;
+        if (a.leading != b.leading)
+            return a.leading < b.leading ? -1 : 1;
+        return CompareKeysBothWays(a.key.Text(), b.key.Text());
+    };
     std::vector<int> order(entries.size());
     std::iota(order.begin(), order.end(), 0);
-    QueueOrderContext context(*this, sort);
     std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
         const Entry& a = entries[size_t(x)];
         const Entry& b = entries[size_t(y)];
+        if (orderFirst)
+            if (const int r = orderComponents(a, b))
+                return r < 0;
         return CompareQueueEntries(context, a.key, a.record, a.printed, b.key, b.record, b.printed, keysOnly) < 0;
     });
     CObjectIDList result;

@@ -204,6 +204,8 @@ bool CColumnNames::MeasureHeadings(HDC dc, const LOGFONTW& base, const std::vect
         return false;
     const int em = font.em();
     const TEXTMETRICW& metrics = font.metrics();
+    // Every trial measures in this one font: a text already measured has its width.
+    m_trialWidths.clear();
     m_headingLineHeight = float(metrics.tmHeight) / float(em);
     m_headingAverageWidth = float(metrics.tmAveCharWidth) / float(em);
     m_headingWidths.clear();
@@ -264,6 +266,8 @@ bool CColumnNames::FontSearch(HDC dc, const LOGFONTW& base, float startHeading, 
         return false;
     const int em = font.em();
     const TEXTMETRICW& metrics = font.metrics();
+    // Every trial measures in this one font: a text already measured has its width.
+    m_trialWidths.clear();
     m_namesLineHeight = float(metrics.tmHeight) / float(em);
     m_namesAverageWidth = float(metrics.tmAveCharWidth) / float(em);
 
@@ -323,6 +327,7 @@ bool CColumnNames::FontSearch(HDC dc, const LOGFONTW& base, float startHeading, 
             }
         }
     }
+    m_trialWidths.clear();
     Layout(Pass::Build, dc, em, h, n, columns);
     *heading = h;
     *names = n;
@@ -394,9 +399,15 @@ bool CColumnNames::Layout(Pass pass, HDC dc, int em, float x, float c, const std
                 if (build) {
                     perEm = MeasureCharAdvances(dc, em, text, &advances);
                 } else {
-                    SIZE extent{};
-                    GetTextExtentPoint32W(dc, reinterpret_cast<const WCHAR*>(text.utf16()), text.size(), &extent);
-                    perEm = float(extent.cx) / float(em);
+                    const auto known = m_trialWidths.constFind(text);
+                    if (known != m_trialWidths.constEnd()) {
+                        perEm = known.value();
+                    } else {
+                        SIZE extent{};
+                        GetTextExtentPoint32W(dc, reinterpret_cast<const WCHAR*>(text.utf16()), text.size(), &extent);
+                        perEm = float(extent.cx) / float(em);
+                        m_trialWidths.insert(text, perEm);
+                    }
                 }
                 const float o = perEm * c;
                 if (last - first > 1 && o + q > share) {

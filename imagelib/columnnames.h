@@ -6,6 +6,7 @@
 #include "platform/com/olefont.h"
 #include "platform/gdi/gditypes.h"
 
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -131,6 +132,8 @@ private:
     std::vector<TextRun> m_headingRuns;
     std::vector<TextRun> m_nameRuns;
     int m_passes = 0;
+    // A trial line's width per em, by its text, while one font search measures in one font.
+    QHash<QString, float> m_trialWidths;
 };
 
 } // namespace imagelib

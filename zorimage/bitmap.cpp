@@ -729,6 +729,9 @@ HRESULT Bitmap::SaveFile(BSTR path, LONG format, LONG bits, LONG option)
         return Fail(E_INVALIDARG, QStringLiteral("no file name was given"));
     QByteArray bytes;
     QString error;
+    const auto cannotWrite = [&](const QSaveFile& out) {
+        return Fail(HRESULT_FROM_WIN32(ERROR_WRITE_FAULT), QStringLiteral("%1 cannot be written: %2").arg(file, out.errorString()));
+    };
     if (format == FormatStored) {
         if (!EncodeStored(*d, FormatStored, bits, option, &bytes, &error))
             return Fail(ZI_E_WRITE, error);
@@ -739,12 +742,22 @@ HRESULT Bitmap::SaveFile(BSTR path, LONG format, LONG bits, LONG option)
         if (!qtFormat)
             return Fail(E_INVALIDARG, QStringLiteral("%1 is not a file format code of the engine").arg(format));
         const QImage picture = bits ? Normalise(d->image, bits) : d->image;
-        if (!codec::Encode(picture, qtFormat, codec::JpegQuality(option), &bytes, &error))
+        // Encoded into the file as it goes: a page-sized picture is not held twice in memory.
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly))
+            return cannotWrite(out);
+        if (!codec::Encode(picture, qtFormat, codec::JpegQuality(option), &out, &error)) {
+            if (out.error() != QFileDevice::NoError)
+                return cannotWrite(out);
             return Fail(ZI_E_WRITE, error);
+        }
+        if (!out.commit())
+            return cannotWrite(out);
+        return S_OK;
     }
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return Fail(HRESULT_FROM_WIN32(ERROR_WRITE_FAULT), QStringLiteral("%1 cannot be written: %2").arg(file, out.errorString()));
+        return cannotWrite(out);
     return S_OK;
 }
 

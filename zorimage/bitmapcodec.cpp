@@ -425,7 +425,7 @@ HRESULT WriteStream(IStream* stream, const QByteArray& data, QString* error)
     return S_OK;
 }
 
-bool Encode(const QImage& image, const char* qtFormat, int quality, QByteArray* out, QString* error)
+bool Encode(const QImage& image, const char* qtFormat, int quality, QIODevice* out, QString* error)
 {
     QImage picture = image;
     const bool jpeg = qstrcmp(qtFormat, "JPEG") == 0;
@@ -439,10 +439,7 @@ bool Encode(const QImage& image, const char* qtFormat, int quality, QByteArray* 
         painter.end();
         picture = flat;
     }
-    out->clear();
-    QBuffer buffer(out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, qtFormat);
+    QImageWriter writer(out, qtFormat);
     if (jpeg)
         writer.setQuality(quality);
     if (!writer.write(picture)) {
@@ -450,6 +447,14 @@ bool Encode(const QImage& image, const char* qtFormat, int quality, QByteArray* 
         return false;
     }
     return true;
+}
+
+bool Encode(const QImage& image, const char* qtFormat, int quality, QByteArray* out, QString* error)
+{
+    out->clear();
+    QBuffer buffer(out);
+    buffer.open(QIODevice::WriteOnly);
+    return Encode(image, qtFormat, quality, &buffer, error);
 }
 
 int JpegQuality(LONG option)

@@ -1,6 +1,8 @@
 // Decoding and encoding of pictures for the bitmap object, within the pixel budget.
 #pragma once
 
+class QIODevice;
+
 #include "platform/com/stream.h"
 #include "platform/com/variant.h"
 #include "zorimage/gditypes.h"
@@ -51,6 +53,8 @@ HRESULT WriteStream(IStream* stream, const QByteArray& data, QString* error);
 
 // Encodes to "PNG", "JPEG", "BMP" or "TIFF"; JPEG pictures with alpha are laid on white first.
 bool Encode(const QImage& image, const char* qtFormat, int quality, QByteArray* out, QString* error);
+// The same straight into an open device (a file is written as it is encoded).
+bool Encode(const QImage& image, const char* qtFormat, int quality, QIODevice* out, QString* error);
 // The JPEG quality of a save option: 1 best, 2 high, 3 normal, 4 draft, 5 to 100 as given.
 int JpegQuality(LONG option);
 

@@ -31,7 +31,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <cmath>
+#include <future>
 
 namespace {
 
@@ -45,16 +47,6 @@ constexpr int kImageTypes[] = {-2, -1};
 
 QByteArray Md5(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Md5); }
 
-QByteArray PngBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        return QByteArray();
-    return bytes;
-}
-
 double ToInches(double value, int units)
 {
     if (units == zorImage::Millimetres)
@@ -64,19 +56,50 @@ double ToInches(double value, int units)
     return value;
 }
 
-// A JPEG of the picture in a new temporary file; its path.
-QString SaveTempJpeg(const QImage& image, int line)
+} // namespace
+
+// What a page bitmap becomes off the rendering thread: the digest of its pixels, which finds an
+// equal page already in the file, and its JPEG.
+struct PdfEncodedBitmap {
+    QByteArray digest;
+    QByteArray jpeg;
+    QImage alpha; // the alpha samples of a bitmap that has them
+};
+
+namespace {
+
+QByteArray PdfBitmapJpeg(const QImage& colour)
 {
-    QString path;
-    if (!MakeTempFileName(QString(), QStringLiteral("~jq"), 0, &path))
-        ThrowLastError(line - 2);
-    if (path.isEmpty())
-        ThrowLastError(line);
-    if (!image.save(ToLocalPath(path), "JPG", 95)) {
-        QFile::remove(ToLocalPath(path));
-        throw CMyException(E_FAIL, "hr", kSource, line + 4);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPG");
+    writer.setQuality(95);
+    if (!writer.write(colour))
+        jpeg.clear();
+    return jpeg;
+}
+
+PdfEncodedBitmap EncodePdfBitmap(const QImage& bitmap)
+{
+    PdfEncodedBitmap encoded;
+    const QImage colour = bitmap.format() == QImage::Format_RGB888 ? bitmap : bitmap.convertToFormat(QImage::Format_RGB888);
+    // A page's digest costs about what its JPEG does: the two are made at once.
+    std::future<QByteArray> jpeg = std::async(std::launch::async, [colour] { return PdfBitmapJpeg(colour); });
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    const int rowBytes = colour.width() * 3;
+    for (int y = 0; y < colour.height(); ++y)
+        hash.addData(reinterpret_cast<const char*>(colour.constScanLine(y)), rowBytes);
+    if (bitmap.hasAlphaChannel()) {
+        encoded.alpha = bitmap.convertToFormat(QImage::Format_Alpha8);
+        for (int y = 0; y < encoded.alpha.height(); ++y)
+            hash.addData(reinterpret_cast<const char*>(encoded.alpha.constScanLine(y)), encoded.alpha.width());
     }
-    return path;
+    hash.addData(QByteArray::number(colour.width()) + 'x' + QByteArray::number(colour.height()) +
+                 (bitmap.hasAlphaChannel() ? "a" : ""));
+    encoded.digest = hash.result();
+    encoded.jpeg = jpeg.get();
+    return encoded;
 }
 
 } // namespace
@@ -191,33 +214,103 @@ pdf::ObjectRef CPdf::RenderColorSpace()
     return m_renderSpace;
 }
 
+// A page's image as it goes into the file: its encoding under way, then its object.
+struct CPdf::PendingImage {
+    std::future<PdfEncodedBitmap> work;
+    PageRenderKey key{};
+    pdf::ObjectRef object = 0;
+    bool resolved = false;
+};
+
 void CPdf::WritePage(const QString&, CPage& page, const zorImage::TZorFrame& piece, int copies)
 {
     const double width = ToInches(piece.width, piece.units), height = ToInches(piece.height, piece.units);
-    const double points[2] = {double(int(width * 72)), double(int(height * 72))};
-    const pdf::ObjectRef image = AddPageImage(page, piece);
-    m_page = std::make_unique<pdf::Page>(points[0], points[1]);
-    m_page->PaintXObject(image, 0, 0, points[0], points[1], 0);
-    m_writer->AddPage(*m_page, std::uint32_t(std::max(copies, 1)));
+    PendingPage pending;
+    pending.width = double(int(width * 72));
+    pending.height = double(int(height * 72));
+    pending.copies = std::uint32_t(std::max(copies, 1));
+    pending.image = QueuePageImage(page, piece);
+    m_pending.push_back(std::move(pending));
     const CTypedObjectID owner = page.GetOwner();
     if (owner.type != 0 && !owner.key.IsEmpty())
         m_owners.insert(ObjectKey{owner.type, owner.key.Text()});
     const CTypedObjectID object = page.GetPageObject();
     if (object.type != 0 && !object.key.IsEmpty())
         m_objects.insert(ObjectKey{object.type, object.key.Text()});
+    // The last page's image is encoded while the next page renders; the ones before are written.
+    WritePendingPages(1);
 }
 
-pdf::ObjectRef CPdf::AddPageImage(CPage& page, const zorImage::TZorFrame& piece)
+void CPdf::WritePendingPages(std::size_t keep)
+{
+    while (m_pending.size() > keep) {
+        const PendingPage next = std::move(m_pending.front());
+        m_pending.pop_front();
+        const pdf::ObjectRef image = ResolveImage(*next.image);
+        m_page = std::make_unique<pdf::Page>(next.width, next.height);
+        m_page->PaintXObject(image, 0, 0, next.width, next.height, 0);
+        m_writer->AddPage(*m_page, next.copies);
+    }
+}
+
+pdf::ObjectRef CPdf::ResolveImage(PendingImage& image)
+{
+    if (image.resolved)
+        return image.object;
+    // An image whose writing failed already failed its own page.
+    if (!image.work.valid())
+        throw CMyException(E_FAIL, "hr", kSource, 520);
+    try {
+        const PdfEncodedBitmap encoded = image.work.get();
+        image.object = WriteEncodedBitmap(encoded, RenderColorSpace());
+    } catch (...) {
+        if (image.key != PageRenderKey{})
+            m_pendingByKey.erase(image.key);
+        throw;
+    }
+    image.resolved = true;
+    if (image.key != PageRenderKey{}) {
+        m_pageImages[image.key] = image.object;
+        m_pendingByKey.erase(image.key);
+    }
+    return image.object;
+}
+
+std::shared_ptr<CPdf::PendingImage> CPdf::QueuePageImage(CPage& page, const zorImage::TZorFrame& piece)
 {
     PageRenderKey key{};
     if (!m_options.rerender) {
         key = GetPageRenderKey(page, &piece);
         if (key != PageRenderKey{}) {
             const auto cached = m_pageImages.find(key);
-            if (cached != m_pageImages.end())
-                return cached->second;
+            if (cached != m_pageImages.end()) {
+                auto known = std::make_shared<PendingImage>();
+                known->object = cached->second;
+                known->resolved = true;
+                return known;
+            }
+            const auto pending = m_pendingByKey.find(key);
+            if (pending != m_pendingByKey.end())
+                return pending->second;
         }
     }
+    QImage bitmap = RenderPageBitmap(page, piece);
+    auto image = std::make_shared<PendingImage>();
+    image->key = key;
+    // The digest and the JPEG are the bitmap's alone: they are made beside the next rendering.
+    image->work = std::async(std::launch::async, [bitmap = std::move(bitmap)] { return EncodePdfBitmap(bitmap); });
+    if (key != PageRenderKey{})
+        m_pendingByKey[key] = image;
+    return image;
+}
+
+pdf::ObjectRef CPdf::AddPageImage(CPage& page, const zorImage::TZorFrame& piece)
+{
+    return ResolveImage(*QueuePageImage(page, piece));
+}
+
+QImage CPdf::RenderPageBitmap(CPage& page, const zorImage::TZorFrame& piece)
+{
     const double width = ToInches(piece.width, piece.units), height = ToInches(piece.height, piece.units);
     const int dpi = m_options.dpi > 0 ? m_options.dpi : 300;
     const int pixelsWide = int(dpi * width), pixelsHigh = int(dpi * height);
@@ -252,39 +345,33 @@ pdf::ObjectRef CPdf::AddPageImage(CPage& page, const zorImage::TZorFrame& piece)
     DeleteDC(dc);
     DeleteObject(handle);
     ++m_renders;
-    const pdf::ObjectRef image = AddBitmap(bitmap, RenderColorSpace());
-    if (key != PageRenderKey{})
-        m_pageImages[key] = image;
-    return image;
+    return bitmap;
 }
 
 pdf::ObjectRef CPdf::AddBitmap(const QImage& bitmap, pdf::ObjectRef colorSpace)
 {
     if (bitmap.isNull())
         throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", kSource, 488);
-    const QByteArray png = PngBytes(bitmap.hasAlphaChannel() ? bitmap : bitmap.convertToFormat(QImage::Format_RGB888));
-    if (png.isEmpty())
-        throw CMyException(E_FAIL, "hr", kSource, 498);
-    const QByteArray digest = Md5(png);
-    const auto known = m_bitmaps.find(digest);
+    return WriteEncodedBitmap(EncodePdfBitmap(bitmap), colorSpace);
+}
+
+pdf::ObjectRef CPdf::WriteEncodedBitmap(const PdfEncodedBitmap& encoded, pdf::ObjectRef colorSpace)
+{
+    // Equal pixels are one image, however the pages that show them were made.
+    const auto known = m_bitmaps.find(encoded.digest);
     if (known != m_bitmaps.end())
         return known->second;
+    if (encoded.jpeg.isEmpty())
+        throw CMyException(E_FAIL, "hr", kSource, 520);
     pdf::ImageAttributes attributes;
     attributes.colorSpace = colorSpace;
-    if (bitmap.hasAlphaChannel())
-        attributes.softMask = AddSoftMask(bitmap.convertToFormat(QImage::Format_Alpha8));
-    const QString jpeg = SaveTempJpeg(bitmap.convertToFormat(QImage::Format_RGB888), 520);
-    pdf::ImageObject image;
-    try {
-        image = m_writer->AddImage(ToLocalPath(jpeg).toStdString(), false, attributes);
-    } catch (...) {
-        QFile::remove(ToLocalPath(jpeg));
-        throw;
-    }
-    QFile::remove(ToLocalPath(jpeg));
+    if (!encoded.alpha.isNull())
+        attributes.softMask = AddSoftMask(encoded.alpha);
+    const pdf::ImageObject image =
+        m_writer->AddJpegImage(encoded.jpeg.constData(), std::int32_t(encoded.jpeg.size()), attributes);
     if (!image.object)
         throw CMyException(E_FAIL, "hr", kSource, 524);
-    m_bitmaps[digest] = image.object;
+    m_bitmaps[encoded.digest] = image.object;
     return image.object;
 }
 
@@ -350,6 +437,7 @@ QString CPdf::Close(bool success)
         return final;
     }
     if (!success) {
+        m_pending.clear();
         m_writer->Abort();
         m_writer.reset();
         QFile::remove(ToLocalPath(m_tempPath));
@@ -357,6 +445,7 @@ QString CPdf::Close(bool success)
         return final;
     }
     try {
+        WritePendingPages(0);
         m_writer->Finish();
         m_writer.reset();
         final = FinalName();
@@ -383,6 +472,8 @@ QString CPdf::Close(bool success)
 
 void CPdf::Reset()
 {
+    m_pending.clear();
+    m_pendingByKey.clear();
     m_owners.clear();
     m_objects.clear();
     m_pageImages.clear();

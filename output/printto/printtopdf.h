@@ -1,7 +1,9 @@
 // The PDF print target's file: every page (or cut piece) rendered into a bitmap at the PDF
 // resolution, embedded once as a JPEG image in the colour space it was rendered in (masks
-// lossless) and placed on a page of its own; written under a temporary name and moved into the
-// PDF output folder under its final name only when the run succeeds.
+// lossless; equal pixels found by their digest) and placed on a page of its own; a page's JPEG
+// and digest are made on threads of their own while the next page renders. The file is written
+// under a temporary name and moved into the PDF output folder under its final name only when the
+// run succeeds.
 #pragma once
 
 #include "core/zorframe.h"
@@ -14,6 +16,8 @@
 #include <QImage>
 #include <QString>
 #include <array>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +25,7 @@
 
 class CPage;
 struct CTypedObjectID;
+struct PdfEncodedBitmap;
 namespace pdf {
 class Page;
 class Writer;
@@ -76,8 +81,25 @@ private:
         }
     };
 
+    struct PendingImage;
+    // A page waiting for its image: its size in points and its copies.
+    struct PendingPage {
+        std::shared_ptr<PendingImage> image;
+        double width = 0;
+        double height = 0;
+        std::uint32_t copies = 1;
+    };
+
     void Reset();
     pdf::ObjectRef RenderColorSpace();
+    QImage RenderPageBitmap(CPage& page, const zorImage::TZorFrame& piece);
+    // The image of the page: one already placed, one being encoded, or a new rendering whose
+    // encoding starts.
+    std::shared_ptr<PendingImage> QueuePageImage(CPage& page, const zorImage::TZorFrame& piece);
+    pdf::ObjectRef ResolveImage(PendingImage& image);
+    pdf::ObjectRef WriteEncodedBitmap(const PdfEncodedBitmap& encoded, pdf::ObjectRef colorSpace);
+    // Writes the waiting pages, in order, until keep are left.
+    void WritePendingPages(std::size_t keep);
 
     DocumentPtr m_document;
     PdfOptions m_options;
@@ -89,6 +111,8 @@ private:
     std::unique_ptr<pdf::Writer> m_writer;
     std::unique_ptr<pdf::Page> m_page;
     std::map<std::array<std::uint8_t, 16>, pdf::ObjectRef> m_pageImages;
+    std::map<std::array<std::uint8_t, 16>, std::shared_ptr<PendingImage>> m_pendingByKey;
+    std::deque<PendingPage> m_pending;
     std::map<QByteArray, pdf::ObjectRef> m_bitmaps;
     std::map<QByteArray, pdf::ObjectRef> m_masks;
     std::map<int, pdf::ObjectRef> m_profilesByType;

@@ -155,4 +155,19 @@ TEST_F(DesignLibrary, NothingLoadsWithoutWatchingAndSymbolicLinksAreNotFollowed)
     EXPECT_FALSE(lib->GetPackLayoutSet().Contains(QStringLiteral("outside")));
 }
 
+// As a program's job kept in a static object: its library is destroyed at exit, after the
+// library registry was made.
+int HoldALibraryUntilExit()
+{
+    static std::unique_ptr<CDesigns> held;
+    held = CDesigns::Create();
+    return 0;
+}
+
+TEST(DesignLibraryAtExit, ALibraryDestroyedAtExitLeavesTheRegistryCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(HoldALibraryUntilExit()), testing::ExitedWithCode(0), "");
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -364,6 +365,51 @@ TEST_F(QueueOrder, CustomerOrOrderFirstSortsAnOrdersPagesByComponentThenPageNumb
     EXPECT_EQ(Compare(customerFirst, loose, early), -1);
     EXPECT_EQ(Compare(customerFirst, early, late), -1);
     EXPECT_EQ(Compare(customerFirst, loose, late), -1);
+}
+
+TEST_F(QueueOrder, SortingAQueueGivesTheOrderOfThePairwiseComparison)
+{
+    // Two more orders created at one moment, so the entry stamps and then the keys decide.
+    const QDateTime noon(QDate(2026, 1, 3), QTime(12, 0), Qt::UTC);
+    AddOrder(QStringLiteral("O3"), noon, {"O3-1", "O3-2"});
+    AddOrder(QStringLiteral("O4"), noon, {"O4-1"});
+    struct Placed {
+        const char* order;
+        const char* item;
+    };
+    const Placed placed[] = {{"O1", "O1-3"}, {"O1", "O1-1"}, {"", ""},       {"O3", "O3-2"}, {"O4", "O4-1"},
+                             {"O2", "O2-1"}, {"O1", "O1-1"}, {"O3", "O3-1"}, {"", ""},       {"O1", "O1-2"},
+                             {"O3", "O3-2"}, {"O1", "missing"}, {"O4", "O4-1"}, {"O2", "O2-1"}, {"", ""}};
+    std::mt19937 random(7606);
+    const CTypedObjectID objects[] = {{OT_SUBJECT, ann}, {OT_SUBJECT, bob}, {OT_SUBJECT, cay}, {OT_FAMILY, smiths}};
+    CObjectIDList pages;
+    for (int round = 0; round < 4; ++round) {
+        for (const Placed& p : placed) {
+            CPackPageRecord page = Page(-1, objects[random() % 4], std::uint32_t(random() % 5));
+            page.OrderKey = QString::fromLatin1(p.order);
+            page.OrderItemKey = QString::fromLatin1(p.item);
+            page.Layout = QStringLiteral("L%1").arg(random() % 3);
+            pages << doc.AddToQueue(page);
+        }
+    }
+    const CItemsSort sorts[] = {
+        SortOf({PackKey("{order}")}),
+        SortOf({PackKey("{order}", false), TypedKey(CObjectsSort::Subject)}),
+        SortOf({PackKey("{customer}"), TypedKey(CObjectsSort::Folder)}),
+        SortOf({TypedKey(CObjectsSort::None), PackKey("{order}")}),
+        SortOf({TypedKey(CObjectsSort::Folder), PackKey("{order}")}),
+        CItemsSort(),
+    };
+    for (const CItemsSort& sort : sorts) {
+        for (const bool keysOnly : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "sort " << (&sort - sorts) << (keysOnly ? ", keys only" : ""));
+            CObjectIDList expected = pages;
+            std::stable_sort(expected.begin(), expected.end(), [&](const CObjectID& a, const CObjectID& b) {
+                return doc.CompareQueueEntries(sort, a, b, keysOnly) < 0;
+            });
+            EXPECT_EQ(doc.SortQueueEntries(pages, sort, keysOnly), expected);
+        }
+    }
 }
 
 TEST_F(QueueOrder, PagesWithoutAFolderGoLastAscendingAndFirstDescending)

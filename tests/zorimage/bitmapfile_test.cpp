@@ -1,6 +1,7 @@
 // The bitmap object's files and streams: round trips, scaled decoding, EXIF and hostile input.
 #include "tests/zorimage/bitmaptestutil.h"
 
+#include "zorimage/bitmapcodec.h"
 #include "zorimage/errors.h"
 
 #include <QBuffer>
@@ -303,6 +304,35 @@ TEST(BitmapFiles, SaveFileByTypeNumber)
     EXPECT_EQ(bitmap->SaveFile(BStr(Folder() + "/x.bin").Get(), 99, 0, 0), E_INVALIDARG);
     ComPtr<IBitmap4> empty = NewBitmap();
     EXPECT_EQ(empty->SaveFile(BStr(Folder() + "/empty.png").Get(), FormatPng, 0, 0), ZI_E_EMPTY);
+}
+
+// A file is encoded into itself as it is written: its bytes are those of the encoder's buffer, and
+// a folder that is not there fails the save with the file's name.
+TEST(BitmapFiles, SavedFilesHoldTheEncodersBytes)
+{
+    const QImage image = Pattern(300, 200);
+    ComPtr<IBitmap4> bitmap = BitmapOf(image);
+    struct Case {
+        const char* name;
+        LONG format;
+        const char* qtFormat;
+        int quality;
+    } cases[] = {{"jpeg", FormatJpeg, "JPEG", 90}, {"png", FormatPng, "PNG", 0}, {"bmp", FormatBmp, "BMP", 0},
+                 {"tiff", FormatTiff, "TIFF", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Folder() + "/bytes." + c.name;
+        ASSERT_EQ(bitmap->SaveFile(BStr(path).Get(), c.format, 24, c.quality ? 2 : 0), S_OK);
+        QByteArray expected;
+        QString error;
+        ASSERT_TRUE(codec::Encode(PixelsOf(bitmap.Get()).convertToFormat(QImage::Format_RGB32), c.qtFormat, c.quality,
+                                  &expected, &error));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == expected);
+    }
+    const QString missing = Folder() + "/no such folder/x.tif";
+    EXPECT_EQ(bitmap->SaveFile(BStr(missing).Get(), FormatTiff, 0, 0), HRESULT_FROM_WIN32(ERROR_WRITE_FAULT));
 }
 
 TEST(BitmapFiles, LoadingAtTwentyFourBitsKeepsTheFilesAlphaAsItsTransparency)

@@ -1,6 +1,8 @@
 // The size and sample layout of a JPEG file, read from its frame header without decoding.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace pdf {
@@ -15,5 +17,7 @@ struct JpegHeader {
 // Reads the markers up to the first frame header; false for a file that cannot be read, is not a
 // baseline, extended or progressive JPEG, or holds samples other than 8-bit gray or colour.
 bool ReadJpegHeader(const std::string& path, JpegHeader* header);
+// The same of a JPEG held in memory.
+bool ReadJpegHeader(const std::uint8_t* data, std::size_t size, JpegHeader* header);
 
 } // namespace pdf

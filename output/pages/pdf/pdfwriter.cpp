@@ -171,25 +171,16 @@ ObjectRef Writer::AddIccColorSpace(const void* profile, std::int32_t length)
     return AddIccColorSpace(stream);
 }
 
-// Image XObject (8.9.5) of a JPEG's bytes as they are.
-ImageObject Writer::AddImage(const std::string& path, bool fileReference, const ImageAttributes& attributes)
+namespace {
+
+// The dictionary of an image XObject (8.9.5) over a JPEG's bytes as they are.
+Dictionary JpegImageDictionary(const JpegHeader& header, const ImageAttributes& attributes)
 {
-    ImageObject result;
-    if (!Open())
-        return result;
-    // Only a JPEG passes through DCTDecode: anything else would make an unreadable image.
-    JpegHeader header;
-    if (!ReadJpegHeader(path, &header))
-        return result;
-    const ObjectRef object = NewObject();
     Value space;
     if (attributes.colorSpace)
         space = Value::Ref(attributes.colorSpace);
     else
         space = Value(header.bitsPerPixel < 24 ? "DeviceGray" : "DeviceRGB");
-    EmptyStreamObject empty;
-    FileStreamObject file(path);
-    StreamObject& stream = fileReference ? static_cast<StreamObject&>(empty) : file;
     Dictionary dictionary("XObject");
     dictionary["Subtype"] = Value("Image");
     dictionary["Width"] = Value(header.width);
@@ -203,6 +194,25 @@ ImageObject Writer::AddImage(const std::string& path, bool fileReference, const 
     }
     if (attributes.softMask)
         dictionary["SMask"] = Value::Ref(attributes.softMask);
+    return dictionary;
+}
+
+} // namespace
+
+ImageObject Writer::AddImage(const std::string& path, bool fileReference, const ImageAttributes& attributes)
+{
+    ImageObject result;
+    if (!Open())
+        return result;
+    // Only a JPEG passes through DCTDecode: anything else would make an unreadable image.
+    JpegHeader header;
+    if (!ReadJpegHeader(path, &header))
+        return result;
+    const ObjectRef object = NewObject();
+    EmptyStreamObject empty;
+    FileStreamObject file(path);
+    StreamObject& stream = fileReference ? static_cast<StreamObject&>(empty) : file;
+    Dictionary dictionary = JpegImageDictionary(header, attributes);
     if (fileReference) {
         dictionary["FFilter"] = Value("DCTDecode");
         QByteArray fileName = QByteArray::fromStdString(path);
@@ -222,6 +232,23 @@ ImageObject Writer::AddImage(const std::string& path, bool fileReference, const 
     };
     UnknownLength unknown(file);
     WriteStreamObject(object, dictionary, fileReference ? stream : static_cast<StreamObject&>(unknown));
+    result.object = object;
+    result.width = header.width;
+    result.height = header.height;
+    return result;
+}
+
+ImageObject Writer::AddJpegImage(const void* jpeg, std::int32_t length, const ImageAttributes& attributes)
+{
+    ImageObject result;
+    JpegHeader header;
+    if (!Open() || length <= 0 || !ReadJpegHeader(static_cast<const std::uint8_t*>(jpeg), std::size_t(length), &header))
+        return result;
+    const ObjectRef object = NewObject();
+    Dictionary dictionary = JpegImageDictionary(header, attributes);
+    dictionary["Filter"] = Value("DCTDecode");
+    IndirectStreamObject stream(jpeg, length);
+    WriteStreamObject(object, dictionary, stream);
     result.object = object;
     result.width = header.width;
     result.height = header.height;

@@ -38,6 +38,8 @@ public:
     // a readable 8-bit gray or colour JPEG gives the empty image object and writes nothing.
     ImageObject AddImage(const std::string& path, bool fileReference, const ImageAttributes& attributes);
     ImageObject AddImageObject(const std::string& path, bool fileReference);
+    // The same of a JPEG's bytes in memory, embedded with its length known (no length object).
+    ImageObject AddJpegImage(const void* jpeg, std::int32_t length, const ImageAttributes& attributes);
     // A soft mask kept lossless: 8-bit alpha samples (255 opaque), rows of stride bytes,
     // Flate-compressed into a DeviceGray image.
     ImageObject AddSoftMask(const std::uint8_t* alpha, std::int32_t width, std::int32_t height, std::int32_t stride);

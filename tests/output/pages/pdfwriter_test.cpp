@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <QDir>
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -235,6 +236,43 @@ TEST_F(PdfWriterTest, ImagesByKindPathAndFailure)
     EXPECT_TRUE(referenceObject.contains("/Length 0\r\n>>\r\nstream\r\nendstream"));
     EXPECT_TRUE(file.contains("/F (" + QFile::encodeName(folder) + "//server/share.jpg)"));
     ExpectExactXref(file);
+}
+
+TEST_F(PdfWriterTest, AJpegInMemoryIsEmbeddedAsItsBytesWithItsLength)
+{
+    const QString colourJpeg = WriteJpegPdfwriter(folder, QStringLiteral("memory.jpg"), TestPicture(30, 20));
+    QFile source(colourJpeg);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray jpeg = source.readAll();
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(TestPicture(30, 20).save(&buffer, "PNG"));
+    }
+    const QString path = Target("memory.pdf");
+    {
+        pdf::Writer writer(Std(path), 1.5);
+        // Bytes that are not a JPEG, or a JPEG cut before its frame header, write nothing.
+        const QByteArray bad[] = {png, jpeg.left(10), QByteArray()};
+        for (const QByteArray& bytes : bad)
+            EXPECT_EQ(writer.AddJpegImage(bytes.constData(), std::int32_t(bytes.size()), {}).object, 0u);
+        const pdf::ImageObject image = writer.AddJpegImage(jpeg.constData(), std::int32_t(jpeg.size()), {});
+        EXPECT_EQ(image.object, 1u);
+        EXPECT_EQ(image.width, 30);
+        EXPECT_EQ(image.height, 20);
+        pdf::Page page(30, 20);
+        page.PaintXObject(image.object, 0, 0, 30, 20, 0);
+        writer.AddPage(page, 1);
+        writer.Finish();
+    }
+    const QByteArray file = ReadFilePdfwriter(path);
+    const QByteArray head = "/Length " + QByteArray::number(jpeg.size()) + "\r\n";
+    EXPECT_TRUE(file.contains("/Filter /DCTDecode\r\n\t" + head)) << file.left(400).constData();
+    EXPECT_TRUE(file.contains(">>\r\nstream\r\n" + jpeg + "\r\nendstream")) << "the bytes as they are";
+    ExpectExactXref(file);
+    const ToolRunPdfwriter check = RunToolPdfwriter(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    EXPECT_EQ(check.code, 0) << check.out.constData();
 }
 
 TEST_F(PdfWriterTest, SoftMasksAreLosslessAndTheirStatesMadeOnce)

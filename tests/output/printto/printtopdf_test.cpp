@@ -18,11 +18,15 @@
 #include "zorimage/bitmapinterfaces.h"
 #include "zorimage/imageinterfaces.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QImageWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace zorImage;
@@ -154,6 +158,105 @@ TEST_F(PdfFile, CopiesAndRepeatedPagesShareOneImage)
         objects.insert(cells[10]);
     }
     EXPECT_EQ(objects.size(), 2);
+}
+
+// The JPEG Qt writes of a page bitmap of one colour at the resolution: what each page's image is.
+QByteArray PageJpegOfColour(int width, int height, int dpi, QColor colour)
+{
+    QImage bitmap(width, height, QImage::Format_RGB888);
+    bitmap.fill(colour);
+    const int dotsPerMetre = int(std::lround(dpi / 0.0254));
+    bitmap.setDotsPerMeterX(dotsPerMetre);
+    bitmap.setDotsPerMeterY(dotsPerMetre);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPG");
+    writer.setQuality(95);
+    EXPECT_TRUE(writer.write(bitmap));
+    return bytes;
+}
+
+TEST_F(PdfFile, PagesKeepTheirOrderAndEachImageIsThePagesJpeg)
+{
+    // More pages than are ever encoded at once, repeats among them: the file shows them in order.
+    struct Shown {
+        COLORREF colour;
+        BYTE key;
+    };
+    const Shown pages[] = {{RGB(255, 0, 0), 1}, {RGB(0, 160, 0), 2}, {RGB(0, 0, 255), 3}, {RGB(255, 0, 0), 1},
+                           {RGB(0, 160, 0), 4}, {RGB(255, 255, 0), 5}, {RGB(0, 0, 255), 3}};
+    CPdf pdf(DocumentPtr(), Options(50));
+    pdf.Open(QStringLiteral("Order"));
+    for (const Shown& shown : pages) {
+        ColourPage page(2, 3, shown.colour, shown.key);
+        pdf.WritePage(QString(), page, Whole(2, 3), 1);
+    }
+    EXPECT_EQ(pdf.RenderCount(), 5) << "repeated keys are placed again";
+    const QString path = pdf.Close(true);
+    ASSERT_FALSE(path.isEmpty());
+    int code = -1;
+    const QString check = RunToolForExit(QStringLiteral("qpdf"), {QStringLiteral("--check"), path}, &code);
+    EXPECT_EQ(code, 0) << check.toStdString();
+    const QString info = RunToolForExit(QStringLiteral("pdfinfo"), {path});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+7\\n")))) << info.toStdString();
+
+    const QString out = testenv::NewFolder(QStringLiteral("pdfpages"));
+    RunToolForExit(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("10"), QStringLiteral("-png"), path,
+                                                out + QStringLiteral("/p")});
+    const QStringList shots = QDir(out).entryList({QStringLiteral("p-*.png")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(shots.size(), 7);
+    // The profile the pages were rendered in goes with them, so pages compare with each other.
+    std::vector<QColor> seen;
+    for (const QString& shot : shots)
+        seen.push_back(QImage(QDir(out).filePath(shot)).pixelColor(10, 15));
+    for (int i = 0; i < 7; ++i)
+        for (int j = 0; j < 7; ++j)
+            EXPECT_EQ(seen[i] == seen[j], pages[i].colour == pages[j].colour) << "pages " << i << " and " << j;
+
+    // Four distinct bitmaps (the green pages of two keys are one image) ...
+    const QString list = RunToolForExit(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    QSet<QString> objects;
+    for (const QString& row : list.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2))
+        objects.insert(row.simplified().split(QLatin1Char(' ')).value(10));
+    EXPECT_EQ(objects.size(), 4) << list.toStdString();
+    // ... and each page's image the JPEG of its pixels.
+    RunToolForExit(QStringLiteral("pdfimages"), {QStringLiteral("-j"), path, out + QStringLiteral("/i")});
+    const QStringList images = QDir(out).entryList({QStringLiteral("i-*")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(images.size(), 7);
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        QFile file(QDir(out).filePath(images[i]));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const COLORREF c = pages[i].colour;
+        EXPECT_TRUE(file.readAll() == PageJpegOfColour(100, 150, 50, QColor(GetRValue(c), GetGValue(c), GetBValue(c))));
+    }
+}
+
+TEST_F(PdfFile, BitmapsAreOneImageOnlyWhenTheirPixelsAreEqual)
+{
+    CPdf pdf(DocumentPtr(), Options());
+    pdf.Open(QStringLiteral("Bitmaps"));
+    QImage grey(40, 30, QImage::Format_RGB888);
+    grey.fill(QColor(90, 90, 90));
+    QImage same = grey.copy();
+    QImage wider(41, 30, QImage::Format_RGB888);
+    wider.fill(QColor(90, 90, 90));
+    QImage dot = grey.copy();
+    dot.setPixelColor(39, 29, QColor(91, 90, 90));
+    QImage veiled = grey.convertToFormat(QImage::Format_ARGB32);
+    QImage thinner = veiled.copy();
+    thinner.setPixelColor(0, 0, QColor(90, 90, 90, 100));
+    const pdf::ObjectRef first = pdf.AddBitmap(grey, 0);
+    EXPECT_EQ(pdf.AddBitmap(same, 0), first) << "a copy of the pixels";
+    EXPECT_NE(pdf.AddBitmap(wider, 0), first) << "a size of its own";
+    EXPECT_NE(pdf.AddBitmap(dot, 0), first) << "one sample differs";
+    const pdf::ObjectRef masked = pdf.AddBitmap(veiled, 0);
+    EXPECT_NE(masked, first) << "an opaque alpha channel still makes a masked image";
+    EXPECT_NE(pdf.AddBitmap(thinner, 0), masked) << "only the alpha differs";
+    EXPECT_EQ(pdf.AddBitmap(veiled.copy(), 0), masked);
+    EXPECT_THROW(pdf.AddBitmap(QImage(), 0), CMyException);
+    EXPECT_FALSE(pdf.Close(true).isEmpty());
 }
 
 TEST_F(PdfFile, AFailedRunLeavesNoFile)
