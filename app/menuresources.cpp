@@ -409,6 +409,8 @@ void AddImagesModeCommands(QMenu* images)
     Command(mask, ImagesCmd::MaskOff, QStringLiteral("O&ff\tShift+Alt+M"));
     Command(mask, ImagesCmd::MaskSet, QStringLiteral("&Set ...\tCtrl+M"));
     Command(mask, ImagesCmd::MaskFromField, QStringLiteral("S&et from field ...\tCtrl+Alt+M"));
+    Command(mask, ImagesCmd::MaskEdit, QStringLiteral("&Make mask ..."));
+    Command(mask, ImagesCmd::MaskByColour, QStringLiteral("By &colour ..."));
     QMenu* background = images->addMenu(QStringLiteral("&Background"));
     Command(background, ImagesCmd::BackgroundOn, QStringLiteral("&On\tShift+Ctrl+K"));
     Command(background, ImagesCmd::BackgroundOff, QStringLiteral("O&ff\tShift+Alt+K"));
