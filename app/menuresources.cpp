@@ -416,6 +416,9 @@ void AddImagesModeCommands(QMenu* images)
     Command(background, ImagesCmd::BackgroundOff, QStringLiteral("O&ff\tShift+Alt+K"));
     Command(background, ImagesCmd::BackgroundSet, QStringLiteral("&Set ...\tCtrl+K"));
     Command(background, ImagesCmd::BackgroundFromField, QStringLiteral("S&et from field ...\tCtrl+Alt+K"));
+    QMenu* alpha = images->addMenu(QStringLiteral("Knockout/Alpha"));
+    Command(alpha, ImagesCmd::SetAlphaDefault, QStringLiteral("Set &alpha as default\tShift+Alt+A"));
+    Command(alpha, ImagesCmd::SetOriginalDefault, QStringLiteral("Set &original as default\tShift+Alt+O"));
     QMenu* create = images->addMenu(QStringLiteral("Create for unmatched"));
     Command(create, ImagesCmd::CreateSubjects, QStringLiteral("&Subjects ..."));
     Command(create, ImagesCmd::CreateFamilies, QStringLiteral("F&amilies ..."));

@@ -29,6 +29,10 @@ constexpr UINT MaskFromField = 35321;
 // The mask dialogs over the current image: a mask bitmap prepared, or a colour of the picture.
 constexpr UINT MaskEdit = 35470;
 constexpr UINT MaskByColour = 35471;
+// The image version panel's commands: show the chosen version, make alpha or original the default.
+constexpr UINT ShowVersion = 35465;
+constexpr UINT SetAlphaDefault = 35466;
+constexpr UINT SetOriginalDefault = 35467;
 constexpr UINT BackgroundOn = 35318;
 constexpr UINT BackgroundOff = 35319;
 constexpr UINT BackgroundSet = 35317;

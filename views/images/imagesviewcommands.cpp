@@ -821,6 +821,24 @@ bool CImagesView::OnCommand(UINT id)
     case ImagesCmd::BackgroundSet: SetFromFile(false); return true;
     case ImagesCmd::MaskFromField: SetFromField(true); return true;
     case ImagesCmd::MaskEdit: EditMask(false); return true;
+    case ImagesCmd::ShowVersion: RedrawVisibleLater(); return true;
+    case ImagesCmd::SetAlphaDefault:
+    case ImagesCmd::SetOriginalDefault: {
+        if (!IsWritable())
+            return true;
+        const bool alpha = id == ImagesCmd::SetAlphaDefault;
+        EditScope edit(*this);
+        CommandOverSelection(
+            [&](const CObjectID& key) {
+                // Only images that have an alpha version can show it by default; excluded ones stay.
+                if (m_document->IsImageExcluded(key) || (alpha && !m_document->HasImageAlpha(key)))
+                    return;
+                m_document->SetImageDefaultKind(key, alpha ? ImageKindAlpha : ImageKindOriginal);
+            },
+            true);
+        RedrawVisibleLater();
+        return true;
+    }
     case ImagesCmd::MaskByColour: EditMask(true); return true;
     case ImagesCmd::BackgroundFromField: SetFromField(false); return true;
     case ImagesCmd::Duplicate: {
@@ -1023,6 +1041,8 @@ bool CImagesView::OnUpdateCommand(UINT id, QAction* action)
     case ImagesCmd::MaskFromField:
     case ImagesCmd::MaskEdit:
     case ImagesCmd::MaskByColour:
+    case ImagesCmd::SetAlphaDefault:
+    case ImagesCmd::SetOriginalDefault:
     case ImagesCmd::BackgroundOn:
     case ImagesCmd::BackgroundOff:
     case ImagesCmd::BackgroundSet:

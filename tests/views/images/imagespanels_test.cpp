@@ -284,3 +284,26 @@ TEST_F(ImagesPanels, CorrectionBarLeavesAReadOnlyJobAlone)
     for (const CObjectID& k : view.GetSelectedImageKeys())
         EXPECT_EQ(job.doc.GetImageColorCorrection(k), ColorCorrection());
 }
+
+TEST_F(ImagesPanels, VersionPanelStoresTheChoiceAtOnceAndMakesTheOriginalTheDefault)
+{
+    OpenJob job(4);
+    CImagesView& view = *job.view;
+    view.OnCommand(ImagesCmd::ToolAlpha);
+    CImageAlphaDlg& panel = *view.AlphaPanel();
+    QTest::mouseClick(panel.Choice(2), Qt::LeftButton);
+    EXPECT_EQ(*ImagesOptions::Get().viewAlpha, 2) << "stored at once";
+    for (int n = 1; n <= 3; ++n)
+        job.doc.SetImageDefaultKind(job.Image(n), ImageKindAlpha);
+    SelectFirstTwoImagespanels(view);
+    QTest::mouseClick(panel.DefaultButton(1), Qt::LeftButton);
+    EXPECT_EQ(job.doc.GetImageDefaultKind(job.Image(1)), ImageKindAlpha) << "posted: handled after the click";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(job.doc.GetImageDefaultKind(job.Image(1)), ImageKindOriginal);
+    EXPECT_EQ(job.doc.GetImageDefaultKind(job.Image(2)), ImageKindOriginal);
+    EXPECT_EQ(job.doc.GetImageDefaultKind(job.Image(3)), ImageKindAlpha) << "not selected";
+    // Without an alpha version an image keeps the original as its default.
+    QTest::mouseClick(panel.DefaultButton(2), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(job.doc.GetImageDefaultKind(job.Image(1)), ImageKindOriginal);
+}
