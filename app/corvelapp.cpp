@@ -150,7 +150,8 @@ void BindImagesOptions()
                          &COptions::s_ImagesFilterMatched,
                          &COptions::s_ImagesFilterKnockoutRequested,
                          &COptions::s_ImagesFilterKnockoutProcessed,
-                         &COptions::s_ImagesFilterKnockoutFailed};
+                         &COptions::s_ImagesFilterKnockoutFailed,
+                         &o.ImagesCorrectSpins};
     ImagesOptions::Bind(places);
     QueueViewOptions::Bind(QueueViewOptions{&o.QueueViewPreview, &o.QueueViewOthers, &o.QueueFollowObject, &o.ViewSizeWidth,
                                             &o.ViewSizeHeight, nullptr, &o.QueueResetCopies});

@@ -416,6 +416,19 @@ void AddImagesModeCommands(QMenu* images)
     Command(background, ImagesCmd::BackgroundOff, QStringLiteral("O&ff\tShift+Alt+K"));
     Command(background, ImagesCmd::BackgroundSet, QStringLiteral("&Set ...\tCtrl+K"));
     Command(background, ImagesCmd::BackgroundFromField, QStringLiteral("S&et from field ...\tCtrl+Alt+K"));
+    // The correction bar's values; Ctrl+C, Ctrl+Y and Ctrl+U stay Copy, Redo and Digital upload,
+    // and the bar's own C, Y and U keys reach those values.
+    QMenu* correct = images->addMenu(QStringLiteral("Co&rrections"));
+    Command(correct, 32800, QStringLiteral("&Size\tCtrl+W"));
+    Command(correct, 32801, QStringLiteral("&X Offset\tCtrl+X"));
+    Command(correct, 32802, QStringLiteral("&Y Offset"));
+    Command(correct, 32817, QStringLiteral("R&otation\tCtrl+Q"));
+    Command(correct, 32803, QStringLiteral("&Intensity\tCtrl+I"));
+    Command(correct, 32804, QStringLiteral("&Contrast"));
+    Command(correct, 32816, QStringLiteral("Sat&uration"));
+    Command(correct, 32805, QStringLiteral("&Red/Cyan\tCtrl+R"));
+    Command(correct, 32807, QStringLiteral("&Green/Magenta\tCtrl+G"));
+    Command(correct, 32806, QStringLiteral("&Blue/Yellow\tCtrl+B"));
     QMenu* alpha = images->addMenu(QStringLiteral("Knockout/Alpha"));
     Command(alpha, ImagesCmd::SetAlphaDefault, QStringLiteral("Set &alpha as default\tShift+Alt+A"));
     Command(alpha, ImagesCmd::SetOriginalDefault, QStringLiteral("Set &original as default\tShift+Alt+O"));

@@ -6,6 +6,9 @@
 #include "platform/com/activation.h"
 #include "tests/views/images/imagesjob.h"
 #include "tests/views/images/testkeyer.h"
+#include "views/controls/sliderbutton.h"
+#include "views/controls/sliderpopup.h"
+#include "views/controls/updownctl.h"
 #include "views/images/imagealphadlg.h"
 #include "views/images/imagecorrectdlg.h"
 #include "views/images/imagecommandids.h"
@@ -25,6 +28,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 
 using namespace imagestest;
 
@@ -244,19 +248,22 @@ TEST_F(ImagesPanels, HeightsPanelStepsTheSelectedMarksAndLeavesAReadOnlyJobAlone
     }
 }
 
-TEST_F(ImagesPanels, CorrectionBarStepsTheSelectedImagesFromItsButtonsAndTheKeys)
+TEST_F(ImagesPanels, CorrectionBarStepsTheSelectedImagesFromItsSpinsAndTheKeys)
 {
     OpenJob job(10);
     CImagesView& view = *job.view;
+    *ImagesOptions::Get().correctSpins = true;
     CImageCorrectDlg bar(DocumentPtr(&job.doc));
-    SelectFirstTwoImagespanels(view);
     const CObjectID first = view.ImageOfCell(0), second = view.ImageOfCell(1);
     ColorCorrection atTop;
-    atTop.contrast = CImageCorrectDlg::Limit;
+    atTop.contrast = 20;
     job.doc.SetImageColorCorrection(second, atTop);
-    QTest::mouseClick(bar.StepButton(1, +1), Qt::LeftButton);
-    QTest::mouseClick(bar.StepButton(1, +1), Qt::LeftButton);
-    QTest::mouseClick(bar.StepButton(4, -1), Qt::LeftButton);
+    SelectFirstTwoImagespanels(view);
+    ASSERT_EQ(bar.GetMode(), 2);
+    EXPECT_TRUE(bar.Spin(CImageCorrectDlg::R)->isVisibleTo(&bar));
+    bar.Spin(CImageCorrectDlg::R)->UpButton()->click();
+    bar.Spin(CImageCorrectDlg::R)->UpButton()->click();
+    bar.Spin(CImageCorrectDlg::I)->DownButton()->click();
     // A step that comes from the keys (the keypad and the correction device fire it).
     ImageDoColorCorrectEvent key(5, +1);
     job.doc.FireEvent(&key);
@@ -265,10 +272,10 @@ TEST_F(ImagesPanels, CorrectionBarStepsTheSelectedImagesFromItsButtonsAndTheKeys
     EXPECT_EQ(one.intensity, -1);
     EXPECT_EQ(one.contrast, 1);
     EXPECT_EQ(two.red, 2);
-    EXPECT_EQ(two.contrast, CImageCorrectDlg::Limit) << "kept at the limit";
+    EXPECT_EQ(two.contrast, 20) << "kept at the limit";
     EXPECT_EQ(job.doc.GetImageColorCorrection(view.ImageOfCell(2)), ColorCorrection()) << "only the selection";
-    EXPECT_EQ(bar.Value(1)->text(), QStringLiteral("2"));
-    EXPECT_EQ(bar.Value(4)->text(), QStringLiteral("-1"));
+    EXPECT_EQ(bar.Edit(CImageCorrectDlg::R)->GetParsedValue(), 2);
+    EXPECT_EQ(bar.Edit(CImageCorrectDlg::I)->GetParsedValue(), -1);
 }
 
 TEST_F(ImagesPanels, CorrectionBarLeavesAReadOnlyJobAlone)
@@ -277,8 +284,8 @@ TEST_F(ImagesPanels, CorrectionBarLeavesAReadOnlyJobAlone)
     CImagesView& view = *job.view;
     CImageCorrectDlg bar(DocumentPtr(&job.doc));
     SelectFirstTwoImagespanels(view);
-    EXPECT_FALSE(bar.StepButton(2, +1)->isEnabled()) << "a read-only job is offered no step";
-    QTest::mouseClick(bar.StepButton(2, +1), Qt::LeftButton);
+    EXPECT_FALSE(bar.Edit(CImageCorrectDlg::G)->isEnabled()) << "a read-only job is offered no edit";
+    EXPECT_FALSE(bar.Spin(CImageCorrectDlg::G)->isVisibleTo(&bar)) << "spins hidden without the option";
     ImageDoColorCorrectEvent key(3, -1);
     job.doc.FireEvent(&key);
     for (const CObjectID& k : view.GetSelectedImageKeys())
