@@ -5,6 +5,8 @@
 #pragma once
 
 #include "core/events.h"
+#include "document/documentptr.h"
+#include "model/objectid.h"
 #include "platform/com/types.h"
 
 #include <QWidget>
@@ -14,6 +16,7 @@ class CImagesView;
 class QAbstractButton;
 class QDoubleSpinBox;
 class QLineEdit;
+class QMenu;
 class QSpinBox;
 
 class CImagePrimatteDlg : public QWidget, public EventSink {
@@ -39,13 +42,38 @@ public:
 
     void OnEvent(EventSource* source, Event* event) override;
 
+    // The strip's own chroma-key work over the selection: 0 no image, 1 one, 2 several.
+    int GetMode() const { return m_mode; }
+    // The spill replacement of the selected images' profiles: -1 unknown or mixed, 0 complement,
+    // 1 solid colour, 2 defocus.
+    int GetSpillMode() const { return m_spillMode; }
+    // The spill replacement menu (checked by the spill mode) and the chroma-key menu.
+    QMenu* SpillMenu() const { return m_spillMenu; }
+    QMenu* ApplyMenu() const { return m_applyMenu; }
+    QAbstractButton* ResetButton() const { return m_reset; }
+    void TakeSelection();
+    void ComputeSpillMode();
+    void OnReset();
+    // kind: 0 all, 1 rest, 3 next; 4 new images.
+    void OnApply(int kind);
+
 private:
+    void SetSpillChecks();
     void ShowState();
     void SendAutoCompute(bool apply);
     void SendSpillColor(bool apply);
     void SendProfile(bool apply);
 
     CImagesView* m_view;
+    DocumentPtr m_document;
+    int m_mode = 0;
+    CObjectID m_imageId;
+    CObjectIDList m_selection;
+    bool m_updating = false;
+    int m_spillMode = -1;
+    QMenu* m_spillMenu = nullptr;
+    QMenu* m_applyMenu = nullptr;
+    QAbstractButton* m_reset = nullptr;
     std::map<UINT, QAbstractButton*> m_buttons;
     QDoubleSpinBox* m_auto[2] = {nullptr, nullptr};
     QSpinBox* m_spill[3] = {nullptr, nullptr, nullptr};

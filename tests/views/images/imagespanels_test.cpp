@@ -18,6 +18,10 @@
 #include "views/images/imageprimattedlg.h"
 #include "views/images/imagesviewevents.h"
 #include "views/images/primattekeyer.h"
+#include "views/images/primattecolours.h"
+#include "platform/com/safearray.h"
+#include "model/chromakeysettings.h"
+#include "platform/ui/messagebox.h"
 #include "zorimage/engine.h"
 
 #include <QAbstractButton>
@@ -27,6 +31,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QMenu>
+#include <cstring>
+#include <ostream>
 #include <QTest>
 #include <QToolButton>
 
@@ -314,3 +321,154 @@ TEST_F(ImagesPanels, VersionPanelStoresTheChoiceAtOnceAndMakesTheOriginalTheDefa
     QCoreApplication::processEvents();
     EXPECT_EQ(job.doc.GetImageDefaultKind(job.Image(1)), ImageKindOriginal);
 }
+
+namespace {
+
+CChromaKey ProfileKeyImagespanels(const char* profile, bool on = true)
+{
+    CChromaKey key;
+    key.mode = 1;
+    key.on = on ? 1 : 0;
+    key.profile = QByteArray(profile);
+    return key;
+}
+
+} // namespace
+
+TEST_F(ImagesPanels, KeyingPanelChecksTheSpillModeTheSelectedProfilesShare)
+{
+    OpenJob job(4);
+    CImagesView& view = *job.view;
+    CImagePrimatteDlg& panel = *view.PrimattePanel();
+    const struct {
+        const char* name;
+        CChromaKey first, second;
+        int spill;
+    } cases[] = {
+        {"both solid", ProfileKeyImagespanels("a;spill=ff"), ProfileKeyImagespanels("b;spill=7f"), 1},
+        {"solid and defocus", ProfileKeyImagespanels("a;spill=ff"), ProfileKeyImagespanels("b;defocus"), -1},
+        {"both complement", ProfileKeyImagespanels("a;complement"), ProfileKeyImagespanels("b"), 0},
+        {"a key that is off is unknown", ProfileKeyImagespanels("a;defocus"), ProfileKeyImagespanels("b;defocus", false), -1},
+        {"no profile keys", CChromaKey(), CChromaKey(), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        job.doc.SetImageChromaKey(job.Image(1), c.first);
+        job.doc.SetImageChromaKey(job.Image(2), c.second);
+        SelectFirstTwoImagespanels(view);
+        EXPECT_EQ(panel.GetMode(), 2);
+        EXPECT_EQ(panel.GetSpillMode(), c.spill);
+        int checked = 0;
+        UINT which = 0;
+        for (QAction* a : panel.SpillMenu()->actions())
+            if (a->isChecked()) {
+                ++checked;
+                which = a->data().toUInt();
+            }
+        EXPECT_EQ(checked, c.spill < 0 ? 0 : 1);
+        if (c.spill >= 0) {
+            EXPECT_EQ(which, c.spill == 0 ? ImagesCmd::SpillComplement : c.spill == 1 ? ImagesCmd::SpillSolidColor : ImagesCmd::SpillDefocus);
+        }
+    }
+}
+
+TEST_F(ImagesPanels, KeyingPanelResetsAndCopiesChromaKeysInOneHistoryStep)
+{
+    OpenJob job(4);
+    CImagesView& view = *job.view;
+    CImagePrimatteDlg& panel = *view.PrimattePanel();
+    job.doc.SetImageChromaKey(job.Image(1), ProfileKeyImagespanels("p;spill=ff"));
+    view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+    ASSERT_EQ(panel.GetMode(), 1);
+    EXPECT_EQ(panel.GetSpillMode(), 1);
+    // Apply to all copies the one image's key to every image of the view.
+    for (QAction* a : panel.ApplyMenu()->actions())
+        if (a->text() == QStringLiteral("Apply to &all"))
+            a->trigger();
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(job.doc.GetImageChromaKey(job.Image(n)).profile, QByteArray("p;spill=ff")) << n;
+    // Apply to new keeps it for images added later.
+    for (QAction* a : panel.ApplyMenu()->actions())
+        if (a->text() == QStringLiteral("Apply to ne&w"))
+            a->trigger();
+    EXPECT_EQ(GetNewImageDefaults().chromaKey.profile, QByteArray("p;spill=ff"));
+    GetNewImageDefaults() = NewImageDefaults();
+    // One image resets without a question; several ask first.
+    int asked = 0;
+    ScopedMessageBoxResponder answer([&](const QString&, const QString&, UINT) {
+        ++asked;
+        return IDYES;
+    });
+    panel.ResetButton()->click();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(job.doc.GetImageChromaKey(job.Image(1)), CChromaKey());
+    EXPECT_EQ(panel.GetSpillMode(), -1);
+    SelectFirstTwoImagespanels(view);
+    panel.ResetButton()->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(job.doc.GetImageChromaKey(job.Image(2)), CChromaKey());
+    EXPECT_EQ(job.doc.GetImageChromaKey(job.Image(3)).profile, QByteArray("p;spill=ff")) << "not selected";
+}
+
+namespace {
+
+struct HsvCaseImagespanels {
+    const char* name;
+    float hue, saturation, value;
+    DWORD rgb;
+};
+void PrintTo(const HsvCaseImagespanels& c, std::ostream* os) { *os << c.name; }
+
+class PrimatteHsvTable : public ::testing::TestWithParam<HsvCaseImagespanels> {};
+
+TEST_P(PrimatteHsvTable, ConvertsToTheColourAndBack)
+{
+    const HsvCaseImagespanels& c = GetParam();
+    EXPECT_EQ(PrimatteHsvToRgb(c.hue, c.saturation, c.value), c.rgb);
+    const PrimatteHsv back = PrimatteRgbToHsv(c.rgb);
+    if (c.saturation > 0.0f) {
+        // The hue comes back truncated: within a degree.
+        EXPECT_NEAR(back.hue, (int(c.hue) % 360 + 360) % 360, 1);
+        EXPECT_NEAR(back.saturation, c.saturation, 0.01);
+    } else {
+        EXPECT_EQ(back.hue, 0);
+        EXPECT_EQ(back.saturation, 0.0f);
+    }
+    EXPECT_NEAR(back.value, c.value, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, PrimatteHsvTable,
+    ::testing::Values(HsvCaseImagespanels{"Red", 0, 1, 1, 0x0000FF}, HsvCaseImagespanels{"Green", 120, 1, 1, 0x00FF00},
+                      HsvCaseImagespanels{"Blue", 240, 1, 1, 0xFF0000}, HsvCaseImagespanels{"Yellow", 60, 1, 1, 0x00FFFF},
+                      HsvCaseImagespanels{"GreyHalf", 200, 0, 0.5f, 0x7F7F7F},
+                      HsvCaseImagespanels{"WrappedHue370", 370, 1, 1, PrimatteHsvToRgb(10, 1, 1)},
+                      HsvCaseImagespanels{"NegativeHue", -20, 1, 1, PrimatteHsvToRgb(340, 1, 1)}),
+    [](const ::testing::TestParamInfo<HsvCaseImagespanels>& p) { return std::string(p.param.name); });
+
+TEST(PrimatteSampleColour, AveragesAPixelArrayAndTakesASingleValue)
+{
+    SAFEARRAYBOUND bounds[2] = {{2, 0}, {2, 0}};
+    SAFEARRAY* array = SafeArrayCreate(VT_I4, 2, bounds);
+    ASSERT_TRUE(array);
+    void* data = nullptr;
+    ASSERT_EQ(SafeArrayAccessData(array, &data), S_OK);
+    const std::int32_t pixels[4] = {10 | 100 << 8, 20 | 100 << 8, 30 | 101 << 8, 41 | 101 << 8};
+    std::memcpy(data, pixels, sizeof pixels);
+    SafeArrayUnaccessData(array);
+    VARIANT sample;
+    VariantInit(&sample);
+    sample.vt = VT_ARRAY | VT_I4;
+    sample.parray = array;
+    EXPECT_EQ(PrimatteSampleColour(sample), LONG(25 | 100 << 8));
+    VariantClear(&sample);
+    VARIANT single;
+    VariantInit(&single);
+    single.vt = VT_I4;
+    single.lVal = 0x00123456;
+    EXPECT_EQ(PrimatteSampleColour(single), LONG(0x00123456));
+    single.vt = VT_R8;
+    EXPECT_EQ(PrimatteSampleColour(single), -1);
+}
+
+} // namespace
