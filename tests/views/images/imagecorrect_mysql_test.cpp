@@ -15,9 +15,17 @@
 #include "views/controls/sliderpopup.h"
 #include "views/images/imagecorrectdlg.h"
 #include "views/images/imagesviewevents.h"
+#include "views/editimage.h"
+#include "document/imagebitmaps.h"
 
 #include <QComboBox>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QPushButton>
+#include <QTimer>
 
 #include <cmath>
 #include <ostream>
@@ -296,6 +304,107 @@ TEST_P(CorrectBarBothBackEnds, TheViewListChoosesAddsRenamesAndRemovesViewSets)
 }
 
 INSTANTIATE_TEST_SUITE_P(, CorrectBarBothBackEnds, ::testing::ValuesIn(kCorrectBackEnds),
+                         [](const ::testing::TestParamInfo<CorrectBackEnd>& backEnd) { return std::string(backEnd.param.name); });
+
+// The external editor is a script started with the files as its arguments: one that paints every
+// file red, one that only notes what it was given.
+class EditHandoffBothBackEnds : public CorrectBarBothBackEnds {
+protected:
+    void TearDown() override
+    {
+        DocumentImageEditorOption().clear();
+        CorrectBarBothBackEnds::TearDown();
+    }
+    QString Script(const char* name, bool paints)
+    {
+        const QString red = m_dir.filePath(QStringLiteral("red.tif"));
+        QImage picture(24, 16, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        EXPECT_TRUE(picture.save(red, "TIFF"));
+        m_log = m_dir.filePath(QStringLiteral("%1.log").arg(QLatin1String(name)));
+        m_done = m_dir.filePath(QStringLiteral("%1.done").arg(QLatin1String(name)));
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        QFile script(path);
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        QByteArray text = "#!/bin/sh\nfor f in \"$@\"; do printf '%s\\n' \"$f\" >> '" + m_log.toUtf8() + "'; ";
+        if (paints)
+            text += "cp '" + red.toUtf8() + "' \"$f\"; ";
+        text += "done\ntouch '" + m_done.toUtf8() + "'\n";
+        script.write(text);
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+    // Presses Continue once the script has run.
+    void ContinueWhenDone()
+    {
+        m_poll.disconnect();
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            if (!QFileInfo::exists(m_done))
+                return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* wait = qobject_cast<CWaitDlg*>(w); wait && wait->isVisible() && wait->IsRunning()) {
+                    m_poll.stop();
+                    wait->ContinueButton()->click();
+                }
+        });
+        m_poll.start(10);
+    }
+    QColor Middle(const CObjectID& image)
+    {
+        const QImage picture = BitmapToQImage(m_document->GetImageObject(image, 0, ImageObjectUnprocessed).Get());
+        return picture.isNull() ? QColor() : picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    }
+    QString m_log;
+    QString m_done;
+    QTimer m_poll;
+};
+
+TEST_P(EditHandoffBothBackEnds, AnEditorThatChangesTheFilesGivesThePicturesBackAndTheFilesGo)
+{
+    DocumentImageEditorOption() = Script("paint.sh", true);
+    ContinueWhenDone();
+    QStringList handed;
+    {
+        CEditImage handoff;
+        ASSERT_TRUE(m_document->EditImages(CObjectIDList{m_images[0], m_images[1]}, false, handoff, nullptr));
+        handed = handoff.Paths();
+    }
+    ASSERT_EQ(handed.size(), 2);
+    QFile log(m_log);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), handed) << "one argument per file";
+    // Pictures kept in the job went through temporary copies, removed when the edit ended; image
+    // files of the disk were edited in place and stay.
+    for (const QString& path : handed)
+        EXPECT_EQ(QFileInfo::exists(path), !QFileInfo(path).fileName().startsWith(QStringLiteral("~jq"))) << path.toStdString();
+    for (int n = 0; n < 2; ++n) {
+        const QColor c = Middle(m_images[n]);
+        EXPECT_TRUE(c.red() > 200 && c.green() < 60 && c.blue() < 60) << n;
+    }
+    EXPECT_FALSE(Middle(m_images[2]).red() > 200 && Middle(m_images[2]).green() < 60) << "not handed over";
+}
+
+TEST_P(EditHandoffBothBackEnds, AnEditorThatChangesNothingLeavesThePicturesAndTheCopiesGoToo)
+{
+    DocumentImageEditorOption() = Script("look.sh", false);
+    ContinueWhenDone();
+    const QColor before = Middle(m_images[0]);
+    QStringList handed;
+    {
+        CEditImage handoff;
+        ASSERT_TRUE(m_document->EditImages(CObjectIDList{m_images[0]}, false, handoff, nullptr));
+        handed = handoff.Paths();
+        EXPECT_FALSE(handoff.WasEdited(m_images[0]));
+        EXPECT_EQ(handoff.GetEditedBitmap(m_images[0], 0).Get(), nullptr);
+    }
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(m_done));
+    EXPECT_EQ(QFileInfo::exists(handed.first()), !QFileInfo(handed.first()).fileName().startsWith(QStringLiteral("~jq")));
+    EXPECT_EQ(Middle(m_images[0]), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(, EditHandoffBothBackEnds, ::testing::ValuesIn(kCorrectBackEnds),
                          [](const ::testing::TestParamInfo<CorrectBackEnd>& backEnd) { return std::string(backEnd.param.name); });
 
 } // namespace
