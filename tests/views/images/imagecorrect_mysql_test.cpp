@@ -16,6 +16,8 @@
 #include "views/images/imagecorrectdlg.h"
 #include "views/images/imagesviewevents.h"
 #include "views/editimage.h"
+#include "views/checkimagesdlg.h"
+#include "views/controls/gridctrl.h"
 #include "document/imagebitmaps.h"
 
 #include <QComboBox>
@@ -405,6 +407,49 @@ TEST_P(EditHandoffBothBackEnds, AnEditorThatChangesNothingLeavesThePicturesAndTh
 }
 
 INSTANTIATE_TEST_SUITE_P(, EditHandoffBothBackEnds, ::testing::ValuesIn(kCorrectBackEnds),
+                         [](const ::testing::TestParamInfo<CorrectBackEnd>& backEnd) { return std::string(backEnd.param.name); });
+
+// Check images over linked picture files, one gone and one that is no picture.
+class CheckImagesBothBackEnds : public CorrectBarBothBackEnds {};
+
+TEST_P(CheckImagesBothBackEnds, AMissingAndACorruptFileAreNamedAndNothingIsLost)
+{
+    QStringList paths;
+    for (int n = 1; n <= 3; ++n) {
+        QImage picture(20, 14, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(n * 60, 150, 220));
+        paths << m_dir.filePath(QStringLiteral("linked_%1.jpg").arg(n));
+        ASSERT_TRUE(picture.save(paths.last(), "JPG"));
+    }
+    const CObjectIDList linked = ImportImageFiles(*m_document, paths, true);
+    ASSERT_EQ(linked.size(), 3);
+    ASSERT_TRUE(QFile::remove(paths[1]));
+    {
+        QFile garbage(paths[2]);
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        garbage.write("not a picture");
+    }
+    const CObjectIDList before = m_document->GetImages(ImageTypeIndividual);
+    QStringList files;
+    for (const CObjectID& image : before)
+        files << m_document->GetImageFile(image);
+    CCheckImagesDlg dialog(m_document);
+    dialog.RunCheck();
+    CGridCtrl* grid = dialog.Grid();
+    QStringList rows;
+    for (int row = 1; row < grid->GetRowCount(); ++row)
+        rows << grid->GetItemText(row, 0) + QLatin1Char('=') + grid->GetItemText(row, 2);
+    EXPECT_TRUE(rows.contains(QStringLiteral("linked_2.jpg=Missing"))) << rows.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("linked_3.jpg=Invalid"))) << rows.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(rows.size(), 2) << rows.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(dialog.ExitButton()->isEnabled());
+    // The walk changes nothing in the job.
+    EXPECT_EQ(m_document->GetImages(ImageTypeIndividual), before);
+    for (int i = 0; i < before.size(); ++i)
+        EXPECT_EQ(m_document->GetImageFile(before[i]), files[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(, CheckImagesBothBackEnds, ::testing::ValuesIn(kCorrectBackEnds),
                          [](const ::testing::TestParamInfo<CorrectBackEnd>& backEnd) { return std::string(backEnd.param.name); });
 
 } // namespace
