@@ -472,3 +472,41 @@ TEST(PrimatteSampleColour, AveragesAPixelArrayAndTakesASingleValue)
 }
 
 } // namespace
+
+namespace {
+
+// Takes every key the correction bar offers while on.
+class KeyTakerImagespanels : public EventSink {
+public:
+    bool on = false;
+    int offered = 0;
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (auto* key = dynamic_cast<MessageEvent*>(event)) {
+            ++offered;
+            key->handled = on;
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(ImagesPanels, CorrectionBarLetterKeysMoveTheFocusUnlessTheProgramTakesThem)
+{
+    OpenJob job(4);
+    CImageCorrectDlg bar(DocumentPtr(&job.doc));
+    bar.show();
+    job.view->List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+    ASSERT_TRUE(bar.IsEditEnabled());
+    KeyTakerImagespanels taker;
+    job.doc.Advise(&taker);
+    QTest::keyClick(bar.Edit(CImageCorrectDlg::W), Qt::Key_X);
+    EXPECT_EQ(bar.focusWidget(), bar.Edit(CImageCorrectDlg::X));
+    QTest::keyClick(bar.Edit(CImageCorrectDlg::X), Qt::Key_S);
+    EXPECT_EQ(bar.focusWidget(), bar.Edit(CImageCorrectDlg::W)) << "S stands for W";
+    taker.on = true;
+    QTest::keyClick(bar.Edit(CImageCorrectDlg::W), Qt::Key_B);
+    EXPECT_EQ(bar.focusWidget(), bar.Edit(CImageCorrectDlg::W)) << "a sink took the key";
+    EXPECT_EQ(taker.offered, 3);
+    job.doc.Unadvise(&taker);
+}
