@@ -10,6 +10,8 @@
 #include "platform/com/bstr.h"
 #include "platform/ui/messagebox.h"
 #include "views/images/primattekeyer.h"
+#include "views/controls/sliderbutton.h"
+#include "views/controls/sliderpopup.h"
 #include "views/images/imagecommandids.h"
 #include "views/images/imagesview.h"
 #include "views/images/imagesviewevents.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -112,13 +115,15 @@ CImagePrimatteDlg::CImagePrimatteDlg(CImagesView* view) : QWidget(view), m_view(
     auto* values = new QHBoxLayout;
     values->setSpacing(4);
     values->addWidget(new QLabel(QStringLiteral("Auto compute:"), this));
-    for (QDoubleSpinBox*& box : m_auto) {
-        box = new QDoubleSpinBox(this);
-        box->setRange(-100.0, 100.0);
-        box->setDecimals(3);
-        box->setSingleStep(0.05);
-        connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this] { SendAutoCompute(false); });
-        values->addWidget(box);
+    const std::pair<int, const char*> factors[] = {{3822, "FG factor"}, {3821, "BG factor"}};
+    for (int i = 0; i < 2; ++i) {
+        values->addWidget(new QLabel(QString::fromLatin1(factors[i].second), this));
+        m_auto[i] = new wcUnitSliderButton(QStringLiteral("%"), this);
+        m_auto[i]->setProperty("controlId", factors[i].first);
+        m_auto[i]->SetRange(-50, 50, wcSliderButton::EditRange::No);
+        m_auto[i]->SetValueText(0);
+        connect(m_auto[i], &QLineEdit::textChanged, this, [this] { SendAutoCompute(false); });
+        values->addWidget(m_auto[i]);
     }
     m_applyAuto = new QPushButton(QStringLiteral("Apply"), this);
     connect(m_applyAuto, &QPushButton::clicked, this, [this] { SendAutoCompute(true); });
@@ -232,7 +237,12 @@ LONG CImagePrimatteDlg::SpillColor() const
 
 void CImagePrimatteDlg::OnEvent(EventSource*, Event* event)
 {
-    if (dynamic_cast<PrimatteOpChange*>(event) || dynamic_cast<PrimatteViewChange*>(event)) {
+    if (dynamic_cast<PrimatteOpChange*>(event)) {
+        // Auto compute starts from factors of 0.
+        if (PrimatteState::Get().op == 1)
+            ResetAutoCompute();
+        ShowState();
+    } else if (dynamic_cast<PrimatteViewChange*>(event)) {
         ShowState();
     } else if (dynamic_cast<ImageSelectionChangeEvent*>(event)) {
         TakeSelection();
@@ -396,9 +406,20 @@ void CImagePrimatteDlg::ShowState()
     }
 }
 
+void CImagePrimatteDlg::ResetAutoCompute()
+{
+    for (wcSliderButton* factor : m_auto) {
+        const QSignalBlocker quiet(factor);
+        factor->SetPos(0);
+        factor->SetValueText(0);
+    }
+}
+
 void CImagePrimatteDlg::SendAutoCompute(bool apply)
 {
-    PrimatteAutoComputeValues event(float(m_auto[0]->value()), float(m_auto[1]->value()), apply);
+    // An empty edit reads as 0; the factors go out as fractions.
+    auto factor = [this](int i) { return m_auto[i]->text().trimmed().isEmpty() ? 0 : m_auto[i]->GetParsedValue(); };
+    PrimatteAutoComputeValues event(float(factor(0)) / 100.0f, float(factor(1)) / 100.0f, apply);
     RunCommand([&] { FireOnProgram(event); });
 }
 

@@ -15,6 +15,7 @@
 class CImagesView;
 class QAbstractButton;
 class QDoubleSpinBox;
+class wcSliderButton;
 class QLineEdit;
 class QMenu;
 class QSpinBox;
@@ -28,7 +29,10 @@ public:
     // The button of a command id (35326 auto compute, ..., 35322 the unkeyed view); null when the
     // panel has none.
     QAbstractButton* Button(UINT id) const;
-    QDoubleSpinBox* AutoComputeValue(int index) const { return m_auto[index]; }
+    // The foreground (0) and background (1) factor in percent, -50 to 50.
+    wcSliderButton* AutoComputeValue(int index) const { return m_auto[index]; }
+    // Both factors back to 0, shown.
+    void ResetAutoCompute();
     // Red, green and blue of the solid spill colour.
     QSpinBox* SpillChannel(int index) const { return m_spill[index]; }
     QLineEdit* Profile() const { return m_profile; }
@@ -75,7 +79,7 @@ private:
     QMenu* m_applyMenu = nullptr;
     QAbstractButton* m_reset = nullptr;
     std::map<UINT, QAbstractButton*> m_buttons;
-    QDoubleSpinBox* m_auto[2] = {nullptr, nullptr};
+    wcSliderButton* m_auto[2] = {nullptr, nullptr};
     QSpinBox* m_spill[3] = {nullptr, nullptr, nullptr};
     QLineEdit* m_profile = nullptr;
     QAbstractButton* m_applyAuto = nullptr;

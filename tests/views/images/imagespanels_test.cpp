@@ -165,8 +165,9 @@ TEST_F(ImagesPanels, KeyerPanelValuesArePreviewedAsTheyChangeAndStoredByApply)
     const CObjectID first = view.ImageOfCell(0), second = view.ImageOfCell(1);
     SelectFirstTwoImagespanels(view);
     QTest::mouseClick(panel.Button(ImagesCmd::OpAutoCompute), Qt::LeftButton);
-    panel.AutoComputeValue(0)->setValue(0.5);
-    panel.AutoComputeValue(1)->setValue(0.25);
+    EXPECT_EQ(panel.AutoComputeValue(0)->GetParsedValue(), 0) << "auto compute starts from 0";
+    panel.AutoComputeValue(0)->setText(QStringLiteral("50"));
+    panel.AutoComputeValue(1)->setText(QStringLiteral("25"));
     EXPECT_EQ(view.GetPreviewProfile(first), QStringLiteral("auto 0.5 0.25"));
     EXPECT_EQ(job.doc.GetImageChromaKey(first), CChromaKey()) << "a preview stores nothing";
     QTest::mouseClick(panel.ApplyAutoCompute(), Qt::LeftButton);
@@ -174,6 +175,10 @@ TEST_F(ImagesPanels, KeyerPanelValuesArePreviewedAsTheyChangeAndStoredByApply)
         EXPECT_EQ(job.doc.GetImageChromaKey(key).profile, QByteArray("auto 0.5 0.25"));
         EXPECT_EQ(job.doc.GetImageChromaKey(key).on, 1);
     }
+    // The page's percentages as fractions: 25 and -10 are 0.25 and -0.1.
+    panel.AutoComputeValue(0)->setText(QStringLiteral("25"));
+    panel.AutoComputeValue(1)->setText(QStringLiteral("-10"));
+    EXPECT_EQ(view.GetPreviewProfile(first), QStringLiteral("auto 0.25 -0.1"));
 
     // The solid spill colour: previewed as it changes; Apply makes it the last solid colour.
     QTest::mouseClick(panel.Button(ImagesCmd::OpPickSolidColor), Qt::LeftButton);
