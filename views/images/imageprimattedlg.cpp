@@ -10,6 +10,7 @@
 #include "platform/com/bstr.h"
 #include "platform/ui/messagebox.h"
 #include "views/images/primattekeyer.h"
+#include "views/images/primattecolours.h"
 #include "views/controls/sliderbutton.h"
 #include "views/controls/sliderpopup.h"
 #include "views/images/imagecommandids.h"
@@ -24,7 +25,9 @@
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
+#include <cmath>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -130,16 +133,29 @@ CImagePrimatteDlg::CImagePrimatteDlg(CImagesView* view) : QWidget(view), m_view(
     values->addWidget(m_applyAuto);
     values->addSpacing(8);
     values->addWidget(new QLabel(QStringLiteral("Spill color:"), this));
-    const QRgb last = PrimatteState::Get().lastSolidColor;
-    const int start[3] = {qRed(last), qGreen(last), qBlue(last)};
+    // Hue (its ends reach past 0 and 360), intensity and saturation in thousandths.
+    const struct {
+        int id;
+        const char* label;
+        int minimum, maximum;
+    } sliders[] = {{3830, "hue", -20, 380}, {3831, "intensity", 0, 1000}, {3832, "saturation", 0, 1000}};
     for (int i = 0; i < 3; ++i) {
-        m_spill[i] = new QSpinBox(this);
-        m_spill[i]->setRange(0, 255);
-        m_spill[i]->setValue(start[i]);
-        m_spill[i]->setToolTip(QStringList{QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")}[i]);
-        connect(m_spill[i], QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { SendSpillColor(false); });
+        values->addWidget(new QLabel(QString::fromLatin1(sliders[i].label), this));
+        m_spill[i] = new QSlider(Qt::Horizontal, this);
+        m_spill[i]->setProperty("controlId", sliders[i].id);
+        m_spill[i]->setRange(sliders[i].minimum, sliders[i].maximum);
+        m_spill[i]->setMinimumWidth(60);
+        connect(m_spill[i], &QSlider::valueChanged, this, [this, i](int position) {
+            if (i == 1)
+                m_intensity = float(position) / 1000.0f;
+            else if (i == 2)
+                m_saturation = float(position) / 1000.0f;
+            SendSpillColor(false);
+        });
         values->addWidget(m_spill[i]);
     }
+    SetSpillColour(COLORREF(PrimatteState::Get().lastSolidColor & 0xFF) << 0 | COLORREF(qGreen(PrimatteState::Get().lastSolidColor)) << 8 |
+                   COLORREF(qBlue(PrimatteState::Get().lastSolidColor)) << 16);
     m_applySpill = new QPushButton(QStringLiteral("Apply"), this);
     connect(m_applySpill, &QPushButton::clicked, this, [this] { SendSpillColor(true); });
     values->addWidget(m_applySpill);
@@ -232,7 +248,25 @@ QAbstractButton* CImagePrimatteDlg::Button(UINT id) const
 
 LONG CImagePrimatteDlg::SpillColor() const
 {
-    return LONG(m_spill[0]->value() | m_spill[1]->value() << 8 | m_spill[2]->value() << 16);
+    return LONG(PrimatteHsvToRgb(float(SpillHue()), m_saturation, m_intensity));
+}
+
+int CImagePrimatteDlg::SpillHue() const
+{
+    return (m_spill[0]->value() + 360) % 360;
+}
+
+void CImagePrimatteDlg::SetSpillColour(COLORREF colour)
+{
+    const PrimatteHsv hsv = PrimatteRgbToHsv(colour);
+    // The sliders show thousandths; the page keeps the exact values until a slider moves.
+    m_intensity = hsv.value;
+    m_saturation = hsv.saturation;
+    const int positions[3] = {hsv.hue, int(std::lround(hsv.value * 1000.0f)), int(std::lround(hsv.saturation * 1000.0f))};
+    for (int i = 0; i < 3; ++i) {
+        const QSignalBlocker quiet(m_spill[i]);
+        m_spill[i]->setValue(positions[i]);
+    }
 }
 
 void CImagePrimatteDlg::OnEvent(EventSource*, Event* event)
@@ -241,6 +275,11 @@ void CImagePrimatteDlg::OnEvent(EventSource*, Event* event)
         // Auto compute starts from factors of 0.
         if (PrimatteState::Get().op == 1)
             ResetAutoCompute();
+        // The spill colour page starts from the last colour applied.
+        if (PrimatteState::Get().op == ImagesCmd::PrimatteOpOfCommand(ImagesCmd::OpPickSolidColor)) {
+            const QRgb last = PrimatteState::Get().lastSolidColor;
+            SetSpillColour(COLORREF(qRed(last)) | COLORREF(qGreen(last)) << 8 | COLORREF(qBlue(last)) << 16);
+        }
         ShowState();
     } else if (dynamic_cast<PrimatteViewChange*>(event)) {
         ShowState();
@@ -427,7 +466,10 @@ void CImagePrimatteDlg::SendSpillColor(bool apply)
 {
     // A stored solid colour is the one the Last solid color command uses from then on.
     if (apply)
-        PrimatteState::Get().lastSolidColor = qRgb(m_spill[0]->value(), m_spill[1]->value(), m_spill[2]->value());
+    {
+        const LONG c = SpillColor();
+        PrimatteState::Get().lastSolidColor = qRgb(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
+    }
     PrimatteSpillSuppressColorValues event(SpillColor(), apply);
     RunCommand([&] { FireOnProgram(event); });
 }

@@ -18,6 +18,7 @@ class QDoubleSpinBox;
 class wcSliderButton;
 class QLineEdit;
 class QMenu;
+class QSlider;
 class QSpinBox;
 
 class CImagePrimatteDlg : public QWidget, public EventSink {
@@ -34,7 +35,12 @@ public:
     // Both factors back to 0, shown.
     void ResetAutoCompute();
     // Red, green and blue of the solid spill colour.
-    QSpinBox* SpillChannel(int index) const { return m_spill[index]; }
+    // The spill colour's sliders: 0 hue (-20 to 380), 1 intensity, 2 saturation (thousandths).
+    QSlider* SpillSlider(int index) const { return m_spill[index]; }
+    // The hue the hue slider stands for, 0 to 359.
+    int SpillHue() const;
+    // Shows a colour on the sliders (as hue, saturation and value), sending nothing.
+    void SetSpillColour(COLORREF colour);
     QLineEdit* Profile() const { return m_profile; }
     QAbstractButton* ApplyAutoCompute() const { return m_applyAuto; }
     QAbstractButton* ApplySpillColor() const { return m_applySpill; }
@@ -80,7 +86,9 @@ private:
     QAbstractButton* m_reset = nullptr;
     std::map<UINT, QAbstractButton*> m_buttons;
     wcSliderButton* m_auto[2] = {nullptr, nullptr};
-    QSpinBox* m_spill[3] = {nullptr, nullptr, nullptr};
+    QSlider* m_spill[3] = {nullptr, nullptr, nullptr};
+    float m_intensity = 1.0f;
+    float m_saturation = 1.0f;
     QLineEdit* m_profile = nullptr;
     QAbstractButton* m_applyAuto = nullptr;
     QAbstractButton* m_applySpill = nullptr;

@@ -32,6 +32,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QMenu>
+#include <QSlider>
 #include <cstring>
 #include <ostream>
 #include <QTest>
@@ -183,14 +184,24 @@ TEST_F(ImagesPanels, KeyerPanelValuesArePreviewedAsTheyChangeAndStoredByApply)
     // The solid spill colour: previewed as it changes; Apply makes it the last solid colour.
     QTest::mouseClick(panel.Button(ImagesCmd::OpPickSolidColor), Qt::LeftButton);
     EXPECT_EQ(view.SpillColor(), 0x7F7F7F);
-    panel.SpillChannel(0)->setValue(255);
-    panel.SpillChannel(2)->setValue(0);
+    // Mid grey has no hue or saturation; hue 30 at full saturation and intensity is orange.
+    EXPECT_EQ(panel.SpillSlider(2)->value(), 0);
+    EXPECT_EQ(panel.SpillSlider(1)->value(), 498);
+    EXPECT_EQ(panel.SpillColor(), 0x7F7F7F) << "the exact grey, not its thousandths";
+    panel.SpillSlider(0)->setValue(30);
+    panel.SpillSlider(1)->setValue(1000);
+    panel.SpillSlider(2)->setValue(1000);
     EXPECT_EQ(view.SpillColor(), 0x007FFF);
     EXPECT_EQ(PrimatteState::Get().lastSolidColor, qRgb(127, 127, 127)) << "a preview keeps the last colour";
     QTest::mouseClick(panel.ApplySpillColor(), Qt::LeftButton);
     EXPECT_EQ(PrimatteState::Get().lastSolidColor, qRgb(255, 127, 0));
     const QByteArray spilled = job.doc.GetImageChromaKey(second).profile;
     EXPECT_TRUE(spilled.endsWith(";spill=7fff")) << spilled.constData();
+    // The hue slider's ends go round.
+    for (const auto& [position, hue] : {std::pair<int, int>{370, 10}, {-20, 340}, {359, 359}}) {
+        panel.SpillSlider(0)->setValue(position);
+        EXPECT_EQ(panel.SpillHue(), hue) << position;
+    }
 
     // A trial profile typed into the panel is stored as typed.
     QTest::keyClicks(panel.Profile(), QStringLiteral("trial"));
