@@ -154,7 +154,8 @@ void BindImagesOptions()
                          &COptions::s_ImagesFilterMatched,
                          &COptions::s_ImagesFilterKnockoutRequested,
                          &COptions::s_ImagesFilterKnockoutProcessed,
-                         &COptions::s_ImagesFilterKnockoutFailed};
+                         &COptions::s_ImagesFilterKnockoutFailed,
+                         &o.ImagesCorrectSpins};
     ImagesOptions::Bind(places);
     KnockoutServiceSettings::SetSource([] {
         KnockoutServiceSettings settings;

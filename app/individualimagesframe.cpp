@@ -72,7 +72,6 @@ CIndividualImagesFrame::CIndividualImagesFrame(const DocumentPtr& document, QWid
     // The image corrections bar docks at the left under the image find bar.
     m_correctBar = new CImageCorrectDlg(document, this);
     m_correctBar->setFixedWidth(m_findBar->minimumWidth());
-    m_correctBar->SetStepSender([this](int channel, int step) { m_view->SendColorCorrection(channel, step); });
     auto* left = new QVBoxLayout;
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
@@ -101,9 +100,10 @@ CIndividualImagesFrame::~CIndividualImagesFrame()
 
 bool CIndividualImagesFrame::OnCmdMsg(UINT id)
 {
-    // The view first, then the bars, then the frame's own commands. The corrections bar has no
-    // commands of its own: its buttons step the view's selection.
+    // The view first, then the bars, then the frame's own commands.
     if (m_view && m_view->OnCommand(id))
+        return true;
+    if (m_correctBar && m_correctBar->OnCommand(id))
         return true;
     if (m_findBar && m_findBar->OnCommand(id))
         return true;
@@ -127,6 +127,8 @@ bool CIndividualImagesFrame::OnUpdateCommand(UINT id, QAction* action)
     if (m_view && m_view->OnUpdateCommand(id, action))
         return true;
     if (m_findBar && m_findBar->OnUpdateCommand(id, action))
+        return true;
+    if (m_correctBar && m_correctBar->OnUpdateCommand(id, action))
         return true;
     if (id == ImagesCmd::ImportOptionsPanel) {
         action->setEnabled(true);

@@ -410,6 +410,8 @@ void AddImagesModeCommands(QMenu* images)
     Command(mask, ImagesCmd::MaskOff, QStringLiteral("O&ff\tShift+Alt+M"));
     Command(mask, ImagesCmd::MaskSet, QStringLiteral("&Set ...\tCtrl+M"));
     Command(mask, ImagesCmd::MaskFromField, QStringLiteral("S&et from field ...\tCtrl+Alt+M"));
+    Command(mask, ImagesCmd::MaskEdit, QStringLiteral("&Make mask ..."));
+    Command(mask, ImagesCmd::MaskByColour, QStringLiteral("By &colour ..."));
     QMenu* background = images->addMenu(QStringLiteral("&Background"));
     Command(background, ImagesCmd::BackgroundOn, QStringLiteral("&On\tShift+Ctrl+K"));
     Command(background, ImagesCmd::BackgroundOff, QStringLiteral("O&ff\tShift+Alt+K"));
@@ -418,6 +420,19 @@ void AddImagesModeCommands(QMenu* images)
     Prompt(Command(images, ImagesCmd::DetectFaces, QStringLiteral("Detect faces\tCtrl+F5")),
            QStringLiteral("Detect faces in selected images\nDetect faces"));
     Command(images, ImagesCmd::IdentifyFromCollection, QStringLiteral("Identify from job collection\tCtrl+Alt+I"));
+    // The correction bar's values; Ctrl+C, Ctrl+Y and Ctrl+U stay Copy, Redo and Digital upload,
+    // and the bar's own C, Y and U keys reach those values.
+    QMenu* correct = images->addMenu(QStringLiteral("Co&rrections"));
+    Command(correct, 32800, QStringLiteral("&Size\tCtrl+W"));
+    Command(correct, 32801, QStringLiteral("&X Offset\tCtrl+X"));
+    Command(correct, 32802, QStringLiteral("&Y Offset"));
+    Command(correct, 32817, QStringLiteral("R&otation\tCtrl+Q"));
+    Command(correct, 32803, QStringLiteral("&Intensity\tCtrl+I"));
+    Command(correct, 32804, QStringLiteral("&Contrast"));
+    Command(correct, 32816, QStringLiteral("Sat&uration"));
+    Command(correct, 32805, QStringLiteral("&Red/Cyan\tCtrl+R"));
+    Command(correct, 32807, QStringLiteral("&Green/Magenta\tCtrl+G"));
+    Command(correct, 32806, QStringLiteral("&Blue/Yellow\tCtrl+B"));
     QMenu* create = images->addMenu(QStringLiteral("Create for unmatched"));
     Command(create, ImagesCmd::CreateSubjects, QStringLiteral("&Subjects ..."));
     Command(create, ImagesCmd::CreateFamilies, QStringLiteral("F&amilies ..."));

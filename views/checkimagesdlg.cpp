@@ -2,6 +2,11 @@
 #include "views/checkimagesdlg.h"
 
 #include "core/filenameparts.h"
+#include "core/rectfit.h"
+#include "document/icmsourcespace.h"
+#include "output/pages/displaydevice.h"
+#include "platform/com/errorinfo.h"
+#include "platform/gdi/gdi.h"
 #include "document/imagebitmaps.h"
 #include "document/thedocument.h"
 #include "platform/system/messageinserts.h"
@@ -24,16 +29,6 @@ namespace {
 const StringTableRegistration kCheckimagesdlgStrings{
     {597, "Image %1!d! of %2!d!"},
 };
-
-// The largest rectangle of the picture's aspect centred in the frame.
-QRect FitAspect(const QRect& frame, const QSize& picture)
-{
-    if (picture.isEmpty() || frame.isEmpty())
-        return QRect();
-    const QSize fitted = picture.scaled(frame.size(), Qt::KeepAspectRatio);
-    return QRect(frame.left() + (frame.width() - fitted.width()) / 2, frame.top() + (frame.height() - fitted.height()) / 2,
-                 fitted.width(), fitted.height());
-}
 
 void Frame3d(QPainter& dc, const QRect& r, const QColor& topLeft, const QColor& bottomRight)
 {
@@ -68,13 +63,27 @@ void CCheckImagesDlg::CImageCtl::OnPaint(QPainter& dc, const QRect& client, cons
     Frame3d(dc, client.adjusted(0, 0, -1, -1), colours.color(QPalette::Light), colours.color(QPalette::Dark));
     if (!m_image)
         return;
-    const QImage picture = BitmapToQImage(m_image.Get());
+    LONG width = 0, height = 0;
+    ThrowIfFailed(m_image->get_Width(&width));
+    ThrowIfFailed(m_image->get_Height(&height));
     const QRect inner = client.adjusted(client.width() / 15, client.height() / 15, -client.width() / 15, -client.height() / 15);
-    const QRect target = FitAspect(inner, picture.size());
+    const QRect target = FitAspectRect(inner, int(width), int(height));
     if (target.isEmpty())
         return;
-    dc.setRenderHint(QPainter::SmoothPixmapTransform);
-    dc.drawImage(target, picture);
+    {
+        // Through the display's colour transform, from the job's colour space.
+        HDC hdc = CreatePainterDC(&dc);
+        HRESULT drawn = S_OK;
+        {
+            DisplayDevice device(hdc);
+            DocSourceSpace source(m_document.get());
+            const RECT to{target.left(), target.top(), target.left() + target.width(), target.top() + target.height()};
+            const RECT from{0, 0, width, height};
+            drawn = device.DrawImage(source, m_image.Get(), to, from, SRCCOPY);
+        }
+        DeleteDC(hdc);
+        ThrowIfFailed(drawn);
+    }
     Frame3d(dc, target.adjusted(-1, -1, 0, 0), colours.color(QPalette::Dark), colours.color(QPalette::Light));
 }
 

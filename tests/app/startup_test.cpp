@@ -36,6 +36,15 @@
 #include "sql/connection.h"
 #include "views/controls/windowclass.h"
 #include "views/queues/queuestatisticsdlg.h"
+#include "app/individualimagesframe.h"
+#include "views/controls/sliderbutton.h"
+#include "views/controls/sliderpopup.h"
+#include "views/controls/updownctl.h"
+#include "views/images/imagealphadlg.h"
+#include "views/images/imagecorrectdlg.h"
+#include "views/images/imagecommandids.h"
+#include "views/images/individualimagesview.h"
+#include <QRadioButton>
 #include "platform/ui/userinterface.h"
 #include "zorimage/engine.h"
 
@@ -920,4 +929,27 @@ TEST_F(StartupTest, QueueStatisticsChoicesAndExportFolderSurviveARestart)
     dialog.OnExport();
     EXPECT_EQ(ui.offeredFolder, exportFolder + QLatin1Char('/'));
     EXPECT_EQ(GetProfileInt(QStringLiteral("Queue Statistics"), QStringLiteral("GroupBy"), 0), 2);
+}
+
+TEST_F(StartupTest, TheVersionShownAndTheCorrectionSpinsSurviveARestart)
+{
+    StoreJobTypes(1);
+    WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("ImagesCorrectSpins"), 1);
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    auto* images = dynamic_cast<CIndividualImagesFrame*>(theApp.GetMainFrame()->GetModeFrame(3));
+    ASSERT_TRUE(images);
+    EXPECT_TRUE(images->CorrectBar()->Spin(CImageCorrectDlg::W)->isVisibleTo(images->CorrectBar()));
+    images->View()->OnCommand(ImagesCmd::ToolAlpha);
+    images->View()->AlphaPanel()->Choice(2)->click();
+    theApp.ExitInstance();
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Settings"), QStringLiteral("ImagesViewAlpha"), 0), 2u);
+    COptions::RestoreBuiltInValues();
+
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    images = dynamic_cast<CIndividualImagesFrame*>(theApp.GetMainFrame()->GetModeFrame(3));
+    ASSERT_TRUE(images);
+    images->View()->OnCommand(ImagesCmd::ToolAlpha);
+    EXPECT_TRUE(images->View()->AlphaPanel()->Choice(2)->isChecked());
+    EXPECT_TRUE(images->CorrectBar()->Spin(CImageCorrectDlg::W)->isVisibleTo(images->CorrectBar()));
+    theApp.ExitInstance();
 }

@@ -1,25 +1,39 @@
-// CImageAlphaDlg: the knockout/alpha panel stacked above the images grid while the knockout/alpha
-// tool is current: which rendition the cells show (the default, the alpha rendition falling back
-// to the original, or the original).
+// CImageAlphaDlg: the image version panel stacked above the images grid while the knockout/alpha
+// tool is current: which version the cells show (the default, the original or the alpha
+// version) and the commands that make the original or the alpha version the images' default.
+// The panel keeps the view option and sends its commands to the images view, which does the work.
 #pragma once
 
 #include <QWidget>
 #include <map>
 
 class CImagesView;
+class QPushButton;
 class QRadioButton;
 
 class CImageAlphaDlg : public QWidget {
     Q_OBJECT
 public:
+    enum {
+        IDD = 863, IDC_VIEW_DEFAULT = 4348, IDC_VIEW_ORIGINAL = 4349, IDC_VIEW_ALPHA = 4350,
+        IDC_DEFAULT_ALPHA = 4353, IDC_DEFAULT_ORIGINAL = 4354
+    };
     explicit CImageAlphaDlg(CImagesView* view);
+    ~CImageAlphaDlg() override;
 
-    // The button of a rendition choice (0 default, 2 alpha, 1 original).
+    // The button of a version choice (0 default, 1 original, 2 alpha).
     QRadioButton* Choice(int value) const;
+    QPushButton* DefaultButton(int kind) const { return kind == 2 ? m_setAlpha : m_setOriginal; }
     // The buttons from the option.
     void SetControls();
 
 private:
+    // Stores the choice in the option and has the view show that version.
+    void StoreChoice();
+    void Send(unsigned id);
+
     CImagesView* m_view;
     std::map<int, QRadioButton*> m_choices;
+    QPushButton* m_setOriginal = nullptr;
+    QPushButton* m_setAlpha = nullptr;
 };

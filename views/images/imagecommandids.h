@@ -26,6 +26,11 @@ constexpr UINT MaskOn = 35313;
 constexpr UINT MaskOff = 35314;
 constexpr UINT MaskSet = 35315;
 constexpr UINT MaskFromField = 35321;
+// The mask dialogs over the current image: a mask bitmap prepared, or a colour of the picture.
+constexpr UINT MaskEdit = 35470;
+constexpr UINT MaskByColour = 35471;
+// The image version panel shows the images in the version it names.
+constexpr UINT ShowVersion = 35465;
 constexpr UINT BackgroundOn = 35318;
 constexpr UINT BackgroundOff = 35319;
 constexpr UINT BackgroundSet = 35317;

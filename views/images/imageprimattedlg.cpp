@@ -3,6 +3,16 @@
 
 #include "core/errorreport.h"
 #include "core/programevents.h"
+#include "document/documentevents.h"
+#include "document/imageselectevent.h"
+#include "document/thedocument.h"
+#include "model/chromakeysettings.h"
+#include "platform/com/bstr.h"
+#include "platform/ui/messagebox.h"
+#include "views/images/primattekeyer.h"
+#include "views/images/primattecolours.h"
+#include "views/controls/sliderbutton.h"
+#include "views/controls/sliderpopup.h"
 #include "views/images/imagecommandids.h"
 #include "views/images/imagesview.h"
 #include "views/images/imagesviewevents.h"
@@ -12,8 +22,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QSignalBlocker>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
+#include <cmath>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -66,7 +80,7 @@ void FireOnProgram(Event& event)
 
 } // namespace
 
-CImagePrimatteDlg::CImagePrimatteDlg(CImagesView* view) : QWidget(view), m_view(view)
+CImagePrimatteDlg::CImagePrimatteDlg(CImagesView* view) : QWidget(view), m_view(view), m_document(view->GetDocument())
 {
     setObjectName(QStringLiteral("ChromaKeyPanel"));
     auto* rows = new QVBoxLayout(this);
@@ -104,29 +118,44 @@ CImagePrimatteDlg::CImagePrimatteDlg(CImagesView* view) : QWidget(view), m_view(
     auto* values = new QHBoxLayout;
     values->setSpacing(4);
     values->addWidget(new QLabel(QStringLiteral("Auto compute:"), this));
-    for (QDoubleSpinBox*& box : m_auto) {
-        box = new QDoubleSpinBox(this);
-        box->setRange(-100.0, 100.0);
-        box->setDecimals(3);
-        box->setSingleStep(0.05);
-        connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this] { SendAutoCompute(false); });
-        values->addWidget(box);
+    const std::pair<int, const char*> factors[] = {{3822, "FG factor"}, {3821, "BG factor"}};
+    for (int i = 0; i < 2; ++i) {
+        values->addWidget(new QLabel(QString::fromLatin1(factors[i].second), this));
+        m_auto[i] = new wcUnitSliderButton(QStringLiteral("%"), this);
+        m_auto[i]->setProperty("controlId", factors[i].first);
+        m_auto[i]->SetRange(-50, 50, wcSliderButton::EditRange::No);
+        m_auto[i]->SetValueText(0);
+        connect(m_auto[i], &QLineEdit::textChanged, this, [this] { SendAutoCompute(false); });
+        values->addWidget(m_auto[i]);
     }
     m_applyAuto = new QPushButton(QStringLiteral("Apply"), this);
     connect(m_applyAuto, &QPushButton::clicked, this, [this] { SendAutoCompute(true); });
     values->addWidget(m_applyAuto);
     values->addSpacing(8);
     values->addWidget(new QLabel(QStringLiteral("Spill color:"), this));
-    const QRgb last = PrimatteState::Get().lastSolidColor;
-    const int start[3] = {qRed(last), qGreen(last), qBlue(last)};
+    // Hue (its ends reach past 0 and 360), intensity and saturation in thousandths.
+    const struct {
+        int id;
+        const char* label;
+        int minimum, maximum;
+    } sliders[] = {{3830, "hue", -20, 380}, {3831, "intensity", 0, 1000}, {3832, "saturation", 0, 1000}};
     for (int i = 0; i < 3; ++i) {
-        m_spill[i] = new QSpinBox(this);
-        m_spill[i]->setRange(0, 255);
-        m_spill[i]->setValue(start[i]);
-        m_spill[i]->setToolTip(QStringList{QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")}[i]);
-        connect(m_spill[i], QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { SendSpillColor(false); });
+        values->addWidget(new QLabel(QString::fromLatin1(sliders[i].label), this));
+        m_spill[i] = new QSlider(Qt::Horizontal, this);
+        m_spill[i]->setProperty("controlId", sliders[i].id);
+        m_spill[i]->setRange(sliders[i].minimum, sliders[i].maximum);
+        m_spill[i]->setMinimumWidth(60);
+        connect(m_spill[i], &QSlider::valueChanged, this, [this, i](int position) {
+            if (i == 1)
+                m_intensity = float(position) / 1000.0f;
+            else if (i == 2)
+                m_saturation = float(position) / 1000.0f;
+            SendSpillColor(false);
+        });
         values->addWidget(m_spill[i]);
     }
+    SetSpillColour(COLORREF(PrimatteState::Get().lastSolidColor & 0xFF) << 0 | COLORREF(qGreen(PrimatteState::Get().lastSolidColor)) << 8 |
+                   COLORREF(qBlue(PrimatteState::Get().lastSolidColor)) << 16);
     m_applySpill = new QPushButton(QStringLiteral("Apply"), this);
     connect(m_applySpill, &QPushButton::clicked, this, [this] { SendSpillColor(true); });
     values->addWidget(m_applySpill);
@@ -142,15 +171,73 @@ CImagePrimatteDlg::CImagePrimatteDlg(CImagesView* view) : QWidget(view), m_view(
     connect(m_applyProfile, &QPushButton::clicked, this, [this] { SendProfile(true); });
     viewRow->insertWidget(viewRow->count() - 1, m_applyProfile);
 
+    // The spill replacement menu (the view carries its commands out) and the strip's own
+    // chroma-key commands: reset, and copies to other and new images.
+    auto* spill = new QToolButton(this);
+    spill->setText(QStringLiteral("Spill replace"));
+    spill->setToolTip(QStringLiteral("Spill Replace"));
+    spill->setProperty("controlId", 35335);
+    m_spillMenu = new QMenu(spill);
+    const std::pair<UINT, const char*> spillItems[] = {{ImagesCmd::OpPickSolidColor, "&Pick solid color ..."},
+                                                       {ImagesCmd::SpillLastSolidColor, "&Last solid color"},
+                                                       {0, nullptr},
+                                                       {ImagesCmd::SpillSolidColor, "&Solid color"},
+                                                       {ImagesCmd::SpillComplement, "&Complement"},
+                                                       {ImagesCmd::SpillDefocus, "&Defocus"}};
+    for (const auto& [id, text] : spillItems) {
+        if (!text) {
+            m_spillMenu->addSeparator();
+            continue;
+        }
+        QAction* action = m_spillMenu->addAction(QString::fromUtf8(text));
+        action->setData(id);
+        action->setCheckable(id == ImagesCmd::SpillSolidColor || id == ImagesCmd::SpillComplement || id == ImagesCmd::SpillDefocus);
+        const UINT command = id;
+        connect(action, &QAction::triggered, this, [this, command] {
+            RunCommand([this, command] { m_view->OnCommand(command); });
+            ComputeSpillMode();
+            SetSpillChecks();
+        });
+    }
+    spill->setMenu(m_spillMenu);
+    spill->setPopupMode(QToolButton::InstantPopup);
+    viewRow->insertWidget(viewRow->count() - 1, spill);
+    auto* apply = new QToolButton(this);
+    apply->setText(QStringLiteral("Chroma key"));
+    apply->setProperty("controlId", 3618);
+    m_applyMenu = new QMenu(apply);
+    const std::pair<int, const char*> applyItems[] = {
+        {3, "Apply to &next"}, {1, "Apply to &rest"}, {0, "Apply to &all"}, {4, "Apply to ne&w"}};
+    for (const auto& [kind, text] : applyItems) {
+        const int k = kind;
+        connect(m_applyMenu->addAction(QString::fromUtf8(text)), &QAction::triggered, this,
+                [this, k] { RunCommand([this, k] { OnApply(k); }); });
+    }
+    apply->setMenu(m_applyMenu);
+    apply->setPopupMode(QToolButton::InstantPopup);
+    viewRow->insertWidget(viewRow->count() - 1, apply);
+    auto* reset = new QToolButton(this);
+    reset->setText(QStringLiteral("Reset"));
+    reset->setToolTip(QStringLiteral("Reset the chroma key"));
+    reset->setProperty("controlId", 3619);
+    connect(reset, &QToolButton::clicked, this, [this] { RunCommand([this] { OnReset(); }); });
+    m_reset = reset;
+    viewRow->insertWidget(viewRow->count() - 1, reset);
+
     if (EventSource* program = GetProgramEventSource())
         program->Advise(this);
+    if (m_document)
+        m_document->Advise(this);
     ShowState();
+    TakeSelection();
 }
 
 CImagePrimatteDlg::~CImagePrimatteDlg()
 {
     if (EventSource* program = GetProgramEventSource())
         program->Unadvise(this);
+    if (m_document)
+        m_document->Unadvise(this);
 }
 
 QAbstractButton* CImagePrimatteDlg::Button(UINT id) const
@@ -161,13 +248,191 @@ QAbstractButton* CImagePrimatteDlg::Button(UINT id) const
 
 LONG CImagePrimatteDlg::SpillColor() const
 {
-    return LONG(m_spill[0]->value() | m_spill[1]->value() << 8 | m_spill[2]->value() << 16);
+    return LONG(PrimatteHsvToRgb(float(SpillHue()), m_saturation, m_intensity));
+}
+
+int CImagePrimatteDlg::SpillHue() const
+{
+    return (m_spill[0]->value() + 360) % 360;
+}
+
+void CImagePrimatteDlg::SetSpillColour(COLORREF colour)
+{
+    const PrimatteHsv hsv = PrimatteRgbToHsv(colour);
+    // The sliders show thousandths; the page keeps the exact values until a slider moves.
+    m_intensity = hsv.value;
+    m_saturation = hsv.saturation;
+    const int positions[3] = {hsv.hue, int(std::lround(hsv.value * 1000.0f)), int(std::lround(hsv.saturation * 1000.0f))};
+    for (int i = 0; i < 3; ++i) {
+        const QSignalBlocker quiet(m_spill[i]);
+        m_spill[i]->setValue(positions[i]);
+    }
 }
 
 void CImagePrimatteDlg::OnEvent(EventSource*, Event* event)
 {
-    if (dynamic_cast<PrimatteOpChange*>(event) || dynamic_cast<PrimatteViewChange*>(event))
+    if (dynamic_cast<PrimatteOpChange*>(event)) {
+        // Auto compute starts from factors of 0.
+        if (PrimatteState::Get().op == 1)
+            ResetAutoCompute();
+        // The spill colour page starts from the last colour applied.
+        if (PrimatteState::Get().op == ImagesCmd::PrimatteOpOfCommand(ImagesCmd::OpPickSolidColor)) {
+            const QRgb last = PrimatteState::Get().lastSolidColor;
+            SetSpillColour(COLORREF(qRed(last)) | COLORREF(qGreen(last)) << 8 | COLORREF(qBlue(last)) << 16);
+        }
         ShowState();
+    } else if (dynamic_cast<PrimatteViewChange*>(event)) {
+        ShowState();
+    } else if (dynamic_cast<ImageSelectionChangeEvent*>(event)) {
+        TakeSelection();
+    } else if (dynamic_cast<FileNewEvent*>(event) || dynamic_cast<FileOpenEvent*>(event) || dynamic_cast<FileCloseEvent*>(event)) {
+        m_mode = 0;
+        m_imageId = CObjectID();
+        m_selection.clear();
+        ComputeSpillMode();
+        SetSpillChecks();
+    } else if (dynamic_cast<ImageChromaKeyChangeEvent*>(event)) {
+        if (!m_updating) {
+            ComputeSpillMode();
+            SetSpillChecks();
+        }
+    }
+}
+
+void CImagePrimatteDlg::TakeSelection()
+{
+    m_mode = 0;
+    m_imageId = CObjectID();
+    m_selection.clear();
+    if (m_document && m_document->IsOpen()) {
+        ImageSelectionRequestEvent request;
+        m_document->FireEvent(&request);
+        const int kind = request.IsAnswered() ? request.GetKind() : 0;
+        if (kind == 1 && !m_document->IsImageExcluded(request.GetImage())) {
+            m_mode = 1;
+            m_imageId = request.GetImage();
+        } else if (kind == 2 && !request.GetImages().isEmpty()) {
+            m_mode = 2;
+            m_selection = request.GetImages();
+        }
+    }
+    ComputeSpillMode();
+    SetSpillChecks();
+}
+
+namespace {
+
+// The spill replacement of an image's key: its profile's when it is a profile key that is on.
+int KeyedSpillMode(IPrimatte* keyer, const CChromaKey& key)
+{
+    if (key.mode != 1 || !key.on)
+        return -1;
+    if (FAILED(keyer->PutProfile(BStr(QString::fromLatin1(key.profile)).Get())))
+        return -1;
+    LONG mode = -1;
+    return SUCCEEDED(keyer->GetSpillMode(&mode)) ? int(mode) : -1;
+}
+
+} // namespace
+
+void CImagePrimatteDlg::ComputeSpillMode()
+{
+    m_spillMode = -1;
+    if (m_mode == 0 || !m_document || !m_document->IsOpen())
+        return;
+    ComPtr<IPrimatte> keyer = CreatePrimatte();
+    if (!keyer)
+        return;
+    if (m_mode == 1) {
+        if (!m_document->IsImageExcluded(m_imageId))
+            m_spillMode = KeyedSpillMode(keyer.Get(), m_document->GetImageChromaKey(m_imageId));
+        return;
+    }
+    for (const CObjectID& image : m_selection) {
+        if (m_document->IsImageExcluded(image))
+            continue;
+        const int mode = KeyedSpillMode(keyer.Get(), m_document->GetImageChromaKey(image));
+        // The first known mode, until another image differs: then the modes are mixed.
+        if (m_spillMode == -1) {
+            m_spillMode = mode;
+        } else if (mode != m_spillMode) {
+            m_spillMode = -1;
+            break;
+        }
+    }
+}
+
+void CImagePrimatteDlg::SetSpillChecks()
+{
+    for (QAction* action : m_spillMenu->actions()) {
+        const UINT id = action->data().toUInt();
+        if (!action->isCheckable())
+            continue;
+        action->setChecked((id == ImagesCmd::SpillComplement && m_spillMode == 0) ||
+                           (id == ImagesCmd::SpillSolidColor && m_spillMode == 1) ||
+                           (id == ImagesCmd::SpillDefocus && m_spillMode == 2));
+    }
+}
+
+void CImagePrimatteDlg::OnReset()
+{
+    if (m_mode != 0 && m_document && !m_document->IsReadOnly()) {
+        if (m_mode == 2 && AfxMessageBox(QStringLiteral("Are you sure you want to reset the chroma key for the selected images?"),
+                                         MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            ComputeSpillMode();
+            SetSpillChecks();
+            return;
+        }
+        m_updating = true;
+        struct Clear {
+            bool& flag;
+            ~Clear() { flag = false; }
+        } clear{m_updating};
+        const CObjectIDList images = m_mode == 1 ? CObjectIDList{m_imageId} : m_selection;
+        for (const CObjectID& image : images)
+            if (!m_document->IsImageExcluded(image))
+                m_document->SetImageChromaKey(image, ChromaKeySettings());
+        m_document->BeginChromaKeyChangeStep();
+    }
+    ComputeSpillMode();
+    SetSpillChecks();
+}
+
+void CImagePrimatteDlg::OnApply(int kind)
+{
+    if (!m_document || !m_document->IsOpen())
+        return;
+    if (kind == 4) {
+        if (m_mode == 1)
+            GetNewImageDefaults().chromaKey = m_document->GetImageChromaKey(m_imageId);
+        return;
+    }
+    ImageSetRequestEvent request(kind);
+    m_document->FireEvent(&request);
+    if (!request.IsAnswered())
+        return;
+    if (m_mode == 1 && !m_document->IsReadOnly()) {
+        const CChromaKey key = m_document->GetImageChromaKey(m_imageId);
+        m_updating = true;
+        struct Clear {
+            bool& flag;
+            ~Clear() { flag = false; }
+        } clear{m_updating};
+        for (const CObjectID& image : request.GetImages())
+            if (!m_document->IsImageExcluded(image))
+                m_document->SetImageChromaKey(image, key);
+        m_document->BeginChromaKeyChangeStep();
+    }
+    if (kind == 0) {
+        ComputeSpillMode();
+        SetSpillChecks();
+    } else if (kind == 3 && !request.GetImages().isEmpty()) {
+        // The view moves on to the image the key went to.
+        ImageSelectEvent select(0, request.GetImages().first(), CObjectIDList(), 2);
+        m_document->FireEvent(&select);
+        ComputeSpillMode();
+        SetSpillChecks();
+    }
 }
 
 void CImagePrimatteDlg::ShowState()
@@ -180,9 +445,20 @@ void CImagePrimatteDlg::ShowState()
     }
 }
 
+void CImagePrimatteDlg::ResetAutoCompute()
+{
+    for (wcSliderButton* factor : m_auto) {
+        const QSignalBlocker quiet(factor);
+        factor->SetPos(0);
+        factor->SetValueText(0);
+    }
+}
+
 void CImagePrimatteDlg::SendAutoCompute(bool apply)
 {
-    PrimatteAutoComputeValues event(float(m_auto[0]->value()), float(m_auto[1]->value()), apply);
+    // An empty edit reads as 0; the factors go out as fractions.
+    auto factor = [this](int i) { return m_auto[i]->text().trimmed().isEmpty() ? 0 : m_auto[i]->GetParsedValue(); };
+    PrimatteAutoComputeValues event(float(factor(0)) / 100.0f, float(factor(1)) / 100.0f, apply);
     RunCommand([&] { FireOnProgram(event); });
 }
 
@@ -190,7 +466,10 @@ void CImagePrimatteDlg::SendSpillColor(bool apply)
 {
     // A stored solid colour is the one the Last solid color command uses from then on.
     if (apply)
-        PrimatteState::Get().lastSolidColor = qRgb(m_spill[0]->value(), m_spill[1]->value(), m_spill[2]->value());
+    {
+        const LONG c = SpillColor();
+        PrimatteState::Get().lastSolidColor = qRgb(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
+    }
     PrimatteSpillSuppressColorValues event(SpillColor(), apply);
     RunCommand([&] { FireOnProgram(event); });
 }

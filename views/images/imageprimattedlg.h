@@ -5,6 +5,8 @@
 #pragma once
 
 #include "core/events.h"
+#include "document/documentptr.h"
+#include "model/objectid.h"
 #include "platform/com/types.h"
 
 #include <QWidget>
@@ -13,7 +15,10 @@
 class CImagesView;
 class QAbstractButton;
 class QDoubleSpinBox;
+class wcSliderButton;
 class QLineEdit;
+class QMenu;
+class QSlider;
 class QSpinBox;
 
 class CImagePrimatteDlg : public QWidget, public EventSink {
@@ -25,9 +30,17 @@ public:
     // The button of a command id (35326 auto compute, ..., 35322 the unkeyed view); null when the
     // panel has none.
     QAbstractButton* Button(UINT id) const;
-    QDoubleSpinBox* AutoComputeValue(int index) const { return m_auto[index]; }
+    // The foreground (0) and background (1) factor in percent, -50 to 50.
+    wcSliderButton* AutoComputeValue(int index) const { return m_auto[index]; }
+    // Both factors back to 0, shown.
+    void ResetAutoCompute();
     // Red, green and blue of the solid spill colour.
-    QSpinBox* SpillChannel(int index) const { return m_spill[index]; }
+    // The spill colour's sliders: 0 hue (-20 to 380), 1 intensity, 2 saturation (thousandths).
+    QSlider* SpillSlider(int index) const { return m_spill[index]; }
+    // The hue the hue slider stands for, 0 to 359.
+    int SpillHue() const;
+    // Shows a colour on the sliders (as hue, saturation and value), sending nothing.
+    void SetSpillColour(COLORREF colour);
     QLineEdit* Profile() const { return m_profile; }
     QAbstractButton* ApplyAutoCompute() const { return m_applyAuto; }
     QAbstractButton* ApplySpillColor() const { return m_applySpill; }
@@ -39,16 +52,43 @@ public:
 
     void OnEvent(EventSource* source, Event* event) override;
 
+    // The strip's own chroma-key work over the selection: 0 no image, 1 one, 2 several.
+    int GetMode() const { return m_mode; }
+    // The spill replacement of the selected images' profiles: -1 unknown or mixed, 0 complement,
+    // 1 solid colour, 2 defocus.
+    int GetSpillMode() const { return m_spillMode; }
+    // The spill replacement menu (checked by the spill mode) and the chroma-key menu.
+    QMenu* SpillMenu() const { return m_spillMenu; }
+    QMenu* ApplyMenu() const { return m_applyMenu; }
+    QAbstractButton* ResetButton() const { return m_reset; }
+    void TakeSelection();
+    void ComputeSpillMode();
+    void OnReset();
+    // kind: 0 all, 1 rest, 3 next; 4 new images.
+    void OnApply(int kind);
+
 private:
+    void SetSpillChecks();
     void ShowState();
     void SendAutoCompute(bool apply);
     void SendSpillColor(bool apply);
     void SendProfile(bool apply);
 
     CImagesView* m_view;
+    DocumentPtr m_document;
+    int m_mode = 0;
+    CObjectID m_imageId;
+    CObjectIDList m_selection;
+    bool m_updating = false;
+    int m_spillMode = -1;
+    QMenu* m_spillMenu = nullptr;
+    QMenu* m_applyMenu = nullptr;
+    QAbstractButton* m_reset = nullptr;
     std::map<UINT, QAbstractButton*> m_buttons;
-    QDoubleSpinBox* m_auto[2] = {nullptr, nullptr};
-    QSpinBox* m_spill[3] = {nullptr, nullptr, nullptr};
+    wcSliderButton* m_auto[2] = {nullptr, nullptr};
+    QSlider* m_spill[3] = {nullptr, nullptr, nullptr};
+    float m_intensity = 1.0f;
+    float m_saturation = 1.0f;
     QLineEdit* m_profile = nullptr;
     QAbstractButton* m_applyAuto = nullptr;
     QAbstractButton* m_applySpill = nullptr;

@@ -26,6 +26,7 @@ struct OwnValues {
     int knockoutRequested = -1;
     int knockoutProcessed = -1;
     int knockoutFailed = -1;
+    bool correctSpins = false;
 };
 
 OwnValues& Own()
@@ -42,7 +43,7 @@ ImagesOptions OwnPlaces()
                          &o.faceLinesOn,        &o.faceDetailsOn,     &o.faceEyesClosed,   &o.viewAlpha,
                          &o.filter,             &o.filterNot,         &o.filterUsingPrimary, &o.filterUsingPoses,
                          &o.filterUsingPose,    &o.filterDefault,     &o.filterMatched,    &o.knockoutRequested,
-                         &o.knockoutProcessed,  &o.knockoutFailed};
+                         &o.knockoutProcessed,  &o.knockoutFailed,   &o.correctSpins};
 }
 
 ImagesOptions& Bound()
@@ -83,6 +84,7 @@ void ImagesOptions::Bind(const ImagesOptions& p)
     Take(b.knockoutRequested, p.knockoutRequested, own.knockoutRequested);
     Take(b.knockoutProcessed, p.knockoutProcessed, own.knockoutProcessed);
     Take(b.knockoutFailed, p.knockoutFailed, own.knockoutFailed);
+    Take(b.correctSpins, p.correctSpins, own.correctSpins);
 }
 
 void ImagesOptions::Unbind()

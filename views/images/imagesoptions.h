@@ -34,6 +34,8 @@ struct ImagesOptions {
     int* knockoutRequested;
     int* knockoutProcessed;
     int* knockoutFailed;
+    // The correction bar shows spin controls beside its edits.
+    bool* correctSpins;
 
     // The bound options (their own values while unbound).
     static ImagesOptions& Get();

@@ -372,6 +372,9 @@ private:
     void DeleteWithSubject();
     void SetFromFile(bool mask);
     void SetFromField(bool mask);
+    // The mask dialog (byColour false) or the bitmap mask dialog over the current image; on OK the
+    // mask made becomes the mask of the selected images, or their masks go off when there is none.
+    void EditMask(bool byColour);
     void InsertBlanks(bool atEnd);
     void OpenCellSizePicker();
     void ToggleLock();

@@ -22,6 +22,8 @@
 #include "views/images/imagesoptions.h"
 #include "views/images/imagesviewevents.h"
 #include "views/images/primattekeyer.h"
+#include "views/bitmapmaskdlg.h"
+#include "views/imagemaskdlg.h"
 #include "views/selectfielddlg.h"
 
 #include <QAction>
@@ -305,6 +307,49 @@ void CImagesView::SetFromFile(bool mask)
                 m_document->SetImageBackgroundID(key, added);
                 m_document->SetImageBackgroundOn(key, true);
             }
+        },
+        true);
+}
+
+void CImagesView::EditMask(bool byColour)
+{
+    if (!IsWritable() || !m_wndList)
+        return;
+    const CObjectID current = ImageOfCell(m_wndList->GetFirstSelected().index);
+    if (current.IsEmpty())
+        return;
+    ComPtr<zorImage::IBitmap> made;
+    if (byColour) {
+        // The colour is picked on a copy of the picture; the mask it gets is what the images take.
+        ComPtr<zorImage::IBitmap> shown = m_document->GetImageObject(current, 0, ImageObjectRenderDraft);
+        if (!shown)
+            return;
+        ComPtr<zorImage::IBitmap> picture = MakeBitmap();
+        ThrowIfFailed(picture->Copy(shown.Get()));
+        CBitmapMaskDlg dialog(picture.Get(), this);
+        if (dialog.exec() != QDialog::Accepted || dialog.GetMode() == CBitmapMaskDlg::ModeNothing)
+            return;
+        VARIANT_BOOL has = VARIANT_FALSE;
+        ThrowIfFailed(picture->get_HasMask(&has));
+        if (has)
+            ThrowIfFailed(picture->GetMask(made.ReleaseAndGetAddressOf()));
+    } else {
+        ComPtr<zorImage::IBitmap> mask = m_document->GetImageMaskBitmap(current, 0);
+        CImageMaskDlg dialog(m_document->IsImageMaskOn(current) ? mask.Get() : nullptr, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        made = dialog.Mask();
+    }
+    const CObjectID added = made ? m_document->AddMask(made.Get(), QStringLiteral("Mask")) : CObjectID();
+    EditScope edit(*this);
+    CommandOverSelection(
+        [&](const CObjectID& key) {
+            if (added.IsEmpty()) {
+                m_document->SetImageMaskOn(key, false);
+                return;
+            }
+            m_document->SetImageMaskID(key, added);
+            m_document->SetImageMaskOn(key, true);
         },
         true);
 }
@@ -796,6 +841,9 @@ bool CImagesView::OnCommand(UINT id)
     case ImagesCmd::MaskSet: SetFromFile(true); return true;
     case ImagesCmd::BackgroundSet: SetFromFile(false); return true;
     case ImagesCmd::MaskFromField: SetFromField(true); return true;
+    case ImagesCmd::MaskEdit: EditMask(false); return true;
+    case ImagesCmd::ShowVersion: RedrawVisibleLater(); return true;
+    case ImagesCmd::MaskByColour: EditMask(true); return true;
     case ImagesCmd::BackgroundFromField: SetFromField(false); return true;
     case ImagesCmd::Duplicate: {
         if (!IsWritable())
@@ -1002,6 +1050,8 @@ bool CImagesView::OnUpdateCommand(UINT id, QAction* action)
     case ImagesCmd::MaskOff:
     case ImagesCmd::MaskSet:
     case ImagesCmd::MaskFromField:
+    case ImagesCmd::MaskEdit:
+    case ImagesCmd::MaskByColour:
     case ImagesCmd::BackgroundOn:
     case ImagesCmd::BackgroundOff:
     case ImagesCmd::BackgroundSet:

@@ -7,6 +7,7 @@
 #include "platform/com/types.h"
 
 #include <QString>
+#include <Qt>
 
 // The selection of the images view changed.
 class ImageSelectionChangeEvent : public Event {
@@ -66,4 +67,13 @@ public:
     TmpPrimatte(const QString& text, bool store) : profile(text), apply(store) {}
     QString profile;
     bool apply;
+};
+// A key pressed in a bar, offered to the program before the bar handles it; a sink that takes it
+// sets handled.
+class MessageEvent : public Event {
+public:
+    MessageEvent(int k, Qt::KeyboardModifiers m) : key(k), modifiers(m) {}
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool handled = false;
 };

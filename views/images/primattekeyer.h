@@ -19,6 +19,11 @@ struct IPrimatte : IUnknown {
     virtual HRESULT SetSpillColor(LONG color) = 0;
     virtual HRESULT SetSpillComplement() = 0;
     virtual HRESULT SetSpillDefocus() = 0;
+    // The spill replacement of the loaded profile: 0 complement, 1 solid colour, 2 defocus.
+    virtual HRESULT GetSpillMode(LONG* mode) = 0;
+    // The keyed colour and alpha of a sample colour (VT_I4) under three fine-tune adjustments
+    // of the loaded profile, which the adjustments then change (GetProfile reads it back).
+    virtual HRESULT Evaluate(VARIANT sample, float l, float m, float s, LONG* colour, float* alpha) = 0;
 };
 ORVANTA_DECLARE_IID(IPrimatte, IID_IPrimatte);
 

@@ -185,8 +185,9 @@ TEST_F(ImagesKeyer, AKeyerFailureStopsTheRunKeepingWhatWasRewritten)
     OpenJob job(kCountImageskeyer);
     CImagesView& view = *job.view;
     SelectFirstTwoImageskeyer(view);
-    // Per image: PutProfile, SetSpillComplement, GetProfile; the second image's first call fails.
-    TestKeyer::failAt = 4;
+    // Per image: PutProfile, SetSpillComplement, GetProfile; the keying panel then reads the first
+    // image's new spill mode (PutProfile, GetSpillMode); the second image's first call fails.
+    TestKeyer::failAt = 6;
     EXPECT_THROW(view.OnCommand(ImagesCmd::SpillComplement), ComError);
     EXPECT_EQ(job.doc.GetImageChromaKey(view.ImageOfCell(0)).profile, QByteArray(";complement"));
     EXPECT_EQ(job.doc.GetImageChromaKey(view.ImageOfCell(1)), CChromaKey());

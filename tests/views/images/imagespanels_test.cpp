@@ -6,6 +6,9 @@
 #include "platform/com/activation.h"
 #include "tests/views/images/imagesjob.h"
 #include "tests/views/images/testkeyer.h"
+#include "views/controls/sliderbutton.h"
+#include "views/controls/sliderpopup.h"
+#include "views/controls/updownctl.h"
 #include "views/images/imagealphadlg.h"
 #include "views/images/imagecorrectdlg.h"
 #include "views/images/imagecommandids.h"
@@ -15,6 +18,10 @@
 #include "views/images/imageprimattedlg.h"
 #include "views/images/imagesviewevents.h"
 #include "views/images/primattekeyer.h"
+#include "views/images/primattecolours.h"
+#include "platform/com/safearray.h"
+#include "model/chromakeysettings.h"
+#include "platform/ui/messagebox.h"
 #include "zorimage/engine.h"
 
 #include <QAbstractButton>
@@ -24,7 +31,12 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QMenu>
+#include <QSlider>
+#include <cstring>
+#include <ostream>
 #include <QTest>
+#include <QToolButton>
 
 using namespace imagestest;
 
@@ -154,8 +166,9 @@ TEST_F(ImagesPanels, KeyerPanelValuesArePreviewedAsTheyChangeAndStoredByApply)
     const CObjectID first = view.ImageOfCell(0), second = view.ImageOfCell(1);
     SelectFirstTwoImagespanels(view);
     QTest::mouseClick(panel.Button(ImagesCmd::OpAutoCompute), Qt::LeftButton);
-    panel.AutoComputeValue(0)->setValue(0.5);
-    panel.AutoComputeValue(1)->setValue(0.25);
+    EXPECT_EQ(panel.AutoComputeValue(0)->GetParsedValue(), 0) << "auto compute starts from 0";
+    panel.AutoComputeValue(0)->setText(QStringLiteral("50"));
+    panel.AutoComputeValue(1)->setText(QStringLiteral("25"));
     EXPECT_EQ(view.GetPreviewProfile(first), QStringLiteral("auto 0.5 0.25"));
     EXPECT_EQ(job.doc.GetImageChromaKey(first), CChromaKey()) << "a preview stores nothing";
     QTest::mouseClick(panel.ApplyAutoCompute(), Qt::LeftButton);
@@ -163,18 +176,32 @@ TEST_F(ImagesPanels, KeyerPanelValuesArePreviewedAsTheyChangeAndStoredByApply)
         EXPECT_EQ(job.doc.GetImageChromaKey(key).profile, QByteArray("auto 0.5 0.25"));
         EXPECT_EQ(job.doc.GetImageChromaKey(key).on, 1);
     }
+    // The page's percentages as fractions: 25 and -10 are 0.25 and -0.1.
+    panel.AutoComputeValue(0)->setText(QStringLiteral("25"));
+    panel.AutoComputeValue(1)->setText(QStringLiteral("-10"));
+    EXPECT_EQ(view.GetPreviewProfile(first), QStringLiteral("auto 0.25 -0.1"));
 
     // The solid spill colour: previewed as it changes; Apply makes it the last solid colour.
     QTest::mouseClick(panel.Button(ImagesCmd::OpPickSolidColor), Qt::LeftButton);
     EXPECT_EQ(view.SpillColor(), 0x7F7F7F);
-    panel.SpillChannel(0)->setValue(255);
-    panel.SpillChannel(2)->setValue(0);
+    // Mid grey has no hue or saturation; hue 30 at full saturation and intensity is orange.
+    EXPECT_EQ(panel.SpillSlider(2)->value(), 0);
+    EXPECT_EQ(panel.SpillSlider(1)->value(), 498);
+    EXPECT_EQ(panel.SpillColor(), 0x7F7F7F) << "the exact grey, not its thousandths";
+    panel.SpillSlider(0)->setValue(30);
+    panel.SpillSlider(1)->setValue(1000);
+    panel.SpillSlider(2)->setValue(1000);
     EXPECT_EQ(view.SpillColor(), 0x007FFF);
     EXPECT_EQ(PrimatteState::Get().lastSolidColor, qRgb(127, 127, 127)) << "a preview keeps the last colour";
     QTest::mouseClick(panel.ApplySpillColor(), Qt::LeftButton);
     EXPECT_EQ(PrimatteState::Get().lastSolidColor, qRgb(255, 127, 0));
     const QByteArray spilled = job.doc.GetImageChromaKey(second).profile;
     EXPECT_TRUE(spilled.endsWith(";spill=7fff")) << spilled.constData();
+    // The hue slider's ends go round.
+    for (const auto& [position, hue] : {std::pair<int, int>{370, 10}, {-20, 340}, {359, 359}}) {
+        panel.SpillSlider(0)->setValue(position);
+        EXPECT_EQ(panel.SpillHue(), hue) << position;
+    }
 
     // A trial profile typed into the panel is stored as typed.
     QTest::keyClicks(panel.Profile(), QStringLiteral("trial"));
@@ -244,19 +271,22 @@ TEST_F(ImagesPanels, HeightsPanelStepsTheSelectedMarksAndLeavesAReadOnlyJobAlone
     }
 }
 
-TEST_F(ImagesPanels, CorrectionBarStepsTheSelectedImagesFromItsButtonsAndTheKeys)
+TEST_F(ImagesPanels, CorrectionBarStepsTheSelectedImagesFromItsSpinsAndTheKeys)
 {
     OpenJob job(10);
     CImagesView& view = *job.view;
+    *ImagesOptions::Get().correctSpins = true;
     CImageCorrectDlg bar(DocumentPtr(&job.doc));
-    SelectFirstTwoImagespanels(view);
     const CObjectID first = view.ImageOfCell(0), second = view.ImageOfCell(1);
     ColorCorrection atTop;
-    atTop.contrast = CImageCorrectDlg::Limit;
+    atTop.contrast = 20;
     job.doc.SetImageColorCorrection(second, atTop);
-    QTest::mouseClick(bar.StepButton(1, +1), Qt::LeftButton);
-    QTest::mouseClick(bar.StepButton(1, +1), Qt::LeftButton);
-    QTest::mouseClick(bar.StepButton(4, -1), Qt::LeftButton);
+    SelectFirstTwoImagespanels(view);
+    ASSERT_EQ(bar.GetMode(), 2);
+    EXPECT_TRUE(bar.Spin(CImageCorrectDlg::R)->isVisibleTo(&bar));
+    bar.Spin(CImageCorrectDlg::R)->UpButton()->click();
+    bar.Spin(CImageCorrectDlg::R)->UpButton()->click();
+    bar.Spin(CImageCorrectDlg::I)->DownButton()->click();
     // A step that comes from the keys (the keypad and the correction device fire it).
     ImageDoColorCorrectEvent key(5, +1);
     job.doc.FireEvent(&key);
@@ -265,10 +295,10 @@ TEST_F(ImagesPanels, CorrectionBarStepsTheSelectedImagesFromItsButtonsAndTheKeys
     EXPECT_EQ(one.intensity, -1);
     EXPECT_EQ(one.contrast, 1);
     EXPECT_EQ(two.red, 2);
-    EXPECT_EQ(two.contrast, CImageCorrectDlg::Limit) << "kept at the limit";
+    EXPECT_EQ(two.contrast, 20) << "kept at the limit";
     EXPECT_EQ(job.doc.GetImageColorCorrection(view.ImageOfCell(2)), ColorCorrection()) << "only the selection";
-    EXPECT_EQ(bar.Value(1)->text(), QStringLiteral("2"));
-    EXPECT_EQ(bar.Value(4)->text(), QStringLiteral("-1"));
+    EXPECT_EQ(bar.Edit(CImageCorrectDlg::R)->GetParsedValue(), 2);
+    EXPECT_EQ(bar.Edit(CImageCorrectDlg::I)->GetParsedValue(), -1);
 }
 
 TEST_F(ImagesPanels, CorrectionBarLeavesAReadOnlyJobAlone)
@@ -277,10 +307,222 @@ TEST_F(ImagesPanels, CorrectionBarLeavesAReadOnlyJobAlone)
     CImagesView& view = *job.view;
     CImageCorrectDlg bar(DocumentPtr(&job.doc));
     SelectFirstTwoImagespanels(view);
-    EXPECT_FALSE(bar.StepButton(2, +1)->isEnabled()) << "a read-only job is offered no step";
-    QTest::mouseClick(bar.StepButton(2, +1), Qt::LeftButton);
+    EXPECT_FALSE(bar.Edit(CImageCorrectDlg::G)->isEnabled()) << "a read-only job is offered no edit";
+    EXPECT_FALSE(bar.Spin(CImageCorrectDlg::G)->isVisibleTo(&bar)) << "spins hidden without the option";
     ImageDoColorCorrectEvent key(3, -1);
     job.doc.FireEvent(&key);
     for (const CObjectID& k : view.GetSelectedImageKeys())
         EXPECT_EQ(job.doc.GetImageColorCorrection(k), ColorCorrection());
+}
+
+TEST_F(ImagesPanels, VersionPanelStoresTheChoiceAtOnceAndMakesTheOriginalTheDefault)
+{
+    OpenJob job(4);
+    CImagesView& view = *job.view;
+    view.OnCommand(ImagesCmd::ToolAlpha);
+    CImageAlphaDlg& panel = *view.AlphaPanel();
+    QTest::mouseClick(panel.Choice(2), Qt::LeftButton);
+    EXPECT_EQ(*ImagesOptions::Get().viewAlpha, 2) << "stored at once";
+    for (int n = 1; n <= 3; ++n)
+        job.doc.SetImageDefaultKind(job.Image(n), ImageKindAlpha);
+    SelectFirstTwoImagespanels(view);
+    QTest::mouseClick(panel.DefaultButton(1), Qt::LeftButton);
+    EXPECT_EQ(job.doc.GetImageDefaultKind(job.Image(1)), ImageKindAlpha) << "posted: handled after the click";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(job.doc.GetImageDefaultKind(job.Image(1)), ImageKindOriginal);
+    EXPECT_EQ(job.doc.GetImageDefaultKind(job.Image(2)), ImageKindOriginal);
+    EXPECT_EQ(job.doc.GetImageDefaultKind(job.Image(3)), ImageKindAlpha) << "not selected";
+    // Without an alpha version an image keeps the original as its default.
+    QTest::mouseClick(panel.DefaultButton(2), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(job.doc.GetImageDefaultKind(job.Image(1)), ImageKindOriginal);
+}
+
+namespace {
+
+CChromaKey ProfileKeyImagespanels(const char* profile, bool on = true)
+{
+    CChromaKey key;
+    key.mode = 1;
+    key.on = on ? 1 : 0;
+    key.profile = QByteArray(profile);
+    return key;
+}
+
+} // namespace
+
+TEST_F(ImagesPanels, KeyingPanelChecksTheSpillModeTheSelectedProfilesShare)
+{
+    OpenJob job(4);
+    CImagesView& view = *job.view;
+    CImagePrimatteDlg& panel = *view.PrimattePanel();
+    const struct {
+        const char* name;
+        CChromaKey first, second;
+        int spill;
+    } cases[] = {
+        {"both solid", ProfileKeyImagespanels("a;spill=ff"), ProfileKeyImagespanels("b;spill=7f"), 1},
+        {"solid and defocus", ProfileKeyImagespanels("a;spill=ff"), ProfileKeyImagespanels("b;defocus"), -1},
+        {"both complement", ProfileKeyImagespanels("a;complement"), ProfileKeyImagespanels("b"), 0},
+        {"a key that is off is unknown", ProfileKeyImagespanels("a;defocus"), ProfileKeyImagespanels("b;defocus", false), -1},
+        {"no profile keys", CChromaKey(), CChromaKey(), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        job.doc.SetImageChromaKey(job.Image(1), c.first);
+        job.doc.SetImageChromaKey(job.Image(2), c.second);
+        SelectFirstTwoImagespanels(view);
+        EXPECT_EQ(panel.GetMode(), 2);
+        EXPECT_EQ(panel.GetSpillMode(), c.spill);
+        int checked = 0;
+        UINT which = 0;
+        for (QAction* a : panel.SpillMenu()->actions())
+            if (a->isChecked()) {
+                ++checked;
+                which = a->data().toUInt();
+            }
+        EXPECT_EQ(checked, c.spill < 0 ? 0 : 1);
+        if (c.spill >= 0) {
+            EXPECT_EQ(which, c.spill == 0 ? ImagesCmd::SpillComplement : c.spill == 1 ? ImagesCmd::SpillSolidColor : ImagesCmd::SpillDefocus);
+        }
+    }
+}
+
+TEST_F(ImagesPanels, KeyingPanelResetsAndCopiesChromaKeysInOneHistoryStep)
+{
+    OpenJob job(4);
+    CImagesView& view = *job.view;
+    CImagePrimatteDlg& panel = *view.PrimattePanel();
+    job.doc.SetImageChromaKey(job.Image(1), ProfileKeyImagespanels("p;spill=ff"));
+    view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+    ASSERT_EQ(panel.GetMode(), 1);
+    EXPECT_EQ(panel.GetSpillMode(), 1);
+    // Apply to all copies the one image's key to every image of the view.
+    for (QAction* a : panel.ApplyMenu()->actions())
+        if (a->text() == QStringLiteral("Apply to &all"))
+            a->trigger();
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(job.doc.GetImageChromaKey(job.Image(n)).profile, QByteArray("p;spill=ff")) << n;
+    // Apply to new keeps it for images added later.
+    for (QAction* a : panel.ApplyMenu()->actions())
+        if (a->text() == QStringLiteral("Apply to ne&w"))
+            a->trigger();
+    EXPECT_EQ(GetNewImageDefaults().chromaKey.profile, QByteArray("p;spill=ff"));
+    GetNewImageDefaults() = NewImageDefaults();
+    // One image resets without a question; several ask first.
+    int asked = 0;
+    ScopedMessageBoxResponder answer([&](const QString&, const QString&, UINT) {
+        ++asked;
+        return IDYES;
+    });
+    panel.ResetButton()->click();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(job.doc.GetImageChromaKey(job.Image(1)), CChromaKey());
+    EXPECT_EQ(panel.GetSpillMode(), -1);
+    SelectFirstTwoImagespanels(view);
+    panel.ResetButton()->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(job.doc.GetImageChromaKey(job.Image(2)), CChromaKey());
+    EXPECT_EQ(job.doc.GetImageChromaKey(job.Image(3)).profile, QByteArray("p;spill=ff")) << "not selected";
+}
+
+namespace {
+
+struct HsvCaseImagespanels {
+    const char* name;
+    float hue, saturation, value;
+    DWORD rgb;
+};
+void PrintTo(const HsvCaseImagespanels& c, std::ostream* os) { *os << c.name; }
+
+class PrimatteHsvTable : public ::testing::TestWithParam<HsvCaseImagespanels> {};
+
+TEST_P(PrimatteHsvTable, ConvertsToTheColourAndBack)
+{
+    const HsvCaseImagespanels& c = GetParam();
+    EXPECT_EQ(PrimatteHsvToRgb(c.hue, c.saturation, c.value), c.rgb);
+    const PrimatteHsv back = PrimatteRgbToHsv(c.rgb);
+    if (c.saturation > 0.0f) {
+        // The hue comes back truncated: within a degree.
+        EXPECT_NEAR(back.hue, (int(c.hue) % 360 + 360) % 360, 1);
+        EXPECT_NEAR(back.saturation, c.saturation, 0.01);
+    } else {
+        EXPECT_EQ(back.hue, 0);
+        EXPECT_EQ(back.saturation, 0.0f);
+    }
+    EXPECT_NEAR(back.value, c.value, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, PrimatteHsvTable,
+    ::testing::Values(HsvCaseImagespanels{"Red", 0, 1, 1, 0x0000FF}, HsvCaseImagespanels{"Green", 120, 1, 1, 0x00FF00},
+                      HsvCaseImagespanels{"Blue", 240, 1, 1, 0xFF0000}, HsvCaseImagespanels{"Yellow", 60, 1, 1, 0x00FFFF},
+                      HsvCaseImagespanels{"GreyHalf", 200, 0, 0.5f, 0x7F7F7F},
+                      HsvCaseImagespanels{"WrappedHue370", 370, 1, 1, PrimatteHsvToRgb(10, 1, 1)},
+                      HsvCaseImagespanels{"NegativeHue", -20, 1, 1, PrimatteHsvToRgb(340, 1, 1)}),
+    [](const ::testing::TestParamInfo<HsvCaseImagespanels>& p) { return std::string(p.param.name); });
+
+TEST(PrimatteSampleColour, AveragesAPixelArrayAndTakesASingleValue)
+{
+    SAFEARRAYBOUND bounds[2] = {{2, 0}, {2, 0}};
+    SAFEARRAY* array = SafeArrayCreate(VT_I4, 2, bounds);
+    ASSERT_TRUE(array);
+    void* data = nullptr;
+    ASSERT_EQ(SafeArrayAccessData(array, &data), S_OK);
+    const std::int32_t pixels[4] = {10 | 100 << 8, 20 | 100 << 8, 30 | 101 << 8, 41 | 101 << 8};
+    std::memcpy(data, pixels, sizeof pixels);
+    SafeArrayUnaccessData(array);
+    VARIANT sample;
+    VariantInit(&sample);
+    sample.vt = VT_ARRAY | VT_I4;
+    sample.parray = array;
+    EXPECT_EQ(PrimatteSampleColour(sample), LONG(25 | 100 << 8));
+    VariantClear(&sample);
+    VARIANT single;
+    VariantInit(&single);
+    single.vt = VT_I4;
+    single.lVal = 0x00123456;
+    EXPECT_EQ(PrimatteSampleColour(single), LONG(0x00123456));
+    single.vt = VT_R8;
+    EXPECT_EQ(PrimatteSampleColour(single), -1);
+}
+
+} // namespace
+
+namespace {
+
+// Takes every key the correction bar offers while on.
+class KeyTakerImagespanels : public EventSink {
+public:
+    bool on = false;
+    int offered = 0;
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (auto* key = dynamic_cast<MessageEvent*>(event)) {
+            ++offered;
+            key->handled = on;
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(ImagesPanels, CorrectionBarLetterKeysMoveTheFocusUnlessTheProgramTakesThem)
+{
+    OpenJob job(4);
+    CImageCorrectDlg bar(DocumentPtr(&job.doc));
+    bar.show();
+    job.view->List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+    ASSERT_TRUE(bar.IsEditEnabled());
+    KeyTakerImagespanels taker;
+    job.doc.Advise(&taker);
+    QTest::keyClick(bar.Edit(CImageCorrectDlg::W), Qt::Key_X);
+    EXPECT_EQ(bar.focusWidget(), bar.Edit(CImageCorrectDlg::X));
+    QTest::keyClick(bar.Edit(CImageCorrectDlg::X), Qt::Key_S);
+    EXPECT_EQ(bar.focusWidget(), bar.Edit(CImageCorrectDlg::W)) << "S stands for W";
+    taker.on = true;
+    QTest::keyClick(bar.Edit(CImageCorrectDlg::W), Qt::Key_B);
+    EXPECT_EQ(bar.focusWidget(), bar.Edit(CImageCorrectDlg::W)) << "a sink took the key";
+    EXPECT_EQ(taker.offered, 3);
+    job.doc.Unadvise(&taker);
 }

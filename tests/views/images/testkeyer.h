@@ -30,6 +30,27 @@ public:
     }
     HRESULT SetSpillComplement() override { return Step([&] { m_profile += QStringLiteral(";complement"); }); }
     HRESULT SetSpillDefocus() override { return Step([&] { m_profile += QStringLiteral(";defocus"); }); }
+    // The last spill step of the profile text gives its mode.
+    HRESULT GetSpillMode(LONG* mode) override
+    {
+        return Step([&] {
+            const int complement = m_profile.lastIndexOf(QStringLiteral(";complement"));
+            const int solid = m_profile.lastIndexOf(QStringLiteral(";spill="));
+            const int defocus = m_profile.lastIndexOf(QStringLiteral(";defocus"));
+            const int last = qMax(complement, qMax(solid, defocus));
+            *mode = last < 0 || last == complement ? 0 : last == solid ? 1 : 2;
+        });
+    }
+    // The sample comes back as its colour at half alpha; the adjustments join the profile.
+    HRESULT Evaluate(VARIANT sample, float l, float m, float s, LONG* colour, float* alpha) override
+    {
+        return Step([&] {
+            *colour = sample.lVal;
+            *alpha = 0.5f;
+            if (l != 0.0f || m != 0.0f || s != 0.0f)
+                m_profile += QStringLiteral(";tune=%1,%2,%3").arg(l).arg(m).arg(s);
+        });
+    }
 
 private:
     template <typename F> HRESULT Step(F f)

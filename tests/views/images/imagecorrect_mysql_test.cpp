@@ -1,0 +1,455 @@
+// The image correction bar on a job file and on a database job: one image's absolute values, the
+// offsets and clamps over several, excluded (blank) images left alone, the bar's own writes not
+// read back, resets, copies to other and new images, and the View list's view sets.
+#include "tests/document/jobfilesschematest.h"
+
+#include "document/createdocument.h"
+#include "document/documentevents.h"
+#include "document/documenttypes.h"
+#include "document/imageimport.h"
+#include "document/imagesource.h"
+#include "document/thedocument.h"
+#include "model/chromakeysettings.h"
+#include "platform/ui/messagebox.h"
+#include "views/controls/sliderbutton.h"
+#include "views/controls/sliderpopup.h"
+#include "views/images/imagecorrectdlg.h"
+#include "views/images/imagesviewevents.h"
+#include "views/editimage.h"
+#include "views/checkimagesdlg.h"
+#include "views/controls/gridctrl.h"
+#include "document/imagebitmaps.h"
+
+#include <QComboBox>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct CorrectBackEnd {
+    int type;
+    const char* name;
+};
+
+void PrintTo(const CorrectBackEnd& backEnd, std::ostream* os) { *os << backEnd.name; }
+
+const CorrectBackEnd kCorrectBackEnds[] = {{BackEndJobFile, "JobFile"}, {BackEndDatabase, "Database"}};
+
+// Answers the bar's questions as the images view does: its selection and its sets of images.
+class CorrectViewStandIn : public EventSink {
+public:
+    CObjectIDList selection;
+    CObjectIDList all;
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (auto* request = dynamic_cast<ImageSelectionRequestEvent*>(event)) {
+            if (selection.size() == 1)
+                request->Answer(1, selection.first(), CObjectIDList());
+            else
+                request->Answer(selection.isEmpty() ? 0 : 2, CObjectID(), selection);
+        } else if (auto* set = dynamic_cast<ImageSetRequestEvent*>(event)) {
+            set->Answer(set->GetKind() == 0 ? all : CObjectIDList());
+        }
+    }
+};
+
+class CorrectBarBothBackEnds : public JobFilesSchemaTest, public ::testing::WithParamInterface<CorrectBackEnd> {
+protected:
+    void SetUp() override
+    {
+        JobFilesSchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_document = MakeDocument(GetParam().type);
+        ASSERT_TRUE(m_document);
+        ASSERT_TRUE(m_document->NewDocument(GetParam().type == BackEndDatabase ? QStringLiteral("SQL:CorrectBoth")
+                                                                                : m_dir.filePath(QStringLiteral("correct.qwf")),
+                                            0, JobAttributes(), false));
+        QStringList paths;
+        for (int n = 1; n <= 3; ++n) {
+            QImage picture(24, 16, QImage::Format_RGB32);
+            picture.fill(QColor::fromHsv(n * 90, 200, 200));
+            paths << m_dir.filePath(QStringLiteral("img_%1.jpg").arg(n));
+            ASSERT_TRUE(picture.save(paths.last(), "JPG"));
+        }
+        m_images = ImportImageFiles(*m_document, paths, false);
+        ASSERT_EQ(m_images.size(), 3);
+        // A blank image, which the bar must leave alone: the job file marks a blank image added
+        // by its number as empty, the database one inserted in the list.
+        m_blank = GetParam().type == BackEndDatabase ? m_document->InsertImage(ImageTypeIndividual, CImageSource(), -1)
+                                                     : m_document->AddIndexedImage(ImageTypeIndividual, CImageSource(), 9);
+        ASSERT_TRUE(m_document->IsImageExcluded(m_blank)) << "a blank image is excluded";
+        m_view.all = m_images;
+        m_view.all << m_blank;
+        m_document->Advise(&m_view);
+        m_bar = std::make_unique<CImageCorrectDlg>(m_document);
+    }
+    void TearDown() override
+    {
+        m_bar.reset();
+        if (m_document) {
+            m_document->Unadvise(&m_view);
+            if (m_document->IsOpen())
+                m_document->CloseDocument();
+        }
+        m_document = DocumentPtr();
+        GetNewImageDefaults() = NewImageDefaults();
+        JobFilesSchemaTest::TearDown();
+    }
+    void Select(const CObjectIDList& images)
+    {
+        m_view.selection = images;
+        ImageSelectionChangeEvent changed;
+        m_document->FireEvent(&changed);
+    }
+    void SetCrop(const CObjectID& image, double x, double y, double scale)
+    {
+        CropScale crop;
+        crop.x = x;
+        crop.y = y;
+        crop.scale = scale;
+        m_document->SetImageView(image, CObjectID(), crop);
+    }
+    void SetRed(const CObjectID& image, int red)
+    {
+        ColorCorrection c;
+        c.red = red;
+        m_document->SetImageColorCorrection(image, c);
+    }
+    double Scale(const CObjectID& image) { return m_document->GetImageView(image, m_bar->GetViewSetId()).scale; }
+
+    DocumentPtr m_document;
+    CObjectIDList m_images;
+    CObjectID m_blank;
+    CorrectViewStandIn m_view;
+    std::unique_ptr<CImageCorrectDlg> m_bar;
+};
+
+TEST_P(CorrectBarBothBackEnds, OneImageTakesAbsoluteValuesWithinTheirRanges)
+{
+    SetCrop(m_images[0], 0.1, -0.2, 1.2);
+    m_document->SetImageRotate(m_images[0], -52);
+    Select({m_images[0]});
+    ASSERT_EQ(m_bar->GetMode(), 1);
+    EXPECT_EQ(m_bar->GetValue(CImageCorrectDlg::W), 120);
+    EXPECT_EQ(m_bar->GetValue(CImageCorrectDlg::X), 10);
+    EXPECT_EQ(m_bar->GetValue(CImageCorrectDlg::Y), 20) << "stored with the opposite sign";
+    EXPECT_EQ(m_bar->GetValue(CImageCorrectDlg::Q), 10) << "-52 fifths of a degree";
+    m_bar->TypeValue(CImageCorrectDlg::W, 250);
+    EXPECT_DOUBLE_EQ(Scale(m_images[0]), 2.5);
+    m_bar->TypeValue(CImageCorrectDlg::W, 600);
+    EXPECT_DOUBLE_EQ(Scale(m_images[0]), 2.5) << "out of range: nothing written";
+    m_bar->TypeValue(CImageCorrectDlg::Q, 11);
+    EXPECT_EQ(m_document->GetImageRotate(m_images[0]), -55);
+    m_bar->TypeValue(CImageCorrectDlg::Q, 10);
+    EXPECT_EQ(m_document->GetImageRotate(m_images[0]), -50);
+    m_bar->TypeValue(CImageCorrectDlg::C, 25);
+    EXPECT_EQ(m_document->GetImageColorCorrection(m_images[0]), ColorCorrection());
+    m_bar->TypeValue(CImageCorrectDlg::C, -20);
+    EXPECT_EQ(m_document->GetImageColorCorrection(m_images[0]).contrast, -20);
+    EXPECT_DOUBLE_EQ(Scale(m_images[1]), 1.0) << "only the selected image";
+}
+
+// The offsets over two images and an excluded one: each case types one value into the bar.
+struct OffsetCase {
+    const char* name;
+    CImageCorrectDlg::Value value;
+    int typed;
+    double scale0, scale1;
+    int red0, red1;
+    double x0;
+    int rotation1;
+};
+
+const OffsetCase kOffsetCases[] = {
+    {"ScaleMultiplies", CImageCorrectDlg::W, 150, 1.8, 0.75, 30, -10, 0.8, -10},
+    {"ScaleBackRestores", CImageCorrectDlg::W, 100, 1.2, 0.5, 30, -10, 0.8, -10},
+    {"ScaleClampsUnrounded", CImageCorrectDlg::W, 500, 5.0, 2.5, 30, -10, 0.8, -10},
+    {"RedAddsAndClamps", CImageCorrectDlg::R, 20, 1.2, 0.5, 40, 10, 0.8, -10},
+    {"OffsetClamps", CImageCorrectDlg::X, 100, 1.2, 0.5, 30, -10, 1.5, -10},
+    {"RotationAddsFifths", CImageCorrectDlg::Q, 3, 1.2, 0.5, 30, -10, 0.8, -25},
+};
+
+TEST_P(CorrectBarBothBackEnds, SeveralImagesTakeTheBarsValuesAsOffsetsAndExcludedOnesNothing)
+{
+    SetCrop(m_images[0], 0.8, 0.0, 1.2);
+    SetCrop(m_images[1], 0.0, 0.0, 0.5);
+    SetRed(m_images[0], 30);
+    SetRed(m_images[1], -10);
+    m_document->SetImageRotate(m_images[1], -10);
+    const CropScale blankCrop = m_document->GetImageView(m_blank, CObjectID());
+    const ColorCorrection blankColour = m_document->GetImageColorCorrection(m_blank);
+    const int blankRotation = m_document->GetImageRotate(m_blank);
+    for (const OffsetCase& c : kOffsetCases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts from the images' values as above: the selection is taken afresh.
+        Select({m_images[0], m_images[1], m_blank});
+        ASSERT_EQ(m_bar->GetMode(), 2);
+        EXPECT_EQ(m_bar->GetValue(CImageCorrectDlg::W), 100) << "neutral";
+        m_bar->TypeValue(c.value, c.typed);
+        EXPECT_NEAR(Scale(m_images[0]), c.scale0, 1e-9);
+        EXPECT_NEAR(Scale(m_images[1]), c.scale1, 1e-9);
+        EXPECT_EQ(m_document->GetImageColorCorrection(m_images[0]).red, c.red0);
+        EXPECT_EQ(m_document->GetImageColorCorrection(m_images[1]).red, c.red1);
+        EXPECT_NEAR(m_document->GetImageView(m_images[0], CObjectID()).x, c.x0, 1e-9);
+        EXPECT_EQ(m_document->GetImageRotate(m_images[1]), c.rotation1);
+        EXPECT_EQ(m_document->GetImageView(m_blank, CObjectID()), blankCrop);
+        EXPECT_EQ(m_document->GetImageColorCorrection(m_blank), blankColour);
+        EXPECT_EQ(m_document->GetImageRotate(m_blank), blankRotation);
+        // Back to where the case started.
+        SetCrop(m_images[0], 0.8, 0.0, 1.2);
+        SetCrop(m_images[1], 0.0, 0.0, 0.5);
+        SetRed(m_images[0], 30);
+        SetRed(m_images[1], -10);
+        m_document->SetImageRotate(m_images[1], -10 - m_document->GetImageRotate(m_images[1]));
+    }
+}
+
+TEST_P(CorrectBarBothBackEnds, TheBarsOwnWritesAreNotReadBackAndAnOutsideChangeIsReadOnce)
+{
+    Select({m_images[0]});
+    const int afterSelection = m_bar->RefillCount();
+    m_bar->TypeValue(CImageCorrectDlg::R, 12);
+    m_bar->TypeValue(CImageCorrectDlg::W, 130);
+    EXPECT_EQ(m_bar->RefillCount(), afterSelection) << "its own writes";
+    SetRed(m_images[0], -7);
+    EXPECT_EQ(m_bar->RefillCount(), afterSelection + 1);
+    EXPECT_EQ(m_bar->GetValue(CImageCorrectDlg::R), -7);
+    SetRed(m_images[1], 5);
+    EXPECT_EQ(m_bar->RefillCount(), afterSelection + 1) << "another image";
+    // A batch over several images reads their values once, when the selection is taken.
+    Select({m_images[0], m_images[1], m_images[2]});
+    const int batch = m_bar->RefillCount();
+    EXPECT_EQ(batch, afterSelection + 2);
+    m_bar->TypeValue(CImageCorrectDlg::G, 4);
+    m_bar->TypeValue(CImageCorrectDlg::G, 6);
+    EXPECT_EQ(m_bar->RefillCount(), batch);
+    for (const CObjectID& image : m_images)
+        EXPECT_EQ(m_document->GetImageColorCorrection(image).green, 6);
+}
+
+TEST_P(CorrectBarBothBackEnds, ResetOfSeveralAsksAndLaterOffsetsStartFromNeutral)
+{
+    SetRed(m_images[0], 30);
+    SetRed(m_images[1], -10);
+    Select({m_images[0], m_images[1], m_blank});
+    m_bar->TypeValue(CImageCorrectDlg::R, 5);
+    QString asked;
+    int answer = IDNO;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        asked = text;
+        return answer;
+    });
+    m_bar->OnReset(CImageCorrectDlg::Colour);
+    EXPECT_EQ(asked, QStringLiteral("Are you sure you want to reset the color corrections for the selected images?"));
+    EXPECT_EQ(m_document->GetImageColorCorrection(m_images[0]).red, 35) << "No changes nothing";
+    answer = IDYES;
+    m_bar->OnReset(CImageCorrectDlg::Colour);
+    EXPECT_EQ(m_document->GetImageColorCorrection(m_images[0]), ColorCorrection());
+    EXPECT_EQ(m_document->GetImageColorCorrection(m_images[1]), ColorCorrection());
+    m_bar->TypeValue(CImageCorrectDlg::R, 3);
+    EXPECT_EQ(m_document->GetImageColorCorrection(m_images[0]).red, 3);
+    EXPECT_EQ(m_document->GetImageColorCorrection(m_images[1]).red, 3);
+    EXPECT_EQ(m_document->GetImageColorCorrection(m_blank), ColorCorrection());
+}
+
+TEST_P(CorrectBarBothBackEnds, ApplyCopiesToTheAnsweredImagesAndApplyToNewOnlyKeepsTheValues)
+{
+    Select({m_images[0]});
+    m_bar->TypeValue(CImageCorrectDlg::W, 50);
+    m_bar->TypeValue(CImageCorrectDlg::B, -12);
+    m_bar->OnApply(CImageCorrectDlg::Crop, 4);
+    EXPECT_DOUBLE_EQ(GetNewImageDefaults().crop.scale, 0.5);
+    EXPECT_DOUBLE_EQ(Scale(m_images[1]), 1.0) << "apply to new writes nothing to the job";
+    m_bar->OnApply(CImageCorrectDlg::Colour, 0);
+    for (const CObjectID& image : m_images)
+        EXPECT_EQ(m_document->GetImageColorCorrection(image).blue, -12);
+    EXPECT_EQ(m_document->GetImageColorCorrection(m_blank), ColorCorrection()) << "excluded";
+    EXPECT_DOUBLE_EQ(Scale(m_images[2]), 1.0) << "only the colour was applied";
+}
+
+TEST_P(CorrectBarBothBackEnds, TheViewListChoosesAddsRenamesAndRemovesViewSets)
+{
+    CImageCorrectDlg::Input() = [](QWidget*, const QString& title, const QString&, QString& text) {
+        text = title == QStringLiteral("Add new") ? QStringLiteral("Yearbook") : QStringLiteral("Panel");
+        return true;
+    };
+    // The bar is made with the job open; the list offers only "[default]" and is disabled.
+    EXPECT_FALSE(m_bar->ViewList()->isEnabled());
+    m_bar->OnAddViewSet();
+    ASSERT_EQ(m_bar->ViewList()->count(), 2);
+    EXPECT_EQ(m_bar->ViewList()->itemText(0), QStringLiteral("[default]"));
+    EXPECT_EQ(m_bar->ViewList()->currentText(), QStringLiteral("Yearbook"));
+    const CObjectID set = m_bar->GetViewSetId();
+    ASSERT_FALSE(set.IsEmpty());
+    Select({m_images[0]});
+    m_bar->TypeValue(CImageCorrectDlg::W, 140);
+    EXPECT_DOUBLE_EQ(m_document->GetImageView(m_images[0], set).scale, 1.4);
+    EXPECT_DOUBLE_EQ(m_document->GetImageView(m_images[0], CObjectID()).scale, 1.0) << "the image's own crop stays";
+    m_bar->OnRenameViewSet();
+    EXPECT_EQ(m_bar->ViewList()->currentText(), QStringLiteral("Panel"));
+    EXPECT_EQ(m_bar->GetViewSetId(), set);
+    ScopedMessageBoxResponder yes([](const QString&, const QString&, UINT) { return IDYES; });
+    m_bar->OnRemoveViewSet();
+    EXPECT_EQ(m_bar->ViewList()->count(), 1);
+    EXPECT_TRUE(m_bar->GetViewSetId().IsEmpty());
+    CImageCorrectDlg::Input() = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(, CorrectBarBothBackEnds, ::testing::ValuesIn(kCorrectBackEnds),
+                         [](const ::testing::TestParamInfo<CorrectBackEnd>& backEnd) { return std::string(backEnd.param.name); });
+
+// The external editor is a script started with the files as its arguments: one that paints every
+// file red, one that only notes what it was given.
+class EditHandoffBothBackEnds : public CorrectBarBothBackEnds {
+protected:
+    void TearDown() override
+    {
+        DocumentImageEditorOption().clear();
+        CorrectBarBothBackEnds::TearDown();
+    }
+    QString Script(const char* name, bool paints)
+    {
+        const QString red = m_dir.filePath(QStringLiteral("red.tif"));
+        QImage picture(24, 16, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        EXPECT_TRUE(picture.save(red, "TIFF"));
+        m_log = m_dir.filePath(QStringLiteral("%1.log").arg(QLatin1String(name)));
+        m_done = m_dir.filePath(QStringLiteral("%1.done").arg(QLatin1String(name)));
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        QFile script(path);
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        QByteArray text = "#!/bin/sh\nfor f in \"$@\"; do printf '%s\\n' \"$f\" >> '" + m_log.toUtf8() + "'; ";
+        if (paints)
+            text += "cp '" + red.toUtf8() + "' \"$f\"; ";
+        text += "done\ntouch '" + m_done.toUtf8() + "'\n";
+        script.write(text);
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+    // Presses Continue once the script has run.
+    void ContinueWhenDone()
+    {
+        m_poll.disconnect();
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            if (!QFileInfo::exists(m_done))
+                return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* wait = qobject_cast<CWaitDlg*>(w); wait && wait->isVisible() && wait->IsRunning()) {
+                    m_poll.stop();
+                    wait->ContinueButton()->click();
+                }
+        });
+        m_poll.start(10);
+    }
+    QColor Middle(const CObjectID& image)
+    {
+        const QImage picture = BitmapToQImage(m_document->GetImageObject(image, 0, ImageObjectUnprocessed).Get());
+        return picture.isNull() ? QColor() : picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    }
+    QString m_log;
+    QString m_done;
+    QTimer m_poll;
+};
+
+TEST_P(EditHandoffBothBackEnds, AnEditorThatChangesTheFilesGivesThePicturesBackAndTheFilesGo)
+{
+    DocumentImageEditorOption() = Script("paint.sh", true);
+    ContinueWhenDone();
+    QStringList handed;
+    {
+        CEditImage handoff;
+        ASSERT_TRUE(m_document->EditImages(CObjectIDList{m_images[0], m_images[1]}, false, handoff, nullptr));
+        handed = handoff.Paths();
+    }
+    ASSERT_EQ(handed.size(), 2);
+    QFile log(m_log);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), handed) << "one argument per file";
+    // Pictures kept in the job went through temporary copies, removed when the edit ended; image
+    // files of the disk were edited in place and stay.
+    for (const QString& path : handed)
+        EXPECT_EQ(QFileInfo::exists(path), !QFileInfo(path).fileName().startsWith(QStringLiteral("~jq"))) << path.toStdString();
+    for (int n = 0; n < 2; ++n) {
+        const QColor c = Middle(m_images[n]);
+        EXPECT_TRUE(c.red() > 200 && c.green() < 60 && c.blue() < 60) << n;
+    }
+    EXPECT_FALSE(Middle(m_images[2]).red() > 200 && Middle(m_images[2]).green() < 60) << "not handed over";
+}
+
+TEST_P(EditHandoffBothBackEnds, AnEditorThatChangesNothingLeavesThePicturesAndTheCopiesGoToo)
+{
+    DocumentImageEditorOption() = Script("look.sh", false);
+    ContinueWhenDone();
+    const QColor before = Middle(m_images[0]);
+    QStringList handed;
+    {
+        CEditImage handoff;
+        ASSERT_TRUE(m_document->EditImages(CObjectIDList{m_images[0]}, false, handoff, nullptr));
+        handed = handoff.Paths();
+        EXPECT_FALSE(handoff.WasEdited(m_images[0]));
+        EXPECT_EQ(handoff.GetEditedBitmap(m_images[0], 0).Get(), nullptr);
+    }
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(m_done));
+    EXPECT_EQ(QFileInfo::exists(handed.first()), !QFileInfo(handed.first()).fileName().startsWith(QStringLiteral("~jq")));
+    EXPECT_EQ(Middle(m_images[0]), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(, EditHandoffBothBackEnds, ::testing::ValuesIn(kCorrectBackEnds),
+                         [](const ::testing::TestParamInfo<CorrectBackEnd>& backEnd) { return std::string(backEnd.param.name); });
+
+// Check images over linked picture files, one gone and one that is no picture.
+class CheckImagesBothBackEnds : public CorrectBarBothBackEnds {};
+
+TEST_P(CheckImagesBothBackEnds, AMissingAndACorruptFileAreNamedAndNothingIsLost)
+{
+    QStringList paths;
+    for (int n = 1; n <= 3; ++n) {
+        QImage picture(20, 14, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(n * 60, 150, 220));
+        paths << m_dir.filePath(QStringLiteral("linked_%1.jpg").arg(n));
+        ASSERT_TRUE(picture.save(paths.last(), "JPG"));
+    }
+    const CObjectIDList linked = ImportImageFiles(*m_document, paths, true);
+    ASSERT_EQ(linked.size(), 3);
+    ASSERT_TRUE(QFile::remove(paths[1]));
+    {
+        QFile garbage(paths[2]);
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        garbage.write("not a picture");
+    }
+    const CObjectIDList before = m_document->GetImages(ImageTypeIndividual);
+    QStringList files;
+    for (const CObjectID& image : before)
+        files << m_document->GetImageFile(image);
+    CCheckImagesDlg dialog(m_document);
+    dialog.RunCheck();
+    CGridCtrl* grid = dialog.Grid();
+    QStringList rows;
+    for (int row = 1; row < grid->GetRowCount(); ++row)
+        rows << grid->GetItemText(row, 0) + QLatin1Char('=') + grid->GetItemText(row, 2);
+    EXPECT_TRUE(rows.contains(QStringLiteral("linked_2.jpg=Missing"))) << rows.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("linked_3.jpg=Invalid"))) << rows.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(rows.size(), 2) << rows.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(dialog.ExitButton()->isEnabled());
+    // The walk changes nothing in the job.
+    EXPECT_EQ(m_document->GetImages(ImageTypeIndividual), before);
+    for (int i = 0; i < before.size(); ++i)
+        EXPECT_EQ(m_document->GetImageFile(before[i]), files[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(, CheckImagesBothBackEnds, ::testing::ValuesIn(kCorrectBackEnds),
+                         [](const ::testing::TestParamInfo<CorrectBackEnd>& backEnd) { return std::string(backEnd.param.name); });
+
+} // namespace
