@@ -3,6 +3,7 @@
 // no service is reached): the re-knockout question, the default kind, renamed refresh and a
 // read-only job.
 #include "document/knockoutprovider.h"
+#include "tests/document/jobfiletestutil.h"
 #include "tests/views/images/imagesjob.h"
 #include "views/images/imagecommandids.h"
 #include "zorimage/engine.h"
@@ -15,6 +16,7 @@
 namespace {
 
 using imagestest::OpenJob;
+using jobfiletest::MessageLog;
 
 constexpr int kKnockoutCount = 4;
 const QString kUnreadable = QStringLiteral("Could not read image file");
