@@ -22,7 +22,7 @@
 #include "views/filemergesetupdlg.h"
 #include "design/designs.h"
 #include "views/jobfiledialogs.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "exchange/detailsimport.h"
 #include "exchange/importtextfile.h"

@@ -31,7 +31,7 @@
 #include "document/createdocument.h"
 #include "document/subjectimportoptions.h"
 #include "document/imagesource.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "platform/com/activation.h"
 #include "platform/registry/profile.h"

@@ -1,13 +1,13 @@
 // The details data pages' command routing and the events they follow.
 #include "views/details/detailsdatapage.h"
 
-#include "document/qwf/matchevents.h"
+#include "document/matchevents.h"
 
 #include "core/errorreport.h"
 #include "core/programevents.h"
 #include "document/documentevents.h"
 #include "document/fieldtexts.h"
-#include "document/qwf/matchevents.h"
+#include "document/matchevents.h"
 #include "document/thedocument.h"
 #include "platform/com/bstr.h"
 #include "core/filenameparts.h"
