@@ -1,7 +1,7 @@
 // The application shell's dialogs behind the user interface.
 #include "app/appuserinterface.h"
 
-#include "document/qwf/jobfileproperties.h"
+#include "document/jobfileproperties.h"
 #include "document/workspaces.h"
 #include "platform/ui/userinterface.h"
 

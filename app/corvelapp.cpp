@@ -32,7 +32,7 @@
 #include "document/facesservice.h"
 #include "document/imagebitmaps.h"
 #include "document/imageedithandoff.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/hasordered.h"
 #include "document/thedocument.h"
 #include "faces/facesaccess.h"

@@ -24,7 +24,7 @@
 #include "views/identify/collectionidentifydlg.h"
 #include "design/designs.h"
 #include "views/jobfiledialogs.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "exchange/detailsimport.h"
 #include "exchange/importtextfile.h"

@@ -3,7 +3,7 @@
 #include "app/commandids.h"
 #include "app/mainframe.h"
 #include "document/createdocument.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "platform/ui/stringtable.h"
 #include "views/jobfiledialogs.h"

@@ -9,7 +9,7 @@
 #include "design/packs.h"
 #include "document/documentevents.h"
 #include "document/queueevents.h"
-#include "document/qwf/jobfileevents.h"
+#include "document/jobfileevents.h"
 #include "document/thedocument.h"
 #include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"

@@ -1,7 +1,7 @@
 // The application options: built-in values, loading from and saving to the profile.
 #include "app/options.h"
 
-#include "document/sql/imagestopic.h"
+#include "document/imagepreviewsizes.h"
 #include "views/valuetexts.h"
 #include "document/facedetector.h"
 #include "model/imagesrecord.h"

@@ -6,7 +6,7 @@
 #include "design/designs.h"
 #include "design/designtemplate.h"
 #include "document/imageimport.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "output/composites/compositeelementnames.h"
 #include "output/composites/compositepage.h"

@@ -2,7 +2,7 @@
 // the CSV reader alone: rows per second of each, in the same run.
 #include "bench/jobfilebench.h"
 #include "core/qx/lazysettings.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "document/workspaces.h"
 #include "entities/entity.h"

@@ -6,7 +6,7 @@
 // folder ($ORVANTA_BENCH_CACHE, else ~/.cache/orvanta-bench).
 #include "bench/benchprofile.h"
 #include "bench/camerapictures.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "document/workspaces.h"
 #include "views/import/imagesfromdiskdlg.h"

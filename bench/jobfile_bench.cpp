@@ -13,7 +13,7 @@
 #include "core/archivememory.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "document/workspaces.h"
 #include "model/itemslist.h"

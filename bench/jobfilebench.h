@@ -3,7 +3,7 @@
 #pragma once
 
 #include "bench/benchprofile.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/workspaces.h"
 
 #include <QApplication>

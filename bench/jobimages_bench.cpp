@@ -13,7 +13,7 @@
 #include "document/imagebitmaps.h"
 #include "document/imagedecodequeue.h"
 #include "document/imageimport.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "document/workspaces.h"
 #include "zorimage/engine.h"

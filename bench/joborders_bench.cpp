@@ -2,7 +2,7 @@
 // reopened through the document, beside writing the same file's bytes to a plain file in the
 // same run.
 #include "bench/jobfilebench.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "document/workspaces.h"
 

@@ -4,7 +4,7 @@
 #include "bench/jobfilebench.h"
 #include "core/archivememory.h"
 #include "document/queuelist.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "document/workspaces.h"
 

@@ -7,7 +7,7 @@
 #include "benchprofile.h"
 
 #include "document/imageimport.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "output/pages/imagepage.h"
 #include "output/pages/pdf/pdfwriter.h"

@@ -9,7 +9,7 @@
 #include "design/designsource.h"
 #include "design/designtemplate.h"
 #include "document/imageimport.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "document/packpagerecord.h"
 #include "output/pages/engineops.h"

@@ -6,7 +6,7 @@
 #include "bench/jobfilebench.h"
 #include "core/textconv.h"
 #include "document/packpagerecord.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "document/workspaces.h"
 

@@ -132,8 +132,8 @@ function(orvanta_add_test_executable name)
 endfunction()
 
 # An in-process server library (fotrix, Gradix.ocx, the drivers): built into build/servers with
-# only its entry points compiled visible, every reference resolved at link time, the sanitizer's
-# one-definition markers kept to itself (cmake/server.map), and a member of the servers target.
+# only its entry points compiled visible and exported (cmake/server.map), every reference resolved
+# at link time (the layers below through the shared runtime), and a member of the servers target.
 function(orvanta_server_library target)
   set_target_properties(${target} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/servers)

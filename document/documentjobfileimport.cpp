@@ -9,7 +9,7 @@
 #include "core/progress.h"
 #include "document/createdocument.h"
 #include "document/mergecontext.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/sql/databasejobselect.h"
 #include "document/sql/documentsql.h"
 #include "model/offer.h"

@@ -510,46 +510,18 @@ bool CColumnNames::Layout(Pass pass, HDC dc, int em, float x, float c, const std
 void CColumnNames::Draw(HDC dc, float width, float height, const RECT& frameRect, int tenths, int resX, int resY,
                         bool sample)
 {
-    int angle = tenths % 3600;
-    if (angle < 0)
-        angle += 3600;
     Fit(sample, dc, width, height);
-    LOGFONTW headingLog = MakeLogFont(m_headingFont), namesLog = MakeLogFont(m_namesFont);
-    headingLog.lfHeight = -ToHundredths(m_fittedHeading);
-    namesLog.lfHeight = -ToHundredths(m_fittedNames);
-    headingLog.lfEscapement = headingLog.lfOrientation = angle;
-    namesLog.lfEscapement = namesLog.lfOrientation = angle;
-    RECT rect = frameRect;
-    const PointMapping mapping = SetPointMapping(dc, resX, resY, &rect);
-    const POINT centre{rect.left + (rect.right - rect.left) / 2, rect.top + (rect.bottom - rect.top) / 2};
-    const UINT align = SetTextAlign(dc, TA_LEFT | TA_TOP);
-    const int background = SetBkMode(dc, TRANSPARENT);
-    const COLORREF colour = GetTextColor(dc);
-    const HGDIOBJ oldFont = GetCurrentObject(dc, OBJ_FONT);
-    auto drawRuns = [&](const LOGFONTW& log, COLORREF runColour, const std::vector<TextRun>& runs) {
-        HFONT font = CreateFontIndirectW(&log);
-        if (!font || !SelectObject(dc, font)) {
-            if (font)
-                DeleteObject(font);
-            return false;
-        }
-        SetTextColor(dc, runColour);
+    NamesDrawing drawing(dc, frameRect, tenths, resX, resY, TA_LEFT | TA_TOP);
+    const auto drawRuns = [&](const std::vector<TextRun>& runs) {
         for (const TextRun& run : runs) {
-            const POINT at = RotatePointTenths(centre, POINT{rect.left + run.x, rect.top + run.y}, angle);
+            const POINT at = drawing.At(run.x, run.y);
             ExtTextOutW(dc, at.x, at.y, 0, nullptr, reinterpret_cast<const WCHAR*>(run.text.utf16()),
                         UINT(run.text.size()), run.advances.empty() ? nullptr : run.advances.data());
         }
-        SelectObject(dc, oldFont);
-        DeleteObject(font);
-        return true;
     };
-    if (drawRuns(headingLog, m_headingColor, m_headingRuns))
-        drawRuns(namesLog, m_namesColor, m_nameRuns);
-    SelectObject(dc, oldFont);
-    SetTextColor(dc, colour);
-    SetBkMode(dc, background);
-    SetTextAlign(dc, align);
-    RestorePointMapping(dc, mapping);
+    // The names follow only when the headings could be drawn.
+    if (drawing.With(m_headingFont, m_fittedHeading, m_headingColor, [&] { drawRuns(m_headingRuns); }))
+        drawing.With(m_namesFont, m_fittedNames, m_namesColor, [&] { drawRuns(m_nameRuns); });
 }
 
 // --- Record -------------------------------------------------------------------------------------

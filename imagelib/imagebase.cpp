@@ -310,24 +310,12 @@ HRESULT CZorImageBase::OnImageLoaded(IImage*) { return S_OK; }
 
 HRESULT CZorImageBase::EnumConnectionPoints(IEnumConnectionPoints** points)
 {
-    if (!points)
-        return E_POINTER;
-    *points = nullptr;
-    ComPtr<IConnectionPoint> events;
-    const HRESULT hr = m_events.GetPoint(this, events.ReleaseAndGetAddressOf());
-    if (FAILED(hr))
-        return hr;
-    return CreateConnectionPointEnumerator({events}, points);
+    return m_events.EnumConnectionPoints(this, points);
 }
 
 HRESULT CZorImageBase::FindConnectionPoint(REFIID iid, IConnectionPoint** point)
 {
-    if (!point)
-        return E_POINTER;
-    *point = nullptr;
-    if (iid != IID_IImageEvents)
-        return CONNECT_E_NOCONNECTION;
-    return m_events.GetPoint(this, point);
+    return m_events.FindConnectionPoint(this, iid, point);
 }
 
 // --- IImage -------------------------------------------------------------------------------------

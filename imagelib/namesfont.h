@@ -1,6 +1,6 @@
 // Pieces the column-names and row-names layouts share: their default font, the fit search's
-// limits and tolerance, the separator's line-end form, a font selected at its em height and the
-// record of their titled lists of names.
+// limits and tolerance, the separator's line-end form, a font selected at its em height, the
+// drawing of their two fonts and the record of their titled lists of names.
 #pragma once
 
 #include "imagelib/textmeasure.h"
@@ -87,6 +87,66 @@ private:
     HGDIOBJ m_old = nullptr;
     int m_mode;
     TEXTMETRICW m_metrics{};
+};
+
+// What drawing either layout's names sets up on a device context and puts back when it ends: the
+// frame's point mapping, the text alignment (the layout's own), a transparent background, the text
+// colour and the font. Each font is drawn at its fitted size, turned by the drawing's angle (in
+// tenths of a degree) about the frame's centre.
+class NamesDrawing {
+public:
+    NamesDrawing(HDC dc, const RECT& frameRect, int tenths, int resX, int resY, UINT textAlign)
+        : m_dc(dc), m_angle(((tenths % 3600) + 3600) % 3600), m_rect(frameRect),
+          m_mapping(SetPointMapping(dc, resX, resY, &m_rect)),
+          m_centre{m_rect.left + (m_rect.right - m_rect.left) / 2, m_rect.top + (m_rect.bottom - m_rect.top) / 2},
+          m_align(SetTextAlign(dc, textAlign)), m_background(SetBkMode(dc, TRANSPARENT)), m_colour(GetTextColor(dc)),
+          m_oldFont(GetCurrentObject(dc, OBJ_FONT))
+    {
+    }
+    ~NamesDrawing()
+    {
+        SelectObject(m_dc, m_oldFont);
+        SetTextColor(m_dc, m_colour);
+        SetBkMode(m_dc, m_background);
+        SetTextAlign(m_dc, m_align);
+        RestorePointMapping(m_dc, m_mapping);
+    }
+    NamesDrawing(const NamesDrawing&) = delete;
+    NamesDrawing& operator=(const NamesDrawing&) = delete;
+
+    // A point of the frame, turned about its centre.
+    POINT At(LONG x, LONG y) const { return RotatePointTenths(m_centre, POINT{m_rect.left + x, m_rect.top + y}, m_angle); }
+    // Runs draw with the font selected at its fitted size and the colour set; false when the font
+    // cannot be made or selected.
+    template <class Draw>
+    bool With(const FONTDESC& description, float fitted, COLORREF colour, Draw draw)
+    {
+        LOGFONTW log = MakeLogFont(description);
+        log.lfHeight = -ToHundredths(fitted);
+        log.lfEscapement = log.lfOrientation = m_angle;
+        HFONT font = CreateFontIndirectW(&log);
+        if (!font || !SelectObject(m_dc, font)) {
+            if (font)
+                DeleteObject(font);
+            return false;
+        }
+        SetTextColor(m_dc, colour);
+        draw();
+        SelectObject(m_dc, m_oldFont);
+        DeleteObject(font);
+        return true;
+    }
+
+private:
+    HDC m_dc;
+    int m_angle;
+    RECT m_rect;
+    PointMapping m_mapping;
+    POINT m_centre;
+    UINT m_align;
+    int m_background;
+    COLORREF m_colour;
+    HGDIOBJ m_oldFont;
 };
 
 // The two fonts' descriptions, their faces and their colours: the title's, then the names'.

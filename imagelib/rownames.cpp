@@ -429,54 +429,23 @@ bool CRowNames::Prepare(bool sample, HDC dc, float width, float height)
 void CRowNames::Draw(HDC dc, float width, float height, const RECT& frameRect, int tenths, int resX, int resY,
                      bool sample)
 {
-    int angle = tenths % 3600;
-    if (angle < 0)
-        angle += 3600;
     if (!Prepare(sample, dc, width, height))
         return;
-    LOGFONTW labelLog = MakeLogFont(m_labelFont), namesLog = MakeLogFont(m_namesFont);
-    labelLog.lfHeight = -ToHundredths(m_fittedLabel);
-    namesLog.lfHeight = -ToHundredths(m_fittedNames);
-    labelLog.lfEscapement = labelLog.lfOrientation = angle;
-    namesLog.lfEscapement = namesLog.lfOrientation = angle;
-    RECT rect = frameRect;
-    const PointMapping mapping = SetPointMapping(dc, resX, resY, &rect);
-    const POINT centre{(rect.right - rect.left) / 2 + rect.left, (rect.bottom - rect.top) / 2 + rect.top};
-    const UINT align = SetTextAlign(dc, TA_BASELINE | TA_LEFT);
-    const int background = SetBkMode(dc, TRANSPARENT);
-    const COLORREF colour = GetTextColor(dc);
-    const HGDIOBJ oldFont = GetCurrentObject(dc, OBJ_FONT);
+    NamesDrawing drawing(dc, frameRect, tenths, resX, resY, TA_BASELINE | TA_LEFT);
     const std::vector<Row>& rows = GetRows(sample);
-    auto drawWith = [&](const LOGFONTW& log, COLORREF textColour, bool labels) {
-        HFONT font = CreateFontIndirectW(&log);
-        if (!font || !SelectObject(dc, font)) {
-            if (font)
-                DeleteObject(font);
-            return;
-        }
-        SetTextColor(dc, textColour);
+    const auto drawLines = [&](bool labels) {
         for (const Line& line : m_lines) {
             if (labels && (line.row < 0 || size_t(line.row) >= rows.size()))
                 continue;
             const QString& text = labels ? rows[size_t(line.row)].label : line.text;
             const std::vector<LONG>& advances = labels ? line.labelAdvances : line.advances;
-            const POINT at = RotatePointTenths(
-                centre, labels ? POINT{rect.left + line.labelX, rect.top + line.labelY}
-                               : POINT{rect.left + line.namesX, rect.top + line.namesY},
-                angle);
+            const POINT at = labels ? drawing.At(line.labelX, line.labelY) : drawing.At(line.namesX, line.namesY);
             ExtTextOutW(dc, at.x, at.y, 0, nullptr, reinterpret_cast<const WCHAR*>(text.utf16()), UINT(text.size()),
                         advances.size() == size_t(text.size()) ? advances.data() : nullptr);
         }
-        SelectObject(dc, oldFont);
-        DeleteObject(font);
     };
-    drawWith(labelLog, m_labelColor, true);
-    drawWith(namesLog, m_namesColor, false);
-    SelectObject(dc, oldFont);
-    SetTextColor(dc, colour);
-    SetBkMode(dc, background);
-    SetTextAlign(dc, align);
-    RestorePointMapping(dc, mapping);
+    drawing.With(m_labelFont, m_fittedLabel, m_labelColor, [&] { drawLines(true); });
+    drawing.With(m_namesFont, m_fittedNames, m_namesColor, [&] { drawLines(false); });
 }
 
 // --- Record -------------------------------------------------------------------------------------

@@ -7,8 +7,8 @@
 #include <dlfcn.h>
 
 namespace {
-// The library's own file. The address asked about is this file's own function, which no copy of
-// the lower layers in an exporting host can stand in for.
+// The library's own file. The address asked about is this file's own function, which lies in
+// the library whatever the host exports.
 QString OwnPath()
 {
     Dl_info info{};

@@ -884,21 +884,10 @@ HRESULT CLut::LoadManual(IStream* stream)
 
 HRESULT CLut::FindConnectionPoint(REFIID iid, IConnectionPoint** point)
 {
-    if (!point)
-        return E_POINTER;
-    *point = nullptr;
-    if (iid != IID_IPropertyNotifySink)
-        return CONNECT_E_NOCONNECTION;
-    return m_sinks.GetPoint(this, point);
+    return m_sinks.FindConnectionPoint(this, iid, point);
 }
 
 HRESULT CLut::EnumConnectionPoints(IEnumConnectionPoints** points)
 {
-    if (!points)
-        return E_POINTER;
-    ComPtr<IConnectionPoint> point;
-    const HRESULT hr = m_sinks.GetPoint(this, point.ReleaseAndGetAddressOf());
-    if (FAILED(hr))
-        return hr;
-    return CreateConnectionPointEnumerator({point}, points);
+    return m_sinks.EnumConnectionPoints(this, points);
 }

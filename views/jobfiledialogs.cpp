@@ -1,8 +1,8 @@
 // The job-file dialogs: open, save, several files, export, merge and new database job.
 #include "views/jobfiledialogs.h"
 
-#include "document/qwf/jobfilechoice.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfilechoice.h"
+#include "document/jobfileoptions.h"
 #include "platform/ui/stringtable.h"
 
 #include <QCheckBox>

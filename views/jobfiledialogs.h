@@ -2,7 +2,7 @@
 // remembered folder (the document's job-file choice), and the dialogs with extra options.
 #pragma once
 
-#include "document/qwf/jobfilechoice.h"
+#include "document/jobfilechoice.h"
 
 #include <QFileDialog>
 #include <QString>

@@ -1,7 +1,7 @@
 // The job collection models: collections, their members, and the jobs that may join them.
 #include "views/sqljobcollectionmodels.h"
 
-#include "document/sql/scopefilter.h"
+#include "document/scopefilter.h"
 #include "sql/likepattern.h"
 #include "sql/server.h"
 

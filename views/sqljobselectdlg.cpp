@@ -1,7 +1,7 @@
 // The job selection dialog of the job database.
 #include "views/sqljobselectdlg.h"
 
-#include "document/sql/scopefilter.h"
+#include "document/scopefilter.h"
 #include "platform/com/errorinfo.h"
 #include "platform/com/variant.h"
 #include "platform/ui/messagebox.h"

@@ -16,7 +16,7 @@
 #include "document/qwf/graphicstopic.h"
 #include "document/qwf/headertopic.h"
 #include "document/qwf/imagestopic.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/qwf/maskstopic.h"
 #include "document/qwf/matchestopic.h"
 #include "document/qwf/offertopic.h"

@@ -6,7 +6,7 @@
 #include "core/base64.h"
 #include "core/myexception.h"
 #include "document/aspectratios.h"
-#include "document/qwf/jobfileevents.h"
+#include "document/jobfileevents.h"
 #include "platform/system/passwordhash.h"
 
 bool CTheDocumentQWF::CustomerExists(const CObjectID& customer) const

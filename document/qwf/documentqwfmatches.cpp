@@ -4,7 +4,7 @@
 #include "document/qwf/documentqwf.h"
 #include "document/qwf/matchestopic.h"
 #include "document/qwf/documentqwfpeople_p.h"
-#include "document/qwf/matchevents.h"
+#include "document/matchevents.h"
 #include "platform/registry/profile.h"
 
 #include <optional>

@@ -3,7 +3,7 @@
 #include "document/qwf/documentqwf.h"
 
 #include "document/packlayoutkey.h"
-#include "document/qwf/jobfileevents.h"
+#include "document/jobfileevents.h"
 #include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
 

@@ -4,7 +4,7 @@
 
 #include "document/documentevents.h"
 #include "document/qwf/attributestopic.h"
-#include "document/qwf/jobfileproperties.h"
+#include "document/jobfileproperties.h"
 #include "platform/ui/userinterface.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 // job's own scope.
 #include "document/sql/documentsql.h"
 
-#include "document/qwf/jobfileevents.h"
+#include "document/jobfileevents.h"
 #include "document/sql/jobtopic.h"
-#include "document/sql/scopefilter.h"
+#include "document/scopefilter.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 #include "sql/statements.h"

@@ -3,7 +3,7 @@
 #include "document/sql/documentsql.h"
 
 #include "core/textconv.h"
-#include "document/qwf/jobfileevents.h"
+#include "document/jobfileevents.h"
 #include "document/sql/documentsqlcustomers_p.h"
 #include "platform/system/passwordhash.h"
 #include "sql/likepattern.h"

@@ -8,7 +8,7 @@
 #include "document/sql/detailswriter_p.h"
 #include "document/sql/documentsqlcaches_p.h"
 #include "document/sql/jobtopic.h"
-#include "document/sql/scopefilter.h"
+#include "document/scopefilter.h"
 #include "sql/connection.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"

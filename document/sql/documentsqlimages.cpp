@@ -32,12 +32,6 @@ CObjectID FirstId(sql::PreparedStmt& statement)
 
 } // namespace
 
-std::map<int, int>& ImagePreviewSizes()
-{
-    static std::map<int, int> sizes;
-    return sizes;
-}
-
 CImageRecord& CTheDocumentSQL::GetImageRecordPtr(const CObjectID& image) const
 {
     return m_images->Record(image);

@@ -6,7 +6,7 @@
 #include "document/documentevents.h"
 #include "document/imagesource.h"
 #include "document/poses.h"
-#include "document/qwf/matchevents.h"
+#include "document/matchevents.h"
 #include "document/sql/imagestopic.h"
 #include "document/sql/matchestopic.h"
 #include "platform/registry/profile.h"

@@ -4,7 +4,7 @@
 #include "document/sql/documentsql.h"
 
 #include "document/packlayoutkey.h"
-#include "document/qwf/jobfileevents.h"
+#include "document/jobfileevents.h"
 #include "document/sql/queuecaches_p.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"

@@ -8,7 +8,7 @@
 #include "core/randomkey.h"
 #include "document/sql/auxiliary.h"
 #include "document/sql/jobtopic.h"
-#include "document/sql/scopefilter.h"
+#include "document/scopefilter.h"
 #include "platform/system/fileops.h"
 #include "platform/system/paths.h"
 #include "platform/ui/messagebox.h"

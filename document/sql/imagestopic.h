@@ -5,6 +5,8 @@
 #include "document/chromakeycache.h"
 #include "document/chromakeysource.h"
 #include "document/documenttypes.h"
+#include "document/imagepreviewsizes.h"
+#include "document/sharpenblob.h"
 #include "document/sql/masklibrary.h"
 #include "document/sql/sqltopic.h"
 #include "model/imagesrecord.h"
@@ -68,21 +70,6 @@ enum ImageRecordFlag : DWORD {
 
 // The oldest job schema whose Images rows carry a default kind and alpha renditions.
 constexpr qint32 kAlphaSchemaVersion = 2460671;
-
-// The sharpening of an image's processing as the rows keep it; the blob is empty while it is off.
-struct SharpenValues {
-    bool on = false;
-    std::int16_t kernel = 3;
-    std::int16_t strength = 100;
-};
-QByteArray SharpenBlob(bool on, std::int16_t kernel, std::int16_t strength);
-// The same record, written also while sharpening is off (an import records its settings).
-QByteArray SharpenSettingsBlob(bool on, std::int16_t kernel, std::int16_t strength);
-SharpenValues ReadSharpenBlob(const QByteArray& blob);
-
-// The preview size option of each image type in kilobytes (none: 0); the application sets it from
-// its options.
-std::map<int, int>& ImagePreviewSizes();
 
 // 8-bit text as URL-safe base64 of its zlib compression; empty stays empty.
 QByteArray EncodeStoredText(const QByteArray& text);

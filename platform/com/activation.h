@@ -27,11 +27,12 @@ using DllRegisterServerFunction = HRESULT (*)();
 
 struct IErrorInfo;
 
-// One COM runtime per process. A server library links its own copy of this layer, so the
-// thread's error information and the lookup of classes (the program's built-in ones above all)
-// would otherwise stay on the library's side. The loader hands its runtime to a library that
-// exports OrvantaAttachComRuntime (ORVANTA_SERVER_RUNTIME_ENTRY in serverentry.h) right after
-// loading it; from then on the library's copy forwards these calls to the loader.
+// One COM runtime per process. The program and every server library share this layer through
+// the one shared runtime; a library built with a copy of its own would keep the thread's error
+// information and the lookup of classes (the program's built-in ones above all) on its side. So
+// the loader still hands its runtime to a library that exports OrvantaAttachComRuntime
+// (ORVANTA_SERVER_RUNTIME_ENTRY in serverentry.h) right after loading it; a copy forwards these
+// calls to the loader from then on, and the shared runtime, handed its own, keeps them.
 struct ComRuntime {
     HRESULT (*setErrorInfo)(ULONG reserved, IErrorInfo* info);
     HRESULT (*getErrorInfo)(ULONG reserved, IErrorInfo** info);

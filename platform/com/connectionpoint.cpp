@@ -148,6 +148,28 @@ HRESULT ConnectionList::GetPoint(IConnectionPointContainer* container, IConnecti
     return S_OK;
 }
 
+HRESULT ConnectionList::FindConnectionPoint(IConnectionPointContainer* container, REFIID iid, IConnectionPoint** point)
+{
+    if (!point)
+        return E_POINTER;
+    *point = nullptr;
+    if (iid != m_iid)
+        return CONNECT_E_NOCONNECTION;
+    return GetPoint(container, point);
+}
+
+HRESULT ConnectionList::EnumConnectionPoints(IConnectionPointContainer* container, IEnumConnectionPoints** points)
+{
+    if (!points)
+        return E_POINTER;
+    *points = nullptr;
+    ComPtr<IConnectionPoint> point;
+    const HRESULT hr = GetPoint(container, point.ReleaseAndGetAddressOf());
+    if (FAILED(hr))
+        return hr;
+    return CreateConnectionPointEnumerator({point}, points);
+}
+
 HRESULT ConnectionList::Advise(IUnknown* sink, DWORD* cookie)
 {
     if (!cookie)

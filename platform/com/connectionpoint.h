@@ -71,6 +71,9 @@ public:
     REFIID Iid() const { return m_iid; }
     // A new connection point over this list, for FindConnectionPoint.
     HRESULT GetPoint(IConnectionPointContainer* container, IConnectionPoint** point);
+    // A container whose only outgoing interface this list serves answers with these.
+    HRESULT FindConnectionPoint(IConnectionPointContainer* container, REFIID iid, IConnectionPoint** point);
+    HRESULT EnumConnectionPoints(IConnectionPointContainer* container, IEnumConnectionPoints** points);
     bool Empty() const { return m_sinks.empty(); }
     // The sinks in the order they were advised, each asked for the outgoing interface; sinks
     // that do not answer it are left out.

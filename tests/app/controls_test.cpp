@@ -10,7 +10,7 @@
 #include "app/notesdlg.h"
 #include "app/propertiesdlg.h"
 #include "app/appuserinterface.h"
-#include "document/qwf/jobfileproperties.h"
+#include "document/jobfileproperties.h"
 #include "document/workspaces.h"
 #include "app/splashwnd.h"
 #include "app/versioninfo.h"

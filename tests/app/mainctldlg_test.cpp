@@ -8,7 +8,7 @@
 #include "core/programevents.h"
 #include "document/documentevents.h"
 #include "document/queueevents.h"
-#include "document/qwf/jobfileevents.h"
+#include "document/jobfileevents.h"
 
 #include <QComboBox>
 #include <QFontMetricsF>

@@ -32,7 +32,7 @@
 #include "document/subjectimportoptions.h"
 #include "document/imageimport.h"
 #include "document/imagesource.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "exchange/export/exportwizard.h"
 #include "platform/com/activation.h"

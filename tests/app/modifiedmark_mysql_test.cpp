@@ -11,7 +11,7 @@
 #include "document/createdocument.h"
 #include "document/imageimport.h"
 #include "document/packages.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/preorderitem.h"
 #include "platform/registry/profile.h"

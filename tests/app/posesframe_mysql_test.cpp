@@ -15,7 +15,7 @@
 #include "document/imageimport.h"
 #include "document/imageselectevent.h"
 #include "document/objectselectevents.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"

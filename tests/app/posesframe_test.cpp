@@ -9,7 +9,7 @@
 #include "document/documentevents.h"
 #include "document/fieldtexts.h"
 #include "document/objectselectevents.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "tests/app/appfixture.h"
 #include "tests/document/jobfiletestutil.h"

@@ -12,7 +12,7 @@
 #include "core/programevents.h"
 #include "core/windowstate.h"
 #include "document/createdocument.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "design/designs.h"
 #include "model/itemsheetrecord.h"

@@ -29,7 +29,7 @@
 #include "document/createdocument.h"
 #include "document/imageimport.h"
 #include "document/mergecontext.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "output/printing/print.h"
 #include "platform/ui/messagebox.h"

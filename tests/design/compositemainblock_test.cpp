@@ -3,7 +3,7 @@
 #include "design/designfile.h"
 #include "design/designs.h"
 #include "design/designtemplate.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "imagelib/imagelibinterfaces.h"
 #include "platform/com/activation.h"

@@ -6,7 +6,7 @@
 #include "design/designtemplate.h"
 #include "document/designlibrary.h"
 #include "document/designlookup.h"
-#include "document/qwf/jobfileproperties.h"
+#include "document/jobfileproperties.h"
 #include "document/thedocument.h"
 #include "document/workspaces.h"
 #include "tests/design/designtestutil.h"

@@ -11,7 +11,7 @@
 #include "document/createdocument.h"
 #include "document/familypagemaker.h"
 #include "document/ordersfilter.h"
-#include "document/qwf/jobfileevents.h"
+#include "document/jobfileevents.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "sql/mysql.h"

@@ -9,7 +9,7 @@
 #include "design/designfile.h"
 #include "design/designtemplate.h"
 #include "design/packs.h"
-#include "document/qwf/jobfileevents.h"
+#include "document/jobfileevents.h"
 #include "document/thedocument.h"
 #include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"

@@ -11,7 +11,7 @@
 #include "document/sql/auxiliary.h"
 #include "document/sql/documentsql.h"
 #include "document/sql/jobtopic.h"
-#include "document/sql/scopefilter.h"
+#include "document/scopefilter.h"
 #include "document/thedocument.h"
 #include "platform/ui/messagebox.h"
 #include "sql/connection.h"

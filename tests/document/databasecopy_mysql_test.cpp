@@ -6,7 +6,7 @@
 
 #include "document/createdocument.h"
 #include "document/imagebitmaps.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "platform/com/bstr.h"

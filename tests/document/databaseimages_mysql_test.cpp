@@ -10,7 +10,7 @@
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/knockoutprovider.h"
-#include "document/qwf/matchevents.h"
+#include "document/matchevents.h"
 #include "document/sql/auxiliary.h"
 #include "document/sql/documentsql.h"
 #include "document/sql/imagestopic.h"

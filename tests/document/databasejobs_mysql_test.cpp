@@ -8,7 +8,7 @@
 #include "document/identify.h"
 #include "document/imageselectevent.h"
 #include "document/objectselectevents.h"
-#include "document/qwf/jobfileevents.h"
+#include "document/jobfileevents.h"
 #include "document/sql/databasejobselect.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"

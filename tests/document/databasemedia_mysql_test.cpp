@@ -5,7 +5,7 @@
 #include "core/events.h"
 #include "document/createdocument.h"
 #include "document/documentevents.h"
-#include "document/qwf/jobfileevents.h"
+#include "document/jobfileevents.h"
 #include "document/sql/documentsql.h"
 #include "document/imagebitmaps.h"
 #include "document/sql/auxiliary.h"

@@ -1,6 +1,6 @@
 // Database job paths and the folder templates of the database back end, without a server.
 #include "document/sql/databasepath.h"
-#include "document/sql/scopefilter.h"
+#include "document/scopefilter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "document/aspectratios.h"
 #include "document/colormanagement.h"
 #include "document/qwf/documentqwf.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "document/workspaces.h"
 #include "tests/support/testenv.h"

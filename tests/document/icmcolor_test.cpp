@@ -8,7 +8,7 @@
 #include "document/documenticmcache.h"
 #include "document/iccdocreader.h"
 #include "document/icmsourcespace.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/icmbase.h"
 #include "platform/com/stream.h"

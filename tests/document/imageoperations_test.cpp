@@ -10,7 +10,7 @@
 #include "document/imagebitmaps.h"
 #include "document/imageimport.h"
 #include "document/imagesource.h"
-#include "document/qwf/matchevents.h"
+#include "document/matchevents.h"
 #include "document/thedocument.h"
 #include "platform/com/stream.h"
 #include "platform/registry/profile.h"

@@ -2,7 +2,7 @@
 // tweaks table and the refusal of unknown layouts.
 #include "core/myexception.h"
 #include "document/documentevents.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"

@@ -1,7 +1,7 @@
 // Killing the program in the middle of saving a job never loses what was saved before: a child
 // process saves generation after generation and is killed at random moments.
 #include "document/qwf/documentqwf.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "tests/support/testenv.h"
 
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/qwf/documentqwf.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"

@@ -6,7 +6,7 @@
 #include "document/aspectratios.h"
 #include "document/colormanagement.h"
 #include "document/qwf/documentqwf.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/recordio.h"
 #include "platform/ui/messagebox.h"

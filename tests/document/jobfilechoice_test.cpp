@@ -1,7 +1,7 @@
 // Choosing job files through the user interface: the filter, the choice offered, the remembered
 // folder, several files sorted, and nothing chosen without a user interface.
-#include "document/qwf/jobfilechoice.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfilechoice.h"
+#include "document/jobfileoptions.h"
 #include "platform/ui/userinterface.h"
 #include "tests/support/testenv.h"
 

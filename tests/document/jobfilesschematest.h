@@ -4,7 +4,7 @@
 
 #include "tests/sql/mysqltestenv.h"
 
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "zorimage/engine.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Helpers of the job-file tests.
 #include "tests/document/jobfiletestutil.h"
 
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/workspaces.h"
 #include "platform/storage/storage.h"
 #include "tests/support/testenv.h"

@@ -3,7 +3,7 @@
 #include "core/myexception.h"
 #include "document/documentevents.h"
 #include "document/mergecontext.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"

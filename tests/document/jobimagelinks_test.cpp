@@ -5,7 +5,7 @@
 #include "core/myexception.h"
 #include "document/documentevents.h"
 #include "document/imageimport.h"
-#include "document/qwf/matchevents.h"
+#include "document/matchevents.h"
 #include "document/thedocument.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"

@@ -9,7 +9,7 @@
 #include "document/lookupsubjectquery.h"
 #include "document/poses.h"
 #include "document/qwf/documentqwf.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "document/workspaces.h"
 #include "model/objectssort.h"

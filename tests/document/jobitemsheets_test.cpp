@@ -1,7 +1,7 @@
 // Item sheets in the job file: the operations and their events, unknown ids, the "#Sheet"
 // storage as olefile reads it, and the merge of another job's sheets by content key.
 #include "core/myexception.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/documentimpl.h"
 #include "document/mergecontext.h"
 #include "document/sheetevents.h"

@@ -3,8 +3,8 @@
 // reopen, the legacy pre-order items, keys of two open jobs, and the document's order texts.
 #include "document/documentevents.h"
 #include "document/orderevents.h"
-#include "document/qwf/jobfileproperties.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileproperties.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/recordio.h"
 #include "core/archivememory.h"

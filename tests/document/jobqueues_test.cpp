@@ -6,7 +6,7 @@
 #include "document/queues.h"
 #include "document/queueseditor.h"
 #include "document/qwf/documentqwf.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/queuesort.h"
 #include "tests/document/jobfiletestutil.h"

@@ -10,7 +10,7 @@
 #include "document/imagesource.h"
 #include "document/mergecontext.h"
 #include "document/packpagerecord.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/customers.h"
 #include "model/offer.h"

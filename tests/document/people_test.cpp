@@ -3,7 +3,7 @@
 // subjects, families built from subjects, member entries, the selection of subjects and lookups.
 #include "core/events.h"
 #include "document/documentevents.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/objectssort.h"
 #include "tests/document/jobfiletestutil.h"

@@ -7,7 +7,7 @@
 #include "document/createdocument.h"
 #include "document/mergecontext.h"
 #include "document/packpagerecord.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "zorimage/engine.h"
 

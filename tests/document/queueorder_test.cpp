@@ -3,7 +3,7 @@
 // sort of a queue's pages.
 #include "design/designs.h"
 #include "document/packpagerecord.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/familieslist.h"
 #include "model/orderrecords.h"

@@ -3,7 +3,7 @@
 #include "tests/sql/mysqltestenv.h"
 
 #include "document/createdocument.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "faces/subjectidsfromkeys.h"
 #include "tests/support/testenv.h"

@@ -17,7 +17,7 @@
 #include "document/createdocument.h"
 #include "document/ordersfilter.h"
 #include "document/packages.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/queuecommands.h"
 #include "document/sql/databasejobselect.h"
 #include "document/thedocument.h"

@@ -1,7 +1,7 @@
 // The aspect ratio and head guides dialog driven through its widgets, and a job file's aspect
 // ratios edited through it.
 #include "document/aspectratios.h"
-#include "document/qwf/jobfileevents.h"
+#include "document/jobfileevents.h"
 #include "document/thedocument.h"
 #include "tests/support/testenv.h"
 #include "tests/document/jobfiletestutil.h"

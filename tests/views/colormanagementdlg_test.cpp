@@ -5,7 +5,7 @@
 #include "views/colormanagementpages.h"
 
 #include "document/colormanagement.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "core/colordirectory.h"
 #include "output/printing/print.h"

@@ -1,7 +1,7 @@
 // The job-file dialogs driven through their widgets: remembered folder, several files and the
 // options the export and new-database-job dialogs keep.
 #include "views/jobfiledialogs.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
 

@@ -233,84 +233,55 @@ bool CGridCtrl::GetTextRect(int row, int col, QRect* rect) const
     return true;
 }
 
+namespace {
+
+// The column or row that holds a coordinate along its axis: a fixed one (when those count), else
+// one of the scrolled ones from the first shown; -1 for none. A hidden one is only hit when no
+// shown one holds the coordinate, so that it never takes the clicks of the one beside it.
+template <typename Extent>
+int GridLineAt(int at, bool allowFixed, int fixedCount, int fixedExtent, int first, int count, int captureRange,
+               Extent extent)
+{
+    if (at < 0)
+        return -1;
+    if (at < fixedExtent) {
+        if (!allowFixed)
+            return -1;
+        int edge = 0;
+        for (int line = 0; line < fixedCount; ++line) {
+            edge += extent(line);
+            if (at < edge)
+                return line;
+        }
+        return -1;
+    }
+    int edge = fixedExtent;
+    for (int line = first; line < count; ++line) {
+        const int size = extent(line);
+        if (size > 0 && at >= edge && at < edge + size)
+            return line;
+        edge += size;
+    }
+    edge = fixedExtent;
+    for (int line = first; line < count; ++line) {
+        const int size = extent(line);
+        if (size == 0 && at >= edge && at < edge + captureRange)
+            return line;
+        edge += size;
+    }
+    return -1;
+}
+
+} // namespace
+
 CCellID CGridCtrl::GetCellFromPoint(QPoint point, bool allowFixed) const
 {
-    CCellID cell;
     const CCellID topLeft = GetTopLeftNonFixedCell();
-    const int fixedWidth = GetFixedColumnWidth();
-    if (point.x() < 0) {
-        cell.col = -1;
-    } else if (point.x() < fixedWidth) {
-        if (allowFixed) {
-            int x = 0;
-            for (int col = 0; col < m_nFixedCols; ++col) {
-                x += m_Cols[col].width;
-                if (point.x() < x) {
-                    cell.col = col;
-                    break;
-                }
-            }
-        }
-    } else {
-        int x = fixedWidth;
-        for (int col = topLeft.col; col < m_nCols; ++col) {
-            const int w = m_Cols[col].width;
-            if (w > 0 && point.x() >= x && point.x() < x + w) {
-                cell.col = col;
-                break;
-            }
-            x += w;
-        }
-        // A hidden column is only hit when no visible column holds the point, so that it never
-        // takes the clicks of the column beside it.
-        if (cell.col < 0) {
-            x = fixedWidth;
-            for (int col = topLeft.col; col < m_nCols; ++col) {
-                const int w = m_Cols[col].width;
-                if (w == 0 && point.x() >= x && point.x() < x + m_nResizeCaptureRange) {
-                    cell.col = col;
-                    break;
-                }
-                x += w;
-            }
-        }
-    }
-    const int fixedHeight = GetFixedRowHeight();
-    if (point.y() < 0) {
-        cell.row = -1;
-    } else if (point.y() < fixedHeight) {
-        if (allowFixed) {
-            int y = 0;
-            for (int row = 0; row < m_nFixedRows; ++row) {
-                y += m_Rows[row].height;
-                if (point.y() < y) {
-                    cell.row = row;
-                    break;
-                }
-            }
-        }
-    } else {
-        int y = fixedHeight;
-        for (int row = topLeft.row; row < m_nRows; ++row) {
-            const int h = m_Rows[row].height;
-            if (h > 0 && point.y() >= y && point.y() < y + h) {
-                cell.row = row;
-                break;
-            }
-            y += h;
-        }
-        if (cell.row < 0) {
-            y = fixedHeight;
-            for (int row = topLeft.row; row < m_nRows; ++row) {
-                const int h = m_Rows[row].height;
-                if (h == 0 && point.y() >= y && point.y() < y + m_nResizeCaptureRange) {
-                    cell.row = row;
-                    break;
-                }
-                y += h;
-            }
-        }
-    }
+    CCellID cell;
+    cell.col = GridLineAt(point.x(), allowFixed, m_nFixedCols, GetFixedColumnWidth(), topLeft.col, m_nCols,
+                          m_nResizeCaptureRange, [this](int col) { return m_Cols[col].width; });
+    cell.row = GridLineAt(point.y(), allowFixed, m_nFixedRows, GetFixedRowHeight(), topLeft.row, m_nRows,
+                          m_nResizeCaptureRange, [this](int row) { return m_Rows[row].height; });
     if (cell.row < 0 || cell.col < 0)
         return CCellID();
     return cell;

@@ -3,7 +3,7 @@
 #include "views/images/imagefilterdlg.h"
 
 #include "document/documentevents.h"
-#include "document/qwf/matchevents.h"
+#include "document/matchevents.h"
 #include "document/thedocument.h"
 #include "platform/com/variant.h"
 #include "platform/ui/stringtable.h"

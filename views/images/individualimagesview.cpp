@@ -7,7 +7,7 @@
 #include "document/orderevents.h"
 #include "document/packpagerecord.h"
 #include "document/poses.h"
-#include "document/qwf/matchevents.h"
+#include "document/matchevents.h"
 #include "document/queueevents.h"
 #include "document/thedocument.h"
 #include "views/images/imagecommandids.h"

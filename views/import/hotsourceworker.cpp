@@ -3,7 +3,7 @@
 
 #include "core/archivememory.h"
 #include "document/imagebitmaps.h"
-#include "document/sql/imagestopic.h"
+#include "document/sharpenblob.h"
 #include "views/import/hotsourceserver.h"
 
 #include <QtEndian>

@@ -5,7 +5,7 @@
 #include "core/archivememory.h"
 #include "core/imagemaskpairer.h"
 #include "document/imagebitmaps.h"
-#include "document/sql/imagestopic.h"
+#include "document/sharpenblob.h"
 #include "model/exiftags.h"
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"

@@ -5,7 +5,7 @@
 #include "core/errorreport.h"
 #include "core/programevents.h"
 #include "document/objectselectevents.h"
-#include "document/qwf/matchevents.h"
+#include "document/matchevents.h"
 #include "document/thedocument.h"
 #include "views/controls/menulist.h"
 #include "views/match/matchcommandids.h"

@@ -12,7 +12,7 @@
 #include "document/icmsourcespace.h"
 #include "document/imageselectevent.h"
 #include "document/objectselectevents.h"
-#include "document/qwf/matchevents.h"
+#include "document/matchevents.h"
 #include "document/thedocument.h"
 #include "model/imagesrecord.h"
 #include "model/preorderitem.h"

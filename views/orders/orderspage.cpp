@@ -6,7 +6,7 @@
 #include "document/documentevents.h"
 #include "document/orderevents.h"
 #include "document/poses.h"
-#include "document/qwf/jobfileevents.h"
+#include "document/jobfileevents.h"
 #include "document/thedocument.h"
 #include "model/customers.h"
 #include "model/identifyobject.h"

@@ -32,29 +32,13 @@ constexpr UINT kFindFolder = 34802;
 
 } // namespace
 
-COrdersToolsDlg::COrdersToolsDlg(const DocumentPtr& document, QWidget* parent) : CObjectFindBar(document, parent)
+COrdersToolsDlg::COrdersToolsDlg(const DocumentPtr& document, QWidget* parent)
+    // Order keys are typed in upper case.
+    : CCustomerOrderFindBar(document, parent, {3409, 3408, CustomerList, true})
 {
     setObjectName(QStringLiteral("COrdersToolsDlg"));
     setWindowTitle(QStringLiteral("Orders Tools"));
-    m_customer = new QLineEdit(this);
-    m_customer->setObjectName(QStringLiteral("3409"));
-    m_order = new QLineEdit(this);
-    m_order->setObjectName(QStringLiteral("3408"));
-    // Order keys are typed in upper case.
-    connect(m_order, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int cursor = m_order->cursorPosition();
-            m_order->setText(upper);
-            m_order->setCursorPosition(cursor);
-        }
-    });
-    m_customer->installEventFilter(this);
-    m_order->installEventFilter(this);
-    connect(m_customer, &QLineEdit::textEdited, this, [this](const QString& text) { RunCommand([&] { SearchCustomers(text); }); });
 }
-
-COrdersToolsDlg::~COrdersToolsDlg() { delete m_customerList; }
 
 void COrdersToolsDlg::LayoutControls()
 {
@@ -91,7 +75,7 @@ void COrdersToolsDlg::LayoutControls()
 
 bool COrdersToolsDlg::Create()
 {
-    if (!CObjectFindBar::Create())
+    if (!CCustomerOrderFindBar::Create())
         return false;
     if (m_document && m_document->IsOpen())
         EnableForJob();
@@ -100,48 +84,16 @@ bool COrdersToolsDlg::Create()
 
 void COrdersToolsDlg::EnableForJob()
 {
-    CObjectFindBar::EnableForJob();
+    CCustomerOrderFindBar::EnableForJob();
     m_customer->setEnabled(true);
     m_order->setEnabled(true);
 }
 
 void COrdersToolsDlg::DisableForJob()
 {
-    CObjectFindBar::DisableForJob();
+    CCustomerOrderFindBar::DisableForJob();
     m_customer->setEnabled(false);
     m_order->setEnabled(false);
-}
-
-void COrdersToolsDlg::SearchCustomers(const QString& text)
-{
-    if (!m_customerList) {
-        m_customerList = new CObjectPickList(this, CustomerList);
-        m_customerList->onChosen = [this](CObjectPickList*) {
-            if (m_customer->hasFocus())
-                RunCommand([this] { ChooseCustomer(); });
-        };
-    }
-    if (text.isEmpty()) {
-        ShowObjectPickList(this, m_customerList, false, nullptr);
-        m_customerList->ResetContent();
-        m_customerList->ids.clear();
-        return;
-    }
-    ShowObjectPickList(this, m_customerList, true, m_customer);
-    m_customerList->SetRedraw(false);
-    m_customerList->ResetContent();
-    m_customerList->ids.clear();
-    if (m_document && m_document->IsOpen())
-        for (const CObjectID& id : m_document->SearchCustomers(text.toUpper())) {
-            const CCustomer customer = m_document->GetCustomer(id);
-            m_customerList->AddItem(customer[CCustomer::FieldCustomerKey] + QStringLiteral(": ") +
-                                    customer[CCustomer::FieldLastname] + QStringLiteral(", ") +
-                                    customer[CCustomer::FieldFirstname]);
-            m_customerList->ids.append(id);
-        }
-    if (m_customerList->GetCount() == 1)
-        m_customerList->SetCurSel(0);
-    m_customerList->SetRedraw(true);
 }
 
 void COrdersToolsDlg::ChooseObject(KindState& state)
@@ -177,85 +129,13 @@ void COrdersToolsDlg::ChooseObject(KindState& state)
     state.pickList->showTimer.stop();
 }
 
-void COrdersToolsDlg::ChooseCustomer()
+void COrdersToolsDlg::OnCustomerChosen(const CObjectID& customer)
 {
-    const int selection = m_customerList ? m_customerList->GetCurSel() : -1;
-    const CObjectID id = selection >= 0 && selection < m_customerList->ids.size() ? m_customerList->ids.at(selection) : CObjectID();
-    if (id.IsEmpty()) {
-        Beep();
-        return;
-    }
-    ShowObjectPickList(this, m_customerList, false, nullptr);
     if (m_target)
-        m_target->FindCustomer(id);
-    SelectWholeText(m_customer);
-    m_customerList->showTimer.stop();
+        m_target->FindCustomer(customer);
 }
 
-void COrdersToolsDlg::FindOrder()
-{
-    const QString text = m_order->text();
-    if (text.isEmpty()) {
-        Beep();
-        return;
-    }
-    SelectWholeText(m_order);
-    if (m_target && !m_target->FindOrder(text))
-        Beep();
-}
-
-void COrdersToolsDlg::OnPickListChosen(KindState& state)
-{
-    if (state.findField->hasFocus())
-        ChooseObject(state);
-}
-
-bool COrdersToolsDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_customer || watched == m_order) {
-        if (event->type() == QEvent::FocusOut && watched == m_customer && m_customerList)
-            ShowObjectPickList(this, m_customerList, false, nullptr);
-        if (event->type() != QEvent::KeyPress)
-            return QWidget::eventFilter(watched, event);
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            return false;
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (watched == m_order) {
-            if (enter)
-                RunCommand([this] { FindOrder(); });
-            return enter;
-        }
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter: RunCommand([this] { ChooseCustomer(); }); return true;
-        case Qt::Key_Escape:
-            if (m_customerList)
-                ShowObjectPickList(this, m_customerList, false, nullptr);
-            return true;
-        case Qt::Key_Up:
-            if (m_customerList)
-                m_customerList->SelectPrevious();
-            return true;
-        case Qt::Key_Down:
-            if (m_customerList)
-                m_customerList->SelectNext();
-            return true;
-        default: return false;
-        }
-    }
-    // Enter in a kind's field chooses its object rather than finding images.
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        KindState* state = KindOfField(watched);
-        if (state && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            RunCommand([&] { ChooseObject(*state); });
-            return true;
-        }
-    }
-    return CObjectFindBar::eventFilter(watched, event);
-}
+bool COrdersToolsDlg::OnOrderTyped(const QString& key) { return !m_target || m_target->FindOrder(key); }
 
 bool COrdersToolsDlg::OnCommand(UINT id)
 {
@@ -339,5 +219,5 @@ void COrdersToolsDlg::OnEvent(EventSource* source, Event* event)
         DisableForJob();
         return;
     }
-    CObjectFindBar::OnEvent(source, event);
+    CCustomerOrderFindBar::OnEvent(source, event);
 }

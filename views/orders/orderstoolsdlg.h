@@ -4,30 +4,22 @@
 // the document and handed to the view's find operations.
 #pragma once
 
-#include "views/match/objectfindbar.h"
+#include "views/match/customerorderfindbar.h"
 
 class COrdersActions;
-class CObjectPickList;
 
-class COrdersToolsDlg : public CObjectFindBar {
+class COrdersToolsDlg : public CCustomerOrderFindBar {
     Q_OBJECT
 public:
     enum { IDD = 817, CustomerList = 104 };
 
     explicit COrdersToolsDlg(const DocumentPtr& document, QWidget* parent = nullptr);
-    ~COrdersToolsDlg() override;
 
     // Builds the window; the fields follow the job from then on.
     bool Create();
     void SetFindTarget(COrdersActions* target) { m_target = target; }
-    QLineEdit* CustomerField() const { return m_customer; }
-    QLineEdit* OrderField() const { return m_order; }
-    CObjectPickList* CustomerPickList() const { return m_customerList; }
 
-    void SearchCustomers(const QString& text);
-    void ChooseObject(KindState& state);
-    void ChooseCustomer();
-    void FindOrder();
+    void ChooseObject(KindState& state) override;
 
     bool OnCommand(UINT id) override;
     bool OnUpdateCommand(UINT id, QAction* action) override;
@@ -37,13 +29,10 @@ public:
 
 protected:
     void LayoutControls() override;
-    void OnPickListChosen(KindState& state) override;
     void OnScannedSubject(const CObjectID&) override {}
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void OnCustomerChosen(const CObjectID& customer) override;
+    bool OnOrderTyped(const QString& key) override;
 
 private:
     COrdersActions* m_target = nullptr;
-    QLineEdit* m_customer = nullptr;
-    QLineEdit* m_order = nullptr;
-    CObjectPickList* m_customerList = nullptr;
 };

@@ -12,7 +12,7 @@
 #include "output/pages/legacypagecreator.h"
 #include "platform/ui/waitcursor.h"
 #include "views/match/matchviewevents.h"
-#include "document/qwf/jobfileevents.h"
+#include "document/jobfileevents.h"
 #include "views/packs/packobjectevents.h"
 
 #include "views/controls/updownctl.h"

@@ -27,17 +27,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-CQueueToolsDlg::CQueueToolsDlg(const DocumentPtr& document, QWidget* parent) : CObjectFindBar(document, parent)
+CQueueToolsDlg::CQueueToolsDlg(const DocumentPtr& document, QWidget* parent)
+    : CCustomerOrderFindBar(document, parent, {IDC_CUSTOMER, IDC_ORDER, CustomerList, false})
 {
     setObjectName(QStringLiteral("CQueueToolsDlg"));
     setWindowTitle(QStringLiteral("Queue"));
-    m_customer = new QLineEdit(this);
-    m_customer->setObjectName(QString::number(IDC_CUSTOMER));
-    m_order = new QLineEdit(this);
-    m_order->setObjectName(QString::number(IDC_ORDER));
-    m_customer->installEventFilter(this);
-    m_order->installEventFilter(this);
-    connect(m_customer, &QLineEdit::textEdited, this, [this](const QString& text) { RunCommand([&] { FindCustomers(text); }); });
     m_strips = new QCheckBox(QStringLiteral("order item strips"), this);
     m_strips->setObjectName(QString::number(IDC_STRIPS));
     m_stripDesigns = new QComboBox(this);
@@ -59,8 +53,6 @@ CQueueToolsDlg::CQueueToolsDlg(const DocumentPtr& document, QWidget* parent) : C
             GetPrintSettings().OrderHeader = m_headerNames.at(at);
     });
 }
-
-CQueueToolsDlg::~CQueueToolsDlg() { delete m_customerList; }
 
 void CQueueToolsDlg::LayoutControls()
 {
@@ -108,7 +100,7 @@ bool CQueueToolsDlg::Create()
     const CPrint& print = GetPrintSettings();
     m_strips->setChecked(print.OrderItemStripInclude);
     m_headers->setChecked(print.OrderHeaderInclude);
-    if (!CObjectFindBar::Create())
+    if (!CCustomerOrderFindBar::Create())
         return false;
     if (m_document && m_document->IsOpen())
         OpenForJob();
@@ -125,7 +117,7 @@ void CQueueToolsDlg::OpenForJob()
 
 void CQueueToolsDlg::DisableForJob()
 {
-    CObjectFindBar::DisableForJob();
+    CCustomerOrderFindBar::DisableForJob();
     ResetForClosedJob();
 }
 
@@ -185,38 +177,6 @@ void CQueueToolsDlg::OnHeadersClicked()
     m_headerDesigns->setEnabled(m_headers->isChecked());
 }
 
-void CQueueToolsDlg::FindCustomers(const QString& text)
-{
-    if (!m_customerList) {
-        m_customerList = new CObjectPickList(this, CustomerList);
-        m_customerList->onChosen = [this](CObjectPickList*) {
-            if (m_customer->hasFocus())
-                RunCommand([this] { ChooseCustomer(); });
-        };
-    }
-    if (text.isEmpty()) {
-        ShowObjectPickList(this, m_customerList, false, nullptr);
-        m_customerList->ResetContent();
-        m_customerList->ids.clear();
-        return;
-    }
-    ShowObjectPickList(this, m_customerList, true, m_customer);
-    m_customerList->SetRedraw(false);
-    m_customerList->ResetContent();
-    m_customerList->ids.clear();
-    if (m_document && m_document->IsOpen())
-        for (const CObjectID& id : m_document->SearchCustomers(text.toUpper())) {
-            const CCustomer customer = m_document->GetCustomer(id);
-            m_customerList->AddItem(customer[CCustomer::FieldCustomerKey] + QStringLiteral(": ") +
-                                    customer[CCustomer::FieldLastname] + QStringLiteral(", ") +
-                                    customer[CCustomer::FieldFirstname]);
-            m_customerList->ids.append(id);
-        }
-    if (m_customerList->GetCount() == 1)
-        m_customerList->SetCurSel(0);
-    m_customerList->SetRedraw(true);
-}
-
 void CQueueToolsDlg::ChooseObject(KindState& state)
 {
     const CObjectID id = ChosenId(state);
@@ -240,85 +200,13 @@ void CQueueToolsDlg::ChooseObject(KindState& state)
     state.pickList->showTimer.stop();
 }
 
-void CQueueToolsDlg::ChooseCustomer()
+void CQueueToolsDlg::OnCustomerChosen(const CObjectID& customer)
 {
-    const int selection = m_customerList ? m_customerList->GetCurSel() : -1;
-    const CObjectID id = selection >= 0 && selection < m_customerList->ids.size() ? m_customerList->ids.at(selection) : CObjectID();
-    if (id.IsEmpty()) {
-        Beep();
-        return;
-    }
-    ShowObjectPickList(this, m_customerList, false, nullptr);
     if (m_actions)
-        m_actions->FindCustomer(id);
-    SelectWholeText(m_customer);
-    m_customerList->showTimer.stop();
+        m_actions->FindCustomer(customer);
 }
 
-void CQueueToolsDlg::FindOrder()
-{
-    const QString text = m_order->text();
-    if (text.isEmpty()) {
-        Beep();
-        return;
-    }
-    SelectWholeText(m_order);
-    if (m_actions && !m_actions->FindOrder(text))
-        Beep();
-}
-
-void CQueueToolsDlg::OnPickListChosen(KindState& state)
-{
-    if (state.findField->hasFocus())
-        ChooseObject(state);
-}
-
-bool CQueueToolsDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_customer || watched == m_order) {
-        if (event->type() == QEvent::FocusOut && watched == m_customer && m_customerList)
-            ShowObjectPickList(this, m_customerList, false, nullptr);
-        if (event->type() != QEvent::KeyPress)
-            return QWidget::eventFilter(watched, event);
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            return false;
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (watched == m_order) {
-            if (enter)
-                RunCommand([this] { FindOrder(); });
-            return enter;
-        }
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter: RunCommand([this] { ChooseCustomer(); }); return true;
-        case Qt::Key_Escape:
-            if (m_customerList)
-                ShowObjectPickList(this, m_customerList, false, nullptr);
-            return true;
-        case Qt::Key_Up:
-            if (m_customerList)
-                m_customerList->SelectPrevious();
-            return true;
-        case Qt::Key_Down:
-            if (m_customerList)
-                m_customerList->SelectNext();
-            return true;
-        default: return false;
-        }
-    }
-    // Enter in a subject or family field chooses its object for the queue view.
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        KindState* state = KindOfField(watched);
-        if (state && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            RunCommand([&] { ChooseObject(*state); });
-            return true;
-        }
-    }
-    return CObjectFindBar::eventFilter(watched, event);
-}
+bool CQueueToolsDlg::OnOrderTyped(const QString& key) { return !m_actions || m_actions->FindOrder(key); }
 
 bool CQueueToolsDlg::OnCommand(UINT id)
 {
@@ -333,7 +221,7 @@ bool CQueueToolsDlg::OnCommand(UINT id)
     case QueueCmd::FindCustomer:
         if (m_active && m_customer->isEnabled()) {
             m_customer->setFocus();
-            FindCustomers(m_customer->text());
+            SearchCustomers(m_customer->text());
         }
         return true;
     case QueueCmd::FindOrder:
@@ -403,5 +291,5 @@ void CQueueToolsDlg::OnEvent(EventSource* source, Event* event)
         DisableForJob();
         return;
     }
-    CObjectFindBar::OnEvent(source, event);
+    CCustomerOrderFindBar::OnEvent(source, event);
 }

@@ -4,16 +4,15 @@
 // (order item strips and order headers, each with its design).
 #pragma once
 
-#include "views/match/objectfindbar.h"
+#include "views/match/customerorderfindbar.h"
 
 #include <QStringList>
 
 class CQueueActions;
-class CObjectPickList;
 class QCheckBox;
 class QComboBox;
 
-class CQueueToolsDlg : public CObjectFindBar {
+class CQueueToolsDlg : public CCustomerOrderFindBar {
     Q_OBJECT
 public:
     enum {
@@ -32,24 +31,17 @@ public:
     };
 
     explicit CQueueToolsDlg(const DocumentPtr& document, QWidget* parent = nullptr);
-    ~CQueueToolsDlg() override;
 
     // Builds the bar; it stays empty and disabled until a job is open.
     bool Create();
     void SetQueueActions(CQueueActions* actions) { m_actions = actions; }
 
-    QLineEdit* CustomerField() const { return m_customer; }
-    QLineEdit* OrderField() const { return m_order; }
-    CObjectPickList* CustomerPickList() const { return m_customerList; }
     QCheckBox* StripsBox() const { return m_strips; }
     QCheckBox* HeadersBox() const { return m_headers; }
     QComboBox* StripDesigns() const { return m_stripDesigns; }
     QComboBox* HeaderDesigns() const { return m_headerDesigns; }
 
-    void FindCustomers(const QString& text);
-    void ChooseObject(KindState& state);
-    void ChooseCustomer();
-    void FindOrder();
+    void ChooseObject(KindState& state) override;
     void FillOrderDesignLists();
     void ResetForClosedJob();
 
@@ -60,9 +52,9 @@ public:
 
 protected:
     void LayoutControls() override;
-    void OnPickListChosen(KindState& state) override;
     void OnScannedSubject(const CObjectID&) override {}
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void OnCustomerChosen(const CObjectID& customer) override;
+    bool OnOrderTyped(const QString& key) override;
 
 private:
     void OpenForJob();
@@ -70,9 +62,6 @@ private:
     void OnHeadersClicked();
 
     CQueueActions* m_actions = nullptr;
-    QLineEdit* m_customer = nullptr;
-    QLineEdit* m_order = nullptr;
-    CObjectPickList* m_customerList = nullptr;
     QCheckBox* m_strips = nullptr;
     QCheckBox* m_headers = nullptr;
     QComboBox* m_stripDesigns = nullptr;

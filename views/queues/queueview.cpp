@@ -6,7 +6,7 @@
 #include "core/programevents.h"
 #include "document/documentevents.h"
 #include "document/packpagerecord.h"
-#include "document/qwf/jobfileevents.h"
+#include "document/jobfileevents.h"
 #include "document/queueevents.h"
 #include "document/queueviewevents.h"
 #include "views/packs/packobjectevents.h"

@@ -5,7 +5,7 @@
 
 #include "document/createdocument.h"
 #include "document/imageimport.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "design/designs.h"
 #include "exchange/reports/reportsettings.h"

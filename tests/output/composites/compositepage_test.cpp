@@ -4,7 +4,7 @@
 #include "tests/output/composites/arrangementstorecheck.h"
 
 #include "design/designs.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"

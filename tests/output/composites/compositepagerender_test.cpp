@@ -9,7 +9,7 @@
 #include "document/fieldtexts.h"
 #include "document/imagebitmaps.h"
 #include "document/imageimport.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "imagelib/imagelibinterfaces.h"
 #include "output/composites/compositeelementnames.h"

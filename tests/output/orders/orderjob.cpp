@@ -2,7 +2,7 @@
 #include "tests/output/orders/orderjob.h"
 
 #include "document/imageimport.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "model/customers.h"
 #include "model/details.h"
 #include "model/detailsfields.h"

@@ -7,7 +7,7 @@
 #include "core/md5.h"
 #include "design/designs.h"
 #include "document/imageimport.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/customers.h"
 #include "platform/com/variant.h"

@@ -24,7 +24,7 @@
 #include "model/itemsset.h"
 #include "document/imagebitmaps.h"
 #include "document/imageimport.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "output/pages/bitmaprendering.h"
 #include "output/pages/downloadpage.h"

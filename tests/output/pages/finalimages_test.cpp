@@ -3,7 +3,7 @@
 #include "output/pages/finalimages.h"
 
 #include "document/imageimport.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "output/pages/engineops.h"
 #include "tests/support/testenv.h"

@@ -2,7 +2,7 @@
 #include "output/pages/imagepage.h"
 
 #include "document/imageimport.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/cropscale.h"
 #include "output/pages/engineops.h"

@@ -8,7 +8,7 @@
 #include "design/designs.h"
 #include "design/designtemplate.h"
 #include "document/imageimport.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/detailsfields.h"
 #include "model/detailsvalues.h"

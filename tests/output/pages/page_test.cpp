@@ -4,7 +4,7 @@
 
 #include "core/md5.h"
 #include "document/imageimport.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/cropscale.h"
 #include "model/detailsfields.h"

@@ -4,7 +4,7 @@
 
 #include "core/myexception.h"
 #include "document/imageimport.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "output/pages/engineops.h"
 #include "platform/com/bstr.h"

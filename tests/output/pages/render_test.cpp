@@ -11,7 +11,7 @@
 #include "document/imagebitmaps.h"
 #include "document/imageimport.h"
 #include "document/iteminfosource.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "output/pages/engineops.h"
 #include "output/pages/page.h"

@@ -3,7 +3,7 @@
 #include "core/infosource.h"
 #include "core/myexception.h"
 #include "document/iteminfosource.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "output/pages/fieldgrammar.h"
 #include "output/pages/textformatcodes.h"

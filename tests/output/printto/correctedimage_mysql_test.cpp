@@ -5,7 +5,7 @@
 
 #include "document/createdocument.h"
 #include "document/imageimport.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "core/md5.h"
 #include "document/thedocument.h"
 #include "document/imagebitmaps.h"

@@ -2,7 +2,7 @@
 // the pages were rendered in, the final name, and no file after a failure; read back by qpdf,
 // pdfinfo and pdfimages.
 #include "core/myexception.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/detailsvalues.h"
 #include "output/pages/engineops.h"

@@ -1,7 +1,7 @@
 // The system-printer targets on the private spooler's queue: one job for the run against a job
 // per page, the papers chosen, custom sizes and copies, read back from the spooled files.
 #include "core/myexception.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "output/pages/page.h"
 #include "output/pages/renderdevice.h"

@@ -1,7 +1,7 @@
 // The print-job file: its compound-file layout read by python3-olefile, the header and page
 // records read back, names that never overwrite, and no file after a failure.
 #include "core/archivestream.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "output/pages/page.h"
 #include "output/pages/render.h"

@@ -1,7 +1,7 @@
 // Queue entry printing: the counting pass marks nothing, a run marks its entries printed only
 // once its job is committed, and a failing entry leaves the run's entries unprinted.
 #include "core/myexception.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "output/pages/page.h"
 #include "output/pages/renderdevice.h"

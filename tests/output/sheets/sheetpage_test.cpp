@@ -7,7 +7,7 @@
 #include "imagelib/imagelibinterfaces.h"
 #include "document/imagebitmaps.h"
 #include "document/imageimport.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "output/pages/bitmaprendering.h"
 #include "output/pages/pageoptions.h"

@@ -9,7 +9,7 @@
 #include "document/hasordered.h"
 #include "document/imagebitmaps.h"
 #include "document/imageimport.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/preorderitem.h"
 #include "output/pages/bitmaprendering.h"

@@ -7,7 +7,7 @@
 #include "core/myexception.h"
 #include "design/designs.h"
 #include "document/imageimport.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/preorderitem.h"
 #include "output/pages/bitmaprendering.h"

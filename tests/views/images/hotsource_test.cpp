@@ -3,7 +3,7 @@
 // sizes; the settings across a restart and the setup dialog.
 #include "document/documentevents.h"
 #include "document/imageimport.h"
-#include "document/qwf/jobfileproperties.h"
+#include "document/jobfileproperties.h"
 #include "platform/registry/profile.h"
 #include "platform/ui/userinterface.h"
 #include "tests/views/images/imagesjob.h"

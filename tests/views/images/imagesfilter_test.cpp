@@ -6,7 +6,7 @@
 #include "document/orderevents.h"
 #include "document/packpagerecord.h"
 #include "document/queueevents.h"
-#include "document/qwf/jobfileproperties.h"
+#include "document/jobfileproperties.h"
 #include "document/queuecommands.h"
 #include "output/packs/queuedpagereader.h"
 #include "platform/ui/userinterface.h"

@@ -9,7 +9,7 @@
 #include "document/thedocument.h"
 #include "model/clut.h"
 #include "platform/com/activation.h"
-#include "document/qwf/jobfileproperties.h"
+#include "document/jobfileproperties.h"
 #include "document/sql/imagestopic.h"
 #include "model/imagesrecord.h"
 #include "platform/registry/profile.h"

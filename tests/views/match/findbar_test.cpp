@@ -5,7 +5,7 @@
 
 #include "core/programevents.h"
 #include "document/objectselectevents.h"
-#include "document/qwf/matchevents.h"
+#include "document/matchevents.h"
 #include "views/controls/menulist.h"
 #include "views/match/collectcolumntexts.h"
 #include "views/match/imagefinddlg.h"

@@ -7,7 +7,7 @@
 #include "document/documenttypes.h"
 #include "document/facesservice.h"
 #include "document/imagebitmaps.h"
-#include "document/qwf/matchevents.h"
+#include "document/matchevents.h"
 #include "model/preorderitem.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/messagebox.h"

@@ -4,7 +4,7 @@
 #include "tests/sql/mysqltestenv.h"
 
 #include "document/createdocument.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/orderrecords.h"
 #include "views/controls/gridctrl.h"

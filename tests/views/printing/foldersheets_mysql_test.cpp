@@ -7,7 +7,7 @@
 #include "design/designs.h"
 #include "document/createdocument.h"
 #include "document/imageimport.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "exchange/reports/reportsheetdlg.h"
 #include "output/printing/print.h"

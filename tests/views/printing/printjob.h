@@ -7,7 +7,7 @@
 #include "design/designset.h"
 #include "document/documentevents.h"
 #include "document/packpagerecord.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/queueviewevents.h"
 #include "document/thedocument.h"
 #include "output/printing/print.h"

@@ -11,7 +11,7 @@
 #include "design/packs.h"
 #include "document/createdocument.h"
 #include "document/packpagerecord.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/queuepagemakers.h"
 #include "imagelib/imagelibinterfaces.h"
 #include "model/compositeversions.h"

@@ -3,7 +3,7 @@
 #include "views/queues/queuefilterdlg.h"
 
 #include "document/orderevents.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/queueviewevents.h"
 #include "document/thedocument.h"
 #include "platform/com/bstr.h"

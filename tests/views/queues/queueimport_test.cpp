@@ -9,7 +9,7 @@
 #include "document/designlookup.h"
 #include "document/imageimport.h"
 #include "document/packpagerecord.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/queueevents.h"
 #include "document/thedocument.h"
 #include "model/detailsfields.h"

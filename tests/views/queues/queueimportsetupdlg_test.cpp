@@ -3,7 +3,7 @@
 #include "views/queues/queueimportsetupdlg.h"
 
 #include "document/queueimport.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "platform/registry/profile.h"
 #include "tests/support/testenv.h"

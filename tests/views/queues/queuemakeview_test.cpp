@@ -16,7 +16,7 @@
 #include "model/preorderitem.h"
 #include "document/queueevents.h"
 #include "document/packpagerecord.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/compositerecord.h"
 #include "model/compositeversions.h"

@@ -5,7 +5,7 @@
 
 #include "design/designs.h"
 #include "document/packpagerecord.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "design/cutmarks.h"
 #include "design/designset.h"

@@ -8,7 +8,7 @@
 #include "document/documentevents.h"
 #include "document/fieldtexts.h"
 #include "document/packpagerecord.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/queueevents.h"
 #include "document/queueviewevents.h"
 #include "document/thedocument.h"

@@ -2,7 +2,7 @@
 // the controls show, their enabling rules, what OK, Back and "Save as Default" write, and the
 // list's rows and its owner's notifications.
 #include "document/createdocument.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "design/designs.h"
 #include "model/itemsheetrecord.h"

@@ -1,7 +1,7 @@
 // The job-file filter and the job-file choices of the user interface.
-#include "document/qwf/jobfilechoice.h"
+#include "document/jobfilechoice.h"
 
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "platform/ui/stringtable.h"
 #include "platform/ui/userinterface.h"
 

@@ -1,5 +1,5 @@
 // Scope conditions and folder templates.
-#include "document/sql/scopefilter.h"
+#include "document/scopefilter.h"
 
 #include <QDir>
 

@@ -1,0 +1,25 @@
+// The engine calls that the composite page's parts and blocks share.
+#pragma once
+
+#include "model/cropscale.h"
+#include "output/pages/render.h"
+#include "platform/com/variant.h"
+#include "zorimage/holderimage.h"
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace CompositePageItems {
+
+zorImage::TZorFrameSize FrameSizeOf(zorImage::IImage* image);
+Variant NameKey(const QString& name);
+ComPtr<zorImage::IImage> CloneOf(zorImage::IImage* image);
+QString TagText(zorImage::IImage* image, const char* name, const QString& fallback);
+// The bitmap placement that shows an image in its crop.
+BitmapPlacement PlacementOf(const CropScale& crop);
+std::int32_t TagUse(zorImage::IImage* image, std::int32_t fallback);
+// Every holder below the image that is not a labeled image.
+std::vector<ComPtr<zorImage::IHolderImage>> HoldersOf(zorImage::IImage* image);
+
+} // namespace CompositePageItems
