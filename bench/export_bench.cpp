@@ -4,7 +4,7 @@
 // pair alternating, each into a folder of its own. --subjects=N sets the number (default 5,000).
 #include "bench/benchprofile.h"
 #include "document/imageimport.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "document/workspaces.h"
 #include "exchange/export/exportdlg.h"
