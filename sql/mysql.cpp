@@ -334,6 +334,8 @@ struct MySqlStatementHandle {
     MYSQL_STMT* stmt = nullptr;
     int declaredCount = -1;
     QByteArray sql;
+    // Counts executions, so only the latest result frees the statement's stored rows.
+    quint64 executions = 0;
     ~MySqlStatementHandle()
     {
         if (stmt)
@@ -358,14 +360,29 @@ public:
         MYSQL_TIME time{};
     };
 
-    StatementResult(std::shared_ptr<MySqlStatementHandle> handle, int affected) : m_handle(std::move(handle)), m_affected(affected) {}
+    StatementResult(std::shared_ptr<MySqlStatementHandle> handle, int affected)
+        : m_handle(std::move(handle)), m_affected(affected), m_execution(m_handle->executions)
+    {
+    }
 
+    // The rows are stored on the client, so the server holds nothing for this result: freeing
+    // them is local, and the next execute starts afresh without a reset command of its own.
+    // Only pending further result sets (a procedure's) must be read off the wire first.
     ~StatementResult() override
     {
         if (m_meta)
             mysql_free_result(m_meta);
-        mysql_stmt_free_result(m_handle->stmt);
-        mysql_stmt_reset(m_handle->stmt);
+        if (m_execution != m_handle->executions)
+            return;
+        MYSQL_STMT* stmt = m_handle->stmt;
+        mysql_stmt_free_result(stmt);
+        while (mysql_stmt_more_results(stmt)) {
+            if (mysql_stmt_next_result(stmt) != 0) {
+                mysql_stmt_reset(stmt);
+                break;
+            }
+            mysql_stmt_free_result(stmt);
+        }
     }
 
     // Binds one output buffer per column, sized from the longest value.
@@ -579,6 +596,7 @@ private:
     std::vector<MYSQL_BIND> m_binds;
     bool m_hasRow = false;
     bool m_done = false;
+    quint64 m_execution;
 };
 
 // Parameter data copied for one execution, so no binding points into a temporary.
@@ -743,6 +761,7 @@ public:
         if (!binds.empty() && mysql_stmt_bind_param(stmt, binds.data()))
             h.raise();
 
+        ++h.executions;
         try {
             if (mysql_stmt_execute(stmt))
                 h.raise();
