@@ -11,6 +11,8 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -599,21 +601,24 @@ private:
     quint64 m_execution;
 };
 
-// Parameter data copied for one execution, so no binding points into a temporary.
+// Parameter data kept for one execution, so no binding points into a temporary. Numbers go into
+// fixed slots (a deque allocates them in blocks); texts are held by their shared buffers, which
+// nobody writes while the statement runs.
 struct ParameterBuffers {
+    std::deque<std::array<char, 8>> scalars;
     std::deque<QByteArray> bytes;
     std::deque<MYSQL_TIME> times;
 
     void* keep(const void* data, size_t n)
     {
-        bytes.emplace_back(static_cast<const char*>(data), int(n));
-        return bytes.back().data();
+        scalars.emplace_back();
+        std::memcpy(scalars.back().data(), data, std::min(n, scalars.back().size()));
+        return scalars.back().data();
     }
-    void* keep(const QByteArray& data)
+    void* keep(QByteArray data)
     {
-        bytes.push_back(data);
-        bytes.back().detach();
-        return bytes.back().data();
+        bytes.push_back(std::move(data));
+        return const_cast<char*>(bytes.back().constData());
     }
 };
 
