@@ -1,11 +1,12 @@
 // Opening a large database job (20,000 images and 5,000 subjects) through the back end beside
-// plain batched SELECTs of the same rows in the same run, and the round trips of a subject edit
+// the very statements it sends, sent again as plain queries, taking turns, and the round trips of a subject edit
 // (matching an image to a subject, and its label and identifier) through the back end.
 #include "document/imagesource.h"
 #include "document/sql/documentsql.h"
 #include "model/objectid.h"
 
 #include "benchdatabase.h"
+#include "recordingserver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,6 +73,37 @@ Env& TheEnv()
 
 // The job opened and its image list, records and match table read, as the images view and the
 // match table show them after an open.
+void OpenAndRead(CTheDocumentSQL& back, const QString& path)
+{
+    back.OpenDocument(path, 0);
+    benchmark::DoNotOptimize(back.GetImageCount(-2));
+    const CObjectIDList keys = back.GetMatchTableKeys();
+    benchmark::DoNotOptimize(keys.size());
+    benchmark::DoNotOptimize(back.GetImageKey(keys.last()));
+    const CObjectIDList subjects = back.GetSubjects();
+    benchmark::DoNotOptimize(back.GetSubjectName(subjects.last()));
+    back.CloseDocument();
+}
+
+// The statements one open sends, as plain SQL: a back end over a recording connection does the
+// same open once.
+const std::vector<QByteArray>& OpenStatements()
+{
+    static std::vector<QByteArray> statements;
+    Env& env = TheEnv();
+    if (statements.empty() && env.back) {
+        auto recorder = std::make_shared<RecordingServer>(env.db);
+        {
+            CTheDocumentSQL back(nullptr, recorder);
+            OpenAndRead(back, env.path);
+        }
+        statements = recorder->statements;
+    }
+    return statements;
+}
+
+// The open through the back end beside the same statements sent as plain queries, every row and
+// value of them read, taking turns; the time is the back end's.
 void BackEndOpenLargeJob(benchmark::State& state)
 {
     Env& env = TheEnv();
@@ -79,43 +111,47 @@ void BackEndOpenLargeJob(benchmark::State& state)
         state.SkipWithError(env.why.toUtf8().constData());
         return;
     }
-    const qint64 before = Questions(*env.db);
+    const std::vector<QByteArray>& statements = OpenStatements();
+    qint64 trips = 0;
+    double backSeconds = 0, plainSeconds = 0;
+    qint64 plainRows = 0;
+    bool backFirst = true;
     for (auto _ : state) {
-        env.back->OpenDocument(env.path, 0);
-        benchmark::DoNotOptimize(env.back->GetImageCount(-2));
-        const CObjectIDList keys = env.back->GetMatchTableKeys();
-        benchmark::DoNotOptimize(keys.size());
-        benchmark::DoNotOptimize(env.back->GetImageKey(keys.last()));
-        const CObjectIDList subjects = env.back->GetSubjects();
-        benchmark::DoNotOptimize(env.back->GetSubjectName(subjects.last()));
-        env.back->CloseDocument();
-    }
-    state.counters["round_trips_per_open"] = double(Questions(*env.db) - before - 1) / double(state.iterations());
-    state.counters["load_seconds"] = env.loadSeconds;
-}
-
-// The same rows in plain batched SELECTs: images, matches and subjects of the job.
-void PlainBatchedSelects(benchmark::State& state)
-{
-    Env& env = TheEnv();
-    if (!env.back) {
-        state.SkipWithError(env.why.toUtf8().constData());
-        return;
-    }
-    const QByteArray queries[] = {
-        "SELECT * FROM Images WHERE JobID=" + env.job + " ORDER BY Type,Number",
-        "SELECT m.* FROM ImageMatches m JOIN Images i USING (ImageID) WHERE i.JobID=" + env.job,
-        "SELECT * FROM Subjects WHERE JobID=" + env.job,
-    };
-    for (auto _ : state) {
-        qint64 rows = 0;
-        for (const QByteArray& query : queries) {
-            auto result = env.db->Query(query);
-            while (result->Next())
-                ++rows;
+        double seconds = 0;
+        for (int side = 0; side < 2; ++side) {
+            const bool backEnd = (side == 0) == backFirst;
+            const qint64 before = Questions(*env.db);
+            QElapsedTimer timer;
+            timer.start();
+            if (backEnd) {
+                OpenAndRead(*env.back, env.path);
+                seconds = double(timer.nsecsElapsed()) / 1e9;
+                backSeconds += seconds;
+                trips += Questions(*env.db) - before - 1;
+            } else {
+                sql::Value v;
+                for (const QByteArray& statement : statements) {
+                    auto result = env.db->Query(statement);
+                    const int columns = result->GetColumnCount();
+                    while (result->Next()) {
+                        for (int c = 0; c < columns; ++c)
+                            result->GetValue(c, &v);
+                        ++plainRows;
+                    }
+                }
+                plainSeconds += double(timer.nsecsElapsed()) / 1e9;
+            }
         }
-        benchmark::DoNotOptimize(rows);
+        backFirst = !backFirst;
+        state.SetIterationTime(seconds);
     }
+    const double runs = double(state.iterations());
+    state.counters["round_trips_per_open"] = double(trips) / runs;
+    state.counters["statements"] = double(statements.size());
+    state.counters["plain_rows"] = double(plainRows) / runs;
+    state.counters["plain_ms"] = plainSeconds * 1000.0 / runs;
+    state.counters["ratio_to_plain"] = backSeconds / plainSeconds;
+    state.counters["load_seconds"] = env.loadSeconds;
 }
 
 // A subject edit the back end has: an image matched to another subject, written by the
@@ -173,8 +209,7 @@ void DropBenchDatabase()
 
 } // namespace
 
-BENCHMARK(BackEndOpenLargeJob)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PlainBatchedSelects)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BackEndOpenLargeJob)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BackEndSubjectMatchEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BackEndSubjectLabelEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
 

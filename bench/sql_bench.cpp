@@ -1,5 +1,7 @@
-// Database round trips on the loopback test server beside the server's own bulk load, and
-// sniffing plus loading a large subject-data file.
+// Database round trips on the loopback test server beside the server's own bulk load of the same
+// rows (50,000 batched, 10,000 one per statement) and reads by row beside one read of the same
+// rows, the sides taking turns and their ratio printed; and sniffing plus loading a large
+// subject-data file.
 #include "sql/csvmodel.h"
 #include "sql/csvsniffer.h"
 #include "sql/mysql.h"
@@ -9,17 +11,24 @@
 #include <mysql.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <array>
 #include <cstdio>
+#include <map>
+#include <vector>
 #include <memory>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kRows = 10000;
+// Rows of the bulk load and of the batched insert beside it.
+constexpr int kRows = 50000;
+// Rows of the one-statement-per-row sides (their rate does not change with the count).
+constexpr int kRoundTripRows = 10000;
 constexpr int kBatch = 100;
 constexpr int kColumns = 8;
 
@@ -81,81 +90,93 @@ sql::MySql* Db(benchmark::State& state)
     return env.db.get();
 }
 
-void BindSubject(sql::PreparedStmt& s, int base, int i)
+using SubjectRow = std::array<sql::Value, kColumns>;
+
+// The rows' values, made before the clock starts as the file of the bulk load is.
+const std::vector<SubjectRow>& Subjects(int rows)
 {
+    static std::map<int, std::vector<SubjectRow>> made;
+    std::vector<SubjectRow>& out = made[rows];
+    if (!out.empty())
+        return out;
     static const char* const first[] = {"Anna", "Bo", "Carla", "Dag", "Eli", "Frode", "Gro", "Hans"};
-    DECIMAL fee;
-    sql::DecimalFromText(QByteArray::number(20 + i % 7) + ".50", &fee);
-    s.BindValue(base + 0, sql::Value(std::int32_t(i)));
-    s.BindValue(base + 1, sql::Value(QString::number(0x10000000 + i, 16).toUpper()));
-    s.BindValue(base + 2, sql::Value(QString::fromLatin1(first[i % 8])));
-    s.BindValue(base + 3, sql::Value(QStringLiteral("Nordmann-%1").arg(i % 977)));
-    s.BindValue(base + 4, sql::Value(QStringLiteral("%1%2").arg(1 + i % 10).arg(QChar('a' + i % 4))));
-    s.BindValue(base + 5, sql::Value(QDate(2008 + i % 10, 1 + i % 12, 1 + i % 28)));
-    s.BindValue(base + 6, sql::Value(fee));
-    s.BindValue(base + 7, sql::Value(QStringLiteral("IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0'))));
-}
-
-void InsertOnePerRoundTrip(benchmark::State& state)
-{
-    sql::MySql* db = Db(state);
-    if (!db)
-        return;
-    for (auto _ : state) {
-        db->Query("TRUNCATE TABLE Subjects");
-        sql::Transaction transaction(*db);
-        auto insert = db->Prepare("INSERT INTO Subjects VALUES (?,?,?,?,?,?,?,?)", kColumns);
-        for (int i = 0; i < kRows; ++i) {
-            BindSubject(*insert, 0, i);
-            insert->Execute();
-        }
-        transaction.Commit();
+    for (int i = 0; i < rows; ++i) {
+        DECIMAL fee;
+        sql::DecimalFromText(QByteArray::number(20 + i % 7) + ".50", &fee);
+        out.push_back({sql::Value(std::int32_t(i)), sql::Value(QString::number(0x10000000 + i, 16).toUpper()),
+                       sql::Value(QString::fromLatin1(first[i % 8])), sql::Value(QStringLiteral("Nordmann-%1").arg(i % 977)),
+                       sql::Value(QStringLiteral("%1%2").arg(1 + i % 10).arg(QChar('a' + i % 4))),
+                       sql::Value(QDate(2008 + i % 10, 1 + i % 12, 1 + i % 28)), sql::Value(fee),
+                       sql::Value(QStringLiteral("IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0')))});
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    return out;
 }
 
-void InsertBatched(benchmark::State& state)
+void BindSubject(sql::PreparedStmt& s, int base, const SubjectRow& row)
 {
-    sql::MySql* db = Db(state);
-    if (!db)
-        return;
+    for (int c = 0; c < kColumns; ++c)
+        s.BindValue(base + c, row[size_t(c)]);
+}
+
+void InsertOnePerRoundTrip(sql::MySql& db, int rows)
+{
+    const std::vector<SubjectRow>& subjects = Subjects(rows);
+    sql::Transaction transaction(db);
+    auto insert = db.Prepare("INSERT INTO Subjects VALUES (?,?,?,?,?,?,?,?)", kColumns);
+    for (int i = 0; i < rows; ++i) {
+        BindSubject(*insert, 0, subjects[size_t(i)]);
+        insert->Execute();
+    }
+    transaction.Commit();
+}
+
+void InsertBatched(sql::MySql& db, int rows)
+{
+    const std::vector<SubjectRow>& subjects = Subjects(rows);
     QByteArray sql = "INSERT INTO Subjects VALUES ";
     for (int r = 0; r < kBatch; ++r)
         sql += r ? ",(?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?)";
-    for (auto _ : state) {
-        db->Query("TRUNCATE TABLE Subjects");
-        sql::Transaction transaction(*db);
-        auto insert = db->Prepare(sql, kColumns * kBatch);
-        for (int i = 0; i < kRows; i += kBatch) {
-            for (int r = 0; r < kBatch; ++r)
-                BindSubject(*insert, r * kColumns, i + r);
-            insert->Execute();
-        }
-        transaction.Commit();
+    sql::Transaction transaction(db);
+    auto insert = db.Prepare(sql, kColumns * kBatch);
+    for (int i = 0; i < rows; i += kBatch) {
+        for (int r = 0; r < kBatch; ++r)
+            BindSubject(*insert, r * kColumns, subjects[size_t(i + r)]);
+        insert->Execute();
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    transaction.Commit();
 }
 
-// The server's own bulk path over the same rows, on a session of the raw client library.
-void LoadDataLocalInfile(benchmark::State& state)
+// The same rows as tab-separated text, for the server's own bulk path.
+QString SubjectsFile(int rows)
+{
+    const QString path = TheEnv().temp.filePath(QStringLiteral("subjects-%1.tsv").arg(rows));
+    if (QFile::exists(path))
+        return path;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    QTextStream out(&file);
+    static const char* const first[] = {"Anna", "Bo", "Carla", "Dag", "Eli", "Frode", "Gro", "Hans"};
+    for (int i = 0; i < rows; ++i) {
+        out << i << '\t' << QString::number(0x10000000 + i, 16).toUpper() << '\t' << first[i % 8] << '\t'
+            << QStringLiteral("Nordmann-%1").arg(i % 977) << '\t' << QStringLiteral("%1%2").arg(1 + i % 10).arg(QChar('a' + i % 4))
+            << '\t' << QDate(2008 + i % 10, 1 + i % 12, 1 + i % 28).toString(Qt::ISODate) << '\t' << (20 + i % 7)
+            << ".50\t" << QStringLiteral("IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0')) << '\n';
+    }
+    return path;
+}
+
+// Statements per row (1) or batched (kBatch rows a statement) beside LOAD DATA LOCAL INFILE of the
+// same rows on a session of the raw client library, taking turns; the time is the statements'.
+void InsertBesideLoadData(benchmark::State& state)
 {
     sql::MySql* db = Db(state);
     if (!db)
         return;
+    const bool batched = state.range(0) == kBatch;
+    const int rows = batched ? kRows : kRoundTripRows;
     Env& env = TheEnv();
-    const QString path = env.temp.filePath(QStringLiteral("subjects.tsv"));
-    {
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        QTextStream out(&file);
-        static const char* const first[] = {"Anna", "Bo", "Carla", "Dag", "Eli", "Frode", "Gro", "Hans"};
-        for (int i = 0; i < kRows; ++i) {
-            out << i << '\t' << QString::number(0x10000000 + i, 16).toUpper() << '\t' << first[i % 8] << '\t'
-                << QStringLiteral("Nordmann-%1").arg(i % 977) << '\t' << QStringLiteral("%1%2").arg(1 + i % 10).arg(QChar('a' + i % 4))
-                << '\t' << QDate(2008 + i % 10, 1 + i % 12, 1 + i % 28).toString(Qt::ISODate) << '\t' << (20 + i % 7)
-                << ".50\t" << QStringLiteral("IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0')) << '\n';
-        }
-    }
+    const QString path = SubjectsFile(rows);
+    Subjects(rows);
     MYSQL* raw = mysql_init(nullptr);
     unsigned int localInfile = 1;
     mysql_options(raw, MYSQL_OPT_LOCAL_INFILE, &localInfile);
@@ -166,60 +187,90 @@ void LoadDataLocalInfile(benchmark::State& state)
         return;
     }
     const QByteArray load = "LOAD DATA LOCAL INFILE '" + path.toUtf8() + "' INTO TABLE Subjects";
+    double statementSeconds = 0, loadSeconds = 0;
+    bool statementsFirst = true;
     for (auto _ : state) {
-        mysql_query(raw, "TRUNCATE TABLE Subjects");
-        if (mysql_query(raw, load.constData())) {
-            state.SkipWithError(mysql_error(raw));
-            break;
+        double seconds = 0;
+        for (int side = 0; side < 2; ++side) {
+            const bool statements = (side == 0) == statementsFirst;
+            db->Query("TRUNCATE TABLE Subjects");
+            QElapsedTimer timer;
+            timer.start();
+            if (statements) {
+                if (batched)
+                    InsertBatched(*db, rows);
+                else
+                    InsertOnePerRoundTrip(*db, rows);
+                seconds = double(timer.nsecsElapsed()) / 1e9;
+                statementSeconds += seconds;
+            } else {
+                if (mysql_query(raw, load.constData())) {
+                    state.SkipWithError(mysql_error(raw));
+                    break;
+                }
+                loadSeconds += double(timer.nsecsElapsed()) / 1e9;
+            }
+            if (db->Query("SELECT COUNT(*) FROM Subjects")->GetSingleValue().ToInt() != rows)
+                state.SkipWithError("the table does not hold the rows");
         }
+        statementsFirst = !statementsFirst;
+        state.SetIterationTime(seconds);
     }
     mysql_close(raw);
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["rows"] = rows;
+    state.counters["load_data_ms"] = loadSeconds * 1000.0 / double(state.iterations());
+    // The statements' rate as a share of the bulk load's.
+    state.counters["rate_to_load_data"] = loadSeconds / statementSeconds;
 }
 
-void ReadOnePerRoundTrip(benchmark::State& state)
+// One SELECT by id per row beside one SELECT of the same rows, taking turns; the time is the
+// per-row side's.
+void ReadOnePerRoundTripBesideBatched(benchmark::State& state)
 {
     sql::MySql* db = Db(state);
     if (!db)
         return;
+    db->Query("TRUNCATE TABLE Subjects");
+    InsertBatched(*db, kRoundTripRows);
     auto select = db->Prepare("SELECT SubjectKey, FirstName, LastName, Grade, Birth, Fee, Photo FROM Subjects WHERE SubjectID=?", 1);
     std::int32_t id = 0;
     select->Bind(0, sql::ValueRef(&id));
+    auto all = db->Prepare("SELECT SubjectKey, FirstName, LastName, Grade, Birth, Fee, Photo FROM Subjects WHERE SubjectID<?", 1);
+    all->BindValue(0, sql::Value(std::int32_t(kRoundTripRows)));
+    double perRowSeconds = 0, batchedSeconds = 0;
+    bool perRowFirst = true;
     for (auto _ : state) {
-        qint64 seen = 0;
-        for (id = 0; id < kRows; ++id) {
-            auto r = select->Execute();
-            while (r->Next()) {
-                sql::Value v;
-                for (int c = 0; c < 7; ++c)
-                    r->GetValue(c, &v);
-                ++seen;
+        double seconds = 0;
+        for (int side = 0; side < 2; ++side) {
+            const bool perRow = (side == 0) == perRowFirst;
+            qint64 seen = 0;
+            sql::Value v;
+            QElapsedTimer timer;
+            timer.start();
+            if (perRow) {
+                for (id = 0; id < kRoundTripRows; ++id) {
+                    for (auto r = select->Execute(); r->Next(); ++seen)
+                        for (int c = 0; c < 7; ++c)
+                            r->GetValue(c, &v);
+                }
+                seconds = double(timer.nsecsElapsed()) / 1e9;
+                perRowSeconds += seconds;
+            } else {
+                for (auto r = all->Execute(); r->Next(); ++seen)
+                    for (int c = 0; c < 7; ++c)
+                        r->GetValue(c, &v);
+                batchedSeconds += double(timer.nsecsElapsed()) / 1e9;
             }
+            if (seen != kRoundTripRows)
+                state.SkipWithError("the table does not hold the rows");
         }
-        benchmark::DoNotOptimize(seen);
+        perRowFirst = !perRowFirst;
+        state.SetIterationTime(seconds);
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-
-void ReadBatched(benchmark::State& state)
-{
-    sql::MySql* db = Db(state);
-    if (!db)
-        return;
-    auto select = db->Prepare("SELECT SubjectKey, FirstName, LastName, Grade, Birth, Fee, Photo FROM Subjects");
-    for (auto _ : state) {
-        auto r = select->Execute();
-        qint64 seen = 0;
-        sql::Value v;
-        while (r->Next()) {
-            for (int c = 0; c < 7; ++c)
-                r->GetValue(c, &v);
-            ++seen;
-        }
-        if (seen != kRows)
-            state.SkipWithError("the table does not hold the rows");
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * kRoundTripRows);
+    state.counters["batched_ms"] = batchedSeconds * 1000.0 / double(state.iterations());
+    state.counters["ratio_to_batched"] = perRowSeconds / batchedSeconds;
 }
 
 // 50,000 rows of 30 fields with a header, some fields quoted.
@@ -272,11 +323,8 @@ void CsvSniffAndLoad(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(InsertOnePerRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(InsertBatched)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(LoadDataLocalInfile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(ReadOnePerRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(ReadBatched)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(InsertBesideLoadData)->ArgName("rows_per_statement")->Arg(1)->Arg(kBatch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
+BENCHMARK(ReadOnePerRoundTripBesideBatched)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 BENCHMARK(CsvSniffAndLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 int main(int argc, char** argv)

@@ -11,6 +11,8 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -334,6 +336,8 @@ struct MySqlStatementHandle {
     MYSQL_STMT* stmt = nullptr;
     int declaredCount = -1;
     QByteArray sql;
+    // Counts executions, so only the latest result frees the statement's stored rows.
+    quint64 executions = 0;
     ~MySqlStatementHandle()
     {
         if (stmt)
@@ -358,14 +362,29 @@ public:
         MYSQL_TIME time{};
     };
 
-    StatementResult(std::shared_ptr<MySqlStatementHandle> handle, int affected) : m_handle(std::move(handle)), m_affected(affected) {}
+    StatementResult(std::shared_ptr<MySqlStatementHandle> handle, int affected)
+        : m_handle(std::move(handle)), m_affected(affected), m_execution(m_handle->executions)
+    {
+    }
 
+    // The rows are stored on the client, so the server holds nothing for this result: freeing
+    // them is local, and the next execute starts afresh without a reset command of its own.
+    // Only pending further result sets (a procedure's) must be read off the wire first.
     ~StatementResult() override
     {
         if (m_meta)
             mysql_free_result(m_meta);
-        mysql_stmt_free_result(m_handle->stmt);
-        mysql_stmt_reset(m_handle->stmt);
+        if (m_execution != m_handle->executions)
+            return;
+        MYSQL_STMT* stmt = m_handle->stmt;
+        mysql_stmt_free_result(stmt);
+        while (mysql_stmt_more_results(stmt)) {
+            if (mysql_stmt_next_result(stmt) != 0) {
+                mysql_stmt_reset(stmt);
+                break;
+            }
+            mysql_stmt_free_result(stmt);
+        }
     }
 
     // Binds one output buffer per column, sized from the longest value.
@@ -579,23 +598,27 @@ private:
     std::vector<MYSQL_BIND> m_binds;
     bool m_hasRow = false;
     bool m_done = false;
+    quint64 m_execution;
 };
 
-// Parameter data copied for one execution, so no binding points into a temporary.
+// Parameter data kept for one execution, so no binding points into a temporary. Numbers go into
+// fixed slots (a deque allocates them in blocks); texts are held by their shared buffers, which
+// nobody writes while the statement runs.
 struct ParameterBuffers {
+    std::deque<std::array<char, 8>> scalars;
     std::deque<QByteArray> bytes;
     std::deque<MYSQL_TIME> times;
 
     void* keep(const void* data, size_t n)
     {
-        bytes.emplace_back(static_cast<const char*>(data), int(n));
-        return bytes.back().data();
+        scalars.emplace_back();
+        std::memcpy(scalars.back().data(), data, std::min(n, scalars.back().size()));
+        return scalars.back().data();
     }
-    void* keep(const QByteArray& data)
+    void* keep(QByteArray data)
     {
-        bytes.push_back(data);
-        bytes.back().detach();
-        return bytes.back().data();
+        bytes.push_back(std::move(data));
+        return const_cast<char*>(bytes.back().constData());
     }
 };
 
@@ -743,6 +766,7 @@ public:
         if (!binds.empty() && mysql_stmt_bind_param(stmt, binds.data()))
             h.raise();
 
+        ++h.executions;
         try {
             if (mysql_stmt_execute(stmt))
                 h.raise();

@@ -274,9 +274,23 @@ QString Value::ToCString() const
 
 QString Value::ToQString() const
 {
-    if (m_type == Text)
+    switch (m_type) {
+    case Text:
         return m_codePage == Utf8CodePage ? QString::fromUtf8(m_text) : Decode(m_text, m_codePage);
-    return AnsiToQString(ToCStringA());
+    // Digits read the same in every code page: ids, the commonest values, skip the detour.
+    case Int8:
+    case Int16:
+    case Int32:
+    case Int64:
+        return QString::number(AsInt64());
+    case UInt8:
+    case UInt16:
+    case UInt32:
+    case UInt64:
+        return QString::number(AsUInt64());
+    default:
+        return AnsiToQString(ToCStringA());
+    }
 }
 
 std::string Value::ToStdString() const

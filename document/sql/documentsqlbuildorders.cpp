@@ -21,7 +21,10 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <map>
 #include <set>
+#include <stdexcept>
 
 using namespace preorders;
 
@@ -42,56 +45,10 @@ const sql::StatementRegistration kDocumentsqlbuildordersStatements{
      "(PackageID) INNER JOIN Products USING (ProductID) WHERE OfferID=@offer_id",
      0},
     {"buildorders", "OrderOfKey", "SELECT OrderID,JobID FROM Orders WHERE OrderKey=?", 1},
-    {"buildorders", "InsertOrder",
-     "INSERT INTO Orders (OrderKey,OrderCreated,OrderDate,Source,JobID,CustomerID,Lastname,Firstname,Address,City,"
-     "State,Postal,Country,Email) VALUES (?,?,?,0,@job_id,?:9)",
-     12},
     {"buildorders", "UpdateOrder",
      "UPDATE Orders SET CustomerID=?,Lastname=?,Firstname=?,Address=?,City=?,State=?,Postal=?,Country=?,Email=? WHERE "
      "OrderID=?",
      10},
-    {"buildorders", "OrderId", "SELECT @order_id:=LAST_INSERT_ID()", 0},
-    {"buildorders", "SetOrderId", "SELECT @order_id:=?", 1},
-    {"buildorders", "InsertItem",
-     "INSERT INTO OrderItems (OrderID,OrderItemKey,PreOrderID,SubjectID,FamilyID,FolderID,PackageID,PackageOptions,"
-     "Copies,Cost) VALUES (@order_id,RandomUserKey(),?,?,?,?,?,?,?,PackageSellPrice(?,@price_list_id,?))",
-     9},
-    {"buildorders", "ItemId", "SELECT @order_item_id:=LAST_INSERT_ID()", 0},
-    {"buildorders", "InsertComponent",
-     "INSERT INTO OrderComponents (OrderItemID,ProductID,ProductOptions,TemplateCode,Copies,DigitalDPI) VALUES "
-     "(@order_item_id,?,?,?,?,?)",
-     5},
-    {"buildorders", "ComponentId", "SELECT @order_component_id:=LAST_INSERT_ID()", 0},
-    {"buildorders", "SubjectImage",
-     "INSERT INTO OrderComponentImages (OrderComponentID,ImageID) SELECT @order_component_id,(SELECT ImageID FROM "
-     "ImagePoses WHERE SubjectID=? AND POSE=? LIMIT 1) FROM DUAL WHERE EXISTS (SELECT ImageID FROM ImagePoses WHERE "
-     "SubjectID=? AND POSE=? LIMIT 1)",
-     4},
-    {"buildorders", "FamilyImage",
-     "INSERT INTO OrderComponentImages (OrderComponentID,ImageID) SELECT @order_component_id,(SELECT ImageID FROM "
-     "ImagePoses WHERE FamilyID=? AND POSE=? LIMIT 1) FROM DUAL WHERE EXISTS (SELECT ImageID FROM ImagePoses WHERE "
-     "FamilyID=? AND POSE=? LIMIT 1)",
-     4},
-    {"buildorders", "FolderImage",
-     "INSERT INTO OrderComponentImages (OrderComponentID,ImageID) SELECT @order_component_id,(SELECT ImageID FROM "
-     "ImagePoses WHERE FolderID=? AND POSE=? LIMIT 1) FROM DUAL WHERE EXISTS (SELECT ImageID FROM ImagePoses WHERE "
-     "FolderID=? AND POSE=? LIMIT 1)",
-     4},
-    {"buildorders", "SumPrices",
-     "SELECT @sum_package_prices:=SUM(PackageSellPrice(PackageIDForCode(@offer_id,poi.PackageCode),@price_list_id,"
-     "poi.Copies)) FROM PreOrderItems poi WHERE poi.PreOrderID IN (SELECT DISTINCT PreOrderID FROM OrderItems WHERE "
-     "OrderID=@order_id)",
-     0},
-    {"buildorders", "Totals",
-     "UPDATE Orders SET ProductsCost=OfferDiscountedPrice(@offer_id,@sum_package_prices),Discount=OfferDiscountAmount("
-     "@offer_id,@sum_package_prices) WHERE OrderID=@order_id",
-     0},
-    {"buildorders", "Retouches",
-     "INSERT IGNORE INTO Retouches (OrderID,RetouchDate,ProductID,SubjectID,FamilyID) SELECT DISTINCT OrderID,"
-     "OrderCreated,ProductID,SubjectID,FamilyID FROM Orders LEFT JOIN OrderItems USING (OrderID) LEFT JOIN "
-     "OrderComponents USING (OrderItemID) LEFT JOIN Products USING (ProductID) WHERE Products.Type=5 AND "
-     "OrderID=@order_id",
-     0},
     {"buildorders", "OrderPages",
      "SELECT PackPageID,QueueID FROM PackPages LEFT JOIN OrderComponents USING (OrderComponentID) LEFT JOIN OrderItems "
      "USING (OrderItemID) WHERE OrderItems.OrderID=?",
@@ -166,6 +123,281 @@ QByteArray Markers(int count)
     return markers;
 }
 
+
+// One batch's orders, items and components as they are to be written.
+struct PlannedOrder {
+    sql::Value id; // set for an order that already exists
+    QString key;
+    bool randomKey = true;
+    sql::Value customerId;
+    QString texts[8];
+};
+
+struct PlannedItem {
+    int order;
+    sql::Value preOrderId, subject, family, folder, packageId, options, copies;
+    sql::Value id;
+};
+
+struct PlannedComponent {
+    int item;
+    sql::Value productId, options, templateCode;
+    std::int32_t copies;
+    sql::Value dpi;
+    int imageKind; // 0 subject, 1 family, 2 folder; -1 no picture
+    sql::Value object, pose;
+    sql::Value id;
+};
+
+struct BuildPlan {
+    std::vector<PlannedOrder> orders;
+    std::vector<PlannedItem> items;
+    std::vector<PlannedComponent> components;
+    int currentOrder = -1;
+};
+
+// Rows per multi-row statement, so the markers stay far below the server's 65,535.
+constexpr int kRowsPerStatement = 500;
+
+QByteArray RepeatedRows(const char* first, const char* other, int count)
+{
+    QByteArray text = first;
+    for (int i = 1; i < count; ++i)
+        text += other;
+    return text;
+}
+
+template <typename Write> void InChunks(size_t count, Write&& write)
+{
+    for (size_t from = 0; from < count; from += kRowsPerStatement)
+        write(from, std::min(count, from + kRowsPerStatement));
+}
+
+// A clash of a random key (the client's or the server's) draws the keys again.
+template <typename Run> void WithKeyRetries(Run&& run)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            run();
+            return;
+        } catch (const std::exception& error) {
+            if (attempt >= kKeyAttempts || sql::ClassifyError(error) != sql::ErrorKind::Constraint)
+                throw;
+        }
+    }
+}
+
+void BindOrNull(sql::PreparedStmt& statement, int index, const sql::Value& value)
+{
+    statement.BindValue(index, value, !value.IsNull());
+}
+
+// The ids of the rows one multi-row insert made, in row order: those from its first id on under
+// parents only this build writes to.
+std::vector<sql::Value> InsertedIds(sql::StatementCache& statements, const char* id, const char* table,
+                                    const char* parent, const std::vector<sql::Value>& parents)
+{
+    const QByteArray text = QByteArray("SELECT ") + id + " FROM " + table + " WHERE " + id + ">=LAST_INSERT_ID() AND "
+                            + parent + " IN (" + Markers(int(parents.size())) + ") ORDER BY " + id;
+    auto select = statements.Prepare(text);
+    for (int i = 0; i < int(parents.size()); ++i)
+        select->BindValue(i, parents[size_t(i)]);
+    std::vector<sql::Value> ids;
+    for (auto rows = select->Execute(); rows->Next();)
+        ids.push_back(Column(*rows, 0));
+    if (ids.size() != parents.size())
+        throw std::runtime_error("the rows just written to " + std::string(table) + " are not all found");
+    return ids;
+}
+
+void WriteOrders(sql::StatementCache& statements, BuildPlan& plan)
+{
+    std::vector<size_t> fresh;
+    for (size_t i = 0; i < plan.orders.size(); ++i)
+        if (plan.orders[i].id.IsNull())
+            fresh.push_back(i);
+    const QDateTime created = QDateTime::currentDateTimeUtc();
+    const QDate date = QDate::currentDate();
+    InChunks(fresh.size(), [&](size_t from, size_t to) {
+        const int count = int(to - from);
+        auto insert = statements.Prepare(
+            "INSERT INTO Orders (OrderKey,OrderCreated,OrderDate,Source,JobID,CustomerID,Lastname,Firstname,Address,City,"
+            "State,Postal,Country,Email) VALUES "
+                + RepeatedRows("(?,?,?,0,@job_id,?:9)", ",(?,?,?,0,@job_id,?:9)", count),
+            12 * count);
+        WithKeyRetries([&] {
+            for (size_t k = from; k < to; ++k) {
+                PlannedOrder& order = plan.orders[fresh[k]];
+                if (order.randomKey)
+                    order.key = MakeRandomKey();
+                const int base = int(k - from) * 12;
+                insert->BindValue(base, sql::Value(order.key));
+                insert->BindValue(base + 1, sql::Value(created));
+                insert->BindValue(base + 2, sql::Value(date));
+                BindOrNull(*insert, base + 3, order.customerId);
+                for (int i = 0; i < 8; ++i)
+                    insert->BindValue(base + 4 + i, sql::Value(order.texts[i]), !order.texts[i].isEmpty());
+            }
+            insert->Execute();
+        });
+        auto select = statements.Prepare("SELECT OrderKey,OrderID FROM Orders WHERE OrderKey IN (" + Markers(count) + ")");
+        for (size_t k = from; k < to; ++k)
+            select->BindValue(int(k - from), sql::Value(plan.orders[fresh[k]].key));
+        std::map<QString, sql::Value> byKey;
+        for (auto rows = select->Execute(); rows->Next();)
+            byKey[Column(*rows, 0).ToQString()] = Column(*rows, 1);
+        for (size_t k = from; k < to; ++k) {
+            PlannedOrder& order = plan.orders[fresh[k]];
+            const auto found = byKey.find(order.key);
+            if (found == byKey.end())
+                throw std::runtime_error("an order just written is not found");
+            order.id = found->second;
+        }
+    });
+}
+
+void WriteItems(sql::StatementCache& statements, BuildPlan& plan)
+{
+    InChunks(plan.items.size(), [&](size_t from, size_t to) {
+        const int count = int(to - from);
+        auto insert = statements.Prepare(
+            "INSERT INTO OrderItems (OrderID,OrderItemKey,PreOrderID,SubjectID,FamilyID,FolderID,PackageID,PackageOptions,"
+            "Copies,Cost) VALUES "
+                + RepeatedRows("(?,RandomUserKey(),?:7,PackageSellPrice(?,@price_list_id,?))",
+                               ",(?,RandomUserKey(),?:7,PackageSellPrice(?,@price_list_id,?))", count),
+            10 * count);
+        std::vector<sql::Value> preOrders;
+        for (size_t k = from; k < to; ++k) {
+            const PlannedItem& item = plan.items[k];
+            const int base = int(k - from) * 10;
+            insert->BindValue(base, plan.orders[size_t(item.order)].id);
+            insert->BindValue(base + 1, item.preOrderId);
+            BindOrNull(*insert, base + 2, item.subject);
+            BindOrNull(*insert, base + 3, item.family);
+            BindOrNull(*insert, base + 4, item.folder);
+            BindOrNull(*insert, base + 5, item.packageId);
+            BindOrNull(*insert, base + 6, item.options);
+            BindOrNull(*insert, base + 7, item.copies);
+            BindOrNull(*insert, base + 8, item.packageId);
+            BindOrNull(*insert, base + 9, item.copies);
+            preOrders.push_back(item.preOrderId);
+        }
+        // The server's random item key may meet an existing one: it draws again.
+        WithKeyRetries([&] { insert->Execute(); });
+        // The batch's pre-orders are locked and had no items: every item of theirs from the
+        // first new id on is one of these.
+        const std::vector<sql::Value> ids = InsertedIds(statements, "OrderItemID", "OrderItems", "PreOrderID", preOrders);
+        for (size_t k = from; k < to; ++k)
+            plan.items[k].id = ids[k - from];
+    });
+}
+
+void WriteComponents(sql::StatementCache& statements, BuildPlan& plan)
+{
+    InChunks(plan.components.size(), [&](size_t from, size_t to) {
+        const int count = int(to - from);
+        auto insert = statements.Prepare(
+            "INSERT INTO OrderComponents (OrderItemID,ProductID,ProductOptions,TemplateCode,Copies,DigitalDPI) VALUES "
+                + RepeatedRows("(?:6)", ",(?:6)", count),
+            6 * count);
+        std::vector<sql::Value> items;
+        bool pictured = false;
+        for (size_t k = from; k < to; ++k) {
+            const PlannedComponent& component = plan.components[k];
+            const int base = int(k - from) * 6;
+            insert->BindValue(base, plan.items[size_t(component.item)].id);
+            BindOrNull(*insert, base + 1, component.productId);
+            BindOrNull(*insert, base + 2, component.options);
+            BindOrNull(*insert, base + 3, component.templateCode);
+            insert->BindValue(base + 4, sql::Value(component.copies));
+            BindOrNull(*insert, base + 5, component.dpi);
+            items.push_back(plan.items[size_t(component.item)].id);
+            pictured = pictured || component.imageKind >= 0;
+        }
+        insert->Execute();
+        // Only the component pictures read the components' ids.
+        if (!pictured)
+            return;
+        const std::vector<sql::Value> ids =
+            InsertedIds(statements, "OrderComponentID", "OrderComponents", "OrderItemID", items);
+        for (size_t k = from; k < to; ++k)
+            plan.components[k].id = ids[k - from];
+    });
+}
+
+// Each component's picture: the owner's first image of the pose, when it has one.
+void WriteComponentImages(sql::StatementCache& statements, const BuildPlan& plan)
+{
+    static const char* const owners[] = {"SubjectID", "FamilyID", "FolderID"};
+    for (int kind = 0; kind < 3; ++kind) {
+        std::vector<const PlannedComponent*> pictured;
+        for (const PlannedComponent& component : plan.components)
+            if (component.imageKind == kind)
+                pictured.push_back(&component);
+        InChunks(pictured.size(), [&](size_t from, size_t to) {
+            const int count = int(to - from);
+            const QByteArray match = QByteArray(" FROM ImagePoses WHERE ") + owners[kind] + "=t.o AND POSE=t.p";
+            auto insert = statements.Prepare("INSERT INTO OrderComponentImages (OrderComponentID,ImageID) SELECT t.c,(SELECT "
+                                             "ImageID"
+                                             + match + " LIMIT 1) FROM ("
+                                             + RepeatedRows("SELECT ? AS c,? AS o,? AS p", " UNION ALL SELECT ?,?,?", count)
+                                             + ") t WHERE EXISTS (SELECT ImageID" + match + ")",
+                                             3 * count);
+            for (size_t k = from; k < to; ++k) {
+                const int base = int(k - from) * 3;
+                insert->BindValue(base, pictured[k]->id);
+                insert->BindValue(base + 1, pictured[k]->object);
+                insert->BindValue(base + 2, pictured[k]->pose);
+            }
+            insert->Execute();
+        });
+    }
+}
+
+// The totals cover every item of an order, so an order a later batch adds to is totalled again;
+// a retouch product gives the order's retouch rows.
+void WriteOrderTotals(sql::StatementCache& statements, const BuildPlan& plan)
+{
+    std::vector<sql::Value> orders;
+    std::set<QString> seen;
+    for (const PlannedOrder& order : plan.orders)
+        if (seen.insert(order.id.ToQString()).second)
+            orders.push_back(order.id);
+    InChunks(orders.size(), [&](size_t from, size_t to) {
+        const int count = int(to - from);
+        const QByteArray markers = Markers(count);
+        auto totals = statements.Prepare(
+            "UPDATE Orders o LEFT JOIN (SELECT d.OrderID,SUM(PackageSellPrice(PackageIDForCode(@offer_id,poi.PackageCode),"
+            "@price_list_id,poi.Copies)) AS Total FROM (SELECT DISTINCT OrderID,PreOrderID FROM OrderItems WHERE OrderID IN ("
+            + markers
+            + ")) d INNER JOIN PreOrderItems poi USING (PreOrderID) GROUP BY d.OrderID) s ON s.OrderID=o.OrderID SET "
+              "o.ProductsCost=OfferDiscountedPrice(@offer_id,s.Total),o.Discount=OfferDiscountAmount(@offer_id,s.Total) "
+              "WHERE o.OrderID IN ("
+            + markers + ")");
+        auto retouches = statements.Prepare(
+            "INSERT IGNORE INTO Retouches (OrderID,RetouchDate,ProductID,SubjectID,FamilyID) SELECT DISTINCT OrderID,"
+            "OrderCreated,ProductID,SubjectID,FamilyID FROM Orders LEFT JOIN OrderItems USING (OrderID) LEFT JOIN "
+            "OrderComponents USING (OrderItemID) LEFT JOIN Products USING (ProductID) WHERE Products.Type=5 AND OrderID IN ("
+            + markers + ")");
+        for (size_t k = from; k < to; ++k) {
+            totals->BindValue(int(k - from), orders[k]);
+            totals->BindValue(count + int(k - from), orders[k]);
+            retouches->BindValue(int(k - from), orders[k]);
+        }
+        totals->Execute();
+        retouches->Execute();
+    });
+}
+
+void WriteBuildPlan(sql::StatementCache& statements, BuildPlan& plan)
+{
+    WriteOrders(statements, plan);
+    WriteItems(statements, plan);
+    WriteComponents(statements, plan);
+    WriteComponentImages(statements, plan);
+    WriteOrderTotals(statements, plan);
+}
+
 } // namespace
 
 bool CTheDocumentSQL::CountUnprocessedPreOrders() const
@@ -220,21 +452,7 @@ void CTheDocumentSQL::BuildOrdersFromPreOrders(const CObjectID& set)
             const DesignLookup designs = PackDesignLookupsOf(GetDocument());
 
             auto orderOfKey = m_statements->Prepare(sql::FindStatement("buildorders", "OrderOfKey"));
-            auto insertOrder = m_statements->Prepare(sql::FindStatement("buildorders", "InsertOrder"));
             auto updateOrder = m_statements->Prepare(sql::FindStatement("buildorders", "UpdateOrder"));
-            auto setOrderId = m_statements->Prepare(sql::FindStatement("buildorders", "SetOrderId"));
-            auto insertItem = m_statements->Prepare(sql::FindStatement("buildorders", "InsertItem"));
-            auto insertComponent = m_statements->Prepare(sql::FindStatement("buildorders", "InsertComponent"));
-            auto sumPrices = m_statements->Prepare(sql::FindStatement("buildorders", "SumPrices"));
-            auto totals = m_statements->Prepare(sql::FindStatement("buildorders", "Totals"));
-            auto retouches = m_statements->Prepare(sql::FindStatement("buildorders", "Retouches"));
-
-            // The totals cover every item of the order: they are made again when an order is done.
-            auto finishOrder = [&]() {
-                sumPrices->Execute();
-                totals->Execute();
-                retouches->Execute();
-            };
 
             for (const CObjectID& id : sets) {
                 QByteArray locking;
@@ -259,6 +477,13 @@ void CTheDocumentSQL::BuildOrdersFromPreOrders(const CObjectID& set)
                         + ") ORDER BY CustomerID,PreOrders.PreOrderID,SubjectID,FamilyID,FolderID,PreOrderItems.Sequence");
                     for (int i = 0; i < int(batch.size()); ++i)
                         items->BindValue(i, sql::Value(batch[size_t(i)]));
+
+                    // The batch is planned first and then written a statement per table, rows in
+                    // the order the items query gives them.
+                    BuildPlan plan;
+                    // Keys of this job's orders that this batch makes, so a second owner of one key
+                    // joins that order as it would once the order is written.
+                    std::map<QString, int> plannedKeys;
                     bool hasOrder = false;
                     Owner current;
                     for (auto rows = items->Execute(); rows->Next();) {
@@ -281,8 +506,6 @@ void CTheDocumentSQL::BuildOrdersFromPreOrders(const CObjectID& set)
                             owner = {OT_FOLDER, folder.ToQString()};
 
                         if (!hasOrder || !(owner == current)) {
-                            if (hasOrder)
-                                finishOrder();
                             const CCustomer customer =
                                 customerId.IsNull() ? CCustomer() : GetCustomer(CObjectID(customerId.ToQString()));
                             QString key;
@@ -291,75 +514,50 @@ void CTheDocumentSQL::BuildOrdersFromPreOrders(const CObjectID& set)
                             const QString texts[] = {customer.Lastname, customer.Firstname, customer.Address,
                                                      customer.City,     customer.State,     customer.Postal,
                                                      customer.Country,  customer.Email};
-                            bool reused = false;
+                            int order = -1;
                             if (!key.isEmpty()) {
                                 // The key names this job's order: it gets the items. Another job's
                                 // order of that key is never touched; this order gets a key of its own.
-                                orderOfKey->BindValue(0, sql::Value(key));
-                                auto found = orderOfKey->Execute();
-                                if (found->Next()) {
-                                    if (Column(*found, 1).ToInt() == jobId) {
-                                        const sql::Value orderId = Column(*found, 0);
-                                        updateOrder->BindValue(0, customerId, !customerId.IsNull());
-                                        for (int i = 0; i < 8; ++i)
-                                            updateOrder->BindValue(1 + i, sql::Value(texts[i]), !texts[i].isEmpty());
-                                        updateOrder->BindValue(9, orderId);
-                                        updateOrder->Execute();
-                                        setOrderId->BindValue(0, orderId);
-                                        setOrderId->Execute();
-                                        reused = true;
-                                    } else {
-                                        key.clear();
+                                const auto planned = plannedKeys.find(key);
+                                if (planned != plannedKeys.end()) {
+                                    order = planned->second;
+                                    plan.orders[size_t(order)].customerId = customerId;
+                                    std::copy(std::begin(texts), std::end(texts), plan.orders[size_t(order)].texts);
+                                } else {
+                                    orderOfKey->BindValue(0, sql::Value(key));
+                                    auto found = orderOfKey->Execute();
+                                    if (found->Next()) {
+                                        if (Column(*found, 1).ToInt() == jobId) {
+                                            const sql::Value orderId = Column(*found, 0);
+                                            updateOrder->BindValue(0, customerId, !customerId.IsNull());
+                                            for (int i = 0; i < 8; ++i)
+                                                updateOrder->BindValue(1 + i, sql::Value(texts[i]), !texts[i].isEmpty());
+                                            updateOrder->BindValue(9, orderId);
+                                            updateOrder->Execute();
+                                            order = int(plan.orders.size());
+                                            plan.orders.push_back({orderId, key, false, customerId, {}});
+                                        } else {
+                                            key.clear();
+                                        }
                                     }
                                 }
                             }
-                            if (!reused) {
-                                const bool randomKey = key.isEmpty();
-                                for (int attempt = 1;; ++attempt) {
-                                    if (randomKey)
-                                        key = MakeRandomKey();
-                                    insertOrder->BindValue(0, sql::Value(key));
-                                    insertOrder->BindValue(1, sql::Value(QDateTime::currentDateTimeUtc()));
-                                    insertOrder->BindValue(2, sql::Value(QDate::currentDate()));
-                                    insertOrder->BindValue(3, customerId, !customerId.IsNull());
-                                    for (int i = 0; i < 8; ++i)
-                                        insertOrder->BindValue(4 + i, sql::Value(texts[i]), !texts[i].isEmpty());
-                                    try {
-                                        insertOrder->Execute();
-                                        break;
-                                    } catch (const std::exception& error) {
-                                        // A key another order has: a new random key is drawn.
-                                        if (!randomKey || attempt >= kKeyAttempts
-                                            || sql::ClassifyError(error) != sql::ErrorKind::Constraint)
-                                            throw;
-                                    }
-                                }
-                                server.Query(sql::StatementText("buildorders", "OrderId"));
+                            if (order < 0) {
+                                order = int(plan.orders.size());
+                                PlannedOrder made{sql::Value(), key, key.isEmpty(), customerId, {}};
+                                std::copy(std::begin(texts), std::end(texts), made.texts);
+                                plan.orders.push_back(made);
+                                if (!key.isEmpty())
+                                    plannedKeys[key] = order;
                             }
                             hasOrder = true;
                             current = owner;
+                            plan.currentOrder = order;
                         }
 
-                        insertItem->BindValue(0, Column(*rows, 0));
-                        insertItem->BindValue(1, subject, !subject.IsNull());
-                        insertItem->BindValue(2, family, !family.IsNull());
-                        insertItem->BindValue(3, folder, !folder.IsNull());
-                        insertItem->BindValue(4, packageId, !packageId.IsNull());
-                        insertItem->BindValue(5, options, !options.IsNull());
-                        insertItem->BindValue(6, copies, !copies.IsNull());
-                        insertItem->BindValue(7, packageId, !packageId.IsNull());
-                        insertItem->BindValue(8, copies, !copies.IsNull());
-                        // The server's random item key may meet an existing one: it draws again.
-                        for (int attempt = 1;; ++attempt) {
-                            try {
-                                insertItem->Execute();
-                                break;
-                            } catch (const std::exception& error) {
-                                if (attempt >= kKeyAttempts || sql::ClassifyError(error) != sql::ErrorKind::Constraint)
-                                    throw;
-                            }
-                        }
-                        server.Query(sql::StatementText("buildorders", "ItemId"));
+                        const int item = int(plan.items.size());
+                        plan.items.push_back(
+                            {plan.currentOrder, Column(*rows, 0), subject, family, folder, packageId, options, copies, sql::Value()});
 
                         const QString optionsText = options.ToQString();
                         QString pose;
@@ -403,33 +601,21 @@ void CTheDocumentSQL::BuildOrdersFromPreOrders(const CObjectID& set)
                             }
                             const std::int32_t componentCopies =
                                 product.copies.IsNull() || copies.IsNull() ? 0 : product.copies.ToInt() * copies.ToInt();
-                            const QString encoded = componentOptions.isEmpty() ? QString() : EncodeKeyValueList(componentOptions);
-                            insertComponent->BindValue(0, product.productId, !product.productId.IsNull());
-                            insertComponent->BindValue(1, sql::Value(encoded), !componentOptions.isEmpty());
-                            insertComponent->BindValue(2, sql::Value(templateCode), !templateCode.isEmpty());
-                            insertComponent->BindValue(3, sql::Value(componentCopies));
-                            insertComponent->BindValue(4, product.dpi, !product.dpi.IsNull());
-                            insertComponent->Execute();
-                            const char* name = pose.isEmpty()     ? nullptr
-                                               : !subject.IsNull() ? "SubjectImage"
-                                               : !family.IsNull()  ? "FamilyImage"
-                                               : !folder.IsNull()  ? "FolderImage"
-                                                                   : nullptr;
-                            // Only the component image reads the component's id.
-                            if (!name)
-                                continue;
-                            server.Query(sql::StatementText("buildorders", "ComponentId"));
+                            const int imageKind = pose.isEmpty()     ? -1
+                                                  : !subject.IsNull() ? 0
+                                                  : !family.IsNull()  ? 1
+                                                  : !folder.IsNull()  ? 2
+                                                                      : -1;
                             const sql::Value& object = !subject.IsNull() ? subject : !family.IsNull() ? family : folder;
-                            auto image = m_statements->Prepare(sql::FindStatement("buildorders", name));
-                            image->BindValue(0, object);
-                            image->BindValue(1, sql::Value(pose));
-                            image->BindValue(2, object);
-                            image->BindValue(3, sql::Value(pose));
-                            image->Execute();
+                            plan.components.push_back(
+                                {item, product.productId,
+                                 componentOptions.isEmpty() ? sql::Value() : sql::Value(EncodeKeyValueList(componentOptions)),
+                                 templateCode.isEmpty() ? sql::Value() : sql::Value(templateCode),
+                                 componentCopies, product.dpi, imageKind, imageKind < 0 ? sql::Value() : object,
+                                 sql::Value(pose), sql::Value()});
                         }
                     }
-                    if (hasOrder)
-                        finishOrder();
+                    WriteBuildPlan(*m_statements, plan);
                     auto processed = m_statements->Prepare("UPDATE PreOrders SET Processed=1 WHERE PreOrders.PreOrderID IN ("
                                                            + markers + ")");
                     for (int i = 0; i < int(batch.size()); ++i)

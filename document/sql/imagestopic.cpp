@@ -320,10 +320,8 @@ int OrderedIdList::PositionOf(const CObjectID& id) const
 
 void OrderedIdList::Append(const CObjectID& id)
 {
-    if (Contains(id))
-        return;
-    m_index[id] = Count();
-    m_ids.push_back(id);
+    if (m_index.emplace(id, Count()).second)
+        m_ids.push_back(id);
 }
 
 void OrderedIdList::InsertAt(int position, const CObjectID& id)

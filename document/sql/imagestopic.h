@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 // Ids in display order and an index from id to 0-based position.
@@ -43,8 +44,13 @@ private:
     // Every indexed position at or after from moves by delta.
     void ShiftPositions(int from, int delta);
 
+    // Ids are equal when their texts are, which is also where their order ties; the index is
+    // only looked up, so it hashes the text (a job's tens of thousands of ids load in one pass).
+    struct TextHash {
+        size_t operator()(const CObjectID& id) const { return qHash(id.Text()); }
+    };
     std::vector<CObjectID> m_ids;
-    ObjectIDMap<int> m_index;
+    std::unordered_map<CObjectID, int, TextHash> m_index;
 };
 
 struct ImageTypeList {

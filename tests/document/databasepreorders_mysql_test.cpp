@@ -18,6 +18,8 @@
 #include "sql/mysql.h"
 #include "sql/server.h"
 
+#include <QCryptographicHash>
+
 #include <atomic>
 #include <stdexcept>
 #include <string>
@@ -487,6 +489,137 @@ TEST_F(DatabasePreOrders, OrdersGroupByCustomerWithinABatchAndByOrderKeyAcrossBa
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderComponents"), components);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders WHERE OrderKey='K-77'"), 1) << "with the keyed order's key";
     EXPECT_NE(Text("SELECT GROUP_CONCAT(OrderKey ORDER BY OrderKey) FROM Orders"), keyedOrders) << "and new random keys";
+}
+
+// The SHA-256 of the rows of the build test below as the build wrote them one statement per row
+// (800 lines: too many to keep here; a failure prints them).
+const char kBuiltRowsDigestDatabasepreorders[] = "e0b4a0ba3bb764b2d3822241e78c36120f7cdfa7ba417b6c4eb1b22f9eeb56dd";
+
+// Every row a build writes, ids given as keys, in the order of the rows' own ids.
+std::string BuiltRowsDatabasepreorders(sql::Server& db)
+{
+    const char* const queries[] = {
+        "SELECT CONCAT_WS('|',IF(o.OrderKey LIKE 'K-%',o.OrderKey,'random'),IFNULL(c.Username,'-'),IFNULL(o.Lastname,'-'),"
+        "IFNULL(o.Firstname,'-'),o.Source,IFNULL(o.ProductsCost,'-'),IFNULL(o.Discount,'-'),"
+        "(SELECT COUNT(*) FROM OrderItems x WHERE x.OrderID=o.OrderID)) FROM Orders o LEFT JOIN Customers c USING "
+        "(CustomerID) ORDER BY o.OrderID",
+        "SELECT CONCAT_WS('|',IF(o.OrderKey LIKE 'K-%',o.OrderKey,'random'),IFNULL(s.SubjectKey,'-'),IFNULL(f.FamilyKey,'-'),"
+        "IFNULL(g.FolderKey,'-'),IFNULL(p.Code,'-'),IFNULL(i.PackageOptions,'-'),IFNULL(i.Copies,'-'),IFNULL(i.Cost,'-'),"
+        "LENGTH(i.OrderItemKey),IFNULL(ps.SubjectKey,IFNULL(pf.FamilyKey,pg.FolderKey))) FROM OrderItems i INNER JOIN "
+        "Orders o USING (OrderID) LEFT JOIN Subjects s ON s.SubjectID=i.SubjectID LEFT JOIN Families f ON "
+        "f.FamilyID=i.FamilyID LEFT JOIN Folders g ON g.FolderID=i.FolderID LEFT JOIN Packages p ON "
+        "p.PackageID=i.PackageID LEFT JOIN PreOrders po ON po.PreOrderID=i.PreOrderID LEFT JOIN Subjects ps ON "
+        "ps.SubjectID=po.SubjectID LEFT JOIN Families pf ON pf.FamilyID=po.FamilyID LEFT JOIN Folders pg ON "
+        "pg.FolderID=po.FolderID ORDER BY i.OrderItemID",
+        "SELECT CONCAT_WS('|',i.PackageOptions,IFNULL(pr.ProductKey,'-'),IFNULL(c.ProductOptions,'-'),"
+        "IFNULL(c.TemplateCode,'-'),c.Copies,IFNULL(c.DigitalDPI,'-'),IFNULL((SELECT GROUP_CONCAT(im.ImageKey ORDER BY "
+        "im.ImageKey) FROM OrderComponentImages ci INNER JOIN Images im USING (ImageID) WHERE "
+        "ci.OrderComponentID=c.OrderComponentID),'-')) FROM OrderComponents c INNER JOIN OrderItems i USING "
+        "(OrderItemID) LEFT JOIN Products pr ON pr.ProductID=c.ProductID ORDER BY c.OrderComponentID",
+        "SELECT CONCAT_WS('|',IF(o.OrderKey LIKE 'K-%',o.OrderKey,'random'),pr.ProductKey,IFNULL(s.SubjectKey,'-'),"
+        "IFNULL(f.FamilyKey,'-'),r.RetouchDate=o.OrderCreated) FROM Retouches r INNER JOIN Orders o USING (OrderID) "
+        "LEFT JOIN Products pr ON pr.ProductID=r.ProductID LEFT JOIN Subjects s ON s.SubjectID=r.SubjectID LEFT JOIN "
+        "Families f ON f.FamilyID=r.FamilyID ORDER BY r.OrderID,pr.ProductKey,s.SubjectKey,f.FamilyKey",
+    };
+    // A run of equal rows is one line with its count.
+    std::string text;
+    for (const char* query : queries) {
+        std::string last;
+        int run = 0;
+        auto flush = [&] {
+            if (run)
+                text += std::to_string(run) + "x " + last + "\n";
+        };
+        for (auto rows = db.Query(query); rows->Next();) {
+            sql::Value v;
+            rows->GetValue(0, &v);
+            const std::string row = v.ToQString().toStdString();
+            if (run && row == last) {
+                ++run;
+                continue;
+            }
+            flush();
+            last = row;
+            run = 1;
+        }
+        flush();
+        text += "--\n";
+    }
+    return text;
+}
+
+// The rows of a build of subjects, families and folders with and without customers, keyed
+// orders across batches, pictures of each owner kind, image and retouch products and pre-orders
+// without a package or items: they are those the build wrote one statement per row.
+TEST_F(DatabasePreOrders, ABuildWritesTheRowsOfOneStatementPerRow)
+{
+    {
+        // P and Q as MakeOffer has them, and R: an image product of 2 copies and a retouch.
+        COfferRecord offer(QStringLiteral("OF"), QStringLiteral("C"), QStringLiteral("Offer"), QString());
+        const char* const codes[] = {"P", "Q", "R"};
+        const std::vector<COfferPackageProduct> products[] = {
+            {Product("PR-1", 1, 3), Product("PR-3", 3, 1)}, {Product("PR-2", 2, 1)}, {Product("PR-4", 4, 2), Product("PR-5", 5, 1)}};
+        for (int i = 0; i < 3; ++i) {
+            COfferPackage package;
+            package.PackageKey = QStringLiteral("PK-") + QLatin1String(codes[i]);
+            package.Code = QLatin1String(codes[i]);
+            package.Name = package.Code;
+            for (const COfferPackageProduct& product : products[i])
+                package.Products.append(product);
+            offer.AddPackage(package);
+        }
+        ASSERT_TRUE(m_back->SaveOffer(offer, QString(), QString(), QString()));
+        m_db->Query("INSERT INTO PackagePrices (PackageID,Quantity,Price) SELECT PackageID,1,ELT(FIELD(Code,'P','Q','R'),10,4,7) "
+                    "FROM Packages WHERE PackageKey IN ('PK-P','PK-Q','PK-R')");
+    }
+    const CObjectID plain = Customer(QStringLiteral("jsmith"));
+    const CObjectID keyed = Customer(QStringLiteral("Order#K-78"));
+    auto image = [&](const QByteArray& key, const char* column, const QString& owner, const char* pose) {
+        const QByteArray id = Insert("INSERT INTO Images (JobID,ImageKey) VALUES (" + m_job + ",'" + key + "')");
+        m_db->Query("INSERT INTO ImagePoses (ImageID," + QByteArray(column) + ",Pose) VALUES (" + id + ","
+                    + owner.toLatin1() + ",'" + pose + "')");
+    };
+    for (int i = 0; i < 130; ++i) {
+        const CTypedObjectID subject = Subject("S" + QByteArray::number(1000 + i));
+        if (i % 9 == 0)
+            image("IS" + QByteArray::number(i), "SubjectID", subject.key.Text(), "2");
+        const CObjectID customer = i % 3 == 0 ? plain : i % 3 == 1 ? keyed : CObjectID();
+        CPreOrderItems items{CPreOrderItem(QString(), QStringLiteral("P"), QStringLiteral("<portrait>pose=2</portrait>"), 1 + i % 2),
+                             CPreOrderItem(QString(), QString::fromLatin1(i % 4 ? "Q" : "R"),
+                                           QStringLiteral("<image>pose=2</image><composite>c%1</composite>").arg(i), 1)};
+        m_back->CreatePreOrder(subject, items, customer, CObjectID());
+        if (customer.IsEmpty())
+            m_db->Query("UPDATE PreOrders SET CustomerID=NULL WHERE SubjectID=" + subject.key.Text().toLatin1());
+    }
+    for (int i = 0; i < 5; ++i) {
+        const CTypedObjectID family = Family("F" + QByteArray::number(i));
+        image("IF" + QByteArray::number(i), "FamilyID", family.key.Text(), "1");
+        m_back->CreatePreOrder(family, Items(QString::fromLatin1(i % 2 ? "R" : "P"), 1, QStringLiteral("<portrait>pose=1</portrait>")),
+                               CObjectID(), CObjectID());
+        m_db->Query("UPDATE PreOrders SET CustomerID=NULL WHERE FamilyID=" + family.key.Text().toLatin1());
+    }
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray folder = Insert("INSERT INTO Folders (JobID,FolderKey) VALUES (" + m_job + ",'G" + QByteArray::number(i) + "')");
+        image("IG" + QByteArray::number(i), "FolderID", QString::fromLatin1(folder), "3");
+        m_back->CreatePreOrder(CTypedObjectID(OT_FOLDER, CObjectID(QString::fromLatin1(folder))),
+                               Items(QStringLiteral("P"), 2, QStringLiteral("<portrait>pose=3;view=side</portrait>")),
+                               CObjectID(), CObjectID());
+        m_db->Query("UPDATE PreOrders SET CustomerID=NULL WHERE FolderID=" + folder);
+    }
+    const CTypedObjectID alone = Subject("ALONE");
+    m_back->CreatePreOrder(alone, Items(QStringLiteral("NONE"), 1), CObjectID(), CObjectID());
+    m_db->Query("UPDATE PreOrders SET CustomerID=NULL WHERE SubjectID=" + alone.key.Text().toLatin1());
+    m_back->CreatePreOrder(Subject("EMPTY"), CPreOrderItems(), plain, CObjectID());
+
+    m_back->BuildOrdersFromPreOrders(CObjectID(QStringLiteral("*")));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders WHERE Processed=0"), 0);
+    const std::string rows = BuiltRowsDatabasepreorders(*m_db);
+    EXPECT_EQ(QCryptographicHash::hash(QByteArray::fromStdString(rows), QCryptographicHash::Sha256).toHex().toStdString(),
+              kBuiltRowsDigestDatabasepreorders)
+        << rows;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders"), 55);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems"), 269);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderComponentImages"), 48);
 }
 
 TEST_F(DatabasePreOrders, AnOrderKeyOfAnotherJobIsNeverTaken)

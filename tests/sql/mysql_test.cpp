@@ -138,6 +138,53 @@ TEST_F(MySqlValues, ByReferenceIsReadAtEachExecution)
     EXPECT_EQ(joined.ToQString(), QStringLiteral("11,22,33"));
 }
 
+// The session's own counter of a server command ("Com_stmt_execute", "Com_stmt_reset").
+qint64 SessionCount(sql::Server& db, const char* name)
+{
+    auto row = db.Query(QByteArray("SHOW SESSION STATUS LIKE '") + name + "'");
+    row->Next();
+    Value v;
+    row->GetValue(1, &v);
+    return v.ToInt64();
+}
+
+TEST_F(MySqlValues, EachExecutionIsOneServerCommandEvenAfterAPartlyReadResult)
+{
+    m_db->Query("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20))");
+    m_db->Query("INSERT INTO t VALUES (1,'a'),(2,'b'),(3,'c')");
+    auto select = m_db->Prepare("SELECT id, v FROM t WHERE id >= ? ORDER BY id", 1);
+    const qint64 executesBefore = SessionCount(*m_db, "Com_stmt_execute");
+    const qint64 resetsBefore = SessionCount(*m_db, "Com_stmt_reset");
+    const qint64 questionsBefore = SessionCount(*m_db, "Questions");
+    constexpr int kRuns = 6;
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE(run);
+        select->BindValue(0, Value(std::int32_t(1 + run % 2)));
+        auto r = select->Execute();
+        if (run % 3 == 0) {
+            // Left after its first row: the next execution must still see every row.
+            ASSERT_TRUE(r->Next());
+            continue;
+        }
+        std::vector<Value> values = ReadAll(*r);
+        ASSERT_EQ(values.size(), run % 2 ? 2u : 3u);
+        EXPECT_EQ(values.back(), Value(QStringLiteral("c")));
+    }
+    // An older result let go after a newer one was read leaves the newer one whole.
+    select->BindValue(0, Value(std::int32_t(1)));
+    auto older = select->Execute();
+    older->Next();
+    select->BindValue(0, Value(std::int32_t(2)));
+    auto newer = select->Execute();
+    older.reset();
+    EXPECT_EQ(ReadAll(*newer).size(), 2u);
+    newer.reset();
+    // The counters are read by plain queries, each one statement of its own.
+    EXPECT_EQ(SessionCount(*m_db, "Com_stmt_execute") - executesBefore, kRuns + 2);
+    EXPECT_EQ(SessionCount(*m_db, "Com_stmt_reset") - resetsBefore, 0);
+    EXPECT_EQ(SessionCount(*m_db, "Questions") - questionsBefore, kRuns + 2 + 3);
+}
+
 TEST_F(MySqlValues, UnboundPositionsAreNullByIndexOrder)
 {
     struct Case {
