@@ -12,6 +12,7 @@
 #include "document/thedocument.h"
 #include "model/cropscale.h"
 #include "model/imagesexportoptions.h"
+#include "output/pages/onerrorabortretryignore.h"
 #include "platform/com/bstr.h"
 #include "platform/com/errorinfo.h"
 #include "platform/system/messageinserts.h"
@@ -128,8 +129,7 @@ void CImagesExportDlg::Build()
     m_browse = new QPushButton(QStringLiteral("B&rowse..."), this);
     m_browse->setProperty("controlId", 1912);
     pathRow->addWidget(m_browse);
-    // The naming, size and format settings have no set-up dialog in this build: the button is
-    // there, never enabled, and the settings keep the values in the profile.
+    // The naming, size, format and colour settings: the setup dialog on the options.
     m_setup = new QPushButton(QStringLiteral("Set&up..."), this);
     m_setup->setProperty("controlId", 1913);
     pathRow->addWidget(m_setup);
@@ -515,8 +515,11 @@ bool CImagesExportDlg::WriteExportImage(CTheDocument* document, const CObjectID&
     const CImagesExportOptions& o = CImagesExportOptions::Get();
     ComPtr<zorImage::IBitmap> mask = m_maskBox->isChecked() ? document->GetImageMaskBitmap(image, 1) : nullptr;
     ComPtr<zorImage::IBitmap> background;
-    if (m_backgroundBox->isChecked())
-        background = document->GetImageBackgroundBitmap(image, nullptr);
+    if (m_backgroundBox->isChecked()) {
+        // A background that cannot be read is asked about; Abort stops the run.
+        OnErrorAbortRetryIgnore handler(&m_stopRequested);
+        background = document->GetImageBackgroundBitmap(image, &handler);
+    }
     if (m_stopRequested)
         return false;
     const CropScale crop = document->GetImageViewCombined(image, m_viewName);

@@ -10,6 +10,7 @@
 #include "document/thedocument.h"
 #include "model/cropscale.h"
 #include "model/imagesexportoptions.h"
+#include "platform/storage/storage.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
 #include "views/checkimagesdlg.h"
@@ -802,6 +803,77 @@ TEST_F(ImageCommands, ExportWritesTheNamedToneCurveOfTheOptionsList)
     EXPECT_NEAR(qRed(pixel), 55, 4);
     EXPECT_NEAR(qGreen(pixel), 215, 4);
     EXPECT_NEAR(qBlue(pixel), 165, 4);
+}
+
+// Removes one element of a closed job file, as a damaged job would lack it.
+bool DestroyJobElementForExport(const QString& path, const QString& storage, const QString& element)
+{
+    ComPtr<IStorage> root, child;
+    if (FAILED(StgOpenStorage(path, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.ReleaseAndGetAddressOf())))
+        return false;
+    if (FAILED(root->OpenStorage(storage, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, child.ReleaseAndGetAddressOf())))
+        return false;
+    return SUCCEEDED(child->DestroyElement(element)) && SUCCEEDED(child->Commit(STGC_DEFAULT)) &&
+           SUCCEEDED(root->Commit(STGC_DEFAULT));
+}
+
+// A background whose raster is gone is asked about with Abort, Retry and Ignore: Abort stops the
+// run before the picture is written, Ignore writes it without the background.
+TEST_F(ImageCommands, ExportAsksAboutABackgroundThatCannotBeRead)
+{
+    struct Case {
+        const char* name;
+        int answer;
+        const char* result;
+        bool written;
+    } cases[] = {{"abort", IDABORT, "Stopped, 0 exported", false}, {"ignore", IDIGNORE, "Finished, 1 exported", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(kJobFile);
+        const QString path = m_folder + QStringLiteral("/Backdrop-%1.qwf").arg(QString::fromLatin1(c.name));
+        ASSERT_TRUE(doc.NewDocument(path, 0, JobAttributes(), false));
+        ASSERT_TRUE(Picture(40, Qt::red).save(PicturePath(1), "JPG"));
+        const CObjectID image = ImportImageFile(doc, PicturePath(1), true);
+        const CObjectID lake =
+            doc.ImportBackground(BitmapFromQImage(Picture(40, Qt::cyan)).Get(), QStringLiteral("Lake"), QStringLiteral("LAKE"));
+        doc.SetImageBackgroundID(image, lake);
+        doc.SetImageBackgroundOn(image, true);
+        doc.MatchImageToFolder(1, doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString()));
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_TRUE(doc.CloseDocument());
+        ASSERT_TRUE(DestroyJobElementForExport(path, QStringLiteral("@Backgrounds"), QStringLiteral("-LAKE")));
+        ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+        CImagesExportOptions& o = CImagesExportOptions::Get();
+        o.copyOriginals = false;
+        o.useDrafts = false;
+        o.useTransparency = false;
+        o.fileExtension = QStringLiteral("png");
+        o.fileType = zorImage::FormatPng;
+        o.bits = 24;
+        o.sameSize = true;
+        o.sharpen.on = false;
+        o.lutName.clear();
+        o.folderMode = 0;
+        o.originalFileName[OT_FOLDER] = 2;
+        o.fileNamePrefix[OT_FOLDER].clear();
+        o.fileNameSuffix[OT_FOLDER].clear();
+        o.fileNameTemplate[OT_FOLDER] = QStringLiteral("Backdrop");
+        QStringList boxes;
+        ScopedMessageBoxResponder responder([&boxes, &c](const QString&, const QString& text, UINT) {
+            boxes << text;
+            return c.answer;
+        });
+        const QString target = m_folder + QStringLiteral("/backdrop-%1").arg(QString::fromLatin1(c.name));
+        CImagesExportDlg dialog{DocumentPtr(&doc)};
+        dialog.PathEdit()->setText(target);
+        dialog.MaskBox()->setChecked(false);
+        dialog.BackgroundBox()->setChecked(true);
+        dialog.OnStart();
+        EXPECT_EQ(boxes.join(QLatin1Char('|')).toStdString(), "Cannot access background image file Lake");
+        EXPECT_EQ(dialog.ResultLabel()->text().toStdString(), c.result);
+        EXPECT_EQ(QFileInfo::exists(target + QStringLiteral("/Backdrop.png")), c.written);
+        doc.CloseDocument();
+    }
 }
 
 TEST_F(ImageCommands, ExportOfAGivenListCopiesOnlyAndKeepsItsControlsDisabled)
