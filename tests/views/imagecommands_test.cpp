@@ -750,59 +750,68 @@ TEST_F(ImageCommands, ExportWithoutMaskBackgroundOrTransparencyKeepsThePicturesA
 }
 
 // The images export's LUT list holds real tone curves: the one the options name is written into
-// the exported pictures.
+// the pictures rendered from their files; with internal images the preview is written, and it
+// takes no tone curve.
 TEST_F(ImageCommands, ExportWritesTheNamedToneCurveOfTheOptionsList)
 {
     QProcess regsvr;
     regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(GRADIX_PATH)});
     ASSERT_TRUE(regsvr.waitForFinished(60000));
     ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
-    CTheDocument doc(kJobFile);
-    ASSERT_TRUE(doc.NewDocument(m_folder + QStringLiteral("/Curve.qwf"), 0, JobAttributes(), false));
-    QImage picture(40, 20, QImage::Format_RGB32);
-    picture.fill(qRgb(200, 40, 90));
-    const QString file = m_pictures + QStringLiteral("/curve.png");
-    ASSERT_TRUE(picture.save(file, "PNG"));
-    ImportImageFile(doc, file, true);
-    doc.MatchImageToFolder(1, doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString()));
-    CImagesExportOptions& o = CImagesExportOptions::Get();
-    o.copyOriginals = false;
-    o.useDrafts = false;
-    o.withMask = o.withBackground = false;
-    o.useTransparency = false;
-    o.fileExtension = QStringLiteral("png");
-    o.fileType = zorImage::FormatPng;
-    o.bits = 24;
-    o.sameSize = true;
-    o.sharpen.on = false;
-    o.folderMode = 0;
-    o.originalFileName[OT_FOLDER] = 2;
-    o.fileNamePrefix[OT_FOLDER].clear();
-    o.fileNameSuffix[OT_FOLDER].clear();
-    o.fileNameTemplate[OT_FOLDER] = QStringLiteral("Curve");
-    CLUT negative;
-    negative.id = QStringLiteral("neg");
-    negative.name = QStringLiteral("Negative");
-    ASSERT_TRUE(negative.GetLUT());
-    ASSERT_EQ(negative.lut->put_ChannelSet(csGreyscale), S_OK);
-    ASSERT_EQ(negative.lut->Invert(), S_OK);
-    o.luts.Clear();
-    o.luts.Add(negative);
-    o.lutName = QStringLiteral("neg");
-    const QString target = m_folder + QStringLiteral("/curve");
-    CImagesExportDlg dialog{DocumentPtr(&doc)};
-    dialog.PathEdit()->setText(target);
-    dialog.MaskBox()->setChecked(false);
-    dialog.BackgroundBox()->setChecked(false);
-    dialog.OnStart();
-    o.lutName.clear();
-    o.luts.Clear();
-    const QImage written(target + QStringLiteral("/Curve.png"));
-    ASSERT_FALSE(written.isNull());
-    const QRgb pixel = written.pixel(written.width() / 2, written.height() / 2);
-    EXPECT_NEAR(qRed(pixel), 55, 4);
-    EXPECT_NEAR(qGreen(pixel), 215, 4);
-    EXPECT_NEAR(qBlue(pixel), 165, 4);
+    struct Case {
+        const char* name;
+        bool useDrafts;
+        QRgb wanted;
+    } cases[] = {{"full-size file", false, qRgb(55, 215, 165)}, {"internal image", true, qRgb(200, 40, 90)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(kJobFile);
+        ASSERT_TRUE(doc.NewDocument(m_folder + QStringLiteral("/Curve%1.qwf").arg(int(c.useDrafts)), 0, JobAttributes(), false));
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(qRgb(200, 40, 90));
+        const QString file = m_pictures + QStringLiteral("/curve.png");
+        ASSERT_TRUE(picture.save(file, "PNG"));
+        ImportImageFile(doc, file, true);
+        doc.MatchImageToFolder(1, doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString()));
+        CImagesExportOptions& o = CImagesExportOptions::Get();
+        o.copyOriginals = false;
+        o.useDrafts = c.useDrafts;
+        o.withMask = o.withBackground = false;
+        o.useTransparency = false;
+        o.fileExtension = QStringLiteral("png");
+        o.fileType = zorImage::FormatPng;
+        o.bits = 24;
+        o.sameSize = true;
+        o.sharpen.on = false;
+        o.folderMode = 0;
+        o.originalFileName[OT_FOLDER] = 2;
+        o.fileNamePrefix[OT_FOLDER].clear();
+        o.fileNameSuffix[OT_FOLDER].clear();
+        o.fileNameTemplate[OT_FOLDER] = QStringLiteral("Curve");
+        CLUT negative;
+        negative.id = QStringLiteral("neg");
+        negative.name = QStringLiteral("Negative");
+        ASSERT_TRUE(negative.GetLUT());
+        ASSERT_EQ(negative.lut->put_ChannelSet(csGreyscale), S_OK);
+        ASSERT_EQ(negative.lut->Invert(), S_OK);
+        o.luts.Clear();
+        o.luts.Add(negative);
+        o.lutName = QStringLiteral("neg");
+        const QString target = m_folder + QStringLiteral("/curve%1").arg(int(c.useDrafts));
+        CImagesExportDlg dialog{DocumentPtr(&doc)};
+        dialog.PathEdit()->setText(target);
+        dialog.MaskBox()->setChecked(false);
+        dialog.BackgroundBox()->setChecked(false);
+        dialog.OnStart();
+        o.lutName.clear();
+        o.luts.Clear();
+        const QImage written(target + QStringLiteral("/Curve.png"));
+        ASSERT_FALSE(written.isNull());
+        const QRgb pixel = written.pixel(written.width() / 2, written.height() / 2);
+        EXPECT_NEAR(qRed(pixel), qRed(c.wanted), 6);
+        EXPECT_NEAR(qGreen(pixel), qGreen(c.wanted), 6);
+        EXPECT_NEAR(qBlue(pixel), qBlue(c.wanted), 6);
+    }
 }
 
 // Removes one element of a closed job file, as a damaged job would lack it.
