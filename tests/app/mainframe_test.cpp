@@ -328,6 +328,8 @@ TEST_F(MainFrameTest, FileExportOpensTheExportWizard)
     QAction* exportCommand = FindMenuCommand(frame->menuBar(), ID_FILE_EXPORT);
     ASSERT_TRUE(exportCommand);
     ASSERT_TRUE(exportCommand->isEnabled());
+    EXPECT_EQ(exportCommand->statusTip(), QStringLiteral("Export file details & images"));
+    EXPECT_EQ(exportCommand->toolTip(), QStringLiteral("Export"));
     QString shown;
     QTimer::singleShot(0, [&shown] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
