@@ -593,9 +593,21 @@ TEST_P(ExportWizardBothBackEnds, TheYearbookWalkFillsTheRunAndTheExportWritesIt)
     const QList<QListWidgetItem*> folderRow = school->FieldList(0)->findItems(QStringLiteral("[folder]"), Qt::MatchExactly);
     ASSERT_EQ(folderRow.size(), 1);
     folderRow[0]->setSelected(true);
-    school->SchoolNameEdit()->setText(QStringLiteral("Hill School"));
+    // Both pages show one school name, also when it is emptied.
+    EXPECT_EQ(school->SchoolNameEdit()->text().toStdString(), m_document->GetTitle().toStdString());
+    school->SchoolNameEdit()->clear();
     Next(*wizard);
     ASSERT_EQ(ActiveTemplate(*wizard), 842);
+    auto* school2 = dynamic_cast<CExportSchoolFields2Ppg*>(wizard->GetActivePage());
+    ASSERT_TRUE(school2);
+    EXPECT_EQ(school2->SchoolNameEdit()->text().toStdString(), "") << "the name emptied on the first page";
+    school2->SchoolNameEdit()->setText(QStringLiteral("Hill School"));
+    QTest::mouseClick(wizard->BackButton(), Qt::LeftButton);
+    ASSERT_EQ(ActiveTemplate(*wizard), 714);
+    EXPECT_EQ(school->SchoolNameEdit()->text().toStdString(), "Hill School");
+    Next(*wizard);
+    ASSERT_EQ(ActiveTemplate(*wizard), 842);
+    EXPECT_EQ(school2->SchoolNameEdit()->text().toStdString(), "Hill School");
     EXPECT_EQ(run.HomeRoom.Kind, 1);
     EXPECT_EQ(run.HomeRoom.Field, QStringLiteral("{folder}"));
     EXPECT_TRUE(CExportOptions::HomeRoomField.On);
