@@ -52,8 +52,10 @@ public:
     void OnStart();
     void OnStop() { m_stopRequested = true; }
     // Names each image once for every subject, family and folder it belongs to; the number of
-    // entries placed.
-    int BuildExportNames(CTheDocument* document, const CObjectIDList& images, ExportNameTable& table);
+    // entries placed. With legacy naming the options' legacy templates name the files; the
+    // details document (null: the images' own) gives the home folders and their names.
+    int BuildExportNames(CTheDocument* document, const CObjectIDList& images, ExportNameTable& table, bool legacy = false,
+                         CTheDocument* details = nullptr);
 
     QLineEdit* PathEdit() const { return m_pathEdit; }
     QRadioButton* AllButton() const { return m_all; }

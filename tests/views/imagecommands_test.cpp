@@ -545,6 +545,53 @@ TEST_F(ImageCommands, ExportNamePatternsTakePrefixPostfixAndOriginalTitles)
     EXPECT_EQ(names.begin()->second.size(), 1);
 }
 
+// Legacy naming: the legacy templates alone name the file (no prefix, postfix or index place) and
+// the folder template makes a sub-folder; the home folder is that of the object found by its
+// identity in the details job, and a job file finds none.
+TEST_F(ImageCommands, ExportLegacyNamesTakeTheTemplatesAndTheDetailsJobsFolders)
+{
+    CTheDocument doc(kJobFile);
+    const QList<CObjectID> linked = NewJob(doc, 1, true);
+    const CObjectID home = doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString());
+    doc.MatchImageToSubject(1, doc.CreateSubject(home, QStringLiteral("S"), CDetailsValues(), QString()));
+    CTheDocument other(kJobFile);
+    ASSERT_TRUE(other.NewDocument(m_folder + QStringLiteral("/Other.qwf"), 0, JobAttributes(), false));
+    CImagesExportOptions& o = CImagesExportOptions::Get();
+    o.fileExtension = QStringLiteral("jpg");
+    o.originalFileName[OT_SUBJECT] = 2;
+    o.fileNameTemplate[OT_SUBJECT] = QStringLiteral("Plain");
+    o.fileNamePrefix[OT_SUBJECT] = QStringLiteral("X");
+    o.fileNameSuffix[OT_SUBJECT] = QStringLiteral("Y");
+    o.legacyFileNameTemplate[OT_SUBJECT] = QStringLiteral("Pic:1");
+    o.legacyFolderTemplate[OT_SUBJECT] = QStringLiteral("Year?A");
+    o.folderMode = 1;
+    const QString root = m_folder + QStringLiteral("/legacy");
+    struct Case {
+        const char* name;
+        bool legacy;
+        CTheDocument* details;
+        QString folder;
+        const char* file;
+    } cases[] = {
+        {"plain naming", false, nullptr, root + QStringLiteral("/Class/"), "XPlain@{index}Y.jpg"},
+        {"legacy, the images' own job file", true, nullptr, root + QStringLiteral("/Year_A/"), "Pic_1.jpg"},
+        {"legacy, another job", true, &other, root + QStringLiteral("/Year_A/"), "Pic_1.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CImagesExportDlg dialog{DocumentPtr(&doc)};
+        dialog.PathEdit()->setText(root);
+        ExportNameTable table;
+        ASSERT_EQ(dialog.BuildExportNames(&doc, CObjectIDList{linked[0]}, table, c.legacy, c.details), 1);
+        ASSERT_EQ(table.size(), 1u);
+        EXPECT_EQ(table.begin()->first.toStdString(), c.folder.toStdString());
+        ASSERT_EQ(table.begin()->second.size(), 1u);
+        EXPECT_EQ(table.begin()->second.begin()->first.toStdString(), c.file);
+        EXPECT_EQ(table.begin()->second.begin()->second.at(0).document, &doc);
+    }
+    other.CloseDocument();
+}
+
 TEST_F(ImageCommands, ExportNamesOfDotsStayInsideTheExportFolder)
 {
     CTheDocument doc(kJobFile);
