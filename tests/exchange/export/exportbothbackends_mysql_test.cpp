@@ -390,6 +390,41 @@ TEST_P(ExportBothBackEnds, AbortStopsBeforeTheNextSubjectAndIgnoreWritesTheLineW
     EXPECT_FALSE(QFile::exists(m_root + QStringLiteral("/Ignored/Run/Pics/B7.jpg")));
 }
 
+// A run over no subjects still opens and closes its text file; a choice of selected images with
+// nothing selected (no images view answers) exports every subject with a line without picture.
+TEST_P(ExportBothBackEnds, ARunWithoutSubjectsOrWithoutChosenImagesStillWritesItsText)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, kClassSubjects);
+    QByteArray multiple(kTextType);
+    multiple.replace("folder=\"Pics\"/>", "folder=\"Pics\" multiple=\"1\"/>");
+    auto type = TypeOf(multiple.constData());
+    ASSERT_TRUE(type);
+    ASSERT_TRUE(type->OffersImageChoice());
+    struct Case {
+        const char* name;
+        bool noSubjects;
+        int whatImages;
+        int lines;
+    } cases[] = {{"NoSubjects", true, 0, 0}, {"NothingSelected", false, 3, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CExportOptions::SetWhatImages(c.whatImages);
+        CExport run = Run(ids, QString::fromLatin1(c.name));
+        if (c.noSubjects)
+            run.SetItemsSet(CItemsSet());
+        ExportBoxes boxes;
+        ASSERT_TRUE(Export(*type, run)) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+        const QString folder = m_root + QLatin1Char('/') + QString::fromLatin1(c.name) + QStringLiteral("/Run");
+        ASSERT_TRUE(QFile::exists(folder + QStringLiteral("/list.txt")));
+        const QStringList lines = CrLfLines(ReadAll(folder + QStringLiteral("/list.txt")));
+        EXPECT_EQ(lines.size(), c.lines) << lines.join(QLatin1Char('\n')).toStdString();
+        for (const QString& line : lines)
+            EXPECT_EQ(line.section(QLatin1Char('\t'), 4, 4), QStringLiteral("\"\"")) << line.toStdString();
+        EXPECT_EQ(FilesBelow(folder), QStringList{QStringLiteral("list.txt")});
+    }
+    CExportOptions::SetWhatImages(0);
+}
+
 // The wizard on the shipped definitions.
 class ExportWizardBothBackEnds : public ExportBothBackEnds {
 protected:
