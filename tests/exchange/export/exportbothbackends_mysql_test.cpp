@@ -240,6 +240,26 @@ TEST_P(ExportBothBackEnds, AnExistingFileIsKeptUnlessReplacingIsAllowed)
     EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
+// A text file that cannot be written to the end (a full disk) is told, not passed for a finished
+// export.
+TEST_P(ExportBothBackEnds, AFullDiskIsToldWithTheSystemText)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no full device here";
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, kClassSubjects);
+    auto type = TypeOf(kTextType);
+    ASSERT_TRUE(type);
+    const QString folder = m_root + QStringLiteral("/Full/Run");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), folder + QStringLiteral("/list.txt")));
+    CExportOptions::SetOverwriteFiles(true);
+    ExportBoxes boxes;
+    CExport run = Run(ids, QStringLiteral("Full"));
+    Export(*type, run);
+    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(boxes.texts[0].isEmpty());
+}
+
 struct YearbookCase {
     const char* name;
     bool dos;
