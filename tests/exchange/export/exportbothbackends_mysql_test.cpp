@@ -331,6 +331,33 @@ TEST_P(ExportBothBackEnds, YearbookVolumeHasItsFilesFoldersAndColumns)
     }
 }
 
+// A yearbook whose definition asks for greyscale writes 8-bit grey pictures whatever the option;
+// the option alone does so for a type that only offers it.
+TEST_P(ExportBothBackEnds, YearbookGreyscaleComesFromTheDefinitionOrTheOption)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, {{"Smith", "John", "A1", "4", 1}});
+    struct Case {
+        const char* name;
+        const char* bits;
+        bool option;
+        const char* mode;
+    } cases[] = {{"ForcedGrey", "grayscale", false, "L"}, {"OptionGrey", "24", true, "L"}, {"Colour", "24", false, "RGB"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CExportOptions::SetGreyscale(c.option);
+        auto type = TypeOf((QByteArray("<Export-PSPA product=\"Grey\" folder=\"YB\"><Images size=\"32x40\" bits=\"") + c.bits +
+                            "\"/></Export-PSPA>")
+                               .constData());
+        ASSERT_TRUE(type);
+        CExport run = Run(ids, QString::fromLatin1(c.name));
+        ExportBoxes boxes;
+        ASSERT_TRUE(Export(*type, run)) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+        const QString picture = m_root + QLatin1Char('/') + QString::fromLatin1(c.name) + QStringLiteral("/YB/014th_Gr/0001.jpg");
+        EXPECT_EQ(PillowFacts(picture).toStdString(), std::string("32 40 300 JPEG ") + c.mode) << picture.toStdString();
+    }
+    CExportOptions::SetGreyscale(false);
+}
+
 TEST_P(ExportBothBackEnds, SimplePhotoVolumeHasOneFolderPerId)
 {
     const ExportJobIds ids = FillExportJob(*m_document, m_pictures, {{"A", "a", "1001", "", 1}, {"B", "b", "1002", "", 1}, {"C", "c", "", "", 2}});
