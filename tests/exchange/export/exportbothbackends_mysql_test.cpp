@@ -437,6 +437,30 @@ TEST_P(ExportBothBackEnds, AbortStopsBeforeTheNextSubjectAndIgnoreWritesTheLineW
     EXPECT_FALSE(QFile::exists(m_root + QStringLiteral("/Ignored/Run/Pics/B7.jpg")));
 }
 
+// Retry at a missing picture file, once the file is back, exports the picture as usual.
+TEST_P(ExportBothBackEnds, RetryAfterThePictureIsBackExportsIt)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, kClassSubjects);
+    auto type = TypeOf(kTextType);
+    ASSERT_TRUE(type);
+    const QString file = m_pictures + QStringLiteral("/p0004.jpg");
+    const QString kept = m_pictures + QStringLiteral("/kept.jpg");
+    ASSERT_TRUE(QFile::rename(file, kept));
+    QStringList texts;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        texts << text;
+        QFile::rename(kept, file);
+        return IDRETRY;
+    });
+    CExport run = Run(ids, QStringLiteral("Retried"));
+    ASSERT_TRUE(Export(*type, run));
+    ASSERT_EQ(texts.size(), 1) << texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Cannot find bitmap image file"))) << texts[0].toStdString();
+    const QStringList lines = CrLfLines(ReadAll(m_root + QStringLiteral("/Retried/Run/list.txt")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("\"B7\"\t\"Gray\"\t\"Lee Gray\"\t\"\"\t\"B7.jpg\"\t\"\""))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(PillowFacts(m_root + QStringLiteral("/Retried/Run/Pics/B7.jpg")), QStringLiteral("64 80 150 JPEG RGB"));
+}
+
 // A run over no subjects still opens and closes its text file; a choice of selected images with
 // nothing selected (no images view answers) exports every subject with a line without picture.
 TEST_P(ExportBothBackEnds, ARunWithoutSubjectsOrWithoutChosenImagesStillWritesItsText)
