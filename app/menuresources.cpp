@@ -94,7 +94,7 @@ void AddFileMenu(QMenu* container)
            QStringLiteral("Upload digital page images (send to Zorediz)\nDigital Upload"));
     Prompt(Command(file, ID_FILE_PRINT_FOLDER, QStringLiteral("Print for &folder ...")),
            QStringLiteral("Print foler item sheets\nPrint Folder Item Sheets"));
-    Command(file, ID_FILE_EXPORT, QStringLiteral("&Export ..."));
+    Prompt(Command(file, ID_FILE_EXPORT, QStringLiteral("&Export ...")), QStringLiteral("Export file details & images\nExport"));
     Command(file, ID_FILE_EXPORT_QWF, QStringLiteral("Export to QW&F file ..."));
     Command(file, ID_FILE_SEND_TO_LAB, QStringLiteral("Send to &lab ..."));
     file->addSeparator();

@@ -12,6 +12,7 @@
 #include "document/thedocument.h"
 #include "model/cropscale.h"
 #include "model/imagesexportoptions.h"
+#include "output/pages/onerrorabortretryignore.h"
 #include "platform/com/bstr.h"
 #include "platform/com/errorinfo.h"
 #include "platform/system/messageinserts.h"
@@ -128,8 +129,7 @@ void CImagesExportDlg::Build()
     m_browse = new QPushButton(QStringLiteral("B&rowse..."), this);
     m_browse->setProperty("controlId", 1912);
     pathRow->addWidget(m_browse);
-    // The naming, size and format settings have no set-up dialog in this build: the button is
-    // there, never enabled, and the settings keep the values in the profile.
+    // The naming, size, format and colour settings: the setup dialog on the options.
     m_setup = new QPushButton(QStringLiteral("Set&up..."), this);
     m_setup->setProperty("controlId", 1913);
     pathRow->addWidget(m_setup);
@@ -479,6 +479,9 @@ int CImagesExportDlg::CopyOriginalFiles(CTheDocument* document, const CObjectIDL
 int CImagesExportDlg::ExportNamedImages(const ExportNameTable& table, int total)
 {
     const CImagesExportOptions& o = CImagesExportOptions::Get();
+    Variant curve;
+    if (!o.lutName.isEmpty())
+        o.luts.GetTable(o.lutName, &curve);
     int written = 0;
     int n = 0;
     for (const auto& folder : table) {
@@ -495,7 +498,8 @@ int CImagesExportDlg::ExportNamedImages(const ExportNameTable& table, int total)
                 fileName.replace(QStringLiteral("@{index}"), index);
                 m_currentFile->setText(fileName);
                 m_status->setText(Formatted(597, {n, total}));
-                if (!WriteExportImage(entries.at(e).document, entries.at(e).imageId, o.fileType, o.bits, folder.first + fileName))
+                if (!WriteExportImage(entries.at(e).document, entries.at(e).imageId, o.fileType, o.bits, curve,
+                                      folder.first + fileName))
                     return written;
                 ++written;
                 if (m_afterImage)
@@ -510,20 +514,28 @@ int CImagesExportDlg::ExportNamedImages(const ExportNameTable& table, int total)
     return written;
 }
 
-bool CImagesExportDlg::WriteExportImage(CTheDocument* document, const CObjectID& image, int type, int bits, const QString& path)
+bool CImagesExportDlg::WriteExportImage(CTheDocument* document, const CObjectID& image, int type, int bits, const VARIANT& curve,
+                                        const QString& path)
 {
     const CImagesExportOptions& o = CImagesExportOptions::Get();
     ComPtr<zorImage::IBitmap> mask = m_maskBox->isChecked() ? document->GetImageMaskBitmap(image, 1) : nullptr;
     ComPtr<zorImage::IBitmap> background;
-    if (m_backgroundBox->isChecked())
-        background = document->GetImageBackgroundBitmap(image, nullptr);
+    if (m_backgroundBox->isChecked()) {
+        // A background that cannot be read is asked about; Abort stops the run.
+        OnErrorAbortRetryIgnore handler(&m_stopRequested);
+        background = document->GetImageBackgroundBitmap(image, &handler);
+    }
     if (m_stopRequested)
         return false;
     const CropScale crop = document->GetImageViewCombined(image, m_viewName);
+    // The keyer's background colour is not offered by the engine: keyed images go on white.
+    const DWORD keyColour = 0xFFFFFF;
     ComPtr<zorImage::IBitmap> object = document->GetImageObject(image, 0, ImageObjectRenderDraft);
+    // The preview takes no tone curve and no sharpening; with internal images it is what is written.
+    const Variant noCurve;
     ComPtr<zorImage::IBitmap> preview =
         object ? RenderImagesExportBitmap(object.Get(), mask.Get(), document->GetImageBackgroundDefaultBitmap(image).Get(), crop,
-                                          o.sameSize, o.width, o.height, o.resolution, false, 3, 100)
+                                          o.sameSize, o.width, o.height, o.resolution, noCurve, false, 3, 100, keyColour)
                : nullptr;
     ShowPreview(preview.Get());
     ComPtr<zorImage::IBitmap> result;
@@ -555,7 +567,7 @@ bool CImagesExportDlg::WriteExportImage(CTheDocument* document, const CObjectID&
         }
         if (full)
             result = RenderImagesExportBitmap(full.Get(), mask.Get(), background.Get(), crop, o.sameSize, o.width, o.height, o.resolution,
-                                              o.sharpen.on, o.sharpen.kernel, o.sharpen.strength);
+                                              curve, o.sharpen.on, o.sharpen.kernel, o.sharpen.strength, keyColour);
     }
     if (!result)
         return false;
@@ -578,7 +590,8 @@ bool CImagesExportDlg::WriteExportImage(CTheDocument* document, const CObjectID&
 ComPtr<zorImage::IBitmap> CImagesExportDlg::RenderImagesExportBitmap(zorImage::IBitmap* image, zorImage::IBitmap* mask,
                                                                     zorImage::IBitmap* background, const CropScale& crop,
                                                                     bool sameSize, int width, int height, int resolution,
-                                                                    bool sharpen, int kernel, int strength)
+                                                                    const VARIANT& curve, bool sharpen, int kernel, int strength,
+                                                                    DWORD /*keyColour*/)
 {
     const CImagesExportOptions& o = CImagesExportOptions::Get();
     const QImage source = BitmapToQImage(image);
@@ -636,9 +649,7 @@ ComPtr<zorImage::IBitmap> CImagesExportDlg::RenderImagesExportBitmap(zorImage::I
     }
     if (!result)
         return nullptr;
-    // The options' tone curve, then sharpening, as the image's own processing orders them.
-    Variant curve;
-    o.luts.GetTable(o.lutName, &curve);
+    // The tone curve, then sharpening, as the image's own processing orders them.
     ApplyLUT(curve, result.Get());
     if (sharpen) {
         if (auto sharpener = result.As<zorImage::IBitmap2>())

@@ -5,6 +5,7 @@
 #include "document/documentptr.h"
 #include "model/objectid.h"
 #include "platform/com/unknown.h"
+#include "platform/com/variant.h"
 #include "zorimage/bitmapinterfaces.h"
 
 #include <QDialog>
@@ -51,8 +52,10 @@ public:
     void OnStart();
     void OnStop() { m_stopRequested = true; }
     // Names each image once for every subject, family and folder it belongs to; the number of
-    // entries placed.
-    int BuildExportNames(CTheDocument* document, const CObjectIDList& images, ExportNameTable& table);
+    // entries placed. With legacy naming the options' legacy templates name the files; the
+    // details document (null: the images' own) gives the home folders and their names.
+    int BuildExportNames(CTheDocument* document, const CObjectIDList& images, ExportNameTable& table, bool legacy = false,
+                         CTheDocument* details = nullptr);
 
     QLineEdit* PathEdit() const { return m_pathEdit; }
     QRadioButton* AllButton() const { return m_all; }
@@ -90,11 +93,13 @@ private:
     void PrepareRun();
     int CopyOriginalFiles(CTheDocument* document, const CObjectIDList& images);
     int ExportNamedImages(const ExportNameTable& table, int total);
-    bool WriteExportImage(CTheDocument* document, const CObjectID& image, int type, int bits, const QString& path);
+    // The tone curve is the options' LUT as a VARIANT, taken once per run (empty: none).
+    bool WriteExportImage(CTheDocument* document, const CObjectID& image, int type, int bits, const VARIANT& curve,
+                          const QString& path);
     ComPtr<zorImage::IBitmap> RenderImagesExportBitmap(zorImage::IBitmap* image, zorImage::IBitmap* mask,
                                                       zorImage::IBitmap* background, const CropScale& crop, bool sameSize,
-                                                      int width, int height, int resolution, bool sharpen, int kernel,
-                                                      int strength);
+                                                      int width, int height, int resolution, const VARIANT& curve,
+                                                      bool sharpen, int kernel, int strength, DWORD keyColour);
     bool SaveImagesExportBitmap(const QString& path, zorImage::IBitmap* bitmap, int type, int bits);
     void ReportRunEnd(int written);
     void ShowPreview(zorImage::IBitmap* bitmap);

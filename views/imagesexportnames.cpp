@@ -92,13 +92,16 @@ QString ImagesExportSafePart(const QString& text)
 
 } // namespace
 
-int CImagesExportDlg::BuildExportNames(CTheDocument* document, const CObjectIDList& images, ExportNameTable& table)
+int CImagesExportDlg::BuildExportNames(CTheDocument* document, const CObjectIDList& images, ExportNameTable& table, bool legacy,
+                                       CTheDocument* details)
 {
     const CImagesExportOptions& o = CImagesExportOptions::Get();
+    CTheDocument* homes = details ? details : document;
     std::map<int, QString> patterns;
     std::map<int, CObjectID> fields;
     for (int kind : kKinds) {
-        QString pattern = ValueOf(o.fileNamePrefix, kind) + QStringLiteral("%s@{index}") + ValueOf(o.fileNameSuffix, kind);
+        QString pattern = legacy ? QStringLiteral("%s")
+                                 : ValueOf(o.fileNamePrefix, kind) + QStringLiteral("%s@{index}") + ValueOf(o.fileNameSuffix, kind);
         if (!o.fileExtension.isEmpty())
             pattern += QLatin1Char('.') + o.fileExtension;
         patterns[kind] = pattern;
@@ -129,16 +132,38 @@ int CImagesExportDlg::BuildExportNames(CTheDocument* document, const CObjectIDLi
                         own << image;
                 if (own.isEmpty())
                     continue;
-                const CObjectID home = document->GetObjectFolder(typed);
-                const QString homeName = home.IsEmpty() ? QString() : document->GetFolderName(home).trimmed();
+                CObjectID home;
+                if (!legacy) {
+                    home = document->GetObjectFolder(typed);
+                } else {
+                    // Another job's objects are found by their identity texts there.
+                    const IdentityTexts identity = document->GetObjectIdentity(typed);
+                    if (!identity.first.isEmpty() || !identity.second.isEmpty()) {
+                        const CTypedObjectID found = homes->FindObjectByIdentity(kind, identity);
+                        if (!found.key.IsEmpty())
+                            home = homes->GetObjectFolder(found);
+                    }
+                }
+                const QString homeName = home.IsEmpty() ? QString() : homes->GetFolderName(home).trimmed();
                 for (const CObjectID& image : own) {
                     QString name;
+                    // Where a legacy folder text ends and the file name begins; -1 without one.
+                    int separator = -1;
                     const int use = ValueOf(o.originalFileName, kind);
                     if (use == UseOriginal) {
                         if (document->IsImageThumbnailMissing(image, ImageKindOriginal))
                             name = GetFileTitlePart(document->GetImageFile(image));
                         else
                             name = QString::asprintf("[%d]", document->GetImageIndex(image) + 1);
+                    } else if (legacy) {
+                        std::unique_ptr<CInfoSource> source = FieldSource(document, kind, object, image);
+                        name = MakeValidFileName(ExpandInfoSourceText(source.get(), ValueOf(o.legacyFileNameTemplate, kind)));
+                        CItemInfoSource folderSource(DocumentPtr(document), object, image);
+                        const QString folderText = ExpandInfoSourceText(&folderSource, ValueOf(o.legacyFolderTemplate, kind));
+                        if (!folderText.isEmpty()) {
+                            separator = folderText.size();
+                            name = folderText + QLatin1Char('\\') + name;
+                        }
                     } else if (use == UseText) {
                         std::unique_ptr<CInfoSource> source = FieldSource(document, kind, object, image);
                         name = MakeValidFileName(ExpandInfoSourceText(source.get(), ValueOf(o.fileNameTemplate, kind)));
@@ -150,11 +175,20 @@ int CImagesExportDlg::BuildExportNames(CTheDocument* document, const CObjectIDLi
                             name = ObjectName(document, kind, object);
                         name = MakeValidFileName(name);
                     }
-                    if (homeUse == HomePrefix)
-                        name = (home.IsEmpty() ? QStringLiteral("_") : homeName) + QStringLiteral(", ") + name;
-                    else if (homeUse == HomePostfix)
+                    if (homeUse == HomePrefix) {
+                        const QString before = (home.IsEmpty() ? QStringLiteral("_") : homeName) + QStringLiteral(", ");
+                        name = before + name;
+                        if (separator >= 0)
+                            separator += before.size();
+                    } else if (homeUse == HomePostfix) {
                         name = name + QStringLiteral(", ") + (home.IsEmpty() ? QStringLiteral("_") : homeName);
-                    name = ImagesExportSafePart(name);
+                    }
+                    // The separator of a legacy folder text stays; everything else is made safe.
+                    if (separator >= 0)
+                        name = ImagesExportSafePart(name.left(separator)) + QLatin1Char('\\') +
+                               ImagesExportSafePart(name.mid(separator + 1));
+                    else
+                        name = ImagesExportSafePart(name);
                     QList<NamedEntry>& group = groups[homeUse == HomeDirectories ? home : CObjectID()];
                     // Ordered by name without regard to case; equal names keep their filing order.
                     auto at = std::upper_bound(group.begin(), group.end(), name, [](const QString& n, const NamedEntry& e) {
@@ -172,8 +206,8 @@ int CImagesExportDlg::BuildExportNames(CTheDocument* document, const CObjectIDLi
         for (const auto& group : groups) {
             QString relative;
             if (homeUse != HomeNone) {
-                for (CObjectID folder = group.first; !folder.IsEmpty(); folder = document->GetFolderParent(folder)) {
-                    QString part = ImagesExportSafePart(document->GetFolderName(folder).trimmed());
+                for (CObjectID folder = group.first; !folder.IsEmpty(); folder = homes->GetFolderParent(folder)) {
+                    QString part = ImagesExportSafePart(homes->GetFolderName(folder).trimmed());
                     if (part.isEmpty())
                         part = QStringLiteral("_");
                     relative = relative.isEmpty() ? part : part + QLatin1Char('/') + relative;
@@ -183,13 +217,18 @@ int CImagesExportDlg::BuildExportNames(CTheDocument* document, const CObjectIDLi
             for (const NamedEntry& entry : group.second) {
                 if (m_stopRequested)
                     return;
+                // A legacy folder text before the last backslash is a sub-folder of the target.
+                const int cut = entry.name.lastIndexOf(QLatin1Char('\\'));
+                const QString subFolder = cut < 0 ? QString() : ImagesExportSafePart(entry.name.left(cut));
+                const QString filePart = cut < 0 ? entry.name : entry.name.mid(cut + 1);
+                const QString folderPath = subFolder.isEmpty() ? target : target + subFolder + QLatin1Char('/');
                 QString fileName = patterns[entry.kind];
-                fileName.replace(fileName.indexOf(QStringLiteral("%s")), 2, entry.name);
+                fileName.replace(fileName.indexOf(QStringLiteral("%s")), 2, filePart);
                 QString shown = fileName;
                 m_currentFile->setText(shown.remove(QStringLiteral("@{index}")));
                 m_status->setText(FormatMessageInserts(LoadString(597), {placed, total}));
                 m_overall->setValue(total ? placed * 100 / total : 0);
-                table[target][fileName] << ExportNameEntry{fileName, document, entry.image};
+                table[folderPath][fileName] << ExportNameEntry{fileName, document, entry.image};
                 ++placed;
                 PumpMessages();
             }

@@ -261,12 +261,15 @@ bool WriteExportLines(ExportTextWriter& writer, const ExportLineRun& line, const
                       const QString& imageFolderName, const QString& volumeName, bool perPackage)
 {
     const QString code = line.run->Document->GetPreOrderCode(CTypedObjectID(OT_SUBJECT, subject), CObjectID());
+    // A failed write of the text file (told by the writer) stops the run.
     if (!perPackage || code.isEmpty())
         return ExpandExportLine(writer, line, subject, lineTemplate, imageName, imageFolder, imageFolderName, volumeName,
-                                code);
+                                code) &&
+               !writer.Failed();
     for (const QString& package : code.split(QStringLiteral("//"))) {
         if (!ExpandExportLine(writer, line, subject, lineTemplate, imageName, imageFolder, imageFolderName, volumeName,
-                              package))
+                              package) ||
+            writer.Failed())
             return false;
     }
     return true;

@@ -44,6 +44,7 @@ bool ExportTextWriter::Open(const QString& path, bool utf8)
 {
     Close();
     m_utf8 = utf8;
+    m_failed = false;
     const QByteArray local = QFile::encodeName(ToLocalPath(path));
     m_file = ::open(local.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (m_file < 0) {
@@ -82,8 +83,11 @@ void ExportTextWriter::WriteChar(QChar c)
 
 void ExportTextWriter::Flush()
 {
-    if (m_file >= 0 && !m_pending.isEmpty())
-        WriteAllBytes(m_file, m_pending.constData(), m_pending.size());
+    if (m_file >= 0 && !m_pending.isEmpty() && !m_failed && !WriteAllBytes(m_file, m_pending.constData(), m_pending.size())) {
+        // A text file cut short must not pass for a finished export.
+        m_failed = true;
+        ShowLastSystemError();
+    }
     m_pending.clear();
 }
 
@@ -92,6 +96,10 @@ void ExportTextWriter::Close()
     if (m_file < 0)
         return;
     Flush();
-    ::close(m_file);
+    if (::close(m_file) != 0 && !m_failed) {
+        SetLastErrorFromErrno();
+        m_failed = true;
+        ShowLastSystemError();
+    }
     m_file = -1;
 }

@@ -18,11 +18,14 @@ public:
     void WriteChar(QChar c);
     void WriteNumber(int n) { WriteText(QString::number(n)); }
     void Close();
+    // Whether a write failed (a full disk); the first failure is told with the system's text.
+    bool Failed() const { return m_failed; }
 
 private:
     void Flush();
 
     bool m_utf8 = false;
     int m_file = -1;
+    bool m_failed = false;
     QByteArray m_pending;
 };

@@ -379,9 +379,15 @@ void CExportSchoolFieldsPpgBase::OnInitDialog()
 
 void CExportSchoolFieldsPpgBase::OnSetActive()
 {
-    // Both pages edit one school name: the one the other page stored is shown.
-    if (!Sheet()->Export()->SchoolName.isEmpty())
-        m_schoolName->setText(Sheet()->Export()->SchoolName);
+    // Both pages edit one school name: once the other page has been shown (and so left, which
+    // stored its name, emptied or not), its name is the one shown here.
+    for (int i = 0; i < Sheet()->GetPageCount(); ++i) {
+        auto* other = dynamic_cast<CExportSchoolFieldsPpgBase*>(Sheet()->GetPage(i));
+        if (other && other != this && other->IsInitialised()) {
+            m_schoolName->setText(Sheet()->Export()->SchoolName);
+            break;
+        }
+    }
     SetButtons();
 }
 

@@ -313,9 +313,8 @@ TEST_F(MainFrameTest, CommandsWithoutHandlersAreDisabled)
     for (QAction* popup : frame->menuBar()->actions())
         frame->UpdateCommands(popup->menu());
     QAction* folderExport = FindMenuCommand(frame->menuBar(), ID_IMAGES_EXPORT_FOLDER);
-    if (folderExport) {
-        EXPECT_FALSE(folderExport->isEnabled());
-    }
+    ASSERT_TRUE(folderExport);
+    EXPECT_FALSE(folderExport->isEnabled());
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_FILE_EXPORT)->isEnabled()) << "the export wizard, with a job open";
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_PACKAGES)->isEnabled()) << "a job file's price list";
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_FILE_PRINT_SETUP)->isEnabled());
@@ -331,6 +330,8 @@ TEST_F(MainFrameTest, FileExportOpensTheExportWizard)
     QAction* exportCommand = FindMenuCommand(frame->menuBar(), ID_FILE_EXPORT);
     ASSERT_TRUE(exportCommand);
     ASSERT_TRUE(exportCommand->isEnabled());
+    EXPECT_EQ(exportCommand->statusTip(), QStringLiteral("Export file details & images"));
+    EXPECT_EQ(exportCommand->toolTip(), QStringLiteral("Export"));
     QString shown;
     QTimer::singleShot(0, [&shown] {
         for (QWidget* w : QApplication::topLevelWidgets()) {

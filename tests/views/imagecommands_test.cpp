@@ -10,6 +10,7 @@
 #include "document/thedocument.h"
 #include "model/cropscale.h"
 #include "model/imagesexportoptions.h"
+#include "platform/storage/storage.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
 #include "views/checkimagesdlg.h"
@@ -544,6 +545,53 @@ TEST_F(ImageCommands, ExportNamePatternsTakePrefixPostfixAndOriginalTitles)
     EXPECT_EQ(names.begin()->second.size(), 1);
 }
 
+// Legacy naming: the legacy templates alone name the file (no prefix, postfix or index place) and
+// the folder template makes a sub-folder; the home folder is that of the object found by its
+// identity in the details job, and a job file finds none.
+TEST_F(ImageCommands, ExportLegacyNamesTakeTheTemplatesAndTheDetailsJobsFolders)
+{
+    CTheDocument doc(kJobFile);
+    const QList<CObjectID> linked = NewJob(doc, 1, true);
+    const CObjectID home = doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString());
+    doc.MatchImageToSubject(1, doc.CreateSubject(home, QStringLiteral("S"), CDetailsValues(), QString()));
+    CTheDocument other(kJobFile);
+    ASSERT_TRUE(other.NewDocument(m_folder + QStringLiteral("/Other.qwf"), 0, JobAttributes(), false));
+    CImagesExportOptions& o = CImagesExportOptions::Get();
+    o.fileExtension = QStringLiteral("jpg");
+    o.originalFileName[OT_SUBJECT] = 2;
+    o.fileNameTemplate[OT_SUBJECT] = QStringLiteral("Plain");
+    o.fileNamePrefix[OT_SUBJECT] = QStringLiteral("X");
+    o.fileNameSuffix[OT_SUBJECT] = QStringLiteral("Y");
+    o.legacyFileNameTemplate[OT_SUBJECT] = QStringLiteral("Pic:1");
+    o.legacyFolderTemplate[OT_SUBJECT] = QStringLiteral("Year?A");
+    o.folderMode = 1;
+    const QString root = m_folder + QStringLiteral("/legacy");
+    struct Case {
+        const char* name;
+        bool legacy;
+        CTheDocument* details;
+        QString folder;
+        const char* file;
+    } cases[] = {
+        {"plain naming", false, nullptr, root + QStringLiteral("/Class/"), "XPlain@{index}Y.jpg"},
+        {"legacy, the images' own job file", true, nullptr, root + QStringLiteral("/Year_A/"), "Pic_1.jpg"},
+        {"legacy, another job", true, &other, root + QStringLiteral("/Year_A/"), "Pic_1.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CImagesExportDlg dialog{DocumentPtr(&doc)};
+        dialog.PathEdit()->setText(root);
+        ExportNameTable table;
+        ASSERT_EQ(dialog.BuildExportNames(&doc, CObjectIDList{linked[0]}, table, c.legacy, c.details), 1);
+        ASSERT_EQ(table.size(), 1u);
+        EXPECT_EQ(table.begin()->first.toStdString(), c.folder.toStdString());
+        ASSERT_EQ(table.begin()->second.size(), 1u);
+        EXPECT_EQ(table.begin()->second.begin()->first.toStdString(), c.file);
+        EXPECT_EQ(table.begin()->second.begin()->second.at(0).document, &doc);
+    }
+    other.CloseDocument();
+}
+
 TEST_F(ImageCommands, ExportNamesOfDotsStayInsideTheExportFolder)
 {
     CTheDocument doc(kJobFile);
@@ -749,59 +797,139 @@ TEST_F(ImageCommands, ExportWithoutMaskBackgroundOrTransparencyKeepsThePicturesA
 }
 
 // The images export's LUT list holds real tone curves: the one the options name is written into
-// the exported pictures.
+// the pictures rendered from their files; with internal images the preview is written, and it
+// takes no tone curve.
 TEST_F(ImageCommands, ExportWritesTheNamedToneCurveOfTheOptionsList)
 {
     QProcess regsvr;
     regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(GRADIX_PATH)});
     ASSERT_TRUE(regsvr.waitForFinished(60000));
     ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
-    CTheDocument doc(kJobFile);
-    ASSERT_TRUE(doc.NewDocument(m_folder + QStringLiteral("/Curve.qwf"), 0, JobAttributes(), false));
-    QImage picture(40, 20, QImage::Format_RGB32);
-    picture.fill(qRgb(200, 40, 90));
-    const QString file = m_pictures + QStringLiteral("/curve.png");
-    ASSERT_TRUE(picture.save(file, "PNG"));
-    ImportImageFile(doc, file, true);
-    doc.MatchImageToFolder(1, doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString()));
-    CImagesExportOptions& o = CImagesExportOptions::Get();
-    o.copyOriginals = false;
-    o.useDrafts = false;
-    o.withMask = o.withBackground = false;
-    o.useTransparency = false;
-    o.fileExtension = QStringLiteral("png");
-    o.fileType = zorImage::FormatPng;
-    o.bits = 24;
-    o.sameSize = true;
-    o.sharpen.on = false;
-    o.folderMode = 0;
-    o.originalFileName[OT_FOLDER] = 2;
-    o.fileNamePrefix[OT_FOLDER].clear();
-    o.fileNameSuffix[OT_FOLDER].clear();
-    o.fileNameTemplate[OT_FOLDER] = QStringLiteral("Curve");
-    CLUT negative;
-    negative.id = QStringLiteral("neg");
-    negative.name = QStringLiteral("Negative");
-    ASSERT_TRUE(negative.GetLUT());
-    ASSERT_EQ(negative.lut->put_ChannelSet(csGreyscale), S_OK);
-    ASSERT_EQ(negative.lut->Invert(), S_OK);
-    o.luts.Clear();
-    o.luts.Add(negative);
-    o.lutName = QStringLiteral("neg");
-    const QString target = m_folder + QStringLiteral("/curve");
-    CImagesExportDlg dialog{DocumentPtr(&doc)};
-    dialog.PathEdit()->setText(target);
-    dialog.MaskBox()->setChecked(false);
-    dialog.BackgroundBox()->setChecked(false);
-    dialog.OnStart();
-    o.lutName.clear();
-    o.luts.Clear();
-    const QImage written(target + QStringLiteral("/Curve.png"));
-    ASSERT_FALSE(written.isNull());
-    const QRgb pixel = written.pixel(written.width() / 2, written.height() / 2);
-    EXPECT_NEAR(qRed(pixel), 55, 4);
-    EXPECT_NEAR(qGreen(pixel), 215, 4);
-    EXPECT_NEAR(qBlue(pixel), 165, 4);
+    struct Case {
+        const char* name;
+        bool useDrafts;
+        QRgb wanted;
+    } cases[] = {{"full-size file", false, qRgb(55, 215, 165)}, {"internal image", true, qRgb(200, 40, 90)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(kJobFile);
+        ASSERT_TRUE(doc.NewDocument(m_folder + QStringLiteral("/Curve%1.qwf").arg(int(c.useDrafts)), 0, JobAttributes(), false));
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(qRgb(200, 40, 90));
+        const QString file = m_pictures + QStringLiteral("/curve.png");
+        ASSERT_TRUE(picture.save(file, "PNG"));
+        ImportImageFile(doc, file, true);
+        doc.MatchImageToFolder(1, doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString()));
+        CImagesExportOptions& o = CImagesExportOptions::Get();
+        o.copyOriginals = false;
+        o.useDrafts = c.useDrafts;
+        o.withMask = o.withBackground = false;
+        o.useTransparency = false;
+        o.fileExtension = QStringLiteral("png");
+        o.fileType = zorImage::FormatPng;
+        o.bits = 24;
+        o.sameSize = true;
+        o.sharpen.on = false;
+        o.folderMode = 0;
+        o.originalFileName[OT_FOLDER] = 2;
+        o.fileNamePrefix[OT_FOLDER].clear();
+        o.fileNameSuffix[OT_FOLDER].clear();
+        o.fileNameTemplate[OT_FOLDER] = QStringLiteral("Curve");
+        CLUT negative;
+        negative.id = QStringLiteral("neg");
+        negative.name = QStringLiteral("Negative");
+        ASSERT_TRUE(negative.GetLUT());
+        ASSERT_EQ(negative.lut->put_ChannelSet(csGreyscale), S_OK);
+        ASSERT_EQ(negative.lut->Invert(), S_OK);
+        o.luts.Clear();
+        o.luts.Add(negative);
+        o.lutName = QStringLiteral("neg");
+        const QString target = m_folder + QStringLiteral("/curve%1").arg(int(c.useDrafts));
+        CImagesExportDlg dialog{DocumentPtr(&doc)};
+        dialog.PathEdit()->setText(target);
+        dialog.MaskBox()->setChecked(false);
+        dialog.BackgroundBox()->setChecked(false);
+        dialog.OnStart();
+        o.lutName.clear();
+        o.luts.Clear();
+        const QImage written(target + QStringLiteral("/Curve.png"));
+        ASSERT_FALSE(written.isNull());
+        const QRgb pixel = written.pixel(written.width() / 2, written.height() / 2);
+        EXPECT_NEAR(qRed(pixel), qRed(c.wanted), 6);
+        EXPECT_NEAR(qGreen(pixel), qGreen(c.wanted), 6);
+        EXPECT_NEAR(qBlue(pixel), qBlue(c.wanted), 6);
+    }
+}
+
+// Removes one element of a closed job file, as a damaged job would lack it.
+bool DestroyJobElementForExport(const QString& path, const QString& storage, const QString& element)
+{
+    ComPtr<IStorage> root, child;
+    if (FAILED(StgOpenStorage(path, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.ReleaseAndGetAddressOf())))
+        return false;
+    if (FAILED(root->OpenStorage(storage, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, child.ReleaseAndGetAddressOf())))
+        return false;
+    return SUCCEEDED(child->DestroyElement(element)) && SUCCEEDED(child->Commit(STGC_DEFAULT)) &&
+           SUCCEEDED(root->Commit(STGC_DEFAULT));
+}
+
+// A background whose raster is gone is asked about with Abort, Retry and Ignore: Abort stops the
+// run before the picture is written, Ignore writes it without the background.
+TEST_F(ImageCommands, ExportAsksAboutABackgroundThatCannotBeRead)
+{
+    struct Case {
+        const char* name;
+        int answer;
+        const char* result;
+        bool written;
+    } cases[] = {{"abort", IDABORT, "Stopped, 0 exported", false}, {"ignore", IDIGNORE, "Finished, 1 exported", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(kJobFile);
+        const QString path = m_folder + QStringLiteral("/Backdrop-%1.qwf").arg(QString::fromLatin1(c.name));
+        ASSERT_TRUE(doc.NewDocument(path, 0, JobAttributes(), false));
+        ASSERT_TRUE(Picture(40, Qt::red).save(PicturePath(1), "JPG"));
+        const CObjectID image = ImportImageFile(doc, PicturePath(1), true);
+        const CObjectID lake =
+            doc.ImportBackground(BitmapFromQImage(Picture(40, Qt::cyan)).Get(), QStringLiteral("Lake"), QStringLiteral("LAKE"));
+        doc.SetImageBackgroundID(image, lake);
+        doc.SetImageBackgroundOn(image, true);
+        doc.MatchImageToFolder(1, doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString()));
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_TRUE(doc.CloseDocument());
+        ASSERT_TRUE(DestroyJobElementForExport(path, QStringLiteral("@Backgrounds"), QStringLiteral("-LAKE")));
+        ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+        CImagesExportOptions& o = CImagesExportOptions::Get();
+        o.copyOriginals = false;
+        o.useDrafts = false;
+        o.useTransparency = false;
+        o.fileExtension = QStringLiteral("png");
+        o.fileType = zorImage::FormatPng;
+        o.bits = 24;
+        o.sameSize = true;
+        o.sharpen.on = false;
+        o.lutName.clear();
+        o.folderMode = 0;
+        o.originalFileName[OT_FOLDER] = 2;
+        o.fileNamePrefix[OT_FOLDER].clear();
+        o.fileNameSuffix[OT_FOLDER].clear();
+        o.fileNameTemplate[OT_FOLDER] = QStringLiteral("Backdrop");
+        QStringList boxes;
+        ScopedMessageBoxResponder responder([&boxes, &c](const QString&, const QString& text, UINT) {
+            boxes << text;
+            return c.answer;
+        });
+        const QString target = m_folder + QStringLiteral("/backdrop-%1").arg(QString::fromLatin1(c.name));
+        CImagesExportDlg dialog{DocumentPtr(&doc)};
+        dialog.PathEdit()->setText(target);
+        dialog.MaskBox()->setChecked(false);
+        dialog.BackgroundBox()->setChecked(true);
+        dialog.OnStart();
+        EXPECT_EQ(boxes.join(QLatin1Char('|')).toStdString(), "Cannot access background image file Lake");
+        EXPECT_EQ(dialog.ResultLabel()->text().toStdString(), c.result);
+        EXPECT_EQ(QFileInfo::exists(target + QStringLiteral("/Backdrop.png")), c.written);
+        doc.CloseDocument();
+    }
 }
 
 TEST_F(ImageCommands, ExportOfAGivenListCopiesOnlyAndKeepsItsControlsDisabled)

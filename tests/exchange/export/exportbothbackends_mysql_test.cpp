@@ -240,6 +240,26 @@ TEST_P(ExportBothBackEnds, AnExistingFileIsKeptUnlessReplacingIsAllowed)
     EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
+// A text file that cannot be written to the end (a full disk) is told, not passed for a finished
+// export.
+TEST_P(ExportBothBackEnds, AFullDiskIsToldWithTheSystemText)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no full device here";
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, kClassSubjects);
+    auto type = TypeOf(kTextType);
+    ASSERT_TRUE(type);
+    const QString folder = m_root + QStringLiteral("/Full/Run");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), folder + QStringLiteral("/list.txt")));
+    CExportOptions::SetOverwriteFiles(true);
+    ExportBoxes boxes;
+    CExport run = Run(ids, QStringLiteral("Full"));
+    Export(*type, run);
+    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(boxes.texts[0].isEmpty());
+}
+
 struct YearbookCase {
     const char* name;
     bool dos;
@@ -309,6 +329,33 @@ TEST_P(ExportBothBackEnds, YearbookVolumeHasItsFilesFoldersAndColumns)
         const QString smith = lines.filter(QStringLiteral("\tSmith\t")).value(0);
         EXPECT_EQ(smith.split(QLatin1Char('\t')).value(6), QStringLiteral("4th Grade")) << "the home room is the folder's name";
     }
+}
+
+// A yearbook whose definition asks for greyscale writes 8-bit grey pictures whatever the option;
+// the option alone does so for a type that only offers it.
+TEST_P(ExportBothBackEnds, YearbookGreyscaleComesFromTheDefinitionOrTheOption)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, {{"Smith", "John", "A1", "4", 1}});
+    struct Case {
+        const char* name;
+        const char* bits;
+        bool option;
+        const char* mode;
+    } cases[] = {{"ForcedGrey", "grayscale", false, "L"}, {"OptionGrey", "24", true, "L"}, {"Colour", "24", false, "RGB"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CExportOptions::SetGreyscale(c.option);
+        auto type = TypeOf((QByteArray("<Export-PSPA product=\"Grey\" folder=\"YB\"><Images size=\"32x40\" bits=\"") + c.bits +
+                            "\"/></Export-PSPA>")
+                               .constData());
+        ASSERT_TRUE(type);
+        CExport run = Run(ids, QString::fromLatin1(c.name));
+        ExportBoxes boxes;
+        ASSERT_TRUE(Export(*type, run)) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+        const QString picture = m_root + QLatin1Char('/') + QString::fromLatin1(c.name) + QStringLiteral("/YB/014th_Gr/0001.jpg");
+        EXPECT_EQ(PillowFacts(picture).toStdString(), std::string("32 40 300 JPEG ") + c.mode) << picture.toStdString();
+    }
+    CExportOptions::SetGreyscale(false);
 }
 
 TEST_P(ExportBothBackEnds, SimplePhotoVolumeHasOneFolderPerId)
@@ -388,6 +435,65 @@ TEST_P(ExportBothBackEnds, AbortStopsBeforeTheNextSubjectAndIgnoreWritesTheLineW
     EXPECT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines.contains(QStringLiteral("\"B7\"\t\"Gray\"\t\"Lee Gray\"\t\"\"\t\"\"\t\"\""))) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(QFile::exists(m_root + QStringLiteral("/Ignored/Run/Pics/B7.jpg")));
+}
+
+// Retry at a missing picture file, once the file is back, exports the picture as usual.
+TEST_P(ExportBothBackEnds, RetryAfterThePictureIsBackExportsIt)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, kClassSubjects);
+    auto type = TypeOf(kTextType);
+    ASSERT_TRUE(type);
+    const QString file = m_pictures + QStringLiteral("/p0004.jpg");
+    const QString kept = m_pictures + QStringLiteral("/kept.jpg");
+    ASSERT_TRUE(QFile::rename(file, kept));
+    QStringList texts;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        texts << text;
+        QFile::rename(kept, file);
+        return IDRETRY;
+    });
+    CExport run = Run(ids, QStringLiteral("Retried"));
+    ASSERT_TRUE(Export(*type, run));
+    ASSERT_EQ(texts.size(), 1) << texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Cannot find bitmap image file"))) << texts[0].toStdString();
+    const QStringList lines = CrLfLines(ReadAll(m_root + QStringLiteral("/Retried/Run/list.txt")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("\"B7\"\t\"Gray\"\t\"Lee Gray\"\t\"\"\t\"B7.jpg\"\t\"\""))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(PillowFacts(m_root + QStringLiteral("/Retried/Run/Pics/B7.jpg")), QStringLiteral("64 80 150 JPEG RGB"));
+}
+
+// A run over no subjects still opens and closes its text file; a choice of selected images with
+// nothing selected (no images view answers) exports every subject with a line without picture.
+TEST_P(ExportBothBackEnds, ARunWithoutSubjectsOrWithoutChosenImagesStillWritesItsText)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, kClassSubjects);
+    QByteArray multiple(kTextType);
+    multiple.replace("folder=\"Pics\"/>", "folder=\"Pics\" multiple=\"1\"/>");
+    auto type = TypeOf(multiple.constData());
+    ASSERT_TRUE(type);
+    ASSERT_TRUE(type->OffersImageChoice());
+    struct Case {
+        const char* name;
+        bool noSubjects;
+        int whatImages;
+        int lines;
+    } cases[] = {{"NoSubjects", true, 0, 0}, {"NothingSelected", false, 3, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CExportOptions::SetWhatImages(c.whatImages);
+        CExport run = Run(ids, QString::fromLatin1(c.name));
+        if (c.noSubjects)
+            run.SetItemsSet(CItemsSet());
+        ExportBoxes boxes;
+        ASSERT_TRUE(Export(*type, run)) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+        const QString folder = m_root + QLatin1Char('/') + QString::fromLatin1(c.name) + QStringLiteral("/Run");
+        ASSERT_TRUE(QFile::exists(folder + QStringLiteral("/list.txt")));
+        const QStringList lines = CrLfLines(ReadAll(folder + QStringLiteral("/list.txt")));
+        EXPECT_EQ(lines.size(), c.lines) << lines.join(QLatin1Char('\n')).toStdString();
+        for (const QString& line : lines)
+            EXPECT_EQ(line.section(QLatin1Char('\t'), 4, 4), QStringLiteral("\"\"")) << line.toStdString();
+        EXPECT_EQ(FilesBelow(folder), QStringList{QStringLiteral("list.txt")});
+    }
+    CExportOptions::SetWhatImages(0);
 }
 
 // The wizard on the shipped definitions.
@@ -593,9 +699,21 @@ TEST_P(ExportWizardBothBackEnds, TheYearbookWalkFillsTheRunAndTheExportWritesIt)
     const QList<QListWidgetItem*> folderRow = school->FieldList(0)->findItems(QStringLiteral("[folder]"), Qt::MatchExactly);
     ASSERT_EQ(folderRow.size(), 1);
     folderRow[0]->setSelected(true);
-    school->SchoolNameEdit()->setText(QStringLiteral("Hill School"));
+    // Both pages show one school name, also when it is emptied.
+    EXPECT_EQ(school->SchoolNameEdit()->text().toStdString(), m_document->GetTitle().toStdString());
+    school->SchoolNameEdit()->clear();
     Next(*wizard);
     ASSERT_EQ(ActiveTemplate(*wizard), 842);
+    auto* school2 = dynamic_cast<CExportSchoolFields2Ppg*>(wizard->GetActivePage());
+    ASSERT_TRUE(school2);
+    EXPECT_EQ(school2->SchoolNameEdit()->text().toStdString(), "") << "the name emptied on the first page";
+    school2->SchoolNameEdit()->setText(QStringLiteral("Hill School"));
+    QTest::mouseClick(wizard->BackButton(), Qt::LeftButton);
+    ASSERT_EQ(ActiveTemplate(*wizard), 714);
+    EXPECT_EQ(school->SchoolNameEdit()->text().toStdString(), "Hill School");
+    Next(*wizard);
+    ASSERT_EQ(ActiveTemplate(*wizard), 842);
+    EXPECT_EQ(school2->SchoolNameEdit()->text().toStdString(), "Hill School");
     EXPECT_EQ(run.HomeRoom.Kind, 1);
     EXPECT_EQ(run.HomeRoom.Field, QStringLiteral("{folder}"));
     EXPECT_TRUE(CExportOptions::HomeRoomField.On);

@@ -1,0 +1,106 @@
+// The images export on a job file and on a database job: every subject's picture written under its
+// name, in a directory per home folder, colliding names numbered, and the files re-read by an
+// independent reader for their size, resolution and format. In a job file ids and keys are one
+// text; in a database they differ.
+#include "tests/document/jobfilesschematest.h"
+
+#include "document/createdocument.h"
+#include "document/thedocument.h"
+#include "model/imagesexportoptions.h"
+#include "tests/exchange/export/exportjob.h"
+#include "views/imagesexportdlg.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <ostream>
+
+namespace {
+
+struct ImagesExportBackEnd {
+    int type;
+    const char* name;
+};
+
+void PrintTo(const ImagesExportBackEnd& backEnd, std::ostream* os) { *os << backEnd.name; }
+
+const ImagesExportBackEnd kImagesExportBackEnds[] = {{BackEndJobFile, "JobFile"}, {BackEndDatabase, "Database"}};
+
+class ImagesExportBothBackEnds : public JobFilesSchemaTest, public ::testing::WithParamInterface<ImagesExportBackEnd> {
+protected:
+    void SetUp() override
+    {
+        JobFilesSchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_options = CImagesExportOptions::Get();
+        m_document = MakeDocument(GetParam().type);
+        ASSERT_TRUE(m_document);
+        ASSERT_TRUE(m_document->NewDocument(GetParam().type == BackEndDatabase ? QStringLiteral("SQL:ImagesExportBoth")
+                                                                               : m_dir.filePath(QStringLiteral("imagesexport.qwf")),
+                                            0, JobAttributes(), false));
+    }
+    void TearDown() override
+    {
+        if (m_document && m_document->IsOpen())
+            m_document->CloseDocument();
+        m_document = DocumentPtr();
+        CImagesExportOptions::Get() = m_options;
+        JobFilesSchemaTest::TearDown();
+    }
+
+    DocumentPtr m_document;
+    CImagesExportOptions m_options;
+};
+
+TEST_P(ImagesExportBothBackEnds, PicturesGoIntoTheirHomeFoldersUnderTheirNamesAtTheSetSize)
+{
+    const QString pictures = m_dir.filePath(QStringLiteral("pictures"));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    exportjob::FillExportJob(*m_document, pictures,
+                             {{"Smith", "John", "A1", "4", 1}, {"Smith", "John", "A2", "4", 1}, {"Gray", "Lee", "B7", "5", 2}});
+    CImagesExportOptions& o = CImagesExportOptions::Get();
+    o.copyOriginals = false;
+    o.useDrafts = false;
+    o.useTransparency = false;
+    o.fileExtension = QStringLiteral("jpg");
+    o.fileType = 10;
+    o.bits = 24;
+    o.sameSize = false;
+    o.width = 30;
+    o.height = 45;
+    o.resolution = 120;
+    o.sharpen.on = false;
+    o.lutName.clear();
+    o.folderMode = 1;
+    o.overwriteFiles = false;
+    for (int kind : {OT_SUBJECT, OT_FAMILY, OT_FOLDER}) {
+        o.originalFileName[kind] = 0;
+        o.field[kind].clear();
+        o.fileNamePrefix[kind].clear();
+        o.fileNameSuffix[kind].clear();
+    }
+    const QString root = m_dir.filePath(QStringLiteral("out"));
+    CImagesExportDlg dialog(m_document);
+    dialog.PathEdit()->setText(root);
+    dialog.MaskBox()->setChecked(false);
+    dialog.BackgroundBox()->setChecked(false);
+    dialog.OnStart();
+    EXPECT_EQ(dialog.ResultLabel()->text().toStdString(), "Finished, 3 exported");
+    QStringList files;
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    EXPECT_EQ(files.join(QLatin1Char('|')).toStdString(),
+              "4th Grade/Smith, John(1).jpg|4th Grade/Smith, John(2).jpg|5th Grade/Gray, Lee.jpg");
+    for (const QString& file : files)
+        EXPECT_EQ(exportjob::PillowFacts(root + QLatin1Char('/') + file).toStdString(), "30 45 120 JPEG RGB") << file.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, ImagesExportBothBackEnds, ::testing::ValuesIn(kImagesExportBackEnds),
+                         [](const ::testing::TestParamInfo<ImagesExportBackEnd>& p) { return std::string(p.param.name); });
+
+} // namespace
