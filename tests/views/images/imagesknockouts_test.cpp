@@ -15,6 +15,7 @@
 namespace {
 
 using imagestest::OpenJob;
+using jobfiletest::MessageLog;
 
 constexpr int kKnockoutCount = 4;
 const QString kUnreadable = QStringLiteral("Could not read image file");
