@@ -454,3 +454,23 @@ TEST_F(ImagesChroma, AReadOnlyJobSendsTheSampleButStoresNothing)
     EXPECT_EQ(TestKeyer::calls, 0);
     job.doc.Unadvise(&sink);
 }
+
+TEST_F(ImagesChroma, AKeyerFailureIsReportedAndKeepsWhatWasStoredBefore)
+{
+    OpenJob job(kCountChroma);
+    CImagesView& view = *job.view;
+    ChromaToolOf(view, 3, 2);
+    SelectOnlyChroma(view, 0);
+    view.List()->SetSelected(COwnerCellCtl::CellRef::Index(1), true);
+    // Per image: PutProfile, the operation, GetProfile; the second image's first call fails.
+    TestKeyer::failAt = 4;
+    const QPoint at = PreviewOfChroma(view, 0).center();
+    jobfiletest::MessageLog log;
+    PressChroma(view.List(), at);
+    EXPECT_EQ(log.Texts().size(), 1) << "the COM error is shown";
+    ReleaseChroma(view.List(), at);
+    EXPECT_EQ(ProfileOfChroma(job, 0), QByteArray(";cleanbg(1x1)"));
+    EXPECT_EQ(job.doc.GetImageChromaKey(view.ImageOfCell(1)), CChromaKey());
+    EXPECT_EQ(view.SampleTimerId(), 0);
+    EXPECT_FALSE(view.IsSampleBandActive());
+}
