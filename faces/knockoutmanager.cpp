@@ -247,23 +247,25 @@ void KnockoutManager::runBatch(const CObjectIDList& batch, const QJsonObject& jo
         objects.append(KnockoutImageObject(info, GetUniversalPath(info.path), QString(), options,
                                            KnockoutUpdateObject(info.id, thumbnail, samples)));
     }
-    // Every batch is sent, also one whose images all go by upload (its images array is empty).
-    const QJsonObject reply =
-        call(HttpRequest::Post, QStringLiteral("knockout"), {}, KnockoutRequestBody(job, at, by, express, objects), false, nullptr);
-    for (const QJsonObject& failed : KnockoutReplyEntries(reply, "failed")) {
-        // An identifier this batch did not send names no image of it.
-        const auto found = sent.find(KnockoutText(failed, "identifier"));
-        if (found == sent.end())
-            continue;
-        const QString error = KnockoutText(failed, "error");
-        if (error.compare(kFileNotFound, Qt::CaseInsensitive) == 0) {
-            if (!skip.contains(found->second))
-                uploads << found->second;
-            skip.insert(found->second);
-        } else if (error.compare(kInvalidImageType, Qt::CaseInsensitive) == 0) {
-            if (!skip.contains(found->second))
-                refused << found->second;
-            skip.insert(found->second);
+    // A batch whose images all go by upload has nothing to ask by reference.
+    if (!objects.isEmpty()) {
+        const QJsonObject reply =
+            call(HttpRequest::Post, QStringLiteral("knockout"), {}, KnockoutRequestBody(job, at, by, express, objects), false, nullptr);
+        for (const QJsonObject& failed : KnockoutReplyEntries(reply, "failed")) {
+            // An identifier this batch did not send names no image of it.
+            const auto found = sent.find(KnockoutText(failed, "identifier"));
+            if (found == sent.end())
+                continue;
+            const QString error = KnockoutText(failed, "error");
+            if (error.compare(kFileNotFound, Qt::CaseInsensitive) == 0) {
+                if (!skip.contains(found->second))
+                    uploads << found->second;
+                skip.insert(found->second);
+            } else if (error.compare(kInvalidImageType, Qt::CaseInsensitive) == 0) {
+                if (!skip.contains(found->second))
+                    refused << found->second;
+                skip.insert(found->second);
+            }
         }
     }
     for (const CObjectID& image : batch)

@@ -180,13 +180,11 @@ TEST_P(KnockoutBothBackEnds, RequestsGoInBatchesAndWhatTheServiceCannotReadIsUpl
             EXPECT_EQ(r.Header("Content-Type"), "image/jpeg");
         }
     }
-    // Two batch requests (ten and two images), also when none of their images goes by reference.
-    int batchRequests = 0;
-    for (const portalfake::Received& r : Calls("POST", "/knockout"))
-        batchRequests += QJsonDocument::fromJson(r.body).object().value("images").toArray().size() != 1 ? 1 : 0;
-    EXPECT_EQ(batchRequests, 2);
     if (JobFile()) {
         EXPECT_TRUE(batches.isEmpty()) << "no image of a job file goes by reference";
+        // A batch with nothing to ask by reference is not sent: only the uploads' own requests.
+        for (const portalfake::Received& r : Calls("POST", "/knockout"))
+            EXPECT_EQ(QJsonDocument::fromJson(r.body).object().value("images").toArray().size(), 1);
         EXPECT_EQ(tmpfiles.size(), 11) << "all but the TIFF file";
     } else {
         ASSERT_EQ(batches.size(), 2);
