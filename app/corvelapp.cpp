@@ -118,6 +118,8 @@ bool ConnectWithOptions(QWidget* parent)
     settings.databaseName = COptions::s_SQLDbName;
     settings.rememberPassword = COptions::s_SQLRememberPassword;
     settings.cloudAgentHost = COptions::s_CloudAgentHost;
+    settings.cloudAgentUserName = COptions::s_CloudAgentUserName;
+    settings.cloudAgentPassword = COptions::s_CloudAgentPassword;
     OptionsConnectUi ui(parent);
     const bool connected = sql::ConnectDatabase(ui, settings);
     COptions::s_SQLHost = settings.host;
@@ -126,6 +128,8 @@ bool ConnectWithOptions(QWidget* parent)
     COptions::s_SQLDbName = settings.databaseName;
     COptions::s_SQLRememberPassword = settings.rememberPassword;
     COptions::s_CloudAgentHost = settings.cloudAgentHost;
+    COptions::s_CloudAgentUserName = settings.cloudAgentUserName;
+    COptions::s_CloudAgentPassword = settings.cloudAgentPassword;
     return connected;
 }
 

@@ -88,9 +88,9 @@ public:
 
     // The start-up steps the last InitInstance ran, in order.
     const QStringList& StartupSteps() const { return m_steps; }
-    // The idle timer: one timer, re-armed by every idle pass.
     // The scanner recogniser on the Qt application object, made at start-up.
     BarcodeEventFilter* BarcodeFilter() const { return m_barcodeFilter.get(); }
+    // The idle timer: one timer, re-armed by every idle pass.
     const QTimer& IdleTimer() const { return m_idleTimer; }
     int IdleRearmCount() const { return m_idleRearms; }
     // Idle passes run whenever the event loop is about to wait (installed by Run).

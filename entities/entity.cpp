@@ -315,26 +315,6 @@ QList<QPair<db_id_t, QVariant>> Job::subjectValues(const db_id_t& field) const
     return values;
 }
 
-void Job::makeFamilyIndex()
-{
-    if (m_familyIndex.made)
-        return;
-    DocumentPtr doc = document();
-    for (const CObjectID& family : doc->GetFamilies())
-        m_familyIndex.ids[doc->GetFamilyName(family).toCaseFolded()].append(family);
-    m_familyIndex.made = true;
-}
-
-void Job::makeFolderIndex()
-{
-    if (m_folderIndex.made)
-        return;
-    DocumentPtr doc = document();
-    for (const CObjectID& folder : doc->GetFolders())
-        m_folderIndex.ids[doc->GetFolderName(folder).toCaseFolded()].append(folder);
-    m_folderIndex.made = true;
-}
-
 db_id_t Job::addImage(const QString& filename, const QString&, const QImage& image, const QString&)
 {
     // The picture stays in its file; the job keeps the draft it is given and names the image by
@@ -357,13 +337,23 @@ QList<db_id_t> Job::findImagesByName(const QString& name) const
     return document()->FindImageByName(name, ImageTypeIndividual);
 }
 
+db_id_t Job::findImage(const QString& name) const
+{
+    const QList<db_id_t> found = findImagesByName(name);
+    return found.isEmpty() ? db_id_t() : found.first();
+}
+
 QList<db_id_t> Job::familiesNamed(const QString& name)
 {
     auto it = m_familiesNamed.find(name);
     if (it != m_familiesNamed.end())
         return it.value();
-    makeFamilyIndex();
-    const QList<db_id_t> found = m_familyIndex.ids.value(name.toCaseFolded());
+    // A new text reads every family again: some may have come since the last one.
+    DocumentPtr doc = document();
+    QList<db_id_t> found;
+    for (const CObjectID& family : doc->GetFamilies())
+        if (doc->GetFamilyName(family).compare(name, Qt::CaseInsensitive) == 0)
+            found.append(family);
     m_familiesNamed.insert(name, found);
     return found;
 }
@@ -373,28 +363,25 @@ QList<db_id_t> Job::foldersNamed(const QString& name)
     auto it = m_foldersNamed.find(name);
     if (it != m_foldersNamed.end())
         return it.value();
-    makeFolderIndex();
-    const QList<db_id_t> found = m_folderIndex.ids.value(name.toCaseFolded());
+    DocumentPtr doc = document();
+    QList<db_id_t> found;
+    for (const CObjectID& folder : doc->GetFolders())
+        if (doc->GetFolderName(folder).compare(name, Qt::CaseInsensitive) == 0)
+            found.append(folder);
     m_foldersNamed.insert(name, found);
     return found;
 }
 
 db_id_t Job::createFamily(const QString& name, const db_id_t& folder)
 {
-    const db_id_t family = document()->CreateFamily(CObjectID(), folder, name, CDetailsValues(), QString());
-    if (m_familyIndex.made)
-        m_familyIndex.ids[name.toCaseFolded()].append(family);
-    return family;
+    return document()->CreateFamily(CObjectID(), folder, name, CDetailsValues(), QString());
 }
 
 db_id_t Job::createFolder(const QString& name) { return createFolder(name, db_id_t()); }
 
 db_id_t Job::createFolder(const QString& name, const db_id_t& parent)
 {
-    const db_id_t folder = document()->CreateFolder(parent, name, CDetailsValues(), QString());
-    if (m_folderIndex.made)
-        m_folderIndex.ids[name.toCaseFolded()].append(folder);
-    return folder;
+    return document()->CreateFolder(parent, name, CDetailsValues(), QString());
 }
 
 db_id_t Job::createSubject(const db_id_t& folder)

@@ -115,20 +115,13 @@ public:
     db_id_t addBackground(const QString& filename, const QString& name, const QImage& image, const QString& hash);
     // The individual images whose file name or title is the text.
     QList<db_id_t> findImagesByName(const QString& name) const;
+    // The first of them; empty when none.
+    db_id_t findImage(const QString& name) const;
 
 private:
-    // Names folded to one case, read once, and joined by what this job object creates.
-    struct NameIndex {
-        bool made = false;
-        QHash<QString, QList<db_id_t>> ids;
-    };
-    void makeFamilyIndex();
-    void makeFolderIndex();
-
+    // The answer of each exact text, kept for the job object's life.
     QMap<QString, QList<db_id_t>> m_familiesNamed;
     QMap<QString, QList<db_id_t>> m_foldersNamed;
-    NameIndex m_familyIndex;
-    NameIndex m_folderIndex;
 };
 
 class Folder : public ObjectWithOrders {

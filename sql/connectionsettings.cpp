@@ -56,7 +56,8 @@ bool ConnectionSettings::isValid() const
 bool ConnectionSettings::operator==(const ConnectionSettings& o) const
 {
     return host == o.host && userName == o.userName && password == o.password && databaseName == o.databaseName
-        && rememberPassword == o.rememberPassword && cloudAgentHost == o.cloudAgentHost;
+        && rememberPassword == o.rememberPassword && cloudAgentHost == o.cloudAgentHost
+        && cloudAgentUserName == o.cloudAgentUserName && cloudAgentPassword == o.cloudAgentPassword;
 }
 
 ConnectionSettings ConnectionSettings::Load(bool* legacyPlainPassword)
@@ -119,7 +120,9 @@ QDebug operator<<(QDebug debug, const ConnectionSettings& s)
     QDebugStateSaver saver(debug);
     debug.nospace() << "ConnectionSettings(host=" << s.host << ", user=" << s.userName
                     << ", password=" << (s.password.isEmpty() ? "<none>" : "<set>") << ", database=" << s.databaseName
-                    << ", remember=" << s.rememberPassword << ", cloudAgent=" << s.cloudAgentHost << ')';
+                    << ", remember=" << s.rememberPassword << ", cloudAgent=" << s.cloudAgentHost
+                    << ", cloudAgentUser=" << s.cloudAgentUserName
+                    << ", cloudAgentPassword=" << (s.cloudAgentPassword.isEmpty() ? "<none>" : "<set>") << ')';
     return debug;
 }
 

@@ -31,6 +31,10 @@ public:
     QString databaseName = QStringLiteral("quorbis");
     bool rememberPassword = false;
     QString cloudAgentHost;
+    // The cloud agent's sign-in, edited in the connect dialog; the program options keep them
+    // (the password protected), not Load and Save.
+    QString cloudAgentUserName;
+    QString cloudAgentPassword;
 
     // Enough to try a connection: host, user name, password and database name are all given.
     bool isValid() const;

@@ -29,6 +29,9 @@ CSqlConnectDlg::CSqlConnectDlg(sql::ConnectionSettings& settings, QWidget* paren
     m_remember->setObjectName(QStringLiteral("rememberPassword"));
     m_remember->setChecked(settings.rememberPassword);
     m_cloudAgentHost = edit("cloudAgentHost", settings.cloudAgentHost);
+    m_cloudAgentUserName = edit("cloudAgentUserName", settings.cloudAgentUserName);
+    m_cloudAgentPassword = edit("cloudAgentPassword", settings.cloudAgentPassword);
+    m_cloudAgentPassword->setEchoMode(QLineEdit::Password);
 
     auto* server = new QGroupBox(tr("MySQL Server"), this);
     auto* serverForm = new QFormLayout(server);
@@ -41,6 +44,8 @@ CSqlConnectDlg::CSqlConnectDlg(sql::ConnectionSettings& settings, QWidget* paren
     auto* agent = new QGroupBox(tr("Cloud Agent"), this);
     auto* agentForm = new QFormLayout(agent);
     agentForm->addRow(tr("Host:"), m_cloudAgentHost);
+    agentForm->addRow(tr("User name:"), m_cloudAgentUserName);
+    agentForm->addRow(tr("Password:"), m_cloudAgentPassword);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
@@ -76,5 +81,7 @@ void CSqlConnectDlg::accept()
     m_settings.databaseName = m_database->text();
     m_settings.rememberPassword = m_remember->isChecked();
     m_settings.cloudAgentHost = m_cloudAgentHost->text();
+    m_settings.cloudAgentUserName = m_cloudAgentUserName->text();
+    m_settings.cloudAgentPassword = m_cloudAgentPassword->text();
     QDialog::accept();
 }

@@ -27,5 +27,7 @@ private:
     QLineEdit* m_database;
     QCheckBox* m_remember;
     QLineEdit* m_cloudAgentHost;
+    QLineEdit* m_cloudAgentUserName;
+    QLineEdit* m_cloudAgentPassword;
     QPushButton* m_ok;
 };

@@ -250,6 +250,36 @@ TEST_F(OptionsTest, PasswordsAreProtectedAndTheRememberChoiceHonoured)
     EXPECT_FALSE(COptions::s_SQLRememberPassword);
 }
 
+TEST_F(OptionsTest, TheCloudAgentSignInIsKeptAcrossARestartWithThePasswordProtected)
+{
+    const QString secret = QStringLiteral("Agent-Secret-2718");
+    COptions::s_CloudAgentHost = QStringLiteral("https://agent.lab");
+    COptions::s_CloudAgentUserName = QStringLiteral("lab-agent");
+    COptions::s_CloudAgentPassword = secret;
+    COptions::Get().Save();
+
+    QFile file(RegistryFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray raw = file.readAll();
+    EXPECT_FALSE(raw.contains(secret.toUtf8()));
+    EXPECT_FALSE(raw.contains(QByteArray(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2)));
+    EXPECT_TRUE(HasValue(S, QStringLiteral("CloudAgent\\Password")));
+
+    COptions::RestoreBuiltInValues();
+    EXPECT_TRUE(COptions::s_CloudAgentPassword.isEmpty());
+    COptions::Get().Load();
+    EXPECT_EQ(COptions::s_CloudAgentHost, QStringLiteral("https://agent.lab"));
+    EXPECT_EQ(COptions::s_CloudAgentUserName, QStringLiteral("lab-agent"));
+    EXPECT_EQ(COptions::s_CloudAgentPassword, secret);
+
+    // Cleared sign-in: the values go at the next exit.
+    COptions::s_CloudAgentUserName.clear();
+    COptions::s_CloudAgentPassword.clear();
+    COptions::Get().Save();
+    EXPECT_FALSE(HasValue(S, QStringLiteral("CloudAgent\\UserName")));
+    EXPECT_FALSE(HasValue(S, QStringLiteral("CloudAgent\\Password")));
+}
+
 TEST_F(OptionsTest, ClearTextPasswordOfEarlierInstallationsIsProtectedAtTheNextSave)
 {
     WriteProfileString(S, QStringLiteral("SQL\\Password"), QStringLiteral("old-plain"));

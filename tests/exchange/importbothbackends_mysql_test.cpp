@@ -339,6 +339,56 @@ TEST_P(ImportBothBackEnds, ImagesGetTheirDetailsPosesPrimaryFlagBackgroundAndOwn
     EXPECT_EQ(all.size(), 4);
 }
 
+TEST_P(ImportBothBackEnds, TheJobEntityMakesFoldersInsideAParentAndFindsOneImageByName)
+{
+    Tessary::Job& job = *m_manager->job();
+    const db_id_t school = job.createFolder(QStringLiteral("School"));
+    const db_id_t inner = job.createFolder(QStringLiteral("5A"), school);
+    ASSERT_FALSE(inner.IsEmpty());
+    EXPECT_EQ(m_document->GetFolderParent(inner), school);
+    EXPECT_TRUE(m_document->GetFolderParent(school).IsEmpty());
+    EXPECT_EQ(m_document->GetFolderName(inner), QStringLiteral("5A"));
+
+    const QString base = testenv::NewFolder(QStringLiteral("findimage-") + QString::fromLatin1(GetParam().name));
+    CObjectIDList added;
+    for (const char* leaf : {"one.png", "two.png"}) {
+        const QString path = base + QLatin1Char('/') + QLatin1String(leaf);
+        WriteLoaderPicture(path, Qt::darkCyan);
+        added << job.addImage(path, QString(), QImage(path), QString());
+        ASSERT_FALSE(added.last().IsEmpty());
+    }
+    EXPECT_EQ(job.findImage(QStringLiteral("two.png")), added.at(1));
+    EXPECT_EQ(job.findImage(QStringLiteral("one.png")), added.at(0));
+    EXPECT_TRUE(job.findImage(QStringLiteral("three.png")).IsEmpty());
+}
+
+TEST_P(ImportBothBackEnds, FamiliesAreFoundWithoutRegardToCaseAndEachTextKeepsItsFirstAnswer)
+{
+    Tessary::Job& job = *m_manager->job();
+    const db_id_t lower = job.createFamily(QStringLiteral("lee"), db_id_t());
+    const db_id_t upper = m_document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("LEE"), CDetailsValues(), QString());
+    job.createFamily(QStringLiteral("Ray"), db_id_t());
+    const QList<db_id_t> found = job.familiesNamed(QStringLiteral("Lee"));
+    EXPECT_EQ(found.size(), 2);
+    EXPECT_TRUE(found.contains(lower));
+    EXPECT_TRUE(found.contains(upper));
+    // A family made after the text was asked is not in that text's answer.
+    job.createFamily(QStringLiteral("LeE"), db_id_t());
+    EXPECT_EQ(job.familiesNamed(QStringLiteral("Lee")), found);
+    EXPECT_EQ(job.familiesNamed(QStringLiteral("lee")).size(), 3) << "another text asks the job again";
+    // Made past the entity (an import of another workstation): a new text still finds it.
+    m_document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("lEE"), CDetailsValues(), QString());
+    EXPECT_EQ(job.familiesNamed(QStringLiteral("LEE")).size(), 4);
+    EXPECT_EQ(job.familiesNamed(QStringLiteral("lee")).size(), 3) << "kept";
+    // Folders the same way.
+    const db_id_t school = job.createFolder(QStringLiteral("School"));
+    ASSERT_EQ(job.foldersNamed(QStringLiteral("SCHOOL")), QList<db_id_t>{school});
+    const db_id_t other = m_document->CreateFolder(CObjectID(), QStringLiteral("school"), CDetailsValues(), QString());
+    EXPECT_EQ(job.foldersNamed(QStringLiteral("SCHOOL")), QList<db_id_t>{school});
+    EXPECT_EQ(job.foldersNamed(QStringLiteral("School")).size(), 2);
+    EXPECT_TRUE(job.foldersNamed(QStringLiteral("School")).contains(other));
+}
+
 INSTANTIATE_TEST_SUITE_P(, ImportBothBackEnds, ::testing::ValuesIn(kImportBackEnds),
                          [](const ::testing::TestParamInfo<ImportBackEnd>& backEnd) {
                              return std::string(backEnd.param.name);

@@ -182,6 +182,9 @@ TEST_P(KnockoutBothBackEnds, RequestsGoInBatchesAndWhatTheServiceCannotReadIsUpl
     }
     if (JobFile()) {
         EXPECT_TRUE(batches.isEmpty()) << "no image of a job file goes by reference";
+        // A batch with nothing to ask by reference is not sent: only the uploads' own requests.
+        for (const portalfake::Received& r : Calls("POST", "/knockout"))
+            EXPECT_EQ(QJsonDocument::fromJson(r.body).object().value("images").toArray().size(), 1);
         EXPECT_EQ(tmpfiles.size(), 11) << "all but the TIFF file";
     } else {
         ASSERT_EQ(batches.size(), 2);

@@ -106,6 +106,38 @@ TEST(CSqlConnectDlg, ShowsEditsAndWritesBackTheSettings)
     EXPECT_TRUE(Child<QPushButton>(again, "ok")->isEnabled());
 }
 
+TEST(CSqlConnectDlg, EditsTheCloudAgentSignInWithThePasswordHidden)
+{
+    ConnectionSettings settings = Sample();
+    settings.cloudAgentUserName = QStringLiteral("lab-agent");
+    settings.cloudAgentPassword = QStringLiteral("Agent-Secret-1");
+    const ConnectionSettings before = settings;
+    {
+        CSqlConnectDlg dialog(settings);
+        EXPECT_EQ(Child<QLineEdit>(dialog, "cloudAgentUserName")->text(), QStringLiteral("lab-agent"));
+        QLineEdit* password = Child<QLineEdit>(dialog, "cloudAgentPassword");
+        EXPECT_EQ(password->echoMode(), QLineEdit::Password) << "never shown in clear";
+        EXPECT_EQ(password->text(), QStringLiteral("Agent-Secret-1"));
+        Child<QLineEdit>(dialog, "cloudAgentUserName")->setText(QStringLiteral("other"));
+        password->setText(QStringLiteral("changed"));
+        Child<QPushButton>(dialog, "cancel")->click();
+    }
+    EXPECT_EQ(settings, before) << "Cancel keeps the sign-in";
+    {
+        CSqlConnectDlg dialog(settings);
+        Child<QLineEdit>(dialog, "cloudAgentUserName")->setText(QStringLiteral("other"));
+        Child<QLineEdit>(dialog, "cloudAgentPassword")->setText(QStringLiteral("changed"));
+        Child<QPushButton>(dialog, "ok")->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(settings.cloudAgentUserName, QStringLiteral("other"));
+    EXPECT_EQ(settings.cloudAgentPassword, QStringLiteral("changed"));
+    EXPECT_NE(settings, before);
+    QString printed;
+    QDebug(&printed) << settings;
+    EXPECT_FALSE(printed.contains(QStringLiteral("changed"))) << "the password is never printed";
+}
+
 TEST(CustomerDlg, OkTakesTheNineEditsCancelNothing)
 {
     const CCustomer original = Full();

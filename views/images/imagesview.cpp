@@ -132,6 +132,9 @@ void CImagesView::CListCtl::OnKillFocus(QWidget* gets)
 CImagesView::CImagesView(const DocumentPtr& document, QWidget* parent) : QWidget(parent), m_document(document)
 {
     setObjectName(QStringLiteral("CImagesView"));
+    // A right click toggles back to the mode current when the view was made.
+    for (int& mode : m_prevViewMode)
+        mode = PrimatteState::Get().viewMode;
     const DialogBaseUnits base = GetDialogBaseUnits();
     const QString face = QApplication::font().family();
     const double heights[4] = {7.2 / 8, 7.0 / 8, 7.0 / 8, 7.0 / 8};

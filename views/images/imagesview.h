@@ -13,9 +13,11 @@
 #include "views/controls/ownercellctl.h"
 #include "views/images/imagesedithistory.h"
 #include "platform/com/unknown.h"
+#include "platform/com/variant.h"
 #include "zorimage/bitmapinterfaces.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <functional>
 #include <vector>
 
@@ -77,6 +79,9 @@ public:
         void OnKillFocus(QWidget* gets) override;
         // The keyboard state of the input event being handled.
         Qt::KeyboardModifiers Modifiers() const { return CurrentModifiers(); }
+        // The grid's picture, and showing a part drawn into it (the chroma tool's sample area).
+        QPixmap& Picture() { return Surface(); }
+        void ShowPicture(const QRect& rect) { ShowDrawn(rect); }
 
     private:
         CImagesView* m_view;
@@ -174,6 +179,22 @@ public:
     // The profile an image is previewed with while operation 1, 9 or 16 is tried out.
     QString GetPreviewProfile(const CObjectID& key);
     const std::map<CObjectID, QString>& PreviewProfiles() const { return m_previewProfiles; }
+    // The chroma-key tool's work in the grid: sampling the picture for the keyer, the dragged
+    // sample area, and the opaque and garbage areas (in thousandths of the image).
+    bool BeginChromaSample(const CObjectID& key, const QRect& cell, const QPoint& point);
+    void TakeChromaSample(const CObjectID& key, const QRect& cell, const QPoint& p1, const QPoint& p2);
+    void SendChromaSample(const VARIANT& sample);
+    void AddOpaqueArea(const CObjectID& key, const QRect& cell, const QPoint& p1, const QPoint& p2);
+    void AddGarbageArea(const CObjectID& key, const QRect& cell, const QPoint& p1, const QPoint& p2);
+    void DrawSampleBand(const QPoint& point);
+    void ShowSampleBand();
+    void EndSampleBand(bool show);
+    bool IsSampleBandActive() const { return m_bBand; }
+    bool IsSampleBandEllipse() const { return m_bBandEllipse; }
+    int SampleTimerId() const { return m_nSampleTimer; }
+    const Variant& LastSample() const { return m_sample; }
+    // The 200 ms repeat of a held sample (operations 10 to 15 in continuous mode).
+    static constexpr int kSampleRepeat = 200;
     LONG SpillColor() const { return m_spillColor; }
 
     // Commands: true when the view handles the id; the update sets the action's state.
@@ -306,6 +327,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
     // Fires on the document's event source.
     void FireDocumentEvent(Event& event);
@@ -417,6 +439,30 @@ private:
     LONG m_spillColor = 0x7F7F7F;
     QString m_strTmpProfile;
     std::map<CObjectID, QString> m_previewProfiles;
+    // A chroma drag (pan, sample area or continuous sampling), from the left press to the release.
+    bool m_chromaCapture = false;
+    CObjectID m_strChromaImage;
+    QRect m_rcChromaCell;
+    QPoint m_ptAnchor;
+    QPoint m_ptLast;
+    bool m_bBand = false;
+    QRect m_rcBand;
+    bool m_bBandEllipse = true;
+    std::unique_ptr<QPixmap> m_pBandDC;
+    Variant m_sample;
+    bool m_bSampleSent = false;
+    int m_nSampleTimer = 0;
+    bool m_bClickConsumed = false;
+    void OnChromaLButtonDown(int index, const QRect& cell, UINT flags, int x, int y);
+    void OnChromaMouseMove(int index, const QRect& cell, int x, int y);
+    void OnChromaLButtonUp(int x, int y);
+    void OnChromaLButtonDblClk(int index, const QRect& cell, int x, int y);
+    void OnChromaRButton(UINT flags);
+    bool OnChromaKey(UINT key, UINT flags);
+    void ReleaseChromaCapture();
+    // The preview rectangle of a cell holds the point, inside the cell's picture area.
+    bool IsInChromaPreview(const CObjectID& key, const QRect& cell, const QPoint& point);
+    void AddChromaArea(const CObjectID& key, const QPoint& p1, const QPoint& p2, bool opaque);
     void InvalidateSelected();
     void RedrawSelectedLater();
     // Stores make(key) for each selected image in cell order, then opens one history step; an

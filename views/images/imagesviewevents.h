@@ -5,6 +5,7 @@
 #include "core/events.h"
 #include "model/objectid.h"
 #include "platform/com/types.h"
+#include "platform/com/variant.h"
 
 #include <QString>
 #include <Qt>
@@ -61,6 +62,12 @@ public:
     PrimatteSpillSuppressColorValues(LONG c, bool store) : color(c), apply(store) {}
     LONG color;
     bool apply;
+};
+// The pixels the chroma tool sampled, for the keyer panel (a copy of the sample).
+class PrimatteSendSample : public Event {
+public:
+    explicit PrimatteSendSample(const VARIANT& pixels) : sample(pixels) {}
+    Variant sample;
 };
 class TmpPrimatte : public Event {
 public:

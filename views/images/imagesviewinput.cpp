@@ -239,7 +239,9 @@ void CImagesView::OnCellLButtonDown(COwnerCellCtl*, int index, const QRect& cell
         ImageClickEvent click(key);
         FireDocumentEvent(click);
         const bool alt = (m_wndList->Modifiers() & Qt::AltModifier) != 0;
-        if (m_nTool == ImageToolFaces && (flags & (MK_CONTROL | MK_SHIFT))) {
+        if (m_nTool == ImageToolChromaKey) {
+            RunCommand([&] { OnChromaLButtonDown(index, cell, flags, x, y); });
+        } else if (m_nTool == ImageToolFaces && (flags & (MK_CONTROL | MK_SHIFT))) {
             for (const auto& face : GetFaceRects(key, cell)) {
                 if (!face.second.contains(x, y))
                     continue;
@@ -314,6 +316,11 @@ void CImagesView::OnCellClick(COwnerCellCtl* ctl, UINT flags, int index)
         m_dropNextClick = false;
         return;
     }
+    // A chroma-key modifier click has done its work; the selection stays.
+    if (m_bClickConsumed) {
+        m_bClickConsumed = false;
+        return;
+    }
     if (m_nTool == ImageToolChromaKey && ctl->IsSelected(COwnerCellCtl::CellRef::Index(index)))
         return;
     // A plain press on one of several selected cells may begin moving them all: the click
@@ -329,6 +336,10 @@ void CImagesView::OnCellClick(COwnerCellCtl* ctl, UINT flags, int index)
 void CImagesView::OnCellMouseMove(COwnerCellCtl*, int index, const QRect& cell, UINT flags, int x, int y)
 {
     m_mouse = QPoint(x, y);
+    if (m_chromaCapture) {
+        RunCommand([&] { OnChromaMouseMove(index, cell, x, y); });
+        return;
+    }
     if (m_nTool == ImageToolFaces) {
         CObjectID image;
         QRectF picked;
@@ -454,6 +465,8 @@ bool CImagesView::IsAfterLastCell(const QPoint& point) const
 
 void CImagesView::OnCellLButtonUp(COwnerCellCtl*, int index, const QRect& cell, UINT, int x, int y)
 {
+    if (m_chromaCapture)
+        RunCommand([&] { OnChromaLButtonUp(x, y); });
     if (!m_capture)
         return;
     const bool reordering = m_reordering;
@@ -480,8 +493,12 @@ void CImagesView::OnCellLButtonUp(COwnerCellCtl*, int index, const QRect& cell, 
 
 void CImagesView::OnCellLButtonDblClk(COwnerCellCtl*, int index, const QRect& cell, UINT flags, int x, int y)
 {
-    if (index < 0 || m_nTool == ImageToolChromaKey)
+    if (index < 0)
         return;
+    if (m_nTool == ImageToolChromaKey) {
+        RunCommand([&] { OnChromaLButtonDblClk(index, cell, x, y); });
+        return;
+    }
     if (m_nTool == ImageToolHeight && cell.contains(x, y) && IsWritable()) {
         if (y < cell.top() + cell.height() / 2)
             SetHeadMark(cell, y, 0, true);
@@ -498,14 +515,16 @@ void CImagesView::OnCellRButtonDown(COwnerCellCtl*, int index, const QRect&, UIN
 {
     if (m_nTool != ImageToolChromaKey || index < 0)
         return;
-    int mode = (flags & MK_CONTROL) ? ((flags & MK_SHIFT) ? 2 : 1) : ((flags & MK_SHIFT) ? 3 : 0);
-    PrimatteState& state = PrimatteState::Get();
-    if (mode == state.viewMode)
-        mode = m_prevViewMode[mode];
-    SetPrimatteView(mode);
+    OnChromaRButton(flags);
 }
 
-void CImagesView::OnCellRButtonDblClk(COwnerCellCtl*, int, const QRect&, UINT, int, int) {}
+void CImagesView::OnCellRButtonDblClk(COwnerCellCtl*, int index, const QRect&, UINT flags, int, int)
+{
+    // The second click of a double click toggles as a press does.
+    if (m_nTool != ImageToolChromaKey || index < 0)
+        return;
+    OnChromaRButton(flags);
+}
 
 void CImagesView::OnCellMouseWheel(COwnerCellCtl* ctl, int index, const QRect& cell, UINT flags, short delta, int x, int y)
 {
@@ -551,6 +570,8 @@ void CImagesView::OnCellNavigateKey(COwnerCellCtl* ctl, UINT key, UINT repeat, U
         return;
     }
     if (m_capture) {
+        if (m_nTool == ImageToolChromaKey && OnChromaKey(key, flags))
+            return;
         if (key == VK_ESCAPE) {
             CancelDrag();
             return;

@@ -24,6 +24,18 @@ struct IPrimatte : IUnknown {
     // The keyed colour and alpha of a sample colour (VT_I4) under three fine-tune adjustments
     // of the loaded profile, which the adjustments then change (GetProfile reads it back).
     virtual HRESULT Evaluate(VARIANT sample, float l, float m, float s, LONG* colour, float* alpha) = 0;
+    // The sample operations: sample is a VARIANT holding the sampled pixels (an engine bitmap).
+    virtual HRESULT SelectBackgroundColor(VARIANT sample) = 0;
+    virtual HRESULT CleanBackground(VARIANT sample) = 0;
+    virtual HRESULT CleanForeground(VARIANT sample) = 0;
+    virtual HRESULT SpillSponge(VARIANT sample) = 0;
+    virtual HRESULT MatteSponge(VARIANT sample) = 0;
+    virtual HRESULT SampleOperation7(VARIANT sample) = 0;
+    virtual HRESULT SampleOperation8(VARIANT sample) = 0;
+    // One step up (plus true) or down.
+    virtual HRESULT AdjustSpill(VARIANT sample, VARIANT_BOOL plus) = 0;
+    virtual HRESULT AdjustMatte(VARIANT sample, VARIANT_BOOL plus) = 0;
+    virtual HRESULT AdjustDetail(VARIANT sample, VARIANT_BOOL plus) = 0;
 };
 ORVANTA_DECLARE_IID(IPrimatte, IID_IPrimatte);
 

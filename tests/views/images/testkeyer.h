@@ -51,8 +51,33 @@ public:
                 m_profile += QStringLiteral(";tune=%1,%2,%3").arg(l).arg(m).arg(s);
         });
     }
+    // The sample operations add their name and the sample's size in pixels.
+    HRESULT SelectBackgroundColor(VARIANT sample) override { return Sample("bg", sample); }
+    HRESULT CleanBackground(VARIANT sample) override { return Sample("cleanbg", sample); }
+    HRESULT CleanForeground(VARIANT sample) override { return Sample("cleanfg", sample); }
+    HRESULT SpillSponge(VARIANT sample) override { return Sample("spillsponge", sample); }
+    HRESULT MatteSponge(VARIANT sample) override { return Sample("mattesponge", sample); }
+    HRESULT SampleOperation7(VARIANT sample) override { return Sample("op7", sample); }
+    HRESULT SampleOperation8(VARIANT sample) override { return Sample("op8", sample); }
+    HRESULT AdjustSpill(VARIANT sample, VARIANT_BOOL plus) override { return Sample(plus ? "spill+" : "spill-", sample); }
+    HRESULT AdjustMatte(VARIANT sample, VARIANT_BOOL plus) override { return Sample(plus ? "matte+" : "matte-", sample); }
+    HRESULT AdjustDetail(VARIANT sample, VARIANT_BOOL plus) override { return Sample(plus ? "detail+" : "detail-", sample); }
 
 private:
+    HRESULT Sample(const char* name, const VARIANT& sample)
+    {
+        return Step([&] {
+            LONG w = 0, h = 0;
+            if (sample.vt == VT_UNKNOWN && sample.punkVal) {
+                ComPtr<zorImage::IBitmap> pixels;
+                if (SUCCEEDED(sample.punkVal->QueryInterface(zorImage::IID_IBitmap, reinterpret_cast<void**>(pixels.ReleaseAndGetAddressOf())))) {
+                    pixels->get_Width(&w);
+                    pixels->get_Height(&h);
+                }
+            }
+            m_profile += QStringLiteral(";%1(%2x%3)").arg(QLatin1String(name)).arg(w).arg(h);
+        });
+    }
     template <typename F> HRESULT Step(F f)
     {
         if (++calls == failAt)
