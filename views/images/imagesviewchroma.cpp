@@ -6,6 +6,7 @@
 #include "document/thedocument.h"
 #include "platform/com/bstr.h"
 #include "platform/com/errorinfo.h"
+#include "views/controls/muldiv.h"
 #include "views/images/imagesviewevents.h"
 #include "views/images/primattekeyer.h"
 
