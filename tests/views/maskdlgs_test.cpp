@@ -5,6 +5,7 @@
 #include "tests/support/testenv.h"
 #include "views/bitmapmaskdlg.h"
 #include "views/imagemaskdlg.h"
+#include "zorimage/engine.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -15,6 +16,13 @@
 #include <ostream>
 
 namespace {
+
+// Every test here makes engine bitmaps, whatever ran before it in the process.
+class MaskdlgsEngine : public ::testing::Environment {
+public:
+    void SetUp() override { zorImage::RegisterEngineClasses(); }
+};
+[[maybe_unused]] ::testing::Environment* const kMaskdlgsEngine = ::testing::AddGlobalTestEnvironment(new MaskdlgsEngine);
 
 QImage MaskPixelsOf(zorImage::IBitmap* bitmap)
 {

@@ -462,8 +462,9 @@ TEST_F(ImagesChroma, AKeyerFailureIsReportedAndKeepsWhatWasStoredBefore)
     ChromaToolOf(view, 3, 2);
     SelectOnlyChroma(view, 0);
     view.List()->SetSelected(COwnerCellCtl::CellRef::Index(1), true);
-    // Per image: PutProfile, the operation, GetProfile; the second image's first call fails.
-    TestKeyer::failAt = 4;
+    // The keying panel reads the selection's spill modes first (two calls); then per image
+    // PutProfile, the operation, GetProfile: the second image's first call fails.
+    TestKeyer::failAt = 6;
     const QPoint at = PreviewOfChroma(view, 0).center();
     jobfiletest::MessageLog log;
     PressChroma(view.List(), at);

@@ -332,10 +332,10 @@ TEST_F(ImagesPanels, VersionPanelStoresTheChoiceAtOnceAndMakesTheOriginalTheDefa
     EXPECT_EQ(job.doc.GetImageDefaultKind(job.Image(1)), ImageKindOriginal);
     EXPECT_EQ(job.doc.GetImageDefaultKind(job.Image(2)), ImageKindOriginal);
     EXPECT_EQ(job.doc.GetImageDefaultKind(job.Image(3)), ImageKindAlpha) << "not selected";
-    // Without an alpha version an image keeps the original as its default.
+    // Without an alpha version the kind is still stored; the back end draws the original.
     QTest::mouseClick(panel.DefaultButton(2), Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_EQ(job.doc.GetImageDefaultKind(job.Image(1)), ImageKindOriginal);
+    EXPECT_EQ(job.doc.GetImageDefaultKind(job.Image(1)), ImageKindAlpha);
 }
 
 namespace {
