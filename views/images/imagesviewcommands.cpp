@@ -769,13 +769,19 @@ bool CImagesView::OnCommand(UINT id)
         RedrawVisibleLater();
         return true;
     case ImagesCmd::DetectFaces:
-    case ImagesCmd::DetectFacesFromPanel: OnDetectFaces(); return true;
+    case ImagesCmd::DetectFacesFromPanel:
+        if (IsWritable())
+            OnDetectFaces();
+        return true;
     case ImagesCmd::DetectFacesAndCrop:
-        if (m_nTool == ImageToolNone || m_nTool == ImageToolCrop)
+        if (IsWritable() && (m_nTool == ImageToolNone || m_nTool == ImageToolCrop))
             OnDetectFacesAndCrop();
         return true;
     case ImagesCmd::FacesCompare: OnFacesCompare(); return true;
-    case ImagesCmd::IdentifyFromCollection: OnIdentifyFromCollection(); return true;
+    case ImagesCmd::IdentifyFromCollection:
+        if (IsWritable())
+            OnIdentifyFromCollection();
+        return true;
     case ImagesCmd::MaskOn: each([this](const CObjectID& k) { m_document->SetImageMaskOn(k, true); }, true); return true;
     case ImagesCmd::MaskOff: each([this](const CObjectID& k) { m_document->SetImageMaskOn(k, false); }, true); return true;
     case ImagesCmd::BackgroundOn: each([this](const CObjectID& k) { m_document->SetImageBackgroundOn(k, true); }, true); return true;
@@ -998,12 +1004,12 @@ bool CImagesView::OnUpdateCommand(UINT id, QAction* action)
         action->setChecked(*ImagesOptions::Get().faceLinesOn);
         return true;
     case ImagesCmd::DetectFaces:
-    case ImagesCmd::DetectFacesFromPanel: action->setEnabled(open && selection); return true;
+    case ImagesCmd::DetectFacesFromPanel: action->setEnabled(writable && selection); return true;
     case ImagesCmd::DetectFacesAndCrop:
-        action->setEnabled(open && selection && (m_nTool == ImageToolNone || m_nTool == ImageToolCrop));
+        action->setEnabled(writable && selection && (m_nTool == ImageToolNone || m_nTool == ImageToolCrop));
         return true;
     case ImagesCmd::FacesCompare: action->setEnabled(open && (keys.size() == 1 || keys.size() == 2)); return true;
-    case ImagesCmd::IdentifyFromCollection: action->setEnabled(open && selection); return true;
+    case ImagesCmd::IdentifyFromCollection: action->setEnabled(writable && selection); return true;
     case ImagesCmd::ShowFileNames:
     case ImagesCmd::ShowTagged:
         action->setEnabled(true);

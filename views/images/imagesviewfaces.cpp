@@ -54,7 +54,7 @@ void CImagesView::OnDetectFaces()
 void CImagesView::OnDetectFacesAndCrop()
 {
     const CObjectIDList keys = GetSelectedImageKeys();
-    if (keys.isEmpty())
+    if (keys.isEmpty() || !IsWritable())
         return;
     FacesServicePtr service = GetFacesService();
     FaceDetector* detector = service ? service->Detector() : nullptr;

@@ -682,7 +682,7 @@ bool CMatchView::OnCommand(UINT id)
         const CObjectID row = GetCurrentRowKey();
         const int number = row.IsEmpty() ? 0 : m_document->GetMatchNumber(row);
         const CObjectID image = number > 0 ? m_document->GetImageAt(ImageTypeIndividual, number) : CObjectID();
-        if (m_document->IsOpen())
+        if (m_document->IsOpen() && !m_document->IsReadOnly())
             IdentifyFromJobCollection(m_document, image.IsEmpty() ? CObjectIDList() : CObjectIDList{image}, this);
         return true;
     }
@@ -730,7 +730,7 @@ bool CMatchView::OnUpdateCommand(UINT id, QAction* action)
     case MatchCmd::RemoveBlanks: action->setEnabled(editable); return true;
     case MatchCmd::MarkPrimary: action->setEnabled(!m_document->IsReadOnly() && CanMarkPrimary()); return true;
     case MatchCmd::IdentifyFromCollection:
-        action->setEnabled(open && !GetCurrentRowKey().IsEmpty() &&
+        action->setEnabled(open && !m_document->IsReadOnly() && !GetCurrentRowKey().IsEmpty() &&
                            m_document->GetMatchNumber(GetCurrentRowKey()) > 0);
         return true;
     case MatchCmd::LockTable:

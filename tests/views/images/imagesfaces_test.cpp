@@ -210,8 +210,10 @@ TEST_F(ImagesFaces, PanelKeepsTheOptionsAndEnablesItsControlsAndButtons)
     EXPECT_FALSE(panel.DetectCropButton()->isEnabled());
 }
 
-TEST_F(ImagesFaces, FaceCommandsAreOfferedForASelectionAlsoInAReadOnlyJob)
+TEST_F(ImagesFaces, FaceCommandsThatChangeTheJobLeaveAReadOnlyJobAlone)
 {
+    ASSERT_TRUE(FacesAccess::IsFacesServiceAvailable()) << "the engine's data files (opencv-data) are installed";
+    FacesAccess::InstallDocumentFacesService();
     for (const bool readOnly : {false, true}) {
         SCOPED_TRACE(readOnly ? "read-only" : "writable");
         OpenJob job(4, readOnly ? DWORD(OpenReadOnly) : DWORD(0), readOnly ? QStringLiteral("faces-readonly") : QStringLiteral("faces"));
@@ -229,25 +231,29 @@ TEST_F(ImagesFaces, FaceCommandsAreOfferedForASelectionAlsoInAReadOnlyJob)
         view.SelectImages({job.Image(2)});
         for (UINT id : commands) {
             SCOPED_TRACE(id);
-            action.setEnabled(false);
+            action.setEnabled(readOnly);
             ASSERT_TRUE(view.OnUpdateCommand(id, &action));
-            EXPECT_TRUE(action.isEnabled());
+            EXPECT_EQ(action.isEnabled(), !readOnly);
         }
         // Detect && Crop waits for the crop tool or no tool.
-        view.SetTool(ImageToolHeight);
-        ASSERT_TRUE(view.OnUpdateCommand(ImagesCmd::DetectFacesAndCrop, &action));
-        EXPECT_FALSE(action.isEnabled());
-        view.SetTool(ImageToolNone);
-        // A job file has no collection: the identification says so, also for a read-only job.
-        QString said;
+        if (!readOnly) {
+            view.SetTool(ImageToolHeight);
+            ASSERT_TRUE(view.OnUpdateCommand(ImagesCmd::DetectFacesAndCrop, &action));
+            EXPECT_FALSE(action.isEnabled());
+            view.SetTool(ImageToolNone);
+        }
+        // Sent anyway: a read-only job gets no faces, and no question about collections is asked.
+        QStringList said;
         {
             ScopedMessageBoxResponder answer([&said](const QString&, const QString& text, UINT) {
-                said = text;
+                said << text;
                 return IDOK;
             });
+            view.OnCommand(ImagesCmd::DetectFaces);
             view.OnCommand(ImagesCmd::IdentifyFromCollection);
         }
-        EXPECT_EQ(said, QStringLiteral("There are no associated jobs to compare with."));
+        EXPECT_EQ(job.doc.AreImageFacesDetected(job.Image(2)), !readOnly);
+        EXPECT_EQ(said, readOnly ? QStringList() : QStringList{QStringLiteral("There are no associated jobs to compare with.")});
     }
 }
 
