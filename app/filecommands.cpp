@@ -123,7 +123,9 @@ void CMainFrame_Item::AddFileCommands()
     AddCommand(ID_FILE_JOB_COLLECTION, [this] { RunCommand([this] { GetDocument()->EditJobCollection(this); }); });
     AddCommand(ID_HISTORICAL_JOB_COLLECTION,
                [this] { RunCommand([this] { GetDocument()->OnEditHistoricalJobCollection(this); }); });
-    AddCommand(ID_IDENTIFY_BY_FACES, [this] { RunCommand([this] { RunCollectionIdentify(GetDocument(), this); }); });
+    // The document's Legacy identify faces runs the collection identification of the faces layer.
+    CTheDocument::SetIdentifyByFacesRunner(RunCollectionIdentify);
+    AddCommand(ID_IDENTIFY_BY_FACES, [this] { RunCommand([this] { GetDocument()->OnIdentifyByFaces(this); }); });
     AddCommand(ID_FILE_IMAGE_PREVIEWS,
                [this] { RunCommand([this] { GetDocument()->PreviewImage(ImageTypeIndividual, this); }); });
 }

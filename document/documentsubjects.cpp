@@ -111,6 +111,26 @@ void CTheDocument::OnEditHistoricalJobCollection(QWidget* mainWindow)
     Impl()->EditJobCollection(mainWindow);
 }
 
+namespace {
+
+CTheDocument::IdentifyByFacesRunner& IdentifyByFacesRunnerPlace()
+{
+    static CTheDocument::IdentifyByFacesRunner runner;
+    return runner;
+}
+
+} // namespace
+
+void CTheDocument::SetIdentifyByFacesRunner(IdentifyByFacesRunner runner) { IdentifyByFacesRunnerPlace() = std::move(runner); }
+
+void CTheDocument::OnIdentifyByFaces(QWidget* mainWindow)
+{
+    // Collections are the database's: a job file has none, also when the command comes while disabled.
+    if (!OnUpdateDatabaseJobOpen() || !IdentifyByFacesRunnerPlace())
+        return;
+    IdentifyByFacesRunnerPlace()(DocumentPtr(this), mainWindow);
+}
+
 QList<DocumentPtr> CTheDocument::GetHistoricalDocuments(int distance)
 {
     QList<DocumentPtr> documents;

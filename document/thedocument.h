@@ -420,6 +420,11 @@ public:
     // collection in the back end's dialog over the main window.
     bool OnUpdateDatabaseJobOpen() const;
     void OnEditHistoricalJobCollection(QWidget* mainWindow);
+    // Legacy identify faces: the faces layer above runs it (options dialog, manager, linking), so
+    // the program installs it here; it runs only while a database job is open.
+    using IdentifyByFacesRunner = std::function<void(const DocumentPtr& document, QWidget* mainWindow)>;
+    static void SetIdentifyByFacesRunner(IdentifyByFacesRunner runner);
+    void OnIdentifyByFaces(QWidget* mainWindow);
 
     // Merge and transfer between jobs. MergeJob opens the job at path read-only as the source,
     // freezes this job and runs MergeFrom or TransferFrom (all topics) as one all-or-nothing

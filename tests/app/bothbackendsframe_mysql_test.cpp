@@ -310,6 +310,11 @@ TEST_P(BothBackEndsFrame, LegacyIdentifyFacesAsksItsOptionsForADatabaseJobOnly)
     }
     EXPECT_EQ(COptions::s_CollectionIdentifyDetectFaces, detect);
     EXPECT_EQ(COptions::s_CollectionIdentifyDetectedFacesDiscard, discard);
+    // The document's own command is the one the menu reaches.
+    shown.clear();
+    document->OnIdentifyByFaces(frame.get());
+    EXPECT_EQ(answer.Answered(), Database() ? 2 : 0);
+    EXPECT_EQ(shown, Database() ? QStringLiteral("CollectionIdentifyDlg") : QString());
 
     // The images and Find and Match modes offer the identification from the collection.
     frame->OnCommand(ID_MODE_IMAGES);

@@ -6,6 +6,13 @@
 #include "tests/support/testenv.h"
 
 #include "app/appevents.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include "app/options.h"
+#include "views/identify/collectionidentifydlg.h"
+#include "views/images/facedetectoptions.h"
+#include "views/images/imagefacesdlg.h"
 #include "app/startercontent.h"
 #include "core/pathssettings.h"
 #include "design/startertemplates.h"
@@ -952,4 +959,78 @@ TEST_F(StartupTest, TheVersionShownAndTheCorrectionSpinsSurviveARestart)
     EXPECT_TRUE(images->View()->AlphaPanel()->Choice(2)->isChecked());
     EXPECT_TRUE(images->CorrectBar()->Spin(CImageCorrectDlg::W)->isVisibleTo(images->CorrectBar()));
     theApp.ExitInstance();
+}
+
+namespace {
+
+// The collection identification's two choices and the faces panel's detection options.
+struct FaceChoicesSeen {
+    bool detect;
+    bool discard;
+    bool alignOnX;
+    int alignAtY;
+    int dyHead;
+    bool sizeOn;
+    int sizeCY;
+};
+
+FaceChoicesSeen SeenFaceChoices()
+{
+    const CollectionIdentifyOptions& c = CollectionIdentifyOptions::Get();
+    const FaceDetectOptions& f = FaceDetectOptions::Get();
+    return {*c.detectFaces, *c.discardDetected, *f.alignOnX, *f.alignAtY, f.alignDY->at(FaceDetectOptions::AtHead), *f.sizeOn,
+            *f.sizeCY};
+}
+
+} // namespace
+
+// What the collection identification's options dialog and the faces panel set reaches the
+// profile at exit and comes back at the next start.
+TEST_F(StartupTest, TheFaceChoicesLastAcrossARestart)
+{
+    StoreJobTypes(3);
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    FaceChoicesSeen seen = SeenFaceChoices();
+    EXPECT_TRUE(seen.detect);
+    EXPECT_FALSE(seen.discard);
+    EXPECT_EQ(seen.dyHead, 10);
+    {
+        CollectionIdentifyDlg dialog(nullptr);
+        dialog.detectBox()->setChecked(false);
+        dialog.discardButton()->setChecked(true);
+        dialog.ok();
+    }
+    // The faces panel of the images mode edits the detection options.
+    CImageFacesDlg* panel = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (!panel)
+            panel = top->findChild<CImageFacesDlg*>();
+    ASSERT_NE(panel, nullptr);
+    panel->AlignX()->click();
+    panel->Reference(FaceDetectOptions::AtHead)->click();
+    panel->Percent(CImageFacesDlg::FieldDY)->SetPos(22);
+    if (!panel->SizeOn()->isChecked())
+        panel->SizeOn()->click();
+    panel->Percent(CImageFacesDlg::FieldCY)->SetPos(70);
+    theApp.ExitInstance();
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Settings"), QStringLiteral("CollectionIdentifyDetectFaces"), 9), 0u);
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Settings"), QStringLiteral("CollectionIdentifyDetectedFacesDiscard"), 9), 1u);
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Settings"), QStringLiteral("FaceDetectAlignDYHead"), 0), 22u);
+
+    COptions::RestoreBuiltInValues();
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    seen = SeenFaceChoices();
+    EXPECT_FALSE(seen.detect);
+    EXPECT_TRUE(seen.discard);
+    EXPECT_FALSE(seen.alignOnX);
+    EXPECT_EQ(seen.alignAtY, FaceDetectOptions::AtHead);
+    EXPECT_EQ(seen.dyHead, 22);
+    EXPECT_TRUE(seen.sizeOn);
+    EXPECT_EQ(seen.sizeCY, 70);
+    // The next options dialog shows the stored choices.
+    CollectionIdentifyDlg again(nullptr);
+    EXPECT_FALSE(again.detectBox()->isChecked());
+    EXPECT_TRUE(again.discardButton()->isChecked());
+    theApp.ExitInstance();
+    COptions::RestoreBuiltInValues();
 }

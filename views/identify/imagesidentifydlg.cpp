@@ -7,6 +7,7 @@
 #include "model/detailsvalues.h"
 #include "platform/ui/messagebox.h"
 #include "views/orders/identifysuggest.h"
+#include "views/programresources.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,7 +19,6 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSplitter>
@@ -47,28 +47,15 @@ const char* const kImagesIdentifyStyle = "selection-background-color: lightgray;
 
 QString ImagesIdentifyKey(const QString& name) { return QStringLiteral("ImagesIdentify/%1").arg(name); }
 
-// The program's PNG icons by name; drawn here as small marks of their own colour.
+// The program's PNG icons by name, loaded once and kept for the run; a missing one is empty.
 QIcon ImagesIdentifyIcon(const QString& name)
 {
     static QMap<QString, QIcon> icons;
     auto it = icons.constFind(name);
     if (it != icons.constEnd())
         return *it;
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (name == QLatin1String("CrossSmall")) {
-        painter.setPen(QPen(Qt::darkGray, 2));
-        painter.drawLine(4, 4, 12, 12);
-        painter.drawLine(12, 4, 4, 12);
-    } else {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(name == QLatin1String("IdentifyIdentified") ? QColor(0, 200, 0) : QColor(230, 180, 0));
-        painter.drawEllipse(2, 2, 12, 12);
-    }
-    painter.end();
-    return icons.insert(name, QIcon(pixmap)).value();
+    const QPixmap picture = LoadPngResource(name);
+    return icons.insert(name, picture.isNull() ? QIcon() : QIcon(picture)).value();
 }
 
 QString FindSettingName(int id)

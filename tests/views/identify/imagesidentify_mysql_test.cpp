@@ -22,6 +22,7 @@
 #include "views/identify/identifyfromcollection.h"
 #include "views/identify/imagesidentifydlg.h"
 #include "views/identify/imagesidentifymanager.h"
+#include "views/programresources.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -203,6 +204,13 @@ TEST_P(ImagesIdentifyBothBackEnds, DialogSuggestsConfirmsUnidentifiesAcceptsAndC
 
     // Swapped names are still suggested; two equal subjects are not; no recognized object, no text.
     EXPECT_EQ(dialog.iconName(0), QStringLiteral("IdentifySuggested"));
+    // The icons are the program's PNG resources of those names.
+    const auto iconPicture = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32); };
+    const QImage suggestedPicture = LoadPngResource(QStringLiteral("IdentifySuggested")).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(suggestedPicture.isNull());
+    EXPECT_EQ(iconPicture(dialog.identifiedCell(0)->icon()), suggestedPicture);
+    EXPECT_EQ(iconPicture(dialog.clearButton()->icon()),
+              LoadPngResource(QStringLiteral("CrossSmall")).toImage().convertToFormat(QImage::Format_ARGB32));
     EXPECT_EQ(dialog.identifiedCell(0)->object, CTypedObjectID(OT_SUBJECT, berg));
     EXPECT_EQ(dialog.identifiedCell(0)->text(), open->GetObjectDisplayName(CTypedObjectID(OT_SUBJECT, berg)));
     EXPECT_TRUE(dialog.iconName(1).isEmpty());
@@ -222,6 +230,8 @@ TEST_P(ImagesIdentifyBothBackEnds, DialogSuggestsConfirmsUnidentifiesAcceptsAndC
     EXPECT_EQ(identified[0][1].value<CTypedObjectID>(), CTypedObjectID(OT_SUBJECT, berg));
     EXPECT_EQ(dialog.identifiedCell(0)->state, int(ImagesIdentifyDlg::Identified));
     EXPECT_EQ(dialog.iconName(0), QStringLiteral("IdentifyIdentified"));
+    EXPECT_EQ(iconPicture(dialog.identifiedCell(0)->icon()),
+              LoadPngResource(QStringLiteral("IdentifyIdentified")).toImage().convertToFormat(QImage::Format_ARGB32));
     EXPECT_EQ(dialog.itemsTable()->currentRow(), 1) << "the next unidentified row";
 
     // Unidentify: the signal, then the row is at once suggested again.

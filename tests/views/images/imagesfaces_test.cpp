@@ -3,6 +3,7 @@
 // lines, and the panel's options, enabled states and the commands its buttons send.
 #include "core/programevents.h"
 #include "faces/facesaccess.h"
+#include "platform/ui/messagebox.h"
 #include "tests/views/images/imagesjob.h"
 #include "views/images/facecrop.h"
 #include "views/images/facedetectoptions.h"
@@ -11,6 +12,7 @@
 #include "views/images/imagesviewevents.h"
 #include "zorimage/engine.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -206,6 +208,53 @@ TEST_F(ImagesFaces, PanelKeepsTheOptionsAndEnablesItsControlsAndButtons)
     job.doc.CloseDocument();
     EXPECT_FALSE(panel.DetectButton()->isEnabled());
     EXPECT_FALSE(panel.DetectCropButton()->isEnabled());
+}
+
+TEST_F(ImagesFaces, FaceCommandsThatChangeTheJobLeaveAReadOnlyJobAlone)
+{
+    ASSERT_TRUE(FacesAccess::IsFacesServiceAvailable()) << "the engine's data files (opencv-data) are installed";
+    FacesAccess::InstallDocumentFacesService();
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        OpenJob job(4, readOnly ? DWORD(OpenReadOnly) : DWORD(0), readOnly ? QStringLiteral("faces-readonly") : QStringLiteral("faces"));
+        ASSERT_EQ(job.doc.IsReadOnly(), readOnly);
+        CImagesView& view = *job.view;
+        const UINT commands[] = {ImagesCmd::DetectFaces, ImagesCmd::DetectFacesFromPanel, ImagesCmd::DetectFacesAndCrop,
+                                 ImagesCmd::IdentifyFromCollection};
+        QAction action(nullptr);
+        for (UINT id : commands) {
+            SCOPED_TRACE(id);
+            action.setEnabled(true);
+            ASSERT_TRUE(view.OnUpdateCommand(id, &action));
+            EXPECT_FALSE(action.isEnabled()) << "no image selected";
+        }
+        view.SelectImages({job.Image(2)});
+        for (UINT id : commands) {
+            SCOPED_TRACE(id);
+            action.setEnabled(readOnly);
+            ASSERT_TRUE(view.OnUpdateCommand(id, &action));
+            EXPECT_EQ(action.isEnabled(), !readOnly);
+        }
+        // Detect && Crop waits for the crop tool or no tool.
+        if (!readOnly) {
+            view.SetTool(ImageToolHeight);
+            ASSERT_TRUE(view.OnUpdateCommand(ImagesCmd::DetectFacesAndCrop, &action));
+            EXPECT_FALSE(action.isEnabled());
+            view.SetTool(ImageToolNone);
+        }
+        // Sent anyway: a read-only job gets no faces, and no question about collections is asked.
+        QStringList said;
+        {
+            ScopedMessageBoxResponder answer([&said](const QString&, const QString& text, UINT) {
+                said << text;
+                return IDOK;
+            });
+            view.OnCommand(ImagesCmd::DetectFaces);
+            view.OnCommand(ImagesCmd::IdentifyFromCollection);
+        }
+        EXPECT_EQ(job.doc.AreImageFacesDetected(job.Image(2)), !readOnly);
+        EXPECT_EQ(said, readOnly ? QStringList() : QStringList{QStringLiteral("There are no associated jobs to compare with.")});
+    }
 }
 
 TEST_F(ImagesFaces, DetectAndCropPlacesTheFaceOfAPhotographAndLeavesImagesWithoutOne)
