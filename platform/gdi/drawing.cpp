@@ -213,6 +213,79 @@ void DrawDevicePicture(HDC dc, QPainter* p, const QImage& picture, double x, dou
     }
 }
 
+// One row between opaque pictures of known byte orders: blue, green, red at B, G, R of a pixel of
+// Size bytes; a 4-byte pixel's fourth byte is opaque.
+template <int InB, int InR, int InSize, int OutB, int OutR, int OutSize>
+void ConvertOpaqueRow(const uchar* a, uchar* b, int width)
+{
+    for (int i = 0; i < width; ++i, a += InSize, b += OutSize) {
+        b[OutB] = a[InB];
+        b[1] = a[1];
+        b[OutR] = a[InR];
+        if (OutSize == 4)
+            b[3] = 0xFF;
+    }
+}
+
+using OpaqueRowFunction = void (*)(const uchar*, uchar*, int);
+
+// The row converter between two opaque formats (RGB32, BGR888, RGB888), or none.
+OpaqueRowFunction OpaqueRowConverter(QImage::Format from, QImage::Format to)
+{
+    using F = QImage::Format;
+    if (from == F::Format_RGB32 && to == F::Format_BGR888)
+        return &ConvertOpaqueRow<0, 2, 4, 0, 2, 3>;
+    if (from == F::Format_RGB32 && to == F::Format_RGB888)
+        return &ConvertOpaqueRow<0, 2, 4, 2, 0, 3>;
+    if (from == F::Format_BGR888 && to == F::Format_RGB32)
+        return &ConvertOpaqueRow<0, 2, 3, 0, 2, 4>;
+    if (from == F::Format_RGB888 && to == F::Format_RGB32)
+        return &ConvertOpaqueRow<2, 0, 3, 0, 2, 4>;
+    if (from == F::Format_BGR888 && to == F::Format_RGB888)
+        return &ConvertOpaqueRow<0, 2, 3, 2, 0, 3>;
+    if (from == F::Format_RGB888 && to == F::Format_BGR888)
+        return &ConvertOpaqueRow<2, 0, 3, 0, 2, 3>;
+    return nullptr;
+}
+
+bool IsOpaqueFormat(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_BGR888 || format == QImage::Format_RGB888;
+}
+
+// A copy at the same size between two opaque pictures, unclipped and inside both: the bytes are
+// moved row by row, as the painter would draw them, without a copy of the part first.
+bool CopyOpaquePixels(HDC dc, int x, int y, int width, int height, HDC source, const QRect& from)
+{
+    QImage* to = dc->surface();
+    QImage* pixels = source->surface();
+    if (!to || !pixels || to == pixels || dc->external || (source->external && !source->base.isIdentity()))
+        return false;
+    const QTransform m = dc->toDevice();
+    if (!AxisAligned(m) || m.m11() <= 0 || m.m22() <= 0)
+        return false;
+    const QRect area = DeviceRect(m, x, y, double(x) + width, double(y) + height);
+    if (area.size() != from.size() || area.isEmpty() || !pixels->rect().contains(from) || !to->rect().contains(area)
+        || !IsOpaqueFormat(pixels->format()) || !IsOpaqueFormat(to->format()))
+        return false;
+    if (dc->hasClip && !QRegion(area).subtracted(dc->clip).isEmpty())
+        return false;
+    const bool same = pixels->format() == to->format();
+    const OpaqueRowFunction convert = same ? nullptr : OpaqueRowConverter(pixels->format(), to->format());
+    dc->endPainting();
+    const QImage& read = *pixels;
+    const int inSize = pixels->depth() / 8, outSize = to->depth() / 8;
+    for (int row = 0; row < area.height(); ++row) {
+        const uchar* a = read.constScanLine(from.top() + row) + std::size_t(from.left()) * std::size_t(inSize);
+        uchar* b = to->scanLine(area.top() + row) + std::size_t(area.left()) * std::size_t(outSize);
+        if (same)
+            std::memcpy(b, a, std::size_t(area.width()) * std::size_t(outSize));
+        else
+            convert(a, b, area.width());
+    }
+    return true;
+}
+
 } // namespace
 
 BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int sx, int sy, int swidth, int sheight,
@@ -228,6 +301,9 @@ BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int sx,
         source->endPainting();
     const QTransform sm = source->toDevice();
     const QRect from = DeviceRect(sm, sx, sy, double(sx) + swidth, double(sy) + sheight);
+    if (AxisAligned(sm) && sm.m11() > 0 && sm.m22() > 0 && swidth == width && sheight == height && swidth > 0
+        && sheight > 0 && CopyOpaquePixels(dc, x, y, width, height, source, from))
+        return TRUE;
     // The part is copied first, so that a blit within one picture reads the pixels before it writes.
     QImage part;
     if (!source->readPixels(from, &part)) {
