@@ -1,64 +1,17 @@
 // The drawing objects: bitmaps, brushes, pens, fonts and regions, their selection and deletion.
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdiobjects_p.h"
+#include "platform/gdi/picturememory.h"
 
 #include "platform/system/lasterror.h"
 
 #include <QPainter>
 #include <QPolygon>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/mman.h>
-
 namespace {
-
-// A large picture's pixels in memory of their own, asked for in huge pages: a page-sized band
-// is then mapped in a few hundred faults instead of tens of thousands. Zeroed, as calloc's.
-struct PictureMemory {
-    void* mapping = nullptr;
-    std::size_t length = 0;
-};
-
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
-constexpr std::size_t kMappedPictureBytes = std::size_t(16) << 20;
-
-void* AllocatePicture(std::size_t bytes, PictureMemory** owner)
-{
-    *owner = nullptr;
-    if (bytes < kMappedPictureBytes)
-        return std::calloc(bytes, 1);
-    const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
-    void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED)
-        return nullptr;
-    // The pixels start on a huge page boundary inside the mapping.
-    const auto start = (reinterpret_cast<std::uintptr_t>(mapping) + kHugePage - 1) / kHugePage * kHugePage;
-    madvise(reinterpret_cast<void*>(start), length - (start - reinterpret_cast<std::uintptr_t>(mapping)), MADV_HUGEPAGE);
-    *owner = new PictureMemory{mapping, length};
-    return reinterpret_cast<void*>(start);
-}
-
-void FreePicture(void* memory, PictureMemory* owner)
-{
-    if (!owner) {
-        std::free(memory);
-        return;
-    }
-    munmap(owner->mapping, owner->length);
-    delete owner;
-}
-
-void FreeCallocPicture(void* memory) { std::free(memory); }
-
-void FreeMappedPicture(void* owner)
-{
-    auto* picture = static_cast<PictureMemory*>(owner);
-    munmap(picture->mapping, picture->length);
-    delete picture;
-}
 
 HGDIOBJ Stock(int object)
 {
@@ -176,17 +129,9 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     // New bitmaps start black: zeroed memory from the allocator, which for a page-sized bitmap
     // costs no pass over its pixels.
     const int stride = h.biBitCount == 24 ? (h.biWidth * 3 + 3) / 4 * 4 : h.biWidth * 4;
-    PictureMemory* mapped = nullptr;
-    void* memory = AllocatePicture(std::size_t(stride) * std::size_t(height), &mapped);
-    if (!memory) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    QImage image(static_cast<uchar*>(memory), h.biWidth, height, stride,
-                 h.biBitCount == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32,
-                 mapped ? &FreeMappedPicture : &FreeCallocPicture, mapped ? static_cast<void*>(mapped) : memory);
+    QImage image = NewZeroedPicture(h.biWidth, height, stride,
+                                    h.biBitCount == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32);
     if (image.isNull()) {
-        FreePicture(memory, mapped);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
