@@ -3,7 +3,9 @@
 // libvips (the `vips` command) composing the same layers (without the text) at the same size, the
 // two alternating in one run. The command line cannot chain operations in memory, so vips's
 // intermediate images go to a memory-backed folder (/dev/shm when there is one); its process
-// starts are part of its time.
+// starts are part of its time. Where the libvips headers are installed, libvips in this process
+// composes the same layers on one thread (as the engine draws) into memory, in turns with the
+// engine: that ratio is the honest one.
 #include "benchprofile.h"
 
 #include "platform/com/activation.h"
@@ -29,6 +31,14 @@
 #include <sys/resource.h>
 
 #include <cmath>
+
+#ifdef ORVANTA_BENCH_LIBVIPS
+// GLib's headers name members "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <vips/vips.h>
+#pragma pop_macro("signals")
+#endif
 
 using namespace zorImage;
 
@@ -212,6 +222,96 @@ void ComposePageEngineAgainstVips(benchmark::State& state)
     state.counters["vips_peak_MB"] = PeakMegabytes(RUSAGE_CHILDREN);
 }
 
+#ifdef ORVANTA_BENCH_LIBVIPS
+// The same composition as the command's, in memory: each layer shrunk while decoding and cropped
+// to its frame, the top one joined with its mask, the four laid over each other, the page's
+// pixels made in memory.
+bool ComposeWithLibvips()
+{
+    VipsImage* in[kLayerCount] = {};
+    bool ok = true;
+    for (int i = 0; ok && i < kLayerCount; ++i) {
+        const Layer& l = kLayers[i];
+        const QByteArray file = LayerFile(i).toLocal8Bit();
+        ok = vips_thumbnail(file.constData(), &in[i], Px(l.w), "height", Px(l.h), "crop", VIPS_INTERESTING_CENTRE,
+                            nullptr) == 0;
+        if (ok && i == kLayerCount - 1) {
+            VipsImage* mask = nullptr;
+            VipsImage* joined = nullptr;
+            const QByteArray maskFile = MaskFile().toLocal8Bit();
+            ok = vips_pngload(maskFile.constData(), &mask, nullptr) == 0 && vips_bandjoin2(in[i], mask, &joined, nullptr) == 0;
+            if (mask)
+                g_object_unref(mask);
+            if (ok) {
+                g_object_unref(in[i]);
+                in[i] = joined;
+            }
+        }
+    }
+    VipsImage* page = nullptr;
+    if (ok) {
+        int modes[kLayerCount - 1], xs[kLayerCount - 1], ys[kLayerCount - 1];
+        for (int i = 1; i < kLayerCount; ++i) {
+            modes[i - 1] = VIPS_BLEND_MODE_OVER;
+            xs[i - 1] = Px(kLayers[i].cx - kLayers[i].w / 2);
+            ys[i - 1] = Px(kLayers[i].cy - kLayers[i].h / 2);
+        }
+        VipsArrayInt* x = vips_array_int_new(xs, kLayerCount - 1);
+        VipsArrayInt* y = vips_array_int_new(ys, kLayerCount - 1);
+        ok = vips_composite(in, &page, kLayerCount, modes, "x", x, "y", y, nullptr) == 0;
+        vips_area_unref(VIPS_AREA(x));
+        vips_area_unref(VIPS_AREA(y));
+    }
+    if (ok) {
+        size_t bytes = 0;
+        void* pixels = vips_image_write_to_memory(page, &bytes);
+        ok = pixels && page->Xsize == Px(8) && page->Ysize == Px(10);
+        benchmark::DoNotOptimize(pixels);
+        g_free(pixels);
+    }
+    if (page)
+        g_object_unref(page);
+    for (VipsImage* image : in)
+        if (image)
+            g_object_unref(image);
+    return ok;
+}
+
+// The engine against libvips in this process on one thread each, in turns (each side first every
+// other round); "ratio" above 1: the engine is faster.
+void ComposePageEngineAgainstLibvips(benchmark::State& state)
+{
+    vips_concurrency_set(1);
+    // Nothing carried from one round to the next: vips's operation cache off.
+    vips_cache_set_max(0);
+    bool ok = true;
+    double engineSeconds = 0, vipsSeconds = 0;
+    int round = 0;
+    const auto timed = [&](bool (*work)(), double* seconds) {
+        QElapsedTimer timer;
+        timer.start();
+        ok = work() && ok;
+        *seconds += timer.nsecsElapsed() / 1e9;
+    };
+    for (auto _ : state) {
+        if (round++ % 2 == 0) {
+            timed(ComposeWithEngine, &engineSeconds);
+            timed(ComposeWithLibvips, &vipsSeconds);
+        } else {
+            timed(ComposeWithLibvips, &vipsSeconds);
+            timed(ComposeWithEngine, &engineSeconds);
+        }
+    }
+    if (!ok)
+        state.SkipWithError("a side failed to compose the page");
+    state.counters["engine_ms"] = 1000 * engineSeconds / round;
+    state.counters["libvips_ms"] = 1000 * vipsSeconds / round;
+    state.counters["ratio"] = vipsSeconds / engineSeconds;
+    state.counters["peak_MB"] = PeakMegabytes(RUSAGE_SELF);
+}
+BENCHMARK(ComposePageEngineAgainstLibvips)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+#endif
+
 } // namespace
 
 BENCHMARK(ComposePageEngineAgainstVips)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -225,6 +325,10 @@ int main(int argc, char** argv)
     g_dir = &dir;
     UsePrivateProfile(dir.path());
     QGuiApplication app(argc, argv); // the text block measures its faces
+#ifdef ORVANTA_BENCH_LIBVIPS
+    if (VIPS_INIT(argv[0]) != 0)
+        return 1;
+#endif
     RegisterEngineClasses();
     MakeSources();
     benchmark::Initialize(&argc, argv);

@@ -1,7 +1,7 @@
 // The Images mode on a job of 20,000 images: the time from opening the job to the first paint of
 // the grid, the time per page while scrolling through every page (each page's pictures drawn, as
-// the idle passes draw them), and the peak memory; the baseline is the same pictures of one page
-// fetched and converted without a view.
+// the idle passes draw them), and the peak memory; and the scroll in turns with the same pictures
+// fetched, converted and drawn into the same cells without the view.
 #include "bench/benchprofile.h"
 #include "core/programevents.h"
 #include "document/imagebitmaps.h"
@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -238,27 +239,87 @@ void BM_ScrollEveryPage(benchmark::State& state)
 }
 BENCHMARK(BM_ScrollEveryPage)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The baseline: one page of pictures fetched and converted, page by page, without a view.
-void BM_FetchEveryPageWithoutView(benchmark::State& state)
+// Scrolling through every page of the view in turns with the same work without it (each side
+// first every other round): every page's pictures fetched in the view's form, converted, and
+// drawn smoothly scaled into the view's cell rectangles on a picture of the view's size.
+// "ratio" is the view's time over the baseline's.
+bool FetchAndDrawEveryPage(CTheDocument& doc, const CObjectIDList& images, const std::vector<QRect>& cells, QImage& page)
+{
+    const int perPage = int(cells.size());
+    for (int first = 0; first < images.size(); first += perPage) {
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        for (int p = 0; p < perPage && first + p < images.size(); ++p) {
+            ComPtr<zorImage::IBitmap> bitmap = doc.GetImageObject(images[first + p], 0, ImageObjectRenderDraft);
+            const QImage picture = BitmapToQImage(bitmap.Get());
+            if (picture.isNull())
+                return false;
+            const QRect area = cells[size_t(p)].adjusted(4, 4, -4, -20);
+            const QSize fitted = picture.size().scaled(area.size(), Qt::KeepAspectRatio);
+            painter.drawImage(QRect(area.center() - QPoint(fitted.width() / 2, fitted.height() / 2), fitted), picture);
+        }
+    }
+    return true;
+}
+
+int ScrollEveryPage(CIndividualImagesView& view)
+{
+    view.List()->SetTopIndex(COwnerCellCtl::CellRef::Index(0));
+    int pages = 0;
+    for (;;) {
+        view.List()->RedrawNow();
+        DrawPending(view);
+        ++pages;
+        if (!view.List()->CanScrollDown())
+            break;
+        view.List()->ScrollPageDown();
+    }
+    return pages;
+}
+
+void BM_ScrollAgainstFetchAndDraw(benchmark::State& state)
 {
     CTheDocument doc(2);
+    CIndividualImagesView view{DocumentPtr(&doc)};
+    view.Create();
+    view.resize(1200, 900);
+    view.show();
+    view.SetActive(true);
     doc.OpenDocument(g_job, OpenReadOnly);
+    view.List()->SetGridSize(6, 4);
+    std::vector<QRect> cells;
+    for (int p = 0; p < view.List()->GetPageSize(); ++p)
+        cells.push_back(view.List()->GetCellRect(p));
+    QImage page(view.List()->size(), QImage::Format_RGB32);
     const CObjectIDList images = doc.GetImages(ImageTypeIndividual);
-    double elapsed = 0;
+    double viewSeconds = 0, baseSeconds = 0;
+    int round = 0, pages = 0;
+    bool ok = true;
+    const auto scroll = [&] {
+        pages = ScrollEveryPage(view);
+        return pages > 0;
+    };
+    const auto fetch = [&] { return FetchAndDrawEveryPage(doc, images, cells, page); };
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (const CObjectID& image : images) {
-            ComPtr<zorImage::IBitmap> bitmap = doc.GetImageObject(image, 0, ImageObjectRenderDraft);
-            benchmark::DoNotOptimize(BitmapToQImage(bitmap.Get()).width());
+        if (round++ % 2 == 0) {
+            viewSeconds += Seconds(scroll, ok);
+            baseSeconds += Seconds(fetch, ok);
+        } else {
+            baseSeconds += Seconds(fetch, ok);
+            viewSeconds += Seconds(scroll, ok);
         }
-        elapsed += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(viewSeconds / round);
     }
-    const double pages = images.size() / 24.0;
+    if (!ok)
+        state.SkipWithError("a page could not be drawn");
     state.counters["pages"] = pages;
-    state.counters["ms_per_page"] = elapsed / pages / double(state.iterations());
+    state.counters["view_ms_per_page"] = 1000 * viewSeconds / std::max(1, pages) / round;
+    state.counters["base_ms_per_page"] = 1000 * baseSeconds / std::max(1, pages) / round;
+    state.counters["ratio"] = viewSeconds / baseSeconds;
     doc.CloseDocument();
 }
-BENCHMARK(BM_FetchEveryPageWithoutView)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScrollAgainstFetchAndDraw)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
 } // namespace
 

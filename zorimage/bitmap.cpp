@@ -8,6 +8,7 @@
 #include "zorimage/imageinterfaces.h"
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/opaquepixels.h"
 #include "platform/system/lasterror.h"
 
 #include <QBuffer>
@@ -73,7 +74,13 @@ QImage Normalise(const QImage& source, int bits)
             out.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
         break;
     case 8: out = source.convertToFormat(QImage::Format_Grayscale8); break;
-    case 24: out = source.convertToFormat(QImage::Format_RGB32); break;
+    case 24:
+        // A page-sized 24-bit picture is converted several pixels at a time; the same pixels.
+        if (source.format() != QImage::Format_RGB32)
+            out = ConvertOpaquePicture(source, QImage::Format_RGB32);
+        if (out.isNull())
+            out = source.convertToFormat(QImage::Format_RGB32);
+        break;
     default: out = source.convertToFormat(QImage::Format_ARGB32); break;
     }
     // Setting a value it already has would still copy pixels shared with the source.

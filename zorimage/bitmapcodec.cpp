@@ -2,6 +2,7 @@
 #include "zorimage/bitmapcodec.h"
 
 #include "platform/com/bstr.h"
+#include "platform/gdi/opaquepixels.h"
 #include "zorimage/bitmapinterfaces.h"
 #include "zorimage/engine.h"
 #include "zorimage/errors.h"
@@ -439,6 +440,11 @@ bool Encode(const QImage& image, const char* qtFormat, int quality, QIODevice* o
         painter.end();
         picture = flat;
     }
+    // Both writers take RGB888 rows as they stand; from RGB32 the TIFF writer would copy and
+    // convert the picture in chunks, the JPEG writer convert it pixel by pixel. The same bytes.
+    if ((jpeg || qstrcmp(qtFormat, "TIFF") == 0) && picture.format() == QImage::Format_RGB32)
+        if (QImage rows = ConvertOpaquePicture(picture, QImage::Format_RGB888); !rows.isNull())
+            picture = rows;
     QImageWriter writer(out, qtFormat);
     if (jpeg)
         writer.setQuality(quality);

@@ -2,6 +2,7 @@
 // (rectangles leave out their right and bottom edges, one-pixel lines their end pixel).
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdiobjects_p.h"
+#include "platform/gdi/opaquepixels.h"
 
 #include "platform/system/lasterror.h"
 
@@ -213,6 +214,39 @@ void DrawDevicePicture(HDC dc, QPainter* p, const QImage& picture, double x, dou
     }
 }
 
+// A copy at the same size between two opaque pictures, unclipped and inside both: the bytes are
+// moved row by row, as the painter would draw them, without a copy of the part first.
+bool CopyOpaquePixels(HDC dc, int x, int y, int width, int height, HDC source, const QRect& from)
+{
+    QImage* to = dc->surface();
+    QImage* pixels = source->surface();
+    if (!to || !pixels || to == pixels || dc->external || (source->external && !source->base.isIdentity()))
+        return false;
+    const QTransform m = dc->toDevice();
+    if (!AxisAligned(m) || m.m11() <= 0 || m.m22() <= 0)
+        return false;
+    const QRect area = DeviceRect(m, x, y, double(x) + width, double(y) + height);
+    if (area.size() != from.size() || area.isEmpty() || !pixels->rect().contains(from) || !to->rect().contains(area)
+        || !IsOpaqueFormat(pixels->format()) || !IsOpaqueFormat(to->format()))
+        return false;
+    if (dc->hasClip && !QRegion(area).subtracted(dc->clip).isEmpty())
+        return false;
+    const bool same = pixels->format() == to->format();
+    const OpaqueRowFunction convert = same ? nullptr : OpaqueRowConverter(pixels->format(), to->format());
+    dc->endPainting();
+    const QImage& read = *pixels;
+    const int inSize = pixels->depth() / 8, outSize = to->depth() / 8;
+    for (int row = 0; row < area.height(); ++row) {
+        const uchar* a = read.constScanLine(from.top() + row) + std::size_t(from.left()) * std::size_t(inSize);
+        uchar* b = to->scanLine(area.top() + row) + std::size_t(area.left()) * std::size_t(outSize);
+        if (same)
+            std::memcpy(b, a, std::size_t(area.width()) * std::size_t(outSize));
+        else
+            convert(a, b, area.width());
+    }
+    return true;
+}
+
 } // namespace
 
 BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int sx, int sy, int swidth, int sheight,
@@ -228,6 +262,9 @@ BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int sx,
         source->endPainting();
     const QTransform sm = source->toDevice();
     const QRect from = DeviceRect(sm, sx, sy, double(sx) + swidth, double(sy) + sheight);
+    if (AxisAligned(sm) && sm.m11() > 0 && sm.m22() > 0 && swidth == width && sheight == height && swidth > 0
+        && sheight > 0 && CopyOpaquePixels(dc, x, y, width, height, source, from))
+        return TRUE;
     // The part is copied first, so that a blit within one picture reads the pixels before it writes.
     QImage part;
     if (!source->readPixels(from, &part)) {

@@ -1,6 +1,7 @@
 // The drawing objects: bitmaps, brushes, pens, fonts and regions, their selection and deletion.
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdiobjects_p.h"
+#include "platform/gdi/picturememory.h"
 
 #include "platform/system/lasterror.h"
 
@@ -128,16 +129,9 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     // New bitmaps start black: zeroed memory from the allocator, which for a page-sized bitmap
     // costs no pass over its pixels.
     const int stride = h.biBitCount == 24 ? (h.biWidth * 3 + 3) / 4 * 4 : h.biWidth * 4;
-    void* memory = std::calloc(std::size_t(stride) * std::size_t(height), 1);
-    if (!memory) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    QImage image(static_cast<uchar*>(memory), h.biWidth, height, stride,
-                 h.biBitCount == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32, [](void* p) { std::free(p); },
-                 memory);
+    QImage image = NewZeroedPicture(h.biWidth, height, stride,
+                                    h.biBitCount == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32);
     if (image.isNull()) {
-        std::free(memory);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }

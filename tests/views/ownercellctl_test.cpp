@@ -199,6 +199,51 @@ struct ColourControl : COwnerCtl {
     QColor colour = Qt::red;
     QRegion shown;
 };
+// An outline holds the pixels the painter's one-pixel rectangle draws, under a move (one that puts
+// it partly outside the picture too), a scale, with and without smoothing, for cells and for
+// slivers one and two pixels thin.
+TEST(OwnerCellOutline, OutlineHoldsThePaintersRectangle)
+{
+    struct OutlineCase {
+        QTransform transform;
+        bool smooth;
+    } cases[] = {{QTransform(), false}, {QTransform::fromTranslate(7, 12), false}, {QTransform::fromTranslate(-37, 12), false},
+                 {QTransform::fromScale(1.5, 1.5), false}, {QTransform::fromTranslate(3, 4), true}};
+    const QRect outlines[] = {QRect(5, 6, 40, 30), QRect(50, 2, 1, 20), QRect(2, 50, 30, 2), QRect(60, 60, 2, 2),
+                              QRect(70, 10, 3, 5)};
+    for (const OutlineCase& c : cases) {
+        for (const QRect& outline : outlines) {
+            SCOPED_TRACE(std::to_string(outline.x()) + "," + std::to_string(outline.y()) + " " + std::to_string(outline.width())
+                         + "x" + std::to_string(outline.height()) + (c.smooth ? " smooth" : ""));
+            QImage expected(120, 100, QImage::Format_RGB32), drawn(120, 100, QImage::Format_RGB32);
+            expected.fill(Qt::white);
+            drawn.fill(Qt::white);
+            const QColor color(0xA0, 0x30, 0x60);
+            {
+                QPainter painter(&expected);
+                painter.setRenderHint(QPainter::Antialiasing, c.smooth);
+                painter.setTransform(c.transform);
+                painter.setPen(QPen(color, 1));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(outline.adjusted(0, 0, -1, -1));
+            }
+            {
+                QPainter painter(&drawn);
+                painter.setRenderHint(QPainter::Antialiasing, c.smooth);
+                painter.setTransform(c.transform);
+                COwnerCellCtl::DrawOutline(painter, outline, color);
+            }
+            int differing = 0;
+            QPoint first(-1, -1);
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    if (drawn.pixel(x, y) != expected.pixel(x, y) && differing++ == 0)
+                        first = QPoint(x, y);
+            EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
+        }
+    }
+}
+
 } // namespace
 
 TEST(OwnerCtlTest, APaintRedrawsOnlyTheInvalidPartsAndKeepsTheRestOfThePicture)

@@ -335,6 +335,61 @@ TEST(BitmapFiles, SavedFilesHoldTheEncodersBytes)
     EXPECT_EQ(bitmap->SaveFile(BStr(missing).Get(), FormatTiff, 0, 0), HRESULT_FROM_WIN32(ERROR_WRITE_FAULT));
 }
 
+// The encoder is handed 24-bit pictures as RGB888 rows: the files hold the bytes Qt's writers make of
+// the RGB32 picture itself, for a small picture with padded rows and a page-sized one.
+TEST(BitmapFiles, TwentyFourBitPicturesEncodeToTheWritersOwnBytes)
+{
+    struct Case {
+        const char* format;
+        int quality;
+    } cases[] = {{"TIFF", 0}, {"JPEG", 95}, {"JPEG", 50}};
+    for (const QSize size : {QSize(37, 23), QSize(2400, 1800)}) {
+        QImage picture = Pattern(size.width(), size.height(), QImage::Format_RGB32);
+        picture.setDotsPerMeterX(11811);
+        picture.setDotsPerMeterY(5906);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.quality) + " " + std::to_string(size.width()));
+            QByteArray expected;
+            {
+                QBuffer buffer(&expected);
+                buffer.open(QIODevice::WriteOnly);
+                QImageWriter writer(&buffer, c.format);
+                if (c.quality)
+                    writer.setQuality(c.quality);
+                ASSERT_TRUE(writer.write(picture));
+            }
+            QByteArray encoded;
+            QString error;
+            ASSERT_TRUE(codec::Encode(picture, c.format, c.quality, &encoded, &error)) << error.toStdString();
+            EXPECT_TRUE(encoded == expected);
+        }
+    }
+}
+
+// A 24-bit picture handed over in either byte order is kept as Qt's RGB32 conversion of it.
+TEST(BitmapFiles, TwentyFourBitPicturesHandedOverKeepQtsConversion)
+{
+    for (const QImage::Format format : {QImage::Format_BGR888, QImage::Format_RGB888}) {
+        for (const QSize size : {QSize(37, 23), QSize(2400, 1800)}) {
+            SCOPED_TRACE(std::to_string(int(format)) + " " + std::to_string(size.width()));
+            QImage picture = Pattern(size.width(), size.height(), format);
+            picture.setDotsPerMeterX(11811);
+            picture.setDotsPerMeterY(5906);
+            const QImage expected = picture.convertToFormat(QImage::Format_RGB32);
+            ComPtr<IBitmap4> bitmap = BitmapOf(picture);
+            const QImage kept = PixelsOf(bitmap.Get());
+            ASSERT_EQ(kept.format(), QImage::Format_RGB32);
+            ASSERT_EQ(kept.size(), expected.size());
+            EXPECT_EQ(kept.dotsPerMeterX(), 11811);
+            EXPECT_EQ(kept.dotsPerMeterY(), 5906);
+            int differing = 0;
+            for (int y = 0; y < kept.height(); ++y)
+                differing += std::memcmp(kept.constScanLine(y), expected.constScanLine(y), size_t(kept.width()) * 4) != 0;
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
+
 TEST(BitmapFiles, LoadingAtTwentyFourBitsKeepsTheFilesAlphaAsItsTransparency)
 {
     const QString path = WriteFile("alpha.png", Encoded(Pattern(6, 4, QImage::Format_ARGB32), "PNG"));

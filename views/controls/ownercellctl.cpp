@@ -641,11 +641,31 @@ void COwnerCellCtl::RedrawCellLater(const CellRef& ref, UINT delay)
 void COwnerCellCtl::DrawCellFrame(QPainter& dc, const QRect& rect, bool cell, bool selected)
 {
     const QColor color = !cell ? QColor(0xC4, 0xC4, 0xC4) : selected ? QColor(0x80, 0x80, 0x80) : QColor(0xA0, 0xA0, 0xA0);
-    dc.save();
-    dc.setPen(color);
-    dc.setBrush(Qt::NoBrush);
-    dc.drawRect(rect.adjusted(0, 0, -1, -1));
-    dc.restore();
+    DrawOutline(dc, rect, color);
+}
+
+void COwnerCellCtl::DrawOutline(QPainter& dc, const QRect& outline, const QColor& color)
+{
+    if (outline.isEmpty())
+        return;
+    // The painter leaves out a corner of an outline it clips: such outlines stay its own.
+    const QPaintDevice* device = dc.device();
+    const bool inside = device && !dc.hasClipping()
+                        && QRect(0, 0, device->width(), device->height()).contains(dc.transform().mapRect(outline));
+    if (!inside || dc.transform().type() > QTransform::TxTranslate || dc.testRenderHint(QPainter::Antialiasing)
+        || outline.width() < 2 || outline.height() < 2) {
+        dc.save();
+        dc.setPen(QPen(color, 1));
+        dc.setBrush(Qt::NoBrush);
+        dc.drawRect(outline.adjusted(0, 0, -1, -1));
+        dc.restore();
+        return;
+    }
+    const int l = outline.left(), t = outline.top(), w = outline.width(), h = outline.height();
+    dc.fillRect(QRect(l, t, w, 1), color);
+    dc.fillRect(QRect(l, outline.bottom(), w, 1), color);
+    dc.fillRect(QRect(l, t + 1, 1, h - 2), color);
+    dc.fillRect(QRect(outline.right(), t + 1, 1, h - 2), color);
 }
 
 void COwnerCellCtl::DropPendingWork()

@@ -134,6 +134,10 @@ public:
     void RedrawCell(const CellRef& ref);
     void RedrawCellLater(const CellRef& ref, UINT delay);
     static void DrawCellFrame(QPainter& dc, const QRect& rect, bool cell, bool selected);
+    // The one-pixel outline drawRect(outline.adjusted(0, 0, -1, -1)) draws with a pen of width 1:
+    // filled as its four edges where the painter only moves, does not smooth and does not clip it,
+    // which the painter's stroker would take many times longer for.
+    static void DrawOutline(QPainter& dc, const QRect& outline, const QColor& color);
 
     // Pending work, for the owners and tests that watch it.
     int PendingDrawCount() const { return int(m_pendingDraws.size()); }

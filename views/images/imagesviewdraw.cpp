@@ -202,7 +202,7 @@ void CImagesView::DrawCellCaption(QPainter& dc, const QRect& strip, const CObjec
     dc.fillRect(box, Ref(fill));
     dc.setPen(QPen(Ref(0x808080), 1));
     dc.setBrush(Qt::NoBrush);
-    dc.drawRect(box.adjusted(0, 0, -1, -1));
+    COwnerCellCtl::DrawOutline(dc, box, Ref(0x808080));
     dc.setFont(m_fonts[0]);
     dc.setPen(off ? Ref(0x404040) : QColor(Qt::black));
     dc.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, number);

@@ -378,6 +378,72 @@ TEST(GdiBitmaps, BlitWithEachDevicesMappingScalesByItsResolution)
     EXPECT_EQ(image.pixel(149, 149) | 0xFF000000u, Blue);
 }
 
+struct BlitFormats {
+    const char* name;
+    QImage::Format from;
+    QImage::Format to;
+    bool clipped; // the target clipped to a part of the copy
+};
+void PrintTo(const BlitFormats& c, std::ostream* os) { testcase::PrintName(c, os); }
+
+// A copy between pictures at the same size holds the pixels the painter draws for it, whichever
+// opaque formats the two pictures have, with window origins on both sides and a clip.
+class GdiBlitFormats : public ::testing::TestWithParam<BlitFormats> {};
+
+TEST_P(GdiBlitFormats, CopyHoldsThePaintersPixels)
+{
+    const BlitFormats& c = GetParam();
+    QImage source(37, 23, c.from), target(50, 40, c.to);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, qRgb((x * 53 + y * 7) % 256, (x * 11 + y * 97) % 256, (x * y * 31 + 5) % 256));
+    target.fill(QColor(90, 140, 200));
+    // What the painter draws: the part from (3, 2) of 30 x 15 at (9, 8) of the target.
+    QImage expected = target.copy();
+    {
+        QPainter painter(&expected);
+        if (c.clipped)
+            painter.setClipRect(QRect(12, 10, 20, 6));
+        painter.drawImage(QPoint(9, 8), source.copy(QRect(3, 2, 30, 15)));
+    }
+    HBITMAP fromBitmap = CreateBitmapOverImage(&source), toBitmap = CreateBitmapOverImage(&target);
+    ASSERT_TRUE(fromBitmap && toBitmap);
+    HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);
+    SelectObject(from, fromBitmap);
+    SelectObject(to, toBitmap);
+    SetWindowOrgEx(from, 10, 20, nullptr);
+    SetWindowOrgEx(to, -4, 3, nullptr);
+    if (c.clipped) {
+        HRGN clip = CreateRectRgn(12, 10, 32, 16);
+        SelectClipRgn(to, clip);
+        DeleteObject(clip);
+    }
+    EXPECT_TRUE(BitBlt(to, 5, 11, 30, 15, from, 13, 22, SRCCOPY));
+    DeleteDC(to);
+    DeleteDC(from);
+    DeleteObject(toBitmap);
+    DeleteObject(fromBitmap);
+    int differing = 0;
+    for (int y = 0; y < target.height(); ++y)
+        for (int x = 0; x < target.width(); ++x)
+            differing += (target.pixel(x, y) | 0xFF000000u) != (expected.pixel(x, y) | 0xFF000000u);
+    EXPECT_EQ(differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OpaquePictures, GdiBlitFormats,
+    ::testing::Values(BlitFormats{"Rgb32ToRgb32", QImage::Format_RGB32, QImage::Format_RGB32, false},
+                      BlitFormats{"Rgb32ToBgr888", QImage::Format_RGB32, QImage::Format_BGR888, false},
+                      BlitFormats{"Rgb32ToRgb888", QImage::Format_RGB32, QImage::Format_RGB888, false},
+                      BlitFormats{"Bgr888ToRgb32", QImage::Format_BGR888, QImage::Format_RGB32, false},
+                      BlitFormats{"Rgb888ToRgb32", QImage::Format_RGB888, QImage::Format_RGB32, false},
+                      BlitFormats{"Bgr888ToRgb888", QImage::Format_BGR888, QImage::Format_RGB888, false},
+                      BlitFormats{"Rgb888ToBgr888", QImage::Format_RGB888, QImage::Format_BGR888, false},
+                      BlitFormats{"Bgr888ToBgr888", QImage::Format_BGR888, QImage::Format_BGR888, false},
+                      BlitFormats{"Rgb32ToBgr888Clipped", QImage::Format_RGB32, QImage::Format_BGR888, true},
+                      BlitFormats{"Argb32ToRgb32", QImage::Format_ARGB32, QImage::Format_RGB32, false}),
+    [](const ::testing::TestParamInfo<BlitFormats>& blit) { return std::string(blit.param.name); });
+
 TEST(GdiBitmaps, BitmapIsInOneDeviceContextAtATime)
 {
     TestDib dib(4, 4);

@@ -1,0 +1,97 @@
+#include "platform/gdi/opaquepixels.h"
+
+#include "platform/gdi/picturememory.h"
+
+#include <QColorSpace>
+#include <cstring>
+
+namespace {
+
+// One row between opaque pictures of known byte orders: blue, green, red at B, 1, R of a pixel of
+// Size bytes; a 4-byte pixel's fourth byte is opaque.
+template <int InB, int InR, int InSize, int OutB, int OutR, int OutSize>
+void ConvertOpaquePixelRow(const uchar* a, uchar* b, int width)
+{
+    for (int i = 0; i < width; ++i, a += InSize, b += OutSize) {
+        b[OutB] = a[InB];
+        b[1] = a[1];
+        b[OutR] = a[InR];
+        if (OutSize == 4)
+            b[3] = 0xFF;
+    }
+}
+
+// Four RGB32 pixels (blue, green, red, unused) into twelve BGR888 bytes at a time.
+void Rgb32ToBgr888Row(const uchar* a, uchar* b, int width)
+{
+    int i = 0;
+    for (; i + 4 <= width; i += 4, a += 16, b += 12) {
+        quint32 w[4];
+        std::memcpy(w, a, 16);
+        const quint32 o[3] = {(w[0] & 0xFFFFFFu) | (w[1] << 24), ((w[1] >> 8) & 0xFFFFu) | (w[2] << 16),
+                              ((w[2] >> 16) & 0xFFu) | (w[3] << 8)};
+        std::memcpy(b, o, 12);
+    }
+    ConvertOpaquePixelRow<0, 2, 4, 0, 2, 3>(a, b, width - i);
+}
+
+// Twelve BGR888 bytes into four opaque RGB32 pixels at a time.
+void Bgr888ToRgb32Row(const uchar* a, uchar* b, int width)
+{
+    int i = 0;
+    for (; i + 4 <= width; i += 4, a += 12, b += 16) {
+        quint32 w[3];
+        std::memcpy(w, a, 12);
+        const quint32 o[4] = {w[0] | 0xFF000000u, (w[0] >> 24) | (w[1] << 8) | 0xFF000000u,
+                              (w[1] >> 16) | (w[2] << 16) | 0xFF000000u, (w[2] >> 8) | 0xFF000000u};
+        std::memcpy(b, o, 16);
+    }
+    ConvertOpaquePixelRow<0, 2, 3, 0, 2, 4>(a, b, width - i);
+}
+
+} // namespace
+
+bool IsOpaqueFormat(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_BGR888 || format == QImage::Format_RGB888;
+}
+
+OpaqueRowFunction OpaqueRowConverter(QImage::Format from, QImage::Format to)
+{
+    using F = QImage::Format;
+    if (from == F::Format_RGB32 && to == F::Format_BGR888)
+        return &Rgb32ToBgr888Row;
+    if (from == F::Format_RGB32 && to == F::Format_RGB888)
+        return &ConvertOpaquePixelRow<0, 2, 4, 2, 0, 3>;
+    if (from == F::Format_BGR888 && to == F::Format_RGB32)
+        return &Bgr888ToRgb32Row;
+    if (from == F::Format_RGB888 && to == F::Format_RGB32)
+        return &ConvertOpaquePixelRow<2, 0, 3, 0, 2, 4>;
+    if (from == F::Format_BGR888 && to == F::Format_RGB888)
+        return &ConvertOpaquePixelRow<0, 2, 3, 2, 0, 3>;
+    if (from == F::Format_RGB888 && to == F::Format_BGR888)
+        return &ConvertOpaquePixelRow<2, 0, 3, 0, 2, 3>;
+    return nullptr;
+}
+
+QImage ConvertOpaquePicture(const QImage& picture, QImage::Format to)
+{
+    const OpaqueRowFunction convert = OpaqueRowConverter(picture.format(), to);
+    if (!convert || picture.isNull())
+        return QImage();
+    // As QImage lays rows out: each padded to 4 bytes.
+    const int depth = to == QImage::Format_RGB32 ? 4 : 3;
+    QImage out = NewZeroedPicture(picture.width(), picture.height(), (picture.width() * depth + 3) / 4 * 4, to);
+    if (out.isNull())
+        return out;
+    for (int y = 0; y < picture.height(); ++y)
+        convert(picture.constScanLine(y), out.scanLine(y), picture.width());
+    out.setDotsPerMeterX(picture.dotsPerMeterX());
+    out.setDotsPerMeterY(picture.dotsPerMeterY());
+    out.setDevicePixelRatio(picture.devicePixelRatio());
+    out.setOffset(picture.offset());
+    for (const QString& key : picture.textKeys())
+        out.setText(key, picture.text(key));
+    out.setColorSpace(picture.colorSpace());
+    return out;
+}

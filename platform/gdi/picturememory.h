@@ -1,0 +1,9 @@
+// Zeroed pixel memory for pictures. A large picture's pixels are mapped in memory of their own and
+// asked for in huge pages: a page-sized picture is then mapped in a few hundred faults instead of
+// tens of thousands.
+#pragma once
+
+#include <QImage>
+
+// A zeroed picture of stride bytes a row (at least width's pixels); null when memory is short.
+QImage NewZeroedPicture(int width, int height, int stride, QImage::Format format);
