@@ -151,7 +151,8 @@ void BindImagesOptions()
                          &COptions::s_ImagesFilterKnockoutRequested,
                          &COptions::s_ImagesFilterKnockoutProcessed,
                          &COptions::s_ImagesFilterKnockoutFailed,
-                         &o.ImagesCorrectSpins};
+                         &o.ImagesCorrectSpins,
+                         &COptions::s_PrimatteSpillSuppressColor};
     ImagesOptions::Bind(places);
     QueueViewOptions::Bind(QueueViewOptions{&o.QueueViewPreview, &o.QueueViewOthers, &o.QueueFollowObject, &o.ViewSizeWidth,
                                             &o.ViewSizeHeight, nullptr, &o.QueueResetCopies});

@@ -24,6 +24,8 @@ class QSpinBox;
 class CImagePrimatteDlg : public QWidget, public EventSink {
     Q_OBJECT
 public:
+    class FineTune;
+
     explicit CImagePrimatteDlg(CImagesView* view);
     ~CImagePrimatteDlg() override;
 
@@ -41,10 +43,14 @@ public:
     int SpillHue() const;
     // Shows a colour on the sliders (as hue, saturation and value), sending nothing.
     void SetSpillColour(COLORREF colour);
-    QLineEdit* Profile() const { return m_profile; }
+    FineTune* FineTunePage() const { return m_fineTune; }
+    // The auto compute (1), fine tune (2) and spill colour (3) pages; the page shown, 0 none.
+    QWidget* Page(int page) const { return m_pages[page - 1]; }
+    int GetPage() const { return m_page; }
+    // The line before the pages, shown while a page is.
+    QWidget* PageSeparator() const { return m_pageLine; }
     QAbstractButton* ApplyAutoCompute() const { return m_applyAuto; }
     QAbstractButton* ApplySpillColor() const { return m_applySpill; }
-    QAbstractButton* ApplyProfile() const { return m_applyProfile; }
     // The Apply buttons store keys: they are offered only while the job may be changed.
     void EnableApply(bool writable);
     // The solid spill colour of the three channels (0x00BBGGRR).
@@ -72,7 +78,9 @@ private:
     void ShowState();
     void SendAutoCompute(bool apply);
     void SendSpillColor(bool apply);
-    void SendProfile(bool apply);
+    // The fine-tune page works on the one image's profile key while it is on.
+    void LoadFineTune();
+    void ClearFineTune();
 
     CImagesView* m_view;
     DocumentPtr m_document;
@@ -89,8 +97,11 @@ private:
     QSlider* m_spill[3] = {nullptr, nullptr, nullptr};
     float m_intensity = 1.0f;
     float m_saturation = 1.0f;
-    QLineEdit* m_profile = nullptr;
+    FineTune* m_fineTune = nullptr;
+    QWidget* m_pages[3] = {nullptr, nullptr, nullptr};
+    QWidget* m_pageLine = nullptr;
+    QAbstractButton* m_spillButton = nullptr;
+    int m_page = 0;
     QAbstractButton* m_applyAuto = nullptr;
     QAbstractButton* m_applySpill = nullptr;
-    QAbstractButton* m_applyProfile = nullptr;
 };

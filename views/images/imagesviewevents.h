@@ -4,6 +4,7 @@
 #include "core/events.h"
 #include "model/objectid.h"
 #include "platform/com/types.h"
+#include "platform/com/variant.h"
 
 #include <QString>
 #include <Qt>
@@ -66,6 +67,12 @@ public:
     PrimatteSpillSuppressColorValues(LONG c, bool store) : color(c), apply(store) {}
     LONG color;
     bool apply;
+};
+// The colour or pixels the images view picked on an image, raised on the document's source.
+class PrimatteSendSample : public Event {
+public:
+    explicit PrimatteSendSample(const VARIANT& picked) : sample(picked) {}
+    Variant sample;
 };
 class TmpPrimatte : public Event {
 public:
