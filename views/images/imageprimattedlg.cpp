@@ -221,7 +221,12 @@ CImagePrimatteDlg::CImagePrimatteDlg(CImagesView* view) : QWidget(view), m_view(
         });
     }
     spill->setMenu(m_spillMenu);
-    spill->setPopupMode(QToolButton::InstantPopup);
+    // The button itself chooses operation 16; its arrow drops the menu down.
+    spill->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(spill, &QToolButton::clicked, this, [this] {
+        RunCommand([this] { m_view->OnCommand(ImagesCmd::OpPickSolidColor); });
+        ShowState();
+    });
     viewRow->insertWidget(viewRow->count() - 1, spill);
     auto* apply = new QToolButton(this);
     apply->setText(QStringLiteral("Chroma key"));

@@ -67,6 +67,8 @@ public:
     QMenu* SpillMenu() const { return m_spillMenu; }
     QMenu* ApplyMenu() const { return m_applyMenu; }
     QAbstractButton* ResetButton() const { return m_reset; }
+    // "Spill Replace" (35335): operation 16, and the spill replacement menu by its arrow.
+    QAbstractButton* SpillReplaceButton() const { return m_spillButton; }
     void TakeSelection();
     void ComputeSpillMode();
     void OnReset();

@@ -346,7 +346,12 @@ TEST_F(ImagesPanels, ASampleOnTheSpillColourPageBecomesItsColourAndIsPreviewed)
     CImagesView& view = *job.view;
     CImagePrimatteDlg& panel = *view.PrimattePanel();
     SelectFirstTwoImagespanels(view);
-    QTest::mouseClick(panel.Button(ImagesCmd::OpPickSolidColor), Qt::LeftButton);
+    // The spill replacement button itself chooses the operation and shows it checked.
+    EXPECT_FALSE(panel.SpillReplaceButton()->isChecked());
+    QTest::mouseClick(panel.SpillReplaceButton(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    EXPECT_EQ(PrimatteState::Get().op, 16);
+    EXPECT_TRUE(panel.SpillReplaceButton()->isChecked());
+    EXPECT_TRUE(panel.Button(ImagesCmd::OpPickSolidColor)->isChecked());
     EXPECT_EQ(panel.GetPage(), 3);
     EXPECT_TRUE(panel.Page(3)->isVisibleTo(&panel));
     PrimatteSendSample picked(Variant(LONG(0x000000FF)));
