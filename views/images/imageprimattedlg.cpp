@@ -17,6 +17,7 @@
 #include "views/images/imagesview.h"
 #include "views/images/imagesviewevents.h"
 #include "views/images/imageprimattefinetune.h"
+#include "views/images/imageprimattespill.h"
 #include "platform/com/variant.h"
 
 #include <QDoubleSpinBox>
@@ -151,41 +152,15 @@ CImagePrimatteDlg::CImagePrimatteDlg(CImagesView* view) : QWidget(view), m_view(
     m_fineTune = new FineTune(this);
     values->addWidget(m_fineTune);
 
-    auto* spillPage = new QWidget(this);
-    spillPage->setObjectName(QStringLiteral("SpillColorPage"));
-    auto* spillRow = new QHBoxLayout(spillPage);
-    spillRow->setContentsMargins(0, 0, 0, 0);
-    spillRow->setSpacing(4);
-    // Hue (its ends reach past 0 and 360), intensity and saturation in thousandths.
-    const struct {
-        int id;
-        const char* label;
-        int minimum, maximum;
-    } sliders[] = {{3830, "hue", -20, 380}, {3831, "intensity", 0, 1000}, {3832, "saturation", 0, 1000}};
-    for (int i = 0; i < 3; ++i) {
-        spillRow->addWidget(new QLabel(QString::fromLatin1(sliders[i].label), spillPage));
-        m_spill[i] = new QSlider(Qt::Horizontal, spillPage);
-        m_spill[i]->setProperty("controlId", sliders[i].id);
-        m_spill[i]->setRange(sliders[i].minimum, sliders[i].maximum);
-        m_spill[i]->setMinimumWidth(60);
-        connect(m_spill[i], &QSlider::valueChanged, this, [this, i](int position) {
-            if (i == 1)
-                m_intensity = float(position) / 1000.0f;
-            else if (i == 2)
-                m_saturation = float(position) / 1000.0f;
-            SendSpillColor(false);
-        });
-        spillRow->addWidget(m_spill[i]);
-    }
-    SetSpillColour(COLORREF(PrimatteState::LastSolidColor() & 0xFF) << 0 | COLORREF(qGreen(PrimatteState::LastSolidColor())) << 8 |
-                   COLORREF(qBlue(PrimatteState::LastSolidColor())) << 16);
-    m_applySpill = new QPushButton(QStringLiteral("Apply"), spillPage);
-    connect(m_applySpill, &QPushButton::clicked, this, [this] { SendSpillColor(true); });
-    spillRow->addWidget(m_applySpill);
-    values->addWidget(spillPage);
+    m_spillPage = new SpillSuppressColor(this);
+    m_spillPage->onColour = [this](COLORREF, bool apply) { SendSpillColor(apply); };
+    m_spillPage->SetColour(COLORREF(qRed(PrimatteState::LastSolidColor())) | COLORREF(qGreen(PrimatteState::LastSolidColor())) << 8 |
+                           COLORREF(qBlue(PrimatteState::LastSolidColor())) << 16);
+    m_applySpill = m_spillPage->ApplyButton();
+    values->addWidget(m_spillPage);
     m_pages[0] = autoPage;
     m_pages[1] = m_fineTune;
-    m_pages[2] = spillPage;
+    m_pages[2] = m_spillPage;
     values->addStretch(1);
     rows->addLayout(values);
     viewRow->insertSpacing(viewRow->count() - 1, 8);
@@ -274,25 +249,17 @@ QAbstractButton* CImagePrimatteDlg::Button(UINT id) const
 
 LONG CImagePrimatteDlg::SpillColor() const
 {
-    return LONG(PrimatteHsvToRgb(float(SpillHue()), m_saturation, m_intensity));
+    return LONG(m_spillPage->GetColour());
 }
 
 int CImagePrimatteDlg::SpillHue() const
 {
-    return (m_spill[0]->value() + 360) % 360;
+    return m_spillPage->GetHue();
 }
 
 void CImagePrimatteDlg::SetSpillColour(COLORREF colour)
 {
-    const PrimatteHsv hsv = PrimatteRgbToHsv(colour);
-    // The sliders show thousandths; the page keeps the exact values until a slider moves.
-    m_intensity = hsv.value;
-    m_saturation = hsv.saturation;
-    const int positions[3] = {hsv.hue, int(std::lround(hsv.value * 1000.0f)), int(std::lround(hsv.saturation * 1000.0f))};
-    for (int i = 0; i < 3; ++i) {
-        const QSignalBlocker quiet(m_spill[i]);
-        m_spill[i]->setValue(positions[i]);
-    }
+    m_spillPage->SetColour(colour);
 }
 
 void CImagePrimatteDlg::OnEvent(EventSource*, Event* event)

@@ -25,6 +25,7 @@ class CImagePrimatteDlg : public QWidget, public EventSink {
     Q_OBJECT
 public:
     class FineTune;
+    class SpillSuppressColor;
 
     explicit CImagePrimatteDlg(CImagesView* view);
     ~CImagePrimatteDlg() override;
@@ -36,9 +37,7 @@ public:
     wcSliderButton* AutoComputeValue(int index) const { return m_auto[index]; }
     // Both factors back to 0, shown.
     void ResetAutoCompute();
-    // Red, green and blue of the solid spill colour.
-    // The spill colour's sliders: 0 hue (-20 to 380), 1 intensity, 2 saturation (thousandths).
-    QSlider* SpillSlider(int index) const { return m_spill[index]; }
+    SpillSuppressColor* SpillPage() const { return m_spillPage; }
     // The hue the hue slider stands for, 0 to 359.
     int SpillHue() const;
     // Shows a colour on the sliders (as hue, saturation and value), sending nothing.
@@ -96,9 +95,7 @@ private:
     QAbstractButton* m_reset = nullptr;
     std::map<UINT, QAbstractButton*> m_buttons;
     wcSliderButton* m_auto[2] = {nullptr, nullptr};
-    QSlider* m_spill[3] = {nullptr, nullptr, nullptr};
-    float m_intensity = 1.0f;
-    float m_saturation = 1.0f;
+    SpillSuppressColor* m_spillPage = nullptr;
     FineTune* m_fineTune = nullptr;
     QWidget* m_pages[3] = {nullptr, nullptr, nullptr};
     QWidget* m_pageLine = nullptr;

@@ -17,6 +17,8 @@
 #include "views/images/imageheightsdlg.h"
 #include "views/images/imageprimattedlg.h"
 #include "views/images/imageprimattefinetune.h"
+#include "views/images/imageprimattespill.h"
+#include <QMouseEvent>
 #include "views/images/imagesview.h"
 #include "views/images/imagesviewevents.h"
 #include "views/images/primattekeyer.h"
@@ -161,6 +163,30 @@ TEST_F(ImagesPanels, KeyerPanelButtonsRunTheirOperationsAndShowTheSharedState)
     EXPECT_FALSE(panel.Button(ImagesCmd::ViewMatte)->isChecked());
 }
 
+namespace {
+
+// Presses a spill slider at the column that gives value (or past an end for the end's value),
+// moves there and releases.
+template <typename T> void DragSpillSliderImagespanels(CImagePrimatteDlg::SpillSuppressColor::CSliderCtl<T>& slider, T value)
+{
+    const QRect area = slider.GradientRect();
+    int x = area.left() - 5;
+    if (value >= slider.GetMax()) {
+        x = area.right() + 5;
+    } else if (value > slider.GetMin()) {
+        for (x = area.left(); x <= area.right(); ++x)
+            if (T(slider.GetMin() + T(x - area.left()) * (slider.GetMax() - slider.GetMin()) / T(area.width())) >= value)
+                break;
+    }
+    const QPoint at(x, slider.height() / 2);
+    QTest::mousePress(&slider, Qt::LeftButton, Qt::NoModifier, QPoint(area.center().x(), at.y()));
+    QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&slider, &move);
+    QTest::mouseRelease(&slider, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+} // namespace
+
 TEST_F(ImagesPanels, KeyerPanelValuesArePreviewedAsTheyChangeAndStoredByApply)
 {
     OpenJob job(kCountImagespanels);
@@ -188,12 +214,15 @@ TEST_F(ImagesPanels, KeyerPanelValuesArePreviewedAsTheyChangeAndStoredByApply)
     QTest::mouseClick(panel.Button(ImagesCmd::OpPickSolidColor), Qt::LeftButton);
     EXPECT_EQ(view.SpillColor(), 0x7F7F7F);
     // Mid grey has no hue or saturation; hue 30 at full saturation and intensity is orange.
-    EXPECT_EQ(panel.SpillSlider(2)->value(), 0);
-    EXPECT_EQ(panel.SpillSlider(1)->value(), 498);
-    EXPECT_EQ(panel.SpillColor(), 0x7F7F7F) << "the exact grey, not its thousandths";
-    panel.SpillSlider(0)->setValue(30);
-    panel.SpillSlider(1)->setValue(1000);
-    panel.SpillSlider(2)->setValue(1000);
+    CImagePrimatteDlg::SpillSuppressColor& spill = *panel.SpillPage();
+    EXPECT_EQ(spill.SaturationCtl()->GetPos(), 0.0f);
+    EXPECT_NEAR(spill.IntensityCtl()->GetPos(), 127.0f / 255.0f, 1e-6);
+    EXPECT_EQ(panel.SpillColor(), 0x7F7F7F) << "the exact grey";
+    DragSpillSliderImagespanels(*spill.HueCtl(), 30);
+    DragSpillSliderImagespanels(*spill.IntensityCtl(), 1.0f);
+    DragSpillSliderImagespanels(*spill.SaturationCtl(), 1.0f);
+    EXPECT_EQ(spill.HueCtl()->GetPos(), 30);
+    EXPECT_EQ(spill.SaturationCtl()->GetPos(), 1.0f);
     EXPECT_EQ(view.SpillColor(), 0x007FFF);
     EXPECT_EQ(PrimatteState::LastSolidColor(), qRgb(127, 127, 127)) << "a preview keeps the last colour";
     QTest::mouseClick(panel.ApplySpillColor(), Qt::LeftButton);
@@ -201,8 +230,13 @@ TEST_F(ImagesPanels, KeyerPanelValuesArePreviewedAsTheyChangeAndStoredByApply)
     const QByteArray spilled = job.doc.GetImageChromaKey(second).profile;
     EXPECT_TRUE(spilled.endsWith(";spill=7fff")) << spilled.constData();
     // The hue slider's ends go round.
+    // One pixel a degree: the gradient area 400 pixels wide.
+    auto* hueCtl = spill.HueCtl();
+    hueCtl->resize(hueCtl->width() + 400 - hueCtl->GradientRect().width(), 20);
+    ASSERT_EQ(hueCtl->GradientRect().width(), 400);
     for (const auto& [position, hue] : {std::pair<int, int>{370, 10}, {-20, 340}, {359, 359}}) {
-        panel.SpillSlider(0)->setValue(position);
+        DragSpillSliderImagespanels(*spill.HueCtl(), position);
+        EXPECT_EQ(spill.HueCtl()->GetPos(), position);
         EXPECT_EQ(panel.SpillHue(), hue) << position;
     }
 }
@@ -359,6 +393,30 @@ TEST_F(ImagesPanels, ASampleOnTheSpillColourPageBecomesItsColourAndIsPreviewed)
     EXPECT_EQ(panel.SpillColor(), 0x0000FF);
     EXPECT_EQ(view.SpillColor(), 0x0000FF) << "previewed";
     EXPECT_EQ(PrimatteState::LastSolidColor(), qRgb(127, 127, 127)) << "not applied";
+
+    // The sliders paint the colours their values would give, outlined, with the thumb at the position.
+    CImagePrimatteDlg::SpillSuppressColor& spill = *panel.SpillPage();
+    auto* intensity = spill.IntensityCtl();
+    intensity->resize(120, 24);
+    const QImage painted = intensity->grab().toImage();
+    const QRect area = intensity->GradientRect();
+    for (int column : {0, area.width() / 3, area.width() / 2}) {
+        const QColor expected = intensity->ColourAt(float(column) / float(area.width()));
+        EXPECT_EQ(painted.pixel(area.left() + column, area.center().y()), expected.rgb()) << column;
+    }
+    EXPECT_EQ(QColor(painted.pixel(area.left() + area.width() / 2, area.center().y())).red(), 127) << "red at half intensity";
+    EXPECT_EQ(painted.pixel(area.left() - 1, area.center().y()), qRgb(0, 0, 0)) << "the outline";
+    EXPECT_EQ(painted.pixel(area.left() + area.width(), area.top() - 2), spill.palette().color(QPalette::Light).rgb())
+        << "the raised thumb at full intensity";
+    // A grey has no saturation to show: its saturation slider is flat grey.
+    spill.SetColour(0x7F7F7F);
+    auto* saturation = spill.SaturationCtl();
+    saturation->resize(120, 24);
+    const QImage flat = saturation->grab().toImage();
+    const QRect flatArea = saturation->GradientRect();
+    EXPECT_EQ(flat.pixel(flatArea.left() + flatArea.width() / 2, flatArea.center().y()), qRgb(127, 127, 127));
+    EXPECT_EQ(flat.pixel(flatArea.left() + flatArea.width() - 5, flatArea.center().y()), qRgb(127, 127, 127));
+    spill.SetColour(0x0000FF);
     // Other operations leave the pages alone and hide them with the line.
     QTest::mouseClick(panel.Button(ImagesCmd::OpCleanBackground), Qt::LeftButton);
     EXPECT_EQ(panel.GetPage(), 0);
