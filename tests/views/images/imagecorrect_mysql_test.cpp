@@ -92,10 +92,9 @@ protected:
         }
         m_images = ImportImageFiles(*m_document, paths, false);
         ASSERT_EQ(m_images.size(), 3);
-        // A blank image, which the bar must leave alone: the job file marks a blank image added
-        // by its number as empty, the database one inserted in the list.
-        m_blank = GetParam().type == BackEndDatabase ? m_document->InsertImage(ImageTypeIndividual, CImageSource(), -1)
-                                                     : m_document->AddIndexedImage(ImageTypeIndividual, CImageSource(), 9);
+        // A blank image, which the bar must leave alone: inserted without a picture or a file, it
+        // is an empty place of the list on both back ends.
+        m_blank = m_document->InsertImage(ImageTypeIndividual, CImageSource(), -1);
         ASSERT_TRUE(m_document->IsImageExcluded(m_blank)) << "a blank image is excluded";
         m_view.all = m_images;
         m_view.all << m_blank;
