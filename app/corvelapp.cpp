@@ -159,7 +159,8 @@ void BindImagesOptions()
                          &COptions::s_ImagesFilterKnockoutRequested,
                          &COptions::s_ImagesFilterKnockoutProcessed,
                          &COptions::s_ImagesFilterKnockoutFailed,
-                         &o.ImagesCorrectSpins};
+                         &o.ImagesCorrectSpins,
+                         &COptions::s_PrimatteSpillSuppressColor};
     ImagesOptions::Bind(places);
     KnockoutServiceSettings::SetSource([] {
         KnockoutServiceSettings settings;

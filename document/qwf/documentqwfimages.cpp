@@ -150,7 +150,8 @@ CObjectID CTheDocumentQWF::InsertImageRecord(int type, int place, const CObjectI
     record.type = type;
     record.file = source.file;
     record.maskFile = source.maskFile;
-    record.flags = ImageInLab;
+    // Neither a picture nor a file: an empty place, as the database job counts it too.
+    record.flags = ImageInLab | (!source.bitmap && source.file.isEmpty() ? ImageEmpty : 0);
     // Every added image takes the new-image defaults of the run.
     const NewImageDefaults& defaults = GetNewImageDefaults();
     record.crop = defaults.crop;

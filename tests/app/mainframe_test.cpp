@@ -1354,8 +1354,12 @@ TEST_F(ImagesModeTest, ModeKeysFollowTheSelectionWithoutTheMenuBeingOpened)
     auto* images = dynamic_cast<CIndividualImagesFrame*>(frame->GetModeFrame(3));
     ASSERT_TRUE(images);
     CIndividualImagesView* view = images->View();
-    for (int n = 1; n <= 3; ++n)
-        document->InsertImage(ImageTypeIndividual, CImageSource(), n);
+    // Images with a file of their own: a blank place is empty, and an empty image has no copy.
+    for (int n = 1; n <= 3; ++n) {
+        CImageSource source;
+        source.file = QStringLiteral("img_%1.jpg").arg(n);
+        document->InsertImage(ImageTypeIndividual, source, n);
+    }
     ASSERT_EQ(view->List()->GetCellCount(), 3);
     frame->activateWindow();
     QApplication::setActiveWindow(frame.get());

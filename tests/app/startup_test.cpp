@@ -50,6 +50,7 @@
 #include "views/images/imagealphadlg.h"
 #include "views/images/imagecorrectdlg.h"
 #include "views/images/imagecommandids.h"
+#include "views/images/imageprimattedlg.h"
 #include "views/images/individualimagesview.h"
 #include <QRadioButton>
 #include "platform/ui/userinterface.h"
@@ -1033,4 +1034,30 @@ TEST_F(StartupTest, TheFaceChoicesLastAcrossARestart)
     EXPECT_TRUE(again.discardButton()->isChecked());
     theApp.ExitInstance();
     COptions::RestoreBuiltInValues();
+}
+
+TEST_F(StartupTest, TheLastAppliedSpillColourSurvivesARestart)
+{
+    StoreJobTypes(1);
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    auto* images = dynamic_cast<CIndividualImagesFrame*>(theApp.GetMainFrame()->GetModeFrame(3));
+    ASSERT_TRUE(images);
+    CImagePrimatteDlg* panel = images->View()->PrimattePanel();
+    images->View()->OnCommand(ImagesCmd::OpPickSolidColor);
+    EXPECT_EQ(panel->SpillColor(), 0x7F7F7F) << "mid grey on a first run";
+    panel->SetSpillColour(0x00204080);
+    panel->ApplySpillColor()->click();
+    theApp.ExitInstance();
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Settings"), QStringLiteral("Primatte\\SpillSuppressColor"), 0), 0x00204080u);
+    COptions::RestoreBuiltInValues();
+
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    images = dynamic_cast<CIndividualImagesFrame*>(theApp.GetMainFrame()->GetModeFrame(3));
+    ASSERT_TRUE(images);
+    panel = images->View()->PrimattePanel();
+    images->View()->OnCommand(ImagesCmd::OpCleanBackground);
+    images->View()->OnCommand(ImagesCmd::OpPickSolidColor);
+    EXPECT_EQ(panel->SpillColor(), 0x00204080);
+    EXPECT_EQ(images->View()->SpillColor(), 0x00204080) << "the view previews from it too";
+    theApp.ExitInstance();
 }

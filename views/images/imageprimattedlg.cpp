@@ -16,8 +16,12 @@
 #include "views/images/imagecommandids.h"
 #include "views/images/imagesview.h"
 #include "views/images/imagesviewevents.h"
+#include "views/images/imageprimattefinetune.h"
+#include "views/images/imageprimattespill.h"
+#include "platform/com/variant.h"
 
 #include <QDoubleSpinBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -115,65 +119,57 @@ CImagePrimatteDlg::CImagePrimatteDlg(CImagesView* view) : QWidget(view), m_view(
     // The trial profile goes on the view row, the values on a row of their own.
     auto* viewRow = static_cast<QHBoxLayout*>(rows->itemAt(rows->count() - 1)->layout());
 
+    // The pages of the operations that take values, one shown at a time beside a line.
     auto* values = new QHBoxLayout;
     values->setSpacing(4);
-    values->addWidget(new QLabel(QStringLiteral("Auto compute:"), this));
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setProperty("controlId", 3394);
+    m_pageLine = line;
+    values->addWidget(line);
+
+    auto* autoPage = new QWidget(this);
+    autoPage->setObjectName(QStringLiteral("AutoComputePage"));
+    auto* autoRow = new QHBoxLayout(autoPage);
+    autoRow->setContentsMargins(0, 0, 0, 0);
+    autoRow->setSpacing(4);
     const std::pair<int, const char*> factors[] = {{3822, "FG factor"}, {3821, "BG factor"}};
     for (int i = 0; i < 2; ++i) {
-        values->addWidget(new QLabel(QString::fromLatin1(factors[i].second), this));
-        m_auto[i] = new wcUnitSliderButton(QStringLiteral("%"), this);
+        autoRow->addWidget(new QLabel(QString::fromLatin1(factors[i].second), autoPage));
+        m_auto[i] = new wcUnitSliderButton(QStringLiteral("%"), autoPage);
         m_auto[i]->setProperty("controlId", factors[i].first);
         m_auto[i]->SetRange(-50, 50, wcSliderButton::EditRange::No);
         m_auto[i]->SetValueText(0);
         connect(m_auto[i], &QLineEdit::textChanged, this, [this] { SendAutoCompute(false); });
-        values->addWidget(m_auto[i]);
+        autoRow->addWidget(m_auto[i]);
     }
-    m_applyAuto = new QPushButton(QStringLiteral("Apply"), this);
+    m_applyAuto = new QPushButton(QStringLiteral("Apply"), autoPage);
     connect(m_applyAuto, &QPushButton::clicked, this, [this] { SendAutoCompute(true); });
-    values->addWidget(m_applyAuto);
-    values->addSpacing(8);
-    values->addWidget(new QLabel(QStringLiteral("Spill color:"), this));
-    // Hue (its ends reach past 0 and 360), intensity and saturation in thousandths.
-    const struct {
-        int id;
-        const char* label;
-        int minimum, maximum;
-    } sliders[] = {{3830, "hue", -20, 380}, {3831, "intensity", 0, 1000}, {3832, "saturation", 0, 1000}};
-    for (int i = 0; i < 3; ++i) {
-        values->addWidget(new QLabel(QString::fromLatin1(sliders[i].label), this));
-        m_spill[i] = new QSlider(Qt::Horizontal, this);
-        m_spill[i]->setProperty("controlId", sliders[i].id);
-        m_spill[i]->setRange(sliders[i].minimum, sliders[i].maximum);
-        m_spill[i]->setMinimumWidth(60);
-        connect(m_spill[i], &QSlider::valueChanged, this, [this, i](int position) {
-            if (i == 1)
-                m_intensity = float(position) / 1000.0f;
-            else if (i == 2)
-                m_saturation = float(position) / 1000.0f;
-            SendSpillColor(false);
-        });
-        values->addWidget(m_spill[i]);
-    }
-    SetSpillColour(COLORREF(PrimatteState::Get().lastSolidColor & 0xFF) << 0 | COLORREF(qGreen(PrimatteState::Get().lastSolidColor)) << 8 |
-                   COLORREF(qBlue(PrimatteState::Get().lastSolidColor)) << 16);
-    m_applySpill = new QPushButton(QStringLiteral("Apply"), this);
-    connect(m_applySpill, &QPushButton::clicked, this, [this] { SendSpillColor(true); });
-    values->addWidget(m_applySpill);
+    autoRow->addWidget(m_applyAuto);
+    values->addWidget(autoPage);
+
+    m_fineTune = new FineTune(this);
+    values->addWidget(m_fineTune);
+
+    m_spillPage = new SpillSuppressColor(this);
+    m_spillPage->onColour = [this](COLORREF, bool apply) { SendSpillColor(apply); };
+    m_spillPage->SetColour(COLORREF(qRed(PrimatteState::LastSolidColor())) | COLORREF(qGreen(PrimatteState::LastSolidColor())) << 8 |
+                           COLORREF(qBlue(PrimatteState::LastSolidColor())) << 16);
+    m_applySpill = m_spillPage->ApplyButton();
+    values->addWidget(m_spillPage);
+    m_pages[0] = autoPage;
+    m_pages[1] = m_fineTune;
+    m_pages[2] = m_spillPage;
     values->addStretch(1);
     rows->addLayout(values);
     viewRow->insertSpacing(viewRow->count() - 1, 8);
-    viewRow->insertWidget(viewRow->count() - 1, new QLabel(QStringLiteral("Profile:"), this));
-    m_profile = new QLineEdit(this);
-    m_profile->setMinimumWidth(120);
-    connect(m_profile, &QLineEdit::textEdited, this, [this] { SendProfile(false); });
-    viewRow->insertWidget(viewRow->count() - 1, m_profile, 1);
-    m_applyProfile = new QPushButton(QStringLiteral("Apply"), this);
-    connect(m_applyProfile, &QPushButton::clicked, this, [this] { SendProfile(true); });
-    viewRow->insertWidget(viewRow->count() - 1, m_applyProfile);
 
     // The spill replacement menu (the view carries its commands out) and the strip's own
     // chroma-key commands: reset, and copies to other and new images.
     auto* spill = new QToolButton(this);
+    m_spillButton = spill;
+    spill->setCheckable(true);
     spill->setText(QStringLiteral("Spill replace"));
     spill->setToolTip(QStringLiteral("Spill Replace"));
     spill->setProperty("controlId", 35335);
@@ -200,7 +196,12 @@ CImagePrimatteDlg::CImagePrimatteDlg(CImagesView* view) : QWidget(view), m_view(
         });
     }
     spill->setMenu(m_spillMenu);
-    spill->setPopupMode(QToolButton::InstantPopup);
+    // The button itself chooses operation 16; its arrow drops the menu down.
+    spill->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(spill, &QToolButton::clicked, this, [this] {
+        RunCommand([this] { m_view->OnCommand(ImagesCmd::OpPickSolidColor); });
+        ShowState();
+    });
     viewRow->insertWidget(viewRow->count() - 1, spill);
     auto* apply = new QToolButton(this);
     apply->setText(QStringLiteral("Chroma key"));
@@ -248,53 +249,60 @@ QAbstractButton* CImagePrimatteDlg::Button(UINT id) const
 
 LONG CImagePrimatteDlg::SpillColor() const
 {
-    return LONG(PrimatteHsvToRgb(float(SpillHue()), m_saturation, m_intensity));
+    return LONG(m_spillPage->GetColour());
 }
 
 int CImagePrimatteDlg::SpillHue() const
 {
-    return (m_spill[0]->value() + 360) % 360;
+    return m_spillPage->GetHue();
 }
 
 void CImagePrimatteDlg::SetSpillColour(COLORREF colour)
 {
-    const PrimatteHsv hsv = PrimatteRgbToHsv(colour);
-    // The sliders show thousandths; the page keeps the exact values until a slider moves.
-    m_intensity = hsv.value;
-    m_saturation = hsv.saturation;
-    const int positions[3] = {hsv.hue, int(std::lround(hsv.value * 1000.0f)), int(std::lround(hsv.saturation * 1000.0f))};
-    for (int i = 0; i < 3; ++i) {
-        const QSignalBlocker quiet(m_spill[i]);
-        m_spill[i]->setValue(positions[i]);
-    }
+    m_spillPage->SetColour(colour);
 }
 
 void CImagePrimatteDlg::OnEvent(EventSource*, Event* event)
 {
     if (dynamic_cast<PrimatteOpChange*>(event)) {
-        // Auto compute starts from factors of 0.
-        if (PrimatteState::Get().op == 1)
+        const int op = PrimatteState::Get().op;
+        if (op == 1) {
+            // Auto compute starts from factors of 0.
             ResetAutoCompute();
-        // The spill colour page starts from the last colour applied.
-        if (PrimatteState::Get().op == ImagesCmd::PrimatteOpOfCommand(ImagesCmd::OpPickSolidColor)) {
-            const QRgb last = PrimatteState::Get().lastSolidColor;
+        } else if (op == 9) {
+            m_fineTune->SetSample(-1);
+        } else if (op == 16) {
+            // The spill colour page starts from the last colour applied.
+            const QRgb last = PrimatteState::LastSolidColor();
             SetSpillColour(COLORREF(qRed(last)) | COLORREF(qGreen(last)) << 8 | COLORREF(qBlue(last)) << 16);
         }
         ShowState();
     } else if (dynamic_cast<PrimatteViewChange*>(event)) {
         ShowState();
+    } else if (auto* sample = dynamic_cast<PrimatteSendSample*>(event)) {
+        const int op = PrimatteState::Get().op;
+        const LONG colour = PrimatteSampleColour(sample->sample);
+        if (op == 9) {
+            m_fineTune->SetSample(colour);
+        } else if (op == 16 && colour != -1) {
+            SetSpillColour(COLORREF(colour));
+            SendSpillColor(false);
+        }
     } else if (dynamic_cast<ImageSelectionChangeEvent*>(event)) {
         TakeSelection();
     } else if (dynamic_cast<FileNewEvent*>(event) || dynamic_cast<FileOpenEvent*>(event) || dynamic_cast<FileCloseEvent*>(event)) {
         m_mode = 0;
         m_imageId = CObjectID();
         m_selection.clear();
+        ClearFineTune();
         ComputeSpillMode();
-        SetSpillChecks();
-    } else if (dynamic_cast<ImageChromaKeyChangeEvent*>(event)) {
+        ShowState();
+    } else if (auto* changed = dynamic_cast<ImageChromaKeyChangeEvent*>(event)) {
         if (!m_updating) {
+            if (m_mode == 1 && changed->GetImage() == m_imageId)
+                LoadFineTune();
             ComputeSpillMode();
-            SetSpillChecks();
+            ShowState();
         }
     }
 }
@@ -316,8 +324,9 @@ void CImagePrimatteDlg::TakeSelection()
             m_selection = request.GetImages();
         }
     }
+    LoadFineTune();
     ComputeSpillMode();
-    SetSpillChecks();
+    ShowState();
 }
 
 namespace {
@@ -443,6 +452,15 @@ void CImagePrimatteDlg::ShowState()
         const bool current = op >= 0 ? op == state.op : int(id - ImagesCmd::ViewUnkeyed) == state.viewMode;
         button->setChecked(current);
     }
+    // The spill replacement button stands for operation 16 as well.
+    if (m_spillButton)
+        m_spillButton->setChecked(state.op == 16);
+    m_page = state.op == 1 ? 1 : state.op == 9 ? 2 : state.op == 16 ? 3 : 0;
+    for (int page = 1; page <= 3; ++page)
+        m_pages[page - 1]->setVisible(page == m_page);
+    m_pageLine->setVisible(m_page != 0);
+    m_fineTune->SetPageEnabled(m_mode == 1);
+    SetSpillChecks();
 }
 
 void CImagePrimatteDlg::ResetAutoCompute()
@@ -468,20 +486,30 @@ void CImagePrimatteDlg::SendSpillColor(bool apply)
     if (apply)
     {
         const LONG c = SpillColor();
-        PrimatteState::Get().lastSolidColor = qRgb(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
+        PrimatteState::SetLastSolidColor(qRgb(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)));
     }
     PrimatteSpillSuppressColorValues event(SpillColor(), apply);
     RunCommand([&] { FireOnProgram(event); });
 }
 
-void CImagePrimatteDlg::SendProfile(bool apply)
+void CImagePrimatteDlg::LoadFineTune()
 {
-    TmpPrimatte event(m_profile->text(), apply);
-    RunCommand([&] { FireOnProgram(event); });
+    const CChromaKey key = m_mode == 1 && m_document ? m_document->GetImageChromaKey(m_imageId) : CChromaKey();
+    if (m_mode == 1 && key.mode == 1 && key.on)
+        m_fineTune->SetProfile(QString::fromLatin1(key.profile));
+    else
+        ClearFineTune();
+}
+
+void CImagePrimatteDlg::ClearFineTune()
+{
+    m_fineTune->SetProfile(QString());
+    m_fineTune->SetSample(-1);
 }
 
 void CImagePrimatteDlg::EnableApply(bool writable)
 {
-    for (QAbstractButton* button : {m_applyAuto, m_applySpill, m_applyProfile})
+    for (QAbstractButton* button : {m_applyAuto, m_applySpill})
         button->setEnabled(writable);
+    m_fineTune->SetWritable(writable);
 }

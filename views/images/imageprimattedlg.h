@@ -24,6 +24,9 @@ class QSpinBox;
 class CImagePrimatteDlg : public QWidget, public EventSink {
     Q_OBJECT
 public:
+    class FineTune;
+    class SpillSuppressColor;
+
     explicit CImagePrimatteDlg(CImagesView* view);
     ~CImagePrimatteDlg() override;
 
@@ -34,17 +37,19 @@ public:
     wcSliderButton* AutoComputeValue(int index) const { return m_auto[index]; }
     // Both factors back to 0, shown.
     void ResetAutoCompute();
-    // Red, green and blue of the solid spill colour.
-    // The spill colour's sliders: 0 hue (-20 to 380), 1 intensity, 2 saturation (thousandths).
-    QSlider* SpillSlider(int index) const { return m_spill[index]; }
+    SpillSuppressColor* SpillPage() const { return m_spillPage; }
     // The hue the hue slider stands for, 0 to 359.
     int SpillHue() const;
     // Shows a colour on the sliders (as hue, saturation and value), sending nothing.
     void SetSpillColour(COLORREF colour);
-    QLineEdit* Profile() const { return m_profile; }
+    FineTune* FineTunePage() const { return m_fineTune; }
+    // The auto compute (1), fine tune (2) and spill colour (3) pages; the page shown, 0 none.
+    QWidget* Page(int page) const { return m_pages[page - 1]; }
+    int GetPage() const { return m_page; }
+    // The line before the pages, shown while a page is.
+    QWidget* PageSeparator() const { return m_pageLine; }
     QAbstractButton* ApplyAutoCompute() const { return m_applyAuto; }
     QAbstractButton* ApplySpillColor() const { return m_applySpill; }
-    QAbstractButton* ApplyProfile() const { return m_applyProfile; }
     // The Apply buttons store keys: they are offered only while the job may be changed.
     void EnableApply(bool writable);
     // The solid spill colour of the three channels (0x00BBGGRR).
@@ -61,6 +66,8 @@ public:
     QMenu* SpillMenu() const { return m_spillMenu; }
     QMenu* ApplyMenu() const { return m_applyMenu; }
     QAbstractButton* ResetButton() const { return m_reset; }
+    // "Spill Replace" (35335): operation 16, and the spill replacement menu by its arrow.
+    QAbstractButton* SpillReplaceButton() const { return m_spillButton; }
     void TakeSelection();
     void ComputeSpillMode();
     void OnReset();
@@ -72,7 +79,9 @@ private:
     void ShowState();
     void SendAutoCompute(bool apply);
     void SendSpillColor(bool apply);
-    void SendProfile(bool apply);
+    // The fine-tune page works on the one image's profile key while it is on.
+    void LoadFineTune();
+    void ClearFineTune();
 
     CImagesView* m_view;
     DocumentPtr m_document;
@@ -86,11 +95,12 @@ private:
     QAbstractButton* m_reset = nullptr;
     std::map<UINT, QAbstractButton*> m_buttons;
     wcSliderButton* m_auto[2] = {nullptr, nullptr};
-    QSlider* m_spill[3] = {nullptr, nullptr, nullptr};
-    float m_intensity = 1.0f;
-    float m_saturation = 1.0f;
-    QLineEdit* m_profile = nullptr;
+    SpillSuppressColor* m_spillPage = nullptr;
+    FineTune* m_fineTune = nullptr;
+    QWidget* m_pages[3] = {nullptr, nullptr, nullptr};
+    QWidget* m_pageLine = nullptr;
+    QAbstractButton* m_spillButton = nullptr;
+    int m_page = 0;
     QAbstractButton* m_applyAuto = nullptr;
     QAbstractButton* m_applySpill = nullptr;
-    QAbstractButton* m_applyProfile = nullptr;
 };

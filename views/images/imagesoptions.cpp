@@ -27,6 +27,7 @@ struct OwnValues {
     int knockoutProcessed = -1;
     int knockoutFailed = -1;
     bool correctSpins = false;
+    int primatteSpillSuppressColor = 0x7F7F7F;
 };
 
 OwnValues& Own()
@@ -43,7 +44,7 @@ ImagesOptions OwnPlaces()
                          &o.faceLinesOn,        &o.faceDetailsOn,     &o.faceEyesClosed,   &o.viewAlpha,
                          &o.filter,             &o.filterNot,         &o.filterUsingPrimary, &o.filterUsingPoses,
                          &o.filterUsingPose,    &o.filterDefault,     &o.filterMatched,    &o.knockoutRequested,
-                         &o.knockoutProcessed,  &o.knockoutFailed,   &o.correctSpins};
+                         &o.knockoutProcessed,  &o.knockoutFailed,   &o.correctSpins,     &o.primatteSpillSuppressColor};
 }
 
 ImagesOptions& Bound()
@@ -85,6 +86,7 @@ void ImagesOptions::Bind(const ImagesOptions& p)
     Take(b.knockoutProcessed, p.knockoutProcessed, own.knockoutProcessed);
     Take(b.knockoutFailed, p.knockoutFailed, own.knockoutFailed);
     Take(b.correctSpins, p.correctSpins, own.correctSpins);
+    Take(b.primatteSpillSuppressColor, p.primatteSpillSuppressColor, own.primatteSpillSuppressColor);
 }
 
 void ImagesOptions::Unbind()

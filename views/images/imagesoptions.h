@@ -36,6 +36,8 @@ struct ImagesOptions {
     int* knockoutFailed;
     // The correction bar shows spin controls beside its edits.
     bool* correctSpins;
+    // The spill colour the keying panel applied last (0x00BBGGRR), mid grey at first.
+    int* primatteSpillSuppressColor;
 
     // The bound options (their own values while unbound).
     static ImagesOptions& Get();

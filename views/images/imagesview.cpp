@@ -108,6 +108,17 @@ PrimatteState& PrimatteState::Get()
     return state;
 }
 
+QRgb PrimatteState::LastSolidColor()
+{
+    const int colour = *ImagesOptions::Get().primatteSpillSuppressColor;
+    return qRgb(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF);
+}
+
+void PrimatteState::SetLastSolidColor(QRgb colour)
+{
+    *ImagesOptions::Get().primatteSpillSuppressColor = qRed(colour) | qGreen(colour) << 8 | qBlue(colour) << 16;
+}
+
 QString CImagesView::SettingsSection() { return QStringLiteral("Settings\\ImageList"); }
 
 CImagesView::CListCtl::CListCtl(CImagesView* view, QWidget* parent)

@@ -64,8 +64,10 @@ struct PrimatteState {
     int op = 2;
     int viewMode = 3;
     int sampleMode = 2;
-    QRgb lastSolidColor = qRgb(127, 127, 127);
     static PrimatteState& Get();
+    // The spill colour applied last, kept in the program's options across runs.
+    static QRgb LastSolidColor();
+    static void SetLastSolidColor(QRgb colour);
 };
 
 class CImagesView : public QWidget, public COwnerCellCtlOwner, public EventSink {

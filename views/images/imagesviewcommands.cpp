@@ -507,7 +507,7 @@ void CImagesView::SetPrimatteOp(int op)
         m_autoCompute[0] = m_autoCompute[1] = 0;
         InvalidateSelected();
     } else if (op == 16) {
-        m_spillColor = LONG(qRed(state.lastSolidColor) | qGreen(state.lastSolidColor) << 8 | qBlue(state.lastSolidColor) << 16);
+        m_spillColor = LONG(qRed(PrimatteState::LastSolidColor()) | qGreen(PrimatteState::LastSolidColor()) << 8 | qBlue(PrimatteState::LastSolidColor()) << 16);
         InvalidateSelected();
     }
     PrimatteOpChange changed;
@@ -956,7 +956,7 @@ bool CImagesView::OnCommand(UINT id)
     case ImagesCmd::SpillComplement:
     case ImagesCmd::SpillDefocus: {
         SetPrimatteOp(0);
-        const QRgb last = PrimatteState::Get().lastSolidColor;
+        const QRgb last = PrimatteState::LastSolidColor();
         const LONG lastColor = LONG(qRed(last) | qGreen(last) << 8 | qBlue(last) << 16);
         if (id == ImagesCmd::SpillSolidColor)
             SetSpillReplacement(0, -1);

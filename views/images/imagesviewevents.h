@@ -63,10 +63,10 @@ public:
     LONG color;
     bool apply;
 };
-// The pixels the chroma tool sampled, for the keyer panel (a copy of the sample).
+// The colour or pixels the images view picked on an image, raised on the document's source.
 class PrimatteSendSample : public Event {
 public:
-    explicit PrimatteSendSample(const VARIANT& pixels) : sample(pixels) {}
+    explicit PrimatteSendSample(const VARIANT& picked) : sample(picked) {}
     Variant sample;
 };
 class TmpPrimatte : public Event {

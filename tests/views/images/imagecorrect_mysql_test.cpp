@@ -19,6 +19,15 @@
 #include "views/checkimagesdlg.h"
 #include "views/controls/gridctrl.h"
 #include "document/imagebitmaps.h"
+#include "core/programevents.h"
+#include "platform/com/activation.h"
+#include "tests/views/images/testkeyer.h"
+#include "views/images/imageprimattedlg.h"
+#include "views/images/imageprimattefinetune.h"
+#include "views/images/imagecommandids.h"
+#include "views/images/imagesview.h"
+#include "views/images/individualimagesview.h"
+#include <QSlider>
 
 #include <QComboBox>
 #include <QApplication>
@@ -83,10 +92,9 @@ protected:
         }
         m_images = ImportImageFiles(*m_document, paths, false);
         ASSERT_EQ(m_images.size(), 3);
-        // A blank image, which the bar must leave alone: the job file marks a blank image added
-        // by its number as empty, the database one inserted in the list.
-        m_blank = GetParam().type == BackEndDatabase ? m_document->InsertImage(ImageTypeIndividual, CImageSource(), -1)
-                                                     : m_document->AddIndexedImage(ImageTypeIndividual, CImageSource(), 9);
+        // A blank image, which the bar must leave alone: inserted without a picture or a file, it
+        // is an empty place of the list on both back ends.
+        m_blank = m_document->InsertImage(ImageTypeIndividual, CImageSource(), -1);
         ASSERT_TRUE(m_document->IsImageExcluded(m_blank)) << "a blank image is excluded";
         m_view.all = m_images;
         m_view.all << m_blank;
@@ -453,3 +461,93 @@ INSTANTIATE_TEST_SUITE_P(, CheckImagesBothBackEnds, ::testing::ValuesIn(kCorrect
                          [](const ::testing::TestParamInfo<CorrectBackEnd>& backEnd) { return std::string(backEnd.param.name); });
 
 } // namespace
+
+// The keying panel over an images view of the job: the view answers its questions and carries out
+// its fine-tune page's profiles.
+class KeyingPanelBothBackEnds : public CorrectBarBothBackEnds {
+protected:
+    void SetUp() override
+    {
+        CorrectBarBothBackEnds::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_previousProgram = SetProgramEventSource(&m_program);
+        m_programSet = true;
+        imagestest::TestKeyer::calls = 0;
+        imagestest::TestKeyer::failAt = 0;
+        PrimatteState::Get() = PrimatteState();
+        ASSERT_EQ(CoRegisterBuiltinClass(CLSID_Primatte, BuiltinCreatorOf<imagestest::TestKeyer>()), S_OK);
+        // The view answers the selection requests instead of the stand-in.
+        m_document->Unadvise(&m_view);
+        m_imagesView = std::make_unique<CIndividualImagesView>(m_document);
+        ASSERT_TRUE(m_imagesView->Create());
+        m_imagesView->resize(800, 640);
+        m_imagesView->show();
+        m_imagesView->SetActive(true);
+        FileOpenEvent opened;
+        m_imagesView->OnEvent(nullptr, &opened);
+    }
+    void TearDown() override
+    {
+        m_imagesView.reset();
+        CoRevokeBuiltinClass(CLSID_Primatte);
+        if (m_programSet)
+            SetProgramEventSource(m_previousProgram);
+        CorrectBarBothBackEnds::TearDown();
+    }
+    static CChromaKey ProfileKey(const char* profile, bool on = true)
+    {
+        CChromaKey key;
+        key.mode = 1;
+        key.on = on ? 1 : 0;
+        key.profile = QByteArray(profile);
+        return key;
+    }
+
+    EventSource m_program;
+    EventSource* m_previousProgram = nullptr;
+    bool m_programSet = false;
+    std::unique_ptr<CIndividualImagesView> m_imagesView;
+};
+
+TEST_P(KeyingPanelBothBackEnds, FineTuneFollowsTheOneImagesKeyAndStoresItsAdjustedProfile)
+{
+    CImagesView& view = *m_imagesView;
+    CImagePrimatteDlg& panel = *view.PrimattePanel();
+    CImagePrimatteDlg::FineTune& page = *panel.FineTunePage();
+    const CObjectID first = view.ImageOfCell(0), second = view.ImageOfCell(1);
+    ASSERT_FALSE(first.IsEmpty());
+    ASSERT_FALSE(second.IsEmpty());
+    m_document->SetImageChromaKey(first, ProfileKey("p"));
+    view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+    ASSERT_EQ(panel.GetMode(), 1);
+    EXPECT_EQ(page.LoadedProfile(), QStringLiteral("p"));
+
+    // Another image's key leaves the page; the image's own key is read again.
+    m_document->SetImageChromaKey(second, ProfileKey("other"));
+    EXPECT_EQ(page.LoadedProfile(), QStringLiteral("p"));
+    m_document->SetImageChromaKey(first, ProfileKey("q"));
+    EXPECT_EQ(page.LoadedProfile(), QStringLiteral("q"));
+    m_document->SetImageChromaKey(first, ProfileKey("q", false));
+    EXPECT_TRUE(page.LoadedProfile().isEmpty()) << "a key that is off gives the empty profile";
+    m_document->SetImageChromaKey(first, ProfileKey("q"));
+
+    // A sample, a drag of the M-poly trackbar and Apply: the image's key takes the adjusted profile.
+    view.OnCommand(ImagesCmd::OpFineTune);
+    PrimatteSendSample picked(Variant(LONG(0x00336699)));
+    m_document->FireEvent(&picked);
+    ASSERT_EQ(page.Sample(), 0x00336699);
+    QSlider* mpoly = page.Trackbar(1);
+    mpoly->setSliderDown(true);
+    mpoly->setSliderPosition(-5000);
+    mpoly->setSliderDown(false);
+    ASSERT_TRUE(page.ApplyButton()->isEnabled());
+    page.ApplyButton()->click();
+    EXPECT_EQ(m_document->GetImageChromaKey(first).profile, QByteArray("q;tune=0,-0.5,0"));
+    EXPECT_EQ(m_document->GetImageChromaKey(first).on, 1);
+    EXPECT_EQ(m_document->GetImageChromaKey(second).profile, QByteArray("other")) << "not selected";
+    EXPECT_EQ(page.LoadedProfile(), QStringLiteral("q;tune=0,-0.5,0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, KeyingPanelBothBackEnds, ::testing::ValuesIn(kCorrectBackEnds),
+                         [](const ::testing::TestParamInfo<CorrectBackEnd>& backEnd) { return std::string(backEnd.param.name); });

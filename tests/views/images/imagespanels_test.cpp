@@ -16,6 +16,10 @@
 #include "views/images/imagefilterdlg.h"
 #include "views/images/imageheightsdlg.h"
 #include "views/images/imageprimattedlg.h"
+#include "views/images/imageprimattefinetune.h"
+#include "views/images/imageprimattespill.h"
+#include <QMouseEvent>
+#include "views/images/imagesview.h"
 #include "views/images/imagesviewevents.h"
 #include "views/images/primattekeyer.h"
 #include "views/images/primattecolours.h"
@@ -35,6 +39,7 @@
 #include <QSlider>
 #include <cstring>
 #include <ostream>
+#include <QPainter>
 #include <QTest>
 #include <QToolButton>
 
@@ -158,6 +163,30 @@ TEST_F(ImagesPanels, KeyerPanelButtonsRunTheirOperationsAndShowTheSharedState)
     EXPECT_FALSE(panel.Button(ImagesCmd::ViewMatte)->isChecked());
 }
 
+namespace {
+
+// Presses a spill slider at the column that gives value (or past an end for the end's value),
+// moves there and releases.
+template <typename T> void DragSpillSliderImagespanels(CImagePrimatteDlg::SpillSuppressColor::CSliderCtl<T>& slider, T value)
+{
+    const QRect area = slider.GradientRect();
+    int x = area.left() - 5;
+    if (value >= slider.GetMax()) {
+        x = area.right() + 5;
+    } else if (value > slider.GetMin()) {
+        for (x = area.left(); x <= area.right(); ++x)
+            if (T(slider.GetMin() + T(x - area.left()) * (slider.GetMax() - slider.GetMin()) / T(area.width())) >= value)
+                break;
+    }
+    const QPoint at(x, slider.height() / 2);
+    QTest::mousePress(&slider, Qt::LeftButton, Qt::NoModifier, QPoint(area.center().x(), at.y()));
+    QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&slider, &move);
+    QTest::mouseRelease(&slider, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+} // namespace
+
 TEST_F(ImagesPanels, KeyerPanelValuesArePreviewedAsTheyChangeAndStoredByApply)
 {
     OpenJob job(kCountImagespanels);
@@ -185,30 +214,216 @@ TEST_F(ImagesPanels, KeyerPanelValuesArePreviewedAsTheyChangeAndStoredByApply)
     QTest::mouseClick(panel.Button(ImagesCmd::OpPickSolidColor), Qt::LeftButton);
     EXPECT_EQ(view.SpillColor(), 0x7F7F7F);
     // Mid grey has no hue or saturation; hue 30 at full saturation and intensity is orange.
-    EXPECT_EQ(panel.SpillSlider(2)->value(), 0);
-    EXPECT_EQ(panel.SpillSlider(1)->value(), 498);
-    EXPECT_EQ(panel.SpillColor(), 0x7F7F7F) << "the exact grey, not its thousandths";
-    panel.SpillSlider(0)->setValue(30);
-    panel.SpillSlider(1)->setValue(1000);
-    panel.SpillSlider(2)->setValue(1000);
+    CImagePrimatteDlg::SpillSuppressColor& spill = *panel.SpillPage();
+    EXPECT_EQ(spill.SaturationCtl()->GetPos(), 0.0f);
+    EXPECT_NEAR(spill.IntensityCtl()->GetPos(), 127.0f / 255.0f, 1e-6);
+    EXPECT_EQ(panel.SpillColor(), 0x7F7F7F) << "the exact grey";
+    DragSpillSliderImagespanels(*spill.HueCtl(), 30);
+    DragSpillSliderImagespanels(*spill.IntensityCtl(), 1.0f);
+    DragSpillSliderImagespanels(*spill.SaturationCtl(), 1.0f);
+    EXPECT_EQ(spill.HueCtl()->GetPos(), 30);
+    EXPECT_EQ(spill.SaturationCtl()->GetPos(), 1.0f);
     EXPECT_EQ(view.SpillColor(), 0x007FFF);
-    EXPECT_EQ(PrimatteState::Get().lastSolidColor, qRgb(127, 127, 127)) << "a preview keeps the last colour";
+    EXPECT_EQ(PrimatteState::LastSolidColor(), qRgb(127, 127, 127)) << "a preview keeps the last colour";
     QTest::mouseClick(panel.ApplySpillColor(), Qt::LeftButton);
-    EXPECT_EQ(PrimatteState::Get().lastSolidColor, qRgb(255, 127, 0));
+    EXPECT_EQ(PrimatteState::LastSolidColor(), qRgb(255, 127, 0));
     const QByteArray spilled = job.doc.GetImageChromaKey(second).profile;
     EXPECT_TRUE(spilled.endsWith(";spill=7fff")) << spilled.constData();
     // The hue slider's ends go round.
+    // One pixel a degree: the gradient area 400 pixels wide.
+    auto* hueCtl = spill.HueCtl();
+    hueCtl->resize(hueCtl->width() + 400 - hueCtl->GradientRect().width(), 20);
+    ASSERT_EQ(hueCtl->GradientRect().width(), 400);
     for (const auto& [position, hue] : {std::pair<int, int>{370, 10}, {-20, 340}, {359, 359}}) {
-        panel.SpillSlider(0)->setValue(position);
+        DragSpillSliderImagespanels(*spill.HueCtl(), position);
+        EXPECT_EQ(spill.HueCtl()->GetPos(), position);
         EXPECT_EQ(panel.SpillHue(), hue) << position;
     }
+}
 
-    // A trial profile typed into the panel is stored as typed.
-    QTest::keyClicks(panel.Profile(), QStringLiteral("trial"));
-    EXPECT_EQ(job.doc.GetImageChromaKey(second).profile, spilled) << "typing only previews";
-    QTest::mouseClick(panel.ApplyProfile(), Qt::LeftButton);
-    EXPECT_EQ(job.doc.GetImageChromaKey(first).profile, QByteArray("trial"));
-    EXPECT_EQ(job.doc.GetImageChromaKey(second).profile, QByteArray("trial"));
+namespace {
+
+CChromaKey ProfileKeyImagespanels(const char* profile, bool on = true)
+{
+    CChromaKey key;
+    key.mode = 1;
+    key.on = on ? 1 : 0;
+    key.profile = QByteArray(profile);
+    return key;
+}
+
+// The trial profiles the fine-tune page sends, as the views receive them.
+class TrialProfilesImagespanels : public EventSink {
+public:
+    QStringList previews, applied;
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (auto* trial = dynamic_cast<TmpPrimatte*>(event))
+            (trial->apply ? applied : previews) << trial->profile;
+    }
+};
+
+QImage SwatchImageImagespanels(const CImagePrimatteDlg::FineTune& page, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter dc(&image);
+    page.PaintSwatch(dc, QRect(QPoint(0, 0), size));
+    return image;
+}
+
+} // namespace
+
+TEST_F(ImagesPanels, FineTunePageAdjustsTheProfileAtTheSampleAndDropsTheAdjustmentsOfAnOldSample)
+{
+    OpenJob job(4);
+    CImagesView& view = *job.view;
+    CImagePrimatteDlg& panel = *view.PrimattePanel();
+    CImagePrimatteDlg::FineTune& page = *panel.FineTunePage();
+    TrialProfilesImagespanels trials;
+    m_program.Advise(&trials);
+    job.doc.SetImageChromaKey(job.Image(1), ProfileKeyImagespanels("p"));
+    view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+    ASSERT_EQ(panel.GetMode(), 1);
+    EXPECT_EQ(page.LoadedProfile(), QStringLiteral("p"));
+    QTest::mouseClick(panel.Button(ImagesCmd::OpFineTune), Qt::LeftButton);
+    EXPECT_EQ(panel.GetPage(), 2);
+    EXPECT_TRUE(page.isVisibleTo(&panel));
+    EXPECT_FALSE(panel.Page(1)->isVisibleTo(&panel));
+    EXPECT_FALSE(panel.Page(3)->isVisibleTo(&panel));
+    EXPECT_TRUE(panel.PageSeparator()->isVisibleTo(&panel));
+
+    // No sample: the trackbars are off and the swatch is the button face.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(page.Trackbar(i)->isEnabled()) << i;
+        EXPECT_FALSE(page.Label(i)->isEnabled()) << i;
+    }
+    EXPECT_FALSE(page.GetSwatch().valid);
+    EXPECT_EQ(SwatchImageImagespanels(page, QSize(27, 27)).pixel(13, 13), page.palette().color(QPalette::Button).rgb());
+
+    // A sample the view picked: the swatch shows its keyed colour over the checks.
+    PrimatteSendSample picked(Variant(LONG(0x00204060)));
+    job.doc.FireEvent(&picked);
+    EXPECT_EQ(page.Sample(), 0x00204060);
+    EXPECT_TRUE(page.Trackbar(0)->isEnabled());
+    EXPECT_FALSE(page.ApplyButton()->isEnabled()) << "nothing adjusted yet";
+    ASSERT_TRUE(page.GetSwatch().valid);
+    // 27 pixels: cells of 5 from 1; the test keyer's alpha is 0.5.
+    const QImage swatch = SwatchImageImagespanels(page, QSize(27, 27));
+    EXPECT_EQ(swatch.pixelColor(3, 3), QColor(0x60 / 2 + 32, 0x40 / 2 + 32, 0x20 / 2 + 32)) << "over grey 64";
+    EXPECT_EQ(swatch.pixelColor(8, 3), QColor(int(0x60 * 0.5f + 127.5f), int(0x40 * 0.5f + 127.5f), int(0x20 * 0.5f + 127.5f)))
+        << "over white";
+    EXPECT_EQ(swatch.pixel(0, 13), page.palette().color(QPalette::Dark).rgb()) << "the sunken border's shadow";
+    EXPECT_EQ(swatch.pixel(26, 13), page.palette().color(QPalette::Light).rgb());
+
+    // A drag previews, its release keeps the adjustment in the working profile.
+    trials.previews.clear();
+    QSlider* lpoly = page.Trackbar(0);
+    lpoly->setSliderDown(true);
+    lpoly->setSliderPosition(5000);
+    ASSERT_FALSE(trials.previews.isEmpty());
+    EXPECT_EQ(trials.previews.last(), QStringLiteral("p;tune=0.5,0,0"));
+    EXPECT_EQ(page.WorkingProfile(), QStringLiteral("p")) << "a drag only previews";
+    lpoly->setSliderDown(false);
+    EXPECT_EQ(page.WorkingProfile(), QStringLiteral("p;tune=0.5,0,0"));
+    EXPECT_EQ(lpoly->value(), 0);
+    EXPECT_TRUE(page.IsAdjusted());
+    EXPECT_TRUE(page.ApplyButton()->isEnabled());
+    EXPECT_TRUE(page.ResetButton()->isEnabled());
+    EXPECT_EQ(trials.previews.last(), QStringLiteral("p;tune=0.5,0,0"));
+
+    // Reset goes back to the loaded profile.
+    QTest::mouseClick(page.ResetButton(), Qt::LeftButton);
+    EXPECT_EQ(page.WorkingProfile(), QStringLiteral("p"));
+    EXPECT_FALSE(page.ApplyButton()->isEnabled());
+    EXPECT_EQ(trials.previews.last(), QStringLiteral("p"));
+
+    // A new sample after an adjustment drops it.
+    page.Trackbar(2)->setSliderDown(true);
+    page.Trackbar(2)->setSliderPosition(-2500);
+    page.Trackbar(2)->setSliderDown(false);
+    ASSERT_EQ(page.WorkingProfile(), QStringLiteral("p;tune=0,0,-0.25"));
+    job.doc.FireEvent(&picked);
+    EXPECT_EQ(page.WorkingProfile(), page.LoadedProfile());
+    EXPECT_FALSE(page.ApplyButton()->isEnabled());
+
+    // Apply stores the working profile as the image's key through the view.
+    page.Trackbar(1)->setSliderDown(true);
+    page.Trackbar(1)->setSliderPosition(10000);
+    page.Trackbar(1)->setSliderDown(false);
+    QTest::mouseClick(page.ApplyButton(), Qt::LeftButton);
+    EXPECT_EQ(trials.applied, QStringList{QStringLiteral("p;tune=0,1,0")});
+    EXPECT_EQ(job.doc.GetImageChromaKey(job.Image(1)).profile, QByteArray("p;tune=0,1,0"));
+    EXPECT_EQ(page.LoadedProfile(), QStringLiteral("p;tune=0,1,0")) << "the stored key is read back";
+
+    // Choosing fine tune again forgets the sample; several images disable the page.
+    QTest::mouseClick(panel.Button(ImagesCmd::OpAutoCompute), Qt::LeftButton);
+    EXPECT_EQ(panel.GetPage(), 1);
+    EXPECT_FALSE(page.isVisibleTo(&panel));
+    PrimatteSendSample elsewhere(Variant(LONG(0x00010203)));
+    job.doc.FireEvent(&elsewhere);
+    EXPECT_EQ(page.Sample(), 0x00204060) << "auto compute takes no sample into the page";
+    QTest::mouseClick(panel.Button(ImagesCmd::OpFineTune), Qt::LeftButton);
+    EXPECT_EQ(page.Sample(), -1);
+    job.doc.FireEvent(&picked);
+    SelectFirstTwoImagespanels(view);
+    EXPECT_EQ(panel.GetMode(), 2);
+    EXPECT_TRUE(page.LoadedProfile().isEmpty());
+    EXPECT_EQ(page.Sample(), -1);
+    EXPECT_FALSE(page.Trackbar(0)->isEnabled());
+    m_program.Unadvise(&trials);
+}
+
+TEST_F(ImagesPanels, ASampleOnTheSpillColourPageBecomesItsColourAndIsPreviewed)
+{
+    OpenJob job(4);
+    CImagesView& view = *job.view;
+    CImagePrimatteDlg& panel = *view.PrimattePanel();
+    SelectFirstTwoImagespanels(view);
+    // The spill replacement button itself chooses the operation and shows it checked.
+    EXPECT_FALSE(panel.SpillReplaceButton()->isChecked());
+    QTest::mouseClick(panel.SpillReplaceButton(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    EXPECT_EQ(PrimatteState::Get().op, 16);
+    EXPECT_TRUE(panel.SpillReplaceButton()->isChecked());
+    EXPECT_TRUE(panel.Button(ImagesCmd::OpPickSolidColor)->isChecked());
+    EXPECT_EQ(panel.GetPage(), 3);
+    EXPECT_TRUE(panel.Page(3)->isVisibleTo(&panel));
+    PrimatteSendSample picked(Variant(LONG(0x000000FF)));
+    job.doc.FireEvent(&picked);
+    EXPECT_EQ(panel.SpillColor(), 0x0000FF);
+    EXPECT_EQ(view.SpillColor(), 0x0000FF) << "previewed";
+    EXPECT_EQ(PrimatteState::LastSolidColor(), qRgb(127, 127, 127)) << "not applied";
+
+    // The sliders paint the colours their values would give, outlined, with the thumb at the position.
+    CImagePrimatteDlg::SpillSuppressColor& spill = *panel.SpillPage();
+    auto* intensity = spill.IntensityCtl();
+    intensity->resize(120, 24);
+    const QImage painted = intensity->grab().toImage();
+    const QRect area = intensity->GradientRect();
+    for (int column : {0, area.width() / 3, area.width() / 2}) {
+        const QColor expected = intensity->ColourAt(float(column) / float(area.width()));
+        EXPECT_EQ(painted.pixel(area.left() + column, area.center().y()), expected.rgb()) << column;
+    }
+    EXPECT_EQ(QColor(painted.pixel(area.left() + area.width() / 2, area.center().y())).red(), 127) << "red at half intensity";
+    EXPECT_EQ(painted.pixel(area.left() - 1, area.center().y()), qRgb(0, 0, 0)) << "the outline";
+    EXPECT_EQ(painted.pixel(area.left() + area.width(), area.top() - 2), spill.palette().color(QPalette::Light).rgb())
+        << "the raised thumb at full intensity";
+    // A grey has no saturation to show: its saturation slider is flat grey.
+    spill.SetColour(0x7F7F7F);
+    auto* saturation = spill.SaturationCtl();
+    saturation->resize(120, 24);
+    const QImage flat = saturation->grab().toImage();
+    const QRect flatArea = saturation->GradientRect();
+    EXPECT_EQ(flat.pixel(flatArea.left() + flatArea.width() / 2, flatArea.center().y()), qRgb(127, 127, 127));
+    EXPECT_EQ(flat.pixel(flatArea.left() + flatArea.width() - 5, flatArea.center().y()), qRgb(127, 127, 127));
+    spill.SetColour(0x0000FF);
+    // Other operations leave the pages alone and hide them with the line.
+    QTest::mouseClick(panel.Button(ImagesCmd::OpCleanBackground), Qt::LeftButton);
+    EXPECT_EQ(panel.GetPage(), 0);
+    EXPECT_FALSE(panel.PageSeparator()->isVisibleTo(&panel));
+    PrimatteSendSample other(Variant(LONG(0x00FF0000)));
+    job.doc.FireEvent(&other);
+    EXPECT_EQ(panel.SpillColor(), 0x0000FF);
 }
 
 TEST_F(ImagesPanels, AlphaAndFacesPanelsChangeWhatTheCellsShow)
@@ -337,19 +552,6 @@ TEST_F(ImagesPanels, VersionPanelStoresTheChoiceAtOnceAndMakesTheOriginalTheDefa
     QCoreApplication::processEvents();
     EXPECT_EQ(job.doc.GetImageDefaultKind(job.Image(1)), ImageKindAlpha);
 }
-
-namespace {
-
-CChromaKey ProfileKeyImagespanels(const char* profile, bool on = true)
-{
-    CChromaKey key;
-    key.mode = 1;
-    key.on = on ? 1 : 0;
-    key.profile = QByteArray(profile);
-    return key;
-}
-
-} // namespace
 
 TEST_F(ImagesPanels, KeyingPanelChecksTheSpillModeTheSelectedProfilesShare)
 {

@@ -13,6 +13,7 @@
 #include "views/images/imagecommandids.h"
 #include "views/images/imageheightsdlg.h"
 #include "views/images/imageprimattedlg.h"
+#include "views/images/imageprimattefinetune.h"
 #include "views/images/imagesviewevents.h"
 #include "zorimage/engine.h"
 
@@ -503,7 +504,7 @@ TEST_F(ImagesView, ReadOnlyJobChangesNothing)
         EXPECT_FALSE(view.HeightsPanel()->Button(step)->isEnabled());
     view.SetTool(ImageToolChromaKey);
     for (QAbstractButton* apply : {view.PrimattePanel()->ApplyAutoCompute(), view.PrimattePanel()->ApplySpillColor(),
-                                   view.PrimattePanel()->ApplyProfile()})
+                                   view.PrimattePanel()->FineTunePage()->ApplyButton()})
         EXPECT_FALSE(apply->isEnabled());
     view.SetTool(ImageToolNone);
     QTest::keyClick(view.List(), Qt::Key_Right, Qt::ControlModifier);
