@@ -1,4 +1,5 @@
 // The customer and order finds that the Orders mode's tools window and the Queue mode's bar share.
+#include "core/errorreport.h"
 #include "views/match/customerorderfindbar.h"
 
 #include "document/thedocument.h"
