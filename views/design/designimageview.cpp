@@ -10,6 +10,8 @@
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
 #include "views/controls/framevariant.h"
+#include "views/design/designersettings.h"
+#include "core/zorframe.h"
 #include "zorimage/enginecalls.h"
 #include "zorimage/holderimage.h"
 #include "zorimage/olerun.h"
@@ -54,6 +56,58 @@ bool HasLayerNamed(const CDesignTemplate& design, const QString& name)
 ComPtr<IUnknown> ViewIdentity(IUnknown* object)
 {
     return engine::Query<IUnknown>(object);
+}
+
+// A child's key: its image as a VT_UNKNOWN, cleared when the scope ends.
+class CanvasItemKey {
+public:
+    explicit CanvasItemKey(IImage* image)
+    {
+        VariantInit(&m_key);
+        VARIANT source;
+        VariantInit(&source);
+        source.vt = VT_UNKNOWN;
+        source.punkVal = image;
+        const HRESULT hr = VariantCopy(&m_key, &source);
+        if (FAILED(hr))
+            throw ComError(hr);
+    }
+    ~CanvasItemKey() { VariantClear(&m_key); }
+    CanvasItemKey(const CanvasItemKey&) = delete;
+    CanvasItemKey& operator=(const CanvasItemKey&) = delete;
+    const VARIANT& Get() const { return m_key; }
+
+private:
+    VARIANT m_key;
+};
+
+TZorPlacement CanvasPlacement(const TZorFrame& frame)
+{
+    TZorPlacement placement;
+    placement.kind = 1;
+    placement.frame = frame;
+    return placement;
+}
+
+ComPtr<ICompositeImage> CanvasComposite(const ComPtr<IImage>& image)
+{
+    ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(image);
+    if (!composite)
+        throw ComError(E_POINTER);
+    return composite;
+}
+
+// A frame's corner (-1 top-left, +1 bottom-right) turned about its centre by its rotation.
+std::pair<double, double> TurnedCorner(const TZorFrame& f, double side)
+{
+    return RotatePoint(f.cx + side * f.width / 2, f.cy + side * f.height / 2, f.cx, f.cy, f.rotation);
+}
+
+void PutCanvasItemFrame(ICompositeImage* composite, const VARIANT& key, const TZorFrame& frame)
+{
+    engine::Check<ICompositeImage>(composite->put_ItemFrame(key, &frame));
+    const TZorPlacement placement = CanvasPlacement(frame);
+    engine::Check<ICompositeImage>(composite->put_ItemPlacement(key, &placement));
 }
 
 } // namespace
@@ -365,12 +419,269 @@ void CDesignImageView::OnEditDelete()
 
 bool CDesignImageView::OnCommand(unsigned id)
 {
+    DesignerSettings& settings = GetDesignerSettings();
     switch (id) {
-    case kUndoCommand: OnEditUndo(); return true;
-    case kRedoCommand: OnEditRedo(); return true;
-    case kDeleteCommand: OnEditDelete(); return true;
-    case kHoleCommand: SetTool(m_insertTool == kHoleTool ? 0 : kHoleTool); return true;
+    case kUndoCommand: OnEditUndo(); break;
+    case kRedoCommand: OnEditRedo(); break;
+    case kDeleteCommand: OnEditDelete(); break;
+    case kHoleCommand: SetTool(m_insertTool == kHoleTool ? 0 : kHoleTool); break;
+    case kCutCommand: OnEditCut(); break;
+    case kCopyCommand: OnEditCopy(); break;
+    case kPasteCommand: OnEditPaste(); break;
+    case kShowRulersCommand:
+        settings.showRulers = !settings.showRulers;
+        Guarded([this] { m_control.RefreshRulers(); });
+        break;
+    case kShowCutMarksCommand:
+        settings.showCutMarks = !settings.showCutMarks;
+        Guarded([this] { m_control.RefreshCutMarks(); });
+        break;
+    case kShowGridCommand:
+        settings.showGrid = !settings.showGrid;
+        Guarded([this] { m_control.RefreshGrid(); });
+        break;
+    case kSnapToGridCommand:
+        settings.snapToGrid = !settings.snapToGrid;
+        Guarded([this] { m_control.RefreshGrid(); });
+        break;
+    case kMoveUpCommand:
+    case kMoveDownCommand:
+    case kMoveToTopCommand:
+    case kMoveToBottomCommand: Guarded([this, id] { MoveSelection(id); }); break;
+    case kAlignLeftCommand: Guarded([this] { AlignSelection(1, 0); }); break;
+    case kAlignRightCommand: Guarded([this] { AlignSelection(2, 0); }); break;
+    case kAlignTopCommand: Guarded([this] { AlignSelection(0, 1); }); break;
+    case kAlignBottomCommand: Guarded([this] { AlignSelection(0, 2); }); break;
+    case kAlignCentresVerticallyCommand: Guarded([this] { AlignSelection(3, 0); }); break;
+    case kAlignCentresHorizontallyCommand: Guarded([this] { AlignSelection(0, 3); }); break;
+    case kSameWidthCommand: Guarded([this] { MakeSameSize(true, false, false); }); break;
+    case kSameHeightCommand: Guarded([this] { MakeSameSize(false, true, false); }); break;
+    case kSameSizeCommand: Guarded([this] { MakeSameSize(true, true, false); }); break;
+    case kSameAngleCommand: Guarded([this] { MakeSameSize(false, false, true); }); break;
+    case kPlaceFillCommand: Guarded([this] { SetPlacementMode(kPlaceFill); }); break;
+    case kPlaceFitCommand: Guarded([this] { SetPlacementMode(kPlaceFit); }); break;
+    case kPlaceStretchCommand: Guarded([this] { SetPlacementMode(kPlaceStretch); }); break;
     default: return false;
+    }
+    StateChanged();
+    return true;
+}
+
+bool CDesignImageView::CanArrange(int minimum) const
+{
+    return m_selectionCount >= minimum && !m_rootSelected;
+}
+
+bool CDesignImageView::CanEditDesign() const
+{
+    CDesignTemplate* design = GetDesign();
+    return design && design->IsEditable();
+}
+
+ComPtr<IImage> CDesignImageView::SelectedImage(int index) const
+{
+    if (!m_selection || index < 0 || index >= m_selection->GetSize())
+        throw CMyException(E_INVALIDARG, QStringLiteral("The selection has no item %1.").arg(index));
+    ComPtr<IImageParseItem> item = engine::Query<IImageParseItem>(static_cast<IUnknown*>(m_selection->GetAt(index)));
+    if (!item)
+        throw ComError(E_POINTER);
+    ComPtr<IImage> image;
+    engine::Check<IImageParseItem>(item->get_Image(image.ReleaseAndGetAddressOf()));
+    return image;
+}
+
+template <typename F> void CDesignImageView::Batch(F&& body)
+{
+    const bool suspended = m_suspended;
+    m_suspended = true;
+    m_pending = false;
+    auto finish = [&] {
+        m_suspended = suspended;
+        if (m_pending) {
+            m_pending = false;
+            OnItemsChanged();
+        }
+        m_control.update();
+    };
+    try {
+        body();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void CDesignImageView::AlignSelection(int h, int v)
+{
+    if (!CanArrange(2))
+        return;
+    Batch([&] {
+        ComPtr<ICompositeImage> composite = CanvasComposite(GetEditedComposition());
+        const CanvasItemKey referenceKey(SelectedImage(m_selectionCount - 1).Get());
+        TZorFrame r;
+        engine::Check<ICompositeImage>(composite->get_ItemFrame(referenceKey.Get(), &r));
+        const int count = m_selectionCount;
+        for (int i = 0; i < count - 1; ++i) {
+            const CanvasItemKey key(SelectedImage(i).Get());
+            TZorFrame f;
+            engine::Check<ICompositeImage>(composite->get_ItemFrame(key.Get(), &f));
+            double dx = 0, dy = 0;
+            if (h == 1 || h == 2)
+                dx = TurnedCorner(r, h == 1 ? -1 : 1).first - TurnedCorner(f, h == 1 ? -1 : 1).first;
+            else if (h == 3)
+                dx = r.cx - f.cx;
+            if (v == 1 || v == 2)
+                dy = TurnedCorner(r, v == 1 ? -1 : 1).second - TurnedCorner(f, v == 1 ? -1 : 1).second;
+            else if (v == 3)
+                dy = r.cy - f.cy;
+            f.cx += dx;
+            f.cy += dy;
+            PutCanvasItemFrame(composite.Get(), key.Get(), f);
+        }
+    });
+}
+
+void CDesignImageView::MakeSameSize(bool width, bool height, bool angle)
+{
+    if (!CanArrange(2))
+        return;
+    Batch([&] {
+        ComPtr<ICompositeImage> composite = CanvasComposite(GetEditedComposition());
+        const CanvasItemKey referenceKey(SelectedImage(m_selectionCount - 1).Get());
+        TZorFrame r;
+        engine::Check<ICompositeImage>(composite->get_ItemFrame(referenceKey.Get(), &r));
+        const int count = m_selectionCount;
+        for (int i = 0; i < count - 1; ++i) {
+            const CanvasItemKey key(SelectedImage(i).Get());
+            TZorFrame f;
+            engine::Check<ICompositeImage>(composite->get_ItemFrame(key.Get(), &f));
+            if (width) {
+                f.cx += (r.width - f.width) / 2;
+                f.width = r.width;
+            }
+            if (height) {
+                f.cy += (r.height - f.height) / 2;
+                f.height = r.height;
+            }
+            if (angle)
+                f.rotation = r.rotation;
+            PutCanvasItemFrame(composite.Get(), key.Get(), f);
+        }
+    });
+}
+
+void CDesignImageView::MoveSelection(unsigned command)
+{
+    ComPtr<ICompositeImage> composite = CanvasComposite(GetEditedComposition());
+    // The selection may be renewed by each move's change report: take the images first.
+    std::vector<ComPtr<IImage>> images;
+    for (int i = 0; i < m_selectionCount; ++i)
+        images.push_back(SelectedImage(i));
+    for (const ComPtr<IImage>& image : images) {
+        const CanvasItemKey key(image.Get());
+        switch (command) {
+        case kMoveUpCommand: engine::Check<ICompositeImage>(composite->MoveUp(key.Get())); break;
+        case kMoveDownCommand: engine::Check<ICompositeImage>(composite->MoveDown(key.Get())); break;
+        case kMoveToTopCommand: engine::Check<ICompositeImage>(composite->MoveToTop(key.Get())); break;
+        default: engine::Check<ICompositeImage>(composite->MoveToBottom(key.Get())); break;
+        }
+    }
+}
+
+bool CDesignImageView::SelectionCanBePlaced() const
+{
+    if (m_selectionCount != 1)
+        return false;
+    try {
+        ComPtr<IImage> image = SelectedImage(0);
+        return engine::Query<IBitmapImage>(image) || engine::Query<IGraphicImage>(image)
+               || engine::Query<IHolderImage>(image);
+    } catch (...) {
+        return false;
+    }
+}
+
+int CDesignImageView::PlacementOfSelection() const
+{
+    ComPtr<IImage> image = SelectedImage(0);
+    if (ComPtr<IHolderImage> holder = engine::Query<IHolderImage>(image)) {
+        TZorHolderOptions options;
+        engine::Check<IHolderImage>(holder->GetOptions(&options));
+        return options.mode;
+    }
+    LONG mode = 0;
+    engine::Check<IImage>(image->get_Mode(&mode));
+    return int(mode);
+}
+
+void CDesignImageView::SetPlacementMode(int mode)
+{
+    if (m_selectionCount != 1)
+        return;
+    ComPtr<IImage> image = SelectedImage(0);
+    const CanvasItemKey key(image.Get());
+    ComPtr<IImage> copy;
+    engine::Check<IImage>(image->Clone(copy.ReleaseAndGetAddressOf()));
+    if (!copy)
+        throw ComError(E_POINTER);
+    if (ComPtr<IHolderImage> holder = engine::Query<IHolderImage>(copy)) {
+        TZorHolderOptions options;
+        engine::Check<IHolderImage>(holder->GetOptions(&options));
+        options.mode = mode;
+        engine::Check<IHolderImage>(holder->PutOptions(&options));
+    } else {
+        engine::Check<IImage>(copy->put_Mode(mode));
+    }
+    ComPtr<ICompositeImage> composite = CanvasComposite(GetEditedComposition());
+    engine::Check<ICompositeImage>(composite->put_Item(key.Get(), copy.Get()));
+    m_control.SelectImage(copy.Get());
+}
+
+void CDesignImageView::OnEditCopy()
+{
+    if (!CanEditDesign())
+        return;
+    Guarded([this] { m_clipboard->Fill(GetEditedComposition().Get(), m_selection); });
+}
+
+void CDesignImageView::OnEditCut()
+{
+    if (!CanEditDesign())
+        return;
+    const bool suspended = m_suspended;
+    m_suspended = true;
+    Guarded([this] {
+        ComPtr<IImage> edited = GetEditedComposition();
+        m_clipboard->Fill(edited.Get(), m_selection);
+        ComPtr<ICompositeImage> composite = CanvasComposite(edited);
+        std::vector<ComPtr<IImage>> images;
+        for (int i = 0; i < m_selectionCount; ++i)
+            images.push_back(SelectedImage(i));
+        for (const ComPtr<IImage>& image : images) {
+            const CanvasItemKey key(image.Get());
+            engine::Check<ICompositeImage>(composite->Remove(key.Get()));
+        }
+        OnSelectionChanged();
+    });
+    m_suspended = suspended;
+    if (m_pending) {
+        m_pending = false;
+        Guarded([this] { OnItemsChanged(); });
+    }
+}
+
+void CDesignImageView::OnEditPaste()
+{
+    if (!CanEditDesign())
+        return;
+    const bool suspended = m_suspended;
+    m_suspended = true;
+    Guarded([this] { m_clipboard->PasteInto(GetEditedComposition().Get()); });
+    m_suspended = suspended;
+    if (m_pending) {
+        m_pending = false;
+        Guarded([this] { OnItemsChanged(); });
     }
 }
 
@@ -385,6 +696,48 @@ bool CDesignImageView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked
         *enabled = CanInsert(kHoleTool);
         *checked = m_insertTool == kHoleTool;
         return true;
+    case kCutCommand:
+    case kCopyCommand:
+    case kMoveUpCommand:
+    case kMoveDownCommand:
+    case kMoveToTopCommand:
+    case kMoveToBottomCommand: *enabled = CanArrange(1); return true;
+    case kPasteCommand: *enabled = !m_clipboard->Images().empty(); return true;
+    case kShowRulersCommand:
+    case kShowCutMarksCommand:
+    case kShowGridCommand:
+    case kSnapToGridCommand: {
+        const DesignerSettings& settings = GetDesignerSettings();
+        *enabled = static_cast<bool>(TryGetEditedComposition());
+        const bool on = id == kShowRulersCommand     ? settings.showRulers
+                        : id == kShowCutMarksCommand ? settings.showCutMarks
+                        : id == kShowGridCommand     ? settings.showGrid
+                                                     : settings.snapToGrid;
+        *checked = *enabled && on;
+        return true;
+    }
+    case kAlignLeftCommand:
+    case kAlignRightCommand:
+    case kAlignTopCommand:
+    case kAlignBottomCommand:
+    case kAlignCentresVerticallyCommand:
+    case kAlignCentresHorizontallyCommand:
+    case kSameWidthCommand:
+    case kSameHeightCommand:
+    case kSameSizeCommand:
+    case kSameAngleCommand: *enabled = CanArrange(2); return true;
+    case kPlaceFillCommand:
+    case kPlaceFitCommand:
+    case kPlaceStretchCommand: {
+        *enabled = SelectionCanBePlaced();
+        const int mode = id == kPlaceFillCommand ? kPlaceFill : id == kPlaceFitCommand ? kPlaceFit : kPlaceStretch;
+        try {
+            *checked = *enabled && PlacementOfSelection() == mode;
+        } catch (...) {
+            *checked = false;
+        }
+        return true;
+    }
     default: return false;
     }
 }
@@ -507,6 +860,40 @@ void CDesignImageView::CClipboard::Fill(IImage* source, const CImageCollection* 
         m_frames.push_back(frame);
     }
     m_source = source;
+}
+
+void CDesignImageView::CClipboard::PasteInto(IImage* target) const
+{
+    ComPtr<ICompositeImage> composite = CanvasComposite(ComPtr<IImage>(target));
+    ComPtr<IImage> targetImage = engine::Query<IImage>(static_cast<IUnknown*>(target));
+    if (!targetImage)
+        throw ComError(E_POINTER);
+    TZorFrameSize size;
+    engine::Check<IImage>(targetImage->get_Frame(&size));
+    const bool intoSource = m_source && ViewIdentity(m_source).Get() == ViewIdentity(target).Get();
+    for (std::size_t i = 0; i < m_images.size(); ++i) {
+        if (i >= m_frames.size())
+            throw CMyException(E_INVALIDARG, QStringLiteral("The clipboard has no frame %1.").arg(i));
+        ComPtr<IImage> element = m_images[i];
+        // Into the composition they came from, copies: the stored images are its children.
+        if (intoSource) {
+            ComPtr<IImage> copy;
+            engine::Check<IImage>(m_images[i]->Clone(copy.ReleaseAndGetAddressOf()));
+            element = copy;
+        }
+        TZorFrame frame = m_frames[i];
+        if (frame.units != Parent) {
+            frame.units = size.units;
+            frame.cx *= size.width;
+            frame.width *= size.width;
+            frame.cy *= size.height;
+            frame.height *= size.height;
+        }
+        VARIANT key;
+        VariantInit(&key);
+        const TZorPlacement placement = CanvasPlacement(frame);
+        engine::Check<ICompositeImage>(composite->Add(key, 0, &frame, &placement, element.Get()));
+    }
 }
 
 // The undo ring.

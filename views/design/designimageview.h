@@ -21,6 +21,33 @@ public:
     static constexpr unsigned kDeleteCommand = 57632;
     static constexpr unsigned kHoleCommand = 33612;
     static constexpr int kHoleTool = 6;
+    // The canvas commands of the designer's Edit, Layout and Image menus.
+    enum Command : unsigned {
+        kCutCommand = 57635,
+        kCopyCommand = 57634,
+        kPasteCommand = 57637,
+        kShowRulersCommand = 33643,
+        kShowCutMarksCommand = 33644,
+        kShowGridCommand = 33641,
+        kSnapToGridCommand = 33642,
+        kMoveUpCommand = 33617,
+        kMoveDownCommand = 33616,
+        kMoveToTopCommand = 33615,
+        kMoveToBottomCommand = 33614,
+        kAlignLeftCommand = 33664,
+        kAlignRightCommand = 33665,
+        kAlignTopCommand = 33666,
+        kAlignBottomCommand = 33667,
+        kAlignCentresVerticallyCommand = 33668,
+        kAlignCentresHorizontallyCommand = 33669,
+        kSameWidthCommand = 33670,
+        kSameHeightCommand = 33671,
+        kSameSizeCommand = 33672,
+        kSameAngleCommand = 33673,
+        kPlaceFillCommand = 33628,
+        kPlaceFitCommand = 33629,
+        kPlaceStretchCommand = 33630,
+    };
     // An insert tool: makes an element for the drawn frame and adds it to the edited
     // composition; null when nothing was added.
     using InsertTool = std::function<ComPtr<zorImage::IImage>(CDesignImageView& view, const zorImage::TZorFrame& frame)>;
@@ -35,6 +62,9 @@ public:
         zorImage::IImage* Source() const { return m_source; }
         const std::vector<ComPtr<zorImage::IImage>>& Images() const { return m_images; }
         const std::vector<zorImage::TZorFrame>& Frames() const { return m_frames; }
+        // Adds every stored image to the target: copies into the source itself, frames not in
+        // units 2 scaled to the target's size.
+        void PasteInto(zorImage::IImage* target) const;
 
     private:
         zorImage::IImage* m_source = nullptr; // identity only: no reference
@@ -121,6 +151,24 @@ public:
     bool CanEditRedo() const;
     void OnEditDelete();
     bool CanEditDelete() const;
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+
+    // h, v: 0 none, 1 turned top-left corners, 2 turned bottom-right corners, 3 centres; the
+    // item selected last is the reference.
+    void AlignSelection(int h, int v);
+    void MakeSameSize(bool width, bool height, bool angle);
+    // One of ICompositeImage's four stacking moves for each selected item in turn.
+    void MoveSelection(unsigned command);
+    // 1 Fit, 2 Fill, 3 Stretch on a copy of the one selected element.
+    void SetPlacementMode(int mode);
+    // Exactly one item selected, a bitmap, a graphic or a hole.
+    bool SelectionCanBePlaced() const;
+    // The placement mode of the first selected item.
+    int PlacementOfSelection() const;
+    // The selected item's image by index, and its key.
+    ComPtr<zorImage::IImage> SelectedImage(int index) const;
 
     // EventSink
     void OnAdvise(EventSource* source) override;
@@ -150,6 +198,10 @@ private:
     void StateChanged() const;
     // After Undo and Redo: the current record's selection on the items now shown.
     void RestoreSelection();
+    // Align and Same size: one batch, one undo state, a repaint, also after a failure.
+    template <typename F> void Batch(F&& body);
+    bool CanArrange(int minimum) const;
+    bool CanEditDesign() const;
 
     std::unique_ptr<CClipboard> m_clipboard;
     std::unique_ptr<CUndo> m_undo;
