@@ -236,6 +236,8 @@ void AddDesignerMenus(QMenu* container)
                            QStringLiteral("Add a hole object\nAdd Hole"));
     hole->setCheckable(true);
     layout->addSeparator();
+    Prompt(Command(layout, CDesignImageView::kCutMarksCommand, QStringLiteral("Cut &marks ...")),
+           QStringLiteral("Edit layout cut marks\nEdit Cut Marks"));
     Prompt(Command(layout, ID_DESIGN_COMPOUND_LAYOUTS, QStringLiteral("Compound &layouts ...")),
            QStringLiteral("Define a list of packs that can be treated as a single layout\nEdit Compound Layouts"));
     Command(layout, ID_DESIGN_LAYOUT_COMBOS, QStringLiteral("La&yout combos ..."));

@@ -10,6 +10,7 @@
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
 #include "views/controls/framevariant.h"
+#include "views/design/designcutmarksdlg.h"
 #include "views/design/designersettings.h"
 #include "core/zorframe.h"
 #include "zorimage/enginecalls.h"
@@ -428,6 +429,7 @@ bool CDesignImageView::OnCommand(unsigned id)
     case kCutCommand: OnEditCut(); break;
     case kCopyCommand: OnEditCopy(); break;
     case kPasteCommand: OnEditPaste(); break;
+    case kCutMarksCommand: OnCutMarks(); break;
     case kShowRulersCommand:
         settings.showRulers = !settings.showRulers;
         Guarded([this] { m_control.RefreshRulers(); });
@@ -638,6 +640,23 @@ void CDesignImageView::SetPlacementMode(int mode)
     m_control.SelectImage(copy.Get());
 }
 
+void CDesignImageView::OnCutMarks()
+{
+    CDesignTemplate* design = GetDesign();
+    if (!design)
+        return;
+    try {
+        CDesignCutMarksDlg dialog(design->GetCutMarks(), this);
+        if (dialog.exec() != QDialog::Rejected) {
+            design->SetCutMarks(dialog.CutMarks());
+            m_control.SetCutMarks(design->GetCutMarks());
+        }
+    } catch (...) {
+        // The command drops its errors without a message.
+    }
+    m_control.setFocus();
+}
+
 void CDesignImageView::OnEditCopy()
 {
     if (!CanEditDesign())
@@ -703,6 +722,7 @@ bool CDesignImageView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked
     case kMoveToTopCommand:
     case kMoveToBottomCommand: *enabled = CanArrange(1); return true;
     case kPasteCommand: *enabled = !m_clipboard->Images().empty(); return true;
+    case kCutMarksCommand: *enabled = GetDesign() && GetDesign()->CanHaveCutMarks(); return true;
     case kShowRulersCommand:
     case kShowCutMarksCommand:
     case kShowGridCommand:

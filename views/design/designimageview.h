@@ -26,6 +26,7 @@ public:
         kCutCommand = 57635,
         kCopyCommand = 57634,
         kPasteCommand = 57637,
+        kCutMarksCommand = 33631,
         kShowRulersCommand = 33643,
         kShowCutMarksCommand = 33644,
         kShowGridCommand = 33641,
@@ -154,6 +155,8 @@ public:
     void OnEditCut();
     void OnEditCopy();
     void OnEditPaste();
+    // The cut marks dialog over the design's cut marks; its errors pass without a message.
+    void OnCutMarks();
 
     // h, v: 0 none, 1 turned top-left corners, 2 turned bottom-right corners, 3 centres; the
     // item selected last is the reference.
