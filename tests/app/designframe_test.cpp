@@ -21,6 +21,7 @@
 #include "tests/app/appfixture.h"
 #include "tests/support/testenv.h"
 #include "views/controls/alphatoolbar.h"
+#include "views/design/designcutmarksdlg.h"
 #include "views/design/designimageview.h"
 #include "views/design/designnewdlg.h"
 #include "views/design/designpropertiesdlg.h"
@@ -101,7 +102,6 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
-        InstallDesignLibrary();
     }
     void SetUp() override
     {
@@ -476,6 +476,59 @@ TEST_F(DesignerModeTest, APackageNormalVersionTakesVariantsOfOnePageSize)
     EXPECT_DOUBLE_EQ(h.width, v.width) << "a package shares its page size";
     Command(DesignFrameCmd::SameOrientationVersion);
     EXPECT_EQ(Designer()->GetOrientation(), OrientationNormal) << "the horizontal variant stayed";
+}
+
+// Review pictures (written where ORVANTA_SCREENSHOT_DIR names, scripts/designer-screenshot): the
+// designer with a design open and its dialogs. The canvas shows what is drawn on it.
+void SaveDesignerShot(const QImage& image, const char* name)
+{
+    const QString shots = qEnvironmentVariable("ORVANTA_SCREENSHOT_DIR");
+    if (shots.isEmpty())
+        return;
+    QDir().mkpath(shots);
+    EXPECT_TRUE(image.save(shots + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png")));
+}
+
+TEST_F(DesignerModeTest, ReviewScreenshotsOfTheDesignerAndItsDialogs)
+{
+    frame->resize(1100, 800);
+    NewDesign(3078);
+    QApplication::processEvents();
+    const QImage empty = Designer()->View()->grab().toImage();
+    DrawHole(0.1, 0.1, 0.45, 0.4);
+    DrawHole(0.55, 0.1, 0.9, 0.4);
+    DrawHole(0.1, 0.5, 0.9, 0.9);
+    QApplication::processEvents();
+    const QImage drawn = Designer()->View()->grab().toImage();
+    ASSERT_EQ(drawn.size(), empty.size());
+    EXPECT_NE(drawn, empty) << "the holes show on the canvas";
+    SaveDesignerShot(frame->grab().toImage(), "designer");
+    {
+        CDesignNewDlg dialog(frame.get());
+        dialog.show();
+        QApplication::processEvents();
+        const QImage shot = dialog.grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        SaveDesignerShot(shot, "designer-new");
+    }
+    {
+        CDesignPropertiesDlg dialog(*Designer()->GetDesign(), frame.get());
+        dialog.show();
+        QApplication::processEvents();
+        const QImage shot = dialog.grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        SaveDesignerShot(shot, "designer-properties");
+    }
+    {
+        CCutMarks marks;
+        marks.marks = {CutMark{2.5, true, false}, CutMark{5, false, false}};
+        CDesignCutMarksDlg dialog(marks, frame.get());
+        dialog.show();
+        QApplication::processEvents();
+        const QImage shot = dialog.grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        SaveDesignerShot(shot, "designer-cutmarks");
+    }
 }
 
 struct NewKindCase {
