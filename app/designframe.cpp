@@ -21,6 +21,7 @@
 #include "views/design/designimageview.h"
 #include "views/design/designnewdlg.h"
 #include "views/design/designpropertiesdlg.h"
+#include "views/design/designtoolsdlg.h"
 
 #include <QAction>
 #include <QFile>
@@ -70,16 +71,14 @@ const std::vector<DesignBarSpec>& DesignBarSpecs()
 {
     static const std::vector<DesignBarSpec> specs = {
         {CDesignFrame::kMainBar, "Main", {33605, 33606, 33607}, {"N", "O", "S"}},
-        {CDesignFrame::kComponentsBar,
-         "Components",
-         {33612, 33650, 0, 33609, 33653, 33610, 33652, 33611, 33657, 0, 33613, 33660},
-         {"H", "#", "G", "F", "T", "C", "B", "2", "L", "P"}},
+        // The insert tools whose element dialogs are part of the program.
+        {CDesignFrame::kComponentsBar, "Components", {33612}, {"H"}},
         {CDesignFrame::kToolsBar,
          "Tools",
          {33643, 33644, 33641, 33642, 0, 33617, 33616, 33615, 33614, 0, 33664, 33668, 33665, 0, 33666, 33669, 33667, 0,
           33670, 33671, 33672, 33673},
          {"R", "M", "G", "S", "^", "v", "T", "B", "L", "V", "R", "T", "H", "B", "W", "H", "Z", "A"}},
-        {CDesignFrame::kLayoutBar, "Layout", {33633, 0, 33628, 33629, 33630}, {"M", "F", "T", "S"}},
+        {CDesignFrame::kLayoutBar, "Layout", {33628, 33629, 33630}, {"F", "T", "S"}},
         {CDesignFrame::kOrientationBar, "Orientation", {33619, 0, 33621, 33622}, {"D", "H", "V"}},
     };
     return specs;
@@ -119,6 +118,8 @@ CDesignFrame::~CDesignFrame()
                             m_bars[i]->isVisibleTo(this) ? 1 : 0);
     if (m_view)
         m_view->SetDesignProxy(nullptr);
+    if (m_tools)
+        m_tools->SetDesignProxy(nullptr);
     SetDesignProxy(nullptr);
     m_view = nullptr;
 }
@@ -158,6 +159,8 @@ int CDesignFrame::OnCreate()
         bands->addWidget(bar);
         m_bars[index++] = bar;
     }
+    m_tools = new CDesignToolsDlg(m_rebar);
+    bands->addWidget(m_tools);
     bands->addStretch(1);
     layout->addWidget(m_rebar);
     m_view = new CDesignImageView(this);
@@ -203,6 +206,8 @@ void CDesignFrame::SetDesign(std::shared_ptr<CDesignTemplate> design)
 {
     std::shared_ptr<CDesignProxy> proxy = design ? MakeDesignProxy(std::move(design)) : nullptr;
     SetDesignProxy(proxy);
+    if (m_tools)
+        m_tools->SetDesignProxy(proxy);
     if (m_view)
         m_view->SetDesignProxy(proxy);
 }

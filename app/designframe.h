@@ -10,6 +10,7 @@
 
 class CAlphaToolBar;
 class CDesignImageView;
+class CDesignToolsDlg;
 class CDesignTemplate;
 
 namespace DesignFrameCmd {
@@ -73,6 +74,7 @@ public:
 
     CDesignImageView* View() const { return m_view; }
     CAlphaToolBar* Bar(UINT resource) const;
+    CDesignToolsDlg* ToolsBar() const { return m_tools; }
     int KindFilter() const { return m_kindFilter; }
 
     // EventSink
@@ -89,6 +91,7 @@ private:
     CDesignImageView* m_view = nullptr;
     QWidget* m_rebar = nullptr;
     CAlphaToolBar* m_bars[5] = {};
+    CDesignToolsDlg* m_tools = nullptr;
     int m_kindFilter;
     QTimer* m_barTimer = nullptr;
 };
