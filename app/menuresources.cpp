@@ -235,6 +235,9 @@ void AddDesignerMenus(QMenu* container)
     QAction* hole = Prompt(Command(insert, CDesignImageView::kHoleCommand, QStringLiteral("&Hole (for image or item)")),
                            QStringLiteral("Add a hole object\nAdd Hole"));
     hole->setCheckable(true);
+    Prompt(Command(insert, CDesignImageView::kPageCommand, QStringLiteral("&Page")),
+           QStringLiteral("Add an area for another page\nAdd Page"))
+        ->setCheckable(true);
     layout->addSeparator();
     Prompt(Command(layout, CDesignImageView::kCutMarksCommand, QStringLiteral("Cut &marks ...")),
            QStringLiteral("Edit layout cut marks\nEdit Cut Marks"));

@@ -22,9 +22,11 @@
 #include "tests/support/testenv.h"
 #include "views/controls/alphatoolbar.h"
 #include "views/design/designcutmarksdlg.h"
+#include "views/design/designeditpagedlg.h"
 #include "views/design/designimageview.h"
 #include "views/design/designnewdlg.h"
 #include "views/design/designpropertiesdlg.h"
+#include "views/design/designtoolsdlg.h"
 #include "zorimage/engine.h"
 
 #include <QAction>
@@ -245,7 +247,7 @@ TEST_F(DesignerModeTest, F10ShowsTheDesignerWithItsMenusBarsAndKeys)
         UINT resource;
         const char* name;
         int buttons;
-    } bars[] = {{CDesignFrame::kMainBar, "Main", 3},          {CDesignFrame::kComponentsBar, "Components", 1},
+    } bars[] = {{CDesignFrame::kMainBar, "Main", 3},          {CDesignFrame::kComponentsBar, "Components", 2},
                 {CDesignFrame::kToolsBar, "Tools", 18},       {CDesignFrame::kLayoutBar, "Layout", 3},
                 {CDesignFrame::kOrientationBar, "Orientation", 3}};
     for (const auto& b : bars) {
@@ -259,6 +261,11 @@ TEST_F(DesignerModeTest, F10ShowsTheDesignerWithItsMenusBarsAndKeys)
         EXPECT_EQ(buttons, b.buttons);
     }
     EXPECT_EQ(Designer()->Bar(CDesignFrame::kMainBar)->Button(DesignFrameCmd::Save)->toolTip(), QStringLiteral("Save File"));
+    ASSERT_TRUE(Designer()->ToolsBar());
+    EXPECT_EQ(Designer()->ToolsBar()->windowTitle(), QStringLiteral("Tools"));
+    NewDesign(3078);
+    EXPECT_EQ(Designer()->ToolsBar()->GetDesign(), Designer()->GetDesign()) << "the bar shares the design";
+    EXPECT_EQ(Designer()->View()->GetDesign(), Designer()->GetDesign());
 }
 
 TEST_F(DesignerModeTest, WithoutADesignTheFileAndVersionsCommandsAreDisabledAndUnchecked)
@@ -528,6 +535,14 @@ TEST_F(DesignerModeTest, ReviewScreenshotsOfTheDesignerAndItsDialogs)
         const QImage shot = dialog.grab().toImage();
         EXPECT_FALSE(shot.isNull());
         SaveDesignerShot(shot, "designer-cutmarks");
+    }
+    for (bool package : {false, true}) {
+        CDesignEditPageDlg dialog(package, frame.get());
+        dialog.show();
+        QApplication::processEvents();
+        const QImage shot = dialog.grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        SaveDesignerShot(shot, package ? "designer-page-package" : "designer-page");
     }
 }
 

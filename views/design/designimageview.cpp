@@ -11,10 +11,12 @@
 #include "platform/com/bstr.h"
 #include "views/controls/framevariant.h"
 #include "views/design/designcutmarksdlg.h"
+#include "views/design/designeditpagedlg.h"
 #include "views/design/designersettings.h"
 #include "core/zorframe.h"
 #include "zorimage/enginecalls.h"
 #include "zorimage/holderimage.h"
+#include "zorimage/labeledimage.h"
 #include "zorimage/olerun.h"
 
 #include <QResizeEvent>
@@ -134,6 +136,7 @@ CDesignImageView::CDesignImageView(QWidget* parent, DWORD style, DWORD exStyle)
     m_control.CreateEx(m_controlExStyle, m_controlStyle | kCtrlChildVisible, QRect(), this, kControlId);
     setFocusProxy(&m_control);
     m_tools[kHoleTool] = InsertHoleElement;
+    m_tools[kPageTool] = InsertPageElement;
 }
 
 void CDesignImageView::StateChanged() const
@@ -426,6 +429,7 @@ bool CDesignImageView::OnCommand(unsigned id)
     case kRedoCommand: OnEditRedo(); break;
     case kDeleteCommand: OnEditDelete(); break;
     case kHoleCommand: SetTool(m_insertTool == kHoleTool ? 0 : kHoleTool); break;
+    case kPageCommand: SetTool(m_insertTool == kPageTool ? 0 : kPageTool); break;
     case kCutCommand: OnEditCut(); break;
     case kCopyCommand: OnEditCopy(); break;
     case kPasteCommand: OnEditPaste(); break;
@@ -715,6 +719,10 @@ bool CDesignImageView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked
         *enabled = CanInsert(kHoleTool);
         *checked = m_insertTool == kHoleTool;
         return true;
+    case kPageCommand:
+        *enabled = CanInsert(kPageTool);
+        *checked = m_insertTool == kPageTool;
+        return true;
     case kCutCommand:
     case kCopyCommand:
     case kMoveUpCommand:
@@ -839,6 +847,41 @@ ComPtr<IImage> InsertHoleElement(CDesignImageView& view, const TZorFrame& frame)
     TZorPlacement placement;
     placement.kind = 1;
     placement.frame = frame;
+    engine::Check<ICompositeImage>(composite->Add(key, 0, &frame, &placement, image.Get()));
+    return image;
+}
+
+bool EditPageElement(CDesignImageView& view, IPageImage* element)
+{
+    CDesignTemplate* design = view.GetDesign();
+    CDesignEditPageDlg dialog(design && design->GetType() == DesignKindPackage, &view);
+    dialog.SetElement(element);
+    return dialog.DoModal() == QDialog::Accepted;
+}
+
+ComPtr<IImage> InsertPageElement(CDesignImageView& view, const TZorFrame& frame)
+{
+    ComPtr<IUnknown> unknown;
+    HRESULT hr = CoCreateInstance(CLSID_PageImage, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                  reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
+    if (SUCCEEDED(hr))
+        hr = OleRun(unknown.Get());
+    if (hr == E_NOINTERFACE)
+        return {};
+    if (FAILED(hr))
+        throw ComError(hr);
+    ComPtr<IPageImage> page = engine::Query<IPageImage>(unknown);
+    ComPtr<IImage> image = page ? engine::Query<IImage>(unknown) : ComPtr<IImage>();
+    if (!image)
+        return {};
+    if (!EditPageElement(view, page.Get()))
+        return {};
+    ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(view.GetEditedComposition());
+    if (!composite)
+        throw ComError(E_POINTER);
+    VARIANT key;
+    VariantInit(&key);
+    const TZorPlacement placement = CanvasPlacement(frame);
     engine::Check<ICompositeImage>(composite->Add(key, 0, &frame, &placement, image.Get()));
     return image;
 }

@@ -21,6 +21,8 @@ public:
     static constexpr unsigned kDeleteCommand = 57632;
     static constexpr unsigned kHoleCommand = 33612;
     static constexpr int kHoleTool = 6;
+    static constexpr unsigned kPageCommand = 33660;
+    static constexpr int kPageTool = 18;
     // The canvas commands of the designer's Edit, Layout and Image menus.
     enum Command : unsigned {
         kCutCommand = 57635,
@@ -224,3 +226,9 @@ private:
 // The hole tool: a holder that fits its content, added to the edited composition with the
 // drawn frame.
 ComPtr<zorImage::IImage> InsertHoleElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
+// The page-area tool: a page area filled in through its dialog, added with the drawn frame; none
+// when the dialog is cancelled.
+ComPtr<zorImage::IImage> InsertPageElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
+// The page-area dialog over the element (a package design's own template in package designs);
+// true on OK.
+bool EditPageElement(CDesignImageView& view, zorImage::IPageImage* element);
