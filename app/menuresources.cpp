@@ -235,6 +235,12 @@ void AddDesignerMenus(QMenu* container)
     QAction* hole = Prompt(Command(insert, CDesignImageView::kHoleCommand, QStringLiteral("&Hole (for image or item)")),
                            QStringLiteral("Add a hole object\nAdd Hole"));
     hole->setCheckable(true);
+    Prompt(Command(insert, CDesignImageView::kBarcodeCommand, QStringLiteral("&Barcode")),
+           QStringLiteral("Add a barcode object\nAdd Barcode"))
+        ->setCheckable(true);
+    Prompt(Command(insert, CDesignImageView::kBarcode2DCommand, QStringLiteral("&2D Barcode")),
+           QStringLiteral("Add a 2D barcode object\nAdd 2D Barcode"))
+        ->setCheckable(true);
     Prompt(Command(insert, CDesignImageView::kPageCommand, QStringLiteral("&Page")),
            QStringLiteral("Add an area for another page\nAdd Page"))
         ->setCheckable(true);

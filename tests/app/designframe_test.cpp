@@ -23,6 +23,9 @@
 #include "views/controls/alphatoolbar.h"
 #include "views/design/designcutmarksdlg.h"
 #include "views/design/designeditpagedlg.h"
+#include "views/design/designeditbarcodedlg.h"
+#include "design/designengine.h"
+#include "zorimage/barcodeimage.h"
 #include "views/design/designimageview.h"
 #include "views/design/designnewdlg.h"
 #include "views/design/designpropertiesdlg.h"
@@ -247,7 +250,7 @@ TEST_F(DesignerModeTest, F10ShowsTheDesignerWithItsMenusBarsAndKeys)
         UINT resource;
         const char* name;
         int buttons;
-    } bars[] = {{CDesignFrame::kMainBar, "Main", 3},          {CDesignFrame::kComponentsBar, "Components", 2},
+    } bars[] = {{CDesignFrame::kMainBar, "Main", 3},          {CDesignFrame::kComponentsBar, "Components", 4},
                 {CDesignFrame::kToolsBar, "Tools", 18},       {CDesignFrame::kLayoutBar, "Layout", 3},
                 {CDesignFrame::kOrientationBar, "Orientation", 3}};
     for (const auto& b : bars) {
@@ -535,6 +538,18 @@ TEST_F(DesignerModeTest, ReviewScreenshotsOfTheDesignerAndItsDialogs)
         const QImage shot = dialog.grab().toImage();
         EXPECT_FALSE(shot.isNull());
         SaveDesignerShot(shot, "designer-cutmarks");
+    }
+    {
+        ComPtr<zorImage::IBarcodeImage> barcode =
+            designengine::Create<zorImage::IBarcodeImage>(zorImage::CLSID_BarcodeImage, "designershots", __LINE__);
+        CDesignEditBarcodeDlg dialog(frame.get());
+        dialog.SetBarcodeElement(barcode.Get());
+        ASSERT_TRUE(dialog.OnInitDialog());
+        dialog.show();
+        QApplication::processEvents();
+        const QImage shot = dialog.grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        SaveDesignerShot(shot, "designer-barcode");
     }
     for (bool package : {false, true}) {
         CDesignEditPageDlg dialog(package, frame.get());

@@ -12,11 +12,13 @@
 #include "views/controls/framevariant.h"
 #include "views/design/designcutmarksdlg.h"
 #include "views/design/designeditpagedlg.h"
+#include "views/design/designeditbarcodedlg.h"
 #include "views/design/designersettings.h"
 #include "core/zorframe.h"
 #include "zorimage/enginecalls.h"
 #include "zorimage/holderimage.h"
 #include "zorimage/labeledimage.h"
+#include "zorimage/barcodeimage.h"
 #include "zorimage/olerun.h"
 
 #include <QResizeEvent>
@@ -137,6 +139,8 @@ CDesignImageView::CDesignImageView(QWidget* parent, DWORD style, DWORD exStyle)
     setFocusProxy(&m_control);
     m_tools[kHoleTool] = InsertHoleElement;
     m_tools[kPageTool] = InsertPageElement;
+    m_tools[kBarcodeTool] = InsertBarcodeElement;
+    m_tools[kBarcode2DTool] = InsertBarcode2DElement;
 }
 
 void CDesignImageView::StateChanged() const
@@ -430,6 +434,8 @@ bool CDesignImageView::OnCommand(unsigned id)
     case kDeleteCommand: OnEditDelete(); break;
     case kHoleCommand: SetTool(m_insertTool == kHoleTool ? 0 : kHoleTool); break;
     case kPageCommand: SetTool(m_insertTool == kPageTool ? 0 : kPageTool); break;
+    case kBarcodeCommand: SetTool(m_insertTool == kBarcodeTool ? 0 : kBarcodeTool); break;
+    case kBarcode2DCommand: SetTool(m_insertTool == kBarcode2DTool ? 0 : kBarcode2DTool); break;
     case kCutCommand: OnEditCut(); break;
     case kCopyCommand: OnEditCopy(); break;
     case kPasteCommand: OnEditPaste(); break;
@@ -723,6 +729,13 @@ bool CDesignImageView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked
         *enabled = CanInsert(kPageTool);
         *checked = m_insertTool == kPageTool;
         return true;
+    case kBarcodeCommand:
+    case kBarcode2DCommand: {
+        const int tool = id == kBarcodeCommand ? kBarcodeTool : kBarcode2DTool;
+        *enabled = CanInsert(tool) && !GetDesign()->ForbidsBarcodes();
+        *checked = m_insertTool == tool;
+        return true;
+    }
     case kCutCommand:
     case kCopyCommand:
     case kMoveUpCommand:
@@ -884,6 +897,69 @@ ComPtr<IImage> InsertPageElement(CDesignImageView& view, const TZorFrame& frame)
     const TZorPlacement placement = CanvasPlacement(frame);
     engine::Check<ICompositeImage>(composite->Add(key, 0, &frame, &placement, image.Get()));
     return image;
+}
+
+bool EditBarcodeElement(CDesignImageView& view, IBarcodeImage* element)
+{
+    CDesignEditBarcodeDlg dialog(&view);
+    dialog.SetBarcodeElement(element);
+    return dialog.DoModal() == QDialog::Accepted;
+}
+
+bool EditBarcode2DElement(CDesignImageView& view, IBarcode2DImage* element)
+{
+    CDesignEditBarcodeDlg dialog(&view);
+    dialog.SetBarcode2DElement(element);
+    return dialog.DoModal() == QDialog::Accepted;
+}
+
+namespace {
+
+// Creates and starts an element; null when it is missing or lacks the interface.
+template <typename Interface> ComPtr<Interface> NewCanvasElement(const CLSID& clsid)
+{
+    ComPtr<IUnknown> unknown;
+    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                  reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
+    if (SUCCEEDED(hr))
+        hr = OleRun(unknown.Get());
+    if (hr == E_NOINTERFACE)
+        return {};
+    if (FAILED(hr))
+        throw ComError(hr);
+    return engine::Query<Interface>(unknown);
+}
+
+ComPtr<IImage> AddCanvasElement(CDesignImageView& view, IImage* image, const TZorFrame& frame)
+{
+    ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(view.GetEditedComposition());
+    if (!composite)
+        throw ComError(E_POINTER);
+    VARIANT key;
+    VariantInit(&key);
+    const TZorPlacement placement = CanvasPlacement(frame);
+    engine::Check<ICompositeImage>(composite->Add(key, 0, &frame, &placement, image));
+    return ComPtr<IImage>(image);
+}
+
+} // namespace
+
+ComPtr<IImage> InsertBarcodeElement(CDesignImageView& view, const TZorFrame& frame)
+{
+    ComPtr<IBarcodeImage> barcode = NewCanvasElement<IBarcodeImage>(CLSID_BarcodeImage);
+    ComPtr<IImage> image = barcode ? engine::Query<IImage>(barcode) : ComPtr<IImage>();
+    if (!image || !EditBarcodeElement(view, barcode.Get()))
+        return {};
+    return AddCanvasElement(view, image.Get(), frame);
+}
+
+ComPtr<IImage> InsertBarcode2DElement(CDesignImageView& view, const TZorFrame& frame)
+{
+    ComPtr<IBarcode2DImage> barcode = NewCanvasElement<IBarcode2DImage>(CLSID_Barcode2DImage);
+    ComPtr<IImage> image = barcode ? engine::Query<IImage>(barcode) : ComPtr<IImage>();
+    if (!image || !EditBarcode2DElement(view, barcode.Get()))
+        return {};
+    return AddCanvasElement(view, image.Get(), frame);
 }
 
 // The clipboard.

@@ -22,6 +22,10 @@ public:
     static constexpr unsigned kHoleCommand = 33612;
     static constexpr int kHoleTool = 6;
     static constexpr unsigned kPageCommand = 33660;
+    static constexpr unsigned kBarcodeCommand = 33611;
+    static constexpr unsigned kBarcode2DCommand = 33657;
+    static constexpr int kBarcodeTool = 4;
+    static constexpr int kBarcode2DTool = 5;
     static constexpr int kPageTool = 18;
     // The canvas commands of the designer's Edit, Layout and Image menus.
     enum Command : unsigned {
@@ -232,3 +236,8 @@ ComPtr<zorImage::IImage> InsertPageElement(CDesignImageView& view, const zorImag
 // The page-area dialog over the element (a package design's own template in package designs);
 // true on OK.
 bool EditPageElement(CDesignImageView& view, zorImage::IPageImage* element);
+// The barcode tools and the barcode dialog's runners (true on OK).
+ComPtr<zorImage::IImage> InsertBarcodeElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
+ComPtr<zorImage::IImage> InsertBarcode2DElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
+bool EditBarcodeElement(CDesignImageView& view, zorImage::IBarcodeImage* element);
+bool EditBarcode2DElement(CDesignImageView& view, zorImage::IBarcode2DImage* element);
