@@ -46,6 +46,8 @@ const StringTableRegistration kDesignFrameStrings{
     {33612, "Add a hole object\nAdd Hole"},
     {33660, "Add an area for another page\nAdd Page"},
     {33611, "Add a barcode object\nAdd Barcode"},
+    {33650, "Add an item grid\nAdd Grid"},
+    {33653, "Add a fill object\nAdd Fill"},
     {33657, "Add a 2D barcode object\nAdd 2D Barcode"},
     {33645, "Setup designer options\nDesigner Options"},
     {33658, "Open the normal version used for printing\nPrintable Version"},
@@ -76,7 +78,10 @@ const std::vector<DesignBarSpec>& DesignBarSpecs()
     static const std::vector<DesignBarSpec> specs = {
         {CDesignFrame::kMainBar, "Main", {33605, 33606, 33607}, {"N", "O", "S"}},
         // The insert tools whose element dialogs are part of the program.
-        {CDesignFrame::kComponentsBar, "Components", {33612, 0, 33611, 33657, 0, 33660}, {"H", "B", "2", "P"}},
+        {CDesignFrame::kComponentsBar,
+         "Components",
+         {33612, 33650, 0, 33653, 33611, 33657, 0, 33660},
+         {"H", "#", "F", "B", "2", "P"}},
         {CDesignFrame::kToolsBar,
          "Tools",
          {33643, 33644, 33641, 33642, 0, 33617, 33616, 33615, 33614, 0, 33664, 33668, 33665, 0, 33666, 33669, 33667, 0,

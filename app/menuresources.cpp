@@ -235,6 +235,11 @@ void AddDesignerMenus(QMenu* container)
     QAction* hole = Prompt(Command(insert, CDesignImageView::kHoleCommand, QStringLiteral("&Hole (for image or item)")),
                            QStringLiteral("Add a hole object\nAdd Hole"));
     hole->setCheckable(true);
+    Prompt(Command(insert, CDesignImageView::kGridCommand, QStringLiteral("G&rid (to place items)")),
+           QStringLiteral("Add an item grid\nAdd Grid"))
+        ->setCheckable(true);
+    Prompt(Command(insert, CDesignImageView::kFillCommand, QStringLiteral("&Fill")), QStringLiteral("Add a fill object\nAdd Fill"))
+        ->setCheckable(true);
     Prompt(Command(insert, CDesignImageView::kBarcodeCommand, QStringLiteral("&Barcode")),
            QStringLiteral("Add a barcode object\nAdd Barcode"))
         ->setCheckable(true);

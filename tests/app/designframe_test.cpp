@@ -24,6 +24,7 @@
 #include "views/design/designcutmarksdlg.h"
 #include "views/design/designeditpagedlg.h"
 #include "views/design/designeditbarcodedlg.h"
+#include "views/design/designeditfilldlg.h"
 #include "design/designengine.h"
 #include "zorimage/barcodeimage.h"
 #include "views/design/designimageview.h"
@@ -250,7 +251,7 @@ TEST_F(DesignerModeTest, F10ShowsTheDesignerWithItsMenusBarsAndKeys)
         UINT resource;
         const char* name;
         int buttons;
-    } bars[] = {{CDesignFrame::kMainBar, "Main", 3},          {CDesignFrame::kComponentsBar, "Components", 4},
+    } bars[] = {{CDesignFrame::kMainBar, "Main", 3},          {CDesignFrame::kComponentsBar, "Components", 6},
                 {CDesignFrame::kToolsBar, "Tools", 18},       {CDesignFrame::kLayoutBar, "Layout", 3},
                 {CDesignFrame::kOrientationBar, "Orientation", 3}};
     for (const auto& b : bars) {
@@ -550,6 +551,18 @@ TEST_F(DesignerModeTest, ReviewScreenshotsOfTheDesignerAndItsDialogs)
         const QImage shot = dialog.grab().toImage();
         EXPECT_FALSE(shot.isNull());
         SaveDesignerShot(shot, "designer-barcode");
+    }
+    {
+        // Without elements of the library: the dialogs' controls only.
+        CDesignEditFillDlg fill(frame.get());
+        CDesignEditGridDlg grid(frame.get());
+        for (QDialog* dialog : std::initializer_list<QDialog*>{&fill, &grid}) {
+            dialog->show();
+            QApplication::processEvents();
+            const QImage shot = dialog->grab().toImage();
+            EXPECT_FALSE(shot.isNull());
+            SaveDesignerShot(shot, dialog == &fill ? "designer-fill" : "designer-grid");
+        }
     }
     for (bool package : {false, true}) {
         CDesignEditPageDlg dialog(package, frame.get());

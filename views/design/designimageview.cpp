@@ -13,6 +13,7 @@
 #include "views/design/designcutmarksdlg.h"
 #include "views/design/designeditpagedlg.h"
 #include "views/design/designeditbarcodedlg.h"
+#include "views/design/designeditfilldlg.h"
 #include "views/design/designersettings.h"
 #include "core/zorframe.h"
 #include "zorimage/enginecalls.h"
@@ -140,6 +141,8 @@ CDesignImageView::CDesignImageView(QWidget* parent, DWORD style, DWORD exStyle)
     m_tools[kHoleTool] = InsertHoleElement;
     m_tools[kPageTool] = InsertPageElement;
     m_tools[kBarcodeTool] = InsertBarcodeElement;
+    m_tools[kFillTool] = InsertFillElement;
+    m_tools[kGridTool] = InsertGridElement;
     m_tools[kBarcode2DTool] = InsertBarcode2DElement;
 }
 
@@ -435,6 +438,8 @@ bool CDesignImageView::OnCommand(unsigned id)
     case kHoleCommand: SetTool(m_insertTool == kHoleTool ? 0 : kHoleTool); break;
     case kPageCommand: SetTool(m_insertTool == kPageTool ? 0 : kPageTool); break;
     case kBarcodeCommand: SetTool(m_insertTool == kBarcodeTool ? 0 : kBarcodeTool); break;
+    case kFillCommand: SetTool(m_insertTool == kFillTool ? 0 : kFillTool); break;
+    case kGridCommand: SetTool(m_insertTool == kGridTool ? 0 : kGridTool); break;
     case kBarcode2DCommand: SetTool(m_insertTool == kBarcode2DTool ? 0 : kBarcode2DTool); break;
     case kCutCommand: OnEditCut(); break;
     case kCopyCommand: OnEditCopy(); break;
@@ -729,6 +734,15 @@ bool CDesignImageView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked
         *enabled = CanInsert(kPageTool);
         *checked = m_insertTool == kPageTool;
         return true;
+    case kFillCommand:
+        *enabled = CanInsert(kFillTool);
+        *checked = m_insertTool == kFillTool;
+        return true;
+    case kGridCommand:
+        // Items are placed on grids of item sheet layouts only.
+        *enabled = CanInsert(kGridTool) && GetDesign()->GetType() == DesignKindSheetLayout;
+        *checked = m_insertTool == kGridTool;
+        return true;
     case kBarcodeCommand:
     case kBarcode2DCommand: {
         const int tool = id == kBarcodeCommand ? kBarcodeTool : kBarcode2DTool;
@@ -943,6 +957,38 @@ ComPtr<IImage> AddCanvasElement(CDesignImageView& view, IImage* image, const TZo
 }
 
 } // namespace
+
+bool EditFillElement(CDesignImageView& view, imagelib::IFillImage* element)
+{
+    CDesignEditFillDlg dialog(&view);
+    dialog.SetElement(element);
+    return dialog.DoModal() == QDialog::Accepted;
+}
+
+bool EditGridElement(CDesignImageView& view, imagelib::IGridImage* element)
+{
+    CDesignEditGridDlg dialog(&view);
+    dialog.SetElement(element);
+    return dialog.DoModal() == QDialog::Accepted;
+}
+
+ComPtr<IImage> InsertFillElement(CDesignImageView& view, const TZorFrame& frame)
+{
+    ComPtr<imagelib::IFillImage> fill = NewCanvasElement<imagelib::IFillImage>(imagelib::CLSID_FillImage);
+    ComPtr<IImage> image = fill ? engine::Query<IImage>(fill) : ComPtr<IImage>();
+    if (!image || !EditFillElement(view, fill.Get()))
+        return {};
+    return AddCanvasElement(view, image.Get(), frame);
+}
+
+ComPtr<IImage> InsertGridElement(CDesignImageView& view, const TZorFrame& frame)
+{
+    ComPtr<imagelib::IGridImage> grid = NewCanvasElement<imagelib::IGridImage>(imagelib::CLSID_GridImage);
+    ComPtr<IImage> image = grid ? engine::Query<IImage>(grid) : ComPtr<IImage>();
+    if (!image || !EditGridElement(view, grid.Get()))
+        return {};
+    return AddCanvasElement(view, image.Get(), frame);
+}
 
 ComPtr<IImage> InsertBarcodeElement(CDesignImageView& view, const TZorFrame& frame)
 {

@@ -3,6 +3,7 @@
 // designer's private clipboard and the undo ring of whole-composition copies.
 #pragma once
 
+#include "imagelib/imagelibinterfaces.h"
 #include "views/controls/imagecompositectrl.h"
 #include "views/controls/ownerctl.h"
 #include "views/design/designuser.h"
@@ -24,6 +25,10 @@ public:
     static constexpr unsigned kPageCommand = 33660;
     static constexpr unsigned kBarcodeCommand = 33611;
     static constexpr unsigned kBarcode2DCommand = 33657;
+    static constexpr unsigned kGridCommand = 33650;
+    static constexpr unsigned kFillCommand = 33653;
+    static constexpr int kGridTool = 16;
+    static constexpr int kFillTool = 17;
     static constexpr int kBarcodeTool = 4;
     static constexpr int kBarcode2DTool = 5;
     static constexpr int kPageTool = 18;
@@ -241,3 +246,8 @@ ComPtr<zorImage::IImage> InsertBarcodeElement(CDesignImageView& view, const zorI
 ComPtr<zorImage::IImage> InsertBarcode2DElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
 bool EditBarcodeElement(CDesignImageView& view, zorImage::IBarcodeImage* element);
 bool EditBarcode2DElement(CDesignImageView& view, zorImage::IBarcode2DImage* element);
+// The fill and grid tools (elements of the image-composition library) and their dialogs' runners.
+ComPtr<zorImage::IImage> InsertFillElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
+ComPtr<zorImage::IImage> InsertGridElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
+bool EditFillElement(CDesignImageView& view, imagelib::IFillImage* element);
+bool EditGridElement(CDesignImageView& view, imagelib::IGridImage* element);
