@@ -229,6 +229,9 @@ void AddDesignerMenus(QMenu* container)
                   QKeySequence(Qt::SHIFT | Qt::Key_Insert));
     Prompt(Command(edit, CDesignImageView::kDeleteCommand, QStringLiteral("&Delete\tDel")),
            QStringLiteral("Erase the selection\nErase"));
+    edit->addSeparator();
+    Prompt(Command(edit, CDesignImageView::kObjectAttributesCommand, QStringLiteral("Object &attributes ...")),
+           QStringLiteral("Edit object attributes\nObject Attributes"));
 
     QMenu* layout = Popup(container, QStringLiteral("&Layout"));
     QMenu* insert = layout->addMenu(QStringLiteral("&Insert object"));

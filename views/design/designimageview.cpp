@@ -445,6 +445,10 @@ bool CDesignImageView::OnCommand(unsigned id)
     case kCopyCommand: OnEditCopy(); break;
     case kPasteCommand: OnEditPaste(); break;
     case kCutMarksCommand: OnCutMarks(); break;
+    case kObjectAttributesCommand:
+        if (GetDesign() && m_selectionCount == 1)
+            OnDoubleClick();
+        break;
     case kShowRulersCommand:
         settings.showRulers = !settings.showRulers;
         Guarded([this] { m_control.RefreshRulers(); });
@@ -655,6 +659,42 @@ void CDesignImageView::SetPlacementMode(int mode)
     m_control.SelectImage(copy.Get());
 }
 
+void CDesignImageView::OnDoubleClick()
+{
+    if (m_selectionCount != 1)
+        return;
+    Guarded([this] {
+        ComPtr<IImage> live = SelectedImage(0);
+        const CanvasItemKey key(live.Get());
+        ComPtr<IImage> copy;
+        engine::Check<IImage>(live->Clone(copy.ReleaseAndGetAddressOf()));
+        if (!copy)
+            throw ComError(E_POINTER);
+        bool confirmed = false;
+        bool known = true;
+        if (ComPtr<IBarcodeImage> barcode = engine::Query<IBarcodeImage>(copy))
+            confirmed = EditBarcodeElement(*this, barcode.Get());
+        else if (ComPtr<IBarcode2DImage> barcode2D = engine::Query<IBarcode2DImage>(copy))
+            confirmed = EditBarcode2DElement(*this, barcode2D.Get());
+        else if (ComPtr<IPageImage> page = engine::Query<IPageImage>(copy))
+            confirmed = EditPageElement(*this, page.Get());
+        else if (ComPtr<imagelib::IGridImage> grid = engine::Query<imagelib::IGridImage>(copy))
+            confirmed = EditGridElement(*this, grid.Get());
+        else if (ComPtr<imagelib::IFillImage> fill = engine::Query<imagelib::IFillImage>(copy))
+            confirmed = EditFillElement(*this, fill.Get());
+        else
+            known = false;
+        if (confirmed) {
+            ComPtr<ICompositeImage> composite = CanvasComposite(GetEditedComposition());
+            engine::Check<ICompositeImage>(composite->put_Item(key.Get(), copy.Get()));
+            m_control.SelectImage(copy.Get());
+        }
+        if (known)
+            m_control.setFocus();
+    });
+    StateChanged();
+}
+
 void CDesignImageView::OnCutMarks()
 {
     CDesignTemplate* design = GetDesign();
@@ -758,6 +798,19 @@ bool CDesignImageView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked
     case kMoveToBottomCommand: *enabled = CanArrange(1); return true;
     case kPasteCommand: *enabled = !m_clipboard->Images().empty(); return true;
     case kCutMarksCommand: *enabled = GetDesign() && GetDesign()->CanHaveCutMarks(); return true;
+    case kObjectAttributesCommand: {
+        *enabled = false;
+        if (!GetDesign() || m_selectionCount != 1)
+            return true;
+        try {
+            // The kinds whose editors the program has; a double click edits the others too.
+            ComPtr<IImage> image = SelectedImage(0);
+            *enabled = engine::Query<IBarcodeImage>(image) || engine::Query<IBarcode2DImage>(image);
+        } catch (...) {
+            *enabled = false;
+        }
+        return true;
+    }
     case kShowRulersCommand:
     case kShowCutMarksCommand:
     case kShowGridCommand:

@@ -23,6 +23,7 @@ public:
     static constexpr unsigned kHoleCommand = 33612;
     static constexpr int kHoleTool = 6;
     static constexpr unsigned kPageCommand = 33660;
+    static constexpr unsigned kObjectAttributesCommand = 33636;
     static constexpr unsigned kBarcodeCommand = 33611;
     static constexpr unsigned kBarcode2DCommand = 33657;
     static constexpr unsigned kGridCommand = 33650;
@@ -191,7 +192,8 @@ public:
 
     // CImageCompositeCtrlUser
     void OnMouseDown() override {}
-    void OnDoubleClick() override {}
+    // Edits the one selected element in its dialog on a copy that replaces it on OK.
+    void OnDoubleClick() override;
     void OnBeginMarquee() override {}
     void OnMarqueeMove() override {}
     void OnFrameDrawn() override { CreateElement(); }

@@ -203,3 +203,78 @@ TEST(PageAreaTool, CancelInsertsNothingAndOkAddsTheAreaWithTheDrawnFrame)
 }
 
 } // namespace
+
+namespace {
+
+// A double click edits a copy of the element: Cancel leaves the composition and the undo history
+// alone, OK puts the copy in the element's place and frame and selects it.
+TEST(ElementEditing, ADoubleClickEditsACopyThatReplacesTheElementOnOk)
+{
+    GetDesignerSettings() = DesignerSettings();
+    const QString path = testenv::NewFolder(QStringLiteral("pageedit")) + QStringLiteral("/edit.plt");
+    std::shared_ptr<CDesignTemplate> design = SavedDesign(path, 8, 10, {TZorFrame{Inches, 6, 8, 1, 1, 0}});
+    ComPtr<IImage> composition = design->GetDefaultImage(true);
+    ComPtr<IPageImage> area = NewPageArea();
+    AddItem(composition.Get(), ComPtr<IUnknown>(area.Get()).As<IImage>().Get(), TZorFrame{Inches, 2, 3, 2, 2, 0.25});
+    CDesignCanvasWindow window(design, 0, 0);
+    window.resize(600, 700);
+    window.show();
+    QApplication::processEvents();
+    CDesignImageView* view = window.View();
+    CImageCompositeCtrl& ctrl = view->Control();
+    view->Control().SelectImage(ComPtr<IUnknown>(area.Get()).As<IImage>().Get());
+    ASSERT_EQ(view->SelectionCount(), 1);
+    bool enabled = true, checked = false;
+    view->OnUpdateCommand(CDesignImageView::kObjectAttributesCommand, &enabled, &checked);
+    EXPECT_FALSE(enabled) << "a page area is edited by a double click only";
+    auto edit = [&](bool ok) {
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* dialog = dynamic_cast<CDesignEditPageDlg*>(QApplication::activeModalWidget())) {
+                timer.stop();
+                if (ok) {
+                    dialog->Radio(4208)->click();
+                    dialog->accept();
+                } else {
+                    dialog->reject();
+                }
+            }
+        });
+        timer.start();
+        view->OnDoubleClick();
+    };
+    const int states = view->Undo().Current();
+    edit(false);
+    EXPECT_EQ(view->Undo().Current(), states) << "Cancel: no undo state";
+    EXPECT_EQ(PageAreaKind(area.Get()), 0) << "the live element is untouched";
+    edit(true);
+    EXPECT_EQ(PageAreaKind(area.Get()), 0) << "the copy was edited, not the live element";
+    EXPECT_EQ((view->Undo().Current() - states + 32) % 32, 1) << "one undo state";
+    ASSERT_EQ(ChildCount(composition.Get()), 2);
+    VARIANT at;
+    VariantInit(&at);
+    at.vt = VT_I4;
+    at.lVal = 1;
+    ComPtr<IImage> child;
+    ASSERT_EQ(ComPtr<IUnknown>(composition.Get()).As<ICompositeImage>()->get_Item(at, child.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IPageImage> replaced = ComPtr<IUnknown>(child.Get()).As<IPageImage>();
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(PageAreaKind(replaced.Get()), 2);
+    const TZorFrame f = ChildFrame(composition.Get(), 1);
+    EXPECT_DOUBLE_EQ(f.cx, 2);
+    EXPECT_DOUBLE_EQ(f.rotation, 0.25) << "the frame stays";
+    ASSERT_EQ(view->SelectionCount(), 1);
+    EXPECT_EQ(ComPtr<IUnknown>(view->SelectedImage(0).Get()).As<IUnknown>().Get(),
+              ComPtr<IUnknown>(child.Get()).As<IUnknown>().Get()) << "the copy is selected";
+    // Two items selected: a double click does nothing.
+    const QPoint other = PixelCentre(ctrl, 1);
+    ctrl.OnLButtonDown(Qt::ShiftModifier, other);
+    ctrl.OnLButtonUp(Qt::ShiftModifier, other);
+    ASSERT_EQ(view->SelectionCount(), 2);
+    const int before = view->Undo().Current();
+    view->OnDoubleClick();
+    EXPECT_EQ(view->Undo().Current(), before);
+}
+
+} // namespace
