@@ -241,13 +241,18 @@ void AddDesignerMenus(QMenu* container)
     Prompt(Command(insert, CDesignImageView::kGridCommand, QStringLiteral("G&rid (to place items)")),
            QStringLiteral("Add an item grid\nAdd Grid"))
         ->setCheckable(true);
-    Prompt(Command(insert, CDesignImageView::kFillCommand, QStringLiteral("&Fill")), QStringLiteral("Add a fill object\nAdd Fill"))
+    Prompt(Command(insert, CDesignImageView::kTextCommand, QStringLiteral("&Text")), QStringLiteral("Add a text object\nAdd Text"))
+        ->setCheckable(true);
+    Prompt(Command(insert, CDesignImageView::kCurvedTextCommand, QStringLiteral("&Curved text")),
+           QStringLiteral("Add a curved text object\nAdd Curved Text"))
         ->setCheckable(true);
     Prompt(Command(insert, CDesignImageView::kBarcodeCommand, QStringLiteral("&Barcode")),
            QStringLiteral("Add a barcode object\nAdd Barcode"))
         ->setCheckable(true);
     Prompt(Command(insert, CDesignImageView::kBarcode2DCommand, QStringLiteral("&2D Barcode")),
            QStringLiteral("Add a 2D barcode object\nAdd 2D Barcode"))
+        ->setCheckable(true);
+    Prompt(Command(insert, CDesignImageView::kFillCommand, QStringLiteral("&Fill")), QStringLiteral("Add a fill object\nAdd Fill"))
         ->setCheckable(true);
     Prompt(Command(insert, CDesignImageView::kPageCommand, QStringLiteral("&Page")),
            QStringLiteral("Add an area for another page\nAdd Page"))

@@ -25,6 +25,10 @@
 #include "views/design/designeditpagedlg.h"
 #include "views/design/designeditbarcodedlg.h"
 #include "views/design/designeditfilldlg.h"
+#include "views/design/designedittextdlg.h"
+#include "zorimage/textimage.h"
+#include "platform/com/bstr.h"
+#include "zorimage/enginecalls.h"
 #include "design/designengine.h"
 #include "zorimage/barcodeimage.h"
 #include "views/design/designimageview.h"
@@ -251,7 +255,7 @@ TEST_F(DesignerModeTest, F10ShowsTheDesignerWithItsMenusBarsAndKeys)
         UINT resource;
         const char* name;
         int buttons;
-    } bars[] = {{CDesignFrame::kMainBar, "Main", 3},          {CDesignFrame::kComponentsBar, "Components", 6},
+    } bars[] = {{CDesignFrame::kMainBar, "Main", 3},          {CDesignFrame::kComponentsBar, "Components", 8},
                 {CDesignFrame::kToolsBar, "Tools", 18},       {CDesignFrame::kLayoutBar, "Layout", 3},
                 {CDesignFrame::kOrientationBar, "Orientation", 3}};
     for (const auto& b : bars) {
@@ -563,6 +567,28 @@ TEST_F(DesignerModeTest, ReviewScreenshotsOfTheDesignerAndItsDialogs)
             EXPECT_FALSE(shot.isNull());
             SaveDesignerShot(shot, dialog == &fill ? "designer-fill" : "designer-grid");
         }
+    }
+    for (bool curved : {false, true}) {
+        CDesignEditTextDlg dialog(frame.get());
+        ComPtr<zorImage::ITextImage> text;
+        ComPtr<zorImage::ICurvedTextImage> arc;
+        const BStr words(QStringLiteral("Class of 2027"));
+        if (curved) {
+            arc = designengine::Create<zorImage::ICurvedTextImage>(zorImage::CLSID_CurvedTextImage, "designershots", __LINE__);
+            ComPtr<zorImage::IStyledText> styled = engine::Query<zorImage::IStyledText>(arc);
+            ASSERT_EQ(styled->InsertText(words.Get(), 13), S_OK);
+            dialog.SetCurvedTextImage(arc.Get(), 0);
+        } else {
+            text = designengine::Create<zorImage::ITextImage>(zorImage::CLSID_TextImage, "designershots", __LINE__);
+            ASSERT_EQ(text->put_Text(words.Get()), S_OK);
+            dialog.SetTextImage(text.Get(), 0);
+        }
+        ASSERT_TRUE(dialog.OnInitDialog());
+        dialog.show();
+        QApplication::processEvents();
+        const QImage shot = dialog.grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        SaveDesignerShot(shot, curved ? "designer-curvedtext" : "designer-text");
     }
     for (bool package : {false, true}) {
         CDesignEditPageDlg dialog(package, frame.get());

@@ -10,13 +10,18 @@ CColourPicker::CColourPicker(QWidget* parent) : QToolButton(parent)
 {
     setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("Automatic"), this, [this] { SetColour(kAutomatic); });
+    menu->addAction(QStringLiteral("Automatic"), this, [this] {
+        SetColour(kAutomatic);
+        emit colourPicked(m_colour);
+    });
     menu->addAction(QStringLiteral("More colors ..."), this, [this] {
         const QColor chosen = QColorDialog::getColor(
             m_colour == kAutomatic ? QColor(Qt::black) : QColor(int(m_colour & 0xFF), int((m_colour >> 8) & 0xFF), int((m_colour >> 16) & 0xFF)),
             this);
-        if (chosen.isValid())
+        if (chosen.isValid()) {
             SetColour(COLORREF(chosen.red()) | (COLORREF(chosen.green()) << 8) | (COLORREF(chosen.blue()) << 16));
+            emit colourPicked(m_colour);
+        }
     });
     setMenu(menu);
     ShowColour();

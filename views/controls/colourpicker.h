@@ -15,6 +15,10 @@ public:
     COLORREF GetColour() const { return m_colour; }
     void SetColour(COLORREF colour);
 
+signals:
+    // The user chose a colour from the menu (not sent for SetColour).
+    void colourPicked(COLORREF colour);
+
 private:
     void ShowColour();
     COLORREF m_colour = kAutomatic;

@@ -14,15 +14,18 @@
 #include "views/design/designeditpagedlg.h"
 #include "views/design/designeditbarcodedlg.h"
 #include "views/design/designeditfilldlg.h"
+#include "views/design/designedittextdlg.h"
 #include "views/design/designersettings.h"
 #include "core/zorframe.h"
 #include "zorimage/enginecalls.h"
 #include "zorimage/holderimage.h"
 #include "zorimage/labeledimage.h"
 #include "zorimage/barcodeimage.h"
+#include "zorimage/textimage.h"
 #include "zorimage/olerun.h"
 
 #include <QResizeEvent>
+#include <iterator>
 
 using namespace zorImage;
 
@@ -144,6 +147,8 @@ CDesignImageView::CDesignImageView(QWidget* parent, DWORD style, DWORD exStyle)
     m_tools[kFillTool] = InsertFillElement;
     m_tools[kGridTool] = InsertGridElement;
     m_tools[kBarcode2DTool] = InsertBarcode2DElement;
+    m_tools[kTextTool] = InsertTextElement;
+    m_tools[kCurvedTextTool] = InsertCurvedTextElement;
 }
 
 void CDesignImageView::StateChanged() const
@@ -441,6 +446,8 @@ bool CDesignImageView::OnCommand(unsigned id)
     case kFillCommand: SetTool(m_insertTool == kFillTool ? 0 : kFillTool); break;
     case kGridCommand: SetTool(m_insertTool == kGridTool ? 0 : kGridTool); break;
     case kBarcode2DCommand: SetTool(m_insertTool == kBarcode2DTool ? 0 : kBarcode2DTool); break;
+    case kTextCommand: SetTool(m_insertTool == kTextTool ? 0 : kTextTool); break;
+    case kCurvedTextCommand: SetTool(m_insertTool == kCurvedTextTool ? 0 : kCurvedTextTool); break;
     case kCutCommand: OnEditCut(); break;
     case kCopyCommand: OnEditCopy(); break;
     case kPasteCommand: OnEditPaste(); break;
@@ -672,7 +679,11 @@ void CDesignImageView::OnDoubleClick()
             throw ComError(E_POINTER);
         bool confirmed = false;
         bool known = true;
-        if (ComPtr<IBarcodeImage> barcode = engine::Query<IBarcodeImage>(copy))
+        if (ComPtr<ITextImage> text = engine::Query<ITextImage>(copy))
+            confirmed = EditTextElement(*this, text.Get(), 0);
+        else if (ComPtr<ICurvedTextImage> curved = engine::Query<ICurvedTextImage>(copy))
+            confirmed = EditCurvedTextElement(*this, curved.Get(), 0);
+        else if (ComPtr<IBarcodeImage> barcode = engine::Query<IBarcodeImage>(copy))
             confirmed = EditBarcodeElement(*this, barcode.Get());
         else if (ComPtr<IBarcode2DImage> barcode2D = engine::Query<IBarcode2DImage>(copy))
             confirmed = EditBarcode2DElement(*this, barcode2D.Get());
@@ -778,6 +789,14 @@ bool CDesignImageView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked
         *enabled = CanInsert(kFillTool);
         *checked = m_insertTool == kFillTool;
         return true;
+    case kTextCommand:
+        *enabled = CanInsert(kTextTool);
+        *checked = m_insertTool == kTextTool;
+        return true;
+    case kCurvedTextCommand:
+        *enabled = CanInsert(kCurvedTextTool);
+        *checked = m_insertTool == kCurvedTextTool;
+        return true;
     case kGridCommand:
         // Items are placed on grids of item sheet layouts only.
         *enabled = CanInsert(kGridTool) && GetDesign()->GetType() == DesignKindSheetLayout;
@@ -805,7 +824,8 @@ bool CDesignImageView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked
         try {
             // The kinds whose editors the program has; a double click edits the others too.
             ComPtr<IImage> image = SelectedImage(0);
-            *enabled = engine::Query<IBarcodeImage>(image) || engine::Query<IBarcode2DImage>(image);
+            *enabled = engine::Query<ITextImage>(image) || engine::Query<IBarcodeImage>(image) ||
+                       engine::Query<IBarcode2DImage>(image);
         } catch (...) {
             *enabled = false;
         }
@@ -1057,6 +1077,88 @@ ComPtr<IImage> InsertBarcode2DElement(CDesignImageView& view, const TZorFrame& f
     ComPtr<IBarcode2DImage> barcode = NewCanvasElement<IBarcode2DImage>(CLSID_Barcode2DImage);
     ComPtr<IImage> image = barcode ? engine::Query<IImage>(barcode) : ComPtr<IImage>();
     if (!image || !EditBarcode2DElement(view, barcode.Get()))
+        return {};
+    return AddCanvasElement(view, image.Get(), frame);
+}
+
+bool EditTextElement(CDesignImageView& view, ITextImage* element, int flags)
+{
+    ComPtr<ITextImage> held(element);
+    CDesignEditTextDlg dialog(&view);
+    dialog.SetTextImage(element, flags);
+    if (dialog.DoModal() != QDialog::Accepted)
+        return false;
+    // The edit's caret and selection are not kept with the element.
+    engine::Check<ITextImage>(element->put_SelStart(0));
+    engine::Check<ITextImage>(element->put_SelEnd(0));
+    return true;
+}
+
+bool EditCurvedTextElement(CDesignImageView& view, ICurvedTextImage* element, int flags)
+{
+    ComPtr<ICurvedTextImage> held(element);
+    CDesignEditTextDlg dialog(&view);
+    dialog.SetCurvedTextImage(element, flags);
+    if (dialog.DoModal() != QDialog::Accepted)
+        return false;
+    // The write back leaves the insert point behind the text; it starts at the beginning again.
+    if (ComPtr<IStyledText> styled = engine::Query<IStyledText>(element))
+        engine::Check<IStyledText>(styled->SetInsertPoint(0));
+    return true;
+}
+
+namespace {
+
+TZorCharFormat DefaultTextFormat()
+{
+    TZorCharFormat format;
+    format.mask = CFM_FACE;
+    const char16_t face[] = u"Times New Roman";
+    std::copy(std::begin(face), std::end(face), format.face);
+    return format;
+}
+
+} // namespace
+
+ComPtr<IImage> InsertTextElement(CDesignImageView& view, const TZorFrame& frame)
+{
+    ComPtr<ITextImage> text = NewCanvasElement<ITextImage>(CLSID_TextImage);
+    ComPtr<IImage> image = text ? engine::Query<IImage>(text) : ComPtr<IImage>();
+    if (!image)
+        return {};
+    const TZorCharFormat format = DefaultTextFormat();
+    engine::Check<ITextImage>(text->SetCharFormat(0, -1, &format));
+    if (ComPtr<ITextImage3> text3 = engine::Query<ITextImage3>(text))
+        engine::Check<ITextImage3>(text3->PutScale(0.85));
+    if (!EditTextElement(view, text.Get(), 0))
+        return {};
+    ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(view.GetEditedComposition());
+    if (!composite)
+        throw ComError(E_POINTER);
+    VARIANT key;
+    VariantInit(&key);
+    // A text fills the drawn frame as a whole: placement flag 0 with the default frame.
+    TZorPlacement placement;
+    placement.kind = 0;
+    placement.frame.units = Parent;
+    placement.frame.width = 1.0;
+    placement.frame.height = 1.0;
+    engine::Check<ICompositeImage>(composite->Add(key, 0, &frame, &placement, image.Get()));
+    return image;
+}
+
+ComPtr<IImage> InsertCurvedTextElement(CDesignImageView& view, const TZorFrame& frame)
+{
+    ComPtr<ICurvedTextImage> curved = NewCanvasElement<ICurvedTextImage>(CLSID_CurvedTextImage);
+    ComPtr<IImage> image = curved ? engine::Query<IImage>(curved) : ComPtr<IImage>();
+    if (!image)
+        return {};
+    ComPtr<IStyledText> styled = engine::Query<IStyledText>(curved);
+    if (!styled)
+        return {};
+    const TZorCharFormat format = DefaultTextFormat();
+    engine::Check<IStyledText>(styled->SetRunAttributes(0, -1, &format));
+    if (!EditCurvedTextElement(view, curved.Get(), 0))
         return {};
     return AddCanvasElement(view, image.Get(), frame);
 }

@@ -33,6 +33,10 @@ public:
     static constexpr int kBarcodeTool = 4;
     static constexpr int kBarcode2DTool = 5;
     static constexpr int kPageTool = 18;
+    static constexpr unsigned kTextCommand = 33610;
+    static constexpr unsigned kCurvedTextCommand = 33652;
+    static constexpr int kTextTool = 2;
+    static constexpr int kCurvedTextTool = 3;
     // The canvas commands of the designer's Edit, Layout and Image menus.
     enum Command : unsigned {
         kCutCommand = 57635,
@@ -248,6 +252,12 @@ ComPtr<zorImage::IImage> InsertBarcodeElement(CDesignImageView& view, const zorI
 ComPtr<zorImage::IImage> InsertBarcode2DElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
 bool EditBarcodeElement(CDesignImageView& view, zorImage::IBarcodeImage* element);
 bool EditBarcode2DElement(CDesignImageView& view, zorImage::IBarcode2DImage* element);
+// The text and curved-text tools and the text dialog's runners (true on OK); flags are the
+// dialog's (the tools pass 0).
+ComPtr<zorImage::IImage> InsertTextElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
+ComPtr<zorImage::IImage> InsertCurvedTextElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
+bool EditTextElement(CDesignImageView& view, zorImage::ITextImage* element, int flags);
+bool EditCurvedTextElement(CDesignImageView& view, zorImage::ICurvedTextImage* element, int flags);
 // The fill and grid tools (elements of the image-composition library) and their dialogs' runners.
 ComPtr<zorImage::IImage> InsertFillElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
 ComPtr<zorImage::IImage> InsertGridElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
