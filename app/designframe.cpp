@@ -47,6 +47,7 @@ const StringTableRegistration kDesignFrameStrings{
     {33660, "Add an area for another page\nAdd Page"},
     {33611, "Add a barcode object\nAdd Barcode"},
     {33610, "Add a text object\nAdd Text"},
+    {33613, "Add a labeled image object\nAdd Labeled Image"},
     {33652, "Add a curved text object\nAdd Curved Text"},
     {33650, "Add an item grid\nAdd Grid"},
     {33653, "Add a fill object\nAdd Fill"},
@@ -82,8 +83,8 @@ const std::vector<DesignBarSpec>& DesignBarSpecs()
         // The insert tools whose element dialogs are part of the program.
         {CDesignFrame::kComponentsBar,
          "Components",
-         {33612, 33650, 0, 33653, 33610, 33652, 33611, 33657, 0, 33660},
-         {"H", "#", "F", "T", "C", "B", "2", "P"}},
+         {33612, 33650, 0, 33653, 33610, 33652, 33611, 33657, 0, 33613, 33660},
+         {"H", "#", "F", "T", "C", "B", "2", "L", "P"}},
         {CDesignFrame::kToolsBar,
          "Tools",
          {33643, 33644, 33641, 33642, 0, 33617, 33616, 33615, 33614, 0, 33664, 33668, 33665, 0, 33666, 33669, 33667, 0,

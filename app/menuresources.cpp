@@ -252,6 +252,9 @@ void AddDesignerMenus(QMenu* container)
     Prompt(Command(insert, CDesignImageView::kBarcode2DCommand, QStringLiteral("&2D Barcode")),
            QStringLiteral("Add a 2D barcode object\nAdd 2D Barcode"))
         ->setCheckable(true);
+    Prompt(Command(insert, CDesignImageView::kLabeledImageCommand, QStringLiteral("&Labeled image")),
+           QStringLiteral("Add a labeled image object\nAdd Labeled Image"))
+        ->setCheckable(true);
     Prompt(Command(insert, CDesignImageView::kFillCommand, QStringLiteral("&Fill")), QStringLiteral("Add a fill object\nAdd Fill"))
         ->setCheckable(true);
     Prompt(Command(insert, CDesignImageView::kPageCommand, QStringLiteral("&Page")),

@@ -26,6 +26,8 @@
 #include "views/design/designeditbarcodedlg.h"
 #include "views/design/designeditfilldlg.h"
 #include "views/design/designedittextdlg.h"
+#include "views/design/designeditattributedlg.h"
+#include "zorimage/labeledimage.h"
 #include "zorimage/textimage.h"
 #include "platform/com/bstr.h"
 #include "zorimage/enginecalls.h"
@@ -255,7 +257,7 @@ TEST_F(DesignerModeTest, F10ShowsTheDesignerWithItsMenusBarsAndKeys)
         UINT resource;
         const char* name;
         int buttons;
-    } bars[] = {{CDesignFrame::kMainBar, "Main", 3},          {CDesignFrame::kComponentsBar, "Components", 8},
+    } bars[] = {{CDesignFrame::kMainBar, "Main", 3},          {CDesignFrame::kComponentsBar, "Components", 9},
                 {CDesignFrame::kToolsBar, "Tools", 18},       {CDesignFrame::kLayoutBar, "Layout", 3},
                 {CDesignFrame::kOrientationBar, "Orientation", 3}};
     for (const auto& b : bars) {
@@ -589,6 +591,20 @@ TEST_F(DesignerModeTest, ReviewScreenshotsOfTheDesignerAndItsDialogs)
         const QImage shot = dialog.grab().toImage();
         EXPECT_FALSE(shot.isNull());
         SaveDesignerShot(shot, curved ? "designer-curvedtext" : "designer-text");
+    }
+    {
+        ComPtr<zorImage::ILabeledImage> labeled =
+            designengine::Create<zorImage::ILabeledImage>(zorImage::CLSID_LabeledImage, "designershots", __LINE__);
+        CDesignEditAttributeDlg dialog(frame.get());
+        dialog.SetElement(labeled.Get());
+        ASSERT_TRUE(dialog.OnInitDialog());
+        dialog.LabelEdit()->setText(QStringLiteral("Portrait"));
+        dialog.Sepia()->click();
+        dialog.show();
+        QApplication::processEvents();
+        const QImage shot = dialog.grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        SaveDesignerShot(shot, "designer-labeled");
     }
     for (bool package : {false, true}) {
         CDesignEditPageDlg dialog(package, frame.get());

@@ -15,6 +15,7 @@
 #include "views/design/designeditbarcodedlg.h"
 #include "views/design/designeditfilldlg.h"
 #include "views/design/designedittextdlg.h"
+#include "views/design/designeditattributedlg.h"
 #include "views/design/designersettings.h"
 #include "core/zorframe.h"
 #include "zorimage/enginecalls.h"
@@ -149,6 +150,7 @@ CDesignImageView::CDesignImageView(QWidget* parent, DWORD style, DWORD exStyle)
     m_tools[kBarcode2DTool] = InsertBarcode2DElement;
     m_tools[kTextTool] = InsertTextElement;
     m_tools[kCurvedTextTool] = InsertCurvedTextElement;
+    m_tools[kLabeledImageTool] = InsertLabeledImageElement;
 }
 
 void CDesignImageView::StateChanged() const
@@ -448,6 +450,7 @@ bool CDesignImageView::OnCommand(unsigned id)
     case kBarcode2DCommand: SetTool(m_insertTool == kBarcode2DTool ? 0 : kBarcode2DTool); break;
     case kTextCommand: SetTool(m_insertTool == kTextTool ? 0 : kTextTool); break;
     case kCurvedTextCommand: SetTool(m_insertTool == kCurvedTextTool ? 0 : kCurvedTextTool); break;
+    case kLabeledImageCommand: SetTool(m_insertTool == kLabeledImageTool ? 0 : kLabeledImageTool); break;
     case kCutCommand: OnEditCut(); break;
     case kCopyCommand: OnEditCopy(); break;
     case kPasteCommand: OnEditPaste(); break;
@@ -687,6 +690,8 @@ void CDesignImageView::OnDoubleClick()
             confirmed = EditBarcodeElement(*this, barcode.Get());
         else if (ComPtr<IBarcode2DImage> barcode2D = engine::Query<IBarcode2DImage>(copy))
             confirmed = EditBarcode2DElement(*this, barcode2D.Get());
+        else if (ComPtr<ILabeledImage> labeled = engine::Query<ILabeledImage>(copy))
+            confirmed = EditAttributeElement(*this, labeled.Get());
         else if (ComPtr<IPageImage> page = engine::Query<IPageImage>(copy))
             confirmed = EditPageElement(*this, page.Get());
         else if (ComPtr<imagelib::IGridImage> grid = engine::Query<imagelib::IGridImage>(copy))
@@ -797,6 +802,10 @@ bool CDesignImageView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked
         *enabled = CanInsert(kCurvedTextTool);
         *checked = m_insertTool == kCurvedTextTool;
         return true;
+    case kLabeledImageCommand:
+        *enabled = CanInsert(kLabeledImageTool);
+        *checked = m_insertTool == kLabeledImageTool;
+        return true;
     case kGridCommand:
         // Items are placed on grids of item sheet layouts only.
         *enabled = CanInsert(kGridTool) && GetDesign()->GetType() == DesignKindSheetLayout;
@@ -825,7 +834,7 @@ bool CDesignImageView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked
             // The kinds whose editors the program has; a double click edits the others too.
             ComPtr<IImage> image = SelectedImage(0);
             *enabled = engine::Query<ITextImage>(image) || engine::Query<IBarcodeImage>(image) ||
-                       engine::Query<IBarcode2DImage>(image);
+                       engine::Query<IBarcode2DImage>(image) || engine::Query<ILabeledImage>(image);
         } catch (...) {
             *enabled = false;
         }
@@ -1159,6 +1168,30 @@ ComPtr<IImage> InsertCurvedTextElement(CDesignImageView& view, const TZorFrame& 
     const TZorCharFormat format = DefaultTextFormat();
     engine::Check<IStyledText>(styled->SetRunAttributes(0, -1, &format));
     if (!EditCurvedTextElement(view, curved.Get(), 0))
+        return {};
+    return AddCanvasElement(view, image.Get(), frame);
+}
+
+bool EditAttributeElement(CDesignImageView& view, ILabeledImage* element)
+{
+    ComPtr<ILabeledImage> held(element);
+    CDesignEditAttributeDlg dialog(&view);
+    dialog.SetElement(element);
+    return dialog.DoModal() == QDialog::Accepted;
+}
+
+ComPtr<IImage> InsertLabeledImageElement(CDesignImageView& view, const TZorFrame& frame)
+{
+    ComPtr<ILabeledImage> labeled = NewCanvasElement<ILabeledImage>(CLSID_LabeledImage);
+    ComPtr<IImage> image = labeled ? engine::Query<IImage>(labeled) : ComPtr<IImage>();
+    ComPtr<IHolderImage> holder = labeled ? engine::Query<IHolderImage>(labeled) : ComPtr<IHolderImage>();
+    if (!image || !holder)
+        return {};
+    TZorHolderOptions options;
+    engine::Check<IHolderImage>(holder->GetOptions(&options));
+    options.mode = kPlaceFit;
+    engine::Check<IHolderImage>(holder->PutOptions(&options));
+    if (!EditAttributeElement(view, labeled.Get()))
         return {};
     return AddCanvasElement(view, image.Get(), frame);
 }

@@ -37,6 +37,8 @@ public:
     static constexpr unsigned kCurvedTextCommand = 33652;
     static constexpr int kTextTool = 2;
     static constexpr int kCurvedTextTool = 3;
+    static constexpr unsigned kLabeledImageCommand = 33613;
+    static constexpr int kLabeledImageTool = 8;
     // The canvas commands of the designer's Edit, Layout and Image menus.
     enum Command : unsigned {
         kCutCommand = 57635,
@@ -258,6 +260,9 @@ ComPtr<zorImage::IImage> InsertTextElement(CDesignImageView& view, const zorImag
 ComPtr<zorImage::IImage> InsertCurvedTextElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
 bool EditTextElement(CDesignImageView& view, zorImage::ITextImage* element, int flags);
 bool EditCurvedTextElement(CDesignImageView& view, zorImage::ICurvedTextImage* element, int flags);
+// The labeled-image tool (a labeled hole that fits its content) and its dialog's runner.
+ComPtr<zorImage::IImage> InsertLabeledImageElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
+bool EditAttributeElement(CDesignImageView& view, zorImage::ILabeledImage* element);
 // The fill and grid tools (elements of the image-composition library) and their dialogs' runners.
 ComPtr<zorImage::IImage> InsertFillElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
 ComPtr<zorImage::IImage> InsertGridElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
