@@ -27,6 +27,7 @@
 #include "views/design/designeditfilldlg.h"
 #include "views/design/designedittextdlg.h"
 #include "views/design/designeditattributedlg.h"
+#include "views/design/designeditholderdlg.h"
 #include "zorimage/labeledimage.h"
 #include "zorimage/textimage.h"
 #include "platform/com/bstr.h"
@@ -170,6 +171,16 @@ protected:
     {
         CDesignImageView* view = Designer()->View();
         view->OnCommand(CDesignImageView::kHoleCommand);
+        // The hole's dialog opens on the drawn frame: OK with what it shows.
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&answer] {
+            if (auto* dialog = dynamic_cast<CDesignEditHolderDlg*>(QApplication::activeModalWidget())) {
+                answer.stop();
+                dialog->accept();
+            }
+        });
+        answer.start();
         CImageCompositeCtrl& ctrl = view->Control();
         const QRect page = ctrl.GetLayout().composition;
         auto at = [&](double x, double y) {
@@ -605,6 +616,18 @@ TEST_F(DesignerModeTest, ReviewScreenshotsOfTheDesignerAndItsDialogs)
         const QImage shot = dialog.grab().toImage();
         EXPECT_FALSE(shot.isNull());
         SaveDesignerShot(shot, "designer-labeled");
+    }
+    {
+        ComPtr<zorImage::IHolderImage> hole =
+            designengine::Create<zorImage::IHolderImage>(zorImage::CLSID_HolderImage, "designershots", __LINE__);
+        CDesignEditHolderDlg dialog(frame.get());
+        dialog.SetElement(hole.Get(), -1);
+        ASSERT_TRUE(dialog.OnInitDialog());
+        dialog.show();
+        QApplication::processEvents();
+        const QImage shot = dialog.grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        SaveDesignerShot(shot, "designer-hole");
     }
     for (bool package : {false, true}) {
         CDesignEditPageDlg dialog(package, frame.get());

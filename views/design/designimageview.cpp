@@ -16,6 +16,8 @@
 #include "views/design/designeditfilldlg.h"
 #include "views/design/designedittextdlg.h"
 #include "views/design/designeditattributedlg.h"
+#include "views/design/designeditholderdlg.h"
+#include "design/designkinds.h"
 #include "views/design/designersettings.h"
 #include "core/zorframe.h"
 #include "zorimage/enginecalls.h"
@@ -694,6 +696,8 @@ void CDesignImageView::OnDoubleClick()
             confirmed = EditAttributeElement(*this, labeled.Get());
         else if (ComPtr<IPageImage> page = engine::Query<IPageImage>(copy))
             confirmed = EditPageElement(*this, page.Get());
+        else if (ComPtr<IHolderImage> holder = engine::Query<IHolderImage>(copy))
+            confirmed = EditHolderElement(*this, holder.Get());
         else if (ComPtr<imagelib::IGridImage> grid = engine::Query<imagelib::IGridImage>(copy))
             confirmed = EditGridElement(*this, grid.Get());
         else if (ComPtr<imagelib::IFillImage> fill = engine::Query<imagelib::IFillImage>(copy))
@@ -835,6 +839,10 @@ bool CDesignImageView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked
             ComPtr<IImage> image = SelectedImage(0);
             *enabled = engine::Query<ITextImage>(image) || engine::Query<IBarcodeImage>(image) ||
                        engine::Query<IBarcode2DImage>(image) || engine::Query<ILabeledImage>(image);
+            // A hole only where its dialog offers the item designs: pack layouts and plates.
+            CDesignTemplate* design = GetDesign();
+            if (!*enabled && !engine::Query<IPageImage>(image) && engine::Query<IHolderImage>(image))
+                *enabled = dynamic_cast<CDesignPackLayout*>(design) || dynamic_cast<CDesignPackPlate*>(design);
         } catch (...) {
             *enabled = false;
         }
@@ -944,6 +952,8 @@ ComPtr<IImage> InsertHoleElement(CDesignImageView& view, const TZorFrame& frame)
     engine::Check<IHolderImage>(holder->GetOptions(&options));
     options.mode = kPlaceFit;
     engine::Check<IHolderImage>(holder->PutOptions(&options));
+    if (!EditHolderElement(view, holder.Get()))
+        return {};
     VARIANT empty;
     VariantInit(&empty);
     const BStr tag(QStringLiteral("image"));
@@ -1170,6 +1180,14 @@ ComPtr<IImage> InsertCurvedTextElement(CDesignImageView& view, const TZorFrame& 
     if (!EditCurvedTextElement(view, curved.Get(), 0))
         return {};
     return AddCanvasElement(view, image.Get(), frame);
+}
+
+bool EditHolderElement(CDesignImageView& view, IHolderImage* element)
+{
+    ComPtr<IHolderImage> held(element);
+    CDesignEditHolderDlg dialog(&view);
+    dialog.SetElement(element, dynamic_cast<CDesignPackLayout*>(view.GetDesign()) ? -1 : 1);
+    return dialog.DoModal() == QDialog::Accepted;
 }
 
 bool EditAttributeElement(CDesignImageView& view, ILabeledImage* element)

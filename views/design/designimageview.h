@@ -260,6 +260,8 @@ ComPtr<zorImage::IImage> InsertTextElement(CDesignImageView& view, const zorImag
 ComPtr<zorImage::IImage> InsertCurvedTextElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
 bool EditTextElement(CDesignImageView& view, zorImage::ITextImage* element, int flags);
 bool EditCurvedTextElement(CDesignImageView& view, zorImage::ICurvedTextImage* element, int flags);
+// The hole dialog's runner: mode -1 in a pack layout, 1 in any other design; true on OK.
+bool EditHolderElement(CDesignImageView& view, zorImage::IHolderImage* element);
 // The labeled-image tool (a labeled hole that fits its content) and its dialog's runner.
 ComPtr<zorImage::IImage> InsertLabeledImageElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
 bool EditAttributeElement(CDesignImageView& view, zorImage::ILabeledImage* element);
