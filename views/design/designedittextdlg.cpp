@@ -487,6 +487,8 @@ void CDesignEditTextDlg::LayoutControls()
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 6, 6);
+    // The user may make the dialog as small as he likes.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     CreateToolbar();
     layout->addWidget(m_toolBar);
     auto* body = new QVBoxLayout;

@@ -315,6 +315,11 @@ TEST(TextDialog, AResizedDialogOpensAtThatSizeNextTime)
     next.SetTextImage(text.Get(), 0);
     ASSERT_TRUE(next.OnInitDialog());
     EXPECT_EQ(next.size(), QSize(777, 333));
+    next.show();
+    QApplication::processEvents();
+    next.resize(150, 60);
+    QApplication::processEvents();
+    EXPECT_EQ(next.size(), QSize(150, 60)) << "no least size";
     CDesignEditTextDlg::ResetLastSize();
 }
 
