@@ -162,6 +162,10 @@ CDesignEditHolderDlg::CDesignEditHolderDlg(QWidget* parent)
     m_contrastEdit->setObjectName(QStringLiteral("3519"));
     m_saturationLabel->setObjectName(QStringLiteral("3375"));
     m_saturationEdit->setObjectName(QStringLiteral("3373"));
+    m_hueLabel->setBuddy(m_hueEdit);
+    m_intensityLabel->setBuddy(m_intensityEdit);
+    m_contrastLabel->setBuddy(m_contrastEdit);
+    m_saturationLabel->setBuddy(m_saturationEdit);
     auto* grid = new QGridLayout;
     grid->addWidget(m_hueLabel, 0, 0);
     grid->addWidget(Spin(m_hueEdit, 3270, 0, 359), 0, 1);

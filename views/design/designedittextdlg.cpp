@@ -500,7 +500,8 @@ void CDesignEditTextDlg::LayoutControls()
     buttons->addWidget(m_cancel);
     body->addLayout(buttons);
     layout->addLayout(body, 1);
-    resize(width(), height() + m_toolBar->sizeHint().height());
+    // Our tool bar's buttons carry words, not pictures: the dialog is at least as wide as the bar.
+    resize(std::max(width(), m_toolBar->sizeHint().width() + 6), height() + m_toolBar->sizeHint().height());
     if (g_lastTextDialogSize.isValid()) {
         const QPoint centre = geometry().center();
         resize(g_lastTextDialogSize);
