@@ -140,9 +140,9 @@ constexpr UINT ID_PACK_SETS = 32809;
 constexpr UINT ID_QUEUES = 32810;
 
 // The template designer's layout list dialogs.
-constexpr UINT ID_DESIGN_COMPOUND_LAYOUTS = 33150;
-constexpr UINT ID_DESIGN_LAYOUT_COMBOS = 33151;
-constexpr UINT ID_DESIGN_MULTI_LAYOUTS = 33152;
+constexpr UINT ID_DESIGN_COMPOUND_LAYOUTS = 33632;
+constexpr UINT ID_DESIGN_LAYOUT_COMBOS = 33654;
+constexpr UINT ID_DESIGN_MULTI_LAYOUTS = 33656;
 // Opens a design file's version on a canvas window.
 constexpr UINT ID_DESIGN_OPEN_CANVAS = 33153;
 constexpr UINT ID_DESIGNER_OPTIONS = 33645;

@@ -16,6 +16,7 @@
 #include "sql/connection.h"
 #include "core/errorreport.h"
 #include "document/createdocument.h"
+#include "app/designframe.h"
 #include "views/design/designcanvaswindow.h"
 #include "views/design/designoptionsdlg.h"
 #include "views/designlayoutsdlg.h"
@@ -638,6 +639,7 @@ void CMainFrame_Item::TemplateReport()
     CDesignsReportDlg dialog(*designs, COptions::s_DesignsReportPath, this);
     if (dialog.exec() != QDialog::Accepted || dialog.ChosenPath().isEmpty())
         return;
-    // The template designer has no document of its own yet: it comes up, the file is not opened.
     SetMode(8);
+    if (auto* designer = dynamic_cast<CDesignFrame*>(GetModeFrame(8)))
+        designer->OpenTemplateFile(dialog.ChosenPath());
 }

@@ -6,6 +6,7 @@
 #include "app/commandids.h"
 #include "app/queuepackframe.h"
 #include "app/detailsframe.h"
+#include "app/designframe.h"
 #include "app/corvelapp.h"
 #include "app/menuresources.h"
 #include "app/myrecentfilelist.h"
@@ -189,6 +190,14 @@ CMainFrame_Item::CMainFrame_Item(const DocumentPtr& document)
             frame = new CQueuePackFrame(document, client);
         else if (mode == 1)
             frame = new CDetailsFrame(document, client);
+        else if (mode == 8) {
+            // The main frame's designer edits designs of any kind.
+            auto* designer = new CDesignFrame(document, -1, client);
+            if (designer->OnCreate() == -1)
+                delete designer;
+            else
+                frame = designer;
+        }
         if (!frame)
             frame = new CEmptyModeFrame(mode, kModes[mode - 1].menu, QString::fromLatin1(kModes[mode - 1].frameClass),
                                         QString::fromUtf8(kModes[mode - 1].caption), document, client);

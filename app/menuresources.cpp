@@ -4,6 +4,8 @@
 
 #include "app/commandids.h"
 #include "app/commandpictures.h"
+#include "app/designframe.h"
+#include "views/design/designimageview.h"
 #include "exchange/reports/reportcommands.h"
 #include "platform/widgets/themeicons.h"
 #include "views/images/imagecommandids.h"
@@ -178,6 +180,207 @@ void AddReportsMenu(QMenu* reports)
            QStringLiteral("Check for subjects that have not been photographed\nUnphotographed Subjects"));
 }
 
+// A command with a second key beside the one its text names.
+QAction* WithSecondKey(QAction* action, const QKeySequence& key)
+{
+    action->setShortcuts({action->shortcut(), key});
+    return action;
+}
+
+// The Template designer's menu 512: File, Edit, Layout, Image and Versions.
+void AddDesignerMenus(QMenu* container)
+{
+    QMenu* file = Popup(container, QStringLiteral("&File"));
+    Prompt(Command(file, DesignFrameCmd::New, QStringLiteral("&New\tCtrl+N")), QStringLiteral("Create new file\nNew File"));
+    Prompt(Command(file, DesignFrameCmd::Open, QStringLiteral("&Open\tCtrl+O")), QStringLiteral("Open existing file\nOpen File"));
+    Prompt(Command(file, DesignFrameCmd::Save, QStringLiteral("&Save\tCtrl+S")), QStringLiteral("Save file\nSave File"));
+    Prompt(Command(file, DesignFrameCmd::SaveAs, QStringLiteral("Save &as ...")), QStringLiteral("Save file as\nSave File As"));
+    Prompt(Command(file, DesignFrameCmd::CloseCompact, QStringLiteral("Close && &compact")),
+           QStringLiteral("Close the current file and compact it\nClose/Compact"));
+    file->addSeparator();
+    Prompt(Command(file, DesignFrameCmd::Properties, QStringLiteral("&Properties ...")),
+           QStringLiteral("Edit file properties\nFile Properties"));
+    Prompt(Command(file, ID_DESIGNER_OPTIONS, QStringLiteral("Designer Opt&ions ...")),
+           QStringLiteral("Setup designer options\nDesigner Options"));
+    Prompt(Command(file, ID_COLOR_MANAGEMENT, QStringLiteral("Color management ...")),
+           QStringLiteral("Setup color management\nColor Management"));
+    // A design's version on a canvas window of its own, beside the mode's canvas.
+    Prompt(Command(file, ID_DESIGN_OPEN_CANVAS, QStringLiteral("Open design on &canvas ...")),
+           QStringLiteral("Open a design file and edit its items on a canvas\nOpen Design on Canvas"));
+    file->addSeparator();
+    Prompt(Command(file, ID_APP_EXIT, QStringLiteral("E&xit")), QStringLiteral("Quit the application\nExit"));
+
+    QMenu* edit = Popup(container, QStringLiteral("&Edit"));
+    WithSecondKey(Prompt(Command(edit, CDesignImageView::kUndoCommand, QStringLiteral("&Undo\tCtrl+Z")),
+                         QStringLiteral("Undo the last action\nUndo")),
+                  QKeySequence(Qt::ALT | Qt::Key_Backspace));
+    WithSecondKey(Prompt(Command(edit, CDesignImageView::kRedoCommand, QStringLiteral("&Redo\tCtrl+Y")),
+                         QStringLiteral("Redo the previously undone action\nRedo")),
+                  QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z));
+    edit->addSeparator();
+    WithSecondKey(Prompt(Command(edit, CDesignImageView::kCutCommand, QStringLiteral("Cu&t\tCtrl+X")),
+                         QStringLiteral("Cut the selection and put it on the Clipboard\nCut")),
+                  QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    WithSecondKey(Prompt(Command(edit, CDesignImageView::kCopyCommand, QStringLiteral("&Copy\tCtrl+C")),
+                         QStringLiteral("Copy the selection and put it on the Clipboard\nCopy")),
+                  QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    WithSecondKey(Prompt(Command(edit, CDesignImageView::kPasteCommand, QStringLiteral("&Paste\tCtrl+V")),
+                         QStringLiteral("Insert Clipboard contents\nPaste")),
+                  QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    Prompt(Command(edit, CDesignImageView::kDeleteCommand, QStringLiteral("&Delete\tDel")),
+           QStringLiteral("Erase the selection\nErase"));
+    edit->addSeparator();
+    Prompt(Command(edit, CDesignImageView::kObjectAttributesCommand, QStringLiteral("Object &attributes ...")),
+           QStringLiteral("Edit object attributes\nObject Attributes"));
+
+    QMenu* layout = Popup(container, QStringLiteral("&Layout"));
+    QMenu* insert = layout->addMenu(QStringLiteral("&Insert object"));
+    QAction* hole = Prompt(Command(insert, CDesignImageView::kHoleCommand, QStringLiteral("&Hole (for image or item)")),
+                           QStringLiteral("Add a hole object\nAdd Hole"));
+    hole->setCheckable(true);
+    Prompt(Command(insert, CDesignImageView::kGridCommand, QStringLiteral("G&rid (to place items)")),
+           QStringLiteral("Add an item grid\nAdd Grid"))
+        ->setCheckable(true);
+    Prompt(Command(insert, CDesignImageView::kTextCommand, QStringLiteral("&Text")), QStringLiteral("Add a text object\nAdd Text"))
+        ->setCheckable(true);
+    Prompt(Command(insert, CDesignImageView::kCurvedTextCommand, QStringLiteral("&Curved text")),
+           QStringLiteral("Add a curved text object\nAdd Curved Text"))
+        ->setCheckable(true);
+    Prompt(Command(insert, CDesignImageView::kBarcodeCommand, QStringLiteral("&Barcode")),
+           QStringLiteral("Add a barcode object\nAdd Barcode"))
+        ->setCheckable(true);
+    Prompt(Command(insert, CDesignImageView::kBarcode2DCommand, QStringLiteral("&2D Barcode")),
+           QStringLiteral("Add a 2D barcode object\nAdd 2D Barcode"))
+        ->setCheckable(true);
+    Prompt(Command(insert, CDesignImageView::kLabeledImageCommand, QStringLiteral("&Labeled image")),
+           QStringLiteral("Add a labeled image object\nAdd Labeled Image"))
+        ->setCheckable(true);
+    Prompt(Command(insert, CDesignImageView::kFillCommand, QStringLiteral("&Fill")), QStringLiteral("Add a fill object\nAdd Fill"))
+        ->setCheckable(true);
+    Prompt(Command(insert, CDesignImageView::kPageCommand, QStringLiteral("&Page")),
+           QStringLiteral("Add an area for another page\nAdd Page"))
+        ->setCheckable(true);
+    layout->addSeparator();
+    Prompt(Command(layout, CDesignImageView::kCutMarksCommand, QStringLiteral("Cut &marks ...")),
+           QStringLiteral("Edit layout cut marks\nEdit Cut Marks"));
+    Prompt(Command(layout, ID_DESIGN_COMPOUND_LAYOUTS, QStringLiteral("Compound &layouts ...")),
+           QStringLiteral("Define a list of packs that can be treated as a single layout\nEdit Compound Layouts"));
+    Command(layout, ID_DESIGN_LAYOUT_COMBOS, QStringLiteral("La&yout combos ..."));
+    Command(layout, ID_DESIGN_MULTI_LAYOUTS, QStringLiteral("Multi lay&outs ..."));
+    layout->addSeparator();
+    const struct {
+        UINT id;
+        const char* text;
+        const char* prompt;
+    } toggles[] = {
+        {CDesignImageView::kShowRulersCommand, "Show &Rulers", "Show the layout rulers\nShow Rulers"},
+        {CDesignImageView::kShowCutMarksCommand, "Show &Cut Marks", "Show the layout's cut marks\nShow Cut Marks"},
+        {CDesignImageView::kShowGridCommand, "Show &Grid", "Show the layout grid\nShow Grid"},
+        {CDesignImageView::kSnapToGridCommand, "&Snap to Grid", "Snap to grid\nSnap to Grid"},
+    };
+    for (const auto& t : toggles)
+        Prompt(Command(layout, t.id, QString::fromLatin1(t.text)), QString::fromLatin1(t.prompt))->setCheckable(true);
+    layout->addSeparator();
+    const struct {
+        UINT id;
+        const char* text;
+        const char* prompt;
+    } arrange[] = {
+        {CDesignImageView::kMoveUpCommand, "&Up\tShift+Ctrl+PgUp", "Move selected object(s) up one\nMove Up"},
+        {CDesignImageView::kMoveDownCommand, "&Down\tShift+Ctrl+PgDown", "Move selected object(s) down one\nMove Down"},
+        {CDesignImageView::kMoveToTopCommand, "To &Top\tShift+Ctrl+Home", "Move selected object(s) to top\nMove to Top"},
+        {CDesignImageView::kMoveToBottomCommand, "To &Bottom\tShift+Ctrl+End",
+         "Move selected object(s) to bottom\nMove to Bottom"},
+    };
+    QMenu* order = layout->addMenu(QStringLiteral("&Arrange"));
+    for (const auto& a : arrange)
+        Prompt(Command(order, a.id, QString::fromLatin1(a.text)), QString::fromLatin1(a.prompt));
+    QMenu* align = layout->addMenu(QStringLiteral("A&lign"));
+    const struct {
+        UINT id;
+        const char* text;
+        const char* prompt;
+    } aligns[] = {
+        {CDesignImageView::kAlignLeftCommand, "&Left\tShift+Ctrl+L", "Left align selected objects\nAlign Left"},
+        {CDesignImageView::kAlignRightCommand, "&Right\tShift+Ctrl+R", "Right align selected objects\nAlign Right"},
+        {CDesignImageView::kAlignTopCommand, "&Top\tShift+Ctrl+T", "Top align selected objects\nAlign Top"},
+        {CDesignImageView::kAlignBottomCommand, "&Bottom\tShift+Ctrl+B", "Bottom align selected objects\nAlign Bottom"},
+        {CDesignImageView::kAlignCentresVerticallyCommand, "Centered &vertically\tShift+Ctrl+Y",
+         "Center align selected objects vertically\nAlign Vertically"},
+        {CDesignImageView::kAlignCentresHorizontallyCommand, "Centered &horizontally\tShift+Ctrl+X",
+         "Center align selected objects horizontally\nAlign Horizontally"},
+        {0, nullptr, nullptr},
+        {CDesignImageView::kSameWidthCommand, "Same &width\tShift+Ctrl+W", "Set the same width for all selected objects\nSame Width"},
+        {CDesignImageView::kSameHeightCommand, "Same &height\tShift+Ctrl+H",
+         "Set the same height for all selected objects\nSame Height"},
+        {CDesignImageView::kSameSizeCommand, "Same &size\tShift+Ctrl+S", "Set the same size for all selected objects\nSame Size"},
+        {CDesignImageView::kSameAngleCommand, "Same &angle\tShift+Ctrl+A",
+         "Set the same angle for all selected objects\nSame Angle"},
+    };
+    for (const auto& a : aligns) {
+        if (!a.id)
+            align->addSeparator();
+        else
+            Prompt(Command(align, a.id, QString::fromLatin1(a.text)), QString::fromLatin1(a.prompt));
+    }
+
+    QMenu* image = Popup(container, QStringLiteral("&Image"));
+    Prompt(Command(image, CDesignImageView::kPlaceFillCommand, QStringLiteral("Fil&l")),
+           QStringLiteral("Set image fill to fill the area\nSet Image Fill"))
+        ->setCheckable(true);
+    Prompt(Command(image, CDesignImageView::kPlaceFitCommand, QStringLiteral("Fi&t")),
+           QStringLiteral("Set image fill to fit in area\nSet Image Fit"))
+        ->setCheckable(true);
+    Prompt(Command(image, CDesignImageView::kPlaceStretchCommand, QStringLiteral("&Stretch")),
+           QStringLiteral("Set image fill to stretch in area\nSet Image Stretch"))
+        ->setCheckable(true);
+
+    QMenu* versions = Popup(container, QStringLiteral("&Versions"));
+    const struct {
+        UINT id;
+        const char* text;
+        const char* prompt;
+    } items[] = {
+        {DesignFrameCmd::NormalVersion, "&Normal (printable) version", "Open the normal version used for printing\nPrintable Version"},
+        {DesignFrameCmd::CustomerVersion, "&Customer version", "Open the version displayed to customers\nCustomer Version"},
+        {DesignFrameCmd::PreviewVersion, "&Preview version", "Open the version displayed in print queue\nPrintable Version"},
+        {DesignFrameCmd::CustomizeVersion, "Customi&ze version",
+         "Open the version displayed to customers when customizing\nCustomize Version"},
+        {0, nullptr, nullptr},
+        {DesignFrameCmd::HorizontalVersion, "&Horizontal version", "Open the version used for horizontal source images\nHorizontal Version"},
+        {DesignFrameCmd::VerticalVersion, "&Vertical version", "Open the version used for vertical source images\nVertical Version"},
+        {0, nullptr, nullptr},
+        {DesignFrameCmd::MakeCustomer, "Make customer version", "Make a version for displaying to customers\nMake Customer Version"},
+        {DesignFrameCmd::DiscardCustomer, "Discard customer version",
+         "Discard version displayed to customers\nDiscard Customer Version"},
+        {0, nullptr, nullptr},
+        {DesignFrameCmd::MakePreview, "Make preview version", "Make a version for displaying in print queue\nMake Preview Version"},
+        {DesignFrameCmd::DiscardPreview, "Discard preview version",
+         "Discard version displayed in print queue\nDiscard Preview Version"},
+        {0, nullptr, nullptr},
+        {DesignFrameCmd::MakeCustomize, "Make customize version",
+         "Make a version for displaying to customers when customizing\nMake Customize Version"},
+        {DesignFrameCmd::DiscardCustomize, "Discard customize version",
+         "Discard version displayed to customers when customizing\nDiscard Customize Version"},
+        {0, nullptr, nullptr},
+        {DesignFrameCmd::DifferentOrientationVersions, "Set &different versions depending on orientation",
+         "Set different versions depending on the orientation of the source image\nDifferent Orientation Versions"},
+        {DesignFrameCmd::SameOrientationVersion, "Set &same version regardless of orientation",
+         "Discard the different versions depending on the orientation of the source image\nSame Orientation Version"},
+    };
+    for (const auto& item : items) {
+        if (!item.id) {
+            versions->addSeparator();
+            continue;
+        }
+        QAction* action = Prompt(Command(versions, item.id, QString::fromLatin1(item.text)), QString::fromLatin1(item.prompt));
+        if (item.id == DesignFrameCmd::NormalVersion || item.id == DesignFrameCmd::CustomerVersion
+            || item.id == DesignFrameCmd::PreviewVersion || item.id == DesignFrameCmd::CustomizeVersion
+            || item.id == DesignFrameCmd::HorizontalVersion || item.id == DesignFrameCmd::VerticalVersion)
+            action->setCheckable(true);
+    }
+}
+
 void AddModeCommands(UINT menu, QMenu* popup)
 {
     if (menu == 510) {
@@ -311,17 +514,6 @@ void AddModeCommands(UINT menu, QMenu* popup)
                QStringLiteral("Select template and arrangement for selected item sheet(s)\nTemplates/Arrangement"));
         Prompt(Command(popup, 34305, QStringLiteral("S&ettings ...")),
                QStringLiteral("Set settings for selected item sheet(s)\nSettings"));
-    }
-    if (menu == 512) {
-        QAction* compound = Command(popup, ID_DESIGN_COMPOUND_LAYOUTS, QStringLiteral("Compound &layouts ..."));
-        compound->setStatusTip(QStringLiteral("Define a list of packs that can be treated as a single layout"));
-        compound->setToolTip(QStringLiteral("Edit Compound Layouts"));
-        Command(popup, ID_DESIGN_LAYOUT_COMBOS, QStringLiteral("La&yout combos ..."));
-        Command(popup, ID_DESIGN_MULTI_LAYOUTS, QStringLiteral("Multi lay&outs ..."));
-        popup->addSeparator();
-        Prompt(Command(popup, ID_DESIGN_OPEN_CANVAS, QStringLiteral("Open design on &canvas ...")),
-               QStringLiteral("Open a design file and edit its items on a canvas\nOpen Design on Canvas"));
-        Command(popup, ID_DESIGNER_OPTIONS, QStringLiteral("Designer Opt&ions ..."));
     }
     if (menu == 537) {
         QAction* subject = Command(popup, MatchCmd::MatchSubject, QStringLiteral("Match with &subject\tCtrl+Enter"));
@@ -588,6 +780,10 @@ QMenu* LoadMenuResource(UINT id)
         return container;
     default:
         break;
+    }
+    if (id == 512) {
+        AddDesignerMenus(container);
+        return container;
     }
     for (const ModeMenu& m : kModeMenus) {
         if (m.id == id) {

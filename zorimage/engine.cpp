@@ -5,6 +5,7 @@
 #include "zorimage/bitmap.h"
 #include "zorimage/bitmapfile.h"
 #include "zorimage/bitmapimage.h"
+#include "zorimage/colourfilter.h"
 #include "zorimage/graphicobject.h"
 #include "zorimage/imagestore.h"
 #include "zorimage/compositeimage.h"
@@ -59,6 +60,9 @@ HRESULT RegisterEngineClasses()
         {CLSID_CurvedTextImage, BuiltinCreatorOf<CurvedTextImage>(), true},
         {CLSID_BarcodeImage, BuiltinCreatorOf<BarcodeImage>(), true},
         {CLSID_Barcode2DImage, BuiltinCreatorOf<Barcode2DImage>(), true},
+        {CLSID_BWFilter, BuiltinCreatorOf<BWFilter>(), false},
+        {CLSID_SepiaFilter, BuiltinCreatorOf<SepiaFilter>(), false},
+        {CLSID_E6xpFilter, BuiltinCreatorOf<E6xpFilter>(), false},
     };
     // Objects stored with their class id in front are made only from the engine's allow-list.
     SetStreamClassFilter(&IsStreamClassAllowed);

@@ -1,6 +1,8 @@
 // The holder image.
 #include "zorimage/holderimage.h"
 
+#include "zorimage/bitmap.h"
+#include "zorimage/colourfilter.h"
 #include "zorimage/compositeimage.h"
 #include "zorimage/errors.h"
 
@@ -8,6 +10,41 @@ namespace zorImage {
 
 namespace {
 constexpr quint16 kHolderVersion = 1;
+// A holder with a colour filter: the filter follows the rest.
+constexpr quint16 kFilteredHolderVersion = 2;
+
+// A copy of a bitmap element whose picture went through the filter; null when the image is no
+// engine bitmap element (those draw unfiltered).
+ComPtr<IImage> FilteredCopy(IImage* shown, const ColourFilter& filter)
+{
+    ComPtr<IBitmapImage> element = ComPtr<IUnknown>(shown).As<IBitmapImage>();
+    if (!element)
+        return {};
+    ComPtr<IBitmap> picture;
+    if (FAILED(element->get_Bitmap(picture.ReleaseAndGetAddressOf())) || !picture)
+        return {};
+    Bitmap* source = nullptr;
+    if (FAILED(picture->QueryInterface(IID_IZorBitmapImpl, reinterpret_cast<void**>(&source))) || !source)
+        return {};
+    source->Release(); // picture holds it
+    if (source->Pixels().isNull())
+        return {};
+    ComPtr<IImage> copy;
+    if (FAILED(shown->Clone(copy.ReleaseAndGetAddressOf())) || !copy)
+        return {};
+    auto* filtered = new Bitmap();
+    ComPtr<IBitmap> filteredBitmap = ComPtr<IBitmap>::Attach(filtered);
+    if (FAILED(filtered->Copy(picture.Get())))
+        return {};
+    QImage pixels = filtered->Pixels();
+    filter.Apply(pixels);
+    if (!filtered->SetPixels(pixels))
+        return {};
+    ComPtr<IBitmapImage> copyElement = copy.As<IBitmapImage>();
+    if (!copyElement || FAILED(copyElement->put_Bitmap(filteredBitmap.Get())))
+        return {};
+    return copy;
+}
 }
 
 HolderImage::HolderImage() : m_access(AsUnknown(), IID_IImageAccessEvents) {}
@@ -75,6 +112,25 @@ HRESULT HolderImage::PutOptions(const TZorHolderOptions* options)
     return S_OK;
 }
 
+HRESULT HolderImage::get_Filter(IUnknown** filter)
+{
+    if (!filter)
+        return Fail(E_POINTER, IID_IImageFilterable, QStringLiteral("a result pointer is null"));
+    *filter = m_filter.Get();
+    if (*filter)
+        (*filter)->AddRef();
+    return S_OK;
+}
+
+HRESULT HolderImage::put_Filter(IUnknown* filter)
+{
+    if (filter && !ColourFilter::FromUnknown(filter))
+        return Fail(E_INVALIDARG, IID_IImageFilterable, QStringLiteral("only the engine's colour filters can be put on a holder"));
+    m_filter = filter;
+    Changed();
+    return S_OK;
+}
+
 HRESULT HolderImage::DrawSelf(HDC dc, const TZorRenderContext& context, const TZorFrame& frame, const TZorClip& clip,
                               LONG flags, IRenderIcmCallback* icm)
 {
@@ -89,6 +145,9 @@ HRESULT HolderImage::DrawSelf(HDC dc, const TZorRenderContext& context, const TZ
         if ((m_options == kPlaceFit || m_options == kPlaceFill || m_options == kPlaceStretch)
             && SUCCEEDED(shown->get_Mode(&mode)) && mode != m_options)
             shown->put_Mode(m_options);
+        if (const ColourFilter* filter = ColourFilter::FromUnknown(m_filter.Get()))
+            if (ComPtr<IImage> filtered = FilteredCopy(shown.Get(), *filter))
+                shown = filtered;
         ComPtr<IImage2> withIcm;
         if (icm)
             withIcm = shown.As<IImage2>();
@@ -100,40 +159,71 @@ HRESULT HolderImage::DrawSelf(HDC dc, const TZorRenderContext& context, const TZ
     return hr;
 }
 
-HRESULT HolderImage::CopySelf(ImageItem& from, CopyKind)
+HRESULT HolderImage::CopySelf(ImageItem& from, CopyKind kind)
 {
     auto& source = static_cast<HolderImage&>(from);
     // The held image is shared by copies: holders stand for one picture filled from outside.
     m_image = source.m_image;
     m_placement = source.m_placement;
     m_options = source.m_options;
+    m_filter = nullptr;
+    if (const ColourFilter* filter = ColourFilter::FromUnknown(source.m_filter.Get())) {
+        // A copy gets a filter of its own, so that editing the copy leaves the original alone.
+        if (kind == CopyKind::Take)
+            m_filter = source.m_filter;
+        else if (FAILED(ColourFilter::Create(filter->Kind(), filter->Values(), m_filter)))
+            return E_FAIL;
+    }
     return S_OK;
 }
 
 HRESULT HolderImage::SaveSelf(ItemWriter& out)
 {
-    out.U16(kHolderVersion);
+    const ColourFilter* filter = ColourFilter::FromUnknown(m_filter.Get());
+    out.U16(filter ? kFilteredHolderVersion : kHolderVersion);
     out.I32(m_options);
     out.FrameSet(m_placement);
     // The held image is filled from outside each time; only an engine item is kept with it.
     const bool keep = m_image && ImageItem::FromUnknown(m_image.Get());
     out.U8(keep ? 1 : 0);
-    if (keep)
-        return SaveNestedItem(out, m_image.Get());
+    if (keep) {
+        const HRESULT hr = SaveNestedItem(out, m_image.Get());
+        if (FAILED(hr))
+            return hr;
+    }
+    if (filter) {
+        const std::vector<double> values = filter->Values();
+        out.I32(filter->Kind());
+        out.U32(quint32(values.size()));
+        for (double v : values)
+            out.F64(v);
+    }
     return S_OK;
 }
 
 HRESULT HolderImage::LoadSelf(ItemReader& in)
 {
-    if (in.U16() != kHolderVersion)
+    const quint16 version = in.U16();
+    if (version != kHolderVersion && version != kFilteredHolderVersion)
         return ZI_E_BADSTREAM;
     m_options = in.I32();
     in.FrameSet(&m_placement);
     const quint8 kept = in.U8();
     if (kept > 1)
         return ZI_E_BADSTREAM;
-    if (kept)
-        return LoadNestedItem(in, m_image) == ZI_E_BADSTREAM ? ZI_E_BADSTREAM : S_OK;
+    if (kept && LoadNestedItem(in, m_image) == ZI_E_BADSTREAM)
+        return ZI_E_BADSTREAM;
+    if (version == kFilteredHolderVersion) {
+        const qint32 kindOfFilter = in.I32();
+        const quint32 count = in.Count(8);
+        if (!in.Ok() || count > 3)
+            return ZI_E_BADSTREAM;
+        std::vector<double> values;
+        for (quint32 i = 0; i < count; ++i)
+            values.push_back(in.F64());
+        if (!in.Ok() || FAILED(ColourFilter::Create(kindOfFilter, values, m_filter)))
+            return ZI_E_BADSTREAM;
+    }
     return in.Ok() ? S_OK : ZI_E_BADSTREAM;
 }
 

@@ -8,7 +8,7 @@ namespace zorImage {
 
 extern const CLSID CLSID_HolderImage;
 
-class HolderImage : public ImageItemOf<IHolderImage> {
+class HolderImage : public ImageItemOf<IHolderImage, IImageFilterable> {
 public:
     HolderImage();
     // The engine holder behind an image (null for any other object).
@@ -22,6 +22,9 @@ public:
     HRESULT GetPlacement(TZorPlacement* placement) override;
     HRESULT GetOptions(TZorHolderOptions* options) override;
     HRESULT PutOptions(const TZorHolderOptions* options) override;
+    // IImageFilterable: an engine colour filter or none; the held picture is drawn through it.
+    HRESULT get_Filter(IUnknown** filter) override;
+    HRESULT put_Filter(IUnknown* filter) override;
 
 protected:
     const CLSID& ClassId() const override;
@@ -40,6 +43,7 @@ private:
     ComPtr<IImage> m_image;
     TZorPlacement m_placement;
     LONG m_options = 0;
+    ComPtr<IUnknown> m_filter;
     ConnectionList m_access;
 };
 

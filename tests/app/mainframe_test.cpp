@@ -10,6 +10,7 @@
 #include "app/appevents.h"
 #include "app/appuserinterface.h"
 #include "app/childframe.h"
+#include "app/designframe.h"
 #include "app/commandids.h"
 #include "app/detailsframe.h"
 #include "app/corvelapp.h"
@@ -928,6 +929,12 @@ TEST_F(MainFrameTest, ModeWindowsShowTheModeCaption)
         EXPECT_TRUE(modeFrame->objectName().startsWith(QLatin1Char('C'))) << "the class name stays the object's";
         if (mode == 1) {
             EXPECT_NE(dynamic_cast<CDetailsFrame*>(modeFrame), nullptr) << "Details shows the job, not a caption";
+            continue;
+        }
+        if (mode == 8) {
+            auto* designer = dynamic_cast<CDesignFrame*>(modeFrame);
+            ASSERT_NE(designer, nullptr) << "the designer's frame with its canvas";
+            EXPECT_NE(designer->View(), nullptr);
             continue;
         }
         if (mode == 6) {

@@ -203,7 +203,12 @@ void RefreshOpenCanvasGrids()
 {
     for (QWidget* widget : QApplication::allWidgets())
         if (auto* view = dynamic_cast<CDesignImageView*>(widget))
-            CanvasGuard([view] { view->Control().RefreshGrid(); });
+            CanvasGuard([view] {
+                // As after a resize: the new grid, the layout and the items parsed again.
+                view->Control().RefreshGrid();
+                view->Control().UpdateLayout(true);
+                view->Control().ReparseItems();
+            });
 }
 
 CDesignCanvasWindow* OpenDesignCanvas(QWidget* parent)

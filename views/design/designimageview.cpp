@@ -10,11 +10,25 @@
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
 #include "views/controls/framevariant.h"
+#include "views/design/designcutmarksdlg.h"
+#include "views/design/designeditpagedlg.h"
+#include "views/design/designeditbarcodedlg.h"
+#include "views/design/designeditfilldlg.h"
+#include "views/design/designedittextdlg.h"
+#include "views/design/designeditattributedlg.h"
+#include "views/design/designeditholderdlg.h"
+#include "design/designkinds.h"
+#include "views/design/designersettings.h"
+#include "core/zorframe.h"
 #include "zorimage/enginecalls.h"
 #include "zorimage/holderimage.h"
+#include "zorimage/labeledimage.h"
+#include "zorimage/barcodeimage.h"
+#include "zorimage/textimage.h"
 #include "zorimage/olerun.h"
 
 #include <QResizeEvent>
+#include <iterator>
 
 using namespace zorImage;
 
@@ -56,6 +70,58 @@ ComPtr<IUnknown> ViewIdentity(IUnknown* object)
     return engine::Query<IUnknown>(object);
 }
 
+// A child's key: its image as a VT_UNKNOWN, cleared when the scope ends.
+class CanvasItemKey {
+public:
+    explicit CanvasItemKey(IImage* image)
+    {
+        VariantInit(&m_key);
+        VARIANT source;
+        VariantInit(&source);
+        source.vt = VT_UNKNOWN;
+        source.punkVal = image;
+        const HRESULT hr = VariantCopy(&m_key, &source);
+        if (FAILED(hr))
+            throw ComError(hr);
+    }
+    ~CanvasItemKey() { VariantClear(&m_key); }
+    CanvasItemKey(const CanvasItemKey&) = delete;
+    CanvasItemKey& operator=(const CanvasItemKey&) = delete;
+    const VARIANT& Get() const { return m_key; }
+
+private:
+    VARIANT m_key;
+};
+
+TZorPlacement CanvasPlacement(const TZorFrame& frame)
+{
+    TZorPlacement placement;
+    placement.kind = 1;
+    placement.frame = frame;
+    return placement;
+}
+
+ComPtr<ICompositeImage> CanvasComposite(const ComPtr<IImage>& image)
+{
+    ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(image);
+    if (!composite)
+        throw ComError(E_POINTER);
+    return composite;
+}
+
+// A frame's corner (-1 top-left, +1 bottom-right) turned about its centre by its rotation.
+std::pair<double, double> TurnedCorner(const TZorFrame& f, double side)
+{
+    return RotatePoint(f.cx + side * f.width / 2, f.cy + side * f.height / 2, f.cx, f.cy, f.rotation);
+}
+
+void PutCanvasItemFrame(ICompositeImage* composite, const VARIANT& key, const TZorFrame& frame)
+{
+    engine::Check<ICompositeImage>(composite->put_ItemFrame(key, &frame));
+    const TZorPlacement placement = CanvasPlacement(frame);
+    engine::Check<ICompositeImage>(composite->put_ItemPlacement(key, &placement));
+}
+
 } // namespace
 
 template <typename F> void CDesignImageView::Guarded(F&& command)
@@ -79,6 +145,14 @@ CDesignImageView::CDesignImageView(QWidget* parent, DWORD style, DWORD exStyle)
     m_control.CreateEx(m_controlExStyle, m_controlStyle | kCtrlChildVisible, QRect(), this, kControlId);
     setFocusProxy(&m_control);
     m_tools[kHoleTool] = InsertHoleElement;
+    m_tools[kPageTool] = InsertPageElement;
+    m_tools[kBarcodeTool] = InsertBarcodeElement;
+    m_tools[kFillTool] = InsertFillElement;
+    m_tools[kGridTool] = InsertGridElement;
+    m_tools[kBarcode2DTool] = InsertBarcode2DElement;
+    m_tools[kTextTool] = InsertTextElement;
+    m_tools[kCurvedTextTool] = InsertCurvedTextElement;
+    m_tools[kLabeledImageTool] = InsertLabeledImageElement;
 }
 
 void CDesignImageView::StateChanged() const
@@ -365,12 +439,343 @@ void CDesignImageView::OnEditDelete()
 
 bool CDesignImageView::OnCommand(unsigned id)
 {
+    DesignerSettings& settings = GetDesignerSettings();
     switch (id) {
-    case kUndoCommand: OnEditUndo(); return true;
-    case kRedoCommand: OnEditRedo(); return true;
-    case kDeleteCommand: OnEditDelete(); return true;
-    case kHoleCommand: SetTool(m_insertTool == kHoleTool ? 0 : kHoleTool); return true;
+    case kUndoCommand: OnEditUndo(); break;
+    case kRedoCommand: OnEditRedo(); break;
+    case kDeleteCommand: OnEditDelete(); break;
+    case kHoleCommand: SetTool(m_insertTool == kHoleTool ? 0 : kHoleTool); break;
+    case kPageCommand: SetTool(m_insertTool == kPageTool ? 0 : kPageTool); break;
+    case kBarcodeCommand: SetTool(m_insertTool == kBarcodeTool ? 0 : kBarcodeTool); break;
+    case kFillCommand: SetTool(m_insertTool == kFillTool ? 0 : kFillTool); break;
+    case kGridCommand: SetTool(m_insertTool == kGridTool ? 0 : kGridTool); break;
+    case kBarcode2DCommand: SetTool(m_insertTool == kBarcode2DTool ? 0 : kBarcode2DTool); break;
+    case kTextCommand: SetTool(m_insertTool == kTextTool ? 0 : kTextTool); break;
+    case kCurvedTextCommand: SetTool(m_insertTool == kCurvedTextTool ? 0 : kCurvedTextTool); break;
+    case kLabeledImageCommand: SetTool(m_insertTool == kLabeledImageTool ? 0 : kLabeledImageTool); break;
+    case kCutCommand: OnEditCut(); break;
+    case kCopyCommand: OnEditCopy(); break;
+    case kPasteCommand: OnEditPaste(); break;
+    case kCutMarksCommand: OnCutMarks(); break;
+    case kObjectAttributesCommand:
+        if (GetDesign() && m_selectionCount == 1)
+            OnDoubleClick();
+        break;
+    case kShowRulersCommand:
+        settings.showRulers = !settings.showRulers;
+        Guarded([this] { m_control.RefreshRulers(); });
+        break;
+    case kShowCutMarksCommand:
+        settings.showCutMarks = !settings.showCutMarks;
+        Guarded([this] { m_control.RefreshCutMarks(); });
+        break;
+    case kShowGridCommand:
+        settings.showGrid = !settings.showGrid;
+        Guarded([this] { m_control.RefreshGrid(); });
+        break;
+    case kSnapToGridCommand:
+        settings.snapToGrid = !settings.snapToGrid;
+        Guarded([this] { m_control.RefreshGrid(); });
+        break;
+    case kMoveUpCommand:
+    case kMoveDownCommand:
+    case kMoveToTopCommand:
+    case kMoveToBottomCommand: Guarded([this, id] { MoveSelection(id); }); break;
+    case kAlignLeftCommand: Guarded([this] { AlignSelection(1, 0); }); break;
+    case kAlignRightCommand: Guarded([this] { AlignSelection(2, 0); }); break;
+    case kAlignTopCommand: Guarded([this] { AlignSelection(0, 1); }); break;
+    case kAlignBottomCommand: Guarded([this] { AlignSelection(0, 2); }); break;
+    case kAlignCentresVerticallyCommand: Guarded([this] { AlignSelection(3, 0); }); break;
+    case kAlignCentresHorizontallyCommand: Guarded([this] { AlignSelection(0, 3); }); break;
+    case kSameWidthCommand: Guarded([this] { MakeSameSize(true, false, false); }); break;
+    case kSameHeightCommand: Guarded([this] { MakeSameSize(false, true, false); }); break;
+    case kSameSizeCommand: Guarded([this] { MakeSameSize(true, true, false); }); break;
+    case kSameAngleCommand: Guarded([this] { MakeSameSize(false, false, true); }); break;
+    case kPlaceFillCommand: Guarded([this] { SetPlacementMode(kPlaceFill); }); break;
+    case kPlaceFitCommand: Guarded([this] { SetPlacementMode(kPlaceFit); }); break;
+    case kPlaceStretchCommand: Guarded([this] { SetPlacementMode(kPlaceStretch); }); break;
     default: return false;
+    }
+    StateChanged();
+    return true;
+}
+
+bool CDesignImageView::CanArrange(int minimum) const
+{
+    return m_selectionCount >= minimum && !m_rootSelected;
+}
+
+bool CDesignImageView::CanEditDesign() const
+{
+    CDesignTemplate* design = GetDesign();
+    return design && design->IsEditable();
+}
+
+ComPtr<IImage> CDesignImageView::SelectedImage(int index) const
+{
+    if (!m_selection || index < 0 || index >= m_selection->GetSize())
+        throw CMyException(E_INVALIDARG, QStringLiteral("The selection has no item %1.").arg(index));
+    ComPtr<IImageParseItem> item = engine::Query<IImageParseItem>(static_cast<IUnknown*>(m_selection->GetAt(index)));
+    if (!item)
+        throw ComError(E_POINTER);
+    ComPtr<IImage> image;
+    engine::Check<IImageParseItem>(item->get_Image(image.ReleaseAndGetAddressOf()));
+    return image;
+}
+
+template <typename F> void CDesignImageView::Batch(F&& body)
+{
+    const bool suspended = m_suspended;
+    m_suspended = true;
+    m_pending = false;
+    auto finish = [&] {
+        m_suspended = suspended;
+        if (m_pending) {
+            m_pending = false;
+            OnItemsChanged();
+        }
+        m_control.update();
+    };
+    try {
+        body();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void CDesignImageView::AlignSelection(int h, int v)
+{
+    if (!CanArrange(2))
+        return;
+    Batch([&] {
+        ComPtr<ICompositeImage> composite = CanvasComposite(GetEditedComposition());
+        const CanvasItemKey referenceKey(SelectedImage(m_selectionCount - 1).Get());
+        TZorFrame r;
+        engine::Check<ICompositeImage>(composite->get_ItemFrame(referenceKey.Get(), &r));
+        const int count = m_selectionCount;
+        for (int i = 0; i < count - 1; ++i) {
+            const CanvasItemKey key(SelectedImage(i).Get());
+            TZorFrame f;
+            engine::Check<ICompositeImage>(composite->get_ItemFrame(key.Get(), &f));
+            double dx = 0, dy = 0;
+            if (h == 1 || h == 2)
+                dx = TurnedCorner(r, h == 1 ? -1 : 1).first - TurnedCorner(f, h == 1 ? -1 : 1).first;
+            else if (h == 3)
+                dx = r.cx - f.cx;
+            if (v == 1 || v == 2)
+                dy = TurnedCorner(r, v == 1 ? -1 : 1).second - TurnedCorner(f, v == 1 ? -1 : 1).second;
+            else if (v == 3)
+                dy = r.cy - f.cy;
+            f.cx += dx;
+            f.cy += dy;
+            PutCanvasItemFrame(composite.Get(), key.Get(), f);
+        }
+    });
+}
+
+void CDesignImageView::MakeSameSize(bool width, bool height, bool angle)
+{
+    if (!CanArrange(2))
+        return;
+    Batch([&] {
+        ComPtr<ICompositeImage> composite = CanvasComposite(GetEditedComposition());
+        const CanvasItemKey referenceKey(SelectedImage(m_selectionCount - 1).Get());
+        TZorFrame r;
+        engine::Check<ICompositeImage>(composite->get_ItemFrame(referenceKey.Get(), &r));
+        const int count = m_selectionCount;
+        for (int i = 0; i < count - 1; ++i) {
+            const CanvasItemKey key(SelectedImage(i).Get());
+            TZorFrame f;
+            engine::Check<ICompositeImage>(composite->get_ItemFrame(key.Get(), &f));
+            if (width) {
+                f.cx += (r.width - f.width) / 2;
+                f.width = r.width;
+            }
+            if (height) {
+                f.cy += (r.height - f.height) / 2;
+                f.height = r.height;
+            }
+            if (angle)
+                f.rotation = r.rotation;
+            PutCanvasItemFrame(composite.Get(), key.Get(), f);
+        }
+    });
+}
+
+void CDesignImageView::MoveSelection(unsigned command)
+{
+    ComPtr<ICompositeImage> composite = CanvasComposite(GetEditedComposition());
+    // The selection may be renewed by each move's change report: take the images first.
+    std::vector<ComPtr<IImage>> images;
+    for (int i = 0; i < m_selectionCount; ++i)
+        images.push_back(SelectedImage(i));
+    for (const ComPtr<IImage>& image : images) {
+        const CanvasItemKey key(image.Get());
+        switch (command) {
+        case kMoveUpCommand: engine::Check<ICompositeImage>(composite->MoveUp(key.Get())); break;
+        case kMoveDownCommand: engine::Check<ICompositeImage>(composite->MoveDown(key.Get())); break;
+        case kMoveToTopCommand: engine::Check<ICompositeImage>(composite->MoveToTop(key.Get())); break;
+        default: engine::Check<ICompositeImage>(composite->MoveToBottom(key.Get())); break;
+        }
+    }
+}
+
+bool CDesignImageView::SelectionCanBePlaced() const
+{
+    if (m_selectionCount != 1)
+        return false;
+    try {
+        ComPtr<IImage> image = SelectedImage(0);
+        return engine::Query<IBitmapImage>(image) || engine::Query<IGraphicImage>(image)
+               || engine::Query<IHolderImage>(image);
+    } catch (...) {
+        return false;
+    }
+}
+
+int CDesignImageView::PlacementOfSelection() const
+{
+    ComPtr<IImage> image = SelectedImage(0);
+    if (ComPtr<IHolderImage> holder = engine::Query<IHolderImage>(image)) {
+        TZorHolderOptions options;
+        engine::Check<IHolderImage>(holder->GetOptions(&options));
+        return options.mode;
+    }
+    LONG mode = 0;
+    engine::Check<IImage>(image->get_Mode(&mode));
+    return int(mode);
+}
+
+void CDesignImageView::SetPlacementMode(int mode)
+{
+    if (m_selectionCount != 1)
+        return;
+    ComPtr<IImage> image = SelectedImage(0);
+    const CanvasItemKey key(image.Get());
+    ComPtr<IImage> copy;
+    engine::Check<IImage>(image->Clone(copy.ReleaseAndGetAddressOf()));
+    if (!copy)
+        throw ComError(E_POINTER);
+    if (ComPtr<IHolderImage> holder = engine::Query<IHolderImage>(copy)) {
+        TZorHolderOptions options;
+        engine::Check<IHolderImage>(holder->GetOptions(&options));
+        options.mode = mode;
+        engine::Check<IHolderImage>(holder->PutOptions(&options));
+    } else {
+        engine::Check<IImage>(copy->put_Mode(mode));
+    }
+    ComPtr<ICompositeImage> composite = CanvasComposite(GetEditedComposition());
+    engine::Check<ICompositeImage>(composite->put_Item(key.Get(), copy.Get()));
+    m_control.SelectImage(copy.Get());
+}
+
+void CDesignImageView::OnDoubleClick()
+{
+    if (m_selectionCount != 1)
+        return;
+    Guarded([this] {
+        ComPtr<IImage> live = SelectedImage(0);
+        const CanvasItemKey key(live.Get());
+        ComPtr<IImage> copy;
+        engine::Check<IImage>(live->Clone(copy.ReleaseAndGetAddressOf()));
+        if (!copy)
+            throw ComError(E_POINTER);
+        bool confirmed = false;
+        bool known = true;
+        if (ComPtr<ITextImage> text = engine::Query<ITextImage>(copy))
+            confirmed = EditTextElement(*this, text.Get(), 0);
+        else if (ComPtr<ICurvedTextImage> curved = engine::Query<ICurvedTextImage>(copy))
+            confirmed = EditCurvedTextElement(*this, curved.Get(), 0);
+        else if (ComPtr<IBarcodeImage> barcode = engine::Query<IBarcodeImage>(copy))
+            confirmed = EditBarcodeElement(*this, barcode.Get());
+        else if (ComPtr<IBarcode2DImage> barcode2D = engine::Query<IBarcode2DImage>(copy))
+            confirmed = EditBarcode2DElement(*this, barcode2D.Get());
+        else if (ComPtr<ILabeledImage> labeled = engine::Query<ILabeledImage>(copy))
+            confirmed = EditAttributeElement(*this, labeled.Get());
+        else if (ComPtr<IPageImage> page = engine::Query<IPageImage>(copy))
+            confirmed = EditPageElement(*this, page.Get());
+        else if (ComPtr<IHolderImage> holder = engine::Query<IHolderImage>(copy))
+            confirmed = EditHolderElement(*this, holder.Get());
+        else if (ComPtr<imagelib::IGridImage> grid = engine::Query<imagelib::IGridImage>(copy))
+            confirmed = EditGridElement(*this, grid.Get());
+        else if (ComPtr<imagelib::IFillImage> fill = engine::Query<imagelib::IFillImage>(copy))
+            confirmed = EditFillElement(*this, fill.Get());
+        else
+            known = false;
+        if (confirmed) {
+            ComPtr<ICompositeImage> composite = CanvasComposite(GetEditedComposition());
+            engine::Check<ICompositeImage>(composite->put_Item(key.Get(), copy.Get()));
+            m_control.SelectImage(copy.Get());
+        }
+        if (known)
+            m_control.setFocus();
+    });
+    StateChanged();
+}
+
+void CDesignImageView::OnCutMarks()
+{
+    CDesignTemplate* design = GetDesign();
+    if (!design)
+        return;
+    try {
+        CDesignCutMarksDlg dialog(design->GetCutMarks(), this);
+        if (dialog.exec() != QDialog::Rejected) {
+            design->SetCutMarks(dialog.CutMarks());
+            m_control.SetCutMarks(design->GetCutMarks());
+        }
+    } catch (...) {
+        // The command drops its errors without a message.
+    }
+    m_control.setFocus();
+}
+
+void CDesignImageView::OnEditCopy()
+{
+    if (!CanEditDesign())
+        return;
+    Guarded([this] { m_clipboard->Fill(GetEditedComposition().Get(), m_selection); });
+}
+
+void CDesignImageView::OnEditCut()
+{
+    if (!CanEditDesign())
+        return;
+    const bool suspended = m_suspended;
+    m_suspended = true;
+    Guarded([this] {
+        ComPtr<IImage> edited = GetEditedComposition();
+        m_clipboard->Fill(edited.Get(), m_selection);
+        ComPtr<ICompositeImage> composite = CanvasComposite(edited);
+        std::vector<ComPtr<IImage>> images;
+        for (int i = 0; i < m_selectionCount; ++i)
+            images.push_back(SelectedImage(i));
+        for (const ComPtr<IImage>& image : images) {
+            const CanvasItemKey key(image.Get());
+            engine::Check<ICompositeImage>(composite->Remove(key.Get()));
+        }
+        OnSelectionChanged();
+    });
+    m_suspended = suspended;
+    if (m_pending) {
+        m_pending = false;
+        Guarded([this] { OnItemsChanged(); });
+    }
+}
+
+void CDesignImageView::OnEditPaste()
+{
+    if (!CanEditDesign())
+        return;
+    const bool suspended = m_suspended;
+    m_suspended = true;
+    Guarded([this] { m_clipboard->PasteInto(GetEditedComposition().Get()); });
+    m_suspended = suspended;
+    if (m_pending) {
+        m_pending = false;
+        Guarded([this] { OnItemsChanged(); });
     }
 }
 
@@ -385,6 +790,99 @@ bool CDesignImageView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked
         *enabled = CanInsert(kHoleTool);
         *checked = m_insertTool == kHoleTool;
         return true;
+    case kPageCommand:
+        *enabled = CanInsert(kPageTool);
+        *checked = m_insertTool == kPageTool;
+        return true;
+    case kFillCommand:
+        *enabled = CanInsert(kFillTool);
+        *checked = m_insertTool == kFillTool;
+        return true;
+    case kTextCommand:
+        *enabled = CanInsert(kTextTool);
+        *checked = m_insertTool == kTextTool;
+        return true;
+    case kCurvedTextCommand:
+        *enabled = CanInsert(kCurvedTextTool);
+        *checked = m_insertTool == kCurvedTextTool;
+        return true;
+    case kLabeledImageCommand:
+        *enabled = CanInsert(kLabeledImageTool);
+        *checked = m_insertTool == kLabeledImageTool;
+        return true;
+    case kGridCommand:
+        // Items are placed on grids of item sheet layouts only.
+        *enabled = CanInsert(kGridTool) && GetDesign()->GetType() == DesignKindSheetLayout;
+        *checked = m_insertTool == kGridTool;
+        return true;
+    case kBarcodeCommand:
+    case kBarcode2DCommand: {
+        const int tool = id == kBarcodeCommand ? kBarcodeTool : kBarcode2DTool;
+        *enabled = CanInsert(tool) && !GetDesign()->ForbidsBarcodes();
+        *checked = m_insertTool == tool;
+        return true;
+    }
+    case kCutCommand:
+    case kCopyCommand:
+    case kMoveUpCommand:
+    case kMoveDownCommand:
+    case kMoveToTopCommand:
+    case kMoveToBottomCommand: *enabled = CanArrange(1); return true;
+    case kPasteCommand: *enabled = !m_clipboard->Images().empty(); return true;
+    case kCutMarksCommand: *enabled = GetDesign() && GetDesign()->CanHaveCutMarks(); return true;
+    case kObjectAttributesCommand: {
+        *enabled = false;
+        if (!GetDesign() || m_selectionCount != 1)
+            return true;
+        try {
+            // The kinds whose editors the program has; a double click edits the others too.
+            ComPtr<IImage> image = SelectedImage(0);
+            *enabled = engine::Query<ITextImage>(image) || engine::Query<IBarcodeImage>(image) ||
+                       engine::Query<IBarcode2DImage>(image) || engine::Query<ILabeledImage>(image);
+            // A hole only where its dialog offers the item designs: pack layouts and plates.
+            CDesignTemplate* design = GetDesign();
+            if (!*enabled && !engine::Query<IPageImage>(image) && engine::Query<IHolderImage>(image))
+                *enabled = dynamic_cast<CDesignPackLayout*>(design) || dynamic_cast<CDesignPackPlate*>(design);
+        } catch (...) {
+            *enabled = false;
+        }
+        return true;
+    }
+    case kShowRulersCommand:
+    case kShowCutMarksCommand:
+    case kShowGridCommand:
+    case kSnapToGridCommand: {
+        const DesignerSettings& settings = GetDesignerSettings();
+        *enabled = static_cast<bool>(TryGetEditedComposition());
+        const bool on = id == kShowRulersCommand     ? settings.showRulers
+                        : id == kShowCutMarksCommand ? settings.showCutMarks
+                        : id == kShowGridCommand     ? settings.showGrid
+                                                     : settings.snapToGrid;
+        *checked = *enabled && on;
+        return true;
+    }
+    case kAlignLeftCommand:
+    case kAlignRightCommand:
+    case kAlignTopCommand:
+    case kAlignBottomCommand:
+    case kAlignCentresVerticallyCommand:
+    case kAlignCentresHorizontallyCommand:
+    case kSameWidthCommand:
+    case kSameHeightCommand:
+    case kSameSizeCommand:
+    case kSameAngleCommand: *enabled = CanArrange(2); return true;
+    case kPlaceFillCommand:
+    case kPlaceFitCommand:
+    case kPlaceStretchCommand: {
+        *enabled = SelectionCanBePlaced();
+        const int mode = id == kPlaceFillCommand ? kPlaceFill : id == kPlaceFitCommand ? kPlaceFit : kPlaceStretch;
+        try {
+            *checked = *enabled && PlacementOfSelection() == mode;
+        } catch (...) {
+            *checked = false;
+        }
+        return true;
+    }
     default: return false;
     }
 }
@@ -454,6 +952,8 @@ ComPtr<IImage> InsertHoleElement(CDesignImageView& view, const TZorFrame& frame)
     engine::Check<IHolderImage>(holder->GetOptions(&options));
     options.mode = kPlaceFit;
     engine::Check<IHolderImage>(holder->PutOptions(&options));
+    if (!EditHolderElement(view, holder.Get()))
+        return {};
     VARIANT empty;
     VariantInit(&empty);
     const BStr tag(QStringLiteral("image"));
@@ -468,6 +968,250 @@ ComPtr<IImage> InsertHoleElement(CDesignImageView& view, const TZorFrame& frame)
     placement.frame = frame;
     engine::Check<ICompositeImage>(composite->Add(key, 0, &frame, &placement, image.Get()));
     return image;
+}
+
+bool EditPageElement(CDesignImageView& view, IPageImage* element)
+{
+    CDesignTemplate* design = view.GetDesign();
+    CDesignEditPageDlg dialog(design && design->GetType() == DesignKindPackage, &view);
+    dialog.SetElement(element);
+    return dialog.DoModal() == QDialog::Accepted;
+}
+
+ComPtr<IImage> InsertPageElement(CDesignImageView& view, const TZorFrame& frame)
+{
+    ComPtr<IUnknown> unknown;
+    HRESULT hr = CoCreateInstance(CLSID_PageImage, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                  reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
+    if (SUCCEEDED(hr))
+        hr = OleRun(unknown.Get());
+    if (hr == E_NOINTERFACE)
+        return {};
+    if (FAILED(hr))
+        throw ComError(hr);
+    ComPtr<IPageImage> page = engine::Query<IPageImage>(unknown);
+    ComPtr<IImage> image = page ? engine::Query<IImage>(unknown) : ComPtr<IImage>();
+    if (!image)
+        return {};
+    if (!EditPageElement(view, page.Get()))
+        return {};
+    ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(view.GetEditedComposition());
+    if (!composite)
+        throw ComError(E_POINTER);
+    VARIANT key;
+    VariantInit(&key);
+    const TZorPlacement placement = CanvasPlacement(frame);
+    engine::Check<ICompositeImage>(composite->Add(key, 0, &frame, &placement, image.Get()));
+    return image;
+}
+
+bool EditBarcodeElement(CDesignImageView& view, IBarcodeImage* element)
+{
+    CDesignEditBarcodeDlg dialog(&view);
+    dialog.SetBarcodeElement(element);
+    return dialog.DoModal() == QDialog::Accepted;
+}
+
+bool EditBarcode2DElement(CDesignImageView& view, IBarcode2DImage* element)
+{
+    CDesignEditBarcodeDlg dialog(&view);
+    dialog.SetBarcode2DElement(element);
+    return dialog.DoModal() == QDialog::Accepted;
+}
+
+namespace {
+
+// Creates and starts an element; null when it is missing or lacks the interface.
+template <typename Interface> ComPtr<Interface> NewCanvasElement(const CLSID& clsid)
+{
+    ComPtr<IUnknown> unknown;
+    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                  reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
+    if (SUCCEEDED(hr))
+        hr = OleRun(unknown.Get());
+    if (hr == E_NOINTERFACE)
+        return {};
+    if (FAILED(hr))
+        throw ComError(hr);
+    return engine::Query<Interface>(unknown);
+}
+
+ComPtr<IImage> AddCanvasElement(CDesignImageView& view, IImage* image, const TZorFrame& frame)
+{
+    ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(view.GetEditedComposition());
+    if (!composite)
+        throw ComError(E_POINTER);
+    VARIANT key;
+    VariantInit(&key);
+    const TZorPlacement placement = CanvasPlacement(frame);
+    engine::Check<ICompositeImage>(composite->Add(key, 0, &frame, &placement, image));
+    return ComPtr<IImage>(image);
+}
+
+} // namespace
+
+bool EditFillElement(CDesignImageView& view, imagelib::IFillImage* element)
+{
+    CDesignEditFillDlg dialog(&view);
+    dialog.SetElement(element);
+    return dialog.DoModal() == QDialog::Accepted;
+}
+
+bool EditGridElement(CDesignImageView& view, imagelib::IGridImage* element)
+{
+    CDesignEditGridDlg dialog(&view);
+    dialog.SetElement(element);
+    return dialog.DoModal() == QDialog::Accepted;
+}
+
+ComPtr<IImage> InsertFillElement(CDesignImageView& view, const TZorFrame& frame)
+{
+    ComPtr<imagelib::IFillImage> fill = NewCanvasElement<imagelib::IFillImage>(imagelib::CLSID_FillImage);
+    ComPtr<IImage> image = fill ? engine::Query<IImage>(fill) : ComPtr<IImage>();
+    if (!image || !EditFillElement(view, fill.Get()))
+        return {};
+    return AddCanvasElement(view, image.Get(), frame);
+}
+
+ComPtr<IImage> InsertGridElement(CDesignImageView& view, const TZorFrame& frame)
+{
+    ComPtr<imagelib::IGridImage> grid = NewCanvasElement<imagelib::IGridImage>(imagelib::CLSID_GridImage);
+    ComPtr<IImage> image = grid ? engine::Query<IImage>(grid) : ComPtr<IImage>();
+    if (!image || !EditGridElement(view, grid.Get()))
+        return {};
+    return AddCanvasElement(view, image.Get(), frame);
+}
+
+ComPtr<IImage> InsertBarcodeElement(CDesignImageView& view, const TZorFrame& frame)
+{
+    ComPtr<IBarcodeImage> barcode = NewCanvasElement<IBarcodeImage>(CLSID_BarcodeImage);
+    ComPtr<IImage> image = barcode ? engine::Query<IImage>(barcode) : ComPtr<IImage>();
+    if (!image || !EditBarcodeElement(view, barcode.Get()))
+        return {};
+    return AddCanvasElement(view, image.Get(), frame);
+}
+
+ComPtr<IImage> InsertBarcode2DElement(CDesignImageView& view, const TZorFrame& frame)
+{
+    ComPtr<IBarcode2DImage> barcode = NewCanvasElement<IBarcode2DImage>(CLSID_Barcode2DImage);
+    ComPtr<IImage> image = barcode ? engine::Query<IImage>(barcode) : ComPtr<IImage>();
+    if (!image || !EditBarcode2DElement(view, barcode.Get()))
+        return {};
+    return AddCanvasElement(view, image.Get(), frame);
+}
+
+bool EditTextElement(CDesignImageView& view, ITextImage* element, int flags)
+{
+    ComPtr<ITextImage> held(element);
+    CDesignEditTextDlg dialog(&view);
+    dialog.SetTextImage(element, flags);
+    if (dialog.DoModal() != QDialog::Accepted)
+        return false;
+    // The edit's caret and selection are not kept with the element.
+    engine::Check<ITextImage>(element->put_SelStart(0));
+    engine::Check<ITextImage>(element->put_SelEnd(0));
+    return true;
+}
+
+bool EditCurvedTextElement(CDesignImageView& view, ICurvedTextImage* element, int flags)
+{
+    ComPtr<ICurvedTextImage> held(element);
+    CDesignEditTextDlg dialog(&view);
+    dialog.SetCurvedTextImage(element, flags);
+    if (dialog.DoModal() != QDialog::Accepted)
+        return false;
+    // The write back leaves the insert point behind the text; it starts at the beginning again.
+    if (ComPtr<IStyledText> styled = engine::Query<IStyledText>(element))
+        engine::Check<IStyledText>(styled->SetInsertPoint(0));
+    return true;
+}
+
+namespace {
+
+TZorCharFormat DefaultTextFormat()
+{
+    TZorCharFormat format;
+    format.mask = CFM_FACE;
+    const char16_t face[] = u"Times New Roman";
+    std::copy(std::begin(face), std::end(face), format.face);
+    return format;
+}
+
+} // namespace
+
+ComPtr<IImage> InsertTextElement(CDesignImageView& view, const TZorFrame& frame)
+{
+    ComPtr<ITextImage> text = NewCanvasElement<ITextImage>(CLSID_TextImage);
+    ComPtr<IImage> image = text ? engine::Query<IImage>(text) : ComPtr<IImage>();
+    if (!image)
+        return {};
+    const TZorCharFormat format = DefaultTextFormat();
+    engine::Check<ITextImage>(text->SetCharFormat(0, -1, &format));
+    if (ComPtr<ITextImage3> text3 = engine::Query<ITextImage3>(text))
+        engine::Check<ITextImage3>(text3->PutScale(0.85));
+    if (!EditTextElement(view, text.Get(), 0))
+        return {};
+    ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(view.GetEditedComposition());
+    if (!composite)
+        throw ComError(E_POINTER);
+    VARIANT key;
+    VariantInit(&key);
+    // A text fills the drawn frame as a whole: placement flag 0 with the default frame.
+    TZorPlacement placement;
+    placement.kind = 0;
+    placement.frame.units = Parent;
+    placement.frame.width = 1.0;
+    placement.frame.height = 1.0;
+    engine::Check<ICompositeImage>(composite->Add(key, 0, &frame, &placement, image.Get()));
+    return image;
+}
+
+ComPtr<IImage> InsertCurvedTextElement(CDesignImageView& view, const TZorFrame& frame)
+{
+    ComPtr<ICurvedTextImage> curved = NewCanvasElement<ICurvedTextImage>(CLSID_CurvedTextImage);
+    ComPtr<IImage> image = curved ? engine::Query<IImage>(curved) : ComPtr<IImage>();
+    if (!image)
+        return {};
+    ComPtr<IStyledText> styled = engine::Query<IStyledText>(curved);
+    if (!styled)
+        return {};
+    const TZorCharFormat format = DefaultTextFormat();
+    engine::Check<IStyledText>(styled->SetRunAttributes(0, -1, &format));
+    if (!EditCurvedTextElement(view, curved.Get(), 0))
+        return {};
+    return AddCanvasElement(view, image.Get(), frame);
+}
+
+bool EditHolderElement(CDesignImageView& view, IHolderImage* element)
+{
+    ComPtr<IHolderImage> held(element);
+    CDesignEditHolderDlg dialog(&view);
+    dialog.SetElement(element, dynamic_cast<CDesignPackLayout*>(view.GetDesign()) ? -1 : 1);
+    return dialog.DoModal() == QDialog::Accepted;
+}
+
+bool EditAttributeElement(CDesignImageView& view, ILabeledImage* element)
+{
+    ComPtr<ILabeledImage> held(element);
+    CDesignEditAttributeDlg dialog(&view);
+    dialog.SetElement(element);
+    return dialog.DoModal() == QDialog::Accepted;
+}
+
+ComPtr<IImage> InsertLabeledImageElement(CDesignImageView& view, const TZorFrame& frame)
+{
+    ComPtr<ILabeledImage> labeled = NewCanvasElement<ILabeledImage>(CLSID_LabeledImage);
+    ComPtr<IImage> image = labeled ? engine::Query<IImage>(labeled) : ComPtr<IImage>();
+    ComPtr<IHolderImage> holder = labeled ? engine::Query<IHolderImage>(labeled) : ComPtr<IHolderImage>();
+    if (!image || !holder)
+        return {};
+    TZorHolderOptions options;
+    engine::Check<IHolderImage>(holder->GetOptions(&options));
+    options.mode = kPlaceFit;
+    engine::Check<IHolderImage>(holder->PutOptions(&options));
+    if (!EditAttributeElement(view, labeled.Get()))
+        return {};
+    return AddCanvasElement(view, image.Get(), frame);
 }
 
 // The clipboard.
@@ -507,6 +1251,40 @@ void CDesignImageView::CClipboard::Fill(IImage* source, const CImageCollection* 
         m_frames.push_back(frame);
     }
     m_source = source;
+}
+
+void CDesignImageView::CClipboard::PasteInto(IImage* target) const
+{
+    ComPtr<ICompositeImage> composite = CanvasComposite(ComPtr<IImage>(target));
+    ComPtr<IImage> targetImage = engine::Query<IImage>(static_cast<IUnknown*>(target));
+    if (!targetImage)
+        throw ComError(E_POINTER);
+    TZorFrameSize size;
+    engine::Check<IImage>(targetImage->get_Frame(&size));
+    const bool intoSource = m_source && ViewIdentity(m_source).Get() == ViewIdentity(target).Get();
+    for (std::size_t i = 0; i < m_images.size(); ++i) {
+        if (i >= m_frames.size())
+            throw CMyException(E_INVALIDARG, QStringLiteral("The clipboard has no frame %1.").arg(i));
+        ComPtr<IImage> element = m_images[i];
+        // Into the composition they came from, copies: the stored images are its children.
+        if (intoSource) {
+            ComPtr<IImage> copy;
+            engine::Check<IImage>(m_images[i]->Clone(copy.ReleaseAndGetAddressOf()));
+            element = copy;
+        }
+        TZorFrame frame = m_frames[i];
+        if (frame.units != Parent) {
+            frame.units = size.units;
+            frame.cx *= size.width;
+            frame.width *= size.width;
+            frame.cy *= size.height;
+            frame.height *= size.height;
+        }
+        VARIANT key;
+        VariantInit(&key);
+        const TZorPlacement placement = CanvasPlacement(frame);
+        engine::Check<ICompositeImage>(composite->Add(key, 0, &frame, &placement, element.Get()));
+    }
 }
 
 // The undo ring.

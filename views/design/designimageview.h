@@ -3,6 +3,7 @@
 // designer's private clipboard and the undo ring of whole-composition copies.
 #pragma once
 
+#include "imagelib/imagelibinterfaces.h"
 #include "views/controls/imagecompositectrl.h"
 #include "views/controls/ownerctl.h"
 #include "views/design/designuser.h"
@@ -21,6 +22,51 @@ public:
     static constexpr unsigned kDeleteCommand = 57632;
     static constexpr unsigned kHoleCommand = 33612;
     static constexpr int kHoleTool = 6;
+    static constexpr unsigned kPageCommand = 33660;
+    static constexpr unsigned kObjectAttributesCommand = 33636;
+    static constexpr unsigned kBarcodeCommand = 33611;
+    static constexpr unsigned kBarcode2DCommand = 33657;
+    static constexpr unsigned kGridCommand = 33650;
+    static constexpr unsigned kFillCommand = 33653;
+    static constexpr int kGridTool = 16;
+    static constexpr int kFillTool = 17;
+    static constexpr int kBarcodeTool = 4;
+    static constexpr int kBarcode2DTool = 5;
+    static constexpr int kPageTool = 18;
+    static constexpr unsigned kTextCommand = 33610;
+    static constexpr unsigned kCurvedTextCommand = 33652;
+    static constexpr int kTextTool = 2;
+    static constexpr int kCurvedTextTool = 3;
+    static constexpr unsigned kLabeledImageCommand = 33613;
+    static constexpr int kLabeledImageTool = 8;
+    // The canvas commands of the designer's Edit, Layout and Image menus.
+    enum Command : unsigned {
+        kCutCommand = 57635,
+        kCopyCommand = 57634,
+        kPasteCommand = 57637,
+        kCutMarksCommand = 33631,
+        kShowRulersCommand = 33643,
+        kShowCutMarksCommand = 33644,
+        kShowGridCommand = 33641,
+        kSnapToGridCommand = 33642,
+        kMoveUpCommand = 33617,
+        kMoveDownCommand = 33616,
+        kMoveToTopCommand = 33615,
+        kMoveToBottomCommand = 33614,
+        kAlignLeftCommand = 33664,
+        kAlignRightCommand = 33665,
+        kAlignTopCommand = 33666,
+        kAlignBottomCommand = 33667,
+        kAlignCentresVerticallyCommand = 33668,
+        kAlignCentresHorizontallyCommand = 33669,
+        kSameWidthCommand = 33670,
+        kSameHeightCommand = 33671,
+        kSameSizeCommand = 33672,
+        kSameAngleCommand = 33673,
+        kPlaceFillCommand = 33628,
+        kPlaceFitCommand = 33629,
+        kPlaceStretchCommand = 33630,
+    };
     // An insert tool: makes an element for the drawn frame and adds it to the edited
     // composition; null when nothing was added.
     using InsertTool = std::function<ComPtr<zorImage::IImage>(CDesignImageView& view, const zorImage::TZorFrame& frame)>;
@@ -35,6 +81,9 @@ public:
         zorImage::IImage* Source() const { return m_source; }
         const std::vector<ComPtr<zorImage::IImage>>& Images() const { return m_images; }
         const std::vector<zorImage::TZorFrame>& Frames() const { return m_frames; }
+        // Adds every stored image to the target: copies into the source itself, frames not in
+        // units 2 scaled to the target's size.
+        void PasteInto(zorImage::IImage* target) const;
 
     private:
         zorImage::IImage* m_source = nullptr; // identity only: no reference
@@ -121,6 +170,26 @@ public:
     bool CanEditRedo() const;
     void OnEditDelete();
     bool CanEditDelete() const;
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+    // The cut marks dialog over the design's cut marks; its errors pass without a message.
+    void OnCutMarks();
+
+    // h, v: 0 none, 1 turned top-left corners, 2 turned bottom-right corners, 3 centres; the
+    // item selected last is the reference.
+    void AlignSelection(int h, int v);
+    void MakeSameSize(bool width, bool height, bool angle);
+    // One of ICompositeImage's four stacking moves for each selected item in turn.
+    void MoveSelection(unsigned command);
+    // 1 Fit, 2 Fill, 3 Stretch on a copy of the one selected element.
+    void SetPlacementMode(int mode);
+    // Exactly one item selected, a bitmap, a graphic or a hole.
+    bool SelectionCanBePlaced() const;
+    // The placement mode of the first selected item.
+    int PlacementOfSelection() const;
+    // The selected item's image by index, and its key.
+    ComPtr<zorImage::IImage> SelectedImage(int index) const;
 
     // EventSink
     void OnAdvise(EventSource* source) override;
@@ -129,7 +198,8 @@ public:
 
     // CImageCompositeCtrlUser
     void OnMouseDown() override {}
-    void OnDoubleClick() override {}
+    // Edits the one selected element in its dialog on a copy that replaces it on OK.
+    void OnDoubleClick() override;
     void OnBeginMarquee() override {}
     void OnMarqueeMove() override {}
     void OnFrameDrawn() override { CreateElement(); }
@@ -150,6 +220,10 @@ private:
     void StateChanged() const;
     // After Undo and Redo: the current record's selection on the items now shown.
     void RestoreSelection();
+    // Align and Same size: one batch, one undo state, a repaint, also after a failure.
+    template <typename F> void Batch(F&& body);
+    bool CanArrange(int minimum) const;
+    bool CanEditDesign() const;
 
     std::unique_ptr<CClipboard> m_clipboard;
     std::unique_ptr<CUndo> m_undo;
@@ -169,3 +243,30 @@ private:
 // The hole tool: a holder that fits its content, added to the edited composition with the
 // drawn frame.
 ComPtr<zorImage::IImage> InsertHoleElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
+// The page-area tool: a page area filled in through its dialog, added with the drawn frame; none
+// when the dialog is cancelled.
+ComPtr<zorImage::IImage> InsertPageElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
+// The page-area dialog over the element (a package design's own template in package designs);
+// true on OK.
+bool EditPageElement(CDesignImageView& view, zorImage::IPageImage* element);
+// The barcode tools and the barcode dialog's runners (true on OK).
+ComPtr<zorImage::IImage> InsertBarcodeElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
+ComPtr<zorImage::IImage> InsertBarcode2DElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
+bool EditBarcodeElement(CDesignImageView& view, zorImage::IBarcodeImage* element);
+bool EditBarcode2DElement(CDesignImageView& view, zorImage::IBarcode2DImage* element);
+// The text and curved-text tools and the text dialog's runners (true on OK); flags are the
+// dialog's (the tools pass 0).
+ComPtr<zorImage::IImage> InsertTextElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
+ComPtr<zorImage::IImage> InsertCurvedTextElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
+bool EditTextElement(CDesignImageView& view, zorImage::ITextImage* element, int flags);
+bool EditCurvedTextElement(CDesignImageView& view, zorImage::ICurvedTextImage* element, int flags);
+// The hole dialog's runner: mode -1 in a pack layout, 1 in any other design; true on OK.
+bool EditHolderElement(CDesignImageView& view, zorImage::IHolderImage* element);
+// The labeled-image tool (a labeled hole that fits its content) and its dialog's runner.
+ComPtr<zorImage::IImage> InsertLabeledImageElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
+bool EditAttributeElement(CDesignImageView& view, zorImage::ILabeledImage* element);
+// The fill and grid tools (elements of the image-composition library) and their dialogs' runners.
+ComPtr<zorImage::IImage> InsertFillElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
+ComPtr<zorImage::IImage> InsertGridElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
+bool EditFillElement(CDesignImageView& view, imagelib::IFillImage* element);
+bool EditGridElement(CDesignImageView& view, imagelib::IGridImage* element);

@@ -55,6 +55,35 @@ public:
     // Fires through the design's event source.
     void FireDesignEvent(Event* event) const;
 
+    int GetVersion() const { return m_proxy ? m_proxy->version : 0; }
+    int GetOrientation() const { return m_proxy ? m_proxy->orientation : OrientationNormal; }
+    // The edited version has horizontal and vertical variants.
+    bool HasOrientationVersions() const;
+    // Versions 1 to 3 always may; version 0 when its kind supports variants.
+    bool AllowsOrientationVersions() const;
+    // Each changes the design and the proxy, then fires DesignEditVersionChanged.
+    void SelectVersion(int version);
+    void SelectOrientation(int orientation);
+    void MakePreviewVersion();
+    void MakeCustomerVersion();
+    void MakeCustomizeVersion();
+    void DiscardPreviewVersion();
+    void DiscardCustomerVersion();
+    void DiscardCustomizeVersion();
+    void SetOrientationVersions();
+    // The vertical (SetSameVersion) or horizontal variant becomes the version's only one.
+    void SetSameVersion();
+    void SetSameVersionHorizontal();
+
 private:
+    // The orientation follows the version: none without variants, horizontal when it had none.
+    void AlignOrientation();
+    void VersionChanged();
+
     std::shared_ptr<CDesignProxy> m_proxy;
 };
+
+// The normal version of these kinds may have orientation variants.
+bool KindSupportsOrientationVersions(int kind);
+// A new design's proxy: version 0, horizontal when that version has variants.
+std::shared_ptr<CDesignProxy> MakeDesignProxy(std::shared_ptr<CDesignTemplate> design);

@@ -5,11 +5,13 @@
 #include "views/design/designcanvaswindow.h"
 #include "views/design/designersettings.h"
 #include "views/design/designimageview.h"
+#include "views/design/designeditholderdlg.h"
 
 #include "design/designevents.h"
 #include "platform/com/safearray.h"
 
 #include <QAction>
+#include <QTimer>
 #include <QToolBar>
 #include <QTest>
 #include <stdexcept>
@@ -312,6 +314,16 @@ TEST_F(DesignCanvas, TheHoleCommandArmsTheFrameToolAndADrawnFrameBecomesAHole)
     EXPECT_EQ(ChildCount(composition.Get()), 2);
     const QPoint a = c.topLeft() + QPoint(int(ppi * 4 + 1), int(ppi * 1 + 1));
     const QPoint b = c.topLeft() + QPoint(int(ppi * 6 + 1), int(ppi * 4 + 1));
+    // The hole's dialog opens on the drawn frame: OK with what it shows.
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&answer] {
+        if (auto* dialog = dynamic_cast<CDesignEditHolderDlg*>(QApplication::activeModalWidget())) {
+            answer.stop();
+            dialog->accept();
+        }
+    });
+    answer.start();
     Ctrl().OnLButtonDown(Qt::NoModifier, a);
     Ctrl().OnMouseMove(Qt::NoModifier, b);
     Ctrl().OnLButtonUp(Qt::NoModifier, b);
