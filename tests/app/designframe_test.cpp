@@ -14,7 +14,7 @@
 #include "design/designs.h"
 #include "design/designtemplate.h"
 #include "document/createdocument.h"
-#include "document/qwf/jobfileoptions.h"
+#include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"

@@ -9,6 +9,7 @@
 #include "views/controls/colourpicker.h"
 #include "views/controls/menulist.h"
 #include "zorimage/enginecalls.h"
+#include "zorimage/imageinterfaces.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -10,6 +10,7 @@
 #include "views/controls/menulist.h"
 #include "views/design/designersettings.h"
 #include "zorimage/enginecalls.h"
+#include "zorimage/records.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
