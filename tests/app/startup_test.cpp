@@ -6,6 +6,7 @@
 #include "tests/support/testenv.h"
 
 #include "app/appevents.h"
+#include "app/childframe.h"
 #include "app/startercontent.h"
 #include "core/pathssettings.h"
 #include "design/startertemplates.h"
@@ -83,6 +84,9 @@ protected:
     void TearDown() override
     {
         theApp.ExitInstance();
+        // The start installs the real mode frames; the main frame tests build the frames they ask for.
+        for (int mode = 1; mode <= 9; ++mode)
+            SetModeFrameFactory(mode, nullptr);
         theApp.SetDatabaseConnector(nullptr);
         theApp.SetJobTypesQuestion(nullptr);
         responder.reset();
