@@ -32,7 +32,7 @@ bool FoldersHasPosesTag(IImage* element)
 CSheetPageFolders::CSheetPageFolders(const DocumentPtr& document, const QString& name,
                                      const std::set<CObjectID>& folders, const CSheetDesign& design,
                                      const CSheetSettings& settings)
-    : CSheetPageCells(document, design, true), m_name(name), m_folders(folders.begin(), folders.end()),
+    : CSheetPagePairs(document, design, true), m_name(name), m_folders(folders.begin(), folders.end()),
       m_settings(settings)
 {
     LayOutSheets(false);
@@ -120,10 +120,6 @@ bool CSheetPageFolders::LayOutSheets(bool raise)
     }
 }
 
-bool CSheetPageFolders::IsBackSide() { return (m_current & 1) != 0; }
-bool CSheetPageFolders::IsStacked() { return (GetSheetDesign().Flags & CSheetArrangement::Stacked) != 0; }
-int CSheetPageFolders::GetPageCount() { return int(m_sheets.size()); }
-
 void CSheetPageFolders::SetCurrentPage(int index)
 {
     if (!ChangeCurrentSheet(index))
@@ -131,13 +127,6 @@ void CSheetPageFolders::SetCurrentPage(int index)
     m_currentFolder = CObjectID();
     m_jobDetails = CObjectDetails();
     m_jobDetailsLoaded = false;
-}
-
-const CSheetPage::CellPairs* CSheetPageFolders::CurrentSheetPairs()
-{
-    if (m_current < 0 || m_current >= int(m_sheets.size()))
-        return nullptr;
-    return &m_sheets[size_t(m_current)];
 }
 
 ComPtr<IImage> CSheetPageFolders::BuildCellImage(Part& part, const CellPair& pair)

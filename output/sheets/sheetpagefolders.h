@@ -4,24 +4,20 @@
 
 #include "model/details.h"
 #include "model/sheetsettings.h"
-#include "output/sheets/sheetpagecells.h"
+#include "output/sheets/sheetpagepairs.h"
 
 #include <set>
 
-class CSheetPageFolders : public CSheetPageCells {
+class CSheetPageFolders : public CSheetPagePairs {
 public:
     CSheetPageFolders(const DocumentPtr& document, const QString& name, const std::set<CObjectID>& folders,
                       const CSheetDesign& design, const CSheetSettings& settings);
     ~CSheetPageFolders() override;
 
-    int GetPageCount() override;
     void SetCurrentPage(int index) override;
     QString GetDescription() override;
     bool ProcessNextItem(int* progress = nullptr) override;
     void ProcessAllItems() override;
-
-    bool IsBackSide() override;
-    bool IsStacked() override;
 
     bool LayOutSheets(bool raise);
 
@@ -29,7 +25,6 @@ public:
     bool GetFieldValue(const InfoSourceParameters& parameters, const QString* category, const QString& name, int flags,
                        VARIANT* value, int kind) override;
 
-    const std::vector<CellPairs>& GetSheets() const { return m_sheets; }
     Budgets GetBudgets() const { return m_budgets; }
 
     // One folder cell's fields: the folder first, then the page.
@@ -63,7 +58,6 @@ public:
 
 protected:
     const char* SourceName() const override { return "sheetpagefolders"; }
-    const CellPairs* CurrentSheetPairs() override;
     bool LayOutSheetsQuietly() override { return LayOutSheets(false); }
     ComPtr<zorImage::IImage> BuildCellImage(Part& part, const CellPair& pair) override;
     void FillSheetTexts(zorImage::IImage* composition, const CellPairs& pairs, bool preview) override;
@@ -83,7 +77,6 @@ private:
     QString m_name;
     std::vector<CObjectID> m_folders;
     CSheetSettings m_settings;
-    std::vector<CellPairs> m_sheets;
     Budgets m_budgets;
     CObjectID m_currentFolder;
     CObjectDetails m_jobDetails;

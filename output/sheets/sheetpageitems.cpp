@@ -118,7 +118,7 @@ ItemsDistribution DistributeCells(const CSheetPage::CellPairs& cells, int n, boo
 } // namespace
 
 CSheetPageItems::CSheetPageItems(const DocumentPtr& document, const CObjectID& sheet)
-    : CSheetPageCells(document, document->GetItemSheetLayout(sheet), false), m_sheet(sheet)
+    : CSheetPagePairs(document, document->GetItemSheetLayout(sheet), false), m_sheet(sheet)
 {
     CTheDocument& doc = *document;
     m_viewSets = doc.GetImageViewSets();
@@ -238,12 +238,6 @@ bool CSheetPageItems::LayOutSheets(bool raise)
     }
 }
 
-bool CSheetPageItems::IsBackSide() { return (m_current & 1) != 0; }
-
-bool CSheetPageItems::IsStacked() { return (GetSheetDesign().Flags & CSheetArrangement::Stacked) != 0; }
-
-int CSheetPageItems::GetPageCount() { return int(m_sheets.size()); }
-
 void CSheetPageItems::SetCurrentPage(int index)
 {
     if (!ChangeCurrentSheet(index))
@@ -253,13 +247,6 @@ void CSheetPageItems::SetCurrentPage(int index)
     m_folderDetails = CObjectDetails();
     m_jobDetails = CObjectDetails();
     m_contextReady = false;
-}
-
-const CSheetPage::CellPairs* CSheetPageItems::CurrentSheetPairs()
-{
-    if (m_current < 0 || m_current >= int(m_sheets.size()))
-        return nullptr;
-    return &m_sheets[size_t(m_current)];
 }
 
 QString CSheetPageItems::HolderKeyText(const HolderKey& key)

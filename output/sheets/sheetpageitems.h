@@ -6,7 +6,7 @@
 #include "document/documenttypes.h"
 #include "model/details.h"
 #include "model/itemsheetrecord.h"
-#include "output/sheets/sheetpagecells.h"
+#include "output/sheets/sheetpagepairs.h"
 
 #include <memory>
 #include <set>
@@ -14,19 +14,15 @@
 
 class CItemInfoSource;
 
-class CSheetPageItems : public CSheetPageCells {
+class CSheetPageItems : public CSheetPagePairs {
 public:
     CSheetPageItems(const DocumentPtr& document, const CObjectID& sheet);
     ~CSheetPageItems() override;
 
-    int GetPageCount() override;
     void SetCurrentPage(int index) override;
     QString GetDescription() override;
     bool ProcessNextItem(int* progress = nullptr) override;
     void ProcessAllItems() override;
-
-    bool IsBackSide() override;
-    bool IsStacked() override;
 
     void BuildItems();
     bool LayOutSheets(bool raise);
@@ -55,7 +51,6 @@ public:
                        VARIANT* value, int kind, bool& answered);
 
     const std::vector<QString>& GetItems() const { return m_items; }
-    const std::vector<CellPairs>& GetSheets() const { return m_sheets; }
     const std::set<QString>& GetOrderFilterSets() const { return m_orderSets; }
     const CObjectID& GetSheetId() const { return m_sheet; }
     // The field context of the current sheet (worked out on the first request).
@@ -112,7 +107,6 @@ public:
 
 protected:
     const char* SourceName() const override { return "sheetpageitems"; }
-    const CellPairs* CurrentSheetPairs() override;
     bool LayOutSheetsQuietly() override { return LayOutSheets(false); }
     ComPtr<zorImage::IImage> BuildCellImage(Part& part, const CellPair& pair) override;
     void FillSheetTexts(zorImage::IImage* composition, const CellPairs& pairs, bool preview) override;
@@ -146,7 +140,6 @@ private:
     bool m_contextReady = false;
     std::set<QString> m_orderSets;
     std::vector<QString> m_items;
-    std::vector<CellPairs> m_sheets;
     std::set<int> m_breakSheets;
     // The holder keys met in the cells, by their key text.
     std::map<QString, HolderKey> m_holderKeys;

@@ -13,6 +13,7 @@
 #include "views/identify/collectionidentifydlg.h"
 #include "views/images/facedetectoptions.h"
 #include "views/images/imagefacesdlg.h"
+#include "app/childframe.h"
 #include "app/startercontent.h"
 #include "core/pathssettings.h"
 #include "design/startertemplates.h"
@@ -103,6 +104,9 @@ protected:
     void TearDown() override
     {
         theApp.ExitInstance();
+        // The start installs the real mode frames; the main frame tests build the frames they ask for.
+        for (int mode = 1; mode <= 9; ++mode)
+            SetModeFrameFactory(mode, nullptr);
         theApp.SetDatabaseConnector(nullptr);
         theApp.SetJobTypesQuestion(nullptr);
         responder.reset();

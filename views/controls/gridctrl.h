@@ -18,6 +18,7 @@
 #include <vector>
 
 class CGridDropTarget;
+template <typename Line> struct GridLineAxis;
 class CInPlaceEditor;
 class CTitleTip;
 class QMimeData;
@@ -535,6 +536,10 @@ private:
         VariantLabels choices;
         DWORD flags = 0;
     };
+    // The rows' heights and the columns' widths as one kind of axis, for the sums and searches
+    // that run the same way along both.
+    GridLineAxis<RowRecord> RowAxis() const;
+    GridLineAxis<ColumnRecord> ColumnAxis() const;
 
     std::vector<std::vector<CGridCell*>> m_RowData;
     std::vector<RowRecord> m_Rows;

@@ -90,6 +90,53 @@ QFont PrintedFont(const QFont& font)
 
 } // namespace
 
+// One axis of the grid: its rows' heights or its columns' widths.
+template <typename Line> struct GridLineAxis {
+    const std::vector<Line>& lines;
+    int Line::*extent;
+    int count;
+    int fixed;
+
+    int At(int line) const { return lines[size_t(line)].*extent; }
+    // The extent of the lines [first, last).
+    int Sum(int first, int last) const
+    {
+        int sum = 0;
+        for (int line = first; line < last; ++line)
+            sum += At(line);
+        return sum;
+    }
+    // The first scrolled line shown at a scroll position, past the hidden ones (the last stays).
+    int FirstShown(int pos) const
+    {
+        int line = fixed;
+        for (int sum = 0; line < count && sum < pos; ++line)
+            sum += At(line);
+        while (line < count - 1 && At(line) == 0)
+            ++line;
+        return line;
+    }
+    // The last line shown from `first` before `limit`, and where its far edge lies.
+    int LastShown(int first, int limit, int* edge) const
+    {
+        int line = first;
+        for (; line < count; ++line) {
+            *edge += At(line);
+            if (*edge >= limit)
+                break;
+        }
+        return std::min(line, count - 1);
+    }
+    // Where a line starts, from the fixed lines' far edge for a scrolled one.
+    int Origin(int line, int firstShown) const
+    {
+        if (line < fixed)
+            return Sum(0, line);
+        const int edge = Sum(0, fixed);
+        return line < firstShown ? edge - Sum(line, firstShown) : edge + Sum(firstShown, line);
+    }
+};
+
 int CGridCtrl::ClientWidth() const { return viewport()->width(); }
 int CGridCtrl::ClientHeight() const { return viewport()->height(); }
 QRect CGridCtrl::ClientRect() const { return QRect(0, 0, ClientWidth(), ClientHeight()); }
@@ -103,53 +150,28 @@ QSize CGridCtrl::CheckBoxSize() const
     return QSize(even ? w + 1 : w, even ? h + 1 : h);
 }
 
-int CGridCtrl::GetFixedRowHeight() const
+GridLineAxis<CGridCtrl::RowRecord> CGridCtrl::RowAxis() const
 {
-    int h = 0;
-    for (int row = 0; row < m_nFixedRows; ++row)
-        h += m_Rows[row].height;
-    return h;
+    return {m_Rows, &RowRecord::height, m_nRows, m_nFixedRows};
 }
 
-int CGridCtrl::GetFixedColumnWidth() const
+GridLineAxis<CGridCtrl::ColumnRecord> CGridCtrl::ColumnAxis() const
 {
-    int w = 0;
-    for (int col = 0; col < m_nFixedCols; ++col)
-        w += m_Cols[col].width;
-    return w;
+    return {m_Cols, &ColumnRecord::width, m_nCols, m_nFixedCols};
 }
 
-int CGridCtrl::GetVirtualHeight() const
-{
-    int h = 0;
-    for (int row = 0; row < m_nRows; ++row)
-        h += m_Rows[row].height;
-    return h;
-}
+int CGridCtrl::GetFixedRowHeight() const { return RowAxis().Sum(0, m_nFixedRows); }
 
-int CGridCtrl::GetVirtualWidth() const
-{
-    int w = 0;
-    for (int col = 0; col < m_nCols; ++col)
-        w += m_Cols[col].width;
-    return w;
-}
+int CGridCtrl::GetFixedColumnWidth() const { return ColumnAxis().Sum(0, m_nFixedCols); }
+
+int CGridCtrl::GetVirtualHeight() const { return RowAxis().Sum(0, m_nRows); }
+
+int CGridCtrl::GetVirtualWidth() const { return ColumnAxis().Sum(0, m_nCols); }
 
 CCellID CGridCtrl::GetTopLeftNonFixedCell() const
 {
-    const int vpos = GetScrollPos(Qt::Vertical);
-    const int hpos = GetScrollPos(Qt::Horizontal);
-    int col = m_nFixedCols;
-    for (int sum = 0; col < m_nCols && sum < hpos; ++col)
-        sum += m_Cols[col].width;
-    while (col < m_nCols - 1 && m_Cols[col].width == 0)
-        ++col;
-    int row = m_nFixedRows;
-    for (int sum = 0; row < m_nRows && sum < vpos; ++row)
-        sum += m_Rows[row].height;
-    while (row < m_nRows - 1 && m_Rows[row].height == 0)
-        ++row;
-    return CCellID(row, col);
+    return CCellID(RowAxis().FirstShown(GetScrollPos(Qt::Vertical)),
+                   ColumnAxis().FirstShown(GetScrollPos(Qt::Horizontal)));
 }
 
 CCellRange CGridCtrl::GetVisibleNonFixedCellRange(QRect* rect) const
@@ -157,22 +179,9 @@ CCellRange CGridCtrl::GetVisibleNonFixedCellRange(QRect* rect) const
     const CCellID topLeft = GetTopLeftNonFixedCell();
     const QRect client = ClientRect();
     int bottom = GetFixedRowHeight();
-    int row = topLeft.row;
-    for (; row < m_nRows; ++row) {
-        bottom += m_Rows[row].height;
-        if (bottom >= client.bottom()) {
-            break;
-        }
-    }
-    const int maxRow = std::min(row, m_nRows - 1);
+    const int maxRow = RowAxis().LastShown(topLeft.row, client.bottom(), &bottom);
     int right = GetFixedColumnWidth();
-    int col = topLeft.col;
-    for (; col < m_nCols; ++col) {
-        right += m_Cols[col].width;
-        if (right >= client.right())
-            break;
-    }
-    const int maxCol = std::min(col, m_nCols - 1);
+    const int maxCol = ColumnAxis().LastShown(topLeft.col, client.right(), &right);
     if (rect) {
         *rect = QRect(QPoint(GetFixedColumnWidth(), GetFixedRowHeight()),
                       QPoint(std::min(right, client.right()), std::min(bottom, client.bottom())));
@@ -185,33 +194,7 @@ QPoint CGridCtrl::GetCellOrigin(int row, int col) const
     if (!IsValid(row, col))
         return QPoint(-1, -1);
     const CCellID topLeft = GetTopLeftNonFixedCell();
-    int x = 0;
-    if (col < m_nFixedCols) {
-        for (int c = 0; c < col; ++c)
-            x += m_Cols[c].width;
-    } else {
-        x = GetFixedColumnWidth();
-        if (col < topLeft.col)
-            for (int c = col; c < topLeft.col; ++c)
-                x -= m_Cols[c].width;
-        else
-            for (int c = topLeft.col; c < col; ++c)
-                x += m_Cols[c].width;
-    }
-    int y = 0;
-    if (row < m_nFixedRows) {
-        for (int r = 0; r < row; ++r)
-            y += m_Rows[r].height;
-    } else {
-        y = GetFixedRowHeight();
-        if (row < topLeft.row)
-            for (int r = row; r < topLeft.row; ++r)
-                y -= m_Rows[r].height;
-        else
-            for (int r = topLeft.row; r < row; ++r)
-                y += m_Rows[r].height;
-    }
-    return QPoint(x, y);
+    return QPoint(ColumnAxis().Origin(col, topLeft.col), RowAxis().Origin(row, topLeft.row));
 }
 
 bool CGridCtrl::GetCellRect(int row, int col, QRect* rect) const

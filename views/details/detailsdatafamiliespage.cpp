@@ -130,63 +130,15 @@ void CDetailsDataFamiliesPage::FireMultipleEnd()
 
 bool CDetailsDataFamiliesPage::OnKindEvent(Event* event)
 {
-    if (auto* e = dynamic_cast<AddFamilyEvent*>(event)) {
-        if (!OwnChange() && BelongsToList(e->GetID()) && FindRow(e->GetID()) < 0)
-            AddRow(e->GetID());
+    if (OnObjectEvent<AddFamilyEvent, ChangeFamilyEvent, RemoveFamilyEvent, DetailFamiliesFieldsChangedEvent,
+                      FamilyMultipleBeginEvent, FamilyMultipleEndEvent>(event))
         return true;
-    }
-    if (auto* e = dynamic_cast<ChangeFamilyEvent*>(event)) {
-        const int row = FindRow(e->GetID());
-        if (row >= 0) {
-            FillDetailsAndKey(row, e->GetID());
-            FillImageCell(row, e->GetID());
-        }
+    if (OnFoldersEvent<FamilyFolderEvent, FamilyAddFolderEvent, FamilyRemoveFolderEvent>(event))
         return true;
-    }
-    if (auto* e = dynamic_cast<RemoveFamilyEvent*>(event)) {
-        if (!OwnChange())
-            RemoveRowOf(e->GetID());
-        return true;
-    }
     if (auto* e = dynamic_cast<RenameFamilyEvent*>(event)) {
         const int row = FindRow(e->GetID());
         if (row >= 0)
             FillNameCell(row, e->GetID());
-        return true;
-    }
-    if (auto* e = dynamic_cast<FamilyFolderEvent*>(event)) {
-        const int row = FindRow(e->GetFirst());
-        if (row >= 0)
-            FillFolderCell(row, e->GetFirst());
-        return true;
-    }
-    if (auto* e = dynamic_cast<FamilyAddFolderEvent*>(event)) {
-        if (!OwnChange() && GetListMode() == InFolder && e->GetSecond() == GetCurrentFolder() && FindRow(e->GetFirst()) < 0)
-            AddRow(e->GetFirst());
-        return true;
-    }
-    if (auto* e = dynamic_cast<FamilyRemoveFolderEvent*>(event)) {
-        if (GetListMode() == InFolder && e->GetSecond() == GetCurrentFolder())
-            RemoveRowOf(e->GetFirst());
-        return true;
-    }
-    if (dynamic_cast<DetailFamiliesFieldsChangedEvent*>(event)) {
-        BuildColumns();
-        Reload();
-        return true;
-    }
-    if (dynamic_cast<FamilyMultipleBeginEvent*>(event)) {
-        Grid()->SetRedraw(false);
-        return true;
-    }
-    if (dynamic_cast<FamilyMultipleEndEvent*>(event)) {
-        FillAllRows([this](int row, const CObjectID& id) {
-            FillDetailsAndKey(row, id);
-            FillOrderCells(row, id);
-        });
-        Grid()->SortByCurrentKeys();
-        Grid()->SetRedraw(true);
-        Grid()->viewport()->update();
         return true;
     }
     return false;

@@ -144,24 +144,9 @@ void CDetailsDataFoldersPage::FireMultipleEnd()
 
 bool CDetailsDataFoldersPage::OnKindEvent(Event* event)
 {
-    if (auto* e = dynamic_cast<AddFolderEvent*>(event)) {
-        if (!OwnChange() && BelongsToList(e->GetID()) && FindRow(e->GetID()) < 0)
-            AddRow(e->GetID());
+    if (OnObjectEvent<AddFolderEvent, ChangeFolderEvent, RemoveFolderEvent, DetailFoldersFieldsChangedEvent,
+                      FolderMultipleBeginEvent, FolderMultipleEndEvent>(event))
         return true;
-    }
-    if (auto* e = dynamic_cast<ChangeFolderEvent*>(event)) {
-        const int row = FindRow(e->GetID());
-        if (row >= 0) {
-            FillDetailsAndKey(row, e->GetID());
-            FillImageCell(row, e->GetID());
-        }
-        return true;
-    }
-    if (auto* e = dynamic_cast<RemoveFolderEvent*>(event)) {
-        if (!OwnChange())
-            RemoveRowOf(e->GetID());
-        return true;
-    }
     if (auto* e = dynamic_cast<RenameFolderEvent*>(event)) {
         const int row = FindRow(e->GetID());
         if (row >= 0)
@@ -179,25 +164,6 @@ bool CDetailsDataFoldersPage::OnKindEvent(Event* event)
             if (row >= 0)
                 FillFolderCell(row, e->GetID());
         }
-        return true;
-    }
-    if (dynamic_cast<DetailFoldersFieldsChangedEvent*>(event)) {
-        BuildColumns();
-        Reload();
-        return true;
-    }
-    if (dynamic_cast<FolderMultipleBeginEvent*>(event)) {
-        Grid()->SetRedraw(false);
-        return true;
-    }
-    if (dynamic_cast<FolderMultipleEndEvent*>(event)) {
-        FillAllRows([this](int row, const CObjectID& id) {
-            FillDetailsAndKey(row, id);
-            FillOrderCells(row, id);
-        });
-        Grid()->SortByCurrentKeys();
-        Grid()->SetRedraw(true);
-        Grid()->viewport()->update();
         return true;
     }
     return false;

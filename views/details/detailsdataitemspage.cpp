@@ -282,48 +282,20 @@ void CDetailsDataItemsPage::Reconcile()
     Grid()->viewport()->update();
 }
 
+void CDetailsDataItemsPage::FillChangedRow(int row, const CObjectID& id)
+{
+    FillDetailsAndKey(row, id);
+    FillLabelCell(row, id);
+    FillImageCell(row, id);
+}
+
 bool CDetailsDataItemsPage::OnKindEvent(Event* event)
 {
-    if (auto* e = dynamic_cast<AddItemEvent*>(event)) {
-        if (!OwnChange() && BelongsToList(e->GetID()) && FindRow(e->GetID()) < 0)
-            AddRow(e->GetID());
+    if (OnObjectEvent<AddItemEvent, ChangeItemEvent, RemoveItemEvent, DetailItemsFieldsChangedEvent,
+                      ItemMultipleBeginEvent, ItemMultipleEndEvent>(event))
         return true;
-    }
-    if (auto* e = dynamic_cast<ChangeItemEvent*>(event)) {
-        const int row = FindRow(e->GetID());
-        if (row >= 0) {
-            FillDetailsAndKey(row, e->GetID());
-            FillLabelCell(row, e->GetID());
-            FillImageCell(row, e->GetID());
-        }
+    if (OnFoldersEvent<ItemFolderEvent, ItemAddFolderEvent, ItemRemoveFolderEvent>(event))
         return true;
-    }
-    if (auto* e = dynamic_cast<RemoveItemEvent*>(event)) {
-        if (!OwnChange())
-            RemoveRowOf(e->GetID());
-        return true;
-    }
-    if (auto* e = dynamic_cast<ItemFolderEvent*>(event)) {
-        const int row = FindRow(e->GetFirst());
-        if (row >= 0)
-            FillFolderCell(row, e->GetFirst());
-        return true;
-    }
-    if (auto* e = dynamic_cast<ItemAddFolderEvent*>(event)) {
-        if (!OwnChange() && GetListMode() == InFolder && e->GetSecond() == GetCurrentFolder() && FindRow(e->GetFirst()) < 0)
-            AddRow(e->GetFirst());
-        return true;
-    }
-    if (auto* e = dynamic_cast<ItemRemoveFolderEvent*>(event)) {
-        if (GetListMode() == InFolder && e->GetSecond() == GetCurrentFolder())
-            RemoveRowOf(e->GetFirst());
-        return true;
-    }
-    if (dynamic_cast<DetailItemsFieldsChangedEvent*>(event)) {
-        BuildColumns();
-        Reload();
-        return true;
-    }
     if (auto* e = dynamic_cast<RemoveFamilyEvent*>(event)) {
         if (GetListMode() == Single && e->GetID() == GetSingleKey())
             ShowNothing();
@@ -342,20 +314,6 @@ bool CDetailsDataItemsPage::OnKindEvent(Event* event)
             e->subjectId = ids.first();
         else if (ids.size() > 1)
             e->subjectIds = ids;
-        return true;
-    }
-    if (dynamic_cast<ItemMultipleBeginEvent*>(event)) {
-        Grid()->SetRedraw(false);
-        return true;
-    }
-    if (dynamic_cast<ItemMultipleEndEvent*>(event)) {
-        FillAllRows([this](int row, const CObjectID& id) {
-            FillDetailsAndKey(row, id);
-            FillOrderCells(row, id);
-        });
-        Grid()->SortByCurrentKeys();
-        Grid()->SetRedraw(true);
-        Grid()->viewport()->update();
         return true;
     }
     return false;

@@ -65,6 +65,7 @@ protected:
 private:
     CObjectIDList FamilyMembers() const;
     void FillLabelCell(int row, const CObjectID& id);
+    void FillChangedRow(int row, const CObjectID& id) override;
     void FillSortCell(int row, const CObjectID& id);
     void Reconcile();
 

@@ -762,6 +762,25 @@ void CDetailsDataPage::FillFolderCell(int row, const CObjectID& id)
     m_grid->SetItemImage(row, col, cell.second);
 }
 
+void CDetailsDataPage::FillChangedRow(int row, const CObjectID& id)
+{
+    FillDetailsAndKey(row, id);
+    FillImageCell(row, id);
+}
+
+void CDetailsDataPage::OnChangesBegin() { Grid()->SetRedraw(false); }
+
+void CDetailsDataPage::OnChangesEnd()
+{
+    FillAllRows([this](int row, const CObjectID& id) {
+        FillDetailsAndKey(row, id);
+        FillOrderCells(row, id);
+    });
+    Grid()->SortByCurrentKeys();
+    Grid()->SetRedraw(true);
+    Grid()->viewport()->update();
+}
+
 void CDetailsDataPage::FillImageCell(int row, const CObjectID& id)
 {
     const int col = ColumnOf(QStringLiteral("\timage"));

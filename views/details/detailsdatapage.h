@@ -238,6 +238,18 @@ protected:
     void FillNameCell(int row, const CObjectID& id);
     void FillFolderCell(int row, const CObjectID& id);
     void FillImageCell(int row, const CObjectID& id);
+    // What a changed object's row shows anew; the subjects' page adds its label.
+    virtual void FillChangedRow(int row, const CObjectID& id);
+    // The events every kind's page answers alike, named by the kind's own event classes: an object
+    // added, changed or removed, the kind's fields changed, a burst of changes begun and ended.
+    // True when the event was one of them.
+    template <class Added, class Changed, class Removed, class FieldsChanged, class Begin, class End>
+    bool OnObjectEvent(Event* event);
+    // The events of an object's folders: its home changed, a folder gained or left.
+    template <class HomeChanged, class FolderAdded, class FolderRemoved> bool OnFoldersEvent(Event* event);
+    // A burst of changes: the grid draws nothing until its end fills and sorts every row once.
+    void OnChangesBegin();
+    void OnChangesEnd();
     // Marks the selected objects for retouching, or clears the mark, each by its own state.
     void ToggleRetouching();
     CObjectID MatchedObject(const CObjectID& match) const;
@@ -311,3 +323,60 @@ private:
     // Columns of details fields by column: field type.
     QMap<int, int> m_fieldTypes;
 };
+
+template <class Added, class Changed, class Removed, class FieldsChanged, class Begin, class End>
+bool CDetailsDataPage::OnObjectEvent(Event* event)
+{
+    if (auto* e = dynamic_cast<Added*>(event)) {
+        if (!OwnChange() && BelongsToList(e->GetID()) && FindRow(e->GetID()) < 0)
+            AddRow(e->GetID());
+        return true;
+    }
+    if (auto* e = dynamic_cast<Changed*>(event)) {
+        const int row = FindRow(e->GetID());
+        if (row >= 0)
+            FillChangedRow(row, e->GetID());
+        return true;
+    }
+    if (auto* e = dynamic_cast<Removed*>(event)) {
+        if (!OwnChange())
+            RemoveRowOf(e->GetID());
+        return true;
+    }
+    if (dynamic_cast<FieldsChanged*>(event)) {
+        BuildColumns();
+        Reload();
+        return true;
+    }
+    if (dynamic_cast<Begin*>(event)) {
+        OnChangesBegin();
+        return true;
+    }
+    if (dynamic_cast<End*>(event)) {
+        OnChangesEnd();
+        return true;
+    }
+    return false;
+}
+
+template <class HomeChanged, class FolderAdded, class FolderRemoved>
+bool CDetailsDataPage::OnFoldersEvent(Event* event)
+{
+    if (auto* e = dynamic_cast<HomeChanged*>(event)) {
+        const int row = FindRow(e->GetFirst());
+        if (row >= 0)
+            FillFolderCell(row, e->GetFirst());
+        return true;
+    }
+    if (auto* e = dynamic_cast<FolderAdded*>(event)) {
+        if (!OwnChange() && GetListMode() == InFolder && e->GetSecond() == GetCurrentFolder() && FindRow(e->GetFirst()) < 0)
+            AddRow(e->GetFirst());
+        return true;
+    }
+    if (auto* e = dynamic_cast<FolderRemoved*>(event)) {
+        if (GetListMode() == InFolder && e->GetSecond() == GetCurrentFolder())
+            RemoveRowOf(e->GetFirst());
+        return true;
+    }
+    return false;
+}

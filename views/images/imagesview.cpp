@@ -17,6 +17,7 @@
 #include "platform/ui/waitcursor.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/alphatoolbar.h"
+#include "views/controls/celllisttools.h"
 #include "views/controls/cellsizectl.h"
 #include "views/images/imagecommandids.h"
 #include "views/images/imagealphadlg.h"
@@ -37,63 +38,6 @@
 #include <QTimer>
 
 namespace {
-
-// The grid tool bar's resource: four 12 by 12 buttons drawn here.
-QImage GridButtons()
-{
-    QImage bitmap(12 * 4, 12, QImage::Format_ARGB32);
-    bitmap.fill(Qt::transparent);
-    QPainter p(&bitmap);
-    p.setPen(QColor(40, 40, 40));
-    // One picture per page.
-    p.drawRect(2, 2, 7, 7);
-    // A grid of cells.
-    for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j)
-            p.drawRect(12 + 1 + i * 5, 1 + j * 5, 4, 4);
-    // The cell-size picker.
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            p.fillRect(24 + 1 + i * 4, 1 + j * 4, 3, 3, QColor(40, 40, 40));
-    // A lock.
-    p.drawRect(36 + 3, 5, 6, 5);
-    p.drawArc(36 + 4, 1, 4, 7, 0, 180 * 16);
-    return bitmap;
-}
-
-// Registered on first use, once the application runs.
-void RegisterGridToolBar()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    ToolBarResource resource;
-    resource.imageWidth = 12;
-    resource.imageHeight = 12;
-    resource.items = {ImagesCmd::ArrangeOff, ImagesCmd::ArrangeOn, 0, ImagesCmd::CellSize, ImagesCmd::LockCellSize};
-    resource.bitmap = GridButtons();
-    RegisterToolBarResource(135, resource);
-}
-
-QPixmap CornerBitmap()
-{
-    QPixmap corner(11, 11);
-    corner.fill(Qt::transparent);
-    QPainter p(&corner);
-    p.setBrush(QColor(0, 0, 160));
-    p.setPen(Qt::NoPen);
-    p.drawPolygon(QPolygon({QPoint(10, 0), QPoint(10, 10), QPoint(0, 10)}));
-    return corner;
-}
-
-// The largest grid the cell-size picker offers on this screen.
-QSize LargestPickerGrid()
-{
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize area = screen ? screen->availableSize() : QSize(1024, 768);
-    return QSize(qMax(1, area.width() / 24), qMax(1, area.height() / 24));
-}
 
 } // namespace
 
@@ -169,7 +113,9 @@ CImagesView::~CImagesView()
 
 bool CImagesView::Create()
 {
-    RegisterGridToolBar();
+    RegisterCellListToolBar(135,
+                            {ImagesCmd::ArrangeOff, ImagesCmd::ArrangeOn, ImagesCmd::CellSize, ImagesCmd::LockCellSize},
+                            CellListButtons::Grey);
     m_wndToolBar = new CAlphaToolBar(this);
     m_wndToolBar->setObjectName(QStringLiteral("GridToolBar"));
     m_wndToolBar->LoadToolBar(135, CAlphaToolBar::AlphaMode::On);
@@ -198,7 +144,7 @@ bool CImagesView::Create()
         return false;
     m_wndList->installEventFilter(this);
     m_wndCorner = new QLabel(this);
-    m_wndCorner->setPixmap(CornerBitmap());
+    m_wndCorner->setPixmap(CellListFocusMark());
     m_wndCorner->setFixedSize(11, 11);
     m_wndCorner->hide();
 
@@ -554,7 +500,7 @@ void CImagesView::ApplyGrid()
         m_wndList->SetGridSize(1, 1);
         return;
     }
-    const QSize most = LargestPickerGrid();
+    const QSize most = LargestCellPickerGrid();
     const QSize grid = m_arrange.GetGrid(m_wndList->ClientRect(), most.width(), most.height());
     m_wndList->SetGridSize(qMax(1, grid.width()), qMax(1, grid.height()));
 }

@@ -3,10 +3,16 @@
 #include "views/match/customerorderfindbar.h"
 
 #include "document/thedocument.h"
+#include "views/controls/menulist.h"
 #include "views/match/objectpicklist.h"
 
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 CCustomerOrderFindBar::CCustomerOrderFindBar(const DocumentPtr& document, QWidget* parent, const Fields& fields)
     : CObjectFindBar(document, parent), m_customerListId(fields.customerListId)
@@ -140,4 +146,41 @@ bool CCustomerOrderFindBar::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return CObjectFindBar::eventFilter(watched, event);
+}
+
+QVBoxLayout* CCustomerOrderFindBar::LayOutFinds(bool withFolders)
+{
+    m_byNumber->hide();
+    m_byTag->hide();
+    m_numberOrTag->hide();
+    if (!withFolders) {
+        m_kinds[Folder].viaList->hide();
+        m_kinds[Folder].findField->hide();
+    }
+    auto* outer = new QVBoxLayout(this);
+    const auto group = [this, outer](const char* title, CMenuList* via, const char* viaFor, QLineEdit* field) {
+        auto* box = new QGroupBox(QString::fromLatin1(title), this);
+        auto* inner = new QVBoxLayout(box);
+        if (via) {
+            auto* row = new QHBoxLayout;
+            row->addWidget(new QLabel(QStringLiteral("via"), box));
+            row->addWidget(via, 1);
+            inner->addLayout(row);
+            inner->addWidget(new QLabel(QString::fromLatin1(viaFor), box));
+        }
+        inner->addWidget(field);
+        outer->addWidget(box);
+    };
+    group("Find subject", m_kinds[Subject].viaList, "subject", m_kinds[Subject].findField);
+    group("Find family", m_kinds[Family].viaList, "family", m_kinds[Family].findField);
+    if (withFolders)
+        group("Find folder", m_kinds[Folder].viaList, "folder", m_kinds[Folder].findField);
+    group("Find customer", nullptr, nullptr, m_customer);
+    group("Find order", nullptr, nullptr, m_order);
+    auto* steps = new QHBoxLayout;
+    steps->addStretch(1);
+    steps->addWidget(m_previous);
+    steps->addWidget(m_next);
+    outer->addLayout(steps);
+    return outer;
 }

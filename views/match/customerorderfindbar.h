@@ -7,6 +7,7 @@
 #include "views/match/objectfindbar.h"
 
 class CObjectPickList;
+class QVBoxLayout;
 
 class CCustomerOrderFindBar : public CObjectFindBar {
     Q_OBJECT
@@ -36,6 +37,10 @@ protected:
     virtual bool OnOrderTyped(const QString& key) = 0;
     void OnPickListChosen(KindState& state) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The tools windows' layout: a group for subjects, families and (when asked) folders, each
+    // with its via list, then the customer and the order, then the steps through what was found.
+    // The image number and tag have no place here. Returns the layout, for what a window adds.
+    QVBoxLayout* LayOutFinds(bool withFolders);
 
     QLineEdit* m_customer = nullptr;
     QLineEdit* m_order = nullptr;

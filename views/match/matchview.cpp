@@ -23,6 +23,7 @@
 #include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/alphatoolbar.h"
+#include "views/controls/celllisttools.h"
 #include "views/controls/cellsizectl.h"
 #include "views/images/imagesoptions.h"
 #include "views/images/imagesview.h"
@@ -52,51 +53,6 @@ const StringTableRegistration kMatchviewStrings{
 };
 
 RECT ToRect(const QRect& r) { return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
-
-QImage GridButtons()
-{
-    QImage bitmap(12 * 4, 12, QImage::Format_ARGB32);
-    bitmap.fill(Qt::transparent);
-    QPainter p(&bitmap);
-    p.setPen(QColor(30, 50, 110));
-    p.drawRect(1, 1, 9, 9);
-    p.drawRect(13, 1, 4, 4), p.drawRect(18, 1, 4, 4), p.drawRect(13, 6, 4, 4), p.drawRect(18, 6, 4, 4);
-    p.drawLine(25, 6, 34, 6), p.drawLine(29, 1, 29, 10);
-    p.drawRect(38, 5, 7, 5), p.drawArc(39, 1, 5, 8, 0, 180 * 16);
-    return bitmap;
-}
-
-void RegisterViewToolBar()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    ToolBarResource resource;
-    resource.imageWidth = 12;
-    resource.imageHeight = 12;
-    resource.items = {MatchCmd::ArrangeOff, MatchCmd::ArrangeOn, 0, MatchCmd::CellSize, MatchCmd::LockCellSize};
-    resource.bitmap = GridButtons();
-    RegisterToolBarResource(CMatchView::IDR_TOOLBAR, resource);
-}
-
-QSize LargestPickerGrid()
-{
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize area = screen ? screen->availableSize() : QSize(1024, 768);
-    return QSize(qMax(1, area.width() / 24), qMax(1, area.height() / 24));
-}
-
-QPixmap CornerBitmap()
-{
-    QPixmap corner(11, 11);
-    corner.fill(Qt::transparent);
-    QPainter p(&corner);
-    p.setBrush(QColor(0, 0, 160));
-    p.setPen(Qt::NoPen);
-    p.drawPolygon(QPolygon({QPoint(10, 0), QPoint(10, 10), QPoint(0, 10)}));
-    return corner;
-}
 
 int DuX(double units) { return DialogUnitsToPixelsX(units, GetDialogBaseUnits()); }
 int DuY(double units) { return DialogUnitsToPixelsY(units, GetDialogBaseUnits()); }
@@ -161,7 +117,9 @@ CMatchView::~CMatchView()
 
 bool CMatchView::Create()
 {
-    RegisterViewToolBar();
+    RegisterCellListToolBar(IDR_TOOLBAR,
+                            {MatchCmd::ArrangeOff, MatchCmd::ArrangeOn, MatchCmd::CellSize, MatchCmd::LockCellSize},
+                            CellListButtons::Blue);
     m_wndToolBar = new CAlphaToolBar(this);
     m_wndToolBar->setObjectName(QStringLiteral("GridToolBar"));
     m_wndToolBar->LoadToolBar(IDR_TOOLBAR, CAlphaToolBar::AlphaMode::On);
@@ -182,7 +140,7 @@ bool CMatchView::Create()
     if (!m_wndList->Create(WS_VSCROLL, QRect(0, 0, 10, 10), this, 1))
         return false;
     m_wndCorner = new QLabel(this);
-    m_wndCorner->setPixmap(CornerBitmap());
+    m_wndCorner->setPixmap(CellListFocusMark());
     m_wndCorner->setFixedSize(11, 11);
     m_wndCorner->hide();
 
@@ -260,7 +218,7 @@ void CMatchView::ApplyGrid()
 {
     if (!m_wndList)
         return;
-    const QSize most = LargestPickerGrid();
+    const QSize most = LargestCellPickerGrid();
     const QSize grid = m_arrange.GetGrid(m_wndList->ClientRect(), most.width(), most.height());
     m_wndList->SetGridSize(qMax(1, grid.width()), qMax(1, grid.height()));
 }

@@ -42,35 +42,7 @@ COrdersToolsDlg::COrdersToolsDlg(const DocumentPtr& document, QWidget* parent)
 
 void COrdersToolsDlg::LayoutControls()
 {
-    // The image number or tag of the other find bars has no place here.
-    m_byNumber->hide();
-    m_byTag->hide();
-    m_numberOrTag->hide();
-    auto* outer = new QVBoxLayout(this);
-    const auto group = [this, outer](const char* title, CMenuList* via, const char* viaFor, QLineEdit* field) {
-        auto* box = new QGroupBox(QString::fromLatin1(title), this);
-        auto* inner = new QVBoxLayout(box);
-        if (via) {
-            auto* row = new QHBoxLayout;
-            row->addWidget(new QLabel(QStringLiteral("via"), box));
-            row->addWidget(via, 1);
-            inner->addLayout(row);
-            inner->addWidget(new QLabel(QString::fromLatin1(viaFor), box));
-        }
-        inner->addWidget(field);
-        outer->addWidget(box);
-    };
-    group("Find subject", m_kinds[Subject].viaList, "subject", m_kinds[Subject].findField);
-    group("Find family", m_kinds[Family].viaList, "family", m_kinds[Family].findField);
-    group("Find folder", m_kinds[Folder].viaList, "folder", m_kinds[Folder].findField);
-    group("Find customer", nullptr, nullptr, m_customer);
-    group("Find order", nullptr, nullptr, m_order);
-    auto* steps = new QHBoxLayout;
-    steps->addStretch(1);
-    steps->addWidget(m_previous);
-    steps->addWidget(m_next);
-    outer->addLayout(steps);
-    outer->addStretch(1);
+    LayOutFinds(true)->addStretch(1);
 }
 
 bool COrdersToolsDlg::Create()

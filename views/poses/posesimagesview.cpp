@@ -15,6 +15,7 @@
 #include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/alphatoolbar.h"
+#include "views/controls/celllisttools.h"
 #include "views/controls/cellsizectl.h"
 #include "views/poses/poses.h"
 #include "views/poses/posesassignctl.h"
@@ -37,51 +38,6 @@ const StringTableRegistration kPosesImagesStrings{
 
 int PosesDuX(double units) { return DialogUnitsToPixelsX(units, GetDialogBaseUnits()); }
 int PosesDuY(double units) { return DialogUnitsToPixelsY(units, GetDialogBaseUnits()); }
-
-QImage PosesGridButtons()
-{
-    QImage bitmap(12 * 4, 12, QImage::Format_ARGB32);
-    bitmap.fill(Qt::transparent);
-    QPainter p(&bitmap);
-    p.setPen(QColor(30, 50, 110));
-    p.drawRect(1, 1, 9, 9);
-    p.drawRect(13, 1, 4, 4), p.drawRect(18, 1, 4, 4), p.drawRect(13, 6, 4, 4), p.drawRect(18, 6, 4, 4);
-    p.drawLine(25, 6, 34, 6), p.drawLine(29, 1, 29, 10);
-    p.drawRect(38, 5, 7, 5), p.drawArc(39, 1, 5, 8, 0, 180 * 16);
-    return bitmap;
-}
-
-void RegisterPosesGridToolBar()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    ToolBarResource resource;
-    resource.imageWidth = 12;
-    resource.imageHeight = 12;
-    resource.items = {PosesCmd::ArrangeOff, PosesCmd::ArrangeOn, 0, PosesCmd::CellSize, PosesCmd::LockCellSize};
-    resource.bitmap = PosesGridButtons();
-    RegisterToolBarResource(CPosesImagesView::IDR_TOOLBAR, resource);
-}
-
-QSize PosesLargestPickerGrid()
-{
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize area = screen ? screen->availableSize() : QSize(1024, 768);
-    return QSize(qMax(1, area.width() / 24), qMax(1, area.height() / 24));
-}
-
-QPixmap PosesCornerBitmap()
-{
-    QPixmap corner(11, 11);
-    corner.fill(Qt::transparent);
-    QPainter p(&corner);
-    p.setBrush(QColor(0, 0, 160));
-    p.setPen(Qt::NoPen);
-    p.drawPolygon(QPolygon({QPoint(10, 0), QPoint(10, 10), QPoint(0, 10)}));
-    return corner;
-}
 
 // The seven status icons, 16 x 16, side by side: nothing, in order, no primary, no file, poses
 // missing, retouching.
@@ -228,7 +184,9 @@ bool CPosesImagesView::Create(CPosesImagesViewOwner* owner)
         return false;
     m_assign = new CPosesAssignCtl(this);
     m_assign->show();
-    RegisterPosesGridToolBar();
+    RegisterCellListToolBar(IDR_TOOLBAR,
+                            {PosesCmd::ArrangeOff, PosesCmd::ArrangeOn, PosesCmd::CellSize, PosesCmd::LockCellSize},
+                            CellListButtons::Blue);
     m_toolBar = new CAlphaToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("GridToolBar"));
     m_toolBar->LoadToolBar(IDR_TOOLBAR, CAlphaToolBar::AlphaMode::On);
@@ -243,7 +201,7 @@ bool CPosesImagesView::Create(CPosesImagesViewOwner* owner)
     if (!m_list->Create(WS_VSCROLL, QRect(0, 0, 10, 10), this, 1))
         return false;
     m_corner = new QLabel(this);
-    m_corner->setPixmap(PosesCornerBitmap());
+    m_corner->setPixmap(CellListFocusMark());
     m_corner->setFixedSize(11, 11);
     m_corner->hide();
 
@@ -301,7 +259,7 @@ void CPosesImagesView::ApplyGrid()
 {
     if (!m_list)
         return;
-    const QSize most = PosesLargestPickerGrid();
+    const QSize most = LargestCellPickerGrid();
     const QSize grid = m_arrange.GetGrid(m_list->ClientRect(), most.width(), most.height());
     m_list->SetGridSize(qMax(1, grid.width()), qMax(1, grid.height()));
 }
@@ -701,7 +659,7 @@ void CPosesImagesView::OpenCellSizePicker()
     const DialogBaseUnits base = GetDialogBaseUnits();
     const QPoint at = mapToGlobal(QPoint(DialogUnitsToPixelsX(10, base), height() - DialogUnitsToPixelsY(10, base)));
     CCellSizeCtl picker;
-    const QSize most = PosesLargestPickerGrid();
+    const QSize most = LargestCellPickerGrid();
     const QSize grid = m_arrange.GetGrid(m_list->ClientRect(), most.width(), most.height());
     picker.SetColumns(grid.width());
     picker.SetRows(grid.height());

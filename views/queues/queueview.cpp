@@ -16,6 +16,7 @@
 #include "platform/ui/waitcursor.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/alphatoolbar.h"
+#include "views/controls/celllisttools.h"
 #include "views/controls/cellsizectl.h"
 #include "views/match/matchviewevents.h"
 #include "views/queues/queuecommandids.h"
@@ -33,59 +34,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The small tool bar under the cells: arrange off, arrange on, the cell size picker and the lock.
-QImage ToolBarButtons()
-{
-    QImage bitmap(12 * 4, 12, QImage::Format_ARGB32);
-    bitmap.fill(Qt::transparent);
-    QPainter p(&bitmap);
-    p.setPen(QColor(40, 40, 40));
-    p.drawRect(2, 2, 7, 7);
-    for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j)
-            p.drawRect(12 + 1 + i * 5, 1 + j * 5, 4, 4);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            p.fillRect(24 + 1 + i * 4, 1 + j * 4, 3, 3, QColor(40, 40, 40));
-    p.drawRect(36 + 3, 5, 6, 5);
-    p.drawArc(36 + 4, 1, 4, 7, 0, 180 * 16);
-    return bitmap;
-}
-
-void RegisterViewToolBar()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    ToolBarResource resource;
-    resource.imageWidth = 12;
-    resource.imageHeight = 12;
-    resource.items = {QueueCmd::ArrangeOff, QueueCmd::ArrangeOn, 0, QueueCmd::CellSize, QueueCmd::LockCellSize};
-    resource.bitmap = ToolBarButtons();
-    RegisterToolBarResource(CQueueView::IDR_TOOLBAR, resource);
-}
-
-// The focus mark in the lower right corner of the list.
-QPixmap FocusMark()
-{
-    QPixmap mark(11, 11);
-    mark.fill(Qt::transparent);
-    QPainter p(&mark);
-    p.setBrush(QColor(0, 0, 160));
-    p.setPen(Qt::NoPen);
-    p.drawPolygon(QPolygon({QPoint(10, 0), QPoint(10, 10), QPoint(0, 10)}));
-    return mark;
-}
-
-// The largest grid the cell-size picker offers on this screen: its minimum cell is 24 pixels.
-QSize LargestGrid()
-{
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize area = screen ? screen->availableSize() : QSize(1024, 768);
-    return QSize(qMax(1, area.width() / 24), qMax(1, area.height() / 24));
-}
 
 QString FolderPath(CTheDocument& document, const CObjectID& folder)
 {
@@ -169,7 +117,9 @@ CQueueView::~CQueueView()
 
 bool CQueueView::Create()
 {
-    RegisterViewToolBar();
+    RegisterCellListToolBar(IDR_TOOLBAR,
+                            {QueueCmd::ArrangeOff, QueueCmd::ArrangeOn, QueueCmd::CellSize, QueueCmd::LockCellSize},
+                            CellListButtons::Grey);
     m_toolBar = new CAlphaToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("QueueToolBar"));
     m_toolBar->LoadToolBar(IDR_TOOLBAR, CAlphaToolBar::AlphaMode::On);
@@ -184,7 +134,7 @@ bool CQueueView::Create()
     if (!m_list->Create(WS_VSCROLL, QRect(0, 0, 10, 10), this, UINT(-1)))
         return false;
     m_focusBitmap = new QLabel(this);
-    m_focusBitmap->setPixmap(FocusMark());
+    m_focusBitmap->setPixmap(CellListFocusMark());
     m_focusBitmap->setFixedSize(11, 11);
     m_focusBitmap->hide();
 
@@ -226,7 +176,7 @@ void CQueueView::UpdateLayout()
     // NoAcross and NoDown divide the locked size; a stored value below 1 must not reach there.
     m_arrange.NoAcross = qMax(1, m_arrange.NoAcross);
     m_arrange.NoDown = qMax(1, m_arrange.NoDown);
-    const QSize most = LargestGrid();
+    const QSize most = LargestCellPickerGrid();
     const QSize grid = m_arrange.GetGrid(m_list->ClientRect(), most.width(), most.height());
     m_list->SetGridSize(qMax(1, grid.width()), qMax(1, grid.height()));
     m_list->Redraw();
