@@ -8,6 +8,7 @@
 #include "document/documentptr.h"
 #include "model/objectid.h"
 #include "platform/com/types.h"
+#include "platform/gdi/gditypes.h"
 
 #include <QWidget>
 #include <map>
