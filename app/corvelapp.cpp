@@ -160,7 +160,8 @@ void BindImagesOptions()
                          &COptions::s_ImagesFilterKnockoutProcessed,
                          &COptions::s_ImagesFilterKnockoutFailed,
                          &o.ImagesCorrectSpins,
-                         &COptions::s_PrimatteSpillSuppressColor};
+                         &COptions::s_PrimatteSpillSuppressColor,
+                         &COptions::s_ImagesKnockoutKindAlpha};
     ImagesOptions::Bind(places);
     KnockoutServiceSettings::SetSource([] {
         KnockoutServiceSettings settings;

@@ -8,6 +8,7 @@
 #include "platform/gdi/gditypes.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
+#include "views/clutsdlg.h"
 #include "views/controls/menulist.h"
 
 #include <QButtonGroup>
@@ -21,7 +22,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -190,8 +193,17 @@ void CImagesExportSetupDlg::Build()
     file->addWidget(m_dpi, 4, 1);
     m_lut = new QComboBox(this);
     m_lut->setProperty("controlId", 1932);
+    m_editLuts = new QToolButton(this);
+    m_editLuts->setProperty("controlId", 1933);
+    m_editLuts->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    m_editLuts->setToolTip(QStringLiteral("Edit the LUTs"));
+    m_editLuts->setAutoRaise(true);
+    connect(m_editLuts, &QToolButton::clicked, this, &CImagesExportSetupDlg::OnEditLUTs);
+    auto* lutRow = new QHBoxLayout;
+    lutRow->addWidget(m_lut, 1);
+    lutRow->addWidget(m_editLuts);
     file->addWidget(new QLabel(QStringLiteral("Apply &LUT"), this), 5, 0);
-    file->addWidget(m_lut, 5, 1);
+    file->addLayout(lutRow, 5, 1);
     m_sharpen = new QCheckBox(QStringLiteral("S&harpen"), this);
     m_sharpen->setProperty("controlId", 1824);
     m_kernel = new CMenuList(this);
@@ -302,15 +314,7 @@ void CImagesExportSetupDlg::Initialise()
     m_transparencyOn = o.useTransparency;
     m_colour = DWORD(o.transparencyColour);
     WriteControls();
-    m_lut->addItem(LoadString(1360));
-    int lutIndex = 0;
-    for (int i = 0; i < o.luts.GetCount(); ++i) {
-        const CLUT entry = o.luts.At(i);
-        m_lut->addItem(entry.name.isEmpty() ? entry.id : entry.name, entry.id);
-        if (!o.lutName.isEmpty() && entry.id == o.lutName)
-            lutIndex = i + 1;
-    }
-    m_lut->setCurrentIndex(lutIndex);
+    FillLUTList(o.lutName);
     ReadControls();
     UpdateNamingStates();
     UpdateOtherStates();
@@ -323,6 +327,34 @@ void CImagesExportSetupDlg::FillFieldList(int kind)
     const CDetailsFields& fields = m_kinds[kind].fields;
     for (int i = 0; i < fields.GetCount(); ++i)
         m_fieldList->AddItem(Variant(fields.GetAt(i).name.toUpper()), fields.GetAt(i).name);
+}
+
+void CImagesExportSetupDlg::FillLUTList(const QString& name)
+{
+    const CLUTs& luts = CImagesExportOptions::Get().luts;
+    m_lut->setUpdatesEnabled(false);
+    m_lut->clear();
+    m_lut->addItem(LoadString(1360));
+    int chosen = 0;
+    for (int i = 0; i < luts.GetCount(); ++i) {
+        const CLUT entry = luts.At(i);
+        m_lut->addItem(entry.name.isEmpty() ? entry.id : entry.name, entry.id);
+        if (!name.isEmpty() && entry.id == name)
+            chosen = i + 1;
+    }
+    m_lut->setCurrentIndex(chosen);
+    m_lut->setUpdatesEnabled(true);
+}
+
+void CImagesExportSetupDlg::OnEditLUTs()
+{
+    // Output LUTs; the editor works on the options' list itself, so its OK stands even when this
+    // dialog is cancelled afterwards.
+    CLUTs& luts = CImagesExportOptions::Get().luts;
+    const QString chosen = m_lut->currentIndex() > 0 ? m_lut->currentData().toString() : QString();
+    CLUTsDlg editor(luts, true, chosen, this);
+    if (editor.DoModal() == 1)
+        FillLUTList(editor.Result());
 }
 
 bool CImagesExportSetupDlg::ReadControls()

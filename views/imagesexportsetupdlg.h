@@ -17,6 +17,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTabBar;
+class QToolButton;
 
 class CImagesExportSetupDlg : public QDialog {
     Q_OBJECT
@@ -40,6 +41,8 @@ public:
     QLineEdit* HeightEdit() const { return m_height; }
     QLineEdit* DpiEdit() const { return m_dpi; }
     QComboBox* LutBox() const { return m_lut; }
+    // The picture beside the LUT list that opens the LUT editor.
+    QToolButton* EditLutsButton() const { return m_editLuts; }
     QCheckBox* SharpenBox() const { return m_sharpen; }
     CMenuList* KernelList() const { return m_kernel; }
     QLineEdit* StrengthEdit() const { return m_strength; }
@@ -49,6 +52,9 @@ public:
     // The kind code the shown tab stands for.
     int CurrentKind() const;
 
+    // Opens the LUT editor on the options' own list with the chosen entry current; after its OK
+    // the list shows the editor's answer.
+    void OnEditLUTs();
     void accept() override;
 
 private:
@@ -64,6 +70,8 @@ private:
     bool ReadControls();
     void WriteControls();
     void FillFieldList(int kind);
+    // "[none]", then the options' tone curves; the last entry with the id is chosen, else "[none]".
+    void FillLUTList(const QString& name);
     void UpdateNamingStates();
     void UpdateOtherStates();
     void OnTabChanged(int tab);
@@ -95,6 +103,7 @@ private:
     QLineEdit* m_height = nullptr;
     QLineEdit* m_dpi = nullptr;
     QComboBox* m_lut = nullptr;
+    QToolButton* m_editLuts = nullptr;
     QCheckBox* m_sharpen = nullptr;
     CMenuList* m_kernel = nullptr;
     QLineEdit* m_strength = nullptr;

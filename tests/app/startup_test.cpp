@@ -53,6 +53,7 @@
 #include "views/images/imagecommandids.h"
 #include "views/images/imageprimattedlg.h"
 #include "views/images/individualimagesview.h"
+#include <QCheckBox>
 #include <QRadioButton>
 #include "platform/ui/userinterface.h"
 #include "zorimage/engine.h"
@@ -943,7 +944,7 @@ TEST_F(StartupTest, QueueStatisticsChoicesAndExportFolderSurviveARestart)
     EXPECT_EQ(GetProfileInt(QStringLiteral("Queue Statistics"), QStringLiteral("GroupBy"), 0), 2);
 }
 
-TEST_F(StartupTest, TheVersionShownAndTheCorrectionSpinsSurviveARestart)
+TEST_F(StartupTest, TheVersionShownTheKnockoutKindAndTheCorrectionSpinsSurviveARestart)
 {
     StoreJobTypes(1);
     WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("ImagesCorrectSpins"), 1);
@@ -953,8 +954,11 @@ TEST_F(StartupTest, TheVersionShownAndTheCorrectionSpinsSurviveARestart)
     EXPECT_TRUE(images->CorrectBar()->Spin(CImageCorrectDlg::W)->isVisibleTo(images->CorrectBar()));
     images->View()->OnCommand(ImagesCmd::ToolAlpha);
     images->View()->AlphaPanel()->Choice(2)->click();
+    ASSERT_FALSE(images->View()->AlphaPanel()->KnockoutDefaultBox()->isChecked());
+    images->View()->AlphaPanel()->KnockoutDefaultBox()->click();
     theApp.ExitInstance();
     EXPECT_EQ(GetProfileInt(QStringLiteral("Settings"), QStringLiteral("ImagesViewAlpha"), 0), 2u);
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Settings"), QStringLiteral("ImagesKnockoutKindAlpha"), 0), 1u);
     COptions::RestoreBuiltInValues();
 
     ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
@@ -962,6 +966,7 @@ TEST_F(StartupTest, TheVersionShownAndTheCorrectionSpinsSurviveARestart)
     ASSERT_TRUE(images);
     images->View()->OnCommand(ImagesCmd::ToolAlpha);
     EXPECT_TRUE(images->View()->AlphaPanel()->Choice(2)->isChecked());
+    EXPECT_TRUE(images->View()->AlphaPanel()->KnockoutDefaultBox()->isChecked());
     EXPECT_TRUE(images->CorrectBar()->Spin(CImageCorrectDlg::W)->isVisibleTo(images->CorrectBar()));
     theApp.ExitInstance();
 }

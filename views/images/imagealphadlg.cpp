@@ -7,6 +7,7 @@
 #include "views/images/imagesview.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -36,6 +37,18 @@ CImageAlphaDlg::CImageAlphaDlg(CImagesView* view) : QWidget(view), m_view(view)
         row->addWidget(button);
         connect(button, &QRadioButton::clicked, this, [this] { StoreChoice(); });
     }
+    row->addSpacing(12);
+    m_knockout = new QPushButton(QStringLiteral("Knockout"), this);
+    m_knockout->setProperty("controlId", int(IDC_KNOCKOUT));
+    m_knockoutDefault = new QCheckBox(QStringLiteral("and set as default"), this);
+    m_knockoutDefault->setProperty("controlId", int(IDC_KNOCKOUT_DEFAULT));
+    row->addWidget(m_knockout);
+    row->addWidget(m_knockoutDefault);
+    // The same commands as the menu's "Knockout" and "Knockout and set as default".
+    connect(m_knockout, &QPushButton::clicked, this,
+            [this] { Send(m_knockoutDefault->isChecked() ? ImagesCmd::KnockoutSetDefault : ImagesCmd::Knockout); });
+    connect(m_knockoutDefault, &QCheckBox::clicked, this,
+            [this] { *ImagesOptions::Get().knockoutKindAlpha = m_knockoutDefault->isChecked(); });
     row->addSpacing(12);
     row->addWidget(new QLabel(QStringLiteral("Set as default version"), this));
     m_setOriginal = new QPushButton(QStringLiteral("Original"), this);
@@ -77,6 +90,7 @@ void CImageAlphaDlg::SetControls()
     // Any value other than 0 and 2 shows the original.
     const int shown = value == 0 || value == 2 ? value : 1;
     m_choices[shown]->setChecked(true);
+    m_knockoutDefault->setChecked(*ImagesOptions::Get().knockoutKindAlpha);
 }
 
 void CImageAlphaDlg::StoreChoice()

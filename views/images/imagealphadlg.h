@@ -1,6 +1,7 @@
 // CImageAlphaDlg: the image version panel stacked above the images grid while the knockout/alpha
 // tool is current: which version the cells show (the default, the original or the alpha
-// version) and the commands that make the original or the alpha version the images' default.
+// version), the knockout request for the selected images (optionally making the cut-outs their
+// default) and the commands that make the original or the alpha version the images' default.
 // The panel keeps the view option and sends its commands to the images view, which does the work.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <map>
 
 class CImagesView;
+class QCheckBox;
 class QPushButton;
 class QRadioButton;
 
@@ -16,7 +18,7 @@ class CImageAlphaDlg : public QWidget {
 public:
     enum {
         IDD = 863, IDC_VIEW_DEFAULT = 4348, IDC_VIEW_ORIGINAL = 4349, IDC_VIEW_ALPHA = 4350,
-        IDC_DEFAULT_ALPHA = 4353, IDC_DEFAULT_ORIGINAL = 4354
+        IDC_KNOCKOUT = 4351, IDC_KNOCKOUT_DEFAULT = 4352, IDC_DEFAULT_ALPHA = 4353, IDC_DEFAULT_ORIGINAL = 4354
     };
     explicit CImageAlphaDlg(CImagesView* view);
     ~CImageAlphaDlg() override;
@@ -24,7 +26,9 @@ public:
     // The button of a version choice (0 default, 1 original, 2 alpha).
     QRadioButton* Choice(int value) const;
     QPushButton* DefaultButton(int kind) const { return kind == 2 ? m_setAlpha : m_setOriginal; }
-    // The buttons from the option.
+    QPushButton* KnockoutButton() const { return m_knockout; }
+    QCheckBox* KnockoutDefaultBox() const { return m_knockoutDefault; }
+    // The buttons from the options.
     void SetControls();
 
 private:
@@ -34,6 +38,8 @@ private:
 
     CImagesView* m_view;
     std::map<int, QRadioButton*> m_choices;
+    QPushButton* m_knockout = nullptr;
+    QCheckBox* m_knockoutDefault = nullptr;
     QPushButton* m_setOriginal = nullptr;
     QPushButton* m_setAlpha = nullptr;
 };

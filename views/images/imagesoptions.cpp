@@ -28,6 +28,7 @@ struct OwnValues {
     int knockoutFailed = -1;
     bool correctSpins = false;
     int primatteSpillSuppressColor = 0x7F7F7F;
+    bool knockoutKindAlpha = false;
 };
 
 OwnValues& Own()
@@ -44,7 +45,8 @@ ImagesOptions OwnPlaces()
                          &o.faceLinesOn,        &o.faceDetailsOn,     &o.faceEyesClosed,   &o.viewAlpha,
                          &o.filter,             &o.filterNot,         &o.filterUsingPrimary, &o.filterUsingPoses,
                          &o.filterUsingPose,    &o.filterDefault,     &o.filterMatched,    &o.knockoutRequested,
-                         &o.knockoutProcessed,  &o.knockoutFailed,   &o.correctSpins,     &o.primatteSpillSuppressColor};
+                         &o.knockoutProcessed,  &o.knockoutFailed,   &o.correctSpins,     &o.primatteSpillSuppressColor,
+                         &o.knockoutKindAlpha};
 }
 
 ImagesOptions& Bound()
@@ -87,6 +89,7 @@ void ImagesOptions::Bind(const ImagesOptions& p)
     Take(b.knockoutFailed, p.knockoutFailed, own.knockoutFailed);
     Take(b.correctSpins, p.correctSpins, own.correctSpins);
     Take(b.primatteSpillSuppressColor, p.primatteSpillSuppressColor, own.primatteSpillSuppressColor);
+    Take(b.knockoutKindAlpha, p.knockoutKindAlpha, own.knockoutKindAlpha);
 }
 
 void ImagesOptions::Unbind()

@@ -38,6 +38,8 @@ struct ImagesOptions {
     bool* correctSpins;
     // The spill colour the keying panel applied last (0x00BBGGRR), mid grey at first.
     int* primatteSpillSuppressColor;
+    // The version panel's Knockout also makes the cut-outs the images' default.
+    bool* knockoutKindAlpha;
 
     // The bound options (their own values while unbound).
     static ImagesOptions& Get();

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -51,7 +52,10 @@ struct OpenJob {
     std::unique_ptr<CIndividualImagesView> view;
     QString path;
 
-    explicit OpenJob(int count, DWORD flags = 0, const QString& name = QStringLiteral("copy"))
+    // makeView, when given, makes the view (a test's own kind of images view).
+    using ViewMaker = std::function<std::unique_ptr<CIndividualImagesView>(const DocumentPtr&)>;
+
+    explicit OpenJob(int count, DWORD flags = 0, const QString& name = QStringLiteral("copy"), const ViewMaker& makeView = {})
     {
         ImagesOptions::Unbind();
         ImagesFilterRunState::Get() = ImagesFilterRunState();
@@ -60,7 +64,7 @@ struct OpenJob {
         QFile::remove(path);
         EXPECT_TRUE(QFile::copy(JobOf(count), path));
         QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        view = std::make_unique<CIndividualImagesView>(DocumentPtr(&doc));
+        view = makeView ? makeView(DocumentPtr(&doc)) : std::make_unique<CIndividualImagesView>(DocumentPtr(&doc));
         EXPECT_TRUE(view->Create());
         view->resize(800, 640);
         view->show();

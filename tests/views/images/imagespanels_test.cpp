@@ -553,6 +553,68 @@ TEST_F(ImagesPanels, VersionPanelStoresTheChoiceAtOnceAndMakesTheOriginalTheDefa
     EXPECT_EQ(job.doc.GetImageDefaultKind(job.Image(1)), ImageKindAlpha);
 }
 
+namespace {
+
+// The images view that notes every command it is given before it runs it.
+class PanelCommandRecorder : public CIndividualImagesView {
+public:
+    using CIndividualImagesView::CIndividualImagesView;
+    bool OnCommand(UINT id) override
+    {
+        commands.push_back(id);
+        return CIndividualImagesView::OnCommand(id);
+    }
+    std::vector<UINT> commands;
+};
+
+// The images of a job file are kept in the job, so a knockout run records each image it sends as
+// unreadable at once, without reaching a service.
+bool SentForKnockoutImagespanels(OpenJob& job, int n)
+{
+    QString message;
+    return job.doc.GetImageKnockoutState(job.Image(n), message) == 3 && message == QStringLiteral("Could not read image file");
+}
+
+} // namespace
+
+TEST_F(ImagesPanels, VersionPanelKnockoutPostsTheMenusCommandOfTheCheckBoxAndTheViewSendsTheSelection)
+{
+    OpenJob job(4, 0, QStringLiteral("copy"),
+                [](const DocumentPtr& document) { return std::make_unique<PanelCommandRecorder>(document); });
+    auto& view = static_cast<PanelCommandRecorder&>(*job.view);
+    view.OnCommand(ImagesCmd::ToolAlpha);
+    CImageAlphaDlg& panel = *view.AlphaPanel();
+    EXPECT_EQ(panel.KnockoutButton()->property("controlId").toInt(), 4351);
+    EXPECT_EQ(panel.KnockoutDefaultBox()->property("controlId").toInt(), 4352);
+    EXPECT_FALSE(panel.KnockoutDefaultBox()->isChecked()) << "off by default";
+    QCoreApplication::processEvents();
+    const struct {
+        const char* name;
+        bool setDefault;
+        UINT command;
+        int first;
+    } cases[] = {{"knockout", false, ImagesCmd::Knockout, 1}, {"and set as default", true, ImagesCmd::KnockoutSetDefault, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (panel.KnockoutDefaultBox()->isChecked() != c.setDefault)
+            QTest::mouseClick(panel.KnockoutDefaultBox(), Qt::LeftButton);
+        EXPECT_EQ(*ImagesOptions::Get().knockoutKindAlpha, c.setDefault) << "stored at once";
+        view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(c.first - 1), true);
+        view.List()->SetSelected(COwnerCellCtl::CellRef::Index(c.first), true);
+        view.commands.clear();
+        QTest::mouseClick(panel.KnockoutButton(), Qt::LeftButton);
+        EXPECT_TRUE(view.commands.empty()) << "posted: handled after the click";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view.commands, std::vector<UINT>{c.command});
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_EQ(SentForKnockoutImagespanels(job, n), n <= c.first + 1) << n;
+    }
+    // The box follows the option when the options change.
+    *ImagesOptions::Get().knockoutKindAlpha = false;
+    view.OnOptionsChange();
+    EXPECT_FALSE(panel.KnockoutDefaultBox()->isChecked());
+}
+
 TEST_F(ImagesPanels, KeyingPanelChecksTheSpillModeTheSelectedProfilesShare)
 {
     OpenJob job(4);

@@ -1,13 +1,16 @@
 // The LUT editor over real tone curves of the curve library: opening on a choice the list does
-// not hold, New with a typed name, moving, Cancel, and the two import setups' picture buttons.
+// not hold, New with a typed name, moving, Cancel, and the picture buttons of the two import
+// setups and of the images export setup.
 #include "views/clutsdlg.h"
 
 #include "model/clut.h"
+#include "model/imagesexportoptions.h"
 #include "views/controls/gridctrl.h"
 #include "views/import/imagesfromdisksettings.h"
 #include "views/import/imagesfromdisksetupdlg.h"
 #include "views/import/imagesfromhotsettings.h"
 #include "views/import/imagesfromhotsetupdlg.h"
+#include "views/imagesexportsetupdlg.h"
 #include "zorimage/engine.h"
 
 #include <QApplication>
@@ -223,6 +226,57 @@ TEST_F(LutEditor, TheImportSetupsOpenTheEditorOnTheirOwnListsAndChooseItsAnswer)
     EXPECT_EQ(hot.LutList()->currentText(), QStringLiteral("Cool"));
     GetImagesFromDiskSettings().luts.Clear();
     GetImagesFromHotSettings().luts.Clear();
+}
+
+TEST_F(LutEditor, TheExportSetupOpensTheEditorOnTheOptionsListAndKeepsItsEditsOnCancel)
+{
+    const CImagesExportOptions saved = CImagesExportOptions::Get();
+    CImagesExportOptions& options = CImagesExportOptions::Get();
+    options.luts = m_luts;
+    options.lutName = QStringLiteral("B2");
+    {
+        CImagesExportSetupDlg setup(DocumentPtr(), false);
+        ASSERT_EQ(setup.LutBox()->currentText(), QStringLiteral("Cool"));
+        ASSERT_TRUE(setup.EditLutsButton());
+        EXPECT_EQ(setup.EditLutsButton()->property("controlId").toInt(), 1933);
+        // The editor's cancel leaves the choice.
+        WithLutEditor(setup.EditLutsButton(), [](CLUTsDlg& editor) {
+            EXPECT_EQ(editor.Current(), 2) << "the setup's choice is current";
+            editor.Grid()->SetFocusRow(3);
+            editor.reject();
+        });
+        EXPECT_EQ(setup.LutBox()->currentText(), QStringLiteral("Cool"));
+        // A new entry named in the editor becomes the choice; it is an output curve.
+        WithLutEditor(setup.EditLutsButton(), [](CLUTsDlg& editor) {
+            editor.OnNew();
+            editor.Grid()->EndEditing();
+            editor.Grid()->SetItemText(editor.Current(), 1, QStringLiteral("Print"));
+            editor.accept();
+        });
+        EXPECT_EQ(setup.LutBox()->count(), 5);
+        EXPECT_EQ(setup.LutBox()->currentText(), QStringLiteral("Print"));
+        setup.reject();
+    }
+    // Cancel keeps the edited list but not the choice.
+    ASSERT_EQ(options.luts.GetCount(), 4);
+    EXPECT_EQ(options.luts.At(3).name, QStringLiteral("Print"));
+    EXPECT_TRUE(options.luts.At(3).output);
+    EXPECT_EQ(options.lutName, QStringLiteral("B2"));
+    const QString added = options.luts.At(3).id;
+    {
+        CImagesExportSetupDlg setup(DocumentPtr(), true);
+        EXPECT_EQ(setup.LutBox()->currentText(), QStringLiteral("Cool"));
+        WithLutEditor(setup.EditLutsButton(), [](CLUTsDlg& editor) {
+            editor.Grid()->SetFocusRow(4);
+            editor.Grid()->SetFocusCell(4, 1);
+            editor.accept();
+        });
+        EXPECT_EQ(setup.LutBox()->currentText(), QStringLiteral("Print"));
+        setup.accept();
+        EXPECT_EQ(setup.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(options.lutName, added) << "OK stores the editor's answer";
+    CImagesExportOptions::Get() = saved;
 }
 
 } // namespace
