@@ -459,3 +459,91 @@ TEST_F(ImagesModeTest, ImagesToolBarButtonsFollowTheFileAndJobCommands)
 }
 
 } // namespace
+
+namespace {
+
+// The class of the modal dialog a menu entry opens; the dialog is closed as soon as it shows.
+QString ModalOpenedBy(QAction* entry)
+{
+    QString opened;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (opened.isEmpty())
+                opened = QString::fromLatin1(modal->metaObject()->className());
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        }
+    });
+    closer.start();
+    entry->trigger();
+    closer.stop();
+    return opened;
+}
+
+} // namespace
+
+TEST_F(ImagesModeTest, EveryImageDialogAndBarOpensFromTheImagesModesMenus)
+{
+    QImage picture(32, 24, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(Path("one.jpg"), "JPG"));
+    ASSERT_EQ(ImportImageFiles(*document, {Path("one.jpg")}, false).size(), 1);
+    auto* images = dynamic_cast<CIndividualImagesFrame*>(frame->GetModeFrame(3));
+    ASSERT_TRUE(images);
+    CIndividualImagesView* view = images->View();
+    QCoreApplication::processEvents();
+    view->List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+    ASSERT_EQ(view->GetSelectedImageKeys().size(), 1);
+    ScopedMessageBoxResponder answer([](const QString&, const QString&, UINT) { return IDOK; });
+    const struct {
+        UINT id;
+        const char* dialog;
+    } dialogs[] = {
+        {ID_IMAGES_CHECK, "CCheckImagesDlg"},
+        {ImagesCmd::MaskEdit, "CImageMaskDlg"},
+        {ImagesCmd::MaskByColour, "CBitmapMaskDlg"},
+        {ID_COLOR_MANAGEMENT, "CColorManagementDlg"},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.dialog);
+        QAction* entry = FindMenuCommand(frame->menuBar(), d.id);
+        ASSERT_TRUE(entry);
+        ASSERT_TRUE(Enabled(d.id));
+        EXPECT_EQ(ModalOpenedBy(entry), QString::fromLatin1(d.dialog));
+    }
+    // The correction bar: each value entry of the Images menu puts the focus into its edit.
+    CImageCorrectDlg* bar = images->CorrectBar();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->GetMode(), 1);
+    const struct {
+        UINT id;
+        CImageCorrectDlg::Value value;
+    } values[] = {{32800, CImageCorrectDlg::W}, {32801, CImageCorrectDlg::X}, {32802, CImageCorrectDlg::Y},
+                  {32817, CImageCorrectDlg::Q}, {32803, CImageCorrectDlg::I}, {32804, CImageCorrectDlg::C},
+                  {32816, CImageCorrectDlg::U}, {32805, CImageCorrectDlg::R}, {32807, CImageCorrectDlg::G},
+                  {32806, CImageCorrectDlg::B}};
+    frame->activateWindow();
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.id);
+        QAction* entry = FindMenuCommand(frame->menuBar(), v.id);
+        ASSERT_TRUE(entry);
+        ASSERT_TRUE(Enabled(v.id));
+        entry->trigger();
+        EXPECT_EQ(frame->focusWidget(), bar->Edit(v.value));
+    }
+    // The panels of the tools.
+    const struct {
+        UINT id;
+        QWidget* panel;
+    } panels[] = {{ImagesCmd::ToolAlpha, view->AlphaPanel()}, {ImagesCmd::ToolChromaKey, view->PrimattePanel()}};
+    for (const auto& p : panels) {
+        QAction* entry = FindMenuCommand(frame->menuBar(), p.id);
+        ASSERT_TRUE(entry);
+        entry->trigger();
+        EXPECT_TRUE(p.panel->isVisible()) << p.id;
+    }
+    for (UINT id : {ImagesCmd::SetAlphaDefault, ImagesCmd::SetOriginalDefault})
+        EXPECT_TRUE(Enabled(id)) << id;
+}
