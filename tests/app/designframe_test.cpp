@@ -683,6 +683,7 @@ TEST(DesignNewDlg, TheDialogShowsFiveChoicesAndCancelMakesNothing)
 
 TEST(DesignPropertiesDlg, CancelChangesNothing)
 {
+    ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
     std::shared_ptr<CDesignTemplate> design = NewTemplate(0, false);
     design->Description = QStringLiteral("Old");
     CDesignPropertiesDlg dialog(*design);

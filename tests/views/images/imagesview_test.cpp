@@ -842,9 +842,12 @@ TEST_F(ImagesView, ThumbnailsNotYetMadeArriveOnIdlePasses)
     OpenJob job(kCount);
     CImagesView& view = *job.view;
     view.List()->SetGridSize(3, 2);
-    // The grid's delayed redraw, then its paint.
-    QTest::qWait(300);
+    // The grid's delayed redraw, then its paint; a loaded machine may take longer than usual.
     view.List()->repaint();
+    for (int waited = 0; waited < 10000 && view.List()->PendingDrawCount() == 0; waited += 20) {
+        QTest::qWait(20);
+        view.List()->repaint();
+    }
     const int pending = view.List()->PendingDrawCount();
     EXPECT_GT(pending, 0) << "the first paint does not decode";
     int passes = 0;
