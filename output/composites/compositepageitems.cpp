@@ -64,13 +64,14 @@ std::int32_t TagUse(IImage* image, std::int32_t fallback)
     return fallback;
 }
 
-// Every holder below the image that is not a labeled image.
-std::vector<ComPtr<IHolderImage>> HoldersOf(IImage* image)
+std::vector<ComPtr<IImageParseItem>> ParsedItemsOf(IImage* image, bool strict)
 {
-    std::vector<ComPtr<IHolderImage>> holders;
     ComPtr<IImageParseItems> items = ParseImageItems(image, RECT{0, 0, 1, 1});
+    if (!items)
+        engine::RaiseError(E_POINTER, IID_IImageParseItems);
     LONG count = 0;
     engine::Check<IImageParseItems>(items->get_Count(&count));
+    std::vector<ComPtr<IImageParseItem>> parsed;
     for (LONG i = 0; i < count; ++i) {
         VARIANT at;
         VariantInit(&at);
@@ -79,8 +80,19 @@ std::vector<ComPtr<IHolderImage>> HoldersOf(IImage* image)
         ComPtr<IUnknown> entry;
         engine::Check<IImageParseItems>(items->Item(at, entry.ReleaseAndGetAddressOf()));
         ComPtr<IImageParseItem> item = engine::Query<IImageParseItem>(entry);
-        if (!item)
-            continue;
+        if (item)
+            parsed.push_back(item);
+        else if (strict)
+            engine::RaiseError(E_POINTER, IID_IImageParseItem);
+    }
+    return parsed;
+}
+
+// Every holder below the image that is not a labeled image.
+std::vector<ComPtr<IHolderImage>> HoldersOf(IImage* image)
+{
+    std::vector<ComPtr<IHolderImage>> holders;
+    for (const ComPtr<IImageParseItem>& item : ParsedItemsOf(image, false)) {
         ComPtr<IImage> child;
         engine::Check<IImageParseItem>(item->get_Image(child.ReleaseAndGetAddressOf()));
         if (!child || engine::Query<ILabeledImage>(child))

@@ -5,6 +5,7 @@
 #include "output/pages/render.h"
 #include "platform/com/variant.h"
 #include "zorimage/holderimage.h"
+#include "zorimage/imageinterfaces.h"
 
 #include <QString>
 #include <cstdint>
@@ -19,6 +20,9 @@ QString TagText(zorImage::IImage* image, const char* name, const QString& fallba
 // The bitmap placement that shows an image in its crop.
 BitmapPlacement PlacementOf(const CropScale& crop);
 std::int32_t TagUse(zorImage::IImage* image, std::int32_t fallback);
+// The parse of everything below the image, in the engine's order; strict raises on a missing
+// entry where the caller cannot go on without it, else such an entry is left out.
+std::vector<ComPtr<zorImage::IImageParseItem>> ParsedItemsOf(zorImage::IImage* image, bool strict);
 // Every holder below the image that is not a labeled image.
 std::vector<ComPtr<zorImage::IHolderImage>> HoldersOf(zorImage::IImage* image);
 

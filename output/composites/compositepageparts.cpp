@@ -37,19 +37,7 @@ namespace {
 size_t BlocksAreasOf(IImage* image)
 {
     size_t areas = 0;
-    ComPtr<IImageParseItems> items = ParseImageItems(image, RECT{0, 0, 1, 1});
-    LONG count = 0;
-    engine::Check<IImageParseItems>(items->get_Count(&count));
-    for (LONG i = 0; i < count; ++i) {
-        VARIANT at;
-        VariantInit(&at);
-        at.vt = VT_I4;
-        at.lVal = i;
-        ComPtr<IUnknown> entry;
-        engine::Check<IImageParseItems>(items->Item(at, entry.ReleaseAndGetAddressOf()));
-        ComPtr<IImageParseItem> item = engine::Query<IImageParseItem>(entry);
-        if (!item)
-            continue;
+    for (const ComPtr<IImageParseItem>& item : CompositePageItems::ParsedItemsOf(image, false)) {
         ComPtr<IImage> child;
         engine::Check<IImageParseItem>(item->get_Image(child.ReleaseAndGetAddressOf()));
         if (!child || !engine::Query<imagelib::ICompositeBlocksAreaImage>(child))
@@ -303,23 +291,9 @@ bool CCompositePage::IsElementUsed(IImage* element, int mode) const
 void CCompositePage::RemoveUnusedElements(PartRecord& part, int mode)
 {
     ComPtr<IImage> composition = engine::Query<IImage>(part.composition);
-    ComPtr<IImageParseItems> items = ParseImageItems(composition.Get(), RECT{0, 0, 1, 1});
-    if (!items)
-        engine::RaiseError(E_POINTER, IID_IImageParseItems);
-    LONG count = 0;
-    engine::Check<IImageParseItems>(items->get_Count(&count));
     // The parse lists the elements before any is removed; each goes from its own parent.
     std::vector<std::pair<ComPtr<ICompositeImage>, ComPtr<IImage>>> unused;
-    for (LONG i = 0; i < count; ++i) {
-        VARIANT at;
-        VariantInit(&at);
-        at.vt = VT_I4;
-        at.lVal = i;
-        ComPtr<IUnknown> entry;
-        engine::Check<IImageParseItems>(items->Item(at, entry.ReleaseAndGetAddressOf()));
-        ComPtr<IImageParseItem> item = engine::Query<IImageParseItem>(entry);
-        if (!item)
-            engine::RaiseError(E_POINTER, IID_IImageParseItem);
+    for (const ComPtr<IImageParseItem>& item : CompositePageItems::ParsedItemsOf(composition.Get(), true)) {
         ComPtr<IImageParseItem> parent;
         engine::Check<IImageParseItem>(item->get_Parent(parent.ReleaseAndGetAddressOf()));
         if (!parent)
