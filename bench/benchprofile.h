@@ -60,3 +60,17 @@ inline double Seconds(const std::function<bool()>& work, bool& ok)
     ok = work() && ok;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+// One round of two sides on the same work: each goes first every other round, so neither always
+// finds the caches the other left.
+inline void InTurns(int& round, const std::function<bool()>& first, double& firstSeconds,
+                    const std::function<bool()>& second, double& secondSeconds, bool& ok)
+{
+    if (round++ % 2 == 0) {
+        firstSeconds += Seconds(first, ok);
+        secondSeconds += Seconds(second, ok);
+    } else {
+        secondSeconds += Seconds(second, ok);
+        firstSeconds += Seconds(first, ok);
+    }
+}

@@ -59,13 +59,7 @@ void BM_Transform24MpAgainstLittleCms(benchmark::State& state)
     for (auto _ : state) {
         if (!ok)
             break;
-        if (round++ % 2 == 0) {
-            ours += Seconds(viaClass, ok);
-            theirs += Seconds(viaLcms, ok);
-        } else {
-            theirs += Seconds(viaLcms, ok);
-            ours += Seconds(viaClass, ok);
-        }
+        InTurns(round, viaClass, ours, viaLcms, theirs, ok);
         state.SetIterationTime(ours / round);
     }
     if (lcms)
@@ -102,13 +96,7 @@ void BM_FirstTransformAgainstLittleCms(benchmark::State& state)
         return true;
     };
     for (auto _ : state) {
-        if (round++ % 2 == 0) {
-            ours += Seconds(viaClass, ok);
-            theirs += Seconds(viaLcms, ok);
-        } else {
-            theirs += Seconds(viaLcms, ok);
-            ours += Seconds(viaClass, ok);
-        }
+        InTurns(round, viaClass, ours, viaLcms, theirs, ok);
         state.SetIterationTime(ours / round);
     }
     if (!ok || std::equal(out, out + 3, direct) == false) {

@@ -117,13 +117,7 @@ void BM_ColumnNamesDrawAgainstQPainter(benchmark::State& state)
         return true;
     };
     for (auto _ : state) {
-        if (round++ % 2 == 0) {
-            item += Seconds(drawItem, ok);
-            painter += Seconds(drawQt, ok);
-        } else {
-            painter += Seconds(drawQt, ok);
-            item += Seconds(drawItem, ok);
-        }
+        InTurns(round, drawItem, item, drawQt, painter, ok);
         state.SetIterationTime(item / round);
     }
     if (!ok)
@@ -164,13 +158,7 @@ void BM_BandedDraw10000AgainstQPainter(benchmark::State& state)
         return true;
     };
     for (auto _ : state) {
-        if (round++ % 2 == 0) {
-            item += Seconds(drawItem, ok);
-            painter += Seconds(drawQt, ok);
-        } else {
-            painter += Seconds(drawQt, ok);
-            item += Seconds(drawItem, ok);
-        }
+        InTurns(round, drawItem, item, drawQt, painter, ok);
         state.SetIterationTime(item / round);
     }
     if (!ok)

@@ -302,13 +302,7 @@ void BM_ScrollAgainstFetchAndDraw(benchmark::State& state)
     };
     const auto fetch = [&] { return FetchAndDrawEveryPage(doc, images, cells, page); };
     for (auto _ : state) {
-        if (round++ % 2 == 0) {
-            viewSeconds += Seconds(scroll, ok);
-            baseSeconds += Seconds(fetch, ok);
-        } else {
-            baseSeconds += Seconds(fetch, ok);
-            viewSeconds += Seconds(scroll, ok);
-        }
+        InTurns(round, scroll, viewSeconds, fetch, baseSeconds, ok);
         state.SetIterationTime(viewSeconds / round);
     }
     if (!ok)

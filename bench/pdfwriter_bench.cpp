@@ -123,13 +123,7 @@ void WritePdfAgainstRawCopy(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         // Each side goes first every other round: neither always finds the caches the other left.
-        if (round++ % 2 == 0) {
-            copySeconds += Seconds([&] { return CopyBytes(copyPath, g_page); }, ok);
-            pdfSeconds += Seconds([&] { return WritePdf(pdfPath, g_page); }, ok);
-        } else {
-            pdfSeconds += Seconds([&] { return WritePdf(pdfPath, g_page); }, ok);
-            copySeconds += Seconds([&] { return CopyBytes(copyPath, g_page); }, ok);
-        }
+        InTurns(round, [&] { return CopyBytes(copyPath, g_page); }, copySeconds, [&] { return WritePdf(pdfPath, g_page); }, pdfSeconds, ok);
     }
     if (!ok)
         state.SkipWithError("a write failed");

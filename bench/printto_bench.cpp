@@ -280,13 +280,7 @@ void CompareWithRendering(benchmark::State& state, const std::function<bool()>& 
     bool ok = true;
     g_failure.clear();
     for (auto _ : state) {
-        if (round++ % 2 == 0) {
-            rendering += Seconds(RenderPagesWithoutWriting, ok);
-            printing += Seconds(print, ok);
-        } else {
-            printing += Seconds(print, ok);
-            rendering += Seconds(RenderPagesWithoutWriting, ok);
-        }
+        InTurns(round, RenderPagesWithoutWriting, rendering, print, printing, ok);
         state.SetIterationTime(printing / round);
         if (!ok) {
             state.SkipWithError(g_failure.isEmpty() ? "no page bitmap" : qPrintable(g_failure));

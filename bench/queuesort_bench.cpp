@@ -121,13 +121,7 @@ void BM_SortQueueAgainstStableSort(benchmark::State& state)
         return true;
     };
     for (auto _ : state) {
-        if (round++ % 2 == 0) {
-            queue += Seconds(sortQueue, ok);
-            vector += Seconds(sortVector, ok);
-        } else {
-            vector += Seconds(sortVector, ok);
-            queue += Seconds(sortQueue, ok);
-        }
+        InTurns(round, sortQueue, queue, sortVector, vector, ok);
         state.SetIterationTime(queue / round);
     }
     for (std::size_t i = 0; ok && i < order.size(); ++i) {
