@@ -67,8 +67,13 @@ void CChildFrame::UpdateToolBar()
 {
     if (!isVisible())
         return;
+    UpdateBarActions(m_toolBar);
+}
+
+void CChildFrame::UpdateBarActions(CAlphaToolBar* bar)
+{
     CMainFrame_Item* main = MainFrame();
-    for (QAction* action : m_toolBar->actions()) {
+    for (QAction* action : bar->actions()) {
         const UINT id = action->data().toUInt();
         if (!id)
             continue;

@@ -56,6 +56,8 @@ protected:
     // Runs a command as the main window does, or through the frame alone when it has no main
     // window.
     void RunModeCommand(UINT id);
+    // One bar's buttons take the states of their commands, as UpdateToolBar says.
+    void UpdateBarActions(CAlphaToolBar* bar);
     // The main window's title becomes the application's title, " - " and the job's file name
     // when a job is open.
     void ShowJobInTitle();

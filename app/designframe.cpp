@@ -198,20 +198,9 @@ void CDesignFrame::UpdateToolBar()
 {
     if (!isVisible())
         return;
-    CMainFrame_Item* main = MainFrame();
-    for (CAlphaToolBar* bar : m_bars) {
-        if (!bar)
-            continue;
-        for (QAction* action : bar->actions()) {
-            const UINT id = action->data().toUInt();
-            if (!id)
-                continue;
-            if (main)
-                main->UpdateCommand(action);
-            else if (!OnUpdateCommand(id, action))
-                action->setEnabled(false);
-        }
-    }
+    for (CAlphaToolBar* bar : m_bars)
+        if (bar)
+            UpdateBarActions(bar);
 }
 
 void CDesignFrame::SetDesign(std::shared_ptr<CDesignTemplate> design)
