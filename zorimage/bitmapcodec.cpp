@@ -253,7 +253,8 @@ HRESULT DecodeSized(const QByteArray& data, const SizeFor& sizeFor, Decoded* out
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
     const QByteArray format = reader.format();
-    if (format.isEmpty() || !reader.canRead()) {
+    // Drawings belong to the graphic object: Qt's plugin would rasterise them at their nominal size.
+    if (format.isEmpty() || format == "svg" || format == "svgz" || !reader.canRead()) {
         *error = QStringLiteral("not a picture the engine reads");
         return ZI_E_UNKNOWNFORMAT;
     }

@@ -3,6 +3,7 @@
 // fails), double entry's three answers, the details export read back by the subject import, and
 // objects made for unmatched images through a faces matcher of the test's own.
 #include "tests/document/jobfiletestutil.h"
+#include "tests/views/graphicdlgdriver.h"
 #include "tests/faces/letterfaces.h"
 #include "tests/sql/mysqltestenv.h"
 #include "tests/support/testenv.h"
@@ -1262,11 +1263,11 @@ TEST_P(DetailsBulk, TheOtherDetailsViewEditsTheJobFoldersAndFamilies)
                 box->reject();
         });
     };
-    graphic([&](CGraphicDlg* box) { box->findChild<QLineEdit*>(QStringLiteral("file"))->setText(crest); });
+    graphic([&](CGraphicDlg* box) { SelectGraphicDlgFile(box, crest); });
     const CObjectID chosen(VariantToText(document->GetFolderDetail(folder, crestField)));
     ASSERT_FALSE(chosen.IsEmpty());
     EXPECT_FALSE(document->GetGraphicName(chosen).isEmpty());
-    graphic([](CGraphicDlg* box) { box->findChild<QPushButton*>(QStringLiteral("clear"))->click(); });
+    graphic([](CGraphicDlg* box) { box->Button(CGraphicDlg::IDC_EMPTY)->click(); });
     EXPECT_FALSE(document->GetFolderDetails(folder).HasValue(crestField));
     EXPECT_EQ(document->GetGraphicName(chosen).isEmpty(), !Database())
         << "a job file lets the picture go, a database keeps it";

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -108,7 +109,7 @@ TEST(FileOpenDialogs, ImportRefusesANameThatDoesNotExist)
     EXPECT_EQ(QFileInfo(dialog.ChosenPath()).fileName(), QStringLiteral("pupils.csv"));
 }
 
-// Browse opens "Open Graphic" in the remembered graphics folder, remembers the chosen file's
+// "&Select file ..." opens "Open Graphic" in the remembered graphics folder, remembers the chosen file's
 // folder, and keeps of the file what the options say: its whole path, its name or nothing.
 TEST(FileOpenDialogs, TheGraphicDialogKeepsThePathTheGraphicsOptionsSay)
 {
@@ -120,11 +121,6 @@ TEST(FileOpenDialogs, TheGraphicDialogKeepsThePathTheGraphicsOptionsSay)
     ASSERT_TRUE(picture.save(file));
     const GraphicsSettings saved = TheGraphicsSettings();
     const QString remembered = QFileInfo(testenv::NewFolder(QStringLiteral("graphic-remembered"))).absoluteFilePath();
-    const auto loader = [](const QString& path) {
-        QImage image(path);
-        const ComPtr<zorImage::IBitmap> bitmap = BitmapFromQImage(image.convertToFormat(QImage::Format_RGB32));
-        return bitmap ? Graphic(bitmap.Get(), GraphicDigest()) : Graphic();
-    };
     const struct {
         const char* name;
         bool reference;
@@ -136,7 +132,7 @@ TEST(FileOpenDialogs, TheGraphicDialogKeepsThePathTheGraphicsOptionsSay)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TheGraphicsSettings() = GraphicsSettings{remembered, true, true};
-        CGraphicDlg dialog(Graphic(), QString(), loader);
+        CGraphicDlg dialog{Graphic(), QString(), QString()};
         QString title, start;
         QTimer::singleShot(0, [&] {
             auto* open = qobject_cast<CFileGraphicOpenDlg*>(QApplication::activeModalWidget());
@@ -150,15 +146,19 @@ TEST(FileOpenDialogs, TheGraphicDialogKeepsThePathTheGraphicsOptionsSay)
             open->selectFile(file);
             QMetaObject::invokeMethod(open, "accept", Qt::DirectConnection);
         });
-        dialog.findChild<QPushButton*>(QStringLiteral("browse"))->click();
+        dialog.Button(CGraphicDlg::IDC_SELECT)->click();
         EXPECT_EQ(title, QStringLiteral("Open Graphic"));
         EXPECT_EQ(start, remembered);
         EXPECT_EQ(TheGraphicsSettings().path, folder) << "the chosen file's folder is remembered";
-        EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("file"))->text(), file);
-        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(dialog.ReferenceLabel()->text(), c.kept);
+        // The file at its full path is what "E&dit" hands over, whatever the reference keeps.
+        EXPECT_EQ(dialog.FullPath(), c.reference ? file : QString());
+        EXPECT_EQ(dialog.Button(CGraphicDlg::IDC_EDIT)->isEnabled(), true);
+        dialog.OkButton()->click();
         EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
         EXPECT_FALSE(dialog.IsEmpty());
-        EXPECT_EQ(dialog.GetFilePath(), c.kept);
+        EXPECT_EQ(dialog.GetGraphic().GetKind(), Graphic::Raster);
+        EXPECT_EQ(dialog.FileReference(), c.kept);
     }
     TheGraphicsSettings() = saved;
 }

@@ -6,6 +6,7 @@
 #include "platform/com/bstr.h"
 #include "zorimage/imageinterfaces.h"
 
+#include <QFile>
 #include <QPainter>
 #include <cmath>
 #include <vector>
@@ -415,4 +416,17 @@ TEST(BitmapBarcode, TheCodeOfAPictureFileIsReadAndAPictureWithoutOneAnswersEmpty
     EXPECT_EQ(empty->get_BarcodeText(&text), ZI_E_EMPTY);
     EXPECT_EQ(text, nullptr);
     EXPECT_EQ(empty->get_BarcodeText(nullptr), E_POINTER);
+}
+
+// A drawing is the graphic object's to load: a bitmap refuses it rather than rasterising it.
+TEST(BitmapFileLoad, ADrawingIsNoBitmap)
+{
+    const QString folder = testenv::NewFolder(QStringLiteral("bitmap-drawing"));
+    const QString path = folder + QStringLiteral("/shape.svg");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='5' height='5'/></svg>");
+    out.close();
+    ComPtr<IBitmap4> bitmap = NewBitmap();
+    EXPECT_NE(bitmap->LoadFile(BStr(path).Get(), 24), S_OK);
 }

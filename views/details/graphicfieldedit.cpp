@@ -11,10 +11,10 @@ GraphicFieldChoice EditGraphicField(CTheDocument& document, const CObjectID& cur
 {
     GraphicFieldChoice choice;
     const Graphic graphic = current.IsEmpty() ? Graphic() : document.GetGraphic(current, 1);
+    const QString reference = current.IsEmpty() ? QString() : document.GetGraphicName(current);
     const QString path = current.IsEmpty() ? QString() : document.GetGraphicFullPath(current);
     QWidget* focus = QApplication::focusWidget();
-    CTheDocument* doc = &document;
-    CGraphicDlg dialog(graphic, path, [doc](const QString& file) { return doc->GetGraphic(CObjectID(file), 1); }, parent);
+    CGraphicDlg dialog(graphic, reference, path, parent);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     if (focus)
         focus->setFocus();
@@ -25,8 +25,8 @@ GraphicFieldChoice EditGraphicField(CTheDocument& document, const CObjectID& cur
     if (!dialog.IsEmpty()) {
         CWaitCursor wait;
         choice.edit = GraphicFieldChoice::Chosen;
-        choice.graphic = document.AddGraphic(dialog.GetGraphic(), dialog.GetFilePath());
-        choice.path = dialog.GetFilePath();
+        choice.graphic = document.AddGraphic(dialog.GetGraphic(), dialog.FileReference());
+        choice.path = dialog.FileReference();
     } else if (!current.IsEmpty()) {
         choice.edit = GraphicFieldChoice::Cleared;
     }

@@ -1,6 +1,10 @@
 // The details data pages' commands: orders, comments, open edits, the filter, the clipboard, sorting,
 // scanned codes, graphic cells and customer order numbers.
 #include "tests/views/details/detailspagesfixture.h"
+#include "tests/views/graphicdlgdriver.h"
+
+#include <QFile>
+#include <QLabel>
 
 namespace {
 
@@ -301,11 +305,11 @@ TEST_F(DetailsPagesTest, GraphicCellsAreEditedThroughTheGraphicDialog)
             auto* dialog = qobject_cast<CGraphicDlg*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             if (clear)
-                dialog->findChild<QPushButton*>(QStringLiteral("clear"))->click();
+                dialog->Button(CGraphicDlg::IDC_EMPTY)->click();
             else
-                dialog->findChild<QLineEdit*>(QStringLiteral("file"))->setText(text);
-            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-            // A refused file keeps the dialog open: the test must not wait on it.
+                SelectGraphicDlgFile(dialog, text);
+            dialog->OkButton()->click();
+            // A dialog left open must not hold the test.
             EXPECT_FALSE(dialog->isVisible());
             if (dialog->isVisible())
                 dialog->reject();
@@ -330,30 +334,39 @@ TEST_F(DetailsPagesTest, GraphicCellsAreEditedThroughTheGraphicDialog)
     EXPECT_EQ(itemsPage->Grid()->GetItemText(itemsPage->FindRow(ann), itemsPage->ColumnOf(QStringLiteral("G"))),
               QStringLiteral("...\\badge.png"));
 
-    // A file that cannot be read keeps the dialog open; Cancel then changes nothing.
+    // A file that is no picture leaves the dialog as it was, without a message: OK stays
+    // disabled and the reference shown is the stored one; Cancel then changes nothing.
     grid = itemsPage->Grid();
     ASSERT_TRUE(boxes.isEmpty()) << boxes.join(QStringLiteral("; ")).toStdString();
-    QTimer::singleShot(0, [folder] {
+    const QString junk = folder + QStringLiteral("/junk.png");
+    {
+        QFile out(junk);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("no picture here");
+    }
+    QTimer::singleShot(0, [junk, file] {
         auto* dialog = qobject_cast<CGraphicDlg*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        dialog->findChild<QLineEdit*>(QStringLiteral("file"))->setText(folder + QStringLiteral("/missing.png"));
-        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->ReferenceLabel()->text(), file);
+        SelectGraphicDlgFile(dialog, junk);
+        EXPECT_FALSE(dialog->OkButton()->isEnabled());
+        EXPECT_EQ(dialog->ReferenceLabel()->text(), file);
+        EXPECT_EQ(dialog->Kind(), 1);
         dialog->reject();
     });
     const int reopened = itemsPage->FindRow(ann);
     const int badgeCol = itemsPage->ColumnOf(QStringLiteral("G"));
     grid->SetFocusCell(reopened, badgeCol);
     QTest::keyClick(grid, Qt::Key_Space);
-    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(VariantToTextOf(doc.GetSubjectDetail(ann, CObjectID("G"))), graphic.Text());
 
     // Cleared: the value goes.
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<CGraphicDlg*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        dialog->findChild<QPushButton*>(QStringLiteral("clear"))->click();
-        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        dialog->Button(CGraphicDlg::IDC_EMPTY)->click();
+        dialog->OkButton()->click();
         if (dialog->isVisible())
             dialog->reject();
     });

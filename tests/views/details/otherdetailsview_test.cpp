@@ -2,6 +2,7 @@
 // that reach the document and survive reopening, the online and graphic buttons, and the events
 // that clear or refresh it; and the folder online dialog's flags.
 #include "views/details/otherdetailsview.h"
+#include "tests/views/graphicdlgdriver.h"
 #include "views/folderonlinedlg.h"
 #include "views/graphicdlg.h"
 
@@ -333,12 +334,12 @@ TEST_F(OtherDetailsViewTest, TheGraphicButtonStoresTheChosenPicture)
         view->Grid()->setFocus();
         QTest::keyClick(view->Grid(), Qt::Key_Space);
     };
-    answer([&](CGraphicDlg* dialog) { dialog->findChild<QLineEdit*>(QStringLiteral("file"))->setText(file); });
+    answer([&](CGraphicDlg* dialog) { SelectGraphicDlgFile(dialog, file); });
     const Variant stored(doc.GetFolderDetails(room).GetValue(CObjectID("G")));
     ASSERT_NE(stored.vt, VT_EMPTY);
     EXPECT_EQ(doc.GetGraphicName(CObjectID(VariantToText(stored))), file);
     EXPECT_EQ(view->Grid()->GetItemText(row, 2), QStringLiteral("...\\crest.png"));
-    answer([](CGraphicDlg* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("clear"))->click(); });
+    answer([](CGraphicDlg* dialog) { dialog->Button(CGraphicDlg::IDC_EMPTY)->click(); });
     EXPECT_FALSE(doc.GetFolderDetails(room).HasValue(CObjectID("G")));
     EXPECT_TRUE(view->Grid()->GetItemText(row, 2).isEmpty());
 }
