@@ -1,6 +1,7 @@
 // HSV conversions and sample colours of the keying panel.
 #include "views/images/primattecolours.h"
 
+#include "document/imagebitmaps.h"
 #include "platform/com/safearray.h"
 
 #include <cmath>
@@ -68,6 +69,32 @@ LONG PrimatteSampleColour(const VARIANT& sample)
         if (sample.vt & VT_BYREF)
             return sample.plVal ? LONG(*sample.plVal) : -1;
         return LONG(sample.lVal);
+    }
+    if (type == VT_UNKNOWN) {
+        // The chroma-key tool hands its sample over as an engine bitmap of the sampled pixels.
+        IUnknown* unknown = (sample.vt & VT_BYREF) ? (sample.ppunkVal ? *sample.ppunkVal : nullptr) : sample.punkVal;
+        ComPtr<zorImage::IBitmap> bitmap;
+        if (!unknown || FAILED(unknown->QueryInterface(zorImage::IID_IBitmap, reinterpret_cast<void**>(bitmap.ReleaseAndGetAddressOf()))))
+            return -1;
+        QImage pixels;
+        try {
+            pixels = BitmapToQImage(bitmap.Get()).convertToFormat(QImage::Format_RGB32);
+        } catch (...) {
+            return -1;
+        }
+        if (pixels.isNull() || pixels.width() * pixels.height() == 0)
+            return -1;
+        std::uint64_t sums[3] = {};
+        for (int y = 0; y < pixels.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+            for (int x = 0; x < pixels.width(); ++x) {
+                sums[0] += qRed(row[x]);
+                sums[1] += qGreen(row[x]);
+                sums[2] += qBlue(row[x]);
+            }
+        }
+        const std::uint64_t n = std::uint64_t(pixels.width()) * std::uint64_t(pixels.height());
+        return LONG(sums[0] / n | (sums[1] / n) << 8 | (sums[2] / n) << 16);
     }
     if (!(sample.vt & VT_ARRAY) || (type != (VT_ARRAY | VT_I4) && type != (VT_ARRAY | VT_UI4)))
         return -1;

@@ -26,6 +26,7 @@
 #include "platform/com/safearray.h"
 #include "model/chromakeysettings.h"
 #include "platform/ui/messagebox.h"
+#include "document/imagebitmaps.h"
 #include "zorimage/engine.h"
 
 #include <QAbstractButton>
@@ -749,6 +750,23 @@ TEST(PrimatteSampleColour, AveragesAPixelArrayAndTakesASingleValue)
     EXPECT_EQ(PrimatteSampleColour(single), LONG(0x00123456));
     single.vt = VT_R8;
     EXPECT_EQ(PrimatteSampleColour(single), -1);
+}
+
+// The chroma-key tool's samples are engine bitmaps of the sampled pixels: the panel takes their mean.
+TEST(PrimatteSampleColour, AveragesTheChromaToolsBitmapSample)
+{
+    zorImage::RegisterEngineClasses();
+    QImage picture(2, 1, QImage::Format_RGB32);
+    picture.setPixel(0, 0, qRgb(10, 100, 200));
+    picture.setPixel(1, 0, qRgb(30, 102, 100));
+    ComPtr<zorImage::IBitmap> bitmap = BitmapFromQImage(picture);
+    ASSERT_TRUE(bitmap);
+    VARIANT sample;
+    VariantInit(&sample);
+    sample.vt = VT_UNKNOWN;
+    sample.punkVal = bitmap.Detach();
+    EXPECT_EQ(PrimatteSampleColour(sample), LONG(20 | 101 << 8 | 150 << 16));
+    VariantClear(&sample);
 }
 
 } // namespace
