@@ -459,6 +459,9 @@ void COptions::Load()
     ViewSizeWidth = ReadViewSize(QStringLiteral("ViewSizeWidth"));
     ViewSizeHeight = ReadViewSize(QStringLiteral("ViewSizeHeight"));
     EditImageEXE = ReadText(S, QStringLiteral("EditImageEXE"), EditImageEXE);
+    EditImageFormat = ReadInt(S, QStringLiteral("EditImageFormat"), EditImageFormat);
+    if (EditImageFormat > 1)
+        EditImageFormat = 0;
     ViewImageTags = ReadBool(S, QStringLiteral("ViewImageTags"), ViewImageTags);
     ViewImageTagExt = ReadBool(S, QStringLiteral("ViewImageTagExt"), ViewImageTagExt);
     ViewImageTagged = ReadBool(S, QStringLiteral("ViewImageTagged"), ViewImageTagged);
@@ -592,6 +595,7 @@ void COptions::Save()
     WriteProfileString(S, QStringLiteral("ViewSizeWidth"), ViewSizeText(ViewSizeWidth));
     WriteProfileString(S, QStringLiteral("ViewSizeHeight"), ViewSizeText(ViewSizeHeight));
     WriteProfileString(S, QStringLiteral("EditImageEXE"), EditImageEXE);
+    WriteInt(S, QStringLiteral("EditImageFormat"), EditImageFormat);
     WriteBool(S, QStringLiteral("ViewImageTags"), ViewImageTags);
     WriteBool(S, QStringLiteral("ViewImageTagExt"), ViewImageTagExt);
     WriteBool(S, QStringLiteral("ViewImageTagged"), ViewImageTagged);

@@ -55,6 +55,8 @@ public:
     float ViewSizeWidth = 0;
     float ViewSizeHeight = 0;
     QString EditImageEXE;
+    // Kept for the editor hand-off: 0 or 1; a stored value above 1 reads as 0.
+    int EditImageFormat = 0;
     bool ViewImageTags = false;
     bool ViewImageTagExt = true;
     bool ViewImageTagged = true;

@@ -487,7 +487,7 @@ void CColorManagementBitmapsPpg::UpdateInformation()
             text = 1622;
         } else if (e.code == -2) {
             const bool isDefault =
-                settings.defaultProfileId == -2 && e.path.compare(settings.defaultProfilePath, Qt::CaseInsensitive) == 0;
+                settings.defaultProfileId == -2 && e.path == settings.defaultProfilePath;
             text = isDefault ? 1623 : 1621;
             canSetDefault = !isDefault;
         } else {

@@ -280,6 +280,19 @@ TEST_F(OptionsTest, TheCloudAgentSignInIsKeptAcrossARestartWithThePasswordProtec
     EXPECT_FALSE(HasValue(S, QStringLiteral("CloudAgent\\Password")));
 }
 
+TEST_F(OptionsTest, TheEditImageFormatOutlivesARestartAndAStoredValueAboveOneReadsAsZero)
+{
+    COptions::Get().EditImageFormat = 1;
+    COptions::Get().Save();
+    COptions::RestoreBuiltInValues();
+    EXPECT_EQ(COptions::Get().EditImageFormat, 0);
+    COptions::Get().Load();
+    EXPECT_EQ(COptions::Get().EditImageFormat, 1);
+    WriteProfileInt(S, QStringLiteral("EditImageFormat"), 2);
+    COptions::Get().Load();
+    EXPECT_EQ(COptions::Get().EditImageFormat, 0);
+}
+
 TEST_F(OptionsTest, ClearTextPasswordOfEarlierInstallationsIsProtectedAtTheNextSave)
 {
     WriteProfileString(S, QStringLiteral("SQL\\Password"), QStringLiteral("old-plain"));

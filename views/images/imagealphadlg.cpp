@@ -61,8 +61,9 @@ CImageAlphaDlg::CImageAlphaDlg(CImagesView* view) : QWidget(view), m_view(view)
     connect(m_setAlpha, &QPushButton::clicked, this, [this] { Send(ImagesCmd::SetAlphaDefault); });
     row->addStretch(1);
     SetControls();
-    // The view shows the version of the option from the start.
-    Send(ImagesCmd::ShowVersion);
+    // The option holds what the controls show (an unknown value becomes the original), and the
+    // view shows that version from the start.
+    StoreChoice();
 }
 
 CImageAlphaDlg::~CImageAlphaDlg()
@@ -96,10 +97,9 @@ void CImageAlphaDlg::SetControls()
 void CImageAlphaDlg::StoreChoice()
 {
     for (const auto& [value, button] : m_choices)
-        if (button->isChecked() && *ImagesOptions::Get().viewAlpha != value) {
+        if (button->isChecked())
             *ImagesOptions::Get().viewAlpha = value;
-            Send(ImagesCmd::ShowVersion);
-        }
+    Send(ImagesCmd::ShowVersion);
 }
 
 void CImageAlphaDlg::Send(unsigned id)

@@ -531,6 +531,18 @@ TEST_F(ImagesPanels, CorrectionBarLeavesAReadOnlyJobAlone)
         EXPECT_EQ(job.doc.GetImageColorCorrection(k), ColorCorrection());
 }
 
+TEST_F(ImagesPanels, VersionPanelStoresWhatItShowsAtTheStart)
+{
+    OpenJob job(1);
+    *ImagesOptions::Get().viewAlpha = 7;
+    {
+        CImageAlphaDlg panel(job.view.get());
+        EXPECT_TRUE(panel.Choice(1)->isChecked());
+        EXPECT_EQ(*ImagesOptions::Get().viewAlpha, 1) << "the read-back value is stored at the start";
+    }
+    QCoreApplication::processEvents();
+}
+
 TEST_F(ImagesPanels, VersionPanelStoresTheChoiceAtOnceAndMakesTheOriginalTheDefault)
 {
     OpenJob job(4);
