@@ -69,16 +69,16 @@ const StringTableRegistration kDesignFrameStrings{
     {33620, "Discard the different versions depending on the orientation of the source image\nSame Orientation Version"},
 };
 
-struct DesignBarSpec {
+struct DesignBarEntry {
     UINT resource;
     const char* name;
     std::vector<UINT> items;
     std::vector<const char*> letters;
 };
 
-const std::vector<DesignBarSpec>& DesignBarSpecs()
+const std::vector<DesignBarEntry>& DesignBarEntries()
 {
-    static const std::vector<DesignBarSpec> specs = {
+    static const std::vector<DesignBarEntry> entries = {
         {CDesignFrame::kMainBar, "Main", {33605, 33606, 33607}, {"N", "O", "S"}},
         // The insert tools whose element dialogs are part of the program.
         {CDesignFrame::kComponentsBar,
@@ -93,7 +93,7 @@ const std::vector<DesignBarSpec>& DesignBarSpecs()
         {CDesignFrame::kLayoutBar, "Layout", {33628, 33629, 33630}, {"F", "T", "S"}},
         {CDesignFrame::kOrientationBar, "Orientation", {33619, 0, 33621, 33622}, {"D", "H", "V"}},
     };
-    return specs;
+    return entries;
 }
 
 void RegisterDesignBars()
@@ -102,11 +102,11 @@ void RegisterDesignBars()
     if (registered)
         return;
     registered = true;
-    for (const DesignBarSpec& spec : DesignBarSpecs()) {
+    for (const DesignBarEntry& entry : DesignBarEntries()) {
         ToolBarResource resource;
-        resource.items = spec.items;
-        resource.bitmap = ModeButtonsBitmap(spec.items, spec.letters);
-        RegisterToolBarResource(spec.resource, resource);
+        resource.items = entry.items;
+        resource.bitmap = ModeButtonsBitmap(entry.items, entry.letters);
+        RegisterToolBarResource(entry.resource, resource);
     }
 }
 
@@ -148,12 +148,12 @@ int CDesignFrame::OnCreate()
     bands->setContentsMargins(0, 0, 0, 0);
     bands->setSpacing(2);
     int index = 0;
-    for (const DesignBarSpec& spec : DesignBarSpecs()) {
+    for (const DesignBarEntry& entry : DesignBarEntries()) {
         auto* bar = new CAlphaToolBar(m_rebar);
-        if (!bar->LoadToolBar(spec.resource, CAlphaToolBar::AlphaMode::On))
+        if (!bar->LoadToolBar(entry.resource, CAlphaToolBar::AlphaMode::On))
             return -1;
-        bar->setWindowTitle(QString::fromLatin1(spec.name));
-        bar->setObjectName(QString::fromLatin1(spec.name));
+        bar->setWindowTitle(QString::fromLatin1(entry.name));
+        bar->setObjectName(QString::fromLatin1(entry.name));
         for (QAction* action : bar->actions()) {
             const UINT id = action->data().toUInt();
             if (!id)
@@ -187,9 +187,9 @@ int CDesignFrame::OnCreate()
 
 CAlphaToolBar* CDesignFrame::Bar(UINT resource) const
 {
-    const auto& specs = DesignBarSpecs();
-    for (std::size_t i = 0; i < specs.size(); ++i)
-        if (specs[i].resource == resource)
+    const auto& entries = DesignBarEntries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].resource == resource)
             return m_bars[i];
     return nullptr;
 }
