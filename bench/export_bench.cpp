@@ -119,13 +119,10 @@ void ExportAgainstCopyLoop(benchmark::State& state)
     bool ok = true;
     int run = 0;
     for (auto _ : state) {
-        for (int round = 0; round < rounds && ok; ++round) {
+        for (int round = 0; round < rounds && ok;) {
             const int thisRun = run++;
-            if (round % 2)
-                copySeconds += Seconds([thisRun] { return CopyThePictures(thisRun); }, ok);
-            exportSeconds += Seconds([thisRun] { return ExportTheJob(thisRun); }, ok);
-            if (round % 2 == 0)
-                copySeconds += Seconds([thisRun] { return CopyThePictures(thisRun); }, ok);
+            InTurns(round, [thisRun] { return ExportTheJob(thisRun); }, exportSeconds,
+                    [thisRun] { return CopyThePictures(thisRun); }, copySeconds, ok);
         }
     }
     if (!ok)

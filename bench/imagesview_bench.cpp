@@ -58,13 +58,9 @@ QString MakeJob(const QString& folder, const QString& job, int count)
     return job;
 }
 
-// A job of count images whose first ones are matched to a few subjects in two classes, some of
-// them in families, for the screenshots of the modes that show subjects.
-QString MakeSchoolJob(const QString& folder, const QString& job, int count)
+// The subjects' one detail field, their last name, as the school jobs carry it; its id.
+CObjectID AddLastNameField(CTheDocument& doc)
 {
-    MakeJob(folder, job, count);
-    CTheDocument doc(2);
-    doc.OpenDocument(job, OpenFlags());
     CDetailsField last;
     last.id = CObjectID("L");
     last.name = QStringLiteral("Lastname");
@@ -74,6 +70,17 @@ QString MakeSchoolJob(const QString& folder, const QString& job, int count)
     CDetailsFields fields;
     fields.Add(last);
     doc.SetItemDetailFields(fields);
+    return last.id;
+}
+
+// A job of count images whose first ones are matched to a few subjects in two classes, some of
+// them in families, for the screenshots of the modes that show subjects.
+QString MakeSchoolJob(const QString& folder, const QString& job, int count)
+{
+    MakeJob(folder, job, count);
+    CTheDocument doc(2);
+    doc.OpenDocument(job, OpenFlags());
+    const CObjectID lastName = AddLastNameField(doc);
     const CObjectID school = doc.CreateFolder(CObjectID(), QStringLiteral("Westside School"), CDetailsValues(), QString());
     const CObjectID classes[] = {doc.CreateFolder(school, QStringLiteral("Class 1A"), CDetailsValues(), QString()),
                                  doc.CreateFolder(school, QStringLiteral("Class 2B"), CDetailsValues(), QString())};
@@ -82,7 +89,7 @@ QString MakeSchoolJob(const QString& folder, const QString& job, int count)
                                   doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Clark"), CDetailsValues(), QString())};
     for (int i = 0; i < 10; ++i) {
         CDetailsValues values;
-        values.SetValue(last.id, Variant(QString::fromLatin1(names[i])));
+        values.SetValue(lastName, Variant(QString::fromLatin1(names[i])));
         const CObjectID subject = doc.CreateSubject(classes[i % 2], QString(), values, QString());
         if (i + 1 <= count)
             doc.MatchImageToSubject(i + 1, subject);
@@ -123,15 +130,7 @@ QString MakePosesJob(const QString& folder, const QString& job, int count)
     MakeJob(folder, job, count);
     CTheDocument doc(2);
     doc.OpenDocument(job, OpenFlags());
-    CDetailsField last;
-    last.id = CObjectID("L");
-    last.name = QStringLiteral("Lastname");
-    last.type = DFT_TEXT;
-    last.special = DSR_LAST_NAME;
-    last.scope = 2;
-    CDetailsFields fields;
-    fields.Add(last);
-    doc.SetItemDetailFields(fields);
+    const CObjectID lastName = AddLastNameField(doc);
     const CObjectID school = doc.CreateFolder(CObjectID(), QStringLiteral("Westside School"), CDetailsValues(), QString());
     CObjectIDList classes;
     for (const char* name : {"Class 1A", "Class 2B", "Class 3C", "Class 4D"})
@@ -141,7 +140,7 @@ QString MakePosesJob(const QString& folder, const QString& job, int count)
     int image = 1;
     for (int i = 0; image + 4 <= count; ++i) {
         CDetailsValues values;
-        values.SetValue(last.id, Variant(QString::fromLatin1(names[i % 20]) + (i >= 20 ? QString::number(i / 20 + 1) : QString())));
+        values.SetValue(lastName, Variant(QString::fromLatin1(names[i % 20]) + (i >= 20 ? QString::number(i / 20 + 1) : QString())));
         const CObjectID subject = doc.CreateSubject(classes[i % classes.size()], QString(), values, QString());
         for (int k = 0; k < 5; ++k)
             doc.MatchImageToSubject(image++, subject);

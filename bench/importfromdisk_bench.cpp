@@ -64,13 +64,9 @@ void ImportAgainstQtDecode(benchmark::State& state)
     bool ok = true;
     int run = 0;
     for (auto _ : state) {
-        for (int round = 0; round < rounds && ok; ++round) {
-            if (round % 2)
-                qtSeconds += Seconds(QtDecodeWhole, ok);
+        for (int round = 0; round < rounds && ok;) {
             const int thisRun = run++;
-            importSeconds += Seconds([thisRun] { return ImportThroughTheDialog(thisRun); }, ok);
-            if (round % 2 == 0)
-                qtSeconds += Seconds(QtDecodeWhole, ok);
+            InTurns(round, [thisRun] { return ImportThroughTheDialog(thisRun); }, importSeconds, QtDecodeWhole, qtSeconds, ok);
         }
     }
     if (!ok)
