@@ -44,6 +44,8 @@ const StringTableRegistration kDesignFrameStrings{
     {33661, "Close the current file and compact it\nClose/Compact"},
     {33623, "Edit file properties\nFile Properties"},
     {33612, "Add a hole object\nAdd Hole"},
+    {33609, "Add a graphic object\nAdd Graphic"},
+    {33633, "Set mask for selected object\nSet Mask"},
     {33660, "Add an area for another page\nAdd Page"},
     {33611, "Add a barcode object\nAdd Barcode"},
     {33610, "Add a text object\nAdd Text"},
@@ -80,17 +82,16 @@ const std::vector<DesignBarEntry>& DesignBarEntries()
 {
     static const std::vector<DesignBarEntry> entries = {
         {CDesignFrame::kMainBar, "Main", {33605, 33606, 33607}, {"N", "O", "S"}},
-        // The insert tools whose element dialogs are part of the program.
         {CDesignFrame::kComponentsBar,
          "Components",
-         {33612, 33650, 0, 33653, 33610, 33652, 33611, 33657, 0, 33613, 33660},
-         {"H", "#", "F", "T", "C", "B", "2", "L", "P"}},
+         {33612, 33650, 0, 33609, 33653, 33610, 33652, 33611, 33657, 0, 33613, 33660},
+         {"H", "#", "G", "F", "T", "C", "B", "2", "L", "P"}},
         {CDesignFrame::kToolsBar,
          "Tools",
          {33643, 33644, 33641, 33642, 0, 33617, 33616, 33615, 33614, 0, 33664, 33668, 33665, 0, 33666, 33669, 33667, 0,
           33670, 33671, 33672, 33673},
          {"R", "M", "G", "S", "^", "v", "T", "B", "L", "V", "R", "T", "H", "B", "W", "H", "Z", "A"}},
-        {CDesignFrame::kLayoutBar, "Layout", {33628, 33629, 33630}, {"F", "T", "S"}},
+        {CDesignFrame::kLayoutBar, "Layout", {33633, 0, 33628, 33629, 33630}, {"M", "F", "T", "S"}},
         {CDesignFrame::kOrientationBar, "Orientation", {33619, 0, 33621, 33622}, {"D", "H", "V"}},
     };
     return entries;

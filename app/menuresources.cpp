@@ -241,6 +241,9 @@ void AddDesignerMenus(QMenu* container)
     Prompt(Command(insert, CDesignImageView::kGridCommand, QStringLiteral("G&rid (to place items)")),
            QStringLiteral("Add an item grid\nAdd Grid"))
         ->setCheckable(true);
+    Prompt(Command(insert, CDesignImageView::kGraphicCommand, QStringLiteral("&Graphic")),
+           QStringLiteral("Add a graphic object\nAdd Graphic"))
+        ->setCheckable(true);
     Prompt(Command(insert, CDesignImageView::kTextCommand, QStringLiteral("&Text")), QStringLiteral("Add a text object\nAdd Text"))
         ->setCheckable(true);
     Prompt(Command(insert, CDesignImageView::kCurvedTextCommand, QStringLiteral("&Curved text")),
@@ -325,6 +328,9 @@ void AddDesignerMenus(QMenu* container)
     }
 
     QMenu* image = Popup(container, QStringLiteral("&Image"));
+    Prompt(Command(image, CDesignImageView::kSetMaskCommand, QStringLiteral("Set &Mask")),
+           QStringLiteral("Set mask for selected object\nSet Mask"));
+    image->addSeparator();
     Prompt(Command(image, CDesignImageView::kPlaceFillCommand, QStringLiteral("Fil&l")),
            QStringLiteral("Set image fill to fill the area\nSet Image Fill"))
         ->setCheckable(true);

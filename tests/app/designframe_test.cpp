@@ -268,8 +268,8 @@ TEST_F(DesignerModeTest, F10ShowsTheDesignerWithItsMenusBarsAndKeys)
         UINT resource;
         const char* name;
         int buttons;
-    } bars[] = {{CDesignFrame::kMainBar, "Main", 3},          {CDesignFrame::kComponentsBar, "Components", 9},
-                {CDesignFrame::kToolsBar, "Tools", 18},       {CDesignFrame::kLayoutBar, "Layout", 3},
+    } bars[] = {{CDesignFrame::kMainBar, "Main", 3},          {CDesignFrame::kComponentsBar, "Components", 10},
+                {CDesignFrame::kToolsBar, "Tools", 18},       {CDesignFrame::kLayoutBar, "Layout", 4},
                 {CDesignFrame::kOrientationBar, "Orientation", 3}};
     for (const auto& b : bars) {
         SCOPED_TRACE(b.name);

@@ -153,6 +153,7 @@ CDesignImageView::CDesignImageView(QWidget* parent, DWORD style, DWORD exStyle)
     m_tools[kTextTool] = InsertTextElement;
     m_tools[kCurvedTextTool] = InsertCurvedTextElement;
     m_tools[kLabeledImageTool] = InsertLabeledImageElement;
+    m_tools[kGraphicTool] = InsertGraphicElement;
 }
 
 void CDesignImageView::StateChanged() const
@@ -453,6 +454,8 @@ bool CDesignImageView::OnCommand(unsigned id)
     case kTextCommand: SetTool(m_insertTool == kTextTool ? 0 : kTextTool); break;
     case kCurvedTextCommand: SetTool(m_insertTool == kCurvedTextTool ? 0 : kCurvedTextTool); break;
     case kLabeledImageCommand: SetTool(m_insertTool == kLabeledImageTool ? 0 : kLabeledImageTool); break;
+    case kGraphicCommand: SetTool(m_insertTool == kGraphicTool ? 0 : kGraphicTool); break;
+    case kSetMaskCommand: OnSetMask(); break;
     case kCutCommand: OnEditCut(); break;
     case kCopyCommand: OnEditCopy(); break;
     case kPasteCommand: OnEditPaste(); break;
@@ -684,6 +687,23 @@ void CDesignImageView::OnDoubleClick()
             throw ComError(E_POINTER);
         bool confirmed = false;
         bool known = true;
+        ComPtr<IBitmapImage> bitmapImage = engine::Query<IBitmapImage>(copy);
+        if (bitmapImage || engine::Query<IGraphicImage>(copy)) {
+            if (bitmapImage && IsShiftDown()) {
+                ComPtr<IBitmap> bitmap;
+                engine::Check<IBitmapImage>(bitmapImage->get_Bitmap(bitmap.ReleaseAndGetAddressOf()));
+                if (bitmap && EditBitmapMask(bitmap.Get())) {
+                    engine::Check<IBitmapImage>(bitmapImage->put_Bitmap(bitmap.Get()));
+                    ReplaceElement(key.Get(), copy.Get(), true);
+                    m_control.setFocus();
+                }
+            } else if (ComPtr<IImage> picture = ChooseGraphicFile(*this)) {
+                // The new picture takes the element's place and frame, unselected.
+                ReplaceElement(key.Get(), picture.Get(), false);
+                m_control.setFocus();
+            }
+            return;
+        }
         if (ComPtr<ITextImage> text = engine::Query<ITextImage>(copy))
             confirmed = EditTextElement(*this, text.Get(), 0);
         else if (ComPtr<ICurvedTextImage> curved = engine::Query<ICurvedTextImage>(copy))
@@ -704,15 +724,20 @@ void CDesignImageView::OnDoubleClick()
             confirmed = EditFillElement(*this, fill.Get());
         else
             known = false;
-        if (confirmed) {
-            ComPtr<ICompositeImage> composite = CanvasComposite(GetEditedComposition());
-            engine::Check<ICompositeImage>(composite->put_Item(key.Get(), copy.Get()));
-            m_control.SelectImage(copy.Get());
-        }
+        if (confirmed)
+            ReplaceElement(key.Get(), copy.Get(), true);
         if (known)
             m_control.setFocus();
     });
     StateChanged();
+}
+
+void CDesignImageView::ReplaceElement(const VARIANT& key, IImage* copy, bool select)
+{
+    ComPtr<ICompositeImage> composite = CanvasComposite(GetEditedComposition());
+    engine::Check<ICompositeImage>(composite->put_Item(key, copy));
+    if (select)
+        m_control.SelectImage(copy);
 }
 
 void CDesignImageView::OnCutMarks()
@@ -810,6 +835,11 @@ bool CDesignImageView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked
         *enabled = CanInsert(kLabeledImageTool);
         *checked = m_insertTool == kLabeledImageTool;
         return true;
+    case kGraphicCommand:
+        *enabled = CanInsert(kGraphicTool);
+        *checked = m_insertTool == kGraphicTool;
+        return true;
+    case kSetMaskCommand: *enabled = CanSetMask(); return true;
     case kGridCommand:
         // Items are placed on grids of item sheet layouts only.
         *enabled = CanInsert(kGridTool) && GetDesign()->GetType() == DesignKindSheetLayout;
@@ -835,10 +865,11 @@ bool CDesignImageView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked
         if (!GetDesign() || m_selectionCount != 1)
             return true;
         try {
-            // The kinds whose editors the program has; a double click edits the others too.
+            // These kinds only; a double click edits the others too.
             ComPtr<IImage> image = SelectedImage(0);
-            *enabled = engine::Query<ITextImage>(image) || engine::Query<IBarcodeImage>(image) ||
-                       engine::Query<IBarcode2DImage>(image) || engine::Query<ILabeledImage>(image);
+            *enabled = engine::Query<IBitmapImage>(image) || engine::Query<ITextImage>(image) ||
+                       engine::Query<IBarcodeImage>(image) || engine::Query<IBarcode2DImage>(image) ||
+                       engine::Query<ILabeledImage>(image);
             // A hole only where its dialog offers the item designs: pack layouts and plates.
             CDesignTemplate* design = GetDesign();
             if (!*enabled && !engine::Query<IPageImage>(image) && engine::Query<IHolderImage>(image))

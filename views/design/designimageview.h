@@ -7,7 +7,9 @@
 #include "views/controls/imagecompositectrl.h"
 #include "views/controls/ownerctl.h"
 #include "views/design/designuser.h"
+#include "zorimage/bitmapinterfaces.h"
 
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -39,6 +41,9 @@ public:
     static constexpr int kCurvedTextTool = 3;
     static constexpr unsigned kLabeledImageCommand = 33613;
     static constexpr int kLabeledImageTool = 8;
+    static constexpr unsigned kGraphicCommand = 33609;
+    static constexpr int kGraphicTool = 1;
+    static constexpr unsigned kSetMaskCommand = 33633;
     // The canvas commands of the designer's Edit, Layout and Image menus.
     enum Command : unsigned {
         kCutCommand = 57635,
@@ -70,6 +75,12 @@ public:
     // An insert tool: makes an element for the drawn frame and adds it to the edited
     // composition; null when nothing was added.
     using InsertTool = std::function<ComPtr<zorImage::IImage>(CDesignImageView& view, const zorImage::TZorFrame& frame)>;
+    // Asks for the picture file of a graphic element ("" when cancelled); tests answer it.
+    using GraphicFileChooser = std::function<QString(QWidget* parent, const QString& folder, const QString& filter)>;
+    static GraphicFileChooser& GraphicChooser();
+    // Whether the Shift key is down, which picks the other mask dialog; tests hold it.
+    static std::function<bool()>& ShiftKeyState();
+    static bool IsShiftDown();
 
     class CClipboard {
     public:
@@ -190,6 +201,13 @@ public:
     int PlacementOfSelection() const;
     // The selected item's image by index, and its key.
     ComPtr<zorImage::IImage> SelectedImage(int index) const;
+    // The bitmap mask dialog over the bitmap; true on OK. The focus goes back to the control.
+    bool EditBitmapMask(zorImage::IBitmap* bitmap);
+    // A mask for the one selected element, made on a copy that replaces it on OK: the bitmap mask
+    // dialog for a bitmap element (the image mask dialog while Shift is down), else the image mask
+    // dialog for an element with a mask.
+    void OnSetMask();
+    bool CanSetMask() const;
 
     // EventSink
     void OnAdvise(EventSource* source) override;
@@ -224,6 +242,8 @@ private:
     template <typename F> void Batch(F&& body);
     bool CanArrange(int minimum) const;
     bool CanEditDesign() const;
+    // Puts the copy in the place of the edited element whose key is given and selects it.
+    void ReplaceElement(const VARIANT& key, zorImage::IImage* copy, bool select);
 
     std::unique_ptr<CClipboard> m_clipboard;
     std::unique_ptr<CUndo> m_undo;
@@ -270,3 +290,12 @@ ComPtr<zorImage::IImage> InsertFillElement(CDesignImageView& view, const zorImag
 ComPtr<zorImage::IImage> InsertGridElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
 bool EditFillElement(CDesignImageView& view, imagelib::IFillImage* element);
 bool EditGridElement(CDesignImageView& view, imagelib::IGridImage* element);
+// The graphic tool: a picture file chosen by the user becomes a vector-graphic or a bitmap
+// element, added with the drawn frame; none when the chooser gives none.
+ComPtr<zorImage::IImage> InsertGraphicElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
+// The picture file chooser (starting in and remembering the design-graphics folder) and its two
+// loaders; each gives none for a file it cannot use and never reports.
+ComPtr<zorImage::IImage> ChooseGraphicFile(CDesignImageView& view);
+ComPtr<zorImage::IImage> LoadGraphicElement(CDesignImageView& view, const QString& path);
+// none also when the user cancels the bitmap mask dialog.
+ComPtr<zorImage::IImage> LoadBitmapElement(CDesignImageView& view, const QString& path);

@@ -1,0 +1,278 @@
+// Graphic and bitmap elements on the designer's canvas: the graphic tool, the picture file chooser
+// with its vector and bitmap loaders, and the two mask dialogs over a copy of an element.
+#include "views/design/designimageview.h"
+
+#include "core/errorreport.h"
+#include "core/myexception.h"
+#include "core/pathssettings.h"
+#include "platform/com/activation.h"
+#include "platform/com/bstr.h"
+#include "platform/com/errorinfo.h"
+#include "platform/ui/stringtable.h"
+#include "views/bitmapmaskdlg.h"
+#include "views/imagemaskdlg.h"
+#include "zorimage/enginecalls.h"
+#include "zorimage/olerun.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+using namespace zorImage;
+
+namespace {
+
+const StringTableRegistration kGraphicElementStrings{
+    {576, "All Files"},
+    {579, "Graphic Files"},
+    {580, "Bitmap Files"},
+    {581, "Vector Files"},
+};
+
+// Created, started and asked for the interface; null when it is missing or lacks the interface.
+template <typename Interface> ComPtr<Interface> NewGraphicPart(const CLSID& clsid)
+{
+    ComPtr<IUnknown> unknown;
+    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                  reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
+    if (SUCCEEDED(hr))
+        hr = OleRun(unknown.Get());
+    if (hr == E_NOINTERFACE)
+        return {};
+    if (FAILED(hr))
+        throw ComError(hr);
+    return engine::Query<Interface>(unknown);
+}
+
+// The engine's vector pictures are SVG drawings: they stand beside the metafile patterns.
+QString GraphicFileFilter()
+{
+    return LoadString(579) + QStringLiteral(" (*.bmp *.png *.jpg *.tif *.wmf *.emf *.svg)") + QStringLiteral(";;")
+           + LoadString(580) + QStringLiteral(" (*.bmp *.png *.jpg *.tif)") + QStringLiteral(";;") + LoadString(581)
+           + QStringLiteral(" (*.wmf *.emf *.svg)") + QStringLiteral(";;") + LoadString(576) + QStringLiteral(" (*)");
+}
+
+// A new child's key: an empty VARIANT appends it.
+void AddGraphicChild(CDesignImageView& view, IImage* image, const TZorFrame& frame)
+{
+    ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(view.GetEditedComposition());
+    if (!composite)
+        throw ComError(E_POINTER);
+    VARIANT key;
+    VariantInit(&key);
+    TZorPlacement placement;
+    placement.kind = 1;
+    placement.frame = frame;
+    engine::Check<ICompositeImage>(composite->Add(key, 0, &frame, &placement, image));
+}
+
+// A child's key: its image as a VT_UNKNOWN, cleared when the scope ends.
+class GraphicItemKey {
+public:
+    explicit GraphicItemKey(IImage* image)
+    {
+        VariantInit(&m_key);
+        VARIANT source;
+        VariantInit(&source);
+        source.vt = VT_UNKNOWN;
+        source.punkVal = image;
+        const HRESULT hr = VariantCopy(&m_key, &source);
+        if (FAILED(hr))
+            throw ComError(hr);
+    }
+    ~GraphicItemKey() { VariantClear(&m_key); }
+    GraphicItemKey(const GraphicItemKey&) = delete;
+    GraphicItemKey& operator=(const GraphicItemKey&) = delete;
+    const VARIANT& Get() const { return m_key; }
+
+private:
+    VARIANT m_key;
+};
+
+} // namespace
+
+CDesignImageView::GraphicFileChooser& CDesignImageView::GraphicChooser()
+{
+    static GraphicFileChooser chooser;
+    return chooser;
+}
+
+std::function<bool()>& CDesignImageView::ShiftKeyState()
+{
+    static std::function<bool()> state;
+    return state;
+}
+
+namespace {
+
+// The canvas commands' guard: what the command raises is reported; nothing is rolled back.
+template <typename F> void GraphicGuard(F&& command)
+{
+    try {
+        command();
+    } catch (const ComError& error) {
+        ReportComError(error);
+    } catch (const std::exception& error) {
+        ReportStdException(error);
+    } catch (...) {
+        ReportUnexpectedError();
+    }
+}
+
+} // namespace
+
+bool CDesignImageView::IsShiftDown()
+{
+    const std::function<bool()>& state = CDesignImageView::ShiftKeyState();
+    if (state)
+        return state();
+    return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+}
+
+ComPtr<IImage> LoadGraphicElement(CDesignImageView&, const QString& path)
+{
+    try {
+        ComPtr<IGraphicObject> graphic = NewGraphicPart<IGraphicObject>(CLSID_GraphicObject);
+        if (!graphic)
+            throw CMyException(E_FAIL, "E_FAIL", "designimageview", 809);
+        const BStr file(path);
+        const HRESULT hr = graphic->LoadFile(file.Get(), 0);
+        if (FAILED(hr))
+            throw ComError(hr);
+        // Read but no vector picture: the bitmap loader's turn.
+        if (hr != S_OK)
+            return {};
+        ComPtr<IGraphicImage> element = NewGraphicPart<IGraphicImage>(CLSID_GraphicImage);
+        if (!element)
+            throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", "designimageview", 828);
+        engine::Check<IGraphicImage>(element->put_Graphic(graphic.Get()));
+        ComPtr<IImage> image = engine::Query<IImage>(element);
+        if (!image)
+            throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", "designimageview", 828);
+        return image;
+    } catch (...) {
+        return {};
+    }
+}
+
+ComPtr<IImage> LoadBitmapElement(CDesignImageView& view, const QString& path)
+{
+    try {
+        ComPtr<IBitmap> bitmap = NewGraphicPart<IBitmap>(CLSID_Bitmap);
+        if (!bitmap)
+            throw CMyException(E_FAIL, "E_FAIL", "designimageview", 776);
+        const BStr file(path);
+        const HRESULT hr = bitmap->LoadFile(file.Get(), 24);
+        if (FAILED(hr))
+            throw ComError(hr);
+        if (hr != S_OK)
+            return {};
+        if (!view.EditBitmapMask(bitmap.Get()))
+            return {};
+        engine::Check<IBitmap>(bitmap->SetPersistOptions(1, 0));
+        ComPtr<IBitmapImage> element;
+        try {
+            element = NewGraphicPart<IBitmapImage>(CLSID_BitmapImage);
+        } catch (const ComError&) {
+            throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", "designimageview", 801);
+        }
+        if (!element)
+            throw CMyException(E_FAIL, "E_FAIL", "designimageview", 795);
+        engine::Check<IBitmapImage>(element->put_Bitmap(bitmap.Get()));
+        ComPtr<IImage> image = engine::Query<IImage>(element);
+        if (!image)
+            throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", "designimageview", 801);
+        return image;
+    } catch (...) {
+        return {};
+    }
+}
+
+ComPtr<IImage> ChooseGraphicFile(CDesignImageView& view)
+{
+    const QString folder = GetPathsFolder(PathsFolder::DesignGraphics);
+    const QString filter = GraphicFileFilter();
+    const CDesignImageView::GraphicFileChooser& chooser = CDesignImageView::GraphicChooser();
+    const QString path = chooser ? chooser(&view, folder, filter) : QFileDialog::getOpenFileName(&view, QString(), folder, filter);
+    if (path.isEmpty())
+        return {};
+    SetPathsFolder(PathsFolder::DesignGraphics, QFileInfo(path).absolutePath());
+    if (ComPtr<IImage> graphic = LoadGraphicElement(view, path))
+        return graphic;
+    return LoadBitmapElement(view, path);
+}
+
+ComPtr<IImage> InsertGraphicElement(CDesignImageView& view, const TZorFrame& frame)
+{
+    ComPtr<IImage> image = ChooseGraphicFile(view);
+    if (!image)
+        return {};
+    AddGraphicChild(view, image.Get(), frame);
+    return image;
+}
+
+bool CDesignImageView::EditBitmapMask(IBitmap* bitmap)
+{
+    bool confirmed = false;
+    {
+        CBitmapMaskDlg dialog(bitmap, this);
+        confirmed = dialog.exec() == QDialog::Accepted;
+    }
+    m_control.setFocus();
+    return confirmed;
+}
+
+bool CDesignImageView::CanSetMask() const
+{
+    if (m_selectionCount != 1)
+        return false;
+    try {
+        ComPtr<IImage> image = SelectedImage(0);
+        return engine::Query<IImageMask>(image) || engine::Query<IBitmapImage>(image);
+    } catch (...) {
+        return false;
+    }
+}
+
+void CDesignImageView::OnSetMask()
+{
+    if (m_selectionCount != 1)
+        return;
+    GraphicGuard([this] {
+        ComPtr<IImage> live = SelectedImage(0);
+        const GraphicItemKey key(live.Get());
+        ComPtr<IImage> copy;
+        engine::Check<IImage>(live->Clone(copy.ReleaseAndGetAddressOf()));
+        if (!copy)
+            throw ComError(E_POINTER);
+        ComPtr<IBitmapImage> bitmapImage = engine::Query<IBitmapImage>(copy);
+        if (bitmapImage && !IsShiftDown()) {
+            ComPtr<IBitmap> bitmap;
+            engine::Check<IBitmapImage>(bitmapImage->get_Bitmap(bitmap.ReleaseAndGetAddressOf()));
+            if (bitmap && EditBitmapMask(bitmap.Get())) {
+                engine::Check<IBitmapImage>(bitmapImage->put_Bitmap(bitmap.Get()));
+                ReplaceElement(key.Get(), copy.Get(), true);
+                m_control.setFocus();
+            }
+            return;
+        }
+        ComPtr<IImageMask> masked = engine::Query<IImageMask>(copy);
+        if (!masked)
+            return;
+        ComPtr<IBitmap> mask;
+        engine::Check<IImageMask>(masked->get_Mask(mask.ReleaseAndGetAddressOf()));
+        bool confirmed = false;
+        {
+            CImageMaskDlg dialog(mask.Get(), this);
+            if (dialog.exec() == QDialog::Accepted) {
+                engine::Check<IImageMask>(masked->put_Mask(dialog.Mask()));
+                confirmed = true;
+            }
+        }
+        if (confirmed)
+            ReplaceElement(key.Get(), copy.Get(), true);
+        m_control.setFocus();
+    });
+    StateChanged();
+}
