@@ -38,6 +38,8 @@
 #include "views/design/designnewdlg.h"
 #include "views/design/designpropertiesdlg.h"
 #include "views/design/designtoolsdlg.h"
+#include "views/bitmapmaskdlg.h"
+#include "views/imagemaskdlg.h"
 #include "zorimage/engine.h"
 
 #include <QAction>
@@ -282,6 +284,21 @@ TEST_F(DesignerModeTest, F10ShowsTheDesignerWithItsMenusBarsAndKeys)
         EXPECT_EQ(buttons, b.buttons);
     }
     EXPECT_EQ(Designer()->Bar(CDesignFrame::kMainBar)->Button(DesignFrameCmd::Save)->toolTip(), QStringLiteral("Save File"));
+    // The graphic tool and Set Mask: a menu item and a button each.
+    const struct {
+        UINT id;
+        UINT bar;
+        const char* text;
+        const char* tip;
+    } graphicCommands[] = {{CDesignImageView::kGraphicCommand, CDesignFrame::kComponentsBar, "&Graphic", "Add Graphic"},
+                           {CDesignImageView::kSetMaskCommand, CDesignFrame::kLayoutBar, "Set &Mask", "Set Mask"}};
+    for (const auto& g : graphicCommands) {
+        SCOPED_TRACE(g.text);
+        ASSERT_TRUE(Menu(g.id));
+        EXPECT_EQ(Menu(g.id)->text().section(QLatin1Char('\t'), 0, 0), QString::fromLatin1(g.text));
+        ASSERT_TRUE(Designer()->Bar(g.bar)->Button(g.id));
+        EXPECT_EQ(Designer()->Bar(g.bar)->Button(g.id)->toolTip(), QString::fromLatin1(g.tip));
+    }
     ASSERT_TRUE(Designer()->ToolsBar());
     EXPECT_EQ(Designer()->ToolsBar()->windowTitle(), QStringLiteral("Tools"));
     NewDesign(3078);
@@ -530,6 +547,31 @@ TEST_F(DesignerModeTest, ReviewScreenshotsOfTheDesignerAndItsDialogs)
     const QImage drawn = Designer()->View()->grab().toImage();
     ASSERT_EQ(drawn.size(), empty.size());
     EXPECT_NE(drawn, empty) << "the holes show on the canvas";
+    {
+        // A vector graphic through the graphic tool, over the lower hole.
+        const QString svg = testenv::NewFolder(QStringLiteral("designershots")) + QStringLiteral("/badge.svg");
+        QFile file(svg);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\">"
+                   "<rect width=\"200\" height=\"100\" rx=\"20\" fill=\"#2060c0\"/>"
+                   "<circle cx=\"100\" cy=\"50\" r=\"35\" fill=\"#f0c020\"/></svg>");
+        file.close();
+        CDesignImageView::GraphicChooser() = [&](QWidget*, const QString&, const QString&) { return svg; };
+        CDesignImageView* view = Designer()->View();
+        view->OnCommand(CDesignImageView::kGraphicCommand);
+        CImageCompositeCtrl& ctrl = view->Control();
+        const QRect page = ctrl.GetLayout().composition;
+        auto at = [&](double x, double y) {
+            return QPoint(page.left() + int(page.width() * x), page.top() + int(page.height() * y));
+        };
+        ctrl.OnLButtonDown(Qt::NoModifier, at(0.25, 0.6));
+        ctrl.OnMouseMove(Qt::NoModifier, at(0.75, 0.8));
+        ctrl.OnLButtonUp(Qt::NoModifier, at(0.75, 0.8));
+        CDesignImageView::GraphicChooser() = nullptr;
+        EXPECT_EQ(Children(), 4) << "the graphic joined the holes";
+        QApplication::processEvents();
+        EXPECT_NE(Designer()->View()->grab().toImage(), drawn) << "the graphic shows";
+    }
     SaveDesignerShot(frame->grab().toImage(), "designer");
     {
         CDesignNewDlg dialog(frame.get());
@@ -628,6 +670,33 @@ TEST_F(DesignerModeTest, ReviewScreenshotsOfTheDesignerAndItsDialogs)
         const QImage shot = dialog.grab().toImage();
         EXPECT_FALSE(shot.isNull());
         SaveDesignerShot(shot, "designer-hole");
+    }
+    {
+        // The two mask dialogs over a two-colour picture.
+        ComPtr<zorImage::IBitmap> picture = designengine::Create<zorImage::IBitmap>(zorImage::CLSID_Bitmap, "designershots", __LINE__);
+        ASSERT_EQ(picture->Create(160, 100, 24, 0), S_OK);
+        ASSERT_EQ(picture->Fill(0x00C06020), S_OK);
+        for (LONG y = 20; y < 80; ++y)
+            for (LONG x = 40; x < 120; ++x)
+                ASSERT_EQ(picture->SetPixel(x, y, 0x0020C0F0), S_OK);
+        {
+            CBitmapMaskDlg dialog(picture.Get(), frame.get());
+            ASSERT_TRUE(dialog.OnInitDialog());
+            dialog.show();
+            QApplication::processEvents();
+            const QImage shot = dialog.grab().toImage();
+            EXPECT_FALSE(shot.isNull());
+            SaveDesignerShot(shot, "designer-bitmapmask");
+        }
+        {
+            CImageMaskDlg dialog(nullptr, frame.get());
+            dialog.Button(CImageMaskDlg::IDC_MAKE)->click();
+            dialog.show();
+            QApplication::processEvents();
+            const QImage shot = dialog.grab().toImage();
+            EXPECT_FALSE(shot.isNull());
+            SaveDesignerShot(shot, "designer-imagemask");
+        }
     }
     for (bool package : {false, true}) {
         CDesignEditPageDlg dialog(package, frame.get());

@@ -215,6 +215,54 @@ TEST(TextDialog, TheToolBarFollowsTheSelectionAndAppliesToIt)
     EXPECT_EQ(wrap, 3);
 }
 
+TEST(TextDialog, TheFontListShowsTheTextsFaceAlsoWhenTheDisplayLacksIt)
+{
+    ComPtr<ITextImage4> text = NewTextElement(QStringLiteral("Hello world"));
+    const QString missing = QStringLiteral("Nowhere Grotesk Test");
+    CDesignEditTextDlg probe;
+    probe.SetTextImage(NewTextElement(QStringLiteral("x")).Get(), 0);
+    ASSERT_TRUE(probe.OnInitDialog());
+    ASSERT_GT(probe.FontList()->count(), 0) << "the display has fonts";
+    ASSERT_LT(probe.FontList()->findText(missing, Qt::MatchExactly), 0);
+    const QString installed = probe.FontList()->itemText(0);
+    auto face = [&](int start, int count, const QString& name) {
+        TZorCharFormat f;
+        f.mask = CFM_FACE;
+        const std::u16string units = name.toStdU16String();
+        std::copy(units.begin(), units.end(), f.face);
+        ASSERT_EQ(text->SetCharFormat(start, count, &f), S_OK);
+    };
+    face(0, 5, missing);
+    face(5, 6, installed);
+    CDesignEditTextDlg dialog;
+    dialog.SetTextImage(text.Get(), 0);
+    ASSERT_TRUE(dialog.OnInitDialog());
+    const int families = dialog.FontList()->count();
+    const struct {
+        const char* name;
+        int start, end;
+        const char* shown; // null: the installed face; "" none
+    } cases[] = {{"missing face", 0, 5, "Nowhere Grotesk Test"},
+                 {"installed face", 6, 9, nullptr},
+                 {"mixed faces", 3, 8, ""},
+                 {"missing face again", 1, 4, "Nowhere Grotesk Test"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectText(dialog, c.start, c.end);
+        const QString expected = c.shown ? QString::fromLatin1(c.shown) : installed;
+        EXPECT_EQ(dialog.FontList()->currentText(), expected);
+        EXPECT_EQ(dialog.FontList()->currentIndex() < 0, expected.isEmpty());
+    }
+    EXPECT_EQ(dialog.FontList()->count(), families + 1) << "the missing face is listed once";
+    for (int i = 1; i < dialog.FontList()->count(); ++i)
+        EXPECT_LE(dialog.FontList()->itemText(i - 1).compare(dialog.FontList()->itemText(i), Qt::CaseInsensitive), 0)
+            << "still sorted at " << i;
+    // Choosing it again writes the same face.
+    SelectText(dialog, 0, 5);
+    dialog.OnFontChange();
+    EXPECT_EQ(QString::fromUtf16(TextFormatOf(text.Get(), 0, 5, CFM_FACE).face), missing);
+}
+
 TEST(TextDialog, StepSizeStepsEachRunOfOneSize)
 {
     ComPtr<ITextImage4> text = NewTextElement(QStringLiteral("abcdef"));

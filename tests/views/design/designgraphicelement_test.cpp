@@ -79,7 +79,7 @@ bool ElementHasImageMask(IImage* element)
 {
     ComPtr<IBitmap> mask;
     EXPECT_EQ(ComPtr<IUnknown>(element).As<IImageMask>()->get_Mask(mask.ReleaseAndGetAddressOf()), S_OK);
-    return mask != nullptr;
+    return mask.Get() != nullptr;
 }
 
 // Holds the Shift key (as the view sees it) for the scope.
@@ -279,7 +279,7 @@ TEST_P(GraphicInsert, TheChosenFileBecomesAnElementInTheDrawnFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, GraphicInsert, ::testing::Values(GraphicFileCase{"Svg", true}, GraphicFileCase{"Png", false}),
-                         [](const ::testing::TestParamInfo<GraphicFileCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<GraphicFileCase>& param) { return std::string(param.param.name); });
 
 
 TEST_F(GraphicElements, NothingIsInsertedForACancelledChooserMaskDialogOrAnUnreadableFile)
@@ -478,7 +478,7 @@ const DoubleClickCase kDoubleClickCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DoubleClickKinds, ::testing::ValuesIn(kDoubleClickCases),
-                         [](const ::testing::TestParamInfo<DoubleClickCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<DoubleClickCase>& param) { return std::string(param.param.name); });
 
 
 TEST_F(GraphicElements, ADoubleClickOnABitmapPutsTheChosenPictureInItsFrame)
