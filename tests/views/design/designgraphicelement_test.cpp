@@ -241,6 +241,11 @@ TEST_P(GraphicInsert, TheChosenFileBecomesAnElementInTheDrawnFrame)
     EXPECT_TRUE(offeredFilter.startsWith(QStringLiteral("Graphic Files (*.bmp *.png *.jpg *.tif *.wmf *.emf *.svg);;Bitmap Files")))
         << offeredFilter.toStdString();
     EXPECT_EQ(GetPathsFolder(PathsFolder::DesignGraphics), pictures) << "follows the chosen file's folder";
+    // Kept across a restart: saved at exit, loaded at start.
+    SavePathSettings();
+    ResetPathSettings();
+    LoadPathSettings();
+    EXPECT_EQ(GetPathsFolder(PathsFolder::DesignGraphics), pictures);
     ASSERT_EQ(ChildCount(composition.Get()), 1);
     ComPtr<IImage> child = GraphicTestChild(composition.Get(), 0);
     if (GetParam().vector) {
