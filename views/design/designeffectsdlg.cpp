@@ -69,35 +69,41 @@ CDesignEffectPpg::CDesignEffectPpg(int templateId, const QString& caption, CDesi
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_on, 0, 0, 1, 2);
     int row = 1;
+    QLabel* l = nullptr;
     auto label = [&](const char* text) {
-        auto* l = new QLabel(QString::fromUtf8(text), this);
+        l = new QLabel(QString::fromUtf8(text), this);
         grid->addWidget(l, row, 0);
     };
     label("O&pacity:");
     m_opacity = new wcSliderButton_Percent(this);
     m_opacity->setObjectName(QStringLiteral("3775"));
     DDX_wcSliderButton(false, m_opacity, wcSliderButton::Side::Right);
+    l->setBuddy(m_opacity);
     grid->addWidget(m_opacity, row++, 1);
     if (m_recordAngle) {
         label("&Angle:");
         m_angle = new wcSliderButton_Degrees(this);
         m_angle->setObjectName(QStringLiteral("3776"));
         DDX_wcSliderButton(false, m_angle, wcSliderButton::Side::Right);
+        l->setBuddy(m_angle);
         grid->addWidget(m_angle, row++, 1);
     }
     label("&Color:");
     m_colour = new CColourPicker(this);
     m_colour->setObjectName(QStringLiteral("3772"));
+    l->setBuddy(m_colour);
     grid->addWidget(m_colour, row++, 1);
     label("&Units:");
     m_units = new CMenuList(this);
     m_units->setObjectName(QStringLiteral("3774"));
+    l->setBuddy(m_units);
     grid->addWidget(m_units, row++, 1);
     for (const LengthDef& def : lengths) {
         label(def.label);
         LengthField field{def, new wcSliderButton_Dimension(this)};
         field.edit->setObjectName(QString::number(def.id));
         DDX_wcSliderButton(false, field.edit, wcSliderButton::Side::Right);
+        l->setBuddy(field.edit);
         grid->addWidget(field.edit, row++, 1);
         m_lengths.push_back(field);
     }
@@ -270,13 +276,13 @@ void CDesignEffectPpg::OnUnitsChange()
 
 CDesignEffectDropShadowPpg::CDesignEffectDropShadowPpg(CDesignEffects::DropShadow& r, const CDesignEffects::Frame& frame)
     : CDesignEffectPpg(765, QStringLiteral("Drop shadow"), r, frame, r.opacity, &r.angle, r.color, r.units,
-                       {{3777, "&Distance:", 1.0, &r.distance}, {3778, "&Size:", 0.1, &r.size}, {3779, "S&pread:", 0.1, &r.spread}})
+                       {{3777, "&Distance:", 1.0, &r.distance}, {3778, "&Size:", 0.1, &r.size}, {3779, "Sp&read:", 0.1, &r.spread}})
 {
 }
 
 CDesignEffectOuterGlowPpg::CDesignEffectOuterGlowPpg(CDesignEffects::OuterGlow& r, const CDesignEffects::Frame& frame)
     : CDesignEffectPpg(766, QStringLiteral("Outer glow"), r, frame, r.opacity, nullptr, r.color, r.units,
-                       {{3778, "&Size:", 0.1, &r.size}, {3779, "S&pread:", 0.1, &r.spread}})
+                       {{3778, "&Size:", 0.1, &r.size}, {3779, "Sp&read:", 0.1, &r.spread}})
 {
 }
 
