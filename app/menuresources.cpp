@@ -232,6 +232,13 @@ void AddDesignerMenus(QMenu* container)
     edit->addSeparator();
     Prompt(Command(edit, CDesignImageView::kObjectAttributesCommand, QStringLiteral("Object &attributes ...")),
            QStringLiteral("Edit object attributes\nObject Attributes"));
+    QMenu* effects = edit->addMenu(QStringLiteral("Object &effects"));
+    Prompt(Command(effects, CDesignImageView::kSetEffectsCommand, QStringLiteral("&Set ...\tCtrl+E")),
+           QStringLiteral("Set effect(s) for the selected object(s)\nSet Effects"));
+    Prompt(Command(effects, CDesignImageView::kCopyEffectsCommand, QStringLiteral("&Copy\tShift+Alt+E")),
+           QStringLiteral("Copy effects from the selected object\nCopy Effects"));
+    Prompt(Command(effects, CDesignImageView::kPasteEffectsCommand, QStringLiteral("&Paste\tShift+Ctrl+E")),
+           QStringLiteral("Paste effects into the selected object(s)\nPaste Effects"));
 
     QMenu* layout = Popup(container, QStringLiteral("&Layout"));
     QMenu* insert = layout->addMenu(QStringLiteral("&Insert object"));

@@ -22,6 +22,8 @@
 #include "tests/support/testenv.h"
 #include "views/controls/alphatoolbar.h"
 #include "views/design/designcutmarksdlg.h"
+#include "views/design/designeffectsdlg.h"
+#include "tests/views/design/testlayereffects.h"
 #include "views/design/designeditpagedlg.h"
 #include "views/design/designeditbarcodedlg.h"
 #include "views/design/designeditfilldlg.h"
@@ -48,6 +50,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -257,6 +260,9 @@ TEST_F(DesignerModeTest, F10ShowsTheDesignerWithItsMenusBarsAndKeys)
                 {CDesignImageView::kAlignLeftCommand, "Shift+Ctrl+L"},
                 {CDesignImageView::kAlignCentresHorizontallyCommand, "Shift+Ctrl+X"},
                 {CDesignImageView::kSameAngleCommand, "Shift+Ctrl+A"},
+                {CDesignImageView::kSetEffectsCommand, "Ctrl+E"},
+                {CDesignImageView::kCopyEffectsCommand, "Shift+Alt+E"},
+                {CDesignImageView::kPasteEffectsCommand, "Shift+Ctrl+E"},
                 {ID_MODE_DESIGNER, "F10"}};
     for (const auto& k : keys) {
         SCOPED_TRACE(k.id);
@@ -317,7 +323,9 @@ TEST_F(DesignerModeTest, WithoutADesignTheFileAndVersionsCommandsAreDisabledAndU
                     DesignFrameCmd::MakeCustomer, DesignFrameCmd::DiscardCustomer, DesignFrameCmd::MakePreview,
                     DesignFrameCmd::DiscardPreview, DesignFrameCmd::MakeCustomize, DesignFrameCmd::DiscardCustomize,
                     DesignFrameCmd::DifferentOrientationVersions, DesignFrameCmd::SameOrientationVersion,
-                    CDesignImageView::kHoleCommand, CDesignImageView::kShowGridCommand}) {
+                    CDesignImageView::kHoleCommand, CDesignImageView::kShowGridCommand,
+                    CDesignImageView::kSetEffectsCommand, CDesignImageView::kCopyEffectsCommand,
+                    CDesignImageView::kPasteEffectsCommand}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Enabled(id));
         EXPECT_FALSE(Checked(id));
@@ -534,6 +542,47 @@ void SaveDesignerShot(const QImage& image, const char* name)
     EXPECT_TRUE(image.save(shots + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png")));
 }
 
+TEST_F(DesignerModeTest, TheObjectEffectsMenuSetsCopiesAndPastesLayerEffects)
+{
+    testeffects::RegisterTestEffects();
+    SavedDesign("Effects.pit", 2);
+    CDesignImageView* view = Designer()->View();
+    ASSERT_EQ(view->SelectionCount(), 1) << "the hole drawn last";
+    QAction* effectsMenu = Menu(CDesignImageView::kSetEffectsCommand);
+    ASSERT_TRUE(effectsMenu);
+    ASSERT_TRUE(effectsMenu->associatedWidgets().value(0));
+    EXPECT_EQ(static_cast<QMenu*>(effectsMenu->associatedWidgets().value(0))->title(), QStringLiteral("Object &effects"));
+    for (UINT id : {CDesignImageView::kSetEffectsCommand, CDesignImageView::kCopyEffectsCommand, CDesignImageView::kPasteEffectsCommand})
+        EXPECT_TRUE(Enabled(id)) << id;
+    const auto answer = OnDesignerDialog<CDesignEffectsDlg>([](CDesignEffectsDlg* dialog) {
+        dialog->Page(0)->On()->click();
+        dialog->accept();
+    });
+    Menu(CDesignImageView::kSetEffectsCommand)->trigger();
+    auto effectsOf = [](const ComPtr<zorImage::IImage>& image) {
+        return testeffects::EffectClasses(engine::Query<zorImage::IImageEffectible>(image).Get());
+    };
+    std::vector<CLSID> classes = effectsOf(view->SelectedImage(0));
+    ASSERT_EQ(classes.size(), 1u);
+    EXPECT_EQ(classes[0], zorImage::CLSID_DropShadowEffect);
+    Menu(CDesignImageView::kCopyEffectsCommand)->trigger();
+    EXPECT_TRUE(view->CopiedEffects(2).dropShadow.on);
+    ComPtr<zorImage::ICompositeImage> composite = engine::Query<zorImage::ICompositeImage>(Designer()->GetVersionImage());
+    VARIANT at;
+    VariantInit(&at);
+    at.vt = VT_I4;
+    at.lVal = 0;
+    ComPtr<zorImage::IImage> first;
+    ASSERT_EQ(composite->get_Item(at, first.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_TRUE(effectsOf(first).empty());
+    view->Control().SelectImage(first.Get());
+    ASSERT_EQ(view->SelectionCount(), 1);
+    Menu(CDesignImageView::kPasteEffectsCommand)->trigger();
+    classes = effectsOf(first);
+    ASSERT_EQ(classes.size(), 1u) << "pasted in place";
+    EXPECT_EQ(classes[0], zorImage::CLSID_DropShadowEffect);
+}
+
 TEST_F(DesignerModeTest, ReviewScreenshotsOfTheDesignerAndItsDialogs)
 {
     frame->resize(1100, 800);
@@ -697,6 +746,17 @@ TEST_F(DesignerModeTest, ReviewScreenshotsOfTheDesignerAndItsDialogs)
             EXPECT_FALSE(shot.isNull());
             SaveDesignerShot(shot, "designer-imagemask");
         }
+    }
+    {
+        CDesignEffects effects(CDesignEffects::Frame{zorImage::Inches, 2, 3});
+        effects.dropShadow.on = true;
+        CDesignEffectsDlg dialog(effects, frame.get(), nullptr, nullptr);
+        dialog.SetActivePage(0);
+        dialog.show();
+        QApplication::processEvents();
+        const QImage shot = dialog.grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        SaveDesignerShot(shot, "designer-effects");
     }
     for (bool package : {false, true}) {
         CDesignEditPageDlg dialog(package, frame.get());

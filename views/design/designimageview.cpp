@@ -497,6 +497,10 @@ bool CDesignImageView::OnCommand(unsigned id)
     case kPlaceFillCommand: Guarded([this] { SetPlacementMode(kPlaceFill); }); break;
     case kPlaceFitCommand: Guarded([this] { SetPlacementMode(kPlaceFit); }); break;
     case kPlaceStretchCommand: Guarded([this] { SetPlacementMode(kPlaceStretch); }); break;
+    case kSetEffectsCommand: Guarded([this] { OnSetEffects(); }); break;
+    // Engine errors of these two go to the caller's report.
+    case kCopyEffectsCommand: OnCopyEffects(); break;
+    case kPasteEffectsCommand: OnPasteEffects(); break;
     default: return false;
     }
     StateChanged();
@@ -514,13 +518,19 @@ bool CDesignImageView::CanEditDesign() const
     return design && design->IsEditable();
 }
 
-ComPtr<IImage> CDesignImageView::SelectedImage(int index) const
+ComPtr<IImageParseItem> CDesignImageView::SelectedItem(int index) const
 {
     if (!m_selection || index < 0 || index >= m_selection->GetSize())
         throw CMyException(E_INVALIDARG, QStringLiteral("The selection has no item %1.").arg(index));
     ComPtr<IImageParseItem> item = engine::Query<IImageParseItem>(static_cast<IUnknown*>(m_selection->GetAt(index)));
     if (!item)
         throw ComError(E_POINTER);
+    return item;
+}
+
+ComPtr<IImage> CDesignImageView::SelectedImage(int index) const
+{
+    ComPtr<IImageParseItem> item = SelectedItem(index);
     ComPtr<IImage> image;
     engine::Check<IImageParseItem>(item->get_Image(image.ReleaseAndGetAddressOf()));
     return image;
@@ -914,6 +924,9 @@ bool CDesignImageView::OnUpdateCommand(unsigned id, bool* enabled, bool* checked
         }
         return true;
     }
+    case kSetEffectsCommand:
+    case kCopyEffectsCommand: *enabled = GetDesign() && m_selectionCount == 1; return true;
+    case kPasteEffectsCommand: *enabled = GetDesign() && m_selectionCount >= 1; return true;
     default: return false;
     }
 }

@@ -6,6 +6,7 @@
 #include "imagelib/imagelibinterfaces.h"
 #include "views/controls/imagecompositectrl.h"
 #include "views/controls/ownerctl.h"
+#include "views/design/designeffects.h"
 #include "views/design/designuser.h"
 #include "zorimage/bitmapinterfaces.h"
 
@@ -71,6 +72,9 @@ public:
         kPlaceFillCommand = 33628,
         kPlaceFitCommand = 33629,
         kPlaceStretchCommand = 33630,
+        kSetEffectsCommand = 34720,
+        kCopyEffectsCommand = 34721,
+        kPasteEffectsCommand = 34722,
     };
     // An insert tool: makes an element for the drawn frame and adds it to the edited
     // composition; null when nothing was added.
@@ -209,6 +213,17 @@ public:
     void OnSetMask();
     bool CanSetMask() const;
 
+    // Object effects: the dialog on the one selected element, previewed on it and confirmed as
+    // one replacement; copying into the store of the element's frame units; pasting the
+    // matching store into every selected element in place.
+    void OnSetEffects();
+    void OnCopyEffects();
+    void OnPasteEffects();
+    // Store 1 holds effects copied from elements whose frame has unit code 1, store 2 the others.
+    const CDesignEffects& CopiedEffects(int store) const { return store == 1 ? m_copiedEffects1 : m_copiedEffects2; }
+    // Repaints the whole canvas.
+    void InvalidateCanvas();
+
     // EventSink
     void OnAdvise(EventSource* source) override;
     void OnUnadvise(EventSource* source) override;
@@ -244,6 +259,7 @@ private:
     bool CanEditDesign() const;
     // Puts the copy in the place of the edited element whose key is given and selects it.
     void ReplaceElement(const VARIANT& key, zorImage::IImage* copy, bool select);
+    ComPtr<zorImage::IImageParseItem> SelectedItem(int index) const;
 
     std::unique_ptr<CClipboard> m_clipboard;
     std::unique_ptr<CUndo> m_undo;
@@ -256,9 +272,19 @@ private:
     bool m_suspended = false;
     bool m_pending = false;
     int m_insertTool = 0;
+    CDesignEffects m_copiedEffects1{CDesignEffects::Frame{2, 1.0, 1.0}};
+    CDesignEffects m_copiedEffects2{CDesignEffects::Frame{2, 1.0, 1.0}};
     std::map<int, InsertTool> m_tools;
     std::function<void()> m_stateChanged;
 };
+
+// The preview of the effects dialog run by Set effects: the effects being edited on the first
+// selected element, then a repaint. context is a DesignEffectsPreview.
+struct DesignEffectsPreview {
+    CDesignImageView* view;
+    const CDesignEffects* effects;
+};
+int PreviewDesignEffects(void* context);
 
 // The hole tool: a holder that fits its content, added to the edited composition with the
 // drawn frame.

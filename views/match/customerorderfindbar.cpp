@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 CCustomerOrderFindBar::CCustomerOrderFindBar(const DocumentPtr& document, QWidget* parent, const Fields& fields)

@@ -1,0 +1,329 @@
+// The layer-effect records over test effect objects on a real engine element: defaults by unit
+// code, reading and writing in the canonical order, the pass-through bevel; and the effects
+// sheet's pages: units lists, angles, unit conversion, ranges from the frame, On and its preview.
+#include "canvastestutil.h"
+#include "testlayereffects.h"
+#include "views/controls/colourpicker.h"
+#include "views/controls/menulist.h"
+#include "views/design/designeffects.h"
+#include "views/design/designeffectsdlg.h"
+#include "zorimage/enginecalls.h"
+
+#include <QCheckBox>
+#include <QTreeWidget>
+
+using namespace zorImage;
+using namespace testeffects;
+
+namespace {
+
+class DesignEffectsRecords : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(RegisterEngineClasses(), S_OK);
+        RegisterTestEffects();
+    }
+    void SetUp() override
+    {
+        element = engine::Query<IImageEffectible>(canvastest::NewHole());
+        ASSERT_TRUE(element);
+    }
+    template <typename Test> Test* AddEffect(const CLSID& clsid)
+    {
+        ComPtr<IUnknown> object;
+        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())), S_OK);
+        EXPECT_EQ(element->Add(object.Get()), S_OK);
+        return dynamic_cast<Test*>(object.Get());
+    }
+    ComPtr<IImageEffectible> element;
+};
+
+struct EffectsDefaultsCase {
+    int units;
+    float one, two;
+};
+
+TEST_F(DesignEffectsRecords, DefaultLengthsFollowTheFrameUnitCode)
+{
+    const EffectsDefaultsCase cases[] = {{1, 0.1f, 0.2f}, {2, 0.16f, 0.16f}, {3, 0.16f, 0.16f}, {4, 4.0f, 8.0f}, {5, 0.16f, 0.16f}};
+    for (const EffectsDefaultsCase& c : cases) {
+        SCOPED_TRACE(c.units);
+        const CDesignEffects set(CDesignEffects::Frame{c.units, 2, 3});
+        EXPECT_FLOAT_EQ(set.dropShadow.distance, c.one);
+        EXPECT_FLOAT_EQ(set.dropShadow.size, c.one);
+        EXPECT_FLOAT_EQ(set.dropShadow.spread, 0);
+        EXPECT_FLOAT_EQ(set.outerGlow.size, c.one);
+        EXPECT_FLOAT_EQ(set.outerGlow.spread, c.two);
+        EXPECT_FLOAT_EQ(set.innerGlow.size, c.one);
+        EXPECT_FLOAT_EQ(set.innerGlow.choke, c.two);
+        EXPECT_FLOAT_EQ(set.outline.size, c.one);
+        EXPECT_FLOAT_EQ(set.bevelEmboss.depth, c.one);
+        for (int units : {set.dropShadow.units, set.outerGlow.units, set.innerGlow.units, set.outline.units, set.bevelEmboss.units})
+            EXPECT_EQ(units, c.units);
+        for (const CDesignEffects::Effect* effect : set.Effects())
+            EXPECT_FALSE(effect->on);
+    }
+    const CDesignEffects set(CDesignEffects::Frame{2, 1, 1});
+    EXPECT_FLOAT_EQ(set.dropShadow.opacity, 0.5f);
+    EXPECT_FLOAT_EQ(set.dropShadow.angle, -0.125f);
+    EXPECT_EQ(set.outerGlow.color, COLORREF(0x00E0FFFF));
+    EXPECT_FLOAT_EQ(set.outline.opacity, 1.0f);
+    EXPECT_EQ(set.bevelEmboss.highlightColor, COLORREF(0x00FFFFFF));
+}
+
+TEST_F(DesignEffectsRecords, AnElementWithoutEffectsReadsAllOffAndApplyingThatRemovesEverything)
+{
+    CDesignEffects set(CDesignEffects::Frame{3, 2, 3});
+    set.dropShadow.on = true;
+    set.dropShadow.opacity = 0.25f;
+    set.LoadFrom(element.Get());
+    for (const CDesignEffects::Effect* effect : set.Effects())
+        EXPECT_FALSE(effect->on);
+    EXPECT_FLOAT_EQ(set.dropShadow.opacity, 0.25f) << "parameters stay";
+    AddEffect<TestOutline>(CLSID_OutlineEffect);
+    // An object of no known kind is not read, and goes too.
+    ASSERT_EQ(element->Add(canvastest::NewHole().Get()), S_OK);
+    set.ApplyTo(element.Get());
+    EXPECT_TRUE(EffectClasses(element.Get()).empty());
+    set.LoadFrom(nullptr);
+    set.ApplyTo(nullptr);
+}
+
+TEST_F(DesignEffectsRecords, OutlineThenDropShadowIsWrittenBackAsDropShadowThenOutline)
+{
+    TestOutline* outline = AddEffect<TestOutline>(CLSID_OutlineEffect);
+    ASSERT_TRUE(outline);
+    outline->put_Size(0.3f);
+    outline->put_Color(0x123456);
+    TestDropShadow* first = AddEffect<TestDropShadow>(CLSID_DropShadowEffect);
+    TestDropShadow* second = AddEffect<TestDropShadow>(CLSID_DropShadowEffect);
+    ASSERT_TRUE(first && second);
+    first->put_Distance(0.5f);
+    second->put_Distance(0.75f);
+    second->put_Angle(0.25f);
+    second->put_Units(3);
+    CDesignEffects set(CDesignEffects::Frame{2, 1, 1});
+    set.LoadFrom(element.Get());
+    EXPECT_TRUE(set.dropShadow.on);
+    EXPECT_TRUE(set.outline.on);
+    EXPECT_FALSE(set.outerGlow.on);
+    EXPECT_FLOAT_EQ(set.dropShadow.distance, 0.75f) << "the later of two";
+    EXPECT_EQ(set.dropShadow.units, 3);
+    EXPECT_FLOAT_EQ(set.outline.size, 0.3f);
+    set.ApplyTo(element.Get());
+    const std::vector<CLSID> classes = EffectClasses(element.Get());
+    ASSERT_EQ(classes.size(), 2u);
+    EXPECT_EQ(classes[0], CLSID_DropShadowEffect);
+    EXPECT_EQ(classes[1], CLSID_OutlineEffect);
+    TestDropShadow* shadow = EffectAt<TestDropShadow>(element.Get(), 0);
+    ASSERT_TRUE(shadow);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(shadow->puts[i], 1) << "a new object with every property put once: " << i;
+    EXPECT_FLOAT_EQ(float(shadow->v[1]), 0.25f);
+    EXPECT_FLOAT_EQ(float(shadow->v[4]), 0.75f);
+    TestOutline* written = EffectAt<TestOutline>(element.Get(), 1);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(COLORREF(written->v[1]), COLORREF(0x123456));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(written->puts[i], 1) << "every property put once: " << i;
+}
+
+TEST_F(DesignEffectsRecords, ANewInnerGlowSendsZeroForItsSettingAndTheBevelPassesThrough)
+{
+    TestBevelEmboss* bevel = AddEffect<TestBevelEmboss>(CLSID_BevelEmbossEffect);
+    ASSERT_TRUE(bevel);
+    bevel->put_Style(2);
+    bevel->put_Technique(1);
+    bevel->put_Soften(0.05f);
+    CDesignEffects set(CDesignEffects::Frame{4, 50, 70});
+    set.LoadFrom(element.Get());
+    EXPECT_TRUE(set.bevelEmboss.on);
+    EXPECT_EQ(set.bevelEmboss.technique, 1);
+    set.innerGlow.on = true;
+    set.ApplyTo(element.Get());
+    const std::vector<CLSID> classes = EffectClasses(element.Get());
+    ASSERT_EQ(classes.size(), 2u);
+    EXPECT_EQ(classes[0], CLSID_InnerGlowEffect);
+    EXPECT_EQ(classes[1], CLSID_BevelEmbossEffect);
+    TestInnerGlow* glow = EffectAt<TestInnerGlow>(element.Get(), 0);
+    ASSERT_TRUE(glow);
+    EXPECT_EQ(glow->puts[2], 1);
+    EXPECT_EQ(glow->v[2], 0) << "the 16-bit setting";
+    EXPECT_FLOAT_EQ(float(glow->v[5]), 8.0f) << "choke in millimetres";
+    TestBevelEmboss* again = EffectAt<TestBevelEmboss>(element.Get(), 1);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->v[0], 2);
+    EXPECT_EQ(again->v[4], 1);
+    EXPECT_FLOAT_EQ(float(again->v[8]), 0.05f);
+}
+
+TEST_F(DesignEffectsRecords, ACopiedSetIsIndependentOfItsSource)
+{
+    CDesignEffects set(CDesignEffects::Frame{3, 2, 3});
+    CDesignEffects copy = set;
+    copy.outline.on = true;
+    EXPECT_FALSE(set.outline.on);
+    EXPECT_EQ(copy.Effects()[3], &copy.outline);
+}
+
+// The sheet over a set; the preview writes the set into the element each time.
+class DesignEffectsSheet : public DesignEffectsRecords {
+protected:
+    static int Preview(void* context)
+    {
+        auto* self = static_cast<DesignEffectsSheet*>(context);
+        ++self->previews;
+        self->set.ApplyTo(self->element.Get());
+        return 1;
+    }
+    CDesignEffectPpg* Open(int index, const CDesignEffects::Frame& frame)
+    {
+        set = CDesignEffects(frame);
+        return OpenSet(index);
+    }
+    CDesignEffectPpg* OpenSet(int index)
+    {
+        dialog = std::make_unique<CDesignEffectsDlg>(set, nullptr, &DesignEffectsSheet::Preview, this);
+        dialog->SetActivePage(index);
+        return dialog->Page(index);
+    }
+    CDesignEffects set{CDesignEffects::Frame{2, 1, 1}};
+    std::unique_ptr<CDesignEffectsDlg> dialog;
+    int previews = 0;
+};
+
+TEST_F(DesignEffectsSheet, TheSheetHasFourPagesInTheTreeAndBuildsOnlyThoseShown)
+{
+    Open(0, CDesignEffects::Frame{3, 2, 3});
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Effects"));
+    ASSERT_EQ(dialog->GetPageCount(), 4);
+    const char* captions[] = {"Drop shadow", "Outer glow", "Inner glow", "Outine"};
+    const int templates[] = {765, 766, 767, 769};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(dialog->Tree()->topLevelItem(i)->text(0), QString::fromLatin1(captions[i]));
+        EXPECT_EQ(dialog->Page(i)->TemplateId(), templates[i]);
+        EXPECT_EQ(dialog->Page(i)->IsInitialised(), i == 0);
+    }
+    EXPECT_TRUE(dialog->Page(0)->Angle());
+    EXPECT_FALSE(dialog->Page(1)->Angle());
+    EXPECT_TRUE(dialog->Page(2)->Length(3780));
+    EXPECT_FALSE(dialog->Page(3)->Length(3779));
+    dialog->Tree()->setCurrentItem(dialog->Tree()->topLevelItem(2));
+    EXPECT_EQ(dialog->GetActiveIndex(), 2);
+    EXPECT_TRUE(dialog->Page(2)->IsInitialised());
+    EXPECT_EQ(previews, 0) << "opening a page changes nothing";
+}
+
+TEST_F(DesignEffectsSheet, UnitCodeOneOpensAsRelativeWithTheListDisabled)
+{
+    set = CDesignEffects(CDesignEffects::Frame{1, 1, 1});
+    set.dropShadow.on = true;
+    CDesignEffectPpg* page = OpenSet(0);
+    EXPECT_EQ(set.dropShadow.units, 2);
+    EXPECT_EQ(page->Units()->SelectedText(), QStringLiteral("relative"));
+    EXPECT_EQ(page->Units()->Items().size(), 1u);
+    EXPECT_FALSE(page->Units()->isEnabled());
+    EXPECT_TRUE(page->Opacity()->isEnabled());
+    EXPECT_EQ(page->Length(3777)->text(), QStringLiteral("10")) << "0.1 of the element";
+    set = CDesignEffects(CDesignEffects::Frame{4, 50, 80});
+    page = OpenSet(1);
+    ASSERT_EQ(page->Units()->Items().size(), 2u);
+    EXPECT_EQ(page->Units()->SelectedText(), QStringLiteral("mm/10"));
+    EXPECT_EQ(page->Length(3779)->text(), QStringLiteral("80")) << "8 mm in tenths";
+}
+
+TEST_F(DesignEffectsSheet, AnglesShowInDegreesAndGoBackAsTurns)
+{
+    CDesignEffectPpg* page = Open(0, CDesignEffects::Frame{3, 2, 3});
+    EXPECT_EQ(page->Angle()->text(), QStringLiteral("-45\u00B0"));
+    EXPECT_EQ(page->Opacity()->text(), QStringLiteral("50%"));
+    page->Angle()->setText(QStringLiteral("-45"));
+    EXPECT_FLOAT_EQ(set.dropShadow.angle, 0.875f);
+    EXPECT_GT(previews, 0);
+    page->Angle()->setText(QStringLiteral("90"));
+    EXPECT_FLOAT_EQ(set.dropShadow.angle, 0.25f);
+    page->Angle()->setText(QString());
+    EXPECT_FLOAT_EQ(set.dropShadow.angle, 0.875f) << "empty reads as the value at open";
+    page->Opacity()->setText(QStringLiteral("75"));
+    EXPECT_FLOAT_EQ(set.dropShadow.opacity, 0.75f);
+    const struct {
+        float turn;
+        int degrees;
+    } cases[] = {{-0.125f, -45}, {0.9f, -36}, {0.5f, -180}, {0.25f, 90}, {0, 0}, {0.499f, 179}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.turn);
+        EXPECT_EQ(CDesignEffectPpg::TurnToDegrees(c.turn), c.degrees);
+    }
+    EXPECT_FLOAT_EQ(CDesignEffectPpg::DegreesToTurn(-36), 0.9f);
+    set.dropShadow.angle = 0.9f;
+    page = OpenSet(0);
+    EXPECT_EQ(page->Angle()->GetParsedValue(), -36);
+}
+
+TEST_F(DesignEffectsSheet, SixteenInchHundredthsShowForty_mmTenthsAndFifteenBack)
+{
+    CDesignEffectPpg* page = Open(0, CDesignEffects::Frame{3, 2, 3});
+    ASSERT_EQ(page->Length(3777)->text(), QStringLiteral("16"));
+    page->Units()->SetIntValue(4);
+    emit page->Units()->ItemChosen();
+    EXPECT_EQ(page->CurrentUnits(), 4);
+    EXPECT_EQ(page->Length(3777)->text(), QStringLiteral("40"));
+    EXPECT_EQ(page->Length(3778)->text(), QStringLiteral("40"));
+    EXPECT_EQ(set.dropShadow.units, 4);
+    EXPECT_FLOAT_EQ(set.dropShadow.distance, 4.0f);
+    EXPECT_EQ(page->Length(3777)->GetSliderMaximum(), 761) << "3 inches are 76.2 mm, a hair under in doubles, truncated";
+    page->Length(3777)->setText(QString());
+    EXPECT_FLOAT_EQ(set.dropShadow.distance, 4.0f) << "the value at open was converted too";
+    page->Units()->SetIntValue(3);
+    emit page->Units()->ItemChosen();
+    EXPECT_EQ(page->Length(3777)->text(), QStringLiteral("15"));
+    EXPECT_EQ(set.dropShadow.units, 3);
+    EXPECT_FLOAT_EQ(set.dropShadow.distance, 0.15f);
+}
+
+TEST_F(DesignEffectsSheet, LengthRangesFollowTheFrame)
+{
+    struct RangeCase {
+        int page;
+        int id;
+        int inches; // a 2 by 3 inch frame in inch/100
+        int relative;
+    };
+    const RangeCase cases[] = {{0, 3777, 300, 100}, {0, 3778, 30, 10}, {0, 3779, 30, 10}, {1, 3778, 30, 10},
+                               {1, 3779, 30, 10},   {2, 3778, 30, 10},  {2, 3780, 15, 5},  {3, 3778, 30, 10}};
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.id);
+        SCOPED_TRACE(c.page);
+        EXPECT_EQ(Open(c.page, CDesignEffects::Frame{3, 2, 3})->Length(c.id)->GetSliderMaximum(), c.inches);
+        EXPECT_EQ(Open(c.page, CDesignEffects::Frame{2, 1, 1})->Length(c.id)->GetSliderMinimum(), 0);
+        EXPECT_EQ(Open(c.page, CDesignEffects::Frame{2, 1, 1})->Length(c.id)->GetSliderMaximum(), c.relative);
+    }
+}
+
+TEST_F(DesignEffectsSheet, UncheckingOnDisablesThePageAndTakesTheEffectOutOfThePreview)
+{
+    set = CDesignEffects(CDesignEffects::Frame{3, 2, 3});
+    set.outline.on = true;
+    set.dropShadow.on = true;
+    set.ApplyTo(element.Get());
+    CDesignEffectPpg* page = OpenSet(3);
+    EXPECT_TRUE(page->On()->isChecked());
+    EXPECT_TRUE(page->Colour()->isEnabled());
+    page->On()->click();
+    EXPECT_FALSE(set.outline.on);
+    for (QWidget* control : std::initializer_list<QWidget*>{page->Opacity(), page->Colour(), page->Units(), page->Length(3778)})
+        EXPECT_FALSE(control->isEnabled());
+    const std::vector<CLSID> classes = EffectClasses(element.Get());
+    ASSERT_EQ(classes.size(), 1u);
+    EXPECT_EQ(classes[0], CLSID_DropShadowEffect);
+    page->On()->click();
+    EXPECT_TRUE(page->Length(3778)->isEnabled());
+    EXPECT_TRUE(page->Units()->isEnabled());
+    EXPECT_EQ(EffectClasses(element.Get()).size(), 2u);
+    page->Colour()->SetColour(0x00FF00);
+    emit page->Colour()->colourPicked(0x00FF00);
+    EXPECT_EQ(set.outline.color, COLORREF(0x00FF00));
+}
+
+} // namespace

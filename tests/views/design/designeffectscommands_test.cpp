@@ -1,0 +1,242 @@
+// The canvas's Object effects commands on a real design file with test effect objects: Set
+// effects previewed and cancelled or confirmed as one undo state, Copy into the store of the
+// element's frame units, Paste into a mixed selection, and their enabling.
+#include "canvastestutil.h"
+#include "testlayereffects.h"
+#include "views/design/designcanvaswindow.h"
+#include "views/design/designeffectsdlg.h"
+#include "views/design/designersettings.h"
+#include "views/design/designimageview.h"
+#include "zorimage/enginecalls.h"
+
+#include <QCheckBox>
+#include <QTimer>
+#include <functional>
+
+using namespace zorImage;
+using namespace canvastest;
+using namespace testeffects;
+
+namespace {
+
+class EffectsCommands : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(RegisterEngineClasses(), S_OK);
+        RegisterTestEffects();
+    }
+    void SetUp() override
+    {
+        GetDesignerSettings() = DesignerSettings();
+        folder = testenv::NewFolder(QStringLiteral("effectscommands"));
+        design = SavedDesign(folder + QStringLiteral("/effects.plt"), 8, 10,
+                             {TZorFrame{Inches, 2, 2, 2, 1, 0}, TZorFrame{Inches, 5, 6, 2, 1, 0}, TZorFrame{Parent, 0.75, 0.2, 0.2, 0.1, 0}});
+        ASSERT_TRUE(design);
+        Show();
+    }
+    void Show()
+    {
+        window = std::make_unique<CDesignCanvasWindow>(design, 0, 0);
+        window->resize(600, 700);
+        window->show();
+        QApplication::processEvents();
+        view = window->View();
+        composition = design->GetDefaultImage(true);
+    }
+    void TearDown() override { window.reset(); }
+    void SelectItems(std::initializer_list<int> indices)
+    {
+        CImageCompositeCtrl& ctrl = view->Control();
+        bool first = true;
+        for (int index : indices) {
+            const QPoint at = PixelCentre(ctrl, index + 1);
+            ctrl.OnLButtonDown(first ? Qt::NoModifier : Qt::ShiftModifier, at);
+            ctrl.OnLButtonUp(first ? Qt::NoModifier : Qt::ShiftModifier, at);
+            first = false;
+        }
+        ASSERT_EQ(view->SelectionCount(), int(indices.size()));
+    }
+    ComPtr<IImageEffectible> Child(int index)
+    {
+        ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(composition);
+        VARIANT at;
+        VariantInit(&at);
+        at.vt = VT_I4;
+        at.lVal = index;
+        ComPtr<IImage> image;
+        EXPECT_EQ(composite->get_Item(at, image.ReleaseAndGetAddressOf()), S_OK);
+        return engine::Query<IImageEffectible>(image);
+    }
+    void AddEffect(int child, const CLSID& clsid)
+    {
+        ComPtr<IUnknown> object;
+        ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())), S_OK);
+        ASSERT_EQ(Child(child)->Add(object.Get()), S_OK);
+    }
+    bool Enabled(unsigned id)
+    {
+        bool enabled = false, checked = false;
+        EXPECT_TRUE(view->OnUpdateCommand(id, &enabled, &checked)) << id;
+        return enabled;
+    }
+    // Runs Set effects, handing the open sheet to the step.
+    bool RunSetEffects(std::function<void(CDesignEffectsDlg*)> step)
+    {
+        bool seen = false;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* dialog = dynamic_cast<CDesignEffectsDlg*>(QApplication::activeModalWidget())) {
+                timer.stop();
+                seen = true;
+                step(dialog);
+            }
+        });
+        timer.start();
+        view->OnCommand(CDesignImageView::kSetEffectsCommand);
+        return seen;
+    }
+
+    QString folder;
+    std::shared_ptr<CDesignTemplate> design;
+    std::unique_ptr<CDesignCanvasWindow> window;
+    CDesignImageView* view = nullptr;
+    ComPtr<IImage> composition;
+};
+
+TEST_F(EffectsCommands, TheCommandsNeedADesignAndTheirSelection)
+{
+    for (unsigned id : {CDesignImageView::kSetEffectsCommand, CDesignImageView::kCopyEffectsCommand, CDesignImageView::kPasteEffectsCommand})
+        EXPECT_FALSE(Enabled(id)) << id;
+    SelectItems({0});
+    for (unsigned id : {CDesignImageView::kSetEffectsCommand, CDesignImageView::kCopyEffectsCommand, CDesignImageView::kPasteEffectsCommand})
+        EXPECT_TRUE(Enabled(id)) << id;
+    SelectItems({0, 1});
+    EXPECT_FALSE(Enabled(CDesignImageView::kSetEffectsCommand));
+    EXPECT_FALSE(Enabled(CDesignImageView::kCopyEffectsCommand));
+    EXPECT_TRUE(Enabled(CDesignImageView::kPasteEffectsCommand));
+}
+
+TEST_F(EffectsCommands, CancelAfterPreviewsRestoresTheEffectsAndOkIsOneUndoState)
+{
+    AddEffect(0, CLSID_OutlineEffect);
+    EffectAt<TestOutline>(Child(0).Get(), 0)->put_Units(Inches);
+    SelectItems({0});
+    std::vector<CLSID> previewed;
+    ASSERT_TRUE(RunSetEffects([&](CDesignEffectsDlg* dialog) {
+        dialog->Page(0)->On()->click();
+        dialog->Page(0)->Opacity()->setText(QStringLiteral("30"));
+        previewed = EffectClasses(Child(0).Get());
+        dialog->reject();
+    }));
+    ASSERT_EQ(previewed.size(), 2u) << "the preview shows the drop shadow on the element";
+    EXPECT_EQ(previewed[0], CLSID_DropShadowEffect);
+    std::vector<CLSID> after = EffectClasses(Child(0).Get());
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0], CLSID_OutlineEffect);
+
+    const int before = view->Undo().Current();
+    ASSERT_TRUE(RunSetEffects([&](CDesignEffectsDlg* dialog) {
+        dialog->Page(0)->On()->click();
+        dialog->Page(0)->Opacity()->setText(QStringLiteral("30"));
+        dialog->SetActivePage(3);
+        dialog->Page(3)->Length(3778)->setText(QStringLiteral("5"));
+        dialog->accept();
+    }));
+    after = EffectClasses(Child(0).Get());
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0], CLSID_DropShadowEffect);
+    EXPECT_EQ(after[1], CLSID_OutlineEffect);
+    TestDropShadow* shadow = EffectAt<TestDropShadow>(Child(0).Get(), 0);
+    ASSERT_TRUE(shadow);
+    EXPECT_FLOAT_EQ(float(shadow->v[0]), 0.3f);
+    TestOutline* outline = EffectAt<TestOutline>(Child(0).Get(), 1);
+    ASSERT_TRUE(outline);
+    EXPECT_FLOAT_EQ(float(outline->v[3]), 0.05f) << "5 hundredths of an inch";
+    EXPECT_EQ((view->Undo().Current() - before + 32) % 32, 1) << "one undo state";
+    EXPECT_EQ(view->SelectionCount(), 1) << "the edited element is selected";
+    view->OnEditUndo();
+    after = EffectClasses(Child(0).Get());
+    ASSERT_EQ(after.size(), 1u) << "undo brings back the outline alone";
+    EXPECT_EQ(after[0], CLSID_OutlineEffect);
+}
+
+TEST_F(EffectsCommands, CopyFillsTheStoreOfTheFrameUnitsAndPasteGivesEachElementItsStore)
+{
+    AddEffect(0, CLSID_OuterGlowEffect);
+    AddEffect(2, CLSID_InnerGlowEffect);
+    // Hole 2 has a frame relative to the page, the others one in inches.
+    SelectItems({0});
+    view->OnCommand(CDesignImageView::kCopyEffectsCommand);
+    EXPECT_TRUE(view->CopiedEffects(2).outerGlow.on);
+    EXPECT_FALSE(view->CopiedEffects(1).outerGlow.on);
+    SelectItems({2});
+    view->OnCommand(CDesignImageView::kCopyEffectsCommand);
+    EXPECT_TRUE(view->CopiedEffects(2).innerGlow.on);
+    EXPECT_FALSE(view->CopiedEffects(2).outerGlow.on) << "a copy replaces the store";
+    SelectItems({0, 1, 2});
+    view->OnCommand(CDesignImageView::kPasteEffectsCommand);
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<CLSID> classes = EffectClasses(Child(i).Get());
+        ASSERT_EQ(classes.size(), 1u) << i;
+        EXPECT_EQ(classes[0], CLSID_InnerGlowEffect) << i;
+    }
+}
+
+// The items' frames come in their composition's unit code, so an element in unit code 1 lives in
+// a composition of that code; the stores outlive a change of design.
+TEST_F(EffectsCommands, CopyFromAUnitOneElementAndFromAnotherFillsTwoStoresAndPasteTakesTheMatchingOne)
+{
+    std::shared_ptr<CDesignTemplate> raw = NewTemplate(0, false);
+    raw->SetSize(DesignSize{Raw1, 800, 1000, 0});
+    ComPtr<IImage> rawComposition = raw->GetDefaultImage(true);
+    const TZorFrameSize size{Raw1, 800, 1000, 0};
+    ASSERT_EQ(rawComposition->put_Frame(&size), S_OK);
+    AddItem(rawComposition.Get(), NewHole().Get(), TZorFrame{Raw1, 200, 200, 200, 100, 0});
+    AddItem(rawComposition.Get(), NewHole().Get(), TZorFrame{Raw1, 500, 600, 200, 100, 0});
+    AddEffect(1, CLSID_DropShadowEffect);
+    ComPtr<IImage> inches = composition;
+    auto proxy = std::make_shared<CDesignProxy>();
+    proxy->design = raw;
+    view->SetDesignProxy(proxy);
+    QApplication::processEvents();
+    composition = rawComposition;
+    AddEffect(0, CLSID_OutlineEffect);
+    SelectItems({0});
+    view->OnCommand(CDesignImageView::kCopyEffectsCommand);
+    EXPECT_TRUE(view->CopiedEffects(1).outline.on);
+    EXPECT_FALSE(view->CopiedEffects(2).outline.on) << "store 2 is untouched";
+    EXPECT_EQ(view->CopiedEffects(2).frame.units, 2) << "the stores start from the default frame";
+
+    auto back = std::make_shared<CDesignProxy>();
+    back->design = design;
+    view->SetDesignProxy(back);
+    QApplication::processEvents();
+    composition = inches;
+    SelectItems({1});
+    view->OnCommand(CDesignImageView::kCopyEffectsCommand);
+    EXPECT_TRUE(view->CopiedEffects(2).dropShadow.on);
+    EXPECT_FALSE(view->CopiedEffects(2).outline.on);
+    EXPECT_TRUE(view->CopiedEffects(1).outline.on) << "store 1 keeps its copy";
+    SelectItems({0, 2});
+    view->OnCommand(CDesignImageView::kPasteEffectsCommand);
+    for (int i : {0, 2}) {
+        const std::vector<CLSID> classes = EffectClasses(Child(i).Get());
+        ASSERT_EQ(classes.size(), 1u) << i;
+        EXPECT_EQ(classes[0], CLSID_DropShadowEffect) << i;
+    }
+
+    view->SetDesignProxy(proxy);
+    QApplication::processEvents();
+    composition = rawComposition;
+    SelectItems({0, 1});
+    view->OnCommand(CDesignImageView::kPasteEffectsCommand);
+    for (int i : {0, 1}) {
+        const std::vector<CLSID> classes = EffectClasses(Child(i).Get());
+        ASSERT_EQ(classes.size(), 1u) << i;
+        EXPECT_EQ(classes[0], CLSID_OutlineEffect) << i;
+    }
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+// The canvas's Object effects commands: Set effects with its preview, Copy and Paste effects.
+#include "views/design/designimageview.h"
+
+#include "platform/com/errorinfo.h"
+#include "platform/com/variant.h"
+#include "zorimage/enginecalls.h"
+
+using namespace zorImage;
+
+namespace {
+
+CDesignEffects::Frame EffectsFrameOf(IImageParseItem* item)
+{
+    TZorFrame frame;
+    engine::Check<IImageParseItem>(item->get_Frame(&frame));
+    return CDesignEffects::Frame{frame.units, frame.width, frame.height};
+}
+
+ComPtr<IImage> EffectsLiveImage(IImageParseItem* item)
+{
+    ComPtr<IImage> image;
+    engine::Check<IImageParseItem>(item->get_Image(image.ReleaseAndGetAddressOf()));
+    if (!image)
+        throw ComError(E_POINTER);
+    return image;
+}
+
+} // namespace
+
+void CDesignImageView::InvalidateCanvas()
+{
+    m_control.update();
+}
+
+void CDesignImageView::OnSetEffects()
+{
+    if (m_selectionCount != 1)
+        return;
+    ComPtr<IImageParseItem> item = SelectedItem(0);
+    ComPtr<IImage> live = EffectsLiveImage(item.Get());
+    const CDesignEffects::Frame frame = EffectsFrameOf(item.Get());
+    ComPtr<IImageEffectible> effectible = engine::Query<IImageEffectible>(live);
+    CDesignEffects edited(frame);
+    CDesignEffects saved(frame);
+    edited.LoadFrom(effectible.Get());
+    saved.LoadFrom(effectible.Get());
+    DesignEffectsPreview preview{this, &edited};
+    if (!RunDesignEffectsDialog(edited, this, PreviewDesignEffects, &preview)) {
+        saved.ApplyTo(effectible.Get());
+        InvalidateCanvas();
+    }
+    // The copy takes the effects now shown; the live image gets its old ones back, so that the
+    // undo state before the replacement holds them.
+    ComPtr<IImage> copy;
+    engine::Check<IImage>(live->Clone(copy.ReleaseAndGetAddressOf()));
+    if (!copy)
+        throw ComError(E_POINTER);
+    saved.ApplyTo(effectible.Get());
+    Variant key;
+    key.vt = VT_UNKNOWN;
+    key.punkVal = live.Get();
+    live->AddRef();
+    ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(GetEditedComposition());
+    if (!composite)
+        throw ComError(E_POINTER);
+    engine::Check<ICompositeImage>(composite->put_Item(key, copy.Get()));
+    m_control.SelectImage(copy.Get());
+    m_control.setFocus();
+}
+
+void CDesignImageView::OnCopyEffects()
+{
+    if (m_selectionCount != 1)
+        return;
+    ComPtr<IImageParseItem> item = SelectedItem(0);
+    ComPtr<IImage> live = EffectsLiveImage(item.Get());
+    const CDesignEffects::Frame frame = EffectsFrameOf(item.Get());
+    ComPtr<IImageEffectible> effectible = engine::Query<IImageEffectible>(live);
+    (frame.units == 1 ? m_copiedEffects1 : m_copiedEffects2).LoadFrom(effectible.Get());
+}
+
+void CDesignImageView::OnPasteEffects()
+{
+    for (int i = 0; i < m_selectionCount; ++i) {
+        ComPtr<IImageParseItem> item = SelectedItem(i);
+        ComPtr<IImage> live = EffectsLiveImage(item.Get());
+        const CDesignEffects::Frame frame = EffectsFrameOf(item.Get());
+        ComPtr<IImageEffectible> effectible = engine::Query<IImageEffectible>(live);
+        (frame.units == 1 ? m_copiedEffects1 : m_copiedEffects2).ApplyTo(effectible.Get());
+    }
+    InvalidateCanvas();
+}
+
+int PreviewDesignEffects(void* context)
+{
+    auto* preview = static_cast<DesignEffectsPreview*>(context);
+    ComPtr<IImage> image = preview->view->SelectedImage(0);
+    ComPtr<IImageEffectible> effectible = engine::Query<IImageEffectible>(image);
+    preview->effects->ApplyTo(effectible.Get());
+    preview->view->InvalidateCanvas();
+    return 1;
+}
