@@ -9,6 +9,7 @@
 #include "zorimage/engine.h"
 #include "zorimage/errors.h"
 #include "zorimage/itemclasses.h"
+#include "zorimage/layereffect.h"
 #include "zorimage/parseitems.h"
 
 #include <QImage>
@@ -575,6 +576,28 @@ int BandCount(const RECT& r, LONG flags)
 }
 
 } // namespace
+
+bool ImageItem::ShowsWithin(HDC dc, const TZorRenderContext& context, const TZorFrame& frame, LONG flags) const
+{
+    if (IsFrameVisible(context, frame))
+        return true;
+    if (d->effects.list.empty() || (flags & kDrawNoEffects))
+        return false;
+    const RECT device = DeviceRect(FrameToDevice(context, frame));
+    const EffectGeometry geometry = MakeEffectGeometry(dc, context, device, float(frame.rotation));
+    const QRect band(QPoint(context.device.left, context.device.top),
+                     QPoint(context.device.right - 1, context.device.bottom - 1));
+    for (const auto& entry : d->effects.list) {
+        ComPtr<IImageEffect> effect;
+        if (!entry
+            || FAILED(entry->QueryInterface(IID_IImageEffect, reinterpret_cast<void**>(effect.ReleaseAndGetAddressOf()))))
+            continue;
+        const LayerEffect* known = LayerEffect::FromUnknown(entry.Get());
+        if (!known || known->Reach(geometry).intersects(band))
+            return true;
+    }
+    return false;
+}
 
 HRESULT ImageItem::EffectsPass(HDC dc, const TZorRenderContext& context, const TZorFrame& frame, const TZorClip& clip,
                                LONG flags, bool before, ComPtr<IBitmap>& coverage)
