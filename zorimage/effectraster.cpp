@@ -74,9 +74,32 @@ template <typename T> void BlurValuesOfRaster(std::vector<T>& values, int w, int
             BoxLineOfRaster(a + std::size_t(y) * w, b + std::size_t(y) * w, w, 1, radius);
         std::swap(a, b);
     }
+    // Down the columns row by row, with a running sum per column: the rows stay in the cache.
+    std::vector<int> sums(static_cast<std::size_t>(w));
+    const int width = 2 * radius + 1, half = width / 2;
     for (int pass = 0; pass < 3; ++pass) {
-        for (int x = 0; x < w; ++x)
-            BoxLineOfRaster(a + x, b + x, h, w, radius);
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int y = 0; y < std::min(radius, h); ++y) {
+            const T* row = a + std::size_t(y) * w;
+            for (int x = 0; x < w; ++x)
+                sums[std::size_t(x)] += row[x];
+        }
+        for (int y = 0; y < h; ++y) {
+            const int enter = y + radius, leave = y - radius - 1;
+            if (enter < h) {
+                const T* row = a + std::size_t(enter) * w;
+                for (int x = 0; x < w; ++x)
+                    sums[std::size_t(x)] += row[x];
+            }
+            if (leave >= 0) {
+                const T* row = a + std::size_t(leave) * w;
+                for (int x = 0; x < w; ++x)
+                    sums[std::size_t(x)] -= row[x];
+            }
+            T* out = b + std::size_t(y) * w;
+            for (int x = 0; x < w; ++x)
+                out[x] = T((sums[std::size_t(x)] + half) / width);
+        }
         std::swap(a, b);
     }
     if (a != values.data())
@@ -133,17 +156,30 @@ EffectDistances DistanceField(const EffectPlane& plane, bool toCovered, float ca
     // arithmetic exact for every distance that matters.
     const float far = float((double(cap) + 1) * (double(cap) + 1));
     out.values.resize(std::size_t(w) * std::size_t(h));
-    std::vector<float> f(std::size_t(std::max(w, h))), d(std::size_t(std::max(w, h)));
+    std::vector<float> d(static_cast<std::size_t>(w));
     std::vector<int> v;
     std::vector<double> z;
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y) {
-            const bool covered = plane.values[std::size_t(y) * w + x] >= 128;
-            f[std::size_t(y)] = covered == toCovered ? 0.0f : far;
+    // Down each column, the distance to the nearest feature in it (two sweeps, row by row), squared.
+    std::vector<int> run(static_cast<std::size_t>(w), -1);
+    const int farRun = int(std::ceil(cap)) + 2;
+    const auto isFeature = [&](std::size_t i) { return (plane.values[i] >= 128) == toCovered; };
+    for (int y = 0; y < h; ++y) {
+        float* row = out.values.data() + std::size_t(y) * w;
+        for (int x = 0; x < w; ++x) {
+            int& r = run[std::size_t(x)];
+            r = isFeature(std::size_t(y) * w + x) ? 0 : (r < 0 || r >= farRun ? farRun : r + 1);
+            row[x] = float(r);
         }
-        EnvelopeOfRaster(f.data(), h, d.data(), v, z);
-        for (int y = 0; y < h; ++y)
-            out.values[std::size_t(y) * w + x] = std::min(d[std::size_t(y)], far);
+    }
+    std::fill(run.begin(), run.end(), -1);
+    for (int y = h - 1; y >= 0; --y) {
+        float* row = out.values.data() + std::size_t(y) * w;
+        for (int x = 0; x < w; ++x) {
+            int& r = run[std::size_t(x)];
+            r = row[x] == 0 ? 0 : (r < 0 || r >= farRun ? farRun : r + 1);
+            const float nearest = std::min(row[x], float(r));
+            row[x] = nearest >= float(farRun) ? far : std::min(nearest * nearest, far);
+        }
     }
     for (int y = 0; y < h; ++y) {
         float* row = out.values.data() + std::size_t(y) * w;

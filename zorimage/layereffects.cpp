@@ -101,6 +101,13 @@ EffectPlane ShapeOutsideOfEffect(const QImage& mask, const QRect& item, const QR
     return out;
 }
 
+// The relief of a bevel is always softened a little: its distances come from whole pixels, and
+// a turned edge would show their steps.
+int SoftenRadiusOfEffect(const EffectGeometry& g, float soften, LONG units)
+{
+    return std::max(BlurRadiusOfEffect(LengthOfEffect(g, soften, units)), 1);
+}
+
 double OpacityOfEffect(float opacity) { return std::clamp(double(opacity), 0.0, 1.0); }
 
 QPoint ShadowOffsetOfEffect(const EffectGeometry& g, float distance, float angle, LONG units)
@@ -605,8 +612,7 @@ QRect BevelEmbossEffect::Reach(const EffectGeometry& g) const
         return QRect();
     if (m_style == kInnerBevel)
         return g.item;
-    const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_size, m_units),
-                                           BlurRadiusOfEffect(LengthOfEffect(g, m_soften, m_units))) + 1;
+    const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_size, m_units), SoftenRadiusOfEffect(g, m_soften, m_units)) + 1;
     return g.item.adjusted(-margin, -margin, margin, margin);
 }
 
@@ -614,7 +620,7 @@ bool BevelEmbossEffect::Render(HDC dc, const EffectGeometry& g, const QImage& ma
 {
     const double size = std::max(LengthOfEffect(g, m_size, m_units), 1.0);
     const double depth = g.Pixels(double(m_depth), m_units);
-    const int soften = BlurRadiusOfEffect(LengthOfEffect(g, m_soften, m_units));
+    const int soften = SoftenRadiusOfEffect(g, m_soften, m_units);
     const int margin = ShapeMarginOfEffect(size, soften) + 1;
     const QRect window = area.adjusted(-margin, -margin, margin, margin);
     const EffectPlane cover = ItemCoverage(mask, g.item.topLeft(), window);
