@@ -45,6 +45,8 @@ public:
     virtual Pass DrawnIn() const = 0;
     // The device pixels the effect may change around the item (empty: none).
     virtual QRect Reach(const EffectGeometry& geometry) const = 0;
+    // The part of the coverage mask that drawing the part area of the reach reads.
+    virtual QRect MaskNeeded(const EffectGeometry& geometry, const QRect& area) const = 0;
     // Draws the effect over the part area of its reach; mask is the coverage mask (8-bit) at the
     // item's device rectangle.
     virtual bool Render(HDC dc, const EffectGeometry& geometry, const QImage& mask, const QRect& area) const = 0;

@@ -212,6 +212,16 @@ QRect DropShadowEffect::Reach(const EffectGeometry& g) const
     return g.item.translated(ShadowOffsetOfEffect(g, m_distance, m_angle, m_units)).adjusted(-margin, -margin, margin, margin);
 }
 
+QRect DropShadowEffect::MaskNeeded(const EffectGeometry& g, const QRect& area) const
+{
+    if (area.isEmpty())
+        return QRect();
+    const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_spread, m_units),
+                                           BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units)));
+    return area.translated(-ShadowOffsetOfEffect(g, m_distance, m_angle, m_units)).adjusted(-margin, -margin, margin, margin)
+           | area;
+}
+
 bool DropShadowEffect::Render(HDC dc, const EffectGeometry& g, const QImage& mask, const QRect& area) const
 {
     const EffectPlane shadow =
@@ -299,6 +309,13 @@ QRect OuterGlowEffect::Reach(const EffectGeometry& g) const
     const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_spread, m_units),
                                            BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units)));
     return g.item.adjusted(-margin, -margin, margin, margin);
+}
+
+QRect OuterGlowEffect::MaskNeeded(const EffectGeometry& g, const QRect& area) const
+{
+    const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_spread, m_units),
+                                           BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units)));
+    return area.isEmpty() ? QRect() : area.adjusted(-margin, -margin, margin, margin);
 }
 
 bool OuterGlowEffect::Render(HDC dc, const EffectGeometry& g, const QImage& mask, const QRect& area) const
@@ -389,6 +406,13 @@ HRESULT InnerGlowEffect::put_Settings(BSTR settings)
 QRect InnerGlowEffect::Reach(const EffectGeometry& g) const
 {
     return OpacityOfEffect(m_opacity) <= 0 ? QRect() : g.item;
+}
+
+QRect InnerGlowEffect::MaskNeeded(const EffectGeometry& g, const QRect& area) const
+{
+    const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_choke, m_units),
+                                           BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units)));
+    return area.isEmpty() ? QRect() : area.adjusted(-margin, -margin, margin, margin);
 }
 
 bool InnerGlowEffect::Render(HDC dc, const EffectGeometry& g, const QImage& mask, const QRect& area) const
@@ -485,6 +509,12 @@ QRect OutlineEffect::Reach(const EffectGeometry& g) const
         return QRect();
     const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_size, m_units), 0);
     return g.item.adjusted(-margin, -margin, margin, margin);
+}
+
+QRect OutlineEffect::MaskNeeded(const EffectGeometry& g, const QRect& area) const
+{
+    const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_size, m_units), 0);
+    return area.isEmpty() ? QRect() : area.adjusted(-margin, -margin, margin, margin);
 }
 
 bool OutlineEffect::Render(HDC dc, const EffectGeometry& g, const QImage& mask, const QRect& area) const
@@ -614,6 +644,13 @@ QRect BevelEmbossEffect::Reach(const EffectGeometry& g) const
         return g.item;
     const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_size, m_units), SoftenRadiusOfEffect(g, m_soften, m_units)) + 1;
     return g.item.adjusted(-margin, -margin, margin, margin);
+}
+
+QRect BevelEmbossEffect::MaskNeeded(const EffectGeometry& g, const QRect& area) const
+{
+    const double size = std::max(LengthOfEffect(g, m_size, m_units), 1.0);
+    const int margin = ShapeMarginOfEffect(size, SoftenRadiusOfEffect(g, m_soften, m_units)) + 1;
+    return area.isEmpty() ? QRect() : area.adjusted(-margin, -margin, margin, margin);
 }
 
 bool BevelEmbossEffect::Render(HDC dc, const EffectGeometry& g, const QImage& mask, const QRect& area) const

@@ -38,6 +38,7 @@ public:
 
     Pass DrawnIn() const override { return Pass::Before; }
     QRect Reach(const EffectGeometry& geometry) const override;
+    QRect MaskNeeded(const EffectGeometry& geometry, const QRect& area) const override;
     bool Render(HDC dc, const EffectGeometry& geometry, const QImage& mask, const QRect& area) const override;
 
 protected:
@@ -78,6 +79,7 @@ public:
 
     Pass DrawnIn() const override { return Pass::Before; }
     QRect Reach(const EffectGeometry& geometry) const override;
+    QRect MaskNeeded(const EffectGeometry& geometry, const QRect& area) const override;
     bool Render(HDC dc, const EffectGeometry& geometry, const QImage& mask, const QRect& area) const override;
 
 protected:
@@ -119,6 +121,7 @@ public:
 
     Pass DrawnIn() const override { return Pass::After; }
     QRect Reach(const EffectGeometry& geometry) const override;
+    QRect MaskNeeded(const EffectGeometry& geometry, const QRect& area) const override;
     bool Render(HDC dc, const EffectGeometry& geometry, const QImage& mask, const QRect& area) const override;
 
 protected:
@@ -156,6 +159,7 @@ public:
 
     Pass DrawnIn() const override { return Pass::Before; }
     QRect Reach(const EffectGeometry& geometry) const override;
+    QRect MaskNeeded(const EffectGeometry& geometry, const QRect& area) const override;
     bool Render(HDC dc, const EffectGeometry& geometry, const QImage& mask, const QRect& area) const override;
 
 protected:
@@ -207,6 +211,7 @@ public:
 
     Pass DrawnIn() const override { return Pass::After; }
     QRect Reach(const EffectGeometry& geometry) const override;
+    QRect MaskNeeded(const EffectGeometry& geometry, const QRect& area) const override;
     bool Render(HDC dc, const EffectGeometry& geometry, const QImage& mask, const QRect& area) const override;
 
 protected:
