@@ -485,7 +485,9 @@ HRESULT CompositeImage::DrawSelf(HDC dc, const TZorRenderContext& context, const
         if (c.flags & kChildHidden)
             continue;
         const TZorFrame childFrame = ChildFrameIn(frame, Size(), c.frame);
-        if (!IsFrameVisible(context, childFrame))
+        // A child's effects may draw beyond its frame (a shadow in the next band).
+        const ImageItem* engineChild = ImageItem::FromUnknown(c.image.Get());
+        if (engineChild ? !engineChild->ShowsWithin(dc, context, childFrame, flags) : !IsFrameVisible(context, childFrame))
             continue;
         const TZorClip childClip = Combine(clip, PlacementClipIn(frame, Size(), childFrame, c.placement));
         HRESULT hr = S_OK;

@@ -11,6 +11,7 @@
 #include "zorimage/compositeimage.h"
 #include "zorimage/holderimage.h"
 #include "zorimage/labeledimage.h"
+#include "zorimage/layereffects.h"
 #include "zorimage/itemclasses.h"
 #include "zorimage/parseitems.h"
 #include "zorimage/gditypes.h"
@@ -63,6 +64,11 @@ HRESULT RegisterEngineClasses()
         {CLSID_BWFilter, BuiltinCreatorOf<BWFilter>(), false},
         {CLSID_SepiaFilter, BuiltinCreatorOf<SepiaFilter>(), false},
         {CLSID_E6xpFilter, BuiltinCreatorOf<E6xpFilter>(), false},
+        {CLSID_DropShadowEffect, BuiltinCreatorOf<DropShadowEffect>(), true},
+        {CLSID_OuterGlowEffect, BuiltinCreatorOf<OuterGlowEffect>(), true},
+        {CLSID_InnerGlowEffect, BuiltinCreatorOf<InnerGlowEffect>(), true},
+        {CLSID_OutlineEffect, BuiltinCreatorOf<OutlineEffect>(), true},
+        {CLSID_BevelEmbossEffect, BuiltinCreatorOf<BevelEmbossEffect>(), true},
     };
     // Objects stored with their class id in front are made only from the engine's allow-list.
     SetStreamClassFilter(&IsStreamClassAllowed);

@@ -9,6 +9,7 @@
 #include "zorimage/engine.h"
 #include "zorimage/errors.h"
 #include "zorimage/itemclasses.h"
+#include "zorimage/layereffect.h"
 #include "zorimage/parseitems.h"
 
 #include <QImage>
@@ -562,6 +563,31 @@ XFORM RotationAbout(double cx, double cy, double turns)
     return x;
 }
 
+// The part of the coverage mask (device pixels) the effects read while drawing the context's band.
+QRect MaskPartOfEffects(const std::vector<ComPtr<IUnknown>>& effects, HDC dc, const TZorRenderContext& context,
+                        const RECT& device, float rotation)
+{
+    const QRect whole(QPoint(device.left, device.top), QPoint(device.right - 1, device.bottom - 1));
+    const RECT& b = context.device;
+    if (b.right <= b.left || b.bottom <= b.top)
+        return whole;
+    const QRect band(QPoint(b.left, b.top), QPoint(b.right - 1, b.bottom - 1));
+    const EffectGeometry geometry = MakeEffectGeometry(dc, context, device, rotation);
+    QRect needed;
+    for (const auto& entry : effects) {
+        ComPtr<IImageEffect> effect;
+        if (!entry
+            || FAILED(entry->QueryInterface(IID_IImageEffect, reinterpret_cast<void**>(effect.ReleaseAndGetAddressOf()))))
+            continue;
+        // An effect of another maker may read any of it.
+        const LayerEffect* known = LayerEffect::FromUnknown(entry.Get());
+        if (!known)
+            return whole;
+        needed |= known->MaskNeeded(geometry, known->Reach(geometry) & band);
+    }
+    return needed;
+}
+
 int BandCount(const RECT& r, LONG flags)
 {
     if (flags & kDrawOneBand)
@@ -576,6 +602,28 @@ int BandCount(const RECT& r, LONG flags)
 
 } // namespace
 
+bool ImageItem::ShowsWithin(HDC dc, const TZorRenderContext& context, const TZorFrame& frame, LONG flags) const
+{
+    if (IsFrameVisible(context, frame))
+        return true;
+    if (d->effects.list.empty() || (flags & kDrawNoEffects))
+        return false;
+    const RECT device = DeviceRect(FrameToDevice(context, frame));
+    const EffectGeometry geometry = MakeEffectGeometry(dc, context, device, float(frame.rotation));
+    const QRect band(QPoint(context.device.left, context.device.top),
+                     QPoint(context.device.right - 1, context.device.bottom - 1));
+    for (const auto& entry : d->effects.list) {
+        ComPtr<IImageEffect> effect;
+        if (!entry
+            || FAILED(entry->QueryInterface(IID_IImageEffect, reinterpret_cast<void**>(effect.ReleaseAndGetAddressOf()))))
+            continue;
+        const LayerEffect* known = LayerEffect::FromUnknown(entry.Get());
+        if (!known || known->Reach(geometry).intersects(band))
+            return true;
+    }
+    return false;
+}
+
 HRESULT ImageItem::EffectsPass(HDC dc, const TZorRenderContext& context, const TZorFrame& frame, const TZorClip& clip,
                                LONG flags, bool before, ComPtr<IBitmap>& coverage)
 {
@@ -585,36 +633,43 @@ HRESULT ImageItem::EffectsPass(HDC dc, const TZorRenderContext& context, const T
     RECT r = DeviceRect(device);
     if (before) {
         const int w = std::max<LONG>(r.right - r.left, 1), h = std::max<LONG>(r.bottom - r.top, 1);
-        QImage white(w, h, QImage::Format_RGB32), black(w, h, QImage::Format_RGB32);
-        white.fill(Qt::white);
-        black.fill(Qt::black);
-        for (QImage* picture : {&white, &black}) {
-            HBITMAP pixels = CreateBitmapOverImage(picture);
-            HDC memory = pixels ? CreateCompatibleDC(dc) : nullptr;
-            if (!memory || !SelectObject(memory, pixels)) {
-                if (memory)
-                    DeleteDC(memory);
-                if (pixels)
-                    DeleteObject(pixels);
-                return Fail(E_FAIL, IID_IImage, QStringLiteral("no picture can be made for the effects' mask"));
-            }
-            SetWindowOrgEx(memory, r.left, r.top, nullptr);
-            TZorRenderContext band = context;
-            band.device = r;
-            DrawPipeline(memory, band, frame, clip, (flags | kDrawMask | kDrawOneBand | kDrawNoEffects) & ~kDrawLayered,
-                         nullptr);
-            DeleteDC(memory);
-            DeleteObject(pixels);
-        }
+        // Only the part the effects read for this band is drawn; the rest reads as not covered.
+        const QRect whole(r.left, r.top, w, h);
+        const QRect part = MaskPartOfEffects(d->effects.list, dc, context, r, float(frame.rotation)) & whole;
         auto* mask = new QImage(w, h, QImage::Format_RGB888);
-        for (int y = 0; y < h; ++y) {
-            const auto* a = reinterpret_cast<const QRgb*>(white.constScanLine(y));
-            const auto* b = reinterpret_cast<const QRgb*>(black.constScanLine(y));
-            uchar* out = mask->scanLine(y);
-            for (int x = 0; x < w; ++x) {
-                out[3 * x] = uchar(qRed(a[x]) - qRed(b[x]));
-                out[3 * x + 1] = uchar(qGreen(a[x]) - qGreen(b[x]));
-                out[3 * x + 2] = uchar(qBlue(a[x]) - qBlue(b[x]));
+        mask->fill(Qt::white);
+        if (!part.isEmpty()) {
+            QImage white(part.size(), QImage::Format_RGB32), black(part.size(), QImage::Format_RGB32);
+            white.fill(Qt::white);
+            black.fill(Qt::black);
+            for (QImage* picture : {&white, &black}) {
+                HBITMAP pixels = CreateBitmapOverImage(picture);
+                HDC memory = pixels ? CreateCompatibleDC(dc) : nullptr;
+                if (!memory || !SelectObject(memory, pixels)) {
+                    if (memory)
+                        DeleteDC(memory);
+                    if (pixels)
+                        DeleteObject(pixels);
+                    delete mask;
+                    return Fail(E_FAIL, IID_IImage, QStringLiteral("no picture can be made for the effects' mask"));
+                }
+                SetWindowOrgEx(memory, part.left(), part.top(), nullptr);
+                TZorRenderContext band = context;
+                band.device = r;
+                DrawPipeline(memory, band, frame, clip, (flags | kDrawMask | kDrawOneBand | kDrawNoEffects) & ~kDrawLayered,
+                             nullptr);
+                DeleteDC(memory);
+                DeleteObject(pixels);
+            }
+            for (int y = 0; y < part.height(); ++y) {
+                const auto* a = reinterpret_cast<const QRgb*>(white.constScanLine(y));
+                const auto* b = reinterpret_cast<const QRgb*>(black.constScanLine(y));
+                uchar* out = mask->scanLine(part.top() - whole.top() + y) + 3 * (part.left() - whole.left());
+                for (int x = 0; x < part.width(); ++x) {
+                    out[3 * x] = uchar(qRed(a[x]) - qRed(b[x]));
+                    out[3 * x + 1] = uchar(qGreen(a[x]) - qGreen(b[x]));
+                    out[3 * x + 2] = uchar(qBlue(a[x]) - qBlue(b[x]));
+                }
             }
         }
         auto bitmap = MakeCom<Bitmap>();

@@ -112,6 +112,10 @@ public:
     HRESULT DrawPipeline(HDC dc, const TZorRenderContext& context, const TZorFrame& frame, const TZorClip& clip,
                          LONG flags, IRenderIcmCallback* icm);
 
+    // Whether the item, or what its layer effects draw around it, can show within the context's
+    // device rectangle (an effect of another maker may draw anywhere).
+    bool ShowsWithin(HDC dc, const TZorRenderContext& context, const TZorFrame& frame, LONG flags) const;
+
     // Change events to the listeners.
     void RaiseChanged();
     void RaiseLoaded();

@@ -1,0 +1,484 @@
+// The five layer effects on a real bitmap element drawn on a page: each changes the pixels where
+// it should reach and only there, all five draw together in their canonical order, their settings
+// come back from their text and from a stored design, and banded drawing draws what one band does.
+#include "tests/zorimage/compositetestutil.h"
+#include "zorimage/effectinterfaces.h"
+#include "zorimage/engine.h"
+#include "zorimage/itemclasses.h"
+
+#include "platform/com/bstr.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace zorImage;
+using namespace zitest;
+
+namespace {
+
+constexpr double kDpiOfEffects = 100;
+// The element: a one-inch grey square at (1, 1) to (2, 2) inches of a 3-inch page, so
+// device pixels 100 to 199 both ways.
+const QRect kItemOfEffects(100, 100, 100, 100);
+constexpr QRgb kGreyOfEffects = 0x808080;
+
+struct EffectScene {
+    ComPtr<ICompositeImage2> page = Page(3, 3);
+    ComPtr<IImage> element = BitmapElement(Solid(10, 10, kGreyOfEffects).Get());
+    explicit EffectScene(double rotation = 0)
+    {
+        const TZorFrame frame = Inch(1.5, 1.5, 1, 1, rotation);
+        const TZorPlacement whole;
+        EXPECT_EQ(page->Add(Empty(), 0, &frame, &whole, element.Get()), S_OK);
+    }
+    void Add(IUnknown* effect) { EXPECT_EQ(element.As<IImageEffectible>()->Add(effect), S_OK); }
+    QImage Draw(LONG flags = 0) const { return DrawAt(page.As<IImage>().Get(), kDpiOfEffects, flags); }
+};
+
+template <typename I> ComPtr<I> NewEffect(REFCLSID clsid) { return Create<I>(clsid); }
+
+// The pixels that differ between two drawings.
+std::vector<QPoint> ChangedPixels(const QImage& a, const QImage& b)
+{
+    std::vector<QPoint> changed;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF))
+                changed.emplace_back(x, y);
+    return changed;
+}
+
+QRect BoundsOf(const std::vector<QPoint>& points)
+{
+    QRect r;
+    for (const QPoint& p : points)
+        r |= QRect(p, QSize(1, 1));
+    return r;
+}
+
+QRgb PixelOf(const QImage& picture, int x, int y) { return picture.pixel(x, y) & 0xFFFFFF; }
+
+ComPtr<IUnknown> HardShadow(LONG units, float distance)
+{
+    auto shadow = NewEffect<IDropShadowEffect>(CLSID_DropShadowEffect);
+    shadow->put_Opacity(1);
+    shadow->put_Units(units);
+    shadow->put_Distance(distance);
+    shadow->put_Size(0);
+    shadow->put_Spread(0);
+    return shadow.As<IUnknown>();
+}
+
+struct ReachCase {
+    const char* name;
+    std::function<ComPtr<IUnknown>()> make;
+    QRect allowed;                // nothing changes outside
+    std::vector<QPoint> changes;  // these change
+    std::vector<QPoint> stays;    // these do not
+};
+
+std::vector<ReachCase> ReachCases()
+{
+    return {
+        {"drop shadow below right",
+         [] {
+             auto s = NewEffect<IDropShadowEffect>(CLSID_DropShadowEffect);
+             s->put_Opacity(1);
+             s->put_Units(Inches);
+             s->put_Distance(0.2f);
+             s->put_Size(0.06f);
+             s->put_Spread(0.02f);
+             return s.As<IUnknown>();
+         },
+         // Offset 14 px each way, spread 2 px and a blur of three passes of radius 2.
+         QRect(114, 114, 100, 100).adjusted(-10, -10, 10, 10),
+         {{205, 205}, {150, 205}, {205, 150}},
+         {{95, 95}, {150, 95}, {95, 150}, {150, 150}, {105, 105}}},
+        {"outer glow all round",
+         [] {
+             auto g = NewEffect<IOuterGlowEffect>(CLSID_OuterGlowEffect);
+             g->put_Opacity(1);
+             g->put_Color(0x000000FF);
+             g->put_Units(Millimetres);
+             g->put_Size(1.27f);   // 5 px
+             g->put_Spread(1.27f); // 5 px
+             return g.As<IUnknown>();
+         },
+         kItemOfEffects.adjusted(-15, -15, 15, 15),
+         {{97, 150}, {203, 150}, {150, 97}, {150, 203}},
+         {{150, 150}, {101, 101}, {80, 150}, {220, 150}}},
+        {"inner glow inside only",
+         [] {
+             auto g = NewEffect<IInnerGlowEffect>(CLSID_InnerGlowEffect);
+             g->put_Opacity(1);
+             g->put_Color(0x0000FFFF);
+             g->put_Units(Inches);
+             g->put_Size(0.06f);
+             g->put_Choke(0.05f);
+             return g.As<IUnknown>();
+         },
+         kItemOfEffects,
+         {{101, 150}, {198, 150}, {150, 101}, {150, 198}},
+         {{150, 150}, {99, 150}, {200, 150}}},
+        {"inner glow from the centre",
+         [] {
+             auto g = NewEffect<IInnerGlowEffect>(CLSID_InnerGlowEffect);
+             g->put_Opacity(1);
+             g->put_Source(1);
+             g->put_Units(Inches);
+             g->put_Size(0.06f);
+             g->put_Choke(0.05f);
+             return g.As<IUnknown>();
+         },
+         kItemOfEffects,
+         {{150, 150}},
+         {{99, 150}, {200, 150}, {150, 99}}},
+        {"outline around the edge",
+         [] {
+             auto o = NewEffect<IOutlineEffect>(CLSID_OutlineEffect);
+             o->put_Color(0x00FF0000);
+             o->put_Units(Twips);
+             o->put_Size(72); // 5 px
+             return o.As<IUnknown>();
+         },
+         kItemOfEffects.adjusted(-6, -6, 6, 6),
+         {{96, 150}, {203, 150}, {150, 96}, {150, 203}},
+         {{150, 150}, {100, 100}, {199, 199}, {92, 150}, {207, 150}}},
+        {"inner bevel",
+         [] {
+             auto b = NewEffect<IBevelEmbossEffect>(CLSID_BevelEmbossEffect);
+             b->put_Units(Inches);
+             b->put_Size(0.08f);
+             b->put_Depth(0.1f);
+             return b.As<IUnknown>();
+         },
+         kItemOfEffects,
+         {{103, 150}, {196, 150}, {150, 103}, {150, 196}},
+         {{150, 150}, {99, 150}, {150, 200}}},
+        {"outer bevel",
+         [] {
+             auto b = NewEffect<IBevelEmbossEffect>(CLSID_BevelEmbossEffect);
+             b->put_Style(1);
+             b->put_Technique(1);
+             b->put_HighlightColor(0x0000FF00); // green: white would not show on the white page
+             b->put_Units(Inches);
+             b->put_Size(0.08f);
+             b->put_Depth(0.1f);
+             return b.As<IUnknown>();
+         },
+         kItemOfEffects.adjusted(-12, -12, 12, 12),
+         {{96, 150}, {150, 96}, {203, 150}, {150, 203}},
+         {{150, 150}, {101, 150}, {80, 150}}},
+        {"emboss across the edge",
+         [] {
+             auto b = NewEffect<IBevelEmbossEffect>(CLSID_BevelEmbossEffect);
+             b->put_Style(2);
+             b->put_Units(Inches);
+             b->put_Size(0.08f);
+             b->put_Depth(0.1f);
+             b->put_Soften(0.03f);
+             return b.As<IUnknown>();
+         },
+         kItemOfEffects.adjusted(-16, -16, 16, 16),
+         // Lit inside on the left and top, shaded outside on the right and bottom.
+         {{102, 150}, {150, 102}, {202, 150}, {150, 202}},
+         {{150, 150}, {70, 150}}},
+    };
+}
+
+} // namespace
+
+TEST(LayerEffects, EveryClassIsCreatedWithItsInterfacesAndClassId)
+{
+    const struct {
+        const CLSID& clsid;
+        const IID& kind;
+    } classes[] = {{CLSID_DropShadowEffect, IID_IDropShadowEffect},
+                   {CLSID_OuterGlowEffect, IID_IOuterGlowEffect},
+                   {CLSID_InnerGlowEffect, IID_IInnerGlowEffect},
+                   {CLSID_OutlineEffect, IID_IOutlineEffect},
+                   {CLSID_BevelEmbossEffect, IID_IBevelEmbossEffect}};
+    for (const auto& c : classes) {
+        SCOPED_TRACE(GuidToString(c.clsid).toStdString());
+        ComPtr<IUnknown> effect = Create<IUnknown>(c.clsid);
+        ASSERT_TRUE(effect);
+        ComPtr<IUnknown> kind;
+        EXPECT_EQ(effect->QueryInterface(c.kind, reinterpret_cast<void**>(kind.ReleaseAndGetAddressOf())), S_OK);
+        ComPtr<IImageEffect> drawn = effect.As<IImageEffect>();
+        ASSERT_TRUE(drawn);
+        CLSID clsid = GUID_NULL;
+        EXPECT_EQ(drawn->GetClassID(&clsid), S_OK);
+        EXPECT_EQ(clsid, c.clsid);
+        EXPECT_TRUE(IsStreamClassAllowed(c.clsid));
+    }
+}
+
+TEST(LayerEffects, EachEffectChangesPixelsWhereItReachesAndOnlyThere)
+{
+    EffectScene plain;
+    const QImage without = plain.Draw();
+    for (const ReachCase& c : ReachCases()) {
+        SCOPED_TRACE(c.name);
+        EffectScene scene;
+        scene.Add(c.make().Get());
+        const QImage with = scene.Draw();
+        const std::vector<QPoint> changed = ChangedPixels(without, with);
+        ASSERT_FALSE(changed.empty());
+        const QRect bounds = BoundsOf(changed);
+        EXPECT_TRUE(c.allowed.contains(bounds)) << bounds.x() << "," << bounds.y() << " " << bounds.width() << "x"
+                                                << bounds.height();
+        for (const QPoint& p : c.changes)
+            EXPECT_NE(PixelOf(with, p.x(), p.y()), PixelOf(without, p.x(), p.y())) << p.x() << "," << p.y();
+        for (const QPoint& p : c.stays)
+            EXPECT_EQ(PixelOf(with, p.x(), p.y()), PixelOf(without, p.x(), p.y())) << p.x() << "," << p.y();
+    }
+}
+
+TEST(LayerEffects, LengthsInEveryUnitReachTheSamePixels)
+{
+    // 0.2 of the one-inch element's side, 0.2 inch, 5.08 mm and 288 twips: 14 px each way at 45 degrees.
+    const struct {
+        LONG units;
+        float distance;
+    } cases[] = {{Parent, 0.2f}, {Inches, 0.2f}, {Millimetres, 5.08f}, {Twips, 288}};
+    EffectScene plain;
+    const QImage without = plain.Draw();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.units);
+        EffectScene scene;
+        scene.Add(HardShadow(c.units, c.distance).Get());
+        const QImage with = scene.Draw();
+        EXPECT_EQ(BoundsOf(ChangedPixels(without, with)), QRect(114, 114, 100, 100));
+        EXPECT_EQ(PixelOf(with, 210, 210), 0u) << "a hard black shadow";
+        EXPECT_EQ(PixelOf(with, 210, 112), 0xFFFFFFu);
+    }
+}
+
+TEST(LayerEffects, OutlineAndBevelColoursLandOnTheirSides)
+{
+    EffectScene plain;
+    const QImage without = plain.Draw();
+    {
+        EffectScene scene;
+        auto outline = NewEffect<IOutlineEffect>(CLSID_OutlineEffect);
+        outline->put_Color(0x000000FF); // red
+        outline->put_Units(Inches);
+        outline->put_Size(0.05f);
+        scene.Add(outline.Get());
+        const QImage with = scene.Draw();
+        EXPECT_EQ(PixelOf(with, 97, 150), 0xFF0000u) << "a full stroke just outside";
+        EXPECT_EQ(PixelOf(with, 100, 150), kGreyOfEffects) << "the element keeps its own pixels";
+    }
+    {
+        EffectScene scene;
+        auto bevel = NewEffect<IBevelEmbossEffect>(CLSID_BevelEmbossEffect);
+        bevel->put_Units(Inches);
+        bevel->put_Size(0.08f);
+        bevel->put_Depth(0.1f);
+        bevel->put_Opacity(1);
+        scene.Add(bevel.Get());
+        const QImage with = scene.Draw();
+        EXPECT_GT(qGray(with.pixel(103, 150)), qGray(without.pixel(103, 150))) << "the lit left edge";
+        EXPECT_GT(qGray(with.pixel(150, 103)), qGray(without.pixel(150, 103))) << "the lit top edge";
+        EXPECT_LT(qGray(with.pixel(196, 150)), qGray(without.pixel(196, 150))) << "the shaded right edge";
+        EXPECT_LT(qGray(with.pixel(150, 196)), qGray(without.pixel(150, 196))) << "the shaded bottom edge";
+    }
+}
+
+TEST(LayerEffects, AllFiveDrawTogetherInTheirOrder)
+{
+    EffectScene plain;
+    const QImage without = plain.Draw();
+    EffectScene scene;
+    std::vector<ComPtr<IUnknown>> made;
+    for (const ReachCase& c : ReachCases()) {
+        const std::string name = c.name;
+        if (name == "inner glow from the centre" || name == "outer bevel" || name == "emboss across the edge")
+            continue;
+        made.push_back(c.make());
+        scene.Add(made.back().Get());
+    }
+    ASSERT_EQ(made.size(), 5u);
+    BOOL has = FALSE;
+    ASSERT_EQ(scene.element.As<IImageFlags>()->get_HasEffects(&has), S_OK);
+    EXPECT_TRUE(has);
+    const QImage with = scene.Draw();
+    QRect allowed;
+    for (const ReachCase& c : ReachCases())
+        allowed |= c.allowed;
+    EXPECT_TRUE(allowed.contains(BoundsOf(ChangedPixels(without, with))));
+    // The shadow far below right, the glow's colour on the left, the outline over the glow
+    // (drawn later), the inner glow and the bevel inside, the centre untouched.
+    EXPECT_NE(PixelOf(with, 210, 210), PixelOf(without, 210, 210));
+    EXPECT_EQ(PixelOf(with, 97, 150), 0x0000FFu) << "the outline is drawn over the glow";
+    EXPECT_NE(PixelOf(with, 101, 150), PixelOf(without, 101, 150));
+    EXPECT_EQ(PixelOf(with, 150, 150), kGreyOfEffects);
+    EXPECT_EQ(PixelOf(with, 50, 50), 0xFFFFFFu);
+}
+
+TEST(LayerEffects, SettingsComeBackExactlyFromTheirText)
+{
+    auto shadow = NewEffect<IDropShadowEffect>(CLSID_DropShadowEffect);
+    ASSERT_EQ(shadow->put_Opacity(0.3f), S_OK);
+    ASSERT_EQ(shadow->put_Angle(0.9f), S_OK);
+    ASSERT_EQ(shadow->put_Color(0x00123456), S_OK);
+    ASSERT_EQ(shadow->put_Units(Millimetres), S_OK);
+    ASSERT_EQ(shadow->put_Distance(1.0f / 3), S_OK);
+    ASSERT_EQ(shadow->put_Size(1e-7f), S_OK);
+    ASSERT_EQ(shadow->put_Spread(3.4028235e38f), S_OK);
+    BStr text;
+    ASSERT_EQ(shadow.As<IImageEffect>()->get_Settings(&text), S_OK);
+    EXPECT_EQ(text.ToQString(), QStringLiteral("Opacity=0.3;Angle=0.9;Color=0x00123456;Units=4;Distance=0.33333334;"
+                                               "Size=1e-07;Spread=3.4028235e+38"));
+    auto copy = NewEffect<IDropShadowEffect>(CLSID_DropShadowEffect);
+    ASSERT_EQ(copy.As<IImageEffect>()->put_Settings(text.Get()), S_OK);
+    float f = 0;
+    COLORREF colour = 0;
+    LONG units = 0;
+    copy->get_Opacity(&f);
+    EXPECT_EQ(f, 0.3f);
+    copy->get_Angle(&f);
+    EXPECT_EQ(f, 0.9f);
+    copy->get_Color(&colour);
+    EXPECT_EQ(colour, 0x00123456u);
+    copy->get_Units(&units);
+    EXPECT_EQ(units, Millimetres);
+    copy->get_Distance(&f);
+    EXPECT_EQ(f, 1.0f / 3);
+    copy->get_Size(&f);
+    EXPECT_EQ(f, 1e-7f);
+    copy->get_Spread(&f);
+    EXPECT_EQ(f, 3.4028235e38f);
+
+    // Every class: its text read into a new object writes the same text again.
+    const CLSID* classes[] = {&CLSID_DropShadowEffect, &CLSID_OuterGlowEffect, &CLSID_InnerGlowEffect,
+                              &CLSID_OutlineEffect, &CLSID_BevelEmbossEffect};
+    auto bevel = NewEffect<IBevelEmbossEffect>(CLSID_BevelEmbossEffect);
+    bevel->put_Style(2);
+    bevel->put_Technique(1);
+    bevel->put_HighlightColor(0x00ABCDEF);
+    bevel->put_Soften(0.125f);
+    auto inner = NewEffect<IInnerGlowEffect>(CLSID_InnerGlowEffect);
+    inner->put_Source(1);
+    inner->put_Choke(2.5f);
+    const ComPtr<IUnknown> changed[] = {shadow.As<IUnknown>(), NewEffect<IUnknown>(CLSID_OuterGlowEffect), inner.As<IUnknown>(),
+                                        NewEffect<IUnknown>(CLSID_OutlineEffect), bevel.As<IUnknown>()};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        BStr first;
+        ASSERT_EQ(changed[i].As<IImageEffect>()->get_Settings(&first), S_OK);
+        auto fresh = NewEffect<IImageEffect>(*classes[i]);
+        ASSERT_EQ(fresh->put_Settings(first.Get()), S_OK);
+        BStr second;
+        ASSERT_EQ(fresh->get_Settings(&second), S_OK);
+        EXPECT_EQ(first.ToQString(), second.ToQString());
+    }
+}
+
+TEST(LayerEffects, BadValuesAndTextsAreRefusedAndChangeNothing)
+{
+    auto shadow = NewEffect<IDropShadowEffect>(CLSID_DropShadowEffect);
+    EXPECT_EQ(shadow->put_Opacity(std::numeric_limits<float>::quiet_NaN()), E_INVALIDARG);
+    EXPECT_EQ(shadow->put_Units(6), E_INVALIDARG);
+    EXPECT_EQ(shadow->get_Size(nullptr), E_POINTER);
+    auto bevel = NewEffect<IBevelEmbossEffect>(CLSID_BevelEmbossEffect);
+    EXPECT_EQ(bevel->put_Style(3), E_INVALIDARG);
+    EXPECT_EQ(bevel->put_Technique(-1), E_INVALIDARG);
+    EXPECT_EQ(NewEffect<IInnerGlowEffect>(CLSID_InnerGlowEffect)->put_Source(2), E_INVALIDARG);
+    BStr before;
+    ASSERT_EQ(shadow.As<IImageEffect>()->get_Settings(&before), S_OK);
+    for (const char* bad : {"Opacity=half", "Units=9", "Color=123456", "Distance=1;Size", "Angle=nan", "Spread=1e99"}) {
+        SCOPED_TRACE(bad);
+        BStr text{QString::fromLatin1(bad)};
+        EXPECT_EQ(shadow.As<IImageEffect>()->put_Settings(text.Get()), E_INVALIDARG);
+        BStr after;
+        ASSERT_EQ(shadow.As<IImageEffect>()->get_Settings(&after), S_OK);
+        EXPECT_EQ(after.ToQString(), before.ToQString());
+    }
+    // Names it does not know are left aside; the ones it knows are read.
+    BStr partial{QStringLiteral("Later=1;Opacity=0.25")};
+    EXPECT_EQ(shadow.As<IImageEffect>()->put_Settings(partial.Get()), S_OK);
+    float opacity = 0;
+    shadow->get_Opacity(&opacity);
+    EXPECT_EQ(opacity, 0.25f);
+}
+
+TEST(LayerEffects, AStoredDesignKeepsTheEffectsTheirOrderAndEveryProperty)
+{
+    EffectScene scene;
+    std::vector<QString> texts;
+    std::vector<CLSID> classes;
+    for (const ReachCase& c : ReachCases()) {
+        const std::string name = c.name;
+        if (name == "inner glow from the centre" || name == "outer bevel" || name == "inner bevel")
+            continue;
+        ComPtr<IUnknown> effect = c.make();
+        scene.Add(effect.Get());
+        BStr text;
+        ASSERT_EQ(effect.As<IImageEffect>()->get_Settings(&text), S_OK);
+        texts.push_back(text.ToQString());
+        CLSID clsid = GUID_NULL;
+        effect.As<IImageEffect>()->GetClassID(&clsid);
+        classes.push_back(clsid);
+    }
+    const QByteArray bytes = Stored(scene.page.Get());
+    auto loaded = Page(1, 1);
+    ASSERT_EQ(LoadInto(loaded.Get(), bytes), S_OK);
+    ComPtr<IImage> element;
+    ASSERT_EQ(loaded->get_Item(Index(0), element.ReleaseAndGetAddressOf()), S_OK);
+    BOOL has = FALSE;
+    ASSERT_EQ(element.As<IImageFlags>()->get_HasEffects(&has), S_OK);
+    EXPECT_TRUE(has);
+    auto effects = element.As<IImageEffectible>();
+    LONG count = 0;
+    ASSERT_EQ(effects->get_Count(&count), S_OK);
+    ASSERT_EQ(count, LONG(texts.size()));
+    for (LONG i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        ComPtr<IUnknown> item;
+        ASSERT_EQ(effects->get_Item(i, item.ReleaseAndGetAddressOf()), S_OK);
+        ComPtr<IImageEffect> effect = item.As<IImageEffect>();
+        ASSERT_TRUE(effect);
+        CLSID clsid = GUID_NULL;
+        effect->GetClassID(&clsid);
+        EXPECT_EQ(clsid, classes[std::size_t(i)]);
+        BStr text;
+        ASSERT_EQ(effect->get_Settings(&text), S_OK);
+        EXPECT_EQ(text.ToQString(), texts[std::size_t(i)]);
+    }
+    EXPECT_TRUE(SamePixels(scene.Draw(), DrawAt(loaded.As<IImage>().Get(), kDpiOfEffects)));
+}
+
+TEST(LayerEffects, BandsDrawWhatOneBandDraws)
+{
+    EffectScene scene;
+    for (const ReachCase& c : ReachCases())
+        scene.Add(c.make().Get());
+    const QImage whole = scene.Draw(kDrawOneBand);
+    SetBandBudget(9000); // ten pixel rows a band: thirty bands across the element and its effects
+    const QImage banded = scene.Draw();
+    SetBandBudget(0);
+    EXPECT_LE(MaxChannelDifference(whole, banded), 1);
+    EXPECT_TRUE(SamePixels(whole, banded));
+}
+
+TEST(LayerEffects, ARotatedElementDrawsItsEffectsAroundItsTurnedBox)
+{
+    EffectScene plain(0.1);
+    const QImage without = plain.Draw();
+    EffectScene scene(0.1);
+    for (const ReachCase& c : ReachCases())
+        scene.Add(c.make().Get());
+    const QImage with = scene.Draw();
+    const std::vector<QPoint> changed = ChangedPixels(without, with);
+    ASSERT_FALSE(changed.empty());
+    // The turned square's box is about 138 px wide; the shadow reaches beyond it below right.
+    const QRect box(81, 81, 139, 139);
+    EXPECT_TRUE(box.adjusted(-20, -20, 40, 40).contains(BoundsOf(changed)));
+    EXPECT_NE(PixelOf(with, 200, 200), PixelOf(without, 200, 200));
+    EXPECT_EQ(PixelOf(with, 70, 70), PixelOf(without, 70, 70));
+}

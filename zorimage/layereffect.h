@@ -1,0 +1,100 @@
+// What the five layer effects share: lengths in device pixels, the part of the device they draw
+// on, their pass (before or after the item) and the text form of their settings.
+#pragma once
+
+#include "platform/com/unknown.h"
+#include "zorimage/imageinterfaces.h"
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <map>
+
+namespace zorImage {
+
+struct EffectPlane;
+
+// Where an effect draws: the item's device rectangle and how lengths map onto device pixels.
+struct EffectGeometry {
+    QRect item;            // the item's device rectangle (the rotated frame's box)
+    double pixelsPerInchX = 96;
+    double pixelsPerInchY = 96;
+    double largerSide = 1; // device pixels of the element's larger side, for relative lengths
+
+    // A length in an effect's units (0 to 2 relative, 3 inches, 4 millimetres, 5 twips) in
+    // device pixels, across, down, or the mean of both.
+    double PixelsX(double length, LONG units) const;
+    double PixelsY(double length, LONG units) const;
+    double Pixels(double length, LONG units) const;
+};
+
+// The geometry of one draw call: the resolution from the render context (its lengths' mapping,
+// else its dots per inch, else the device's), the element's larger side from the rectangle and
+// the item's rotation.
+EffectGeometry MakeEffectGeometry(HDC dc, const TZorRenderContext& context, const RECT& device, float rotation);
+
+// The engine side of a layer effect, reached through its interfaces by engine code.
+class LayerEffect {
+public:
+    enum class Pass { Before, After };
+    virtual ~LayerEffect() = default;
+
+    // The layer effect behind an object (no reference added); null for any other object.
+    static LayerEffect* FromUnknown(IUnknown* object);
+
+    virtual Pass DrawnIn() const = 0;
+    // The device pixels the effect may change around the item (empty: none).
+    virtual QRect Reach(const EffectGeometry& geometry) const = 0;
+    // The part of the coverage mask that drawing the part area of the reach reads.
+    virtual QRect MaskNeeded(const EffectGeometry& geometry, const QRect& area) const = 0;
+    // Draws the effect over the part area of its reach; mask is the coverage mask (8-bit) at the
+    // item's device rectangle.
+    virtual bool Render(HDC dc, const EffectGeometry& geometry, const QImage& mask, const QRect& area) const = 0;
+
+protected:
+    // DrawBefore and DrawAfter: the pass given draws when it is the effect's own.
+    HRESULT DrawPass(Pass pass, HDC dc, const TZorRenderContext* context, const RECT* device, float rotation,
+                     IBitmap* coverage, REFIID iid, const QString& source) const;
+    // The private interface id that answers this object (for QueryOtherInterface).
+    static bool IsLayerEffectId(REFIID iid);
+};
+
+// The stored text of an effect's settings: "Name=value" pairs joined by ";" in a fixed order,
+// numbers in the C locale (floats in their shortest exact form, colours as 0x00BBGGRR).
+class EffectSettingsText {
+public:
+    void AddFloat(const char* name, float value);
+    void AddLong(const char* name, LONG value);
+    void AddShort(const char* name, SHORT value);
+    void AddColour(const char* name, COLORREF value);
+    QString Text() const { return m_text; }
+
+private:
+    void Add(const char* name, const QString& value);
+    QString m_text;
+};
+
+// Reads a stored text: each named value found replaces the one given; a named value that does
+// not read leaves every value as it was and answers false. Unknown names are left aside.
+class EffectSettingsReader {
+public:
+    explicit EffectSettingsReader(const QString& text);
+    bool Ok() const { return m_ok; }
+    void Float(const char* name, float* value);
+    void Long(const char* name, LONG* value, LONG low, LONG high);
+    void Short(const char* name, SHORT* value, SHORT low, SHORT high);
+    void Colour(const char* name, COLORREF* value);
+
+private:
+    const QString* Find(const char* name) const;
+    std::map<QString, QString> m_values;
+    bool m_ok = true;
+};
+
+// Shared checks of the properties' setters: a finite number, a unit code 0 to 5, a code in range.
+HRESULT CheckEffectNumber(float value, REFIID iid, const QString& source);
+HRESULT CheckEffectUnits(LONG units, REFIID iid, const QString& source);
+HRESULT CheckEffectCode(SHORT code, SHORT high, REFIID iid, const QString& source);
+HRESULT EffectOut(const void* pointer, REFIID iid, const QString& source);
+
+} // namespace zorImage
