@@ -2,6 +2,7 @@
 #include "model/itemslist.h"
 
 #include "core/archive.h"
+#include "core/archivememory.h"
 #include "core/archiveshares.h"
 #include "core/myexception.h"
 #include "core/prefetch.h"
@@ -280,13 +281,20 @@ Archive& ReadArchiveSubjectRecord(Archive& ar, CSubjectRecord& record)
     return ar;
 }
 
-Archive& WriteArchiveSubjectRecord(Archive& ar, const CSubjectRecord& record)
+namespace {
+
+WORD CanonicalMajorItemslist(const CSubjectRecord& record)
 {
-    WORD major = 1;
     if (!record.creation.IsNull())
-        major = 4;
-    else if (!record.keyText.isEmpty() || record.flag)
-        major = 2;
+        return 4;
+    if (!record.keyText.isEmpty() || record.flag)
+        return 2;
+    return 1;
+}
+
+// Everything before the reserved text: the schema word to the flag.
+void WriteSubjectHeadItemslist(Archive& ar, const CSubjectRecord& record, WORD major)
+{
     ar.WriteSchema(WORD(major << 8 | (record.retouchPending ? 1 : 0)));
     WriteArchiveObjectID(ar, record.key);
     ar.WriteString(record.labels);
@@ -296,6 +304,14 @@ Archive& WriteArchiveSubjectRecord(Archive& ar, const CSubjectRecord& record)
         ar.WriteString(record.keyText);
         recordio::WriteInt32(ar, record.flag ? 1 : 0);
     }
+}
+
+} // namespace
+
+Archive& WriteArchiveSubjectRecord(Archive& ar, const CSubjectRecord& record)
+{
+    const WORD major = CanonicalMajorItemslist(record);
+    WriteSubjectHeadItemslist(ar, record, major);
     if (major >= 3)
         ar.WriteString(QString());
     if (major >= 4)
@@ -303,15 +319,68 @@ Archive& WriteArchiveSubjectRecord(Archive& ar, const CSubjectRecord& record)
     return ar;
 }
 
+bool WriteArchiveSubjectRecordSized(Archive& ar, const CSubjectRecord& record, std::uint32_t length)
+{
+    const WORD canonical = CanonicalMajorItemslist(record);
+    const WORD major = std::max<WORD>(canonical, 3);
+    ArchiveMemory head(256);
+    WriteSubjectHeadItemslist(head, record, major);
+    ArchiveMemory stamp(64);
+    if (major >= 4)
+        WriteArchiveCreationInfo(stamp, record.creation);
+    const std::uint64_t fixed = std::uint64_t(head.Length()) + stamp.Length();
+    if (fixed + 1 > length) {
+        // A record without the reserved text may still be exactly as long as the room.
+        if (canonical >= 3)
+            return false;
+        ArchiveMemory plain(256);
+        WriteArchiveSubjectRecord(plain, record);
+        if (plain.Length() != length)
+            return false;
+        ar.Write(plain.Buffer(), plain.Length());
+        return true;
+    }
+    // The reserved text's count in one byte up to 254, past that as 0xFF and a word.
+    const std::uint64_t extra = length - fixed - 1;
+    QByteArray reserved;
+    if (extra <= 254) {
+        reserved.append(char(extra));
+        reserved.append(int(extra), ' ');
+    } else if (extra - 2 < 0xFFFE) {
+        const std::uint32_t n = std::uint32_t(extra - 2);
+        reserved.append(char(0xFF));
+        reserved.append(char(n & 0xFF));
+        reserved.append(char(n >> 8));
+        reserved.append(int(n), ' ');
+    } else {
+        return false;
+    }
+    ar.Write(head.Buffer(), head.Length());
+    ar.Write(reserved.constData(), std::uint32_t(reserved.size()));
+    if (stamp.Length())
+        ar.Write(stamp.Buffer(), stamp.Length());
+    return true;
+}
+
 Archive& ReadArchiveItemsList(Archive& ar, CItemsList& list)
+{
+    return ReadArchiveItemsList(ar, list, nullptr);
+}
+
+Archive& ReadArchiveItemsList(Archive& ar, CItemsList& list, std::vector<std::uint32_t>* recordLengths)
 {
     if (recordio::Major(ar.ReadSchema()) != 1)
         ARCHIVE_THROW_BADSCHEMA();
     list.Clear();
+    if (recordLengths)
+        recordLengths->clear();
     const std::int32_t count = recordio::ReadInt32(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         CSubjectRecord record;
+        const std::uint32_t start = recordLengths ? ar.Seek(0, 1) : 0;
         ReadArchiveSubjectRecord(ar, record);
+        if (recordLengths)
+            recordLengths->push_back(ar.Seek(0, 1) - start);
         list.Add(record);
     }
     return ar;
