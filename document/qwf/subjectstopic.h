@@ -41,7 +41,7 @@ public:
 
     // Room a record written at a new place gets beyond what it needs, so a key or label that
     // grows a little later still fits.
-    static std::uint32_t Headroom(std::uint32_t length) { return std::max<std::uint32_t>(16, length / 8); }
+    static std::uint32_t Headroom(std::uint32_t length) { return std::max<std::uint32_t>(24, length / 8); }
 
 private:
     void WriteList(Archive& ar);

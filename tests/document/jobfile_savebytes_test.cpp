@@ -7,9 +7,10 @@
 #include "document/qwf/documentqwf.h"
 #include "document/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "model/creationinfo.h"
+#include "model/itemslist.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
-#include "model/itemslist.h"
 #include "zorimage/engine.h"
 
 #include <QColor>
@@ -209,14 +210,15 @@ TEST_F(JobFileSaveBytes, AChangeRewritesOnlyTheStreamsOfItsTopic)
         std::function<void(CTheDocument&)> change;
         std::function<bool(CTheDocument&)> changed;
         QStringList streams;
-        // A change that keeps the record's length rewrites only the sectors around it.
+        // A change that keeps the record's length, or a subject's that changes it within the
+        // record's room, rewrites only the sectors around it.
         bool sameLength;
     } cases[] = {
         {"subject key", [&](CTheDocument& job) { job.SetSubjectKey(subject, QStringLiteral("S-new-key")); },
-         [&](CTheDocument& job) { return job.GetSubjectKey(subject) == QStringLiteral("S-new-key"); }, kSubjectStreams, false},
+         [&](CTheDocument& job) { return job.GetSubjectKey(subject) == QStringLiteral("S-new-key"); }, kSubjectStreams, true},
         {"subject label, longer", [&](CTheDocument& job) { job.SetSubjectLabels(subject, QStringLiteral("A much longer label")); },
          [&](CTheDocument& job) { return job.GetSubjectName(subject) == QStringLiteral("A much longer label"); },
-         kSubjectStreams, false},
+         kSubjectStreams, true},
         {"subject flag", [&](CTheDocument& job) { job.SetSubjectFlag(subject, true); },
          [&](CTheDocument& job) { return job.GetSubjectFlag(subject); }, kSubjectStreams, true},
         {"image tagged", [](CTheDocument& job) { job.SetImageTagged(job.GetImageAt(-2, kImagesJobfileSavebytes / 2), true); },
@@ -412,6 +414,75 @@ TEST_F(JobFileSaveBytes, ADeletedSubjectsRoomGoesToTheNextRecord)
         m_subjects.removeAt(index);
         ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
         EXPECT_EQ(PlainSubjectListSavebytes(job), expected);
+        job.CloseDocument();
+    }
+}
+
+// A file an older writer made holds its subject records without rooms, some without a stamp: it
+// opens as it is. A record there that grows moves the records after it, once: those get rooms, so
+// their next change is written in place; a record without a stamp that shrinks keeps its place
+// under the next schema, and every copy reads back as the list in memory.
+TEST_F(JobFileSaveBytes, SubjectRecordsWithoutRoomsOpenAndGetRoomsWhenTheyMove)
+{
+    const QString listStream = QStringLiteral("@Details/@Subjects/@List");
+    QByteArray stored = OleStream(m_path, listStream);
+    ASSERT_GT(stored.size(), 8);
+    ArchiveMemory in(stored.data(), std::uint32_t(stored.size()));
+    in.ReadSchema();
+    CItemsList read;
+    ReadArchiveItemsList(in, read);
+    CItemsList older;
+    int index = 0;
+    for (auto p = read.GetStartPosition(CItemsList::ListOrder); p.IsValid(); p = read.GetNext(p), ++index) {
+        CSubjectRecord record = read.GetAt(p);
+        if (index % 3 == 0)
+            record.creation = CreationInfo();
+        older.Add(record);
+    }
+    ArchiveMemory out(4000);
+    out.WriteSchema(0x0100);
+    WriteArchiveItemsList(out, older);
+    const QByteArray plain(reinterpret_cast<const char*>(out.Buffer()), int(out.Length()));
+    ASSERT_LT(plain.size(), stored.size()) << "the records were written with rooms";
+    for (const QString& stream : kSubjectStreams)
+        ASSERT_TRUE(ReplaceStream(m_path, stream, plain));
+
+    const CObjectID moved = m_subjects[kSubjectsJobfileSavebytes / 2];
+    const CObjectID stampless = m_subjects[kSubjectsJobfileSavebytes / 2 + 32]; // one in three lost its stamp
+    struct Case {
+        const char* name;
+        std::function<void(CTheDocument&)> change;
+        bool inPlace;
+    } cases[] = {
+        {"a record without room grows", [&](CTheDocument& job) { job.SetSubjectKey(moved, QStringLiteral("S-a-longer-key")); }, false},
+        {"it shrinks again", [&](CTheDocument& job) { job.SetSubjectKey(moved, QStringLiteral("S")); }, true},
+        {"a record without a stamp after it grows", [&](CTheDocument& job) { job.SetSubjectKey(stampless, QStringLiteral("S-a-longer-key")); }, true},
+        {"and shrinks", [&](CTheDocument& job) { job.SetSubjectKey(stampless, QStringLiteral("T")); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument job(kJobFileJobfileSavebytes);
+        ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
+        ASSERT_EQ(job.GetSubjects().size(), kSubjectsJobfileSavebytes);
+        c.change(job);
+        const qint64 start = BytesWrittenJobfileSavebytes();
+        ASSERT_TRUE(job.SaveDocument());
+        const qint64 written = BytesWrittenJobfileSavebytes() - start;
+        const QByteArray expected = PlainSubjectListSavebytes(job);
+        job.CloseDocument();
+        if (c.inPlace) {
+            EXPECT_LE(written, 3 * 2 * 4096 + 24 * 1024);
+        } else {
+            EXPECT_GT(written, plain.size() / 4);
+        }
+        const QByteArray now = OleStream(m_path, listStream);
+        for (const QString& stream : kSubjectStreams) {
+            EXPECT_EQ(OleStream(m_path, stream), now) << stream.toStdString();
+            EXPECT_EQ(PlainSubjectListSavebytes(OleStream(m_path, stream)), expected) << stream.toStdString();
+        }
+        ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
+        EXPECT_EQ(PlainSubjectListSavebytes(job), expected);
+        EXPECT_EQ(job.GetSubject(stampless).creation.IsNull(), true);
         job.CloseDocument();
     }
 }
