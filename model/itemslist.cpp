@@ -323,12 +323,13 @@ bool WriteArchiveSubjectRecordSized(Archive& ar, const CSubjectRecord& record, s
 {
     const WORD canonical = CanonicalMajorItemslist(record);
     const WORD major = std::max<WORD>(canonical, 3);
-    ArchiveMemory head(256);
-    WriteSubjectHeadItemslist(head, record, major);
-    ArchiveMemory stamp(64);
+    // The parts before and after the reserved text, one after the other.
+    ArchiveMemory parts(512);
+    WriteSubjectHeadItemslist(parts, record, major);
+    const std::uint32_t headLength = parts.Length();
     if (major >= 4)
-        WriteArchiveCreationInfo(stamp, record.creation);
-    const std::uint64_t fixed = std::uint64_t(head.Length()) + stamp.Length();
+        WriteArchiveCreationInfo(parts, record.creation);
+    const std::uint64_t fixed = parts.Length();
     if (fixed + 1 > length) {
         // A record without the reserved text may still be exactly as long as the room.
         if (canonical >= 3)
@@ -342,23 +343,31 @@ bool WriteArchiveSubjectRecordSized(Archive& ar, const CSubjectRecord& record, s
     }
     // The reserved text's count in one byte up to 254, past that as 0xFF and a word.
     const std::uint64_t extra = length - fixed - 1;
-    QByteArray reserved;
+    BYTE count[3];
+    std::uint32_t countLength = 1;
+    std::uint32_t filler = 0;
     if (extra <= 254) {
-        reserved.append(char(extra));
-        reserved.append(int(extra), ' ');
+        count[0] = BYTE(extra);
+        filler = std::uint32_t(extra);
     } else if (extra - 2 < 0xFFFE) {
-        const std::uint32_t n = std::uint32_t(extra - 2);
-        reserved.append(char(0xFF));
-        reserved.append(char(n & 0xFF));
-        reserved.append(char(n >> 8));
-        reserved.append(int(n), ' ');
+        filler = std::uint32_t(extra - 2);
+        count[0] = 0xFF;
+        count[1] = BYTE(filler & 0xFF);
+        count[2] = BYTE(filler >> 8);
+        countLength = 3;
     } else {
         return false;
     }
-    ar.Write(head.Buffer(), head.Length());
-    ar.Write(reserved.constData(), std::uint32_t(reserved.size()));
-    if (stamp.Length())
-        ar.Write(stamp.Buffer(), stamp.Length());
+    static const QByteArray kBlanks(256, ' ');
+    ar.Write(parts.Buffer(), headLength);
+    ar.Write(count, countLength);
+    for (std::uint32_t left = filler; left;) {
+        const std::uint32_t n = std::min<std::uint32_t>(left, std::uint32_t(kBlanks.size()));
+        ar.Write(kBlanks.constData(), n);
+        left -= n;
+    }
+    if (parts.Length() > headLength)
+        ar.Write(parts.Buffer() + headLength, parts.Length() - headLength);
     return true;
 }
 
