@@ -1,10 +1,10 @@
 // The subjects storage of a job file.
 #include "document/qwf/subjectstopic.h"
 
+#include "core/archivememory.h"
 #include "document/qwf/detailstopic.h"
 #include "document/qwf/documentqwf.h"
 #include "document/qwf/folderstopic.h"
-#include "core/archivememory.h"
 #include "model/recordio.h"
 
 #include <QSet>

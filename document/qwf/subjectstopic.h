@@ -31,19 +31,18 @@ public:
     std::multimap<QString, CObjectID, TextLessNoCase> idIndex;
     bool idIndexStale = true;
 
+    // Room a record written at a new place gets beyond what it needs, so a key or label that
+    // grows a little later still fits.
+    static std::uint32_t Headroom(std::uint32_t length) { return std::max<std::uint32_t>(24, length / 8); }
+
+private:
     // The room each record takes in the subject streams, in list order, as they were last read or
     // written: a record that changes is written into its own room, so the later ones stay put.
     struct Room {
         CObjectID key;
         std::uint32_t length = 0;
     };
-    const std::vector<Room>& Rooms() const { return m_rooms; }
 
-    // Room a record written at a new place gets beyond what it needs, so a key or label that
-    // grows a little later still fits.
-    static std::uint32_t Headroom(std::uint32_t length) { return std::max<std::uint32_t>(24, length / 8); }
-
-private:
     void WriteList(Archive& ar);
 
     CFoldersTopic& m_folders;
