@@ -1,9 +1,10 @@
 // A school job in a job file, built through the document: 20,000 linked images with their drafts,
 // 5,000 subjects in 60 folders, 1,500 families, 2,000 customers, every image matched. Measured:
-// the first save, reopening, saving unchanged, and changing one subject and saving again, beside
-// writing the file's bytes to a plain file in the same run. "written_bytes" is what the process
-// wrote during one save: far below the file's size when the image data is left where it is; the
-// one-subject save reports the changed record's bytes beside it ("changed_record_bytes"). The
+// the first save, reopening, saving unchanged, and changing one subject's key length and saving
+// again beside a change that keeps the length, writing the file's bytes to a plain file in the same
+// run. "written_bytes" is what the process wrote during one save: far below the file's size when
+// the image data is left where it is; the one-subject save reports the changed record's bytes
+// beside it ("changed_record_bytes"). The
 // drafts are written while the images are added, before the first save: "drafts_s" and
 // "drafts_written_bytes" report that part beside the save. The first save's baseline "plain_s"
 // writes as many bytes as the save handed to write(), before the save in one round and after it in
@@ -179,33 +180,83 @@ void BM_SaveUnchangedJobFile(benchmark::State& state)
     job.CloseDocument();
 }
 
-// Argument 0: the subject's key keeps its length, so its record keeps its place in the streams;
-// 1: the key's length changes every time, which moves every record after it.
+// One subject's key changes length and the job is saved, beside its baseline on the same job and
+// record in the same rounds, in alternating order: the same subject's key changed to another of
+// the same length, whose save writes the record's pages in the three subject streams and the
+// commit's metadata. "written_over_same_length" is the ratio of the bytes the two saves handed to
+// write(); "changed_record_bytes" is the record as stored (the list keeps three copies of it).
 void BM_ChangeOneSubjectAndSave(benchmark::State& state)
 {
-    const bool lengthChanges = state.range(0) != 0;
     CTheDocument job(JobFile);
     job.OpenDocument(JobPath(), OpenSkipPostOpen);
     const CObjectID subject = job.GetSubjects().value(Subjects / 2);
-    // The first change may alter the key's length; it is made before the measured saves.
-    job.SetSubjectKey(subject, QStringLiteral("S-00000"));
+    // The key's two lengths, before the measured saves: the record took its room when the job was
+    // first written.
+    job.SetSubjectKey(subject, QStringLiteral("S-short"));
     job.SaveDocument();
     const qint64 sizeBefore = QFileInfo(JobPath()).size();
-    const double before = WrittenBytes();
+    double lengthBytes = 0, sameBytes = 0;
     int generation = 0;
-    for (auto _ : state) {
-        ++generation;
-        job.SetSubjectKey(subject, lengthChanges ? (generation % 2 ? QStringLiteral("S-a-longer-key") : QStringLiteral("S-short"))
-                                                 : QStringLiteral("S-%1").arg(generation, 5, 10, QLatin1Char('0')));
+    auto changeLength = [&] {
+        const QString key = job.GetSubjectKey(subject);
+        job.SetSubjectKey(subject, key.size() < 10 ? QStringLiteral("S-a-longer-key") : QStringLiteral("S-short"));
+        const double before = WrittenBytes();
         benchmark::DoNotOptimize(job.SaveDocument());
+        lengthBytes += WrittenBytes() - before;
+    };
+    auto keepLength = [&] {
+        QString key = job.GetSubjectKey(subject);
+        key[key.size() - 1] = key.back() == QLatin1Char('x') ? QLatin1Char('y') : QLatin1Char('x');
+        job.SetSubjectKey(subject, key);
+        const double before = WrittenBytes();
+        benchmark::DoNotOptimize(job.SaveDocument());
+        sameBytes += WrittenBytes() - before;
+    };
+    for (auto _ : state) {
+        if (++generation % 2) {
+            changeLength();
+            keepLength();
+        } else {
+            keepLength();
+            changeLength();
+        }
     }
-    state.counters["written_bytes"] = (WrittenBytes() - before) / double(state.iterations());
-    // The changed record as the subject list stores it; the list keeps three copies of it.
+    const double rounds = double(state.iterations());
+    state.counters["written_bytes"] = lengthBytes / rounds;
+    state.counters["same_length_written_bytes"] = sameBytes / rounds;
+    state.counters["written_over_same_length"] = sameBytes > 0 ? lengthBytes / sameBytes : 0;
     ArchiveMemory record(4000);
     WriteArchiveSubjectRecord(record, job.GetSubject(subject));
     state.counters["changed_record_bytes"] = double(record.Length());
     job.CloseDocument();
     state.counters["file_growth_bytes"] = double(QFileInfo(JobPath()).size() - sizeBefore);
+}
+
+// What the stored format leaves to a record that outgrows its room (a key 60 characters longer):
+// the records after it move, once. Each round grows another subject's key, from the middle of the
+// list on; "written_bytes" against "list_bytes", one copy of the subject list.
+void BM_GrowOneSubjectPastItsRoom(benchmark::State& state)
+{
+    CTheDocument job(JobFile);
+    job.OpenDocument(JobPath(), OpenSkipPostOpen);
+    const CObjectIDList subjects = job.GetSubjects();
+    double written = 0;
+    int next = Subjects / 2;
+    for (auto _ : state) {
+        const CObjectID subject = subjects.value(next++ % Subjects);
+        job.SetSubjectKey(subject, job.GetSubjectKey(subject) + QString(60, QLatin1Char('g')));
+        const double before = WrittenBytes();
+        benchmark::DoNotOptimize(job.SaveDocument());
+        written += WrittenBytes() - before;
+    }
+    state.counters["written_bytes"] = written / double(state.iterations());
+    ArchiveMemory list(64000);
+    CItemsList all;
+    for (const CObjectID& subject : job.GetSubjects())
+        all.Add(job.GetSubject(subject));
+    WriteArchiveItemsList(list, all);
+    state.counters["list_bytes"] = double(list.Length());
+    job.CloseDocument();
 }
 
 // The first save's file to a plain file, on its own.
@@ -224,7 +275,8 @@ void BM_PlainFileSameBytes(benchmark::State& state)
 BENCHMARK(BM_FirstSaveJobFile)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_ReopenJobFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveUnchangedJobFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChangeOneSubjectAndSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ChangeOneSubjectAndSave)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_GrowOneSubjectPastItsRoom)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_PlainFileSameBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,11 +1,14 @@
-// A synthetic school job saved to and reopened from archive records, beside a plain memcpy.
+// A synthetic school job saved to and reopened from archive records, beside a plain memcpy; the
+// subject list written into rooms beside the plain list writer.
 #include "core/archivememory.h"
 #include "model/familieslist.h"
 #include "model/folderslist.h"
 #include "model/imageslist.h"
 #include "model/itemslist.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -137,6 +140,51 @@ void BM_SaveAndReopenJob(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * JobBytes());
 }
 
+// The subject list written record by record into rooms (each record's own length and the headroom
+// a save gives it), beside the plain list writer, in alternating rounds on the same list:
+// "rooms_over_plain" is what laying the records into their rooms costs a save.
+void BM_WriteSubjectsInRooms(benchmark::State& state)
+{
+    Job job;
+    Build(job);
+    std::vector<std::uint32_t> rooms;
+    for (auto p = job.subjects.GetStartPosition(CItemsList::ListOrder); p.IsValid(); p = job.subjects.GetNext(p)) {
+        ArchiveMemory one(256);
+        WriteArchiveSubjectRecord(one, job.subjects.GetAt(p));
+        rooms.push_back(one.Length() + std::max<std::uint32_t>(24, one.Length() / 8));
+    }
+    double roomsSeconds = 0, plainSeconds = 0;
+    int round = 0;
+    auto inRooms = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        ArchiveMemory ar(4000);
+        std::size_t i = 0;
+        for (auto p = job.subjects.GetStartPosition(CItemsList::ListOrder); p.IsValid(); p = job.subjects.GetNext(p))
+            benchmark::DoNotOptimize(WriteArchiveSubjectRecordSized(ar, job.subjects.GetAt(p), rooms[i++]));
+        benchmark::DoNotOptimize(ar.Length());
+        roomsSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    auto plain = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        ArchiveMemory ar(4000);
+        WriteArchiveItemsList(ar, job.subjects);
+        benchmark::DoNotOptimize(ar.Length());
+        plainSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        if (++round % 2) {
+            inRooms();
+            plain();
+        } else {
+            plain();
+            inRooms();
+        }
+    }
+    state.counters["rooms_over_plain"] = plainSeconds > 0 ? roomsSeconds / plainSeconds : 0;
+    state.counters["rooms_ms"] = 1000 * roomsSeconds / double(state.iterations());
+    state.counters["plain_ms"] = 1000 * plainSeconds / double(state.iterations());
+}
+
 // The floor: copying the same number of bytes once.
 void BM_MemcpyJobBytes(benchmark::State& state)
 {
@@ -156,5 +204,6 @@ BENCHMARK(BM_WriteJob)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadJob)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAndReopenJob)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyJobBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteSubjectsInRooms)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

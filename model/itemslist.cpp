@@ -2,6 +2,7 @@
 #include "model/itemslist.h"
 
 #include "core/archive.h"
+#include "core/archivememory.h"
 #include "core/archiveshares.h"
 #include "core/myexception.h"
 #include "core/prefetch.h"
@@ -280,13 +281,20 @@ Archive& ReadArchiveSubjectRecord(Archive& ar, CSubjectRecord& record)
     return ar;
 }
 
-Archive& WriteArchiveSubjectRecord(Archive& ar, const CSubjectRecord& record)
+namespace {
+
+WORD CanonicalMajorItemslist(const CSubjectRecord& record)
 {
-    WORD major = 1;
     if (!record.creation.IsNull())
-        major = 4;
-    else if (!record.keyText.isEmpty() || record.flag)
-        major = 2;
+        return 4;
+    if (!record.keyText.isEmpty() || record.flag)
+        return 2;
+    return 1;
+}
+
+// Everything before the reserved text: the schema word to the flag.
+void WriteSubjectHeadItemslist(Archive& ar, const CSubjectRecord& record, WORD major)
+{
     ar.WriteSchema(WORD(major << 8 | (record.retouchPending ? 1 : 0)));
     WriteArchiveObjectID(ar, record.key);
     ar.WriteString(record.labels);
@@ -296,6 +304,14 @@ Archive& WriteArchiveSubjectRecord(Archive& ar, const CSubjectRecord& record)
         ar.WriteString(record.keyText);
         recordio::WriteInt32(ar, record.flag ? 1 : 0);
     }
+}
+
+} // namespace
+
+Archive& WriteArchiveSubjectRecord(Archive& ar, const CSubjectRecord& record)
+{
+    const WORD major = CanonicalMajorItemslist(record);
+    WriteSubjectHeadItemslist(ar, record, major);
     if (major >= 3)
         ar.WriteString(QString());
     if (major >= 4)
@@ -303,15 +319,77 @@ Archive& WriteArchiveSubjectRecord(Archive& ar, const CSubjectRecord& record)
     return ar;
 }
 
+bool WriteArchiveSubjectRecordSized(Archive& ar, const CSubjectRecord& record, std::uint32_t length)
+{
+    const WORD canonical = CanonicalMajorItemslist(record);
+    const WORD major = std::max<WORD>(canonical, 3);
+    // The parts before and after the reserved text, one after the other.
+    ArchiveMemory parts(512);
+    WriteSubjectHeadItemslist(parts, record, major);
+    const std::uint32_t headLength = parts.Length();
+    if (major >= 4)
+        WriteArchiveCreationInfo(parts, record.creation);
+    const std::uint64_t fixed = parts.Length();
+    if (fixed + 1 > length) {
+        // A record without the reserved text may still be exactly as long as the room.
+        if (canonical >= 3)
+            return false;
+        ArchiveMemory plain(256);
+        WriteArchiveSubjectRecord(plain, record);
+        if (plain.Length() != length)
+            return false;
+        ar.Write(plain.Buffer(), plain.Length());
+        return true;
+    }
+    // The reserved text's count in one byte up to 254, past that as 0xFF and a word.
+    const std::uint64_t extra = length - fixed - 1;
+    BYTE count[3];
+    std::uint32_t countLength = 1;
+    std::uint32_t filler = 0;
+    if (extra <= 254) {
+        count[0] = BYTE(extra);
+        filler = std::uint32_t(extra);
+    } else if (extra - 2 < 0xFFFE) {
+        filler = std::uint32_t(extra - 2);
+        count[0] = 0xFF;
+        count[1] = BYTE(filler & 0xFF);
+        count[2] = BYTE(filler >> 8);
+        countLength = 3;
+    } else {
+        return false;
+    }
+    static const QByteArray kBlanks(256, ' ');
+    ar.Write(parts.Buffer(), headLength);
+    ar.Write(count, countLength);
+    for (std::uint32_t left = filler; left;) {
+        const std::uint32_t n = std::min<std::uint32_t>(left, std::uint32_t(kBlanks.size()));
+        ar.Write(kBlanks.constData(), n);
+        left -= n;
+    }
+    if (parts.Length() > headLength)
+        ar.Write(parts.Buffer() + headLength, parts.Length() - headLength);
+    return true;
+}
+
 Archive& ReadArchiveItemsList(Archive& ar, CItemsList& list)
+{
+    return ReadArchiveItemsList(ar, list, nullptr);
+}
+
+Archive& ReadArchiveItemsList(Archive& ar, CItemsList& list, std::vector<std::uint32_t>* recordLengths)
 {
     if (recordio::Major(ar.ReadSchema()) != 1)
         ARCHIVE_THROW_BADSCHEMA();
     list.Clear();
+    if (recordLengths)
+        recordLengths->clear();
     const std::int32_t count = recordio::ReadInt32(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         CSubjectRecord record;
+        const std::uint32_t start = recordLengths ? ar.Seek(0, 1) : 0;
         ReadArchiveSubjectRecord(ar, record);
+        if (recordLengths)
+            recordLengths->push_back(ar.Seek(0, 1) - start);
         list.Add(record);
     }
     return ar;

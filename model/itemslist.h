@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
@@ -128,6 +129,11 @@ private:
 // and the flag as 32 bits; from 3 a reserved empty text; in 4 the stamp.
 Archive& ReadArchiveSubjectRecord(Archive& ar, CSubjectRecord& record);
 Archive& WriteArchiveSubjectRecord(Archive& ar, const CSubjectRecord& record);
+// The record in exactly length bytes: the reserved text (major 3 at least) takes what the record
+// does not need, and readers drop it. False, with nothing written, when the record needs more.
+bool WriteArchiveSubjectRecordSized(Archive& ar, const CSubjectRecord& record, std::uint32_t length);
 // Schema 0x0100, 32-bit count, the records in list order.
 Archive& ReadArchiveItemsList(Archive& ar, CItemsList& list);
+// The same, giving the bytes each record took, in list order.
+Archive& ReadArchiveItemsList(Archive& ar, CItemsList& list, std::vector<std::uint32_t>* recordLengths);
 Archive& WriteArchiveItemsList(Archive& ar, const CItemsList& list);

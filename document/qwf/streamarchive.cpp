@@ -140,17 +140,24 @@ bool StreamOut::Commit()
     const std::uint32_t first = FirstDifference(stream, oldSize, Buffer(), length);
     if (first == length && oldSize == length)
         return false;
-    const std::uint32_t end = oldSize == length ? LastDifferenceEnd(stream, Buffer(), first, length) : length;
+    // Of the bytes both hold only the changed span is written, and then what the stream gains: a
+    // list that grows by a record at its end (and a count at its start) keeps the rest.
+    const std::uint32_t common = std::uint32_t(std::min<std::uint64_t>(oldSize, length));
+    const std::uint32_t end = first < common ? LastDifferenceEnd(stream, Buffer(), first, common) : first;
     ++g_writtenCount;
-    if (end > first) {
-        SeekTo(stream, first);
+    auto writeSpan = [&](std::uint32_t from, std::uint32_t to) {
+        if (to <= from)
+            return;
+        SeekTo(stream, from);
         ULONG written = 0;
-        hr = stream->Write(Buffer() + first, end - first, &written);
-        if (SUCCEEDED(hr) && written != end - first)
-            hr = STG_E_WRITEFAULT;
-        if (FAILED(hr))
-            throw CMyException(hr, "IStream::Write", __FILE__, __LINE__);
-    }
+        HRESULT result = stream->Write(Buffer() + from, to - from, &written);
+        if (SUCCEEDED(result) && written != to - from)
+            result = STG_E_WRITEFAULT;
+        if (FAILED(result))
+            throw CMyException(result, "IStream::Write", __FILE__, __LINE__);
+    };
+    writeSpan(first, end);
+    writeSpan(common, length);
     if (oldSize != length) {
         ULARGE_INTEGER size;
         size.QuadPart = length;

@@ -24,6 +24,12 @@ QString GenerationTag(int generation)
     return QStringLiteral("generation %1").arg(generation);
 }
 
+// A key whose length changes from one generation to the next.
+QString SubjectKeyDurability(int generation)
+{
+    return QStringLiteral("K%1-").arg(generation) + QString(generation % 5, QLatin1Char('x'));
+}
+
 // The generation a reopened job holds, or -1 when its tables disagree with each other.
 int ReadGeneration(const QString& path)
 {
@@ -131,6 +137,103 @@ TEST(JobFileDurability, KilledSavesLeaveThePreviousOrTheNewContent)
         lastSeen = generation;
     }
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".cmp")));
+}
+
+// The same for a job whose saves change one subject's key length and another's label in place,
+// so the subject records are written into their rooms: the file holds the previous or the new
+// generation, its three subject streams alike.
+int ReadSubjectGeneration(const QString& path, const CObjectID& keyed, const CObjectID& labelled)
+{
+    CTheDocumentQWF job(nullptr);
+    if (!job.OpenDocument(path, OpenReadOnly))
+        return -1;
+    const TextSet tags = job.GetJobTags();
+    if (tags.size() != 1)
+        return -1;
+    const int generation = tags.begin()->section(QLatin1Char(' '), 1).toInt();
+    if (job.GetSubjects().size() != kCustomers || job.GetSubjectKey(keyed) != SubjectKeyDurability(generation)
+        || job.GetSubjectName(labelled) != GenerationTag(generation))
+        return -1;
+    return generation;
+}
+
+TEST(JobFileDurability, KilledSavesOfSubjectsInTheirRoomsLeaveThePreviousOrTheNewContent)
+{
+    const QString folder = testenv::NewFolder(QStringLiteral("durability-subjects"));
+    testenv::ResetGlobals();
+    const QString path = folder + QStringLiteral("/Durable.qwf");
+    CObjectID keyed, labelled;
+    {
+        CTheDocumentQWF job(nullptr);
+        ASSERT_TRUE(job.NewDocument(path, 0, JobAttributes(), false));
+        CObjectIDList subjects;
+        for (int i = 0; i < kCustomers; ++i)
+            subjects << job.CreateSubject(CObjectID(), QStringLiteral("Subject %1").arg(i), CDetailsValues(), QStringLiteral("S%1").arg(i));
+        keyed = subjects[kCustomers / 2];
+        labelled = subjects[kCustomers / 3];
+        job.SetSubjectKey(keyed, SubjectKeyDurability(0));
+        job.SetSubjectLabels(labelled, GenerationTag(0));
+        job.SetJobTags(TextSet{GenerationTag(0)});
+        ASSERT_TRUE(job.SaveDocument());
+        ASSERT_TRUE(job.CloseDocument());
+    }
+    ASSERT_EQ(ReadSubjectGeneration(path, keyed, labelled), 0);
+
+    QRandomGenerator* random = QRandomGenerator::global();
+    qint64 firstSaveMs = 0;
+    int lastSeen = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        int saves[2];
+        ASSERT_EQ(pipe(saves), 0);
+        QElapsedTimer clock;
+        clock.start();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(saves[0]);
+            CTheDocumentQWF job(nullptr);
+            if (!job.OpenDocument(path, 0))
+                _exit(2);
+            int generation = job.GetJobTags().begin()->section(QLatin1Char(' '), 1).toInt();
+            for (;;) {
+                ++generation;
+                job.SetSubjectKey(keyed, SubjectKeyDurability(generation));
+                job.SetSubjectLabels(labelled, GenerationTag(generation));
+                job.SetJobTags(TextSet{GenerationTag(generation)});
+                if (!job.SaveDocument())
+                    _exit(3);
+                if (write(saves[1], &generation, sizeof generation) != sizeof generation)
+                    _exit(4);
+            }
+        }
+        close(saves[1]);
+        int reported = lastSeen;
+        int value = 0;
+        if (round == 0) {
+            ASSERT_EQ(read(saves[0], &value, sizeof value), ssize_t(sizeof value)) << "the child saved nothing";
+            reported = value;
+            firstSaveMs = std::max<qint64>(clock.elapsed(), 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(random->bounded(int(firstSaveMs))));
+        } else {
+            const qint64 at = random->bounded(int(3 * firstSaveMs));
+            const qint64 left = at - clock.elapsed();
+            if (left > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(left));
+        }
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << WEXITSTATUS(status);
+        while (read(saves[0], &value, sizeof value) == ssize_t(sizeof value))
+            reported = value;
+        close(saves[0]);
+
+        const int generation = ReadSubjectGeneration(path, keyed, labelled);
+        ASSERT_GE(generation, reported) << "the file lost a saved generation or its subjects disagree";
+        ASSERT_LE(generation, reported + 1) << "the file holds a generation that was never saved";
+        lastSeen = generation;
+    }
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // What a save of a job file writes: nothing when nothing changed, and for a changed subject only
 // the subject streams and the file's metadata, counted from /proc/self/io; the streams of the
 // topics that did not change keep their bytes, and a job with damage is written whole.
+#include "core/archivememory.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/qwf/documentqwf.h"
 #include "document/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "model/creationinfo.h"
+#include "model/itemslist.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
@@ -63,6 +66,32 @@ QMap<QString, QByteArray> StreamDigestsJobfileSavebytes(const QString& path)
             digests.insert(QString::fromUtf8(line.left(blank)), line.mid(blank + 1));
     }
     return digests;
+}
+
+// The subject list a stream holds, as the plain writer gives it: the bytes a save of a new file
+// would write for those records.
+QByteArray PlainSubjectListSavebytes(QByteArray stream)
+{
+    if (stream.size() < 2)
+        return QByteArray();
+    ArchiveMemory in(stream.data(), std::uint32_t(stream.size()));
+    in.ReadSchema();
+    CItemsList list;
+    ReadArchiveItemsList(in, list);
+    ArchiveMemory out(4000);
+    WriteArchiveItemsList(out, list);
+    return QByteArray(reinterpret_cast<const char*>(out.Buffer()), int(out.Length()));
+}
+
+// The same for the job's subjects in memory.
+QByteArray PlainSubjectListSavebytes(CTheDocument& job)
+{
+    CItemsList list;
+    for (const CObjectID& subject : job.GetSubjects())
+        list.Add(job.GetSubject(subject));
+    ArchiveMemory out(4000);
+    WriteArchiveItemsList(out, list);
+    return QByteArray(reinterpret_cast<const char*>(out.Buffer()), int(out.Length()));
 }
 
 const QStringList kSubjectStreams = {QStringLiteral("@Details/@Subjects/@List"),
@@ -181,14 +210,15 @@ TEST_F(JobFileSaveBytes, AChangeRewritesOnlyTheStreamsOfItsTopic)
         std::function<void(CTheDocument&)> change;
         std::function<bool(CTheDocument&)> changed;
         QStringList streams;
-        // A change that keeps the record's length rewrites only the sectors around it.
+        // A change that keeps the record's length, or a subject's that changes it within the
+        // record's room, rewrites only the sectors around it.
         bool sameLength;
     } cases[] = {
         {"subject key", [&](CTheDocument& job) { job.SetSubjectKey(subject, QStringLiteral("S-new-key")); },
-         [&](CTheDocument& job) { return job.GetSubjectKey(subject) == QStringLiteral("S-new-key"); }, kSubjectStreams, false},
+         [&](CTheDocument& job) { return job.GetSubjectKey(subject) == QStringLiteral("S-new-key"); }, kSubjectStreams, true},
         {"subject label, longer", [&](CTheDocument& job) { job.SetSubjectLabels(subject, QStringLiteral("A much longer label")); },
          [&](CTheDocument& job) { return job.GetSubjectName(subject) == QStringLiteral("A much longer label"); },
-         kSubjectStreams, false},
+         kSubjectStreams, true},
         {"subject flag", [&](CTheDocument& job) { job.SetSubjectFlag(subject, true); },
          [&](CTheDocument& job) { return job.GetSubjectFlag(subject); }, kSubjectStreams, true},
         {"image tagged", [](CTheDocument& job) { job.SetImageTagged(job.GetImageAt(-2, kImagesJobfileSavebytes / 2), true); },
@@ -282,4 +312,177 @@ TEST_F(JobFileSaveBytes, AJobWithDamageIsWrittenWholeWhateverChanged)
     EXPECT_EQ(job.GetImageCount(-2), kImagesJobfileSavebytes);
     EXPECT_EQ(job.GetCustomers().size(), 200);
     EXPECT_EQ(job.GetSubjectImages(m_subjects[0]).size(), 1);
+}
+
+// A subject record that changes length is written into its own room: the records after it keep
+// their places, so a save writes the record's page in each of the three subject streams and the
+// commit's metadata, however long the list is. Every copy reads back as the list in memory, and the
+// other streams keep their bytes. A record that outgrows its room moves the later ones once; it
+// then has room again.
+TEST_F(JobFileSaveBytes, ARecordThatChangesLengthMovesNoLaterRecord)
+{
+    const CObjectID subject = m_subjects[kSubjectsJobfileSavebytes / 2];
+    struct Case {
+        const char* name;
+        std::function<void(CTheDocument&)> change;
+        // False for the one change that may move the later records.
+        bool inPlace;
+    } cases[] = {
+        {"key longer", [&](CTheDocument& job) { job.SetSubjectKey(subject, job.GetSubjectKey(subject) + QStringLiteral("-longer")); }, true},
+        {"key shorter", [&](CTheDocument& job) { job.SetSubjectKey(subject, QStringLiteral("S")); }, true},
+        {"label longer", [&](CTheDocument& job) { job.SetSubjectLabels(subject, QStringLiteral("Grade 7 and 1/2")); }, true},
+        {"label shorter and flag", [&](CTheDocument& job) {
+             job.SetSubjectLabels(subject, QStringLiteral("G"));
+             job.SetSubjectFlag(subject, true);
+         }, true},
+        {"another subject's label longer", [&](CTheDocument& job) { job.SetSubjectLabels(m_subjects[7], QStringLiteral("Grade 7, room 12")); }, true},
+        {"subject added at the end", [](CTheDocument& job) {
+             job.CreateSubject(CObjectID(), QStringLiteral("Late"), CDetailsValues(), QStringLiteral("S-late"));
+         }, true},
+        {"key past its room", [&](CTheDocument& job) { job.SetSubjectKey(subject, QString(120, QLatin1Char('k'))); }, false},
+        {"that key shorter again", [&](CTheDocument& job) { job.SetSubjectKey(subject, QStringLiteral("S-short")); }, true},
+    };
+    // Three pages of 4 KiB for the record's page in each copy, two when it spans a page end.
+    constexpr qint64 kRecordPages = 3 * 2 * 4096;
+    constexpr qint64 kCommitMetadata = 24 * 1024;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QMap<QString, QByteArray> before = StreamDigestsJobfileSavebytes(m_path);
+        ASSERT_FALSE(before.isEmpty());
+        CTheDocument job(kJobFileJobfileSavebytes);
+        ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
+        c.change(job);
+        const qint64 start = BytesWrittenJobfileSavebytes();
+        ASSERT_TRUE(job.SaveDocument());
+        const qint64 written = BytesWrittenJobfileSavebytes() - start;
+        const QByteArray expected = PlainSubjectListSavebytes(job);
+        job.CloseDocument();
+
+        const QString list = QStringLiteral("@Details/@Subjects/@List");
+        const QByteArray stored = OleStream(m_path, list);
+        const qint64 wholeList = stored.size();
+        if (c.inPlace) {
+            EXPECT_LE(written, kRecordPages + kCommitMetadata) << "the list weighs " << wholeList;
+        } else {
+            EXPECT_GT(written, wholeList / 4) << "a grown record was expected to move the later ones";
+        }
+        for (const QString& stream : kSubjectStreams) {
+            const QByteArray bytes = OleStream(m_path, stream);
+            EXPECT_EQ(bytes, stored) << stream.toStdString();
+            EXPECT_EQ(PlainSubjectListSavebytes(bytes), expected) << stream.toStdString();
+        }
+        const QMap<QString, QByteArray> after = StreamDigestsJobfileSavebytes(m_path);
+        EXPECT_EQ(after.keys(), before.keys());
+        for (auto it = after.begin(); it != after.end(); ++it) {
+            if (kSubjectStreams.contains(it.key()) || it.key() == QStringLiteral("@Usage") || it.key() == QStringLiteral("@Header"))
+                continue;
+            EXPECT_EQ(it.value(), before.value(it.key())) << it.key().toStdString();
+        }
+        ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
+        EXPECT_EQ(PlainSubjectListSavebytes(job), expected);
+        job.CloseDocument();
+    }
+}
+
+// Subjects deleted from the list leave their room to the record after them: the later records do
+// not move, and what is stored reads back as the list in memory.
+TEST_F(JobFileSaveBytes, ADeletedSubjectsRoomGoesToTheNextRecord)
+{
+    for (const char* which : {"middle", "first", "last"}) {
+        SCOPED_TRACE(which);
+        const int index = which[0] == 'm' ? int(m_subjects.size()) / 2 : which[0] == 'f' ? 0 : int(m_subjects.size()) - 1;
+        const bool last = index == int(m_subjects.size()) - 1;
+        CTheDocument job(kJobFileJobfileSavebytes);
+        ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
+        const QByteArray storedBefore = OleStream(m_path, QStringLiteral("@Details/@Subjects/@List"));
+        job.DeleteSubject(m_subjects[index]);
+        ASSERT_TRUE(job.SaveDocument());
+        const QByteArray expected = PlainSubjectListSavebytes(job);
+        job.CloseDocument();
+        const QByteArray stored = OleStream(m_path, QStringLiteral("@Details/@Subjects/@List"));
+        for (const QString& stream : kSubjectStreams)
+            EXPECT_EQ(PlainSubjectListSavebytes(OleStream(m_path, stream)), expected) << stream.toStdString();
+        // Past the count the bytes differ only up to the record after the deleted one; the last
+        // record's room is cut off.
+        if (!last) {
+            ASSERT_EQ(stored.size(), storedBefore.size());
+            EXPECT_EQ(stored.right(stored.size() / 2 - 1024), storedBefore.right(stored.size() / 2 - 1024));
+        } else {
+            EXPECT_LT(stored.size(), storedBefore.size());
+            EXPECT_EQ(stored.mid(8), storedBefore.mid(8, stored.size() - 8));
+        }
+        m_subjects.removeAt(index);
+        ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
+        EXPECT_EQ(PlainSubjectListSavebytes(job), expected);
+        job.CloseDocument();
+    }
+}
+
+// A file an older writer made holds its subject records without rooms, some without a stamp: it
+// opens as it is. A record there that grows moves the records after it, once: those get rooms, so
+// their next change is written in place; a record without a stamp that shrinks keeps its place
+// under the next schema, and every copy reads back as the list in memory.
+TEST_F(JobFileSaveBytes, SubjectRecordsWithoutRoomsOpenAndGetRoomsWhenTheyMove)
+{
+    const QString listStream = QStringLiteral("@Details/@Subjects/@List");
+    QByteArray stored = OleStream(m_path, listStream);
+    ASSERT_GT(stored.size(), 8);
+    ArchiveMemory in(stored.data(), std::uint32_t(stored.size()));
+    in.ReadSchema();
+    CItemsList read;
+    ReadArchiveItemsList(in, read);
+    CItemsList older;
+    int index = 0;
+    for (auto p = read.GetStartPosition(CItemsList::ListOrder); p.IsValid(); p = read.GetNext(p), ++index) {
+        CSubjectRecord record = read.GetAt(p);
+        if (index % 3 == 0)
+            record.creation = CreationInfo();
+        older.Add(record);
+    }
+    ArchiveMemory out(4000);
+    out.WriteSchema(0x0100);
+    WriteArchiveItemsList(out, older);
+    const QByteArray plain(reinterpret_cast<const char*>(out.Buffer()), int(out.Length()));
+    ASSERT_LT(plain.size(), stored.size()) << "the records were written with rooms";
+    for (const QString& stream : kSubjectStreams)
+        ASSERT_TRUE(ReplaceStream(m_path, stream, plain));
+
+    const CObjectID moved = m_subjects[kSubjectsJobfileSavebytes / 2];
+    const CObjectID stampless = m_subjects[kSubjectsJobfileSavebytes / 2 + 32]; // one in three lost its stamp
+    struct Case {
+        const char* name;
+        std::function<void(CTheDocument&)> change;
+        bool inPlace;
+    } cases[] = {
+        {"a record without room grows", [&](CTheDocument& job) { job.SetSubjectKey(moved, QStringLiteral("S-a-longer-key")); }, false},
+        {"it shrinks again", [&](CTheDocument& job) { job.SetSubjectKey(moved, QStringLiteral("S")); }, true},
+        {"a record without a stamp after it grows", [&](CTheDocument& job) { job.SetSubjectKey(stampless, QStringLiteral("S-a-longer-key")); }, true},
+        {"and shrinks", [&](CTheDocument& job) { job.SetSubjectKey(stampless, QStringLiteral("T")); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument job(kJobFileJobfileSavebytes);
+        ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
+        ASSERT_EQ(job.GetSubjects().size(), kSubjectsJobfileSavebytes);
+        c.change(job);
+        const qint64 start = BytesWrittenJobfileSavebytes();
+        ASSERT_TRUE(job.SaveDocument());
+        const qint64 written = BytesWrittenJobfileSavebytes() - start;
+        const QByteArray expected = PlainSubjectListSavebytes(job);
+        job.CloseDocument();
+        if (c.inPlace) {
+            EXPECT_LE(written, 3 * 2 * 4096 + 24 * 1024);
+        } else {
+            EXPECT_GT(written, plain.size() / 4);
+        }
+        const QByteArray now = OleStream(m_path, listStream);
+        for (const QString& stream : kSubjectStreams) {
+            EXPECT_EQ(OleStream(m_path, stream), now) << stream.toStdString();
+            EXPECT_EQ(PlainSubjectListSavebytes(OleStream(m_path, stream)), expected) << stream.toStdString();
+        }
+        ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
+        EXPECT_EQ(PlainSubjectListSavebytes(job), expected);
+        EXPECT_EQ(job.GetSubject(stampless).creation.IsNull(), true);
+        job.CloseDocument();
+    }
 }

@@ -46,6 +46,11 @@ TEST(StreamOutCommit, TheStreamHoldsEachNewContentAndUnchangedContentIsNotWritte
     ends[ends.size() - 1] = char(ends[ends.size() - 1] + 1);
     QByteArray inserted = base;
     inserted.insert(5000, "a longer label");
+    // A count at the start changes with a record added at the end or one cut off it.
+    QByteArray appended = base + Pattern(120, 'r');
+    appended[4] = char(appended[4] + 1);
+    QByteArray cutAtTheEnd = base.left(base.size() - 120);
+    cutAtTheEnd[4] = char(cutAtTheEnd[4] + 2);
     struct Case {
         const char* name;
         QByteArray content;
@@ -55,6 +60,8 @@ TEST(StreamOutCommit, TheStreamHoldsEachNewContentAndUnchangedContentIsNotWritte
         {"the same again", base, false},
         {"two bytes in the middle", middle, true},
         {"the first and the last byte", ends, true},
+        {"the count and a record at the end", appended, true},
+        {"the count again and the end cut", cutAtTheEnd, true},
         {"a longer record near the start", inserted, true},
         {"cut back to a prefix", inserted.left(70000), true},
         {"grown at the end", inserted.left(70000) + Pattern(3000, 'z'), true},

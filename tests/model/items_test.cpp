@@ -413,3 +413,83 @@ TEST(ItemsList, ALongListWritesItsRecordsInListOrder)
 }
 
 } // namespace
+
+namespace {
+
+// A record written into a room of a given length takes exactly that room, the rest in its reserved
+// text, and reads back as the same record; a room that is too small is refused with nothing
+// written. Records of every schema: without stamp (major 1 and 2 become 3) and with one.
+TEST(SubjectRecord, SizedRecordsFillTheirRoomAndReadBackTheSame)
+{
+    CSubjectRecord bare = SubjectItems("bare");
+    bare.retouchPending = true;
+    CSubjectRecord keyed = SubjectItems("keyed");
+    keyed.keyText = "K-1";
+    keyed.flag = true;
+    keyed.labels = "Label";
+    CSubjectRecord stamped = SubjectItems("stamped");
+    stamped.keyText = "K-2";
+    stamped.labels = QString::fromUtf8("M\xc3\xbcller");
+    stamped.creation = CreationInfo(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC), "me@here");
+    stamped.details.SetValue(K("f1"), Variant(LONG(42)));
+    for (const CSubjectRecord& record : {bare, keyed, stamped}) {
+        SCOPED_TRACE(record.key.Text().toStdString());
+        ArchiveMemory plain(256);
+        WriteArchiveSubjectRecord(plain, record);
+        const std::uint32_t canonical = plain.Length();
+        // The bare record needs 6 bytes more for the fields of major 3, the keyed one 1.
+        const std::uint32_t smallest = record.creation.IsNull() ? (record.keyText.isEmpty() ? canonical + 6 : canonical + 1) : canonical;
+        for (std::uint32_t extra : {0u, 1u, 2u, 5u, 6u, 7u, 200u, 254u, 255u, 256u, 257u, 258u, 1000u, 65000u, 65535u, 65536u}) {
+            SCOPED_TRACE(extra);
+            const std::uint32_t room = canonical + extra;
+            ArchiveMemory out(256);
+            out.Write("<", 1);
+            const bool fits = WriteArchiveSubjectRecordSized(out, record, room);
+            const bool expected = room == canonical || (room >= smallest && room - smallest <= 65535);
+            ASSERT_EQ(fits, expected);
+            if (!fits) {
+                EXPECT_EQ(out.Length(), 1u);
+                continue;
+            }
+            ASSERT_EQ(out.Length(), room + 1);
+            if (room == canonical) {
+                EXPECT_EQ(Contents(out).mid(1), Contents(plain));
+            }
+            out.Write(">", 1);
+            out.Seek(1, 0);
+            CSubjectRecord back;
+            ReadArchiveSubjectRecord(out, back);
+            EXPECT_EQ(out.Seek(0, 1), room + 1);
+            ArchiveMemory again(256);
+            WriteArchiveSubjectRecord(again, back);
+            EXPECT_EQ(Contents(again), Contents(plain));
+        }
+        ArchiveMemory tooSmall(64);
+        EXPECT_FALSE(WriteArchiveSubjectRecordSized(tooSmall, record, canonical - 1));
+        EXPECT_EQ(tooSmall.Length(), 0u);
+    }
+}
+
+// The reader gives the bytes each record took, padded or not.
+TEST(ItemsList, ReadingGivesEachRecordsLength)
+{
+    CItemsList list;
+    CSubjectRecord a = SubjectItems("a");
+    CSubjectRecord b = SubjectItems("b");
+    b.keyText = "B";
+    ArchiveMemory out(256);
+    out.WriteSchema(0x0100);
+    const std::int32_t count = 2;
+    out.Write(&count, 4);
+    WriteArchiveSubjectRecord(out, a);
+    const std::uint32_t aLength = out.Length() - 6;
+    ASSERT_TRUE(WriteArchiveSubjectRecordSized(out, b, 300));
+    out.Seek(0, 0);
+    std::vector<std::uint32_t> lengths;
+    ReadArchiveItemsList(out, list, &lengths);
+    EXPECT_EQ(lengths, (std::vector<std::uint32_t>{aLength, 300u}));
+    EXPECT_EQ(list.Lookup(K("b")).keyText, "B");
+    EXPECT_EQ(out.Seek(0, 1), out.Length());
+}
+
+} // namespace
