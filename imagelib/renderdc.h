@@ -65,13 +65,16 @@ public:
     CZorRenderDC& operator=(const CZorRenderDC&) = delete;
 
     HDC Handle() const { return m_dc; }
-    bool IsOffscreen() const { return m_offscreen != nullptr; }
+    bool IsOffscreen() const { return m_offscreen != nullptr || m_view != nullptr; }
 
 private:
+    bool OverTarget();
+
     HDC m_target;
     HDC m_dc;
     RECT m_rect{};
     CBitmapDC* m_offscreen = nullptr;
+    HBITMAP m_view = nullptr; // a band of the target's own pixels, drawn on in place
 };
 
 // Whether a device context's pixels can be read back: a memory context or a raster printer.
