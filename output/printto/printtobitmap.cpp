@@ -186,6 +186,47 @@ bool CPrintToBitmap::SplitCopies(QString* path, int copies)
     return true;
 }
 
+bool CPrintToBitmap::FileWritten(QString path, int copies, const PageRenderKey& key, bool cacheable)
+{
+    const CPrint& settings = GetPrintSettings();
+    if (!settings.ToFileRerender && settings.ToFileCopies && copies > 1 && !SplitCopies(&path, copies))
+        return false;
+    const bool keyed = key != PageRenderKey{};
+    if (keyed && !m_written.count(key))
+        m_written[key] = path;
+    PageCache& cache = GetPageCache();
+    const QString pageKey = cache.PageKey(key);
+    if (keyed && cacheable && !cache.Contains(pageKey)) {
+        const QString cached = cache.NewFile(pageKey);
+        if (!cached.isEmpty() && !CopyOver(path, cached))
+            cache.Remove(pageKey);
+    }
+    return true;
+}
+
+bool CPrintToBitmap::CompletePending()
+{
+    if (!m_pending)
+        return true;
+    const std::unique_ptr<PendingFile> pending = std::move(m_pending);
+    try {
+        const QString error = pending->error.get();
+        if (!error.isEmpty())
+            return RecordError(HRESULT_FROM_WIN32(ERROR_WRITE_FAULT), error, false);
+        return FileWritten(pending->path, pending->copies, pending->key, pending->cacheable);
+    } catch (...) {
+        QString message;
+        const HRESULT hr = CaughtException().GetMessage(message);
+        return RecordError(hr, message, false);
+    }
+}
+
+bool CPrintToBitmap::CloseOutput(PrintProgress* progress, bool success)
+{
+    const bool written = CompletePending();
+    return CPrintTo::CloseOutput(progress, success && written) && written;
+}
+
 bool CPrintToBitmap::WriteFile(PrintProgress* progress, CPage& page, int copies, int index, int section,
                                const CutStrip* strip)
 {
@@ -198,6 +239,9 @@ bool CPrintToBitmap::WriteFile(PrintProgress* progress, CPage& page, int copies,
         if (!settings.ToFileRerender)
             key = GetPageRenderKey(page, strip ? &strip->frame : nullptr);
         const bool keyed = key != PageRenderKey{};
+        // The same page as the one being written is copied from its file once it is there.
+        if (keyed && m_pending && m_pending->key == key && !CompletePending())
+            return false;
         PageCache& cache = GetPageCache();
         const QString pageKey = cache.PageKey(key);
         bool copied = false;
@@ -226,18 +270,34 @@ bool CPrintToBitmap::WriteFile(PrintProgress* progress, CPage& page, int copies,
             ++m_renders;
             if (PrintCancelFlag.load())
                 return false;
+            // The page before is written while this one renders; one file is in writing at a time.
+            if (!CompletePending())
+                return false;
+            if (CPrintTo::CBitmapDC::SavesPictureAsItIs(m_lut, m_sharpen, settings.BitmapFormat, settings.Mirror,
+                                                        settings.BitmapRotate)) {
+                auto pending = std::make_unique<PendingFile>();
+                pending->path = path;
+                pending->copies = copies;
+                pending->key = key;
+                pending->cacheable = page.IsCacheable();
+                const int format = settings.BitmapFormat, quality = settings.BitmapQuality;
+                const int xResolution = dc.XResolution(), yResolution = dc.YResolution();
+                pending->error = std::async(std::launch::async, [picture = dc.TakePicture(), xResolution, yResolution,
+                                                                 path, format, quality]() mutable {
+                    return CPrintTo::CBitmapDC::WritePicture(std::move(picture), xResolution, yResolution, path,
+                                                             format, quality);
+                });
+                m_pending = std::move(pending);
+                PumpPrintMessages();
+                return !PrintCancelFlag.load();
+            }
             dc.Save(path, m_lut, m_sharpen, settings.BitmapFormat, settings.BitmapQuality, settings.Mirror,
                     settings.BitmapRotate);
-        }
-        if (!settings.ToFileRerender && settings.ToFileCopies && copies > 1 && !SplitCopies(&path, copies))
+        } else if (!CompletePending()) {
             return false;
-        if (keyed && !m_written.count(key))
-            m_written[key] = path;
-        if (keyed && page.IsCacheable() && !cache.Contains(pageKey)) {
-            const QString cached = cache.NewFile(pageKey);
-            if (!cached.isEmpty() && !CopyOver(path, cached))
-                cache.Remove(pageKey);
         }
+        if (!FileWritten(path, copies, key, page.IsCacheable()))
+            return false;
     } catch (...) {
         QString message;
         const HRESULT hr = CaughtException().GetMessage(message);

@@ -6,10 +6,13 @@
 
 #include "model/imagesexportoptions.h"
 #include "output/printto/pagecache.h"
+#include "output/printto/pagerenderkey.h"
 #include "output/printto/printto.h"
 #include "platform/com/variant.h"
 
+#include <future>
 #include <map>
+#include <memory>
 
 struct CutStrip;
 
@@ -23,6 +26,8 @@ public:
                    int index) override;
     // With sequential naming a counted page moves "FilenameNextNo" on.
     bool EndPage(PrintProgress* progress, bool counted) override;
+    // The last page's file is written before the output is closed.
+    bool CloseOutput(PrintProgress* progress, bool success) override;
 
     // Pages rendered (not copied) in the target's life.
     int RenderCount() const { return m_renders; }
@@ -30,11 +35,25 @@ public:
     bool SplitCopies(QString* path, int copies);
 
 private:
+    // A page file being written while the next page renders, and what follows its writing.
+    struct PendingFile {
+        std::future<QString> error;
+        QString path;
+        int copies = 0;
+        PageRenderKey key{};
+        bool cacheable = false;
+    };
+
     // strip: the cut piece, or null for the whole page; section -1 for the whole page.
     bool WriteFile(PrintProgress* progress, CPage& page, int copies, int index, int section, const CutStrip* strip);
+    // The copies, the target's record and the page cache of a written file; false with the error.
+    bool FileWritten(QString path, int copies, const PageRenderKey& key, bool cacheable);
+    // Waits for the file being written; false with its error recorded.
+    bool CompletePending();
 
     Variant m_lut;
     CSharpenValues m_sharpen;
     std::map<PageRenderKey, QString> m_written;
     int m_renders = 0;
+    std::unique_ptr<PendingFile> m_pending;
 };
