@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace zorImage;
 
 namespace {
@@ -50,6 +52,9 @@ std::vector<CutStrip> CutPieces(CPage& page)
     const PageInches size = PageSizeInInches(page);
     return marks.GetPositions(Inches, float(size.width), float(size.height));
 }
+
+// Page files written at once while the next page renders.
+constexpr std::size_t kFilesInWriting = 2;
 
 } // namespace
 
@@ -204,21 +209,29 @@ bool CPrintToBitmap::FileWritten(QString path, int copies, const PageRenderKey& 
     return true;
 }
 
-bool CPrintToBitmap::CompletePending()
+bool CPrintToBitmap::CompleteFile(PendingFile& file)
 {
-    if (!m_pending)
-        return true;
-    const std::unique_ptr<PendingFile> pending = std::move(m_pending);
     try {
-        const QString error = pending->error.get();
+        const QString error = file.error.get();
         if (!error.isEmpty())
             return RecordError(HRESULT_FROM_WIN32(ERROR_WRITE_FAULT), error, false);
-        return FileWritten(pending->path, pending->copies, pending->key, pending->cacheable);
+        return FileWritten(file.path, file.copies, file.key, file.cacheable);
     } catch (...) {
         QString message;
         const HRESULT hr = CaughtException().GetMessage(message);
         return RecordError(hr, message, false);
     }
+}
+
+bool CPrintToBitmap::CompletePending(std::size_t keep)
+{
+    bool ok = true;
+    while (m_pending.size() > keep) {
+        const std::unique_ptr<PendingFile> file = std::move(m_pending.front());
+        m_pending.pop_front();
+        ok = CompleteFile(*file) && ok;
+    }
+    return ok;
 }
 
 bool CPrintToBitmap::CloseOutput(PrintProgress* progress, bool success)
@@ -239,8 +252,9 @@ bool CPrintToBitmap::WriteFile(PrintProgress* progress, CPage& page, int copies,
         if (!settings.ToFileRerender)
             key = GetPageRenderKey(page, strip ? &strip->frame : nullptr);
         const bool keyed = key != PageRenderKey{};
-        // The same page as the one being written is copied from its file once it is there.
-        if (keyed && m_pending && m_pending->key == key && !CompletePending())
+        // The same page as one being written is copied from its file once it is there.
+        if (keyed && std::any_of(m_pending.begin(), m_pending.end(), [&](const auto& p) { return p->key == key; })
+            && !CompletePending())
             return false;
         PageCache& cache = GetPageCache();
         const QString pageKey = cache.PageKey(key);
@@ -270,8 +284,8 @@ bool CPrintToBitmap::WriteFile(PrintProgress* progress, CPage& page, int copies,
             ++m_renders;
             if (PrintCancelFlag.load())
                 return false;
-            // The page before is written while this one renders; one file is in writing at a time.
-            if (!CompletePending())
+            // The pages before are written while this one renders, at most two files at a time.
+            if (!CompletePending(kFilesInWriting - 1))
                 return false;
             if (CPrintTo::CBitmapDC::SavesPictureAsItIs(m_lut, m_sharpen, settings.BitmapFormat, settings.Mirror,
                                                         settings.BitmapRotate)) {
@@ -287,14 +301,12 @@ bool CPrintToBitmap::WriteFile(PrintProgress* progress, CPage& page, int copies,
                     return CPrintTo::CBitmapDC::WritePicture(std::move(picture), xResolution, yResolution, path,
                                                              format, quality);
                 });
-                m_pending = std::move(pending);
+                m_pending.push_back(std::move(pending));
                 PumpPrintMessages();
                 return !PrintCancelFlag.load();
             }
             dc.Save(path, m_lut, m_sharpen, settings.BitmapFormat, settings.BitmapQuality, settings.Mirror,
                     settings.BitmapRotate);
-        } else if (!CompletePending()) {
-            return false;
         }
         if (!FileWritten(path, copies, key, page.IsCacheable()))
             return false;

@@ -10,6 +10,7 @@
 #include "output/printto/printto.h"
 #include "platform/com/variant.h"
 
+#include <deque>
 #include <future>
 #include <map>
 #include <memory>
@@ -35,7 +36,7 @@ public:
     bool SplitCopies(QString* path, int copies);
 
 private:
-    // A page file being written while the next page renders, and what follows its writing.
+    // A page file being written while the next pages render, and what follows its writing.
     struct PendingFile {
         std::future<QString> error;
         QString path;
@@ -48,12 +49,14 @@ private:
     bool WriteFile(PrintProgress* progress, CPage& page, int copies, int index, int section, const CutStrip* strip);
     // The copies, the target's record and the page cache of a written file; false with the error.
     bool FileWritten(QString path, int copies, const PageRenderKey& key, bool cacheable);
-    // Waits for the file being written; false with its error recorded.
-    bool CompletePending();
+    // Waits, oldest first, until at most keep files are in writing; false with the first error
+    // recorded.
+    bool CompletePending(std::size_t keep = 0);
+    bool CompleteFile(PendingFile& file);
 
     Variant m_lut;
     CSharpenValues m_sharpen;
     std::map<PageRenderKey, QString> m_written;
     int m_renders = 0;
-    std::unique_ptr<PendingFile> m_pending;
+    std::deque<std::unique_ptr<PendingFile>> m_pending;
 };

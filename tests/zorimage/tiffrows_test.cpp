@@ -24,7 +24,7 @@ QImage TiffRowsPicture(int width, int height, QImage::Format format, int dotsPer
     return picture;
 }
 
-QByteArray QtTiff(const QImage& picture)
+QByteArray QtTiffRowsBytes(const QImage& picture)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -57,7 +57,7 @@ TEST(TiffRows, TheBytesOfQtsWriterForEveryOpaqueLayout)
         buffer.open(QIODevice::WriteOnly);
         QString error;
         ASSERT_TRUE(zorImage::codec::WriteTiffRows(picture, &buffer, &error)) << qPrintable(error);
-        const QByteArray expected = QtTiff(picture);
+        const QByteArray expected = QtTiffRowsBytes(picture);
         ASSERT_FALSE(expected.isEmpty());
         EXPECT_EQ(bytes.size(), expected.size());
         EXPECT_TRUE(bytes == expected);

@@ -171,18 +171,19 @@ TEST_F(BitmapTarget, AnEarlierFileThatIsGoneIsRenderedAgain)
     page.cacheable = true;
     GetPrintSettings().FilenameUse = FilenameName;
     CPrintToBitmap target{DocumentPtr()};
-    TestPage other(0.5, 0.5, qRgb(60, 50, 40), QStringLiteral("other"));
-    ASSERT_TRUE(target.Start(nullptr, 4));
+    TestPage other(0.5, 0.5, qRgb(60, 50, 40), QStringLiteral("other")), third(0.5, 0.5, qRgb(6, 5, 4), QStringLiteral("third"));
+    ASSERT_TRUE(target.Start(nullptr, 5));
     ASSERT_TRUE(target.Print(page, 0, -1));
-    // A file is written while the next page renders: it is there once the next page is printed.
+    // Files are written while the next two pages render: the first is there once they are printed.
     ASSERT_TRUE(target.Print(other, 0, -1));
+    ASSERT_TRUE(target.Print(third, 0, -1));
     // The written file goes, and the cache lets its copy go: nothing is left to copy.
     ASSERT_TRUE(QFile::remove(folder + "/again.jpg"));
     GetPageCache().Trim(0);
     ASSERT_TRUE(target.Print(page, 0, -1));
-    EXPECT_EQ(target.RenderCount(), 3);
+    EXPECT_EQ(target.RenderCount(), 4);
     ASSERT_TRUE(target.Print(page, 0, -1));
-    EXPECT_EQ(target.RenderCount(), 3) << "the new file is copied from then on";
+    EXPECT_EQ(target.RenderCount(), 4) << "the new file is copied from then on";
     EXPECT_TRUE(QFile::exists(folder + "/again#2.jpg"));
     EXPECT_TRUE(QFile::exists(folder + "/again#3.jpg"));
     ASSERT_TRUE(target.Finish(true));
