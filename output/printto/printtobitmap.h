@@ -1,7 +1,9 @@
 // CPrintToBitmap: the target of "ToScript" 2. Every printed page, or every cut piece of one,
 // becomes a bitmap file in the bitmap output folder, named by the Filename settings and written
 // in the bitmap settings' format, resolution and quality. A page printed again in the target's
-// life, or found in the page cache, is copied instead of rendered.
+// life, or found in the page cache, is copied instead of rendered. JPEG and TIFF files that need
+// no change of their pixels are written while the next pages render: every file is complete,
+// or its failure recorded, when the output closes.
 #pragma once
 
 #include "model/imagesexportoptions.h"
