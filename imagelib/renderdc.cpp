@@ -114,6 +114,8 @@ CZorRenderDC::CZorRenderDC(HDC target, const zorImage::TZorRenderContext& contex
     // An empty band makes no picture: it is drawn directly.
     if (width <= 0 || height <= 0)
         return;
+    if (force && IsReadableTarget(target) && OverTarget())
+        return;
     const int dpiX = context.dpiX > 0 ? int(context.dpiX) : GetDeviceCaps(target, LOGPIXELSX);
     const int dpiY = context.dpiY > 0 ? int(context.dpiY) : GetDeviceCaps(target, LOGPIXELSY);
     auto* offscreen = new CBitmapDC;
@@ -123,8 +125,11 @@ CZorRenderDC::CZorRenderDC(HDC target, const zorImage::TZorRenderContext& contex
     }
     m_offscreen = offscreen;
     m_dc = offscreen->Handle();
-    std::memset(offscreen->Bits(), 0xFF, size_t(offscreen->Stride()) * size_t(offscreen->Height()));
-    if (force && IsReadableTarget(target)) {
+    const bool copied = force && IsReadableTarget(target);
+    // A buffer that starts as a copy of the target needs no white first.
+    if (!copied)
+        std::memset(offscreen->Bits(), 0xFF, size_t(offscreen->Stride()) * size_t(offscreen->Height()));
+    if (copied) {
         // Colours are matched once, when the buffer goes back.
         const int mode = SetICMMode(target, ICM_QUERY);
         SetICMMode(m_dc, ICM_OFF);
@@ -135,8 +140,35 @@ CZorRenderDC::CZorRenderDC(HDC target, const zorImage::TZorRenderContext& contex
     SetWindowOrgEx(m_dc, m_rect.left, m_rect.top, nullptr);
 }
 
+// The band drawn straight into the target's own pixels over the band: the copy in and out of a
+// buffer would give the same pixels.
+bool CZorRenderDC::OverTarget()
+{
+    HBITMAP view = CreateBitmapOverDC(m_target, m_rect);
+    if (!view)
+        return false;
+    HDC dc = CreateCompatibleDC(m_target);
+    if (!dc || !SelectObject(dc, view)) {
+        if (dc)
+            DeleteDC(dc);
+        DeleteObject(view);
+        return false;
+    }
+    if (const int mode = SetICMMode(m_target, ICM_QUERY))
+        SetICMMode(dc, mode);
+    SetWindowOrgEx(dc, m_rect.left, m_rect.top, nullptr);
+    m_dc = dc;
+    m_view = view;
+    return true;
+}
+
 CZorRenderDC::~CZorRenderDC()
 {
+    if (m_view) {
+        DeleteDC(m_dc);
+        DeleteObject(m_view);
+        return;
+    }
     if (!m_offscreen)
         return;
     SetWindowOrgEx(m_dc, 0, 0, nullptr);

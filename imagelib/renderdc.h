@@ -57,21 +57,26 @@ public:
     // Direct: draws on dc and owns nothing.
     explicit CZorRenderDC(HDC dc);
     // Offscreen over the context's device rectangle, white, copied to the target when it goes;
-    // unforced, a target whose pixels can be read back is drawn directly, and forced, the buffer
-    // starts as a copy of such a target. When no buffer can be made it draws directly.
+    // unforced, a target whose pixels can be read back is drawn directly, and forced, such a
+    // target's own pixels over the rectangle are drawn on in place through a context of their
+    // own (a buffer that starts as a copy of them where the target's mapping or clip does not
+    // allow it). When no buffer can be made it draws directly.
     CZorRenderDC(HDC target, const zorImage::TZorRenderContext& context, bool force);
     ~CZorRenderDC();
     CZorRenderDC(const CZorRenderDC&) = delete;
     CZorRenderDC& operator=(const CZorRenderDC&) = delete;
 
     HDC Handle() const { return m_dc; }
-    bool IsOffscreen() const { return m_offscreen != nullptr; }
+    bool IsOffscreen() const { return m_offscreen != nullptr || m_view != nullptr; }
 
 private:
+    bool OverTarget();
+
     HDC m_target;
     HDC m_dc;
     RECT m_rect{};
     CBitmapDC* m_offscreen = nullptr;
+    HBITMAP m_view = nullptr; // a band of the target's own pixels, drawn on in place
 };
 
 // Whether a device context's pixels can be read back: a memory context or a raster printer.

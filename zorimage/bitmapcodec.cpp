@@ -6,6 +6,7 @@
 #include "zorimage/bitmapinterfaces.h"
 #include "zorimage/engine.h"
 #include "zorimage/errors.h"
+#include "zorimage/tiffrows.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -441,6 +442,9 @@ bool Encode(const QImage& image, const char* qtFormat, int quality, QIODevice* o
         painter.end();
         picture = flat;
     }
+    // The TIFF rows are converted strip by strip as they are written: the bytes Qt's writer gives.
+    if (qstrcmp(qtFormat, "TIFF") == 0 && TiffRowsFit(picture))
+        return WriteTiffRows(picture, out, error);
     // Both writers take RGB888 rows as they stand; from RGB32 the TIFF writer would copy and
     // convert the picture in chunks, the JPEG writer convert it pixel by pixel. The same bytes.
     if ((jpeg || qstrcmp(qtFormat, "TIFF") == 0) && picture.format() == QImage::Format_RGB32)

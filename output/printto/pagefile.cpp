@@ -7,9 +7,13 @@
 #include "platform/com/bstr.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdibitmap.h"
+#include "platform/gdi/opaquepixels.h"
+#include "zorimage/bitmapcodec.h"
 #include "zorimage/bitmapinterfaces.h"
 #include "zorimage/engine.h"
 
+#include <QSaveFile>
+#include <cmath>
 #include <memory>
 
 using namespace zorImage;
@@ -68,4 +72,51 @@ void CPrintTo::CBitmapDC::Save(const QString& path, const VARIANT& lut, const CS
         engine::Check<IBitmap>(bitmap->Rotate(float(quarterTurns) * 0.25f));
     const BStr file(path);
     engine::Check<IBitmap>(bitmap->SaveFile(file.Get(), EngineFormat(fileType), 0, fileType == BitmapJpeg ? quality : 0));
+}
+
+bool CPrintTo::CBitmapDC::SavesPictureAsItIs(const VARIANT& lut, const CSharpenValues& sharpen, int fileType,
+                                             bool mirror, int quarterTurns)
+{
+    return lut.vt == VT_EMPTY && !sharpen.on && !mirror && quarterTurns == 0
+        && (fileType == BitmapJpeg || fileType == BitmapTiff);
+}
+
+QImage CPrintTo::CBitmapDC::TakePicture()
+{
+    GdiBitmap pixels;
+    Finish(&pixels);
+    return pixels.ToImage();
+}
+
+QString CPrintTo::CBitmapDC::WritePicture(QImage picture, int xResolution, int yResolution, const QString& path,
+                                          int fileType, int quality)
+{
+    // The JPEG writer takes RGB888 rows as they stand, the TIFF rows are converted strip by strip
+    // as they are written; the engine's bitmap would hold the page as 32-bit pixels first. The
+    // same bytes.
+    if (fileType == BitmapJpeg && picture.format() != QImage::Format_RGB888) {
+        QImage rows = ConvertOpaquePicture(picture, QImage::Format_RGB888);
+        picture = rows.isNull() ? picture.convertToFormat(QImage::Format_RGB888) : std::move(rows);
+    }
+    if (picture.isNull())
+        return QStringLiteral("no memory to write %1").arg(path);
+    // As the engine's bitmap keeps a resolution in dots per inch; set only when it differs, since
+    // setting copies pixels the picture shares.
+    const int xMetre = int(std::lround(xResolution / 0.0254)), yMetre = int(std::lround(yResolution / 0.0254));
+    if (picture.dotsPerMeterX() != xMetre)
+        picture.setDotsPerMeterX(xMetre);
+    if (picture.dotsPerMeterY() != yMetre)
+        picture.setDotsPerMeterY(yMetre);
+    QSaveFile out(path);
+    QString error;
+    if (!out.open(QIODevice::WriteOnly))
+        return QStringLiteral("%1 cannot be written: %2").arg(path, out.errorString());
+    const int option = fileType == BitmapJpeg ? quality : 0;
+    if (!zorImage::codec::Encode(picture, fileType == BitmapJpeg ? "JPEG" : "TIFF", zorImage::codec::JpegQuality(option),
+                                 &out, &error))
+        return out.error() != QFileDevice::NoError ? QStringLiteral("%1 cannot be written: %2").arg(path, out.errorString())
+                                                   : error;
+    if (!out.commit())
+        return QStringLiteral("%1 cannot be written: %2").arg(path, out.errorString());
+    return QString();
 }

@@ -11,6 +11,7 @@
 #include "platform/com/hresult.h"
 #include "platform/com/unknown.h"
 
+#include <QImage>
 #include <QString>
 #include <map>
 
@@ -126,6 +127,15 @@ public:
         // JPEG only. The device context is finished by it. Engine failures are raised.
         void Save(const QString& path, const VARIANT& lut, const CSharpenValues& sharpen, int fileType,
                   int quality, bool mirror, int quarterTurns);
+        // Whether Save changes no pixel on the way and writes JPEG or TIFF: then WritePicture
+        // writes the same file from the finished picture, on any thread.
+        static bool SavesPictureAsItIs(const VARIANT& lut, const CSharpenValues& sharpen, int fileType, bool mirror,
+                                       int quarterTurns);
+        // Ends drawing: the page's pixels, to hand on.
+        QImage TakePicture();
+        // Writes a finished picture as Save writes it at the resolution; empty, or the error.
+        static QString WritePicture(QImage picture, int xResolution, int yResolution, const QString& path,
+                                    int fileType, int quality);
     };
 
 protected:

@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace zorImage;
 
 namespace {
@@ -50,6 +52,9 @@ std::vector<CutStrip> CutPieces(CPage& page)
     const PageInches size = PageSizeInInches(page);
     return marks.GetPositions(Inches, float(size.width), float(size.height));
 }
+
+// Page files written at once while the next page renders.
+constexpr std::size_t kFilesInWriting = 2;
 
 } // namespace
 
@@ -186,6 +191,55 @@ bool CPrintToBitmap::SplitCopies(QString* path, int copies)
     return true;
 }
 
+bool CPrintToBitmap::FileWritten(QString path, int copies, const PageRenderKey& key, bool cacheable)
+{
+    const CPrint& settings = GetPrintSettings();
+    if (!settings.ToFileRerender && settings.ToFileCopies && copies > 1 && !SplitCopies(&path, copies))
+        return false;
+    const bool keyed = key != PageRenderKey{};
+    if (keyed && !m_written.count(key))
+        m_written[key] = path;
+    PageCache& cache = GetPageCache();
+    const QString pageKey = cache.PageKey(key);
+    if (keyed && cacheable && !cache.Contains(pageKey)) {
+        const QString cached = cache.NewFile(pageKey);
+        if (!cached.isEmpty() && !CopyOver(path, cached))
+            cache.Remove(pageKey);
+    }
+    return true;
+}
+
+bool CPrintToBitmap::CompleteFile(PendingFile& file)
+{
+    try {
+        const QString error = file.error.get();
+        if (!error.isEmpty())
+            return RecordError(HRESULT_FROM_WIN32(ERROR_WRITE_FAULT), error, false);
+        return FileWritten(file.path, file.copies, file.key, file.cacheable);
+    } catch (...) {
+        QString message;
+        const HRESULT hr = CaughtException().GetMessage(message);
+        return RecordError(hr, message, false);
+    }
+}
+
+bool CPrintToBitmap::CompletePending(std::size_t keep)
+{
+    bool ok = true;
+    while (m_pending.size() > keep) {
+        const std::unique_ptr<PendingFile> file = std::move(m_pending.front());
+        m_pending.pop_front();
+        ok = CompleteFile(*file) && ok;
+    }
+    return ok;
+}
+
+bool CPrintToBitmap::CloseOutput(PrintProgress* progress, bool success)
+{
+    const bool written = CompletePending();
+    return CPrintTo::CloseOutput(progress, success && written) && written;
+}
+
 bool CPrintToBitmap::WriteFile(PrintProgress* progress, CPage& page, int copies, int index, int section,
                                const CutStrip* strip)
 {
@@ -198,6 +252,10 @@ bool CPrintToBitmap::WriteFile(PrintProgress* progress, CPage& page, int copies,
         if (!settings.ToFileRerender)
             key = GetPageRenderKey(page, strip ? &strip->frame : nullptr);
         const bool keyed = key != PageRenderKey{};
+        // The same page as one being written is copied from its file once it is there.
+        if (keyed && std::any_of(m_pending.begin(), m_pending.end(), [&](const auto& p) { return p->key == key; })
+            && !CompletePending())
+            return false;
         PageCache& cache = GetPageCache();
         const QString pageKey = cache.PageKey(key);
         bool copied = false;
@@ -226,18 +284,32 @@ bool CPrintToBitmap::WriteFile(PrintProgress* progress, CPage& page, int copies,
             ++m_renders;
             if (PrintCancelFlag.load())
                 return false;
+            // The pages before are written while this one renders, at most two files at a time.
+            if (!CompletePending(kFilesInWriting - 1))
+                return false;
+            if (CPrintTo::CBitmapDC::SavesPictureAsItIs(m_lut, m_sharpen, settings.BitmapFormat, settings.Mirror,
+                                                        settings.BitmapRotate)) {
+                auto pending = std::make_unique<PendingFile>();
+                pending->path = path;
+                pending->copies = copies;
+                pending->key = key;
+                pending->cacheable = page.IsCacheable();
+                const int format = settings.BitmapFormat, quality = settings.BitmapQuality;
+                const int xResolution = dc.XResolution(), yResolution = dc.YResolution();
+                pending->error = std::async(std::launch::async, [picture = dc.TakePicture(), xResolution, yResolution,
+                                                                 path, format, quality]() mutable {
+                    return CPrintTo::CBitmapDC::WritePicture(std::move(picture), xResolution, yResolution, path,
+                                                             format, quality);
+                });
+                m_pending.push_back(std::move(pending));
+                PumpPrintMessages();
+                return !PrintCancelFlag.load();
+            }
             dc.Save(path, m_lut, m_sharpen, settings.BitmapFormat, settings.BitmapQuality, settings.Mirror,
                     settings.BitmapRotate);
         }
-        if (!settings.ToFileRerender && settings.ToFileCopies && copies > 1 && !SplitCopies(&path, copies))
+        if (!FileWritten(path, copies, key, page.IsCacheable()))
             return false;
-        if (keyed && !m_written.count(key))
-            m_written[key] = path;
-        if (keyed && page.IsCacheable() && !cache.Contains(pageKey)) {
-            const QString cached = cache.NewFile(pageKey);
-            if (!cached.isEmpty() && !CopyOver(path, cached))
-                cache.Remove(pageKey);
-        }
     } catch (...) {
         QString message;
         const HRESULT hr = CaughtException().GetMessage(message);

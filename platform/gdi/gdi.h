@@ -50,6 +50,11 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // A bitmap over a picture that stays the caller's: drawing into the bitmap changes it in place.
 HBITMAP CreateBitmapOverImage(QImage* image);
+// A bitmap over a rectangle (logical units) of the picture a memory device context draws on,
+// drawn on in place: what a copy of the rectangle, drawn on and copied back, would leave. Null
+// when the context is no plain picture there: a mapping other than a shift by whole pixels, a
+// clip that cuts the rectangle, a rectangle outside the picture, a picture with alpha.
+HBITMAP CreateBitmapOverDC(HDC dc, const RECT& rect);
 // A bitmap's pixels (rows top down, with the resolution), a null picture for no bitmap. The
 // picture shares the pixels until either side changes them; a section's bits pointer then no
 // longer reaches what the bitmap shows.

@@ -1,6 +1,7 @@
 // The drawing objects: bitmaps, brushes, pens, fonts and regions, their selection and deletion.
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdiobjects_p.h"
+#include "platform/gdi/opaquepixels.h"
 #include "platform/gdi/picturememory.h"
 
 #include "platform/system/lasterror.h"
@@ -179,6 +180,33 @@ HBITMAP CreateBitmapOverImage(QImage* image)
     }
     auto* bitmap = new BitmapObject;
     bitmap->external = image;
+    return bitmap;
+}
+
+HBITMAP CreateBitmapOverDC(HDC dc, const RECT& rect)
+{
+    if (!gdi::IsLiveDC(dc) || dc->kind != HDC__::Kind::Memory || dc->external || !dc->bitmap || dc->bitmap->stock)
+        return nullptr;
+    QImage* pixels = dc->surface();
+    if (!pixels || !IsOpaqueFormat(pixels->format()))
+        return nullptr;
+    const QTransform m = dc->toDevice();
+    if (m.type() > QTransform::TxTranslate || m.dx() != std::trunc(m.dx()) || m.dy() != std::trunc(m.dy()))
+        return nullptr;
+    const QRect area = QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)).translated(int(m.dx()), int(m.dy()));
+    if (area.isEmpty() || !pixels->rect().contains(area))
+        return nullptr;
+    if (dc->hasClip && !QRegion(area).subtracted(dc->clip).isEmpty())
+        return nullptr;
+    dc->endPainting();
+    // Writable bits: a picture shared with a copy is detached now, not behind the view's back.
+    uchar* bits = pixels->bits();
+    const int bytes = pixels->depth() / 8;
+    auto* bitmap = new BitmapObject;
+    bitmap->own = QImage(bits + std::size_t(area.top()) * std::size_t(pixels->bytesPerLine()) + std::size_t(area.left()) * std::size_t(bytes),
+                         area.width(), area.height(), pixels->bytesPerLine(), pixels->format());
+    bitmap->own.setDotsPerMeterX(pixels->dotsPerMeterX());
+    bitmap->own.setDotsPerMeterY(pixels->dotsPerMeterY());
     return bitmap;
 }
 

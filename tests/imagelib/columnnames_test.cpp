@@ -6,6 +6,7 @@
 #include "platform/gdi/gdi.h"
 #include "tests/support/testenv.h"
 #include "tests/zorimage/compositetestutil.h"
+#include "zorimage/engine.h"
 
 #include <QDir>
 #include <QRect>
@@ -470,6 +471,82 @@ TEST(ColumnNamesImage, GoldenPixels)
             diff += again.pixel(x, y) != picture.pixel(x, y);
     EXPECT_EQ(diff, 0) << item->Names().FittedNamesSize() << " " << item->Names().FittedHeadingSize();
     EXPECT_EQ(headings().size(), 2);
+}
+
+const testenv::GlobalReset kColumnnamesBudget([] { SetBandBudget(0); });
+
+// A target of one kind: a 32-bit picture, the 24-bit section of a page bitmap, or a 32-bit
+// picture behind a clip that cuts every band (what is drawn there goes through a buffer).
+struct ColumnnamesTarget {
+    enum Kind { Picture, PageBitmap, Clipped };
+    QImage picture;
+    HBITMAP bitmap = nullptr;
+    HDC dc = nullptr;
+    ColumnnamesTarget(Kind kind, int w, int h)
+    {
+        dc = CreateCompatibleDC(nullptr);
+        if (kind == PageBitmap) {
+            BITMAPINFO info{};
+            info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+            info.bmiHeader.biWidth = w;
+            info.bmiHeader.biHeight = -h;
+            info.bmiHeader.biPlanes = 1;
+            info.bmiHeader.biBitCount = 24;
+            info.bmiHeader.biCompression = BI_RGB;
+            void* bits = nullptr;
+            bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        } else {
+            picture = QImage(w, h, QImage::Format_RGB32);
+            bitmap = CreateBitmapOverImage(&picture);
+        }
+        SelectObject(dc, bitmap);
+        const RECT all{0, 0, w, h};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        if (kind == Clipped)
+            IntersectClipRect(dc, 0, 0, w * 2 / 3, h);
+    }
+    ~ColumnnamesTarget()
+    {
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+    QImage Pixels() const { return ImageOfBitmap(bitmap).convertToFormat(QImage::Format_RGB32); }
+};
+
+TEST(ColumnNamesImage, BandsGiveTheOneBandPixelsOnEveryTarget)
+{
+    auto item = NewNames();
+    FillColumnnames(item->Names(), {{"Class 1", "Ann Lee", "Bob Day", "Cy Moss"}, {"Class 2", "Di Roe", "Ed Fox"}});
+    item->put_HeadingColor(0x0000FF);
+    const int w = 300, h = 210;
+    const TZorRenderContext context = MakeRenderContext(Inches, 0, 0, 3.0, 2.1, RECT{0, 0, w, h}, 100, 100);
+    struct Case {
+        const char* name;
+        ColumnnamesTarget::Kind kind;
+        double rotation;
+    } cases[] = {
+        {"picture", ColumnnamesTarget::Picture, 0},
+        {"picture, turned", ColumnnamesTarget::Picture, 0.1},
+        {"page bitmap", ColumnnamesTarget::PageBitmap, 0},
+        {"clipped picture", ColumnnamesTarget::Clipped, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TZorFrame frame{Inches, 1.5, 1.05, 2.6, 1.8, c.rotation};
+        ColumnnamesTarget one(c.kind, w, h), many(c.kind, w, h);
+        SetBandBudget(0);
+        ASSERT_EQ(item->Draw(one.dc, &context, &frame, nullptr, kDrawOneBand), S_OK);
+        SetBandBudget(w * h * 3 / 7 + 1); // seven bands
+        ASSERT_EQ(item->Draw(many.dc, &context, &frame, nullptr, kDrawLayered), S_OK);
+        SetBandBudget(0);
+        const QImage expected = one.Pixels(), banded = many.Pixels();
+        int ink = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ink += (expected.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        EXPECT_GT(ink, 200);
+        EXPECT_EQ(banded, expected);
+    }
 }
 
 TEST(ColumnNamesImage, TurnedFramesTurnTheText)

@@ -43,16 +43,37 @@ TEST(RenderDC, AMemoryTargetIsDrawnDirectlyUnlessForced)
         EXPECT_EQ(band.Handle(), canvas.dc);
     }
     {
-        // Forced: a buffer that starts as a copy of what the target shows, in target coordinates.
+        // Forced: a context of its own over the band of the target's pixels, in target
+        // coordinates, drawn on in place and bounded by the band.
         CZorRenderDC band(canvas.dc, Band(RECT{0, 10, 40, 30}), true);
         ASSERT_TRUE(band.IsOffscreen());
         EXPECT_NE(band.Handle(), canvas.dc);
         EXPECT_EQ(GetPixel(band.Handle(), 5, 15) & 0xFFFFFF, 0x996633u); // 0xBBGGRR
         Paint(band.Handle(), RECT{0, 12, 10, 14}, 0x0000FF);
+        EXPECT_EQ(canvas.At(5, 12), 0xFF0000u);
+        Paint(band.Handle(), RECT{0, 0, 40, 40}, 0x00FF00);
+    }
+    EXPECT_EQ(canvas.At(5, 12), 0x00FF00u);
+    EXPECT_EQ(canvas.At(5, 9), 0x336699u);
+    EXPECT_EQ(canvas.At(5, 30), 0x336699u);
+}
+
+TEST(RenderDC, AForcedBandOfAClippedMemoryTargetGoesThroughABuffer)
+{
+    zitest::Canvas canvas(40, 40);
+    canvas.picture.fill(0x336699);
+    IntersectClipRect(canvas.dc, 0, 0, 20, 40);
+    {
+        // A buffer that starts as a copy of what the target shows; the clip holds when it goes back.
+        CZorRenderDC band(canvas.dc, Band(RECT{0, 10, 40, 30}), true);
+        ASSERT_TRUE(band.IsOffscreen());
+        EXPECT_EQ(GetPixel(band.Handle(), 5, 15) & 0xFFFFFF, 0x996633u);
+        Paint(band.Handle(), RECT{0, 12, 40, 14}, 0x0000FF);
         EXPECT_EQ(canvas.At(5, 12), 0x336699u); // not yet
     }
     EXPECT_EQ(canvas.At(5, 12), 0xFF0000u);
-    EXPECT_EQ(canvas.At(20, 20), 0x336699u);
+    EXPECT_EQ(canvas.At(30, 12), 0x336699u);
+    EXPECT_EQ(canvas.At(5, 20), 0x336699u);
 }
 
 TEST(RenderDC, AScreenTargetGetsAWhiteBufferCopiedBackWhenItGoes)

@@ -2,11 +2,14 @@
 // across targets, cut pieces, cancelling, and what tiffinfo and vipsheader read in the files.
 #include "output/printing/print.h"
 #include "output/printing/printprogress.h"
+#include "output/pages/printerdevice.h"
 #include "output/printto/createprinttarget.h"
 #include "output/printto/pagecache.h"
+#include "output/printto/pagerenderkey.h"
 #include "output/printto/printcounts.h"
 #include "output/printto/printtobitmap.h"
 #include "tests/output/printto/testpages.h"
+#include "platform/com/variant.h"
 
 #include <QCryptographicHash>
 #include <QImage>
@@ -168,16 +171,20 @@ TEST_F(BitmapTarget, AnEarlierFileThatIsGoneIsRenderedAgain)
     page.cacheable = true;
     GetPrintSettings().FilenameUse = FilenameName;
     CPrintToBitmap target{DocumentPtr()};
-    ASSERT_TRUE(target.Start(nullptr, 3));
+    TestPage other(0.5, 0.5, qRgb(60, 50, 40), QStringLiteral("other")), third(0.5, 0.5, qRgb(6, 5, 4), QStringLiteral("third"));
+    ASSERT_TRUE(target.Start(nullptr, 5));
     ASSERT_TRUE(target.Print(page, 0, -1));
+    // Files are written while the next two pages render: the first is there once they are printed.
+    ASSERT_TRUE(target.Print(other, 0, -1));
+    ASSERT_TRUE(target.Print(third, 0, -1));
     // The written file goes, and the cache lets its copy go: nothing is left to copy.
     ASSERT_TRUE(QFile::remove(folder + "/again.jpg"));
     GetPageCache().Trim(0);
     ASSERT_TRUE(target.Print(page, 0, -1));
-    EXPECT_EQ(target.RenderCount(), 2);
-    EXPECT_TRUE(QFile::exists(folder + "/again#2.jpg"));
+    EXPECT_EQ(target.RenderCount(), 4);
     ASSERT_TRUE(target.Print(page, 0, -1));
-    EXPECT_EQ(target.RenderCount(), 2) << "the new file is copied from then on";
+    EXPECT_EQ(target.RenderCount(), 4) << "the new file is copied from then on";
+    EXPECT_TRUE(QFile::exists(folder + "/again#2.jpg"));
     EXPECT_TRUE(QFile::exists(folder + "/again#3.jpg"));
     ASSERT_TRUE(target.Finish(true));
 }
@@ -219,6 +226,91 @@ TEST_F(BitmapTarget, TiffFilesCarryTheirSizeResolutionAndTurn)
         EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Resolution: 100(\\.0+)?, 100(\\.0+)? pixels/inch"))))
             << info.toStdString();
     }
+}
+
+// What Pillow reads in a picture file: width, height, dots per inch, format, mode and the centre
+// pixel.
+QString PillowPrinttobitmap(const QString& path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\n"
+                                 "d = im.info.get('dpi', (0, 0))\n"
+                                 "print(im.size[0], im.size[1], round(float(d[0])), im.format, im.mode, "
+                                 "im.getpixel((im.size[0] // 2, im.size[1] // 2)))"),
+                  path});
+    python.waitForFinished(60000);
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+TEST_F(BitmapTarget, JpegAndTiffFilesAreTheBytesTheEngineWritesForThePage)
+{
+    struct Case {
+        const char* name;
+        int format;
+        const char* ext;
+        int quality;
+        const char* pillow;
+    } cases[] = {
+        {"JPEG best", BitmapJpeg, "jpg", 1, "150 120 150 JPEG RGB"},
+        {"JPEG 60", BitmapJpeg, "jpg", 60, "150 120 150 JPEG RGB"},
+        {"TIFF", BitmapTiff, "tif", 0, "150 120 150 TIFF RGB (40, 160, 220)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPrint& print = GetPrintSettings();
+        print.BitmapFormat = c.format;
+        print.BitmapQuality = c.quality;
+        print.FilenameExt = QLatin1String(c.ext);
+        print.FilenamePre = QStringLiteral("q%1-").arg(c.quality);
+        print.FilenameNextNo = 1;
+        print.BitmapDPI = 150;
+        TestPage page(1.0, 0.8, qRgb(40, 160, 220));
+        // Two pages, so that one is written while the other renders.
+        TestPage other(1.0, 0.8, qRgb(200, 10, 10));
+        CPrintToBitmap target{DocumentPtr()};
+        ASSERT_TRUE(target.Start(nullptr, 2));
+        ASSERT_TRUE(target.Print(page, 0, -1));
+        ASSERT_TRUE(target.Print(other, 0, -1));
+        ASSERT_TRUE(target.Finish(true));
+        const QString written = folder + QStringLiteral("/q%1-1.%2").arg(c.quality).arg(QLatin1String(c.ext));
+        // The engine's own way: the page rendered into its bitmap and saved through the engine.
+        const QString engine = folder + QStringLiteral("/engine.%1").arg(QLatin1String(c.ext));
+        {
+            CPrintTo::CBitmapDC dc;
+            ASSERT_TRUE(dc.Create(nullptr, 150, 150, 150, 120));
+            {
+                ThePrinterDevice device(dc.GetSafeHdc(), print.Align);
+                RenderPageToBitmap(device, page, dc, nullptr);
+            }
+            dc.Save(engine, Variant(), CSharpenValues{}, c.format, c.quality, false, 0);
+        }
+        QFile a(written), b(engine);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+        const QByteArray bytes = a.readAll();
+        EXPECT_FALSE(bytes.isEmpty());
+        EXPECT_TRUE(bytes == b.readAll());
+        EXPECT_TRUE(PillowPrinttobitmap(written).startsWith(QLatin1String(c.pillow))) << qPrintable(PillowPrinttobitmap(written));
+        QFile::remove(engine);
+    }
+}
+
+TEST_F(BitmapTarget, AFileThatCannotBeWrittenFailsTheJob)
+{
+    CPrint& print = GetPrintSettings();
+    print.FilenameUse = FilenameSequential;
+    print.FilenameNextNo = 1;
+    print.FilenamePre = QStringLiteral("p");
+    // Where the first file goes stands a folder.
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("p1.jpg")));
+    CPrintToBitmap target{DocumentPtr()};
+    ASSERT_TRUE(target.Start(nullptr, 2));
+    TestPage first(0.5, 0.5, qRgb(1, 2, 3)), second(0.5, 0.5, qRgb(4, 5, 6));
+    const bool printed = target.Print(first, 0, -1) && target.Print(second, 0, -1);
+    EXPECT_FALSE(target.Finish(printed) && printed);
+    EXPECT_TRUE(target.ErrorMessage().contains(QStringLiteral("p1.jpg"))) << qPrintable(target.ErrorMessage());
 }
 
 TEST_F(BitmapTarget, JpegPngTargaAndBmpFilesAreReadByAnotherReader)

@@ -453,6 +453,57 @@ TEST(GdiBitmaps, BitmapIsInOneDeviceContextAtATime)
     DeleteDC(other);
 }
 
+TEST(GdiBitmaps, ABitmapOverADeviceContextDrawsOnItsPixelsOrIsRefused)
+{
+    TestDib dib(20, 10);
+    // A shift by whole pixels: the rectangle is in the context's logical units.
+    SetWindowOrgEx(dib.dc(), -2, -1, nullptr);
+    HBITMAP view = CreateBitmapOverDC(dib.dc(), RECT{1, 2, 11, 6});
+    ASSERT_NE(view, nullptr);
+    HDC over = CreateCompatibleDC(dib.dc());
+    SelectObject(over, view);
+    const RECT all{0, 0, 40, 40};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(over, &all, red);
+    DeleteObject(red);
+    DeleteDC(over);
+    DeleteObject(view);
+    const QImage pixels = dib.image();
+    // Device pixels 3 to 12 across and 3 to 6 down, nothing outside them.
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            EXPECT_EQ(pixels.pixel(x, y) & 0xFFFFFF, x >= 3 && x < 13 && y >= 3 && y < 7 ? 0xFF0000u : 0xFFFFFFu)
+                << x << "," << y;
+    SetWindowOrgEx(dib.dc(), 0, 0, nullptr);
+    struct Refused {
+        const char* name;
+        std::function<void(HDC)> set;
+        RECT rect;
+    } refused[] = {
+        {"outside the picture", [](HDC) {}, RECT{15, 0, 25, 5}},
+        {"an empty rectangle", [](HDC) {}, RECT{5, 5, 5, 8}},
+        {"a clip that cuts it", [](HDC dc) { IntersectClipRect(dc, 0, 0, 8, 10); }, RECT{0, 0, 10, 5}},
+        {"a scaling mapping", [](HDC dc) {
+             SetMapMode(dc, MM_ANISOTROPIC);
+             SetWindowExtEx(dc, 1, 1, nullptr);
+             SetViewportExtEx(dc, 2, 2, nullptr);
+         }, RECT{0, 0, 5, 5}},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.name);
+        TestDib other(20, 10);
+        c.set(other.dc());
+        EXPECT_EQ(CreateBitmapOverDC(other.dc(), c.rect), nullptr);
+    }
+    QImage alpha(8, 8, QImage::Format_ARGB32);
+    HBITMAP alphaBitmap = CreateBitmapOverImage(&alpha);
+    HDC alphaDC = CreateCompatibleDC(nullptr);
+    SelectObject(alphaDC, alphaBitmap);
+    EXPECT_EQ(CreateBitmapOverDC(alphaDC, RECT{0, 0, 4, 4}), nullptr) << "a picture with alpha";
+    DeleteDC(alphaDC);
+    DeleteObject(alphaBitmap);
+}
+
 TEST(GdiDevice, CapabilitiesFollowTheReference)
 {
     HDC display = CreateICW(u"DISPLAY", nullptr, nullptr, nullptr);
