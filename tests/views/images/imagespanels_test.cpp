@@ -399,6 +399,27 @@ TEST_F(ImagesPanels, FineTunePageAdjustsTheProfileAtTheSampleAndDropsTheAdjustme
     m_program.Unadvise(&trials);
 }
 
+TEST_F(ImagesPanels, FineTuneTrackbarStepsWithoutADragAreKeptInTheProfileAtOnce)
+{
+    OpenJob job(4);
+    CImagesView& view = *job.view;
+    CImagePrimatteDlg& panel = *view.PrimattePanel();
+    CImagePrimatteDlg::FineTune& page = *panel.FineTunePage();
+    job.doc.SetImageChromaKey(job.Image(1), ProfileKeyImagespanels("p"));
+    view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+    QTest::mouseClick(panel.Button(ImagesCmd::OpFineTune), Qt::LeftButton);
+    PrimatteSendSample picked(Variant(LONG(0x00204060)));
+    job.doc.FireEvent(&picked);
+    QSlider* mpoly = page.Trackbar(1);
+    ASSERT_TRUE(mpoly->isEnabled());
+    mpoly->setPageStep(5000);
+    mpoly->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(page.WorkingProfile(), QStringLiteral("p;tune=0,0.5,0"));
+    EXPECT_EQ(mpoly->value(), 0) << "back in the middle";
+    EXPECT_TRUE(page.IsAdjusted());
+    EXPECT_TRUE(page.ApplyButton()->isEnabled());
+}
+
 TEST_F(ImagesPanels, ASampleOnTheSpillColourPageBecomesItsColourAndIsPreviewed)
 {
     OpenJob job(4);
