@@ -36,6 +36,7 @@
 #include <QSlider>
 
 #include <QComboBox>
+#include <QInputDialog>
 #include <QMainWindow>
 #include <QToolButton>
 #include <QListWidget>
@@ -389,6 +390,30 @@ TEST_P(CorrectBarBothBackEnds, AddingAViewSetKeepsTheMainWindowDisabledWhileTheN
     EXPECT_FALSE(main.isEnabled()) << "a window disabled before stays disabled";
     CImageCorrectDlg::Input() = nullptr;
     SetProgressMainWindow(nullptr);
+}
+
+TEST_P(CorrectBarBothBackEnds, TheNameBoxOverTheDisabledMainWindowTakesInput)
+{
+    QMainWindow main;
+    SetProgressMainWindow(&main);
+    auto* bar = new CImageCorrectDlg(m_document, &main);
+    main.setCentralWidget(bar);
+    main.show();
+    bool boxEnabled = false, mainEnabled = true;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        boxEnabled = box->isEnabled();
+        mainEnabled = main.isEnabled();
+        box->setTextValue(QStringLiteral("Yearbook"));
+        box->accept();
+    });
+    bar->OnAddViewSet();
+    SetProgressMainWindow(nullptr);
+    EXPECT_TRUE(boxEnabled);
+    EXPECT_FALSE(mainEnabled);
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_EQ(bar->ViewList()->currentText(), QStringLiteral("Yearbook"));
 }
 
 INSTANTIATE_TEST_SUITE_P(, CorrectBarBothBackEnds, ::testing::ValuesIn(kCorrectBackEnds),
