@@ -2,7 +2,6 @@
 #include "views/imagepreviewdlg.h"
 
 #include "document/imagepreviewsizes.h"
-#include "document/sql/documentsql.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -11,7 +10,7 @@
 #include <QVBoxLayout>
 #include <QVariant>
 
-CImagePreviewDlg::CImagePreviewDlg(const CTheDocumentSQL& document, int imageType, QWidget* parent)
+CImagePreviewDlg::CImagePreviewDlg(const ImageSizesSource& document, int imageType, QWidget* parent)
     : QDialog(parent), m_document(document), m_imageType(imageType), m_list(new QListWidget(this))
 {
     setObjectName(QStringLiteral("CImagePreviewDlg"));

@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-class CTheDocumentSQL;
+class ImageSizesSource;
 class QListWidget;
 class QPushButton;
 
@@ -13,8 +13,8 @@ class CImagePreviewDlg : public QDialog {
 public:
     enum { IDD = 804, IDC_SIZES = 4019 };
 
-    // Offers the thumbnail and the sizes the back end stores for the image type.
-    CImagePreviewDlg(const CTheDocumentSQL& document, int imageType, QWidget* parent);
+    // Offers the thumbnail and the sizes the database back end stores for the image type.
+    CImagePreviewDlg(const ImageSizesSource& document, int imageType, QWidget* parent);
 
     // 1 (OK) or 2 (Cancel).
     int DoModal();
@@ -29,7 +29,7 @@ private:
     void OnInitDialog();
     void UpdateOk();
 
-    const CTheDocumentSQL& m_document;
+    const ImageSizesSource& m_document;
     int m_imageType;
     int m_result = 0;
     QListWidget* m_list;

@@ -121,7 +121,7 @@ bool ProgramUserInterface::SelectDatabaseJob(DatabaseJobChoice& choice, const st
     return true;
 }
 
-bool ProgramUserInterface::ChoosePreviewSize(const CTheDocumentSQL& document, int imageType, int& chosen, QWidget* parent)
+bool ProgramUserInterface::ChoosePreviewSize(const ImageSizesSource& document, int imageType, int& chosen, QWidget* parent)
 {
     if (!HaveWidgets())
         return false;

@@ -17,7 +17,7 @@ struct CCustomer;
 class CWorkspaces;
 class CPackages;
 struct JobFileProperties;
-class CTheDocumentSQL;
+class ImageSizesSource;
 namespace sql {
 class ConnectionSettings;
 class Server;
@@ -165,9 +165,9 @@ public:
     // By default nothing is shown and the answer is Cancel.
     virtual bool SelectDatabaseJob(DatabaseJobChoice& choice, const std::shared_ptr<sql::Server>& server, QWidget* parent);
     // The size of previews (kilobytes, 0 for the thumbnail) of the image type among the sizes the
-    // database job stores, starting on the option in use; chosen is set on OK. True on OK; by
+    // database job's back end stores, starting on the option in use; chosen is set on OK. True on OK; by
     // default nothing is shown and the answer is Cancel.
-    virtual bool ChoosePreviewSize(const CTheDocumentSQL& document, int imageType, int& chosen, QWidget* parent);
+    virtual bool ChoosePreviewSize(const ImageSizesSource& document, int imageType, int& chosen, QWidget* parent);
     // The main window's caption; false when there is no main window (the default).
     virtual bool SetMainWindowCaption(const QString& caption);
     // What to do with an imported job file: the id of the chosen answer (900 to 904) with the

@@ -564,8 +564,9 @@ namespace {
 class PreviewAnswer : public UserInterface {
 public:
     // Sees what the dialog is given to show: the back end's sizes and option of the type.
-    bool ChoosePreviewSize(const CTheDocumentSQL& document, int imageType, int& chosen, QWidget*) override
+    bool ChoosePreviewSize(const ImageSizesSource& source, int imageType, int& chosen, QWidget*) override
     {
+        const auto& document = dynamic_cast<const CTheDocumentSQL&>(source);
         asked = &document;
         type = imageType;
         sizes.clear();
