@@ -52,6 +52,18 @@ ComPtr<zorImage::IBitmap> MakeBitmap()
     return bitmap;
 }
 
+ComPtr<zorImage::IBitmap> MakeBitmapIfOffered()
+{
+    ComPtr<IUnknown> object;
+    HRESULT hr = CoCreateInstance(zorImage::CLSID_Bitmap, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                  reinterpret_cast<void**>(object.ReleaseAndGetAddressOf()));
+    if (SUCCEEDED(hr) && !object)
+        hr = E_POINTER;
+    ThrowIfFailed(hr);
+    ThrowIfFailed(OleRun(object.Get()));
+    return object.As<zorImage::IBitmap>();
+}
+
 QImage BitmapToQImage(zorImage::IBitmap* bitmap)
 {
     if (zorImage::Bitmap* impl = ImplOf(bitmap)) {

@@ -21,6 +21,9 @@ bool& ResizeDraftOnlyOption();
 // A new, empty engine bitmap, created and started as every engine object is; CMyException
 // E_CANNOT_CREATE_BITMAP when the engine gives none.
 ComPtr<zorImage::IBitmap> MakeBitmap();
+// The same new bitmap, or null when the engine's object does not offer IBitmap; a failure to
+// create or start the object is raised as a COM error.
+ComPtr<zorImage::IBitmap> MakeBitmapIfOffered();
 // The source within budget bytes at bytesPerPixel (budget 0: no limit), resized to bits per pixel
 // (0 keeps the depth) when it must shrink. Without copyAlways a source that need not change is
 // answered itself. Never raises: null for a null source and for any failure of the engine.

@@ -63,20 +63,25 @@ bool CBitmapMaskDlg::OnInitDialog()
     // The dialog keeps the size its layout gives it, so the picked colours keep their places.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    m_preview = MakeBitmap();
-    if (m_preview->Copy(m_image.Get()) != S_OK) {
+    // An engine that cannot copy the bitmap ends the dialog without a word; only other failures
+    // to create its objects are reported.
+    m_preview = MakeBitmapIfOffered();
+    if (!m_preview || FAILED(m_preview->Copy(m_image.Get()))) {
         m_preview = nullptr;
         return false;
     }
-    const QRect rect = PreviewRect();
+    ComPtr<zorImage::IBitmap> pick;
     try {
-        m_previewDib = ResampledPickPicture(m_image.Get(), rect.size(), true);
-    } catch (const ComError& error) {
-        // A copy that cannot be made ends the dialog; a failed resampling is the engine's error.
-        if (error.Error() == E_POINTER)
-            return false;
-        throw;
+        pick = MakeBitmapIfOffered();
+    } catch (const ComError&) {
+        pick = nullptr;
     }
+    if (!pick || FAILED(pick->Copy(m_image.Get()))) {
+        m_preview = nullptr;
+        return false;
+    }
+    // A failed resampling is the engine's error.
+    m_previewDib = ResampleToPickPicture(pick.Get(), PreviewRect().size(), true);
     m_initialised = true;
     return true;
 }

@@ -49,6 +49,13 @@ QImage ResampledPickPicture(zorImage::IBitmap* bitmap, const QSize& size, bool s
         ThrowIfFailed(E_POINTER);
     ComPtr<zorImage::IBitmap> copy = MakeBitmap();
     ThrowIfFailed(copy->Copy(bitmap));
+    return ResampleToPickPicture(copy.Get(), size, smooth);
+}
+
+QImage ResampleToPickPicture(zorImage::IBitmap* copy, const QSize& size, bool smooth)
+{
+    if (!copy)
+        ThrowIfFailed(E_POINTER);
     const LONG width = qMax(1, size.width()), height = qMax(1, size.height());
     ThrowIfFailed(smooth ? copy->ResizeSmooth(width, height, 24) : copy->Resize(width, height, 24));
     zorImage::DibHandle dib = nullptr;

@@ -22,5 +22,7 @@ QRect MaskPreviewRect(const QRect& client, const QSize& picture);
 void DrawBitmapPreview(QPainter& dc, zorImage::IBitmap* bitmap, const QRect& to);
 // A copy of the bitmap resampled to size at 24 bits per pixel, as a packed picture; smooth or draft.
 QImage ResampledPickPicture(zorImage::IBitmap* bitmap, const QSize& size, bool smooth);
+// The same from a copy the caller made, which is resampled in place.
+QImage ResampleToPickPicture(zorImage::IBitmap* copy, const QSize& size, bool smooth);
 // The colour (0x00BBGGRR) of the picture at (x, y) counted from its top left corner.
 COLORREF PickedColour(const QImage& picture, int x, int y);

@@ -1,12 +1,15 @@
 // The check-images dialog: one walk per opening, pumping events between images so that Stop works.
 #include "views/checkimagesdlg.h"
 
+#include "core/events.h"
 #include "core/filenameparts.h"
+#include "core/programevents.h"
 #include "core/rectfit.h"
 #include "document/icmsourcespace.h"
 #include "output/pages/displaydevice.h"
 #include "platform/com/errorinfo.h"
 #include "platform/gdi/gdi.h"
+#include "platform/widgets/dialogunits.h"
 #include "document/imagebitmaps.h"
 #include "document/thedocument.h"
 #include "platform/system/messageinserts.h"
@@ -15,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -39,6 +43,25 @@ void Frame3d(QPainter& dc, const QRect& r, const QColor& topLeft, const QColor& 
     dc.drawLine(r.bottomLeft(), r.bottomRight());
     dc.drawLine(r.topRight(), r.bottomRight());
 }
+
+// Takes the application's quit request while the walk lets waiting events through.
+class CheckImagesQuitCatcher : public QObject {
+public:
+    bool caught = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+            caught = true;
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A listener that keeps asking for idle passes must not hold the walk.
+constexpr int kCheckImagesIdlePasses = 64;
 
 } // namespace
 
@@ -125,22 +148,36 @@ CCheckImagesDlg::CCheckImagesDlg(const DocumentPtr& document, QWidget* parent) :
     connect(m_exit, &QPushButton::clicked, this, &CCheckImagesDlg::reject);
     connect(m_stopButton, &QPushButton::clicked, this, [this] { m_stop = true; });
 
+}
+
+void CCheckImagesDlg::OnInitDialog()
+{
+    if (m_initialised)
+        return;
+    m_initialised = true;
+    // The columns share the grid's width as the dialog lays it out.
+    if (QLayout* shape = layout())
+        shape->activate();
+    // The grid's text in the dialog's template names the columns.
     const QStringList headers = QStringLiteral("Image|Matched to|Error").split(QLatin1Char('|'));
     m_grid->SetListMode(true);
     m_grid->SetColumnCount(headers.size());
     m_grid->SetFixedRowCount(1);
     m_grid->SetFixedColumnCount(0);
     m_grid->SetRowCount(1);
+    m_grid->SetRowHeight(0, DialogUnitsToPixelsY(9, DialogBaseUnitsOf(font())));
     for (int c = 0; c < headers.size(); ++c)
         m_grid->SetItemText(0, c, headers.at(c));
-    const int width = m_grid->minimumWidth();
+    const int width = m_grid->viewport()->width();
     m_grid->SetColumnWidth(0, width * 35 / 100);
     m_grid->SetColumnWidth(1, width * 50 / 100);
-    m_grid->SetColumnWidth(2, width - width * 35 / 100 - width * 50 / 100);
+    m_grid->SetColumnWidth(2, width * 15 / 100);
+    m_grid->SetStretchColumn(1);
 }
 
 void CCheckImagesDlg::showEvent(QShowEvent* event)
 {
+    OnInitDialog();
     QDialog::showEvent(event);
     if (!m_checked) {
         m_checked = true;
@@ -187,11 +224,38 @@ QString CCheckImagesDlg::MatchedToText(const CObjectID& image)
     return QString();
 }
 
+bool CCheckImagesDlg::PumpWaiting()
+{
+    // A quit asked for meanwhile is held back: the dialog goes first, then the quit is asked again
+    // for the loop outside the walk.
+    CheckImagesQuitCatcher quit;
+    QCoreApplication* application = QCoreApplication::instance();
+    application->installEventFilter(&quit);
+    QCoreApplication::processEvents();
+    application->removeEventFilter(&quit);
+    if (quit.caught) {
+        m_stop = true;
+        m_running = false;
+        QDialog::done(QDialog::Rejected);
+        QCoreApplication::postEvent(application, new QEvent(QEvent::Quit));
+        return false;
+    }
+    if (EventSource* program = GetProgramEventSource())
+        for (int pass = 0; pass < kCheckImagesIdlePasses; ++pass) {
+            IdleTimeEvent idle;
+            program->FireEvent(&idle);
+            if (!idle.more)
+                break;
+        }
+    return true;
+}
+
 void CCheckImagesDlg::RunCheck()
 {
     CTheDocument* document = m_document.get();
     if (!document || m_running)
         return;
+    OnInitDialog();
     m_running = true;
     m_stop = false;
     m_exit->setEnabled(false);
@@ -218,7 +282,8 @@ void CCheckImagesDlg::RunCheck()
         m_progress->setValue(100 * i / n);
         if (m_betweenImages)
             m_betweenImages(i);
-        QCoreApplication::processEvents();
+        if (!PumpWaiting())
+            break;
     }
     if (!m_stop)
         m_image->SetImage(DocumentPtr(), nullptr);

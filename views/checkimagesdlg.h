@@ -35,6 +35,8 @@ public:
 
     CCheckImagesDlg(const DocumentPtr& document, QWidget* parent = nullptr);
 
+    // Sets the grid up over its laid-out width (once; showing the dialog does it).
+    void OnInitDialog();
     // Walks the images once (the dialog does it when first shown).
     void RunCheck();
     // The text of an image check's failure: "Missing", "Invalid" or "Unknown".
@@ -55,6 +57,9 @@ protected:
 
 private:
     QString MatchedToText(const CObjectID& image);
+    // Lets waiting events and the idle passes run between images; false when the application was
+    // told to quit meanwhile, after which the dialog is gone and the walk ends.
+    bool PumpWaiting();
 
     DocumentPtr m_document;
     CImageCtl* m_image;
@@ -65,6 +70,7 @@ private:
     QPushButton* m_stopButton;
     bool m_stop = false;
     bool m_checked = false;
+    bool m_initialised = false;
     bool m_running = false;
     std::function<void(int)> m_betweenImages;
 };

@@ -51,9 +51,13 @@ CImageMaskDlg::CImageMaskDlg(zorImage::IBitmap* mask, QWidget* parent) : QDialog
     setWindowTitle(QStringLiteral("Set Mask"));
     if (mask) {
         // The dialog's own copy: Cancel leaves the opener's mask as it was.
-        ComPtr<zorImage::IBitmap> copy = MakeBitmap();
-        ThrowIfFailed(copy->Copy(mask));
-        m_mask = copy;
+        // An engine that offers no bitmap to copy into leaves the dialog without a mask.
+        ComPtr<zorImage::IBitmap> copy = MakeBitmapIfOffered();
+        const HRESULT copied = copy ? copy->Copy(mask) : E_NOINTERFACE;
+        if (copied != E_NOINTERFACE) {
+            ThrowIfFailed(copied);
+            m_mask = copy;
+        }
     }
     auto* layout = new QHBoxLayout(this);
     m_picture = new COwnerCtl(this, this);

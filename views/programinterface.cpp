@@ -121,11 +121,11 @@ bool ProgramUserInterface::SelectDatabaseJob(DatabaseJobChoice& choice, const st
     return true;
 }
 
-bool ProgramUserInterface::ChoosePreviewSize(const QList<int>& sizes, int& chosen, QWidget* parent)
+bool ProgramUserInterface::ChoosePreviewSize(const ImageSizesSource& document, int imageType, int& chosen, QWidget* parent)
 {
     if (!HaveWidgets())
         return false;
-    CImagePreviewDlg dialog(sizes, chosen, parent);
+    CImagePreviewDlg dialog(document, imageType, parent);
     if (dialog.DoModal() != 1)
         return false;
     chosen = dialog.Size();

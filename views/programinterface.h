@@ -18,7 +18,7 @@ public:
                            QWidget* parent) override;
     qint32 FindInDatabase(DatabaseFindKind kind, const std::shared_ptr<sql::Server>& server, QWidget* parent) override;
     bool SelectDatabaseJob(DatabaseJobChoice& choice, const std::shared_ptr<sql::Server>& server, QWidget* parent) override;
-    bool ChoosePreviewSize(const QList<int>& sizes, int& chosen, QWidget* parent) override;
+    bool ChoosePreviewSize(const ImageSizesSource& document, int imageType, int& chosen, QWidget* parent) override;
     bool SetMainWindowCaption(const QString& caption) override;
     int ChooseJobFileImport(const JobFileImportQuestion& question, QWidget* parent) override;
 };

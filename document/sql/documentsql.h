@@ -5,6 +5,7 @@
 #include "document/designlibrary.h"
 #include "document/itemframes.h"
 #include "document/documentimpl.h"
+#include "document/imagepreviewsizes.h"
 #include "document/searchfolders.h"
 #include "platform/ui/userinterface.h"
 #include "document/documenttypes.h"
@@ -66,7 +67,7 @@ class CPackPageRecord;
 class CQueues;
 class OrderedIdList;
 
-class CTheDocumentSQL final : public CTheDocumentImpl {
+class CTheDocumentSQL final : public CTheDocumentImpl, public ImageSizesSource {
     Q_OBJECT
 
 public:
@@ -213,7 +214,7 @@ public:
     QString FindAuxiliaryFile(const QString& fileName);
     void SetTypeImageSizes(Auxiliary& store, int type, quint32 subSample);
     // (Size, Quality) pairs of the image type, ascending by Size.
-    QList<QPair<int, int>> GetTypeImageSizes(int type) const;
+    QList<QPair<int, int>> GetTypeImageSizes(int type) const override;
 
     // Engine bitmaps in and out of stored streams, for the pictures the store keeps.
     // A bitmap read from the stream; none for an empty or unreadable stream. CMyException

@@ -521,11 +521,8 @@ bool CTheDocumentSQL::CanPreviewImages() const
 
 bool CTheDocumentSQL::PreviewImage(int imageType, QWidget* parent)
 {
-    QList<int> sizes;
-    for (const QPair<int, int>& size : GetTypeImageSizes(imageType))
-        sizes.append(size.first);
-    int chosen = GetTypePreviewSize(imageType);
-    if (!GetUserInterface().ChoosePreviewSize(sizes, chosen, parent))
+    int chosen = 0;
+    if (!GetUserInterface().ChoosePreviewSize(*this, imageType, chosen, parent))
         return false;
     SetTypePreviewSize(chosen, imageType);
     return true;

@@ -92,7 +92,7 @@ qint32 UserInterface::FindInDatabase(DatabaseFindKind, const std::shared_ptr<sql
 bool UserInterface::SelectDatabaseJob(DatabaseJobChoice&, const std::shared_ptr<sql::Server>&, QWidget*) { return false; }
 bool UserInterface::SetMainWindowCaption(const QString&) { return false; }
 
-bool UserInterface::ChoosePreviewSize(const QList<int>&, int&, QWidget*) { return false; }
+bool UserInterface::ChoosePreviewSize(const ImageSizesSource&, int, int&, QWidget*) { return false; }
 
 UserInterface& GetUserInterface()
 {

@@ -17,6 +17,7 @@ struct CCustomer;
 class CWorkspaces;
 class CPackages;
 struct JobFileProperties;
+class ImageSizesSource;
 namespace sql {
 class ConnectionSettings;
 class Server;
@@ -163,9 +164,10 @@ public:
     // The job selection dialog over the connection; true on OK with choice holding the outcome.
     // By default nothing is shown and the answer is Cancel.
     virtual bool SelectDatabaseJob(DatabaseJobChoice& choice, const std::shared_ptr<sql::Server>& server, QWidget* parent);
-    // The size of previews (kilobytes, 0 for the thumbnail) among the stored sizes; chosen comes
-    // in as the current one. True on OK; by default nothing is shown and the answer is Cancel.
-    virtual bool ChoosePreviewSize(const QList<int>& sizes, int& chosen, QWidget* parent);
+    // The size of previews (kilobytes, 0 for the thumbnail) of the image type among the sizes the
+    // database job's back end stores, starting on the option in use; chosen is set on OK. True on OK; by
+    // default nothing is shown and the answer is Cancel.
+    virtual bool ChoosePreviewSize(const ImageSizesSource& document, int imageType, int& chosen, QWidget* parent);
     // The main window's caption; false when there is no main window (the default).
     virtual bool SetMainWindowCaption(const QString& caption);
     // What to do with an imported job file: the id of the chosen answer (900 to 904) with the

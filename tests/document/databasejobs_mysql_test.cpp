@@ -563,13 +563,21 @@ namespace {
 
 class PreviewAnswer : public UserInterface {
 public:
-    bool ChoosePreviewSize(const QList<int>& offered, int& chosen, QWidget*) override
+    // Sees what the dialog is given to show: the back end's sizes and option of the type.
+    bool ChoosePreviewSize(const ImageSizesSource& source, int imageType, int& chosen, QWidget*) override
     {
-        sizes = offered;
-        current = chosen;
+        const auto& document = dynamic_cast<const CTheDocumentSQL&>(source);
+        asked = &document;
+        type = imageType;
+        sizes.clear();
+        for (const QPair<int, int>& size : document.GetTypeImageSizes(imageType))
+            sizes.append(size.first);
+        current = document.GetTypePreviewSize(imageType);
         chosen = answer;
         return confirm;
     }
+    const CTheDocumentSQL* asked = nullptr;
+    int type = 0;
     QList<int> sizes;
     int current = -1;
     int answer = 0;
@@ -613,6 +621,8 @@ TEST_F(DatabaseJobs, APreviewSizeChosenForATypeIsKeptAndAnnouncedOnlyWhenItChang
         ui.answer = c.answer;
         ui.confirm = c.confirm;
         EXPECT_EQ(m_document->PreviewImage(ImageTypeIndividual, nullptr), c.result);
+        EXPECT_EQ(ui.asked, m_back);
+        EXPECT_EQ(ui.type, ImageTypeIndividual);
         EXPECT_EQ(ui.current, before) << "the dialog starts on the size in use";
         EXPECT_EQ(ui.sizes, (QList<int>{64, 256, 1024})) << "the type's stored sizes, smallest first";
         EXPECT_EQ(m_back->GetTypePreviewSize(ImageTypeIndividual), c.stored);

@@ -7,7 +7,6 @@
 #include "sql/connectionsettings.h"
 #include "views/bugdialog.h"
 #include "views/customerdlg.h"
-#include "views/imagepreviewdlg.h"
 #include "views/programinterface.h"
 #include "views/sqlconnectdlg.h"
 #include "tests/support/testenv.h"
@@ -18,7 +17,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -282,22 +280,3 @@ TEST(ProgramInterface, CustomerAndConnectionGoThroughTheirDialogs)
 }
 
 } // namespace
-
-TEST(ImagePreviewDialog, ListsTheThumbnailAndTheStoredSizesAndAnswersTheChosenOne)
-{
-    CImagePreviewDlg dialog({64, 256}, 256, nullptr);
-    ASSERT_EQ(dialog.List()->count(), 3);
-    EXPECT_EQ(dialog.List()->item(0)->text(), QStringLiteral("[thumbnail]"));
-    EXPECT_EQ(dialog.List()->item(1)->text(), QStringLiteral("64Kb"));
-    EXPECT_EQ(dialog.List()->currentRow(), 2) << "the size in use";
-    EXPECT_TRUE(dialog.Ok()->isEnabled());
-    dialog.List()->clearSelection();
-    EXPECT_FALSE(dialog.Ok()->isEnabled()) << "OK needs a selection";
-    dialog.List()->setCurrentRow(0);
-    dialog.accept();
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.Size(), 0);
-
-    CImagePreviewDlg unknown({64}, 100, nullptr);
-    EXPECT_FALSE(unknown.Ok()->isEnabled()) << "a size no longer stored selects nothing";
-}

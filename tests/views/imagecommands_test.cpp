@@ -13,6 +13,7 @@
 #include "platform/storage/storage.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
+#include "platform/widgets/dialogunits.h"
 #include "views/checkimagesdlg.h"
 #include "views/controls/gridctrl.h"
 #include "views/editimage.h"
@@ -21,7 +22,9 @@
 #include "zorimage/engine.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -391,6 +394,63 @@ TEST_F(ImageCommands, CheckStopsBetweenImagesAndKeepsTheLastShown)
     EXPECT_EQ(dialog.Grid()->GetRowCount(), 3) << "the header and the two images checked";
     EXPECT_TRUE(dialog.ImageControl()->HasImage());
     EXPECT_TRUE(dialog.ExitButton()->isEnabled());
+}
+
+// Counts the application's quit requests and keeps them from ending anything.
+class QuitCounterImagecommands : public QObject {
+public:
+    int quits = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+            ++quits;
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST_F(ImageCommands, CheckGridSharesItsWidthAndHasAHeaderNineDialogUnitsHigh)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, 1, true);
+    CCheckImagesDlg dialog{DocumentPtr(&doc)};
+    dialog.resize(720, 400);
+    dialog.show();
+    CGridCtrl* grid = dialog.Grid();
+    const int width = grid->viewport()->width();
+    ASSERT_GT(width, 100);
+    EXPECT_EQ(grid->GetColumnWidth(0), width * 35 / 100);
+    EXPECT_EQ(grid->GetColumnWidth(2), width * 15 / 100);
+    EXPECT_EQ(grid->GetColumnWidth(1), width - width * 35 / 100 - width * 15 / 100) << "the middle column takes the rest";
+    EXPECT_EQ(grid->GetRowHeight(0), DialogUnitsToPixelsY(9, DialogBaseUnitsOf(dialog.font())));
+    EXPECT_EQ(grid->GetFixedRowCount(), 1);
+    EXPECT_EQ(grid->GetItemText(0, 1), QStringLiteral("Matched to"));
+    dialog.RunCheck();
+    dialog.ExitButton()->click();
+}
+
+TEST_F(ImageCommands, CheckGivesWayToAQuitOfTheApplicationAndAsksForItAgain)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, 3, true);
+    CCheckImagesDlg dialog{DocumentPtr(&doc)};
+    dialog.show();
+    dialog.SetBetweenImages([](int i) {
+        if (i == 1)
+            QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+    });
+    dialog.RunCheck();
+    EXPECT_FALSE(dialog.isVisible()) << "the dialog is gone";
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(dialog.Status()->text(), QStringLiteral("Image 1 of 3")) << "no image after the quit";
+    QuitCounterImagecommands counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    EXPECT_EQ(counter.quits, 1) << "the quit is asked for again";
 }
 
 TEST_F(ImageCommands, ExportCopiesOriginalFilesAndReportsTheCount)

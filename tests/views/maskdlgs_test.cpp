@@ -1,10 +1,12 @@
 // The two mask dialogs on engine bitmaps: the mask dialog's own copy and its commands, and the
 // bitmap mask dialog's picked colour, mask bitmap and reset, tried on the preview and applied on OK.
 #include "document/imagebitmaps.h"
+#include "platform/com/activation.h"
 #include "platform/ui/messagebox.h"
 #include "tests/support/testenv.h"
 #include "views/bitmapmaskdlg.h"
 #include "views/imagemaskdlg.h"
+#include "zorimage/bitmap.h"
 #include "zorimage/engine.h"
 
 #include <QImage>
@@ -13,7 +15,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -293,6 +299,70 @@ TEST(CBitmapMaskDlg, WithoutABitmapTheDialogEndsWithCancel)
 {
     CBitmapMaskDlg dialog(nullptr);
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+}
+
+// An engine object that offers no bitmap interface.
+class NoBitmapObjectMaskdlgs final : public ComObject<IUnknown> {};
+
+// While it lives, the engine's bitmap class answers the calls numbered in refused (from 1) with
+// an object that is no bitmap, and every other call with a real bitmap.
+class RefusingBitmapsMaskdlgs {
+public:
+    explicit RefusingBitmapsMaskdlgs(std::vector<int> refused) : m_refused(std::move(refused))
+    {
+        CoRegisterBuiltinClass(zorImage::CLSID_Bitmap, [this](REFIID iid, void** object) {
+            const int call = ++m_calls;
+            if (std::find(m_refused.begin(), m_refused.end(), call) == m_refused.end())
+                return BuiltinCreatorOf<zorImage::Bitmap>()(iid, object);
+            auto* made = new NoBitmapObjectMaskdlgs;
+            const HRESULT hr = made->QueryInterface(iid, object);
+            made->Release();
+            return hr;
+        });
+    }
+    ~RefusingBitmapsMaskdlgs() { zorImage::RegisterEngineClasses(); }
+
+private:
+    std::vector<int> m_refused;
+    int m_calls = 0;
+};
+
+struct RefusalCase {
+    const char* name;
+    int refusedCall;
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class BitmapMaskDlgRefused : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(BitmapMaskDlgRefused, TheDialogEndsWithCancelWithoutAReport)
+{
+    ComPtr<zorImage::IBitmap> picture = TwoColourPicture();
+    int reports = 0;
+    ScopedMessageBoxResponder count([&reports](const QString&, const QString&, UINT) {
+        ++reports;
+        return IDOK;
+    });
+    RefusingBitmapsMaskdlgs engine({GetParam().refusedCall});
+    CBitmapMaskDlg dialog(picture.Get());
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_EQ(reports, 0);
+    EXPECT_FALSE(HasMask(picture.Get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, BitmapMaskDlgRefused,
+                         ::testing::Values(RefusalCase{"Preview", 1}, RefusalCase{"PickCopy", 2}),
+                         [](const ::testing::TestParamInfo<RefusalCase>& c) { return std::string(c.param.name); });
+
+TEST(CImageMaskDlg, AnEngineWithoutABitmapToCopyIntoLeavesNoMask)
+{
+    ComPtr<zorImage::IBitmap> given = TwoColourPicture();
+    RefusingBitmapsMaskdlgs engine({1});
+    std::unique_ptr<CImageMaskDlg> dialog;
+    EXPECT_NO_THROW(dialog = std::make_unique<CImageMaskDlg>(given.Get()));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->Mask(), nullptr);
+    EXPECT_FALSE(dialog->Button(CImageMaskDlg::IDC_NONE)->isEnabled());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/system/messageinserts.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
+#include "views/busywindow.h"
 #include "views/controls/sliderbutton.h"
 #include "views/controls/sliderpopup.h"
 #include "views/controls/updownctl.h"
@@ -22,11 +23,13 @@
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -214,25 +217,27 @@ CImageCorrectDlg::CImageCorrectDlg(const DocumentPtr& document, QWidget* parent)
             m_edits[v] = edit;
             grid->addWidget(edit, row, 1);
             const Group group = g.group;
-            connect(edit, &QLineEdit::textChanged, this, [this, group] {
-                if (!m_showing)
-                    RunCommand([this, group] { WriteGroup(group); });
+            const Value value = Value(v);
+            connect(edit, &QLineEdit::textChanged, this, [this, group, value] {
+                if (m_showing)
+                    return;
+                // The spin follows what is typed.
+                m_spins[value]->SetPos(m_edits[value]->text().trimmed().isEmpty() ? 0 : m_edits[value]->GetParsedValue());
+                RunCommand([this, group] { WriteGroup(group); });
             });
             auto* spin = new CUpDownCtl(box);
             spin->setProperty("controlId", r.spin);
             m_spins[v] = spin;
             grid->addWidget(spin, row, 2);
-            const Value value = Value(v);
-            connect(spin, &CUpDownCtl::DeltaPos, this, [this, value](int delta) {
-                // The up arrow (-1 in the control's inverted range) raises the value.
-                ReadControls();
-                const int stepped = qBound(Minimum(value), m_values[value] - delta, Maximum(value));
-                m_edits[value]->SetValueText(stepped);
-            });
-            if (spins)
+            if (spins) {
+                // The spin is attached to its edit and moves within the value's range.
+                spin->SetBuddy(edit);
+                spin->SetRange(r.minimum, r.maximum);
+                connect(spin, &CUpDownCtl::PosChanged, this, [this, value](int pos) { m_edits[value]->SetValueText(pos); });
                 edit->ShowButton(false);
-            else
+            } else {
                 spin->hide();
+            }
         }
         auto* buttons = new QHBoxLayout;
         QToolButton* reset = makeButton(g.reset, QStringLiteral("Reset"), box);
@@ -299,6 +304,7 @@ void CImageCorrectDlg::ShowValues()
     for (int v = 0; v < ValueCount; ++v) {
         m_edits[v]->SetPos(m_values[v]);
         m_edits[v]->SetValueText(m_values[v]);
+        m_spins[v]->SetPos(m_values[v]);
     }
     m_showing = false;
 }
@@ -609,13 +615,9 @@ void CImageCorrectDlg::OnAddViewSet()
     QString name;
     bool confirmed = false;
     {
-        QWidget* main = window();
-        const bool wasEnabled = main->isEnabled();
-        if (Input())
-            confirmed = Input()(this, QStringLiteral("Add new"), QStringLiteral("Image View"), name);
-        else
-            name = QInputDialog::getText(this, QStringLiteral("Add new"), QStringLiteral("Image View"), QLineEdit::Normal, QString(), &confirmed);
-        main->setEnabled(wasEnabled);
+        // The main window takes no input while the name is asked for.
+        WidgetWindowLock lock(ProgressMainWindow());
+        confirmed = AskText(QStringLiteral("Add new"), QStringLiteral("Image View"), name);
     }
     if (confirmed && !name.trimmed().isEmpty()) {
         const CObjectID added = m_document->AddImageViewSet(name.trimmed());
@@ -623,6 +625,22 @@ void CImageCorrectDlg::OnAddViewSet()
     }
     if (focus)
         focus->setFocus();
+}
+
+bool CImageCorrectDlg::AskText(const QString& title, const QString& label, QString& text)
+{
+    if (Input())
+        return Input()(this, title, label, text);
+    QInputDialog box(this);
+    box.setWindowTitle(title);
+    box.setLabelText(label);
+    box.setTextValue(text);
+    // A box over a disabled main window would start disabled with it.
+    box.setEnabled(true);
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    text = box.textValue();
+    return true;
 }
 
 void CImageCorrectDlg::OnRemoveViewSet()
@@ -643,11 +661,7 @@ void CImageCorrectDlg::OnRenameViewSet()
         return;
     QString text = m_viewList->currentText();
     const QString label = QStringLiteral("Rename '%1' to").arg(text);
-    bool confirmed = false;
-    if (Input())
-        confirmed = Input()(this, QStringLiteral("Image View"), label, text);
-    else
-        text = QInputDialog::getText(this, QStringLiteral("Image View"), label, QLineEdit::Normal, text, &confirmed);
+    const bool confirmed = AskText(QStringLiteral("Image View"), label, text);
     if (!confirmed || text.trimmed().isEmpty())
         return;
     const CObjectID id = m_viewSetId;
@@ -757,10 +771,11 @@ bool CImageCorrectDlg::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        // In an edit, letters other than the value keys are typed as usual only when they are not
-        // value keys; digits, signs and editing keys always reach the edit.
-        const bool letter = key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z;
-        if ((watched == this || letter) && HandleKey(key->key(), key->modifiers()))
+        // Every key reaching the bar is offered to the program first; then the value letters move
+        // the focus and the rest reach the edit. A key an edit passed on to the bar was offered
+        // already.
+        const bool passedOn = watched == this && std::find(std::begin(m_edits), std::end(m_edits), focusWidget()) != std::end(m_edits);
+        if (!passedOn && HandleKey(key->key(), key->modifiers()))
             return true;
     }
     return QWidget::eventFilter(watched, event);

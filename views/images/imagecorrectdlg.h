@@ -100,6 +100,8 @@ private:
     bool CropValid() const;
     bool ColourValid() const;
     void FillViewList(const CObjectID& select);
+    // The text input box (or the tests' answer); false when cancelled.
+    bool AskText(const QString& title, const QString& label, QString& text);
     void OnViewListChange();
     void OnColourStep(int channel, int step);
     bool HandleKey(int key, Qt::KeyboardModifiers modifiers);

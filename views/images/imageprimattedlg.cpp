@@ -45,34 +45,34 @@ struct PanelButton {
 
 // The operations in three rows of six, then the view modes: short enough to read at 1024 pixels.
 const PanelButton kSampleOps[] = {
-    {ImagesCmd::OpAutoCompute, "Auto", "Auto compute"},
-    {ImagesCmd::OpSelectBackground, "Background", "Select background color"},
-    {ImagesCmd::OpCleanBackground, "Clean bg", "Clean background"},
-    {ImagesCmd::OpCleanForeground, "Clean fg", "Clean foreground"},
-    {ImagesCmd::OpFineTune, "Fine tune", "Fine tune"},
+    {ImagesCmd::OpAutoCompute, "Auto", "Auto Compute"},
+    {ImagesCmd::OpSelectBackground, "Background", "Select Background Color"},
+    {ImagesCmd::OpCleanBackground, "Clean bg", "Clean Background"},
+    {ImagesCmd::OpCleanForeground, "Clean fg", "Clean Foreground"},
+    {ImagesCmd::OpFineTune, "Fine tune", "Fine Tune"},
     {ImagesCmd::OpPickSolidColor, "Pick color", "Pick solid color"},
 };
 const PanelButton kSpongeOps[] = {
-    {ImagesCmd::OpSpillSponge, "Spill sponge", "Spill sponge"},
-    {ImagesCmd::OpMatteSponge, "Matte sponge", "Matte sponge"},
-    {ImagesCmd::OpSample7, "Sample 1", "Further sample operation 1"},
-    {ImagesCmd::OpSample8, "Sample 2", "Further sample operation 2"},
-    {ImagesCmd::OpOpaqueArea, "Opaque area", "Draw an opaque area"},
-    {ImagesCmd::OpGarbageArea, "Garbage area", "Draw a garbage area"},
+    {ImagesCmd::OpSpillSponge, "Spill sponge", "Spill Sponge"},
+    {ImagesCmd::OpMatteSponge, "Matte sponge", "Matte Sponge"},
+    {ImagesCmd::OpSample7, "FG transparent", "Make FG Transparent"},
+    {ImagesCmd::OpSample8, "Restore", "Restore Detail"},
+    {ImagesCmd::OpOpaqueArea, "Protect", "Protect area"},
+    {ImagesCmd::OpGarbageArea, "Garbage", "Garbage area"},
 };
 const PanelButton kAdjustOps[] = {
-    {ImagesCmd::OpSpillPlus, "Spill +", "Spill plus"},
-    {ImagesCmd::OpSpillMinus, "Spill -", "Spill minus"},
-    {ImagesCmd::OpMattePlus, "Matte +", "Matte plus"},
-    {ImagesCmd::OpMatteMinus, "Matte -", "Matte minus"},
-    {ImagesCmd::OpDetailPlus, "Detail +", "Detail plus"},
-    {ImagesCmd::OpDetailMinus, "Detail -", "Detail minus"},
+    {ImagesCmd::OpSpillPlus, "Spill +", "More Spill"},
+    {ImagesCmd::OpSpillMinus, "Spill -", "Less Spill"},
+    {ImagesCmd::OpMattePlus, "Matte +", "More Matte"},
+    {ImagesCmd::OpMatteMinus, "Matte -", "Less Matte"},
+    {ImagesCmd::OpDetailPlus, "Detail +", "More Detail"},
+    {ImagesCmd::OpDetailMinus, "Detail -", "Less Detail"},
 };
 const PanelButton kViews[] = {
-    {ImagesCmd::ViewUnkeyed, "Unkeyed", "View unkeyed image"},
-    {ImagesCmd::ViewMatte, "Matte", "View matte"},
-    {ImagesCmd::ViewKeyed, "Keyed", "View keyed image"},
-    {ImagesCmd::ViewOnBackground, "On background", "View image on background"},
+    {ImagesCmd::ViewUnkeyed, "Unkeyed", "View Unkeyed Image"},
+    {ImagesCmd::ViewMatte, "Matte", "View Matte"},
+    {ImagesCmd::ViewKeyed, "Keyed", "View Keyed Image"},
+    {ImagesCmd::ViewOnBackground, "On background", "View Keyed Image on Background"},
 };
 
 

@@ -41,6 +41,11 @@ CImagePrimatteDlg::FineTune::FineTune(QWidget* parent) : QWidget(parent)
         m_track[i]->setMinimumWidth(60);
         connect(m_track[i], &QSlider::sliderMoved, this, [this] { OnThumbTrack(); });
         connect(m_track[i], &QSlider::sliderReleased, this, [this] { OnEndTrack(); });
+        // A step from the keys or a click beside the thumb ends its move at once, as a release does.
+        connect(m_track[i], &QSlider::valueChanged, this, [this, i] {
+            if (!m_track[i]->isSliderDown())
+                OnEndTrack();
+        });
         grid->addWidget(m_label[i], 0, i);
         grid->addWidget(m_track[i], 1, i);
     }

@@ -11,12 +11,18 @@
 #include "document/thedocument.h"
 #include "model/chromakeysettings.h"
 #include "platform/ui/messagebox.h"
+#include "views/busywindow.h"
 #include "views/controls/sliderbutton.h"
+#include "views/controls/updownctl.h"
+#include "views/images/imagesoptions.h"
 #include "views/controls/sliderpopup.h"
 #include "views/images/imagecorrectdlg.h"
 #include "views/images/imagesviewevents.h"
 #include "views/editimage.h"
 #include "views/checkimagesdlg.h"
+#include "views/imagepreviewdlg.h"
+#include "document/imagepreviewsizes.h"
+#include "document/sql/documentsql.h"
 #include "views/controls/gridctrl.h"
 #include "document/imagebitmaps.h"
 #include "core/programevents.h"
@@ -30,6 +36,10 @@
 #include <QSlider>
 
 #include <QComboBox>
+#include <QInputDialog>
+#include <QMainWindow>
+#include <QToolButton>
+#include <QListWidget>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -313,6 +323,99 @@ TEST_P(CorrectBarBothBackEnds, TheViewListChoosesAddsRenamesAndRemovesViewSets)
     CImageCorrectDlg::Input() = nullptr;
 }
 
+TEST_P(CorrectBarBothBackEnds, SpinsTakeTheValuesRangesAndFollowTheirValues)
+{
+    *ImagesOptions::Get().correctSpins = true;
+    CImageCorrectDlg bar(m_document);
+    *ImagesOptions::Get().correctSpins = false;
+    for (int v = 0; v < CImageCorrectDlg::ValueCount; ++v) {
+        const auto value = CImageCorrectDlg::Value(v);
+        SCOPED_TRACE(v);
+        CUpDownCtl* spin = bar.Spin(value);
+        ASSERT_TRUE(spin->HasRange());
+        EXPECT_EQ(spin->GetLower(), CImageCorrectDlg::Minimum(value));
+        EXPECT_EQ(spin->GetUpper(), CImageCorrectDlg::Maximum(value));
+        EXPECT_EQ(spin->GetBuddy(), bar.Edit(value));
+    }
+    EXPECT_EQ(CImageCorrectDlg::Minimum(CImageCorrectDlg::W), 15);
+    EXPECT_EQ(CImageCorrectDlg::Maximum(CImageCorrectDlg::U), 40);
+    SetCrop(m_images[0], 0.0, 0.0, 1.2);
+    m_document->SetImageRotate(m_images[0], 880);
+    Select({m_images[0]});
+    CUpDownCtl* scale = bar.Spin(CImageCorrectDlg::W);
+    EXPECT_EQ(scale->GetPos(), 120) << "the image's value";
+    EXPECT_EQ(bar.Spin(CImageCorrectDlg::Q)->GetPos(), -176);
+    bar.TypeValue(CImageCorrectDlg::W, 499);
+    EXPECT_EQ(scale->GetPos(), 499) << "what is typed";
+    scale->UpButton()->click();
+    EXPECT_EQ(scale->GetPos(), 500);
+    EXPECT_EQ(bar.Edit(CImageCorrectDlg::W)->GetParsedValue(), 500);
+    EXPECT_DOUBLE_EQ(Scale(m_images[0]), 5.0);
+    scale->UpButton()->click();
+    EXPECT_EQ(scale->GetPos(), 500) << "the top of the range";
+    EXPECT_EQ(bar.Edit(CImageCorrectDlg::W)->GetParsedValue(), 500);
+    scale->DownButton()->click();
+    EXPECT_DOUBLE_EQ(Scale(m_images[0]), 4.99);
+    Select({});
+    EXPECT_EQ(scale->GetPos(), 100) << "the neutral value without an image";
+}
+
+TEST_P(CorrectBarBothBackEnds, AddingAViewSetKeepsTheMainWindowDisabledWhileTheNameIsAsked)
+{
+    QMainWindow main;
+    SetProgressMainWindow(&main);
+    struct Case {
+        const char* name;
+        bool confirm;
+        int items;
+    } cases[] = {{"cancelled", false, 1}, {"confirmed", true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int asked = 0;
+        bool enabledMeanwhile = true;
+        CImageCorrectDlg::Input() = [&](QWidget*, const QString&, const QString&, QString& text) {
+            ++asked;
+            enabledMeanwhile = main.isEnabled();
+            text = QStringLiteral("Yearbook");
+            return c.confirm;
+        };
+        m_bar->OnAddViewSet();
+        EXPECT_EQ(asked, 1);
+        EXPECT_FALSE(enabledMeanwhile);
+        EXPECT_TRUE(main.isEnabled()) << "enabled again afterwards";
+        EXPECT_EQ(m_bar->ViewList()->count(), c.items);
+    }
+    main.setEnabled(false);
+    m_bar->OnAddViewSet();
+    EXPECT_FALSE(main.isEnabled()) << "a window disabled before stays disabled";
+    CImageCorrectDlg::Input() = nullptr;
+    SetProgressMainWindow(nullptr);
+}
+
+TEST_P(CorrectBarBothBackEnds, TheNameBoxOverTheDisabledMainWindowTakesInput)
+{
+    QMainWindow main;
+    SetProgressMainWindow(&main);
+    auto* bar = new CImageCorrectDlg(m_document, &main);
+    main.setCentralWidget(bar);
+    main.show();
+    bool boxEnabled = false, mainEnabled = true;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        boxEnabled = box->isEnabled();
+        mainEnabled = main.isEnabled();
+        box->setTextValue(QStringLiteral("Yearbook"));
+        box->accept();
+    });
+    bar->OnAddViewSet();
+    SetProgressMainWindow(nullptr);
+    EXPECT_TRUE(boxEnabled);
+    EXPECT_FALSE(mainEnabled);
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_EQ(bar->ViewList()->currentText(), QStringLiteral("Yearbook"));
+}
+
 INSTANTIATE_TEST_SUITE_P(, CorrectBarBothBackEnds, ::testing::ValuesIn(kCorrectBackEnds),
                          [](const ::testing::TestParamInfo<CorrectBackEnd>& backEnd) { return std::string(backEnd.param.name); });
 
@@ -551,3 +654,83 @@ TEST_P(KeyingPanelBothBackEnds, FineTuneFollowsTheOneImagesKeyAndStoresItsAdjust
 
 INSTANTIATE_TEST_SUITE_P(, KeyingPanelBothBackEnds, ::testing::ValuesIn(kCorrectBackEnds),
                          [](const ::testing::TestParamInfo<CorrectBackEnd>& backEnd) { return std::string(backEnd.param.name); });
+
+// The preview size dialog over a database job whose individual images keep three stored sizes.
+class PreviewSizeDialogDatabase : public JobFilesSchemaTest {
+protected:
+    void SetUp() override
+    {
+        JobFilesSchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_db->Query("INSERT INTO SubSamples (Type,Name,IsDefault) VALUES (-2,'web',1)");
+        const QByteArray set = QByteArray::number(m_db->Query("SELECT LAST_INSERT_ID()")->GetSingleValue().ToInt64());
+        m_db->Query("INSERT INTO SubSampleSizes (SubSampleID,Size,Quality) VALUES (" + set + ",256,80),(" + set
+                    + ",64,70)");
+        m_document = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(m_document);
+        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:PreviewSizes"), 0, JobAttributes(), false));
+        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
+        ASSERT_TRUE(m_back);
+    }
+    void TearDown() override
+    {
+        ImagePreviewSizes().clear();
+        m_back = nullptr;
+        if (m_document && m_document->IsOpen())
+            m_document->CloseDocument();
+        m_document = DocumentPtr();
+        JobFilesSchemaTest::TearDown();
+    }
+    DocumentPtr m_document;
+    CTheDocumentSQL* m_back = nullptr;
+};
+
+TEST_F(PreviewSizeDialogDatabase, OffersTheThumbnailAndTheTypesStoredSizesFromTheOptionInUse)
+{
+    struct Case {
+        const char* name;
+        int type;
+        int option;
+        QStringList entries;
+        int selected;
+    } cases[] = {
+        {"the size in use", ImageTypeIndividual, 256, {"[thumbnail]", "64Kb", "256Kb"}, 2},
+        {"the thumbnail in use", ImageTypeIndividual, 0, {"[thumbnail]", "64Kb", "256Kb"}, 0},
+        {"a size no longer stored", ImageTypeIndividual, 100, {"[thumbnail]", "64Kb", "256Kb"}, -1},
+        {"a type without stored sizes", ImageTypeGroup, 0, {"[thumbnail]"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImagePreviewSizes()[c.type] = c.option;
+        CImagePreviewDlg dialog(*m_back, c.type, nullptr);
+        EXPECT_EQ(dialog.property("dialogResource").toInt(), 804);
+        QStringList entries;
+        for (int row = 0; row < dialog.List()->count(); ++row)
+            entries << dialog.List()->item(row)->text();
+        EXPECT_EQ(entries, c.entries);
+        const QList<QListWidgetItem*> selected = dialog.List()->selectedItems();
+        EXPECT_EQ(selected.isEmpty() ? -1 : dialog.List()->row(selected.first()), c.selected);
+        EXPECT_EQ(dialog.Ok()->isEnabled(), c.selected >= 0) << "OK needs a selection";
+    }
+}
+
+TEST_F(PreviewSizeDialogDatabase, AnswersTheChosenSizeAndADoubleClickedThumbnailIsZero)
+{
+    ImagePreviewSizes()[ImageTypeIndividual] = 256;
+    {
+        CImagePreviewDlg dialog(*m_back, ImageTypeIndividual, nullptr);
+        dialog.List()->setCurrentRow(1);
+        dialog.Ok()->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.Size(), 64);
+    }
+    {
+        CImagePreviewDlg dialog(*m_back, ImageTypeIndividual, nullptr);
+        QListWidgetItem* thumbnail = dialog.List()->item(0);
+        dialog.List()->setCurrentItem(thumbnail);
+        emit dialog.List()->itemDoubleClicked(thumbnail);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.Size(), 0);
+    }
+}

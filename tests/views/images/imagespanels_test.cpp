@@ -39,6 +39,7 @@
 #include <QMenu>
 #include <QSlider>
 #include <cstring>
+#include <utility>
 #include <ostream>
 #include <QPainter>
 #include <QTest>
@@ -187,6 +188,29 @@ template <typename T> void DragSpillSliderImagespanels(CImagePrimatteDlg::SpillS
 }
 
 } // namespace
+
+TEST_F(ImagesPanels, KeyerPanelButtonsNameTheirOperationsInTheirTips)
+{
+    OpenJob job(2);
+    CImagePrimatteDlg& panel = *job.view->PrimattePanel();
+    const std::pair<UINT, const char*> tips[] = {
+        {35322, "View Unkeyed Image"},   {35323, "View Matte"},       {35324, "View Keyed Image"},
+        {35325, "View Keyed Image on Background"},                    {35326, "Auto Compute"},
+        {35327, "Select Background Color"},                           {35328, "Clean Background"},
+        {35329, "Clean Foreground"},     {35330, "Spill Sponge"},     {35331, "Matte Sponge"},
+        {35332, "Make FG Transparent"},  {35333, "Restore Detail"},   {35334, "Fine Tune"},
+        {35338, "More Spill"},           {35337, "Less Spill"},       {35340, "More Matte"},
+        {35339, "Less Matte"},           {35342, "More Detail"},      {35341, "Less Detail"},
+        {35336, "Protect area"},         {35363, "Garbage area"},
+    };
+    for (const auto& [id, tip] : tips) {
+        SCOPED_TRACE(id);
+        QAbstractButton* button = panel.Button(id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->toolTip(), QString::fromLatin1(tip));
+    }
+    EXPECT_EQ(panel.SpillReplaceButton()->toolTip(), QStringLiteral("Spill Replace"));
+}
 
 TEST_F(ImagesPanels, KeyerPanelValuesArePreviewedAsTheyChangeAndStoredByApply)
 {
@@ -373,6 +397,27 @@ TEST_F(ImagesPanels, FineTunePageAdjustsTheProfileAtTheSampleAndDropsTheAdjustme
     EXPECT_EQ(page.Sample(), -1);
     EXPECT_FALSE(page.Trackbar(0)->isEnabled());
     m_program.Unadvise(&trials);
+}
+
+TEST_F(ImagesPanels, FineTuneTrackbarStepsWithoutADragAreKeptInTheProfileAtOnce)
+{
+    OpenJob job(4);
+    CImagesView& view = *job.view;
+    CImagePrimatteDlg& panel = *view.PrimattePanel();
+    CImagePrimatteDlg::FineTune& page = *panel.FineTunePage();
+    job.doc.SetImageChromaKey(job.Image(1), ProfileKeyImagespanels("p"));
+    view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+    QTest::mouseClick(panel.Button(ImagesCmd::OpFineTune), Qt::LeftButton);
+    PrimatteSendSample picked(Variant(LONG(0x00204060)));
+    job.doc.FireEvent(&picked);
+    QSlider* mpoly = page.Trackbar(1);
+    ASSERT_TRUE(mpoly->isEnabled());
+    mpoly->setPageStep(5000);
+    mpoly->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(page.WorkingProfile(), QStringLiteral("p;tune=0,0.5,0"));
+    EXPECT_EQ(mpoly->value(), 0) << "back in the middle";
+    EXPECT_TRUE(page.IsAdjusted());
+    EXPECT_TRUE(page.ApplyButton()->isEnabled());
 }
 
 TEST_F(ImagesPanels, ASampleOnTheSpillColourPageBecomesItsColourAndIsPreviewed)
@@ -818,5 +863,29 @@ TEST_F(ImagesPanels, CorrectionBarLetterKeysMoveTheFocusUnlessTheProgramTakesThe
     QTest::keyClick(bar.Edit(CImageCorrectDlg::W), Qt::Key_B);
     EXPECT_EQ(bar.focusWidget(), bar.Edit(CImageCorrectDlg::W)) << "a sink took the key";
     EXPECT_EQ(taker.offered, 3);
+    job.doc.Unadvise(&taker);
+}
+
+TEST_F(ImagesPanels, CorrectionBarOffersEveryKeyToTheProgramBeforeItsEditTypesIt)
+{
+    OpenJob job(4);
+    CImageCorrectDlg bar(DocumentPtr(&job.doc));
+    bar.show();
+    job.view->List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+    ASSERT_TRUE(bar.IsEditEnabled());
+    KeyTakerImagespanels taker;
+    job.doc.Advise(&taker);
+    wcSliderButton* red = bar.Edit(CImageCorrectDlg::R);
+    red->setFocus();
+    red->selectAll();
+    taker.on = true;
+    QTest::keyClick(red, Qt::Key_7);
+    EXPECT_EQ(red->GetParsedValue(), 0) << "a sink took the digit";
+    EXPECT_EQ(taker.offered, 1);
+    taker.on = false;
+    QTest::keyClick(red, Qt::Key_7);
+    EXPECT_EQ(red->GetParsedValue(), 7);
+    EXPECT_EQ(taker.offered, 2) << "each key offered once";
+    EXPECT_EQ(job.doc.GetImageColorCorrection(job.view->ImageOfCell(0)).red, 7);
     job.doc.Unadvise(&taker);
 }
