@@ -467,12 +467,23 @@ bool CImagesView::DrawStandardPicture(QPainter& dc, const QRect& cell, const COb
     dc.drawImage(frame.topLeft(), layer);
 
     if (m_nTool == ImageToolNone) {
-        dc.setPen(Ref(0x404040));
-        dc.drawLine(frame.left() - 1, frame.top() - 1, frame.right() + 1, frame.top() - 1);
-        dc.drawLine(frame.left() - 1, frame.top() - 1, frame.left() - 1, frame.bottom() + 1);
-        dc.setPen(Qt::white);
-        dc.drawLine(frame.left() - 1, frame.bottom() + 1, frame.right() + 1, frame.bottom() + 1);
-        dc.drawLine(frame.right() + 1, frame.top() - 1, frame.right() + 1, frame.bottom() + 1);
+        const int left = frame.left() - 1, top = frame.top() - 1, right = frame.right() + 1, bottom = frame.bottom() + 1;
+        if (!dc.hasClipping() && dc.transform().type() <= QTransform::TxTranslate && !dc.testRenderHint(QPainter::Antialiasing)) {
+            // The sunken edge as one-pixel rows and columns: the pixels of the lines below, at a
+            // small part of a line's cost.
+            dc.fillRect(QRect(QPoint(left, top), QPoint(right, top)), Ref(0x404040));
+            dc.fillRect(QRect(QPoint(left, top), QPoint(left, bottom)), Ref(0x404040));
+            dc.fillRect(QRect(QPoint(left, bottom), QPoint(right, bottom)), Qt::white);
+            dc.fillRect(QRect(QPoint(right, top), QPoint(right, bottom)), Qt::white);
+            dc.setPen(Qt::white);
+        } else {
+            dc.setPen(Ref(0x404040));
+            dc.drawLine(left, top, right, top);
+            dc.drawLine(left, top, left, bottom);
+            dc.setPen(Qt::white);
+            dc.drawLine(left, bottom, right, bottom);
+            dc.drawLine(right, top, right, bottom);
+        }
     }
     DrawKnockoutSquare(dc, frame, key);
     if (*ImagesOptions::Get().viewImageTags)

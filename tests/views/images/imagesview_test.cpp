@@ -859,6 +859,20 @@ TEST_F(ImagesView, ACellDrawnAgainAfterOthersLooksAsDrawnFirst)
     std::vector<QImage> first;
     for (const Case& c : cases)
         first.push_back(draw(c.index, c.cell));
+    // The picture's sunken edge: dark above and left, white below and right (the white edge is drawn
+    // last, over the corners it shares with the dark one).
+    const QSize mapped = view.MapImageSize(QSize(48, 36));
+    const QRect frame = FitAspectRect(view.GetPictureRect(small), mapped.width(), mapped.height());
+    const QRgb dark = qRgb(0x40, 0x40, 0x40), white = qRgb(0xFF, 0xFF, 0xFF);
+    const int left = frame.left() - 1, top = frame.top() - 1, right = frame.right() + 1, bottom = frame.bottom() + 1;
+    const struct {
+        QPoint at;
+        QRgb colour;
+    } edge[] = {{{left, top}, dark},        {{frame.center().x(), top}, dark}, {{left, frame.center().y()}, dark},
+                {{right, top}, white},      {{left, bottom}, white},          {{right, bottom}, white},
+                {{right, frame.center().y()}, white}, {{frame.center().x(), bottom}, white}};
+    for (const auto& e : edge)
+        EXPECT_EQ(first[0].pixel(e.at), e.colour) << e.at.x() << "," << e.at.y();
     for (std::size_t i = first.size(); i-- > 0;) {
         SCOPED_TRACE(testing::Message() << "cell " << cases[i].index << " of " << cases[i].cell.width() << " pixels");
         EXPECT_EQ(draw(cases[i].index, cases[i].cell), first[i]);
