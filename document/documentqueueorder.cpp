@@ -9,6 +9,7 @@
 #include "core/textconv.h"
 #include "document/detailscompare.h"
 #include "document/fieldtexts.h"
+#include "document/queuerecordsreader.h"
 #include "document/packpagerecord.h"
 #include "document/queuedesigns.h"
 #include "model/compositerecord.h"
@@ -19,7 +20,9 @@
 
 #include <QHash>
 #include <algorithm>
+#include <memory>
 #include <numeric>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -112,12 +115,17 @@ bool EntryFieldsOnly(const CItemsSort& sort)
 
 } // namespace
 
+struct QueueOrderKeyHash {
+    std::size_t operator()(const QString& key) const { return qHash(key); }
+};
+
 // What one comparison (or one sort) reads more than once: order records and layout names.
 struct QueueOrderContext {
     CTheDocument& doc;
     const CItemsSort& sort;
     std::shared_ptr<CSubjectSortCache> subjects;
-    QHash<QString, COrderRecord> orders;
+    // Node-based, so that a record stays where it is while more are read.
+    std::unordered_map<QString, COrderRecord, QueueOrderKeyHash> orders;
 
     QueueOrderContext(CTheDocument& d, const CItemsSort& s) : doc(d), sort(s) {}
 
@@ -125,10 +133,19 @@ struct QueueOrderContext {
     {
         auto found = orders.find(key);
         if (found != orders.end())
-            return &found.value();
+            return &found->second;
         COrderRecord record;
         doc.GetOrder(CObjectID(key), record);
-        return &orders.insert(key, record).value();
+        return &orders.emplace(key, std::move(record)).first->second;
+    }
+
+    // The position of the component key among the order's items; -1 when absent.
+    static int PositionIn(const COrderRecord& order, const QString& component)
+    {
+        for (int i = 0; i < order.Items.size(); ++i)
+            if (order.Items.at(i).OrderItemKey == component)
+                return i;
+        return -1;
     }
 
     CSubjectSortCache& SubjectCache()
@@ -139,14 +156,7 @@ struct QueueOrderContext {
     }
 
     // The position of the component key among the order's items; -1 when absent.
-    int ComponentPosition(const QString& order, const QString& component)
-    {
-        const COrderRecord* record = Order(order);
-        for (int i = 0; i < record->Items.size(); ++i)
-            if (record->Items.at(i).OrderItemKey == component)
-                return i;
-        return -1;
-    }
+    int ComponentPosition(const QString& order, const QString& component) { return PositionIn(*Order(order), component); }
 };
 
 namespace {
@@ -561,68 +571,136 @@ int CTheDocument::CompareQueuePages(const CObjectID& first, const CObjectID& sec
 
 CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const CItemsSort& sort, bool keysOnly)
 {
-    struct Entry {
-        CObjectID key;
-        CPackPageRecord record;
-        bool printed = false;
-        // What the order-first comparison reads, read once: the order (its index among the
-        // entries' orders, -1 for none), its time, the component's position, the key's number.
-        int order = -1;
-        qint64 created = 0;
-        int component = -1;
-        qint64 leading = 0;
+    // What the order-first comparison reads of an entry, read once and kept together so that the
+    // sort moves small values: the order (its index among the entries' orders, -1 for none), its
+    // time, the stamp, the component's position and the key's number; index is the entry's place.
+    struct Keys {
+        int order;
+        std::uint32_t stamp;
+        qint64 created;
+        int component;
+        int index;
+        qint64 leading;
     };
-    std::vector<Entry> entries(size_t(pages.size()));
+    const int n = pages.size();
+    std::vector<Keys> keys(size_t(n), Keys{-1, 0, 0, -1, 0, 0});
+    // The whole records and their printed flags: read with the keys when the order does not come
+    // first, else the first time a comparison goes past the order.
+    std::vector<std::unique_ptr<CPackPageRecord>> records(static_cast<size_t>(n));
+    std::vector<char> printed(size_t(n), 0);
     QueueOrderContext context(*this, sort);
     const bool orderFirst = !keysOnly && OrderDecidesFirst(sort);
+    // A back end that reads its pages in place spares the copies of the records the order-first
+    // comparison does not look at.
+    const auto* reader = dynamic_cast<const QueueRecordsReader*>(Impl());
+    const bool wholeRecords = !orderFirst || !reader;
+    // Each order is looked up once, by its first entry: its key, time and component keys.
     QHash<QString, int> orderIndex;
-    for (int i = 0; i < pages.size(); ++i) {
-        Entry& e = entries[size_t(i)];
-        e.key = pages.at(i);
-        GetPackPage(e.key, e.record);
-        e.printed = IsPackPagePrinted(e.key);
-        if (orderFirst) {
-            e.leading = LeadingInt(e.key.Text());
-            if (!e.record.OrderKey.isEmpty()) {
-                e.order = orderIndex.insert(e.record.OrderKey, orderIndex.value(e.record.OrderKey, orderIndex.size())).value();
-                e.created = context.Order(e.record.OrderKey)->OrderCreated.toMSecsSinceEpoch();
-                e.component = context.ComponentPosition(e.record.OrderKey, e.record.OrderItemKey);
+    QStringList orderKeys;
+    std::vector<qint64> orderTimes;
+    std::vector<std::pair<int, int>> orderComponentKeys;
+    std::vector<QString> componentKeys;
+    const auto addOrder = [&](const COrderRecord& order) {
+        orderTimes.push_back(order.OrderCreated.toMSecsSinceEpoch());
+        orderComponentKeys.emplace_back(int(componentKeys.size()), order.Items.size());
+        for (const COrderItemRecord& item : order.Items)
+            componentKeys.push_back(item.OrderItemKey);
+    };
+    const auto keep = [&](int i, const CPackPageRecord& record, bool isPrinted) {
+        Keys& k = keys[size_t(i)];
+        k.index = i;
+        k.stamp = std::uint32_t(record.Sequence);
+        if (wholeRecords) {
+            records[size_t(i)] = std::make_unique<CPackPageRecord>(record);
+            printed[size_t(i)] = isPrinted;
+        }
+        if (!orderFirst)
+            return;
+        k.leading = LeadingInt(pages.at(i).Text());
+        if (record.OrderKey.isEmpty())
+            return;
+        auto found = orderIndex.find(record.OrderKey);
+        if (found == orderIndex.end()) {
+            found = orderIndex.insert(record.OrderKey, orderKeys.size());
+            orderKeys.append(record.OrderKey);
+            if (reader)
+                reader->ReadOrder(record.OrderKey, addOrder);
+            else
+                addOrder(*context.Order(record.OrderKey));
+        }
+        k.order = found.value();
+        k.created = orderTimes[size_t(k.order)];
+        // The position of the component key among the order's items; -1 when absent.
+        const std::pair<int, int> items = orderComponentKeys[size_t(k.order)];
+        for (int c = 0; c < items.second; ++c) {
+            if (componentKeys[size_t(items.first + c)] == record.OrderItemKey) {
+                k.component = c;
+                break;
             }
         }
+    };
+    if (reader) {
+        reader->ReadPackPages(pages, keep);
+    } else {
+        for (int i = 0; i < n; ++i) {
+            CPackPageRecord record;
+            GetPackPage(pages.at(i), record);
+            keep(i, record, IsPackPagePrinted(pages.at(i)));
+        }
     }
-    // The order-first comparison of two entries on what was read (CompareQueueOrderComponents);
-    // where it finds them equal the whole comparison goes on from there.
-    const auto orderComponents = [](const Entry& a, const Entry& b) {
+    const auto compareWhole = [&](int x, int y) {
+        for (int i : {x, y}) {
+            if (!records[size_t(i)]) {
+                records[size_t(i)] = std::make_unique<CPackPageRecord>();
+                GetPackPage(pages.at(i), *records[size_t(i)]);
+                printed[size_t(i)] = IsPackPagePrinted(pages.at(i));
+            }
+        }
+        return CompareQueueEntries(context, pages.at(x), *records[size_t(x)], printed[size_t(x)] != 0, pages.at(y),
+                                   *records[size_t(y)], printed[size_t(y)] != 0, keysOnly);
+    };
+    // The order-first comparison on what was read (CompareQueueOrderComponents); where it finds
+    // two entries equal the whole comparison goes on from there.
+    const auto orderComponents = [&](const Keys& a, const Keys& b) {
         if (a.order != b.order || a.order < 0) {
             if ((a.order < 0) != (b.order < 0))
                 return a.order < 0 ? -1 : 1;
-            if (a.order < 0)
-                return CompareStamps(a.record, b.record);
-            if (a.created != b.created)
+            if (a.order >= 0 && a.created != b.created)
                 return a.created < b.created ? -1 : 1;
-            if (const int r = CompareStamps(a.record, b.record))
-                return r;
-            return CompareText(a.record.OrderKey, b.record.OrderKey);
+            if (a.stamp != b.stamp)
+                return a.stamp < b.stamp ? -1 : 1;
+            if (a.order < 0)
+                return 0;
+            return CompareText(orderKeys.at(a.order), orderKeys.at(b.order));
         }
         if (a.component != b.component)
             return a.component < b.component ? -1 : 1;
         if (a.leading != b.leading)
             return a.leading < b.leading ? -1 : 1;
-        return CompareKeysBothWays(a.key.Text(), b.key.Text());
+        return CompareKeysBothWays(pages.at(a.index).Text(), pages.at(b.index).Text());
     };
-    std::vector<int> order(entries.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-        const Entry& a = entries[size_t(x)];
-        const Entry& b = entries[size_t(y)];
+    std::stable_sort(keys.begin(), keys.end(), [&](const Keys& a, const Keys& b) {
         if (orderFirst)
             if (const int r = orderComponents(a, b))
                 return r < 0;
-        return CompareQueueEntries(context, a.key, a.record, a.printed, b.key, b.record, b.printed, keysOnly) < 0;
+        return compareWhole(a.index, b.index) < 0;
     });
-    CObjectIDList result;
-    result.reserve(int(order.size()));
-    for (int i : order)
-        result.append(entries[size_t(i)].key);
+    // The keys are moved into their places along the permutation's cycles: a copy in the sorted
+    // order would touch every key's text out of its order.
+    CObjectIDList result = pages;
+    std::vector<char> placed(size_t(n), 0);
+    for (int start = 0; start < n; ++start) {
+        if (placed[size_t(start)])
+            continue;
+        CObjectID first = std::move(result[start]);
+        int at = start;
+        for (int from = keys[size_t(at)].index; from != start; from = keys[size_t(at)].index) {
+            result[at] = std::move(result[from]);
+            placed[size_t(at)] = 1;
+            at = from;
+        }
+        result[at] = std::move(first);
+        placed[size_t(at)] = 1;
+    }
     return result;
 }

@@ -197,6 +197,15 @@ const CQueueList::Entries& CQueueList::GetEntries() const
     return m_data ? m_data->entries : kNoEntries;
 }
 
+CQueueList::Entries::const_iterator CQueueList::Find(const CObjectID& page) const
+{
+    if (m_data) {
+        const auto found = m_data->keys.find(page);
+        return found != m_data->keys.end() ? Entries::const_iterator(found->second) : m_data->entries.cend();
+    }
+    return kNoEntries.cend();
+}
+
 int QueueEntryVersion(const CPackPageRecord& e, std::int32_t listType)
 {
     // Version 9 keeps what no older version stores: the digital mode and sizes, the group or

@@ -64,6 +64,8 @@ public:
     QList<CTypedObjectID> GetObjects() const;
     // The entries in queue order (empty for an empty list).
     const Entries& GetEntries() const;
+    // The entry of the key in GetEntries(); its end() when no entry has the key.
+    Entries::const_iterator Find(const CObjectID& page) const;
     void Clear() { m_data.reset(); }
 
     // The data is shared with another list (for the tests of copy on write).

@@ -5,6 +5,7 @@
 #include "document/designlibrary.h"
 #include "document/documentimpl.h"
 #include "document/packpagerecord.h"
+#include "document/queuerecordsreader.h"
 #include "document/qwf/matchtable.h"
 #include "model/imageslist.h"
 #include "platform/storage/storage.h"
@@ -46,7 +47,7 @@ class CQueuesTopic;
 class CItemSheetsTopic;
 class CQueues;
 
-class CTheDocumentQWF : public CTheDocumentImpl, public CDirty {
+class CTheDocumentQWF : public CTheDocumentImpl, public CDirty, public QueueRecordsReader {
     Q_OBJECT
 
 public:
@@ -57,6 +58,8 @@ public:
 #include "document/documentqwf_ops.inc"
 
     bool IsUpgraded() const { return m_upgraded; }
+    void ReadPackPages(const CObjectIDList& pages, const ReadPage& read) const override;
+    void ReadOrder(const QString& order, const ReadOrderRecord& read) const override;
 
     // The print queues. Appends a queue "[default]" with a new key and no pack set.
     CObjectID CreateDefaultQueue();

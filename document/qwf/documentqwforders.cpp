@@ -74,6 +74,11 @@ void CTheDocumentQWF::GetOrder(const CObjectID& order, COrderRecord& record) con
     record = m_orders->orders.Find(order.Text());
 }
 
+void CTheDocumentQWF::ReadOrder(const QString& order, const ReadOrderRecord& read) const
+{
+    read(m_orders->orders.Find(order));
+}
+
 CObjectID CTheDocumentQWF::GetOrderKeyOfItem(const CObjectID& item) const
 {
     return m_orders->orders.GetOrderKeyOfItem(item.Text());

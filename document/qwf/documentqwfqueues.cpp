@@ -276,6 +276,29 @@ void CTheDocumentQWF::GetPackPage(const CObjectID& page, CPackPageRecord& record
     record = QueuePage(page);
 }
 
+void CTheDocumentQWF::ReadPackPages(const CObjectIDList& pages, const ReadPage& read) const
+{
+    // Pages mostly come in their queue's order: the entry after the one last read is tried before
+    // the indexes are searched.
+    const CQueueList::Entries* entries = nullptr;
+    CQueueList::Entries::const_iterator next;
+    for (int i = 0; i < pages.size(); ++i) {
+        const CObjectID& page = pages.at(i);
+        if (!entries || next == entries->end() || next->PageID != page) {
+            const CQueueList& list = m_queues->GetQueueList(m_queues->GetPageQueue(page));
+            entries = &list.GetEntries();
+            next = list.Find(page);
+            if (next == entries->end()) {
+                // Fails as GetPackPage does.
+                (void)list.GetEntry(page);
+                continue;
+            }
+        }
+        read(i, *next, next->IsPrinted());
+        ++next;
+    }
+}
+
 QString CTheDocumentQWF::GetPackPageOwnerName(const CObjectID& page) const
 {
     const CTypedObjectID owner = QueuePage(page).Owner;

@@ -137,5 +137,80 @@ TEST_P(QueueSortBothBackEnds, TheSortedQueueIsInThePairwiseOrder)
     }
 }
 
+// Every sort column, both ways, alone and before a subject key, over pages with ties (one order,
+// component, stamp, layout, pose and plate), with records missing (an order no job holds, a
+// component its order does not list, a family without a responsible member, layouts without a
+// design), handed over in queue order and shuffled: the sort gives the pairwise order.
+TEST_P(QueueSortBothBackEnds, EverySortColumnGivesThePairwiseOrderWithTiesAndMissingRecords)
+{
+    if (IsSkipped())
+        return;
+    CTheDocument& doc = *m_document;
+    const CObjectID folders[] = {doc.CreateFolder(CObjectID(), QStringLiteral("Room B"), CDetailsValues(), QStringLiteral("FB")),
+                                 doc.CreateFolder(CObjectID(), QStringLiteral("Room A"), CDetailsValues(), QStringLiteral("FA"))};
+    std::vector<CObjectID> subjects;
+    for (int i = 0; i < 3; ++i)
+        subjects.push_back(doc.CreateSubject(folders[i % 2], QStringLiteral("Name%1").arg(2 - i), CDetailsValues(),
+                                             QStringLiteral("S%1").arg(i)));
+    const CObjectID family = doc.CreateFamily(CObjectID(), folders[0], QStringLiteral("Smith"), CDetailsValues(), QStringLiteral("F1"));
+    doc.AddFamilyMember(family, subjects[0], QStringLiteral("1"));
+    AddOrder(QStringLiteral("O1"), QDateTime(QDate(2026, 1, 2), QTime(10, 0), Qt::UTC), QStringLiteral("S0"),
+             {QStringLiteral("O1-1"), QStringLiteral("O1-2")});
+    AddOrder(QStringLiteral("O2"), QDateTime(QDate(2026, 1, 2), QTime(10, 0), Qt::UTC), QStringLiteral("S1"), {QStringLiteral("O2-1")});
+    const CTypedObjectID objects[] = {{OT_SUBJECT, subjects[0]}, {OT_SUBJECT, subjects[1]}, {OT_SUBJECT, subjects[2]},
+                                      {OT_FAMILY, family},       {OT_FOLDER, folders[1]},    {}};
+    const char* placed[][2] = {{"O1", "O1-2"}, {"O1", "O1-1"}, {"", ""}, {"O2", "O2-1"}, {"O9", "O9-1"}, {"O1", "O1-9"}, {"O1", "O1-1"}};
+    std::mt19937 random(7608);
+    CObjectIDList pages;
+    for (int i = 0; i < 36; ++i) {
+        const auto& p = placed[size_t(i) % (sizeof placed / sizeof placed[0])];
+        CPackPageRecord page;
+        page.PackType = i % 5 == 4 ? CPackPageRecord::Collage : CPackPageRecord::ObjectPack;
+        // A database page has an object.
+        page.PageObject = objects[random() % (GetParam() == BackEndJobFile ? 6 : 5)];
+        // Customers of their own only in the job file: a database page's customer is a customer row.
+        const bool customer = GetParam() == BackEndJobFile && i % 4 == 0;
+        page.Owner = customer ? CTypedObjectID(OT_CUSTOMER, CObjectID(QStringLiteral("C%1").arg(random() % 2))) : page.PageObject;
+        page.Sequence = std::int32_t(random() % 3);
+        page.OrderKey = QString::fromLatin1(p[0]);
+        page.OrderItemKey = QString::fromLatin1(p[1]);
+        page.Layout = QStringLiteral("L%1").arg(random() % 2);
+        page.Pose = QStringLiteral("P%1").arg(random() % 2);
+        page.Item = QString::number(random() % 2);
+        page.DeliveryCode = QStringLiteral("d%1").arg(random() % 2);
+        page.OrderSource = std::int32_t(1 + random() % 2);
+        const CObjectID key = doc.AddToQueue(page);
+        if (random() % 3 == 0)
+            doc.SetPackPagePrinted(key, true);
+        pages << key;
+    }
+    CObjectIDList shuffled = pages;
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    std::vector<CItemsSort> sorts = {CItemsSort(),
+                                     QueueSortOf({QueueSortKey(CObjectsSort::Subject, "")}),
+                                     QueueSortOf({QueueSortKey(CObjectsSort::Folder, "", false)}),
+                                     QueueSortOf({QueueSortKey(CObjectsSort::None, ""), QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}")})};
+    for (const char* token : {"{description}", "{size-code}", "{price-code}", "{type}", "{time}", "{printed}", "{customer}",
+                              "{order}", "{delivery-code}", "{order-source}"}) {
+        for (const bool ascending : {true, false}) {
+            sorts.push_back(QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, token, ascending)}));
+            sorts.push_back(QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, token, ascending), QueueSortKey(CObjectsSort::Subject, "")}));
+        }
+    }
+    for (const CItemsSort& sort : sorts) {
+        for (const CObjectIDList* given : {&pages, &shuffled}) {
+            for (const bool keysOnly : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "sort " << (&sort - sorts.data()) << (given == &pages ? "" : ", shuffled")
+                                                << (keysOnly ? ", keys only" : ""));
+                CObjectIDList expected = *given;
+                std::stable_sort(expected.begin(), expected.end(), [&](const CObjectID& a, const CObjectID& b) {
+                    return doc.CompareQueueEntries(sort, a, b, keysOnly) < 0;
+                });
+                EXPECT_EQ(doc.SortQueueEntries(*given, sort, keysOnly), expected);
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, QueueSortBothBackEnds, ::testing::Values(int(BackEndJobFile), int(BackEndDatabase)),
                          BackEndNameQueuesortbothbackends);

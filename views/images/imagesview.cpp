@@ -91,6 +91,7 @@ CImagesView::CImagesView(const DocumentPtr& document, QWidget* parent) : QWidget
     for (int& mode : m_prevViewMode)
         mode = PrimatteState::Get().viewMode;
     const DialogBaseUnits base = GetDialogBaseUnits();
+    m_baseUnits = base;
     const QString face = QApplication::font().family();
     const double heights[4] = {7.2 / 8, 7.0 / 8, 7.0 / 8, 7.0 / 8};
     for (int i = 0; i < 4; ++i) {

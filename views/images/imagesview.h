@@ -14,6 +14,7 @@
 #include "views/images/imagesedithistory.h"
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
+#include "platform/widgets/dialogunits.h"
 #include "zorimage/bitmapinterfaces.h"
 
 #include <QImage>
@@ -341,6 +342,12 @@ protected:
     DocumentPtr m_document;
     CAlphaToolBar* m_wndToolBar = nullptr;
     QFont m_fonts[4];
+    // The dialog base units the fonts were made from, and the widths of the cells' number texts
+    // in the first font: both cost a text layout, and neither changes while the view stands.
+    DialogBaseUnits m_baseUnits{};
+    QHash<QString, int> m_numberWidths;
+    // The off-screen picture of a cell, kept for the next cell of the same size.
+    QImage m_cellMemory;
     CListCtl* m_wndList = nullptr;
     QLabel* m_wndCorner = nullptr;
     CImageFilterDlg* m_pFilterPanel = nullptr;

@@ -160,7 +160,9 @@ bool CImagesView::OnDrawCell(COwnerCellCtl* ctl, QPainter& dc, int index, const 
 bool CImagesView::DrawCell(COwnerCellCtl*, QPainter& dc, int index, const QRect& cell, const QRect& clip, bool later)
 {
     // The cell is drawn off-screen and copied once, so that partial repaints do not flicker.
-    QImage memory(cell.size(), QImage::Format_RGB32);
+    if (m_cellMemory.size() != cell.size())
+        m_cellMemory = QImage(cell.size(), QImage::Format_RGB32);
+    QImage& memory = m_cellMemory;
     memory.fill(Ref(s_colorVoid));
     bool answer = true;
     {
@@ -190,11 +192,13 @@ bool CImagesView::DrawCell(COwnerCellCtl*, QPainter& dc, int index, const QRect&
 void CImagesView::DrawCellCaption(QPainter& dc, const QRect& strip, const CObjectID& key)
 {
     const ImagesCellMetrics& m = ImagesCellMetrics::Get();
-    const DialogBaseUnits base = GetDialogBaseUnits();
+    const DialogBaseUnits& base = m_baseUnits;
     const QString number = QStringLiteral("  %1  ").arg(m_document->GetImageIndex(key));
-    const QFontMetrics numberMetrics(m_fonts[0]);
-    QRect box(strip.left() + base.width / 4, strip.top() + (strip.height() - m.numberBoxHeight) / 2,
-              numberMetrics.horizontalAdvance(number), m.numberBoxHeight);
+    auto width = m_numberWidths.find(number);
+    if (width == m_numberWidths.end())
+        width = m_numberWidths.insert(number, QFontMetrics(m_fonts[0]).horizontalAdvance(number));
+    QRect box(strip.left() + base.width / 4, strip.top() + (strip.height() - m.numberBoxHeight) / 2, width.value(),
+              m.numberBoxHeight);
     const bool off = m_document->IsImageOff(key);
     const QColor textBefore = dc.pen().color();
     dc.fillRect(box.translated(base.width / 4, base.width / 4), Ref(0x404040));
@@ -463,12 +467,23 @@ bool CImagesView::DrawStandardPicture(QPainter& dc, const QRect& cell, const COb
     dc.drawImage(frame.topLeft(), layer);
 
     if (m_nTool == ImageToolNone) {
-        dc.setPen(Ref(0x404040));
-        dc.drawLine(frame.left() - 1, frame.top() - 1, frame.right() + 1, frame.top() - 1);
-        dc.drawLine(frame.left() - 1, frame.top() - 1, frame.left() - 1, frame.bottom() + 1);
-        dc.setPen(Qt::white);
-        dc.drawLine(frame.left() - 1, frame.bottom() + 1, frame.right() + 1, frame.bottom() + 1);
-        dc.drawLine(frame.right() + 1, frame.top() - 1, frame.right() + 1, frame.bottom() + 1);
+        const int left = frame.left() - 1, top = frame.top() - 1, right = frame.right() + 1, bottom = frame.bottom() + 1;
+        if (!dc.hasClipping() && dc.transform().type() <= QTransform::TxTranslate && !dc.testRenderHint(QPainter::Antialiasing)) {
+            // The sunken edge as one-pixel rows and columns: the pixels of the lines below, at a
+            // small part of a line's cost.
+            dc.fillRect(QRect(QPoint(left, top), QPoint(right, top)), Ref(0x404040));
+            dc.fillRect(QRect(QPoint(left, top), QPoint(left, bottom)), Ref(0x404040));
+            dc.fillRect(QRect(QPoint(left, bottom), QPoint(right, bottom)), Qt::white);
+            dc.fillRect(QRect(QPoint(right, top), QPoint(right, bottom)), Qt::white);
+            dc.setPen(Qt::white);
+        } else {
+            dc.setPen(Ref(0x404040));
+            dc.drawLine(left, top, right, top);
+            dc.drawLine(left, top, left, bottom);
+            dc.setPen(Qt::white);
+            dc.drawLine(left, bottom, right, bottom);
+            dc.drawLine(right, top, right, bottom);
+        }
     }
     DrawKnockoutSquare(dc, frame, key);
     if (*ImagesOptions::Get().viewImageTags)
@@ -516,7 +531,7 @@ void CImagesView::DrawFileNameCaption(QPainter& dc, const QRect& frame, const CO
     const QFontMetrics metrics(m_fonts[2]);
     const int w = qMin(frame.width() - 2 * m.unitX, metrics.horizontalAdvance(name) + 3 * m.unitX);
     const int h = metrics.height() + m.unitY;
-    const int bottom = frame.bottom() + 1 - DialogUnitsToPixelsY(2.5, GetDialogBaseUnits());
+    const int bottom = frame.bottom() + 1 - DialogUnitsToPixelsY(2.5, m_baseUnits);
     const QRect box(frame.left() + (frame.width() - w) / 2, bottom - h, w, h);
     if (box.width() <= 0)
         return;

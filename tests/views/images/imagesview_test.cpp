@@ -837,6 +837,48 @@ TEST_F(ImagesView, FaceLandmarksAndHeadTopFollowTheCroppedPicture)
     }
 }
 
+// The view keeps the widths of the number texts and the off-screen picture of the last cell: a
+// cell drawn after cells of other numbers and sizes looks as it did when it was drawn first.
+TEST_F(ImagesView, ACellDrawnAgainAfterOthersLooksAsDrawnFirst)
+{
+    OpenJob job(kCount);
+    CImagesView& view = *job.view;
+    const auto draw = [&](int index, const QRect& cell) {
+        QImage drawn(cell.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::black);
+        QPainter dc(&drawn);
+        dc.translate(-cell.topLeft());
+        EXPECT_TRUE(view.DrawCell(view.List(), dc, index, cell, cell, false));
+        return drawn;
+    };
+    const QRect small(0, 0, 160, 150), large(10, 20, 260, 230);
+    struct Case {
+        int index;
+        QRect cell;
+    } const cases[] = {{0, small}, {9, large}, {99, small}, {0, large}, {9, small}};
+    std::vector<QImage> first;
+    for (const Case& c : cases)
+        first.push_back(draw(c.index, c.cell));
+    // The picture's sunken edge: dark above and left, white below and right (the white edge is drawn
+    // last, over the corners it shares with the dark one).
+    const QSize mapped = view.MapImageSize(QSize(48, 36));
+    const QRect frame = FitAspectRect(view.GetPictureRect(small), mapped.width(), mapped.height());
+    const QRgb dark = qRgb(0x40, 0x40, 0x40), white = qRgb(0xFF, 0xFF, 0xFF);
+    const int left = frame.left() - 1, top = frame.top() - 1, right = frame.right() + 1, bottom = frame.bottom() + 1;
+    const struct {
+        QPoint at;
+        QRgb colour;
+    } edge[] = {{{left, top}, dark},        {{frame.center().x(), top}, dark}, {{left, frame.center().y()}, dark},
+                {{right, top}, white},      {{left, bottom}, white},          {{right, bottom}, white},
+                {{right, frame.center().y()}, white}, {{frame.center().x(), bottom}, white}};
+    for (const auto& e : edge)
+        EXPECT_EQ(first[0].pixel(e.at), e.colour) << e.at.x() << "," << e.at.y();
+    for (std::size_t i = first.size(); i-- > 0;) {
+        SCOPED_TRACE(testing::Message() << "cell " << cases[i].index << " of " << cases[i].cell.width() << " pixels");
+        EXPECT_EQ(draw(cases[i].index, cases[i].cell), first[i]);
+    }
+}
+
 TEST_F(ImagesView, ThumbnailsNotYetMadeArriveOnIdlePasses)
 {
     OpenJob job(kCount);
