@@ -796,6 +796,15 @@ CObjectIDList CTheDocumentSQL::GetFolderMatchImages(const CObjectID& folder) con
     return SortedMatches(MatchFolder, folder);
 }
 
+bool CTheDocumentSQL::HoldMatchWrites(bool hold)
+{
+    const bool before = m_matches->deferWrites;
+    m_matches->deferWrites = hold;
+    if (!hold)
+        FlushPendingMatches();
+    return before;
+}
+
 void CTheDocumentSQL::FlushPendingMatches()
 {
     while (FlushImageMatches()) {

@@ -11,6 +11,7 @@
 #include "document/sql/sqltopic.h"
 #include "model/imagesrecord.h"
 #include "model/objectid.h"
+#include "sql/server.h"
 #include "sql/value.h"
 
 #include <QHash>
@@ -118,6 +119,8 @@ public:
     // The cached record of the id, loaded on a miss; an id without a row gets a default record.
     // The reference stays valid until the record is erased or the caches are reset.
     CImageRecord& Record(const CObjectID& id);
+    // The records of the ids not cached yet, read together (a few statements for all of them).
+    void LoadRecords(const std::vector<CObjectID>& ids);
     bool HasRecord(const CObjectID& id) const { return m_records.count(id) != 0; }
     void EnterRecord(const CImageRecord& record) { m_records[record.id] = record; }
     void EraseRecord(const CObjectID& id) { m_records.erase(id); }
@@ -164,12 +167,20 @@ public:
 
 private:
     void LoadRecord(CImageRecord& record);
+    // The loader's text up to the id condition ("... WHERE Images.ImageID"); its last column is the id.
+    const QByteArray& LoaderText();
+    void ReadRecordRow(sql::Result& row, CImageRecord& record);
+    void ReadExtrasRow(sql::Result& rows, CImageRecord& record);
+    void ReadViewsRow(sql::Result& rows, CImageRecord& record);
+    void ReadFacesRow(sql::Result& rows, CImageRecord& record);
+    void ReadMarksRow(sql::Result& rows, CImageRecord& record);
 
     std::map<CObjectID, CImageRecord, ObjectIDOrder> m_records;
     std::map<int, ImageTypeList> m_typeLists;
     std::map<CObjectID, int, ObjectIDOrder> m_types;
     std::map<int, std::set<CObjectID, ObjectIDOrder>> m_idsByType;
     std::unique_ptr<sql::PreparedStmt> m_loader;
+    QByteArray m_loaderText;
     // The field ids of the loader's leading details columns, in their order.
     std::vector<CObjectID> m_detailColumns;
     std::map<int, std::unique_ptr<CChromaKeyCache>> m_keyed;
