@@ -161,8 +161,8 @@ CObjectIDList CTheDocumentSQL::GetSubjects() const
         auto statement = m_statements->Prepare(sql::FindStatement("subjects", "List"));
         statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
         auto rows = statement->Execute();
+        sql::Value id;
         while (rows->Next()) {
-            sql::Value id;
             rows->GetValue(0, &id);
             ids.Append(CObjectID(id.ToQString()));
         }

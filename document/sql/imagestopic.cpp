@@ -315,16 +315,35 @@ QString MakePngSiblingPath(const QString& path)
 
 // Ordered id lists.
 
+OrderedIdList::IndexMap& OrderedIdList::Index() const
+{
+    if (!m_indexed) {
+        m_index.clear();
+        m_index.reserve(m_ids.size());
+        for (size_t i = 0; i < m_ids.size(); ++i)
+            m_index.emplace(m_ids[i], int(i));
+        m_indexed = true;
+    }
+    return m_index;
+}
+
 int OrderedIdList::PositionOf(const CObjectID& id) const
 {
-    auto it = m_index.find(id);
-    return it == m_index.end() ? -1 : it->second;
+    const IndexMap& index = Index();
+    auto it = index.find(id);
+    return it == index.end() ? -1 : it->second;
 }
 
 void OrderedIdList::Append(const CObjectID& id)
 {
-    if (m_index.emplace(id, Count()).second)
+    if (Index().emplace(id, Count()).second)
         m_ids.push_back(id);
+}
+
+void OrderedIdList::AppendNew(const CObjectID& id)
+{
+    m_ids.push_back(id);
+    m_indexed = false;
 }
 
 void OrderedIdList::InsertAt(int position, const CObjectID& id)
@@ -353,11 +372,12 @@ void OrderedIdList::Clear()
 {
     m_ids.clear();
     m_index.clear();
+    m_indexed = true;
 }
 
 void OrderedIdList::ShiftPositions(int from, int delta)
 {
-    for (auto& entry : m_index)
+    for (auto& entry : Index())
         if (entry.second >= from)
             entry.second += delta;
 }
@@ -710,10 +730,11 @@ ImageTypeList& CImageRowsTopic::TypeList(int type)
     statement->BindValue(0, sql::Value(std::int32_t(Document().GetOpenJobID())));
     statement->BindValue(1, sql::Value(std::int16_t(type)));
     std::unique_ptr<sql::Result> rows = statement->Execute();
+    sql::Value v;
+    // The ids are the rows' keys, each once.
     while (rows->Next()) {
-        sql::Value v;
         rows->GetValue(0, &v);
-        entry.list.Append(CObjectID(v.ToQString()));
+        entry.list.AppendNew(CObjectID(v.ToQString()));
     }
     entry.stale = false;
     return entry;

@@ -27,7 +27,7 @@
 class OrderedIdList {
 public:
     int Count() const { return int(m_ids.size()); }
-    bool Contains(const CObjectID& id) const { return m_index.count(id) != 0; }
+    bool Contains(const CObjectID& id) const { return Index().count(id) != 0; }
     // The 0-based position, -1 when absent.
     int PositionOf(const CObjectID& id) const;
     // std::out_of_range outside 0..count-1.
@@ -35,6 +35,9 @@ public:
     const std::vector<CObjectID>& Ids() const { return m_ids; }
     // Adds the id at the end unless present.
     void Append(const CObjectID& id);
+    // Adds an id the caller knows is not in the list (the rows of a key column): the index is
+    // made only when a lookup needs it.
+    void AppendNew(const CObjectID& id);
     // Inserts the id at the position (clamped to 0..count) unless present; later ids move up.
     void InsertAt(int position, const CObjectID& id);
     // Takes the id out; later ids move down.
@@ -42,16 +45,20 @@ public:
     void Clear();
 
 private:
-    // Every indexed position at or after from moves by delta.
-    void ShiftPositions(int from, int delta);
-
     // Ids are equal when their texts are, which is also where their order ties; the index is
     // only looked up, so it hashes the text (a job's tens of thousands of ids load in one pass).
     struct TextHash {
         size_t operator()(const CObjectID& id) const { return qHash(id.Text()); }
     };
+    using IndexMap = std::unordered_map<CObjectID, int, TextHash>;
+    // The index of every id, made from the list when ids were appended without it.
+    IndexMap& Index() const;
+    // Every indexed position at or after from moves by delta.
+    void ShiftPositions(int from, int delta);
+
     std::vector<CObjectID> m_ids;
-    std::unordered_map<CObjectID, int, TextHash> m_index;
+    mutable IndexMap m_index;
+    mutable bool m_indexed = true;
 };
 
 struct ImageTypeList {
