@@ -1,11 +1,13 @@
 // Merging a school job file (5,000 subjects in 60 folders, 20,000 images with their drafts, every
 // image matched) into a new database job through the merge driver, beside reading the same job
-// file's records and pictures alone in the same run (the part of the merge no database can make
-// faster). Reported: seconds, images per second and the server round trips per image.
+// file's records and pictures alone (the part of the merge no database can make faster), the two
+// taking turns. Reported: the ratio of their times, images per second and the server round trips
+// per image.
 #include "bench/jobfilebench.h"
 #include "document/createdocument.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
+#include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "sql/connection.h"
 #include "zorimage/engine.h"
@@ -73,60 +75,67 @@ void Finish()
     g_database.Drop();
 }
 
-void BM_MergeJobFileIntoDatabaseJob(benchmark::State& state)
+// Every record and picture the merge reads, read from the same job file.
+bool ReadSourceJobFile()
+{
+    CTheDocument source(BackEndJobFile);
+    if (!source.OpenDocument(SourcePath(), OpenAsSource))
+        return false;
+    for (const CObjectID& subject : source.GetSubjects())
+        benchmark::DoNotOptimize(source.GetSubjectKey(subject));
+    for (const CObjectID& image : source.GetImages(ImageTypeIndividual)) {
+        benchmark::DoNotOptimize(source.GetImageRecord(image));
+        benchmark::DoNotOptimize(source.GetOriginalImage(image));
+        benchmark::DoNotOptimize(source.GetMatchTableKey(image));
+    }
+    source.CloseDocument();
+    return true;
+}
+
+// The merge into a new database job beside reading the source alone, taking turns; the time is
+// the merge's.
+void BM_MergeJobFileIntoDatabaseJobBesideReadingIt(benchmark::State& state)
 {
     if (!g_ready) {
         state.SkipWithError(g_database.why.toUtf8().constData());
         return;
     }
     qint64 trips = 0;
+    double mergeSeconds = 0, readSeconds = 0;
+    int round = 0;
+    bool ok = true;
     for (auto _ : state) {
-        state.PauseTiming();
         CTheDocument target(BackEndDatabase);
         target.NewDocument(QStringLiteral("SQL:Merged %1").arg(++g_run), 0, {}, false);
-        const qint64 before = Questions(*g_database.db);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(target.MergeJob(SourcePath(), MergeMode::Merge, 0, 0, MergeImports()));
-        state.PauseTiming();
-        trips += Questions(*g_database.db) - before - 1;
-        if (target.GetImages(ImageTypeIndividual).size() != Images)
+        const double mergedBefore = mergeSeconds;
+        InTurns(
+            round,
+            [&] {
+                const qint64 start = Questions(*g_database.db);
+                const bool merged = target.MergeJob(SourcePath(), MergeMode::Merge, 0, 0, MergeImports());
+                trips += Questions(*g_database.db) - start - 1;
+                return merged;
+            },
+            mergeSeconds, ReadSourceJobFile, readSeconds, ok);
+        state.SetIterationTime(mergeSeconds - mergedBefore);
+        if (!ok || target.GetImages(ImageTypeIndividual).size() != Images)
             state.SkipWithError("the merge did not copy every image");
+        const QByteArray job = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(target.Impl())->GetOpenJobID());
         target.CloseDocument();
-        state.ResumeTiming();
+        // Keys are unique in the whole database: the next turn's job takes the same ones.
+        g_database.db->Query("DELETE FROM Jobs WHERE JobID=" + job);
     }
     const double runs = double(state.iterations());
-    state.counters["images_per_second"] = benchmark::Counter(double(Images) * runs, benchmark::Counter::kIsRate);
+    state.counters["images_per_second"] = double(Images) * runs / mergeSeconds;
+    state.counters["reading_ms"] = readSeconds * 1000.0 / runs;
+    state.counters["ratio_to_reading"] = mergeSeconds / readSeconds;
     state.counters["round_trips"] = double(trips) / runs;
     state.counters["round_trips_per_image"] = double(trips) / runs / Images;
 }
 
-// The baseline: every record and picture the merge reads, read from the same job file.
-void BM_ReadSourceJobFile(benchmark::State& state)
-{
-    if (!g_ready) {
-        state.SkipWithError(g_database.why.toUtf8().constData());
-        return;
-    }
-    for (auto _ : state) {
-        CTheDocument source(BackEndJobFile);
-        source.OpenDocument(SourcePath(), OpenAsSource);
-        for (const CObjectID& subject : source.GetSubjects())
-            benchmark::DoNotOptimize(source.GetSubjectKey(subject));
-        for (const CObjectID& image : source.GetImages(ImageTypeIndividual)) {
-            benchmark::DoNotOptimize(source.GetImageRecord(image));
-            benchmark::DoNotOptimize(source.GetOriginalImage(image));
-            benchmark::DoNotOptimize(source.GetMatchTableKey(image));
-        }
-        source.CloseDocument();
-    }
-    state.counters["images_per_second"] =
-        benchmark::Counter(double(Images) * double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
 } // namespace
 
-BENCHMARK(BM_MergeJobFileIntoDatabaseJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_ReadSourceJobFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_MergeJobFileIntoDatabaseJobBesideReadingIt)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 
 int main(int argc, char** argv)
 {

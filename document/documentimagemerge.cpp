@@ -11,6 +11,7 @@
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/mergecontext.h"
+#include "document/sql/documentsql.h"
 #include "platform/com/errorinfo.h"
 #include "platform/com/stream.h"
 #include "platform/system/messageinserts.h"
@@ -143,6 +144,72 @@ bool CropIsSet(const CropScale& crop)
     return crop.x != 0.0 || crop.y != 0.0 || crop.scale != 1.0 || crop.trimOn;
 }
 
+// How many incoming images a database job takes in one round of multi-row statements, and
+// about how many encoded bytes, so that one statement stays well inside the server's packet.
+constexpr int kMergeRoundImages = 250;
+constexpr qint64 kMergeRoundBytes = 8 * 1024 * 1024;
+
+qint64 EncodedSizeGuess(const CImageSource& data)
+{
+    if (!data.bitmap)
+        return 0;
+    LONG width = 0, height = 0;
+    data.bitmap->get_Width(&width);
+    data.bitmap->get_Height(&height);
+    return qint64(width) * height / 2;
+}
+
+// The data of a new image copied from the source image, its raster fetched under the image-file
+// question; answers ImageCopied, or ImageCopyAborted or ImageCopySkipped as the fetch does.
+// sourceKey is the source image's key.
+int NewImageDataOf(CTheDocument& target, CTheDocument& source, const MergeContext& context, const CObjectID& image,
+                   CImageSource& data, QString& sourceKey, bool& ignoreAll)
+{
+    CImageRecord record = source.GetImageRecord(image);
+    const Direction direction = DirectionOf(target, source);
+    if (direction == ToFileFromDatabase) {
+        QByteArray gid = record.gid;
+        if (gid.isEmpty() && !record.id.isEmpty()) {
+            if (record.id.size() == 22) {
+                gid = record.id.toLatin1();
+            } else {
+                const QByteArray bytes = record.id.toLocal8Bit();
+                BYTE digest[16];
+                MD5Digest(digest, bytes.constData(), size_t(bytes.size()));
+                gid = GuidToKey(digest);
+            }
+            record.gid = gid;
+        }
+        gid.replace('/', '|');
+        data.id = QString::fromLatin1(gid);
+    } else if (direction == ToDatabaseFromFile) {
+        // The job file's GID goes with the image, so that merging the file again finds it.
+        data.id = QString::fromLatin1(source.GetImageGIDString(image));
+    }
+    int result = CTheDocument::ImageCopied;
+    // The full original travels: a database's image object is only its draft.
+    data.bitmap = FetchRaster([&] { return source.Impl()->GetOriginalImage(image); }, source.GetImageFile(image),
+                              ignoreAll, result);
+    if (result != CTheDocument::ImageCopied)
+        return result;
+    if (!data.bitmap && direction == ToFileFromDatabase) {
+        // Only the stored draft is left: its renditions are made as it is.
+        data.bitmap = CopyOfImageObject(source, image, ImageKindOriginal);
+        if (data.bitmap)
+            data.flags |= CImageSource::NoDraftLimit | CImageSource::DefaultProcessing;
+    }
+    if (record.flags & ImageFlagFileIsPath)
+        data.flags |= CImageSource::Linked;
+    sourceKey = record.imageKey;
+    if (direction != BothDatabase && context.reallocateKeys != 1 && context.matchImageKeys)
+        data.key = record.imageKey;
+    data.file = record.file;
+    data.maskFile = record.maskFile;
+    data.creation = CreationOf(record);
+    source.GetImageProcessing(image, data.processing);
+    return CTheDocument::ImageCopied;
+}
+
 } // namespace
 
 void CTheDocument::MergeImages(const DocumentPtr& source, MergeContext& context)
@@ -181,54 +248,9 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
     const bool sameKind = source->GetBackEndType() == GetBackEndType();
     const int primaryMode = GetFileMergeSettings().primaryImageMode;
     bool ignoreAll = false;
-    for (const CObjectID& image : source->GetImages(imageType)) {
-        KeepResponsive();
-        if (context.isMerge == 1) {
-            CObjectID existing;
-            if (sameKind && !image.IsEmpty() && ImageExists(image)) {
-                existing = image;
-            } else {
-                const QByteArray gid = source->GetImageGIDString(image);
-                if (!gid.isEmpty()) {
-                    existing = FindImageByGID(gid);
-                    if (existing.IsEmpty())
-                        existing = FindImageByKey(image.Text());
-                }
-            }
-            if (existing.IsEmpty())
-                existing = FindImageByKey(source->GetImageKey(image));
-            if (!existing.IsEmpty())
-                continue;
-        }
 
-        CObjectID copy;
-        const bool newKey = context.reallocateKeys == 1 || !context.matchImageKeys;
-        if (sameKind) {
-            copy = Impl()->CopyImageFrom(source->Impl(), image, imageType, -1);
-            // The direct copy carries the source's key; a new one is given when asked for.
-            if (!copy.IsEmpty() && newKey) {
-                const QString oldKey = source->GetImageKey(image);
-                SetImageKey(copy, MakeRandomKey());
-                context.imageKeyMap[oldKey] = GetImageKey(copy);
-            } else if (!copy.IsEmpty()) {
-                context.imageKeyMap[source->GetImageKey(image)] = GetImageKey(copy);
-            }
-        }
-        if (copy.IsEmpty()) {
-            const int copied = CopyImageAsNew(source, context, imageType, image, copy, ignoreAll);
-            if (copied == ImageCopyAborted)
-                throw CMyException(E_ABORT, "E_ABORT", "documentimages", 1874);
-            if (copied == ImageCopySkipped)
-                continue;
-            if (source->HasImageAlpha(image)) {
-                const int alpha = CopyImageAlpha(source, context, imageType, image, copy, ignoreAll);
-                if (alpha == ImageCopyAborted)
-                    throw CMyException(E_ABORT, "E_ABORT", "documentimages", 1882);
-                if (alpha == ImageCopySkipped)
-                    continue;
-                SetImageDefaultKind(copy, source->GetImageDefaultKind(image));
-            }
-        }
+    // What follows the copy of one image, the same for the single and the batched copies.
+    const auto finishImage = [&](const CObjectID& image, const CObjectID& copy) {
         context.imageMap[image] = copy;
         CopyImageSecondaryData(source, image, context);
 
@@ -260,6 +282,158 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
         if (marks.head.hasValue || marks.feet.hasValue || marks.navel.hasValue)
             SetImageMarks(copy, marks);
         ++number;
+    };
+
+    // One image as the merge takes it, its lookups and rows one by one.
+    const auto mergeOne = [&](const CObjectID& image) {
+        KeepResponsive();
+        if (context.isMerge == 1) {
+            CObjectID existing;
+            if (sameKind && !image.IsEmpty() && ImageExists(image)) {
+                existing = image;
+            } else {
+                const QByteArray gid = source->GetImageGIDString(image);
+                if (!gid.isEmpty()) {
+                    existing = FindImageByGID(gid);
+                    if (existing.IsEmpty())
+                        existing = FindImageByKey(image.Text());
+                }
+            }
+            if (existing.IsEmpty())
+                existing = FindImageByKey(source->GetImageKey(image));
+            if (!existing.IsEmpty())
+                return;
+        }
+
+        CObjectID copy;
+        const bool newKey = context.reallocateKeys == 1 || !context.matchImageKeys;
+        if (sameKind) {
+            copy = Impl()->CopyImageFrom(source->Impl(), image, imageType, -1);
+            // The direct copy carries the source's key; a new one is given when asked for.
+            if (!copy.IsEmpty() && newKey) {
+                const QString oldKey = source->GetImageKey(image);
+                SetImageKey(copy, MakeRandomKey());
+                context.imageKeyMap[oldKey] = GetImageKey(copy);
+            } else if (!copy.IsEmpty()) {
+                context.imageKeyMap[source->GetImageKey(image)] = GetImageKey(copy);
+            }
+        }
+        if (copy.IsEmpty()) {
+            const int copied = CopyImageAsNew(source, context, imageType, image, copy, ignoreAll);
+            if (copied == ImageCopyAborted)
+                throw CMyException(E_ABORT, "E_ABORT", "documentimages", 1874);
+            if (copied == ImageCopySkipped)
+                return;
+            if (source->HasImageAlpha(image)) {
+                const int alpha = CopyImageAlpha(source, context, imageType, image, copy, ignoreAll);
+                if (alpha == ImageCopyAborted)
+                    throw CMyException(E_ABORT, "E_ABORT", "documentimages", 1882);
+                if (alpha == ImageCopySkipped)
+                    return;
+                SetImageDefaultKind(copy, source->GetImageDefaultKind(image));
+            }
+        }
+        finishImage(image, copy);
+    };
+
+    const CObjectIDList images = source->GetImages(imageType);
+    auto* database = dynamic_cast<CTheDocumentSQL*>(Impl());
+    if (sameKind || !database || !database->MergesInRounds()) {
+        for (const CObjectID& image : images)
+            mergeOne(image);
+        return;
+    }
+
+    // Into a database job from a job file: the lookups of a round of images in one statement,
+    // the rows of the images to copy in a few multi-row ones, then each image's remaining copies
+    // in order. Every image ends with the rows, events and answers of the single copy.
+    const bool keepKeys = context.reallocateKeys != 1 && context.matchImageKeys;
+    int next = 0;
+    while (next < images.size()) {
+        const int first = next;
+        const int last = std::min<int>(images.size(), first + kMergeRoundImages);
+        std::vector<CTheDocumentSQL::CandidateState> states(size_t(last - first), CTheDocumentSQL::CandidateNew);
+        if (context.isMerge == 1) {
+            std::vector<CTheDocumentSQL::ImageCandidate> candidates;
+            for (int i = first; i < last; ++i) {
+                const CObjectID& image = images[i];
+                CTheDocumentSQL::ImageCandidate candidate;
+                candidate.gid = source->GetImageGIDString(image);
+                candidate.idText = image.Text();
+                candidate.key = source->GetImageKey(image);
+                candidate.newGid = QString::fromLatin1(candidate.gid);
+                if (keepKeys)
+                    candidate.newKey = source->GetImageRecord(image).imageKey;
+                candidates.push_back(candidate);
+            }
+            states = database->ClassifyImageCandidates(candidates);
+        }
+        // The images of the round to copy, with their data; the round ends before an image that
+        // may meet one of them, one with an alpha rendition (copied alone), or at the size limit.
+        std::vector<CObjectID> copied;
+        std::vector<CImageSource> data;
+        std::vector<QString> sourceKeys;
+        qint64 bytes = 0;
+        std::exception_ptr failure;
+        int i = first;
+        for (; i < last; ++i) {
+            const CObjectID& image = images[i];
+            const CTheDocumentSQL::CandidateState state = states[size_t(i - first)];
+            if (state == CTheDocumentSQL::CandidateMeetsEarlier && i > first)
+                break;
+            const bool alone = source->HasImageAlpha(image);
+            if (alone && i > first)
+                break;
+            if (bytes > kMergeRoundBytes)
+                break;
+            if (alone || state == CTheDocumentSQL::CandidateMeetsEarlier) {
+                // Copied by the single path, which asks the job itself.
+                if (!copied.empty())
+                    break;
+                mergeOne(image);
+                ++i;
+                break;
+            }
+            KeepResponsive();
+            if (state == CTheDocumentSQL::CandidateExists)
+                continue;
+            CImageSource one;
+            QString sourceKey;
+            int result = ImageCopied;
+            try {
+                result = NewImageDataOf(*this, *source, context, image, one, sourceKey, ignoreAll);
+            } catch (...) {
+                failure = std::current_exception();
+                break;
+            }
+            if (result == ImageCopyAborted) {
+                failure = std::make_exception_ptr(CMyException(E_ABORT, "E_ABORT", "documentimages", 1874));
+                break;
+            }
+            if (result == ImageCopySkipped)
+                continue;
+            bytes += EncodedSizeGuess(one);
+            copied.push_back(image);
+            data.push_back(std::move(one));
+            sourceKeys.push_back(sourceKey);
+        }
+        next = i;
+        const std::vector<CObjectID> ids = database->WriteImagesAtEnd(imageType, data);
+        // The round's match rows go out together at its end.
+        const bool held = database->HoldMatchWrites(true);
+        try {
+            for (size_t k = 0; k < ids.size(); ++k) {
+                database->EnterWrittenImage(ids[k], imageType);
+                context.imageKeyMap[sourceKeys[k]] = GetImageKey(ids[k]);
+                finishImage(copied[k], ids[k]);
+            }
+        } catch (...) {
+            database->HoldMatchWrites(held);
+            throw;
+        }
+        database->HoldMatchWrites(held);
+        if (failure)
+            std::rethrow_exception(failure);
     }
 }
 
@@ -328,49 +502,11 @@ void CTheDocument::CopyImageMatch(const DocumentPtr& source, MergeContext& conte
 int CTheDocument::CopyImageAsNew(const DocumentPtr& source, MergeContext& context, int imageType, const CObjectID& image,
                                  CObjectID& newImage, bool& ignoreAll)
 {
-    CImageRecord record = source->GetImageRecord(image);
-    const Direction direction = DirectionOf(*this, *source);
     CImageSource data;
-    if (direction == ToFileFromDatabase) {
-        QByteArray gid = record.gid;
-        if (gid.isEmpty() && !record.id.isEmpty()) {
-            if (record.id.size() == 22) {
-                gid = record.id.toLatin1();
-            } else {
-                const QByteArray bytes = record.id.toLocal8Bit();
-                BYTE digest[16];
-                MD5Digest(digest, bytes.constData(), size_t(bytes.size()));
-                gid = GuidToKey(digest);
-            }
-            record.gid = gid;
-        }
-        gid.replace('/', '|');
-        data.id = QString::fromLatin1(gid);
-    } else if (direction == ToDatabaseFromFile) {
-        // The job file's GID goes with the image, so that merging the file again finds it.
-        data.id = QString::fromLatin1(source->GetImageGIDString(image));
-    }
-    int result = ImageCopied;
-    // The full original travels: a database's image object is only its draft.
-    data.bitmap = FetchRaster([&] { return source->Impl()->GetOriginalImage(image); }, source->GetImageFile(image),
-                              ignoreAll, result);
+    QString sourceKey;
+    const int result = NewImageDataOf(*this, *source, context, image, data, sourceKey, ignoreAll);
     if (result != ImageCopied)
         return result;
-    if (!data.bitmap && direction == ToFileFromDatabase) {
-        // Only the stored draft is left: its renditions are made as it is.
-        data.bitmap = CopyOfImageObject(*source, image, ImageKindOriginal);
-        if (data.bitmap)
-            data.flags |= CImageSource::NoDraftLimit | CImageSource::DefaultProcessing;
-    }
-    if (record.flags & ImageFlagFileIsPath)
-        data.flags |= CImageSource::Linked;
-    const QString sourceKey = record.imageKey;
-    if (direction != BothDatabase && context.reallocateKeys != 1 && context.matchImageKeys)
-        data.key = record.imageKey;
-    data.file = record.file;
-    data.maskFile = record.maskFile;
-    data.creation = CreationOf(record);
-    source->GetImageProcessing(image, data.processing);
     newImage = InsertImage(imageType, data, -1);
     context.imageKeyMap[sourceKey] = GetImageKey(newImage);
     return ImageCopied;

@@ -169,6 +169,17 @@ bool SaveThroughTempFile(zorImage::IBitmap* bitmap, IStream* target, LONG format
 {
     if (!bitmap || !target)
         return false;
+    // The engine's own bitmaps encode in memory the bytes the file would hold.
+    if (zorImage::Bitmap* impl = ImplOf(bitmap)) {
+        QByteArray bytes;
+        const HRESULT hr = impl->EncodeFileBytes(format, bits, option, &bytes);
+        if (hr != E_NOTIMPL) {
+            if (FAILED(hr))
+                return false;
+            ULONG written = 0;
+            return SUCCEEDED(target->Write(bytes.constData(), ULONG(bytes.size()), &written)) && written == ULONG(bytes.size());
+        }
+    }
     const QString path = CreateTempFile(QString(), QStringLiteral("~jq"));
     if (path.isEmpty())
         return false;

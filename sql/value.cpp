@@ -16,6 +16,19 @@ namespace sql {
 
 namespace {
 
+// The digits of n, as QString::number writes them, without the locale's machinery: a job's ids
+// are read by the ten thousand.
+QString DecimalText(quint64 n)
+{
+    QChar digits[20];
+    int at = 20;
+    do {
+        digits[--at] = QChar(ushort('0' + n % 10));
+        n /= 10;
+    } while (n != 0);
+    return QString(digits + at, 20 - at);
+}
+
 QTextCodec* CodecOf(unsigned codePage)
 {
     switch (codePage) {
@@ -281,13 +294,15 @@ QString Value::ToQString() const
     case Int8:
     case Int16:
     case Int32:
-    case Int64:
-        return QString::number(AsInt64());
+    case Int64: {
+        const qint64 n = AsInt64();
+        return n < 0 ? QString::number(n) : DecimalText(quint64(n));
+    }
     case UInt8:
     case UInt16:
     case UInt32:
     case UInt64:
-        return QString::number(AsUInt64());
+        return DecimalText(AsUInt64());
     default:
         return AnsiToQString(ToCStringA());
     }

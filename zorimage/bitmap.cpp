@@ -726,6 +726,24 @@ bool EncodeStored(const Bitmap::Private& d, LONG format, LONG bits, LONG option,
 
 } // namespace
 
+HRESULT Bitmap::EncodeFileBytes(LONG format, LONG bits, LONG option, QByteArray* out)
+{
+    ZI_CHECK_OUT(out);
+    ZI_CHECK_PICTURE();
+    if (!ValidBits(bits))
+        return Fail(E_INVALIDARG, QStringLiteral("%1 bits per pixel is not a bitmap depth").arg(bits));
+    if (format == FormatStored || format == FormatTarga)
+        return E_NOTIMPL;
+    const char* qtFormat = QtFormatOfFile(format);
+    if (!qtFormat)
+        return Fail(E_INVALIDARG, QStringLiteral("%1 is not a file format code of the engine").arg(format));
+    const QImage picture = bits ? Normalise(d->image, bits) : d->image;
+    QString error;
+    if (!codec::Encode(picture, qtFormat, codec::JpegQuality(option), out, &error))
+        return Fail(ZI_E_WRITE, error);
+    return S_OK;
+}
+
 HRESULT Bitmap::SaveFile(BSTR path, LONG format, LONG bits, LONG option)
 {
     ZI_CHECK_PICTURE();

@@ -23,6 +23,9 @@ public:
     const QImage& MaskPixels() const;
     // Replaces the pixels; false when the picture is beyond the pixel budget.
     bool SetPixels(const QImage& image);
+    // The bytes SaveFile writes for a format the picture codecs encode (JPEG, PNG, TIFF...), in
+    // memory; E_NOTIMPL for the engine's own formats, which only SaveFile writes.
+    HRESULT EncodeFileBytes(LONG format, LONG bits, LONG option, QByteArray* out);
     // Loads a file decoded at the size sizeFor answers for the picture's own (bounded by it; an
     // empty answer decodes it whole), in one scaled decode; the engine's own stored form comes
     // whole. Fails as LoadFileScaled does.

@@ -298,11 +298,37 @@ public:
     bool StoreThumbnail(const CObjectID& image, int kind, zorImage::IBitmap* thumbnail);
     bool StoreThumbnailAndOriginal(const CObjectID& image, int kind, zorImage::IBitmap* original, zorImage::IBitmap* thumbnail);
     bool WriteAuxiliaryRenditions(const CObjectID& image, int kind, zorImage::IBitmap* source);
+    // The renditions of new images of a type in a few statements, as the single writes store them.
+    void WriteAuxiliaryRenditionsOf(int type, const std::vector<CObjectID>& images,
+                                    const std::vector<ComPtr<zorImage::IBitmap>>& sources, const std::vector<QString>& fileNames);
     // The same with the file name the renditions are filed under (a new image's, known already).
     bool WriteAuxiliaryRenditions(const CObjectID& image, int kind, zorImage::IBitmap* source, const QString& fileName);
     // A new image at the 0-based position of the type (-1: at the end).
     // serverKey: an empty source key is left to the server's RandomUserKey(), else made here.
     CObjectID AddImageAt(int type, int position, const CImageSource& source, bool serverKey = false);
+    // New images at the end of the type, their rows written by a few multi-row statements in one
+    // transaction and their records read together; the ids in the order of the sources. The
+    // caches and views hear of each only at EnterWrittenImage, which the caller runs in that order.
+    std::vector<CObjectID> WriteImagesAtEnd(int type, const std::vector<CImageSource>& sources);
+    // Whether a merge from a job file takes its images in rounds of multi-row statements (the
+    // default) or one by one, the way an image with an alpha rendition always goes.
+    void SetMergeInRounds(bool on) { m_mergeInRounds = on; }
+    bool MergesInRounds() const { return m_mergeInRounds; }
+    // Match writes held back (true) until released (false), when they go out in multi-row
+    // statements; answers whether they were held before.
+    bool HoldMatchWrites(bool hold);
+    // A written image entered into its type's list and announced, as AddImageAt does at the end.
+    void EnterWrittenImage(const CObjectID& image, int type);
+    // What a merge looks up for an incoming image (FindImageByGID of gid and FindImageByKey of
+    // idText when gid is not empty, FindImageByKey of key) and what its new row would hold.
+    struct ImageCandidate {
+        QByteArray gid;
+        QString idText, key, newGid, newKey;
+    };
+    enum CandidateState { CandidateNew, CandidateExists, CandidateMeetsEarlier };
+    // Each candidate's answer in one round: found in the job, or new; CandidateMeetsEarlier where
+    // the lookups might find the row of an earlier candidate of the list once that is written.
+    std::vector<CandidateState> ClassifyImageCandidates(const std::vector<ImageCandidate>& candidates);
     void RemoveImage(const CObjectID& image);
     // Applies the images other workstations changed; false when there were none.
     bool ApplyExternalImageChanges();
@@ -562,6 +588,10 @@ private:
     PoseSet MatchedImagePoses(const CObjectIDList& images) const;
     CObjectID MatchedImageByPose(const CObjectIDList& images, const QString& pose) const;
     void EnterNewImageMatch(const CObjectID& image);
+    struct NewImageRow;
+    NewImageRow MakeNewImageRow(int type, const CImageSource& source, bool serverKey) const;
+    static void BindNewImageRow(sql::PreparedStmt& insert, int first, int type, const NewImageRow& row);
+    void AnnounceAddedImage(const CObjectID& added, int place, bool follow);
     void ForgetImageMatch(const CObjectID& image);
     void RaiseMatchChanged(const CObjectID& key);
     void MatchImageAt(int position, std::int32_t kind, const CObjectID& target, const QString& text);
@@ -659,6 +689,7 @@ private:
     // Set while the deferred flush writes: the views were told when the edits were recorded.
     bool m_flushingEdits = false;
     std::map<CObjectID, PendingImageEdit> m_pendingEdits;
+    bool m_mergeInRounds = true;
 
     mutable std::map<int, ColorProfileRecord> m_colorProfiles;
     mutable std::map<int, AspectRatios> m_aspectRatios;

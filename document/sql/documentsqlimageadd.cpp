@@ -72,22 +72,67 @@ CObjectID CTheDocumentSQL::InsertImage(int imageType, const CImageSource& source
     return AddImageAt(imageType, number, source);
 }
 
-CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource& source, bool serverKey)
+// What a new image's rows hold, made from its source before any statement runs.
+struct CTheDocumentSQL::NewImageRow {
+    ComPtr<zorImage::IBitmap> bitmap;
+    sql::Value thumbnailBytes, originalBytes;
+    bool hasThumbnail = false, hasOriginal = false;
+    QString folder, fileName, title, key, gid, maskName;
+    CreationInfo stamp;
+    ImageOrientation orientation;
+    SharpenValues sharpen;
+    QByteArray lut;
+};
+
+CTheDocumentSQL::NewImageRow CTheDocumentSQL::MakeNewImageRow(int type, const CImageSource& source, bool serverKey) const
 {
+    NewImageRow row;
     const bool linked = (source.flags & CImageSource::Linked) != 0;
     ComPtr<zorImage::IBitmap> thumbnail = MakeThumbnail(type, source.bitmap.Get(), source.flags, source.processing);
-    const CreationInfo stamp = source.creation.IsNull() ? qwfpeople::StampNow() : source.creation;
-    bool hasThumbnail = false, hasOriginal = false;
-    const sql::Value thumbnailBytes = EncodeStored(thumbnail.Get(), &hasThumbnail);
-    const sql::Value originalBytes = linked ? sql::Value() : EncodeStored(source.bitmap.Get(), &hasOriginal);
-    const QString folder = GetFolderPart(source.file);
-    const QString fileName = GetFileNamePart(source.file);
-    const QString title = GetFileTitlePart(source.file);
-    const QString key = !source.key.isEmpty() ? source.key : serverKey ? QString() : MakeRandomKey();
+    row.bitmap = source.bitmap;
+    row.stamp = source.creation.IsNull() ? qwfpeople::StampNow() : source.creation;
+    row.thumbnailBytes = EncodeStored(thumbnail.Get(), &row.hasThumbnail);
+    if (!linked)
+        row.originalBytes = EncodeStored(source.bitmap.Get(), &row.hasOriginal);
+    row.folder = GetFolderPart(source.file);
+    row.fileName = GetFileNamePart(source.file);
+    row.title = GetFileTitlePart(source.file);
+    row.key = !source.key.isEmpty() ? source.key : serverKey ? QString() : MakeRandomKey();
     // An image carried over from another job keeps the identity it had there.
-    const QString gid = source.id.isEmpty() ? qwfpeople::NewRecordId() : source.id;
+    row.gid = source.id.isEmpty() ? qwfpeople::NewRecordId() : source.id;
+    if (!source.maskFile.isEmpty())
+        row.maskName = GetFileNamePart(source.maskFile);
+    row.orientation = source.processing.orientation;
+    row.sharpen = ReadSharpenBlob(source.processing.sharpenBlob);
+    row.lut = source.processing.lutBlob;
+    return row;
+}
+
+// The row's values of the image insert after the job, from index first on (15 of them).
+void CTheDocumentSQL::BindNewImageRow(sql::PreparedStmt& insert, int first, int type, const NewImageRow& row)
+{
+    int i = first;
+    insert.BindValue(i++, sql::Value(row.gid));
+    insert.BindValue(i++, sql::Value(row.key), !row.key.isEmpty());
+    insert.BindValue(i++, sql::Value(std::int16_t(type)));
+    insert.BindValue(i++, sql::Value(row.stamp.created), row.stamp.created.isValid());
+    insert.BindValue(i++, sql::Value(row.stamp.creator), !row.stamp.creator.isEmpty());
+    insert.BindValue(i++, sql::Value(row.folder), !row.folder.isEmpty());
+    insert.BindValue(i++, sql::Value(row.fileName), !row.fileName.isEmpty());
+    insert.BindValue(i++, sql::Value(row.title), !row.title.isEmpty());
+    insert.BindValue(i++, sql::Value(std::int32_t(row.orientation.orientation)));
+    insert.BindValue(i++, sql::Value(std::int16_t(row.orientation.flipVertical ? 1 : 0)));
+    insert.BindValue(i++, sql::Value(std::int16_t(row.orientation.flipHorizontal ? 1 : 0)));
+    insert.BindValue(i++, sql::Value(std::int16_t(row.sharpen.on ? 1 : 0)));
+    insert.BindValue(i++, sql::Value(row.sharpen.kernel));
+    insert.BindValue(i++, sql::Value(row.sharpen.strength));
+    insert.BindValue(i++, sql::Value(row.lut), !row.lut.isEmpty());
+}
+
+CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource& source, bool serverKey)
+{
+    const NewImageRow row = MakeNewImageRow(type, source, serverKey);
     const std::int32_t jobId = GetOpenJobID();
-    const ImageOrientation& orientation = source.processing.orientation;
 
     ImageTypeList& typeList = GetTypeImageList(type);
     CObjectID added;
@@ -120,30 +165,15 @@ CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource
         }
         auto insert = ImagesStatement(*this, "InsertAt");
         insert->BindValue(0, sql::Value(jobId));
-        insert->BindValue(1, sql::Value(gid));
-        insert->BindValue(2, sql::Value(key), !key.isEmpty());
-        insert->BindValue(3, sql::Value(std::int16_t(type)));
-        insert->BindValue(4, sql::Value(stamp.created), stamp.created.isValid());
-        insert->BindValue(5, sql::Value(stamp.creator), !stamp.creator.isEmpty());
-        insert->BindValue(6, sql::Value(folder), !folder.isEmpty());
-        insert->BindValue(7, sql::Value(fileName), !fileName.isEmpty());
-        insert->BindValue(8, sql::Value(title), !title.isEmpty());
-        insert->BindValue(9, sql::Value(std::int32_t(orientation.orientation)));
-        insert->BindValue(10, sql::Value(std::int16_t(orientation.flipVertical ? 1 : 0)));
-        insert->BindValue(11, sql::Value(std::int16_t(orientation.flipHorizontal ? 1 : 0)));
-        const SharpenValues sharpen = ReadSharpenBlob(source.processing.sharpenBlob);
-        insert->BindValue(12, sql::Value(std::int16_t(sharpen.on ? 1 : 0)));
-        insert->BindValue(13, sql::Value(sharpen.kernel));
-        insert->BindValue(14, sql::Value(sharpen.strength));
-        insert->BindValue(15, sql::Value(source.processing.lutBlob), !source.processing.lutBlob.isEmpty());
+        BindNewImageRow(*insert, 1, type, row);
         insert->Execute();
         auto bitmaps = ImagesStatement(*this, "InsertBitmaps");
-        bitmaps->BindValue(0, thumbnailBytes, hasThumbnail);
-        bitmaps->BindValue(1, originalBytes, hasOriginal);
+        bitmaps->BindValue(0, row.thumbnailBytes, row.hasThumbnail);
+        bitmaps->BindValue(1, row.originalBytes, row.hasOriginal);
         bitmaps->Execute();
-        if (!source.maskFile.isEmpty()) {
+        if (!row.maskName.isEmpty()) {
             auto mask = ImagesStatement(*this, "InsertMask");
-            mask->BindValue(0, sql::Value(GetFileNamePart(source.maskFile)));
+            mask->BindValue(0, sql::Value(row.maskName));
             mask->Execute();
         }
         added = CObjectID(ImagesStatement(*this, "LastId")->Execute()->GetSingleValue().ToQString());
@@ -156,15 +186,174 @@ CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource
     // The store's renditions come from the picture itself, linked or not: the thumbnail is smaller
     // than most of them.
     if (source.bitmap)
-        WriteAuxiliaryRenditions(added, ImageKindOriginal, source.bitmap.Get(), fileName);
+        WriteAuxiliaryRenditions(added, ImageKindOriginal, source.bitmap.Get(), row.fileName);
+    AnnounceAddedImage(added, place, FollowImages());
+    return added;
+}
+
+void CTheDocumentSQL::AnnounceAddedImage(const CObjectID& added, int place, bool follow)
+{
     EnterNewImageMatch(added);
     MatchAddedEvent matchAdded(added, CObjectID());
     RaiseEvent(matchAdded);
     MatchImageAddedEvent matchImage(place + 1);
     RaiseEvent(matchImage);
-    ImageAddedEvent imageAdded(added, place + 1, FollowImages());
+    ImageAddedEvent imageAdded(added, place + 1, follow);
     RaiseEvent(imageAdded);
-    return added;
+}
+
+std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::vector<CImageSource>& sources)
+{
+    std::vector<CObjectID> ids;
+    if (sources.empty())
+        return ids;
+    std::vector<NewImageRow> rows;
+    rows.reserve(sources.size());
+    for (const CImageSource& source : sources)
+        rows.push_back(MakeNewImageRow(type, source, false));
+    const std::int32_t jobId = GetOpenJobID();
+    const int count = int(rows.size());
+    auto markers = [count](const QByteArray& one) {
+        QByteArray text;
+        for (int i = 0; i < count; ++i)
+            text += (i ? "," : "") + one;
+        return text;
+    };
+    sql::RunTransaction(Server(), [&] {
+        ids.clear();
+        auto lock = ImagesStatement(*this, "LockJob");
+        lock->BindValue(0, sql::Value(jobId));
+        RequireRow(*lock, CObjectID(QString::number(jobId)));
+        auto max = ImagesStatement(*this, "MaxNumber");
+        max->BindValue(0, sql::Value(jobId));
+        max->BindValue(1, sql::Value(std::int16_t(type)));
+        max->Execute();
+        // The images take the Numbers after the last one, in their order, as one by one they would.
+        QByteArray text = "INSERT INTO Images (JobID,ImageGID,ImageKey,Type,Number,CreatedAt,CreatedBy,Path,Filename,Name,"
+                          "Orientation,FlipVertical,FlipHorizontal,SharpenOn,SharpenKernel,SharpenStrength,LutBlob) VALUES ";
+        for (int i = 0; i < count; ++i)
+            text += (i ? "," : "") + QByteArray("(?,?,IFNULL(?,RandomUserKey()),?,@max_number+") + QByteArray::number(i + 1)
+                    + ",?,?,?,?,?,?,?,?,?,?,?,?)";
+        std::unique_ptr<sql::PreparedStmt> insert = Server().Prepare(text, count * 16);
+        for (int i = 0; i < count; ++i) {
+            insert->BindValue(i * 16, sql::Value(jobId));
+            BindNewImageRow(*insert, i * 16 + 1, type, rows[size_t(i)]);
+        }
+        insert->Execute();
+        auto numbered = Server().Prepare("SELECT ImageID FROM Images WHERE JobID=? AND Type=? AND Number>@max_number ORDER BY Number", 2);
+        numbered->BindValue(0, sql::Value(jobId));
+        numbered->BindValue(1, sql::Value(std::int16_t(type)));
+        std::unique_ptr<sql::Result> added = numbered->Execute();
+        sql::Value v;
+        while (added->Next()) {
+            added->GetValue(0, &v);
+            ids.push_back(CObjectID(v.ToQString()));
+        }
+        if (int(ids.size()) != count)
+            throw CMyException(E_FAIL, QStringLiteral("The job's new images could not be numbered"));
+        std::unique_ptr<sql::PreparedStmt> bitmaps =
+            Server().Prepare("INSERT INTO ImageBitmaps (ImageID,Thumbnail,Original) VALUES " + markers("(?,?,?)"), count * 3);
+        for (int i = 0; i < count; ++i) {
+            const NewImageRow& row = rows[size_t(i)];
+            bitmaps->BindValue(i * 3, sql::Value(ids[size_t(i)].Text()));
+            bitmaps->BindValue(i * 3 + 1, row.thumbnailBytes, row.hasThumbnail);
+            bitmaps->BindValue(i * 3 + 2, row.originalBytes, row.hasOriginal);
+        }
+        bitmaps->Execute();
+        int masked = 0;
+        for (const NewImageRow& row : rows)
+            masked += row.maskName.isEmpty() ? 0 : 1;
+        if (masked) {
+            QByteArray maskText = "INSERT INTO ImageMasks (ImageID,Filename) VALUES ";
+            for (int i = 0; i < masked; ++i)
+                maskText += i ? ",(?,?)" : "(?,?)";
+            std::unique_ptr<sql::PreparedStmt> mask = Server().Prepare(maskText, masked * 2);
+            int at = 0;
+            for (int i = 0; i < count; ++i) {
+                const NewImageRow& row = rows[size_t(i)];
+                if (row.maskName.isEmpty())
+                    continue;
+                mask->BindValue(at++, sql::Value(ids[size_t(i)].Text()));
+                mask->BindValue(at++, sql::Value(row.maskName));
+            }
+            mask->Execute();
+        }
+    });
+    std::vector<ComPtr<zorImage::IBitmap>> bitmaps;
+    std::vector<QString> fileNames;
+    for (int i = 0; i < count; ++i) {
+        m_images->EraseRecord(ids[size_t(i)]);
+        m_images->SetType(ids[size_t(i)], type);
+        bitmaps.push_back(rows[size_t(i)].bitmap);
+        fileNames.push_back(rows[size_t(i)].fileName);
+    }
+    m_images->LoadRecords(ids);
+    WriteAuxiliaryRenditionsOf(type, ids, bitmaps, fileNames);
+    return ids;
+}
+
+// The lookups run against a temporary table made from the Images columns, so that every
+// comparison is made under the collation of those columns, as the single lookups are.
+std::vector<CTheDocumentSQL::CandidateState> CTheDocumentSQL::ClassifyImageCandidates(const std::vector<ImageCandidate>& candidates)
+{
+    std::vector<CandidateState> states(candidates.size(), CandidateNew);
+    if (candidates.empty())
+        return states;
+    Server().Query("CREATE TEMPORARY TABLE IF NOT EXISTS ImageCandidates (Seq INT NOT NULL DEFAULT 0, HasGid TINYINT NOT NULL DEFAULT 0) "
+                   "SELECT IF(0,NULL,ImageGID) AS Gid,IF(0,NULL,ImageKey) AS IdText,IF(0,NULL,ImageKey) AS CandidateKey,"
+                   "IF(0,NULL,ImageGID) AS NewGid,IF(0,NULL,ImageKey) AS NewKey FROM Images WHERE 0");
+    const int count = int(candidates.size());
+    QByteArray text = "INSERT INTO ImageCandidates (Seq,HasGid,Gid,IdText,CandidateKey,NewGid,NewKey) VALUES ";
+    for (int i = 0; i < count; ++i)
+        text += (i ? ",(" : "(") + QByteArray::number(i) + ",?,?,?,?,?,?)";
+    std::unique_ptr<sql::PreparedStmt> insert = Server().Prepare(text, count * 6);
+    for (int i = 0; i < count; ++i) {
+        const ImageCandidate& c = candidates[size_t(i)];
+        const bool hasGid = !c.gid.isEmpty();
+        insert->BindValue(i * 6, sql::Value(std::int16_t(hasGid ? 1 : 0)));
+        insert->BindValue(i * 6 + 1, sql::Value(c.gid.toStdString()), hasGid);
+        insert->BindValue(i * 6 + 2, sql::Value(c.idText), hasGid);
+        insert->BindValue(i * 6 + 3, sql::Value(c.key));
+        insert->BindValue(i * 6 + 4, sql::Value(c.newGid), !c.newGid.isEmpty());
+        insert->BindValue(i * 6 + 5, sql::Value(c.newKey), !c.newKey.isEmpty());
+    }
+    try {
+        insert->Execute();
+        const QByteArray job = QByteArray::number(GetOpenJobID());
+        std::unique_ptr<sql::Result> rows = Server().Query(
+            "SELECT c.Seq,(c.HasGid AND (EXISTS(SELECT 1 FROM Images WHERE JobID=" + job
+            + " AND ImageGID=c.Gid) OR EXISTS(SELECT 1 FROM Images WHERE JobID=" + job
+            + " AND ImageKey=c.IdText))) OR EXISTS(SELECT 1 FROM Images WHERE JobID=" + job
+            + " AND ImageKey=c.CandidateKey),EXISTS(SELECT 1 FROM ImageCandidates e WHERE e.Seq<c.Seq AND ((c.HasGid AND "
+              "(e.NewGid=c.Gid OR e.NewKey=c.IdText)) OR e.NewKey=c.CandidateKey)) FROM ImageCandidates c");
+        sql::Value v;
+        while (rows->Next()) {
+            rows->GetValue(0, &v);
+            const int seq = v.ToInt();
+            if (seq < 0 || seq >= count)
+                continue;
+            rows->GetValue(1, &v);
+            if (v.ToInt())
+                states[size_t(seq)] = CandidateExists;
+            rows->GetValue(2, &v);
+            if (v.ToInt() && states[size_t(seq)] == CandidateNew)
+                states[size_t(seq)] = CandidateMeetsEarlier;
+        }
+    } catch (...) {
+        Server().Query("DELETE FROM ImageCandidates");
+        throw;
+    }
+    Server().Query("DELETE FROM ImageCandidates");
+    return states;
+}
+
+void CTheDocumentSQL::EnterWrittenImage(const CObjectID& image, int type)
+{
+    ImageTypeList& typeList = GetTypeImageList(type);
+    const int place = typeList.list.Count();
+    typeList.list.InsertAt(place, image);
+    m_images->SetType(image, type);
+    AnnounceAddedImage(image, place, FollowImages());
 }
 
 CObjectID CTheDocumentSQL::DuplicateImage(const CObjectID& image)

@@ -88,8 +88,9 @@ std::map<CObjectID, CImageMatchRecord, ObjectIDOrder>& CMatchRowsTopic::Records(
     auto statement = Prepare("Load");
     statement->BindValue(0, sql::Value(std::int32_t(Document().GetOpenJobID())));
     std::unique_ptr<sql::Result> rows = statement->Execute();
+    // One set of values for every row: GetValue overwrites them.
+    sql::Value v[7];
     while (rows->Next()) {
-        sql::Value v[7];
         for (int i = 0; i < 7; ++i)
             rows->GetValue(i, &v[i]);
         CImageMatchRecord record;
@@ -114,7 +115,9 @@ std::map<CObjectID, CImageMatchRecord, ObjectIDOrder>& CMatchRowsTopic::Records(
             record.flags |= MatchFlagPrimary;
         if (HasTarget(record.kind))
             m_indexes[record.kind][record.target].insert(record.key);
-        m_records[record.key] = record;
+        // The rows mostly come in id order: the end is the usual place.
+        const CObjectID key = record.key;
+        m_records.insert_or_assign(m_records.end(), key, std::move(record));
     }
     m_stale = false;
     return m_records;
@@ -794,6 +797,15 @@ bool CTheDocumentSQL::HasFolderMatchImages(const CObjectID& folder) const
 CObjectIDList CTheDocumentSQL::GetFolderMatchImages(const CObjectID& folder) const
 {
     return SortedMatches(MatchFolder, folder);
+}
+
+bool CTheDocumentSQL::HoldMatchWrites(bool hold)
+{
+    const bool before = m_matches->deferWrites;
+    m_matches->deferWrites = hold;
+    if (!hold)
+        FlushPendingMatches();
+    return before;
 }
 
 void CTheDocumentSQL::FlushPendingMatches()

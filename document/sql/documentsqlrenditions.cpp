@@ -301,6 +301,59 @@ bool CTheDocumentSQL::WriteAuxiliaryRenditions(const CObjectID& image, int kind,
     return WriteAuxiliaryRenditions(image, kind, source, source ? GetFileNamePart(GetImagePaths(image, 1).value(0)) : QString());
 }
 
+// The store's renditions of new images of one type, the rows of the single writes in a few
+// multi-row statements (each kept to a few megabytes).
+void CTheDocumentSQL::WriteAuxiliaryRenditionsOf(int type, const std::vector<CObjectID>& images,
+                                                 const std::vector<ComPtr<zorImage::IBitmap>>& sources,
+                                                 const std::vector<QString>& fileNames)
+{
+    if (!UsesAuxiliary())
+        return;
+    std::unique_ptr<Auxiliary> store = CreateAuxiliary(true, false);
+    if (!store)
+        return;
+    struct Rendition {
+        QString image, fileName;
+        std::int32_t size, quality;
+        QByteArray bytes;
+    };
+    std::vector<Rendition> renditions;
+    const QList<QPair<int, int>> sizes = GetTypeImageSizes(type);
+    for (size_t i = 0; i < images.size() && i < sources.size() && i < fileNames.size(); ++i) {
+        if (!sources[i])
+            continue;
+        for (const QPair<int, int>& size : sizes) {
+            QByteArray bytes = Encode(MakeBitmap24(sources[i].Get(), size.first * 1024, true).Get(), 0);
+            if (!bytes.isEmpty())
+                renditions.push_back({images[i].Text(), fileNames[i], std::int32_t(size.first), std::int32_t(size.second), bytes});
+        }
+    }
+    constexpr int kRows = 200;
+    constexpr int kBytes = 4 * 1024 * 1024;
+    size_t first = 0;
+    while (first < renditions.size()) {
+        size_t last = first;
+        qint64 bytes = 0;
+        while (last < renditions.size() && int(last - first) < kRows && (last == first || bytes + renditions[last].bytes.size() <= kBytes))
+            bytes += renditions[last++].bytes.size();
+        QByteArray text = "REPLACE INTO Images (ExtImageID,Filename,Size,Quality,Image) VALUES ";
+        for (size_t i = first; i < last; ++i)
+            text += i > first ? ",(?,?,?,?,?)" : "(?,?,?,?,?)";
+        auto statement = store->Prepare(text);
+        int at = 0;
+        for (size_t i = first; i < last; ++i) {
+            const Rendition& r = renditions[i];
+            statement->BindValue(at++, sql::Value(r.image));
+            statement->BindValue(at++, sql::Value(r.fileName));
+            statement->BindValue(at++, sql::Value(r.size));
+            statement->BindValue(at++, sql::Value(r.quality));
+            statement->BindValue(at++, sql::Value(r.bytes));
+        }
+        statement->Execute();
+        first = last;
+    }
+}
+
 bool CTheDocumentSQL::WriteAuxiliaryRenditions(const CObjectID& image, int kind, zorImage::IBitmap* source, const QString& fileName)
 {
     if (!UsesAuxiliary())

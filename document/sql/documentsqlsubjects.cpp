@@ -161,8 +161,8 @@ CObjectIDList CTheDocumentSQL::GetSubjects() const
         auto statement = m_statements->Prepare(sql::FindStatement("subjects", "List"));
         statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
         auto rows = statement->Execute();
+        sql::Value id;
         while (rows->Next()) {
-            sql::Value id;
             rows->GetValue(0, &id);
             ids.Append(CObjectID(id.ToQString()));
         }
@@ -403,7 +403,7 @@ CObjectID CTheDocumentSQL::AddSubject(const CSubjectRecord& subject, const CObje
     CObjectID id;
     {
         sql::Transaction transaction(Server());
-        auto insert = Server().Prepare(sql::StatementText("subjects", "Insert"), 6);
+        auto insert = m_statements->Prepare(sql::FindStatement("subjects", "Insert"));
         insert->BindValue(0, sql::Value::FromText(gid, sql::Value::Utf8CodePage));
         insert->BindValue(1, sql::Value(key));
         insert->BindValue(2, sql::Value(std::int32_t(GetOpenJobID())));

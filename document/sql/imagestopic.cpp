@@ -20,6 +20,9 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
+#include <set>
 #include <limits>
 
 const std::vector<sql::NamedStatement>& CImageRowsTopic::Statements()
@@ -312,16 +315,35 @@ QString MakePngSiblingPath(const QString& path)
 
 // Ordered id lists.
 
+OrderedIdList::IndexMap& OrderedIdList::Index() const
+{
+    if (!m_indexed) {
+        m_index.clear();
+        m_index.reserve(m_ids.size());
+        for (size_t i = 0; i < m_ids.size(); ++i)
+            m_index.emplace(m_ids[i], int(i));
+        m_indexed = true;
+    }
+    return m_index;
+}
+
 int OrderedIdList::PositionOf(const CObjectID& id) const
 {
-    auto it = m_index.find(id);
-    return it == m_index.end() ? -1 : it->second;
+    const IndexMap& index = Index();
+    auto it = index.find(id);
+    return it == index.end() ? -1 : it->second;
 }
 
 void OrderedIdList::Append(const CObjectID& id)
 {
-    if (m_index.emplace(id, Count()).second)
+    if (Index().emplace(id, Count()).second)
         m_ids.push_back(id);
+}
+
+void OrderedIdList::AppendNew(const CObjectID& id)
+{
+    m_ids.push_back(id);
+    m_indexed = false;
 }
 
 void OrderedIdList::InsertAt(int position, const CObjectID& id)
@@ -329,7 +351,9 @@ void OrderedIdList::InsertAt(int position, const CObjectID& id)
     if (Contains(id))
         return;
     position = qBound(0, position, Count());
-    ShiftPositions(position, 1);
+    // At the end no later entry moves: the walk over the index is skipped.
+    if (position < Count())
+        ShiftPositions(position, 1);
     m_ids.insert(m_ids.begin() + position, id);
     m_index[id] = position;
 }
@@ -348,11 +372,12 @@ void OrderedIdList::Clear()
 {
     m_ids.clear();
     m_index.clear();
+    m_indexed = true;
 }
 
 void OrderedIdList::ShiftPositions(int from, int delta)
 {
-    for (auto& entry : m_index)
+    for (auto& entry : Index())
         if (entry.second >= from)
             entry.second += delta;
 }
@@ -381,6 +406,7 @@ void CImageRowsTopic::Clear()
     allDetailColumnsText.clear();
     subjectPoses = familyPoses = folderPoses = PoseList();
     m_loader.reset();
+    m_loaderText.clear();
     // Keyed renditions of this job's images are no other job's.
     ForgetAllKeyed();
 }
@@ -398,11 +424,11 @@ CImageRecord& CImageRowsTopic::Record(const CObjectID& id)
     return m_records.emplace(id, std::move(record)).first->second;
 }
 
-void CImageRowsTopic::LoadRecord(CImageRecord& record)
+const QByteArray& CImageRowsTopic::LoaderText()
 {
     const bool alphas = Document().GetSchemaVersion() >= kAlphaSchemaVersion;
     const CDetailsFields& fields = Document().EnsureDetailsSetup().imageFields;
-    if (!m_loader) {
+    if (m_loaderText.isEmpty()) {
         // The columns of the job's image details fields (those without a special role) come
         // first; the fixed columns follow them. Kept until the reset, with the fields of that time.
         CDetailsFields plain;
@@ -422,184 +448,275 @@ void CImageRowsTopic::LoadRecord(CImageRecord& record)
         text += alphas ? "ia.ImageID,ia.Path,ia.Filename,ia.AppliedExifOrientation" : "NULL,NULL,NULL,NULL";
         text += ",";
         text += alphas ? "ISNULL(iab.Thumbnail),MID(iab.Thumbnail,1,26)" : "NULL,NULL";
-        text += ",ImageMasks.Filename,Images.LutBlob FROM Images LEFT JOIN ImageDetails AS details USING (ImageID) LEFT JOIN "
+        text += ",ImageMasks.Filename,Images.LutBlob,Images.ImageID FROM Images LEFT JOIN ImageDetails AS details USING (ImageID) LEFT JOIN "
                 "ImageChromaKeys AS ck USING (ImageID) LEFT JOIN ImageKnockouts AS ik USING (ImageID) LEFT JOIN "
                 "ImageBitmaps AS ib USING (ImageID) ";
         text += alphas ? "LEFT JOIN ImageAlphas AS ia USING (ImageID)" : "";
         text += " ";
         text += alphas ? "LEFT JOIN ImageAlphaBitmaps AS iab USING (ImageID)" : "";
-        text += " LEFT JOIN ImageMasks USING (ImageID) WHERE Images.ImageID=? ORDER BY Number";
-        m_loader = Server().Prepare(text, 1);
+        text += " LEFT JOIN ImageMasks USING (ImageID) WHERE Images.ImageID";
+        m_loaderText = text;
     }
+    return m_loaderText;
+}
+
+void CImageRowsTopic::ReadRecordRow(sql::Result& row, CImageRecord& record)
+{
+    const CDetailsFields& fields = Document().EnsureDetailsSetup().imageFields;
+    ReadDetailsColumns(row, m_detailColumns, fields, record.details);
+    const int first = int(m_detailColumns.size());
+    auto at = [&row, first](int column) {
+        sql::Value v;
+        row.GetValue(first + column, &v);
+        return v;
+    };
+    const sql::Value createdAt = at(0);
+    if (!createdAt.IsNull()) {
+        record.creation = CreationInfo(createdAt.ToDateTime(), at(1).ToQString());
+    }
+    record.type = at(2).ToInt();
+    CImageRecord gidSource;
+    gidSource.id = at(3).ToQString();
+    record.gid = EnsureGIDText(gidSource);
+    record.imageKey = at(4).ToQString();
+    const sql::Value path = at(5), filename = at(6);
+    int orientation = at(7).ToInt();
+    if (orientation < 0 || orientation > 3)
+        orientation = 0;
+    record.orientation.orientation = orientation;
+    record.orientation.flipVertical = BYTE(at(8).ToInt() != 0);
+    record.orientation.flipHorizontal = BYTE(at(9).ToInt() != 0);
+    record.rotation = at(10).ToInt();
+    const sql::Value trimX = at(11), trimY = at(12);
+    const double scale = at(13).ToDouble(), cropX = at(14).ToDouble(), cropY = at(15).ToDouble();
+    if (!trimX.IsNull() && !trimY.IsNull()) {
+        CropScale crop;
+        crop.trimOn = true;
+        crop.trimX = trimX.ToInt();
+        crop.trimY = trimY.ToInt();
+        record.crop = CheckedCrop(cropX, cropY, scale, crop);
+    } else {
+        record.crop = CropScale(cropX, cropY, scale);
+    }
+    record.sharpenBlob = SharpenBlob(at(16).ToInt() != 0, std::int16_t(at(17).ToInt()), std::int16_t(at(18).ToInt()));
+    // The tone curve the thumbnail was made with, so the output made from the original agrees.
+    const sql::Value lut = at(51);
+    record.lutBlob = lut.IsNull() ? QByteArray() : lut.BlobBytes().isEmpty() ? lut.ToCStringA() : lut.BlobBytes();
+    record.flags |= ImageRecordProcessing;
+    record.correction.red = qBound(-40, at(19).ToInt(), 40);
+    record.correction.green = qBound(-40, at(20).ToInt(), 40);
+    record.correction.blue = qBound(-40, at(21).ToInt(), 40);
+    record.correction.intensity = qBound(-40, at(22).ToInt(), 40);
+    record.correction.contrast = qBound(-20, at(23).ToInt(), 20);
+    record.correction.saturation = qBound(-20, at(24).ToInt(), 40);
+    const sql::Value kind = at(25);
+    if (!kind.IsNull())
+        record.defaultKind = kind.ToInt();
+    const sql::Value keyOn = at(26);
+    if (!keyOn.IsNull()) {
+        record.chromaKey.mode = 1;
+        record.chromaKey.on = BYTE(keyOn.ToInt() != 0);
+        record.chromaKey.profile = DecodeStoredText(at(27).ToCStringA());
+        record.chromaKey.opaque = ParseChromaKeySamples(DecodeStoredText(at(28).ToCStringA()));
+        record.chromaKey.garbage = ParseChromaKeySamples(DecodeStoredText(at(29).ToCStringA()));
+    }
+    record.knockoutStatus = at(30).ToInt();
+    record.knockoutMessage = at(31).ToQString();
+    record.knockoutKeyPresent = BYTE(at(32).ToInt() != 0);
+    record.file = JoinStoredPath(path, filename);
+    record.maskFile = JoinStoredPath(path, at(50));
+    record.alphaPresent = BYTE(!at(44).IsNull());
+    record.alphaExifOrientation = at(47).ToInt();
+    const sql::Value alphaName = at(46);
+    record.alphaFile = JoinStoredPath(at(45), alphaName);
+    const bool thumbnailNull = at(42).ToInt() != 0;
+    if (thumbnailNull && (filename.IsNull() || filename.ToQString().isEmpty()))
+        record.flags |= ImageRecordEmpty;
+    else if (IsPngWithAlpha(at(43).BlobBytes().isEmpty() ? at(43).ToCStringA() : at(43).BlobBytes()))
+        record.flags |= ImageRecordThumbnailAlpha;
+    if (!filename.IsNull())
+        record.flags |= ImageRecordFile;
+    if (at(33).ToInt())
+        record.flags |= ImageRecordOff;
+    if (at(34).ToInt())
+        record.flags |= ImageRecordTagged;
+    if (at(35).ToInt())
+        record.flags |= ImageRecordDuplicate;
+    if (at(36).ToInt())
+        record.flags |= ImageRecordInLab;
+    record.flags |= DWORD(qBound(0, at(37).ToInt(), 3)) << 4;
+    if (at(38).ToInt())
+        record.flags |= ImageRecordMaskOn;
+    if (at(40).ToInt())
+        record.flags |= ImageRecordBackgroundOn;
+    if (!alphaName.IsNull())
+        record.flags |= ImageRecordAlphaFile;
+}
+
+void CImageRowsTopic::ReadExtrasRow(sql::Result& rows, CImageRecord& record)
+{
+    const CDetailsFields& fields = Document().EnsureDetailsSetup().imageFields;
+    sql::Value fieldId, fieldName;
+    rows.GetValue(0, &fieldId);
+    rows.GetValue(1, &fieldName);
+    const Variant value = FirstValue(rows, 2);
+    // Values of the job's details fields kept as extras join the column values.
+    if (!fieldId.IsNull()) {
+        const CObjectID field(QString::number(fieldId.ToInt64()));
+        if (fields.Contains(field) && value.vt != VT_EMPTY)
+            record.details.SetValue(field, value);
+        return;
+    }
+    const QString name = fieldName.ToQString();
+    if (name.isEmpty())
+        return;
+    CDetailsField field;
+    field.id = CObjectID(name);
+    field.name = name;
+    field.scope = 2;
+    if (!record.extras.fields.Contains(field.id) && !record.extras.fields.ContainsName(name))
+        record.extras.fields.Add(field);
+    record.extras.values.SetValue(field.id, value);
+}
+
+void CImageRowsTopic::ReadViewsRow(sql::Result& rows, CImageRecord& record)
+{
+    sql::Value v[4];
+    for (int i = 0; i < 4; ++i)
+        rows.GetValue(i, &v[i]);
+    record.views[CObjectID(v[0].ToQString())] = CheckedCrop(v[2].ToDouble(), v[3].ToDouble(), v[1].ToDouble(), CropScale());
+}
+
+void CImageRowsTopic::ReadFacesRow(sql::Result& rows, CImageRecord& record)
+{
+    record.facesPending = false;
+    sql::Value v[13];
+    for (int i = 0; i < 13; ++i)
+        rows.GetValue(i, &v[i]);
+    if (v[0].IsNull())
+        return;
+    ImageFace face;
+    face.captureX = v[1].ToDouble();
+    face.captureY = v[2].ToDouble();
+    face.captureWidth = v[3].ToDouble();
+    face.captureHeight = v[4].ToDouble();
+    ReadLandmarks(v[5].BlobBytes(), face);
+    face.pitch = v[6].ToDouble();
+    face.yaw = v[7].ToDouble();
+    face.roll = v[8].ToDouble();
+    face.leftEye = ReadEstimate(v[9]);
+    face.rightEye = ReadEstimate(v[10]);
+    ReadFaceTemplate(v[11].ToInt(), v[12].IsNull() ? QByteArray() : v[12].BlobBytes(), face);
+    record.faces.append(face);
+}
+
+void CImageRowsTopic::ReadMarksRow(sql::Result& rows, CImageRecord& record)
+{
+    BodyMark* targets[3] = {&record.head, &record.feet, &record.navel};
+    for (int i = 0; i < 3; ++i) {
+        sql::Value v;
+        rows.GetValue(i, &v);
+        if (!v.IsNull()) {
+            targets[i]->hasValue = true;
+            targets[i]->value = v.ToDouble();
+        }
+    }
+}
+
+void CImageRowsTopic::LoadRecord(CImageRecord& record)
+{
+    if (!m_loader)
+        m_loader = Server().Prepare(LoaderText() + "=? ORDER BY Number", 1);
     m_loader->BindValue(0, sql::Value(record.id));
     std::unique_ptr<sql::Result> row = m_loader->Execute();
-    if (row->Next()) {
-        ReadDetailsColumns(*row, m_detailColumns, fields, record.details);
-        const int first = int(m_detailColumns.size());
-        auto at = [&row, first](int column) {
-            sql::Value v;
-            row->GetValue(first + column, &v);
-            return v;
-        };
-        const sql::Value createdAt = at(0);
-        if (!createdAt.IsNull()) {
-            record.creation = CreationInfo(createdAt.ToDateTime(), at(1).ToQString());
-        }
-        record.type = at(2).ToInt();
-        CImageRecord gidSource;
-        gidSource.id = at(3).ToQString();
-        record.gid = EnsureGIDText(gidSource);
-        record.imageKey = at(4).ToQString();
-        const sql::Value path = at(5), filename = at(6);
-        int orientation = at(7).ToInt();
-        if (orientation < 0 || orientation > 3)
-            orientation = 0;
-        record.orientation.orientation = orientation;
-        record.orientation.flipVertical = BYTE(at(8).ToInt() != 0);
-        record.orientation.flipHorizontal = BYTE(at(9).ToInt() != 0);
-        record.rotation = at(10).ToInt();
-        const sql::Value trimX = at(11), trimY = at(12);
-        const double scale = at(13).ToDouble(), cropX = at(14).ToDouble(), cropY = at(15).ToDouble();
-        if (!trimX.IsNull() && !trimY.IsNull()) {
-            CropScale crop;
-            crop.trimOn = true;
-            crop.trimX = trimX.ToInt();
-            crop.trimY = trimY.ToInt();
-            record.crop = CheckedCrop(cropX, cropY, scale, crop);
-        } else {
-            record.crop = CropScale(cropX, cropY, scale);
-        }
-        record.sharpenBlob = SharpenBlob(at(16).ToInt() != 0, std::int16_t(at(17).ToInt()), std::int16_t(at(18).ToInt()));
-        // The tone curve the thumbnail was made with, so the output made from the original agrees.
-        const sql::Value lut = at(51);
-        record.lutBlob = lut.IsNull() ? QByteArray() : lut.BlobBytes().isEmpty() ? lut.ToCStringA() : lut.BlobBytes();
-        record.flags |= ImageRecordProcessing;
-        record.correction.red = qBound(-40, at(19).ToInt(), 40);
-        record.correction.green = qBound(-40, at(20).ToInt(), 40);
-        record.correction.blue = qBound(-40, at(21).ToInt(), 40);
-        record.correction.intensity = qBound(-40, at(22).ToInt(), 40);
-        record.correction.contrast = qBound(-20, at(23).ToInt(), 20);
-        record.correction.saturation = qBound(-20, at(24).ToInt(), 40);
-        const sql::Value kind = at(25);
-        if (!kind.IsNull())
-            record.defaultKind = kind.ToInt();
-        const sql::Value keyOn = at(26);
-        if (!keyOn.IsNull()) {
-            record.chromaKey.mode = 1;
-            record.chromaKey.on = BYTE(keyOn.ToInt() != 0);
-            record.chromaKey.profile = DecodeStoredText(at(27).ToCStringA());
-            record.chromaKey.opaque = ParseChromaKeySamples(DecodeStoredText(at(28).ToCStringA()));
-            record.chromaKey.garbage = ParseChromaKeySamples(DecodeStoredText(at(29).ToCStringA()));
-        }
-        record.knockoutStatus = at(30).ToInt();
-        record.knockoutMessage = at(31).ToQString();
-        record.knockoutKeyPresent = BYTE(at(32).ToInt() != 0);
-        record.file = JoinStoredPath(path, filename);
-        record.maskFile = JoinStoredPath(path, at(50));
-        record.alphaPresent = BYTE(!at(44).IsNull());
-        record.alphaExifOrientation = at(47).ToInt();
-        const sql::Value alphaName = at(46);
-        record.alphaFile = JoinStoredPath(at(45), alphaName);
-        const bool thumbnailNull = at(42).ToInt() != 0;
-        if (thumbnailNull && (filename.IsNull() || filename.ToQString().isEmpty()))
-            record.flags |= ImageRecordEmpty;
-        else if (IsPngWithAlpha(at(43).BlobBytes().isEmpty() ? at(43).ToCStringA() : at(43).BlobBytes()))
-            record.flags |= ImageRecordThumbnailAlpha;
-        if (!filename.IsNull())
-            record.flags |= ImageRecordFile;
-        if (at(33).ToInt())
-            record.flags |= ImageRecordOff;
-        if (at(34).ToInt())
-            record.flags |= ImageRecordTagged;
-        if (at(35).ToInt())
-            record.flags |= ImageRecordDuplicate;
-        if (at(36).ToInt())
-            record.flags |= ImageRecordInLab;
-        record.flags |= DWORD(qBound(0, at(37).ToInt(), 3)) << 4;
-        if (at(38).ToInt())
-            record.flags |= ImageRecordMaskOn;
-        if (at(40).ToInt())
-            record.flags |= ImageRecordBackgroundOn;
-        if (!alphaName.IsNull())
-            record.flags |= ImageRecordAlphaFile;
-    }
+    if (row->Next())
+        ReadRecordRow(*row, record);
     row.reset();
-
     auto extras = Prepare("Extras");
     extras->BindValue(0, sql::Value(record.id));
     std::unique_ptr<sql::Result> rows = extras->Execute();
-    while (rows->Next()) {
-        sql::Value fieldId, fieldName;
-        rows->GetValue(0, &fieldId);
-        rows->GetValue(1, &fieldName);
-        const Variant value = FirstValue(*rows, 2);
-        // Values of the job's details fields kept as extras join the column values.
-        if (!fieldId.IsNull()) {
-            const CObjectID field(QString::number(fieldId.ToInt64()));
-            if (fields.Contains(field) && value.vt != VT_EMPTY)
-                record.details.SetValue(field, value);
-            continue;
-        }
-        const QString name = fieldName.ToQString();
-        if (name.isEmpty())
-            continue;
-        CDetailsField field;
-        field.id = CObjectID(name);
-        field.name = name;
-        field.scope = 2;
-        if (!record.extras.fields.Contains(field.id) && !record.extras.fields.ContainsName(name))
-            record.extras.fields.Add(field);
-        record.extras.values.SetValue(field.id, value);
-    }
-
+    while (rows->Next())
+        ReadExtrasRow(*rows, record);
     auto views = Prepare("Views");
     views->BindValue(0, sql::Value(record.id));
     rows = views->Execute();
-    while (rows->Next()) {
-        sql::Value v[4];
-        for (int i = 0; i < 4; ++i)
-            rows->GetValue(i, &v[i]);
-        record.views[CObjectID(v[0].ToQString())] = CheckedCrop(v[2].ToDouble(), v[3].ToDouble(), v[1].ToDouble(), CropScale());
-    }
-
+    while (rows->Next())
+        ReadViewsRow(*rows, record);
     auto faces = Prepare("Faces");
     faces->BindValue(0, sql::Value(record.id));
     rows = faces->Execute();
-    while (rows->Next()) {
-        record.facesPending = false;
-        sql::Value v[13];
-        for (int i = 0; i < 13; ++i)
-            rows->GetValue(i, &v[i]);
-        if (v[0].IsNull())
-            continue;
-        ImageFace face;
-        face.captureX = v[1].ToDouble();
-        face.captureY = v[2].ToDouble();
-        face.captureWidth = v[3].ToDouble();
-        face.captureHeight = v[4].ToDouble();
-        ReadLandmarks(v[5].BlobBytes(), face);
-        face.pitch = v[6].ToDouble();
-        face.yaw = v[7].ToDouble();
-        face.roll = v[8].ToDouble();
-        face.leftEye = ReadEstimate(v[9]);
-        face.rightEye = ReadEstimate(v[10]);
-        ReadFaceTemplate(v[11].ToInt(), v[12].IsNull() ? QByteArray() : v[12].BlobBytes(), face);
-        record.faces.append(face);
-    }
-
+    while (rows->Next())
+        ReadFacesRow(*rows, record);
     auto marks = Prepare("Marks");
     marks->BindValue(0, sql::Value(record.id));
     rows = marks->Execute();
-    if (rows->Next()) {
-        BodyMark* targets[3] = {&record.head, &record.feet, &record.navel};
-        for (int i = 0; i < 3; ++i) {
-            sql::Value v;
-            rows->GetValue(i, &v);
-            if (!v.IsNull()) {
-                targets[i]->hasValue = true;
-                targets[i]->value = v.ToDouble();
-            }
+    if (rows->Next())
+        ReadMarksRow(*rows, record);
+}
+
+// The same reads as LoadRecord, one statement each for all the ids: the rows of each image
+// arrive in the order the single reads give them.
+void CImageRowsTopic::LoadRecords(const std::vector<CObjectID>& ids)
+{
+    std::map<QString, CImageRecord*> wanted;
+    std::vector<CImageRecord> loaded;
+    loaded.reserve(ids.size());
+    for (const CObjectID& id : ids) {
+        if (m_records.count(id) || wanted.count(id.Text()))
+            continue;
+        CImageRecord record;
+        record.id = id.Text();
+        record.number = -1;
+        record.facesPending = true;
+        loaded.push_back(std::move(record));
+        wanted[id.Text()] = nullptr;
+    }
+    if (loaded.empty())
+        return;
+    for (CImageRecord& record : loaded)
+        wanted[record.id] = &record;
+    QByteArray list = "(";
+    for (size_t i = 0; i < loaded.size(); ++i)
+        list += i ? ",?" : "?";
+    list += ")";
+    const int count = int(loaded.size());
+    auto run = [&](const QByteArray& text, int idColumn, const std::function<void(sql::Result&, CImageRecord&)>& read) {
+        std::unique_ptr<sql::PreparedStmt> statement = Server().Prepare(text, count);
+        for (int i = 0; i < count; ++i)
+            statement->BindValue(i, sql::Value(loaded[size_t(i)].id));
+        std::unique_ptr<sql::Result> rows = statement->Execute();
+        const int column = idColumn < 0 ? rows->GetColumnCount() + idColumn : idColumn;
+        sql::Value id;
+        while (rows->Next()) {
+            rows->GetValue(column, &id);
+            auto it = wanted.find(id.ToQString());
+            if (it != wanted.end())
+                read(*rows, *it->second);
         }
+    };
+    std::set<QString> seen;
+    run(LoaderText() + " IN " + list + " ORDER BY Number", -1, [&](sql::Result& row, CImageRecord& record) {
+        // The single read takes the first row of an image only.
+        if (seen.insert(record.id).second)
+            ReadRecordRow(row, record);
+    });
+    run("SELECT FieldID,FieldName,TextValue,IntegerValue,FloatValue,DateValue,BlobValue,ImageID FROM ImageExtras WHERE "
+        "ImageID IN " + list + " ORDER BY ImageID,ImageExtraID",
+        -1, [&](sql::Result& rows, CImageRecord& record) { ReadExtrasRow(rows, record); });
+    run("SELECT ImageViewID,Scale,CropX,CropY,ImageID FROM ImageViews WHERE ImageID IN " + list + " ORDER BY ImageID,ImageViewID",
+        -1, [&](sql::Result& rows, CImageRecord& record) { ReadViewsRow(rows, record); });
+    run("SELECT ImageFaces.ImageID,CaptureX,CaptureY,CaptureCX,CaptureCY,Landmarks,PitchAngle,YawAngle,RollAngle,"
+        "LeftEyeEstimate,RightEyeEstimate,TemplateType,TemplateValue,ImageFaceControls.ImageID FROM ImageFaceControls LEFT "
+        "JOIN ImageFaces USING (ImageID) WHERE ImageFaceControls.ImageID IN " + list + " ORDER BY ImageFaceControls.ImageID,FaceIndex",
+        -1, [&](sql::Result& rows, CImageRecord& record) { ReadFacesRow(rows, record); });
+    std::set<QString> marked;
+    run("SELECT Head,Feet,Navel,ImageID FROM ImageMarks WHERE ImageID IN " + list, -1, [&](sql::Result& rows, CImageRecord& record) {
+        if (marked.insert(record.id).second)
+            ReadMarksRow(rows, record);
+    });
+    for (CImageRecord& record : loaded) {
+        const CObjectID id(record.id);
+        m_records.emplace(id, std::move(record));
     }
 }
 
@@ -613,10 +730,11 @@ ImageTypeList& CImageRowsTopic::TypeList(int type)
     statement->BindValue(0, sql::Value(std::int32_t(Document().GetOpenJobID())));
     statement->BindValue(1, sql::Value(std::int16_t(type)));
     std::unique_ptr<sql::Result> rows = statement->Execute();
+    sql::Value v;
+    // The ids are the rows' keys, each once.
     while (rows->Next()) {
-        sql::Value v;
         rows->GetValue(0, &v);
-        entry.list.Append(CObjectID(v.ToQString()));
+        entry.list.AppendNew(CObjectID(v.ToQString()));
     }
     entry.stale = false;
     return entry;

@@ -11,6 +11,7 @@
 #include "document/sql/sqltopic.h"
 #include "model/imagesrecord.h"
 #include "model/objectid.h"
+#include "sql/server.h"
 #include "sql/value.h"
 
 #include <QHash>
@@ -26,7 +27,7 @@
 class OrderedIdList {
 public:
     int Count() const { return int(m_ids.size()); }
-    bool Contains(const CObjectID& id) const { return m_index.count(id) != 0; }
+    bool Contains(const CObjectID& id) const { return Index().count(id) != 0; }
     // The 0-based position, -1 when absent.
     int PositionOf(const CObjectID& id) const;
     // std::out_of_range outside 0..count-1.
@@ -34,6 +35,9 @@ public:
     const std::vector<CObjectID>& Ids() const { return m_ids; }
     // Adds the id at the end unless present.
     void Append(const CObjectID& id);
+    // Adds an id the caller knows is not in the list (the rows of a key column): the index is
+    // made only when a lookup needs it.
+    void AppendNew(const CObjectID& id);
     // Inserts the id at the position (clamped to 0..count) unless present; later ids move up.
     void InsertAt(int position, const CObjectID& id);
     // Takes the id out; later ids move down.
@@ -41,16 +45,20 @@ public:
     void Clear();
 
 private:
-    // Every indexed position at or after from moves by delta.
-    void ShiftPositions(int from, int delta);
-
     // Ids are equal when their texts are, which is also where their order ties; the index is
     // only looked up, so it hashes the text (a job's tens of thousands of ids load in one pass).
     struct TextHash {
         size_t operator()(const CObjectID& id) const { return qHash(id.Text()); }
     };
+    using IndexMap = std::unordered_map<CObjectID, int, TextHash>;
+    // The index of every id, made from the list when ids were appended without it.
+    IndexMap& Index() const;
+    // Every indexed position at or after from moves by delta.
+    void ShiftPositions(int from, int delta);
+
     std::vector<CObjectID> m_ids;
-    std::unordered_map<CObjectID, int, TextHash> m_index;
+    mutable IndexMap m_index;
+    mutable bool m_indexed = true;
 };
 
 struct ImageTypeList {
@@ -118,6 +126,8 @@ public:
     // The cached record of the id, loaded on a miss; an id without a row gets a default record.
     // The reference stays valid until the record is erased or the caches are reset.
     CImageRecord& Record(const CObjectID& id);
+    // The records of the ids not cached yet, read together (a few statements for all of them).
+    void LoadRecords(const std::vector<CObjectID>& ids);
     bool HasRecord(const CObjectID& id) const { return m_records.count(id) != 0; }
     void EnterRecord(const CImageRecord& record) { m_records[record.id] = record; }
     void EraseRecord(const CObjectID& id) { m_records.erase(id); }
@@ -164,12 +174,20 @@ public:
 
 private:
     void LoadRecord(CImageRecord& record);
+    // The loader's text up to the id condition ("... WHERE Images.ImageID"); its last column is the id.
+    const QByteArray& LoaderText();
+    void ReadRecordRow(sql::Result& row, CImageRecord& record);
+    void ReadExtrasRow(sql::Result& rows, CImageRecord& record);
+    void ReadViewsRow(sql::Result& rows, CImageRecord& record);
+    void ReadFacesRow(sql::Result& rows, CImageRecord& record);
+    void ReadMarksRow(sql::Result& rows, CImageRecord& record);
 
     std::map<CObjectID, CImageRecord, ObjectIDOrder> m_records;
     std::map<int, ImageTypeList> m_typeLists;
     std::map<CObjectID, int, ObjectIDOrder> m_types;
     std::map<int, std::set<CObjectID, ObjectIDOrder>> m_idsByType;
     std::unique_ptr<sql::PreparedStmt> m_loader;
+    QByteArray m_loaderText;
     // The field ids of the loader's leading details columns, in their order.
     std::vector<CObjectID> m_detailColumns;
     std::map<int, std::unique_ptr<CChromaKeyCache>> m_keyed;

@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <cstring>
+#include <limits>
 
 using sql::Value;
 
@@ -71,6 +72,24 @@ TEST(Value, TextKeepsItsCodePage)
     EXPECT_TRUE(wide.ToCodePage(0).startsWith("\x80 ?"));
     EXPECT_EQ(Value(L"x").TextCodePage(), Value::Utf8CodePage);
     EXPECT_EQ(Value(QString()).TextCodePage(), Value::AnsiCodePage);
+}
+
+TEST(Value, IntegersReadAsTheirDecimalDigits)
+{
+    const struct {
+        Value value;
+        QString text;
+    } cases[] = {
+        {Value(std::int32_t(0)), QStringLiteral("0")},
+        {Value(std::int16_t(-32768)), QStringLiteral("-32768")},
+        {Value(std::uint32_t(4000000000u)), QStringLiteral("4000000000")},
+        {Value(std::numeric_limits<long long>::max()), QStringLiteral("9223372036854775807")},
+        {Value(std::numeric_limits<long long>::min()), QStringLiteral("-9223372036854775808")},
+        {Value(std::numeric_limits<unsigned long long>::max()), QStringLiteral("18446744073709551615")},
+        {Value(std::uint8_t(7)), QStringLiteral("7")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value.ToQString(), c.text);
 }
 
 TEST(Value, NumbersReadTheSameUnderACommaLocale)
