@@ -232,13 +232,16 @@ TEST(TextDialog, TheFontListHoldsTheDisplaysOutlineFamiliesAndAFaceItLacksShowsN
         SCOPED_TRACE(family.toStdString());
         EXPECT_TRUE(fonts.isScalable(family)) << "outline fonts only";
         EXPECT_FALSE(listed.contains(family)) << "each family once";
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LE(listed.back().compare(family, Qt::CaseInsensitive), 0) << "sorted";
+        }
         listed << family;
     }
-    for (const QString& family : fonts.families())
-        if (fonts.isScalable(family) && fonts.writingSystems(family) != QList<QFontDatabase::WritingSystem>{QFontDatabase::Symbol})
+    for (const QString& family : fonts.families()) {
+        if (fonts.isScalable(family) && fonts.writingSystems(family) != QList<QFontDatabase::WritingSystem>{QFontDatabase::Symbol}) {
             EXPECT_TRUE(listed.contains(family)) << family.toStdString();
+        }
+    }
     const QString installed = probe.FontList()->itemText(0);
     auto face = [&](int start, int count, const QString& name) {
         TZorCharFormat f;
