@@ -299,6 +299,9 @@ TEST(DesignElementKinds, EveryKindComesBackWithItsDialogValues)
     }
     CDesignImageView::GraphicChooser() = nullptr;
     KindsExpectReaders(path);
+    // The pictures live in the design itself, not in the files they came from.
+    ASSERT_TRUE(QFile::remove(svg));
+    ASSERT_TRUE(QFile::remove(png));
 
     std::shared_ptr<CDesignTemplate> reopened = OpenTemplate(DesignSource::File(path), true, true);
     ASSERT_TRUE(reopened);
