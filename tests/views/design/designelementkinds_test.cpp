@@ -2,7 +2,7 @@
 // barcode, 2D barcode, text, curved text, labeled image, fill, vector graphic, bitmap; a grid in
 // an item sheet layout), each filled in through its dialog, some given layer effects and masks,
 // is saved, read by python3-olefile and gsf, and opened again: every element comes back in its
-// frame and its dialog shows the values that were given.
+// frame and its dialog shows the values that were given. Cancelling any tool's dialog adds nothing.
 #include "canvastestutil.h"
 #include "platform/com/bstr.h"
 #include "tests/support/testenv.h"
@@ -24,6 +24,7 @@
 #include "core/pathssettings.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -459,6 +460,59 @@ TEST(DesignElementKinds, AGridInAnItemSheetLayoutComesBackWithItsCounts)
     ASSERT_TRUE(dialog.OnInitDialog());
     EXPECT_EQ(dialog.Across()->text(), QStringLiteral("3"));
     EXPECT_EQ(dialog.Down()->text(), QStringLiteral("4"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DesignElementKinds, CancellingAnyElementDialogInsertsNothingAndMakesNoUndoStep)
+{
+    GetDesignerSettings() = DesignerSettings();
+    KindsRegisterLibrary();
+    const QString path = testenv::NewFolder(QStringLiteral("elementkindscancel")) + QStringLiteral("/cancel.plt");
+    std::shared_ptr<CDesignTemplate> design = SavedDesign(path, 8, 10, {});
+    CDesignCanvasWindow window(design, 0, 0);
+    window.resize(600, 700);
+    window.show();
+    QApplication::processEvents();
+    CDesignImageView* view = window.View();
+    const struct {
+        const char* name;
+        unsigned command;
+        const char* dialog;
+    } cases[] = {
+        {"hole", CDesignImageView::kHoleCommand, "CDesignEditHolderDlg"},
+        {"page area", CDesignImageView::kPageCommand, "CDesignEditPageDlg"},
+        {"barcode", CDesignImageView::kBarcodeCommand, "CDesignEditBarcodeDlg"},
+        {"2D barcode", CDesignImageView::kBarcode2DCommand, "CDesignEditBarcodeDlg"},
+        {"text", CDesignImageView::kTextCommand, "CDesignEditTextDlg"},
+        {"curved text", CDesignImageView::kCurvedTextCommand, "CDesignEditTextDlg"},
+        {"labeled image", CDesignImageView::kLabeledImageCommand, "CDesignEditAttributeDlg"},
+        {"fill", CDesignImageView::kFillCommand, "CDesignEditFillDlg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int state = view->Undo().Current();
+        QString seen;
+        view->OnCommand(c.command);
+        ASSERT_NE(view->GetTool(), 0);
+        KindsAnswering(
+            [&seen](QWidget* w) {
+                seen = QString::fromLatin1(w->metaObject()->className());
+                auto* dialog = qobject_cast<QDialog*>(w);
+                if (!dialog)
+                    return false;
+                dialog->reject();
+                return true;
+            },
+            [&] { KindsDraw(view, 1); });
+        EXPECT_EQ(seen, QString::fromLatin1(c.dialog));
+        EXPECT_EQ(ChildCount(design->GetDefaultImage(true).Get()), 0);
+        EXPECT_EQ(view->Undo().Current(), state) << "no undo step";
+        EXPECT_EQ(view->GetTool(), 0) << "the tool is disarmed";
+        EXPECT_EQ(view->SelectionCount(), 0);
+    }
 }
 
 } // namespace
