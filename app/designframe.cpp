@@ -18,6 +18,7 @@
 #include "platform/ui/stringtable.h"
 #include "platform/ui/waitcursor.h"
 #include "views/controls/alphatoolbar.h"
+#include "views/controls/flowlayout.h"
 #include "views/design/designimageview.h"
 #include "views/design/designnewdlg.h"
 #include "views/design/designpropertiesdlg.h"
@@ -25,7 +26,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -145,9 +145,10 @@ int CDesignFrame::OnCreate()
     layout->setSpacing(0);
     m_rebar = new QWidget(this);
     m_rebar->setObjectName(QStringLiteral("rebar"));
-    auto* bands = new QHBoxLayout(m_rebar);
+    // Bands that do not fit beside each other go on to a new row, as a rebar wraps them, so no
+    // button hides behind an overflow arrow.
+    auto* bands = new CFlowLayout(m_rebar, 2, 0);
     bands->setContentsMargins(0, 0, 0, 0);
-    bands->setSpacing(2);
     int index = 0;
     for (const DesignBarEntry& entry : DesignBarEntries()) {
         auto* bar = new CAlphaToolBar(m_rebar);
@@ -174,7 +175,6 @@ int CDesignFrame::OnCreate()
     }
     m_tools = new CDesignToolsDlg(m_rebar);
     bands->addWidget(m_tools);
-    bands->addStretch(1);
     layout->addWidget(m_rebar);
     m_view = new CDesignImageView(this);
     layout->addWidget(m_view, 1);

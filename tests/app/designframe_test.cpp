@@ -312,6 +312,32 @@ TEST_F(DesignerModeTest, F10ShowsTheDesignerWithItsMenusBarsAndKeys)
     EXPECT_EQ(Designer()->View()->GetDesign(), Designer()->GetDesign());
 }
 
+TEST_F(DesignerModeTest, EveryBarButtonShowsAtAnyFrameWidth)
+{
+    NewDesign(3078);
+    for (int width : {1100, 800, 500}) {
+        SCOPED_TRACE(width);
+        frame->resize(width, 700);
+        QApplication::processEvents();
+        for (UINT resource : {581u, 521u, 520u, 619u, 582u}) {
+            CAlphaToolBar* bar = Designer()->Bar(resource);
+            ASSERT_TRUE(bar) << resource;
+            const QRect shown = bar->rect();
+            for (QAction* action : bar->actions()) {
+                if (!action->data().toUInt() || !action->isVisible())
+                    continue;
+                QWidget* button = bar->widgetForAction(action);
+                ASSERT_TRUE(button);
+                EXPECT_TRUE(button->isVisible()) << resource << " " << action->data().toUInt() << " hides behind the overflow";
+                EXPECT_TRUE(shown.contains(button->geometry())) << resource << " " << action->data().toUInt();
+            }
+            EXPECT_LE(bar->mapTo(Designer(), QPoint(bar->width(), 0)).x(), Designer()->width()) << resource;
+        }
+        QWidget* tools = Designer()->ToolsBar();
+        EXPECT_LE(tools->mapTo(Designer(), QPoint(tools->width(), 0)).x(), Designer()->width()) << "the Tools bar";
+    }
+}
+
 TEST_F(DesignerModeTest, WithoutADesignTheFileAndVersionsCommandsAreDisabledAndUnchecked)
 {
     EXPECT_TRUE(Enabled(DesignFrameCmd::New));

@@ -67,7 +67,9 @@ CDesignCutMarksDlg::CDesignCutMarksDlg(const CCutMarks& source, QWidget* parent)
     axisRow->addWidget(m_horizontal);
     axisRow->addWidget(m_vertical);
     layout->addWidget(axis);
-    layout->addWidget(new QLabel(QStringLiteral("&Table"), this));
+    auto* tableLabel = new QLabel(QStringLiteral("&Table"), this);
+    tableLabel->setBuddy(m_grid);
+    layout->addWidget(tableLabel);
     auto* tableRow = new QHBoxLayout;
     tableRow->addWidget(m_grid, 1);
     auto* side = new QVBoxLayout;

@@ -79,10 +79,14 @@ CDesignEditFillDlg::CDesignEditFillDlg(QWidget* parent)
     m_to->setObjectName(QStringLiteral("3790"));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    auto label = [&](const char* text, int id) {
+    // A label with a mnemonic names its field as buddy: the key reaches the field and the '&'
+    // is not drawn.
+    auto label = [&](const char* text, int id, QWidget* buddy = nullptr) {
         auto* l = new QLabel(QString::fromUtf8(text), this);
         if (id)
             l->setObjectName(QString::number(id));
+        if (buddy)
+            l->setBuddy(buddy);
         return l;
     };
     auto field = [&](int id) {
@@ -90,20 +94,20 @@ CDesignEditFillDlg::CDesignEditFillDlg(QWidget* parent)
         e->setObjectName(QString::number(id));
         return e;
     };
-    grid->addWidget(label("T&ype:", 0), 0, 0);
+    grid->addWidget(label("T&ype:", 0, m_types), 0, 0);
     grid->addWidget(m_types, 0, 1, 1, 4);
-    grid->addWidget(label("&Opacity:", 0), 1, 0);
+    grid->addWidget(label("&Opacity:", 0, m_opacity), 1, 0);
     DDX_wcSliderButton(false, m_opacity, wcSliderButton::Side::Right);
     grid->addWidget(m_opacity, 1, 1);
-    grid->addWidget(label("&Angle:", 3793), 2, 0);
+    grid->addWidget(label("&Angle:", 3793, m_angle), 2, 0);
     DDX_wcSliderButton(false, m_angle, wcSliderButton::Side::Right);
     grid->addWidget(m_angle, 2, 1);
-    grid->addWidget(label("&Color (from):", 0), 3, 0);
+    grid->addWidget(label("&Color (from):", 0, m_from), 3, 0);
     grid->addWidget(m_from, 3, 1);
     grid->addWidget(label("or  ^", 0), 3, 2);
     grid->addWidget(field(3794), 3, 3);
     grid->addWidget(label("^", 0), 3, 4);
-    grid->addWidget(label("Color &to:", 3796), 4, 0);
+    grid->addWidget(label("Color &to:", 3796, m_to), 4, 0);
     grid->addWidget(m_to, 4, 1);
     grid->addWidget(label("or  ^", 3797), 4, 2);
     grid->addWidget(field(3795), 4, 3);
@@ -218,9 +222,13 @@ CDesignEditGridDlg::CDesignEditGridDlg(QWidget* parent)
     m_across->setObjectName(QStringLiteral("3501"));
     m_down->setObjectName(QStringLiteral("3502"));
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Number &across:"), this), 0, 0);
+    auto* across = new QLabel(QStringLiteral("Number &across:"), this);
+    across->setBuddy(m_across);
+    layout->addWidget(across, 0, 0);
     layout->addWidget(m_across, 0, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Number &down:"), this), 1, 0);
+    auto* down = new QLabel(QStringLiteral("Number &down:"), this);
+    down->setBuddy(m_down);
+    layout->addWidget(down, 1, 0);
     layout->addWidget(m_down, 1, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);

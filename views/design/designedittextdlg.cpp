@@ -915,18 +915,8 @@ void CDesignEditTextDlg::UpdateToolbar(int caret, int a, int b)
     const int lo = std::min(a, b), hi = std::max(a, b);
     const TZorCharFormat format = GetFormat(lo, hi, kTextReadMask);
     const QString face = QString::fromUtf16(format.face);
-    int faceIndex = -1;
-    if ((format.mask & CFM_FACE) && !face.isEmpty()) {
-        faceIndex = m_fonts->findText(face, Qt::MatchExactly);
-        if (faceIndex < 0) {
-            // A face this display lacks (a design made elsewhere) is still the text's face: it
-            // takes its sorted place in the list rather than showing as no face at all.
-            faceIndex = 0;
-            while (faceIndex < m_fonts->count() && m_fonts->itemText(faceIndex).compare(face, Qt::CaseInsensitive) < 0)
-                ++faceIndex;
-            m_fonts->insertItem(faceIndex, face);
-        }
-    }
+    // The list holds the display's families only: a face it lacks shows as no face.
+    const int faceIndex = (format.mask & CFM_FACE) && !face.isEmpty() ? m_fonts->findText(face, Qt::MatchFixedString) : -1;
     m_fonts->setCurrentIndex(faceIndex);
     m_writing = true;
     m_size->setEnabled(false);

@@ -1016,6 +1016,7 @@ ComPtr<IImage> InsertHoleElement(CDesignImageView& view, const TZorFrame& frame)
 
 bool EditPageElement(CDesignImageView& view, IPageImage* element)
 {
+    ComPtr<IPageImage> held(element);
     CDesignTemplate* design = view.GetDesign();
     CDesignEditPageDlg dialog(design && design->GetType() == DesignKindPackage, &view);
     dialog.SetElement(element);
@@ -1051,6 +1052,7 @@ ComPtr<IImage> InsertPageElement(CDesignImageView& view, const TZorFrame& frame)
 
 bool EditBarcodeElement(CDesignImageView& view, IBarcodeImage* element)
 {
+    ComPtr<IBarcodeImage> held(element);
     CDesignEditBarcodeDlg dialog(&view);
     dialog.SetBarcodeElement(element);
     return dialog.DoModal() == QDialog::Accepted;
@@ -1058,6 +1060,7 @@ bool EditBarcodeElement(CDesignImageView& view, IBarcodeImage* element)
 
 bool EditBarcode2DElement(CDesignImageView& view, IBarcode2DImage* element)
 {
+    ComPtr<IBarcode2DImage> held(element);
     CDesignEditBarcodeDlg dialog(&view);
     dialog.SetBarcode2DElement(element);
     return dialog.DoModal() == QDialog::Accepted;
@@ -1096,6 +1099,7 @@ ComPtr<IImage> AddCanvasElement(CDesignImageView& view, IImage* image, const TZo
 
 bool EditFillElement(CDesignImageView& view, imagelib::IFillImage* element)
 {
+    ComPtr<imagelib::IFillImage> held(element);
     CDesignEditFillDlg dialog(&view);
     dialog.SetElement(element);
     return dialog.DoModal() == QDialog::Accepted;
@@ -1103,6 +1107,7 @@ bool EditFillElement(CDesignImageView& view, imagelib::IFillImage* element)
 
 bool EditGridElement(CDesignImageView& view, imagelib::IGridImage* element)
 {
+    ComPtr<imagelib::IGridImage> held(element);
     CDesignEditGridDlg dialog(&view);
     dialog.SetElement(element);
     return dialog.DoModal() == QDialog::Accepted;

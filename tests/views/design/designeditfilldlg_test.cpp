@@ -5,11 +5,14 @@
 #include "platform/com/bstr.h"
 #include "views/controls/colourpicker.h"
 #include "views/controls/menulist.h"
+#include "design/cutmarks.h"
 #include "views/design/designcanvaswindow.h"
+#include "views/design/designcutmarksdlg.h"
 #include "views/design/designeditfilldlg.h"
 #include "views/design/designersettings.h"
 #include "views/design/designimageview.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -133,6 +136,27 @@ TEST_F(LibraryElements, AGridKeepsOkDisabledForZeroAndWritesItsCounts)
     ASSERT_EQ(grid->get_Rows(&down), S_OK);
     EXPECT_EQ(across, 3);
     EXPECT_EQ(down, 4);
+}
+
+// A label's mnemonic works, and its '&' is not drawn, only with a buddy.
+void ExpectMnemonicLabelsHaveBuddies(QWidget& dialog)
+{
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        const QString text = label->text();
+        const int amp = QString(text).replace(QLatin1String("&&"), QLatin1String("  ")).indexOf(QLatin1Char('&'));
+        if (amp < 0 || amp + 1 >= text.size())
+            continue;
+        EXPECT_TRUE(label->buddy()) << dialog.objectName().toStdString() << ": " << text.toStdString();
+    }
+}
+
+TEST_F(LibraryElements, LabelsWithAMnemonicNameTheirField)
+{
+    CDesignEditFillDlg fill;
+    CDesignEditGridDlg grid;
+    CDesignCutMarksDlg cutMarks{CCutMarks()};
+    for (QWidget* dialog : std::initializer_list<QWidget*>{&fill, &grid, &cutMarks})
+        ExpectMnemonicLabelsHaveBuddies(*dialog);
 }
 
 TEST_F(LibraryElements, TheFillToolAddsTheFillAndTheGridToolIsForSheetLayoutsOnly)

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
@@ -215,7 +216,7 @@ TEST(TextDialog, TheToolBarFollowsTheSelectionAndAppliesToIt)
     EXPECT_EQ(wrap, 3);
 }
 
-TEST(TextDialog, TheFontListShowsTheTextsFaceAlsoWhenTheDisplayLacksIt)
+TEST(TextDialog, TheFontListHoldsTheDisplaysOutlineFamiliesAndAFaceItLacksShowsNone)
 {
     ComPtr<ITextImage4> text = NewTextElement(QStringLiteral("Hello world"));
     const QString missing = QStringLiteral("Nowhere Grotesk Test");
@@ -223,7 +224,24 @@ TEST(TextDialog, TheFontListShowsTheTextsFaceAlsoWhenTheDisplayLacksIt)
     probe.SetTextImage(NewTextElement(QStringLiteral("x")).Get(), 0);
     ASSERT_TRUE(probe.OnInitDialog());
     ASSERT_GT(probe.FontList()->count(), 0) << "the display has fonts";
-    ASSERT_LT(probe.FontList()->findText(missing, Qt::MatchExactly), 0);
+    ASSERT_LT(probe.FontList()->findText(missing, Qt::MatchFixedString), 0);
+    QFontDatabase fonts;
+    QStringList listed;
+    for (int i = 0; i < probe.FontList()->count(); ++i) {
+        const QString family = probe.FontList()->itemText(i);
+        SCOPED_TRACE(family.toStdString());
+        EXPECT_TRUE(fonts.isScalable(family)) << "outline fonts only";
+        EXPECT_FALSE(listed.contains(family)) << "each family once";
+        if (i > 0) {
+            EXPECT_LE(listed.back().compare(family, Qt::CaseInsensitive), 0) << "sorted";
+        }
+        listed << family;
+    }
+    for (const QString& family : fonts.families()) {
+        if (fonts.isScalable(family) && fonts.writingSystems(family) != QList<QFontDatabase::WritingSystem>{QFontDatabase::Symbol}) {
+            EXPECT_TRUE(listed.contains(family)) << family.toStdString();
+        }
+    }
     const QString installed = probe.FontList()->itemText(0);
     auto face = [&](int start, int count, const QString& name) {
         TZorCharFormat f;
@@ -242,10 +260,7 @@ TEST(TextDialog, TheFontListShowsTheTextsFaceAlsoWhenTheDisplayLacksIt)
         const char* name;
         int start, end;
         const char* shown; // null: the installed face; "" none
-    } cases[] = {{"missing face", 0, 5, "Nowhere Grotesk Test"},
-                 {"installed face", 6, 9, nullptr},
-                 {"mixed faces", 3, 8, ""},
-                 {"missing face again", 1, 4, "Nowhere Grotesk Test"}};
+    } cases[] = {{"missing face", 0, 5, ""}, {"installed face", 6, 9, nullptr}, {"mixed faces", 3, 8, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SelectText(dialog, c.start, c.end);
@@ -253,11 +268,8 @@ TEST(TextDialog, TheFontListShowsTheTextsFaceAlsoWhenTheDisplayLacksIt)
         EXPECT_EQ(dialog.FontList()->currentText(), expected);
         EXPECT_EQ(dialog.FontList()->currentIndex() < 0, expected.isEmpty());
     }
-    EXPECT_EQ(dialog.FontList()->count(), families + 1) << "the missing face is listed once";
-    for (int i = 1; i < dialog.FontList()->count(); ++i)
-        EXPECT_LE(dialog.FontList()->itemText(i - 1).compare(dialog.FontList()->itemText(i), Qt::CaseInsensitive), 0)
-            << "still sorted at " << i;
-    // Choosing it again writes the same face.
+    EXPECT_EQ(dialog.FontList()->count(), families) << "a face the display lacks is not listed";
+    // With no entry selected, a font change writes nothing.
     SelectText(dialog, 0, 5);
     dialog.OnFontChange();
     EXPECT_EQ(QString::fromUtf16(TextFormatOf(text.Get(), 0, 5, CFM_FACE).face), missing);

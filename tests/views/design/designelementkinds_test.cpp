@@ -1,7 +1,8 @@
 // A new design with one element of every kind the designer's tools insert (hole, page area,
-// barcode, 2D barcode, text, curved text, labeled image), each filled in through its dialog, is
-// saved, read by python3-olefile and gsf, and opened again: every element comes back and its
-// dialog shows the values that were given.
+// barcode, 2D barcode, text, curved text, labeled image, fill, vector graphic, bitmap; a grid in
+// an item sheet layout), each filled in through its dialog, some given layer effects and masks,
+// is saved, read by python3-olefile and gsf, and opened again: every element comes back in its
+// frame and its dialog shows the values that were given. Cancelling any tool's dialog adds nothing.
 #include "canvastestutil.h"
 #include "platform/com/bstr.h"
 #include "tests/support/testenv.h"
@@ -9,14 +10,26 @@
 #include "views/design/designcanvaswindow.h"
 #include "views/design/designeditattributedlg.h"
 #include "views/design/designeditbarcodedlg.h"
+#include "views/design/designeditfilldlg.h"
+#include "views/design/designeffects.h"
+#include "views/design/designeffectsdlg.h"
 #include "views/design/designeditholderdlg.h"
 #include "views/design/designeditpagedlg.h"
 #include "views/design/designedittextdlg.h"
 #include "views/design/designersettings.h"
 #include "views/design/designimageview.h"
+#include "views/bitmapmaskdlg.h"
+#include "views/imagemaskdlg.h"
 #include "zorimage/labeledimage.h"
+#include "core/pathssettings.h"
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -48,11 +61,103 @@ int KindsRun(const QString& program, const QStringList& arguments, QByteArray* o
     return process.exitCode();
 }
 
+void KindsRegisterLibrary()
+{
+    QProcess regsvr;
+    regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(FOTRIX_PATH)});
+    ASSERT_TRUE(regsvr.waitForFinished(60000));
+    ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+}
+
+// Answers the modal dialogs that the step opens until answer takes one.
+void KindsAnswering(std::function<bool(QWidget*)> answer, std::function<void()> step)
+{
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            if (answer(dialog))
+                timer.stop();
+    });
+    timer.start();
+    step();
+}
+
+// Draws a frame for the armed tool in the row's band of the page.
+void KindsDraw(CDesignImageView* view, int row)
+{
+    CImageCompositeCtrl& ctrl = view->Control();
+    const QRect page = ctrl.GetLayout().composition;
+    const int top = page.top() + page.height() * (1 + row * 2) / 24;
+    const QPoint from(page.left() + page.width() / 8, top);
+    const QPoint to(page.left() + page.width() * 7 / 8, top + page.height() / 24);
+    ctrl.OnLButtonDown(Qt::NoModifier, from);
+    ctrl.OnMouseMove(Qt::NoModifier, to);
+    ctrl.OnLButtonUp(Qt::NoModifier, to);
+}
+
+ComPtr<IUnknown> KindsChild(IImage* composition, LONG index)
+{
+    VARIANT at;
+    VariantInit(&at);
+    at.vt = VT_I4;
+    at.lVal = index;
+    ComPtr<IImage> image;
+    EXPECT_EQ(ComPtr<IUnknown>(composition).As<ICompositeImage>()->get_Item(at, image.ReleaseAndGetAddressOf()), S_OK);
+    return ComPtr<IUnknown>(image.Get());
+}
+
+void KindsExpectSameFrame(const TZorFrame& a, const TZorFrame& b)
+{
+    EXPECT_EQ(a.units, b.units);
+    EXPECT_DOUBLE_EQ(a.cx, b.cx);
+    EXPECT_DOUBLE_EQ(a.cy, b.cy);
+    EXPECT_DOUBLE_EQ(a.width, b.width);
+    EXPECT_DOUBLE_EQ(a.height, b.height);
+    EXPECT_DOUBLE_EQ(a.rotation, b.rotation);
+}
+
+void KindsExpectReaders(const QString& path)
+{
+    QByteArray out;
+    EXPECT_EQ(KindsRun(testenv::Python(),
+                       {QStringLiteral("-c"), QStringLiteral("import olefile,sys\no=olefile.OleFileIO(sys.argv[1])\nprint(len(o.listdir()))"), path},
+                       &out),
+              0);
+    EXPECT_GT(out.trimmed().toInt(), 0) << "olefile lists the design's streams";
+    EXPECT_EQ(KindsRun(QStringLiteral("gsf"), {QStringLiteral("list"), path}, &out), 0);
+    EXPECT_FALSE(out.isEmpty()) << "gsf lists them too";
+}
+
+const char kKindsSvg[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
+                         "<rect width=\"40\" height=\"20\" fill=\"#0000ff\"/></svg>";
+
 TEST(DesignElementKinds, EveryKindComesBackWithItsDialogValues)
 {
     GetDesignerSettings() = DesignerSettings();
-    const QString path = testenv::NewFolder(QStringLiteral("elementkinds")) + QStringLiteral("/kinds.plt");
+    KindsRegisterLibrary();
+    const QString folder = testenv::NewFolder(QStringLiteral("elementkinds"));
+    const QString path = folder + QStringLiteral("/kinds.plt");
     std::shared_ptr<CDesignTemplate> design = SavedDesign(path, 8, 10, {});
+    const QString svg = folder + QStringLiteral("/box.svg");
+    {
+        QFile file(svg);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kKindsSvg);
+    }
+    const QString png = folder + QStringLiteral("/two.png");
+    {
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                picture.setPixel(x, y, qRgb(255, 0, 0));
+        ASSERT_TRUE(picture.save(png, "PNG"));
+    }
+    SetPathsFolder(PathsFolder::DesignGraphics, folder);
+    QString chosen;
+    CDesignImageView::GraphicChooser() = [&chosen](QWidget*, const QString&, const QString&) { return chosen; };
+    std::vector<TZorFrame> frames;
     {
         CDesignCanvasWindow window(design, 0, 0);
         window.resize(600, 700);
@@ -62,22 +167,7 @@ TEST(DesignElementKinds, EveryKindComesBackWithItsDialogValues)
         int row = 0;
         auto insert = [&](unsigned command, std::function<bool(QWidget*)> answer) {
             view->OnCommand(command);
-            QTimer timer;
-            timer.setInterval(5);
-            QObject::connect(&timer, &QTimer::timeout, [&] {
-                if (QWidget* dialog = QApplication::activeModalWidget())
-                    if (answer(dialog))
-                        timer.stop();
-            });
-            timer.start();
-            CImageCompositeCtrl& ctrl = view->Control();
-            const QRect page = ctrl.GetLayout().composition;
-            const int top = page.top() + page.height() * (1 + row * 2) / 16;
-            const QPoint from(page.left() + page.width() / 8, top);
-            const QPoint to(page.left() + page.width() * 7 / 8, top + page.height() / 16);
-            ctrl.OnLButtonDown(Qt::NoModifier, from);
-            ctrl.OnMouseMove(Qt::NoModifier, to);
-            ctrl.OnLButtonUp(Qt::NoModifier, to);
+            KindsAnswering(answer, [&] { KindsDraw(view, row); });
             ++row;
         };
         insert(CDesignImageView::kHoleCommand, [](QWidget* w) {
@@ -143,32 +233,86 @@ TEST(DesignElementKinds, EveryKindComesBackWithItsDialogValues)
             d->accept();
             return true;
         });
-        ASSERT_EQ(ChildCount(design->GetDefaultImage(true).Get()), 7);
+        // The labeled image, selected as inserted, gets a drop shadow and an outline.
+        KindsAnswering(
+            [](QWidget* w) {
+                auto* d = dynamic_cast<CDesignEffectsDlg*>(w);
+                if (!d)
+                    return false;
+                d->Page(0)->On()->click();
+                d->Page(0)->Opacity()->setText(QStringLiteral("30"));
+                d->SetActivePage(3);
+                d->Page(3)->On()->click();
+                d->accept();
+                return true;
+            },
+            [&] { view->OnCommand(CDesignImageView::kSetEffectsCommand); });
+        insert(CDesignImageView::kFillCommand, [](QWidget* w) {
+            auto* d = dynamic_cast<CDesignEditFillDlg*>(w);
+            if (!d)
+                return false;
+            d->Types()->SetIntValue(1);
+            d->OnTypeChange();
+            d->Opacity()->setText(QStringLiteral("40"));
+            d->accept();
+            return true;
+        });
+        chosen = svg;
+        insert(CDesignImageView::kGraphicCommand, [](QWidget*) { return false; });
+        // A vector graphic takes no mask.
+        ASSERT_EQ(view->SelectionCount(), 1);
+        bool enabled = true, checked = false;
+        view->OnUpdateCommand(CDesignImageView::kSetMaskCommand, &enabled, &checked);
+        EXPECT_FALSE(enabled);
+        chosen = png;
+        // The bitmap's mask is made in the mask dialog the graphic tool shows.
+        insert(CDesignImageView::kGraphicCommand, [](QWidget* w) {
+            auto* d = dynamic_cast<CBitmapMaskDlg*>(w);
+            if (!d)
+                return false;
+            const QRect rect = d->PreviewRect();
+            QTest::mouseClick(d->PreviewControl(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.left() + rect.width() / 4, rect.center().y()));
+            d->OkButton()->click();
+            return true;
+        });
+        // The bitmap, selected as inserted, also gets an image mask (Set mask with Shift).
+        ASSERT_EQ(view->SelectionCount(), 1);
+        CDesignImageView::ShiftKeyState() = [] { return true; };
+        bool masked = false;
+        KindsAnswering(
+            [&masked](QWidget* w) {
+                auto* d = dynamic_cast<CImageMaskDlg*>(w);
+                if (!d)
+                    return false;
+                d->Button(CImageMaskDlg::IDC_MAKE)->click();
+                d->accept();
+                masked = true;
+                return true;
+            },
+            [&] { view->OnCommand(CDesignImageView::kSetMaskCommand); });
+        CDesignImageView::ShiftKeyState() = nullptr;
+        EXPECT_TRUE(masked);
+        ComPtr<IImage> made = design->GetDefaultImage(true);
+        ASSERT_EQ(ChildCount(made.Get()), 10);
+        for (int i = 0; i < 10; ++i)
+            frames.push_back(ChildFrame(made.Get(), i));
         ASSERT_TRUE(design->Save());
     }
-    QByteArray out;
-    EXPECT_EQ(KindsRun(testenv::Python(),
-                       {QStringLiteral("-c"), QStringLiteral("import olefile,sys\no=olefile.OleFileIO(sys.argv[1])\nprint(len(o.listdir()))"), path},
-                       &out),
-              0);
-    EXPECT_GT(out.trimmed().toInt(), 0) << "olefile lists the design's streams";
-    EXPECT_EQ(KindsRun(QStringLiteral("gsf"), {QStringLiteral("list"), path}, &out), 0);
-    EXPECT_FALSE(out.isEmpty()) << "gsf lists them too";
+    CDesignImageView::GraphicChooser() = nullptr;
+    KindsExpectReaders(path);
+    // The pictures live in the design itself, not in the files they came from.
+    ASSERT_TRUE(QFile::remove(svg));
+    ASSERT_TRUE(QFile::remove(png));
 
     std::shared_ptr<CDesignTemplate> reopened = OpenTemplate(DesignSource::File(path), true, true);
     ASSERT_TRUE(reopened);
     ComPtr<IImage> composition = reopened->GetDefaultImage(true);
-    ASSERT_EQ(ChildCount(composition.Get()), 7);
-    ComPtr<ICompositeImage> composite = ComPtr<IUnknown>(composition.Get()).As<ICompositeImage>();
-    auto child = [&](LONG index) {
-        VARIANT at;
-        VariantInit(&at);
-        at.vt = VT_I4;
-        at.lVal = index;
-        ComPtr<IImage> image;
-        EXPECT_EQ(composite->get_Item(at, image.ReleaseAndGetAddressOf()), S_OK);
-        return ComPtr<IUnknown>(image.Get());
-    };
+    ASSERT_EQ(ChildCount(composition.Get()), 10);
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        KindsExpectSameFrame(ChildFrame(composition.Get(), i), frames[std::size_t(i)]);
+    }
+    auto child = [&](LONG index) { return KindsChild(composition.Get(), index); };
     {
         CDesignEditHolderDlg dialog;
         dialog.SetElement(child(0).As<IHolderImage>().Get(), -1);
@@ -223,6 +367,151 @@ TEST(DesignElementKinds, EveryKindComesBackWithItsDialogValues)
         EXPECT_EQ(dialog.LabelEdit()->text(), QStringLiteral("Group"));
         EXPECT_TRUE(dialog.BlackAndWhite()->isChecked());
         EXPECT_EQ(dialog.IntensityEdit()->text(), QStringLiteral("10"));
+        CDesignEffects effects(CDesignEffects::Frame{2, 1.0, 1.0});
+        effects.LoadFrom(child(6).As<IImageEffectible>().Get());
+        EXPECT_TRUE(effects.dropShadow.on);
+        EXPECT_FLOAT_EQ(effects.dropShadow.opacity, 0.3f);
+        EXPECT_TRUE(effects.outline.on);
+        EXPECT_FALSE(effects.outerGlow.on);
+        EXPECT_FALSE(effects.innerGlow.on);
+    }
+    {
+        ComPtr<imagelib::IFillImage> fill = child(7).As<imagelib::IFillImage>();
+        ASSERT_TRUE(fill);
+        CDesignEditFillDlg dialog;
+        dialog.SetElement(fill.Get());
+        ASSERT_TRUE(dialog.OnInitDialog());
+        EXPECT_EQ(dialog.Types()->GetIntValue(), 1);
+        EXPECT_EQ(dialog.Opacity()->GetValue(), 40);
+    }
+    EXPECT_TRUE(child(8).As<IGraphicImage>()) << "the vector graphic";
+    {
+        ComPtr<IBitmapImage> bitmapImage = child(9).As<IBitmapImage>();
+        ASSERT_TRUE(bitmapImage) << "the bitmap";
+        ComPtr<IBitmap> bitmap;
+        ASSERT_EQ(bitmapImage->get_Bitmap(bitmap.ReleaseAndGetAddressOf()), S_OK);
+        ASSERT_TRUE(bitmap);
+        LONG width = 0;
+        ASSERT_EQ(bitmap->get_Width(&width), S_OK);
+        EXPECT_EQ(width, 40);
+        VARIANT_BOOL has = VARIANT_FALSE;
+        ASSERT_EQ(bitmap->get_HasMask(&has), S_OK);
+        EXPECT_NE(has, VARIANT_FALSE) << "its bitmap mask";
+        ComPtr<IImageMask> masked = child(9).As<IImageMask>();
+        ASSERT_TRUE(masked);
+        ComPtr<IBitmap> mask;
+        ASSERT_EQ(masked->get_Mask(mask.ReleaseAndGetAddressOf()), S_OK);
+        EXPECT_TRUE(mask) << "its image mask";
+    }
+}
+
+TEST(DesignElementKinds, AGridInAnItemSheetLayoutComesBackWithItsCounts)
+{
+    GetDesignerSettings() = DesignerSettings();
+    KindsRegisterLibrary();
+    ASSERT_EQ(RegisterEngineClasses(), S_OK);
+    const QString path = testenv::NewFolder(QStringLiteral("elementkindsgrid")) + QStringLiteral("/sheet.plt");
+    {
+        std::shared_ptr<CDesignTemplate> made = NewTemplate(DesignKindSheetLayout, false);
+        made->SetSize(DesignSize{Inches, 8, 10, 0});
+        const TZorFrameSize size{Inches, 8, 10, 0};
+        ASSERT_EQ(made->GetDefaultImage(true)->put_Frame(&size), S_OK);
+        ASSERT_TRUE(made->SaveAsSource(DesignSource::File(path)));
+    }
+    std::shared_ptr<CDesignTemplate> design = OpenTemplate(DesignSource::File(path), true, true);
+    ASSERT_TRUE(design);
+    TZorFrame frame;
+    {
+        CDesignCanvasWindow window(design, 0, 0);
+        window.resize(600, 700);
+        window.show();
+        QApplication::processEvents();
+        CDesignImageView* view = window.View();
+        bool enabled = false, checked = false;
+        view->OnUpdateCommand(CDesignImageView::kGridCommand, &enabled, &checked);
+        ASSERT_TRUE(enabled);
+        view->OnCommand(CDesignImageView::kGridCommand);
+        KindsAnswering(
+            [](QWidget* w) {
+                auto* d = dynamic_cast<CDesignEditGridDlg*>(w);
+                if (!d)
+                    return false;
+                d->Across()->setText(QStringLiteral("3"));
+                d->Down()->setText(QStringLiteral("4"));
+                d->accept();
+                return true;
+            },
+            [&] { KindsDraw(view, 2); });
+        ComPtr<IImage> composition = design->GetDefaultImage(true);
+        ASSERT_EQ(ChildCount(composition.Get()), 1);
+        frame = ChildFrame(composition.Get(), 0);
+        ASSERT_TRUE(design->Save());
+    }
+    KindsExpectReaders(path);
+    std::shared_ptr<CDesignTemplate> reopened = OpenTemplate(DesignSource::File(path), true, true);
+    ASSERT_TRUE(reopened);
+    ComPtr<IImage> composition = reopened->GetDefaultImage(true);
+    ASSERT_EQ(ChildCount(composition.Get()), 1);
+    KindsExpectSameFrame(ChildFrame(composition.Get(), 0), frame);
+    ComPtr<imagelib::IGridImage> grid = KindsChild(composition.Get(), 0).As<imagelib::IGridImage>();
+    ASSERT_TRUE(grid);
+    CDesignEditGridDlg dialog;
+    dialog.SetElement(grid.Get());
+    ASSERT_TRUE(dialog.OnInitDialog());
+    EXPECT_EQ(dialog.Across()->text(), QStringLiteral("3"));
+    EXPECT_EQ(dialog.Down()->text(), QStringLiteral("4"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DesignElementKinds, CancellingAnyElementDialogInsertsNothingAndMakesNoUndoStep)
+{
+    GetDesignerSettings() = DesignerSettings();
+    KindsRegisterLibrary();
+    const QString path = testenv::NewFolder(QStringLiteral("elementkindscancel")) + QStringLiteral("/cancel.plt");
+    std::shared_ptr<CDesignTemplate> design = SavedDesign(path, 8, 10, {});
+    CDesignCanvasWindow window(design, 0, 0);
+    window.resize(600, 700);
+    window.show();
+    QApplication::processEvents();
+    CDesignImageView* view = window.View();
+    const struct {
+        const char* name;
+        unsigned command;
+        const char* dialog;
+    } cases[] = {
+        {"hole", CDesignImageView::kHoleCommand, "CDesignEditHolderDlg"},
+        {"page area", CDesignImageView::kPageCommand, "CDesignEditPageDlg"},
+        {"barcode", CDesignImageView::kBarcodeCommand, "CDesignEditBarcodeDlg"},
+        {"2D barcode", CDesignImageView::kBarcode2DCommand, "CDesignEditBarcodeDlg"},
+        {"text", CDesignImageView::kTextCommand, "CDesignEditTextDlg"},
+        {"curved text", CDesignImageView::kCurvedTextCommand, "CDesignEditTextDlg"},
+        {"labeled image", CDesignImageView::kLabeledImageCommand, "CDesignEditAttributeDlg"},
+        {"fill", CDesignImageView::kFillCommand, "CDesignEditFillDlg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int state = view->Undo().Current();
+        QString seen;
+        view->OnCommand(c.command);
+        ASSERT_NE(view->GetTool(), 0);
+        KindsAnswering(
+            [&seen](QWidget* w) {
+                seen = QString::fromLatin1(w->metaObject()->className());
+                auto* dialog = qobject_cast<QDialog*>(w);
+                if (!dialog)
+                    return false;
+                dialog->reject();
+                return true;
+            },
+            [&] { KindsDraw(view, 1); });
+        EXPECT_EQ(seen, QString::fromLatin1(c.dialog));
+        EXPECT_EQ(ChildCount(design->GetDefaultImage(true).Get()), 0);
+        EXPECT_EQ(view->Undo().Current(), state) << "no undo step";
+        EXPECT_EQ(view->GetTool(), 0) << "the tool is disarmed";
+        EXPECT_EQ(view->SelectionCount(), 0);
     }
 }
 

@@ -369,6 +369,28 @@ TEST_F(DesignCanvas, TheHoleCommandArmsTheFrameToolAndADrawnFrameBecomesAHole)
     EXPECT_EQ(Ctrl().GetToolMode(), CImageCompositeCtrl::ToolSelect);
 }
 
+TEST_F(DesignCanvas, ToolCodesWithoutAToolInsertNothingAndStayArmed)
+{
+    const QRect c = Ctrl().GetLayout().composition;
+    const double ppi = c.width() / 8.0;
+    const QPoint a = c.topLeft() + QPoint(int(ppi * 4 + 1), int(ppi * 1 + 1));
+    const QPoint b = c.topLeft() + QPoint(int(ppi * 6 + 1), int(ppi * 4 + 1));
+    const LONG before = ChildCount(composition.Get());
+    for (int code : {7, 9, 10, 11, 12, 13, 14, 15}) {
+        SCOPED_TRACE(code);
+        view->SetTool(code);
+        ASSERT_EQ(view->GetTool(), code);
+        Ctrl().OnLButtonDown(Qt::NoModifier, a);
+        Ctrl().OnMouseMove(Qt::NoModifier, b);
+        Ctrl().OnLButtonUp(Qt::NoModifier, b);
+        EXPECT_EQ(ChildCount(composition.Get()), before);
+        EXPECT_EQ(view->GetTool(), code) << "no change at all";
+        EXPECT_EQ(view->Undo().Current(), 0);
+        view->SetTool(0);
+        EXPECT_EQ(view->GetTool(), 0);
+    }
+}
+
 TEST_F(DesignCanvas, AClipboardItemInParentUnitsKeepsItsFrame)
 {
     // An item whose parse frame is relative to its parent.

@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace zorImage;
 using namespace canvastest;
@@ -79,6 +80,18 @@ TEST_F(ToolsBarTest, OneElementShowsItsFrameAndTypedValuesAreOneChange)
     EXPECT_DOUBLE_EQ(f.cy, 3);
     EXPECT_DOUBLE_EQ(f.rotation, 0.75) << "-90 writes three quarters of a turn";
     EXPECT_EQ((view->Undo().Current() - before + 32) % 32, 1) << "one undo state";
+}
+
+TEST_F(ToolsBarTest, ReturnInAFieldAppliesTheTypedFrame)
+{
+    Click(0);
+    ASSERT_EQ(tools->GetMode(), CDesignToolsDlg::ModeItem);
+    tools->Edit(2804)->setText(QStringLiteral("2"));
+    emit tools->Edit(2804)->textEdited(QStringLiteral("2"));
+    ASSERT_TRUE(tools->Apply()->isEnabled());
+    QTest::keyClick(tools->Edit(2804), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(ChildFrame(composition.Get(), 0).width, 2);
+    EXPECT_FALSE(tools->Apply()->isEnabled()) << "nothing left to apply";
 }
 
 TEST_F(ToolsBarTest, TwoElementsEmptyTheFieldsAndKeepTheNudge)
