@@ -544,7 +544,6 @@ void SaveDesignerShot(const QImage& image, const char* name)
 
 TEST_F(DesignerModeTest, TheObjectEffectsMenuSetsCopiesAndPastesLayerEffects)
 {
-    testeffects::RegisterTestEffects();
     SavedDesign("Effects.pit", 2);
     CDesignImageView* view = Designer()->View();
     ASSERT_EQ(view->SelectionCount(), 1) << "the hole drawn last";
