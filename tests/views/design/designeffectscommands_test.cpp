@@ -1,4 +1,4 @@
-// The canvas's Object effects commands on a real design file with test effect objects: Set
+// The canvas's Object effects commands on a real design file with the engine's effect objects: Set
 // effects previewed and cancelled or confirmed as one undo state, Copy into the store of the
 // element's frame units, Paste into a mixed selection, and their enabling.
 #include "canvastestutil.h"
@@ -24,7 +24,6 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(RegisterEngineClasses(), S_OK);
-        RegisterTestEffects();
     }
     void SetUp() override
     {
@@ -121,7 +120,9 @@ TEST_F(EffectsCommands, TheCommandsNeedADesignAndTheirSelection)
 TEST_F(EffectsCommands, CancelAfterPreviewsRestoresTheEffectsAndOkIsOneUndoState)
 {
     AddEffect(0, CLSID_OutlineEffect);
-    EffectAt<TestOutline>(Child(0).Get(), 0)->put_Units(Inches);
+    ComPtr<IOutlineEffect> old = EffectAt<IOutlineEffect>(Child(0).Get(), 0);
+    ASSERT_TRUE(old);
+    ASSERT_EQ(old->put_Units(Inches), S_OK);
     SelectItems({0});
     std::vector<CLSID> previewed;
     ASSERT_TRUE(RunSetEffects([&](CDesignEffectsDlg* dialog) {
@@ -148,12 +149,15 @@ TEST_F(EffectsCommands, CancelAfterPreviewsRestoresTheEffectsAndOkIsOneUndoState
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[0], CLSID_DropShadowEffect);
     EXPECT_EQ(after[1], CLSID_OutlineEffect);
-    TestDropShadow* shadow = EffectAt<TestDropShadow>(Child(0).Get(), 0);
+    ComPtr<IDropShadowEffect> shadow = EffectAt<IDropShadowEffect>(Child(0).Get(), 0);
     ASSERT_TRUE(shadow);
-    EXPECT_FLOAT_EQ(float(shadow->v[0]), 0.3f);
-    TestOutline* outline = EffectAt<TestOutline>(Child(0).Get(), 1);
+    float opacity = 0, size = 0;
+    shadow->get_Opacity(&opacity);
+    EXPECT_FLOAT_EQ(opacity, 0.3f);
+    ComPtr<IOutlineEffect> outline = EffectAt<IOutlineEffect>(Child(0).Get(), 1);
     ASSERT_TRUE(outline);
-    EXPECT_FLOAT_EQ(float(outline->v[3]), 0.05f) << "5 hundredths of an inch";
+    outline->get_Size(&size);
+    EXPECT_FLOAT_EQ(size, 0.05f) << "5 hundredths of an inch";
     EXPECT_EQ((view->Undo().Current() - before + 32) % 32, 1) << "one undo state";
     EXPECT_EQ(view->SelectionCount(), 1) << "the edited element is selected";
     view->OnEditUndo();
@@ -182,6 +186,27 @@ TEST_F(EffectsCommands, CopyFillsTheStoreOfTheFrameUnitsAndPasteGivesEachElement
         ASSERT_EQ(classes.size(), 1u) << i;
         EXPECT_EQ(classes[0], CLSID_InnerGlowEffect) << i;
     }
+}
+
+// Pasted effects are a change of the design: it is to be saved, and each element pasted into is
+// one undo state.
+TEST_F(EffectsCommands, PasteMarksTheDesignChangedWithOneUndoStatePerElement)
+{
+    AddEffect(0, CLSID_OuterGlowEffect);
+    SelectItems({0});
+    view->OnCommand(CDesignImageView::kCopyEffectsCommand);
+    design->SetWritten();
+    const int before = view->Undo().Current();
+    SelectItems({1, 2});
+    view->OnCommand(CDesignImageView::kPasteEffectsCommand);
+    EXPECT_TRUE(design->IsDirty()) << "closing asks to save the pasted effects";
+    EXPECT_EQ((view->Undo().Current() - before + 32) % 32, 2);
+    for (int i : {1, 2})
+        EXPECT_EQ(EffectClasses(Child(i).Get()).size(), 1u) << i;
+    view->OnEditUndo();
+    view->OnEditUndo();
+    for (int i : {1, 2})
+        EXPECT_TRUE(EffectClasses(Child(i).Get()).empty()) << "undo takes the pasted effects off: " << i;
 }
 
 // The items' frames come in their composition's unit code, so an element in unit code 1 lives in
