@@ -564,8 +564,20 @@ TEST_F(DesignerModeTest, TheObjectEffectsMenuSetsCopiesAndPastesLayerEffects)
     std::vector<CLSID> classes = effectsOf(view->SelectedImage(0));
     ASSERT_EQ(classes.size(), 1u);
     EXPECT_EQ(classes[0], zorImage::CLSID_DropShadowEffect);
-    Menu(CDesignImageView::kCopyEffectsCommand)->trigger();
-    EXPECT_TRUE(view->CopiedEffects(2).dropShadow.on);
+    ComPtr<zorImage::IDropShadowEffect> shadow =
+        testeffects::EffectAt<zorImage::IDropShadowEffect>(engine::Query<zorImage::IImageEffectible>(view->SelectedImage(0)).Get(), 0);
+    ASSERT_TRUE(shadow);
+    float opacity = 0;
+    float angle = 0;
+    shadow->get_Opacity(&opacity);
+    shadow->get_Angle(&angle);
+    EXPECT_FLOAT_EQ(opacity, 0.5f) << "the record's default";
+    EXPECT_FLOAT_EQ(angle, 0.875f) << "-45 degrees as the page stores it";
+    // Copy and Paste by their keys.
+    QApplication::setActiveWindow(frame.get());
+    view->Control().setFocus();
+    QTest::keyClick(&view->Control(), Qt::Key_E, Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_TRUE(view->CopiedEffects(2).dropShadow.on) << "Shift+Alt+E";
     ComPtr<zorImage::ICompositeImage> composite = engine::Query<zorImage::ICompositeImage>(Designer()->GetVersionImage());
     VARIANT at;
     VariantInit(&at);
@@ -576,9 +588,9 @@ TEST_F(DesignerModeTest, TheObjectEffectsMenuSetsCopiesAndPastesLayerEffects)
     EXPECT_TRUE(effectsOf(first).empty());
     view->Control().SelectImage(first.Get());
     ASSERT_EQ(view->SelectionCount(), 1);
-    Menu(CDesignImageView::kPasteEffectsCommand)->trigger();
+    QTest::keyClick(&view->Control(), Qt::Key_E, Qt::ShiftModifier | Qt::ControlModifier);
     classes = effectsOf(first);
-    ASSERT_EQ(classes.size(), 1u) << "pasted in place";
+    ASSERT_EQ(classes.size(), 1u) << "pasted in place by Shift+Ctrl+E";
     EXPECT_EQ(classes[0], zorImage::CLSID_DropShadowEffect);
 }
 
