@@ -309,6 +309,24 @@ TEST_F(DesignEffectsSheet, AnglesShowInDegreesAndGoBackAsTurns)
     EXPECT_EQ(page->Angle()->GetParsedValue(), -36);
 }
 
+TEST_F(DesignEffectsSheet, AnEditReadsAsTheIntegerAtTheStartOfItsText)
+{
+    CDesignEffectPpg* page = Open(2, CDesignEffects::Frame{3, 2, 3});
+    const struct {
+        const char* text;
+        float opacity;
+    } cases[] = {{"25 percent", 0.25f}, {"abc", 0}, {"  7", 0.07f}, {"-3", -0.03f}, {"   ", 0.8f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        page->Opacity()->setText(QString::fromLatin1(c.text));
+        EXPECT_FLOAT_EQ(set.innerGlow.opacity, c.opacity);
+    }
+    page->Length(3780)->setText(QStringLiteral("12mm"));
+    EXPECT_FLOAT_EQ(set.innerGlow.choke, 0.12f);
+    page->Length(3780)->setText(QStringLiteral(" "));
+    EXPECT_FLOAT_EQ(set.innerGlow.choke, 0.16f) << "a blank edit reads as the value at open";
+}
+
 TEST_F(DesignEffectsSheet, SixteenInchHundredthsShowForty_mmTenthsAndFifteenBack)
 {
     CDesignEffectPpg* page = Open(0, CDesignEffects::Frame{3, 2, 3});
