@@ -29,7 +29,7 @@ ComPtr<IImage> EffectsLiveImage(IImageParseItem* item)
 
 void CDesignImageView::InvalidateCanvas()
 {
-    m_control.update();
+    m_control.InvalidateWhole();
 }
 
 void CDesignImageView::OnSetEffects()

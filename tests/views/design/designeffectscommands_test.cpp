@@ -2,6 +2,7 @@
 // effects previewed and cancelled or confirmed as one undo state, Copy into the store of the
 // element's frame units, Paste into a mixed selection, and their enabling.
 #include "canvastestutil.h"
+#include "imagelib/imagelibinterfaces.h"
 #include "testlayereffects.h"
 #include "views/design/designcanvaswindow.h"
 #include "views/design/designeffectsdlg.h"
@@ -10,6 +11,7 @@
 #include "zorimage/enginecalls.h"
 
 #include <QCheckBox>
+#include <QProcess>
 #include <QTimer>
 #include <functional>
 
@@ -164,6 +166,39 @@ TEST_F(EffectsCommands, CancelAfterPreviewsRestoresTheEffectsAndOkIsOneUndoState
     after = EffectClasses(Child(0).Get());
     ASSERT_EQ(after.size(), 1u) << "undo brings back the outline alone";
     EXPECT_EQ(after[0], CLSID_OutlineEffect);
+}
+
+// The canvas shows the effects being edited while the sheet is open, and the old look again
+// after a cancel.
+TEST_F(EffectsCommands, ThePreviewDrawsTheEffectOnTheCanvasAndCancelTakesItAway)
+{
+    // An empty hole draws nothing to cast a shadow: a blue fill of the image library does.
+    QProcess regsvr;
+    regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(FOTRIX_PATH)});
+    ASSERT_TRUE(regsvr.waitForFinished(60000));
+    ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+    ComPtr<IImage> fill;
+    ASSERT_EQ(CoCreateInstance(imagelib::CLSID_FillImage, nullptr, CLSCTX_ALL, IID_IImage,
+                               reinterpret_cast<void**>(fill.ReleaseAndGetAddressOf())),
+              S_OK);
+    ASSERT_EQ(engine::Query<imagelib::IFillImage>(fill)->SetColors(0x00FF0000, 0x00FF0000), S_OK);
+    AddItem(composition.Get(), fill.Get(), TZorFrame{Inches, 4, 8, 2, 1, 0});
+    QApplication::processEvents();
+    SelectItems({3});
+    QApplication::processEvents();
+    const QImage before = view->Control().grab().toImage();
+    QImage previewed;
+    ASSERT_TRUE(RunSetEffects([&](CDesignEffectsDlg* dialog) {
+        dialog->Page(0)->On()->click();
+        dialog->Page(0)->Opacity()->setText(QStringLiteral("100"));
+        QApplication::processEvents();
+        previewed = view->Control().grab().toImage();
+        dialog->reject();
+    }));
+    ASSERT_EQ(previewed.size(), before.size());
+    EXPECT_NE(previewed, before) << "the shadow shows while the sheet is open";
+    QApplication::processEvents();
+    EXPECT_EQ(view->Control().grab().toImage(), before) << "cancel brings the old look back";
 }
 
 TEST_F(EffectsCommands, CopyFillsTheStoreOfTheFrameUnitsAndPasteGivesEachElementItsStore)
