@@ -544,7 +544,7 @@ void SaveDesignerShot(const QImage& image, const char* name)
 
 TEST_F(DesignerModeTest, TheObjectEffectsMenuSetsCopiesAndPastesLayerEffects)
 {
-    SavedDesign("Effects.pit", 2);
+    const QString path = SavedDesign("Effects.pit", 2);
     CDesignImageView* view = Designer()->View();
     ASSERT_EQ(view->SelectionCount(), 1) << "the hole drawn last";
     QAction* effectsMenu = Menu(CDesignImageView::kSetEffectsCommand);
@@ -592,6 +592,27 @@ TEST_F(DesignerModeTest, TheObjectEffectsMenuSetsCopiesAndPastesLayerEffects)
     classes = effectsOf(first);
     ASSERT_EQ(classes.size(), 1u) << "pasted in place by Shift+Ctrl+E";
     EXPECT_EQ(classes[0], zorImage::CLSID_DropShadowEffect);
+
+    // Saved and opened again, both holes carry their shadow.
+    EXPECT_TRUE(Designer()->GetDesign()->IsDirty());
+    Command(DesignFrameCmd::Save);
+    ASSERT_TRUE(Designer()->OpenTemplateFile(path));
+    ASSERT_EQ(Children(), 2);
+    composite = engine::Query<zorImage::ICompositeImage>(Designer()->GetVersionImage());
+    for (LONG i = 0; i < 2; ++i) {
+        at.lVal = i;
+        ComPtr<zorImage::IImage> reopened;
+        ASSERT_EQ(composite->get_Item(at, reopened.ReleaseAndGetAddressOf()), S_OK);
+        classes = effectsOf(reopened);
+        ASSERT_EQ(classes.size(), 1u) << i;
+        EXPECT_EQ(classes[0], zorImage::CLSID_DropShadowEffect) << i;
+        ComPtr<zorImage::IDropShadowEffect> kept =
+            testeffects::EffectAt<zorImage::IDropShadowEffect>(engine::Query<zorImage::IImageEffectible>(reopened).Get(), 0);
+        ASSERT_TRUE(kept);
+        angle = 0;
+        kept->get_Angle(&angle);
+        EXPECT_FLOAT_EQ(angle, 0.875f) << i;
+    }
 }
 
 TEST_F(DesignerModeTest, ReviewScreenshotsOfTheDesignerAndItsDialogs)
