@@ -570,8 +570,7 @@ void SaveDesignerShot(const QImage& image, const char* name)
 
 TEST_F(DesignerModeTest, TheObjectEffectsMenuSetsCopiesAndPastesLayerEffects)
 {
-    testeffects::RegisterTestEffects();
-    SavedDesign("Effects.pit", 2);
+    const QString path = SavedDesign("Effects.pit", 2);
     CDesignImageView* view = Designer()->View();
     ASSERT_EQ(view->SelectionCount(), 1) << "the hole drawn last";
     QAction* effectsMenu = Menu(CDesignImageView::kSetEffectsCommand);
@@ -591,8 +590,20 @@ TEST_F(DesignerModeTest, TheObjectEffectsMenuSetsCopiesAndPastesLayerEffects)
     std::vector<CLSID> classes = effectsOf(view->SelectedImage(0));
     ASSERT_EQ(classes.size(), 1u);
     EXPECT_EQ(classes[0], zorImage::CLSID_DropShadowEffect);
-    Menu(CDesignImageView::kCopyEffectsCommand)->trigger();
-    EXPECT_TRUE(view->CopiedEffects(2).dropShadow.on);
+    ComPtr<zorImage::IDropShadowEffect> shadow =
+        testeffects::EffectAt<zorImage::IDropShadowEffect>(engine::Query<zorImage::IImageEffectible>(view->SelectedImage(0)).Get(), 0);
+    ASSERT_TRUE(shadow);
+    float opacity = 0;
+    float angle = 0;
+    shadow->get_Opacity(&opacity);
+    shadow->get_Angle(&angle);
+    EXPECT_FLOAT_EQ(opacity, 0.5f) << "the record's default";
+    EXPECT_FLOAT_EQ(angle, 0.875f) << "-45 degrees as the page stores it";
+    // Copy and Paste by their keys.
+    QApplication::setActiveWindow(frame.get());
+    view->Control().setFocus();
+    QTest::keyClick(&view->Control(), Qt::Key_E, Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_TRUE(view->CopiedEffects(2).dropShadow.on) << "Shift+Alt+E";
     ComPtr<zorImage::ICompositeImage> composite = engine::Query<zorImage::ICompositeImage>(Designer()->GetVersionImage());
     VARIANT at;
     VariantInit(&at);
@@ -603,10 +614,31 @@ TEST_F(DesignerModeTest, TheObjectEffectsMenuSetsCopiesAndPastesLayerEffects)
     EXPECT_TRUE(effectsOf(first).empty());
     view->Control().SelectImage(first.Get());
     ASSERT_EQ(view->SelectionCount(), 1);
-    Menu(CDesignImageView::kPasteEffectsCommand)->trigger();
+    QTest::keyClick(&view->Control(), Qt::Key_E, Qt::ShiftModifier | Qt::ControlModifier);
     classes = effectsOf(first);
-    ASSERT_EQ(classes.size(), 1u) << "pasted in place";
+    ASSERT_EQ(classes.size(), 1u) << "pasted in place by Shift+Ctrl+E";
     EXPECT_EQ(classes[0], zorImage::CLSID_DropShadowEffect);
+
+    // Saved and opened again, both holes carry their shadow.
+    EXPECT_TRUE(Designer()->GetDesign()->IsDirty());
+    Command(DesignFrameCmd::Save);
+    ASSERT_TRUE(Designer()->OpenTemplateFile(path));
+    ASSERT_EQ(Children(), 2);
+    composite = engine::Query<zorImage::ICompositeImage>(Designer()->GetVersionImage());
+    for (LONG i = 0; i < 2; ++i) {
+        at.lVal = i;
+        ComPtr<zorImage::IImage> reopened;
+        ASSERT_EQ(composite->get_Item(at, reopened.ReleaseAndGetAddressOf()), S_OK);
+        classes = effectsOf(reopened);
+        ASSERT_EQ(classes.size(), 1u) << i;
+        EXPECT_EQ(classes[0], zorImage::CLSID_DropShadowEffect) << i;
+        ComPtr<zorImage::IDropShadowEffect> kept =
+            testeffects::EffectAt<zorImage::IDropShadowEffect>(engine::Query<zorImage::IImageEffectible>(reopened).Get(), 0);
+        ASSERT_TRUE(kept);
+        angle = 0;
+        kept->get_Angle(&angle);
+        EXPECT_FLOAT_EQ(angle, 0.875f) << i;
+    }
 }
 
 TEST_F(DesignerModeTest, ReviewScreenshotsOfTheDesignerAndItsDialogs)

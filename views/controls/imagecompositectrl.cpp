@@ -327,6 +327,11 @@ void CImageCompositeCtrl::InvalidateRect(const QRect& rect)
         update(rect.adjusted(-1, -1, 1, 1));
 }
 
+void CImageCompositeCtrl::InvalidateWhole()
+{
+    InvalidatePicture(QRegion(rect()));
+}
+
 void CImageCompositeCtrl::InvalidatePicture(const QRegion& region)
 {
     m_stale += region;

@@ -100,6 +100,9 @@ public:
     void RefreshRulers();
     void RefreshGrid();
     void RefreshCutMarks();
+    // The whole window painted again, the composition's picture drawn anew by the engine: for a
+    // change the composition reports no event of (an element's layer effects).
+    void InvalidateWhole();
 
     // Layout and coordinates.
     void UpdateLayout(bool invalidate);

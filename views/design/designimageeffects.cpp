@@ -29,7 +29,7 @@ ComPtr<IImage> EffectsLiveImage(IImageParseItem* item)
 
 void CDesignImageView::InvalidateCanvas()
 {
-    m_control.update();
+    m_control.InvalidateWhole();
 }
 
 void CDesignImageView::OnSetEffects()
@@ -87,6 +87,10 @@ void CDesignImageView::OnPasteEffects()
         const CDesignEffects::Frame frame = EffectsFrameOf(item.Get());
         ComPtr<IImageEffectible> effectible = engine::Query<IImageEffectible>(live);
         (frame.units == 1 ? m_copiedEffects1 : m_copiedEffects2).ApplyTo(effectible.Get());
+        // An element's effect list changes without an event of the composition: the change is
+        // reported here, so that the design is to be saved and the element is one undo state.
+        if (effectible)
+            OnItemsChanged();
     }
     InvalidateCanvas();
 }

@@ -21,7 +21,9 @@
 #include "platform/ui/stringtable.h"
 #include "tests/output/packs/packtestdesigns.h"
 #include "tests/support/testenv.h"
+#include "zorimage/effectinterfaces.h"
 #include "zorimage/engine.h"
+#include "zorimage/holderimage.h"
 
 #include <gtest/gtest.h>
 
@@ -400,6 +402,75 @@ TEST_P(ItemSheetBackEnds, KeyedCopiesShowTheImagesLoadedAfterTheFirstDrawing)
     const QColor after = centre();
     EXPECT_GT(after.red(), 150) << after.name().toStdString();
     EXPECT_LT(after.blue(), 100) << after.name().toStdString();
+}
+
+// A plate whose hole carries a layer effect prints it: a black drop shadow 0.2 inch down and to
+// the right of the subject's picture, and nothing above or left of it.
+TEST_P(ItemSheetBackEnds, AHolesDropShadowIsPrintedOnTheSheet)
+{
+    Subject(m_classA, "S1", "");
+    QImage pages[2];
+    for (bool shadow : {false, true}) {
+        SCOPED_TRACE(shadow);
+        std::shared_ptr<CDesignTemplate> t = NewTemplate(2, false);
+        t->SetSize(DesignSize{Inches, 2, 3, 0});
+        ComPtr<IImage> root = t->GetDefaultImage(true);
+        const TZorFrameSize size{Inches, 2, 3, 0};
+        ASSERT_EQ(root->put_Frame(&size), S_OK);
+        ComPtr<IImage> hole = engine::Create<IImage>(CLSID_HolderImage);
+        ASSERT_TRUE(hole);
+        if (shadow) {
+            ComPtr<IDropShadowEffect> effect = engine::Create<IDropShadowEffect>(CLSID_DropShadowEffect);
+            ASSERT_TRUE(effect);
+            ASSERT_EQ(effect->put_Opacity(1.0f), S_OK);
+            ASSERT_EQ(effect->put_Angle(-0.125f), S_OK);
+            ASSERT_EQ(effect->put_Color(0x00000000), S_OK);
+            ASSERT_EQ(effect->put_Units(Inches), S_OK);
+            ASSERT_EQ(effect->put_Distance(0.2f), S_OK);
+            ASSERT_EQ(effect->put_Size(0), S_OK);
+            ASSERT_EQ(effect->put_Spread(0), S_OK);
+            ASSERT_EQ(engine::Query<IImageEffectible>(hole)->Add(effect.Get()), S_OK);
+        }
+        packtest::AddChild(root.Get(), hole.Get(), TZorFrame{Inches, 1, 1.5, 1, 1.5, 0});
+        const QString name = shadow ? QStringLiteral("Shadowed") : QStringLiteral("Plain");
+        const QString path = m_folder + QLatin1Char('/') + name + QStringLiteral(".pit");
+        ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+        packtest::FileDesign(doc->GetDesigns()->GetPlateKindSet(true), name, path);
+        const QByteArray item = name.toLatin1();
+        CSheetPageItems page(doc, Sheet(Grid(1, 1, item.constData()), CSheetSettings()));
+        page.SetCurrentPage(0);
+        ComPtr<IImage> sheet = page.GetImage(0);
+        ASSERT_TRUE(sheet);
+        page.ProcessAllItems();
+        ComPtr<IBitmap> bitmap = RenderImageToBitmap(doc, sheet.Get(), 200, 300);
+        ASSERT_TRUE(bitmap);
+        pages[shadow] = BitmapToQImage(bitmap.Get());
+    }
+    ASSERT_EQ(pages[0].size(), pages[1].size());
+    // The picture (red) where the plain sheet shows it.
+    QRect picture;
+    for (int y = 0; y < pages[0].height(); ++y)
+        for (int x = 0; x < pages[0].width(); ++x) {
+            const QColor c = pages[0].pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 100 && c.blue() < 100)
+                picture |= QRect(x, y, 1, 1);
+        }
+    ASSERT_FALSE(picture.isEmpty());
+    int dark = 0, elsewhere = 0;
+    for (int y = 0; y < pages[0].height(); ++y)
+        for (int x = 0; x < pages[0].width(); ++x) {
+            const bool beyond = (x > picture.right() + 2 || y > picture.bottom() + 2) && x >= picture.left() + 6 && y >= picture.top() + 6;
+            if (pages[0].pixel(x, y) == pages[1].pixel(x, y))
+                continue;
+            if (beyond)
+                ++dark;
+            else if (x < picture.left() - 1 || y < picture.top() - 1)
+                ++elsewhere;
+        }
+    const QColor below = pages[1].pixelColor(picture.center().x(), picture.bottom() + 4);
+    EXPECT_LT(below.red() + below.green() + below.blue(), 180) << below.name().toStdString();
+    EXPECT_GT(dark, 50) << "the shadow beyond the picture's right and lower edges";
+    EXPECT_EQ(elsewhere, 0) << "nothing above or left of the picture";
 }
 
 TEST_P(ItemSheetBackEnds, LabelsFoldersAndOrderFieldsAnswerAsTheSheetHasThem)

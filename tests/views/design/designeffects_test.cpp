@@ -1,4 +1,4 @@
-// The layer-effect records over test effect objects on a real engine element: defaults by unit
+// The layer-effect records over the engine's effect objects on a real engine element: defaults by unit
 // code, reading and writing in the canonical order, the pass-through bevel; and the effects
 // sheet's pages: units lists, angles, unit conversion, ranges from the frame, On and its preview.
 #include "canvastestutil.h"
@@ -22,19 +22,18 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(RegisterEngineClasses(), S_OK);
-        RegisterTestEffects();
     }
     void SetUp() override
     {
         element = engine::Query<IImageEffectible>(canvastest::NewHole());
         ASSERT_TRUE(element);
     }
-    template <typename Test> Test* AddEffect(const CLSID& clsid)
+    template <typename Kind> ComPtr<Kind> AddEffect(const CLSID& clsid)
     {
         ComPtr<IUnknown> object;
         EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())), S_OK);
         EXPECT_EQ(element->Add(object.Get()), S_OK);
-        return dynamic_cast<Test*>(object.Get());
+        return engine::Query<Kind>(object);
     }
     ComPtr<IImageEffectible> element;
 };
@@ -81,7 +80,7 @@ TEST_F(DesignEffectsRecords, AnElementWithoutEffectsReadsAllOffAndApplyingThatRe
     for (const CDesignEffects::Effect* effect : set.Effects())
         EXPECT_FALSE(effect->on);
     EXPECT_FLOAT_EQ(set.dropShadow.opacity, 0.25f) << "parameters stay";
-    AddEffect<TestOutline>(CLSID_OutlineEffect);
+    ASSERT_TRUE(AddEffect<IOutlineEffect>(CLSID_OutlineEffect));
     // An object of no known kind is not read, and goes too.
     ASSERT_EQ(element->Add(canvastest::NewHole().Get()), S_OK);
     set.ApplyTo(element.Get());
@@ -92,50 +91,85 @@ TEST_F(DesignEffectsRecords, AnElementWithoutEffectsReadsAllOffAndApplyingThatRe
 
 TEST_F(DesignEffectsRecords, OutlineThenDropShadowIsWrittenBackAsDropShadowThenOutline)
 {
-    TestOutline* outline = AddEffect<TestOutline>(CLSID_OutlineEffect);
+    ComPtr<IOutlineEffect> outline = AddEffect<IOutlineEffect>(CLSID_OutlineEffect);
     ASSERT_TRUE(outline);
-    outline->put_Size(0.3f);
-    outline->put_Color(0x123456);
-    TestDropShadow* first = AddEffect<TestDropShadow>(CLSID_DropShadowEffect);
-    TestDropShadow* second = AddEffect<TestDropShadow>(CLSID_DropShadowEffect);
+    ASSERT_EQ(outline->put_Size(0.3f), S_OK);
+    ASSERT_EQ(outline->put_Color(0x123456), S_OK);
+    ComPtr<IDropShadowEffect> first = AddEffect<IDropShadowEffect>(CLSID_DropShadowEffect);
+    ComPtr<IDropShadowEffect> second = AddEffect<IDropShadowEffect>(CLSID_DropShadowEffect);
     ASSERT_TRUE(first && second);
-    first->put_Distance(0.5f);
-    second->put_Distance(0.75f);
-    second->put_Angle(0.25f);
-    second->put_Units(3);
+    ASSERT_EQ(first->put_Distance(0.5f), S_OK);
+    ASSERT_EQ(second->put_Distance(0.75f), S_OK);
+    ASSERT_EQ(second->put_Angle(0.25f), S_OK);
+    ASSERT_EQ(second->put_Units(4), S_OK);
+    ASSERT_EQ(second->put_Opacity(0.3f), S_OK);
+    ASSERT_EQ(second->put_Color(0x00405060), S_OK);
+    ASSERT_EQ(second->put_Size(0.02f), S_OK);
+    ASSERT_EQ(second->put_Spread(0.04f), S_OK);
     CDesignEffects set(CDesignEffects::Frame{2, 1, 1});
     set.LoadFrom(element.Get());
     EXPECT_TRUE(set.dropShadow.on);
     EXPECT_TRUE(set.outline.on);
     EXPECT_FALSE(set.outerGlow.on);
     EXPECT_FLOAT_EQ(set.dropShadow.distance, 0.75f) << "the later of two";
-    EXPECT_EQ(set.dropShadow.units, 3);
+    EXPECT_EQ(set.dropShadow.units, 4);
     EXPECT_FLOAT_EQ(set.outline.size, 0.3f);
+    EXPECT_EQ(set.outline.color, COLORREF(0x123456));
     set.ApplyTo(element.Get());
     const std::vector<CLSID> classes = EffectClasses(element.Get());
     ASSERT_EQ(classes.size(), 2u);
     EXPECT_EQ(classes[0], CLSID_DropShadowEffect);
     EXPECT_EQ(classes[1], CLSID_OutlineEffect);
-    TestDropShadow* shadow = EffectAt<TestDropShadow>(element.Get(), 0);
+    // New objects carry every value of the records (none of them the engine's own default).
+    ComPtr<IDropShadowEffect> shadow = EffectAt<IDropShadowEffect>(element.Get(), 0);
     ASSERT_TRUE(shadow);
-    for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(shadow->puts[i], 1) << "a new object with every property put once: " << i;
-    EXPECT_FLOAT_EQ(float(shadow->v[1]), 0.25f);
-    EXPECT_FLOAT_EQ(float(shadow->v[4]), 0.75f);
-    TestOutline* written = EffectAt<TestOutline>(element.Get(), 1);
+    EXPECT_NE(shadow.Get(), second.Get()) << "a new object";
+    float opacity = 0, angle = 0, distance = 0, size = 0, spread = 0;
+    COLORREF colour = 0;
+    LONG units = 0;
+    shadow->get_Opacity(&opacity);
+    shadow->get_Angle(&angle);
+    shadow->get_Color(&colour);
+    shadow->get_Units(&units);
+    shadow->get_Distance(&distance);
+    shadow->get_Size(&size);
+    shadow->get_Spread(&spread);
+    EXPECT_FLOAT_EQ(opacity, 0.3f);
+    EXPECT_FLOAT_EQ(angle, 0.25f);
+    EXPECT_EQ(colour, COLORREF(0x00405060));
+    EXPECT_EQ(units, 4);
+    EXPECT_FLOAT_EQ(distance, 0.75f);
+    EXPECT_FLOAT_EQ(size, 0.02f);
+    EXPECT_FLOAT_EQ(spread, 0.04f);
+    ComPtr<IOutlineEffect> written = EffectAt<IOutlineEffect>(element.Get(), 1);
     ASSERT_TRUE(written);
-    EXPECT_EQ(COLORREF(written->v[1]), COLORREF(0x123456));
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(written->puts[i], 1) << "every property put once: " << i;
+    colour = 0;
+    size = 0;
+    written->get_Color(&colour);
+    written->get_Size(&size);
+    EXPECT_EQ(colour, COLORREF(0x123456));
+    EXPECT_FLOAT_EQ(size, 0.3f);
 }
 
 TEST_F(DesignEffectsRecords, ANewInnerGlowSendsZeroForItsSettingAndTheBevelPassesThrough)
 {
-    TestBevelEmboss* bevel = AddEffect<TestBevelEmboss>(CLSID_BevelEmbossEffect);
+    // A glow from the centre read in leaves its setting in the record; a glow switched on fresh
+    // sends the default 0.
+    ComPtr<IInnerGlowEffect> centre = AddEffect<IInnerGlowEffect>(CLSID_InnerGlowEffect);
+    ASSERT_TRUE(centre);
+    ASSERT_EQ(centre->put_Source(1), S_OK);
+    CDesignEffects read(CDesignEffects::Frame{4, 50, 70});
+    read.LoadFrom(element.Get());
+    EXPECT_TRUE(read.innerGlow.on);
+    EXPECT_EQ(read.innerGlow.setting, 1);
+    ASSERT_EQ(element->Clear(), S_OK);
+
+    ComPtr<IBevelEmbossEffect> bevel = AddEffect<IBevelEmbossEffect>(CLSID_BevelEmbossEffect);
     ASSERT_TRUE(bevel);
-    bevel->put_Style(2);
-    bevel->put_Technique(1);
-    bevel->put_Soften(0.05f);
+    ASSERT_EQ(bevel->put_Style(2), S_OK);
+    ASSERT_EQ(bevel->put_Technique(1), S_OK);
+    ASSERT_EQ(bevel->put_Soften(0.05f), S_OK);
+    ASSERT_EQ(bevel->put_HighlightColor(0x00C0C0C0), S_OK);
     CDesignEffects set(CDesignEffects::Frame{4, 50, 70});
     set.LoadFrom(element.Get());
     EXPECT_TRUE(set.bevelEmboss.on);
@@ -146,16 +180,30 @@ TEST_F(DesignEffectsRecords, ANewInnerGlowSendsZeroForItsSettingAndTheBevelPasse
     ASSERT_EQ(classes.size(), 2u);
     EXPECT_EQ(classes[0], CLSID_InnerGlowEffect);
     EXPECT_EQ(classes[1], CLSID_BevelEmbossEffect);
-    TestInnerGlow* glow = EffectAt<TestInnerGlow>(element.Get(), 0);
+    ComPtr<IInnerGlowEffect> glow = EffectAt<IInnerGlowEffect>(element.Get(), 0);
     ASSERT_TRUE(glow);
-    EXPECT_EQ(glow->puts[2], 1);
-    EXPECT_EQ(glow->v[2], 0) << "the 16-bit setting";
-    EXPECT_FLOAT_EQ(float(glow->v[5]), 8.0f) << "choke in millimetres";
-    TestBevelEmboss* again = EffectAt<TestBevelEmboss>(element.Get(), 1);
+    SHORT source = -1;
+    float choke = 0;
+    LONG units = 0;
+    glow->get_Source(&source);
+    glow->get_Choke(&choke);
+    glow->get_Units(&units);
+    EXPECT_EQ(source, 0) << "the 16-bit setting";
+    EXPECT_FLOAT_EQ(choke, 8.0f) << "choke in millimetres";
+    EXPECT_EQ(units, 4);
+    ComPtr<IBevelEmbossEffect> again = EffectAt<IBevelEmbossEffect>(element.Get(), 1);
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->v[0], 2);
-    EXPECT_EQ(again->v[4], 1);
-    EXPECT_FLOAT_EQ(float(again->v[8]), 0.05f);
+    SHORT style = -1, technique = -1;
+    float soften = 0;
+    COLORREF highlight = 0;
+    again->get_Style(&style);
+    again->get_Technique(&technique);
+    again->get_Soften(&soften);
+    again->get_HighlightColor(&highlight);
+    EXPECT_EQ(style, 2);
+    EXPECT_EQ(technique, 1);
+    EXPECT_FLOAT_EQ(soften, 0.05f);
+    EXPECT_EQ(highlight, COLORREF(0x00C0C0C0));
 }
 
 TEST_F(DesignEffectsRecords, ACopiedSetIsIndependentOfItsSource)
@@ -259,6 +307,24 @@ TEST_F(DesignEffectsSheet, AnglesShowInDegreesAndGoBackAsTurns)
     set.dropShadow.angle = 0.9f;
     page = OpenSet(0);
     EXPECT_EQ(page->Angle()->GetParsedValue(), -36);
+}
+
+TEST_F(DesignEffectsSheet, AnEditReadsAsTheIntegerAtTheStartOfItsText)
+{
+    CDesignEffectPpg* page = Open(2, CDesignEffects::Frame{3, 2, 3});
+    const struct {
+        const char* text;
+        float opacity;
+    } cases[] = {{"25 percent", 0.25f}, {"abc", 0}, {"  7", 0.07f}, {"-3", -0.03f}, {"   ", 0.8f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        page->Opacity()->setText(QString::fromLatin1(c.text));
+        EXPECT_FLOAT_EQ(set.innerGlow.opacity, c.opacity);
+    }
+    page->Length(3780)->setText(QStringLiteral("12mm"));
+    EXPECT_FLOAT_EQ(set.innerGlow.choke, 0.12f);
+    page->Length(3780)->setText(QStringLiteral(" "));
+    EXPECT_FLOAT_EQ(set.innerGlow.choke, 0.16f) << "a blank edit reads as the value at open";
 }
 
 TEST_F(DesignEffectsSheet, SixteenInchHundredthsShowForty_mmTenthsAndFifteenBack)

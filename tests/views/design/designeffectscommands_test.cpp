@@ -1,7 +1,8 @@
-// The canvas's Object effects commands on a real design file with test effect objects: Set
+// The canvas's Object effects commands on a real design file with the engine's effect objects: Set
 // effects previewed and cancelled or confirmed as one undo state, Copy into the store of the
 // element's frame units, Paste into a mixed selection, and their enabling.
 #include "canvastestutil.h"
+#include "imagelib/imagelibinterfaces.h"
 #include "testlayereffects.h"
 #include "views/design/designcanvaswindow.h"
 #include "views/design/designeffectsdlg.h"
@@ -10,6 +11,7 @@
 #include "zorimage/enginecalls.h"
 
 #include <QCheckBox>
+#include <QProcess>
 #include <QTimer>
 #include <functional>
 
@@ -24,7 +26,6 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(RegisterEngineClasses(), S_OK);
-        RegisterTestEffects();
     }
     void SetUp() override
     {
@@ -123,7 +124,9 @@ TEST_F(EffectsCommands, TheCommandsNeedADesignAndTheirSelection)
 TEST_F(EffectsCommands, CancelAfterPreviewsRestoresTheEffectsAndOkIsOneUndoState)
 {
     AddEffect(0, CLSID_OutlineEffect);
-    EffectAt<TestOutline>(Child(0).Get(), 0)->put_Units(Inches);
+    ComPtr<IOutlineEffect> old = EffectAt<IOutlineEffect>(Child(0).Get(), 0);
+    ASSERT_TRUE(old);
+    ASSERT_EQ(old->put_Units(Inches), S_OK);
     SelectItems({0});
     std::vector<CLSID> previewed;
     ASSERT_TRUE(RunSetEffects([&](CDesignEffectsDlg* dialog) {
@@ -150,18 +153,54 @@ TEST_F(EffectsCommands, CancelAfterPreviewsRestoresTheEffectsAndOkIsOneUndoState
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[0], CLSID_DropShadowEffect);
     EXPECT_EQ(after[1], CLSID_OutlineEffect);
-    TestDropShadow* shadow = EffectAt<TestDropShadow>(Child(0).Get(), 0);
+    ComPtr<IDropShadowEffect> shadow = EffectAt<IDropShadowEffect>(Child(0).Get(), 0);
     ASSERT_TRUE(shadow);
-    EXPECT_FLOAT_EQ(float(shadow->v[0]), 0.3f);
-    TestOutline* outline = EffectAt<TestOutline>(Child(0).Get(), 1);
+    float opacity = 0, size = 0;
+    shadow->get_Opacity(&opacity);
+    EXPECT_FLOAT_EQ(opacity, 0.3f);
+    ComPtr<IOutlineEffect> outline = EffectAt<IOutlineEffect>(Child(0).Get(), 1);
     ASSERT_TRUE(outline);
-    EXPECT_FLOAT_EQ(float(outline->v[3]), 0.05f) << "5 hundredths of an inch";
+    outline->get_Size(&size);
+    EXPECT_FLOAT_EQ(size, 0.05f) << "5 hundredths of an inch";
     EXPECT_EQ((view->Undo().Current() - before + 32) % 32, 1) << "one undo state";
     EXPECT_EQ(view->SelectionCount(), 1) << "the edited element is selected";
     view->OnEditUndo();
     after = EffectClasses(Child(0).Get());
     ASSERT_EQ(after.size(), 1u) << "undo brings back the outline alone";
     EXPECT_EQ(after[0], CLSID_OutlineEffect);
+}
+
+// The canvas shows the effects being edited while the sheet is open, and the old look again
+// after a cancel.
+TEST_F(EffectsCommands, ThePreviewDrawsTheEffectOnTheCanvasAndCancelTakesItAway)
+{
+    // An empty hole draws nothing to cast a shadow: a blue fill of the image library does.
+    QProcess regsvr;
+    regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(FOTRIX_PATH)});
+    ASSERT_TRUE(regsvr.waitForFinished(60000));
+    ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+    ComPtr<IImage> fill;
+    ASSERT_EQ(CoCreateInstance(imagelib::CLSID_FillImage, nullptr, CLSCTX_ALL, IID_IImage,
+                               reinterpret_cast<void**>(fill.ReleaseAndGetAddressOf())),
+              S_OK);
+    ASSERT_EQ(engine::Query<imagelib::IFillImage>(fill)->SetColors(0x00FF0000, 0x00FF0000), S_OK);
+    AddItem(composition.Get(), fill.Get(), TZorFrame{Inches, 4, 8, 2, 1, 0});
+    QApplication::processEvents();
+    SelectItems({3});
+    QApplication::processEvents();
+    const QImage before = view->Control().grab().toImage();
+    QImage previewed;
+    ASSERT_TRUE(RunSetEffects([&](CDesignEffectsDlg* dialog) {
+        dialog->Page(0)->On()->click();
+        dialog->Page(0)->Opacity()->setText(QStringLiteral("100"));
+        QApplication::processEvents();
+        previewed = view->Control().grab().toImage();
+        dialog->reject();
+    }));
+    ASSERT_EQ(previewed.size(), before.size());
+    EXPECT_NE(previewed, before) << "the shadow shows while the sheet is open";
+    QApplication::processEvents();
+    EXPECT_EQ(view->Control().grab().toImage(), before) << "cancel brings the old look back";
 }
 
 TEST_F(EffectsCommands, CopyFillsTheStoreOfTheFrameUnitsAndPasteGivesEachElementItsStore)
@@ -184,6 +223,27 @@ TEST_F(EffectsCommands, CopyFillsTheStoreOfTheFrameUnitsAndPasteGivesEachElement
         ASSERT_EQ(classes.size(), 1u) << i;
         EXPECT_EQ(classes[0], CLSID_InnerGlowEffect) << i;
     }
+}
+
+// Pasted effects are a change of the design: it is to be saved, and each element pasted into is
+// one undo state.
+TEST_F(EffectsCommands, PasteMarksTheDesignChangedWithOneUndoStatePerElement)
+{
+    AddEffect(0, CLSID_OuterGlowEffect);
+    SelectItems({0});
+    view->OnCommand(CDesignImageView::kCopyEffectsCommand);
+    design->SetWritten();
+    const int before = view->Undo().Current();
+    SelectItems({1, 2});
+    view->OnCommand(CDesignImageView::kPasteEffectsCommand);
+    EXPECT_TRUE(design->IsDirty()) << "closing asks to save the pasted effects";
+    EXPECT_EQ((view->Undo().Current() - before + 32) % 32, 2);
+    for (int i : {1, 2})
+        EXPECT_EQ(EffectClasses(Child(i).Get()).size(), 1u) << i;
+    view->OnEditUndo();
+    view->OnEditUndo();
+    for (int i : {1, 2})
+        EXPECT_TRUE(EffectClasses(Child(i).Get()).empty()) << "undo takes the pasted effects off: " << i;
 }
 
 // The items' frames come in their composition's unit code, so an element in unit code 1 lives in
