@@ -34,8 +34,6 @@ protected:
         design = SavedDesign(folder + QStringLiteral("/effects.plt"), 8, 10,
                              {TZorFrame{Inches, 2, 2, 2, 1, 0}, TZorFrame{Inches, 5, 6, 2, 1, 0}, TZorFrame{Parent, 0.75, 0.2, 0.2, 0.1, 0}});
         ASSERT_TRUE(design);
-        // Opening the design registers the engine's own effect classes again.
-        RegisterTestEffects();
         Show();
     }
     void Show()
