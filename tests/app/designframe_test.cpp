@@ -678,6 +678,25 @@ TEST_F(DesignerModeTest, ReviewScreenshotsOfTheDesignerAndItsDialogs)
         EXPECT_EQ(Children(), 4) << "the graphic joined the holes";
         QApplication::processEvents();
         EXPECT_NE(Designer()->View()->grab().toImage(), drawn) << "the graphic shows";
+        // The graphic casts a drop shadow and carries an outline, as the canvas shows them.
+        ComPtr<zorImage::ICompositeImage> composite =
+            ComPtr<IUnknown>(Designer()->GetVersionImage().Get()).As<zorImage::ICompositeImage>();
+        VARIANT last;
+        VariantInit(&last);
+        last.vt = VT_I4;
+        last.lVal = Children() - 1;
+        ComPtr<zorImage::IImage> graphic;
+        ASSERT_EQ(composite->get_Item(last, graphic.ReleaseAndGetAddressOf()), S_OK);
+        CDesignEffects effects(CDesignEffects::Frame{zorImage::Inches, 6, 1.75});
+        effects.dropShadow.on = true;
+        effects.outline.on = true;
+        effects.outline.color = 0x00202020;
+        effects.outline.size = 0.03f;
+        effects.ApplyTo(ComPtr<IUnknown>(graphic.Get()).As<zorImage::IImageEffectible>().Get());
+        const QImage plain = Designer()->View()->grab().toImage();
+        ctrl.InvalidateWhole();
+        QApplication::processEvents();
+        EXPECT_NE(Designer()->View()->grab().toImage(), plain) << "the effects show";
     }
     SaveDesignerShot(frame->grab().toImage(), "designer");
     {
