@@ -195,6 +195,9 @@ void CGraphicDlg::OnSelectFile()
     settings.path = GetFolderPart(chosen);
 
     ComPtr<zorImage::IBitmap> bitmap = MakeBitmap();
+    // A chosen graphic is kept compressed when the job stores it.
+    ThrowIfFailed(bitmap->put_Mode(0));
+    ThrowIfFailed(bitmap->SetPersistOptions(1, 0));
     if (bitmap->LoadFile(BStr(chosen).Get(), 24) != S_OK) {
         // Not a raster file: a vector graphic, or nothing at all (left without a message).
         ComPtr<zorImage::IGraphicObject> vector = CreateGraphicObject();

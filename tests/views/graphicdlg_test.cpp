@@ -215,4 +215,21 @@ TEST_F(GraphicValueDialog, AnEditReplacesTheBitmapAndTheNextPickReadsIt)
     DocumentImageEditorOption() = editor;
 }
 
+// A bitmap chosen from a file is set to be kept compressed when the job stores it.
+TEST_F(GraphicValueDialog, AChosenBitmapIsKeptCompressed)
+{
+    const QString file = m_folder + QStringLiteral("/stamp.png");
+    ASSERT_TRUE(GraphicDlgPicture(Qt::green).save(file, "PNG"));
+    CGraphicDlg dialog{Graphic(), QString(), QString()};
+    Show(dialog);
+    SelectGraphicDlgFile(&dialog, file);
+    ASSERT_EQ(dialog.Kind(), 1);
+    LONG compression = -1, quality = -1, mode = -1;
+    ASSERT_EQ(dialog.Bitmap()->GetPersistOptions(&compression, &quality), S_OK);
+    ASSERT_EQ(dialog.Bitmap()->get_Mode(&mode), S_OK);
+    EXPECT_EQ(compression, 1);
+    EXPECT_EQ(quality, 0);
+    EXPECT_EQ(mode, 0);
+}
+
 } // namespace

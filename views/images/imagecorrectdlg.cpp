@@ -187,7 +187,7 @@ CImageCorrectDlg::CImageCorrectDlg(const DocumentPtr& document, QWidget* parent)
     rows->addLayout(viewRow);
     connect(m_viewList, QOverload<int>::of(&QComboBox::activated), this, [this] { RunCommand([this] { OnViewListChange(); }); });
 
-    struct GroupSpec {
+    struct CorrectGroupLayout {
         const char* title;
         Value first;
         Value last;
@@ -195,10 +195,10 @@ CImageCorrectDlg::CImageCorrectDlg(const DocumentPtr& document, QWidget* parent)
         int apply;
         Group group;
     };
-    const GroupSpec groups[] = {{"Crop/Scale", W, Y, IDC_RESET_CROP, IDC_APPLY_CROP, Crop},
+    const CorrectGroupLayout groups[] = {{"Crop/Scale", W, Y, IDC_RESET_CROP, IDC_APPLY_CROP, Crop},
                                 {"Rotation", Q, Q, IDC_RESET_ROTATION, IDC_APPLY_ROTATION, Rotation},
                                 {"Color", I, B, IDC_RESET_COLOUR, IDC_APPLY_COLOUR, Colour}};
-    for (const GroupSpec& g : groups) {
+    for (const CorrectGroupLayout& g : groups) {
         auto* box = new QGroupBox(QString::fromLatin1(g.title), this);
         auto* grid = new QGridLayout(box);
         grid->setContentsMargins(4, 2, 4, 2);
@@ -348,19 +348,42 @@ void CImageCorrectDlg::EnterNoImage()
 void CImageCorrectDlg::ReadOne()
 {
     ++m_refills;
-    const CropScale crop = m_document->GetImageView(m_imageId, m_viewSetId);
-    m_values[W] = CorrectTruncated(crop.scale);
-    m_values[X] = CorrectTruncated(crop.x);
-    m_values[Y] = CorrectTruncated(-crop.y);
-    m_values[Q] = m_document->GetImageRotate(m_imageId) / -5;
-    const ColorCorrection c = m_document->GetImageColorCorrection(m_imageId);
-    m_values[R] = c.red;
-    m_values[G] = c.green;
-    m_values[B] = c.blue;
-    m_values[I] = c.intensity;
-    m_values[C] = c.contrast;
-    m_values[U] = c.saturation;
+    for (Group group : {Crop, Rotation, Colour})
+        ReadGroupValues(group);
     ShowValues();
+}
+
+void CImageCorrectDlg::ReadGroup(Group group)
+{
+    // The other groups keep what the controls hold, typed values not written included.
+    ++m_refills;
+    ReadControls();
+    ReadGroupValues(group);
+    ShowValues();
+}
+
+void CImageCorrectDlg::ReadGroupValues(Group group)
+{
+    switch (group) {
+    case Crop: {
+        const CropScale crop = m_document->GetImageView(m_imageId, m_viewSetId);
+        m_values[W] = CorrectTruncated(crop.scale);
+        m_values[X] = CorrectTruncated(crop.x);
+        m_values[Y] = CorrectTruncated(-crop.y);
+        break;
+    }
+    case Rotation: m_values[Q] = m_document->GetImageRotate(m_imageId) / -5; break;
+    case Colour: {
+        const ColorCorrection c = m_document->GetImageColorCorrection(m_imageId);
+        m_values[R] = c.red;
+        m_values[G] = c.green;
+        m_values[B] = c.blue;
+        m_values[I] = c.intensity;
+        m_values[C] = c.contrast;
+        m_values[U] = c.saturation;
+        break;
+    }
+    }
 }
 
 void CImageCorrectDlg::TakeSelection()
@@ -801,13 +824,13 @@ void CImageCorrectDlg::OnEvent(EventSource*, Event* event)
         TakeSelection();
     } else if (auto* crop = dynamic_cast<ImageCropScaleChangeEvent*>(event)) {
         if (!m_updating && m_mode == 1 && crop->GetImage() == m_imageId)
-            ReadOne();
+            ReadGroup(Crop);
     } else if (auto* turned = dynamic_cast<ImageRotationChangeEvent*>(event)) {
         if (!m_updating && m_mode == 1 && turned->GetImage() == m_imageId)
-            ReadOne();
+            ReadGroup(Rotation);
     } else if (auto* colour = dynamic_cast<ImageColorCorrectChangeEvent*>(event)) {
         if (!m_updating && m_mode == 1 && colour->GetImage() == m_imageId)
-            ReadOne();
+            ReadGroup(Colour);
     } else if (auto* step = dynamic_cast<ImageDoColorCorrectEvent*>(event)) {
         OnColourStep(step->channel, step->step);
     } else if (auto* request = dynamic_cast<ImageViewRequestEvent*>(event)) {

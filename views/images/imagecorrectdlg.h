@@ -92,6 +92,9 @@ private:
     void EnterNoImage();
     void TakeSelection();
     void ReadOne();
+    // One group read again after the document changed it; the others stay as shown.
+    void ReadGroup(Group group);
+    void ReadGroupValues(Group group);
     void WriteGroup(Group group);
     void WriteAbsolute(const CObjectID& image, Group group);
     void WriteCombined(const CObjectID& image, const ORIGINAL& record, Group group);

@@ -255,6 +255,27 @@ TEST_P(CorrectBarBothBackEnds, TheBarsOwnWritesAreNotReadBackAndAnOutsideChangeI
         EXPECT_EQ(m_document->GetImageColorCorrection(image).green, 6);
 }
 
+// A change the document reports for one group reads that group again; a value typed into
+// another group and not written (out of its range) stays as typed.
+TEST_P(CorrectBarBothBackEnds, AnOutsideChangeReadsOnlyItsOwnGroup)
+{
+    Select({m_images[0]});
+    m_bar->TypeValue(CImageCorrectDlg::R, 55);
+    EXPECT_EQ(m_document->GetImageColorCorrection(m_images[0]).red, 0) << "out of range";
+    SetCrop(m_images[0], 0.2, 0.0, 1.5);
+    EXPECT_EQ(m_bar->GetValue(CImageCorrectDlg::W), 150);
+    EXPECT_EQ(m_bar->GetValue(CImageCorrectDlg::X), 20);
+    EXPECT_EQ(m_bar->GetValue(CImageCorrectDlg::R), 55);
+    EXPECT_EQ(m_bar->Edit(CImageCorrectDlg::R)->text().trimmed(), QStringLiteral("55"));
+    m_bar->TypeValue(CImageCorrectDlg::W, 700);
+    m_document->SetImageRotate(m_images[0], -50 - m_document->GetImageRotate(m_images[0]));
+    EXPECT_EQ(m_bar->GetValue(CImageCorrectDlg::Q), 10);
+    EXPECT_EQ(m_bar->GetValue(CImageCorrectDlg::W), 700) << "the crop was not the change";
+    SetRed(m_images[0], -3);
+    EXPECT_EQ(m_bar->GetValue(CImageCorrectDlg::R), -3);
+    EXPECT_EQ(m_bar->GetValue(CImageCorrectDlg::Q), 10);
+}
+
 TEST_P(CorrectBarBothBackEnds, ResetOfSeveralAsksAndLaterOffsetsStartFromNeutral)
 {
     SetRed(m_images[0], 30);

@@ -673,6 +673,26 @@ TEST_F(ImagesPanels, VersionPanelKnockoutPostsTheMenusCommandOfTheCheckBoxAndThe
     EXPECT_FALSE(panel.KnockoutDefaultBox()->isChecked());
 }
 
+// A panel going away keeps the version it shows and has the view show it once more.
+TEST_F(ImagesPanels, VersionPanelKeepsItsChoiceAndRefreshesTheViewWhenItGoes)
+{
+    OpenJob job(2, 0, QStringLiteral("copy"),
+                [](const DocumentPtr& document) { return std::make_unique<PanelCommandRecorder>(document); });
+    auto& view = static_cast<PanelCommandRecorder&>(*job.view);
+    *ImagesOptions::Get().viewAlpha = 0;
+    {
+        CImageAlphaDlg panel(&view);
+        QCoreApplication::processEvents();
+        // Checked without a click: only the panel's going away stores it.
+        panel.Choice(2)->setChecked(true);
+        EXPECT_EQ(*ImagesOptions::Get().viewAlpha, 0);
+        view.commands.clear();
+    }
+    EXPECT_EQ(*ImagesOptions::Get().viewAlpha, 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.commands, std::vector<UINT>{ImagesCmd::ShowVersion});
+}
+
 TEST_F(ImagesPanels, KeyingPanelChecksTheSpillModeTheSelectedProfilesShare)
 {
     OpenJob job(4);
