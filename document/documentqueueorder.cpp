@@ -639,7 +639,15 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
             }
         }
     };
-    if (reader) {
+    std::vector<QueueOrderKeys> kept;
+    if (orderFirst && reader && reader->ReadQueueOrderKeys(pages, kept, orderKeys)) {
+        // The back end keeps these keys across sorts: no record is read unless two entries tie.
+        for (int i = 0; i < n; ++i) {
+            const QueueOrderKeys& from = kept[size_t(i)];
+            keys[size_t(i)] = Keys{from.order, from.stamp, from.created, from.component, i, from.leading};
+        }
+    } else if (reader) {
+        orderKeys.clear();
         reader->ReadPackPages(pages, keep);
     } else {
         for (int i = 0; i < n; ++i) {
