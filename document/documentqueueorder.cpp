@@ -56,6 +56,14 @@ int CompareKeysBothWays(const QString& a, const QString& b)
     return CompareText(a, b);
 }
 
+// The same for two keys that are already object keys, without making them again.
+int CompareIdsBothWays(const CObjectID& a, const CObjectID& b)
+{
+    if (const int r = CompareObjectIDs(a, b))
+        return r;
+    return CompareText(a.Text(), b.Text());
+}
+
 // Pages without a customer first; two customers by type, then in the key order.
 int CompareCustomers(const CTypedObjectID& a, const CTypedObjectID& b)
 {
@@ -441,7 +449,7 @@ int CTheDocument::ComparePackPages(QueueOrderContext& context, const CPackPageRe
             return r;
         if (const int r = Sign(qint64(LeadingInt(oa.key.Text())) - qint64(LeadingInt(ob.key.Text()))))
             return r;
-        return CompareKeysBothWays(oa.key.Text(), ob.key.Text());
+        return CompareIdsBothWays(oa.key, ob.key);
     }
     default:
         return 0;
@@ -477,7 +485,7 @@ int CTheDocument::CompareQueueOrderComponents(QueueOrderContext& context, const 
         return pa < pb ? -1 : 1;
     if (const int r = Sign(qint64(LeadingInt(pageA.Text())) - qint64(LeadingInt(pageB.Text()))))
         return r;
-    return CompareKeysBothWays(pageA.Text(), pageB.Text());
+    return CompareIdsBothWays(pageA, pageB);
 }
 
 int CTheDocument::CompareQueueEntries(QueueOrderContext& context, const CObjectID& pageA, const CPackPageRecord& a,
@@ -639,7 +647,15 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
             }
         }
     };
-    if (reader) {
+    std::vector<QueueOrderKeys> kept;
+    if (orderFirst && reader && reader->ReadQueueOrderKeys(pages, kept, orderKeys)) {
+        // The back end keeps these keys across sorts: no record is read unless two entries tie.
+        for (int i = 0; i < n; ++i) {
+            const QueueOrderKeys& from = kept[size_t(i)];
+            keys[size_t(i)] = Keys{from.order, from.stamp, from.created, from.component, i, from.leading};
+        }
+    } else if (reader) {
+        orderKeys.clear();
         reader->ReadPackPages(pages, keep);
     } else {
         for (int i = 0; i < n; ++i) {
@@ -677,7 +693,7 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
             return a.component < b.component ? -1 : 1;
         if (a.leading != b.leading)
             return a.leading < b.leading ? -1 : 1;
-        return CompareKeysBothWays(pages.at(a.index).Text(), pages.at(b.index).Text());
+        return CompareIdsBothWays(pages.at(a.index), pages.at(b.index));
     };
     std::stable_sort(keys.begin(), keys.end(), [&](const Keys& a, const Keys& b) {
         if (orderFirst)

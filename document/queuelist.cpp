@@ -1,6 +1,7 @@
 // The pages of one print queue and their records.
 #include "document/queuelist.h"
 
+#include "core/contentrevision.h"
 #include "core/myexception.h"
 #include "model/detailsvalues.h"
 #include "model/recordio.h"
@@ -67,7 +68,14 @@ CQueueList::DATA& CQueueList::Private()
             copy->objects.emplace_hint(copy->objects.end(), row.first, moved.at(&*row.second));
         m_data = std::move(copy);
     }
+    // Every caller is about to change the list.
+    m_data->revision = NextContentRevision();
     return *m_data;
+}
+
+std::uint64_t CQueueList::Revision() const
+{
+    return m_data ? m_data->revision : 0;
 }
 
 int CQueueList::GetCount() const

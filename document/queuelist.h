@@ -5,6 +5,7 @@
 #include "core/archive.h"
 #include "document/packpagerecord.h"
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
@@ -70,6 +71,8 @@ public:
 
     // The data is shared with another list (for the tests of copy on write).
     bool SharesDataWith(const CQueueList& other) const { return m_data && m_data == other.m_data; }
+    // Names the list's contents: changes at every change of the list, 0 for an empty one.
+    std::uint64_t Revision() const;
 
 private:
     struct DATA;
@@ -83,6 +86,7 @@ struct CQueueList::DATA {
     Entries entries;
     std::map<CObjectID, Entry, ObjectIDOrder> keys;
     std::multimap<CTypedObjectID, Entry> objects;
+    std::uint64_t revision = 0;
 
     // Drops the row of object that points at entry, walking equal objects from the first.
     void RemoveObjectRow(const CTypedObjectID& object, Entry entry);

@@ -7,7 +7,21 @@
 #include "model/orderrecords.h"
 
 #include <QString>
+#include <QStringList>
+#include <cstdint>
 #include <functional>
+#include <vector>
+
+// What an order-first sort of the queue compares first, of one entry: its order (an index into
+// the order keys handed with it, -1 for none), the order's time, the entry's stamp, the position
+// of its component among the order's items (-1 when absent) and the page key's leading number.
+struct QueueOrderKeys {
+    int order = -1;
+    std::uint32_t stamp = 0;
+    qint64 created = 0;
+    int component = -1;
+    qint64 leading = 0;
+};
 
 class QueueRecordsReader {
 public:
@@ -19,6 +33,9 @@ public:
     // read(record) with the order GetOrder gives for the key, standing only for the call.
     using ReadOrderRecord = std::function<void(const COrderRecord&)>;
     virtual void ReadOrder(const QString& order, const ReadOrderRecord& read) const = 0;
+    // keys[i] for each pages[i], with the key of each order index in orders; false when a page is
+    // not held (reading its record then fails as it should).
+    virtual bool ReadQueueOrderKeys(const CObjectIDList& pages, std::vector<QueueOrderKeys>& keys, QStringList& orders) const = 0;
 
 protected:
     ~QueueRecordsReader() = default;

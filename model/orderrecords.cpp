@@ -1,6 +1,8 @@
 // The order records and the job file's list of orders.
 #include "model/orderrecords.h"
 
+#include "core/contentrevision.h"
+
 #include <QSet>
 #include <algorithm>
 #include <mutex>
@@ -197,6 +199,7 @@ const COrderRecord& COrdersList::DefaultOrder()
 
 const COrderRecord& COrdersList::Add(const COrderRecord& order)
 {
+    m_revision = NextContentRevision();
     m_orders.push_back(order);
     m_sorted = false;
     return m_orders.back();
@@ -204,6 +207,7 @@ const COrderRecord& COrdersList::Add(const COrderRecord& order)
 
 void COrdersList::Clear()
 {
+    m_revision = NextContentRevision();
     m_orders.clear();
     m_itemIndex.clear();
     m_sorted = false;
@@ -247,6 +251,7 @@ const COrderRecord& COrdersList::Find(const QString& orderKey) const
 
 void COrdersList::Remove(const QString& orderKey)
 {
+    m_revision = NextContentRevision();
     const int position = IndexOf(orderKey);
     if (position >= 0)
         m_orders.erase(m_orders.begin() + position);
@@ -255,6 +260,7 @@ void COrdersList::Remove(const QString& orderKey)
 
 void COrdersList::RemoveAt(int position)
 {
+    m_revision = NextContentRevision();
     m_orders.erase(m_orders.begin() + position);
     m_sorted = false;
 }
@@ -283,6 +289,7 @@ QString COrdersList::GetOrderKeyOfItem(const QString& orderItemKey) const
 
 void COrdersList::ReplaceItem(const QString& orderItemKey, const COrderItemRecord& item)
 {
+    m_revision = NextContentRevision();
     EnsureSorted();
     const auto found = m_itemIndex.find(orderItemKey);
     if (found != m_itemIndex.end())

@@ -200,12 +200,15 @@ public:
     QString GetOrderKeyOfItem(const QString& orderItemKey) const;
     // The orders in their current order, without sorting.
     const std::vector<COrderRecord>& Orders() const { return m_orders; }
+    // Names the list's contents: changes at every change of an order, 0 for a list never changed.
+    std::uint64_t Revision() const { return m_revision; }
 
     static const COrderRecord& DefaultOrder();
 
 private:
     mutable std::vector<COrderRecord> m_orders;
     mutable bool m_sorted = true;
+    std::uint64_t m_revision = 0;
     // Item key -> (position of its order in the sorted list, position of the item): the order's
     // position rather than its key, so that of two orders with one key the item is the named one's.
     mutable std::map<QString, std::pair<size_t, int>> m_itemIndex;

@@ -7,6 +7,7 @@
 #include "document/packpagerecord.h"
 #include "document/queuerecordsreader.h"
 #include "document/qwf/matchtable.h"
+#include "document/qwf/queueorderkeycache.h"
 #include "model/imageslist.h"
 #include "platform/storage/storage.h"
 #include "platform/com/unknown.h"
@@ -60,6 +61,7 @@ public:
     bool IsUpgraded() const { return m_upgraded; }
     void ReadPackPages(const CObjectIDList& pages, const ReadPage& read) const override;
     void ReadOrder(const QString& order, const ReadOrderRecord& read) const override;
+    bool ReadQueueOrderKeys(const CObjectIDList& pages, std::vector<QueueOrderKeys>& keys, QStringList& orders) const override;
 
     // The print queues. Appends a queue "[default]" with a new key and no pack set.
     CObjectID CreateDefaultQueue();
@@ -322,6 +324,8 @@ private:
     CBackgroundsTopic* m_backgrounds = nullptr;
     CColorProfilesTopic* m_colorProfiles = nullptr;
     CQueuesTopic* m_queues = nullptr;
+    // Kept across sorts; it checks the revisions of the queues and orders it was worked out from.
+    mutable CQueueOrderKeyCache m_queueOrderKeys;
     CItemSheetsTopic* m_itemSheets = nullptr;
 
     JobDesignLibrary m_designLibrary;

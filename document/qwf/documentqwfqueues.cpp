@@ -299,6 +299,11 @@ void CTheDocumentQWF::ReadPackPages(const CObjectIDList& pages, const ReadPage& 
     }
 }
 
+bool CTheDocumentQWF::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector<QueueOrderKeys>& keys, QStringList& orders) const
+{
+    return m_queueOrderKeys.Read(*m_queues, m_orders->orders, pages, keys, orders);
+}
+
 QString CTheDocumentQWF::GetPackPageOwnerName(const CObjectID& page) const
 {
     const CTypedObjectID owner = QueuePage(page).Owner;

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <functional>
 #include <random>
 
 namespace {
@@ -209,6 +210,81 @@ TEST_P(QueueSortBothBackEnds, EverySortColumnGivesThePairwiseOrderWithTiesAndMis
                 EXPECT_EQ(doc.SortQueueEntries(*given, sort, keysOnly), expected);
             }
         }
+    }
+}
+
+// A sort, then a change to the orders or to the queue, then the same sort again: the second sort
+// gives the pairwise order of the changed job, not the first one's (an order the pages named
+// arrives, a page moves to another order and stamp, a page goes, a page comes).
+TEST_P(QueueSortBothBackEnds, ASortAfterAChangeOfTheOrdersOrTheQueueGivesThePairwiseOrder)
+{
+    if (IsSkipped())
+        return;
+    CTheDocument& doc = *m_document;
+    const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QStringLiteral("F"));
+    std::vector<CObjectID> subjects;
+    for (int i = 0; i < 3; ++i)
+        subjects.push_back(doc.CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("S%1").arg(i)));
+    AddOrder(QStringLiteral("O1"), QDateTime(QDate(2026, 1, 2), QTime(10, 0), Qt::UTC), QStringLiteral("S0"),
+             {QStringLiteral("O1-1"), QStringLiteral("O1-2")});
+    AddOrder(QStringLiteral("O2"), QDateTime(QDate(2026, 1, 3), QTime(10, 0), Qt::UTC), QStringLiteral("S1"), {QStringLiteral("O2-1")});
+    const char* placed[][2] = {{"O2", "O2-1"}, {"O1", "O1-2"}, {"O9", "O9-1"}, {"", ""}, {"O1", "O1-1"}, {"O9", "O9-2"}};
+    std::mt19937 random(7609);
+    const auto pageOf = [&](const char* order, const char* component) {
+        CPackPageRecord page;
+        page.PackType = CPackPageRecord::ObjectPack;
+        page.PageObject = CTypedObjectID(OT_SUBJECT, subjects[random() % subjects.size()]);
+        page.Owner = page.PageObject;
+        page.Sequence = std::int32_t(random() % 3);
+        page.OrderKey = QString::fromLatin1(order);
+        page.OrderItemKey = QString::fromLatin1(component);
+        page.Layout = QStringLiteral("L%1").arg(random() % 2);
+        return page;
+    };
+    CObjectIDList pages;
+    for (int i = 0; i < 24; ++i) {
+        const auto& p = placed[size_t(i) % (sizeof placed / sizeof placed[0])];
+        pages << doc.AddToQueue(pageOf(p[0], p[1]));
+    }
+    const CItemsSort byOrder = QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}")});
+    const auto pairwise = [&] {
+        CObjectIDList expected = pages;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](const CObjectID& a, const CObjectID& b) { return doc.CompareQueueEntries(byOrder, a, b, false) < 0; });
+        return expected;
+    };
+    CObjectIDList before = doc.SortQueueEntries(pages, byOrder, false);
+    ASSERT_EQ(before, pairwise());
+    const std::function<void()> changes[] = {
+        // The order the "O9" pages named, earlier than the others, its components the other way round.
+        [&] {
+            AddOrder(QStringLiteral("O9"), QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC), QStringLiteral("S2"),
+                     {QStringLiteral("O9-2"), QStringLiteral("O9-1")});
+        },
+        [&] {
+            CPackPageRecord record;
+            doc.GetPackPage(pages.at(4), record);
+            record.OrderKey = QStringLiteral("O2");
+            record.OrderItemKey = QStringLiteral("O2-1");
+            record.Sequence = 2;
+            doc.SetPackPageLayout(pages.at(4), record);
+        },
+        [&] {
+            doc.DeletePackPage(pages.at(0));
+            pages.removeAt(0);
+        },
+        [&] { pages << doc.AddToQueue(pageOf("O9", "O9-2")); },
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(testing::Message() << "change " << (&change - changes));
+        change();
+        const CObjectIDList after = doc.SortQueueEntries(pages, byOrder, false);
+        EXPECT_EQ(after, pairwise());
+        // In the job file every change moves a page (a database page keeps the order it was added under).
+        if (GetParam() == BackEndJobFile) {
+            EXPECT_NE(after, before);
+        }
+        before = after;
     }
 }
 
