@@ -390,16 +390,20 @@ TEST_P(CorrectBarBothBackEnds, AddingAViewSetKeepsTheMainWindowDisabledWhileTheN
         bool confirm;
         int items;
     } cases[] = {{"cancelled", false, 1}, {"confirmed", true, 2}};
+    // The answer lives as long as the hook: the last call below comes after the cases.
+    int asked = 0;
+    bool enabledMeanwhile = true, confirm = false;
+    CImageCorrectDlg::Input() = [&](QWidget*, const QString&, const QString&, QString& text) {
+        ++asked;
+        enabledMeanwhile = main.isEnabled();
+        text = QStringLiteral("Yearbook");
+        return confirm;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        int asked = 0;
-        bool enabledMeanwhile = true;
-        CImageCorrectDlg::Input() = [&](QWidget*, const QString&, const QString&, QString& text) {
-            ++asked;
-            enabledMeanwhile = main.isEnabled();
-            text = QStringLiteral("Yearbook");
-            return c.confirm;
-        };
+        asked = 0;
+        enabledMeanwhile = true;
+        confirm = c.confirm;
         m_bar->OnAddViewSet();
         EXPECT_EQ(asked, 1);
         EXPECT_FALSE(enabledMeanwhile);
