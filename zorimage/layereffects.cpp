@@ -7,66 +7,49 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace zorImage {
 
 namespace {
 
-const QString kDropShadowSource = QStringLiteral("zorImage.DropShadowEffect");
-const QString kOuterGlowSource = QStringLiteral("zorImage.OuterGlowEffect");
-const QString kInnerGlowSource = QStringLiteral("zorImage.InnerGlowEffect");
-const QString kOutlineSource = QStringLiteral("zorImage.OutlineEffect");
-const QString kBevelEmbossSource = QStringLiteral("zorImage.BevelEmbossEffect");
+// Writes the stored values as settings text.
+struct SettingsWriterOfEffect {
+    EffectSettingsText text;
+    void Float(const char* name, float& value) { text.AddFloat(name, value); }
+    void Colour(const char* name, COLORREF& value) { text.AddColour(name, value); }
+    void Units(LONG& value) { text.AddLong("Units", value); }
+    void Code(const char* name, SHORT& value, SHORT) { text.AddShort(name, value); }
+};
 
-template <typename T> HRESULT GetOfEffect(T* out, T value, REFIID iid, const QString& source)
-{
-    const HRESULT hr = EffectOut(out, iid, source);
-    if (SUCCEEDED(hr))
-        *out = value;
-    return hr;
-}
+// Reads settings text into copies and keeps, for each value, how to store it: nothing is stored
+// unless every named value reads.
+class SettingsReaderOfEffect {
+public:
+    explicit SettingsReaderOfEffect(const QString& text) : m_in(text) {}
+    bool Ok() const { return m_in.Ok(); }
+    void Float(const char* name, float& value) { Stage(value, [&](float* v) { m_in.Float(name, v); }); }
+    void Colour(const char* name, COLORREF& value) { Stage(value, [&](COLORREF* v) { m_in.Colour(name, v); }); }
+    void Units(LONG& value) { Stage(value, [&](LONG* v) { m_in.Long("Units", v, Raw0, Twips); }); }
+    void Code(const char* name, SHORT& value, SHORT high) { Stage(value, [&](SHORT* v) { m_in.Short(name, v, 0, high); }); }
+    void Commit() const
+    {
+        for (const std::function<void()>& store : m_stores)
+            store();
+    }
 
-HRESULT PutFloatOfEffect(float* member, float value, REFIID iid, const QString& source)
-{
-    const HRESULT hr = CheckEffectNumber(value, iid, source);
-    if (SUCCEEDED(hr))
-        *member = value;
-    return hr;
-}
+private:
+    template <typename T, typename Read> void Stage(T& member, Read read)
+    {
+        T value = member;
+        read(&value);
+        m_stores.push_back([&member, value] { member = value; });
+    }
 
-HRESULT PutUnitsOfEffect(LONG* member, LONG value, REFIID iid, const QString& source)
-{
-    const HRESULT hr = CheckEffectUnits(value, iid, source);
-    if (SUCCEEDED(hr))
-        *member = value;
-    return hr;
-}
-
-HRESULT PutCodeOfEffect(SHORT* member, SHORT value, SHORT high, REFIID iid, const QString& source)
-{
-    const HRESULT hr = CheckEffectCode(value, high, iid, source);
-    if (SUCCEEDED(hr))
-        *member = value;
-    return hr;
-}
-
-HRESULT SettingsOutOfEffect(BSTR* settings, const EffectSettingsText& text, const QString& source)
-{
-    const HRESULT hr = EffectOut(settings, IID_IImageEffect, source);
-    if (SUCCEEDED(hr))
-        *settings = SysAllocQString(text.Text());
-    return hr;
-}
-
-HRESULT UnreadSettingsOfEffect(const QString& source)
-{
-    return ReportFailure(E_INVALIDARG, IID_IImageEffect, source, QStringLiteral("the settings text does not read"));
-}
-
-HRESULT ClassOfEffect(CLSID* clsid, REFCLSID value, const QString& source)
-{
-    return GetOfEffect<CLSID>(clsid, value, IID_IImageEffect, source);
-}
+    EffectSettingsReader m_in;
+    std::vector<std::function<void()>> m_stores;
+};
 
 // A length in pixels, never below 0.
 double LengthOfEffect(const EffectGeometry& g, float length, LONG units)
@@ -121,87 +104,123 @@ QPoint ShadowOffsetOfEffect(const EffectGeometry& g, float distance, float angle
 
 } // namespace
 
-// Drop shadow.
+template <typename I, typename D> const QString& LayerEffectObject<I, D>::Source()
+{
+    static const QString source = QString::fromLatin1(D::kSourceName);
+    return source;
+}
 
-HRESULT DropShadowEffect::QueryOtherInterface(REFIID iid, void** object)
+template <typename I, typename D> template <typename T> HRESULT LayerEffectObject<I, D>::Get(T* out, T value)
+{
+    const HRESULT hr = EffectOut(out, InterfaceId<I>::get(), Source());
+    if (SUCCEEDED(hr))
+        *out = value;
+    return hr;
+}
+
+template <typename I, typename D> HRESULT LayerEffectObject<I, D>::PutFloat(float* member, float value)
+{
+    const HRESULT hr = CheckEffectNumber(value, InterfaceId<I>::get(), Source());
+    if (SUCCEEDED(hr))
+        *member = value;
+    return hr;
+}
+
+template <typename I, typename D> HRESULT LayerEffectObject<I, D>::PutColour(COLORREF* member, COLORREF value)
+{
+    *member = value;
+    return S_OK;
+}
+
+template <typename I, typename D> HRESULT LayerEffectObject<I, D>::PutUnits(LONG* member, LONG value)
+{
+    const HRESULT hr = CheckEffectUnits(value, InterfaceId<I>::get(), Source());
+    if (SUCCEEDED(hr))
+        *member = value;
+    return hr;
+}
+
+template <typename I, typename D> HRESULT LayerEffectObject<I, D>::PutCode(SHORT* member, SHORT value, SHORT high)
+{
+    const HRESULT hr = CheckEffectCode(value, high, InterfaceId<I>::get(), Source());
+    if (SUCCEEDED(hr))
+        *member = value;
+    return hr;
+}
+
+template <typename I, typename D> HRESULT LayerEffectObject<I, D>::QueryOtherInterface(REFIID iid, void** object)
 {
     if (!IsLayerEffectId(iid))
         return E_NOINTERFACE;
     *object = static_cast<LayerEffect*>(this);
-    AddRef();
+    this->AddRef();
     return S_OK;
 }
 
-HRESULT DropShadowEffect::get_Opacity(float* v) { return GetOfEffect(v, m_opacity, IID_IDropShadowEffect, kDropShadowSource); }
-HRESULT DropShadowEffect::put_Opacity(float v) { return PutFloatOfEffect(&m_opacity, v, IID_IDropShadowEffect, kDropShadowSource); }
-HRESULT DropShadowEffect::get_Angle(float* v) { return GetOfEffect(v, m_angle, IID_IDropShadowEffect, kDropShadowSource); }
-HRESULT DropShadowEffect::put_Angle(float v) { return PutFloatOfEffect(&m_angle, v, IID_IDropShadowEffect, kDropShadowSource); }
-HRESULT DropShadowEffect::get_Color(COLORREF* v) { return GetOfEffect(v, m_colour, IID_IDropShadowEffect, kDropShadowSource); }
-HRESULT DropShadowEffect::put_Color(COLORREF v)
+template <typename I, typename D> HRESULT LayerEffectObject<I, D>::GetClassID(CLSID* clsid)
 {
-    m_colour = v;
+    const HRESULT hr = EffectOut(clsid, IID_IImageEffect, Source());
+    if (SUCCEEDED(hr))
+        *clsid = D::ClassId();
+    return hr;
+}
+
+template <typename I, typename D>
+HRESULT LayerEffectObject<I, D>::DrawBefore(HDC dc, const TZorRenderContext* context, const RECT* device, float rotation,
+                                            IUnknown*, IBitmap* coverage, LONG)
+{
+    return DrawPass(Pass::Before, dc, context, device, rotation, coverage, IID_IImageEffect, Source());
+}
+
+template <typename I, typename D>
+HRESULT LayerEffectObject<I, D>::DrawAfter(HDC dc, const TZorRenderContext* context, const RECT* device, float rotation,
+                                           IUnknown*, IBitmap* coverage, LONG)
+{
+    return DrawPass(Pass::After, dc, context, device, rotation, coverage, IID_IImageEffect, Source());
+}
+
+template <typename I, typename D> HRESULT LayerEffectObject<I, D>::get_Settings(BSTR* settings)
+{
+    SettingsWriterOfEffect writer;
+    static_cast<D*>(this)->Fields(writer);
+    const HRESULT hr = EffectOut(settings, IID_IImageEffect, Source());
+    if (SUCCEEDED(hr))
+        *settings = SysAllocQString(writer.text.Text());
+    return hr;
+}
+
+template <typename I, typename D> HRESULT LayerEffectObject<I, D>::put_Settings(BSTR settings)
+{
+    SettingsReaderOfEffect reader(BstrToQString(settings));
+    static_cast<D*>(this)->Fields(reader);
+    if (!reader.Ok())
+        return ReportFailure(E_INVALIDARG, IID_IImageEffect, Source(), QStringLiteral("the settings text does not read"));
+    reader.Commit();
     return S_OK;
 }
-HRESULT DropShadowEffect::get_Units(LONG* v) { return GetOfEffect(v, m_units, IID_IDropShadowEffect, kDropShadowSource); }
-HRESULT DropShadowEffect::put_Units(LONG v) { return PutUnitsOfEffect(&m_units, v, IID_IDropShadowEffect, kDropShadowSource); }
-HRESULT DropShadowEffect::get_Distance(float* v) { return GetOfEffect(v, m_distance, IID_IDropShadowEffect, kDropShadowSource); }
-HRESULT DropShadowEffect::put_Distance(float v) { return PutFloatOfEffect(&m_distance, v, IID_IDropShadowEffect, kDropShadowSource); }
-HRESULT DropShadowEffect::get_Size(float* v) { return GetOfEffect(v, m_size, IID_IDropShadowEffect, kDropShadowSource); }
-HRESULT DropShadowEffect::put_Size(float v) { return PutFloatOfEffect(&m_size, v, IID_IDropShadowEffect, kDropShadowSource); }
-HRESULT DropShadowEffect::get_Spread(float* v) { return GetOfEffect(v, m_spread, IID_IDropShadowEffect, kDropShadowSource); }
-HRESULT DropShadowEffect::put_Spread(float v) { return PutFloatOfEffect(&m_spread, v, IID_IDropShadowEffect, kDropShadowSource); }
 
-HRESULT DropShadowEffect::GetClassID(CLSID* clsid) { return ClassOfEffect(clsid, CLSID_DropShadowEffect, kDropShadowSource); }
+template class LayerEffectObject<IDropShadowEffect, DropShadowEffect>;
+template class LayerEffectObject<IOuterGlowEffect, OuterGlowEffect>;
+template class LayerEffectObject<IInnerGlowEffect, InnerGlowEffect>;
+template class LayerEffectObject<IOutlineEffect, OutlineEffect>;
+template class LayerEffectObject<IBevelEmbossEffect, BevelEmbossEffect>;
 
-HRESULT DropShadowEffect::DrawBefore(HDC dc, const TZorRenderContext* context, const RECT* device, float rotation,
-                                     IUnknown*, IBitmap* coverage, LONG)
-{
-    return DrawPass(Pass::Before, dc, context, device, rotation, coverage, IID_IImageEffect, kDropShadowSource);
-}
+// Drop shadow.
 
-HRESULT DropShadowEffect::DrawAfter(HDC dc, const TZorRenderContext* context, const RECT* device, float rotation,
-                                    IUnknown*, IBitmap* coverage, LONG)
-{
-    return DrawPass(Pass::After, dc, context, device, rotation, coverage, IID_IImageEffect, kDropShadowSource);
-}
-
-HRESULT DropShadowEffect::get_Settings(BSTR* settings)
-{
-    EffectSettingsText text;
-    text.AddFloat("Opacity", m_opacity);
-    text.AddFloat("Angle", m_angle);
-    text.AddColour("Color", m_colour);
-    text.AddLong("Units", m_units);
-    text.AddFloat("Distance", m_distance);
-    text.AddFloat("Size", m_size);
-    text.AddFloat("Spread", m_spread);
-    return SettingsOutOfEffect(settings, text, kDropShadowSource);
-}
-
-HRESULT DropShadowEffect::put_Settings(BSTR settings)
-{
-    EffectSettingsReader in(BstrToQString(settings));
-    float opacity = m_opacity, angle = m_angle, distance = m_distance, size = m_size, spread = m_spread;
-    COLORREF colour = m_colour;
-    LONG units = m_units;
-    in.Float("Opacity", &opacity);
-    in.Float("Angle", &angle);
-    in.Colour("Color", &colour);
-    in.Long("Units", &units, Raw0, Twips);
-    in.Float("Distance", &distance);
-    in.Float("Size", &size);
-    in.Float("Spread", &spread);
-    if (!in.Ok())
-        return UnreadSettingsOfEffect(kDropShadowSource);
-    m_opacity = opacity;
-    m_angle = angle;
-    m_colour = colour;
-    m_units = units;
-    m_distance = distance;
-    m_size = size;
-    m_spread = spread;
-    return S_OK;
-}
+HRESULT DropShadowEffect::get_Opacity(float* v) { return Get(v, m_opacity); }
+HRESULT DropShadowEffect::put_Opacity(float v) { return PutFloat(&m_opacity, v); }
+HRESULT DropShadowEffect::get_Angle(float* v) { return Get(v, m_angle); }
+HRESULT DropShadowEffect::put_Angle(float v) { return PutFloat(&m_angle, v); }
+HRESULT DropShadowEffect::get_Color(COLORREF* v) { return Get(v, m_colour); }
+HRESULT DropShadowEffect::put_Color(COLORREF v) { return PutColour(&m_colour, v); }
+HRESULT DropShadowEffect::get_Units(LONG* v) { return Get(v, m_units); }
+HRESULT DropShadowEffect::put_Units(LONG v) { return PutUnits(&m_units, v); }
+HRESULT DropShadowEffect::get_Distance(float* v) { return Get(v, m_distance); }
+HRESULT DropShadowEffect::put_Distance(float v) { return PutFloat(&m_distance, v); }
+HRESULT DropShadowEffect::get_Size(float* v) { return Get(v, m_size); }
+HRESULT DropShadowEffect::put_Size(float v) { return PutFloat(&m_size, v); }
+HRESULT DropShadowEffect::get_Spread(float* v) { return Get(v, m_spread); }
+HRESULT DropShadowEffect::put_Spread(float v) { return PutFloat(&m_spread, v); }
 
 QRect DropShadowEffect::Reach(const EffectGeometry& g) const
 {
@@ -232,75 +251,16 @@ bool DropShadowEffect::Render(HDC dc, const EffectGeometry& g, const QImage& mas
 
 // Outer glow.
 
-HRESULT OuterGlowEffect::QueryOtherInterface(REFIID iid, void** object)
-{
-    if (!IsLayerEffectId(iid))
-        return E_NOINTERFACE;
-    *object = static_cast<LayerEffect*>(this);
-    AddRef();
-    return S_OK;
-}
-
-HRESULT OuterGlowEffect::get_Opacity(float* v) { return GetOfEffect(v, m_opacity, IID_IOuterGlowEffect, kOuterGlowSource); }
-HRESULT OuterGlowEffect::put_Opacity(float v) { return PutFloatOfEffect(&m_opacity, v, IID_IOuterGlowEffect, kOuterGlowSource); }
-HRESULT OuterGlowEffect::get_Color(COLORREF* v) { return GetOfEffect(v, m_colour, IID_IOuterGlowEffect, kOuterGlowSource); }
-HRESULT OuterGlowEffect::put_Color(COLORREF v)
-{
-    m_colour = v;
-    return S_OK;
-}
-HRESULT OuterGlowEffect::get_Units(LONG* v) { return GetOfEffect(v, m_units, IID_IOuterGlowEffect, kOuterGlowSource); }
-HRESULT OuterGlowEffect::put_Units(LONG v) { return PutUnitsOfEffect(&m_units, v, IID_IOuterGlowEffect, kOuterGlowSource); }
-HRESULT OuterGlowEffect::get_Size(float* v) { return GetOfEffect(v, m_size, IID_IOuterGlowEffect, kOuterGlowSource); }
-HRESULT OuterGlowEffect::put_Size(float v) { return PutFloatOfEffect(&m_size, v, IID_IOuterGlowEffect, kOuterGlowSource); }
-HRESULT OuterGlowEffect::get_Spread(float* v) { return GetOfEffect(v, m_spread, IID_IOuterGlowEffect, kOuterGlowSource); }
-HRESULT OuterGlowEffect::put_Spread(float v) { return PutFloatOfEffect(&m_spread, v, IID_IOuterGlowEffect, kOuterGlowSource); }
-
-HRESULT OuterGlowEffect::GetClassID(CLSID* clsid) { return ClassOfEffect(clsid, CLSID_OuterGlowEffect, kOuterGlowSource); }
-
-HRESULT OuterGlowEffect::DrawBefore(HDC dc, const TZorRenderContext* context, const RECT* device, float rotation,
-                                    IUnknown*, IBitmap* coverage, LONG)
-{
-    return DrawPass(Pass::Before, dc, context, device, rotation, coverage, IID_IImageEffect, kOuterGlowSource);
-}
-
-HRESULT OuterGlowEffect::DrawAfter(HDC dc, const TZorRenderContext* context, const RECT* device, float rotation,
-                                   IUnknown*, IBitmap* coverage, LONG)
-{
-    return DrawPass(Pass::After, dc, context, device, rotation, coverage, IID_IImageEffect, kOuterGlowSource);
-}
-
-HRESULT OuterGlowEffect::get_Settings(BSTR* settings)
-{
-    EffectSettingsText text;
-    text.AddFloat("Opacity", m_opacity);
-    text.AddColour("Color", m_colour);
-    text.AddLong("Units", m_units);
-    text.AddFloat("Size", m_size);
-    text.AddFloat("Spread", m_spread);
-    return SettingsOutOfEffect(settings, text, kOuterGlowSource);
-}
-
-HRESULT OuterGlowEffect::put_Settings(BSTR settings)
-{
-    EffectSettingsReader in(BstrToQString(settings));
-    float opacity = m_opacity, size = m_size, spread = m_spread;
-    COLORREF colour = m_colour;
-    LONG units = m_units;
-    in.Float("Opacity", &opacity);
-    in.Colour("Color", &colour);
-    in.Long("Units", &units, Raw0, Twips);
-    in.Float("Size", &size);
-    in.Float("Spread", &spread);
-    if (!in.Ok())
-        return UnreadSettingsOfEffect(kOuterGlowSource);
-    m_opacity = opacity;
-    m_colour = colour;
-    m_units = units;
-    m_size = size;
-    m_spread = spread;
-    return S_OK;
-}
+HRESULT OuterGlowEffect::get_Opacity(float* v) { return Get(v, m_opacity); }
+HRESULT OuterGlowEffect::put_Opacity(float v) { return PutFloat(&m_opacity, v); }
+HRESULT OuterGlowEffect::get_Color(COLORREF* v) { return Get(v, m_colour); }
+HRESULT OuterGlowEffect::put_Color(COLORREF v) { return PutColour(&m_colour, v); }
+HRESULT OuterGlowEffect::get_Units(LONG* v) { return Get(v, m_units); }
+HRESULT OuterGlowEffect::put_Units(LONG v) { return PutUnits(&m_units, v); }
+HRESULT OuterGlowEffect::get_Size(float* v) { return Get(v, m_size); }
+HRESULT OuterGlowEffect::put_Size(float v) { return PutFloat(&m_size, v); }
+HRESULT OuterGlowEffect::get_Spread(float* v) { return Get(v, m_spread); }
+HRESULT OuterGlowEffect::put_Spread(float v) { return PutFloat(&m_spread, v); }
 
 QRect OuterGlowEffect::Reach(const EffectGeometry& g) const
 {
@@ -327,81 +287,18 @@ bool OuterGlowEffect::Render(HDC dc, const EffectGeometry& g, const QImage& mask
 
 // Inner glow.
 
-HRESULT InnerGlowEffect::QueryOtherInterface(REFIID iid, void** object)
-{
-    if (!IsLayerEffectId(iid))
-        return E_NOINTERFACE;
-    *object = static_cast<LayerEffect*>(this);
-    AddRef();
-    return S_OK;
-}
-
-HRESULT InnerGlowEffect::get_Opacity(float* v) { return GetOfEffect(v, m_opacity, IID_IInnerGlowEffect, kInnerGlowSource); }
-HRESULT InnerGlowEffect::put_Opacity(float v) { return PutFloatOfEffect(&m_opacity, v, IID_IInnerGlowEffect, kInnerGlowSource); }
-HRESULT InnerGlowEffect::get_Color(COLORREF* v) { return GetOfEffect(v, m_colour, IID_IInnerGlowEffect, kInnerGlowSource); }
-HRESULT InnerGlowEffect::put_Color(COLORREF v)
-{
-    m_colour = v;
-    return S_OK;
-}
-HRESULT InnerGlowEffect::get_Source(SHORT* v) { return GetOfEffect(v, m_source, IID_IInnerGlowEffect, kInnerGlowSource); }
-HRESULT InnerGlowEffect::put_Source(SHORT v) { return PutCodeOfEffect(&m_source, v, 1, IID_IInnerGlowEffect, kInnerGlowSource); }
-HRESULT InnerGlowEffect::get_Units(LONG* v) { return GetOfEffect(v, m_units, IID_IInnerGlowEffect, kInnerGlowSource); }
-HRESULT InnerGlowEffect::put_Units(LONG v) { return PutUnitsOfEffect(&m_units, v, IID_IInnerGlowEffect, kInnerGlowSource); }
-HRESULT InnerGlowEffect::get_Size(float* v) { return GetOfEffect(v, m_size, IID_IInnerGlowEffect, kInnerGlowSource); }
-HRESULT InnerGlowEffect::put_Size(float v) { return PutFloatOfEffect(&m_size, v, IID_IInnerGlowEffect, kInnerGlowSource); }
-HRESULT InnerGlowEffect::get_Choke(float* v) { return GetOfEffect(v, m_choke, IID_IInnerGlowEffect, kInnerGlowSource); }
-HRESULT InnerGlowEffect::put_Choke(float v) { return PutFloatOfEffect(&m_choke, v, IID_IInnerGlowEffect, kInnerGlowSource); }
-
-HRESULT InnerGlowEffect::GetClassID(CLSID* clsid) { return ClassOfEffect(clsid, CLSID_InnerGlowEffect, kInnerGlowSource); }
-
-HRESULT InnerGlowEffect::DrawBefore(HDC dc, const TZorRenderContext* context, const RECT* device, float rotation,
-                                    IUnknown*, IBitmap* coverage, LONG)
-{
-    return DrawPass(Pass::Before, dc, context, device, rotation, coverage, IID_IImageEffect, kInnerGlowSource);
-}
-
-HRESULT InnerGlowEffect::DrawAfter(HDC dc, const TZorRenderContext* context, const RECT* device, float rotation,
-                                   IUnknown*, IBitmap* coverage, LONG)
-{
-    return DrawPass(Pass::After, dc, context, device, rotation, coverage, IID_IImageEffect, kInnerGlowSource);
-}
-
-HRESULT InnerGlowEffect::get_Settings(BSTR* settings)
-{
-    EffectSettingsText text;
-    text.AddFloat("Opacity", m_opacity);
-    text.AddColour("Color", m_colour);
-    text.AddShort("Source", m_source);
-    text.AddLong("Units", m_units);
-    text.AddFloat("Size", m_size);
-    text.AddFloat("Choke", m_choke);
-    return SettingsOutOfEffect(settings, text, kInnerGlowSource);
-}
-
-HRESULT InnerGlowEffect::put_Settings(BSTR settings)
-{
-    EffectSettingsReader in(BstrToQString(settings));
-    float opacity = m_opacity, size = m_size, choke = m_choke;
-    COLORREF colour = m_colour;
-    SHORT source = m_source;
-    LONG units = m_units;
-    in.Float("Opacity", &opacity);
-    in.Colour("Color", &colour);
-    in.Short("Source", &source, 0, 1);
-    in.Long("Units", &units, Raw0, Twips);
-    in.Float("Size", &size);
-    in.Float("Choke", &choke);
-    if (!in.Ok())
-        return UnreadSettingsOfEffect(kInnerGlowSource);
-    m_opacity = opacity;
-    m_colour = colour;
-    m_source = source;
-    m_units = units;
-    m_size = size;
-    m_choke = choke;
-    return S_OK;
-}
+HRESULT InnerGlowEffect::get_Opacity(float* v) { return Get(v, m_opacity); }
+HRESULT InnerGlowEffect::put_Opacity(float v) { return PutFloat(&m_opacity, v); }
+HRESULT InnerGlowEffect::get_Color(COLORREF* v) { return Get(v, m_colour); }
+HRESULT InnerGlowEffect::put_Color(COLORREF v) { return PutColour(&m_colour, v); }
+HRESULT InnerGlowEffect::get_Source(SHORT* v) { return Get(v, m_source); }
+HRESULT InnerGlowEffect::put_Source(SHORT v) { return PutCode(&m_source, v, 1); }
+HRESULT InnerGlowEffect::get_Units(LONG* v) { return Get(v, m_units); }
+HRESULT InnerGlowEffect::put_Units(LONG v) { return PutUnits(&m_units, v); }
+HRESULT InnerGlowEffect::get_Size(float* v) { return Get(v, m_size); }
+HRESULT InnerGlowEffect::put_Size(float v) { return PutFloat(&m_size, v); }
+HRESULT InnerGlowEffect::get_Choke(float* v) { return Get(v, m_choke); }
+HRESULT InnerGlowEffect::put_Choke(float v) { return PutFloat(&m_choke, v); }
 
 QRect InnerGlowEffect::Reach(const EffectGeometry& g) const
 {
@@ -438,70 +335,14 @@ bool InnerGlowEffect::Render(HDC dc, const EffectGeometry& g, const QImage& mask
 
 // Outline.
 
-HRESULT OutlineEffect::QueryOtherInterface(REFIID iid, void** object)
-{
-    if (!IsLayerEffectId(iid))
-        return E_NOINTERFACE;
-    *object = static_cast<LayerEffect*>(this);
-    AddRef();
-    return S_OK;
-}
-
-HRESULT OutlineEffect::get_Opacity(float* v) { return GetOfEffect(v, m_opacity, IID_IOutlineEffect, kOutlineSource); }
-HRESULT OutlineEffect::put_Opacity(float v) { return PutFloatOfEffect(&m_opacity, v, IID_IOutlineEffect, kOutlineSource); }
-HRESULT OutlineEffect::get_Color(COLORREF* v) { return GetOfEffect(v, m_colour, IID_IOutlineEffect, kOutlineSource); }
-HRESULT OutlineEffect::put_Color(COLORREF v)
-{
-    m_colour = v;
-    return S_OK;
-}
-HRESULT OutlineEffect::get_Units(LONG* v) { return GetOfEffect(v, m_units, IID_IOutlineEffect, kOutlineSource); }
-HRESULT OutlineEffect::put_Units(LONG v) { return PutUnitsOfEffect(&m_units, v, IID_IOutlineEffect, kOutlineSource); }
-HRESULT OutlineEffect::get_Size(float* v) { return GetOfEffect(v, m_size, IID_IOutlineEffect, kOutlineSource); }
-HRESULT OutlineEffect::put_Size(float v) { return PutFloatOfEffect(&m_size, v, IID_IOutlineEffect, kOutlineSource); }
-
-HRESULT OutlineEffect::GetClassID(CLSID* clsid) { return ClassOfEffect(clsid, CLSID_OutlineEffect, kOutlineSource); }
-
-HRESULT OutlineEffect::DrawBefore(HDC dc, const TZorRenderContext* context, const RECT* device, float rotation,
-                                  IUnknown*, IBitmap* coverage, LONG)
-{
-    return DrawPass(Pass::Before, dc, context, device, rotation, coverage, IID_IImageEffect, kOutlineSource);
-}
-
-HRESULT OutlineEffect::DrawAfter(HDC dc, const TZorRenderContext* context, const RECT* device, float rotation,
-                                 IUnknown*, IBitmap* coverage, LONG)
-{
-    return DrawPass(Pass::After, dc, context, device, rotation, coverage, IID_IImageEffect, kOutlineSource);
-}
-
-HRESULT OutlineEffect::get_Settings(BSTR* settings)
-{
-    EffectSettingsText text;
-    text.AddFloat("Opacity", m_opacity);
-    text.AddColour("Color", m_colour);
-    text.AddLong("Units", m_units);
-    text.AddFloat("Size", m_size);
-    return SettingsOutOfEffect(settings, text, kOutlineSource);
-}
-
-HRESULT OutlineEffect::put_Settings(BSTR settings)
-{
-    EffectSettingsReader in(BstrToQString(settings));
-    float opacity = m_opacity, size = m_size;
-    COLORREF colour = m_colour;
-    LONG units = m_units;
-    in.Float("Opacity", &opacity);
-    in.Colour("Color", &colour);
-    in.Long("Units", &units, Raw0, Twips);
-    in.Float("Size", &size);
-    if (!in.Ok())
-        return UnreadSettingsOfEffect(kOutlineSource);
-    m_opacity = opacity;
-    m_colour = colour;
-    m_units = units;
-    m_size = size;
-    return S_OK;
-}
+HRESULT OutlineEffect::get_Opacity(float* v) { return Get(v, m_opacity); }
+HRESULT OutlineEffect::put_Opacity(float v) { return PutFloat(&m_opacity, v); }
+HRESULT OutlineEffect::get_Color(COLORREF* v) { return Get(v, m_colour); }
+HRESULT OutlineEffect::put_Color(COLORREF v) { return PutColour(&m_colour, v); }
+HRESULT OutlineEffect::get_Units(LONG* v) { return Get(v, m_units); }
+HRESULT OutlineEffect::put_Units(LONG v) { return PutUnits(&m_units, v); }
+HRESULT OutlineEffect::get_Size(float* v) { return Get(v, m_size); }
+HRESULT OutlineEffect::put_Size(float v) { return PutFloat(&m_size, v); }
 
 QRect OutlineEffect::Reach(const EffectGeometry& g) const
 {
@@ -526,115 +367,39 @@ bool OutlineEffect::Render(HDC dc, const EffectGeometry& g, const QImage& mask, 
 
 // Bevel and emboss.
 
-HRESULT BevelEmbossEffect::QueryOtherInterface(REFIID iid, void** object)
-{
-    if (!IsLayerEffectId(iid))
-        return E_NOINTERFACE;
-    *object = static_cast<LayerEffect*>(this);
-    AddRef();
-    return S_OK;
-}
-
-HRESULT BevelEmbossEffect::get_Style(SHORT* v) { return GetOfEffect(v, m_style, IID_IBevelEmbossEffect, kBevelEmbossSource); }
+HRESULT BevelEmbossEffect::get_Style(SHORT* v) { return Get(v, m_style); }
 HRESULT BevelEmbossEffect::put_Style(SHORT v)
 {
-    return PutCodeOfEffect(&m_style, v, kEmboss, IID_IBevelEmbossEffect, kBevelEmbossSource);
+    return PutCode(&m_style, v, kEmboss);
 }
-HRESULT BevelEmbossEffect::get_Opacity(float* v) { return GetOfEffect(v, m_opacity, IID_IBevelEmbossEffect, kBevelEmbossSource); }
+HRESULT BevelEmbossEffect::get_Opacity(float* v) { return Get(v, m_opacity); }
 HRESULT BevelEmbossEffect::put_Opacity(float v)
 {
-    return PutFloatOfEffect(&m_opacity, v, IID_IBevelEmbossEffect, kBevelEmbossSource);
+    return PutFloat(&m_opacity, v);
 }
 HRESULT BevelEmbossEffect::get_HighlightColor(COLORREF* v)
 {
-    return GetOfEffect(v, m_highlight, IID_IBevelEmbossEffect, kBevelEmbossSource);
+    return Get(v, m_highlight);
 }
-HRESULT BevelEmbossEffect::put_HighlightColor(COLORREF v)
-{
-    m_highlight = v;
-    return S_OK;
-}
-HRESULT BevelEmbossEffect::get_ShadowColor(COLORREF* v) { return GetOfEffect(v, m_shadow, IID_IBevelEmbossEffect, kBevelEmbossSource); }
-HRESULT BevelEmbossEffect::put_ShadowColor(COLORREF v)
-{
-    m_shadow = v;
-    return S_OK;
-}
+HRESULT BevelEmbossEffect::put_HighlightColor(COLORREF v) { return PutColour(&m_highlight, v); }
+HRESULT BevelEmbossEffect::get_ShadowColor(COLORREF* v) { return Get(v, m_shadow); }
+HRESULT BevelEmbossEffect::put_ShadowColor(COLORREF v) { return PutColour(&m_shadow, v); }
 HRESULT BevelEmbossEffect::get_Technique(SHORT* v)
 {
-    return GetOfEffect(v, m_technique, IID_IBevelEmbossEffect, kBevelEmbossSource);
+    return Get(v, m_technique);
 }
 HRESULT BevelEmbossEffect::put_Technique(SHORT v)
 {
-    return PutCodeOfEffect(&m_technique, v, kChisel, IID_IBevelEmbossEffect, kBevelEmbossSource);
+    return PutCode(&m_technique, v, kChisel);
 }
-HRESULT BevelEmbossEffect::get_Units(LONG* v) { return GetOfEffect(v, m_units, IID_IBevelEmbossEffect, kBevelEmbossSource); }
-HRESULT BevelEmbossEffect::put_Units(LONG v) { return PutUnitsOfEffect(&m_units, v, IID_IBevelEmbossEffect, kBevelEmbossSource); }
-HRESULT BevelEmbossEffect::get_Depth(float* v) { return GetOfEffect(v, m_depth, IID_IBevelEmbossEffect, kBevelEmbossSource); }
-HRESULT BevelEmbossEffect::put_Depth(float v) { return PutFloatOfEffect(&m_depth, v, IID_IBevelEmbossEffect, kBevelEmbossSource); }
-HRESULT BevelEmbossEffect::get_Size(float* v) { return GetOfEffect(v, m_size, IID_IBevelEmbossEffect, kBevelEmbossSource); }
-HRESULT BevelEmbossEffect::put_Size(float v) { return PutFloatOfEffect(&m_size, v, IID_IBevelEmbossEffect, kBevelEmbossSource); }
-HRESULT BevelEmbossEffect::get_Soften(float* v) { return GetOfEffect(v, m_soften, IID_IBevelEmbossEffect, kBevelEmbossSource); }
-HRESULT BevelEmbossEffect::put_Soften(float v) { return PutFloatOfEffect(&m_soften, v, IID_IBevelEmbossEffect, kBevelEmbossSource); }
-
-HRESULT BevelEmbossEffect::GetClassID(CLSID* clsid) { return ClassOfEffect(clsid, CLSID_BevelEmbossEffect, kBevelEmbossSource); }
-
-HRESULT BevelEmbossEffect::DrawBefore(HDC dc, const TZorRenderContext* context, const RECT* device, float rotation,
-                                      IUnknown*, IBitmap* coverage, LONG)
-{
-    return DrawPass(Pass::Before, dc, context, device, rotation, coverage, IID_IImageEffect, kBevelEmbossSource);
-}
-
-HRESULT BevelEmbossEffect::DrawAfter(HDC dc, const TZorRenderContext* context, const RECT* device, float rotation,
-                                     IUnknown*, IBitmap* coverage, LONG)
-{
-    return DrawPass(Pass::After, dc, context, device, rotation, coverage, IID_IImageEffect, kBevelEmbossSource);
-}
-
-HRESULT BevelEmbossEffect::get_Settings(BSTR* settings)
-{
-    EffectSettingsText text;
-    text.AddShort("Style", m_style);
-    text.AddFloat("Opacity", m_opacity);
-    text.AddColour("HighlightColor", m_highlight);
-    text.AddColour("ShadowColor", m_shadow);
-    text.AddShort("Technique", m_technique);
-    text.AddLong("Units", m_units);
-    text.AddFloat("Depth", m_depth);
-    text.AddFloat("Size", m_size);
-    text.AddFloat("Soften", m_soften);
-    return SettingsOutOfEffect(settings, text, kBevelEmbossSource);
-}
-
-HRESULT BevelEmbossEffect::put_Settings(BSTR settings)
-{
-    EffectSettingsReader in(BstrToQString(settings));
-    SHORT style = m_style, technique = m_technique;
-    float opacity = m_opacity, depth = m_depth, size = m_size, soften = m_soften;
-    COLORREF highlight = m_highlight, shadow = m_shadow;
-    LONG units = m_units;
-    in.Short("Style", &style, kInnerBevel, kEmboss);
-    in.Float("Opacity", &opacity);
-    in.Colour("HighlightColor", &highlight);
-    in.Colour("ShadowColor", &shadow);
-    in.Short("Technique", &technique, kSmooth, kChisel);
-    in.Long("Units", &units, Raw0, Twips);
-    in.Float("Depth", &depth);
-    in.Float("Size", &size);
-    in.Float("Soften", &soften);
-    if (!in.Ok())
-        return UnreadSettingsOfEffect(kBevelEmbossSource);
-    m_style = style;
-    m_opacity = opacity;
-    m_highlight = highlight;
-    m_shadow = shadow;
-    m_technique = technique;
-    m_units = units;
-    m_depth = depth;
-    m_size = size;
-    m_soften = soften;
-    return S_OK;
-}
+HRESULT BevelEmbossEffect::get_Units(LONG* v) { return Get(v, m_units); }
+HRESULT BevelEmbossEffect::put_Units(LONG v) { return PutUnits(&m_units, v); }
+HRESULT BevelEmbossEffect::get_Depth(float* v) { return Get(v, m_depth); }
+HRESULT BevelEmbossEffect::put_Depth(float v) { return PutFloat(&m_depth, v); }
+HRESULT BevelEmbossEffect::get_Size(float* v) { return Get(v, m_size); }
+HRESULT BevelEmbossEffect::put_Size(float v) { return PutFloat(&m_size, v); }
+HRESULT BevelEmbossEffect::get_Soften(float* v) { return Get(v, m_soften); }
+HRESULT BevelEmbossEffect::put_Soften(float v) { return PutFloat(&m_soften, v); }
 
 QRect BevelEmbossEffect::Reach(const EffectGeometry& g) const
 {

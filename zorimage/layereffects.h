@@ -5,13 +5,17 @@
 #include "platform/com/unknown.h"
 #include "zorimage/effectinterfaces.h"
 #include "zorimage/layereffect.h"
+#include "zorimage/layereffectobject.h"
 
 namespace zorImage {
 
 // The blurred, offset and spread shape of the item, under it: distance along angle (a fraction of
 // a full turn, 0 to the right, a quarter up), spread grows the shape, size blurs it.
-class DropShadowEffect final : public ComObject<IDropShadowEffect, IImageEffect>, public LayerEffect {
+class DropShadowEffect final : public LayerEffectObject<IDropShadowEffect, DropShadowEffect> {
 public:
+    static constexpr const char* kSourceName = "zorImage.DropShadowEffect";
+    static const CLSID& ClassId() { return CLSID_DropShadowEffect; }
+
     HRESULT get_Opacity(float* value) override;
     HRESULT put_Opacity(float value) override;
     HRESULT get_Angle(float* value) override;
@@ -27,22 +31,22 @@ public:
     HRESULT get_Spread(float* value) override;
     HRESULT put_Spread(float value) override;
 
-    HRESULT GetClassID(CLSID* clsid) override;
-    HRESULT DrawBefore(HDC dc, const TZorRenderContext* context, const RECT* device, float rotation, IUnknown* reserved,
-                       IBitmap* coverage, LONG flags) override;
-    HRESULT DrawAfter(HDC dc, const TZorRenderContext* context, const RECT* device, float rotation, IUnknown* reserved,
-                      IBitmap* coverage, LONG flags) override;
-    HRESULT Reserved6() override { return E_NOTIMPL; }
-    HRESULT get_Settings(BSTR* settings) override;
-    HRESULT put_Settings(BSTR settings) override;
-
     Pass DrawnIn() const override { return Pass::Before; }
     QRect Reach(const EffectGeometry& geometry) const override;
     QRect MaskNeeded(const EffectGeometry& geometry, const QRect& area) const override;
     bool Render(HDC dc, const EffectGeometry& geometry, const QImage& mask, const QRect& area) const override;
 
-protected:
-    HRESULT QueryOtherInterface(REFIID iid, void** object) override;
+    // The stored values in their settings text order.
+    template <typename Io> void Fields(Io& io)
+    {
+        io.Float("Opacity", m_opacity);
+        io.Float("Angle", m_angle);
+        io.Colour("Color", m_colour);
+        io.Units(m_units);
+        io.Float("Distance", m_distance);
+        io.Float("Size", m_size);
+        io.Float("Spread", m_spread);
+    }
 
 private:
     float m_opacity = 0.5f;
@@ -55,8 +59,11 @@ private:
 };
 
 // The spread and blurred shape of the item around it, under it.
-class OuterGlowEffect final : public ComObject<IOuterGlowEffect, IImageEffect>, public LayerEffect {
+class OuterGlowEffect final : public LayerEffectObject<IOuterGlowEffect, OuterGlowEffect> {
 public:
+    static constexpr const char* kSourceName = "zorImage.OuterGlowEffect";
+    static const CLSID& ClassId() { return CLSID_OuterGlowEffect; }
+
     HRESULT get_Opacity(float* value) override;
     HRESULT put_Opacity(float value) override;
     HRESULT get_Color(COLORREF* value) override;
@@ -68,22 +75,20 @@ public:
     HRESULT get_Spread(float* value) override;
     HRESULT put_Spread(float value) override;
 
-    HRESULT GetClassID(CLSID* clsid) override;
-    HRESULT DrawBefore(HDC dc, const TZorRenderContext* context, const RECT* device, float rotation, IUnknown* reserved,
-                       IBitmap* coverage, LONG flags) override;
-    HRESULT DrawAfter(HDC dc, const TZorRenderContext* context, const RECT* device, float rotation, IUnknown* reserved,
-                      IBitmap* coverage, LONG flags) override;
-    HRESULT Reserved6() override { return E_NOTIMPL; }
-    HRESULT get_Settings(BSTR* settings) override;
-    HRESULT put_Settings(BSTR settings) override;
-
     Pass DrawnIn() const override { return Pass::Before; }
     QRect Reach(const EffectGeometry& geometry) const override;
     QRect MaskNeeded(const EffectGeometry& geometry, const QRect& area) const override;
     bool Render(HDC dc, const EffectGeometry& geometry, const QImage& mask, const QRect& area) const override;
 
-protected:
-    HRESULT QueryOtherInterface(REFIID iid, void** object) override;
+    // The stored values in their settings text order.
+    template <typename Io> void Fields(Io& io)
+    {
+        io.Float("Opacity", m_opacity);
+        io.Colour("Color", m_colour);
+        io.Units(m_units);
+        io.Float("Size", m_size);
+        io.Float("Spread", m_spread);
+    }
 
 private:
     float m_opacity = 0.8f;
@@ -95,8 +100,11 @@ private:
 
 // A glow inside the item's edge, over it: from the edge inwards (source 0) or from the centre
 // out to the edge (source 1); choke makes the glow solid that far in, size blurs it.
-class InnerGlowEffect final : public ComObject<IInnerGlowEffect, IImageEffect>, public LayerEffect {
+class InnerGlowEffect final : public LayerEffectObject<IInnerGlowEffect, InnerGlowEffect> {
 public:
+    static constexpr const char* kSourceName = "zorImage.InnerGlowEffect";
+    static const CLSID& ClassId() { return CLSID_InnerGlowEffect; }
+
     HRESULT get_Opacity(float* value) override;
     HRESULT put_Opacity(float value) override;
     HRESULT get_Color(COLORREF* value) override;
@@ -110,22 +118,21 @@ public:
     HRESULT get_Choke(float* value) override;
     HRESULT put_Choke(float value) override;
 
-    HRESULT GetClassID(CLSID* clsid) override;
-    HRESULT DrawBefore(HDC dc, const TZorRenderContext* context, const RECT* device, float rotation, IUnknown* reserved,
-                       IBitmap* coverage, LONG flags) override;
-    HRESULT DrawAfter(HDC dc, const TZorRenderContext* context, const RECT* device, float rotation, IUnknown* reserved,
-                      IBitmap* coverage, LONG flags) override;
-    HRESULT Reserved6() override { return E_NOTIMPL; }
-    HRESULT get_Settings(BSTR* settings) override;
-    HRESULT put_Settings(BSTR settings) override;
-
     Pass DrawnIn() const override { return Pass::After; }
     QRect Reach(const EffectGeometry& geometry) const override;
     QRect MaskNeeded(const EffectGeometry& geometry, const QRect& area) const override;
     bool Render(HDC dc, const EffectGeometry& geometry, const QImage& mask, const QRect& area) const override;
 
-protected:
-    HRESULT QueryOtherInterface(REFIID iid, void** object) override;
+    // The stored values in their settings text order.
+    template <typename Io> void Fields(Io& io)
+    {
+        io.Float("Opacity", m_opacity);
+        io.Colour("Color", m_colour);
+        io.Code("Source", m_source, 1);
+        io.Units(m_units);
+        io.Float("Size", m_size);
+        io.Float("Choke", m_choke);
+    }
 
 private:
     float m_opacity = 0.8f;
@@ -137,8 +144,11 @@ private:
 };
 
 // A stroke of size around the item's edge, outside it (drawn under the item).
-class OutlineEffect final : public ComObject<IOutlineEffect, IImageEffect>, public LayerEffect {
+class OutlineEffect final : public LayerEffectObject<IOutlineEffect, OutlineEffect> {
 public:
+    static constexpr const char* kSourceName = "zorImage.OutlineEffect";
+    static const CLSID& ClassId() { return CLSID_OutlineEffect; }
+
     HRESULT get_Opacity(float* value) override;
     HRESULT put_Opacity(float value) override;
     HRESULT get_Color(COLORREF* value) override;
@@ -148,22 +158,19 @@ public:
     HRESULT get_Size(float* value) override;
     HRESULT put_Size(float value) override;
 
-    HRESULT GetClassID(CLSID* clsid) override;
-    HRESULT DrawBefore(HDC dc, const TZorRenderContext* context, const RECT* device, float rotation, IUnknown* reserved,
-                       IBitmap* coverage, LONG flags) override;
-    HRESULT DrawAfter(HDC dc, const TZorRenderContext* context, const RECT* device, float rotation, IUnknown* reserved,
-                      IBitmap* coverage, LONG flags) override;
-    HRESULT Reserved6() override { return E_NOTIMPL; }
-    HRESULT get_Settings(BSTR* settings) override;
-    HRESULT put_Settings(BSTR settings) override;
-
     Pass DrawnIn() const override { return Pass::Before; }
     QRect Reach(const EffectGeometry& geometry) const override;
     QRect MaskNeeded(const EffectGeometry& geometry, const QRect& area) const override;
     bool Render(HDC dc, const EffectGeometry& geometry, const QImage& mask, const QRect& area) const override;
 
-protected:
-    HRESULT QueryOtherInterface(REFIID iid, void** object) override;
+    // The stored values in their settings text order.
+    template <typename Io> void Fields(Io& io)
+    {
+        io.Float("Opacity", m_opacity);
+        io.Colour("Color", m_colour);
+        io.Units(m_units);
+        io.Float("Size", m_size);
+    }
 
 private:
     float m_opacity = 1.0f;
@@ -176,8 +183,11 @@ private:
 // light take the highlight colour, the others the shadow colour. Style 0 bevels inside the edge,
 // 1 outside it, 2 embosses across it; technique 0 rounds the slope, 1 cuts it straight. Depth is
 // the relief's height, size its width, soften blurs it.
-class BevelEmbossEffect final : public ComObject<IBevelEmbossEffect, IImageEffect>, public LayerEffect {
+class BevelEmbossEffect final : public LayerEffectObject<IBevelEmbossEffect, BevelEmbossEffect> {
 public:
+    static constexpr const char* kSourceName = "zorImage.BevelEmbossEffect";
+    static const CLSID& ClassId() { return CLSID_BevelEmbossEffect; }
+
     enum Style : SHORT { kInnerBevel = 0, kOuterBevel = 1, kEmboss = 2 };
     enum Technique : SHORT { kSmooth = 0, kChisel = 1 };
 
@@ -200,22 +210,24 @@ public:
     HRESULT get_Soften(float* value) override;
     HRESULT put_Soften(float value) override;
 
-    HRESULT GetClassID(CLSID* clsid) override;
-    HRESULT DrawBefore(HDC dc, const TZorRenderContext* context, const RECT* device, float rotation, IUnknown* reserved,
-                       IBitmap* coverage, LONG flags) override;
-    HRESULT DrawAfter(HDC dc, const TZorRenderContext* context, const RECT* device, float rotation, IUnknown* reserved,
-                      IBitmap* coverage, LONG flags) override;
-    HRESULT Reserved6() override { return E_NOTIMPL; }
-    HRESULT get_Settings(BSTR* settings) override;
-    HRESULT put_Settings(BSTR settings) override;
-
     Pass DrawnIn() const override { return Pass::After; }
     QRect Reach(const EffectGeometry& geometry) const override;
     QRect MaskNeeded(const EffectGeometry& geometry, const QRect& area) const override;
     bool Render(HDC dc, const EffectGeometry& geometry, const QImage& mask, const QRect& area) const override;
 
-protected:
-    HRESULT QueryOtherInterface(REFIID iid, void** object) override;
+    // The stored values in their settings text order.
+    template <typename Io> void Fields(Io& io)
+    {
+        io.Code("Style", m_style, kEmboss);
+        io.Float("Opacity", m_opacity);
+        io.Colour("HighlightColor", m_highlight);
+        io.Colour("ShadowColor", m_shadow);
+        io.Code("Technique", m_technique, kChisel);
+        io.Units(m_units);
+        io.Float("Depth", m_depth);
+        io.Float("Size", m_size);
+        io.Float("Soften", m_soften);
+    }
 
 private:
     SHORT m_style = kInnerBevel;
@@ -228,5 +240,12 @@ private:
     float m_size = 0.16f;
     float m_soften = 0;
 };
+
+// Their shared part is made once, in layereffects.cpp.
+extern template class LayerEffectObject<IDropShadowEffect, DropShadowEffect>;
+extern template class LayerEffectObject<IOuterGlowEffect, OuterGlowEffect>;
+extern template class LayerEffectObject<IInnerGlowEffect, InnerGlowEffect>;
+extern template class LayerEffectObject<IOutlineEffect, OutlineEffect>;
+extern template class LayerEffectObject<IBevelEmbossEffect, BevelEmbossEffect>;
 
 } // namespace zorImage

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -50,27 +51,11 @@ int ReadGeneration(const QString& path)
     return generation;
 }
 
-TEST(JobFileDurability, KilledSavesLeaveThePreviousOrTheNewContent)
+// Round after round a child opens the job and saves generation after generation, change making
+// each, until it is killed at a random moment; readGeneration gives what the file then holds.
+void KillSavesAtRandom(const QString& path, const std::function<void(CTheDocumentQWF&, int)>& change,
+                       const std::function<int()>& readGeneration, const char* disagreeing)
 {
-    const QString folder = testenv::NewFolder(QStringLiteral("durability"));
-    testenv::ResetGlobals();
-    const QString path = folder + QStringLiteral("/Durable.qwf");
-    {
-        CTheDocumentQWF job(nullptr);
-        ASSERT_TRUE(job.NewDocument(path, 0, JobAttributes(), false));
-        for (int i = 0; i < kCustomers; ++i) {
-            CCustomer customer;
-            customer.CustomerKey = QStringLiteral("K%1").arg(i);
-            customer.Lastname = QStringLiteral("Customer %1").arg(i);
-            customer.Notes = GenerationTag(0);
-            job.AddCustomer(customer);
-        }
-        job.SetJobTags(TextSet{GenerationTag(0)});
-        ASSERT_TRUE(job.SaveDocument());
-        ASSERT_TRUE(job.CloseDocument());
-    }
-    ASSERT_EQ(ReadGeneration(path), 0);
-
     // The child reports every save it completed; the kills are spread over the time the first
     // save took on this machine (round 0 measures it), so they land before, in and after saves
     // whether the machine is idle, loaded or running under a sanitizer.
@@ -93,12 +78,7 @@ TEST(JobFileDurability, KilledSavesLeaveThePreviousOrTheNewContent)
             int generation = job.GetJobTags().begin()->section(QLatin1Char(' '), 1).toInt();
             for (;;) {
                 ++generation;
-                const CObjectIDList customers = job.GetCustomers();
-                for (const CObjectID& id : customers) {
-                    CCustomer customer = job.GetCustomer(id);
-                    customer.Notes = GenerationTag(generation);
-                    job.UpdateCustomer(id, customer);
-                }
+                change(job, generation);
                 job.SetJobTags(TextSet{GenerationTag(generation)});
                 if (!job.SaveDocument())
                     _exit(3);
@@ -129,13 +109,47 @@ TEST(JobFileDurability, KilledSavesLeaveThePreviousOrTheNewContent)
             reported = value;
         close(saves[0]);
 
-        const int generation = ReadGeneration(path);
+        const int generation = readGeneration();
         // Every reported save is in the file; beyond it at most the save the kill cut short,
         // whose new content was already in place when the process died.
-        ASSERT_GE(generation, reported) << "the file lost a saved generation or its tables disagree";
+        ASSERT_GE(generation, reported) << "the file lost a saved generation or its " << disagreeing << " disagree";
         ASSERT_LE(generation, reported + 1) << "the file holds a generation that was never saved";
         lastSeen = generation;
     }
+}
+
+TEST(JobFileDurability, KilledSavesLeaveThePreviousOrTheNewContent)
+{
+    const QString folder = testenv::NewFolder(QStringLiteral("durability"));
+    testenv::ResetGlobals();
+    const QString path = folder + QStringLiteral("/Durable.qwf");
+    {
+        CTheDocumentQWF job(nullptr);
+        ASSERT_TRUE(job.NewDocument(path, 0, JobAttributes(), false));
+        for (int i = 0; i < kCustomers; ++i) {
+            CCustomer customer;
+            customer.CustomerKey = QStringLiteral("K%1").arg(i);
+            customer.Lastname = QStringLiteral("Customer %1").arg(i);
+            customer.Notes = GenerationTag(0);
+            job.AddCustomer(customer);
+        }
+        job.SetJobTags(TextSet{GenerationTag(0)});
+        ASSERT_TRUE(job.SaveDocument());
+        ASSERT_TRUE(job.CloseDocument());
+    }
+    ASSERT_EQ(ReadGeneration(path), 0);
+
+    ASSERT_NO_FATAL_FAILURE(KillSavesAtRandom(
+        path,
+        [](CTheDocumentQWF& job, int generation) {
+            const CObjectIDList customers = job.GetCustomers();
+            for (const CObjectID& id : customers) {
+                CCustomer customer = job.GetCustomer(id);
+                customer.Notes = GenerationTag(generation);
+                job.UpdateCustomer(id, customer);
+            }
+        },
+        [&] { return ReadGeneration(path); }, "tables"));
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".cmp")));
 }
 
@@ -179,61 +193,13 @@ TEST(JobFileDurability, KilledSavesOfSubjectsInTheirRoomsLeaveThePreviousOrTheNe
     }
     ASSERT_EQ(ReadSubjectGeneration(path, keyed, labelled), 0);
 
-    QRandomGenerator* random = QRandomGenerator::global();
-    qint64 firstSaveMs = 0;
-    int lastSeen = 0;
-    for (int round = 0; round < 12; ++round) {
-        SCOPED_TRACE(round);
-        int saves[2];
-        ASSERT_EQ(pipe(saves), 0);
-        QElapsedTimer clock;
-        clock.start();
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(saves[0]);
-            CTheDocumentQWF job(nullptr);
-            if (!job.OpenDocument(path, 0))
-                _exit(2);
-            int generation = job.GetJobTags().begin()->section(QLatin1Char(' '), 1).toInt();
-            for (;;) {
-                ++generation;
-                job.SetSubjectKey(keyed, SubjectKeyDurability(generation));
-                job.SetSubjectLabels(labelled, GenerationTag(generation));
-                job.SetJobTags(TextSet{GenerationTag(generation)});
-                if (!job.SaveDocument())
-                    _exit(3);
-                if (write(saves[1], &generation, sizeof generation) != sizeof generation)
-                    _exit(4);
-            }
-        }
-        close(saves[1]);
-        int reported = lastSeen;
-        int value = 0;
-        if (round == 0) {
-            ASSERT_EQ(read(saves[0], &value, sizeof value), ssize_t(sizeof value)) << "the child saved nothing";
-            reported = value;
-            firstSaveMs = std::max<qint64>(clock.elapsed(), 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(random->bounded(int(firstSaveMs))));
-        } else {
-            const qint64 at = random->bounded(int(3 * firstSaveMs));
-            const qint64 left = at - clock.elapsed();
-            if (left > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(left));
-        }
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << WEXITSTATUS(status);
-        while (read(saves[0], &value, sizeof value) == ssize_t(sizeof value))
-            reported = value;
-        close(saves[0]);
-
-        const int generation = ReadSubjectGeneration(path, keyed, labelled);
-        ASSERT_GE(generation, reported) << "the file lost a saved generation or its subjects disagree";
-        ASSERT_LE(generation, reported + 1) << "the file holds a generation that was never saved";
-        lastSeen = generation;
-    }
+    ASSERT_NO_FATAL_FAILURE(KillSavesAtRandom(
+        path,
+        [&](CTheDocumentQWF& job, int generation) {
+            job.SetSubjectKey(keyed, SubjectKeyDurability(generation));
+            job.SetSubjectLabels(labelled, GenerationTag(generation));
+        },
+        [&] { return ReadSubjectGeneration(path, keyed, labelled); }, "subjects"));
 }
 
 } // namespace

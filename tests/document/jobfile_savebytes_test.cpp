@@ -94,6 +94,26 @@ QByteArray PlainSubjectListSavebytes(CTheDocument& job)
     return QByteArray(reinterpret_cast<const char*>(out.Buffer()), int(out.Length()));
 }
 
+// What one save of a change wrote, and the subject list in memory after it.
+struct SavedChangeJobfileSavebytes {
+    qint64 written = 0;
+    QByteArray subjectList;
+};
+
+// Opens the job, makes the change and saves it.
+void SaveChangeJobfileSavebytes(const QString& path, const std::function<void(CTheDocument&)>& change,
+                                SavedChangeJobfileSavebytes* saved)
+{
+    CTheDocument job(kJobFileJobfileSavebytes);
+    ASSERT_TRUE(job.OpenDocument(path, OpenToWork));
+    change(job);
+    const qint64 start = BytesWrittenJobfileSavebytes();
+    ASSERT_TRUE(job.SaveDocument());
+    saved->written = BytesWrittenJobfileSavebytes() - start;
+    saved->subjectList = PlainSubjectListSavebytes(job);
+    job.CloseDocument();
+}
+
 const QStringList kSubjectStreams = {QStringLiteral("@Details/@Subjects/@List"),
                                      QStringLiteral("@Details/@Subjects/@List_copy"),
                                      QStringLiteral("@Details/@Subjects/@List_2")};
@@ -241,13 +261,9 @@ TEST_F(JobFileSaveBytes, AChangeRewritesOnlyTheStreamsOfItsTopic)
         SCOPED_TRACE(c.name);
         const QMap<QString, QByteArray> before = StreamDigestsJobfileSavebytes(m_path);
         ASSERT_FALSE(before.isEmpty());
-        CTheDocument job(kJobFileJobfileSavebytes);
-        ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
-        c.change(job);
-        const qint64 start = BytesWrittenJobfileSavebytes();
-        ASSERT_TRUE(job.SaveDocument());
-        const qint64 written = BytesWrittenJobfileSavebytes() - start;
-        job.CloseDocument();
+        SavedChangeJobfileSavebytes saved;
+        ASSERT_NO_FATAL_FAILURE(SaveChangeJobfileSavebytes(m_path, c.change, &saved));
+        const qint64 written = saved.written;
 
         const QMap<QString, QByteArray> after = StreamDigestsJobfileSavebytes(m_path);
         EXPECT_EQ(after.keys(), before.keys());
@@ -266,6 +282,7 @@ TEST_F(JobFileSaveBytes, AChangeRewritesOnlyTheStreamsOfItsTopic)
         if (c.sameLength) {
             EXPECT_LE(written, c.streams.size() * 2 * 4096 + kMetadataAllowance);
         }
+        CTheDocument job(kJobFileJobfileSavebytes);
         ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
         EXPECT_TRUE(c.changed(job));
         job.CloseDocument();
@@ -349,14 +366,10 @@ TEST_F(JobFileSaveBytes, ARecordThatChangesLengthMovesNoLaterRecord)
         SCOPED_TRACE(c.name);
         const QMap<QString, QByteArray> before = StreamDigestsJobfileSavebytes(m_path);
         ASSERT_FALSE(before.isEmpty());
-        CTheDocument job(kJobFileJobfileSavebytes);
-        ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
-        c.change(job);
-        const qint64 start = BytesWrittenJobfileSavebytes();
-        ASSERT_TRUE(job.SaveDocument());
-        const qint64 written = BytesWrittenJobfileSavebytes() - start;
-        const QByteArray expected = PlainSubjectListSavebytes(job);
-        job.CloseDocument();
+        SavedChangeJobfileSavebytes saved;
+        ASSERT_NO_FATAL_FAILURE(SaveChangeJobfileSavebytes(m_path, c.change, &saved));
+        const qint64 written = saved.written;
+        const QByteArray expected = saved.subjectList;
 
         const QString list = QStringLiteral("@Details/@Subjects/@List");
         const QByteArray stored = OleStream(m_path, list);
@@ -378,6 +391,7 @@ TEST_F(JobFileSaveBytes, ARecordThatChangesLengthMovesNoLaterRecord)
                 continue;
             EXPECT_EQ(it.value(), before.value(it.key())) << it.key().toStdString();
         }
+        CTheDocument job(kJobFileJobfileSavebytes);
         ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
         EXPECT_EQ(PlainSubjectListSavebytes(job), expected);
         job.CloseDocument();
@@ -461,15 +475,14 @@ TEST_F(JobFileSaveBytes, SubjectRecordsWithoutRoomsOpenAndGetRoomsWhenTheyMove)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CTheDocument job(kJobFileJobfileSavebytes);
-        ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
-        ASSERT_EQ(job.GetSubjects().size(), kSubjectsJobfileSavebytes);
-        c.change(job);
-        const qint64 start = BytesWrittenJobfileSavebytes();
-        ASSERT_TRUE(job.SaveDocument());
-        const qint64 written = BytesWrittenJobfileSavebytes() - start;
-        const QByteArray expected = PlainSubjectListSavebytes(job);
-        job.CloseDocument();
+        SavedChangeJobfileSavebytes saved;
+        const auto change = [&](CTheDocument& job) {
+            ASSERT_EQ(job.GetSubjects().size(), kSubjectsJobfileSavebytes);
+            c.change(job);
+        };
+        ASSERT_NO_FATAL_FAILURE(SaveChangeJobfileSavebytes(m_path, change, &saved));
+        const qint64 written = saved.written;
+        const QByteArray expected = saved.subjectList;
         if (c.inPlace) {
             EXPECT_LE(written, 3 * 2 * 4096 + 24 * 1024);
         } else {
@@ -480,6 +493,7 @@ TEST_F(JobFileSaveBytes, SubjectRecordsWithoutRoomsOpenAndGetRoomsWhenTheyMove)
             EXPECT_EQ(OleStream(m_path, stream), now) << stream.toStdString();
             EXPECT_EQ(PlainSubjectListSavebytes(OleStream(m_path, stream)), expected) << stream.toStdString();
         }
+        CTheDocument job(kJobFileJobfileSavebytes);
         ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
         EXPECT_EQ(PlainSubjectListSavebytes(job), expected);
         EXPECT_EQ(job.GetSubject(stampless).creation.IsNull(), true);

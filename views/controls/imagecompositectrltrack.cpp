@@ -4,6 +4,7 @@
 #include "views/controls/imagecompositectrl.h"
 
 #include "platform/com/errorinfo.h"
+#include "platform/com/unknownkey.h"
 #include "views/controls/framevariant.h"
 #include "views/design/designersettings.h"
 #include "zorimage/enginecalls.h"
@@ -40,29 +41,6 @@ ComPtr<IImage> TrackImageOf(IImageParseItem* item)
     engine::Check<IImageParseItem>(item->get_Image(image.ReleaseAndGetAddressOf()));
     return image;
 }
-
-// The item's key: its image as a VT_UNKNOWN, cleared when the scope ends.
-class TrackItemKey {
-public:
-    explicit TrackItemKey(IImage* image)
-    {
-        VariantInit(&m_key);
-        VARIANT source;
-        VariantInit(&source);
-        source.vt = VT_UNKNOWN;
-        source.punkVal = image;
-        const HRESULT hr = VariantCopy(&m_key, &source);
-        if (FAILED(hr))
-            throw ComError(hr);
-    }
-    ~TrackItemKey() { VariantClear(&m_key); }
-    TrackItemKey(const TrackItemKey&) = delete;
-    TrackItemKey& operator=(const TrackItemKey&) = delete;
-    const VARIANT& Get() const { return m_key; }
-
-private:
-    VARIANT m_key;
-};
 
 // Keeps the in-update flag's value from before the step, whatever happens in it.
 class TrackUpdateScope {
@@ -239,7 +217,7 @@ void CImageCompositeCtrl::PutFrame(IImageParseItem* item, ICompositeImage* compo
     TZorFrame before;
     engine::Check<IImageParseItem>(item->get_DeviceFrame(&before));
     const ComPtr<IImage> image = TrackImageOf(item);
-    const TrackItemKey key(image.Get());
+    const UnknownKey key(image.Get());
     engine::Check<ICompositeImage>(composite->put_ItemFrame(key.Get(), &frame));
     TZorPlacement placement;
     placement.kind = 1;
@@ -500,7 +478,7 @@ void CImageCompositeCtrl::DeleteSelection()
             changed += TrackPixelBox(pixels);
             const ComPtr<IImage> image = TrackImageOf(item);
             m_selection->RemoveAt(0);
-            const TrackItemKey key(image.Get());
+            const UnknownKey key(image.Get());
             engine::Check<ICompositeImage>(composite->Remove(key.Get()));
         }
         // A finished delete leaves the flag cleared, also when it ran inside another step.

@@ -17,23 +17,6 @@
 #include <QMenuBar>
 #include <QToolBar>
 
-namespace {
-
-template <typename F> void CanvasGuard(F&& command)
-{
-    try {
-        command();
-    } catch (const ComError& error) {
-        ReportComError(error);
-    } catch (const std::exception& error) {
-        ReportStdException(error);
-    } catch (...) {
-        ReportUnexpectedError();
-    }
-}
-
-} // namespace
-
 CDesignCanvasWindow::CDesignCanvasWindow(std::shared_ptr<CDesignTemplate> design, int version, int orientation,
                                          QWidget* parent)
     : QMainWindow(parent), m_proxy(std::make_shared<CDesignProxy>()), m_view(new CDesignImageView(this))
@@ -45,7 +28,7 @@ CDesignCanvasWindow::CDesignCanvasWindow(std::shared_ptr<CDesignTemplate> design
     setCentralWidget(m_view);
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     connect(Add(file, QStringLiteral("save"), QStringLiteral("&Save"), QKeySequence::Save), &QAction::triggered, this,
-            [this] { CanvasGuard([this] { Save(); }); });
+            [this] { RunCommand([this] { Save(); }); });
     file->addSeparator();
     connect(Add(file, QStringLiteral("close"), QStringLiteral("&Close"), QKeySequence::Close), &QAction::triggered, this,
             &QWidget::close);
@@ -73,7 +56,7 @@ CDesignCanvasWindow::CDesignCanvasWindow(std::shared_ptr<CDesignTemplate> design
         a->setChecked(*setting);
         connect(a, &QAction::toggled, this, [this, setting, refresh](bool on) {
             *setting = on;
-            CanvasGuard([&] { refresh(m_view); });
+            RunCommand([&] { refresh(m_view); });
         });
     };
     toggle(QStringLiteral("rulers"), QStringLiteral("&Rulers"), &s.showRulers, [](CDesignImageView* v) { v->Control().RefreshRulers(); });
@@ -189,7 +172,7 @@ void CDesignCanvasWindow::closeEvent(QCloseEvent* event)
         }
         if (answer == IDYES) {
             bool saved = false;
-            CanvasGuard([&] { saved = Save(); });
+            RunCommand([&] { saved = Save(); });
             if (!saved) {
                 event->ignore();
                 return;
@@ -203,7 +186,7 @@ void RefreshOpenCanvasGrids()
 {
     for (QWidget* widget : QApplication::allWidgets())
         if (auto* view = dynamic_cast<CDesignImageView*>(widget))
-            CanvasGuard([view] {
+            RunCommand([view] {
                 // As after a resize: the new grid, the layout and the items parsed again.
                 view->Control().RefreshGrid();
                 view->Control().UpdateLayout(true);

@@ -28,19 +28,6 @@ using namespace zorImage;
 
 namespace {
 
-template <typename F> void AttributeGuard(F&& step)
-{
-    try {
-        step();
-    } catch (const ComError& error) {
-        ReportComError(error);
-    } catch (const std::exception& error) {
-        ReportStdException(error);
-    } catch (...) {
-        ReportUnexpectedError();
-    }
-}
-
 // A whole number from an edit; an empty or blank edit is 0.
 bool AttributeNumber(const QLineEdit* edit, int* value)
 {
@@ -338,7 +325,7 @@ bool CDesignEditAttributeDlg::OnInitDialog()
     ComPtr<IImageFilterable> filterable = engine::Query<IImageFilterable>(m_element);
     if (!filterable)
         return false;
-    AttributeGuard([&] {
+    RunCommand([&] {
         Variant label;
         engine::Check<ILabeledImage>(m_element->get_Label(&label));
         if (label.vt == VT_BSTR) {
@@ -377,7 +364,7 @@ void CDesignEditAttributeDlg::accept()
         AfxMessageBox(QStringLiteral("Please enter an integer."), MB_ICONEXCLAMATION);
         return;
     }
-    AttributeGuard([&] {
+    RunCommand([&] {
         ComPtr<IImageFilterable> filterable = engine::Query<IImageFilterable>(m_element);
         if (!filterable)
             throw ComError(E_NOINTERFACE);

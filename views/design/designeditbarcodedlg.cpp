@@ -31,19 +31,6 @@ Variant BarcodeTypeValue(int type)
     return value;
 }
 
-template <typename F> void BarcodeGuard(F&& step)
-{
-    try {
-        step();
-    } catch (const ComError& error) {
-        ReportComError(error);
-    } catch (const std::exception& error) {
-        ReportStdException(error);
-    } catch (...) {
-        ReportUnexpectedError();
-    }
-}
-
 COLORREF WrittenColour(COLORREF colour) { return colour == CColourPicker::kAutomatic ? 0 : colour; }
 
 } // namespace
@@ -106,7 +93,7 @@ bool CDesignEditBarcodeDlg::OnInitDialog()
     int type = -1;
     COLORREF colour = 0;
     if (m_barcode) {
-        BarcodeGuard([&] {
+        RunCommand([&] {
             const char* names[5] = {"Code 39", "Extended Code 39", "Code 128", "Interleaved 2 of 5", "Codabar"};
             for (int i = 0; i < 5; ++i)
                 m_types->AddItem(BarcodeTypeValue(i), QString::fromLatin1(names[i]));
@@ -134,7 +121,7 @@ bool CDesignEditBarcodeDlg::OnInitDialog()
             r->setEnabled(false);
     }
     if (m_barcode2D) {
-        BarcodeGuard([&] {
+        RunCommand([&] {
             m_types->AddItem(BarcodeTypeValue(0), QStringLiteral("QR code"));
             LONG value = 0;
             engine::Check<IBarcode2DImage>(m_barcode2D->get_Type(&value));
@@ -186,7 +173,7 @@ void CDesignEditBarcodeDlg::accept()
                 m_alignmentValue = i;
     }
     if (m_barcode) {
-        BarcodeGuard([&] {
+        RunCommand([&] {
             engine::Check<IBarcodeImage>(m_barcode->put_Type(m_type));
             const BStr b(text);
             engine::Check<IBarcodeImage>(m_barcode->put_Text(b.Get()));
@@ -197,7 +184,7 @@ void CDesignEditBarcodeDlg::accept()
     if (m_barcodeAlignment)
         engine::Check<IBarcode>(m_barcodeAlignment->put_Alignment(m_alignmentValue));
     if (m_barcode2D) {
-        BarcodeGuard([&] {
+        RunCommand([&] {
             engine::Check<IBarcode2DImage>(m_barcode2D->put_Type(m_type));
             const BStr b(text);
             engine::Check<IBarcode2DImage>(m_barcode2D->put_Text(b.Get()));

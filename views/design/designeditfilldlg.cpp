@@ -25,19 +25,6 @@ using imagelib::IGridImage;
 
 namespace {
 
-template <typename F> void FillGuard(F&& step)
-{
-    try {
-        step();
-    } catch (const ComError& error) {
-        ReportComError(error);
-    } catch (const std::exception& error) {
-        ReportStdException(error);
-    } catch (...) {
-        ReportUnexpectedError();
-    }
-}
-
 void FillCheck(HRESULT hr)
 {
     if (FAILED(hr))
@@ -131,7 +118,7 @@ bool CDesignEditFillDlg::OnInitDialog()
     m_opacity->SetRange(0, 100, wcSliderButton::EditRange::Yes);
     m_angle->SetRange(-180, 179, wcSliderButton::EditRange::Yes);
     bool cancel = false;
-    FillGuard([&] {
+    RunCommand([&] {
         LONG type = 0;
         FillCheck(m_element->get_FillType(&type));
         m_types->ResetContent();
@@ -192,7 +179,7 @@ void CDesignEditFillDlg::accept()
     const int type = m_types->HasSelection() ? m_types->GetIntValue() : 0;
     const int opacity = NumberOrDefault(m_opacity->text(), 100);
     const int angle = NumberOrDefault(m_angle->text(), -45);
-    FillGuard([&] {
+    RunCommand([&] {
         FillCheck(m_element->put_FillType(type));
         FillCheck(m_element->put_Opacity(float(opacity / 100.0)));
         FillCheck(m_element->put_Angle(float(double((angle + 360) % 360) / 360)));
@@ -245,7 +232,7 @@ bool CDesignEditGridDlg::OnInitDialog()
 {
     if (!m_element)
         return false;
-    FillGuard([&] {
+    RunCommand([&] {
         SHORT across = 0, down = 0;
         FillCheck(m_element->get_Columns(&across));
         FillCheck(m_element->get_Rows(&down));
@@ -283,7 +270,7 @@ void CDesignEditGridDlg::accept()
     }
     if (!acrossOk || !downOk)
         AfxMessageBox(QStringLiteral("Please enter an integer."), MB_ICONEXCLAMATION);
-    FillGuard([&] {
+    RunCommand([&] {
         FillCheck(m_element->put_Columns(SHORT(m_acrossValue)));
         FillCheck(m_element->put_Rows(SHORT(m_downValue)));
     });

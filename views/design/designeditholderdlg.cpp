@@ -95,19 +95,6 @@ void RemoveHoleTag(IImage* image, const char* name)
     engine::Check<IImage>(image->RemoveTag(tag.Get()));
 }
 
-template <typename F> void HoleGuard(F&& step)
-{
-    try {
-        step();
-    } catch (const ComError& error) {
-        ReportComError(error);
-    } catch (const std::exception& error) {
-        ReportStdException(error);
-    } catch (...) {
-        ReportUnexpectedError();
-    }
-}
-
 } // namespace
 
 CDesignEditHolderDlg::CDesignEditHolderDlg(QWidget* parent)
@@ -389,7 +376,7 @@ bool CDesignEditHolderDlg::OnInitDialog()
     ComPtr<IImage> image = engine::Query<IImage>(m_element);
     if (!filterable || !image)
         return false;
-    HoleGuard([&] {
+    RunCommand([&] {
         m_fill = HoleTagNumber(image.Get(), "fill");
         ComPtr<IUnknown> filter;
         engine::Check<IImageFilterable>(filterable->get_Filter(filter.ReleaseAndGetAddressOf()));

@@ -83,19 +83,6 @@ void PutPageTruth(IImage* image, const char* name, bool on)
     PutPageTag(image, name, &value);
 }
 
-template <typename F> void PageGuard(F&& step)
-{
-    try {
-        step();
-    } catch (const ComError& error) {
-        ReportComError(error);
-    } catch (const std::exception& error) {
-        ReportStdException(error);
-    } catch (...) {
-        ReportUnexpectedError();
-    }
-}
-
 } // namespace
 
 CDesignEditPageDlg::CDesignEditPageDlg(bool package, QWidget* parent) : QDialog(parent), m_package(package)
@@ -196,7 +183,7 @@ bool CDesignEditPageDlg::OnInitDialog()
 {
     if (!m_element)
         return false;
-    PageGuard([this] {
+    RunCommand([this] {
         ComPtr<IImage> image = engine::Query<IImage>(m_element);
         if (!image)
             throw ComError(E_NOINTERFACE);
@@ -261,7 +248,7 @@ QString CDesignEditPageDlg::PageLabel(int kind, const QString& product, const QS
 void CDesignEditPageDlg::accept()
 {
     if (m_element) {
-        PageGuard([this] {
+        RunCommand([this] {
             ComPtr<IImage> image = engine::Query<IImage>(m_element);
             if (!image)
                 throw ComError(E_NOINTERFACE);

@@ -89,19 +89,6 @@ std::vector<TZorTextRun> TextDialogRuns(IEnumStyledTextRuns* runs)
 
 } // namespace
 
-template <typename F> void CDesignEditTextDlg::Guard(F&& step)
-{
-    try {
-        step();
-    } catch (const ComError& error) {
-        ReportComError(error);
-    } catch (const std::exception& error) {
-        ReportStdException(error);
-    } catch (...) {
-        ReportUnexpectedError();
-    }
-}
-
 CDesignEditTextDlg::CDesignEditTextDlg(QWidget* parent)
     : QDialog(parent), m_textCtrl(new CZorTextImageCtrl(this)), m_toolBar(new QToolBar(this)), m_fonts(new QComboBox(this)),
       m_size(new QLineEdit(this)), m_kerningLabel(new QLabel(QStringLiteral(" Kerning "), this)), m_kerning(new QLineEdit(this)),
@@ -373,7 +360,7 @@ void CDesignEditTextDlg::AttachSpin(QLineEdit* edit, int id, double step, void (
     // The spin's up arrow gives a delta of -1, so up makes the value larger.
     auto spin = [this, step, stepper](int delta) {
         QTimer::singleShot(0, this, [this] { FocusText(); });
-        Guard([&] { (this->*stepper)(-step * delta); });
+        RunCommand([&] { (this->*stepper)(-step * delta); });
     };
     connect(up, &QToolButton::clicked, this, [spin] { spin(-1); });
     connect(down, &QToolButton::clicked, this, [spin] { spin(1); });
@@ -441,7 +428,7 @@ void CDesignEditTextDlg::CreateToolbar()
     Action(kShrinkCommand)->setVisible(false);
     for (int id : {kBoldCommand, kItalicCommand, kUnderlineCommand}) {
         Action(id)->setCheckable(true);
-        connect(Action(id), &QAction::triggered, this, [this, id] { Guard([&] { ToggleCharEffect(id); }); });
+        connect(Action(id), &QAction::triggered, this, [this, id] { RunCommand([&] { ToggleCharEffect(id); }); });
     }
     PutControl(kColourCommand, m_colour);
     AttachSpin(m_opacity, 3424, 0.01, &CDesignEditTextDlg::StepOpacity);
@@ -453,7 +440,7 @@ void CDesignEditTextDlg::CreateToolbar()
         QAction* action = Action(alignments[i]);
         action->setCheckable(true);
         horizontal->addAction(action);
-        connect(action, &QAction::triggered, this, [this, i] { Guard([&] { SetAlignment(i); }); });
+        connect(action, &QAction::triggered, this, [this, i] { RunCommand([&] { SetAlignment(i); }); });
     }
     if (m_curved) {
         m_toolBar->removeAction(verticalSeparator);
@@ -467,16 +454,16 @@ void CDesignEditTextDlg::CreateToolbar()
             QAction* action = Action(verticals[i]);
             action->setCheckable(true);
             vertical->addAction(action);
-            connect(action, &QAction::triggered, this, [this, i] { Guard([&] { SetVerticalAlignment(i); }); });
+            connect(action, &QAction::triggered, this, [this, i] { RunCommand([&] { SetVerticalAlignment(i); }); });
         }
     }
     if (!(m_flags & kHideFitToFrame)) {
         Action(kFitToFrameCommand)->setCheckable(true);
-        connect(Action(kFitToFrameCommand), &QAction::triggered, this, [this] { Guard([&] { OnFitToFrame(); }); });
+        connect(Action(kFitToFrameCommand), &QAction::triggered, this, [this] { RunCommand([&] { OnFitToFrame(); }); });
     }
     if (!(m_flags & kSingleLine)) {
         Action(kWordWrapCommand)->setCheckable(true);
-        connect(Action(kWordWrapCommand), &QAction::triggered, this, [this] { Guard([&] { OnWordWrap(); }); });
+        connect(Action(kWordWrapCommand), &QAction::triggered, this, [this] { RunCommand([&] { OnWordWrap(); }); });
     }
     m_toolBar->removeAction(lastSeparator);
     DeleteAction(33313);
@@ -526,11 +513,11 @@ void CDesignEditTextDlg::LayoutControls()
     m_fonts->setCurrentIndex(-1);
     m_textCtrl->SetBackgroundColor(0xBDCBBD); // RGB(189, 203, 189)
     connect(m_textCtrl->Signals(), &CZorTextImageCtrlSignals::selChanged, this,
-            [this](int caret, int a, int b) { Guard([&] { UpdateToolbar(caret, a, b); }); });
-    connect(m_fonts, QOverload<int>::of(&QComboBox::activated), this, [this] { Guard([&] { OnFontChange(); }); });
-    connect(m_size, &QLineEdit::textChanged, this, [this] { Guard([&] { OnSizeEditChange(); }); });
-    connect(m_opacity, &QLineEdit::textChanged, this, [this] { Guard([&] { OnOpacityEditChange(); }); });
-    connect(m_colour, &CColourPicker::colourPicked, this, [this](COLORREF c) { Guard([&] { OnColourPicked(c); }); });
+            [this](int caret, int a, int b) { RunCommand([&] { UpdateToolbar(caret, a, b); }); });
+    connect(m_fonts, QOverload<int>::of(&QComboBox::activated), this, [this] { RunCommand([&] { OnFontChange(); }); });
+    connect(m_size, &QLineEdit::textChanged, this, [this] { RunCommand([&] { OnSizeEditChange(); }); });
+    connect(m_opacity, &QLineEdit::textChanged, this, [this] { RunCommand([&] { OnOpacityEditChange(); }); });
+    connect(m_colour, &CColourPicker::colourPicked, this, [this](COLORREF c) { RunCommand([&] { OnColourPicked(c); }); });
     m_laidOut = true;
 }
 
@@ -539,7 +526,7 @@ bool CDesignEditTextDlg::OnInitDialog()
     if (!m_text)
         return false;
     bool ok = true;
-    Guard([&] {
+    RunCommand([&] {
         LayoutControls();
         m_textCtrl->SetTextImage(m_text.Get());
         ComPtr<ITextImage3> text3 = TextDialogQuery<ITextImage3>(m_text.Get());
@@ -621,7 +608,7 @@ int CDesignEditTextDlg::DoModal()
 void CDesignEditTextDlg::accept()
 {
     bool done = false;
-    Guard([&] {
+    RunCommand([&] {
         if (ComPtr<ITextImage3> text3 = TextDialogQuery<ITextImage3>(m_text.Get()))
             engine::Check<ITextImage3>(text3->PutScale(m_savedScale));
         if (m_curved) {
@@ -910,7 +897,7 @@ void CDesignEditTextDlg::UpdateToolbar(int caret, int a, int b)
     const int n = length > 0 ? int(length) - 1 : 0;
     if (n == 0 && !m_resetPosted) {
         m_resetPosted = true;
-        QTimer::singleShot(0, this, [this] { Guard([&] { OnResetSize(); }); });
+        QTimer::singleShot(0, this, [this] { RunCommand([&] { OnResetSize(); }); });
     }
     const int lo = std::min(a, b), hi = std::max(a, b);
     const TZorCharFormat format = GetFormat(lo, hi, kTextReadMask);

@@ -126,7 +126,6 @@ private:
     void OnOpacityEditChange();
     void OnResetSize();
     void FocusText();
-    template <typename F> void Guard(F&& step);
 
     ComPtr<zorImage::ITextImage> m_text;
     ComPtr<zorImage::ICurvedTextImage> m_curvedImage;

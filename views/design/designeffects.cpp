@@ -44,6 +44,120 @@ template <typename I> ComPtr<IImageEffect> EffectOf(const ComPtr<I>& kind)
     return engine::Query<IImageEffect>(kind);
 }
 
+// Each record's values with the engine property that holds each, in the order they are set and read.
+template <typename Record> struct RecordFields;
+
+template <> struct RecordFields<CDesignEffects::DropShadow> {
+    using Interface = IDropShadowEffect;
+    static const CLSID& Class() { return CLSID_DropShadowEffect; }
+    template <typename R, typename Io> static void Visit(R& r, Io& io)
+    {
+        io(r.opacity, &Interface::put_Opacity, &Interface::get_Opacity);
+        io(r.angle, &Interface::put_Angle, &Interface::get_Angle);
+        io(r.color, &Interface::put_Color, &Interface::get_Color);
+        io(r.units, &Interface::put_Units, &Interface::get_Units);
+        io(r.distance, &Interface::put_Distance, &Interface::get_Distance);
+        io(r.size, &Interface::put_Size, &Interface::get_Size);
+        io(r.spread, &Interface::put_Spread, &Interface::get_Spread);
+    }
+};
+
+template <> struct RecordFields<CDesignEffects::OuterGlow> {
+    using Interface = IOuterGlowEffect;
+    static const CLSID& Class() { return CLSID_OuterGlowEffect; }
+    template <typename R, typename Io> static void Visit(R& r, Io& io)
+    {
+        io(r.opacity, &Interface::put_Opacity, &Interface::get_Opacity);
+        io(r.color, &Interface::put_Color, &Interface::get_Color);
+        io(r.units, &Interface::put_Units, &Interface::get_Units);
+        io(r.size, &Interface::put_Size, &Interface::get_Size);
+        io(r.spread, &Interface::put_Spread, &Interface::get_Spread);
+    }
+};
+
+template <> struct RecordFields<CDesignEffects::InnerGlow> {
+    using Interface = IInnerGlowEffect;
+    static const CLSID& Class() { return CLSID_InnerGlowEffect; }
+    template <typename R, typename Io> static void Visit(R& r, Io& io)
+    {
+        io(r.opacity, &Interface::put_Opacity, &Interface::get_Opacity);
+        io(r.color, &Interface::put_Color, &Interface::get_Color);
+        io(r.setting, &Interface::put_Source, &Interface::get_Source);
+        io(r.units, &Interface::put_Units, &Interface::get_Units);
+        io(r.size, &Interface::put_Size, &Interface::get_Size);
+        io(r.choke, &Interface::put_Choke, &Interface::get_Choke);
+    }
+};
+
+template <> struct RecordFields<CDesignEffects::Outline> {
+    using Interface = IOutlineEffect;
+    static const CLSID& Class() { return CLSID_OutlineEffect; }
+    template <typename R, typename Io> static void Visit(R& r, Io& io)
+    {
+        io(r.opacity, &Interface::put_Opacity, &Interface::get_Opacity);
+        io(r.color, &Interface::put_Color, &Interface::get_Color);
+        io(r.units, &Interface::put_Units, &Interface::get_Units);
+        io(r.size, &Interface::put_Size, &Interface::get_Size);
+    }
+};
+
+template <> struct RecordFields<CDesignEffects::BevelEmboss> {
+    using Interface = IBevelEmbossEffect;
+    static const CLSID& Class() { return CLSID_BevelEmbossEffect; }
+    template <typename R, typename Io> static void Visit(R& r, Io& io)
+    {
+        io(r.style, &Interface::put_Style, &Interface::get_Style);
+        io(r.opacity, &Interface::put_Opacity, &Interface::get_Opacity);
+        io(r.highlightColor, &Interface::put_HighlightColor, &Interface::get_HighlightColor);
+        io(r.shadowColor, &Interface::put_ShadowColor, &Interface::get_ShadowColor);
+        io(r.technique, &Interface::put_Technique, &Interface::get_Technique);
+        io(r.units, &Interface::put_Units, &Interface::get_Units);
+        io(r.depth, &Interface::put_Depth, &Interface::get_Depth);
+        io(r.size, &Interface::put_Size, &Interface::get_Size);
+        io(r.soften, &Interface::put_Soften, &Interface::get_Soften);
+    }
+};
+
+// Sets an effect object's properties from a record's values.
+template <typename I> struct RecordPutter {
+    I* effect;
+    template <typename T, typename V, typename Getter> void operator()(const T& field, HRESULT (I::*put)(V), Getter)
+    {
+        (effect->*put)(V(field));
+    }
+};
+
+// Reads an effect object's properties into a record; a value the object does not give stays.
+template <typename I> struct RecordGetter {
+    I* effect;
+    template <typename T, typename Putter, typename V> void operator()(T& field, Putter, HRESULT (I::*get)(V*))
+    {
+        V value = V(field);
+        (effect->*get)(&value);
+        field = T(value);
+    }
+};
+
+template <typename Record> ComPtr<IImageEffect> CreateRecordEffect(const Record& record)
+{
+    using Fields = RecordFields<Record>;
+    ComPtr<typename Fields::Interface> e = NewEffectObject<typename Fields::Interface>(Fields::Class());
+    RecordPutter<typename Fields::Interface> io{e.Get()};
+    Fields::Visit(record, io);
+    return EffectOf(e);
+}
+
+template <typename Record> bool ReadRecordEffect(Record& record, IUnknown* effect)
+{
+    using Fields = RecordFields<Record>;
+    ComPtr<typename Fields::Interface> e = engine::Query<typename Fields::Interface>(effect);
+    if (!e)
+        return false;
+    RecordGetter<typename Fields::Interface> io{e.Get()};
+    Fields::Visit(record, io);
+    return true;
+}
+
 } // namespace
 
 void CDesignEffects::DropShadow::SetDefaults(int u)
@@ -57,35 +171,9 @@ void CDesignEffects::DropShadow::SetDefaults(int u)
     spread = 0;
 }
 
-ComPtr<IImageEffect> CDesignEffects::DropShadow::CreateEffect() const
-{
-    ComPtr<IDropShadowEffect> e = NewEffectObject<IDropShadowEffect>(CLSID_DropShadowEffect);
-    e->put_Opacity(opacity);
-    e->put_Angle(angle);
-    e->put_Color(color);
-    e->put_Units(units);
-    e->put_Distance(distance);
-    e->put_Size(size);
-    e->put_Spread(spread);
-    return EffectOf(e);
-}
+ComPtr<IImageEffect> CDesignEffects::DropShadow::CreateEffect() const { return CreateRecordEffect(*this); }
 
-bool CDesignEffects::DropShadow::ReadEffect(IUnknown* effect)
-{
-    ComPtr<IDropShadowEffect> e = engine::Query<IDropShadowEffect>(effect);
-    if (!e)
-        return false;
-    LONG u = units;
-    e->get_Opacity(&opacity);
-    e->get_Angle(&angle);
-    e->get_Color(&color);
-    e->get_Units(&u);
-    units = int(u);
-    e->get_Distance(&distance);
-    e->get_Size(&size);
-    e->get_Spread(&spread);
-    return true;
-}
+bool CDesignEffects::DropShadow::ReadEffect(IUnknown* effect) { return ReadRecordEffect(*this, effect); }
 
 void CDesignEffects::OuterGlow::SetDefaults(int u)
 {
@@ -96,31 +184,9 @@ void CDesignEffects::OuterGlow::SetDefaults(int u)
     spread = EffectsLengthTwo(u);
 }
 
-ComPtr<IImageEffect> CDesignEffects::OuterGlow::CreateEffect() const
-{
-    ComPtr<IOuterGlowEffect> e = NewEffectObject<IOuterGlowEffect>(CLSID_OuterGlowEffect);
-    e->put_Opacity(opacity);
-    e->put_Color(color);
-    e->put_Units(units);
-    e->put_Size(size);
-    e->put_Spread(spread);
-    return EffectOf(e);
-}
+ComPtr<IImageEffect> CDesignEffects::OuterGlow::CreateEffect() const { return CreateRecordEffect(*this); }
 
-bool CDesignEffects::OuterGlow::ReadEffect(IUnknown* effect)
-{
-    ComPtr<IOuterGlowEffect> e = engine::Query<IOuterGlowEffect>(effect);
-    if (!e)
-        return false;
-    LONG u = units;
-    e->get_Opacity(&opacity);
-    e->get_Color(&color);
-    e->get_Units(&u);
-    units = int(u);
-    e->get_Size(&size);
-    e->get_Spread(&spread);
-    return true;
-}
+bool CDesignEffects::OuterGlow::ReadEffect(IUnknown* effect) { return ReadRecordEffect(*this, effect); }
 
 void CDesignEffects::InnerGlow::SetDefaults(int u)
 {
@@ -132,33 +198,9 @@ void CDesignEffects::InnerGlow::SetDefaults(int u)
     choke = EffectsLengthTwo(u);
 }
 
-ComPtr<IImageEffect> CDesignEffects::InnerGlow::CreateEffect() const
-{
-    ComPtr<IInnerGlowEffect> e = NewEffectObject<IInnerGlowEffect>(CLSID_InnerGlowEffect);
-    e->put_Opacity(opacity);
-    e->put_Color(color);
-    e->put_Source(setting);
-    e->put_Units(units);
-    e->put_Size(size);
-    e->put_Choke(choke);
-    return EffectOf(e);
-}
+ComPtr<IImageEffect> CDesignEffects::InnerGlow::CreateEffect() const { return CreateRecordEffect(*this); }
 
-bool CDesignEffects::InnerGlow::ReadEffect(IUnknown* effect)
-{
-    ComPtr<IInnerGlowEffect> e = engine::Query<IInnerGlowEffect>(effect);
-    if (!e)
-        return false;
-    LONG u = units;
-    e->get_Opacity(&opacity);
-    e->get_Color(&color);
-    e->get_Source(&setting);
-    e->get_Units(&u);
-    units = int(u);
-    e->get_Size(&size);
-    e->get_Choke(&choke);
-    return true;
-}
+bool CDesignEffects::InnerGlow::ReadEffect(IUnknown* effect) { return ReadRecordEffect(*this, effect); }
 
 void CDesignEffects::Outline::SetDefaults(int u)
 {
@@ -168,29 +210,9 @@ void CDesignEffects::Outline::SetDefaults(int u)
     size = EffectsLengthOne(u);
 }
 
-ComPtr<IImageEffect> CDesignEffects::Outline::CreateEffect() const
-{
-    ComPtr<IOutlineEffect> e = NewEffectObject<IOutlineEffect>(CLSID_OutlineEffect);
-    e->put_Opacity(opacity);
-    e->put_Color(color);
-    e->put_Units(units);
-    e->put_Size(size);
-    return EffectOf(e);
-}
+ComPtr<IImageEffect> CDesignEffects::Outline::CreateEffect() const { return CreateRecordEffect(*this); }
 
-bool CDesignEffects::Outline::ReadEffect(IUnknown* effect)
-{
-    ComPtr<IOutlineEffect> e = engine::Query<IOutlineEffect>(effect);
-    if (!e)
-        return false;
-    LONG u = units;
-    e->get_Opacity(&opacity);
-    e->get_Color(&color);
-    e->get_Units(&u);
-    units = int(u);
-    e->get_Size(&size);
-    return true;
-}
+bool CDesignEffects::Outline::ReadEffect(IUnknown* effect) { return ReadRecordEffect(*this, effect); }
 
 void CDesignEffects::BevelEmboss::SetDefaults(int u)
 {
@@ -204,39 +226,9 @@ void CDesignEffects::BevelEmboss::SetDefaults(int u)
     soften = 0;
 }
 
-ComPtr<IImageEffect> CDesignEffects::BevelEmboss::CreateEffect() const
-{
-    ComPtr<IBevelEmbossEffect> e = NewEffectObject<IBevelEmbossEffect>(CLSID_BevelEmbossEffect);
-    e->put_Style(style);
-    e->put_Opacity(opacity);
-    e->put_HighlightColor(highlightColor);
-    e->put_ShadowColor(shadowColor);
-    e->put_Technique(technique);
-    e->put_Units(units);
-    e->put_Depth(depth);
-    e->put_Size(size);
-    e->put_Soften(soften);
-    return EffectOf(e);
-}
+ComPtr<IImageEffect> CDesignEffects::BevelEmboss::CreateEffect() const { return CreateRecordEffect(*this); }
 
-bool CDesignEffects::BevelEmboss::ReadEffect(IUnknown* effect)
-{
-    ComPtr<IBevelEmbossEffect> e = engine::Query<IBevelEmbossEffect>(effect);
-    if (!e)
-        return false;
-    LONG u = units;
-    e->get_Style(&style);
-    e->get_Opacity(&opacity);
-    e->get_HighlightColor(&highlightColor);
-    e->get_ShadowColor(&shadowColor);
-    e->get_Technique(&technique);
-    e->get_Units(&u);
-    units = int(u);
-    e->get_Depth(&depth);
-    e->get_Size(&size);
-    e->get_Soften(&soften);
-    return true;
-}
+bool CDesignEffects::BevelEmboss::ReadEffect(IUnknown* effect) { return ReadRecordEffect(*this, effect); }
 
 CDesignEffects::CDesignEffects(const Frame& f) : frame(f)
 {

@@ -8,6 +8,7 @@
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
 #include "platform/com/errorinfo.h"
+#include "platform/com/unknownkey.h"
 #include "platform/ui/stringtable.h"
 #include "views/bitmapmaskdlg.h"
 #include "views/imagemaskdlg.h"
@@ -67,29 +68,6 @@ void AddGraphicChild(CDesignImageView& view, IImage* image, const TZorFrame& fra
     engine::Check<ICompositeImage>(composite->Add(key, 0, &frame, &placement, image));
 }
 
-// A child's key: its image as a VT_UNKNOWN, cleared when the scope ends.
-class GraphicItemKey {
-public:
-    explicit GraphicItemKey(IImage* image)
-    {
-        VariantInit(&m_key);
-        VARIANT source;
-        VariantInit(&source);
-        source.vt = VT_UNKNOWN;
-        source.punkVal = image;
-        const HRESULT hr = VariantCopy(&m_key, &source);
-        if (FAILED(hr))
-            throw ComError(hr);
-    }
-    ~GraphicItemKey() { VariantClear(&m_key); }
-    GraphicItemKey(const GraphicItemKey&) = delete;
-    GraphicItemKey& operator=(const GraphicItemKey&) = delete;
-    const VARIANT& Get() const { return m_key; }
-
-private:
-    VARIANT m_key;
-};
-
 } // namespace
 
 CDesignImageView::GraphicFileChooser& CDesignImageView::GraphicChooser()
@@ -103,24 +81,6 @@ std::function<bool()>& CDesignImageView::ShiftKeyState()
     static std::function<bool()> state;
     return state;
 }
-
-namespace {
-
-// The canvas commands' guard: what the command raises is reported; nothing is rolled back.
-template <typename F> void GraphicGuard(F&& command)
-{
-    try {
-        command();
-    } catch (const ComError& error) {
-        ReportComError(error);
-    } catch (const std::exception& error) {
-        ReportStdException(error);
-    } catch (...) {
-        ReportUnexpectedError();
-    }
-}
-
-} // namespace
 
 bool CDesignImageView::IsShiftDown()
 {
@@ -239,9 +199,9 @@ void CDesignImageView::OnSetMask()
 {
     if (m_selectionCount != 1)
         return;
-    GraphicGuard([this] {
+    RunCommand([this] {
         ComPtr<IImage> live = SelectedImage(0);
-        const GraphicItemKey key(live.Get());
+        const UnknownKey key(live.Get());
         ComPtr<IImage> copy;
         engine::Check<IImage>(live->Clone(copy.ReleaseAndGetAddressOf()));
         if (!copy)

@@ -9,20 +9,24 @@ using namespace zorImage;
 
 namespace {
 
-CDesignEffects::Frame EffectsFrameOf(IImageParseItem* item)
+// An element's live image, its frame and its effect list, as each effects command begins.
+struct ItemEffects {
+    ComPtr<IImage> live;
+    CDesignEffects::Frame frame;
+    ComPtr<IImageEffectible> effectible;
+};
+
+ItemEffects EffectsOfItem(IImageParseItem* item)
 {
+    ItemEffects out;
+    engine::Check<IImageParseItem>(item->get_Image(out.live.ReleaseAndGetAddressOf()));
+    if (!out.live)
+        throw ComError(E_POINTER);
     TZorFrame frame;
     engine::Check<IImageParseItem>(item->get_Frame(&frame));
-    return CDesignEffects::Frame{frame.units, frame.width, frame.height};
-}
-
-ComPtr<IImage> EffectsLiveImage(IImageParseItem* item)
-{
-    ComPtr<IImage> image;
-    engine::Check<IImageParseItem>(item->get_Image(image.ReleaseAndGetAddressOf()));
-    if (!image)
-        throw ComError(E_POINTER);
-    return image;
+    out.frame = CDesignEffects::Frame{frame.units, frame.width, frame.height};
+    out.effectible = engine::Query<IImageEffectible>(out.live);
+    return out;
 }
 
 } // namespace
@@ -36,10 +40,10 @@ void CDesignImageView::OnSetEffects()
 {
     if (m_selectionCount != 1)
         return;
-    ComPtr<IImageParseItem> item = SelectedItem(0);
-    ComPtr<IImage> live = EffectsLiveImage(item.Get());
-    const CDesignEffects::Frame frame = EffectsFrameOf(item.Get());
-    ComPtr<IImageEffectible> effectible = engine::Query<IImageEffectible>(live);
+    const ItemEffects element = EffectsOfItem(SelectedItem(0).Get());
+    const ComPtr<IImage>& live = element.live;
+    const CDesignEffects::Frame& frame = element.frame;
+    const ComPtr<IImageEffectible>& effectible = element.effectible;
     CDesignEffects edited(frame);
     CDesignEffects saved(frame);
     edited.LoadFrom(effectible.Get());
@@ -72,24 +76,18 @@ void CDesignImageView::OnCopyEffects()
 {
     if (m_selectionCount != 1)
         return;
-    ComPtr<IImageParseItem> item = SelectedItem(0);
-    ComPtr<IImage> live = EffectsLiveImage(item.Get());
-    const CDesignEffects::Frame frame = EffectsFrameOf(item.Get());
-    ComPtr<IImageEffectible> effectible = engine::Query<IImageEffectible>(live);
-    (frame.units == 1 ? m_copiedEffects1 : m_copiedEffects2).LoadFrom(effectible.Get());
+    const ItemEffects element = EffectsOfItem(SelectedItem(0).Get());
+    (element.frame.units == 1 ? m_copiedEffects1 : m_copiedEffects2).LoadFrom(element.effectible.Get());
 }
 
 void CDesignImageView::OnPasteEffects()
 {
     for (int i = 0; i < m_selectionCount; ++i) {
-        ComPtr<IImageParseItem> item = SelectedItem(i);
-        ComPtr<IImage> live = EffectsLiveImage(item.Get());
-        const CDesignEffects::Frame frame = EffectsFrameOf(item.Get());
-        ComPtr<IImageEffectible> effectible = engine::Query<IImageEffectible>(live);
-        (frame.units == 1 ? m_copiedEffects1 : m_copiedEffects2).ApplyTo(effectible.Get());
+        const ItemEffects element = EffectsOfItem(SelectedItem(i).Get());
+        (element.frame.units == 1 ? m_copiedEffects1 : m_copiedEffects2).ApplyTo(element.effectible.Get());
         // An element's effect list changes without an event of the composition: the change is
         // reported here, so that the design is to be saved and the element is one undo state.
-        if (effectible)
+        if (element.effectible)
             OnItemsChanged();
     }
     InvalidateCanvas();

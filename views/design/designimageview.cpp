@@ -9,6 +9,7 @@
 #include "platform/com/errorinfo.h"
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
+#include "platform/com/unknownkey.h"
 #include "views/controls/framevariant.h"
 #include "views/design/designcutmarksdlg.h"
 #include "views/design/designeditpagedlg.h"
@@ -70,29 +71,6 @@ ComPtr<IUnknown> ViewIdentity(IUnknown* object)
     return engine::Query<IUnknown>(object);
 }
 
-// A child's key: its image as a VT_UNKNOWN, cleared when the scope ends.
-class CanvasItemKey {
-public:
-    explicit CanvasItemKey(IImage* image)
-    {
-        VariantInit(&m_key);
-        VARIANT source;
-        VariantInit(&source);
-        source.vt = VT_UNKNOWN;
-        source.punkVal = image;
-        const HRESULT hr = VariantCopy(&m_key, &source);
-        if (FAILED(hr))
-            throw ComError(hr);
-    }
-    ~CanvasItemKey() { VariantClear(&m_key); }
-    CanvasItemKey(const CanvasItemKey&) = delete;
-    CanvasItemKey& operator=(const CanvasItemKey&) = delete;
-    const VARIANT& Get() const { return m_key; }
-
-private:
-    VARIANT m_key;
-};
-
 TZorPlacement CanvasPlacement(const TZorFrame& frame)
 {
     TZorPlacement placement;
@@ -123,19 +101,6 @@ void PutCanvasItemFrame(ICompositeImage* composite, const VARIANT& key, const TZ
 }
 
 } // namespace
-
-template <typename F> void CDesignImageView::Guarded(F&& command)
-{
-    try {
-        command();
-    } catch (const ComError& error) {
-        ReportComError(error);
-    } catch (const std::exception& error) {
-        ReportStdException(error);
-    } catch (...) {
-        ReportUnexpectedError();
-    }
-}
 
 CDesignImageView::CDesignImageView(QWidget* parent, DWORD style, DWORD exStyle)
     : QWidget(parent), m_clipboard(std::make_unique<CClipboard>()), m_undo(std::make_unique<CUndo>(32)),
@@ -208,7 +173,7 @@ ComPtr<IImage> CDesignImageView::TryGetEditedComposition() const
 
 void CDesignImageView::RebuildCanvas()
 {
-    Guarded([this] {
+    RunCommand([this] {
         m_control.ClearBackImages();
         m_control.ClearFrontImages();
         CDesignTemplate* design = GetDesign();
@@ -355,7 +320,7 @@ void CDesignImageView::OnEndTrack()
     m_suspended = false;
     if (m_pending) {
         m_pending = false;
-        Guarded([this] { OnItemsChanged(); });
+        RunCommand([this] { OnItemsChanged(); });
     }
     StateChanged();
 }
@@ -377,7 +342,7 @@ void CDesignImageView::OnEditUndo()
     CDesignTemplate* design = GetDesign();
     if (!design || design->IsLayered())
         return;
-    Guarded([this] {
+    RunCommand([this] {
         m_suspended = true;
         try {
             ComPtr<IImage> edited = GetEditedComposition();
@@ -400,7 +365,7 @@ void CDesignImageView::OnEditRedo()
     CDesignTemplate* design = GetDesign();
     if (!design || design->IsLayered())
         return;
-    Guarded([this] {
+    RunCommand([this] {
         m_suspended = true;
         try {
             ComPtr<IImage> edited = GetEditedComposition();
@@ -429,7 +394,7 @@ bool CDesignImageView::CanEditDelete() const
 
 void CDesignImageView::OnEditDelete()
 {
-    Guarded([this] {
+    RunCommand([this] {
         if (!CanEditDelete())
             return;
         m_control.DeleteSelection();
@@ -466,38 +431,38 @@ bool CDesignImageView::OnCommand(unsigned id)
         break;
     case kShowRulersCommand:
         settings.showRulers = !settings.showRulers;
-        Guarded([this] { m_control.RefreshRulers(); });
+        RunCommand([this] { m_control.RefreshRulers(); });
         break;
     case kShowCutMarksCommand:
         settings.showCutMarks = !settings.showCutMarks;
-        Guarded([this] { m_control.RefreshCutMarks(); });
+        RunCommand([this] { m_control.RefreshCutMarks(); });
         break;
     case kShowGridCommand:
         settings.showGrid = !settings.showGrid;
-        Guarded([this] { m_control.RefreshGrid(); });
+        RunCommand([this] { m_control.RefreshGrid(); });
         break;
     case kSnapToGridCommand:
         settings.snapToGrid = !settings.snapToGrid;
-        Guarded([this] { m_control.RefreshGrid(); });
+        RunCommand([this] { m_control.RefreshGrid(); });
         break;
     case kMoveUpCommand:
     case kMoveDownCommand:
     case kMoveToTopCommand:
-    case kMoveToBottomCommand: Guarded([this, id] { MoveSelection(id); }); break;
-    case kAlignLeftCommand: Guarded([this] { AlignSelection(1, 0); }); break;
-    case kAlignRightCommand: Guarded([this] { AlignSelection(2, 0); }); break;
-    case kAlignTopCommand: Guarded([this] { AlignSelection(0, 1); }); break;
-    case kAlignBottomCommand: Guarded([this] { AlignSelection(0, 2); }); break;
-    case kAlignCentresVerticallyCommand: Guarded([this] { AlignSelection(3, 0); }); break;
-    case kAlignCentresHorizontallyCommand: Guarded([this] { AlignSelection(0, 3); }); break;
-    case kSameWidthCommand: Guarded([this] { MakeSameSize(true, false, false); }); break;
-    case kSameHeightCommand: Guarded([this] { MakeSameSize(false, true, false); }); break;
-    case kSameSizeCommand: Guarded([this] { MakeSameSize(true, true, false); }); break;
-    case kSameAngleCommand: Guarded([this] { MakeSameSize(false, false, true); }); break;
-    case kPlaceFillCommand: Guarded([this] { SetPlacementMode(kPlaceFill); }); break;
-    case kPlaceFitCommand: Guarded([this] { SetPlacementMode(kPlaceFit); }); break;
-    case kPlaceStretchCommand: Guarded([this] { SetPlacementMode(kPlaceStretch); }); break;
-    case kSetEffectsCommand: Guarded([this] { OnSetEffects(); }); break;
+    case kMoveToBottomCommand: RunCommand([this, id] { MoveSelection(id); }); break;
+    case kAlignLeftCommand: RunCommand([this] { AlignSelection(1, 0); }); break;
+    case kAlignRightCommand: RunCommand([this] { AlignSelection(2, 0); }); break;
+    case kAlignTopCommand: RunCommand([this] { AlignSelection(0, 1); }); break;
+    case kAlignBottomCommand: RunCommand([this] { AlignSelection(0, 2); }); break;
+    case kAlignCentresVerticallyCommand: RunCommand([this] { AlignSelection(3, 0); }); break;
+    case kAlignCentresHorizontallyCommand: RunCommand([this] { AlignSelection(0, 3); }); break;
+    case kSameWidthCommand: RunCommand([this] { MakeSameSize(true, false, false); }); break;
+    case kSameHeightCommand: RunCommand([this] { MakeSameSize(false, true, false); }); break;
+    case kSameSizeCommand: RunCommand([this] { MakeSameSize(true, true, false); }); break;
+    case kSameAngleCommand: RunCommand([this] { MakeSameSize(false, false, true); }); break;
+    case kPlaceFillCommand: RunCommand([this] { SetPlacementMode(kPlaceFill); }); break;
+    case kPlaceFitCommand: RunCommand([this] { SetPlacementMode(kPlaceFit); }); break;
+    case kPlaceStretchCommand: RunCommand([this] { SetPlacementMode(kPlaceStretch); }); break;
+    case kSetEffectsCommand: RunCommand([this] { OnSetEffects(); }); break;
     // Engine errors of these two go to the caller's report.
     case kCopyEffectsCommand: OnCopyEffects(); break;
     case kPasteEffectsCommand: OnPasteEffects(); break;
@@ -564,12 +529,12 @@ void CDesignImageView::AlignSelection(int h, int v)
         return;
     Batch([&] {
         ComPtr<ICompositeImage> composite = CanvasComposite(GetEditedComposition());
-        const CanvasItemKey referenceKey(SelectedImage(m_selectionCount - 1).Get());
+        const UnknownKey referenceKey(SelectedImage(m_selectionCount - 1).Get());
         TZorFrame r;
         engine::Check<ICompositeImage>(composite->get_ItemFrame(referenceKey.Get(), &r));
         const int count = m_selectionCount;
         for (int i = 0; i < count - 1; ++i) {
-            const CanvasItemKey key(SelectedImage(i).Get());
+            const UnknownKey key(SelectedImage(i).Get());
             TZorFrame f;
             engine::Check<ICompositeImage>(composite->get_ItemFrame(key.Get(), &f));
             double dx = 0, dy = 0;
@@ -594,12 +559,12 @@ void CDesignImageView::MakeSameSize(bool width, bool height, bool angle)
         return;
     Batch([&] {
         ComPtr<ICompositeImage> composite = CanvasComposite(GetEditedComposition());
-        const CanvasItemKey referenceKey(SelectedImage(m_selectionCount - 1).Get());
+        const UnknownKey referenceKey(SelectedImage(m_selectionCount - 1).Get());
         TZorFrame r;
         engine::Check<ICompositeImage>(composite->get_ItemFrame(referenceKey.Get(), &r));
         const int count = m_selectionCount;
         for (int i = 0; i < count - 1; ++i) {
-            const CanvasItemKey key(SelectedImage(i).Get());
+            const UnknownKey key(SelectedImage(i).Get());
             TZorFrame f;
             engine::Check<ICompositeImage>(composite->get_ItemFrame(key.Get(), &f));
             if (width) {
@@ -625,7 +590,7 @@ void CDesignImageView::MoveSelection(unsigned command)
     for (int i = 0; i < m_selectionCount; ++i)
         images.push_back(SelectedImage(i));
     for (const ComPtr<IImage>& image : images) {
-        const CanvasItemKey key(image.Get());
+        const UnknownKey key(image.Get());
         switch (command) {
         case kMoveUpCommand: engine::Check<ICompositeImage>(composite->MoveUp(key.Get())); break;
         case kMoveDownCommand: engine::Check<ICompositeImage>(composite->MoveDown(key.Get())); break;
@@ -666,7 +631,7 @@ void CDesignImageView::SetPlacementMode(int mode)
     if (m_selectionCount != 1)
         return;
     ComPtr<IImage> image = SelectedImage(0);
-    const CanvasItemKey key(image.Get());
+    const UnknownKey key(image.Get());
     ComPtr<IImage> copy;
     engine::Check<IImage>(image->Clone(copy.ReleaseAndGetAddressOf()));
     if (!copy)
@@ -688,9 +653,9 @@ void CDesignImageView::OnDoubleClick()
 {
     if (m_selectionCount != 1)
         return;
-    Guarded([this] {
+    RunCommand([this] {
         ComPtr<IImage> live = SelectedImage(0);
-        const CanvasItemKey key(live.Get());
+        const UnknownKey key(live.Get());
         ComPtr<IImage> copy;
         engine::Check<IImage>(live->Clone(copy.ReleaseAndGetAddressOf()));
         if (!copy)
@@ -771,7 +736,7 @@ void CDesignImageView::OnEditCopy()
 {
     if (!CanEditDesign())
         return;
-    Guarded([this] { m_clipboard->Fill(GetEditedComposition().Get(), m_selection); });
+    RunCommand([this] { m_clipboard->Fill(GetEditedComposition().Get(), m_selection); });
 }
 
 void CDesignImageView::OnEditCut()
@@ -780,7 +745,7 @@ void CDesignImageView::OnEditCut()
         return;
     const bool suspended = m_suspended;
     m_suspended = true;
-    Guarded([this] {
+    RunCommand([this] {
         ComPtr<IImage> edited = GetEditedComposition();
         m_clipboard->Fill(edited.Get(), m_selection);
         ComPtr<ICompositeImage> composite = CanvasComposite(edited);
@@ -788,7 +753,7 @@ void CDesignImageView::OnEditCut()
         for (int i = 0; i < m_selectionCount; ++i)
             images.push_back(SelectedImage(i));
         for (const ComPtr<IImage>& image : images) {
-            const CanvasItemKey key(image.Get());
+            const UnknownKey key(image.Get());
             engine::Check<ICompositeImage>(composite->Remove(key.Get()));
         }
         OnSelectionChanged();
@@ -796,7 +761,7 @@ void CDesignImageView::OnEditCut()
     m_suspended = suspended;
     if (m_pending) {
         m_pending = false;
-        Guarded([this] { OnItemsChanged(); });
+        RunCommand([this] { OnItemsChanged(); });
     }
 }
 
@@ -806,11 +771,11 @@ void CDesignImageView::OnEditPaste()
         return;
     const bool suspended = m_suspended;
     m_suspended = true;
-    Guarded([this] { m_clipboard->PasteInto(GetEditedComposition().Get()); });
+    RunCommand([this] { m_clipboard->PasteInto(GetEditedComposition().Get()); });
     m_suspended = suspended;
     if (m_pending) {
         m_pending = false;
-        Guarded([this] { OnItemsChanged(); });
+        RunCommand([this] { OnItemsChanged(); });
     }
 }
 
@@ -969,7 +934,7 @@ void CDesignImageView::CreateElement()
     if (tool == m_tools.end() || !tool->second)
         return;
     ComPtr<IImage> element;
-    Guarded([&] { element = tool->second(*this, frame); });
+    RunCommand([&] { element = tool->second(*this, frame); });
     SetTool(0);
     if (element) {
         m_control.SelectImage(element.Get());

@@ -248,7 +248,6 @@ protected:
 
 private:
     // Runs a command, reporting what it throws; nothing is rolled back.
-    template <typename F> void Guarded(F&& command);
     void FitControl();
     void StateChanged() const;
     // After Undo and Redo: the current record's selection on the items now shown.

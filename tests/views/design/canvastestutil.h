@@ -14,12 +14,21 @@
 #include <QApplication>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace canvastest {
 
 using namespace zorImage;
+
+// A canvas window shown offscreen at the size the canvas tests measure against.
+inline void ShowAtCanvasSize(QWidget& window)
+{
+    window.resize(600, 700);
+    window.show();
+    QApplication::processEvents();
+}
 
 inline ComPtr<IImage> NewHole()
 {

@@ -25,9 +25,7 @@ protected:
                               TZorFrame{Inches, 6, 2, 1, 1, 0}});
         ASSERT_TRUE(design);
         window = std::make_unique<CDesignCanvasWindow>(design, 0, 0);
-        window->resize(600, 700);
-        window->show();
-        QApplication::processEvents();
+        canvastest::ShowAtCanvasSize(*window);
         view = window->View();
         composition = design->GetDefaultImage(true);
     }

@@ -217,9 +217,7 @@ TEST(LabeledImageTool, TheToolAddsAFittingLabeledImageWhoseFilterASavedDesignKee
     std::shared_ptr<CDesignTemplate> design = SavedDesign(path, 8, 10, {});
     {
         CDesignCanvasWindow window(design, 0, 0);
-        window.resize(600, 700);
-        window.show();
-        QApplication::processEvents();
+        canvastest::ShowAtCanvasSize(window);
         CDesignImageView* view = window.View();
         ComPtr<IImage> composition = design->GetDefaultImage(true);
         auto answer = [&](std::function<void(CDesignEditAttributeDlg*)> reply) {

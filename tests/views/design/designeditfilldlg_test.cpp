@@ -165,9 +165,7 @@ TEST_F(LibraryElements, TheFillToolAddsTheFillAndTheGridToolIsForSheetLayoutsOnl
     const QString path = testenv::NewFolder(QStringLiteral("filltool")) + QStringLiteral("/fill.plt");
     std::shared_ptr<CDesignTemplate> design = SavedDesign(path, 8, 10, {});
     CDesignCanvasWindow window(design, 0, 0);
-    window.resize(600, 700);
-    window.show();
-    QApplication::processEvents();
+    canvastest::ShowAtCanvasSize(window);
     CDesignImageView* view = window.View();
     bool enabled = true, checked = false;
     view->OnUpdateCommand(CDesignImageView::kGridCommand, &enabled, &checked);

@@ -188,9 +188,7 @@ TEST(HoleTool, CancelInsertsNothingAndObjectAttributesEditsHolesOfPackLayoutsOnl
     const QString path = testenv::NewFolder(QStringLiteral("holetool")) + QStringLiteral("/hole.plt");
     std::shared_ptr<CDesignTemplate> design = SavedDesign(path, 8, 10, {});
     CDesignCanvasWindow window(design, 0, 0);
-    window.resize(600, 700);
-    window.show();
-    QApplication::processEvents();
+    canvastest::ShowAtCanvasSize(window);
     CDesignImageView* view = window.View();
     ComPtr<IImage> composition = design->GetDefaultImage(true);
     auto draw = [&](bool ok) {
@@ -233,9 +231,7 @@ TEST(HoleTool, CancelInsertsNothingAndObjectAttributesEditsHolesOfPackLayoutsOnl
     ComPtr<IImage> sheetComposition = sheet->GetDefaultImage(true);
     AddItem(sheetComposition.Get(), NewHole().Get(), TZorFrame{Parent, 0.5, 0.5, 0.2, 0.2, 0});
     CDesignCanvasWindow sheetWindow(sheet, 0, 0);
-    sheetWindow.resize(600, 700);
-    sheetWindow.show();
-    QApplication::processEvents();
+    canvastest::ShowAtCanvasSize(sheetWindow);
     ComPtr<ICompositeImage> composite = ComPtr<IUnknown>(sheetComposition.Get()).As<ICompositeImage>();
     VARIANT at;
     VariantInit(&at);

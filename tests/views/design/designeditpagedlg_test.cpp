@@ -159,9 +159,7 @@ TEST(PageAreaTool, CancelInsertsNothingAndOkAddsTheAreaWithTheDrawnFrame)
     const QString path = testenv::NewFolder(QStringLiteral("pagetool")) + QStringLiteral("/page.plt");
     std::shared_ptr<CDesignTemplate> design = SavedDesign(path, 8, 10, {});
     CDesignCanvasWindow window(design, 0, 0);
-    window.resize(600, 700);
-    window.show();
-    QApplication::processEvents();
+    canvastest::ShowAtCanvasSize(window);
     CDesignImageView* view = window.View();
     ComPtr<IImage> composition = design->GetDefaultImage(true);
     auto draw = [&](bool ok) {
@@ -217,9 +215,7 @@ TEST(ElementEditing, ADoubleClickEditsACopyThatReplacesTheElementOnOk)
     ComPtr<IPageImage> area = NewPageArea();
     AddItem(composition.Get(), ComPtr<IUnknown>(area.Get()).As<IImage>().Get(), TZorFrame{Inches, 2, 3, 2, 2, 0.25});
     CDesignCanvasWindow window(design, 0, 0);
-    window.resize(600, 700);
-    window.show();
-    QApplication::processEvents();
+    canvastest::ShowAtCanvasSize(window);
     CDesignImageView* view = window.View();
     CImageCompositeCtrl& ctrl = view->Control();
     view->Control().SelectImage(ComPtr<IUnknown>(area.Get()).As<IImage>().Get());

@@ -484,9 +484,7 @@ TEST(TextTools, TheToolsInsertTheirElementsWhichASavedDesignKeeps)
     std::shared_ptr<CDesignTemplate> design = SavedDesign(path, 8, 10, {});
     {
         CDesignCanvasWindow window(design, 0, 0);
-        window.resize(600, 700);
-        window.show();
-        QApplication::processEvents();
+        canvastest::ShowAtCanvasSize(window);
         CDesignImageView* view = window.View();
         ComPtr<IImage> composition = design->GetDefaultImage(true);
         auto draw = [&](unsigned command, int tool, std::function<void(CDesignEditTextDlg*)> answer) {

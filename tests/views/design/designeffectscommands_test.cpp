@@ -39,9 +39,7 @@ protected:
     void Show()
     {
         window = std::make_unique<CDesignCanvasWindow>(design, 0, 0);
-        window->resize(600, 700);
-        window->show();
-        QApplication::processEvents();
+        canvastest::ShowAtCanvasSize(*window);
         view = window->View();
         composition = design->GetDefaultImage(true);
     }

@@ -160,9 +160,7 @@ TEST(DesignElementKinds, EveryKindComesBackWithItsDialogValues)
     std::vector<TZorFrame> frames;
     {
         CDesignCanvasWindow window(design, 0, 0);
-        window.resize(600, 700);
-        window.show();
-        QApplication::processEvents();
+        canvastest::ShowAtCanvasSize(window);
         CDesignImageView* view = window.View();
         int row = 0;
         auto insert = [&](unsigned command, std::function<bool(QWidget*)> answer) {
@@ -423,9 +421,7 @@ TEST(DesignElementKinds, AGridInAnItemSheetLayoutComesBackWithItsCounts)
     TZorFrame frame;
     {
         CDesignCanvasWindow window(design, 0, 0);
-        window.resize(600, 700);
-        window.show();
-        QApplication::processEvents();
+        canvastest::ShowAtCanvasSize(window);
         CDesignImageView* view = window.View();
         bool enabled = false, checked = false;
         view->OnUpdateCommand(CDesignImageView::kGridCommand, &enabled, &checked);
@@ -473,9 +469,7 @@ TEST(DesignElementKinds, CancellingAnyElementDialogInsertsNothingAndMakesNoUndoS
     const QString path = testenv::NewFolder(QStringLiteral("elementkindscancel")) + QStringLiteral("/cancel.plt");
     std::shared_ptr<CDesignTemplate> design = SavedDesign(path, 8, 10, {});
     CDesignCanvasWindow window(design, 0, 0);
-    window.resize(600, 700);
-    window.show();
-    QApplication::processEvents();
+    canvastest::ShowAtCanvasSize(window);
     CDesignImageView* view = window.View();
     const struct {
         const char* name;

@@ -12,6 +12,9 @@
 #include "views/design/designersettings.h"
 #include "views/design/designimageview.h"
 #include "views/imagemaskdlg.h"
+#include "zorimage/barcodeimage.h"
+#include "zorimage/labeledimage.h"
+#include "zorimage/textimage.h"
 
 #include <QDialog>
 #include <QDir>
@@ -128,9 +131,7 @@ protected:
     void OpenWindow()
     {
         window = std::make_unique<CDesignCanvasWindow>(design, 0, 0);
-        window->resize(600, 700);
-        window->show();
-        QApplication::processEvents();
+        canvastest::ShowAtCanvasSize(*window);
         view = window->View();
     }
     // Runs the action while a timer hands each modal dialog to the answer (true: handled);

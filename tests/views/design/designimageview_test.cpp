@@ -30,9 +30,7 @@ protected:
         design = SavedDesign(path, 8, 10, {TZorFrame{Inches, 2, 2, 2, 2, 0}, TZorFrame{Inches, 6, 8, 2, 2, 0}});
         ASSERT_TRUE(design);
         window = std::make_unique<CDesignCanvasWindow>(design, 0, 0);
-        window->resize(600, 700);
-        window->show();
-        QApplication::processEvents();
+        canvastest::ShowAtCanvasSize(*window);
         view = window->View();
         composition = design->GetDefaultImage(true);
     }
@@ -434,9 +432,7 @@ TEST(DesignCanvasLayers, OtherLayersStandAroundTheEditedOneAndNoHistoryIsKept)
     t->SetEditLayer(second);
     t->SetDirty(false);
     CDesignCanvasWindow window(t, 0, 0);
-    window.resize(600, 700);
-    window.show();
-    QApplication::processEvents();
+    canvastest::ShowAtCanvasSize(window);
     CImageCompositeCtrl& ctrl = window.View()->Control();
     auto id = [](IUnknown* p) { return ComPtr<IUnknown>(p).As<IUnknown>().Get(); };
     EXPECT_EQ(id(ctrl.GetComposition()), id(t->GetImage(second).Get()));

@@ -28,9 +28,7 @@ protected:
         design = SavedDesign(path, 8, 10, {TZorFrame{Inches, 2, 3, 3, 1, 0.75}, TZorFrame{Inches, 6, 8, 1, 1, 0}});
         ASSERT_TRUE(design);
         window = std::make_unique<CDesignCanvasWindow>(design, 0, 0);
-        window->resize(600, 700);
-        window->show();
-        QApplication::processEvents();
+        canvastest::ShowAtCanvasSize(*window);
         view = window->View();
         tools = std::make_unique<CDesignToolsDlg>();
         tools->SetDesignProxy(view->GetDesignProxy());
