@@ -60,6 +60,19 @@ void RequireRow(sql::PreparedStmt& statement, const CObjectID& image)
         throw CMyException(E_INVALIDARG, QStringLiteral("The image %1 is not in the job database").arg(image.Text()));
 }
 
+// Locks the job row, which keeps the numbering of two workstations apart, and puts the type's
+// highest image number into @max_number for the inserts that follow.
+void LockImageNumbers(CTheDocumentSQL& backEnd, std::int32_t jobId, int type)
+{
+    auto lock = ImagesStatement(backEnd, "LockJob");
+    lock->BindValue(0, sql::Value(jobId));
+    RequireRow(*lock, CObjectID(QString::number(jobId)));
+    auto max = ImagesStatement(backEnd, "MaxNumber");
+    max->BindValue(0, sql::Value(jobId));
+    max->BindValue(1, sql::Value(std::int16_t(type)));
+    max->Execute();
+}
+
 } // namespace
 
 CObjectID CTheDocumentSQL::AddImage(int imageType, const CImageSource& source, int)
@@ -138,14 +151,7 @@ CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource
     CObjectID added;
     int place = 0;
     sql::RunTransaction(Server(), [&] {
-        // The job row's lock keeps the numbering of two workstations apart.
-        auto lock = ImagesStatement(*this, "LockJob");
-        lock->BindValue(0, sql::Value(jobId));
-        RequireRow(*lock, CObjectID(QString::number(jobId)));
-        auto max = ImagesStatement(*this, "MaxNumber");
-        max->BindValue(0, sql::Value(jobId));
-        max->BindValue(1, sql::Value(std::int16_t(type)));
-        max->Execute();
+        LockImageNumbers(*this, jobId, type);
         const OrderedIdList& list = typeList.list;
         if (position != -1 && list.Count() > 0) {
             if (position < -1 || position >= list.Count())
@@ -221,13 +227,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
     };
     sql::RunTransaction(Server(), [&] {
         ids.clear();
-        auto lock = ImagesStatement(*this, "LockJob");
-        lock->BindValue(0, sql::Value(jobId));
-        RequireRow(*lock, CObjectID(QString::number(jobId)));
-        auto max = ImagesStatement(*this, "MaxNumber");
-        max->BindValue(0, sql::Value(jobId));
-        max->BindValue(1, sql::Value(std::int16_t(type)));
-        max->Execute();
+        LockImageNumbers(*this, jobId, type);
         // The images take the Numbers after the last one, in their order, as one by one they would.
         QByteArray text = "INSERT INTO Images (JobID,ImageGID,ImageKey,Type,Number,CreatedAt,CreatedBy,Path,Filename,Name,"
                           "Orientation,FlipVertical,FlipHorizontal,SharpenOn,SharpenKernel,SharpenStrength,LutBlob) VALUES ";
