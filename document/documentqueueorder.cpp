@@ -123,17 +123,13 @@ bool EntryFieldsOnly(const CItemsSort& sort)
 
 } // namespace
 
-struct QueueOrderKeyHash {
-    std::size_t operator()(const QString& key) const { return qHash(key); }
-};
-
 // What one comparison (or one sort) reads more than once: order records and layout names.
 struct QueueOrderContext {
     CTheDocument& doc;
     const CItemsSort& sort;
     std::shared_ptr<CSubjectSortCache> subjects;
     // Node-based, so that a record stays where it is while more are read.
-    std::unordered_map<QString, COrderRecord, QueueOrderKeyHash> orders;
+    std::unordered_map<QString, COrderRecord> orders;
 
     QueueOrderContext(CTheDocument& d, const CItemsSort& s) : doc(d), sort(s) {}
 
@@ -147,15 +143,6 @@ struct QueueOrderContext {
         return &orders.emplace(key, std::move(record)).first->second;
     }
 
-    // The position of the component key among the order's items; -1 when absent.
-    static int PositionIn(const COrderRecord& order, const QString& component)
-    {
-        for (int i = 0; i < order.Items.size(); ++i)
-            if (order.Items.at(i).OrderItemKey == component)
-                return i;
-        return -1;
-    }
-
     CSubjectSortCache& SubjectCache()
     {
         if (!subjects)
@@ -164,7 +151,14 @@ struct QueueOrderContext {
     }
 
     // The position of the component key among the order's items; -1 when absent.
-    int ComponentPosition(const QString& order, const QString& component) { return PositionIn(*Order(order), component); }
+    int ComponentPosition(const QString& order, const QString& component)
+    {
+        const COrderRecord& record = *Order(order);
+        for (int i = 0; i < record.Items.size(); ++i)
+            if (record.Items.at(i).OrderItemKey == component)
+                return i;
+        return -1;
+    }
 };
 
 namespace {
