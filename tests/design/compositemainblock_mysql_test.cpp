@@ -17,8 +17,8 @@
 #include "zorimage/labeledimage.h"
 #include "zorimage/olerun.h"
 #include "zorimage/records.h"
+#include "tests/support/regsvr.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -62,10 +62,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(RegisterEngineClasses(), S_OK);
-        QProcess regsvr;
-        regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(FOTRIX_PATH)});
-        ASSERT_TRUE(regsvr.waitForFinished(60000));
-        ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+        ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, FOTRIX_PATH));
     }
     void SetUp() override
     {

@@ -31,8 +31,9 @@ QString SubjectKeyDurability(int generation)
     return QStringLiteral("K%1-").arg(generation) + QString(generation % 5, QLatin1Char('x'));
 }
 
-// The generation a reopened job holds, or -1 when its tables disagree with each other.
-int ReadGeneration(const QString& path)
+// The generation a reopened job's tag names, or -1 when the job does not open or its records
+// disagree with that generation (agrees says whether they do).
+int ReadGenerationOf(const QString& path, const std::function<bool(CTheDocumentQWF&, int)>& agrees)
 {
     CTheDocumentQWF job(nullptr);
     if (!job.OpenDocument(path, OpenReadOnly))
@@ -41,14 +42,22 @@ int ReadGeneration(const QString& path)
     if (tags.size() != 1)
         return -1;
     const int generation = tags.begin()->section(QLatin1Char(' '), 1).toInt();
-    const CObjectIDList customers = job.GetCustomers();
-    if (customers.size() != kCustomers)
-        return -1;
-    for (const CObjectID& id : customers) {
-        if (job.GetCustomer(id).Notes != GenerationTag(generation))
-            return -1;
-    }
-    return generation;
+    return agrees(job, generation) ? generation : -1;
+}
+
+// The generation a reopened job holds, or -1 when its tables disagree with each other.
+int ReadGeneration(const QString& path)
+{
+    return ReadGenerationOf(path, [](CTheDocumentQWF& job, int generation) {
+        const CObjectIDList customers = job.GetCustomers();
+        if (customers.size() != kCustomers)
+            return false;
+        for (const CObjectID& id : customers) {
+            if (job.GetCustomer(id).Notes != GenerationTag(generation))
+                return false;
+        }
+        return true;
+    });
 }
 
 // Round after round a child opens the job and saves generation after generation, change making
@@ -158,17 +167,10 @@ TEST(JobFileDurability, KilledSavesLeaveThePreviousOrTheNewContent)
 // generation, its three subject streams alike.
 int ReadSubjectGeneration(const QString& path, const CObjectID& keyed, const CObjectID& labelled)
 {
-    CTheDocumentQWF job(nullptr);
-    if (!job.OpenDocument(path, OpenReadOnly))
-        return -1;
-    const TextSet tags = job.GetJobTags();
-    if (tags.size() != 1)
-        return -1;
-    const int generation = tags.begin()->section(QLatin1Char(' '), 1).toInt();
-    if (job.GetSubjects().size() != kCustomers || job.GetSubjectKey(keyed) != SubjectKeyDurability(generation)
-        || job.GetSubjectName(labelled) != GenerationTag(generation))
-        return -1;
-    return generation;
+    return ReadGenerationOf(path, [&](CTheDocumentQWF& job, int generation) {
+        return job.GetSubjects().size() == kCustomers && job.GetSubjectKey(keyed) == SubjectKeyDurability(generation)
+            && job.GetSubjectName(labelled) == GenerationTag(generation);
+    });
 }
 
 TEST(JobFileDurability, KilledSavesOfSubjectsInTheirRoomsLeaveThePreviousOrTheNewContent)

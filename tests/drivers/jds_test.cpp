@@ -6,6 +6,7 @@
 #include "drivers/quendel/jdscontrol.h"
 #include "drivers/quendel/jdsjob.h"
 #include "tests/drivers/jdspeer.h"
+#include "tests/support/regsvr.h"
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
 #include "platform/registry/registry.h"
@@ -577,10 +578,7 @@ TEST_F(HotFolderScan, IntermediateFileIsDeletedOnlyWhenEveryEntryWasTaken)
 
 TEST(QuendelLibrary, RegisteredAndCreatedByClassId)
 {
-    QProcess regsvr;
-    regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(SERVERS_DIR "/quendel.so")});
-    ASSERT_TRUE(regsvr.waitForFinished(60000));
-    ASSERT_EQ(regsvr.exitCode(), 0);
+    ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, SERVERS_DIR "/quendel.so"));
     const QString key = QStringLiteral("CLSID\\") + GuidToString(CLSID_JdsControl).toUpper();
     EXPECT_EQ(RegistryKey(HKEY_CLASSES_ROOT, key).readString(QString()), QStringLiteral("JdsControl Class"));
     EXPECT_EQ(RegistryKey(HKEY_CLASSES_ROOT, key + QStringLiteral("\\VersionIndependentProgID")).readString(QString()),

@@ -6,6 +6,7 @@
 #include "platform/com/errorinfo.h"
 #include "tests/drivers/jdspeer.h"
 #include "tests/drivers/memorybag.h"
+#include "tests/support/regsvr.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -48,10 +49,7 @@ class ZetaJob : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        QProcess regsvr;
-        regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(SERVERS_DIR "/quendel.so")});
-        ASSERT_TRUE(regsvr.waitForFinished(60000));
-        ASSERT_EQ(regsvr.exitCode(), 0);
+        ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, SERVERS_DIR "/quendel.so"));
     }
     ZetaJob()
     {

@@ -8,9 +8,9 @@
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
 #include "zorimage/engine.h"
+#include "tests/support/regsvr.h"
 
 #include <QImage>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,10 +44,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
-        QProcess regsvr;
-        regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(GRADIX_PATH)});
-        ASSERT_TRUE(regsvr.waitForFinished(60000));
-        ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+        ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, GRADIX_PATH));
     }
     void SetUp() override { RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey()); }
     void TearDown() override { RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey()); }

@@ -13,10 +13,10 @@
 #include "tests/model/recordbytes.h"
 #include "zorimage/engine.h"
 #include "zorimage/olerun.h"
+#include "tests/support/regsvr.h"
 
 #include <QBuffer>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
@@ -240,10 +240,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(RegisterEngineClasses(), S_OK);
-        QProcess regsvr;
-        regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(GRADIX_PATH)});
-        ASSERT_TRUE(regsvr.waitForFinished(60000));
-        ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+        ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, GRADIX_PATH));
     }
 
     // A real tone curve: the library's default grey curve inverted, entry i = 255 - i.

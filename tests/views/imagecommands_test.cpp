@@ -20,6 +20,7 @@
 #include "views/imagesexportdlg.h"
 #include "views/imagespurgedlg.h"
 #include "zorimage/engine.h"
+#include "tests/support/regsvr.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -32,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -861,10 +861,7 @@ TEST_F(ImageCommands, ExportWithoutMaskBackgroundOrTransparencyKeepsThePicturesA
 // takes no tone curve.
 TEST_F(ImageCommands, ExportWritesTheNamedToneCurveOfTheOptionsList)
 {
-    QProcess regsvr;
-    regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(GRADIX_PATH)});
-    ASSERT_TRUE(regsvr.waitForFinished(60000));
-    ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+    ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, GRADIX_PATH));
     struct Case {
         const char* name;
         bool useDrafts;

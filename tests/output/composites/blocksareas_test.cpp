@@ -1,5 +1,6 @@
 // Grouping the subjects of a composite into its blocks areas by the areas' labels.
 #include "output/composites/blocksareas.h"
+#include "tests/support/regsvr.h"
 
 #include <gtest/gtest.h>
 
@@ -189,8 +190,6 @@ TEST_F(CompositeGroupingTest, BottomUpPutsTheSecondListFirst)
 #include "zorimage/holderimage.h"
 #include "zorimage/records.h"
 
-#include <QProcess>
-
 namespace {
 
 using namespace zorImage;
@@ -200,10 +199,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(RegisterEngineClasses(), S_OK);
-        QProcess regsvr;
-        regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(FOTRIX_PATH)});
-        ASSERT_TRUE(regsvr.waitForFinished(60000));
-        ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+        ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, FOTRIX_PATH));
     }
     void SetUp() override
     {

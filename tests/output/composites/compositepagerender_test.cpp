@@ -21,10 +21,10 @@
 #include "zorimage/barcodeimage.h"
 #include "zorimage/engine.h"
 #include "zorimage/holderimage.h"
+#include "tests/support/regsvr.h"
 
 #include <QImage>
 #include <cmath>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -63,10 +63,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(RegisterEngineClasses(), S_OK);
-        QProcess regsvr;
-        regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(FOTRIX_PATH)});
-        ASSERT_TRUE(regsvr.waitForFinished(60000));
-        ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+        ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, FOTRIX_PATH));
     }
 };
 

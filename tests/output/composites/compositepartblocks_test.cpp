@@ -16,10 +16,10 @@
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
 #include "zorimage/holderimage.h"
+#include "tests/support/regsvr.h"
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QRegularExpression>
 
 using namespace zorImage;
@@ -51,10 +51,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(RegisterEngineClasses(), S_OK);
-        QProcess regsvr;
-        regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(FOTRIX_PATH)});
-        ASSERT_TRUE(regsvr.waitForFinished(60000));
-        ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+        ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, FOTRIX_PATH));
     }
     void SetUp() override
     {

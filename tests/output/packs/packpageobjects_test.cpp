@@ -1,6 +1,7 @@
 // The pack pages of a job file's queue entries: a subject's page with its class composite and
 // group, the pack sets, shared composites, sheets and what a queue entry queues.
 #include "tests/output/packs/packpagejob.h"
+#include "tests/support/regsvr.h"
 
 namespace {
 
@@ -11,10 +12,7 @@ protected:
     static void SetUpTestSuite()
     {
         PackGroupJob::SetUpTestSuite();
-        QProcess regsvr;
-        regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(FOTRIX_PATH)});
-        ASSERT_TRUE(regsvr.waitForFinished(60000));
-        ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+        ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, FOTRIX_PATH));
     }
     QString StoreDesign(int kind, int set, const QString& name, const TZorFrameSize& size, REFCLSID child,
                         const TZorFrame& frame)

@@ -27,6 +27,7 @@
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
 #include "zorimage/holderimage.h"
+#include "tests/support/regsvr.h"
 
 #include <QCryptographicHash>
 #include <functional>
@@ -93,10 +94,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(RegisterEngineClasses(), S_OK);
-        QProcess regsvr;
-        regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(FOTRIX_PATH)});
-        ASSERT_TRUE(regsvr.waitForFinished(60000));
-        ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+        ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, FOTRIX_PATH));
     }
     void SetUp() override
     {

@@ -24,9 +24,9 @@
 #include "zorimage/engine.h"
 #include "zorimage/holderimage.h"
 #include "zorimage/labeledimage.h"
+#include "tests/support/regsvr.h"
 
 #include <QImage>
-#include <QProcess>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -897,10 +897,7 @@ TEST_F(Render, BarcodesTakeTheirExpandedTextAndAnIdOfIt)
 // The fill element is the image library's: the real library, registered and loaded by class id.
 TEST_F(Render, FillColoursComeFromTheirFieldsFormatCodes)
 {
-    QProcess regsvr;
-    regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(FOTRIX_PATH)});
-    ASSERT_TRUE(regsvr.waitForFinished(60000));
-    ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+    ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, FOTRIX_PATH));
     struct Case {
         const char* name;
         const char* tag1;

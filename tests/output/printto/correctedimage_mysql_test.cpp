@@ -24,6 +24,7 @@
 #include "tests/support/iccprofiles.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
+#include "tests/support/regsvr.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,10 +64,7 @@ class CorrectedPrint : public sqltest::SchemaTest, public ::testing::WithParamIn
 protected:
     static void SetUpTestSuite()
     {
-        QProcess regsvr;
-        regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(GRADIX_PATH)});
-        ASSERT_TRUE(regsvr.waitForFinished(60000));
-        ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+        ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, GRADIX_PATH));
     }
     void SetUp() override
     {

@@ -10,6 +10,7 @@
 #include "output/printto/printtobitmap.h"
 #include "tests/output/printto/testpages.h"
 #include "platform/com/variant.h"
+#include "tests/support/regsvr.h"
 
 #include <QCryptographicHash>
 #include <QImage>
@@ -432,10 +433,7 @@ TEST_F(BitmapTarget, ARenderFailureIsTheTargetsFirstError)
 // the files, and the list with its curves comes back after a restart.
 TEST_F(BitmapTarget, TheNamedToneCurveOfTheSettingsListIsWrittenAndKeptAcrossARestart)
 {
-    QProcess regsvr;
-    regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(GRADIX_PATH)});
-    ASSERT_TRUE(regsvr.waitForFinished(60000));
-    ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+    ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, GRADIX_PATH));
     CPrint& print = GetPrintSettings();
     CLUT negative;
     negative.id = QStringLiteral("neg");

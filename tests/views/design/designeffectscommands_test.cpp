@@ -9,9 +9,9 @@
 #include "views/design/designersettings.h"
 #include "views/design/designimageview.h"
 #include "zorimage/enginecalls.h"
+#include "tests/support/regsvr.h"
 
 #include <QCheckBox>
-#include <QProcess>
 #include <QTimer>
 #include <functional>
 
@@ -171,10 +171,7 @@ TEST_F(EffectsCommands, CancelAfterPreviewsRestoresTheEffectsAndOkIsOneUndoState
 TEST_F(EffectsCommands, ThePreviewDrawsTheEffectOnTheCanvasAndCancelTakesItAway)
 {
     // An empty hole draws nothing to cast a shadow: a blue fill of the image library does.
-    QProcess regsvr;
-    regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(FOTRIX_PATH)});
-    ASSERT_TRUE(regsvr.waitForFinished(60000));
-    ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+    ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, FOTRIX_PATH));
     ComPtr<IImage> fill;
     ASSERT_EQ(CoCreateInstance(imagelib::CLSID_FillImage, nullptr, CLSCTX_ALL, IID_IImage,
                                reinterpret_cast<void**>(fill.ReleaseAndGetAddressOf())),

@@ -22,6 +22,7 @@
 #include "views/imagemaskdlg.h"
 #include "zorimage/labeledimage.h"
 #include "core/pathssettings.h"
+#include "tests/support/regsvr.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -63,10 +64,7 @@ int KindsRun(const QString& program, const QStringList& arguments, QByteArray* o
 
 void KindsRegisterLibrary()
 {
-    QProcess regsvr;
-    regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(FOTRIX_PATH)});
-    ASSERT_TRUE(regsvr.waitForFinished(60000));
-    ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+    ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, FOTRIX_PATH));
 }
 
 // Answers the modal dialogs that the step opens until answer takes one.

@@ -15,12 +15,12 @@
 #include "zorimage/barcodeimage.h"
 #include "zorimage/labeledimage.h"
 #include "zorimage/textimage.h"
+#include "tests/support/regsvr.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -97,10 +97,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(RegisterEngineClasses(), S_OK);
-        QProcess regsvr;
-        regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(FOTRIX_PATH)});
-        ASSERT_TRUE(regsvr.waitForFinished(60000));
-        ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+        ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, FOTRIX_PATH));
     }
     void SetUp() override
     {

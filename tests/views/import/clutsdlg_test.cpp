@@ -12,11 +12,11 @@
 #include "views/import/imagesfromhotsetupdlg.h"
 #include "views/imagesexportsetupdlg.h"
 #include "zorimage/engine.h"
+#include "tests/support/regsvr.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -48,10 +48,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
-        QProcess regsvr;
-        regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(GRADIX_PATH)});
-        ASSERT_TRUE(regsvr.waitForFinished(60000));
-        ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+        ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, GRADIX_PATH));
     }
     void SetUp() override
     {

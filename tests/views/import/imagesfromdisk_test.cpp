@@ -29,13 +29,13 @@
 #include "views/import/imagesimportsettings.h"
 #include "zorimage/engine.h"
 #include "zorimage/bitmapinterfaces.h"
+#include "tests/support/regsvr.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -695,10 +695,7 @@ TEST_F(ImagesFromDiskTest, AnUnreadableMaskKeepsItsFileAndTheSharpenValuesAreRec
 TEST_F(ImagesFromDiskTest, TheInputLutOfTheSettingsGoesWithTheImportedImages)
 {
     {
-        QProcess regsvr;
-        regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(GRADIX_PATH)});
-        ASSERT_TRUE(regsvr.waitForFinished(60000));
-        ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+        ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, GRADIX_PATH));
     }
     RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
     CLUT warm;

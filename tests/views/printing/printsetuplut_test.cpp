@@ -8,11 +8,11 @@
 #include "views/clutsdlg.h"
 #include "views/controls/gridctrl.h"
 #include "views/printing/printbitmapsetupdlg.h"
+#include "tests/support/regsvr.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
-#include <QProcess>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -23,10 +23,7 @@ class PrintSetupLut : public PrintTargetTest {};
 
 TEST_F(PrintSetupLut, TheCurveMadeAndChosenInTheSetupReachesThePrintedPixels)
 {
-    QProcess regsvr;
-    regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(GRADIX_PATH)});
-    ASSERT_TRUE(regsvr.waitForFinished(60000));
-    ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+    ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, GRADIX_PATH));
     CPrint& print = GetPrintSettings();
     print.BitmapFormat = BitmapPng;
     print.FilenameExt = QStringLiteral("png");

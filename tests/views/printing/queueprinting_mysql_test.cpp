@@ -34,6 +34,7 @@
 #include "zorimage/barcodeimage.h"
 #include "zorimage/barcodesymbol.h"
 #include "zorimage/engine.h"
+#include "tests/support/regsvr.h"
 
 #include <ostream>
 #include <QDir>
@@ -107,10 +108,7 @@ protected:
     {
         ASSERT_EQ(RegisterEngineClasses(), S_OK);
         InstallDesignLibrary();
-        QProcess regsvr;
-        regsvr.start(QStringLiteral(REGSVR_PATH), {QStringLiteral(FOTRIX_PATH)});
-        ASSERT_TRUE(regsvr.waitForFinished(60000));
-        ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAllStandardError().toStdString();
+        ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, FOTRIX_PATH));
     }
     bool Database() const { return GetParam() == BackEnd::Database; }
     void SetUp() override
