@@ -3,9 +3,11 @@
 #include "platform/gdi/opaquepixels.h"
 
 #include <QColorSpace>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QVector>
 
+#include <fcntl.h>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -23,9 +25,19 @@ tsize_t TiffRowsRead(thandle_t handle, tdata_t data, tsize_t size)
     return TiffRowsDevice(handle)->read(static_cast<char*>(data), size);
 }
 
+// A file's strips are handed to the disk as they are written: the sync of a saved file's commit
+// then finds most of it on the disk, and page files do not pile up as dirty memory.
+constexpr tsize_t kTiffRowsStartWriteback = tsize_t(1) << 20;
+
 tsize_t TiffRowsWrite(thandle_t handle, tdata_t data, tsize_t size)
 {
-    return TiffRowsDevice(handle)->write(static_cast<const char*>(data), size);
+    QIODevice* device = TiffRowsDevice(handle);
+    const qint64 at = device->pos();
+    const tsize_t written = device->write(static_cast<const char*>(data), size);
+    if (written >= kTiffRowsStartWriteback)
+        if (auto* file = qobject_cast<QFileDevice*>(device); file && file->handle() >= 0 && file->flush())
+            sync_file_range(file->handle(), at, written, SYNC_FILE_RANGE_WRITE);
+    return written;
 }
 
 toff_t TiffRowsSeek(thandle_t handle, toff_t offset, int whence)

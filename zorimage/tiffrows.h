@@ -1,5 +1,6 @@
 // Uncompressed TIFF files of opaque pictures written strip by strip straight from their rows:
-// the bytes Qt's TIFF writer gives for them, without a converted copy of the picture.
+// the bytes Qt's TIFF writer gives for them, without a converted copy of the picture. Into a file,
+// each strip starts on its way to the disk as soon as it is written.
 #pragma once
 
 #include <QImage>

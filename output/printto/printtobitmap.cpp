@@ -22,6 +22,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <thread>
 
 using namespace zorImage;
 
@@ -53,10 +54,14 @@ std::vector<CutStrip> CutPieces(CPage& page)
     return marks.GetPositions(Inches, float(size.width), float(size.height));
 }
 
-// Page files written at once while the next page renders.
-constexpr std::size_t kFilesInWriting = 2;
-
 } // namespace
+
+std::size_t CPrintToBitmap::FilesInWriting()
+{
+    // A writer mostly waits for the disk to take its file: four when the cores allow.
+    static const std::size_t files = std::thread::hardware_concurrency() >= 4 ? 4 : 2;
+    return files;
+}
 
 CPrintToBitmap::CPrintToBitmap(const DocumentPtr& document) : CPrintTo(document)
 {
@@ -284,8 +289,8 @@ bool CPrintToBitmap::WriteFile(PrintProgress* progress, CPage& page, int copies,
             ++m_renders;
             if (PrintCancelFlag.load())
                 return false;
-            // The pages before are written while this one renders, at most two files at a time.
-            if (!CompletePending(kFilesInWriting - 1))
+            // The pages before are written while this one renders, a few files at a time.
+            if (!CompletePending(FilesInWriting() - 1))
                 return false;
             if (CPrintTo::CBitmapDC::SavesPictureAsItIs(m_lut, m_sharpen, settings.BitmapFormat, settings.Mirror,
                                                         settings.BitmapRotate)) {

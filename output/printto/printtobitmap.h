@@ -32,6 +32,8 @@ public:
     // The last page's file is written before the output is closed.
     bool CloseOutput(PrintProgress* progress, bool success) override;
 
+    // Page files written at once while the next page renders.
+    static std::size_t FilesInWriting();
     // Pages rendered (not copied) in the target's life.
     int RenderCount() const { return m_renders; }
     // The path to name[1].ext, and copies 2 ... n beside it; false with the error recorded.

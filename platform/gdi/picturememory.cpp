@@ -2,6 +2,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <iterator>
+#include <mutex>
 
 #include <sys/mman.h>
 
@@ -10,18 +14,70 @@ namespace {
 struct MappedPicture {
     void* mapping = nullptr;
     std::size_t length = 0;
+    uchar* pixels = nullptr;
 };
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kMappedPictureBytes = std::size_t(16) << 20;
+// Freed mappings kept for the next picture of their length: a print run makes a page bitmap a
+// page, freed on a writer thread while the next renders, and fresh memory would be faulted in
+// again every page (slowly once the page cache has fragmented the huge pages).
+constexpr std::size_t kKeptMappings = 2;
+constexpr std::size_t kKeptMappingBytes = std::size_t(64) << 20;
+
+struct KeptMappings {
+    std::mutex lock;
+    std::deque<MappedPicture*> mappings; // the most recently freed last
+};
+
+KeptMappings& TheKeptMappings()
+{
+    // Never destroyed: pictures may be freed while the program exits.
+    static auto* kept = new KeptMappings;
+    return *kept;
+}
+
+void UnmapPicture(MappedPicture* picture)
+{
+    munmap(picture->mapping, picture->length);
+    delete picture;
+}
 
 void FreeAllocatedPicture(void* memory) { std::free(memory); }
 
 void FreeMappedPicture(void* owner)
 {
     auto* picture = static_cast<MappedPicture*>(owner);
-    munmap(picture->mapping, picture->length);
-    delete picture;
+    if (picture->length > kKeptMappingBytes) {
+        UnmapPicture(picture);
+        return;
+    }
+    MappedPicture* dropped = nullptr;
+    {
+        KeptMappings& kept = TheKeptMappings();
+        const std::lock_guard<std::mutex> hold(kept.lock);
+        kept.mappings.push_back(picture);
+        if (kept.mappings.size() > kKeptMappings) {
+            dropped = kept.mappings.front();
+            kept.mappings.pop_front();
+        }
+    }
+    if (dropped)
+        UnmapPicture(dropped);
+}
+
+// A kept mapping of exactly length bytes, or null.
+MappedPicture* TakeKeptMapping(std::size_t length)
+{
+    KeptMappings& kept = TheKeptMappings();
+    const std::lock_guard<std::mutex> hold(kept.lock);
+    for (auto it = kept.mappings.rbegin(); it != kept.mappings.rend(); ++it)
+        if ((*it)->length == length) {
+            MappedPicture* picture = *it;
+            kept.mappings.erase(std::next(it).base());
+            return picture;
+        }
+    return nullptr;
 }
 
 } // namespace
@@ -41,16 +97,22 @@ QImage NewZeroedPicture(int width, int height, int stride, QImage::Format format
         return image;
     }
     const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
-    void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED)
-        return QImage();
-    // The pixels start on a huge page boundary inside the mapping.
-    const auto base = reinterpret_cast<std::uintptr_t>(mapping);
-    const std::uintptr_t start = (base + kHugePage - 1) / kHugePage * kHugePage;
-    madvise(reinterpret_cast<void*>(start), length - (start - base), MADV_HUGEPAGE);
-    auto* owner = new MappedPicture{mapping, length};
-    QImage image(reinterpret_cast<uchar*>(start), width, height, stride, format, &FreeMappedPicture, owner);
+    MappedPicture* owner = TakeKeptMapping(length);
+    if (owner) {
+        // Mapped already: one pass to clear costs less than faulting the pages in again.
+        std::memset(owner->pixels, 0, bytes);
+    } else {
+        void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping == MAP_FAILED)
+            return QImage();
+        // The pixels start on a huge page boundary inside the mapping.
+        const auto base = reinterpret_cast<std::uintptr_t>(mapping);
+        const std::uintptr_t start = (base + kHugePage - 1) / kHugePage * kHugePage;
+        madvise(reinterpret_cast<void*>(start), length - (start - base), MADV_HUGEPAGE);
+        owner = new MappedPicture{mapping, length, reinterpret_cast<uchar*>(start)};
+    }
+    QImage image(owner->pixels, width, height, stride, format, &FreeMappedPicture, owner);
     if (image.isNull())
-        FreeMappedPicture(owner);
+        UnmapPicture(owner);
     return image;
 }

@@ -12,6 +12,7 @@
 #include "platform/com/variant.h"
 #include "tests/support/regsvr.h"
 
+#include <QColor>
 #include <QCryptographicHash>
 #include <QImage>
 #include <QProcess>
@@ -19,6 +20,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -172,19 +176,23 @@ TEST_F(BitmapTarget, AnEarlierFileThatIsGoneIsRenderedAgain)
     page.cacheable = true;
     GetPrintSettings().FilenameUse = FilenameName;
     CPrintToBitmap target{DocumentPtr()};
-    TestPage other(0.5, 0.5, qRgb(60, 50, 40), QStringLiteral("other")), third(0.5, 0.5, qRgb(6, 5, 4), QStringLiteral("third"));
-    ASSERT_TRUE(target.Start(nullptr, 5));
+    // Files are written while the next pages render: the first is there once as many other pages
+    // as are written at once are printed.
+    const int others = int(CPrintToBitmap::FilesInWriting());
+    std::vector<std::unique_ptr<TestPage>> pages;
+    for (int i = 0; i < others; ++i)
+        pages.push_back(std::make_unique<TestPage>(0.5, 0.5, qRgb(60, 50, 4 * i), QStringLiteral("other%1").arg(i)));
+    ASSERT_TRUE(target.Start(nullptr, others + 3));
     ASSERT_TRUE(target.Print(page, 0, -1));
-    // Files are written while the next two pages render: the first is there once they are printed.
-    ASSERT_TRUE(target.Print(other, 0, -1));
-    ASSERT_TRUE(target.Print(third, 0, -1));
+    for (const auto& other : pages)
+        ASSERT_TRUE(target.Print(*other, 0, -1));
     // The written file goes, and the cache lets its copy go: nothing is left to copy.
     ASSERT_TRUE(QFile::remove(folder + "/again.jpg"));
     GetPageCache().Trim(0);
     ASSERT_TRUE(target.Print(page, 0, -1));
-    EXPECT_EQ(target.RenderCount(), 4);
+    EXPECT_EQ(target.RenderCount(), others + 2);
     ASSERT_TRUE(target.Print(page, 0, -1));
-    EXPECT_EQ(target.RenderCount(), 4) << "the new file is copied from then on";
+    EXPECT_EQ(target.RenderCount(), others + 2) << "the new file is copied from then on";
     EXPECT_TRUE(QFile::exists(folder + "/again#2.jpg"));
     EXPECT_TRUE(QFile::exists(folder + "/again#3.jpg"));
     ASSERT_TRUE(target.Finish(true));
@@ -295,6 +303,63 @@ TEST_F(BitmapTarget, JpegAndTiffFilesAreTheBytesTheEngineWritesForThePage)
         EXPECT_TRUE(bytes == b.readAll());
         EXPECT_TRUE(PillowPrinttobitmap(written).startsWith(QLatin1String(c.pillow))) << qPrintable(PillowPrinttobitmap(written));
         QFile::remove(engine);
+    }
+}
+
+// Page-sized TIFF pages, several written at once while the next renders in memory that earlier
+// pages used: each file is its own page as the engine writes it, with the tags of the format.
+TEST_F(BitmapTarget, TiffPagesWrittenSeveralAtATimeAreEachTheirOwnRenderedPage)
+{
+    CPrint& print = GetPrintSettings();
+    print.BitmapFormat = BitmapTiff;
+    print.FilenameExt = QStringLiteral("tif");
+    print.FilenamePre = QStringLiteral("page");
+    print.FilenameUse = FilenameSequential;
+    print.FilenameNextNo = 1;
+    print.BitmapDPI = 300;
+    const QRgb colours[] = {qRgb(200, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 200), qRgb(220, 220, 20),
+                            qRgb(20, 220, 220), qRgb(220, 20, 220), qRgb(90, 60, 30)};
+    const int count = int(std::size(colours));
+    std::vector<std::unique_ptr<TestPage>> pages;
+    // 8 x 8 inches: 17 MB a page bitmap.
+    for (const QRgb colour : colours)
+        pages.push_back(std::make_unique<TestPage>(8.0, 8.0, colour));
+    {
+        CPrintToBitmap target{DocumentPtr()};
+        ASSERT_TRUE(target.Start(nullptr, count));
+        for (const auto& page : pages)
+            ASSERT_TRUE(target.Print(*page, 0, -1));
+        ASSERT_TRUE(target.Finish(true));
+        EXPECT_EQ(target.RenderCount(), count);
+    }
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i + 1);
+        const QString written = folder + QStringLiteral("/page%1.tif").arg(i + 1);
+        const QString engine = folder + QStringLiteral("/engine.tif");
+        {
+            CPrintTo::CBitmapDC dc;
+            ASSERT_TRUE(dc.Create(nullptr, 300, 300, 2400, 2400));
+            {
+                ThePrinterDevice device(dc.GetSafeHdc(), print.Align);
+                RenderPageToBitmap(device, *pages[std::size_t(i)], dc, nullptr);
+            }
+            dc.Save(engine, Variant(), CSharpenValues{}, BitmapTiff, 0, false, 0);
+        }
+        EXPECT_EQ(DigestPrinttobitmap(written), DigestPrinttobitmap(engine)) << "the bytes the engine writes for the page";
+        QFile::remove(engine);
+        const QString info = RunTool(QStringLiteral("tiffinfo"), {written});
+        for (const char* tag : {"Image Width: 2400 Image Length: 2400", "Bits/Sample: 8", "Samples/Pixel: 3",
+                                "Compression Scheme: None", "Photometric Interpretation: RGB color",
+                                "Rows/Strip: 582", "Planar Configuration: single image plane"})
+            EXPECT_TRUE(info.contains(QLatin1String(tag))) << tag << "\n" << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Resolution: 300(\\.0+)?, 300(\\.0+)? pixels/inch"))))
+            << info.toStdString();
+        const QColor colour(colours[i]);
+        const QString pillow = QStringLiteral("2400 2400 300 TIFF RGB (%1, %2, %3)")
+                                   .arg(colour.red())
+                                   .arg(colour.green())
+                                   .arg(colour.blue());
+        EXPECT_EQ(PillowPrinttobitmap(written), pillow);
     }
 }
 

@@ -1,0 +1,75 @@
+// Pixel memory for pictures: a freed page-sized picture's memory serves the next picture of its
+// size, cleared, whichever thread freed it.
+#include "platform/gdi/picturememory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// Whether every byte of the picture's rows is zero.
+bool PictureMemoryAllZero(const QImage& picture)
+{
+    const uchar* bits = picture.constBits();
+    const std::size_t bytes = std::size_t(picture.sizeInBytes());
+    return std::all_of(bits, bits + bytes, [](uchar b) { return b == 0; });
+}
+
+TEST(PictureMemory, AFreedPageSizedPictureServesTheNextOfItsSizeCleared)
+{
+    struct Case {
+        const char* name;
+        bool freedOnAnotherThread;
+    } cases[] = {{"freed here", false}, {"freed on a writer thread", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An 8 x 10 inch page at 300 dpi in 24-bit rows.
+        QImage page = NewZeroedPicture(2400, 3000, 7200, QImage::Format_BGR888);
+        ASSERT_FALSE(page.isNull());
+        ASSERT_TRUE(PictureMemoryAllZero(page));
+        const uchar* pixels = page.constBits();
+        std::memset(page.bits(), 0xA5, std::size_t(page.sizeInBytes()));
+        if (c.freedOnAnotherThread) {
+            std::thread writer([picture = std::move(page)]() mutable { picture = QImage(); });
+            writer.join();
+        } else {
+            page = QImage();
+        }
+        const QImage next = NewZeroedPicture(2400, 3000, 7200, QImage::Format_BGR888);
+        ASSERT_FALSE(next.isNull());
+        EXPECT_EQ(next.constBits(), pixels) << "the freed memory is used again";
+        EXPECT_TRUE(PictureMemoryAllZero(next)) << "and cleared first";
+        EXPECT_EQ(next.width(), 2400);
+        EXPECT_EQ(next.height(), 3000);
+        EXPECT_EQ(next.bytesPerLine(), 7200);
+    }
+}
+
+TEST(PictureMemory, PicturesOfOtherSizesAndSmallOnesStartZeroed)
+{
+    QImage large = NewZeroedPicture(2400, 3000, 7200, QImage::Format_BGR888);
+    ASSERT_FALSE(large.isNull());
+    std::memset(large.bits(), 0xFF, std::size_t(large.sizeInBytes()));
+    large = QImage();
+    struct Case {
+        const char* name;
+        int width, height, stride;
+        QImage::Format format;
+    } cases[] = {
+        {"a larger page", 3000, 3600, 9000, QImage::Format_BGR888},
+        {"32-bit rows", 2400, 3000, 9600, QImage::Format_RGB32},
+        {"a small picture", 300, 200, 900, QImage::Format_BGR888},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture = NewZeroedPicture(c.width, c.height, c.stride, c.format);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_TRUE(PictureMemoryAllZero(picture));
+        std::memset(picture.bits(), 0x5A, std::size_t(picture.sizeInBytes()));
+    }
+}
+
+} // namespace
