@@ -237,7 +237,7 @@ void BM_SortDatabaseQueueAgainstStableSort(benchmark::State& state)
 
 // change 0: six sorts of one state of the job (the first works the keys out); 1 and 2: a change
 // before every sort.
-BENCHMARK(BM_SortQueueAgainstStableSort)->ArgName("change")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
+BENCHMARK(BM_SortQueueAgainstStableSort)->ArgName("change")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(200)->UseManualTime();
 BENCHMARK(BM_SortDatabaseQueueAgainstStableSort)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 
 } // namespace

@@ -28,6 +28,8 @@ int CQueueOrderKeyCache::OrderIndex(const QString& order, const COrdersList& ord
         return found.value();
     const int index = m_orderKeys.size();
     m_orderIndex.insert(order, index);
+    // The places know no index for a key that had none.
+    m_orderPlaces.clear();
     m_orderKeys.append(order);
     m_orders.emplace_back();
     Refresh(m_orders.back(), orders.Find(order));
@@ -52,26 +54,42 @@ bool CQueueOrderKeyCache::Refresh(Order& order, const COrderRecord& record)
 
 void CQueueOrderKeyCache::RefreshOrders(const COrdersList& orders)
 {
-    // One pass over the orders, sorted by key: the first of a key is the one Find gives.
-    std::vector<char> seen(m_orders.size(), 0);
     std::vector<char> changed(m_orders.size(), 0);
     bool any = false;
-    for (int i = 0; i < orders.GetCount(); ++i) {
-        const COrderRecord& record = orders.GetAt(i);
-        const auto found = m_orderIndex.constFind(record.OrderKey);
-        if (found == m_orderIndex.constEnd() || seen[size_t(found.value())])
-            continue;
-        seen[size_t(found.value())] = 1;
-        if (Refresh(m_orders[size_t(found.value())], record)) {
-            changed[size_t(found.value())] = 1;
+    const auto refresh = [&](int slot, const COrderRecord& record) {
+        if (Refresh(m_orders[size_t(slot)], record)) {
+            changed[size_t(slot)] = 1;
             any = true;
         }
-    }
-    for (size_t slot = 0; slot < m_orders.size(); ++slot) {
-        if (!seen[slot] && Refresh(m_orders[slot], COrdersList::DefaultOrder())) {
-            changed[slot] = 1;
-            any = true;
+    };
+    QStringList keys;
+    if (orders.KeysChangedSince(m_ordersRevision, keys)) {
+        // The list tells which orders changed: only those are looked up.
+        for (const QString& key : keys) {
+            const auto found = m_orderIndex.constFind(key);
+            if (found != m_orderIndex.constEnd())
+                refresh(found.value(), orders.Find(key));
         }
+    } else {
+        // One pass over the orders, sorted by key: the first of a key is the one Find gives. An
+        // order whose key text is still the one last seen at its place has the index it had.
+        std::vector<char> seen(m_orders.size(), 0);
+        m_orderPlaces.resize(size_t(orders.GetCount()));
+        for (int i = 0; i < orders.GetCount(); ++i) {
+            const COrderRecord& record = orders.GetAt(i);
+            std::pair<QString, int>& place = m_orderPlaces[size_t(i)];
+            if (!SharesTextData(place.first, record.OrderKey) || place.first.isNull()) {
+                const auto found = m_orderIndex.constFind(record.OrderKey);
+                place = {record.OrderKey, found == m_orderIndex.constEnd() ? -1 : found.value()};
+            }
+            if (place.second < 0 || seen[size_t(place.second)])
+                continue;
+            seen[size_t(place.second)] = 1;
+            refresh(place.second, record);
+        }
+        for (size_t slot = 0; slot < m_orders.size(); ++slot)
+            if (!seen[slot])
+                refresh(int(slot), COrdersList::DefaultOrder());
     }
     if (!any)
         return;

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 class CQueuesTopic;
@@ -66,5 +67,7 @@ private:
     QHash<QString, int> m_orderIndex;
     QStringList m_orderKeys;
     std::vector<Order> m_orders;
+    // The key text at each place of the orders list when last refreshed, with its index (-1: none).
+    std::vector<std::pair<QString, int>> m_orderPlaces;
     std::map<CObjectID, Queue, ObjectIDOrder> m_queues;
 };
