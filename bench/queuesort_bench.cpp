@@ -171,7 +171,7 @@ void BuildDatabaseJob()
 void SortInTurns(benchmark::State& state, CTheDocument* job, const CObjectIDList& pages, std::vector<Key>& pageKeys,
                  int change)
 {
-    double queue = 0, vector = 0;
+    double queue = 0, vector = 0, first = 0;
     bool ok = true;
     int round = 0;
     CObjectIDList sorted;
@@ -208,6 +208,8 @@ void SortInTurns(benchmark::State& state, CTheDocument* job, const CObjectIDList
         }
         InTurns(round, sortQueue, queue, sortVector, vector, ok);
         state.SetIterationTime(queue / round);
+        if (round == 1)
+            first = queue / vector;
     }
     for (std::size_t i = 0; ok && i < order.size(); ++i) {
         ok = sorted.at(int(i)) == pages.at(order[i]);
@@ -218,6 +220,8 @@ void SortInTurns(benchmark::State& state, CTheDocument* job, const CObjectIDList
     }
     state.counters["pages"] = pages.size();
     state.counters["ratio"] = queue / vector;
+    // The first sort of the run alone: for change 0, the one that works the kept keys out.
+    state.counters["first_ratio"] = first;
 }
 
 void BM_SortQueueAgainstStableSort(benchmark::State& state)
@@ -236,8 +240,9 @@ void BM_SortDatabaseQueueAgainstStableSort(benchmark::State& state)
 }
 
 // change 0: six sorts of one state of the job (the first works the keys out); 1 and 2: a change
-// before every sort.
-BENCHMARK(BM_SortQueueAgainstStableSort)->ArgName("change")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(200)->UseManualTime();
+// before every one of 50 sorts.
+BENCHMARK(BM_SortQueueAgainstStableSort)->ArgName("change")->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
+BENCHMARK(BM_SortQueueAgainstStableSort)->ArgName("change")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(50)->UseManualTime();
 BENCHMARK(BM_SortDatabaseQueueAgainstStableSort)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 
 } // namespace

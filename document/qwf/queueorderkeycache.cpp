@@ -36,6 +36,23 @@ int CQueueOrderKeyCache::OrderIndex(const QString& order, const COrdersList& ord
     return index;
 }
 
+void CQueueOrderKeyCache::IndexOrders(const COrdersList& orders)
+{
+    // One pass over the orders, sorted by key, instead of a search for each: the first of a key
+    // is the one Find gives.
+    m_orderIndex.reserve(orders.GetCount());
+    m_orders.reserve(size_t(orders.GetCount()));
+    for (int i = 0; i < orders.GetCount(); ++i) {
+        const COrderRecord& record = orders.GetAt(i);
+        if (record.OrderKey.isEmpty() || m_orderIndex.contains(record.OrderKey))
+            continue;
+        m_orderIndex.insert(record.OrderKey, m_orderKeys.size());
+        m_orderKeys.append(record.OrderKey);
+        m_orders.emplace_back();
+        Refresh(m_orders.back(), record);
+    }
+}
+
 bool CQueueOrderKeyCache::Refresh(Order& order, const COrderRecord& record)
 {
     const qint64 created = record.OrderCreated.toMSecsSinceEpoch();
@@ -188,6 +205,8 @@ bool CQueueOrderKeyCache::Read(CQueuesTopic& queues, const COrdersList& orders, 
     if (!m_ordersRead || m_ordersRevision != orders.Revision()) {
         if (m_ordersRead)
             RefreshOrders(orders);
+        else
+            IndexOrders(orders);
         m_ordersRead = true;
         m_ordersRevision = orders.Revision();
     }

@@ -57,6 +57,8 @@ private:
     void Derive(Entry& entry, const COrdersList& orders);
     // The orders' times and components again; the entries of those that changed follow them.
     void RefreshOrders(const COrdersList& orders);
+    // Every order of the list, the first time.
+    void IndexOrders(const COrdersList& orders);
     static bool Refresh(Order& order, const COrderRecord& record);
     // The place of the page in the queue's entries; -1 when the queue does not hold it.
     static int PlaceOf(Queue& queue, const CObjectID& page);
