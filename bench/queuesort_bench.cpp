@@ -1,7 +1,8 @@
-// Sorting a print queue of 10,000 pages over 2,000 orders in a job file with the order-first
-// queue sort, in turns with a stable sort of the same keys (order time, component position, page
-// number) in a std::vector; the two orders must be equal, and "ratio" is the queue sort's time
-// over the vector's.
+// Sorting a print queue of 10,000 pages over 2,000 orders in a job file and in a database job
+// with the order-first queue sort, in turns with a stable sort of the same keys (order time,
+// component position, page number) in a std::vector; the two orders must be equal, and "ratio"
+// is the queue sort's time over the vector's.
+#include "bench/benchdatabase.h"
 #include "bench/benchprofile.h"
 #include "bench/jobfilebench.h"
 #include "core/textconv.h"
@@ -9,10 +10,13 @@
 #include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "document/workspaces.h"
+#include "sql/connection.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <benchmark/benchmark.h>
 #include <random>
 #include <tuple>
@@ -47,6 +51,12 @@ struct Key {
     }
 };
 std::vector<Key> g_keys;
+
+// The database job of the same shape, when the test server is there.
+BenchDatabase g_database;
+CTheDocument* g_dbJob = nullptr;
+CObjectIDList g_dbPages;
+std::vector<Key> g_dbKeys;
 
 void BuildJob()
 {
@@ -97,22 +107,84 @@ void BuildJob()
     g_sort.keys[0] = byOrder;
 }
 
-void BM_SortQueueAgainstStableSort(benchmark::State& state)
+// The same orders and pages in a database job, written set-based (the order's pages as queueing
+// its components would make them, without their objects, which the order-first sort never reads).
+void BuildDatabaseJob()
 {
-    double queue = 0, vector = 0;
+    if (!g_database.Open(QStringLiteral("ot_queuesort"))) {
+        std::fprintf(stderr, "queuesort_bench: the database job is skipped: %s\n", qPrintable(g_database.why));
+        return;
+    }
+    sql::GetDatabaseServer() = g_database.db;
+    g_dbJob = new CTheDocument(1);
+    g_dbJob->NewDocument(QStringLiteral("SQL:Queue sort"), 0, JobAttributes(), false);
+    sql::Server& db = *g_database.db;
+    const QByteArray job = db.Query("SELECT MAX(JobID) FROM Jobs")->GetSingleValue().ToQString().toLatin1();
+    const QDateTime start(QDate(2026, 1, 1), QTime(8, 0), Qt::UTC);
+    QByteArray orders;
+    for (int i = 0; i < Orders; ++i) {
+        const QDateTime created = start.addSecs(qint64((i * 7919) % Orders) * 60);
+        orders += (i ? "," : "") + QByteArray("(") + job + ",'O" + QByteArray::number(i) + "','"
+                  + created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() + "')";
+    }
+    db.Query("INSERT INTO Orders (JobID,OrderKey,OrderCreated) VALUES " + orders);
+    db.Query("INSERT INTO OrderItems (OrderID,OrderItemKey) SELECT OrderID,CONCAT(OrderKey,'-',n) FROM Orders CROSS JOIN "
+             "(SELECT 0 AS n UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4) AS items WHERE JobID="
+             + job + " ORDER BY OrderID,n");
+    db.Query("INSERT INTO OrderComponents (OrderItemID) SELECT OrderItemID FROM OrderItems JOIN Orders USING (OrderID) "
+             "WHERE Orders.JobID="
+             + job + " ORDER BY OrderItemID");
+    std::map<QString, QByteArray> components;
+    for (auto rows = db.Query("SELECT OrderItemKey,OrderComponentID FROM OrderComponents JOIN OrderItems USING (OrderItemID)");
+         rows->Next();) {
+        sql::Value key, id;
+        rows->GetValue(0, &key);
+        rows->GetValue(1, &id);
+        components[key.ToQString()] = id.ToQString().toLatin1();
+    }
+    std::mt19937 random(5000);
+    std::vector<std::pair<int, int>> placed;
+    for (int from = 0; from < Pages; from += 1000) {
+        QByteArray rows;
+        for (int p = from; p < from + 1000; ++p) {
+            const int order = int(random() % unsigned(Orders));
+            const int item = int(random() % unsigned(ItemsPerOrder));
+            placed.emplace_back(order, item);
+            rows += (p > from ? "," : "") + QByteArray("(") + job + "," + components[QStringLiteral("O%1-%2").arg(order).arg(item)]
+                    + ",'L" + QByteArray::number(p % 7) + "')";
+        }
+        db.Query("INSERT INTO PackPages (JobID,OrderComponentID,Layout) VALUES " + rows);
+    }
+    int n = 0;
+    for (auto rows = db.Query("SELECT PackPageID FROM PackPages WHERE JobID=" + job + " ORDER BY PackPageID"); rows->Next(); ++n) {
+        sql::Value id;
+        rows->GetValue(0, &id);
+        const CObjectID key(id.ToQString());
+        g_dbPages << key;
+        COrderRecord record;
+        g_dbJob->GetOrder(CObjectID(QStringLiteral("O%1").arg(placed[size_t(n)].first)), record);
+        g_dbKeys.push_back(Key{record.OrderCreated.toMSecsSinceEpoch(), placed[size_t(n)].second, LeadingInt(key.Text()), key});
+    }
+}
+
+// The queue sort of the job's pages against the stable sort of their keys, in turns.
+void SortInTurns(benchmark::State& state, CTheDocument* job, const CObjectIDList& pages, std::vector<Key>& pageKeys,
+                 int change)
+{
+    double queue = 0, vector = 0, first = 0;
     bool ok = true;
     int round = 0;
     CObjectIDList sorted;
     std::vector<int> order;
     const auto sortQueue = [&] {
-        sorted = g_job->SortQueueEntries(g_pages, g_sort, false);
-        return sorted.size() == Pages;
+        sorted = job->SortQueueEntries(pages, g_sort, false);
+        return sorted.size() == pages.size();
     };
     // The same keys with the page's position, sorted stably: the order the queue sort must give.
     const auto sortVector = [&] {
-        std::vector<std::pair<Key, int>> keys(g_keys.size());
-        for (std::size_t i = 0; i < g_keys.size(); ++i)
-            keys[i] = {g_keys[i], int(i)};
+        std::vector<std::pair<Key, int>> keys(pageKeys.size());
+        for (std::size_t i = 0; i < pageKeys.size(); ++i)
+            keys[i] = {pageKeys[i], int(i)};
         std::stable_sort(keys.begin(), keys.end(),
                          [](const std::pair<Key, int>& a, const std::pair<Key, int>& b) { return a.first < b.first; });
         order.resize(keys.size());
@@ -120,29 +192,77 @@ void BM_SortQueueAgainstStableSort(benchmark::State& state)
             order[i] = keys[i].second;
         return true;
     };
+    // Before every sort (not timed): 1, an order's text changes; 2, a page moves to another
+    // component; the kept keys are worked out again for what changed.
     for (auto _ : state) {
+        if (change == 1) {
+            job->SetOrderItemText(CObjectID(QStringLiteral("O0-0")), QStringLiteral("Note"), QString::number(round));
+        } else if (change == 2) {
+            // One page in the middle of the queue moves to the next component of its order.
+            CPackPageRecord record;
+            job->GetPackPage(pages.at(Pages / 2), record);
+            const int item = (LeadingInt(record.OrderItemKey.mid(record.OrderItemKey.indexOf(QLatin1Char('-')) + 1)) + 1) % ItemsPerOrder;
+            record.OrderItemKey = record.OrderKey + QStringLiteral("-%1").arg(item);
+            job->SetPackPageLayout(pages.at(Pages / 2), record);
+            pageKeys[size_t(Pages / 2)].item = item;
+        }
         InTurns(round, sortQueue, queue, sortVector, vector, ok);
         state.SetIterationTime(queue / round);
+        if (round == 1)
+            first = queue / vector;
     }
     for (std::size_t i = 0; ok && i < order.size(); ++i) {
-        ok = sorted.at(int(i)) == g_pages.at(order[i]);
+        ok = sorted.at(int(i)) == pages.at(order[i]);
     }
     if (!ok) {
         state.SkipWithError("the queue sort's order is not the keys' order");
         return;
     }
-    state.counters["pages"] = Pages;
+    state.counters["pages"] = pages.size();
     state.counters["ratio"] = queue / vector;
+    // The first sort of the run alone: for change 0, the one that works the kept keys out.
+    state.counters["first_ratio"] = first;
 }
 
-BENCHMARK(BM_SortQueueAgainstStableSort)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
+void BM_SortQueueAgainstStableSort(benchmark::State& state)
+{
+    SortInTurns(state, g_job, g_pages, g_keys, int(state.range(0)));
+}
+
+// A database job's pages: their order keys come from the server in a few statements each sort.
+void BM_SortDatabaseQueueAgainstStableSort(benchmark::State& state)
+{
+    if (!g_dbJob) {
+        state.SkipWithError(g_database.why.toUtf8().constData());
+        return;
+    }
+    SortInTurns(state, g_dbJob, g_dbPages, g_dbKeys, 0);
+}
+
+// change 0: six sorts of one state of the job (the first works the keys out); 1 and 2: a change
+// before every one of 50 sorts.
+BENCHMARK(BM_SortQueueAgainstStableSort)->ArgName("change")->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
+BENCHMARK(BM_SortQueueAgainstStableSort)->ArgName("change")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(50)->UseManualTime();
+BENCHMARK(BM_SortDatabaseQueueAgainstStableSort)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return RunJobFileBenchmarks(argc, argv, &g_dir, BuildJob, [] {
-        g_job->CloseDocument();
-        delete g_job;
-    });
+    return RunJobFileBenchmarks(
+        argc, argv, &g_dir,
+        [] {
+            BuildJob();
+            BuildDatabaseJob();
+        },
+        [] {
+            g_job->CloseDocument();
+            delete g_job;
+            if (g_dbJob) {
+                g_dbJob->CloseDocument();
+                delete g_dbJob;
+            }
+            sql::GetDatabaseServer().reset();
+            g_database.Drop();
+        });
 }

@@ -197,9 +197,41 @@ const COrderRecord& COrdersList::DefaultOrder()
     return empty;
 }
 
+void COrdersList::Changed(const QString& orderKey)
+{
+    const std::uint64_t before = m_revision;
+    m_revision = NextContentRevision();
+    if (m_changes.empty())
+        m_changesBase = before;
+    m_changes.emplace_back(m_revision, orderKey);
+    // A reader that is further behind works everything out again.
+    if (m_changes.size() > 64) {
+        m_changesBase = m_changes.front().first;
+        m_changes.pop_front();
+    }
+}
+
+bool COrdersList::KeysChangedSince(std::uint64_t revision, QStringList& keys) const
+{
+    keys.clear();
+    if (revision == m_revision)
+        return true;
+    auto from = m_changes.begin();
+    if (revision != m_changesBase) {
+        while (from != m_changes.end() && from->first != revision)
+            ++from;
+        if (from == m_changes.end())
+            return false;
+        ++from;
+    }
+    for (; from != m_changes.end(); ++from)
+        keys.append(from->second);
+    return true;
+}
+
 const COrderRecord& COrdersList::Add(const COrderRecord& order)
 {
-    m_revision = NextContentRevision();
+    Changed(order.OrderKey);
     m_orders.push_back(order);
     m_sorted = false;
     return m_orders.back();
@@ -208,6 +240,8 @@ const COrderRecord& COrdersList::Add(const COrderRecord& order)
 void COrdersList::Clear()
 {
     m_revision = NextContentRevision();
+    m_changes.clear();
+    m_changesBase = m_revision;
     m_orders.clear();
     m_itemIndex.clear();
     m_sorted = false;
@@ -251,7 +285,7 @@ const COrderRecord& COrdersList::Find(const QString& orderKey) const
 
 void COrdersList::Remove(const QString& orderKey)
 {
-    m_revision = NextContentRevision();
+    Changed(orderKey);
     const int position = IndexOf(orderKey);
     if (position >= 0)
         m_orders.erase(m_orders.begin() + position);
@@ -260,7 +294,7 @@ void COrdersList::Remove(const QString& orderKey)
 
 void COrdersList::RemoveAt(int position)
 {
-    m_revision = NextContentRevision();
+    Changed(m_orders[size_t(position)].OrderKey);
     m_orders.erase(m_orders.begin() + position);
     m_sorted = false;
 }
@@ -289,9 +323,9 @@ QString COrdersList::GetOrderKeyOfItem(const QString& orderItemKey) const
 
 void COrdersList::ReplaceItem(const QString& orderItemKey, const COrderItemRecord& item)
 {
-    m_revision = NextContentRevision();
     EnsureSorted();
     const auto found = m_itemIndex.find(orderItemKey);
+    Changed(found != m_itemIndex.end() ? m_orders[found->second.first].OrderKey : QString());
     if (found != m_itemIndex.end())
         m_orders[found->second.first].Items[found->second.second] = item;
 }

@@ -9,8 +9,10 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -202,6 +204,10 @@ public:
     const std::vector<COrderRecord>& Orders() const { return m_orders; }
     // Names the list's contents: changes at every change of an order, 0 for a list never changed.
     std::uint64_t Revision() const { return m_revision; }
+    // The keys of the orders added, changed or removed since the list was at the revision (a key
+    // may come more than once); false when the list cannot tell: it was never at that revision,
+    // or was cleared or changed too often since.
+    bool KeysChangedSince(std::uint64_t revision, QStringList& keys) const;
 
     static const COrderRecord& DefaultOrder();
 
@@ -209,6 +215,10 @@ private:
     mutable std::vector<COrderRecord> m_orders;
     mutable bool m_sorted = true;
     std::uint64_t m_revision = 0;
+    // The latest changes with the revision each gave the list, and the revision before them.
+    std::deque<std::pair<std::uint64_t, QString>> m_changes;
+    std::uint64_t m_changesBase = 0;
+    void Changed(const QString& orderKey);
     // Item key -> (position of its order in the sorted list, position of the item): the order's
     // position rather than its key, so that of two orders with one key the item is the named one's.
     mutable std::map<QString, std::pair<size_t, int>> m_itemIndex;

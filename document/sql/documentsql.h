@@ -6,6 +6,7 @@
 #include "document/itemframes.h"
 #include "document/documentimpl.h"
 #include "document/imagepreviewsizes.h"
+#include "document/queuerecordsreader.h"
 #include "document/searchfolders.h"
 #include "platform/ui/userinterface.h"
 #include "document/documenttypes.h"
@@ -67,7 +68,7 @@ class CPackPageRecord;
 class CQueues;
 class OrderedIdList;
 
-class CTheDocumentSQL final : public CTheDocumentImpl, public ImageSizesSource {
+class CTheDocumentSQL final : public CTheDocumentImpl, public ImageSizesSource, public QueueRecordsReader {
     Q_OBJECT
 
 public:
@@ -97,6 +98,11 @@ public:
     // On the given connection (a second workstation's, in tests and tools).
     CTheDocumentSQL(CTheDocument* document, std::shared_ptr<sql::Server> server);
     ~CTheDocumentSQL() override;
+
+    // A sort of a whole queue: records from the page cache, order keys of many pages at once.
+    void ReadPackPages(const CObjectIDList& pages, const ReadPage& read) const override;
+    void ReadOrder(const QString& order, const ReadOrderRecord& read) const override;
+    bool ReadQueueOrderKeys(const CObjectIDList& pages, std::vector<QueueOrderKeys>& keys, QStringList& orders) const override;
 
     // The connection of the calling thread (sql::GetDatabaseServer), asked for on each use, unless
     // the back end was given its own. The back end's operations run on the thread that made it.

@@ -6,9 +6,11 @@
 
 #include "document/createdocument.h"
 #include "document/packpagerecord.h"
+#include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "model/orderrecords.h"
 #include "model/queuesort.h"
+#include "sql/server.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -288,5 +290,221 @@ TEST_P(QueueSortBothBackEnds, ASortAfterAChangeOfTheOrdersOrTheQueueGivesThePair
     }
 }
 
+// The sort keeps what it worked out across sorts where the back end can: after changes that
+// leave most of the queue as it was (an order's text, two pages in the middle gone, a page in the
+// middle moved to another component and stamp, a page added, and in the job file an order given
+// again with its components the other way round and another time) every sort is the pairwise one.
+TEST_P(QueueSortBothBackEnds, ASortAfterAChangeInTheMiddleOfTheQueueOrOfOneOrderGivesThePairwiseOrder)
+{
+    if (IsSkipped())
+        return;
+    CTheDocument& doc = *m_document;
+    const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QStringLiteral("F"));
+    const CObjectID subject = doc.CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("S0"));
+    const QDateTime day(QDate(2026, 2, 1), QTime(9, 0), Qt::UTC);
+    for (int o = 0; o < 6; ++o) {
+        QStringList items;
+        for (int c = 0; c < 3; ++c)
+            items << QStringLiteral("O%1-%2").arg(o).arg(c);
+        AddOrder(QStringLiteral("O%1").arg(o), day.addSecs(60 * ((o * 5) % 6)), QStringLiteral("S0"), items);
+    }
+    std::mt19937 random(7610);
+    const auto pageOf = [&] {
+        CPackPageRecord page;
+        page.PackType = CPackPageRecord::ObjectPack;
+        page.PageObject = CTypedObjectID(OT_SUBJECT, subject);
+        page.Owner = page.PageObject;
+        page.Sequence = std::int32_t(random() % 4);
+        const unsigned o = random() % 7;
+        if (o < 6) {
+            page.OrderKey = QStringLiteral("O%1").arg(o);
+            page.OrderItemKey = QStringLiteral("O%1-%2").arg(o).arg(random() % 3);
+        }
+        page.Layout = QStringLiteral("L%1").arg(random() % 2);
+        return page;
+    };
+    CObjectIDList pages;
+    for (int i = 0; i < 40; ++i)
+        pages << doc.AddToQueue(pageOf());
+    const CItemsSort byOrder = QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}")});
+    const CItemsSort byOrderDown = QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}", false)});
+    const auto check = [&] {
+        for (const CItemsSort* sort : {&byOrder, &byOrderDown}) {
+            CObjectIDList expected = pages;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](const CObjectID& a, const CObjectID& b) { return doc.CompareQueueEntries(*sort, a, b, false) < 0; });
+            EXPECT_EQ(doc.SortQueueEntries(pages, *sort, false), expected);
+        }
+    };
+    check();
+    std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"an order's text", [&] { doc.SetOrderItemText(CObjectID(QStringLiteral("O1-0")), QStringLiteral("Note"), QStringLiteral("x")); }},
+        {"two pages in the middle gone",
+         [&] {
+             for (int n = 0; n < 2; ++n) {
+                 doc.DeletePackPage(pages.at(17));
+                 pages.removeAt(17);
+             }
+         }},
+        {"a page in the middle moved",
+         [&] {
+             CPackPageRecord record;
+             doc.GetPackPage(pages.at(20), record);
+             record.OrderKey = QStringLiteral("O5");
+             record.OrderItemKey = QStringLiteral("O5-2");
+             record.Sequence = 3;
+             doc.SetPackPageLayout(pages.at(20), record);
+         }},
+        {"a page added", [&] { pages << doc.AddToQueue(pageOf()); }},
+    };
+    if (GetParam() == BackEndJobFile) {
+        changes.push_back({"an order given again, its components the other way round and earlier", [&] {
+                               AddOrder(QStringLiteral("O2"), day.addSecs(-3600), QStringLiteral("S0"),
+                                        {QStringLiteral("O2-2"), QStringLiteral("O2-1"), QStringLiteral("O2-0")});
+                           }});
+        changes.push_back({"an order given again with one component fewer", [&] {
+                               AddOrder(QStringLiteral("O3"), day, QStringLiteral("S0"), {QStringLiteral("O3-1"), QStringLiteral("O3-0")});
+                           }});
+    }
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.first);
+        change.second();
+        check();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, QueueSortBothBackEnds, ::testing::Values(int(BackEndJobFile), int(BackEndDatabase)),
                          BackEndNameQueuesortbothbackends);
+
+namespace {
+
+// A database job whose pages belong to orders, written as queueing the orders' components
+// writes them; each sort runs on a document opened afresh, so its pages are read from the server
+// (by their ids, or by the job for many pages), and some of them from the page cache.
+class DatabaseQueueSortOfOrderPages : public JobFilesSchemaTest {
+protected:
+    void SetUp() override
+    {
+        JobFilesSchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        DocumentPtr maker = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(maker->NewDocument(QStringLiteral("SQL:QueueSortOrders"), 0, JobAttributes(), false));
+        m_path = maker->GetPathName();
+        const QByteArray job = QByteArray::number(dynamic_cast<CTheDocumentSQL&>(*maker->Impl()).GetOpenJobID());
+        m_job = job;
+        // Two orders of one moment, so that stamps and keys decide between them too.
+        const int minutes[] = {30, 10, 10, 50, 0};
+        for (int o = 0; o < 5; ++o) {
+            const QDateTime created = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC).addSecs(60 * minutes[o]);
+            COrderRecord order(OrderSourceOnline, 1, created, created.date(), QStringLiteral("Q%1").arg(o), QStringLiteral("C1"),
+                               CTypedObjectID());
+            for (int c = 0; c < 3; ++c) {
+                COrderItemRecord item;
+                item.OrderItemKey = QStringLiteral("Q%1-%2").arg(o).arg(c);
+                item.OrderKey = order.OrderKey;
+                item.Copies = 1;
+                item.Components.append(COrderComponentRecord());
+                order.Items.append(item);
+            }
+            maker->ImportOnlineOrder(order);
+        }
+        maker->CloseDocument();
+    }
+
+    // Pages for random components of the orders, and some without an order.
+    void AddPages(int count, std::mt19937& random)
+    {
+        std::vector<QByteArray> components;
+        for (auto rows = m_db->Query("SELECT OrderComponentID FROM OrderComponents ORDER BY OrderComponentID"); rows->Next();) {
+            sql::Value id;
+            rows->GetValue(0, &id);
+            components.push_back(id.ToQString().toLatin1());
+        }
+        QByteArray values;
+        for (int i = 0; i < count; ++i) {
+            const size_t pick = random() % (components.size() + 2);
+            values += (i ? "," : "") + QByteArray("(") + m_job + "," + (pick < components.size() ? components[pick] : "NULL") + ",'L"
+                      + QByteArray::number(int(random() % 2)) + "')";
+        }
+        m_db->Query("INSERT INTO PackPages (JobID,OrderComponentID,Layout) VALUES " + values);
+    }
+
+    CObjectIDList Pages()
+    {
+        CObjectIDList pages;
+        for (auto rows = m_db->Query("SELECT PackPageID FROM PackPages WHERE JobID=" + m_job + " ORDER BY PackPageID"); rows->Next();) {
+            sql::Value id;
+            rows->GetValue(0, &id);
+            pages << CObjectID(id.ToQString());
+        }
+        return pages;
+    }
+
+    // The sort on a document opened afresh (after reading the records of the first cached pages),
+    // then the pairwise order on it.
+    void ExpectThePairwiseOrder(const CObjectIDList& pages, int cached)
+    {
+        DocumentPtr doc = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(doc->OpenDocument(m_path, 0));
+        for (int i = 0; i < cached && i < pages.size(); ++i) {
+            CPackPageRecord record;
+            doc->GetPackPage(pages.at(i), record);
+        }
+        const CItemsSort sorts[] = {QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}")}),
+                                    QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}", false)})};
+        for (const CItemsSort& sort : sorts) {
+            SCOPED_TRACE(testing::Message() << "sort " << (&sort - sorts) << ", " << cached << " cached");
+            const CObjectIDList sorted = doc->SortQueueEntries(pages, sort, false);
+            CObjectIDList expected = pages;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](const CObjectID& a, const CObjectID& b) { return doc->CompareQueueEntries(sort, a, b, false) < 0; });
+            EXPECT_EQ(sorted, expected);
+        }
+        doc->CloseDocument();
+    }
+
+    QString m_path;
+    QByteArray m_job;
+};
+
+} // namespace
+
+TEST_F(DatabaseQueueSortOfOrderPages, TheSortOfPagesReadFromTheServerIsThePairwiseOne)
+{
+    if (IsSkipped())
+        return;
+    std::mt19937 random(7611);
+    AddPages(30, random);
+    CObjectIDList pages = Pages();
+    // Handed over shuffled, with a key no page has and one spelled with leading zeros.
+    std::shuffle(pages.begin(), pages.end(), random);
+    pages << CObjectID(QStringLiteral("999999")) << CObjectID(QStringLiteral("0") + pages.at(3).Text());
+    for (const int cached : {0, 7})
+        ExpectThePairwiseOrder(pages, cached);
+    const std::vector<std::pair<const char*, QByteArray>> changes = {
+        {"a page moves to another component",
+         "UPDATE PackPages SET OrderComponentID=(SELECT MAX(OrderComponentID) FROM OrderComponents) WHERE PackPageID="
+             + pages.at(5).Text().toLatin1()},
+        {"an order's time changes", "UPDATE Orders SET OrderCreated='2026-02-01 08:00:00' WHERE OrderKey='Q3'"},
+        {"two pages go", "DELETE FROM PackPages WHERE PackPageID IN (" + pages.at(8).Text().toLatin1() + ","
+                             + pages.at(9).Text().toLatin1() + ")"},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.first);
+        m_db->Query(change.second);
+        ExpectThePairwiseOrder(pages, 4);
+    }
+}
+
+// More pages than are asked for by their ids: the job's pages are read in one statement.
+TEST_F(DatabaseQueueSortOfOrderPages, ALargeQueueReadByItsJobIsInThePairwiseOrder)
+{
+    if (IsSkipped())
+        return;
+    std::mt19937 random(7612);
+    AddPages(1200, random);
+    CObjectIDList pages = Pages();
+    std::shuffle(pages.begin(), pages.end(), random);
+    ExpectThePairwiseOrder(pages, 50);
+}

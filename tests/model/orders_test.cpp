@@ -362,3 +362,42 @@ TEST(OrdersList, OrdersThatCompareEqualKeepTheirOrderAtEveryRead)
     EXPECT_EQ(notes, expected);
     EXPECT_EQ(Write(again), first) << "a read and a write change nothing";
 }
+
+// The list names the orders that changed since a revision it was at; a revision it never had,
+// one from before a clear and one further back than it keeps give false; a copy knows the
+// history of the list it was copied from.
+TEST(OrdersList, TellsTheKeysChangedSinceARevisionItWasAt)
+{
+    COrdersList list;
+    QStringList keys;
+    EXPECT_TRUE(list.KeysChangedSince(list.Revision(), keys));
+    EXPECT_TRUE(keys.isEmpty());
+    const std::uint64_t empty = list.Revision();
+    COrderRecord first = Order("A");
+    first.Items = {Item("A-1")};
+    list.Add(first);
+    list.Add(Order("B"));
+    const std::uint64_t two = list.Revision();
+    list.ReplaceItem("A-1", Item("A-1"));
+    list.Remove("B");
+    ASSERT_TRUE(list.KeysChangedSince(two, keys));
+    EXPECT_EQ(keys, QStringList({"A", "B"}));
+    ASSERT_TRUE(list.KeysChangedSince(empty, keys));
+    EXPECT_EQ(keys, QStringList({"A", "B", "A", "B"}));
+
+    COrdersList other;
+    other.Add(Order("C"));
+    EXPECT_FALSE(other.KeysChangedSince(two, keys));
+    COrdersList copy = list;
+    copy.RemoveAt(0);
+    ASSERT_TRUE(copy.KeysChangedSince(two, keys));
+    EXPECT_EQ(keys, QStringList({"A", "B", "A"}));
+
+    const std::uint64_t beforeClear = list.Revision();
+    list.Clear();
+    EXPECT_FALSE(list.KeysChangedSince(beforeClear, keys));
+    const std::uint64_t cleared = list.Revision();
+    for (int i = 0; i < 100; ++i)
+        list.Add(Order(QString::number(i)));
+    EXPECT_FALSE(list.KeysChangedSince(cleared, keys));
+}
