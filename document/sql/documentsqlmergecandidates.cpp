@@ -24,7 +24,9 @@ std::vector<CObjectID> CTheDocumentSQL::FindFolderCandidates(const std::vector<R
 
 // The candidates go into a temporary table made from the table's own columns, so that every
 // comparison is made under the collation of those columns, as the single lookups are; each
-// lookup takes the first row the single statement would give.
+// lookup takes the first row the single statement would give. The table is dropped after the
+// round, not emptied: the rows a delete leaves marked inside the merge's transaction would be
+// read by every later round.
 std::vector<CObjectID> CTheDocumentSQL::FindRowCandidates(const char* table, const char* idColumn, const char* gidColumn,
                                                           const char* keyColumn, const std::vector<RowCandidate>& candidates,
                                                           std::vector<bool>& meetsEarlier)
@@ -53,9 +55,12 @@ std::vector<CObjectID> CTheDocumentSQL::FindRowCandidates(const char* table, con
     try {
         insert->Execute();
         const QByteArray job = QByteArray::number(GetOpenJobID());
+        // Each lookup names its index: left to itself the server filters every lookup by the
+        // job's rows, reading all of them each time.
         std::unique_ptr<sql::Result> answers = Server().Query(
-            "SELECT c.Seq,(SELECT " + id + " FROM " + rows + " WHERE JobID=" + job + " AND " + gid + "=c.Gid LIMIT 1),(SELECT " + id
-            + " FROM " + rows + " WHERE JobID=" + job + " AND " + key + "=c.CandidateKey LIMIT 1),EXISTS(SELECT 1 FROM " + name
+            "SELECT c.Seq,(SELECT " + id + " FROM " + rows + " FORCE INDEX (" + rows + "_GID) WHERE JobID=" + job + " AND " + gid
+            + "=c.Gid LIMIT 1),(SELECT " + id + " FROM " + rows + " FORCE INDEX (" + rows + "_Key) WHERE JobID=" + job + " AND " + key
+            + "=c.CandidateKey LIMIT 1),EXISTS(SELECT 1 FROM " + name
             + " e WHERE e.Seq<c.Seq AND (e.NewGid=c.Gid OR e.NewKey=c.CandidateKey)) FROM " + name + " c");
         sql::Value v;
         while (answers->Next()) {
@@ -73,9 +78,9 @@ std::vector<CObjectID> CTheDocumentSQL::FindRowCandidates(const char* table, con
             meetsEarlier[size_t(seq)] = v.ToInt() != 0;
         }
     } catch (...) {
-        Server().Query("DELETE FROM " + name);
+        Server().Query("DROP TEMPORARY TABLE IF EXISTS " + name);
         throw;
     }
-    Server().Query("DELETE FROM " + name);
+    Server().Query("DROP TEMPORARY TABLE IF EXISTS " + name);
     return found;
 }
