@@ -11,6 +11,7 @@
 #include "document/documenttypes.h"
 #include "model/creationinfo.h"
 #include "model/cropscale.h"
+#include "model/folderslist.h"
 #include "model/graphicscache.h"
 #include "model/imagesrecord.h"
 #include "model/itemslist.h"
@@ -354,6 +355,14 @@ public:
     };
     std::vector<CObjectID> WriteSubjects(std::vector<WrittenSubject>& subjects);
     void EnterWrittenSubject(const WrittenSubject& subject);
+    // The same for new folders under parents written before; AddFolder's rows.
+    struct WrittenFolder {
+        CFolderRecord record;
+        CObjectID parent;
+        CreationInfo stamp;
+    };
+    std::vector<CObjectID> WriteFolders(std::vector<WrittenFolder>& folders);
+    void EnterWrittenFolder(const WrittenFolder& folder);
     void RemoveImage(const CObjectID& image);
     // Applies the images other workstations changed; false when there were none.
     bool ApplyExternalImageChanges();
@@ -568,6 +577,9 @@ private:
     qint32 LookUpId(const char* name, const sql::Value& value) const;
     // A new subject's GID, key and stamp, as its row will hold them (record.keyText set).
     QByteArray PrepareNewSubject(CSubjectRecord& record, CreationInfo& stamp) const;
+    QByteArray PrepareNewFolder(CFolderRecord& record, CreationInfo& stamp) const;
+    void EnterNewFolder(const CObjectID& id, CFolderRecord record, const QByteArray& gid, const CreationInfo& stamp,
+                        const CObjectID& parent);
     // A written subject entered into the caches and announced.
     void EnterNewSubject(const CObjectID& id, CSubjectRecord record, const QByteArray& gid, const CreationInfo& stamp,
                          const CObjectID& homeFolder);

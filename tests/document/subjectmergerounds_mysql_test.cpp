@@ -1,9 +1,10 @@
-// A job file merged into a database job with its subjects in rounds of lookups and multi-row
-// writes ends with the very rows and events of the one-by-one merge: every row of every table
-// that holds the job's data (ids the server numbers read as their order of making), for a school
-// with nested folders, subjects with details, labels, memberships and relationships, a family,
-// matched images with poses, and subjects that meet each other or the job's own by GID, key or
-// identifier value, under each details mode, with new keys, merged twice and copied.
+// A job file merged into a database job with its folders and subjects in rounds of lookups and
+// multi-row writes ends with the very rows and events of the one-by-one merge: every row of every
+// table that holds the job's data (ids the server numbers read as their order of making), for a
+// school with nested folders (one listed before its parent), subjects with details, labels,
+// memberships and relationships, a family, matched images with poses, and folders and subjects
+// that meet each other or the job's own by GID, key, name or identifier value, under each details
+// mode, with new keys, merged twice and copied.
 #include "tests/document/jobfilesschematest.h"
 
 #include "document/createdocument.h"
@@ -117,6 +118,13 @@ protected:
         const CObjectID room4 = a.CreateFolder(school, QStringLiteral("Room 4"), CDetailsValues(), QStringLiteral("F-ROOM4"));
         const CObjectID room5 = a.CreateFolder(school, QStringLiteral("Room 5"), CDetailsValues(), QString());
         const CObjectID group = a.CreateFolder(room4, QStringLiteral("Choir"), CDetailsValues(), QString());
+        // A folder listed before the parent it is moved under, one that carries another's key,
+        // and tags.
+        const CObjectID annex = a.CreateFolder(CObjectID(), QStringLiteral("Annex"), CDetailsValues(), QStringLiteral("F-ANNEX"));
+        const CObjectID wing = a.CreateFolder(school, QStringLiteral("Wing"), CDetailsValues(), QStringLiteral("F-WING"));
+        a.Impl()->SetFolderParent(annex, wing);
+        a.CreateFolder(school, QStringLiteral("Room 4 again"), CDetailsValues(), QStringLiteral("F-ROOM4"));
+        a.SetFolderTags(room5, TextSet{QStringLiteral("upper"), QStringLiteral("east")});
         const CObjectID ann = a.CreateSubject(room4, QStringLiteral("ANN"), SubjectRoundsValues("7", "4"), QStringLiteral("K-ANN"));
         const CObjectID bob = a.CreateSubject(room4, QStringLiteral("BOB"), SubjectRoundsValues("8", nullptr), QStringLiteral("K-BOB"));
         const CObjectID cid = a.CreateSubject(room5, QStringLiteral("CID"), SubjectRoundsValues("7", "5"), QStringLiteral("K-CID"));
@@ -155,13 +163,16 @@ protected:
     }
 
     // The older file: BOB by its key with other details, a subject with identifier 10 (found by
-    // that value), two that share identifier 9 (so that value finds none) and one of its own.
+    // that value), two that share identifier 9 (so that value finds none) and one of its own; a
+    // folder the school's Room 4 finds by name and one its Wing finds by key.
     void BuildOlder()
     {
         CTheDocument a(BackEndJobFile);
         ASSERT_TRUE(a.NewDocument(Path("Older.qwf"), 0, JobAttributes(), false));
         SetFields(a);
         const CObjectID room = a.CreateFolder(CObjectID(), QStringLiteral("Room 4"), CDetailsValues(), QString());
+        const CObjectID wing = a.CreateFolder(CObjectID(), QStringLiteral("Old wing"), CDetailsValues(), QStringLiteral("F-WING"));
+        a.SetFolderTags(wing, TextSet{QStringLiteral("west")});
         a.CreateSubject(room, QStringLiteral("Robert"), SubjectRoundsValues(nullptr, "3"), QStringLiteral("K-BOB"));
         a.CreateSubject(CObjectID(), QString(), SubjectRoundsValues("10", nullptr), QStringLiteral("K-OLD10"));
         a.CreateSubject(room, QStringLiteral("Twin A"), SubjectRoundsValues("9", nullptr), QStringLiteral("K-TWINA"));
