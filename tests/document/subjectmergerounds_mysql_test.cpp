@@ -105,10 +105,10 @@ protected:
             Fields({Field("id", "Student ID", DFT_TEXT, DSR_UNIQUE), Field("grade", "Grade", DFT_TEXT)}));
     }
 
-    // The school: a school folder with two rooms, one of them with a group inside; subjects in
-    // them with details, labels, a second folder and a relationship; two that share an identifier
-    // value, one that carries another's key, one without either; more to fill several rows; a
-    // family of two; matched images with poses.
+    // The school: a school folder with rooms, one of them with a group inside; subjects in them
+    // with details, labels, a second folder and a relationship; two that share an identifier
+    // value, one whose key differs from another's only in case, one without either; more to fill
+    // several rows; a family of two; matched images with poses.
     void BuildSchool()
     {
         CTheDocument a(BackEndJobFile);
@@ -116,19 +116,19 @@ protected:
         SetFields(a);
         const CObjectID school = a.CreateFolder(CObjectID(), QStringLiteral("School"), CDetailsValues(), QStringLiteral("F-SCHOOL"));
         const CObjectID room4 = a.CreateFolder(school, QStringLiteral("Room 4"), CDetailsValues(), QStringLiteral("F-ROOM4"));
+        // A key that differs from Room 4's only in case, so that the job finds Room 4 by it.
+        a.CreateFolder(school, QStringLiteral("Room 4 again"), CDetailsValues(), QStringLiteral("f-room4"));
         const CObjectID room5 = a.CreateFolder(school, QStringLiteral("Room 5"), CDetailsValues(), QString());
         const CObjectID group = a.CreateFolder(room4, QStringLiteral("Choir"), CDetailsValues(), QString());
-        // A folder listed before the parent it is moved under, one that carries another's key,
-        // and tags.
+        // A folder listed before the parent it is moved under, and tags.
         const CObjectID annex = a.CreateFolder(CObjectID(), QStringLiteral("Annex"), CDetailsValues(), QStringLiteral("F-ANNEX"));
         const CObjectID wing = a.CreateFolder(school, QStringLiteral("Wing"), CDetailsValues(), QStringLiteral("F-WING"));
         a.Impl()->SetFolderParent(annex, wing);
-        a.CreateFolder(school, QStringLiteral("Room 4 again"), CDetailsValues(), QStringLiteral("F-ROOM4"));
         a.SetFolderTags(room5, TextSet{QStringLiteral("upper"), QStringLiteral("east")});
         const CObjectID ann = a.CreateSubject(room4, QStringLiteral("ANN"), SubjectRoundsValues("7", "4"), QStringLiteral("K-ANN"));
+        a.CreateSubject(room5, QStringLiteral("DEE"), SubjectRoundsValues(nullptr, "5"), QStringLiteral("k-ann"));
         const CObjectID bob = a.CreateSubject(room4, QStringLiteral("BOB"), SubjectRoundsValues("8", nullptr), QStringLiteral("K-BOB"));
         const CObjectID cid = a.CreateSubject(room5, QStringLiteral("CID"), SubjectRoundsValues("7", "5"), QStringLiteral("K-CID"));
-        a.CreateSubject(room5, QStringLiteral("DEE"), SubjectRoundsValues(nullptr, "5"), QStringLiteral("K-ANN"));
         a.CreateSubject(CObjectID(), QString(), CDetailsValues(), QString());
         a.CreateSubject(group, QStringLiteral("EVE"), SubjectRoundsValues("9", "4"), QStringLiteral("K-EVE"));
         a.CreateSubject(room4, QStringLiteral("FAY"), SubjectRoundsValues("10", "  "), QStringLiteral("K-FAY"));
