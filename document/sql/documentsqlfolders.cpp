@@ -20,7 +20,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <map>
+#include <utility>
 #include <set>
 #include <vector>
 
@@ -28,6 +30,9 @@ namespace {
 
 // Below this schema version the folder row has no identifier column.
 constexpr qint32 kIdentifierSchema = 2460671;
+
+// The most markers one statement of a round's rows takes (the server allows 65,535).
+constexpr int kFolderRowMarkers = 60000;
 
 const sql::StatementRegistration kDocumentsqlfoldersStatements{
     {"folders", "List", "SELECT FolderID FROM Folders WHERE JobID=?", 1},
@@ -644,38 +649,50 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFolders(std::vector<WrittenFolder>&
         for (const auto& group : byColumns) {
             const int at = group.first.indexOf(" VALUES ");
             const QByteArray tuple = group.first.mid(at + 8);
-            QByteArray many = group.first;
-            for (size_t k = 1; k < group.second.size(); ++k)
-                many += "," + tuple;
             const int columns = splits[size_t(group.second.front())].GetColumnCount() + 1;
-            std::unique_ptr<sql::PreparedStmt> details = Server().Prepare(many, columns * int(group.second.size()));
-            int first = 0;
-            for (const int i : group.second) {
-                BindId(*details, first, ids[size_t(i)]);
-                BindDetailsColumns(*details, first + 1, splits[size_t(i)]);
-                first += columns;
+            const size_t perStatement = size_t(std::max(1, kFolderRowMarkers / columns));
+            for (size_t from = 0; from < group.second.size(); from += perStatement) {
+                const size_t rowsIn = std::min(perStatement, group.second.size() - from);
+                QByteArray many = group.first;
+                for (size_t k = 1; k < rowsIn; ++k)
+                    many += "," + tuple;
+                std::unique_ptr<sql::PreparedStmt> details = Server().Prepare(many, columns * int(rowsIn));
+                int first = 0;
+                for (size_t k = from; k < from + rowsIn; ++k) {
+                    const int i = group.second[k];
+                    BindId(*details, first, ids[size_t(i)]);
+                    BindDetailsColumns(*details, first + 1, splits[size_t(i)]);
+                    first += columns;
+                }
+                details->Execute();
             }
-            details->Execute();
         }
         if (extras > 0) {
-            QByteArray extrasText = "INSERT INTO FolderExtras (FolderID,FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue) VALUES ";
-            for (int e = 0; e < extras; ++e)
-                extrasText += e ? ",(?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?)";
-            std::unique_ptr<sql::PreparedStmt> rowsOut = Server().Prepare(extrasText, extras * 7);
-            int first = 0;
+            std::vector<std::pair<int, int>> values; // (subject or folder, extra) of every row
             for (int i = 0; i < count; ++i) {
                 const CDetailsSplit& split = splits[size_t(i)];
-                for (int e = 0; e < split.GetExtraCount(); ++e) {
-                    const VARIANT& value = split.GetExtraValue(e);
-                    if (value.vt == VT_EMPTY)
-                        continue;
-                    BindId(*rowsOut, first, ids[size_t(i)]);
+                for (int e = 0; e < split.GetExtraCount(); ++e)
+                    if (!(split.GetExtraValue(e).vt == VT_EMPTY))
+                        values.emplace_back(i, e);
+            }
+            const size_t perStatement = size_t(kFolderRowMarkers / 7);
+            for (size_t from = 0; from < values.size(); from += perStatement) {
+                const size_t rowsIn = std::min(perStatement, values.size() - from);
+                QByteArray extrasText = "INSERT INTO FolderExtras (FolderID,FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue) VALUES ";
+                for (size_t k = 0; k < rowsIn; ++k)
+                    extrasText += k ? ",(?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?)";
+                std::unique_ptr<sql::PreparedStmt> rowsOut = Server().Prepare(extrasText, int(rowsIn) * 7);
+                int first = 0;
+                for (size_t k = from; k < from + rowsIn; ++k) {
+                    const CDetailsSplit& split = splits[size_t(values[k].first)];
+                    const int e = values[k].second;
+                    BindId(*rowsOut, first, ids[size_t(values[k].first)]);
                     rowsOut->BindValue(first + 1, sql::Value(split.GetExtraField(e).id.Text()));
-                    BindExtrasValue(*rowsOut, first + 2, split.GetExtraField(e), value);
+                    BindExtrasValue(*rowsOut, first + 2, split.GetExtraField(e), split.GetExtraValue(e));
                     first += 7;
                 }
+                rowsOut->Execute();
             }
-            rowsOut->Execute();
         }
         for (int i = 0; i < count; ++i)
             folders[size_t(i)].record.FolderKey = keys[size_t(i)];

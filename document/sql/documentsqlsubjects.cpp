@@ -21,13 +21,18 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
 
 // Below this schema version the subject row has no identifier column.
 constexpr qint32 kIdentifierSchema = 2460671;
+
+// The most markers one statement of a round's rows takes (the server allows 65,535).
+constexpr int kSubjectRowMarkers = 60000;
 
 const sql::StatementRegistration kDocumentsqlsubjectsStatements{
     {"subjects", "List", "SELECT SubjectID FROM Subjects WHERE JobID=?", 1},
@@ -576,38 +581,50 @@ std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject
         for (const auto& group : byColumns) {
             const int at = group.first.indexOf(" VALUES ");
             const QByteArray tuple = group.first.mid(at + 8);
-            QByteArray many = group.first;
-            for (size_t k = 1; k < group.second.size(); ++k)
-                many += "," + tuple;
             const int columns = splits[size_t(group.second.front())].GetColumnCount() + 1;
-            std::unique_ptr<sql::PreparedStmt> details = Server().Prepare(many, columns * int(group.second.size()));
-            int first = 0;
-            for (const int i : group.second) {
-                BindId(*details, first, ids[size_t(i)]);
-                BindDetailsColumns(*details, first + 1, splits[size_t(i)]);
-                first += columns;
+            const size_t perStatement = size_t(std::max(1, kSubjectRowMarkers / columns));
+            for (size_t from = 0; from < group.second.size(); from += perStatement) {
+                const size_t rowsIn = std::min(perStatement, group.second.size() - from);
+                QByteArray many = group.first;
+                for (size_t k = 1; k < rowsIn; ++k)
+                    many += "," + tuple;
+                std::unique_ptr<sql::PreparedStmt> details = Server().Prepare(many, columns * int(rowsIn));
+                int first = 0;
+                for (size_t k = from; k < from + rowsIn; ++k) {
+                    const int i = group.second[k];
+                    BindId(*details, first, ids[size_t(i)]);
+                    BindDetailsColumns(*details, first + 1, splits[size_t(i)]);
+                    first += columns;
+                }
+                details->Execute();
             }
-            details->Execute();
         }
         if (extras > 0) {
-            QByteArray extrasText = "INSERT INTO SubjectExtras (SubjectID,FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue) VALUES ";
-            for (int e = 0; e < extras; ++e)
-                extrasText += e ? ",(?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?)";
-            std::unique_ptr<sql::PreparedStmt> rowsOut = Server().Prepare(extrasText, extras * 7);
-            int first = 0;
+            std::vector<std::pair<int, int>> values; // (subject or folder, extra) of every row
             for (int i = 0; i < count; ++i) {
                 const CDetailsSplit& split = splits[size_t(i)];
-                for (int e = 0; e < split.GetExtraCount(); ++e) {
-                    const VARIANT& value = split.GetExtraValue(e);
-                    if (IsBlankValue(value))
-                        continue;
-                    BindId(*rowsOut, first, ids[size_t(i)]);
+                for (int e = 0; e < split.GetExtraCount(); ++e)
+                    if (!(IsBlankValue(split.GetExtraValue(e))))
+                        values.emplace_back(i, e);
+            }
+            const size_t perStatement = size_t(kSubjectRowMarkers / 7);
+            for (size_t from = 0; from < values.size(); from += perStatement) {
+                const size_t rowsIn = std::min(perStatement, values.size() - from);
+                QByteArray extrasText = "INSERT INTO SubjectExtras (SubjectID,FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue) VALUES ";
+                for (size_t k = 0; k < rowsIn; ++k)
+                    extrasText += k ? ",(?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?)";
+                std::unique_ptr<sql::PreparedStmt> rowsOut = Server().Prepare(extrasText, int(rowsIn) * 7);
+                int first = 0;
+                for (size_t k = from; k < from + rowsIn; ++k) {
+                    const CDetailsSplit& split = splits[size_t(values[k].first)];
+                    const int e = values[k].second;
+                    BindId(*rowsOut, first, ids[size_t(values[k].first)]);
                     rowsOut->BindValue(first + 1, sql::Value(split.GetExtraField(e).id.Text()));
-                    BindExtrasValue(*rowsOut, first + 2, split.GetExtraField(e), value);
+                    BindExtrasValue(*rowsOut, first + 2, split.GetExtraField(e), split.GetExtraValue(e));
                     first += 7;
                 }
+                rowsOut->Execute();
             }
-            rowsOut->Execute();
         }
         if (labels > 0) {
             QByteArray labelText = "INSERT INTO SubjectLabels (SubjectID,Label) VALUES ";

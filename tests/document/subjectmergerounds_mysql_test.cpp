@@ -334,4 +334,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, SubjectMergeRounds, ::testing::ValuesIn(kSubject
                              return std::string(roundsCase.param.name);
                          });
 
+// A round of subjects with more details values than one statement takes markers for goes out in
+// several statements.
+class SubjectMergeRoundsManyValues : public JobFilesSchemaTest {};
+
+TEST_F(SubjectMergeRoundsManyValues, EveryValueOfARoundIsWritten)
+{
+    constexpr int kFields = 25, kSubjects = 450;
+    const QString path = m_dir.filePath(QStringLiteral("Many.qwf"));
+    {
+        CTheDocument a(BackEndJobFile);
+        ASSERT_TRUE(a.NewDocument(path, 0, JobAttributes(), false));
+        CDetailsFields fields;
+        for (int f = 0; f < kFields; ++f)
+            fields.Add(Field(QByteArray("f" + QByteArray::number(f)).constData(), QByteArray("Field " + QByteArray::number(f)).constData()));
+        a.SetItemDetailFields(fields);
+        for (int i = 0; i < kSubjects; ++i) {
+            CDetailsValues values;
+            for (int f = 0; f < kFields; ++f)
+                values.SetValue(CObjectID(QStringLiteral("f%1").arg(f)), Variant(QStringLiteral("%1-%2").arg(i).arg(f)));
+            a.CreateSubject(CObjectID(), QStringLiteral("S%1").arg(i), values, QStringLiteral("MANY%1").arg(i));
+        }
+        ASSERT_TRUE(a.SaveDocument());
+        ASSERT_TRUE(a.CloseDocument());
+    }
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Many values"), 0, {}, false));
+    ASSERT_TRUE(job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports()));
+    const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+    std::unique_ptr<sql::Result> rows = m_db->Query(
+        "SELECT COUNT(*) FROM SubjectExtras WHERE SubjectID IN (SELECT SubjectID FROM Subjects WHERE JobID=" + jobId + ")");
+    ASSERT_TRUE(rows->Next());
+    sql::Value count;
+    rows->GetValue(0, &count);
+    EXPECT_EQ(count.ToInt(), kFields * kSubjects);
+    EXPECT_EQ(job->GetSubjects().size(), kSubjects);
+}
+
 } // namespace
