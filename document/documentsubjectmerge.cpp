@@ -56,8 +56,8 @@ CSubjectRecord NewMergedSubject(CTheDocument& doc, const DocumentPtr& source, co
     // An unmapped home folder is entered with an empty target and the subject gets none.
     home = !sourceHome.IsEmpty() && from->FolderExists(sourceHome) ? context.folderMap[sourceHome] : CObjectID();
     CSubjectRecord record = from->GetSubject(subject);
-    record.details = doc.MergeIncomingDetails(source, doc.GetItemDetailFields(), source->GetItemDetailFields(), record.details,
-                                          context.subjectFieldMap, false);
+    record.details = doc.MergeIncomingDetails(source, doc.GetItemDetailFields(), source->GetItemDetailFields(),
+                                              record.details, context.subjectFieldMap, false);
     if (context.reallocateKeys == 1)
         record.keyText.clear();
     return record;
@@ -121,7 +121,7 @@ CObjectID FinishMergedSubject(CTheDocument& doc, const DocumentPtr& source, cons
     if (context.topics & MergeContext::TopicOrders) {
         // A subject made here has no pre-orders to keep: the source's are taken whole.
         doc.MergeObjectPreOrders(source, CTypedObjectID(OT_SUBJECT, subject), context,
-                             matched ? CTheDocument::PreOrderMergeSetting() : CTheDocument::PreOrderMerge::Replace);
+                                 matched ? CTheDocument::PreOrderMergeSetting() : CTheDocument::PreOrderMerge::Replace);
         if (matched && from->IsRetouchPending(CTypedObjectID(OT_SUBJECT, subject)))
             doc.SetRetouchPending(CTypedObjectID(OT_SUBJECT, target), true, 0);
     }

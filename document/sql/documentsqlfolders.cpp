@@ -678,7 +678,8 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFolders(std::vector<WrittenFolder>&
             const size_t perStatement = size_t(kFolderRowMarkers / 7);
             for (size_t from = 0; from < values.size(); from += perStatement) {
                 const size_t rowsIn = std::min(perStatement, values.size() - from);
-                QByteArray extrasText = "INSERT INTO FolderExtras (FolderID,FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue) VALUES ";
+                QByteArray extrasText = "INSERT INTO FolderExtras (FolderID,FieldID,TextValue,IntegerValue,FloatValue,DateValue,"
+                                        "BlobValue) VALUES ";
                 for (size_t k = 0; k < rowsIn; ++k)
                     extrasText += k ? ",(?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?)";
                 std::unique_ptr<sql::PreparedStmt> rowsOut = Server().Prepare(extrasText, int(rowsIn) * 7);

@@ -610,7 +610,8 @@ std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject
             const size_t perStatement = size_t(kSubjectRowMarkers / 7);
             for (size_t from = 0; from < values.size(); from += perStatement) {
                 const size_t rowsIn = std::min(perStatement, values.size() - from);
-                QByteArray extrasText = "INSERT INTO SubjectExtras (SubjectID,FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue) VALUES ";
+                QByteArray extrasText = "INSERT INTO SubjectExtras (SubjectID,FieldID,TextValue,IntegerValue,FloatValue,DateValue,"
+                                        "BlobValue) VALUES ";
                 for (size_t k = 0; k < rowsIn; ++k)
                     extrasText += k ? ",(?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?)";
                 std::unique_ptr<sql::PreparedStmt> rowsOut = Server().Prepare(extrasText, int(rowsIn) * 7);

@@ -313,7 +313,8 @@ TEST_P(SubjectMergeRounds, RoundsWriteTheRowsAndEventsOfTheOneByOneMerge)
     std::vector<std::string> singleEvents, roundEvents;
     const QStringList single = Merged(QStringLiteral("SQL:One by one %1").arg(QLatin1String(GetParam().name)), false, singleEvents);
     const QStringList rounds = Merged(QStringLiteral("SQL:In rounds %1").arg(QLatin1String(GetParam().name)), true, roundEvents);
-    const int subjectRows = int(single.filter(QRegularExpression(QStringLiteral("^subjects "), QRegularExpression::CaseInsensitiveOption)).size());
+    const QRegularExpression subjectRow(QStringLiteral("^subjects "), QRegularExpression::CaseInsensitiveOption);
+    const int subjectRows = int(single.filter(subjectRow).size());
     EXPECT_GE(subjectRows, 17);
     QStringList onlySingle, onlyRounds;
     for (const QString& line : single)
@@ -347,7 +348,8 @@ TEST_F(SubjectMergeRoundsManyValues, EveryValueOfARoundIsWritten)
         ASSERT_TRUE(a.NewDocument(path, 0, JobAttributes(), false));
         CDetailsFields fields;
         for (int f = 0; f < kFields; ++f)
-            fields.Add(Field(QByteArray("f" + QByteArray::number(f)).constData(), QByteArray("Field " + QByteArray::number(f)).constData()));
+            fields.Add(Field(QByteArray("f" + QByteArray::number(f)).constData(),
+                             QByteArray("Field " + QByteArray::number(f)).constData()));
         a.SetItemDetailFields(fields);
         for (int i = 0; i < kSubjects; ++i) {
             CDetailsValues values;
