@@ -10,9 +10,12 @@
 #include "document/searchfolders.h"
 #include "platform/ui/userinterface.h"
 #include "document/documenttypes.h"
+#include "model/creationinfo.h"
 #include "model/cropscale.h"
+#include "model/folderslist.h"
 #include "model/graphicscache.h"
 #include "model/imagesrecord.h"
+#include "model/itemslist.h"
 #include "model/objectid.h"
 #include "sql/value.h"
 
@@ -335,6 +338,37 @@ public:
     // Each candidate's answer in one round: found in the job, or new; CandidateMeetsEarlier where
     // the lookups might find the row of an earlier candidate of the list once that is written.
     std::vector<CandidateState> ClassifyImageCandidates(const std::vector<ImageCandidate>& candidates);
+    // What a merge looks up for an incoming subject or folder (by GID when gid is not empty, then
+    // by key when key is not empty) and the GID and key its new row would hold.
+    struct RowCandidate {
+        QByteArray gid, newGid;
+        QString key, newKey;
+    };
+    // Each candidate's row in the job that those lookups find first (empty: none), in a few
+    // statements for the list; meetsEarlier is set where the lookups might find the new row of an
+    // earlier candidate of the list.
+    std::vector<CObjectID> FindSubjectCandidates(const std::vector<RowCandidate>& candidates, std::vector<bool>& meetsEarlier);
+    std::vector<CObjectID> FindFolderCandidates(const std::vector<RowCandidate>& candidates, std::vector<bool>& meetsEarlier);
+    // The GID a new subject of that record is given when it carries one (else empty: a random one).
+    static QByteArray NewSubjectGID(const CSubjectRecord& record);
+    // New subjects (record and home folder each) written by a few multi-row statements in one
+    // transaction, the rows AddSubject writes; the ids in their order. The caches and views hear of
+    // each only at EnterWrittenSubject, which the caller runs in that order.
+    struct WrittenSubject {
+        CSubjectRecord record;
+        CObjectID home;
+        CreationInfo stamp;
+    };
+    std::vector<CObjectID> WriteSubjects(std::vector<WrittenSubject>& subjects);
+    void EnterWrittenSubject(const WrittenSubject& subject);
+    // The same for new folders under parents written before; AddFolder's rows.
+    struct WrittenFolder {
+        CFolderRecord record;
+        CObjectID parent;
+        CreationInfo stamp;
+    };
+    std::vector<CObjectID> WriteFolders(std::vector<WrittenFolder>& folders);
+    void EnterWrittenFolder(const WrittenFolder& folder);
     void RemoveImage(const CObjectID& image);
     // Applies the images other workstations changed; false when there were none.
     bool ApplyExternalImageChanges();
@@ -547,6 +581,18 @@ public:
 
 private:
     qint32 LookUpId(const char* name, const sql::Value& value) const;
+    // A new subject's GID, key and stamp, as its row will hold them (record.keyText set).
+    QByteArray PrepareNewSubject(CSubjectRecord& record, CreationInfo& stamp) const;
+    QByteArray PrepareNewFolder(CFolderRecord& record, CreationInfo& stamp) const;
+    void EnterNewFolder(const CObjectID& id, CFolderRecord record, const QByteArray& gid, const CreationInfo& stamp,
+                        const CObjectID& parent);
+    // A written subject entered into the caches and announced.
+    void EnterNewSubject(const CObjectID& id, CSubjectRecord record, const QByteArray& gid, const CreationInfo& stamp,
+                         const CObjectID& homeFolder);
+    // The lookups of a list of subject or folder candidates against the table's GID and key columns.
+    std::vector<CObjectID> FindRowCandidates(const char* table, const char* idColumn, const char* gidColumn,
+                                             const char* keyColumn, const std::vector<RowCandidate>& candidates,
+                                             std::vector<bool>& meetsEarlier);
     struct ColorProfileRecord {
         // 0 none, 1 to 9 a built-in colour space, -2 an embedded profile, -1 colour management off.
         int value = 0;

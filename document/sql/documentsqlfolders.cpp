@@ -5,6 +5,7 @@
 
 #include "core/base64.h"
 #include "core/myexception.h"
+#include "core/randomkey.h"
 #include "core/shellhelpers.h"
 #include "document/documentevents.h"
 #include "document/documenthelpers.h"
@@ -19,12 +20,19 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <map>
+#include <utility>
 #include <set>
+#include <vector>
 
 namespace {
 
 // Below this schema version the folder row has no identifier column.
 constexpr qint32 kIdentifierSchema = 2460671;
+
+// The most markers one statement of a round's rows takes (the server allows 65,535).
+constexpr int kFolderRowMarkers = 60000;
 
 const sql::StatementRegistration kDocumentsqlfoldersStatements{
     {"folders", "List", "SELECT FolderID FROM Folders WHERE JobID=?", 1},
@@ -479,11 +487,9 @@ CObjectID CTheDocumentSQL::CreateFolder(const CObjectID& parent, const QString& 
     return AddFolder(record, parent);
 }
 
-CObjectID CTheDocumentSQL::AddFolder(const CFolderRecord& folder, const CObjectID& parent)
+QByteArray CTheDocumentSQL::PrepareNewFolder(CFolderRecord& record, CreationInfo& stamp) const
 {
-    CFolderRecord record(folder);
-    const CreationInfo stamp =
-        record.creation.IsNull() ? CreationInfo(QDateTime::currentDateTime(), GetUserAtComputer()) : record.creation;
+    stamp = record.creation.IsNull() ? CreationInfo(QDateTime::currentDateTime(), GetUserAtComputer()) : record.creation;
     QByteArray gid = EnsureGIDText(record);
     if (gid.isEmpty()) {
         GUID guid;
@@ -491,7 +497,17 @@ CObjectID CTheDocumentSQL::AddFolder(const CFolderRecord& folder, const CObjectI
             THROW_MYEXCEPTION(E_FAIL);
         gid = GuidToKeyText(&guid);
     }
-    const QString key = record.FolderKey.isEmpty() ? MakeRandomKey() : record.FolderKey;
+    if (record.FolderKey.isEmpty())
+        record.FolderKey = MakeRandomKey();
+    return gid;
+}
+
+CObjectID CTheDocumentSQL::AddFolder(const CFolderRecord& folder, const CObjectID& parent)
+{
+    CFolderRecord record(folder);
+    CreationInfo stamp;
+    const QByteArray gid = PrepareNewFolder(record, stamp);
+    const QString key = record.FolderKey;
     CObjectID id;
     {
         sql::Transaction transaction(Server());
@@ -531,14 +547,20 @@ CObjectID CTheDocumentSQL::AddFolder(const CFolderRecord& folder, const CObjectI
         }
         transaction.Commit();
     }
+    auto keyOf = m_statements->Prepare(sql::FindStatement("folders", "KeyOf"));
+    BindId(*keyOf, 0, id);
+    record.FolderKey = keyOf->Execute()->GetSingleValue().ToQString();
+    EnterNewFolder(id, record, gid, stamp, parent);
+    return id;
+}
 
+void CTheDocumentSQL::EnterNewFolder(const CObjectID& id, CFolderRecord record, const QByteArray& gid,
+                                     const CreationInfo& stamp, const CObjectID& parent)
+{
     FolderCache& cache = *m_folderCache;
     if (cache.ids.IsLoaded())
         cache.ids.Append(id);
-    auto keyOf = m_statements->Prepare(sql::FindStatement("folders", "KeyOf"));
-    BindId(*keyOf, 0, id);
     record.id = id;
-    record.FolderKey = keyOf->Execute()->GetSingleValue().ToQString();
     record.creation = CreationInfo(stamp.created, stamp.creator);
     // The cached GID is the one the row holds.
     record.FolderGID = gid;
@@ -554,7 +576,138 @@ CObjectID CTheDocumentSQL::AddFolder(const CFolderRecord& folder, const CObjectI
     RaiseEvent(added);
     FolderEvent folders;
     RaiseEvent(folders);
-    return id;
+}
+
+std::vector<CObjectID> CTheDocumentSQL::WriteFolders(std::vector<WrittenFolder>& folders)
+{
+    std::vector<CObjectID> ids;
+    if (folders.empty())
+        return ids;
+    const int count = int(folders.size());
+    std::vector<QByteArray> gids;
+    gids.reserve(folders.size());
+    for (WrittenFolder& folder : folders)
+        gids.push_back(PrepareNewFolder(folder.record, folder.stamp));
+    const std::int32_t jobId = GetOpenJobID();
+    sql::RunTransaction(Server(), [&] {
+        ids.clear();
+        QByteArray text = "INSERT INTO Folders (JobID,FolderGID,FolderKey,ParentID,Name,ExcludeOnline,PresentOnline,CreatedAt,"
+                          "CreatedBy) VALUES ";
+        for (int i = 0; i < count; ++i)
+            text += i ? ",(?,?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?,?)";
+        std::unique_ptr<sql::PreparedStmt> insert = Server().Prepare(text, count * 9);
+        for (int i = 0; i < count; ++i) {
+            const WrittenFolder& folder = folders[size_t(i)];
+            const int at = i * 9;
+            insert->BindValue(at, sql::Value(jobId));
+            insert->BindValue(at + 1, sql::Value(gids[size_t(i)].constData()));
+            insert->BindValue(at + 2, sql::Value(folder.record.FolderKey));
+            BindId(*insert, at + 3, folder.parent);
+            insert->BindValue(at + 4, sql::Value(folder.record.Name.isNull() ? QStringLiteral("") : folder.record.Name));
+            insert->BindValue(at + 5, sql::Value(std::uint32_t(folder.record.ExcludeOnline)));
+            insert->BindValue(at + 6, sql::Value(std::uint32_t(folder.record.PresentOnline)));
+            insert->BindValue(at + 7, sql::Value(folder.stamp.created), folder.stamp.created.isValid());
+            insert->BindValue(at + 8, sql::Value(folder.stamp.creator), !folder.stamp.creator.isNull());
+        }
+        insert->Execute();
+        // One statement's rows take consecutive numbers from the first; they are read back with
+        // their GIDs in that order to be sure of it, and with the keys as the server stored them.
+        const qint64 firstId = Server().GetLastInsertId();
+        auto added = Server().Prepare(
+            "SELECT FolderID,FolderGID,FolderKey FROM Folders WHERE JobID=? AND FolderID BETWEEN ? AND ? ORDER BY FolderID", 3);
+        added->BindValue(0, sql::Value(jobId));
+        added->BindValue(1, sql::Value(firstId));
+        added->BindValue(2, sql::Value(firstId + count - 1));
+        std::unique_ptr<sql::Result> rows = added->Execute();
+        sql::Value id, gid, key;
+        std::vector<QString> keys;
+        while (rows->Next()) {
+            rows->GetValue(0, &id);
+            rows->GetValue(1, &gid);
+            rows->GetValue(2, &key);
+            const size_t at = ids.size();
+            if (at >= gids.size() || gid.ToQString().toLatin1() != gids[at])
+                break;
+            ids.push_back(CObjectID(QString::number(id.ToInt64())));
+            keys.push_back(key.ToQString());
+        }
+        if (int(ids.size()) != count)
+            throw CMyException(E_FAIL, QStringLiteral("The job's new folders could not be numbered"));
+
+        std::map<QByteArray, std::vector<int>> byColumns;
+        std::vector<CDetailsSplit> splits;
+        splits.reserve(folders.size());
+        int extras = 0;
+        for (int i = 0; i < count; ++i) {
+            splits.push_back(GetFolderDetailsSplit(folders[size_t(i)].record.details, false));
+            const CDetailsSplit& split = splits.back();
+            if (split.GetColumnCount() > 0)
+                byColumns[DetailsInsertText(split, "FolderDetails", "FolderID", Server())].push_back(i);
+            for (int e = 0; e < split.GetExtraCount(); ++e)
+                extras += split.GetExtraValue(e).vt == VT_EMPTY ? 0 : 1;
+        }
+        for (const auto& group : byColumns) {
+            const int at = group.first.indexOf(" VALUES ");
+            const QByteArray tuple = group.first.mid(at + 8);
+            const int columns = splits[size_t(group.second.front())].GetColumnCount() + 1;
+            const size_t perStatement = size_t(std::max(1, kFolderRowMarkers / columns));
+            for (size_t from = 0; from < group.second.size(); from += perStatement) {
+                const size_t rowsIn = std::min(perStatement, group.second.size() - from);
+                QByteArray many = group.first;
+                for (size_t k = 1; k < rowsIn; ++k)
+                    many += "," + tuple;
+                std::unique_ptr<sql::PreparedStmt> details = Server().Prepare(many, columns * int(rowsIn));
+                int first = 0;
+                for (size_t k = from; k < from + rowsIn; ++k) {
+                    const int i = group.second[k];
+                    BindId(*details, first, ids[size_t(i)]);
+                    BindDetailsColumns(*details, first + 1, splits[size_t(i)]);
+                    first += columns;
+                }
+                details->Execute();
+            }
+        }
+        if (extras > 0) {
+            std::vector<std::pair<int, int>> values; // (subject or folder, extra) of every row
+            for (int i = 0; i < count; ++i) {
+                const CDetailsSplit& split = splits[size_t(i)];
+                for (int e = 0; e < split.GetExtraCount(); ++e)
+                    if (!(split.GetExtraValue(e).vt == VT_EMPTY))
+                        values.emplace_back(i, e);
+            }
+            const size_t perStatement = size_t(kFolderRowMarkers / 7);
+            for (size_t from = 0; from < values.size(); from += perStatement) {
+                const size_t rowsIn = std::min(perStatement, values.size() - from);
+                QByteArray extrasText = "INSERT INTO FolderExtras (FolderID,FieldID,TextValue,IntegerValue,FloatValue,DateValue,"
+                                        "BlobValue) VALUES ";
+                for (size_t k = 0; k < rowsIn; ++k)
+                    extrasText += k ? ",(?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?)";
+                std::unique_ptr<sql::PreparedStmt> rowsOut = Server().Prepare(extrasText, int(rowsIn) * 7);
+                int first = 0;
+                for (size_t k = from; k < from + rowsIn; ++k) {
+                    const CDetailsSplit& split = splits[size_t(values[k].first)];
+                    const int e = values[k].second;
+                    BindId(*rowsOut, first, ids[size_t(values[k].first)]);
+                    rowsOut->BindValue(first + 1, sql::Value(split.GetExtraField(e).id.Text()));
+                    BindExtrasValue(*rowsOut, first + 2, split.GetExtraField(e), split.GetExtraValue(e));
+                    first += 7;
+                }
+                rowsOut->Execute();
+            }
+        }
+        for (int i = 0; i < count; ++i)
+            folders[size_t(i)].record.FolderKey = keys[size_t(i)];
+    });
+    for (int i = 0; i < count; ++i) {
+        folders[size_t(i)].record.id = ids[size_t(i)];
+        folders[size_t(i)].record.FolderGID = gids[size_t(i)];
+    }
+    return ids;
+}
+
+void CTheDocumentSQL::EnterWrittenFolder(const WrittenFolder& folder)
+{
+    EnterNewFolder(folder.record.id, folder.record, folder.record.FolderGID, folder.stamp, folder.parent);
 }
 
 void CTheDocumentSQL::DeleteFolder(const CObjectID& folder)

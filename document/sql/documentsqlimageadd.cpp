@@ -293,7 +293,10 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
 }
 
 // The lookups run against a temporary table made from the Images columns, so that every
-// comparison is made under the collation of those columns, as the single lookups are.
+// comparison is made under the collation of those columns, as the single lookups are. Each
+// lookup names its index: left to itself the server filters every lookup by the job's rows,
+// reading all of them each time. The table is dropped after the round, not emptied: the rows a
+// delete leaves marked inside the merge's transaction would be read by every later round.
 std::vector<CTheDocumentSQL::CandidateState> CTheDocumentSQL::ClassifyImageCandidates(const std::vector<ImageCandidate>& candidates)
 {
     std::vector<CandidateState> states(candidates.size(), CandidateNew);
@@ -321,9 +324,9 @@ std::vector<CTheDocumentSQL::CandidateState> CTheDocumentSQL::ClassifyImageCandi
         insert->Execute();
         const QByteArray job = QByteArray::number(GetOpenJobID());
         std::unique_ptr<sql::Result> rows = Server().Query(
-            "SELECT c.Seq,(c.HasGid AND (EXISTS(SELECT 1 FROM Images WHERE JobID=" + job
-            + " AND ImageGID=c.Gid) OR EXISTS(SELECT 1 FROM Images WHERE JobID=" + job
-            + " AND ImageKey=c.IdText))) OR EXISTS(SELECT 1 FROM Images WHERE JobID=" + job
+            "SELECT c.Seq,(c.HasGid AND (EXISTS(SELECT 1 FROM Images FORCE INDEX (Images_GID) WHERE JobID=" + job
+            + " AND ImageGID=c.Gid) OR EXISTS(SELECT 1 FROM Images FORCE INDEX (Images_Key) WHERE JobID=" + job
+            + " AND ImageKey=c.IdText))) OR EXISTS(SELECT 1 FROM Images FORCE INDEX (Images_Key) WHERE JobID=" + job
             + " AND ImageKey=c.CandidateKey),EXISTS(SELECT 1 FROM ImageCandidates e WHERE e.Seq<c.Seq AND ((c.HasGid AND "
               "(e.NewGid=c.Gid OR e.NewKey=c.IdText)) OR e.NewKey=c.CandidateKey)) FROM ImageCandidates c");
         sql::Value v;
@@ -340,10 +343,10 @@ std::vector<CTheDocumentSQL::CandidateState> CTheDocumentSQL::ClassifyImageCandi
                 states[size_t(seq)] = CandidateMeetsEarlier;
         }
     } catch (...) {
-        Server().Query("DELETE FROM ImageCandidates");
+        Server().Query("DROP TEMPORARY TABLE IF EXISTS ImageCandidates");
         throw;
     }
-    Server().Query("DELETE FROM ImageCandidates");
+    Server().Query("DROP TEMPORARY TABLE IF EXISTS ImageCandidates");
     return states;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/base64.h"
 #include "core/myexception.h"
+#include "core/randomkey.h"
 #include "core/shellhelpers.h"
 #include "document/documentevents.h"
 #include "document/documenthelpers.h"
@@ -20,10 +21,18 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // Below this schema version the subject row has no identifier column.
 constexpr qint32 kIdentifierSchema = 2460671;
+
+// The most markers one statement of a round's rows takes (the server allows 65,535).
+constexpr int kSubjectRowMarkers = 60000;
 
 const sql::StatementRegistration kDocumentsqlsubjectsStatements{
     {"subjects", "List", "SELECT SubjectID FROM Subjects WHERE JobID=?", 1},
@@ -387,11 +396,9 @@ CObjectID CTheDocumentSQL::AddSubjectWithId(const CObjectID& subject, const CObj
     return AddSubject(record, folder);
 }
 
-CObjectID CTheDocumentSQL::AddSubject(const CSubjectRecord& subject, const CObjectID& homeFolder)
+QByteArray CTheDocumentSQL::PrepareNewSubject(CSubjectRecord& record, CreationInfo& stamp) const
 {
-    CSubjectRecord record(subject);
-    const CreationInfo stamp =
-        record.creation.IsNull() ? CreationInfo(QDateTime::currentDateTime(), GetUserAtComputer()) : record.creation;
+    stamp = record.creation.IsNull() ? CreationInfo(QDateTime::currentDateTime(), GetUserAtComputer()) : record.creation;
     QByteArray gid = SubjectGIDOf(record);
     if (gid.isEmpty()) {
         GUID guid;
@@ -399,7 +406,22 @@ CObjectID CTheDocumentSQL::AddSubject(const CSubjectRecord& subject, const CObje
             THROW_MYEXCEPTION(E_FAIL);
         gid = GuidToKey(&guid).replace('/', '-');
     }
-    const QString key = record.keyText.isEmpty() ? MakeRandomKey() : record.keyText;
+    if (record.keyText.isEmpty())
+        record.keyText = MakeRandomKey();
+    return gid;
+}
+
+QByteArray CTheDocumentSQL::NewSubjectGID(const CSubjectRecord& record)
+{
+    return SubjectGIDOf(record);
+}
+
+CObjectID CTheDocumentSQL::AddSubject(const CSubjectRecord& subject, const CObjectID& homeFolder)
+{
+    CSubjectRecord record(subject);
+    CreationInfo stamp;
+    const QByteArray gid = PrepareNewSubject(record, stamp);
+    const QString key = record.keyText;
     CObjectID id;
     {
         sql::Transaction transaction(Server());
@@ -447,7 +469,13 @@ CObjectID CTheDocumentSQL::AddSubject(const CSubjectRecord& subject, const CObje
         record.keyText = keyOf->Execute()->GetSingleValue().ToQString();
         transaction.Commit();
     }
+    EnterNewSubject(id, record, gid, stamp, homeFolder);
+    return id;
+}
 
+void CTheDocumentSQL::EnterNewSubject(const CObjectID& id, CSubjectRecord record, const QByteArray& gid,
+                                      const CreationInfo& stamp, const CObjectID& homeFolder)
+{
     SubjectCache& cache = *m_subjectCache;
     if (cache.ids.IsLoaded())
         cache.ids.Append(id);
@@ -482,7 +510,152 @@ CObjectID CTheDocumentSQL::AddSubject(const CSubjectRecord& subject, const CObje
         FolderEvent folders;
         RaiseEvent(folders);
     }
-    return id;
+}
+
+std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject>& subjects)
+{
+    std::vector<CObjectID> ids;
+    if (subjects.empty())
+        return ids;
+    const int count = int(subjects.size());
+    std::vector<QByteArray> gids;
+    gids.reserve(subjects.size());
+    for (WrittenSubject& subject : subjects)
+        gids.push_back(PrepareNewSubject(subject.record, subject.stamp));
+    const std::int32_t jobId = GetOpenJobID();
+    sql::RunTransaction(Server(), [&] {
+        ids.clear();
+        QByteArray text = "INSERT INTO Subjects (SubjectGID,SubjectKey,JobID,FolderID,CreatedAt,CreatedBy) VALUES ";
+        for (int i = 0; i < count; ++i)
+            text += i ? ",(?,?,?,?,?,?)" : "(?,?,?,?,?,?)";
+        std::unique_ptr<sql::PreparedStmt> insert = Server().Prepare(text, count * 6);
+        for (int i = 0; i < count; ++i) {
+            const WrittenSubject& subject = subjects[size_t(i)];
+            insert->BindValue(i * 6, sql::Value::FromText(gids[size_t(i)], sql::Value::Utf8CodePage));
+            insert->BindValue(i * 6 + 1, sql::Value(subject.record.keyText));
+            insert->BindValue(i * 6 + 2, sql::Value(jobId));
+            BindId(*insert, i * 6 + 3, subject.home);
+            insert->BindValue(i * 6 + 4, sql::Value(subject.stamp.created), subject.stamp.created.isValid());
+            insert->BindValue(i * 6 + 5, sql::Value(subject.stamp.creator), !subject.stamp.creator.isEmpty());
+        }
+        insert->Execute();
+        // One statement's rows take consecutive numbers from the first; they are read back with
+        // their GIDs in that order to be sure of it, and with the keys as the server stored them.
+        const qint64 firstId = Server().GetLastInsertId();
+        auto added = Server().Prepare(
+            "SELECT SubjectID,SubjectGID,SubjectKey FROM Subjects WHERE JobID=? AND SubjectID BETWEEN ? AND ? ORDER BY SubjectID", 3);
+        added->BindValue(0, sql::Value(jobId));
+        added->BindValue(1, sql::Value(firstId));
+        added->BindValue(2, sql::Value(firstId + count - 1));
+        std::unique_ptr<sql::Result> rows = added->Execute();
+        sql::Value id, gid, key;
+        std::vector<QString> keys;
+        while (rows->Next()) {
+            rows->GetValue(0, &id);
+            rows->GetValue(1, &gid);
+            rows->GetValue(2, &key);
+            const size_t at = ids.size();
+            if (at >= gids.size() || gid.ToCodePage(sql::Value::Utf8CodePage) != gids[at])
+                break;
+            ids.push_back(CObjectID(QString::number(id.ToInt64())));
+            keys.push_back(key.ToQString());
+        }
+        if (int(ids.size()) != count)
+            throw CMyException(E_FAIL, QStringLiteral("The job's new subjects could not be numbered"));
+
+        // The details rows go together where they name the same columns.
+        std::map<QByteArray, std::vector<int>> byColumns;
+        std::vector<CDetailsSplit> splits;
+        splits.reserve(subjects.size());
+        int extras = 0;
+        int labels = 0;
+        for (int i = 0; i < count; ++i) {
+            splits.push_back(GetSubjectDetailsSplit(subjects[size_t(i)].record.details, false));
+            const CDetailsSplit& split = splits.back();
+            if (split.GetColumnCount() > 0)
+                byColumns[DetailsInsertText(split, "SubjectDetails", "SubjectID", Server())].push_back(i);
+            for (int e = 0; e < split.GetExtraCount(); ++e)
+                extras += IsBlankValue(split.GetExtraValue(e)) ? 0 : 1;
+            labels += subjects[size_t(i)].record.labels.isEmpty() ? 0 : 1;
+        }
+        for (const auto& group : byColumns) {
+            const int at = group.first.indexOf(" VALUES ");
+            const QByteArray tuple = group.first.mid(at + 8);
+            const int columns = splits[size_t(group.second.front())].GetColumnCount() + 1;
+            const size_t perStatement = size_t(std::max(1, kSubjectRowMarkers / columns));
+            for (size_t from = 0; from < group.second.size(); from += perStatement) {
+                const size_t rowsIn = std::min(perStatement, group.second.size() - from);
+                QByteArray many = group.first;
+                for (size_t k = 1; k < rowsIn; ++k)
+                    many += "," + tuple;
+                std::unique_ptr<sql::PreparedStmt> details = Server().Prepare(many, columns * int(rowsIn));
+                int first = 0;
+                for (size_t k = from; k < from + rowsIn; ++k) {
+                    const int i = group.second[k];
+                    BindId(*details, first, ids[size_t(i)]);
+                    BindDetailsColumns(*details, first + 1, splits[size_t(i)]);
+                    first += columns;
+                }
+                details->Execute();
+            }
+        }
+        if (extras > 0) {
+            std::vector<std::pair<int, int>> values; // (subject or folder, extra) of every row
+            for (int i = 0; i < count; ++i) {
+                const CDetailsSplit& split = splits[size_t(i)];
+                for (int e = 0; e < split.GetExtraCount(); ++e)
+                    if (!(IsBlankValue(split.GetExtraValue(e))))
+                        values.emplace_back(i, e);
+            }
+            const size_t perStatement = size_t(kSubjectRowMarkers / 7);
+            for (size_t from = 0; from < values.size(); from += perStatement) {
+                const size_t rowsIn = std::min(perStatement, values.size() - from);
+                QByteArray extrasText = "INSERT INTO SubjectExtras (SubjectID,FieldID,TextValue,IntegerValue,FloatValue,DateValue,"
+                                        "BlobValue) VALUES ";
+                for (size_t k = 0; k < rowsIn; ++k)
+                    extrasText += k ? ",(?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?)";
+                std::unique_ptr<sql::PreparedStmt> rowsOut = Server().Prepare(extrasText, int(rowsIn) * 7);
+                int first = 0;
+                for (size_t k = from; k < from + rowsIn; ++k) {
+                    const CDetailsSplit& split = splits[size_t(values[k].first)];
+                    const int e = values[k].second;
+                    BindId(*rowsOut, first, ids[size_t(values[k].first)]);
+                    rowsOut->BindValue(first + 1, sql::Value(split.GetExtraField(e).id.Text()));
+                    BindExtrasValue(*rowsOut, first + 2, split.GetExtraField(e), split.GetExtraValue(e));
+                    first += 7;
+                }
+                rowsOut->Execute();
+            }
+        }
+        if (labels > 0) {
+            QByteArray labelText = "INSERT INTO SubjectLabels (SubjectID,Label) VALUES ";
+            for (int l = 0; l < labels; ++l)
+                labelText += l ? ",(?,?)" : "(?,?)";
+            std::unique_ptr<sql::PreparedStmt> label = Server().Prepare(labelText, labels * 2);
+            int first = 0;
+            for (int i = 0; i < count; ++i) {
+                const QString& labelOf = subjects[size_t(i)].record.labels;
+                if (labelOf.isEmpty())
+                    continue;
+                BindId(*label, first, ids[size_t(i)]);
+                label->BindValue(first + 1, sql::Value(labelOf));
+                first += 2;
+            }
+            label->Execute();
+        }
+        for (int i = 0; i < count; ++i)
+            subjects[size_t(i)].record.keyText = keys[size_t(i)];
+    });
+    for (int i = 0; i < count; ++i) {
+        subjects[size_t(i)].record.key = ids[size_t(i)];
+        subjects[size_t(i)].record.gid = gids[size_t(i)];
+    }
+    return ids;
+}
+
+void CTheDocumentSQL::EnterWrittenSubject(const WrittenSubject& subject)
+{
+    EnterNewSubject(subject.record.key, subject.record, subject.record.gid, subject.stamp, subject.home);
 }
 
 void CTheDocumentSQL::DeleteSubject(const CObjectID& subject)

@@ -1,0 +1,86 @@
+// The database back end's lookups of a merge's incoming subjects and folders, a round at a time:
+// the GID and key lookups of every candidate of the round in one statement.
+#include "document/sql/documentsql.h"
+
+#include "sql/server.h"
+#include "sql/value.h"
+
+#include <QByteArray>
+
+#include <memory>
+#include <vector>
+
+std::vector<CObjectID> CTheDocumentSQL::FindSubjectCandidates(const std::vector<RowCandidate>& candidates,
+                                                              std::vector<bool>& meetsEarlier)
+{
+    return FindRowCandidates("Subjects", "SubjectID", "SubjectGID", "SubjectKey", candidates, meetsEarlier);
+}
+
+std::vector<CObjectID> CTheDocumentSQL::FindFolderCandidates(const std::vector<RowCandidate>& candidates,
+                                                             std::vector<bool>& meetsEarlier)
+{
+    return FindRowCandidates("Folders", "FolderID", "FolderGID", "FolderKey", candidates, meetsEarlier);
+}
+
+// The candidates go into a temporary table made from the table's own columns, so that every
+// comparison is made under the collation of those columns, as the single lookups are; each
+// lookup takes the first row the single statement would give. The table is dropped after the
+// round, not emptied: the rows a delete leaves marked inside the merge's transaction would be
+// read by every later round.
+std::vector<CObjectID> CTheDocumentSQL::FindRowCandidates(const char* table, const char* idColumn, const char* gidColumn,
+                                                          const char* keyColumn, const std::vector<RowCandidate>& candidates,
+                                                          std::vector<bool>& meetsEarlier)
+{
+    std::vector<CObjectID> found(candidates.size());
+    meetsEarlier.assign(candidates.size(), false);
+    if (candidates.empty())
+        return found;
+    const QByteArray name = QByteArray(table) + "Candidates";
+    const QByteArray gid(gidColumn), key(keyColumn), id(idColumn), rows(table);
+    Server().Query("CREATE TEMPORARY TABLE IF NOT EXISTS " + name + " (Seq INT NOT NULL DEFAULT 0) SELECT IF(0,NULL," + gid
+                   + ") AS Gid,IF(0,NULL," + key + ") AS CandidateKey,IF(0,NULL," + gid + ") AS NewGid,IF(0,NULL," + key
+                   + ") AS NewKey FROM " + rows + " WHERE 0");
+    const int count = int(candidates.size());
+    QByteArray text = "INSERT INTO " + name + " (Seq,Gid,CandidateKey,NewGid,NewKey) VALUES ";
+    for (int i = 0; i < count; ++i)
+        text += (i ? ",(" : "(") + QByteArray::number(i) + ",?,?,?,?)";
+    std::unique_ptr<sql::PreparedStmt> insert = Server().Prepare(text, count * 4);
+    for (int i = 0; i < count; ++i) {
+        const RowCandidate& c = candidates[size_t(i)];
+        insert->BindValue(i * 4, sql::Value::FromText(c.gid, sql::Value::Utf8CodePage), !c.gid.isEmpty());
+        insert->BindValue(i * 4 + 1, sql::Value(c.key), !c.key.isEmpty());
+        insert->BindValue(i * 4 + 2, sql::Value::FromText(c.newGid, sql::Value::Utf8CodePage), !c.newGid.isEmpty());
+        insert->BindValue(i * 4 + 3, sql::Value(c.newKey), !c.newKey.isEmpty());
+    }
+    try {
+        insert->Execute();
+        const QByteArray job = QByteArray::number(GetOpenJobID());
+        // Each lookup names its index: left to itself the server filters every lookup by the
+        // job's rows, reading all of them each time.
+        std::unique_ptr<sql::Result> answers = Server().Query(
+            "SELECT c.Seq,(SELECT " + id + " FROM " + rows + " FORCE INDEX (" + rows + "_GID) WHERE JobID=" + job + " AND " + gid
+            + "=c.Gid LIMIT 1),(SELECT " + id + " FROM " + rows + " FORCE INDEX (" + rows + "_Key) WHERE JobID=" + job + " AND " + key
+            + "=c.CandidateKey LIMIT 1),EXISTS(SELECT 1 FROM " + name
+            + " e WHERE e.Seq<c.Seq AND (e.NewGid=c.Gid OR e.NewKey=c.CandidateKey)) FROM " + name + " c");
+        sql::Value v;
+        while (answers->Next()) {
+            answers->GetValue(0, &v);
+            const int seq = v.ToInt();
+            if (seq < 0 || seq >= count)
+                continue;
+            // A GID that finds no row leaves the key to look with.
+            answers->GetValue(1, &v);
+            if (v.IsNull())
+                answers->GetValue(2, &v);
+            if (!v.IsNull())
+                found[size_t(seq)] = CObjectID(QString::number(v.ToInt64()));
+            answers->GetValue(3, &v);
+            meetsEarlier[size_t(seq)] = v.ToInt() != 0;
+        }
+    } catch (...) {
+        Server().Query("DROP TEMPORARY TABLE IF EXISTS " + name);
+        throw;
+    }
+    Server().Query("DROP TEMPORARY TABLE IF EXISTS " + name);
+    return found;
+}

@@ -1,0 +1,376 @@
+// A job file merged into a database job with its folders and subjects in rounds of lookups and
+// multi-row writes ends with the very rows and events of the one-by-one merge: every row of every
+// table that holds the job's data (ids the server numbers read as their order of making), for a
+// school with nested folders (one listed before its parent), subjects with details, labels,
+// memberships and relationships, a family, matched images with poses, and folders and subjects
+// that meet each other or the job's own by GID, key, name or identifier value, under each details
+// mode, with new keys, merged twice and copied.
+#include "tests/document/jobfilesschematest.h"
+
+#include "document/createdocument.h"
+#include "document/documentevents.h"
+#include "document/imagebitmaps.h"
+#include "document/imagesource.h"
+#include "document/mergecontext.h"
+#include "document/sql/documentsql.h"
+#include "document/thedocument.h"
+#include "sql/mysql.h"
+#include "tests/document/detailstestutil.h"
+
+#include <QByteArrayList>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+using detailstest::Field;
+using detailstest::Fields;
+
+struct SubjectRoundsCase {
+    const char* name;
+    int detailsMode;
+    int reallocateKeys;
+    bool intoOlder; // the job took the older file first
+    bool twice;     // the school is merged a second time
+    bool transfer;  // copied instead of merged
+};
+
+void PrintTo(const SubjectRoundsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const SubjectRoundsCase kSubjectRoundsCases[] = {
+    {"IntoNewJob", 2, 0, false, false, false},
+    {"KeepDetails", 0, 0, true, false, false},
+    {"ReplaceDetails", 1, 0, true, false, false},
+    {"BlankFieldsOnly", 2, 0, true, false, false},
+    {"UpdateFields", 3, 0, true, true, false},
+    {"NewKeys", 2, 1, true, false, false},
+    {"MergedTwice", 2, 0, false, true, false},
+    {"CopiedWithNewKeys", 2, 1, false, false, true},
+};
+
+ComPtr<zorImage::IBitmap> SubjectRoundsPicture(int width, QRgb colour)
+{
+    QImage image(width, 30, QImage::Format_RGB32);
+    image.fill(colour);
+    return BitmapFromQImage(image);
+}
+
+CDetailsValues SubjectRoundsValues(const char* id, const char* grade)
+{
+    CDetailsValues values;
+    if (id)
+        values.SetValue(CObjectID("id"), Variant(QString::fromLatin1(id)));
+    if (grade)
+        values.SetValue(CObjectID("grade"), Variant(QString::fromLatin1(grade)));
+    return values;
+}
+
+bool IsSubjectRoundsMoment(const QString& name)
+{
+    return name.endsWith(QLatin1String("At")) || name == QLatin1String("LastModified");
+}
+
+bool IsSubjectRoundsId(const QString& name)
+{
+    return name.endsWith(QLatin1String("ID")) && !name.endsWith(QLatin1String("GID"));
+}
+
+struct SubjectRoundsEvents : EventSink {
+    std::vector<std::string> kinds;
+    void OnEvent(EventSource*, Event* event) override { kinds.push_back(typeid(*event).name()); }
+};
+
+class SubjectMergeRounds : public JobFilesSchemaTest, public ::testing::WithParamInterface<SubjectRoundsCase> {
+protected:
+    void TearDown() override
+    {
+        GetFileMergeSettings() = FileMergeSettings();
+        JobFilesSchemaTest::TearDown();
+    }
+    QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+    static void SetFields(CTheDocument& job)
+    {
+        job.SetItemDetailFields(
+            Fields({Field("id", "Student ID", DFT_TEXT, DSR_UNIQUE), Field("grade", "Grade", DFT_TEXT)}));
+    }
+
+    // The school: a school folder with rooms, one of them with a group inside; subjects in them
+    // with details, labels, a second folder and a relationship; two that share an identifier
+    // value, one whose key differs from another's only in case, one without either; more to fill
+    // several rows; a family of two; matched images with poses.
+    void BuildSchool()
+    {
+        CTheDocument a(BackEndJobFile);
+        ASSERT_TRUE(a.NewDocument(Path("School.qwf"), 0, JobAttributes(), false));
+        SetFields(a);
+        const CObjectID school = a.CreateFolder(CObjectID(), QStringLiteral("School"), CDetailsValues(), QStringLiteral("F-SCHOOL"));
+        const CObjectID room4 = a.CreateFolder(school, QStringLiteral("Room 4"), CDetailsValues(), QStringLiteral("F-ROOM4"));
+        // A key that differs from Room 4's only in case, so that the job finds Room 4 by it.
+        a.CreateFolder(school, QStringLiteral("Room 4 again"), CDetailsValues(), QStringLiteral("f-room4"));
+        const CObjectID room5 = a.CreateFolder(school, QStringLiteral("Room 5"), CDetailsValues(), QString());
+        const CObjectID group = a.CreateFolder(room4, QStringLiteral("Choir"), CDetailsValues(), QString());
+        // A folder listed before the parent it is moved under, and tags.
+        const CObjectID annex = a.CreateFolder(CObjectID(), QStringLiteral("Annex"), CDetailsValues(), QStringLiteral("F-ANNEX"));
+        const CObjectID wing = a.CreateFolder(school, QStringLiteral("Wing"), CDetailsValues(), QStringLiteral("F-WING"));
+        a.Impl()->SetFolderParent(annex, wing);
+        a.SetFolderTags(room5, TextSet{QStringLiteral("upper"), QStringLiteral("east")});
+        const CObjectID ann = a.CreateSubject(room4, QStringLiteral("ANN"), SubjectRoundsValues("7", "4"), QStringLiteral("K-ANN"));
+        a.CreateSubject(room5, QStringLiteral("DEE"), SubjectRoundsValues(nullptr, "5"), QStringLiteral("k-ann"));
+        const CObjectID bob = a.CreateSubject(room4, QStringLiteral("BOB"), SubjectRoundsValues("8", nullptr), QStringLiteral("K-BOB"));
+        const CObjectID cid = a.CreateSubject(room5, QStringLiteral("CID"), SubjectRoundsValues("7", "5"), QStringLiteral("K-CID"));
+        a.CreateSubject(CObjectID(), QString(), CDetailsValues(), QString());
+        a.CreateSubject(group, QStringLiteral("EVE"), SubjectRoundsValues("9", "4"), QStringLiteral("K-EVE"));
+        a.CreateSubject(room4, QStringLiteral("FAY"), SubjectRoundsValues("10", "  "), QStringLiteral("K-FAY"));
+        for (int i = 0; i < 12; ++i)
+            a.CreateSubject(i % 2 ? room4 : room5, QStringLiteral("KID %1").arg(i),
+                            SubjectRoundsValues(QByteArray::number(100 + i).constData(), i % 3 ? "4" : nullptr),
+                            QStringLiteral("K-KID%1").arg(i));
+        a.AddSubjectToFolder(ann, group);
+        a.AddSubjectToFolder(bob, room5);
+        a.SetSubjectRelationship(cid, room4, QStringLiteral("Sibling"));
+        const CObjectID set = a.CreateFamilySet(QStringLiteral("Families"), QString());
+        const CObjectID family = a.CreateFamily(set, room4, QStringLiteral("Smith"), CDetailsValues(), QStringLiteral("K-SMITH"));
+        a.AddFamilyMember(family, ann, QStringLiteral("1"));
+        a.AddFamilyMember(family, bob, QStringLiteral("2"));
+        for (int i = 0; i < 6; ++i) {
+            CImageSource data;
+            data.bitmap = SubjectRoundsPicture(40 + i, qRgb(30 * i, 90, 200));
+            data.file = QStringLiteral("/photos/school/IMG_%1.JPG").arg(i);
+            a.InsertImage(ImageTypeIndividual, data, -1);
+        }
+        const CObjectIDList images = a.GetImages(ImageTypeIndividual);
+        a.MatchImageToSubject(1, ann);
+        a.MatchImageToSubject(2, ann);
+        a.MatchImageToSubject(3, bob);
+        a.MatchImageToSubject(4, cid);
+        a.MatchImageToFolder(5, room5);
+        a.MatchImageToFamily(6, family);
+        a.SetImagePose(images[1], QStringLiteral("2"));
+        a.SetImagePose(images[2], QStringLiteral("1"));
+        ASSERT_TRUE(a.SaveDocument());
+        ASSERT_TRUE(a.CloseDocument());
+    }
+
+    // The older file: BOB by its key with other details, a subject with identifier 10 (found by
+    // that value), two that share identifier 9 (so that value finds none) and one of its own; a
+    // folder the school's Room 4 finds by name and one its Wing finds by key.
+    void BuildOlder()
+    {
+        CTheDocument a(BackEndJobFile);
+        ASSERT_TRUE(a.NewDocument(Path("Older.qwf"), 0, JobAttributes(), false));
+        SetFields(a);
+        const CObjectID room = a.CreateFolder(CObjectID(), QStringLiteral("Room 4"), CDetailsValues(), QString());
+        const CObjectID wing = a.CreateFolder(CObjectID(), QStringLiteral("Old wing"), CDetailsValues(), QStringLiteral("F-WING"));
+        a.SetFolderTags(wing, TextSet{QStringLiteral("west")});
+        a.CreateSubject(room, QStringLiteral("Robert"), SubjectRoundsValues(nullptr, "3"), QStringLiteral("K-BOB"));
+        a.CreateSubject(CObjectID(), QString(), SubjectRoundsValues("10", nullptr), QStringLiteral("K-OLD10"));
+        a.CreateSubject(room, QStringLiteral("Twin A"), SubjectRoundsValues("9", nullptr), QStringLiteral("K-TWINA"));
+        a.CreateSubject(room, QStringLiteral("Twin B"), SubjectRoundsValues("9", nullptr), QStringLiteral("K-TWINB"));
+        a.CreateSubject(room, QStringLiteral("Own"), SubjectRoundsValues("77", "6"), QStringLiteral("K-OWN"));
+        ASSERT_TRUE(a.SaveDocument());
+        ASSERT_TRUE(a.CloseDocument());
+    }
+
+    // Every row of the tables that hold the job's data, one text a row, the columns by name; the
+    // values of id columns read as their rank among the values of that column name, the moments
+    // of writing left out, and keys and GIDs too where they are new random ones.
+    QStringList Rows(CTheDocument& job, bool randomKeys)
+    {
+        const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job.Impl())->GetOpenJobID());
+        const QByteArray main = m_db->QuoteIdentifier(m_database);
+        const std::pair<const char*, QByteArray> owners[] = {
+            {"JobID", jobId},
+            {"SubjectID", "SELECT SubjectID FROM " + main + ".Subjects WHERE JobID=" + jobId},
+            {"FolderID", "SELECT FolderID FROM " + main + ".Folders WHERE JobID=" + jobId},
+            {"FamilyID", "SELECT FamilyID FROM " + main + ".Families WHERE JobID=" + jobId},
+            {"ImageID", "SELECT ImageID FROM " + main + ".Images WHERE JobID=" + jobId},
+        };
+        struct Row {
+            QString table;
+            std::vector<std::pair<QString, QString>> values;
+        };
+        std::vector<Row> rows;
+        std::map<QString, std::set<qint64>> ids;
+        sql::Value v;
+        for (const QString& schema : {m_database, m_database + QStringLiteral("_aux")}) {
+            std::unique_ptr<sql::Result> tables =
+                m_db->Query("SELECT DISTINCT TABLE_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" + schema.toUtf8()
+                            + "' AND COLUMN_NAME IN ('JobID','SubjectID','FolderID','FamilyID','ImageID') AND TABLE_NAME<>'Jobs' "
+                              "ORDER BY TABLE_NAME");
+            QStringList names;
+            while (tables->Next()) {
+                tables->GetValue(0, &v);
+                names << v.ToQString();
+            }
+            for (const QString& table : names) {
+                std::unique_ptr<sql::Result> columns = m_db->Query(
+                    "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" + schema.toUtf8() + "' AND TABLE_NAME='"
+                    + table.toUtf8() + "' ORDER BY ORDINAL_POSITION");
+                QStringList columnNames;
+                while (columns->Next()) {
+                    columns->GetValue(0, &v);
+                    columnNames << v.ToQString();
+                }
+                QByteArrayList where;
+                for (const auto& owner : owners)
+                    if (columnNames.contains(QLatin1String(owner.first)))
+                        where << QByteArray(owner.first) + (owner.second == jobId ? "=" + jobId : " IN (" + owner.second + ")");
+                std::unique_ptr<sql::Result> result = m_db->Query("SELECT * FROM " + m_db->QuoteIdentifier(schema) + "."
+                                                                  + m_db->QuoteIdentifier(table) + " WHERE " + where.join(" OR "));
+                while (result->Next()) {
+                    Row row;
+                    row.table = (schema == m_database ? QString() : QStringLiteral("aux.")) + table;
+                    for (int c = 0; c < result->GetColumnCount() && c < columnNames.size(); ++c) {
+                        const QString& name = columnNames[c];
+                        if (IsSubjectRoundsMoment(name))
+                            continue;
+                        result->GetValue(c, &v);
+                        QString text = v.IsNull() ? QStringLiteral("NULL")
+                                       : v.GetType() == sql::Value::Blob ? QString::fromLatin1(v.BlobBytes().toHex())
+                                                                         : v.ToQString();
+                        if (randomKeys && name.endsWith(QLatin1String("Key")) && text != QLatin1String("NULL"))
+                            text = QStringLiteral("(new key)");
+                        // The job file's folders and families carry no GID: the server's are random.
+                        if (name == QLatin1String("FolderGID") || name == QLatin1String("FamilyGID"))
+                            text = QStringLiteral("(new GID)");
+                        if (IsSubjectRoundsId(name) && !v.IsNull())
+                            ids[name].insert(v.ToInt64());
+                        row.values.emplace_back(name, text);
+                    }
+                    rows.push_back(row);
+                }
+            }
+        }
+        QStringList lines;
+        for (const Row& row : rows) {
+            QStringList parts;
+            for (const auto& value : row.values) {
+                QString text = value.second;
+                const auto known = ids.find(value.first);
+                if (IsSubjectRoundsId(value.first) && known != ids.end() && text != QLatin1String("NULL")) {
+                    const auto& set = known->second;
+                    text = QStringLiteral("#%1").arg(std::distance(set.begin(), set.find(text.toLongLong())));
+                }
+                parts << value.first + QLatin1Char('=') + text;
+            }
+            lines << row.table + QLatin1Char(' ') + parts.join(QLatin1Char(' '));
+        }
+        lines.sort();
+        return lines;
+    }
+
+    // A new database job that took the case's merges in rounds or one by one: its rows, and the
+    // kinds of the events the school's merges raised.
+    QStringList Merged(const QString& name, bool rounds, std::vector<std::string>& events)
+    {
+        const SubjectRoundsCase& c = GetParam();
+        DocumentPtr job = MakeDocument(BackEndDatabase);
+        EXPECT_TRUE(job->NewDocument(name, 0, {}, false));
+        dynamic_cast<CTheDocumentSQL*>(job->Impl())->SetMergeInRounds(rounds);
+        GetFileMergeSettings().detailsMode = c.detailsMode;
+        if (c.intoOlder) {
+            EXPECT_TRUE(job->MergeJob(Path("Older.qwf"), MergeMode::Merge, 0, 1, MergeImports()));
+        }
+        SubjectRoundsEvents log;
+        job->Advise(&log);
+        EXPECT_TRUE(job->MergeJob(Path("School.qwf"), c.transfer ? MergeMode::Transfer : MergeMode::Merge, c.reallocateKeys, 1,
+                                  MergeImports()));
+        if (c.twice) {
+            EXPECT_TRUE(job->MergeJob(Path("School.qwf"), MergeMode::Merge, c.reallocateKeys, 1, MergeImports()));
+        }
+        job->Unadvise(&log);
+        events = log.kinds;
+        job->Impl()->RefreshDocument();
+        const QStringList rows = Rows(*job, c.reallocateKeys == 1);
+        // Keys are unique in the database: the next job may take the same ones.
+        const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+        const std::pair<const char*, const char*> keys[] = {
+            {"Images", "ImageKey"}, {"Subjects", "SubjectKey"}, {"Folders", "FolderKey"}, {"Families", "FamilyKey"}};
+        for (const auto& key : keys)
+            m_db->Query(QByteArray("UPDATE ") + key.first + " SET " + key.second + "=CONCAT('was" + jobId + "-'," + key.second
+                        + ") WHERE JobID=" + jobId);
+        return rows;
+    }
+};
+
+TEST_P(SubjectMergeRounds, RoundsWriteTheRowsAndEventsOfTheOneByOneMerge)
+{
+    BuildSchool();
+    BuildOlder();
+    if (HasFatalFailure())
+        return;
+    std::vector<std::string> singleEvents, roundEvents;
+    const QStringList single = Merged(QStringLiteral("SQL:One by one %1").arg(QLatin1String(GetParam().name)), false, singleEvents);
+    const QStringList rounds = Merged(QStringLiteral("SQL:In rounds %1").arg(QLatin1String(GetParam().name)), true, roundEvents);
+    const QRegularExpression subjectRow(QStringLiteral("^subjects "), QRegularExpression::CaseInsensitiveOption);
+    const int subjectRows = int(single.filter(subjectRow).size());
+    EXPECT_GE(subjectRows, 17);
+    QStringList onlySingle, onlyRounds;
+    for (const QString& line : single)
+        if (!rounds.contains(line))
+            onlySingle << line;
+    for (const QString& line : rounds)
+        if (!single.contains(line))
+            onlyRounds << line;
+    EXPECT_EQ(rounds.size(), single.size());
+    EXPECT_TRUE(onlySingle.isEmpty() && onlyRounds.isEmpty())
+        << "one by one only:\n" << onlySingle.join(QLatin1Char('\n')).toStdString() << "\nin rounds only:\n"
+        << onlyRounds.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(roundEvents, singleEvents);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SubjectMergeRounds, ::testing::ValuesIn(kSubjectRoundsCases),
+                         [](const ::testing::TestParamInfo<SubjectRoundsCase>& roundsCase) {
+                             return std::string(roundsCase.param.name);
+                         });
+
+// A round of subjects with more details values than one statement takes markers for goes out in
+// several statements.
+class SubjectMergeRoundsManyValues : public JobFilesSchemaTest {};
+
+TEST_F(SubjectMergeRoundsManyValues, EveryValueOfARoundIsWritten)
+{
+    constexpr int kFields = 25, kSubjects = 450;
+    const QString path = m_dir.filePath(QStringLiteral("Many.qwf"));
+    {
+        CTheDocument a(BackEndJobFile);
+        ASSERT_TRUE(a.NewDocument(path, 0, JobAttributes(), false));
+        CDetailsFields fields;
+        for (int f = 0; f < kFields; ++f)
+            fields.Add(Field(QByteArray("f" + QByteArray::number(f)).constData(),
+                             QByteArray("Field " + QByteArray::number(f)).constData()));
+        a.SetItemDetailFields(fields);
+        for (int i = 0; i < kSubjects; ++i) {
+            CDetailsValues values;
+            for (int f = 0; f < kFields; ++f)
+                values.SetValue(CObjectID(QStringLiteral("f%1").arg(f)), Variant(QStringLiteral("%1-%2").arg(i).arg(f)));
+            a.CreateSubject(CObjectID(), QStringLiteral("S%1").arg(i), values, QStringLiteral("MANY%1").arg(i));
+        }
+        ASSERT_TRUE(a.SaveDocument());
+        ASSERT_TRUE(a.CloseDocument());
+    }
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Many values"), 0, {}, false));
+    ASSERT_TRUE(job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports()));
+    const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+    std::unique_ptr<sql::Result> rows = m_db->Query(
+        "SELECT COUNT(*) FROM SubjectExtras WHERE SubjectID IN (SELECT SubjectID FROM Subjects WHERE JobID=" + jobId + ")");
+    ASSERT_TRUE(rows->Next());
+    sql::Value count;
+    rows->GetValue(0, &count);
+    EXPECT_EQ(count.ToInt(), kFields * kSubjects);
+    EXPECT_EQ(job->GetSubjects().size(), kSubjects);
+}
+
+} // namespace
