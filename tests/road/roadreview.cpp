@@ -470,7 +470,7 @@ private:
         Until(QStringLiteral("print path"), [folder] {
             QLineEdit* path = Modal<CPrintDlg>()->PathBox();
             if (path->isEnabled())
-                path->clear(), QTest::keyClicks(path, folder);
+                path->setFocus(), path->clear(), QTest::keyClicks(path, folder);
             return true;
         });
         Shot(QStringLiteral("print-") + target);
