@@ -6,6 +6,7 @@
 #include <QSet>
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -195,6 +196,34 @@ const COrderRecord& COrdersList::DefaultOrder()
 {
     static const COrderRecord empty;
     return empty;
+}
+
+COrdersList::COrdersList(COrdersList&& other)
+{
+    TakeFrom(other);
+}
+
+COrdersList& COrdersList::operator=(COrdersList&& other)
+{
+    if (this != &other)
+        TakeFrom(other);
+    return *this;
+}
+
+void COrdersList::TakeFrom(COrdersList& other)
+{
+    m_orders = std::move(other.m_orders);
+    m_sorted = other.m_sorted;
+    m_revision = other.m_revision;
+    m_changes = std::move(other.m_changes);
+    m_changesBase = other.m_changesBase;
+    m_itemIndex = std::move(other.m_itemIndex);
+    other.m_orders.clear();
+    other.m_itemIndex.clear();
+    other.m_changes.clear();
+    other.m_sorted = true;
+    other.m_revision = NextContentRevision();
+    other.m_changesBase = other.m_revision;
 }
 
 void COrdersList::Changed(const QString& orderKey)

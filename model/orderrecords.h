@@ -187,6 +187,14 @@ QString MaskCardNumber(const QString& number);
 // The orders of a job file, sorted lazily, with an index of their items.
 class COrdersList {
 public:
+    COrdersList() = default;
+    COrdersList(const COrdersList&) = default;
+    COrdersList& operator=(const COrdersList&) = default;
+    // A list moved from is left empty under a revision of its own: a reader that knew its
+    // revision must not take it for the list it was.
+    COrdersList(COrdersList&& other);
+    COrdersList& operator=(COrdersList&& other);
+
     const COrderRecord& Add(const COrderRecord& order);
     int GetCount() const { return int(m_orders.size()); }
     void Clear();
@@ -219,6 +227,7 @@ private:
     std::deque<std::pair<std::uint64_t, QString>> m_changes;
     std::uint64_t m_changesBase = 0;
     void Changed(const QString& orderKey);
+    void TakeFrom(COrdersList& other);
     // Item key -> (position of its order in the sorted list, position of the item): the order's
     // position rather than its key, so that of two orders with one key the item is the named one's.
     mutable std::map<QString, std::pair<size_t, int>> m_itemIndex;

@@ -201,6 +201,13 @@ int CQueueOrderKeyCache::PlaceOf(Queue& queue, const CObjectID& page)
 bool CQueueOrderKeyCache::Read(CQueuesTopic& queues, const COrdersList& orders, const CObjectIDList& pages,
                                std::vector<QueueOrderKeys>& keys, QStringList& orderKeys)
 {
+    // The keys of a queue that went are no longer looked at, nor kept up to date.
+    for (auto queue = m_queues.begin(); queue != m_queues.end();) {
+        if (queues.lists.count(queue->first) == 0)
+            queue = m_queues.erase(queue);
+        else
+            ++queue;
+    }
     // The times and components of the orders stand in every queue's keys.
     if (!m_ordersRead || m_ordersRevision != orders.Revision()) {
         if (m_ordersRead)

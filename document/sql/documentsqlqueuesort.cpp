@@ -19,6 +19,17 @@ namespace {
 // Up to this many pages are asked for by their ids, more by their job.
 constexpr int kQueueSortIdsPerStatement = 1000;
 
+// The markers a statement over count ids is prepared with: a power of two up to the most a
+// statement asks for, so that lists of every length share a few prepared statements rather than
+// each length pushing the back end's other statements out of the connection's cache.
+int QueueSortMarkerCount(int count)
+{
+    int markers = 1;
+    while (markers < count)
+        markers *= 2;
+    return std::min(markers, kQueueSortIdsPerStatement);
+}
+
 QByteArray QueueSortMarkers(int count)
 {
     QByteArray markers("?");
@@ -121,9 +132,11 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
     }
     for (size_t from = 0; from < ids.size(); from += size_t(kQueueSortIdsPerStatement)) {
         const int count = int(std::min(ids.size() - from, size_t(kQueueSortIdsPerStatement)));
-        auto statement = m_statements->Prepare(QByteArray(kQueueSortSelect) + "Pages.PackPageID IN (" + QueueSortMarkers(count) + ")");
-        for (int k = 0; k < count; ++k)
-            statement->BindValue(k, sql::Value(std::uint32_t(ids[from + size_t(k)])));
+        const int markers = QueueSortMarkerCount(count);
+        auto statement = m_statements->Prepare(QByteArray(kQueueSortSelect) + "Pages.PackPageID IN (" + QueueSortMarkers(markers) + ")");
+        // The markers past the ids ask for the last id again, which adds no row.
+        for (int k = 0; k < markers; ++k)
+            statement->BindValue(k, sql::Value(std::uint32_t(ids[from + size_t(std::min(k, count - 1))])));
         auto rows = statement->Execute();
         take(*rows);
     }

@@ -11,6 +11,7 @@
 #include "model/orderrecords.h"
 #include "model/queuesort.h"
 #include "sql/server.h"
+#include "sql/statementcache.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -365,6 +366,13 @@ TEST_P(QueueSortBothBackEnds, ASortAfterAChangeInTheMiddleOfTheQueueOrOfOneOrder
         changes.push_back({"an order given again with one component fewer", [&] {
                                AddOrder(QStringLiteral("O3"), day, QStringLiteral("S0"), {QStringLiteral("O3-1"), QStringLiteral("O3-0")});
                            }});
+        // More changes than the orders list keeps a log of: the kept keys look at every order.
+        changes.push_back({"seventy orders arrive, then one is given again later", [&] {
+                               for (int o = 10; o < 80; ++o)
+                                   AddOrder(QStringLiteral("N%1").arg(o), day, QStringLiteral("S0"), {QStringLiteral("N%1-0").arg(o)});
+                               AddOrder(QStringLiteral("O0"), day.addSecs(7200), QStringLiteral("S0"),
+                                        {QStringLiteral("O0-1"), QStringLiteral("O0-0"), QStringLiteral("O0-2")});
+                           }});
     }
     for (const auto& change : changes) {
         SCOPED_TRACE(change.first);
@@ -507,4 +515,33 @@ TEST_F(DatabaseQueueSortOfOrderPages, ALargeQueueReadByItsJobIsInThePairwiseOrde
     CObjectIDList pages = Pages();
     std::shuffle(pages.begin(), pages.end(), random);
     ExpectThePairwiseOrder(pages, 50);
+}
+
+// Queues of every length up to 40, none of whose pages the page cache holds, are read with a few
+// prepared statements, not one for each length: the back end's own statements stay cached.
+TEST_F(DatabaseQueueSortOfOrderPages, QueuesOfManyLengthsShareAFewPreparedStatements)
+{
+    if (IsSkipped())
+        return;
+    std::mt19937 random(7613);
+    AddPages(40, random);
+    const CObjectIDList pages = Pages();
+    DocumentPtr doc = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(doc->OpenDocument(m_path, 0));
+    const CItemsSort sort = QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}")});
+    sql::StatementCache& statements = dynamic_cast<CTheDocumentSQL&>(*doc->Impl()).Statements();
+    // The orders are read by the first sort.
+    doc->SortQueueEntries(pages, sort, false);
+    const int prepared = statements.PrepareCount();
+    std::vector<CObjectIDList> sorted;
+    for (int n = 2; n <= pages.size(); ++n)
+        sorted.push_back(doc->SortQueueEntries(pages.mid(pages.size() - n), sort, false));
+    EXPECT_LE(statements.PrepareCount() - prepared, 6);
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        CObjectIDList expected = pages.mid(pages.size() - int(i) - 2);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](const CObjectID& a, const CObjectID& b) { return doc->CompareQueueEntries(sort, a, b, false) < 0; });
+        EXPECT_EQ(sorted[i], expected) << i + 2 << " pages";
+    }
+    doc->CloseDocument();
 }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 using namespace recordbytes;
 
@@ -400,4 +402,39 @@ TEST(OrdersList, TellsTheKeysChangedSinceARevisionItWasAt)
     for (int i = 0; i < 100; ++i)
         list.Add(Order(QString::number(i)));
     EXPECT_FALSE(list.KeysChangedSince(cleared, keys));
+}
+
+// A list moved from is empty under a revision of its own, so that a reader that knew the list at
+// its old revision looks again; the list moved to goes on from where the other was.
+TEST(OrdersList, AListMovedFromTellsItChanged)
+{
+    COrdersList list;
+    list.Add(Order("A"));
+    const std::uint64_t one = list.Revision();
+    list.Add(Order("B"));
+    const std::uint64_t two = list.Revision();
+    for (const bool assign : {false, true}) {
+        SCOPED_TRACE(assign ? "move assignment" : "move construction");
+        COrdersList from = list;
+        std::unique_ptr<COrdersList> moved;
+        if (assign) {
+            moved = std::make_unique<COrdersList>();
+            *moved = std::move(from);
+        } else {
+            moved = std::make_unique<COrdersList>(std::move(from));
+        }
+        const COrdersList& to = *moved;
+        QStringList keys;
+        EXPECT_NE(from.Revision(), two);
+        EXPECT_EQ(from.GetCount(), 0);
+        EXPECT_TRUE(from.Find("A").OrderKey.isEmpty());
+        EXPECT_FALSE(from.KeysChangedSince(two, keys));
+        EXPECT_FALSE(from.KeysChangedSince(one, keys));
+        EXPECT_EQ(to.Revision(), two);
+        EXPECT_EQ(to.Find("B").OrderKey, QStringLiteral("B"));
+        ASSERT_TRUE(to.KeysChangedSince(one, keys));
+        EXPECT_EQ(keys, QStringList({"B"}));
+        from.Add(Order("C"));
+        EXPECT_EQ(from.GetCount(), 1);
+    }
 }
