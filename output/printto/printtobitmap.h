@@ -32,7 +32,8 @@ public:
     // The last page's file is written before the output is closed.
     bool CloseOutput(PrintProgress* progress, bool success) override;
 
-    // Page files written at once while the next page renders.
+    // Page files written at once while the next page renders: four when this process may run on
+    // four cores or more, else two.
     static std::size_t FilesInWriting();
     // Pages rendered (not copied) in the target's life.
     int RenderCount() const { return m_renders; }
@@ -43,6 +44,9 @@ private:
     // A page file being written while the next pages render, and what follows its writing.
     struct PendingFile {
         std::future<QString> error;
+        // Whether the file took its name; the next file in writing waits for it, so files appear
+        // in the order of their pages and none after one that failed.
+        std::shared_future<bool> appeared;
         QString path;
         int copies = 0;
         PageRenderKey key{};

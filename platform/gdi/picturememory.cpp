@@ -116,3 +116,25 @@ QImage NewZeroedPicture(int width, int height, int stride, QImage::Format format
         UnmapPicture(owner);
     return image;
 }
+
+void ReleaseKeptPictureMemory()
+{
+    std::deque<MappedPicture*> released;
+    {
+        KeptMappings& kept = TheKeptMappings();
+        const std::lock_guard<std::mutex> hold(kept.lock);
+        released.swap(kept.mappings);
+    }
+    for (MappedPicture* picture : released)
+        UnmapPicture(picture);
+}
+
+std::size_t KeptPictureMemoryBytes()
+{
+    KeptMappings& kept = TheKeptMappings();
+    const std::lock_guard<std::mutex> hold(kept.lock);
+    std::size_t bytes = 0;
+    for (const MappedPicture* picture : kept.mappings)
+        bytes += picture->length;
+    return bytes;
+}

@@ -6,5 +6,13 @@
 
 #include <QImage>
 
+#include <cstddef>
+
 // A zeroed picture of stride bytes a row (at least width's pixels); null when memory is short.
 QImage NewZeroedPicture(int width, int height, int stride, QImage::Format format);
+
+// Gives the kept mappings back; a print target does so at the end of its life, so a finished
+// print run leaves no page-sized memory behind.
+void ReleaseKeptPictureMemory();
+// The bytes of the mappings kept.
+std::size_t KeptPictureMemoryBytes();

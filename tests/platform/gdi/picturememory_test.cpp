@@ -73,3 +73,23 @@ TEST(PictureMemory, PicturesOfOtherSizesAndSmallOnesStartZeroed)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PictureMemory, KeptMemoryIsGivenBackWhenReleased)
+{
+    ReleaseKeptPictureMemory();
+    ASSERT_EQ(KeptPictureMemoryBytes(), 0u);
+    {
+        const QImage page = NewZeroedPicture(2400, 3000, 7200, QImage::Format_BGR888);
+        ASSERT_FALSE(page.isNull());
+    }
+    EXPECT_GE(KeptPictureMemoryBytes(), std::size_t(2400) * 3000 * 3) << "kept once freed";
+    ReleaseKeptPictureMemory();
+    EXPECT_EQ(KeptPictureMemoryBytes(), 0u);
+    const QImage next = NewZeroedPicture(2400, 3000, 7200, QImage::Format_BGR888);
+    ASSERT_FALSE(next.isNull());
+    EXPECT_TRUE(PictureMemoryAllZero(next));
+}
+
+} // namespace
