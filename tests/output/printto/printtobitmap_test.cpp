@@ -26,6 +26,8 @@
 #include <vector>
 #include <sys/stat.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
+#include <csignal>
 #include <sched.h>
 #include <unistd.h>
 
@@ -452,6 +454,40 @@ TEST_F(BitmapTarget, NoFileAppearsAfterAFileThatFailedAndTheFailureNamesIt)
     EXPECT_TRUE(target.ErrorMessage().contains(QStringLiteral("p1.jpg"))) << qPrintable(target.ErrorMessage());
     for (int i = 2; i <= count; ++i)
         EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/p%1.jpg").arg(i))) << i;
+}
+
+// A disk that takes no more than a few megabytes of a file: the writes of a page file fail.
+TEST_F(BitmapTarget, AFileTheDiskCannotTakeFailsTheJobAndNamesIt)
+{
+    CPrint& print = GetPrintSettings();
+    print.BitmapFormat = BitmapTiff;
+    print.FilenameExt = QStringLiteral("tif");
+    print.FilenamePre = QStringLiteral("page");
+    print.FilenameUse = FilenameSequential;
+    print.FilenameNextNo = 1;
+    print.BitmapDPI = 300;
+    TestPage small(0.5, 0.5, qRgb(1, 1, 1)), large(8.0, 8.0, qRgb(10, 20, 30)), after(0.5, 0.5, qRgb(3, 3, 3));
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+    rlimit full = before;
+    full.rlim_cur = rlim_t(4) << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    bool printed = false, finished = false;
+    {
+        CPrintToBitmap target{DocumentPtr()};
+        if (target.Start(nullptr, 3)) {
+            printed = target.Print(small, 0, -1) && target.Print(large, 0, -1) && target.Print(after, 0, -1);
+            finished = target.Finish(printed);
+        }
+        setrlimit(RLIMIT_FSIZE, &before);
+        signal(SIGXFSZ, oldSignal);
+        EXPECT_FALSE(printed && finished);
+        EXPECT_TRUE(target.ErrorMessage().contains(QStringLiteral("page2.tif"))) << qPrintable(target.ErrorMessage());
+    }
+    EXPECT_TRUE(QFile::exists(folder + "/page1.tif"));
+    EXPECT_FALSE(QFile::exists(folder + "/page2.tif"));
+    EXPECT_FALSE(QFile::exists(folder + "/page3.tif"));
 }
 
 TEST_F(BitmapTarget, TwoUsableCoresWriteTwoFilesAtOnce)
