@@ -226,8 +226,12 @@ bool CPrintToBitmap::CompleteFile(PendingFile& file)
 {
     try {
         const QString error = file.error.get();
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
+            CPrint& settings = GetPrintSettings();
+            if (file.number > 0 && settings.FilenameUse == FilenameSequential && settings.FilenameNextNo > file.number)
+                settings.FilenameNextNo = file.number;
             return RecordError(HRESULT_FROM_WIN32(ERROR_WRITE_FAULT), error, false);
+        }
         return FileWritten(file.path, file.copies, file.key, file.cacheable);
     } catch (...) {
         QString message;
@@ -309,6 +313,8 @@ bool CPrintToBitmap::WriteFile(PrintProgress* progress, CPage& page, int copies,
                 pending->copies = copies;
                 pending->key = key;
                 pending->cacheable = page.IsCacheable();
+                if (settings.FilenameUse == FilenameSequential)
+                    pending->number = settings.FilenameNextNo;
                 const int format = settings.BitmapFormat, quality = settings.BitmapQuality;
                 const int xResolution = dc.XResolution(), yResolution = dc.YResolution();
                 std::shared_future<bool> before;

@@ -47,6 +47,9 @@ private:
         // Whether the file took its name; the next file in writing waits for it, so files appear
         // in the order of their pages and none after one that failed.
         std::shared_future<bool> appeared;
+        // With sequential naming the page's number: a failed file gives it back, so the next run
+        // begins where the files on the disk end.
+        int number = 0;
         QString path;
         int copies = 0;
         PageRenderKey key{};

@@ -454,6 +454,7 @@ TEST_F(BitmapTarget, NoFileAppearsAfterAFileThatFailedAndTheFailureNamesIt)
     EXPECT_TRUE(target.ErrorMessage().contains(QStringLiteral("p1.jpg"))) << qPrintable(target.ErrorMessage());
     for (int i = 2; i <= count; ++i)
         EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/p%1.jpg").arg(i))) << i;
+    EXPECT_EQ(print.FilenameNextNo, 1) << "the next run begins with the page that failed";
 }
 
 // A disk that takes no more than a few megabytes of a file: the writes of a page file fail.
@@ -488,6 +489,7 @@ TEST_F(BitmapTarget, AFileTheDiskCannotTakeFailsTheJobAndNamesIt)
     EXPECT_TRUE(QFile::exists(folder + "/page1.tif"));
     EXPECT_FALSE(QFile::exists(folder + "/page2.tif"));
     EXPECT_FALSE(QFile::exists(folder + "/page3.tif"));
+    EXPECT_EQ(print.FilenameNextNo, 2);
 }
 
 TEST_F(BitmapTarget, TwoUsableCoresWriteTwoFilesAtOnce)
