@@ -42,10 +42,11 @@ QString OwnerName(const DocumentPtr& document, CPage& page)
 
 } // namespace
 
-CPrintTo::CPrintTo(const DocumentPtr& document) : m_document(document) {}
+// A print run makes a page bitmap a page: the freed one's memory serves the next.
+CPrintTo::CPrintTo(const DocumentPtr& document) : m_document(document) { BeginKeepingPictureMemory(); }
 
 // The pages' pictures are freed by now, also those the bitmap target wrote on its threads.
-CPrintTo::~CPrintTo() { ReleaseKeptPictureMemory(); }
+CPrintTo::~CPrintTo() { EndKeepingPictureMemory(); }
 
 bool CPrintTo::BeginEntry(CInfoSource*) { return true; }
 bool CPrintTo::BeginItem(CInfoSource*) { return true; }

@@ -11,6 +11,13 @@
 
 namespace {
 
+// Freed memory kept for the test's life, as a print run keeps it.
+class PictureMemoryKept : public ::testing::Test {
+protected:
+    PictureMemoryKept() { BeginKeepingPictureMemory(); }
+    ~PictureMemoryKept() override { EndKeepingPictureMemory(); }
+};
+
 // Whether every byte of the picture's rows is zero.
 bool PictureMemoryAllZero(const QImage& picture)
 {
@@ -19,7 +26,7 @@ bool PictureMemoryAllZero(const QImage& picture)
     return std::all_of(bits, bits + bytes, [](uchar b) { return b == 0; });
 }
 
-TEST(PictureMemory, AFreedPageSizedPictureServesTheNextOfItsSizeCleared)
+TEST_F(PictureMemoryKept, AFreedPageSizedPictureServesTheNextOfItsSizeCleared)
 {
     struct Case {
         const char* name;
@@ -49,7 +56,7 @@ TEST(PictureMemory, AFreedPageSizedPictureServesTheNextOfItsSizeCleared)
     }
 }
 
-TEST(PictureMemory, PicturesOfOtherSizesAndSmallOnesStartZeroed)
+TEST_F(PictureMemoryKept, PicturesOfOtherSizesAndSmallOnesStartZeroed)
 {
     QImage large = NewZeroedPicture(2400, 3000, 7200, QImage::Format_BGR888);
     ASSERT_FALSE(large.isNull());
@@ -77,7 +84,7 @@ TEST(PictureMemory, PicturesOfOtherSizesAndSmallOnesStartZeroed)
 
 namespace {
 
-TEST(PictureMemory, KeptMemoryIsGivenBackWhenReleased)
+TEST_F(PictureMemoryKept, KeptMemoryIsGivenBackWhenReleased)
 {
     ReleaseKeptPictureMemory();
     ASSERT_EQ(KeptPictureMemoryBytes(), 0u);
@@ -99,7 +106,7 @@ namespace {
 
 // As a print run: each page's picture is dirtied and freed on a writer thread while the next is
 // taken on this one; every picture taken starts cleared and none is handed out twice.
-TEST(PictureMemory, PicturesFreedOnWritersWhileOthersAreTakenEachStartCleared)
+TEST_F(PictureMemoryKept, PicturesFreedOnWritersWhileOthersAreTakenEachStartCleared)
 {
     std::vector<std::thread> writers;
     for (int round = 0; round < 12; ++round) {
@@ -125,7 +132,7 @@ namespace {
 
 // The memory of a freed picture serves another format and row padding of its length: every byte
 // of the new rows, padding too, is cleared.
-TEST(PictureMemory, AReusedPictureOfAnotherFormatIsClearedToItsLastPaddingByte)
+TEST_F(PictureMemoryKept, AReusedPictureOfAnotherFormatIsClearedToItsLastPaddingByte)
 {
     struct Case {
         const char* name;
@@ -149,6 +156,30 @@ TEST(PictureMemory, AReusedPictureOfAnotherFormatIsClearedToItsLastPaddingByte)
         EXPECT_EQ(std::size_t(next.sizeInBytes()), std::size_t(c.stride) * std::size_t(c.height));
         EXPECT_TRUE(PictureMemoryAllZero(next));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(PictureMemory, OutsideAPrintRunNoFreedMemoryIsKept)
+{
+    {
+        const QImage page = NewZeroedPicture(2400, 3000, 7200, QImage::Format_BGR888);
+        ASSERT_FALSE(page.isNull());
+    }
+    EXPECT_EQ(KeptPictureMemoryBytes(), 0u);
+    // Runs nest: the memory goes back when the last ends.
+    BeginKeepingPictureMemory();
+    BeginKeepingPictureMemory();
+    {
+        const QImage page = NewZeroedPicture(2400, 3000, 7200, QImage::Format_BGR888);
+        ASSERT_FALSE(page.isNull());
+    }
+    EndKeepingPictureMemory();
+    EXPECT_GT(KeptPictureMemoryBytes(), 0u);
+    EndKeepingPictureMemory();
+    EXPECT_EQ(KeptPictureMemoryBytes(), 0u);
 }
 
 } // namespace
