@@ -3,7 +3,8 @@
 // in the bitmap settings' format, resolution and quality. A page printed again in the target's
 // life, or found in the page cache, is copied instead of rendered. JPEG and TIFF files that need
 // no change of their pixels are written while the next pages render: every file is complete,
-// or its failure recorded, when the output closes.
+// or its failure recorded, when the output closes. They take their names in the order of their
+// pages, and after one that failed none of the later ones does.
 #pragma once
 
 #include "model/imagesexportoptions.h"
