@@ -18,6 +18,7 @@
 #include "output/printing/print.h"
 #include "output/printto/pagerenderkey.h"
 #include "output/printto/printcounts.h"
+#include "platform/gdi/picturememory.h"
 #include "output/printto/printtobitmap.h"
 #include "output/printto/printtopdf.h"
 #include "output/printto/queueentryprinting.h"
@@ -155,6 +156,11 @@ bool RenderPagesWithoutWriting()
 {
     Job& job = TheJob();
     const DocumentPtr document(job.doc.get());
+    // Freed page bitmaps' memory serves the next, as in a print run.
+    struct KeepMemory {
+        KeepMemory() { BeginKeepingPictureMemory(); }
+        ~KeepMemory() { EndKeepingPictureMemory(); }
+    } keep;
     for (const CObjectID& entry : job.entries) {
         CPackPage page(document, entry, 0);
         const PageInches size = PageSizeInInches(page);

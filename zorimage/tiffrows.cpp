@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -35,8 +36,12 @@ tsize_t TiffRowsWrite(thandle_t handle, tdata_t data, tsize_t size)
     const qint64 at = device->pos();
     const tsize_t written = device->write(static_cast<const char*>(data), size);
     if (written >= kTiffRowsStartWriteback)
-        if (auto* file = qobject_cast<QFileDevice*>(device); file && file->handle() >= 0 && file->flush())
-            sync_file_range(file->handle(), at, written, SYNC_FILE_RANGE_WRITE);
+        if (auto* file = qobject_cast<QFileDevice*>(device); file && file->handle() >= 0 && file->flush()) {
+            // Only a file on a disk has a range to hand on; a pipe or a device is written as it is.
+            struct stat target {};
+            if (fstat(file->handle(), &target) == 0 && S_ISREG(target.st_mode))
+                sync_file_range(file->handle(), at, written, SYNC_FILE_RANGE_WRITE);
+        }
     return written;
 }
 

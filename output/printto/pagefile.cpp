@@ -13,8 +13,13 @@
 #include "zorimage/engine.h"
 
 #include <QSaveFile>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 using namespace zorImage;
 
@@ -89,7 +94,7 @@ QImage CPrintTo::CBitmapDC::TakePicture()
 }
 
 QString CPrintTo::CBitmapDC::WritePicture(QImage picture, int xResolution, int yResolution, const QString& path,
-                                          int fileType, int quality)
+                                          int fileType, int quality, const std::function<bool()>& mayAppear)
 {
     // The JPEG writer takes RGB888 rows as they stand, the TIFF rows are converted strip by strip
     // as they are written; the engine's bitmap would hold the page as 32-bit pixels first. The
@@ -116,6 +121,18 @@ QString CPrintTo::CBitmapDC::WritePicture(QImage picture, int xResolution, int y
                                  &out, &error))
         return out.error() != QFileDevice::NoError ? QStringLiteral("%1 cannot be written: %2").arg(path, out.errorString())
                                                    : error;
+    if (mayAppear) {
+        // The slow part, the sync, is done before waiting, so files written together still reach
+        // the disk together; the commit's own sync then finds nothing left to write.
+        if (!out.flush())
+            return QStringLiteral("%1 cannot be written: %2").arg(path, out.errorString());
+        if (::fsync(out.handle()) != 0)
+            return QStringLiteral("%1 cannot be written: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        if (!mayAppear()) {
+            out.cancelWriting();
+            return QStringLiteral("%1 is not written: an earlier page file failed").arg(path);
+        }
+    }
     if (!out.commit())
         return QStringLiteral("%1 cannot be written: %2").arg(path, out.errorString());
     return QString();

@@ -10,6 +10,7 @@
 #include "output/printing/printoptions.h"
 #include "output/printing/printprogress.h"
 #include "output/printto/printtocounts.h"
+#include "platform/gdi/picturememory.h"
 #include "platform/system/lasterror.h"
 #include "platform/system/messagetext.h"
 #include "platform/ui/messagebox.h"
@@ -41,9 +42,11 @@ QString OwnerName(const DocumentPtr& document, CPage& page)
 
 } // namespace
 
-CPrintTo::CPrintTo(const DocumentPtr& document) : m_document(document) {}
+// A print run makes a page bitmap a page: the freed one's memory serves the next.
+CPrintTo::CPrintTo(const DocumentPtr& document) : m_document(document) { BeginKeepingPictureMemory(); }
 
-CPrintTo::~CPrintTo() = default;
+// The pages' pictures are freed by now, also those the bitmap target wrote on its threads.
+CPrintTo::~CPrintTo() { EndKeepingPictureMemory(); }
 
 bool CPrintTo::BeginEntry(CInfoSource*) { return true; }
 bool CPrintTo::BeginItem(CInfoSource*) { return true; }

@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <map>
 
 class CPage;
@@ -134,8 +135,10 @@ public:
         // Ends drawing: the page's pixels, to hand on.
         QImage TakePicture();
         // Writes a finished picture as Save writes it at the resolution; empty, or the error.
+        // mayAppear, when given, is asked once the bytes are on the disk and before the file takes
+        // its name: false leaves no file.
         static QString WritePicture(QImage picture, int xResolution, int yResolution, const QString& path,
-                                    int fileType, int quality);
+                                    int fileType, int quality, const std::function<bool()>& mayAppear = {});
     };
 
 protected:

@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <thread>
 
+#include <sched.h>
+
 using namespace zorImage;
 
 namespace {
@@ -58,9 +60,13 @@ std::vector<CutStrip> CutPieces(CPage& page)
 
 std::size_t CPrintToBitmap::FilesInWriting()
 {
-    // A writer mostly waits for the disk to take its file: four when the cores allow.
-    static const std::size_t files = std::thread::hardware_concurrency() >= 4 ? 4 : 2;
-    return files;
+    // A writer mostly waits for the disk to take its file: four when the cores allow. The cores
+    // this process may run on, not the machine's: a lab PC often gives the program only some.
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int usable = sched_getaffinity(0, sizeof(cores), &cores) == 0 ? CPU_COUNT(&cores)
+                                                                         : int(std::thread::hardware_concurrency());
+    return usable >= 4 ? 4 : 2;
 }
 
 CPrintToBitmap::CPrintToBitmap(const DocumentPtr& document) : CPrintTo(document)
@@ -73,6 +79,8 @@ CPrintToBitmap::CPrintToBitmap(const DocumentPtr& document) : CPrintTo(document)
 
 CPrintToBitmap::~CPrintToBitmap()
 {
+    // Files still in writing end before the target, and so free their pictures.
+    m_pending.clear();
     m_written.clear();
     m_lut.Clear();
 }
@@ -218,8 +226,12 @@ bool CPrintToBitmap::CompleteFile(PendingFile& file)
 {
     try {
         const QString error = file.error.get();
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
+            CPrint& settings = GetPrintSettings();
+            if (file.number > 0 && settings.FilenameUse == FilenameSequential && settings.FilenameNextNo > file.number)
+                settings.FilenameNextNo = file.number;
             return RecordError(HRESULT_FROM_WIN32(ERROR_WRITE_FAULT), error, false);
+        }
         return FileWritten(file.path, file.copies, file.key, file.cacheable);
     } catch (...) {
         QString message;
@@ -257,12 +269,14 @@ bool CPrintToBitmap::WriteFile(PrintProgress* progress, CPage& page, int copies,
         if (!settings.ToFileRerender)
             key = GetPageRenderKey(page, strip ? &strip->frame : nullptr);
         const bool keyed = key != PageRenderKey{};
-        // The same page as one being written is copied from its file once it is there.
-        if (keyed && std::any_of(m_pending.begin(), m_pending.end(), [&](const auto& p) { return p->key == key; })
-            && !CompletePending())
-            return false;
         PageCache& cache = GetPageCache();
         const QString pageKey = cache.PageKey(key);
+        // A copy appears after the files of the pages before it, and the same page as one being
+        // written is copied from its file once it is there.
+        if (keyed && (m_written.count(key) || cache.Contains(pageKey)
+                      || std::any_of(m_pending.begin(), m_pending.end(), [&](const auto& p) { return p->key == key; }))
+            && !CompletePending())
+            return false;
         bool copied = false;
         if (keyed) {
             const auto written = m_written.find(key);
@@ -299,12 +313,35 @@ bool CPrintToBitmap::WriteFile(PrintProgress* progress, CPage& page, int copies,
                 pending->copies = copies;
                 pending->key = key;
                 pending->cacheable = page.IsCacheable();
+                if (settings.FilenameUse == FilenameSequential)
+                    pending->number = settings.FilenameNextNo;
                 const int format = settings.BitmapFormat, quality = settings.BitmapQuality;
                 const int xResolution = dc.XResolution(), yResolution = dc.YResolution();
+                std::shared_future<bool> before;
+                if (!m_pending.empty())
+                    before = m_pending.back()->appeared;
+                std::promise<bool> appeared;
+                pending->appeared = appeared.get_future().share();
                 pending->error = std::async(std::launch::async, [picture = dc.TakePicture(), xResolution, yResolution,
-                                                                 path, format, quality]() mutable {
-                    return CPrintTo::CBitmapDC::WritePicture(std::move(picture), xResolution, yResolution, path,
-                                                             format, quality);
+                                                                 path, format, quality, before,
+                                                                 appeared = std::move(appeared)]() mutable {
+                    bool named = false;
+                    // Settled however the writing ends, so the next file never waits for ever.
+                    struct Settle {
+                        std::promise<bool>& promise;
+                        const bool& named;
+                        ~Settle() { promise.set_value(named); }
+                    } settle{appeared, named};
+                    const QString error = CPrintTo::CBitmapDC::WritePicture(
+                        std::move(picture), xResolution, yResolution, path, format, quality, [&before]() {
+                            try {
+                                return !before.valid() || before.get();
+                            } catch (...) {
+                                return false;
+                            }
+                        });
+                    named = error.isEmpty();
+                    return error;
                 });
                 m_pending.push_back(std::move(pending));
                 PumpPrintMessages();

@@ -3,7 +3,8 @@
 // in the bitmap settings' format, resolution and quality. A page printed again in the target's
 // life, or found in the page cache, is copied instead of rendered. JPEG and TIFF files that need
 // no change of their pixels are written while the next pages render: every file is complete,
-// or its failure recorded, when the output closes.
+// or its failure recorded, when the output closes. They take their names in the order of their
+// pages, and after one that failed none of the later ones does.
 #pragma once
 
 #include "model/imagesexportoptions.h"
@@ -32,7 +33,8 @@ public:
     // The last page's file is written before the output is closed.
     bool CloseOutput(PrintProgress* progress, bool success) override;
 
-    // Page files written at once while the next page renders.
+    // Page files written at once while the next page renders: four when this process may run on
+    // four cores or more, else two.
     static std::size_t FilesInWriting();
     // Pages rendered (not copied) in the target's life.
     int RenderCount() const { return m_renders; }
@@ -43,6 +45,12 @@ private:
     // A page file being written while the next pages render, and what follows its writing.
     struct PendingFile {
         std::future<QString> error;
+        // Whether the file took its name; the next file in writing waits for it, so files appear
+        // in the order of their pages and none after one that failed.
+        std::shared_future<bool> appeared;
+        // With sequential naming the page's number: a failed file gives it back, so the next run
+        // begins where the files on the disk end.
+        int number = 0;
         QString path;
         int copies = 0;
         PageRenderKey key{};

@@ -28,6 +28,7 @@ constexpr std::size_t kKeptMappingBytes = std::size_t(64) << 20;
 struct KeptMappings {
     std::mutex lock;
     std::deque<MappedPicture*> mappings; // the most recently freed last
+    int keepers = 0;                     // only while a print run keeps them
 };
 
 KeptMappings& TheKeptMappings()
@@ -56,10 +57,14 @@ void FreeMappedPicture(void* owner)
     {
         KeptMappings& kept = TheKeptMappings();
         const std::lock_guard<std::mutex> hold(kept.lock);
-        kept.mappings.push_back(picture);
-        if (kept.mappings.size() > kKeptMappings) {
-            dropped = kept.mappings.front();
-            kept.mappings.pop_front();
+        if (kept.keepers == 0) {
+            dropped = picture;
+        } else {
+            kept.mappings.push_back(picture);
+            if (kept.mappings.size() > kKeptMappings) {
+                dropped = kept.mappings.front();
+                kept.mappings.pop_front();
+            }
         }
     }
     if (dropped)
@@ -115,4 +120,48 @@ QImage NewZeroedPicture(int width, int height, int stride, QImage::Format format
     if (image.isNull())
         UnmapPicture(owner);
     return image;
+}
+
+void BeginKeepingPictureMemory()
+{
+    KeptMappings& kept = TheKeptMappings();
+    const std::lock_guard<std::mutex> hold(kept.lock);
+    ++kept.keepers;
+}
+
+void EndKeepingPictureMemory()
+{
+    std::deque<MappedPicture*> released;
+    {
+        KeptMappings& kept = TheKeptMappings();
+        const std::lock_guard<std::mutex> hold(kept.lock);
+        if (kept.keepers > 0)
+            --kept.keepers;
+        if (kept.keepers == 0)
+            released.swap(kept.mappings);
+    }
+    for (MappedPicture* picture : released)
+        UnmapPicture(picture);
+}
+
+void ReleaseKeptPictureMemory()
+{
+    std::deque<MappedPicture*> released;
+    {
+        KeptMappings& kept = TheKeptMappings();
+        const std::lock_guard<std::mutex> hold(kept.lock);
+        released.swap(kept.mappings);
+    }
+    for (MappedPicture* picture : released)
+        UnmapPicture(picture);
+}
+
+std::size_t KeptPictureMemoryBytes()
+{
+    KeptMappings& kept = TheKeptMappings();
+    const std::lock_guard<std::mutex> hold(kept.lock);
+    std::size_t bytes = 0;
+    for (const MappedPicture* picture : kept.mappings)
+        bytes += picture->length;
+    return bytes;
 }

@@ -10,6 +10,7 @@
 #include "output/printto/printtobitmap.h"
 #include "tests/output/printto/testpages.h"
 #include "platform/com/variant.h"
+#include "platform/gdi/picturememory.h"
 #include "tests/support/regsvr.h"
 
 #include <QColor>
@@ -24,6 +25,11 @@
 #include <memory>
 #include <vector>
 #include <sys/stat.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <csignal>
+#include <sched.h>
+#include <unistd.h>
 
 namespace {
 
@@ -361,6 +367,161 @@ TEST_F(BitmapTarget, TiffPagesWrittenSeveralAtATimeAreEachTheirOwnRenderedPage)
                                    .arg(colour.blue());
         EXPECT_EQ(PillowPrinttobitmap(written), pillow);
     }
+}
+
+// The names of the files that took their name in the folder, in the order they did (a saved
+// file is linked in from an unnamed one, or renamed from a temporary name).
+class FolderNamesInOrder {
+public:
+    explicit FolderNamesInOrder(const QString& folder)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO);
+    }
+    ~FolderNamesInOrder()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    bool Watching() const { return m_fd >= 0; }
+    // Those ending in the suffix, each once.
+    QStringList Names(const QString& suffix)
+    {
+        QStringList names;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t got = read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                const QString name = event->len ? QFile::decodeName(event->name) : QString();
+                if (name.endsWith(suffix) && !names.contains(name))
+                    names << name;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return names;
+    }
+
+private:
+    int m_fd;
+};
+
+TEST_F(BitmapTarget, FilesWrittenAtOnceAppearInTheOrderOfTheirPages)
+{
+    CPrint& print = GetPrintSettings();
+    print.BitmapFormat = BitmapTiff;
+    print.FilenameExt = QStringLiteral("tif");
+    print.FilenamePre = QStringLiteral("page");
+    print.FilenameUse = FilenameSequential;
+    print.FilenameNextNo = 1;
+    print.BitmapDPI = 300;
+    FolderNamesInOrder watch(folder);
+    ASSERT_TRUE(watch.Watching());
+    // A large page first: the small ones after it are written long before it is.
+    TestPage large(8.0, 8.0, qRgb(10, 20, 30));
+    TestPage small[] = {{0.5, 0.5, qRgb(1, 1, 1)}, {0.5, 0.5, qRgb(2, 2, 2)}, {0.5, 0.5, qRgb(3, 3, 3)}};
+    CPrintToBitmap target{DocumentPtr()};
+    ASSERT_TRUE(target.Start(nullptr, 4));
+    ASSERT_TRUE(target.Print(large, 0, -1));
+    for (TestPage& page : small)
+        ASSERT_TRUE(target.Print(page, 0, -1));
+    ASSERT_TRUE(target.Finish(true));
+    EXPECT_EQ(watch.Names(QStringLiteral(".tif")),
+              QStringList({"page1.tif", "page2.tif", "page3.tif", "page4.tif"}));
+}
+
+TEST_F(BitmapTarget, NoFileAppearsAfterAFileThatFailedAndTheFailureNamesIt)
+{
+    CPrint& print = GetPrintSettings();
+    print.FilenameUse = FilenameSequential;
+    print.FilenameNextNo = 1;
+    print.FilenamePre = QStringLiteral("p");
+    // Where the first file goes stands a folder.
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("p1.jpg")));
+    CPrintToBitmap target{DocumentPtr()};
+    const int count = int(CPrintToBitmap::FilesInWriting()) + 2;
+    ASSERT_TRUE(target.Start(nullptr, count));
+    std::vector<std::unique_ptr<TestPage>> pages;
+    for (int i = 0; i < count; ++i)
+        pages.push_back(std::make_unique<TestPage>(0.5, 0.5, qRgb(10 * i, 2, 3)));
+    bool printed = true;
+    for (const auto& page : pages)
+        printed = printed && target.Print(*page, 0, -1);
+    EXPECT_FALSE(target.Finish(printed) && printed);
+    EXPECT_TRUE(target.ErrorMessage().contains(QStringLiteral("p1.jpg"))) << qPrintable(target.ErrorMessage());
+    for (int i = 2; i <= count; ++i)
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/p%1.jpg").arg(i))) << i;
+    EXPECT_EQ(print.FilenameNextNo, 1) << "the next run begins with the page that failed";
+}
+
+// A disk that takes no more than a few megabytes of a file: the writes of a page file fail.
+TEST_F(BitmapTarget, AFileTheDiskCannotTakeFailsTheJobAndNamesIt)
+{
+    CPrint& print = GetPrintSettings();
+    print.BitmapFormat = BitmapTiff;
+    print.FilenameExt = QStringLiteral("tif");
+    print.FilenamePre = QStringLiteral("page");
+    print.FilenameUse = FilenameSequential;
+    print.FilenameNextNo = 1;
+    print.BitmapDPI = 300;
+    TestPage small(0.5, 0.5, qRgb(1, 1, 1)), large(8.0, 8.0, qRgb(10, 20, 30)), after(0.5, 0.5, qRgb(3, 3, 3));
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+    rlimit full = before;
+    full.rlim_cur = rlim_t(4) << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    bool printed = false, finished = false;
+    {
+        CPrintToBitmap target{DocumentPtr()};
+        if (target.Start(nullptr, 3)) {
+            printed = target.Print(small, 0, -1) && target.Print(large, 0, -1) && target.Print(after, 0, -1);
+            finished = target.Finish(printed);
+        }
+        setrlimit(RLIMIT_FSIZE, &before);
+        signal(SIGXFSZ, oldSignal);
+        EXPECT_FALSE(printed && finished);
+        EXPECT_TRUE(target.ErrorMessage().contains(QStringLiteral("page2.tif"))) << qPrintable(target.ErrorMessage());
+    }
+    EXPECT_TRUE(QFile::exists(folder + "/page1.tif"));
+    EXPECT_FALSE(QFile::exists(folder + "/page2.tif"));
+    EXPECT_FALSE(QFile::exists(folder + "/page3.tif"));
+    EXPECT_EQ(print.FilenameNextNo, 2);
+}
+
+TEST_F(BitmapTarget, TwoUsableCoresWriteTwoFilesAtOnce)
+{
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(all), &all), 0);
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof(two), &two), 0);
+    const std::size_t onTwo = CPrintToBitmap::FilesInWriting();
+    ASSERT_EQ(sched_setaffinity(0, sizeof(all), &all), 0);
+    EXPECT_EQ(onTwo, 2u);
+    EXPECT_EQ(CPrintToBitmap::FilesInWriting(), CPU_COUNT(&all) >= 4 ? 4u : 2u);
+}
+
+TEST_F(BitmapTarget, AFinishedTargetKeepsNoPageMemory)
+{
+    GetPrintSettings().BitmapDPI = 300;
+    {
+        CPrintToBitmap target{DocumentPtr()};
+        ASSERT_TRUE(target.Start(nullptr, 2));
+        TestPage first(8.0, 8.0, qRgb(1, 2, 3)), second(8.0, 8.0, qRgb(4, 5, 6));
+        ASSERT_TRUE(target.Print(first, 0, -1));
+        ASSERT_TRUE(target.Print(second, 0, -1));
+        ASSERT_TRUE(target.Finish(true));
+    }
+    EXPECT_EQ(KeptPictureMemoryBytes(), 0u);
 }
 
 TEST_F(BitmapTarget, AFileThatCannotBeWrittenFailsTheJob)

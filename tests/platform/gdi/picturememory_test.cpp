@@ -7,8 +7,16 @@
 #include <algorithm>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
+
+// Freed memory kept for the test's life, as a print run keeps it.
+class PictureMemoryKept : public ::testing::Test {
+protected:
+    PictureMemoryKept() { BeginKeepingPictureMemory(); }
+    ~PictureMemoryKept() override { EndKeepingPictureMemory(); }
+};
 
 // Whether every byte of the picture's rows is zero.
 bool PictureMemoryAllZero(const QImage& picture)
@@ -18,7 +26,7 @@ bool PictureMemoryAllZero(const QImage& picture)
     return std::all_of(bits, bits + bytes, [](uchar b) { return b == 0; });
 }
 
-TEST(PictureMemory, AFreedPageSizedPictureServesTheNextOfItsSizeCleared)
+TEST_F(PictureMemoryKept, AFreedPageSizedPictureServesTheNextOfItsSizeCleared)
 {
     struct Case {
         const char* name;
@@ -48,7 +56,7 @@ TEST(PictureMemory, AFreedPageSizedPictureServesTheNextOfItsSizeCleared)
     }
 }
 
-TEST(PictureMemory, PicturesOfOtherSizesAndSmallOnesStartZeroed)
+TEST_F(PictureMemoryKept, PicturesOfOtherSizesAndSmallOnesStartZeroed)
 {
     QImage large = NewZeroedPicture(2400, 3000, 7200, QImage::Format_BGR888);
     ASSERT_FALSE(large.isNull());
@@ -70,6 +78,108 @@ TEST(PictureMemory, PicturesOfOtherSizesAndSmallOnesStartZeroed)
         EXPECT_TRUE(PictureMemoryAllZero(picture));
         std::memset(picture.bits(), 0x5A, std::size_t(picture.sizeInBytes()));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PictureMemoryKept, KeptMemoryIsGivenBackWhenReleased)
+{
+    ReleaseKeptPictureMemory();
+    ASSERT_EQ(KeptPictureMemoryBytes(), 0u);
+    {
+        const QImage page = NewZeroedPicture(2400, 3000, 7200, QImage::Format_BGR888);
+        ASSERT_FALSE(page.isNull());
+    }
+    EXPECT_GE(KeptPictureMemoryBytes(), std::size_t(2400) * 3000 * 3) << "kept once freed";
+    ReleaseKeptPictureMemory();
+    EXPECT_EQ(KeptPictureMemoryBytes(), 0u);
+    const QImage next = NewZeroedPicture(2400, 3000, 7200, QImage::Format_BGR888);
+    ASSERT_FALSE(next.isNull());
+    EXPECT_TRUE(PictureMemoryAllZero(next));
+}
+
+} // namespace
+
+namespace {
+
+// As a print run: each page's picture is dirtied and freed on a writer thread while the next is
+// taken on this one; every picture taken starts cleared and none is handed out twice.
+TEST_F(PictureMemoryKept, PicturesFreedOnWritersWhileOthersAreTakenEachStartCleared)
+{
+    std::vector<std::thread> writers;
+    for (int round = 0; round < 12; ++round) {
+        QImage page = NewZeroedPicture(2400, 3000, 7200, QImage::Format_BGR888);
+        ASSERT_FALSE(page.isNull());
+        EXPECT_TRUE(PictureMemoryAllZero(page)) << round;
+        std::memset(page.bits(), 0x3C, std::size_t(page.sizeInBytes()));
+        writers.emplace_back([picture = std::move(page)]() mutable { picture = QImage(); });
+        if (writers.size() == 4) {
+            writers.front().join();
+            writers.erase(writers.begin());
+        }
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    ReleaseKeptPictureMemory();
+    EXPECT_EQ(KeptPictureMemoryBytes(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// The memory of a freed picture serves another format and row padding of its length: every byte
+// of the new rows, padding too, is cleared.
+TEST_F(PictureMemoryKept, AReusedPictureOfAnotherFormatIsClearedToItsLastPaddingByte)
+{
+    struct Case {
+        const char* name;
+        int width, height, stride;
+        QImage::Format format;
+    } cases[] = {
+        {"32-bit rows with padding", 1800, 3000, 7204, QImage::Format_RGB32},
+        {"8-bit rows with padding", 7201, 3000, 7204, QImage::Format_Grayscale8},
+        {"24-bit rows with padding", 2401, 3000, 7204, QImage::Format_BGR888},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage page = NewZeroedPicture(2400, 3000, 7200, QImage::Format_BGR888);
+        ASSERT_FALSE(page.isNull());
+        const uchar* pixels = page.constBits();
+        std::memset(page.bits(), 0xFF, std::size_t(page.sizeInBytes()));
+        page = QImage();
+        const QImage next = NewZeroedPicture(c.width, c.height, c.stride, c.format);
+        ASSERT_FALSE(next.isNull());
+        EXPECT_EQ(next.constBits(), pixels) << "the same memory";
+        EXPECT_EQ(std::size_t(next.sizeInBytes()), std::size_t(c.stride) * std::size_t(c.height));
+        EXPECT_TRUE(PictureMemoryAllZero(next));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(PictureMemory, OutsideAPrintRunNoFreedMemoryIsKept)
+{
+    {
+        const QImage page = NewZeroedPicture(2400, 3000, 7200, QImage::Format_BGR888);
+        ASSERT_FALSE(page.isNull());
+    }
+    EXPECT_EQ(KeptPictureMemoryBytes(), 0u);
+    // Runs nest: the memory goes back when the last ends.
+    BeginKeepingPictureMemory();
+    BeginKeepingPictureMemory();
+    {
+        const QImage page = NewZeroedPicture(2400, 3000, 7200, QImage::Format_BGR888);
+        ASSERT_FALSE(page.isNull());
+    }
+    EndKeepingPictureMemory();
+    EXPECT_GT(KeptPictureMemoryBytes(), 0u);
+    EndKeepingPictureMemory();
+    EXPECT_EQ(KeptPictureMemoryBytes(), 0u);
 }
 
 } // namespace
