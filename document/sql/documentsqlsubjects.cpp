@@ -539,14 +539,18 @@ std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject
             insert->BindValue(i * 6 + 5, sql::Value(subject.stamp.creator), !subject.stamp.creator.isEmpty());
         }
         insert->Execute();
-        // The rows' numbers start at the first one but need not run on by one (the server's
-        // increment, another workstation's rows taken between them): each row is known by its GID,
-        // in the order of the statement, and its key is read as the server stored it.
+        // The rows' numbers start at the first one and step by the server's increment, though
+        // another workstation's rows may come between them: each row is known by its GID, in the
+        // order of the statement, and its key is read as the server stored it.
         const qint64 firstId = Server().GetLastInsertId();
         auto added = Server().Prepare(
-            "SELECT SubjectID,SubjectGID,SubjectKey FROM Subjects WHERE JobID=? AND SubjectID>=? ORDER BY SubjectID", 2);
+            "SELECT SubjectID,SubjectGID,SubjectKey FROM Subjects WHERE JobID=? AND SubjectID BETWEEN ? AND "
+            "?+(?-1)*@@auto_increment_increment ORDER BY SubjectID",
+            4);
         added->BindValue(0, sql::Value(jobId));
         added->BindValue(1, sql::Value(firstId));
+        added->BindValue(2, sql::Value(firstId));
+        added->BindValue(3, sql::Value(qint64(count)));
         std::unique_ptr<sql::Result> rows = added->Execute();
         std::map<QByteArray, std::vector<int>> waiting;
         for (int i = count - 1; i >= 0; --i)

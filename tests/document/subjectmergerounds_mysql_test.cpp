@@ -400,9 +400,11 @@ TEST_F(SubjectMergeRoundsSteppedNumbers, EveryFolderAndSubjectKeepsItsOwnRow)
         ASSERT_TRUE(a.NewDocument(path, 0, JobAttributes(), false));
         QList<CObjectID> folders;
         for (int f = 0; f < kFolders; ++f)
-            folders << a.CreateFolder(CObjectID(), QStringLiteral("Room %1").arg(f), CDetailsValues(), QStringLiteral("STEP-F%1").arg(f));
+            folders << a.CreateFolder(CObjectID(), QStringLiteral("Room %1").arg(f), CDetailsValues(),
+                                      QStringLiteral("STEP-F%1").arg(f));
         for (int i = 0; i < kSubjects; ++i)
-            a.CreateSubject(folders[i % kFolders], QStringLiteral("Kid %1").arg(i), CDetailsValues(), QStringLiteral("STEP-S%1").arg(i));
+            a.CreateSubject(folders[i % kFolders], QStringLiteral("Kid %1").arg(i), CDetailsValues(),
+                            QStringLiteral("STEP-S%1").arg(i));
         ASSERT_TRUE(a.SaveDocument());
         ASSERT_TRUE(a.CloseDocument());
     }
