@@ -104,6 +104,8 @@ void BM_MergeJobFileIntoDatabaseJobBesideReadingIt(benchmark::State& state)
     double mergeSeconds = 0, readSeconds = 0;
     int round = 0;
     bool ok = true;
+    bool readOk = true;
+    QByteArray failure; // outlives the loop: the library keeps the text it is given
     for (auto _ : state) {
         CTheDocument target(BackEndDatabase);
         target.NewDocument(QStringLiteral("SQL:Merged %1").arg(++g_run), 0, {}, false);
@@ -116,10 +118,17 @@ void BM_MergeJobFileIntoDatabaseJobBesideReadingIt(benchmark::State& state)
                 trips += Questions(*g_database.db) - start - 1;
                 return merged;
             },
-            mergeSeconds, ReadSourceJobFile, readSeconds, ok);
+            mergeSeconds, [&] { return readOk = ReadSourceJobFile() && readOk; }, readSeconds, ok);
         state.SetIterationTime(mergeSeconds - mergedBefore);
-        if (!ok || target.GetImages(ImageTypeIndividual).size() != Images)
-            state.SkipWithError("the merge did not copy every image");
+        // Which side failed, and how, so that a rare failure says what it was.
+        const int copied = target.GetImages(ImageTypeIndividual).size();
+        const int subjects = target.GetSubjects().size();
+        if (!ok || copied != Images || subjects != Subjects) {
+            failure = QByteArray(!readOk ? "the source job file could not be read; " : !ok ? "the merge failed; " : "")
+                      + "the merge did not copy every image: the job has " + QByteArray::number(copied) + " images and "
+                      + QByteArray::number(subjects) + " subjects after turn " + QByteArray::number(g_run);
+            state.SkipWithError(failure.constData());
+        }
         const QByteArray job = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(target.Impl())->GetOpenJobID());
         target.CloseDocument();
         // Keys are unique in the whole database: the next turn's job takes the same ones.

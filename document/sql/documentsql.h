@@ -160,7 +160,8 @@ public:
     void StopChangePoll();
     bool IsChangePollRunning() const;
     // One tick: adds the job's images changed since the last poll to the changed set; true when
-    // the last-poll time advanced.
+    // the last-poll time advanced. Inside a transaction of the connection (a merge) it waits for
+    // a later tick: the transaction's snapshot would hide what others wrote since it began.
     bool PollChangedImages();
     // Stores the deferred-write flag and answers the one before.
     bool SetDeferredWrites(bool defer);

@@ -201,6 +201,8 @@ bool CTheDocumentSQL::IsChangePollRunning() const
 
 bool CTheDocumentSQL::PollChangedImages()
 {
+    if (Server().TransactionDepth() > 0)
+        return false;
     const sql::Value now = m_statements->Prepare(sql::FindStatement("job", "Now"))->Execute()->GetSingleValue();
     const sql::Value job(std::int32_t(m_job->Row().jobId));
     auto statement = m_statements->Prepare(sql::FindStatement("job", "ChangedImages"));

@@ -539,28 +539,40 @@ std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject
             insert->BindValue(i * 6 + 5, sql::Value(subject.stamp.creator), !subject.stamp.creator.isEmpty());
         }
         insert->Execute();
-        // One statement's rows take consecutive numbers from the first; they are read back with
-        // their GIDs in that order to be sure of it, and with the keys as the server stored them.
+        // The rows' numbers start at the first one and step by the server's increment, though
+        // another workstation's rows may come between them: each row is known by its GID, in the
+        // order of the statement, and its key is read as the server stored it.
         const qint64 firstId = Server().GetLastInsertId();
         auto added = Server().Prepare(
-            "SELECT SubjectID,SubjectGID,SubjectKey FROM Subjects WHERE JobID=? AND SubjectID BETWEEN ? AND ? ORDER BY SubjectID", 3);
+            "SELECT SubjectID,SubjectGID,SubjectKey FROM Subjects WHERE JobID=? AND SubjectID BETWEEN ? AND "
+            "?+(?-1)*@@auto_increment_increment ORDER BY SubjectID",
+            4);
         added->BindValue(0, sql::Value(jobId));
         added->BindValue(1, sql::Value(firstId));
-        added->BindValue(2, sql::Value(firstId + count - 1));
+        added->BindValue(2, sql::Value(firstId));
+        added->BindValue(3, sql::Value(qint64(count)));
         std::unique_ptr<sql::Result> rows = added->Execute();
+        std::map<QByteArray, std::vector<int>> waiting;
+        for (int i = count - 1; i >= 0; --i)
+            waiting[gids[size_t(i)]].push_back(i);
+        ids.assign(size_t(count), CObjectID());
+        std::vector<QString> keys(static_cast<size_t>(count));
+        int numbered = 0;
         sql::Value id, gid, key;
-        std::vector<QString> keys;
         while (rows->Next()) {
-            rows->GetValue(0, &id);
             rows->GetValue(1, &gid);
+            const auto mine = waiting.find(gid.ToCodePage(sql::Value::Utf8CodePage));
+            if (mine == waiting.end() || mine->second.empty())
+                continue;
+            const int at = mine->second.back();
+            mine->second.pop_back();
+            rows->GetValue(0, &id);
             rows->GetValue(2, &key);
-            const size_t at = ids.size();
-            if (at >= gids.size() || gid.ToCodePage(sql::Value::Utf8CodePage) != gids[at])
-                break;
-            ids.push_back(CObjectID(QString::number(id.ToInt64())));
-            keys.push_back(key.ToQString());
+            ids[size_t(at)] = CObjectID(QString::number(id.ToInt64()));
+            keys[size_t(at)] = key.ToQString();
+            ++numbered;
         }
-        if (int(ids.size()) != count)
+        if (numbered != count)
             throw CMyException(E_FAIL, QStringLiteral("The job's new subjects could not be numbered"));
 
         // The details rows go together where they name the same columns.

@@ -282,6 +282,36 @@ TEST_F(DatabaseCore, TheChangePollFindsAnotherWorkstationsImagesAndAnIdlePassApp
     EXPECT_FALSE(second.IsChangePollRunning());
 }
 
+// A poll that falls inside the workstation's own transaction (a merge keeps the window alive
+// between its steps) would read that transaction's snapshot and still move the last-poll time on:
+// what another workstation wrote meanwhile would never be found.
+TEST_F(DatabaseCore, TheChangePollWaitsOutTheWorkstationsOwnTransaction)
+{
+    CTheDocumentSQL first(nullptr);
+    ASSERT_TRUE(first.NewDocument(QStringLiteral("SQL:Polled in a merge"), 0, {}, false));
+    const QByteArray job = QByteArray::number(first.GetOpenJobID());
+    const QString replaced = Insert("INSERT INTO Images (JobID,ImageKey) VALUES (" + job + ",'POLLTX01')");
+
+    auto connection = SecondConnection();
+    CTheDocumentSQL second(nullptr, connection);
+    ASSERT_TRUE(second.OpenDocument(first.GetPathName(), 0));
+    EXPECT_EQ(second.GetImageKey(CObjectID(replaced)), QStringLiteral("POLLTX01"));
+    {
+        sql::Transaction transaction(*connection);
+        connection->Query("SELECT COUNT(*) FROM Images WHERE JobID=" + job)->Next();
+        m_db->Query("UPDATE Images SET ImageKey='POLLTX11',ReplacedAt=NOW() WHERE ImageID=" + replaced.toUtf8());
+        // The transaction lasts a while: the server's clock of that session has moved on.
+        connection->Query("SET timestamp=UNIX_TIMESTAMP()+30");
+        second.PollChangedImages();
+        transaction.Commit();
+    }
+    connection->Query("SET timestamp=DEFAULT");
+    EXPECT_TRUE(second.PollChangedImages());
+    EXPECT_TRUE(second.ApplyExternalImageChanges());
+    EXPECT_EQ(second.GetImageKey(CObjectID(replaced)), QStringLiteral("POLLTX11"));
+    ASSERT_TRUE(second.CloseDocument());
+}
+
 TEST_F(DatabaseCore, ColourSpacesAreKeptPerImageTypeAndProfilesOnce)
 {
     // A job made without a default colour space starts with none.

@@ -14,7 +14,9 @@
 #include "document/mergecontext.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
+#include "sql/connection.h"
 #include "sql/mysql.h"
+#include "sql/server.h"
 #include "tests/document/detailstestutil.h"
 
 #include <QByteArrayList>
@@ -371,6 +373,63 @@ TEST_F(SubjectMergeRoundsManyValues, EveryValueOfARoundIsWritten)
     rows->GetValue(0, &count);
     EXPECT_EQ(count.ToInt(), kFields * kSubjects);
     EXPECT_EQ(job->GetSubjects().size(), kSubjects);
+}
+
+} // namespace
+
+namespace {
+
+// The server numbers new rows by an increment of two (as a cluster of servers does): a round's
+// folders and subjects are still each given their own row.
+class SubjectMergeRoundsSteppedNumbers : public JobFilesSchemaTest {
+protected:
+    void TearDown() override
+    {
+        if (std::shared_ptr<sql::Server> server = sql::GetDatabaseServer())
+            server->Query("SET SESSION auto_increment_increment=1");
+        JobFilesSchemaTest::TearDown();
+    }
+};
+
+TEST_F(SubjectMergeRoundsSteppedNumbers, EveryFolderAndSubjectKeepsItsOwnRow)
+{
+    constexpr int kFolders = 7, kSubjects = 40;
+    const QString path = m_dir.filePath(QStringLiteral("Stepped.qwf"));
+    {
+        CTheDocument a(BackEndJobFile);
+        ASSERT_TRUE(a.NewDocument(path, 0, JobAttributes(), false));
+        QList<CObjectID> folders;
+        for (int f = 0; f < kFolders; ++f)
+            folders << a.CreateFolder(CObjectID(), QStringLiteral("Room %1").arg(f), CDetailsValues(),
+                                      QStringLiteral("STEP-F%1").arg(f));
+        for (int i = 0; i < kSubjects; ++i)
+            a.CreateSubject(folders[i % kFolders], QStringLiteral("Kid %1").arg(i), CDetailsValues(),
+                            QStringLiteral("STEP-S%1").arg(i));
+        ASSERT_TRUE(a.SaveDocument());
+        ASSERT_TRUE(a.CloseDocument());
+    }
+    std::shared_ptr<sql::Server> server = sql::GetDatabaseServer();
+    ASSERT_TRUE(server);
+    server->Query("SET SESSION auto_increment_increment=2");
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Stepped numbers"), 0, {}, false));
+    ASSERT_TRUE(job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports()));
+    job->Impl()->RefreshDocument();
+    const CObjectIDList folders = job->Impl()->GetFolders();
+    ASSERT_EQ(folders.size(), kFolders);
+    for (const CObjectID& folder : folders) {
+        const QString name = job->Impl()->GetFolderName(folder);
+        EXPECT_EQ(job->Impl()->GetFolderKey(folder), QStringLiteral("STEP-F") + name.mid(5)) << name.toStdString();
+    }
+    const CObjectIDList subjects = job->GetSubjects();
+    ASSERT_EQ(subjects.size(), kSubjects);
+    for (const CObjectID& subject : subjects) {
+        const QString name = job->GetSubjectName(subject);
+        const int n = name.mid(4).toInt();
+        EXPECT_EQ(job->GetSubjectKey(subject), QStringLiteral("STEP-S%1").arg(n)) << name.toStdString();
+        EXPECT_EQ(job->Impl()->GetFolderName(job->GetSubjectHomeFolder(subject)), QStringLiteral("Room %1").arg(n % kFolders))
+            << name.toStdString();
+    }
 }
 
 } // namespace
