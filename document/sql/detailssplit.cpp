@@ -2,11 +2,15 @@
 #include "document/sql/detailssplit.h"
 
 #include "document/fieldtexts.h"
+#include "document/sql/documentsqlcaches_p.h"
 #include "platform/com/safearray.h"
 #include "sql/server.h"
 #include "sql/value.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <stdexcept>
 
 CDetailsSplit::CDetailsSplit(const CDetailsFields& fields, const CDetailsValues& values, bool allFields)
@@ -162,5 +166,70 @@ void ReadDetailsColumns(sql::Result& row, const std::vector<CObjectID>& columns,
         if (!row.GetValue(i, &v) || !fields.Contains(columns[i]))
             continue;
         values.SetValue(columns[i], DetailsValueOf(v));
+    }
+}
+
+void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, const QByteArray& extrasTable,
+                          const QByteArray& idColumn, const std::vector<CObjectID>& ids,
+                          const std::vector<CDetailsSplit>& splits, int markerLimit, bool (*noValue)(const VARIANT&))
+{
+    const int count = int(splits.size());
+    std::map<QByteArray, std::vector<int>> byColumns;
+    int extras = 0;
+    for (int i = 0; i < count; ++i) {
+        const CDetailsSplit& split = splits[size_t(i)];
+        if (split.GetColumnCount() > 0)
+            byColumns[DetailsInsertText(split, detailsTable, idColumn, server)].push_back(i);
+        for (int e = 0; e < split.GetExtraCount(); ++e)
+            extras += noValue(split.GetExtraValue(e)) ? 0 : 1;
+    }
+    for (const auto& group : byColumns) {
+        const int at = group.first.indexOf(" VALUES ");
+        const QByteArray tuple = group.first.mid(at + 8);
+        const int columns = splits[size_t(group.second.front())].GetColumnCount() + 1;
+        const size_t perStatement = size_t(std::max(1, markerLimit / columns));
+        for (size_t from = 0; from < group.second.size(); from += perStatement) {
+            const size_t rowsIn = std::min(perStatement, group.second.size() - from);
+            QByteArray many = group.first;
+            for (size_t k = 1; k < rowsIn; ++k)
+                many += "," + tuple;
+            std::unique_ptr<sql::PreparedStmt> details = server.Prepare(many, columns * int(rowsIn));
+            int first = 0;
+            for (size_t k = from; k < from + rowsIn; ++k) {
+                const int i = group.second[k];
+                BindId(*details, first, ids[size_t(i)]);
+                BindDetailsColumns(*details, first + 1, splits[size_t(i)]);
+                first += columns;
+            }
+            details->Execute();
+        }
+    }
+    if (extras == 0)
+        return;
+    std::vector<std::pair<int, int>> values; // (object, extra) of every row
+    for (int i = 0; i < count; ++i) {
+        const CDetailsSplit& split = splits[size_t(i)];
+        for (int e = 0; e < split.GetExtraCount(); ++e)
+            if (!noValue(split.GetExtraValue(e)))
+                values.emplace_back(i, e);
+    }
+    const size_t perStatement = size_t(markerLimit / 7);
+    for (size_t from = 0; from < values.size(); from += perStatement) {
+        const size_t rowsIn = std::min(perStatement, values.size() - from);
+        QByteArray extrasText = "INSERT INTO " + extrasTable + " (" + idColumn
+                                + ",FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue) VALUES ";
+        for (size_t k = 0; k < rowsIn; ++k)
+            extrasText += k ? ",(?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?)";
+        std::unique_ptr<sql::PreparedStmt> rowsOut = server.Prepare(extrasText, int(rowsIn) * 7);
+        int first = 0;
+        for (size_t k = from; k < from + rowsIn; ++k) {
+            const CDetailsSplit& split = splits[size_t(values[k].first)];
+            const int e = values[k].second;
+            BindId(*rowsOut, first, ids[size_t(values[k].first)]);
+            rowsOut->BindValue(first + 1, sql::Value(split.GetExtraField(e).id.Text()));
+            BindExtrasValue(*rowsOut, first + 2, split.GetExtraField(e), split.GetExtraValue(e));
+            first += 7;
+        }
+        rowsOut->Execute();
     }
 }

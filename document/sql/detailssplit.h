@@ -75,6 +75,12 @@ QByteArray DetailsColumnUpsertText(const CDetailsField& field, const QByteArray&
 void BindDetailsColumns(sql::PreparedStmt& statement, int first, const CDetailsSplit& split);
 // Reads the first columns.size() columns of a row into values under those field ids, skipping
 // fields no longer in the list; the record's own columns follow at columns.size().
+// The details and extras rows of new objects (ids[i] with splits[i]) in multi-row statements: the
+// details rows grouped by the columns they name, every statement under markerLimit markers; an
+// extra that noValue calls empty gets no row.
+void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, const QByteArray& extrasTable,
+                          const QByteArray& idColumn, const std::vector<CObjectID>& ids,
+                          const std::vector<CDetailsSplit>& splits, int markerLimit, bool (*noValue)(const VARIANT&));
 void ReadDetailsColumns(sql::Result& row, const std::vector<CObjectID>& columns, const CDetailsFields& fields,
                         CDetailsValues& values);
 // The first of five value columns from column first on that is not NULL, as a variant; empty

@@ -646,67 +646,12 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFolders(std::vector<WrittenFolder>&
         if (numbered != count)
             throw CMyException(E_FAIL, QStringLiteral("The job's new folders could not be numbered"));
 
-        std::map<QByteArray, std::vector<int>> byColumns;
         std::vector<CDetailsSplit> splits;
         splits.reserve(folders.size());
-        int extras = 0;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
             splits.push_back(GetFolderDetailsSplit(folders[size_t(i)].record.details, false));
-            const CDetailsSplit& split = splits.back();
-            if (split.GetColumnCount() > 0)
-                byColumns[DetailsInsertText(split, "FolderDetails", "FolderID", Server())].push_back(i);
-            for (int e = 0; e < split.GetExtraCount(); ++e)
-                extras += split.GetExtraValue(e).vt == VT_EMPTY ? 0 : 1;
-        }
-        for (const auto& group : byColumns) {
-            const int at = group.first.indexOf(" VALUES ");
-            const QByteArray tuple = group.first.mid(at + 8);
-            const int columns = splits[size_t(group.second.front())].GetColumnCount() + 1;
-            const size_t perStatement = size_t(std::max(1, kFolderRowMarkers / columns));
-            for (size_t from = 0; from < group.second.size(); from += perStatement) {
-                const size_t rowsIn = std::min(perStatement, group.second.size() - from);
-                QByteArray many = group.first;
-                for (size_t k = 1; k < rowsIn; ++k)
-                    many += "," + tuple;
-                std::unique_ptr<sql::PreparedStmt> details = Server().Prepare(many, columns * int(rowsIn));
-                int first = 0;
-                for (size_t k = from; k < from + rowsIn; ++k) {
-                    const int i = group.second[k];
-                    BindId(*details, first, ids[size_t(i)]);
-                    BindDetailsColumns(*details, first + 1, splits[size_t(i)]);
-                    first += columns;
-                }
-                details->Execute();
-            }
-        }
-        if (extras > 0) {
-            std::vector<std::pair<int, int>> values; // (subject or folder, extra) of every row
-            for (int i = 0; i < count; ++i) {
-                const CDetailsSplit& split = splits[size_t(i)];
-                for (int e = 0; e < split.GetExtraCount(); ++e)
-                    if (!(split.GetExtraValue(e).vt == VT_EMPTY))
-                        values.emplace_back(i, e);
-            }
-            const size_t perStatement = size_t(kFolderRowMarkers / 7);
-            for (size_t from = 0; from < values.size(); from += perStatement) {
-                const size_t rowsIn = std::min(perStatement, values.size() - from);
-                QByteArray extrasText = "INSERT INTO FolderExtras (FolderID,FieldID,TextValue,IntegerValue,FloatValue,DateValue,"
-                                        "BlobValue) VALUES ";
-                for (size_t k = 0; k < rowsIn; ++k)
-                    extrasText += k ? ",(?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?)";
-                std::unique_ptr<sql::PreparedStmt> rowsOut = Server().Prepare(extrasText, int(rowsIn) * 7);
-                int first = 0;
-                for (size_t k = from; k < from + rowsIn; ++k) {
-                    const CDetailsSplit& split = splits[size_t(values[k].first)];
-                    const int e = values[k].second;
-                    BindId(*rowsOut, first, ids[size_t(values[k].first)]);
-                    rowsOut->BindValue(first + 1, sql::Value(split.GetExtraField(e).id.Text()));
-                    BindExtrasValue(*rowsOut, first + 2, split.GetExtraField(e), split.GetExtraValue(e));
-                    first += 7;
-                }
-                rowsOut->Execute();
-            }
-        }
+        InsertNewDetailsRows(Server(), "FolderDetails", "FolderExtras", "FolderID", ids, splits, kFolderRowMarkers,
+                             [](const VARIANT& value) { return value.vt == VT_EMPTY; });
         for (int i = 0; i < count; ++i)
             folders[size_t(i)].record.FolderKey = keys[size_t(i)];
     });
