@@ -4,6 +4,7 @@
 // subjects, a family, matched images with poses and settings, a group image, images the target
 // has already and an incoming image that meets another one of the same round.
 #include "tests/document/jobfilesschematest.h"
+#include "tests/document/jobrowtexts.h"
 
 #include "document/createdocument.h"
 #include "document/imagebitmaps.h"
@@ -26,18 +27,6 @@ ComPtr<zorImage::IBitmap> RoundsPicture(int width, int height, QRgb colour)
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
     return BitmapFromQImage(image);
-}
-
-// Columns whose values are the moment of writing, different on every run.
-bool IsMomentColumn(const QString& name)
-{
-    return name.endsWith(QLatin1String("At")) || name == QLatin1String("LastModified");
-}
-
-// Columns of ids the server numbers (not the GIDs, which travel with the images).
-bool IsIdColumn(const QString& name)
-{
-    return name.endsWith(QLatin1String("ID")) && !name.endsWith(QLatin1String("GID"));
 }
 
 class ImageMergeRounds : public JobFilesSchemaTest {
@@ -103,12 +92,7 @@ protected:
     {
         const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job.Impl())->GetOpenJobID());
         const QByteArray ofJob = "ImageID IN (SELECT ImageID FROM " + m_db->QuoteIdentifier(m_database) + ".Images WHERE JobID=" + jobId + ")";
-        struct Row {
-            QString table;
-            std::vector<std::pair<QString, QString>> values;
-        };
-        std::vector<Row> rows;
-        std::map<QString, std::set<qint64>> ids;
+        JobRowTexts rows;
         for (const QString& schema : {m_database, m_database + QStringLiteral("_aux")}) {
             std::unique_ptr<sql::Result> tables = m_db->Query(
                 "SELECT TABLE_NAME FROM information_schema.COLUMNS WHERE COLUMN_NAME='ImageID' AND TABLE_SCHEMA='"
@@ -122,49 +106,11 @@ protected:
             for (const QString& table : names) {
                 std::unique_ptr<sql::Result> result =
                     m_db->Query("SELECT * FROM " + m_db->QuoteIdentifier(schema) + "." + m_db->QuoteIdentifier(table) + " WHERE " + ofJob);
-                std::unique_ptr<sql::Result> columns = m_db->Query(
-                    "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" + schema.toUtf8() + "' AND TABLE_NAME='"
-                    + table.toUtf8() + "' ORDER BY ORDINAL_POSITION");
-                QStringList columnNames;
-                while (columns->Next()) {
-                    columns->GetValue(0, &v);
-                    columnNames << v.ToQString();
-                }
-                while (result->Next()) {
-                    Row row;
-                    row.table = (schema == m_database ? QString() : QStringLiteral("aux.")) + table;
-                    for (int c = 0; c < result->GetColumnCount() && c < columnNames.size(); ++c) {
-                        const QString& name = columnNames[c];
-                        if (IsMomentColumn(name))
-                            continue;
-                        result->GetValue(c, &v);
-                        const QString text = v.IsNull() ? QStringLiteral("NULL")
-                                             : v.GetType() == sql::Value::Blob ? QString::fromLatin1(v.BlobBytes().toHex())
-                                                                               : v.ToQString();
-                        if (IsIdColumn(name) && !v.IsNull())
-                            ids[name].insert(v.ToInt64());
-                        row.values.emplace_back(name, text);
-                    }
-                    rows.push_back(row);
-                }
+                rows.Add((schema == m_database ? QString() : QStringLiteral("aux.")) + table,
+                         JobRowTexts::ColumnNames(*m_db, schema, table), *result);
             }
         }
-        QStringList lines;
-        for (const Row& row : rows) {
-            QStringList parts;
-            for (const auto& value : row.values) {
-                QString text = value.second;
-                const auto known = ids.find(value.first);
-                if (IsIdColumn(value.first) && known != ids.end() && text != QLatin1String("NULL")) {
-                    const auto& set = known->second;
-                    text = QStringLiteral("#%1").arg(std::distance(set.begin(), set.find(text.toLongLong())));
-                }
-                parts << value.first + QLatin1Char('=') + text;
-            }
-            lines << row.table + QLatin1Char(' ') + parts.join(QLatin1Char(' '));
-        }
-        lines.sort();
-        return lines;
+        return rows.Lines();
     }
 
     // A new database job that took the older file and then the school, in rounds or one by one.

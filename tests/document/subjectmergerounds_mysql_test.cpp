@@ -6,6 +6,7 @@
 // that meet each other or the job's own by GID, key, name or identifier value, under each details
 // mode, with new keys, merged twice and copied.
 #include "tests/document/jobfilesschematest.h"
+#include "tests/document/jobrowtexts.h"
 
 #include "document/createdocument.h"
 #include "document/documentevents.h"
@@ -75,16 +76,6 @@ CDetailsValues SubjectRoundsValues(const char* id, const char* grade)
     if (grade)
         values.SetValue(CObjectID("grade"), Variant(QString::fromLatin1(grade)));
     return values;
-}
-
-bool IsSubjectRoundsMoment(const QString& name)
-{
-    return name.endsWith(QLatin1String("At")) || name == QLatin1String("LastModified");
-}
-
-bool IsSubjectRoundsId(const QString& name)
-{
-    return name.endsWith(QLatin1String("ID")) && !name.endsWith(QLatin1String("GID"));
 }
 
 struct SubjectRoundsEvents : EventSink {
@@ -198,12 +189,7 @@ protected:
             {"FamilyID", "SELECT FamilyID FROM " + main + ".Families WHERE JobID=" + jobId},
             {"ImageID", "SELECT ImageID FROM " + main + ".Images WHERE JobID=" + jobId},
         };
-        struct Row {
-            QString table;
-            std::vector<std::pair<QString, QString>> values;
-        };
-        std::vector<Row> rows;
-        std::map<QString, std::set<qint64>> ids;
+        JobRowTexts rows;
         sql::Value v;
         for (const QString& schema : {m_database, m_database + QStringLiteral("_aux")}) {
             std::unique_ptr<sql::Result> tables =
@@ -216,60 +202,25 @@ protected:
                 names << v.ToQString();
             }
             for (const QString& table : names) {
-                std::unique_ptr<sql::Result> columns = m_db->Query(
-                    "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" + schema.toUtf8() + "' AND TABLE_NAME='"
-                    + table.toUtf8() + "' ORDER BY ORDINAL_POSITION");
-                QStringList columnNames;
-                while (columns->Next()) {
-                    columns->GetValue(0, &v);
-                    columnNames << v.ToQString();
-                }
+                const QStringList columnNames = JobRowTexts::ColumnNames(*m_db, schema, table);
                 QByteArrayList where;
                 for (const auto& owner : owners)
                     if (columnNames.contains(QLatin1String(owner.first)))
                         where << QByteArray(owner.first) + (owner.second == jobId ? "=" + jobId : " IN (" + owner.second + ")");
                 std::unique_ptr<sql::Result> result = m_db->Query("SELECT * FROM " + m_db->QuoteIdentifier(schema) + "."
                                                                   + m_db->QuoteIdentifier(table) + " WHERE " + where.join(" OR "));
-                while (result->Next()) {
-                    Row row;
-                    row.table = (schema == m_database ? QString() : QStringLiteral("aux.")) + table;
-                    for (int c = 0; c < result->GetColumnCount() && c < columnNames.size(); ++c) {
-                        const QString& name = columnNames[c];
-                        if (IsSubjectRoundsMoment(name))
-                            continue;
-                        result->GetValue(c, &v);
-                        QString text = v.IsNull() ? QStringLiteral("NULL")
-                                       : v.GetType() == sql::Value::Blob ? QString::fromLatin1(v.BlobBytes().toHex())
-                                                                         : v.ToQString();
-                        if (randomKeys && name.endsWith(QLatin1String("Key")) && text != QLatin1String("NULL"))
-                            text = QStringLiteral("(new key)");
-                        // The job file's folders and families carry no GID: the server's are random.
-                        if (name == QLatin1String("FolderGID") || name == QLatin1String("FamilyGID"))
-                            text = QStringLiteral("(new GID)");
-                        if (IsSubjectRoundsId(name) && !v.IsNull())
-                            ids[name].insert(v.ToInt64());
-                        row.values.emplace_back(name, text);
-                    }
-                    rows.push_back(row);
-                }
+                rows.Add((schema == m_database ? QString() : QStringLiteral("aux.")) + table, columnNames, *result,
+                         [randomKeys](const QString& name, const QString& text) {
+                             if (randomKeys && name.endsWith(QLatin1String("Key")) && text != QLatin1String("NULL"))
+                                 return QStringLiteral("(new key)");
+                             // The job file's folders and families carry no GID: the server's are random.
+                             if (name == QLatin1String("FolderGID") || name == QLatin1String("FamilyGID"))
+                                 return QStringLiteral("(new GID)");
+                             return text;
+                         });
             }
         }
-        QStringList lines;
-        for (const Row& row : rows) {
-            QStringList parts;
-            for (const auto& value : row.values) {
-                QString text = value.second;
-                const auto known = ids.find(value.first);
-                if (IsSubjectRoundsId(value.first) && known != ids.end() && text != QLatin1String("NULL")) {
-                    const auto& set = known->second;
-                    text = QStringLiteral("#%1").arg(std::distance(set.begin(), set.find(text.toLongLong())));
-                }
-                parts << value.first + QLatin1Char('=') + text;
-            }
-            lines << row.table + QLatin1Char(' ') + parts.join(QLatin1Char(' '));
-        }
-        lines.sort();
-        return lines;
+        return rows.Lines();
     }
 
     // A new database job that took the case's merges in rounds or one by one: its rows, and the
