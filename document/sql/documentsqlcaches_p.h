@@ -26,6 +26,14 @@ using KeptStatement = std::shared_ptr<sql::PreparedStmt>;
 // The statement kept in slot, prepared on the connection when there is none or the connection no
 // longer owns it (after a reconnect).
 KeptStatement KeptStatementOf(sql::Server& server, KeptStatement& slot, const QByteArray& text, int count);
+// After a multi-row insert of a job's new rows (the server's last insert id the first of them):
+// each row's id and stored key, found by its GID (gids[i] the GID of row i, in the order of the
+// statement), though their numbers step by the server's increment and another workstation's
+// rows may come between them. Throws failure unless every row is found.
+void ReadBackNewRows(sql::Server& server, const QByteArray& table, const QByteArray& idColumn,
+                     const QByteArray& gidColumn, const QByteArray& keyColumn, std::int32_t jobId,
+                     const std::vector<QByteArray>& gids, std::vector<CObjectID>& ids, std::vector<QString>& keys,
+                     const QString& failure);
 // A row id binds as text; the empty id binds NULL.
 inline void BindId(sql::PreparedStmt& statement, int index, const CObjectID& id)
 {

@@ -2,11 +2,14 @@
 // the GID and key lookups of every candidate of the round in one statement.
 #include "document/sql/documentsql.h"
 
+#include "core/myexception.h"
+#include "document/sql/documentsqlcaches_p.h"
 #include "sql/server.h"
 #include "sql/value.h"
 
 #include <QByteArray>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -83,4 +86,44 @@ std::vector<CObjectID> CTheDocumentSQL::FindRowCandidates(const char* table, con
     }
     Server().Query("DROP TEMPORARY TABLE IF EXISTS " + name);
     return found;
+}
+
+void ReadBackNewRows(sql::Server& server, const QByteArray& table, const QByteArray& idColumn,
+                     const QByteArray& gidColumn, const QByteArray& keyColumn, std::int32_t jobId,
+                     const std::vector<QByteArray>& gids, std::vector<CObjectID>& ids, std::vector<QString>& keys,
+                     const QString& failure)
+{
+    const int count = int(gids.size());
+    const qint64 firstId = server.GetLastInsertId();
+    auto added = server.Prepare("SELECT " + idColumn + "," + gidColumn + "," + keyColumn + " FROM " + table
+                                    + " WHERE JobID=? AND " + idColumn + " BETWEEN ? AND "
+                                    "?+(?-1)*@@auto_increment_increment ORDER BY " + idColumn,
+                                4);
+    added->BindValue(0, sql::Value(jobId));
+    added->BindValue(1, sql::Value(firstId));
+    added->BindValue(2, sql::Value(firstId));
+    added->BindValue(3, sql::Value(qint64(count)));
+    std::unique_ptr<sql::Result> rows = added->Execute();
+    std::map<QByteArray, std::vector<int>> waiting;
+    for (int i = count - 1; i >= 0; --i)
+        waiting[gids[size_t(i)]].push_back(i);
+    ids.assign(size_t(count), CObjectID());
+    keys.assign(size_t(count), QString());
+    int numbered = 0;
+    sql::Value id, gid, key;
+    while (rows->Next()) {
+        rows->GetValue(1, &gid);
+        const auto mine = waiting.find(gid.ToCodePage(sql::Value::Utf8CodePage));
+        if (mine == waiting.end() || mine->second.empty())
+            continue;
+        const int at = mine->second.back();
+        mine->second.pop_back();
+        rows->GetValue(0, &id);
+        rows->GetValue(2, &key);
+        ids[size_t(at)] = CObjectID(QString::number(id.ToInt64()));
+        keys[size_t(at)] = key.ToQString();
+        ++numbered;
+    }
+    if (numbered != count)
+        throw CMyException(E_FAIL, failure);
 }

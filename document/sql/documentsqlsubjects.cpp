@@ -539,41 +539,9 @@ std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject
             insert->BindValue(i * 6 + 5, sql::Value(subject.stamp.creator), !subject.stamp.creator.isEmpty());
         }
         insert->Execute();
-        // The rows' numbers start at the first one and step by the server's increment, though
-        // another workstation's rows may come between them: each row is known by its GID, in the
-        // order of the statement, and its key is read as the server stored it.
-        const qint64 firstId = Server().GetLastInsertId();
-        auto added = Server().Prepare(
-            "SELECT SubjectID,SubjectGID,SubjectKey FROM Subjects WHERE JobID=? AND SubjectID BETWEEN ? AND "
-            "?+(?-1)*@@auto_increment_increment ORDER BY SubjectID",
-            4);
-        added->BindValue(0, sql::Value(jobId));
-        added->BindValue(1, sql::Value(firstId));
-        added->BindValue(2, sql::Value(firstId));
-        added->BindValue(3, sql::Value(qint64(count)));
-        std::unique_ptr<sql::Result> rows = added->Execute();
-        std::map<QByteArray, std::vector<int>> waiting;
-        for (int i = count - 1; i >= 0; --i)
-            waiting[gids[size_t(i)]].push_back(i);
-        ids.assign(size_t(count), CObjectID());
-        std::vector<QString> keys(static_cast<size_t>(count));
-        int numbered = 0;
-        sql::Value id, gid, key;
-        while (rows->Next()) {
-            rows->GetValue(1, &gid);
-            const auto mine = waiting.find(gid.ToCodePage(sql::Value::Utf8CodePage));
-            if (mine == waiting.end() || mine->second.empty())
-                continue;
-            const int at = mine->second.back();
-            mine->second.pop_back();
-            rows->GetValue(0, &id);
-            rows->GetValue(2, &key);
-            ids[size_t(at)] = CObjectID(QString::number(id.ToInt64()));
-            keys[size_t(at)] = key.ToQString();
-            ++numbered;
-        }
-        if (numbered != count)
-            throw CMyException(E_FAIL, QStringLiteral("The job's new subjects could not be numbered"));
+        std::vector<QString> keys;
+        ReadBackNewRows(Server(), "Subjects", "SubjectID", "SubjectGID", "SubjectKey", jobId, gids, ids, keys,
+                        QStringLiteral("The job's new subjects could not be numbered"));
 
         // The details rows go together where they name the same columns.
         std::vector<CDetailsSplit> splits;
