@@ -41,7 +41,21 @@ QByteArray DigestPrinttobitmap(const QString& path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5);
 }
 
-class BitmapTarget : public PrintTargetTest {};
+class BitmapTarget : public PrintTargetTest {
+protected:
+    // TIFF pages at 300 dpi named page1.tif, page2.tif and on.
+    static CPrint& SequentialTiffPages()
+    {
+        CPrint& print = GetPrintSettings();
+        print.BitmapFormat = BitmapTiff;
+        print.FilenameExt = QStringLiteral("tif");
+        print.FilenamePre = QStringLiteral("page");
+        print.FilenameUse = FilenameSequential;
+        print.FilenameNextNo = 1;
+        print.BitmapDPI = 300;
+        return print;
+    }
+};
 
 TEST_F(BitmapTarget, BatchesOfTwentyTwentyAndFiveNumberTheFilesOnAndKeepTheNextNumber)
 {
@@ -316,13 +330,7 @@ TEST_F(BitmapTarget, JpegAndTiffFilesAreTheBytesTheEngineWritesForThePage)
 // pages used: each file is its own page as the engine writes it, with the tags of the format.
 TEST_F(BitmapTarget, TiffPagesWrittenSeveralAtATimeAreEachTheirOwnRenderedPage)
 {
-    CPrint& print = GetPrintSettings();
-    print.BitmapFormat = BitmapTiff;
-    print.FilenameExt = QStringLiteral("tif");
-    print.FilenamePre = QStringLiteral("page");
-    print.FilenameUse = FilenameSequential;
-    print.FilenameNextNo = 1;
-    print.BitmapDPI = 300;
+    CPrint& print = SequentialTiffPages();
     const QRgb colours[] = {qRgb(200, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 200), qRgb(220, 220, 20),
                             qRgb(20, 220, 220), qRgb(220, 20, 220), qRgb(90, 60, 30)};
     const int count = int(std::size(colours));
@@ -411,13 +419,7 @@ private:
 
 TEST_F(BitmapTarget, FilesWrittenAtOnceAppearInTheOrderOfTheirPages)
 {
-    CPrint& print = GetPrintSettings();
-    print.BitmapFormat = BitmapTiff;
-    print.FilenameExt = QStringLiteral("tif");
-    print.FilenamePre = QStringLiteral("page");
-    print.FilenameUse = FilenameSequential;
-    print.FilenameNextNo = 1;
-    print.BitmapDPI = 300;
+    SequentialTiffPages();
     FolderNamesInOrder watch(folder);
     ASSERT_TRUE(watch.Watching());
     // A large page first: the small ones after it are written long before it is.
@@ -460,13 +462,7 @@ TEST_F(BitmapTarget, NoFileAppearsAfterAFileThatFailedAndTheFailureNamesIt)
 // A disk that takes no more than a few megabytes of a file: the writes of a page file fail.
 TEST_F(BitmapTarget, AFileTheDiskCannotTakeFailsTheJobAndNamesIt)
 {
-    CPrint& print = GetPrintSettings();
-    print.BitmapFormat = BitmapTiff;
-    print.FilenameExt = QStringLiteral("tif");
-    print.FilenamePre = QStringLiteral("page");
-    print.FilenameUse = FilenameSequential;
-    print.FilenameNextNo = 1;
-    print.BitmapDPI = 300;
+    CPrint& print = SequentialTiffPages();
     TestPage small(0.5, 0.5, qRgb(1, 1, 1)), large(8.0, 8.0, qRgb(10, 20, 30)), after(0.5, 0.5, qRgb(3, 3, 3));
     rlimit before{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
