@@ -203,7 +203,9 @@ TEST_F(DatabaseJobCommands, NewAndOpenMakeAndOpenDatabaseJobs)
                 return;
             }
             dialog->selectFile(c.path);
-            static_cast<QDialog*>(dialog)->accept();
+            // Done, not accept: Qt's own check of the typed folder would put up a box of its own
+            // for the missing one, and only while its file model has not read the folder yet.
+            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
         });
         timer.start();
         frame->OnCommand(ID_FILE_DELETE);
