@@ -55,6 +55,16 @@ protected:
         print.BitmapDPI = 300;
         return print;
     }
+    // Pages named p1.jpg, p2.jpg and on, where a folder stands in the way of the first; false
+    // when the folder cannot be made.
+    bool SequentialPagesWithTheFirstBlocked()
+    {
+        CPrint& print = GetPrintSettings();
+        print.FilenameUse = FilenameSequential;
+        print.FilenameNextNo = 1;
+        print.FilenamePre = QStringLiteral("p");
+        return QDir(folder).mkdir(QStringLiteral("p1.jpg"));
+    }
 };
 
 TEST_F(BitmapTarget, BatchesOfTwentyTwentyAndFiveNumberTheFilesOnAndKeepTheNextNumber)
@@ -437,12 +447,8 @@ TEST_F(BitmapTarget, FilesWrittenAtOnceAppearInTheOrderOfTheirPages)
 
 TEST_F(BitmapTarget, NoFileAppearsAfterAFileThatFailedAndTheFailureNamesIt)
 {
+    ASSERT_TRUE(SequentialPagesWithTheFirstBlocked());
     CPrint& print = GetPrintSettings();
-    print.FilenameUse = FilenameSequential;
-    print.FilenameNextNo = 1;
-    print.FilenamePre = QStringLiteral("p");
-    // Where the first file goes stands a folder.
-    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("p1.jpg")));
     CPrintToBitmap target{DocumentPtr()};
     const int count = int(CPrintToBitmap::FilesInWriting()) + 2;
     ASSERT_TRUE(target.Start(nullptr, count));
@@ -522,12 +528,7 @@ TEST_F(BitmapTarget, AFinishedTargetKeepsNoPageMemory)
 
 TEST_F(BitmapTarget, AFileThatCannotBeWrittenFailsTheJob)
 {
-    CPrint& print = GetPrintSettings();
-    print.FilenameUse = FilenameSequential;
-    print.FilenameNextNo = 1;
-    print.FilenamePre = QStringLiteral("p");
-    // Where the first file goes stands a folder.
-    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("p1.jpg")));
+    ASSERT_TRUE(SequentialPagesWithTheFirstBlocked());
     CPrintToBitmap target{DocumentPtr()};
     ASSERT_TRUE(target.Start(nullptr, 2));
     TestPage first(0.5, 0.5, qRgb(1, 2, 3)), second(0.5, 0.5, qRgb(4, 5, 6));
