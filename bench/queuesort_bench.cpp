@@ -171,7 +171,7 @@ void BuildDatabaseJob()
 void SortInTurns(benchmark::State& state, CTheDocument* job, const CObjectIDList& pages, std::vector<Key>& pageKeys,
                  int change)
 {
-    double queue = 0, vector = 0, first = 0;
+    double queue = 0, vector = 0, first = 0, firstQueue = 0, firstVector = 0;
     bool ok = true;
     int round = 0;
     CObjectIDList sorted;
@@ -208,8 +208,11 @@ void SortInTurns(benchmark::State& state, CTheDocument* job, const CObjectIDList
         }
         InTurns(round, sortQueue, queue, sortVector, vector, ok);
         state.SetIterationTime(queue / round);
-        if (round == 1)
+        if (round == 1) {
             first = queue / vector;
+            firstQueue = queue;
+            firstVector = vector;
+        }
     }
     for (std::size_t i = 0; ok && i < order.size(); ++i) {
         ok = sorted.at(int(i)) == pages.at(order[i]);
@@ -220,8 +223,11 @@ void SortInTurns(benchmark::State& state, CTheDocument* job, const CObjectIDList
     }
     state.counters["pages"] = pages.size();
     state.counters["ratio"] = queue / vector;
-    // The first sort of the run alone: for change 0, the one that works the kept keys out.
+    // The first sort of the run alone: for change 0, the one that works the kept keys out; and
+    // the sorts after it.
     state.counters["first_ratio"] = first;
+    if (round > 1)
+        state.counters["again_ratio"] = (queue - firstQueue) / (vector - firstVector);
 }
 
 void BM_SortQueueAgainstStableSort(benchmark::State& state)
@@ -229,7 +235,8 @@ void BM_SortQueueAgainstStableSort(benchmark::State& state)
     SortInTurns(state, g_job, g_pages, g_keys, int(state.range(0)));
 }
 
-// A database job's pages: their order keys come from the server in a few statements each sort.
+// A database job's pages: the first sort reads each page's component from the server (the order
+// cache names the components' orders and items); the sorts after it keep what it read.
 void BM_SortDatabaseQueueAgainstStableSort(benchmark::State& state)
 {
     if (!g_dbJob) {

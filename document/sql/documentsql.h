@@ -675,6 +675,9 @@ private:
     void SaveFieldSet(const CDetailsFields& fields, int fieldSet);
     const PackageInfo& GetPackageInfo(const QString& packageKey) const;
     void LoadOrderCache() const;
+    // Order items went with the rows of their subject, family or folder: what the queue sort
+    // kept of the pages' components no longer stands.
+    void ForgetQueueSortComponents();
     // (kind, id) of each subject, family and folder item of the order, with the item's position.
     std::vector<std::pair<CTypedObjectID, int>> OrderItemObjects(const QString& orderKey) const;
     // Registrations: the job's ids, and one record read on first use (kept, an empty one too).

@@ -722,7 +722,7 @@ void CTheDocumentSQL::UnprocessPreOrders(const CObjectID& set)
     }
     m_orderCaches->Clear();
     for (const auto& page : removed) {
-        m_queueCaches->pages.erase(CObjectID(page.first));
+        m_queueCaches->ForgetPage(CObjectID(page.first));
         QueueRemoveEvent event(CObjectID(page.second), CObjectID(page.first));
         RaiseEvent(event);
     }
@@ -771,7 +771,7 @@ void CTheDocumentSQL::DeleteOrder(const CObjectID& order)
         transaction.Commit();
     }
     for (const auto& page : pages) {
-        m_queueCaches->pages.erase(CObjectID(page.first));
+        m_queueCaches->ForgetPage(CObjectID(page.first));
         QueueRemoveEvent event(CObjectID(page.second), CObjectID(page.first));
         RaiseEvent(event);
     }

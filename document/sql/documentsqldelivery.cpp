@@ -197,7 +197,7 @@ bool CTheDocumentSQL::UpdateDigitalPageEmail(const CObjectID& page)
         CPackPageRecord record;
         GetPackPage(page, record);
         // The next reader loads the new address.
-        m_queueCaches->pages.erase(page);
+        m_queueCaches->ForgetPage(page);
         QueueChangeEvent event(record.QueueID, page);
         RaiseEvent(event);
     }

@@ -524,6 +524,7 @@ void CTheDocumentSQL::DeleteFamily(const CObjectID& family)
         }
         transaction.Commit();
     }
+    ForgetQueueSortComponents();
 
     FamilyCache& cache = *m_familyCache;
     cache.ids.Remove(family);

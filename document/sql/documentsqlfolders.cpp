@@ -648,6 +648,7 @@ void CTheDocumentSQL::DeleteFolder(const CObjectID& folder)
         }
         transaction.Commit();
     }
+    ForgetQueueSortComponents();
 
     FolderCache& cache = *m_folderCache;
     cache.ids.Remove(folder);

@@ -308,9 +308,14 @@ void CTheDocumentSQL::LoadOrderCache() const
     }
 
     std::map<QString, QVector<COrderComponentRecord>> components;
+    auto& componentKeys = m_orderCaches->componentKeys;
+    componentKeys.clear();
     for (auto rows = run("Components"); rows->Next();) {
-        if (!keys.count(TextOf(*rows, 0)))
+        const auto order = keys.find(TextOf(*rows, 0));
+        if (order == keys.end())
             continue;
+        // The order's key text once for all its components.
+        componentKeys[quint32(Column(*rows, 2).ToInt64())] = {*order, TextOf(*rows, 1)};
         COrderComponentRecord component;
         component.ProductKey = TextOf(*rows, 3);
         component.ProductCode = TextOf(*rows, 4);

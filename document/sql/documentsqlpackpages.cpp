@@ -633,7 +633,7 @@ void CTheDocumentSQL::SetPackPageLayout(const CObjectID& page, const CPackPageRe
     // The page keeps its id and its queue whatever the record names.
     changed.PageID = stored.PageID.IsEmpty() ? page : stored.PageID;
     changed.QueueID = stored.QueueID;
-    m_queueCaches->pages[page] = changed;
+    m_queueCaches->SetPage(page, changed);
     QueueChangeEvent event(changed.QueueID, page);
     RaiseEvent(event);
 }
@@ -747,7 +747,7 @@ void CTheDocumentSQL::DeletePackPage(const CObjectID& page)
     auto statement = Statement(*m_statements, "DeletePage");
     statement->BindValue(0, sql::Value(page.Text()));
     statement->Execute();
-    m_queueCaches->pages.erase(page);
+    m_queueCaches->ForgetPage(page);
     QueueRemoveEvent event(queue, page);
     RaiseEvent(event);
 }

@@ -422,7 +422,7 @@ void CTheDocumentSQL::SavePackQueues(QWidget* parent)
     m_queueCaches->entries.clear();
     m_queueCaches->idsLoaded = false;
     // Pages of the removed queues now show in the default queue.
-    m_queueCaches->pages.clear();
+    m_queueCaches->ForgetPages();
     const CQueues after = BuildQueueList();
     for (unsigned i = 1; i < before.GetCount(); ++i) {
         if (!after.Contains(before.GetAt(i).key)) {

@@ -1,6 +1,8 @@
 // The database back end's reading for a sort of a whole queue: the records of the page cache in
-// place, and the order keys of many pages in a few statements over lists of page ids, with their
-// orders from the order cache, instead of loading each page's whole record on its own.
+// place, and of the other pages their components in one statement over the job's pages (or over
+// lists of ids), named by the order cache, instead of loading each page's whole record on its
+// own. What a sort read is kept: a sort of the same pages again, with nothing changed that its
+// keys came from, sends no statement.
 #include "document/sql/documentsql.h"
 
 #include "core/textconv.h"
@@ -12,6 +14,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 namespace {
@@ -61,30 +64,108 @@ void CTheDocumentSQL::ReadOrder(const QString& order, const ReadOrderRecord& rea
     read(GetOrderRecord(order));
 }
 
+namespace {
+
+bool SameSortText(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+// The order cache holds the orders the last sort's keys were worked out from: the same keys,
+// times and component keys, in the same order.
+bool SameSortOrders(const std::map<QString, COrderRecord>& orders,
+                    const std::vector<CTheDocumentSQL::QueueCaches::SortOrder>& states)
+{
+    if (orders.size() != states.size())
+        return false;
+    auto state = states.begin();
+    for (const auto& order : orders) {
+        const COrderRecord& record = order.second;
+        if (!SameSortText(state->key, order.first) || state->created != record.OrderCreated.toMSecsSinceEpoch()
+            || state->components.size() != record.Items.size())
+            return false;
+        for (int i = 0; i < record.Items.size(); ++i)
+            if (!SameSortText(state->components.at(i), record.Items.at(i).OrderItemKey))
+                return false;
+        ++state;
+    }
+    return true;
+}
+
+} // namespace
+
+void CTheDocumentSQL::ForgetQueueSortComponents()
+{
+    m_queueCaches->DropSortLinks();
+    m_orderCaches->componentKeys.clear();
+}
+
 bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector<QueueOrderKeys>& keys,
                                          QStringList& orders) const
 {
-    // Of each page what its record gives the order-first sort: the order and component keys,
-    // the stamp (the page key's number) and the key's leading number.
-    struct PageKeys {
-        QString order;
-        QString component;
-    };
-    std::vector<PageKeys> found(size_t(pages.size()));
-    keys.assign(size_t(pages.size()), QueueOrderKeys());
-    // Pages whose record is cached answer from it, as GetPackPage would; the others by their id.
-    std::unordered_map<quint32, std::vector<int>> uncached;
+    QueueCaches& caches = *m_queueCaches;
+    COrderCache& orderCache = m_orderCaches->orders;
+    if (orderCache.mustLoad)
+        LoadOrderCache();
+    // The same pages as the last sort, with nothing changed that their keys came from: its keys.
+    QueueCaches::LastSort& last = caches.lastSort;
+    if (last.valid && last.pagesRevision == caches.pagesRevision && last.cachedPages == caches.pages.size()
+        && last.pages.size() == pages.size() && SameSortOrders(orderCache.orders(), last.orderStates)) {
+        bool same = true;
+        for (int i = 0; same && i < pages.size(); ++i)
+            same = SameSortText(last.pages.at(i).Text(), pages.at(i).Text());
+        if (same) {
+            keys = last.keys;
+            orders = last.orders;
+            return true;
+        }
+    }
+    last.valid = false;
+    // Of each page what its record gives the order-first sort: the order and component keys
+    // (with the component's row, where known), the stamp (the page key's number) and the key's
+    // leading number.
+    const int n = pages.size();
+    std::vector<QueueCaches::SortLink> found(static_cast<size_t>(n));
+    keys.assign(size_t(n), QueueOrderKeys());
+    // Pages whose record is cached answer from it, as GetPackPage would; the others from the
+    // links of an earlier sort, else from the server by their ids. The places asking for one id
+    // are chained from the first.
+    std::unordered_map<quint32, int> asked;
+    asked.reserve(size_t(n));
+    std::vector<int> nextPlace(static_cast<size_t>(n), -1);
     std::vector<quint32> ids;
-    const auto& cached = m_queueCaches->pages;
-    for (int i = 0; i < pages.size(); ++i) {
+    const auto& cached = caches.pages;
+    auto& links = caches.sortLinks;
+    const auto ask = [&](quint32 id, int i) {
+        const auto first = asked.emplace(id, i);
+        if (first.second) {
+            ids.push_back(id);
+            return;
+        }
+        nextPlace[size_t(i)] = first.first->second;
+        first.first->second = i;
+    };
+    // An order or component the order cache no longer holds may have gone with its row.
+    const auto stands = [&](const QueueCaches::SortLink& link) {
+        if (link.order.isEmpty())
+            return true;
+        if (!orderCache.contains(link.order))
+            return false;
+        const COrderRecord& record = orderCache[link.order];
+        return std::any_of(record.Items.begin(), record.Items.end(),
+                           [&](const COrderItemRecord& item) { return item.OrderItemKey == link.component; });
+    };
+    for (int i = 0; i < n; ++i) {
         const CObjectID& page = pages.at(i);
         keys[size_t(i)].leading = LeadingInt(page.Text());
-        const auto hit = cached.find(page);
-        if (hit != cached.end()) {
-            const CPackPageRecord& record = hit->second;
-            keys[size_t(i)].stamp = std::uint32_t(record.Sequence);
-            found[size_t(i)] = PageKeys{record.OrderKey, record.OrderItemKey};
-            continue;
+        if (!cached.empty()) {
+            const auto hit = cached.find(page);
+            if (hit != cached.end()) {
+                const CPackPageRecord& record = hit->second;
+                keys[size_t(i)].stamp = std::uint32_t(record.Sequence);
+                found[size_t(i)] = QueueCaches::SortLink{0, record.OrderKey, record.OrderItemKey};
+                continue;
+            }
         }
         bool number = false;
         const quint32 id = page.Text().toUInt(&number);
@@ -92,63 +173,125 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
             // A key the server would read some other way: the page's own record.
             const CPackPageRecord& record = GetCachedPackPage(page);
             keys[size_t(i)].stamp = std::uint32_t(record.Sequence);
-            found[size_t(i)] = PageKeys{record.OrderKey, record.OrderItemKey};
+            found[size_t(i)] = QueueCaches::SortLink{0, record.OrderKey, record.OrderItemKey};
             continue;
         }
-        auto& places = uncached[id];
-        if (places.empty())
-            ids.push_back(id);
-        places.push_back(i);
+        const auto link = links.find(id);
+        if (link != links.end() && stands(link->second)) {
+            // A page's stamp is the number of the key it was asked by.
+            keys[size_t(i)].stamp = std::uint32_t(page.Text().toInt());
+            found[size_t(i)] = link->second;
+            continue;
+        }
+        ask(id, i);
     }
-    // Each page's row once; a page no row answers has no order, as its record would have none.
-    const auto take = [&](sql::Result& rows) {
-        while (rows.Next()) {
-            const auto places = uncached.find(QueueSortTextAt(rows, 0).toUInt());
-            if (places == uncached.end())
-                continue;
-            const PageKeys page{QueueSortTextAt(rows, 1), QueueSortTextAt(rows, 2)};
-            for (int i : places->second) {
-                // A page's stamp is the number of the key it was asked by.
-                keys[size_t(i)].stamp = std::uint32_t(pages.at(i).Text().toInt());
-                found[size_t(i)] = page;
-            }
-            uncached.erase(places);
+    // A row's link, kept for later sorts, to every place that asked for it; a page no row
+    // answers has no order and no stamp, as its record would have none.
+    const auto answer = [&](quint32 id, QueueCaches::SortLink link) {
+        const auto place = asked.find(id);
+        if (place == asked.end())
+            return;
+        for (int i = place->second; i >= 0; i = nextPlace[size_t(i)]) {
+            keys[size_t(i)].stamp = std::uint32_t(pages.at(i).Text().toInt());
+            found[size_t(i)] = link;
+        }
+        links[id] = std::move(link);
+        asked.erase(place);
+    };
+    // The ids still asked for, in chunks of the statement's markers.
+    const auto byIds = [&](const char* select, const std::function<void(sql::Result&)>& take) {
+        for (size_t from = 0; from < ids.size(); from += size_t(kQueueSortIdsPerStatement)) {
+            const int count = int(std::min(ids.size() - from, size_t(kQueueSortIdsPerStatement)));
+            const int markers = QueueSortMarkerCount(count);
+            auto statement = m_statements->Prepare(QByteArray(select) + "Pages.PackPageID IN (" + QueueSortMarkers(markers) + ")");
+            // The markers past the ids ask for the last id again, which adds no row.
+            for (int k = 0; k < markers; ++k)
+                statement->BindValue(k, sql::Value(std::uint32_t(ids[from + size_t(std::min(k, count - 1))])));
+            auto rows = statement->Execute();
+            take(*rows);
         }
     };
-    static const char kQueueSortSelect[] =
-        "SELECT Pages.PackPageID,Orders.OrderKey,OrderItems.OrderItemKey FROM PackPages AS Pages "
-        "LEFT JOIN OrderComponents AS Components ON Components.OrderComponentID=Pages.OrderComponentID "
-        "LEFT JOIN OrderItems ON OrderItems.OrderItemID=Components.OrderItemID "
-        "LEFT JOIN Orders ON Orders.OrderID=OrderItems.OrderID WHERE ";
-    if (ids.size() > size_t(kQueueSortIdsPerStatement)) {
-        // Many pages: the job's pages in one statement; pages of other jobs by their ids below.
-        auto statement = m_statements->Prepare(QByteArray(kQueueSortSelect) + "Pages.JobID=?");
-        statement->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
-        auto rows = statement->Execute();
-        take(*rows);
+    // Many pages are read by their job; pages of other jobs by their ids after.
+    const auto read = [&](const char* select, const std::function<void(sql::Result&)>& take) {
+        if (ids.size() > size_t(kQueueSortIdsPerStatement)) {
+            auto statement = m_statements->Prepare(QByteArray(select) + "Pages.JobID=?");
+            statement->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
+            auto rows = statement->Execute();
+            take(*rows);
+            ids.clear();
+            for (const auto& rest : asked)
+                ids.push_back(rest.first);
+        }
+        byIds(select, take);
+    };
+    // First each page's component alone, which the order cache names for the orders it read:
+    // no joins on the server. The components it does not name are read with their keys below.
+    const auto& componentKeys = m_orderCaches->componentKeys;
+    if (!ids.empty() && !componentKeys.empty()) {
+        read("SELECT Pages.PackPageID,Pages.OrderComponentID FROM PackPages AS Pages WHERE ", [&](sql::Result& rows) {
+            sql::Value value;
+            while (rows.Next()) {
+                rows.GetValue(0, &value);
+                const quint32 id = quint32(value.ToInt64());
+                rows.GetValue(1, &value);
+                if (value.IsNull()) {
+                    answer(id, QueueCaches::SortLink());
+                    continue;
+                }
+                const quint32 component = quint32(value.ToInt64());
+                const auto named = componentKeys.find(component);
+                if (named != componentKeys.end())
+                    answer(id, QueueCaches::SortLink{component, named->second.first, named->second.second});
+            }
+        });
+        // The pages of components it does not name, and ids no row answered (which have no order
+        // below either).
         ids.clear();
-        for (const auto& rest : uncached)
+        for (const auto& rest : asked)
             ids.push_back(rest.first);
     }
-    for (size_t from = 0; from < ids.size(); from += size_t(kQueueSortIdsPerStatement)) {
-        const int count = int(std::min(ids.size() - from, size_t(kQueueSortIdsPerStatement)));
-        const int markers = QueueSortMarkerCount(count);
-        auto statement = m_statements->Prepare(QByteArray(kQueueSortSelect) + "Pages.PackPageID IN (" + QueueSortMarkers(markers) + ")");
-        // The markers past the ids ask for the last id again, which adds no row.
-        for (int k = 0; k < markers; ++k)
-            statement->BindValue(k, sql::Value(std::uint32_t(ids[from + size_t(std::min(k, count - 1))])));
-        auto rows = statement->Execute();
-        take(*rows);
-    }
-    // Each order once: its time and where each component stands among its items.
+    read("SELECT Pages.PackPageID,Orders.OrderKey,OrderItems.OrderItemKey,Pages.OrderComponentID FROM PackPages AS Pages "
+         "LEFT JOIN OrderComponents AS Components ON Components.OrderComponentID=Pages.OrderComponentID "
+         "LEFT JOIN OrderItems ON OrderItems.OrderItemID=Components.OrderItemID "
+         "LEFT JOIN Orders ON Orders.OrderID=OrderItems.OrderID WHERE ",
+         [&](sql::Result& rows) {
+             while (rows.Next())
+                 answer(QueueSortTextAt(rows, 0).toUInt(),
+                        QueueCaches::SortLink{QueueSortTextAt(rows, 3).toUInt(), QueueSortTextAt(rows, 1), QueueSortTextAt(rows, 2)});
+         });
+    // Each order once: its time and where each component stands among its items; each
+    // component row once.
     orders.clear();
     QHash<QString, int> orderIndex;
     std::vector<qint64> times;
     std::vector<QStringList> components;
+    std::unordered_map<quint32, std::pair<int, int>> byComponent;
+    byComponent.reserve(size_t(n));
+    std::unordered_map<const QChar*, int> orderOfText;
     for (size_t i = 0; i < found.size(); ++i) {
-        const PageKeys& page = found[i];
+        const QueueCaches::SortLink& page = found[i];
         if (page.order.isEmpty())
             continue;
+        QueueOrderKeys& k = keys[i];
+        if (page.row != 0) {
+            const auto known = byComponent.find(page.row);
+            if (known != byComponent.end()) {
+                k.order = known->second.first;
+                k.created = times[size_t(k.order)];
+                k.component = known->second.second;
+                continue;
+            }
+        }
+        // The keys of one order mostly share their text: found by it before they are hashed.
+        const auto shared = orderOfText.find(page.order.constData());
+        if (shared != orderOfText.end()) {
+            k.order = shared->second;
+            k.created = times[size_t(k.order)];
+            k.component = components[size_t(k.order)].indexOf(page.component);
+            if (page.row != 0)
+                byComponent.emplace(page.row, std::make_pair(k.order, k.component));
+            continue;
+        }
         auto index = orderIndex.find(page.order);
         if (index == orderIndex.end()) {
             const COrderRecord& record = GetOrderRecord(page.order);
@@ -161,10 +304,29 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
                 items.append(item.OrderItemKey);
             components.push_back(std::move(items));
         }
-        QueueOrderKeys& k = keys[i];
         k.order = index.value();
+        orderOfText.emplace(page.order.constData(), k.order);
         k.created = times[size_t(k.order)];
         k.component = components[size_t(k.order)].indexOf(page.component);
+        // A component's row names one order and item wherever the keys came from.
+        if (page.row != 0)
+            byComponent.emplace(page.row, std::make_pair(k.order, k.component));
     }
+    // Kept for the next sort, with the orders they were worked out from.
+    last.pages = pages;
+    last.keys = keys;
+    last.orders = orders;
+    last.pagesRevision = caches.pagesRevision;
+    last.cachedPages = caches.pages.size();
+    last.orderStates.clear();
+    last.orderStates.reserve(orderCache.orders().size());
+    for (const auto& order : orderCache.orders()) {
+        QueueCaches::SortOrder state{order.first, order.second.OrderCreated.toMSecsSinceEpoch(), QStringList()};
+        state.components.reserve(order.second.Items.size());
+        for (const COrderItemRecord& item : order.second.Items)
+            state.components.append(item.OrderItemKey);
+        last.orderStates.push_back(std::move(state));
+    }
+    last.valid = true;
     return true;
 }

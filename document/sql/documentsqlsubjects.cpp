@@ -598,6 +598,7 @@ void CTheDocumentSQL::DeleteSubject(const CObjectID& subject)
         }
         transaction.Commit();
     }
+    ForgetQueueSortComponents();
 
     SubjectCache& cache = *m_subjectCache;
     cache.ids.Remove(subject);

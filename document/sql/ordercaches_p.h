@@ -10,6 +10,7 @@
 
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 // Code, name, label ("code: name") and sequence of a package.
@@ -68,10 +69,14 @@ struct CTheDocumentSQL::OrderCaches {
     // (kind, id) of a subject, family or folder -> (order key, item position) of its items.
     std::map<CTypedObjectID, std::set<std::pair<QString, int>>> itemsByObject;
     bool itemsMustRebuild = true;
+    // OrderComponentID -> (order key, order item key) of the components of the cached orders, as
+    // the order cache read them: what a queue page's component stands for.
+    std::unordered_map<quint32, std::pair<QString, QString>> componentKeys;
 
     void Clear()
     {
         orders.clear();
+        componentKeys.clear();
         orders.mustLoad = true;
         idsByKey.clear();
         idsMustLoad = true;

@@ -5,14 +5,19 @@
 #pragma once
 
 #include "document/packpagerecord.h"
+#include "document/queuerecordsreader.h"
 #include "document/sql/documentsql.h"
 #include "document/sql/imagestopic.h"
 #include "model/objectid.h"
 #include "model/queuesort.h"
 
 #include <QString>
+#include <QStringList>
+#include <cstdint>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 struct CTheDocumentSQL::QueueCaches {
     struct NoCaseLess {
@@ -39,6 +44,61 @@ struct CTheDocumentSQL::QueueCaches {
     CQueueSort sort;
     bool sortLoaded = false;
 
+    // What the order-first sort of a queue reads, kept across sorts. A page's order and component
+    // keys as the server gave them: they stand as long as the page's row, since nothing moves a
+    // stored page to another component.
+    struct SortLink {
+        // The page's OrderComponentID; 0 where the keys came from its record.
+        quint32 row = 0;
+        QString order;
+        QString component;
+    };
+    std::unordered_map<quint32, SortLink> sortLinks;
+    // Each order of the order cache as the last sort's keys were worked out from it.
+    struct SortOrder {
+        QString key;
+        qint64 created = 0;
+        QStringList components;
+    };
+    // The last sort: its pages, their keys and the keys of their orders; they stand while the
+    // pages are the same texts, no cached page changed and the order cache holds the same orders.
+    struct LastSort {
+        bool valid = false;
+        CObjectIDList pages;
+        std::vector<QueueOrderKeys> keys;
+        QStringList orders;
+        std::uint64_t pagesRevision = 0;
+        std::size_t cachedPages = 0;
+        std::vector<SortOrder> orderStates;
+    };
+    LastSort lastSort;
+    // Counts the changes of `pages` other than a record read in.
+    std::uint64_t pagesRevision = 0;
+
+    // A cached page changed or went.
+    void PagesChanged() { ++pagesRevision; }
+    void ForgetPage(const CObjectID& page)
+    {
+        pages.erase(page);
+        PagesChanged();
+    }
+    void SetPage(const CObjectID& page, const CPackPageRecord& record)
+    {
+        pages[page] = record;
+        PagesChanged();
+    }
+    void ForgetPages()
+    {
+        pages.clear();
+        PagesChanged();
+    }
+    // Order items went with their rows: the links to them no longer stand.
+    void DropSortLinks()
+    {
+        sortLinks.clear();
+        lastSort = LastSort();
+    }
+
     QString selectedPackSet;
     bool flag = false;
     ObjectIDSet packSetIds;
@@ -54,5 +114,7 @@ struct CTheDocumentSQL::QueueCaches {
         printerFamilies.clear();
         sort.Reset();
         sortLoaded = false;
+        DropSortLinks();
+        PagesChanged();
     }
 };

@@ -545,3 +545,81 @@ TEST_F(DatabaseQueueSortOfOrderPages, QueuesOfManyLengthsShareAFewPreparedStatem
     }
     doc->CloseDocument();
 }
+
+// A database job keeps what its sort read from the server: sorting the same queue again sends no
+// statement, and after local changes (a page gone, an order's text, a subject whose order items
+// go with it) every sort is the one a document opened afresh gives, and the pairwise one.
+TEST_F(DatabaseQueueSortOfOrderPages, ASortAgainReadsNothingAndFollowsLocalChanges)
+{
+    if (IsSkipped())
+        return;
+    DocumentPtr doc = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(doc->OpenDocument(m_path, 0));
+    // An order of a subject: its items go when the subject does.
+    const CObjectID folder = doc->CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QStringLiteral("F"));
+    const CObjectID subject = doc->CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("S1"));
+    const QDateTime created(QDate(2026, 2, 27), QTime(9, 0), Qt::UTC);
+    COrderRecord order(OrderSourceOnline, 1, created, created.date(), QStringLiteral("Q9"), QStringLiteral("C1"), CTypedObjectID());
+    for (int c = 0; c < 3; ++c) {
+        COrderItemRecord item;
+        item.OrderItemKey = QStringLiteral("Q9-%1").arg(c);
+        item.OrderKey = order.OrderKey;
+        item.ObjectKind = OrderItemSubject;
+        item.ObjectKey = QStringLiteral("S1");
+        item.Copies = 1;
+        item.Components.append(COrderComponentRecord());
+        order.Items.append(item);
+    }
+    doc->ImportOnlineOrder(order);
+    std::mt19937 random(7614);
+    // More pages than are asked for by their ids, and a few: both ways of reading them are kept.
+    for (const int count : {1200, 30}) {
+        SCOPED_TRACE(testing::Message() << count << " pages");
+        m_db->Query("DELETE FROM PackPages WHERE JobID=" + m_job);
+        AddPages(count, random);
+        CObjectIDList pages = Pages();
+        std::shuffle(pages.begin(), pages.end(), random);
+        const CItemsSort sort = QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}")});
+        const auto questions = [&] {
+            auto row = m_db->Query("SHOW SESSION STATUS LIKE 'Questions'");
+            row->Next();
+            sql::Value value;
+            row->GetValue(1, &value);
+            return value.ToQString().toLongLong();
+        };
+        const auto afresh = [&] {
+            DocumentPtr other = MakeDocument(BackEndDatabase);
+            EXPECT_TRUE(other->OpenDocument(m_path, 0));
+            const CObjectIDList sorted = other->SortQueueEntries(pages, sort, false);
+            CObjectIDList expected = pages;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](const CObjectID& a, const CObjectID& b) { return other->CompareQueueEntries(sort, a, b, false) < 0; });
+            EXPECT_EQ(sorted, expected);
+            other->CloseDocument();
+            return sorted;
+        };
+        const CObjectIDList first = doc->SortQueueEntries(pages, sort, false);
+        EXPECT_EQ(first, afresh());
+        const qint64 before = questions();
+        EXPECT_EQ(doc->SortQueueEntries(pages, sort, false), first);
+        // Only the status query itself.
+        EXPECT_EQ(questions() - before, 1);
+        const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+            {"a page gone",
+             [&] {
+                 doc->DeletePackPage(pages.at(pages.size() / 2));
+                 pages.removeAt(pages.size() / 2);
+             }},
+            {"an order's text", [&] { doc->SetOrderItemText(CObjectID(QStringLiteral("Q1-0")), QStringLiteral("Note"), QStringLiteral("x")); }},
+            {"a subject and its order items gone", [&] { doc->DeleteSubject(subject); }},
+        };
+        for (const auto& change : changes) {
+            if (count != 1200 && &change == &changes.back())
+                break;
+            SCOPED_TRACE(change.first);
+            change.second();
+            EXPECT_EQ(doc->SortQueueEntries(pages, sort, false), afresh());
+        }
+    }
+    doc->CloseDocument();
+}
