@@ -155,16 +155,21 @@ void BuildDatabaseJob()
         }
         db.Query("INSERT INTO PackPages (JobID,OrderComponentID,Layout) VALUES " + rows);
     }
-    int n = 0;
-    for (auto rows = db.Query("SELECT PackPageID FROM PackPages WHERE JobID=" + job + " ORDER BY PackPageID"); rows->Next(); ++n) {
-        sql::Value id;
-        rows->GetValue(0, &id);
-        const CObjectID key(id.ToQString());
-        g_dbPages << key;
+    // Each page shows one subject, so that the queue lists it.
+    const CObjectID folder = g_dbJob->CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QStringLiteral("F"));
+    const QByteArray subject = g_dbJob->CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("S0")).Text().toLatin1();
+    db.Query("INSERT INTO PackPageSubjects (PackPageID,SubjectID,Sequence) SELECT PackPageID," + subject
+             + ",0 FROM PackPages WHERE JobID=" + job);
+    // The pages as the queue view lists them (in the order of their ids).
+    g_dbPages = g_dbJob->GetQueuePages(CObjectID());
+    for (int n = 0; n < g_dbPages.size(); ++n) {
+        const CObjectID& key = g_dbPages.at(n);
         COrderRecord record;
         g_dbJob->GetOrder(CObjectID(QStringLiteral("O%1").arg(placed[size_t(n)].first)), record);
         g_dbKeys.push_back(Key{record.OrderCreated.toMSecsSinceEpoch(), placed[size_t(n)].second, LeadingInt(key.Text()), key});
     }
+    if (g_dbPages.size() != Pages)
+        std::fprintf(stderr, "queuesort_bench: the queue lists %d pages of %d\n", int(g_dbPages.size()), Pages);
 }
 
 // The queue sort of the job's pages against the stable sort of their keys, in turns.

@@ -23,7 +23,7 @@ const sql::StatementRegistration kDocumentsqlqueuesStatements{
     {"queues", "Ids", "SELECT PackQueueID FROM PackQueues WHERE JobID=? ORDER BY Sequence,Description", 1},
     {"queues", "Entry", "SELECT Description,PackSetID FROM PackQueues WHERE PackQueueID=?", 1},
     {"queues", "PagesOfDefault",
-     "SELECT PackPageID FROM PackPages AS p WHERE JobID=? AND QueueID IS NULL AND ("
+     "SELECT PackPageID,OrderComponentID FROM PackPages AS p WHERE JobID=? AND QueueID IS NULL AND ("
      "EXISTS (SELECT 1 FROM PackPageSubjects WHERE PackPageID=p.PackPageID) OR "
      "EXISTS (SELECT 1 FROM PackPageFamilies WHERE PackPageID=p.PackPageID) OR "
      "EXISTS (SELECT 1 FROM PackPageFolders WHERE PackPageID=p.PackPageID) OR "
@@ -32,7 +32,7 @@ const sql::StatementRegistration kDocumentsqlqueuesStatements{
      "EXISTS (SELECT 1 FROM PackPageComposites WHERE PackPageID=p.PackPageID)) ORDER BY PackPageID",
      1},
     {"queues", "PagesOfQueue",
-     "SELECT PackPageID FROM PackPages AS p WHERE JobID=? AND QueueID=? AND ("
+     "SELECT PackPageID,OrderComponentID FROM PackPages AS p WHERE JobID=? AND QueueID=? AND ("
      "EXISTS (SELECT 1 FROM PackPageSubjects WHERE PackPageID=p.PackPageID) OR "
      "EXISTS (SELECT 1 FROM PackPageFamilies WHERE PackPageID=p.PackPageID) OR "
      "EXISTS (SELECT 1 FROM PackPageFolders WHERE PackPageID=p.PackPageID) OR "
@@ -275,7 +275,19 @@ CObjectIDList CTheDocumentSQL::GetQueuePages(const CObjectID& queue) const
     statement->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
     if (!queue.IsEmpty())
         statement->BindValue(1, sql::Value(queue.Text()));
-    return PageIds(*statement);
+    // Each page's component comes along for the queue sort, which then need not ask for it.
+    CObjectIDList pages;
+    auto& components = m_queueCaches->pageComponents;
+    auto rows = statement->Execute();
+    sql::Value value;
+    while (rows->Next()) {
+        rows->GetValue(0, &value);
+        const QString id = value.ToQString();
+        pages.append(CObjectID(id));
+        rows->GetValue(1, &value);
+        components[id.toUInt()] = value.IsNull() ? 0 : quint32(value.ToInt64());
+    }
+    return pages;
 }
 
 CObjectIDList CTheDocumentSQL::GetAllQueuePages() const

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <unordered_map>
 
 namespace {
@@ -136,6 +137,8 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
     std::vector<quint32> ids;
     const auto& cached = caches.pages;
     auto& links = caches.sortLinks;
+    const auto& listedComponents = caches.pageComponents;
+    const auto& componentKeys = m_orderCaches->componentKeys;
     const auto ask = [&](quint32 id, int i) {
         const auto first = asked.emplace(id, i);
         if (first.second) {
@@ -145,19 +148,34 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
         nextPlace[size_t(i)] = first.first->second;
         first.first->second = i;
     };
-    // An order or component the order cache no longer holds may have gone with its row.
+    // An order or component the order cache no longer holds may have gone with its row. Each
+    // order is looked up once, by its text where the links share it.
+    std::unordered_map<const QChar*, const COrderRecord*> orderOfShared;
+    QHash<QString, const COrderRecord*> orderOfKey;
     const auto stands = [&](const QueueCaches::SortLink& link) {
         if (link.order.isEmpty())
             return true;
-        if (!orderCache.contains(link.order))
-            return false;
-        const COrderRecord& record = orderCache[link.order];
-        return std::any_of(record.Items.begin(), record.Items.end(),
-                           [&](const COrderItemRecord& item) { return item.OrderItemKey == link.component; });
+        auto shared = orderOfShared.find(link.order.constData());
+        if (shared == orderOfShared.end()) {
+            auto byKey = orderOfKey.find(link.order);
+            if (byKey == orderOfKey.end())
+                byKey = orderOfKey.insert(link.order, orderCache.contains(link.order) ? &orderCache[link.order] : nullptr);
+            shared = orderOfShared.emplace(link.order.constData(), byKey.value()).first;
+        }
+        const COrderRecord* record = shared->second;
+        return record && std::any_of(record->Items.begin(), record->Items.end(),
+                                     [&](const COrderItemRecord& item) { return item.OrderItemKey == link.component; });
     };
+    // A page's stamp is the number of the key it was asked by (toInt's, 0 past its range).
+    std::vector<std::uint32_t> stamps(static_cast<size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
         const CObjectID& page = pages.at(i);
-        keys[size_t(i)].leading = LeadingInt(page.Text());
+        bool number = false;
+        const quint32 id = page.Text().toUInt(&number);
+        const bool small = number && id <= quint32(std::numeric_limits<int>::max());
+        // A number's leading number is itself.
+        keys[size_t(i)].leading = small ? int(id) : LeadingInt(page.Text());
+        stamps[size_t(i)] = small ? id : 0;
         if (!cached.empty()) {
             const auto hit = cached.find(page);
             if (hit != cached.end()) {
@@ -167,8 +185,6 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
                 continue;
             }
         }
-        bool number = false;
-        const quint32 id = page.Text().toUInt(&number);
         if (!number) {
             // A key the server would read some other way: the page's own record.
             const CPackPageRecord& record = GetCachedPackPage(page);
@@ -178,10 +194,21 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
         }
         const auto link = links.find(id);
         if (link != links.end() && stands(link->second)) {
-            // A page's stamp is the number of the key it was asked by.
-            keys[size_t(i)].stamp = std::uint32_t(page.Text().toInt());
+            keys[size_t(i)].stamp = stamps[size_t(i)];
             found[size_t(i)] = link->second;
             continue;
+        }
+        // A page the queues listed with its component, which the order cache names as it now
+        // stands.
+        const auto listed = listedComponents.find(id);
+        if (listed != listedComponents.end()) {
+            const auto named = listed->second == 0 ? componentKeys.end() : componentKeys.find(listed->second);
+            if (listed->second == 0 || named != componentKeys.end()) {
+                keys[size_t(i)].stamp = stamps[size_t(i)];
+                if (listed->second != 0)
+                    found[size_t(i)] = QueueCaches::SortLink{listed->second, named->second.first, named->second.second};
+                continue;
+            }
         }
         ask(id, i);
     }
@@ -192,7 +219,7 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
         if (place == asked.end())
             return;
         for (int i = place->second; i >= 0; i = nextPlace[size_t(i)]) {
-            keys[size_t(i)].stamp = std::uint32_t(pages.at(i).Text().toInt());
+            keys[size_t(i)].stamp = stamps[size_t(i)];
             found[size_t(i)] = link;
         }
         links[id] = std::move(link);
@@ -226,7 +253,6 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
     };
     // First each page's component alone, which the order cache names for the orders it read:
     // no joins on the server. The components it does not name are read with their keys below.
-    const auto& componentKeys = m_orderCaches->componentKeys;
     if (!ids.empty() && !componentKeys.empty()) {
         read("SELECT Pages.PackPageID,Pages.OrderComponentID FROM PackPages AS Pages WHERE ", [&](sql::Result& rows) {
             sql::Value value;
@@ -259,37 +285,23 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
                  answer(QueueSortTextAt(rows, 0).toUInt(),
                         QueueCaches::SortLink{QueueSortTextAt(rows, 3).toUInt(), QueueSortTextAt(rows, 1), QueueSortTextAt(rows, 2)});
          });
-    // Each order once: its time and where each component stands among its items; each
-    // component row once.
+    // Each order once: its time and where each component stands among its items.
     orders.clear();
     QHash<QString, int> orderIndex;
     std::vector<qint64> times;
     std::vector<QStringList> components;
-    std::unordered_map<quint32, std::pair<int, int>> byComponent;
-    byComponent.reserve(size_t(n));
     std::unordered_map<const QChar*, int> orderOfText;
     for (size_t i = 0; i < found.size(); ++i) {
         const QueueCaches::SortLink& page = found[i];
         if (page.order.isEmpty())
             continue;
         QueueOrderKeys& k = keys[i];
-        if (page.row != 0) {
-            const auto known = byComponent.find(page.row);
-            if (known != byComponent.end()) {
-                k.order = known->second.first;
-                k.created = times[size_t(k.order)];
-                k.component = known->second.second;
-                continue;
-            }
-        }
         // The keys of one order mostly share their text: found by it before they are hashed.
         const auto shared = orderOfText.find(page.order.constData());
         if (shared != orderOfText.end()) {
             k.order = shared->second;
             k.created = times[size_t(k.order)];
             k.component = components[size_t(k.order)].indexOf(page.component);
-            if (page.row != 0)
-                byComponent.emplace(page.row, std::make_pair(k.order, k.component));
             continue;
         }
         auto index = orderIndex.find(page.order);
@@ -308,9 +320,6 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
         orderOfText.emplace(page.order.constData(), k.order);
         k.created = times[size_t(k.order)];
         k.component = components[size_t(k.order)].indexOf(page.component);
-        // A component's row names one order and item wherever the keys came from.
-        if (page.row != 0)
-            byComponent.emplace(page.row, std::make_pair(k.order, k.component));
     }
     // Kept for the next sort, with the orders they were worked out from.
     last.pages = pages;

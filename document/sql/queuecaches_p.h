@@ -54,6 +54,8 @@ struct CTheDocumentSQL::QueueCaches {
         QString component;
     };
     std::unordered_map<quint32, SortLink> sortLinks;
+    // The OrderComponentID (0 for none) of each page the queues listed.
+    std::unordered_map<quint32, quint32> pageComponents;
     // Each order of the order cache as the last sort's keys were worked out from it.
     struct SortOrder {
         QString key;
@@ -115,6 +117,7 @@ struct CTheDocumentSQL::QueueCaches {
         sort.Reset();
         sortLoaded = false;
         DropSortLinks();
+        pageComponents.clear();
         PagesChanged();
     }
 };

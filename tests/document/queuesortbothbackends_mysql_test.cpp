@@ -472,6 +472,16 @@ protected:
         doc->CloseDocument();
     }
 
+    // The statements the document's connection has sent, the status query counted.
+    static qint64 Questions(CTheDocument& doc)
+    {
+        auto row = dynamic_cast<CTheDocumentSQL&>(*doc.Impl()).Server().Query("SHOW SESSION STATUS LIKE 'Questions'");
+        row->Next();
+        sql::Value value;
+        row->GetValue(1, &value);
+        return value.ToQString().toLongLong();
+    }
+
     QString m_path;
     QByteArray m_job;
 };
@@ -580,13 +590,6 @@ TEST_F(DatabaseQueueSortOfOrderPages, ASortAgainReadsNothingAndFollowsLocalChang
         CObjectIDList pages = Pages();
         std::shuffle(pages.begin(), pages.end(), random);
         const CItemsSort sort = QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}")});
-        const auto questions = [&] {
-            auto row = m_db->Query("SHOW SESSION STATUS LIKE 'Questions'");
-            row->Next();
-            sql::Value value;
-            row->GetValue(1, &value);
-            return value.ToQString().toLongLong();
-        };
         const auto afresh = [&] {
             DocumentPtr other = MakeDocument(BackEndDatabase);
             EXPECT_TRUE(other->OpenDocument(m_path, 0));
@@ -600,10 +603,10 @@ TEST_F(DatabaseQueueSortOfOrderPages, ASortAgainReadsNothingAndFollowsLocalChang
         };
         const CObjectIDList first = doc->SortQueueEntries(pages, sort, false);
         EXPECT_EQ(first, afresh());
-        const qint64 before = questions();
+        const qint64 before = Questions(*doc);
         EXPECT_EQ(doc->SortQueueEntries(pages, sort, false), first);
         // Only the status query itself.
-        EXPECT_EQ(questions() - before, 1);
+        EXPECT_EQ(Questions(*doc) - before, 1);
         const std::vector<std::pair<const char*, std::function<void()>>> changes = {
             {"a page gone",
              [&] {
@@ -622,4 +625,40 @@ TEST_F(DatabaseQueueSortOfOrderPages, ASortAgainReadsNothingAndFollowsLocalChang
         }
     }
     doc->CloseDocument();
+}
+
+// The pages of a queue as the document lists them come with their components, which the order
+// cache names: their first sort sends no statement, and is the one of a document that reads them
+// from the server.
+TEST_F(DatabaseQueueSortOfOrderPages, PagesTheQueueListedSortWithoutAStatement)
+{
+    if (IsSkipped())
+        return;
+    std::mt19937 random(7615);
+    AddPages(1200, random);
+    DocumentPtr doc = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(doc->OpenDocument(m_path, 0));
+    const CObjectID folder = doc->CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QStringLiteral("F"));
+    const CObjectID subject = doc->CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("S1"));
+    // The queue lists the pages that show an object.
+    m_db->Query("INSERT INTO PackPageSubjects (PackPageID,SubjectID,Sequence) SELECT PackPageID," + subject.Text().toLatin1()
+                + ",0 FROM PackPages WHERE JobID=" + m_job);
+    const CItemsSort sort = QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}")});
+    CObjectIDList pages = doc->GetQueuePages(CObjectID());
+    ASSERT_EQ(pages.size(), 1200);
+    // The orders are read first (the queue view's drawing reads them too).
+    doc->SortQueueEntries(pages.mid(0, 1), sort, false);
+    std::shuffle(pages.begin(), pages.end(), random);
+    const qint64 before = Questions(*doc);
+    const CObjectIDList sorted = doc->SortQueueEntries(pages, sort, false);
+    EXPECT_EQ(Questions(*doc) - before, 1);
+    doc->CloseDocument();
+    DocumentPtr other = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(other->OpenDocument(m_path, 0));
+    EXPECT_EQ(other->SortQueueEntries(pages, sort, false), sorted);
+    CObjectIDList expected = pages;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const CObjectID& a, const CObjectID& b) { return other->CompareQueueEntries(sort, a, b, false) < 0; });
+    EXPECT_EQ(sorted, expected);
+    other->CloseDocument();
 }
