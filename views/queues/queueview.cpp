@@ -11,6 +11,7 @@
 #include "document/queueviewevents.h"
 #include "views/packs/packobjectevents.h"
 #include "document/thedocument.h"
+#include "model/queuesort.h"
 #include "output/pages/page.h"
 #include "platform/registry/profile.h"
 #include "platform/ui/waitcursor.h"
@@ -28,6 +29,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QThread>
 #include <algorithm>
@@ -259,6 +261,8 @@ int CQueueView::OnCompareCells(COwnerCellCtl*, int, void* data1, int, void* data
     const CellData* b = static_cast<const CellData*>(data2);
     if (a->key == b->key)
         return 0;
+    if (m_ranked)
+        return a->rank < b->rank ? -1 : (a->rank > b->rank ? 1 : 0);
     CTheDocument& doc = *m_document;
     // The records are read only by the orders that look at them.
     CPackPageRecord first, second;
@@ -303,6 +307,57 @@ int CQueueView::OnCompareCells(COwnerCellCtl*, int, void* data1, int, void* data
     }
     default: return byDefault();
     }
+}
+
+bool CQueueView::RankCells()
+{
+    const int n = m_list->GetCellCount();
+    ObjectIDMap<CellData*> cells;
+    CObjectIDList keys;
+    keys.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        CellData* cell = Cell(i);
+        cell->rank = -1;
+        cells.emplace(cell->key, cell);
+        keys.append(cell->key);
+    }
+    CTheDocument& doc = *m_document;
+    CQueueSort sort;
+    doc.GetPackQueueSorts(sort);
+    const CObjectIDList sorted = doc.SortQueueEntries(keys, sort, false);
+    if (int(cells.size()) != n || sorted.size() != n)
+        return false;
+    // Pages the queue order holds equal share a rank, so the list's sort leaves them where the
+    // comparison of the two pages would. Two neighbours the comparison puts the other way round
+    // mean its answers contradict each other: then only the pairs themselves give the old order.
+    int rank = 0;
+    for (int i = 0; i < n; ++i) {
+        const auto found = cells.find(sorted.at(i));
+        if (found == cells.end() || found->second->rank >= 0)
+            return false;
+        if (i > 0) {
+            const int order = doc.CompareQueuePages(sorted.at(i - 1), sorted.at(i));
+            if (order > 0)
+                return false;
+            rank += order != 0;
+        }
+        found->second->rank = rank;
+    }
+    return true;
+}
+
+void CQueueView::SortCells()
+{
+    // The list's sort asks for hundreds of thousands of pairs on a large queue, each of which
+    // the document would read and order afresh; its sort of the keys reads them once.
+    const bool queueOrder =
+        m_sort != SORT_FOLDER && m_sort != SORT_LAYOUT && m_sort != SORT_TIME && m_sort != SORT_PRINTER_STATUS;
+    if (!queueOrder || m_list->GetCellCount() < 2 || !RankCells()) {
+        m_list->SortCells();
+        return;
+    }
+    const QScopedValueRollback<bool> ranked(m_ranked, true);
+    m_list->SortCells();
 }
 
 void CQueueView::SetModeActive(bool active)
@@ -358,7 +413,7 @@ void CQueueView::Rebuild()
             cellData.release();
             m_cellMap[key] = pos.key;
         }
-        m_list->SortCells();
+        SortCells();
         m_list->SetRedraw(true);
         UpdateLayout();
     });
@@ -624,7 +679,7 @@ bool CQueueView::OnQueueEvent(Event* event)
             selection->keys = keys.size() > 1 ? keys : CObjectIDList();
         }
     } else if (dynamic_cast<QueueSortChangeEvent*>(event)) {
-        m_list->SortCells();
+        SortCells();
         FullRefresh();
         PruneFindList();
     } else {
@@ -648,7 +703,7 @@ bool CQueueView::OnObjectEvent(Event* event)
         RefreshObjectPages(CTypedObjectID(OT_SUBJECT, item->GetID()));
     else if (auto* family = dynamic_cast<FamilyItemsEvent*>(event)) {
         RefreshObjectPages(CTypedObjectID(OT_FAMILY, family->GetID()));
-        m_list->SortCells();
+        SortCells();
         FullRefresh();
         PruneFindList();
     } else if (auto* changedFamily = dynamic_cast<ChangeFamilyEvent*>(event))
@@ -660,7 +715,7 @@ bool CQueueView::OnObjectEvent(Event* event)
     else if (dynamic_cast<DesignsChange*>(event) || dynamic_cast<DetailTagsChangedEvent*>(event)
              || dynamic_cast<PostPrintEvent*>(event) || dynamic_cast<ItemFolderEvent*>(event)
              || dynamic_cast<FamilyFolderEvent*>(event)) {
-        m_list->SortCells();
+        SortCells();
         FullRefresh();
         PruneFindList();
     } else if (dynamic_cast<ImageFolderEvent*>(event) || dynamic_cast<ImageForFolderEvent*>(event)

@@ -39,6 +39,8 @@ public:
         std::shared_ptr<CPage> page;
         int state = StateNone;
         QString error;
+        // The cell's place in the queue order, valid only while the view sorts in that order.
+        int rank = 0;
     };
 
     // The cell list: dropping every cell's page before each full redraw, and showing the view's
@@ -165,6 +167,11 @@ private:
     std::set<int> PagesOfObjectCells(const CTypedObjectID& object);
     void RedrawCellsOf(const std::set<int>& handles);
     void SetSortMode(int sort);
+    // The list's sort; in the queue order the cells' ranks answer its comparisons.
+    void SortCells();
+    // Each cell's rank in the queue order; false when the document's sort misses or repeats a cell
+    // or contradicts the pairwise comparison.
+    bool RankCells();
     void RemoveSelected();
     void OpenCellSizePicker();
     void ToggleLock();
@@ -179,6 +186,8 @@ private:
     QFont m_font;
     ArrangeSettings m_arrange;
     int m_sort = SORT_IMAGE;
+    // The comparisons answer from the cells' ranks (during one sort only).
+    bool m_ranked = false;
     bool m_open = false;
     bool m_active = false;
     bool m_rebuildPending = false;

@@ -53,7 +53,7 @@ void CQueueView::SetSortMode(int sort)
     if (sort == m_sort)
         return;
     m_sort = sort;
-    m_list->SortCells();
+    SortCells();
     // Next and Previous walk the found cells in the new order.
     PruneFindList();
 }

@@ -1,6 +1,7 @@
 // The queue views over a real job file with queue pages: the filtered view's page test, the
 // deferral of a hidden mode, captions in the order of the sort keys, hold, release, reprint and
-// remove, the finds with Next and Previous, scanned codes, and the object view's queue.
+// remove, the finds with Next and Previous, scanned codes, the object view's queue and the cell
+// order of the queue order's sort.
 #include "views/queues/queueviewfiltered.h"
 #include "views/queues/queueviewobject.h"
 
@@ -13,6 +14,7 @@
 #include "document/queueviewevents.h"
 #include "document/thedocument.h"
 #include "model/customers.h"
+#include "model/orderrecords.h"
 #include "model/queuesort.h"
 #include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
@@ -24,9 +26,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QPainter>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace {
@@ -615,4 +620,110 @@ TEST_F(QueueViewTest, AScannedIdentifierSelectsItsOneSubjectsPagesAndOnlyBeepsWh
     view->SetModeActive(false);
     program.FireEvent(&nobody);
     EXPECT_EQ(beeps, 2);
+}
+
+TEST_F(QueueViewTest, TheQueueOrderSortPlacesTheCellsWhereThePairwiseComparisonWould)
+{
+    const auto addOrder = [this](const QString& key, const QDateTime& created, const QStringList& items) {
+        COrderRecord order(OrderSourceOnline, 1, created, created.date(), key, QStringLiteral("C1"), CTypedObjectID());
+        for (const QString& itemKey : items) {
+            COrderItemRecord item;
+            item.OrderItemKey = itemKey;
+            item.OrderKey = key;
+            item.ObjectKind = OrderItemSubject;
+            item.ObjectKey = QStringLiteral("S1");
+            item.Copies = 1;
+            order.Items.append(item);
+        }
+        doc.ImportOnlineOrder(order);
+    };
+    // Each order has its own moment: the pages of two orders of one moment compare by stamp across
+    // the two and by component within each, which can go round in a circle that no sort keeps.
+    addOrder(QStringLiteral("O1"), QDateTime(QDate(2026, 1, 2), QTime(10, 0), Qt::UTC), {"O1-1", "O1-2", "O1-3"});
+    addOrder(QStringLiteral("O2"), QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC), {"O2-1"});
+    addOrder(QStringLiteral("O3"), QDateTime(QDate(2026, 1, 4), QTime(12, 0), Qt::UTC), {"O3-1", "O3-2"});
+    addOrder(QStringLiteral("O4"), QDateTime(QDate(2026, 1, 3), QTime(12, 0), Qt::UTC), {"O4-1"});
+    // Scrambled against the queue order; the pages without an order on layout L1 at stamp 4 tie
+    // under both sorts below (by subject under the order-first one), and are spread apart.
+    struct Placed {
+        int subject;
+        const char* order;
+        const char* item;
+        const char* layout;
+        int stamp;
+    };
+    const Placed placed[] = {
+        {0, "", "", "L1", 4},          {1, "O1", "O1-2", "L2", 3},    {2, "O3", "O3-2", "L1", 1},    {0, "", "", "L2", 2},
+        {1, "", "", "L1", 4},          {0, "O1", "O1-2", "L1", 0},    {2, "O2", "O2-1", "L1", 4},    {0, "", "", "L1", 4},
+        {1, "O4", "O4-1", "L2", 2},    {2, "O1", "O1-1", "L2", 1},    {1, "", "", "L1", 4},          {0, "O3", "O3-1", "L1", 3},
+        {2, "O1", "missing", "L1", 2}, {0, "", "", "L1", 4},          {1, "O1", "O1-3", "L2", 0},    {2, "", "", "L1", 1},
+        {0, "O2", "O2-1", "L2", 4},    {1, "", "", "L1", 4},          {2, "O1", "O1-2", "L1", 3},    {0, "", "", "L1", 4},
+        {2, "O3", "O3-2", "L2", 2},    {1, "", "", "L2", 4},          {0, "O4", "O4-1", "L1", 1},    {2, "", "", "L1", 4},
+    };
+    for (const Placed& p : placed) {
+        CPackPageRecord record(CPackPageRecord::ObjectPack, queue, CTypedObjectID(OT_SUBJECT, subjects[p.subject]),
+                               CTypedKeyList(), {}, CTypedObjectID(), 1);
+        record.OrderKey = QString::fromLatin1(p.order);
+        record.OrderItemKey = QString::fromLatin1(p.item);
+        record.Layout = QString::fromLatin1(p.layout);
+        record.Sequence = p.stamp;
+        doc.AddToQueue(record);
+    }
+    // The list's own sort over the pairwise comparison, from the given order.
+    const auto pairwise = [this](CObjectIDList keys) {
+        const int n = keys.size();
+        for (int gap = n / 2; gap > 0; gap /= 2)
+            for (int i = 0; i + gap < n; ++i)
+                for (int j = i, k = i + gap; j >= 0 && doc.CompareQueuePages(keys[j], keys[k]) > 0; k = j, j -= gap)
+                    keys.swapItemsAt(j, k);
+        return keys;
+    };
+    const auto ties = [this](const CObjectIDList& keys) {
+        int count = 0;
+        for (int i = 0; i + 1 < keys.size(); ++i)
+            count += doc.CompareQueuePages(keys[i], keys[i + 1]) == 0;
+        return count;
+    };
+    CQueueSort orderFirst;
+    orderFirst.keys[0].type = CObjectsSort::ExtraTypeBase;
+    orderFirst.keys[0].field = CQueueSort::GetFieldToken(CQueueSort::Order);
+    orderFirst.keys[1].type = CObjectsSort::Subject;
+
+    // A new view places the pages it finds in their key order, then sorts them.
+    CObjectIDList found = doc.GetAllQueuePages();
+    ASSERT_EQ(found.size(), int(std::size(placed)));
+    std::sort(found.begin(), found.end(), ObjectIDOrder());
+    auto view = MakeView();
+    EXPECT_EQ(view->CellKeys(), pairwise(found));
+    EXPECT_GE(ties(view->CellKeys()), 4);
+    // The selection goes with its cells.
+    view->SelectAll(false);
+    const CObjectID chosen[] = {view->CellKeys()[3], view->CellKeys()[17]};
+    view->List()->SetSelected(COwnerCellCtl::CellRef::Index(3), true);
+    view->List()->SetSelected(COwnerCellCtl::CellRef::Index(17), true);
+
+    struct Case {
+        const char* name;
+        CQueueSort sort;
+    };
+    const Case cases[] = {{"order first", orderFirst}, {"the default queue sort", CQueueSort()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A new queue sort sorts the cells from where they stand.
+        const CObjectIDList before = view->CellKeys();
+        doc.SetPackQueueSorts(c.sort);
+        const CObjectIDList sorted = pairwise(before);
+        EXPECT_EQ(view->CellKeys(), sorted);
+        EXPECT_NE(sorted, before);
+        EXPECT_GE(ties(sorted), 2);
+        // And back from another mode's order.
+        view->OnCommand(QueueCmd::SortByTime);
+        const CObjectIDList byTime = view->CellKeys();
+        ASSERT_NE(byTime, sorted);
+        view->OnCommand(QueueCmd::SortByImage);
+        EXPECT_EQ(view->CellKeys(), pairwise(byTime));
+        const CObjectIDList selected = view->SelectedKeys();
+        using KeySet = std::set<CObjectID, ObjectIDOrder>;
+        EXPECT_EQ(KeySet(selected.begin(), selected.end()), KeySet(std::begin(chosen), std::end(chosen)));
+    }
 }
