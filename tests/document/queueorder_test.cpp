@@ -8,6 +8,7 @@
 #include "model/familieslist.h"
 #include "model/orderrecords.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testorders.h"
 
 #include <gtest/gtest.h>
 
@@ -81,17 +82,10 @@ protected:
 
     void AddOrder(const QString& key, const QDateTime& created, std::initializer_list<const char*> items)
     {
-        COrderRecord order(OrderSourceOnline, 1, created, created.date(), key, QStringLiteral("C1"), CTypedObjectID());
-        for (const char* itemKey : items) {
-            COrderItemRecord item;
-            item.OrderItemKey = QString::fromLatin1(itemKey);
-            item.OrderKey = key;
-            item.ObjectKind = OrderItemSubject;
-            item.ObjectKey = QStringLiteral("K1");
-            item.Copies = 1;
-            order.Items.append(item);
-        }
-        doc.ImportOnlineOrder(order);
+        QStringList keys;
+        for (const char* itemKey : items)
+            keys << QString::fromLatin1(itemKey);
+        doc.ImportOnlineOrder(testenv::SubjectItemsOrder(key, created, QStringLiteral("K1"), keys));
     }
 
     CPackPageRecord Page(std::int32_t kind, const CTypedObjectID& object, std::uint32_t stamp)

@@ -3,6 +3,7 @@
 // job file with the pages of orders, of two orders created at one moment and of no order). In a job file ids and keys are one
 // text; in a database they differ.
 #include "tests/document/jobfilesschematest.h"
+#include "tests/support/testorders.h"
 
 #include "document/createdocument.h"
 #include "document/packpagerecord.h"
@@ -60,17 +61,7 @@ protected:
     }
     void AddOrder(const QString& key, const QDateTime& created, const QString& subject, const QStringList& items)
     {
-        COrderRecord order(OrderSourceOnline, 1, created, created.date(), key, QStringLiteral("C1"), CTypedObjectID());
-        for (const QString& itemKey : items) {
-            COrderItemRecord item;
-            item.OrderItemKey = itemKey;
-            item.OrderKey = key;
-            item.ObjectKind = OrderItemSubject;
-            item.ObjectKey = subject;
-            item.Copies = 1;
-            order.Items.append(item);
-        }
-        m_document->ImportOnlineOrder(order);
+        m_document->ImportOnlineOrder(testenv::SubjectItemsOrder(key, created, subject, items));
     }
     DocumentPtr m_document;
 };
@@ -569,17 +560,10 @@ TEST_F(DatabaseQueueSortOfOrderPages, ASortAgainReadsNothingAndFollowsLocalChang
     const CObjectID folder = doc->CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QStringLiteral("F"));
     const CObjectID subject = doc->CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("S1"));
     const QDateTime created(QDate(2026, 2, 27), QTime(9, 0), Qt::UTC);
-    COrderRecord order(OrderSourceOnline, 1, created, created.date(), QStringLiteral("Q9"), QStringLiteral("C1"), CTypedObjectID());
-    for (int c = 0; c < 3; ++c) {
-        COrderItemRecord item;
-        item.OrderItemKey = QStringLiteral("Q9-%1").arg(c);
-        item.OrderKey = order.OrderKey;
-        item.ObjectKind = OrderItemSubject;
-        item.ObjectKey = QStringLiteral("S1");
-        item.Copies = 1;
+    COrderRecord order = testenv::SubjectItemsOrder(QStringLiteral("Q9"), created, QStringLiteral("S1"),
+                                                    {QStringLiteral("Q9-0"), QStringLiteral("Q9-1"), QStringLiteral("Q9-2")});
+    for (COrderItemRecord& item : order.Items)
         item.Components.append(COrderComponentRecord());
-        order.Items.append(item);
-    }
     doc->ImportOnlineOrder(order);
     std::mt19937 random(7614);
     // More pages than are asked for by their ids, and a few: both ways of reading them are kept.

@@ -18,6 +18,7 @@
 #include "model/queuesort.h"
 #include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
+#include "tests/support/testorders.h"
 #include "tests/support/testenv.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/match/matchviewevents.h"
@@ -625,17 +626,7 @@ TEST_F(QueueViewTest, AScannedIdentifierSelectsItsOneSubjectsPagesAndOnlyBeepsWh
 TEST_F(QueueViewTest, TheQueueOrderSortPlacesTheCellsWhereThePairwiseComparisonWould)
 {
     const auto addOrder = [this](const QString& key, const QDateTime& created, const QStringList& items) {
-        COrderRecord order(OrderSourceOnline, 1, created, created.date(), key, QStringLiteral("C1"), CTypedObjectID());
-        for (const QString& itemKey : items) {
-            COrderItemRecord item;
-            item.OrderItemKey = itemKey;
-            item.OrderKey = key;
-            item.ObjectKind = OrderItemSubject;
-            item.ObjectKey = QStringLiteral("S1");
-            item.Copies = 1;
-            order.Items.append(item);
-        }
-        doc.ImportOnlineOrder(order);
+        doc.ImportOnlineOrder(testenv::SubjectItemsOrder(key, created, QStringLiteral("S1"), items));
     };
     // Each order has its own moment: the pages of two orders of one moment compare by stamp across
     // the two and by component within each, which can go round in a circle that no sort keeps.
