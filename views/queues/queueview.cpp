@@ -352,7 +352,16 @@ void CQueueView::SortCells()
     // the document would read and order afresh; its sort of the keys reads them once.
     const bool queueOrder =
         m_sort != SORT_FOLDER && m_sort != SORT_LAYOUT && m_sort != SORT_TIME && m_sort != SORT_PRINTER_STATUS;
-    if (!queueOrder || m_list->GetCellCount() < 2 || !RankCells()) {
+    bool byRanks = false;
+    if (queueOrder && m_list->GetCellCount() >= 2) {
+        try {
+            byRanks = RankCells();
+        } catch (...) {
+            // A page the job no longer answers: the pairwise sort fails on it too, after the swaps
+            // it made up to there, which stay as they did before the cells were ranked.
+        }
+    }
+    if (!byRanks) {
         m_list->SortCells();
         return;
     }

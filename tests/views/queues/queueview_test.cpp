@@ -718,3 +718,42 @@ TEST_F(QueueViewTest, TheQueueOrderSortPlacesTheCellsWhereThePairwiseComparisonW
         EXPECT_EQ(KeySet(selected.begin(), selected.end()), KeySet(std::begin(chosen), std::end(chosen)));
     }
 }
+
+TEST_F(QueueViewTest, AQueueOrderSortFailingOnAPageTheJobNoLongerAnswersKeepsTheSwapsThePairwiseSortMadeBefore)
+{
+    for (int i = 0; i < 12; ++i) {
+        CPackPageRecord record(CPackPageRecord::ObjectPack, queue, CTypedObjectID(OT_SUBJECT, subjects[i % 3]), CTypedKeyList(),
+                               {}, CTypedObjectID(), 1);
+        record.Layout = QStringLiteral("L%1").arg(i % 2);
+        record.Sequence = (i * 5) % 12;
+        doc.AddToQueue(record);
+    }
+    auto view = MakeView();
+    const CObjectIDList shown = view->CellKeys();
+    ASSERT_EQ(shown.size(), 12);
+    // The last cell's page goes without the view hearing of it.
+    ASSERT_TRUE(doc.Unadvise(view.get()));
+    doc.DeletePackPage(shown.last());
+    doc.Advise(view.get());
+
+    CQueueSort orderLast;
+    orderLast.keys[0].type = CObjectsSort::ExtraTypeBase;
+    orderLast.keys[0].field = CQueueSort::GetFieldToken(CQueueSort::Order);
+    orderLast.keys[0].ascending = false;
+    doc.SetPackQueueSorts(orderLast);
+    // The list's sort over the pairwise comparison, up to the comparison that fails.
+    CObjectIDList expected = shown;
+    bool failed = false;
+    try {
+        const int n = expected.size();
+        for (int gap = n / 2; gap > 0; gap /= 2)
+            for (int i = 0; i + gap < n; ++i)
+                for (int j = i, k = i + gap; j >= 0 && doc.CompareQueuePages(expected[j], expected[k]) > 0; k = j, j -= gap)
+                    expected.swapItemsAt(j, k);
+    } catch (...) {
+        failed = true;
+    }
+    ASSERT_TRUE(failed);
+    ASSERT_NE(expected, shown);
+    EXPECT_EQ(view->CellKeys(), expected);
+}

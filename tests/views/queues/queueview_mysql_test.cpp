@@ -1,0 +1,254 @@
+// The queue view's cell order in the queue order on both back ends: pages of several orders, of
+// none and (in the job file) tied, sorted when the view opens, when the queue sort changes and
+// after a page goes (in a database job also on the server alone), an order's item changes or a page
+// moves to another order, land where the list's sort with the pairwise comparison puts them. In a
+// job file ids and keys are one text; in a database they differ, and the back end keeps the pages,
+// the orders and the sort's keys.
+#include "tests/document/jobfilesschematest.h"
+
+#include "core/programevents.h"
+#include "document/createdocument.h"
+#include "document/packpagerecord.h"
+#include "document/sql/documentsql.h"
+#include "document/thedocument.h"
+#include "model/orderrecords.h"
+#include "model/queuesort.h"
+#include "tests/support/testenv.h"
+#include "views/queues/queuecommandids.h"
+#include "views/queues/queuefiltervalues.h"
+#include "views/queues/queueviewfiltered.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace {
+
+class QueueViewOrder : public JobFilesSchemaTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        JobFilesSchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_previousProgram = SetProgramEventSource(&program);
+        m_programSet = true;
+        QueueFilterValues::Get().Reset();
+        QueueSourceFilter::Get() = QueueSourceFilter();
+        QueueViewOptions::Unbind();
+        doc = MakeDocument(GetParam());
+        ASSERT_TRUE(doc);
+        const QString name = Database() ? QStringLiteral("SQL:QueueView") : m_dir.filePath(QStringLiteral("queue.qwf"));
+        ASSERT_TRUE(doc->NewDocument(name, 0, JobAttributes(), false));
+        const CObjectID room = doc->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QStringLiteral("R"));
+        for (int i = 0; i < 3; ++i)
+            subjects.push_back(doc->CreateSubject(room, QStringLiteral("Pupil %1").arg(i + 1), CDetailsValues(),
+                                                  QStringLiteral("S%1").arg(i + 1)));
+        queue = doc->GetSelectedPackQueue();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        if (doc)
+            doc->CloseDocument();
+        doc = DocumentPtr();
+        // Put back even when it was null: the source set here goes with the fixture.
+        if (m_programSet)
+            SetProgramEventSource(m_previousProgram);
+        JobFilesSchemaTest::TearDown();
+    }
+    bool Database() const { return GetParam() == BackEndDatabase; }
+    void AddOrder(const QString& key, const QDateTime& created, const QStringList& items)
+    {
+        COrderRecord order(OrderSourceOnline, 1, created, created.date(), key, QStringLiteral("C1"), CTypedObjectID());
+        for (const QString& itemKey : items) {
+            COrderItemRecord item;
+            item.OrderItemKey = itemKey;
+            item.OrderKey = key;
+            item.ObjectKind = OrderItemSubject;
+            item.ObjectKey = QStringLiteral("S1");
+            item.Copies = 1;
+            item.Components = {COrderComponentRecord()};
+            order.Items.append(item);
+        }
+        doc->ImportOnlineOrder(order);
+    }
+    CObjectID AddPage(int subject, const char* order, const char* item, const char* layout, int stamp)
+    {
+        CPackPageRecord record(CPackPageRecord::ObjectPack, queue, CTypedObjectID(OT_SUBJECT, subjects[size_t(subject)]),
+                               CTypedKeyList(), {}, CTypedObjectID(), 1);
+        record.OrderKey = QString::fromLatin1(order);
+        record.OrderItemKey = QString::fromLatin1(item);
+        record.Layout = QString::fromLatin1(layout);
+        record.Sequence = stamp;
+        if (!Database())
+            return doc->AddToQueue(record);
+        // A database page finds its order through the item's component.
+        const CObjectID page = doc->AddToQueue(record);
+        if (*item)
+            SetComponent(page, item);
+        return page;
+    }
+    void SetComponent(const CObjectID& page, const char* item)
+    {
+        m_db->Query("UPDATE PackPages SET OrderComponentID=(SELECT OrderComponentID FROM OrderComponents JOIN OrderItems "
+                    "USING (OrderItemID) WHERE OrderItemKey='" + QByteArray(item) + "') WHERE PackPageID="
+                    + page.Text().toUtf8());
+        dynamic_cast<CTheDocumentSQL&>(*doc->Impl()).ResetCaches();
+    }
+    // The list's own sort over the pairwise comparison, from the given order.
+    CObjectIDList Pairwise(CObjectIDList keys)
+    {
+        const int n = keys.size();
+        for (int gap = n / 2; gap > 0; gap /= 2)
+            for (int i = 0; i + gap < n; ++i)
+                for (int j = i, k = i + gap; j >= 0 && doc->CompareQueuePages(keys[j], keys[k]) > 0; k = j, j -= gap)
+                    keys.swapItemsAt(j, k);
+        return keys;
+    }
+    // The view sorts its cells again in the queue order, from another mode's order.
+    void Resort()
+    {
+        view->OnCommand(QueueCmd::SortByTime);
+        const CObjectIDList byTime = view->CellKeys();
+        view->OnCommand(QueueCmd::SortByImage);
+        EXPECT_EQ(view->CellKeys(), Pairwise(byTime));
+    }
+
+    EventSource program;
+    EventSource* m_previousProgram = nullptr;
+    bool m_programSet = false;
+    DocumentPtr doc;
+    std::vector<CObjectID> subjects;
+    CObjectID queue;
+    std::unique_ptr<CQueueViewFiltered> view;
+};
+
+std::string BackEndOfQueueView(const ::testing::TestParamInfo<int>& info)
+{
+    return info.param == BackEndDatabase ? "DatabaseJob" : "JobFile";
+}
+
+} // namespace
+
+TEST_P(QueueViewOrder, TheCellsOfOrdersOfNoneAndTiedStandWhereThePairwiseSortPutsThemAfterEachChange)
+{
+    if (IsSkipped())
+        return;
+    AddOrder(QStringLiteral("O1"), QDateTime(QDate(2026, 1, 2), QTime(10, 0), Qt::UTC), {"O1-1", "O1-2", "O1-3"});
+    AddOrder(QStringLiteral("O2"), QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC), {"O2-1"});
+    AddOrder(QStringLiteral("O3"), QDateTime(QDate(2026, 1, 4), QTime(12, 0), Qt::UTC), {"O3-1", "O3-2"});
+    AddOrder(QStringLiteral("O4"), QDateTime(QDate(2026, 1, 3), QTime(12, 0), Qt::UTC), {"O4-1"});
+    struct Placed {
+        int subject;
+        const char* order;
+        const char* item;
+        const char* layout;
+        int stamp;
+    };
+    // Scrambled against the queue order; in the job file the pages without an order on layout L1
+    // at stamp 4 tie (a database page's stamp is its id).
+    const Placed placed[] = {
+        {0, "", "", "L1", 4},       {1, "O1", "O1-2", "L2", 3}, {2, "O3", "O3-2", "L1", 1}, {0, "", "", "L2", 2},
+        {1, "", "", "L1", 4},       {0, "O1", "O1-2", "L1", 0}, {2, "O2", "O2-1", "L1", 4}, {0, "", "", "L1", 4},
+        {1, "O4", "O4-1", "L2", 2}, {2, "O1", "O1-1", "L2", 1}, {1, "", "", "L1", 4},       {0, "O3", "O3-1", "L1", 3},
+        {0, "", "", "L1", 4},       {1, "O1", "O1-3", "L2", 0}, {2, "", "", "L1", 1},       {0, "O2", "O2-1", "L2", 4},
+        {1, "", "", "L1", 4},       {2, "O1", "O1-2", "L1", 3}, {0, "", "", "L1", 4},       {2, "O3", "O3-2", "L2", 2},
+        {1, "", "", "L2", 4},       {0, "O4", "O4-1", "L1", 1}, {2, "", "", "L1", 4},       {1, "O1", "O1-1", "L1", 2},
+    };
+    CObjectIDList pages;
+    for (const Placed& p : placed)
+        pages << AddPage(p.subject, p.order, p.item, p.layout, p.stamp);
+    // The pages are of their orders on both back ends.
+    std::set<QString> orders;
+    for (const CObjectID& page : pages) {
+        CPackPageRecord record;
+        doc->GetPackPage(page, record);
+        orders.insert(record.OrderKey);
+    }
+    EXPECT_EQ(orders, (std::set<QString>{QString(), "O1", "O2", "O3", "O4"}));
+
+    CObjectIDList found = doc->GetAllQueuePages();
+    ASSERT_EQ(found.size(), pages.size());
+    std::sort(found.begin(), found.end(), ObjectIDOrder());
+    view = std::make_unique<CQueueViewFiltered>(doc);
+    ASSERT_TRUE(view->Create());
+    view->resize(800, 600);
+    view->OnDocumentOpened();
+    view->SetModeActive(true);
+    // A new view places the pages it finds in their key order, then sorts them.
+    EXPECT_EQ(view->CellKeys(), Pairwise(found));
+    view->SelectAll(false);
+    const CObjectID chosen[] = {view->CellKeys()[2], view->CellKeys()[19]};
+    view->List()->SetSelected(COwnerCellCtl::CellRef::Index(2), true);
+    view->List()->SetSelected(COwnerCellCtl::CellRef::Index(19), true);
+
+    CQueueSort orderFirst;
+    orderFirst.keys[0].type = CObjectsSort::ExtraTypeBase;
+    orderFirst.keys[0].field = CQueueSort::GetFieldToken(CQueueSort::Order);
+    orderFirst.keys[1].type = CObjectsSort::Subject;
+    CQueueSort orderLast = orderFirst;
+    orderLast.keys[0].ascending = false;
+    for (const CQueueSort& sort : {orderFirst, CQueueSort(), orderLast, orderFirst}) {
+        SCOPED_TRACE(testing::Message() << "queue sort " << sort.keys[0].field.toStdString()
+                                        << (sort.keys[0].ascending ? "" : " down"));
+        const CObjectIDList before = view->CellKeys();
+        doc->SetPackQueueSorts(sort);
+        EXPECT_EQ(view->CellKeys(), Pairwise(before));
+        Resort();
+    }
+    const CObjectIDList selected = view->SelectedKeys();
+    using KeySet = std::set<CObjectID, ObjectIDOrder>;
+    EXPECT_EQ(KeySet(selected.begin(), selected.end()), KeySet(std::begin(chosen), std::end(chosen)));
+
+    std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a page of an order gone", [&] { doc->DeletePackPage(pages.at(5)); }},
+        {"a page of none gone", [&] { doc->DeletePackPage(pages.at(12)); }},
+        {"an order's item text",
+         [&] { doc->SetOrderItemText(CObjectID(QStringLiteral("O1-2")), QStringLiteral("Note"), QStringLiteral("x")); }},
+        {"a page moved to another order",
+         [&] {
+             CPackPageRecord record;
+             doc->GetPackPage(pages.at(9), record);
+             ASSERT_EQ(record.OrderKey, QStringLiteral("O1"));
+             if (Database()) {
+                 SetComponent(pages.at(9), "O3-1");
+             } else {
+                 record.OrderKey = QStringLiteral("O3");
+                 record.OrderItemKey = QStringLiteral("O3-1");
+                 doc->SetPackPageLayout(pages.at(9), record);
+             }
+             doc->GetPackPage(pages.at(9), record);
+             EXPECT_EQ(record.OrderKey, QStringLiteral("O3"));
+         }},
+        {"a page added", [&] { AddPage(1, "O2", "O2-1", "L1", 4); }},
+    };
+    if (Database())
+        changes.push_back({"a page of an order gone on the server alone", [&] {
+                               m_db->Query("DELETE FROM PackPages WHERE PackPageID=" + pages.at(17).Text().toUtf8());
+                           }});
+    else
+        changes.push_back({"an order given again, its items the other way round and earlier", [&] {
+                               AddOrder(QStringLiteral("O1"), QDateTime(QDate(2025, 12, 1), QTime(9, 0), Qt::UTC),
+                                        {"O1-3", "O1-2", "O1-1"});
+                           }});
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.first);
+        change.second();
+        view->Rebuild();
+        const CObjectIDList shown = view->CellKeys();
+        EXPECT_EQ(shown.size(), doc->GetAllQueuePages().size());
+        Resort();
+        const CObjectIDList before = view->CellKeys();
+        doc->SetPackQueueSorts(CQueueSort());
+        EXPECT_EQ(view->CellKeys(), Pairwise(before));
+        const CObjectIDList again = view->CellKeys();
+        doc->SetPackQueueSorts(orderFirst);
+        EXPECT_EQ(view->CellKeys(), Pairwise(again));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, QueueViewOrder, ::testing::Values(int(BackEndJobFile), int(BackEndDatabase)),
+                         BackEndOfQueueView);
