@@ -11,6 +11,7 @@
 #include "document/queueviewevents.h"
 #include "views/packs/packobjectevents.h"
 #include "document/thedocument.h"
+#include "model/orderrecords.h"
 #include "model/queuesort.h"
 #include "output/pages/page.h"
 #include "platform/registry/profile.h"
@@ -31,9 +32,11 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QSet>
 #include <QThread>
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace {
 
@@ -47,6 +50,27 @@ QString FolderPath(CTheDocument& document, const CObjectID& folder)
         at = document.GetFolderParent(at);
     }
     return path;
+}
+
+// Whether two of the pages' orders were made at one moment. Their pages compare by stamp across
+// the two orders and by component within each, which can go round in a circle; an order the job
+// lacks has no moment of its own either.
+bool OrdersShareAMoment(CTheDocument& document, const CObjectIDList& pages)
+{
+    QSet<QString> orders;
+    std::unordered_set<qint64> moments;
+    CPackPageRecord page;
+    for (const CObjectID& key : pages) {
+        document.GetPackPage(key, page);
+        if (page.OrderKey.isEmpty() || orders.contains(page.OrderKey))
+            continue;
+        orders.insert(page.OrderKey);
+        COrderRecord order;
+        document.GetOrder(CObjectID(page.OrderKey), order);
+        if (!moments.insert(order.OrderCreated.toMSecsSinceEpoch()).second)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -322,6 +346,9 @@ bool CQueueView::RankCells()
         keys.append(cell->key);
     }
     CTheDocument& doc = *m_document;
+    // There the pairs alone say where each cell goes.
+    if (OrdersShareAMoment(doc, keys))
+        return false;
     CQueueSort sort;
     doc.GetPackQueueSorts(sort);
     const CObjectIDList sorted = doc.SortQueueEntries(keys, sort, false);

@@ -719,6 +719,51 @@ TEST_F(QueueViewTest, TheQueueOrderSortPlacesTheCellsWhereThePairwiseComparisonW
     }
 }
 
+// Two orders of one moment: their pages compare by stamp across the two orders and by component
+// within each, which goes round in a circle (O3-1 at stamp 3 before O3-2 at stamp 1 before O4-1 at
+// stamp 1 before O3-1); the view places them as the list's sort over the pairs does.
+TEST_F(QueueViewTest, PagesOfOrdersOfOneMomentGoWhereThePairwiseSortPutsThem)
+{
+    const QDateTime moment(QDate(2026, 1, 3), QTime(12, 0), Qt::UTC);
+    doc.ImportOnlineOrder(testenv::SubjectItemsOrder(QStringLiteral("O3"), moment, QStringLiteral("S1"),
+                                                     {QStringLiteral("O3-1"), QStringLiteral("O3-2")}));
+    doc.ImportOnlineOrder(testenv::SubjectItemsOrder(QStringLiteral("O4"), moment, QStringLiteral("S1"), {QStringLiteral("O4-1")}));
+    const struct {
+        const char* order;
+        const char* item;
+        int stamp;
+    } placed[] = {{"O4", "O4-1", 1}, {"O3", "O3-1", 3}, {"O3", "O3-2", 1}, {"O4", "O4-1", 2}, {"O3", "O3-2", 2},
+                  {"O3", "O3-1", 0}, {"O4", "O4-1", 3}, {"O3", "O3-1", 2}, {"O3", "O3-2", 0}, {"O4", "O4-1", 0}};
+    for (const auto& p : placed) {
+        CPackPageRecord record(CPackPageRecord::ObjectPack, queue, CTypedObjectID(OT_SUBJECT, subjects[0]), CTypedKeyList(), {},
+                               CTypedObjectID(), 1);
+        record.OrderKey = QString::fromLatin1(p.order);
+        record.OrderItemKey = QString::fromLatin1(p.item);
+        record.Sequence = p.stamp;
+        doc.AddToQueue(record);
+    }
+    const auto pairwise = [this](CObjectIDList keys) {
+        const int n = keys.size();
+        for (int gap = n / 2; gap > 0; gap /= 2)
+            for (int i = 0; i + gap < n; ++i)
+                for (int j = i, k = i + gap; j >= 0 && doc.CompareQueuePages(keys[j], keys[k]) > 0; k = j, j -= gap)
+                    keys.swapItemsAt(j, k);
+        return keys;
+    };
+    CObjectIDList found = doc.GetAllQueuePages();
+    std::sort(found.begin(), found.end(), ObjectIDOrder());
+    auto view = MakeView();
+    EXPECT_EQ(view->CellKeys(), pairwise(found));
+    CQueueSort orderFirst;
+    orderFirst.keys[0].type = CObjectsSort::ExtraTypeBase;
+    orderFirst.keys[0].field = CQueueSort::GetFieldToken(CQueueSort::Order);
+    for (const CQueueSort& sort : {orderFirst, CQueueSort()}) {
+        const CObjectIDList before = view->CellKeys();
+        doc.SetPackQueueSorts(sort);
+        EXPECT_EQ(view->CellKeys(), pairwise(before));
+    }
+}
+
 TEST_F(QueueViewTest, AQueueOrderSortFailingOnAPageTheJobNoLongerAnswersKeepsTheSwapsThePairwiseSortMadeBefore)
 {
     for (int i = 0; i < 12; ++i) {
