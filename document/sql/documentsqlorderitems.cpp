@@ -294,11 +294,12 @@ void CTheDocumentSQL::SetOrderItemText(const CObjectID& item, const QString& nam
         cache.erase(orderKey);
         cache.insert(record);
     }
-    // The item's page shows its texts: it is read again on its next use.
+    // The item's page shows its texts: it is read again on its next use, a change to the queue
+    // sort too (the record read need not be the one the last sort used). A copy of the key: it goes.
     auto& cachedPages = m_queueCaches->pages;
     for (auto page = cachedPages.begin(); page != cachedPages.end(); ++page)
         if (page->second.OrderItemKey == item.Text()) {
-            cachedPages.erase(page);
+            m_queueCaches->ForgetPage(CObjectID(page->first));
             break;
         }
     OrderItemChangedEvent event(orderKey, item.Text());

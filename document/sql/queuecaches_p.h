@@ -82,6 +82,13 @@ struct CTheDocumentSQL::QueueCaches {
     void ForgetPage(const CObjectID& page)
     {
         pages.erase(page);
+        // The page may have gone with its row, which no kept component then stands for.
+        bool number = false;
+        const quint32 id = page.Text().toUInt(&number);
+        if (number) {
+            sortLinks.erase(id);
+            pageComponents.erase(id);
+        }
         PagesChanged();
     }
     void SetPage(const CObjectID& page, const CPackPageRecord& record)

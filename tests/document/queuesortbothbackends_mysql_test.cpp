@@ -372,6 +372,58 @@ TEST_P(QueueSortBothBackEnds, ASortAfterAChangeInTheMiddleOfTheQueueOrOfOneOrder
     }
 }
 
+// A page whose record was given another order than its row names, read again after a text of
+// that order's item changed: the next sort follows the record it reads.
+TEST_P(QueueSortBothBackEnds, APageReadAgainAfterAnItemTextSortsByTheRecordRead)
+{
+    if (IsSkipped())
+        return;
+    CTheDocument& doc = *m_document;
+    const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QStringLiteral("F"));
+    const CObjectID subject = doc.CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("S0"));
+    AddOrder(QStringLiteral("O1"), QDateTime(QDate(2026, 1, 2), QTime(10, 0), Qt::UTC), QStringLiteral("S0"),
+             {QStringLiteral("O1-1"), QStringLiteral("O1-2")});
+    AddOrder(QStringLiteral("O3"), QDateTime(QDate(2026, 1, 4), QTime(10, 0), Qt::UTC), QStringLiteral("S0"), {QStringLiteral("O3-1")});
+    CObjectIDList pages;
+    for (int i = 0; i < 6; ++i) {
+        CPackPageRecord page;
+        page.PackType = CPackPageRecord::ObjectPack;
+        page.PageObject = CTypedObjectID(OT_SUBJECT, subject);
+        page.Owner = page.PageObject;
+        page.OrderKey = QStringLiteral("O1");
+        page.OrderItemKey = i % 2 ? QStringLiteral("O1-2") : QStringLiteral("O1-1");
+        page.Layout = QStringLiteral("L0");
+        pages << doc.AddToQueue(page);
+    }
+    const CItemsSort byOrder = QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}")});
+    const auto pairwise = [&] {
+        CObjectIDList expected = pages;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](const CObjectID& a, const CObjectID& b) { return doc.CompareQueueEntries(byOrder, a, b, false) < 0; });
+        return expected;
+    };
+    // The first page's record names the later order, which no other page does.
+    CPackPageRecord record;
+    doc.GetPackPage(pages.at(0), record);
+    record.OrderKey = QStringLiteral("O3");
+    record.OrderItemKey = QStringLiteral("O3-1");
+    doc.SetPackPageLayout(pages.at(0), record);
+    // Every page's record read before the sort, as after it.
+    const CObjectIDList expected = pairwise();
+    const CObjectIDList before = doc.SortQueueEntries(pages, byOrder, false);
+    EXPECT_EQ(before, expected);
+    EXPECT_EQ(before.last(), pages.at(0));
+    doc.SetOrderItemText(CObjectID(QStringLiteral("O3-1")), QStringLiteral("Note"), QStringLiteral("x"));
+    doc.GetPackPage(pages.at(0), record);
+    EXPECT_EQ(doc.SortQueueEntries(pages, byOrder, false), pairwise());
+    // A database page is read again from its row, which names no order (the items have no
+    // components): it sorts first.
+    if (GetParam() == BackEndDatabase) {
+        EXPECT_TRUE(record.OrderKey.isEmpty());
+        EXPECT_EQ(doc.SortQueueEntries(pages, byOrder, false).first(), pages.at(0));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, QueueSortBothBackEnds, ::testing::Values(int(BackEndJobFile), int(BackEndDatabase)),
                          BackEndNameQueuesortbothbackends);
 
@@ -645,4 +697,52 @@ TEST_F(DatabaseQueueSortOfOrderPages, PagesTheQueueListedSortWithoutAStatement)
                      [&](const CObjectID& a, const CObjectID& b) { return other->CompareQueueEntries(sort, a, b, false) < 0; });
     EXPECT_EQ(sorted, expected);
     other->CloseDocument();
+}
+
+// A page deleted through the document has no row: a list that still holds it sorts it without an
+// order, as a document opened afresh does, whether its component was read by a sort or came with
+// the queue's listing.
+TEST_F(DatabaseQueueSortOfOrderPages, APageDeletedWhileTheListHoldsItSortsWithoutAnOrder)
+{
+    if (IsSkipped())
+        return;
+    std::mt19937 random(7616);
+    AddPages(30, random);
+    std::vector<CObjectID> ordered;
+    // Pages of the latest order, which sort after the others with an order and without.
+    for (auto rows = m_db->Query("SELECT PackPageID FROM PackPages JOIN OrderComponents USING (OrderComponentID) JOIN OrderItems "
+                                 "USING (OrderItemID) JOIN Orders USING (OrderID) WHERE OrderKey='Q3' AND PackPages.JobID="
+                                 + m_job + " ORDER BY PackPageID");
+         rows->Next();) {
+        sql::Value id;
+        rows->GetValue(0, &id);
+        ordered.emplace_back(id.ToQString());
+    }
+    ASSERT_GE(ordered.size(), 2u);
+    const CItemsSort sort = QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}")});
+    for (const bool listed : {false, true}) {
+        SCOPED_TRACE(listed ? "listed by the queue" : "read by a sort");
+        CObjectIDList pages = Pages();
+        std::shuffle(pages.begin(), pages.end(), random);
+        DocumentPtr doc = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(doc->OpenDocument(m_path, 0));
+        if (listed) {
+            const CObjectID folder = doc->CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QStringLiteral("F"));
+            const CObjectID subject = doc->CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("S1"));
+            m_db->Query("INSERT INTO PackPageSubjects (PackPageID,SubjectID,Sequence) SELECT PackPageID," + subject.Text().toLatin1()
+                        + ",0 FROM PackPages WHERE JobID=" + m_job);
+            ASSERT_EQ(doc->GetQueuePages(CObjectID()).size(), pages.size());
+        } else {
+            doc->SortQueueEntries(pages, sort, false);
+        }
+        doc->DeletePackPage(ordered[listed ? 1 : 0]);
+        const CObjectIDList sorted = doc->SortQueueEntries(pages, sort, false);
+        doc->CloseDocument();
+        DocumentPtr other = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(other->OpenDocument(m_path, 0));
+        const CObjectIDList afresh = other->SortQueueEntries(pages, sort, false);
+        EXPECT_EQ(sorted, afresh);
+        EXPECT_EQ(afresh.indexOf(ordered[listed ? 1 : 0]), 0);
+        other->CloseDocument();
+    }
 }
