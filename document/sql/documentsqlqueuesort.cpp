@@ -291,6 +291,14 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
     std::vector<qint64> times;
     std::vector<QStringList> components;
     std::unordered_map<const QChar*, int> orderOfText;
+    // The cached orders by key, where many pages ask for them: a hash each instead of a walk
+    // down the cache's tree. The pointers stand until the cache loads again.
+    QHash<QString, const COrderRecord*> byKey;
+    if (n > kQueueSortIdsPerStatement && !orderCache.mustLoad) {
+        byKey.reserve(int(orderCache.orders().size()));
+        for (const auto& order : orderCache.orders())
+            byKey.insert(order.first, &order.second);
+    }
     for (size_t i = 0; i < found.size(); ++i) {
         const QueueCaches::SortLink& page = found[i];
         if (page.order.isEmpty())
@@ -306,7 +314,13 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
         }
         auto index = orderIndex.find(page.order);
         if (index == orderIndex.end()) {
-            const COrderRecord& record = GetOrderRecord(page.order);
+            const COrderRecord* cachedOrder = byKey.empty() ? nullptr : byKey.value(page.order);
+            if (!cachedOrder) {
+                // Asked of the cache itself, which may load again: the pointers go.
+                byKey.clear();
+                cachedOrder = &GetOrderRecord(page.order);
+            }
+            const COrderRecord& record = *cachedOrder;
             index = orderIndex.insert(page.order, orders.size());
             orders.append(page.order);
             times.push_back(record.OrderCreated.toMSecsSinceEpoch());
