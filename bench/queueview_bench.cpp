@@ -6,6 +6,7 @@
 #include "document/packpagerecord.h"
 #include "document/thedocument.h"
 #include "platform/registry/profile.h"
+#include "views/queues/queuecommandids.h"
 #include "views/queues/queuefiltervalues.h"
 #include "views/queues/queueviewfiltered.h"
 #include "zorimage/engine.h"
@@ -119,6 +120,52 @@ void BM_ReadAndSortWithoutView(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadAndSortWithoutView)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The view's sort of its cells into the queue order (from the order by time, as the sort command
+// switches back) in turns with the list's own Shell sort of the same keys, from the same order,
+// over the pairwise queue comparison, which is how the view sorted before it ranked its cells; the
+// two orders must be equal, and "ratio" is the view's time over the pairwise sort's.
+void BM_SortViewAgainstPairwiseShellSort(benchmark::State& state)
+{
+    CTheDocument doc(2);
+    doc.OpenDocument(g_job, OpenReadOnly);
+    CQueueViewFiltered view{DocumentPtr(&doc)};
+    view.Create();
+    view.resize(1200, 900);
+    view.SetModeActive(true);
+    view.OnDocumentOpened();
+    double sorting = 0, pairwise = 0;
+    int round = 0;
+    bool ok = true;
+    CObjectIDList byTime, expected;
+    const auto sortView = [&] {
+        view.OnCommand(QueueCmd::SortByImage);
+        return true;
+    };
+    const auto sortPairs = [&] {
+        expected = byTime;
+        const int n = expected.size();
+        for (int gap = n / 2; gap > 0; gap /= 2)
+            for (int i = 0; i + gap < n; ++i)
+                for (int j = i, k = i + gap; j >= 0 && doc.CompareQueuePages(expected[j], expected[k]) > 0; k = j, j -= gap)
+                    expected.swapItemsAt(j, k);
+        return true;
+    };
+    for (auto _ : state) {
+        view.OnCommand(QueueCmd::SortByTime);
+        byTime = view.CellKeys();
+        InTurns(round, sortView, sorting, sortPairs, pairwise, ok);
+        ok = ok && view.CellKeys() == expected;
+        state.SetIterationTime(sorting / round);
+    }
+    if (!ok) {
+        state.SkipWithError("the view's order is not the pairwise Shell sort's");
+        return;
+    }
+    state.counters["cells"] = view.List()->GetCellCount();
+    state.counters["ratio"] = sorting / pairwise;
+}
+BENCHMARK(BM_SortViewAgainstPairwiseShellSort)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 
 } // namespace
 
