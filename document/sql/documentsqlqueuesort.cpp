@@ -110,8 +110,12 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
         LoadOrderCache();
     // The same pages as the last sort, with nothing changed that their keys came from: its keys.
     QueueCaches::LastSort& last = caches.lastSort;
+    // An order cache nothing was put into or taken from since holds the same orders; else they
+    // are compared.
     if (last.valid && last.pagesRevision == caches.pagesRevision && last.cachedPages == caches.pages.size()
-        && last.pages.size() == pages.size() && SameSortOrders(orderCache.orders(), last.orderStates)) {
+        && last.pages.size() == pages.size()
+        && (last.orderRevision == orderCache.revision() || SameSortOrders(orderCache.orders(), last.orderStates))) {
+        last.orderRevision = orderCache.revision();
         bool same = true;
         for (int i = 0; same && i < pages.size(); ++i)
             same = SameSortText(last.pages.at(i).Text(), pages.at(i).Text());
@@ -341,6 +345,7 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
     last.orders = orders;
     last.pagesRevision = caches.pagesRevision;
     last.cachedPages = caches.pages.size();
+    last.orderRevision = orderCache.revision();
     last.orderStates.clear();
     last.orderStates.reserve(orderCache.orders().size());
     for (const auto& order : orderCache.orders()) {

@@ -21,6 +21,8 @@ COrderRecord& CTheDocumentSQL::COrderCache::operator[](const QString& orderKey)
 void CTheDocumentSQL::COrderCache::insert(const COrderRecord& record)
 {
     const bool inserted = m_orders.emplace(record.OrderKey, record).second;
+    if (inserted)
+        ++m_revision;
     if (inserted && m_itemIndexBuilt)
         IndexItems(record);
 }
@@ -34,6 +36,7 @@ void CTheDocumentSQL::COrderCache::erase(const QString& orderKey)
         for (const COrderItemRecord& item : found->second.Items)
             m_itemPositions.erase(item.OrderItemKey);
     m_orders.erase(found);
+    ++m_revision;
 }
 
 std::pair<QString, int> CTheDocumentSQL::COrderCache::find_order_item(const QString& orderItemKey)
@@ -53,6 +56,7 @@ void CTheDocumentSQL::COrderCache::clear()
 {
     m_orders.clear();
     m_itemPositions.clear();
+    ++m_revision;
 }
 
 void CTheDocumentSQL::COrderCache::IndexItems(const COrderRecord& record)

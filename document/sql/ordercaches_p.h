@@ -8,6 +8,7 @@
 #include "model/offer.h"
 #include "model/orderrecords.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -40,7 +41,8 @@ struct CTheDocumentSQL::OfferCache {
 // Every order of the job by key (plain text order), with the item index built on first use.
 class CTheDocumentSQL::COrderCache {
 public:
-    // std::invalid_argument for a key that is not cached.
+    // std::invalid_argument for a key that is not cached. A change through it leaves the order's
+    // time and item keys as they are (the revision does not count it); insert and erase change those.
     COrderRecord& operator[](const QString& orderKey);
     bool contains(const QString& orderKey) const { return m_orders.count(orderKey) != 0; }
     // A key already cached keeps its record.
@@ -50,6 +52,8 @@ public:
     std::pair<QString, int> find_order_item(const QString& orderItemKey);
     void clear();
     const std::map<QString, COrderRecord>& orders() const { return m_orders; }
+    // Counts the inserts, erases and clears.
+    std::uint64_t revision() const { return m_revision; }
 
     bool mustLoad = true;
 
@@ -59,6 +63,7 @@ private:
     std::map<QString, COrderRecord> m_orders;
     std::map<QString, std::pair<QString, int>> m_itemPositions;
     bool m_itemIndexBuilt = false;
+    std::uint64_t m_revision = 0;
 };
 
 struct CTheDocumentSQL::OrderCaches {

@@ -71,6 +71,8 @@ struct CTheDocumentSQL::QueueCaches {
         QStringList orders;
         std::uint64_t pagesRevision = 0;
         std::size_t cachedPages = 0;
+        // The order cache's revision the orders were last found the same at.
+        std::uint64_t orderRevision = 0;
         std::vector<SortOrder> orderStates;
     };
     LastSort lastSort;
