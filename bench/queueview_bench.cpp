@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -65,14 +66,22 @@ QString MakeJob(const QString& folder, const QString& job, int count)
     return job;
 }
 
+// The filtered view of the bench job, made and active (its cells come with OnDocumentOpened).
+std::unique_ptr<CQueueViewFiltered> ActiveView(CTheDocument& doc)
+{
+    doc.OpenDocument(g_job, OpenReadOnly);
+    auto view = std::make_unique<CQueueViewFiltered>(DocumentPtr(&doc));
+    view->Create();
+    view->resize(1200, 900);
+    view->SetModeActive(true);
+    return view;
+}
+
 void BM_RebuildFilteredView(benchmark::State& state)
 {
     CTheDocument doc(2);
-    doc.OpenDocument(g_job, OpenReadOnly);
-    CQueueViewFiltered view{DocumentPtr(&doc)};
-    view.Create();
-    view.resize(1200, 900);
-    view.SetModeActive(true);
+    const auto active = ActiveView(doc);
+    CQueueViewFiltered& view = *active;
     for (auto _ : state) {
         view.OnDocumentClosed();
         view.OnDocumentOpened();
@@ -128,11 +137,8 @@ BENCHMARK(BM_ReadAndSortWithoutView)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_SortViewAgainstPairwiseShellSort(benchmark::State& state)
 {
     CTheDocument doc(2);
-    doc.OpenDocument(g_job, OpenReadOnly);
-    CQueueViewFiltered view{DocumentPtr(&doc)};
-    view.Create();
-    view.resize(1200, 900);
-    view.SetModeActive(true);
+    const auto active = ActiveView(doc);
+    CQueueViewFiltered& view = *active;
     view.OnDocumentOpened();
     double sorting = 0, pairwise = 0;
     int round = 0;

@@ -515,6 +515,30 @@ protected:
         doc->CloseDocument();
     }
 
+    // The sort on a document opened afresh, which reads the pages from the server; it is the
+    // pairwise order there.
+    CObjectIDList SortedAfresh(const CObjectIDList& pages, const CItemsSort& sort)
+    {
+        DocumentPtr other = MakeDocument(BackEndDatabase);
+        EXPECT_TRUE(other->OpenDocument(m_path, 0));
+        const CObjectIDList sorted = other->SortQueueEntries(pages, sort, false);
+        CObjectIDList expected = pages;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](const CObjectID& a, const CObjectID& b) { return other->CompareQueueEntries(sort, a, b, false) < 0; });
+        EXPECT_EQ(sorted, expected);
+        other->CloseDocument();
+        return sorted;
+    }
+
+    // Every page of the job shows a new subject of the document, so that its queue lists them.
+    void ShowASubjectOnEveryPage(CTheDocument& doc)
+    {
+        const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QStringLiteral("F"));
+        const CObjectID subject = doc.CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("S1"));
+        m_db->Query("INSERT INTO PackPageSubjects (PackPageID,SubjectID,Sequence) SELECT PackPageID," + subject.Text().toLatin1()
+                    + ",0 FROM PackPages WHERE JobID=" + m_job);
+    }
+
     // The statements the document's connection has sent, the status query counted.
     static qint64 Questions(CTheDocument& doc)
     {
@@ -626,17 +650,7 @@ TEST_F(DatabaseQueueSortOfOrderPages, ASortAgainReadsNothingAndFollowsLocalChang
         CObjectIDList pages = Pages();
         std::shuffle(pages.begin(), pages.end(), random);
         const CItemsSort sort = QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}")});
-        const auto afresh = [&] {
-            DocumentPtr other = MakeDocument(BackEndDatabase);
-            EXPECT_TRUE(other->OpenDocument(m_path, 0));
-            const CObjectIDList sorted = other->SortQueueEntries(pages, sort, false);
-            CObjectIDList expected = pages;
-            std::stable_sort(expected.begin(), expected.end(),
-                             [&](const CObjectID& a, const CObjectID& b) { return other->CompareQueueEntries(sort, a, b, false) < 0; });
-            EXPECT_EQ(sorted, expected);
-            other->CloseDocument();
-            return sorted;
-        };
+        const auto afresh = [&] { return SortedAfresh(pages, sort); };
         const CObjectIDList first = doc->SortQueueEntries(pages, sort, false);
         EXPECT_EQ(first, afresh());
         const qint64 before = Questions(*doc);
@@ -674,11 +688,8 @@ TEST_F(DatabaseQueueSortOfOrderPages, PagesTheQueueListedSortWithoutAStatement)
     AddPages(1200, random);
     DocumentPtr doc = MakeDocument(BackEndDatabase);
     ASSERT_TRUE(doc->OpenDocument(m_path, 0));
-    const CObjectID folder = doc->CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QStringLiteral("F"));
-    const CObjectID subject = doc->CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("S1"));
     // The queue lists the pages that show an object.
-    m_db->Query("INSERT INTO PackPageSubjects (PackPageID,SubjectID,Sequence) SELECT PackPageID," + subject.Text().toLatin1()
-                + ",0 FROM PackPages WHERE JobID=" + m_job);
+    ShowASubjectOnEveryPage(*doc);
     const CItemsSort sort = QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}")});
     CObjectIDList pages = doc->GetQueuePages(CObjectID());
     ASSERT_EQ(pages.size(), 1200);
@@ -689,14 +700,7 @@ TEST_F(DatabaseQueueSortOfOrderPages, PagesTheQueueListedSortWithoutAStatement)
     const CObjectIDList sorted = doc->SortQueueEntries(pages, sort, false);
     EXPECT_EQ(Questions(*doc) - before, 1);
     doc->CloseDocument();
-    DocumentPtr other = MakeDocument(BackEndDatabase);
-    ASSERT_TRUE(other->OpenDocument(m_path, 0));
-    EXPECT_EQ(other->SortQueueEntries(pages, sort, false), sorted);
-    CObjectIDList expected = pages;
-    std::stable_sort(expected.begin(), expected.end(),
-                     [&](const CObjectID& a, const CObjectID& b) { return other->CompareQueueEntries(sort, a, b, false) < 0; });
-    EXPECT_EQ(sorted, expected);
-    other->CloseDocument();
+    EXPECT_EQ(SortedAfresh(pages, sort), sorted);
 }
 
 // A page deleted through the document has no row: a list that still holds it sorts it without an
@@ -727,10 +731,7 @@ TEST_F(DatabaseQueueSortOfOrderPages, APageDeletedWhileTheListHoldsItSortsWithou
         DocumentPtr doc = MakeDocument(BackEndDatabase);
         ASSERT_TRUE(doc->OpenDocument(m_path, 0));
         if (listed) {
-            const CObjectID folder = doc->CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QStringLiteral("F"));
-            const CObjectID subject = doc->CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("S1"));
-            m_db->Query("INSERT INTO PackPageSubjects (PackPageID,SubjectID,Sequence) SELECT PackPageID," + subject.Text().toLatin1()
-                        + ",0 FROM PackPages WHERE JobID=" + m_job);
+            ShowASubjectOnEveryPage(*doc);
             ASSERT_EQ(doc->GetQueuePages(CObjectID()).size(), pages.size());
         } else {
             doc->SortQueueEntries(pages, sort, false);
@@ -738,11 +739,8 @@ TEST_F(DatabaseQueueSortOfOrderPages, APageDeletedWhileTheListHoldsItSortsWithou
         doc->DeletePackPage(ordered[listed ? 1 : 0]);
         const CObjectIDList sorted = doc->SortQueueEntries(pages, sort, false);
         doc->CloseDocument();
-        DocumentPtr other = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(other->OpenDocument(m_path, 0));
-        const CObjectIDList afresh = other->SortQueueEntries(pages, sort, false);
+        const CObjectIDList afresh = SortedAfresh(pages, sort);
         EXPECT_EQ(sorted, afresh);
         EXPECT_EQ(afresh.indexOf(ordered[listed ? 1 : 0]), 0);
-        other->CloseDocument();
     }
 }

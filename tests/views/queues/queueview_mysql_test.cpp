@@ -14,6 +14,7 @@
 #include "model/orderrecords.h"
 #include "model/queuesort.h"
 #include "tests/support/testenv.h"
+#include "tests/views/queues/queuepairwise.h"
 #include "views/queues/queuecommandids.h"
 #include "views/queues/queuefiltervalues.h"
 #include "views/queues/queueviewfiltered.h"
@@ -60,20 +61,15 @@ protected:
         JobFilesSchemaTest::TearDown();
     }
     bool Database() const { return GetParam() == BackEndDatabase; }
+    void AddOrder(COrderRecord order)
+    {
+        for (COrderItemRecord& item : order.Items)
+            item.Components = {COrderComponentRecord()};
+        doc->ImportOnlineOrder(order);
+    }
     void AddOrder(const QString& key, const QDateTime& created, const QStringList& items)
     {
-        COrderRecord order(OrderSourceOnline, 1, created, created.date(), key, QStringLiteral("C1"), CTypedObjectID());
-        for (const QString& itemKey : items) {
-            COrderItemRecord item;
-            item.OrderItemKey = itemKey;
-            item.OrderKey = key;
-            item.ObjectKind = OrderItemSubject;
-            item.ObjectKey = QStringLiteral("S1");
-            item.Copies = 1;
-            item.Components = {COrderComponentRecord()};
-            order.Items.append(item);
-        }
-        doc->ImportOnlineOrder(order);
+        AddOrder(testenv::SubjectItemsOrder(key, created, QStringLiteral("S1"), items));
     }
     CObjectID AddPage(int subject, const char* order, const char* item, const char* layout, int stamp)
     {
@@ -99,15 +95,7 @@ protected:
         dynamic_cast<CTheDocumentSQL&>(*doc->Impl()).ResetCaches();
     }
     // The list's own sort over the pairwise comparison, from the given order.
-    CObjectIDList Pairwise(CObjectIDList keys)
-    {
-        const int n = keys.size();
-        for (int gap = n / 2; gap > 0; gap /= 2)
-            for (int i = 0; i + gap < n; ++i)
-                for (int j = i, k = i + gap; j >= 0 && doc->CompareQueuePages(keys[j], keys[k]) > 0; k = j, j -= gap)
-                    keys.swapItemsAt(j, k);
-        return keys;
-    }
+    CObjectIDList Pairwise(CObjectIDList keys) { return queuetest::PairwiseShellSort(*doc, std::move(keys)); }
     // The view sorts its cells again in the queue order, from another mode's order.
     void Resort()
     {
@@ -137,10 +125,8 @@ TEST_P(QueueViewOrder, TheCellsOfOrdersOfNoneAndTiedStandWhereThePairwiseSortPut
 {
     if (IsSkipped())
         return;
-    AddOrder(QStringLiteral("O1"), QDateTime(QDate(2026, 1, 2), QTime(10, 0), Qt::UTC), {"O1-1", "O1-2", "O1-3"});
-    AddOrder(QStringLiteral("O2"), QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC), {"O2-1"});
-    AddOrder(QStringLiteral("O3"), QDateTime(QDate(2026, 1, 4), QTime(12, 0), Qt::UTC), {"O3-1", "O3-2"});
-    AddOrder(QStringLiteral("O4"), QDateTime(QDate(2026, 1, 3), QTime(12, 0), Qt::UTC), {"O4-1"});
+    for (const COrderRecord& order : queuetest::FourOrders())
+        AddOrder(order);
     struct Placed {
         int subject;
         const char* order;

@@ -19,6 +19,7 @@
 #include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
 #include "tests/support/testorders.h"
+#include "tests/views/queues/queuepairwise.h"
 #include "tests/support/testenv.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/match/matchviewevents.h"
@@ -625,15 +626,8 @@ TEST_F(QueueViewTest, AScannedIdentifierSelectsItsOneSubjectsPagesAndOnlyBeepsWh
 
 TEST_F(QueueViewTest, TheQueueOrderSortPlacesTheCellsWhereThePairwiseComparisonWould)
 {
-    const auto addOrder = [this](const QString& key, const QDateTime& created, const QStringList& items) {
-        doc.ImportOnlineOrder(testenv::SubjectItemsOrder(key, created, QStringLiteral("S1"), items));
-    };
-    // Each order has its own moment: the pages of two orders of one moment compare by stamp across
-    // the two and by component within each, which can go round in a circle that no sort keeps.
-    addOrder(QStringLiteral("O1"), QDateTime(QDate(2026, 1, 2), QTime(10, 0), Qt::UTC), {"O1-1", "O1-2", "O1-3"});
-    addOrder(QStringLiteral("O2"), QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC), {"O2-1"});
-    addOrder(QStringLiteral("O3"), QDateTime(QDate(2026, 1, 4), QTime(12, 0), Qt::UTC), {"O3-1", "O3-2"});
-    addOrder(QStringLiteral("O4"), QDateTime(QDate(2026, 1, 3), QTime(12, 0), Qt::UTC), {"O4-1"});
+    for (const COrderRecord& order : queuetest::FourOrders())
+        doc.ImportOnlineOrder(order);
     // Scrambled against the queue order; the pages without an order on layout L1 at stamp 4 tie
     // under both sorts below (by subject under the order-first one), and are spread apart.
     struct Placed {
@@ -661,14 +655,7 @@ TEST_F(QueueViewTest, TheQueueOrderSortPlacesTheCellsWhereThePairwiseComparisonW
         doc.AddToQueue(record);
     }
     // The list's own sort over the pairwise comparison, from the given order.
-    const auto pairwise = [this](CObjectIDList keys) {
-        const int n = keys.size();
-        for (int gap = n / 2; gap > 0; gap /= 2)
-            for (int i = 0; i + gap < n; ++i)
-                for (int j = i, k = i + gap; j >= 0 && doc.CompareQueuePages(keys[j], keys[k]) > 0; k = j, j -= gap)
-                    keys.swapItemsAt(j, k);
-        return keys;
-    };
+    const auto pairwise = [this](CObjectIDList keys) { return queuetest::PairwiseShellSort(doc, std::move(keys)); };
     const auto ties = [this](const CObjectIDList& keys) {
         int count = 0;
         for (int i = 0; i + 1 < keys.size(); ++i)
@@ -742,14 +729,7 @@ TEST_F(QueueViewTest, PagesOfOrdersOfOneMomentGoWhereThePairwiseSortPutsThem)
         record.Sequence = p.stamp;
         doc.AddToQueue(record);
     }
-    const auto pairwise = [this](CObjectIDList keys) {
-        const int n = keys.size();
-        for (int gap = n / 2; gap > 0; gap /= 2)
-            for (int i = 0; i + gap < n; ++i)
-                for (int j = i, k = i + gap; j >= 0 && doc.CompareQueuePages(keys[j], keys[k]) > 0; k = j, j -= gap)
-                    keys.swapItemsAt(j, k);
-        return keys;
-    };
+    const auto pairwise = [this](CObjectIDList keys) { return queuetest::PairwiseShellSort(doc, std::move(keys)); };
     CObjectIDList found = doc.GetAllQueuePages();
     std::sort(found.begin(), found.end(), ObjectIDOrder());
     auto view = MakeView();
