@@ -63,6 +63,12 @@ protected:
     {
         m_document->ImportOnlineOrder(testenv::SubjectItemsOrder(key, created, subject, items));
     }
+    // A new subject of the given key in a new folder "Class".
+    CObjectID SubjectInAClass(const QString& key)
+    {
+        const CObjectID folder = m_document->CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QStringLiteral("F"));
+        return m_document->CreateSubject(folder, QString(), CDetailsValues(), key);
+    }
     DocumentPtr m_document;
 };
 
@@ -291,8 +297,7 @@ TEST_P(QueueSortBothBackEnds, ASortAfterAChangeInTheMiddleOfTheQueueOrOfOneOrder
     if (IsSkipped())
         return;
     CTheDocument& doc = *m_document;
-    const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QStringLiteral("F"));
-    const CObjectID subject = doc.CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("S0"));
+    const CObjectID subject = SubjectInAClass(QStringLiteral("S0"));
     const QDateTime day(QDate(2026, 2, 1), QTime(9, 0), Qt::UTC);
     for (int o = 0; o < 6; ++o) {
         QStringList items;
@@ -379,8 +384,7 @@ TEST_P(QueueSortBothBackEnds, APageReadAgainAfterAnItemTextSortsByTheRecordRead)
     if (IsSkipped())
         return;
     CTheDocument& doc = *m_document;
-    const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QStringLiteral("F"));
-    const CObjectID subject = doc.CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("S0"));
+    const CObjectID subject = SubjectInAClass(QStringLiteral("S0"));
     AddOrder(QStringLiteral("O1"), QDateTime(QDate(2026, 1, 2), QTime(10, 0), Qt::UTC), QStringLiteral("S0"),
              {QStringLiteral("O1-1"), QStringLiteral("O1-2")});
     AddOrder(QStringLiteral("O3"), QDateTime(QDate(2026, 1, 4), QTime(10, 0), Qt::UTC), QStringLiteral("S0"), {QStringLiteral("O3-1")});

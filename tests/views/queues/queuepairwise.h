@@ -36,4 +36,13 @@ inline std::vector<COrderRecord> FourOrders()
                                        QStringLiteral("S1"), {QStringLiteral("O4-1")})};
 }
 
+// A queue page of the tests: its subject (an index), order and item keys, layout and stamp.
+struct PlacedPage {
+    int subject;
+    const char* order;
+    const char* item;
+    const char* layout;
+    int stamp;
+};
+
 } // namespace queuetest

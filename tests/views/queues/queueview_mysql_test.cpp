@@ -127,13 +127,7 @@ TEST_P(QueueViewOrder, TheCellsOfOrdersOfNoneAndTiedStandWhereThePairwiseSortPut
         return;
     for (const COrderRecord& order : queuetest::FourOrders())
         AddOrder(order);
-    struct Placed {
-        int subject;
-        const char* order;
-        const char* item;
-        const char* layout;
-        int stamp;
-    };
+    using Placed = queuetest::PlacedPage;
     // Scrambled against the queue order; in the job file the pages without an order on layout L1
     // at stamp 4 tie (a database page's stamp is its id).
     const Placed placed[] = {

@@ -630,13 +630,7 @@ TEST_F(QueueViewTest, TheQueueOrderSortPlacesTheCellsWhereThePairwiseComparisonW
         doc.ImportOnlineOrder(order);
     // Scrambled against the queue order; the pages without an order on layout L1 at stamp 4 tie
     // under both sorts below (by subject under the order-first one), and are spread apart.
-    struct Placed {
-        int subject;
-        const char* order;
-        const char* item;
-        const char* layout;
-        int stamp;
-    };
+    using Placed = queuetest::PlacedPage;
     const Placed placed[] = {
         {0, "", "", "L1", 4},          {1, "O1", "O1-2", "L2", 3},    {2, "O3", "O3-2", "L1", 1},    {0, "", "", "L2", 2},
         {1, "", "", "L1", 4},          {0, "O1", "O1-2", "L1", 0},    {2, "O2", "O2-1", "L1", 4},    {0, "", "", "L1", 4},
