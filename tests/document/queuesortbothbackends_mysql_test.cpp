@@ -30,6 +30,14 @@ CObjectsSort::Key QueueSortKey(std::int32_t type, const char* field, bool ascend
     return key;
 }
 
+// The pages stably sorted by the pairwise comparison of their entries.
+CObjectIDList PairwiseOrder(CTheDocument& doc, CObjectIDList pages, const CItemsSort& sort, bool keysOnly)
+{
+    std::stable_sort(pages.begin(), pages.end(),
+                     [&](const CObjectID& a, const CObjectID& b) { return doc.CompareQueueEntries(sort, a, b, keysOnly) < 0; });
+    return pages;
+}
+
 CItemsSort QueueSortOf(std::initializer_list<CObjectsSort::Key> keys)
 {
     CItemsSort sort;
@@ -123,10 +131,7 @@ TEST_P(QueueSortBothBackEnds, TheSortedQueueIsInThePairwiseOrder)
     for (const CItemsSort& sort : sorts) {
         for (const bool keysOnly : {false, true}) {
             SCOPED_TRACE(testing::Message() << "sort " << (&sort - sorts) << (keysOnly ? ", keys only" : ""));
-            CObjectIDList expected = pages;
-            std::stable_sort(expected.begin(), expected.end(), [&](const CObjectID& a, const CObjectID& b) {
-                return doc.CompareQueueEntries(sort, a, b, keysOnly) < 0;
-            });
+            const CObjectIDList expected = PairwiseOrder(doc, pages, sort, keysOnly);
             EXPECT_EQ(doc.SortQueueEntries(pages, sort, keysOnly), expected);
         }
     }
@@ -203,10 +208,7 @@ TEST_P(QueueSortBothBackEnds, EverySortColumnGivesThePairwiseOrderWithTiesAndMis
             for (const bool keysOnly : {false, true}) {
                 SCOPED_TRACE(testing::Message() << "sort " << (&sort - sorts.data()) << (given == &pages ? "" : ", shuffled")
                                                 << (keysOnly ? ", keys only" : ""));
-                CObjectIDList expected = *given;
-                std::stable_sort(expected.begin(), expected.end(), [&](const CObjectID& a, const CObjectID& b) {
-                    return doc.CompareQueueEntries(sort, a, b, keysOnly) < 0;
-                });
+                const CObjectIDList expected = PairwiseOrder(doc, *given, sort, keysOnly);
                 EXPECT_EQ(doc.SortQueueEntries(*given, sort, keysOnly), expected);
             }
         }
@@ -248,9 +250,7 @@ TEST_P(QueueSortBothBackEnds, ASortAfterAChangeOfTheOrdersOrTheQueueGivesThePair
     }
     const CItemsSort byOrder = QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}")});
     const auto pairwise = [&] {
-        CObjectIDList expected = pages;
-        std::stable_sort(expected.begin(), expected.end(),
-                         [&](const CObjectID& a, const CObjectID& b) { return doc.CompareQueueEntries(byOrder, a, b, false) < 0; });
+        CObjectIDList expected = PairwiseOrder(doc, pages, byOrder, false);
         return expected;
     };
     CObjectIDList before = doc.SortQueueEntries(pages, byOrder, false);
@@ -327,9 +327,7 @@ TEST_P(QueueSortBothBackEnds, ASortAfterAChangeInTheMiddleOfTheQueueOrOfOneOrder
     const CItemsSort byOrderDown = QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}", false)});
     const auto check = [&] {
         for (const CItemsSort* sort : {&byOrder, &byOrderDown}) {
-            CObjectIDList expected = pages;
-            std::stable_sort(expected.begin(), expected.end(),
-                             [&](const CObjectID& a, const CObjectID& b) { return doc.CompareQueueEntries(*sort, a, b, false) < 0; });
+            CObjectIDList expected = PairwiseOrder(doc, pages, *sort, false);
             EXPECT_EQ(doc.SortQueueEntries(pages, *sort, false), expected);
         }
     };
@@ -401,9 +399,7 @@ TEST_P(QueueSortBothBackEnds, APageReadAgainAfterAnItemTextSortsByTheRecordRead)
     }
     const CItemsSort byOrder = QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}")});
     const auto pairwise = [&] {
-        CObjectIDList expected = pages;
-        std::stable_sort(expected.begin(), expected.end(),
-                         [&](const CObjectID& a, const CObjectID& b) { return doc.CompareQueueEntries(byOrder, a, b, false) < 0; });
+        CObjectIDList expected = PairwiseOrder(doc, pages, byOrder, false);
         return expected;
     };
     // The first page's record names the later order, which no other page does.
@@ -511,9 +507,7 @@ protected:
         for (const CItemsSort& sort : sorts) {
             SCOPED_TRACE(testing::Message() << "sort " << (&sort - sorts) << ", " << cached << " cached");
             const CObjectIDList sorted = doc->SortQueueEntries(pages, sort, false);
-            CObjectIDList expected = pages;
-            std::stable_sort(expected.begin(), expected.end(),
-                             [&](const CObjectID& a, const CObjectID& b) { return doc->CompareQueueEntries(sort, a, b, false) < 0; });
+            CObjectIDList expected = PairwiseOrder(*doc, pages, sort, false);
             EXPECT_EQ(sorted, expected);
         }
         doc->CloseDocument();
@@ -526,9 +520,7 @@ protected:
         DocumentPtr other = MakeDocument(BackEndDatabase);
         EXPECT_TRUE(other->OpenDocument(m_path, 0));
         const CObjectIDList sorted = other->SortQueueEntries(pages, sort, false);
-        CObjectIDList expected = pages;
-        std::stable_sort(expected.begin(), expected.end(),
-                         [&](const CObjectID& a, const CObjectID& b) { return other->CompareQueueEntries(sort, a, b, false) < 0; });
+        CObjectIDList expected = PairwiseOrder(*other, pages, sort, false);
         EXPECT_EQ(sorted, expected);
         other->CloseDocument();
         return sorted;
@@ -619,9 +611,7 @@ TEST_F(DatabaseQueueSortOfOrderPages, QueuesOfManyLengthsShareAFewPreparedStatem
         sorted.push_back(doc->SortQueueEntries(pages.mid(pages.size() - n), sort, false));
     EXPECT_LE(statements.PrepareCount() - prepared, 6);
     for (size_t i = 0; i < sorted.size(); ++i) {
-        CObjectIDList expected = pages.mid(pages.size() - int(i) - 2);
-        std::stable_sort(expected.begin(), expected.end(),
-                         [&](const CObjectID& a, const CObjectID& b) { return doc->CompareQueueEntries(sort, a, b, false) < 0; });
+        CObjectIDList expected = PairwiseOrder(*doc, pages.mid(pages.size() - int(i) - 2), sort, false);
         EXPECT_EQ(sorted[i], expected) << i + 2 << " pages";
     }
     doc->CloseDocument();
