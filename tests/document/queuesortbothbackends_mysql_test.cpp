@@ -249,10 +249,7 @@ TEST_P(QueueSortBothBackEnds, ASortAfterAChangeOfTheOrdersOrTheQueueGivesThePair
         pages << doc.AddToQueue(pageOf(p[0], p[1]));
     }
     const CItemsSort byOrder = QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}")});
-    const auto pairwise = [&] {
-        CObjectIDList expected = PairwiseOrder(doc, pages, byOrder, false);
-        return expected;
-    };
+    const auto pairwise = [&] { return PairwiseOrder(doc, pages, byOrder, false); };
     CObjectIDList before = doc.SortQueueEntries(pages, byOrder, false);
     ASSERT_EQ(before, pairwise());
     const std::function<void()> changes[] = {
@@ -398,10 +395,7 @@ TEST_P(QueueSortBothBackEnds, APageReadAgainAfterAnItemTextSortsByTheRecordRead)
         pages << doc.AddToQueue(page);
     }
     const CItemsSort byOrder = QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}")});
-    const auto pairwise = [&] {
-        CObjectIDList expected = PairwiseOrder(doc, pages, byOrder, false);
-        return expected;
-    };
+    const auto pairwise = [&] { return PairwiseOrder(doc, pages, byOrder, false); };
     // The first page's record names the later order, which no other page does.
     CPackPageRecord record;
     doc.GetPackPage(pages.at(0), record);
