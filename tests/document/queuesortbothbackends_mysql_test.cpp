@@ -272,14 +272,35 @@ TEST_P(QueueSortBothBackEnds, ASortAfterAChangeOfTheOrdersOrTheQueueGivesThePair
         },
         [&] { pages << doc.AddToQueue(pageOf("O9", "O9-2")); },
     };
+    const CObjectID moved = pages.at(4);
+    // Where the pages of an order stand in a sorted list.
+    const auto placesOf = [&](const CObjectIDList& sorted, const char* component) {
+        std::vector<int> places;
+        for (int i = 0; i < sorted.size(); ++i) {
+            CPackPageRecord record;
+            doc.GetPackPage(sorted.at(i), record);
+            if (record.OrderItemKey == QLatin1String(component) && sorted.at(i) != moved)
+                places.push_back(i);
+        }
+        return places;
+    };
     for (const auto& change : changes) {
         SCOPED_TRACE(testing::Message() << "change " << (&change - changes));
         change();
         const CObjectIDList after = doc.SortQueueEntries(pages, byOrder, false);
         EXPECT_EQ(after, pairwise());
-        // In the job file every change moves a page (a database page keeps the order it was added under).
-        if (GetParam() == BackEndJobFile) {
-            EXPECT_NE(after, before);
+        // In the job file the first two changes move pages wherever the page keys (random there)
+        // put them before (a database page keeps the order it was added under): the order's
+        // components come in its order, and the moved page after the pages of its old order.
+        if (GetParam() == BackEndJobFile && &change == &changes[0]) {
+            const std::vector<int> second = placesOf(after, "O9-2"), first = placesOf(after, "O9-1");
+            ASSERT_FALSE(second.empty() || first.empty());
+            EXPECT_LT(second.back(), first.front());
+        }
+        if (GetParam() == BackEndJobFile && &change == &changes[1]) {
+            const std::vector<int> old1 = placesOf(after, "O1-1"), old2 = placesOf(after, "O1-2");
+            ASSERT_FALSE(old1.empty() || old2.empty());
+            EXPECT_GT(after.indexOf(moved), std::max(old1.back(), old2.back()));
         }
         before = after;
     }
