@@ -244,6 +244,8 @@ TEST_F(MainFrameTest, ImportingAJobFileIntoAJobFileMergesIt)
         QTimer timer;
         timer.setInterval(5);
         QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (CloseFileDialogsBox(QApplication::activeModalWidget()))
+                return;
             if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
                 title = dialog->windowTitle();
                 dialog->selectFile(other);

@@ -222,6 +222,8 @@ TEST_F(MainFrameTest, SubjectsImportTextFileReadsTheChosenFileIntoTheOpenJob)
         QTimer chooser;
         chooser.setInterval(5);
         QObject::connect(&chooser, &QTimer::timeout, [&] {
+            if (CloseFileDialogsBox(QApplication::activeModalWidget()))
+                return;
             if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
                 dialog->selectFile(file);
                 static_cast<QDialog*>(dialog)->accept();
@@ -242,7 +244,11 @@ TEST_F(MainFrameTest, SubjectsImportTextFileReadsTheChosenFileIntoTheOpenJob)
         timer.setInterval(5);
         QObject::connect(&timer, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
+            if (CloseFileDialogsBox(modal))
+                return;
             if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                if (!titles.isEmpty() && titles.last() == dialog->windowTitle())
+                    titles.removeLast();
                 titles << dialog->windowTitle();
                 dialog->selectFile(file);
                 static_cast<QDialog*>(dialog)->accept();

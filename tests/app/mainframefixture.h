@@ -91,6 +91,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -101,6 +102,17 @@
 #include <memory>
 #include <set>
 #include <stdexcept>
+
+// The file dialog's own check of a chosen file can put up a box while its file model has not read
+// the folder yet: the box is closed, and the dialog, still open, is answered again on the next turn.
+inline bool CloseFileDialogsBox(QWidget* modal)
+{
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box || !qobject_cast<QFileDialog*>(box->parentWidget()))
+        return false;
+    box->accept();
+    return true;
+}
 
 // A command the main frame leaves to its mode frames, which the test frames answer.
 constexpr UINT kProbe = ID_DETAILS_REMOVE_ORDER;
