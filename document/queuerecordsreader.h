@@ -23,6 +23,18 @@ struct QueueOrderKeys {
     qint64 leading = 0;
 };
 
+// The same text data, held by both: the same text (a change of either would have detached it).
+// What the kept sort keys use to see that a text is still the one they came from.
+inline bool SharesTextData(const QString& a, const QString& b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
+inline bool SameQueueText(const QString& a, const QString& b)
+{
+    return SharesTextData(a, b) || a == b;
+}
+
 class QueueRecordsReader {
 public:
     // read(i, record, printed) for each pages[i] in turn, printed as IsPackPagePrinted gives it;

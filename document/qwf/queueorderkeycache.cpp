@@ -6,21 +6,6 @@
 #include "document/qwf/queuestopic.h"
 #include "model/orderrecords.h"
 
-namespace {
-
-// The same text data: held by both, so the same text (a change of either would detach it).
-bool SharesTextData(const QString& a, const QString& b)
-{
-    return a.constData() == b.constData() && a.size() == b.size();
-}
-
-bool SameQueueText(const QString& a, const QString& b)
-{
-    return SharesTextData(a, b) || a == b;
-}
-
-} // namespace
-
 int CQueueOrderKeyCache::OrderIndex(const QString& order, const COrdersList& orders)
 {
     auto found = m_orderIndex.constFind(order);

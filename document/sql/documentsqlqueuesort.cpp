@@ -67,11 +67,6 @@ void CTheDocumentSQL::ReadOrder(const QString& order, const ReadOrderRecord& rea
 
 namespace {
 
-bool SameSortText(const QString& a, const QString& b)
-{
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-}
-
 // The order cache holds the orders the last sort's keys were worked out from: the same keys,
 // times and component keys, in the same order.
 bool SameSortOrders(const std::map<QString, COrderRecord>& orders,
@@ -82,11 +77,11 @@ bool SameSortOrders(const std::map<QString, COrderRecord>& orders,
     auto state = states.begin();
     for (const auto& order : orders) {
         const COrderRecord& record = order.second;
-        if (!SameSortText(state->key, order.first) || state->created != record.OrderCreated.toMSecsSinceEpoch()
+        if (!SameQueueText(state->key, order.first) || state->created != record.OrderCreated.toMSecsSinceEpoch()
             || state->components.size() != record.Items.size())
             return false;
         for (int i = 0; i < record.Items.size(); ++i)
-            if (!SameSortText(state->components.at(i), record.Items.at(i).OrderItemKey))
+            if (!SameQueueText(state->components.at(i), record.Items.at(i).OrderItemKey))
                 return false;
         ++state;
     }
@@ -118,7 +113,7 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
         last.orderRevision = orderCache.revision();
         bool same = true;
         for (int i = 0; same && i < pages.size(); ++i)
-            same = SameSortText(last.pages.at(i).Text(), pages.at(i).Text());
+            same = SameQueueText(last.pages.at(i).Text(), pages.at(i).Text());
         if (same) {
             keys = last.keys;
             orders = last.orders;
@@ -126,9 +121,8 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
         }
     }
     last.valid = false;
-    // Of each page what its record gives the order-first sort: the order and component keys
-    // (with the component's row, where known), the stamp (the page key's number) and the key's
-    // leading number.
+    // Of each page what its record gives the order-first sort: the order and component keys, the
+    // stamp (the page key's number) and the key's leading number.
     const int n = pages.size();
     std::vector<QueueCaches::SortLink> found(static_cast<size_t>(n));
     keys.assign(size_t(n), QueueOrderKeys());
@@ -185,7 +179,7 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
             if (hit != cached.end()) {
                 const CPackPageRecord& record = hit->second;
                 keys[size_t(i)].stamp = std::uint32_t(record.Sequence);
-                found[size_t(i)] = QueueCaches::SortLink{0, record.OrderKey, record.OrderItemKey};
+                found[size_t(i)] = QueueCaches::SortLink{record.OrderKey, record.OrderItemKey};
                 continue;
             }
         }
@@ -193,7 +187,7 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
             // A key the server would read some other way: the page's own record.
             const CPackPageRecord& record = GetCachedPackPage(page);
             keys[size_t(i)].stamp = std::uint32_t(record.Sequence);
-            found[size_t(i)] = QueueCaches::SortLink{0, record.OrderKey, record.OrderItemKey};
+            found[size_t(i)] = QueueCaches::SortLink{record.OrderKey, record.OrderItemKey};
             continue;
         }
         const auto link = links.find(id);
@@ -210,7 +204,7 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
             if (listed->second == 0 || named != componentKeys.end()) {
                 keys[size_t(i)].stamp = stamps[size_t(i)];
                 if (listed->second != 0)
-                    found[size_t(i)] = QueueCaches::SortLink{listed->second, named->second.first, named->second.second};
+                    found[size_t(i)] = QueueCaches::SortLink{named->second.first, named->second.second};
                 continue;
             }
         }
@@ -271,7 +265,7 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
                 const quint32 component = quint32(value.ToInt64());
                 const auto named = componentKeys.find(component);
                 if (named != componentKeys.end())
-                    answer(id, QueueCaches::SortLink{component, named->second.first, named->second.second});
+                    answer(id, QueueCaches::SortLink{named->second.first, named->second.second});
             }
         });
         // The pages of components it does not name, and ids no row answered (which have no order
@@ -280,14 +274,13 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
         for (const auto& rest : asked)
             ids.push_back(rest.first);
     }
-    read("SELECT Pages.PackPageID,Orders.OrderKey,OrderItems.OrderItemKey,Pages.OrderComponentID FROM PackPages AS Pages "
+    read("SELECT Pages.PackPageID,Orders.OrderKey,OrderItems.OrderItemKey FROM PackPages AS Pages "
          "LEFT JOIN OrderComponents AS Components ON Components.OrderComponentID=Pages.OrderComponentID "
          "LEFT JOIN OrderItems ON OrderItems.OrderItemID=Components.OrderItemID "
          "LEFT JOIN Orders ON Orders.OrderID=OrderItems.OrderID WHERE ",
          [&](sql::Result& rows) {
              while (rows.Next())
-                 answer(QueueSortTextAt(rows, 0).toUInt(),
-                        QueueCaches::SortLink{QueueSortTextAt(rows, 3).toUInt(), QueueSortTextAt(rows, 1), QueueSortTextAt(rows, 2)});
+                 answer(QueueSortTextAt(rows, 0).toUInt(), QueueCaches::SortLink{QueueSortTextAt(rows, 1), QueueSortTextAt(rows, 2)});
          });
     // Each order once: its time and where each component stands among its items.
     orders.clear();

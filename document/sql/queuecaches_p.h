@@ -48,8 +48,6 @@ struct CTheDocumentSQL::QueueCaches {
     // keys as the server gave them: they stand as long as the page's row, since nothing moves a
     // stored page to another component.
     struct SortLink {
-        // The page's OrderComponentID; 0 where the keys came from its record.
-        quint32 row = 0;
         QString order;
         QString component;
     };

@@ -345,6 +345,8 @@ bool CQueueView::RankCells()
         cells.emplace(cell->key, cell);
         keys.append(cell->key);
     }
+    if (int(cells.size()) != n)
+        return false;
     CTheDocument& doc = *m_document;
     // There the pairs alone say where each cell goes.
     if (OrdersShareAMoment(doc, keys))
@@ -352,7 +354,7 @@ bool CQueueView::RankCells()
     CQueueSort sort;
     doc.GetPackQueueSorts(sort);
     const CObjectIDList sorted = doc.SortQueueEntries(keys, sort, false);
-    if (int(cells.size()) != n || sorted.size() != n)
+    if (sorted.size() != n)
         return false;
     // Pages the queue order holds equal share a rank, so the list's sort leaves them where the
     // comparison of the two pages would. Two neighbours the comparison puts the other way round
