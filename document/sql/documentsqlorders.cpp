@@ -315,7 +315,7 @@ void CTheDocumentSQL::LoadOrderCache() const
         if (order == keys.end())
             continue;
         // The order's key text once for all its components.
-        componentKeys[quint32(Column(*rows, 2).ToInt64())] = {*order, TextOf(*rows, 1)};
+        componentKeys[quint32(Column(*rows, 2).ToInt64())] = {*order, TextOf(*rows, 1), -1, -1};
         COrderComponentRecord component;
         component.ProductKey = TextOf(*rows, 3);
         component.ProductCode = TextOf(*rows, 4);

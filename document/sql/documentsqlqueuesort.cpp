@@ -69,8 +69,7 @@ namespace {
 
 // The order cache holds the orders the last sort's keys were worked out from: the same keys,
 // times and component keys, in the same order.
-bool SameSortOrders(const std::map<QString, COrderRecord>& orders,
-                    const std::vector<CTheDocumentSQL::QueueCaches::SortOrder>& states)
+bool SameSortOrders(const std::map<QString, COrderRecord>& orders, const CTheDocumentSQL::QueueCaches::SortOrders& states)
 {
     if (orders.size() != states.size())
         return false;
@@ -86,6 +85,36 @@ bool SameSortOrders(const std::map<QString, COrderRecord>& orders,
         ++state;
     }
     return true;
+}
+
+// The sort's index of the cached orders and where it has each cached component, worked out
+// again when the order cache changed since: a sort then looks a page's order and component
+// up by number, with no text compared.
+void IndexSortOrders(CTheDocumentSQL::QueueCaches& caches, CTheDocumentSQL::OrderCaches& orderCaches)
+{
+    const CTheDocumentSQL::COrderCache& cache = orderCaches.orders;
+    if (caches.sortOrders && caches.sortRevision == cache.revision())
+        return;
+    auto index = std::make_shared<CTheDocumentSQL::QueueCaches::SortOrders>();
+    index->reserve(cache.orders().size());
+    QHash<QString, int> ofKey;
+    ofKey.reserve(int(cache.orders().size()));
+    for (const auto& order : cache.orders()) {
+        CTheDocumentSQL::QueueCaches::SortOrder state{order.first, order.second.OrderCreated.toMSecsSinceEpoch(), QStringList()};
+        state.components.reserve(order.second.Items.size());
+        for (const COrderItemRecord& item : order.second.Items)
+            state.components.append(item.OrderItemKey);
+        ofKey.insert(order.first, int(index->size()));
+        index->push_back(std::move(state));
+    }
+    for (auto& component : orderCaches.componentKeys) {
+        CTheDocumentSQL::OrderCaches::ComponentKeys& keys = component.second;
+        keys.sortOrder = ofKey.value(keys.order, -1);
+        keys.position = keys.sortOrder < 0 ? -1 : (*index)[size_t(keys.sortOrder)].components.indexOf(keys.item);
+    }
+    caches.sortOrders = std::move(index);
+    caches.sortOrderOfKey = std::move(ofKey);
+    caches.sortRevision = cache.revision();
 }
 
 } // namespace
@@ -109,7 +138,7 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
     // are compared.
     if (last.valid && last.pagesRevision == caches.pagesRevision && last.cachedPages == caches.pages.size()
         && last.pages.size() == pages.size()
-        && (last.orderRevision == orderCache.revision() || SameSortOrders(orderCache.orders(), last.orderStates))) {
+        && (last.orderRevision == orderCache.revision() || SameSortOrders(orderCache.orders(), *last.orderStates))) {
         last.orderRevision = orderCache.revision();
         bool same = true;
         for (int i = 0; same && i < pages.size(); ++i)
@@ -121,10 +150,18 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
         }
     }
     last.valid = false;
+    IndexSortOrders(caches, *m_orderCaches);
+    // Kept here: the order cache may load again below, which indexes it again.
+    const std::shared_ptr<const QueueCaches::SortOrders> sortOrders = caches.sortOrders;
+    const QHash<QString, int> sortOrderOfKey = caches.sortOrderOfKey;
+    const std::uint64_t sortRevision = caches.sortRevision;
     // Of each page what its record gives the order-first sort: the order and component keys, the
-    // stamp (the page key's number) and the key's leading number.
+    // stamp (the page key's number) and the key's leading number. A page whose component the
+    // index has gets its order's place in the index and the component's position instead of
+    // the keys' texts.
     const int n = pages.size();
     std::vector<QueueCaches::SortLink> found(static_cast<size_t>(n));
+    std::vector<std::pair<int, int>> indexed(static_cast<size_t>(n), {-1, -1});
     keys.assign(size_t(n), QueueOrderKeys());
     // Pages whose record is cached answer from it, as GetPackPage would; the others from the
     // links of an earlier sort, else from the server by their ids. The places asking for one id
@@ -196,15 +233,18 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
             found[size_t(i)] = link->second;
             continue;
         }
-        // A page the queues listed with its component, which the order cache names as it now
+        // A page the queues listed with its component, which the order cache has as it now
         // stands.
         const auto listed = listedComponents.find(id);
         if (listed != listedComponents.end()) {
-            const auto named = listed->second == 0 ? componentKeys.end() : componentKeys.find(listed->second);
-            if (listed->second == 0 || named != componentKeys.end()) {
+            if (listed->second == 0) {
                 keys[size_t(i)].stamp = stamps[size_t(i)];
-                if (listed->second != 0)
-                    found[size_t(i)] = QueueCaches::SortLink{named->second.first, named->second.second};
+                continue;
+            }
+            const auto named = componentKeys.find(listed->second);
+            if (named != componentKeys.end() && named->second.sortOrder >= 0) {
+                keys[size_t(i)].stamp = stamps[size_t(i)];
+                indexed[size_t(i)] = {named->second.sortOrder, named->second.position};
                 continue;
             }
         }
@@ -265,7 +305,7 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
                 const quint32 component = quint32(value.ToInt64());
                 const auto named = componentKeys.find(component);
                 if (named != componentKeys.end())
-                    answer(id, QueueCaches::SortLink{named->second.first, named->second.second});
+                    answer(id, QueueCaches::SortLink{named->second.order, named->second.item});
             }
         });
         // The pages of components it does not name, and ids no row answered (which have no order
@@ -282,53 +322,62 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
              while (rows.Next())
                  answer(QueueSortTextAt(rows, 0).toUInt(), QueueCaches::SortLink{QueueSortTextAt(rows, 1), QueueSortTextAt(rows, 2)});
          });
-    // Each order once: its time and where each component stands among its items.
+    // Each order once: its time and the keys of its components. The orders the index has are
+    // placed by their place in it, the others by their key.
     orders.clear();
-    QHash<QString, int> orderIndex;
     std::vector<qint64> times;
     std::vector<QStringList> components;
+    std::vector<int> placeOfIndexed(sortOrders->size(), -1);
+    const auto placeIndexed = [&](int order) {
+        int& place = placeOfIndexed[size_t(order)];
+        if (place < 0) {
+            const QueueCaches::SortOrder& state = (*sortOrders)[size_t(order)];
+            place = orders.size();
+            orders.append(state.key);
+            times.push_back(state.created);
+            components.push_back(state.components);
+        }
+        return place;
+    };
+    QHash<QString, int> orderIndex;
     std::unordered_map<const QChar*, int> orderOfText;
-    // The cached orders by key, where many pages ask for them: a hash each instead of a walk
-    // down the cache's tree. The pointers stand until the cache loads again.
-    QHash<QString, const COrderRecord*> byKey;
-    if (n > kQueueSortIdsPerStatement && !orderCache.mustLoad) {
-        byKey.reserve(int(orderCache.orders().size()));
-        for (const auto& order : orderCache.orders())
-            byKey.insert(order.first, &order.second);
-    }
     for (size_t i = 0; i < found.size(); ++i) {
+        QueueOrderKeys& k = keys[i];
+        if (indexed[i].first >= 0) {
+            k.order = placeIndexed(indexed[i].first);
+            k.created = times[size_t(k.order)];
+            k.component = indexed[i].second;
+            continue;
+        }
         const QueueCaches::SortLink& page = found[i];
         if (page.order.isEmpty())
             continue;
-        QueueOrderKeys& k = keys[i];
         // The keys of one order mostly share their text: found by it before they are hashed.
         const auto shared = orderOfText.find(page.order.constData());
         if (shared != orderOfText.end()) {
             k.order = shared->second;
-            k.created = times[size_t(k.order)];
-            k.component = components[size_t(k.order)].indexOf(page.component);
-            continue;
-        }
-        auto index = orderIndex.find(page.order);
-        if (index == orderIndex.end()) {
-            const COrderRecord* cachedOrder = byKey.empty() ? nullptr : byKey.value(page.order);
-            if (!cachedOrder) {
-                // Asked of the cache itself, which may load again: the pointers go.
-                byKey.clear();
-                cachedOrder = &GetOrderRecord(page.order);
+        } else {
+            const int inIndex = sortOrderOfKey.value(page.order, -1);
+            if (inIndex >= 0) {
+                k.order = placeIndexed(inIndex);
+            } else {
+                auto index = orderIndex.find(page.order);
+                if (index == orderIndex.end()) {
+                    // An order the index has not: asked of the cache itself, which may load again.
+                    const COrderRecord& record = GetOrderRecord(page.order);
+                    index = orderIndex.insert(page.order, orders.size());
+                    orders.append(page.order);
+                    times.push_back(record.OrderCreated.toMSecsSinceEpoch());
+                    QStringList items;
+                    items.reserve(record.Items.size());
+                    for (const COrderItemRecord& item : record.Items)
+                        items.append(item.OrderItemKey);
+                    components.push_back(std::move(items));
+                }
+                k.order = index.value();
             }
-            const COrderRecord& record = *cachedOrder;
-            index = orderIndex.insert(page.order, orders.size());
-            orders.append(page.order);
-            times.push_back(record.OrderCreated.toMSecsSinceEpoch());
-            QStringList items;
-            items.reserve(record.Items.size());
-            for (const COrderItemRecord& item : record.Items)
-                items.append(item.OrderItemKey);
-            components.push_back(std::move(items));
+            orderOfText.emplace(page.order.constData(), k.order);
         }
-        k.order = index.value();
-        orderOfText.emplace(page.order.constData(), k.order);
         k.created = times[size_t(k.order)];
         k.component = components[size_t(k.order)].indexOf(page.component);
     }
@@ -338,16 +387,8 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
     last.orders = orders;
     last.pagesRevision = caches.pagesRevision;
     last.cachedPages = caches.pages.size();
-    last.orderRevision = orderCache.revision();
-    last.orderStates.clear();
-    last.orderStates.reserve(orderCache.orders().size());
-    for (const auto& order : orderCache.orders()) {
-        QueueCaches::SortOrder state{order.first, order.second.OrderCreated.toMSecsSinceEpoch(), QStringList()};
-        state.components.reserve(order.second.Items.size());
-        for (const COrderItemRecord& item : order.second.Items)
-            state.components.append(item.OrderItemKey);
-        last.orderStates.push_back(std::move(state));
-    }
+    last.orderRevision = sortRevision;
+    last.orderStates = sortOrders;
     last.valid = true;
     return true;
 }

@@ -74,9 +74,17 @@ struct CTheDocumentSQL::OrderCaches {
     // (kind, id) of a subject, family or folder -> (order key, item position) of its items.
     std::map<CTypedObjectID, std::set<std::pair<QString, int>>> itemsByObject;
     bool itemsMustRebuild = true;
-    // OrderComponentID -> (order key, order item key) of the components of the cached orders, as
-    // the order cache read them: what a queue page's component stands for.
-    std::unordered_map<quint32, std::pair<QString, QString>> componentKeys;
+    // A component of the cached orders: its order and item keys as the order cache read them,
+    // and where the queue sort's index of the cached orders has them (-1 where it has not: the
+    // index's order, and the item's position among the order's items).
+    struct ComponentKeys {
+        QString order;
+        QString item;
+        int sortOrder = -1;
+        int position = -1;
+    };
+    // By OrderComponentID: what a queue page's component stands for.
+    std::unordered_map<quint32, ComponentKeys> componentKeys;
 
     void Clear()
     {

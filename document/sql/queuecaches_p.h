@@ -11,10 +11,12 @@
 #include "model/objectid.h"
 #include "model/queuesort.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -54,12 +56,18 @@ struct CTheDocumentSQL::QueueCaches {
     std::unordered_map<quint32, SortLink> sortLinks;
     // The OrderComponentID (0 for none) of each page the queues listed.
     std::unordered_map<quint32, quint32> pageComponents;
-    // Each order of the order cache as the last sort's keys were worked out from it.
+    // Each order of the order cache as a sort's keys are worked out from it.
     struct SortOrder {
         QString key;
         qint64 created = 0;
         QStringList components;
     };
+    using SortOrders = std::vector<SortOrder>;
+    // The orders of the order cache at its revision sortRevision, in key order, with their places
+    // by key; the order caches' components name their places. Kept while the cache holds them.
+    std::shared_ptr<const SortOrders> sortOrders;
+    QHash<QString, int> sortOrderOfKey;
+    std::uint64_t sortRevision = 0;
     // The last sort: its pages, their keys and the keys of their orders; they stand while the
     // pages are the same texts, no cached page changed and the order cache holds the same orders.
     struct LastSort {
@@ -71,7 +79,7 @@ struct CTheDocumentSQL::QueueCaches {
         std::size_t cachedPages = 0;
         // The order cache's revision the orders were last found the same at.
         std::uint64_t orderRevision = 0;
-        std::vector<SortOrder> orderStates;
+        std::shared_ptr<const SortOrders> orderStates;
     };
     LastSort lastSort;
     // Counts the changes of `pages` other than a record read in.

@@ -753,3 +753,60 @@ TEST_F(DatabaseQueueSortOfOrderPages, APageDeletedWhileTheListHoldsItSortsWithou
         EXPECT_EQ(afresh.indexOf(ordered[listed ? 1 : 0]), 0);
     }
 }
+
+// The sort looks a listed page's order and component up in its index of the cached orders: after
+// an order comes (its key among the others'), one changes and one goes with its pages, the sort
+// of the list is the one of a document that reads the pages from the server.
+TEST_F(DatabaseQueueSortOfOrderPages, AListedQueueSortsAsAfreshAfterItsOrdersChange)
+{
+    if (IsSkipped())
+        return;
+    std::mt19937 random(7617);
+    AddPages(300, random);
+    DocumentPtr doc = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(doc->OpenDocument(m_path, 0));
+    ShowASubjectOnEveryPage(*doc);
+    CObjectIDList pages = doc->GetQueuePages(CObjectID());
+    ASSERT_EQ(pages.size(), 300);
+    std::shuffle(pages.begin(), pages.end(), random);
+    const CItemsSort sort = QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}")});
+    EXPECT_EQ(doc->SortQueueEntries(pages, sort, false), SortedAfresh(pages, sort));
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        // "Q10" stands between "Q1" and "Q2": the orders after it move up a place in the index.
+        {"an order before the others",
+         [&] {
+             const QDateTime created(QDate(2026, 2, 1), QTime(9, 0), Qt::UTC);
+             COrderRecord order = testenv::SubjectItemsOrder(QStringLiteral("Q10"), created, QStringLiteral("S1"),
+                                                             {QStringLiteral("Q10-0")});
+             order.Items[0].Components.append(COrderComponentRecord());
+             doc->ImportOnlineOrder(order);
+         }},
+        {"an order's text", [&] { doc->SetOrderItemText(CObjectID(QStringLiteral("Q3-1")), QStringLiteral("Note"), QStringLiteral("x")); }},
+        {"an order and its pages gone", [&] { doc->DeleteOrder(CObjectID(QStringLiteral("Q2"))); }},
+        // Its key again, earlier than every order and with other items, and a page of it.
+        {"an order given again",
+         [&] {
+             const QDateTime created(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
+             COrderRecord order = testenv::SubjectItemsOrder(QStringLiteral("Q2"), created, QStringLiteral("S1"),
+                                                             {QStringLiteral("Q2-9"), QStringLiteral("Q2-8")});
+             for (COrderItemRecord& item : order.Items)
+                 item.Components.append(COrderComponentRecord());
+             doc->ImportOnlineOrder(order);
+             // A page of each component, as queueing the order writes it.
+             m_db->Query("INSERT INTO PackPages (JobID,OrderComponentID,Layout) SELECT " + m_job
+                         + ",OrderComponentID,'L0' FROM OrderComponents JOIN OrderItems USING (OrderItemID) JOIN Orders "
+                           "USING (OrderID) WHERE OrderKey='Q2' AND Orders.JobID="
+                         + m_job + " ORDER BY OrderComponentID");
+             const CObjectIDList all = Pages();
+             for (const CObjectID& page : all)
+                 if (!pages.contains(page))
+                     pages.insert(int(random() % unsigned(pages.size())), page);
+         }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.first);
+        change.second();
+        EXPECT_EQ(doc->SortQueueEntries(pages, sort, false), SortedAfresh(pages, sort));
+    }
+    doc->CloseDocument();
+}
