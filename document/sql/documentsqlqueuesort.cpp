@@ -23,6 +23,9 @@ namespace {
 // Up to this many pages are asked for by their ids, more by their job.
 constexpr int kQueueSortIdsPerStatement = 1000;
 
+// The times a sort works its keys out, each after the order cache loaded again during the one before.
+constexpr int kQueueSortPasses = 3;
+
 // The markers a statement over count ids is prepared with: a power of two up to the most a
 // statement asks for, so that lists of every length share a few prepared statements rather than
 // each length pushing the back end's other statements out of the connection's cache.
@@ -150,245 +153,254 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
         }
     }
     last.valid = false;
-    IndexSortOrders(caches, *m_orderCaches);
-    // Kept here: the order cache may load again below, which indexes it again.
-    const std::shared_ptr<const QueueCaches::SortOrders> sortOrders = caches.sortOrders;
-    const QHash<QString, int> sortOrderOfKey = caches.sortOrderOfKey;
-    const std::uint64_t sortRevision = caches.sortRevision;
-    // Of each page what its record gives the order-first sort: the order and component keys, the
-    // stamp (the page key's number) and the key's leading number. A page whose component the
-    // index has gets its order's place in the index and the component's position instead of
-    // the keys' texts.
-    const int n = pages.size();
-    std::vector<QueueCaches::SortLink> found(static_cast<size_t>(n));
-    std::vector<std::pair<int, int>> indexed(static_cast<size_t>(n), {-1, -1});
-    keys.assign(size_t(n), QueueOrderKeys());
-    // Pages whose record is cached answer from it, as GetPackPage would; the others from the
-    // links of an earlier sort, else from the server by their ids. The places asking for one id
-    // are chained from the first.
-    std::unordered_map<quint32, int> asked;
-    asked.reserve(size_t(n));
-    std::vector<int> nextPlace(static_cast<size_t>(n), -1);
-    std::vector<quint32> ids;
-    const auto& cached = caches.pages;
-    auto& links = caches.sortLinks;
-    const auto& listedComponents = caches.pageComponents;
-    const auto& componentKeys = m_orderCaches->componentKeys;
-    const auto ask = [&](quint32 id, int i) {
-        const auto first = asked.emplace(id, i);
-        if (first.second) {
-            ids.push_back(id);
-            return;
-        }
-        nextPlace[size_t(i)] = first.first->second;
-        first.first->second = i;
-    };
-    // An order or component the order cache no longer holds may have gone with its row. Each
-    // order is looked up once, by its text where the links share it.
-    std::unordered_map<const QChar*, const COrderRecord*> orderOfShared;
-    QHash<QString, const COrderRecord*> orderOfKey;
-    const auto stands = [&](const QueueCaches::SortLink& link) {
-        if (link.order.isEmpty())
-            return true;
-        auto shared = orderOfShared.find(link.order.constData());
-        if (shared == orderOfShared.end()) {
-            auto byKey = orderOfKey.find(link.order);
-            if (byKey == orderOfKey.end())
-                byKey = orderOfKey.insert(link.order, orderCache.contains(link.order) ? &orderCache[link.order] : nullptr);
-            shared = orderOfShared.emplace(link.order.constData(), byKey.value()).first;
-        }
-        const COrderRecord* record = shared->second;
-        return record && std::any_of(record->Items.begin(), record->Items.end(),
-                                     [&](const COrderItemRecord& item) { return item.OrderItemKey == link.component; });
-    };
-    // A page's stamp is the number of the key it was asked by (toInt's, 0 past its range).
-    std::vector<std::uint32_t> stamps(static_cast<size_t>(n), 0);
-    for (int i = 0; i < n; ++i) {
-        const CObjectID& page = pages.at(i);
-        bool number = false;
-        const quint32 id = page.Text().toUInt(&number);
-        const bool small = number && id <= quint32(std::numeric_limits<int>::max());
-        // A number's leading number is itself.
-        keys[size_t(i)].leading = small ? int(id) : LeadingInt(page.Text());
-        stamps[size_t(i)] = small ? id : 0;
-        if (!cached.empty()) {
-            const auto hit = cached.find(page);
-            if (hit != cached.end()) {
-                const CPackPageRecord& record = hit->second;
+    // An order the cached ones lack loads the order cache again, with what another workstation
+    // changed of the others: the keys are then worked out again, all from the cache as it now
+    // stands, as the pairwise comparison reads it. A few times at most: a last one keeps the
+    // orders it began with, which the next sort finds changed.
+    for (int pass = 1;; ++pass) {
+        IndexSortOrders(caches, *m_orderCaches);
+        // Kept here: the order cache may load again below, which the next pass indexes again.
+        const std::shared_ptr<const QueueCaches::SortOrders> sortOrders = caches.sortOrders;
+        const QHash<QString, int> sortOrderOfKey = caches.sortOrderOfKey;
+        const std::uint64_t sortRevision = caches.sortRevision;
+        // Of each page what its record gives the order-first sort: the order and component keys, the
+        // stamp (the page key's number) and the key's leading number. A page whose component the
+        // index has gets its order's place in the index and the component's position instead of
+        // the keys' texts.
+        const int n = pages.size();
+        std::vector<QueueCaches::SortLink> found(static_cast<size_t>(n));
+        std::vector<std::pair<int, int>> indexed(static_cast<size_t>(n), {-1, -1});
+        keys.assign(size_t(n), QueueOrderKeys());
+        // Pages whose record is cached answer from it, as GetPackPage would; the others from the
+        // links of an earlier sort, else from the server by their ids. The places asking for one id
+        // are chained from the first.
+        std::unordered_map<quint32, int> asked;
+        asked.reserve(size_t(n));
+        std::vector<int> nextPlace(static_cast<size_t>(n), -1);
+        std::vector<quint32> ids;
+        const auto& cached = caches.pages;
+        auto& links = caches.sortLinks;
+        const auto& listedComponents = caches.pageComponents;
+        const auto& componentKeys = m_orderCaches->componentKeys;
+        const auto ask = [&](quint32 id, int i) {
+            const auto first = asked.emplace(id, i);
+            if (first.second) {
+                ids.push_back(id);
+                return;
+            }
+            nextPlace[size_t(i)] = first.first->second;
+            first.first->second = i;
+        };
+        // An order or component the order cache no longer holds may have gone with its row. Each
+        // order is looked up once, by its text where the links share it.
+        std::unordered_map<const QChar*, const COrderRecord*> orderOfShared;
+        QHash<QString, const COrderRecord*> orderOfKey;
+        const auto stands = [&](const QueueCaches::SortLink& link) {
+            if (link.order.isEmpty())
+                return true;
+            auto shared = orderOfShared.find(link.order.constData());
+            if (shared == orderOfShared.end()) {
+                auto byKey = orderOfKey.find(link.order);
+                if (byKey == orderOfKey.end())
+                    byKey = orderOfKey.insert(link.order, orderCache.contains(link.order) ? &orderCache[link.order] : nullptr);
+                shared = orderOfShared.emplace(link.order.constData(), byKey.value()).first;
+            }
+            const COrderRecord* record = shared->second;
+            return record && std::any_of(record->Items.begin(), record->Items.end(),
+                                         [&](const COrderItemRecord& item) { return item.OrderItemKey == link.component; });
+        };
+        // A page's stamp is the number of the key it was asked by (toInt's, 0 past its range).
+        std::vector<std::uint32_t> stamps(static_cast<size_t>(n), 0);
+        for (int i = 0; i < n; ++i) {
+            const CObjectID& page = pages.at(i);
+            bool number = false;
+            const quint32 id = page.Text().toUInt(&number);
+            const bool small = number && id <= quint32(std::numeric_limits<int>::max());
+            // A number's leading number is itself.
+            keys[size_t(i)].leading = small ? int(id) : LeadingInt(page.Text());
+            stamps[size_t(i)] = small ? id : 0;
+            if (!cached.empty()) {
+                const auto hit = cached.find(page);
+                if (hit != cached.end()) {
+                    const CPackPageRecord& record = hit->second;
+                    keys[size_t(i)].stamp = std::uint32_t(record.Sequence);
+                    found[size_t(i)] = QueueCaches::SortLink{record.OrderKey, record.OrderItemKey};
+                    continue;
+                }
+            }
+            if (!number) {
+                // A key the server would read some other way: the page's own record.
+                const CPackPageRecord& record = GetCachedPackPage(page);
                 keys[size_t(i)].stamp = std::uint32_t(record.Sequence);
                 found[size_t(i)] = QueueCaches::SortLink{record.OrderKey, record.OrderItemKey};
                 continue;
             }
-        }
-        if (!number) {
-            // A key the server would read some other way: the page's own record.
-            const CPackPageRecord& record = GetCachedPackPage(page);
-            keys[size_t(i)].stamp = std::uint32_t(record.Sequence);
-            found[size_t(i)] = QueueCaches::SortLink{record.OrderKey, record.OrderItemKey};
-            continue;
-        }
-        const auto link = links.find(id);
-        if (link != links.end() && stands(link->second)) {
-            keys[size_t(i)].stamp = stamps[size_t(i)];
-            found[size_t(i)] = link->second;
-            continue;
-        }
-        // A page the queues listed with its component, which the order cache has as it now
-        // stands.
-        const auto listed = listedComponents.find(id);
-        if (listed != listedComponents.end()) {
-            if (listed->second == 0) {
+            const auto link = links.find(id);
+            if (link != links.end() && stands(link->second)) {
                 keys[size_t(i)].stamp = stamps[size_t(i)];
+                found[size_t(i)] = link->second;
                 continue;
             }
-            const auto named = componentKeys.find(listed->second);
-            if (named != componentKeys.end() && named->second.sortOrder >= 0) {
-                keys[size_t(i)].stamp = stamps[size_t(i)];
-                indexed[size_t(i)] = {named->second.sortOrder, named->second.position};
-                continue;
+            // A page the queues listed with its component, which the order cache has as it now
+            // stands.
+            const auto listed = listedComponents.find(id);
+            if (listed != listedComponents.end()) {
+                if (listed->second == 0) {
+                    keys[size_t(i)].stamp = stamps[size_t(i)];
+                    continue;
+                }
+                const auto named = componentKeys.find(listed->second);
+                if (named != componentKeys.end() && named->second.sortOrder >= 0) {
+                    keys[size_t(i)].stamp = stamps[size_t(i)];
+                    indexed[size_t(i)] = {named->second.sortOrder, named->second.position};
+                    continue;
+                }
             }
+            ask(id, i);
         }
-        ask(id, i);
-    }
-    // A row's link, kept for later sorts, to every place that asked for it; a page no row
-    // answers has no order and no stamp, as its record would have none.
-    const auto answer = [&](quint32 id, QueueCaches::SortLink link) {
-        const auto place = asked.find(id);
-        if (place == asked.end())
-            return;
-        for (int i = place->second; i >= 0; i = nextPlace[size_t(i)]) {
-            keys[size_t(i)].stamp = stamps[size_t(i)];
-            found[size_t(i)] = link;
-        }
-        links[id] = std::move(link);
-        asked.erase(place);
-    };
-    // The ids still asked for, in chunks of the statement's markers.
-    const auto byIds = [&](const char* select, const std::function<void(sql::Result&)>& take) {
-        for (size_t from = 0; from < ids.size(); from += size_t(kQueueSortIdsPerStatement)) {
-            const int count = int(std::min(ids.size() - from, size_t(kQueueSortIdsPerStatement)));
-            const int markers = QueueSortMarkerCount(count);
-            auto statement = m_statements->Prepare(QByteArray(select) + "Pages.PackPageID IN (" + QueueSortMarkers(markers) + ")");
-            // The markers past the ids ask for the last id again, which adds no row.
-            for (int k = 0; k < markers; ++k)
-                statement->BindValue(k, sql::Value(std::uint32_t(ids[from + size_t(std::min(k, count - 1))])));
-            auto rows = statement->Execute();
-            take(*rows);
-        }
-    };
-    // Many pages are read by their job; pages of other jobs by their ids after.
-    const auto read = [&](const char* select, const std::function<void(sql::Result&)>& take) {
-        if (ids.size() > size_t(kQueueSortIdsPerStatement)) {
-            auto statement = m_statements->Prepare(QByteArray(select) + "Pages.JobID=?");
-            statement->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
-            auto rows = statement->Execute();
-            take(*rows);
+        // A row's link, kept for later sorts, to every place that asked for it; a page no row
+        // answers has no order and no stamp, as its record would have none.
+        const auto answer = [&](quint32 id, QueueCaches::SortLink link) {
+            const auto place = asked.find(id);
+            if (place == asked.end())
+                return;
+            for (int i = place->second; i >= 0; i = nextPlace[size_t(i)]) {
+                keys[size_t(i)].stamp = stamps[size_t(i)];
+                found[size_t(i)] = link;
+            }
+            links[id] = std::move(link);
+            asked.erase(place);
+        };
+        // The ids still asked for, in chunks of the statement's markers.
+        const auto byIds = [&](const char* select, const std::function<void(sql::Result&)>& take) {
+            for (size_t from = 0; from < ids.size(); from += size_t(kQueueSortIdsPerStatement)) {
+                const int count = int(std::min(ids.size() - from, size_t(kQueueSortIdsPerStatement)));
+                const int markers = QueueSortMarkerCount(count);
+                auto statement = m_statements->Prepare(QByteArray(select) + "Pages.PackPageID IN (" + QueueSortMarkers(markers) + ")");
+                // The markers past the ids ask for the last id again, which adds no row.
+                for (int k = 0; k < markers; ++k)
+                    statement->BindValue(k, sql::Value(std::uint32_t(ids[from + size_t(std::min(k, count - 1))])));
+                auto rows = statement->Execute();
+                take(*rows);
+            }
+        };
+        // Many pages are read by their job; pages of other jobs by their ids after.
+        const auto read = [&](const char* select, const std::function<void(sql::Result&)>& take) {
+            if (ids.size() > size_t(kQueueSortIdsPerStatement)) {
+                auto statement = m_statements->Prepare(QByteArray(select) + "Pages.JobID=?");
+                statement->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
+                auto rows = statement->Execute();
+                take(*rows);
+                ids.clear();
+                for (const auto& rest : asked)
+                    ids.push_back(rest.first);
+            }
+            byIds(select, take);
+        };
+        // First each page's component alone, which the order cache names for the orders it read:
+        // no joins on the server. The components it does not name are read with their keys below.
+        if (!ids.empty() && !componentKeys.empty()) {
+            read("SELECT Pages.PackPageID,Pages.OrderComponentID FROM PackPages AS Pages WHERE ", [&](sql::Result& rows) {
+                sql::Value value;
+                while (rows.Next()) {
+                    rows.GetValue(0, &value);
+                    const quint32 id = quint32(value.ToInt64());
+                    rows.GetValue(1, &value);
+                    if (value.IsNull()) {
+                        answer(id, QueueCaches::SortLink());
+                        continue;
+                    }
+                    const quint32 component = quint32(value.ToInt64());
+                    const auto named = componentKeys.find(component);
+                    if (named != componentKeys.end())
+                        answer(id, QueueCaches::SortLink{named->second.order, named->second.item});
+                }
+            });
+            // The pages of components it does not name, and ids no row answered (which have no order
+            // below either).
             ids.clear();
             for (const auto& rest : asked)
                 ids.push_back(rest.first);
         }
-        byIds(select, take);
-    };
-    // First each page's component alone, which the order cache names for the orders it read:
-    // no joins on the server. The components it does not name are read with their keys below.
-    if (!ids.empty() && !componentKeys.empty()) {
-        read("SELECT Pages.PackPageID,Pages.OrderComponentID FROM PackPages AS Pages WHERE ", [&](sql::Result& rows) {
-            sql::Value value;
-            while (rows.Next()) {
-                rows.GetValue(0, &value);
-                const quint32 id = quint32(value.ToInt64());
-                rows.GetValue(1, &value);
-                if (value.IsNull()) {
-                    answer(id, QueueCaches::SortLink());
-                    continue;
-                }
-                const quint32 component = quint32(value.ToInt64());
-                const auto named = componentKeys.find(component);
-                if (named != componentKeys.end())
-                    answer(id, QueueCaches::SortLink{named->second.order, named->second.item});
+        read("SELECT Pages.PackPageID,Orders.OrderKey,OrderItems.OrderItemKey FROM PackPages AS Pages "
+             "LEFT JOIN OrderComponents AS Components ON Components.OrderComponentID=Pages.OrderComponentID "
+             "LEFT JOIN OrderItems ON OrderItems.OrderItemID=Components.OrderItemID "
+             "LEFT JOIN Orders ON Orders.OrderID=OrderItems.OrderID WHERE ",
+             [&](sql::Result& rows) {
+                 while (rows.Next())
+                     answer(QueueSortTextAt(rows, 0).toUInt(), QueueCaches::SortLink{QueueSortTextAt(rows, 1), QueueSortTextAt(rows, 2)});
+             });
+        // Each order once: its time and the keys of its components. The orders the index has are
+        // placed by their place in it, the others by their key.
+        orders.clear();
+        std::vector<qint64> times;
+        std::vector<QStringList> components;
+        std::vector<int> placeOfIndexed(sortOrders->size(), -1);
+        const auto placeIndexed = [&](int order) {
+            int& place = placeOfIndexed[size_t(order)];
+            if (place < 0) {
+                const QueueCaches::SortOrder& state = (*sortOrders)[size_t(order)];
+                place = orders.size();
+                orders.append(state.key);
+                times.push_back(state.created);
+                components.push_back(state.components);
             }
-        });
-        // The pages of components it does not name, and ids no row answered (which have no order
-        // below either).
-        ids.clear();
-        for (const auto& rest : asked)
-            ids.push_back(rest.first);
-    }
-    read("SELECT Pages.PackPageID,Orders.OrderKey,OrderItems.OrderItemKey FROM PackPages AS Pages "
-         "LEFT JOIN OrderComponents AS Components ON Components.OrderComponentID=Pages.OrderComponentID "
-         "LEFT JOIN OrderItems ON OrderItems.OrderItemID=Components.OrderItemID "
-         "LEFT JOIN Orders ON Orders.OrderID=OrderItems.OrderID WHERE ",
-         [&](sql::Result& rows) {
-             while (rows.Next())
-                 answer(QueueSortTextAt(rows, 0).toUInt(), QueueCaches::SortLink{QueueSortTextAt(rows, 1), QueueSortTextAt(rows, 2)});
-         });
-    // Each order once: its time and the keys of its components. The orders the index has are
-    // placed by their place in it, the others by their key.
-    orders.clear();
-    std::vector<qint64> times;
-    std::vector<QStringList> components;
-    std::vector<int> placeOfIndexed(sortOrders->size(), -1);
-    const auto placeIndexed = [&](int order) {
-        int& place = placeOfIndexed[size_t(order)];
-        if (place < 0) {
-            const QueueCaches::SortOrder& state = (*sortOrders)[size_t(order)];
-            place = orders.size();
-            orders.append(state.key);
-            times.push_back(state.created);
-            components.push_back(state.components);
-        }
-        return place;
-    };
-    QHash<QString, int> orderIndex;
-    std::unordered_map<const QChar*, int> orderOfText;
-    for (size_t i = 0; i < found.size(); ++i) {
-        QueueOrderKeys& k = keys[i];
-        if (indexed[i].first >= 0) {
-            k.order = placeIndexed(indexed[i].first);
-            k.created = times[size_t(k.order)];
-            k.component = indexed[i].second;
-            continue;
-        }
-        const QueueCaches::SortLink& page = found[i];
-        if (page.order.isEmpty())
-            continue;
-        // The keys of one order mostly share their text: found by it before they are hashed.
-        const auto shared = orderOfText.find(page.order.constData());
-        if (shared != orderOfText.end()) {
-            k.order = shared->second;
-        } else {
-            const int inIndex = sortOrderOfKey.value(page.order, -1);
-            if (inIndex >= 0) {
-                k.order = placeIndexed(inIndex);
+            return place;
+        };
+        QHash<QString, int> orderIndex;
+        std::unordered_map<const QChar*, int> orderOfText;
+        for (size_t i = 0; i < found.size(); ++i) {
+            QueueOrderKeys& k = keys[i];
+            if (indexed[i].first >= 0) {
+                k.order = placeIndexed(indexed[i].first);
+                k.created = times[size_t(k.order)];
+                k.component = indexed[i].second;
+                continue;
+            }
+            const QueueCaches::SortLink& page = found[i];
+            if (page.order.isEmpty())
+                continue;
+            // The keys of one order mostly share their text: found by it before they are hashed.
+            const auto shared = orderOfText.find(page.order.constData());
+            if (shared != orderOfText.end()) {
+                k.order = shared->second;
             } else {
-                auto index = orderIndex.find(page.order);
-                if (index == orderIndex.end()) {
-                    // An order the index has not: asked of the cache itself, which may load again.
-                    const COrderRecord& record = GetOrderRecord(page.order);
-                    index = orderIndex.insert(page.order, orders.size());
-                    orders.append(page.order);
-                    times.push_back(record.OrderCreated.toMSecsSinceEpoch());
-                    QStringList items;
-                    items.reserve(record.Items.size());
-                    for (const COrderItemRecord& item : record.Items)
-                        items.append(item.OrderItemKey);
-                    components.push_back(std::move(items));
+                const int inIndex = sortOrderOfKey.value(page.order, -1);
+                if (inIndex >= 0) {
+                    k.order = placeIndexed(inIndex);
+                } else {
+                    auto index = orderIndex.find(page.order);
+                    if (index == orderIndex.end()) {
+                        // An order the index has not: asked of the cache itself, which may load again.
+                        const COrderRecord& record = GetOrderRecord(page.order);
+                        index = orderIndex.insert(page.order, orders.size());
+                        orders.append(page.order);
+                        times.push_back(record.OrderCreated.toMSecsSinceEpoch());
+                        QStringList items;
+                        items.reserve(record.Items.size());
+                        for (const COrderItemRecord& item : record.Items)
+                            items.append(item.OrderItemKey);
+                        components.push_back(std::move(items));
+                    }
+                    k.order = index.value();
                 }
-                k.order = index.value();
+                orderOfText.emplace(page.order.constData(), k.order);
             }
-            orderOfText.emplace(page.order.constData(), k.order);
+            k.created = times[size_t(k.order)];
+            k.component = components[size_t(k.order)].indexOf(page.component);
         }
-        k.created = times[size_t(k.order)];
-        k.component = components[size_t(k.order)].indexOf(page.component);
+        // The cache loaded again for an order it lacked: the keys are worked out again from it.
+        if (orderCache.revision() != sortRevision && pass < kQueueSortPasses)
+            continue;
+        // Kept for the next sort, with the orders they were worked out from.
+        last.pages = pages;
+        last.keys = keys;
+        last.orders = orders;
+        last.pagesRevision = caches.pagesRevision;
+        last.cachedPages = caches.pages.size();
+        last.orderRevision = sortRevision;
+        last.orderStates = sortOrders;
+        last.valid = true;
+        return true;
     }
-    // Kept for the next sort, with the orders they were worked out from.
-    last.pages = pages;
-    last.keys = keys;
-    last.orders = orders;
-    last.pagesRevision = caches.pagesRevision;
-    last.cachedPages = caches.pages.size();
-    last.orderRevision = sortRevision;
-    last.orderStates = sortOrders;
-    last.valid = true;
-    return true;
 }

@@ -810,3 +810,57 @@ TEST_F(DatabaseQueueSortOfOrderPages, AListedQueueSortsAsAfreshAfterItsOrdersCha
     }
     doc->CloseDocument();
 }
+
+// An order the document has not read (another workstation's) loads its orders again during the
+// sort, with what that workstation changed of the others: the sort is the one of a document that
+// reads the pages from the server, and the pairwise one, for the pages the sort read and for those
+// the queue listed.
+TEST_F(DatabaseQueueSortOfOrderPages, ANewOrderReadDuringTheSortBringsTheOthersChangesAlong)
+{
+    if (IsSkipped())
+        return;
+    std::mt19937 random(7618);
+    AddPages(30, random);
+    const CItemsSort sort = QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}")});
+    // Q3, the latest order, becomes the earliest, then the latest again.
+    const char* const times[] = {"2026-02-01 08:00:00", "2026-04-01 08:00:00"};
+    for (const bool listed : {false, true}) {
+        SCOPED_TRACE(listed ? "listed by the queue" : "read by a sort");
+        DocumentPtr doc = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(doc->OpenDocument(m_path, 0));
+        CObjectIDList pages;
+        if (listed) {
+            ShowASubjectOnEveryPage(*doc);
+            pages = doc->GetQueuePages(CObjectID());
+        } else {
+            pages = Pages();
+        }
+        std::shuffle(pages.begin(), pages.end(), random);
+        ASSERT_EQ(doc->SortQueueEntries(pages, sort, false), SortedAfresh(pages, sort));
+        // Another workstation imports an order with a page, and moves Q3 in time.
+        const QString key = QStringLiteral("N%1").arg(int(listed));
+        {
+            DocumentPtr other = MakeDocument(BackEndDatabase);
+            ASSERT_TRUE(other->OpenDocument(m_path, 0));
+            const QDateTime created(QDate(2026, 3, 1), QTime(9, 20), Qt::UTC);
+            COrderRecord order = testenv::SubjectItemsOrder(key, created, QStringLiteral("S1"), {key + QStringLiteral("-0")});
+            order.Items[0].Components.append(COrderComponentRecord());
+            other->ImportOnlineOrder(order);
+            other->CloseDocument();
+        }
+        m_db->Query("INSERT INTO PackPages (JobID,OrderComponentID,Layout) SELECT " + m_job
+                    + ",OrderComponentID,'L0' FROM OrderComponents JOIN OrderItems USING (OrderItemID) JOIN Orders USING "
+                      "(OrderID) WHERE OrderKey='"
+                    + key.toLatin1() + "'");
+        m_db->Query(QByteArray("UPDATE Orders SET OrderCreated='") + times[int(listed)] + "' WHERE OrderKey='Q3'");
+        // The new order's page first: its order is the first the sort looks up.
+        const CObjectIDList all = Pages();
+        pages.prepend(all.last());
+        const CObjectIDList sorted = doc->SortQueueEntries(pages, sort, false);
+        EXPECT_EQ(sorted, SortedAfresh(pages, sort));
+        EXPECT_EQ(sorted, PairwiseOrder(*doc, pages, sort, false));
+        // Sorted again, from what the sort kept.
+        EXPECT_EQ(doc->SortQueueEntries(pages, sort, false), sorted);
+        doc->CloseDocument();
+    }
+}
