@@ -6,6 +6,7 @@
 #include "document/sql/documentsqlcaches_p.h"
 #include "document/sql/jobtopic.h"
 #include "document/sql/ordercaches_p.h"
+#include "document/sql/queuecaches_p.h"
 #include "model/orderdescription.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
@@ -364,6 +365,8 @@ void CTheDocumentSQL::LoadOrderCache() const
     if (assembling)
         cache.insert(record);
     cache.mustLoad = false;
+    // The queue sort's index goes with the orders it names.
+    m_queueCaches->IndexSortOrders(*m_orderCaches);
 }
 
 // A key the job has no order for is an error (std::invalid_argument), also on a loaded cache

@@ -90,20 +90,22 @@ bool SameSortOrders(const std::map<QString, COrderRecord>& orders, const CTheDoc
     return true;
 }
 
+} // namespace
+
 // The sort's index of the cached orders and where it has each cached component, worked out
 // again when the order cache changed since: a sort then looks a page's order and component
 // up by number, with no text compared.
-void IndexSortOrders(CTheDocumentSQL::QueueCaches& caches, CTheDocumentSQL::OrderCaches& orderCaches)
+void CTheDocumentSQL::QueueCaches::IndexSortOrders(OrderCaches& orderCaches)
 {
-    const CTheDocumentSQL::COrderCache& cache = orderCaches.orders;
-    if (caches.sortOrders && caches.sortRevision == cache.revision())
+    const COrderCache& cache = orderCaches.orders;
+    if (sortOrders && sortRevision == cache.revision())
         return;
-    auto index = std::make_shared<CTheDocumentSQL::QueueCaches::SortOrders>();
+    auto index = std::make_shared<SortOrders>();
     index->reserve(cache.orders().size());
     QHash<QString, int> ofKey;
     ofKey.reserve(int(cache.orders().size()));
     for (const auto& order : cache.orders()) {
-        CTheDocumentSQL::QueueCaches::SortOrder state{order.first, order.second.OrderCreated.toMSecsSinceEpoch(), QStringList()};
+        SortOrder state{order.first, order.second.OrderCreated.toMSecsSinceEpoch(), QStringList()};
         state.components.reserve(order.second.Items.size());
         for (const COrderItemRecord& item : order.second.Items)
             state.components.append(item.OrderItemKey);
@@ -111,16 +113,14 @@ void IndexSortOrders(CTheDocumentSQL::QueueCaches& caches, CTheDocumentSQL::Orde
         index->push_back(std::move(state));
     }
     for (auto& component : orderCaches.componentKeys) {
-        CTheDocumentSQL::OrderCaches::ComponentKeys& keys = component.second;
+        OrderCaches::ComponentKeys& keys = component.second;
         keys.sortOrder = ofKey.value(keys.order, -1);
         keys.position = keys.sortOrder < 0 ? -1 : (*index)[size_t(keys.sortOrder)].components.indexOf(keys.item);
     }
-    caches.sortOrders = std::move(index);
-    caches.sortOrderOfKey = std::move(ofKey);
-    caches.sortRevision = cache.revision();
+    sortOrders = std::move(index);
+    sortOrderOfKey = std::move(ofKey);
+    sortRevision = cache.revision();
 }
-
-} // namespace
 
 void CTheDocumentSQL::ForgetQueueSortComponents()
 {
@@ -158,8 +158,8 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
     // stands, as the pairwise comparison reads it. A few times at most: a last one keeps the
     // orders it began with, which the next sort finds changed.
     for (int pass = 1;; ++pass) {
-        IndexSortOrders(caches, *m_orderCaches);
-        // Kept here: the order cache may load again below, which the next pass indexes again.
+        caches.IndexSortOrders(*m_orderCaches);
+        // Kept here: the order cache may load again below, which indexes it again for the next pass.
         const std::shared_ptr<const QueueCaches::SortOrders> sortOrders = caches.sortOrders;
         const QHash<QString, int> sortOrderOfKey = caches.sortOrderOfKey;
         const std::uint64_t sortRevision = caches.sortRevision;

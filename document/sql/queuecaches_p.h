@@ -68,6 +68,8 @@ struct CTheDocumentSQL::QueueCaches {
     std::shared_ptr<const SortOrders> sortOrders;
     QHash<QString, int> sortOrderOfKey;
     std::uint64_t sortRevision = 0;
+    // Indexes the order cache again when it changed since.
+    void IndexSortOrders(OrderCaches& orderCaches);
     // The last sort: its pages, their keys and the keys of their orders; they stand while the
     // pages are the same texts, no cached page changed and the order cache holds the same orders.
     struct LastSort {
