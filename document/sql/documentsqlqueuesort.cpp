@@ -90,6 +90,16 @@ bool SameSortOrders(const std::map<QString, COrderRecord>& orders, const CTheDoc
     return true;
 }
 
+// What the sort reads of an order: its key, time and the keys of its items in their order.
+CTheDocumentSQL::QueueCaches::SortOrder SortOrderOf(const QString& key, const COrderRecord& record)
+{
+    CTheDocumentSQL::QueueCaches::SortOrder order{key, record.OrderCreated.toMSecsSinceEpoch(), QStringList()};
+    order.components.reserve(record.Items.size());
+    for (const COrderItemRecord& item : record.Items)
+        order.components.append(item.OrderItemKey);
+    return order;
+}
+
 } // namespace
 
 // The sort's index of the cached orders and where it has each cached component, worked out
@@ -105,12 +115,8 @@ void CTheDocumentSQL::QueueCaches::IndexSortOrders(OrderCaches& orderCaches)
     QHash<QString, int> ofKey;
     ofKey.reserve(int(cache.orders().size()));
     for (const auto& order : cache.orders()) {
-        SortOrder state{order.first, order.second.OrderCreated.toMSecsSinceEpoch(), QStringList()};
-        state.components.reserve(order.second.Items.size());
-        for (const COrderItemRecord& item : order.second.Items)
-            state.components.append(item.OrderItemKey);
         ofKey.insert(order.first, int(index->size()));
-        index->push_back(std::move(state));
+        index->push_back(SortOrderOf(order.first, order.second));
     }
     for (auto& component : orderCaches.componentKeys) {
         OrderCaches::ComponentKeys& keys = component.second;
@@ -191,23 +197,21 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
             nextPlace[size_t(i)] = first.first->second;
             first.first->second = i;
         };
-        // An order or component the order cache no longer holds may have gone with its row. Each
-        // order is looked up once, by its text where the links share it.
-        std::unordered_map<const QChar*, const COrderRecord*> orderOfShared;
-        QHash<QString, const COrderRecord*> orderOfKey;
+        // An order key's place in the index (-1: not cached). The keys of one order mostly share
+        // their text: found by it before they are hashed.
+        std::unordered_map<const QChar*, int> indexOfText;
+        const auto inIndex = [&](const QString& order) {
+            auto shared = indexOfText.find(order.constData());
+            if (shared == indexOfText.end())
+                shared = indexOfText.emplace(order.constData(), sortOrderOfKey.value(order, -1)).first;
+            return shared->second;
+        };
+        // An order or component the order cache no longer holds may have gone with its row.
         const auto stands = [&](const QueueCaches::SortLink& link) {
             if (link.order.isEmpty())
                 return true;
-            auto shared = orderOfShared.find(link.order.constData());
-            if (shared == orderOfShared.end()) {
-                auto byKey = orderOfKey.find(link.order);
-                if (byKey == orderOfKey.end())
-                    byKey = orderOfKey.insert(link.order, orderCache.contains(link.order) ? &orderCache[link.order] : nullptr);
-                shared = orderOfShared.emplace(link.order.constData(), byKey.value()).first;
-            }
-            const COrderRecord* record = shared->second;
-            return record && std::any_of(record->Items.begin(), record->Items.end(),
-                                         [&](const COrderItemRecord& item) { return item.OrderItemKey == link.component; });
+            const int order = inIndex(link.order);
+            return order >= 0 && (*sortOrders)[size_t(order)].components.contains(link.component);
         };
         // A page's stamp is the number of the key it was asked by (toInt's, 0 past its range).
         std::vector<std::uint32_t> stamps(static_cast<size_t>(n), 0);
@@ -330,64 +334,49 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
                  while (rows.Next())
                      answer(QueueSortTextAt(rows, 0).toUInt(), QueueCaches::SortLink{QueueSortTextAt(rows, 1), QueueSortTextAt(rows, 2)});
              });
-        // Each order once: its time and the keys of its components. The orders the index has are
-        // placed by their place in it, the others by their key.
+        // Each order once, in the order the pages name them: its key, time and component keys.
+        // The orders the index has are placed by their place in it, the others by their key.
         orders.clear();
-        std::vector<qint64> times;
-        std::vector<QStringList> components;
+        std::vector<QueueCaches::SortOrder> placed;
+        const auto place = [&](QueueCaches::SortOrder order) {
+            orders.append(order.key);
+            placed.push_back(std::move(order));
+            return int(placed.size()) - 1;
+        };
         std::vector<int> placeOfIndexed(sortOrders->size(), -1);
         const auto placeIndexed = [&](int order) {
-            int& place = placeOfIndexed[size_t(order)];
-            if (place < 0) {
-                const QueueCaches::SortOrder& state = (*sortOrders)[size_t(order)];
-                place = orders.size();
-                orders.append(state.key);
-                times.push_back(state.created);
-                components.push_back(state.components);
-            }
-            return place;
+            int& at = placeOfIndexed[size_t(order)];
+            if (at < 0)
+                at = place((*sortOrders)[size_t(order)]);
+            return at;
         };
-        QHash<QString, int> orderIndex;
-        std::unordered_map<const QChar*, int> orderOfText;
+        QHash<QString, int> placeOfKey;
+        // A kept link the rows answered anew has let its texts go, whose memory a new text may
+        // now hold: the texts are looked up afresh, by those the pages hold to the end.
+        indexOfText.clear();
         for (size_t i = 0; i < found.size(); ++i) {
             QueueOrderKeys& k = keys[i];
             if (indexed[i].first >= 0) {
                 k.order = placeIndexed(indexed[i].first);
-                k.created = times[size_t(k.order)];
+                k.created = placed[size_t(k.order)].created;
                 k.component = indexed[i].second;
                 continue;
             }
             const QueueCaches::SortLink& page = found[i];
             if (page.order.isEmpty())
                 continue;
-            // The keys of one order mostly share their text: found by it before they are hashed.
-            const auto shared = orderOfText.find(page.order.constData());
-            if (shared != orderOfText.end()) {
-                k.order = shared->second;
+            const int inIndexAt = inIndex(page.order);
+            if (inIndexAt >= 0) {
+                k.order = placeIndexed(inIndexAt);
             } else {
-                const int inIndex = sortOrderOfKey.value(page.order, -1);
-                if (inIndex >= 0) {
-                    k.order = placeIndexed(inIndex);
-                } else {
-                    auto index = orderIndex.find(page.order);
-                    if (index == orderIndex.end()) {
-                        // An order the index has not: asked of the cache itself, which may load again.
-                        const COrderRecord& record = GetOrderRecord(page.order);
-                        index = orderIndex.insert(page.order, orders.size());
-                        orders.append(page.order);
-                        times.push_back(record.OrderCreated.toMSecsSinceEpoch());
-                        QStringList items;
-                        items.reserve(record.Items.size());
-                        for (const COrderItemRecord& item : record.Items)
-                            items.append(item.OrderItemKey);
-                        components.push_back(std::move(items));
-                    }
-                    k.order = index.value();
-                }
-                orderOfText.emplace(page.order.constData(), k.order);
+                auto known = placeOfKey.find(page.order);
+                // An order the index has not: asked of the cache itself, which may load again.
+                if (known == placeOfKey.end())
+                    known = placeOfKey.insert(page.order, place(SortOrderOf(page.order, GetOrderRecord(page.order))));
+                k.order = known.value();
             }
-            k.created = times[size_t(k.order)];
-            k.component = components[size_t(k.order)].indexOf(page.component);
+            k.created = placed[size_t(k.order)].created;
+            k.component = placed[size_t(k.order)].components.indexOf(page.component);
         }
         // The cache loaded again for an order it lacked: the keys are worked out again from it.
         if (orderCache.revision() != sortRevision && pass < kQueueSortPasses)
