@@ -2,6 +2,7 @@
 // through its widgets.
 #include "tests/app/appfixture.h"
 #include "tests/sql/mysqltestenv.h"
+#include "tests/support/filedialogs.h"
 
 #include "app/commandids.h"
 #include "app/corvelapp.h"
@@ -202,7 +203,7 @@ TEST_F(DatabaseJobCommands, NewAndOpenMakeAndOpenDatabaseJobs)
                 dialog->reject();
                 return;
             }
-            dialog->selectFile(c.path);
+            testenv::ChooseFile(*dialog, c.path);
             // Done, not accept: Qt's own check of the typed folder would put up a box of its own
             // for the missing one, and only while its file model has not read the folder yet.
             static_cast<QDialog*>(dialog)->done(QDialog::Accepted);

@@ -1,6 +1,7 @@
 // The main frame with the real Match and Queue mode frames, and the Details menus' commands with
 // their keys.
 #include "tests/app/mainframefixture.h"
+#include "tests/support/filedialogs.h"
 
 TEST(TemplateModeMenu, HoldsTheLayoutListCommands)
 {
@@ -248,7 +249,7 @@ TEST_F(MainFrameTest, ImportingAJobFileIntoAJobFileMergesIt)
                 return;
             if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
                 title = dialog->windowTitle();
-                dialog->selectFile(other);
+                testenv::ChooseFile(*dialog, other);
                 static_cast<QDialog*>(dialog)->accept();
             }
         });

@@ -1,6 +1,7 @@
 // The main frame's File commands on real job files: closing with unsaved changes, open, save,
 // merge, the text imports, notes, properties, the designer options and the template report.
 #include "tests/app/mainframefixture.h"
+#include "tests/support/filedialogs.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ TEST_F(MainFrameTest, SubjectsImportTextFileReadsTheChosenFileIntoTheOpenJob)
             if (CloseFileDialogsBox(QApplication::activeModalWidget()))
                 return;
             if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                dialog->selectFile(file);
+                testenv::ChooseFile(*dialog, file);
                 static_cast<QDialog*>(dialog)->accept();
             }
         });
@@ -250,7 +251,7 @@ TEST_F(MainFrameTest, SubjectsImportTextFileReadsTheChosenFileIntoTheOpenJob)
                 if (!titles.isEmpty() && titles.last() == dialog->windowTitle())
                     titles.removeLast();
                 titles << dialog->windowTitle();
-                dialog->selectFile(file);
+                testenv::ChooseFile(*dialog, file);
                 static_cast<QDialog*>(dialog)->accept();
             } else if (auto* sets = dynamic_cast<COrdersSetDlg*>(modal)) {
                 titles << sets->windowTitle();

@@ -5,6 +5,7 @@
 #include "model/customers.h"
 #include "platform/ui/messagebox.h"
 #include "sql/connectionsettings.h"
+#include "tests/support/filedialogs.h"
 #include "views/bugdialog.h"
 #include "views/customerdlg.h"
 #include "views/programinterface.h"
@@ -180,7 +181,7 @@ void AnswerFolderDialog(const QString& folder)
             dialog->reject();
         } else {
             dialog->setDirectory(folder);
-            dialog->selectFile(folder);
+            testenv::ChooseFile(*dialog, folder);
             static_cast<QDialog*>(dialog)->accept();
         }
     });

@@ -4,6 +4,7 @@
 
 #include "model/graphics.h"
 #include "platform/registry/profile.h"
+#include "tests/support/filedialogs.h"
 #include "tests/support/testenv.h"
 
 #include <QApplication>
@@ -108,7 +109,7 @@ TEST_F(FileGraphicOpenDlgTest, TheOptionsAreStoredOnOpenAndOnCancelAndLastAcross
                 QTest::mouseClick(c.discardPath ? dialog.DiscardPathButton() : dialog.KeepPathButton(), Qt::LeftButton);
             }
             if (c.open) {
-                dialog.selectFile(picture);
+                testenv::ChooseFile(dialog, picture);
                 static_cast<QDialog&>(dialog).accept();
             } else {
                 QTest::keyClick(&dialog, Qt::Key_Escape);

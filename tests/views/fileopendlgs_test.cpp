@@ -9,6 +9,7 @@
 #include "document/imagebitmaps.h"
 #include "model/graphics.h"
 #include "platform/registry/profile.h"
+#include "tests/support/filedialogs.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
 
@@ -143,7 +144,7 @@ TEST(FileOpenDialogs, TheGraphicDialogKeepsThePathTheGraphicsOptionsSay)
                 open->ReferenceBox()->click();
             if (c.reference)
                 (c.keepPath ? open->KeepPathButton() : open->DiscardPathButton())->click();
-            open->selectFile(file);
+            testenv::ChooseFile(*open, file);
             QMetaObject::invokeMethod(open, "accept", Qt::DirectConnection);
         });
         dialog.Button(CGraphicDlg::IDC_SELECT)->click();

@@ -1,6 +1,7 @@
 // Drives the graphic value dialog in tests: "&Select file ..." answered with a file.
 #pragma once
 
+#include "tests/support/filedialogs.h"
 #include "views/filegraphicopendlg.h"
 #include "views/graphicdlg.h"
 
@@ -19,7 +20,7 @@ inline void SelectGraphicDlgFile(CGraphicDlg* dialog, const QString& file)
             ADD_FAILURE() << "the file dialog did not open";
             return;
         }
-        open->selectFile(file);
+        testenv::ChooseFile(*open, file);
         QMetaObject::invokeMethod(open, "accept", Qt::DirectConnection);
     });
     dialog->Button(CGraphicDlg::IDC_SELECT)->click();

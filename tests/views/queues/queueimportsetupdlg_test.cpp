@@ -6,6 +6,7 @@
 #include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "platform/registry/profile.h"
+#include "tests/support/filedialogs.h"
 #include "tests/support/testenv.h"
 #include "views/controls/menulist.h"
 #include "views/queues/queueimportdlgs.h"
@@ -147,7 +148,7 @@ TEST(QueueImportOpenDlgTest, SetupEditsTheLayoutWithoutClosingTheFileChoice)
                 QTimer::singleShot(0, chooser->SetupButton(), &QPushButton::click);
             } else if (seen.last() == QLatin1String("setup")) {
                 seen << QStringLiteral("back");
-                chooser->selectFile(file);
+                testenv::ChooseFile(*chooser, file);
                 static_cast<QDialog*>(chooser)->accept();
             }
         }
