@@ -97,7 +97,7 @@ bool CPrintToBitmap::OpenJob(const QString&)
         return RecordError(code, FormatMessageInserts(QStringLiteral("Unable to create directory %1!s!"), {folder}),
                            false);
     }
-    // The cache prefix: the Part's three settings, then everything else that changes the written
+    // The cache prefix: resolution, format and quality, then everything else that changes the written
     // file, so a file made with other settings is never copied.
     CMD5 md5;
     PutLittleEndian(md5, settings.BitmapDPI);
