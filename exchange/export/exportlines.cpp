@@ -155,11 +155,15 @@ bool IsTabSeparated(const QString& lineTemplate)
     return false;
 }
 
+// Where a value stands: between quotes, in a line of tab-separated fields.
+enum FieldPlace { FieldInQuotes = 1, FieldTabSeparated = 2 };
+
 // A value as its field can hold it without ending the field or the record early: between
 // quotes a quote is doubled; a tab-separated line takes tabs and line ends as spaces, and so
 // does an unquoted field its line ends.
-QString FieldSafe(QString value, bool quoted, bool tabSeparated)
+QString FieldSafe(QString value, int place)
 {
+    const bool quoted = place & FieldInQuotes, tabSeparated = place & FieldTabSeparated;
     if (quoted)
         value.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     if (tabSeparated || !quoted) {
@@ -217,7 +221,9 @@ bool ExpandExportLine(ExportTextWriter& writer, const ExportLineRun& line, const
     };
     const bool tabSeparated = IsTabSeparated(lineTemplate);
     bool quoted = false;
-    auto put = [&](const QString& value) { writer.WriteText(FieldSafe(value, quoted, tabSeparated)); };
+    auto put = [&](const QString& value) {
+        writer.WriteText(FieldSafe(value, (quoted ? FieldInQuotes : 0) | (tabSeparated ? FieldTabSeparated : 0)));
+    };
     const int length = lineTemplate.size();
     for (int i = 0; i < length; ++i) {
         const QChar c = lineTemplate.at(i);
