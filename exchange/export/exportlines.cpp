@@ -138,6 +138,42 @@ QColor FromColorRef(COLORREF c)
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
+// Whether the template separates its columns by tabs (a "^" outside the field references).
+bool IsTabSeparated(const QString& lineTemplate)
+{
+    for (int i = 0; i < lineTemplate.size(); ++i) {
+        const QChar c = lineTemplate.at(i);
+        if (c == QLatin1Char('^'))
+            return true;
+        if (c == QLatin1Char('=')) {
+            const int end = lineTemplate.indexOf(QLatin1Char('\t'), i + 1);
+            if (end < 0)
+                return false;
+            i = end;
+        }
+    }
+    return false;
+}
+
+// Where a value stands: between quotes, in a line of tab-separated fields.
+enum FieldPlace { FieldInQuotes = 1, FieldTabSeparated = 2 };
+
+// A value as its field can hold it without ending the field or the record early: between
+// quotes a quote is doubled; a tab-separated line takes tabs and line ends as spaces, and so
+// does an unquoted field its line ends.
+QString FieldSafe(QString value, int place)
+{
+    const bool quoted = place & FieldInQuotes, tabSeparated = place & FieldTabSeparated;
+    if (quoted)
+        value.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    if (tabSeparated || !quoted) {
+        for (QChar& c : value)
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || (tabSeparated && c == QLatin1Char('\t')))
+                c = QLatin1Char(' ');
+    }
+    return value;
+}
+
 LONG EngineFileFormat(int format)
 {
     switch (format) {
@@ -183,61 +219,69 @@ bool ExpandExportLine(ExportTextWriter& writer, const ExportLineRun& line, const
             return last;
         return QString();
     };
+    const bool tabSeparated = IsTabSeparated(lineTemplate);
+    bool quoted = false;
+    auto put = [&](const QString& value) {
+        writer.WriteText(FieldSafe(value, (quoted ? FieldInQuotes : 0) | (tabSeparated ? FieldTabSeparated : 0)));
+    };
     const int length = lineTemplate.size();
     for (int i = 0; i < length; ++i) {
         const QChar c = lineTemplate.at(i);
         switch (c.unicode()) {
         case '#': writer.WriteNumber(line.sequence); break;
-        case '%': writer.WriteText(CExportOptions::Larger ? QStringLiteral("Large") : QStringLiteral("Small")); break;
-        case '\'': writer.WriteChar(QLatin1Char('"')); break;
+        case '%': put(CExportOptions::Larger ? QStringLiteral("Large") : QStringLiteral("Small")); break;
+        case '\'':
+            writer.WriteChar(QLatin1Char('"'));
+            quoted = !quoted;
+            break;
         case '^': writer.WriteChar(QLatin1Char('\t')); break;
         case '_': break;
-        case '@': writer.WriteText(imageName); break;
-        case '\\': writer.WriteText(imageFolder + imageName); break;
-        case '/': writer.WriteText(imageFolderName); break;
-        case ':': writer.WriteText(volumeName); break;
-        case 'o': writer.WriteText(package); break;
-        case 'k': writer.WriteText(doc.GetSubjectKey(subject)); break;
+        case '@': put(imageName); break;
+        case '\\': put(imageFolder + imageName); break;
+        case '/': put(imageFolderName); break;
+        case ':': put(volumeName); break;
+        case 'o': put(package); break;
+        case 'k': put(doc.GetSubjectKey(subject)); break;
         case 'b':
         case 'i':
             if (!run.IdField.isEmpty())
-                writer.WriteText(FieldText(d.subjectValues, run.IdField));
+                put(FieldText(d.subjectValues, run.IdField));
             break;
-        case 'f': writer.WriteText(firstName()); break;
-        case 'l': writer.WriteText(lastName()); break;
+        case 'f': put(firstName()); break;
+        case 'l': put(lastName()); break;
         case 'n':
             if (run.NameMode == 0)
-                writer.WriteText(firstName() + QLatin1Char(' ') + lastName());
+                put(firstName() + QLatin1Char(' ') + lastName());
             else if (run.NameMode == 1)
-                writer.WriteText(FieldText(d.subjectValues, run.WholeNameField));
+                put(FieldText(d.subjectValues, run.WholeNameField));
             break;
         case 'F':
             if (d.hasFolder)
-                writer.WriteText(d.folderName);
+                put(d.folderName);
             break;
         case 'G':
             if (run.GroupByField)
-                writer.WriteText(VariantToText(d.subjectValues.GetValue(CObjectID(run.GroupingField))));
+                put(VariantToText(d.subjectValues.GetValue(CObjectID(run.GroupingField))));
             else if (d.hasFolder)
-                writer.WriteText(d.folderName);
+                put(d.folderName);
             break;
         case 'g': {
             const CObjectID family = doc.GetSubjectFamily(subject);
             if (!family.IsEmpty() && doc.FamilyExists(family))
-                writer.WriteText(doc.GetFamilyName(family));
+                put(doc.GetFamilyName(family));
             break;
         }
-        case 's': writer.WriteText(run.SchoolName); break;
-        case 'h': writer.WriteText(SchoolFieldText(d, run.HomeRoom)); break;
-        case 'p': writer.WriteText(SchoolFieldText(d, run.Period)); break;
-        case 't': writer.WriteText(SchoolFieldText(d, run.Teacher)); break;
-        case 'T': writer.WriteText(SchoolFieldText(d, run.Track)); break;
-        case 'D': writer.WriteText(SchoolFieldText(d, run.Department)); break;
-        case 'm': writer.WriteText(SchoolFieldText(d, run.Title)); break;
+        case 's': put(run.SchoolName); break;
+        case 'h': put(SchoolFieldText(d, run.HomeRoom)); break;
+        case 'p': put(SchoolFieldText(d, run.Period)); break;
+        case 't': put(SchoolFieldText(d, run.Teacher)); break;
+        case 'T': put(SchoolFieldText(d, run.Track)); break;
+        case 'D': put(SchoolFieldText(d, run.Department)); break;
+        case 'm': put(SchoolFieldText(d, run.Title)); break;
         case '?': {
             const CDetailsFields fields = doc.GetItemDetailFields();
             if (fields.ContainsName(QStringLiteral("password")))
-                writer.WriteText(FieldText(d.subjectValues, fields.GetByName(QStringLiteral("password")).id));
+                put(FieldText(d.subjectValues, fields.GetByName(QStringLiteral("password")).id));
             break;
         }
         case '=': {
@@ -245,7 +289,7 @@ bool ExpandExportLine(ExportTextWriter& writer, const ExportLineRun& line, const
             int end = lineTemplate.indexOf(QLatin1Char('\t'), i + 1);
             if (end < 0)
                 end = length;
-            writer.WriteText(ReferenceText(d, lineTemplate.mid(i + 1, end - i - 1)));
+            put(ReferenceText(d, lineTemplate.mid(i + 1, end - i - 1)));
             i = end;
             break;
         }

@@ -43,6 +43,7 @@ ExportTextWriter::~ExportTextWriter()
 bool ExportTextWriter::Open(const QString& path, bool utf8)
 {
     Close();
+    m_probe = false;
     m_utf8 = utf8;
     m_failed = false;
     const QByteArray local = QFile::encodeName(ToLocalPath(path));
@@ -62,8 +63,24 @@ bool ExportTextWriter::Open(const QString& path, bool utf8)
     return true;
 }
 
+void ExportTextWriter::Probe()
+{
+    Close();
+    m_utf8 = false;
+    m_probe = true;
+    m_unheld.clear();
+    m_unheldSeen.clear();
+}
+
 void ExportTextWriter::WriteText(const QString& text)
 {
+    if (m_probe) {
+        if (!AnsiHoldsText(text) && !m_unheldSeen.contains(text)) {
+            m_unheldSeen.insert(text);
+            m_unheld << text;
+        }
+        return;
+    }
     if (m_file < 0)
         return;
     m_pending += m_utf8 ? text.toUtf8() : QStringToAnsi(text);
@@ -73,11 +90,12 @@ void ExportTextWriter::WriteText(const QString& text)
 
 void ExportTextWriter::WriteChar(QChar c)
 {
-    if (m_file < 0)
+    if (m_file < 0 && !m_probe)
         return;
-    if (c.unicode() <= 127)
-        m_pending += char(c.unicode());
-    else
+    if (c.unicode() <= 127) {
+        if (!m_probe)
+            m_pending += char(c.unicode());
+    } else
         WriteText(QString(c));
 }
 

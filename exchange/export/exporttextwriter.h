@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 class ExportTextWriter {
 public:
@@ -18,6 +20,11 @@ public:
     void WriteChar(QChar c);
     void WriteNumber(int n) { WriteText(QString::number(n)); }
     void Close();
+    // From here on the writer writes no file and keeps, once each in the order met, the texts the
+    // ANSI code page cannot hold: what an ANSI file of the same writes would lose.
+    void Probe();
+    const QStringList& UnheldTexts() const { return m_unheld; }
+    bool IsUtf8() const { return m_utf8; }
     // Whether a write failed (a full disk); the first failure is told with the system's text.
     bool Failed() const { return m_failed; }
 
@@ -28,4 +35,7 @@ private:
     int m_file = -1;
     bool m_failed = false;
     QByteArray m_pending;
+    bool m_probe = false;
+    QStringList m_unheld;
+    QSet<QString> m_unheldSeen;
 };

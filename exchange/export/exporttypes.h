@@ -10,6 +10,7 @@
 #include "zorimage/bitmapinterfaces.h"
 
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 #include <vector>
@@ -91,6 +92,12 @@ protected:
     // Whether the file may be written: a file there already is kept unless the options allow
     // replacing it (told once per run).
     bool MayWrite(const QString& path);
+    // The run's text coding, from the options; before text goes out in the ANSI code page, the
+    // values of the run's lines (and the other texts) it cannot hold are told and the user
+    // chooses UTF-8, the code page or no run (false).
+    bool ChooseTextCoding(const QString& lineTemplate, bool perPackage, const QStringList& otherTexts = QStringList());
+    // A file or folder name that the text files can name: in the code page, what it lacks is "_".
+    QString NameInTextCoding(const QString& name) const;
 
     CExport* m_export;
     QString m_lastSubject;
@@ -99,6 +106,7 @@ protected:
     std::map<QString, int> m_namesGiven;
     CExportType* m_type;
     bool m_refusalShown = false;
+    bool m_utf8 = false;
 };
 
 class STANDARD : public CExportType {

@@ -4,11 +4,13 @@
 #include "core/filenameparts.h"
 #include "core/shellhelpers.h"
 #include "document/thedocument.h"
+#include "exchange/export/exportdlg.h"
 #include "exchange/export/exportlines.h"
 #include "exchange/export/exportoptions.h"
 #include "model/cropscale.h"
 #include "model/imagesrecord.h"
 #include "model/itemsset.h"
+#include "platform/system/codepage.h"
 #include "platform/system/messageinserts.h"
 #include "platform/system/paths.h"
 #include "platform/ui/messagebox.h"
@@ -39,8 +41,9 @@ QString CTxtExportTo::NextImageFileName(const CObjectID& subject, int reference,
         name = ExportSubjectFieldText(*m_export->Document, subject, m_export->IdField);
     else if (reference == 2)
         name = m_export->Document->GetSubjectKey(subject);
-    // IDs and keys are job data: they name one file, never a path.
-    name = SafeExportName(name);
+    // IDs and keys are job data: they name one file, never a path; and the line names it as
+    // the disk does.
+    name = NameInTextCoding(SafeExportName(name));
     if (name.isEmpty() || (reference != 1 && reference != 2))
         name = QString::asprintf("%.4d", ++m_imageCounter);
     if (reference == 1 || reference == 2) {
@@ -65,6 +68,58 @@ bool CTxtExportTo::MayWrite(const QString& path)
     return false;
 }
 
+QString CTxtExportTo::NameInTextCoding(const QString& name) const
+{
+    // "?" is no file name character where the files go, and the text file would write one.
+    return m_utf8 ? name : ReplaceNonAnsi(name, QLatin1Char('_'));
+}
+
+bool CTxtExportTo::ChooseTextCoding(const QString& lineTemplate, bool perPackage, const QStringList& otherTexts)
+{
+    m_utf8 = CExportOptions::Utf8TextFiles();
+    if (m_utf8)
+        return true;
+    ExportTextWriter probe;
+    probe.Probe();
+    for (const QString& text : otherTexts)
+        probe.WriteText(text);
+    CTheDocument& doc = *m_export->Document;
+    CItemsSet set;
+    GetItemsSet(set);
+    const ExportLineRun line{m_export, 0};
+    for (const CObjectID& subject : ExportItemsSetSubjects(doc, set)) {
+        // The subjects the run leaves out (as the progress dialog does) write nothing.
+        const bool usable = !doc.GetSubjectImages(subject).isEmpty();
+        if (usable ? !doc.ImageExists(doc.GetSubjectPrimaryImage(subject)) : !KeepsSubjectsWithoutImages())
+            continue;
+        // Picture names are made to fit the code page: an empty one stands for them.
+        WriteExportLines(probe, line, subject, lineTemplate, QString(), QString(), QString(), QString(), perPackage);
+    }
+    const QStringList& unheld = probe.UnheldTexts();
+    if (unheld.isEmpty())
+        return true;
+    QStringList shown;
+    for (int i = 0; i < unheld.size() && i < 3; ++i) {
+        QString value = unheld[i].simplified();
+        if (value.size() > 40)
+            value = value.left(39) + QChar(0x2026);
+        shown << QLatin1Char('"') + value + QLatin1Char('"');
+    }
+    if (unheld.size() > 3)
+        shown << QStringLiteral("...");
+    const QString text = FormatMessageInserts(
+        QStringLiteral("%1!d! values of the export hold letters that the text file's code page (Windows-%2!d!) "
+                       "cannot hold: %3!s!. In the text file each such letter becomes \"?\", and in picture "
+                       "and folder names \"_\".\n\nWrite the text file in UTF-8 instead?"),
+        {int(unheld.size()), int(GetACP()), shown.join(QStringLiteral(", "))});
+    // Enter keeps the coding the user chose.
+    switch (AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2)) {
+    case IDYES: m_utf8 = true; return true;
+    case IDNO: return true;
+    default: return false;
+    }
+}
+
 CExportTo* STANDARD::CreateExporter(CExport& exportRun)
 {
     return new EXPORT_TO(exportRun, this);
@@ -87,7 +142,9 @@ bool STANDARD::EXPORT_TO::Begin()
         return false;
     if (!MayWrite(textFile))
         return false;
-    if (!m_writer.Open(textFile, CExportOptions::Utf8TextFiles()))
+    if (!ChooseTextCoding(m_standard->LineTemplate, m_standard->LinesPerPackage()))
+        return false;
+    if (!m_writer.Open(textFile, m_utf8))
         return false;
     m_subjectCounter = 0;
     m_imageCounter = 0;

@@ -57,7 +57,13 @@ bool YEARBOOK::EXPORT_TO::Begin()
                    AddTrailingBackslash(m_yearbook->VolumeFolder);
     if (!IsInsideExportRoot(root, m_volumePath) || !CreateFolderPath(m_volumePath))
         return false;
-    const bool utf8 = CExportOptions::Utf8TextFiles();
+    QStringList texts = {m_export->SchoolName, CExportOptions::LabName, CExportOptions::LabLocation,
+                         CExportOptions::LabContactName, CExportOptions::LabContactEmail,
+                         CExportOptions::LabContactPhone, CExportOptions::LabComment};
+    texts << m_yearbook->ExtraFieldNames.split(QLatin1Char('^')) << GetFileNamePart(m_export->Document->GetPathName());
+    if (!ChooseTextCoding(m_yearbook->LineTemplate, false, texts))
+        return false;
+    const bool utf8 = m_utf8;
     const QString readme = m_volumePath + QStringLiteral("README.TXT");
     const QString copyright = m_volumePath + QStringLiteral("COPYRIGHT.TXT");
     const QString index = m_volumePath + QStringLiteral("INDEX.TXT");
@@ -153,7 +159,7 @@ bool YEARBOOK::EXPORT_TO::BeginGroup(const CObjectID& subject)
     if (key.isEmpty()) {
         m_groupName = YearbookFormat(m_yearbook->GroupNumberFormat, 0) + QStringLiteral("None");
     } else {
-        QString name = YearbookFormat(m_yearbook->GroupNumberFormat, ++m_groupCounter) + SafeExportName(value);
+        QString name = YearbookFormat(m_yearbook->GroupNumberFormat, ++m_groupCounter) + NameInTextCoding(SafeExportName(value));
         if (CExportOptions::DOSFilenames && m_yearbook->OffersDosNames())
             name = name.left(8).replace(QLatin1Char(' '), QLatin1Char('_'));
         m_groupName = name;
@@ -163,7 +169,7 @@ bool YEARBOOK::EXPORT_TO::BeginGroup(const CObjectID& subject)
         return false;
     if (m_yearbook->PerGroupTextFiles) {
         const QString file = m_groupPath + m_groupName + QStringLiteral(".TXT");
-        if (!MayWrite(file) || !m_groupWriter.Open(file, CExportOptions::Utf8TextFiles()))
+        if (!MayWrite(file) || !m_groupWriter.Open(file, m_utf8))
             return false;
     }
     m_groupFolderId = key;

@@ -27,6 +27,11 @@ const QHash<char16_t, char>& ReverseHigh()
     return table;
 }
 
+bool AnsiHolds(char16_t u)
+{
+    return u < 0x80 || (u >= 0xA0 && u <= 0xFF) || ReverseHigh().contains(u);
+}
+
 } // namespace
 
 QString AnsiToQString(const char* bytes, int length)
@@ -71,4 +76,29 @@ QByteArray QStringToAnsi(const QString& text)
         bytes.append('?');
     }
     return bytes;
+}
+
+bool AnsiHoldsText(const QString& text)
+{
+    for (QChar c : text)
+        if (!AnsiHolds(c.unicode()))
+            return false;
+    return true;
+}
+
+QString ReplaceNonAnsi(const QString& text, QChar replacement)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (AnsiHolds(c.unicode())) {
+            out.append(c);
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        out.append(replacement);
+    }
+    return out;
 }

@@ -16,3 +16,7 @@ QString AnsiToQString(const QByteArray& bytes);
 QString AnsiToQString(const char* bytes, int length);
 // Text to the ANSI code page; characters it lacks become '?'.
 QByteArray QStringToAnsi(const QString& text);
+// Whether the ANSI code page holds every character of the text.
+bool AnsiHoldsText(const QString& text);
+// The text with each character the ANSI code page lacks (a surrogate pair counts as one) replaced.
+QString ReplaceNonAnsi(const QString& text, QChar replacement);

@@ -22,6 +22,7 @@
 #include "model/preorderitem.h"
 #include "views/controls/menulist.h"
 #include "platform/registry/registry.h"
+#include "platform/system/codepage.h"
 #include "platform/ui/messagebox.h"
 #include "tests/exchange/export/exportjob.h"
 #include "tests/support/testenv.h"
@@ -43,6 +44,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <iterator>
 #include <ostream>
 
 using namespace exportjob;
@@ -740,6 +742,206 @@ TEST_P(ExportWizardBothBackEnds, TheYearbookWalkFillsTheRunAndTheExportWritesIt)
         EXPECT_EQ(columns[13], QStringLiteral("A123"));
     }
     EXPECT_TRUE(CrLfLines(ReadAll(m_root + QStringLiteral("/Book/YEARBOOK/README.TXT"))).contains(QStringLiteral("[Lab Name] = North Lab")));
+}
+
+// Names another program must read back as written: a quote, a comma, a tab, a line feed and
+// letters outside the ANSI code page (Wałęsa, Łukasz, the ID Ł3 and the key Ż3).
+const QList<ExportSubject> kAwkwardSubjects = {
+    {"O\"Brien", "Ann, Marie", "Q\"1", "4", 1},
+    {"Tab\tBy", "Line\nFeed", "T2", "4", 1},
+    {"Wa\xc5\x82\xc4\x99sa", "\xc5\x81ukasz", "\xc5\x81" "3", "5", 2, "\xc5\xbb" "3"},
+    {"Zo\xc3\xab, Jr", "Chlo\xc3\xa9", "Z4", "5", 0},
+    {"Plain", "Pat", "P5", "", 2},
+};
+
+// A value as a reader gets it back: a tab-separated file holds no tab or line end inside a
+// value, and the code page writes "?" for what it lacks.
+QString ReadBackValue(const char* value, bool tabSeparated, bool utf8)
+{
+    QString text = QString::fromUtf8(value);
+    if (tabSeparated)
+        text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return utf8 ? text : ReplaceNonAnsi(text, QLatin1Char('?'));
+}
+
+// Where each shipped type's text files lie, how they are read and which columns hold what;
+// a volume's pictures lie in the folder its column names, a text export's in one folder.
+struct ShippedTypeCase {
+    const char* category;
+    const char* type;
+    QStringList textFiles; // below the run's folder; a volume's group files are found
+    const char* pictures;  // below the run's folder; null: the volume's folder column
+    char delimiter;
+    bool quoted;
+    int columns;
+    int last, first, name, picture, folder;
+};
+
+TEST_P(ExportWizardBothBackEnds, EveryShippedTypeReadsBackWithPythonCsvInEitherCoding)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, kAwkwardSubjects);
+    const ShippedTypeCase cases[] = {
+        {"Text exports", "Subject list - ID, names, grade and picture", {QStringLiteral("Subjects/subjects.csv")},
+         "Subjects/Images", ',', true, 6, 2, 3, -1, 5, -1},
+        {"Text exports", "Lab order list - one line per package", {QStringLiteral("Orders/orders.txt")}, "Orders/Images",
+         '\t', false, 5, -1, -1, 1, 4, -1},
+        {"Yearbooks", "Yearbook volume - grouped by class", {QStringLiteral("YEARBOOK/INDEX.TXT")}, nullptr, '\t', false,
+         14, 4, 5, -1, 2, 1},
+        {"Yearbooks", "School system photos - one folder per ID", {QStringLiteral("PHOTOS/INDEX.TXT")}, nullptr, '\t',
+         false, 13, 4, 5, -1, 2, 1},
+    };
+    int found = 0;
+    for (const auto& category : GetExportCategories())
+        found += category->GetTypeCount();
+    EXPECT_EQ(found, int(std::size(cases))) << "every shipped type is read back";
+    for (const ShippedTypeCase& c : cases) {
+        CExportType* type = nullptr;
+        for (const auto& category : GetExportCategories())
+            for (int i = 0; i < category->GetTypeCount(); ++i)
+                if (category->GetName() == QLatin1String(c.category) && category->GetType(i)->GetName() == QLatin1String(c.type))
+                    type = category->GetType(i);
+        ASSERT_TRUE(type) << c.type;
+        const bool tabSeparated = c.delimiter == '\t';
+        for (const bool utf8 : {false, true}) {
+            SCOPED_TRACE(std::string(c.type) + (utf8 ? " utf8" : " ansi"));
+            CExportOptions::SetUtf8TextFiles(utf8);
+            const QString runName = QStringLiteral("%1-%2").arg(QString::fromLatin1(c.type).left(4)).arg(utf8);
+            CExport run = Run(ids, runName);
+            ExportBoxes boxes;
+            boxes.answer = IDNO;
+            ASSERT_TRUE(Export(*type, run)) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(boxes.texts.size(), utf8 ? 0 : 1) << "an ANSI run is warned of the letters it loses";
+            const QString folder = m_root + QLatin1Char('/') + runName + QLatin1Char('/');
+            QStringList files = c.textFiles;
+            if (!c.pictures && c.columns == 14) {
+                // The yearbook's group folders hold the same lines again, one file per group.
+                QDirIterator it(folder + QStringLiteral("YEARBOOK"), {QStringLiteral("*.TXT")}, QDir::Files, QDirIterator::Subdirectories);
+                while (it.hasNext()) {
+                    const QString file = QDir(folder).relativeFilePath(it.next());
+                    if (file.count(QLatin1Char('/')) == 2)
+                        files << file;
+                }
+                EXPECT_EQ(files.size(), 4) << files.join(QLatin1Char(' ')).toStdString();
+            }
+            QList<QStringList> all;
+            for (const QString& file : files) {
+                SCOPED_TRACE(file.toStdString());
+                EXPECT_EQ(ReadAll(folder + file).startsWith("\xEF\xBB\xBF"), utf8);
+                QString error;
+                const QList<QStringList> rows = CsvRows(folder + file, utf8 ? "utf-8-sig" : "cp1252", QLatin1Char(c.delimiter), c.quoted, &error);
+                EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+                for (const QStringList& row : rows) {
+                    EXPECT_EQ(row.size(), c.columns) << row.join(QLatin1Char('|')).toStdString();
+                    if (row.size() != c.columns)
+                        continue;
+                    // The line names the picture the disk holds.
+                    const QString pictures = c.pictures ? QString::fromLatin1(c.pictures) : c.textFiles[0].section(QLatin1Char('/'), 0, 0) + QLatin1Char('/') + row[c.folder];
+                    EXPECT_TRUE(QFile::exists(folder + pictures + QLatin1Char('/') + row[c.picture]))
+                        << (pictures + QLatin1Char('/') + row[c.picture]).toStdString();
+                }
+                if (file == c.textFiles[0])
+                    all = rows;
+            }
+            EXPECT_EQ(all.size(), kAwkwardSubjects.size()) << "one record per subject";
+            QStringList read, wanted;
+            for (const QStringList& row : all) {
+                if (row.size() == c.columns)
+                    read << (c.name >= 0 ? row[c.name] : row[c.last] + QLatin1Char('|') + row[c.first]);
+            }
+            for (const ExportSubject& s : kAwkwardSubjects) {
+                const QString last = ReadBackValue(s.last, tabSeparated, utf8), first = ReadBackValue(s.first, tabSeparated, utf8);
+                wanted << (c.name >= 0 ? first + QLatin1Char(' ') + last : last + QLatin1Char('|') + first);
+            }
+            read.sort();
+            wanted.sort();
+            EXPECT_EQ(read.join(QLatin1Char('\n')).toStdString(), wanted.join(QLatin1Char('\n')).toStdString());
+        }
+    }
+}
+
+// Before an ANSI text file is written, the values its code page cannot hold are told, with the
+// first of them: Yes writes UTF-8 instead, No the code page, Cancel nothing.
+TEST_P(ExportBothBackEnds, AnAnsiExportAsksBeforeWritingValuesItsCodePageCannotHold)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, kAwkwardSubjects);
+    auto type = TypeOf(kTextType);
+    ASSERT_TRUE(type);
+    const QString lukasz = QString::fromUtf8("\xc5\x81ukasz Wa\xc5\x82\xc4\x99sa");
+    struct Case {
+        const char* name;
+        bool utf8Option;
+        int answer;
+        bool runs;
+        bool asked;
+        bool utf8File;
+        const char* picture;
+    } cases[] = {
+        {"Cancel", false, IDCANCEL, false, true, false, nullptr},
+        {"No", false, IDNO, true, true, false, "_3.jpg"},
+        {"Yes", false, IDYES, true, true, true, "\xc5\x81" "3.jpg"},
+        {"Utf8Chosen", true, 0, true, false, true, "\xc5\x81" "3.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CExportOptions::SetUtf8TextFiles(c.utf8Option);
+        ExportBoxes boxes;
+        boxes.answer = c.answer;
+        CExport run = Run(ids, QString::fromLatin1(c.name));
+        EXPECT_EQ(Export(*type, run), c.runs);
+        ASSERT_EQ(boxes.texts.size(), c.asked ? 1 : 0) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+        if (c.asked) {
+            const QString& text = boxes.texts[0];
+            // Ł3, Wałęsa and Łukasz Wałęsa; the line's picture name is made to fit.
+            EXPECT_TRUE(text.startsWith(QStringLiteral("3 values "))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("Windows-1252"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QLatin1Char('"') + QString::fromUtf8("\xc5\x81") + QStringLiteral("3\""))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QLatin1Char('"') + lukasz + QLatin1Char('"'))) << text.toStdString();
+        }
+        const QString folder = m_root + QLatin1Char('/') + QString::fromLatin1(c.name) + QStringLiteral("/Run");
+        if (!c.runs) {
+            EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/list.txt")));
+            continue;
+        }
+        const QByteArray bytes = ReadAll(folder + QStringLiteral("/list.txt"));
+        EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), c.utf8File);
+        const QString text = c.utf8File ? QString::fromUtf8(bytes.mid(3)) : AnsiToQString(bytes);
+        EXPECT_EQ(text.contains(lukasz), c.utf8File) << text.toStdString();
+        const QString picture = QString::fromUtf8(c.picture);
+        EXPECT_TRUE(text.contains(QLatin1Char('"') + picture + QLatin1Char('"'))) << text.toStdString();
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Pics/") + picture));
+    }
+}
+
+// Inside quotes a quote is doubled; a tab-separated line writes a value's tabs and line ends as
+// spaces, and an unquoted field its line ends: each subject stays one record of all its fields.
+TEST_P(ExportBothBackEnds, AValueNeverEndsItsFieldOrItsRecordEarly)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, {{"O\"Brien", "Tab\tLine\nEnd", "Q1", "4", 1}});
+    CExportOptions::SetUtf8TextFiles(true);
+    struct Case {
+        const char* name;
+        const char* textFile;
+        const char* line;
+    } cases[] = {
+        {"CommaQuoted", "<TextFile delimiter=\"comma\" quoted=\"yes\" filename=\"t.txt\">",
+         "\"O\"\"Brien\",\"Tab\tLine\nEnd O\"\"Brien\",\"Q1.jpg\""},
+        {"TabQuoted", "<TextFile delimiter=\"tab\" quoted=\"yes\" filename=\"t.txt\">",
+         "\"O\"\"Brien\"\t\"Tab Line End O\"\"Brien\"\t\"Q1.jpg\""},
+        {"TabPlain", "<TextFile delimiter=\"tab\" filename=\"t.txt\">", "O\"Brien\tTab Line End O\"Brien\tQ1.jpg"},
+        {"CommaPlain", "<TextFile delimiter=\"comma\" filename=\"t.txt\">", "O\"Brien,Tab\tLine End O\"Brien,Q1.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto type = TypeOf((QByteArray("<Export product=\"T\" folder=\"R\"><Images size=\"20x20\" reference=\"id\"/>") + c.textFile +
+                            "<Add field=\"lastname\"/><Add field=\"name\"/><Add field=\"image-filename\"/></TextFile></Export>")
+                               .constData());
+        ASSERT_TRUE(type);
+        CExport run = Run(ids, QString::fromLatin1(c.name));
+        ExportBoxes boxes;
+        ASSERT_TRUE(Export(*type, run)) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+        const QByteArray bytes = ReadAll(m_root + QLatin1Char('/') + QString::fromLatin1(c.name) + QStringLiteral("/R/t.txt"));
+        EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF") + c.line + "\r\n");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, ExportBothBackEnds, ::testing::ValuesIn(kExportBackEnds),

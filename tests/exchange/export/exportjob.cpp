@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -46,7 +48,9 @@ ExportJobIds FillExportJob(CTheDocument& doc, const QString& pictures, const QLi
         values.SetValue(CObjectID(ids.idField), Variant(QString::fromUtf8(s.id)));
         values.SetValue(CObjectID(ids.gradeField), Variant(QString::fromUtf8(s.grade)));
         const CObjectID folder = s.folder == 1 ? ids.fourth : s.folder == 2 ? ids.fifth : CObjectID();
-        const CObjectID subject = doc.CreateSubject(folder, QString(), values, QStringLiteral("K%1").arg(++n));
+        ++n;
+        const QString key = s.key ? QString::fromUtf8(s.key) : QStringLiteral("K%1").arg(n);
+        const CObjectID subject = doc.CreateSubject(folder, QString(), values, key);
         ids.subjects << subject;
         QImage picture(60, 90, QImage::Format_RGB32);
         picture.fill(QColor::fromHsv(n * 40 % 360, 200, 200));
@@ -72,6 +76,34 @@ QStringList CrLfLines(const QByteArray& bytes)
     if (!lines.isEmpty() && lines.back().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+QList<QStringList> CsvRows(const QString& path, const char* encoding, QChar delimiter, bool quoted, QString* error)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv, json, sys\n"
+                                 "path, encoding, delimiter, quoted = sys.argv[1:5]\n"
+                                 "with open(path, encoding=encoding, newline='') as f:\n"
+                                 "    rows = list(csv.reader(f, delimiter=delimiter, strict=True,\n"
+                                 "        quoting=csv.QUOTE_MINIMAL if quoted == '1' else csv.QUOTE_NONE))\n"
+                                 "print(json.dumps(rows))"),
+                  path, QString::fromLatin1(encoding), QString(delimiter), quoted ? QStringLiteral("1") : QStringLiteral("0")});
+    python.waitForFinished(60000);
+    QList<QStringList> rows;
+    const QJsonDocument json = QJsonDocument::fromJson(python.readAllStandardOutput());
+    if (python.exitCode() != 0 || !json.isArray()) {
+        *error = QString::fromUtf8(python.readAllStandardError());
+        return rows;
+    }
+    for (const QJsonValue& row : json.array()) {
+        QStringList cells;
+        for (const QJsonValue& cell : row.toArray())
+            cells << cell.toString();
+        rows << cells;
+    }
+    return rows;
 }
 
 QString PillowFacts(const QString& path)

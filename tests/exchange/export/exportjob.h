@@ -21,6 +21,7 @@ struct ExportSubject {
     const char* id;
     const char* grade;
     int folder; // 0 none, 1 "4th Grade", 2 "5th Grade"
+    const char* key = nullptr; // K1, K2, ... when none
 };
 
 struct ExportJobIds {
@@ -35,6 +36,9 @@ ExportJobIds FillExportJob(CTheDocument& doc, const QString& pictures, const QLi
 QByteArray ReadAll(const QString& path);
 // The lines of a text file without their CR LF (a trailing empty line is dropped).
 QStringList CrLfLines(const QByteArray& bytes);
+// The rows of a delimited text file as Python's csv module reads them, decoded from the encoding
+// ("utf-8-sig", "cp1252"), with quoting honoured or not; "error" holds what went wrong.
+QList<QStringList> CsvRows(const QString& path, const char* encoding, QChar delimiter, bool quoted, QString* error);
 // Width, height, x dpi and format as Pillow reads them ("640 800 300 JPEG").
 QString PillowFacts(const QString& path);
 

@@ -69,7 +69,12 @@ TEST(CodePage, CharactersOutsideBecomeQuestionMarks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(QStringToAnsi(c.text), c.bytes);
+        // The test and the replacement agree with the conversion, '?' for '?'.
+        EXPECT_EQ(AnsiHoldsText(c.text), !c.bytes.contains('?'));
+        EXPECT_EQ(QStringToAnsi(ReplaceNonAnsi(c.text, QLatin1Char('_'))), QByteArray(c.bytes).replace('?', '_'));
     }
+    EXPECT_TRUE(AnsiHoldsText(QString()));
+    EXPECT_TRUE(AnsiHoldsText(QString::fromUtf8("\xC5\xA0\xC5\x93\xE2\x80\x9E")));
 }
 
 TEST(CodePage, PointerForms)
