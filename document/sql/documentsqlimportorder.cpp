@@ -44,10 +44,10 @@ const char kSurcharge[] = "INSERT INTO OrderSurcharges (OrderID,Code,Amount) VAL
 const char kTax[] = "INSERT INTO OrderTaxes (OrderID,Type,TaxRate,ExTaxAmount,TaxAmount) VALUES (@order_id,?,?,?,?)";
 const char kItem[] =
     "INSERT INTO OrderItems (OrderID,OrderItemKey,PreOrderID,SubjectID,FamilyID,FolderID,TicketID,JobID,PackageID,"
-    "PackageQualifier,Copies,Cost) VALUES (@order_id,?,?,(SELECT SubjectID FROM Subjects WHERE SubjectKey=? AND "
-    "JobID=?),(SELECT FamilyID FROM Families WHERE FamilyKey=? AND JobID=?),(SELECT FolderID FROM Folders WHERE "
-    "FolderKey=? AND JobID=?),(SELECT TicketID FROM Tickets WHERE TicketKey=? AND JobID=?),(SELECT JobID FROM Jobs "
-    "WHERE JobKey=? AND JobID=?),(SELECT PackageID FROM Packages WHERE PackageKey=?),?,?,?)";
+    "PackageQualifier,Copies,Cost,PackageCode,PackageName) VALUES (@order_id,?,?,(SELECT SubjectID FROM Subjects "
+    "WHERE SubjectKey=? AND JobID=?),(SELECT FamilyID FROM Families WHERE FamilyKey=? AND JobID=?),(SELECT FolderID "
+    "FROM Folders WHERE FolderKey=? AND JobID=?),(SELECT TicketID FROM Tickets WHERE TicketKey=? AND JobID=?),(SELECT "
+    "JobID FROM Jobs WHERE JobKey=? AND JobID=?),(SELECT PackageID FROM Packages WHERE PackageKey=?),?,?,?,?,?)";
 const char kComponent[] = "INSERT INTO OrderComponents (OrderItemID,ProductID,ProductOptions,TemplateCode,Copies,"
                           "DigitalDPI,Status) VALUES (@order_item_id,(SELECT ProductID FROM Products WHERE "
                           "ProductKey=?),?,?,?,?,1)";
@@ -198,6 +198,9 @@ void CTheDocumentSQL::ImportOnlineOrder(const COrderRecord& order)
             item->BindValue(13, TextOrNull(entry.PackageQualifier));
             item->BindValue(14, sql::Value(std::int32_t(entry.Copies)));
             item->BindValue(15, sql::Value(entry.Cost));
+            // The order's own package texts answer where no price list holds its package.
+            item->BindValue(16, TextOrNull(entry.PackageCode));
+            item->BindValue(17, TextOrNull(entry.PackageName));
             item->Execute();
             Server().Query("SET @order_item_id:=LAST_INSERT_ID()");
 

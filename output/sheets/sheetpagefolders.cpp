@@ -17,14 +17,15 @@ namespace {
 
 const char kFoldersSource[] = "sheetpagefolders";
 
-// Whether the element carries a non-empty "poses" tag (name without regard to case).
+// Whether the element carries a non-empty "poses" tag; the tag's name is matched without regard
+// to case, as designs of other sites may spell it otherwise.
 bool FoldersHasPosesTag(IImage* element)
 {
-    Variant value;
-    const BStr tag(QStringLiteral("poses"));
-    if (FAILED(element->get_Tag(tag.Get(), &value)))
-        return false;
-    return value.vt == VT_BSTR && !BstrToQString(value.bstrVal).isEmpty();
+    const InfoSourceParameters tags = ReadImageTags(element);
+    for (auto it = tags.constBegin(); it != tags.constEnd(); ++it)
+        if (it.key().compare(QLatin1String("poses"), Qt::CaseInsensitive) == 0)
+            return it.value().vt == VT_BSTR && !BstrToQString(it.value().bstrVal).isEmpty();
+    return false;
 }
 
 } // namespace

@@ -117,6 +117,8 @@ bool CDesignEditFillDlg::OnInitDialog()
         return false;
     m_opacity->SetRange(0, 100, wcSliderButton::EditRange::Yes);
     m_angle->SetRange(-180, 179, wcSliderButton::EditRange::Yes);
+    // An angle past one end carries on from the other: 179 + 1 is -180.
+    m_angle->SetWrap(true);
     bool cancel = false;
     RunCommand([&] {
         LONG type = 0;

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -365,6 +366,24 @@ void CDesignEditTextDlg::AttachSpin(QLineEdit* edit, int id, double step, void (
     connect(up, &QToolButton::clicked, this, [spin] { spin(-1); });
     connect(down, &QToolButton::clicked, this, [spin] { spin(1); });
     m_spinUp[id]->setEnabled(edit->isEnabled());
+    // The spin takes the arrow keys of its edit.
+    m_spinEdits[edit] = id;
+    edit->installEventFilter(this);
+}
+
+bool CDesignEditTextDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto found = m_spinEdits.find(watched);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (found != m_spinEdits.end() && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+            QToolButton* arrow = key == Qt::Key_Up ? SpinUp(found->second) : SpinDown(found->second);
+            if (arrow && arrow->isEnabled())
+                arrow->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CDesignEditTextDlg::CreateToolbar()
@@ -903,7 +922,9 @@ void CDesignEditTextDlg::UpdateToolbar(int caret, int a, int b)
     const TZorCharFormat format = GetFormat(lo, hi, kTextReadMask);
     const QString face = QString::fromUtf16(format.face);
     // The list holds the display's families only: a face it lacks shows as no face.
-    const int faceIndex = (format.mask & CFM_FACE) && !face.isEmpty() ? m_fonts->findText(face, Qt::MatchFixedString) : -1;
+    const int faceIndex = (format.mask & CFM_FACE) && !face.isEmpty()
+        ? m_fonts->findText(face, Qt::MatchExactly | Qt::MatchCaseSensitive)
+        : -1;
     m_fonts->setCurrentIndex(faceIndex);
     m_writing = true;
     m_size->setEnabled(false);

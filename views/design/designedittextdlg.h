@@ -109,6 +109,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The Up and Down keys in an edit with a spin step it as the spin's arrows do.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void LayoutControls();
@@ -149,4 +151,6 @@ private:
     std::map<int, QAction*> m_actions;
     std::map<int, QToolButton*> m_spinUp;
     std::map<int, QToolButton*> m_spinDown;
+    // Each spin's edit and the spin's id.
+    std::map<QObject*, int> m_spinEdits;
 };

@@ -122,6 +122,8 @@ CDesignToolsDlg::CDesignToolsDlg(QWidget* parent)
     row->addWidget(new QLabel(QStringLiteral("Angle"), this));
     DDX_wcSliderButton(false, m_angleEdit, wcSliderButton::Side::Right);
     m_angleEdit->SetRange(-180, 179, wcSliderButton::EditRange::Yes);
+    // An angle past one end carries on from the other: 179 + 1 is -180.
+    m_angleEdit->SetWrap(true);
     m_angleEdit->setMaximumWidth(70);
     row->addWidget(m_angleEdit);
     row->addWidget(m_apply);

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <iterator>
 
 using namespace zorImage;
 using namespace packtest;
@@ -109,6 +110,13 @@ protected:
     CObjectID m_classA, m_classB;
     int m_pictures = 0;
     std::map<QString, QString> m_images;
+};
+
+// Reaches the cell entries of a folder sheet.
+class FoldersPageProbe : public CSheetPageFolders {
+public:
+    using CSheetPageFolders::CSheetPageFolders;
+    CellEntry& Entry(int part, const CellPair& cell) { return BuildCellEntry(part, cell); }
 };
 
 TEST_F(ItemSheetJob, SubjectsAndCellsFollowTheSheetsSettings)
@@ -367,6 +375,44 @@ TEST_F(ItemSheetJob, FolderSheetsGivePairsOfFoldersAndImages)
         ++steps;
     EXPECT_EQ(steps, 3) << "one step to start, then one per cell";
     EXPECT_FALSE(page.HasPendingItems());
+}
+
+// A holder with a "poses" tag of text, in whatever letters its name is written, is keyed apart
+// and shows no folder image; an empty tag and no tag share the holder of the folder's image.
+TEST_F(ItemSheetJob, FolderCellsKeyAHolderByItsPosesTagInAnyLetters)
+{
+    QImage picture(40, 60, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QString path = m_folder + QStringLiteral("/folder.jpg");
+    ASSERT_TRUE(picture.save(path, "JPG"));
+    const CObjectID image = ImportImageFile(m_doc, path, false, ++m_pictures);
+    m_doc.MatchImageToFolder(m_doc.GetImageIndex(image), m_classA);
+    const QString tagged = m_folder + QStringLiteral("/Tagged.pit");
+    SaveDesign(2, tagged,
+               {Hole{}, Hole{{{"poses", "Front"}}}, Hole{{{"POSES", "Front"}}}, Hole{{{"Poses", "Side"}}},
+                Hole{{{"PoSeS", ""}}}},
+               DesignSize{Inches, 6, 3, 0}, {});
+    FileDesign(m_doc.GetDesigns()->GetPlateKindSet(true), QStringLiteral("Tagged"), tagged);
+    CSheetDesign design = Grid(1, 1);
+    design.Item = QStringLiteral("Tagged");
+    FoldersPageProbe page(m_ptr, QStringLiteral("Folders"), {m_classA}, design, CSheetSettings());
+    ASSERT_TRUE(page.BuildSheets());
+    ASSERT_EQ(page.GetSheets().size(), 1u);
+    const CSheetPage::CellPair cell = page.GetSheets()[0][0];
+    ASSERT_EQ(cell.second, image.Text());
+    CSheetPage::CellEntry& entry = page.Entry(1, cell);
+    ASSERT_EQ(entry.holders.size(), 2u);
+    ASSERT_EQ(entry.holders.count(QString()), 1u);
+    ASSERT_EQ(entry.holders.count(QStringLiteral("\t")), 1u);
+    const bool posed[] = {false, true, true, true, false};
+    for (LONG i = 0; i < LONG(std::size(posed)); ++i) {
+        SCOPED_TRACE(i);
+        ComPtr<IImage> shared = Held(Child(entry.composition.Get(), i).Get());
+        ASSERT_TRUE(shared);
+        const QString key = posed[i] ? QStringLiteral("\t") : QString();
+        EXPECT_EQ(shared.Get(), engine::Query<IImage>(entry.holders[key]).Get());
+        EXPECT_EQ(bool(Held(shared.Get())), !posed[i]) << "only the holders without a pose show the folder's image";
+    }
 }
 
 } // namespace

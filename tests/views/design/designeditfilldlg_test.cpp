@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace zorImage;
@@ -110,6 +111,29 @@ TEST_F(LibraryElements, AHalfTurnOpensAsMinus180)
     dialog.SetElement(fill.Get());
     ASSERT_TRUE(dialog.OnInitDialog());
     EXPECT_EQ(dialog.Angle()->GetValue(), -180);
+}
+
+// The fountain's angle wraps round -180..179 as the designer's other angle fields do.
+TEST_F(LibraryElements, TheAngleWrapsRoundItsRange)
+{
+    ComPtr<imagelib::IFillImage> fill = Make<imagelib::IFillImage>(imagelib::CLSID_FillImage);
+    ASSERT_TRUE(fill);
+    ASSERT_EQ(fill->put_FillType(1), S_OK);
+    CDesignEditFillDlg dialog;
+    dialog.SetElement(fill.Get());
+    ASSERT_TRUE(dialog.OnInitDialog());
+    ASSERT_TRUE(dialog.Angle()->isEnabled());
+    const struct {
+        const char* text;
+        Qt::Key key;
+        int angle;
+    } cases[] = {{"179", Qt::Key_Up, -180}, {"-180", Qt::Key_Down, 179}, {"200", Qt::Key_Return, -160}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        dialog.Angle()->setText(QString::fromLatin1(c.text));
+        QTest::keyClick(dialog.Angle(), c.key);
+        EXPECT_EQ(dialog.Angle()->GetParsedValue(), c.angle);
+    }
 }
 
 TEST_F(LibraryElements, AGridKeepsOkDisabledForZeroAndWritesItsCounts)

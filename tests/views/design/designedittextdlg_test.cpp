@@ -275,6 +275,74 @@ TEST(TextDialog, TheFontListHoldsTheDisplaysOutlineFamiliesAndAFaceItLacksShowsN
     EXPECT_EQ(QString::fromUtf16(TextFormatOf(text.Get(), 0, 5, CFM_FACE).face), missing);
 }
 
+// The list selects the entry that is the face letter for letter; the same name in other letters
+// is a face the display lacks.
+TEST(TextDialog, TheFontListSelectsOnlyTheFacesExactEntry)
+{
+    CDesignEditTextDlg probe;
+    probe.SetTextImage(NewTextElement(QStringLiteral("x")).Get(), 0);
+    ASSERT_TRUE(probe.OnInitDialog());
+    ASSERT_GT(probe.FontList()->count(), 0) << "the display has fonts";
+    const QString installed = probe.FontList()->itemText(0);
+    QString other = installed.toUpper();
+    if (other == installed)
+        other = installed.toLower();
+    ASSERT_NE(other, installed);
+    ASSERT_LT(probe.FontList()->findText(other, Qt::MatchExactly | Qt::MatchCaseSensitive), 0);
+    ComPtr<ITextImage4> text = NewTextElement(QStringLiteral("abcd"));
+    for (const auto& [start, name] : {std::pair<LONG, QString>{0, installed}, {2, other}}) {
+        TZorCharFormat f;
+        f.mask = CFM_FACE;
+        const std::u16string units = name.left(31).toStdU16String();
+        std::copy(units.begin(), units.end(), f.face);
+        ASSERT_EQ(text->SetCharFormat(start, 2, &f), S_OK);
+    }
+    CDesignEditTextDlg dialog;
+    dialog.SetTextImage(text.Get(), 0);
+    ASSERT_TRUE(dialog.OnInitDialog());
+    SelectText(dialog, 0, 2);
+    EXPECT_EQ(dialog.FontList()->currentIndex(), 0);
+    SelectText(dialog, 2, 4);
+    EXPECT_EQ(dialog.FontList()->currentIndex(), -1) << other.toStdString() << " is no entry of the list";
+}
+
+// Up and Down in the size, opacity and kerning edits step them as the spins' arrows do.
+TEST(TextDialog, TheArrowKeysStepTheSizeOpacityAndKerningAsTheirSpins)
+{
+    ComPtr<ITextImage4> text = NewTextElement(QStringLiteral("abcdef"));
+    ASSERT_EQ(text->put_FitToFrame(VARIANT_FALSE), S_OK);
+    TZorCharFormat f;
+    f.mask = CFM_HEIGHT | CFM_OPACITY;
+    f.height = 0.5;
+    f.opacity = 255;
+    ASSERT_EQ(text->SetCharFormat(0, 6, &f), S_OK);
+    CDesignEditTextDlg dialog;
+    dialog.SetTextImage(text.Get(), 0);
+    ASSERT_TRUE(dialog.OnInitDialog());
+    SelectText(dialog, 0, 6);
+    QTest::keyClick(dialog.SizeEdit(), Qt::Key_Up);
+    EXPECT_NEAR(TextFormatOf(text.Get(), 0, 6, CFM_HEIGHT).height, 0.6, 1e-9);
+    QTest::keyClick(dialog.SizeEdit(), Qt::Key_Down);
+    QTest::keyClick(dialog.SizeEdit(), Qt::Key_Down);
+    EXPECT_NEAR(TextFormatOf(text.Get(), 0, 6, CFM_HEIGHT).height, 0.4, 1e-9);
+    QTest::keyClick(dialog.OpacityEdit(), Qt::Key_Down);
+    EXPECT_EQ(dialog.OpacityEdit()->text(), QStringLiteral("99%"));
+    EXPECT_EQ(TextFormatOf(text.Get(), 0, 6, CFM_OPACITY).opacity, 252);
+    QTest::keyClick(dialog.OpacityEdit(), Qt::Key_Up);
+    EXPECT_EQ(dialog.OpacityEdit()->text(), QStringLiteral("100%"));
+
+    ComPtr<ICurvedTextImage> curved = NewCurvedElement(QStringLiteral("Arc"));
+    ASSERT_EQ(curved->PutKerning(1.5), S_OK);
+    CDesignEditTextDlg arc;
+    arc.SetCurvedTextImage(curved.Get(), 0);
+    ASSERT_TRUE(arc.OnInitDialog());
+    QTest::keyClick(arc.KerningEdit(), Qt::Key_Up);
+    EXPECT_EQ(arc.KerningEdit()->text(), QStringLiteral("155%"));
+    QTest::keyClick(arc.KerningEdit(), Qt::Key_Down);
+    QTest::keyClick(arc.KerningEdit(), Qt::Key_Down);
+    EXPECT_EQ(arc.KerningEdit()->text(), QStringLiteral("145%"));
+}
+
 TEST(TextDialog, StepSizeStepsEachRunOfOneSize)
 {
     ComPtr<ITextImage4> text = NewTextElement(QStringLiteral("abcdef"));

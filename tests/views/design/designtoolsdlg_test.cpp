@@ -92,6 +92,33 @@ TEST_F(ToolsBarTest, ReturnInAFieldAppliesTheTypedFrame)
     EXPECT_FALSE(tools->Apply()->isEnabled()) << "nothing left to apply";
 }
 
+// The angle field wraps round -180..179: a step or a typed value past one end carries on from
+// the other, and the element takes the wrapped angle at once.
+TEST_F(ToolsBarTest, TheAngleWrapsRoundItsRange)
+{
+    Click(0);
+    ASSERT_EQ(tools->GetMode(), CDesignToolsDlg::ModeItem);
+    const struct {
+        const char* name;
+        const char* text;
+        Qt::Key key;
+        int angle;
+    } cases[] = {
+        {"up at the top", "179", Qt::Key_Up, -180},
+        {"down at the bottom", "-180", Qt::Key_Down, 179},
+        {"typed past the top", "200", Qt::Key_Return, -160},
+        {"typed past the bottom", "-181", Qt::Key_Return, 179},
+        {"typed a turn and more", "540", Qt::Key_Return, -180},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tools->Angle()->setText(QString::fromLatin1(c.text));
+        QTest::keyClick(tools->Angle(), c.key);
+        EXPECT_EQ(tools->Angle()->GetParsedValue(), c.angle);
+        EXPECT_DOUBLE_EQ(ChildFrame(composition.Get(), 0).rotation, double((c.angle + 360) % 360) / 360);
+    }
+}
+
 TEST_F(ToolsBarTest, TwoElementsEmptyTheFieldsAndKeepTheNudge)
 {
     Click(0);

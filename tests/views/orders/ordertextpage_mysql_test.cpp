@@ -89,9 +89,8 @@ TEST_P(OrderTextPageOfEitherJob, AnOnlineOrdersTextsAreListedAndAnEditIsWrittenB
     EXPECT_EQ(Rows(), expected) << "every order";
     CGridCtrl* grid = m_page->Grid();
     ASSERT_EQ(grid->GetRowCount(), 4);
-    // The database names an item's package from the offer's packages only: this one is in none.
-    EXPECT_TRUE(grid->GetItemText(2, 1).endsWith(QStringLiteral(": ") + (GetParam() == BackEndDatabase ? QString() : QStringLiteral("Pack"))
-                                                 + QStringLiteral(" | Name x2")))
+    // The item's package is in no offer: the database names it as the order did, as a job file does.
+    EXPECT_TRUE(grid->GetItemText(2, 1).endsWith(QStringLiteral(": Pack | Name x2")))
         << grid->GetItemText(2, 1).toStdString();
     EXPECT_EQ(grid->GetItemText(2, 2), QStringLiteral("Ann B"));
 

@@ -389,6 +389,48 @@ TEST_P(PrintRoad, OrderHeadersAndItemStripsShowTheEntrysOrderAndItem)
     EXPECT_TRUE(doc->IsPackPagePrinted(entry));
 }
 
+// An item strip answers the item's package code and name by their bare names, whether a price
+// list holds the package (a database job then reads them from there) or only the order names it.
+TEST_P(PrintRoad, AnItemStripAnswersTheItemsPackage)
+{
+    if (IsSkipped())
+        return;
+    const QString strip = m_folder + QStringLiteral("/PackStrip.plt");
+    SaveCodeDesign(11, strip, 3, 1.5, QStringLiteral("S @itemkey @packagecode @packagename"));
+    FileDesign(doc->GetDesigns()->GetOrderItemStripSet(), QStringLiteral("PackStrip"), strip);
+    CPrint& print = GetPrintSettings();
+    print.OrderItemStripInclude = true;
+    print.OrderItemStrip = QStringLiteral("PackStrip");
+    if (Database()) {
+        m_db->Query("INSERT INTO Offers (Code) VALUES ('OF')");
+        m_db->Query("INSERT INTO Packages (OfferID,PackageKey,Code,Name) VALUES (LAST_INSERT_ID(),'PK-9','K9','Nine')");
+    }
+    const struct {
+        const char* order;
+        const char* package;
+        const char* code;
+        const char* name;
+    } orders[] = {{"O9", "PK-9", "K9", "Nine"}, {"O10", "PK-X", "K\"X, y", "Not listed"}};
+    for (const auto& o : orders) {
+        COrderRecord order(OrderSourceOnline, 2, QDateTime(), QDate(2024, 3, 5), QString::fromLatin1(o.order), QString(),
+                           CTypedObjectID());
+        COrderItemRecord item;
+        item.OrderItemKey = QString::fromLatin1(o.order) + QStringLiteral("-1");
+        item.ObjectKind = OrderItemSubject;
+        item.ObjectKey = QStringLiteral("S1");
+        item.PackageKey = QString::fromLatin1(o.package);
+        item.PackageCode = QString::fromLatin1(o.code);
+        item.PackageName = QString::fromLatin1(o.name);
+        item.Copies = 1;
+        item.Components = {COrderComponentRecord()};
+        order.Items.append(item);
+        doc->ImportOnlineOrder(order);
+        OrderPack(ann, order.OrderKey, item.OrderItemKey);
+    }
+    Reread();
+    EXPECT_EQ(PrintAndRead(), "S O9-1 K9 Nine\nP 2/4 E1/2 B1/2\nS O10-1 K\"X, y Not listed\nP 4/4 E2/2 B2/2");
+}
+
 // A batch that breaks on a change of order carries its order: the first entry names it by key.
 TEST_P(PrintRoad, ABatchOnAChangeOfOrderCarriesItsOrder)
 {
