@@ -929,6 +929,8 @@ TEST_F(StartupTest, QueueStatisticsChoicesAndExportFolderSurviveARestart)
         ui.answer = exportFolder + QStringLiteral("/counts.txt");
         dialog.OnExport();
     }
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Queue Statistics"), QStringLiteral("GroupBy"), 9), 9u) << "written at exit";
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Queue Statistics"), QStringLiteral("All"), 9), 9u);
     theApp.ExitInstance();
     // A new run starts from the built-in values and what the profile holds.
     COptions::RestoreBuiltInValues();
