@@ -11,10 +11,10 @@ class Archive;
 class GeneralCorrection {
 public:
     GeneralCorrection() = default;
-    // Intensity is kept to -40 to 40, contrast to -20 to 20 and saturation to -20 to 40; the
-    // colour balance steps have no range, so a stored balance renders as it is stored.
+    // The steps as stored: a stored correction renders as it is stored, even outside the
+    // sliders' ranges.
     GeneralCorrection(std::int32_t r, std::int32_t g, std::int32_t b, std::int32_t i, std::int32_t c, std::int32_t s)
-        : red(r), green(g), blue(b), intensity(Clamp(i, -40, 40)), contrast(Clamp(c, -20, 20)), saturation(Clamp(s, -20, 40))
+        : red(r), green(g), blue(b), intensity(i), contrast(c), saturation(s)
     {
     }
 

@@ -9,7 +9,11 @@
 namespace {
 
 const QString kSection = QStringLiteral("Image Export");
-const QString kSharpenPrefix = QStringLiteral("ImportFromHot");
+// The export's own tone-curve list (entry of "LUTs") and sharpening ("Sharpen\ImageExport").
+// Earlier versions kept both under the hot source's "ImportFromHot", where the export, saved
+// last at exit, left its own values: a profile without the export's entries is read from there.
+const QString kExportEntry = QStringLiteral("ImageExport");
+const QString kEarlierEntry = QStringLiteral("ImportFromHot");
 
 const ExportFileType kFileTypes[] = {
     {"JPEG (JPG)", 10, "jpg"},   {"PNG (PNG)", 75, "png"},           {"TIFF (TIF)", 3, "tif"}, {"TARGA (TGA)", 4, "tga"},
@@ -105,8 +109,9 @@ void CImagesExportOptions::Load()
     resolution = ReadInt("DPI", resolution);
     lutName = GetProfileString(kSection, QStringLiteral("LUT"));
     luts.Clear();
-    LoadLUTs(QStringLiteral("ImportFromHot"), luts);
-    LoadSharpenValues(kSharpenPrefix, sharpen);
+    QByteArray stored;
+    LoadLUTs(GetProfileBinary(QStringLiteral("LUTs"), kExportEntry, &stored) ? kExportEntry : kEarlierEntry, luts);
+    LoadSharpenValues(HasSharpenValues(kExportEntry) ? kExportEntry : kEarlierEntry, sharpen);
     doSelected = ReadBool("DoSelected", doSelected);
     doFiltered = ReadBool("DoFiltered", doFiltered);
     doOff = ReadBool("DoOff", doOff);
@@ -155,8 +160,8 @@ void CImagesExportOptions::Save() const
     writeInt("SizeY", height);
     writeInt("DPI", resolution);
     writeText(QStringLiteral("LUT"), lutName);
-    SaveLUTs(QStringLiteral("ImportFromHot"), luts);
-    SaveSharpenValues(kSharpenPrefix, sharpen);
+    SaveLUTs(kExportEntry, luts);
+    SaveSharpenValues(kExportEntry, sharpen);
     writeInt("DoSelected", doSelected ? 1 : 0);
     writeInt("DoFiltered", doFiltered ? 1 : 0);
     writeInt("DoOff", doOff ? 1 : 0);

@@ -49,9 +49,10 @@ public:
     int height = 100;
     int resolution = 75;
     // The id of the tone curve applied to exported pictures, among the options' own LUT list
-    // (profile "LUTs", entry "ImportFromHot"); empty: none.
+    // (profile "LUTs", entry "ImageExport"); empty: none.
     QString lutName;
     CLUTs luts;
+    // Profile section "Sharpen\ImageExport".
     CSharpenValues sharpen;
     bool doSelected = false;
     bool doFiltered = false;

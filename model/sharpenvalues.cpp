@@ -4,6 +4,7 @@
 #include "core/archive.h"
 #include "model/recordio.h"
 #include "platform/registry/profile.h"
+#include "platform/registry/registry.h"
 
 using namespace recordio;
 
@@ -25,6 +26,13 @@ void LoadSharpenValues(const QString& section, CSharpenValues& values)
     const int kernel = int(GetProfileInt(name, QStringLiteral("Kernel"), 3));
     values.kernel = std::int16_t(kernel == 3 || kernel == 5 || kernel == 7 ? kernel : 3);
     values.strength = std::int16_t(int(GetProfileInt(name, QStringLiteral("Strength"), 50)));
+}
+
+bool HasSharpenValues(const QString& section)
+{
+    const RegistryKey key(HKEY_CURRENT_USER, ProfileRootKey() + QLatin1Char('\\') + SectionOf(section));
+    return key.isValid() &&
+           (key.hasValue(QStringLiteral("On")) || key.hasValue(QStringLiteral("Kernel")) || key.hasValue(QStringLiteral("Strength")));
 }
 
 void SaveSharpenValues(const QString& section, const CSharpenValues& values)

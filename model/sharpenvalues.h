@@ -17,10 +17,12 @@ struct CSharpenValues {
     bool operator!=(const CSharpenValues& o) const { return !(*this == o); }
 };
 
-// The profile section "Sharpen\<section>" ("Print", "ImportFromDisk", "ImportFromHot"): "On"
-// (default 0), "Kernel" (default 3; anything but 3, 5 or 7 reads as 3) and "Strength" (default
-// 50). Missing values give their defaults.
+// The profile section "Sharpen\<section>" ("Print", "ImportFromDisk", "ImportFromHot",
+// "ImageExport"): "On" (default 0), "Kernel" (default 3; anything but 3, 5 or 7 reads as 3) and
+// "Strength" (default 50). Missing values give their defaults.
 void LoadSharpenValues(const QString& section, CSharpenValues& values);
+// Whether the profile holds any of the three values under "Sharpen\<section>".
+bool HasSharpenValues(const QString& section);
 void SaveSharpenValues(const QString& section, const CSharpenValues& values);
 
 // The marker byte '*', schema 0x0100, on (byte), kernel and strength (16-bit). A wrong marker or

@@ -30,6 +30,7 @@
 #include "app/subsystemsettings.h"
 #include "model/backgrounds.h"
 #include "model/imagesexportoptions.h"
+#include "views/import/imagesfromhotsettings.h"
 #include "core/windowstate.h"
 #include "app/jobopening.h"
 #include "app/jobtypesdlg.h"
@@ -928,6 +929,8 @@ TEST_F(StartupTest, QueueStatisticsChoicesAndExportFolderSurviveARestart)
         ui.answer = exportFolder + QStringLiteral("/counts.txt");
         dialog.OnExport();
     }
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Queue Statistics"), QStringLiteral("GroupBy"), 9), 9u) << "written at exit";
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Queue Statistics"), QStringLiteral("All"), 9), 9u);
     theApp.ExitInstance();
     // A new run starts from the built-in values and what the profile holds.
     COptions::RestoreBuiltInValues();
@@ -942,6 +945,58 @@ TEST_F(StartupTest, QueueStatisticsChoicesAndExportFolderSurviveARestart)
     dialog.OnExport();
     EXPECT_EQ(ui.offeredFolder, exportFolder + QLatin1Char('/'));
     EXPECT_EQ(GetProfileInt(QStringLiteral("Queue Statistics"), QStringLiteral("GroupBy"), 0), 2);
+}
+
+namespace {
+
+CLUTs CurveList(const char* id)
+{
+    CLUT entry;
+    entry.id = QString::fromLatin1(id);
+    entry.name = entry.id + QStringLiteral(" tone");
+    CLUTs list;
+    list.Add(entry);
+    return list;
+}
+
+QStringList CurveIds(const CLUTs& list)
+{
+    QStringList ids;
+    for (int i = 0; i < list.GetCount(); ++i)
+        ids << list.At(i).id;
+    return ids;
+}
+
+} // namespace
+
+// The hot source and the images export each keep their tone curves, chosen curve and sharpening:
+// the exit saves both, and neither takes the other's at the next start.
+TEST_F(StartupTest, TheHotSourceAndTheImagesExportKeepTheirOwnCurvesAndSharpeningAcrossARestart)
+{
+    StoreJobTypes(3);
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    ImagesFromHotSettings& hot = GetImagesFromHotSettings();
+    CImagesExportOptions& exported = CImagesExportOptions::Get();
+    hot.luts = CurveList("warm");
+    hot.lutName = QStringLiteral("warm");
+    hot.sharpen = CSharpenValues{true, 5, 80};
+    exported.luts = CurveList("cool");
+    exported.lutName = QStringLiteral("cool");
+    exported.sharpen = CSharpenValues{false, 7, 30};
+    theApp.ExitInstance();
+
+    hot = ImagesFromHotSettings();
+    exported = CImagesExportOptions();
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    EXPECT_EQ(CurveIds(hot.luts), QStringList{QStringLiteral("warm")});
+    EXPECT_EQ(hot.luts.Find(hot.lutName).id, QStringLiteral("warm")) << "the chosen curve is in the list";
+    EXPECT_EQ(hot.sharpen, (CSharpenValues{true, 5, 80}));
+    EXPECT_EQ(CurveIds(exported.luts), QStringList{QStringLiteral("cool")});
+    EXPECT_EQ(exported.luts.Find(exported.lutName).id, QStringLiteral("cool"));
+    EXPECT_EQ(exported.sharpen, (CSharpenValues{false, 7, 30}));
+    theApp.ExitInstance();
+    hot = ImagesFromHotSettings();
+    exported = CImagesExportOptions();
 }
 
 TEST_F(StartupTest, TheVersionShownTheKnockoutKindAndTheCorrectionSpinsSurviveARestart)

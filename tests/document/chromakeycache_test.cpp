@@ -137,6 +137,36 @@ TEST_F(ChromaKeyCacheTest, ACorrectionWithoutKeyOrTurnGoesThroughItsToneCurves)
     }
 }
 
+// Both back ends render a stored image through these steps: a job may hold steps beyond the
+// sliders' ranges (a job file keeps them as factors), and they render as they are stored.
+TEST_F(ChromaKeyCacheTest, StoredStepsBeyondTheSliderRangesRenderAsStored)
+{
+    struct Case {
+        const char* name;
+        ColorCorrection stored, slidersEnd;
+        int grey; // what the stored steps make of 128
+    };
+    ColorCorrection intensity60, intensity40, contrast30, contrast20;
+    intensity60.intensity = 60;
+    intensity40.intensity = 40;
+    contrast30.contrast = 30;
+    contrast20.contrast = 20;
+    // Gamma 4: (128/255)^(1/4) * 255 = 214.6. Contrast 30 (h = 76): (128 - 76) / 103 * 255 = 128.7.
+    const Case cases[] = {{"intensity 60", intensity60, intensity40, 215}, {"contrast 30", contrast30, contrast20, 129}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<zorImage::IBitmap> stored = Solid(qRgb(128, 128, 128));
+        ASSERT_TRUE(CorrectStoredImage(stored.Get(), c.stored));
+        ComPtr<zorImage::IBitmap> slidersEnd = Solid(qRgb(128, 128, 128));
+        ASSERT_TRUE(CorrectStoredImage(slidersEnd.Get(), c.slidersEnd));
+        const QRgb pixel = BitmapToQImage(stored.Get()).pixel(1, 1);
+        EXPECT_EQ(qRed(pixel), c.grey);
+        EXPECT_EQ(qGreen(pixel), c.grey);
+        EXPECT_EQ(qBlue(pixel), c.grey);
+        EXPECT_NE(pixel & 0xFFFFFF, BitmapToQImage(slidersEnd.Get()).pixel(1, 1) & 0xFFFFFF) << "not the slider's end";
+    }
+}
+
 TEST_F(ChromaKeyCacheTest, ASaturationStepChangesTheColourSpread)
 {
     ColorCorrection duller;

@@ -33,19 +33,26 @@ TEST(GeneralCorrectionTest, AllZeroGivesIdentityCurvesAndNoSaturation)
     EXPECT_EQ(GeneralCorrection().GetSaturationFactor(), 0.0f);
 }
 
-TEST(GeneralCorrectionTest, TheConstructorKeepsEachValueInItsRange)
+TEST(GeneralCorrectionTest, StoredStepsAreKeptAsTheyAreOnlyFactorsAreClamped)
 {
-    const GeneralCorrection c(50, -50, 0, 41, -25, 45);
-    // The balance steps have no range.
+    // A job may hold steps beyond the sliders' ranges: they render as stored.
+    const GeneralCorrection c(50, -50, 0, 60, -25, 45);
     EXPECT_EQ(c.red, 50);
     EXPECT_EQ(c.green, -50);
     EXPECT_EQ(c.blue, 0);
-    EXPECT_EQ(c.intensity, 40);
-    EXPECT_EQ(c.contrast, -20);
-    EXPECT_EQ(c.saturation, 40);
-    EXPECT_EQ(GeneralCorrection(0, 0, 0, 0, 21, -20).contrast, 20);
-    EXPECT_EQ(GeneralCorrection(0, 0, 0, 0, 21, -20).saturation, -20);
-    EXPECT_EQ(GeneralCorrection(0, 0, 0, 0, 0, -21).saturation, -20);
+    EXPECT_EQ(c.intensity, 60);
+    EXPECT_EQ(c.contrast, -25);
+    EXPECT_EQ(c.saturation, 45);
+    EXPECT_EQ(GeneralCorrection(0, 0, 0, 0, 21, -21).contrast, 21);
+    EXPECT_EQ(GeneralCorrection(0, 0, 0, 0, 21, -21).saturation, -21);
+    // From factors each step is kept in its range: gamma 4 is 60 steps, made 40.
+    const GeneralCorrection fromFactors(4.0f, 0.6f, 1.2f);
+    EXPECT_EQ(fromFactors.intensity, 40);
+    EXPECT_EQ(fromFactors.contrast, 20);
+    EXPECT_EQ(fromFactors.saturation, 40);
+    EXPECT_EQ(GeneralCorrection(0.25f, -0.6f, -0.6f).intensity, -40);
+    EXPECT_EQ(GeneralCorrection(0.25f, -0.6f, -0.6f).contrast, -20);
+    EXPECT_EQ(GeneralCorrection(0.25f, -0.6f, -0.6f).saturation, -20);
 }
 
 TEST(GeneralCorrectionTest, CurvesOfTheSteps)
@@ -66,6 +73,11 @@ TEST(GeneralCorrectionTest, CurvesOfTheSteps)
         {"negative contrast lowers white", {0, 0, 0, 0, -20, 0}, 0, 255, 204},
         {"intensity -40 is gamma 0.5", {0, 0, 0, -40, 0, 0}, 0, 128, 64},
         {"intensity 40 is gamma 3", {0, 0, 0, 40, 0, 0}, 0, 64, 161},
+        // (64/255)^(1/4) * 255 = 180.49; 40 steps would give 161.
+        {"a stored intensity 60 is gamma 4", {0, 0, 0, 60, 0, 0}, 0, 64, 180},
+        // Contrast 30: C = 0.6, h = 76; 20 steps would clip only up to 51.
+        {"a stored contrast 30 clips further", {0, 0, 0, 0, 30, 0}, 0, 76, 0},
+        {"a stored contrast 30 reaches white sooner", {0, 0, 0, 0, 30, 0}, 0, 179, 255},
         {"master untouched by balance", {40, 0, 0, 0, 0, 0}, 0, 100, 100},
     };
     for (const Case& c : cases) {
@@ -82,6 +94,7 @@ TEST(GeneralCorrectionTest, FactorsOfTheSteps)
     EXPECT_FLOAT_EQ(GeneralCorrection(0, 0, 0, 0, 0, 40).GetSaturationFactor(), 0.8f);
     EXPECT_FLOAT_EQ(GeneralCorrection(0, 0, 0, 0, 0, -20).GetSaturationFactor(), -0.4f);
     EXPECT_FLOAT_EQ(GeneralCorrection(0, 0, 0, 0, 0, 10).GetSaturationFactor(), 0.2f);
+    EXPECT_FLOAT_EQ(GeneralCorrection(0, 0, 0, 0, 0, 60).GetSaturationFactor(), 1.2f) << "not the 0.8 of 40 steps";
     EXPECT_FLOAT_EQ(GeneralCorrection::Gamma(-40), 0.5f);
     EXPECT_FLOAT_EQ(GeneralCorrection::Gamma(40), 3.0f);
     EXPECT_FLOAT_EQ(GeneralCorrection::ContrastFactor(-20), -0.4f);

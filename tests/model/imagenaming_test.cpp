@@ -212,21 +212,59 @@ TEST_F(ImagesExportOptionsTest, EmptiedTemplateReadsBackEmpty)
     EXPECT_EQ(reread.fileNameTemplate[OT_FAMILY], QStringLiteral("@imagefilename"));
 }
 
+namespace {
+
+QStringList CurveIds(const CLUTs& list)
+{
+    QStringList ids;
+    for (int i = 0; i < list.GetCount(); ++i)
+        ids << list.At(i).id;
+    return ids;
+}
+
+CLUTs CurveList(const char* id)
+{
+    CLUT entry;
+    entry.id = QString::fromLatin1(id);
+    CLUTs list;
+    list.Add(entry);
+    return list;
+}
+
+} // namespace
+
+// The export keeps its sharpening and curves under its own entries; a profile of an earlier
+// version, which held them under the hot source's, is read from there and left to the hot source.
 TEST_F(ImagesExportOptionsTest, SharpenValuesUnderTheirPrefix)
 {
     CImagesExportOptions options;
     options.Load();
     // Values the profile lacks take their defaults.
     EXPECT_EQ(options.sharpen, (CSharpenValues{false, 3, 50}));
-    const QString section = QStringLiteral("Sharpen\\ImportFromHot");
-    WriteProfileInt(section, QStringLiteral("On"), 1);
-    WriteProfileInt(section, QStringLiteral("Kernel"), 5);
+    const QString earlier = QStringLiteral("Sharpen\\ImportFromHot");
+    WriteProfileInt(earlier, QStringLiteral("On"), 1);
+    WriteProfileInt(earlier, QStringLiteral("Kernel"), 5);
+    SaveLUTs(QStringLiteral("ImportFromHot"), CurveList("earlier"));
     options.Load();
     EXPECT_EQ(options.sharpen, (CSharpenValues{true, 5, 50}));
+    EXPECT_EQ(CurveIds(options.luts), QStringList{QStringLiteral("earlier")});
     options.sharpen.strength = 40;
+    options.luts = CurveList("own");
     options.Save();
-    EXPECT_EQ(GetProfileInt(section, QStringLiteral("Strength"), 0), 40u);
+    const QString own = QStringLiteral("Sharpen\\ImageExport");
+    EXPECT_EQ(GetProfileInt(own, QStringLiteral("Strength"), 0), 40u);
+    EXPECT_EQ(GetProfileInt(earlier, QStringLiteral("Strength"), 0), 0u) << "the hot source's values are left alone";
+    CLUTs hot;
+    LoadLUTs(QStringLiteral("ImportFromHot"), hot);
+    EXPECT_EQ(CurveIds(hot), QStringList{QStringLiteral("earlier")});
     CImagesExportOptions reread;
     reread.Load();
     EXPECT_EQ(reread.sharpen, (CSharpenValues{true, 5, 40}));
+    EXPECT_EQ(CurveIds(reread.luts), QStringList{QStringLiteral("own")});
+    // Once the export has its own entries, the hot source's change nothing of it.
+    WriteProfileInt(earlier, QStringLiteral("Strength"), 70);
+    SaveLUTs(QStringLiteral("ImportFromHot"), CurveList("hot"));
+    reread.Load();
+    EXPECT_EQ(reread.sharpen.strength, 40);
+    EXPECT_EQ(CurveIds(reread.luts), QStringList{QStringLiteral("own")});
 }

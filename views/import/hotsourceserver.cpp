@@ -2,11 +2,13 @@
 #include "views/import/hotsourceserver.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QtEndian>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -93,14 +95,30 @@ HotSourceServer::~HotSourceServer()
 
 bool HotSourceServer::Listen(const QString& name)
 {
+    m_error.clear();
     if (name.isEmpty()) {
+        m_error = QStringLiteral("Bitmap devices cannot send pictures to this program: you have no runtime folder of "
+                                 "your own (XDG_RUNTIME_DIR) to hold its socket.");
         qWarning("Hot source: the user has no runtime folder of their own; bitmap devices are not served");
         return false;
     }
+    const QString shown = QDir::toNativeSeparators(name);
     // Checked before listening: with its access options the server moves a new socket onto the
-    // name, which would take it from an instance that serves it.
-    if (QFileInfo::exists(name) || QFileInfo(name).isSymLink()) {
+    // name, which would take it from an instance that serves it, or delete what else is there.
+    struct stat found = {};
+    if (::lstat(QFile::encodeName(name).constData(), &found) == 0) {
+        if (!S_ISSOCK(found.st_mode)) {
+            m_error = QStringLiteral("Bitmap devices cannot send pictures to this program: %1 is not its socket but "
+                                     "a file. The file has been left as it is; move it away and start the program "
+                                     "again to take pictures from bitmap devices.")
+                          .arg(shown);
+            qWarning("Hot source: %s is no socket; it is kept and bitmap devices are not served", qPrintable(name));
+            return false;
+        }
         if (IsServed(name)) {
+            m_error = QStringLiteral("Another copy of the program already takes the pictures of bitmap devices (its "
+                                     "socket %1 is in use): this one takes none from them.")
+                          .arg(shown);
             qWarning("Hot source: %s is served by another instance", qPrintable(name));
             return false;
         }
@@ -108,11 +126,16 @@ bool HotSourceServer::Listen(const QString& name)
         QLocalServer::removeServer(name);
     }
     if (!m_server->listen(name)) {
+        m_error = QStringLiteral("Bitmap devices cannot send pictures to this program: its socket %1 cannot be made "
+                                 "(%2).")
+                      .arg(shown, m_server->errorString());
         qWarning("Hot source: cannot listen on %s: %s", qPrintable(name), qPrintable(m_server->errorString()));
         return false;
     }
     return true;
 }
+
+QString HotSourceServer::ErrorString() const { return m_error; }
 
 QString HotSourceServer::Name() const { return m_server->fullServerName(); }
 

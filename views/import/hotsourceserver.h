@@ -34,8 +34,12 @@ public:
     explicit HotSourceServer(std::function<bool(int number)> accept, QObject* parent = nullptr);
     ~HotSourceServer() override;
 
-    // Starts listening; false (and a log line) when the socket cannot be made.
+    // Starts listening; false, with a log line and ErrorString, when the socket cannot be made.
+    // A live socket at the name is another instance's and is left to it; anything at the name
+    // that is no socket is kept as it is; a socket nobody serves is replaced.
     bool Listen(const QString& name = DefaultName());
+    // Why the last Listen failed, for the user; empty after a success.
+    QString ErrorString() const;
     QString Name() const;
 
 signals:
@@ -55,4 +59,5 @@ private:
     std::function<bool(int)> m_accept;
     QLocalServer* m_server;
     std::map<QLocalSocket*, Transfer> m_transfers;
+    QString m_error;
 };

@@ -8,6 +8,7 @@
 #include "document/imageimport.h"
 #include "document/imagesource.h"
 #include "document/thedocument.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "views/import/hotsourceserver.h"
 #include "views/import/hotsourceworker.h"
@@ -86,7 +87,9 @@ CImagesFromHotDlg::CImagesFromHotDlg(const DocumentPtr& document, QWidget* paren
 
     // The devices' socket lives as long as the window, visible or not.
     m_server = new HotSourceServer([this](int number) { return AcceptDeviceBitmap(number); }, this);
-    m_server->Listen(deviceSocket.isEmpty() ? HotSourceServer::DefaultName() : deviceSocket);
+    // The window still takes the clipboard; the user learns why devices cannot reach it.
+    if (!m_server->Listen(deviceSocket.isEmpty() ? HotSourceServer::DefaultName() : deviceSocket))
+        AfxMessageBox(m_server->ErrorString(), MB_OK | MB_ICONWARNING);
     connect(m_server, &HotSourceServer::BitmapArrived, this, [this](int number, const QByteArray& dib) {
         Queued entry;
         entry.dib = dib;

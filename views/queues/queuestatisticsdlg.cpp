@@ -10,7 +10,6 @@
 #include "document/thedocument.h"
 #include "output/packs/packpage.h"
 #include "platform/com/hresult.h"
-#include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "platform/ui/userinterface.h"
@@ -40,8 +39,6 @@ namespace {
 const StringTableRegistration kQueuestatisticsdlgStrings{
     {1360, "[none]"}, {659, "Text file to export queue statistics"}, {577, "Text Files"}, {576, "All Files"}};
 
-const QString kSection = QStringLiteral("Queue Statistics");
-
 const bool*& MetricOption()
 {
     static const bool* option = nullptr;
@@ -54,54 +51,42 @@ QString ShortNumber(double value)
     return QString::asprintf("%g", value);
 }
 
+// The choices are options: read at start and written at exit with the program's other options,
+// never by the dialog itself. Without the program's binding they last for the run.
+struct UnboundOptions {
+    int groupBy = 0;
+    bool all = false;
+    QString exportPath;
+};
+
+UnboundOptions& Unbound()
+{
+    static UnboundOptions options;
+    return options;
+}
+
 QueueStatisticsOptions& BoundOptions()
 {
     static QueueStatisticsOptions options;
     return options;
 }
 
-int StoredGroupBy()
+int& GroupByOption()
 {
-    const QueueStatisticsOptions& bound = BoundOptions();
-    return bound.groupBy ? *bound.groupBy : int(GetProfileInt(kSection, QStringLiteral("GroupBy"), 0));
+    int* bound = BoundOptions().groupBy;
+    return bound ? *bound : Unbound().groupBy;
 }
 
-bool StoredAll()
+bool& AllOption()
 {
-    const QueueStatisticsOptions& bound = BoundOptions();
-    return bound.all ? *bound.all : GetProfileInt(kSection, QStringLiteral("All"), 0) != 0;
+    bool* bound = BoundOptions().all;
+    return bound ? *bound : Unbound().all;
 }
 
-QString StoredExportPath()
+QString& ExportPathOption()
 {
-    const QueueStatisticsOptions& bound = BoundOptions();
-    return bound.exportPath ? *bound.exportPath : GetProfileString(kSection, QStringLiteral("ExportPath"));
-}
-
-// With a binding the program's options take the choice, and write it at exit; writing the
-// profile here too would be overwritten then with what was read at start.
-void StoreGroupBy(int groupBy)
-{
-    if (int* bound = BoundOptions().groupBy)
-        *bound = groupBy;
-    else
-        WriteProfileInt(kSection, QStringLiteral("GroupBy"), groupBy);
-}
-
-void StoreAll(bool all)
-{
-    if (bool* bound = BoundOptions().all)
-        *bound = all;
-    else
-        WriteProfileInt(kSection, QStringLiteral("All"), all ? 1 : 0);
-}
-
-void StoreExportPath(const QString& path)
-{
-    if (QString* bound = BoundOptions().exportPath)
-        *bound = path;
-    else
-        WriteProfileString(kSection, QStringLiteral("ExportPath"), path);
+    QString* bound = BoundOptions().exportPath;
+    return bound ? *bound : Unbound().exportPath;
 }
 
 } // namespace
@@ -109,6 +94,11 @@ void StoreExportPath(const QString& path)
 void BindQueueStatisticsOptions(const QueueStatisticsOptions& options)
 {
     BoundOptions() = options;
+}
+
+void ResetUnboundQueueStatisticsOptions()
+{
+    Unbound() = UnboundOptions();
 }
 
 QString CsvTextField(const QString& text)
@@ -182,11 +172,11 @@ void CQueueStatisticsDlg::OnInitDialog()
     // A first calculation that fails is reported and leaves the grid empty and the choices unset.
     if (!RunCommand([this] { Recalculate(); }))
         return;
-    const int groupBy = StoredGroupBy();
+    const int groupBy = GroupByOption();
     const int ids[] = {IDC_DESCRIPTION, IDC_PRICE_CODE, IDC_SIZE_CODE, IDC_UNIT};
     if (groupBy >= 0 && groupBy < 4)
         m_groupBy->button(ids[groupBy])->setChecked(true);
-    const bool all = StoredAll();
+    const bool all = AllOption();
     m_queuesChoice->button(all ? IDC_ALL_QUEUES : IDC_SELECTED_QUEUE)->setChecked(true);
 }
 
@@ -225,11 +215,11 @@ void CQueueStatisticsDlg::ReadControls()
     const int checked = m_groupBy->checkedId();
     m_groupByIndex = int(std::find(std::begin(ids), std::end(ids), checked) - std::begin(ids));
     if (m_groupByIndex >= 4)
-        m_groupByIndex = StoredGroupBy();
+        m_groupByIndex = GroupByOption();
     const int queues = m_queuesChoice->checkedId();
     m_queuesIndex = queues == IDC_ALL_QUEUES ? 1
                     : queues == IDC_SELECTED_QUEUE ? 0
-                                                   : (StoredAll() ? 1 : 0);
+                                                   : (AllOption() ? 1 : 0);
 }
 
 std::vector<std::pair<QString, int>> CQueueStatisticsDlg::PageUnits(CPage& page, bool metric)
@@ -333,14 +323,14 @@ std::vector<QueueStatisticsRow> CQueueStatisticsDlg::Rows() const
 void CQueueStatisticsDlg::OnGroupBy()
 {
     ReadControls();
-    StoreGroupBy(m_groupByIndex);
+    GroupByOption() = m_groupByIndex;
     RunCommand([this] { Recalculate(); });
 }
 
 void CQueueStatisticsDlg::OnQueuesChoice()
 {
     ReadControls();
-    StoreAll(m_queuesIndex == 1);
+    AllOption() = m_queuesIndex == 1;
     RunCommand([this] { Recalculate(); });
 }
 
@@ -351,12 +341,12 @@ void CQueueStatisticsDlg::OnExport()
     choice.title = LoadString(659);
     choice.defaultSuffix = QStringLiteral("txt");
     choice.nameFilters = QStringList{LoadString(577) + QStringLiteral(" (*.txt)"), LoadString(576) + QStringLiteral(" (*.*)")};
-    choice.folder = StoredExportPath();
+    choice.folder = ExportPathOption();
     const QStringList chosen = GetUserInterface().ChooseFiles(choice, this);
     if (chosen.isEmpty())
         return;
     const QString path = chosen.first();
-    StoreExportPath(QFileInfo(path).absolutePath() + QLatin1Char('/'));
+    ExportPathOption() = QFileInfo(path).absolutePath() + QLatin1Char('/');
     bool written = false;
     {
         CWaitCursor wait;

@@ -79,13 +79,15 @@ QString CsvTextField(const QString& text);
 // Whether units are millimetres (the program's metric option); inches without a binding.
 void BindQueueStatisticsMetricOption(const bool* metric);
 // The program's options "GroupBy", "All" and "ExportPath" of "Queue Statistics", which the
-// program loads at start and saves at exit: the dialog reads and changes them in place. Without a
-// binding (null pointers) it keeps them in the profile itself.
+// program loads at start and saves at exit: the dialog reads and changes them in place and never
+// writes the profile. Without a binding (null pointers) it keeps them for the run only.
 struct QueueStatisticsOptions {
     int* groupBy = nullptr;
     bool* all = nullptr;
     QString* exportPath = nullptr;
 };
 void BindQueueStatisticsOptions(const QueueStatisticsOptions& options);
+// Puts the choices kept without a binding back to their defaults.
+void ResetUnboundQueueStatisticsOptions();
 // Makes the document's Statistics command show this dialog.
 void InstallQueueStatisticsDialog(QWidget* parent);

@@ -5,6 +5,7 @@
 #include "document/imageimport.h"
 #include "document/jobfileproperties.h"
 #include "platform/registry/profile.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
 #include "tests/views/images/imagesjob.h"
 #include "platform/com/variant.h"
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -485,4 +487,69 @@ TEST_F(HotSource, TheSocketIsTheUsersOwnAndALiveOneIsNeverTakenOver)
     ASSERT_TRUE(QFileInfo::exists(stale));
     HotSourceServer again([](int) { return true; });
     EXPECT_TRUE(again.Listen(stale));
+}
+
+// Whatever lies at the socket's name that is no socket is kept, and the window tells the user why
+// bitmap devices cannot reach it; so does a second copy of the program, whose socket another serves.
+TEST_F(HotSource, TheWindowSaysWhyDevicesCannotReachIt)
+{
+    QStringList said;
+    ScopedMessageBoxResponder answer([&said](const QString&, const QString& text, UINT) {
+        said << text;
+        return IDOK;
+    });
+    CTheDocument closed(kJobFile);
+    const QString folder = testenv::NewFolder(QStringLiteral("hot-not-socket"));
+    const QString notes = folder + QStringLiteral("/notes.txt");
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make;
+    } cases[] = {
+        {"a plain file", [&](const QString& at) { return QFile::copy(notes, at); }},
+        {"a folder", [](const QString& at) { return QDir().mkdir(at); }},
+        {"a link to a file", [&](const QString& at) { return QFile::link(notes, at); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        said.clear();
+        const QString at = folder + QLatin1Char('/') + QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-'));
+        ASSERT_TRUE(c.make(at));
+        const QFileInfo before(at);
+        {
+            CImagesFromHotDlg hot(DocumentPtr(&closed), nullptr, at);
+            ASSERT_EQ(said.size(), 1);
+            EXPECT_TRUE(said.at(0).contains(at)) << said.at(0).toStdString();
+            EXPECT_TRUE(said.at(0).contains(QStringLiteral("has been left as it is"))) << said.at(0).toStdString();
+            EXPECT_TRUE(hot.DeviceSocket().isEmpty()) << "not listening";
+        }
+        const QFileInfo after(at);
+        EXPECT_TRUE(after.exists() || after.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        if (after.isFile()) {
+            QFile file(at);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QByteArray("kept"));
+        }
+    }
+
+    // A second copy of the program: the first keeps its socket, the second says so.
+    said.clear();
+    const QString socket = testenv::NewFolder(QStringLiteral("hot-taken")) + QStringLiteral("/device");
+    CImagesFromHotDlg first(DocumentPtr(&closed), nullptr, socket);
+    EXPECT_TRUE(said.isEmpty());
+    EXPECT_EQ(first.DeviceSocket(), socket);
+    {
+        CImagesFromHotDlg second(DocumentPtr(&closed), nullptr, socket);
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said.at(0).contains(QStringLiteral("Another copy of the program"))) << said.at(0).toStdString();
+        EXPECT_TRUE(said.at(0).contains(socket));
+        EXPECT_TRUE(second.DeviceSocket().isEmpty());
+    }
+    EXPECT_TRUE(HotSourceServer::IsServed(socket)) << "the first copy still serves its socket";
 }

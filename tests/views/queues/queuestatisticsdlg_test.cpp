@@ -28,6 +28,8 @@ using namespace packtest;
 
 namespace {
 
+const testenv::GlobalReset queueStatisticsReset([] { ResetUnboundQueueStatisticsOptions(); });
+
 class QueueStatistics : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -111,7 +113,10 @@ TEST_F(QueueStatistics, PrintsAreCountedPerGroupAndExported)
     dialog.QueuesButtons()->button(CQueueStatisticsDlg::IDC_ALL_QUEUES)->click();
     EXPECT_EQ(Table(dialog), QStringList{QStringLiteral("P1 10 9 2")});
 
-    // The choices are kept for the next opening.
+    // The choices are kept for the next opening, as options the program writes at exit: the
+    // clicks write nothing to the profile.
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Queue Statistics"), QStringLiteral("GroupBy"), 9), 9u);
+    EXPECT_EQ(GetProfileInt(QStringLiteral("Queue Statistics"), QStringLiteral("All"), 9), 9u);
     CQueueStatisticsDlg again(DocumentPtr(&doc), queue);
     EXPECT_EQ(again.GroupByButtons()->checkedId(), int(CQueueStatisticsDlg::IDC_PRICE_CODE));
     EXPECT_EQ(again.QueuesButtons()->checkedId(), int(CQueueStatisticsDlg::IDC_ALL_QUEUES));
@@ -225,7 +230,14 @@ TEST_F(QueueStatistics, ExportAsksForTheFileRemembersItsFolderAndReportsAFileTha
         reported << text;
         return IDOK;
     });
-    WriteProfileString(QStringLiteral("Queue Statistics"), QStringLiteral("ExportPath"), m_folder + QLatin1Char('/'));
+    // The program's options, as the program binds them.
+    int groupBy = 0;
+    bool all = false;
+    QString exportPath = m_folder + QLatin1Char('/');
+    BindQueueStatisticsOptions(QueueStatisticsOptions{&groupBy, &all, &exportPath});
+    struct Unbind {
+        ~Unbind() { BindQueueStatisticsOptions(QueueStatisticsOptions()); }
+    } unbind;
 
     // Cancel writes nothing and keeps the folder.
     dialog.OnExport();
@@ -243,8 +255,9 @@ TEST_F(QueueStatistics, ExportAsksForTheFileRemembersItsFolderAndReportsAFileTha
     QFile file(ui.answer);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBF\"Wallets\",2,2,0\r\n"));
-    EXPECT_EQ(GetProfileString(QStringLiteral("Queue Statistics"), QStringLiteral("ExportPath")), sub + QLatin1Char('/'))
-        << "the folder with its separator";
+    EXPECT_EQ(exportPath, sub + QLatin1Char('/')) << "the folder with its separator";
+    EXPECT_TRUE(GetProfileString(QStringLiteral("Queue Statistics"), QStringLiteral("ExportPath")).isEmpty())
+        << "the program writes its options at exit";
     EXPECT_TRUE(reported.isEmpty());
 
     // A file that cannot be opened is reported with its path.
