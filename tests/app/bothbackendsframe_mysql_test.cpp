@@ -1,5 +1,5 @@
-// The program's frame over a job file and over a database job: the pack sets edited from the
-// Setup menu, the control bar's pack-set and template lists as the job's design library loads and
+// The program's frame over a job file and over a database job: the aspect ratios and the pack
+// sets edited from the Setup menu, the control bar's pack-set and template lists as the job's design library loads and
 // changes, and the Details mode's Historical collection command of a database job.
 #include "tests/document/jobfiletestutil.h"
 #include "tests/sql/mysqltestenv.h"
@@ -16,11 +16,13 @@
 #include "design/designs.h"
 #include "design/designtemplate.h"
 #include "design/packs.h"
+#include "document/aspectratios.h"
 #include "document/createdocument.h"
 #include "document/thedocument.h"
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/messagebox.h"
+#include "views/aspectratiosdlg.h"
 #include "views/controls/gridctrl.h"
 #include "views/packsdlg.h"
 #include "views/sqljobcollectiondlg.h"
@@ -37,6 +39,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -57,6 +60,7 @@ protected:
         ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
         InstallDesignLibrary();
         InstallPacksDialog();
+        InstallAspectRatiosDialog();
         CDesigns::StartWatching();
         ASSERT_TRUE(m_dir.isValid());
         m_templates = m_dir.filePath(QStringLiteral("templates"));
@@ -216,6 +220,53 @@ TEST_P(BothBackEndsFrame, TheControlBarListsTheLibrarysFoldersAndTheSetsEditedFr
     EXPECT_EQ(Items(bar->PackSetList()), (QStringList{"[none]", "Spring"}));
     EXPECT_FALSE(bar->PackSetList()->isHidden());
     EXPECT_EQ(Items(bar->TemplatesList()), (QStringList{"", "Events", "Kinder", "Plates", "Seniors", "Seniors/Fall"}));
+}
+
+TEST_P(BothBackEndsFrame, AspectRatiosFromTheSetupMenuAreStoredInTheJobOnOkOnly)
+{
+    if (IsSkipped())
+        return;
+    MakeFrame();
+    NewJob();
+    AspectRatios before;
+    document->GetAspectRatios(ImageTypeIndividual, before);
+    const auto descriptions = [this] {
+        AspectRatios ratios;
+        document->GetAspectRatios(ImageTypeIndividual, ratios);
+        QStringList texts;
+        for (const AspectRatio& ratio : ratios.List())
+            texts << ratio.description;
+        return texts;
+    };
+    const QStringList original = descriptions();
+    // Cancel first, then OK: a new entry with a name the table must keep as typed.
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "OK" : "Cancel");
+        QAction* command = MenuCommand(QStringLiteral("&Setup"), ID_ASPECT_RATIOS);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->text(), QStringLiteral("&Aspect ratio && head guides ..."));
+        ASSERT_TRUE(command->isEnabled());
+        jobfiletest::ModalAnswer answer(QString(), [accept](QDialog* dialog) {
+            auto* ratios = qobject_cast<CAspectRatiosDlg*>(dialog);
+            ASSERT_NE(ratios, nullptr);
+            ratios->findChild<QPushButton*>(QStringLiteral("newButton"))->click();
+            ratios->Grid()->item(ratios->Grid()->rowCount() - 1, 0)->setText(QStringLiteral("8:10 \"Ann's\" ÄÖ"));
+            ratios->findChild<QPushButton*>(QString::fromLatin1(accept ? "okButton" : "cancelButton"))->click();
+        });
+        command->trigger();
+        EXPECT_EQ(answer.Answered(), 1);
+        EXPECT_EQ(descriptions(), accept ? original + QStringList{"8:10 \"Ann's\" ÄÖ"} : original);
+    }
+
+    // Opened again, the job holds the entry: the database wrote it at once, the file on save.
+    Reopen();
+    EXPECT_EQ(descriptions(), original + QStringList{"8:10 \"Ann's\" ÄÖ"});
+
+    // Closed, there is nothing to edit.
+    ASSERT_TRUE(document->CloseDocument());
+    QAction* command = MenuCommand(QStringLiteral("&Setup"), ID_ASPECT_RATIOS);
+    ASSERT_NE(command, nullptr);
+    EXPECT_FALSE(command->isEnabled());
 }
 
 TEST_P(BothBackEndsFrame, PackSetsWithoutTheirDialogTellTheUserAndChangeNothing)
