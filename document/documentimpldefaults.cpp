@@ -116,6 +116,15 @@ void CTheDocumentImpl::UnprocessPreOrders(const CObjectID&)
 {
 }
 
+bool CTheDocumentImpl::HasUnreadOrderNotes(const CObjectID&) const
+{
+    return false;
+}
+
+void CTheDocumentImpl::SetOrderNotesRead(const CObjectID&)
+{
+}
+
 QString CTheDocumentImpl::GetOfferDescription() const
 {
     return QString();

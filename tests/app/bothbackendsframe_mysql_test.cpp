@@ -1,5 +1,5 @@
 // The program's frame over a job file and over a database job: the aspect ratios and the pack
-// sets edited from the Setup menu, the control bar's pack-set and template lists as the job's design library loads and
+// sets edited from the Setup menu, the notes of online orders marked read from the Orders mode, the control bar's pack-set and template lists as the job's design library loads and
 // changes, and the Details mode's Historical collection command of a database job.
 #include "tests/document/jobfiletestutil.h"
 #include "tests/sql/mysqltestenv.h"
@@ -10,6 +10,7 @@
 #include "app/mainframe.h"
 #include "app/menuresources.h"
 #include "app/options.h"
+#include "app/ordersframe.h"
 #include "app/queuepackframe.h"
 #include "core/pathssettings.h"
 #include "design/designfile.h"
@@ -19,6 +20,7 @@
 #include "document/aspectratios.h"
 #include "document/createdocument.h"
 #include "document/thedocument.h"
+#include "model/orderrecords.h"
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/messagebox.h"
@@ -29,6 +31,9 @@
 #include "views/identify/collectionidentifydlg.h"
 #include "views/images/imagecommandids.h"
 #include "views/match/matchcommandids.h"
+#include "views/orders/orderscommandids.h"
+#include "views/orders/orderspage.h"
+#include "views/orders/ordersview.h"
 #include "zorimage/engine.h"
 
 #include <QCheckBox>
@@ -267,6 +272,74 @@ TEST_P(BothBackEndsFrame, AspectRatiosFromTheSetupMenuAreStoredInTheJobOnOkOnly)
     QAction* command = MenuCommand(QStringLiteral("&Setup"), ID_ASPECT_RATIOS);
     ASSERT_NE(command, nullptr);
     EXPECT_FALSE(command->isEnabled());
+}
+
+TEST_P(BothBackEndsFrame, NotesReadInTheOrdersModeMarksTheSelectedOrdersNotesRead)
+{
+    if (IsSkipped())
+        return;
+    SetModeFrameFactory(2, [](const DocumentPtr& doc, QWidget* parent) -> CChildFrame* { return new COrdersFrame(doc, parent); });
+    struct Unset {
+        ~Unset() { SetModeFrameFactory(2, nullptr); }
+    } unset;
+    MakeFrame();
+    NewJob();
+    // Two online orders with notes and one without.
+    for (const char* key : {"W1", "W2", "W3"}) {
+        COrderRecord order(OrderSourceOnline, 1, QDateTime(), QDate(2026, 3, 1), QString::fromLatin1(key), QString(),
+                           CTypedObjectID());
+        if (QByteArray(key) != "W3")
+            order.Notes = QStringLiteral("Please \"retouch\", Ann's\tÄ");
+        COrderItemRecord item;
+        item.OrderItemKey = QString::fromLatin1(key) + QStringLiteral("-1");
+        item.Copies = 1;
+        order.Items = {item};
+        document->ImportOnlineOrder(order);
+    }
+    const auto unread = [this](const char* key) { return document->HasUnreadOrderNotes(CObjectID(QString::fromLatin1(key))); };
+    EXPECT_EQ(unread("W1"), Database());
+    EXPECT_EQ(unread("W2"), Database());
+    EXPECT_FALSE(unread("W3"));
+
+    ASSERT_TRUE(frame->SetMode(2));
+    auto* orders = dynamic_cast<COrdersFrame*>(frame->GetModeFrame(2));
+    ASSERT_TRUE(orders && orders->View());
+    orders->View()->SelectTab(1);
+    auto* page = dynamic_cast<COrdersPage*>(orders->View()->Page(1));
+    ASSERT_NE(page, nullptr);
+    const auto headerRow = [page](const char* key) {
+        for (int row = 1; row < page->Grid()->GetRowCount(); ++row) {
+            const auto tag = page->GetRowTag(row);
+            if (tag.orderKey == QLatin1String(key) && tag.item == -1)
+                return row;
+        }
+        return -1;
+    };
+    const auto select = [&](const char* key) {
+        page->Grid()->SelectAll(false);
+        const int row = headerRow(key);
+        ASSERT_GT(row, 0) << key;
+        page->Grid()->SelectRow(row, true);
+    };
+    QAction* command = MenuCommand(QStringLiteral("&Orders"), OrdersCmd::NotesRead);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->text(), QStringLiteral("&Notes read"));
+    EXPECT_EQ(command->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+N")));
+
+    // An order without notes has nothing to read; a job file keeps no marks at all.
+    select("W3");
+    EXPECT_FALSE(MenuCommand(QStringLiteral("&Orders"), OrdersCmd::NotesRead)->isEnabled());
+    select("W1");
+    EXPECT_EQ(MenuCommand(QStringLiteral("&Orders"), OrdersCmd::NotesRead)->isEnabled(), Database());
+    command->trigger();
+    EXPECT_FALSE(unread("W1"));
+    EXPECT_EQ(unread("W2"), Database()) << "not selected";
+    EXPECT_FALSE(MenuCommand(QStringLiteral("&Orders"), OrdersCmd::NotesRead)->isEnabled()) << "read already";
+
+    // Opened again, the mark stays as it was left.
+    Reopen();
+    EXPECT_FALSE(unread("W1"));
+    EXPECT_EQ(unread("W2"), Database());
 }
 
 TEST_P(BothBackEndsFrame, PackSetsWithoutTheirDialogTellTheUserAndChangeNothing)

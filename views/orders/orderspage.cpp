@@ -589,6 +589,19 @@ bool COrdersPage::OnUpdateCommand(UINT id, QAction* action)
             return false;
         action->setEnabled(true);
         return true;
+    case OrdersCmd::NotesRead: {
+        if (!IsActive())
+            return false;
+        bool unread = false;
+        if (open) {
+            for (const QString& key : SelectedOrderKeys()) {
+                if ((unread = m_document->HasUnreadOrderNotes(CObjectID(key))))
+                    break;
+            }
+        }
+        action->setEnabled(unread);
+        return true;
+    }
     default:
         return false;
     }
@@ -610,6 +623,7 @@ bool COrdersPage::OnCommand(UINT id)
     case OrdersCmd::ReprocessOrders: OnReprocessOrders(true); return true;
     case OrdersCmd::UnprocessRawOrders: OnReprocessOrders(false); return true;
     case OrdersCmd::SelectAll: OnSelectAll(); return true;
+    case OrdersCmd::NotesRead: RunCommand([this] { OnNotesRead(); }); return true;
     default: return false;
     }
 }
@@ -656,6 +670,28 @@ void COrdersPage::OnDelete()
         m_document->DeletePreOrder(entry.first, entry.second);
     for (const QString& key : orders)
         m_document->DeleteOrder(CObjectID(key));
+}
+
+QStringList COrdersPage::SelectedOrderKeys() const
+{
+    QStringList keys;
+    for (int row : m_grid->GetSelectedRows()) {
+        if (row < m_grid->GetFixedRowCount() || row >= m_grid->GetRowCount())
+            continue;
+        const QString key = GetRowTag(row).orderKey;
+        if (!key.isEmpty() && !keys.contains(key))
+            keys << key;
+    }
+    return keys;
+}
+
+void COrdersPage::OnNotesRead()
+{
+    for (const QString& key : SelectedOrderKeys()) {
+        const CObjectID order(key);
+        if (m_document->HasUnreadOrderNotes(order))
+            m_document->SetOrderNotesRead(order);
+    }
 }
 
 void COrdersPage::OnEditCustomer()
