@@ -116,12 +116,12 @@ void CTheDocumentImpl::UnprocessPreOrders(const CObjectID&)
 {
 }
 
-bool CTheDocumentImpl::HasUnreadOrderNotes(const CObjectID&) const
+bool CTheDocumentImpl::HasUnreadOrderNotes(const CObjectIDList&) const
 {
     return false;
 }
 
-void CTheDocumentImpl::SetOrderNotesRead(const CObjectID&)
+void CTheDocumentImpl::SetOrderNotesRead(const CObjectIDList&)
 {
 }
 

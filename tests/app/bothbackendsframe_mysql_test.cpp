@@ -296,7 +296,9 @@ TEST_P(BothBackEndsFrame, NotesReadInTheOrdersModeMarksTheSelectedOrdersNotesRea
         order.Items = {item};
         document->ImportOnlineOrder(order);
     }
-    const auto unread = [this](const char* key) { return document->HasUnreadOrderNotes(CObjectID(QString::fromLatin1(key))); };
+    const auto unread = [this](const char* key) {
+        return document->HasUnreadOrderNotes(CObjectIDList{CObjectID(QString::fromLatin1(key))});
+    };
     EXPECT_EQ(unread("W1"), Database());
     EXPECT_EQ(unread("W2"), Database());
     EXPECT_FALSE(unread("W3"));
@@ -340,6 +342,17 @@ TEST_P(BothBackEndsFrame, NotesReadInTheOrdersModeMarksTheSelectedOrdersNotesRea
     Reopen();
     EXPECT_FALSE(unread("W1"));
     EXPECT_EQ(unread("W2"), Database());
+
+    // A selection of many orders is asked and marked in a few statements: the unread one comes
+    // after the first statement's keys.
+    CObjectIDList many;
+    for (int i = 0; i < 700; ++i)
+        many.append(CObjectID(QStringLiteral("X%1").arg(i)));
+    many.append(CObjectID(QStringLiteral("W2")));
+    EXPECT_EQ(document->HasUnreadOrderNotes(many), Database());
+    document->SetOrderNotesRead(many);
+    EXPECT_FALSE(unread("W2"));
+    EXPECT_FALSE(document->HasUnreadOrderNotes(many));
 }
 
 TEST_P(BothBackEndsFrame, PackSetsWithoutTheirDialogTellTheUserAndChangeNothing)

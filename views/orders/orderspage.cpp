@@ -592,14 +592,7 @@ bool COrdersPage::OnUpdateCommand(UINT id, QAction* action)
     case OrdersCmd::NotesRead: {
         if (!IsActive())
             return false;
-        bool unread = false;
-        if (open) {
-            for (const QString& key : SelectedOrderKeys()) {
-                if ((unread = m_document->HasUnreadOrderNotes(CObjectID(key))))
-                    break;
-            }
-        }
-        action->setEnabled(unread);
+        action->setEnabled(open && m_document->HasUnreadOrderNotes(SelectedOrders()));
         return true;
     }
     default:
@@ -672,26 +665,23 @@ void COrdersPage::OnDelete()
         m_document->DeleteOrder(CObjectID(key));
 }
 
-QStringList COrdersPage::SelectedOrderKeys() const
+CObjectIDList COrdersPage::SelectedOrders() const
 {
-    QStringList keys;
+    CObjectIDList orders;
+    std::set<QString> seen;
     for (int row : m_grid->GetSelectedRows()) {
         if (row < m_grid->GetFixedRowCount() || row >= m_grid->GetRowCount())
             continue;
         const QString key = GetRowTag(row).orderKey;
-        if (!key.isEmpty() && !keys.contains(key))
-            keys << key;
+        if (!key.isEmpty() && seen.insert(key).second)
+            orders.append(CObjectID(key));
     }
-    return keys;
+    return orders;
 }
 
 void COrdersPage::OnNotesRead()
 {
-    for (const QString& key : SelectedOrderKeys()) {
-        const CObjectID order(key);
-        if (m_document->HasUnreadOrderNotes(order))
-            m_document->SetOrderNotesRead(order);
-    }
+    m_document->SetOrderNotesRead(SelectedOrders());
 }
 
 void COrdersPage::OnEditCustomer()

@@ -80,8 +80,8 @@ private:
     void DeleteEntryRows();
     void FindEntryRow();
     bool HasSelectedRows() const;
-    // The keys of the orders with a selected row, each once, in the grid's order.
-    QStringList SelectedOrderKeys() const;
+    // The orders with a selected row, each once, in the grid's order.
+    CObjectIDList SelectedOrders() const;
     int FirstSelectedDataRow() const;
     void Beep(bool later);
     bool CanReprocess() const;
