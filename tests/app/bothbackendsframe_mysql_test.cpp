@@ -36,6 +36,7 @@
 #include "views/orders/ordersview.h"
 #include "zorimage/engine.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
@@ -46,6 +47,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -284,8 +286,8 @@ TEST_P(BothBackEndsFrame, NotesReadInTheOrdersModeMarksTheSelectedOrdersNotesRea
     } unset;
     MakeFrame();
     NewJob();
-    // Two online orders with notes and one without.
-    for (const char* key : {"W1", "W2", "W3"}) {
+    // Three online orders with notes and one without.
+    for (const char* key : {"W1", "W2", "W3", "W4"}) {
         COrderRecord order(OrderSourceOnline, 1, QDateTime(), QDate(2026, 3, 1), QString::fromLatin1(key), QString(),
                            CTypedObjectID());
         if (QByteArray(key) != "W3")
@@ -337,21 +339,30 @@ TEST_P(BothBackEndsFrame, NotesReadInTheOrdersModeMarksTheSelectedOrdersNotesRea
     EXPECT_FALSE(unread("W1"));
     EXPECT_EQ(unread("W2"), Database()) << "not selected";
     EXPECT_FALSE(MenuCommand(QStringLiteral("&Orders"), OrdersCmd::NotesRead)->isEnabled()) << "read already";
+    // The key does it with the menu closed, for the selection as it now stands.
+    select("W2");
+    QApplication::setActiveWindow(frame.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    page->Grid()->setFocus();
+    QTest::keyClick(page->Grid(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(unread("W2"));
+    EXPECT_EQ(unread("W4"), Database()) << "not selected";
 
-    // Opened again, the mark stays as it was left.
+    // Opened again, the marks stay as they were left.
     Reopen();
     EXPECT_FALSE(unread("W1"));
-    EXPECT_EQ(unread("W2"), Database());
+    EXPECT_FALSE(unread("W2"));
+    EXPECT_EQ(unread("W4"), Database());
 
     // A selection of many orders is asked and marked in a few statements: the unread one comes
     // after the first statement's keys.
     CObjectIDList many;
     for (int i = 0; i < 700; ++i)
         many.append(CObjectID(QStringLiteral("X%1").arg(i)));
-    many.append(CObjectID(QStringLiteral("W2")));
+    many.append(CObjectID(QStringLiteral("W4")));
     EXPECT_EQ(document->HasUnreadOrderNotes(many), Database());
     document->SetOrderNotesRead(many);
-    EXPECT_FALSE(unread("W2"));
+    EXPECT_FALSE(unread("W4"));
     EXPECT_FALSE(document->HasUnreadOrderNotes(many));
 }
 
