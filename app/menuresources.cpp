@@ -459,6 +459,8 @@ void AddModeCommands(UINT menu, QMenu* popup)
         Command(popup, OrdersCmd::IdentifyOrderEntities, QStringLiteral("&Identify order entities ...\tCtrl+I"));
         Prompt(Command(popup, OrdersCmd::RetouchingCompleted, QStringLiteral("&Retouching completed\tShift+Ctrl+R")),
                QStringLiteral("Retouching commpleted for this order/component\nRetouching completed"));
+        Prompt(Command(popup, OrdersCmd::NotesRead, QStringLiteral("&Notes read\tShift+Ctrl+N")),
+               QStringLiteral("Mark the notes of the selected orders as read\nNotes read"));
         Prompt(Command(popup, OrdersCmd::EditImage, QStringLiteral("&Edit image ...\tCtrl+E")),
                QStringLiteral("Edit image with editing program\nEdit image"));
         Prompt(Command(popup, OrdersCmd::ExportImages, QStringLiteral("E&xport images ...\tShift+Ctrl+E")),

@@ -10,6 +10,7 @@
 #include "document/createdocument.h"
 #include "document/detailsdefaults.h"
 #include "document/documenttypes.h"
+#include "document/packages.h"
 #include "document/thedocument.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
@@ -41,6 +42,7 @@ const StringTableRegistration kOptionsdlgStrings{
     {578, "Application Files"},
     {849, "Image Editing Application"},
     {850, "Import aspect ratios from"},
+    {851, "Import packages from"},
     {852, "Import detail fields from"},
     {1283, "You must restart the application for this to take effect."},
     {1394, "Options"},
@@ -305,12 +307,19 @@ COptionsDefaultPpg::COptionsDefaultPpg(COptionsDlg* sheet) : CMyPropertyPage(she
     auto* fieldsLayout = new QHBoxLayout(fieldsGroup);
     fieldsLayout->addWidget(m_editFields);
     fieldsLayout->addWidget(m_importFields);
+    auto* packagesGroup = new QGroupBox(QStringLiteral("Packages"), this);
+    m_editPackages = MakeButton(packagesGroup, 3411, "Edit", "editPackages");
+    m_importPackages = MakeButton(packagesGroup, 3412, "Import from file", "importPackages");
+    auto* packagesLayout = new QHBoxLayout(packagesGroup);
+    packagesLayout->addWidget(m_editPackages);
+    packagesLayout->addWidget(m_importPackages);
     m_locked = MakeCheck(this, 3817, "&Match table is locked by default", "matchTableLocked");
     m_primary = MakeCheck(this, 3818, "&Primary image is first", "primaryIsFirst");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text);
     layout->addWidget(ratiosGroup);
     layout->addWidget(fieldsGroup);
+    layout->addWidget(packagesGroup);
     layout->addWidget(m_locked);
     layout->addWidget(m_primary);
     layout->addStretch(1);
@@ -324,20 +333,24 @@ COptionsDefaultPpg::COptionsDefaultPpg(COptionsDlg* sheet) : CMyPropertyPage(she
             AfxMessageBox(QStringLiteral("The default aspect ratios could not be saved."), MB_OK | MB_ICONEXCLAMATION);
     });
     connect(m_editFields, &QPushButton::clicked, this, [this] { EditDefaultDetailsSetup(this); });
-    connect(m_importRatios, &QPushButton::clicked, this, [this] { OnImport(true); });
-    connect(m_importFields, &QPushButton::clicked, this, [this] { OnImport(false); });
+    connect(m_editPackages, &QPushButton::clicked, this, [this] { RunCommand([this] { CTheDocument::EditDefaultPackages(this); }); });
+    connect(m_importRatios, &QPushButton::clicked, this, [this] { OnImport(Import::Ratios); });
+    connect(m_importFields, &QPushButton::clicked, this, [this] { OnImport(Import::Fields); });
+    connect(m_importPackages, &QPushButton::clicked, this, [this] { OnImport(Import::Packages); });
 }
 
-void COptionsDefaultPpg::OnImport(bool ratios)
+void COptionsDefaultPpg::OnImport(Import kind)
 {
+    static const int titles[] = {850, 852, 851};
     QString path;
     std::unique_ptr<QFileDialog> dialog(CreateJobFileDialog(false));
-    if (!DoJobFileDialog(this, LoadString(ratios ? 850 : 852), false, dialog.get(), path))
+    if (!DoJobFileDialog(this, LoadString(titles[int(kind)]), false, dialog.get(), path))
         return;
-    if (ratios)
-        ImportAspectRatios(path);
-    else
-        ImportDetailFields(path);
+    switch (kind) {
+    case Import::Ratios: ImportAspectRatios(path); break;
+    case Import::Fields: ImportDetailFields(path); break;
+    case Import::Packages: ImportDefaultPackages(path); break;
+    }
 }
 
 namespace {
@@ -385,6 +398,16 @@ bool COptionsDefaultPpg::ImportDetailFields(const QString& path)
     return ImportFromJobFile(path, [](CTheDocument& document) {
         if (!SetDefaultDetailsSetup(document.GetDetailFields()))
             throw CMyException(E_FAIL, QStringLiteral("The default detail fields could not be saved."));
+    });
+}
+
+bool COptionsDefaultPpg::ImportDefaultPackages(const QString& path)
+{
+    return ImportFromJobFile(path, [](CTheDocument& document) {
+        CPackages packages;
+        document.GetPackages(packages);
+        if (!CTheDocument::SetDefaultPackages(packages))
+            throw CMyException(E_FAIL, QStringLiteral("The default packages could not be saved."));
     });
 }
 

@@ -115,14 +115,18 @@ public:
     QPushButton* ImportRatios() const { return m_importRatios; }
     QPushButton* EditFields() const { return m_editFields; }
     QPushButton* ImportFields() const { return m_importFields; }
+    QPushButton* EditPackages() const { return m_editPackages; }
+    QPushButton* ImportPackages() const { return m_importPackages; }
 
     // Opens the job file read-only in a temporary document and makes its aspect ratios / detail
-    // fields the defaults; errors are reported and leave the defaults as they were.
+    // fields / packages the defaults; errors are reported and leave the defaults as they were.
     static bool ImportAspectRatios(const QString& path);
     static bool ImportDetailFields(const QString& path);
+    static bool ImportDefaultPackages(const QString& path);
 
 private:
-    void OnImport(bool ratios);
+    enum class Import { Ratios, Fields, Packages };
+    void OnImport(Import kind);
 
     QCheckBox* m_locked;
     QCheckBox* m_primary;
@@ -130,6 +134,8 @@ private:
     QPushButton* m_importRatios;
     QPushButton* m_editFields;
     QPushButton* m_importFields;
+    QPushButton* m_editPackages;
+    QPushButton* m_importPackages;
 };
 
 // One folder list of the Paths page: a grid of folders with move, new, remove and browse.

@@ -21,12 +21,11 @@ void CMainFrame_Item::AddSetupCommands()
             RunColorManagementDialog(DocumentIsOpen(GetDocument()) ? GetDocument().get() : nullptr, this);
         });
     });
-    // The job's aspect ratios and head guides. The dialog stores into the job only on OK, and
-    // the document tells the views. Database jobs do not edit them yet, so the command waits
-    // for a job file.
+    // The job's aspect ratios and head guides, on either back end. The dialog stores into the
+    // job only on OK, and the document tells the views.
     AddCommand(ID_ASPECT_RATIOS, [this] {
-        if (JobFileOpen())
-            GetDocument()->EditAspectRatios(this);
+        if (DocumentIsOpen(GetDocument()))
+            RunCommand([this] { GetDocument()->EditAspectRatios(this); });
     });
     // The pack sets of the open job's library: the back end stores them on OK and tells the views.
     AddCommand(ID_PACK_SETS, [this] {
@@ -73,6 +72,6 @@ bool CMainFrame_Item::UpdateSetupCommand(UINT id, QAction* action)
     }
     if (id != ID_ASPECT_RATIOS)
         return false;
-    action->setEnabled(JobFileOpen());
+    action->setEnabled(DocumentIsOpen(GetDocument()));
     return true;
 }

@@ -116,6 +116,15 @@ void CTheDocumentImpl::UnprocessPreOrders(const CObjectID&)
 {
 }
 
+bool CTheDocumentImpl::HasUnreadOrderNotes(const CObjectIDList&) const
+{
+    return false;
+}
+
+void CTheDocumentImpl::SetOrderNotesRead(const CObjectIDList&)
+{
+}
+
 QString CTheDocumentImpl::GetOfferDescription() const
 {
     return QString();

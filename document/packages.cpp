@@ -189,14 +189,35 @@ bool CPackages::WriteProfile() const
     return WriteProfileBinary(QStringLiteral("General"), QStringLiteral("Packages"), bytes);
 }
 
+namespace {
+
+struct DefaultPackages {
+    CPackages packages;
+    bool loaded = false;
+};
+
+DefaultPackages& Defaults()
+{
+    static DefaultPackages defaults;
+    return defaults;
+}
+
+} // namespace
+
 CPackages& CPackages::LoadDefaults()
 {
-    static CPackages defaults = [] {
-        CPackages packages;
-        packages.ReadProfile();
-        return packages;
-    }();
-    return defaults;
+    DefaultPackages& defaults = Defaults();
+    if (!defaults.loaded) {
+        defaults.loaded = true;
+        defaults.packages = CPackages();
+        defaults.packages.ReadProfile();
+    }
+    return defaults.packages;
+}
+
+void CPackages::ForgetDefaults()
+{
+    Defaults().loaded = false;
 }
 
 bool operator==(const CPackages& a, const CPackages& b)

@@ -63,6 +63,8 @@ public:
     bool WriteProfile() const;
     // The program's default packages, read from the profile on first use.
     static CPackages& LoadDefaults();
+    // Forgets the loaded defaults, so that the next LoadDefaults reads the profile as a new run does.
+    static void ForgetDefaults();
     // The packages dialog on these packages; true on OK, with the edits taken.
     bool Edit(QWidget* parent);
 

@@ -1,5 +1,5 @@
-// The program's frame over a job file and over a database job: the pack sets edited from the
-// Setup menu, the control bar's pack-set and template lists as the job's design library loads and
+// The program's frame over a job file and over a database job: the aspect ratios and the pack
+// sets edited from the Setup menu, the notes of online orders marked read from the Orders mode, the control bar's pack-set and template lists as the job's design library loads and
 // changes, and the Details mode's Historical collection command of a database job.
 #include "tests/document/jobfiletestutil.h"
 #include "tests/sql/mysqltestenv.h"
@@ -10,25 +10,33 @@
 #include "app/mainframe.h"
 #include "app/menuresources.h"
 #include "app/options.h"
+#include "app/ordersframe.h"
 #include "app/queuepackframe.h"
 #include "core/pathssettings.h"
 #include "design/designfile.h"
 #include "design/designs.h"
 #include "design/designtemplate.h"
 #include "design/packs.h"
+#include "document/aspectratios.h"
 #include "document/createdocument.h"
 #include "document/thedocument.h"
+#include "model/orderrecords.h"
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/messagebox.h"
+#include "views/aspectratiosdlg.h"
 #include "views/controls/gridctrl.h"
 #include "views/packsdlg.h"
 #include "views/sqljobcollectiondlg.h"
 #include "views/identify/collectionidentifydlg.h"
 #include "views/images/imagecommandids.h"
 #include "views/match/matchcommandids.h"
+#include "views/orders/orderscommandids.h"
+#include "views/orders/orderspage.h"
+#include "views/orders/ordersview.h"
 #include "zorimage/engine.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
@@ -37,7 +45,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -57,6 +67,7 @@ protected:
         ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
         InstallDesignLibrary();
         InstallPacksDialog();
+        InstallAspectRatiosDialog();
         CDesigns::StartWatching();
         ASSERT_TRUE(m_dir.isValid());
         m_templates = m_dir.filePath(QStringLiteral("templates"));
@@ -216,6 +227,143 @@ TEST_P(BothBackEndsFrame, TheControlBarListsTheLibrarysFoldersAndTheSetsEditedFr
     EXPECT_EQ(Items(bar->PackSetList()), (QStringList{"[none]", "Spring"}));
     EXPECT_FALSE(bar->PackSetList()->isHidden());
     EXPECT_EQ(Items(bar->TemplatesList()), (QStringList{"", "Events", "Kinder", "Plates", "Seniors", "Seniors/Fall"}));
+}
+
+TEST_P(BothBackEndsFrame, AspectRatiosFromTheSetupMenuAreStoredInTheJobOnOkOnly)
+{
+    if (IsSkipped())
+        return;
+    MakeFrame();
+    NewJob();
+    AspectRatios before;
+    document->GetAspectRatios(ImageTypeIndividual, before);
+    const auto descriptions = [this] {
+        AspectRatios ratios;
+        document->GetAspectRatios(ImageTypeIndividual, ratios);
+        QStringList texts;
+        for (const AspectRatio& ratio : ratios.List())
+            texts << ratio.description;
+        return texts;
+    };
+    const QStringList original = descriptions();
+    // Cancel first, then OK: a new entry with a name the table must keep as typed.
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "OK" : "Cancel");
+        QAction* command = MenuCommand(QStringLiteral("&Setup"), ID_ASPECT_RATIOS);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->text(), QStringLiteral("&Aspect ratio && head guides ..."));
+        ASSERT_TRUE(command->isEnabled());
+        jobfiletest::ModalAnswer answer(QString(), [accept](QDialog* dialog) {
+            auto* ratios = qobject_cast<CAspectRatiosDlg*>(dialog);
+            ASSERT_NE(ratios, nullptr);
+            ratios->findChild<QPushButton*>(QStringLiteral("newButton"))->click();
+            ratios->Grid()->item(ratios->Grid()->rowCount() - 1, 0)->setText(QStringLiteral("8:10 \"Ann's\" ÄÖ"));
+            ratios->findChild<QPushButton*>(QString::fromLatin1(accept ? "okButton" : "cancelButton"))->click();
+        });
+        command->trigger();
+        EXPECT_EQ(answer.Answered(), 1);
+        EXPECT_EQ(descriptions(), accept ? original + QStringList{"8:10 \"Ann's\" ÄÖ"} : original);
+    }
+
+    // Opened again, the job holds the entry: the database wrote it at once, the file on save.
+    Reopen();
+    EXPECT_EQ(descriptions(), original + QStringList{"8:10 \"Ann's\" ÄÖ"});
+
+    // Closed, there is nothing to edit.
+    ASSERT_TRUE(document->CloseDocument());
+    QAction* command = MenuCommand(QStringLiteral("&Setup"), ID_ASPECT_RATIOS);
+    ASSERT_NE(command, nullptr);
+    EXPECT_FALSE(command->isEnabled());
+}
+
+TEST_P(BothBackEndsFrame, NotesReadInTheOrdersModeMarksTheSelectedOrdersNotesRead)
+{
+    if (IsSkipped())
+        return;
+    SetModeFrameFactory(2, [](const DocumentPtr& doc, QWidget* parent) -> CChildFrame* { return new COrdersFrame(doc, parent); });
+    struct Unset {
+        ~Unset() { SetModeFrameFactory(2, nullptr); }
+    } unset;
+    MakeFrame();
+    NewJob();
+    // Three online orders with notes and one without.
+    for (const char* key : {"W1", "W2", "W3", "W4"}) {
+        COrderRecord order(OrderSourceOnline, 1, QDateTime(), QDate(2026, 3, 1), QString::fromLatin1(key), QString(),
+                           CTypedObjectID());
+        if (QByteArray(key) != "W3")
+            order.Notes = QStringLiteral("Please \"retouch\", Ann's\tÄ");
+        COrderItemRecord item;
+        item.OrderItemKey = QString::fromLatin1(key) + QStringLiteral("-1");
+        item.Copies = 1;
+        order.Items = {item};
+        document->ImportOnlineOrder(order);
+    }
+    const auto unread = [this](const char* key) {
+        return document->HasUnreadOrderNotes(CObjectIDList{CObjectID(QString::fromLatin1(key))});
+    };
+    EXPECT_EQ(unread("W1"), Database());
+    EXPECT_EQ(unread("W2"), Database());
+    EXPECT_FALSE(unread("W3"));
+
+    ASSERT_TRUE(frame->SetMode(2));
+    auto* orders = dynamic_cast<COrdersFrame*>(frame->GetModeFrame(2));
+    ASSERT_TRUE(orders && orders->View());
+    orders->View()->SelectTab(1);
+    auto* page = dynamic_cast<COrdersPage*>(orders->View()->Page(1));
+    ASSERT_NE(page, nullptr);
+    const auto headerRow = [page](const char* key) {
+        for (int row = 1; row < page->Grid()->GetRowCount(); ++row) {
+            const auto tag = page->GetRowTag(row);
+            if (tag.orderKey == QLatin1String(key) && tag.item == -1)
+                return row;
+        }
+        return -1;
+    };
+    const auto select = [&](const char* key) {
+        page->Grid()->SelectAll(false);
+        const int row = headerRow(key);
+        ASSERT_GT(row, 0) << key;
+        page->Grid()->SelectRow(row, true);
+    };
+    QAction* command = MenuCommand(QStringLiteral("&Orders"), OrdersCmd::NotesRead);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->text(), QStringLiteral("&Notes read"));
+    EXPECT_EQ(command->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+N")));
+
+    // An order without notes has nothing to read; a job file keeps no marks at all.
+    select("W3");
+    EXPECT_FALSE(MenuCommand(QStringLiteral("&Orders"), OrdersCmd::NotesRead)->isEnabled());
+    select("W1");
+    EXPECT_EQ(MenuCommand(QStringLiteral("&Orders"), OrdersCmd::NotesRead)->isEnabled(), Database());
+    command->trigger();
+    EXPECT_FALSE(unread("W1"));
+    EXPECT_EQ(unread("W2"), Database()) << "not selected";
+    EXPECT_FALSE(MenuCommand(QStringLiteral("&Orders"), OrdersCmd::NotesRead)->isEnabled()) << "read already";
+    // The key does it with the menu closed, for the selection as it now stands.
+    select("W2");
+    QApplication::setActiveWindow(frame.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    page->Grid()->setFocus();
+    QTest::keyClick(page->Grid(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(unread("W2"));
+    EXPECT_EQ(unread("W4"), Database()) << "not selected";
+
+    // Opened again, the marks stay as they were left.
+    Reopen();
+    EXPECT_FALSE(unread("W1"));
+    EXPECT_FALSE(unread("W2"));
+    EXPECT_EQ(unread("W4"), Database());
+
+    // A selection of many orders is asked and marked in a few statements: the unread one comes
+    // after the first statement's keys.
+    CObjectIDList many;
+    for (int i = 0; i < 700; ++i)
+        many.append(CObjectID(QStringLiteral("X%1").arg(i)));
+    many.append(CObjectID(QStringLiteral("W4")));
+    EXPECT_EQ(document->HasUnreadOrderNotes(many), Database());
+    document->SetOrderNotesRead(many);
+    EXPECT_FALSE(unread("W4"));
+    EXPECT_FALSE(document->HasUnreadOrderNotes(many));
 }
 
 TEST_P(BothBackEndsFrame, PackSetsWithoutTheirDialogTellTheUserAndChangeNothing)

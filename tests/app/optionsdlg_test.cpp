@@ -10,12 +10,14 @@
 #include "core/pathssettings.h"
 #include "document/aspectratios.h"
 #include "document/createdocument.h"
+#include "document/packages.h"
 #include "document/thedocument.h"
 #include "core/programevents.h"
 #include "platform/system/secretstore.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
 #include "views/controls/gridctrl.h"
+#include "views/packs/packagesdlg.h"
 
 #include <QApplication>
 #include <QFile>
@@ -462,4 +464,99 @@ TEST_F(OptionsSheetTest, ImportedDefaultsStayWhenTheSheetIsCancelled)
     ResetDefaultAspectRatios();
     EXPECT_EQ(GetDefaultAspectRatios().List().front().description, QStringLiteral("1:1"));
     ResetDefaultAspectRatios();
+}
+
+// The default packages of new job files, edited and imported from the QWF Default page: each
+// button stores at once, the profile value carries them into the next run, and a new job file
+// takes a copy.
+TEST_F(OptionsSheetTest, DefaultPackagesFromTheDefaultPageOutliveTheRunAndFillNewJobFiles)
+{
+    COptions::Get().Load();
+    WriteProfileBinary(QStringLiteral("General"), QStringLiteral("Packages"), QByteArray());
+    CPackages::ForgetDefaults();
+    const QString name = QStringLiteral("Ann's \"big\"; pack\tÄ");
+    // The sheet: Edit with the dialog cancelled, Edit with a new package and OK, then the sheet
+    // cancelled, which keeps what the button stored.
+    int packageDialogs = 0;
+    int sheets = 0;
+    {
+        jobfiletest::ModalAnswer answer(QString(), [&](QDialog* dialog) {
+            if (auto* packages = qobject_cast<CPackagesDlg*>(dialog)) {
+                const bool accept = ++packageDialogs == 2;
+                packages->Button(CPackagesDlg::IDC_PACKAGE_NEW)->click();
+                packages->PackagesGrid()->EndEditing();
+                const int row = packages->PackagesGrid()->GetRowCount() - 1;
+                packages->PackagesGrid()->SetItemText(row, 1, QStringLiteral("P1"));
+                packages->PackagesGrid()->SetItemText(row, 2, name);
+                packages->findChild<QPushButton*>(QString::fromLatin1(accept ? "okButton" : "cancelButton"))->click();
+                return;
+            }
+            auto* sheet = qobject_cast<COptionsDlg*>(dialog);
+            ASSERT_NE(sheet, nullptr) << dialog->metaObject()->className();
+            // The sheet is active again while a packages dialog closes: it is driven once.
+            if (sheets++)
+                return;
+            auto* page = PageOf<COptionsDefaultPpg>(*sheet, 2);
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->EditPackages()->text(), QStringLiteral("Edit"));
+            EXPECT_EQ(page->EditPackages()->property("controlId").toInt(), 3411);
+            EXPECT_EQ(page->ImportPackages()->property("controlId").toInt(), 3412);
+            page->EditPackages()->click();
+            EXPECT_FALSE(CPackages::LoadDefaults().HasCode(QStringLiteral("P1"))) << "cancelled";
+            page->EditPackages()->click();
+            sheet->CancelButton()->click();
+        });
+        EXPECT_FALSE(COptions::Get().Edit(nullptr, 0));
+    }
+    EXPECT_EQ(packageDialogs, 2);
+
+    // The next run reads them from the profile.
+    CPackages::ForgetDefaults();
+    EXPECT_EQ(CPackages::LoadDefaults().GetName(QStringLiteral("p1")), name);
+
+    // A new job file starts with a copy; another job file's packages come in through Import.
+    const QString folder = testenv::NewFolder(QStringLiteral("OptionsPackages"));
+    const QString source = folder + QStringLiteral("/Source.qwf");
+    {
+        DocumentPtr job = MakeDocument(BackEndJobFile);
+        ASSERT_TRUE(job->NewDocument(source, 0, JobAttributes(), false));
+        CPackages packages;
+        job->GetPackages(packages);
+        EXPECT_EQ(packages.GetName(QStringLiteral("P1")), name);
+        ASSERT_TRUE(job->SaveDocument());
+        ASSERT_TRUE(job->CloseDocument());
+    }
+    {
+        CPackages other;
+        other.AddPackage(QStringLiteral("Q9"), QStringLiteral("Class, \"group\""), COleCurrency(125000));
+        DocumentPtr job = MakeDocument(BackEndJobFile);
+        const QString path = folder + QStringLiteral("/Other.qwf");
+        // A job file of another list: made while that list was the default.
+        ASSERT_TRUE(CTheDocument::SetDefaultPackages(other));
+        ASSERT_TRUE(job->NewDocument(path, 0, JobAttributes(), false));
+        ASSERT_TRUE(job->SaveDocument());
+        ASSERT_TRUE(job->CloseDocument());
+        CPackages back;
+        back.AddPackage(QStringLiteral("P1"), name, COleCurrency(0));
+        ASSERT_TRUE(CTheDocument::SetDefaultPackages(back));
+        sheets = 0;
+        jobfiletest::ModalAnswer answer(path, [&](QDialog* dialog) {
+            auto* sheet = qobject_cast<COptionsDlg*>(dialog);
+            ASSERT_NE(sheet, nullptr) << dialog->metaObject()->className();
+            if (sheets++)
+                return;
+            PageOf<COptionsDefaultPpg>(*sheet, 2)->ImportPackages()->click();
+            sheet->CancelButton()->click();
+        });
+        EXPECT_FALSE(COptions::Get().Edit(nullptr, 0));
+        EXPECT_EQ(answer.FileDialogTitle(), QStringLiteral("Import packages from"));
+    }
+    CPackages::ForgetDefaults();
+    const CPackages& imported = CPackages::LoadDefaults();
+    EXPECT_FALSE(imported.HasCode(QStringLiteral("P1")));
+    EXPECT_EQ(imported.GetName(QStringLiteral("Q9")), QStringLiteral("Class, \"group\""));
+    EXPECT_EQ(imported.GetPrice(QStringLiteral("Q9")), COleCurrency(125000));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+    WriteProfileBinary(QStringLiteral("General"), QStringLiteral("Packages"), QByteArray());
+    CPackages::ForgetDefaults();
 }

@@ -1,5 +1,5 @@
 // The main frame's Set-up menu on the open job: the aspect ratio and head guides dialog reached
-// from the menu, and the command held back where there is no job file to edit.
+// from the menu, and the command held back where there is no job to edit.
 #include "tests/app/appfixture.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
@@ -149,9 +149,9 @@ TEST_F(SetupCommandsTest, AspectRatiosEditTheOpenJobFileOnOkOnly)
     EXPECT_EQ(none.Answered(), 0);
 }
 
-TEST_F(SetupCommandsTest, AspectRatiosWaitForAJobFile)
+TEST_F(SetupCommandsTest, AspectRatiosWaitForAnOpenJob)
 {
-    // A database document with no job open: the job-file dialog is not offered.
+    // A database document with no job open: there is nothing to edit.
     DocumentJobTypesOption() = 0;
     MakeFrame(BackEndDatabase);
     QAction* command = SetupCommand(ID_ASPECT_RATIOS);

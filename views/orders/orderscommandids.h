@@ -10,6 +10,7 @@ constexpr UINT Delete = 32811;
 constexpr UINT EditCustomer = 35435;
 constexpr UINT IdentifyOrderEntities = 35420;
 constexpr UINT RetouchingCompleted = 34923;
+constexpr UINT NotesRead = 34924;
 constexpr UINT EditImage = 33003;
 constexpr UINT ExportImages = 33002;
 constexpr UINT OrderSets = 35410;

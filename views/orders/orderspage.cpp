@@ -589,6 +589,12 @@ bool COrdersPage::OnUpdateCommand(UINT id, QAction* action)
             return false;
         action->setEnabled(true);
         return true;
+    case OrdersCmd::NotesRead: {
+        if (!IsActive())
+            return false;
+        action->setEnabled(open && m_document->HasUnreadOrderNotes(SelectedOrders()));
+        return true;
+    }
     default:
         return false;
     }
@@ -610,6 +616,7 @@ bool COrdersPage::OnCommand(UINT id)
     case OrdersCmd::ReprocessOrders: OnReprocessOrders(true); return true;
     case OrdersCmd::UnprocessRawOrders: OnReprocessOrders(false); return true;
     case OrdersCmd::SelectAll: OnSelectAll(); return true;
+    case OrdersCmd::NotesRead: RunCommand([this] { OnNotesRead(); }); return true;
     default: return false;
     }
 }
@@ -656,6 +663,25 @@ void COrdersPage::OnDelete()
         m_document->DeletePreOrder(entry.first, entry.second);
     for (const QString& key : orders)
         m_document->DeleteOrder(CObjectID(key));
+}
+
+CObjectIDList COrdersPage::SelectedOrders() const
+{
+    CObjectIDList orders;
+    std::set<QString> seen;
+    for (int row : m_grid->GetSelectedRows()) {
+        if (row < m_grid->GetFixedRowCount() || row >= m_grid->GetRowCount())
+            continue;
+        const QString key = GetRowTag(row).orderKey;
+        if (!key.isEmpty() && seen.insert(key).second)
+            orders.append(CObjectID(key));
+    }
+    return orders;
+}
+
+void COrdersPage::OnNotesRead()
+{
+    m_document->SetOrderNotesRead(SelectedOrders());
 }
 
 void COrdersPage::OnEditCustomer()

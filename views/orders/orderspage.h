@@ -60,6 +60,8 @@ public:
     void OnIdentifyOrderEntities();
     void OnReprocessOrders(bool reprocess);
     void OnSelectAll();
+    // Marks the notes of the selected orders read; the database keeps which are not.
+    void OnNotesRead();
     // Beeps given so far (tests watch them).
     int BeepCount() const { return m_beeps; }
 
@@ -78,6 +80,8 @@ private:
     void DeleteEntryRows();
     void FindEntryRow();
     bool HasSelectedRows() const;
+    // The orders with a selected row, each once, in the grid's order.
+    CObjectIDList SelectedOrders() const;
     int FirstSelectedDataRow() const;
     void Beep(bool later);
     bool CanReprocess() const;
