@@ -161,6 +161,11 @@ void CImageCompositeCtrl::RenderPicture(const QRegion& region)
         SelectObject(dc, oldBrush);
         SelectObject(dc, oldPen);
         DeleteObject(pen);
+        // The holes' marks go under the composition, so that what lies over a hole hides them.
+        painter.save();
+        painter.setClipRect(drawing);
+        PaintHoles(painter);
+        painter.restore();
         try {
             TZorFrame frame;
             TZorRenderContext context = BuildRenderContext(&frame);
@@ -186,10 +191,9 @@ void CImageCompositeCtrl::RenderPicture(const QRegion& region)
         m_drawnPixels += (long long)drawing.width() * drawing.height();
     }
     DeleteDC(dc);
-    painter.setClipRegion(region);
-    PaintHoles(painter);
     if (m_overlays.grid) {
         // Inverted marks: only the pixels drawn anew may get them.
+        painter.setClipRegion(region);
         PaintGrid(painter, region.boundingRect());
     }
 }
