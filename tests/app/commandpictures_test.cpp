@@ -109,6 +109,10 @@ TEST(CommandPictures, MenuCommandsCarryTheirPictures)
     QAction* save = FindMenuCommand(menu.get(), ID_FILE_SAVE);
     ASSERT_TRUE(save);
     EXPECT_EQ(save->icon().pixmap(16, 16).toImage(), ThemeIcon(QStringLiteral("document-save")).pixmap(16, 16).toImage());
+    // A command the themes have no picture for carries the program's own.
+    QAction* crop = FindMenuCommand(menu.get(), ImagesCmd::ToolCrop);
+    ASSERT_TRUE(crop);
+    EXPECT_EQ(crop->icon().pixmap(16, 16).toImage(), CommandPicture(ImagesCmd::ToolCrop, 16).toImage());
 }
 
 } // namespace
