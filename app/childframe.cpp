@@ -1,7 +1,9 @@
 // Mode frames: activation and the empty frame of a mode without views.
 #include "app/childframe.h"
 
+#include "app/jobopening.h"
 #include "app/mainframe.h"
+#include "app/windowutils.h"
 #include "core/errorreport.h"
 #include "document/thedocument.h"
 #include "platform/ui/stringtable.h"
@@ -86,11 +88,12 @@ void CChildFrame::UpdateBarActions(CAlphaToolBar* bar)
 
 void CChildFrame::ShowJobInTitle()
 {
-    CMainFrame_Item* main = MainFrame();
-    if (!main)
-        return;
-    const QString file = GetDocument() && GetDocument()->IsOpen() ? GetDocument()->GetFileName() : QString();
-    main->setWindowTitle(file.isEmpty() ? LoadString(101) : LoadString(101) + QStringLiteral(" - ") + file);
+    // Through the main frame, which remembers the caption it shows: a caption set past it would
+    // lose the modified mark until the job's state next changed.
+    if (CMainFrame_Item* main = MainFrame())
+        main->RefreshCaption();
+    else
+        SetFrameTitle(window(), JobCaptionText(GetDocument()));
 }
 
 void CChildFrame::Activate()

@@ -59,7 +59,7 @@ protected:
     // One bar's buttons take the states of their commands, as UpdateToolBar says.
     void UpdateBarActions(CAlphaToolBar* bar);
     // The main window's title becomes the application's title, " - " and the job's file name
-    // when a job is open.
+    // with its modified or read-only mark.
     void ShowJobInTitle();
     CMainFrame_Item* MainFrame() const;
 

@@ -1,6 +1,7 @@
 // The commands' pictures and the mode tool bars' button strips.
 #include "app/commandpictures.h"
 
+#include "app/commandglyphs.h"
 #include "app/commandids.h"
 #include "platform/widgets/themeicons.h"
 #include "views/images/imagecommandids.h"
@@ -36,6 +37,12 @@ const QHash<UINT, QString>& Pictures()
         {MatchCmd::LockMatch, QStringLiteral("system-lock-screen")},
         {MatchCmd::RemoveMatched, QStringLiteral("edit-clear")},
         {OrdersCmd::RetouchingCompleted, QStringLiteral("emblem-default")},
+        // The designer's file and insert commands.
+        {33605, QStringLiteral("document-new")},
+        {33606, QStringLiteral("document-open")},
+        {33607, QStringLiteral("document-save")},
+        {33609, QStringLiteral("insert-image")},
+        {33610, QStringLiteral("insert-text")},
     };
     return pictures;
 }
@@ -43,6 +50,14 @@ const QHash<UINT, QString>& Pictures()
 } // namespace
 
 QString CommandPictureName(UINT id) { return Pictures().value(id); }
+
+QPixmap CommandPicture(UINT id, int size)
+{
+    InstallIconThemes();
+    const QIcon icon = ThemeIcon(CommandPictureName(id));
+    const QPixmap theme = icon.isNull() ? QPixmap() : icon.pixmap(QSize(size, size));
+    return theme.isNull() ? CommandGlyph(id, size) : theme;
+}
 
 QImage ModeButtonsBitmap(const std::vector<UINT>& items, const std::vector<const char*>& letters)
 {
@@ -64,8 +79,7 @@ QImage ModeButtonsBitmap(const std::vector<UINT>& items, const std::vector<const
         if (!id)
             continue;
         const QRect r(cell * width, 0, width, height);
-        const QIcon icon = ThemeIcon(CommandPictureName(id));
-        const QPixmap picture = icon.isNull() ? QPixmap() : icon.pixmap(QSize(height, height));
+        const QPixmap picture = CommandPicture(id, height);
         if (!picture.isNull())
             p.drawPixmap(r.x() + (width - picture.width()) / 2, (height - picture.height()) / 2, picture);
         else if (size_t(cell) < letters.size())

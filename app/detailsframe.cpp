@@ -201,7 +201,7 @@ void CDetailsFrame::showEvent(QShowEvent* event)
 void CDetailsFrame::OnActivate()
 {
     // The main window's caption names the job again, as every mode frame leaves it.
-    SetFrameTitle(window(), JobCaptionText(GetDocument()));
+    ShowJobInTitle();
     m_data->SetActive(true);
     UpdateToolBar();
     m_barTimer.start();

@@ -26,6 +26,8 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -72,15 +74,27 @@ CIndividualImagesFrame::CIndividualImagesFrame(const DocumentPtr& document, QWid
     // The image corrections bar docks at the left under the image find bar.
     m_correctBar = new CImageCorrectDlg(document, this);
     m_correctBar->setFixedWidth(m_findBar->minimumWidth());
-    auto* left = new QVBoxLayout;
+    // Both bars keep the height their rows need and scroll together where the screen is lower
+    // (1024 by 768), rather than having their rows pressed over each other.
+    m_correctBar->setMinimumHeight(m_correctBar->sizeHint().height());
+    auto* bars = new QWidget;
+    auto* left = new QVBoxLayout(bars);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
     left->addWidget(m_findBar, 1);
     left->addWidget(m_correctBar);
+    bars->setMinimumHeight(m_findBar->sizeHint().height() + m_correctBar->minimumHeight());
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ImagesBars"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(bars);
+    scroll->setFixedWidth(m_findBar->width() + scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    body->addLayout(left);
+    body->addWidget(scroll);
     body->addWidget(m_view, 1);
     layout->addLayout(body, 1);
     // The import options panel floats by itself and stays hidden until its command shows it.

@@ -48,6 +48,10 @@ public:
     // enters the saved mode, else Images. False when the frame cannot be made.
     bool Create() override;
 
+    // The caption names the job, marked while it is modified or read-only; a mode frame calls it
+    // as it is entered, so that the idle check compares with what the caption shows.
+    void RefreshCaption();
+
     // Mode 1 to 9; false (nothing changed) for any other.
     bool SetMode(int mode);
     int GetMode() const { return m_mode; }
@@ -126,8 +130,6 @@ private:
     bool QueueHasPages() const;
     // Runs a File command: what it throws is reported and the caption refreshed.
     void RunFileCommand(const std::function<void()>& command);
-    // The caption names the job, marked while it is modified or read-only.
-    void RefreshCaption();
     void RememberFolder();
     void AddToRecentFiles(const QString& path);
     bool JobOpen() const;

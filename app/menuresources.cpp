@@ -3,6 +3,7 @@
 #include "app/menuresources.h"
 
 #include "app/commandids.h"
+#include "app/commandglyphs.h"
 #include "app/commandpictures.h"
 #include "app/designframe.h"
 #include "views/design/designimageview.h"
@@ -29,7 +30,13 @@ QAction* Command(QMenu* menu, UINT id, const QString& text)
     if (tab >= 0)
         action->setShortcut(QKeySequence::fromString(text.mid(tab + 1)));
     action->setData(id);
-    const QIcon picture = ThemeIcon(CommandPictureName(id));
+    // The theme's picture, else the program's own, as on the tool bars.
+    QIcon picture = ThemeIcon(CommandPictureName(id));
+    if (picture.isNull()) {
+        const QPixmap own = CommandGlyph(id, 16);
+        if (!own.isNull())
+            picture = QIcon(own);
+    }
     if (!picture.isNull())
         action->setIcon(picture);
     return action;

@@ -1,6 +1,9 @@
-// startertemplates FOLDER: writes the program's starter set (pack layouts, designs and the price
-// list) into the folder with the program's own writers; files already there are kept.
+// startertemplates FOLDER: writes the program's starter set (pack layouts, designs, the item sheet
+// designs and the price list) into the folder with the program's own writers; files already there
+// are kept.
+#include "design/startersheets.h"
 #include "design/startertemplates.h"
+#include "imagelib/module.h"
 #include "zorimage/engine.h"
 
 #include <QGuiApplication>
@@ -18,9 +21,14 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     zorImage::RegisterEngineClasses();
+    // The sheet layout's grid is a class of the image-composition library, made in-process here
+    // so that the tool needs no registered servers.
+    imagelib::RegisterImageClassesBuiltin();
+    imagelib::AllowImageStreamClasses();
     QStringList written;
     QString error;
-    if (!WriteStarterTemplates(QString::fromLocal8Bit(argv[1]), &written, &error)) {
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (!WriteStarterTemplates(folder, &written, &error) || !WriteStarterSheetDesigns(folder, &written, &error)) {
         std::fprintf(stderr, "startertemplates: %s\n", qPrintable(error));
         return 1;
     }

@@ -31,10 +31,9 @@ const QString kAttributesStream = QStringLiteral("@Attributes");
 const char kMagic[5] = {'@', 'q', 'z', 'd', '@'};
 constexpr WORD kAttributesSchema = 0x0100;
 
-const StringTableRegistration kDesignfileStrings{
-    {562, "Open job"},
-    {563, "Save job"},
-};
+// The file dialogs name what they choose: a template, not a job.
+const QString kOpenTitle = QStringLiteral("Open template");
+const QString kSaveTitle = QStringLiteral("Save template as");
 
 constexpr DWORD kWritableMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED;
 constexpr DWORD kReadMode = STGM_READ | STGM_SHARE_DENY_WRITE;
@@ -535,7 +534,7 @@ bool CDesignTemplate::SaveAs(QWidget* parent)
     if (!m_open)
         return false;
     DesignSource target;
-    if (!ChooseDesignFile(parent, LoadString(563), GetType(), true, target))
+    if (!ChooseDesignFile(parent, kSaveTitle, GetType(), true, target))
         return false;
     return SaveAsSource(target);
 }
@@ -678,7 +677,7 @@ bool ChooseDesignFile(QWidget* parent, const QString& title, int kind, bool save
 std::shared_ptr<CDesignTemplate> OpenTemplateWithDialog(QWidget* parent, bool editable)
 {
     DesignSource source;
-    if (!ChooseDesignFile(parent, LoadString(562), -1, false, source))
+    if (!ChooseDesignFile(parent, kOpenTitle, -1, false, source))
         return nullptr;
     return OpenTemplate(source, editable, true);
 }
@@ -689,7 +688,7 @@ std::shared_ptr<CDesignTemplate> OpenTemplateOfKindWithDialog(int kind, QWidget*
     if (!design)
         return nullptr;
     DesignSource source;
-    if (!ChooseDesignFile(parent, LoadString(562), kind, false, source))
+    if (!ChooseDesignFile(parent, kOpenTitle, kind, false, source))
         return nullptr;
     if (design->IsOpen())
         design->Close();

@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QRadialGradient>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
@@ -283,6 +284,22 @@ void ImportFileDialog::initControls()
         connect(b, &QAbstractButton::clicked, this, &ImportFileDialog::dateOrderChange);
     connect(f.buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(f.buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void ImportFileDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    keepColumnOptionsWhole();
+}
+
+void ImportFileDialog::keepColumnOptionsWhole()
+{
+    // The least size of a layout counts the roles on one row; the height they take once wrapped
+    // would otherwise come off the options, which were then pressed together and cut off.
+    QGroupBox* group = m_form->columnGroupBox;
+    const int least = group->heightForWidth(group->width());
+    if (least > 0 && least != group->minimumHeight())
+        group->setMinimumHeight(least);
 }
 
 void ImportFileDialog::reservePreviewRows()

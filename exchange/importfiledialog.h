@@ -78,11 +78,17 @@ public slots:
     void dateOrderChange();
     void uniqueChange();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     enum RuleKind { FamilyRule, FolderRule, JobRule };
     void initControls();
     // The preview's least height: its titles and five rows of the file.
     void reservePreviewRows();
+    // The column group's least height for the width it has: its roles wrap onto more rows where
+    // the dialog is narrow, and the options beneath them keep their own height.
+    void keepColumnOptionsWhole();
     void showColumn(int column, bool force);
     void storeColumn();
     void guessDateOrder();

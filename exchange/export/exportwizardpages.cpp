@@ -170,6 +170,9 @@ CExportNameIDPpg::CExportNameIDPpg(bool offerBack, std::function<unsigned char(i
     m_firstLabel->setProperty("controlId", 3435);
     m_last = MakeExportFieldList(3432, this);
     m_first = MakeExportFieldList(3433, this);
+    // A label's "&" marks its key only with a buddy; without one it would show as it is.
+    m_lastLabel->setBuddy(m_last);
+    m_firstLabel->setBuddy(m_first);
     grid->addWidget(m_lastLabel, 2, 0);
     grid->addWidget(m_firstLabel, 2, 1);
     grid->addWidget(m_last, 3, 0);
@@ -179,6 +182,7 @@ CExportNameIDPpg::CExportNameIDPpg(bool offerBack, std::function<unsigned char(i
     m_idLabel->setProperty("controlId", 3437);
     m_id = MakeExportFieldList(3438, this);
     grid->addWidget(m_hasIdBox, 4, 0, 1, 2);
+    m_idLabel->setBuddy(m_id);
     grid->addWidget(m_idLabel, 5, 0);
     grid->addWidget(m_id, 6, 0, 1, 2);
     connect(group, &QButtonGroup::idClicked, this, [this] {
@@ -487,10 +491,14 @@ CExportPathsPpg::CExportPathsPpg() : PAGE(712, QStringLiteral("Paths"), QStringL
     m_browse->setProperty("controlId", 1912);
     m_folder = PageEdit(3452, this);
     m_overwrite = PageBox(QStringLiteral("&Replace files that exist already"), 0, this);
-    grid->addWidget(new QLabel(QStringLiteral("Export output &path"), this), 0, 0);
+    auto* pathLabel = new QLabel(QStringLiteral("Export output &path"), this);
+    pathLabel->setBuddy(m_path);
+    auto* folderLabel = new QLabel(QStringLiteral("In a f&older called"), this);
+    folderLabel->setBuddy(m_folder);
+    grid->addWidget(pathLabel, 0, 0);
     grid->addWidget(m_path, 1, 0);
     grid->addWidget(m_browse, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("In a f&older called"), this), 2, 0);
+    grid->addWidget(folderLabel, 2, 0);
     grid->addWidget(m_folder, 3, 0);
     grid->addWidget(m_overwrite, 4, 0);
     connect(m_browse, &QPushButton::clicked, this,

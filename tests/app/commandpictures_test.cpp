@@ -35,6 +35,9 @@ bool Blank(const QImage& image)
     return true;
 }
 
+// A command id no picture is made for.
+constexpr UINT kNoPicture = 1;
+
 TEST(CommandPictures, ToolBarButtonsShowThemePicturesAndLettersOnlyWithoutOne)
 {
     InstallIconThemes();
@@ -45,7 +48,7 @@ TEST(CommandPictures, ToolBarButtonsShowThemePicturesAndLettersOnlyWithoutOne)
     const Case cases[] = {
         {ID_FILE_NEW, "document-new"},   {ID_FILE_OPEN, "document-open"},   {ID_FILE_SAVE, "document-save"},
         {ID_FILE_DELETE, "edit-delete"}, {ID_FILE_PRINT, "document-print"}, {ImagesCmd::ToolFaces, "face-smile"},
-        {ImagesCmd::ToolAlpha, nullptr},
+        {kNoPicture, nullptr},
     };
     std::vector<UINT> items;
     std::vector<const char*> letters;
@@ -68,7 +71,29 @@ TEST(CommandPictures, ToolBarButtonsShowThemePicturesAndLettersOnlyWithoutOne)
             EXPECT_EQ(cell, PictureCell(QLatin1String(c.picture)).convertToFormat(QImage::Format_ARGB32));
         } else {
             EXPECT_EQ(CommandPictureName(c.id), QString());
+            EXPECT_TRUE(CommandPicture(c.id, 15).isNull());
         }
+    }
+}
+
+// The commands the themes have no picture for are drawn by the program, in the strip's cell.
+TEST(CommandPictures, CommandsWithoutAThemePictureShowTheProgramsOwn)
+{
+    InstallIconThemes();
+    const UINT ids[] = {ImagesCmd::ToolCrop, ImagesCmd::ToolAlpha, ImagesCmd::ToolHeight, ImagesCmd::ToolChromaKey};
+    std::vector<UINT> items(std::begin(ids), std::end(ids));
+    const QImage strip = ModeButtonsBitmap(items, {"C", "A", "H", "K"});
+    for (int i = 0; i < int(std::size(ids)); ++i) {
+        SCOPED_TRACE(testing::Message() << "command " << ids[i]);
+        EXPECT_EQ(CommandPictureName(ids[i]), QString()) << "no theme picture";
+        const QPixmap own = CommandPicture(ids[i], 15);
+        ASSERT_FALSE(own.isNull());
+        QImage cell(16, 15, QImage::Format_ARGB32);
+        cell.fill(Qt::transparent);
+        QPainter p(&cell);
+        p.drawPixmap(0, 0, own);
+        p.end();
+        EXPECT_EQ(strip.copy(i * 16, 0, 16, 15).convertToFormat(QImage::Format_ARGB32), cell);
     }
 }
 
@@ -84,6 +109,10 @@ TEST(CommandPictures, MenuCommandsCarryTheirPictures)
     QAction* save = FindMenuCommand(menu.get(), ID_FILE_SAVE);
     ASSERT_TRUE(save);
     EXPECT_EQ(save->icon().pixmap(16, 16).toImage(), ThemeIcon(QStringLiteral("document-save")).pixmap(16, 16).toImage());
+    // A command the themes have no picture for carries the program's own.
+    QAction* crop = FindMenuCommand(menu.get(), ImagesCmd::ToolCrop);
+    ASSERT_TRUE(crop);
+    EXPECT_EQ(crop->icon().pixmap(16, 16).toImage(), CommandPicture(ImagesCmd::ToolCrop, 16).toImage());
 }
 
 } // namespace

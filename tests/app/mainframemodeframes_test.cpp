@@ -156,6 +156,27 @@ TEST_F(ImagesModeTest, ToolEntriesShowTheirPanelsAndTheCorrectionsBarIsDockedAtT
     }
 }
 
+// On a 1024 by 768 screen the correction bar's rows keep their height, one under the other, and
+// the bars scroll rather than press them together.
+TEST_F(ImagesModeTest, TheCorrectionBarsRowsKeepTheirHeightAt1024By768)
+{
+    frame->resize(1024, 768);
+    QApplication::processEvents();
+    auto* images = dynamic_cast<CIndividualImagesFrame*>(frame->GetModeFrame(3));
+    ASSERT_TRUE(images);
+    CImageCorrectDlg* bar = images->CorrectBar();
+    int bottom = -1;
+    for (int v = CImageCorrectDlg::W; v < CImageCorrectDlg::ValueCount; ++v) {
+        SCOPED_TRACE(v);
+        QWidget* edit = bar->Edit(CImageCorrectDlg::Value(v));
+        EXPECT_GE(edit->height(), edit->sizeHint().height());
+        const int top = edit->mapTo(bar, QPoint()).y();
+        EXPECT_GE(top, bottom) << "no row over the one before";
+        bottom = top + edit->height();
+    }
+    EXPECT_LE(bottom, bar->height());
+}
+
 TEST_F(ImagesModeTest, ModeKeysFollowTheSelectionWithoutTheMenuBeingOpened)
 {
     ASSERT_EQ(frame->GetMode(), 3);

@@ -2,6 +2,8 @@
 // queue keys, captions, popups and what a read-only or busy job allows.
 #include "tests/app/mainframefixture.h"
 
+#include "app/commandpictures.h"
+
 namespace {
 
 TEST_F(MainFrameTest, StartsInImagesAndEveryModeCanBeEntered)
@@ -35,6 +37,31 @@ TEST_F(MainFrameTest, StartsInImagesAndEveryModeCanBeEntered)
     EXPECT_FALSE(frame->SetMode(0));
     EXPECT_FALSE(frame->SetMode(10));
     EXPECT_EQ(frame->GetMode(), 9);
+}
+
+// Every button of every mode's tool bars shows a picture, the theme's or the program's own, and
+// no letter stands in for one.
+TEST_F(MainFrameTest, EveryToolBarButtonShowsAPicture)
+{
+    for (int mode = 2; mode <= 8; ++mode) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(frame->SetMode(mode));
+        const QList<CAlphaToolBar*> bars = frame->GetModeFrame(mode)->findChildren<CAlphaToolBar*>();
+        EXPECT_FALSE(bars.isEmpty());
+        for (CAlphaToolBar* bar : bars) {
+            // The image lists' small bars (12 pixel pictures) draw their own pictures.
+            if (bar->iconSize().height() < 15)
+                continue;
+            for (QAction* action : bar->actions()) {
+                const UINT id = action->data().toUInt();
+                if (action->isSeparator() || !id)
+                    continue;
+                SCOPED_TRACE(testing::Message() << bar->windowTitle().toStdString() << " command " << id);
+                EXPECT_FALSE(CommandPicture(id, 15).isNull());
+                EXPECT_FALSE(action->icon().isNull());
+            }
+        }
+    }
 }
 
 TEST_F(MainFrameTest, ReselectingTheModeKeepsTheMenu)

@@ -175,6 +175,33 @@ TEST_P(ModifiedMark, FollowsEachKindOfEdit)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
 }
 
+// Entering a mode keeps the mark the job has, and an edit made there raises it again after a save.
+TEST_P(ModifiedMark, SurvivesEachModeSwitch)
+{
+    const bool jobFile = GetParam() == BackEndJobFile;
+    const QString saved = Caption();
+    const QString marked = jobFile ? saved + QStringLiteral(" *") : saved;
+    // Every mode but the designer, whose caption names the design it shows.
+    const int modes[] = {2, 3, 4, 5, 6, 7, 9, 1, 3};
+    int edits = 0;
+    const auto edit = [&] { document->SetJobTags(TextSet{QStringLiteral("tag %1").arg(++edits)}); };
+    ASSERT_TRUE(frame->SetMode(1));
+    for (const int mode : modes) {
+        SCOPED_TRACE(mode);
+        edit();
+        ASSERT_EQ(Caption(), marked);
+        ASSERT_TRUE(frame->SetMode(mode));
+        EXPECT_EQ(Caption(), marked);
+        Save();
+        EXPECT_EQ(Caption(), saved);
+        edit();
+        EXPECT_EQ(Caption(), marked);
+        Save();
+        EXPECT_EQ(Caption(), saved);
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, ModifiedMark, testing::Values(int(BackEndJobFile), int(BackEndDatabase)), EditName);
 
 } // namespace

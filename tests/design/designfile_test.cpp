@@ -199,7 +199,7 @@ TEST_F(DesignFiles, SaveAsOntoItsOwnFileInAnotherCaseSavesInPlace)
     ScopedUserInterface scoped(&ui);
     ASSERT_TRUE(t->SaveAs(nullptr));
     ASSERT_EQ(ui.asked.size(), 1u);
-    EXPECT_EQ(ui.asked[0].title, QStringLiteral("Save job"));
+    EXPECT_EQ(ui.asked[0].title, QStringLiteral("Save template as"));
     EXPECT_EQ(ui.asked[0].nameFilters, (QStringList{"Pack layout templates (*.plt)", "All Files (*.*)"}));
     EXPECT_EQ(ui.asked[0].defaultSuffix, QStringLiteral("plt"));
     EXPECT_TRUE(StoreHolds(copy, QStringLiteral("Default")));
@@ -217,7 +217,7 @@ TEST_F(DesignFiles, LayeredDesignsOpenOnlyThroughTheirKind)
     ScopedUserInterface scoped(&ui);
     EXPECT_TRUE(ThrownMessage([] { OpenTemplateWithDialog(nullptr, false); }).contains(QStringLiteral("designfile(475)")));
     ASSERT_EQ(ui.asked.size(), 1u);
-    EXPECT_EQ(ui.asked[0].title, QStringLiteral("Open job"));
+    EXPECT_EQ(ui.asked[0].title, QStringLiteral("Open template"));
     EXPECT_EQ(ui.asked[0].nameFilters.size(), 8);
     std::shared_ptr<CDesignTemplate> opened = OpenTemplateOfKindWithDialog(10, nullptr, true);
     ASSERT_TRUE(opened);

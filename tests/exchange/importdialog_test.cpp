@@ -194,6 +194,39 @@ TEST(ImportDialog, FitsA1024By768Screen)
     }
 }
 
+// Every role's options show whole inside the column group, at the least size the dialog takes
+// and at the width of a 1024 by 768 screen: nothing of the group is cut off at its edges.
+TEST(ImportDialog, EveryRolesOptionsShowWholeAt1024By768)
+{
+    DialogFixture d;
+    d.dialog.show();
+    const QSize least = d.dialog.minimumSizeHint();
+    QGroupBox* group = d.f().columnGroupBox;
+    QRadioButton* const roles[] = {d.f().subjectDataButton, d.f().familyDataButton, d.f().folderDataButton,
+                                   d.f().jobDataButton,     d.f().imageDataButton,  d.f().ordersButton};
+    for (const QSize size : {least, QSize(1000, least.height())}) {
+        SCOPED_TRACE(size.width());
+        d.dialog.resize(size);
+        QCoreApplication::processEvents();
+        for (QRadioButton* role : roles) {
+            SCOPED_TRACE(role->objectName().toStdString());
+            role->click();
+            QCoreApplication::processEvents();
+            QWidget* page = d.f().asStack->currentWidget();
+            for (QWidget* w : page->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(page) || w->parentWidget() != page)
+                    continue;
+                SCOPED_TRACE(w->objectName().toStdString());
+                const QRect inPage(w->mapTo(page, QPoint(0, 0)), w->size());
+                EXPECT_TRUE(page->rect().contains(inPage)) << "page " << page->width() << "x" << page->height();
+                const QRect inGroup(w->mapTo(group, QPoint(0, 0)), w->size());
+                EXPECT_TRUE(group->rect().contains(inGroup));
+                EXPECT_GE(w->height(), w->minimumSizeHint().height());
+            }
+        }
+    }
+}
+
 // The preview shows the titles and at least five rows of the file at the least size the dialog
 // takes, within the screen's height of the test above.
 TEST(ImportDialog, ThePreviewShowsFiveRowsOfTheFileOnA1024By768Screen)

@@ -238,6 +238,7 @@ private:
     void PaintRuler(HDC dc, const Ruler& ruler, const QRect& band, const QRect& update, HFONT font);
     void PaintEdge(QPainter& painter);
     void PaintGrid(QPainter& painter, const QRect& clip);
+    void PaintHoles(QPainter& painter);
     void MakeFonts(HDC info);
     void ResetBand(Band& band);
     double Dpi(bool horizontal) const;

@@ -161,6 +161,11 @@ void CImageCompositeCtrl::RenderPicture(const QRegion& region)
         SelectObject(dc, oldBrush);
         SelectObject(dc, oldPen);
         DeleteObject(pen);
+        // The holes' marks go under the composition, so that what lies over a hole hides them.
+        painter.save();
+        painter.setClipRect(drawing);
+        PaintHoles(painter);
+        painter.restore();
         try {
             TZorFrame frame;
             TZorRenderContext context = BuildRenderContext(&frame);
@@ -190,6 +195,35 @@ void CImageCompositeCtrl::RenderPicture(const QRegion& region)
         // Inverted marks: only the pixels drawn anew may get them.
         painter.setClipRegion(region);
         PaintGrid(painter, region.boundingRect());
+    }
+}
+
+void CImageCompositeCtrl::PaintHoles(QPainter& painter)
+{
+    // An empty hole draws nothing of its own: its place is marked with a dashed frame and its
+    // diagonals, so that it can be seen and picked without being selected.
+    try {
+        const int count = ItemCount();
+        for (int i = 0; i < count; ++i) {
+            ComPtr<IImageParseItem> item = ItemAt(i);
+            if (!item || IsRoot(item.Get()))
+                continue;
+            ComPtr<IImage> image;
+            engine::Check<IImageParseItem>(item->get_Image(image.ReleaseAndGetAddressOf()));
+            if (!image || !engine::Query<IHolderImage>(image))
+                continue;
+            const QRect r = PixelRectOf(item.Get());
+            if (r.width() < 2 || r.height() < 2)
+                continue;
+            painter.setPen(QPen(QColor(200, 200, 200), 1));
+            painter.drawLine(r.topLeft(), r.bottomRight());
+            painter.drawLine(r.topRight(), r.bottomLeft());
+            painter.setPen(QPen(QColor(128, 128, 128), 1, Qt::DashLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(r.adjusted(0, 0, -1, -1));
+        }
+    } catch (...) {
+        // Items that cannot answer leave the holes unmarked.
     }
 }
 

@@ -293,7 +293,7 @@ CDesignEffectInnerGlowPpg::CDesignEffectInnerGlowPpg(CDesignEffects::InnerGlow& 
 }
 
 CDesignEffectOutlinePpg::CDesignEffectOutlinePpg(CDesignEffects::Outline& r, const CDesignEffects::Frame& frame)
-    : CDesignEffectPpg(769, QStringLiteral("Outine"), r, frame, r.opacity, nullptr, r.color, r.units, {{3778, "&Size:", 0.1, &r.size}})
+    : CDesignEffectPpg(769, QStringLiteral("Outline"), r, frame, r.opacity, nullptr, r.color, r.units, {{3778, "&Size:", 0.1, &r.size}})
 {
 }
 

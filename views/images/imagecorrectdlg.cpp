@@ -1,5 +1,6 @@
 // The image correction bar of the Images mode.
 #include "views/images/imagecorrectdlg.h"
+#include "views/images/correctionpictures.h"
 
 #include "core/errorreport.h"
 #include "document/documentevents.h"
@@ -42,7 +43,6 @@ const StringTableRegistration kImageCorrectDlgStrings{
 };
 
 struct CorrectValueRow {
-    const char* sign;
     const char* tip;
     int edit;
     int spin;
@@ -54,16 +54,16 @@ struct CorrectValueRow {
 
 // In the bar's value order: W X Y Q I C U R G B.
 const CorrectValueRow kCorrectRows[CImageCorrectDlg::ValueCount] = {
-    {"\u00A4W", "Size", 1603, 1604, 15, 500, 32800, Qt::Key_W},
-    {"\u00A4X", "X Offset", 1605, 1606, -150, 150, 32801, Qt::Key_X},
-    {"\u00A4Y", "Y Offset", 1607, 1608, -150, 150, 32802, Qt::Key_Y},
-    {"\u00A4Q", "Rotation", 1630, 1631, -179, 179, 32817, Qt::Key_Q},
-    {"\u00A4I", "Intensity", 1609, 1610, -40, 40, 32803, Qt::Key_I},
-    {"\u00A4C", "Contrast", 1611, 1612, -20, 20, 32804, Qt::Key_C},
-    {"\u00A4U", "Saturation", 1626, 1627, -20, 40, 32816, Qt::Key_U},
-    {"\u00A4R", "Red/Cyan", 1613, 1614, -40, 40, 32805, Qt::Key_R},
-    {"\u00A4G", "Green/Magenta", 1615, 1616, -40, 40, 32807, Qt::Key_G},
-    {"\u00A4B", "Blue/Yellow", 1617, 1618, -40, 40, 32806, Qt::Key_B},
+    {"Size", 1603, 1604, 15, 500, 32800, Qt::Key_W},
+    {"X Offset", 1605, 1606, -150, 150, 32801, Qt::Key_X},
+    {"Y Offset", 1607, 1608, -150, 150, 32802, Qt::Key_Y},
+    {"Rotation", 1630, 1631, -179, 179, 32817, Qt::Key_Q},
+    {"Intensity", 1609, 1610, -40, 40, 32803, Qt::Key_I},
+    {"Contrast", 1611, 1612, -20, 20, 32804, Qt::Key_C},
+    {"Saturation", 1626, 1627, -20, 40, 32816, Qt::Key_U},
+    {"Red/Cyan", 1613, 1614, -40, 40, 32805, Qt::Key_R},
+    {"Green/Magenta", 1615, 1616, -40, 40, 32807, Qt::Key_G},
+    {"Blue/Yellow", 1617, 1618, -40, 40, 32806, Qt::Key_B},
 };
 
 // A bar value over 100 in single precision, to a multiple of 0.01.
@@ -206,8 +206,12 @@ CImageCorrectDlg::CImageCorrectDlg(const DocumentPtr& document, QWidget* parent)
         int row = 0;
         for (int v = g.first; v <= g.last; ++v, ++row) {
             const CorrectValueRow& r = kCorrectRows[v];
-            auto* sign = new QLabel(QString::fromUtf8(r.sign), box);
+            // The value's picture stands for its name, which the tip and the accessible name give.
+            auto* sign = new QLabel(box);
+            sign->setPixmap(CorrectionValuePicture(v, 16));
             sign->setToolTip(QString::fromLatin1(r.tip));
+            sign->setAccessibleName(QString::fromLatin1(r.tip));
+            m_signs[v] = sign;
             grid->addWidget(sign, row, 0);
             wcSliderButton* edit = v <= Y ? new wcUnitSliderButton(QStringLiteral("%"), box) : new wcSliderButton(box);
             edit->setProperty("controlId", r.edit);

@@ -18,6 +18,7 @@
 #include <map>
 
 class CUpDownCtl;
+class QLabel;
 class QAction;
 class QComboBox;
 class QMenu;
@@ -58,6 +59,8 @@ public:
 
     wcSliderButton* Edit(Value value) const { return m_edits[value]; }
     CUpDownCtl* Spin(Value value) const { return m_spins[value]; }
+    // The label beside a value's edit, showing the value's picture.
+    QLabel* Sign(Value value) const { return m_signs[value]; }
     QToolButton* Button(int id) const;
     QMenu* Menu(int buttonId) const;
     QComboBox* ViewList() const { return m_viewList; }
@@ -124,6 +127,7 @@ private:
     int m_refills = 0;
     std::map<CObjectID, ORIGINAL> m_records;
     wcSliderButton* m_edits[ValueCount] = {};
+    QLabel* m_signs[ValueCount] = {};
     CUpDownCtl* m_spins[ValueCount] = {};
     std::map<int, QToolButton*> m_buttons;
     std::map<int, QMenu*> m_menus;

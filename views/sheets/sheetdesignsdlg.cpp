@@ -189,8 +189,26 @@ CSheetDesignsDlg::CSheetDesignsDlg(const DocumentPtr& document, const CSheetDesi
     grid->addLayout(background, 0, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Layouts"), this), 1, 0);
     grid->addWidget(new QLabel(QStringLiteral("Plates"), this), 1, 1);
-    grid->addWidget(m_layouts, 2, 0);
-    grid->addWidget(m_plates, 2, 1);
+    // A list with nothing to offer says why beneath it.
+    m_layoutsNote = new QLabel(QStringLiteral("No sheet layout is in the template folders: choose Plain background, "
+                                              "or make a sheet layout in the Template designer."),
+                               this);
+    m_platesNote = new QLabel(QStringLiteral("No item design (a pack plate with a size) is in the template folders: "
+                                             "make one in the Template designer, or add a template folder that holds "
+                                             "one in Options."),
+                              this);
+    for (QLabel* note : {m_layoutsNote, m_platesNote}) {
+        note->setWordWrap(true);
+        note->setMaximumWidth(240);
+    }
+    const auto listWithNote = [&](CButtonListCtl* list, QLabel* note) {
+        auto* column = new QVBoxLayout;
+        column->addWidget(list, 1);
+        column->addWidget(note);
+        return column;
+    };
+    grid->addLayout(listWithNote(m_layouts, m_layoutsNote), 2, 0);
+    grid->addLayout(listWithNote(m_plates, m_platesNote), 2, 1);
     grid->addWidget(m_layoutPreview, 3, 0);
     grid->addWidget(m_platePreview, 3, 1);
     auto* right = new QVBoxLayout;
@@ -252,12 +270,19 @@ CSheetDesignsDlg::CSheetDesignsDlg(const DocumentPtr& document, const CSheetDesi
     // Opening: units, both lists, the working map, the arrangement.
     m_units->AddItem(DesignsIntValue(3), QStringLiteral("inch"));
     m_units->AddItem(DesignsIntValue(4), QStringLiteral("mm"));
+    int layouts = 0, plates = 0;
     if (CDesigns* designs = document ? document->GetDesigns() : nullptr) {
-        for (const CDesignSet::Entry& entry : designs->GetSheetLayoutSet().Entries())
+        for (const CDesignSet::Entry& entry : designs->GetSheetLayoutSet().Entries()) {
             m_layouts->AddItem(entry.name, entry.description.isEmpty() ? entry.name : entry.description);
-        for (const CDesignSet::Entry& entry : designs->GetPlateKindSet(true).Entries())
+            ++layouts;
+        }
+        for (const CDesignSet::Entry& entry : designs->GetPlateKindSet(true).Entries()) {
             m_plates->AddItem(entry.name, entry.description.isEmpty() ? entry.name : entry.description);
+            ++plates;
+        }
     }
+    m_layoutsNote->setVisible(layouts == 0);
+    m_platesNote->setVisible(plates == 0);
     m_quiet = true;
     if (!m_design.Item.isEmpty()) {
         m_plates->SelectKey(m_design.Item);

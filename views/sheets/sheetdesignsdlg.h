@@ -98,6 +98,9 @@ public:
 
     CButtonListCtl* Layouts() const { return m_layouts; }
     CButtonListCtl* Plates() const { return m_plates; }
+    // The reasons shown beneath a list that has no design to offer; hidden otherwise.
+    QLabel* LayoutsNote() const { return m_layoutsNote; }
+    QLabel* PlatesNote() const { return m_platesNote; }
     CPreviewCtl* LayoutPreview() const { return m_layoutPreview; }
     CPreviewCtl* PlatePreview() const { return m_platePreview; }
     CMenuList* Units() const { return m_units; }
@@ -132,6 +135,8 @@ private:
     bool m_quiet = false;
     CButtonListCtl* m_layouts;
     CButtonListCtl* m_plates;
+    QLabel* m_layoutsNote;
+    QLabel* m_platesNote;
     CPreviewCtl* m_layoutPreview;
     CPreviewCtl* m_platePreview;
     CMenuList* m_units;

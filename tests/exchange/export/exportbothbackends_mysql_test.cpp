@@ -27,6 +27,7 @@
 #include "tests/exchange/export/exportjob.h"
 #include "tests/support/testenv.h"
 
+#include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -655,6 +656,18 @@ TEST_P(ExportWizardBothBackEnds, AForcedGreyscaleKeepsTheRememberedChoiceAndAGon
     EXPECT_TRUE(run.ImageViewId.isEmpty());
 }
 
+// A label that marks a key with "&" has the control it names as its buddy; without one the "&"
+// would show as it is.
+void ExpectLabelKeysMarked(QWidget* page)
+{
+    ASSERT_TRUE(page);
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->text().contains(QLatin1Char('&'))) {
+            EXPECT_TRUE(label->buddy()) << label->text().toStdString();
+        }
+    }
+}
+
 TEST_P(ExportWizardBothBackEnds, TheYearbookWalkFillsTheRunAndTheExportWritesIt)
 {
     const ExportJobIds ids = FillExportJob(*m_document, m_pictures, kClassSubjects);
@@ -664,6 +677,7 @@ TEST_P(ExportWizardBothBackEnds, TheYearbookWalkFillsTheRunAndTheExportWritesIt)
     auto* what = dynamic_cast<CExportWhatPpg*>(wizard->GetActivePage());
     ASSERT_TRUE(what);
     ChooseType(what, QStringLiteral("Yearbooks"), QStringLiteral("Yearbook volume - grouped by class"));
+    ExpectLabelKeysMarked(wizard->GetActivePage());
     EXPECT_TRUE(what->GreyscaleBox()->isEnabled());
     EXPECT_TRUE(what->LargerBox()->isEnabled());
     Next(*wizard);
@@ -674,6 +688,7 @@ TEST_P(ExportWizardBothBackEnds, TheYearbookWalkFillsTheRunAndTheExportWritesIt)
     ASSERT_EQ(ActiveTemplate(*wizard), 704);
     EXPECT_EQ(CExportOptions::LabName, QStringLiteral("North Lab")) << "stored when the page is left";
     auto* names = dynamic_cast<CExportNameIDPpg*>(wizard->GetActivePage());
+    ExpectLabelKeysMarked(wizard->GetActivePage());
     EXPECT_TRUE(names->TwoFieldsButton()->isChecked());
     EXPECT_TRUE(names->HasIdBox()->isHidden());
     EXPECT_TRUE(names->IdList()->isEnabled()) << "the yearbook type's subjects have an ID";
@@ -687,6 +702,7 @@ TEST_P(ExportWizardBothBackEnds, TheYearbookWalkFillsTheRunAndTheExportWritesIt)
     ASSERT_EQ(ActiveTemplate(*wizard), 773);
     EXPECT_FALSE(run.GroupByField);
     auto* items = dynamic_cast<CExportItemsSetPpg*>(wizard->GetActivePage());
+    ExpectLabelKeysMarked(wizard->GetActivePage());
     EXPECT_EQ(items->CheckedGrid()->rowCount(), 4);
     // Unticking the 5th grade unticks "All" and drops Brown.
     items->TreeItemOf(ids.fifth)->setCheckState(0, Qt::Unchecked);
@@ -696,6 +712,7 @@ TEST_P(ExportWizardBothBackEnds, TheYearbookWalkFillsTheRunAndTheExportWritesIt)
     ASSERT_EQ(ActiveTemplate(*wizard), 714);
     EXPECT_EQ(run.ItemsSet.includedFolders, CObjectIDList({ids.fourth}));
     auto* school = dynamic_cast<CExportSchoolFieldsPpg*>(wizard->GetActivePage());
+    ExpectLabelKeysMarked(wizard->GetActivePage());
     QTest::mouseClick(school->UseBox(0), Qt::LeftButton);
     EXPECT_FALSE(wizard->NextButton()->isEnabled()) << "a used school field needs its row";
     const QList<QListWidgetItem*> folderRow = school->FieldList(0)->findItems(QStringLiteral("[folder]"), Qt::MatchExactly);
@@ -708,6 +725,7 @@ TEST_P(ExportWizardBothBackEnds, TheYearbookWalkFillsTheRunAndTheExportWritesIt)
     ASSERT_EQ(ActiveTemplate(*wizard), 842);
     auto* school2 = dynamic_cast<CExportSchoolFields2Ppg*>(wizard->GetActivePage());
     ASSERT_TRUE(school2);
+    ExpectLabelKeysMarked(wizard->GetActivePage());
     EXPECT_EQ(school2->SchoolNameEdit()->text().toStdString(), "") << "the name emptied on the first page";
     school2->SchoolNameEdit()->setText(QStringLiteral("Hill School"));
     QTest::mouseClick(wizard->BackButton(), Qt::LeftButton);
@@ -722,6 +740,7 @@ TEST_P(ExportWizardBothBackEnds, TheYearbookWalkFillsTheRunAndTheExportWritesIt)
     Next(*wizard);
     ASSERT_EQ(ActiveTemplate(*wizard), 712);
     auto* paths = dynamic_cast<CExportPathsPpg*>(wizard->GetActivePage());
+    ExpectLabelKeysMarked(wizard->GetActivePage());
     EXPECT_EQ(paths->PathEdit()->text(), m_root);
     EXPECT_EQ(paths->FolderEdit()->text(), MakeValidFileName(m_document->GetTitle()));
     paths->FolderEdit()->setText(QStringLiteral("Book"));

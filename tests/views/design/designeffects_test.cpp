@@ -246,7 +246,7 @@ TEST_F(DesignEffectsSheet, TheSheetHasFourPagesInTheTreeAndBuildsOnlyThoseShown)
     Open(0, CDesignEffects::Frame{3, 2, 3});
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Effects"));
     ASSERT_EQ(dialog->GetPageCount(), 4);
-    const char* captions[] = {"Drop shadow", "Outer glow", "Inner glow", "Outine"};
+    const char* captions[] = {"Drop shadow", "Outer glow", "Inner glow", "Outline"};
     const int templates[] = {765, 766, 767, 769};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(dialog->Tree()->topLevelItem(i)->text(0), QString::fromLatin1(captions[i]));

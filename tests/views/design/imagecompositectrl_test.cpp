@@ -437,6 +437,31 @@ TEST_F(CompositeCtrl, TheRootShowsHollowGripsAndOnlyAddedChildrenMakeTheOutlineA
     EXPECT_EQ(ctrl->GetDragOutline().GripStyle(), 1);
 }
 
+// An empty hole is marked on the page while nothing is selected: its frame shows grey on the
+// white page, its inside stays white between the marks.
+TEST_F(CompositeCtrl, EmptyHolesShowWithoutBeingSelected)
+{
+    ASSERT_TRUE(ctrl->GetSelection()->IsEmpty());
+    const QRect c = ctrl->GetLayout().composition;
+    const QImage shot = ctrl->grab().toImage();
+    // The hole apart spans 6.5 to 7.5 inches of the 8 inch page both ways.
+    const auto pixel = [&](double inches, int from) { return from + int(std::lround(inches / 8 * c.width())); };
+    const int left = pixel(6.5, c.left()), right = pixel(7.5, c.left()), top = pixel(6.5, c.top());
+    const int middle = (left + right) / 2;
+    const auto greyNear = [&](int x, int y) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (QColor(shot.pixel(x + dx, y + dy)) != QColor(Qt::white))
+                    return true;
+        return false;
+    };
+    int marked = 0;
+    for (int x = left + 3; x < right - 3; x += 2)
+        marked += greyNear(x, top) ? 1 : 0;
+    EXPECT_GT(marked, (right - left - 6) / 4) << "the top edge is drawn";
+    EXPECT_EQ(QColor(shot.pixel(middle, top + 3)), QColor(Qt::white)) << "no fill inside";
+}
+
 TEST_F(CompositeCtrl, EachMovementGivesEveryItemItsFrameThenOneChange)
 {
     Click(PixelCentre(*ctrl, 4));

@@ -562,6 +562,33 @@ TEST_F(ImagesPanels, CorrectionBarStepsTheSelectedImagesFromItsSpinsAndTheKeys)
     EXPECT_EQ(bar.Edit(CImageCorrectDlg::I)->GetParsedValue(), -1);
 }
 
+// Each value of the correction bar is shown by its picture, named by its tip; no placeholder
+// character stands in for the picture.
+TEST_F(ImagesPanels, CorrectionBarValuesShowTheirPictures)
+{
+    OpenJob job(2);
+    CImageCorrectDlg bar(DocumentPtr(&job.doc));
+    const struct {
+        CImageCorrectDlg::Value value;
+        const char* tip;
+    } values[] = {{CImageCorrectDlg::W, "Size"},      {CImageCorrectDlg::X, "X Offset"},  {CImageCorrectDlg::Y, "Y Offset"},
+                  {CImageCorrectDlg::Q, "Rotation"},  {CImageCorrectDlg::I, "Intensity"}, {CImageCorrectDlg::C, "Contrast"},
+                  {CImageCorrectDlg::U, "Saturation"}, {CImageCorrectDlg::R, "Red/Cyan"}, {CImageCorrectDlg::G, "Green/Magenta"},
+                  {CImageCorrectDlg::B, "Blue/Yellow"}};
+    QList<QImage> seen;
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.tip);
+        QLabel* sign = bar.Sign(v.value);
+        ASSERT_TRUE(sign);
+        EXPECT_FALSE(sign->text().contains(QChar(0xA4))) << sign->text().toStdString();
+        const QImage picture = sign->pixmap(Qt::ReturnByValue).toImage();
+        EXPECT_FALSE(picture.isNull());
+        EXPECT_FALSE(seen.contains(picture)) << "each value its own picture";
+        seen << picture;
+        EXPECT_EQ(sign->toolTip(), QString::fromLatin1(v.tip));
+    }
+}
+
 TEST_F(ImagesPanels, CorrectionBarLeavesAReadOnlyJobAlone)
 {
     OpenJob job(10, OpenReadOnly, QStringLiteral("readonly"));
