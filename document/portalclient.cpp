@@ -91,7 +91,7 @@ public:
     QString userName;
     QString password;
     qint64 cap = 0;
-    int noProgressMs = CPortalClient::kTimeoutMs;
+    int timeoutMs = CPortalClient::kTimeoutMs;
 
     std::atomic<bool> cancel{false};
     std::atomic<qint64> received{0};
@@ -145,7 +145,7 @@ protected:
         // The whole request, not only a pause in it: a reply that keeps trickling never ends.
         QTimer deadline;
         deadline.setSingleShot(true);
-        deadline.setInterval(noProgressMs);
+        deadline.setInterval(timeoutMs);
         QTimer poll;
         poll.setInterval(kPollMs);
         QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
@@ -289,7 +289,7 @@ PortalResponse CPortalClient::Send(const QByteArray& verb, const QString& path, 
     transfer.userName = m_userName;
     transfer.password = m_password;
     transfer.cap = m_maxBodyBytes;
-    transfer.noProgressMs = m_noProgressMs;
+    transfer.timeoutMs = m_noProgressMs;
     transfer.start();
     // The caller's thread only waits: it keeps painting, and its progress can stop the request.
     // With a progress, user input goes through too, so that its Cancel can be pressed; the
