@@ -20,7 +20,12 @@ bool IsRaw(int units)
 
 int RoundHalfAway(double v)
 {
-    return int(v >= 0 ? v + 0.5 : v - 0.5);
+    // Far outside any device, and kept so that an edge minus the other stays within an int.
+    constexpr double kLimit = 1e9;
+    if (std::isnan(v))
+        return 0;
+    const double c = std::clamp(v, -kLimit, kLimit);
+    return int(c >= 0 ? c + 0.5 : c - 0.5);
 }
 
 double Round5(double v)

@@ -7,11 +7,11 @@
 #include "core/shellhelpers.h"
 #include "core/textconv.h"
 #include "design/designfile.h"
+#include "platform/system/fileops.h"
 #include "platform/system/lasterror.h"
 #include "platform/system/paths.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <cerrno>
@@ -262,11 +262,10 @@ bool ReadSource(Kind kind, const Sites& sites, const DesignSource& source, Parse
             throw CMyException(GetLastHRESULT(E_FAIL), "GetLastHRESULT()", sites.source, sites.readPath);
         keptFolder = path;
         SplitFileName(&keptFolder, &keptName);
-        QFile file(path);
-        // A layout file is a few kilobytes; anything far larger is no layout file.
+        // A layout file is a few kilobytes; anything far larger, or no regular file, is none.
         constexpr qint64 kLimit = 16 * 1024 * 1024;
-        if (file.open(QIODevice::ReadOnly) && file.size() <= kLimit)
-            input = file.readAll();
+        if (FAILED(ReadRegularFile(path, kLimit, &input)))
+            input.clear();
         const HRESULT hr = ParseDocument(kind, input, parsed);
         if (hr == E_FILE_INVALID) {
             parsed = Parsed();

@@ -8,6 +8,7 @@
 #include <QAuthenticator>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -21,6 +22,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -73,8 +75,13 @@ bool IsTransportError(int code)
            || code == QNetworkReply::ProtocolUnknownError || code == QNetworkReply::ProtocolFailure;
 }
 
-// One request on a thread of its own, with its own network manager and event loop. A watchdog
-// stops it when no byte moved for the no-progress time, whatever the reply's framing claims.
+// How long the waiting thread goes on waiting for a transfer it has told to stop before it leaves
+// it to end by itself.
+constexpr int kStopGraceMs = 2000;
+
+// One request on a thread of its own, with its own network manager and event loop. It stops at
+// its time-out, on cancel and past the size cap, whatever the reply's framing claims and whether
+// or not the network layer then reports the reply finished: the stop itself ends the loop.
 class PortalTransfer : public QThread {
 public:
     QNetworkRequest request;
@@ -84,7 +91,7 @@ public:
     QString userName;
     QString password;
     qint64 cap = 0;
-    int noProgressMs = CPortalClient::kTimeoutMs;
+    int timeoutMs = CPortalClient::kTimeoutMs;
 
     std::atomic<bool> cancel{false};
     std::atomic<qint64> received{0};
@@ -131,38 +138,33 @@ protected:
             return;
         }
         QEventLoop loop;
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        watchdog.setInterval(noProgressMs);
+        const auto stop = [&] {
+            reply->abort();
+            loop.quit();
+        };
+        // The whole request, not only a pause in it: a reply that keeps trickling never ends.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.setInterval(timeoutMs);
         QTimer poll;
         poll.setInterval(kPollMs);
-        QObject::connect(&watchdog, &QTimer::timeout, reply, [&] {
+        QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
             timedOut = true;
-            reply->abort();
+            stop();
         });
         QObject::connect(&poll, &QTimer::timeout, reply, [&] {
             if (cancel && !cancelled) {
                 cancelled = true;
-                reply->abort();
+                stop();
             }
         });
-        qint64 sent = 0;
-        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 bytes, qint64) {
-            if (bytes > sent) {
-                sent = bytes;
-                watchdog.start();
-            }
-        });
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] { watchdog.start(); });
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 bytes, qint64 expected) {
-            if (bytes > received) {
+            if (bytes > received)
                 received = bytes;
-                watchdog.start();
-            }
             total = expected;
             if (bytes > cap && !tooLarge) {
                 tooLarge = true;
-                reply->abort();
+                stop();
             }
         });
         QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&](const QList<QSslError>& errors) {
@@ -178,10 +180,12 @@ protected:
             }
         });
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        watchdog.start();
+        deadline.start();
         poll.start();
         if (!reply->isFinished())
             loop.exec();
+        deadline.stop();
+        poll.stop();
         status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toLatin1();
         for (const auto& header : reply->rawHeaderPairs())
@@ -274,7 +278,10 @@ PortalResponse CPortalClient::Send(const QByteArray& verb, const QString& path, 
             request.setRawHeader("Password", m_password.toUtf8());
     }
 
-    PortalTransfer transfer;
+    // Held on the heap: should the thread not end when told to stop, the wait leaves it to end
+    // and delete itself.
+    auto owned = std::make_unique<PortalTransfer>();
+    PortalTransfer& transfer = *owned;
     transfer.request = request;
     transfer.verb = verb;
     transfer.body = content.data;
@@ -282,22 +289,45 @@ PortalResponse CPortalClient::Send(const QByteArray& verb, const QString& path, 
     transfer.userName = m_userName;
     transfer.password = m_password;
     transfer.cap = m_maxBodyBytes;
-    transfer.noProgressMs = m_noProgressMs;
+    transfer.timeoutMs = m_noProgressMs;
     transfer.start();
     // The caller's thread only waits: it keeps painting, and its progress can stop the request.
+    // With a progress, user input goes through too, so that its Cancel can be pressed; the
+    // callers disable the main window meanwhile.
+    const QEventLoop::ProcessEventsFlags events = m_progress ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+    QElapsedTimer waited;
+    waited.start();
     qint64 shown = -1;
+    bool userCancelled = false;
+    qint64 stoppedAt = -1;
     while (!transfer.wait(kPollMs)) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (!m_progress)
-            continue;
-        const qint64 total = transfer.total.load();
-        const qint64 received = transfer.received.load();
-        if (total > 0 && received != shown) {
-            shown = received;
-            m_progress->SetPercent(int(std::min<qint64>(100, received * 100 / total)));
+        QCoreApplication::processEvents(events);
+        if (m_progress) {
+            const qint64 total = transfer.total.load();
+            const qint64 received = transfer.received.load();
+            if (total > 0 && received != shown) {
+                shown = received;
+                m_progress->SetPercent(int(std::min<qint64>(100, received * 100 / total)));
+            }
+            if (!userCancelled && m_progress->IsCancelled()) {
+                userCancelled = true;
+                transfer.cancel = true;
+            }
         }
-        if (m_progress->IsCancelled())
+        if (stoppedAt < 0 && (userCancelled || waited.elapsed() > m_noProgressMs))
+            stoppedAt = waited.elapsed();
+        // A transfer that does not end when it should is left to end by itself: the user gets
+        // the program back either way.
+        if (stoppedAt >= 0 && waited.elapsed() - stoppedAt > kStopGraceMs) {
             transfer.cancel = true;
+            PortalTransfer* left = owned.release();
+            QObject::connect(left, &QThread::finished, left, &QObject::deleteLater);
+            if (left->isFinished())
+                left->deleteLater();
+            if (userCancelled)
+                throw CPortalCancelled();
+            throw CInternetException(QNetworkReply::TimeoutError, QStringLiteral("The operation timed out"));
+        }
     }
 
     if (!transfer.tlsErrors.isEmpty())

@@ -53,7 +53,7 @@ public:
     enum Method : std::int32_t { MethodGet = 0, MethodPut = 1, MethodPost = 2, MethodDelete = 3 };
     // Replies longer than this are refused rather than held in memory.
     static constexpr qint64 kMaxBodyBytes = qint64(256) * 1024 * 1024;
-    // A request that neither sends nor receives a byte for this long is stopped.
+    // A request that has not ended after this long is stopped, however its bytes still move.
     static constexpr int kTimeoutMs = 600000;
 
     // credential is the account in account mode (2) and the user name in any other mode.
@@ -67,11 +67,12 @@ public:
     // Certificates trusted beside the system's (a lab's own service certificate, the tests' one).
     void AddCaCertificates(const QList<QSslCertificate>& certificates) { m_caCertificates += certificates; }
     void SetMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = bytes; }
-    // How long a request may go without a byte sent or received before it fails as timed out.
+    // How long a request may take before it fails as timed out: a pause, and a reply whose
+    // bytes keep coming without its end, alike. A cancel ends it at once.
     void SetNoProgressTimeout(int milliseconds) { m_noProgressMs = milliseconds > 0 ? milliseconds : kTimeoutMs; }
     int GetNoProgressTimeout() const { return m_noProgressMs; }
-    // The wait shows the transfer on it and stops the request when it is cancelled; null: the
-    // wait cannot be cancelled (it still ends after the no-progress time).
+    // The wait shows the transfer on it, lets user input through to it and stops the request
+    // when it is cancelled; null: the wait cannot be cancelled (it still ends at the time-out).
     void SetProgress(Progress* progress) { m_progress = progress; }
 
     std::int32_t GetMode() const { return m_mode; }

@@ -6,41 +6,55 @@
 #include "lutctl/lutctl.h"
 #include "lutctl/lutpanel.h"
 #include "platform/com/bstr.h"
+#include "platform/system/fileops.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
 
-#include <QFile>
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace gradix {
+
+namespace {
+
+// A LUT file is 256 short lines; one far larger is no LUT file.
+constexpr qint64 kMaxLutFileBytes = qint64(16) * 1024 * 1024;
+
+// The next line as fgets gives it into a buffer of 1024: through its line end, or the first 1023
+// bytes of a longer one. Empty at the end of the bytes.
+QByteArray NextLine(const QByteArray& bytes, int* at)
+{
+    constexpr int kMaxLine = 1023;
+    const int from = *at;
+    const int newline = bytes.indexOf('\n', from);
+    const int through = newline < 0 ? bytes.size() : newline + 1;
+    *at = std::min(through, from + kMaxLine);
+    return bytes.mid(from, *at - from);
+}
+
+} // namespace
 
 LutFileResult ReadLutTextFile(const QString& path)
 {
     LutFileResult result;
-    errno = 0;
-    FILE* file = std::fopen(QFile::encodeName(path).constData(), "r");
-    if (!file) {
+    // Read whole and checked first: a pipe would hold the open and a device would never end.
+    QByteArray bytes;
+    const HRESULT hr = ReadRegularFile(path, kMaxLutFileBytes, &bytes);
+    if (FAILED(hr)) {
         result.kind = LutFileResult::OpenFailed;
-        result.systemText = QString::fromLocal8Bit(std::strerror(errno));
+        result.systemText = FileTypeErrorText(hr, path);
         return result;
     }
-    char line[1024];
+    int at = 0;
     for (int i = 0; i < 256; ++i) {
-        errno = 0;
-        if (!std::fgets(line, sizeof line, file)) {
-            if (std::feof(file)) {
-                result.kind = LutFileResult::PrematureEnd;
-            } else {
-                result.kind = LutFileResult::ReadFailed;
-                result.systemText = QString::fromLocal8Bit(std::strerror(errno));
-            }
+        const QByteArray line = NextLine(bytes, &at);
+        if (line.isEmpty()) {
+            result.kind = LutFileResult::PrematureEnd;
             break;
         }
         unsigned red = 0, green = 0, blue = 0;
         // White space may stand around every number and comma (a carriage return included).
-        if (std::sscanf(line, " %u , %u , %u", &red, &green, &blue) < 3) {
+        if (std::sscanf(line.constData(), " %u , %u , %u", &red, &green, &blue) < 3) {
             result.kind = LutFileResult::InvalidFormat;
             break;
         }
@@ -49,7 +63,6 @@ LutFileResult ReadLutTextFile(const QString& path)
         result.tables.tables[2][size_t(i)] = static_cast<unsigned char>(green & 0xFF);
         result.tables.tables[3][size_t(i)] = static_cast<unsigned char>(blue & 0xFF);
     }
-    std::fclose(file);
     return result;
 }
 

@@ -198,12 +198,10 @@ Archive& ReadArchiveCustomer(Archive& ar, CCustomer& customer, bool* clearPasswo
     ar.ReadString(c.Firstname);
     ar.ReadString(c.Lastname);
     ar.ReadString(c.Password);
-    // A password of an older file, kept in clear, is hashed here and so written hashed next time.
-    if (!c.Password.isEmpty() && !IsPasswordHash(c.Password)) {
-        c.Password = StoredPasswordForm(c.Password);
-        if (clearPassword)
-            *clearPassword = true;
-    }
+    // A password of an older file, kept in clear, is left so here: hashing costs a tenth of a
+    // second each, which an open of thousands of customers must not pay. Written, it is hashed.
+    if (clearPassword && !c.Password.isEmpty() && !IsPasswordHash(c.Password))
+        *clearPassword = true;
     ar.ReadString(c.Address);
     ar.ReadString(c.City);
     ar.ReadString(c.State);

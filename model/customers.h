@@ -118,8 +118,8 @@ private:
 };
 
 // Schema 0x0200 when CountryCode is set, else 0x0100; then the texts and reserved items. The
-// password is written in its stored form, and a clear one read is hashed (clearPassword, when
-// given, is then set).
+// password is written in its stored form; a clear one of an older file is read as it stands
+// (clearPassword, when given, is then set), for the holder to hash at its first use or save.
 Archive& ReadArchiveCustomer(Archive& ar, CCustomer& customer, bool* clearPassword = nullptr);
 Archive& WriteArchiveCustomer(Archive& ar, const CCustomer& customer);
 // Schema 0x0100, 32-bit count, the customers in insertion order.

@@ -255,6 +255,16 @@ QStringList CImagesList::FindByName(const QString& name, std::int32_t partition)
 
 CImagesList& CImagesList::Add(const CImageRecord& record, std::int32_t partition)
 {
+    return Insert(record, partition, Place::BeforeTwins);
+}
+
+CImagesList& CImagesList::Append(const CImageRecord& record, std::int32_t partition)
+{
+    return Insert(record, partition, Place::AfterTwins);
+}
+
+CImagesList& CImagesList::Insert(const CImageRecord& record, std::int32_t partition, Place place)
+{
     std::unique_ptr<CImageRecord> copy;
     try {
         copy = std::make_unique<CImageRecord>(record);
@@ -265,9 +275,13 @@ CImagesList& CImagesList::Add(const CImageRecord& record, std::int32_t partition
     DATA& data = Writable();
     CImageRecord* stored = copy.get();
     DATA::Owned& owned = data.positions[partition];
-    auto place = std::lower_bound(owned.begin(), owned.end(), stored->number,
-                                  [](const std::unique_ptr<CImageRecord>& r, std::int32_t n) { return r->number < n; });
-    owned.insert(place, std::move(copy));
+    const std::int32_t number = stored->number;
+    const auto at = place == Place::BeforeTwins
+                        ? std::lower_bound(owned.begin(), owned.end(), number,
+                                           [](const std::unique_ptr<CImageRecord>& r, std::int32_t n) { return r->number < n; })
+                        : std::upper_bound(owned.begin(), owned.end(), number,
+                                           [](std::int32_t n, const std::unique_ptr<CImageRecord>& r) { return n < r->number; });
+    owned.insert(at, std::move(copy));
     data.numbers[partition].emplace(stored->number, stored);
     data.ids.emplace(CObjectID(stored->id), std::make_pair(partition, stored));
     data.fileNames[partition].emplace(FileNameText(*stored), CObjectID(stored->id));
@@ -644,7 +658,8 @@ Archive& ReadArchiveImagesList(Archive& ar, CImagesList& list, bool group, std::
     for (std::int32_t i = 0; i < count; ++i) {
         CImageRecord record;
         ReadArchiveImageRecord(ar, record, group, earlierLayout);
-        list.Add(record, partition);
+        // Records that share a number stay in the order they were written in.
+        list.Append(record, partition);
     }
     return ar;
 }

@@ -41,6 +41,9 @@ public:
 
     // Stores a copy before the first record whose number is not less than its own.
     CImagesList& Add(const CImageRecord& record, std::int32_t partition = 0);
+    // Stores a copy after every record whose number is not greater than its own: how a reader
+    // keeps the order of records that share a number as it reads them.
+    CImagesList& Append(const CImageRecord& record, std::int32_t partition = 0);
     void RemoveAt(int index, std::int32_t partition = 0);
     // The record itself when it is this list's own, else the first with its number.
     void Remove(const CImageRecord& record, std::int32_t partition = 0);
@@ -57,6 +60,8 @@ public:
 
 private:
     const DATA* Data() const { return m_data.get(); }
+    enum class Place { BeforeTwins, AfterTwins };
+    CImagesList& Insert(const CImageRecord& record, std::int32_t partition, Place place);
     DATA& Writable();
     CImageRecord* Lookup(std::int32_t number, std::int32_t partition) const;
 

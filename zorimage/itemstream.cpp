@@ -6,9 +6,23 @@
 #include "zorimage/records.h"
 
 #include <QtEndian>
+#include <cmath>
 #include <cstring>
 
 namespace zorImage {
+
+namespace {
+
+// Stored geometry, in any of its units, lies well within this: a larger value is damage, and
+// drawing it would take its device rectangle out of the range of an int.
+constexpr double kMaxStoredGeometry = 1e6;
+
+bool IsStoredGeometry(double v)
+{
+    return std::isfinite(v) && std::fabs(v) <= kMaxStoredGeometry;
+}
+
+} // namespace
 
 void ItemWriter::U16(quint16 v)
 {
@@ -219,7 +233,10 @@ TZorFrame ItemReader::Frame()
     f.width = F64();
     f.height = F64();
     f.rotation = F64();
-    return f;
+    if (!IsStoredGeometry(f.cx) || !IsStoredGeometry(f.cy) || !IsStoredGeometry(f.width) || !IsStoredGeometry(f.height)
+        || !IsStoredGeometry(f.rotation))
+        m_ok = false;
+    return m_ok ? f : TZorFrame{};
 }
 TZorFrameSize ItemReader::FrameSize()
 {
@@ -228,7 +245,9 @@ TZorFrameSize ItemReader::FrameSize()
     s.width = F64();
     s.height = F64();
     s.reserved = F64();
-    return s;
+    if (!IsStoredGeometry(s.width) || !IsStoredGeometry(s.height))
+        m_ok = false;
+    return m_ok ? s : TZorFrameSize{};
 }
 void ItemReader::FrameSet(TZorFrameSet* s)
 {

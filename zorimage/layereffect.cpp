@@ -30,6 +30,16 @@ double InchesOfEffectUnits(double length, LONG units)
 
 bool IsRelativeEffectUnits(LONG units) { return units == Raw0 || units == Raw1 || units == Parent; }
 
+QString EffectUnitsName(LONG units)
+{
+    switch (units) {
+    case Inches: return QStringLiteral("inches");
+    case Millimetres: return QStringLiteral("millimetres");
+    case Twips: return QStringLiteral("twips");
+    default: return QStringLiteral("of the element's larger side");
+    }
+}
+
 // Pixels per inch across (or down) through the context's own mapping when its logical units are
 // lengths, else its resolution, else the device's.
 double EffectResolution(HDC dc, const TZorRenderContext& c, bool across)
@@ -205,6 +215,30 @@ void EffectSettingsReader::Float(const char* name, float* value)
     const auto result = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), read);
     if (result.ec != std::errc() || result.ptr != bytes.constData() + bytes.size() || !std::isfinite(read)) {
         m_ok = false;
+        return;
+    }
+    *value = read;
+}
+
+void EffectSettingsReader::Length(const char* name, float* value, LONG units, double share)
+{
+    // The larger side of the largest page a lab prints, in inches: no element is longer, and so
+    // no length the dialog offers as a share of one.
+    constexpr double kLargestPageInches = 100;
+    if (!Find(name))
+        return;
+    float read = *value;
+    Float(name, &read);
+    if (!m_ok)
+        return;
+    const bool relative = IsRelativeEffectUnits(units);
+    const double perInch = relative ? 1 : 1 / InchesOfEffectUnits(1, units);
+    const double limit = share * (relative ? 1 : kLargestPageInches * perInch);
+    if (std::fabs(read) > float(limit)) {
+        m_ok = false;
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("the %1 of %2 %3 is longer than any element can use (at most %4)")
+                          .arg(QLatin1String(name), EffectNumberText(read), EffectUnitsName(units), EffectNumberText(float(limit)));
         return;
     }
     *value = read;

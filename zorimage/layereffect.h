@@ -76,11 +76,20 @@ private:
 
 // Reads a stored text: each named value found replaces the one given; a named value that does
 // not read leaves every value as it was and answers false. Unknown names are left aside.
+// The share of an element's larger side the design dialog offers each kind of length up to.
+constexpr double kEffectDistanceShare = 1.0;
+constexpr double kEffectSizeShare = 0.1;
+constexpr double kEffectChokeShare = 0.05;
+
 class EffectSettingsReader {
 public:
     explicit EffectSettingsReader(const QString& text);
     bool Ok() const { return m_ok; }
+    // Why the text was refused, when a value was readable but out of range; else empty.
+    const QString& Error() const { return m_error; }
     void Float(const char* name, float* value);
+    // A length in units, refused beyond share of the larger side of the largest page.
+    void Length(const char* name, float* value, LONG units, double share);
     void Long(const char* name, LONG* value, LONG low, LONG high);
     void Short(const char* name, SHORT* value, SHORT low, SHORT high);
     void Colour(const char* name, COLORREF* value);
@@ -89,6 +98,7 @@ private:
     const QString* Find(const char* name) const;
     std::map<QString, QString> m_values;
     bool m_ok = true;
+    QString m_error;
 };
 
 // Shared checks of the properties' setters: a finite number, a unit code 0 to 5, a code in range.

@@ -18,6 +18,7 @@ namespace {
 struct SettingsWriterOfEffect {
     EffectSettingsText text;
     void Float(const char* name, float& value) { text.AddFloat(name, value); }
+    void Length(const char* name, float& value, double) { text.AddFloat(name, value); }
     void Colour(const char* name, COLORREF& value) { text.AddColour(name, value); }
     void Units(LONG& value) { text.AddLong("Units", value); }
     void Code(const char* name, SHORT& value, SHORT) { text.AddShort(name, value); }
@@ -29,9 +30,21 @@ class SettingsReaderOfEffect {
 public:
     explicit SettingsReaderOfEffect(const QString& text) : m_in(text) {}
     bool Ok() const { return m_in.Ok(); }
+    const QString& Error() const { return m_in.Error(); }
     void Float(const char* name, float& value) { Stage(value, [&](float* v) { m_in.Float(name, v); }); }
+    // Lengths follow the units in every effect's fields, so they are checked in the units read.
+    void Length(const char* name, float& value, double share)
+    {
+        Stage(value, [&](float* v) { m_in.Length(name, v, m_units, share); });
+    }
     void Colour(const char* name, COLORREF& value) { Stage(value, [&](COLORREF* v) { m_in.Colour(name, v); }); }
-    void Units(LONG& value) { Stage(value, [&](LONG* v) { m_in.Long("Units", v, Raw0, Twips); }); }
+    void Units(LONG& value)
+    {
+        Stage(value, [&](LONG* v) {
+            m_in.Long("Units", v, Raw0, Twips);
+            m_units = *v;
+        });
+    }
     void Code(const char* name, SHORT& value, SHORT high) { Stage(value, [&](SHORT* v) { m_in.Short(name, v, 0, high); }); }
     void Commit() const
     {
@@ -48,14 +61,16 @@ private:
     }
 
     EffectSettingsReader m_in;
+    LONG m_units = Inches;
     std::vector<std::function<void()>> m_stores;
 };
 
-// A length in pixels, never below 0.
-double LengthOfEffect(const EffectGeometry& g, float length, LONG units)
+// A length in pixels, never below 0 and never past the share of the element's larger side the
+// design dialog offers it up to: what the drawing holds stays of the element's own size.
+double LengthOfEffect(const EffectGeometry& g, float length, LONG units, double share)
 {
     const double px = g.Pixels(double(length), units);
-    return std::isfinite(px) ? std::max(px, 0.0) : 0.0;
+    return std::isfinite(px) ? std::clamp(px, 0.0, share * g.largerSide) : 0.0;
 }
 
 // The box radius of three passes whose blur spreads over about size pixels.
@@ -88,7 +103,7 @@ EffectPlane ShapeOutsideOfEffect(const QImage& mask, const QRect& item, const QR
 // a turned edge would show their steps.
 int SoftenRadiusOfEffect(const EffectGeometry& g, float soften, LONG units)
 {
-    return std::max(BlurRadiusOfEffect(LengthOfEffect(g, soften, units)), 1);
+    return std::max(BlurRadiusOfEffect(LengthOfEffect(g, soften, units, kEffectSizeShare)), 1);
 }
 
 double OpacityOfEffect(float opacity) { return std::clamp(double(opacity), 0.0, 1.0); }
@@ -98,7 +113,8 @@ QPoint ShadowOffsetOfEffect(const EffectGeometry& g, float distance, float angle
     const double turn = 2 * M_PI * double(angle);
     const double dx = g.PixelsX(double(distance), units) * std::cos(turn);
     const double dy = -g.PixelsY(double(distance), units) * std::sin(turn);
-    const auto bounded = [](double v) { return int(std::lround(std::isfinite(v) ? std::clamp(v, -65536.0, 65536.0) : 0.0)); };
+    const double reach = kEffectDistanceShare * g.largerSide;
+    const auto bounded = [reach](double v) { return int(std::lround(std::isfinite(v) ? std::clamp(v, -reach, reach) : 0.0)); };
     return QPoint(bounded(dx), bounded(dy));
 }
 
@@ -194,7 +210,8 @@ template <typename I, typename D> HRESULT LayerEffectObject<I, D>::put_Settings(
     SettingsReaderOfEffect reader(BstrToQString(settings));
     static_cast<D*>(this)->Fields(reader);
     if (!reader.Ok())
-        return ReportFailure(E_INVALIDARG, IID_IImageEffect, Source(), QStringLiteral("the settings text does not read"));
+        return ReportFailure(E_INVALIDARG, IID_IImageEffect, Source(),
+                             reader.Error().isEmpty() ? QStringLiteral("the settings text does not read") : reader.Error());
     reader.Commit();
     return S_OK;
 }
@@ -226,8 +243,8 @@ QRect DropShadowEffect::Reach(const EffectGeometry& g) const
 {
     if (OpacityOfEffect(m_opacity) <= 0)
         return QRect();
-    const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_spread, m_units),
-                                           BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units)));
+    const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_spread, m_units, kEffectSizeShare),
+                                           BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units, kEffectSizeShare)));
     return g.item.translated(ShadowOffsetOfEffect(g, m_distance, m_angle, m_units)).adjusted(-margin, -margin, margin, margin);
 }
 
@@ -235,8 +252,8 @@ QRect DropShadowEffect::MaskNeeded(const EffectGeometry& g, const QRect& area) c
 {
     if (area.isEmpty())
         return QRect();
-    const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_spread, m_units),
-                                           BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units)));
+    const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_spread, m_units, kEffectSizeShare),
+                                           BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units, kEffectSizeShare)));
     return area.translated(-ShadowOffsetOfEffect(g, m_distance, m_angle, m_units)).adjusted(-margin, -margin, margin, margin)
            | area;
 }
@@ -245,7 +262,7 @@ bool DropShadowEffect::Render(HDC dc, const EffectGeometry& g, const QImage& mas
 {
     const EffectPlane shadow =
         ShapeOutsideOfEffect(mask, g.item, area, ShadowOffsetOfEffect(g, m_distance, m_angle, m_units),
-                             LengthOfEffect(g, m_spread, m_units), BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units)));
+                             LengthOfEffect(g, m_spread, m_units, kEffectSizeShare), BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units, kEffectSizeShare)));
     return PaintPlane(dc, shadow, area, m_colour, OpacityOfEffect(m_opacity));
 }
 
@@ -266,22 +283,22 @@ QRect OuterGlowEffect::Reach(const EffectGeometry& g) const
 {
     if (OpacityOfEffect(m_opacity) <= 0)
         return QRect();
-    const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_spread, m_units),
-                                           BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units)));
+    const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_spread, m_units, kEffectSizeShare),
+                                           BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units, kEffectSizeShare)));
     return g.item.adjusted(-margin, -margin, margin, margin);
 }
 
 QRect OuterGlowEffect::MaskNeeded(const EffectGeometry& g, const QRect& area) const
 {
-    const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_spread, m_units),
-                                           BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units)));
+    const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_spread, m_units, kEffectSizeShare),
+                                           BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units, kEffectSizeShare)));
     return area.isEmpty() ? QRect() : area.adjusted(-margin, -margin, margin, margin);
 }
 
 bool OuterGlowEffect::Render(HDC dc, const EffectGeometry& g, const QImage& mask, const QRect& area) const
 {
-    const EffectPlane glow = ShapeOutsideOfEffect(mask, g.item, area, QPoint(0, 0), LengthOfEffect(g, m_spread, m_units),
-                                                  BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units)));
+    const EffectPlane glow = ShapeOutsideOfEffect(mask, g.item, area, QPoint(0, 0), LengthOfEffect(g, m_spread, m_units, kEffectSizeShare),
+                                                  BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units, kEffectSizeShare)));
     return PaintPlane(dc, glow, area, m_colour, OpacityOfEffect(m_opacity));
 }
 
@@ -307,15 +324,15 @@ QRect InnerGlowEffect::Reach(const EffectGeometry& g) const
 
 QRect InnerGlowEffect::MaskNeeded(const EffectGeometry& g, const QRect& area) const
 {
-    const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_choke, m_units),
-                                           BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units)));
+    const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_choke, m_units, kEffectChokeShare),
+                                           BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units, kEffectSizeShare)));
     return area.isEmpty() ? QRect() : area.adjusted(-margin, -margin, margin, margin);
 }
 
 bool InnerGlowEffect::Render(HDC dc, const EffectGeometry& g, const QImage& mask, const QRect& area) const
 {
-    const double choke = LengthOfEffect(g, m_choke, m_units);
-    const int radius = BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units));
+    const double choke = LengthOfEffect(g, m_choke, m_units, kEffectChokeShare);
+    const int radius = BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units, kEffectSizeShare));
     const int margin = ShapeMarginOfEffect(choke, radius);
     // The ground around the item, grown inwards by the choke and blurred: strongest at the edge.
     EffectPlane glow = ItemCoverage(mask, g.item.topLeft(), area.adjusted(-margin, -margin, margin, margin));
@@ -348,20 +365,20 @@ QRect OutlineEffect::Reach(const EffectGeometry& g) const
 {
     if (OpacityOfEffect(m_opacity) <= 0)
         return QRect();
-    const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_size, m_units), 0);
+    const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_size, m_units, kEffectSizeShare), 0);
     return g.item.adjusted(-margin, -margin, margin, margin);
 }
 
 QRect OutlineEffect::MaskNeeded(const EffectGeometry& g, const QRect& area) const
 {
-    const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_size, m_units), 0);
+    const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_size, m_units, kEffectSizeShare), 0);
     return area.isEmpty() ? QRect() : area.adjusted(-margin, -margin, margin, margin);
 }
 
 bool OutlineEffect::Render(HDC dc, const EffectGeometry& g, const QImage& mask, const QRect& area) const
 {
     const EffectPlane stroke =
-        ShapeOutsideOfEffect(mask, g.item, area, QPoint(0, 0), LengthOfEffect(g, m_size, m_units), 0);
+        ShapeOutsideOfEffect(mask, g.item, area, QPoint(0, 0), LengthOfEffect(g, m_size, m_units, kEffectSizeShare), 0);
     return PaintPlane(dc, stroke, area, m_colour, OpacityOfEffect(m_opacity));
 }
 
@@ -407,20 +424,20 @@ QRect BevelEmbossEffect::Reach(const EffectGeometry& g) const
         return QRect();
     if (m_style == kInnerBevel)
         return g.item;
-    const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_size, m_units), SoftenRadiusOfEffect(g, m_soften, m_units)) + 1;
+    const int margin = ShapeMarginOfEffect(LengthOfEffect(g, m_size, m_units, kEffectSizeShare), SoftenRadiusOfEffect(g, m_soften, m_units)) + 1;
     return g.item.adjusted(-margin, -margin, margin, margin);
 }
 
 QRect BevelEmbossEffect::MaskNeeded(const EffectGeometry& g, const QRect& area) const
 {
-    const double size = std::max(LengthOfEffect(g, m_size, m_units), 1.0);
+    const double size = std::max(LengthOfEffect(g, m_size, m_units, kEffectSizeShare), 1.0);
     const int margin = ShapeMarginOfEffect(size, SoftenRadiusOfEffect(g, m_soften, m_units)) + 1;
     return area.isEmpty() ? QRect() : area.adjusted(-margin, -margin, margin, margin);
 }
 
 bool BevelEmbossEffect::Render(HDC dc, const EffectGeometry& g, const QImage& mask, const QRect& area) const
 {
-    const double size = std::max(LengthOfEffect(g, m_size, m_units), 1.0);
+    const double size = std::max(LengthOfEffect(g, m_size, m_units, kEffectSizeShare), 1.0);
     const double depth = g.Pixels(double(m_depth), m_units);
     const int soften = SoftenRadiusOfEffect(g, m_soften, m_units);
     const int margin = ShapeMarginOfEffect(size, soften) + 1;

@@ -43,9 +43,9 @@ public:
         io.Float("Angle", m_angle);
         io.Colour("Color", m_colour);
         io.Units(m_units);
-        io.Float("Distance", m_distance);
-        io.Float("Size", m_size);
-        io.Float("Spread", m_spread);
+        io.Length("Distance", m_distance, kEffectDistanceShare);
+        io.Length("Size", m_size, kEffectSizeShare);
+        io.Length("Spread", m_spread, kEffectSizeShare);
     }
 
 private:
@@ -86,8 +86,8 @@ public:
         io.Float("Opacity", m_opacity);
         io.Colour("Color", m_colour);
         io.Units(m_units);
-        io.Float("Size", m_size);
-        io.Float("Spread", m_spread);
+        io.Length("Size", m_size, kEffectSizeShare);
+        io.Length("Spread", m_spread, kEffectSizeShare);
     }
 
 private:
@@ -130,8 +130,8 @@ public:
         io.Colour("Color", m_colour);
         io.Code("Source", m_source, 1);
         io.Units(m_units);
-        io.Float("Size", m_size);
-        io.Float("Choke", m_choke);
+        io.Length("Size", m_size, kEffectSizeShare);
+        io.Length("Choke", m_choke, kEffectChokeShare);
     }
 
 private:
@@ -169,7 +169,7 @@ public:
         io.Float("Opacity", m_opacity);
         io.Colour("Color", m_colour);
         io.Units(m_units);
-        io.Float("Size", m_size);
+        io.Length("Size", m_size, kEffectSizeShare);
     }
 
 private:
@@ -225,8 +225,8 @@ public:
         io.Code("Technique", m_technique, kChisel);
         io.Units(m_units);
         io.Float("Depth", m_depth);
-        io.Float("Size", m_size);
-        io.Float("Soften", m_soften);
+        io.Length("Size", m_size, kEffectSizeShare);
+        io.Length("Soften", m_soften, kEffectSizeShare);
     }
 
 private:

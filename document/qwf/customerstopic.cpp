@@ -2,6 +2,7 @@
 #include "document/qwf/customerstopic.h"
 
 #include "document/qwf/documentqwf.h"
+#include "platform/system/passwordhash.h"
 
 namespace {
 
@@ -29,6 +30,12 @@ void CCustomersTopic::Load(IStorage* root)
 void CCustomersTopic::Save(IStorage* root)
 {
     ComPtr<IStorage> storage = Document().OpenSubStorage(root, kCustomers, true);
+    // Clear passwords of an older file are hashed once, here, and held so: each later save
+    // writes the same hash rather than a fresh one.
+    for (CCustomersList::Iterator it = list.Begin(CCustomersList::InsertionOrder); it.IsValid(); it = list.Next(it)) {
+        CCustomer& held = list.Get(list.Deref(it).Id);
+        held.Password = StoredPasswordForm(held.Password);
+    }
     StreamOut ar(Document().OpenSubStream(storage.Get(), kList, true).Get());
     ar.WriteSchema(0x0100);
     WriteArchiveCustomersList(ar, list);

@@ -47,7 +47,10 @@ CObjectID CTheDocumentQWF::AddCustomer(const CCustomer& customer)
 
 CCustomer CTheDocumentQWF::GetCustomer(const CObjectID& customer) const
 {
-    return const_cast<CCustomersList&>(m_customers->list).Get(customer.Text());
+    CCustomer& held = const_cast<CCustomersList&>(m_customers->list).Get(customer.Text());
+    // A clear password of an older file is hashed at its first use, not when the file opens.
+    held.Password = StoredPasswordForm(held.Password);
+    return held;
 }
 
 void CTheDocumentQWF::UpdateCustomer(const CObjectID& id, const CCustomer& customer)

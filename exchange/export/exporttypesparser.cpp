@@ -1,6 +1,7 @@
 // Reading an export-type definition file element by element, over a stack of element states.
 #include "exchange/export/exporttypesparser.h"
 
+#include "platform/system/fileops.h"
 #include "platform/system/paths.h"
 
 #include <QFile>
@@ -133,12 +134,15 @@ bool Parser::Fail(const QString& why)
 
 bool Parser::ParseFile(const QString& path)
 {
-    QFile file(ToLocalPath(path));
-    if (!file.open(QIODevice::ReadOnly)) {
+    // The registry loads on the GUI thread: a pipe must not hold it, nor a device fill memory.
+    const QString local = ToLocalPath(path);
+    QByteArray data;
+    const HRESULT hr = ReadRegularFile(local, kMaxFileBytes, &data);
+    if (FAILED(hr)) {
         m_accepted.clear();
-        return Fail(QStringLiteral("cannot be opened"));
+        return Fail(QStringLiteral("cannot be read: ") + FileTypeErrorText(hr, local));
     }
-    return ParseData(file.readAll());
+    return ParseData(data);
 }
 
 bool Parser::ParseData(const QByteArray& data)

@@ -53,6 +53,8 @@ QString FieldCode(const QString& name);
 
 class Parser {
 public:
+    // A definition file holds a few kilobytes; a larger one is refused unread.
+    static constexpr qint64 kMaxFileBytes = qint64(16) * 1024 * 1024;
     // True when the whole file parsed without error; its accepted definitions are then in
     // Definitions(). ErrorText() tells why a file failed.
     bool ParseFile(const QString& path);

@@ -10,8 +10,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -157,6 +160,52 @@ HRESULT CheckFileType(const QString& path)
     if (S_ISDIR(st.st_mode))
         return HRESULT_FROM_WIN32(ERROR_DIRECTORY_NOT_SUPPORTED);
     return HRESULT_FROM_WIN32(ERROR_OPEN_FAILED);
+}
+
+HRESULT ReadRegularFile(const QString& path, qint64 limit, QByteArray* bytes)
+{
+    bytes->clear();
+    limit = std::min<qint64>(std::max<qint64>(limit, 0), std::numeric_limits<int>::max() - 1);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return HRESULT_FROM_WIN32(SetLastErrorFromErrno());
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return HRESULT_FROM_WIN32(SetLastErrorFromErrno());
+    if (S_ISDIR(st.st_mode))
+        return HRESULT_FROM_WIN32(ERROR_DIRECTORY_NOT_SUPPORTED);
+    if (!S_ISREG(st.st_mode))
+        return HRESULT_FROM_WIN32(ERROR_OPEN_FAILED);
+    if (st.st_size > limit)
+        return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
+    // Read to the end, but never past the limit: the file may grow while it is read.
+    QByteArray read(int(st.st_size) + 1, Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        if (done == read.size()) {
+            if (done > limit)
+                return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
+            read.resize(int(std::min<qint64>(limit + 1, done * 2 + 4096)));
+        }
+        const ssize_t n = ::read(fd, read.data() + done, size_t(read.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return HRESULT_FROM_WIN32(SetLastErrorFromErrno());
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    if (done > limit)
+        return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
+    read.resize(int(done));
+    *bytes = read;
+    return S_OK;
 }
 
 QString FileTypeErrorText(HRESULT hr, const QString& path)

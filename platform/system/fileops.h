@@ -4,6 +4,7 @@
 
 #include "platform/com/hresult.h"
 
+#include <QByteArray>
 #include <QString>
 
 // Moves a file onto the target, replacing it atomically; across file systems the copy is written
@@ -25,6 +26,15 @@ bool TakeOverFileMode(const QString& target, const QString& replacement);
 HRESULT CheckFileType(const QString& path);
 // The message for what CheckFileType answered, naming the file.
 QString FileTypeErrorText(HRESULT hr, const QString& path);
+
+// The Win32 number of a file larger than its reader takes.
+constexpr DWORD ERROR_FILE_TOO_LARGE = 223;
+// The whole of a regular file of at most limit bytes, for readers of small definition and text
+// files. The type is checked on the open descriptor, which is opened without waiting (a pipe
+// would wait for a writer, a device need not end). S_OK with *bytes; the CheckFileType codes for
+// a folder, pipe, socket or device; HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE) past limit; the
+// open's or the read's error otherwise. FileTypeErrorText gives the message of any of them.
+HRESULT ReadRegularFile(const QString& path, qint64 limit, QByteArray* bytes);
 
 // The permission bits a new file gets under the process's umask (0666 less the mask).
 unsigned NewFileMode();

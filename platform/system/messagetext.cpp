@@ -43,6 +43,7 @@ const MessageEntry kMessages[] = {
     {0x80070091, "The directory is not empty."},
     {0x800700B7, "Cannot create a file when that file already exists."},
     {0x800700CE, "The filename or extension is too long."},
+    {0x800700DF, "%1 is larger than a file of its kind can be."},
     {0x800700EA, "More data is available."},
     {0x80070103, "No more data is available."},
     {0x80070150, "%1 is a folder, not a file."},

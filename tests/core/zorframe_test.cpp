@@ -105,6 +105,8 @@ TEST(ZorFrame, GetRectKeepsRoundedSize)
         {"negative", Frame(0, -2, -2, 2, 2), -3, -3, -1, -1},
         {"rotation ignored", Frame(0, 10, 20, 4, 6, 0.3), 8, 17, 12, 23},
         {"half widths", Frame(0, 0, 0, 5, 5), -3, -2, 2, 3},
+        // Far past any device: the edges stop where their difference still fits an int.
+        {"huge", Frame(0, 0, 0, 1e26, 1e26), -1000000000, -999999999, 999999999, 1000000000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -365,6 +365,24 @@ TEST(PortalClient, StalledAndMalformedRepliesEndWithAnError)
     }
 }
 
+// A malformed chunked reply whose bytes keep coming (a chunk that claims far more than follows,
+// fed a byte at a time) still ends with the time-out, not when the server chooses to stop.
+TEST(PortalClient, AReplyThatKeepsMovingWithoutEndingEndsWithTheTimeOut)
+{
+    Server server;
+    ASSERT_TRUE(server.Ok());
+    server.handler = [](const Received&) {
+        Answer a;
+        a.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\nfffffff\r\n<zeporders>";
+        a.drip = "x";
+        a.dripCount = 500;
+        return a;
+    };
+    CPortalClient client(CPortalClient::UserMode, server.Base(), QStringLiteral("u"), QStringLiteral("p"));
+    client.SetNoProgressTimeout(300);
+    EXPECT_EQ(ThrownText([&] { client.Get(QStringLiteral("x")); }), QStringLiteral("internet: The operation timed out"));
+}
+
 TEST(PortalClient, ABodyCutShortByTheServerIsAnError)
 {
     Server server;

@@ -120,6 +120,20 @@ void Server::Serve(QTcpSocket* socket, QByteArray& buffer)
         socket->flush();
         if (a.closeAfterRaw)
             socket->disconnectFromHost();
+        if (a.dripCount > 0) {
+            auto* timer = new QTimer(socket);
+            auto left = std::make_shared<int>(a.dripCount);
+            QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, left, drip = a.drip] {
+                if (--*left < 0 || socket->state() != QAbstractSocket::ConnectedState) {
+                    timer->stop();
+                    socket->disconnectFromHost();
+                    return;
+                }
+                socket->write(drip);
+                socket->flush();
+            });
+            timer->start(20);
+        }
         return;
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + a.reason + "\r\n";

@@ -40,6 +40,10 @@ struct Answer {
     bool closeAfterRaw = false;
     // Nothing at all is sent; the connection stays open.
     bool stall = false;
+    // After raw, drip is sent every 20 ms, dripCount times, before the connection closes: a reply
+    // that keeps moving for a while (bounded, so a test that waits for its end still ends).
+    QByteArray drip;
+    int dripCount = 0;
 };
 
 Answer Xml(const QByteArray& body);

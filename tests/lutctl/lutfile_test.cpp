@@ -6,11 +6,13 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
 #include "tests/lutctl/lutsupport.h"
+#include "tests/support/pipeguard.h"
 #include "tests/support/testenv.h"
 
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace luttest;
 using gradix::LutFileResult;
@@ -112,6 +114,22 @@ TEST(LutFile, AMissingFileGivesTheSystemText)
     const LutFileResult read = gradix::ReadLutTextFile(testenv::Root() + QStringLiteral("/nothing/here.lut"));
     EXPECT_EQ(read.kind, LutFileResult::OpenFailed);
     EXPECT_FALSE(read.systemText.isEmpty());
+}
+
+// A pipe would hold the read until a writer came and a device would never end: both are refused
+// unread with what they are.
+TEST(LutFile, APipeOrADeviceIsRefusedUnread)
+{
+    const QString pipe = testenv::NewFolder(QStringLiteral("lut-pipe")) + QStringLiteral("/curve.lut");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : {pipe, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        LutFileResult read;
+        EXPECT_TRUE(testenv::ReturnsWithoutAWriter(pipe, [&] { read = gradix::ReadLutTextFile(path); }))
+            << "the read waited for a writer of the pipe";
+        EXPECT_EQ(read.kind, LutFileResult::OpenFailed);
+        EXPECT_TRUE(read.systemText.contains(QStringLiteral("it is a pipe, a socket or a device"))) << read.systemText.toStdString();
+    }
 }
 
 class LutFileCommand : public ::testing::Test {

@@ -72,7 +72,7 @@ TEST(Customer, GoldenRecordsBySchema)
     EXPECT_EQ(kept, CCustomer());
 }
 
-TEST(Customer, APasswordIsWrittenHashedAndAClearOneOfAnOlderFileIsHashedWhenRead)
+TEST(Customer, APasswordIsWrittenHashedAndAClearOneOfAnOlderFileIsHashedWhenWritten)
 {
     CCustomer c = Full();
     c.Password = QStringLiteral("pw");
@@ -101,11 +101,16 @@ TEST(Customer, APasswordIsWrittenHashedAndAClearOneOfAnOlderFileIsHashedWhenRead
     EXPECT_EQ(in.Remaining(), 0u);
     EXPECT_TRUE(clear);
     EXPECT_EQ(legacy.Email, "a@b");
-    EXPECT_TRUE(IsPasswordHash(legacy.Password)) << "the clear text does not stay in the record";
-    EXPECT_TRUE(VerifyPassword(QStringLiteral("old secret"), legacy.Password));
+    // Hashing costs a tenth of a second: the read leaves it to the record's holder.
+    EXPECT_EQ(legacy.Password, QStringLiteral("old secret")) << "not hashed on the read";
     ArchiveMemory rewritten(4000);
     WriteArchiveCustomer(rewritten, legacy);
-    EXPECT_FALSE(Contents(rewritten).contains("old secret"));
+    EXPECT_FALSE(Contents(rewritten).contains(Str("old secret"))) << "never written in clear";
+    rewritten.Seek(0, 0);
+    CCustomer hashed;
+    ReadArchiveCustomer(rewritten, hashed, &clear);
+    EXPECT_TRUE(IsPasswordHash(hashed.Password)) << hashed.Password.toStdString();
+    EXPECT_TRUE(VerifyPassword(QStringLiteral("old secret"), hashed.Password));
 }
 
 TEST(Customer, PhonePartsRebuilt)

@@ -115,6 +115,32 @@ TEST(ImagesList, PositionsFollowNumbersAndTwinsGoFirst)
     EXPECT_TRUE(list.IsDirty());
 }
 
+// Each read of a stored list gives the records that share a number in the order written, so
+// reading and writing again keeps a job's order rather than turning it round.
+TEST(ImagesList, ReadingKeepsTheStoredOrderOfTwins)
+{
+    CImagesList list;
+    for (const char* id : {"IMG0", "IMG1", "IMG2", "IMG4"})
+        list.Add(Image(id, 1));
+    list.Add(Image("IMG3", 2));
+    const QStringList written{"IMG4", "IMG2", "IMG1", "IMG0", "IMG3"};
+    ASSERT_EQ(Ids(list), written);
+    CImagesList current = list;
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ArchiveMemory out(4000);
+        WriteArchiveImagesList(out, current, false);
+        Reader in(Bytes(out));
+        CImagesList back;
+        ReadArchiveImagesList(in.ar, back, false);
+        EXPECT_EQ(Ids(back), written);
+        current = back;
+    }
+    // Entered one by one, a twin still goes before the records of its number.
+    current.Add(Image("IMG5", 1));
+    EXPECT_EQ(Ids(current).first(), QStringLiteral("IMG5"));
+}
+
 TEST(ImagesList, IndexesStayConsistentWithDuplicateIdsKeysAndGids)
 {
     CImagesList list;

@@ -11,7 +11,9 @@
 #include "platform/com/enumstring.h"
 #include "platform/com/errorinfo.h"
 
+#include <cmath>
 #include <functional>
+#include <initializer_list>
 
 using namespace zitest;
 using namespace zorImage;
@@ -995,6 +997,28 @@ TEST(EngineComposition, SaveLoadSaveIsByteIdenticalForEveryClass)
     EXPECT_EQ(count, 2);
 }
 
+namespace {
+
+QByteArray Doubles(std::initializer_list<double> values)
+{
+    QByteArray out;
+    for (double v : values)
+        out.append(reinterpret_cast<const char*>(&v), sizeof v);
+    return out;
+}
+
+// The stored bytes with the outer element frame's width replaced.
+QByteArray WithFrameWidth(QByteArray bytes, double width)
+{
+    const int at = bytes.indexOf(Doubles({4, 5, 8, 10}));
+    EXPECT_GE(at, 0);
+    if (at >= 0)
+        bytes.replace(at + 16, 8, Doubles({width}));
+    return bytes;
+}
+
+} // namespace
+
 TEST(EngineComposition, DamagedOrCutStreamsLeaveTheItemAsItWas)
 {
     const QByteArray good = Stored(NestedComposite().Get());
@@ -1011,6 +1035,9 @@ TEST(EngineComposition, DamagedOrCutStreamsLeaveTheItemAsItWas)
         {"other version", [](QByteArray b) { b[4] = 9; return b; }},
         {"length beyond the stream", [](QByteArray b) { b[24] = char(uchar(b[24]) + 1); return b; }},
         {"child count beyond the body", [](QByteArray b) { b[28 + 78 + 2 + 3] = char(0x7F); return b; }},
+        // The inner composite's frame (4, 5, 8, 10 inches) given a width no page has.
+        {"element frame far too large", [](QByteArray b) { return WithFrameWidth(b, 1e26); }},
+        {"element frame not a number", [](QByteArray b) { return WithFrameWidth(b, std::nan("")); }},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.name);

@@ -5,6 +5,7 @@
 #include "zorimage/effectinterfaces.h"
 #include "zorimage/engine.h"
 #include "zorimage/itemclasses.h"
+#include "zorimage/layereffect.h"
 
 #include "platform/com/bstr.h"
 
@@ -324,16 +325,17 @@ TEST(LayerEffects, SettingsComeBackExactlyFromTheirText)
 {
     auto shadow = NewEffect<IDropShadowEffect>(CLSID_DropShadowEffect);
     ASSERT_EQ(shadow->put_Opacity(0.3f), S_OK);
-    ASSERT_EQ(shadow->put_Angle(0.9f), S_OK);
+    // The largest float keeps its exact text; a length that long is refused, an angle is not.
+    ASSERT_EQ(shadow->put_Angle(3.4028235e38f), S_OK);
     ASSERT_EQ(shadow->put_Color(0x00123456), S_OK);
     ASSERT_EQ(shadow->put_Units(Millimetres), S_OK);
     ASSERT_EQ(shadow->put_Distance(1.0f / 3), S_OK);
     ASSERT_EQ(shadow->put_Size(1e-7f), S_OK);
-    ASSERT_EQ(shadow->put_Spread(3.4028235e38f), S_OK);
+    ASSERT_EQ(shadow->put_Spread(0.9f), S_OK);
     BStr text;
     ASSERT_EQ(shadow.As<IImageEffect>()->get_Settings(&text), S_OK);
-    EXPECT_EQ(text.ToQString(), QStringLiteral("Opacity=0.3;Angle=0.9;Color=0x00123456;Units=4;Distance=0.33333334;"
-                                               "Size=1e-07;Spread=3.4028235e+38"));
+    EXPECT_EQ(text.ToQString(), QStringLiteral("Opacity=0.3;Angle=3.4028235e+38;Color=0x00123456;Units=4;Distance=0.33333334;"
+                                               "Size=1e-07;Spread=0.9"));
     auto copy = NewEffect<IDropShadowEffect>(CLSID_DropShadowEffect);
     ASSERT_EQ(copy.As<IImageEffect>()->put_Settings(text.Get()), S_OK);
     float f = 0;
@@ -342,7 +344,7 @@ TEST(LayerEffects, SettingsComeBackExactlyFromTheirText)
     copy->get_Opacity(&f);
     EXPECT_EQ(f, 0.3f);
     copy->get_Angle(&f);
-    EXPECT_EQ(f, 0.9f);
+    EXPECT_EQ(f, 3.4028235e38f);
     copy->get_Color(&colour);
     EXPECT_EQ(colour, 0x00123456u);
     copy->get_Units(&units);
@@ -352,7 +354,7 @@ TEST(LayerEffects, SettingsComeBackExactlyFromTheirText)
     copy->get_Size(&f);
     EXPECT_EQ(f, 1e-7f);
     copy->get_Spread(&f);
-    EXPECT_EQ(f, 3.4028235e38f);
+    EXPECT_EQ(f, 0.9f);
 
     // Every class: its text read into a new object writes the same text again.
     const CLSID* classes[] = {&CLSID_DropShadowEffect, &CLSID_OuterGlowEffect, &CLSID_InnerGlowEffect,
@@ -405,6 +407,85 @@ TEST(LayerEffects, BadValuesAndTextsAreRefusedAndChangeNothing)
     float opacity = 0;
     shadow->get_Opacity(&opacity);
     EXPECT_EQ(opacity, 0.25f);
+}
+
+// A stored length longer than the dialog offers on the largest page (a share of its 100 inches)
+// is refused by name and changes nothing; one at that length reads.
+TEST(LayerEffects, StoredLengthsLongerThanAnyElementCanUseAreRefused)
+{
+    const struct {
+        const char* text;
+        bool reads;
+        const char* named;
+    } cases[] = {
+        {"Units=3;Choke=100", false, "the Choke of 100 inches"},
+        {"Units=3;Choke=5", true, ""},
+        {"Units=4;Choke=127", true, ""},
+        {"Units=4;Choke=128", false, "the Choke of 128 millimetres"},
+        {"Units=5;Size=14400", true, ""},
+        {"Units=5;Size=14401", false, "the Size of 14401 twips"},
+        {"Units=2;Choke=0.05", true, ""},
+        {"Units=2;Choke=0.06", false, "the Choke of 0.06 of the element's larger side"},
+        {"Units=3;Size=-11", false, "the Size of -11 inches"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto glow = NewEffect<IInnerGlowEffect>(CLSID_InnerGlowEffect);
+        BStr before;
+        ASSERT_EQ(glow.As<IImageEffect>()->get_Settings(&before), S_OK);
+        BStr text{QString::fromLatin1(c.text)};
+        EXPECT_EQ(glow.As<IImageEffect>()->put_Settings(text.Get()), c.reads ? S_OK : E_INVALIDARG);
+        if (c.reads)
+            continue;
+        EXPECT_TRUE(LastErrorDescription().contains(QString::fromUtf8(c.named))) << LastErrorDescription().toStdString();
+        BStr after;
+        ASSERT_EQ(glow.As<IImageEffect>()->get_Settings(&after), S_OK);
+        EXPECT_EQ(after.ToQString(), before.ToQString());
+    }
+}
+
+// Lengths set past the dialog's ranges draw as the longest it offers: what an effect reaches and
+// reads stays within the element's own size around it, however long they were set.
+TEST(LayerEffects, LengthsPastTheDialogsRangesReachNoFurtherThanItsLongest)
+{
+    auto shadow = NewEffect<IDropShadowEffect>(CLSID_DropShadowEffect);
+    shadow->put_Units(Inches);
+    shadow->put_Distance(1000);
+    shadow->put_Size(1000);
+    shadow->put_Spread(1000);
+    auto outer = NewEffect<IOuterGlowEffect>(CLSID_OuterGlowEffect);
+    outer->put_Units(Inches);
+    outer->put_Size(1000);
+    outer->put_Spread(1000);
+    auto inner = NewEffect<IInnerGlowEffect>(CLSID_InnerGlowEffect);
+    inner->put_Units(Inches);
+    inner->put_Size(100);
+    inner->put_Choke(100);
+    auto outline = NewEffect<IOutlineEffect>(CLSID_OutlineEffect);
+    outline->put_Units(Inches);
+    outline->put_Size(1000);
+    auto bevel = NewEffect<IBevelEmbossEffect>(CLSID_BevelEmbossEffect);
+    bevel->put_Style(2);
+    bevel->put_Units(Inches);
+    bevel->put_Size(1000);
+    bevel->put_Soften(1000);
+    EffectGeometry g;
+    g.item = QRect(0, 0, 300, 300);
+    g.pixelsPerInchX = g.pixelsPerInchY = 300;
+    g.largerSide = 300;
+    const QRect most = g.item.adjusted(-400, -400, 400, 400);
+    const struct {
+        const char* name;
+        IUnknown* effect;
+    } cases[] = {{"drop shadow", shadow.Get()}, {"outer glow", outer.Get()}, {"inner glow", inner.Get()},
+                 {"outline", outline.Get()},    {"emboss", bevel.Get()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LayerEffect* effect = LayerEffect::FromUnknown(c.effect);
+        ASSERT_NE(effect, nullptr);
+        EXPECT_TRUE(most.contains(effect->Reach(g))) << effect->Reach(g).width();
+        EXPECT_TRUE(most.contains(effect->MaskNeeded(g, g.item))) << effect->MaskNeeded(g, g.item).width();
+    }
 }
 
 TEST(LayerEffects, AStoredDesignKeepsTheEffectsTheirOrderAndEveryProperty)

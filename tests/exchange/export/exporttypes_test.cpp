@@ -8,12 +8,14 @@
 #include "exchange/export/starterexporttypes.h"
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
+#include "tests/support/pipeguard.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -176,6 +178,33 @@ TEST_F(ExportRegistryFolder, CategoriesMeetWithoutCaseAndABrokenFileIsSkippedWit
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("c.xml: "))) << messages[0].toStdString();
     EXPECT_TRUE(messages[1].startsWith(QStringLiteral("d.xml: "))) << messages[1].toStdString();
     EXPECT_TRUE(messages[1].contains(QStringLiteral("bad"))) << messages[1].toStdString();
+}
+
+// The registry loads on the GUI thread: a pipe, a device or an oversized file among the
+// definitions is skipped unread with its reason, and the rest still load.
+TEST_F(ExportRegistryFolder, APipeADeviceOrAnOversizedFileIsSkippedUnread)
+{
+    Write(QStringLiteral("a.xml"), DefinitionFile("<Export-PSPA category=\"Labs\" product=\"One\"/>"));
+    {
+        QFile big(QDir(m_folder).filePath(QStringLiteral("b.xml")));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(ExportTypes::Parser::kMaxFileBytes + 1));
+    }
+    const QString pipe = QDir(m_folder).filePath(QStringLiteral("p.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), QDir(m_folder).filePath(QStringLiteral("z.xml"))));
+    int count = 0;
+    EXPECT_TRUE(testenv::ReturnsWithoutAWriter(pipe, [&] { count = GetExportCategoryCount(); }))
+        << "the load waited for a writer of the pipe";
+    EXPECT_EQ(count, 1);
+    const QStringList messages = GetExportTypeLoadMessages();
+    ASSERT_EQ(messages.size(), 3) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("b.xml: cannot be read: "))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("larger"))) << messages[0].toStdString();
+    for (const QString& m : {messages[1], messages[2]})
+        EXPECT_TRUE(m.contains(QStringLiteral("it is a pipe, a socket or a device"))) << m.toStdString();
+    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("p.xml: "))) << messages[1].toStdString();
+    EXPECT_TRUE(messages[2].startsWith(QStringLiteral("z.xml: "))) << messages[2].toStdString();
 }
 
 TEST_F(ExportRegistryFolder, TheShippedDefinitionsGiveOneTypeOfEachKind)

@@ -2,6 +2,7 @@
 #include "platform/system/fileops.h"
 #include "platform/system/lasterror.h"
 #include "platform/system/tempfiles.h"
+#include "tests/support/pipeguard.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
@@ -113,6 +114,47 @@ TEST(FileOps, MoveReplacesAndDeleteRemoves)
     EXPECT_FALSE(DeleteFilePath(b));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(GetLastHRESULT(), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+}
+
+// Only a regular file within the limit is read; a pipe (with no writer), a device, a folder or a
+// larger file is refused without waiting for it or reading it.
+TEST(FileOps, ReadRegularFileReadsOnlyARegularFileWithinItsLimit)
+{
+    const QString dir = testenv::NewFolder(QStringLiteral("regular"));
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString path = dir + QLatin1Char('/') + QLatin1String(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    const QString pipe = dir + QStringLiteral("/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        QString path;
+        HRESULT hr;
+        QByteArray bytes;
+    } cases[] = {
+        {"within the limit", write("ten", "0123456789"), S_OK, "0123456789"},
+        {"empty", write("empty", ""), S_OK, ""},
+        {"one byte past the limit", write("eleven", "0123456789A"), HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE), ""},
+        {"missing", dir + QStringLiteral("/none"), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), ""},
+        {"folder", dir, HRESULT_FROM_WIN32(ERROR_DIRECTORY_NOT_SUPPORTED), ""},
+        {"pipe", pipe, HRESULT_FROM_WIN32(ERROR_OPEN_FAILED), ""},
+        {"device", QStringLiteral("/dev/zero"), HRESULT_FROM_WIN32(ERROR_OPEN_FAILED), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = "before";
+        HRESULT hr = E_FAIL;
+        EXPECT_TRUE(testenv::ReturnsWithoutAWriter(pipe, [&] { hr = ReadRegularFile(c.path, 10, &bytes); }));
+        EXPECT_EQ(hr, c.hr);
+        EXPECT_EQ(bytes, c.bytes);
+        if (FAILED(hr) && c.hr != HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) {
+            EXPECT_TRUE(FileTypeErrorText(hr, c.path).contains(c.path)) << FileTypeErrorText(hr, c.path).toStdString();
+        }
+    }
 }
 
 } // namespace
