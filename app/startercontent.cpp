@@ -72,8 +72,11 @@ void WriteStarterOffer(sql::Server& server, const COfferRecord& offer, const CPa
     for (const COfferPackage& package : offer.Packages()) {
         COleCurrency price;
         price.m_status = COleCurrency::null;
+        // A package of one loose layout sells at that layout's loose price.
         if (prices.HasCode(package.Code))
             price = prices.GetPrice(package.Code);
+        else if (prices.HasLooseCode(package.Code))
+            price = prices.GetLoosePrice(package.Code);
         const qint64 packageId = addRow(kPackageRow, sql::Value(package.PackageKey), sql::Value(package.Code),
                                         sql::Value(package.Name), price);
         std::int32_t product = 0;

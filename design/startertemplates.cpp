@@ -5,6 +5,7 @@
 #include "core/caughtexception.h"
 #include "design/designengine.h"
 #include "design/designfile.h"
+#include "design/designlayoutcombofile.h"
 #include "design/designtemplate.h"
 #include "zorimage/holderimage.h"
 #include "zorimage/records.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <map>
 
 using namespace zorImage;
@@ -84,6 +86,23 @@ void WriteDesign(const QString& path, const StarterDesign& design)
         throw CMyException(E_FAIL, QStringLiteral("%1 cannot be written.").arg(path));
 }
 
+// A package as a layout combo of the starter pack layouts beside it, keyed by the package's code.
+void WritePackage(const QString& folder, const QString& path, const StarterPackage& package)
+{
+    DesignLayoutComboFile combo;
+    combo.NewLayoutComboFile(path);
+    combo.SetDescription(StarterPriceList().GetName(package.code));
+    combo.SetKey(package.code);
+    for (const auto& part : package.layouts) {
+        const auto design = std::find_if(StarterDesigns().begin(), StarterDesigns().end(),
+                                         [&](const StarterDesign& d) { return d.name == part.first; });
+        if (design == StarterDesigns().end())
+            THROW_MYEXCEPTION(E_UNEXPECTED);
+        combo.InsertLayout(-1, QFileInfo(StarterDesignPath(folder, *design)).fileName(), part.second);
+    }
+    combo.WriteLayoutComboFile();
+}
+
 } // namespace
 
 const std::vector<StarterDesign>& StarterDesigns()
@@ -102,6 +121,18 @@ const std::vector<StarterDesign>& StarterDesigns()
          QStringLiteral("@packagecode x@copies")},
     };
     return designs;
+}
+
+const std::vector<StarterPackage>& StarterPackages()
+{
+    // The contents the price list's names say, by the starter pack layouts' names.
+    static const std::vector<StarterPackage> packages = {
+        {QStringLiteral("Package A"), QStringLiteral("A"),
+         {{QStringLiteral("8x10"), 1}, {QStringLiteral("5x7"), 2}, {QStringLiteral("Wallets"), 1}}},
+        {QStringLiteral("Package B"), QStringLiteral("B"), {{QStringLiteral("5x7"), 2}, {QStringLiteral("4x6"), 4}}},
+        {QStringLiteral("Package C"), QStringLiteral("C"), {{QStringLiteral("8x10"), 1}}},
+    };
+    return packages;
 }
 
 CPackages StarterPriceList()
@@ -135,26 +166,34 @@ COfferRecord StarterOffer()
         product.Description = design.description;
         product.Type = 1;
         product.TemplateKey = design.key;
-        products.emplace(design.key, product);
+        products.emplace(design.name, product);
     }
-    const auto package = [&](const char* code, std::initializer_list<std::pair<const char*, int>> contents) {
-        const CPackages prices = StarterPriceList();
+    const CPackages prices = StarterPriceList();
+    const auto add = [&](const QString& code, const QString& name, const std::vector<std::pair<QString, int>>& contents) {
         COfferPackage entry;
-        entry.PackageKey = QStringLiteral("STARTER-") + QLatin1String(code);
-        entry.Code = QLatin1String(code);
-        entry.Name = prices.GetName(entry.Code);
+        entry.PackageKey = QStringLiteral("STARTER-") + code;
+        entry.Code = code;
+        entry.Name = name;
         for (const auto& part : contents) {
-            COfferPackageProduct product = products.at(QLatin1String(part.first));
+            COfferPackageProduct product = products.at(part.first);
             product.Copies = std::int16_t(part.second);
             entry.Products.append(product);
         }
         offer.AddPackage(entry);
     };
-    // The contents the price list's names say.
-    package("A", {{"810", 1}, {"57", 2}, {"WAL", 1}});
-    package("B", {{"57", 2}, {"46", 4}});
-    package("C", {{"810", 1}});
+    // The packages are made of the layouts their combos name, so both kinds of job print the same.
+    for (const StarterPackage& package : StarterPackages())
+        add(package.code, prices.GetName(package.code), package.layouts);
+    // A layout with a loose price is sold alone too, by its own code.
+    for (const StarterDesign& design : StarterDesigns())
+        if (design.kind == DesignKindPackLayout && prices.HasLooseCode(design.key))
+            add(design.key, design.description, {{design.name, 1}});
     return offer;
+}
+
+QString StarterPackagePath(const QString& folder, const StarterPackage& package)
+{
+    return QDir(folder).filePath(package.name + QLatin1Char('.') + QLatin1String(kLayoutComboExtension));
 }
 
 QString StarterDesignPath(const QString& folder, const StarterDesign& design)
@@ -179,6 +218,14 @@ bool WriteStarterTemplates(const QString& folder, QStringList* written, QString*
             if (QFileInfo::exists(path))
                 continue;
             WriteDesign(path, design);
+            if (written)
+                *written << path;
+        }
+        for (const StarterPackage& package : StarterPackages()) {
+            const QString path = StarterPackagePath(folder, package);
+            if (QFileInfo::exists(path))
+                continue;
+            WritePackage(folder, path, package);
             if (written)
                 *written << path;
         }

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 class COfferRecord;
@@ -23,18 +24,30 @@ struct StarterDesign {
     QString text;        // a text field of the order pages
 };
 
+// A package of the price list as a layout combo: the starter pack layouts it prints, each a number
+// of times, found by the package's code as a pack layout is by its key.
+struct StarterPackage {
+    QString name;        // the combo file's name without its extension
+    QString code;        // the package's code in the price list: the combo's key
+    std::vector<std::pair<QString, int>> layouts; // starter pack layout names and their copies
+};
+
 // The file name of the price list in the starter folder.
 extern const char* const kStarterPriceListFile;
 
 // Every design of the starter set, pack layouts first.
 const std::vector<StarterDesign>& StarterDesigns();
+// The price list's packages, each naming the starter layouts it is made of.
+const std::vector<StarterPackage>& StarterPackages();
 // The price list: packages of the starter layouts with their prices, the layouts' loose prices.
 CPackages StarterPriceList();
-// The offer a database job sells the price list's packages by: each package made of portrait pack
-// products whose code and template key are the starter pack layouts' keys.
+// The offer a database job sells the price list's packages and loose layouts by: each package made
+// of portrait pack products whose code and template key are the starter pack layouts' keys.
 COfferRecord StarterOffer();
 // The file a design of the set is written to in the folder.
 QString StarterDesignPath(const QString& folder, const StarterDesign& design);
+// The layout combo file a package of the set is written to in the folder.
+QString StarterPackagePath(const QString& folder, const StarterPackage& package);
 
 // Writes the set into the folder (made when missing). A file already there is kept, so a lab's own
 // changes to a starter design survive; written lists the files made. False with the reason.

@@ -17,6 +17,16 @@
 
 namespace {
 const StringTableRegistration kDocumentqueuesStrings{{783, "unknown layout"}};
+
+// Whether a page of the queues was made from one of the job's orders: the first such order
+// answers; a job file's pre-orders are no orders and have none.
+bool OrdersHaveQueuedPages(CTheDocument& document)
+{
+    for (const CObjectID& order : document.GetOrders())
+        if (!document.FindPackPagesOfOrder(order).isEmpty())
+            return true;
+    return false;
+}
 } // namespace
 
 void CTheDocument::QueueAllOrders()
@@ -80,7 +90,15 @@ void CTheDocument::BuildQueueFromOrders()
     LoadPackQueues(nullptr, filter, true);
     if (GetAllQueuePages().size() > before)
         return;
-    // A run that queues nothing says why, instead of leaving the user to guess.
+    // A run that queues nothing says why, instead of leaving the user to guess. Orders made from
+    // pre-orders are queued as they are made (leaving the page they were entered on), so their
+    // pages can be in the queues before the command runs: that is said as it is.
+    if (OrdersHaveQueuedPages(*this)) {
+        AfxMessageBox(QStringLiteral("Nothing more was queued: the pages of the job's orders are in the queues already. "
+                                     "Orders made from pre-orders are queued as they are made."),
+                      MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     const DesignLookup designs = GetSelectedPackSetDesigns();
     AfxMessageBox(designs.layouts.empty()
                       ? QStringLiteral("Nothing was queued: the template folders hold no pack layouts. Add a folder of "

@@ -151,6 +151,8 @@ private:
     // Each (part text, copies) of the object's pre-order parts of a product type, table by table.
     template <typename Visit>
     void VisitPreOrderParts(const CTypedObjectID& object, int productType, Visit visit) const;
+    // The portrait templates of the object's pre-order lines that name a package and no parts.
+    void AddPackageTemplates(const CTypedObjectID& object, COrderItemTemplates& templates) const;
 
     // Top-level streams: each walks the topics in order.
     void ReadJobFileStreams();

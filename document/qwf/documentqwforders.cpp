@@ -11,6 +11,7 @@
 #include "document/qwf/subjectstopic.h"
 #include "model/orderdescription.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <utility>
@@ -699,12 +700,36 @@ void CTheDocumentQWF::VisitPreOrderParts(const CTypedObjectID& object, int produ
     }
 }
 
+void CTheDocumentQWF::AddPackageTemplates(const CTypedObjectID& object, COrderItemTemplates& templates) const
+{
+    // A job file's package is the pack layout (or layout combo) its code is the key of: a line
+    // keyed in by the package's code alone prints that layout, its copies times. A line that
+    // lists parts of its own prints those instead.
+    for (const CPreOrderTableKey& key : m_orders->GetPreOrderTablesOfObject(object)) {
+        const auto table = m_orders->tables.find(key);
+        if (table == m_orders->tables.end())
+            continue;
+        for (const auto& order : *GetObjectPreOrders(table->second, object))
+            for (const CPreOrderItem& item : order.second) {
+                if (item.PackageCode.isEmpty() || !item.ComponentList.isEmpty())
+                    continue;
+                QString code = item.PackageCode;
+                // The template's first field: quoted when the code holds the field delimiter or a quote.
+                if (code.contains(QLatin1Char('%')) || code.startsWith(QLatin1Char('"')))
+                    code = QLatin1Char('"') + code.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+                templates[code] += std::max(1, int(item.Copies));
+            }
+    }
+}
+
 void CTheDocumentQWF::GetOrderItemTemplates(const CTypedObjectID& object, int productType,
                                             COrderItemTemplates& templates) const
 {
     templates.clear();
     try {
         VisitPreOrderParts(object, productType, [&](const QString& text, int copies) { templates[text] += copies; });
+        if (productType == PreOrderPortrait)
+            AddPackageTemplates(object, templates);
     } catch (...) {
         templates.clear();
     }

@@ -432,6 +432,8 @@ ComPtr<IImage> CPackPage_::GetPageImage(PartState& state, const QString& viewNam
     if (found != cache.end() && found->second)
         return found->second;
     CTheDocument* document = GetDocument().get();
+    if (document && imageKey.isEmpty())
+        pictureWanted = true;
     if (!document || imageKey.isEmpty())
         return ComPtr<IImage>();
     // A view the job does not know is the image's own.
@@ -446,6 +448,16 @@ ComPtr<IImage> CPackPage_::GetPageImage(PartState& state, const QString& viewNam
     m_ownReferences.insert(imageKey);
     cache[name] = image;
     return image;
+}
+
+bool CPackPage_::LacksPicture()
+{
+    if (!imageKey.isEmpty() || !errorText.isEmpty() || !GetDocument())
+        return false;
+    // The screen build fills the holes from the job's stored pictures only, so that asking reads
+    // no picture file; the print builds its own part.
+    GetImage(RenderScreen);
+    return pictureWanted;
 }
 
 ComPtr<IImage> CPackPage_::GetHoleImage(PartState& state, const QString& viewName, int extra)

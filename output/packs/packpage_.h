@@ -46,6 +46,9 @@ public:
     CTypedObjectID GetPageObject() override = 0;
     QString GetDescription() override = 0;
     QString GetErrorText() override { return errorText; }
+    // True when a picture hole of the page asks for the page object's picture and the object has
+    // none (no picture matched to it): the page would print with its holes empty.
+    bool LacksPicture();
     // The page image's position within its type, its path and its colour corrections.
     QString GetObjectNumber() override;
     QString GetObjectTag() override;
@@ -181,6 +184,8 @@ protected:
     std::unique_ptr<COrderItemInfoSource> orderItemSource;
     std::map<int, std::unique_ptr<PartState>> parts;
     bool fieldMissed = false;
+    // A hole asked for the page's picture while the page had none.
+    bool pictureWanted = false;
     PartState* currentPart = nullptr;
     std::set<QString> usedPlateDesigns;
     CObjectDetails details;

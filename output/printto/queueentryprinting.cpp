@@ -56,13 +56,33 @@ void PrintExtraPage(PrintRunContext& context, CPage& page, bool countOnly)
         context.failed = true;
 }
 
+// An object pack page whose holes want the object's picture when the object has none would
+// print with empty holes.
+bool LacksPicture(CPage& page)
+{
+    auto* pack = dynamic_cast<CPackPage*>(&page);
+    auto* object = pack ? dynamic_cast<CPackPage_*>(pack->GetPage().get()) : nullptr;
+    return object && object->LacksPicture();
+}
+
+QString ObjectKindWord(std::int32_t type)
+{
+    switch (type) {
+    case OT_SUBJECT: return QStringLiteral("subject");
+    case OT_FAMILY: return QStringLiteral("family");
+    case OT_FOLDER: return QStringLiteral("folder");
+    default: return QStringLiteral("object");
+    }
+}
+
 // Why the page cannot be made; empty when it can.
 QString PageProblem(const PrintRunContext& context, CPage& page, bool valid)
 {
     if (valid) {
         const DesignSize size = page.GetPageSize();
         if (size.width > 0 && size.height > 0)
-            return QString();
+            return LacksPicture(page) ? QStringLiteral("no picture is matched to its %1").arg(ObjectKindWord(context.entryObject.type))
+                                      : QString();
     }
     const QString layout = context.entryRecord.Layout;
     return layout.isEmpty() ? QStringLiteral("it has no pack layout")

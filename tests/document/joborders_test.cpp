@@ -9,6 +9,7 @@
 #include "model/recordio.h"
 #include "core/archivememory.h"
 #include "core/myexception.h"
+#include "core/textconv.h"
 #include "document/imageimport.h"
 #include "document/packages.h"
 #include "platform/registry/profile.h"
@@ -621,6 +622,29 @@ TEST_F(JobOrders, WhatAnObjectOrderedComesFromThePartsOfItsPreOrders)
     COrderItemTemplates bobs;
     doc.GetOrderItemTemplates(CTypedObjectID(OT_SUBJECT, bob), bobs);
     EXPECT_TRUE(bobs.empty());
+}
+
+// A line keyed in by a package's code alone orders the pack layout that code is the key of (a
+// layout combo for a package of several prints): its copies times, quoted when the code holds the
+// field delimiter. A line with parts of its own orders those parts only.
+TEST_F(JobOrders, APackageKeyedInByItsCodeOrdersItsLayout)
+{
+    CTheDocument doc(kJobFileJoborders);
+    NewJob(doc, "Packages.qwf");
+    const CTypedObjectID annRef(OT_SUBJECT, ann);
+    for (const char* code : {"A.3", "810//WAL", "A", "\"50%\"", "B/Cs%v"})
+        ASSERT_FALSE(doc.EnterPreOrder(annRef, QString::fromUtf8(code), CObjectID(), CObjectID()).IsEmpty()) << code;
+    COrderItemTemplates templates;
+    doc.GetOrderItemTemplates(annRef, templates);
+    EXPECT_EQ(templates, (COrderItemTemplates{{QStringLiteral("A"), 4},
+                                              {QStringLiteral("810"), 1},
+                                              {QStringLiteral("WAL"), 1},
+                                              {QStringLiteral("\"50%\""), 1}}));
+    QString field = QStringLiteral("\"50%\"");
+    EXPECT_EQ(SplitDelimitedField(&field, QLatin1Char('%')), QStringLiteral("50%"));
+    COrderItemProductOptions composites;
+    doc.GetOrderedCompositeOptions(annRef, composites);
+    EXPECT_EQ(composites.size(), 1u) << "the package's composite part stays a composite";
 }
 
 TEST_F(JobOrders, PropertiesSheetStoresWhatItWasGivenBack)

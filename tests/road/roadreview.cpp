@@ -60,6 +60,10 @@
 namespace {
 
 constexpr int kPupils = 4;
+// What each pupil orders: the starter package A, an 8x10, two 5x7 and a sheet of wallets.
+constexpr char kPackage[] = "A";
+constexpr int kPackageLayouts = 3;
+constexpr int kPackagePrints = 4;
 
 // One step of the walk: an action that is done when it returns true (else it is tried again).
 struct WalkStep {
@@ -387,14 +391,8 @@ private:
         Until(QStringLiteral("order window"), [] { return Modal<QDialog>() && Modal<QDialog>()->objectName() == QLatin1String("COrderCodeDlg"); });
         const auto code = [] { return Child<QLineEdit>(Modal<QDialog>(), QStringLiteral("code")); };
         Shot(QStringLiteral("order-window"));
-        // The package field is left empty: Tab goes to the first layout; Ctrl+P to the next one.
-        Key(QStringLiteral("to the layouts"), code, Qt::Key_Tab);
-        const QStringList layouts{QStringLiteral("810"), QStringLiteral("57"), QStringLiteral("46"), QStringLiteral("WAL")};
-        for (int i = 0; i < layouts.size(); ++i) {
-            if (i > 0)
-                Key(QStringLiteral("next layout"), code, Qt::Key_P, Qt::ControlModifier);
-            Type(QStringLiteral("layout"), code, layouts[i]);
-        }
+        // The starter package A by its code in the package field, as the price list names it.
+        Type(QStringLiteral("package"), code, QString::fromLatin1(kPackage));
         Shot(QStringLiteral("order-typed"));
         Key(QStringLiteral("order entered"), code, Qt::Key_Return);
         Until(QStringLiteral("order window closed"), [] { return !Modal<QDialog>(); });
@@ -410,8 +408,8 @@ private:
         AnswerMessages(QStringLiteral("queue"));
         Until(QStringLiteral("queued"), [this] {
             const int pages = Frame()->GetDocument()->GetAllQueuePages().size();
-            if (pages != kPupils * 4)
-                Fail(QStringLiteral("%1 queue pages, not %2").arg(pages).arg(kPupils * 4));
+            if (pages != kPupils * kPackageLayouts)
+                Fail(QStringLiteral("%1 queue pages, not %2").arg(pages).arg(kPupils * kPackageLayouts));
             return true;
         });
 
@@ -558,8 +556,9 @@ private:
             pages += count;
             lines << QStringLiteral("%1   %2 page(s)").arg(QDir(printer ? qEnvironmentVariable("ORVANTA_TEST_CUPS_OUTPUT") : m_work).relativeFilePath(file)).arg(count);
         }
-        // Every queue page once: the starter layouts print one copy of each.
-        const int expected = kPupils * 4;
+        // Every copy of every queue page on paper and in a PDF file; a file of each page elsewhere.
+        const bool copies = printer || target == QLatin1String("pdf");
+        const int expected = kPupils * (copies ? kPackagePrints : kPackageLayouts);
         if (printer && pages < expected)
             return false;
         if (pages != expected)

@@ -15,6 +15,7 @@
 #include "design/designs.h"
 #include "design/startertemplates.h"
 #include "document/createdocument.h"
+#include "document/designlookup.h"
 #include "document/ordersfilter.h"
 #include "document/packages.h"
 #include "document/jobfileoptions.h"
@@ -52,7 +53,9 @@
 #include "views/sqljobselectdlg.h"
 #include "zorimage/engine.h"
 
+#include <map>
 #include <ostream>
+#include <set>
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
@@ -161,12 +164,31 @@ private:
 
 class StarterRoad : public sqltest::SchemaTest, public ::testing::WithParamInterface<RoadCase> {
 protected:
-    static constexpr int kSubjects = 4;
-    // What each subject orders: on a job file the layouts themselves, on a database job the
-    // starter packages A and B, whose products are the same layouts.
-    static QStringList OrderCodes(Backend backend)
+    // Pupils of the CSV; all but the last have a picture on the card.
+    static constexpr int kSubjects = 5;
+    static constexpr int kPictured = 4;
+
+    // What a pupil orders, keyed in as a user keys it, and the pages it becomes: the starter
+    // packages by their codes, the loose layouts by theirs.
+    struct Order {
+        const char* code;
+        std::vector<std::pair<QString, int>> pages; // layout and copies
+    };
+    static const std::vector<Order>& Orders()
     {
-        return backend == Backend::JobFile ? QStringList{"/P810", "/P57", "/P46", "/PWAL"} : QStringList{"A//B"};
+        static const std::vector<Order> orders = {
+            {"A", {{"8x10", 1}, {"5x7", 2}, {"Wallets", 1}}},
+            {"B", {{"5x7", 2}, {"4x6", 4}}},
+            {"810//WAL", {{"8x10", 1}, {"Wallets", 1}}},
+            {"C.2", {{"8x10", 2}}},
+        };
+        return orders;
+    }
+    // The pupil without a picture orders the package C.
+    static const Order& PicturelessOrder()
+    {
+        static const Order order{"C", {{"8x10", 1}}};
+        return order;
     }
 
     bool Database() const { return GetParam().backend == Backend::Database; }
@@ -230,7 +252,7 @@ protected:
         QStringList written;
         QString error;
         ASSERT_TRUE(WriteStarterTemplates(m_templates, &written, &error)) << error.toStdString();
-        EXPECT_EQ(written.size(), int(StarterDesigns().size()) + 1);
+        EXPECT_EQ(written.size(), int(StarterDesigns().size() + StarterPackages().size()) + 1);
         ASSERT_TRUE(InstallStarterContent(m_templates));
         EXPECT_FALSE(InstallStarterContent(m_templates)) << "once per profile";
         LoadPathSettings();
@@ -299,8 +321,10 @@ protected:
             ASSERT_TRUE(offer.IsPresent());
             EXPECT_EQ(offer.Code, StarterOffer().Code);
             ASSERT_EQ(offer.Packages().size(), StarterOffer().Packages().size());
+            const CPackages prices = StarterPriceList();
             for (const COfferPackage& package : offer.Packages())
-                EXPECT_EQ(m_doc->GetPackagePrice(package.PackageKey, 1), StarterPriceList().GetPrice(package.Code))
+                EXPECT_EQ(m_doc->GetPackagePrice(package.PackageKey, 1),
+                          prices.HasCode(package.Code) ? prices.GetPrice(package.Code) : prices.GetLoosePrice(package.Code))
                     << package.Code.toStdString();
         }
         CDesigns* designs = m_doc->GetDesigns();
@@ -311,6 +335,17 @@ protected:
                                : design.kind == DesignKindOrderHeader      ? designs->GetOrderHeaderSet().Contains(design.name)
                                                                            : designs->GetOrderItemStripSet().Contains(design.name);
             EXPECT_TRUE(filed) << design.name.toStdString();
+        }
+        // The price list's packages are layout combos of the starter layouts, found by their codes.
+        CDesignSet& layouts = designs->GetPackLayoutSet();
+        const DesignLookup lookup = m_doc->GetSelectedPackSetDesigns();
+        for (const StarterPackage& package : StarterPackages()) {
+            SCOPED_TRACE(package.name.toStdString());
+            ASSERT_TRUE(layouts.Contains(package.name));
+            EXPECT_TRUE(layouts.IsLayoutCombo(package.name));
+            EXPECT_EQ(layouts.GetComboLayouts(package.name),
+                      (std::vector<std::pair<QString, std::int32_t>>(package.layouts.begin(), package.layouts.end())));
+            EXPECT_EQ(lookup.FindLayout(package.code), package.name);
         }
     }
 
@@ -353,7 +388,7 @@ protected:
     {
         m_pictures = m_root + QStringLiteral("/card");
         ASSERT_TRUE(QDir().mkpath(m_pictures));
-        for (int n = 1; n <= kSubjects; ++n) {
+        for (int n = 1; n <= kPictured; ++n) {
             QImage picture(400, 500, QImage::Format_RGB32);
             picture.fill(QColor::fromHsv(n * 60, 180, 200));
             ASSERT_TRUE(picture.save(m_pictures + QStringLiteral("/Pupil %1(%2).jpg").arg(n).arg(100 + n), "JPG"));
@@ -364,21 +399,42 @@ protected:
         dialog.AddFolderFiles(m_pictures);
         dialog.OnStart();
         ASSERT_TRUE(importtest::RunToEnd(dialog));
-        EXPECT_EQ(dialog.ResultText(), QStringLiteral("Finished, %1 imported").arg(kSubjects));
+        EXPECT_EQ(dialog.ResultText(), QStringLiteral("Finished, %1 imported").arg(kPictured));
         const CObjectIDList images = m_doc->GetImages(ImageTypeIndividual);
-        ASSERT_EQ(int(images.size()), kSubjects);
+        ASSERT_EQ(int(images.size()), kPictured);
         for (const CObjectID& image : images)
             EXPECT_EQ(m_doc->GetImageMatchObject(image).type, OT_SUBJECT) << "every picture finds its pupil";
     }
 
-    // Orders entered for every subject; a database job builds its orders from them on leaving the
-    // orders page.
+    // The subject's order: the pupils with a picture take the orders in turn; the one without a
+    // picture orders only when the case asks for it.
+    const Order* OrderOf(const CObjectID& subject) const
+    {
+        if (m_doc->GetImageForObject(CTypedObjectID(OT_SUBJECT, subject), QString()).IsEmpty())
+            return m_picturelessOrders ? &PicturelessOrder() : nullptr;
+        const CObjectIDList subjects = m_doc->GetSubjects();
+        int index = 0;
+        for (const CObjectID& other : subjects) {
+            if (other == subject)
+                break;
+            if (!m_doc->GetImageForObject(CTypedObjectID(OT_SUBJECT, other), QString()).IsEmpty())
+                ++index;
+        }
+        return &Orders()[size_t(index) % Orders().size()];
+    }
+
+    // Orders keyed in for the subjects by the codes of the price list; a database job builds its
+    // orders from them (and queues them) on leaving the page they were entered on.
     void EnterOrders()
     {
-        for (const CObjectID& subject : m_doc->GetSubjects())
-            for (const QString& code : OrderCodes(GetParam().backend))
-                ASSERT_FALSE(m_doc->EnterPreOrder(CTypedObjectID(OT_SUBJECT, subject), code, CObjectID(), CObjectID()).IsEmpty())
-                    << code.toStdString();
+        for (const CObjectID& subject : m_doc->GetSubjects()) {
+            const Order* order = OrderOf(subject);
+            if (!order)
+                continue;
+            const CObjectID key = m_doc->EnterPreOrder(CTypedObjectID(OT_SUBJECT, subject), QString::fromLatin1(order->code),
+                                                       CObjectID(), CObjectID());
+            ASSERT_FALSE(key.IsEmpty()) << order->code;
+        }
         m_doc->ProcessPreOrders(false);
     }
 
@@ -400,7 +456,7 @@ protected:
     }
 
     // Queue > Build from order. A database job's processed pre-orders are queued by their
-    // processing already, so there the command finds nothing more and says so.
+    // processing already, so there the command finds nothing more and says that they are queued.
     void BuildQueue()
     {
         QStringList told;
@@ -413,14 +469,27 @@ protected:
         }
         if (Database()) {
             ASSERT_EQ(told.size(), 1);
-            EXPECT_TRUE(told[0].startsWith(QStringLiteral("Nothing was queued"))) << told[0].toStdString();
+            EXPECT_TRUE(told[0].startsWith(QStringLiteral("Nothing more was queued: the pages of the job's orders are in the "
+                                                          "queues already")))
+                << told[0].toStdString();
         } else {
             ASSERT_TRUE(told.isEmpty()) << told.join(QLatin1Char('\n')).toStdString();
         }
         m_entries = m_doc->GetQueuePages(m_doc->GetSelectedPackQueue());
-        // A page per ordered layout of each subject.
-        const int perSubject = Database() ? 5 : 4;
-        ASSERT_EQ(m_entries.size(), kSubjects * perSubject);
+        // Each subject's pages are the layouts its order names, with their copies.
+        std::map<QString, std::multiset<std::pair<QString, int>>> queued, ordered;
+        for (const CObjectID& entry : m_entries) {
+            CPackPageRecord record;
+            m_doc->GetPackPage(entry, record);
+            EXPECT_EQ(record.PageObject.type, OT_SUBJECT);
+            queued[record.PageObject.key.Text()].insert({record.Layout, int(record.Copies)});
+        }
+        for (const CObjectID& subject : m_doc->GetSubjects())
+            if (const Order* order = OrderOf(subject))
+                for (const auto& page : order->pages)
+                    ordered[subject.Text()].insert(page);
+        EXPECT_EQ(queued, ordered);
+        ASSERT_FALSE(m_entries.isEmpty());
         m_pages = 0;
         for (const CObjectID& entry : m_entries)
             m_pages += PagesOf(entry);
@@ -547,6 +616,7 @@ protected:
         return queue->Valid();
     }
 
+    bool m_picturelessOrders = false;
     QString m_root, m_templates, m_pictures, m_error, m_jobName;
     std::unique_ptr<CTheDocument> m_doc;
     CObjectIDList m_entries;
@@ -676,6 +746,66 @@ TEST_P(StarterRoad, AnUnprintablePageIsReportedAndTheRunGoesOnOrStops)
             EXPECT_TRUE(m_error.contains(entryText(firstPictureEntry))) << m_error.toStdString();
             EXPECT_TRUE(m_error.contains(missingReason)) << m_error.toStdString();
             EXPECT_FALSE(m_doc->IsPackPagePrinted(m_entries[2])) << "a failed run marks nothing";
+        }
+    }
+}
+
+// A pupil without a picture (none matched to the subject) orders too: the run does not print its
+// page with empty holes but reports it with its entry and object and asks whether to go on.
+// Going on prints every other page and leaves that one unprinted; stopping fails the run.
+TEST_P(StarterRoad, APageOfASubjectWithoutAPictureIsReported)
+{
+    const Target target = GetParam().target;
+    spooler::TestQueue queue;
+    ROAD_NEEDS_SPOOLER(queue);
+    m_picturelessOrders = true;
+    ASSERT_NO_FATAL_FAILURE(WalkToTheQueue());
+    const QString title = m_doc->GetTitle();
+    int pictureless = -1;
+    CTypedObjectID subject;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        CPackPageRecord record;
+        m_doc->GetPackPage(m_entries[i], record);
+        if (m_doc->GetImageForObject(record.PageObject, QString()).IsEmpty()) {
+            EXPECT_EQ(pictureless, -1) << "one page of the pupil without a picture";
+            pictureless = i;
+            subject = record.PageObject;
+        }
+    }
+    ASSERT_GE(pictureless, 0);
+    ASSERT_NO_FATAL_FAILURE(UseTarget(target, &queue));
+    const QString name = m_doc->GetObjectDisplayName(subject);
+    ASSERT_FALSE(name.isEmpty());
+    int jobs = 0;
+    for (const int answer : {IDYES, IDNO}) {
+        SCOPED_TRACE(answer == IDYES ? "go on" : "stop");
+        for (const CObjectID& entry : m_entries)
+            m_doc->SetPackPagePrinted(entry, false);
+        QStringList texts;
+        ScopedMessageBoxResponder answers([&](const QString&, const QString& text, UINT flags) {
+            EXPECT_EQ(flags & MB_TYPEMASK, MB_YESNO);
+            texts << text;
+            return answer;
+        });
+        FreePageCache();
+        const bool printed = PrintQueue();
+        ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+        EXPECT_TRUE(texts[0].contains(QStringLiteral(" of %1 (entry %2 of %3) cannot be printed: no picture is matched to its subject.")
+                                          .arg(name)
+                                          .arg(pictureless + 1)
+                                          .arg(m_entries.size())))
+            << texts[0].toStdString();
+        EXPECT_FALSE(m_doc->IsPackPagePrinted(m_entries[pictureless]));
+        EXPECT_EQ(printed, answer == IDYES) << m_error.toStdString();
+        if (answer == IDYES) {
+            for (int i = 0; i < m_entries.size(); ++i)
+                EXPECT_EQ(m_doc->IsPackPagePrinted(m_entries[i]), i != pictureless) << i;
+            ++jobs;
+            EXPECT_EQ(PagesWritten(target, queue, title, jobs), m_pages - PagesOf(m_entries[pictureless]))
+                << "every page but the one without its picture";
+        } else {
+            for (const CObjectID& entry : m_entries)
+                EXPECT_FALSE(m_doc->IsPackPagePrinted(entry)) << "a stopped run marks nothing";
         }
     }
 }

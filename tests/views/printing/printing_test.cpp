@@ -918,6 +918,9 @@ TEST_F(PrintJob, NothingToPrintOrUploadIsSaid)
 
 TEST_F(PrintJob, IgnoringUnmatchedPacksLeavesOutObjectsWithoutImagesOfAnyKind)
 {
+    // The subject's picture is taken from it: it has no image.
+    doc.MatchImageToNone(1);
+    ASSERT_TRUE(doc.GetImageForObject(CTypedObjectID(OT_SUBJECT, subject), QString()).IsEmpty());
     GetPrintSettings().IgnoreUnmatched = true;
     Queue(1);
     OnDialog<CPrintDlg>([](CPrintDlg* dialog) { dialog->accept(); });

@@ -6,6 +6,7 @@
 #include "design/designs.h"
 #include "design/designset.h"
 #include "document/documentevents.h"
+#include "document/imageimport.h"
 #include "document/packpagerecord.h"
 #include "document/jobfileoptions.h"
 #include "document/queueviewevents.h"
@@ -19,7 +20,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QTimer>
 #include <functional>
@@ -98,6 +101,15 @@ protected:
                                                      QString()});
         const CObjectID room = doc.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QStringLiteral("R"));
         subject = doc.CreateSubject(room, QString(), CDetailsValues(), QStringLiteral("S1"));
+        // The subject has its picture, as a pupil on a printed page has: a page without one is
+        // reported instead of printed.
+        const QString picturePath = m_folder + QStringLiteral("/S1.jpg");
+        QImage picture(40, 60, QImage::Format_RGB32);
+        picture.fill(QColor(200, 170, 140));
+        ASSERT_TRUE(picture.save(picturePath, "JPG"));
+        ASSERT_FALSE(ImportImageFile(doc, picturePath, true).IsEmpty());
+        doc.MatchImageToSubject(1, subject);
+        ASSERT_FALSE(doc.GetImageForObject(CTypedObjectID(OT_SUBJECT, subject), QString()).IsEmpty());
         queue = doc.GetSelectedPackQueue();
         profile = QDir(m_folder).filePath(QStringLiteral("out.icc"));
         QFile file(profile);
