@@ -361,6 +361,17 @@ void CCorvelApp::SetDatabaseConnector(DatabaseConnector connector)
     m_connector = connector ? std::move(connector) : DatabaseConnector(&ConnectWithOptions);
 }
 
+bool CCorvelApp::ConnectJobDatabase(QWidget* parent)
+{
+    const bool connected = m_connector(parent);
+    // The starter set joins the job database once, so that its new jobs sell the starter
+    // packages; a database that cannot take it goes on as it is.
+    const std::shared_ptr<sql::Server>& server = sql::GetDatabaseServer();
+    if (connected && server && server->IsConnected())
+        RunCommand([&server] { InstallStarterContent(*server, StarterTemplatesFolder()); });
+    return connected;
+}
+
 void CCorvelApp::SetJobTypesQuestion(JobTypesQuestion question)
 {
     m_jobTypesQuestion = question ? std::move(question) : JobTypesQuestion(&CJobTypesDlg::Ask);
@@ -491,16 +502,11 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
 
     if (jobTypes == 0 || jobTypes == 2) {
         Step("database connection");
-        const bool connected = m_connector(nullptr);
+        const bool connected = ConnectJobDatabase(nullptr);
         if (!connected && jobTypes == 2) {
             AfxMessageBox(DatabaseOnlyEndsText(), MB_OK | MB_ICONSTOP);
             return false;
         }
-        // The starter set joins the job database once, so that its new jobs sell the starter
-        // packages; a database that cannot take it starts as it is.
-        const std::shared_ptr<sql::Server>& server = sql::GetDatabaseServer();
-        if (connected && server && server->IsConnected())
-            RunCommand([&server] { InstallStarterContent(*server, StarterTemplatesFolder()); });
     }
 
     bool opened = false;

@@ -80,6 +80,9 @@ public:
     // usable connection was made.
     using DatabaseConnector = std::function<bool(QWidget* parent)>;
     void SetDatabaseConnector(DatabaseConnector connector);
+    // Connects to the job database as start-up does, for the commands that need it later (the
+    // connector answers at once when the connection is open); true when it was made.
+    bool ConnectJobDatabase(QWidget* parent);
 
     // How a first start asks what the workstation keeps its jobs in (the job types dialog by
     // default): a JobTypes value 0 to 3, or -1 for no answer.

@@ -1,6 +1,9 @@
 // The notices and messages of database jobs that cannot be used.
 #include "app/databasejobs.h"
 
+#include "document/createdocument.h"
+#include "document/detailsdefaults.h"
+#include "document/thedocument.h"
 #include "platform/ui/messagebox.h"
 #include "sql/connection.h"
 #include "sql/server.h"
@@ -50,7 +53,14 @@ QString CannotOpenDatabaseJobText(const QString& path, DatabaseJobsBlock why)
 
 QString NoConnectionText(DatabaseJobsBlock why)
 {
-    return Reason(why);
+    return Reason(why) + QStringLiteral(" No database job can be made or opened until it is connected: check the "
+                                        "connection settings, or create the job database under File > Options "
+                                        "(Job/file types).");
+}
+
+QString ConnectFirstText()
+{
+    return QStringLiteral("Not connected to the job database yet: the command connects first.");
 }
 
 QString DatabaseJobNotFoundText(const QString& path)
@@ -62,4 +72,15 @@ QString DatabaseOnlyEndsText()
 {
     return QStringLiteral("This workstation is set up for database jobs only, and no connection to the job "
                           "database could be made. The program ends.");
+}
+
+void GiveDefaultSubjectFields(CTheDocument& document)
+{
+    if (document.GetBackEndType() != BackEndDatabase || !document.IsOpen() || document.IsReadOnly())
+        return;
+    if (document.GetItemDetailFields().GetCount() > 0)
+        return;
+    const CDetailsFields defaults = GetDefaultDetailsSetup(BackEndJobFile).itemFields;
+    if (defaults.GetCount() > 0)
+        document.SetItemDetailFields(defaults);
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class CTheDocument;
+
 enum class DatabaseJobsBlock {
     // The shared connection to the job database is not open.
     NoConnection,
@@ -25,9 +27,16 @@ void ResetJobFilesNotice();
 QString NoDatabaseJobsText(DatabaseJobsBlock why);
 // Why the database job of path cannot be opened.
 QString CannotOpenDatabaseJobText(const QString& path, DatabaseJobsBlock why);
-// Why no database job can be made or opened now.
+// Why no database job can be made or opened now, and what to do about it.
 QString NoConnectionText(DatabaseJobsBlock why);
+// The status tip of New and Open SQL job while the job database is not connected.
+QString ConnectFirstText();
 // The database holds no job with the key of path.
 QString DatabaseJobNotFoundText(const QString& path);
 // Start-up with JobTypes 2 found no job database: why the program ends.
 QString DatabaseOnlyEndsText();
+
+// A database that defines no subject fields for any job gives its new jobs none, and a school's
+// list would have nowhere to go: the new database job then takes the default subject fields a new
+// job file starts with. Nothing happens to a job that has subject fields.
+void GiveDefaultSubjectFields(CTheDocument& document);

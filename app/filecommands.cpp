@@ -177,9 +177,12 @@ bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
     case ID_DESIGN_MULTI_LAYOUTS:
         action->setEnabled(true);
         return true;
+    // Always offered: without a connection the command connects first, and says why when it
+    // cannot.
     case ID_FILE_NEW_SQL:
     case ID_FILE_OPEN_SQL:
-        action->setEnabled(DatabaseJobsAvailable());
+        action->setEnabled(true);
+        action->setStatusTip(DatabaseJobsAvailable() ? QString() : ConnectFirstText());
         return true;
     // Only database jobs are deleted from here.
     case ID_FILE_DELETE:
@@ -223,6 +226,16 @@ bool CMainFrame_Item::AskToSave()
     // Without an open job there is nothing to save (and a back end without its lifecycle built
     // need not be asked).
     return !JobOpen() || GetDocument()->SaveModified();
+}
+
+bool CMainFrame_Item::ConnectForDatabaseJobs()
+{
+    if (!DatabaseJobsAvailable())
+        theApp.ConnectJobDatabase(this);
+    if (DatabaseJobsAvailable())
+        return true;
+    AfxMessageBox(NoConnectionText(WhyNoDatabaseJobs()), MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }
 
 bool CMainFrame_Item::DatabaseJobOpen() const
@@ -304,10 +317,8 @@ void CMainFrame_Item::FileNewDatabaseJob()
     const DocumentPtr& document = GetDocument();
     if (!document || !AskToSave())
         return;
-    if (!DatabaseJobsAvailable()) {
-        AfxMessageBox(NoConnectionText(WhyNoDatabaseJobs()), MB_OK | MB_ICONEXCLAMATION);
+    if (!ConnectForDatabaseJobs())
         return;
-    }
     QString path;
     JobAttributes properties;
     if (!SelectDatabaseJob(this, QStringLiteral("New job"), DatabaseJobKind::New, path, &properties))
@@ -317,6 +328,7 @@ void CMainFrame_Item::FileNewDatabaseJob()
     if (!document->SetBackEnd(BackEndDatabase))
         return;
     if (document->NewDocument(path, 0, properties, true)) {
+        GiveDefaultSubjectFields(*document);
         AddToRecentFiles(document->GetPathName());
         RefreshCaption();
     }
@@ -458,10 +470,8 @@ void CMainFrame_Item::FileOpenDatabaseJob()
     const DocumentPtr& document = GetDocument();
     if (!document || !AskToSave())
         return;
-    if (!DatabaseJobsAvailable()) {
-        AfxMessageBox(NoConnectionText(WhyNoDatabaseJobs()), MB_OK | MB_ICONEXCLAMATION);
+    if (!ConnectForDatabaseJobs())
         return;
-    }
     QString path;
     if (!SelectDatabaseJob(this, LoadString(562), DatabaseJobKind::Existing, path, nullptr))
         return;

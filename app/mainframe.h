@@ -153,6 +153,9 @@ private:
     void FileExportToJobFile();
     void FileNotes();
     bool DatabaseJobOpen() const;
+    // Connects to the job database when it is not connected; false, after saying why, when no
+    // database job can be made or opened.
+    bool ConnectForDatabaseJobs();
     void FileClose();
     void FileCloseCompact();
     void FileSave();

@@ -1,5 +1,6 @@
 // The Options sheet: its pages, their OK steps, and COptions::Edit that runs it.
 #include "app/optionsdlg.h"
+#include "app/startercontent.h"
 
 #include "core/errorreport.h"
 #include "core/myexception.h"
@@ -15,7 +16,9 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "platform/ui/userinterface.h"
+#include "sql/connection.h"
 #include "sql/databasesetup.h"
+#include "sql/server.h"
 #include "views/jobfiledialogs.h"
 
 #include <QApplication>
@@ -381,6 +384,46 @@ bool ImportFromJobFile(const QString& path, Take take)
     return done && opened;
 }
 
+// Answers the connection once with the settings given, without a dialog.
+class SettingsConnectUi : public sql::ConnectUi {
+public:
+    explicit SettingsConnectUi(const sql::ConnectionSettings& settings) : m_settings(settings) {}
+    bool EditSettings(sql::ConnectionSettings& settings) override
+    {
+        if (m_asked)
+            return false;
+        m_asked = true;
+        settings = m_settings;
+        return true;
+    }
+    void ShowMessage(const QString& text, unsigned flags) override { AfxMessageBox(text, flags); }
+
+private:
+    sql::ConnectionSettings m_settings;
+    bool m_asked = false;
+};
+
+// The database set up here is the one the program uses from now on: the options take its
+// settings (their save at exit would write the old ones back), and the shared connection opens on
+// it when none is open, so that database jobs can be made at once.
+void SetUpJobDatabase(QWidget* parent)
+{
+    sql::ConnectionSettings used;
+    if (sql::SetUpDatabase(parent, &used) < 0)
+        return;
+    COptions::s_SQLHost = used.host;
+    COptions::s_SQLUsername = used.userName;
+    COptions::s_SQLPassword = used.password;
+    COptions::s_SQLDbName = used.databaseName;
+    COptions::s_SQLRememberPassword = used.rememberPassword;
+    const std::shared_ptr<sql::Server> server = sql::GetDatabaseServer();
+    if (server && server->IsConnected())
+        return;
+    SettingsConnectUi ui(used);
+    if (sql::ConnectDatabase(ui, used) && server && server->IsConnected())
+        RunCommand([&server] { InstallStarterContent(*server, StarterTemplatesFolder()); });
+}
+
 } // namespace
 
 bool COptionsDefaultPpg::ImportAspectRatios(const QString& path)
@@ -613,7 +656,7 @@ COptionsDocumentTypesPpg::COptionsDocumentTypesPpg(COptionsDlg* sheet)
     databaseLayout->addWidget(m_setUp);
     databaseLayout->addStretch(1);
     // Runs at once: the schema is the server's, not one of the options OK or Cancel decide.
-    connect(m_setUp, &QPushButton::clicked, this, [this] { sql::SetUpDatabase(this); });
+    connect(m_setUp, &QPushButton::clicked, this, [this] { SetUpJobDatabase(this); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(m_sent);

@@ -9,6 +9,8 @@ enum ExifTagNumber : LONG {
     ExifTagImageDescription = 270,
     ExifTagOrientation = 274,
     ExifTagUserComment = 37510,
+    // Not EXIF: a JPEG's comment segment, which the engine answers under the COM marker.
+    JpegCommentTag = 0xFFFE,
 };
 
 // The orientation tag: a VT_I2 (sign-extended) or VT_I4 answer given with exactly S_OK, else 0.

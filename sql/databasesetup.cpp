@@ -104,14 +104,17 @@ int SetUpDatabase(ConnectUi& ui, ConnectionSettings& settings, const QString& fo
     }
 }
 
-int SetUpDatabase(QWidget* parent)
+int SetUpDatabase(QWidget* parent, ConnectionSettings* used)
 {
     ConnectionSettings settings = ConnectionSettings::Load();
     SetUpUi ui(parent);
     // Settings that set up nothing are not kept.
     const int run = SetUpDatabase(ui, settings, ProgramSchemaFolder());
-    if (run >= 0)
+    if (run >= 0) {
         settings.Save();
+        if (used)
+            *used = settings;
+    }
     return run;
 }
 

@@ -26,7 +26,8 @@ bool IsValidJobDatabaseName(const QString& name);
 // the number of steps run, or -1 when nothing was set up.
 int SetUpDatabase(ConnectUi& ui, ConnectionSettings& settings, const QString& folder);
 // The program's form: the settings of the registry, the connect dialog and message boxes, and
-// the program's own schema steps; the settings are saved once the set-up succeeded.
-int SetUpDatabase(QWidget* parent = nullptr);
+// the program's own schema steps; the settings are saved once the set-up succeeded, and then
+// given in *used (with a password not remembered).
+int SetUpDatabase(QWidget* parent = nullptr, ConnectionSettings* used = nullptr);
 
 } // namespace sql

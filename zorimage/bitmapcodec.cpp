@@ -13,6 +13,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QTextCodec>
 #include <QtEndian>
 
 #include <libexif/exif-data.h>
@@ -148,6 +149,44 @@ void ReadExif(const QByteArray& data, std::map<LONG, QVariant>* metadata)
     if (!comment.isEmpty())
         (*metadata)[37510] = comment;
     exif_data_unref(exif);
+}
+
+// The text of a JPEG's first comment segment (COM), found by walking the segments before the
+// picture data; null when there is none. Its code page is not recorded: UTF-8 when it reads as
+// such, else Latin-1.
+QString ReadJpegComment(const QByteArray& data)
+{
+    const auto byte = [&data](int i) { return uchar(data.at(i)); };
+    int i = 2;
+    while (i + 4 <= data.size()) {
+        if (byte(i) != 0xFF)
+            return QString();
+        const uchar marker = byte(i + 1);
+        if (marker == 0xFF) {
+            ++i; // fill byte
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            i += 2; // no length follows
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9)
+            return QString();
+        const int length = (byte(i + 2) << 8) | byte(i + 3);
+        if (length < 2 || i + 2 + length > data.size())
+            return QString();
+        if (marker == 0xFE) {
+            QByteArray text = data.mid(i + 4, length - 2);
+            const int nul = text.indexOf('\0');
+            if (nul >= 0)
+                text.truncate(nul);
+            QTextCodec::ConverterState state;
+            const QString utf8 = QTextCodec::codecForName("UTF-8")->toUnicode(text.constData(), text.size(), &state);
+            return state.invalidChars == 0 ? utf8 : QString::fromLatin1(text);
+        }
+        i += 2 + length;
+    }
+    return QString();
 }
 
 quint32 LittleEndian32(const QByteArray& data, int offset)
@@ -322,8 +361,12 @@ std::map<LONG, QVariant> ReadMetadata(const QByteArray& data)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    if (FormatCode(reader.format()) == FormatJpeg)
+    if (FormatCode(reader.format()) == FormatJpeg) {
         ReadExif(data, &metadata);
+        const QString comment = ReadJpegComment(data).trimmed();
+        if (!comment.isEmpty())
+            metadata[kJpegCommentTag] = comment;
+    }
     if (!metadata.count(274)) {
         const int orientation = OrientationOfTransformation(reader.transformation());
         if (orientation)

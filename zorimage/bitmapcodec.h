@@ -37,8 +37,12 @@ HRESULT DecodeSized(const QByteArray& data, const SizeFor& sizeFor, Decoded* out
 // Larger pictures fitted inside maxSize keeping their proportions; an empty maxSize keeps them whole.
 SizeFor FitInside(const QSize& maxSize);
 
+// The tag under which the engine answers a JPEG's comment segment (COM): the segment's marker.
+constexpr LONG kJpegCommentTag = 0xFFFE;
+
 // The EXIF tags of file bytes the engine answers (274 orientation, 270 description, 37510 user
-// comment), without decoding the picture; the orientation also from a TIFF's own tag.
+// comment) and a JPEG's comment segment, without decoding the picture; the orientation also from
+// a TIFF's own tag.
 std::map<LONG, QVariant> ReadMetadata(const QByteArray& data);
 // One tag of such a map as a VARIANT: a text as VT_BSTR, a number as VT_I2; S_FALSE when absent.
 HRESULT MetadataProperty(const std::map<LONG, QVariant>& metadata, LONG tag, VARIANT* value);

@@ -1,6 +1,8 @@
 // File New and Open of database jobs against the private test server, with the job dialog driven
 // through its widgets.
 #include "tests/app/appfixture.h"
+#include "tests/app/jobdialoganswer.h"
+#include "tests/document/jobfiletestutil.h"
 #include "tests/sql/mysqltestenv.h"
 #include "tests/support/filedialogs.h"
 
@@ -21,6 +23,7 @@
 #include "platform/ui/userinterface.h"
 #include "views/controls/picklist.h"
 #include "views/programinterface.h"
+#include "views/sqlconnectdlg.h"
 #include "views/sqljobselectdlg.h"
 
 #include <QApplication>
@@ -28,6 +31,7 @@
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -39,39 +43,7 @@
 
 namespace {
 
-// The rows of the dialog's current search, all read.
-void Drain(CSqlJobSelectDlg& dialog)
-{
-    for (int i = 0; i < 10000 && dialog.IsFetching(); ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
-// Answers the next job dialog with fill, then OK.
-class JobDialogAnswer {
-public:
-    explicit JobDialogAnswer(std::function<void(CSqlJobSelectDlg*)> fill) : m_fill(std::move(fill))
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* dialog = qobject_cast<CSqlJobSelectDlg*>(QApplication::activeModalWidget());
-            if (!dialog || m_answered)
-                return;
-            m_answered = true;
-            Drain(*dialog);
-            m_fill(dialog);
-            Drain(*dialog);
-            dialog->Ok()->click();
-        });
-        m_timer.start();
-    }
-    bool Answered() const { return m_answered; }
-
-private:
-    QTimer m_timer;
-    std::function<void(CSqlJobSelectDlg*)> m_fill;
-    bool m_answered = false;
-};
+using apptest::JobDialogAnswer;
 
 class DatabaseJobCommands : public sqltest::SchemaTest {
 protected:
@@ -328,6 +300,100 @@ TEST_F(DatabaseJobCommands, TheOptionsCreateOrUpgradeTheJobDatabaseAndRefuseANew
     made.reset();
     m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database));
     m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database + QStringLiteral("_aux")));
+}
+
+// From a job-file profile: once the Options have set up the job database, File > SQL job > New
+// and Open make and open database jobs, also after a restart, when the command connects first
+// through the connect dialog; a connection refused is told, not a grey command.
+TEST_F(DatabaseJobCommands, AJobFileProfileMakesDatabaseJobsOnceTheOptionsSetUpTheDatabase)
+{
+    sql::CloseDatabase();
+    theApp.SetDatabaseConnector(nullptr);
+    WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 1);
+    const auto fileCommand = [](UINT id) -> QAction* {
+        CMainFrame_Item* frame = theApp.GetMainFrame();
+        QMenu* file = frame->menuBar()->actions().first()->menu();
+        frame->UpdateCommands(file);
+        return FindMenuCommand(file, id);
+    };
+    const auto rejectConnect = [](QDialog* dialog) {
+        EXPECT_TRUE(qobject_cast<CSqlConnectDlg*>(dialog)) << dialog->metaObject()->className();
+        dialog->reject();
+    };
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    ASSERT_FALSE(DatabaseJobsAvailable());
+    for (UINT id : {ID_FILE_NEW_SQL, ID_FILE_OPEN_SQL}) {
+        SCOPED_TRACE(id);
+        QAction* command = fileCommand(id);
+        ASSERT_TRUE(command);
+        EXPECT_TRUE(command->isEnabled()) << "offered before the database is connected";
+        EXPECT_EQ(command->statusTip(), ConnectFirstText());
+        // The connect dialog cancelled: the command says why nothing happened.
+        m_boxes.clear();
+        jobfiletest::ModalAnswer answer(QString(), rejectConnect);
+        theApp.GetMainFrame()->OnCommand(id);
+        EXPECT_EQ(answer.Answered(), 1);
+        EXPECT_EQ(m_boxes, QStringList{NoConnectionText(WhyNoDatabaseJobs())});
+        EXPECT_FALSE(Document()->IsOpen() && Document()->GetBackEndType() == BackEndDatabase);
+    }
+
+    // Options > Job/file types: the job database is set up, and the program is connected to it.
+    sql::ConnectionSettings settings;
+    settings.host = m_settings.host + QStringLiteral(":") + QString::number(m_settings.port);
+    settings.userName = m_settings.user;
+    settings.password = m_settings.password;
+    settings.rememberPassword = true;
+    settings.databaseName = m_database;
+    {
+        AnsweringUi ui(settings);
+        ScopedUserInterface installed(&ui);
+        COptions options;
+        COptionsDlg sheet(options, 6);
+        auto* page = dynamic_cast<COptionsDocumentTypesPpg*>(sheet.Page(6));
+        ASSERT_TRUE(page);
+        m_boxes.clear();
+        page->SetUpDatabase()->click();
+        EXPECT_EQ(m_boxes, QStringList{QStringLiteral("The database %1 is up to date.").arg(m_database)});
+    }
+    EXPECT_TRUE(DatabaseJobsAvailable());
+    EXPECT_TRUE(fileCommand(ID_FILE_NEW_SQL)->statusTip().isEmpty());
+    {
+        JobDialogAnswer answer([](CSqlJobSelectDlg* dialog) { dialog->NameBox()->setText(QStringLiteral("Lincoln High")); });
+        fileCommand(ID_FILE_NEW_SQL)->trigger();
+        EXPECT_TRUE(answer.Answered());
+    }
+    ASSERT_TRUE(Document()->IsOpen());
+    EXPECT_EQ(Document()->GetBackEndType(), BackEndDatabase);
+    EXPECT_EQ(Document()->GetTitle(), QStringLiteral("Lincoln High"));
+
+    // A restart keeps the settings the set-up made; Open connects with them through the connect
+    // dialog and opens the job.
+    theApp.ExitInstance();
+    sql::CloseDatabase();
+    const sql::ConnectionSettings kept = sql::ConnectionSettings::Load();
+    EXPECT_EQ(kept.host, settings.host);
+    EXPECT_EQ(kept.databaseName, m_database);
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    ASSERT_FALSE(DatabaseJobsAvailable());
+    QAction* open = fileCommand(ID_FILE_OPEN_SQL);
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(open->isEnabled());
+    m_boxes.clear();
+    {
+        jobfiletest::ModalAnswer connect(QString(), [](QDialog* dialog) {
+            if (qobject_cast<CSqlConnectDlg*>(dialog))
+                dialog->accept();
+        });
+        JobDialogAnswer answer([](CSqlJobSelectDlg* dialog) {
+            ASSERT_EQ(dialog->List()->GetCount(), 1);
+            dialog->List()->SetCurSel(0);
+        });
+        open->trigger();
+        EXPECT_TRUE(answer.Answered());
+    }
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(Document()->IsOpen());
+    EXPECT_EQ(Document()->GetTitle(), QStringLiteral("Lincoln High"));
 }
 
 } // namespace

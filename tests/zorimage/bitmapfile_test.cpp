@@ -439,6 +439,55 @@ TEST(BitmapFiles, ExifOrientationIsReportedNotApplied)
     EXPECT_EQ(copy.As<IImageMetadata>()->GetProperty(274, &copied), S_OK);
 }
 
+// A JPEG's comment segment is answered under its marker, 0xFFFE, beside the EXIF tags: before or
+// after the EXIF block, in UTF-8 or Latin-1; a segment whose length runs past the file answers
+// nothing, and neither does a PNG.
+TEST(BitmapFiles, JpegCommentSegmentsAreAnsweredUnderTheirMarker)
+{
+    const QImage image = Pattern(8, 4);
+    const auto withComment = [](const QByteArray& jpeg, const QByteArray& text, int at) {
+        QByteArray segment("\xFF\xFE", 2);
+        segment.append(char((text.size() + 2) >> 8)).append(char((text.size() + 2) & 0xFF)).append(text);
+        return jpeg.left(at) + segment + jpeg.mid(at);
+    };
+    const QByteArray plain = Encoded(image, "jpg", 90);
+    const QByteArray exif = JpegWithExif(image, 6);
+    // The EXIF segment's length, to put the comment behind it.
+    const int afterExif = 4 + ((uchar(exif.at(4)) << 8) | uchar(exif.at(5)));
+    QByteArray cut = withComment(plain, "S-77", 2);
+    cut[4] = char(0x7F); // a length far past the end
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        HRESULT answer;
+        QString text;
+    } cases[] = {
+        {"latin1.jpg", withComment(plain, "  M\xFCller 1004 ", 2), S_OK, QStringLiteral("M\u00FCller 1004")},
+        {"utf8.jpg", withComment(plain, QByteArray("M\xC3\xBCller 1004\0junk", 17), 2), S_OK, QStringLiteral("M\u00FCller 1004")},
+        {"behind-exif.jpg", withComment(exif, "1005", afterExif), S_OK, QStringLiteral("1005")},
+        {"none.jpg", plain, S_FALSE, QString()},
+        {"cut.jpg", cut, S_FALSE, QString()},
+        {"picture.png", Encoded(image, "png"), S_FALSE, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IBitmap4> bitmap = NewBitmap();
+        const QString path = WriteFile(QString::fromLatin1(c.name), c.bytes);
+        if (QByteArray(c.name) == "cut.jpg") {
+            // The picture itself may not decode; the comment must not be read past the bytes.
+            Load(bitmap.Get(), path);
+        } else {
+            ASSERT_EQ(Load(bitmap.Get(), path), S_OK);
+        }
+        Variant value;
+        ASSERT_EQ(bitmap.As<IImageMetadata>()->GetProperty(0xFFFE, &value), c.answer);
+        if (c.answer == S_OK) {
+            ASSERT_EQ(value.vt, VT_BSTR);
+            EXPECT_EQ(BstrToQString(value.bstrVal), c.text);
+        }
+    }
+}
+
 // The file object answers a camera picture's tags as the bitmap does, and keeps the stored size and
 // pixels: callers turn the picture upright by the orientation, and the PDF writer embeds the
 // file's bytes with the width and height the object answers.

@@ -93,6 +93,19 @@ void SplitUserComment(const QString& comment, QString* code, QStringList* extra)
     }
 }
 
+bool IsWriterSignature(const QString& comment)
+{
+    static const char* const signatures[] = {"CREATOR:",        "Created with ",   "File written by ", "LEAD Technologies",
+                                             "Intel(R) JPEG",   "AppleMark",       "Optimized by ",    "Compressed by ",
+                                             "Handmade Software", "Processed By eBay", "Ducky"};
+    const QString text = TrimBlanks(comment);
+    for (const char* signature : signatures) {
+        if (text.startsWith(QLatin1String(signature), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 bool CutTrailingParentheses(QString* text, QString* inside)
 {
     if (!text->endsWith(QLatin1Char(')')))

@@ -26,6 +26,9 @@ int LeadingNumber(const QString& text, int position = 0);
 // The EXIF user comment, trimmed of blanks: the first token (split at runs of ',', ';' and '&',
 // skipping white space before each) is the code, the rest are extra codes.
 void SplitUserComment(const QString& comment, QString* code, QStringList* extra);
+// Whether a JPEG comment is the name a writing program leaves there ("Created with GIMP",
+// "CREATOR: gd-jpeg v1.0 ...") rather than a code.
+bool IsWriterSignature(const QString& comment);
 // The EXIF image description's key=value pairs: each "Auxiliary" pair (without case) sets the
 // code to its value before the first ',' less a trailing "(...)", and appends the rest, split at
 // runs of ',', to the extra codes. False when the text has no such pair.

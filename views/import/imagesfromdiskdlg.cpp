@@ -125,6 +125,8 @@ void CImagesFromDiskDlg::BuildControls()
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setShowGrid(false);
+    // A long path loses its middle, not the file name at its end.
+    m_list->setTextElideMode(Qt::ElideMiddle);
     m_list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     m_list->setColumnWidth(0, 2 * fontMetrics().averageCharWidth() + 12);
     m_list->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -200,6 +202,9 @@ void CImagesFromDiskDlg::BuildControls()
     m_currentFile = static_cast<QLabel*>(add(IDC_CURRENT_FILE, new QLabel(this)));
     m_status = static_cast<QLabel*>(add(IDC_STATUS, new QLabel(this)));
     m_result = static_cast<QLabel*>(add(IDC_RESULT, new QLabel(this)));
+    m_matchSummary = static_cast<QLabel*>(add(IDC_MATCH_SUMMARY, new QLabel(this)));
+    m_matchSummary->setWordWrap(true);
+    m_matchSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_fileProgress = static_cast<QProgressBar*>(add(IDC_FILE_PROGRESS, new QProgressBar(this)));
     m_progress = static_cast<QProgressBar*>(add(IDC_PROGRESS, new QProgressBar(this)));
     for (QProgressBar* bar : {m_fileProgress, m_progress}) {
@@ -212,6 +217,7 @@ void CImagesFromDiskDlg::BuildControls()
     layout->addWidget(m_status);
     layout->addWidget(m_progress);
     layout->addWidget(m_result);
+    layout->addWidget(m_matchSummary);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(button(IDC_SETUP, QStringLiteral("Set&up ..."), &CImagesFromDiskDlg::OnSetup));
     buttons->addStretch(1);
@@ -229,6 +235,8 @@ bool CImagesFromDiskDlg::IsIdle() const { return m_sync->Test(LoaderSync::Idle);
 QString CImagesFromDiskDlg::StatusText() const { return m_status->text(); }
 
 QString CImagesFromDiskDlg::ResultText() const { return m_result->text(); }
+
+QString CImagesFromDiskDlg::MatchSummaryText() const { return m_matchSummary->text(); }
 
 void CImagesFromDiskDlg::ReadOptions()
 {
@@ -571,6 +579,10 @@ void CImagesFromDiskDlg::ClearRunTexts()
     m_preview->clear();
     m_status->clear();
     m_result->clear();
+    m_matchSummary->clear();
+    m_matchSummary->setToolTip(QString());
+    m_matched = 0;
+    m_notMatched.clear();
     m_progress->setValue(0);
 }
 
@@ -729,6 +741,7 @@ void CImagesFromDiskDlg::OnLoaderEnd(int run, bool finished, int imported)
     ReadOptions();
     m_currentFile->clear();
     m_result->setText(FormatMessageInserts(LoadString(finished ? 629 : 630), {imported}));
+    ShowMatchSummary();
     SetListBusy(false);
     UpdateControls();
     if (m_document) {

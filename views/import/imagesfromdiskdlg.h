@@ -60,6 +60,9 @@ public:
         IDC_DONT_MATCH_LEAD = 4101,
         // Off unless ticked: extra codes that set details, the retouch mark and pre-orders.
         IDC_EXTRA_CODES = 4102,
+        // The run's matches: how many pictures found their subject, family or folder, and which
+        // did not and why.
+        IDC_MATCH_SUMMARY = 4103,
     };
     // The rows' colours: listed, being loaded, failed.
     static const QColor kListedText, kListedBack, kLoadingText, kLoadingBack, kFailedText;
@@ -123,6 +126,7 @@ public:
     // The texts of the status, last-result and current-file controls.
     QString StatusText() const;
     QString ResultText() const;
+    QString MatchSummaryText() const;
     bool HasPendingRecord() const { return m_pending != nullptr; }
 
     // A (file name, folder with separator) entry of a list being added.
@@ -161,6 +165,8 @@ private:
     // Adding and matching (the run's GUI side).
     void OnImageAdded(const CObjectID& image, const LoadedImageRecord& record);
     void RunExtraCodes(const CObjectID& subject, const QStringList& extra);
+    void NoteNotMatched(const LoadedImageRecord& record, const QString& reason);
+    void ShowMatchSummary();
     void SignalTaken();
 
     DocumentPtr m_document;
@@ -169,6 +175,10 @@ private:
     QLabel* m_currentFile = nullptr;
     QLabel* m_status = nullptr;
     QLabel* m_result = nullptr;
+    QLabel* m_matchSummary = nullptr;
+    // This run's pictures that were matched, and those not matched with why.
+    int m_matched = 0;
+    QStringList m_notMatched;
     QLabel* m_preview = nullptr;
     QTableWidget* m_list = nullptr;
     QHash<int, QWidget*> m_controls;

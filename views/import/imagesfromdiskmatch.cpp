@@ -13,6 +13,7 @@
 #include "views/import/imagesfromdiskthread.h"
 #include "views/import/imagesimportsettings.h"
 
+#include <QLabel>
 #include <cmath>
 
 namespace {
@@ -118,8 +119,12 @@ void CImagesFromDiskDlg::OnImageAdded(const CObjectID& image, const LoadedImageR
             m_familyNames.insert(code, family);
             m_familyCache.insert(code, family);
         }
-        if (!family.IsEmpty() && !record.dontMatch)
+        if (!family.IsEmpty() && !record.dontMatch) {
             m_document->MatchImageToFamily(position, family);
+            ++m_matched;
+        } else if (family.IsEmpty()) {
+            NoteNotMatched(record, QStringLiteral("no family has the code %1").arg(code));
+        }
         return;
     }
     if (kind == ImageCodeKind::FolderByName || !folderByKey.IsEmpty()) {
@@ -131,8 +136,12 @@ void CImagesFromDiskDlg::OnImageAdded(const CObjectID& image, const LoadedImageR
             m_folderNames.insert(code, folder);
             m_folderCache.insert(code, folder);
         }
-        if (!folder.IsEmpty() && !record.dontMatch)
+        if (!folder.IsEmpty() && !record.dontMatch) {
             m_document->MatchImageToFolder(position, folder);
+            ++m_matched;
+        } else if (folder.IsEmpty()) {
+            NoteNotMatched(record, QStringLiteral("no folder has the code %1").arg(code));
+        }
         return;
     }
 
@@ -142,6 +151,7 @@ void CImagesFromDiskDlg::OnImageAdded(const CObjectID& image, const LoadedImageR
         (!options.useBarcode || options.barcodeMode != ImagesImportSettings::OnlyImagesToMatch || record.hasBarcode);
     CObjectID subject;
     bool shared = false;
+    int sharing = 0;
     if (!code.isEmpty()) {
         subject = m_subjectCache.value(code);
         if (subject.IsEmpty()) {
@@ -166,6 +176,7 @@ void CImagesFromDiskDlg::OnImageAdded(const CObjectID& image, const LoadedImageR
             }
             // Several subjects share the code: none is guessed, and none is made on every run.
             shared = candidates.size() > 1;
+            sharing = int(candidates.size());
         }
     }
     if (subject.IsEmpty() && !shared && create) {
@@ -181,12 +192,55 @@ void CImagesFromDiskDlg::OnImageAdded(const CObjectID& image, const LoadedImageR
             values.SetValue(m_fileNameTarget, Variant(GetFileNamePart(m_document->GetImagePath(image, 0, 1))));
         subject = m_document->CreateSubject(CObjectID(), QString(), values, QString());
     }
-    if (subject.IsEmpty())
+    if (subject.IsEmpty()) {
+        if (shared)
+            NoteNotMatched(record, QStringLiteral("%1 subjects have the code %2").arg(sharing).arg(code));
+        else if (code.isEmpty())
+            NoteNotMatched(record, QStringLiteral("no code in its name, EXIF texts or comment"));
+        else
+            NoteNotMatched(record, QStringLiteral("no subject has the code %1").arg(code));
         return;
-    if (!record.dontMatch)
+    }
+    if (!record.dontMatch) {
         m_document->MatchImageToSubject(position, subject);
+        ++m_matched;
+    }
     if (options.extraCodes)
         RunExtraCodes(subject, record.extraCodes);
+}
+
+void CImagesFromDiskDlg::NoteNotMatched(const LoadedImageRecord& record, const QString& reason)
+{
+    // Bounded: a card of thousands of strangers still says how many, and names the first.
+    constexpr int kKept = 1000;
+    if (m_notMatched.size() < kKept)
+        m_notMatched << QStringLiteral("%1: %2").arg(GetFileNamePart(record.imagePath), reason);
+    else
+        m_notMatched << QString();
+}
+
+void CImagesFromDiskDlg::ShowMatchSummary()
+{
+    if (m_matched == 0 && m_notMatched.isEmpty()) {
+        m_matchSummary->clear();
+        m_matchSummary->setToolTip(QString());
+        return;
+    }
+    QString text = QStringLiteral("%1 matched, %2 not matched").arg(m_matched).arg(m_notMatched.size());
+    constexpr int kShown = 10;
+    QStringList named;
+    for (const QString& line : m_notMatched) {
+        if (!line.isEmpty())
+            named << line;
+    }
+    if (!named.isEmpty()) {
+        text += QStringLiteral(":\n") + QStringList(named.mid(0, kShown)).join(QLatin1Char('\n'));
+        if (m_notMatched.size() > kShown)
+            text += QStringLiteral("\n... and %1 more").arg(m_notMatched.size() - kShown);
+    }
+    m_matchSummary->setText(text);
+    // The whole list of the names kept, where the label shows the first few.
+    m_matchSummary->setToolTip(named.join(QLatin1Char('\n')));
 }
 
 void CImagesFromDiskDlg::RunExtraCodes(const CObjectID& subject, const QStringList& extra)

@@ -370,7 +370,13 @@ ComPtr<zorImage::IBitmap> CImagesFromDiskDlg::CThread::LoadImageFile(const QStri
     }
     *orientation = ReadExifOrientation(unknown.Get());
     if (options.useExif && code->isEmpty()) {
-        const QString comment = TextTag(unknown.Get(), ExifTagUserComment);
+        QString comment = TextTag(unknown.Get(), ExifTagUserComment);
+        // Cameras and card tools that write no EXIF comment put the code in the JPEG comment.
+        if (comment.isNull()) {
+            const QString jpegComment = TextTag(unknown.Get(), JpegCommentTag);
+            if (!IsWriterSignature(jpegComment))
+                comment = jpegComment;
+        }
         if (!comment.isNull())
             SplitUserComment(comment, code, extra);
         const QString description = TextTag(unknown.Get(), ExifTagImageDescription);

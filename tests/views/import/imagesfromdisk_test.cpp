@@ -93,6 +93,25 @@ TEST(ImageCodes, CommentDescriptionAndNamingGiveTheCodeAndExtraCodes)
     }
 }
 
+TEST(ImageCodes, TheJpegCommentsOfWritingProgramsAreNoCodes)
+{
+    struct Case {
+        const char* comment;
+        bool signature;
+    } cases[] = {{"Created with GIMP", true},
+                 {"CREATOR: gd-jpeg v1.0 (using IJG JPEG v62), quality = 90", true},
+                 {"  created with Paint", true},
+                 {"LEAD Technologies Inc. V1.01", true},
+                 {"1004", false},
+                 {"12345, /%R", false},
+                 {"Creator 7", false},
+                 {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comment);
+        EXPECT_EQ(IsWriterSignature(QString::fromLatin1(c.comment)), c.signature);
+    }
+}
+
 TEST(ImageCodes, PrefixesNumbersAndCounts)
 {
     struct Kind {
