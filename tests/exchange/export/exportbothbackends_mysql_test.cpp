@@ -989,6 +989,44 @@ TEST_P(ExportBothBackEnds, APictureNamedFromAValueWithATabOrLineEndIsTheOneItsLi
     }
 }
 
+// A folder that a line names keeps its letters on disk: an ANSI run whose picture path column
+// or volume column names one with letters outside the code page is told so before it writes.
+TEST_P(ExportBothBackEnds, AnAnsiRunIsToldOfAFolderItsLinesNameWithLettersItsCodePageLacks)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, {{"Smith", "John", "A1", "4", 1}});
+    CExportOptions::SetUtf8TextFiles(false);
+    const struct {
+        const char* name;
+        const char* type;
+        const char* folderName;
+        int boxes;
+    } cases[] = {
+        {"PathPlain",
+         "<Export product=\"P\" folder=\"R\"><Images size=\"20x20\" folder=\"Pics\"/><TextFile delimiter=\"comma\" "
+         "quoted=\"yes\" filename=\"t.csv\"><Add field=\"id\"/><Add field=\"image-path-filename\"/></TextFile></Export>",
+         "Plain", 0},
+        {"PathLacking",
+         "<Export product=\"P\" folder=\"R\"><Images size=\"20x20\" folder=\"Pics\"/><TextFile delimiter=\"comma\" "
+         "quoted=\"yes\" filename=\"t.csv\"><Add field=\"id\"/><Add field=\"image-path-filename\"/></TextFile></Export>",
+         "\xc5\x81\xc3\xb3" "d\xc5\xba", 1},
+        {"NoPathColumn",
+         "<Export product=\"P\" folder=\"R\"><Images size=\"20x20\" folder=\"Pics\"/><TextFile delimiter=\"comma\" "
+         "quoted=\"yes\" filename=\"t.csv\"><Add field=\"id\"/><Add field=\"image-filename\"/></TextFile></Export>",
+         "\xc5\x81\xc3\xb3" "dz", 0},
+        {"Volume", "<Export-PSPA product=\"Book\" folder=\"K\xc5\x8dnyv\"><Images size=\"32x40\"/></Export-PSPA>", "Book", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto type = TypeOf(c.type);
+        ASSERT_TRUE(type);
+        CExport run = Run(ids, QString::fromUtf8(c.folderName));
+        ExportBoxes boxes;
+        boxes.answer = IDNO;
+        ASSERT_TRUE(Export(*type, run)) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(boxes.texts.size(), c.boxes) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BackEnds, ExportBothBackEnds, ::testing::ValuesIn(kExportBackEnds),
                          [](const ::testing::TestParamInfo<ExportBackEnd>& p) { return std::string(p.param.name); });
 INSTANTIATE_TEST_SUITE_P(BackEnds, ExportWizardBothBackEnds, ::testing::ValuesIn(kExportBackEnds),
