@@ -389,6 +389,11 @@ bool SaveExportBitmap(const QString& path, zorImage::IBitmap* bitmap, int format
 QString SafeExportName(const QString& text)
 {
     QString name = MakeValidFileName(text);
+    // A tab or line end is no file name character where the files go, and a tab-separated line
+    // writes it as a space: both name the file with "_".
+    for (QChar& c : name)
+        if (c.unicode() < 0x20)
+            c = QLatin1Char('_');
     bool onlyDots = true;
     for (QChar c : name)
         onlyDots = onlyDots && (c == QLatin1Char('.') || c.isSpace());

@@ -42,6 +42,7 @@ bool SaveExportBitmap(const QString& path, zorImage::IBitmap* bitmap, int format
 QString ExportSubjectFieldText(CTheDocument& document, const CObjectID& subject, const QString& field);
 // Whether a path, once cleaned, lies inside the root folder.
 bool IsInsideExportRoot(const QString& root, const QString& path);
-// A name from job data as one safe path component: MakeValidFileName, and a name of dots alone
-// (which would climb out of the export folder) becomes underscores; an empty one stays empty.
+// A name from job data as one safe path component: MakeValidFileName with control characters
+// (tabs, line ends) as underscores too, and a name of dots alone (which would climb out of the
+// export folder) becomes underscores; an empty one stays empty.
 QString SafeExportName(const QString& text);

@@ -93,9 +93,10 @@ protected:
     // replacing it (told once per run).
     bool MayWrite(const QString& path);
     // The run's text coding, from the options; before text goes out in the ANSI code page, the
-    // values of the run's lines (and the other texts) it cannot hold are told and the user
-    // chooses UTF-8, the code page or no run (false).
-    bool ChooseTextCoding(const QString& lineTemplate, bool perPackage, const QStringList& otherTexts = QStringList());
+    // values of the run's lines (with the image folder and volume name they name) and the other
+    // texts that it cannot hold are told and the user chooses UTF-8, the code page or no run (false).
+    bool ChooseTextCoding(const QString& lineTemplate, bool perPackage, const QString& imageFolder,
+                          const QString& volumeName, const QStringList& otherTexts = QStringList());
     // A file or folder name that the text files can name: in the code page, what it lacks is "_".
     QString NameInTextCoding(const QString& name) const;
 

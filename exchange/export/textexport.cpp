@@ -74,7 +74,8 @@ QString CTxtExportTo::NameInTextCoding(const QString& name) const
     return m_utf8 ? name : ReplaceNonAnsi(name, QLatin1Char('_'));
 }
 
-bool CTxtExportTo::ChooseTextCoding(const QString& lineTemplate, bool perPackage, const QStringList& otherTexts)
+bool CTxtExportTo::ChooseTextCoding(const QString& lineTemplate, bool perPackage, const QString& imageFolder,
+                                    const QString& volumeName, const QStringList& otherTexts)
 {
     m_utf8 = CExportOptions::Utf8TextFiles();
     if (m_utf8)
@@ -92,8 +93,9 @@ bool CTxtExportTo::ChooseTextCoding(const QString& lineTemplate, bool perPackage
         const bool usable = !doc.GetSubjectImages(subject).isEmpty();
         if (usable ? !doc.ImageExists(doc.GetSubjectPrimaryImage(subject)) : !KeepsSubjectsWithoutImages())
             continue;
-        // Picture names are made to fit the code page: an empty one stands for them.
-        WriteExportLines(probe, line, subject, lineTemplate, QString(), QString(), QString(), QString(), perPackage);
+        // Picture names are made to fit the code page: an empty one stands for them. The folders
+        // above them keep their letters, so a line that names them is told.
+        WriteExportLines(probe, line, subject, lineTemplate, QString(), imageFolder, QString(), volumeName, perPackage);
     }
     const QStringList& unheld = probe.UnheldTexts();
     if (unheld.isEmpty())
@@ -142,7 +144,7 @@ bool STANDARD::EXPORT_TO::Begin()
         return false;
     if (!MayWrite(textFile))
         return false;
-    if (!ChooseTextCoding(m_standard->LineTemplate, m_standard->LinesPerPackage()))
+    if (!ChooseTextCoding(m_standard->LineTemplate, m_standard->LinesPerPackage(), m_imageFolder, QString()))
         return false;
     if (!m_writer.Open(textFile, m_utf8))
         return false;

@@ -61,7 +61,7 @@ bool YEARBOOK::EXPORT_TO::Begin()
                          CExportOptions::LabContactName, CExportOptions::LabContactEmail,
                          CExportOptions::LabContactPhone, CExportOptions::LabComment};
     texts << m_yearbook->ExtraFieldNames.split(QLatin1Char('^')) << GetFileNamePart(m_export->Document->GetPathName());
-    if (!ChooseTextCoding(m_yearbook->LineTemplate, false, texts))
+    if (!ChooseTextCoding(m_yearbook->LineTemplate, false, QString(), m_yearbook->VolumeFolder, texts))
         return false;
     const bool utf8 = m_utf8;
     const QString readme = m_volumePath + QStringLiteral("README.TXT");

@@ -963,6 +963,89 @@ TEST_P(ExportBothBackEnds, AValueNeverEndsItsFieldOrItsRecordEarly)
     }
 }
 
+// A picture named from a key or an ID holding a tab or a line end lies under the name its
+// tab-separated line gives it: no file or folder name holds a control character.
+TEST_P(ExportBothBackEnds, APictureNamedFromAValueWithATabOrLineEndIsTheOneItsLineNames)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures,
+                                           {{"Tab", "T", "I\t1", "", 1, "K\t1"}, {"Feed", "F", "I\n2", "", 1, "K\r\n2"}});
+    CExportOptions::SetUtf8TextFiles(true);
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* textFile;
+        int folderColumn; // -1: the pictures lie in "Images"
+        int pictureColumn;
+    } cases[] = {
+        {"Msp",
+         "<Export subtype=\"msp\" product=\"Orders\"><Images size=\"20x20\" reference=\"key\" folder=\"Images\"/>"
+         "<TextFile delimiter=\"tab\" filename=\"orders.txt\"><Add field=\"key\"/><Add field=\"image-filename\"/>"
+         "</TextFile></Export>",
+         "orders.txt", -1, 1},
+        {"Photos", "<Export-PSPA subtype=\"simplephoto\" product=\"Photos\" folder=\"PH\"><Images size=\"30x40\"/></Export-PSPA>",
+         "PH/INDEX.TXT", 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto type = TypeOf(c.type);
+        ASSERT_TRUE(type);
+        CExport run = Run(ids, QString::fromLatin1(c.name));
+        ExportBoxes boxes;
+        ASSERT_TRUE(Export(*type, run)) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+        const QString folder = m_root + QLatin1Char('/') + QString::fromLatin1(c.name) + QLatin1Char('/');
+        const QStringList lines = CrLfLines(ReadAll(folder + QString::fromLatin1(c.textFile)).mid(3));
+        EXPECT_EQ(lines.size(), 2) << lines.join(QLatin1Char('|')).toStdString();
+        for (const QString& line : lines) {
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            ASSERT_GT(fields.size(), c.pictureColumn) << line.toStdString();
+            const QString pictures = c.folderColumn < 0 ? QStringLiteral("Images")
+                                                        : QStringLiteral("PH/") + fields[c.folderColumn];
+            EXPECT_TRUE(QFile::exists(folder + pictures + QLatin1Char('/') + fields[c.pictureColumn]))
+                << (pictures + QLatin1Char('/') + fields[c.pictureColumn]).toStdString();
+        }
+        for (const QString& file : FilesBelow(folder))
+            EXPECT_FALSE(file.contains(QRegularExpression(QStringLiteral("[\\x01-\\x1f]")))) << file.toStdString();
+    }
+}
+
+// A folder that a line names keeps its letters on disk: an ANSI run whose picture path column
+// or volume column names one with letters outside the code page is told so before it writes.
+TEST_P(ExportBothBackEnds, AnAnsiRunIsToldOfAFolderItsLinesNameWithLettersItsCodePageLacks)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, {{"Smith", "John", "A1", "4", 1}});
+    CExportOptions::SetUtf8TextFiles(false);
+    const struct {
+        const char* name;
+        const char* type;
+        const char* folderName;
+        int boxes;
+    } cases[] = {
+        {"PathPlain",
+         "<Export product=\"P\" folder=\"R\"><Images size=\"20x20\" folder=\"Pics\"/><TextFile delimiter=\"comma\" "
+         "quoted=\"yes\" filename=\"t.csv\"><Add field=\"id\"/><Add field=\"image-path-filename\"/></TextFile></Export>",
+         "Plain", 0},
+        {"PathLacking",
+         "<Export product=\"P\" folder=\"R\"><Images size=\"20x20\" folder=\"Pics\"/><TextFile delimiter=\"comma\" "
+         "quoted=\"yes\" filename=\"t.csv\"><Add field=\"id\"/><Add field=\"image-path-filename\"/></TextFile></Export>",
+         "\xc5\x81\xc3\xb3" "d\xc5\xba", 1},
+        {"NoPathColumn",
+         "<Export product=\"P\" folder=\"R\"><Images size=\"20x20\" folder=\"Pics\"/><TextFile delimiter=\"comma\" "
+         "quoted=\"yes\" filename=\"t.csv\"><Add field=\"id\"/><Add field=\"image-filename\"/></TextFile></Export>",
+         "\xc5\x81\xc3\xb3" "dz", 0},
+        {"Volume", "<Export-PSPA product=\"Book\" folder=\"K\xc5\x8dnyv\"><Images size=\"32x40\"/></Export-PSPA>", "Book", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto type = TypeOf(c.type);
+        ASSERT_TRUE(type);
+        CExport run = Run(ids, QString::fromUtf8(c.folderName));
+        ExportBoxes boxes;
+        boxes.answer = IDNO;
+        ASSERT_TRUE(Export(*type, run)) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(boxes.texts.size(), c.boxes) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BackEnds, ExportBothBackEnds, ::testing::ValuesIn(kExportBackEnds),
                          [](const ::testing::TestParamInfo<ExportBackEnd>& p) { return std::string(p.param.name); });
 INSTANTIATE_TEST_SUITE_P(BackEnds, ExportWizardBothBackEnds, ::testing::ValuesIn(kExportBackEnds),
