@@ -2,6 +2,7 @@
 #include "app/commandglyphs.h"
 
 #include "app/sheetformframe.h"
+#include "views/controls/glyphpicture.h"
 #include "views/design/designimageview.h"
 #include "views/images/imagecommandids.h"
 
@@ -360,13 +361,7 @@ QPixmap CommandGlyph(UINT id, int size)
 {
     const auto& glyphs = commandglyphs::Glyphs();
     const auto found = glyphs.find(id);
-    if (found == glyphs.end() || size <= 0)
+    if (found == glyphs.end())
         return QPixmap();
-    QPixmap picture(size, size);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 16.0, size / 16.0);
-    found.value()(p);
-    return picture;
+    return GlyphPicture(size, found.value());
 }

@@ -93,26 +93,10 @@ const std::vector<StarterDesign>& StarterSheetDesigns()
 
 bool WriteStarterSheetDesigns(const QString& folder, QStringList* written, QString* error)
 {
-    const auto fail = [error](const QString& reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return fail(QStringLiteral("The folder %1 cannot be made.").arg(folder));
-    try {
+    return WriteStarterFiles(folder, written, error, [&folder](const StarterFileStep& writeMissing) {
         for (const StarterDesign& design : StarterSheetDesigns()) {
             const QString path = StarterDesignPath(folder, design);
-            if (QFileInfo::exists(path))
-                continue;
-            WriteSheetDesign(path, design);
-            if (written)
-                *written << path;
+            writeMissing(path, [&] { WriteSheetDesign(path, design); });
         }
-    } catch (...) {
-        QString message;
-        CaughtException().GetMessage(message);
-        return fail(message);
-    }
-    return true;
+    });
 }

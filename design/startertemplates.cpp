@@ -203,50 +203,54 @@ QString StarterDesignPath(const QString& folder, const StarterDesign& design)
     return QDir(folder).filePath(extension.isEmpty() ? design.name : design.name + QLatin1Char('.') + extension);
 }
 
-bool WriteStarterTemplates(const QString& folder, QStringList* written, QString* error)
+bool WriteStarterFiles(const QString& folder, QStringList* written, QString* error,
+                       const std::function<void(const StarterFileStep&)>& write)
 {
-    const auto fail = [error](const QString& reason) {
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
         if (error)
-            *error = reason;
+            *error = QStringLiteral("The folder %1 cannot be made.").arg(folder);
         return false;
-    };
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return fail(QStringLiteral("The folder %1 cannot be made.").arg(folder));
+    }
     try {
-        for (const StarterDesign& design : StarterDesigns()) {
-            const QString path = StarterDesignPath(folder, design);
+        write([written](const QString& path, const std::function<void()>& writeFile) {
             if (QFileInfo::exists(path))
-                continue;
-            WriteDesign(path, design);
+                return;
+            writeFile();
             if (written)
                 *written << path;
+        });
+    } catch (...) {
+        QString message;
+        CaughtException().GetMessage(message);
+        if (error)
+            *error = message;
+        return false;
+    }
+    return true;
+}
+
+bool WriteStarterTemplates(const QString& folder, QStringList* written, QString* error)
+{
+    return WriteStarterFiles(folder, written, error, [&folder](const StarterFileStep& writeMissing) {
+        for (const StarterDesign& design : StarterDesigns()) {
+            const QString path = StarterDesignPath(folder, design);
+            writeMissing(path, [&] { WriteDesign(path, design); });
         }
         for (const StarterPackage& package : StarterPackages()) {
             const QString path = StarterPackagePath(folder, package);
-            if (QFileInfo::exists(path))
-                continue;
-            WritePackage(folder, path, package);
-            if (written)
-                *written << path;
+            writeMissing(path, [&] { WritePackage(folder, path, package); });
         }
         const QString list = QDir(folder).filePath(QString::fromLatin1(kStarterPriceListFile));
-        if (!QFileInfo::exists(list)) {
+        writeMissing(list, [&list] {
             ArchiveMemory archive(4000);
             WriteArchivePackages(archive, StarterPriceList());
             QSaveFile file(list);
             if (!file.open(QIODevice::WriteOnly)
                 || file.write(reinterpret_cast<const char*>(archive.Buffer()), qint64(archive.Length())) != qint64(archive.Length())
                 || !file.commit())
-                return fail(QStringLiteral("%1 cannot be written: %2").arg(list, file.errorString()));
-            if (written)
-                *written << list;
-        }
-    } catch (...) {
-        QString message;
-        CaughtException().GetMessage(message);
-        return fail(message);
-    }
-    return true;
+                throw CMyException(E_FAIL, QStringLiteral("%1 cannot be written: %2").arg(list, file.errorString()));
+        });
+    });
 }
 
 bool ReadStarterPriceList(const QString& folder, CPackages* packages)

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,13 @@ QString StarterDesignPath(const QString& folder, const StarterDesign& design);
 // The layout combo file a package of the set is written to in the folder.
 QString StarterPackagePath(const QString& folder, const StarterPackage& package);
 
+// Makes the folder when missing and runs write in it, which calls its argument once a file with
+// that file's path and the step that writes it; a file already there is kept (the step is not run),
+// so a lab's own changes to a starter file survive. written lists the files made; false with the
+// reason, from what a step throws.
+using StarterFileStep = std::function<void(const QString& path, const std::function<void()>& writeFile)>;
+bool WriteStarterFiles(const QString& folder, QStringList* written, QString* error,
+                       const std::function<void(const StarterFileStep&)>& write);
 // Writes the set into the folder (made when missing). A file already there is kept, so a lab's own
 // changes to a starter design survive; written lists the files made. False with the reason.
 bool WriteStarterTemplates(const QString& folder, QStringList* written, QString* error);

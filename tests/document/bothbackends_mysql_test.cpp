@@ -133,6 +133,33 @@ TEST_P(BothBackEnds, AnObjectsOrderItemsAreReadPerOrderAndGivenToItOrAway)
     EXPECT_EQ(events.ends, 2);
 }
 
+// An online order's item keeps the package code and name it came with, at any length, when no
+// price list holds its package: the import takes the order whole and reads them back as given.
+TEST_P(BothBackEnds, AnUnlistedPackagesLongCodeAndNameComeBackAsTheOrderGaveThem)
+{
+    if (IsSkipped())
+        return;
+    const CTypedObjectID ann = Subject("ANN");
+    COrderRecord order(OrderSourceOnline, 1, QDateTime(), QDate(2026, 3, 1), QStringLiteral("OL"), QString(),
+                       CTypedObjectID());
+    COrderItemRecord item;
+    item.OrderItemKey = QStringLiteral("OL-1");
+    item.ObjectKind = OrderItemSubject;
+    item.ObjectKey = m_document->GetSubjectKey(ann.key);
+    item.PackageKey = QStringLiteral("PK-NONE");
+    item.PackageCode = QStringLiteral("C\"%1").arg(QString(300, QLatin1Char('c')));
+    item.PackageName = QStringLiteral("Pack \u0141 %1").arg(QString(400, QLatin1Char('n')));
+    item.Copies = 1;
+    order.Items.append(item);
+    m_document->ImportOnlineOrder(order);
+
+    COrderRecord record;
+    m_document->GetOrder(CObjectID(QStringLiteral("OL")), record);
+    ASSERT_EQ(record.Items.size(), 1);
+    EXPECT_EQ(record.Items[0].PackageCode, item.PackageCode);
+    EXPECT_EQ(record.Items[0].PackageName, item.PackageName);
+}
+
 TEST_P(BothBackEnds, QueuePacksTextListsTheObjectsPagesOfTheSelectedQueue)
 {
     if (IsSkipped())

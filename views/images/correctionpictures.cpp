@@ -1,6 +1,8 @@
 // The correction values' pictures, drawn on a 16 by 16 grid and scaled to the size asked.
 #include "views/images/correctionpictures.h"
 
+#include "views/controls/glyphpicture.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -112,13 +114,7 @@ void Draw(QPainter& p, int value)
 
 QPixmap CorrectionValuePicture(int value, int size)
 {
-    if (value < 0 || value > 9 || size <= 0)
+    if (value < 0 || value > 9)
         return QPixmap();
-    QPixmap picture(size, size);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 16.0, size / 16.0);
-    correctionglyphs::Draw(p, value);
-    return picture;
+    return GlyphPicture(size, [value](QPainter& p) { correctionglyphs::Draw(p, value); });
 }
