@@ -13,7 +13,10 @@
 #include "design/designtemplate.h"
 #include "platform/com/errorinfo.h"
 #include "platform/registry/profile.h"
+#include "platform/storage/compactfile.h"
 #include "platform/storage/storage.h"
+#include "platform/system/messageinserts.h"
+#include "platform/system/messagetext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "platform/ui/waitcursor.h"
@@ -25,10 +28,9 @@
 #include "views/design/designtoolsdlg.h"
 
 #include <QAction>
-#include <QFile>
+#include <QDir>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cstdio>
 
 namespace {
 
@@ -354,32 +356,12 @@ void CDesignFrame::OnFileCloseCompact()
             return;
         CWaitCursor wait;
         CBusyApp busy(ProgressText(UINT(899)));
-        const QString temporary = path + QStringLiteral(".cmp");
-        {
-            ComPtr<IStorage> source;
-            HRESULT hr = StgOpenStorage(path, nullptr, STGM_SHARE_EXCLUSIVE, nullptr, 0, source.ReleaseAndGetAddressOf());
-            if (FAILED(hr))
-                throw CMyException(hr, "hr", "designframe", 567);
-            ComPtr<IStorage> target;
-            hr = StgCreateDocfile(temporary, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0,
-                                  target.ReleaseAndGetAddressOf());
-            if (FAILED(hr))
-                throw CMyException(hr, "hr", "designframe", 573);
-            hr = source->CopyTo(0, nullptr, nullptr, target.Get());
-            // The copy replaces the file only when all of it reached the disk.
-            if (SUCCEEDED(hr))
-                hr = target->Commit(STGC_DEFAULT);
-            if (FAILED(hr)) {
-                target = nullptr;
-                QFile::remove(temporary);
-                throw CMyException(hr, "hr", "designframe", 577);
-            }
-        }
-        // One step over the old file: a failure leaves the last saved design in place.
-        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
-            QFile::remove(temporary);
-            throw CMyException(E_FAIL, QStringLiteral("The compacted copy could not replace %1.").arg(path));
-        }
+        // The copy replaces the design only when all of it reached the disk.
+        const HRESULT hr = CompactCompoundFile(path);
+        if (FAILED(hr))
+            throw CMyException(hr, QStringLiteral("The design %1 could not be compacted: %2")
+                                       .arg(QDir::toNativeSeparators(path),
+                                            FormatMessageInserts(FormatHResultText(hr), {QDir::toNativeSeparators(path)})));
     });
 }
 

@@ -402,11 +402,21 @@ std::shared_ptr<HttpResponse> HttpClient::execute(const HttpRequest& record, Htt
         // A sink that throws must not unwind through Qt's event loop: keep the error, stop the
         // reply (which ends the wait) and raise it here.
         std::exception_ptr sinkError;
+        bool tooLarge = false;
+        HttpResponse* r = response.get();
+        // Checked before the sink sees the bytes, so neither memory nor the sink takes more than
+        // the cap; a declared length past it stops the reply at its first bytes.
+        const qint64 cap = m_maxBodyBytes;
+        connect(r, &HttpResponse::downloadProgress, r, [r, cap, &tooLarge](qint64 received, qint64 total, QIODevice*) {
+            if (!tooLarge && (received > cap || total > cap)) {
+                tooLarge = true;
+                r->abort();
+            }
+        });
         if (sink) {
-            HttpResponse* r = response.get();
             connect(r, &HttpResponse::downloadProgress, r,
-                    [sink, r, &sinkError](qint64 received, qint64 total, QIODevice* device) {
-                        if (sinkError)
+                    [sink, r, &sinkError, &tooLarge](qint64 received, qint64 total, QIODevice* device) {
+                        if (sinkError || tooLarge)
                             return;
                         try {
                             sink->downloadProgress(device, received, total);
@@ -418,8 +428,13 @@ std::shared_ptr<HttpResponse> HttpClient::execute(const HttpRequest& record, Htt
             sink->begin();
         }
         const bool inTime = waitForResponse(response, timeoutSeconds);
-        if (sink)
-            disconnect(response.get(), &HttpResponse::downloadProgress, nullptr, nullptr);
+        disconnect(r, &HttpResponse::downloadProgress, nullptr, nullptr);
+        if (tooLarge) {
+            response.reset();
+            if (sink)
+                sink->abandon();
+            throw HttpRequestError(QStringLiteral("the reply is larger than %1 bytes").arg(cap));
+        }
         if (sinkError) {
             response.reset();
             if (sink)

@@ -171,10 +171,16 @@ public:
     std::shared_ptr<HttpResponse> send(const HttpRequest& request);
     // Sends, waits up to timeoutSeconds and streams into sink; null when no response came in
     // time. A 503 reply is tried again up to maxRetries times, pausing 2, 4, 8... seconds.
+    // A body past maxBodyBytes() is stopped there and raises HttpRequestError.
     std::shared_ptr<HttpResponse> execute(const HttpRequest& request, HttpDownload* sink, int timeoutSeconds,
                                           int maxRetries);
 
     QUrl resolveUrl(const QUrl& url) const;
+
+    // Without a sink a body is held in memory, with one it still fills a disk: both stop here.
+    static constexpr qint64 kDefaultMaxBodyBytes = qint64(256) * 1024 * 1024;
+    void setMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = bytes; }
+    qint64 maxBodyBytes() const { return m_maxBodyBytes; }
 
 protected:
     // Last look at a request before it is issued (headers, TLS configuration).
@@ -186,6 +192,7 @@ private:
     QNetworkAccessManager* m_manager;
     QString m_baseUrl;
     QString m_pathPrefix;
+    qint64 m_maxBodyBytes = kDefaultMaxBodyBytes;
 };
 
 // Waits in a nested event loop that keeps timers and network events running but holds back user

@@ -18,7 +18,9 @@
 #include "platform/com/errorinfo.h"
 #include "platform/system/paths.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <algorithm>
 #include <memory>
 
@@ -113,10 +115,32 @@ CObjectID CTheDocument::AddImageFile(int number, zorImage::IBitmap* image, const
 
 namespace {
 
+// What a path that exists but is no regular file is, in the user's words; empty for a file or
+// nothing. Found by stat, without opening it: opening a pipe would wait for a writer.
+QString NotAFileKind(const QString& local)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(local).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return QString();
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("a pipe (FIFO)");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QStringLiteral("a device");
+    return QStringLiteral("no regular file");
+}
+
 // The picture of a file to import, whole or decoded to fit fitBytes; throws naming the file. It
 // touches nothing of the document, so the workers of a bulk import run it.
 ComPtr<zorImage::IBitmap> ReadImportFile(const QString& path, const QString& local, int fitBytes)
 {
+    const QString kind = NotAFileKind(local);
+    if (!kind.isEmpty())
+        throw CMyException(E_CANNOT_OPEN_IMAGE_FILE,
+                           QStringLiteral("Cannot open the image file %1: it is %2, not a picture file.").arg(path, kind));
     if (!QFileInfo(local).isFile())
         throw CMyException(E_CANNOT_FIND_IMAGE_FILE, QStringLiteral("Cannot find the image file %1.").arg(path));
     ComPtr<zorImage::IBitmap> bitmap;

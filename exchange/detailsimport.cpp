@@ -15,6 +15,7 @@
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/mergerules.h"
+#include "document/mergetransaction.h"
 #include "platform/system/fileops.h"
 #include "platform/system/messageinserts.h"
 #include "platform/ui/messagebox.h"
@@ -457,6 +458,10 @@ RunResult ImportDetailsTextFile(CTheDocument& doc, const SubjectImportOptions& o
     QString previousImage;
     int sequence = 0;
 
+    // The file goes in whole or not at all: a database job takes it in one transaction, so a
+    // run killed or failing in flight leaves the job as it was, and a second import of the file
+    // does not meet half of it.
+    MergeTransaction transaction(doc);
     FolderMultipleBeginEvent folderBegin;
     doc.FireEvent(folderBegin);
     ItemMultipleBeginEvent itemBegin;
@@ -755,6 +760,7 @@ RunResult ImportDetailsTextFile(CTheDocument& doc, const SubjectImportOptions& o
     doc.FireEvent(itemEnd);
     if (o.ImportOrder != 0)
         doc.ProcessPreOrders(false);
+    transaction.Commit();
     return result;
 }
 

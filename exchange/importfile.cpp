@@ -4,6 +4,7 @@
 #include "core/docaccess.h"
 #include "core/qx/lazysettings.h"
 #include "core/qx/qxfile.h"
+#include "document/mergetransaction.h"
 #include "entities/entity.h"
 #include "exchange/importcontext.h"
 #include "exchange/importfiledialog.h"
@@ -581,11 +582,19 @@ void ImportFile::import(const QString& baseDirectory, const QSharedPointer<Impor
         m_progress->setWindowFlags(m_progress->windowFlags() & ~Qt::WindowContextHelpButtonHint);
         m_progress->setWindowTitle(QStringLiteral("Importing file"));
     }
-    std::unique_ptr<ImportContext> context = buildContext(*model);
-    context->skippedRows = skippedRows;
-    importJob(*model, *context, policy, m_progress.data());
-    importFamiliesAndFolders(*model, *context, policy, m_progress.data());
-    importSubjects(*model, *context, policy, m_progress.data());
+    std::unique_ptr<ImportContext> context;
+    {
+        // The file's rows (and the fields they add) go in whole or not at all: a database job
+        // takes them in one transaction, so an import killed or failing in flight leaves the job
+        // as it was. The pictures load afterwards, each on its own.
+        MergeTransaction transaction(*m_manager->document());
+        context = buildContext(*model);
+        context->skippedRows = skippedRows;
+        importJob(*model, *context, policy, m_progress.data());
+        importFamiliesAndFolders(*model, *context, policy, m_progress.data());
+        importSubjects(*model, *context, policy, m_progress.data());
+        transaction.Commit();
+    }
     if (!importBackgroundsAndImages(baseDirectory, *model, *context, policy, m_progress.data()))
         m_progress.reset();
 }

@@ -149,10 +149,12 @@ HttpClient& KnockoutManager::client()
 {
     if (!m_networkManager)
         m_networkManager = std::make_shared<QNetworkAccessManager>();
-    if (!m_httpClient)
+    if (!m_httpClient) {
         m_httpClient = std::make_shared<KnockoutHttpClient>(m_networkManager.get(),
                                                             KnockoutServiceUrl(m_settings.host).toString(QUrl::RemovePath),
                                                             m_settings);
+        m_httpClient->setMaxBodyBytes(kMaxReplyBytes);
+    }
     return *m_httpClient;
 }
 
@@ -374,6 +376,7 @@ void KnockoutManager::download(const QString& url, QIODevice& target)
 {
     client();
     KnockoutHttpClient downloader(m_networkManager.get(), QString(), m_settings);
+    downloader.setMaxBodyBytes(kMaxCutOutBytes);
     HttpDownloadStream sink(&target, QIODevice::NotOpen);
     HttpRequest request = HttpRequest::get(url);
     // A redirect would lead the download off the service's host.

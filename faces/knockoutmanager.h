@@ -47,6 +47,9 @@ public:
     static constexpr int kBatchSize = 10;
     static constexpr int kTimeoutSeconds = 60;
     static constexpr int kDownloadTimeoutSeconds = 90;
+    // The service's JSON answers are small; a cut-out streams to a temporary file up to its cap.
+    static constexpr qint64 kMaxReplyBytes = qint64(16) * 1024 * 1024;
+    static constexpr qint64 kMaxCutOutBytes = qint64(256) * 1024 * 1024;
 
     // progress may be null; then nothing is shown and nothing cancels.
     explicit KnockoutManager(Progress* progress, const KnockoutServiceSettings& settings = KnockoutServiceSettings::Current());

@@ -24,6 +24,7 @@
 #include "document/jobfileevents.h"
 #include "document/jobfileoptions.h"
 #include "document/matchevents.h"
+#include "platform/storage/compactfile.h"
 #include "platform/system/fileops.h"
 #include "platform/system/lasterror.h"
 #include "platform/system/messageinserts.h"
@@ -67,7 +68,6 @@ constexpr DWORD kWorkMode = STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READW
 constexpr DWORD kDeniedMode = STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READ;
 constexpr DWORD kReadOnlyMode = STGM_SHARE_DENY_WRITE | STGM_READ;
 constexpr DWORD kCopyTargetMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
-constexpr DWORD kCompactSourceMode = STGM_SHARE_EXCLUSIVE | STGM_READ;
 
 // "<text> Error: <system text of hr>", the file's path in the system text's insert.
 QString FailureText(UINT id, HRESULT hr, const QString& path)
@@ -649,27 +649,10 @@ bool CTheDocumentQWF::CompactDocument()
 
     CWaitCursor wait;
     CBusyApp busy(ProgressText(UINT(899)));
-    // Copy, flush, then rename over the job file: the job file stays whole until the compact copy
-    // is complete on disk, and no ".cmp" file is left behind.
-    const QString compacted = path + QStringLiteral(".cmp");
-    HRESULT hr = S_OK;
-    {
-        ComPtr<IStorage> source;
-        hr = StgOpenStorage(path, nullptr, kCompactSourceMode, nullptr, 0, source.ReleaseAndGetAddressOf());
-        ComPtr<IStorage> target;
-        if (SUCCEEDED(hr))
-            hr = StgCreateDocfile(compacted, kCopyTargetMode, 0, target.ReleaseAndGetAddressOf());
-        if (SUCCEEDED(hr))
-            hr = source->CopyTo(0, nullptr, nullptr, target.Get());
-        if (SUCCEEDED(hr))
-            hr = target->Commit(STGC_DEFAULT);
-    }
-    if (SUCCEEDED(hr) && (!TakeOverFileMode(path, compacted) || !MoveFileReplace(compacted, path)))
-        hr = GetLastHRESULT();
-    if (FAILED(hr)) {
-        DeleteFilePath(compacted);
+    // The job file stays whole until the compact copy is complete on disk.
+    const HRESULT hr = CompactCompoundFile(path);
+    if (FAILED(hr))
         throw CMyException(hr, FailureText(568, hr, path));
-    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "document/qwf/attributestopic.h"
 #include "core/archivestream.h"
 #include "document/qwf/streamarchive.h"
+#include "core/filenameparts.h"
 #include "core/myexception.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
@@ -202,21 +203,43 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& im
     hr = element->OpenStream(final ? kFinal : kDraft, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, stream.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         THROW_MYEXCEPTION(hr);
+    // A damaged stream keeps its one error code, E_FAIL, and says which picture of which image
+    // it is and what is wrong with it.
+    const auto damaged = [&](const QString& what) {
+        const CImageRecord& record = ImageRecord(image);
+        const QString name = record.file.isEmpty() ? record.imageKey : GetFileNamePart(record.file);
+        return CMyException(E_FAIL, QStringLiteral("The stored %1 picture%2 of image %3 (%4) is damaged: %5.")
+                                        .arg(final ? QStringLiteral("full-size") : QStringLiteral("draft"),
+                                             kind == ImageKindAlpha ? QStringLiteral(" of the cut-out") : QString(),
+                                             name.isEmpty() ? image.Text() : name, image.Text(), what));
+    };
     ComPtr<zorImage::IBitmap> bitmap = MakeBitmap();
     char magic[6] = {};
     ULONG read = 0;
     THROW_IF_FAILED(stream->Read(magic, sizeof magic, &read));
     if (read != sizeof magic || std::memcmp(magic, kMagic, sizeof magic) != 0)
-        THROW_MYEXCEPTION(E_FAIL);
+        throw damaged(read != sizeof magic ? QStringLiteral("it is cut short") : QStringLiteral("it does not start as a picture does"));
     WORD schema = 0;
     THROW_IF_FAILED(stream->Read(&schema, sizeof schema, &read));
-    if (read != sizeof schema || Major(schema) != 1)
-        THROW_MYEXCEPTION(E_FAIL);
-    // A rendition the engine cannot read fails as its bad magic does: one error type per stream.
+    if (read != sizeof schema)
+        throw damaged(QStringLiteral("it is cut short"));
+    if (Major(schema) != 1)
+        throw damaged(QStringLiteral("its version %1 is not one this program reads").arg(Major(schema)));
     ComPtr<zorImage::IBitmap3> stored = bitmap.As<zorImage::IBitmap3>();
     if (!stored)
         THROW_MYEXCEPTION(E_NOINTERFACE);
-    THROW_IF_FAILED(stored->LoadFromStream(stream.Get(), 0));
+    const HRESULT loaded = stored->LoadFromStream(stream.Get(), 0);
+    if (FAILED(loaded)) {
+        IErrorInfo* info = nullptr;
+        GetErrorInfo(0, &info);
+        const ComError error(loaded, info);
+        QString reason = error.Description().trimmed();
+        if (reason.isEmpty())
+            reason = error.ErrorMessage().trimmed();
+        if (reason.endsWith(QLatin1Char('.')))
+            reason.chop(1);
+        throw damaged(reason.isEmpty() ? QStringLiteral("its picture does not decode") : reason);
+    }
     if (kind == ImageKindAlpha) {
         // The alpha is stored as its file came, turned by the EXIF orientation applied to it:
         // turn that back, then apply the image's own orientation.

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -37,17 +38,33 @@ bool WriteAllBytes(int file, const char* data, qint64 size)
 
 ExportTextWriter::~ExportTextWriter()
 {
-    Close();
+    Discard();
+}
+
+QString ExportTextWriter::PartialPath(const QString& path)
+{
+    return path + QStringLiteral(".part");
 }
 
 bool ExportTextWriter::Open(const QString& path, bool utf8)
 {
-    Close();
+    Discard();
     m_probe = false;
     m_utf8 = utf8;
     m_failed = false;
-    const QByteArray local = QFile::encodeName(ToLocalPath(path));
-    m_file = ::open(local.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    m_target = QFile::encodeName(ToLocalPath(path));
+    m_partial = QFile::encodeName(ToLocalPath(PartialPath(path)));
+    // The lines go to a temporary name and take the file's own at Close: a run killed in flight
+    // leaves no cut text file among the pictures, and the next run writes over what it left. A
+    // target that is a device or a pipe is written in place: a rename would replace it.
+    struct stat st {};
+    m_inPlace = ::stat(m_target.constData(), &st) == 0 && !S_ISREG(st.st_mode);
+    if (m_inPlace) {
+        m_file = ::open(m_target.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    } else {
+        ::unlink(m_partial.constData());
+        m_file = ::open(m_partial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    }
     if (m_file < 0) {
         SetLastErrorFromErrno();
         ShowLastSystemError();
@@ -55,12 +72,21 @@ bool ExportTextWriter::Open(const QString& path, bool utf8)
     }
     if (utf8 && !WriteAllBytes(m_file, "\xEF\xBB\xBF", 3)) {
         ShowLastSystemError();
-        ::close(m_file);
-        m_file = -1;
-        ::unlink(local.constData());
+        Discard();
         return false;
     }
     return true;
+}
+
+void ExportTextWriter::Discard()
+{
+    if (m_file < 0)
+        return;
+    ::close(m_file);
+    m_file = -1;
+    m_pending.clear();
+    if (!m_inPlace)
+        ::unlink(m_partial.constData());
 }
 
 void ExportTextWriter::Probe()
@@ -114,10 +140,20 @@ void ExportTextWriter::Close()
     if (m_file < 0)
         return;
     Flush();
-    if (::close(m_file) != 0 && !m_failed) {
+    const auto fail = [this] {
         SetLastErrorFromErrno();
         m_failed = true;
         ShowLastSystemError();
-    }
+    };
+    if (!m_inPlace && !m_failed && ::fsync(m_file) != 0)
+        fail();
+    if (::close(m_file) != 0 && !m_failed)
+        fail();
     m_file = -1;
+    if (m_inPlace)
+        return;
+    if (!m_failed && ::rename(m_partial.constData(), m_target.constData()) != 0)
+        fail();
+    if (m_failed)
+        ::unlink(m_partial.constData());
 }

@@ -101,6 +101,7 @@ bool YEARBOOK::EXPORT_TO::Begin()
             notice << QString::fromLatin1(line);
         put(QStringLiteral("[License] = ") + notice.join(QLatin1Char(' ')));
         put(QStringLiteral("[Comments] = ") + CExportOptions::LabComment);
+        w.Close();
     }
     {
         // The notice is always in the ANSI code page, without a signature.
@@ -109,6 +110,7 @@ bool YEARBOOK::EXPORT_TO::Begin()
             return false;
         for (const char* line : kYearbookNotice)
             w.WriteText(QString::fromLatin1(line) + QStringLiteral("\r\n"));
+        w.Close();
     }
     if (!m_mainWriter.Open(index, utf8))
         return false;

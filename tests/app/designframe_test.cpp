@@ -59,6 +59,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -411,6 +412,29 @@ TEST_F(DesignerModeTest, ANewDesignWithHolesAndPropertiesIsSavedAndComesBack)
     ASSERT_TRUE(Designer()->OpenTemplateFile(path));
     EXPECT_EQ(Children(), 2);
     EXPECT_EQ(Designer()->GetDesign()->Description, QStringLiteral("An item"));
+}
+
+// The compacted design keeps the file's mode (a lab's shared designs are group-writable), and a
+// copy a killed compaction left beside it is cleared by the next one.
+TEST_F(DesignerModeTest, CloseAndCompactKeepsTheModeAndClearsACopyAKilledRunLeft)
+{
+    const QString path = SavedDesign("Shared.pit", 3);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0660), 0);
+    {
+        QFile stale(path + QStringLiteral(".cmp"));
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("cut short by a kill");
+    }
+    ASSERT_TRUE(Designer()->OpenTemplateFile(path));
+    answers.texts.clear();
+    Command(DesignFrameCmd::CloseCompact);
+    EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".cmp")));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0660u);
+    ASSERT_TRUE(Designer()->OpenTemplateFile(path));
+    EXPECT_EQ(Children(), 3);
 }
 
 // A full disk, simulated by a file size limit below the design's size: the copy fails and the

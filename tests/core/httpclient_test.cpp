@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,6 +39,7 @@ struct Answer {
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     bool silent = false; // read the request and never answer
+    bool chunked = false; // the body in chunks of 64 KiB, with no length told
 };
 
 Answer JsonAnswer(int status, const QByteArray& reason, const QByteArray& json)
@@ -119,7 +121,16 @@ private:
         QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + a.reason + "\r\n";
         for (const auto& h : a.headers)
             out += h.first + ": " + h.second + "\r\n";
-        out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body;
+        if (a.chunked) {
+            out += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+            for (int at = 0; at < a.body.size(); at += 65536) {
+                const QByteArray chunk = a.body.mid(at, 65536);
+                out += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+            }
+            out += "0\r\n\r\n";
+        } else {
+            out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body;
+        }
         socket->write(out);
         socket->disconnectFromHost();
     }
@@ -418,6 +429,59 @@ TEST_F(HttpClientTest, DownloadStreamsIntoAFile)
     EXPECT_FALSE(file.isOpen());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll() == payload);
+}
+
+TEST_F(HttpClientTest, ABodyPastTheCapIsStoppedThere)
+{
+    const QByteArray payload(4 * 1024 * 1024, 'x');
+    constexpr qint64 cap = 1024 * 1024;
+    bool chunked = false;
+    server.handler = [&](const Received&) {
+        Answer a;
+        a.headers << qMakePair(QByteArray("Content-Type"), QByteArray("image/jpeg"));
+        a.body = payload;
+        a.chunked = chunked;
+        return a;
+    };
+    server.listenLocal();
+    HttpClient client(&manager, server.base());
+    EXPECT_EQ(client.maxBodyBytes(), HttpClient::kDefaultMaxBodyBytes);
+    client.setMaxBodyBytes(cap);
+    struct Case {
+        const char* name;
+        bool chunked;
+        bool toFile;
+    } cases[] = {
+        {"length told, held in memory", false, false},
+        {"chunked, held in memory", true, false},
+        {"length told, into a file", false, true},
+        {"chunked, into a file", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chunked = c.chunked;
+        const QString path = testenv::NewFolder("capped") + "/result.jpg";
+        QFile file(path);
+        std::unique_ptr<HttpDownloadStream> stream;
+        if (c.toFile)
+            stream = std::make_unique<HttpDownloadStream>(&file, QIODevice::WriteOnly);
+        try {
+            client.execute(HttpRequest::get("knockout/k1/result"), stream.get(), 30, 0);
+            ADD_FAILURE() << "a body past the cap was taken";
+        } catch (const HttpRequestError& e) {
+            EXPECT_EQ(e.detail(), "the reply is larger than 1048576 bytes");
+        }
+        if (c.toFile) {
+            EXPECT_LE(stream->byteCount(), quint64(cap));
+            stream.reset();
+            EXPECT_LE(QFileInfo(path).size(), cap);
+        }
+    }
+    // A body within the cap comes whole.
+    client.setMaxBodyBytes(payload.size());
+    const auto response = client.execute(HttpRequest::get("knockout/k1/result"), nullptr, 30, 0);
+    ASSERT_NE(response, nullptr);
+    EXPECT_EQ(response->body().size(), payload.size());
 }
 
 TEST_F(HttpClientTest, RetriesAServiceThatIsUnavailable)

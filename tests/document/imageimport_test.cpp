@@ -13,6 +13,7 @@
 
 #include <zlib.h>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <gtest/gtest.h>
 #include <thread>
+#include <sys/stat.h>
 
 using namespace jobfiletest;
 
@@ -244,7 +246,13 @@ TEST_F(BulkImport, TheFirstBadFileIsNamedAndWhatCameBeforeItStays)
         {"an undecodable file", "broken.jpg", E_CANNOT_OPEN_IMAGE_FILE, "picture"},
         {"a missing file", "missing.jpg", E_CANNOT_FIND_IMAGE_FILE, "Cannot find the image file"},
         {"a picture claiming 60000 x 60000 pixels", "huge.png", E_CANNOT_OPEN_IMAGE_FILE, "60000 x 60000 pixels"},
+        {"a pipe", "pipe.jpg", E_CANNOT_OPEN_IMAGE_FILE, "it is a pipe (FIFO), not a picture file"},
+        {"a device", "device.jpg", E_CANNOT_OPEN_IMAGE_FILE, "it is a device, not a picture file"},
+        {"a folder", "folder.jpg", E_CANNOT_OPEN_IMAGE_FILE, "it is a folder, not a picture file"},
     };
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_pictures + QStringLiteral("/pipe.jpg")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), m_pictures + QStringLiteral("/device.jpg")));
+    ASSERT_TRUE(QDir().mkpath(m_pictures + QStringLiteral("/folder.jpg")));
     const QString broken = m_pictures + QStringLiteral("/broken.jpg");
     QFile file(broken);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

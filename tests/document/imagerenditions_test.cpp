@@ -273,10 +273,13 @@ TEST_F(ImageRenditions, AnUnreadableDraftFailsWithOneErrorType)
     struct Case {
         const char* name;
         QByteArray bytes;
+        const char* what; // what the message says is wrong; null: the engine's own words
     } cases[] = {
-        {"bad magic", QByteArray("<zap>\0", 6) + good.mid(6)},
-        {"good magic, bytes the engine cannot read", good.left(8) + QByteArray(64, '\x11')},
-        {"good magic, nothing after the schema", good.left(8)},
+        {"bad magic", QByteArray("<zap>\0", 6) + good.mid(6), "it does not start as a picture does"},
+        {"cut inside the magic", good.left(3), "it is cut short"},
+        {"cut inside the schema", good.left(7), "it is cut short"},
+        {"good magic, bytes the engine cannot read", good.left(8) + QByteArray(64, '\x11'), nullptr},
+        {"good magic, nothing after the schema", good.left(8), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,7 +287,21 @@ TEST_F(ImageRenditions, AnUnreadableDraftFailsWithOneErrorType)
         CTheDocument doc(kJobFileImagerenditions);
         ASSERT_TRUE(doc.OpenDocument(path, 0));
         const CObjectID image = doc.GetImageAt(-2, 1);
-        EXPECT_THROW(doc.GetImageBitmap(image, 1, 0), CMyException);
+        try {
+            doc.GetImageBitmap(image, 1, 0);
+            ADD_FAILURE() << "a damaged draft was read";
+        } catch (const CMyException& e) {
+            // One error code for every kind of damage, with words that name the image.
+            EXPECT_EQ(e.Error(), E_FAIL);
+            const QString message = QString::fromUtf8(e.what());
+            EXPECT_TRUE(message.startsWith(QStringLiteral("The stored draft picture of image unreadable.png (%1) is damaged: ")
+                                               .arg(image.Text())))
+                << e.what();
+            if (c.what)
+                EXPECT_TRUE(message.endsWith(QString::fromLatin1(c.what) + QLatin1Char('.'))) << e.what();
+            else
+                EXPECT_GT(message.size(), message.indexOf(QStringLiteral("damaged: ")) + 12) << e.what();
+        }
         ASSERT_TRUE(doc.CloseDocument());
     }
 }

@@ -261,6 +261,7 @@ TEST_P(ExportBothBackEnds, AFullDiskIsToldWithTheSystemText)
     Export(*type, run);
     ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(boxes.texts[0].isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/list.txt.part")));
 }
 
 struct YearbookCase {
