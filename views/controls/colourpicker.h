@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/com/types.h"
+#include "platform/gdi/gditypes.h"
 
 #include <QToolButton>
 
