@@ -704,20 +704,28 @@ void CTheDocumentQWF::AddPackageTemplates(const CTypedObjectID& object, COrderIt
 {
     // A job file's package is the pack layout (or layout combo) its code is the key of: a line
     // keyed in by the package's code alone prints that layout, its copies times. A line that
-    // lists parts of its own prints those instead.
+    // lists parts of its own prints those instead; a portrait part that names no layout (only an
+    // item, pose or view, as a field code or a default gives it) is the package's layout with them.
     for (const CPreOrderTableKey& key : m_orders->GetPreOrderTablesOfObject(object)) {
         const auto table = m_orders->tables.find(key);
         if (table == m_orders->tables.end())
             continue;
         for (const auto& order : *GetObjectPreOrders(table->second, object))
             for (const CPreOrderItem& item : order.second) {
-                if (item.PackageCode.isEmpty() || !item.ComponentList.isEmpty())
+                if (item.PackageCode.isEmpty())
                     continue;
                 QString code = item.PackageCode;
                 // The template's first field: quoted when the code holds the field delimiter or a quote.
                 if (code.contains(QLatin1Char('%')) || code.startsWith(QLatin1Char('"')))
                     code = QLatin1Char('"') + code.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
-                templates[code] += std::max(1, int(item.Copies));
+                const int copies = std::max(1, int(item.Copies));
+                if (item.ComponentList.isEmpty()) {
+                    templates[code] += copies;
+                    continue;
+                }
+                for (const CPreOrderComponent& part : item.ComponentList)
+                    if (part.Kind == PreOrderPortrait && PreOrderCodeField(part, 0).isEmpty())
+                        templates[code + part.Text] += part.Count != 1 ? part.Count : copies;
             }
     }
 }

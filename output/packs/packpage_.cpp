@@ -235,7 +235,7 @@ ComPtr<IImage> CPackPage_::GetPlateImage(int part, ComPtr<IImage>& pageImage)
     bool landscape = false;
     if (HasPlateOrientations(packs, plate.name)) {
         if (!pageImage)
-            pageImage = GetPageImage(GetPartState(part), QString(), 0, true);
+            pageImage = GetOrientationImage(GetPartState(part));
         landscape = IsLandscapePageImage(pageImage.Get());
     }
     return engine::Query<IImage>(::GetPlateImage(packs, plate.name, landscape, part == 2));
@@ -252,7 +252,7 @@ bool CPackPage_::IsLandscape(int part, ComPtr<IImage>& plateImage, ComPtr<IImage
     if (plateImage)
         return IsLandscapeImage(plateImage.Get());
     if (!pageImage)
-        pageImage = GetPageImage(GetPartState(part), QString(), 0, true);
+        pageImage = GetOrientationImage(GetPartState(part));
     return IsLandscapePageImage(pageImage.Get());
 }
 
@@ -447,6 +447,14 @@ ComPtr<IImage> CPackPage_::GetPageImage(PartState& state, const QString& viewNam
     CorrectHolePlacement(image.Get());
     m_ownReferences.insert(imageKey);
     cache[name] = image;
+    return image;
+}
+
+ComPtr<IImage> CPackPage_::GetOrientationImage(PartState& state)
+{
+    const bool wanted = pictureWanted;
+    ComPtr<IImage> image = GetPageImage(state, QString(), 0, true);
+    pictureWanted = wanted;
     return image;
 }
 

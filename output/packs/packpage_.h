@@ -106,6 +106,9 @@ protected:
     bool IsLandscape(int part, ComPtr<zorImage::IImage>& plateImage, ComPtr<zorImage::IImage>& pageImage);
     // The page's own image in the view (empty: the page's view), with or without its background.
     ComPtr<zorImage::IImage> GetPageImage(PartState& state, const QString& view, int extra, bool withBackground);
+    // The page image asked only for the orientation of a layout or plate: no hole wants it, so a
+    // missing picture is not counted as wanted.
+    ComPtr<zorImage::IImage> GetOrientationImage(PartState& state);
     // Whether an image of the page's picture (imageKey) is landscape: by its frame when the frame
     // has a size of its own; the engine fits a final image to its hole (a frame relative to the
     // parent), so such an image goes by the picture's own size.

@@ -154,7 +154,7 @@ bool CPackPage_::SubLayoutField(const QString& name, int flags, VARIANT* value)
     const QString design = PlateDesignName(name);
     if (design.isEmpty() || state->platesInProgress.count(design))
         return false;
-    ComPtr<IImage> page = GetPageImage(*state, QString(), 0, true);
+    ComPtr<IImage> page = GetOrientationImage(*state);
     ComPtr<IImage> composition = FillPlateDesign(design, IsLandscapePageImage(page.Get()), flags);
     if (!composition)
         return false;

@@ -420,7 +420,8 @@ protected:
             if (!m_doc->GetImageForObject(CTypedObjectID(OT_SUBJECT, other), QString()).IsEmpty())
                 ++index;
         }
-        return &Orders()[size_t(index) % Orders().size()];
+        const std::vector<Order>& orders = m_orders ? *m_orders : Orders();
+        return &orders[size_t(index) % orders.size()];
     }
 
     // Orders keyed in for the subjects by the codes of the price list; a database job builds its
@@ -617,6 +618,8 @@ protected:
     }
 
     bool m_picturelessOrders = false;
+    // The orders the pupils with a picture take in turn, when not the usual ones.
+    const std::vector<Order>* m_orders = nullptr;
     QString m_root, m_templates, m_pictures, m_error, m_jobName;
     std::unique_ptr<CTheDocument> m_doc;
     CObjectIDList m_entries;
@@ -808,6 +811,25 @@ TEST_P(StarterRoad, APageOfASubjectWithoutAPictureIsReported)
                 EXPECT_FALSE(m_doc->IsPackPagePrinted(entry)) << "a stopped run marks nothing";
         }
     }
+}
+
+// A package keyed in with a pose of its own (or any part that names no layout) still prints the
+// package's layouts, in that pose, on both kinds of job.
+TEST_P(StarterRoad, APackageKeyedInWithAPoseQueuesItsLayouts)
+{
+    static const std::vector<Order> posed = {
+        {"A/P%%Front", {{"8x10", 1}, {"5x7", 2}, {"Wallets", 1}}},
+        {"C.2/P%%Side", {{"8x10", 2}}},
+    };
+    m_orders = &posed;
+    ASSERT_NO_FATAL_FAILURE(WalkToTheQueue());
+    std::set<QString> poses;
+    for (const CObjectID& entry : m_entries) {
+        CPackPageRecord record;
+        m_doc->GetPackPage(entry, record);
+        poses.insert(record.Pose);
+    }
+    EXPECT_EQ(poses, (std::set<QString>{QStringLiteral("Front"), QStringLiteral("Side")}));
 }
 
 // The same queue printed as the user reaches it: the Queue mode of the main window, File > Print,
