@@ -140,6 +140,11 @@ QByteArray IccProfile::hash() const
     return m_d ? m_d->hash : QByteArray();
 }
 
+bool IccProfile::isCmyk() const
+{
+    return m_d && cmsGetColorSpace(m_d->profile) == cmsSigCmykData;
+}
+
 void* IccProfile::handle() const
 {
     return m_d ? m_d->profile : nullptr;
@@ -184,6 +189,8 @@ cmsUInt32Number LcmsFormat(IccTransform::Format f)
         return TYPE_BGRA_8;
     case IccTransform::Rgba8:
         return TYPE_RGBA_8;
+    case IccTransform::Cmyk8:
+        return TYPE_CMYK_8;
     case IccTransform::Rgb8:
     default:
         return TYPE_RGB_8;
@@ -221,13 +228,21 @@ void IccTransform::setFormat(Format format)
     m_cached.reset();
 }
 
+void IccTransform::setOutputFormat(Format format)
+{
+    m_output = format;
+    m_outputSet = true;
+    m_cached.reset();
+}
+
 std::shared_ptr<IccTransform::Handle> IccTransform::handle() const
 {
     if (m_cached)
         return m_cached;
     if (!m_source.isValid() || !m_destination.isValid() || m_intent < 0 || m_intent > 3)
         return nullptr;
-    const PoolKey key(m_source.hash(), m_destination.hash(), m_intent, int(m_format));
+    const Format output = m_outputSet ? m_output : m_format;
+    const PoolKey key(m_source.hash(), m_destination.hash(), m_intent, int(m_format) * 16 + int(output));
     Pool& pool = ThePool();
     std::lock_guard<std::mutex> guard(pool.lock);
     auto it = pool.transforms.find(key);
@@ -238,10 +253,11 @@ std::shared_ptr<IccTransform::Handle> IccTransform::handle() const
     auto h = std::make_shared<Handle>();
     h->source = m_source;
     h->destination = m_destination;
-    const cmsUInt32Number format = LcmsFormat(m_format);
-    // Without the one-pixel cache a pooled transform may serve several threads at once.
-    const cmsUInt32Number flags = cmsFLAGS_NOCACHE | (m_format == Rgb8 ? 0 : cmsFLAGS_COPY_ALPHA);
-    h->transform = cmsCreateTransform(m_source.handle(), format, m_destination.handle(), format,
+    // Without the one-pixel cache a pooled transform may serve several threads at once; alpha is
+    // carried only between layouts that both have it.
+    const bool alpha = (m_format == Bgra8 || m_format == Rgba8) && (output == Bgra8 || output == Rgba8);
+    const cmsUInt32Number flags = cmsFLAGS_NOCACHE | (alpha ? cmsFLAGS_COPY_ALPHA : 0);
+    h->transform = cmsCreateTransform(m_source.handle(), LcmsFormat(m_format), m_destination.handle(), LcmsFormat(output),
                                       cmsUInt32Number(m_intent), flags);
     if (!h->transform)
         return nullptr;
@@ -265,13 +281,14 @@ bool IccTransform::apply(const void* in, void* out, std::size_t pixels) const
     // cmsDoTransform counts pixels in 32 bits.
     const auto* src = static_cast<const std::uint8_t*>(in);
     auto* dst = static_cast<std::uint8_t*>(out);
-    const std::size_t bytesPerPixel = m_format == Rgb8 ? 3 : 4;
+    const std::size_t inBytes = m_format == Rgb8 ? 3 : 4;
+    const std::size_t outBytes = (m_outputSet ? m_output : m_format) == Rgb8 ? 3 : 4;
     constexpr std::size_t kChunk = std::size_t(1) << 30;
     while (pixels > 0) {
         const std::size_t n = pixels < kChunk ? pixels : kChunk;
         cmsDoTransform(h->transform, src, dst, cmsUInt32Number(n));
-        src += n * bytesPerPixel;
-        dst += n * bytesPerPixel;
+        src += n * inBytes;
+        dst += n * outBytes;
         pixels -= n;
     }
     return true;

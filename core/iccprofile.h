@@ -18,6 +18,8 @@ public:
     static IccProfile fromColorants(const double colorants[9], const double gammas[3], const QString& description);
 
     bool isValid() const { return m_d != nullptr; }
+    // Whether the profile's data colour space is CMYK (an output profile for four inks).
+    bool isCmyk() const;
     QByteArray bytes() const;
     // SHA-1 of the bytes: the identity transforms are pooled by.
     QByteArray hash() const;

@@ -9,8 +9,9 @@
 
 class IccTransform {
 public:
-    // Pixel layouts of the buffers.
-    enum Format { Rgb8, Bgra8, Rgba8 };
+    // Pixel layouts of the buffers; Cmyk8 is four bytes a pixel, 0 no ink, as TIFF separations
+    // keep them.
+    enum Format { Rgb8, Bgra8, Rgba8, Cmyk8 };
 
     IccTransform() = default;
     IccTransform(const IccProfile& source, const IccProfile& destination, int intent = 0, Format format = Rgb8);
@@ -20,6 +21,8 @@ public:
     void setDestination(const IccProfile& profile);
     void setIntent(int intent);
     void setFormat(Format format);
+    // The layout of the output when it differs from the input's (RGB into CMYK).
+    void setOutputFormat(Format format);
     int intent() const { return m_intent; }
 
     bool isValid() const;
@@ -39,5 +42,7 @@ private:
     IccProfile m_destination;
     int m_intent = 0;
     Format m_format = Rgb8;
+    Format m_output = Rgb8;
+    bool m_outputSet = false;
     mutable std::shared_ptr<Handle> m_cached;
 };

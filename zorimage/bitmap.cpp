@@ -6,6 +6,7 @@
 #include "zorimage/engine.h"
 #include "zorimage/errors.h"
 #include "zorimage/imageinterfaces.h"
+#include "zorimage/pictwriter.h"
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/opaquepixels.h"
@@ -734,6 +735,13 @@ HRESULT Bitmap::EncodeFileBytes(LONG format, LONG bits, LONG option, QByteArray*
         return Fail(E_INVALIDARG, QStringLiteral("%1 bits per pixel is not a bitmap depth").arg(bits));
     if (format == FormatStored || format == FormatTarga)
         return E_NOTIMPL;
+    if (format == FormatPict) {
+        QBuffer buffer(out);
+        QString error;
+        if (!buffer.open(QIODevice::WriteOnly) || !codec::WritePict(bits ? Normalise(d->image, bits) : d->image, &buffer, &error))
+            return Fail(ZI_E_WRITE, error);
+        return S_OK;
+    }
     const char* qtFormat = QtFormatOfFile(format);
     if (!qtFormat)
         return Fail(E_INVALIDARG, QStringLiteral("%1 is not a file format code of the engine").arg(format));
@@ -762,6 +770,18 @@ HRESULT Bitmap::SaveFile(BSTR path, LONG format, LONG bits, LONG option)
             return Fail(ZI_E_WRITE, error);
     } else if (format == FormatTarga) {
         bytes = EncodeTarga(d->image);
+    } else if (format == FormatPict) {
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly))
+            return cannotWrite(out);
+        if (!codec::WritePict(bits ? Normalise(d->image, bits) : d->image, &out, &error)) {
+            if (out.error() != QFileDevice::NoError)
+                return cannotWrite(out);
+            return Fail(ZI_E_WRITE, QStringLiteral("%1: %2").arg(file, error));
+        }
+        if (!out.commit())
+            return cannotWrite(out);
+        return S_OK;
     } else {
         const char* qtFormat = QtFormatOfFile(format);
         if (!qtFormat)

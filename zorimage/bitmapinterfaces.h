@@ -44,6 +44,7 @@ enum BitmapFormat : LONG {
     FormatJpegAltPlain = 22,
     FormatJpegGrey = 23,
     FormatJpegAltGrey = 24,
+    FormatPict = 56,    // version 2 picture of direct pixels
     FormatPng = 75,
 };
 

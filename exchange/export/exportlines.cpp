@@ -2,13 +2,21 @@
 #include "exchange/export/exportlines.h"
 
 #include "core/filenameparts.h"
+#include "core/colordirectory.h"
+#include "core/colorspace.h"
+#include "core/myexception.h"
 #include "core/rectfit.h"
+#include "document/colormanagement.h"
+#include "document/documenticmcache.h"
 #include "document/fieldtexts.h"
 #include "document/imagebitmaps.h"
 #include "document/thedocument.h"
+#include "exchange/export/cmyktiffwriter.h"
 #include "exchange/export/exportoptions.h"
 #include "exchange/export/exporttextwriter.h"
 #include "model/cropscale.h"
+#include "model/imagesrecord.h"
+#include "output/printing/print.h"
 #include "platform/com/bstr.h"
 #include "platform/com/errorinfo.h"
 #include "platform/com/variant.h"
@@ -178,7 +186,6 @@ LONG EngineFileFormat(int format)
 {
     switch (format) {
     case 6: return zorImage::FormatBmp;
-    case 85: return zorImage::FormatTiff;
     default: return format;
     }
 }
@@ -373,7 +380,41 @@ ComPtr<zorImage::IBitmap> RenderExportBitmap(CTheDocument& /*document*/, zorImag
     return BitmapFromQImage(out.convertToFormat(QImage::Format_RGB888));
 }
 
-bool SaveExportBitmap(const QString& path, zorImage::IBitmap* bitmap, int format, int bits, int resolution)
+IccProfile ExportSourceProfile(CTheDocument& document, int intent)
+{
+    std::shared_ptr<ColorSpace> space;
+    try {
+        if (DocumentIcmCache* cache = DocumentIcmCache::instance(&document))
+            space = cache->getDocumentSpace(ImageTypeIndividual);
+    } catch (const CMyException&) {
+        // A job that cannot say its space has its pictures taken as sRGB, as the screen does.
+    }
+    if (!space)
+        space = ColorSpace::sRGB();
+    const ColorSpaceHandle* handle = space->GetHandle(intent);
+    return handle && handle->profile.isValid() ? handle->profile : IccProfile::sRGB();
+}
+
+IccProfile ExportCmykProfile()
+{
+    const QString name = GetPrintSettings().IcmProfileBitmap.trimmed();
+    if (name.isEmpty())
+        throw CMyException(HRESULT_FROM_WIN32(ERROR_INVALID_PROFILE),
+                           QStringLiteral("A CMYK TIFF needs a CMYK output profile: choose one for bitmap files in the "
+                                          "print set-up."));
+    QString path = name;
+    if (!MakeColorProfilePath(path))
+        path = name;
+    const IccProfile profile = IccProfile::fromFile(path);
+    if (!profile.isCmyk())
+        throw CMyException(HRESULT_FROM_WIN32(ERROR_INVALID_PROFILE),
+                           QStringLiteral("The colour profile for bitmap files, %1, is not a CMYK output profile, so "
+                                          "no CMYK TIFF can be written.").arg(name));
+    return profile;
+}
+
+bool SaveExportBitmap(CTheDocument& document, const QString& path, zorImage::IBitmap* bitmap, int format, int bits,
+                      int resolution)
 {
     if (!bitmap)
         return false;
@@ -381,6 +422,14 @@ bool SaveExportBitmap(const QString& path, zorImage::IBitmap* bitmap, int format
         ComPtr<zorImage::IBitmap> held(bitmap);
         if (auto dpi = held.As<zorImage::IBitmapResolution>())
             ThrowIfFailed(dpi->put_Resolution(resolution, resolution));
+    }
+    if (format == kExportFormatCmykTiff) {
+        const int intent = GetColorManagementSettings().intent;
+        const CmykTiffWriter writer(ExportSourceProfile(document, intent), ExportCmykProfile(), intent);
+        QString error;
+        if (!writer.Write(ToLocalPath(path), BitmapToQImage(bitmap), &error))
+            throw CMyException(HRESULT_FROM_WIN32(ERROR_WRITE_FAULT), error);
+        return true;
     }
     const HRESULT hr = bitmap->SaveFile(BStr(ToLocalPath(path)).Get(), EngineFileFormat(format), bits, format == 10 ? 2 : 0);
     return hr == S_OK;

@@ -2,6 +2,8 @@
 // (or one line) of the type's column codes; and the image files the exports render and save.
 #pragma once
 
+#include "core/iccprofile.h"
+
 #include "model/objectid.h"
 #include "platform/com/unknown.h"
 #include "zorimage/bitmapinterfaces.h"
@@ -29,6 +31,9 @@ bool ExpandExportLine(ExportTextWriter& writer, const ExportLineRun& line, const
                       const QString& lineTemplate, const QString& imageName, const QString& imageFolder,
                       const QString& imageFolderName, const QString& volumeName, const QString& package);
 
+// The export image format codes written by the export's own writers rather than the engine's.
+constexpr int kExportFormatCmykTiff = 85;
+
 // The extension of an export image format code ("jpg", "tif", "png", "bmp", "pct"; else empty).
 QString ExportFileExtension(int format);
 // The image composed with its mask and background, cut to the aspect of width:height about its
@@ -36,8 +41,16 @@ QString ExportFileExtension(int format);
 ComPtr<zorImage::IBitmap> RenderExportBitmap(CTheDocument& document, zorImage::IBitmap* image, zorImage::IBitmap* mask,
                                              zorImage::IBitmap* background, const CropScale& view, bool returnComposed,
                                              int width, int height, bool resize, DWORD keyColour);
-// Sets the resolution (unless -1) and saves in the format with the bits per pixel.
-bool SaveExportBitmap(const QString& path, zorImage::IBitmap* bitmap, int format, int bits, int resolution);
+// Sets the resolution (unless -1) and saves in the format with the bits per pixel. A CMYK TIFF
+// (85) turns the job's colours into the inks of the CMYK output profile chosen for bitmap files;
+// CMyException without one, or when it cannot be written.
+bool SaveExportBitmap(CTheDocument& document, const QString& path, zorImage::IBitmap* bitmap, int format, int bits,
+                      int resolution);
+// The colour space the job's individual images are in (sRGB when the job manages none).
+IccProfile ExportSourceProfile(CTheDocument& document, int intent);
+// The CMYK output profile of the bitmap-file print target; CMyException when none is chosen or it
+// is no CMYK profile.
+IccProfile ExportCmykProfile();
 // The subject's value of a details field (by id) as text; empty without a field or value.
 QString ExportSubjectFieldText(CTheDocument& document, const CObjectID& subject, const QString& field);
 // Whether a path, once cleaned, lies inside the root folder.

@@ -192,16 +192,14 @@ bool YEARBOOK::EXPORT_TO::ExportImage(const CObjectID& subject, zorImage::IBitma
         const int width = large ? m_yearbook->LargeWidth : m_yearbook->Width;
         const int height = large ? m_yearbook->LargeHeight : m_yearbook->Height;
         const int resolution = large ? m_yearbook->LargeResolution : m_yearbook->Resolution;
-        const int bits = grey ? 8 : m_yearbook->Format == 85 ? 32 : 24;
+        const int bits = grey ? 8 : m_yearbook->Format == kExportFormatCmykTiff ? 32 : 24;
         name = QString::asprintf("%.4d", ++m_imageCounter) + QLatin1Char('.') + ExportFileExtension(m_yearbook->Format);
         ComPtr<zorImage::IBitmap> bitmap = RenderExportBitmap(*m_export->Document, image, mask, background, view, false,
                                                               width, height, true, 0xFFFFFF);
         if (bitmap && grey)
             bitmap = BitmapFromQImage(BitmapToQImage(bitmap.Get()).convertToFormat(QImage::Format_Grayscale8));
-        // The engine writes no CMYK: a CMYK TIFF goes out as an RGB one.
-        const int saveBits = bits == 32 ? 24 : bits;
         if (!bitmap || !MayWrite(m_groupPath + name) ||
-            !SaveExportBitmap(m_groupPath + name, bitmap.Get(), m_yearbook->Format, saveBits, resolution))
+            !SaveExportBitmap(*m_export->Document, m_groupPath + name, bitmap.Get(), m_yearbook->Format, bits, resolution))
             return false;
     }
     const ExportLineRun line{m_export, m_subjectCounter};

@@ -10,6 +10,7 @@
 #include "document/thedocument.h"
 #include "exchange/export/exportcommand.h"
 #include "exchange/export/exportdlg.h"
+#include "exchange/export/exportlines.h"
 #include "exchange/export/exportitemssetppg.h"
 #include "exchange/export/exportoptions.h"
 #include "exchange/export/exportregistry.h"
@@ -20,6 +21,7 @@
 #include "exchange/export/exportwizardpages.h"
 #include "exchange/export/starterexporttypes.h"
 #include "model/preorderitem.h"
+#include "output/printing/print.h"
 #include "views/controls/menulist.h"
 #include "platform/registry/registry.h"
 #include "platform/system/codepage.h"
@@ -46,6 +48,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <iterator>
+#include <lcms2.h>
 #include <ostream>
 
 using namespace exportjob;
@@ -463,6 +466,145 @@ TEST_P(ExportBothBackEnds, RetryAfterThePictureIsBackExportsIt)
     const QStringList lines = CrLfLines(ReadAll(m_root + QStringLiteral("/Retried/Run/list.txt")));
     EXPECT_TRUE(lines.contains(QStringLiteral("\"B7\"\t\"Gray\"\t\"Lee Gray\"\t\"\"\t\"B7.jpg\"\t\"\""))) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(PillowFacts(m_root + QStringLiteral("/Retried/Run/Pics/B7.jpg")), QStringLiteral("64 80 150 JPEG RGB"));
+}
+
+// A picture with detail in every row, so that packed rows hold both runs and plain bytes.
+void WriteDetailedPicture(const QString& path)
+{
+    QImage picture(60, 90, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, x < 20 ? qRgb(200, 30, 90) : qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (y * 5) % 256));
+    ASSERT_TRUE(picture.save(path, "PNG"));
+}
+
+QString ImagesType(const char* size, const char* format)
+{
+    return QStringLiteral("<Export product=\"Pictures\" folder=\"Run\"><Images size=\"%1\" dpi=\"150\" reference=\"id\" "
+                          "folder=\"Pics\" format=\"%2\"/><TextFile filename=\"list.txt\"><Add field=\"id\"/>"
+                          "<Add field=\"image-filename\"/></TextFile></Export>")
+        .arg(QLatin1String(size), QLatin1String(format));
+}
+
+struct PictCase {
+    const char* name;
+    const char* size; // a one-pixel width has rows too short to pack; past 62 pixels a row's count is a word
+};
+
+// A PICT export writes version 2 pictures whose opcodes and unpacked rows give the pixels the
+// same export writes losslessly as PNG.
+TEST_P(ExportBothBackEnds, PictExportWritesVersionTwoDirectBitsOfTheExportedPicture)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, kClassSubjects);
+    WriteDetailedPicture(m_pictures + QStringLiteral("/p0004.jpg"));
+    for (const PictCase& c : {PictCase{"narrow", "1x40"}, PictCase{"small", "33x40"}, PictCase{"wide", "130x160"}}) {
+        SCOPED_TRACE(c.name);
+        QImage exported[2];
+        int n = 0;
+        for (const char* format : {"png", "pict"}) {
+            auto type = TypeOf(ImagesType(c.size, format).toUtf8().constData());
+            ASSERT_TRUE(type);
+            const QString name = QString::fromLatin1(c.name) + QLatin1Char('-') + QLatin1String(format);
+            CExport run = Run(ids, name);
+            ExportBoxes boxes;
+            ASSERT_TRUE(Export(*type, run)) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+            const QString pics = m_root + QLatin1Char('/') + name + QStringLiteral("/Run/Pics/");
+            if (n == 0) {
+                exported[0] = QImage(pics + QStringLiteral("B7.png")).convertToFormat(QImage::Format_RGB32);
+            } else {
+                EXPECT_TRUE(CrLfLines(ReadAll(m_root + QLatin1Char('/') + name + QStringLiteral("/Run/list.txt")))
+                                .contains(QStringLiteral("B7,B7.pct")));
+                QString error;
+                exported[1] = ReadPict(pics + QStringLiteral("B7.pct"), &error);
+                EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            }
+            ++n;
+        }
+        ASSERT_FALSE(exported[0].isNull());
+        ASSERT_FALSE(exported[1].isNull());
+        EXPECT_EQ(exported[1].size(), exported[0].size());
+        EXPECT_TRUE(exported[1] == exported[0]) << "the PICT's pixels are the PNG's";
+        EXPECT_EQ(exported[1].logicalDpiX(), 150);
+        EXPECT_EQ(exported[1].logicalDpiY(), 150);
+    }
+}
+
+const char kCmykProfile[] = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+
+// A CMYK TIFF export writes a separated TIFF with four samples and the output profile embedded,
+// whose inks are LittleCMS's own transform of the exported RGB into the profile chosen for
+// bitmap files; without a CMYK profile chosen the run says so and writes no picture.
+TEST_P(ExportBothBackEnds, CmykTiffExportSeparatesThroughTheBitmapFilesProfile)
+{
+    ASSERT_TRUE(QFile::exists(QString::fromLatin1(kCmykProfile))) << "scripts/setup installs libgs-common";
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, kClassSubjects);
+    WriteDetailedPicture(m_pictures + QStringLiteral("/p0004.jpg"));
+    CPrint& print = GetPrintSettings();
+    const QString keptProfile = print.IcmProfileBitmap;
+    struct Restore {
+        CPrint& print;
+        QString profile;
+        ~Restore() { print.IcmProfileBitmap = profile; }
+    } restore{print, keptProfile};
+    print.IcmProfileBitmap = QString::fromLatin1(kCmykProfile);
+    for (const char* format : {"png", "cmyk"}) {
+        auto type = TypeOf(ImagesType("64x80", format).toUtf8().constData());
+        ASSERT_TRUE(type);
+        CExport run = Run(ids, QString::fromLatin1(format));
+        ExportBoxes boxes;
+        ASSERT_TRUE(Export(*type, run));
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+    }
+    const QString tiff = m_root + QStringLiteral("/cmyk/Run/Pics/B7.tif");
+    const QString info = TiffInfo(tiff);
+    EXPECT_TRUE(info.contains(QStringLiteral("Photometric Interpretation: separated"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Samples/Pixel: 4"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Image Width: 64 Image Length: 80"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Resolution: 150, 150 pixels/inch"))) << info.toStdString();
+    const QByteArray profileBytes = ReadAll(QString::fromLatin1(kCmykProfile));
+    EXPECT_TRUE(info.contains(QStringLiteral("ICC Profile: <present>, %1 bytes").arg(profileBytes.size()))) << info.toStdString();
+
+    const QImage rgb = QImage(m_root + QStringLiteral("/png/Run/Pics/B7.png")).convertToFormat(QImage::Format_RGB888);
+    ASSERT_FALSE(rgb.isNull());
+    const IccProfile source = ExportSourceProfile(*m_document, 0);
+    cmsHPROFILE output = cmsOpenProfileFromMem(profileBytes.constData(), cmsUInt32Number(profileBytes.size()));
+    ASSERT_TRUE(output);
+    cmsHTRANSFORM transform = cmsCreateTransform(source.handle(), TYPE_RGB_8, output, TYPE_CMYK_8, INTENT_PERCEPTUAL, 0);
+    ASSERT_TRUE(transform);
+    for (const QPoint& at : {QPoint(2, 3), QPoint(40, 70), QPoint(63, 79)}) {
+        SCOPED_TRACE(at.x());
+        const uchar* pixel = rgb.constScanLine(at.y()) + 3 * at.x();
+        uchar ink[4] = {};
+        cmsDoTransform(transform, pixel, ink, 1);
+        EXPECT_EQ(PillowCmykPixel(tiff, at.x(), at.y()),
+                  QStringLiteral("CMYK %1 %2 %3 %4").arg(ink[0]).arg(ink[1]).arg(ink[2]).arg(ink[3]));
+    }
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(output);
+
+    struct NoCmykCase {
+        const char* name;
+        QString profile;
+        const char* says;
+    };
+    const NoCmykCase refused[] = {
+        {"none", QString(), "needs a CMYK output profile"},
+        {"rgb", QStringLiteral("/usr/share/color/icc/ghostscript/srgb.icc"), "is not a CMYK output profile"},
+    };
+    for (const NoCmykCase& c : refused) {
+        SCOPED_TRACE(c.name);
+        print.IcmProfileBitmap = c.profile;
+        auto type = TypeOf(ImagesType("64x80", "cmyk").toUtf8().constData());
+        ASSERT_TRUE(type);
+        CExport run = Run(ids, QString::fromLatin1(c.name));
+        ExportBoxes boxes;
+        Export(*type, run);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].contains(QLatin1String(c.says))) << boxes.texts[0].toStdString();
+        EXPECT_TRUE(QDir(m_root + QLatin1Char('/') + QLatin1String(c.name) + QStringLiteral("/Run/Pics"))
+                        .entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
 }
 
 // A run over no subjects still opens and closes its text file; a choice of selected images with

@@ -118,6 +118,174 @@ QString PillowFacts(const QString& path)
     return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
 }
 
+namespace {
+
+class PictBytes {
+public:
+    explicit PictBytes(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    bool Has(int n) const { return m_at + n <= m_bytes.size(); }
+    int At() const { return m_at; }
+    int Byte() { return Has(1) ? quint8(m_bytes[m_at++]) : (m_failed = true, 0); }
+    int Word()
+    {
+        const int high = Byte();
+        return (high << 8) | Byte();
+    }
+    quint32 Long()
+    {
+        const quint32 high = quint32(Word());
+        return (high << 16) | quint32(Word());
+    }
+    // top, left, bottom, right
+    QRect Rect()
+    {
+        const int top = qint16(Word()), left = qint16(Word()), bottom = qint16(Word()), right = qint16(Word());
+        return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    }
+    void Skip(int n)
+    {
+        if (!Has(n))
+            m_failed = true;
+        m_at += n;
+    }
+    bool Failed() const { return m_failed || m_at > m_bytes.size(); }
+    int Size() const { return m_bytes.size(); }
+
+private:
+    QByteArray m_bytes;
+    int m_at = 0;
+    bool m_failed = false;
+};
+
+QByteArray UnpackBits(PictBytes& in, int packedBytes, int wanted, QString* error)
+{
+    QByteArray out;
+    const int end = in.At() + packedBytes;
+    while (in.At() < end && !in.Failed()) {
+        const int flag = qint8(in.Byte());
+        if (flag >= 0) {
+            for (int i = 0; i <= flag; ++i)
+                out.append(char(in.Byte()));
+        } else if (flag != -128) {
+            const char value = char(in.Byte());
+            out.append(QByteArray(1 - flag, value));
+        }
+    }
+    if (in.At() != end || out.size() != wanted)
+        *error = QStringLiteral("a packed row gives %1 bytes, not %2").arg(out.size()).arg(wanted);
+    return out;
+}
+
+} // namespace
+
+QImage ReadPict(const QString& path, QString* error)
+{
+    PictBytes in(ReadAll(path));
+    for (int i = 0; i < 512; ++i)
+        if (in.Byte() != 0)
+            return *error = QStringLiteral("the file header is not blank"), QImage();
+    const int size = in.Word();
+    if (size != ((in.Size() - 512) & 0xFFFF))
+        return *error = QStringLiteral("the picture size %1 is not the file's").arg(size), QImage();
+    const QRect frame = in.Rect();
+    if (in.Word() != 0x0011 || in.Word() != 0x02FF)
+        return *error = QStringLiteral("no version 2 opcode"), QImage();
+    QImage picture;
+    bool header = false, clip = false;
+    double xDpi = 0, yDpi = 0;
+    while (!in.Failed()) {
+        if (in.At() % 2)
+            return *error = QStringLiteral("an opcode at an odd offset %1").arg(in.At()), QImage();
+        const int opcode = in.Word();
+        if (opcode == 0x00FF)
+            break;
+        if (opcode == 0x0C00) {
+            header = in.Word() == 0xFFFE;
+            in.Word();
+            xDpi = in.Long() / 65536.0;
+            yDpi = in.Long() / 65536.0;
+            in.Skip(12);
+        } else if (opcode == 0x001E) {
+        } else if (opcode == 0x0001) {
+            const int bytes = in.Word();
+            if (bytes < 10)
+                return *error = QStringLiteral("a clip region of %1 bytes").arg(bytes), QImage();
+            clip = in.Rect() == frame;
+            in.Skip(bytes - 10);
+        } else if (opcode == 0x009A) {
+            if (in.Long() != 0xFF)
+                return *error = QStringLiteral("direct bits without their base address"), QImage();
+            const int rowBytes = in.Word() & 0x3FFF;
+            const QRect bounds = in.Rect();
+            in.Word();
+            const int packType = in.Word();
+            in.Skip(4 + 8);
+            const int pixelType = in.Word(), pixelSize = in.Word(), components = in.Word(), componentSize = in.Word();
+            in.Skip(12);
+            const QRect source = in.Rect(), destination = in.Rect();
+            in.Word();
+            if (pixelType != 16 || pixelSize != 32 || components != 3 || componentSize != 8 || bounds != frame ||
+                source != frame || destination != frame || rowBytes != 4 * bounds.width())
+                return *error = QStringLiteral("not a 32-bit RGB pixel map of the frame"), QImage();
+            const int width = bounds.width();
+            picture = QImage(bounds.size(), QImage::Format_RGB32);
+            const int start = in.At();
+            for (int y = 0; y < bounds.height() && !in.Failed(); ++y) {
+                QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+                if (rowBytes < 8 || packType == 1) {
+                    for (int x = 0; x < width; ++x) {
+                        in.Byte();
+                        const int r = in.Byte(), g = in.Byte();
+                        row[x] = qRgb(r, g, in.Byte());
+                    }
+                    continue;
+                }
+                if (packType != 4)
+                    return *error = QStringLiteral("pack type %1").arg(packType), QImage();
+                const int count = rowBytes > 250 ? in.Word() : in.Byte();
+                const QByteArray planes = UnpackBits(in, count, 3 * width, error);
+                if (!error->isEmpty())
+                    return QImage();
+                for (int x = 0; x < width; ++x)
+                    row[x] = qRgb(quint8(planes[x]), quint8(planes[width + x]), quint8(planes[2 * width + x]));
+            }
+            if ((in.At() - start) % 2)
+                in.Byte();
+        } else {
+            return *error = QStringLiteral("an unexpected opcode %1").arg(opcode, 4, 16, QLatin1Char('0')), QImage();
+        }
+    }
+    if (in.Failed())
+        return *error = QStringLiteral("the file ends before its end opcode"), QImage();
+    if (in.At() != in.Size())
+        return *error = QStringLiteral("bytes after the end opcode"), QImage();
+    if (!header || !clip || picture.isNull())
+        return *error = QStringLiteral("no extended header, clip region of the frame or pixels"), QImage();
+    picture.setDotsPerMeterX(qRound(xDpi / 0.0254));
+    picture.setDotsPerMeterY(qRound(yDpi / 0.0254));
+    return picture;
+}
+
+QString TiffInfo(const QString& path)
+{
+    QProcess tiffinfo;
+    tiffinfo.start(QStringLiteral("tiffinfo"), {path});
+    tiffinfo.waitForFinished(60000);
+    return QString::fromUtf8(tiffinfo.readAllStandardOutput() + tiffinfo.readAllStandardError());
+}
+
+QString PillowCmykPixel(const QString& path, int x, int y)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\n"
+                                 "print(im.mode, *im.getpixel((int(sys.argv[2]), int(sys.argv[3]))))"),
+                  path, QString::number(x), QString::number(y)});
+    python.waitForFinished(60000);
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed() + QString::fromUtf8(python.readAllStandardError());
+}
+
 class ExportBoxes::Ui : public UserInterface {
 public:
     explicit Ui(ExportBoxes* owner) : m_owner(owner) {}

@@ -6,6 +6,7 @@
 #include "document/thedocument.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -41,6 +42,14 @@ QStringList CrLfLines(const QByteArray& bytes);
 QList<QStringList> CsvRows(const QString& path, const char* encoding, QChar delimiter, bool quoted, QString* error);
 // Width, height, x dpi and format as Pillow reads them ("640 800 300 JPEG").
 QString PillowFacts(const QString& path);
+
+// A version 2 PICT file read opcode by opcode (version, header, clip region, one DirectBitsRect
+// with packed or plain rows, end): its pixels at the header's resolution, or a null picture with what was wrong in error.
+QImage ReadPict(const QString& path, QString* error);
+// What tiffinfo says of a file.
+QString TiffInfo(const QString& path);
+// The CMYK samples of a pixel as Pillow reads them ("c m y k"), or its error.
+QString PillowCmykPixel(const QString& path, int x, int y);
 
 // Message boxes answered with a given answer (default button when none), their texts kept.
 class ExportBoxes {
