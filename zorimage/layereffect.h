@@ -88,7 +88,8 @@ public:
     // Why the text was refused, when a value was readable but out of range; else empty.
     const QString& Error() const { return m_error; }
     void Float(const char* name, float* value);
-    // A length in units, refused beyond share of the larger side of the largest page.
+    // A length in units, refused beyond share of the larger side of the largest page; in
+    // relative units, beyond the element's own larger side.
     void Length(const char* name, float* value, LONG units, double share);
     void Long(const char* name, LONG* value, LONG low, LONG high);
     void Short(const char* name, SHORT* value, SHORT low, SHORT high);
