@@ -74,13 +74,13 @@ private:
     QString m_text;
 };
 
-// Reads a stored text: each named value found replaces the one given; a named value that does
-// not read leaves every value as it was and answers false. Unknown names are left aside.
 // The share of an element's larger side the design dialog offers each kind of length up to.
 constexpr double kEffectDistanceShare = 1.0;
 constexpr double kEffectSizeShare = 0.1;
 constexpr double kEffectChokeShare = 0.05;
 
+// Reads a stored text: each named value found replaces the one given; a named value that does
+// not read leaves every value as it was and answers false. Unknown names are left aside.
 class EffectSettingsReader {
 public:
     explicit EffectSettingsReader(const QString& text);
