@@ -225,6 +225,10 @@ void EffectSettingsReader::Length(const char* name, float* value, LONG units, do
     // The larger side of the largest page a lab prints, in inches: no element is longer, and so
     // no length the dialog offers as a share of one.
     constexpr double kLargestPageInches = 100;
+    // A relative length is a share of the element's own larger side. The designer's defaults
+    // (a size of 0.16, a choke of 0.2) lie past the shares its sliders offer, and its edits take
+    // longer lengths still: only a length longer than the element itself is no element's.
+    constexpr double kLongestRelativeLength = 1;
     if (!Find(name))
         return;
     float read = *value;
@@ -233,7 +237,7 @@ void EffectSettingsReader::Length(const char* name, float* value, LONG units, do
         return;
     const bool relative = IsRelativeEffectUnits(units);
     const double perInch = relative ? 1 : 1 / InchesOfEffectUnits(1, units);
-    const double limit = share * (relative ? 1 : kLargestPageInches * perInch);
+    const double limit = relative ? kLongestRelativeLength : share * kLargestPageInches * perInch;
     if (std::fabs(read) > float(limit)) {
         m_ok = false;
         if (m_error.isEmpty())

@@ -74,13 +74,13 @@ private:
     QString m_text;
 };
 
-// Reads a stored text: each named value found replaces the one given; a named value that does
-// not read leaves every value as it was and answers false. Unknown names are left aside.
 // The share of an element's larger side the design dialog offers each kind of length up to.
 constexpr double kEffectDistanceShare = 1.0;
 constexpr double kEffectSizeShare = 0.1;
 constexpr double kEffectChokeShare = 0.05;
 
+// Reads a stored text: each named value found replaces the one given; a named value that does
+// not read leaves every value as it was and answers false. Unknown names are left aside.
 class EffectSettingsReader {
 public:
     explicit EffectSettingsReader(const QString& text);
@@ -88,7 +88,8 @@ public:
     // Why the text was refused, when a value was readable but out of range; else empty.
     const QString& Error() const { return m_error; }
     void Float(const char* name, float* value);
-    // A length in units, refused beyond share of the larger side of the largest page.
+    // A length in units, refused beyond share of the larger side of the largest page; in
+    // relative units, beyond the element's own larger side.
     void Length(const char* name, float* value, LONG units, double share);
     void Long(const char* name, LONG* value, LONG low, LONG high);
     void Short(const char* name, SHORT* value, SHORT low, SHORT high);

@@ -409,8 +409,9 @@ TEST(LayerEffects, BadValuesAndTextsAreRefusedAndChangeNothing)
     EXPECT_EQ(opacity, 0.25f);
 }
 
-// A stored length longer than the dialog offers on the largest page (a share of its 100 inches)
-// is refused by name and changes nothing; one at that length reads.
+// A stored length longer than the dialog offers on the largest page (a share of its 100 inches),
+// or a relative one longer than the element, is refused by name and changes nothing; one at that
+// length reads.
 TEST(LayerEffects, StoredLengthsLongerThanAnyElementCanUseAreRefused)
 {
     const struct {
@@ -425,7 +426,9 @@ TEST(LayerEffects, StoredLengthsLongerThanAnyElementCanUseAreRefused)
         {"Units=5;Size=14400", true, ""},
         {"Units=5;Size=14401", false, "the Size of 14401 twips"},
         {"Units=2;Choke=0.05", true, ""},
-        {"Units=2;Choke=0.06", false, "the Choke of 0.06 of the element's larger side"},
+        {"Units=1;Choke=0.2", true, ""},
+        {"Units=2;Choke=1", true, ""},
+        {"Units=2;Choke=1.5", false, "the Choke of 1.5 of the element's larger side"},
         {"Units=3;Size=-11", false, "the Size of -11 inches"},
     };
     for (const auto& c : cases) {
@@ -446,6 +449,64 @@ TEST(LayerEffects, StoredLengthsLongerThanAnyElementCanUseAreRefused)
 
 // Lengths set past the dialog's ranges draw as the longest it offers: what an effect reaches and
 // reads stays within the element's own size around it, however long they were set.
+// The designer's new effects take default lengths by the element's unit code, some of them past
+// the shares its sliders offer (a relative size of 0.16, a choke of 0.2): a stored design keeps
+// every one of them.
+TEST(LayerEffects, TheDesignersDefaultLengthsInEveryUnitOutliveAStoredDesign)
+{
+    const struct {
+        LONG units;
+        float one, two;
+    } defaults[] = {{Raw1, 0.1f, 0.2f}, {Parent, 0.16f, 0.16f}, {Inches, 0.16f, 0.16f}, {Millimetres, 4, 8}, {Twips, 0.16f, 0.16f}};
+    for (const auto& d : defaults) {
+        SCOPED_TRACE(d.units);
+        auto shadow = NewEffect<IDropShadowEffect>(CLSID_DropShadowEffect);
+        shadow->put_Units(d.units);
+        shadow->put_Distance(d.one);
+        shadow->put_Size(d.one);
+        shadow->put_Spread(0);
+        auto outer = NewEffect<IOuterGlowEffect>(CLSID_OuterGlowEffect);
+        outer->put_Units(d.units);
+        outer->put_Size(d.one);
+        outer->put_Spread(d.two);
+        auto inner = NewEffect<IInnerGlowEffect>(CLSID_InnerGlowEffect);
+        inner->put_Units(d.units);
+        inner->put_Size(d.one);
+        inner->put_Choke(d.two);
+        auto outline = NewEffect<IOutlineEffect>(CLSID_OutlineEffect);
+        outline->put_Units(d.units);
+        outline->put_Size(d.one);
+        auto bevel = NewEffect<IBevelEmbossEffect>(CLSID_BevelEmbossEffect);
+        bevel->put_Units(d.units);
+        bevel->put_Depth(d.one);
+        bevel->put_Size(d.one);
+        EffectScene scene;
+        std::vector<QString> texts;
+        for (IUnknown* effect : {shadow.As<IUnknown>().Get(), outer.As<IUnknown>().Get(), inner.As<IUnknown>().Get(),
+                                 outline.As<IUnknown>().Get(), bevel.As<IUnknown>().Get()}) {
+            scene.Add(effect);
+            BStr text;
+            ASSERT_EQ(ComPtr<IUnknown>(effect).As<IImageEffect>()->get_Settings(&text), S_OK);
+            texts.push_back(text.ToQString());
+        }
+        auto loaded = Page(1, 1);
+        ASSERT_EQ(LoadInto(loaded.Get(), Stored(scene.page.Get())), S_OK);
+        ComPtr<IImage> element;
+        ASSERT_EQ(loaded->get_Item(Index(0), element.ReleaseAndGetAddressOf()), S_OK);
+        auto effects = element.As<IImageEffectible>();
+        LONG count = 0;
+        ASSERT_EQ(effects->get_Count(&count), S_OK);
+        ASSERT_EQ(count, LONG(texts.size()));
+        for (LONG i = 0; i < count; ++i) {
+            ComPtr<IUnknown> item;
+            ASSERT_EQ(effects->get_Item(i, item.ReleaseAndGetAddressOf()), S_OK);
+            BStr text;
+            ASSERT_EQ(item.As<IImageEffect>()->get_Settings(&text), S_OK);
+            EXPECT_EQ(text.ToQString(), texts[std::size_t(i)]);
+        }
+    }
+}
+
 TEST(LayerEffects, LengthsPastTheDialogsRangesReachNoFurtherThanItsLongest)
 {
     auto shadow = NewEffect<IDropShadowEffect>(CLSID_DropShadowEffect);
