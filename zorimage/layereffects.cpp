@@ -65,12 +65,14 @@ private:
     std::vector<std::function<void()>> m_stores;
 };
 
-// A length in pixels, never below 0 and never past the share of the element's larger side the
-// design dialog offers it up to: what the drawing holds stays of the element's own size.
+// A length in pixels, never below 0 and never past half the element's larger side (its share
+// when that is larger, as for the distance): the designer's defaults and typed lengths lie past the
+// sliders' shares and draw as stored, while what the drawing holds stays of the element's own size.
 double LengthOfEffect(const EffectGeometry& g, float length, LONG units, double share)
 {
+    constexpr double kLongestDrawnShare = 0.5;
     const double px = g.Pixels(double(length), units);
-    return std::isfinite(px) ? std::clamp(px, 0.0, share * g.largerSide) : 0.0;
+    return std::isfinite(px) ? std::clamp(px, 0.0, std::max(share, kLongestDrawnShare) * g.largerSide) : 0.0;
 }
 
 // The box radius of three passes whose blur spreads over about size pixels.

@@ -507,6 +507,9 @@ TEST(LayerEffects, TheDesignersDefaultLengthsInEveryUnitOutliveAStoredDesign)
     }
 }
 
+// Lengths draw as stored up to half the element's larger side (the distance up to the whole side):
+// the designer's defaults lie past its sliders' shares and must not draw shorter, while no stored
+// length makes the drawing larger than a few times the element.
 TEST(LayerEffects, LengthsPastTheDialogsRangesReachNoFurtherThanItsLongest)
 {
     auto shadow = NewEffect<IDropShadowEffect>(CLSID_DropShadowEffect);
@@ -534,7 +537,8 @@ TEST(LayerEffects, LengthsPastTheDialogsRangesReachNoFurtherThanItsLongest)
     g.item = QRect(0, 0, 300, 300);
     g.pixelsPerInchX = g.pixelsPerInchY = 300;
     g.largerSide = 300;
-    const QRect most = g.item.adjusted(-400, -400, 400, 400);
+    // The distance (300) and a margin of spread (150), 2 and three blur radii (3 x 50).
+    const QRect most = g.item.adjusted(-602, -602, 602, 602);
     const struct {
         const char* name;
         IUnknown* effect;
@@ -547,6 +551,11 @@ TEST(LayerEffects, LengthsPastTheDialogsRangesReachNoFurtherThanItsLongest)
         EXPECT_TRUE(most.contains(effect->Reach(g))) << effect->Reach(g).width();
         EXPECT_TRUE(most.contains(effect->MaskNeeded(g, g.item))) << effect->MaskNeeded(g, g.item).width();
     }
+    // An outline of 0.16 in, past the slider's tenth of this 1 in element, reaches its 48 pixels.
+    auto thin = NewEffect<IOutlineEffect>(CLSID_OutlineEffect);
+    thin->put_Units(Inches);
+    thin->put_Size(0.16f);
+    EXPECT_EQ(LayerEffect::FromUnknown(thin.Get())->Reach(g), g.item.adjusted(-50, -50, 50, 50));
 }
 
 TEST(LayerEffects, AStoredDesignKeepsTheEffectsTheirOrderAndEveryProperty)
