@@ -592,7 +592,8 @@ bool COrdersPage::OnUpdateCommand(UINT id, QAction* action)
     case OrdersCmd::NotesRead: {
         if (!IsActive())
             return false;
-        action->setEnabled(open && m_document->HasUnreadOrderNotes(SelectedOrders()));
+        // Marking notes read writes to the job, which a read-only job does not take.
+        action->setEnabled(open && !m_document->IsReadOnly() && m_document->HasUnreadOrderNotes(SelectedOrders()));
         return true;
     }
     default:
@@ -681,6 +682,8 @@ CObjectIDList COrdersPage::SelectedOrders() const
 
 void COrdersPage::OnNotesRead()
 {
+    if (m_document->IsReadOnly())
+        return;
     m_document->SetOrderNotesRead(SelectedOrders());
 }
 
