@@ -3,6 +3,7 @@
 
 #include "platform/com/bstr.h"
 #include "platform/gdi/opaquepixels.h"
+#include "platform/system/codepage.h"
 #include "zorimage/bitmapinterfaces.h"
 #include "zorimage/engine.h"
 #include "zorimage/errors.h"
@@ -152,8 +153,8 @@ void ReadExif(const QByteArray& data, std::map<LONG, QVariant>* metadata)
 }
 
 // The text of a JPEG's first comment segment (COM), found by walking the segments before the
-// picture data; null when there is none. Its code page is not recorded: UTF-8 when it reads as
-// such, else Latin-1.
+// picture data; null when there is none. Its code page is not recorded: UTF-8 when the whole of it
+// reads as such, else the ANSI code page that Windows programs write it in.
 QString ReadJpegComment(const QByteArray& data)
 {
     const auto byte = [&data](int i) { return uchar(data.at(i)); };
@@ -182,7 +183,9 @@ QString ReadJpegComment(const QByteArray& data)
                 text.truncate(nul);
             QTextCodec::ConverterState state;
             const QString utf8 = QTextCodec::codecForName("UTF-8")->toUnicode(text.constData(), text.size(), &state);
-            return state.invalidChars == 0 ? utf8 : QString::fromLatin1(text);
+            // A text that stops inside a UTF-8 sequence (a Windows name ending in an accented
+            // letter) is no UTF-8 either.
+            return state.invalidChars == 0 && state.remainingChars == 0 ? utf8 : AnsiToQString(text);
         }
         i += 2 + length;
     }

@@ -440,8 +440,9 @@ TEST(BitmapFiles, ExifOrientationIsReportedNotApplied)
 }
 
 // A JPEG's comment segment is answered under its marker, 0xFFFE, beside the EXIF tags: before or
-// after the EXIF block, in UTF-8 or Latin-1; a segment whose length runs past the file answers
-// nothing, and neither does a PNG.
+// after the EXIF block, in UTF-8 or the ANSI code page (also when it ends in a letter whose byte
+// starts a UTF-8 sequence); a segment whose length runs past the file answers nothing, and neither
+// does a PNG.
 TEST(BitmapFiles, JpegCommentSegmentsAreAnsweredUnderTheirMarker)
 {
     const QImage image = Pattern(8, 4);
@@ -463,6 +464,8 @@ TEST(BitmapFiles, JpegCommentSegmentsAreAnsweredUnderTheirMarker)
         QString text;
     } cases[] = {
         {"latin1.jpg", withComment(plain, "  M\xFCller 1004 ", 2), S_OK, QStringLiteral("M\u00FCller 1004")},
+        {"ansi-end.jpg", withComment(plain, "1004 Ren\xE9", 2), S_OK, QStringLiteral("1004 Ren\u00E9")},
+        {"ansi-quote.jpg", withComment(plain, "O\x92Neil 1004", 2), S_OK, QStringLiteral("O\u2019Neil 1004")},
         {"utf8.jpg", withComment(plain, QByteArray("M\xC3\xBCller 1004\0junk", 17), 2), S_OK, QStringLiteral("M\u00FCller 1004")},
         {"behind-exif.jpg", withComment(exif, "1005", afterExif), S_OK, QStringLiteral("1005")},
         {"none.jpg", plain, S_FALSE, QString()},
