@@ -183,7 +183,9 @@ TEST_P(FirstImport, PupilsFromACsvFileGetTheirPicturesByTheCodesTheyCarry)
         Exif exif;
         QByteArray comment;
     } pictures[] = {
-        {"O'Neil Ann(1001).jpg", "1001", Exif(), "Created with GIMP"},
+        // A comment a video tool leaves, which no list of editors' signatures holds: the name's
+        // code still counts.
+        {"O'Neil Ann(1001).jpg", "1001", Exif(), "Lavc58.54.100"},
         {"IMG_0002.JPG", "1002", Exif{"1002", QByteArray(), QDateTime()}, QByteArray()},
         {"IMG_0003.jpg", "1003", Exif{QByteArray(), "Camera=T;Auxiliary=1003(1);", QDateTime()}, QByteArray()},
         {"IMG_0004.jpg", "1004", Exif(), "1004"},

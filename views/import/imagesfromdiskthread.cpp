@@ -369,15 +369,11 @@ ComPtr<zorImage::IBitmap> CImagesFromDiskDlg::CThread::LoadImageFile(const QStri
         }
     }
     *orientation = ReadExifOrientation(unknown.Get());
+    bool exifComment = false;
     if (options.useExif && code->isEmpty()) {
-        QString comment = TextTag(unknown.Get(), ExifTagUserComment);
-        // Cameras and card tools that write no EXIF comment put the code in the JPEG comment.
-        if (comment.isNull()) {
-            const QString jpegComment = TextTag(unknown.Get(), JpegCommentTag);
-            if (!IsWriterSignature(jpegComment))
-                comment = jpegComment;
-        }
-        if (!comment.isNull())
+        const QString comment = TextTag(unknown.Get(), ExifTagUserComment);
+        exifComment = !comment.isNull();
+        if (exifComment)
             SplitUserComment(comment, code, extra);
         const QString description = TextTag(unknown.Get(), ExifTagImageDescription);
         if (!description.isEmpty())
@@ -385,5 +381,12 @@ ComPtr<zorImage::IBitmap> CImagesFromDiskDlg::CThread::LoadImageFile(const QStri
     }
     if (options.matchNaming && code->isEmpty())
         *code = NamingMatchCode(path);
+    // Cameras and card tools that write no EXIF comment put the code in the JPEG comment; it is
+    // taken last, since other programs leave texts of their own there that are no code.
+    if (options.useExif && !exifComment && code->isEmpty()) {
+        const QString jpegComment = TextTag(unknown.Get(), JpegCommentTag);
+        if (!jpegComment.isNull() && !IsWriterSignature(jpegComment))
+            SplitUserComment(jpegComment, code, extra);
+    }
     return bitmap;
 }
