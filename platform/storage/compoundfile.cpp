@@ -44,18 +44,22 @@ HRESULT ForEachRun(const std::vector<uint32_t>& chain, uint32_t unit, uint64_t o
 CompoundFile::~CompoundFile()
 {
     if (m_bytes && m_writable && m_keptFreed)
-        FreeKeptEntries();
+        FreeKeptEntries(true);
     if (m_bytes)
         m_bytes->Release();
 }
 
-void CompoundFile::FreeKeptEntries()
+void CompoundFile::FreeKeptEntries(bool flush)
 {
     // The last commit's header is on the disk, so nothing reads the old state's entries that
     // its pages written in place kept; the working view's own work is dropped with the file.
     const uint32_t perPage = m_sectorSize / 4;
     std::vector<uint8_t> page(m_sectorSize);
-    bool wrote = false;
+    if (!m_lateQueue)
+        m_lateQueue = std::make_unique<SectorQueue>();
+    SectorQueue& queue = *m_lateQueue;
+    queue.Start(m_sectorSize);
+    std::vector<size_t> pages;
     for (size_t p = 0; p < m_fatPages.size(); ++p) {
         bool kept = false;
         for (uint32_t i = 0; i < perPage; ++i) {
@@ -69,16 +73,26 @@ void CompoundFile::FreeKeptEntries()
         }
         if (!kept)
             continue;
-        if (FAILED(WriteRaw(SectorOffset(m_fatPages[p]), page.data(), m_sectorSize)))
-            return;
+        queue.Add(m_fatPages[p], page.data());
+        pages.push_back(p);
+    }
+    if (pages.empty()) {
+        m_keptFreed = false;
+        return;
+    }
+    // Neighbouring pages go in one write.
+    if (FAILED(queue.Drain([&](uint32_t first, const uint8_t* data, uint32_t size) {
+            return WriteRaw(SectorOffset(first), data, size);
+        })))
+        return;
+    for (size_t p : pages) {
         for (uint32_t i = 0; i < perPage; ++i) {
             const size_t s = p * perPage + i;
             if (s < m_diskFat.size() && !Reached(uint32_t(s)))
                 m_diskFat[s] = kFree;
         }
-        wrote = true;
     }
-    if (wrote)
+    if (flush)
         m_bytes->Flush();
     m_keptFreed = false;
 }

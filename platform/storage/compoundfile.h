@@ -114,8 +114,9 @@ private:
 
     HRESULT Load();
     HRESULT CommitVersion4();
-    // Writes the FAT pages that still mark used what the last commit freed (see Commit).
-    void FreeKeptEntries();
+    // Writes the FAT pages that still mark used what the last commit freed (see Commit), once
+    // that commit's header is on the disk; flush waits until they are there too.
+    void FreeKeptEntries(bool flush);
     void Adopt(CompoundFile& other);
 
     ILockBytes* m_bytes = nullptr;

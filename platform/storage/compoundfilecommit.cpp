@@ -488,7 +488,13 @@ HRESULT CompoundFile::Commit()
     m_keptFreed = certain;
     m_diskFatPages = certain ? m_fatPages.size() : std::min(m_diskFatPages, m_fatPages.size());
     m_diskEntries.swap(entries);
-    // Pages that kept freed entries write them at the next commit.
+    // The new state is the file's: the sectors the old one used and this one freed, which the
+    // pages written in place kept marked, are given back at once, so that a kill from here on
+    // leaves none of them allocated. Not waited for: should they not reach the disk, the next
+    // open finds them reached by nothing and gives them back then.
+    if (certain)
+        FreeKeptEntries(false);
+    // Pages whose kept entries could not be written yet write them at the next commit.
     for (size_t p = 0; p < m_fatPageDirty.size(); ++p) {
         bool differs = false;
         for (size_t s = p * perPage; s < (p + 1) * perPage && s < m_fat.size() && !differs; ++s)

@@ -7,7 +7,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtEndian>
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,7 +82,7 @@ qint64 HotSourceServer::PackedDibSize(const QByteArray& header)
     return qint64(biSize) + masks + 4 * colours + rowBytes * rows;
 }
 
-HotSourceServer::HotSourceServer(std::function<bool(int number)> accept, QObject* parent)
+HotSourceServer::HotSourceServer(std::function<bool(int number, qint64 bytes)> accept, QObject* parent)
     : QObject(parent), m_accept(std::move(accept)), m_server(new QLocalServer(this))
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -139,10 +141,47 @@ QString HotSourceServer::ErrorString() const { return m_error; }
 
 QString HotSourceServer::Name() const { return m_server->fullServerName(); }
 
+void HotSourceServer::SetLimits(const Limits& limits)
+{
+    m_limits = limits;
+    for (auto& t : m_transfers)
+        t.second.idle->setInterval(std::max(1, m_limits.idleMs));
+}
+
+int HotSourceServer::Peers() const { return int(m_transfers.size()); }
+
+int HotSourceServer::BitmapsInFlight() const
+{
+    int count = 0;
+    for (const auto& t : m_transfers)
+        count += t.second.taken ? 1 : 0;
+    return count;
+}
+
+qint64 HotSourceServer::BytesInFlight() const
+{
+    qint64 bytes = 0;
+    for (const auto& t : m_transfers)
+        bytes += t.second.taken ? t.second.size : 0;
+    return bytes;
+}
+
 void HotSourceServer::OnConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        m_transfers[socket] = Transfer();
+        // Every device held costs a descriptor and a transfer: the ones past the limit go at once.
+        if (int(m_transfers.size()) >= m_limits.peers) {
+            qWarning("Hot source: refused a device: %d devices are connected already, the most served at once",
+                     int(m_transfers.size()));
+            Finish(socket, false);
+            continue;
+        }
+        Transfer& t = m_transfers[socket];
+        t.idle = new QTimer(socket);
+        t.idle->setSingleShot(true);
+        t.idle->setInterval(std::max(1, m_limits.idleMs));
+        connect(t.idle, &QTimer::timeout, this, [this, socket] { OnIdle(socket); });
+        t.idle->start();
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadable(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
             m_transfers.erase(socket);
@@ -153,12 +192,29 @@ void HotSourceServer::OnConnection()
     }
 }
 
+void HotSourceServer::OnIdle(QLocalSocket* socket)
+{
+    const auto it = m_transfers.find(socket);
+    if (it == m_transfers.end())
+        return;
+    const Transfer& t = it->second;
+    if (t.size < 0)
+        qWarning("Hot source: dropped a device that sent nothing for %d ms before its bitmap's header was in",
+                 m_limits.idleMs);
+    else
+        qWarning("Hot source: dropped a device that sent nothing for %d ms with %lld of its bitmap's %lld bytes in",
+                 m_limits.idleMs, qint64(t.data.size()), t.size);
+    Finish(socket, false);
+}
+
 void HotSourceServer::OnReadable(QLocalSocket* socket)
 {
     const auto it = m_transfers.find(socket);
     if (it == m_transfers.end())
         return;
     Transfer& t = it->second;
+    if (socket->bytesAvailable() > 0)
+        t.idle->start();
     if (t.size < 0) {
         // The number and the header first; nothing more is read before they are judged.
         const qint64 want = kNumberBytes + kInfoHeaderBytes - t.data.size();
@@ -178,10 +234,19 @@ void HotSourceServer::OnReadable(QLocalSocket* socket)
             Finish(socket, false);
             return;
         }
-        if (!m_accept || !m_accept(t.number)) {
+        const qint64 inFlight = BytesInFlight();
+        if (inFlight + t.size > m_limits.bytesInFlight) {
+            qWarning("Hot source: refused a bitmap of %lld bytes: %lld bytes of other bitmaps are being received, "
+                     "and at most %lld are held at once",
+                     t.size, inFlight, m_limits.bytesInFlight);
             Finish(socket, false);
             return;
         }
+        if (!m_accept || !m_accept(t.number, t.size)) {
+            Finish(socket, false);
+            return;
+        }
+        t.taken = true;
         t.data.reserve(int(t.size));
     }
     t.data += socket->read(t.size - t.data.size());
@@ -196,7 +261,13 @@ void HotSourceServer::OnReadable(QLocalSocket* socket)
 
 void HotSourceServer::Finish(QLocalSocket* socket, bool taken)
 {
-    m_transfers.erase(socket);
+    const auto it = m_transfers.find(socket);
+    if (it != m_transfers.end()) {
+        // Finish may run from the timer's own timeout.
+        it->second.idle->stop();
+        it->second.idle->deleteLater();
+        m_transfers.erase(it);
+    }
     socket->disconnect(this);
     socket->write(taken ? "\1" : "\0", 1);
     socket->flush();

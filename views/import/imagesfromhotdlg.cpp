@@ -86,7 +86,7 @@ CImagesFromHotDlg::CImagesFromHotDlg(const DocumentPtr& document, QWidget* paren
     connect(hide, &QPushButton::clicked, this, &QWidget::hide);
 
     // The devices' socket lives as long as the window, visible or not.
-    m_server = new HotSourceServer([this](int number) { return AcceptDeviceBitmap(number); }, this);
+    m_server = new HotSourceServer([this](int number, qint64 bytes) { return AcceptDeviceBitmap(number, bytes); }, this);
     // The window still takes the clipboard; the user learns why devices cannot reach it.
     if (!m_server->Listen(deviceSocket.isEmpty() ? HotSourceServer::DefaultName() : deviceSocket))
         AfxMessageBox(m_server->ErrorString(), MB_OK | MB_ICONWARNING);
@@ -149,12 +149,30 @@ void CImagesFromHotDlg::OnPauseImporting()
     }
 }
 
-bool CImagesFromHotDlg::AcceptDeviceBitmap(int number) const
+bool CImagesFromHotDlg::AcceptDeviceBitmap(int number, qint64 bytes) const
 {
     if (!m_device->isChecked() || !m_document || !m_document->IsOpen() || m_document->IsReadOnly())
         return false;
     // A job that numbers its images by index needs the device's number.
-    return !(m_document->IsImageTypeIndexed(ImageTypeIndividual) && number <= 0);
+    if (m_document->IsImageTypeIndexed(ImageTypeIndividual) && number <= 0)
+        return false;
+    return QueueHasRoom(bytes, true);
+}
+
+bool CImagesFromHotDlg::QueueHasRoom(qint64 bytes, bool log) const
+{
+    // Bitmaps still being copied join the queue once they are in.
+    int bitmaps = m_queue.size() + m_server->BitmapsInFlight();
+    qint64 held = m_server->BytesInFlight();
+    for (const Queued& entry : m_queue)
+        held += entry.dib.isEmpty() ? qint64(entry.image.sizeInBytes()) : qint64(entry.dib.size());
+    if (bitmaps == 0 || (bitmaps < m_limits.bitmaps && held + bytes <= m_limits.bytes))
+        return true;
+    if (log)
+        qWarning("Hot source: refused a bitmap of %lld bytes: %d pictures of %lld bytes wait to be imported, and at "
+                 "most %d of %lld bytes are held",
+                 bytes, bitmaps, held, m_limits.bitmaps, m_limits.bytes);
+    return false;
 }
 
 void CImagesFromHotDlg::OnTimer()
@@ -169,6 +187,9 @@ void CImagesFromHotDlg::OnTimer()
     if (!mime || !mime->hasImage())
         return;
     const QImage picture = qvariant_cast<QImage>(mime->imageData());
+    // A full queue leaves the picture where it is, for a later poll.
+    if (m_document->IsOpen() && !m_document->IsReadOnly() && !picture.isNull() && !QueueHasRoom(picture.sizeInBytes(), false))
+        return;
     // The picture is taken off the clipboard whatever becomes of it.
     clipboard->clear();
     if (!m_document->IsOpen() || m_document->IsReadOnly() || picture.isNull())

@@ -34,6 +34,14 @@ public:
         IDC_INDEXED_NOTE = 3015,
     };
 
+    // Arrivals not yet taken by the worker: the queue and the devices' bitmaps still being copied.
+    // A device's bitmap past them is refused before it is copied; a clipboard picture stays on the
+    // clipboard for a later poll. One arrival is always taken when nothing is held, whatever its size.
+    struct QueueLimits {
+        int bitmaps = 8;
+        qint64 bytes = 512LL * 1024 * 1024;
+    };
+
     // deviceSocket: the local socket the bitmap devices write to; empty for the user's own.
     CImagesFromHotDlg(const DocumentPtr& document, QWidget* parent = nullptr, const QString& deviceSocket = QString());
     ~CImagesFromHotDlg() override;
@@ -58,6 +66,7 @@ public:
     // No worker running and nothing queued.
     bool IsIdle() const;
     QString DeviceSocket() const;
+    void SetQueueLimits(const QueueLimits& limits) { m_limits = limits; }
     const QImage& LastPicture() const { return m_last; }
 
 private:
@@ -66,8 +75,10 @@ private:
         QImage image;   // from the clipboard
         int number = -1;
     };
-    // Whether a device's bitmap with this number is taken.
-    bool AcceptDeviceBitmap(int number) const;
+    // Whether a device's bitmap with this number and size is taken.
+    bool AcceptDeviceBitmap(int number, qint64 bytes) const;
+    // Whether an arrival of this size fits the queue's limits; a refusal is logged when asked.
+    bool QueueHasRoom(qint64 bytes, bool log) const;
     void QueueBitmap(Queued entry);
     void StartNextBitmap();
     void OnBitmapLoaded(const HotSourceHandOver& handOver);
@@ -87,5 +98,6 @@ private:
     // Results of a worker started before the last stop are dropped.
     int m_generation = 0;
     QList<Queued> m_queue;
+    QueueLimits m_limits;
     QImage m_last;
 };

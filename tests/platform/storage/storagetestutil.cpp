@@ -130,6 +130,18 @@ QJsonObject OleDump(const QString& path)
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
+QJsonObject OleSectors(const QString& path)
+{
+    QProcess p;
+    QString script = QStringLiteral(ORVANTA_SOURCE_DIR "/tests/platform/storage/olesectors.py");
+    p.start(testenv::Python(), {script, path});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "olefile: " << p.readAllStandardError().toStdString();
+        return QJsonObject();
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
 QString CompareWithOle(const QJsonObject& dump, const Content& content)
 {
     QStringList problems;

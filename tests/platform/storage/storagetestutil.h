@@ -42,6 +42,11 @@ struct Version3Limit {
 // "root_sectors" (the mini stream's chain in the FAT), "entries"}; an
 // empty object when olefile refused it (the error goes to the test log).
 QJsonObject OleDump(const QString& path);
+// The file's sectors as python3-olefile's tables hold them: {"sectors" (in the file), "used" (marked
+// so in the FAT), "unreached" (the used ones no table, directory or stream reaches), "mini_used",
+// "mini_unreached" (the same of the mini stream's units)}; an empty object when olefile refused the
+// file or a sector is reached twice (the error goes to the test log).
+QJsonObject OleSectors(const QString& path);
 // The olefile listing compared with content: empty when they agree, else what differs.
 QString CompareWithOle(const QJsonObject& dump, const Content& content);
 

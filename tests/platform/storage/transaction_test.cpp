@@ -8,10 +8,12 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QtEndian>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <sys/wait.h>
@@ -203,6 +205,25 @@ std::vector<quint32> DifatSectors(const QString& path)
     return out;
 }
 
+// The FAT pages of a version 3 file, as its header and DIFAT list them.
+std::vector<quint32> FatPages(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray header = f.read(512);
+    const quint32 count = qFromLittleEndian<quint32>(header.constData() + 0x2C);
+    std::vector<quint32> out;
+    for (quint32 i = 0; i < 109 && out.size() < count; ++i)
+        out.push_back(qFromLittleEndian<quint32>(header.constData() + 0x4C + 4 * i));
+    for (quint32 d : DifatSectors(path)) {
+        f.seek(qint64(d + 1) * 512);
+        const QByteArray sector = f.read(512);
+        for (int i = 0; i < 127 && out.size() < count; ++i)
+            out.push_back(qFromLittleEndian<quint32>(sector.constData() + 4 * i));
+    }
+    return out;
+}
+
 // Opens path for work on counting bytes, lets change alter the root, and commits.
 quint64 CountedCommit(const QString& path, const std::function<void(IStorage*)>& change, std::vector<std::pair<quint64, quint64>>* writes)
 {
@@ -276,7 +297,8 @@ TEST(Transactions, OneStreamCommitWritesLittle)
 
 // A commit rewrites the DIFAT only where what it lists moves (a FAT page holding a changed
 // link of a sector the file's state uses), and what it writes goes in a few writes: new
-// sectors, freed sectors and growth leave the DIFAT alone.
+// sectors, freed sectors and growth leave the DIFAT alone. After its header it writes only FAT
+// pages, which give back what the old state used.
 TEST(Transactions, CommitsRewriteTheDifatOnlyWhereAListedPageMoves)
 {
     Content c;
@@ -289,18 +311,19 @@ TEST(Transactions, CommitsRewriteTheDifatOnlyWhereAListedPageMoves)
         const char* name;
         std::function<void(IStorage*)> change;
         size_t difatWrites; // at most
-        size_t writes;      // calls, at most
+        size_t writes;      // calls up to the header, at most
+        size_t freeing;     // calls after it, at most
     } cases[] = {
         // The root's entry lies in the directory's first sector, which the header finds.
-        {"class of the root", [&](IStorage* root) { ASSERT_EQ(root->SetClass(other), S_OK); }, 0, 4},
-        {"nothing", [](IStorage*) {}, 0, 2},
+        {"class of the root", [&](IStorage* root) { ASSERT_EQ(root->SetClass(other), S_OK); }, 0, 4, 1},
+        {"nothing", [](IStorage*) {}, 0, 2, 0},
         // The directory's chain grows: a link the file's state reads changes.
         {"new stream",
          [&](IStorage* root) {
              WriteStream(root, "Added", Pattern(300 * 1024, 1));
              c.streams["Added"] = Pattern(300 * 1024, 1);
          },
-         7, 8},
+         7, 8, 2},
         {"stream removed",
          [&](IStorage* root) {
              ComPtr<IStorage> images;
@@ -308,7 +331,7 @@ TEST(Transactions, CommitsRewriteTheDifatOnlyWhereAListedPageMoves)
              ASSERT_EQ(images->DestroyElement("Image 299"), S_OK);
              c.streams.remove("Images/Image 299");
          },
-         7, 8},
+         7, 8, 3},
     };
     for (const Case& cs : cases) {
         SCOPED_TRACE(cs.name);
@@ -324,7 +347,17 @@ TEST(Transactions, CommitsRewriteTheDifatOnlyWhereAListedPageMoves)
                     ++difatWrites;
         }
         EXPECT_LE(difatWrites, cs.difatWrites);
-        EXPECT_LE(writes.size(), cs.writes);
+        size_t header = 0;
+        while (header < writes.size() && writes[header].first != 0)
+            ++header;
+        ASSERT_LT(header, writes.size());
+        EXPECT_LE(header + 1, cs.writes);
+        EXPECT_LE(writes.size() - header - 1, cs.freeing);
+        const std::vector<quint32> pages = FatPages(path);
+        for (size_t i = header + 1; i < writes.size(); ++i) {
+            for (quint64 at = writes[i].first; at < writes[i].first + writes[i].second; at += 512)
+                EXPECT_NE(std::find(pages.begin(), pages.end(), quint32(at / 512 - 1)), pages.end()) << "sector " << at / 512 - 1;
+        }
         EXPECT_TRUE(FileContent(path) == c);
     }
     EXPECT_EQ(CompareWithOle(OleDump(path), c), QString());
@@ -620,6 +653,98 @@ TEST(Transactions, SpaceAKilledWriterLeftIsTrimmedAtTheNextCommit)
     EXPECT_EQ(CompareWithOle(OleDump(path), c), QString());
 }
 
+// How many sectors and mini units the file marks used and nothing reaches, for olefile; -1 when
+// it could not tell.
+int Unreached(const QString& path)
+{
+    const QJsonObject sectors = OleSectors(path);
+    if (sectors.isEmpty())
+        return -1;
+    return int(sectors.value("unreached").toArray().size() + sectors.value("mini_unreached").toArray().size());
+}
+
+// A save killed before its header leaves its new sectors marked used in the FAT pages it wrote
+// where they lie; one killed after its header leaves the old state's sectors marked. The next
+// save gives all of them back: once it is done, with the file still open as a job stays open,
+// every sector and mini unit the file marks used is reached, and the file has not grown.
+TEST(Transactions, TheNextSaveReclaimsWhatAKilledSaveLeftAllocated)
+{
+    const struct {
+        const char* name;
+        bool afterHeader;
+    } cases[] = {
+        {"killed before its header", false},
+        {"killed after its header", true},
+    };
+    // A save: every image stream rewritten, large and small, and a note that comes and goes.
+    auto save = [](IStorage* root, quint32 seed) {
+        ComPtr<IStorage> images, one;
+        ASSERT_EQ(root->OpenStorage("Images", nullptr, kOpenRW, nullptr, 0, images.ReleaseAndGetAddressOf()), S_OK);
+        ASSERT_EQ(images->OpenStorage("One", nullptr, kOpenRW, nullptr, 0, one.ReleaseAndGetAddressOf()), S_OK);
+        WriteStream(one.Get(), "Original", Pattern(300000, seed));
+        WriteStream(one.Get(), "Small", Pattern(2000, seed));
+        if (seed % 2)
+            WriteStream(root, "Note", Pattern(700, seed));
+        else
+            root->DestroyElement("Note");
+    };
+    auto saved = [](quint32 seed) {
+        Content c = Base();
+        c.streams["Images/One/Original"] = Pattern(300000, seed);
+        c.streams["Images/One/Small"] = Pattern(2000, seed);
+        if (seed % 2)
+            c.streams["Note"] = Pattern(700, seed);
+        return c;
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        const QString path = MakeFile(Base());
+        {
+            // The file as a few saves leave it.
+            for (quint32 seed : {1u, 2u}) {
+                ComPtr<IStorage> root;
+                ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+                save(root.Get(), seed);
+                ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+            }
+        }
+        // Where the save's header goes among its writes, counted on a copy.
+        const QString copy = QFileInfo(path).path() + "/counted.cfb";
+        ASSERT_TRUE(QFile::copy(path, copy));
+        std::vector<std::pair<quint64, quint64>> writes;
+        CountedCommit(copy, [&](IStorage* root) { save(root, 3); }, &writes);
+        size_t header = 0;
+        while (header < writes.size() && writes[header].first != 0)
+            ++header;
+        ASSERT_LT(header, writes.size());
+        {
+            // The killed save: its writes end before the header, or right after it.
+            ComPtr<ILockBytes> file;
+            ASSERT_EQ(storage::CreateFileLockBytes(path, true, storage::FileOpen::Existing, file.ReleaseAndGetAddressOf()), S_OK);
+            auto cutting = MakeCom<CutBytes>(file.Get(), cs.afterHeader ? header + 1 : header);
+            ComPtr<IStorage> root;
+            ASSERT_EQ(StgOpenStorageOnILockBytes(cutting.Get(), nullptr, kWork, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+            save(root.Get(), 3);
+            root->Commit(STGC_DEFAULT);
+        }
+        ASSERT_TRUE(FileContent(path) == saved(cs.afterHeader ? 3 : 2));
+        ASSERT_GT(Unreached(path), 0) << "the killed save left sectors marked used";
+        // In sectors: a killed save may end the file inside its last one.
+        const int killed = OleSectors(path).value("sectors").toInt();
+        {
+            ComPtr<IStorage> root;
+            ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+            save(root.Get(), 4);
+            ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+            EXPECT_EQ(Unreached(path), 0);
+            EXPECT_LE(OleSectors(path).value("sectors").toInt(), killed) << "the save took what the killed one left";
+        }
+        EXPECT_TRUE(FileContent(path) == saved(4));
+        EXPECT_EQ(Unreached(path), 0);
+        EXPECT_EQ(CompareWithOle(OleDump(path), saved(4)), QString());
+    }
+}
+
 // The state a writer commits as number k: every stream's digest is kept in "Manifest".
 void WriteState(IStorage* root, int k, qsizetype growthStep = 0)
 {
@@ -748,3 +873,4 @@ TEST(Transactions, KilledWriterLeavesACommittedStateWhileTheDifatGrows)
 }
 
 } // namespace
+

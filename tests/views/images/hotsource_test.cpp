@@ -33,7 +33,11 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -459,10 +463,10 @@ TEST_F(HotSource, TheSocketIsTheUsersOwnAndALiveOneIsNeverTakenOver)
               QFileDevice::Permissions());
 
     const QString socket = testenv::NewFolder(QStringLiteral("hot-second")) + QStringLiteral("/device");
-    HotSourceServer first([](int) { return true; });
+    HotSourceServer first([](int, qint64) { return true; });
     ASSERT_TRUE(first.Listen(socket));
     {
-        HotSourceServer second([](int) { return true; });
+        HotSourceServer second([](int, qint64) { return true; });
         EXPECT_FALSE(second.Listen(socket)) << "the name is served";
     }
     EXPECT_TRUE(HotSourceServer::IsServed(socket)) << "the first instance still serves its socket";
@@ -485,7 +489,7 @@ TEST_F(HotSource, TheSocketIsTheUsersOwnAndALiveOneIsNeverTakenOver)
         ::close(fd);
     }
     ASSERT_TRUE(QFileInfo::exists(stale));
-    HotSourceServer again([](int) { return true; });
+    HotSourceServer again([](int, qint64) { return true; });
     EXPECT_TRUE(again.Listen(stale));
 }
 
@@ -552,4 +556,265 @@ TEST_F(HotSource, TheWindowSaysWhyDevicesCannotReachIt)
         EXPECT_TRUE(second.DeviceSocket().isEmpty());
     }
     EXPECT_TRUE(HotSourceServer::IsServed(socket)) << "the first copy still serves its socket";
+}
+
+namespace {
+
+// Serves this thread's events until done says so (or a minute has passed, for a test that fails).
+template <class Done>
+bool ServeUntil(Done done)
+{
+    QDeadlineTimer deadline(60000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// A device on a socket this thread serves, on a socket of its own that never blocks: the events
+// are served while it waits.
+class SocketPeer {
+public:
+    explicit SocketPeer(const QString& path)
+    {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd < 0 || size_t(name.size()) >= sizeof(address.sun_path)) {
+            ADD_FAILURE() << "no socket for " << path.toStdString();
+            return;
+        }
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+            ADD_FAILURE() << "connect: " << std::strerror(errno);
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+    }
+    ~SocketPeer() { ::close(m_fd); }
+    SocketPeer(const SocketPeer&) = delete;
+    SocketPeer& operator=(const SocketPeer&) = delete;
+
+    bool Send(const QByteArray& data)
+    {
+        qsizetype at = 0;
+        const bool sent = ServeUntil([&] {
+            const ssize_t n = ::send(m_fd, data.constData() + at, size_t(data.size() - at), MSG_NOSIGNAL);
+            if (n > 0)
+                at += n;
+            return at == data.size() || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+        });
+        return sent && at == data.size();
+    }
+    // The server's answer (0 or 1); -1 when it closed without one.
+    int Answer()
+    {
+        int answer = -2;
+        ServeUntil([&] {
+            char byte = 0;
+            const ssize_t n = ::recv(m_fd, &byte, 1, 0);
+            if (n == 1)
+                answer = byte;
+            else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                answer = -1;
+            return answer != -2;
+        });
+        return answer;
+    }
+    // Whether the server closed the connection.
+    bool Closed()
+    {
+        return ServeUntil([&] {
+            char byte = 0;
+            const ssize_t n = ::recv(m_fd, &byte, 1, 0);
+            return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+        });
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// The bytes a device writes: the image number, then the DIB.
+QByteArray DeviceMessage(int number, const QByteArray& dib)
+{
+    QByteArray message(4, '\0');
+    qToLittleEndian<qint32>(number, reinterpret_cast<uchar*>(message.data()));
+    return message + dib;
+}
+
+} // namespace
+
+// Devices past the most served at once are answered 0 and let go; those held are served on, and
+// once one has gone another is taken.
+TEST_F(HotSource, TheSocketServesAFewDevicesAtOnceAndLetsTheOthersGo)
+{
+    const QString socket = testenv::NewFolder(QStringLiteral("hot-peers")) + QStringLiteral("/device");
+    HotSourceServer server([](int, qint64) { return true; });
+    HotSourceServer::Limits limits;
+    limits.peers = 3;
+    server.SetLimits(limits);
+    ASSERT_TRUE(server.Listen(socket));
+    QList<QByteArray> arrived;
+    QObject::connect(&server, &HotSourceServer::BitmapArrived, [&](int, const QByteArray& dib) { arrived << dib; });
+    std::vector<std::unique_ptr<SocketPeer>> held;
+    for (int i = 0; i < limits.peers; ++i)
+        held.push_back(std::make_unique<SocketPeer>(socket));
+    ASSERT_TRUE(ServeUntil([&] { return server.Peers() == limits.peers; }));
+    {
+        SocketPeer refused(socket);
+        EXPECT_EQ(refused.Answer(), 0);
+        EXPECT_TRUE(refused.Closed());
+    }
+    EXPECT_EQ(server.Peers(), limits.peers);
+    const QByteArray red = HotDib(3, 2, Qt::red);
+    ASSERT_TRUE(held[0]->Send(DeviceMessage(5, red)));
+    EXPECT_EQ(held[0]->Answer(), 1) << "a device held is served";
+    EXPECT_EQ(arrived, QList<QByteArray>{red});
+    ASSERT_TRUE(ServeUntil([&] { return server.Peers() == limits.peers - 1; }));
+    SocketPeer next(socket);
+    const QByteArray blue = HotDib(3, 2, Qt::blue);
+    ASSERT_TRUE(next.Send(DeviceMessage(6, blue)));
+    EXPECT_EQ(next.Answer(), 1) << "taken in the place of the one that has gone";
+    EXPECT_EQ(arrived, (QList<QByteArray>{red, blue}));
+}
+
+// A device that sends nothing for the idle time, before its header or within its pixels, is
+// answered 0 and its connection closed; nothing of it arrives.
+TEST_F(HotSource, ADeviceThatSendsNothingIsDropped)
+{
+    const QString socket = testenv::NewFolder(QStringLiteral("hot-idle")) + QStringLiteral("/device");
+    HotSourceServer server([](int, qint64) { return true; });
+    HotSourceServer::Limits limits;
+    limits.idleMs = 50;
+    server.SetLimits(limits);
+    ASSERT_TRUE(server.Listen(socket));
+    int arrived = 0;
+    QObject::connect(&server, &HotSourceServer::BitmapArrived, [&](int, const QByteArray&) { ++arrived; });
+    const QByteArray whole = DeviceMessage(0, HotDib(40, 30, Qt::green));
+    const struct {
+        const char* name;
+        qsizetype sent;
+    } cases[] = {
+        {"nothing at all", 0},
+        {"the number only", 4},
+        {"half the header", 24},
+        {"half the pixels", 4 + 40 + (whole.size() - 44) / 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SocketPeer peer(socket);
+        ASSERT_TRUE(peer.Send(whole.left(c.sent)));
+        EXPECT_EQ(peer.Answer(), 0);
+        EXPECT_TRUE(peer.Closed());
+        EXPECT_TRUE(ServeUntil([&] { return server.Peers() == 0; }));
+        EXPECT_EQ(arrived, 0);
+    }
+    SocketPeer prompt(socket);
+    ASSERT_TRUE(prompt.Send(whole));
+    EXPECT_EQ(prompt.Answer(), 1);
+    EXPECT_EQ(arrived, 1);
+}
+
+// The bitmaps being copied at once are bounded in bytes: one that would pass the limit is refused
+// at its header, while those taken before it come in whole.
+TEST_F(HotSource, TheBitmapsBeingCopiedAreBoundedInBytes)
+{
+    const QString socket = testenv::NewFolder(QStringLiteral("hot-flight")) + QStringLiteral("/device");
+    HotSourceServer server([](int, qint64) { return true; });
+    const QByteArray first = HotDib(100, 100, Qt::red), second = HotDib(100, 100, Qt::blue);
+    HotSourceServer::Limits limits;
+    limits.bytesInFlight = 2 * first.size() + first.size() / 2;
+    server.SetLimits(limits);
+    ASSERT_TRUE(server.Listen(socket));
+    QList<QByteArray> arrived;
+    QObject::connect(&server, &HotSourceServer::BitmapArrived, [&](int, const QByteArray& dib) { arrived << dib; });
+    SocketPeer a(socket), b(socket);
+    const QByteArray messageA = DeviceMessage(1, first), messageB = DeviceMessage(2, second);
+    ASSERT_TRUE(a.Send(messageA.left(messageA.size() / 2)));
+    ASSERT_TRUE(b.Send(messageB.left(messageB.size() / 2)));
+    ASSERT_TRUE(ServeUntil([&] { return server.BitmapsInFlight() == 2; }));
+    EXPECT_EQ(server.BytesInFlight(), 2 * first.size());
+    {
+        SocketPeer refused(socket);
+        ASSERT_TRUE(refused.Send(DeviceMessage(3, HotDib(100, 100, Qt::green)).left(44)));
+        EXPECT_EQ(refused.Answer(), 0);
+        EXPECT_TRUE(refused.Closed());
+    }
+    ASSERT_TRUE(a.Send(messageA.mid(messageA.size() / 2)));
+    ASSERT_TRUE(b.Send(messageB.mid(messageB.size() / 2)));
+    EXPECT_EQ(a.Answer(), 1);
+    EXPECT_EQ(b.Answer(), 1);
+    EXPECT_EQ(arrived, (QList<QByteArray>{first, second}));
+    EXPECT_EQ(server.BytesInFlight(), 0);
+    SocketPeer again(socket);
+    ASSERT_TRUE(again.Send(DeviceMessage(3, HotDib(100, 100, Qt::green))));
+    EXPECT_EQ(again.Answer(), 1) << "room again once they are in";
+}
+
+// The queue of arrivals the worker has not taken yet, the bitmaps still being copied counted in,
+// is bounded in number and bytes: a device's bitmap past it is refused at its header and those
+// queued before it are all imported.
+TEST_F(HotSource, TheQueueOfArrivalsIsBoundedAndKeepsWhatItHolds)
+{
+    const QByteArray dib = HotDib(100, 100, Qt::red);
+    const struct {
+        const char* name;
+        CImagesFromHotDlg::QueueLimits limits;
+    } cases[] = {
+        {"in number", {2, 1LL << 30}},
+        {"in bytes", {10, 2 * dib.size() + dib.size() / 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenJob job(kHotCount);
+        GetImagesFromHotSettings().deviceOn = true;
+        const QString socket = testenv::NewFolder(QStringLiteral("hot-queue")) + QStringLiteral("/device");
+        CImagesFromHotDlg hot(DocumentPtr(&job.doc), nullptr, socket);
+        hot.SetQueueLimits(c.limits);
+        auto* server = hot.findChild<HotSourceServer*>();
+        ASSERT_TRUE(server);
+        const QByteArray message = DeviceMessage(0, dib);
+        SocketPeer a(socket), b(socket);
+        ASSERT_TRUE(a.Send(message.left(message.size() / 2)));
+        ASSERT_TRUE(b.Send(message.left(message.size() / 2)));
+        ASSERT_TRUE(ServeUntil([&] { return server->BitmapsInFlight() == 2; }));
+        {
+            SocketPeer refused(socket);
+            ASSERT_TRUE(refused.Send(message.left(44)));
+            EXPECT_EQ(refused.Answer(), 0);
+            EXPECT_TRUE(refused.Closed());
+        }
+        ASSERT_TRUE(a.Send(message.mid(message.size() / 2)));
+        ASSERT_TRUE(b.Send(message.mid(message.size() / 2)));
+        EXPECT_EQ(a.Answer(), 1);
+        EXPECT_EQ(b.Answer(), 1);
+        WaitIdle(hot);
+        EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), kHotCount + 2);
+    }
+}
+
+// A clipboard picture that finds the queue full stays on the clipboard and comes in at a later poll.
+TEST_F(HotSource, AClipboardPictureWaitsOnTheClipboardWhileTheQueueIsFull)
+{
+    OpenJob job(kHotCount);
+    GetImagesFromHotSettings().clipboardOn = true;
+    CImagesFromHotDlg hot(DocumentPtr(&job.doc), nullptr, testenv::NewFolder(QStringLiteral("hot-full")) + QStringLiteral("/device"));
+    hot.SetQueueLimits({2, 1LL << 30});
+    // One for the worker, two queued: no event is served in between, so the worker hands nothing over.
+    for (QColor colour : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)})
+        ArriveFromDevice(hot, 0, HotDib(3, 2, colour));
+    QImage picture(12, 8, QImage::Format_RGB32);
+    picture.fill(Qt::cyan);
+    QApplication::clipboard()->setImage(picture);
+    hot.OnTimer();
+    EXPECT_TRUE(HotClipboardHasImage()) << "left for a later poll";
+    WaitIdle(hot);
+    EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), kHotCount + 3);
+    hot.OnTimer();
+    EXPECT_FALSE(HotClipboardHasImage());
+    WaitIdle(hot);
+    EXPECT_EQ(job.doc.GetImageCount(ImageTypeIndividual), kHotCount + 4);
+    EXPECT_EQ(QColor(hot.LastPicture().pixel(0, 0)), QColor(Qt::cyan));
 }
