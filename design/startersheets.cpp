@@ -19,16 +19,6 @@ namespace {
 constexpr double kItemWidth = 2.5;
 constexpr double kItemHeight = 3.5;
 
-void AddSheetElement(IImage* composition, IImage* element, const TZorFrame& frame)
-{
-    VARIANT key;
-    VariantInit(&key);
-    const TZorPlacement placement{};
-    ComPtr<ICompositeImage> composite;
-    THROW_IF_FAILED(composition->QueryInterface(IID_ICompositeImage, reinterpret_cast<void**>(composite.ReleaseAndGetAddressOf())));
-    THROW_IF_FAILED(composite->Add(key, 0, &frame, &placement, element));
-}
-
 // The item: the subject's picture above, its name below.
 void AddItemContent(IImage* composition, const StarterDesign& design)
 {
@@ -37,12 +27,12 @@ void AddItemContent(IImage* composition, const StarterDesign& design)
     const double width = design.size.width - 2 * margin;
     const double pictureHeight = design.size.height - 3 * margin - textHeight;
     ComPtr<IImage> hole = designengine::Create<IImage>(CLSID_HolderImage, "startersheets", __LINE__);
-    AddSheetElement(composition, hole.Get(), TZorFrame{Inches, design.size.width / 2, margin + pictureHeight / 2, width, pictureHeight, 0});
+    AddStarterElement(composition, hole.Get(), TZorFrame{Inches, design.size.width / 2, margin + pictureHeight / 2, width, pictureHeight, 0});
     ComPtr<IStyledText> styled = designengine::Create<IStyledText>(CLSID_TextImage, "startersheets", __LINE__);
     THROW_IF_FAILED(styled->InsertText(reinterpret_cast<const OLECHAR*>(design.text.utf16()), LONG(design.text.size())));
     ComPtr<IImage> text;
     THROW_IF_FAILED(styled->QueryInterface(IID_IImage, reinterpret_cast<void**>(text.ReleaseAndGetAddressOf())));
-    AddSheetElement(composition, text.Get(),
+    AddStarterElement(composition, text.Get(),
                     TZorFrame{Inches, design.size.width / 2, design.size.height - margin - textHeight / 2, width, textHeight, 0});
 }
 
@@ -54,7 +44,7 @@ void AddLayoutGrid(IImage* composition, const StarterDesign& design)
     THROW_IF_FAILED(grid->QueryInterface(imagelib::IID_IGridImage, reinterpret_cast<void**>(cells.ReleaseAndGetAddressOf())));
     THROW_IF_FAILED(cells->put_Columns(SHORT(design.columns)));
     THROW_IF_FAILED(cells->put_Rows(SHORT(design.rows)));
-    AddSheetElement(composition, grid.Get(),
+    AddStarterElement(composition, grid.Get(),
                     TZorFrame{Inches, design.size.width / 2, design.size.height / 2, design.columns * kItemWidth,
                               design.rows * kItemHeight, 0});
 }

@@ -30,16 +30,6 @@ constexpr double kMargin = 0.25;
 
 DesignSize InchesSize(double width, double height) { return DesignSize{Inches, width, height, 0}; }
 
-void AddElement(IImage* composition, IImage* element, const TZorFrame& frame)
-{
-    VARIANT key;
-    VariantInit(&key);
-    const TZorPlacement placement{};
-    ComPtr<ICompositeImage> composite;
-    THROW_IF_FAILED(composition->QueryInterface(IID_ICompositeImage, reinterpret_cast<void**>(composite.ReleaseAndGetAddressOf())));
-    THROW_IF_FAILED(composite->Add(key, 0, &frame, &placement, element));
-}
-
 // Picture holes in a grid inside the page's margin.
 void AddHoles(IImage* composition, const StarterDesign& design)
 {
@@ -51,7 +41,7 @@ void AddHoles(IImage* composition, const StarterDesign& design)
             ComPtr<IImage> hole = designengine::Create<IImage>(CLSID_HolderImage, "startertemplates", __LINE__);
             const TZorFrame frame{Inches, kMargin + cellWidth * (column + 0.5), kMargin + cellHeight * (row + 0.5),
                                   cellWidth - gap, cellHeight - gap, 0};
-            AddElement(composition, hole.Get(), frame);
+            AddStarterElement(composition, hole.Get(), frame);
         }
     }
 }
@@ -64,7 +54,7 @@ void AddText(IImage* composition, const StarterDesign& design)
     THROW_IF_FAILED(styled->QueryInterface(IID_IImage, reinterpret_cast<void**>(element.ReleaseAndGetAddressOf())));
     const double height = std::min(design.size.height - 2 * kMargin, 0.75);
     const TZorFrame frame{Inches, design.size.width / 2, kMargin + height / 2, design.size.width - 2 * kMargin, height, 0};
-    AddElement(composition, element.Get(), frame);
+    AddStarterElement(composition, element.Get(), frame);
 }
 
 void WriteDesign(const QString& path, const StarterDesign& design)
@@ -104,6 +94,16 @@ void WritePackage(const QString& folder, const QString& path, const StarterPacka
 }
 
 } // namespace
+
+void AddStarterElement(IImage* composition, IImage* element, const TZorFrame& frame)
+{
+    VARIANT key;
+    VariantInit(&key);
+    const TZorPlacement placement{};
+    ComPtr<ICompositeImage> composite;
+    THROW_IF_FAILED(composition->QueryInterface(IID_ICompositeImage, reinterpret_cast<void**>(composite.ReleaseAndGetAddressOf())));
+    THROW_IF_FAILED(composite->Add(key, 0, &frame, &placement, element));
+}
 
 const std::vector<StarterDesign>& StarterDesigns()
 {

@@ -13,6 +13,9 @@
 
 class COfferRecord;
 class CPackages;
+namespace zorImage {
+struct IImage;
+}
 
 struct StarterDesign {
     QString name;        // the file name without its extension: the design's name in the library
@@ -60,5 +63,7 @@ bool WriteStarterFiles(const QString& folder, QStringList* written, QString* err
 // Writes the set into the folder (made when missing). A file already there is kept, so a lab's own
 // changes to a starter design survive; written lists the files made. False with the reason.
 bool WriteStarterTemplates(const QString& folder, QStringList* written, QString* error);
+// Adds element to the composition at frame, placed as it is (no fit), under no key.
+void AddStarterElement(zorImage::IImage* composition, zorImage::IImage* element, const zorImage::TZorFrame& frame);
 // Reads the starter folder's price list; false when it is missing or damaged.
 bool ReadStarterPriceList(const QString& folder, CPackages* packages);

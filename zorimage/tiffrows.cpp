@@ -75,6 +75,12 @@ uint32_t TiffRowsPerStrip(qint64 rowBytes)
 
 } // namespace
 
+TIFF* OpenTiffOnDevice(const char* mode, QIODevice* device)
+{
+    return TIFFClientOpen("picture", mode, device, TiffRowsRead, TiffRowsWrite, TiffRowsSeek, TiffRowsClose, TiffRowsSize,
+                          TiffRowsMap, TiffRowsUnmap);
+}
+
 bool TiffRowsFit(const QImage& picture)
 {
     const QImage::Format f = picture.format();

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QIODevice;
+struct tiff;
 
 namespace zorImage {
 namespace codec {
@@ -15,6 +16,9 @@ namespace codec {
 bool TiffRowsFit(const QImage& picture);
 // Writes the picture as an 8-bit RGB TIFF at its resolution into an open device.
 bool WriteTiffRows(const QImage& picture, QIODevice* out, QString* error);
+// libtiff over an open device, in mode ("w", "wB", ...); a file's strips start on their way to the
+// disk as they are written. Null when libtiff refuses; TIFFClose ends it, the device stays open.
+struct tiff* OpenTiffOnDevice(const char* mode, QIODevice* device);
 
 } // namespace codec
 } // namespace zorImage

@@ -1,6 +1,7 @@
 #include "exchange/export/cmyktiffwriter.h"
 
 #include "core/icctransform.h"
+#include "zorimage/tiffrows.h"
 
 #include <QImage>
 #include <QSaveFile>
@@ -12,35 +13,6 @@
 
 namespace {
 
-QIODevice* Device(thandle_t handle) { return static_cast<QIODevice*>(handle); }
-
-tsize_t DeviceRead(thandle_t handle, tdata_t data, tsize_t size)
-{
-    return Device(handle)->read(static_cast<char*>(data), size);
-}
-
-tsize_t DeviceWrite(thandle_t handle, tdata_t data, tsize_t size)
-{
-    return Device(handle)->write(static_cast<const char*>(data), size);
-}
-
-toff_t DeviceSeek(thandle_t handle, toff_t offset, int whence)
-{
-    QIODevice* device = Device(handle);
-    qint64 to = qint64(offset);
-    if (whence == SEEK_CUR)
-        to += device->pos();
-    else if (whence == SEEK_END)
-        to += device->size();
-    if (!device->seek(to))
-        return toff_t(-1);
-    return toff_t(device->pos());
-}
-
-int DeviceClose(thandle_t) { return 0; }
-toff_t DeviceSize(thandle_t handle) { return toff_t(Device(handle)->size()); }
-int DeviceMap(thandle_t, tdata_t*, toff_t*) { return 0; }
-void DeviceUnmap(thandle_t, tdata_t, toff_t) {}
 
 // Rows turned and written together: one strip of the file.
 constexpr int kBandRows = 64;
@@ -75,8 +47,7 @@ bool CmykTiffWriter::Write(const QString& path, const QImage& source, QString* e
         *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
         return false;
     }
-    TIFF* tiff = TIFFClientOpen("picture", "w", &file, DeviceRead, DeviceWrite, DeviceSeek, DeviceClose, DeviceSize,
-                                DeviceMap, DeviceUnmap);
+    TIFF* tiff = zorImage::codec::OpenTiffOnDevice("w", &file);
     if (!tiff) {
         *error = QStringLiteral("%1: the TIFF file cannot be begun").arg(path);
         return false;
