@@ -551,6 +551,12 @@ TEST_P(PrintRoad, ARunWhosePagesAllCannotBePrintedLeavesNoPdfAndSaysSo)
         PrintQueue(doc, nullptr);
         if (c.shift)
             QTest::keyRelease(&keys, Qt::Key_Shift);
+        EXPECT_EQ(QDir(out).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString(), "1.pdf");
+        QFile file(QDir(out).filePath(QStringLiteral("1.pdf")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), older);
+        for (const CObjectID& key : entries)
+            EXPECT_FALSE(doc->IsPackPagePrinted(key)) << key.Text().toStdString();
         const QStringList texts = boxes.texts;
         ASSERT_EQ(texts.size(), c.questions + 1) << texts.join(QLatin1Char('|')).toStdString();
         for (int i = 0; i < c.questions; ++i)
@@ -558,12 +564,6 @@ TEST_P(PrintRoad, ARunWhosePagesAllCannotBePrintedLeavesNoPdfAndSaysSo)
                 << texts[i].toStdString();
         EXPECT_EQ(texts.last(), QStringLiteral("No page was printed: none of the 3 pages of the run can be printed "
                                                "(no picture is matched to its subject)."));
-        EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{QStringLiteral("1.pdf")});
-        QFile file(QDir(out).filePath(QStringLiteral("1.pdf")));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), older);
-        for (const CObjectID& key : entries)
-            EXPECT_FALSE(doc->IsPackPagePrinted(key)) << key.Text().toStdString();
     }
 }
 
