@@ -497,8 +497,9 @@ TEST_P(PrintRoad, EachBatchCountsItsOwnSheets)
 }
 
 // A queue whose every page wants the picture its subject lacks, each page answered Yes: nothing
-// prints, so no PDF without pages is left (an older file of the folder stays as it was) and the run
-// ends saying that no page was printed and why. Yes with Shift held asks no more for that reason.
+// prints, so no PDF (or print-job or bitmap file) without pages is left, an older file of the
+// folder stays as it was, and the run ends saying that no page was printed and why. Yes with Shift
+// held asks no more for that reason.
 TEST_P(PrintRoad, ARunWhosePagesAllCannotBePrintedLeavesNoPdfAndSaysSo)
 {
     if (IsSkipped())
@@ -522,12 +523,15 @@ TEST_P(PrintRoad, ARunWhosePagesAllCannotBePrintedLeavesNoPdfAndSaysSo)
     const QByteArray older("an older print of another run");
     const struct {
         const char* name;
+        PrintTargetKind target;
         int batchPrint; // 1 with a batch count of 1: a job per entry
         bool shift;
         int questions;
     } cases[] = {
-        {"one job, Yes to every page", 0, false, 3},
-        {"a job per entry, Shift and Yes to the first page", 1, true, 1},
+        {"PDF, one job, Yes to every page", PrintToPdf, 0, false, 3},
+        {"PDF, a job per entry, Shift and Yes to the first page", PrintToPdf, 1, true, 1},
+        {"print-job file, Yes to every page", PrintToScript, 0, false, 3},
+        {"bitmap files, a job per entry, Yes to every page", PrintToBitmaps, 1, false, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -539,6 +543,9 @@ TEST_P(PrintRoad, ARunWhosePagesAllCannotBePrintedLeavesNoPdfAndSaysSo)
             file.write(older);
         }
         CPrint& print = GetPrintSettings();
+        print.ToScript = c.target;
+        print.FilenamePathQWZ = out;
+        print.FilenamePathBitmap = out;
         print.FilenameNextNo = 1;
         print.BatchPrint = c.batchPrint;
         print.BatchCount = 1;
