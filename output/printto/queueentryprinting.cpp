@@ -15,6 +15,8 @@
 #include "output/printto/printto.h"
 #include "platform/ui/messagebox.h"
 
+#include <QGuiApplication>
+
 namespace {
 
 // The inner source of the counts, put back when the scope ends.
@@ -44,6 +46,12 @@ bool Stopped(const PrintRunContext& context) { return context.failed || PrintCan
 
 CPrintToCounts* Counter(const PrintRunContext& context) { return context.counts.get(); }
 
+void CountPrintedPage(PrintRunContext& context)
+{
+    ++context.jobPages;
+    ++context.pagesPrinted;
+}
+
 // One extra page (an order header or item strip) before the entry's pack page.
 void PrintExtraPage(PrintRunContext& context, CPage& page, bool countOnly)
 {
@@ -54,6 +62,8 @@ void PrintExtraPage(PrintRunContext& context, CPage& page, bool countOnly)
     }
     if (!context.failed && !context.target->Print(page, Counter(context), countOnly, 1, -1))
         context.failed = true;
+    else if (!context.failed && !countOnly)
+        CountPrintedPage(context);
 }
 
 // An object pack page whose holes want the object's picture when the object has none would
@@ -105,11 +115,21 @@ QString PageProblemText(const PrintRunContext& context, CPage& page, const QStri
         .arg(reason);
 }
 
-// Asks whether the run goes on with the next page after one that cannot be printed.
-bool ContinueAfterPage(const PrintRunContext& context, CPage& page, const QString& reason)
+// Asks whether the run goes on with the next page after one that cannot be printed. Yes with
+// Shift held goes on past every later page left out for the same reason without asking, as the
+// missing-picture question's Ignore does.
+bool ContinueAfterPage(PrintRunContext& context, CPage& page, const QString& reason)
 {
-    return AfxMessageBox(PageProblemText(context, page, reason) + QStringLiteral("\n\nGo on with the next page?"),
-                         MB_YESNO | MB_ICONWARNING) == IDYES;
+    if (context.goOnReasons.contains(reason))
+        return true;
+    if (AfxMessageBox(PageProblemText(context, page, reason) +
+                          QStringLiteral("\n\nGo on with the next page? (Hold Shift when you answer Yes to go on "
+                                         "past every later page that cannot be printed for this reason.)"),
+                      MB_YESNO | MB_ICONWARNING) != IDYES)
+        return false;
+    if (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)
+        context.goOnReasons << reason;
+    return true;
 }
 
 } // namespace
@@ -196,6 +216,34 @@ void CommitPrintedEntries(PrintRunContext& context)
     context.printedPending.clear();
 }
 
+bool EndPrintJob(PrintRunContext& context, bool success)
+{
+    const bool empty = context.target->IsJobOpen() && context.jobPages == 0;
+    context.jobPages = 0;
+    // A job that got no page ends as a failed one does: its PDF or job file is removed (an
+    // older file of that name stays as it was), and no empty print job is sent.
+    const bool ended = context.target->Finish(success && !empty);
+    if (success && (ended || empty)) {
+        CommitPrintedEntries(context);
+        return true;
+    }
+    return ended;
+}
+
+QString NothingPrintedText(const PrintRunContext& context)
+{
+    if (context.pagesPrinted > 0 || context.leftOutReasons.isEmpty())
+        return QString();
+    QStringList reasons;
+    for (const QString& reason : context.leftOutReasons)
+        if (!reasons.contains(reason))
+            reasons << reason;
+    const int count = context.leftOutReasons.size();
+    const QString pages = count == 1 ? QStringLiteral("the one page of the run cannot")
+                                     : QStringLiteral("none of the %1 pages of the run can").arg(count);
+    return QStringLiteral("No page was printed: %1 be printed (%2).").arg(pages, reasons.join(QStringLiteral("; ")));
+}
+
 void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
 {
     CPrint& settings = GetPrintSettings();
@@ -216,8 +264,11 @@ void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
         if (!problem.isEmpty()) {
             refused = true;
             // Counted as nothing; the printing pass asks whether the run goes on without it.
-            if (!context.entrySkipped && !countOnly && !ContinueAfterPage(context, *page, problem))
-                context.failed = true;
+            if (!context.entrySkipped && !countOnly) {
+                context.leftOutReasons << problem;
+                if (!ContinueAfterPage(context, *page, problem))
+                    context.failed = true;
+            }
             context.entrySkipped = true;
             if (context.failed)
                 return;
@@ -234,13 +285,8 @@ void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
             if (!countOnly && context.jobUsed) {
                 // The job before is closed first: once its output is written its entries are
                 // printed, even when the next job then fails to begin.
-                if (!context.target->Finish(true)) {
+                if (!EndPrintJob(context, true) || !context.target->NewJob(source))
                     context.failed = true;
-                } else {
-                    CommitPrintedEntries(context);
-                    if (!context.target->NewJob(source))
-                        context.failed = true;
-                }
             } else if (!countOnly && !context.target->IsJobOpen()) {
                 // The print command begins no job for copies as files: the first copy begins it.
                 if (!context.target->NewJob(source))
@@ -318,6 +364,8 @@ void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
                     context.target->RecordError(picture.code, PageProblemText(context, *page, reason), false);
                 }
                 context.failed = true;
+            } else if (!countOnly && !context.failed) {
+                CountPrintedPage(context);
             }
         }
         if (context.jobPerCopy && !countOnly)

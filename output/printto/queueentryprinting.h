@@ -10,6 +10,7 @@
 #include <QList>
 #include <functional>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -60,6 +61,15 @@ struct PrintRunContext {
     // batch takes the first copy, so it is never closed empty as a job of its own; false again
     // whenever the command opens a job.
     bool jobUsed = false;
+    // Pages sent to the open job by the printing pass; a job that got none is dropped, not
+    // closed, so no empty file is left behind.
+    int jobPages = 0;
+    // Pages the printing pass sent in the whole run, and the pages it left out with why.
+    int pagesPrinted = 0;
+    QStringList leftOutReasons;
+    // Reasons the user answered for every page (Yes with Shift held): later pages left out for
+    // one of them are not asked about again.
+    QStringList goOnReasons;
     // Builds the page of the current entry; by default its pack page.
     std::function<std::shared_ptr<CPage>(const PrintRunContext&)> makePage;
 };
@@ -71,6 +81,12 @@ void PrintQueueEntries(PrintRunContext& context, bool countOnly);
 // After a job ended successfully (Finish or NewJob answered true): the entries printed into it
 // are marked printed.
 void CommitPrintedEntries(PrintRunContext& context);
+// Ends the open job after a batch, or drops it (nothing written) when no page went into it;
+// answers false when the job failed to end.
+bool EndPrintJob(PrintRunContext& context, bool success);
+// The closing message of a run that printed no page because every page was left out; empty
+// when a page printed or none was left out.
+QString NothingPrintedText(const PrintRunContext& context);
 // Prints the current entry of the context with the copies.
 void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly);
 // The sort whose criteria decide where a set or a batch breaks ("SetPrintPreak" and

@@ -267,12 +267,8 @@ void PrintQueue(const DocumentPtr& document, QWidget* parent)
             context.counts->inner = info;
             // The batch before is closed first: once its output is written its entries are
             // printed, even when the next job then fails to begin.
-            if (target->IsJobOpen()) {
-                if (target->Finish(true))
-                    CommitPrintedEntries(context);
-                else
-                    context.failed = true;
-            }
+            if (target->IsJobOpen() && !EndPrintJob(context, true))
+                context.failed = true;
             if (!context.failed && !target->NewJob(context.counts.get()))
                 context.failed = true;
             context.jobUsed = false;
@@ -303,11 +299,16 @@ void PrintQueue(const DocumentPtr& document, QWidget* parent)
         first += size;
     }
     const bool success = !context.failed && !PrintCancelFlag;
-    const bool finished = target->Finish(success);
-    if (finished && success)
-        CommitPrintedEntries(context);
-    if ((!finished || context.failed) && !PrintCancelFlag)
+    const bool finished = EndPrintJob(context, success);
+    if ((!finished || context.failed) && !PrintCancelFlag) {
         target->ShowError();
+    } else if (success) {
+        // The user went on past every page: the run wrote nothing, and says so instead of ending
+        // as a success.
+        const QString nothing = NothingPrintedText(context);
+        if (!nothing.isEmpty())
+            AfxMessageBox(nothing, MB_OK | MB_ICONWARNING);
+    }
 }
 
 void UploadDigital(const DocumentPtr& document, QWidget* parent)

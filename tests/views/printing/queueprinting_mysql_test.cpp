@@ -43,6 +43,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
 
 using namespace zorImage;
 
@@ -491,6 +494,84 @@ TEST_P(PrintRoad, EachBatchCountsItsOwnSheets)
     for (int i = 0; i < 3; ++i)
         Pack(ann);
     EXPECT_EQ(PrintAndRead(), "P 1/2 E1/3 B1/2\nP 2/2 E2/3 B2/2\n--\nP 1/1 E3/3 B1/1");
+}
+
+// A queue whose every page wants the picture its subject lacks, each page answered Yes: nothing
+// prints, so no PDF (or print-job or bitmap file) without pages is left, an older file of the
+// folder stays as it was, and the run ends saying that no page was printed and why. Yes with Shift
+// held asks no more for that reason.
+TEST_P(PrintRoad, ARunWhosePagesAllCannotBePrintedLeavesNoPdfAndSaysSo)
+{
+    if (IsSkipped())
+        return;
+    const QString holed = m_folder + QStringLiteral("/Holed.plt");
+    packtest::SaveDesign(0, holed, {packtest::Hole{}}, DesignSize{Inches, 2, 3, 0}, {});
+    CDesigns* designs = doc->GetDesigns();
+    packtest::FileDesign(designs->GetPackLayoutSet(), QStringLiteral("Holed"), holed);
+    designs->GetPacks().AddLayout(CPacks::Layout{holed, QStringLiteral("Holed"), QStringLiteral("Holed"),
+                                                 QStringLiteral("Holed"), QStringLiteral("H1"), QStringLiteral("H2"),
+                                                 QString()});
+    CObjectIDList entries;
+    for (const CObjectID& subject : {ann, bob, ann}) {
+        CPackPageRecord page(CPackPageRecord::ObjectPack, queue, CTypedObjectID(OT_SUBJECT, subject), CTypedKeyList(),
+                             QList<CTypedObjectID>(), CTypedObjectID(), 1);
+        page.Layout = QStringLiteral("Holed");
+        entries.push_back(Add(page));
+    }
+    ASSERT_TRUE(doc->GetImageForObject(CTypedObjectID(OT_SUBJECT, ann), QString()).IsEmpty());
+    Reread();
+    const QByteArray older("an older print of another run");
+    const struct {
+        const char* name;
+        PrintTargetKind target;
+        int batchPrint; // 1 with a batch count of 1: a job per entry
+        bool shift;
+        int questions;
+    } cases[] = {
+        {"PDF, one job, Yes to every page", PrintToPdf, 0, false, 3},
+        {"PDF, a job per entry, Shift and Yes to the first page", PrintToPdf, 1, true, 1},
+        {"print-job file, Yes to every page", PrintToScript, 0, false, 3},
+        {"bitmap files, a job per entry, Yes to every page", PrintToBitmaps, 1, false, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        {
+            QFile file(QDir(out).filePath(QStringLiteral("1.pdf")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(older);
+        }
+        CPrint& print = GetPrintSettings();
+        print.ToScript = c.target;
+        print.FilenamePathQWZ = out;
+        print.FilenamePathBitmap = out;
+        print.FilenameNextNo = 1;
+        print.BatchPrint = c.batchPrint;
+        print.BatchCount = 1;
+        boxes.texts.clear();
+        QWidget keys;
+        if (c.shift)
+            QTest::keyPress(&keys, Qt::Key_Shift, Qt::ShiftModifier);
+        ASSERT_EQ(bool(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier), c.shift);
+        OnDialog<CPrintDlg>([](CPrintDlg* dialog) { dialog->accept(); });
+        PrintQueue(doc, nullptr);
+        if (c.shift)
+            QTest::keyRelease(&keys, Qt::Key_Shift);
+        EXPECT_EQ(QDir(out).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString(), "1.pdf");
+        QFile file(QDir(out).filePath(QStringLiteral("1.pdf")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), older);
+        for (const CObjectID& key : entries)
+            EXPECT_FALSE(doc->IsPackPagePrinted(key)) << key.Text().toStdString();
+        const QStringList texts = boxes.texts;
+        ASSERT_EQ(texts.size(), c.questions + 1) << texts.join(QLatin1Char('|')).toStdString();
+        for (int i = 0; i < c.questions; ++i)
+            EXPECT_TRUE(texts[i].contains(QStringLiteral("cannot be printed: no picture is matched to its subject.")))
+                << texts[i].toStdString();
+        EXPECT_EQ(texts.last(), QStringLiteral("No page was printed: none of the 3 pages of the run can be printed "
+                                               "(no picture is matched to its subject)."));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, PrintRoad, ::testing::Values(BackEnd::JobFile, BackEnd::Database), BackEndName);
