@@ -226,6 +226,89 @@ TEST_P(FirstImport, PupilsFromACsvFileGetTheirPicturesByTheCodesTheyCarry)
     }
 }
 
+TEST_P(FirstImport, PicturesNoSubjectHasTheCodeOfAreToldApartFromMatchedOnes)
+{
+    NewJobFromTheMenu();
+    // The school's codes go to a new field of their own, marked as identifying the pupil; pictures
+    // match on the job's identifier field, which this list leaves empty.
+    const QString csv = WriteFile(QStringLiteral("codes.csv"), QByteArray("Code,Last Name,First Name\r\n"
+                                                                          "P1001,O'Neil,Ann\r\n"
+                                                                          "P1002,Ray,Bob\r\n"
+                                                                          "P1003,M\xC3\xBCller,Cem\r\n"));
+    DatabaseManager manager(theApp.GetDocument());
+    LazySettings settings;
+    ImportFile import(&settings, &manager);
+    {
+        jobfiletest::ModalAnswer answer(QString(), [&](QDialog* dialog) {
+            auto* mapping = qobject_cast<ImportFileDialog*>(dialog);
+            ASSERT_TRUE(mapping);
+            const ImportFileForm& f = mapping->form();
+            f.subjectDataButton->click();
+            f.subjectAddFieldButton->click();
+            ASSERT_EQ(f.subjectAddFieldNameEdit->text(), QStringLiteral("Code"));
+            f.subjectUniqueButton->click();
+            f.nextButton->click();
+            for (const char* target : {"Lastname", "Firstname"}) {
+                f.subjectDataButton->click();
+                EXPECT_TRUE(Choose(f.subjectFieldList, QString::fromLatin1(target))) << target;
+                f.nextButton->click();
+            }
+            mapping->accept();
+        });
+        import.importFile(csv, nullptr);
+        EXPECT_EQ(answer.Answered(), 1);
+    }
+    const CObjectIDList pupils = Document()->GetSubjects();
+    ASSERT_EQ(pupils.size(), 3);
+    ASSERT_TRUE(Document()->GetItemDetailFields().ContainsName(QStringLiteral("Code")));
+
+    const QString card = testenv::NewFolder(QStringLiteral("card"));
+    const char* files[] = {"Ann O'Neil(P1001).jpg", "Bob Ray(P1002).jpg", "Cem Mueller(P1003).jpg"};
+    int seed = 0;
+    for (const char* file : files)
+        WriteBytes(card + QLatin1Char('/') + QString::fromLatin1(file), JpegBytes(Colour(++seed), Exif()));
+
+    // A new user's options: subjects are made for pictures, names are not read for codes. Then
+    // the naming option ticked: the codes are read, and still no subject has them as its ID.
+    ASSERT_TRUE(GetImagesImportSettings().createSubject);
+    ASSERT_FALSE(GetImagesImportSettings().matchNaming);
+    const QString unread = QStringLiteral(": no code in its name, EXIF texts or comment (the code %1 in its name is read only "
+                                          "with \"Match to subjects as per Dunmerra naming\")");
+    const struct {
+        bool naming;
+        QString summary;
+    } runs[] = {
+        {false, QStringLiteral("0 matched, 3 new subjects made, 0 not matched\nNew subjects for pictures without a code:\n") +
+                    QString::fromLatin1(files[0]) + unread.arg(QStringLiteral("P1001")) + QLatin1Char('\n') +
+                    QString::fromLatin1(files[1]) + unread.arg(QStringLiteral("P1002")) + QLatin1Char('\n') +
+                    QString::fromLatin1(files[2]) + unread.arg(QStringLiteral("P1003"))},
+        {true, QStringLiteral("0 matched, 3 new subjects made, 0 not matched\nNew subjects for pictures whose code no subject "
+                              "has:\nAnn O'Neil(P1001).jpg: P1001%1\nBob Ray(P1002).jpg: P1002%1\nCem Mueller(P1003).jpg: P1003%1")
+                   .arg(QStringLiteral(" (a subject's Code; codes match the field ID)"))},
+    };
+    CImagesFromDiskDlg dialog{theApp.GetDocument(), nullptr};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.naming ? "naming" : "defaults");
+        GetImagesImportSettings().matchNaming = run.naming;
+        dialog.show();
+        dialog.AddFolderFiles(card);
+        ASSERT_EQ(dialog.FileList()->rowCount(), 3);
+        dialog.OnStart();
+        ASSERT_TRUE(RunToEnd(dialog));
+        EXPECT_EQ(dialog.ResultText(), QStringLiteral("Finished, 3 imported"));
+        EXPECT_EQ(dialog.MatchSummaryText(), run.summary);
+    }
+    // What the summary says is what happened: the list's pupils have no picture.
+    EXPECT_EQ(Document()->GetSubjects().size(), 9);
+    const CObjectIDList images = Document()->GetImages(ImageTypeIndividual);
+    ASSERT_EQ(images.size(), 6);
+    for (const CObjectID& image : images) {
+        const CTypedObjectID match = Document()->GetImageMatchObject(image);
+        EXPECT_EQ(match.type, OT_SUBJECT);
+        EXPECT_FALSE(pupils.contains(match.key));
+    }
+}
+
 std::string FirstImportBackEnd(const ::testing::TestParamInfo<BackEndType>& param)
 {
     return param.param == BackEndDatabase ? "Database" : "JobFile";

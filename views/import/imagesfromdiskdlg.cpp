@@ -581,8 +581,7 @@ void CImagesFromDiskDlg::ClearRunTexts()
     m_result->clear();
     m_matchSummary->clear();
     m_matchSummary->setToolTip(QString());
-    m_matched = 0;
-    m_notMatched.clear();
+    m_tally.Clear();
     m_progress->setValue(0);
 }
 

@@ -7,6 +7,7 @@
 #include "document/documentptr.h"
 #include "model/objectid.h"
 #include "platform/com/unknown.h"
+#include "views/import/importmatchtally.h"
 #include "views/import/loadedimagerecord.h"
 
 #include <QDialog>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class CDetailsFields;
 class QAbstractButton;
 class QLabel;
 class QProgressBar;
@@ -166,6 +168,11 @@ private:
     void OnImageAdded(const CObjectID& image, const LoadedImageRecord& record);
     void RunExtraCodes(const CObjectID& subject, const QStringList& extra);
     void NoteNotMatched(const LoadedImageRecord& record, const QString& reason);
+    // Why a picture had no code, with the name's code when only the naming option would read it.
+    QString NoCodeReason(const LoadedImageRecord& record) const;
+    // " (a subject's Code; ...)" when a subject of the job holds the code in a field codes are not
+    // matched against; empty otherwise.
+    QString CodeFieldHint(const QString& code, const CDetailsFields& fields, const CObjectID& idField);
     void ShowMatchSummary();
     void SignalTaken();
 
@@ -176,9 +183,8 @@ private:
     QLabel* m_status = nullptr;
     QLabel* m_result = nullptr;
     QLabel* m_matchSummary = nullptr;
-    // This run's pictures that were matched, and those not matched with why.
-    int m_matched = 0;
-    QStringList m_notMatched;
+    // This run's pictures: matched, matched to what the run made and why, not matched and why.
+    ImportMatchTally m_tally;
     QLabel* m_preview = nullptr;
     QTableWidget* m_list = nullptr;
     QHash<int, QWidget*> m_controls;
@@ -209,4 +215,8 @@ private:
     CObjectID m_numberTarget, m_tagTarget, m_fileNameTarget;
     QMap<QString, CObjectID> m_subjectCache, m_familyCache, m_folderCache;
     QMap<QString, CObjectID> m_familyNames, m_folderNames;
+    // The job's subject values (case folded) by the first field that holds each, read once a run
+    // when a code first finds no subject.
+    QHash<QString, QString> m_codeFields;
+    bool m_codeFieldsRead = false;
 };

@@ -46,6 +46,8 @@ void CImagesFromDiskDlg::PrepareImport()
             }
         }
     }
+    m_codeFields.clear();
+    m_codeFieldsRead = false;
     m_familyNames.clear();
     for (const CObjectID& family : m_document->GetFamilies()) {
         const QString name = m_document->GetFamilyName(family);
@@ -110,7 +112,9 @@ void CImagesFromDiskDlg::OnImageAdded(const CObjectID& image, const LoadedImageR
         if (familyByKey.IsEmpty())
             folderByKey = m_document->FindFolderByKey(code);
     }
+    const QString file = GetFileNamePart(record.imagePath);
     if (kind == ImageCodeKind::FamilyByName || !familyByKey.IsEmpty()) {
+        // The cache holds only the families this run made.
         CObjectID family = m_familyCache.value(code);
         if (family.IsEmpty())
             family = kind == ImageCodeKind::FamilyByName ? m_familyNames.value(code) : familyByKey;
@@ -118,10 +122,15 @@ void CImagesFromDiskDlg::OnImageAdded(const CObjectID& image, const LoadedImageR
             family = m_document->CreateFamily(CObjectID(), CObjectID(), code, CDetailsValues(), QString());
             m_familyNames.insert(code, family);
             m_familyCache.insert(code, family);
+            m_tally.Made(ImportMatchTally::Kind::Family);
         }
         if (!family.IsEmpty() && !record.dontMatch) {
             m_document->MatchImageToFamily(position, family);
-            ++m_matched;
+            if (!m_familyCache.value(code).IsEmpty())
+                m_tally.MatchedToMade(QStringLiteral("New families for pictures whose code no family has:"),
+                                      QStringLiteral("%1: %2").arg(file, code));
+            else
+                m_tally.Matched();
         } else if (family.IsEmpty()) {
             NoteNotMatched(record, QStringLiteral("no family has the code %1").arg(code));
         }
@@ -135,10 +144,15 @@ void CImagesFromDiskDlg::OnImageAdded(const CObjectID& image, const LoadedImageR
             folder = m_document->CreateFolder(CObjectID(), code, CDetailsValues(), QString());
             m_folderNames.insert(code, folder);
             m_folderCache.insert(code, folder);
+            m_tally.Made(ImportMatchTally::Kind::Folder);
         }
         if (!folder.IsEmpty() && !record.dontMatch) {
             m_document->MatchImageToFolder(position, folder);
-            ++m_matched;
+            if (!m_folderCache.value(code).IsEmpty())
+                m_tally.MatchedToMade(QStringLiteral("New folders for pictures whose code no folder has:"),
+                                      QStringLiteral("%1: %2").arg(file, code));
+            else
+                m_tally.Matched();
         } else if (folder.IsEmpty()) {
             NoteNotMatched(record, QStringLiteral("no folder has the code %1").arg(code));
         }
@@ -152,9 +166,16 @@ void CImagesFromDiskDlg::OnImageAdded(const CObjectID& image, const LoadedImageR
     CObjectID subject;
     bool shared = false;
     int sharing = 0;
+    // Why the subject was made when this run made it; empty for a subject the job had.
+    QString madeTitle, madeLine;
+    const QString forCode = QStringLiteral("New subjects for pictures whose code no subject has:");
     if (!code.isEmpty()) {
+        // The cache holds only the subjects this run made.
         subject = m_subjectCache.value(code);
-        if (subject.IsEmpty()) {
+        if (!subject.IsEmpty()) {
+            madeTitle = forCode;
+            madeLine = QStringLiteral("%1: %2").arg(file, code);
+        } else {
             CObjectIDList candidates;
             if (kind == ImageCodeKind::SubjectById) {
                 candidates = m_document->FindSubjectsByIdValue(code);
@@ -171,6 +192,9 @@ void CImagesFromDiskDlg::OnImageAdded(const CObjectID& image, const LoadedImageR
                     values.SetValue(idField, Variant(code));
                 subject = m_document->CreateSubject(CObjectID(), QString(), values, QString());
                 m_subjectCache.insert(code, subject);
+                m_tally.Made(ImportMatchTally::Kind::Subject);
+                madeTitle = forCode;
+                madeLine = QStringLiteral("%1: %2").arg(file, code) + CodeFieldHint(code, fields, idField);
             } else if (candidates.size() == 1) {
                 subject = candidates.first();
             }
@@ -191,19 +215,25 @@ void CImagesFromDiskDlg::OnImageAdded(const CObjectID& image, const LoadedImageR
         if (!m_fileNameTarget.IsEmpty())
             values.SetValue(m_fileNameTarget, Variant(GetFileNamePart(m_document->GetImagePath(image, 0, 1))));
         subject = m_document->CreateSubject(CObjectID(), QString(), values, QString());
+        m_tally.Made(ImportMatchTally::Kind::Subject);
+        madeTitle = QStringLiteral("New subjects for pictures without a code:");
+        madeLine = QStringLiteral("%1: %2").arg(file, NoCodeReason(record));
     }
     if (subject.IsEmpty()) {
         if (shared)
             NoteNotMatched(record, QStringLiteral("%1 subjects have the code %2").arg(sharing).arg(code));
         else if (code.isEmpty())
-            NoteNotMatched(record, QStringLiteral("no code in its name, EXIF texts or comment"));
+            NoteNotMatched(record, NoCodeReason(record));
         else
-            NoteNotMatched(record, QStringLiteral("no subject has the code %1").arg(code));
+            NoteNotMatched(record, QStringLiteral("no subject has the code %1").arg(code) + CodeFieldHint(code, fields, idField));
         return;
     }
     if (!record.dontMatch) {
         m_document->MatchImageToSubject(position, subject);
-        ++m_matched;
+        if (madeTitle.isEmpty())
+            m_tally.Matched();
+        else
+            m_tally.MatchedToMade(madeTitle, madeLine);
     }
     if (options.extraCodes)
         RunExtraCodes(subject, record.extraCodes);
@@ -211,36 +241,58 @@ void CImagesFromDiskDlg::OnImageAdded(const CObjectID& image, const LoadedImageR
 
 void CImagesFromDiskDlg::NoteNotMatched(const LoadedImageRecord& record, const QString& reason)
 {
-    // Bounded: a card of thousands of strangers still says how many, and names the first.
-    constexpr int kKept = 1000;
-    if (m_notMatched.size() < kKept)
-        m_notMatched << QStringLiteral("%1: %2").arg(GetFileNamePart(record.imagePath), reason);
-    else
-        m_notMatched << QString();
+    m_tally.NotMatched(QStringLiteral("%1: %2").arg(GetFileNamePart(record.imagePath), reason));
+}
+
+QString CImagesFromDiskDlg::NoCodeReason(const LoadedImageRecord& record) const
+{
+    QString reason = QStringLiteral("no code in its name, EXIF texts or comment");
+    // A name written as "xxx(code).ext" holds a code that only the naming option reads.
+    const QString named = NamingMatchCode(record.imagePath);
+    if (!named.isEmpty() && !GetImagesImportSettings().matchNaming)
+        reason += QStringLiteral(" (the code %1 in its name is read only with \"Match to subjects as per Dunmerra naming\")")
+                      .arg(named);
+    return reason;
+}
+
+QString CImagesFromDiskDlg::CodeFieldHint(const QString& code, const CDetailsFields& fields, const CObjectID& idField)
+{
+    if (!m_codeFieldsRead) {
+        m_codeFieldsRead = true;
+        // Bounded: a huge job's hints may miss a value, its memory does not grow without end.
+        constexpr int kMaxValues = 200000;
+        for (const CObjectID& subject : m_document->GetSubjects()) {
+            if (m_codeFields.size() >= kMaxValues)
+                break;
+            const CDetailsValues values = m_document->GetSubjectDetails(subject);
+            for (int f = 0; f < fields.GetCount(); ++f) {
+                const auto& field = fields.GetAt(f);
+                if (field.id == idField || !values.HasValue(field.id))
+                    continue;
+                const QString text = VariantToText(values.GetValue(field.id)).trimmed().toCaseFolded();
+                if (!text.isEmpty() && !m_codeFields.contains(text))
+                    m_codeFields.insert(text, field.name);
+            }
+        }
+    }
+    const QString holder = m_codeFields.value(code.trimmed().toCaseFolded());
+    if (holder.isEmpty())
+        return QString();
+    if (idField.IsEmpty())
+        return QStringLiteral(" (a subject's %1; codes match a subject's key or its identifier field, which this job lacks)")
+            .arg(holder);
+    for (int f = 0; f < fields.GetCount(); ++f) {
+        if (fields.GetAt(f).id == idField)
+            return QStringLiteral(" (a subject's %1; codes match the field %2)").arg(holder, fields.GetAt(f).name);
+    }
+    return QString();
 }
 
 void CImagesFromDiskDlg::ShowMatchSummary()
 {
-    if (m_matched == 0 && m_notMatched.isEmpty()) {
-        m_matchSummary->clear();
-        m_matchSummary->setToolTip(QString());
-        return;
-    }
-    QString text = QStringLiteral("%1 matched, %2 not matched").arg(m_matched).arg(m_notMatched.size());
-    constexpr int kShown = 10;
-    QStringList named;
-    for (const QString& line : m_notMatched) {
-        if (!line.isEmpty())
-            named << line;
-    }
-    if (!named.isEmpty()) {
-        text += QStringLiteral(":\n") + QStringList(named.mid(0, kShown)).join(QLatin1Char('\n'));
-        if (m_notMatched.size() > kShown)
-            text += QStringLiteral("\n... and %1 more").arg(m_notMatched.size() - kShown);
-    }
-    m_matchSummary->setText(text);
-    // The whole list of the names kept, where the label shows the first few.
-    m_matchSummary->setToolTip(named.join(QLatin1Char('\n')));
+    m_matchSummary->setText(m_tally.Summary());
+    // Every name kept, where the label shows the first few of each group.
+    m_matchSummary->setToolTip(m_tally.Details());
 }
 
 void CImagesFromDiskDlg::RunExtraCodes(const CObjectID& subject, const QStringList& extra)
