@@ -51,21 +51,12 @@ void AddLayoutGrid(IImage* composition, const StarterDesign& design)
 
 void WriteSheetDesign(const QString& path, const StarterDesign& design)
 {
-    std::shared_ptr<CDesignTemplate> t = NewTemplate(design.kind, false);
-    if (!t)
-        THROW_MYEXCEPTION(E_UNEXPECTED);
-    t->Description = design.description;
-    t->Key = design.key;
-    t->SetSize(design.size);
-    ComPtr<IImage> composition = t->GetDefaultImage(true);
-    const TZorFrameSize frame = design.size.ToFrameSize();
-    THROW_IF_FAILED(composition->put_Frame(&frame));
-    if (design.kind == DesignKindSheetLayout)
-        AddLayoutGrid(composition.Get(), design);
-    else
-        AddItemContent(composition.Get(), design);
-    if (!t->SaveAsSource(DesignSource::File(path)))
-        throw CMyException(E_FAIL, QStringLiteral("%1 cannot be written.").arg(path));
+    WriteStarterDesign(path, design, [&design](IImage* composition) {
+        if (design.kind == DesignKindSheetLayout)
+            AddLayoutGrid(composition, design);
+        else
+            AddItemContent(composition, design);
+    });
 }
 
 } // namespace

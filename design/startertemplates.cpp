@@ -59,21 +59,12 @@ void AddText(IImage* composition, const StarterDesign& design)
 
 void WriteDesign(const QString& path, const StarterDesign& design)
 {
-    std::shared_ptr<CDesignTemplate> t = NewTemplate(design.kind, false);
-    if (!t)
-        THROW_MYEXCEPTION(E_UNEXPECTED);
-    t->Description = design.description;
-    t->Key = design.key;
-    t->SetSize(design.size);
-    ComPtr<IImage> composition = t->GetDefaultImage(true);
-    const TZorFrameSize frame = design.size.ToFrameSize();
-    THROW_IF_FAILED(composition->put_Frame(&frame));
-    if (!design.text.isEmpty())
-        AddText(composition.Get(), design);
-    if (design.columns > 0 && design.rows > 0)
-        AddHoles(composition.Get(), design);
-    if (!t->SaveAsSource(DesignSource::File(path)))
-        throw CMyException(E_FAIL, QStringLiteral("%1 cannot be written.").arg(path));
+    WriteStarterDesign(path, design, [&design](IImage* composition) {
+        if (!design.text.isEmpty())
+            AddText(composition, design);
+        if (design.columns > 0 && design.rows > 0)
+            AddHoles(composition, design);
+    });
 }
 
 // A package as a layout combo of the starter pack layouts beside it, keyed by the package's code.
@@ -94,6 +85,22 @@ void WritePackage(const QString& folder, const QString& path, const StarterPacka
 }
 
 } // namespace
+
+void WriteStarterDesign(const QString& path, const StarterDesign& design, const std::function<void(IImage* composition)>& content)
+{
+    std::shared_ptr<CDesignTemplate> t = NewTemplate(design.kind, false);
+    if (!t)
+        THROW_MYEXCEPTION(E_UNEXPECTED);
+    t->Description = design.description;
+    t->Key = design.key;
+    t->SetSize(design.size);
+    ComPtr<IImage> composition = t->GetDefaultImage(true);
+    const TZorFrameSize frame = design.size.ToFrameSize();
+    THROW_IF_FAILED(composition->put_Frame(&frame));
+    content(composition.Get());
+    if (!t->SaveAsSource(DesignSource::File(path)))
+        throw CMyException(E_FAIL, QStringLiteral("%1 cannot be written.").arg(path));
+}
 
 void AddStarterElement(IImage* composition, IImage* element, const TZorFrame& frame)
 {

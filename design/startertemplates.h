@@ -63,6 +63,10 @@ bool WriteStarterFiles(const QString& folder, QStringList* written, QString* err
 // Writes the set into the folder (made when missing). A file already there is kept, so a lab's own
 // changes to a starter design survive; written lists the files made. False with the reason.
 bool WriteStarterTemplates(const QString& folder, QStringList* written, QString* error);
+// Writes the design's template of its kind, size, key and description to path, its composition
+// filled by content; throws when it cannot be written.
+void WriteStarterDesign(const QString& path, const StarterDesign& design,
+                        const std::function<void(zorImage::IImage* composition)>& content);
 // Adds element to the composition at frame, placed as it is (no fit), under no key.
 void AddStarterElement(zorImage::IImage* composition, zorImage::IImage* element, const zorImage::TZorFrame& frame);
 // Reads the starter folder's price list; false when it is missing or damaged.
