@@ -87,6 +87,19 @@ QPushButton* MakeButton(QWidget* parent, int id, const char* text, const char* n
     return button;
 }
 
+// A group of an Edit and an Import from file button side by side.
+QGroupBox* MakeEditImportGroup(QWidget* parent, const QString& title, int editId, const char* editName, int importId,
+                               const char* importName, QPushButton** edit, QPushButton** import)
+{
+    auto* group = new QGroupBox(title, parent);
+    *edit = MakeButton(group, editId, "Edit", editName);
+    *import = MakeButton(group, importId, "Import from file", importName);
+    auto* layout = new QHBoxLayout(group);
+    layout->addWidget(*edit);
+    layout->addWidget(*import);
+    return group;
+}
+
 } // namespace
 
 // The sheet.
@@ -298,24 +311,12 @@ COptionsDefaultPpg::COptionsDefaultPpg(COptionsDlg* sheet) : CMyPropertyPage(she
                                            "workspace). You may edit them or import them from an existing file."),
                             this);
     text->setWordWrap(true);
-    auto* ratiosGroup = new QGroupBox(QStringLiteral("Aspect ratio && head guides"), this);
-    m_editRatios = MakeButton(ratiosGroup, 1308, "Edit", "editRatios");
-    m_importRatios = MakeButton(ratiosGroup, 1309, "Import from file", "importRatios");
-    auto* ratiosLayout = new QHBoxLayout(ratiosGroup);
-    ratiosLayout->addWidget(m_editRatios);
-    ratiosLayout->addWidget(m_importRatios);
-    auto* fieldsGroup = new QGroupBox(QStringLiteral("Details Fields"), this);
-    m_editFields = MakeButton(fieldsGroup, 3060, "Edit", "editFields");
-    m_importFields = MakeButton(fieldsGroup, 3061, "Import from file", "importFields");
-    auto* fieldsLayout = new QHBoxLayout(fieldsGroup);
-    fieldsLayout->addWidget(m_editFields);
-    fieldsLayout->addWidget(m_importFields);
-    auto* packagesGroup = new QGroupBox(QStringLiteral("Packages"), this);
-    m_editPackages = MakeButton(packagesGroup, 3411, "Edit", "editPackages");
-    m_importPackages = MakeButton(packagesGroup, 3412, "Import from file", "importPackages");
-    auto* packagesLayout = new QHBoxLayout(packagesGroup);
-    packagesLayout->addWidget(m_editPackages);
-    packagesLayout->addWidget(m_importPackages);
+    QGroupBox* ratiosGroup = MakeEditImportGroup(this, QStringLiteral("Aspect ratio && head guides"), 1308, "editRatios",
+                                                 1309, "importRatios", &m_editRatios, &m_importRatios);
+    QGroupBox* fieldsGroup = MakeEditImportGroup(this, QStringLiteral("Details Fields"), 3060, "editFields", 3061,
+                                                 "importFields", &m_editFields, &m_importFields);
+    QGroupBox* packagesGroup = MakeEditImportGroup(this, QStringLiteral("Packages"), 3411, "editPackages", 3412,
+                                                   "importPackages", &m_editPackages, &m_importPackages);
     m_locked = MakeCheck(this, 3817, "&Match table is locked by default", "matchTableLocked");
     m_primary = MakeCheck(this, 3818, "&Primary image is first", "primaryIsFirst");
     auto* layout = new QVBoxLayout(this);
