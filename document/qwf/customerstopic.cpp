@@ -4,10 +4,41 @@
 #include "document/qwf/documentqwf.h"
 #include "platform/system/passwordhash.h"
 
+#include "core/archivememory.h"
+
+#include <algorithm>
+
 namespace {
 
 const QString kCustomers = QStringLiteral("@Customers2");
 const QString kList = QStringLiteral("@List");
+
+// The customers in insertion order, for the room writer.
+class CustomerRecordsTopic final : public IRoomedRecords {
+public:
+    explicit CustomerRecordsTopic(const CCustomersList& list)
+    {
+        m_records.reserve(std::size_t(std::max(0, list.GetCount())));
+        for (CCustomersList::Iterator it = list.Begin(CCustomersList::InsertionOrder); it.IsValid(); it = list.Next(it))
+            m_records.push_back(&list.Deref(it));
+    }
+    int Count() const override { return int(m_records.size()); }
+    QString Key(int index) const override { return m_records[std::size_t(index)]->Id; }
+    std::uint32_t PlainLength(int index) const override
+    {
+        ArchiveMemory plain(256);
+        WriteArchiveCustomer(plain, *m_records[std::size_t(index)]);
+        return plain.Length();
+    }
+    bool WriteSized(Archive& ar, int index, std::uint32_t length) const override
+    {
+        return WriteArchiveCustomerSized(ar, *m_records[std::size_t(index)], length);
+    }
+    void WritePlain(Archive& ar, int index) const override { WriteArchiveCustomer(ar, *m_records[std::size_t(index)]); }
+
+private:
+    std::vector<const CCustomer*> m_records;
+};
 
 } // namespace
 
@@ -21,7 +52,13 @@ void CCustomersTopic::Load(IStorage* root)
     StreamIn ar(Document().OpenSubStream(storage.Get(), kList, false).Get());
     ExpectMajor1(ar);
     bool clearPassword = false;
-    ReadArchiveCustomersList(ar, list, &clearPassword);
+    std::vector<std::uint32_t> lengths;
+    ReadArchiveCustomersList(ar, list, &clearPassword, &lengths);
+    std::vector<QString> keys;
+    keys.reserve(lengths.size());
+    for (CCustomersList::Iterator it = list.Begin(CCustomersList::InsertionOrder); it.IsValid(); it = list.Next(it))
+        keys.push_back(list.Deref(it).Id);
+    m_rooms.Assign(keys, lengths);
     // The file still holds a password in clear: the next save writes it hashed.
     if (clearPassword)
         SetModified();
@@ -37,7 +74,11 @@ void CCustomersTopic::Save(IStorage* root)
         held.Password = StoredPasswordForm(held.Password);
     }
     StreamOut ar(Document().OpenSubStream(storage.Get(), kList, true).Get());
+    constexpr std::uint64_t kListHead = 8; // two schema words and the count
     ar.WriteSchema(0x0100);
-    WriteArchiveCustomersList(ar, list);
+    ar.WriteSchema(0x0100);
+    const std::int32_t count = list.GetCount();
+    ar.Write(&count, 4);
+    m_rooms.Write(ar, kListHead, CustomerRecordsTopic(list));
     ar.Commit();
 }
