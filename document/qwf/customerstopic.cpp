@@ -4,41 +4,12 @@
 #include "document/qwf/documentqwf.h"
 #include "platform/system/passwordhash.h"
 
-#include "core/archivememory.h"
-
 #include <algorithm>
 
 namespace {
 
 const QString kCustomers = QStringLiteral("@Customers2");
 const QString kList = QStringLiteral("@List");
-
-// The customers in insertion order, for the room writer.
-class CustomerRecordsTopic final : public IRoomedRecords {
-public:
-    explicit CustomerRecordsTopic(const CCustomersList& list)
-    {
-        m_records.reserve(std::size_t(std::max(0, list.GetCount())));
-        for (CCustomersList::Iterator it = list.Begin(CCustomersList::InsertionOrder); it.IsValid(); it = list.Next(it))
-            m_records.push_back(&list.Deref(it));
-    }
-    int Count() const override { return int(m_records.size()); }
-    QString Key(int index) const override { return m_records[std::size_t(index)]->Id; }
-    std::uint32_t PlainLength(int index) const override
-    {
-        ArchiveMemory plain(256);
-        WriteArchiveCustomer(plain, *m_records[std::size_t(index)]);
-        return plain.Length();
-    }
-    bool WriteSized(Archive& ar, int index, std::uint32_t length) const override
-    {
-        return WriteArchiveCustomerSized(ar, *m_records[std::size_t(index)], length);
-    }
-    void WritePlain(Archive& ar, int index) const override { WriteArchiveCustomer(ar, *m_records[std::size_t(index)]); }
-
-private:
-    std::vector<const CCustomer*> m_records;
-};
 
 } // namespace
 
@@ -79,6 +50,13 @@ void CCustomersTopic::Save(IStorage* root)
     ar.WriteSchema(0x0100);
     const std::int32_t count = list.GetCount();
     ar.Write(&count, 4);
-    m_rooms.Write(ar, kListHead, CustomerRecordsTopic(list));
+    std::vector<const CCustomer*> records;
+    records.reserve(std::size_t(std::max(0, list.GetCount())));
+    for (CCustomersList::Iterator it = list.Begin(CCustomersList::InsertionOrder); it.IsValid(); it = list.Next(it))
+        records.push_back(&list.Deref(it));
+    m_rooms.Write(ar, kListHead,
+                  CRoomedRecordsOf<CCustomer>(
+                      std::move(records), [](const CCustomer& customer) { return customer.Id; }, WriteArchiveCustomer,
+                      WriteArchiveCustomerSized));
     ar.Commit();
 }

@@ -78,44 +78,20 @@ void CSubjectsTopic::Save(IStorage* root)
                   [&](Archive& second) { second.Write(ar.Buffer(), ar.Length()); });
 }
 
-namespace {
-
-// The subject list in list order, for the room writer.
-class SubjectRecordsTopic final : public IRoomedRecords {
-public:
-    explicit SubjectRecordsTopic(const CItemsList& list)
-    {
-        m_records.reserve(std::size_t(std::max(0, list.GetCount())));
-        for (auto p = list.GetStartPosition(CItemsList::ListOrder); p.IsValid(); p = list.GetNext(p))
-            m_records.push_back(&list.GetAt(p));
-    }
-    int Count() const override { return int(m_records.size()); }
-    QString Key(int index) const override { return m_records[std::size_t(index)]->key.Text(); }
-    std::uint32_t PlainLength(int index) const override
-    {
-        ArchiveMemory plain(256);
-        WriteArchiveSubjectRecord(plain, *m_records[std::size_t(index)]);
-        return plain.Length();
-    }
-    bool WriteSized(Archive& ar, int index, std::uint32_t length) const override
-    {
-        return WriteArchiveSubjectRecordSized(ar, *m_records[std::size_t(index)], length);
-    }
-    void WritePlain(Archive& ar, int index) const override { WriteArchiveSubjectRecord(ar, *m_records[std::size_t(index)]); }
-
-private:
-    std::vector<const CSubjectRecord*> m_records;
-};
-
-} // namespace
-
 void CSubjectsTopic::WriteList(Archive& ar)
 {
     constexpr std::uint64_t kListHead = 8; // two schema words and the count
     ar.WriteSchema(0x0100);
     ar.WriteSchema(0x0100);
     recordio::WriteInt32(ar, list.GetCount());
-    m_rooms.Write(ar, kListHead, SubjectRecordsTopic(list));
+    std::vector<const CSubjectRecord*> records;
+    records.reserve(std::size_t(std::max(0, list.GetCount())));
+    for (auto p = list.GetStartPosition(CItemsList::ListOrder); p.IsValid(); p = list.GetNext(p))
+        records.push_back(&list.GetAt(p));
+    m_rooms.Write(ar, kListHead,
+                  CRoomedRecordsOf<CSubjectRecord>(
+                      std::move(records), [](const CSubjectRecord& record) { return record.key.Text(); },
+                      WriteArchiveSubjectRecord, WriteArchiveSubjectRecordSized));
 }
 
 void CSubjectsTopic::Clear()
