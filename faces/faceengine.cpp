@@ -242,6 +242,9 @@ std::vector<FaceEngineSample> FaceEngineCapturer::capture(const unsigned char* r
     std::vector<FaceEngineSample> samples;
     if (!m_loaded)
         throw std::logic_error("the capturer has no cascades");
+    // A capturer of a test's making has neither: it captures in its own way.
+    if (!m_landmarks || !m_agreement)
+        throw std::logic_error("the capturer has no landmark model or second face detector");
     if (width <= 0 || height <= 0 || !rgb)
         return samples;
     const cv::Mat colour(height, width, CV_8UC3, const_cast<unsigned char*>(rgb));

@@ -205,6 +205,19 @@ TEST_F(FaceLandmarksTest, TheGuardRefusesTheShoulderAndKeepsEveryTrueFace)
     EXPECT_THROW(agreement.Confirm(cv::Mat(), QRect(0, 0, 10, 10)), std::invalid_argument);
 }
 
+// A capturer of a test's own making, with no cascades, model or second detector.
+class BareCapturer final : public FaceEngineCapturer {
+public:
+    BareCapturer() = default;
+};
+
+TEST(FaceLandmarksModel, ACapturerWithoutTheModelRefusesToCaptureInsteadOfGuessing)
+{
+    BareCapturer bare;
+    const std::vector<unsigned char> rgb(30 * 20 * 3, 128);
+    EXPECT_THROW(bare.capture(rgb.data(), 30, 20), std::logic_error);
+}
+
 TEST(FaceLandmarksModel, AMissingOrForeignModelFileNamesThePackage)
 {
     const QByteArray before = qgetenv("ORVANTA_FACE_LANDMARKS");
