@@ -120,9 +120,12 @@ protected:
         while (it.hasNext())
             files << QDir(root).relativeFilePath(it.next());
         files.sort();
-        if (facts)
+        if (facts) {
+            QStringList paths;
             for (const QString& file : files)
-                *facts << exportjob::PillowFacts(root + QLatin1Char('/') + file);
+                paths << root + QLatin1Char('/') + file;
+            *facts = exportjob::PillowFacts(paths);
+        }
         return files;
     }
     // A click on the folder's box, as the user gives it: the item made current, then Space.
@@ -303,6 +306,22 @@ TEST_P(ImagesExportFolders, CheckedFoldersGiveTheImagesTheBoxesChooseOnceEach)
             const int n = files[i].mid(1, 4).toInt();
             EXPECT_EQ(facts[i].toStdString(), QStringLiteral("%1 30 96 JPEG RGB").arg(40 + n).toStdString()) << files[i].toStdString();
         }
+    }
+
+    // Stop after the second image ends the run there.
+    {
+        const QString root = m_dir.filePath(QStringLiteral("out-stopped"));
+        CImagesExportDlg stopped(job, ImagesExportMode::Folders);
+        stopped.PathEdit()->setText(root);
+        ClickFolder(stopped, CObjectID());
+        stopped.SetAfterImage([&stopped](int written) {
+            if (written == 2)
+                stopped.StopButton()->click();
+        });
+        stopped.StartButton()->click();
+        EXPECT_EQ(stopped.ResultLabel()->text().toStdString(), "Stopped, 2 exported");
+        EXPECT_EQ(Written(root).size(), 2);
+        EXPECT_TRUE(stopped.StartButton()->isEnabled()) << "a run can be started again";
     }
 
     // The pose images come in the order of the pose names; an object handled already gives none.
