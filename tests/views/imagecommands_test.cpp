@@ -11,6 +11,7 @@
 #include "model/cropscale.h"
 #include "model/imagesexportoptions.h"
 #include "platform/registry/profile.h"
+#include "platform/registry/registry.h"
 #include "platform/storage/storage.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
@@ -1042,11 +1043,45 @@ TEST_F(ImageCommands, ExportOffersSetupUnlessCopyingAndTheWithLabelFollowsCopyin
     EXPECT_EQ(shown, QStringLiteral("Images Export Setup"));
 }
 
+// A profile section as it was before the test: the values the test saves go when it ends, so
+// that later tests of the process read the section they would have read.
+class ProfileSectionKept {
+public:
+    explicit ProfileSectionKept(const QString& section)
+        : m_path(ProfileRootKey() + QLatin1Char('\\') + section), m_backup(ProfileRootKey() + QStringLiteral("\\Kept ") + section)
+    {
+        HKEY key = nullptr;
+        m_existed = RegOpenKeyEx(HKEY_CURRENT_USER, m_path, &key) == ERROR_SUCCESS;
+        if (key)
+            RegCloseKey(key);
+        if (m_existed && RegCreateKeyEx(HKEY_CURRENT_USER, m_backup, &key) == ERROR_SUCCESS) {
+            EXPECT_EQ(RegCopyTree(HKEY_CURRENT_USER, m_path, key), ERROR_SUCCESS);
+            RegCloseKey(key);
+        }
+    }
+    ~ProfileSectionKept()
+    {
+        RegDeleteTree(HKEY_CURRENT_USER, m_path);
+        HKEY key = nullptr;
+        if (m_existed && RegCreateKeyEx(HKEY_CURRENT_USER, m_path, &key) == ERROR_SUCCESS) {
+            EXPECT_EQ(RegCopyTree(HKEY_CURRENT_USER, m_backup, key), ERROR_SUCCESS);
+            RegCloseKey(key);
+            RegDeleteTree(HKEY_CURRENT_USER, m_backup);
+        }
+    }
+
+private:
+    QString m_path;
+    QString m_backup;
+    bool m_existed = false;
+};
+
 // The folder form keeps its choices in the options when it closes: the program saves them at exit
 // and the next start reads them back into the dialog. Closing it leaves the selected and filtered
 // choices of the other form off, and its Set-up opens the legacy templates with legacy images on.
 TEST_F(ImageCommands, FolderExportChoicesLastAcrossARestart)
 {
+    const ProfileSectionKept kept(QStringLiteral("Image Export"));
     CTheDocument doc(kJobFile);
     NewJob(doc, 1, true);
     const QString target = m_folder + QStringLiteral("/folders");
