@@ -5,6 +5,7 @@
 #include "model/generalcorrection.h"
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
+#include "zorimage/olerun.h"
 #include "zorimage/primatteinterfaces.h"
 
 #include <cmath>
@@ -75,7 +76,7 @@ COLORREF KeyerBackgroundColour(const CChromaKey& key)
     ComPtr<IUnknown> unknown;
     if (FAILED(CoCreateInstance(CLSID_Primatte, nullptr, CLSCTX_ALL, IID_IUnknown,
                                 reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()))) ||
-        !unknown)
+        !unknown || FAILED(OleRun(unknown.Get())))
         return colour;
     ComPtr<IPrimatte2> keyer = unknown.As<IPrimatte2>();
     if (!keyer)

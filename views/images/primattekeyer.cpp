@@ -1,8 +1,10 @@
+// Obtaining the chroma keyer: made, started and asked for its interface, with the program's spill colour.
 #include "views/images/primattekeyer.h"
 
 #include "platform/com/activation.h"
 #include "views/images/imagesoptions.h"
 #include "zorimage/chromakeyer.h"
+#include "zorimage/olerun.h"
 
 namespace {
 
@@ -17,9 +19,8 @@ ComPtr<IPrimatte> CreatePrimatte()
     ComPtr<IUnknown> unknown;
     if (FAILED(CoCreateInstance(CLSID_Primatte, nullptr, CLSCTX_ALL, IID_IUnknown,
                                 reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()))) ||
-        !unknown)
+        !unknown || FAILED(OleRun(unknown.Get())))
         return nullptr;
-    // Objects here are in-process and running once made: there is no separate run step.
     ComPtr<IPrimatte> keyer;
     if (FAILED(unknown.QueryInterface(keyer)))
         return nullptr;

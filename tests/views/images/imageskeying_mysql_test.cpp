@@ -342,6 +342,10 @@ TEST_P(KeyerThroughView, EveryOperationAndCommandOfThePanelChangesTheProfileAndI
         EXPECT_TRUE(s.holds(ProfileOf(after))) << after.constData();
     }
     EXPECT_EQ(panel.GetSpillMode(), 1) << "the panel reads the profile's spill mode from the keyer";
+    // A profile that leaves the solid colour to the program keys toward the program's setting.
+    *ImagesOptions::Get().primatteSpillSuppressColor = 0x0000FF;
+    EXPECT_EQ(zorImage::KeyerDefaultSpillColour(), 0x0000FFu);
+    *ImagesOptions::Get().primatteSpillSuppressColor = 0x7F7F7F;
 
     // Fine tune: a sample of the backdrop shows a transparent swatch; a drag of the M-poly
     // trackbar and Apply store the denser matte there.
