@@ -1503,7 +1503,7 @@ HRESULT Bitmap::KeyWithSamples(BSTR opaque, BSTR garbage, float turns)
     ZI_CHECK_PICTURE();
     KeyAreas areas;
     if (!ParseKeyAreas(BstrToQString(opaque), &areas.opaque) || !ParseKeyAreas(BstrToQString(garbage), &areas.garbage))
-        return Fail(E_INVALIDARG, QStringLiteral("an area list is not groups of five numbers in range"), IID_IBitmapKeySamples);
+        return Fail(E_INVALIDARG, QStringLiteral("an area list is not groups of five numbers in range, at most %1 areas").arg(kMaxKeyAreas), IID_IBitmapKeySamples);
     if (!std::isfinite(turns))
         return Fail(E_INVALIDARG, QStringLiteral("the areas' turn is not a number"), IID_IBitmapKeySamples);
     areas.turns = turns;

@@ -276,7 +276,7 @@ bool ParseKeyAreas(const QString& text, QList<KeyArea>* areas)
 {
     areas->clear();
     const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.size() % 5 != 0 || words.size() > 5 * 10000)
+    if (words.size() % 5 != 0 || words.size() > 5 * kMaxKeyAreas)
         return false;
     for (int i = 0; i < words.size(); i += 5) {
         KeyArea area;

@@ -79,8 +79,11 @@ struct KeyAreas {
     QList<KeyArea> opaque, garbage;
     float turns = 0.0f; // how far the picture was turned from the image the areas were drawn on
 };
+// Each area is laid over the whole picture at worst: the lists are bounded.
+constexpr int kMaxKeyAreas = 256;
 // Parses the text of an area list (five integers per area, blanks between); false when the
-// numbers do not come in fives or an area holds a value out of range.
+// numbers do not come in fives, there are more than kMaxKeyAreas areas or an area holds a value
+// out of range.
 bool ParseKeyAreas(const QString& text, QList<KeyArea>* areas);
 
 // The keyed picture (32-bit with alpha) of a picture; opaque areas keep the picture's own pixels,

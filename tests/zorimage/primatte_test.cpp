@@ -394,6 +394,11 @@ TEST(KeyerMatte, AreasKeepOrRemoveAndFollowTheTurn)
     EXPECT_EQ(qAlpha(keyed.pixel(30, 20)), 0);
     // Bad area texts are refused; areas without a profile key are laid on the picture alone.
     EXPECT_EQ(picture.As<IBitmapKeySamples>()->KeyWithSamples(BStr(QStringLiteral("1 2 3")).Get(), BStr().Get(), 0), E_INVALIDARG);
+    QString many;
+    for (int i = 0; i <= kMaxKeyAreas; ++i)
+        many += QStringLiteral(" 0 0 0 10 10");
+    EXPECT_EQ(picture.As<IBitmapKeySamples>()->KeyWithSamples(BStr(many).Get(), BStr().Get(), 0), E_INVALIDARG);
+    EXPECT_TRUE(LastErrorDescription().contains(QLatin1String("at most 256 areas")));
     ComPtr<IBitmap4> plain = BitmapOf(image);
     ASSERT_EQ(plain.As<IBitmapKeySamples>()->KeyWithSamples(BStr().Get(), BStr(QStringLiteral(" 0 0 0 500 1000")).Get(), 0), S_OK);
     EXPECT_EQ(qAlpha(PixelsOf(plain.Get()).pixel(20, 30)), 0);
