@@ -3,7 +3,10 @@
 
 #include "document/imagebitmaps.h"
 #include "model/generalcorrection.h"
+#include "platform/com/activation.h"
 #include "platform/com/bstr.h"
+#include "zorimage/olerun.h"
+#include "zorimage/primatteinterfaces.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -64,14 +67,34 @@ bool CorrectStoredImage(zorImage::IBitmap* picture, const ColorCorrection& corre
     return true;
 }
 
-bool TurnStoredImage(zorImage::IBitmap* picture, std::int32_t rotation, const CChromaKey&)
+COLORREF KeyerBackgroundColour(const CChromaKey& key)
+{
+    COLORREF colour = 0xFFFFFF;
+    if (!key.on || key.mode != 1)
+        return colour;
+    // A keyer that cannot be made leaves the corners white.
+    ComPtr<IUnknown> unknown;
+    if (FAILED(CoCreateInstance(CLSID_Primatte, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()))) ||
+        !unknown || FAILED(OleRun(unknown.Get())))
+        return colour;
+    ComPtr<IPrimatte2> keyer = unknown.As<IPrimatte2>();
+    if (!keyer)
+        return colour;
+    BStr profile(QString::fromUtf8(key.profile));
+    if (FAILED(keyer->PutProfile(profile.Get())) || FAILED(keyer->GetBackgroundColor(&colour)))
+        return 0xFFFFFF;
+    return colour;
+}
+
+bool TurnStoredImage(zorImage::IBitmap* picture, std::int32_t rotation, const CChromaKey& key)
 {
     if (rotation == 0)
         return true;
     const float turns = float(rotation) / 3600.0f;
-    // The keyer that would give a profile key's backdrop colour is not available: corners stay white.
+    // A profile key fills the turned corners with its backdrop, so that they are keyed out too.
     if (ComPtr<zorImage::IBitmapRotate> fill = ComPtr<zorImage::IBitmap>(picture).As<zorImage::IBitmapRotate>())
-        return SUCCEEDED(fill->RotateFill(turns, 0xFFFFFF));
+        return SUCCEEDED(fill->RotateFill(turns, KeyerBackgroundColour(key)));
     return SUCCEEDED(picture->Rotate(turns));
 }
 

@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <map>
 
+// The backdrop colour of a profile key, as the keyer reports it (0x00BBGGRR); white for any other
+// key, a profile without a backdrop or a keyer that cannot be made.
+COLORREF KeyerBackgroundColour(const CChromaKey& key);
 // Turns the picture by rotation (3600 to a full turn); false when the engine refuses.
 bool TurnStoredImage(zorImage::IBitmap* picture, std::int32_t rotation, const CChromaKey& key);
 // Keys the picture as the settings say: 1 keyed, 0 nothing to key (key off, no key colour, or a

@@ -7,6 +7,7 @@
 #include "core/rectfit.h"
 #include "core/myexception.h"
 #include "core/shellhelpers.h"
+#include "document/chromakeycache.h"
 #include "document/documentevents.h"
 #include "document/imagebitmaps.h"
 #include "document/thedocument.h"
@@ -615,8 +616,8 @@ bool CImagesExportDlg::WriteExportImage(CTheDocument* document, const CObjectID&
     if (m_stopRequested)
         return false;
     const CropScale crop = document->GetImageViewCombined(image, m_viewName);
-    // The keyer's background colour is not offered by the engine: keyed images go on white.
-    const DWORD keyColour = 0xFFFFFF;
+    // A profile key gives the keyer's backdrop colour; other images go on white.
+    const DWORD keyColour = KeyerBackgroundColour(document->GetImageChromaKey(image));
     ComPtr<zorImage::IBitmap> object = document->GetImageObject(image, 0, ImageObjectRenderDraft);
     // The preview takes no tone curve and no sharpening; with internal images it is what is written.
     const Variant noCurve;

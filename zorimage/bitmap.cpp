@@ -3,6 +3,7 @@
 
 #include "zorimage/barcodereader.h"
 #include "zorimage/bitmapcodec.h"
+#include "zorimage/chromakeyer.h"
 #include "zorimage/engine.h"
 #include "zorimage/errors.h"
 #include "zorimage/imageinterfaces.h"
@@ -165,6 +166,9 @@ struct Bitmap::Private {
     LONG progressStep = 0;
     LONG_PTR progressCookie = 0;
     std::map<LONG, QVariant> metadata;
+    // The picture before it was keyed with a profile, and that profile, for keying with areas.
+    QImage keySource;
+    KeyProfile keyProfile;
     // The device context GetDC handed out over the picture, until ReleaseDC.
     HDC dc = nullptr;
     HBITMAP dcBitmap = nullptr;
@@ -188,6 +192,7 @@ struct Bitmap::Private {
         fileAlpha = QImage();
         fileFormat = 0;
         metadata.clear();
+        keySource = QImage();
     }
     void KeepResolution(QImage* target) const
     {
@@ -203,6 +208,7 @@ struct Bitmap::Private {
         KeepResolution(&next);
         image = next;
         mask = newMask;
+        keySource = QImage();
     }
 };
 
@@ -1473,4 +1479,66 @@ HRESULT Bitmap::get_BarcodeText(BSTR* text)
     return code.isEmpty() ? S_FALSE : S_OK;
 }
 
+HRESULT Bitmap::KeyWithProfile(BSTR profile)
+{
+    ZI_CHECK_PICTURE();
+    KeyProfile read;
+    QString error;
+    if (!ParseKeyProfile(BstrToQString(profile), &read, &error))
+        return Fail(E_INVALIDARG, error, IID_IBitmapKeyProfile);
+    if (read.background.isEmpty())
+        return S_OK;
+    const QImage before = d->image;
+    const QImage keyed = KeyPicture(before, KeyModel(read, KeyerDefaultSpillColour()), nullptr);
+    if (keyed.isNull())
+        return Fail(E_OUTOFMEMORY, QStringLiteral("no memory for the keyed picture"), IID_IBitmapKeyProfile);
+    d->Replace(keyed, d->mask);
+    d->keySource = before;
+    d->keyProfile = read;
+    return S_OK;
+}
+
+HRESULT Bitmap::KeyWithSamples(BSTR opaque, BSTR garbage, float turns)
+{
+    ZI_CHECK_PICTURE();
+    KeyAreas areas;
+    if (!ParseKeyAreas(BstrToQString(opaque), &areas.opaque) || !ParseKeyAreas(BstrToQString(garbage), &areas.garbage))
+        return Fail(E_INVALIDARG, QStringLiteral("an area list is not groups of five numbers in range, at most %1 areas").arg(kMaxKeyAreas), IID_IBitmapKeySamples);
+    if (!std::isfinite(turns))
+        return Fail(E_INVALIDARG, QStringLiteral("the areas' turn is not a number"), IID_IBitmapKeySamples);
+    areas.turns = turns;
+    // A picture keyed with a profile is keyed again from its unkeyed pixels; any other picture
+    // gets only its areas.
+    const QImage before = d->keySource.isNull() ? d->image : d->keySource;
+    const KeyProfile profile = d->keySource.isNull() ? KeyProfile() : d->keyProfile;
+    const QImage keyed = KeyPicture(before, KeyModel(profile, KeyerDefaultSpillColour()), &areas);
+    if (keyed.isNull())
+        return Fail(E_OUTOFMEMORY, QStringLiteral("no memory for the keyed picture"), IID_IBitmapKeySamples);
+    d->Replace(keyed, d->mask);
+    return S_OK;
+}
+
+HRESULT Bitmap::GetMatte(IBitmap** matte)
+{
+    ZI_CHECK_OUT(matte);
+    *matte = nullptr;
+    ZI_CHECK_PICTURE();
+    IBitmap* alpha = nullptr;
+    HRESULT hr = GetAlpha(&alpha);
+    if (FAILED(hr))
+        return hr;
+    if (hr == S_OK) {
+        *matte = alpha;
+        return S_OK;
+    }
+    QImage white(d->image.size(), QImage::Format_Grayscale8);
+    white.fill(255);
+    d->KeepResolution(&white);
+    auto result = MakeCom<Bitmap>();
+    result->d->image = white;
+    *matte = static_cast<IBitmapRotate*>(result.Detach());
+    return S_OK;
+}
+
 } // namespace zorImage
+

@@ -14,7 +14,8 @@ namespace zorImage {
 // Answers the implementation object itself; only engine code asks for it.
 extern const IID IID_IZorBitmapImpl;
 
-class Bitmap final : public ComObject<IBitmapRotate, IBitmapLUT, IBitmapResolution, IImageMetadata, IBitmapBarcode> {
+class Bitmap final : public ComObject<IBitmapRotate, IBitmapLUT, IBitmapResolution, IImageMetadata, IBitmapBarcode,
+                                      IBitmapKeyProfile, IBitmapKeySamples, IBitmapMatte> {
 public:
     Bitmap();
 
@@ -121,6 +122,14 @@ public:
     HRESULT GetProperty(LONG tag, VARIANT* value) override;
     // IBitmapBarcode: S_FALSE with an empty text when the picture shows no barcode.
     HRESULT get_BarcodeText(BSTR* text) override;
+    // IBitmapKeyProfile: keys the picture with a keyer profile (E_INVALIDARG for a profile the
+    // keyer refuses); a profile without a background colour leaves it as it is.
+    HRESULT KeyWithProfile(BSTR profile) override;
+    // IBitmapKeySamples: keys the picture again from what it was before KeyWithProfile, with
+    // opaque and garbage areas; E_UNEXPECTED when it was not keyed with a profile.
+    HRESULT KeyWithSamples(BSTR opaque, BSTR garbage, float turns) override;
+    // IBitmapMatte: the matte (8-bit, 255 opaque): the alpha of the picture, all white without one.
+    HRESULT GetMatte(IBitmap** matte) override;
 
 protected:
     ~Bitmap() override;

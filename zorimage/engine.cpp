@@ -14,6 +14,7 @@
 #include "zorimage/layereffects.h"
 #include "zorimage/itemclasses.h"
 #include "zorimage/parseitems.h"
+#include "zorimage/primatte.h"
 #include "zorimage/gditypes.h"
 #include "zorimage/barcodeimage.h"
 #include "zorimage/textimage.h"
@@ -69,6 +70,7 @@ HRESULT RegisterEngineClasses()
         {CLSID_InnerGlowEffect, BuiltinCreatorOf<InnerGlowEffect>(), true},
         {CLSID_OutlineEffect, BuiltinCreatorOf<OutlineEffect>(), true},
         {CLSID_BevelEmbossEffect, BuiltinCreatorOf<BevelEmbossEffect>(), true},
+        {CLSID_Primatte, BuiltinCreatorOf<Primatte>(), false},
     };
     // Objects stored with their class id in front are made only from the engine's allow-list.
     SetStreamClassFilter(&IsStreamClassAllowed);

@@ -3,6 +3,7 @@
 
 #include "core/filenameparts.h"
 #include "core/shellhelpers.h"
+#include "document/chromakeycache.h"
 #include "document/thedocument.h"
 #include "exchange/export/exportdlg.h"
 #include "exchange/export/exportlines.h"
@@ -159,7 +160,7 @@ void STANDARD::EXPORT_TO::End(bool /*success*/)
 }
 
 bool STANDARD::EXPORT_TO::ExportImage(const CObjectID& subject, zorImage::IBitmap* image, zorImage::IBitmap* mask,
-                                      zorImage::IBitmap* background, const CropScale& view, const CChromaKey& /*chromaKey*/)
+                                      zorImage::IBitmap* background, const CropScale& view, const CChromaKey& chromaKey)
 {
     if (subject.Text() != m_lastSubject) {
         ++m_subjectCounter;
@@ -170,8 +171,7 @@ bool STANDARD::EXPORT_TO::ExportImage(const CObjectID& subject, zorImage::IBitma
         return WriteExportLines(m_writer, line, subject, m_standard->LineTemplate, QString(), m_imageFolder, QString(),
                                 QString(), m_standard->LinesPerPackage());
     const QString name = NextImageFileName(subject, m_standard->Reference, m_standard->Format);
-    // The profile keyer is not in the engine: keyed images go on white, as unkeyed ones do.
-    const DWORD keyColour = 0xFFFFFF;
+    const DWORD keyColour = KeyerBackgroundColour(chromaKey);
     ComPtr<zorImage::IBitmap> bitmap = RenderExportBitmap(*m_export->Document, image, mask, background, view, false,
                                                           m_standard->Width, m_standard->Height, true, keyColour);
     if (!bitmap || !MayWrite(m_imageFolder + name) ||

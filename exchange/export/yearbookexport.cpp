@@ -7,6 +7,7 @@
 #include "core/textconv.h"
 #include "document/fieldtexts.h"
 #include "document/imagebitmaps.h"
+#include "document/chromakeycache.h"
 #include "document/thedocument.h"
 #include "exchange/export/exportlines.h"
 #include "exchange/export/exportoptions.h"
@@ -181,7 +182,7 @@ bool YEARBOOK::EXPORT_TO::BeginGroup(const CObjectID& subject)
 }
 
 bool YEARBOOK::EXPORT_TO::ExportImage(const CObjectID& subject, zorImage::IBitmap* image, zorImage::IBitmap* mask,
-                                      zorImage::IBitmap* background, const CropScale& view, const CChromaKey& /*chromaKey*/)
+                                      zorImage::IBitmap* background, const CropScale& view, const CChromaKey& chromaKey)
 {
     if (!BeginGroup(subject))
         return false;
@@ -195,7 +196,7 @@ bool YEARBOOK::EXPORT_TO::ExportImage(const CObjectID& subject, zorImage::IBitma
         const int bits = grey ? 8 : m_yearbook->Format == kExportFormatCmykTiff ? 32 : 24;
         name = QString::asprintf("%.4d", ++m_imageCounter) + QLatin1Char('.') + ExportFileExtension(m_yearbook->Format);
         ComPtr<zorImage::IBitmap> bitmap = RenderExportBitmap(*m_export->Document, image, mask, background, view, false,
-                                                              width, height, true, 0xFFFFFF);
+                                                              width, height, true, KeyerBackgroundColour(chromaKey));
         if (bitmap && grey)
             bitmap = BitmapFromQImage(BitmapToQImage(bitmap.Get()).convertToFormat(QImage::Format_Grayscale8));
         if (!bitmap || !MayWrite(m_groupPath + name) ||

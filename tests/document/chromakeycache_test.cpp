@@ -6,6 +6,7 @@
 #include "model/generalcorrection.h"
 #include "platform/com/safearray.h"
 #include "zorimage/engine.h"
+#include "zorimage/keyprofile.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -190,4 +191,38 @@ TEST_F(ChromaKeyCacheTest, AFailedComputationIsTriedAgain)
     ComPtr<zorImage::IBitmap> turned = cache.GetImage(QStringLiteral("1"), false);
     ASSERT_TRUE(turned);
     EXPECT_EQ(BitmapToQImage(turned.Get()).size(), QSize(10, 20));
+}
+
+// A profile key turns its picture with the corners in the keyer's backdrop colour, so that they
+// are keyed out with the backdrop: the unkeyed result shows the backdrop there, the keyed one
+// nothing; any other key fills white.
+TEST_F(ChromaKeyCacheTest, AProfileKeyFillsTurnedCornersWithItsBackdropAndKeysThemOut)
+{
+    const QRgb backdrop = qRgb(40, 180, 60);
+    zorImage::KeyProfile profile;
+    profile.background = {{qRed(backdrop), qGreen(backdrop), qBlue(backdrop), 0.02f}};
+    CChromaKey key;
+    key.mode = 1;
+    key.on = 1;
+    key.profile = zorImage::FormatKeyProfile(profile).toUtf8();
+    EXPECT_EQ(KeyerBackgroundColour(key), COLORREF(40 | 180 << 8 | 60 << 16));
+    CChromaKey off = key;
+    off.on = 0;
+    EXPECT_EQ(KeyerBackgroundColour(off), 0xFFFFFFu);
+    EXPECT_EQ(KeyerBackgroundColour(CChromaKey()), 0xFFFFFFu);
+
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(200, 60, 50));
+    CChromaKeyCache cache(16);
+    cache.SetSettings(QStringLiteral("1"), BitmapFromQImage(picture).Get(), ColorCorrection(), key, 450);
+    const QImage turned = BitmapToQImage(cache.GetImage(QStringLiteral("1"), true).Get()).convertToFormat(QImage::Format_ARGB32);
+    const QImage keyed = BitmapToQImage(cache.GetImage(QStringLiteral("1"), false).Get()).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_GT(turned.width(), 40) << "an eighth of a turn grows the picture";
+    const QColor corner = turned.pixelColor(1, 1);
+    EXPECT_LT(std::abs(corner.red() - 40) + std::abs(corner.green() - 180) + std::abs(corner.blue() - 60), 12);
+    EXPECT_EQ(qAlpha(keyed.pixel(1, 1)), 0);
+    EXPECT_EQ(qAlpha(keyed.pixel(keyed.width() / 2, keyed.height() / 2)), 255);
+    // The same turn without the key fills white.
+    cache.SetSettings(QStringLiteral("2"), BitmapFromQImage(picture).Get(), ColorCorrection(), off, 450);
+    EXPECT_EQ(BitmapToQImage(cache.GetImage(QStringLiteral("2"), true).Get()).pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
 }

@@ -26,8 +26,10 @@ TEST(BitmapCreation, ComesFromCoCreateInstanceWithEveryBitmapInterface)
         ComPtr<IUnknown> a = part.As<IUnknown>(), b = bitmap.As<IUnknown>();
         EXPECT_EQ(a.Get(), b.Get());
     }
-    // Keying by profile text needs a keyer this engine does not have: callers skip it.
-    EXPECT_FALSE(bitmap.As<IBitmapKeyProfile>());
+    // The engine's own keyer's profiles key it, with areas, and give its matte.
+    EXPECT_TRUE(bitmap.As<IBitmapKeyProfile>());
+    EXPECT_TRUE(bitmap.As<IBitmapKeySamples>());
+    EXPECT_TRUE(bitmap.As<IBitmapMatte>());
     LONG width = -1;
     EXPECT_EQ(bitmap->get_Width(&width), S_OK);
     EXPECT_EQ(width, 0);

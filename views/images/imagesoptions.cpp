@@ -1,6 +1,8 @@
 // The bindings of the images options.
 #include "views/images/imagesoptions.h"
 
+#include "zorimage/chromakeyer.h"
+
 namespace {
 
 struct OwnValues {
@@ -90,6 +92,8 @@ void ImagesOptions::Bind(const ImagesOptions& p)
     Take(b.correctSpins, p.correctSpins, own.correctSpins);
     Take(b.primatteSpillSuppressColor, p.primatteSpillSuppressColor, own.primatteSpillSuppressColor);
     Take(b.knockoutKindAlpha, p.knockoutKindAlpha, own.knockoutKindAlpha);
+    // The keyer's own solid spill colour is the program's, wherever a keyer is made.
+    zorImage::SetKeyerSpillColourSource([]() -> COLORREF { return COLORREF(*Get().primatteSpillSuppressColor) & 0xFFFFFF; });
 }
 
 void ImagesOptions::Unbind()

@@ -320,6 +320,10 @@ QRect CImagesView::ChromaPreviewRect(const CObjectID& key, const QSize& size, co
 QRect CImagesView::GetChromaPreviewRect(const CObjectID& key, const QRect& cell, QRect* crop)
 {
     ComPtr<zorImage::IBitmap> object = m_document->GetImageObject(key, 0, ImageObjectRenderDraft);
+    // A key the engine cannot apply (a profile it refuses) leaves no processed picture; the image
+    // can still be sampled and keyed anew, over its unprocessed picture's place.
+    if (!object)
+        object = m_document->GetImageObject(key, 0, ImageObjectUnprocessed);
     if (!object)
         return QRect();
     const QImage picture = BitmapToQImage(object.Get());

@@ -1,6 +1,11 @@
 // The export-type definition files: what each kind of file gives, the files and values that are
 // refused, the registry over a folder of files (a broken file skipped with its reason), the
 // shipped definitions read back, and the export options across a restart.
+#include "document/chromakeycache.h"
+#include "document/createdocument.h"
+#include "document/imagebitmaps.h"
+#include "document/thedocument.h"
+#include "exchange/export/exportlines.h"
 #include "exchange/export/exportoptions.h"
 #include "exchange/export/exportregistry.h"
 #include "exchange/export/exporttypes.h"
@@ -10,9 +15,14 @@
 #include "platform/registry/registry.h"
 #include "tests/support/pipeguard.h"
 #include "tests/support/testenv.h"
+#include "model/cropscale.h"
+#include "zorimage/engine.h"
+#include "zorimage/keyprofile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <sys/stat.h>
@@ -327,3 +337,33 @@ TEST(ExportRun, NameSettersKeepOneModeAtATime)
 }
 
 } // namespace
+
+// The exports' composition: a picture keyed with a profile goes on its background, not on white,
+// and the key colour the exports take is the keyer's backdrop.
+TEST(ExportKeyedPicture, AKeyedPictureIsLaidOnItsBackground)
+{
+    ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
+    const QRgb backdrop = qRgb(40, 180, 60), subject = qRgb(200, 150, 120);
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(backdrop);
+    QPainter(&picture).fillRect(QRect(20, 10, 20, 20), QColor(subject));
+    zorImage::KeyProfile profile;
+    profile.background = {{qRed(backdrop), qGreen(backdrop), qBlue(backdrop), 0.02f}};
+    CChromaKey key;
+    key.mode = 1;
+    key.on = 1;
+    key.profile = zorImage::FormatKeyProfile(profile).toUtf8();
+    ComPtr<zorImage::IBitmap> keyed = BitmapFromQImage(picture);
+    ASSERT_EQ(KeyStoredImage(keyed.Get(), key, 0), 1);
+    QImage red(30, 20, QImage::Format_RGB32);
+    red.fill(QColor(220, 30, 30));
+    ComPtr<zorImage::IBitmap> background = BitmapFromQImage(red);
+    const DWORD keyColour = KeyerBackgroundColour(key);
+    EXPECT_EQ(keyColour, DWORD(40 | 180 << 8 | 60 << 16));
+    CTheDocument document(BackEndJobFile);
+    ComPtr<zorImage::IBitmap> out = RenderExportBitmap(document, keyed.Get(), nullptr, background.Get(), CropScale(), false, 60, 40, true, keyColour);
+    ASSERT_TRUE(out);
+    const QImage written = BitmapToQImage(out.Get());
+    EXPECT_EQ(written.pixel(3, 3) & 0xFFFFFF, qRgb(220, 30, 30) & 0xFFFFFF);
+    EXPECT_EQ(written.pixel(30, 20) & 0xFFFFFF, subject & 0xFFFFFF);
+}

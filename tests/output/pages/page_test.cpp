@@ -15,6 +15,8 @@
 #include "platform/gdi/gdi.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
+#include "zorimage/keyprofile.h"
+#include "zorimage/records.h"
 
 #include <QImage>
 #include <QPainter>
@@ -115,6 +117,48 @@ TEST_F(PageTest, TheFinalImageOfAnImageUseOrOfItsBackgroundAlone)
         }
     }
     EXPECT_FALSE(page->GetFinalImage(document, PageImageRef{QStringLiteral("NO-SUCH"), QString(), 0}, QString(), 0, true));
+}
+
+// The print road: an image keyed by a profile whose backdrop is its own brown prints over its
+// blue background, not over white; without the key the brown prints.
+TEST_F(PageTest, AKeyedImagePrintsOnItsBackground)
+{
+    KeyProfile profile;
+    profile.background = {{120, 90, 30, 0.05f}};
+    CChromaKey keyed;
+    keyed.mode = 1;
+    keyed.on = 1;
+    keyed.profile = FormatKeyProfile(profile).toUtf8();
+    struct Case {
+        const char* name;
+        bool on;
+        QColor expected;
+    } cases[] = {{"unkeyed", false, QColor(120, 90, 30)}, {"keyed", true, QColor(10, 20, 200)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyed.on = c.on ? 1 : 0;
+        doc->SetImageChromaKey(CObjectID(key), keyed);
+        TestPagePage fresh(document);
+        ComPtr<IImage> element = fresh.GetFinalImage(document, PageImageRef{key, QString(), 0}, QString(), RenderFinal, true);
+        ASSERT_TRUE(element);
+        const TZorFrameSize size{Inches, 0.4, 0.3, 0.0};
+        ASSERT_EQ(element->put_Frame(&size), S_OK);
+        const TZorRenderContext context = PageRenderContext(size, 100.0);
+        QImage printed(context.device.right, context.device.bottom, QImage::Format_RGB32);
+        printed.fill(Qt::white);
+        HBITMAP bitmap = CreateBitmapOverImage(&printed);
+        HDC dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, bitmap);
+        const TZorFrame frame = PageFrame(size);
+        EXPECT_EQ(element->Draw(dc, &context, &frame, nullptr, 0), S_OK);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+        const QColor middle = printed.pixelColor(printed.width() / 2, printed.height() / 2);
+        EXPECT_LT(std::abs(middle.red() - c.expected.red()) + std::abs(middle.green() - c.expected.green()) +
+                      std::abs(middle.blue() - c.expected.blue()),
+                  40)
+            << middle.name().toStdString();
+    }
 }
 
 TEST_F(PageTest, TheBackgroundAloneIsKeyedByItsNameAndLevel)

@@ -5,6 +5,7 @@
 #include "platform/com/errorinfo.h"
 #include "tests/views/images/imagesjob.h"
 #include "tests/views/images/testkeyer.h"
+#include "zorimage/keyprofile.h"
 #include "views/images/imagecommandids.h"
 #include "views/images/imagesviewevents.h"
 #include "views/images/primattekeyer.h"
@@ -295,14 +296,31 @@ TEST_F(ImagesKeyer, ASelectedCellPreviewsTheTriedProfileOnACopyOfItsPicture)
     };
     PrimatteState::Get().viewMode = 2;
     const QImage plain = draw(0);
-    // Trying out a profile (fine tune) keys a copy: the stock engine keys no profiles, so the
-    // selected cell shows its picture as before, and nothing is stored.
+    // Trying out a profile (fine tune) keys a copy: a profile whose backdrop is the picture's own
+    // colour keys it away, so the selected cell shows the ground instead; nothing is stored.
     view.SetPrimatteOp(9);
-    TmpPrimatte tried(QStringLiteral("trial"), false);
+    const QColor own = BitmapToQImage(job.doc.GetImageObject(image, 0, ImageObjectRenderDraft).Get()).pixelColor(24, 18);
+    zorImage::KeyProfile backdrop;
+    backdrop.background = {{own.red(), own.green(), own.blue(), 0.05f}};
+    const QString profile = zorImage::FormatKeyProfile(backdrop);
+    TmpPrimatte tried(profile, false);
     view.OnEvent(nullptr, &tried);
-    ASSERT_EQ(view.GetPreviewProfile(image), QStringLiteral("trial"));
-    EXPECT_EQ(draw(0), plain);
+    ASSERT_EQ(view.GetPreviewProfile(image), profile);
+    const QImage keyed = draw(0);
+    EXPECT_NE(keyed, plain);
+    const QRect preview = view.GetChromaPreviewRect(image, cell, nullptr);
+    const QColor middle = keyed.pixelColor(preview.center());
+    EXPECT_GT(std::abs(middle.red() - own.red()) + std::abs(middle.green() - own.green()) + std::abs(middle.blue() - own.blue()), 60)
+        << "the keyed picture shows the hatched ground";
     EXPECT_EQ(job.doc.GetImageChromaKey(image), stored);
+    // A text the keyer refuses draws nothing.
+    TmpPrimatte refused(QStringLiteral("chromakey 7"), false);
+    view.OnEvent(nullptr, &refused);
+    {
+        QImage drawn(cell.size(), QImage::Format_RGB32);
+        QPainter dc(&drawn);
+        EXPECT_FALSE(view.DrawCell(view.List(), dc, 0, cell, cell, false));
+    }
     // A cell that is not selected is drawn from its own picture.
     const QImage other = draw(1);
     EXPECT_NE(other, plain);
