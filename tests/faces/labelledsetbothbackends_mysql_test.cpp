@@ -15,6 +15,8 @@
 #include "tests/faces/labelledfaces.h"
 #include "tests/support/testenv.h"
 
+#include <QStringList>
+
 #include <ostream>
 
 namespace {
@@ -92,14 +94,16 @@ TEST_P(LabelledSetBothBackEnds, EarlierFacesAreDetectedAgainAndThePeopleFoundAcr
     EXPECT_GE(identify.Rate(), 0.80) << identify.right << " of " << identify.all;
 
     // The job now holds the engine's own faces; a second reading finds them without detecting.
-    int detected = 0;
-    for (const CObjectID& image : images) {
-        const ImageFaces stored = m_job->GetImageFaces(image);
+    QStringList faceless;
+    for (int i = 0; i < images.size(); ++i) {
+        const ImageFaces stored = m_job->GetImageFaces(images[i]);
         for (const ImageFace& face : stored)
             EXPECT_EQ(face.templateType, FacesOpenCV::kTemplateType);
-        detected += !stored.empty();
+        if (stored.empty())
+            faceless << set[i].name;
     }
-    EXPECT_GE(detected, 28) << "the basketball player's face is below the documents' 50 pixels";
+    EXPECT_EQ(faceless.join(QLatin1Char(' ')).toStdString(), "basketball-1 basketball-2 other-7")
+        << "only the faces below the documents' 50 pixels are missing";
 
     const RightOfAll grouped = GroupedWithTheirPerson(*m_faces, persons, CreateJobImagesWithFaces(m_job, images));
     EXPECT_GE(grouped.Rate(), 0.80) << grouped.right << " of " << grouped.all;
