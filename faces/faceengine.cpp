@@ -5,12 +5,10 @@
 #include "faces/facecalibration.h"
 #include "faces/facerecognizer.h"
 
-
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <stdexcept>
 
