@@ -6,10 +6,10 @@
 
 namespace FaceCalibration {
 
-// At 1.0, 78 of the 91 same-person pairs of the set are nearer and 2 of its 344 different-person
-// pairs (0.6 %); the different-person pairs lie at 1.246 on average, which scores 0.1.
+// At 1.0, 79 of the 91 same-person pairs of the set are nearer and 1 of its 344 different-person
+// pairs (0.3 %); the different-person pairs lie at 1.252 on average, which scores 0.1.
 const double kSameDistance = 1.0;
-const double kEvenDistance = 1.123;
+const double kEvenDistance = 1.126;
 
 namespace {
 

@@ -316,10 +316,15 @@ FaceEngineTemplate FaceEngineRecognizer::processing(const FaceEngineSample& samp
 {
     if (sample.face.empty())
         throw std::invalid_argument("the face has no pixels");
-    // The face pixels start at the box's corner; the eye points are in the picture's coordinates.
-    const QPointF corner = sample.rect.topLeft();
-    return FaceRecognizer::Make(sample.face, QRect(QPoint(0, 0), sample.rect.size()),
-                                sample.points[size_t(kLeftEyePoint)] - corner, sample.points[size_t(kRightEyePoint)] - corner);
+    // The centres of the eye cascades' areas (the face's own pixels) align the face: measured on
+    // the labelled set they suit this template better than the landmark points' eye centres
+    // (faces/README.md).
+    const auto centre = [](const cv::Rect& area) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        return area.area() > 0 ? QPointF(area.x + area.width * 0.5, area.y + area.height * 0.5) : QPointF(nan, nan);
+    };
+    return FaceRecognizer::Make(sample.face, QRect(QPoint(0, 0), sample.rect.size()), centre(sample.leftEyeArea),
+                                centre(sample.rightEyeArea));
 }
 
 QByteArray FaceEngineRecognizer::saveTemplate(const FaceEngineTemplate& faceTemplate) const
