@@ -1,9 +1,17 @@
-// Detecting and templating the faces of 12-megapixel pictures with the face service, against
-// OpenCV's face detector alone on the same decoded pictures, the two alternating picture by
-// picture in one run. The pictures are made of the test photographs (tests/data/faces) on a
-// 4000 x 3000 canvas: three faces each, at places and sizes that change from picture to picture.
+// The face service on the labelled set of tests/data/faces/set: verification of same-person pairs
+// and false accepts of different-person pairs at the default threshold FaceTemplateSame 0.9, search,
+// identification from a collection of one reference per person and grouping; with the raw distances
+// the calibration is set from. Then the speed of detection, and of detection with every face's
+// template, against OpenCV's face detector alone on the same pixels: pictures of 1600 x 1200 (the
+// engine's working size, so neither side scales), three faces of the set on each, the sides
+// alternating picture by picture in one run. ORVANTA_FACES_BENCH_DUMP=1 prints the distance of every
+// pair of the set and the groups.
+#include "faces/facecalibration.h"
+#include "faces/faceengine.h"
+#include "faces/facerecognizer.h"
 #include "faces/facesaccess.h"
 #include "faces/facesopencv.h"
+#include "tests/faces/labelledfaces.h"
 
 #include <QImage>
 #include <QPainter>
@@ -12,33 +20,126 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace {
 
-QImage BenchPhoto(const char* name)
+const FaceSizeLimit kSetLimit{0, 30};
+constexpr double kThreshold = 0.9;
+
+QString SetFolder()
 {
-    return QImage(QStringLiteral(ORVANTA_SOURCE_DIR "/tests/data/faces/") + QLatin1String(name));
+    return QStringLiteral(ORVANTA_SOURCE_DIR "/tests/data/faces/set");
 }
 
-// Picture n: the coffee photograph as the background, three faces over it.
-QImage FacesPicture(int n)
+class BenchImage final : public ImageWithFaces {
+public:
+    BenchImage(const QString& key, const QList<ImageFace>& faces) : m_key(key), m_faces(faces) {}
+    QVariant Key() override { return m_key; }
+    QString Name() override { return m_key; }
+    QImage Picture() override { return QImage(); }
+    QList<ImageFace> Faces() override { return m_faces; }
+
+private:
+    QString m_key;
+    QList<ImageFace> m_faces;
+};
+
+double Mean(const std::vector<double>& values)
 {
-    QImage canvas(4000, 3000, QImage::Format_RGB32);
+    double sum = 0;
+    for (double v : values)
+        sum += v;
+    return values.empty() ? 0.0 : sum / double(values.size());
+}
+
+void BM_LabelledSetFigures(benchmark::State& state)
+{
+    const FacesPtr faces = FacesAccess::CreateFacesService();
+    if (!faces) {
+        state.SkipWithError("the face engine's data files are missing");
+        return;
+    }
+    const QList<LabelledFace> set = LabelledSet(SetFolder());
+    for (auto _ : state) {
+        QStringList persons;
+        QList<QByteArray> templates;
+        ImagesWithFaces images;
+        int found = 0;
+        for (const LabelledFace& face : set) {
+            const QList<ImageFace> detected = faces->detectFaces(face.picture, kSetLimit);
+            found += !detected.isEmpty();
+            persons << face.person;
+            templates << LargestFaceTemplate(detected);
+            images << std::make_shared<BenchImage>(face.name, detected.mid(0, 1));
+        }
+        const VerificationFigures verified = Verification(*faces, persons, templates, kThreshold);
+        // The raw distances the calibration is measured from.
+        std::vector<double> same, other;
+        for (int a = 0; a < templates.size(); ++a)
+            for (int b = a + 1; b < templates.size(); ++b) {
+                if (templates[a].isEmpty() || templates[b].isEmpty())
+                    continue;
+                const double d = FaceRecognizer::Distance(FaceRecognizer::Load(templates[a]), FaceRecognizer::Load(templates[b]));
+                (persons[a] == persons[b] ? same : other).push_back(d);
+            }
+        if (std::getenv("ORVANTA_FACES_BENCH_DUMP"))
+            for (int a = 0; a < templates.size(); ++a)
+                for (int b = a + 1; b < templates.size(); ++b)
+                    if (!templates[a].isEmpty() && !templates[b].isEmpty())
+                        std::printf("%s %s %.4f\n", qPrintable(set[a].name), qPrintable(set[b].name),
+                                    FaceRecognizer::Distance(FaceRecognizer::Load(templates[a]), FaceRecognizer::Load(templates[b])));
+        for (int a = 0; a < templates.size(); ++a)
+            if (templates[a].isEmpty() && std::getenv("ORVANTA_FACES_BENCH_DUMP"))
+                std::printf("noface %s\n", qPrintable(set[a].name));
+        std::sort(other.begin(), other.end());
+        std::sort(same.begin(), same.end());
+        const size_t allowed = other.size() / 100;
+        state.counters["pictures"] = set.size();
+        state.counters["faces_found"] = found;
+        state.counters["same_pairs"] = verified.samePairs;
+        state.counters["same_verified_pct"] = 100.0 * verified.SameRate();
+        state.counters["other_pairs"] = verified.otherPairs;
+        state.counters["other_accepted"] = verified.otherAccepted;
+        state.counters["other_accepted_pct"] = 100.0 * verified.OtherRate();
+        state.counters["search_right_pct"] = 100.0 * SearchAmongTheOthers(*faces, persons, templates, kThreshold).Rate();
+        state.counters["identify_right_pct"] = 100.0 * IdentifyFromCollection(*faces, persons, images).Rate();
+        QList<QList<int>> groups;
+        state.counters["grouped_right_pct"] = 100.0 * GroupedWithTheirPerson(*faces, persons, images, &groups).Rate();
+        if (std::getenv("ORVANTA_FACES_BENCH_DUMP"))
+            for (const QList<int>& group : groups) {
+                for (int i : group)
+                    std::printf("%s ", qPrintable(set[i].name));
+                std::printf("\n");
+            }
+        state.counters["distance_same_mean"] = Mean(same);
+        state.counters["distance_other_mean"] = Mean(other);
+        state.counters["distance_other_lowest"] = other.empty() ? 0.0 : other.front();
+        state.counters["distance_other_1pct"] = other.size() > allowed ? other[allowed] : 0.0;
+        state.counters["distance_same_median"] = same.empty() ? 0.0 : same[same.size() / 2];
+        state.counters["calibration_same"] = FaceCalibration::kSameDistance;
+        state.counters["calibration_even"] = FaceCalibration::kEvenDistance;
+    }
+}
+BENCHMARK(BM_LabelledSetFigures)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Picture n: the set's pictures scaled over a grey field, three faces at places and sizes that
+// change from picture to picture.
+QImage FacesPicture(const QList<LabelledFace>& set, int n)
+{
+    QImage canvas(1600, 1200, QImage::Format_RGB32);
+    canvas.fill(qRgb(96, 100, 104));
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(canvas.rect(), BenchPhoto("coffee.jpg"));
-    const struct {
-        const char* photo;
-        QRect crop;
-    } faces[] = {{"astronaut.jpg", QRect(130, 20, 200, 200)}, {"messi5.jpg", QRect(207, 74, 78, 78)},
-                 {"astronaut.jpg", QRect(150, 40, 160, 160)}};
     for (int i = 0; i < 3; ++i) {
-        const int side = 400 + ((n * 7 + i * 5) % 6) * 180;
-        const int x = 200 + ((n * 3 + i) % 3) * 1250, y = 150 + ((n + i) % 2) * 1350;
-        painter.drawImage(QRect(x, y, side, side), BenchPhoto(faces[i].photo).copy(faces[i].crop));
+        const QImage& photo = set[(n * 3 + i * 7) % set.size()].picture;
+        const int width = 360 + ((n * 7 + i * 5) % 4) * 60;
+        const int x = 40 + i * 520, y = 60 + ((n + i) % 2) * 420;
+        painter.drawImage(QRect(x, y, width, width * photo.height() / std::max(1, photo.width())), photo);
     }
     return canvas;
 }
@@ -46,7 +147,7 @@ QImage FacesPicture(int n)
 int PictureCount()
 {
     const char* set = std::getenv("ORVANTA_FACES_BENCH_PICTURES");
-    return set ? std::max(2, std::atoi(set)) : 200;
+    return set ? std::max(2, std::atoi(set)) : 60;
 }
 
 void BM_FacesAgainstOpenCVDetector(benchmark::State& state)
@@ -57,26 +158,30 @@ void BM_FacesAgainstOpenCVDetector(benchmark::State& state)
         return;
     }
     cv::CascadeClassifier detector(GetFaceEngineService()->DataFile("haarcascades/haarcascade_frontalface_alt2.xml"));
+    const QList<LabelledFace> set = LabelledSet(SetFolder());
     std::vector<QImage> pictures;
     for (int n = 0; n < 4; ++n)
-        pictures.push_back(FacesPicture(n));
+        pictures.push_back(FacesPicture(set, n));
     const int count = PictureCount();
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        double ours = 0, alone = 0;
-        std::size_t ourFaces = 0, detectorFaces = 0;
+        double detecting = 0, templating = 0, alone = 0;
+        std::size_t detectedFaces = 0, templatedFaces = 0, detectorFaces = 0;
         for (int i = 0; i < count; ++i) {
             const QImage& picture = pictures[std::size_t(i) % pictures.size()];
-            // Alternating which side goes first, so neither always finds the caches warm.
-            for (int side = 0; side < 2; ++side) {
-                const bool service = (side == 0) == (i % 2 == 0);
+            // Rotating which side goes first, so none always finds the caches warm.
+            for (int turn = 0; turn < 3; ++turn) {
+                const int side = (turn + i) % 3;
                 const auto start = Clock::now();
-                if (service) {
-                    ourFaces += std::size_t(faces->detectFaces(picture, FaceSizeLimit()).size());
-                    ours += std::chrono::duration<double>(Clock::now() - start).count();
+                if (side == 0) {
+                    detectedFaces += std::size_t(faces->detectFaceRects(picture, FaceSizeLimit()).size());
+                    detecting += std::chrono::duration<double>(Clock::now() - start).count();
+                } else if (side == 1) {
+                    templatedFaces += std::size_t(faces->detectFaces(picture, FaceSizeLimit()).size());
+                    templating += std::chrono::duration<double>(Clock::now() - start).count();
                 } else {
-                    // The detector as a program would call it on the decoded picture: grey,
-                    // equalised, the same smallest face of 50 pixels.
+                    // The detector as a program would call it on the same pixels: grey, equalised,
+                    // the same smallest face of 50 pixels and the same scale step.
                     const cv::Mat bgra(picture.height(), picture.width(), CV_8UC4, const_cast<uchar*>(picture.constBits()),
                                        std::size_t(picture.bytesPerLine()));
                     cv::Mat grey;
@@ -89,12 +194,14 @@ void BM_FacesAgainstOpenCVDetector(benchmark::State& state)
                 }
             }
         }
-        state.SetIterationTime(ours + alone);
+        state.SetIterationTime(detecting + templating + alone);
         state.counters["pictures"] = count;
-        state.counters["service_pictures_per_s"] = count / ours;
+        state.counters["detect_pictures_per_s"] = count / detecting;
+        state.counters["detect_and_template_pictures_per_s"] = count / templating;
         state.counters["detector_pictures_per_s"] = count / alone;
-        state.counters["ratio_service_to_detector"] = alone / ours;
-        state.counters["service_faces"] = double(ourFaces);
+        state.counters["ms_per_face_template_and_eyes"] =
+            templatedFaces ? 1000.0 * std::max(0.0, templating - detecting) / double(templatedFaces) : 0.0;
+        state.counters["service_faces"] = double(detectedFaces);
         state.counters["detector_faces"] = double(detectorFaces);
     }
 }

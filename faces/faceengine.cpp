@@ -1,16 +1,17 @@
 // The OpenCV face engine: Haar cascades find faces and eyes, a second detector confirms the faces,
 // dlib's 68-point model places the landmarks; templates are local binary pattern histograms over a
-// grid of the face.
+// grid of the face aligned by its eyes (faces/facerecognizer.h).
 #include "faces/faceengine.h"
 
 #include "faces/faceagreement.h"
+#include "faces/facecalibration.h"
 #include "faces/facelandmarks68.h"
+#include "faces/facerecognizer.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -37,16 +38,6 @@ constexpr double kCaptureSide = 1600.0;
 // threshold 0.6 asks for nine of them.
 constexpr double kNeighbourWeight = 6.0;
 
-// Template geometry: the face in kTemplateSide pixels, kTemplateGrid cells a side, 59 uniform
-// pattern bins a cell.
-constexpr int kTemplateSide = 96;
-constexpr int kTemplateGrid = 6;
-constexpr int kPatternBins = 59;
-constexpr int kTemplateValues = kTemplateGrid * kTemplateGrid * kPatternBins;
-const char kTemplateMagic[4] = {'O', 'C', 'V', 'F'};
-constexpr std::uint16_t kTemplateVersion = 1;
-constexpr int kTemplateHeader = 8;
-
 // The landmark points of the eye centres.
 constexpr int kLeftEyePoint = 0;
 constexpr int kRightEyePoint = 3;
@@ -71,23 +62,6 @@ double NeighbourScore(int neighbours)
 bool LoadCascade(cv::CascadeClassifier& cascade, FaceEngineService& service, const char* name)
 {
     return service.Cascade(name, cascade);
-}
-
-// The uniform-pattern bin of each 8-bit local binary pattern; the non-uniform ones share the last.
-const std::array<std::uint8_t, 256>& UniformBins()
-{
-    static const std::array<std::uint8_t, 256> bins = [] {
-        std::array<std::uint8_t, 256> table{};
-        int next = 0;
-        for (int v = 0; v < 256; ++v) {
-            int transitions = 0;
-            for (int b = 0; b < 8; ++b)
-                transitions += ((v >> b) & 1) != ((v >> ((b + 1) % 8)) & 1);
-            table[size_t(v)] = std::uint8_t(transitions <= 2 ? next++ : kPatternBins - 1);
-        }
-        return table;
-    }();
-    return bins;
 }
 
 // The best detection of a cascade in an area of a picture, in the picture's coordinates; its
@@ -350,87 +324,30 @@ FaceEngineTemplate FaceEngineRecognizer::processing(const FaceEngineSample& samp
 {
     if (sample.face.empty())
         throw std::invalid_argument("the face has no pixels");
-    cv::Mat face;
-    cv::resize(sample.face, face, cv::Size(kTemplateSide, kTemplateSide), 0, 0,
-               sample.face.cols > kTemplateSide ? cv::INTER_AREA : cv::INTER_LINEAR);
-    cv::equalizeHist(face, face);
-    cv::GaussianBlur(face, face, cv::Size(3, 3), 0);
-
-    const auto& bins = UniformBins();
-    FaceEngineTemplate values(size_t(kTemplateValues), 0.0f);
-    const int cell = (kTemplateSide - 2) / kTemplateGrid;
-    static const int dx[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
-    static const int dy[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
-    for (int y = 1; y < kTemplateSide - 1; ++y) {
-        const int cy = std::min((y - 1) / cell, kTemplateGrid - 1);
-        for (int x = 1; x < kTemplateSide - 1; ++x) {
-            const std::uint8_t centre = face.at<std::uint8_t>(y, x);
-            int code = 0;
-            for (int b = 0; b < 8; ++b)
-                code |= int(face.at<std::uint8_t>(y + dy[b], x + dx[b]) >= centre) << b;
-            const int cx = std::min((x - 1) / cell, kTemplateGrid - 1);
-            values[size_t((cy * kTemplateGrid + cx) * kPatternBins + bins[size_t(code)])] += 1.0f;
-        }
-    }
-    for (int c = 0; c < kTemplateGrid * kTemplateGrid; ++c) {
-        float* h = values.data() + c * kPatternBins;
-        float sum = 0;
-        for (int b = 0; b < kPatternBins; ++b)
-            sum += h[b];
-        for (int b = 0; b < kPatternBins; ++b)
-            h[b] = sum > 0 ? std::sqrt(h[b] / sum) : 0.0f;
-    }
-    return values;
+    // The centres of the eye cascades' areas (the face's own pixels) align the face: measured on
+    // the labelled set they suit this template better than the landmark points' eye centres
+    // (faces/README.md).
+    const auto centre = [](const cv::Rect& area) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        return area.area() > 0 ? QPointF(area.x + area.width * 0.5, area.y + area.height * 0.5) : QPointF(nan, nan);
+    };
+    return FaceRecognizer::Make(sample.face, QRect(QPoint(0, 0), sample.rect.size()), centre(sample.leftEyeArea),
+                                centre(sample.rightEyeArea));
 }
 
 QByteArray FaceEngineRecognizer::saveTemplate(const FaceEngineTemplate& faceTemplate) const
 {
-    if (faceTemplate.size() != size_t(kTemplateValues))
-        throw std::invalid_argument("not a template of this engine");
-    QByteArray bytes;
-    bytes.reserve(kTemplateHeader + kTemplateValues * 4);
-    bytes.append(kTemplateMagic, 4);
-    const auto put16 = [&](std::uint16_t v) {
-        bytes.append(char(v & 0xFF));
-        bytes.append(char(v >> 8));
-    };
-    put16(kTemplateVersion);
-    put16(std::uint16_t(kTemplateValues));
-    for (float v : faceTemplate) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        for (int b = 0; b < 4; ++b)
-            bytes.append(char((bits >> (8 * b)) & 0xFF));
-    }
-    return bytes;
+    return FaceRecognizer::Save(faceTemplate);
 }
 
 FaceEngineTemplate FaceEngineRecognizer::loadTemplate(const QByteArray& bytes) const
 {
-    const auto get16 = [&](int at) { return std::uint16_t(std::uint8_t(bytes[at]) | (std::uint8_t(bytes[at + 1]) << 8)); };
-    if (bytes.size() != kTemplateHeader + kTemplateValues * 4 || std::memcmp(bytes.constData(), kTemplateMagic, 4) != 0 ||
-        get16(4) != kTemplateVersion || get16(6) != kTemplateValues)
-        throw std::runtime_error("not a template of this engine");
-    FaceEngineTemplate values(static_cast<size_t>(kTemplateValues));
-    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.constData()) + kTemplateHeader;
-    for (size_t i = 0; i < values.size(); ++i, p += 4) {
-        const std::uint32_t bits = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-                                   (std::uint32_t(p[3]) << 24);
-        std::memcpy(&values[i], &bits, 4);
-        if (!std::isfinite(values[i]))
-            throw std::runtime_error("damaged template");
-    }
-    return values;
+    return FaceRecognizer::Load(bytes);
 }
 
 double FaceEngineRecognizer::verifyMatch(const FaceEngineTemplate& a, const FaceEngineTemplate& b) const
 {
-    if (a.size() != b.size() || a.empty())
-        throw std::invalid_argument("templates of different kinds");
-    double sum = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        sum += double(a[i]) * double(b[i]);
-    return std::clamp(sum / (kTemplateGrid * kTemplateGrid), 0.0, 1.0);
+    return FaceCalibration::Similarity(FaceRecognizer::Distance(a, b));
 }
 
 std::shared_ptr<FaceEngineRecognizer::Index> FaceEngineRecognizer::createIndex(const std::vector<FaceEngineTemplate>& templates) const

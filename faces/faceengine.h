@@ -83,7 +83,7 @@ private:
     double m_scoreThreshold = 0.0;
 };
 
-// A template: per cell of the face, a square-rooted, normalised histogram of local binary patterns.
+// A template: per cell of the eye-aligned face, a normalised histogram of local binary patterns.
 using FaceEngineTemplate = std::vector<float>;
 
 struct FaceEngineSearchHit {
@@ -99,7 +99,7 @@ public:
     QByteArray saveTemplate(const FaceEngineTemplate& faceTemplate) const;
     // Throws std::runtime_error when the bytes are no template of this engine.
     FaceEngineTemplate loadTemplate(const QByteArray& bytes) const;
-    // The Bhattacharyya coefficient averaged over the cells: 1 for equal templates.
+    // The calibrated similarity of the two faces (faces/facecalibration.h): 0.9 the same person.
     double verifyMatch(const FaceEngineTemplate& a, const FaceEngineTemplate& b) const;
 
     // The templates laid out for searching.

@@ -14,8 +14,9 @@
 
 class FacesOpenCV final : public Faces {
 public:
-    // The engine's template format; a template of any other type is never read as one of ours.
-    static constexpr int kTemplateType = 1329813041;
+    // The engine's template format ("OCV2": eye-aligned; "OCV1" of earlier builds, 1329813041, is
+    // another engine's and is detected again); a template of any other type is never read as ours.
+    static constexpr int kTemplateType = 1329813042;
 
     // "Faces Error: %1\n\n%2" with what failed and the engine's own text, in Latin-1.
     class error : public std::exception {

@@ -2,6 +2,7 @@
 // says about them, faces left out one by one, the error text in Latin-1, the capture's rounding on
 // an odd width, a search whose engine stops early, and the main window around GetFacesService.
 #include "faces/faceengine.h"
+#include "faces/facerecognizer.h"
 #include "faces/facesaccess.h"
 #include "faces/facesopencv.h"
 #include "platform/ui/userinterface.h"
@@ -44,7 +45,7 @@ public:
     {
         if (sample.rect.left() == refusedLeft)
             throw std::runtime_error("no template for this face");
-        return FaceEngineTemplate(size_t(6 * 6 * 59), 0.1f);
+        return FaceEngineTemplate(size_t(FaceRecognizer::kValues), 0.1f);
     }
     std::vector<FaceEngineSearchHit> search(const Index&, const FaceEngineTemplate&, size_t) const override { return hits; }
     int refusedLeft = -1;
@@ -209,7 +210,7 @@ TEST_F(FaceServiceFailures, ASearchTakesTheEnginesHitsUpToTheFirstNegativePositi
     // The engine's answer: position 1, then a stop, then a better hit that no longer counts.
     m_components->recognizer->hits = {{1, 0.7}, {-1, 0.0}, {0, 0.99}};
     const auto faces = Bare();
-    const QByteArray bytes = FaceEngineRecognizer().saveTemplate(FaceEngineTemplate(size_t(6 * 6 * 59), 0.1f));
+    const QByteArray bytes = FaceEngineRecognizer().saveTemplate(FaceEngineTemplate(size_t(FaceRecognizer::kValues), 0.1f));
     QSharedPointer<Faces::TemplateIndex> index = faces->createTemplateIndex();
     ASSERT_TRUE(index->add(QStringLiteral("first"), bytes));
     ASSERT_TRUE(index->add(QStringLiteral("second"), bytes));

@@ -1,0 +1,20 @@
+// FaceCalibration: the OpenCV recognizer's chi-square distance on the similarity scale that the
+// matcher's threshold FaceTemplateSame (0.9: the same person) is set for. A logistic curve through
+// two distances measured on the labelled set of tests/data/faces/set (faces/README.md): the
+// distance below which almost no two different people fall maps to 0.9, and the mean distance of
+// two different people maps to 0.1 (so the midpoint of the two maps to 0.5).
+#pragma once
+
+namespace FaceCalibration {
+
+// The distance that scores FaceTemplateSame's default 0.9.
+extern const double kSameDistance;
+// The distance that scores 0.5.
+extern const double kEvenDistance;
+
+// 1 at distance 0 (rounding aside), 0.9 at kSameDistance, 0.5 at kEvenDistance, falling to 0.
+double Similarity(double distance);
+// The distance of a similarity in (0, 1); the inverse of Similarity.
+double Distance(double similarity);
+
+} // namespace FaceCalibration

@@ -1,0 +1,164 @@
+// The labelled set of face pictures (tests/data/faces/set, made by make_set.py there) and the
+// figures measured on it: verification of same-person and different-person pairs at a threshold,
+// search, identification from a collection of one reference picture per person, and grouping.
+// A picture's name says its person: "<person>-<n>.jpg"; each "other-<n>" is a person of its own.
+#pragma once
+
+#include "faces/faces.h"
+#include "faces/facesmatcher.h"
+#include "faces/objectwithfaces.h"
+
+#include <QDir>
+#include <QImage>
+#include <QMap>
+#include <QStringList>
+
+#include <algorithm>
+#include <vector>
+
+struct LabelledFace {
+    QString name;
+    QString person;
+    QImage picture;
+};
+
+inline QString PersonOf(const QString& name)
+{
+    return name.startsWith(QLatin1String("other-")) ? name : name.section(QLatin1Char('-'), 0, 0);
+}
+
+// The pictures of the folder by person, then by number.
+inline QList<LabelledFace> LabelledSet(const QString& folder)
+{
+    QList<LabelledFace> set;
+    for (const QString& file : QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files)) {
+        const QString name = file.chopped(4);
+        set << LabelledFace{name, PersonOf(name), QImage(QDir(folder).filePath(file))};
+    }
+    std::sort(set.begin(), set.end(), [](const LabelledFace& a, const LabelledFace& b) {
+        const QString pa = a.name.section(QLatin1Char('-'), 0, 0), pb = b.name.section(QLatin1Char('-'), 0, 0);
+        if (pa != pb)
+            return pa < pb;
+        return a.name.section(QLatin1Char('-'), 1).toInt() < b.name.section(QLatin1Char('-'), 1).toInt();
+    });
+    return set;
+}
+
+// The face a picture is compared by: the largest the engine found (empty when none).
+inline QByteArray LargestFaceTemplate(const QList<ImageFace>& faces)
+{
+    return faces.isEmpty() ? QByteArray() : faces.first().templateValue;
+}
+
+struct VerificationFigures {
+    int samePairs = 0, sameVerified = 0;
+    int otherPairs = 0, otherAccepted = 0;
+    std::vector<double> sameScores, otherScores;
+    double SameRate() const { return samePairs ? double(sameVerified) / samePairs : 0.0; }
+    double OtherRate() const { return otherPairs ? double(otherAccepted) / otherPairs : 0.0; }
+};
+
+// Every pair of the pictures that have a face: same person verified, different people accepted.
+inline VerificationFigures Verification(Faces& engine, const QStringList& persons, const QList<QByteArray>& templates,
+                                        double threshold)
+{
+    VerificationFigures figures;
+    for (int a = 0; a < templates.size(); ++a)
+        for (int b = a + 1; b < templates.size(); ++b) {
+            if (templates[a].isEmpty() || templates[b].isEmpty())
+                continue;
+            const double score = engine.verify(templates[a], templates[b]);
+            if (persons[a] == persons[b]) {
+                ++figures.samePairs;
+                figures.sameVerified += score >= threshold;
+                figures.sameScores.push_back(score);
+            } else {
+                ++figures.otherPairs;
+                figures.otherAccepted += score >= threshold;
+                figures.otherScores.push_back(score);
+            }
+        }
+    return figures;
+}
+
+struct RightOfAll {
+    int all = 0, right = 0;
+    double Rate() const { return all ? double(right) / all : 0.0; }
+};
+
+// Each picture of a person with several searched among all the other pictures: right when the best
+// hit is the same person at or above the threshold.
+inline RightOfAll SearchAmongTheOthers(Faces& engine, const QStringList& persons, const QList<QByteArray>& templates,
+                                       double threshold)
+{
+    RightOfAll figures;
+    for (int q = 0; q < templates.size(); ++q) {
+        if (persons.count(persons[q]) < 2)
+            continue;
+        ++figures.all;
+        if (templates[q].isEmpty())
+            continue;
+        const QSharedPointer<Faces::TemplateIndex> index = engine.createTemplateIndex();
+        for (int i = 0; i < templates.size(); ++i)
+            if (i != q && !templates[i].isEmpty())
+                index->add(persons[i], templates[i]);
+        const FaceSearchResult hit = engine.search(index.data(), templates[q], 0);
+        figures.right += hit.label.toString() == persons[q] && hit.score >= threshold;
+    }
+    return figures;
+}
+
+// The first picture of each person with several is the collection's reference; every other picture
+// is recognised against it: right when it is its person, or, for a person without a reference,
+// when it is recognised as nobody.
+inline RightOfAll IdentifyFromCollection(Faces& engine, const QStringList& persons, const ImagesWithFaces& images)
+{
+    ObjectImagesMap references;
+    QList<int> queries;
+    for (int i = 0; i < images.size(); ++i) {
+        if (persons.count(persons[i]) > 1 && !references.contains(persons[i]))
+            references[persons[i]] << images[i];
+        else
+            queries << i;
+    }
+    FacesMatcher matcher(&engine);
+    matcher.CollectMatchedImages(references, nullptr);
+    RightOfAll figures;
+    for (int i : queries) {
+        ++figures.all;
+        const FacesMatcher::Match match = matcher.Identify(*images[i], 0);
+        const QString expected = references.contains(persons[i]) ? persons[i] : QString();
+        figures.right += match.key.toString() == expected;
+    }
+    return figures;
+}
+
+// The pictures grouped by the matcher: a picture is right when it is in the largest group of its
+// person and most of that group's pictures show that person.
+inline RightOfAll GroupedWithTheirPerson(Faces& engine, const QStringList& persons, const ImagesWithFaces& images,
+                                         QList<QList<int>>* groupsOut = nullptr)
+{
+    FacesMatcher matcher(&engine);
+    const FacesMatcher::GroupResult result = matcher.GroupImages(images, nullptr);
+    if (groupsOut)
+        *groupsOut = result.groups;
+    RightOfAll figures;
+    figures.all = images.size();
+    QMap<QString, int> largest;
+    for (int g = 0; g < result.groups.size(); ++g)
+        for (int i : result.groups[g]) {
+            const QString& person = persons[i];
+            if (!largest.contains(person) || result.groups[largest[person]].size() < result.groups[g].size())
+                largest[person] = g;
+        }
+    for (int g = 0; g < result.groups.size(); ++g) {
+        const QList<int>& group = result.groups[g];
+        for (int i : group) {
+            int alike = 0;
+            for (int j : group)
+                alike += persons[j] == persons[i];
+            figures.right += largest.value(persons[i]) == g && 2 * alike > group.size();
+        }
+    }
+    return figures;
+}

@@ -1,0 +1,190 @@
+// The OpenCV recogniser on the labelled set (tests/data/faces/set): the eye alignment, the
+// calibration's scale, and, at the default threshold 0.9, verification of same-person and
+// different-person pairs, search, identification from one reference picture per person and
+// grouping, each held to the figures the calibration was measured with (faces/README.md).
+#include "document/facesservice.h"
+#include "faces/facecalibration.h"
+#include "faces/facerecognizer.h"
+#include "faces/facesaccess.h"
+#include "faces/facesopencv.h"
+#include "tests/faces/labelledfaces.h"
+#include "tests/support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kThreshold = 0.9;
+
+class HeldImage final : public ImageWithFaces {
+public:
+    HeldImage(const QString& key, const QList<ImageFace>& faces) : m_key(key), m_faces(faces) {}
+    QVariant Key() override { return m_key; }
+    QString Name() override { return m_key; }
+    QImage Picture() override { return QImage(); }
+    QList<ImageFace> Faces() override { return m_faces; }
+
+private:
+    QString m_key;
+    QList<ImageFace> m_faces;
+};
+
+// The set detected once for every test of the file.
+class LabelledSetTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_faces = FacesAccess::CreateFacesService();
+        if (!s_faces)
+            return;
+        for (const LabelledFace& face : LabelledSet(testenv::DataPath(QStringLiteral("faces/set")))) {
+            const QList<ImageFace> detected = s_faces->detectFaces(face.picture, FaceSizeLimit{0, 30});
+            s_names << face.name;
+            s_persons << face.person;
+            s_templates << LargestFaceTemplate(detected);
+            s_images << std::make_shared<HeldImage>(face.name, detected.mid(0, 1));
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        s_images.clear();
+        s_faces.reset();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_faces) << "the engine's data files (opencv-data) are installed";
+        GetFaceCheckOptions() = FaceCheckOptions();
+        ASSERT_EQ(GetFaceCheckOptions().FaceTemplateSame, kThreshold);
+    }
+
+    static FacesPtr s_faces;
+    static QStringList s_names, s_persons;
+    static QList<QByteArray> s_templates;
+    static ImagesWithFaces s_images;
+};
+
+FacesPtr LabelledSetTest::s_faces;
+QStringList LabelledSetTest::s_names, LabelledSetTest::s_persons;
+QList<QByteArray> LabelledSetTest::s_templates;
+ImagesWithFaces LabelledSetTest::s_images;
+
+TEST_F(LabelledSetTest, EveryPictureOfTheSetShowsItsFaceAndSeveralPeopleHaveSeveralPictures)
+{
+    ASSERT_EQ(s_names.size(), 30);
+    for (int i = 0; i < s_names.size(); ++i)
+        EXPECT_FALSE(s_templates[i].isEmpty()) << s_names[i].toStdString();
+    for (const char* person : {"roxanne", "hal", "basketball"})
+        EXPECT_GE(s_persons.count(QString::fromLatin1(person)), 2) << person;
+}
+
+TEST_F(LabelledSetTest, AtTheDefaultThresholdMostSamePersonPairsVerifyAndAlmostNoOthers)
+{
+    const VerificationFigures figures = Verification(*s_faces, s_persons, s_templates, kThreshold);
+    ASSERT_GT(figures.samePairs, 80);
+    ASSERT_GT(figures.otherPairs, 300);
+    EXPECT_GE(figures.SameRate(), 0.80) << figures.sameVerified << " of " << figures.samePairs;
+    EXPECT_LE(figures.OtherRate(), 0.01) << figures.otherAccepted << " of " << figures.otherPairs;
+}
+
+TEST_F(LabelledSetTest, SearchFindsThePersonAmongAllTheOtherPictures)
+{
+    const RightOfAll figures = SearchAmongTheOthers(*s_faces, s_persons, s_templates, kThreshold);
+    EXPECT_EQ(figures.all, 22);
+    EXPECT_GE(figures.Rate(), 0.80) << figures.right << " of " << figures.all;
+}
+
+TEST_F(LabelledSetTest, OneReferencePicturePerPersonIdentifiesTheirOtherPicturesAndNobodyElse)
+{
+    const RightOfAll figures = IdentifyFromCollection(*s_faces, s_persons, s_images);
+    EXPECT_EQ(figures.all, 27) << "three references, 19 more pictures of them and 8 people without one";
+    EXPECT_GE(figures.Rate(), 0.80) << figures.right << " of " << figures.all;
+}
+
+TEST_F(LabelledSetTest, GroupImagesPutsThePicturesWithTheirPerson)
+{
+    QList<QList<int>> groups;
+    const RightOfAll figures = GroupedWithTheirPerson(*s_faces, s_persons, s_images, &groups);
+    EXPECT_GE(figures.Rate(), 0.80) << figures.right << " of " << figures.all;
+    int grouped = 0;
+    for (const QList<int>& group : groups)
+        grouped += group.size();
+    EXPECT_EQ(grouped, s_images.size()) << "every picture has a face and so a group";
+}
+
+TEST(FaceCalibrationTest, TheScaleMeetsTheThresholdAtTheMeasuredDistance)
+{
+    using namespace FaceCalibration;
+    ASSERT_LT(kSameDistance, kEvenDistance);
+    const struct {
+        double distance, similarity;
+    } cases[] = {{kSameDistance, 0.9}, {kEvenDistance, 0.5}, {2 * kEvenDistance - kSameDistance, 0.1}};
+    for (const auto& c : cases) {
+        EXPECT_NEAR(Similarity(c.distance), c.similarity, 1e-6) << c.distance;
+        EXPECT_NEAR(Distance(Similarity(c.distance)), c.distance, 1e-9) << c.similarity;
+    }
+    EXPECT_EQ(Similarity(0.0), 1.0) << "equal templates";
+    EXPECT_LT(Similarity(2.0), 0.001);
+    for (double d = 0.0; d < 2.0; d += 0.01)
+        EXPECT_GT(Similarity(d), Similarity(d + 0.01)) << d;
+}
+
+TEST(FaceRecognizerTest, AlignmentPutsTheEyesOnTheFrameWhateverTheTurnAndSize)
+{
+    const struct {
+        QPointF left, right;
+    } cases[] = {{{100, 120}, {160, 120}}, {{80, 150}, {200, 110}}, {{140, 90}, {175, 100}}};
+    for (const auto& c : cases) {
+        cv::Mat picture(300, 300, CV_8UC1, cv::Scalar(40));
+        cv::circle(picture, cv::Point2d(c.left.x(), c.left.y()), 3, cv::Scalar(250), cv::FILLED);
+        cv::circle(picture, cv::Point2d(c.right.x(), c.right.y()), 3, cv::Scalar(250), cv::FILLED);
+        const cv::Mat aligned = FaceRecognizer::Align(picture, c.left, c.right);
+        ASSERT_EQ(aligned.rows, FaceRecognizer::kSide);
+        ASSERT_EQ(aligned.cols, FaceRecognizer::kSide);
+        const int y = FaceRecognizer::kEyeY, leftX = FaceRecognizer::kEyeLeftX, rightX = FaceRecognizer::kSide - leftX;
+        EXPECT_GT(aligned.at<std::uint8_t>(y, leftX), 150) << c.left.x();
+        EXPECT_GT(aligned.at<std::uint8_t>(y, rightX), 150) << c.right.x();
+        EXPECT_LT(aligned.at<std::uint8_t>(y, FaceRecognizer::kSide / 2), 60) << "nothing between the eyes";
+    }
+    EXPECT_THROW(FaceRecognizer::Align(cv::Mat(), {1, 1}, {2, 1}), std::invalid_argument);
+    EXPECT_THROW(FaceRecognizer::Align(cv::Mat(10, 10, CV_8UC1), {1, 1}, {1, 1}), std::invalid_argument);
+}
+
+TEST(FaceRecognizerTest, EyesThatCannotBeAFacesAreReplacedByTheBoxsEstimate)
+{
+    const QRect box(0, 0, 100, 100);
+    const double nan = std::nan("");
+    const struct {
+        QPointF left, right;
+        bool believed;
+    } cases[] = {{{30, 38}, {70, 38}, true},  {{30, 38}, {45, 38}, false}, {{10, 38}, {90, 38}, false},
+                 {{30, 20}, {70, 60}, false}, {{nan, nan}, {70, 38}, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FaceRecognizer::PlausibleEyes(box, c.left, c.right), c.believed) << c.left.x() << " " << c.right.x();
+    EXPECT_EQ(FaceRecognizer::EstimatedLeftEye(QRect(10, 20, 100, 200)), QPointF(40, 96));
+    EXPECT_EQ(FaceRecognizer::EstimatedRightEye(QRect(10, 20, 100, 200)), QPointF(80, 96));
+}
+
+TEST(FaceRecognizerTest, TheStoredFormReadsBackAndRefusesTheEarlierVersionAndDamage)
+{
+    FaceRecognizer::Template values(size_t(FaceRecognizer::kValues), 0.0f);
+    for (size_t i = 0; i < values.size(); i += FaceRecognizer::kBins)
+        values[i + i % 7] = 1.0f;
+    const QByteArray bytes = FaceRecognizer::Save(values);
+    EXPECT_EQ(FaceRecognizer::Load(bytes), values);
+    EXPECT_DOUBLE_EQ(FaceRecognizer::Distance(values, values), 0.0);
+    QByteArray earlier = bytes;
+    earlier[4] = 1;
+    QByteArray damaged = bytes;
+    damaged[100] = char(0xFF);
+    damaged[101] = char(0xFF);
+    damaged[102] = char(0xFF);
+    damaged[103] = char(0x7F);
+    for (const QByteArray& bad : {earlier, damaged, bytes.left(bytes.size() - 1), QByteArray("OCVF")})
+        EXPECT_THROW(FaceRecognizer::Load(bad), std::runtime_error) << bad.size();
+}
+
+} // namespace
