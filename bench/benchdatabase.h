@@ -21,6 +21,15 @@ inline qint64 Questions(sql::Server& server)
     return v.ToInt64();
 }
 
+// Every command the server has taken from this session so far: the statements of Questions and
+// the prepares, closes, resets and long-data sends that it leaves out.
+inline qint64 ServerCommands(sql::Server& server)
+{
+    auto rows = server.Query("SELECT SUM(VARIABLE_VALUE) FROM information_schema.SESSION_STATUS WHERE VARIABLE_NAME IN "
+                             "('QUESTIONS','COM_STMT_PREPARE','COM_STMT_CLOSE','COM_STMT_RESET','COM_STMT_SEND_LONG_DATA')");
+    return rows->GetSingleValue().ToInt64();
+}
+
 struct BenchDatabase {
     std::shared_ptr<sql::MySql> db;
     std::unique_ptr<sql::MySql> admin;

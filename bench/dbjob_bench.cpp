@@ -103,7 +103,8 @@ const std::vector<QByteArray>& OpenStatements()
 }
 
 // The open through the back end beside the same statements sent as plain queries, every row and
-// value of them read, taking turns; the time is the back end's.
+// value of them read, taking turns; the time is the back end's. Both sides count every command the
+// server takes (prepares and closes too), so a side that prepares more is seen to.
 void BackEndOpenLargeJob(benchmark::State& state)
 {
     Env& env = TheEnv();
@@ -112,7 +113,7 @@ void BackEndOpenLargeJob(benchmark::State& state)
         return;
     }
     const std::vector<QByteArray>& statements = OpenStatements();
-    qint64 trips = 0;
+    qint64 trips = 0, plainTrips = 0;
     double backSeconds = 0, plainSeconds = 0;
     qint64 plainRows = 0;
     bool backFirst = true;
@@ -120,14 +121,14 @@ void BackEndOpenLargeJob(benchmark::State& state)
         double seconds = 0;
         for (int side = 0; side < 2; ++side) {
             const bool backEnd = (side == 0) == backFirst;
-            const qint64 before = Questions(*env.db);
+            const qint64 before = ServerCommands(*env.db);
             QElapsedTimer timer;
             timer.start();
             if (backEnd) {
                 OpenAndRead(*env.back, env.path);
                 seconds = double(timer.nsecsElapsed()) / 1e9;
                 backSeconds += seconds;
-                trips += Questions(*env.db) - before - 1;
+                trips += ServerCommands(*env.db) - before - 1;
             } else {
                 sql::Value v;
                 for (const QByteArray& statement : statements) {
@@ -140,6 +141,7 @@ void BackEndOpenLargeJob(benchmark::State& state)
                     }
                 }
                 plainSeconds += double(timer.nsecsElapsed()) / 1e9;
+                plainTrips += ServerCommands(*env.db) - before - 1;
             }
         }
         backFirst = !backFirst;
@@ -147,6 +149,7 @@ void BackEndOpenLargeJob(benchmark::State& state)
     }
     const double runs = double(state.iterations());
     state.counters["round_trips_per_open"] = double(trips) / runs;
+    state.counters["plain_round_trips"] = double(plainTrips) / runs;
     state.counters["statements"] = double(statements.size());
     state.counters["plain_rows"] = double(plainRows) / runs;
     state.counters["plain_ms"] = plainSeconds * 1000.0 / runs;
@@ -167,14 +170,14 @@ void BackEndSubjectMatchEdit(benchmark::State& state)
     const QString firstSubject = env.db->Query("SELECT MIN(SubjectID) FROM Subjects WHERE JobID=" + env.job)->GetSingleValue().ToQString();
     const QString secondSubject = QString::number(firstSubject.toLongLong() + 1);
     env.back->GetMatchTableKeys();
-    const qint64 before = Questions(*env.db);
+    const qint64 before = ServerCommands(*env.db);
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
         env.back->MatchImageToSubject(1, CObjectID(flip ? secondSubject : firstSubject));
         env.back->FlushPendingWrites();
     }
-    state.counters["round_trips_per_edit"] = double(Questions(*env.db) - before - 1) / double(state.iterations());
+    state.counters["round_trips_per_edit"] = double(ServerCommands(*env.db) - before - 1) / double(state.iterations());
     env.back->CloseDocument();
 }
 
@@ -189,14 +192,14 @@ void BackEndSubjectLabelEdit(benchmark::State& state)
     env.back->OpenDocument(env.path, 0);
     const CObjectID subject = env.back->GetSubjects().first();
     env.back->GetSubjectName(subject);
-    const qint64 before = Questions(*env.db);
+    const qint64 before = ServerCommands(*env.db);
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
         env.back->SetSubjectLabels(subject, flip ? QStringLiteral("Anne") : QStringLiteral("Bob"));
         env.back->SetSubjectIdentifier(subject, flip ? QStringLiteral("A1") : QStringLiteral("B2"));
     }
-    state.counters["round_trips_per_edit"] = double(Questions(*env.db) - before - 1) / double(state.iterations());
+    state.counters["round_trips_per_edit"] = double(ServerCommands(*env.db) - before - 1) / double(state.iterations());
     env.back->CloseDocument();
 }
 

@@ -1,8 +1,9 @@
 // Merging a school job file (5,000 subjects in 60 folders, 20,000 images with their drafts, every
-// image matched) into a new database job through the merge driver, beside reading the same job
-// file's records and pictures alone (the part of the merge no database can make faster), the two
-// taking turns. Reported: the ratio of their times, images per second and the server round trips
-// per image.
+// image matched) into a new database job through the merge driver, beside the same work done
+// plainly: reading the same job file's records and pictures and writing the very rows the merge
+// wrote (found by comparing the databases before and after the first merge) in multi-row
+// statements, the two taking turns. Reported: the ratio of their times, images per second, the
+// rows written and every server command per image.
 #include "bench/jobfilebench.h"
 #include "document/createdocument.h"
 #include "document/imagebitmaps.h"
@@ -13,7 +14,9 @@
 #include "zorimage/engine.h"
 
 #include "benchdatabase.h"
+#include "writtenrows.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -92,34 +95,43 @@ bool ReadSourceJobFile()
     return true;
 }
 
-// The merge into a new database job beside reading the source alone, taking turns; the time is
-// the merge's.
-void BM_MergeJobFileIntoDatabaseJobBesideReadingIt(benchmark::State& state)
+std::vector<QString> Databases()
+{
+    return {g_database.database, g_database.database + QStringLiteral("_aux")};
+}
+
+// The merge into a new database job beside the plain reading and writing of the same work,
+// taking turns; the time is the merge's. Each side leaves the databases as it found them, since
+// keys are unique in the whole database and the next turn takes the same ones.
+void BM_MergeJobFileIntoDatabaseJobBesidePlainWrites(benchmark::State& state)
 {
     if (!g_ready) {
         state.SkipWithError(g_database.why.toUtf8().constData());
         return;
     }
     qint64 trips = 0;
-    double mergeSeconds = 0, readSeconds = 0;
+    double mergeSeconds = 0, plainSeconds = 0;
     int round = 0;
     bool ok = true;
     bool readOk = true;
     QByteArray failure; // outlives the loop: the library keeps the text it is given
-    for (auto _ : state) {
+    // The rows of a new empty job, and those the first merge wrote into it.
+    WrittenRows empty, written;
+    bool captured = false;
+    auto merge = [&] {
+        const WrittenRows::Snapshot before = captured ? WrittenRows::Snapshot() : WrittenRows::Take(*g_database.db, Databases());
         CTheDocument target(BackEndDatabase);
         target.NewDocument(QStringLiteral("SQL:Merged %1").arg(++g_run), 0, {}, false);
-        const double mergedBefore = mergeSeconds;
-        InTurns(
-            round,
-            [&] {
-                const qint64 start = Questions(*g_database.db);
-                const bool merged = target.MergeJob(SourcePath(), MergeMode::Merge, 0, 0, MergeImports());
-                trips += Questions(*g_database.db) - start - 1;
-                return merged;
-            },
-            mergeSeconds, [&] { return readOk = ReadSourceJobFile() && readOk; }, readSeconds, ok);
-        state.SetIterationTime(mergeSeconds - mergedBefore);
+        const WrittenRows::Snapshot made = captured ? WrittenRows::Snapshot() : WrittenRows::Take(*g_database.db, Databases());
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 start = ServerCommands(*g_database.db);
+        const bool merged = target.MergeJob(SourcePath(), MergeMode::Merge, 0, 0, MergeImports());
+        trips += ServerCommands(*g_database.db) - start - 1;
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        mergeSeconds += seconds;
+        state.SetIterationTime(seconds);
+        ok = ok && merged;
         // Which side failed, and how, so that a rare failure says what it was.
         const int copied = target.GetImages(ImageTypeIndividual).size();
         const int subjects = target.GetSubjects().size();
@@ -131,20 +143,49 @@ void BM_MergeJobFileIntoDatabaseJobBesideReadingIt(benchmark::State& state)
         }
         const QByteArray job = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(target.Impl())->GetOpenJobID());
         target.CloseDocument();
-        // Keys are unique in the whole database: the next turn's job takes the same ones.
+        if (!captured) {
+            const WrittenRows::Snapshot after = WrittenRows::Take(*g_database.db, Databases());
+            empty = WrittenRows::Between(*g_database.db, before, made);
+            written = WrittenRows::Between(*g_database.db, made, after);
+            captured = true;
+            // The job's rows in the store, which the job's own removal leaves.
+            WrittenRows::Between(*g_database.db, before, after).Remove(*g_database.db);
+        }
         g_database.db->Query("DELETE FROM Jobs WHERE JobID=" + job);
+    };
+    // The same job file read, and the merge's rows written into the same empty job.
+    auto plain = [&] {
+        empty.Write(*g_database.db);
+        QElapsedTimer timer;
+        timer.start();
+        readOk = ReadSourceJobFile() && readOk;
+        written.Write(*g_database.db);
+        plainSeconds += double(timer.nsecsElapsed()) / 1e9;
+        written.Remove(*g_database.db);
+        empty.Remove(*g_database.db);
+        ok = ok && readOk;
+    };
+    for (auto _ : state) {
+        if (round++ % 2 == 0 || !captured) {
+            merge();
+            plain();
+        } else {
+            plain();
+            merge();
+        }
     }
     const double runs = double(state.iterations());
     state.counters["images_per_second"] = double(Images) * runs / mergeSeconds;
-    state.counters["reading_ms"] = readSeconds * 1000.0 / runs;
-    state.counters["ratio_to_reading"] = mergeSeconds / readSeconds;
+    state.counters["plain_ms"] = plainSeconds * 1000.0 / runs;
+    state.counters["ratio_to_plain"] = mergeSeconds / plainSeconds;
+    state.counters["rows_written"] = double(written.RowCount());
     state.counters["round_trips"] = double(trips) / runs;
     state.counters["round_trips_per_image"] = double(trips) / runs / Images;
 }
 
 } // namespace
 
-BENCHMARK(BM_MergeJobFileIntoDatabaseJobBesideReadingIt)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
+BENCHMARK(BM_MergeJobFileIntoDatabaseJobBesidePlainWrites)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 
 int main(int argc, char** argv)
 {

@@ -133,6 +133,7 @@ public:
     int GetAffectedRows() override { return m_inner->GetAffectedRows(); }
     qint64 GetLastInsertId() override { return m_inner->GetLastInsertId(); }
     QByteArray QuoteIdentifier(const QString& name) const override { return m_inner->QuoteIdentifier(name); }
+    QString DatabaseName() const override { return m_inner->DatabaseName(); }
 
 private:
     std::shared_ptr<sql::Server> m_inner;

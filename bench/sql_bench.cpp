@@ -1,7 +1,8 @@
 // Database round trips on the loopback test server beside the server's own bulk load of the same
-// rows (50,000 batched, 10,000 one per statement) and reads by row beside one read of the same
-// rows, the sides taking turns and their ratio printed; and sniffing plus loading a large
-// subject-data file.
+// rows (50,000 in multi-row statements of several sizes, 10,000 one per statement) and reads by
+// row beside one read of the same rows, the sides taking turns and their ratio printed, with each
+// side's fastest and middle turn so that the side whose time wanders is seen; and sniffing plus
+// loading a large subject-data file.
 #include "sql/csvmodel.h"
 #include "sql/csvsniffer.h"
 #include "sql/mysql.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
@@ -29,8 +31,10 @@ namespace {
 constexpr int kRows = 50000;
 // Rows of the one-statement-per-row sides (their rate does not change with the count).
 constexpr int kRoundTripRows = 10000;
-constexpr int kBatch = 100;
 constexpr int kColumns = 8;
+// Rows per multi-row statement of the lab's writers' default size, and the sizes tried beside it.
+constexpr int kBatch = 500;
+constexpr int kBatchSizes[] = {100, kBatch, 1000, 2000};
 
 struct Env {
     QString host, user, password;
@@ -130,20 +134,40 @@ void InsertOnePerRoundTrip(sql::MySql& db, int rows)
     transaction.Commit();
 }
 
-void InsertBatched(sql::MySql& db, int rows)
+QByteArray MultiRowInsert(int rowsPerStatement)
+{
+    QByteArray sql = "INSERT INTO Subjects VALUES ";
+    for (int r = 0; r < rowsPerStatement; ++r)
+        sql += r ? ",(?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?)";
+    return sql;
+}
+
+// In one transaction, a statement of perStatement rows prepared once and run for every full
+// share, and one of the rows left over (prepared once too) for the rest.
+void InsertBatched(sql::MySql& db, int rows, int perStatement = kBatch)
 {
     const std::vector<SubjectRow>& subjects = Subjects(rows);
-    QByteArray sql = "INSERT INTO Subjects VALUES ";
-    for (int r = 0; r < kBatch; ++r)
-        sql += r ? ",(?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?)";
     sql::Transaction transaction(db);
-    auto insert = db.Prepare(sql, kColumns * kBatch);
-    for (int i = 0; i < rows; i += kBatch) {
-        for (int r = 0; r < kBatch; ++r)
+    auto insert = db.Prepare(MultiRowInsert(perStatement), kColumns * perStatement);
+    int i = 0;
+    for (; i + perStatement <= rows; i += perStatement) {
+        for (int r = 0; r < perStatement; ++r)
             BindSubject(*insert, r * kColumns, subjects[size_t(i + r)]);
         insert->Execute();
     }
+    if (const int rest = rows - i) {
+        auto last = db.Prepare(MultiRowInsert(rest), kColumns * rest);
+        for (int r = 0; r < rest; ++r)
+            BindSubject(*last, r * kColumns, subjects[size_t(i + r)]);
+        last->Execute();
+    }
     transaction.Commit();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 // The same rows as tab-separated text, for the server's own bulk path.
@@ -165,14 +189,16 @@ QString SubjectsFile(int rows)
     return path;
 }
 
-// Statements per row (1) or batched (kBatch rows a statement) beside LOAD DATA LOCAL INFILE of the
-// same rows on a session of the raw client library, taking turns; the time is the statements'.
+// Statements per row (1) or batched (that many rows a statement) beside LOAD DATA LOCAL INFILE of
+// the same rows on a session of the raw client library, taking turns, each into the emptied table;
+// the time is the statements'.
 void InsertBesideLoadData(benchmark::State& state)
 {
     sql::MySql* db = Db(state);
     if (!db)
         return;
-    const bool batched = state.range(0) == kBatch;
+    const int perStatement = int(state.range(0));
+    const bool batched = perStatement > 1;
     const int rows = batched ? kRows : kRoundTripRows;
     Env& env = TheEnv();
     const QString path = SubjectsFile(rows);
@@ -188,6 +214,7 @@ void InsertBesideLoadData(benchmark::State& state)
     }
     const QByteArray load = "LOAD DATA LOCAL INFILE '" + path.toUtf8() + "' INTO TABLE Subjects";
     double statementSeconds = 0, loadSeconds = 0;
+    std::vector<double> statementTurns, loadTurns;
     bool statementsFirst = true;
     for (auto _ : state) {
         double seconds = 0;
@@ -198,17 +225,20 @@ void InsertBesideLoadData(benchmark::State& state)
             timer.start();
             if (statements) {
                 if (batched)
-                    InsertBatched(*db, rows);
+                    InsertBatched(*db, rows, perStatement);
                 else
                     InsertOnePerRoundTrip(*db, rows);
                 seconds = double(timer.nsecsElapsed()) / 1e9;
                 statementSeconds += seconds;
+                statementTurns.push_back(seconds);
             } else {
                 if (mysql_query(raw, load.constData())) {
                     state.SkipWithError(mysql_error(raw));
                     break;
                 }
-                loadSeconds += double(timer.nsecsElapsed()) / 1e9;
+                const double loaded = double(timer.nsecsElapsed()) / 1e9;
+                loadSeconds += loaded;
+                loadTurns.push_back(loaded);
             }
             if (db->Query("SELECT COUNT(*) FROM Subjects")->GetSingleValue().ToInt() != rows)
                 state.SkipWithError("the table does not hold the rows");
@@ -217,11 +247,19 @@ void InsertBesideLoadData(benchmark::State& state)
         state.SetIterationTime(seconds);
     }
     mysql_close(raw);
+    if (loadTurns.empty() || statementTurns.empty())
+        return;
     state.SetItemsProcessed(state.iterations() * rows);
     state.counters["rows"] = rows;
     state.counters["load_data_ms"] = loadSeconds * 1000.0 / double(state.iterations());
-    // The statements' rate as a share of the bulk load's.
+    // Each side's fastest and middle turn: the side whose turns spread is the one that wanders.
+    state.counters["load_data_min_ms"] = *std::min_element(loadTurns.begin(), loadTurns.end()) * 1000.0;
+    state.counters["load_data_median_ms"] = Median(loadTurns) * 1000.0;
+    state.counters["statements_min_ms"] = *std::min_element(statementTurns.begin(), statementTurns.end()) * 1000.0;
+    state.counters["statements_median_ms"] = Median(statementTurns) * 1000.0;
+    // The statements' rate as a share of the bulk load's, over all turns and between the middles.
     state.counters["rate_to_load_data"] = loadSeconds / statementSeconds;
+    state.counters["median_rate_to_load_data"] = Median(loadTurns) / Median(statementTurns);
 }
 
 // One SELECT by id per row beside one SELECT of the same rows, taking turns; the time is the
@@ -323,7 +361,14 @@ void CsvSniffAndLoad(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(InsertBesideLoadData)->ArgName("rows_per_statement")->Arg(1)->Arg(kBatch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
+void BatchSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1);
+    for (int size : kBatchSizes)
+        b->Arg(size);
+}
+
+BENCHMARK(InsertBesideLoadData)->ArgName("rows_per_statement")->Apply(BatchSizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 BENCHMARK(ReadOnePerRoundTripBesideBatched)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 BENCHMARK(CsvSniffAndLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 

@@ -754,13 +754,17 @@ public:
         MYSQL_BIND nullBind;
         std::memset(&nullBind, 0, sizeof nullBind);
         nullBind.buffer_type = MYSQL_TYPE_NULL;
-        for (const auto& [index, p] : m_parameters) {
-            while (int(binds.size()) < index)
-                binds.push_back(nullBind);
-            binds.push_back(p.kind == 2 ? BindingOf(p.ref.Read(), buffers, __LINE__) : BindingOf(p.value, buffers, __LINE__));
-        }
         // Unbound markers are sent as NULL, up to the declared count and the statement's own count.
         const int markers = int(mysql_stmt_param_count(stmt));
+        binds.reserve(std::max({m_parameters.size(), size_t(std::max(h.declaredCount, markers))}));
+        for (const Parameter& p : m_parameters) {
+            if (p.kind == 2)
+                binds.push_back(BindingOf(p.ref.Read(), buffers, __LINE__));
+            else if (p.kind == 1)
+                binds.push_back(BindingOf(p.value, buffers, __LINE__));
+            else
+                binds.push_back(nullBind);
+        }
         while (int(binds.size()) < std::max(h.declaredCount, markers))
             binds.push_back(nullBind);
         if (!binds.empty() && mysql_stmt_bind_param(stmt, binds.data()))

@@ -49,7 +49,7 @@ public:
     // Closes the handle; the next Connect opens a new one.
     void Close();
     QString LastConnectError() const;
-    QString DatabaseName() const;
+    QString DatabaseName() const override;
     // The server's id of the current session (a new one after every reconnect).
     unsigned long ThreadId() const;
     // Whether the session is inside a transaction, as the server last reported.

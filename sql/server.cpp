@@ -41,22 +41,33 @@ Value Result::GetSingleValue(bool unique)
 
 PreparedStmt::~PreparedStmt() = default;
 
-void PreparedStmt::Bind(int index, const ValueRef& ref, bool hasValue)
+PreparedStmt::Parameter& PreparedStmt::Slot(int index)
 {
-    Parameter p;
-    p.kind = 2;
-    if (hasValue)
-        p.ref = ref;
-    m_parameters[index] = p;
+    if (index < 0)
+        throw CMyException(E_INVALIDARG, "E_INVALIDARG", "server", __LINE__);
+    if (size_t(index) >= m_parameters.size())
+        m_parameters.resize(size_t(index) + 1);
+    return m_parameters[size_t(index)];
 }
 
+void PreparedStmt::Bind(int index, const ValueRef& ref, bool hasValue)
+{
+    Parameter& p = Slot(index);
+    p.kind = 2;
+    p.value.Clear();
+    p.ref = hasValue ? ref : ValueRef();
+}
+
+// In place: one copy of the value, none of the slot.
 void PreparedStmt::BindValue(int index, const Value& value, bool hasValue)
 {
-    Parameter p;
+    Parameter& p = Slot(index);
     p.kind = 1;
     if (hasValue)
         p.value = value;
-    m_parameters[index] = p;
+    else
+        p.value.Clear();
+    p.ref = ValueRef();
 }
 
 void PreparedStmt::ClearBindings() { m_parameters.clear(); }
@@ -65,15 +76,16 @@ void PreparedStmt::SetParameter(int index, qint32 value) { m_side[index] = value
 
 Value PreparedStmt::ParameterValue(int index) const
 {
-    auto it = m_parameters.find(index);
-    if (it == m_parameters.end())
+    if (index < 0 || size_t(index) >= m_parameters.size())
         return Value();
-    return it->second.kind == 2 ? it->second.ref.Read() : it->second.value;
+    const Parameter& p = m_parameters[size_t(index)];
+    return p.kind == 2 ? p.ref.Read() : p.value;
 }
 
 Server::~Server() = default;
 
 bool Server::IsSqlite(int) const { return false; }
+QString Server::DatabaseName() const { return QString(); }
 bool Server::IsConnected() const { return false; }
 
 void Server::Begin() { Query("START TRANSACTION"); }

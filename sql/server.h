@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace sql {
 
@@ -50,13 +51,18 @@ public:
     Value ParameterValue(int index) const;
 
 protected:
+    struct Parameter;
+    // The slot of a marker index, made (unbound) when new; a negative index is E_INVALIDARG.
+    Parameter& Slot(int index);
+
     struct Parameter {
-        int kind = 1; // 1 a value copy, 2 a reference
+        int kind = 0; // 0 unbound, 1 a value copy, 2 a reference
         Value value;
         ValueRef ref;
     };
-    // Index to parameter, walked in ascending order by the binders.
-    std::map<int, Parameter> m_parameters;
+    // By marker index, walked in ascending order by the binders (unbound ones skipped); a vector,
+    // since a multi-row statement rebinds thousands of them for every execution.
+    std::vector<Parameter> m_parameters;
     std::map<int, qint32> m_side;
 };
 
@@ -79,6 +85,8 @@ public:
     // speak it. An empty name, one with a NUL or one longer than 64 characters throws
     // CMyException E_INVALIDARG: a name from outside never reaches a statement unchecked.
     virtual QByteArray QuoteIdentifier(const QString& name) const;
+    // The database the connection works in; empty where the engine has no such name.
+    virtual QString DatabaseName() const;
 
     // Transactions open through Transaction on this connection: an inner one is a savepoint.
     int TransactionDepth() const { return m_transactionDepth; }

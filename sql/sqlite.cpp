@@ -183,9 +183,11 @@ public:
         if (sqlite3_reset(s) != SQLITE_OK)
             Raise(m_handle->db);
         sqlite3_clear_bindings(s);
-        for (const auto& [index, p] : m_parameters) {
-            const Value v = p.kind == 2 ? p.ref.Read() : p.value;
-            if (BindOne(s, index + 1, v) != SQLITE_OK)
+        for (size_t index = 0; index < m_parameters.size(); ++index) {
+            const Parameter& p = m_parameters[index];
+            if (p.kind == 0)
+                continue;
+            if (BindOne(s, int(index) + 1, p.kind == 2 ? p.ref.Read() : p.value) != SQLITE_OK)
                 Raise(m_handle->db);
         }
         auto result = std::make_unique<SqliteResult>(m_handle);

@@ -84,7 +84,12 @@ MysqlAuxiliary::MysqlAuxiliary(sql::Server& server, const QString& databaseName)
 
 std::unique_ptr<sql::PreparedStmt> MysqlAuxiliary::Prepare(const QByteArray& sql)
 {
-    return m_server.Prepare(RewriteAuxiliaryStatement(sql, m_server.QuoteIdentifier(m_databaseName)), -1);
+    return m_server.Prepare(StatementText(sql), -1);
+}
+
+QByteArray MysqlAuxiliary::StatementText(const QByteArray& sql) const
+{
+    return RewriteAuxiliaryStatement(sql, m_server.QuoteIdentifier(m_databaseName));
 }
 
 SqliteAuxiliary::SqliteAuxiliary(std::unique_ptr<sql::Sqlite> file) : m_file(std::move(file)) {}

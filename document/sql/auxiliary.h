@@ -34,6 +34,8 @@ public:
     bool IsFile() const override { return false; }
     bool HasImageAlphas() override { return true; }
     std::unique_ptr<sql::PreparedStmt> Prepare(const QByteArray& sql) override;
+    // The text Prepare sends for sql, for a statement cache of the same connection.
+    QByteArray StatementText(const QByteArray& sql) const;
     const QString& DatabaseName() const { return m_databaseName; }
 
 private:

@@ -162,7 +162,9 @@ QString CTheDocumentSQL::DatabaseName() const
 {
     if (auto* mysql = dynamic_cast<sql::MySql*>(&m_statements->GetServer()))
         return mysql->DatabaseName();
-    return sql::CurrentDatabaseName();
+    // A connection that passes on to another one names that one's database.
+    const QString name = m_statements->GetServer().DatabaseName();
+    return name.isEmpty() ? sql::CurrentDatabaseName() : name;
 }
 
 sql::Server& CTheDocumentSQL::Server() const
@@ -422,7 +424,7 @@ bool CTheDocumentSQL::FlushImageEdit()
 
 void CTheDocumentSQL::FlushPendingWrites()
 {
-    while (FlushImageMatches()) {
+    while (FlushImageMatches(kWholeMatchBatch)) {
     }
     while (FlushImageEdit()) {
     }

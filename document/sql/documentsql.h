@@ -404,8 +404,11 @@ public:
     void ScheduleDeferredFlush();
     // Writes the first pending image's edits; true while more remain.
     bool FlushImageEdit();
-    // Writes one batch of pending matches (at most 32); true while more remain.
-    bool FlushImageMatches();
+    // Writes one batch of pending matches (at most 32, the idle flush's share; a flush of all of
+    // them takes larger ones); true while more remain.
+    static constexpr int kMatchBatch = 32;
+    static constexpr int kWholeMatchBatch = 256;
+    bool FlushImageMatches(int most = kMatchBatch);
     // Writes everything pending and leaves the deferred-flush set.
     void FlushPendingWrites();
     // Leaves the deferred-flush set without writing; the pending edits stay.

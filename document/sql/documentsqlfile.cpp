@@ -602,7 +602,7 @@ QVector<QPair<QString, QString>> CTheDocumentSQL::ListActiveJobs(sql::Server& se
 
 std::pair<QString, qint32> CTheDocumentSQL::FindJobByKey(const QString& key)
 {
-    auto statement = m_statements->GetServer().Prepare(sql::FindStatement("job", "FindByKey").text, 1);
+    auto statement = m_statements->Prepare(sql::FindStatement("job", "FindByKey"));
     statement->BindValue(0, sql::Value(key));
     auto row = statement->Execute();
     if (!row->Next())
@@ -615,7 +615,7 @@ std::pair<QString, qint32> CTheDocumentSQL::FindJobByKey(const QString& key)
 
 QString CTheDocumentSQL::GetJobDatabasePath(quint32 jobId)
 {
-    auto statement = m_statements->GetServer().Prepare(sql::FindStatement("job", "PathOf").text, 1);
+    auto statement = m_statements->Prepare(sql::FindStatement("job", "PathOf"));
     statement->BindValue(0, sql::Value(std::uint32_t(jobId)));
     auto row = statement->Execute();
     if (!row->Next())

@@ -595,7 +595,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFolders(std::vector<WrittenFolder>&
                           "CreatedBy) VALUES ";
         for (int i = 0; i < count; ++i)
             text += i ? ",(?,?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?,?)";
-        std::unique_ptr<sql::PreparedStmt> insert = Server().Prepare(text, count * 9);
+        auto insert = Statements().Prepare(text, count * 9);
         for (int i = 0; i < count; ++i) {
             const WrittenFolder& folder = folders[size_t(i)];
             const int at = i * 9;

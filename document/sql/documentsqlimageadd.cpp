@@ -234,13 +234,14 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
         for (int i = 0; i < count; ++i)
             text += (i ? "," : "") + QByteArray("(?,?,IFNULL(?,RandomUserKey()),?,@max_number+") + QByteArray::number(i + 1)
                     + ",?,?,?,?,?,?,?,?,?,?,?,?)";
-        std::unique_ptr<sql::PreparedStmt> insert = Server().Prepare(text, count * 16);
+        // Statements from the back end's cache: every full round of a merge sends the same texts.
+        auto insert = Statements().Prepare(text, count * 16);
         for (int i = 0; i < count; ++i) {
             insert->BindValue(i * 16, sql::Value(jobId));
             BindNewImageRow(*insert, i * 16 + 1, type, rows[size_t(i)]);
         }
         insert->Execute();
-        auto numbered = Server().Prepare("SELECT ImageID FROM Images WHERE JobID=? AND Type=? AND Number>@max_number ORDER BY Number", 2);
+        auto numbered = Statements().Prepare("SELECT ImageID FROM Images WHERE JobID=? AND Type=? AND Number>@max_number ORDER BY Number", 2);
         numbered->BindValue(0, sql::Value(jobId));
         numbered->BindValue(1, sql::Value(std::int16_t(type)));
         std::unique_ptr<sql::Result> added = numbered->Execute();
@@ -251,8 +252,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
         }
         if (int(ids.size()) != count)
             throw CMyException(E_FAIL, QStringLiteral("The job's new images could not be numbered"));
-        std::unique_ptr<sql::PreparedStmt> bitmaps =
-            Server().Prepare("INSERT INTO ImageBitmaps (ImageID,Thumbnail,Original) VALUES " + markers("(?,?,?)"), count * 3);
+        auto bitmaps = Statements().Prepare("INSERT INTO ImageBitmaps (ImageID,Thumbnail,Original) VALUES " + markers("(?,?,?)"), count * 3);
         for (int i = 0; i < count; ++i) {
             const NewImageRow& row = rows[size_t(i)];
             bitmaps->BindValue(i * 3, sql::Value(ids[size_t(i)].Text()));
@@ -260,6 +260,8 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
             bitmaps->BindValue(i * 3 + 2, row.originalBytes, row.hasOriginal);
         }
         bitmaps->Execute();
+        // The kept statement lets go of the pictures.
+        bitmaps->ClearBindings();
         int masked = 0;
         for (const NewImageRow& row : rows)
             masked += row.maskName.isEmpty() ? 0 : 1;
@@ -267,7 +269,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
             QByteArray maskText = "INSERT INTO ImageMasks (ImageID,Filename) VALUES ";
             for (int i = 0; i < masked; ++i)
                 maskText += i ? ",(?,?)" : "(?,?)";
-            std::unique_ptr<sql::PreparedStmt> mask = Server().Prepare(maskText, masked * 2);
+            auto mask = Statements().Prepare(maskText, masked * 2);
             int at = 0;
             for (int i = 0; i < count; ++i) {
                 const NewImageRow& row = rows[size_t(i)];
@@ -309,7 +311,7 @@ std::vector<CTheDocumentSQL::CandidateState> CTheDocumentSQL::ClassifyImageCandi
     QByteArray text = "INSERT INTO ImageCandidates (Seq,HasGid,Gid,IdText,CandidateKey,NewGid,NewKey) VALUES ";
     for (int i = 0; i < count; ++i)
         text += (i ? ",(" : "(") + QByteArray::number(i) + ",?,?,?,?,?,?)";
-    std::unique_ptr<sql::PreparedStmt> insert = Server().Prepare(text, count * 6);
+    auto insert = Statements().Prepare(text, count * 6);
     for (int i = 0; i < count; ++i) {
         const ImageCandidate& c = candidates[size_t(i)];
         const bool hasGid = !c.gid.isEmpty();

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kMatchBatch = 32;
-
 const char kUpsertColumns[] = "INSERT INTO ImageMatches (ImageID,IsLocked,IsPrimary,SubjectID,FamilyID,FolderID,Miscellaneous) VALUES";
 const char kUpsertTail[] = " ON DUPLICATE KEY UPDATE IsLocked=VALUES(IsLocked),IsPrimary=VALUES(IsPrimary),SubjectID=VALUES("
                            "SubjectID),FamilyID=VALUES(FamilyID),FolderID=VALUES(FolderID),Miscellaneous=VALUES(Miscellaneous)";
@@ -181,14 +179,14 @@ void CTheDocumentSQL::StoreImageMatch(const CObjectID& key, const CImageMatchRec
 
 // At most one batch of pending keys: their deletions in one statement with the ids bound, their
 // upserts in one multi-row statement. The keys stay pending until both statements went through.
-bool CTheDocumentSQL::FlushImageMatches()
+bool CTheDocumentSQL::FlushImageMatches(int most)
 {
     if (m_matches->pending.empty())
         return false;
     std::vector<CObjectID> taken, dropped, deletions, rows;
     auto& records = m_matches->Records();
     for (const CObjectID& key : m_matches->pending) {
-        if (int(taken.size()) == kMatchBatch)
+        if (int(taken.size()) == most)
             break;
         auto it = records.find(key);
         if (it == records.end()) {
@@ -205,7 +203,7 @@ bool CTheDocumentSQL::FlushImageMatches()
         for (size_t i = 0; i < deletions.size(); ++i)
             text += i ? ",?" : "?";
         text += ")";
-        auto statement = Server().Prepare(text, int(deletions.size()));
+        auto statement = Statements().Prepare(text, int(deletions.size()));
         for (size_t i = 0; i < deletions.size(); ++i)
             statement->BindValue(int(i), sql::Value(deletions[i].Text()));
         statement->Execute();
@@ -215,7 +213,8 @@ bool CTheDocumentSQL::FlushImageMatches()
         for (size_t i = 0; i < rows.size(); ++i)
             text += i ? ",(?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?)";
         text += kUpsertTail;
-        auto statement = Server().Prepare(text, int(rows.size() * 7));
+        // Batches of one size share the cached statement.
+        auto statement = Statements().Prepare(text, int(rows.size() * 7));
         for (size_t i = 0; i < rows.size(); ++i)
             BindMatchRow(*statement, int(i * 7), rows[i], records.at(rows[i]));
         statement->Execute();
@@ -810,7 +809,7 @@ bool CTheDocumentSQL::HoldMatchWrites(bool hold)
 
 void CTheDocumentSQL::FlushPendingMatches()
 {
-    while (FlushImageMatches()) {
+    while (FlushImageMatches(kWholeMatchBatch)) {
     }
 }
 

@@ -47,7 +47,7 @@ std::vector<CObjectID> CTheDocumentSQL::FindRowCandidates(const char* table, con
     QByteArray text = "INSERT INTO " + name + " (Seq,Gid,CandidateKey,NewGid,NewKey) VALUES ";
     for (int i = 0; i < count; ++i)
         text += (i ? ",(" : "(") + QByteArray::number(i) + ",?,?,?,?)";
-    std::unique_ptr<sql::PreparedStmt> insert = Server().Prepare(text, count * 4);
+    auto insert = Statements().Prepare(text, count * 4);
     for (int i = 0; i < count; ++i) {
         const RowCandidate& c = candidates[size_t(i)];
         insert->BindValue(i * 4, sql::Value::FromText(c.gid, sql::Value::Utf8CodePage), !c.gid.isEmpty());

@@ -286,12 +286,15 @@ bool CTheDocumentSQL::OpenAuxiliary(const QString& name, const QString& path)
         return false;
     m_imageSizes.clear();
     for (int type : {-2, -1}) {
-        std::unique_ptr<sql::PreparedStmt> statement;
+        std::shared_ptr<sql::PreparedStmt> statement;
         if (store->IsFile()) {
             statement = store->Prepare("SELECT Size,Quality FROM ImageSizes WHERE Type=?             ORDER By Size");
             statement->BindValue(0, sql::Value(std::int16_t(type)));
         } else {
-            statement = store->Prepare("SELECT Size,Quality FROM ImageSizes WHERE Type=? AND JobID=? ORDER By Size");
+            // The shared store is on the job's connection: its statement stays in the back end's
+            // cache for the next open.
+            statement = m_statements->Prepare(static_cast<MysqlAuxiliary&>(*store).StatementText(
+                "SELECT Size,Quality FROM ImageSizes WHERE Type=? AND JobID=? ORDER By Size"), 2);
             statement->BindValue(0, sql::Value(std::int16_t(type)));
             statement->BindValue(1, sql::Value(std::int32_t(m_job->Row().jobId)));
         }

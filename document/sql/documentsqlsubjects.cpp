@@ -108,7 +108,8 @@ CSubjectRecord& CTheDocumentSQL::LoadSubject(const CObjectID& subject) const
                           "(Subjects.SubjectID=SubjectLabels.SubjectID) WHERE Subjects.SubjectID=?";
         tail.replace("{Identififier}", GetSchemaVersion() >= kIdentifierSchema ? QByteArray("Subjects.SubjectIdentifier")
                                                                                 : QByteArray("NULL"));
-        cache.recordStatement = KeptStatement(Server().Prepare(text + tail, 1));
+        // From the back end's cache, so the next open of the job prepares it no more.
+        cache.recordStatement = m_statements->Prepare(text + tail, 1);
     }
     cache.recordStatement->BindValue(0, sql::Value(subject.Text()), !subject.IsEmpty());
     auto row = cache.recordStatement->Execute();
@@ -528,7 +529,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject
         QByteArray text = "INSERT INTO Subjects (SubjectGID,SubjectKey,JobID,FolderID,CreatedAt,CreatedBy) VALUES ";
         for (int i = 0; i < count; ++i)
             text += i ? ",(?,?,?,?,?,?)" : "(?,?,?,?,?,?)";
-        std::unique_ptr<sql::PreparedStmt> insert = Server().Prepare(text, count * 6);
+        auto insert = Statements().Prepare(text, count * 6);
         for (int i = 0; i < count; ++i) {
             const WrittenSubject& subject = subjects[size_t(i)];
             insert->BindValue(i * 6, sql::Value::FromText(gids[size_t(i)], sql::Value::Utf8CodePage));
@@ -557,7 +558,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject
             QByteArray labelText = "INSERT INTO SubjectLabels (SubjectID,Label) VALUES ";
             for (int l = 0; l < labels; ++l)
                 labelText += l ? ",(?,?)" : "(?,?)";
-            std::unique_ptr<sql::PreparedStmt> label = Server().Prepare(labelText, labels * 2);
+            auto label = Statements().Prepare(labelText, labels * 2);
             int first = 0;
             for (int i = 0; i < count; ++i) {
                 const QString& labelOf = subjects[size_t(i)].record.labels;

@@ -625,8 +625,9 @@ void CImageRowsTopic::ReadMarksRow(sql::Result& rows, CImageRecord& record)
 
 void CImageRowsTopic::LoadRecord(CImageRecord& record)
 {
-    if (!m_loader)
-        m_loader = Server().Prepare(LoaderText() + "=? ORDER BY Number", 1);
+    // From the back end's cache, so the next open of the job prepares it no more.
+    if (!m_loader || !Server().OwnsStatement(*m_loader))
+        m_loader = Document().Statements().Prepare(LoaderText() + "=? ORDER BY Number", 1);
     m_loader->BindValue(0, sql::Value(record.id));
     std::unique_ptr<sql::Result> row = m_loader->Execute();
     if (row->Next())
@@ -681,7 +682,8 @@ void CImageRowsTopic::LoadRecords(const std::vector<CObjectID>& ids)
     list += ")";
     const int count = int(loaded.size());
     auto run = [&](const QByteArray& text, int idColumn, const std::function<void(sql::Result&, CImageRecord&)>& read) {
-        std::unique_ptr<sql::PreparedStmt> statement = Server().Prepare(text, count);
+        // From the back end's cache: the rounds of a merge read the same number of records.
+        auto statement = Document().Statements().Prepare(text, count);
         for (int i = 0; i < count; ++i)
             statement->BindValue(i, sql::Value(loaded[size_t(i)].id));
         std::unique_ptr<sql::Result> rows = statement->Execute();

@@ -186,7 +186,7 @@ private:
     std::map<int, ImageTypeList> m_typeLists;
     std::map<CObjectID, int, ObjectIDOrder> m_types;
     std::map<int, std::set<CObjectID, ObjectIDOrder>> m_idsByType;
-    std::unique_ptr<sql::PreparedStmt> m_loader;
+    std::shared_ptr<sql::PreparedStmt> m_loader;
     QByteArray m_loaderText;
     // The field ids of the loader's leading details columns, in their order.
     std::vector<CObjectID> m_detailColumns;

@@ -8,6 +8,7 @@
 #include "core/programevents.h"
 #include "document/createdocument.h"
 #include "document/documentevents.h"
+#include "document/imagesource.h"
 #include "document/sql/auxiliary.h"
 #include "document/sql/documentsql.h"
 #include "document/sql/jobtopic.h"
@@ -369,6 +370,50 @@ TEST_F(DatabaseBackEnd, TheSharedStoreRewritesTheFileStoresStatements)
                   1);
         EXPECT_EQ(Count("SELECT COUNT(*) FROM " + aux + "." + kind.table), 1);
     }
+}
+
+// A workstation opening a job again prepares nothing anew and closes nothing: every statement of
+// an open stays in the back end's cache, so an open costs the server its statements alone.
+TEST_F(DatabaseBackEnd, AJobOpenedAgainPreparesAndClosesNoStatement)
+{
+    auto connection = SecondConnection();
+    auto commands = [&](const char* name) {
+        auto row = connection->Query(QByteArray("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS WHERE VARIABLE_NAME='")
+                                     + name + "'");
+        return row->GetSingleValue().ToInt64();
+    };
+    CTheDocumentSQL back(nullptr, connection);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Twice"), 0, {}, false));
+    for (int i = 0; i < 3; ++i) {
+        CImageSource source;
+        source.file = QStringLiteral("/photos/IMG_%1.JPG").arg(i);
+        source.flags = CImageSource::Linked;
+        source.key = QStringLiteral("K%1").arg(i);
+        back.AddImage(-2, source, 0);
+        back.CreateSubject(CObjectID(), QStringLiteral("Subject %1").arg(i), CDetailsValues(), QStringLiteral("S%1").arg(i));
+    }
+    const QString path = back.GetPathName();
+    back.CloseDocument();
+    QStringList seen;
+    auto openAndRead = [&] {
+        ASSERT_TRUE(back.OpenDocument(path, 0));
+        const CObjectIDList images = back.GetMatchTableKeys();
+        ASSERT_EQ(images.size(), 3);
+        const CObjectIDList subjects = back.GetSubjects();
+        ASSERT_EQ(subjects.size(), 3);
+        seen << back.GetImageKey(images.last()) << back.GetSubjectName(subjects.last());
+        back.CloseDocument();
+    };
+    openAndRead();
+    const qint64 prepares = commands("COM_STMT_PREPARE"), closes = commands("COM_STMT_CLOSE");
+    openAndRead();
+    EXPECT_EQ(commands("COM_STMT_PREPARE") - prepares, 0);
+    EXPECT_EQ(commands("COM_STMT_CLOSE") - closes, 0);
+    // The second open read what the first did.
+    ASSERT_EQ(seen.size(), 4);
+    EXPECT_EQ(seen[0], seen[2]);
+    EXPECT_EQ(seen[1], seen[3]);
+    EXPECT_EQ(seen[1], QStringLiteral("Subject 2"));
 }
 
 TEST_F(DatabaseBackEnd, TenCropsBecomeOneUpdateAndCloseWritesThemBeforeClosing)

@@ -205,6 +205,23 @@ TEST_F(MySqlValues, UnboundPositionsAreNullByIndexOrder)
              s.ClearBindings();
          },
          "111"},
+        {"bound, then bound without a value", [](sql::PreparedStmt& s) {
+             s.BindValue(0, Value(std::int32_t(5)));
+             s.BindValue(0, Value(std::int32_t(5)), false);
+         },
+         "111"},
+        {"a reference, then a value in its place", [](sql::PreparedStmt& s) {
+             static std::int32_t variable = 3;
+             s.Bind(0, sql::ValueRef(&variable), false);
+             s.BindValue(0, Value(std::int32_t(4)));
+         },
+         "011"},
+        {"a value, then a reference in its place", [](sql::PreparedStmt& s) {
+             static std::int32_t variable = 3;
+             s.BindValue(2, Value(std::int32_t(4)));
+             s.Bind(2, sql::ValueRef(&variable));
+         },
+         "110"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,6 +236,19 @@ TEST_F(MySqlValues, UnboundPositionsAreNullByIndexOrder)
             got += QByteArray::number(v.ToInt());
         }
         EXPECT_EQ(got, QByteArray(c.expected));
+    }
+    // What a binder reads back, and a position before the first.
+    auto s = m_db->Prepare("SELECT ?, ?, ?", 3);
+    s->BindValue(2, Value(std::int32_t(9)));
+    EXPECT_TRUE(s->ParameterValue(0).IsNull());
+    EXPECT_EQ(s->ParameterValue(2), Value(std::int32_t(9)));
+    EXPECT_TRUE(s->ParameterValue(7).IsNull());
+    EXPECT_TRUE(s->ParameterValue(-1).IsNull());
+    try {
+        s->BindValue(-1, Value(std::int32_t(1)));
+        ADD_FAILURE() << "a negative position was taken";
+    } catch (const CMyException& e) {
+        EXPECT_EQ(e.Error(), E_INVALIDARG);
     }
 }
 

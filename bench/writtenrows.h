@@ -1,0 +1,265 @@
+// The rows an operation wrote into the benchmark's databases, found by comparing every table
+// before and after it, and written again on their own: new rows by multi-row statements (prepared
+// once per size, one transaction, parents before children), changed rows by one update each. A
+// benchmark's baseline uses it to write what the operation wrote, without the operation's work.
+#pragma once
+
+#include "recordingserver.h"
+#include "sql/server.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class WrittenRows {
+public:
+    using Row = std::vector<sql::Value>;
+    struct Table {
+        QByteArray name; // database-qualified and quoted
+        std::vector<QByteArray> columns;
+        std::vector<int> primary; // column positions of the primary key
+        std::map<QByteArray, Row> rows; // by the text of the primary key (of the whole row without one)
+    };
+    using Snapshot = std::map<QByteArray, Table>;
+
+    // Every row of every base table of the databases.
+    static Snapshot Take(sql::Server& db, const std::vector<QString>& databases)
+    {
+        Snapshot out;
+        for (const QString& database : databases) {
+            auto tables = db.Query("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_TYPE='BASE TABLE' AND TABLE_SCHEMA="
+                                   + RecordingServer::Literal(sql::Value(database)));
+            std::vector<QString> names;
+            while (tables->Next()) {
+                sql::Value v;
+                tables->GetValue(0, &v);
+                names.push_back(v.ToQString());
+            }
+            for (const QString& name : names) {
+                Table table;
+                table.name = db.QuoteIdentifier(database) + "." + db.QuoteIdentifier(name);
+                auto keys = db.Query("SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE WHERE CONSTRAINT_NAME='PRIMARY'"
+                                     " AND TABLE_SCHEMA=" + RecordingServer::Literal(sql::Value(database))
+                                     + " AND TABLE_NAME=" + RecordingServer::Literal(sql::Value(name)) + " ORDER BY ORDINAL_POSITION");
+                std::vector<QByteArray> keyNames;
+                while (keys->Next()) {
+                    sql::Value v;
+                    keys->GetValue(0, &v);
+                    keyNames.push_back(v.ToQString().toUtf8());
+                }
+                auto rows = db.Query("SELECT * FROM " + table.name);
+                const int columns = rows->GetColumnCount();
+                auto names2 = db.Query("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA="
+                                       + RecordingServer::Literal(sql::Value(database)) + " AND TABLE_NAME="
+                                       + RecordingServer::Literal(sql::Value(name)) + " ORDER BY ORDINAL_POSITION");
+                while (names2->Next()) {
+                    sql::Value v;
+                    names2->GetValue(0, &v);
+                    table.columns.push_back(v.ToQString().toUtf8());
+                }
+                for (const QByteArray& key : keyNames)
+                    for (int c = 0; c < int(table.columns.size()); ++c)
+                        if (table.columns[size_t(c)].compare(key, Qt::CaseInsensitive) == 0)
+                            table.primary.push_back(c);
+                while (rows->Next()) {
+                    Row row(static_cast<size_t>(columns));
+                    for (int c = 0; c < columns; ++c)
+                        rows->GetValue(c, &row[size_t(c)]);
+                    table.rows.emplace(KeyOf(table, row), std::move(row));
+                }
+                out.emplace(table.name, std::move(table));
+            }
+        }
+        return out;
+    }
+
+    // What after holds that before does not hold alike: new rows, and rows whose key before had
+    // with other values.
+    static WrittenRows Between(sql::Server& db, const Snapshot& before, const Snapshot& after)
+    {
+        WrittenRows written;
+        for (const auto& [name, table] : after) {
+            const auto old = before.find(name);
+            Table added = table, changed = table;
+            added.rows.clear();
+            changed.rows.clear();
+            for (const auto& [key, row] : table.rows) {
+                if (old == before.end() || !old->second.rows.count(key)) {
+                    added.rows.emplace(key, row);
+                } else if (RowText(old->second.rows.at(key)) != RowText(row)) {
+                    changed.rows.emplace(key, row);
+                }
+            }
+            if (!added.rows.empty())
+                written.m_added.push_back(std::move(added));
+            if (!changed.rows.empty())
+                written.m_changed.push_back(std::move(changed));
+        }
+        written.OrderByParents(db);
+        return written;
+    }
+
+    qint64 RowCount() const
+    {
+        qint64 n = 0;
+        for (const Table& t : m_added)
+            n += qint64(t.rows.size());
+        for (const Table& t : m_changed)
+            n += qint64(t.rows.size());
+        return n;
+    }
+
+    // The new rows inserted and the changed ones updated, in one transaction.
+    void Write(sql::Server& db) const
+    {
+        sql::Transaction transaction(db);
+        for (const Table& table : m_added)
+            InsertRows(db, table);
+        for (const Table& table : m_changed)
+            UpdateRows(db, table);
+        transaction.Commit();
+    }
+
+    // The new rows removed again, children first.
+    void Remove(sql::Server& db) const
+    {
+        for (auto t = m_added.rbegin(); t != m_added.rend(); ++t) {
+            if (t->primary.empty())
+                continue;
+            std::vector<const Row*> rows;
+            for (const auto& entry : t->rows)
+                rows.push_back(&entry.second);
+            for (size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
+                const size_t n = std::min(rows.size() - first, size_t(kRowsPerStatement));
+                QByteArray where;
+                for (size_t i = 0; i < n; ++i)
+                    where += (i ? " OR (" : "(") + KeyCondition(*t) + ")";
+                auto statement = db.Prepare("DELETE FROM " + t->name + " WHERE " + where, int(n * t->primary.size()));
+                int at = 0;
+                for (size_t i = 0; i < n; ++i)
+                    for (int c : t->primary)
+                        statement->BindValue(at++, (*rows[first + i])[size_t(c)]);
+                statement->Execute();
+            }
+        }
+    }
+
+private:
+    static constexpr int kRowsPerStatement = 500;
+
+    static QByteArray RowText(const Row& row)
+    {
+        QByteArray text;
+        for (const sql::Value& v : row)
+            text += RecordingServer::Literal(v) + '\x1f';
+        return text;
+    }
+
+    static QByteArray KeyOf(const Table& table, const Row& row)
+    {
+        if (table.primary.empty())
+            return RowText(row);
+        QByteArray key;
+        for (int c : table.primary)
+            key += RecordingServer::Literal(row[size_t(c)]) + '\x1f';
+        return key;
+    }
+
+    static QByteArray KeyCondition(const Table& table)
+    {
+        QByteArray text;
+        for (size_t i = 0; i < table.primary.size(); ++i)
+            text += (i ? " AND `" : "`") + table.columns[size_t(table.primary[i])] + "`=?";
+        return text;
+    }
+
+    static void InsertRows(sql::Server& db, const Table& table)
+    {
+        QByteArray columns, markers = "(";
+        for (size_t c = 0; c < table.columns.size(); ++c) {
+            columns += (c ? ",`" : "`") + table.columns[c] + "`";
+            markers += c ? ",?" : "?";
+        }
+        markers += ")";
+        const int width = int(table.columns.size());
+        std::vector<const Row*> rows;
+        for (const auto& entry : table.rows)
+            rows.push_back(&entry.second);
+        std::map<size_t, std::unique_ptr<sql::PreparedStmt>> statements;
+        for (size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
+            const size_t n = std::min(rows.size() - first, size_t(kRowsPerStatement));
+            std::unique_ptr<sql::PreparedStmt>& statement = statements[n];
+            if (!statement) {
+                QByteArray text = "INSERT INTO " + table.name + " (" + columns + ") VALUES ";
+                for (size_t i = 0; i < n; ++i)
+                    text += (i ? "," : "") + markers;
+                statement = db.Prepare(text, int(n) * width);
+            }
+            int at = 0;
+            for (size_t i = 0; i < n; ++i)
+                for (const sql::Value& v : *rows[first + i])
+                    statement->BindValue(at++, v);
+            statement->Execute();
+        }
+    }
+
+    static void UpdateRows(sql::Server& db, const Table& table)
+    {
+        QByteArray set;
+        for (size_t c = 0; c < table.columns.size(); ++c)
+            set += (c ? ",`" : "`") + table.columns[c] + "`=?";
+        auto statement = db.Prepare("UPDATE " + table.name + " SET " + set + " WHERE " + KeyCondition(table),
+                                    int(table.columns.size() + table.primary.size()));
+        for (const auto& entry : table.rows) {
+            int at = 0;
+            for (const sql::Value& v : entry.second)
+                statement->BindValue(at++, v);
+            for (int c : table.primary)
+                statement->BindValue(at++, entry.second[size_t(c)]);
+            statement->Execute();
+        }
+    }
+
+    // Parents before children by the databases' foreign keys, so the inserts need no check off.
+    void OrderByParents(sql::Server& db)
+    {
+        std::map<QByteArray, std::set<QByteArray>> parents;
+        auto rows = db.Query("SELECT CONSTRAINT_SCHEMA,TABLE_NAME,UNIQUE_CONSTRAINT_SCHEMA,REFERENCED_TABLE_NAME FROM "
+                             "information_schema.REFERENTIAL_CONSTRAINTS");
+        while (rows->Next()) {
+            sql::Value schema, table, parentSchema, parent;
+            rows->GetValue(0, &schema);
+            rows->GetValue(1, &table);
+            rows->GetValue(2, &parentSchema);
+            rows->GetValue(3, &parent);
+            const QByteArray child = db.QuoteIdentifier(schema.ToQString()) + "." + db.QuoteIdentifier(table.ToQString());
+            const QByteArray of = db.QuoteIdentifier(parentSchema.ToQString()) + "." + db.QuoteIdentifier(parent.ToQString());
+            if (child != of)
+                parents[child].insert(of);
+        }
+        std::vector<Table> ordered;
+        std::set<QByteArray> placed;
+        while (!m_added.empty()) {
+            auto ready = std::find_if(m_added.begin(), m_added.end(), [&](const Table& t) {
+                for (const QByteArray& parent : parents[t.name])
+                    if (!placed.count(parent)
+                        && std::any_of(m_added.begin(), m_added.end(), [&](const Table& o) { return o.name == parent; }))
+                        return false;
+                return true;
+            });
+            if (ready == m_added.end())
+                ready = m_added.begin(); // a cycle: taken as it comes
+            placed.insert(ready->name);
+            ordered.push_back(std::move(*ready));
+            m_added.erase(ready);
+        }
+        m_added = std::move(ordered);
+    }
+
+    std::vector<Table> m_added, m_changed;
+};
