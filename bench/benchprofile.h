@@ -13,6 +13,8 @@
 #include <cstring>
 #include <functional>
 
+#include <sched.h>
+
 inline void UsePrivateProfile(const QString& folder)
 {
     qputenv("HOME", folder.toUtf8());
@@ -73,4 +75,24 @@ inline void InTurns(int& round, const std::function<bool()>& first, double& firs
         secondSeconds += Seconds(second, ok);
         firstSeconds += Seconds(first, ok);
     }
+}
+
+// The cores this process may run on (taskset narrows them).
+inline int UsableCores()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    return sched_getaffinity(0, sizeof(cores), &cores) == 0 ? CPU_COUNT(&cores) : 0;
+}
+
+// The one-minute load average of the machine.
+inline double LoadAverage()
+{
+    double load = 0;
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = 0;
+        std::fclose(file);
+    }
+    return load;
 }

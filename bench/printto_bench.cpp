@@ -1,8 +1,10 @@
 // A queue of pack pages (8 x 10 inches, one subject each; 200, or ORVANTA_BENCH_PAGES) printed at
 // 300 dpi to bitmap files (JPEG and TIFF) in batches of 20 with their counting pass and to a PDF
-// file, each in turns with the same pages rendered into page bitmaps without writing; "ratio" is
-// the print run's speed over the rendering's.
+// file, each in turns with the same pages rendered and encoded by the plain libraries into memory
+// on as many threads as the print run encodes on; "ratio" is the print run's speed over the
+// baseline's ("cores": the cores the process may run on; "load": the one-minute load average).
 #include "benchprofile.h"
+#include "plainencoders.h"
 
 #include "design/designfile.h"
 #include "design/designs.h"
@@ -24,6 +26,7 @@
 #include "output/printto/queueentryprinting.h"
 #include "platform/com/variant.h"
 #include "platform/gdi/gdibitmap.h"
+#include "zorimage/bitmapcodec.h"
 #include "zorimage/engine.h"
 #include "zorimage/holderimage.h"
 
@@ -151,8 +154,11 @@ void BuildJob()
     }
 }
 
-// The baseline: every page rendered into its 2400 x 3000 page bitmap, nothing written.
-bool RenderPagesWithoutWriting()
+// The baseline: every page rendered into its 2400 x 3000 page bitmap as the print run renders it,
+// and encoded with the plain library into memory (libjpeg-turbo at the run's quality for JPEG
+// files and the PDF's pictures, libtiff for TIFF) on as many threads as the run encodes on, the
+// next page rendering meanwhile.
+bool RenderAndEncode(std::size_t threads, const bench::PlainEncoderPool::Encode& encode)
 {
     Job& job = TheJob();
     const DocumentPtr document(job.doc.get());
@@ -161,17 +167,38 @@ bool RenderPagesWithoutWriting()
         KeepMemory() { BeginKeepingPictureMemory(); }
         ~KeepMemory() { EndKeepingPictureMemory(); }
     } keep;
+    bench::PlainEncoderPool pool(threads, encode);
     for (const CObjectID& entry : job.entries) {
         CPackPage page(document, entry, 0);
         const PageInches size = PageSizeInInches(page);
         CPrintTo::CBitmapDC dc;
         if (!dc.Create(nullptr, kDpi, kDpi, int(size.width * kDpi), int(size.height * kDpi)))
             return false;
-        ThePrinterDevice device(dc.GetSafeHdc(), 1);
-        RenderPageToBitmap(device, page, dc, nullptr);
-        benchmark::DoNotOptimize(dc.Bits());
+        {
+            ThePrinterDevice device(dc.GetSafeHdc(), 1);
+            RenderPageToBitmap(device, page, dc, nullptr);
+        }
+        pool.Add(dc.TakePicture());
     }
-    return true;
+    std::size_t bytes = 0;
+    const bool ok = pool.Finish(&bytes);
+    benchmark::DoNotOptimize(bytes);
+    return ok;
+}
+
+bool RenderAndEncodeFiles(int format)
+{
+    const int quality = zorImage::codec::JpegQuality(GetPrintSettings().BitmapQuality);
+    if (format == BitmapJpeg)
+        return RenderAndEncode(CPrintToBitmap::FilesInWriting(),
+                               [quality](const QImage& picture) { return bench::PlainJpeg(picture, quality); });
+    return RenderAndEncode(CPrintToBitmap::FilesInWriting(), bench::PlainTiff);
+}
+
+bool RenderAndEncodePdfPictures()
+{
+    return RenderAndEncode(CPdf::ImagesInEncoding(),
+                           [](const QImage& picture) { return bench::PlainJpeg(picture, CPdf::kPictureQuality); });
 }
 
 QString g_failure;
@@ -184,7 +211,6 @@ bool PrintToFiles(int format, const char* extension)
     print.BitmapFormat = format;
     print.FilenameExt = QLatin1String(extension);
     const QString out = job.folder.path() + QStringLiteral("/out-") + QLatin1String(extension);
-    QDir(out).removeRecursively();
     print.FilenamePathBitmap = out;
     print.FilenameNextNo = 1;
     // As a print command runs a queue: a job per batch of 20 entries, each batch counted first.
@@ -220,7 +246,6 @@ bool PrintToFiles(int format, const char* extension)
 void UsePdfTarget(const QString& out)
 {
     CPrint& print = GetPrintSettings();
-    QDir(out).removeRecursively();
     print.ToScript = PrintToPdf;
     print.IcmProfilePDF = print.IcmProfileBitmap;
     print.PDF_DPI = kDpi;
@@ -277,16 +302,20 @@ bool PrintQueueToPdf()
     return g_failure.isEmpty();
 }
 
-// The print run against rendering the same pages alone, in turns (each side first every other
-// round); the ratio is the run's pages per second over the rendering's.
-void CompareWithRendering(benchmark::State& state, const std::function<bool()>& print)
+// The print run against the baseline, in turns (each side first every other round); the ratio is
+// the run's pages per second over the baseline's.
+void CompareWithBaseline(benchmark::State& state, std::size_t threads, const std::function<bool()>& baseline,
+                         const std::function<bool()>& print)
 {
     double printing = 0, rendering = 0;
     int round = 0;
     bool ok = true;
     g_failure.clear();
     for (auto _ : state) {
-        InTurns(round, RenderPagesWithoutWriting, rendering, print, printing, ok);
+        // The files of the round before go first, untimed: removing them is no part of printing.
+        for (const char* folder : {"/out-jpg", "/out-tif", "/out-pdf", "/out-queue"})
+            QDir(TheJob().folder.path() + QLatin1String(folder)).removeRecursively();
+        InTurns(round, baseline, rendering, print, printing, ok);
         state.SetIterationTime(printing / round);
         if (!ok) {
             state.SkipWithError(g_failure.isEmpty() ? "no page bitmap" : qPrintable(g_failure));
@@ -294,27 +323,39 @@ void CompareWithRendering(benchmark::State& state, const std::function<bool()>& 
         }
     }
     state.counters["pages/s"] = double(kPages) * round / printing;
-    state.counters["render pages/s"] = double(kPages) * round / rendering;
+    state.counters["baseline pages/s"] = double(kPages) * round / rendering;
+    state.counters["threads"] = double(threads);
+    state.counters["cores"] = double(UsableCores());
+    state.counters["load"] = LoadAverage();
     state.counters["ratio"] = rendering / printing;
 }
 
 void BM_PrintPagesToJpegFiles(benchmark::State& state)
 {
-    CompareWithRendering(state, [] { return PrintToFiles(BitmapJpeg, "jpg"); });
+    CompareWithBaseline(
+        state, CPrintToBitmap::FilesInWriting(), [] { return RenderAndEncodeFiles(BitmapJpeg); }, [] { return PrintToFiles(BitmapJpeg, "jpg"); });
 }
 BENCHMARK(BM_PrintPagesToJpegFiles)->Unit(benchmark::kSecond)->Iterations(2)->UseManualTime();
 
 void BM_PrintPagesToTiffFiles(benchmark::State& state)
 {
-    CompareWithRendering(state, [] { return PrintToFiles(BitmapTiff, "tif"); });
+    CompareWithBaseline(
+        state, CPrintToBitmap::FilesInWriting(), [] { return RenderAndEncodeFiles(BitmapTiff); }, [] { return PrintToFiles(BitmapTiff, "tif"); });
 }
 BENCHMARK(BM_PrintPagesToTiffFiles)->Unit(benchmark::kSecond)->Iterations(2)->UseManualTime();
 
-void BM_PrintPagesToPdf(benchmark::State& state) { CompareWithRendering(state, PrintPagesToPdf); }
+void BM_PrintPagesToPdf(benchmark::State& state)
+{
+    CompareWithBaseline(state, CPdf::ImagesInEncoding(), RenderAndEncodePdfPictures, PrintPagesToPdf);
+}
 BENCHMARK(BM_PrintPagesToPdf)->Unit(benchmark::kSecond)->Iterations(2)->UseManualTime();
 
-void BM_PrintQueueToPdf(benchmark::State& state) { CompareWithRendering(state, PrintQueueToPdf); }
+void BM_PrintQueueToPdf(benchmark::State& state)
+{
+    CompareWithBaseline(state, CPdf::ImagesInEncoding(), RenderAndEncodePdfPictures, PrintQueueToPdf);
+}
 BENCHMARK(BM_PrintQueueToPdf)->Unit(benchmark::kSecond)->Iterations(2)->UseManualTime();
+
 
 } // namespace
 

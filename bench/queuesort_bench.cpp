@@ -1,4 +1,5 @@
-// Sorting a print queue of 10,000 pages over 2,000 orders in a job file and in a database job
+// Sorting a print queue of 10,000 pages (or ORVANTA_BENCH_PAGES) over an order for every five pages
+// in a job file and in a database job
 // with the order-first queue sort, in turns with a stable sort of the same keys (order time,
 // component position, page number) in a std::vector; the two orders must be equal, and "ratio"
 // is the queue sort's time over the vector's.
@@ -25,8 +26,9 @@
 namespace {
 
 constexpr int JobFile = 2;
-constexpr int Orders = 2000;
-constexpr int Pages = 10000;
+// 10,000 pages, or ORVANTA_BENCH_PAGES; an order for every five.
+const int Pages = qEnvironmentVariableIsSet("ORVANTA_BENCH_PAGES") ? qEnvironmentVariableIntValue("ORVANTA_BENCH_PAGES") : 10000;
+const int Orders = std::max(1, Pages / 5);
 constexpr int ItemsPerOrder = 5;
 
 QTemporaryDir* g_dir = nullptr;
@@ -146,7 +148,7 @@ void BuildDatabaseJob()
     std::vector<std::pair<int, int>> placed;
     for (int from = 0; from < Pages; from += 1000) {
         QByteArray rows;
-        for (int p = from; p < from + 1000; ++p) {
+        for (int p = from; p < std::min(Pages, from + 1000); ++p) {
             const int order = int(random() % unsigned(Orders));
             const int item = int(random() % unsigned(ItemsPerOrder));
             placed.emplace_back(order, item);

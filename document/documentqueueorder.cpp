@@ -20,6 +20,8 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <unordered_map>
@@ -689,12 +691,84 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
             return a.leading < b.leading ? -1 : 1;
         return CompareIdsBothWays(pages.at(a.index), pages.at(b.index));
     };
-    std::stable_sort(keys.begin(), keys.end(), [&](const Keys& a, const Keys& b) {
+    const auto compare = [&](const Keys& a, const Keys& b) {
         if (orderFirst)
             if (const int r = orderComponents(a, b))
                 return r < 0;
         return compareWhole(a.index, b.index) < 0;
-    });
+    };
+    // Where no two of the entries' orders share a time, two entries of different orders differ in
+    // time, and the order-first comparison is that of (time, no order first; then the stamp of an
+    // entry without an order or the component of one with; then the key's number of one with) as
+    // long as those differ: one 128-bit number an entry, compared as a number. Only entries equal
+    // in it are compared as above, so each comparison answers as that one does, and the same sort
+    // makes the same order.
+    struct Packed {
+        quint64 high;
+        quint64 low;
+        int index;
+    };
+    std::vector<Packed> packed;
+    if (orderFirst && n > 1) {
+        bool fits = true;
+        std::vector<qint64> times;
+        times.reserve(size_t(orderKeys.size()));
+        std::vector<char> timed(size_t(orderKeys.size()), 0);
+        for (const Keys& k : keys) {
+            if (k.order < 0)
+                continue;
+            if (k.order >= int(timed.size()) || k.component < -1 || k.created == std::numeric_limits<qint64>::max()
+                || k.leading < std::numeric_limits<std::int32_t>::min() || k.leading > std::numeric_limits<std::int32_t>::max()) {
+                fits = false;
+                break;
+            }
+            if (!timed[size_t(k.order)]) {
+                timed[size_t(k.order)] = 1;
+                times.push_back(k.created);
+            }
+        }
+        if (fits) {
+            std::sort(times.begin(), times.end());
+            fits = std::adjacent_find(times.begin(), times.end()) == times.end();
+        }
+        if (fits) {
+            packed.resize(size_t(n));
+            for (int i = 0; i < n; ++i) {
+                const Keys& k = keys[size_t(i)];
+                Packed& p = packed[size_t(i)];
+                p.index = i;
+                if (k.order < 0) {
+                    p.high = 0;
+                    p.low = quint64(k.stamp) << 32;
+                    continue;
+                }
+                // The time with its sign bit turned, one above, so above every entry without an
+                // order (the largest time keeps the comparison above); the component and the key's
+                // number each shifted into an unsigned half.
+                p.high = (quint64(k.created) ^ (quint64(1) << 63)) + 1;
+                p.low = (quint64(std::uint32_t(k.component + 1)) << 32)
+                        | quint64(std::uint32_t(std::int64_t(k.leading) - std::numeric_limits<std::int32_t>::min()));
+            }
+        }
+    }
+    std::vector<int> order;
+    if (!packed.empty()) {
+        std::stable_sort(packed.begin(), packed.end(), [&](const Packed& a, const Packed& b) {
+            if (a.high != b.high)
+                return a.high < b.high;
+            if (a.low != b.low)
+                return a.low < b.low;
+            return compare(keys[size_t(a.index)], keys[size_t(b.index)]);
+        });
+        order.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
+            order[size_t(i)] = packed[size_t(i)].index;
+    } else {
+        std::stable_sort(keys.begin(), keys.end(), compare);
+        order.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
+            order[size_t(i)] = keys[size_t(i)].index;
+    }
     // The keys are moved into their places along the permutation's cycles: a copy in the sorted
     // order would touch every key's text out of its order.
     CObjectIDList result = pages;
@@ -704,7 +778,7 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
             continue;
         CObjectID first = std::move(result[start]);
         int at = start;
-        for (int from = keys[size_t(at)].index; from != start; from = keys[size_t(at)].index) {
+        for (int from = order[size_t(at)]; from != start; from = order[size_t(at)]) {
             result[at] = std::move(result[from]);
             placed[size_t(at)] = 1;
             at = from;

@@ -25,9 +25,11 @@ struct QueueOrderKeys {
 
 // The same text data, held by both: the same text (a change of either would have detached it).
 // What the kept sort keys use to see that a text is still the one they came from.
+// The two texts' data pointers are compared, not read: a sort that checks every entry's texts so
+// does not fetch each text's memory.
 inline bool SharesTextData(const QString& a, const QString& b)
 {
-    return a.constData() == b.constData() && a.size() == b.size();
+    return const_cast<QString&>(a).data_ptr() == const_cast<QString&>(b).data_ptr();
 }
 
 inline bool SameQueueText(const QString& a, const QString& b)

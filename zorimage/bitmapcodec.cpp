@@ -7,6 +7,7 @@
 #include "zorimage/bitmapinterfaces.h"
 #include "zorimage/engine.h"
 #include "zorimage/errors.h"
+#include "zorimage/jpegrows.h"
 #include "zorimage/tiffrows.h"
 
 #include <QBuffer>
@@ -488,9 +489,12 @@ bool Encode(const QImage& image, const char* qtFormat, int quality, QIODevice* o
         painter.end();
         picture = flat;
     }
-    // The TIFF rows are converted strip by strip as they are written: the bytes Qt's writer gives.
+    // The TIFF rows are converted strip by strip as they are written, the JPEG rows are taken as
+    // they lie: the bytes Qt's writers give.
     if (qstrcmp(qtFormat, "TIFF") == 0 && TiffRowsFit(picture))
         return WriteTiffRows(picture, out, error);
+    if (jpeg && JpegRowsFit(picture))
+        return WriteJpegRows(picture, quality, out, error);
     // Both writers take RGB888 rows as they stand; from RGB32 the TIFF writer would copy and
     // convert the picture in chunks, the JPEG writer convert it pixel by pixel. The same bytes.
     if ((jpeg || qstrcmp(qtFormat, "TIFF") == 0) && picture.format() == QImage::Format_RGB32)

@@ -7,7 +7,6 @@
 #include "platform/com/bstr.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdibitmap.h"
-#include "platform/gdi/opaquepixels.h"
 #include "zorimage/bitmapcodec.h"
 #include "zorimage/bitmapinterfaces.h"
 #include "zorimage/engine.h"
@@ -96,13 +95,8 @@ QImage CPrintTo::CBitmapDC::TakePicture()
 QString CPrintTo::CBitmapDC::WritePicture(QImage picture, int xResolution, int yResolution, const QString& path,
                                           int fileType, int quality, const std::function<bool()>& mayAppear)
 {
-    // The JPEG writer takes RGB888 rows as they stand, the TIFF rows are converted strip by strip
-    // as they are written; the engine's bitmap would hold the page as 32-bit pixels first. The
-    // same bytes.
-    if (fileType == BitmapJpeg && picture.format() != QImage::Format_RGB888) {
-        QImage rows = ConvertOpaquePicture(picture, QImage::Format_RGB888);
-        picture = rows.isNull() ? picture.convertToFormat(QImage::Format_RGB888) : std::move(rows);
-    }
+    // The JPEG rows are encoded as they lie and the TIFF rows converted strip by strip as they are
+    // written; the engine's bitmap would hold the page as 32-bit pixels first. The same bytes.
     if (picture.isNull())
         return QStringLiteral("no memory to write %1").arg(path);
     // As the engine's bitmap keeps a resolution in dots per inch; set only when it differs, since

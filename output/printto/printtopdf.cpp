@@ -21,19 +21,23 @@
 #include "output/printto/printtocounts.h"
 #include "platform/com/stream.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/picturememory.h"
 #include "platform/system/fileops.h"
 #include "platform/system/lasterror.h"
 #include "platform/system/paths.h"
 #include "platform/system/tempfiles.h"
+#include "zorimage/bitmapcodec.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <cmath>
 #include <future>
+#include <new>
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 namespace {
 
@@ -70,35 +74,54 @@ namespace {
 
 QByteArray PdfBitmapJpeg(const QImage& colour)
 {
+    // The engine's codec encodes the RGB888 rows as they lie: the bytes of Qt's JPEG writer.
     QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "JPG");
-    writer.setQuality(95);
-    if (!writer.write(colour))
+    QString error;
+    if (!zorImage::codec::Encode(colour, "JPEG", CPdf::kPictureQuality, &jpeg, &error))
         jpeg.clear();
     return jpeg;
+}
+
+// The samples of a picture's rows, without what pads them.
+void DigestRows(XXH3_state_t* state, const QImage& picture, std::size_t rowBytes)
+{
+    if (std::size_t(picture.bytesPerLine()) == rowBytes) {
+        XXH3_128bits_update(state, picture.constBits(), rowBytes * std::size_t(picture.height()));
+        return;
+    }
+    for (int y = 0; y < picture.height(); ++y)
+        XXH3_128bits_update(state, picture.constScanLine(y), rowBytes);
+}
+
+// 128 bits over the colour samples, the alpha samples and the size: equal pixels, equal digests.
+// A digest of this speed, not a cryptographic one: a page's MD5 cost as much as its JPEG, and the
+// digest only finds pictures this program rendered itself.
+QByteArray PdfBitmapDigest(const QImage& colour, const QImage& alpha)
+{
+    XXH3_state_t* state = XXH3_createState();
+    if (!state)
+        throw std::bad_alloc();
+    XXH3_128bits_reset(state);
+    DigestRows(state, colour, std::size_t(colour.width()) * 3);
+    if (!alpha.isNull())
+        DigestRows(state, alpha, std::size_t(alpha.width()));
+    const QByteArray size = QByteArray::number(colour.width()) + 'x' + QByteArray::number(colour.height())
+        + (alpha.isNull() ? "" : "a");
+    XXH3_128bits_update(state, size.constData(), std::size_t(size.size()));
+    XXH128_canonical_t canonical;
+    XXH128_canonicalFromHash(&canonical, XXH3_128bits_digest(state));
+    XXH3_freeState(state);
+    return QByteArray(reinterpret_cast<const char*>(canonical.digest), int(sizeof canonical.digest));
 }
 
 PdfEncodedBitmap EncodePdfBitmap(const QImage& bitmap)
 {
     PdfEncodedBitmap encoded;
     const QImage colour = bitmap.format() == QImage::Format_RGB888 ? bitmap : bitmap.convertToFormat(QImage::Format_RGB888);
-    // A page's digest costs about what its JPEG does: the two are made at once.
-    std::future<QByteArray> jpeg = std::async(std::launch::async, [colour] { return PdfBitmapJpeg(colour); });
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    const int rowBytes = colour.width() * 3;
-    for (int y = 0; y < colour.height(); ++y)
-        hash.addData(reinterpret_cast<const char*>(colour.constScanLine(y)), rowBytes);
-    if (bitmap.hasAlphaChannel()) {
+    if (bitmap.hasAlphaChannel())
         encoded.alpha = bitmap.convertToFormat(QImage::Format_Alpha8);
-        for (int y = 0; y < encoded.alpha.height(); ++y)
-            hash.addData(reinterpret_cast<const char*>(encoded.alpha.constScanLine(y)), encoded.alpha.width());
-    }
-    hash.addData(QByteArray::number(colour.width()) + 'x' + QByteArray::number(colour.height()) +
-                 (bitmap.hasAlphaChannel() ? "a" : ""));
-    encoded.digest = hash.result();
-    encoded.jpeg = jpeg.get();
+    encoded.digest = PdfBitmapDigest(colour, encoded.alpha);
+    encoded.jpeg = PdfBitmapJpeg(colour);
     return encoded;
 }
 
@@ -122,6 +145,13 @@ void RenderPagePart(CPage& page, HDC dc, const RECT& target, const zorImage::TZo
         throw;
     }
     RestoreDC(dc, saved);
+}
+
+std::size_t CPdf::ImagesInEncoding()
+{
+    // Each on a thread of its own: a second takes up a page that renders faster than the one
+    // before it encodes.
+    return 2;
 }
 
 CPdf::CPdf(const DocumentPtr& document, PdfOptions options) : m_document(document), m_options(std::move(options)) {}
@@ -237,8 +267,8 @@ void CPdf::WritePage(const QString&, CPage& page, const zorImage::TZorFrame& pie
     const CTypedObjectID object = page.GetPageObject();
     if (object.type != 0 && !object.key.IsEmpty())
         m_objects.insert(ObjectKey{object.type, object.key.Text()});
-    // The last page's image is encoded while the next page renders; the ones before are written.
-    WritePendingPages(1);
+    // The last pages' images are encoded while the next page renders; the ones before are written.
+    WritePendingPages(ImagesInEncoding());
 }
 
 void CPdf::WritePendingPages(std::size_t keep)
@@ -314,12 +344,14 @@ QImage CPdf::RenderPageBitmap(CPage& page, const zorImage::TZorFrame& piece)
     const double width = ToInches(piece.width, piece.units), height = ToInches(piece.height, piece.units);
     const int dpi = m_options.dpi > 0 ? m_options.dpi : 300;
     const int pixelsWide = int(dpi * width), pixelsHigh = int(dpi * height);
-    QImage bitmap(std::max(pixelsWide, 1), std::max(pixelsHigh, 1), QImage::Format_RGB888);
+    // White in every byte: QImage's fill of 24-bit pixels goes pixel by pixel. The rows padded
+    // to 4 bytes, as QImage lays them out.
+    const int wide = std::max(pixelsWide, 1), high = std::max(pixelsHigh, 1);
+    QImage bitmap = NewFilledPicture(wide, high, (wide * 3 + 3) / 4 * 4, QImage::Format_RGB888, 0xFF);
     if (bitmap.isNull()) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         ThrowLastError(611);
     }
-    bitmap.fill(Qt::white);
     const int dotsPerMetre = int(std::lround(dpi / 0.0254));
     bitmap.setDotsPerMeterX(dotsPerMetre);
     bitmap.setDotsPerMeterY(dotsPerMetre);

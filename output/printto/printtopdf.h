@@ -71,6 +71,11 @@ public:
     // The final name for the written pages in the folder.
     QString FinalName();
 
+    // The JPEG quality of the page pictures.
+    static constexpr int kPictureQuality = 95;
+    // The threads that encode page pictures while the next page renders.
+    static std::size_t ImagesInEncoding();
+
 private:
     struct ObjectKey {
         int type = 0;

@@ -5,6 +5,10 @@
 #include <QColorSpace>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#endif
+
 namespace {
 
 // One row between opaque pictures of known byte orders: blue, green, red at B, 1, R of a pixel of
@@ -49,6 +53,33 @@ void Bgr888ToRgb32Row(const uchar* a, uchar* b, int width)
     ConvertOpaquePixelRow<0, 2, 3, 0, 2, 4>(a, b, width - i);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Red and blue swapped in 24-bit rows five pixels at a time by SSSE3's byte shuffle. A step reads
+// and writes 16 bytes: the 16th, the next pixel's first, is written again by the step after or by
+// the plain loop that ends the row.
+__attribute__((target("ssse3"))) void SwapRedBlue24RowSsse3(const uchar* a, uchar* b, int width)
+{
+    const __m128i swap = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    int i = 0;
+    for (; i + 6 <= width; i += 5, a += 15, b += 15)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)), swap));
+    ConvertOpaquePixelRow<0, 2, 3, 2, 0, 3>(a, b, width - i);
+}
+#endif
+
+// Between BGR888 and RGB888 (the same swap both ways): the shuffle where the processor has it.
+OpaqueRowFunction SwapRedBlue24Row()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const OpaqueRowFunction row =
+        __builtin_cpu_supports("ssse3") ? &SwapRedBlue24RowSsse3 : &ConvertOpaquePixelRow<0, 2, 3, 2, 0, 3>;
+    return row;
+#else
+    return &ConvertOpaquePixelRow<0, 2, 3, 2, 0, 3>;
+#endif
+}
+
 } // namespace
 
 bool IsOpaqueFormat(QImage::Format format)
@@ -67,10 +98,8 @@ OpaqueRowFunction OpaqueRowConverter(QImage::Format from, QImage::Format to)
         return &Bgr888ToRgb32Row;
     if (from == F::Format_RGB888 && to == F::Format_RGB32)
         return &ConvertOpaquePixelRow<2, 0, 3, 0, 2, 4>;
-    if (from == F::Format_BGR888 && to == F::Format_RGB888)
-        return &ConvertOpaquePixelRow<0, 2, 3, 2, 0, 3>;
-    if (from == F::Format_RGB888 && to == F::Format_BGR888)
-        return &ConvertOpaquePixelRow<2, 0, 3, 0, 2, 3>;
+    if ((from == F::Format_BGR888 && to == F::Format_RGB888) || (from == F::Format_RGB888 && to == F::Format_BGR888))
+        return SwapRedBlue24Row();
     return nullptr;
 }
 

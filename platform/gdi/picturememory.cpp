@@ -87,15 +87,17 @@ MappedPicture* TakeKeptMapping(std::size_t length)
 
 } // namespace
 
-QImage NewZeroedPicture(int width, int height, int stride, QImage::Format format)
+QImage NewFilledPicture(int width, int height, int stride, QImage::Format format, uchar byte)
 {
     if (width <= 0 || height <= 0 || stride <= 0)
         return QImage();
     const std::size_t bytes = std::size_t(stride) * std::size_t(height);
     if (bytes < kMappedPictureBytes) {
-        void* memory = std::calloc(bytes, 1);
+        void* memory = byte == 0 ? std::calloc(bytes, 1) : std::malloc(bytes);
         if (!memory)
             return QImage();
+        if (byte != 0)
+            std::memset(memory, byte, bytes);
         QImage image(static_cast<uchar*>(memory), width, height, stride, format, &FreeAllocatedPicture, memory);
         if (image.isNull())
             std::free(memory);
@@ -104,8 +106,8 @@ QImage NewZeroedPicture(int width, int height, int stride, QImage::Format format
     const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
     MappedPicture* owner = TakeKeptMapping(length);
     if (owner) {
-        // Mapped already: one pass to clear costs less than faulting the pages in again.
-        std::memset(owner->pixels, 0, bytes);
+        // Mapped already: one pass to fill costs less than faulting the pages in again.
+        std::memset(owner->pixels, byte, bytes);
     } else {
         void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapping == MAP_FAILED)
@@ -115,11 +117,19 @@ QImage NewZeroedPicture(int width, int height, int stride, QImage::Format format
         const std::uintptr_t start = (base + kHugePage - 1) / kHugePage * kHugePage;
         madvise(reinterpret_cast<void*>(start), length - (start - base), MADV_HUGEPAGE);
         owner = new MappedPicture{mapping, length, reinterpret_cast<uchar*>(start)};
+        // A new mapping is zeroed already.
+        if (byte != 0)
+            std::memset(owner->pixels, byte, bytes);
     }
     QImage image(owner->pixels, width, height, stride, format, &FreeMappedPicture, owner);
     if (image.isNull())
         UnmapPicture(owner);
     return image;
+}
+
+QImage NewZeroedPicture(int width, int height, int stride, QImage::Format format)
+{
+    return NewFilledPicture(width, height, stride, format, 0);
 }
 
 void BeginKeepingPictureMemory()

@@ -10,6 +10,8 @@
 
 // A zeroed picture of stride bytes a row (at least width's pixels); null when memory is short.
 QImage NewZeroedPicture(int width, int height, int stride, QImage::Format format);
+// The same with every byte set to byte (0xFF: a white page in any 8-bit-per-sample layout).
+QImage NewFilledPicture(int width, int height, int stride, QImage::Format format, uchar byte);
 
 // Freed mappings are kept only between these, which nest: a print target keeps them for its
 // life, and the last end gives them back, so a finished print run leaves no page-sized memory

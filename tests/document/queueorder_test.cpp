@@ -361,12 +361,15 @@ TEST_F(QueueOrder, CustomerOrOrderFirstSortsAnOrdersPagesByComponentThenPageNumb
     EXPECT_EQ(Compare(customerFirst, loose, late), -1);
 }
 
-TEST_F(QueueOrder, SortingAQueueGivesTheOrderOfThePairwiseComparison)
+// Two more orders, created at one moment (so the entry stamps and then the keys decide) or a
+// minute apart (every order its own moment, which the sort compares as one number an entry).
+class QueueOrderMoments : public QueueOrder, public ::testing::WithParamInterface<int> {};
+
+TEST_P(QueueOrderMoments, SortingAQueueGivesTheOrderOfThePairwiseComparison)
 {
-    // Two more orders created at one moment, so the entry stamps and then the keys decide.
     const QDateTime noon(QDate(2026, 1, 3), QTime(12, 0), Qt::UTC);
     AddOrder(QStringLiteral("O3"), noon, {"O3-1", "O3-2"});
-    AddOrder(QStringLiteral("O4"), noon, {"O4-1"});
+    AddOrder(QStringLiteral("O4"), noon.addSecs(GetParam()), {"O4-1"});
     struct Placed {
         const char* order;
         const char* item;
@@ -405,6 +408,8 @@ TEST_F(QueueOrder, SortingAQueueGivesTheOrderOfThePairwiseComparison)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(OneMomentOrAMinuteApart, QueueOrderMoments, ::testing::Values(0, 60));
 
 TEST_F(QueueOrder, PagesWithoutAFolderGoLastAscendingAndFirstDescending)
 {

@@ -29,6 +29,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace zorImage;
 
 namespace {
@@ -255,6 +257,15 @@ TEST_F(PdfFile, BitmapsAreOneImageOnlyWhenTheirPixelsAreEqual)
     EXPECT_NE(masked, first) << "an opaque alpha channel still makes a masked image";
     EXPECT_NE(pdf.AddBitmap(thinner, 0), masked) << "only the alpha differs";
     EXPECT_EQ(pdf.AddBitmap(veiled.copy(), 0), masked);
+    // Rows of 41 pixels are padded to 124 bytes: what lies in the padding is no pixel.
+    QImage padded(41, 30, QImage::Format_RGB888), repadded(41, 30, QImage::Format_RGB888);
+    for (QImage* picture : {&padded, &repadded}) {
+        std::memset(picture->bits(), picture == &padded ? 0x00 : 0x77, std::size_t(picture->sizeInBytes()));
+        for (int y = 0; y < 30; ++y)
+            std::memset(picture->scanLine(y), 60, 41 * 3);
+    }
+    const pdf::ObjectRef paddedImage = pdf.AddBitmap(padded, 0);
+    EXPECT_EQ(pdf.AddBitmap(repadded, 0), paddedImage) << "other padding";
     EXPECT_THROW(pdf.AddBitmap(QImage(), 0), CMyException);
     EXPECT_FALSE(pdf.Close(true).isEmpty());
 }

@@ -182,4 +182,30 @@ TEST(PictureMemory, OutsideAPrintRunNoFreedMemoryIsKept)
     EXPECT_EQ(KeptPictureMemoryBytes(), 0u);
 }
 
+TEST_F(PictureMemoryKept, AFilledPictureHasEveryByteSetFreshOrFromFreedMemory)
+{
+    struct Case {
+        const char* name;
+        int width, height, stride;
+        uchar byte;
+    } cases[] = {
+        {"a page in 24-bit rows, white", 2400, 3000, 7200, 0xFF},
+        {"the same size again, from the freed memory", 2400, 3000, 7200, 0xFF},
+        {"the same size, another byte", 2400, 3000, 7200, 0x5A},
+        {"a small picture with padded rows, white", 33, 20, 100, 0xFF},
+        {"a small picture, zero", 33, 20, 100, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture = NewFilledPicture(c.width, c.height, c.stride, QImage::Format_RGB888, c.byte);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.bytesPerLine(), c.stride);
+        const uchar* bits = picture.constBits();
+        EXPECT_TRUE(std::all_of(bits, bits + picture.sizeInBytes(), [&](uchar b) { return b == c.byte; }));
+        // Dirty it, so that the next picture of its size finds its memory written.
+        std::memset(picture.bits(), 0x11, std::size_t(picture.sizeInBytes()));
+    }
+    EXPECT_TRUE(NewFilledPicture(0, 5, 4, QImage::Format_RGB888, 0xFF).isNull());
+}
+
 } // namespace
