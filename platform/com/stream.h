@@ -4,6 +4,10 @@
 #include "platform/com/unknown.h"
 
 #include <QString>
+// glibc's <fcntl.h> names a mandatory-lock flag LOCK_WRITE as a macro: it is included here, once,
+// and the macro dropped, so the lock type below keeps its name in whatever order sources include.
+#include <fcntl.h>
+#undef LOCK_WRITE
 
 extern const IID IID_ISequentialStream;
 extern const IID IID_IStream;
