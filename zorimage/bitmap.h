@@ -1,6 +1,7 @@
 // The engine's raster bitmap object: pixels in a QImage with mask, alpha, resolution and metadata.
 #pragma once
 
+#include "platform/com/connectionpoint.h"
 #include "zorimage/bitmapinterfaces.h"
 
 #include <QSize>
@@ -14,7 +15,10 @@ namespace zorImage {
 // Answers the implementation object itself; only engine code asks for it.
 extern const IID IID_IZorBitmapImpl;
 
-class Bitmap final : public ComObject<IBitmapRotate, IBitmapLUT, IBitmapResolution, IImageMetadata, IBitmapBarcode> {
+// A source of IBitmapEvents: with put_Progress's step, each save to a file tells its sinks the rows
+// encoded (SaveProgress), and a sink that answers a failure stops the save, leaving no file.
+class Bitmap final : public ComObject<IBitmapRotate, IBitmapLUT, IBitmapResolution, IImageMetadata, IBitmapBarcode,
+                                      IConnectionPointContainer> {
 public:
     Bitmap();
 
@@ -121,6 +125,9 @@ public:
     HRESULT GetProperty(LONG tag, VARIANT* value) override;
     // IBitmapBarcode: S_FALSE with an empty text when the picture shows no barcode.
     HRESULT get_BarcodeText(BSTR* text) override;
+    // IConnectionPointContainer: the one outgoing interface, IBitmapEvents.
+    HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) override;
+    HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
 
 protected:
     ~Bitmap() override;
@@ -132,6 +139,7 @@ public:
 
 private:
     std::unique_ptr<Private> d;
+    std::unique_ptr<ConnectionList> m_events;
 };
 
 } // namespace zorImage

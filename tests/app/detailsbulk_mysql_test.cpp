@@ -7,6 +7,7 @@
 #include "tests/faces/letterfaces.h"
 #include "tests/sql/mysqltestenv.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testmetafiles.h"
 
 #include "app/commandids.h"
 #include "model/creationinfo.h"
@@ -1271,6 +1272,17 @@ TEST_P(DetailsBulk, TheOtherDetailsViewEditsTheJobFoldersAndFamilies)
     EXPECT_FALSE(document->GetFolderDetails(folder).HasValue(crestField));
     EXPECT_EQ(document->GetGraphicName(chosen).isEmpty(), !Database())
         << "a job file lets the picture go, a database keeps it";
+    // A Windows metafile becomes a drawing the job holds itself.
+    const QString logo = m_dir.filePath(QStringLiteral("logo.wmf"));
+    {
+        QFile out(logo);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(testmetafiles::Wmf());
+    }
+    graphic([&](CGraphicDlg* box) { SelectGraphicDlgFile(box, logo); });
+    const CObjectID drawn(VariantToText(document->GetFolderDetail(folder, crestField)));
+    ASSERT_FALSE(drawn.IsEmpty());
+    EXPECT_EQ(document->GetGraphic(drawn, 0).GetKind(), Graphic::Vector);
 
     Reopen();
     EXPECT_EQ(document->GetJobTags(), (TextSet{QStringLiteral("a"), QStringLiteral("b")})) << "a set, in order";
@@ -1281,6 +1293,9 @@ TEST_P(DetailsBulk, TheOtherDetailsViewEditsTheJobFoldersAndFamilies)
     const CObjectID city = document->GetFamilyDetailFields().GetByName(QStringLiteral("CITY")).id;
     EXPECT_EQ(VariantToText(document->GetFamilyDetail(f, city)), QStringLiteral("Bergen"));
     EXPECT_EQ(document->GetFolderExcludeOnline(document->FindFolderByKey(QStringLiteral("R1"))), excluded);
+    const CObjectID reopenedDrawing(VariantToText(document->GetFolderDetail(document->FindFolderByKey(QStringLiteral("R1")), crestField)));
+    EXPECT_EQ(reopenedDrawing, drawn);
+    EXPECT_EQ(document->GetGraphic(reopenedDrawing, 0).GetKind(), Graphic::Vector) << "kept as a drawing";
 }
 
 // One or all details values of any object by its kind; a kind without details is refused.
