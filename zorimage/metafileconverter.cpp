@@ -179,6 +179,9 @@ bool MetafileToSvg(const QByteArray& data, MetafileKind kind, QByteArray* svg, Q
     }
     if (child == 0) {
         ::close(pipeFds[0]);
+        // A fault in the converter ends the child plainly, not through the program's own handlers.
+        for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE, SIGXCPU, SIGTERM})
+            std::signal(signal, SIG_DFL);
         LimitChild(limits);
         if (kind == MetafileKind::Wmf)
             ConvertWmfInChild(pipeFds[1], data);
