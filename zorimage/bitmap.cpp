@@ -14,6 +14,7 @@
 #include "platform/system/lasterror.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
@@ -785,6 +786,10 @@ HRESULT Bitmap::SaveFile(BSTR path, LONG format, LONG bits, LONG option)
     const char* qtFormat = QtFormatOfFile(format);
     if (!qtFormat && format != FormatStored && format != FormatTarga && format != FormatPict)
         return Fail(E_INVALIDARG, QStringLiteral("%1 is not a file format code of the engine").arg(format));
+    // The temporary file's rename would put a picture in place of a device or a pipe.
+    const QFileInfo target(file);
+    if (target.exists() && !target.isFile())
+        return Fail(E_INVALIDARG, QStringLiteral("%1 is not a file, so no picture is saved there").arg(file));
     // The sinks hear the rows encoded; one that answers a failure stops the save.
     SaveProgress progress(m_events->Sinks<IBitmapEvents>(), d->progressStep, d->progressCookie);
     const codec::RowsDone rowsDone = progress.Callback();

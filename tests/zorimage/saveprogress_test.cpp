@@ -11,11 +11,15 @@
 #include <QDir>
 #include <QImageWriter>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -244,6 +248,19 @@ TEST(SaveProgress, ASinkThatAnswersAFailureStopsTheSaveLeavingNoFileAndTheEarlie
     QStringList names = QDir(folder.path()).entryList(QDir::Files);
     for (const QString& name : names)
         EXPECT_TRUE(name.startsWith(QStringLiteral("earlier-"))) << qPrintable(name);
+}
+
+TEST(SaveProgress, APictureIsNotSavedOverADevice)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString device = folder.filePath(QStringLiteral("null"));
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "no device can be made here";
+    ComPtr<IBitmap4> bitmap = BitmapOf(Pattern(8, 8, QImage::Format_RGB32));
+    EXPECT_EQ(bitmap->SaveFile(BStr(device).Get(), FormatPng, 0, 0), E_INVALIDARG);
+    EXPECT_TRUE(LastErrorDescription().contains(QStringLiteral("is not a file"))) << qPrintable(LastErrorDescription());
+    EXPECT_FALSE(QFileInfo(device).isFile()) << "the device stays";
 }
 
 TEST(SaveProgress, NoEventsWithoutAStepOrAfterUnadviseAndTheSaveStillWrites)
