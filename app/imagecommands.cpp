@@ -1,5 +1,5 @@
-// The main frame's image commands on the open job: the images export, the check and the purge of
-// the Images menu, the image lookup of the File menu and the image previews.
+// The main frame's image commands on the open job: the images export in its two forms, the check
+// and the purge of the Images menu, the image lookup of the File menu and the image previews.
 #include "app/commandids.h"
 #include "app/mainframe.h"
 #include "core/errorreport.h"
@@ -15,6 +15,12 @@ void CMainFrame_Item::AddImageCommands()
     AddCommand(ID_IMAGES_EXPORT, [this] {
         RunCommand([this] {
             CImagesExportDlg dialog(GetDocument(), this);
+            dialog.exec();
+        });
+    });
+    AddCommand(ID_IMAGES_EXPORT_FOLDER, [this] {
+        RunCommand([this] {
+            CImagesExportDlg dialog(GetDocument(), ImagesExportMode::Folders, this);
             dialog.exec();
         });
     });
@@ -34,13 +40,10 @@ bool CMainFrame_Item::UpdateImageCommand(UINT id, QAction* action)
 {
     switch (id) {
     case ID_IMAGES_EXPORT:
+    case ID_IMAGES_EXPORT_FOLDER:
     case ID_IMAGES_CHECK:
     case ID_IMAGES_PURGE:
         action->setEnabled(JobOpen());
-        return true;
-    // The folder and legacy form of the export is not built yet.
-    case ID_IMAGES_EXPORT_FOLDER:
-        action->setEnabled(false);
         return true;
     case ID_PREVIEW_INDIVIDUAL_IMAGES:
     case ID_PREVIEW_GROUP_IMAGES:

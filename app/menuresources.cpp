@@ -633,6 +633,9 @@ void AddImagesModeCommands(QMenu* images)
     Command(background, ImagesCmd::BackgroundFromField, QStringLiteral("S&et from field ...\tCtrl+Alt+K"));
     Prompt(Command(images, ImagesCmd::DetectFaces, QStringLiteral("Detect faces\tCtrl+F5")),
            QStringLiteral("Detect faces in selected images\nDetect faces"));
+    Command(images, ImagesCmd::ShowFaceLines, QStringLiteral("Show face lines\tCtrl+Alt+F5"));
+    Prompt(Command(images, ImagesCmd::DiscardFaces, QStringLiteral("Discard detected faces")),
+           QStringLiteral("Discard all face details for selected images\nDiscard faces"));
     Command(images, ImagesCmd::IdentifyFromCollection, QStringLiteral("Identify from job collection\tCtrl+Alt+I"));
     // The correction bar's values; Ctrl+C, Ctrl+Y and Ctrl+U stay Copy, Redo and Digital upload,
     // and the bar's own C, Y and U keys reach those values.

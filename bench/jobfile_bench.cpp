@@ -232,9 +232,9 @@ void BM_ChangeOneSubjectAndSave(benchmark::State& state)
     state.counters["file_growth_bytes"] = double(QFileInfo(JobPath()).size() - sizeBefore);
 }
 
-// What the stored format leaves to a record that outgrows its room (a key 60 characters longer):
-// the records after it move, once. Each round grows another subject's key, from the middle of the
-// list on; "written_bytes" against "list_bytes", one copy of the subject list.
+// A record that outgrows its room (a key 60 characters longer): the few records after it give up
+// their headroom, so the rest stay put. Each round grows another subject's key, from the middle of
+// the list on; "written_bytes" against "list_bytes", one copy of the subject list.
 void BM_GrowOneSubjectPastItsRoom(benchmark::State& state)
 {
     CTheDocument job(JobFile);

@@ -1,7 +1,10 @@
-// The OpenCV face engine: Haar cascades find faces, eyes and mouths; templates are local binary
-// pattern histograms over a grid of the face.
+// The OpenCV face engine: Haar cascades find faces and eyes, a second detector confirms the faces,
+// dlib's 68-point model places the landmarks; templates are local binary pattern histograms over a
+// grid of the face.
 #include "faces/faceengine.h"
 
+#include "faces/faceagreement.h"
+#include "faces/facelandmarks68.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -15,14 +18,15 @@ namespace {
 
 const char kEngineMissing[] =
     "Failed to create face detector/recognizer service. You may need to install the package opencv-data.";
+const char kLandmarksMissing[] =
+    "Failed to create face detector/recognizer service. You may need to install the package libdlib-data.";
 
 // The data files the components read, relative to the data folder.
 const char kFaceCascade[] = "haarcascades/haarcascade_frontalface_alt2.xml";
 const char kEyeCascade[] = "haarcascades/haarcascade_eye.xml";
 const char kLeftEyeCascade[] = "haarcascades/haarcascade_lefteye_2splits.xml";
 const char kRightEyeCascade[] = "haarcascades/haarcascade_righteye_2splits.xml";
-const char kSmileCascade[] = "haarcascades/haarcascade_smile.xml";
-const char* const kEngineFiles[] = {kFaceCascade, kEyeCascade, kLeftEyeCascade, kRightEyeCascade, kSmileCascade};
+const char* const kEngineFiles[] = {kFaceCascade, kEyeCascade, kLeftEyeCascade, kRightEyeCascade};
 
 // The face cascade's window; a large capture picture is scaled down, but never so far that the
 // smallest face asked for covers less than kCaptureWindow pixels, nor below kCaptureSide pixels
@@ -43,10 +47,9 @@ const char kTemplateMagic[4] = {'O', 'C', 'V', 'F'};
 constexpr std::uint16_t kTemplateVersion = 1;
 constexpr int kTemplateHeader = 8;
 
-// The landmark points the engine fills.
+// The landmark points of the eye centres.
 constexpr int kLeftEyePoint = 0;
 constexpr int kRightEyePoint = 3;
-constexpr int kMouthPoint = 17;
 
 FaceEngineServicePtr& EngineService()
 {
@@ -205,11 +208,14 @@ bool FaceEngineService::Cascade(const char* name, cv::CascadeClassifier& cascade
     return true;
 }
 
+FaceEngineService::~FaceEngineService() = default;
+
 FaceEngineCapturer::FaceEngineCapturer(FaceEngineService& service)
+    : m_landmarks(service.landmarks), m_agreement(service.agreement)
 {
     m_loaded = LoadCascade(m_face, service, kFaceCascade) && LoadCascade(m_eye, service, kEyeCascade) &&
                LoadCascade(m_leftEye, service, kLeftEyeCascade) && LoadCascade(m_rightEye, service, kRightEyeCascade) &&
-               LoadCascade(m_smile, service, kSmileCascade);
+               m_landmarks && m_agreement;
 }
 
 void FaceEngineCapturer::setParameter(const std::string& name, double value)
@@ -236,6 +242,9 @@ std::vector<FaceEngineSample> FaceEngineCapturer::capture(const unsigned char* r
     std::vector<FaceEngineSample> samples;
     if (!m_loaded)
         throw std::logic_error("the capturer has no cascades");
+    // A capturer of a test's making has neither: it captures in its own way.
+    if (!m_landmarks || !m_agreement)
+        throw std::logic_error("the capturer has no landmark model or second face detector");
     if (width <= 0 || height <= 0 || !rgb)
         return samples;
     const cv::Mat colour(height, width, CV_8UC3, const_cast<unsigned char*>(rgb));
@@ -270,31 +279,32 @@ std::vector<FaceEngineSample> FaceEngineCapturer::capture(const unsigned char* r
                                           [&](const cv::Rect& k) { return (k & r).area() * 2 > std::min(k.area(), r.area()); });
         if (repeated)
             continue;
-        kept.push_back(r);
         FaceEngineSample sample;
         const int x = int(std::lround(r.x / scale)), y = int(std::lround(r.y / scale));
         const int w = std::min(width - x, int(std::lround(r.width / scale)));
         const int h = std::min(height - y, int(std::lround(r.height / scale)));
         sample.rect = QRect(x, y, w, h);
         grey(cv::Rect(x, y, w, h)).copyTo(sample.face);
-        FindLandmarks(sample);
+        // A refused box does not hide a weaker face it overlaps.
+        if (!FindLandmarks(sample, grey))
+            continue;
+        kept.push_back(r);
         samples.push_back(std::move(sample));
     }
     return samples;
 }
 
-void FaceEngineCapturer::FindLandmarks(FaceEngineSample& sample)
+bool FaceEngineCapturer::FindLandmarks(FaceEngineSample& sample, const cv::Mat& grey)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     sample.points.fill(QPointF(nan, nan));
-    // Eyes and mouth are looked for on the face at a working size of its own.
+    // The eye cascades look at the face at a working size of its own.
     constexpr int side = 160;
     cv::Mat face;
     cv::resize(sample.face, face, cv::Size(side, side), 0, 0, sample.face.cols > side ? cv::INTER_AREA : cv::INTER_LINEAR);
     cv::equalizeHist(face, face);
     const double back = double(sample.rect.width()) / side;
     const double backY = double(sample.rect.height()) / side;
-    const QPoint origin = sample.rect.topLeft();
 
     const int eyeMin = side / 8;
     const cv::Rect halves[2] = {cv::Rect(0, side * 18 / 100, side * 55 / 100, side * 40 / 100),
@@ -312,8 +322,6 @@ void FaceEngineCapturer::FindLandmarks(FaceEngineSample& sample)
         if (open == 0 && any == 0)
             continue;
         eyes[e] = eye;
-        const QPointF centre(origin.x() + (eye.x + eye.width * 0.5) * back, origin.y() + (eye.y + eye.height * 0.5) * backY);
-        sample.points[size_t(e == 0 ? kLeftEyePoint : kRightEyePoint)] = centre;
     }
     // The eye areas in the face's own pixels, for the estimator.
     const auto toFace = [&](const cv::Rect& r) {
@@ -323,19 +331,19 @@ void FaceEngineCapturer::FindLandmarks(FaceEngineSample& sample)
     };
     sample.leftEyeArea = toFace(eyes[0]);
     sample.rightEyeArea = toFace(eyes[1]);
-    if (eyes[0].area() && eyes[1].area()) {
-        const QPointF l = sample.points[kLeftEyePoint], r = sample.points[kRightEyePoint];
-        sample.roll = std::atan2(r.y() - l.y(), r.x() - l.x()) * 180.0 / M_PI;
-    }
 
-    // opencv-data ships no nose, chin or face-outline data: points 6 to 16, 18 to 20 stay NaN.
-    int mouthNeighbours = 0;
-    const cv::Rect mouth =
-        BestIn(m_smile, face, cv::Rect(side * 15 / 100, side * 60 / 100, side * 70 / 100, side * 38 / 100), side / 6, 12,
-               mouthNeighbours);
-    if (mouthNeighbours > 0)
-        sample.points[kMouthPoint] = QPointF(origin.x() + (mouth.x + mouth.width * 0.5) * back,
-                                             origin.y() + (mouth.y + mouth.height * 0.5) * backY);
+    // A false face (a shoulder, a patch of crowd) rarely shows both eyes to the eye cascades nor a
+    // face to the second detector; a true frontal face does one or the other. The second
+    // detector's box is the kind the landmark model learnt on, so it is taken where there is one.
+    const QRect confirmed = m_agreement->Confirm(grey, sample.rect);
+    if (confirmed.isNull() && !(eyes[0].area() && eyes[1].area()))
+        return false;
+    const FaceLandmarks68::RecordPoints points =
+        FaceLandmarks68::ToRecordPoints(m_landmarks->Fit(grey, confirmed.isNull() ? sample.rect : confirmed));
+    std::copy(points.begin(), points.end(), sample.points.begin());
+    const QPointF l = sample.points[kLeftEyePoint], r = sample.points[kRightEyePoint];
+    sample.roll = std::atan2(r.y() - l.y(), r.x() - l.x()) * 180.0 / M_PI;
+    return true;
 }
 
 FaceEngineTemplate FaceEngineRecognizer::processing(const FaceEngineSample& sample) const
@@ -518,6 +526,13 @@ FaceEngineServicePtr GetFaceEngineService()
         if (!started->Cascade(file, cascade))
             throw std::runtime_error(kEngineMissing);
     }
+    try {
+        started->landmarks = FaceLandmarks68::Shared(FaceLandmarksModelFile());
+    } catch (const std::exception&) {
+        throw std::runtime_error(kLandmarksMissing);
+    }
+    static const std::shared_ptr<FaceAgreement> agreement = std::make_shared<FaceAgreement>();
+    started->agreement = agreement;
     service = started;
     return service;
 }

@@ -1,7 +1,7 @@
 // The face engine on OpenCV: the process-wide service over the engine's data files (the cascades
-// of Debian's opencv-data) and the three components made from it: the capturer (faces and their
-// landmarks), the recognizer (templates, their comparison and search) and the face attributes
-// estimator (open or closed eyes).
+// of Debian's opencv-data and the 68-point landmark model of libdlib-data) and the three components
+// made from it: the capturer (faces and their landmarks), the recognizer (templates, their
+// comparison and search) and the face attributes estimator (open or closed eyes).
 #pragma once
 
 #include <QByteArray>
@@ -16,16 +16,23 @@
 #include <opencv2/core.hpp>
 #include <opencv2/objdetect.hpp>
 
+class FaceAgreement;
+class FaceLandmarks68;
+
 // The running engine: where its data files are. Started once per process.
 class FaceEngineService {
 public:
     explicit FaceEngineService(const QString& dataFolder) : m_dataFolder(dataFolder) {}
+    ~FaceEngineService();
     const QString& DataFolder() const { return m_dataFolder; }
     // The full path of a data file named relative to the data folder.
     std::string DataFile(const char* name) const;
     // The cascade of a data file, read once per service and shared by the components (they are
     // used on one thread); false when it does not load.
     bool Cascade(const char* name, cv::CascadeClassifier& cascade);
+    // The landmark model and the second face detector; null until the service has them.
+    std::shared_ptr<const FaceLandmarks68> landmarks;
+    std::shared_ptr<FaceAgreement> agreement;
 
 private:
     QString m_dataFolder;
@@ -64,10 +71,14 @@ protected:
     FaceEngineCapturer() : m_loaded(true) {}
 
 private:
-    void FindLandmarks(FaceEngineSample& sample);
+    // The eye areas (for the estimator) and the landmarks; false when neither both eyes nor the
+    // second detector confirm the face, which is then no face.
+    bool FindLandmarks(FaceEngineSample& sample, const cv::Mat& grey);
 
     bool m_loaded = false;
-    cv::CascadeClassifier m_face, m_eye, m_leftEye, m_rightEye, m_smile;
+    std::shared_ptr<const FaceLandmarks68> m_landmarks;
+    std::shared_ptr<FaceAgreement> m_agreement;
+    cv::CascadeClassifier m_face, m_eye, m_leftEye, m_rightEye;
     double m_minSize = 50.0;
     double m_scoreThreshold = 0.0;
 };
@@ -142,9 +153,9 @@ void SetFaceEngineComponents(std::shared_ptr<FaceEngineComponents> components);
 
 // The folder of the engine's data files: ORVANTA_FACE_DATA when set, else Debian's opencv-data folder.
 QString FaceEngineDataFolder();
-// The process-wide service, started on first use: it reads every data file of the engine. Throws
-// std::runtime_error naming the package to install when a data file is missing or does not load;
-// the next call tries again.
+// The process-wide service, started on first use: it reads every data file of the engine (the
+// landmark model from FaceLandmarksModelFile()). Throws std::runtime_error naming the package to
+// install when a data file is missing or does not load; the next call tries again.
 FaceEngineServicePtr GetFaceEngineService();
 // Lets go of the process-wide service (components made from it keep what they loaded); the next
 // use starts it again from the data folder as it then is.

@@ -2,7 +2,9 @@
 #include "model/customers.h"
 
 #include "core/archive.h"
+#include "core/archivememory.h"
 #include "core/myexception.h"
+#include "model/recordio.h"
 #include "platform/system/passwordhash.h"
 
 #include <QRegularExpression>
@@ -231,7 +233,10 @@ Archive& ReadArchiveCustomer(Archive& ar, CCustomer& customer, bool* clearPasswo
     return ar;
 }
 
-Archive& WriteArchiveCustomer(Archive& ar, const CCustomer& c)
+namespace {
+
+// The record up to its last reserved text (items 1 to 22).
+void WriteCustomerHead(Archive& ar, const CCustomer& c)
 {
     const bool hasCountryCode = !c.CountryCode.isEmpty();
     ar.WriteSchema(hasCountryCode ? 0x0200 : 0x0100);
@@ -257,20 +262,47 @@ Archive& WriteArchiveCustomer(Archive& ar, const CCustomer& c)
     WriteWord(ar, 0);
     WriteWord(ar, 0);
     WriteByte(ar, 0);
+}
+
+} // namespace
+
+Archive& WriteArchiveCustomer(Archive& ar, const CCustomer& c)
+{
+    WriteCustomerHead(ar, c);
     ar.WriteString(QString());
     return ar.WriteString(c.Notes);
 }
 
-Archive& ReadArchiveCustomersList(Archive& ar, CCustomersList& list, bool* clearPassword)
+bool WriteArchiveCustomerSized(Archive& ar, const CCustomer& c, std::uint32_t length)
+{
+    ArchiveMemory head(512), tail(64);
+    WriteCustomerHead(head, c);
+    tail.WriteString(c.Notes);
+    const std::uint64_t fixed = std::uint64_t(head.Length()) + tail.Length();
+    if (fixed >= length || !recordio::FillerTextFits(length - fixed))
+        return false;
+    ar.Write(head.Buffer(), head.Length());
+    recordio::WriteFillerText(ar, length - fixed);
+    ar.Write(tail.Buffer(), tail.Length());
+    return true;
+}
+
+Archive& ReadArchiveCustomersList(Archive& ar, CCustomersList& list, bool* clearPassword,
+                                  std::vector<std::uint32_t>* recordLengths)
 {
     if ((ar.ReadSchema() >> 8) != 1)
         ARCHIVE_THROW_BADSCHEMA();
     list.Clear();
+    if (recordLengths)
+        recordLengths->clear();
     DWORD count = 0;
     ar.ReadDword(count);
     for (std::int32_t i = 0; i < std::int32_t(count); ++i) {
         CCustomer c;
+        const std::uint32_t start = recordLengths ? ar.Seek(0, 1) : 0;
         ReadArchiveCustomer(ar, c, clearPassword);
+        if (recordLengths)
+            recordLengths->push_back(ar.Seek(0, 1) - start);
         list.Add(c);
     }
     return ar;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <vector>
 
 class Archive;
 
@@ -122,6 +123,11 @@ private:
 // (clearPassword, when given, is then set), for the holder to hash at its first use or save.
 Archive& ReadArchiveCustomer(Archive& ar, CCustomer& customer, bool* clearPassword = nullptr);
 Archive& WriteArchiveCustomer(Archive& ar, const CCustomer& customer);
-// Schema 0x0100, 32-bit count, the customers in insertion order.
-Archive& ReadArchiveCustomersList(Archive& ar, CCustomersList& list, bool* clearPassword = nullptr);
+// The record in exactly length bytes: the last reserved text (read and dropped) takes what the
+// record does not need. False, with nothing written, when it cannot be that long.
+bool WriteArchiveCustomerSized(Archive& ar, const CCustomer& customer, std::uint32_t length);
+// Schema 0x0100, 32-bit count, the customers in insertion order; recordLengths, when given, gets
+// the bytes each record took.
+Archive& ReadArchiveCustomersList(Archive& ar, CCustomersList& list, bool* clearPassword = nullptr,
+                                  std::vector<std::uint32_t>* recordLengths = nullptr);
 Archive& WriteArchiveCustomersList(Archive& ar, const CCustomersList& list);

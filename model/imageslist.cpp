@@ -391,7 +391,8 @@ WORD ImageRecordSchema(const CImageRecord& r)
         || r.knockoutMessage != fresh.knockoutMessage || r.alphaPresent != fresh.alphaPresent || r.alphaFile != fresh.alphaFile
         || r.alphaExifOrientation != fresh.alphaExifOrientation || r.defaultKind != fresh.defaultKind)
         return 0x0B00;
-    if (!r.faces.isEmpty())
+    // Detected with no face found is a state of its own: without it the image is detected again.
+    if (!r.faces.isEmpty() || r.facesPending != fresh.facesPending)
         return 0x0A00;
     if (!r.creation.IsNull())
         return 0x0900;

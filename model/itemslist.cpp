@@ -341,31 +341,10 @@ bool WriteArchiveSubjectRecordSized(Archive& ar, const CSubjectRecord& record, s
         ar.Write(plain.Buffer(), plain.Length());
         return true;
     }
-    // The reserved text's count in one byte up to 254, past that as 0xFF and a word.
-    const std::uint64_t extra = length - fixed - 1;
-    BYTE count[3];
-    std::uint32_t countLength = 1;
-    std::uint32_t filler = 0;
-    if (extra <= 254) {
-        count[0] = BYTE(extra);
-        filler = std::uint32_t(extra);
-    } else if (extra - 2 < 0xFFFE) {
-        filler = std::uint32_t(extra - 2);
-        count[0] = 0xFF;
-        count[1] = BYTE(filler & 0xFF);
-        count[2] = BYTE(filler >> 8);
-        countLength = 3;
-    } else {
+    if (!recordio::FillerTextFits(length - fixed))
         return false;
-    }
-    static const QByteArray kBlanks(256, ' ');
     ar.Write(parts.Buffer(), headLength);
-    ar.Write(count, countLength);
-    for (std::uint32_t left = filler; left;) {
-        const std::uint32_t n = std::min<std::uint32_t>(left, std::uint32_t(kBlanks.size()));
-        ar.Write(kBlanks.constData(), n);
-        left -= n;
-    }
+    recordio::WriteFillerText(ar, length - fixed);
     if (parts.Length() > headLength)
         ar.Write(parts.Buffer() + headLength, parts.Length() - headLength);
     return true;

@@ -3,7 +3,9 @@
 
 #include "core/archive.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace recordio {
 
@@ -70,6 +72,40 @@ inline void WriteDouble(Archive& ar, double value)
 inline void WriteFloat(Archive& ar, float value)
 {
     ar.Put(&value, sizeof value);
+}
+
+// Whether an 8-bit text can take exactly `bytes` bytes, count included.
+inline bool FillerTextFits(std::uint64_t bytes)
+{
+    return bytes >= 1 && bytes - 1 < 0x10000;
+}
+
+// An 8-bit text of blanks that takes exactly `bytes` bytes, count included, for a reserved text
+// that readers skip: its count in one byte up to 254 characters, past that as 0xFF and a word.
+// False, with nothing written, when no such text is that long (FillerTextFits).
+inline bool WriteFillerText(Archive& ar, std::uint64_t bytes)
+{
+    if (!FillerTextFits(bytes))
+        return false;
+    const std::uint64_t extra = bytes - 1;
+    BYTE count[3];
+    std::uint32_t countLength = 1;
+    std::uint32_t filler = std::uint32_t(extra);
+    if (extra > 254) {
+        filler = std::uint32_t(extra - 2);
+        count[1] = BYTE(filler & 0xFF);
+        count[2] = BYTE(filler >> 8);
+        countLength = 3;
+    }
+    count[0] = countLength == 1 ? BYTE(extra) : BYTE(0xFF);
+    static const std::string kBlanks(256, ' ');
+    ar.Put(count, countLength);
+    for (std::uint32_t left = filler; left;) {
+        const std::uint32_t n = std::min<std::uint32_t>(left, std::uint32_t(kBlanks.size()));
+        ar.Put(kBlanks.data(), n);
+        left -= n;
+    }
+    return true;
 }
 
 // The body of a list record after its schema: a count, then each record by its own reader. The

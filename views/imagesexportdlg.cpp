@@ -35,6 +35,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QVariant>
 
@@ -128,9 +129,15 @@ bool CopyFileReplacing(const QString& source, const QString& target, const std::
 
 } // namespace
 
-CImagesExportDlg::CImagesExportDlg(const DocumentPtr& document, QWidget* parent) : QDialog(parent), m_document(document)
+CImagesExportDlg::CImagesExportDlg(const DocumentPtr& document, QWidget* parent)
+    : CImagesExportDlg(document, ImagesExportMode::Images, parent)
 {
-    setProperty("dialogResource", 172);
+}
+
+CImagesExportDlg::CImagesExportDlg(const DocumentPtr& document, ImagesExportMode mode, QWidget* parent)
+    : QDialog(parent), m_document(document), m_folderMode(mode == ImagesExportMode::Folders)
+{
+    setProperty("dialogResource", m_folderMode ? 196 : 172);
     Build();
     Load();
 }
@@ -148,7 +155,7 @@ CImagesExportDlg::~CImagesExportDlg() = default;
 void CImagesExportDlg::Build()
 {
     setObjectName(QStringLiteral("CImagesExportDlg"));
-    setWindowTitle(QStringLiteral("Export images"));
+    setWindowTitle(m_folderMode ? QStringLiteral("Export Folder/Legacy Images") : QStringLiteral("Export images"));
     auto* layout = new QVBoxLayout(this);
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(new QLabel(QStringLiteral("Path"), this));
@@ -163,24 +170,12 @@ void CImagesExportDlg::Build()
     m_setup->setProperty("controlId", 1913);
     pathRow->addWidget(m_setup);
     layout->addLayout(pathRow);
+    if (m_folderMode)
+        BuildFoldersChoice(layout);
+    else
+        BuildImagesChoice(layout);
 
-    auto* which = new QGroupBox(QStringLiteral("Images"), this);
-    auto* whichLayout = new QVBoxLayout(which);
-    m_all = new QRadioButton(QStringLiteral("&All"), which);
-    m_all->setProperty("controlId", 1922);
-    // The template's caption holds two texts; this form shows the first.
-    m_selected = new QRadioButton(QStringLiteral("S&elected|&Primary").section(QLatin1Char('|'), 0, 0), which);
-    m_selected->setProperty("controlId", 1923);
-    m_filtered = new QRadioButton(QStringLiteral("&Filtered"), which);
-    m_filtered->setProperty("controlId", 1828);
-    whichLayout->addWidget(m_all);
-    whichLayout->addWidget(m_selected);
-    whichLayout->addWidget(m_filtered);
-    layout->addWidget(which);
-
-    m_copyOriginalsBox = Box(QStringLiteral("Copy &original image files (unadorned, same filename)"), 4242, this);
     m_useInternalBox = Box(QStringLiteral("Use &internal (thumbnail) images"), 3816, this);
-    layout->addWidget(m_copyOriginalsBox);
     layout->addWidget(m_useInternalBox);
     auto* withRow = new QHBoxLayout;
     m_withLabel = new QLabel(QStringLiteral("With"), this);
@@ -240,41 +235,108 @@ void CImagesExportDlg::Build()
     layout->addLayout(buttons);
 
     connect(m_browse, &QPushButton::clicked, this, &CImagesExportDlg::OnBrowse);
-    connect(m_copyOriginalsBox, &QCheckBox::toggled, this, &CImagesExportDlg::OnUpdateControls);
     connect(m_setup, &QPushButton::clicked, this, &CImagesExportDlg::OnSetup);
     connect(m_start, &QPushButton::clicked, this, &CImagesExportDlg::OnStart);
     connect(m_stop, &QPushButton::clicked, this, &CImagesExportDlg::OnStop);
     connect(m_exit, &QPushButton::clicked, this, &CImagesExportDlg::reject);
 }
 
+void CImagesExportDlg::BuildImagesChoice(QVBoxLayout* layout)
+{
+    auto* which = new QGroupBox(QStringLiteral("Images"), this);
+    auto* whichLayout = new QVBoxLayout(which);
+    m_all = new QRadioButton(QStringLiteral("&All"), which);
+    m_all->setProperty("controlId", 1922);
+    // The template's caption holds two texts; this form shows the first.
+    m_selected = new QRadioButton(QStringLiteral("S&elected|&Primary").section(QLatin1Char('|'), 0, 0), which);
+    m_selected->setProperty("controlId", 1923);
+    m_filtered = new QRadioButton(QStringLiteral("&Filtered"), which);
+    m_filtered->setProperty("controlId", 1828);
+    whichLayout->addWidget(m_all);
+    whichLayout->addWidget(m_selected);
+    whichLayout->addWidget(m_filtered);
+    layout->addWidget(which);
+    m_copyOriginalsBox = Box(QStringLiteral("Copy &original image files (unadorned, same filename)"), 4242, this);
+    layout->addWidget(m_copyOriginalsBox);
+    connect(m_copyOriginalsBox, &QCheckBox::toggled, this, &CImagesExportDlg::OnUpdateControls);
+}
+
+void CImagesExportDlg::BuildFoldersChoice(QVBoxLayout* layout)
+{
+    m_tree = new QTreeWidget(this);
+    m_tree->setProperty("controlId", 3016);
+    m_tree->setHeaderHidden(true);
+    layout->addWidget(m_tree, 1);
+    auto* choice = new QHBoxLayout;
+    m_allImagesBox = Box(QStringLiteral("&All"), 4363, this);
+    m_primaryBox = Box(QStringLiteral("Primar&y"), 4364, this);
+    m_posesBox = Box(QStringLiteral("Pos&e(s)"), 4365, this);
+    m_posesEdit = new QLineEdit(this);
+    m_posesEdit->setProperty("controlId", 4266);
+    choice->addWidget(m_allImagesBox);
+    choice->addWidget(m_primaryBox);
+    choice->addWidget(m_posesBox);
+    choice->addWidget(m_posesEdit, 1);
+    layout->addLayout(choice);
+    auto* legacy = new QHBoxLayout;
+    m_legacyBox = Box(QStringLiteral("Export &legacy images"), 4367, this);
+    m_onePerYearBox = Box(QStringLiteral("single image per year"), 4368, this);
+    legacy->addWidget(m_legacyBox);
+    legacy->addWidget(m_onePerYearBox);
+    legacy->addStretch(1);
+    layout->addLayout(legacy);
+    connect(m_allImagesBox, &QCheckBox::clicked, this, &CImagesExportDlg::OnAllImages);
+    connect(m_primaryBox, &QCheckBox::clicked, this, &CImagesExportDlg::OnPrimaryOrPoses);
+    connect(m_posesBox, &QCheckBox::clicked, this, &CImagesExportDlg::OnPrimaryOrPoses);
+    connect(m_legacyBox, &QCheckBox::toggled, this, &CImagesExportDlg::OnUpdateControls);
+    connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
+        // Only the user's click on a box is a click; the dialog's own changes are not.
+        if (!m_updatingTree && item)
+            OnFolderTreeClick(item);
+    });
+}
+
 void CImagesExportDlg::Load()
 {
     const CImagesExportOptions& o = CImagesExportOptions::Get();
     m_pathEdit->setText(m_givenListMode ? o.editedPath : o.path);
-    int which = 0;
-    if (m_givenListMode) {
-        for (QWidget* w : {static_cast<QWidget*>(m_all), static_cast<QWidget*>(m_selected), static_cast<QWidget*>(m_filtered),
-                           static_cast<QWidget*>(m_copyOriginalsBox), static_cast<QWidget*>(m_useInternalBox),
-                           static_cast<QWidget*>(m_withLabel), static_cast<QWidget*>(m_maskBox),
-                           static_cast<QWidget*>(m_backgroundBox), static_cast<QWidget*>(m_setup)})
-            w->setEnabled(false);
-        which = 1;
-        m_copyOriginalsBox->setChecked(true);
+    if (m_folderMode) {
+        m_allImagesBox->setChecked(o.folderFilter == 0);
+        m_primaryBox->setChecked((o.folderFilter & 1) != 0);
+        m_posesBox->setChecked((o.folderFilter & 2) != 0);
+        m_posesEdit->setText(o.folderPoses);
+        m_legacyBox->setChecked(o.legacyImages);
+        m_onePerYearBox->setChecked(o.legacyImagesOneOnly);
     } else {
-        AskImagesView();
-        which = o.doFiltered ? 2 : (!m_selectedImages.isEmpty() && o.doSelected ? 1 : 0);
-        m_copyOriginalsBox->setChecked(o.copyOriginals);
+        int which = 0;
+        if (m_givenListMode) {
+            for (QWidget* w :
+                 {static_cast<QWidget*>(m_all), static_cast<QWidget*>(m_selected), static_cast<QWidget*>(m_filtered),
+                  static_cast<QWidget*>(m_copyOriginalsBox), static_cast<QWidget*>(m_useInternalBox),
+                  static_cast<QWidget*>(m_withLabel), static_cast<QWidget*>(m_maskBox), static_cast<QWidget*>(m_backgroundBox),
+                  static_cast<QWidget*>(m_setup)})
+                w->setEnabled(false);
+            which = 1;
+            m_copyOriginalsBox->setChecked(true);
+        } else {
+            AskImagesView();
+            which = o.doFiltered ? 2 : (!m_selectedImages.isEmpty() && o.doSelected ? 1 : 0);
+            m_copyOriginalsBox->setChecked(o.copyOriginals);
+        }
+        (which == 2 ? m_filtered : which == 1 ? m_selected : m_all)->setChecked(true);
     }
     m_includeOff = o.doOff;
-    (which == 2 ? m_filtered : which == 1 ? m_selected : m_all)->setChecked(true);
     m_useInternalBox->setChecked(o.useDrafts);
     m_maskBox->setChecked(o.withMask);
     m_backgroundBox->setChecked(o.withBackground);
     m_overwriteBox->setChecked(o.overwriteFiles);
+    if (m_folderMode)
+        BuildFolderTree();
     OnUpdateControls();
 }
 
 void CImagesExportDlg::AskImagesView()
+
 {
     if (!m_document)
         return;
@@ -305,10 +367,20 @@ void CImagesExportDlg::Store() const
         return;
     }
     o.path = m_pathEdit->text();
-    o.doSelected = m_selected->isChecked();
-    o.doFiltered = m_filtered->isChecked();
-    o.doOff = m_includeOff;
-    o.copyOriginals = m_copyOriginalsBox->isChecked();
+    if (m_folderMode) {
+        // The folder form chooses no selection and no filtered set: both are left off.
+        o.doSelected = false;
+        o.doFiltered = false;
+        o.folderFilter = (m_primaryBox->isChecked() ? 1 : 0) + (m_posesBox->isChecked() ? 2 : 0);
+        o.folderPoses = m_posesEdit->text();
+        o.legacyImages = m_legacyBox->isChecked();
+        o.legacyImagesOneOnly = m_onePerYearBox->isChecked();
+    } else {
+        o.doSelected = m_selected->isChecked();
+        o.doFiltered = m_filtered->isChecked();
+        o.doOff = m_includeOff;
+        o.copyOriginals = m_copyOriginalsBox->isChecked();
+    }
     o.useDrafts = m_useInternalBox->isChecked();
     o.withMask = m_maskBox->isChecked();
     o.withBackground = m_backgroundBox->isChecked();
@@ -334,39 +406,51 @@ void CImagesExportDlg::OnBrowse()
 
 void CImagesExportDlg::OnSetup()
 {
-    // The export reads what the setup stored from the options; its answer is not needed.
-    CImagesExportSetupDlg setup(m_document, false, this);
+    // The export reads what the setup stored from the options; its answer is not needed. Legacy
+    // images are named by the legacy templates, which the setup's legacy form edits.
+    CImagesExportSetupDlg setup(m_document, m_folderMode && m_legacyBox->isChecked(), this);
     setup.exec();
 }
 
 void CImagesExportDlg::OnUpdateControls()
 {
     const bool idle = !m_busy;
-    const bool copying = m_copyOriginalsBox->isChecked();
+    const bool copying = m_copyOriginalsBox && m_copyOriginalsBox->isChecked();
     if (!m_givenListMode) {
         m_pathEdit->setEnabled(idle);
         m_browse->setEnabled(idle);
-        m_all->setEnabled(idle);
-        m_filtered->setEnabled(idle);
-        m_copyOriginalsBox->setEnabled(idle);
         m_setup->setEnabled(idle && !copying);
-        m_selected->setEnabled(idle && !m_selectedImages.isEmpty());
         m_useInternalBox->setEnabled(idle && !copying);
         m_withLabel->setEnabled(idle && !copying);
         m_maskBox->setEnabled(idle && !copying);
         m_backgroundBox->setEnabled(idle && !copying);
     }
-    m_start->setEnabled(idle);
+    if (m_folderMode) {
+        m_legacyBox->setEnabled(idle);
+        m_allImagesBox->setEnabled(idle);
+        m_primaryBox->setEnabled(idle);
+        m_posesBox->setEnabled(idle);
+        m_onePerYearBox->setEnabled(idle && m_legacyBox->isChecked());
+        m_posesEdit->setEnabled(idle && m_posesBox->isChecked());
+        m_tree->setEnabled(idle);
+    } else if (!m_givenListMode) {
+        m_all->setEnabled(idle);
+        m_filtered->setEnabled(idle);
+        m_copyOriginalsBox->setEnabled(idle);
+        m_selected->setEnabled(idle && !m_selectedImages.isEmpty());
+    }
+    m_start->setEnabled(idle && (!m_folderMode || !m_checkedFolders.empty()));
     m_exit->setEnabled(idle);
     m_stop->setEnabled(m_busy);
 }
 
 void CImagesExportDlg::OnStart()
 {
-    if (m_busy)
+    if (m_busy || (m_folderMode && m_checkedFolders.empty()))
         return;
     CImagesExportOptions& o = CImagesExportOptions::Get();
-    o.copyOriginals = m_copyOriginalsBox->isChecked();
+    if (!m_folderMode)
+        o.copyOriginals = m_copyOriginalsBox->isChecked();
     o.useDrafts = m_useInternalBox->isChecked();
     o.overwriteFiles = m_overwriteBox->isChecked();
     CWaitCursor wait;
@@ -374,7 +458,10 @@ void CImagesExportDlg::OnStart()
     OnUpdateControls();
     m_stopRequested = false;
     try {
-        RunImagesExport();
+        if (m_folderMode)
+            RunFolderExport();
+        else
+            RunImagesExport();
     } catch (...) {
         m_busy = false;
         OnUpdateControls();

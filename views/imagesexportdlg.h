@@ -1,5 +1,6 @@
 // CImagesExportDlg: writes images of the open job into a folder as image files, named by the
-// images export options' rules, or copies their original files.
+// images export options' rules, or copies their original files; in its folder form, the images
+// of the subjects and families of checked folders, with those of earlier jobs of the collection.
 #pragma once
 
 #include "document/documentptr.h"
@@ -11,8 +12,10 @@
 
 #include <QDialog>
 #include <QMap>
+#include <QStringList>
 #include <functional>
 #include <map>
+#include <set>
 
 class CTheDocument;
 class CropScale;
@@ -22,6 +25,9 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QVBoxLayout;
 
 // One image to write under a file name that still holds its "@{index}" place.
 struct ExportNameEntry {
@@ -38,11 +44,30 @@ struct CaseInsensitiveLess {
 using ExportNameTable =
     std::map<QString, std::map<QString, QList<ExportNameEntry>, CaseInsensitiveLess>, CaseInsensitiveLess>;
 
+// The document's two commands: the job's images, or the images of chosen folders' objects.
+enum class ImagesExportMode { Images, Folders };
+
+// What the folder form takes of each subject or family.
+struct FolderImageChoice {
+    // Every image of the object (unless one per year).
+    bool all = true;
+    // Its representative image.
+    bool primary = false;
+    // Its image of each of these poses, in their order (empty names kept).
+    bool poses = false;
+    QStringList poseNames;
+    // Earlier jobs' objects: their representative image too.
+    bool legacy = false;
+    // One image per job: the first pose image found, else the representative one.
+    bool onePerYear = false;
+};
+
 class CImagesExportDlg : public QDialog {
     Q_OBJECT
 public:
     // The document's command: all, the selected or the filtered images of the job.
     explicit CImagesExportDlg(const DocumentPtr& document, QWidget* parent = nullptr);
+    CImagesExportDlg(const DocumentPtr& document, ImagesExportMode mode, QWidget* parent = nullptr);
     // The retouch list's form: copies the original files of exactly these images.
     CImagesExportDlg(const DocumentPtr& document, const CObjectIDList& images, QWidget* parent = nullptr);
     ~CImagesExportDlg() override;
@@ -57,6 +82,22 @@ public:
     // details document (null: the images' own) gives the home folders and their names.
     int BuildExportNames(CTheDocument* document, const CObjectIDList& images, ExportNameTable& table, bool legacy = false,
                          CTheDocument* details = nullptr);
+    // Appends the chosen images of each object not handled yet, and marks it handled.
+    void CollectObjectImages(CObjectIDList& images, std::set<CTypedObjectID>& handled, CTheDocument* document,
+                             const QList<CTypedObjectID>& objects, const FolderImageChoice& choice);
+
+    bool IsFolderMode() const { return m_folderMode; }
+    // The folders whose box is checked, in the key order.
+    const std::set<CObjectID>& CheckedFolders() const { return m_checkedFolders; }
+    // The folder form's tree: the root "All" with the job's folders under it.
+    QTreeWidget* FolderTree() const { return m_tree; }
+    QTreeWidgetItem* FolderItem(const CObjectID& folder) const;
+    QCheckBox* AllImagesBox() const { return m_allImagesBox; }
+    QCheckBox* PrimaryBox() const { return m_primaryBox; }
+    QCheckBox* PosesBox() const { return m_posesBox; }
+    QLineEdit* PosesEdit() const { return m_posesEdit; }
+    QCheckBox* LegacyBox() const { return m_legacyBox; }
+    QCheckBox* OnePerYearBox() const { return m_onePerYearBox; }
 
     QLineEdit* PathEdit() const { return m_pathEdit; }
     QRadioButton* AllButton() const { return m_all; }
@@ -86,6 +127,8 @@ protected:
 
 private:
     void Build();
+    void BuildImagesChoice(QVBoxLayout* layout);
+    void BuildFoldersChoice(QVBoxLayout* layout);
     void Load();
     void Store() const;
     // Asks the images view for its selection, its filtered set and the view set it shows.
@@ -94,6 +137,17 @@ private:
     void OnSetup();
     void OnUpdateControls();
     void RunImagesExport();
+    // The folder form: its tree, its boxes and its run.
+    void BuildFolderTree();
+    void AddChildFolders(QTreeWidgetItem* parent, const CObjectID& folder);
+    void OnFolderTreeClick(QTreeWidgetItem* item);
+    void SetFolderCheck(QTreeWidgetItem* item, bool checked);
+    void CheckChildFolders(QTreeWidgetItem* item, bool checked);
+    void OnAllImages();
+    void OnPrimaryOrPoses();
+    void RunFolderExport();
+    // With legacy images only the objects that an earlier job knows by identity.
+    QList<CTypedObjectID> SelectRunObjects(const QList<CTypedObjectID>& objects, const QList<DocumentPtr>& previous) const;
     void PrepareRun();
     int CopyOriginalFiles(CTheDocument* document, const CObjectIDList& images);
     int ExportNamedImages(const ExportNameTable& table, int total);
@@ -111,6 +165,7 @@ private:
     QString ExportFolder() const;
 
     DocumentPtr m_document;
+    bool m_folderMode = false;
     bool m_givenListMode = false;
     CObjectIDList m_givenImages;
     bool m_allCopied = false;
@@ -146,4 +201,18 @@ private:
     QPushButton* m_start = nullptr;
     QPushButton* m_stop = nullptr;
     QPushButton* m_exit = nullptr;
+
+    QCheckBox* m_allImagesBox = nullptr;
+    QCheckBox* m_primaryBox = nullptr;
+    QCheckBox* m_posesBox = nullptr;
+    QLineEdit* m_posesEdit = nullptr;
+    QCheckBox* m_legacyBox = nullptr;
+    QCheckBox* m_onePerYearBox = nullptr;
+    QTreeWidget* m_tree = nullptr;
+    QTreeWidgetItem* m_rootItem = nullptr;
+    QMap<CObjectID, QTreeWidgetItem*> m_itemOfFolder;
+    QMap<QTreeWidgetItem*, CObjectID> m_folderOfItem;
+    std::set<CObjectID> m_checkedFolders;
+    // Set while the dialog itself changes the tree's boxes, so that only clicks are handled.
+    bool m_updatingTree = false;
 };

@@ -4,6 +4,8 @@
 #include "document/qwf/documentqwf.h"
 #include "platform/system/passwordhash.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kCustomers = QStringLiteral("@Customers2");
@@ -21,7 +23,13 @@ void CCustomersTopic::Load(IStorage* root)
     StreamIn ar(Document().OpenSubStream(storage.Get(), kList, false).Get());
     ExpectMajor1(ar);
     bool clearPassword = false;
-    ReadArchiveCustomersList(ar, list, &clearPassword);
+    std::vector<std::uint32_t> lengths;
+    ReadArchiveCustomersList(ar, list, &clearPassword, &lengths);
+    std::vector<QString> keys;
+    keys.reserve(lengths.size());
+    for (CCustomersList::Iterator it = list.Begin(CCustomersList::InsertionOrder); it.IsValid(); it = list.Next(it))
+        keys.push_back(list.Deref(it).Id);
+    m_rooms.Assign(keys, lengths);
     // The file still holds a password in clear: the next save writes it hashed.
     if (clearPassword)
         SetModified();
@@ -37,7 +45,18 @@ void CCustomersTopic::Save(IStorage* root)
         held.Password = StoredPasswordForm(held.Password);
     }
     StreamOut ar(Document().OpenSubStream(storage.Get(), kList, true).Get());
+    constexpr std::uint64_t kListHead = 8; // two schema words and the count
     ar.WriteSchema(0x0100);
-    WriteArchiveCustomersList(ar, list);
+    ar.WriteSchema(0x0100);
+    const std::int32_t count = list.GetCount();
+    ar.Write(&count, 4);
+    std::vector<const CCustomer*> records;
+    records.reserve(std::size_t(std::max(0, list.GetCount())));
+    for (CCustomersList::Iterator it = list.Begin(CCustomersList::InsertionOrder); it.IsValid(); it = list.Next(it))
+        records.push_back(&list.Deref(it));
+    m_rooms.Write(ar, kListHead,
+                  CRoomedRecordsOf<CCustomer>(
+                      std::move(records), [](const CCustomer& customer) { return customer.Id; }, WriteArchiveCustomer,
+                      WriteArchiveCustomerSized));
     ar.Commit();
 }

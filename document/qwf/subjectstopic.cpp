@@ -32,13 +32,13 @@ void CSubjectsTopic::Load(IStorage* root)
             std::vector<std::uint32_t> lengths;
             ReadArchiveItemsList(ar, list, &lengths);
             // A list that dropped a record (an id twice) has no rooms to keep: it is laid out anew.
-            m_rooms.clear();
+            std::vector<QString> keys;
             if (lengths.size() == std::size_t(list.GetCount())) {
-                m_rooms.reserve(lengths.size());
-                std::size_t i = 0;
+                keys.reserve(lengths.size());
                 for (auto p = list.GetStartPosition(CItemsList::ListOrder); p.IsValid(); p = list.GetNext(p))
-                    m_rooms.push_back({list.GetAt(p).key, lengths[i++]});
+                    keys.push_back(list.GetAt(p).key.Text());
             }
+            m_rooms.Assign(keys, lengths);
         }
     }
 
@@ -78,66 +78,25 @@ void CSubjectsTopic::Save(IStorage* root)
                   [&](Archive& second) { second.Write(ar.Buffer(), ar.Length()); });
 }
 
-// The records go where they were: one that still fits its room is written there, the unused bytes
-// in its reserved text; the room of a record that is gone goes to the one after it. A record that
-// outgrows its room, or is new, gets a room with headroom, and only then do the records after it
-// move; those that move anyway get headroom too.
 void CSubjectsTopic::WriteList(Archive& ar)
 {
     constexpr std::uint64_t kListHead = 8; // two schema words and the count
     ar.WriteSchema(0x0100);
     ar.WriteSchema(0x0100);
     recordio::WriteInt32(ar, list.GetCount());
-    std::vector<Room> rooms;
-    rooms.reserve(std::size_t(std::max(0, list.GetCount())));
-    QSet<QString> placed;
-    placed.reserve(list.GetCount());
-    std::size_t next = 0;
-    std::uint64_t at = kListHead, oldAt = kListHead;
-    for (auto p = list.GetStartPosition(CItemsList::ListOrder); p.IsValid(); p = list.GetNext(p)) {
-        const CSubjectRecord& record = list.GetAt(p);
-        const std::uint64_t spanStart = oldAt;
-        std::uint64_t room = 0;
-        while (next < m_rooms.size() && !(m_rooms[next].key == record.key)
-               && (!list.Contains(m_rooms[next].key) || placed.contains(m_rooms[next].key.Text()))) {
-            room += m_rooms[next].length;
-            oldAt += m_rooms[next++].length;
-        }
-        if (next < m_rooms.size() && m_rooms[next].key == record.key) {
-            room += m_rooms[next].length;
-            oldAt += m_rooms[next++].length;
-        }
-        std::uint32_t plainLength = 0;
-        auto roomWithHeadroom = [&] {
-            if (!plainLength) {
-                ArchiveMemory plain(256);
-                WriteArchiveSubjectRecord(plain, record);
-                plainLength = plain.Length();
-            }
-            return std::uint64_t(plainLength) + Headroom(plainLength);
-        };
-        if (room == 0 || at != spanStart)
-            room = std::max(room, roomWithHeadroom());
-        bool fitted = room <= 0xFFFFFFFFu && WriteArchiveSubjectRecordSized(ar, record, std::uint32_t(room));
-        if (!fitted) {
-            room = roomWithHeadroom();
-            fitted = WriteArchiveSubjectRecordSized(ar, record, std::uint32_t(room));
-        }
-        if (!fitted) {
-            const std::uint32_t start = ar.Seek(0, 1);
-            WriteArchiveSubjectRecord(ar, record);
-            room = ar.Seek(0, 1) - start;
-        }
-        at += room;
-        rooms.push_back({record.key, std::uint32_t(room)});
-        placed.insert(record.key.Text());
-    }
-    m_rooms = std::move(rooms);
+    std::vector<const CSubjectRecord*> records;
+    records.reserve(std::size_t(std::max(0, list.GetCount())));
+    for (auto p = list.GetStartPosition(CItemsList::ListOrder); p.IsValid(); p = list.GetNext(p))
+        records.push_back(&list.GetAt(p));
+    m_rooms.Write(ar, kListHead,
+                  CRoomedRecordsOf<CSubjectRecord>(
+                      std::move(records), [](const CSubjectRecord& record) { return record.key.Text(); },
+                      WriteArchiveSubjectRecord, WriteArchiveSubjectRecordSized));
 }
 
 void CSubjectsTopic::Clear()
 {
-    m_rooms.clear();
+    m_rooms.Clear();
     list.Clear();
     InvalidateCaches();
 }

@@ -3,6 +3,7 @@
 
 #include "document/documenttypes.h"
 #include "document/qwf/jobfiletopic.h"
+#include "document/qwf/recordrooms.h"
 #include "model/familieslist.h"
 #include "model/itemslist.h"
 
@@ -31,20 +32,11 @@ public:
     std::multimap<QString, CObjectID, TextLessNoCase> idIndex;
     bool idIndexStale = true;
 
-    // Room a record written at a new place gets beyond what it needs, so a key or label that
-    // grows a little later still fits.
-    static std::uint32_t Headroom(std::uint32_t length) { return std::max<std::uint32_t>(24, length / 8); }
-
 private:
-    // The room each record takes in the subject streams, in list order, as they were last read or
-    // written: a record that changes is written into its own room, so the later ones stay put.
-    struct Room {
-        CObjectID key;
-        std::uint32_t length = 0;
-    };
-
     void WriteList(Archive& ar);
 
     CFoldersTopic& m_folders;
-    std::vector<Room> m_rooms;
+    // The room each record takes in the subject streams, as last read or written: a record that
+    // changes is written into its own room, so the later ones stay put.
+    CRecordRooms m_rooms;
 };

@@ -1,11 +1,14 @@
 // The program's frame over a job file and over a database job: the aspect ratios and the pack
 // sets edited from the Setup menu, the notes of online orders marked read from the Orders mode, the control bar's pack-set and template lists as the job's design library loads and
-// changes, and the Details mode's Historical collection command of a database job.
+// changes, the Details mode's Historical collection command of a database job, and the Images
+// menu's face lines switch and discarding of detected faces.
 #include "tests/document/jobfiletestutil.h"
 #include "tests/sql/mysqltestenv.h"
 #include "tests/support/testenv.h"
 
+#include "app/childframe.h"
 #include "app/commandids.h"
+#include "app/individualimagesframe.h"
 #include "app/mainctldlg.h"
 #include "app/mainframe.h"
 #include "app/menuresources.h"
@@ -19,6 +22,8 @@
 #include "design/packs.h"
 #include "document/aspectratios.h"
 #include "document/createdocument.h"
+#include "document/imageimport.h"
+#include "faces/facesaccess.h"
 #include "document/thedocument.h"
 #include "model/orderrecords.h"
 #include "platform/registry/profile.h"
@@ -30,6 +35,8 @@
 #include "views/sqljobcollectiondlg.h"
 #include "views/identify/collectionidentifydlg.h"
 #include "views/images/imagecommandids.h"
+#include "views/images/imagesoptions.h"
+#include "views/images/individualimagesview.h"
 #include "views/match/matchcommandids.h"
 #include "views/orders/orderscommandids.h"
 #include "views/orders/orderspage.h"
@@ -470,6 +477,79 @@ TEST_P(BothBackEndsFrame, LegacyIdentifyFacesAsksItsOptionsForADatabaseJobOnly)
     EXPECT_NE(FindMenuCommand(frame->menuBar(), ImagesCmd::DetectFaces), nullptr);
     frame->OnCommand(ID_MODE_MATCH);
     EXPECT_NE(FindMenuCommand(frame->menuBar(), MatchCmd::IdentifyFromCollection), nullptr);
+}
+
+TEST_P(BothBackEndsFrame, TheImagesMenuSwitchesTheFaceLinesAndDiscardsTheSelectedImagesFaces)
+{
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(FacesAccess::IsFacesServiceAvailable()) << "the engine's data files (opencv-data, libdlib-data) are installed";
+    FacesAccess::InstallDocumentFacesService();
+    // The real Images mode frame, for this test only.
+    struct RealImagesMode {
+        ModeFrameFactory previous = SetModeFrameFactory(
+            3, [](const DocumentPtr& doc, QWidget* parent) -> CChildFrame* { return new CIndividualImagesFrame(doc, parent); });
+        ~RealImagesMode() { SetModeFrameFactory(3, previous); }
+    } realImages;
+    MakeFrame();
+    NewJob();
+    ImportImageFiles(*document, {testenv::DataPath(QStringLiteral("faces/astronaut.jpg")), testenv::DataPath(QStringLiteral("faces/messi5.jpg"))},
+                     false);
+    const CObjectIDList images = document->GetImages(ImageTypeIndividual);
+    ASSERT_EQ(images.size(), 2);
+    frame->OnCommand(ID_MODE_IMAGES);
+    auto* mode = dynamic_cast<CIndividualImagesFrame*>(frame->GetModeFrame(3));
+    ASSERT_NE(mode, nullptr);
+    CIndividualImagesView& view = *mode->View();
+    view.Refill();
+
+    // Show face lines: always there, checked while the lines are on; twice leaves them as they were.
+    QAction* lines = MenuCommand(QStringLiteral("&Images"), ImagesCmd::ShowFaceLines);
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->text().section(QLatin1Char('\t'), 0, 0), QStringLiteral("Show face lines"));
+    EXPECT_EQ(lines->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F5));
+    EXPECT_TRUE(lines->isEnabled()) << "with no image selected too";
+    EXPECT_TRUE(lines->isCheckable());
+    const bool before = *ImagesOptions::Get().faceLinesOn;
+    EXPECT_EQ(lines->isChecked(), before);
+    for (const bool expected : {!before, before}) {
+        lines->trigger();
+        EXPECT_EQ(*ImagesOptions::Get().faceLinesOn, expected);
+        MenuCommand(QStringLiteral("&Images"), ImagesCmd::ShowFaceLines);
+        EXPECT_EQ(lines->isChecked(), expected);
+    }
+
+    // Discard detected faces: only with images selected; their stored faces go, the others stay.
+    QAction* discard = MenuCommand(QStringLiteral("&Images"), ImagesCmd::DiscardFaces);
+    ASSERT_NE(discard, nullptr);
+    EXPECT_EQ(discard->text(), QStringLiteral("Discard detected faces"));
+    EXPECT_EQ(discard->statusTip(), QStringLiteral("Discard all face details for selected images"));
+    EXPECT_EQ(discard->toolTip(), QStringLiteral("Discard faces"));
+    EXPECT_FALSE(discard->isEnabled()) << "no image selected";
+    view.SelectImages(images);
+    QAction* detect = MenuCommand(QStringLiteral("&Images"), ImagesCmd::DetectFaces);
+    ASSERT_NE(detect, nullptr);
+    ASSERT_TRUE(detect->isEnabled());
+    detect->trigger();
+    ASSERT_EQ(document->GetImageFaces(images[0]).size(), 1) << "the astronaut";
+    ASSERT_TRUE(document->AreImageFacesDetected(images[1]));
+    view.SelectImages({images[0]});
+    MenuCommand(QStringLiteral("&Images"), ImagesCmd::DiscardFaces);
+    ASSERT_TRUE(discard->isEnabled());
+    discard->trigger();
+    EXPECT_TRUE(document->GetImageFaces(images[0]).isEmpty());
+    EXPECT_FALSE(document->AreImageFacesDetected(images[0])) << "the next detection detects afresh";
+    EXPECT_TRUE(document->AreImageFacesDetected(images[1])) << "not selected";
+
+    // Stored so by the job's own back end; detecting again brings the face back.
+    Reopen();
+    frame->OnCommand(ID_MODE_IMAGES);
+    EXPECT_FALSE(document->AreImageFacesDetected(images[0]));
+    EXPECT_TRUE(document->AreImageFacesDetected(images[1])) << "detected with no face found, kept so";
+    mode->View()->Refill();
+    mode->View()->SelectImages({images[0]});
+    MenuCommand(QStringLiteral("&Images"), ImagesCmd::DetectFaces)->trigger();
+    EXPECT_EQ(document->GetImageFaces(images[0]).size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, BothBackEndsFrame, ::testing::Values(BackEndJobFile, BackEndDatabase),

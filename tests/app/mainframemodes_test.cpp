@@ -3,8 +3,14 @@
 #include "tests/app/mainframefixture.h"
 
 #include "app/commandpictures.h"
+#include "views/imagesexportdlg.h"
+
+#include <QTreeWidget>
 
 namespace {
+
+// A command id that no frame handles.
+constexpr UINT kUnhandledCommand = 0xDFFF;
 
 TEST_F(MainFrameTest, StartsInImagesAndEveryModeCanBeEntered)
 {
@@ -125,7 +131,7 @@ TEST_F(MainFrameTest, CommandsReachEveryModeFrameAndTheirErrorsAreReported)
     other.SetMode(1);
     queue = nullptr;
     EXPECT_TRUE(other.OnCmdMsg(kProbe));
-    EXPECT_FALSE(other.OnCmdMsg(ID_IMAGES_EXPORT_FOLDER));
+    EXPECT_FALSE(other.OnCmdMsg(kUnhandledCommand));
 
     // A handler that throws: the error box shows its message and the program goes on.
     details->fail = true;
@@ -143,11 +149,16 @@ TEST_F(MainFrameTest, CommandsReachEveryModeFrameAndTheirErrorsAreReported)
 
 TEST_F(MainFrameTest, CommandsWithoutHandlersAreDisabled)
 {
+    // A menu item of a command that nothing handles.
+    QMenu* first = frame->menuBar()->actions().first()->menu();
+    ASSERT_TRUE(first);
+    QAction* unhandled = first->addAction(QStringLiteral("Unhandled"));
+    unhandled->setData(kUnhandledCommand);
     for (QAction* popup : frame->menuBar()->actions())
         frame->UpdateCommands(popup->menu());
-    QAction* folderExport = FindMenuCommand(frame->menuBar(), ID_IMAGES_EXPORT_FOLDER);
-    ASSERT_TRUE(folderExport);
-    EXPECT_FALSE(folderExport->isEnabled());
+    EXPECT_FALSE(unhandled->isEnabled());
+    first->removeAction(unhandled);
+    delete unhandled;
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_FILE_EXPORT)->isEnabled()) << "the export wizard, with a job open";
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_PACKAGES)->isEnabled()) << "a job file's price list";
     EXPECT_TRUE(FindMenuCommand(frame->menuBar(), ID_FILE_PRINT_SETUP)->isEnabled());
@@ -417,7 +428,7 @@ TEST_F(MainFrameTest, ImageCommandsNeedAnOpenJobAndTheLookupAndPreviewsABackEndT
         bool withJob;
     } cases[] = {
         {ID_IMAGES_EXPORT, true},      {ID_IMAGES_CHECK, true},        {ID_IMAGES_PURGE, true},
-        {ID_IMAGES_EXPORT_FOLDER, false}, {ID_LOOKUP_IMAGE, false}, {ID_FILE_IMAGE_PREVIEWS, false},
+        {ID_IMAGES_EXPORT_FOLDER, true}, {ID_LOOKUP_IMAGE, false}, {ID_FILE_IMAGE_PREVIEWS, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -434,6 +445,21 @@ TEST_F(MainFrameTest, ImageCommandsNeedAnOpenJobAndTheLookupAndPreviewsABackEndT
         EXPECT_EQ(answer.Answered(), 1);
     }
     EXPECT_EQ(shown, QStringLiteral("CCheckImagesDlg"));
+    // The folder form of the export: its own template, and the tree of the job's folders.
+    int resource = 0;
+    int treeItems = -1;
+    {
+        jobfiletest::ModalAnswer answer(QString(), [&](QDialog* dialog) {
+            resource = dialog->property("dialogResource").toInt();
+            if (auto* exportDialog = qobject_cast<CImagesExportDlg*>(dialog); exportDialog && exportDialog->FolderTree())
+                treeItems = exportDialog->FolderTree()->topLevelItemCount();
+            dialog->reject();
+        });
+        FindMenuCommand(frame->menuBar(), ID_IMAGES_EXPORT_FOLDER)->trigger();
+        EXPECT_EQ(answer.Answered(), 1);
+    }
+    EXPECT_EQ(resource, 196);
+    EXPECT_EQ(treeItems, 1) << "the root \"All\"";
     Command(ID_FILE_CLOSE);
     for (const Case& c : cases)
         EXPECT_FALSE(Enabled(c.id)) << c.id;

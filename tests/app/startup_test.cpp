@@ -319,6 +319,29 @@ TEST_F(StartupTest, SettingsListLoadsInItsOrderBeforeTheJobTypesAreRead)
     GetDesignerSettings() = DesignerSettings();
 }
 
+// The Images menu's face lines switch reaches the profile at exit and comes back at the next start.
+TEST_F(StartupTest, TheFaceLinesSwitchOfTheImagesMenuLastsAcrossARestart)
+{
+    StoreJobTypes(3);
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+        CMainFrame_Item* frame = theApp.GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        frame->OnCommand(ID_MODE_IMAGES);
+        QAction* lines = FindMenuCommand(frame->menuBar(), ImagesCmd::ShowFaceLines);
+        ASSERT_NE(lines, nullptr);
+        for (QAction* popup : frame->menuBar()->actions())
+            if (popup->menu() && FindMenuCommand(popup->menu(), ImagesCmd::ShowFaceLines))
+                frame->UpdateCommands(popup->menu());
+        EXPECT_EQ(lines->isChecked(), on) << "as the last run left it";
+        lines->trigger();
+        EXPECT_EQ(COptions::s_FaceLinesOn, !on);
+        theApp.ExitInstance();
+        EXPECT_EQ(GetProfileInt(QStringLiteral("Settings"), QStringLiteral("FaceLinesOn"), 7), on ? 0u : 1u);
+    }
+}
+
 // The merge settings the dialogs change reach the profile at exit and come back at the next start;
 // the pre-order set name is the run's alone.
 TEST_F(StartupTest, TheMergeSettingsLastAcrossARestartAndTheSetNameDoesNot)

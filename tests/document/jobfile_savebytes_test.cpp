@@ -8,6 +8,7 @@
 #include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/creationinfo.h"
+#include "model/customers.h"
 #include "model/itemslist.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
@@ -334,15 +335,14 @@ TEST_F(JobFileSaveBytes, AJobWithDamageIsWrittenWholeWhateverChanged)
 // A subject record that changes length is written into its own room: the records after it keep
 // their places, so a save writes the record's page in each of the three subject streams and the
 // commit's metadata, however long the list is. Every copy reads back as the list in memory, and the
-// other streams keep their bytes. A record that outgrows its room moves the later ones once; it
-// then has room again.
+// other streams keep their bytes. A record that outgrows its room pushes only the few after it,
+// which give up their headroom, and then has room again.
 TEST_F(JobFileSaveBytes, ARecordThatChangesLengthMovesNoLaterRecord)
 {
     const CObjectID subject = m_subjects[kSubjectsJobfileSavebytes / 2];
     struct Case {
         const char* name;
         std::function<void(CTheDocument&)> change;
-        // False for the one change that may move the later records.
         bool inPlace;
     } cases[] = {
         {"key longer", [&](CTheDocument& job) { job.SetSubjectKey(subject, job.GetSubjectKey(subject) + QStringLiteral("-longer")); }, true},
@@ -356,7 +356,11 @@ TEST_F(JobFileSaveBytes, ARecordThatChangesLengthMovesNoLaterRecord)
         {"subject added at the end", [](CTheDocument& job) {
              job.CreateSubject(CObjectID(), QStringLiteral("Late"), CDetailsValues(), QStringLiteral("S-late"));
          }, true},
-        {"key past its room", [&](CTheDocument& job) { job.SetSubjectKey(subject, QString(120, QLatin1Char('k'))); }, false},
+        {"key past its room", [&](CTheDocument& job) { job.SetSubjectKey(subject, QString(120, QLatin1Char('k'))); }, true},
+        {"the next record's key past its room too", [&](CTheDocument& job) {
+             const CObjectID after = m_subjects[kSubjectsJobfileSavebytes / 2 + 1];
+             job.SetSubjectKey(after, QString(100, QLatin1Char('n')));
+         }, true},
         {"that key shorter again", [&](CTheDocument& job) { job.SetSubjectKey(subject, QStringLiteral("S-short")); }, true},
     };
     // Three pages of 4 KiB for the record's page in each copy, two when it spans a page end.
@@ -497,6 +501,82 @@ TEST_F(JobFileSaveBytes, SubjectRecordsWithoutRoomsOpenAndGetRoomsWhenTheyMove)
         ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
         EXPECT_EQ(PlainSubjectListSavebytes(job), expected);
         EXPECT_EQ(job.GetSubject(stampless).creation.IsNull(), true);
+        job.CloseDocument();
+    }
+}
+
+// Customer records keep rooms as the subjects' do: a record that changes length, even past its
+// room, is written with the few records after it, not the whole list; every customer reads back as
+// it was made, and the stream reads as a plain list.
+TEST_F(JobFileSaveBytes, ACustomerThatChangesLengthMovesNoLaterCustomer)
+{
+    constexpr int kCustomers = 3000;
+    {
+        CTheDocument job(kJobFileJobfileSavebytes);
+        ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
+        for (int i = 0; i < kCustomers; ++i) {
+            CCustomer customer;
+            customer.CustomerKey = QStringLiteral("K%1").arg(i);
+            customer.Lastname = QStringLiteral("Family %1").arg(i);
+            customer.Email = QStringLiteral("family%1@example.org").arg(i);
+            job.AddCustomer(customer);
+        }
+        ASSERT_TRUE(job.SaveDocument());
+        job.CloseDocument();
+    }
+    const QString key = QStringLiteral("K%1").arg(kCustomers / 2);
+    auto edit = [&](const std::function<void(CCustomer&)>& change) {
+        return [=](CTheDocument& job) {
+            CCustomer customer = job.GetCustomer(job.FindCustomerByKey(key));
+            change(customer);
+            job.UpdateCustomer(customer.Id, customer);
+        };
+    };
+    const QString stream = QStringLiteral("@Customers2/@List");
+    struct Case {
+        const char* name;
+        std::function<void(CTheDocument&)> change;
+        QString email, notes;
+    } cases[] = {
+        {"email longer", edit([](CCustomer& c) { c.Email = QStringLiteral("a.longer.address@example.org"); }),
+         QStringLiteral("a.longer.address@example.org"), QString()},
+        {"email shorter", edit([](CCustomer& c) { c.Email = QStringLiteral("a@b.c"); }), QStringLiteral("a@b.c"), QString()},
+        {"notes past the room", edit([](CCustomer& c) { c.Notes = QString(150, QLatin1Char('n')); }), QStringLiteral("a@b.c"),
+         QString(150, QLatin1Char('n'))},
+        {"notes with a tab and letters outside ASCII", edit([](CCustomer& c) { c.Notes = QStringLiteral("Tab\there, Åsa \"quoted\""); }),
+         QStringLiteral("a@b.c"), QStringLiteral("Tab\there, Åsa \"quoted\"")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 wholeList = OleStream(m_path, stream).size();
+        ASSERT_GT(wholeList, 200 * 1024);
+        SavedChangeJobfileSavebytes saved;
+        ASSERT_NO_FATAL_FAILURE(SaveChangeJobfileSavebytes(m_path, c.change, &saved));
+        EXPECT_LE(saved.written, 2 * 4096 + 24 * 1024) << "the list weighs " << wholeList;
+
+        // The stream reads as a customers list, record after record, with every field.
+        QByteArray bytes = OleStream(m_path, stream);
+        ArchiveMemory in(bytes.data(), std::uint32_t(bytes.size()));
+        in.ReadSchema();
+        CCustomersList read;
+        ReadArchiveCustomersList(in, read);
+        EXPECT_EQ(in.Seek(0, 1), std::uint32_t(bytes.size()));
+        ASSERT_EQ(read.GetCount(), kCustomers + 200);
+        CTheDocument job(kJobFileJobfileSavebytes);
+        ASSERT_TRUE(job.OpenDocument(m_path, OpenToWork));
+        const CCustomer back = job.GetCustomer(job.FindCustomerByKey(key));
+        EXPECT_EQ(back.Email, c.email);
+        EXPECT_EQ(back.Notes, c.notes);
+        EXPECT_EQ(job.GetCustomer(job.FindCustomerByKey(QStringLiteral("K%1").arg(kCustomers / 2 + 1))).Email,
+                  QStringLiteral("family%1@example.org").arg(kCustomers / 2 + 1));
+        int i = 0;
+        for (auto it = read.Begin(CCustomersList::InsertionOrder); it.IsValid(); it = read.Next(it), ++i) {
+            const CCustomer& stored = read.Deref(it);
+            if (i >= 200 && stored.CustomerKey != key) {
+                EXPECT_EQ(stored.Lastname, QStringLiteral("Family %1").arg(i - 200));
+                EXPECT_EQ(stored.Notes, QString());
+            }
+        }
         job.CloseDocument();
     }
 }

@@ -145,7 +145,7 @@ TEST_F(FacesOpenCVTest, ThreeFacesComeLargestFirstAndDetectFaceGivesTheSmallest)
     EXPECT_EQ(m_faces->detectFaceRects(canvas, FaceSizeLimit{0, 40}).size(), 3);
 }
 
-TEST_F(FacesOpenCVTest, LandmarksAreTwentyOnePointsWithNaNWhereTheEngineGivesNone)
+TEST_F(FacesOpenCVTest, LandmarksAreTwentyOnePointsEveryOnePlacedOnAFrontalFace)
 {
     const QImage photo = FacePhoto("astronaut.jpg");
     const QList<ImageFace> faces = m_faces->detectFaces(photo, FaceSizeLimit{0, 30});
@@ -153,20 +153,13 @@ TEST_F(FacesOpenCVTest, LandmarksAreTwentyOnePointsWithNaNWhereTheEngineGivesNon
     const ImageFace& face = faces[0];
     ASSERT_EQ(face.landmarks.size(), size_t(42));
     // The eyes (points 0 and 3) are found, the left one on the picture's left, both above the
-    // centre; the engine gives no eyebrows, ear lobes, nose or chin.
-    EXPECT_FALSE(std::isnan(face.landmarks[0]));
-    EXPECT_FALSE(std::isnan(face.landmarks[6]));
+    // centre; every other point is placed too (their order: facelandmarks68_test).
     EXPECT_LT(face.landmarks[0], face.landmarks[6]);
     EXPECT_LT(face.landmarks[1], 0.0);
     EXPECT_LT(face.landmarks[7], 0.0);
-    for (int k : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20}) {
-        EXPECT_TRUE(std::isnan(face.landmarks[size_t(2 * k)])) << k;
-        EXPECT_TRUE(std::isnan(face.landmarks[size_t(2 * k + 1)])) << k;
-    }
     for (double v : face.landmarks) {
-        if (!std::isnan(v)) {
-            EXPECT_DOUBLE_EQ(v, std::round(v * 10000) / 10000);
-        }
+        ASSERT_FALSE(std::isnan(v));
+        EXPECT_DOUBLE_EQ(v, std::round(v * 10000) / 10000);
     }
     // Both eyes of the astronaut are open.
     EXPECT_EQ(face.leftEye.flag, 1);

@@ -342,6 +342,7 @@ TEST(ImageRecord, LowestSchemaTable)
         {"mask", [](CImageRecord& r) { r.maskFile = "m.png"; }, 0x0700},
         {"stamp", [](CImageRecord& r) { r.creation = CreationInfo(QDateTime(), "me"); }, 0x0900},
         {"faces", [](CImageRecord& r) { r.faces.append(ImageFace()); }, 0x0A00},
+        {"detected, no face", [](CImageRecord& r) { r.facesPending = false; }, 0x0A00},
         {"alpha", [](CImageRecord& r) { r.alphaPresent = 1; }, 0x0B00},
         {"knockout", [](CImageRecord& r) { r.knockoutStatus = 3; }, 0x0B00},
         {"knockout key", [](CImageRecord& r) { r.knockoutKeyPresent = 1; }, 0x0B00},
@@ -375,6 +376,7 @@ TEST(ImageRecord, NewestFieldsRoundTripOneByOne)
         {"knockout message", [](CImageRecord& r) { r.knockoutMessage = "no key found"; }},
         {"alpha file", [](CImageRecord& r) { r.alphaFile = "cut.png"; }},
         {"alpha orientation", [](CImageRecord& r) { r.alphaExifOrientation = 8; }},
+        {"detected, no face", [](CImageRecord& r) { r.facesPending = false; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -391,6 +393,7 @@ TEST(ImageRecord, NewestFieldsRoundTripOneByOne)
         EXPECT_EQ(back.knockoutMessage, r.knockoutMessage);
         EXPECT_EQ(back.alphaFile, r.alphaFile);
         EXPECT_EQ(back.alphaExifOrientation, r.alphaExifOrientation);
+        EXPECT_EQ(back.facesPending, r.facesPending);
     }
 }
 

@@ -10,6 +10,8 @@
 #include "document/thedocument.h"
 #include "model/cropscale.h"
 #include "model/imagesexportoptions.h"
+#include "platform/registry/profile.h"
+#include "platform/registry/registry.h"
 #include "platform/storage/storage.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
@@ -1071,6 +1073,114 @@ TEST_F(ImageCommands, ExportOffersSetupUnlessCopyingAndTheWithLabelFollowsCopyin
     });
     dialog.SetupButton()->click();
     EXPECT_EQ(shown, QStringLiteral("Images Export Setup"));
+}
+
+// A profile section as it was before the test: the values the test saves go when it ends, so
+// that later tests of the process read the section they would have read.
+class ProfileSectionKept {
+public:
+    explicit ProfileSectionKept(const QString& section)
+        : m_path(ProfileRootKey() + QLatin1Char('\\') + section), m_backup(ProfileRootKey() + QStringLiteral("\\Kept ") + section)
+    {
+        HKEY key = nullptr;
+        m_existed = RegOpenKeyEx(HKEY_CURRENT_USER, m_path, &key) == ERROR_SUCCESS;
+        if (key)
+            RegCloseKey(key);
+        if (m_existed && RegCreateKeyEx(HKEY_CURRENT_USER, m_backup, &key) == ERROR_SUCCESS) {
+            EXPECT_EQ(RegCopyTree(HKEY_CURRENT_USER, m_path, key), ERROR_SUCCESS);
+            RegCloseKey(key);
+        }
+    }
+    ~ProfileSectionKept()
+    {
+        RegDeleteTree(HKEY_CURRENT_USER, m_path);
+        HKEY key = nullptr;
+        if (m_existed && RegCreateKeyEx(HKEY_CURRENT_USER, m_path, &key) == ERROR_SUCCESS) {
+            EXPECT_EQ(RegCopyTree(HKEY_CURRENT_USER, m_backup, key), ERROR_SUCCESS);
+            RegCloseKey(key);
+            RegDeleteTree(HKEY_CURRENT_USER, m_backup);
+        }
+    }
+
+private:
+    QString m_path;
+    QString m_backup;
+    bool m_existed = false;
+};
+
+// The folder form keeps its choices in the options when it closes: the program saves them at exit
+// and the next start reads them back into the dialog. Closing it leaves the selected and filtered
+// choices of the other form off, and its Set-up opens the legacy templates with legacy images on.
+TEST_F(ImageCommands, FolderExportChoicesLastAcrossARestart)
+{
+    const ProfileSectionKept kept(QStringLiteral("Image Export"));
+    CTheDocument doc(kJobFile);
+    NewJob(doc, 1, true);
+    const QString target = m_folder + QStringLiteral("/folders");
+    {
+        CImagesExportOptions& o = CImagesExportOptions::Get();
+        o.doSelected = true;
+        o.doFiltered = true;
+        o.folderFilter = 0;
+        o.folderPoses.clear();
+        o.legacyImages = false;
+        o.legacyImagesOneOnly = false;
+        o.useDrafts = false;
+        o.withMask = true;
+        o.withBackground = true;
+    }
+    {
+        CImagesExportDlg dialog(DocumentPtr(&doc), ImagesExportMode::Folders);
+        dialog.PathEdit()->setText(target);
+        dialog.PrimaryBox()->click();
+        dialog.PosesBox()->click();
+        dialog.PosesEdit()->setText(QStringLiteral("A;;C"));
+        dialog.LegacyBox()->click();
+        dialog.OnePerYearBox()->click();
+        dialog.UseInternalBox()->click();
+        dialog.MaskBox()->click();
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* setup = qobject_cast<QDialog*>(w); setup && setup->isVisible() && setup->objectName() == QLatin1String("CImagesExportSetupDlg")) {
+                    shown = setup->windowTitle();
+                    setup->reject();
+                }
+            }
+        });
+        dialog.SetupButton()->click();
+        EXPECT_EQ(shown, QStringLiteral("Legacy Images Export Setup"));
+        dialog.ExitButton()->click();
+    }
+    // Exit, then the next start.
+    CImagesExportOptions::Get().Save();
+    const struct {
+        const char* entry;
+        int value;
+    } stored[] = {{"FolderFilter", 3}, {"LegacyImages", 1}, {"LegacyImagesOneOnly", 1}, {"DoSelected", 0},
+                  {"DoFiltered", 0},   {"UseDrafts", 1},    {"WithMask", 0},           {"WithBackground", 1}};
+    for (const auto& s : stored)
+        EXPECT_EQ(int(GetProfileInt(QStringLiteral("Image Export"), QString::fromLatin1(s.entry), -1)), s.value) << s.entry;
+    EXPECT_EQ(GetProfileString(QStringLiteral("Image Export"), QStringLiteral("FolderPoses")), QStringLiteral("A;;C"));
+    CImagesExportOptions::Get() = CImagesExportOptions();
+    CImagesExportOptions::Get().Load();
+    CImagesExportDlg restarted(DocumentPtr(&doc), ImagesExportMode::Folders);
+    EXPECT_EQ(restarted.PathEdit()->text(), target);
+    EXPECT_FALSE(restarted.AllImagesBox()->isChecked());
+    EXPECT_TRUE(restarted.PrimaryBox()->isChecked());
+    EXPECT_TRUE(restarted.PosesBox()->isChecked());
+    EXPECT_EQ(restarted.PosesEdit()->text(), QStringLiteral("A;;C"));
+    EXPECT_TRUE(restarted.PosesEdit()->isEnabled());
+    EXPECT_TRUE(restarted.LegacyBox()->isChecked());
+    EXPECT_TRUE(restarted.OnePerYearBox()->isChecked());
+    EXPECT_TRUE(restarted.OnePerYearBox()->isEnabled());
+    EXPECT_TRUE(restarted.UseInternalBox()->isChecked());
+    EXPECT_FALSE(restarted.MaskBox()->isChecked());
+    EXPECT_TRUE(restarted.BackgroundBox()->isChecked());
+    EXPECT_FALSE(restarted.StartButton()->isEnabled()) << "the checked folders are not kept";
+    // The other form opens on all images: its selected and filtered choices were left off.
+    CImagesExportDlg images{DocumentPtr(&doc)};
+    EXPECT_TRUE(images.AllButton()->isChecked());
 }
 
 } // namespace

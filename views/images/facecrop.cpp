@@ -30,7 +30,8 @@ double FaceDistance(const QPointF& a, const QPointF& b)
 }
 
 // The face service's landmarks may lack the ear lobes (12, 13), the nose (14) and the chin (20):
-// the OpenCV engine places only the eyes (0, 3) and the mouth (17). Their roles are then taken by
+// faces stored by earlier builds of the OpenCV engine hold only the eyes (0, 3) and the mouth (17).
+// Their roles are then taken by
 // the eyes' middle for the centre line, the middle of the eyes' line and the mouth for the nose,
 // and a point half the eyes-to-mouth distance below the mouth for the chin.
 QPointF FaceCentreLine(const ImageFace& face)

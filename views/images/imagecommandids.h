@@ -138,6 +138,10 @@ constexpr UINT DetectFaces = 33032;
 constexpr UINT DetectFacesFromPanel = 35415;
 constexpr UINT DetectFacesAndCrop = 35416;
 constexpr UINT FacesCompare = 35455;
+// The Images menu's switch of the face lines (FaceLinesOn) and its throwing away of the stored
+// faces of the selected images.
+constexpr UINT ShowFaceLines = 33033;
+constexpr UINT DiscardFaces = 33034;
 // Identify the selected images by faces against the earlier jobs of the job's collection.
 constexpr UINT IdentifyFromCollection = 33037;
 

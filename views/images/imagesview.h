@@ -251,6 +251,10 @@ public:
     // options say; 35455 reports the stored faces of one image or compares the faces of two.
     void OnDetectFaces();
     void OnDetectFacesAndCrop();
+    // 33033 turns the face lines on or off (FaceLinesOn); 33034 clears the stored faces of the
+    // selected images, so that the next detection detects afresh.
+    void OnShowFaceLines();
+    void OnDiscardFaces();
     void OnFacesCompare();
     void ShowFaceReport(const CObjectID& image);
     void CompareFaces(const CObjectID& first, const CObjectID& second);

@@ -830,6 +830,11 @@ bool CImagesView::OnCommand(UINT id)
             OnDetectFacesAndCrop();
         return true;
     case ImagesCmd::FacesCompare: OnFacesCompare(); return true;
+    case ImagesCmd::ShowFaceLines: OnShowFaceLines(); return true;
+    case ImagesCmd::DiscardFaces:
+        if (IsWritable())
+            OnDiscardFaces();
+        return true;
     case ImagesCmd::IdentifyFromCollection:
         if (IsWritable())
             OnIdentifyFromCollection();
@@ -1063,10 +1068,12 @@ bool CImagesView::OnUpdateCommand(UINT id, QAction* action)
     case ImagesCmd::Tag: action->setEnabled(writable && any([this](const CObjectID& k) { return !m_document->IsImageTagged(k); })); return true;
     case ImagesCmd::Untag: action->setEnabled(writable && any([this](const CObjectID& k) { return m_document->IsImageTagged(k); })); return true;
     case ImagesCmd::FaceShowLines:
+    case ImagesCmd::ShowFaceLines:
         action->setEnabled(true);
         action->setCheckable(true);
         action->setChecked(*ImagesOptions::Get().faceLinesOn);
         return true;
+    case ImagesCmd::DiscardFaces: action->setEnabled(writable && selection); return true;
     case ImagesCmd::DetectFaces:
     case ImagesCmd::DetectFacesFromPanel: action->setEnabled(writable && selection); return true;
     case ImagesCmd::DetectFacesAndCrop:

@@ -11,6 +11,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/waitcursor.h"
 #include "views/images/facecrop.h"
+#include "views/images/imagefacesdlg.h"
+#include "views/images/imagesoptions.h"
 #include "views/identify/identifyfromcollection.h"
 
 #include <algorithm>
@@ -48,6 +50,26 @@ void CImagesView::OnDetectFaces()
             busy.SetPosition(++position);
             m_document->DetectFacesOnOriginal(detector, key, m_document->GetImageViewCombined(key, ImageViewSet()));
         }
+    });
+}
+
+void CImagesView::OnShowFaceLines()
+{
+    *ImagesOptions::Get().faceLinesOn = !*ImagesOptions::Get().faceLinesOn;
+    // The faces panel's check box shows the option, and writes it back on its next change.
+    if (m_pFacesPanel)
+        m_pFacesPanel->SetControls();
+    RedrawVisibleLater();
+}
+
+void CImagesView::OnDiscardFaces()
+{
+    const CObjectIDList keys = GetSelectedImageKeys();
+    if (keys.isEmpty() || !IsWritable())
+        return;
+    RunCommand([&] {
+        for (const CObjectID& key : keys)
+            m_document->ClearImageFaces(key);
     });
 }
 

@@ -118,6 +118,24 @@ QString PillowFacts(const QString& path)
     return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
 }
 
+QStringList PillowFacts(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return QStringList();
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 QStringList{QStringLiteral("-c"),
+                             QStringLiteral("import sys\nfrom PIL import Image\nfor p in sys.argv[1:]:\n"
+                                            "    im = Image.open(p)\n    d = im.info.get('dpi', (0, 0))\n"
+                                            "    print(im.size[0], im.size[1], round(float(d[0])), im.format, im.mode)")} +
+                     paths);
+    python.waitForFinished(180000);
+    QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    while (lines.size() < paths.size())
+        lines << QString();
+    return lines;
+}
+
 namespace {
 
 class PictBytes {

@@ -42,6 +42,8 @@ QStringList CrLfLines(const QByteArray& bytes);
 QList<QStringList> CsvRows(const QString& path, const char* encoding, QChar delimiter, bool quoted, QString* error);
 // Width, height, x dpi and format as Pillow reads them ("640 800 300 JPEG").
 QString PillowFacts(const QString& path);
+// The same for several files in one run of the reader, one line per file in their order.
+QStringList PillowFacts(const QStringList& paths);
 
 // A version 2 PICT file read opcode by opcode (version, header, clip region, one DirectBitsRect
 // with packed or plain rows, end): its pixels at the header's resolution, or a null picture with what was wrong in error.

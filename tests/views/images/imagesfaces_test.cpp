@@ -210,6 +210,29 @@ TEST_F(ImagesFaces, PanelKeepsTheOptionsAndEnablesItsControlsAndButtons)
     EXPECT_FALSE(panel.DetectCropButton()->isEnabled());
 }
 
+TEST_F(ImagesFaces, ShowFaceLinesSwitchesTheOptionAndThePanelFollows)
+{
+    OpenJob job(2);
+    CImagesView& view = *job.view;
+    view.OnCommand(ImagesCmd::ToolFaces);
+    CImageFacesDlg& panel = *view.FacesPanel();
+    QAction action(nullptr);
+    *ImagesOptions::Get().faceLinesOn = true;
+    for (const bool on : {false, true, false}) {
+        SCOPED_TRACE(on);
+        ASSERT_TRUE(view.OnCommand(ImagesCmd::ShowFaceLines));
+        EXPECT_EQ(*ImagesOptions::Get().faceLinesOn, on);
+        EXPECT_EQ(panel.ShowLines()->isChecked(), on);
+        ASSERT_TRUE(view.OnUpdateCommand(ImagesCmd::ShowFaceLines, &action));
+        EXPECT_TRUE(action.isEnabled());
+        EXPECT_EQ(action.isChecked(), on);
+    }
+    // Another control of the panel writes its options back: the lines stay as the menu set them.
+    panel.SizeOn()->click();
+    EXPECT_FALSE(*ImagesOptions::Get().faceLinesOn);
+    ASSERT_TRUE(view.OnCommand(ImagesCmd::ShowFaceLines));
+}
+
 TEST_F(ImagesFaces, FaceCommandsThatChangeTheJobLeaveAReadOnlyJobAlone)
 {
     ASSERT_TRUE(FacesAccess::IsFacesServiceAvailable()) << "the engine's data files (opencv-data) are installed";
@@ -220,7 +243,7 @@ TEST_F(ImagesFaces, FaceCommandsThatChangeTheJobLeaveAReadOnlyJobAlone)
         ASSERT_EQ(job.doc.IsReadOnly(), readOnly);
         CImagesView& view = *job.view;
         const UINT commands[] = {ImagesCmd::DetectFaces, ImagesCmd::DetectFacesFromPanel, ImagesCmd::DetectFacesAndCrop,
-                                 ImagesCmd::IdentifyFromCollection};
+                                 ImagesCmd::IdentifyFromCollection, ImagesCmd::DiscardFaces};
         QAction action(nullptr);
         for (UINT id : commands) {
             SCOPED_TRACE(id);
@@ -254,6 +277,9 @@ TEST_F(ImagesFaces, FaceCommandsThatChangeTheJobLeaveAReadOnlyJobAlone)
         }
         EXPECT_EQ(job.doc.AreImageFacesDetected(job.Image(2)), !readOnly);
         EXPECT_EQ(said, readOnly ? QStringList() : QStringList{QStringLiteral("There are no associated jobs to compare with.")});
+        // Discarding clears the writable job's faces (the read-only job has none to lose).
+        view.OnCommand(ImagesCmd::DiscardFaces);
+        EXPECT_FALSE(job.doc.AreImageFacesDetected(job.Image(2)));
     }
 }
 
@@ -287,8 +313,8 @@ TEST_F(ImagesFaces, DetectAndCropPlacesTheFaceOfAPhotographAndLeavesImagesWithou
     EXPECT_DOUBLE_EQ(crop.x, expected.x);
     EXPECT_DOUBLE_EQ(crop.y, expected.y);
     EXPECT_DOUBLE_EQ(crop.scale, 1.0);
-    // The engine places the eyes: their middle is the centre line.
-    const double centreX = faces.first().captureX + (faces.first().landmarks.Point(0).x() + faces.first().landmarks.Point(3).x()) / 2;
+    // The engine places the ear lobes: their middle is the centre line.
+    const double centreX = faces.first().captureX + (faces.first().landmarks.Point(12).x() + faces.first().landmarks.Point(13).x()) / 2;
     EXPECT_NEAR(centreX + crop.x, 0.5, 0.005);
     EXPECT_NE(crop.x, 0.0) << "the astronaut is off the middle";
     // The plain picture has no face and keeps its crop.

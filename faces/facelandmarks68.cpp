@@ -1,0 +1,137 @@
+// The 68-point landmark model on dlib's shape predictor, and the record's points taken from it.
+#include "faces/facelandmarks68.h"
+
+#include "faces/faceengine.h"
+
+#include <QFileInfo>
+
+#include <dlib/image_processing/shape_predictor.h>
+#include <dlib/opencv/cv_image.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char kDefaultModelFile[] = "/usr/share/dlib/shape_predictor_68_face_landmarks.dat";
+// libdlib-data's model is about 100 MB; a file far larger is not that model, and is not read.
+constexpr qint64 kLargestModel = qint64(400) * 1024 * 1024;
+// How a 68-point model begins in dlib's serialisation: version 1, then the mean shape as a matrix
+// of 136 rows and 1 column (dlib writes the sizes negated, in its compact integer form). Anything
+// else is refused before dlib reads counts out of it.
+const char kModelStart[6] = {'\x01', '\x01', '\x81', '\x88', '\x81', '\x01'};
+
+// The model's point numbers (0-based): the outline 0 to 16 (8 the chin), eyebrows 17 to 26, the
+// nose 27 to 35 (30 the tip), the eyes 36 to 41 and 42 to 47, the mouth 48 to 67; the picture's
+// left comes first in each pair.
+constexpr int kLeftEye[6] = {36, 37, 38, 39, 40, 41};
+constexpr int kRightEye[6] = {42, 43, 44, 45, 46, 47};
+
+QPointF Mean(const FaceLandmarks68::Points& points, const int* numbers, int count)
+{
+    QPointF sum;
+    for (int i = 0; i < count; ++i)
+        sum += points[size_t(numbers[i])];
+    return sum / count;
+}
+
+} // namespace
+
+struct FaceLandmarks68::Private {
+    dlib::shape_predictor predictor;
+};
+
+FaceLandmarks68::FaceLandmarks68(const QString& modelFile) : d(std::make_unique<Private>())
+{
+    const QFileInfo info(modelFile);
+    if (!info.isFile() || info.size() > kLargestModel)
+        throw std::runtime_error("no face landmark model at " + modelFile.toStdString());
+    std::ifstream in(modelFile.toStdString(), std::ios::binary);
+    char start[sizeof kModelStart] = {};
+    if (!in.read(start, sizeof start) || std::memcmp(start, kModelStart, sizeof start) != 0 || !in.seekg(0))
+        throw std::runtime_error("the file " + modelFile.toStdString() + " is no 68-point face landmark model");
+    try {
+        dlib::deserialize(d->predictor, in);
+    } catch (const std::exception& e) {
+        throw std::runtime_error("the face landmark model " + modelFile.toStdString() + " does not load: " + e.what());
+    }
+    if (d->predictor.num_parts() != PointCount)
+        throw std::runtime_error("the face landmark model " + modelFile.toStdString() + " has no 68 points");
+}
+
+FaceLandmarks68::~FaceLandmarks68() = default;
+
+FaceLandmarks68::Points FaceLandmarks68::Fit(const cv::Mat& grey, const QRect& box) const
+{
+    if (grey.empty() || grey.type() != CV_8UC1)
+        throw std::invalid_argument("the landmark model wants a grey 8-bit picture");
+    const dlib::cv_image<unsigned char> picture(grey);
+    const dlib::rectangle area(box.left(), box.top(), box.right(), box.bottom());
+    const dlib::full_object_detection shape = d->predictor(picture, area);
+    Points points;
+    for (int i = 0; i < PointCount; ++i)
+        points[size_t(i)] = QPointF(shape.part(unsigned(i)).x(), shape.part(unsigned(i)).y());
+    return points;
+}
+
+FaceLandmarks68::RecordPoints FaceLandmarks68::ToRecordPoints(const Points& p)
+{
+    const auto at = [&p](int n) { return p[size_t(n)]; };
+    RecordPoints r;
+    r[0] = Mean(p, kLeftEye, 6);
+    r[1] = at(36);
+    r[2] = at(39);
+    r[3] = Mean(p, kRightEye, 6);
+    r[4] = at(42);
+    r[5] = at(45);
+    r[6] = at(19);
+    r[7] = at(17);
+    r[8] = at(21);
+    r[9] = at(24);
+    r[10] = at(22);
+    r[11] = at(26);
+    r[12] = at(2);
+    r[13] = at(14);
+    r[14] = at(30);
+    r[15] = at(31);
+    r[16] = at(35);
+    r[17] = (at(62) + at(66)) / 2;
+    r[18] = at(48);
+    r[19] = at(54);
+    r[20] = at(8);
+    return r;
+}
+
+std::shared_ptr<const FaceLandmarks68> FaceLandmarks68::Shared(const QString& modelFile)
+{
+    // Reading the model takes about a second: a service started again (or a test's) reuses it.
+    static std::mutex lock;
+    static std::pair<QString, std::shared_ptr<const FaceLandmarks68>> loaded;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (loaded.second && loaded.first == modelFile && QFileInfo(modelFile).isFile())
+        return loaded.second;
+    auto model = std::make_shared<const FaceLandmarks68>(modelFile);
+    loaded = {modelFile, model};
+    return model;
+}
+
+QString FaceLandmarksModelFile()
+{
+    const QByteArray set = qgetenv("ORVANTA_FACE_LANDMARKS");
+    return set.isEmpty() ? QString::fromLatin1(kDefaultModelFile) : QString::fromLocal8Bit(set);
+}
+
+bool FaceEyeCentres(const FaceEngineSample& sample, QPointF& left, QPointF& right)
+{
+    const QPointF l = sample.points[0], r = sample.points[3];
+    if (std::isnan(l.x()) || std::isnan(l.y()) || std::isnan(r.x()) || std::isnan(r.y()))
+        return false;
+    left = l;
+    right = r;
+    return true;
+}
