@@ -2,6 +2,7 @@
 #include "zorimage/bitmap.h"
 #include "zorimage/engine.h"
 #include "platform/com/activation.h"
+#include "platform/com/connectionpoint.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -122,6 +123,41 @@ void EngineEncodeJpeg90(benchmark::State& state)
             state.SkipWithError("save failed");
 }
 
+// Counts the save events; the answer lets the save go on.
+class CountingSink final : public ComObject<IBitmapEvents> {
+public:
+    HRESULT Notify(LONG) override { return S_FALSE; }
+    HRESULT LoadProgress(LONG, LONG, LONG, LONG, LONG, LONG, LONG, LONG, LONG_PTR) override { return S_FALSE; }
+    HRESULT SaveProgress(LONG, LONG, LONG, LONG, LONG, LONG_PTR) override
+    {
+        ++events;
+        return S_FALSE;
+    }
+    long events = 0;
+};
+
+// The same save with its progress reported in ten steps: through the engine's band writer.
+void EngineEncodeJpeg90Progress(benchmark::State& state)
+{
+    ComPtr<IBitmap4> bitmap = NewBitmap();
+    bitmap->LoadFile(BStr(SourceJpeg()).Get(), 0);
+    auto sink = MakeCom<CountingSink>();
+    ComPtr<IConnectionPointContainer> container = bitmap.As<IConnectionPointContainer>();
+    ComPtr<IConnectionPoint> point;
+    DWORD cookie = 0;
+    if (!container || FAILED(container->FindConnectionPoint(IID_IBitmapEvents, point.ReleaseAndGetAddressOf()))
+        || FAILED(point->Advise(sink.Get(), &cookie))) {
+        state.SkipWithError("no connection point");
+        return;
+    }
+    bitmap->put_Progress(10, 0);
+    const BStr out(Path("progress.jpg"));
+    for (auto _ : state)
+        if (bitmap->SaveFile(out.Get(), FormatJpeg, 0, 90) != S_OK)
+            state.SkipWithError("save failed");
+    state.counters["events"] = double(sink->events) / double(state.iterations());
+}
+
 void QtEncodeJpeg90(benchmark::State& state)
 {
     const QImage source = QImageReader(SourceJpeg()).read();
@@ -141,6 +177,7 @@ BENCHMARK(QtDecodeEighth)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(EngineResize1200)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(QtResize1200)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(EngineEncodeJpeg90)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(EngineEncodeJpeg90Progress)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(QtEncodeJpeg90)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)

@@ -14,6 +14,8 @@
 #include "platform/system/codepage.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
 
 #include <cmath>
@@ -372,12 +374,23 @@ const QList<DetailsExportSpecial>& DetailsExportSpecials()
 bool WriteDetailsExportFile(CTheDocument& doc, int kind, const QList<CObjectID>& ids, const DetailsExportOptions& options,
                             const QString& path, const CDetailsFields& fields, DetailsExportCB& callbacks)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written under a temporary name and renamed when whole: a failed write (a full disk) is told
+    // and leaves the file that was there. A device or a pipe is written in place: a rename would
+    // replace it.
+    const QFileInfo target(path);
+    const bool inPlace = target.exists() && !target.isFile();
+    QSaveFile whole(path);
+    QFile direct(path);
+    QFileDevice& file = inPlace ? static_cast<QFileDevice&>(direct) : whole;
+    if (!file.open(QIODevice::WriteOnly))
         return false;
+    bool written = true;
+    const auto put = [&file, &written](const QByteArray& bytes) {
+        written = written && file.write(bytes) == bytes.size();
+    };
     const bool utf8 = GetUtf8TextFiles();
     if (utf8)
-        file.write("\xEF\xBB\xBF");
+        put(QByteArrayLiteral("\xEF\xBB\xBF"));
     const QChar delimiter(options.delimiter);
     const QChar separator = options.byTab ? QChar('\t') : delimiter;
     const bool delimited = options.fileType == 1;
@@ -531,11 +544,16 @@ bool WriteDetailsExportFile(CTheDocument& doc, int kind, const QList<CObjectID>&
                 cells << value;
             }
             const QString line = cells.join(delimited ? QString(separator) : QString()) + QStringLiteral("\r\n");
-            file.write(utf8 ? line.toUtf8() : QStringToAnsi(line));
+            put(utf8 ? line.toUtf8() : QStringToAnsi(line));
         }
     }
-    file.close();
-    return true;
+    if (inPlace)
+        return written && direct.flush();
+    if (!written) {
+        whole.cancelWriting();
+        return false;
+    }
+    return whole.commit();
 }
 
 bool ExportFamilies(CTheDocument& doc, const QString& path, const QList<CObjectID>& ids)

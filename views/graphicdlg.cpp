@@ -16,6 +16,7 @@
 #include "views/editimage.h"
 #include "views/filegraphicopendlg.h"
 #include "views/imagemaskdlg.h"
+#include "zorimage/errors.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -201,7 +202,11 @@ void CGraphicDlg::OnSelectFile()
     if (bitmap->LoadFile(BStr(chosen).Get(), 24) != S_OK) {
         // Not a raster file: a vector graphic, or nothing at all (left without a message).
         ComPtr<zorImage::IGraphicObject> vector = CreateGraphicObject();
-        if (vector->LoadFile(BStr(chosen).Get(), 0) != S_OK)
+        const HRESULT loaded = vector->LoadFile(BStr(chosen).Get(), 0);
+        // A damaged metafile is told; a file that is no drawing at all is left without a message.
+        if (loaded == zorImage::ZI_E_CORRUPT)
+            ThrowIfFailed(loaded);
+        if (loaded != S_OK)
             return;
         m_kind = 2;
         m_vector = vector;

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -97,6 +98,34 @@ QImage CroppedPicture(const QImage& picture, const CropScale& crop, bool opaque)
     painter.translate(-frame.topLeft());
     painter.drawImage(placed, picture);
     return out;
+}
+
+// Copies in blocks into a temporary file beside the target, renamed over it at the end: a failed
+// or stopped copy leaves the file that was there. progress hears the per cent copied after each
+// block and answers false to stop.
+bool CopyFileReplacing(const QString& source, const QString& target, const std::function<bool(int)>& progress)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    const qint64 total = in.size();
+    qint64 done = 0;
+    while (!in.atEnd()) {
+        const QByteArray block = in.read(qint64(1) << 20);
+        if (block.isEmpty() || out.write(block) != block.size()) {
+            out.cancelWriting();
+            return false;
+        }
+        done += block.size();
+        if (!progress(total > 0 ? int(done * 100 / total) : 100)) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    return out.commit();
 }
 
 } // namespace
@@ -538,9 +567,18 @@ int CImagesExportDlg::CopyOriginalFiles(CTheDocument* document, const CObjectIDL
                 const bool exists = QFileInfo(target).exists();
                 if (exists && !CImagesExportOptions::Get().overwriteFiles) {
                     failure = ExistingFileText(target);
-                } else if ((!exists || QFile::remove(target)) && QFile::copy(source, target)) {
+                } else if (CopyFileReplacing(source, target, [this](int percent) {
+                               m_file->setValue(percent);
+                               if (m_duringSave)
+                                   m_duringSave(percent);
+                               QCoreApplication::processEvents(QEventLoop::AllEvents);
+                               return !m_stopRequested;
+                           })) {
                     ++copied;
                     counted = true;
+                    break;
+                } else if (m_stopRequested) {
+                    // Stop pressed during the copy: the target keeps what it held.
                     break;
                 } else {
                     failure = QStringLiteral("Unable to copy image file %1.").arg(document->GetImageFile(image));
@@ -663,6 +701,9 @@ bool CImagesExportDlg::WriteExportImage(CTheDocument* document, const CObjectID&
         const bool refused = !o.overwriteFiles && QFileInfo::exists(path);
         if (!refused && SaveImagesExportBitmap(path, result.Get(), type, bits))
             return true;
+        // Stop pressed during the save: the engine left no file, and the run ends without asking.
+        if (!refused && m_stopRequested)
+            return false;
         const int answer = AfxMessageBox(refused ? ExistingFileText(path) : QStringLiteral("Unable to write file %1").arg(path),
                                          MB_ABORTRETRYIGNORE | MB_ICONWARNING);
         if (answer == IDRETRY)
@@ -761,8 +802,17 @@ ComPtr<zorImage::IBitmap> CImagesExportDlg::RenderImagesExportBitmap(zorImage::I
 bool CImagesExportDlg::SaveImagesExportBitmap(const QString& path, zorImage::IBitmap* bitmap, int type, int bits)
 {
     m_file->setValue(0);
+    if (!m_saveSink)
+        m_saveSink = MakeCom<SaveProgressSink>(
+            [this](int percent) {
+                m_file->setValue(percent);
+                if (m_duringSave)
+                    m_duringSave(percent);
+            },
+            [this] { return m_stopRequested; });
+    // The engine's events move the file progress in ten steps; the dialog is their context value.
+    const SaveProgressConnection connection(bitmap, m_saveSink.Get(), 10, LONG_PTR(this));
     const HRESULT hr = bitmap->SaveFile(BStr(path).Get(), type, bits, type == zorImage::FormatJpeg ? 2 : 0);
-    m_file->setValue(100);
     return SUCCEEDED(hr);
 }
 

@@ -7,6 +7,7 @@
 #include "model/objectid.h"
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
+#include "views/saveprogresssink.h"
 #include "zorimage/bitmapinterfaces.h"
 
 #include <QDialog>
@@ -116,6 +117,9 @@ public:
     QLabel* StatusLabel() const { return m_status; }
     // Called after each image of a run with the count so far (tests press Stop from here).
     void SetAfterImage(std::function<void(int)> hook) { m_afterImage = std::move(hook); }
+    // Called with the file progress at each of the engine's save events (tests press Stop from here).
+    void SetDuringSave(std::function<void(int)> hook) { m_duringSave = std::move(hook); }
+    QProgressBar* FileProgress() const { return m_file; }
 
 protected:
     void reject() override;
@@ -172,6 +176,9 @@ private:
     CObjectIDList m_filteredImages;
     CObjectID m_viewName;
     std::function<void(int)> m_afterImage;
+    std::function<void(int)> m_duringSave;
+    // Hears the engine's save progress into the file progress, and answers a Stop.
+    ComPtr<SaveProgressSink> m_saveSink;
 
     QLineEdit* m_pathEdit = nullptr;
     QPushButton* m_browse = nullptr;

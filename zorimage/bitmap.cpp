@@ -8,12 +8,14 @@
 #include "zorimage/errors.h"
 #include "zorimage/imageinterfaces.h"
 #include "zorimage/pictwriter.h"
+#include "zorimage/saveprogress.h"
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/opaquepixels.h"
 #include "platform/system/lasterror.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
@@ -212,7 +214,18 @@ struct Bitmap::Private {
     }
 };
 
-Bitmap::Bitmap() : d(std::make_unique<Private>()) {}
+Bitmap::Bitmap()
+    : d(std::make_unique<Private>()),
+      m_events(std::make_unique<ConnectionList>(static_cast<IUnknown*>(static_cast<IBitmapRotate*>(this)), IID_IBitmapEvents))
+{
+}
+
+HRESULT Bitmap::EnumConnectionPoints(IEnumConnectionPoints** points) { return m_events->EnumConnectionPoints(this, points); }
+
+HRESULT Bitmap::FindConnectionPoint(REFIID iid, IConnectionPoint** point)
+{
+    return m_events->FindConnectionPoint(this, iid, point);
+}
 Bitmap::~Bitmap() = default;
 
 const QImage& Bitmap::Pixels() const { return d->image; }
@@ -651,9 +664,12 @@ namespace {
 // The file format code of TARGA files, which Qt does not write.
 constexpr LONG FormatTarga = 4;
 
+// Rows between two progress reports of a TARGA save.
+constexpr int kTargaBandRows = 16;
+
 // A plain image type 2 TARGA file, 24 bits, rows bottom up, no colour map, with the version 2
 // footer.
-QByteArray EncodeTarga(const QImage& source)
+QByteArray EncodeTarga(const QImage& source, const codec::RowsDone& rowsDone, bool* stopped)
 {
     const QImage picture = source.convertToFormat(QImage::Format_RGB32);
     const int w = picture.width(), h = picture.height();
@@ -671,6 +687,11 @@ QByteArray EncodeTarga(const QImage& source)
             bytes.append(char(qBlue(row[x])));
             bytes.append(char(qGreen(row[x])));
             bytes.append(char(qRed(row[x])));
+        }
+        const int done = h - y;
+        if (rowsDone && (done % kTargaBandRows == 0 || done == h) && !rowsDone(done, h)) {
+            *stopped = true;
+            return QByteArray();
         }
     }
     // The footer of the format's second version, which some readers insist on.
@@ -697,7 +718,8 @@ const char* QtFormatOfFile(LONG format)
 }
 
 // The stored form of the bitmap: lossless whenever alpha, a mask or a mask-like depth is there.
-bool EncodeStored(const Bitmap::Private& d, LONG format, LONG bits, LONG option, QByteArray* out, QString* error)
+bool EncodeStored(const Bitmap::Private& d, LONG format, LONG bits, LONG option, QByteArray* out, QString* error,
+                  const codec::RowsDone& rowsDone = nullptr)
 {
     const QImage picture = bits ? Normalise(d.image, bits) : d.image;
     bool compressed = false;
@@ -712,7 +734,8 @@ bool EncodeStored(const Bitmap::Private& d, LONG format, LONG bits, LONG option,
     codec::StoredHeader header;
     header.payload = compressed && !lossless ? codec::StoredHeader::Jpeg : codec::StoredHeader::Png;
     QByteArray pictureBytes, maskBytes;
-    if (!codec::Encode(picture, header.payload == codec::StoredHeader::Jpeg ? "JPEG" : "PNG", quality, &pictureBytes, error))
+    if (!codec::Encode(picture, header.payload == codec::StoredHeader::Jpeg ? "JPEG" : "PNG", quality, &pictureBytes, error,
+                       rowsDone))
         return false;
     if (!d.mask.isNull() && !codec::Encode(d.mask, "PNG", 0, &maskBytes, error))
         return false;
@@ -766,50 +789,51 @@ HRESULT Bitmap::SaveFile(BSTR path, LONG format, LONG bits, LONG option)
     const QString file = BstrToQString(path);
     if (file.isEmpty())
         return Fail(E_INVALIDARG, QStringLiteral("no file name was given"));
-    QByteArray bytes;
-    QString error;
-    const auto cannotWrite = [&](const QSaveFile& out) {
-        return Fail(HRESULT_FROM_WIN32(ERROR_WRITE_FAULT), QStringLiteral("%1 cannot be written: %2").arg(file, out.errorString()));
-    };
-    if (format == FormatStored) {
-        if (!EncodeStored(*d, FormatStored, bits, option, &bytes, &error))
-            return Fail(ZI_E_WRITE, error);
-    } else if (format == FormatTarga) {
-        bytes = EncodeTarga(d->image);
-    } else if (format == FormatPict) {
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly))
-            return cannotWrite(out);
-        if (!codec::WritePict(bits ? Normalise(d->image, bits) : d->image, &out, &error)) {
-            if (out.error() != QFileDevice::NoError)
-                return cannotWrite(out);
-            return Fail(ZI_E_WRITE, QStringLiteral("%1: %2").arg(file, error));
-        }
-        if (!out.commit())
-            return cannotWrite(out);
-        return S_OK;
-    } else {
-        const char* qtFormat = QtFormatOfFile(format);
-        if (!qtFormat)
-            return Fail(E_INVALIDARG, QStringLiteral("%1 is not a file format code of the engine").arg(format));
-        const QImage picture = bits ? Normalise(d->image, bits) : d->image;
-        // Encoded into the file as it goes: a page-sized picture is not held twice in memory.
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly))
-            return cannotWrite(out);
-        if (!codec::Encode(picture, qtFormat, codec::JpegQuality(option), &out, &error)) {
-            if (out.error() != QFileDevice::NoError)
-                return cannotWrite(out);
-            return Fail(ZI_E_WRITE, error);
-        }
-        if (!out.commit())
-            return cannotWrite(out);
-        return S_OK;
-    }
+    const char* qtFormat = QtFormatOfFile(format);
+    if (!qtFormat && format != FormatStored && format != FormatTarga && format != FormatPict)
+        return Fail(E_INVALIDARG, QStringLiteral("%1 is not a file format code of the engine").arg(format));
+    // The temporary file's rename would put a picture in place of a device or a pipe.
+    const QFileInfo target(file);
+    if (target.exists() && !target.isFile())
+        return Fail(E_INVALIDARG, QStringLiteral("%1 is not a file, so no picture is saved there").arg(file));
+    // The sinks hear the rows encoded; one that answers a failure stops the save.
+    SaveProgress progress(m_events->Sinks<IBitmapEvents>(), d->progressStep, d->progressCookie);
+    const codec::RowsDone rowsDone = progress.Callback();
+    // Written under a temporary name and renamed at the end: a failed or stopped save leaves no
+    // file, and an earlier file of that name stays as it was.
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return cannotWrite(out);
-    return S_OK;
+    if (!out.open(QIODevice::WriteOnly))
+        return Fail(HRESULT_FROM_WIN32(ERROR_WRITE_FAULT), QStringLiteral("%1 cannot be written: %2").arg(file, out.errorString()));
+    QString error;
+    bool written = false;
+    if (format == FormatStored || format == FormatTarga) {
+        QByteArray bytes;
+        bool stopped = false;
+        if (format == FormatStored) {
+            written = EncodeStored(*d, FormatStored, bits, option, &bytes, &error, rowsDone);
+        } else {
+            bytes = EncodeTarga(d->image, rowsDone, &stopped);
+            written = !stopped;
+        }
+        written = written && out.write(bytes) == bytes.size();
+    } else if (format == FormatPict) {
+        written = codec::WritePict(bits ? Normalise(d->image, bits) : d->image, &out, &error, rowsDone);
+    } else {
+        // Encoded into the file as it goes: a page-sized picture is not held twice in memory.
+        written = codec::Encode(bits ? Normalise(d->image, bits) : d->image, qtFormat, codec::JpegQuality(option), &out,
+                                &error, rowsDone);
+    }
+    if (written && out.commit())
+        return S_OK;
+    // The device's own failure, read before the cancel (which sets one of its own).
+    const bool deviceFailed = out.error() != QFileDevice::NoError;
+    const QString deviceError = out.errorString();
+    out.cancelWriting();
+    if (progress.Stopped())
+        return Fail(E_ABORT, QStringLiteral("the save of %1 was stopped").arg(file));
+    if (deviceFailed || error.isEmpty())
+        return Fail(HRESULT_FROM_WIN32(ERROR_WRITE_FAULT), QStringLiteral("%1 cannot be written: %2").arg(file, deviceError));
+    return Fail(ZI_E_WRITE, QStringLiteral("%1: %2").arg(file, error));
 }
 
 HRESULT Bitmap::get_FileFormat(LONG* format)
@@ -1350,8 +1374,10 @@ HRESULT Bitmap::SaveToStream(IStream* stream, LONG format, LONG bits, LONG optio
         bits = 0; // callers pass 0 or -1 here besides real depths
     QByteArray bytes;
     QString error;
-    if (!EncodeStored(*d, format, bits, option, &bytes, &error))
-        return Fail(ZI_E_WRITE, error, IID_IBitmap3);
+    SaveProgress progress(m_events->Sinks<IBitmapEvents>(), d->progressStep, d->progressCookie);
+    if (!EncodeStored(*d, format, bits, option, &bytes, &error, progress.Callback()))
+        return progress.Stopped() ? Fail(E_ABORT, QStringLiteral("the save was stopped"), IID_IBitmap3)
+                                  : Fail(ZI_E_WRITE, error, IID_IBitmap3);
     const HRESULT hr = codec::WriteStream(stream, bytes, &error);
     if (FAILED(hr))
         return Fail(hr, error, IID_IBitmap3);

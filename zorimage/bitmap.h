@@ -1,6 +1,7 @@
 // The engine's raster bitmap object: pixels in a QImage with mask, alpha, resolution and metadata.
 #pragma once
 
+#include "platform/com/connectionpoint.h"
 #include "zorimage/bitmapinterfaces.h"
 
 #include <QSize>
@@ -14,8 +15,10 @@ namespace zorImage {
 // Answers the implementation object itself; only engine code asks for it.
 extern const IID IID_IZorBitmapImpl;
 
+// A source of IBitmapEvents: with put_Progress's step, each save to a file tells its sinks the rows
+// encoded (SaveProgress), and a sink that answers a failure stops the save, leaving no file.
 class Bitmap final : public ComObject<IBitmapRotate, IBitmapLUT, IBitmapResolution, IImageMetadata, IBitmapBarcode,
-                                      IBitmapKeyProfile, IBitmapKeySamples, IBitmapMatte> {
+                                      IBitmapKeyProfile, IBitmapKeySamples, IBitmapMatte, IConnectionPointContainer> {
 public:
     Bitmap();
 
@@ -130,6 +133,9 @@ public:
     HRESULT KeyWithSamples(BSTR opaque, BSTR garbage, float turns) override;
     // IBitmapMatte: the matte (8-bit, 255 opaque): the alpha of the picture, all white without one.
     HRESULT GetMatte(IBitmap** matte) override;
+    // IConnectionPointContainer: the one outgoing interface, IBitmapEvents.
+    HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) override;
+    HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
 
 protected:
     ~Bitmap() override;
@@ -141,6 +147,7 @@ public:
 
 private:
     std::unique_ptr<Private> d;
+    std::unique_ptr<ConnectionList> m_events;
 };
 
 } // namespace zorImage

@@ -4,6 +4,7 @@
 #include "platform/com/bstr.h"
 #include "platform/gdi/opaquepixels.h"
 #include "platform/system/codepage.h"
+#include "zorimage/bandwriters.h"
 #include "zorimage/bitmapinterfaces.h"
 #include "zorimage/engine.h"
 #include "zorimage/errors.h"
@@ -475,10 +476,21 @@ HRESULT WriteStream(IStream* stream, const QByteArray& data, QString* error)
     return S_OK;
 }
 
-bool Encode(const QImage& image, const char* qtFormat, int quality, QIODevice* out, QString* error)
+bool Encode(const QImage& image, const char* qtFormat, int quality, QIODevice* out, QString* error,
+            const std::function<bool(int, int)>& rowsDone)
 {
-    QImage picture = image;
     const bool jpeg = qstrcmp(qtFormat, "JPEG") == 0;
+    if (rowsDone) {
+        if (jpeg)
+            return WriteJpegBands(image, quality, out, error, rowsDone);
+        if (qstrcmp(qtFormat, "PNG") == 0)
+            return WritePngBands(image, out, error, rowsDone);
+        if (qstrcmp(qtFormat, "BMP") == 0)
+            return WriteBmpBands(image, out, error, rowsDone);
+        if (qstrcmp(qtFormat, "TIFF") == 0)
+            return WriteTiffBands(image, out, error, rowsDone);
+    }
+    QImage picture = image;
     if (jpeg && picture.hasAlphaChannel()) {
         QImage flat(picture.size(), QImage::Format_RGB32);
         flat.fill(Qt::white);
@@ -510,12 +522,13 @@ bool Encode(const QImage& image, const char* qtFormat, int quality, QIODevice* o
     return true;
 }
 
-bool Encode(const QImage& image, const char* qtFormat, int quality, QByteArray* out, QString* error)
+bool Encode(const QImage& image, const char* qtFormat, int quality, QByteArray* out, QString* error,
+            const std::function<bool(int, int)>& rowsDone)
 {
     out->clear();
     QBuffer buffer(out);
     buffer.open(QIODevice::WriteOnly);
-    return Encode(image, qtFormat, quality, &buffer, error);
+    return Encode(image, qtFormat, quality, &buffer, error, rowsDone);
 }
 
 int JpegQuality(LONG option)

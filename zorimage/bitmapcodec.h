@@ -56,9 +56,12 @@ HRESULT ReadStreamExactly(IStream* stream, ULONG size, QByteArray* data, QString
 HRESULT WriteStream(IStream* stream, const QByteArray& data, QString* error);
 
 // Encodes to "PNG", "JPEG", "BMP" or "TIFF"; JPEG pictures with alpha are laid on white first.
-bool Encode(const QImage& image, const char* qtFormat, int quality, QByteArray* out, QString* error);
-// The same straight into an open device (a file is written as it is encoded).
-bool Encode(const QImage& image, const char* qtFormat, int quality, QIODevice* out, QString* error);
+bool Encode(const QImage& image, const char* qtFormat, int quality, QByteArray* out, QString* error,
+            const std::function<bool(int, int)>& rowsDone = nullptr);
+// The same straight into an open device (a file is written as it is encoded). With rowsDone the
+// picture goes through the band writers, which report each band and stop when it answers false.
+bool Encode(const QImage& image, const char* qtFormat, int quality, QIODevice* out, QString* error,
+            const std::function<bool(int, int)>& rowsDone = nullptr);
 // The JPEG quality of a save option: 1 best, 2 high, 3 normal, 4 draft, 5 to 100 as given.
 int JpegQuality(LONG option);
 

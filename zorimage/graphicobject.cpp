@@ -7,6 +7,7 @@
 #include "zorimage/bitmapcodec.h"
 #include "zorimage/engine.h"
 #include "zorimage/errors.h"
+#include "zorimage/metafileconverter.h"
 
 #include <QImage>
 #include <QPainter>
@@ -73,6 +74,23 @@ HRESULT GraphicObject::LoadFile(BSTR path, LONG)
         return GraphicFail(hr, IID_IGraphicObject, QStringLiteral("%1: %2").arg(file, error));
     if (data.size() > kMaxGraphicBytes)
         return GraphicFail(ZI_E_TOOLARGE, IID_IGraphicObject, QStringLiteral("%1 is too large for a graphic").arg(file));
+    // A Windows metafile becomes the SVG drawing the graphic holds from then on.
+    const codec::MetafileKind kind = codec::MetafileKindOf(data);
+    const QString suffix = file.section(QLatin1Char('.'), -1).toLower();
+    if (kind == codec::MetafileKind::None && file.contains(QLatin1Char('.'))
+        && (suffix == QLatin1String("wmf") || suffix == QLatin1String("emf")))
+        return GraphicFail(ZI_E_CORRUPT, IID_IGraphicObject,
+                           QStringLiteral("%1 cannot be read as a Windows metafile: its header is damaged").arg(file));
+    if (kind != codec::MetafileKind::None) {
+        QByteArray svg;
+        if (!codec::MetafileToSvg(data, kind, &svg, &error))
+            return GraphicFail(ZI_E_CORRUPT, IID_IGraphicObject,
+                               QStringLiteral("%1 cannot be read as a Windows metafile: %2").arg(file, error));
+        if (!SetData(svg))
+            return GraphicFail(ZI_E_CORRUPT, IID_IGraphicObject,
+                               QStringLiteral("%1 cannot be read as a Windows metafile: the drawing made from it cannot be shown").arg(file));
+        return S_OK;
+    }
     // Not a vector picture (a photograph, say): callers then try it as a bitmap.
     return SetData(data) ? S_OK : S_FALSE;
 }

@@ -157,6 +157,14 @@ bool CExportDlg::RunExport()
         return false;
     CWaitCursor wait;
     m_aborted = false;
+    m_saveSink = MakeCom<SaveProgressSink>(
+        [this](int percent) {
+            m_subjectProgress->setValue(percent);
+            if (m_duringSave)
+                m_duringSave(percent);
+        },
+        [this] { return m_aborted; });
+    m_exporter->SetSaveEvents(m_saveSink.Get());
     try {
         CItemsSet set;
         m_exporter->GetItemsSet(set);
@@ -230,6 +238,7 @@ bool CExportDlg::RunExport()
                     const CChromaKey key = doc.GetImageChromaKey(image);
                     if (m_aborted)
                         break;
+                    m_subjectProgress->setValue(0);
                     if (!m_exporter->ExportImage(subject, object.Get(), mask.Get(), background.Get(), view, key)) {
                         stopped = true;
                         break;
@@ -250,6 +259,7 @@ bool CExportDlg::RunExport()
     } catch (...) {
         ReportUnexpectedError();
     }
+    m_exporter->SetSaveEvents(nullptr);
     if (!m_aborted) {
         m_subjectText->clear();
         m_subjectProgress->setValue(100);

@@ -6,6 +6,7 @@
 #include "document/documentptr.h"
 #include "model/objectid.h"
 #include "platform/com/unknown.h"
+#include "views/saveprogresssink.h"
 #include "zorimage/bitmapinterfaces.h"
 
 #include <QDialog>
@@ -37,6 +38,9 @@ public:
     QPushButton* AbortButton() const { return m_abort; }
     // Called after each subject with its position (tests press Abort from here).
     void SetAfterSubject(std::function<void(int)> hook) { m_afterSubject = std::move(hook); }
+    // Called with the subject progress at each of the engine's save events (tests press Abort
+    // from here).
+    void SetDuringSave(std::function<void(int)> hook) { m_duringSave = std::move(hook); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,6 +55,9 @@ private:
     bool m_aborted = false;
     bool m_started = false;
     std::function<void(int)> m_afterSubject;
+    std::function<void(int)> m_duringSave;
+    // Moves the subject progress with the image files' save progress, and answers an Abort.
+    ComPtr<SaveProgressSink> m_saveSink;
     QProgressBar* m_overall = nullptr;
     QProgressBar* m_subjectProgress = nullptr;
     QLabel* m_subjectText = nullptr;

@@ -21,6 +21,8 @@
 #include "platform/com/errorinfo.h"
 #include "platform/com/variant.h"
 #include "platform/system/paths.h"
+#include "views/saveprogresssink.h"
+#include "zorimage/saveprogress.h"
 
 #include <QDir>
 #include <QPainter>
@@ -414,7 +416,7 @@ IccProfile ExportCmykProfile()
 }
 
 bool SaveExportBitmap(CTheDocument& document, const QString& path, zorImage::IBitmap* bitmap, int format, int bits,
-                      int resolution)
+                      int resolution, zorImage::IBitmapEvents* events)
 {
     if (!bitmap)
         return false;
@@ -427,10 +429,17 @@ bool SaveExportBitmap(CTheDocument& document, const QString& path, zorImage::IBi
         const int intent = GetColorManagementSettings().intent;
         const CmykTiffWriter writer(ExportSourceProfile(document, intent), ExportCmykProfile(), intent);
         QString error;
-        if (!writer.Write(ToLocalPath(path), BitmapToQImage(bitmap), &error))
+        zorImage::SaveProgress progress(events ? std::vector<ComPtr<zorImage::IBitmapEvents>>{ComPtr<zorImage::IBitmapEvents>(events)}
+                                               : std::vector<ComPtr<zorImage::IBitmapEvents>>{},
+                                        kExportSaveSteps, 0);
+        if (!writer.Write(ToLocalPath(path), BitmapToQImage(bitmap), &error, progress.Callback())) {
+            if (progress.Stopped())
+                return false;
             throw CMyException(HRESULT_FROM_WIN32(ERROR_WRITE_FAULT), error);
+        }
         return true;
     }
+    const SaveProgressConnection connection(bitmap, events, kExportSaveSteps, 0);
     const HRESULT hr = bitmap->SaveFile(BStr(ToLocalPath(path)).Get(), EngineFileFormat(format), bits, format == 10 ? 2 : 0);
     return hr == S_OK;
 }

@@ -43,9 +43,12 @@ ComPtr<zorImage::IBitmap> RenderExportBitmap(CTheDocument& document, zorImage::I
                                              int width, int height, bool resize, DWORD keyColour);
 // Sets the resolution (unless -1) and saves in the format with the bits per pixel. A CMYK TIFF
 // (85) turns the job's colours into the inks of the CMYK output profile chosen for bitmap files;
-// CMyException without one, or when it cannot be written.
+// CMyException without one, or when it cannot be written. With events the save reports its
+// progress in ten steps; a sink that answers a failure stops it, leaving no file (false).
 bool SaveExportBitmap(CTheDocument& document, const QString& path, zorImage::IBitmap* bitmap, int format, int bits,
-                      int resolution);
+                      int resolution, zorImage::IBitmapEvents* events = nullptr);
+// The steps in which an export's image save reports its progress.
+constexpr LONG kExportSaveSteps = 10;
 // The colour space the job's individual images are in (sRGB when the job manages none).
 IccProfile ExportSourceProfile(CTheDocument& document, int intent);
 // The CMYK output profile of the bitmap-file print target; CMyException when none is chosen or it

@@ -58,6 +58,13 @@ public:
     // One subject with one image, or with none when image is null; false stops the run.
     virtual bool ExportImage(const CObjectID& subject, zorImage::IBitmap* image, zorImage::IBitmap* mask,
                              zorImage::IBitmap* background, const CropScale& view, const CChromaKey& chromaKey) = 0;
+
+    // The progress dialog's sink of the image files' save progress (none: saved without progress).
+    void SetSaveEvents(zorImage::IBitmapEvents* events) { m_saveEvents = events; }
+    zorImage::IBitmapEvents* SaveEvents() const { return m_saveEvents.Get(); }
+
+private:
+    ComPtr<zorImage::IBitmapEvents> m_saveEvents;
 };
 
 class CExportType {

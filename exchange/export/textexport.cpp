@@ -175,7 +175,8 @@ bool STANDARD::EXPORT_TO::ExportImage(const CObjectID& subject, zorImage::IBitma
     ComPtr<zorImage::IBitmap> bitmap = RenderExportBitmap(*m_export->Document, image, mask, background, view, false,
                                                           m_standard->Width, m_standard->Height, true, keyColour);
     if (!bitmap || !MayWrite(m_imageFolder + name) ||
-        !SaveExportBitmap(*m_export->Document, m_imageFolder + name, bitmap.Get(), m_standard->Format, m_standard->Bits, m_standard->Resolution))
+        !SaveExportBitmap(*m_export->Document, m_imageFolder + name, bitmap.Get(), m_standard->Format, m_standard->Bits,
+                          m_standard->Resolution, SaveEvents()))
         return false;
     return WriteExportLines(m_writer, line, subject, m_standard->LineTemplate, name, m_imageFolder, QString(), QString(),
                             m_standard->LinesPerPackage());

@@ -200,7 +200,8 @@ bool YEARBOOK::EXPORT_TO::ExportImage(const CObjectID& subject, zorImage::IBitma
         if (bitmap && grey)
             bitmap = BitmapFromQImage(BitmapToQImage(bitmap.Get()).convertToFormat(QImage::Format_Grayscale8));
         if (!bitmap || !MayWrite(m_groupPath + name) ||
-            !SaveExportBitmap(*m_export->Document, m_groupPath + name, bitmap.Get(), m_yearbook->Format, bits, resolution))
+            !SaveExportBitmap(*m_export->Document, m_groupPath + name, bitmap.Get(), m_yearbook->Format, bits, resolution,
+                              SaveEvents()))
             return false;
     }
     const ExportLineRun line{m_export, m_subjectCounter};

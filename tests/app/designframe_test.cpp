@@ -20,6 +20,7 @@
 #include "platform/ui/userinterface.h"
 #include "tests/app/appfixture.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testmetafiles.h"
 #include "views/controls/alphatoolbar.h"
 #include "views/design/designcutmarksdlg.h"
 #include "views/design/designeffectsdlg.h"
@@ -922,6 +923,82 @@ TEST(DesignPropertiesDlg, CancelChangesNothing)
     dialog.reject();
     EXPECT_EQ(design->Description, QStringLiteral("Old"));
     EXPECT_FALSE(design->IsDirty()) << "the dialog does not mark the design";
+}
+
+TEST_F(DesignerModeTest, LayoutInsertObjectGraphicTakesAWindowsMetafileAndSaysWhenOneIsDamaged)
+{
+    NewDesign(3078);
+    const QString pictures = testenv::NewFolder(QStringLiteral("designermetafiles"));
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString path = pictures + QLatin1Char('/') + QString::fromLatin1(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool inserted;
+    } cases[] = {{"logo.wmf", testmetafiles::Wmf(), true},
+                 {"logo.emf", testmetafiles::Emf(), true},
+                 {"cut.wmf", testmetafiles::Truncated(testmetafiles::Wmf()), false},
+                 {"cut.emf", testmetafiles::Truncated(testmetafiles::Emf()), false}};
+    QString offered;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(c.name, c.bytes);
+        CDesignImageView::GraphicChooser() = [&](QWidget*, const QString&, const QString& filter) {
+            offered = filter;
+            return path;
+        };
+        answers.texts.clear();
+        const LONG before = Children();
+        // Layout > Insert object > Graphic, then a frame drawn on the page.
+        QAction* graphic = Menu(CDesignImageView::kGraphicCommand);
+        ASSERT_TRUE(graphic);
+        ASSERT_TRUE(graphic->isEnabled());
+        graphic->trigger();
+        CDesignImageView* view = Designer()->View();
+        ASSERT_EQ(view->GetTool(), CDesignImageView::kGraphicTool);
+        CImageCompositeCtrl& ctrl = view->Control();
+        const QRect page = ctrl.GetLayout().composition;
+        auto at = [&](double x, double y) {
+            return QPoint(page.left() + int(page.width() * x), page.top() + int(page.height() * y));
+        };
+        ctrl.OnLButtonDown(Qt::NoModifier, at(0.2, 0.2));
+        ctrl.OnMouseMove(Qt::NoModifier, at(0.6, 0.5));
+        ctrl.OnLButtonUp(Qt::NoModifier, at(0.6, 0.5));
+        CDesignImageView::GraphicChooser() = nullptr;
+        EXPECT_EQ(offered, QStringLiteral("Graphic Files (*.bmp *.png *.jpg *.tif *.wmf *.emf);;Bitmap Files "
+                                          "(*.bmp *.png *.jpg *.tif);;Vector Files (*.wmf *.emf);;All Files (*)"));
+        if (!c.inserted) {
+            EXPECT_EQ(Children(), before);
+            ASSERT_EQ(answers.texts.size(), 1);
+            EXPECT_TRUE(answers.texts.at(0).contains(path)) << qPrintable(answers.texts.at(0));
+            EXPECT_TRUE(answers.texts.at(0).contains(QStringLiteral("Windows metafile"))) << qPrintable(answers.texts.at(0));
+            continue;
+        }
+        EXPECT_TRUE(answers.texts.isEmpty()) << qPrintable(answers.texts.join(QLatin1Char('\n')));
+        ASSERT_EQ(Children(), before + 1);
+        ComPtr<zorImage::ICompositeImage> composite =
+            ComPtr<IUnknown>(Designer()->GetVersionImage().Get()).As<zorImage::ICompositeImage>();
+        VARIANT last;
+        VariantInit(&last);
+        last.vt = VT_I4;
+        last.lVal = Children() - 1;
+        ComPtr<zorImage::IImage> element;
+        ASSERT_EQ(composite->get_Item(last, element.ReleaseAndGetAddressOf()), S_OK);
+        ComPtr<zorImage::IGraphicImage> vector = ComPtr<IUnknown>(element.Get()).As<zorImage::IGraphicImage>();
+        ASSERT_TRUE(vector) << "a vector graphic element, not a bitmap";
+        ComPtr<zorImage::IGraphicObject> object;
+        ASSERT_EQ(vector->get_Graphic(object.ReleaseAndGetAddressOf()), S_OK);
+        LONG width = 0, height = 0;
+        ASSERT_EQ(object->get_Width(&width), S_OK);
+        ASSERT_EQ(object->get_Height(&height), S_OK);
+        ASSERT_GT(height, 0);
+        EXPECT_NEAR(double(width) / height, 1.5, 0.05);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "tests/faces/letterfaces.h"
 #include "tests/sql/mysqltestenv.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testmetafiles.h"
 
 #include "app/commandids.h"
 #include "model/creationinfo.h"
@@ -63,6 +64,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <QImage>
 #include <QTableWidget>
 #include <QComboBox>
@@ -1271,6 +1274,17 @@ TEST_P(DetailsBulk, TheOtherDetailsViewEditsTheJobFoldersAndFamilies)
     EXPECT_FALSE(document->GetFolderDetails(folder).HasValue(crestField));
     EXPECT_EQ(document->GetGraphicName(chosen).isEmpty(), !Database())
         << "a job file lets the picture go, a database keeps it";
+    // A Windows metafile becomes a drawing the job holds itself.
+    const QString logo = m_dir.filePath(QStringLiteral("logo.wmf"));
+    {
+        QFile out(logo);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(testmetafiles::Wmf());
+    }
+    graphic([&](CGraphicDlg* box) { SelectGraphicDlgFile(box, logo); });
+    const CObjectID drawn(VariantToText(document->GetFolderDetail(folder, crestField)));
+    ASSERT_FALSE(drawn.IsEmpty());
+    EXPECT_EQ(document->GetGraphic(drawn, 0).GetKind(), Graphic::Vector);
 
     Reopen();
     EXPECT_EQ(document->GetJobTags(), (TextSet{QStringLiteral("a"), QStringLiteral("b")})) << "a set, in order";
@@ -1281,6 +1295,47 @@ TEST_P(DetailsBulk, TheOtherDetailsViewEditsTheJobFoldersAndFamilies)
     const CObjectID city = document->GetFamilyDetailFields().GetByName(QStringLiteral("CITY")).id;
     EXPECT_EQ(VariantToText(document->GetFamilyDetail(f, city)), QStringLiteral("Bergen"));
     EXPECT_EQ(document->GetFolderExcludeOnline(document->FindFolderByKey(QStringLiteral("R1"))), excluded);
+    const CObjectID reopenedDrawing(VariantToText(document->GetFolderDetail(document->FindFolderByKey(QStringLiteral("R1")), crestField)));
+    EXPECT_EQ(reopenedDrawing, drawn);
+    EXPECT_EQ(document->GetGraphic(reopenedDrawing, 0).GetKind(), Graphic::Vector) << "kept as a drawing";
+}
+
+// A details export replaces its file only when the whole file is written: one that cannot be
+// written (a full disk) says so, and no temporary file is left beside it.
+TEST_P(DetailsBulk, ADetailsExportThatCannotBeWrittenSaysSoAndLeavesNoPart)
+{
+    if (IsSkipped())
+        return;
+    const CObjectIDList subjects = MakeSubjects(3);
+    DetailsExportOptions options;
+    options.fileType = 1;
+    options.columns = {{"{key}", "", 0}, {"", "Lastname", 0}};
+    SetDetailsExportOptions(OT_SUBJECT, options);
+    const QString folder = m_dir.filePath(QStringLiteral("detailsfull"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // A full device of the test's own (the system's stays out of reach), named by a link.
+    const QString device = folder + QStringLiteral("/fulldevice");
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "no device can be made here";
+    const QString full = folder + QStringLiteral("/full.txt");
+    ASSERT_TRUE(QFile::link(device, full));
+    EXPECT_FALSE(ExportItems(*document, full, subjects));
+    const QFileInfo still(device);
+    EXPECT_FALSE(still.isFile()) << "the device is written in place, not replaced";
+    const QString kept = folder + QStringLiteral("/kept.txt");
+    {
+        QFile earlier(kept);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    ASSERT_TRUE(ExportItems(*document, kept, subjects));
+    QFile written(kept);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray lines = written.readAll();
+    EXPECT_NE(lines, QByteArray("earlier"));
+    EXPECT_GE(lines.count("\r\n"), 3) << lines.constData();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{QStringLiteral("full.txt"), QStringLiteral("fulldevice"), QStringLiteral("kept.txt")}));
 }
 
 // One or all details values of any object by its kind; a kind without details is refused.

@@ -6,6 +6,7 @@
 #include "model/graphics.h"
 #include "platform/ui/messagebox.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testmetafiles.h"
 #include "tests/views/graphicdlgdriver.h"
 #include "views/editimage.h"
 #include "views/imagemaskdlg.h"
@@ -178,6 +179,48 @@ TEST_F(GraphicValueDialog, AVectorFileKeepsNoReferenceAndCannotBeEdited)
     ClickPicture(dialog);
     EXPECT_EQ(dialog.MaskColor(), -1) << "a drawing has no colour to pick";
     EXPECT_EQ(dialog.GetGraphic().GetKind(), Graphic::Vector);
+}
+
+TEST_F(GraphicValueDialog, AMetafileBecomesADrawingAndADamagedOneSaysSo)
+{
+    QStringList boxes;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        boxes << text;
+        return IDOK;
+    });
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool read;
+    } cases[] = {{"logo.wmf", testmetafiles::Wmf(), true},
+                 {"logo.emf", testmetafiles::Emf(), true},
+                 {"cut.wmf", testmetafiles::Truncated(testmetafiles::Wmf()), false},
+                 {"cut.emf", testmetafiles::Truncated(testmetafiles::Emf()), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_folder + QLatin1Char('/') + QString::fromLatin1(c.name);
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.bytes);
+        }
+        boxes.clear();
+        CGraphicDlg dialog(RasterGraphic(Qt::red), QStringLiteral("crest.png"), m_folder + QStringLiteral("/crest.png"));
+        Show(dialog);
+        SelectGraphicDlgFile(&dialog, path);
+        if (c.read) {
+            EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join(QLatin1Char('\n')));
+            EXPECT_EQ(dialog.Kind(), 2);
+            const Graphic graphic = dialog.GetGraphic();
+            EXPECT_EQ(graphic.GetKind(), Graphic::Vector);
+            EXPECT_TRUE(dialog.OkButton()->isEnabled());
+        } else {
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes.at(0).contains(path)) << qPrintable(boxes.at(0));
+            EXPECT_TRUE(boxes.at(0).contains(QStringLiteral("Windows metafile"))) << qPrintable(boxes.at(0));
+            EXPECT_EQ(dialog.Kind(), 1) << "the earlier picture stays";
+        }
+    }
 }
 
 // A reference by name only still edits the file at its full path; the next pick reads the

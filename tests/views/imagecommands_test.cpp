@@ -527,6 +527,38 @@ TEST_F(ImageCommands, ExportKeepsAnExistingFileUnlessReplacingIsAllowed)
     }
 }
 
+// A copy replaces the file that was there only when it is whole: Stop pressed while the original
+// is copied leaves that file as it was and no copy of its own.
+TEST_F(ImageCommands, ExportStopDuringACopyKeepsTheFileThatWasThere)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, 2, true);
+    const QString target = m_folder + QStringLiteral("/copystop");
+    ASSERT_TRUE(QDir().mkpath(target));
+    const QString kept = target + QStringLiteral("/img_0001.jpg");
+    {
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("mine");
+    }
+    CImagesExportOptions::Get().copyOriginals = true;
+    CImagesExportDlg dialog{DocumentPtr(&doc)};
+    dialog.PathEdit()->setText(target);
+    dialog.OverwriteBox()->setChecked(true);
+    int events = 0;
+    dialog.SetDuringSave([&](int) {
+        ++events;
+        dialog.StopButton()->click();
+    });
+    dialog.OnStart();
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(dialog.ResultLabel()->text(), QStringLiteral("Stopped, 0 exported"));
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("mine"));
+    EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("img_0001.jpg")});
+}
+
 TEST_F(ImageCommands, ExportNamesImagesPerObjectAndNumbersCollidingNames)
 {
     struct Case {

@@ -13,6 +13,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <ostream>
@@ -98,6 +101,73 @@ TEST_P(ImagesExportBothBackEnds, PicturesGoIntoTheirHomeFoldersUnderTheirNamesAt
               "4th Grade/Smith, John(1).jpg|4th Grade/Smith, John(2).jpg|5th Grade/Gray, Lee.jpg");
     for (const QString& file : files)
         EXPECT_EQ(exportjob::PillowFacts(root + QLatin1Char('/') + file).toStdString(), "30 45 120 JPEG RGB") << file.toStdString();
+}
+
+// The file progress follows each picture's save in ten rising steps; Stop pressed during a save
+// ends it there: the picture being written keeps the file that was there, nothing else is left,
+// and the run reports what it finished.
+TEST_P(ImagesExportBothBackEnds, TheFileProgressFollowsTheSaveAndStopDuringOneKeepsTheEarlierFile)
+{
+    const QString pictures = m_dir.filePath(QStringLiteral("pictures"));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    exportjob::FillExportJob(*m_document, pictures, {{"Smith", "John", "A1", "4", 1}, {"Gray", "Lee", "B7", "5", 2}});
+    CImagesExportOptions& o = CImagesExportOptions::Get();
+    o.copyOriginals = false;
+    o.useDrafts = false;
+    o.useTransparency = false;
+    o.fileExtension = QStringLiteral("png");
+    o.fileType = 75;
+    o.bits = 24;
+    o.sameSize = false;
+    o.width = 300;
+    o.height = 900;
+    o.resolution = 75;
+    o.sharpen.on = false;
+    o.lutName.clear();
+    o.folderMode = 1;
+    o.overwriteFiles = true;
+    for (int kind : {OT_SUBJECT, OT_FAMILY, OT_FOLDER}) {
+        o.originalFileName[kind] = 0;
+        o.field[kind].clear();
+        o.fileNamePrefix[kind].clear();
+        o.fileNameSuffix[kind].clear();
+    }
+    const QString root = m_dir.filePath(QStringLiteral("stopped"));
+    const QString second = root + QStringLiteral("/5th Grade/Gray, Lee.png");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(second).path()));
+    {
+        QFile earlier(second);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    CImagesExportDlg dialog(m_document);
+    dialog.PathEdit()->setText(root);
+    dialog.MaskBox()->setChecked(false);
+    dialog.BackgroundBox()->setChecked(false);
+    QList<int> steps;
+    dialog.SetDuringSave([&](int percent) {
+        steps << percent;
+        EXPECT_EQ(dialog.FileProgress()->value(), percent);
+        if (steps.size() == 13)
+            dialog.StopButton()->click();
+    });
+    dialog.OnStart();
+    EXPECT_EQ(dialog.ResultLabel()->text().toStdString(), "Stopped, 1 exported");
+    ASSERT_EQ(steps.size(), 13) << "the second save stopped at the event that saw Stop";
+    for (int i = 1; i < 10; ++i)
+        EXPECT_GT(steps[i], steps[i - 1]);
+    EXPECT_EQ(steps[9], 100);
+    EXPECT_LT(steps[12], 100);
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    EXPECT_EQ(files.join(QLatin1Char('|')).toStdString(), "4th Grade/Smith, John.png|5th Grade/Gray, Lee.png");
+    EXPECT_EQ(exportjob::PillowFacts(root + QStringLiteral("/4th Grade/Smith, John.png")).toStdString(), "300 900 75 PNG RGB");
+    QFile kept(second);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("earlier"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, ImagesExportBothBackEnds, ::testing::ValuesIn(kImagesExportBackEnds),

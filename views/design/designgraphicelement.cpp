@@ -13,6 +13,7 @@
 #include "views/bitmapmaskdlg.h"
 #include "views/imagemaskdlg.h"
 #include "zorimage/enginecalls.h"
+#include "zorimage/errors.h"
 #include "zorimage/olerun.h"
 
 #include <QDialog>
@@ -46,12 +47,12 @@ template <typename Interface> ComPtr<Interface> NewGraphicPart(const CLSID& clsi
     return engine::Query<Interface>(unknown);
 }
 
-// The engine's vector pictures are SVG drawings: they stand beside the metafile patterns.
+// Metafiles become the engine's SVG drawings when loaded; an SVG file itself is chosen under All Files.
 QString GraphicFileFilter()
 {
-    return LoadString(579) + QStringLiteral(" (*.bmp *.png *.jpg *.tif *.wmf *.emf *.svg)") + QStringLiteral(";;")
+    return LoadString(579) + QStringLiteral(" (*.bmp *.png *.jpg *.tif *.wmf *.emf)") + QStringLiteral(";;")
            + LoadString(580) + QStringLiteral(" (*.bmp *.png *.jpg *.tif)") + QStringLiteral(";;") + LoadString(581)
-           + QStringLiteral(" (*.wmf *.emf *.svg)") + QStringLiteral(";;") + LoadString(576) + QStringLiteral(" (*)");
+           + QStringLiteral(" (*.wmf *.emf)") + QStringLiteral(";;") + LoadString(576) + QStringLiteral(" (*)");
 }
 
 // A new child's key: an empty VARIANT appends it.
@@ -98,8 +99,8 @@ ComPtr<IImage> LoadGraphicElement(CDesignImageView&, const QString& path)
             throw CMyException(E_FAIL, "E_FAIL", "designimageview", 809);
         const BStr file(path);
         const HRESULT hr = graphic->LoadFile(file.Get(), 0);
-        if (FAILED(hr))
-            throw ComError(hr);
+        // With the engine's error information, which says what is wrong with the file.
+        ThrowIfFailed(hr);
         // Read but no vector picture: the bitmap loader's turn.
         if (hr != S_OK)
             return {};
@@ -111,6 +112,12 @@ ComPtr<IImage> LoadGraphicElement(CDesignImageView&, const QString& path)
         if (!image)
             throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", "designimageview", 828);
         return image;
+    } catch (const ComError& e) {
+        // A damaged metafile is told (no bitmap reader takes it either); other failures leave the
+        // file to the bitmap loader.
+        if (e.Error() == ZI_E_CORRUPT)
+            ReportComError(e);
+        return {};
     } catch (...) {
         return {};
     }

@@ -607,6 +607,90 @@ TEST_P(ExportBothBackEnds, CmykTiffExportSeparatesThroughTheBitmapFilesProfile)
     }
 }
 
+// Each picture's save moves the subject progress in ten rising steps to 100, in every format the
+// exports write; Abort pressed during a save stops it at once, and the picture it was writing keeps
+// the file that was there before (no cut file, no temporary file left).
+TEST_P(ExportBothBackEnds, TheSubjectProgressFollowsEverySaveAndAbortDuringOneKeepsTheEarlierFile)
+{
+    ASSERT_TRUE(QFile::exists(QString::fromLatin1(kCmykProfile))) << "scripts/setup installs libgs-common";
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, kClassSubjects);
+    CPrint& print = GetPrintSettings();
+    struct Restore {
+        CPrint& print;
+        QString profile;
+        ~Restore() { print.IcmProfileBitmap = profile; }
+    } restore{print, print.IcmProfileBitmap};
+    print.IcmProfileBitmap = QString::fromLatin1(kCmykProfile);
+    CExportOptions::SetOverwriteFiles(true);
+    for (const char* format : {"jpg", "png", "bmp", "tiff", "pict", "cmyk"}) {
+        SCOPED_TRACE(format);
+        auto type = TypeOf(ImagesType("200x700", format).toUtf8().constData());
+        ASSERT_TRUE(type);
+        const QString name = QStringLiteral("progress-") + QLatin1String(format);
+        const QString pics = m_root + QLatin1Char('/') + name + QStringLiteral("/Run/Pics");
+        // A whole run: every save reports ten rising steps that end at 100.
+        QList<QList<int>> saves;
+        {
+            CExport run = Run(ids, name);
+            std::unique_ptr<CExportTo> exporter(type->CreateExporter(run));
+            CExportDlg dialog(m_document, exporter.get());
+            dialog.SetDuringSave([&](int percent) {
+                if (saves.isEmpty() || saves.last().last() == 100)
+                    saves.append(QList<int>());
+                saves.last().append(percent);
+            });
+            ExportBoxes boxes;
+            ASSERT_TRUE(dialog.RunExport()) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+        }
+        const QStringList written = FilesBelow(pics);
+        ASSERT_GE(written.size(), 2);
+        ASSERT_EQ(saves.size(), written.size());
+        for (const QList<int>& steps : saves) {
+            ASSERT_EQ(steps.size(), 10) << steps.size();
+            for (int i = 1; i < steps.size(); ++i)
+                EXPECT_GT(steps[i], steps[i - 1]);
+            EXPECT_EQ(steps.last(), 100);
+        }
+        // The same run again over files marked as earlier ones, aborted in the second save.
+        for (const QString& file : written) {
+            QFile out(pics + QLatin1Char('/') + file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write("earlier");
+        }
+        int events = 0;
+        CExport run = Run(ids, name);
+        std::unique_ptr<CExportTo> exporter(type->CreateExporter(run));
+        CExportDlg dialog(m_document, exporter.get());
+        dialog.SetDuringSave([&](int) {
+            if (++events == 13)
+                dialog.AbortButton()->click();
+        });
+        ExportBoxes boxes;
+        EXPECT_FALSE(dialog.RunExport());
+        EXPECT_EQ(events, 13) << "the save stopped at the event that saw Abort";
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(FilesBelow(pics), written) << "no other file is left";
+        int pictures = 0, earlier = 0;
+        for (const QString& file : written) {
+            const QByteArray bytes = ReadAll(pics + QLatin1Char('/') + file);
+            if (bytes == "earlier") {
+                ++earlier;
+                continue;
+            }
+            ++pictures;
+            if (QLatin1String(format) == QLatin1String("pict")) {
+                QString error;
+                EXPECT_EQ(ReadPict(pics + QLatin1Char('/') + file, &error).size(), QSize(200, 700)) << error.toStdString();
+            } else {
+                EXPECT_TRUE(PillowFacts(pics + QLatin1Char('/') + file).startsWith(QStringLiteral("200 700 150 ")))
+                    << PillowFacts(pics + QLatin1Char('/') + file).toStdString();
+            }
+        }
+        EXPECT_EQ(pictures, 1) << "only the first subject's picture was written again";
+        EXPECT_EQ(earlier, written.size() - 1);
+    }
+}
+
 // A run over no subjects still opens and closes its text file; a choice of selected images with
 // nothing selected (no images view answers) exports every subject with a line without picture.
 TEST_P(ExportBothBackEnds, ARunWithoutSubjectsOrWithoutChosenImagesStillWritesItsText)

@@ -7,6 +7,7 @@
 #include "platform/com/bstr.h"
 #include "platform/ui/messagebox.h"
 #include "tests/support/testenv.h"
+#include "tests/support/testmetafiles.h"
 #include "views/bitmapmaskdlg.h"
 #include "views/design/designcanvaswindow.h"
 #include "views/design/designersettings.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -107,6 +109,10 @@ protected:
         ASSERT_TRUE(QDir().mkpath(pictures));
         png = WriteGraphicTestPng(pictures + QStringLiteral("/two.png"));
         svg = WriteGraphicTestFile(pictures + QStringLiteral("/box.svg"), kGraphicTestSvg);
+        files = {{QStringLiteral("Svg"), svg},
+                 {QStringLiteral("Png"), png},
+                 {QStringLiteral("Wmf"), WriteGraphicTestFile(pictures + QStringLiteral("/logo.wmf"), testmetafiles::Wmf())},
+                 {QStringLiteral("Emf"), WriteGraphicTestFile(pictures + QStringLiteral("/logo.emf"), testmetafiles::Emf())}};
         design = SavedDesign(folder + QStringLiteral("/graphics.plt"), 8, 10, {});
         ASSERT_TRUE(design);
         composition = design->GetDefaultImage(true);
@@ -187,6 +193,7 @@ protected:
     int UndoSteps(int from) const { return (view->Undo().Current() - from + 32) % 32; }
 
     QString folder, pictures, png, svg, chosen, offeredFolder, offeredFilter;
+    QMap<QString, QString> files;
     int chooserCalls = 0;
     std::shared_ptr<CDesignTemplate> design;
     ComPtr<IImage> composition;
@@ -208,6 +215,7 @@ void ReleaseGraphicBand(CDesignImageView* view)
 struct GraphicFileCase {
     const char* name;
     bool vector;
+    LONG width; // of the vector graphic the file became
 };
 
 void PrintTo(const GraphicFileCase& c, std::ostream* os) { *os << c.name; }
@@ -217,7 +225,7 @@ class GraphicInsert : public GraphicElements, public ::testing::WithParamInterfa
 TEST_P(GraphicInsert, TheChosenFileBecomesAnElementInTheDrawnFrame)
 {
     OpenWindow();
-    chosen = GetParam().vector ? svg : png;
+    chosen = files.value(QString::fromLatin1(GetParam().name));
     const int states = view->Undo().Current();
     DrawGraphic();
     // A bitmap first passes the bitmap mask dialog: a colour picked there becomes its mask.
@@ -236,8 +244,8 @@ TEST_P(GraphicInsert, TheChosenFileBecomesAnElementInTheDrawnFrame)
     EXPECT_EQ(seen, GetParam().vector ? QStringList() : QStringList{QStringLiteral("CBitmapMaskDlg")});
     EXPECT_EQ(chooserCalls, 1);
     EXPECT_EQ(offeredFolder, folder) << "starts in the design-graphics folder";
-    EXPECT_TRUE(offeredFilter.startsWith(QStringLiteral("Graphic Files (*.bmp *.png *.jpg *.tif *.wmf *.emf *.svg);;Bitmap Files")))
-        << offeredFilter.toStdString();
+    EXPECT_EQ(offeredFilter, QStringLiteral("Graphic Files (*.bmp *.png *.jpg *.tif *.wmf *.emf);;Bitmap Files (*.bmp *.png "
+                                            "*.jpg *.tif);;Vector Files (*.wmf *.emf);;All Files (*)"));
     EXPECT_EQ(GetPathsFolder(PathsFolder::DesignGraphics), pictures) << "follows the chosen file's folder";
     // Kept across a restart: saved at exit, loaded at start.
     SavePathSettings();
@@ -253,7 +261,7 @@ TEST_P(GraphicInsert, TheChosenFileBecomesAnElementInTheDrawnFrame)
         ASSERT_EQ(graphic->get_Graphic(object.ReleaseAndGetAddressOf()), S_OK);
         LONG width = 0;
         ASSERT_EQ(object->get_Width(&width), S_OK);
-        EXPECT_EQ(width, 40);
+        EXPECT_EQ(width, GetParam().width);
     } else {
         ASSERT_TRUE(ComPtr<IUnknown>(child.Get()).As<IBitmapImage>());
         EXPECT_TRUE(BitmapElementHasMask(child.Get()));
@@ -281,7 +289,9 @@ TEST_P(GraphicInsert, TheChosenFileBecomesAnElementInTheDrawnFrame)
     EXPECT_EQ(UndoSteps(states), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, GraphicInsert, ::testing::Values(GraphicFileCase{"Svg", true}, GraphicFileCase{"Png", false}),
+INSTANTIATE_TEST_SUITE_P(Files, GraphicInsert,
+                         ::testing::Values(GraphicFileCase{"Svg", true, 40}, GraphicFileCase{"Png", false, 0},
+                                           GraphicFileCase{"Wmf", true, 15}, GraphicFileCase{"Emf", true, 299}),
                          [](const ::testing::TestParamInfo<GraphicFileCase>& param) { return std::string(param.param.name); });
 
 
