@@ -298,9 +298,10 @@ namespace {
 
 // A successful body sent without its length (chunked, or until the connection closed) has no
 // framing Qt checks strictly: it is held to its format's end.
-QString BodyCutShortReason(const HttpResponse& response, const HttpDownload* sink)
+QString BodyCutShortReason(int method, const HttpResponse& response, const HttpDownload* sink)
 {
-    if (response.status() < 200 || response.status() > 299)
+    // A HEAD reply and a 204 have no body to end.
+    if (method == HttpRequest::Head || response.status() == 204 || response.status() < 200 || response.status() > 299)
         return QString();
     for (const auto& header : response.headers())
         if (header.first.compare("Content-Length", Qt::CaseInsensitive) == 0)
@@ -476,7 +477,7 @@ std::shared_ptr<HttpResponse> HttpClient::execute(const HttpRequest& record, Htt
             Pause(1 << std::min(retries + 1, 6));
             continue;
         }
-        const QString cut = BodyCutShortReason(*response, sink);
+        const QString cut = BodyCutShortReason(record.method, *response, sink);
         if (!cut.isEmpty()) {
             response.reset();
             if (sink)

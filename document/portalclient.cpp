@@ -356,7 +356,7 @@ PortalResponse CPortalClient::Send(const QByteArray& verb, const QString& path, 
 
     // Without a told length (chunked, or until the close) a cut is seen only at the body's own
     // format's end: Qt takes some malformed chunk-size lines for the last chunk.
-    if (!transfer.lengthTold && transfer.status >= 200 && transfer.status <= 299) {
+    if (!transfer.lengthTold && transfer.status >= 200 && transfer.status <= 299 && transfer.status != 204) {
         const QString cut = ReplyCutShortReason(transfer.contentType, transfer.replyBody);
         if (!cut.isEmpty())
             throw CInternetException(QNetworkReply::ProtocolFailure, QStringLiteral("The reply was cut short: %1.").arg(cut));

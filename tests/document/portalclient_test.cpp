@@ -401,6 +401,9 @@ TEST(PortalClient, ABodyWithoutALengthThatStopsInsideItsFormatIsAnError)
     } cases[] = {
         {"XML after a size line of letters", chunked("text/xml", xml, 16, "zz"),
          QStringLiteral("internet: The reply was cut short: it ends inside its XML document (line 1, column 16)."), {}},
+        {"XML whose first size line is letters",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n" + xml + "\r\n0\r\n\r\n",
+         QStringLiteral("internet: The reply was cut short: it ends inside its XML document (line 1, column 0)."), {}},
         {"PNG after a negative size", chunked("image/png", png, png.size() / 2, "-5"),
          QStringLiteral("internet: The reply was cut short: it ends before its PNG picture's end chunk."), {}},
         {"JPEG after a size past 64 bits", chunked("image/jpeg", jpeg, jpeg.size() / 2, "ffffffffffffffffffff"),
