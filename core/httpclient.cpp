@@ -273,6 +273,7 @@ void HttpDownloadStream::restart()
     if (m_device->isSequential())
         throw std::runtime_error("I/O device is sequential, cannot retry.");
     m_count = 0;
+    m_ends = ReplyEnds();
     m_device->seek(0);
 }
 
@@ -288,9 +289,31 @@ void HttpDownloadStream::downloadProgress(QIODevice* reply, qint64, qint64)
         throw std::runtime_error(
             QStringLiteral("Unable to write download data (%1).").arg(m_device->errorString()).toStdString());
     m_count += quint64(chunk.size());
+    m_ends.add(chunk);
 }
 
 // ---- client
+
+namespace {
+
+// A successful body sent without its length (chunked, or until the connection closed) has no
+// framing Qt checks strictly: it is held to its format's end.
+QString BodyCutShortReason(int method, const HttpResponse& response, const HttpDownload* sink)
+{
+    // A HEAD reply and a 204 have no body to end.
+    if (method == HttpRequest::Head || response.status() == 204 || response.status() < 200 || response.status() > 299)
+        return QString();
+    for (const auto& header : response.headers())
+        if (header.first.compare("Content-Length", Qt::CaseInsensitive) == 0)
+            return QString();
+    const QByteArray type = response.contentType().toLatin1();
+    if (!sink)
+        return ReplyCutShortReason(type, response.body());
+    const ReplyEnds* ends = sink->ends();
+    return ends ? PictureCutShortReason(type, *ends) : QString();
+}
+
+} // namespace
 
 HttpClient::HttpClient(QNetworkAccessManager* manager, const QString& baseUrl, QObject* parent)
     : QObject(parent), m_manager(manager), m_baseUrl(baseUrl)
@@ -453,6 +476,13 @@ std::shared_ptr<HttpResponse> HttpClient::execute(const HttpRequest& record, Htt
                 sink->restart();
             Pause(1 << std::min(retries + 1, 6));
             continue;
+        }
+        const QString cut = BodyCutShortReason(record.method, *response, sink);
+        if (!cut.isEmpty()) {
+            response.reset();
+            if (sink)
+                sink->abandon();
+            throw HttpRequestError(QStringLiteral("the reply was cut short: %1").arg(cut));
         }
         if (sink)
             sink->end();

@@ -1,6 +1,8 @@
 // A small synchronous HTTP(S) client on QtNetwork: request records, responses, download sinks.
 #pragma once
 
+#include "core/replycompleteness.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QList>
@@ -143,6 +145,9 @@ public:
         Q_UNUSED(bytesReceived);
         Q_UNUSED(bytesTotal);
     }
+    // The ends of what the sink took, when it keeps them, for the check of a body sent without
+    // its length.
+    virtual const ReplyEnds* ends() const { return nullptr; }
 };
 
 // Copies a download into a device; device errors are std::runtime_error.
@@ -152,12 +157,14 @@ public:
     ~HttpDownloadStream() override;
     void restart() override;
     void downloadProgress(QIODevice* reply, qint64 bytesReceived, qint64 bytesTotal) override;
+    const ReplyEnds* ends() const override { return &m_ends; }
     quint64 byteCount() const { return m_count; }
 
 private:
     QIODevice* m_device;
     bool m_openedHere = false;
     quint64 m_count = 0;
+    ReplyEnds m_ends;
 };
 
 class HttpClient : public QObject {
@@ -171,7 +178,8 @@ public:
     std::shared_ptr<HttpResponse> send(const HttpRequest& request);
     // Sends, waits up to timeoutSeconds and streams into sink; null when no response came in
     // time. A 503 reply is tried again up to maxRetries times, pausing 2, 4, 8... seconds.
-    // A body past maxBodyBytes() is stopped there and raises HttpRequestError.
+    // A body past maxBodyBytes() is stopped there and raises HttpRequestError, as does a
+    // successful one sent without its length that stops before its format's end.
     std::shared_ptr<HttpResponse> execute(const HttpRequest& request, HttpDownload* sink, int timeoutSeconds,
                                           int maxRetries);
 

@@ -4,6 +4,7 @@
 
 #include "core/myexception.h"
 #include "core/progress.h"
+#include "core/replycompleteness.h"
 
 #include <QAuthenticator>
 #include <QBuffer>
@@ -101,6 +102,7 @@ public:
     int status = 0;
     QByteArray reason;
     QByteArray contentType;
+    bool lengthTold = false;
     QByteArray replyBody;
     int errorCode = QNetworkReply::NoError;
     QString errorText;
@@ -188,9 +190,12 @@ protected:
         poll.stop();
         status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toLatin1();
-        for (const auto& header : reply->rawHeaderPairs())
+        for (const auto& header : reply->rawHeaderPairs()) {
             if (header.first.compare("Content-Type", Qt::CaseInsensitive) == 0)
                 contentType = header.second;
+            if (header.first.compare("Content-Length", Qt::CaseInsensitive) == 0)
+                lengthTold = true;
+        }
         replyBody = reply->readAll();
         delete reply;
     }
@@ -348,6 +353,14 @@ PortalResponse CPortalClient::Send(const QByteArray& verb, const QString& path, 
     if (transfer.status == 0)
         throw CInternetException(transfer.errorCode,
                                  transfer.errorText.isEmpty() ? QStringLiteral("The server did not answer.") : transfer.errorText);
+
+    // Without a told length (chunked, or until the close) a cut is seen only at the body's own
+    // format's end: Qt takes some malformed chunk-size lines for the last chunk.
+    if (!transfer.lengthTold && transfer.status >= 200 && transfer.status <= 299 && transfer.status != 204) {
+        const QString cut = ReplyCutShortReason(transfer.contentType, transfer.replyBody);
+        if (!cut.isEmpty())
+            throw CInternetException(QNetworkReply::ProtocolFailure, QStringLiteral("The reply was cut short: %1.").arg(cut));
+    }
 
     PortalResponse result;
     result.status = std::uint32_t(transfer.status);

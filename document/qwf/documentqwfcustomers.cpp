@@ -47,10 +47,10 @@ CObjectID CTheDocumentQWF::AddCustomer(const CCustomer& customer)
 
 CCustomer CTheDocumentQWF::GetCustomer(const CObjectID& customer) const
 {
-    CCustomer& held = const_cast<CCustomersList&>(m_customers->list).Get(customer.Text());
-    // A clear password of an older file is hashed at its first use, not when the file opens.
-    held.Password = StoredPasswordForm(held.Password);
-    return held;
+    // A clear password of an older file is given as it was read: hashing costs a tenth of a second,
+    // which a list of thousands of customers must not pay. Every write hashes it (this file's save,
+    // an update, another job's add when merged), so it is never stored in clear again.
+    return const_cast<CCustomersList&>(m_customers->list).Get(customer.Text());
 }
 
 void CTheDocumentQWF::UpdateCustomer(const CObjectID& id, const CCustomer& customer)

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <atomic>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
@@ -18,6 +20,8 @@ constexpr int kMaxIterations = 10000000;
 constexpr int kSaltSize = 16;
 constexpr int kDigestSize = 32;
 constexpr auto kBase64 = QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals;
+
+std::atomic<std::uint64_t> g_hashesMade{0};
 
 struct Parsed {
     int iterations = 0;
@@ -67,6 +71,7 @@ QByteArray Derive(const QString& password, const QByteArray& salt, int iteration
 
 QString HashPassword(const QString& password)
 {
+    ++g_hashesMade;
     QByteArray salt(kSaltSize, '\0');
     if (!GetRandomBytes(salt.data(), size_t(salt.size())))
         return QString();
@@ -75,6 +80,11 @@ QString HashPassword(const QString& password)
         return QString();
     return kPrefix + QString::number(kIterations) + QLatin1Char('$') + QString::fromLatin1(salt.toBase64(kBase64))
         + QLatin1Char('$') + QString::fromLatin1(digest.toBase64(kBase64));
+}
+
+std::uint64_t PasswordHashesMade()
+{
+    return g_hashesMade;
 }
 
 bool IsPasswordHash(const QString& text)

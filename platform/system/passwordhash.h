@@ -5,8 +5,13 @@
 
 #include <QString>
 
+#include <cstdint>
+
 // A fresh salted hash of the password; empty when no random salt could be had.
 QString HashPassword(const QString& password);
+// How many hashes HashPassword has made in this process: each costs a tenth of a second, so the
+// paths that must not pay it (opening a job, listing customers) are checked by this count.
+std::uint64_t PasswordHashesMade();
 // Whether the text is a hash of the form above (a clear password is taken for one only when it
 // has that exact form).
 bool IsPasswordHash(const QString& text);

@@ -40,6 +40,7 @@ struct Answer {
     QByteArray body;
     bool silent = false; // read the request and never answer
     bool chunked = false; // the body in chunks of 64 KiB, with no length told
+    QByteArray raw; // sent as it stands in place of a made reply
 };
 
 Answer JsonAnswer(int status, const QByteArray& reason, const QByteArray& json)
@@ -118,6 +119,11 @@ private:
         const Answer a = handler ? handler(r) : Answer();
         if (a.silent)
             return;
+        if (!a.raw.isEmpty()) {
+            socket->write(a.raw);
+            socket->disconnectFromHost();
+            return;
+        }
         QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + a.reason + "\r\n";
         for (const auto& h : a.headers)
             out += h.first + ": " + h.second + "\r\n";
@@ -482,6 +488,77 @@ TEST_F(HttpClientTest, ABodyPastTheCapIsStoppedThere)
     const auto response = client.execute(HttpRequest::get("knockout/k1/result"), nullptr, 30, 0);
     ASSERT_NE(response, nullptr);
     EXPECT_EQ(response->body().size(), payload.size());
+}
+
+// Qt takes a chunk-size line that is no hex number for the last chunk and reports the short body
+// as a success: a body without a told length is held to its format's end, in memory and in a sink.
+TEST_F(HttpClientTest, ABodyWithoutALengthThatStopsInsideItsFormatIsAnError)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QByteArray json = R"({"status":"Completed","result_url":"https://x/y"})";
+    const auto chunked = [](const QByteArray& type, const QByteArray& body, int split, const QByteArray& sizeLine) {
+        const QByteArray first = body.left(split);
+        return "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+            + QByteArray::number(first.size(), 16) + "\r\n" + first + "\r\n" + sizeLine + "\r\n" + body.mid(split)
+            + "\r\n0\r\n\r\n";
+    };
+    const struct {
+        const char* name;
+        QByteArray raw;
+        bool toFile;
+        QString error; // empty: taken whole
+        QByteArray body;
+    } cases[] = {
+        {"JSON after a size line of letters", chunked("application/json", json, 20, "zz"), false,
+         "the reply was cut short: it ends inside its JSON text (at byte 20)", {}},
+        {"PNG into a file after a negative size", chunked("image/png", png, png.size() / 2, "-5"), true,
+         "the reply was cut short: it ends before its PNG picture's end chunk", {}},
+        {"PNG in memory ended by the close",
+         "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n\r\n" + png.left(png.size() - 1), false,
+         "the reply was cut short: it ends before its PNG picture's end chunk", {}},
+        {"whole JSON", chunked("application/json", json, 20, QByteArray::number(json.size() - 20, 16)), false, QString(), json},
+        {"whole PNG into a file", chunked("image/png", png, 9, QByteArray::number(png.size() - 9, 16)), true, QString(), png},
+    };
+    const QString folder = testenv::NewFolder("cut-short");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.handler = [&](const Received&) {
+            Answer a;
+            a.raw = c.raw;
+            return a;
+        };
+        if (!server.isListening())
+            server.listenLocal();
+        HttpClient client(&manager, server.base());
+        QFile file(folder + "/result.png");
+        std::unique_ptr<HttpDownloadStream> stream;
+        if (c.toFile)
+            stream = std::make_unique<HttpDownloadStream>(&file, QIODevice::WriteOnly | QIODevice::Truncate);
+        QString error;
+        std::shared_ptr<HttpResponse> response;
+        try {
+            response = client.execute(HttpRequest::get("knockout/k1"), stream.get(), 30, 0);
+        } catch (const HttpRequestError& e) {
+            error = e.detail();
+        }
+        EXPECT_EQ(error, c.error);
+        if (!c.error.isEmpty())
+            continue;
+        ASSERT_NE(response, nullptr);
+        stream.reset();
+        if (c.toFile) {
+            file.close();
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll() == c.body);
+        } else {
+            EXPECT_TRUE(response->body() == c.body);
+        }
+    }
 }
 
 TEST_F(HttpClientTest, RetriesAServiceThatIsUnavailable)

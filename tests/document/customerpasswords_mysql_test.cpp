@@ -9,6 +9,7 @@
 #include "model/customers.h"
 #include "platform/system/passwordhash.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -112,42 +113,92 @@ TEST_P(CustomerPasswords, AreStoredAsSaltedHashesAndNeverGivenBackInClear)
     EXPECT_FALSE(VerifyPassword(kClear, replaced));
 }
 
-TEST_P(CustomerPasswords, AnOlderClearPasswordIsReadAndHashedOnTheNextWrite)
+// An older job file or row keeps its passwords in clear, each costing a tenth of a second to hash:
+// opening the job (read-only or not) and listing its customers hash none of them; the next write
+// hashes each once, and a later write none again.
+TEST_P(CustomerPasswords, AnOlderClearPasswordIsHashedOnlyWhenWritten)
 {
+    constexpr int kCustomers = 3;
+    const auto listAll = [&] {
+        int listed = 0;
+        for (const CObjectID& customer : m_doc->GetCustomers()) {
+            EXPECT_EQ(m_doc->GetCustomer(customer).Lastname, QStringLiteral("Lee"));
+            ++listed;
+        }
+        return listed;
+    };
     CObjectID id;
+    std::uint64_t before = 0;
     if (GetParam() == Store::JobFile) {
         m_doc->AddCustomer(Customer(QString()));
         m_doc->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
         ASSERT_TRUE(m_doc->SaveDocument());
         ASSERT_TRUE(m_doc->CloseDocument());
-        // The list as an older program wrote it: the topic's schema, the list's, one customer.
+        // The list as an older program wrote it: the topic's schema, the list's, the customers.
         auto str = [](const QString& text) { return QByteArray(1, char(text.size())) + text.toLatin1(); };
-        const QByteArray older = QByteArray::fromHex("0001" "0001" "01000000" "0001") + str(QStringLiteral("C-1"))
-            + str(QStringLiteral("K-1")) + str(QStringLiteral("Order#1")) + str(QString()) + str(QStringLiteral("Lee"))
-            + str(kClear) + QByteArray(5, '\0') + QByteArray(2, '\0') + str(QStringLiteral("a@b")) + QByteArray(3, '\0')
-            + QByteArray(5, '\0') + QByteArray(2, '\0');
+        QByteArray older = QByteArray::fromHex("0001" "0001") + QByteArray(1, char(kCustomers)) + QByteArray(3, '\0');
+        for (int i = 1; i <= kCustomers; ++i)
+            older += QByteArray::fromHex("0001") + str(QStringLiteral("C-%1").arg(i)) + str(QStringLiteral("K-%1").arg(i))
+                + str(QStringLiteral("Order#%1").arg(i)) + str(QString()) + str(QStringLiteral("Lee")) + str(kClear)
+                + QByteArray(5, '\0') + QByteArray(2, '\0') + str(QStringLiteral("a@b")) + QByteArray(3, '\0')
+                + QByteArray(5, '\0') + QByteArray(2, '\0');
         ASSERT_TRUE(jobfiletest::ReplaceStream(m_path, QStringLiteral("@Customers2/@List"), older));
+        id = CObjectID(QStringLiteral("C-1"));
+
+        before = PasswordHashesMade();
+        {
+            DocumentPtr reader = MakeDocument(BackEndJobFile);
+            ASSERT_TRUE(reader->OpenDocument(m_path, OpenReadOnly));
+            EXPECT_EQ(reader->GetCustomers().size(), kCustomers);
+            for (const CObjectID& customer : reader->GetCustomers())
+                EXPECT_EQ(reader->GetCustomer(customer).Email, QStringLiteral("a@b"));
+            reader->CloseDocument();
+        }
+        EXPECT_EQ(PasswordHashesMade(), before) << "a read-only open and its list hash nothing";
         m_doc = MakeDocument(BackEndJobFile);
         ASSERT_TRUE(m_doc->OpenDocument(m_path, 0));
-        id = CObjectID(QStringLiteral("C-1"));
-        ASSERT_EQ(m_doc->GetCustomer(id).Email, QStringLiteral("a@b"));
-        EXPECT_TRUE(VerifyPassword(kClear, m_doc->GetCustomer(id).Password)) << "read, and held hashed";
+        EXPECT_EQ(listAll(), kCustomers);
+        EXPECT_EQ(PasswordHashesMade(), before) << "an open and its list hash nothing";
         // The next save that writes anything writes the list too: here only the folders changed.
         ASSERT_FALSE(m_doc->GetFolders().isEmpty());
         m_doc->SetFolderKey(m_doc->GetFolders().first(), QStringLiteral("F-2"));
     } else {
-        m_db->Query("INSERT INTO Customers (CustomerKey,JobID,Username,Lastname,Password) VALUES ('K-1'," + m_job
-                    + ",'Order#1','Lee','" + kClear.toUtf8() + "')");
+        for (int i = 1; i <= kCustomers; ++i)
+            m_db->Query("INSERT INTO Customers (CustomerKey,JobID,Username,Lastname,Password) VALUES ('K-"
+                        + QByteArray::number(i) + "'," + m_job + ",'Order#" + QByteArray::number(i) + "','Lee','"
+                        + kClear.toUtf8() + "')");
+        // Only customers with orders are listed.
+        for (int i = 1; i <= kCustomers; ++i)
+            m_db->Query("INSERT INTO Orders (JobID,OrderKey,CustomerID) SELECT " + m_job + ",'O-" + QByteArray::number(i)
+                        + "',CustomerID FROM Customers WHERE CustomerKey='K-" + QByteArray::number(i) + "'");
         id = m_doc->FindCustomerByKey(QStringLiteral("K-1"));
         ASSERT_FALSE(id.IsEmpty());
+        before = PasswordHashesMade();
+        EXPECT_EQ(listAll(), kCustomers);
+        EXPECT_EQ(PasswordHashesMade(), before) << "listing hashes nothing";
         EXPECT_TRUE(m_doc->GetCustomer(id).Password.isEmpty()) << "never read into the record";
-        CCustomer changed = m_doc->GetCustomer(id);
-        changed.City = QStringLiteral("Bern");
-        m_doc->UpdateCustomer(id, changed);
+        // Here a row is written when its customer is: each one is.
+        for (const CObjectID& customer : m_doc->GetCustomers()) {
+            CCustomer changed = m_doc->GetCustomer(customer);
+            changed.City = QStringLiteral("Bern");
+            m_doc->UpdateCustomer(customer, changed);
+        }
     }
-    const QString hash = StoredHash(id);
-    EXPECT_TRUE(IsPasswordHash(hash)) << hash.toStdString();
-    EXPECT_TRUE(VerifyPassword(kClear, hash));
+    const QByteArray stored = Stored();
+    EXPECT_EQ(PasswordHashesMade(), before + kCustomers) << "each hashed once, when written";
+    EXPECT_FALSE(stored.contains(kClear.toUtf8())) << "in clear: " << stored.toStdString();
+    EXPECT_FALSE(stored.contains(Wide(kClear))) << "in clear, wide";
+    const QRegularExpression hashForm(QStringLiteral("\\$pbkdf2-sha256\\$[0-9]+\\$[A-Za-z0-9+/]+\\$[A-Za-z0-9+/]+"));
+    int hashes = 0;
+    for (auto match = hashForm.globalMatch(QString::fromLatin1(stored.constData(), stored.size())); match.hasNext(); ++hashes)
+        EXPECT_TRUE(VerifyPassword(kClear, match.next().captured()));
+    EXPECT_EQ(hashes, kCustomers);
+    if (GetParam() == Store::JobFile) {
+        // A later save writes the hashes it holds, not new ones.
+        m_doc->SetFolderKey(m_doc->GetFolders().first(), QStringLiteral("F-3"));
+        EXPECT_EQ(Stored(), stored);
+    }
+    EXPECT_EQ(PasswordHashesMade(), before + kCustomers) << "a hash is written again as it is";
 }
 
 void PrintTo(Store store, std::ostream* out)

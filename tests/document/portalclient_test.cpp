@@ -6,6 +6,9 @@
 #include "platform/system/codepage.h"
 #include "tests/document/portalfake.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 using portalfake::Answer;
@@ -362,6 +365,71 @@ TEST(PortalClient, StalledAndMalformedRepliesEndWithAnError)
         client.SetNoProgressTimeout(300);
         EXPECT_EQ(ThrownText([&] { client.Get(QStringLiteral("x")); }), c.error);
         EXPECT_EQ(server.received.size(), 1);
+    }
+}
+
+// Qt takes a chunk-size line that is no hex number ("zz", "-5", one past 64 bits) for the last
+// chunk and reports the short body as a success; a body that ends with the connection is as blind
+// to a cut. Such a reply is held to its format's end, and a whole one still comes through.
+TEST(PortalClient, ABodyWithoutALengthThatStopsInsideItsFormatIsAnError)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const auto encoded = [&](const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, format);
+        return bytes;
+    };
+    const QByteArray png = encoded("PNG");
+    const QByteArray jpeg = encoded("JPEG");
+    const QByteArray xml = "<zeporders><order key=\"1\"/></zeporders>";
+    // The first part as a proper chunk, then the size line given, then the rest and a proper end.
+    const auto chunked = [](const QByteArray& type, const QByteArray& body, int split, const QByteArray& sizeLine) {
+        const QByteArray first = body.left(split);
+        const QByteArray rest = body.mid(split);
+        return "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nTransfer-Encoding: chunked\r\n\r\n"
+            + QByteArray::number(first.size(), 16) + "\r\n" + first + "\r\n" + sizeLine + "\r\n" + rest + "\r\n0\r\n\r\n";
+    };
+    const auto sized = [](const QByteArray& body) { return QByteArray::number(body.size(), 16); };
+    const struct {
+        const char* name;
+        QByteArray raw;
+        QString error; // empty: the body comes whole
+        QByteArray body;
+    } cases[] = {
+        {"XML after a size line of letters", chunked("text/xml", xml, 16, "zz"),
+         QStringLiteral("internet: The reply was cut short: it ends inside its XML document (line 1, column 16)."), {}},
+        {"XML whose first size line is letters",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n" + xml + "\r\n0\r\n\r\n",
+         QStringLiteral("internet: The reply was cut short: it ends inside its XML document (line 1, column 0)."), {}},
+        {"PNG after a negative size", chunked("image/png", png, png.size() / 2, "-5"),
+         QStringLiteral("internet: The reply was cut short: it ends before its PNG picture's end chunk."), {}},
+        {"JPEG after a size past 64 bits", chunked("image/jpeg", jpeg, jpeg.size() / 2, "ffffffffffffffffffff"),
+         QStringLiteral("internet: The reply was cut short: it ends before its JPEG picture's end marker."), {}},
+        {"XML ended by the close", "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n\r\n" + xml.left(20),
+         QStringLiteral("internet: The reply was cut short: it ends inside its XML document (line 1, column 20)."), {}},
+        {"whole XML in well-formed chunks", chunked("text/xml", xml, 16, sized(xml.mid(16))), QString(), xml},
+        {"whole PNG in well-formed chunks", chunked("image/png", png, 10, sized(png.mid(10))), QString(), png},
+        {"a text has no end to check", chunked("text/plain", "some text", 4, "zz"), QString(), "some"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server server;
+        ASSERT_TRUE(server.Ok());
+        server.handler = [&](const Received&) {
+            Answer a;
+            a.raw = c.raw;
+            a.closeAfterRaw = true;
+            return a;
+        };
+        CPortalClient client(CPortalClient::UserMode, server.Base(), QStringLiteral("u"), QStringLiteral("p"));
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(client.Get(QStringLiteral("x")).body, c.body);
+        } else {
+            EXPECT_EQ(ThrownText([&] { client.Get(QStringLiteral("x")); }), c.error);
+        }
     }
 }
 

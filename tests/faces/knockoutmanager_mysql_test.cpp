@@ -299,6 +299,57 @@ TEST_P(KnockoutBothBackEnds, RetrieveFollowsEachStatusAndRefusesAForeignResult)
     EXPECT_FALSE(m_document->HasImageAlpha(images[4]));
 }
 
+// The service's answers are held to their caps (16 MiB for its JSON), and a cut-out is written to
+// a file as it comes and refused when it stops before its picture's end (Qt takes a malformed
+// chunk-size line for the last chunk): the run ends with the reason and the image stays pending.
+TEST_P(KnockoutBothBackEnds, AnAnswerPastItsCapOrCutShortEndsTheRunWithItsReason)
+{
+    if (IsSkipped())
+        return;
+    const QByteArray png = CutOutPng();
+    const struct {
+        const char* name;
+        QByteArray key;
+        QString error;
+    } cases[] = {
+        {"a poll answer past the cap", "big", QStringLiteral("the reply is larger than 16777216 bytes")},
+        {"a cut-out cut short", "cut", QStringLiteral("the reply was cut short: it ends before its PNG picture's end chunk")},
+    };
+    int picture = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CObjectID image = AddPicture(++picture, "JPEG");
+        m_provider->SetRequested(image, QString::fromLatin1(c.key), true, QDateTime::currentDateTimeUtc(), QStringLiteral("lab@ws"));
+        m_server.handler = [&](const portalfake::Received& r) {
+            if (r.target == "/knockout/big") {
+                portalfake::Answer a = KnockoutJson({{"status", "Processing"}});
+                a.body = "{\"status\":\"" + QByteArray(17 * 1024 * 1024, 'x') + "\"}";
+                return a;
+            }
+            if (r.target == "/results/cut.png") {
+                portalfake::Answer a;
+                const QByteArray first = png.left(png.size() / 2);
+                a.raw = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nTransfer-Encoding: chunked\r\n\r\n"
+                    + QByteArray::number(first.size(), 16) + "\r\n" + first + "\r\nzz\r\n" + png.mid(first.size())
+                    + "\r\n0\r\n\r\n";
+                a.closeAfterRaw = true;
+                return a;
+            }
+            return KnockoutJson({{"status", "Completed"}, {"result_url", m_server.Base() + "/results/cut.png"}});
+        };
+        QString error;
+        try {
+            KnockoutManager(nullptr, m_settings).RetrievePending(*m_provider);
+        } catch (const HttpRequestError& e) {
+            error = e.detail();
+        }
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(State(image), 1) << "still pending";
+        EXPECT_FALSE(m_document->HasImageAlpha(image));
+        m_provider->SetFailed(image, QStringLiteral("done with"));
+    }
+}
+
 // A service whose certificate nobody vouches for gets nothing: the first call ends the run.
 TEST_P(KnockoutBothBackEnds, AnUntrustedServiceEndsTheRunBeforeAnythingIsRecorded)
 {

@@ -350,19 +350,25 @@ QStringList WriterTempFiles()
     return QDir(PrivateTempFolder()).entryList({QStringLiteral("pdf*")}, QDir::Files);
 }
 
+// A temporary folder of the test's own while it lives: other test programs running beside it make
+// and remove their own writer files in the shared one.
+class OwnTempFolder {
+public:
+    OwnTempFolder() : m_old(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(m_own.path())); }
+    ~OwnTempFolder() { m_old.isEmpty() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", m_old); }
+    OwnTempFolder(const OwnTempFolder&) = delete;
+    OwnTempFolder& operator=(const OwnTempFolder&) = delete;
+
+private:
+    QByteArray m_old;
+    QTemporaryDir m_own;
+};
+
 TEST_F(PdfWriterTest, AbortLeavesNoFile)
 {
     const QString jpeg = WriteJpegPdfwriter(folder, QStringLiteral("abort.jpg"), TestPicture(40, 40));
     const QString path = Target("aborted.pdf");
-    // A temporary folder of this test's own: other test programs running beside it make and
-    // remove their own writer files in the shared one.
-    const QByteArray oldTemp = qgetenv("TMPDIR");
-    QTemporaryDir own;
-    qputenv("TMPDIR", QFile::encodeName(own.path()));
-    struct Restore {
-        QByteArray value;
-        ~Restore() { value.isEmpty() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", value); }
-    } restore{oldTemp};
+    const OwnTempFolder own;
     const QStringList before = WriterTempFiles();
     {
         pdf::Writer writer(Std(path), 1.5);
@@ -380,6 +386,7 @@ TEST_F(PdfWriterTest, AWriteErrorIsReportedAndLeavesNoFile)
     const QString jpeg = WriteJpegPdfwriter(folder, QStringLiteral("big.jpg"), TestPicture(1600, 1200));
     ASSERT_GT(QFileInfo(jpeg).size(), 40000);
     const QString path = Target("full.pdf");
+    const OwnTempFolder own;
     const QStringList before = WriterTempFiles();
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
