@@ -15,7 +15,10 @@
 #include "model/cropscale.h"
 #include "model/detailsvalues.h"
 #include "model/imagesexportoptions.h"
+#include "output/pages/page.h"
+#include "platform/gdi/gdi.h"
 #include "platform/com/activation.h"
+#include "platform/com/bstr.h"
 #include "platform/com/variant.h"
 #include "tests/support/testenv.h"
 #include "views/imagesexportdlg.h"
@@ -29,6 +32,7 @@
 #include "zorimage/chromakeyer.h"
 #include "zorimage/keyprofile.h"
 #include "zorimage/primatte.h"
+#include "zorimage/records.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -44,6 +48,13 @@
 #include <ostream>
 
 namespace {
+
+// A page of one image, as the print road makes its final elements.
+class PrintPage final : public CPage {
+public:
+    using CPage::CPage;
+    DesignSize GetPageSize() override { return DesignSize{zorImage::Inches, 2.0, 1.6, 0.0}; }
+};
 
 struct KeyingStore {
     int type;
@@ -235,7 +246,7 @@ TEST_P(KeyerThroughView, TheUsersSamplesKeyTheImageWhichShowsPrintsAndExportsOnI
     // The export lays the keyed picture on its red background, not on white; the key colour is the
     // keyer's backdrop.
     const CChromaKey key = m_document->GetImageChromaKey(image);
-    const COLORREF keyColour = KeyerBackgroundColour(key);
+    const COLORREF keyColour = KeyerBackgroundColour(key, KeyerMissing::Raise);
     EXPECT_NE(keyColour, 0xFFFFFFu);
     EXPECT_GT(int(keyColour >> 8 & 0xFF), int(keyColour & 0xFF) + 60) << "a green";
     m_document->MatchImageToFolder(1, m_document->CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString()));
@@ -286,6 +297,31 @@ TEST_P(KeyerThroughView, TheUsersSamplesKeyTheImageWhichShowsPrintsAndExportsOnI
     EXPECT_EQ(m_document->GetImageChromaKey(m_view->ImageOfCell(0)).profile, stored);
     EXPECT_EQ(m_document->GetImageChromaKey(m_view->ImageOfCell(0)).mode, 1);
     EXPECT_DOUBLE_EQ(MatteError(0), error);
+}
+
+TEST_P(KeyerThroughView, ThePreviewOfAnImageWithAStoredKeyKeysItsUnkeyedPixelsOnce)
+{
+    Select(0);
+    SampleWith(ImagesCmd::OpSelectBackground, 0, QRectF(0.02, 0.02, 0.12, 0.15));
+    SampleWith(ImagesCmd::OpCleanForeground, 0, QRectF(0.4, 0.4, 0.2, 0.2));
+    const QByteArray stored = StoredProfile(0);
+    m_view->OnCommand(ImagesCmd::ViewKeyed);
+    PrimatteState::Get().op = 0;
+    const QImage keyedOnce = Drawn(0);
+    // The stored profile tried out as a trial profile shows what the stored key shows.
+    PrimatteState::Get().op = 9;
+    m_view->OnTmpPrimatteProfile(QString::fromUtf8(stored), false);
+    const QImage previewed = Drawn(0);
+    EXPECT_EQ(previewed, keyedOnce);
+    // Keying the keyed picture again would show something else.
+    const CObjectID image = m_view->ImageOfCell(0);
+    ComPtr<zorImage::IBitmap> keyed = m_document->GetImageObject(image, 0, ImageObjectRenderDraft);
+    ASSERT_TRUE(keyed);
+    const QImage once = BitmapToQImage(keyed.Get());
+    ComPtr<zorImage::IBitmap> plain = BitmapFromQImage(once);
+    ASSERT_EQ(plain.As<zorImage::IBitmapKeyProfile>()->KeyWithProfile(BStr(QString::fromUtf8(stored)).Get()), S_OK);
+    EXPECT_NE(BitmapToQImage(plain.Get()), once) << "keying twice differs from keying once";
+    PrimatteState::Get().op = 0;
 }
 
 TEST_P(KeyerThroughView, EveryOperationAndCommandOfThePanelChangesTheProfileAndItIsReadBack)
@@ -373,6 +409,96 @@ TEST_P(KeyerThroughView, EveryOperationAndCommandOfThePanelChangesTheProfileAndI
     Restart();
     EXPECT_EQ(StoredProfile(0), first);
     EXPECT_EQ(StoredProfile(1), second);
+}
+
+// The print road on both back ends: the keyed image's final element, drawn as a page draws it,
+// shows its red background where the backdrop was and the subject in the middle.
+TEST_P(KeyerThroughView, AKeyedImagePrintsOnItsBackground)
+{
+    Select(0);
+    SampleWith(ImagesCmd::OpSelectBackground, 0, QRectF(0.02, 0.02, 0.12, 0.15));
+    SampleWith(ImagesCmd::OpCleanBackground, 0, QRectF(0.9, 0.05, 0.08, 0.9));
+    SampleWith(ImagesCmd::OpCleanBackground, 0, QRectF(0.02, 0.85, 0.2, 0.12));
+    SampleWith(ImagesCmd::OpCleanForeground, 0, QRectF(0.4, 0.4, 0.2, 0.2));
+    const QString key = m_view->ImageOfCell(0).Text();
+    struct Case {
+        const char* name;
+        bool on;
+        std::function<bool(const QColor&)> corner;
+    } cases[] = {
+        {"keyed", true, [](const QColor& c) { return ColourDistance(c, QColor(220, 30, 30)) < 60; }},
+        {"unkeyed", false, [](const QColor& c) { return c.green() > c.red() + 60; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CChromaKey stored = m_document->GetImageChromaKey(CObjectID(key));
+        stored.on = c.on ? 1 : 0;
+        m_document->SetImageChromaKey(CObjectID(key), stored);
+        PrintPage page(m_document);
+        ComPtr<zorImage::IImage> element = page.GetFinalImage(m_document, PageImageRef{key, QString(), 0}, QString(), RenderFinal, true);
+        ASSERT_TRUE(element);
+        const zorImage::TZorFrameSize size{zorImage::Inches, 2.0, 1.6, 0.0};
+        ASSERT_EQ(element->put_Frame(&size), S_OK);
+        const zorImage::TZorRenderContext context = zorImage::PageRenderContext(size, 100.0);
+        QImage printed(context.device.right, context.device.bottom, QImage::Format_RGB32);
+        printed.fill(Qt::white);
+        HBITMAP bitmap = CreateBitmapOverImage(&printed);
+        HDC dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, bitmap);
+        const zorImage::TZorFrame frame = zorImage::PageFrame(size);
+        EXPECT_EQ(element->Draw(dc, &context, &frame, nullptr, 0), S_OK);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+        const QColor corner = printed.pixelColor(printed.width() / 50, printed.height() / 50);
+        const QColor middle = printed.pixelColor(printed.width() / 2, printed.height() / 2);
+        EXPECT_TRUE(c.corner(corner)) << corner.name().toStdString();
+        EXPECT_LT(ColourDistance(middle, QColor(m_known[0].subject.pixel(kWidth / 2, kHeight / 2))), 60) << middle.name().toStdString();
+    }
+}
+
+// Pick solid colour previews the panel's spill colour and stores it when applied; the third
+// algorithm and the solid colour command rewrite a profile that differed in them.
+TEST_P(KeyerThroughView, PickSolidColourTheThirdAlgorithmAndSolidColourRewriteTheProfile)
+{
+    Select(0);
+    SampleWith(ImagesCmd::OpSelectBackground, 0, QRectF(0.02, 0.02, 0.12, 0.15));
+    const CObjectID image = m_view->ImageOfCell(0);
+    ASSERT_EQ(ProfileOf(StoredProfile(0)).spillColour, -1);
+
+    m_view->OnCommand(ImagesCmd::OpPickSolidColor);
+    ASSERT_EQ(PrimatteState::Get().op, 16);
+    const QByteArray before = StoredProfile(0);
+    m_view->OnSpillColorValue(0x0000FF, false);
+    const zorImage::KeyProfile previewed = ProfileOf(m_view->GetPreviewProfile(image).toUtf8());
+    EXPECT_EQ(previewed.spillMode, zorImage::SpillSolid);
+    EXPECT_EQ(previewed.spillColour, 0x0000FF);
+    EXPECT_EQ(StoredProfile(0), before) << "a preview stores nothing";
+    m_view->OnSpillColorValue(0x0000FF, true);
+    EXPECT_EQ(ProfileOf(StoredProfile(0)).spillColour, 0x0000FF);
+    EXPECT_EQ(ProfileOf(StoredProfile(0)).background, ProfileOf(before).background);
+
+    struct Step {
+        const char* name;
+        UINT command;
+        std::function<bool(const zorImage::KeyProfile&)> holds;
+    } steps[] = {
+        {"algorithm 2", ImagesCmd::Algorithm2, [](const zorImage::KeyProfile& p) { return p.algorithm == 2; }},
+        {"complement", ImagesCmd::SpillComplement, [](const zorImage::KeyProfile& p) { return p.spillMode == zorImage::SpillComplement; }},
+        {"solid colour after complement", ImagesCmd::SpillSolidColor,
+         [](const zorImage::KeyProfile& p) { return p.spillMode == zorImage::SpillSolid && p.spillColour == -1 && p.algorithm == 2; }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        const QByteArray was = StoredProfile(0);
+        ASSERT_TRUE(m_view->OnCommand(s.command));
+        const QByteArray after = StoredProfile(0);
+        EXPECT_NE(after, was);
+        EXPECT_TRUE(s.holds(ProfileOf(after))) << after.constData();
+    }
+    const QByteArray stored = StoredProfile(0);
+    Restart();
+    EXPECT_EQ(StoredProfile(0), stored);
+    EXPECT_EQ(ProfileOf(StoredProfile(0)).algorithm, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(, KeyerThroughView, ::testing::ValuesIn(kKeyingStores),
