@@ -1,7 +1,8 @@
 // Keying a 24-megapixel picture with the engine's keyer (a profile through IBitmapKeyProfile)
 // against OpenCV doing the same colour-distance matte, backdrop removal and spill suppression on
-// the same pixels in one efficient pass, the two alternating in one run on one thread each. The picture is the coffee photograph in an
-// ellipse with a soft edge over an unevenly lit green backdrop (tests/zorimage/keyedpicture.h).
+// the same pixels in one pass over the 8-bit rows, the two alternating in one run on one thread
+// each. The picture is the coffee photograph in an ellipse with a soft edge over an unevenly lit
+// green backdrop (tests/zorimage/keyedpicture.h).
 #include "tests/zorimage/keyedpicture.h"
 
 #include "platform/com/activation.h"
