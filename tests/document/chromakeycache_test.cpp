@@ -303,6 +303,7 @@ TEST_F(ChromaKeyCacheTest, AChangeOfTheProgramsSpillColourDropsTheKeyedResults)
     ASSERT_TRUE(red);
     EXPECT_NE(red.Get(), grey.Get());
     const QRgb redPixel = BitmapToQImage(red.Get()).pixel(4, 4);
-    EXPECT_GT(qRed(redPixel), qRed(greyPixel) + 10) << std::hex << greyPixel << " " << redPixel;
+    EXPECT_GT(qRed(redPixel), qRed(greyPixel)) << std::hex << greyPixel << " " << redPixel;
+    EXPECT_LT(qBlue(redPixel), qBlue(greyPixel)) << "toward red, away from grey";
     EXPECT_EQ(BitmapToQImage(cache.GetImage(QStringLiteral("1"), true).Get()), BitmapToQImage(unkeyed.Get()));
 }

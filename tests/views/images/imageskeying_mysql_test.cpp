@@ -415,6 +415,11 @@ TEST_P(KeyerThroughView, EveryOperationAndCommandOfThePanelChangesTheProfileAndI
 // shows its red background where the backdrop was and the subject in the middle.
 TEST_P(KeyerThroughView, AKeyedImagePrintsOnItsBackground)
 {
+    if (GetParam().type == BackEndDatabase) {
+        // The database job finds the background's full-size file in its background folders.
+        m_db->Query("INSERT INTO Paths (Type,Path) VALUES (4,'" + m_dir.path().toUtf8() + "')");
+        Restart();
+    }
     Select(0);
     SampleWith(ImagesCmd::OpSelectBackground, 0, QRectF(0.02, 0.02, 0.12, 0.15));
     SampleWith(ImagesCmd::OpCleanBackground, 0, QRectF(0.9, 0.05, 0.08, 0.9));
