@@ -176,6 +176,49 @@ protected:
         EXPECT_TRUE(m_view->DrawCell(m_view->List(), dc, index, Cell(index), Cell(index), false));
         return drawn;
     }
+    // Exports the first image as a PNG on its background (the database job from its drafts, as
+    // its background has no file in the job's background folders) and reads the file back.
+    QImage ExportFirst(const QString& folder)
+    {
+        m_document->MatchImageToFolder(1, m_document->CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString()));
+        const CImagesExportOptions saved = CImagesExportOptions::Get();
+        CImagesExportOptions& o = CImagesExportOptions::Get();
+        o.copyOriginals = false;
+        // The database job's background has no file in the job's background folders: its export takes
+        // the drafts, which lay the keyed picture on the stored background too.
+        const bool drafts = GetParam().type == BackEndDatabase;
+        o.useDrafts = drafts;
+        o.useTransparency = false;
+        o.fileExtension = QStringLiteral("png");
+        o.fileType = 75;
+        o.bits = 24;
+        o.sameSize = true;
+        o.sharpen.on = false;
+        o.lutName.clear();
+        o.folderMode = 0;
+        o.overwriteFiles = true;
+        for (int kind : {OT_SUBJECT, OT_FAMILY, OT_FOLDER}) {
+            o.originalFileName[kind] = 0;
+            o.field[kind].clear();
+            o.fileNamePrefix[kind].clear();
+            o.fileNameSuffix[kind].clear();
+        }
+        const QString root = m_dir.filePath(folder);
+        {
+            CImagesExportDlg dialog(m_document);
+            dialog.PathEdit()->setText(root);
+            dialog.MaskBox()->setChecked(false);
+            dialog.BackgroundBox()->setChecked(!drafts);
+            dialog.OnStart();
+            EXPECT_EQ(dialog.ResultLabel()->text().toStdString(), "Finished, 1 exported");
+        }
+        CImagesExportOptions::Get() = saved;
+        QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories);
+        EXPECT_TRUE(files.hasNext());
+        if (!files.hasNext())
+            return QImage();
+        return QImage(files.next());
+    }
     // The mean error of the output picture's matte against the known one.
     double MatteError(int index)
     {
@@ -249,42 +292,7 @@ TEST_P(KeyerThroughView, TheUsersSamplesKeyTheImageWhichShowsPrintsAndExportsOnI
     const COLORREF keyColour = KeyerBackgroundColour(key, KeyerMissing::Raise);
     EXPECT_NE(keyColour, 0xFFFFFFu);
     EXPECT_GT(int(keyColour >> 8 & 0xFF), int(keyColour & 0xFF) + 60) << "a green";
-    m_document->MatchImageToFolder(1, m_document->CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString()));
-    const CImagesExportOptions saved = CImagesExportOptions::Get();
-    CImagesExportOptions& o = CImagesExportOptions::Get();
-    o.copyOriginals = false;
-    // The database job's background has no file in the job's background folders: its export takes
-    // the drafts, which lay the keyed picture on the stored background too.
-    const bool drafts = GetParam().type == BackEndDatabase;
-    o.useDrafts = drafts;
-    o.useTransparency = false;
-    o.fileExtension = QStringLiteral("png");
-    o.fileType = 75;
-    o.bits = 24;
-    o.sameSize = true;
-    o.sharpen.on = false;
-    o.lutName.clear();
-    o.folderMode = 0;
-    o.overwriteFiles = true;
-    for (int kind : {OT_SUBJECT, OT_FAMILY, OT_FOLDER}) {
-        o.originalFileName[kind] = 0;
-        o.field[kind].clear();
-        o.fileNamePrefix[kind].clear();
-        o.fileNameSuffix[kind].clear();
-    }
-    const QString root = m_dir.filePath(QStringLiteral("exported"));
-    {
-        CImagesExportDlg dialog(m_document);
-        dialog.PathEdit()->setText(root);
-        dialog.MaskBox()->setChecked(false);
-        dialog.BackgroundBox()->setChecked(!drafts);
-        dialog.OnStart();
-        EXPECT_EQ(dialog.ResultLabel()->text().toStdString(), "Finished, 1 exported");
-    }
-    CImagesExportOptions::Get() = saved;
-    QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories);
-    ASSERT_TRUE(files.hasNext());
-    const QImage written(files.next());
+    const QImage written = ExportFirst(QStringLiteral("exported"));
     ASSERT_FALSE(written.isNull());
     EXPECT_EQ(written.width() * kHeight, written.height() * kWidth) << "the picture's proportions, drafts smaller";
     const QColor corner = written.pixelColor(4, 4), middle = written.pixelColor(written.width() / 2, written.height() / 2);
@@ -459,6 +467,30 @@ TEST_P(KeyerThroughView, AKeyedImagePrintsOnItsBackground)
         EXPECT_TRUE(c.corner(corner)) << corner.name().toStdString();
         EXPECT_LT(ColourDistance(middle, QColor(m_known[0].subject.pixel(kWidth / 2, kHeight / 2))), 60) << middle.name().toStdString();
     }
+}
+
+// Where the background leaves the ground showing (a background with a transparent half), the
+// export shows the key colour, the keyer's backdrop.
+TEST_P(KeyerThroughView, TheExportsGroundUnderABackgroundIsTheKeyColour)
+{
+    QImage halves(40, 30, QImage::Format_ARGB32);
+    halves.fill(QColor(220, 30, 30));
+    for (int y = 0; y < halves.height(); ++y)
+        for (int x = 0; x < halves.width() / 2; ++x)
+            halves.setPixel(x, y, qRgba(0, 0, 0, 0));
+    const QString file = m_dir.filePath(QStringLiteral("halves.png"));
+    ASSERT_TRUE(halves.save(file, "PNG"));
+    const CObjectID image = m_view->ImageOfCell(0);
+    m_document->SetImageBackgroundID(image, m_document->AddBackgroundImage(QStringLiteral("HALVES"), QStringLiteral("H1"), file, halves));
+    Select(0);
+    SampleWith(ImagesCmd::OpSelectBackground, 0, QRectF(0.02, 0.02, 0.12, 0.15));
+    const COLORREF keyColour = KeyerBackgroundColour(m_document->GetImageChromaKey(image), KeyerMissing::Raise);
+    const QColor key(int(keyColour & 0xFF), int(keyColour >> 8 & 0xFF), int(keyColour >> 16 & 0xFF));
+    const QImage written = ExportFirst(QStringLiteral("halves"));
+    ASSERT_FALSE(written.isNull());
+    const QColor left = written.pixelColor(4, 4), right = written.pixelColor(written.width() - 4, 4);
+    EXPECT_LT(ColourDistance(left, key), 40) << left.name().toStdString() << " against " << key.name().toStdString();
+    EXPECT_LT(ColourDistance(right, QColor(220, 30, 30)), 40) << right.name().toStdString();
 }
 
 // Pick solid colour previews the panel's spill colour and stores it when applied; the third
