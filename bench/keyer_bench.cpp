@@ -1,7 +1,8 @@
 // Keying a 24-megapixel picture with the engine's keyer (a profile through IBitmapKeyProfile)
 // against OpenCV doing the same colour-distance matte, backdrop removal and spill suppression on
-// the same pixels, the two alternating in one run. The picture is the coffee photograph in an
-// ellipse with a soft edge over an unevenly lit green backdrop (tests/zorimage/keyedpicture.h).
+// the same pixels in one pass over the 8-bit rows, the two alternating in one run on one thread
+// each. The picture is the coffee photograph in an ellipse with a soft edge over an unevenly lit
+// green backdrop (tests/zorimage/keyedpicture.h).
 #include "tests/zorimage/keyedpicture.h"
 
 #include "platform/com/activation.h"
@@ -31,52 +32,61 @@ std::vector<QRgb> PixelsIn(const QImage& image, const QRect& r)
     return out;
 }
 
-// The same steps as the keyer's first pass, as whole-picture OpenCV operations on floats.
-cv::Mat OpenCvKey(const cv::Mat& bgra, const KeyModel& model, const float bg[3], const float u[2], float limit,
-                  const float shift[3], float denominator)
+// The same steps as the keyer's first pass, done as OpenCV would be used for them: one pass over
+// the 8-bit BGRA rows under cv::parallel_for_, plain backdrop pixels skipped early as the keyer
+// skips them.
+struct OpenCvKeyTerms {
+    float centre[2];
+    float t1, t2, t1Squared, t2Squared;
+    float bg[3];
+    float u[2];
+    float limit;
+    float shift[3];
+    float denominator;
+};
+
+cv::Mat OpenCvKey(const cv::Mat& bgra, const OpenCvKeyTerms& t)
 {
-    cv::Mat f;
-    bgra.convertTo(f, CV_32FC4);
-    std::vector<cv::Mat> ch;
-    cv::split(f, ch); // b, g, r, a
-    const cv::Mat& b = ch[0];
-    const cv::Mat& g = ch[1];
-    const cv::Mat& r = ch[2];
-    auto chroma = [](const cv::Mat& rr, const cv::Mat& gg, const cv::Mat& bb, cv::Mat* cb, cv::Mat* cr, cv::Mat* y, cv::Mat* v) {
-        *y = rr * (77.0 / 256) + gg * (150.0 / 256) + bb * (29.0 / 256);
-        *v = cv::max(cv::max(rr, gg), bb);
-        cv::Mat inv;
-        cv::divide(1.0, *v + 16.0, inv);
-        *cb = (bb - *y).mul(inv);
-        *cr = (rr - *y).mul(inv);
-    };
-    cv::Mat cb, cr, y, v;
-    chroma(r, g, b, &cb, &cr, &y, &v);
-    const KeyChroma c0 = model.Centre();
-    cv::Mat d;
-    cv::magnitude(cb - c0.cb, cr - c0.cr, d);
-    cv::Mat a = (d - model.InnerTolerance()) * (1.0 / (model.OuterTolerance() - model.InnerTolerance()));
-    a = cv::min(cv::max(a, 0.0), 1.0);
-    // The backdrop's share out of edge pixels.
-    cv::Mat keep = 1.0 - a, inv;
-    cv::divide(1.0, cv::max(a, 1e-3), inv);
-    cv::Mat fr = (r - keep * bg[0]).mul(inv), fg = (g - keep * bg[1]).mul(inv), fb = (b - keep * bg[2]).mul(inv);
-    fr = cv::min(cv::max(fr, 0.0), 255.0);
-    fg = cv::min(cv::max(fg, 0.0), 255.0);
-    fb = cv::min(cv::max(fb, 0.0), 255.0);
-    // Spill toward the replacement.
-    cv::Mat yf = fr * (77.0 / 256) + fg * (150.0 / 256) + fb * (29.0 / 256);
-    cv::Mat vf = cv::max(cv::max(fr, fg), fb);
-    cv::Mat k = ((fb - yf) * u[0] + (fr - yf) * u[1] - (vf + 16.0) * limit) * (1.0 / denominator);
-    k = cv::min(cv::max(k, 0.0), 1.0);
-    fr = cv::min(cv::max(fr + k * shift[0], 0.0), 255.0);
-    fg = cv::min(cv::max(fg + k * shift[1], 0.0), 255.0);
-    fb = cv::min(cv::max(fb + k * shift[2], 0.0), 255.0);
-    cv::Mat out;
-    cv::merge(std::vector<cv::Mat>{fb, fg, fr, a * 255.0}, out);
-    cv::Mat bytes;
-    out.convertTo(bytes, CV_8UC4);
-    return bytes;
+    cv::Mat out(bgra.size(), CV_8UC4);
+    const float inverseSoft = 1.0f / (t.t2 - t.t1);
+    cv::parallel_for_(cv::Range(0, bgra.rows), [&](const cv::Range& rows) {
+        for (int y = rows.start; y < rows.end; ++y) {
+            const cv::Vec4b* in = bgra.ptr<cv::Vec4b>(y);
+            cv::Vec4b* line = out.ptr<cv::Vec4b>(y);
+            for (int x = 0; x < bgra.cols; ++x) {
+                const float b = in[x][0], g = in[x][1], r = in[x][2];
+                const float luma = (77.0f * r + 150.0f * g + 29.0f * b) * (1.0f / 256.0f);
+                const float inv = 1.0f / (std::max(std::max(r, g), b) + 16.0f);
+                const float dx = (b - luma) * inv - t.centre[0], dy = (r - luma) * inv - t.centre[1];
+                const float d2 = dx * dx + dy * dy;
+                if (d2 <= t.t1Squared) {
+                    line[x] = cv::Vec4b(in[x][0], in[x][1], in[x][2], 0);
+                    continue;
+                }
+                float a = 1.0f;
+                float f[3] = {r, g, b};
+                if (d2 < t.t2Squared) {
+                    a = std::min(1.0f, std::max(0.0f, (std::sqrt(d2) - t.t1) * inverseSoft));
+                    // The backdrop's share out of an edge pixel.
+                    const float keep = 1.0f - a, ia = 1.0f / std::max(a, 1e-3f);
+                    for (int i = 0; i < 3; ++i)
+                        f[i] = std::min(255.0f, std::max(0.0f, (f[i] - keep * t.bg[i]) * ia));
+                }
+                // Spill toward the replacement.
+                const float yf = (77.0f * f[0] + 150.0f * f[1] + 29.0f * f[2]) * (1.0f / 256.0f);
+                const float vf = std::max(std::max(f[0], f[1]), f[2]);
+                float k = ((f[2] - yf) * t.u[0] + (f[0] - yf) * t.u[1] - (vf + 16.0f) * t.limit) / t.denominator;
+                if (k > 0.0f) {
+                    k = std::min(k, 1.0f);
+                    for (int i = 0; i < 3; ++i)
+                        f[i] = std::min(255.0f, std::max(0.0f, f[i] + k * t.shift[i]));
+                }
+                line[x] = cv::Vec4b(cv::saturate_cast<uchar>(f[2]), cv::saturate_cast<uchar>(f[1]),
+                                    cv::saturate_cast<uchar>(f[0]), cv::saturate_cast<uchar>(a * 255.0f));
+            }
+        }
+    });
+    return out;
 }
 
 void BM_KeyerAgainstOpenCV(benchmark::State& state)
@@ -93,20 +103,35 @@ void BM_KeyerAgainstOpenCV(benchmark::State& state)
     const KeyModel model(profile, 0x7F7F7F);
     // The model's spill terms, worked out as the keyer does for a solid mid grey.
     const QRgb bgColour = model.BackgroundColour();
-    const float bg[3] = {float(qRed(bgColour)), float(qGreen(bgColour)), float(qBlue(bgColour))};
+    OpenCvKeyTerms terms{};
+    terms.bg[0] = float(qRed(bgColour));
+    terms.bg[1] = float(qGreen(bgColour));
+    terms.bg[2] = float(qBlue(bgColour));
     const KeyChroma c0 = model.Centre();
+    terms.centre[0] = c0.cb;
+    terms.centre[1] = c0.cr;
+    terms.t1 = model.InnerTolerance();
+    terms.t2 = model.OuterTolerance();
+    terms.t1Squared = terms.t1 * terms.t1;
+    terms.t2Squared = terms.t2 * terms.t2;
     const float m = std::sqrt(c0.cb * c0.cb + c0.cr * c0.cr);
-    const float u[2] = {c0.cb / m, c0.cr / m};
+    terms.u[0] = c0.cb / m;
+    terms.u[1] = c0.cr / m;
+    terms.limit = 0.02f;
     const float s[3] = {127, 127, 127};
     auto along = [&](const float* c) {
         const float y = (77.0f * c[0] + 150.0f * c[1] + 29.0f * c[2]) / 256.0f;
-        return (c[2] - y) * u[0] + (c[0] - y) * u[1];
+        return (c[2] - y) * terms.u[0] + (c[0] - y) * terms.u[1];
     };
-    const float shift[3] = {s[0] - bg[0], s[1] - bg[1], s[2] - bg[2]};
-    const float denominator = along(bg) - along(s);
+    for (int i = 0; i < 3; ++i)
+        terms.shift[i] = s[i] - terms.bg[i];
+    terms.denominator = along(terms.bg) - along(s);
     const cv::Mat bgra(picture.composite.height(), picture.composite.width(), CV_8UC4,
                        const_cast<uchar*>(picture.composite.constBits()), size_t(picture.composite.bytesPerLine()));
 
+    // The engine keys on one thread: OpenCV gets the same.
+    const int threadsBefore = cv::getNumThreads();
+    cv::setNumThreads(1);
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         double ours = 0, cv = 0;
@@ -123,7 +148,7 @@ void BM_KeyerAgainstOpenCV(benchmark::State& state)
                     benchmark::DoNotOptimize(bitmap->Pixels().constBits());
                 } else {
                     const auto start = Clock::now();
-                    cv::Mat keyed = OpenCvKey(bgra, model, bg, u, 0.02f, shift, denominator);
+                    cv::Mat keyed = OpenCvKey(bgra, terms);
                     cv += std::chrono::duration<double>(Clock::now() - start).count();
                     benchmark::DoNotOptimize(keyed.data);
                 }
@@ -135,6 +160,7 @@ void BM_KeyerAgainstOpenCV(benchmark::State& state)
         state.counters["ratio_engine_to_opencv"] = ours / cv;
         state.counters["opencv_threads"] = cv::getNumThreads();
     }
+    cv::setNumThreads(threadsBefore);
 }
 BENCHMARK(BM_KeyerAgainstOpenCV)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

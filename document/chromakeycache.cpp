@@ -5,6 +5,8 @@
 #include "model/generalcorrection.h"
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
+#include "platform/com/errorinfo.h"
+#include "zorimage/chromakeyer.h"
 #include "zorimage/olerun.h"
 #include "zorimage/primatteinterfaces.h"
 
@@ -67,23 +69,33 @@ bool CorrectStoredImage(zorImage::IBitmap* picture, const ColorCorrection& corre
     return true;
 }
 
-COLORREF KeyerBackgroundColour(const CChromaKey& key)
+COLORREF KeyerBackgroundColour(const CChromaKey& key, KeyerMissing missing)
 {
     COLORREF colour = 0xFFFFFF;
     if (!key.on || key.mode != 1)
         return colour;
-    // A keyer that cannot be made leaves the corners white.
     ComPtr<IUnknown> unknown;
-    if (FAILED(CoCreateInstance(CLSID_Primatte, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()))) ||
-        !unknown || FAILED(OleRun(unknown.Get())))
-        return colour;
-    ComPtr<IPrimatte2> keyer = unknown.As<IPrimatte2>();
-    if (!keyer)
-        return colour;
+    HRESULT hr = CoCreateInstance(CLSID_Primatte, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                  reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
+    if (SUCCEEDED(hr) && !unknown)
+        hr = E_POINTER;
+    if (SUCCEEDED(hr))
+        hr = OleRun(unknown.Get());
+    ComPtr<IPrimatte2> keyer;
+    if (SUCCEEDED(hr)) {
+        keyer = unknown.As<IPrimatte2>();
+        if (!keyer)
+            hr = E_NOINTERFACE;
+    }
+    if (FAILED(hr)) {
+        if (missing == KeyerMissing::White)
+            return colour;
+        ThrowIfFailed(hr);
+    }
+    // A keyer that exists but refuses the profile or the question is an error either way.
     BStr profile(QString::fromUtf8(key.profile));
-    if (FAILED(keyer->PutProfile(profile.Get())) || FAILED(keyer->GetBackgroundColor(&colour)))
-        return 0xFFFFFF;
+    ThrowIfFailed(keyer->PutProfile(profile.Get()));
+    ThrowIfFailed(keyer->GetBackgroundColor(&colour));
     return colour;
 }
 
@@ -92,9 +104,17 @@ bool TurnStoredImage(zorImage::IBitmap* picture, std::int32_t rotation, const CC
     if (rotation == 0)
         return true;
     const float turns = float(rotation) / 3600.0f;
-    // A profile key fills the turned corners with its backdrop, so that they are keyed out too.
-    if (ComPtr<zorImage::IBitmapRotate> fill = ComPtr<zorImage::IBitmap>(picture).As<zorImage::IBitmapRotate>())
-        return SUCCEEDED(fill->RotateFill(turns, KeyerBackgroundColour(key)));
+    // A profile key fills the turned corners with its backdrop, so that they are keyed out too; a
+    // keyer that refuses its profile leaves no turned picture.
+    if (ComPtr<zorImage::IBitmapRotate> fill = ComPtr<zorImage::IBitmap>(picture).As<zorImage::IBitmapRotate>()) {
+        COLORREF colour = 0xFFFFFF;
+        try {
+            colour = KeyerBackgroundColour(key, KeyerMissing::White);
+        } catch (const ComError&) {
+            return false;
+        }
+        return SUCCEEDED(fill->RotateFill(turns, colour));
+    }
     return SUCCEEDED(picture->Rotate(turns));
 }
 
@@ -164,7 +184,8 @@ void CChromaKeyCache::SetSettings(const QString& id, zorImage::IBitmap* source, 
 bool CChromaKeyCache::Compute(Entry& entry)
 {
     // Only a result is kept: a computation that failed is tried again at the next request.
-    if (entry.result)
+    const bool profileKey = entry.settings.on && entry.settings.mode == 1;
+    if (entry.result && !(profileKey && entry.keyed && entry.keyedSpill != zorImage::KeyerDefaultSpillColour()))
         return true;
     DropResults(entry);
     if (!entry.source)
@@ -181,6 +202,7 @@ bool CChromaKeyCache::Compute(Entry& entry)
         keyed = CopyOf(result.Get());
         if (!keyed)
             return false;
+        entry.keyedSpill = zorImage::KeyerDefaultSpillColour();
         const int applied = KeyStoredImage(keyed.Get(), entry.settings, entry.rotation);
         if (applied < 0)
             return false;

@@ -13,9 +13,12 @@
 #include <cstdint>
 #include <map>
 
+// What a keyer that cannot be made or started gives: white, or its COM error.
+enum class KeyerMissing { White, Raise };
 // The backdrop colour of a profile key, as the keyer reports it (0x00BBGGRR); white for any other
-// key, a profile without a backdrop or a keyer that cannot be made.
-COLORREF KeyerBackgroundColour(const CChromaKey& key);
+// key or a profile without a backdrop. A keyer that refuses the profile or the question raises its
+// COM error (ComError).
+COLORREF KeyerBackgroundColour(const CChromaKey& key, KeyerMissing missing);
 // Turns the picture by rotation (3600 to a full turn); false when the engine refuses.
 bool TurnStoredImage(zorImage::IBitmap* picture, std::int32_t rotation, const CChromaKey& key);
 // Keys the picture as the settings say: 1 keyed, 0 nothing to key (key off, no key colour, or a
@@ -60,6 +63,9 @@ private:
         std::uint64_t lastUse = 0;
         std::uint32_t sourceBytes = 0;
         std::uint32_t resultBytes = 0;
+        // The program's spill colour a profile key was made with: a change of the setting makes
+        // the keyed result stale.
+        COLORREF keyedSpill = 0;
     };
 
     void DropResults(Entry& entry);

@@ -655,7 +655,7 @@ bool CImagesExportDlg::WriteExportImage(CTheDocument* document, const CObjectID&
         return false;
     const CropScale crop = document->GetImageViewCombined(image, m_viewName);
     // A profile key gives the keyer's backdrop colour; other images go on white.
-    const DWORD keyColour = KeyerBackgroundColour(document->GetImageChromaKey(image));
+    const DWORD keyColour = KeyerBackgroundColour(document->GetImageChromaKey(image), KeyerMissing::Raise);
     ComPtr<zorImage::IBitmap> object = document->GetImageObject(image, 0, ImageObjectRenderDraft);
     // The preview takes no tone curve and no sharpening; with internal images it is what is written.
     const Variant noCurve;
@@ -720,7 +720,7 @@ ComPtr<zorImage::IBitmap> CImagesExportDlg::RenderImagesExportBitmap(zorImage::I
                                                                     zorImage::IBitmap* background, const CropScale& crop,
                                                                     bool sameSize, int width, int height, int resolution,
                                                                     const VARIANT& curve, bool sharpen, int kernel, int strength,
-                                                                    DWORD /*keyColour*/)
+                                                                    DWORD keyColour)
 {
     const CImagesExportOptions& o = CImagesExportOptions::Get();
     const QImage source = BitmapToQImage(image);
@@ -756,7 +756,9 @@ ComPtr<zorImage::IBitmap> CImagesExportDlg::RenderImagesExportBitmap(zorImage::I
     };
     ComPtr<zorImage::IBitmap> result;
     if (background) {
+        // The key colour is the ground wherever the background leaves it showing.
         QImage flat(picture.size(), QImage::Format_RGB32);
+        flat.fill(QColor(qRgb(keyColour & 0xFF, (keyColour >> 8) & 0xFF, (keyColour >> 16) & 0xFF)));
         QPainter painter(&flat);
         painter.drawImage(flat.rect(), BitmapToQImage(background));
         painter.drawImage(0, 0, masked());

@@ -495,6 +495,9 @@ HRESULT Bitmap::Copy(IUnknown* source)
     d->fileAlpha = other->d->fileAlpha;
     d->fileFormat = other->d->fileFormat;
     d->metadata = other->d->metadata;
+    // A keyed picture's copy can be keyed anew from the unkeyed pixels, not keyed twice.
+    d->keySource = other->d->keySource;
+    d->keyProfile = other->d->keyProfile;
     return S_OK;
 }
 
@@ -1514,7 +1517,9 @@ HRESULT Bitmap::KeyWithProfile(BSTR profile)
         return Fail(E_INVALIDARG, error, IID_IBitmapKeyProfile);
     if (read.background.isEmpty())
         return S_OK;
-    const QImage before = d->image;
+    // A picture keyed before is keyed again from its unkeyed pixels: the new profile replaces
+    // the old key instead of keying what it left.
+    const QImage before = d->keySource.isNull() ? d->image : d->keySource;
     const QImage keyed = KeyPicture(before, KeyModel(read, KeyerDefaultSpillColour()), nullptr);
     if (keyed.isNull())
         return Fail(E_OUTOFMEMORY, QStringLiteral("no memory for the keyed picture"), IID_IBitmapKeyProfile);

@@ -126,10 +126,11 @@ public:
     // IBitmapBarcode: S_FALSE with an empty text when the picture shows no barcode.
     HRESULT get_BarcodeText(BSTR* text) override;
     // IBitmapKeyProfile: keys the picture with a keyer profile (E_INVALIDARG for a profile the
-    // keyer refuses); a profile without a background colour leaves it as it is.
+    // keyer refuses); a profile without a background colour leaves it as it is. A picture keyed
+    // with a profile before (or a copy of one) is keyed from its unkeyed pixels.
     HRESULT KeyWithProfile(BSTR profile) override;
     // IBitmapKeySamples: keys the picture again from what it was before KeyWithProfile, with
-    // opaque and garbage areas; E_UNEXPECTED when it was not keyed with a profile.
+    // opaque and garbage areas; a picture not keyed with a profile gets only its areas.
     HRESULT KeyWithSamples(BSTR opaque, BSTR garbage, float turns) override;
     // IBitmapMatte: the matte (8-bit, 255 opaque): the alpha of the picture, all white without one.
     HRESULT GetMatte(IBitmap** matte) override;

@@ -39,7 +39,15 @@ inline float Clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 
 QRgb RgbOfColorRef(COLORREF c) { return qRgb(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)); }
 
-KeyChroma ChromaOfColour(const KeyColour& c) { return ChromaOf(c.r, c.g, c.b); }
+// Inline here: the public ChromaOf is a call through the shared library's table.
+[[gnu::always_inline]] inline KeyChroma ChromaOfPixel(int r, int g, int b)
+{
+    const int y = LumaOf(r, g, b);
+    const float inv = kRecip.v[Max3(r, g, b)];
+    return KeyChroma{float(b - y) * inv, float(r - y) * inv};
+}
+
+KeyChroma ChromaOfColour(const KeyColour& c) { return ChromaOfPixel(c.r, c.g, c.b); }
 
 QRgb MeanOf(const std::vector<QRgb>& sample)
 {
@@ -91,12 +99,7 @@ COLORREF KeyerDefaultSpillColour()
     return source ? source() : COLORREF(0x7F7F7F);
 }
 
-KeyChroma ChromaOf(int r, int g, int b)
-{
-    const int y = LumaOf(r, g, b);
-    const float inv = kRecip.v[Max3(r, g, b)];
-    return KeyChroma{float(b - y) * inv, float(r - y) * inv};
-}
+KeyChroma ChromaOf(int r, int g, int b) { return ChromaOfPixel(r, g, b); }
 
 float ChromaDistance(const KeyChroma& a, const KeyChroma& b)
 {
@@ -192,9 +195,9 @@ KeyModel::KeyModel(const KeyProfile& profile, COLORREF defaultSpill)
     m_spill = true;
 }
 
-float KeyModel::AlphaOf(int r, int g, int b, float* spillAdjust) const
+[[gnu::always_inline]] inline float KeyModel::AlphaOf(int r, int g, int b, float* spillAdjust) const
 {
-    const KeyChroma c = ChromaOf(r, g, b);
+    const KeyChroma c = ChromaOfPixel(r, g, b);
     const float x = c.cb - m_centre.cb, y = c.cr - m_centre.cr, d2 = x * x + y * y;
     *spillAdjust = 0.0f;
     // Most pixels are plain backdrop or plain subject: no root, no local adjustments.
@@ -234,7 +237,9 @@ float KeyModel::Alpha(QRgb pixel) const
     return AlphaOf(qRed(pixel), qGreen(pixel), qBlue(pixel), &spill);
 }
 
-QRgb KeyModel::Key(QRgb pixel) const
+QRgb KeyModel::Key(QRgb pixel) const { return KeyPixel(pixel); }
+
+[[gnu::always_inline]] inline QRgb KeyModel::KeyPixel(QRgb pixel) const
 {
     if (!m_keys)
         return pixel | 0xFF000000u;
@@ -250,11 +255,13 @@ QRgb KeyModel::Key(QRgb pixel) const
         for (int i = 0; i < 3; ++i)
             f[i] = std::clamp((f[i] - keep * float(m_bg[i])) * inv, 0.0f, 255.0f);
     }
-    SuppressSpill(f, spillAdjust);
+    Suppress(f, spillAdjust);
     return qRgba(int(f[0] + 0.5f), int(f[1] + 0.5f), int(f[2] + 0.5f), int(a * 255.0f + 0.5f));
 }
 
-void KeyModel::SuppressSpill(float* f, float spillAdjust) const
+void KeyModel::SuppressSpill(float* f, float spillAdjust) const { Suppress(f, spillAdjust); }
+
+[[gnu::always_inline]] inline void KeyModel::Suppress(float* f, float spillAdjust) const
 {
     if (!m_spill)
         return;
@@ -303,8 +310,9 @@ void RefineEdges(const QImage& source, QImage& out, const KeyModel& model)
     constexpr int kBlock = 8;
     const int w = source.width(), h = source.height();
     const int bw = (w + kBlock - 1) / kBlock, bh = (h + kBlock - 1) / kBlock;
+    // Integer sums: exact, as float sums of these sizes are, and cheaper.
     struct Sums {
-        float f[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+        int f[3] = {0, 0, 0}, b[3] = {0, 0, 0};
         int nf = 0, nb = 0;
         bool edge = false;
     };
@@ -351,8 +359,8 @@ void RefineEdges(const QImage& source, QImage& out, const KeyModel& model)
             float fg[3], bg[3], d[3];
             float dd = 0.0f;
             for (int i = 0; i < 3; ++i) {
-                fg[i] = around.f[i] / float(around.nf);
-                bg[i] = around.b[i] / float(around.nb);
+                fg[i] = float(around.f[i]) / float(around.nf);
+                bg[i] = float(around.b[i]) / float(around.nb);
                 d[i] = fg[i] - bg[i];
                 dd += d[i] * d[i];
             }
@@ -452,11 +460,12 @@ QImage KeyPicture(const QImage& picture, const KeyModel& model, const KeyAreas* 
     out.setDotsPerMeterX(source.dotsPerMeterX());
     out.setDotsPerMeterY(source.dotsPerMeterY());
     const bool ownAlpha = source.format() == QImage::Format_ARGB32;
-    for (int y = 0; y < source.height(); ++y) {
+    const int width = source.width(), height = source.height();
+    for (int y = 0; y < height; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < source.width(); ++x) {
-            QRgb keyed = model.Key(in[x]);
+        for (int x = 0; x < width; ++x) {
+            QRgb keyed = model.KeyPixel(in[x]);
             if (ownAlpha && qAlpha(in[x]) < qAlpha(keyed))
                 keyed = (keyed & 0x00FFFFFFu) | (in[x] & 0xFF000000u);
             line[x] = keyed;

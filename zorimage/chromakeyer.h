@@ -29,6 +29,8 @@ struct KeyChroma {
 KeyChroma ChromaOf(int r, int g, int b);
 float ChromaDistance(const KeyChroma& a, const KeyChroma& b);
 
+struct KeyAreas;
+
 // A profile made ready for keying: the background's centre and spread, the two tolerances, the
 // spill limit and replacement. Without a background colour nothing is keyed.
 class KeyModel {
@@ -55,7 +57,11 @@ private:
         float reach;
         float spill, matte, detail;
     };
-    float AlphaOf(int r, int g, int b, float* spillAdjust) const;
+    // The per-pixel steps, inlined into the keying loop of chromakeyer.cpp (and only used there).
+    inline float AlphaOf(int r, int g, int b, float* spillAdjust) const;
+    inline QRgb KeyPixel(QRgb pixel) const;
+    inline void Suppress(float* colour, float spillAdjust) const;
+    friend QImage KeyPicture(const QImage& picture, const KeyModel& model, const KeyAreas* areas);
 
     bool m_keys = false;
     int m_algorithm = 0;

@@ -171,7 +171,7 @@ bool STANDARD::EXPORT_TO::ExportImage(const CObjectID& subject, zorImage::IBitma
         return WriteExportLines(m_writer, line, subject, m_standard->LineTemplate, QString(), m_imageFolder, QString(),
                                 QString(), m_standard->LinesPerPackage());
     const QString name = NextImageFileName(subject, m_standard->Reference, m_standard->Format);
-    const DWORD keyColour = KeyerBackgroundColour(chromaKey);
+    const DWORD keyColour = KeyerBackgroundColour(chromaKey, KeyerMissing::Raise);
     ComPtr<zorImage::IBitmap> bitmap = RenderExportBitmap(*m_export->Document, image, mask, background, view, false,
                                                           m_standard->Width, m_standard->Height, true, keyColour);
     if (!bitmap || !MayWrite(m_imageFolder + name) ||

@@ -196,7 +196,7 @@ bool YEARBOOK::EXPORT_TO::ExportImage(const CObjectID& subject, zorImage::IBitma
         const int bits = grey ? 8 : m_yearbook->Format == kExportFormatCmykTiff ? 32 : 24;
         name = QString::asprintf("%.4d", ++m_imageCounter) + QLatin1Char('.') + ExportFileExtension(m_yearbook->Format);
         ComPtr<zorImage::IBitmap> bitmap = RenderExportBitmap(*m_export->Document, image, mask, background, view, false,
-                                                              width, height, true, KeyerBackgroundColour(chromaKey));
+                                                              width, height, true, KeyerBackgroundColour(chromaKey, KeyerMissing::Raise));
         if (bitmap && grey)
             bitmap = BitmapFromQImage(BitmapToQImage(bitmap.Get()).convertToFormat(QImage::Format_Grayscale8));
         if (!bitmap || !MayWrite(m_groupPath + name) ||

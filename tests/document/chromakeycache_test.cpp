@@ -4,9 +4,13 @@
 
 #include "document/imagebitmaps.h"
 #include "model/generalcorrection.h"
+#include "platform/com/activation.h"
+#include "platform/com/errorinfo.h"
 #include "platform/com/safearray.h"
+#include "zorimage/chromakeyer.h"
 #include "zorimage/engine.h"
 #include "zorimage/keyprofile.h"
+#include "zorimage/primatteinterfaces.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -205,11 +209,11 @@ TEST_F(ChromaKeyCacheTest, AProfileKeyFillsTurnedCornersWithItsBackdropAndKeysTh
     key.mode = 1;
     key.on = 1;
     key.profile = zorImage::FormatKeyProfile(profile).toUtf8();
-    EXPECT_EQ(KeyerBackgroundColour(key), COLORREF(40 | 180 << 8 | 60 << 16));
+    EXPECT_EQ(KeyerBackgroundColour(key, KeyerMissing::Raise), COLORREF(40 | 180 << 8 | 60 << 16));
     CChromaKey off = key;
     off.on = 0;
-    EXPECT_EQ(KeyerBackgroundColour(off), 0xFFFFFFu);
-    EXPECT_EQ(KeyerBackgroundColour(CChromaKey()), 0xFFFFFFu);
+    EXPECT_EQ(KeyerBackgroundColour(off, KeyerMissing::Raise), 0xFFFFFFu);
+    EXPECT_EQ(KeyerBackgroundColour(CChromaKey(), KeyerMissing::Raise), 0xFFFFFFu);
 
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(QColor(200, 60, 50));
@@ -225,4 +229,81 @@ TEST_F(ChromaKeyCacheTest, AProfileKeyFillsTurnedCornersWithItsBackdropAndKeysTh
     // The same turn without the key fills white.
     cache.SetSettings(QStringLiteral("2"), BitmapFromQImage(picture).Get(), ColorCorrection(), off, 450);
     EXPECT_EQ(BitmapToQImage(cache.GetImage(QStringLiteral("2"), true).Get()).pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// The keyer's backdrop colour: a keyer that cannot be made leaves white only where the caller
+// allows it; a keyer that refuses the profile raises its COM error for every caller, and the
+// cache then has no turned picture.
+TEST_F(ChromaKeyCacheTest, AKeyerThatRefusesItsProfileIsAnErrorAndAMissingOneWhiteOnlyWhereAllowed)
+{
+    CChromaKey refused;
+    refused.mode = 1;
+    refused.on = 1;
+    refused.profile = "chromakey 9";
+    for (KeyerMissing missing : {KeyerMissing::White, KeyerMissing::Raise}) {
+        SCOPED_TRACE(int(missing));
+        HRESULT raised = S_OK;
+        try {
+            KeyerBackgroundColour(refused, missing);
+        } catch (const ComError& e) {
+            raised = e.Error();
+        }
+        EXPECT_EQ(raised, E_INVALIDARG);
+    }
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(QColor(200, 60, 50));
+    CChromaKeyCache cache(4);
+    cache.SetSettings(QStringLiteral("1"), BitmapFromQImage(picture).Get(), ColorCorrection(), refused, 450);
+    EXPECT_FALSE(cache.GetImage(QStringLiteral("1"), true));
+
+    // Without a keyer class: white where allowed, the creation's error otherwise.
+    zorImage::KeyProfile profile;
+    profile.background = {{40, 180, 60, 0.02f}};
+    CChromaKey key = refused;
+    key.profile = zorImage::FormatKeyProfile(profile).toUtf8();
+    ASSERT_EQ(CoRevokeBuiltinClass(CLSID_Primatte), S_OK);
+    EXPECT_EQ(KeyerBackgroundColour(key, KeyerMissing::White), 0xFFFFFFu);
+    EXPECT_THROW(KeyerBackgroundColour(key, KeyerMissing::Raise), ComError);
+    zorImage::RegisterEngineClasses();
+    EXPECT_EQ(KeyerBackgroundColour(key, KeyerMissing::Raise), COLORREF(40 | 180 << 8 | 60 << 16));
+}
+
+namespace {
+COLORREF g_testSpill = 0x7F7F7F;
+COLORREF TestSpill() { return g_testSpill; }
+} // namespace
+
+// A profile key that leaves its spill colour to the program is keyed again when the program's
+// colour changes; the unkeyed result stays as it was.
+TEST_F(ChromaKeyCacheTest, AChangeOfTheProgramsSpillColourDropsTheKeyedResults)
+{
+    const QRgb green = qRgb(50, 175, 70), tinted = qRgb(150, 185, 150);
+    zorImage::KeyProfile profile;
+    profile.background = {{qRed(green), qGreen(green), qBlue(green), 0.01f}};
+    profile.cleanForeground = {{qRed(tinted), qGreen(tinted), qBlue(tinted), 0.0f}};
+    profile.spillMode = zorImage::SpillSolid;
+    profile.spillColour = -1;
+    CChromaKey key;
+    key.mode = 1;
+    key.on = 1;
+    key.profile = zorImage::FormatKeyProfile(profile).toUtf8();
+    QImage picture(16, 8, QImage::Format_RGB32);
+    picture.fill(tinted);
+    g_testSpill = 0x7F7F7F;
+    zorImage::SetKeyerSpillColourSource(&TestSpill);
+    CChromaKeyCache cache(4);
+    cache.SetSettings(QStringLiteral("1"), BitmapFromQImage(picture).Get(), ColorCorrection(), key, 0);
+    const ComPtr<zorImage::IBitmap> grey = cache.GetImage(QStringLiteral("1"), false);
+    const ComPtr<zorImage::IBitmap> unkeyed = cache.GetImage(QStringLiteral("1"), true);
+    EXPECT_EQ(cache.GetImage(QStringLiteral("1"), false).Get(), grey.Get()) << "kept while the colour stays";
+    const QRgb greyPixel = BitmapToQImage(grey.Get()).pixel(4, 4);
+    g_testSpill = 0x0000FF; // red
+    const ComPtr<zorImage::IBitmap> red = cache.GetImage(QStringLiteral("1"), false);
+    zorImage::SetKeyerSpillColourSource(nullptr);
+    ASSERT_TRUE(red);
+    EXPECT_NE(red.Get(), grey.Get());
+    const QRgb redPixel = BitmapToQImage(red.Get()).pixel(4, 4);
+    EXPECT_GT(qRed(redPixel), qRed(greyPixel)) << std::hex << greyPixel << " " << redPixel;
+    EXPECT_LT(qBlue(redPixel), qBlue(greyPixel)) << "toward red, away from grey";
+    EXPECT_EQ(BitmapToQImage(cache.GetImage(QStringLiteral("1"), true).Get()), BitmapToQImage(unkeyed.Get()));
 }

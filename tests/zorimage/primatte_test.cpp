@@ -314,8 +314,8 @@ TEST(KeyerMatte, KnownMattesOverGreenAndBlueAreFoundAndTheEdgeSpillIsTakenOut)
 
         const KeyChroma backdrop = ChromaOf(qRed(c.backdrop), qGreen(c.backdrop), qBlue(c.backdrop));
         const QRgb ground = qRgb(128, 128, 128);
-        double error = 0, edgeSpillKeyed = 0, edgeSpillRaw = 0;
-        int edge = 0;
+        double error = 0, edgeSpillKeyed = 0, edgeSpillRaw = 0, bandError = 0, bandHardError = 0;
+        int edge = 0, band = 0;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 const float a = known.AlphaAt(x, y);
@@ -323,6 +323,12 @@ TEST(KeyerMatte, KnownMattesOverGreenAndBlueAreFoundAndTheEdgeSpillIsTakenOut)
                 const float found = qAlpha(k) / 255.0f;
                 EXPECT_EQ(qGray(matte.pixel(x, y)), qAlpha(k));
                 error += std::abs(found - a);
+                if (a > 0.0f && a < 1.0f) {
+                    // The soft edge band, where a hard matte (the found one cut at one half) is wrong.
+                    bandError += std::abs(found - a);
+                    bandHardError += std::abs((found >= 0.5f ? 1.0f : 0.0f) - a);
+                    ++band;
+                }
                 if (a > 0.1f && a < 0.9f) {
                     // On a grey ground: the keyed edge against the true subject, and the raw pixel
                     // laid with the true matte, as a key without spill handling would.
@@ -336,9 +342,16 @@ TEST(KeyerMatte, KnownMattesOverGreenAndBlueAreFoundAndTheEdgeSpillIsTakenOut)
         }
         const double meanError = error / (double(w) * h);
         ASSERT_GT(edge, 100);
+        ASSERT_GT(band, 1000);
         const double keyedSpill = edgeSpillKeyed / edge, rawSpill = edgeSpillRaw / edge;
-        std::printf("[ keyer ] %s: mean matte error %.4f; edge spill %.4f keyed against %.4f raw\n", c.name, meanError, keyedSpill, rawSpill);
+        const double meanBandError = bandError / band, meanBandHardError = bandHardError / band;
+        std::printf("[ keyer ] %s: mean matte error %.4f whole, %.4f over %d edge pixels (%.4f cut hard); edge spill %.4f keyed against %.4f raw\n",
+                    c.name, meanError, meanBandError, band, meanBandHardError, keyedSpill, rawSpill);
         EXPECT_LT(meanError, 0.012);
+        // The band's bound is one a hard 0/1 matte does not meet.
+        constexpr double kBandBound = 0.18;
+        EXPECT_LT(meanBandError, kBandBound);
+        EXPECT_GT(meanBandHardError, kBandBound);
         EXPECT_LT(keyedSpill, rawSpill * 0.5);
         // The backdrop far from the subject is gone and the subject's middle is whole.
         EXPECT_EQ(qAlpha(keyed.pixel(10, h / 2)), 0);
@@ -418,6 +431,39 @@ TEST(KeyerMatte, ProfilesWithoutABackdropOrRefusedLeaveThePictureAndTheMatteIsWh
     const QImage white = PixelsOf(matte.Get());
     EXPECT_EQ(white.size(), image.size());
     EXPECT_EQ(qGray(white.pixel(3, 3)), 255);
+}
+
+TEST(KeyerMatte, AKeyedPictureOrItsCopyIsKeyedAgainFromItsUnkeyedPixels)
+{
+    const QImage photo = Photograph();
+    ASSERT_FALSE(photo.isNull());
+    const KeyedPicture known = MakeKeyedPicture(photo, qRgb(50, 175, 70), 120, 100, 6.0);
+    KeyProfile profile;
+    profile.background = {{50, 175, 70, 0.02f}};
+    const BStr text(FormatKeyProfile(profile));
+    ComPtr<IBitmap4> once = BitmapOf(known.composite);
+    ASSERT_EQ(once.As<IBitmapKeyProfile>()->KeyWithProfile(text.Get()), S_OK);
+    const QImage keyedOnce = PixelsOf(once.Get());
+    // The keyed pixels keyed again, as a plain picture: something else.
+    ComPtr<IBitmap4> plain = BitmapOf(keyedOnce);
+    ASSERT_EQ(plain.As<IBitmapKeyProfile>()->KeyWithProfile(text.Get()), S_OK);
+    ASSERT_FALSE(SamePixels(PixelsOf(plain.Get()), keyedOnce));
+    struct Case {
+        const char* name;
+        bool copy;
+    } cases[] = {{"the keyed bitmap", false}, {"its copy", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IBitmap4> picture = BitmapOf(known.composite);
+        ASSERT_EQ(picture.As<IBitmapKeyProfile>()->KeyWithProfile(text.Get()), S_OK);
+        ComPtr<IBitmap4> target = picture;
+        if (c.copy) {
+            target = BitmapOf(Pattern(4, 4, QImage::Format_RGB32));
+            ASSERT_EQ(target->Copy(picture.Get()), S_OK);
+        }
+        ASSERT_EQ(target.As<IBitmapKeyProfile>()->KeyWithProfile(text.Get()), S_OK);
+        EXPECT_TRUE(SamePixels(PixelsOf(target.Get()), keyedOnce));
+    }
 }
 
 TEST(KeyerSpill, TheSpillGoesTowardTheChosenReplacement)

@@ -340,13 +340,15 @@ bool CImagesView::DrawChromaKeyPicture(QPainter& dc, const QRect& cell, const CO
     const auto cached = m_pictureCache.find(key.Text() + QStringLiteral("/0/") + QString::number(form));
     ComPtr<zorImage::IBitmap> shown = cached != m_pictureCache.end() ? cached->second.bitmap : ComPtr<zorImage::IBitmap>();
     // A selected cell previews the profile being tried out on a copy of its raster, with the
-    // image's own areas.
+    // image's own areas. The copy is made from the unkeyed form (turned and corrected alike), so
+    // that an image with a stored key is not keyed twice.
     const int op = PrimatteState::Get().op;
     const int index = CellOfImage(key);
     if (mode != 0 && shown && (op == 1 || op == 9 || op == 16) && index >= 0 &&
         m_wndList->IsSelected(COwnerCellCtl::CellRef::Index(index))) {
+        ComPtr<zorImage::IBitmap> unkeyed = m_document->GetImageObject(key, 0, ImageObjectRenderFull);
         ComPtr<zorImage::IBitmap> keyed = MakeBitmap();
-        if (!keyed || FAILED(keyed->Copy(shown.Get())))
+        if (!unkeyed || !keyed || FAILED(keyed->Copy(unkeyed.Get())))
             return false;
         const CChromaKey stored = m_document->GetImageChromaKey(key);
         CChromaKey trial;

@@ -358,7 +358,7 @@ TEST(ExportKeyedPicture, AKeyedPictureIsLaidOnItsBackground)
     QImage red(30, 20, QImage::Format_RGB32);
     red.fill(QColor(220, 30, 30));
     ComPtr<zorImage::IBitmap> background = BitmapFromQImage(red);
-    const DWORD keyColour = KeyerBackgroundColour(key);
+    const DWORD keyColour = KeyerBackgroundColour(key, KeyerMissing::Raise);
     EXPECT_EQ(keyColour, DWORD(40 | 180 << 8 | 60 << 16));
     CTheDocument document(BackEndJobFile);
     ComPtr<zorImage::IBitmap> out = RenderExportBitmap(document, keyed.Get(), nullptr, background.Get(), CropScale(), false, 60, 40, true, keyColour);

@@ -15,7 +15,10 @@
 #include "model/cropscale.h"
 #include "model/detailsvalues.h"
 #include "model/imagesexportoptions.h"
+#include "output/pages/page.h"
+#include "platform/gdi/gdi.h"
 #include "platform/com/activation.h"
+#include "platform/com/bstr.h"
 #include "platform/com/variant.h"
 #include "tests/support/testenv.h"
 #include "views/imagesexportdlg.h"
@@ -29,6 +32,7 @@
 #include "zorimage/chromakeyer.h"
 #include "zorimage/keyprofile.h"
 #include "zorimage/primatte.h"
+#include "zorimage/records.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -44,6 +48,13 @@
 #include <ostream>
 
 namespace {
+
+// A page of one image, as the print road makes its final elements.
+class PrintPage final : public CPage {
+public:
+    using CPage::CPage;
+    DesignSize GetPageSize() override { return DesignSize{zorImage::Inches, 2.0, 1.6, 0.0}; }
+};
 
 struct KeyingStore {
     int type;
@@ -165,6 +176,49 @@ protected:
         EXPECT_TRUE(m_view->DrawCell(m_view->List(), dc, index, Cell(index), Cell(index), false));
         return drawn;
     }
+    // Exports the first image as a PNG on its background (the database job from its drafts, as
+    // its background has no file in the job's background folders) and reads the file back.
+    QImage ExportFirst(const QString& folder)
+    {
+        m_document->MatchImageToFolder(1, m_document->CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString()));
+        const CImagesExportOptions saved = CImagesExportOptions::Get();
+        CImagesExportOptions& o = CImagesExportOptions::Get();
+        o.copyOriginals = false;
+        // The database job's background has no file in the job's background folders: its export takes
+        // the drafts, which lay the keyed picture on the stored background too.
+        const bool drafts = GetParam().type == BackEndDatabase;
+        o.useDrafts = drafts;
+        o.useTransparency = false;
+        o.fileExtension = QStringLiteral("png");
+        o.fileType = 75;
+        o.bits = 24;
+        o.sameSize = true;
+        o.sharpen.on = false;
+        o.lutName.clear();
+        o.folderMode = 0;
+        o.overwriteFiles = true;
+        for (int kind : {OT_SUBJECT, OT_FAMILY, OT_FOLDER}) {
+            o.originalFileName[kind] = 0;
+            o.field[kind].clear();
+            o.fileNamePrefix[kind].clear();
+            o.fileNameSuffix[kind].clear();
+        }
+        const QString root = m_dir.filePath(folder);
+        {
+            CImagesExportDlg dialog(m_document);
+            dialog.PathEdit()->setText(root);
+            dialog.MaskBox()->setChecked(false);
+            dialog.BackgroundBox()->setChecked(!drafts);
+            dialog.OnStart();
+            EXPECT_EQ(dialog.ResultLabel()->text().toStdString(), "Finished, 1 exported");
+        }
+        CImagesExportOptions::Get() = saved;
+        QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories);
+        EXPECT_TRUE(files.hasNext());
+        if (!files.hasNext())
+            return QImage();
+        return QImage(files.next());
+    }
     // The mean error of the output picture's matte against the known one.
     double MatteError(int index)
     {
@@ -235,45 +289,10 @@ TEST_P(KeyerThroughView, TheUsersSamplesKeyTheImageWhichShowsPrintsAndExportsOnI
     // The export lays the keyed picture on its red background, not on white; the key colour is the
     // keyer's backdrop.
     const CChromaKey key = m_document->GetImageChromaKey(image);
-    const COLORREF keyColour = KeyerBackgroundColour(key);
+    const COLORREF keyColour = KeyerBackgroundColour(key, KeyerMissing::Raise);
     EXPECT_NE(keyColour, 0xFFFFFFu);
     EXPECT_GT(int(keyColour >> 8 & 0xFF), int(keyColour & 0xFF) + 60) << "a green";
-    m_document->MatchImageToFolder(1, m_document->CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString()));
-    const CImagesExportOptions saved = CImagesExportOptions::Get();
-    CImagesExportOptions& o = CImagesExportOptions::Get();
-    o.copyOriginals = false;
-    // The database job's background has no file in the job's background folders: its export takes
-    // the drafts, which lay the keyed picture on the stored background too.
-    const bool drafts = GetParam().type == BackEndDatabase;
-    o.useDrafts = drafts;
-    o.useTransparency = false;
-    o.fileExtension = QStringLiteral("png");
-    o.fileType = 75;
-    o.bits = 24;
-    o.sameSize = true;
-    o.sharpen.on = false;
-    o.lutName.clear();
-    o.folderMode = 0;
-    o.overwriteFiles = true;
-    for (int kind : {OT_SUBJECT, OT_FAMILY, OT_FOLDER}) {
-        o.originalFileName[kind] = 0;
-        o.field[kind].clear();
-        o.fileNamePrefix[kind].clear();
-        o.fileNameSuffix[kind].clear();
-    }
-    const QString root = m_dir.filePath(QStringLiteral("exported"));
-    {
-        CImagesExportDlg dialog(m_document);
-        dialog.PathEdit()->setText(root);
-        dialog.MaskBox()->setChecked(false);
-        dialog.BackgroundBox()->setChecked(!drafts);
-        dialog.OnStart();
-        EXPECT_EQ(dialog.ResultLabel()->text().toStdString(), "Finished, 1 exported");
-    }
-    CImagesExportOptions::Get() = saved;
-    QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories);
-    ASSERT_TRUE(files.hasNext());
-    const QImage written(files.next());
+    const QImage written = ExportFirst(QStringLiteral("exported"));
     ASSERT_FALSE(written.isNull());
     EXPECT_EQ(written.width() * kHeight, written.height() * kWidth) << "the picture's proportions, drafts smaller";
     const QColor corner = written.pixelColor(4, 4), middle = written.pixelColor(written.width() / 2, written.height() / 2);
@@ -286,6 +305,31 @@ TEST_P(KeyerThroughView, TheUsersSamplesKeyTheImageWhichShowsPrintsAndExportsOnI
     EXPECT_EQ(m_document->GetImageChromaKey(m_view->ImageOfCell(0)).profile, stored);
     EXPECT_EQ(m_document->GetImageChromaKey(m_view->ImageOfCell(0)).mode, 1);
     EXPECT_DOUBLE_EQ(MatteError(0), error);
+}
+
+TEST_P(KeyerThroughView, ThePreviewOfAnImageWithAStoredKeyKeysItsUnkeyedPixelsOnce)
+{
+    Select(0);
+    SampleWith(ImagesCmd::OpSelectBackground, 0, QRectF(0.02, 0.02, 0.12, 0.15));
+    SampleWith(ImagesCmd::OpCleanForeground, 0, QRectF(0.4, 0.4, 0.2, 0.2));
+    const QByteArray stored = StoredProfile(0);
+    m_view->OnCommand(ImagesCmd::ViewKeyed);
+    PrimatteState::Get().op = 0;
+    const QImage keyedOnce = Drawn(0);
+    // The stored profile tried out as a trial profile shows what the stored key shows.
+    PrimatteState::Get().op = 9;
+    m_view->OnTmpPrimatteProfile(QString::fromUtf8(stored), false);
+    const QImage previewed = Drawn(0);
+    EXPECT_EQ(previewed, keyedOnce);
+    // Keying the keyed picture again would show something else.
+    const CObjectID image = m_view->ImageOfCell(0);
+    ComPtr<zorImage::IBitmap> keyed = m_document->GetImageObject(image, 0, ImageObjectRenderDraft);
+    ASSERT_TRUE(keyed);
+    const QImage once = BitmapToQImage(keyed.Get());
+    ComPtr<zorImage::IBitmap> plain = BitmapFromQImage(once);
+    ASSERT_EQ(plain.As<zorImage::IBitmapKeyProfile>()->KeyWithProfile(BStr(QString::fromUtf8(stored)).Get()), S_OK);
+    EXPECT_NE(BitmapToQImage(plain.Get()), once) << "keying twice differs from keying once";
+    PrimatteState::Get().op = 0;
 }
 
 TEST_P(KeyerThroughView, EveryOperationAndCommandOfThePanelChangesTheProfileAndItIsReadBack)
@@ -373,6 +417,125 @@ TEST_P(KeyerThroughView, EveryOperationAndCommandOfThePanelChangesTheProfileAndI
     Restart();
     EXPECT_EQ(StoredProfile(0), first);
     EXPECT_EQ(StoredProfile(1), second);
+}
+
+// The print road on both back ends: the keyed image's final element, drawn as a page draws it,
+// shows its red background where the backdrop was and the subject in the middle.
+TEST_P(KeyerThroughView, AKeyedImagePrintsOnItsBackground)
+{
+    if (GetParam().type == BackEndDatabase) {
+        // The database job finds the background's full-size file in its background folders.
+        m_db->Query("INSERT INTO Paths (Type,Path) VALUES (4,'" + m_dir.path().toUtf8() + "')");
+        Restart();
+    }
+    Select(0);
+    SampleWith(ImagesCmd::OpSelectBackground, 0, QRectF(0.02, 0.02, 0.12, 0.15));
+    SampleWith(ImagesCmd::OpCleanBackground, 0, QRectF(0.9, 0.05, 0.08, 0.9));
+    SampleWith(ImagesCmd::OpCleanBackground, 0, QRectF(0.02, 0.85, 0.2, 0.12));
+    SampleWith(ImagesCmd::OpCleanForeground, 0, QRectF(0.4, 0.4, 0.2, 0.2));
+    const QString key = m_view->ImageOfCell(0).Text();
+    struct Case {
+        const char* name;
+        bool on;
+        std::function<bool(const QColor&)> corner;
+    } cases[] = {
+        {"keyed", true, [](const QColor& c) { return ColourDistance(c, QColor(220, 30, 30)) < 60; }},
+        {"unkeyed", false, [](const QColor& c) { return c.green() > c.red() + 60; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CChromaKey stored = m_document->GetImageChromaKey(CObjectID(key));
+        stored.on = c.on ? 1 : 0;
+        m_document->SetImageChromaKey(CObjectID(key), stored);
+        PrintPage page(m_document);
+        ComPtr<zorImage::IImage> element = page.GetFinalImage(m_document, PageImageRef{key, QString(), 0}, QString(), RenderFinal, true);
+        ASSERT_TRUE(element);
+        const zorImage::TZorFrameSize size{zorImage::Inches, 2.0, 1.6, 0.0};
+        ASSERT_EQ(element->put_Frame(&size), S_OK);
+        const zorImage::TZorRenderContext context = zorImage::PageRenderContext(size, 100.0);
+        QImage printed(context.device.right, context.device.bottom, QImage::Format_RGB32);
+        printed.fill(Qt::white);
+        HBITMAP bitmap = CreateBitmapOverImage(&printed);
+        HDC dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, bitmap);
+        const zorImage::TZorFrame frame = zorImage::PageFrame(size);
+        EXPECT_EQ(element->Draw(dc, &context, &frame, nullptr, 0), S_OK);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+        const QColor corner = printed.pixelColor(printed.width() / 50, printed.height() / 50);
+        const QColor middle = printed.pixelColor(printed.width() / 2, printed.height() / 2);
+        EXPECT_TRUE(c.corner(corner)) << corner.name().toStdString();
+        EXPECT_LT(ColourDistance(middle, QColor(m_known[0].subject.pixel(kWidth / 2, kHeight / 2))), 60) << middle.name().toStdString();
+    }
+}
+
+// Where the background leaves the ground showing (a background with a transparent half), the
+// export shows the key colour, the keyer's backdrop.
+TEST_P(KeyerThroughView, TheExportsGroundUnderABackgroundIsTheKeyColour)
+{
+    QImage halves(40, 30, QImage::Format_ARGB32);
+    halves.fill(QColor(220, 30, 30));
+    for (int y = 0; y < halves.height(); ++y)
+        for (int x = 0; x < halves.width() / 2; ++x)
+            halves.setPixel(x, y, qRgba(0, 0, 0, 0));
+    const QString file = m_dir.filePath(QStringLiteral("halves.png"));
+    ASSERT_TRUE(halves.save(file, "PNG"));
+    const CObjectID image = m_view->ImageOfCell(0);
+    m_document->SetImageBackgroundID(image, m_document->AddBackgroundImage(QStringLiteral("HALVES"), QStringLiteral("H1"), file, halves));
+    Select(0);
+    SampleWith(ImagesCmd::OpSelectBackground, 0, QRectF(0.02, 0.02, 0.12, 0.15));
+    const COLORREF keyColour = KeyerBackgroundColour(m_document->GetImageChromaKey(image), KeyerMissing::Raise);
+    const QColor key(int(keyColour & 0xFF), int(keyColour >> 8 & 0xFF), int(keyColour >> 16 & 0xFF));
+    const QImage written = ExportFirst(QStringLiteral("halves"));
+    ASSERT_FALSE(written.isNull());
+    const QColor left = written.pixelColor(4, 4), right = written.pixelColor(written.width() - 4, 4);
+    EXPECT_LT(ColourDistance(left, key), 40) << left.name().toStdString() << " against " << key.name().toStdString();
+    EXPECT_LT(ColourDistance(right, QColor(220, 30, 30)), 40) << right.name().toStdString();
+}
+
+// Pick solid colour previews the panel's spill colour and stores it when applied; the third
+// algorithm and the solid colour command rewrite a profile that differed in them.
+TEST_P(KeyerThroughView, PickSolidColourTheThirdAlgorithmAndSolidColourRewriteTheProfile)
+{
+    Select(0);
+    SampleWith(ImagesCmd::OpSelectBackground, 0, QRectF(0.02, 0.02, 0.12, 0.15));
+    const CObjectID image = m_view->ImageOfCell(0);
+    ASSERT_EQ(ProfileOf(StoredProfile(0)).spillColour, -1);
+
+    m_view->OnCommand(ImagesCmd::OpPickSolidColor);
+    ASSERT_EQ(PrimatteState::Get().op, 16);
+    const QByteArray before = StoredProfile(0);
+    m_view->OnSpillColorValue(0x0000FF, false);
+    const zorImage::KeyProfile previewed = ProfileOf(m_view->GetPreviewProfile(image).toUtf8());
+    EXPECT_EQ(previewed.spillMode, zorImage::SpillSolid);
+    EXPECT_EQ(previewed.spillColour, 0x0000FF);
+    EXPECT_EQ(StoredProfile(0), before) << "a preview stores nothing";
+    m_view->OnSpillColorValue(0x0000FF, true);
+    EXPECT_EQ(ProfileOf(StoredProfile(0)).spillColour, 0x0000FF);
+    EXPECT_EQ(ProfileOf(StoredProfile(0)).background, ProfileOf(before).background);
+
+    struct Step {
+        const char* name;
+        UINT command;
+        std::function<bool(const zorImage::KeyProfile&)> holds;
+    } steps[] = {
+        {"algorithm 2", ImagesCmd::Algorithm2, [](const zorImage::KeyProfile& p) { return p.algorithm == 2; }},
+        {"complement", ImagesCmd::SpillComplement, [](const zorImage::KeyProfile& p) { return p.spillMode == zorImage::SpillComplement; }},
+        {"solid colour after complement", ImagesCmd::SpillSolidColor,
+         [](const zorImage::KeyProfile& p) { return p.spillMode == zorImage::SpillSolid && p.spillColour == -1 && p.algorithm == 2; }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        const QByteArray was = StoredProfile(0);
+        ASSERT_TRUE(m_view->OnCommand(s.command));
+        const QByteArray after = StoredProfile(0);
+        EXPECT_NE(after, was);
+        EXPECT_TRUE(s.holds(ProfileOf(after))) << after.constData();
+    }
+    const QByteArray stored = StoredProfile(0);
+    Restart();
+    EXPECT_EQ(StoredProfile(0), stored);
+    EXPECT_EQ(ProfileOf(StoredProfile(0)).algorithm, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(, KeyerThroughView, ::testing::ValuesIn(kKeyingStores),
