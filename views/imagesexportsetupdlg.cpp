@@ -39,6 +39,14 @@ const StringTableRegistration kImagesExportSetupStrings{
 
 const int kSetupKinds[3] = {2, 4, 1};
 
+// A label whose & marks the key of the field beside it: Qt shows the mark only with a buddy.
+QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
 QLineEdit* SetupEdit(int id, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
@@ -135,13 +143,13 @@ void CImagesExportSetupDlg::Build()
         m_fieldList->setProperty("controlId", 3325);
         m_prefix = SetupEdit(1704, this);
         m_postfix = SetupEdit(1706, this);
-        naming->addWidget(new QLabel(QStringLiteral("&Field:"), this), 1, 0);
+        naming->addWidget(BuddyLabel(QStringLiteral("&Field:"), m_fieldList, this), 1, 0);
         naming->addWidget(m_fieldList, 1, 1);
-        naming->addWidget(new QLabel(QStringLiteral("&Prefix:"), this), 2, 0);
+        naming->addWidget(BuddyLabel(QStringLiteral("&Prefix:"), m_prefix, this), 2, 0);
         naming->addWidget(m_prefix, 2, 1);
-        naming->addWidget(new QLabel(QStringLiteral("P&ostfix:"), this), 3, 0);
+        naming->addWidget(BuddyLabel(QStringLiteral("P&ostfix:"), m_postfix, this), 3, 0);
         naming->addWidget(m_postfix, 3, 1);
-        naming->addWidget(new QLabel(QStringLiteral("&Text:"), this), 4, 0);
+        naming->addWidget(BuddyLabel(QStringLiteral("&Text:"), m_text, this), 4, 0);
         naming->addWidget(m_text, 4, 1);
         connect(m_use, &QButtonGroup::idClicked, this, [this] {
             ReadControls();
@@ -169,7 +177,7 @@ void CImagesExportSetupDlg::Build()
     m_type->setProperty("controlId", 1925);
     file->addWidget(new QLabel(QStringLiteral("Filename extention:"), this), 0, 0);
     file->addWidget(m_extension, 0, 1);
-    file->addWidget(new QLabel(QStringLiteral("T&ype:"), this), 1, 0);
+    file->addWidget(BuddyLabel(QStringLiteral("T&ype:"), m_type, this), 1, 0);
     file->addWidget(m_type, 1, 1);
     m_depth = new QButtonGroup(this);
     auto* depthRow = new QHBoxLayout;
@@ -189,7 +197,7 @@ void CImagesExportSetupDlg::Build()
     sizeRow->addWidget(new QLabel(QStringLiteral("pixels"), this));
     file->addLayout(sizeRow, 3, 0, 1, 2);
     m_dpi = SetupEdit(1827, this);
-    file->addWidget(new QLabel(QStringLiteral("&DPI:"), this), 4, 0);
+    file->addWidget(BuddyLabel(QStringLiteral("&DPI:"), m_dpi, this), 4, 0);
     file->addWidget(m_dpi, 4, 1);
     m_lut = new QComboBox(this);
     m_lut->setProperty("controlId", 1932);
@@ -202,7 +210,7 @@ void CImagesExportSetupDlg::Build()
     auto* lutRow = new QHBoxLayout;
     lutRow->addWidget(m_lut, 1);
     lutRow->addWidget(m_editLuts);
-    file->addWidget(new QLabel(QStringLiteral("Apply &LUT"), this), 5, 0);
+    file->addWidget(BuddyLabel(QStringLiteral("Apply &LUT"), m_lut, this), 5, 0);
     file->addLayout(lutRow, 5, 1);
     m_sharpen = new QCheckBox(QStringLiteral("S&harpen"), this);
     m_sharpen->setProperty("controlId", 1824);
@@ -211,9 +219,9 @@ void CImagesExportSetupDlg::Build()
     m_strength = SetupEdit(1826, this);
     auto* sharpenRow = new QHBoxLayout;
     sharpenRow->addWidget(m_sharpen);
-    sharpenRow->addWidget(new QLabel(QStringLiteral("&Kernel"), this));
+    sharpenRow->addWidget(BuddyLabel(QStringLiteral("&Kernel"), m_kernel, this));
     sharpenRow->addWidget(m_kernel);
-    sharpenRow->addWidget(new QLabel(QStringLiteral("Stren&gth"), this));
+    sharpenRow->addWidget(BuddyLabel(QStringLiteral("Stren&gth"), m_strength, this));
     sharpenRow->addWidget(m_strength);
     file->addLayout(sharpenRow, 6, 0, 1, 2);
     m_transparency = new QCheckBox(QStringLiteral("Color transparency"), this);
