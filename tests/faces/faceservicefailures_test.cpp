@@ -232,18 +232,18 @@ TEST_F(FaceServiceFailures, AFaceWhoseLandmarkFitFailsIsLeftOutAndTheOthersStay)
 
     m_components->failFitLeftOf = left.width();
     QList<ImageFace> kept;
-    EXPECT_EQ(Failure([&] { kept = Bare()->detectFaces(both, limit); }), QStringLiteral("no failure"));
+    EXPECT_EQ(Failure([&] { kept = Bare()->detectFaces(both, limit); }).toStdString(), "no failure");
     EXPECT_EQ(kept.size(), rightFaces);
     EXPECT_EQ(onRight(kept), rightFaces);
     QList<QRect> rects;
-    EXPECT_EQ(Failure([&] { rects = Bare()->detectFaceRects(both, limit); }), QStringLiteral("no failure"));
+    EXPECT_EQ(Failure([&] { rects = Bare()->detectFaceRects(both, limit); }).toStdString(), "no failure");
     EXPECT_EQ(rects.size(), rightFaces);
     for (const QRect& r : rects)
         EXPECT_GE(r.center().x(), left.width());
 
     // Every face failing leaves none, and still no error.
     m_components->failFitLeftOf = both.width() + 1;
-    EXPECT_EQ(Failure([&] { kept = Bare()->detectFaces(both, limit); }), QStringLiteral("no failure"));
+    EXPECT_EQ(Failure([&] { kept = Bare()->detectFaces(both, limit); }).toStdString(), "no failure");
     EXPECT_TRUE(kept.isEmpty());
 }
 
