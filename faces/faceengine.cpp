@@ -259,8 +259,16 @@ std::vector<FaceEngineSample> FaceEngineCapturer::capture(const unsigned char* r
         const int h = std::min(height - y, int(std::lround(r.height / scale)));
         sample.rect = QRect(x, y, w, h);
         grey(cv::Rect(x, y, w, h)).copyTo(sample.face);
-        // A refused box does not hide a weaker face it overlaps.
-        if (!FindLandmarks(sample, grey))
+        // A refused box does not hide a weaker face it overlaps. A face whose landmarks or second
+        // look fail is left out alone; its box still hides its own weaker repeats.
+        bool face = false;
+        try {
+            face = FindLandmarks(sample, grey);
+        } catch (const std::exception&) {
+            kept.push_back(r);
+            continue;
+        }
+        if (!face)
             continue;
         kept.push_back(r);
         samples.push_back(std::move(sample));

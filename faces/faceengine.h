@@ -70,10 +70,11 @@ protected:
     // A capturer of its own making (a test's), loaded without cascades.
     FaceEngineCapturer() : m_loaded(true) {}
 
-private:
     // The eye areas (for the estimator) and the landmarks; false when neither both eyes nor the
-    // second detector confirm the face, which is then no face.
-    bool FindLandmarks(FaceEngineSample& sample, const cv::Mat& grey);
+    // second detector confirm the face, which is then no face. A throw leaves that face out.
+    virtual bool FindLandmarks(FaceEngineSample& sample, const cv::Mat& grey);
+
+private:
 
     bool m_loaded = false;
     std::shared_ptr<const FaceLandmarks68> m_landmarks;

@@ -13,8 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
+#include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -36,6 +38,23 @@ FaceEngineSample PlacedSample(const QRect& rect)
     sample.points.fill(QPointF(nan, nan));
     return sample;
 }
+
+// The engine's own capturer whose landmark fit fails on every face left of a line.
+class FailingFitCapturer final : public FaceEngineCapturer {
+public:
+    FailingFitCapturer(FaceEngineService& service, int failLeftOf) : FaceEngineCapturer(service), m_failLeftOf(failLeftOf) {}
+
+protected:
+    bool FindLandmarks(FaceEngineSample& sample, const cv::Mat& grey) override
+    {
+        if (sample.rect.center().x() < m_failLeftOf)
+            throw std::runtime_error("the landmark fit fails on this face");
+        return FaceEngineCapturer::FindLandmarks(sample, grey);
+    }
+
+private:
+    int m_failLeftOf;
+};
 
 // Makes a template of every face but those at a refused left edge; its search answers hits
 // as given.
@@ -59,6 +78,8 @@ public:
     {
         if (refuseCapturer)
             return nullptr;
+        if (failFitLeftOf >= 0)
+            return std::make_shared<FailingFitCapturer>(service, failFitLeftOf);
         return capturer ? capturer : FaceEngineComponents::MakeCapturer(service);
     }
     std::shared_ptr<FaceEngineRecognizer> MakeRecognizer(FaceEngineService& service) override
@@ -75,6 +96,7 @@ public:
         return FaceEngineComponents::MakeAttributesEstimator(service);
     }
     bool refuseCapturer = false, refuseRecognizer = false, refuseEstimator = false;
+    int failFitLeftOf = -1;
     std::shared_ptr<PlacedCapturer> capturer;
     std::shared_ptr<ScriptedRecognizer> recognizer;
     int estimatorsAsked = 0;
@@ -180,6 +202,49 @@ TEST_F(FaceServiceFailures, AFaceWhoseProcessingFailsIsLeftOutAndTheOthersStay)
     m_components->estimatorsAsked = 0;
     EXPECT_TRUE(Bare()->detectFaces(picture, FaceSizeLimit()).isEmpty());
     EXPECT_EQ(m_components->estimatorsAsked, 3);
+}
+
+TEST_F(FaceServiceFailures, AFaceWhoseLandmarkFitFailsIsLeftOutAndTheOthersStay)
+{
+    ASSERT_TRUE(FacesAccess::IsFacesServiceAvailable()) << "the engine's data files (opencv-data, libdlib-data) are installed";
+    // Two photographs side by side: the fit fails on the faces of the left one.
+    const QImage left(testenv::DataPath(QStringLiteral("faces/astronaut.jpg")));
+    const QImage right(testenv::DataPath(QStringLiteral("faces/messi5.jpg")));
+    ASSERT_FALSE(left.isNull());
+    ASSERT_FALSE(right.isNull());
+    QImage both(left.width() + right.width(), std::max(left.height(), right.height()), QImage::Format_RGB32);
+    both.fill(Qt::gray);
+    {
+        QPainter painter(&both);
+        painter.drawImage(0, 0, left);
+        painter.drawImage(left.width(), 0, right);
+    }
+    const FaceSizeLimit limit{0, 30};
+    const double line = double(left.width()) / both.width();
+    const auto onRight = [&](const QList<ImageFace>& faces) {
+        return int(std::count_if(faces.begin(), faces.end(), [&](const ImageFace& f) { return f.captureX > line; }));
+    };
+    m_components->failFitLeftOf = 0;
+    const QList<ImageFace> all = Bare()->detectFaces(both, limit);
+    const int rightFaces = onRight(all);
+    ASSERT_GE(rightFaces, 1);
+    ASSERT_GE(all.size() - rightFaces, 1);
+
+    m_components->failFitLeftOf = left.width();
+    QList<ImageFace> kept;
+    EXPECT_EQ(Failure([&] { kept = Bare()->detectFaces(both, limit); }).toStdString(), "no failure");
+    EXPECT_EQ(kept.size(), rightFaces);
+    EXPECT_EQ(onRight(kept), rightFaces);
+    QList<QRect> rects;
+    EXPECT_EQ(Failure([&] { rects = Bare()->detectFaceRects(both, limit); }).toStdString(), "no failure");
+    EXPECT_EQ(rects.size(), rightFaces);
+    for (const QRect& r : rects)
+        EXPECT_GE(r.center().x(), left.width());
+
+    // Every face failing leaves none, and still no error.
+    m_components->failFitLeftOf = both.width() + 1;
+    EXPECT_EQ(Failure([&] { kept = Bare()->detectFaces(both, limit); }).toStdString(), "no failure");
+    EXPECT_TRUE(kept.isEmpty());
 }
 
 TEST_F(FaceServiceFailures, AnOddWidthPutsTheLandmarkCentreHalfAPixelLeft)

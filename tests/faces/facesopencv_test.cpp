@@ -62,7 +62,7 @@ protected:
     void SetUp() override
     {
         m_faces = FacesAccess::CreateFacesService();
-        ASSERT_TRUE(m_faces) << "the engine's data files (opencv-data) are installed";
+        ASSERT_TRUE(m_faces) << "the engine's data files (opencv-data, libdlib-data) are installed";
     }
 
     QByteArray OnlyTemplate(const QImage& image)

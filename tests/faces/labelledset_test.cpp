@@ -56,7 +56,7 @@ protected:
     }
     void SetUp() override
     {
-        ASSERT_TRUE(s_faces) << "the engine's data files (opencv-data) are installed";
+        ASSERT_TRUE(s_faces) << "the engine's data files (opencv-data, libdlib-data) are installed";
         GetFaceCheckOptions() = FaceCheckOptions();
         ASSERT_EQ(GetFaceCheckOptions().FaceTemplateSame, kThreshold);
     }

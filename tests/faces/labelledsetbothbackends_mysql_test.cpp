@@ -44,7 +44,7 @@ protected:
             return;
         GetFaceCheckOptions() = FaceCheckOptions();
         m_faces = FacesAccess::CreateFacesService();
-        ASSERT_TRUE(m_faces) << "the engine's data files (opencv-data) are installed";
+        ASSERT_TRUE(m_faces) << "the engine's data files (opencv-data, libdlib-data) are installed";
     }
     void TearDown() override
     {

@@ -361,7 +361,7 @@ TEST_P(ImagesIdentifyBothBackEnds, ManagerOnRealFacesTakesTheFirstJobThatKnowsAP
 {
     if (IsSkipped())
         return;
-    ASSERT_TRUE(FacesAccess::IsFacesServiceAvailable()) << "the engine's data files (opencv-data) are installed";
+    ASSERT_TRUE(FacesAccess::IsFacesServiceAvailable()) << "the engine's data files (opencv-data, libdlib-data) are installed";
     const QImage astronaut = IdentifyPhoto("astronaut.jpg"), messi = IdentifyPhoto("messi5.jpg").scaled(1096, 684);
     DocumentPtr first = NewJob("IdentifyFirstJob");
     DocumentPtr second = NewJob("IdentifySecondJob");
@@ -442,7 +442,7 @@ TEST_P(ImagesIdentifyBothBackEnds, CollectionIdentifyGroupsAcrossJobsAndDiscards
     if (IsSkipped())
         return;
     FacesPtr engine = FacesAccess::CreateFacesService();
-    ASSERT_TRUE(engine) << "the engine's data files (opencv-data) are installed";
+    ASSERT_TRUE(engine) << "the engine's data files (opencv-data, libdlib-data) are installed";
     const QImage astronaut = IdentifyPhoto("astronaut.jpg"), messi = IdentifyPhoto("messi5.jpg");
     DocumentPtr earlier = NewJob("CollectionEarlier");
     DocumentPtr open = NewJob("CollectionOpen");
@@ -571,7 +571,7 @@ TEST_P(ImagesIdentifyBothBackEnds, CollectionIdentifyDiscardsWhatItDetectedAlsoW
     if (IsSkipped())
         return;
     FacesPtr engine = FacesAccess::CreateFacesService();
-    ASSERT_TRUE(engine) << "the engine's data files (opencv-data) are installed";
+    ASSERT_TRUE(engine) << "the engine's data files (opencv-data, libdlib-data) are installed";
     DocumentPtr earlier = NewJob("FailingEarlier");
     DocumentPtr open = NewJob("FailingOpen");
     const CObjectID earlierImage = AddPhoto(earlier, IdentifyPhoto("astronaut.jpg"), NewSubject(earlier, "Collins", "Eileen"));

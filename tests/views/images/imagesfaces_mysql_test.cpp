@@ -81,7 +81,7 @@ TEST_P(ImagesFacesBothBackEnds, DetectAndCropPlacesTheFaceOfAPhotographAndLeaves
 {
     if (IsSkipped())
         return;
-    ASSERT_TRUE(FacesAccess::IsFacesServiceAvailable()) << "the engine's data files (opencv-data) are installed";
+    ASSERT_TRUE(FacesAccess::IsFacesServiceAvailable()) << "the engine's data files (opencv-data, libdlib-data) are installed";
     FacesAccess::InstallDocumentFacesService();
     OpenFacesJob();
     ASSERT_FALSE(HasFatalFailure());

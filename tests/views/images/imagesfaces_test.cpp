@@ -235,11 +235,31 @@ TEST_F(ImagesFaces, ShowFaceLinesSwitchesTheOptionAndThePanelFollows)
 
 TEST_F(ImagesFaces, FaceCommandsThatChangeTheJobLeaveAReadOnlyJobAlone)
 {
-    ASSERT_TRUE(FacesAccess::IsFacesServiceAvailable()) << "the engine's data files (opencv-data) are installed";
+    ASSERT_TRUE(FacesAccess::IsFacesServiceAvailable()) << "the engine's data files (opencv-data, libdlib-data) are installed";
     FacesAccess::InstallDocumentFacesService();
     for (const bool readOnly : {false, true}) {
         SCOPED_TRACE(readOnly ? "read-only" : "writable");
         OpenJob job(4, readOnly ? DWORD(OpenReadOnly) : DWORD(0), readOnly ? QStringLiteral("faces-readonly") : QStringLiteral("faces"));
+        ImageFace stored;
+        stored.captureX = 24;
+        stored.captureY = 18;
+        stored.captureWidth = 12;
+        stored.captureHeight = 12;
+        if (readOnly) {
+            // The read-only job holds a face of image 2, stored while the job was writable.
+            job.doc.CloseDocument();
+            {
+                CTheDocument writer(kJobFile);
+                ASSERT_TRUE(writer.OpenDocument(job.path, 0));
+                writer.StoreDetectedFaces(writer.GetImages(ImageTypeIndividual).at(1), {stored});
+                ASSERT_TRUE(writer.SaveDocument());
+                writer.CloseDocument();
+            }
+            ASSERT_TRUE(job.doc.OpenDocument(job.path, OpenReadOnly));
+            job.view->Refill();
+            ASSERT_TRUE(job.doc.AreImageFacesDetected(job.Image(2)));
+            ASSERT_EQ(job.doc.GetImageFaces(job.Image(2)).size(), 1);
+        }
         ASSERT_EQ(job.doc.IsReadOnly(), readOnly);
         CImagesView& view = *job.view;
         const UINT commands[] = {ImagesCmd::DetectFaces, ImagesCmd::DetectFacesFromPanel, ImagesCmd::DetectFacesAndCrop,
@@ -275,17 +295,23 @@ TEST_F(ImagesFaces, FaceCommandsThatChangeTheJobLeaveAReadOnlyJobAlone)
             view.OnCommand(ImagesCmd::DetectFaces);
             view.OnCommand(ImagesCmd::IdentifyFromCollection);
         }
-        EXPECT_EQ(job.doc.AreImageFacesDetected(job.Image(2)), !readOnly);
+        EXPECT_TRUE(job.doc.AreImageFacesDetected(job.Image(2)));
         EXPECT_EQ(said, readOnly ? QStringList() : QStringList{QStringLiteral("There are no associated jobs to compare with.")});
-        // Discarding clears the writable job's faces (the read-only job has none to lose).
+        // Discarding clears the writable job's faces; the read-only job keeps its stored face.
         view.OnCommand(ImagesCmd::DiscardFaces);
-        EXPECT_FALSE(job.doc.AreImageFacesDetected(job.Image(2)));
+        EXPECT_EQ(job.doc.AreImageFacesDetected(job.Image(2)), readOnly);
+        if (readOnly) {
+            const ImageFaces kept = job.doc.GetImageFaces(job.Image(2));
+            ASSERT_EQ(kept.size(), 1);
+            EXPECT_EQ(kept.first().captureX, stored.captureX);
+            EXPECT_EQ(kept.first().captureWidth, stored.captureWidth);
+        }
     }
 }
 
 TEST_F(ImagesFaces, DetectAndCropPlacesTheFaceOfAPhotographAndLeavesImagesWithoutOne)
 {
-    ASSERT_TRUE(FacesAccess::IsFacesServiceAvailable()) << "the engine's data files (opencv-data) are installed";
+    ASSERT_TRUE(FacesAccess::IsFacesServiceAvailable()) << "the engine's data files (opencv-data, libdlib-data) are installed";
     FacesAccess::InstallDocumentFacesService();
     OpenJob job(2);
     CImagesView& view = *job.view;
