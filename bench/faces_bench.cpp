@@ -36,19 +36,6 @@ QString SetFolder()
     return QStringLiteral(ORVANTA_SOURCE_DIR "/tests/data/faces/set");
 }
 
-class BenchImage final : public ImageWithFaces {
-public:
-    BenchImage(const QString& key, const QList<ImageFace>& faces) : m_key(key), m_faces(faces) {}
-    QVariant Key() override { return m_key; }
-    QString Name() override { return m_key; }
-    QImage Picture() override { return QImage(); }
-    QList<ImageFace> Faces() override { return m_faces; }
-
-private:
-    QString m_key;
-    QList<ImageFace> m_faces;
-};
-
 double Mean(const std::vector<double>& values)
 {
     double sum = 0;
@@ -75,7 +62,7 @@ void BM_LabelledSetFigures(benchmark::State& state)
             found += !detected.isEmpty();
             persons << face.person;
             templates << LargestFaceTemplate(detected);
-            images << std::make_shared<BenchImage>(face.name, detected.mid(0, 1));
+            images << std::make_shared<HeldImageWithFaces>(face.name, detected.mid(0, 1));
         }
         const VerificationFigures verified = Verification(*faces, persons, templates, kThreshold);
         // The raw distances the calibration is measured from.

@@ -5,6 +5,7 @@
 #include "document/facesservice.h"
 #include "faces/facesaccess.h"
 #include "faces/facesmatcher.h"
+#include "tests/faces/labelledfaces.h"
 #include "tests/faces/letterfaces.h"
 #include "tests/support/testenv.h"
 
@@ -12,20 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// An image of the tests: a key and its faces, no job behind it.
-class HeldImageWithFaces : public ImageWithFaces {
-public:
-    HeldImageWithFaces(const QString& key, const QList<ImageFace>& faces) : m_key(key), m_faces(faces) {}
-    QVariant Key() override { return m_key; }
-    QString Name() override { return m_key; }
-    QImage Picture() override { return QImage(); }
-    QList<ImageFace> Faces() override { return m_faces; }
-
-private:
-    QString m_key;
-    QList<ImageFace> m_faces;
-};
 
 ImageWithFacesPtr Held(const char* key, std::initializer_list<const char*> templates)
 {

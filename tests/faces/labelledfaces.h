@@ -16,6 +16,20 @@
 #include <algorithm>
 #include <vector>
 
+// An image of the tests: a key and its faces, no job behind it.
+class HeldImageWithFaces final : public ImageWithFaces {
+public:
+    HeldImageWithFaces(const QString& key, const QList<ImageFace>& faces) : m_key(key), m_faces(faces) {}
+    QVariant Key() override { return m_key; }
+    QString Name() override { return m_key; }
+    QImage Picture() override { return QImage(); }
+    QList<ImageFace> Faces() override { return m_faces; }
+
+private:
+    QString m_key;
+    QList<ImageFace> m_faces;
+};
+
 struct LabelledFace {
     QString name;
     QString person;

@@ -20,19 +20,6 @@ namespace {
 
 constexpr double kThreshold = 0.9;
 
-class HeldImage final : public ImageWithFaces {
-public:
-    HeldImage(const QString& key, const QList<ImageFace>& faces) : m_key(key), m_faces(faces) {}
-    QVariant Key() override { return m_key; }
-    QString Name() override { return m_key; }
-    QImage Picture() override { return QImage(); }
-    QList<ImageFace> Faces() override { return m_faces; }
-
-private:
-    QString m_key;
-    QList<ImageFace> m_faces;
-};
-
 // The set detected once for every test of the file.
 class LabelledSetTest : public ::testing::Test {
 protected:
@@ -46,7 +33,7 @@ protected:
             s_names << face.name;
             s_persons << face.person;
             s_templates << LargestFaceTemplate(detected);
-            s_images << std::make_shared<HeldImage>(face.name, detected.mid(0, 1));
+            s_images << std::make_shared<HeldImageWithFaces>(face.name, detected.mid(0, 1));
         }
     }
     static void TearDownTestSuite()
