@@ -58,7 +58,7 @@
 #include "views/packsdlg.h"
 #include "views/queues/queueseditdlg.h"
 #include "views/queues/queuestatisticsdlg.h"
-#include "views/sqlconnectdlg.h"
+#include "views/jobs/sqlconnectdlg.h"
 #include "views/controls/buttonlistctl.h"
 #include "views/controls/ownercellctl.h"
 #include "views/viewoptions.h"

@@ -6,7 +6,7 @@
 #include "document/thedocument.h"
 #include "views/colormanagementdlg.h"
 #include "document/workspaces.h"
-#include "views/workspacesdlg.h"
+#include "views/jobs/workspacesdlg.h"
 
 #include <QAction>
 

@@ -7,7 +7,7 @@
 #include "platform/com/guid.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/gridctrl.h"
-#include "views/templatepathsdlg.h"
+#include "views/jobs/templatepathsdlg.h"
 #include "zorimage/enginecalls.h"
 
 #include <QDialogButtonBox>

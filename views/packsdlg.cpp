@@ -10,7 +10,7 @@
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/gridctrl.h"
 #include "views/griddialogparts.h"
-#include "views/templatepathsdlg.h"
+#include "views/jobs/templatepathsdlg.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

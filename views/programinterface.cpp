@@ -6,15 +6,15 @@
 #include "views/customerdlg.h"
 #include "views/imagepreviewdlg.h"
 #include "views/filemergesetupdlg.h"
-#include "views/importqwfdlg.h"
+#include "views/jobs/importqwfdlg.h"
 #include "platform/ui/messagebox.h"
 #include "views/packs/packagesdlg.h"
-#include "views/sqlfinddlg.h"
-#include "views/sqljobcollectiondlg.h"
-#include "views/sqljobselectdlg.h"
-#include "views/sqljobcollectionmodels.h"
-#include "views/sqlconnectdlg.h"
-#include "views/workspaceselectdlg.h"
+#include "views/jobs/sqlfinddlg.h"
+#include "views/jobs/sqljobcollectiondlg.h"
+#include "views/jobs/sqljobselectdlg.h"
+#include "views/jobs/sqljobcollectionmodels.h"
+#include "views/jobs/sqlconnectdlg.h"
+#include "views/jobs/workspaceselectdlg.h"
 
 #include <QApplication>
 

@@ -32,7 +32,7 @@
 #include "views/aspectratiosdlg.h"
 #include "views/controls/gridctrl.h"
 #include "views/packsdlg.h"
-#include "views/sqljobcollectiondlg.h"
+#include "views/jobs/sqljobcollectiondlg.h"
 #include "views/identify/collectionidentifydlg.h"
 #include "views/images/imagecommandids.h"
 #include "views/images/imagesoptions.h"

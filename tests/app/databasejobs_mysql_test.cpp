@@ -23,8 +23,8 @@
 #include "platform/ui/userinterface.h"
 #include "views/controls/picklist.h"
 #include "views/programinterface.h"
-#include "views/sqlconnectdlg.h"
-#include "views/sqljobselectdlg.h"
+#include "views/jobs/sqlconnectdlg.h"
+#include "views/jobs/sqljobselectdlg.h"
 
 #include <QApplication>
 #include <QFile>

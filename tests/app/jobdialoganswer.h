@@ -2,7 +2,7 @@
 // database job from the File menu.
 #pragma once
 
-#include "views/sqljobselectdlg.h"
+#include "views/jobs/sqljobselectdlg.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -30,7 +30,7 @@
 #include "views/packs/packobjectselectview.h"
 #include "views/queues/queueseditdlg.h"
 #include "views/colormanagementdlg.h"
-#include "views/workspacesdlg.h"
+#include "views/jobs/workspacesdlg.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -50,7 +50,7 @@
 #include "views/import/imagesimportsettings.h"
 #include "views/printing/printdlg.h"
 #include "views/programinterface.h"
-#include "views/sqljobselectdlg.h"
+#include "views/jobs/sqljobselectdlg.h"
 #include "zorimage/engine.h"
 
 #include <map>

@@ -9,7 +9,7 @@
 #include "views/bugdialog.h"
 #include "views/customerdlg.h"
 #include "views/programinterface.h"
-#include "views/sqlconnectdlg.h"
+#include "views/jobs/sqlconnectdlg.h"
 #include "tests/support/testenv.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "views/controls/gridctrl.h"
 #include "views/griddialogparts.h"
 #include "views/poses/posesevents.h"
-#include "views/templatepathsdlg.h"
+#include "views/jobs/templatepathsdlg.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -13,7 +13,7 @@
 #include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/gridctrl.h"
-#include "views/templatepathsdlg.h"
+#include "views/jobs/templatepathsdlg.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -1,12 +1,12 @@
 // The workspaces dialog driven through its grid and buttons: the rows it opens with, the group
 // boxes and buttons that follow the focus row, new, remove and ordering, the refusals of OK and
 // the list it leaves after OK and Cancel.
-#include "views/workspacesdlg.h"
+#include "views/jobs/workspacesdlg.h"
 #include "core/pathssettings.h"
 #include "platform/ui/messagebox.h"
 #include "tests/document/jobfiletestutil.h"
 #include "views/controls/gridctrl.h"
-#include "views/templatepathsdlg.h"
+#include "views/jobs/templatepathsdlg.h"
 
 #include <QCheckBox>
 #include <QPushButton>

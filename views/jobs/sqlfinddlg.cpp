@@ -1,5 +1,5 @@
 // The find dialogs of the job database.
-#include "views/sqlfinddlg.h"
+#include "views/jobs/sqlfinddlg.h"
 
 #include "core/errorreport.h"
 #include "platform/widgets/dialogunits.h"

@@ -1,5 +1,5 @@
 // The job collection models: collections, their members, and the jobs that may join them.
-#include "views/sqljobcollectionmodels.h"
+#include "views/jobs/sqljobcollectionmodels.h"
 
 #include "document/scopefilter.h"
 #include "sql/likepattern.h"

@@ -1,5 +1,5 @@
 // The job file import's questions and the imported offer's scopes.
-#include "views/importqwfdlg.h"
+#include "views/jobs/importqwfdlg.h"
 
 #include "core/errorreport.h"
 #include "document/mergecontext.h"

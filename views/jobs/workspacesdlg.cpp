@@ -1,6 +1,6 @@
 // CWorkspacesDlg: a grid of copies of the workspaces, the three groups of each edited through
 // their own dialogs, and the list replaced on OK once every code is present and unique.
-#include "views/workspacesdlg.h"
+#include "views/jobs/workspacesdlg.h"
 #include "core/pathssettings.h"
 #include "document/aspectratios.h"
 #include "document/detailsdefaults.h"
@@ -9,7 +9,7 @@
 #include "platform/widgets/dialogunits.h"
 #include "views/aspectratiosdlg.h"
 #include "views/detailsfieldsdlg.h"
-#include "views/templatepathsdlg.h"
+#include "views/jobs/templatepathsdlg.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

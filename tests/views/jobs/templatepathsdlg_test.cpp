@@ -1,6 +1,6 @@
 // The template paths dialog driven through its buttons and grid: the rows a value opens, adding,
 // removing and ordering them, and the value OK writes.
-#include "views/templatepathsdlg.h"
+#include "views/jobs/templatepathsdlg.h"
 #include "platform/registry/profile.h"
 #include "views/controls/gridctrl.h"
 

@@ -5,9 +5,9 @@
 #include "platform/ui/messagebox.h"
 #include "sql/server.h"
 #include "views/controls/picklist.h"
-#include "views/sqlfinddlg.h"
-#include "views/sqljobcollectiondlg.h"
-#include "views/sqljobcollectionmodels.h"
+#include "views/jobs/sqlfinddlg.h"
+#include "views/jobs/sqljobcollectiondlg.h"
+#include "views/jobs/sqljobcollectionmodels.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // The dialog that picks a workspace for a new job file.
-#include "views/workspaceselectdlg.h"
+#include "views/jobs/workspaceselectdlg.h"
 
 #include "views/controls/gridctrl.h"
-#include "views/workspacesdlg.h"
+#include "views/jobs/workspacesdlg.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

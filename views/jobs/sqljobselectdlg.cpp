@@ -1,5 +1,5 @@
 // The job selection dialog of the job database.
-#include "views/sqljobselectdlg.h"
+#include "views/jobs/sqljobselectdlg.h"
 
 #include "document/scopefilter.h"
 #include "platform/com/errorinfo.h"

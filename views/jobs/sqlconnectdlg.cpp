@@ -1,5 +1,5 @@
 // The connect dialog: host, user, password and database of the MySQL server, and the cloud agent.
-#include "views/sqlconnectdlg.h"
+#include "views/jobs/sqlconnectdlg.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 // The job file import's questions driven through their buttons: what each flag offers, the
 // answer each button gives and the settings a choice stores (in the program's settings: the profile
 // gets them at exit).
-#include "views/importqwfdlg.h"
+#include "views/jobs/importqwfdlg.h"
 
 #include "document/mergecontext.h"
 

@@ -1,5 +1,5 @@
 // The workspace select dialog driven through its code box, grid and buttons.
-#include "views/workspaceselectdlg.h"
+#include "views/jobs/workspaceselectdlg.h"
 
 #include "views/controls/gridctrl.h"
 

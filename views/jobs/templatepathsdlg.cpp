@@ -1,6 +1,6 @@
 // CTemplatePathsDlg: rows from the tab-separated value, their editing and order, and the value
 // joined again on OK.
-#include "views/templatepathsdlg.h"
+#include "views/jobs/templatepathsdlg.h"
 #include "core/shellhelpers.h"
 #include "core/textconv.h"
 #include "platform/widgets/dialogunits.h"

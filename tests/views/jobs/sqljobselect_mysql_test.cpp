@@ -5,7 +5,7 @@
 #include "platform/ui/userinterface.h"
 #include "sql/server.h"
 #include "views/controls/picklist.h"
-#include "views/sqljobselectdlg.h"
+#include "views/jobs/sqljobselectdlg.h"
 
 #include <QApplication>
 #include <QCheckBox>

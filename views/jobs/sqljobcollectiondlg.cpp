@@ -1,10 +1,10 @@
 // The job collection dialogs.
-#include "views/sqljobcollectiondlg.h"
+#include "views/jobs/sqljobcollectiondlg.h"
 
 #include "core/progress.h"
 #include "platform/ui/messagebox.h"
 #include "views/controls/qxitemdelegates.h"
-#include "views/sqljobcollectionmodels.h"
+#include "views/jobs/sqljobcollectionmodels.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -4,7 +4,7 @@
 
 #include "document/mergecontext.h"
 #include "sql/connection.h"
-#include "views/importqwfdlg.h"
+#include "views/jobs/importqwfdlg.h"
 
 #include <QComboBox>
 #include <QStringList>

@@ -17,7 +17,7 @@
 #include "sql/sqlite.h"
 #include "views/busywindow.h"
 #include "views/programinterface.h"
-#include "views/sqljobselectdlg.h"
+#include "views/jobs/sqljobselectdlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
