@@ -14,7 +14,7 @@
 #include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/alphatoolbar.h"
-#include "views/itemssortdlg.h"
+#include "views/setup/itemssortdlg.h"
 #include "views/queues/queuecommandids.h"
 #include "views/queues/queuesourcefilterview.h"
 #include "views/queues/queuetoolsdlg.h"

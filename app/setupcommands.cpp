@@ -4,7 +4,7 @@
 #include "app/options.h"
 #include "core/errorreport.h"
 #include "document/thedocument.h"
-#include "views/colormanagementdlg.h"
+#include "views/setup/colormanagementdlg.h"
 #include "document/workspaces.h"
 #include "views/jobs/workspacesdlg.h"
 

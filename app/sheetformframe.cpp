@@ -14,7 +14,7 @@
 #include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/alphatoolbar.h"
-#include "views/itemssetdlg.h"
+#include "views/setup/itemssetdlg.h"
 #include "views/sheets/sheetdesignsdlg.h"
 #include "views/sheets/sheetformimagesview.h"
 #include "views/sheets/sheetsettingsdlg.h"

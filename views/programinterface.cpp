@@ -3,7 +3,7 @@
 
 #include "views/bugdialog.h"
 #include "views/busywindow.h"
-#include "views/customerdlg.h"
+#include "views/setup/customerdlg.h"
 #include "views/imagepreviewdlg.h"
 #include "views/filemergesetupdlg.h"
 #include "views/jobs/importqwfdlg.h"

@@ -63,7 +63,7 @@
 #include "views/design/designersettings.h"
 #include "views/design/designimageview.h"
 #include "views/design/designoptionsdlg.h"
-#include "views/detailsfieldsdlg.h"
+#include "views/setup/detailsfieldsdlg.h"
 #include "views/images/imagecommandids.h"
 #include "views/images/imagealphadlg.h"
 #include "views/controls/sliderbutton.h"

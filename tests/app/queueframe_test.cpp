@@ -6,7 +6,7 @@
 #include "document/thedocument.h"
 #include "model/queuesort.h"
 #include "tests/document/jobfiletestutil.h"
-#include "views/itemssortdlg.h"
+#include "views/setup/itemssortdlg.h"
 #include "views/queues/queuecommandids.h"
 #include "views/queues/queuesourcefilterview.h"
 #include "views/queues/queuetoolsdlg.h"

@@ -21,15 +21,15 @@
 #include "design/designs.h"
 #include "design/packs.h"
 #include "platform/registry/profile.h"
-#include "views/aspectratiosdlg.h"
+#include "views/setup/aspectratiosdlg.h"
 #include "views/controls/gridctrl.h"
-#include "views/packsdlg.h"
+#include "views/setup/packsdlg.h"
 #include "platform/ui/userinterface.h"
 #include "views/programinterface.h"
 #include "views/packs/packagesdlg.h"
 #include "views/packs/packobjectselectview.h"
 #include "views/queues/queueseditdlg.h"
-#include "views/colormanagementdlg.h"
+#include "views/setup/colormanagementdlg.h"
 #include "views/jobs/workspacesdlg.h"
 
 #include <QAction>

@@ -25,7 +25,7 @@
 #include "views/controls/buttonlistctl.h"
 #include "views/controls/menulist.h"
 #include <QRadioButton>
-#include "views/itemssetdlg.h"
+#include "views/setup/itemssetdlg.h"
 #include "views/sheets/sheetdesignsdlg.h"
 #include "views/sheets/sheetformimagesview.h"
 #include "views/sheets/sheetsettingsdlg.h"

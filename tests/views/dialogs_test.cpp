@@ -7,7 +7,7 @@
 #include "sql/connectionsettings.h"
 #include "tests/support/filedialogs.h"
 #include "views/bugdialog.h"
-#include "views/customerdlg.h"
+#include "views/setup/customerdlg.h"
 #include "views/programinterface.h"
 #include "views/jobs/sqlconnectdlg.h"
 #include "tests/support/testenv.h"

@@ -2,7 +2,7 @@
 #include "views/controls/sepiahueswatchctl.h"
 #include "views/controls/splitter.h"
 #include "views/controls/menulist.h"
-#include "views/selectfielddlg.h"
+#include "views/setup/selectfielddlg.h"
 #include "core/programevents.h"
 
 #include <QApplication>

@@ -24,7 +24,7 @@
 #include "views/images/primattekeyer.h"
 #include "views/bitmapmaskdlg.h"
 #include "views/imagemaskdlg.h"
-#include "views/selectfielddlg.h"
+#include "views/setup/selectfielddlg.h"
 
 #include <QAction>
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/muldiv.h"
 #include "views/images/imagesoptions.h"
-#include "views/viewoptions.h"
+#include "views/setup/viewoptions.h"
 
 #include <QFileInfo>
 #include <QPainter>

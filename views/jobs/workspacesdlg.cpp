@@ -7,8 +7,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"
-#include "views/aspectratiosdlg.h"
-#include "views/detailsfieldsdlg.h"
+#include "views/setup/aspectratiosdlg.h"
+#include "views/setup/detailsfieldsdlg.h"
 #include "views/jobs/templatepathsdlg.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include "document/thedocument.h"
 #include "model/preorderitem.h"
 #include "platform/registry/profile.h"
-#include "views/customerdlg.h"
+#include "views/setup/customerdlg.h"
 #include "views/orders/ordersoptions.h"
 
 #include <QApplication>

@@ -22,7 +22,7 @@
 #include "model/customers.h"
 #include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
-#include "views/customerdlg.h"
+#include "views/setup/customerdlg.h"
 #include "views/match/matchviewevents.h"
 #include "views/oledatetime.h"
 #include "views/orders/ordercodedlg.h"

@@ -10,7 +10,7 @@
 #include "platform/ui/stringtable.h"
 #include "platform/com/guid.h"
 #include "platform/ui/messagebox.h"
-#include "views/colormanagementpages.h"
+#include "views/setup/colormanagementpages.h"
 #include "views/controls/menulist.h"
 #include "views/printing/printbitmapsetupdlg.h"
 

@@ -33,7 +33,7 @@
 #include "document/imagesource.h"
 #include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
-#include "views/customerdlg.h"
+#include "views/setup/customerdlg.h"
 #include "views/details/detailscustomerctl.h"
 #include "views/details/detailsoptions.h"
 #include "views/details/detailsdatacolumnsdlg.h"

@@ -2,7 +2,7 @@
 // prompts and the summary; the package check and the customer behind Ctrl+Plus.
 #include "views/orders/ordercodedlg.h"
 
-#include "views/customerdlg.h"
+#include "views/setup/customerdlg.h"
 #include "views/orders/ordersoptions.h"
 
 #include <QApplication>

@@ -31,7 +31,7 @@
 #include "tests/output/printto/profileplugin.h"
 #include "tests/views/printing/pdffiles.h"
 #include "tests/views/printing/printjob.h"
-#include "views/colormanagementpages.h"
+#include "views/setup/colormanagementpages.h"
 #include "views/controls/menulist.h"
 
 #include <QAbstractButton>

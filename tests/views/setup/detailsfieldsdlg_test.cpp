@@ -5,8 +5,8 @@
 #include "document/thedocument.h"
 #include "tests/document/detailstestutil.h"
 #include "tests/document/jobfiletestutil.h"
-#include "views/detailsfieldsdlg.h"
-#include "views/detailstagsdlg.h"
+#include "views/setup/detailsfieldsdlg.h"
+#include "views/setup/detailstagsdlg.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,5 +1,5 @@
 // The details tag text dialog: four template texts, always specific, and the field insert menu.
-#include "views/detailstagsdlg.h"
+#include "views/setup/detailstagsdlg.h"
 
 #include "model/detailsfields.h"
 #include "model/detailstags.h"

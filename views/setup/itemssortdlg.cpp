@@ -1,5 +1,5 @@
 // CItemsSortDlg: the type and field lists of each key, their enabling, and what OK writes.
-#include "views/itemssortdlg.h"
+#include "views/setup/itemssortdlg.h"
 #include "document/thedocument.h"
 #include "model/objectssort.h"
 #include "platform/ui/stringtable.h"

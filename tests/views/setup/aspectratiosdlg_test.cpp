@@ -5,8 +5,8 @@
 #include "document/thedocument.h"
 #include "tests/support/testenv.h"
 #include "tests/document/jobfiletestutil.h"
-#include "views/aspectratiosdlg.h"
-#include "views/viewoptions.h"
+#include "views/setup/aspectratiosdlg.h"
+#include "views/setup/viewoptions.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

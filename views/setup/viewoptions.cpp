@@ -1,5 +1,5 @@
 // The bindings of the program options the views use.
-#include "views/viewoptions.h"
+#include "views/setup/viewoptions.h"
 
 namespace {
 bool g_ownSolidARLines = false;

@@ -1,5 +1,5 @@
 // The Bitmaps and Printer pages of the colour-management sheet and the profile list they share.
-#include "views/colormanagementpages.h"
+#include "views/setup/colormanagementpages.h"
 
 #include "core/colordirectory.h"
 #include "core/colorspace.h"
@@ -16,7 +16,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "platform/ui/waitcursor.h"
-#include "views/colormanagementdlg.h"
+#include "views/setup/colormanagementdlg.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,10 +7,10 @@
 #include "platform/widgets/dialogunits.h"
 #include "tests/document/detailstestutil.h"
 #include "tests/support/testenv.h"
-#include "views/aspectratiosdlg.h"
-#include "views/detailsfieldsdlg.h"
-#include "views/detailstagsdlg.h"
-#include "views/viewoptions.h"
+#include "views/setup/aspectratiosdlg.h"
+#include "views/setup/detailsfieldsdlg.h"
+#include "views/setup/detailstagsdlg.h"
+#include "views/setup/viewoptions.h"
 
 #include <QApplication>
 #include <QDir>

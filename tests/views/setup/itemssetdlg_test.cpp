@@ -1,7 +1,7 @@
 // The items set dialog driven through its tree, grids and fields on a small job: checks and the
 // description that follows them, include states by folder and by hand, labels, copies, and the
 // items set OK builds.
-#include "views/itemssetdlg.h"
+#include "views/setup/itemssetdlg.h"
 #include "document/thedocument.h"
 #include "tests/document/jobfiletestutil.h"
 

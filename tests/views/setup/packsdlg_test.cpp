@@ -1,7 +1,7 @@
 // The pack sets dialog driven through its grids and buttons: the sets and packs it opens with, the
 // Pack column's choices, new sets and packs, moves that keep each set's packs, read-only sets, and
 // what OK and Cancel leave in the pack definitions.
-#include "views/packsdlg.h"
+#include "views/setup/packsdlg.h"
 
 #include "platform/com/bstr.h"
 #include "platform/ui/messagebox.h"

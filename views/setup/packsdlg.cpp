@@ -1,5 +1,5 @@
 // CPacksDlg and CPacksSetsPpg: the pack sets of a job, set by set, with the packs of each.
-#include "views/packsdlg.h"
+#include "views/setup/packsdlg.h"
 
 #include "core/base64.h"
 #include "core/errorreport.h"

@@ -1,6 +1,6 @@
 // The items sort dialog driven through its lists and radio buttons: the keys and tokens OK
 // writes, the rows that follow "[none]", and Cancel.
-#include "views/itemssortdlg.h"
+#include "views/setup/itemssortdlg.h"
 #include "document/thedocument.h"
 #include "model/objectssort.h"
 #include "tests/document/jobfiletestutil.h"

@@ -1,12 +1,12 @@
 // The colour-management sheet, its Basics page and the apply that stores everything once.
-#include "views/colormanagementdlg.h"
+#include "views/setup/colormanagementdlg.h"
 
 #include "document/colormanagement.h"
 #include "document/thedocument.h"
 #include "output/printing/print.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
-#include "views/colormanagementpages.h"
+#include "views/setup/colormanagementpages.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // CItemsSetDlg: the folder tree and its checks, the include, copy and label grids, and the items
 // set OK builds from them.
-#include "views/itemssetdlg.h"
+#include "views/setup/itemssetdlg.h"
 #include "document/thedocument.h"
 #include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"

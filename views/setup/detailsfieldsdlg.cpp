@@ -1,6 +1,6 @@
 // The details fields dialog: a page per object kind with a grid of fields, checks for duplicate
 // names and roles, and the as-tags texts of subjects, families and folders.
-#include "views/detailsfieldsdlg.h"
+#include "views/setup/detailsfieldsdlg.h"
 
 #include "core/errorreport.h"
 #include "document/detailsdefaults.h"
@@ -8,7 +8,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"
-#include "views/detailstagsdlg.h"
+#include "views/setup/detailstagsdlg.h"
 #include "views/listgrid.h"
 
 #include <QComboBox>

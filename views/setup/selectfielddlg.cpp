@@ -1,6 +1,6 @@
 // The select-field dialog: "[undefined]" and the job's fields, the type of the chosen one, and OK
 // only for a text field.
-#include "views/selectfielddlg.h"
+#include "views/setup/selectfielddlg.h"
 
 #include "platform/ui/stringtable.h"
 #include "views/controls/menulist.h"

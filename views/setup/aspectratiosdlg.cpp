@@ -1,12 +1,12 @@
 // The aspect ratio and head guides dialog: a grid of guides with swatch colour cells, the trim,
 // the head guide and, unless hidden, the program-wide look of the head guide.
-#include "views/aspectratiosdlg.h"
+#include "views/setup/aspectratiosdlg.h"
 
 #include "document/aspectratios.h"
 #include "platform/widgets/dialogunits.h"
 #include "platform/ui/messagebox.h"
 #include "views/listgrid.h"
-#include "views/viewoptions.h"
+#include "views/setup/viewoptions.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // The colour-management sheet driven through its widgets: the Basics page and its intents, the
 // refusal without a printer profile, the job's colour space written once, the profile lists of
 // the Bitmaps and Printer pages with their checks.
-#include "views/colormanagementdlg.h"
-#include "views/colormanagementpages.h"
+#include "views/setup/colormanagementdlg.h"
+#include "views/setup/colormanagementpages.h"
 
 #include "document/colormanagement.h"
 #include "document/jobfileoptions.h"

@@ -1,5 +1,5 @@
 // The customer dialog: nine edits in the order of the form, OK takes them all, Cancel none.
-#include "views/customerdlg.h"
+#include "views/setup/customerdlg.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
