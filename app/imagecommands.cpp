@@ -5,7 +5,7 @@
 #include "core/errorreport.h"
 #include "document/documentptr.h"
 #include "document/thedocument.h"
-#include "views/checkimagesdlg.h"
+#include "views/imagedialogs/checkimagesdlg.h"
 #include "views/imagesexportdlg.h"
 
 #include <QAction>

@@ -8,7 +8,7 @@
 #include "platform/gdi/gditypes.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
-#include "views/clutsdlg.h"
+#include "views/imagedialogs/clutsdlg.h"
 #include "views/controls/menulist.h"
 
 #include <QButtonGroup>

@@ -4,7 +4,7 @@
 #include "views/bugdialog.h"
 #include "views/busywindow.h"
 #include "views/setup/customerdlg.h"
-#include "views/imagepreviewdlg.h"
+#include "views/imagedialogs/imagepreviewdlg.h"
 #include "views/filemergesetupdlg.h"
 #include "views/jobs/importqwfdlg.h"
 #include "platform/ui/messagebox.h"

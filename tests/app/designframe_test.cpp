@@ -41,8 +41,8 @@
 #include "views/design/designnewdlg.h"
 #include "views/design/designpropertiesdlg.h"
 #include "views/design/designtoolsdlg.h"
-#include "views/bitmapmaskdlg.h"
-#include "views/imagemaskdlg.h"
+#include "views/imagedialogs/bitmapmaskdlg.h"
+#include "views/imagedialogs/imagemaskdlg.h"
 #include "zorimage/engine.h"
 
 #include <QAction>

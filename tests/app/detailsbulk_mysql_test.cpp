@@ -3,7 +3,7 @@
 // fails), double entry's three answers, the details export read back by the subject import, and
 // objects made for unmatched images through a faces matcher of the test's own.
 #include "tests/document/jobfiletestutil.h"
-#include "tests/views/graphicdlgdriver.h"
+#include "tests/views/imagedialogs/graphicdlgdriver.h"
 #include "tests/faces/letterfaces.h"
 #include "tests/sql/mysqltestenv.h"
 #include "tests/support/testenv.h"
@@ -14,7 +14,7 @@
 #include "model/familieslist.h"
 #include "model/folderslist.h"
 #include "core/localeformats.h"
-#include "views/graphicdlg.h"
+#include "views/imagedialogs/graphicdlg.h"
 #include "views/folderonlinedlg.h"
 #include "views/details/otherdetailsview.h"
 #include "app/detailsframe.h"

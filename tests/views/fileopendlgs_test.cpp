@@ -4,7 +4,7 @@
 #include "views/fileexportopendlg.h"
 #include "views/filegraphicopendlg.h"
 #include "views/fileimportopendlg.h"
-#include "views/graphicdlg.h"
+#include "views/imagedialogs/graphicdlg.h"
 
 #include "document/imagebitmaps.h"
 #include "model/graphics.h"

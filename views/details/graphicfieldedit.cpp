@@ -3,7 +3,7 @@
 
 #include "document/thedocument.h"
 #include "platform/ui/waitcursor.h"
-#include "views/graphicdlg.h"
+#include "views/imagedialogs/graphicdlg.h"
 
 #include <QApplication>
 

@@ -22,8 +22,8 @@
 #include "views/images/imagesoptions.h"
 #include "views/images/imagesviewevents.h"
 #include "views/images/primattekeyer.h"
-#include "views/bitmapmaskdlg.h"
-#include "views/imagemaskdlg.h"
+#include "views/imagedialogs/bitmapmaskdlg.h"
+#include "views/imagedialogs/imagemaskdlg.h"
 #include "views/setup/selectfielddlg.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "platform/com/variant.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
-#include "views/clutsdlg.h"
+#include "views/imagedialogs/clutsdlg.h"
 #include "views/controls/menulist.h"
 #include "views/import/imagesfromdisksettings.h"
 

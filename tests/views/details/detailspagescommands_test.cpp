@@ -1,7 +1,7 @@
 // The details data pages' commands: orders, comments, open edits, the filter, the clipboard, sorting,
 // scanned codes, graphic cells and customer order numbers.
 #include "tests/views/details/detailspagesfixture.h"
-#include "tests/views/graphicdlgdriver.h"
+#include "tests/views/imagedialogs/graphicdlgdriver.h"
 
 #include <QFile>
 #include <QLabel>

@@ -39,7 +39,7 @@
 #include "views/details/detailsdatacolumnsdlg.h"
 #include "views/programresources.h"
 #include "platform/widgets/dialogunits.h"
-#include "views/graphicdlg.h"
+#include "views/imagedialogs/graphicdlg.h"
 #include "views/programinterface.h"
 #include "platform/ui/stringtable.h"
 #include "platform/ui/userinterface.h"

@@ -2,9 +2,9 @@
 // that reach the document and survive reopening, the online and graphic buttons, and the events
 // that clear or refresh it; and the folder online dialog's flags.
 #include "views/details/otherdetailsview.h"
-#include "tests/views/graphicdlgdriver.h"
+#include "tests/views/imagedialogs/graphicdlgdriver.h"
 #include "views/folderonlinedlg.h"
-#include "views/graphicdlg.h"
+#include "views/imagedialogs/graphicdlg.h"
 
 #include "core/programevents.h"
 #include "document/documentevents.h"

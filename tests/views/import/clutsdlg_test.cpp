@@ -1,7 +1,7 @@
 // The LUT editor over real tone curves of the curve library: opening on a choice the list does
 // not hold, New with a typed name, moving, Cancel, and the picture buttons of the two import
 // setups and of the images export setup.
-#include "views/clutsdlg.h"
+#include "views/imagedialogs/clutsdlg.h"
 
 #include "model/clut.h"
 #include "model/imagesexportoptions.h"

@@ -16,7 +16,7 @@
 #include "platform/com/variant.h"
 #include "platform/registry/profile.h"
 #include "platform/widgets/dialogunits.h"
-#include "views/editimage.h"
+#include "views/imagedialogs/editimage.h"
 #include "document/colormanagement.h"
 #include "platform/gdi/gdi.h"
 #include "tests/support/iccprofiles.h"

@@ -22,7 +22,7 @@
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
 #include "views/controls/gridctrl.h"
-#include "views/imagespurgedlg.h"
+#include "views/imagedialogs/imagespurgedlg.h"
 #include "views/import/heightsettingsdlg.h"
 #include "views/poses/poses.h"
 #include "views/poses/posesassignctl.h"

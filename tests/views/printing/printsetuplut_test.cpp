@@ -5,7 +5,7 @@
 #include "output/printto/pagecache.h"
 #include "output/printto/printtobitmap.h"
 #include "tests/output/printto/testpages.h"
-#include "views/clutsdlg.h"
+#include "views/imagedialogs/clutsdlg.h"
 #include "views/controls/gridctrl.h"
 #include "views/printing/printbitmapsetupdlg.h"
 #include "tests/support/regsvr.h"

@@ -1,6 +1,6 @@
 // The external-editor hand-off: files are edited in place, pictures of the job go through
 // temporary TIFF files that live as long as the hand-off.
-#include "views/editimage.h"
+#include "views/imagedialogs/editimage.h"
 
 #include "core/shellhelpers.h"
 #include "document/imagebitmaps.h"

@@ -1,5 +1,5 @@
 // The purge dialog: two choices, kept by the caller between openings.
-#include "views/imagespurgedlg.h"
+#include "views/imagedialogs/imagespurgedlg.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

@@ -1,5 +1,5 @@
 // The graphic value dialog on real engine bitmaps, driven through its buttons and the mouse.
-#include "views/graphicdlg.h"
+#include "views/imagedialogs/graphicdlg.h"
 
 #include "document/imagebitmaps.h"
 #include "document/thedocument.h"
@@ -7,9 +7,9 @@
 #include "platform/ui/messagebox.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testmetafiles.h"
-#include "tests/views/graphicdlgdriver.h"
-#include "views/editimage.h"
-#include "views/imagemaskdlg.h"
+#include "tests/views/imagedialogs/graphicdlgdriver.h"
+#include "views/imagedialogs/editimage.h"
+#include "views/imagedialogs/imagemaskdlg.h"
 #include "zorimage/engine.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // The check-images dialog: one walk per opening, pumping events between images so that Stop works.
-#include "views/checkimagesdlg.h"
+#include "views/imagedialogs/checkimagesdlg.h"
 
 #include "core/events.h"
 #include "core/filenameparts.h"

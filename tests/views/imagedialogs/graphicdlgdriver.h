@@ -3,7 +3,7 @@
 
 #include "tests/support/filedialogs.h"
 #include "views/filegraphicopendlg.h"
-#include "views/graphicdlg.h"
+#include "views/imagedialogs/graphicdlg.h"
 
 #include <QApplication>
 #include <QPushButton>

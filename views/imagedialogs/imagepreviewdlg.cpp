@@ -1,5 +1,5 @@
 // The choice of the preview size of an image type.
-#include "views/imagepreviewdlg.h"
+#include "views/imagedialogs/imagepreviewdlg.h"
 
 #include "document/imagepreviewsizes.h"
 

@@ -1,12 +1,12 @@
 // The bitmap mask dialog: the preview copy shows what OK will do to the bitmap.
-#include "views/bitmapmaskdlg.h"
+#include "views/imagedialogs/bitmapmaskdlg.h"
 
 #include "core/errorreport.h"
 #include "document/imagebitmaps.h"
 #include "platform/com/errorinfo.h"
 #include "platform/ui/waitcursor.h"
-#include "views/bitmappreview.h"
-#include "views/imagemaskdlg.h"
+#include "views/imagedialogs/bitmappreview.h"
+#include "views/imagedialogs/imagemaskdlg.h"
 
 #include <QDialogButtonBox>
 #include <QLayout>

@@ -1,5 +1,5 @@
 // Drawing and colour picking for the mask dialogs.
-#include "views/bitmappreview.h"
+#include "views/imagedialogs/bitmappreview.h"
 
 #include "core/rectfit.h"
 #include "document/icmsourcespace.h"

@@ -1,6 +1,6 @@
 // The graphic value dialog: every change works on the dialog's own bitmap; the caller's graphic
 // is only replaced by what GetGraphic builds after OK.
-#include "views/graphicdlg.h"
+#include "views/imagedialogs/graphicdlg.h"
 
 #include "core/errorreport.h"
 #include "core/filenameparts.h"
@@ -12,10 +12,10 @@
 #include "platform/com/errorinfo.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/waitcursor.h"
-#include "views/bitmappreview.h"
-#include "views/editimage.h"
+#include "views/imagedialogs/bitmappreview.h"
+#include "views/imagedialogs/editimage.h"
 #include "views/filegraphicopendlg.h"
-#include "views/imagemaskdlg.h"
+#include "views/imagedialogs/imagemaskdlg.h"
 #include "zorimage/errors.h"
 
 #include <QDialogButtonBox>

@@ -4,8 +4,8 @@
 #include "platform/com/activation.h"
 #include "platform/ui/messagebox.h"
 #include "tests/support/testenv.h"
-#include "views/bitmapmaskdlg.h"
-#include "views/imagemaskdlg.h"
+#include "views/imagedialogs/bitmapmaskdlg.h"
+#include "views/imagedialogs/imagemaskdlg.h"
 #include "zorimage/bitmap.h"
 #include "zorimage/engine.h"
 

@@ -1,5 +1,5 @@
 // The mask dialog: every change works on the dialog's own mask bitmap.
-#include "views/imagemaskdlg.h"
+#include "views/imagedialogs/imagemaskdlg.h"
 
 #include "core/errorreport.h"
 #include "core/filenameparts.h"
@@ -10,7 +10,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "platform/ui/waitcursor.h"
-#include "views/bitmappreview.h"
+#include "views/imagedialogs/bitmappreview.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 // The tone-curve list editor: a grid of the entries beside the tone-curve control of the curve
 // library, which edits the current entry's curve object in place.
-#include "views/clutsdlg.h"
+#include "views/imagedialogs/clutsdlg.h"
 
 #include "core/base64.h"
 #include "platform/com/activation.h"
