@@ -6,7 +6,7 @@
 #include "document/documentptr.h"
 #include "document/thedocument.h"
 #include "views/imagedialogs/checkimagesdlg.h"
-#include "views/imagesexportdlg.h"
+#include "views/exports/imagesexportdlg.h"
 
 #include <QAction>
 

@@ -6,7 +6,7 @@
 #include "document/documentptr.h"
 #include "model/objectid.h"
 #include "platform/com/unknown.h"
-#include "views/saveprogresssink.h"
+#include "views/exports/saveprogresssink.h"
 #include "zorimage/bitmapinterfaces.h"
 
 #include <QDialog>

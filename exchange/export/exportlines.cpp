@@ -21,7 +21,7 @@
 #include "platform/com/errorinfo.h"
 #include "platform/com/variant.h"
 #include "platform/system/paths.h"
-#include "views/saveprogresssink.h"
+#include "views/exports/saveprogresssink.h"
 #include "zorimage/saveprogress.h"
 
 #include <QDir>

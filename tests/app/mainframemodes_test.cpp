@@ -3,7 +3,7 @@
 #include "tests/app/mainframefixture.h"
 
 #include "app/commandpictures.h"
-#include "views/imagesexportdlg.h"
+#include "views/exports/imagesexportdlg.h"
 
 #include <QTreeWidget>
 

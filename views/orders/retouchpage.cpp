@@ -26,7 +26,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/gridctrl.h"
-#include "views/imagesexportdlg.h"
+#include "views/exports/imagesexportdlg.h"
 #include "views/orders/orderscommandids.h"
 #include "views/orders/ordersevents.h"
 #include "views/orders/ordersoptions.h"

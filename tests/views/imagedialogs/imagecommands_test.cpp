@@ -19,7 +19,7 @@
 #include "views/imagedialogs/checkimagesdlg.h"
 #include "views/controls/gridctrl.h"
 #include "views/imagedialogs/editimage.h"
-#include "views/imagesexportdlg.h"
+#include "views/exports/imagesexportdlg.h"
 #include "views/imagedialogs/imagespurgedlg.h"
 #include "zorimage/engine.h"
 #include "tests/support/regsvr.h"

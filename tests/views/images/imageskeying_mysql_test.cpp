@@ -21,7 +21,7 @@
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
 #include "tests/support/testenv.h"
-#include "views/imagesexportdlg.h"
+#include "views/exports/imagesexportdlg.h"
 #include "views/images/imagecommandids.h"
 #include "views/images/imageprimattedlg.h"
 #include "views/images/imageprimattefinetune.h"

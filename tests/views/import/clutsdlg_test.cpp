@@ -10,7 +10,7 @@
 #include "views/import/imagesfromdisksetupdlg.h"
 #include "views/import/imagesfromhotsettings.h"
 #include "views/import/imagesfromhotsetupdlg.h"
-#include "views/imagesexportsetupdlg.h"
+#include "views/exports/imagesexportsetupdlg.h"
 #include "zorimage/engine.h"
 #include "tests/support/regsvr.h"
 

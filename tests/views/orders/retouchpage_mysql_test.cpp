@@ -17,7 +17,7 @@
 #include "zorimage/engine.h"
 #include "sql/mysql.h"
 #include "views/controls/gridctrl.h"
-#include "views/imagesexportdlg.h"
+#include "views/exports/imagesexportdlg.h"
 #include "views/orders/orderscommandids.h"
 #include "views/orders/ordersoptions.h"
 #include "views/orders/retouchpage.h"

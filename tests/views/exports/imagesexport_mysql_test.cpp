@@ -8,7 +8,7 @@
 #include "document/thedocument.h"
 #include "model/imagesexportoptions.h"
 #include "tests/exchange/export/exportjob.h"
-#include "views/imagesexportdlg.h"
+#include "views/exports/imagesexportdlg.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The images export's naming: every image named once for each subject, family and folder it
 // belongs to, by the rules the options keep per kind of object, filed by target folder.
-#include "views/imagesexportdlg.h"
+#include "views/exports/imagesexportdlg.h"
 
 #include "core/errorreport.h"
 #include "core/filenameparts.h"

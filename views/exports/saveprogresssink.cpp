@@ -1,4 +1,4 @@
-#include "views/saveprogresssink.h"
+#include "views/exports/saveprogresssink.h"
 
 #include <QCoreApplication>
 

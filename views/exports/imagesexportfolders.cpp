@@ -1,7 +1,7 @@
 // The folder form of the images export: the tree of folders with their check boxes, and the run
 // that exports the images of the checked folders' subjects and families, with those the same
 // people and families have in earlier jobs of the job's collection.
-#include "views/imagesexportdlg.h"
+#include "views/exports/imagesexportdlg.h"
 
 #include "document/knownobjects.h"
 #include "document/thedocument.h"

@@ -7,7 +7,7 @@
 #include "model/objectid.h"
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
-#include "views/saveprogresssink.h"
+#include "views/exports/saveprogresssink.h"
 #include "zorimage/bitmapinterfaces.h"
 
 #include <QDialog>

@@ -11,7 +11,7 @@
 #include "model/imagesexportoptions.h"
 #include "platform/com/variant.h"
 #include "tests/exchange/export/exportjob.h"
-#include "views/imagesexportdlg.h"
+#include "views/exports/imagesexportdlg.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The images export dialog and its run: copying original files, or writing every named image
 // through the imaging engine with the options' size, resolution, sharpening, depth and format.
-#include "views/imagesexportdlg.h"
-#include "views/imagesexportsetupdlg.h"
+#include "views/exports/imagesexportdlg.h"
+#include "views/exports/imagesexportsetupdlg.h"
 
 #include "core/filenameparts.h"
 #include "core/rectfit.h"

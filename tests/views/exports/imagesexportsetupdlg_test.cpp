@@ -5,7 +5,7 @@
 #include "model/imagesexportoptions.h"
 #include "tests/document/jobfiletestutil.h"
 #include "views/controls/menulist.h"
-#include "views/imagesexportsetupdlg.h"
+#include "views/exports/imagesexportsetupdlg.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

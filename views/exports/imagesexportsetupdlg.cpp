@@ -1,6 +1,6 @@
 // The images export setup dialog: the per-kind naming rules or legacy templates, and the file's
 // type, depth, size, resolution, tone curve, sharpening and transparency.
-#include "views/imagesexportsetupdlg.h"
+#include "views/exports/imagesexportsetupdlg.h"
 
 #include "document/thedocument.h"
 #include "model/imagesexportoptions.h"
