@@ -6,7 +6,7 @@
 #include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "platform/ui/stringtable.h"
-#include "views/jobfiledialogs.h"
+#include "views/files/jobfiledialogs.h"
 
 #include <memory>
 

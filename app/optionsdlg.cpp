@@ -19,7 +19,7 @@
 #include "sql/connection.h"
 #include "sql/databasesetup.h"
 #include "sql/server.h"
-#include "views/jobfiledialogs.h"
+#include "views/files/jobfiledialogs.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 // The details import from a text file: line readers, row kinds and the run over the job.
 #include "exchange/detailsimport.h"
 #include "exchange/itemsdetailsimportsetupdlg.h"
-#include "views/fileimportopendlg.h"
+#include "views/files/fileimportopendlg.h"
 
 #include "core/compression.h"
 #include "core/myexception.h"

@@ -5,7 +5,7 @@
 #include "views/busywindow.h"
 #include "views/setup/customerdlg.h"
 #include "views/imagedialogs/imagepreviewdlg.h"
-#include "views/filemergesetupdlg.h"
+#include "views/files/filemergesetupdlg.h"
 #include "views/jobs/importqwfdlg.h"
 #include "platform/ui/messagebox.h"
 #include "views/packs/packagesdlg.h"

@@ -25,7 +25,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"
-#include "views/foldersheetsselectdlg.h"
+#include "views/files/foldersheetsselectdlg.h"
 #include "views/printing/printcommands.h"
 #include "views/printing/printingdlg.h"
 #include "views/printing/printsetupdlg.h"

@@ -8,7 +8,7 @@
 #include "tests/exchange/importtestutil.h"
 #include "views/controls/gridctrl.h"
 #include "views/controls/menulist.h"
-#include "views/fileimportopendlg.h"
+#include "views/files/fileimportopendlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "document/thedocument.h"
 #include "platform/ui/stringtable.h"
 #include "views/controls/menulist.h"
-#include "views/folderselectdlg.h"
+#include "views/files/folderselectdlg.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -30,7 +30,7 @@
 #include "document/populatefields.h"
 #include "document/detailsexport.h"
 #include "views/details/detailsexportsetupdlg.h"
-#include "views/fileexportopendlg.h"
+#include "views/files/fileexportopendlg.h"
 #include "platform/ui/userinterface.h"
 #include <QFileInfo>
 #include "views/details/detailspopulatedlg.h"

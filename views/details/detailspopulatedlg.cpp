@@ -7,7 +7,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "views/controls/menulist.h"
-#include "views/folderselectdlg.h"
+#include "views/files/folderselectdlg.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -14,7 +14,7 @@
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/gridctrl.h"
 #include "views/details/detailsdataview.h"
-#include "views/folderonlinedlg.h"
+#include "views/files/folderonlinedlg.h"
 #include "views/details/graphicfieldedit.h"
 
 #include <QApplication>

@@ -14,7 +14,7 @@
 #include "platform/ui/waitcursor.h"
 #include "views/imagedialogs/bitmappreview.h"
 #include "views/imagedialogs/editimage.h"
-#include "views/filegraphicopendlg.h"
+#include "views/files/filegraphicopendlg.h"
 #include "views/imagedialogs/imagemaskdlg.h"
 #include "zorimage/errors.h"
 

@@ -30,7 +30,7 @@
 #include "output/sheets/itemsheetpages.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
-#include "views/foldersheetsselectdlg.h"
+#include "views/files/foldersheetsselectdlg.h"
 #include "views/printing/printdlg.h"
 #include "views/printing/printingdlg.h"
 #include "views/printing/printsheetdlg.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "document/documentptr.h"
-#include "views/fileimportopendlg.h"
+#include "views/files/fileimportopendlg.h"
 #include "views/queues/queueimporter.h"
 
 #include <QDialog>

@@ -7,8 +7,8 @@
 #include "views/import/detailsfromimagessetupdlg.h"
 #include "views/details/detailspopulatedlg.h"
 #include "views/details/detailsexportsetupdlg.h"
-#include "views/fileexportopendlg.h"
-#include "views/folderselectdlg.h"
+#include "views/files/fileexportopendlg.h"
+#include "views/files/folderselectdlg.h"
 #include <QTreeWidget>
 #include "views/details/detailscommands.h"
 #include "views/details/detailsdatafamiliespage.h"

@@ -3,7 +3,7 @@
 // that clear or refresh it; and the folder online dialog's flags.
 #include "views/details/otherdetailsview.h"
 #include "tests/views/imagedialogs/graphicdlgdriver.h"
-#include "views/folderonlinedlg.h"
+#include "views/files/folderonlinedlg.h"
 #include "views/imagedialogs/graphicdlg.h"
 
 #include "core/programevents.h"

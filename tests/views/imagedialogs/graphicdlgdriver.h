@@ -2,7 +2,7 @@
 #pragma once
 
 #include "tests/support/filedialogs.h"
-#include "views/filegraphicopendlg.h"
+#include "views/files/filegraphicopendlg.h"
 #include "views/imagedialogs/graphicdlg.h"
 
 #include <QApplication>

@@ -16,7 +16,7 @@
 #include "tests/support/testenv.h"
 #include "tests/views/printing/printjob.h"
 #include "views/controls/buttonlistctl.h"
-#include "views/foldersheetsselectdlg.h"
+#include "views/files/foldersheetsselectdlg.h"
 #include "views/printing/printcommands.h"
 #include "views/sheets/sheetdesignsdlg.h"
 #include "zorimage/engine.h"

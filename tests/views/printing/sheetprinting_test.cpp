@@ -1,7 +1,7 @@
 // The sheet "Print" dialog and the item sheets print command over a job file whose back end lists
 // three item sheets: the grid of sheets and pages, what OK hands on and stores, and runs from the
 // dialog into PDF files read back with pdfinfo.
-#include "views/foldersheetsselectdlg.h"
+#include "views/files/foldersheetsselectdlg.h"
 #include "views/printing/printcommands.h"
 #include "views/printing/printingdlg.h"
 #include "views/printing/printsheetdlg.h"

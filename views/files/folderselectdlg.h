@@ -1,7 +1,7 @@
 // CFolderSelectDlg: picks one folder of the job from a tree of its folders, or "[none]".
 #pragma once
 
-#include "views/foldertreedlg.h"
+#include "views/files/foldertreedlg.h"
 
 #include <QDialog>
 #include <QHash>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/events.h"
-#include "views/foldertreedlg.h"
+#include "views/files/foldertreedlg.h"
 
 #include <QDialog>
 #include <QHash>

@@ -1,5 +1,5 @@
 // The folder online exclusion dialog.
-#include "views/folderonlinedlg.h"
+#include "views/files/folderonlinedlg.h"
 
 #include "model/folderslist.h"
 

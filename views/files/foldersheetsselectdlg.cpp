@@ -1,5 +1,5 @@
 // The folder item sheets chooser.
-#include "views/foldersheetsselectdlg.h"
+#include "views/files/foldersheetsselectdlg.h"
 
 #include "document/thedocument.h"
 #include "platform/ui/messagebox.h"

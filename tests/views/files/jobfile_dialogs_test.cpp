@@ -1,6 +1,6 @@
 // The job-file dialogs driven through their widgets: remembered folder, several files and the
 // options the export and new-database-job dialogs keep.
-#include "views/jobfiledialogs.h"
+#include "views/files/jobfiledialogs.h"
 #include "document/jobfileoptions.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"

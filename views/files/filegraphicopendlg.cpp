@@ -1,5 +1,5 @@
 // The graphic file's Open dialog and the graphics options it keeps.
-#include "views/filegraphicopendlg.h"
+#include "views/files/filegraphicopendlg.h"
 
 #include "model/graphics.h"
 #include "platform/ui/stringtable.h"

@@ -1,5 +1,5 @@
 // The folder chooser: every folder under its parent, sorted by name.
-#include "views/folderselectdlg.h"
+#include "views/files/folderselectdlg.h"
 
 #include "platform/ui/stringtable.h"
 

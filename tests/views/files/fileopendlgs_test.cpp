@@ -1,9 +1,9 @@
 // The text export's Save dialog and the text import's Open dialog driven through their widgets:
 // their filters, the default extension, the question before overwriting and the refusal of a name
 // that does not exist; and the graphic dialog's Browse with the graphics options.
-#include "views/fileexportopendlg.h"
-#include "views/filegraphicopendlg.h"
-#include "views/fileimportopendlg.h"
+#include "views/files/fileexportopendlg.h"
+#include "views/files/filegraphicopendlg.h"
+#include "views/files/fileimportopendlg.h"
 #include "views/imagedialogs/graphicdlg.h"
 
 #include "document/imagebitmaps.h"

@@ -1,5 +1,5 @@
 // The merge setup dialog over the program's file-merge settings.
-#include "views/filemergesetupdlg.h"
+#include "views/files/filemergesetupdlg.h"
 
 #include "document/mergecontext.h"
 #include "views/oledatetime.h"

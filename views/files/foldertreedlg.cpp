@@ -1,5 +1,5 @@
 // The frame and the folder tree of the folder choosers.
-#include "views/foldertreedlg.h"
+#include "views/files/foldertreedlg.h"
 
 #include "document/thedocument.h"
 

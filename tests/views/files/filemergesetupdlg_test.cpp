@@ -1,7 +1,7 @@
 // The merge setup dialog driven through its buttons: it shows the program's file-merge settings,
 // changes them on OK (and nothing on Cancel) without writing the profile, and keeps the set name
 // for the run only.
-#include "views/filemergesetupdlg.h"
+#include "views/files/filemergesetupdlg.h"
 
 #include "document/mergecontext.h"
 #include "platform/registry/profile.h"

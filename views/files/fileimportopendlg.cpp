@@ -1,5 +1,5 @@
 // The text import's Open dialog: only an existing file is taken.
-#include "views/fileimportopendlg.h"
+#include "views/files/fileimportopendlg.h"
 
 #include "platform/ui/stringtable.h"
 

@@ -1,5 +1,5 @@
 // The job-file dialogs: open, save, several files, export, merge and new database job.
-#include "views/jobfiledialogs.h"
+#include "views/files/jobfiledialogs.h"
 
 #include "document/jobfilechoice.h"
 #include "document/jobfileoptions.h"

@@ -1,5 +1,5 @@
 // The text export's Save dialog: "txt" by default, asks before overwriting.
-#include "views/fileexportopendlg.h"
+#include "views/files/fileexportopendlg.h"
 
 #include "platform/ui/stringtable.h"
 

@@ -1,8 +1,8 @@
 // The folder item sheets chooser over a job file of nested folders: the tree under "All", what a
 // tick and an untick do to the subtree, "All" and the chosen set, and OK following the set; the
 // single folder chooser over the same tree.
-#include "views/folderselectdlg.h"
-#include "views/foldersheetsselectdlg.h"
+#include "views/files/folderselectdlg.h"
+#include "views/files/foldersheetsselectdlg.h"
 
 #include "document/thedocument.h"
 #include "tests/document/jobfiletestutil.h"

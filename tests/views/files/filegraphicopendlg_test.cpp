@@ -1,6 +1,6 @@
 // The graphic file's Open dialog driven through its buttons: the two graphics options it shows,
 // stored on Open and on Cancel alike, and back after a restart (saved at exit, loaded at start).
-#include "views/filegraphicopendlg.h"
+#include "views/files/filegraphicopendlg.h"
 
 #include "model/graphics.h"
 #include "platform/registry/profile.h"
