@@ -58,7 +58,7 @@
 #include "views/orders/preorderspage.h"
 #include "views/orders/retouchpage.h"
 #include "views/controls/gridctrl.h"
-#include "views/designsreportdlg.h"
+#include "views/design/designsreportdlg.h"
 #include "views/design/designcanvaswindow.h"
 #include "views/design/designersettings.h"
 #include "views/design/designimageview.h"

@@ -7,7 +7,7 @@
 #include "platform/ui/userinterface.h"
 #include "tests/support/testenv.h"
 #include "views/controls/gridctrl.h"
-#include "views/designsreportdlg.h"
+#include "views/design/designsreportdlg.h"
 #include "zorimage/engine.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // CDesignsReportDlg: filling from the library's folder index, duplicates, the queued filter and
 // the export.
-#include "views/designsreportdlg.h"
+#include "views/design/designsreportdlg.h"
 
 #include "core/filenameparts.h"
 #include "core/myexception.h"

@@ -1,6 +1,6 @@
 // The layout list dialogs: folder listing, showing and leaving a file, the commands, the layout
 // list and the field edits.
-#include "views/designlayoutsdlg.h"
+#include "views/design/designlayoutsdlg.h"
 
 #include "core/errorreport.h"
 #include "core/filefinder.h"

@@ -4,7 +4,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
 #include "tests/support/testenv.h"
-#include "views/designlayoutsdlg.h"
+#include "views/design/designlayoutsdlg.h"
 
 #include <gtest/gtest.h>
 #include <clocale>
