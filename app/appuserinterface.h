@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/propertiesdlg.h"
-#include "views/programinterface.h"
+#include "views/common/programinterface.h"
 
 struct JobFileProperties;
 

@@ -2,7 +2,7 @@
 #include "app/options.h"
 
 #include "document/imagepreviewsizes.h"
-#include "views/valuetexts.h"
+#include "views/common/valuetexts.h"
 #include "document/facedetector.h"
 #include "model/imagesrecord.h"
 #include "output/pages/pageoptions.h"

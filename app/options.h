@@ -2,7 +2,7 @@
 // written back once at exit.
 #pragma once
 
-#include "views/oledatetime.h"
+#include "views/common/oledatetime.h"
 
 #include <QChar>
 #include <QSet>

@@ -21,9 +21,9 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "platform/ui/waitcursor.h"
-#include "views/oledatetime.h"
+#include "views/common/oledatetime.h"
 #include "views/orders/orderssetdlg.h"
-#include "views/valuetexts.h"
+#include "views/common/valuetexts.h"
 
 #include <QCoreApplication>
 #include <QDir>

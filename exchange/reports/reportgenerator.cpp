@@ -11,8 +11,8 @@
 #include "platform/gdi/printerdc.h"
 #include "platform/ui/messagebox.h"
 #include "views/controls/muldiv.h"
-#include "views/oledatetime.h"
-#include "views/valuetexts.h"
+#include "views/common/oledatetime.h"
+#include "views/common/valuetexts.h"
 
 #include <QPrinter>
 #include <cmath>

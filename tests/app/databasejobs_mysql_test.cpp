@@ -22,7 +22,7 @@
 #include "sql/databasesetup.h"
 #include "platform/ui/userinterface.h"
 #include "views/controls/picklist.h"
-#include "views/programinterface.h"
+#include "views/common/programinterface.h"
 #include "views/jobs/sqlconnectdlg.h"
 #include "views/jobs/sqljobselectdlg.h"
 

@@ -31,7 +31,7 @@
 #include "views/import/imagesfromdiskdlg.h"
 #include "views/import/imagesfromdisksettings.h"
 #include "views/import/imagesimportsettings.h"
-#include "views/programinterface.h"
+#include "views/common/programinterface.h"
 #include "zorimage/engine.h"
 
 #include <QCheckBox>

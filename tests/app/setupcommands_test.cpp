@@ -25,7 +25,7 @@
 #include "views/controls/gridctrl.h"
 #include "views/setup/packsdlg.h"
 #include "platform/ui/userinterface.h"
-#include "views/programinterface.h"
+#include "views/common/programinterface.h"
 #include "views/packs/packagesdlg.h"
 #include "views/packs/packobjectselectview.h"
 #include "views/queues/queueseditdlg.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/ui/messagebox.h"
-#include "views/programinterface.h"
+#include "views/common/programinterface.h"
 
 #include <QApplication>
 #include <QByteArray>

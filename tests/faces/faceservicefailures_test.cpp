@@ -7,8 +7,8 @@
 #include "faces/facesopencv.h"
 #include "platform/ui/userinterface.h"
 #include "tests/support/testenv.h"
-#include "views/busywindow.h"
-#include "views/programinterface.h"
+#include "views/common/busywindow.h"
+#include "views/common/programinterface.h"
 
 #include <QDir>
 #include <QFile>

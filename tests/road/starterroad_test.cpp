@@ -49,7 +49,7 @@
 #include "views/import/imagesfromdisksettings.h"
 #include "views/import/imagesimportsettings.h"
 #include "views/printing/printdlg.h"
-#include "views/programinterface.h"
+#include "views/common/programinterface.h"
 #include "views/jobs/sqljobselectdlg.h"
 #include "zorimage/engine.h"
 

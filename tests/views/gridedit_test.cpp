@@ -5,7 +5,7 @@
 #include "views/controls/inplacedate.h"
 #include "views/controls/inplaceedit.h"
 #include "views/controls/inplacelist.h"
-#include "views/valuetexts.h"
+#include "views/common/valuetexts.h"
 
 #include <QApplication>
 #include <QClipboard>

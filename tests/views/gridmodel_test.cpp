@@ -2,7 +2,7 @@
 // new-entry row, modified marks, counts and the notifications of deleting.
 #include "views/controls/cellkinds.h"
 #include "views/controls/gridctrl.h"
-#include "views/valuetexts.h"
+#include "views/common/valuetexts.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

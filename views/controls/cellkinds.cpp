@@ -2,7 +2,7 @@
 #include "views/controls/cellkinds.h"
 
 #include "views/controls/griditem.h"
-#include "views/valuetexts.h"
+#include "views/common/valuetexts.h"
 
 #include <QByteArray>
 #include <cmath>

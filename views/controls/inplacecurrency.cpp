@@ -1,7 +1,7 @@
 // The amount editor: shown and reported in the user's currency format.
 #include "views/controls/inplacecurrency.h"
 
-#include "views/valuetexts.h"
+#include "views/common/valuetexts.h"
 
 CInPlaceCurrency::CInPlaceCurrency(CGridCtrl* grid, const QRect& rect, DWORD style, UINT, int row, int col,
                                    const COleCurrency& initial, UINT firstChar)

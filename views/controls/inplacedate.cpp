@@ -1,7 +1,7 @@
 // The date editor: shown and reported in the user's numeric short date format.
 #include "views/controls/inplacedate.h"
 
-#include "views/valuetexts.h"
+#include "views/common/valuetexts.h"
 
 CInPlaceDate::CInPlaceDate(CGridCtrl* grid, const QRect& rect, DWORD style, UINT, int row, int col,
                            const COleDateTime& initial, UINT firstChar)

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "views/controls/inplaceedit.h"
-#include "views/oledatetime.h"
+#include "views/common/oledatetime.h"
 
 class CInPlaceDate : public CInPlaceLineEdit {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "views/controls/variantlabel.h"
-#include "views/valuetexts.h"
+#include "views/common/valuetexts.h"
 
 #include <QWidget>
 #include <memory>

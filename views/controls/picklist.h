@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/com/variant.h"
-#include "views/valuetexts.h"
+#include "views/common/valuetexts.h"
 
 #include <QRect>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "views/controls/treepropsheet.h"
 #include "views/design/designeditfilldlg.h"
 #include "views/design/designeffects.h"
-#include "views/valuetexts.h"
+#include "views/common/valuetexts.h"
 
 #include <vector>
 

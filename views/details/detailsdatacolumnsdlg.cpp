@@ -2,7 +2,7 @@
 #include "views/details/detailsdatacolumnsdlg.h"
 
 #include "views/details/detailsdatapage.h"
-#include "views/programresources.h"
+#include "views/common/programresources.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

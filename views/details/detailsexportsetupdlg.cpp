@@ -6,7 +6,7 @@
 #include "document/thedocument.h"
 #include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"
-#include "views/programresources.h"
+#include "views/common/programresources.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

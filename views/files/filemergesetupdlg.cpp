@@ -2,8 +2,8 @@
 #include "views/files/filemergesetupdlg.h"
 
 #include "document/mergecontext.h"
-#include "views/oledatetime.h"
-#include "views/valuetexts.h"
+#include "views/common/oledatetime.h"
+#include "views/common/valuetexts.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -7,7 +7,7 @@
 #include "model/detailsvalues.h"
 #include "platform/ui/messagebox.h"
 #include "views/orders/identifysuggest.h"
-#include "views/programresources.h"
+#include "views/common/programresources.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 #include "platform/system/messageinserts.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
-#include "views/busywindow.h"
+#include "views/common/busywindow.h"
 #include "views/controls/sliderbutton.h"
 #include "views/controls/sliderpopup.h"
 #include "views/controls/updownctl.h"

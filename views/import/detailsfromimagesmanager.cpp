@@ -9,7 +9,7 @@
 #include "faces/facesaccess.h"
 #include "platform/com/variant.h"
 #include "views/import/detailsfromimagessettings.h"
-#include "views/qprogress.h"
+#include "views/common/qprogress.h"
 
 #include <QProgressDialog>
 #include <QSet>

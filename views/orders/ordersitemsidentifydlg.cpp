@@ -8,9 +8,9 @@
 #include "model/orderrecords.h"
 #include "platform/com/variant.h"
 #include "platform/ui/messagebox.h"
-#include "views/oledatetime.h"
+#include "views/common/oledatetime.h"
 #include "views/orders/identifysuggest.h"
-#include "views/valuetexts.h"
+#include "views/common/valuetexts.h"
 
 #include <QApplication>
 #include <QCoreApplication>

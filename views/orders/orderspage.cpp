@@ -24,13 +24,13 @@
 #include "platform/ui/messagebox.h"
 #include "views/setup/customerdlg.h"
 #include "views/match/matchviewevents.h"
-#include "views/oledatetime.h"
+#include "views/common/oledatetime.h"
 #include "views/orders/ordercodedlg.h"
 #include "views/orders/ordersitemsidentifydlg.h"
 #include "views/orders/orderscommandids.h"
 #include "views/orders/ordersmovesetdlg.h"
 #include "views/orders/orderselectevents.h"
-#include "views/valuetexts.h"
+#include "views/common/valuetexts.h"
 
 #include <QAction>
 #include <QTimer>

@@ -22,7 +22,7 @@
 #include "views/orders/ordersoptions.h"
 #include "views/orders/orderselectevents.h"
 #include "views/orders/ordertexts.h"
-#include "views/valuetexts.h"
+#include "views/common/valuetexts.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "platform/com/guid.h"
 #include "platform/com/variant.h"
 #include "views/controls/gridctrl.h"
-#include "views/griddialogparts.h"
+#include "views/common/griddialogparts.h"
 #include "views/poses/posesevents.h"
 #include "views/jobs/templatepathsdlg.h"
 

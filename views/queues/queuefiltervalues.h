@@ -3,7 +3,7 @@
 // unbound, each value is one of its own holding the built-in default.
 #pragma once
 
-#include "views/oledatetime.h"
+#include "views/common/oledatetime.h"
 
 #include <QSet>
 #include <QString>

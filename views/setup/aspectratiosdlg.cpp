@@ -5,7 +5,7 @@
 #include "document/aspectratios.h"
 #include "platform/widgets/dialogunits.h"
 #include "platform/ui/messagebox.h"
-#include "views/listgrid.h"
+#include "views/common/listgrid.h"
 #include "views/setup/viewoptions.h"
 
 #include <QButtonGroup>

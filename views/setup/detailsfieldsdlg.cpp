@@ -9,7 +9,7 @@
 #include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/setup/detailstagsdlg.h"
-#include "views/listgrid.h"
+#include "views/common/listgrid.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -9,7 +9,7 @@
 #include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/gridctrl.h"
-#include "views/griddialogparts.h"
+#include "views/common/griddialogparts.h"
 #include "views/jobs/templatepathsdlg.h"
 
 #include <QDialogButtonBox>

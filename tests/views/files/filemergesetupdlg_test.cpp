@@ -5,8 +5,8 @@
 
 #include "document/mergecontext.h"
 #include "platform/registry/profile.h"
-#include "views/oledatetime.h"
-#include "views/valuetexts.h"
+#include "views/common/oledatetime.h"
+#include "views/common/valuetexts.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -22,7 +22,7 @@
 #include "views/identify/identifyfromcollection.h"
 #include "views/identify/imagesidentifydlg.h"
 #include "views/identify/imagesidentifymanager.h"
-#include "views/programresources.h"
+#include "views/common/programresources.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>

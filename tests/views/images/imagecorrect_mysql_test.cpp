@@ -11,7 +11,7 @@
 #include "document/thedocument.h"
 #include "model/chromakeysettings.h"
 #include "platform/ui/messagebox.h"
-#include "views/busywindow.h"
+#include "views/common/busywindow.h"
 #include "views/controls/sliderbutton.h"
 #include "views/controls/updownctl.h"
 #include "views/images/imagesoptions.h"

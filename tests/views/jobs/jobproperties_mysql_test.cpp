@@ -15,8 +15,8 @@
 #include "sql/mysql.h"
 #include "sql/server.h"
 #include "sql/sqlite.h"
-#include "views/busywindow.h"
-#include "views/programinterface.h"
+#include "views/common/busywindow.h"
+#include "views/common/programinterface.h"
 #include "views/jobs/sqljobselectdlg.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "platform/com/variant.h"
 #include "platform/ui/messagebox.h"
 #include "views/controls/gridctrl.h"
-#include "views/valuetexts.h"
+#include "views/common/valuetexts.h"
 #include "document/fieldtexts.h"
 
 #include <QLocale>

@@ -1,5 +1,5 @@
 // Value texts: numbers with defaults, currency and dates formatted and parsed in two locales.
-#include "views/valuetexts.h"
+#include "views/common/valuetexts.h"
 
 #include <QDate>
 #include <QLineEdit>

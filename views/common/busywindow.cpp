@@ -1,5 +1,5 @@
 // The progress dialog and main-window lock of the busy scopes.
-#include "views/busywindow.h"
+#include "views/common/busywindow.h"
 
 #include <QApplication>
 #include <QMainWindow>

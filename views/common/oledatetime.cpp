@@ -1,6 +1,6 @@
 // Automation dates to and from calendar fields. Before 1899-12-30 the whole days count back while
 // the fraction still counts forward from midnight, as the automation format defines.
-#include "views/oledatetime.h"
+#include "views/common/oledatetime.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // CBugDialog and the way it is shown.
-#include "views/bugdialog.h"
+#include "views/common/bugdialog.h"
 
 #include "platform/ui/messagebox.h"
 

@@ -1,5 +1,5 @@
 // The shared parts of the list-editing dialogs.
-#include "views/griddialogparts.h"
+#include "views/common/griddialogparts.h"
 
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/gridctrl.h"

@@ -1,5 +1,5 @@
 // Row editing and the layout of the grids the dialogs use as lists.
-#include "views/listgrid.h"
+#include "views/common/listgrid.h"
 
 #include <QEvent>
 #include <QHeaderView>

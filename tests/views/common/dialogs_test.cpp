@@ -6,9 +6,9 @@
 #include "platform/ui/messagebox.h"
 #include "sql/connectionsettings.h"
 #include "tests/support/filedialogs.h"
-#include "views/bugdialog.h"
+#include "views/common/bugdialog.h"
 #include "views/setup/customerdlg.h"
-#include "views/programinterface.h"
+#include "views/common/programinterface.h"
 #include "views/jobs/sqlconnectdlg.h"
 #include "tests/support/testenv.h"
 

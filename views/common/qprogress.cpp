@@ -1,5 +1,5 @@
 // QProgress on its caller's dialog.
-#include "views/qprogress.h"
+#include "views/common/qprogress.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>

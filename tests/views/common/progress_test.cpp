@@ -1,9 +1,9 @@
 // Busy scopes and progress dialogs of the program's user interface, headless.
 #include "core/progress.h"
 #include "platform/ui/stringtable.h"
-#include "views/busywindow.h"
-#include "views/programinterface.h"
-#include "views/qprogress.h"
+#include "views/common/busywindow.h"
+#include "views/common/programinterface.h"
+#include "views/common/qprogress.h"
 
 #include <QAbstractButton>
 #include <QApplication>

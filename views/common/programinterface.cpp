@@ -1,8 +1,8 @@
 // The program's dialogs behind the user interface.
-#include "views/programinterface.h"
+#include "views/common/programinterface.h"
 
-#include "views/bugdialog.h"
-#include "views/busywindow.h"
+#include "views/common/bugdialog.h"
+#include "views/common/busywindow.h"
 #include "views/setup/customerdlg.h"
 #include "views/imagedialogs/imagepreviewdlg.h"
 #include "views/files/filemergesetupdlg.h"

@@ -1,5 +1,5 @@
 // The views' resource file holds the pictures; a static library registers it on first use.
-#include "views/programresources.h"
+#include "views/common/programresources.h"
 
 // Outside any namespace: the resource's registration function is a global one.
 static void EnsureViewsResources()

@@ -1,5 +1,5 @@
 // Value texts through QLocale: the default locale stands for the user's regional settings.
-#include "views/valuetexts.h"
+#include "views/common/valuetexts.h"
 
 #include "core/localeformats.h"
 #include "platform/system/clock.h"

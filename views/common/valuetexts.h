@@ -2,7 +2,7 @@
 // currency amounts, dates and times, and millisecond stamps that never repeat.
 #pragma once
 
-#include "views/oledatetime.h"
+#include "views/common/oledatetime.h"
 #include "document/documenttypes.h"
 #include "core/textconv.h"
 #include "platform/com/types.h"
