@@ -477,112 +477,93 @@ HRESULT ToInteger(Value v, USHORT flags, const IntegerType& type, VARIANT* out)
     return S_OK;
 }
 
-HRESULT ToDouble(Value v, USHORT flags, double* out)
+// What a number of each kind becomes in one target type, one row per target; empty is 0 (false)
+// in every target, and text is read as the number it spells first.
+template <typename T> struct KindRules {
+    HRESULT (*fromBool)(bool, T*);
+    HRESULT (*fromSigned)(LONGLONG, T*);
+    HRESULT (*fromUnsigned)(ULONGLONG, T*);
+    HRESULT (*fromReal)(double, T*); // reals and dates
+    HRESULT (*fromCurrency)(LONGLONG, T*);
+};
+
+template <typename T> HRESULT ByKind(Value v, USHORT flags, const KindRules<T>& rules, T* out)
 {
     const HRESULT hr = ParseIfText(&v, flags);
     if (FAILED(hr))
         return hr;
     switch (v.kind) {
     case Value::Empty:
-        *out = 0;
+        *out = T();
         return S_OK;
     case Value::Bool:
-        *out = v.b ? -1.0 : 0.0;
-        return S_OK;
+        return rules.fromBool(v.b, out);
     case Value::Signed:
-        *out = double(v.s);
-        return S_OK;
+        return rules.fromSigned(v.s, out);
     case Value::Unsigned:
-        *out = double(v.u);
-        return S_OK;
+        return rules.fromUnsigned(v.u, out);
     case Value::Real:
     case Value::Date:
-        *out = v.r;
-        return S_OK;
+        return rules.fromReal(v.r, out);
     case Value::Currency:
-        *out = double(v.s) / 10000.0;
-        return S_OK;
+        return rules.fromCurrency(v.s, out);
     default:
         return DISP_E_TYPEMISMATCH;
     }
 }
 
-HRESULT ToCurrency(Value v, USHORT flags, LONGLONG* out)
+template <typename T, typename From> HRESULT Give(T* out, From value)
 {
-    constexpr LONGLONG kLimit = std::numeric_limits<LONGLONG>::max() / 10000;
-    const HRESULT hr = ParseIfText(&v, flags);
-    if (FAILED(hr))
-        return hr;
-    switch (v.kind) {
-    case Value::Currency:
-        *out = v.s;
-        return S_OK;
-    case Value::Signed:
-        if (v.s > kLimit || v.s < -kLimit)
-            return DISP_E_OVERFLOW;
-        *out = v.s * 10000;
-        return S_OK;
-    case Value::Unsigned:
-        if (v.u > ULONGLONG(kLimit))
-            return DISP_E_OVERFLOW;
-        *out = LONGLONG(v.u) * 10000;
-        return S_OK;
-    case Value::Real:
-    case Value::Date: {
-        const double scaled = RoundHalfEven(v.r * 10000.0);
+    *out = T(value);
+    return S_OK;
+}
+
+constexpr KindRules<double> kToDouble = {
+    [](bool b, double* out) { return Give(out, b ? -1.0 : 0.0); },
+    [](LONGLONG s, double* out) { return Give(out, double(s)); },
+    [](ULONGLONG u, double* out) { return Give(out, double(u)); },
+    [](double r, double* out) { return Give(out, r); },
+    [](LONGLONG cy, double* out) { return Give(out, double(cy) / 10000.0); },
+};
+
+// Currency is scaled by 10,000; what does not fit 64 bits so scaled overflows.
+constexpr LONGLONG kCurrencyLimit = std::numeric_limits<LONGLONG>::max() / 10000;
+
+constexpr KindRules<LONGLONG> kToCurrency = {
+    [](bool b, LONGLONG* out) { return Give(out, b ? -10000 : 0); },
+    [](LONGLONG s, LONGLONG* out) { return s > kCurrencyLimit || s < -kCurrencyLimit ? DISP_E_OVERFLOW : Give(out, s * 10000); },
+    [](ULONGLONG u, LONGLONG* out) { return u > ULONGLONG(kCurrencyLimit) ? DISP_E_OVERFLOW : Give(out, LONGLONG(u) * 10000); },
+    [](double r, LONGLONG* out) {
+        const double scaled = RoundHalfEven(r * 10000.0);
         if (!std::isfinite(scaled) || scaled < -9223372036854775808.0 || scaled >= 9223372036854775808.0)
             return DISP_E_OVERFLOW;
-        *out = LONGLONG(scaled);
-        return S_OK;
-    }
-    case Value::Bool:
-        *out = v.b ? -10000 : 0;
-        return S_OK;
-    case Value::Empty:
-        *out = 0;
-        return S_OK;
-    default:
-        return DISP_E_TYPEMISMATCH;
-    }
-}
+        return Give(out, scaled);
+    },
+    [](LONGLONG cy, LONGLONG* out) { return Give(out, cy); },
+};
 
-HRESULT ToBool(Value v, USHORT flags, bool* out)
+constexpr KindRules<bool> kToBool = {
+    [](bool b, bool* out) { return Give(out, b); },
+    [](LONGLONG s, bool* out) { return Give(out, s != 0); },
+    [](ULONGLONG u, bool* out) { return Give(out, u != 0); },
+    [](double r, bool* out) { return Give(out, r != 0); },
+    [](LONGLONG cy, bool* out) { return Give(out, cy != 0); },
+};
+
+HRESULT ToDouble(const Value& v, USHORT flags, double* out) { return ByKind(v, flags, kToDouble, out); }
+
+HRESULT ToCurrency(const Value& v, USHORT flags, LONGLONG* out) { return ByKind(v, flags, kToCurrency, out); }
+
+HRESULT ToBool(const Value& v, USHORT flags, bool* out)
 {
     if (v.kind == Value::Text) {
         const QString text = BstrToQString(v.text).trimmed();
-        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
-            *out = true;
-            return S_OK;
-        }
-        if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
-            *out = false;
-            return S_OK;
-        }
+        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return Give(out, true);
+        if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            return Give(out, false);
     }
-    const HRESULT hr = ParseIfText(&v, flags);
-    if (FAILED(hr))
-        return hr;
-    switch (v.kind) {
-    case Value::Empty:
-        *out = false;
-        return S_OK;
-    case Value::Bool:
-        *out = v.b;
-        return S_OK;
-    case Value::Signed:
-    case Value::Currency:
-        *out = v.s != 0;
-        return S_OK;
-    case Value::Unsigned:
-        *out = v.u != 0;
-        return S_OK;
-    case Value::Real:
-    case Value::Date:
-        *out = v.r != 0;
-        return S_OK;
-    default:
-        return DISP_E_TYPEMISMATCH;
-    }
+    return ByKind(v, flags, kToBool, out);
 }
 
 HRESULT ToText(const Value& v, USHORT flags, QString* out)
