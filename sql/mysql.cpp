@@ -4,6 +4,7 @@
 #include "sql/mysql.h"
 
 #include "core/myexception.h"
+#include "platform/com/integerbytes.h"
 #include "sql/errors.h"
 #include "sql/oleconvert.h"
 
@@ -74,6 +75,40 @@ Value TextOrBlob(const MYSQL_FIELD& field, const char* data, unsigned long lengt
     if (field.charsetnr == kBinaryCharset)
         return Value(bytes);
     return Value::FromText(bytes, Value::Utf8CodePage);
+}
+
+// The fixed-width column types a binary result binds, with the buffer type and width they take;
+// integer parameters are sent as the integer row of their own width.
+struct FixedWidthColumn {
+    enum_field_types type;
+    enum_field_types buffer;
+    int bytes;
+    bool integer;
+};
+
+constexpr FixedWidthColumn kFixedWidthColumns[] = {
+    {MYSQL_TYPE_TINY, MYSQL_TYPE_TINY, 1, true},         {MYSQL_TYPE_SHORT, MYSQL_TYPE_SHORT, 2, true},
+    {MYSQL_TYPE_YEAR, MYSQL_TYPE_SHORT, 2, true},        {MYSQL_TYPE_LONG, MYSQL_TYPE_LONG, 4, true},
+    {MYSQL_TYPE_LONGLONG, MYSQL_TYPE_LONGLONG, 8, true}, {MYSQL_TYPE_FLOAT, MYSQL_TYPE_FLOAT, 4, false},
+    {MYSQL_TYPE_DOUBLE, MYSQL_TYPE_DOUBLE, 8, false},
+};
+
+const FixedWidthColumn* FixedWidthColumnOf(enum_field_types type)
+{
+    for (const FixedWidthColumn& column : kFixedWidthColumns) {
+        if (column.type == type)
+            return &column;
+    }
+    return nullptr;
+}
+
+enum_field_types IntegerColumnOfWidth(int bytes)
+{
+    for (const FixedWidthColumn& column : kFixedWidthColumns) {
+        if (column.integer && column.type == column.buffer && column.bytes == bytes)
+            return column.type;
+    }
+    return MYSQL_TYPE_LONGLONG;
 }
 
 // Integers by column width; unsigned columns keep their whole range.
@@ -412,6 +447,10 @@ public:
                 b.buffer = c.data.data();
                 b.buffer_length = static_cast<unsigned long>(n);
             };
+            if (const FixedWidthColumn* fixed = FixedWidthColumnOf(f.type)) {
+                sized(fixed->buffer, size_t(fixed->bytes));
+                continue;
+            }
             switch (f.type) {
             case MYSQL_TYPE_DECIMAL:
             case MYSQL_TYPE_NEWDECIMAL:
@@ -424,25 +463,6 @@ public:
             case MYSQL_TYPE_LONG_BLOB:
             case MYSQL_TYPE_BLOB:
                 sized(MYSQL_TYPE_BLOB, std::max<size_t>(f.max_length, 1));
-                break;
-            case MYSQL_TYPE_TINY:
-                sized(MYSQL_TYPE_TINY, 1);
-                break;
-            case MYSQL_TYPE_SHORT:
-            case MYSQL_TYPE_YEAR:
-                sized(MYSQL_TYPE_SHORT, 2);
-                break;
-            case MYSQL_TYPE_LONG:
-                sized(MYSQL_TYPE_LONG, 4);
-                break;
-            case MYSQL_TYPE_LONGLONG:
-                sized(MYSQL_TYPE_LONGLONG, 8);
-                break;
-            case MYSQL_TYPE_FLOAT:
-                sized(MYSQL_TYPE_FLOAT, 4);
-                break;
-            case MYSQL_TYPE_DOUBLE:
-                sized(MYSQL_TYPE_DOUBLE, 8);
                 break;
             case MYSQL_TYPE_NULL:
                 b.buffer_type = MYSQL_TYPE_NULL;
@@ -523,36 +543,17 @@ public:
         const bool isUnsigned = b.is_unsigned;
         const char* data = c.data.data();
         const MYSQL_TIME& t = c.time;
+        const FixedWidthColumn* fixed = FixedWidthColumnOf(f.type);
+        if (fixed && fixed->integer) {
+            v = IntegerValue(f.type, isUnsigned, qint64(LoadIntegerBytes(data, fixed->bytes, true)),
+                             LoadIntegerBytes(data, fixed->bytes, false));
+            return true;
+        }
         switch (f.type) {
         case MYSQL_TYPE_DECIMAL:
         case MYSQL_TYPE_NEWDECIMAL:
             v = DecimalValue(QByteArray(data, int(std::min<unsigned long>(c.length, b.buffer_length))));
             return true;
-        case MYSQL_TYPE_TINY: {
-            std::int8_t s;
-            std::memcpy(&s, data, 1);
-            v = IntegerValue(f.type, isUnsigned, s, std::uint8_t(s));
-            return true;
-        }
-        case MYSQL_TYPE_SHORT:
-        case MYSQL_TYPE_YEAR: {
-            std::int16_t s;
-            std::memcpy(&s, data, 2);
-            v = IntegerValue(f.type, isUnsigned, s, std::uint16_t(s));
-            return true;
-        }
-        case MYSQL_TYPE_LONG: {
-            std::int32_t s;
-            std::memcpy(&s, data, 4);
-            v = IntegerValue(f.type, isUnsigned, s, std::uint32_t(s));
-            return true;
-        }
-        case MYSQL_TYPE_LONGLONG: {
-            std::int64_t s;
-            std::memcpy(&s, data, 8);
-            v = IntegerValue(f.type, isUnsigned, s, std::uint64_t(s));
-            return true;
-        }
         case MYSQL_TYPE_FLOAT: {
             float x;
             std::memcpy(&x, data, 4);
@@ -658,33 +659,16 @@ MYSQL_BIND BindingOf(const Value& v, ParameterBuffers& buffers, int line)
         b.buffer = &buffers.times.back();
         b.buffer_length = sizeof(MYSQL_TIME);
     };
+    if (const IntegerTag* tag = IntegerTagOf(v.GetType())) {
+        // An integer is bound at its own width.
+        char bits[8];
+        StoreIntegerBytes(bits, tag->bytes, v.AsUInt64());
+        scalar(IntegerColumnOfWidth(tag->bytes), !tag->isSigned, bits, size_t(tag->bytes));
+        return b;
+    }
     switch (v.GetType()) {
     case Value::Null:
         b.buffer_type = MYSQL_TYPE_NULL;
-        break;
-    case Value::Int8:
-        put(MYSQL_TYPE_TINY, false, std::int8_t(v.AsInt64()));
-        break;
-    case Value::UInt8:
-        put(MYSQL_TYPE_TINY, true, std::uint8_t(v.AsUInt64()));
-        break;
-    case Value::Int16:
-        put(MYSQL_TYPE_SHORT, false, std::int16_t(v.AsInt64()));
-        break;
-    case Value::UInt16:
-        put(MYSQL_TYPE_SHORT, true, std::uint16_t(v.AsUInt64()));
-        break;
-    case Value::Int32:
-        put(MYSQL_TYPE_LONG, false, std::int32_t(v.AsInt64()));
-        break;
-    case Value::UInt32:
-        put(MYSQL_TYPE_LONG, true, std::uint32_t(v.AsUInt64()));
-        break;
-    case Value::Int64:
-        put(MYSQL_TYPE_LONGLONG, false, std::int64_t(v.AsInt64()));
-        break;
-    case Value::UInt64:
-        put(MYSQL_TYPE_LONGLONG, true, std::uint64_t(v.AsUInt64()));
         break;
     case Value::Float:
         put(MYSQL_TYPE_FLOAT, false, float(v.AsFloat()));

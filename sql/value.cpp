@@ -2,6 +2,7 @@
 #include "sql/value.h"
 
 #include "sql/oleconvert.h"
+#include "platform/com/integerbytes.h"
 #include "platform/system/codepage.h"
 
 #include <QDebug>
@@ -84,7 +85,43 @@ QDateTime MakeUtc(const QDate& date, const QTime& time)
     return dt;
 }
 
+constexpr IntegerTag kIntegerTags[] = {
+    {Value::Int8, 1, true, VT_I1, true},     {Value::UInt8, 1, false, VT_UI1, true},
+    {Value::Int16, 2, true, VT_I2, true},    {Value::UInt16, 2, false, VT_UI2, true},
+    {Value::Int32, 4, true, VT_I4, true},    {Value::UInt32, 4, false, VT_UI4, true},
+    {Value::Int64, 8, true, VT_I8, false},   {Value::UInt64, 8, false, VT_UI8, false},
+};
+
+const IntegerTag* IntegerTagOfVariant(VARTYPE vt)
+{
+    for (const IntegerTag& tag : kIntegerTags) {
+        if (tag.vt == vt && tag.readFromVariant)
+            return &tag;
+    }
+    return nullptr;
+}
+
+// Integers and flags read as numbers the same way.
+bool IsIntegerOrBool(Value::Type type) { return type == Value::Bool || IntegerTagOf(type); }
+
 } // namespace
+
+const IntegerTag* IntegerTagOf(Value::Type type)
+{
+    for (const IntegerTag& tag : kIntegerTags) {
+        if (tag.type == type)
+            return &tag;
+    }
+    return nullptr;
+}
+
+Value Value::FromIntegerBits(const IntegerTag& tag, quint64 bits)
+{
+    Value v;
+    v.m_type = tag.type;
+    StoreIntegerBytes(&v.m_scalar, tag.bytes, bits);
+    return v;
+}
 
 Value::Value(std::int8_t v) : m_type(Int8) { m_scalar.i8 = v; }
 Value::Value(std::uint8_t v) : m_type(UInt8) { m_scalar.u8 = v; }
@@ -118,27 +155,13 @@ Value::Value(const std::string& v) : m_type(Text), m_text(QByteArray::fromStdStr
 
 Value::Value(const VARIANT& v)
 {
+    if (const IntegerTag* tag = IntegerTagOfVariant(v.vt)) {
+        *this = FromIntegerBits(*tag, LoadIntegerBytes(&v.llVal, tag->bytes, tag->isSigned));
+        return;
+    }
     switch (v.vt) {
     case VT_EMPTY:
     case VT_NULL:
-        break;
-    case VT_I1:
-        *this = Value(std::int8_t(v.cVal));
-        break;
-    case VT_UI1:
-        *this = Value(std::uint8_t(v.bVal));
-        break;
-    case VT_I2:
-        *this = Value(std::int16_t(v.iVal));
-        break;
-    case VT_UI2:
-        *this = Value(std::uint16_t(v.uiVal));
-        break;
-    case VT_I4:
-        *this = Value(std::int32_t(v.lVal));
-        break;
-    case VT_UI4:
-        *this = Value(std::uint32_t(v.ulVal));
         break;
     case VT_R4:
         *this = Value(v.fltVal);
@@ -194,28 +217,9 @@ Value Value::NullIfEmpty(const char* v) { return (!v || !*v) ? Value() : Value(v
 
 qint64 Value::AsInt64() const
 {
-    switch (m_type) {
-    case Int8:
-        return m_scalar.i8;
-    case UInt8:
-        return m_scalar.u8;
-    case Int16:
-        return m_scalar.i16;
-    case UInt16:
-        return m_scalar.u16;
-    case Int32:
-        return m_scalar.i32;
-    case UInt32:
-        return m_scalar.u32;
-    case Int64:
-        return m_scalar.i64;
-    case UInt64:
-        return qint64(m_scalar.u64);
-    case Bool:
-        return m_scalar.b;
-    default:
-        return 0;
-    }
+    if (const IntegerTag* tag = IntegerTagOf(m_type))
+        return qint64(LoadIntegerBytes(&m_scalar, tag->bytes, tag->isSigned));
+    return m_type == Bool ? m_scalar.b : 0;
 }
 
 quint64 Value::AsUInt64() const { return m_type == UInt64 ? m_scalar.u64 : quint64(AsInt64()); }
@@ -231,19 +235,11 @@ QByteArray Value::ToNumericText() const
 
 QByteArray Value::ToCStringA() const
 {
+    if (const IntegerTag* tag = IntegerTagOf(m_type))
+        return tag->isSigned ? QByteArray::number(AsInt64()) : QByteArray::number(AsUInt64());
     switch (m_type) {
     case Null:
         return QByteArray("");
-    case Int8:
-    case Int16:
-    case Int32:
-    case Int64:
-        return QByteArray::number(AsInt64());
-    case UInt8:
-    case UInt16:
-    case UInt32:
-    case UInt64:
-        return QByteArray::number(AsUInt64());
     case Float:
         return QByteArray::number(double(m_scalar.f), 'g', 6);
     case Double:
@@ -274,6 +270,8 @@ QByteArray Value::ToCStringA() const
         return QStringToAnsi(ToUserDecimalText(CurrencyToText(m_currency)));
     case Blob:
         return m_blob;
+    default: // the integers, above
+        break;
     }
     return QByteArray("");
 }
@@ -287,25 +285,16 @@ QString Value::ToCString() const
 
 QString Value::ToQString() const
 {
-    switch (m_type) {
-    case Text:
+    if (m_type == Text)
         return m_codePage == Utf8CodePage ? QString::fromUtf8(m_text) : Decode(m_text, m_codePage);
     // Digits read the same in every code page: ids, the commonest values, skip the detour.
-    case Int8:
-    case Int16:
-    case Int32:
-    case Int64: {
+    if (const IntegerTag* tag = IntegerTagOf(m_type)) {
+        if (!tag->isSigned)
+            return DecimalText(AsUInt64());
         const qint64 n = AsInt64();
         return n < 0 ? QString::number(n) : DecimalText(quint64(n));
     }
-    case UInt8:
-    case UInt16:
-    case UInt32:
-    case UInt64:
-        return DecimalText(AsUInt64());
-    default:
-        return AnsiToQString(ToCStringA());
-    }
+    return AnsiToQString(ToCStringA());
 }
 
 std::string Value::ToStdString() const
@@ -326,17 +315,9 @@ QByteArray Value::ToCodePage(unsigned codePage) const
 
 qint32 Value::ToInt() const
 {
-    switch (m_type) {
-    case Int8:
-    case UInt8:
-    case Int16:
-    case UInt16:
-    case Int32:
-    case UInt32:
-    case Int64:
-    case UInt64:
-    case Bool:
+    if (IsIntegerOrBool(m_type))
         return qint32(AsInt64());
+    switch (m_type) {
     case Float:
         return qint32(m_scalar.f);
     case Double:
@@ -356,17 +337,9 @@ qint32 Value::ToInt() const
 
 qint64 Value::ToInt64() const
 {
-    switch (m_type) {
-    case Int8:
-    case UInt8:
-    case Int16:
-    case UInt16:
-    case Int32:
-    case UInt32:
-    case Int64:
-    case UInt64:
-    case Bool:
+    if (IsIntegerOrBool(m_type))
         return AsInt64();
+    switch (m_type) {
     case Null:
     case Text:
     case DateTime:
@@ -381,20 +354,13 @@ qint64 Value::ToInt64() const
 
 double Value::ToDouble() const
 {
+    if (m_type == UInt64)
+        return double(m_scalar.u64);
+    if (IsIntegerOrBool(m_type))
+        return double(AsInt64());
     switch (m_type) {
     case Null:
         return 0;
-    case UInt64:
-        return double(m_scalar.u64);
-    case Int8:
-    case UInt8:
-    case Int16:
-    case UInt16:
-    case Int32:
-    case UInt32:
-    case Int64:
-    case Bool:
-        return double(AsInt64());
     case Float:
         return m_scalar.f;
     case Double:
@@ -450,40 +416,13 @@ void Value::ToVariant(VARIANT* out) const
             out->date = d;
         }
     };
+    if (const IntegerTag* tag = IntegerTagOf(m_type)) {
+        out->vt = tag->vt;
+        StoreIntegerBytes(&out->llVal, tag->bytes, AsUInt64());
+        return;
+    }
     switch (m_type) {
     case Null:
-        break;
-    case Int8:
-        out->vt = VT_I1;
-        out->cVal = static_cast<signed char>(m_scalar.i8);
-        break;
-    case UInt8:
-        out->vt = VT_UI1;
-        out->bVal = m_scalar.u8;
-        break;
-    case Int16:
-        out->vt = VT_I2;
-        out->iVal = m_scalar.i16;
-        break;
-    case UInt16:
-        out->vt = VT_UI2;
-        out->uiVal = m_scalar.u16;
-        break;
-    case Int32:
-        out->vt = VT_I4;
-        out->lVal = m_scalar.i32;
-        break;
-    case UInt32:
-        out->vt = VT_UI4;
-        out->ulVal = m_scalar.u32;
-        break;
-    case Int64:
-        out->vt = VT_I8;
-        out->llVal = m_scalar.i64;
-        break;
-    case UInt64:
-        out->vt = VT_UI8;
-        out->ullVal = m_scalar.u64;
         break;
     case Float:
         out->vt = VT_R4;
@@ -527,6 +466,8 @@ void Value::ToVariant(VARIANT* out) const
         break;
     case Blob:
         throw HRESULT(E_INVALIDARG);
+    default: // the integers, above
+        break;
     }
 }
 
@@ -586,25 +527,11 @@ Value ValueRef::Read() const
 {
     if (!m_ptr)
         return Value();
+    if (const IntegerTag* tag = IntegerTagOf(m_type))
+        return Value::FromIntegerBits(*tag, LoadIntegerBytes(m_ptr, tag->bytes, tag->isSigned));
     switch (m_type) {
     case Value::Null:
         return Value();
-    case Value::Int8:
-        return Value(*static_cast<std::int8_t*>(m_ptr));
-    case Value::UInt8:
-        return Value(*static_cast<std::uint8_t*>(m_ptr));
-    case Value::Int16:
-        return Value(*static_cast<std::int16_t*>(m_ptr));
-    case Value::UInt16:
-        return Value(*static_cast<std::uint16_t*>(m_ptr));
-    case Value::Int32:
-        return Value(*static_cast<std::int32_t*>(m_ptr));
-    case Value::UInt32:
-        return Value(*static_cast<std::uint32_t*>(m_ptr));
-    case Value::Int64:
-        return Value(static_cast<long long>(*static_cast<std::int64_t*>(m_ptr)));
-    case Value::UInt64:
-        return Value(static_cast<unsigned long long>(*static_cast<std::uint64_t*>(m_ptr)));
     case Value::Float:
         return Value(*static_cast<float*>(m_ptr));
     case Value::Double:
@@ -625,6 +552,8 @@ Value ValueRef::Read() const
         return Value(*static_cast<CY*>(m_ptr));
     case Value::Blob:
         return Value(*static_cast<QByteArray*>(m_ptr));
+    default: // the integers, above
+        break;
     }
     return Value();
 }

@@ -16,6 +16,8 @@ class QDebug;
 
 namespace sql {
 
+struct IntegerTag;
+
 class Value {
 public:
     // The stored tags 0 to 16 keep their numbers; the 64-bit kinds follow them so that BIGINT
@@ -79,6 +81,8 @@ public:
 
     // Text of the given bytes and code page.
     static Value FromText(const QByteArray& bytes, unsigned codePage);
+    // An integer of the tag's type from the low bits of its width.
+    static Value FromIntegerBits(const IntegerTag& tag, quint64 bits);
     static Value NullIfEmpty(const wchar_t* v);
     static Value NullIfEmpty(const QString& v);
     static Value NullIfEmpty(const char* v);
@@ -152,6 +156,20 @@ private:
 };
 
 QDebug operator<<(QDebug debug, const Value& value);
+
+// The integer tags by width and sign, and the variant type each becomes: one row stands for a
+// branch per tag wherever integers are read, written or converted. Int64 and UInt64 are written
+// to variants but, as before 64-bit tags existed, not read from them.
+struct IntegerTag {
+    Value::Type type;
+    int bytes;
+    bool isSigned;
+    VARTYPE vt;
+    bool readFromVariant;
+};
+
+// The row of an integer tag (Int8 to UInt64), or nullptr for the other tags.
+const IntegerTag* IntegerTagOf(Value::Type type);
 
 // A typed pointer to a caller's variable, read at each execution of a statement.
 struct TextRef {

@@ -1,5 +1,6 @@
 #include "zorimage/bandwriters.h"
 
+#include "zorimage/jpegdevicewrite.h"
 #include "zorimage/tiffrows.h"
 
 #include <QIODevice>
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <memory>
 
-#include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
 
@@ -72,61 +72,17 @@ bool Stopped(const RowsDone& rowsDone, int done, int total, QString* error)
     return true;
 }
 
-// JPEG: libjpeg reports its errors through a jump out of the library.
+// JPEG: libjpeg reports its errors, and the device its short writes, through a jump.
 struct JpegWrite {
-    jpeg_compress_struct cinfo {};
-    jpeg_error_mgr errors {};
-    jpeg_destination_mgr destination {};
-    std::jmp_buf jump {};
-    QIODevice* out = nullptr;
-    QByteArray buffer;
-    char message[JMSG_LENGTH_MAX] = {};
-    bool writeFailed = false;
+    explicit JpegWrite(QIODevice* out) : device(out) {}
+    jpeg_compress_struct cinfo{};
+    JpegDeviceWrite device;
 };
-
-JpegWrite* JpegOf(j_common_ptr cinfo) { return reinterpret_cast<JpegWrite*>(cinfo->client_data); }
-
-void JpegError(j_common_ptr cinfo)
-{
-    JpegWrite* w = JpegOf(cinfo);
-    (*cinfo->err->format_message)(cinfo, w->message);
-    std::longjmp(w->jump, 1);
-}
-
-void JpegSilence(j_common_ptr, int) {}
-
-void JpegBegin(j_compress_ptr cinfo)
-{
-    JpegWrite* w = JpegOf(reinterpret_cast<j_common_ptr>(cinfo));
-    cinfo->dest->next_output_byte = reinterpret_cast<JOCTET*>(w->buffer.data());
-    cinfo->dest->free_in_buffer = size_t(w->buffer.size());
-}
-
-boolean JpegFlush(j_compress_ptr cinfo)
-{
-    JpegWrite* w = JpegOf(reinterpret_cast<j_common_ptr>(cinfo));
-    if (w->out->write(w->buffer.constData(), w->buffer.size()) != w->buffer.size()) {
-        w->writeFailed = true;
-        std::longjmp(w->jump, 1);
-    }
-    JpegBegin(cinfo);
-    return TRUE;
-}
-
-void JpegEnd(j_compress_ptr cinfo)
-{
-    JpegWrite* w = JpegOf(reinterpret_cast<j_common_ptr>(cinfo));
-    const qint64 left = w->buffer.size() - qint64(cinfo->dest->free_in_buffer);
-    if (left > 0 && w->out->write(w->buffer.constData(), left) != left) {
-        w->writeFailed = true;
-        std::longjmp(w->jump, 1);
-    }
-}
 
 // The rows of one band, encoded; false when the jump came back.
 bool JpegRows(JpegWrite* w, const QImage& band)
 {
-    if (setjmp(w->jump))
+    if (setjmp(w->device.jump))
         return false;
     for (int y = 0; y < band.height(); ++y) {
         JSAMPROW row = const_cast<JSAMPROW>(band.constScanLine(y));
@@ -137,7 +93,7 @@ bool JpegRows(JpegWrite* w, const QImage& band)
 
 bool JpegStart(JpegWrite* w)
 {
-    if (setjmp(w->jump))
+    if (setjmp(w->device.jump))
         return false;
     jpeg_create_compress(&w->cinfo);
     return true;
@@ -145,10 +101,10 @@ bool JpegStart(JpegWrite* w)
 
 bool JpegSetUp(JpegWrite* w, const QImage& picture, bool grey, int quality)
 {
-    if (setjmp(w->jump))
+    if (setjmp(w->device.jump))
         return false;
     jpeg_compress_struct& c = w->cinfo;
-    c.dest = &w->destination;
+    w->device.SetDestination(c);
     c.image_width = JDIMENSION(picture.width());
     c.image_height = JDIMENSION(picture.height());
     c.input_components = grey ? 1 : 3;
@@ -166,7 +122,7 @@ bool JpegSetUp(JpegWrite* w, const QImage& picture, bool grey, int quality)
 
 bool JpegFinish(JpegWrite* w)
 {
-    if (setjmp(w->jump))
+    if (setjmp(w->device.jump))
         return false;
     jpeg_finish_compress(&w->cinfo);
     return true;
@@ -267,18 +223,10 @@ bool WriteJpegBands(const QImage& picture, int quality, QIODevice* out, QString*
     }
     const bool grey = IsGreyPicture(picture) || picture.format() == QImage::Format_Mono
         || picture.format() == QImage::Format_MonoLSB;
-    auto w = std::make_unique<JpegWrite>();
-    w->out = out;
-    w->buffer.resize(65536);
-    w->cinfo.err = jpeg_std_error(&w->errors);
-    w->errors.error_exit = JpegError;
-    w->errors.emit_message = JpegSilence;
-    w->cinfo.client_data = w.get();
-    w->destination.init_destination = JpegBegin;
-    w->destination.empty_output_buffer = JpegFlush;
-    w->destination.term_destination = JpegEnd;
+    auto w = std::make_unique<JpegWrite>(out);
+    w->device.SetErrors(w->cinfo);
     if (!JpegStart(w.get())) {
-        *error = QStringLiteral("the JPEG writer cannot be begun: %1").arg(QString::fromLatin1(w->message));
+        *error = QStringLiteral("the JPEG writer cannot be begun: %1").arg(QString::fromLatin1(w->device.Message()));
         return false;
     }
     bool ok = JpegSetUp(w.get(), picture, grey, quality);
@@ -298,8 +246,7 @@ bool WriteJpegBands(const QImage& picture, int quality, QIODevice* out, QString*
     jpeg_destroy_compress(&w->cinfo);
     if (ok || stopped)
         return ok;
-    *error = w->writeFailed ? QStringLiteral("the JPEG bytes cannot be written: %1").arg(out->errorString())
-                            : QStringLiteral("the picture cannot be encoded as JPEG: %1").arg(QString::fromLatin1(w->message));
+    *error = w->device.Failure();
     return false;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/gdi/gditypes.h"
+#include "zorimage/effectproperties.h"
 #include "zorimage/imageinterfaces.h"
 
 namespace zorImage {
@@ -22,83 +23,31 @@ extern const IID IID_IBevelEmbossEffect;
 
 // Lengths are in the effect's units (a frame unit code: 2 relative to the element's larger side,
 // 3 inches, 4 millimetres, 5 twips); opacity 0..1; angle a fraction of a full turn; colours 0x00BBGGRR.
+// Each property is a get and a put, in the rows' order from slot 3 on (effectproperties.h).
+#define ORVANTA_EFFECT_INTERFACE_SLOTS(kind, name, member, limit, initial)                             \
+    virtual HRESULT get_##name(Effect##kind* value) = 0;                                               \
+    virtual HRESULT put_##name(Effect##kind value) = 0;
+
 struct IDropShadowEffect : IUnknown {
-    virtual HRESULT get_Opacity(float* value) = 0;                          // 3
-    virtual HRESULT put_Opacity(float value) = 0;                           // 4
-    virtual HRESULT get_Angle(float* value) = 0;                            // 5
-    virtual HRESULT put_Angle(float value) = 0;                             // 6
-    virtual HRESULT get_Color(COLORREF* value) = 0;                         // 7
-    virtual HRESULT put_Color(COLORREF value) = 0;                          // 8
-    virtual HRESULT get_Units(LONG* value) = 0;                             // 9
-    virtual HRESULT put_Units(LONG value) = 0;                              // 10
-    virtual HRESULT get_Distance(float* value) = 0;                         // 11
-    virtual HRESULT put_Distance(float value) = 0;                          // 12
-    virtual HRESULT get_Size(float* value) = 0;                             // 13
-    virtual HRESULT put_Size(float value) = 0;                              // 14
-    virtual HRESULT get_Spread(float* value) = 0;                           // 15
-    virtual HRESULT put_Spread(float value) = 0;                            // 16
+    ORVANTA_DROP_SHADOW_PROPERTIES(ORVANTA_EFFECT_INTERFACE_SLOTS)
 };
 
 struct IOuterGlowEffect : IUnknown {
-    virtual HRESULT get_Opacity(float* value) = 0;                          // 3
-    virtual HRESULT put_Opacity(float value) = 0;                           // 4
-    virtual HRESULT get_Color(COLORREF* value) = 0;                         // 5
-    virtual HRESULT put_Color(COLORREF value) = 0;                          // 6
-    virtual HRESULT get_Units(LONG* value) = 0;                             // 7
-    virtual HRESULT put_Units(LONG value) = 0;                              // 8
-    virtual HRESULT get_Size(float* value) = 0;                             // 9
-    virtual HRESULT put_Size(float value) = 0;                              // 10
-    virtual HRESULT get_Spread(float* value) = 0;                           // 11
-    virtual HRESULT put_Spread(float value) = 0;                            // 12
+    ORVANTA_OUTER_GLOW_PROPERTIES(ORVANTA_EFFECT_INTERFACE_SLOTS)
 };
 
 // Source: 0 glows inward from the edge, 1 outward from the centre.
 struct IInnerGlowEffect : IUnknown {
-    virtual HRESULT get_Opacity(float* value) = 0;                          // 3
-    virtual HRESULT put_Opacity(float value) = 0;                           // 4
-    virtual HRESULT get_Color(COLORREF* value) = 0;                         // 5
-    virtual HRESULT put_Color(COLORREF value) = 0;                          // 6
-    virtual HRESULT get_Source(SHORT* value) = 0;                           // 7
-    virtual HRESULT put_Source(SHORT value) = 0;                            // 8
-    virtual HRESULT get_Units(LONG* value) = 0;                             // 9
-    virtual HRESULT put_Units(LONG value) = 0;                              // 10
-    virtual HRESULT get_Size(float* value) = 0;                             // 11
-    virtual HRESULT put_Size(float value) = 0;                              // 12
-    virtual HRESULT get_Choke(float* value) = 0;                            // 13
-    virtual HRESULT put_Choke(float value) = 0;                             // 14
+    ORVANTA_INNER_GLOW_PROPERTIES(ORVANTA_EFFECT_INTERFACE_SLOTS)
 };
 
 struct IOutlineEffect : IUnknown {
-    virtual HRESULT get_Opacity(float* value) = 0;                          // 3
-    virtual HRESULT put_Opacity(float value) = 0;                           // 4
-    virtual HRESULT get_Color(COLORREF* value) = 0;                         // 5
-    virtual HRESULT put_Color(COLORREF value) = 0;                          // 6
-    virtual HRESULT get_Units(LONG* value) = 0;                             // 7
-    virtual HRESULT put_Units(LONG value) = 0;                              // 8
-    virtual HRESULT get_Size(float* value) = 0;                             // 9
-    virtual HRESULT put_Size(float value) = 0;                              // 10
+    ORVANTA_OUTLINE_PROPERTIES(ORVANTA_EFFECT_INTERFACE_SLOTS)
 };
 
 // Style: 0 inner bevel, 1 outer bevel, 2 emboss; technique: 0 smooth, 1 chisel.
 struct IBevelEmbossEffect : IUnknown {
-    virtual HRESULT get_Style(SHORT* value) = 0;                            // 3
-    virtual HRESULT put_Style(SHORT value) = 0;                             // 4
-    virtual HRESULT get_Opacity(float* value) = 0;                          // 5
-    virtual HRESULT put_Opacity(float value) = 0;                           // 6
-    virtual HRESULT get_HighlightColor(COLORREF* value) = 0;                // 7
-    virtual HRESULT put_HighlightColor(COLORREF value) = 0;                 // 8
-    virtual HRESULT get_ShadowColor(COLORREF* value) = 0;                   // 9
-    virtual HRESULT put_ShadowColor(COLORREF value) = 0;                    // 10
-    virtual HRESULT get_Technique(SHORT* value) = 0;                        // 11
-    virtual HRESULT put_Technique(SHORT value) = 0;                         // 12
-    virtual HRESULT get_Units(LONG* value) = 0;                             // 13
-    virtual HRESULT put_Units(LONG value) = 0;                              // 14
-    virtual HRESULT get_Depth(float* value) = 0;                            // 15
-    virtual HRESULT put_Depth(float value) = 0;                             // 16
-    virtual HRESULT get_Size(float* value) = 0;                             // 17
-    virtual HRESULT put_Size(float value) = 0;                              // 18
-    virtual HRESULT get_Soften(float* value) = 0;                           // 19
-    virtual HRESULT put_Soften(float value) = 0;                            // 20
+    ORVANTA_BEVEL_EMBOSS_PROPERTIES(ORVANTA_EFFECT_INTERFACE_SLOTS)
 };
 
 } // namespace zorImage

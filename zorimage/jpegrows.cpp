@@ -1,77 +1,17 @@
 #include "zorimage/jpegrows.h"
 
+#include "zorimage/jpegdevicewrite.h"
+
 #include <QColorSpace>
 #include <QIODevice>
 #include <QtGlobal>
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
-#include <vector>
-
-#include <jpeglib.h>
 
 namespace zorImage {
 namespace codec {
 
 namespace {
-
-// The compressed bytes go to the device in 64 KB pieces; a device that takes fewer fails the write.
-constexpr std::size_t kJpegRowsChunk = std::size_t(64) << 10;
-
-struct JpegRowsDestination {
-    jpeg_destination_mgr manager{};
-    QIODevice* device = nullptr;
-    std::vector<JOCTET> buffer;
-    bool failed = false;
-};
-
-struct JpegRowsError {
-    jpeg_error_mgr manager{};
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX] = {};
-};
-
-JpegRowsDestination* Destination(j_compress_ptr info) { return reinterpret_cast<JpegRowsDestination*>(info->dest); }
-
-void JpegRowsStart(j_compress_ptr info)
-{
-    JpegRowsDestination* d = Destination(info);
-    d->manager.next_output_byte = d->buffer.data();
-    d->manager.free_in_buffer = d->buffer.size();
-}
-
-void JpegRowsFlush(JpegRowsDestination* d, std::size_t bytes)
-{
-    if (bytes == 0 || d->failed)
-        return;
-    d->failed = d->device->write(reinterpret_cast<const char*>(d->buffer.data()), qint64(bytes)) != qint64(bytes);
-}
-
-boolean JpegRowsEmpty(j_compress_ptr info)
-{
-    JpegRowsDestination* d = Destination(info);
-    // The whole buffer is due, whatever free_in_buffer says.
-    JpegRowsFlush(d, d->buffer.size());
-    d->manager.next_output_byte = d->buffer.data();
-    d->manager.free_in_buffer = d->buffer.size();
-    return TRUE;
-}
-
-void JpegRowsTerm(j_compress_ptr info)
-{
-    JpegRowsDestination* d = Destination(info);
-    JpegRowsFlush(d, d->buffer.size() - d->manager.free_in_buffer);
-}
-
-[[noreturn]] void JpegRowsFail(j_common_ptr info)
-{
-    auto* error = reinterpret_cast<JpegRowsError*>(info->err);
-    (*info->err->format_message)(info, error->message);
-    std::longjmp(error->jump, 1);
-}
-
-void JpegRowsSilence(j_common_ptr) {}
 
 // Qt's choice between dots per inch and dots per centimetre, and its rounding of each.
 void SetJpegRowsDensity(jpeg_compress_struct& info, const QImage& picture)
@@ -115,24 +55,16 @@ bool WriteJpegRows(const QImage& picture, int quality, QIODevice* out, QString* 
         components = 4;
     }
     jpeg_compress_struct info{};
-    JpegRowsError failure;
-    JpegRowsDestination destination;
-    destination.device = out;
-    destination.buffer.resize(kJpegRowsChunk);
-    destination.manager.init_destination = JpegRowsStart;
-    destination.manager.empty_output_buffer = JpegRowsEmpty;
-    destination.manager.term_destination = JpegRowsTerm;
-    info.err = jpeg_std_error(&failure.manager);
-    failure.manager.error_exit = JpegRowsFail;
-    failure.manager.output_message = JpegRowsSilence;
+    JpegDeviceWrite write(out);
+    write.SetErrors(info);
     // Nothing below owns memory past a longjmp but what jpeg_destroy_compress frees.
-    if (setjmp(failure.jump)) {
+    if (setjmp(write.jump)) {
         jpeg_destroy_compress(&info);
-        *error = QStringLiteral("the picture cannot be encoded as JPEG: %1").arg(QString::fromLatin1(failure.message));
+        *error = write.Failure();
         return false;
     }
     jpeg_create_compress(&info);
-    info.dest = &destination.manager;
+    write.SetDestination(info);
     info.image_width = JDIMENSION(picture.width());
     info.image_height = JDIMENSION(picture.height());
     info.input_components = components;
@@ -144,20 +76,15 @@ bool WriteJpegRows(const QImage& picture, int quality, QIODevice* out, QString* 
     // A band of rows a call: the rows lie in the picture already.
     constexpr int kBand = 16;
     JSAMPROW rows[kBand];
-    while (info.next_scanline < info.image_height && !destination.failed) {
+    while (info.next_scanline < info.image_height) {
         const int first = int(info.next_scanline);
         const int count = std::min<int>(kBand, int(info.image_height) - first);
         for (int i = 0; i < count; ++i)
             rows[i] = const_cast<JSAMPROW>(picture.constScanLine(first + i));
         jpeg_write_scanlines(&info, rows, JDIMENSION(count));
     }
-    if (!destination.failed)
-        jpeg_finish_compress(&info);
+    jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    if (destination.failed) {
-        *error = QStringLiteral("the JPEG bytes cannot be written: %1").arg(out->errorString());
-        return false;
-    }
     return true;
 }
 

@@ -17,10 +17,10 @@ namespace {
 // Writes the stored values as settings text.
 struct SettingsWriterOfEffect {
     EffectSettingsText text;
-    void Float(const char* name, float& value) { text.AddFloat(name, value); }
+    void Float(const char* name, float& value, double) { text.AddFloat(name, value); }
     void Length(const char* name, float& value, double) { text.AddFloat(name, value); }
-    void Colour(const char* name, COLORREF& value) { text.AddColour(name, value); }
-    void Units(LONG& value) { text.AddLong("Units", value); }
+    void Colour(const char* name, COLORREF& value, double) { text.AddColour(name, value); }
+    void Units(const char* name, LONG& value, double) { text.AddLong(name, value); }
     void Code(const char* name, SHORT& value, SHORT) { text.AddShort(name, value); }
 };
 
@@ -31,17 +31,17 @@ public:
     explicit SettingsReaderOfEffect(const QString& text) : m_in(text) {}
     bool Ok() const { return m_in.Ok(); }
     const QString& Error() const { return m_in.Error(); }
-    void Float(const char* name, float& value) { Stage(value, [&](float* v) { m_in.Float(name, v); }); }
+    void Float(const char* name, float& value, double) { Stage(value, [&](float* v) { m_in.Float(name, v); }); }
     // Lengths follow the units in every effect's fields, so they are checked in the units read.
     void Length(const char* name, float& value, double share)
     {
         Stage(value, [&](float* v) { m_in.Length(name, v, m_units, share); });
     }
-    void Colour(const char* name, COLORREF& value) { Stage(value, [&](COLORREF* v) { m_in.Colour(name, v); }); }
-    void Units(LONG& value)
+    void Colour(const char* name, COLORREF& value, double) { Stage(value, [&](COLORREF* v) { m_in.Colour(name, v); }); }
+    void Units(const char* name, LONG& value, double)
     {
         Stage(value, [&](LONG* v) {
-            m_in.Long("Units", v, Raw0, Twips);
+            m_in.Long(name, v, Raw0, Twips);
             m_units = *v;
         });
     }
@@ -128,44 +128,6 @@ template <typename I, typename D> const QString& LayerEffectObject<I, D>::Source
     return source;
 }
 
-template <typename I, typename D> template <typename T> HRESULT LayerEffectObject<I, D>::Get(T* out, T value)
-{
-    const HRESULT hr = EffectOut(out, InterfaceId<I>::get(), Source());
-    if (SUCCEEDED(hr))
-        *out = value;
-    return hr;
-}
-
-template <typename I, typename D> HRESULT LayerEffectObject<I, D>::PutFloat(float* member, float value)
-{
-    const HRESULT hr = CheckEffectNumber(value, InterfaceId<I>::get(), Source());
-    if (SUCCEEDED(hr))
-        *member = value;
-    return hr;
-}
-
-template <typename I, typename D> HRESULT LayerEffectObject<I, D>::PutColour(COLORREF* member, COLORREF value)
-{
-    *member = value;
-    return S_OK;
-}
-
-template <typename I, typename D> HRESULT LayerEffectObject<I, D>::PutUnits(LONG* member, LONG value)
-{
-    const HRESULT hr = CheckEffectUnits(value, InterfaceId<I>::get(), Source());
-    if (SUCCEEDED(hr))
-        *member = value;
-    return hr;
-}
-
-template <typename I, typename D> HRESULT LayerEffectObject<I, D>::PutCode(SHORT* member, SHORT value, SHORT high)
-{
-    const HRESULT hr = CheckEffectCode(value, high, InterfaceId<I>::get(), Source());
-    if (SUCCEEDED(hr))
-        *member = value;
-    return hr;
-}
-
 template <typename I, typename D> HRESULT LayerEffectObject<I, D>::QueryOtherInterface(REFIID iid, void** object)
 {
     if (!IsLayerEffectId(iid))
@@ -226,21 +188,6 @@ template class LayerEffectObject<IBevelEmbossEffect, BevelEmbossEffect>;
 
 // Drop shadow.
 
-HRESULT DropShadowEffect::get_Opacity(float* v) { return Get(v, m_opacity); }
-HRESULT DropShadowEffect::put_Opacity(float v) { return PutFloat(&m_opacity, v); }
-HRESULT DropShadowEffect::get_Angle(float* v) { return Get(v, m_angle); }
-HRESULT DropShadowEffect::put_Angle(float v) { return PutFloat(&m_angle, v); }
-HRESULT DropShadowEffect::get_Color(COLORREF* v) { return Get(v, m_colour); }
-HRESULT DropShadowEffect::put_Color(COLORREF v) { return PutColour(&m_colour, v); }
-HRESULT DropShadowEffect::get_Units(LONG* v) { return Get(v, m_units); }
-HRESULT DropShadowEffect::put_Units(LONG v) { return PutUnits(&m_units, v); }
-HRESULT DropShadowEffect::get_Distance(float* v) { return Get(v, m_distance); }
-HRESULT DropShadowEffect::put_Distance(float v) { return PutFloat(&m_distance, v); }
-HRESULT DropShadowEffect::get_Size(float* v) { return Get(v, m_size); }
-HRESULT DropShadowEffect::put_Size(float v) { return PutFloat(&m_size, v); }
-HRESULT DropShadowEffect::get_Spread(float* v) { return Get(v, m_spread); }
-HRESULT DropShadowEffect::put_Spread(float v) { return PutFloat(&m_spread, v); }
-
 QRect DropShadowEffect::Reach(const EffectGeometry& g) const
 {
     if (OpacityOfEffect(m_opacity) <= 0)
@@ -270,17 +217,6 @@ bool DropShadowEffect::Render(HDC dc, const EffectGeometry& g, const QImage& mas
 
 // Outer glow.
 
-HRESULT OuterGlowEffect::get_Opacity(float* v) { return Get(v, m_opacity); }
-HRESULT OuterGlowEffect::put_Opacity(float v) { return PutFloat(&m_opacity, v); }
-HRESULT OuterGlowEffect::get_Color(COLORREF* v) { return Get(v, m_colour); }
-HRESULT OuterGlowEffect::put_Color(COLORREF v) { return PutColour(&m_colour, v); }
-HRESULT OuterGlowEffect::get_Units(LONG* v) { return Get(v, m_units); }
-HRESULT OuterGlowEffect::put_Units(LONG v) { return PutUnits(&m_units, v); }
-HRESULT OuterGlowEffect::get_Size(float* v) { return Get(v, m_size); }
-HRESULT OuterGlowEffect::put_Size(float v) { return PutFloat(&m_size, v); }
-HRESULT OuterGlowEffect::get_Spread(float* v) { return Get(v, m_spread); }
-HRESULT OuterGlowEffect::put_Spread(float v) { return PutFloat(&m_spread, v); }
-
 QRect OuterGlowEffect::Reach(const EffectGeometry& g) const
 {
     if (OpacityOfEffect(m_opacity) <= 0)
@@ -305,19 +241,6 @@ bool OuterGlowEffect::Render(HDC dc, const EffectGeometry& g, const QImage& mask
 }
 
 // Inner glow.
-
-HRESULT InnerGlowEffect::get_Opacity(float* v) { return Get(v, m_opacity); }
-HRESULT InnerGlowEffect::put_Opacity(float v) { return PutFloat(&m_opacity, v); }
-HRESULT InnerGlowEffect::get_Color(COLORREF* v) { return Get(v, m_colour); }
-HRESULT InnerGlowEffect::put_Color(COLORREF v) { return PutColour(&m_colour, v); }
-HRESULT InnerGlowEffect::get_Source(SHORT* v) { return Get(v, m_source); }
-HRESULT InnerGlowEffect::put_Source(SHORT v) { return PutCode(&m_source, v, 1); }
-HRESULT InnerGlowEffect::get_Units(LONG* v) { return Get(v, m_units); }
-HRESULT InnerGlowEffect::put_Units(LONG v) { return PutUnits(&m_units, v); }
-HRESULT InnerGlowEffect::get_Size(float* v) { return Get(v, m_size); }
-HRESULT InnerGlowEffect::put_Size(float v) { return PutFloat(&m_size, v); }
-HRESULT InnerGlowEffect::get_Choke(float* v) { return Get(v, m_choke); }
-HRESULT InnerGlowEffect::put_Choke(float v) { return PutFloat(&m_choke, v); }
 
 QRect InnerGlowEffect::Reach(const EffectGeometry& g) const
 {
@@ -354,15 +277,6 @@ bool InnerGlowEffect::Render(HDC dc, const EffectGeometry& g, const QImage& mask
 
 // Outline.
 
-HRESULT OutlineEffect::get_Opacity(float* v) { return Get(v, m_opacity); }
-HRESULT OutlineEffect::put_Opacity(float v) { return PutFloat(&m_opacity, v); }
-HRESULT OutlineEffect::get_Color(COLORREF* v) { return Get(v, m_colour); }
-HRESULT OutlineEffect::put_Color(COLORREF v) { return PutColour(&m_colour, v); }
-HRESULT OutlineEffect::get_Units(LONG* v) { return Get(v, m_units); }
-HRESULT OutlineEffect::put_Units(LONG v) { return PutUnits(&m_units, v); }
-HRESULT OutlineEffect::get_Size(float* v) { return Get(v, m_size); }
-HRESULT OutlineEffect::put_Size(float v) { return PutFloat(&m_size, v); }
-
 QRect OutlineEffect::Reach(const EffectGeometry& g) const
 {
     if (OpacityOfEffect(m_opacity) <= 0)
@@ -385,40 +299,6 @@ bool OutlineEffect::Render(HDC dc, const EffectGeometry& g, const QImage& mask, 
 }
 
 // Bevel and emboss.
-
-HRESULT BevelEmbossEffect::get_Style(SHORT* v) { return Get(v, m_style); }
-HRESULT BevelEmbossEffect::put_Style(SHORT v)
-{
-    return PutCode(&m_style, v, kEmboss);
-}
-HRESULT BevelEmbossEffect::get_Opacity(float* v) { return Get(v, m_opacity); }
-HRESULT BevelEmbossEffect::put_Opacity(float v)
-{
-    return PutFloat(&m_opacity, v);
-}
-HRESULT BevelEmbossEffect::get_HighlightColor(COLORREF* v)
-{
-    return Get(v, m_highlight);
-}
-HRESULT BevelEmbossEffect::put_HighlightColor(COLORREF v) { return PutColour(&m_highlight, v); }
-HRESULT BevelEmbossEffect::get_ShadowColor(COLORREF* v) { return Get(v, m_shadow); }
-HRESULT BevelEmbossEffect::put_ShadowColor(COLORREF v) { return PutColour(&m_shadow, v); }
-HRESULT BevelEmbossEffect::get_Technique(SHORT* v)
-{
-    return Get(v, m_technique);
-}
-HRESULT BevelEmbossEffect::put_Technique(SHORT v)
-{
-    return PutCode(&m_technique, v, kChisel);
-}
-HRESULT BevelEmbossEffect::get_Units(LONG* v) { return Get(v, m_units); }
-HRESULT BevelEmbossEffect::put_Units(LONG v) { return PutUnits(&m_units, v); }
-HRESULT BevelEmbossEffect::get_Depth(float* v) { return Get(v, m_depth); }
-HRESULT BevelEmbossEffect::put_Depth(float v) { return PutFloat(&m_depth, v); }
-HRESULT BevelEmbossEffect::get_Size(float* v) { return Get(v, m_size); }
-HRESULT BevelEmbossEffect::put_Size(float v) { return PutFloat(&m_size, v); }
-HRESULT BevelEmbossEffect::get_Soften(float* v) { return Get(v, m_soften); }
-HRESULT BevelEmbossEffect::put_Soften(float v) { return PutFloat(&m_soften, v); }
 
 QRect BevelEmbossEffect::Reach(const EffectGeometry& g) const
 {

@@ -16,46 +16,18 @@ public:
     static constexpr const char* kSourceName = "zorImage.DropShadowEffect";
     static const CLSID& ClassId() { return CLSID_DropShadowEffect; }
 
-    HRESULT get_Opacity(float* value) override;
-    HRESULT put_Opacity(float value) override;
-    HRESULT get_Angle(float* value) override;
-    HRESULT put_Angle(float value) override;
-    HRESULT get_Color(COLORREF* value) override;
-    HRESULT put_Color(COLORREF value) override;
-    HRESULT get_Units(LONG* value) override;
-    HRESULT put_Units(LONG value) override;
-    HRESULT get_Distance(float* value) override;
-    HRESULT put_Distance(float value) override;
-    HRESULT get_Size(float* value) override;
-    HRESULT put_Size(float value) override;
-    HRESULT get_Spread(float* value) override;
-    HRESULT put_Spread(float value) override;
-
     Pass DrawnIn() const override { return Pass::Before; }
     QRect Reach(const EffectGeometry& geometry) const override;
     QRect MaskNeeded(const EffectGeometry& geometry, const QRect& area) const override;
     bool Render(HDC dc, const EffectGeometry& geometry, const QImage& mask, const QRect& area) const override;
 
+    ORVANTA_DROP_SHADOW_PROPERTIES(ORVANTA_EFFECT_ACCESSORS)
+
     // The stored values in their settings text order.
-    template <typename Io> void Fields(Io& io)
-    {
-        io.Float("Opacity", m_opacity);
-        io.Float("Angle", m_angle);
-        io.Colour("Color", m_colour);
-        io.Units(m_units);
-        io.Length("Distance", m_distance, kEffectDistanceShare);
-        io.Length("Size", m_size, kEffectSizeShare);
-        io.Length("Spread", m_spread, kEffectSizeShare);
-    }
+    template <typename Io> void Fields(Io& io) { ORVANTA_DROP_SHADOW_PROPERTIES(ORVANTA_EFFECT_FIELD) }
 
 private:
-    float m_opacity = 0.5f;
-    float m_angle = -0.125f;
-    COLORREF m_colour = 0x00000000;
-    LONG m_units = Inches;
-    float m_distance = 0.16f;
-    float m_size = 0.16f;
-    float m_spread = 0;
+    ORVANTA_DROP_SHADOW_PROPERTIES(ORVANTA_EFFECT_MEMBER)
 };
 
 // The spread and blurred shape of the item around it, under it.
@@ -64,38 +36,18 @@ public:
     static constexpr const char* kSourceName = "zorImage.OuterGlowEffect";
     static const CLSID& ClassId() { return CLSID_OuterGlowEffect; }
 
-    HRESULT get_Opacity(float* value) override;
-    HRESULT put_Opacity(float value) override;
-    HRESULT get_Color(COLORREF* value) override;
-    HRESULT put_Color(COLORREF value) override;
-    HRESULT get_Units(LONG* value) override;
-    HRESULT put_Units(LONG value) override;
-    HRESULT get_Size(float* value) override;
-    HRESULT put_Size(float value) override;
-    HRESULT get_Spread(float* value) override;
-    HRESULT put_Spread(float value) override;
-
     Pass DrawnIn() const override { return Pass::Before; }
     QRect Reach(const EffectGeometry& geometry) const override;
     QRect MaskNeeded(const EffectGeometry& geometry, const QRect& area) const override;
     bool Render(HDC dc, const EffectGeometry& geometry, const QImage& mask, const QRect& area) const override;
 
+    ORVANTA_OUTER_GLOW_PROPERTIES(ORVANTA_EFFECT_ACCESSORS)
+
     // The stored values in their settings text order.
-    template <typename Io> void Fields(Io& io)
-    {
-        io.Float("Opacity", m_opacity);
-        io.Colour("Color", m_colour);
-        io.Units(m_units);
-        io.Length("Size", m_size, kEffectSizeShare);
-        io.Length("Spread", m_spread, kEffectSizeShare);
-    }
+    template <typename Io> void Fields(Io& io) { ORVANTA_OUTER_GLOW_PROPERTIES(ORVANTA_EFFECT_FIELD) }
 
 private:
-    float m_opacity = 0.8f;
-    COLORREF m_colour = 0x00E0FFFF;
-    LONG m_units = Inches;
-    float m_size = 0.16f;
-    float m_spread = 0.16f;
+    ORVANTA_OUTER_GLOW_PROPERTIES(ORVANTA_EFFECT_MEMBER)
 };
 
 // A glow inside the item's edge, over it: from the edge inwards (source 0) or from the centre
@@ -105,42 +57,18 @@ public:
     static constexpr const char* kSourceName = "zorImage.InnerGlowEffect";
     static const CLSID& ClassId() { return CLSID_InnerGlowEffect; }
 
-    HRESULT get_Opacity(float* value) override;
-    HRESULT put_Opacity(float value) override;
-    HRESULT get_Color(COLORREF* value) override;
-    HRESULT put_Color(COLORREF value) override;
-    HRESULT get_Source(SHORT* value) override;
-    HRESULT put_Source(SHORT value) override;
-    HRESULT get_Units(LONG* value) override;
-    HRESULT put_Units(LONG value) override;
-    HRESULT get_Size(float* value) override;
-    HRESULT put_Size(float value) override;
-    HRESULT get_Choke(float* value) override;
-    HRESULT put_Choke(float value) override;
-
     Pass DrawnIn() const override { return Pass::After; }
     QRect Reach(const EffectGeometry& geometry) const override;
     QRect MaskNeeded(const EffectGeometry& geometry, const QRect& area) const override;
     bool Render(HDC dc, const EffectGeometry& geometry, const QImage& mask, const QRect& area) const override;
 
+    ORVANTA_INNER_GLOW_PROPERTIES(ORVANTA_EFFECT_ACCESSORS)
+
     // The stored values in their settings text order.
-    template <typename Io> void Fields(Io& io)
-    {
-        io.Float("Opacity", m_opacity);
-        io.Colour("Color", m_colour);
-        io.Code("Source", m_source, 1);
-        io.Units(m_units);
-        io.Length("Size", m_size, kEffectSizeShare);
-        io.Length("Choke", m_choke, kEffectChokeShare);
-    }
+    template <typename Io> void Fields(Io& io) { ORVANTA_INNER_GLOW_PROPERTIES(ORVANTA_EFFECT_FIELD) }
 
 private:
-    float m_opacity = 0.8f;
-    COLORREF m_colour = 0x00E0FFFF;
-    SHORT m_source = 0;
-    LONG m_units = Inches;
-    float m_size = 0.16f;
-    float m_choke = 0.16f;
+    ORVANTA_INNER_GLOW_PROPERTIES(ORVANTA_EFFECT_MEMBER)
 };
 
 // A stroke of size around the item's edge, outside it (drawn under the item).
@@ -149,34 +77,18 @@ public:
     static constexpr const char* kSourceName = "zorImage.OutlineEffect";
     static const CLSID& ClassId() { return CLSID_OutlineEffect; }
 
-    HRESULT get_Opacity(float* value) override;
-    HRESULT put_Opacity(float value) override;
-    HRESULT get_Color(COLORREF* value) override;
-    HRESULT put_Color(COLORREF value) override;
-    HRESULT get_Units(LONG* value) override;
-    HRESULT put_Units(LONG value) override;
-    HRESULT get_Size(float* value) override;
-    HRESULT put_Size(float value) override;
-
     Pass DrawnIn() const override { return Pass::Before; }
     QRect Reach(const EffectGeometry& geometry) const override;
     QRect MaskNeeded(const EffectGeometry& geometry, const QRect& area) const override;
     bool Render(HDC dc, const EffectGeometry& geometry, const QImage& mask, const QRect& area) const override;
 
+    ORVANTA_OUTLINE_PROPERTIES(ORVANTA_EFFECT_ACCESSORS)
+
     // The stored values in their settings text order.
-    template <typename Io> void Fields(Io& io)
-    {
-        io.Float("Opacity", m_opacity);
-        io.Colour("Color", m_colour);
-        io.Units(m_units);
-        io.Length("Size", m_size, kEffectSizeShare);
-    }
+    template <typename Io> void Fields(Io& io) { ORVANTA_OUTLINE_PROPERTIES(ORVANTA_EFFECT_FIELD) }
 
 private:
-    float m_opacity = 1.0f;
-    COLORREF m_colour = 0x00E0FFFF;
-    LONG m_units = Inches;
-    float m_size = 0.16f;
+    ORVANTA_OUTLINE_PROPERTIES(ORVANTA_EFFECT_MEMBER)
 };
 
 // Light from the upper left on a relief made from the item's edge, over it: the slopes facing the
@@ -191,54 +103,18 @@ public:
     enum Style : SHORT { kInnerBevel = 0, kOuterBevel = 1, kEmboss = 2 };
     enum Technique : SHORT { kSmooth = 0, kChisel = 1 };
 
-    HRESULT get_Style(SHORT* value) override;
-    HRESULT put_Style(SHORT value) override;
-    HRESULT get_Opacity(float* value) override;
-    HRESULT put_Opacity(float value) override;
-    HRESULT get_HighlightColor(COLORREF* value) override;
-    HRESULT put_HighlightColor(COLORREF value) override;
-    HRESULT get_ShadowColor(COLORREF* value) override;
-    HRESULT put_ShadowColor(COLORREF value) override;
-    HRESULT get_Technique(SHORT* value) override;
-    HRESULT put_Technique(SHORT value) override;
-    HRESULT get_Units(LONG* value) override;
-    HRESULT put_Units(LONG value) override;
-    HRESULT get_Depth(float* value) override;
-    HRESULT put_Depth(float value) override;
-    HRESULT get_Size(float* value) override;
-    HRESULT put_Size(float value) override;
-    HRESULT get_Soften(float* value) override;
-    HRESULT put_Soften(float value) override;
-
     Pass DrawnIn() const override { return Pass::After; }
     QRect Reach(const EffectGeometry& geometry) const override;
     QRect MaskNeeded(const EffectGeometry& geometry, const QRect& area) const override;
     bool Render(HDC dc, const EffectGeometry& geometry, const QImage& mask, const QRect& area) const override;
 
+    ORVANTA_BEVEL_EMBOSS_PROPERTIES(ORVANTA_EFFECT_ACCESSORS)
+
     // The stored values in their settings text order.
-    template <typename Io> void Fields(Io& io)
-    {
-        io.Code("Style", m_style, kEmboss);
-        io.Float("Opacity", m_opacity);
-        io.Colour("HighlightColor", m_highlight);
-        io.Colour("ShadowColor", m_shadow);
-        io.Code("Technique", m_technique, kChisel);
-        io.Units(m_units);
-        io.Float("Depth", m_depth);
-        io.Length("Size", m_size, kEffectSizeShare);
-        io.Length("Soften", m_soften, kEffectSizeShare);
-    }
+    template <typename Io> void Fields(Io& io) { ORVANTA_BEVEL_EMBOSS_PROPERTIES(ORVANTA_EFFECT_FIELD) }
 
 private:
-    SHORT m_style = kInnerBevel;
-    float m_opacity = 0.8f;
-    COLORREF m_highlight = 0x00FFFFFF;
-    COLORREF m_shadow = 0x00000000;
-    SHORT m_technique = kSmooth;
-    LONG m_units = Inches;
-    float m_depth = 0.16f;
-    float m_size = 0.16f;
-    float m_soften = 0;
+    ORVANTA_BEVEL_EMBOSS_PROPERTIES(ORVANTA_EFFECT_MEMBER)
 };
 
 // Their shared part is made once, in layereffects.cpp.

@@ -36,6 +36,33 @@ HRESULT PutText(BSTR* out, const QByteArray& text)
     return S_OK;
 }
 
+// A field of the record at i, or missing where there is no such record.
+template <typename T> HRESULT PutRecordField(const JdsJob& job, LONG i, T* out, T JdsImageRecord::*field, T missing)
+{
+    const JdsImageRecord* r = job.At(i);
+    return Put<T>(out, r ? r->*field : missing);
+}
+
+HRESULT PutRecordText(const JdsJob& job, LONG i, BSTR* out, QByteArray JdsImageRecord::*field)
+{
+    const JdsImageRecord* r = job.At(i);
+    return PutText(out, r ? r->*field : QByteArray());
+}
+
+// A field of the record being built; the answer is that record's index.
+template <typename T> HRESULT SetWorkingField(JdsJob& job, T JdsImageRecord::*field, T value, LONG* out)
+{
+    job.working.*field = value;
+    return Put(out, job.workingIndex);
+}
+
+// A field of the file's header, which is written from then on.
+template <typename T> void SetHeaderField(JdsJob& job, T JdsJob::*field, T value)
+{
+    job.*field = value;
+    job.headerOn = true;
+}
+
 } // namespace
 
 JdsControl::JdsControl() : m_lastError(QString::fromLatin1(kNoError)) { LockDriverModule(); }
@@ -201,96 +228,69 @@ HRESULT JdsControl::U_IsEndOfJdsFileFound(BSTR path, LONG* out)
     return Put<LONG>(out, m_job.IsEndOfFileFound(Path(path)));
 }
 
-HRESULT JdsControl::D_GetFileNameAt(LONG i, BSTR* out)
-{
-    const JdsImageRecord* r = m_job.At(i);
-    return PutText(out, r ? r->fileName : QByteArray());
-}
-HRESULT JdsControl::D_GetJobNameAt(LONG i, BSTR* out)
-{
-    const JdsImageRecord* r = m_job.At(i);
-    return PutText(out, r ? r->jobName : QByteArray());
-}
-HRESULT JdsControl::D_GetBackprintAt(LONG i, BSTR* out)
-{
-    const JdsImageRecord* r = m_job.At(i);
-    return PutText(out, r ? r->backprint : QByteArray());
-}
+HRESULT JdsControl::D_GetFileNameAt(LONG i, BSTR* out) { return PutRecordText(m_job, i, out, &JdsImageRecord::fileName); }
+HRESULT JdsControl::D_GetJobNameAt(LONG i, BSTR* out) { return PutRecordText(m_job, i, out, &JdsImageRecord::jobName); }
+HRESULT JdsControl::D_GetBackprintAt(LONG i, BSTR* out) { return PutRecordText(m_job, i, out, &JdsImageRecord::backprint); }
 HRESULT JdsControl::D_GetImageResAt(LONG i, LONG* out)
 {
-    const JdsImageRecord* r = m_job.At(i);
-    return Put<LONG>(out, r ? r->resolution : -1);
+    return PutRecordField<LONG>(m_job, i, out, &JdsImageRecord::resolution, -1);
 }
 HRESULT JdsControl::D_GetCopiesAt(LONG i, LONG* out)
 {
-    const JdsImageRecord* r = m_job.At(i);
-    return Put<LONG>(out, r ? r->copies : -1);
+    return PutRecordField<LONG>(m_job, i, out, &JdsImageRecord::copies, -1);
 }
 HRESULT JdsControl::D_GetNotchGapDistanceAt(LONG i, float* out)
 {
-    const JdsImageRecord* r = m_job.At(i);
-    return Put<float>(out, r ? r->notchGapDistance : -1.0f);
+    return PutRecordField<float>(m_job, i, out, &JdsImageRecord::notchGapDistance, -1.0f);
 }
 HRESULT JdsControl::D_GetEndOfOrderNotchAt(LONG i, LONG* out)
 {
-    const JdsImageRecord* r = m_job.At(i);
-    return Put<LONG>(out, r ? r->endOfOrderNotch : -1);
+    return PutRecordField<LONG>(m_job, i, out, &JdsImageRecord::endOfOrderNotch, -1);
 }
 HRESULT JdsControl::D_GetCutAt(LONG i, LONG* out)
 {
-    const JdsImageRecord* r = m_job.At(i);
-    return Put<LONG>(out, r ? r->cut : -1);
+    return PutRecordField<LONG>(m_job, i, out, &JdsImageRecord::cut, -1);
 }
 HRESULT JdsControl::Z_GetSliceCurrentIndexAt(LONG i, LONG* out)
 {
-    const JdsImageRecord* r = m_job.At(i);
-    return Put<LONG>(out, r ? r->sliceCurrentIndex : -1);
+    return PutRecordField<LONG>(m_job, i, out, &JdsImageRecord::sliceCurrentIndex, -1);
 }
 HRESULT JdsControl::Z_GetSliceEndIndexAt(LONG i, LONG* out)
 {
-    const JdsImageRecord* r = m_job.At(i);
-    return Put<LONG>(out, r ? r->sliceEndIndex : -1);
+    return PutRecordField<LONG>(m_job, i, out, &JdsImageRecord::sliceEndIndex, -1);
 }
 
 HRESULT JdsControl::D_SetImageFileName(BSTR v, LONG* out)
 {
-    m_job.working.fileName = Ansi(v);
-    return Put(out, m_job.workingIndex);
+    return SetWorkingField<QByteArray>(m_job, &JdsImageRecord::fileName, Ansi(v), out);
 }
 HRESULT JdsControl::D_SetImageRes(LONG v, LONG* out)
 {
-    m_job.working.resolution = v;
-    return Put(out, m_job.workingIndex);
+    return SetWorkingField<LONG>(m_job, &JdsImageRecord::resolution, v, out);
 }
 HRESULT JdsControl::D_SetCopies(LONG v, LONG* out)
 {
-    m_job.working.copies = v;
-    return Put(out, m_job.workingIndex);
+    return SetWorkingField<LONG>(m_job, &JdsImageRecord::copies, v, out);
 }
 HRESULT JdsControl::D_SetNotchGapDistance(float v, LONG* out)
 {
-    m_job.working.notchGapDistance = v;
-    return Put(out, m_job.workingIndex);
+    return SetWorkingField<float>(m_job, &JdsImageRecord::notchGapDistance, v, out);
 }
 HRESULT JdsControl::D_SetEndOfOrderNotch(LONG v, LONG* out)
 {
-    m_job.working.endOfOrderNotch = v;
-    return Put(out, m_job.workingIndex);
+    return SetWorkingField<LONG>(m_job, &JdsImageRecord::endOfOrderNotch, v, out);
 }
 HRESULT JdsControl::D_SetCut(LONG v, LONG* out)
 {
-    m_job.working.cut = v;
-    return Put(out, m_job.workingIndex);
+    return SetWorkingField<LONG>(m_job, &JdsImageRecord::cut, v, out);
 }
 HRESULT JdsControl::D_SetJobName(BSTR v, LONG* out)
 {
-    m_job.working.jobName = Ansi(v);
-    return Put(out, m_job.workingIndex);
+    return SetWorkingField<QByteArray>(m_job, &JdsImageRecord::jobName, Ansi(v), out);
 }
 HRESULT JdsControl::D_SetBackprint(BSTR v, LONG* out)
 {
-    m_job.working.backprint = Ansi(v);
-    return Put(out, m_job.workingIndex);
+    return SetWorkingField<QByteArray>(m_job, &JdsImageRecord::backprint, Ansi(v), out);
 }
 
 HRESULT JdsControl::D_InsertDataAt(LONG i, LONG* out)
@@ -316,26 +316,22 @@ HRESULT JdsControl::U_ResetAllData()
 
 HRESULT JdsControl::Z_SetStartIndex(LONG v, LONG* bOk)
 {
-    m_job.startIndex = std::uint32_t(v);
-    m_job.headerOn = true;
+    SetHeaderField(m_job, &JdsJob::startIndex, std::uint32_t(v));
     return Put<LONG>(bOk, 1);
 }
 HRESULT JdsControl::Z_SetStartCopy(LONG v, LONG* bOk)
 {
-    m_job.startCopy = std::uint32_t(v);
-    m_job.headerOn = true;
+    SetHeaderField(m_job, &JdsJob::startCopy, std::uint32_t(v));
     return Put<LONG>(bOk, 1);
 }
 HRESULT JdsControl::Z_SetAbsoluteCutLength(double v)
 {
-    m_job.absCutLength = v;
-    m_job.headerOn = true;
+    SetHeaderField(m_job, &JdsJob::absCutLength, v);
     return S_OK;
 }
 HRESULT JdsControl::Z_SetTrailLength(double v)
 {
-    m_job.trailLength = v;
-    m_job.headerOn = true;
+    SetHeaderField(m_job, &JdsJob::trailLength, v);
     return S_OK;
 }
 HRESULT JdsControl::Z_GetStartIndex(LONG* out) { return Put(out, LONG(m_job.startIndex)); }

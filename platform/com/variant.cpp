@@ -1,6 +1,7 @@
 // VARIANT: ownership (clear, deep copy) and the automation type conversions callers use.
 #include "platform/com/variant.h"
 
+#include "platform/com/integerbytes.h"
 #include "platform/com/unknown.h"
 
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -72,6 +74,29 @@ struct Value {
     SCODE scode = 0;
 };
 
+// The integer types: each one's value starts the variant's union (or lies where a reference
+// points), so a read or write of its width serves every one of them.
+struct IntegerType {
+    VARTYPE vt;
+    int bytes;
+    bool isSigned;
+};
+
+constexpr IntegerType kIntegerTypes[] = {
+    {VT_I1, 1, true},   {VT_I2, 2, true},   {VT_I4, 4, true},   {VT_INT, 4, true},   {VT_I8, 8, true},
+    {VT_UI1, 1, false}, {VT_UI2, 2, false}, {VT_UI4, 4, false}, {VT_UINT, 4, false}, {VT_UI8, 8, false},
+};
+static_assert(sizeof(INT) == 4 && sizeof(UINT) == 4, "INT and UINT are 32-bit");
+
+const IntegerType* IntegerTypeOf(VARTYPE vt)
+{
+    for (const IntegerType& t : kIntegerTypes) {
+        if (t.vt == vt)
+            return &t;
+    }
+    return nullptr;
+}
+
 // Setters for the number kinds; each returns S_OK so a case can end with it.
 HRESULT SetSigned(Value* out, LONGLONG s)
 {
@@ -102,6 +127,10 @@ HRESULT Extract(const VARIANT& v, Value* out)
     if (ref && !v.byref)
         return E_INVALIDARG;
     out->vt = t;
+    if (const IntegerType* integer = IntegerTypeOf(t)) {
+        const ULONGLONG bits = LoadIntegerBytes(ref ? v.byref : &v.llVal, integer->bytes, integer->isSigned);
+        return integer->isSigned ? SetSigned(out, LONGLONG(bits)) : SetUnsigned(out, bits);
+    }
     switch (t) {
     case VT_EMPTY:
         out->kind = Value::Empty;
@@ -109,26 +138,6 @@ HRESULT Extract(const VARIANT& v, Value* out)
     case VT_NULL:
         out->kind = Value::Null;
         return S_OK;
-    case VT_I1:
-        return SetSigned(out, ref ? *reinterpret_cast<const signed char*>(v.byref) : v.cVal);
-    case VT_I2:
-        return SetSigned(out, ref ? *v.piVal : v.iVal);
-    case VT_I4:
-        return SetSigned(out, ref ? *v.plVal : v.lVal);
-    case VT_INT:
-        return SetSigned(out, ref ? *static_cast<const INT*>(v.byref) : v.intVal);
-    case VT_I8:
-        return SetSigned(out, ref ? *static_cast<const LONGLONG*>(v.byref) : v.llVal);
-    case VT_UI1:
-        return SetUnsigned(out, ref ? *v.pbVal : v.bVal);
-    case VT_UI2:
-        return SetUnsigned(out, ref ? *static_cast<const USHORT*>(v.byref) : v.uiVal);
-    case VT_UI4:
-        return SetUnsigned(out, ref ? *static_cast<const ULONG*>(v.byref) : v.ulVal);
-    case VT_UINT:
-        return SetUnsigned(out, ref ? *static_cast<const UINT*>(v.byref) : v.uintVal);
-    case VT_UI8:
-        return SetUnsigned(out, ref ? *static_cast<const ULONGLONG*>(v.byref) : v.ullVal);
     case VT_R4:
         return SetReal(out, ref ? *v.pfltVal : v.fltVal);
     case VT_R8:
@@ -398,80 +407,34 @@ struct IntRange {
     int bits;
 };
 
-IntRange RangeOf(VARTYPE vt)
+IntRange RangeOf(const IntegerType& type)
 {
-    switch (vt) {
-    case VT_I1:
-        return {-128, 127, false, 8};
-    case VT_I2:
-        return {-32768, 32767, false, 16};
-    case VT_I4:
-    case VT_INT:
-        return {std::numeric_limits<LONG>::min(), ULONGLONG(std::numeric_limits<LONG>::max()), false, 32};
-    case VT_I8:
-        return {std::numeric_limits<LONGLONG>::min(), ULONGLONG(std::numeric_limits<LONGLONG>::max()), false, 64};
-    case VT_UI1:
-        return {0, 0xFF, true, 8};
-    case VT_UI2:
-        return {0, 0xFFFF, true, 16};
-    case VT_UI4:
-    case VT_UINT:
-        return {0, 0xFFFFFFFFu, true, 32};
-    default: // VT_UI8
-        return {0, std::numeric_limits<ULONGLONG>::max(), true, 64};
-    }
+    const int bits = 8 * type.bytes;
+    if (!type.isSigned)
+        return {0, bits == 64 ? std::numeric_limits<ULONGLONG>::max() : (ULONGLONG(1) << bits) - 1, true, bits};
+    const ULONGLONG max = (ULONGLONG(1) << (bits - 1)) - 1;
+    return {-LONGLONG(max) - 1, max, false, bits};
 }
 
-void StoreInteger(VARTYPE vt, ULONGLONG bits, VARIANT* out)
+void StoreInteger(const IntegerType& type, ULONGLONG bits, VARIANT* out)
 {
-    out->vt = vt;
-    switch (vt) {
-    case VT_I1:
-        out->cVal = static_cast<signed char>(bits);
-        break;
-    case VT_I2:
-        out->iVal = static_cast<SHORT>(bits);
-        break;
-    case VT_I4:
-        out->lVal = static_cast<LONG>(bits);
-        break;
-    case VT_INT:
-        out->intVal = static_cast<INT>(bits);
-        break;
-    case VT_I8:
-        out->llVal = static_cast<LONGLONG>(bits);
-        break;
-    case VT_UI1:
-        out->bVal = static_cast<BYTE>(bits);
-        break;
-    case VT_UI2:
-        out->uiVal = static_cast<USHORT>(bits);
-        break;
-    case VT_UI4:
-        out->ulVal = static_cast<ULONG>(bits);
-        break;
-    case VT_UINT:
-        out->uintVal = static_cast<UINT>(bits);
-        break;
-    default:
-        out->ullVal = bits;
-        break;
-    }
+    out->vt = type.vt;
+    StoreIntegerBytes(&out->llVal, type.bytes, bits);
 }
 
-HRESULT ToInteger(Value v, USHORT flags, VARTYPE vt, VARIANT* out)
+HRESULT ToInteger(Value v, USHORT flags, const IntegerType& type, VARIANT* out)
 {
-    const IntRange range = RangeOf(vt);
+    const IntRange range = RangeOf(type);
     const HRESULT hr = ParseIfText(&v, flags);
     if (FAILED(hr))
         return hr;
     switch (v.kind) {
     case Value::Empty:
-        StoreInteger(vt, 0, out);
+        StoreInteger(type, 0, out);
         return S_OK;
     case Value::Bool:
         // True is all bits set at every width (-1, or the unsigned maximum).
-        StoreInteger(vt, v.b ? ~ULONGLONG(0) : 0, out);
+        StoreInteger(type, v.b ? ~ULONGLONG(0) : 0, out);
         return S_OK;
     case Value::Currency:
         v.kind = Value::Signed;
@@ -504,122 +467,103 @@ HRESULT ToInteger(Value v, USHORT flags, VARTYPE vt, VARIANT* out)
     if (v.kind == Value::Signed && v.s < 0) {
         if (v.s < range.min)
             return DISP_E_OVERFLOW;
-        StoreInteger(vt, ULONGLONG(v.s), out);
+        StoreInteger(type, ULONGLONG(v.s), out);
         return S_OK;
     }
     const ULONGLONG u = v.kind == Value::Signed ? ULONGLONG(v.s) : v.u;
     if (u > range.max)
         return DISP_E_OVERFLOW;
-    StoreInteger(vt, u, out);
+    StoreInteger(type, u, out);
     return S_OK;
 }
 
-HRESULT ToDouble(Value v, USHORT flags, double* out)
+// What a number of each kind becomes in one target type, one row per target; empty is 0 (false)
+// in every target, and text is read as the number it spells first.
+template <typename T> struct KindRules {
+    HRESULT (*fromBool)(bool, T*);
+    HRESULT (*fromSigned)(LONGLONG, T*);
+    HRESULT (*fromUnsigned)(ULONGLONG, T*);
+    HRESULT (*fromReal)(double, T*); // reals and dates
+    HRESULT (*fromCurrency)(LONGLONG, T*);
+};
+
+template <typename T> HRESULT ByKind(Value v, USHORT flags, const KindRules<T>& rules, T* out)
 {
     const HRESULT hr = ParseIfText(&v, flags);
     if (FAILED(hr))
         return hr;
     switch (v.kind) {
     case Value::Empty:
-        *out = 0;
+        *out = T();
         return S_OK;
     case Value::Bool:
-        *out = v.b ? -1.0 : 0.0;
-        return S_OK;
+        return rules.fromBool(v.b, out);
     case Value::Signed:
-        *out = double(v.s);
-        return S_OK;
+        return rules.fromSigned(v.s, out);
     case Value::Unsigned:
-        *out = double(v.u);
-        return S_OK;
+        return rules.fromUnsigned(v.u, out);
     case Value::Real:
     case Value::Date:
-        *out = v.r;
-        return S_OK;
+        return rules.fromReal(v.r, out);
     case Value::Currency:
-        *out = double(v.s) / 10000.0;
-        return S_OK;
+        return rules.fromCurrency(v.s, out);
     default:
         return DISP_E_TYPEMISMATCH;
     }
 }
 
-HRESULT ToCurrency(Value v, USHORT flags, LONGLONG* out)
+template <typename T, typename From> HRESULT Give(T* out, From value)
 {
-    constexpr LONGLONG kLimit = std::numeric_limits<LONGLONG>::max() / 10000;
-    const HRESULT hr = ParseIfText(&v, flags);
-    if (FAILED(hr))
-        return hr;
-    switch (v.kind) {
-    case Value::Currency:
-        *out = v.s;
-        return S_OK;
-    case Value::Signed:
-        if (v.s > kLimit || v.s < -kLimit)
-            return DISP_E_OVERFLOW;
-        *out = v.s * 10000;
-        return S_OK;
-    case Value::Unsigned:
-        if (v.u > ULONGLONG(kLimit))
-            return DISP_E_OVERFLOW;
-        *out = LONGLONG(v.u) * 10000;
-        return S_OK;
-    case Value::Real:
-    case Value::Date: {
-        const double scaled = RoundHalfEven(v.r * 10000.0);
+    *out = T(value);
+    return S_OK;
+}
+
+constexpr KindRules<double> kToDouble = {
+    [](bool b, double* out) { return Give(out, b ? -1.0 : 0.0); },
+    [](LONGLONG s, double* out) { return Give(out, double(s)); },
+    [](ULONGLONG u, double* out) { return Give(out, double(u)); },
+    [](double r, double* out) { return Give(out, r); },
+    [](LONGLONG cy, double* out) { return Give(out, double(cy) / 10000.0); },
+};
+
+// Currency is scaled by 10,000; what does not fit 64 bits so scaled overflows.
+constexpr LONGLONG kCurrencyLimit = std::numeric_limits<LONGLONG>::max() / 10000;
+
+constexpr KindRules<LONGLONG> kToCurrency = {
+    [](bool b, LONGLONG* out) { return Give(out, b ? -10000 : 0); },
+    [](LONGLONG s, LONGLONG* out) { return s > kCurrencyLimit || s < -kCurrencyLimit ? DISP_E_OVERFLOW : Give(out, s * 10000); },
+    [](ULONGLONG u, LONGLONG* out) { return u > ULONGLONG(kCurrencyLimit) ? DISP_E_OVERFLOW : Give(out, LONGLONG(u) * 10000); },
+    [](double r, LONGLONG* out) {
+        const double scaled = RoundHalfEven(r * 10000.0);
         if (!std::isfinite(scaled) || scaled < -9223372036854775808.0 || scaled >= 9223372036854775808.0)
             return DISP_E_OVERFLOW;
-        *out = LONGLONG(scaled);
-        return S_OK;
-    }
-    case Value::Bool:
-        *out = v.b ? -10000 : 0;
-        return S_OK;
-    case Value::Empty:
-        *out = 0;
-        return S_OK;
-    default:
-        return DISP_E_TYPEMISMATCH;
-    }
-}
+        return Give(out, scaled);
+    },
+    [](LONGLONG cy, LONGLONG* out) { return Give(out, cy); },
+};
 
-HRESULT ToBool(Value v, USHORT flags, bool* out)
+constexpr KindRules<bool> kToBool = {
+    [](bool b, bool* out) { return Give(out, b); },
+    [](LONGLONG s, bool* out) { return Give(out, s != 0); },
+    [](ULONGLONG u, bool* out) { return Give(out, u != 0); },
+    [](double r, bool* out) { return Give(out, r != 0); },
+    [](LONGLONG cy, bool* out) { return Give(out, cy != 0); },
+};
+
+HRESULT ToDouble(const Value& v, USHORT flags, double* out) { return ByKind(v, flags, kToDouble, out); }
+
+HRESULT ToCurrency(const Value& v, USHORT flags, LONGLONG* out) { return ByKind(v, flags, kToCurrency, out); }
+
+HRESULT ToBool(const Value& v, USHORT flags, bool* out)
 {
     if (v.kind == Value::Text) {
         const QString text = BstrToQString(v.text).trimmed();
-        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
-            *out = true;
-            return S_OK;
-        }
-        if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
-            *out = false;
-            return S_OK;
-        }
+        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return Give(out, true);
+        if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            return Give(out, false);
     }
-    const HRESULT hr = ParseIfText(&v, flags);
-    if (FAILED(hr))
-        return hr;
-    switch (v.kind) {
-    case Value::Empty:
-        *out = false;
-        return S_OK;
-    case Value::Bool:
-        *out = v.b;
-        return S_OK;
-    case Value::Signed:
-    case Value::Currency:
-        *out = v.s != 0;
-        return S_OK;
-    case Value::Unsigned:
-        *out = v.u != 0;
-        return S_OK;
-    case Value::Real:
-    case Value::Date:
-        *out = v.r != 0;
-        return S_OK;
-    default:
-        return DISP_E_TYPEMISMATCH;
-    }
+    return ByKind(v, flags, kToBool, out);
 }
 
 HRESULT ToText(const Value& v, USHORT flags, QString* out)
@@ -659,6 +603,8 @@ HRESULT ToText(const Value& v, USHORT flags, QString* out)
 HRESULT Convert(const Value& v, USHORT flags, VARTYPE vt, VARIANT* out)
 {
     VariantInit(out);
+    if (const IntegerType* integer = IntegerTypeOf(vt))
+        return ToInteger(v, flags, *integer, out);
     switch (vt) {
     case VT_EMPTY:
         return S_OK;
@@ -667,17 +613,6 @@ HRESULT Convert(const Value& v, USHORT flags, VARTYPE vt, VARIANT* out)
             return DISP_E_TYPEMISMATCH;
         out->vt = VT_NULL;
         return S_OK;
-    case VT_I1:
-    case VT_I2:
-    case VT_I4:
-    case VT_INT:
-    case VT_I8:
-    case VT_UI1:
-    case VT_UI2:
-    case VT_UI4:
-    case VT_UINT:
-    case VT_UI8:
-        return ToInteger(v, flags, vt, out);
     case VT_R4:
     case VT_R8: {
         double r = 0;
@@ -756,6 +691,30 @@ HRESULT Convert(const Value& v, USHORT flags, VARTYPE vt, VARIANT* out)
     }
 }
 
+// How many bytes at the start of the union a plain value of a scalar type takes; 0 for the others.
+int PayloadBytes(VARTYPE t)
+{
+    if (const IntegerType* integer = IntegerTypeOf(t))
+        return integer->bytes;
+    switch (t) {
+    case VT_BOOL:
+        return 2;
+    case VT_ERROR:
+    case VT_R4:
+        return 4;
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+        return 8;
+    case VT_BSTR:
+    case VT_UNKNOWN:
+    case VT_DISPATCH:
+        return int(sizeof(void*));
+    default:
+        return 0;
+    }
+}
+
 // The value a reference points at, as a variant that shares (does not own) it.
 HRESULT Dereference(const VARIANT& ref, VARIANT* shallow)
 {
@@ -766,41 +725,10 @@ HRESULT Dereference(const VARIANT& ref, VARIANT* shallow)
     if (t & VT_ARRAY) {
         shallow->parray = *ref.pparray;
     } else {
-        switch (t) {
-        case VT_I1:
-        case VT_UI1:
-            shallow->bVal = *ref.pbVal;
-            break;
-        case VT_I2:
-        case VT_UI2:
-        case VT_BOOL:
-            shallow->uiVal = *static_cast<const USHORT*>(ref.byref);
-            break;
-        case VT_I4:
-        case VT_UI4:
-        case VT_INT:
-        case VT_UINT:
-        case VT_ERROR:
-        case VT_R4:
-            shallow->ulVal = *static_cast<const ULONG*>(ref.byref);
-            break;
-        case VT_I8:
-        case VT_UI8:
-        case VT_R8:
-        case VT_CY:
-        case VT_DATE:
-            shallow->ullVal = *static_cast<const ULONGLONG*>(ref.byref);
-            break;
-        case VT_BSTR:
-            shallow->bstrVal = *ref.pbstrVal;
-            break;
-        case VT_UNKNOWN:
-        case VT_DISPATCH:
-            shallow->punkVal = *ref.ppunkVal;
-            break;
-        default:
+        const int bytes = PayloadBytes(t);
+        if (bytes == 0)
             return DISP_E_TYPEMISMATCH;
-        }
+        std::memcpy(&shallow->llVal, ref.byref, size_t(bytes));
     }
     shallow->vt = t;
     return S_OK;
@@ -944,19 +872,6 @@ bool VariantEqual(const VARIANT& a, const VARIANT& b)
     case VT_EMPTY:
     case VT_NULL:
         return true;
-    case VT_I1:
-    case VT_UI1:
-        return a.bVal == b.bVal;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-        return a.uiVal == b.uiVal;
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_ERROR:
-        return a.ulVal == b.ulVal;
     case VT_R4:
         return a.fltVal == b.fltVal;
     case VT_R8:
@@ -964,7 +879,12 @@ bool VariantEqual(const VARIANT& a, const VARIANT& b)
         return a.dblVal == b.dblVal;
     case VT_BSTR:
         return BstrToQString(a.bstrVal) == BstrToQString(b.bstrVal);
-    default:
+    default: {
+        // The other scalars compare as the bits of their width; anything wider as eight bytes.
+        const int bytes = PayloadBytes(a.vt);
+        if (bytes > 0 && bytes < 8)
+            return LoadIntegerBytes(&a.llVal, bytes, false) == LoadIntegerBytes(&b.llVal, bytes, false);
         return a.ullVal == b.ullVal;
+    }
     }
 }

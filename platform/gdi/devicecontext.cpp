@@ -231,10 +231,8 @@ HDC CreateCompatibleDC(HDC reference)
 
 HDC CreateICW(const WCHAR* driver, const WCHAR*, const WCHAR*, const void*)
 {
-    if (!driver || QString::fromUtf16(driver).compare(QLatin1String("DISPLAY"), Qt::CaseInsensitive) != 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
+    if (!driver || QString::fromUtf16(driver).compare(QLatin1String("DISPLAY"), Qt::CaseInsensitive) != 0)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, nullptr);
     auto* dc = new HDC__;
     dc->kind = HDC__::Kind::Information;
     dc->deviceSize = QSize(1920, 1080);
@@ -244,10 +242,8 @@ HDC CreateICW(const WCHAR* driver, const WCHAR*, const WCHAR*, const void*)
 
 HDC CreatePainterDC(QPainter* painter)
 {
-    if (!painter || !painter->isActive()) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
+    if (!painter || !painter->isActive())
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, nullptr);
     auto* dc = new HDC__;
     dc->kind = HDC__::Kind::Painter;
     dc->external = painter;
@@ -265,10 +261,8 @@ HDC CreatePainterDC(QPainter* painter)
 
 HDC CreatePrinterDC(QPrinter* printer)
 {
-    if (!printer) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
+    if (!printer)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, nullptr);
     auto* dc = new HDC__;
     dc->kind = HDC__::Kind::Printer;
     dc->technology = DT_RASPRINTER;
@@ -295,10 +289,8 @@ void ApplyPrinterMirror(HDC dc)
 
 BOOL SetPrinterMirror(HDC dc, bool mirror)
 {
-    if (!gdi::IsLiveDC(dc) || dc->kind != HDC__::Kind::Printer || !dc->printer) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
+    if (!gdi::IsLiveDC(dc) || dc->kind != HDC__::Kind::Printer || !dc->printer)
+        return gdi::FailWith(ERROR_INVALID_HANDLE, FALSE);
     dc->mirrored = mirror;
     ApplyPrinterMirror(dc);
     return TRUE;
@@ -306,10 +298,8 @@ BOOL SetPrinterMirror(HDC dc, bool mirror)
 
 BOOL ResetPrinterDC(HDC dc)
 {
-    if (!gdi::IsLiveDC(dc) || dc->kind != HDC__::Kind::Printer || !dc->printer) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
+    if (!gdi::IsLiveDC(dc) || dc->kind != HDC__::Kind::Printer || !dc->printer)
+        return gdi::FailWith(ERROR_INVALID_HANDLE, FALSE);
     QPrinter* printer = dc->printer;
     dc->dpiX = printer->logicalDpiX();
     dc->dpiY = printer->logicalDpiY();
@@ -324,14 +314,10 @@ BOOL ResetPrinterDC(HDC dc)
 
 int StartDocW(HDC dc, const QString& documentName, const QString& outputFile)
 {
-    if (!gdi::IsLiveDC(dc) || dc->kind != HDC__::Kind::Printer || !dc->printer) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return -1;
-    }
-    if (dc->own && dc->own->isActive()) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return -1;
-    }
+    if (!gdi::IsLiveDC(dc) || dc->kind != HDC__::Kind::Printer || !dc->printer)
+        return gdi::FailWith(ERROR_INVALID_HANDLE, -1);
+    if (dc->own && dc->own->isActive())
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, -1);
     dc->printer->setDocName(documentName);
     if (!outputFile.isEmpty())
         dc->printer->setOutputFormat(QPrinter::PdfFormat);
@@ -355,10 +341,8 @@ void DropPrinterPage(HDC dc)
 
 int EndPrinterDocument(HDC dc, bool abort)
 {
-    if (!gdi::IsLiveDC(dc) || dc->kind != HDC__::Kind::Printer || !dc->printer) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return -1;
-    }
+    if (!gdi::IsLiveDC(dc) || dc->kind != HDC__::Kind::Printer || !dc->printer)
+        return gdi::FailWith(ERROR_INVALID_HANDLE, -1);
     // A page never ended is not printed.
     DropPrinterPage(dc);
     const bool started = dc->documentStarted;
@@ -377,10 +361,8 @@ int EndPrinterDocument(HDC dc, bool abort)
     const QString file = dc->printer->outputFileName();
     if (abort && !file.isEmpty())
         QFile::remove(file);
-    if (!ended || dc->printer->printerState() == QPrinter::Error) {
-        SetLastError(ERROR_WRITE_FAULT);
-        return -1;
-    }
+    if (!ended || dc->printer->printerState() == QPrinter::Error)
+        return gdi::FailWith(ERROR_WRITE_FAULT, -1);
     return 1;
 }
 
@@ -392,10 +374,8 @@ int AbortDoc(HDC dc) { return EndPrinterDocument(dc, true); }
 
 BOOL DeleteDC(HDC dc)
 {
-    if (!gdi::IsLiveDC(dc)) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
+    if (!gdi::IsLiveDC(dc))
+        return gdi::FailWith(ERROR_INVALID_HANDLE, FALSE);
     {
         QMutexLocker lock(&g_liveLock);
         g_live.remove(dc);
@@ -441,10 +421,8 @@ int StartPage(HDC dc)
 
 BOOL DiscardPrinterPage(HDC dc)
 {
-    if (!gdi::IsLiveDC(dc) || dc->kind != HDC__::Kind::Printer || !dc->pagePicture) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
+    if (!gdi::IsLiveDC(dc) || dc->kind != HDC__::Kind::Printer || !dc->pagePicture)
+        return gdi::FailWith(ERROR_INVALID_HANDLE, FALSE);
     dc->pageDiscarded = true;
     return TRUE;
 }
@@ -530,16 +508,12 @@ int SaveDC(HDC dc)
 
 BOOL RestoreDC(HDC dc, int saved)
 {
-    if (!gdi::IsLiveDC(dc)) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
+    if (!gdi::IsLiveDC(dc))
+        return gdi::FailWith(ERROR_INVALID_HANDLE, FALSE);
     auto& stack = g_saved[dc];
     const int level = saved < 0 ? int(stack.size()) + saved + 1 : saved;
-    if (level < 1 || level > int(stack.size())) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (level < 1 || level > int(stack.size()))
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     const SavedState s = stack[level - 1];
     for (int i = int(stack.size()); i >= level; --i) {
         const SavedState& dropped = stack[i - 1];
@@ -579,11 +553,6 @@ BOOL RestoreDC(HDC dc, int saved)
 
 // Attributes.
 
-#define GDI_CHECK(dc, failure)                                                                                        \
-    if (!gdi::IsLiveDC(dc)) {                                                                                         \
-        SetLastError(ERROR_INVALID_HANDLE);                                                                           \
-        return failure;                                                                                               \
-    }
 
 COLORREF SetTextColor(HDC dc, COLORREF color)
 {
@@ -608,19 +577,15 @@ COLORREF GetBkColor(HDC dc)
 int SetBkMode(HDC dc, int mode)
 {
     GDI_CHECK(dc, 0);
-    if (mode != TRANSPARENT && mode != OPAQUE) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
+    if (mode != TRANSPARENT && mode != OPAQUE)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, 0);
     return std::exchange(dc->bkMode, mode);
 }
 int SetROP2(HDC dc, int mode)
 {
     GDI_CHECK(dc, 0);
-    if (mode != R2_NOT && mode != R2_COPYPEN) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
+    if (mode != R2_NOT && mode != R2_COPYPEN)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, 0);
     return std::exchange(dc->rop2, mode);
 }
 int GetROP2(HDC dc)
@@ -641,10 +606,8 @@ UINT GetTextAlign(HDC dc)
 int SetPolyFillMode(HDC dc, int mode)
 {
     GDI_CHECK(dc, 0);
-    if (mode != ALTERNATE && mode != WINDING) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
+    if (mode != ALTERNATE && mode != WINDING)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, 0);
     return std::exchange(dc->fillMode, mode);
 }
 BOOL SetBrushOrgEx(HDC dc, int x, int y, POINT* previous)
@@ -678,10 +641,8 @@ void AdjustIsotropic(HDC dc)
 int SetMapMode(HDC dc, int mode)
 {
     GDI_CHECK(dc, 0);
-    if (mode != MM_TEXT && mode != MM_ISOTROPIC && mode != MM_ANISOTROPIC) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
+    if (mode != MM_TEXT && mode != MM_ISOTROPIC && mode != MM_ANISOTROPIC)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, 0);
     const int previous = std::exchange(dc->mapMode, mode);
     if (mode == MM_TEXT) {
         dc->windowExt = SIZE{1, 1};
@@ -732,10 +693,8 @@ BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* previous)
     // The extents only count in the scaling modes; zero would divide by nothing.
     if (dc->mapMode == MM_TEXT)
         return TRUE;
-    if (x == 0 || y == 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (x == 0 || y == 0)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     dc->windowExt = SIZE{x, y};
     AdjustIsotropic(dc);
     return TRUE;
@@ -747,10 +706,8 @@ BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE* previous)
         *previous = dc->viewportExt;
     if (dc->mapMode == MM_TEXT)
         return TRUE;
-    if (x == 0 || y == 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (x == 0 || y == 0)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     dc->viewportExt = SIZE{x, y};
     AdjustIsotropic(dc);
     return TRUE;
@@ -758,40 +715,30 @@ BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE* previous)
 int SetGraphicsMode(HDC dc, int mode)
 {
     GDI_CHECK(dc, 0);
-    if (mode != GM_COMPATIBLE && mode != GM_ADVANCED) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
+    if (mode != GM_COMPATIBLE && mode != GM_ADVANCED)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, 0);
     // Leaving the advanced mode needs the identity world transform, as it does elsewhere.
-    if (mode == GM_COMPATIBLE && !dc->world.isIdentity()) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
+    if (mode == GM_COMPATIBLE && !dc->world.isIdentity())
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, 0);
     return std::exchange(dc->graphicsMode, mode);
 }
 BOOL SetWorldTransform(HDC dc, const XFORM* transform)
 {
     GDI_CHECK(dc, FALSE);
-    if (!transform || dc->graphicsMode != GM_ADVANCED) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!transform || dc->graphicsMode != GM_ADVANCED)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     const QTransform t(transform->eM11, transform->eM12, transform->eM21, transform->eM22, transform->eDx,
                        transform->eDy);
-    if (!t.isInvertible()) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!t.isInvertible())
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     dc->world = t;
     return TRUE;
 }
 BOOL GetWorldTransform(HDC dc, XFORM* transform)
 {
     GDI_CHECK(dc, FALSE);
-    if (!transform) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!transform)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     const QTransform& t = dc->world;
     *transform = XFORM{FLOAT(t.m11()), FLOAT(t.m12()), FLOAT(t.m21()), FLOAT(t.m22()), FLOAT(t.dx()), FLOAT(t.dy())};
     return TRUE;
@@ -799,10 +746,8 @@ BOOL GetWorldTransform(HDC dc, XFORM* transform)
 BOOL ModifyWorldTransform(HDC dc, const XFORM* transform, DWORD mode)
 {
     GDI_CHECK(dc, FALSE);
-    if (dc->graphicsMode != GM_ADVANCED || (mode != MWT_IDENTITY && !transform)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (dc->graphicsMode != GM_ADVANCED || (mode != MWT_IDENTITY && !transform))
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     if (mode == MWT_IDENTITY) {
         dc->world.reset();
         return TRUE;
@@ -861,10 +806,8 @@ void SetPrinterEscapeHandler(PrinterEscapeHandler handler)
 int ExtEscape(HDC dc, int escape, int inSize, const char* in, int outSize, char* out)
 {
     GDI_CHECK(dc, -1);
-    if (inSize < 0 || outSize < 0 || (inSize > 0 && !in) || (outSize > 0 && !out)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return -1;
-    }
+    if (inSize < 0 || outSize < 0 || (inSize > 0 && !in) || (outSize > 0 && !out))
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, -1);
     const QByteArray input(in ? in : "", in ? inSize : 0);
     // Only printers have drivers to ask; bitmaps, painters and the display know no escape.
     PrinterEscapeHandler handler;
@@ -874,10 +817,8 @@ int ExtEscape(HDC dc, int escape, int inSize, const char* in, int outSize, char*
     }
     const QString printer = handler ? dc->printer->printerName() : QString();
     if (escape == QUERYESCSUPPORT) {
-        if (inSize < int(sizeof(std::int32_t))) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return -1;
-        }
+        if (inSize < int(sizeof(std::int32_t)))
+            return gdi::FailWith(ERROR_INVALID_PARAMETER, -1);
         std::int32_t asked = 0;
         std::memcpy(&asked, in, sizeof asked);
         if (asked == QUERYESCSUPPORT)

@@ -15,21 +15,13 @@
 
 namespace {
 
-#define GDI_CHECK(dc, failure)                                                                                        \
-    if (!gdi::IsLiveDC(dc)) {                                                                                         \
-        SetLastError(ERROR_INVALID_HANDLE);                                                                           \
-        return failure;                                                                                               \
-    }
 
-int Round(double v)
-{
-    return int(std::floor(v + 0.5));
-}
+using gdi::RoundHalfUp;
 
 QPoint ToDevice(const QTransform& t, double x, double y)
 {
     const QPointF p = t.map(QPointF(x, y));
-    return QPoint(Round(p.x()), Round(p.y()));
+    return QPoint(RoundHalfUp(p.x()), RoundHalfUp(p.y()));
 }
 
 bool AxisAligned(const QTransform& t)
@@ -254,10 +246,8 @@ BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int sx,
 {
     GDI_CHECK(dc, FALSE);
     GDI_CHECK(source, FALSE);
-    if (!ValidRop(rop)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!ValidRop(rop))
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     if (source != dc && source->kind == HDC__::Kind::Memory)
         source->endPainting();
     const QTransform sm = source->toDevice();
@@ -267,19 +257,15 @@ BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int sx,
         return TRUE;
     // The part is copied first, so that a blit within one picture reads the pixels before it writes.
     QImage part;
-    if (!source->readPixels(from, &part)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!source->readPixels(from, &part))
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     const bool flipX = (sm.m11() * swidth) < 0, flipY = (sm.m22() * sheight) < 0;
     if (flipX || flipY)
         part = part.mirrored(flipX, flipY);
     Painting painting(dc);
     QPainter* p = painting.painter;
-    if (!p) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!p)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     DrawDevicePicture(dc, p, part, x, y, width, height, false);
     return TRUE;
 }
@@ -296,10 +282,8 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
     GDI_CHECK(dc, FALSE);
     Painting painting(dc);
     QPainter* p = painting.painter;
-    if (!p) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!p)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     QBrush brush;
     switch (rop) {
     case PATCOPY:
@@ -327,10 +311,8 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
     }
     case DSTINVERT: {
         QImage* pixels = dc->surface();
-        if (!pixels || !AxisAligned(dc->toDevice())) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
+        if (!pixels || !AxisAligned(dc->toDevice()))
+            return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
         const QRect area = DeviceRect(dc->toDevice(), x, y, double(x) + width, double(y) + height);
         QImage inverted = pixels->copy(area);
         inverted.invertPixels();
@@ -345,16 +327,12 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
 BOOL StretchImage(HDC dc, const RECT& to, const QImage& image, const RECT& from, bool smooth)
 {
     GDI_CHECK(dc, FALSE);
-    if (image.isNull()) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (image.isNull())
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     Painting painting(dc);
     QPainter* p = painting.painter;
-    if (!p) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!p)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     const QRect source = QRect(QPoint(std::min(from.left, from.right), std::min(from.top, from.bottom)),
                                QSize(std::abs(from.right - from.left), std::abs(from.bottom - from.top)));
     // A part drawn at its own size, unclipped and inside the surface, goes through the colour
@@ -384,16 +362,12 @@ BOOL StretchImage(HDC dc, const RECT& to, const QImage& image, const RECT& from,
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
 {
     GDI_CHECK(dc, 0);
-    if (!rect || !brush) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
+    if (!rect || !brush)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, 0);
     Painting painting(dc);
     QPainter* p = painting.painter;
-    if (!p) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
+    if (!p)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, 0);
     QBrush b;
     if (QtBrush(dc, gdi::Impl(brush), &b))
         FillLogicalRect(dc, p, b, rect->left, rect->top, rect->right, rect->bottom);
@@ -405,10 +379,8 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
     GDI_CHECK(dc, FALSE);
     Painting painting(dc);
     QPainter* p = painting.painter;
-    if (!p) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!p)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     const bool outlined = dc->pen && dc->pen->style != PS_NULL;
     const QTransform m = dc->toDevice();
     QBrush b;
@@ -446,10 +418,8 @@ BOOL LineTo(HDC dc, int x, int y)
     GDI_CHECK(dc, FALSE);
     Painting painting(dc);
     QPainter* p = painting.painter;
-    if (!p) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!p)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     const QTransform m = dc->toDevice();
     DeviceLine(dc, p, ToDevice(m, dc->current.x, dc->current.y), ToDevice(m, x, y));
     dc->current = POINT{x, y};
@@ -459,16 +429,12 @@ BOOL LineTo(HDC dc, int x, int y)
 BOOL Polyline(HDC dc, const POINT* points, int count)
 {
     GDI_CHECK(dc, FALSE);
-    if (!points || count < 2) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!points || count < 2)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     Painting painting(dc);
     QPainter* p = painting.painter;
-    if (!p) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!p)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     const QTransform m = dc->toDevice();
     for (int i = 1; i < count; ++i)
         DeviceLine(dc, p, ToDevice(m, points[i - 1].x, points[i - 1].y), ToDevice(m, points[i].x, points[i].y));
@@ -478,16 +444,12 @@ BOOL Polyline(HDC dc, const POINT* points, int count)
 BOOL Polygon(HDC dc, const POINT* points, int count)
 {
     GDI_CHECK(dc, FALSE);
-    if (!points || count < 2) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!points || count < 2)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     Painting painting(dc);
     QPainter* p = painting.painter;
-    if (!p) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!p)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     const QTransform m = dc->toDevice();
     QPolygonF polygon;
     for (int i = 0; i < count; ++i)
@@ -527,16 +489,12 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
 BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush)
 {
     GDI_CHECK(dc, FALSE);
-    if (!region || !brush) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!region || !brush)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     Painting painting(dc);
     QPainter* p = painting.painter;
-    if (!p) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!p)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     QBrush b;
     if (!QtBrush(dc, gdi::Impl(brush), &b))
         return TRUE;

@@ -110,10 +110,8 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
 {
     if (bits)
         *bits = nullptr;
-    if ((dc && !gdi::IsLiveDC(dc)) || !info || usage != DIB_RGB_COLORS || section) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
+    if ((dc && !gdi::IsLiveDC(dc)) || !info || usage != DIB_RGB_COLORS || section)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, nullptr);
     const BITMAPINFOHEADER& h = info->bmiHeader;
     const int height = std::abs(h.biHeight);
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || height == 0 || h.biPlanes != 1
@@ -123,19 +121,15 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     }
     // A 24-bit DIB's bytes are blue, green, red with rows padded to 4 bytes; a 32-bit one's blue,
     // green, red, unused: the two picture formats with the same bytes. Rows run top down here.
-    if (!Acceptable(h.biWidth, height)) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
+    if (!Acceptable(h.biWidth, height))
+        return gdi::FailWith(ERROR_NOT_ENOUGH_MEMORY, nullptr);
     // New bitmaps start black: zeroed memory from the allocator, which for a page-sized bitmap
     // costs no pass over its pixels.
     const int stride = h.biBitCount == 24 ? (h.biWidth * 3 + 3) / 4 * 4 : h.biWidth * 4;
     QImage image = NewZeroedPicture(h.biWidth, height, stride,
                                     h.biBitCount == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32);
-    if (image.isNull()) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
+    if (image.isNull())
+        return gdi::FailWith(ERROR_NOT_ENOUGH_MEMORY, nullptr);
     if (h.biXPelsPerMeter > 0)
         image.setDotsPerMeterX(h.biXPelsPerMeter);
     if (h.biYPelsPerMeter > 0)
@@ -150,22 +144,16 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
 
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
 {
-    if (!gdi::IsLiveDC(dc) || width <= 0 || height <= 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    if (!Acceptable(width, height)) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
+    if (!gdi::IsLiveDC(dc) || width <= 0 || height <= 0)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, nullptr);
+    if (!Acceptable(width, height))
+        return gdi::FailWith(ERROR_NOT_ENOUGH_MEMORY, nullptr);
     QImage::Format format = QImage::Format_RGB32;
     if (QImage* surface = dc->surface())
         format = surface->format();
     QImage image(width, height, format);
-    if (image.isNull()) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
+    if (image.isNull())
+        return gdi::FailWith(ERROR_NOT_ENOUGH_MEMORY, nullptr);
     std::memset(image.bits(), 0, std::size_t(image.sizeInBytes()));
     auto* bitmap = new BitmapObject;
     bitmap->own = image;
@@ -174,10 +162,8 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
 
 HBITMAP CreateBitmapOverImage(QImage* image)
 {
-    if (!image || image->isNull() || image->depth() < 8 || image->format() == QImage::Format_Indexed8) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
+    if (!image || image->isNull() || image->depth() < 8 || image->format() == QImage::Format_Indexed8)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, nullptr);
     auto* bitmap = new BitmapObject;
     bitmap->external = image;
     return bitmap;
@@ -230,10 +216,8 @@ HBRUSH CreateSolidBrush(COLORREF color)
 
 HBRUSH CreateHatchBrush(int hatch, COLORREF color)
 {
-    if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
+    if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, nullptr);
     auto* brush = new BrushObject;
     brush->style = BrushObject::Hatched;
     brush->hatch = hatch;
@@ -243,10 +227,8 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color)
 
 HPEN CreatePen(int style, int width, COLORREF color)
 {
-    if (style < PS_SOLID || style > PS_NULL || width < 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
+    if (style < PS_SOLID || style > PS_NULL || width < 0)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, nullptr);
     auto* pen = new PenObject;
     pen->style = style;
     // Styled pens are one pixel wide, as the cosmetic pens they stand for.
@@ -257,10 +239,8 @@ HPEN CreatePen(int style, int width, COLORREF color)
 
 HFONT CreateFontIndirectW(const LOGFONTW* font)
 {
-    if (!font) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
+    if (!font)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, nullptr);
     auto* f = new FontObject;
     f->log = *font;
     // Nothing after the name's end counts, so equal fonts compare equal byte by byte.
@@ -275,15 +255,11 @@ HFONT CreateFontIndirectW(const LOGFONTW* font)
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 {
-    if (!gdi::IsLiveDC(dc) || !object) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
+    if (!gdi::IsLiveDC(dc) || !object)
+        return gdi::FailWith(ERROR_INVALID_HANDLE, nullptr);
     GdiObject* common = gdi::Common(object);
-    if (!common) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
+    if (!common)
+        return gdi::FailWith(ERROR_INVALID_HANDLE, nullptr);
     switch (common->kind) {
     case GdiKind::Bitmap: {
         BitmapObject* bitmap = gdi::Impl(static_cast<HBITMAP>(object));
@@ -323,10 +299,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 
 HGDIOBJ GetCurrentObject(HDC dc, UINT kind)
 {
-    if (!gdi::IsLiveDC(dc)) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
+    if (!gdi::IsLiveDC(dc))
+        return gdi::FailWith(ERROR_INVALID_HANDLE, nullptr);
     switch (kind) {
     case OBJ_PEN: return dc->pen;
     case OBJ_BRUSH: return dc->brush;
@@ -339,17 +313,13 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT kind)
 BOOL DeleteObject(HGDIOBJ object)
 {
     GdiObject* common = gdi::Common(object);
-    if (!common) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
+    if (!common)
+        return gdi::FailWith(ERROR_INVALID_HANDLE, FALSE);
     if (common->stock)
         return TRUE;
     // An object in use stays: deleting it would pull it from under a device context.
-    if (common->selections > 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (common->selections > 0)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     delete object;
     return TRUE;
 }
@@ -400,10 +370,8 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom)
 
 HRGN CreatePolygonRgn(const POINT* points, int count, int mode)
 {
-    if (!points || count < 2 || (mode != ALTERNATE && mode != WINDING)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
+    if (!points || count < 2 || (mode != ALTERNATE && mode != WINDING))
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, nullptr);
     QPolygon polygon;
     for (int i = 0; i < count; ++i)
         polygon << QPoint(points[i].x, points[i].y);
@@ -414,10 +382,8 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int mode)
 
 int CombineRgn(HRGN destination, HRGN a, HRGN b, int mode)
 {
-    if (!destination || !a || (mode != RGN_COPY && !b)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return RGN_ERROR;
-    }
+    if (!destination || !a || (mode != RGN_COPY && !b))
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, RGN_ERROR);
     QRegion result;
     const QRegion& first = gdi::Impl(a)->region;
     const QRegion second = b ? gdi::Impl(b)->region : QRegion();
@@ -445,15 +411,11 @@ int SelectClipRgn(HDC dc, HRGN region)
 
 int ExtSelectClipRgn(HDC dc, HRGN region, int mode)
 {
-    if (!gdi::IsLiveDC(dc)) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return RGN_ERROR;
-    }
+    if (!gdi::IsLiveDC(dc))
+        return gdi::FailWith(ERROR_INVALID_HANDLE, RGN_ERROR);
     if (!region) {
-        if (mode != RGN_COPY) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return RGN_ERROR;
-        }
+        if (mode != RGN_COPY)
+            return gdi::FailWith(ERROR_INVALID_PARAMETER, RGN_ERROR);
         dc->hasClip = false;
         dc->clip = QRegion();
         return SIMPLEREGION;
@@ -474,10 +436,8 @@ int ExtSelectClipRgn(HDC dc, HRGN region, int mode)
 
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom)
 {
-    if (!gdi::IsLiveDC(dc)) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return RGN_ERROR;
-    }
+    if (!gdi::IsLiveDC(dc))
+        return gdi::FailWith(ERROR_INVALID_HANDLE, RGN_ERROR);
     const QTransform t = dc->toDevice();
     const QRect device = t.mapRect(QRectF(QPointF(left, top), QPointF(right, bottom))).toRect();
     RegionObject r;
@@ -487,10 +447,8 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom)
 
 int GetClipBox(HDC dc, RECT* rect)
 {
-    if (!gdi::IsLiveDC(dc) || !rect) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return RGN_ERROR;
-    }
+    if (!gdi::IsLiveDC(dc) || !rect)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, RGN_ERROR);
     QRect device;
     if (dc->hasClip)
         device = dc->clip.boundingRect();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/gdi/gditypes.h"
+#include "platform/system/lasterror.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -9,6 +10,7 @@
 #include <QRegion>
 #include <QString>
 #include <QTransform>
+#include <cmath>
 #include <memory>
 
 class QPainter;
@@ -175,4 +177,17 @@ QImage DeviceImage(HDC dc, const QImage& image);
 bool TransformInto(HDC dc, const QImage& image, const QRect& from, QImage* surface, const QPoint& at);
 // The font as Qt draws it, its size in logical units.
 QFont QtFontOf(const LOGFONTW& font);
+// A call's failure: the thread's last error set, the failure value returned.
+template <typename T> T FailWith(DWORD error, T failure)
+{
+    SetLastError(error);
+    return failure;
+}
+// Halves round up, as the device's integer coordinates do.
+inline int RoundHalfUp(double v) { return int(std::floor(v + 0.5)); }
 } // namespace gdi
+
+// A call on a handle that is no live device context fails with ERROR_INVALID_HANDLE.
+#define GDI_CHECK(dc, failure)                                                                                        \
+    if (!gdi::IsLiveDC(dc))                                                                                           \
+    return gdi::FailWith(ERROR_INVALID_HANDLE, failure)

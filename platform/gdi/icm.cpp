@@ -19,11 +19,6 @@ const char16_t kStandardRgbProfileName[] = u"sRGB Color Space Profile.icm";
 
 namespace {
 
-#define GDI_CHECK(dc, failure)                                                                                        \
-    if (!gdi::IsLiveDC(dc)) {                                                                                         \
-        SetLastError(ERROR_INVALID_HANDLE);                                                                           \
-        return failure;                                                                                               \
-    }
 
 QMutex g_lock;
 QString g_displayProfile;
@@ -65,29 +60,23 @@ bool IsStandardName(const QString& path)
 // such file exists. Empty with the last error set when there is no usable profile.
 QByteArray DeviceProfileBytes(const QString& path)
 {
-    if (path.isEmpty()) {
-        SetLastError(ERROR_INVALID_PROFILE);
-        return QByteArray();
-    }
+    if (path.isEmpty())
+        return gdi::FailWith(ERROR_INVALID_PROFILE, QByteArray());
     QFile file(path);
     if (!file.exists() && IsStandardName(path))
         return StandardRgbBytes();
     // A pipe or a device is no profile: opening one can wait for a writer, reading one need not end.
     const QFileInfo info(path);
-    if (info.exists() && !info.isFile() && !info.isDir()) {
-        SetLastError(ERROR_INVALID_PROFILE);
-        return QByteArray();
-    }
+    if (info.exists() && !info.isFile() && !info.isDir())
+        return gdi::FailWith(ERROR_INVALID_PROFILE, QByteArray());
     if (!file.open(QIODevice::ReadOnly)) {
         SetLastError(file.exists() ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND);
         return QByteArray();
     }
     const QByteArray bytes = file.readAll();
     cmsHPROFILE p = cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size()));
-    if (!p) {
-        SetLastError(ERROR_INVALID_PROFILE);
-        return QByteArray();
-    }
+    if (!p)
+        return gdi::FailWith(ERROR_INVALID_PROFILE, QByteArray());
     cmsCloseProfile(p);
     return bytes;
 }
@@ -230,10 +219,8 @@ std::shared_ptr<Transform> TransformOf(HDC dc, cmsUInt32Number format, cmsUInt32
     for (cmsHPROFILE p : {in, out, check})
         if (p)
             cmsCloseProfile(p);
-    if (!t->handle) {
-        SetLastError(ERROR_INVALID_TRANSFORM);
-        return nullptr;
-    }
+    if (!t->handle)
+        return gdi::FailWith(ERROR_INVALID_TRANSFORM, nullptr);
     // Bounded: every job profile seen makes new transforms. Holders keep theirs alive.
     if (g_transforms.size() >= 64)
         g_transforms.clear();
@@ -367,10 +354,8 @@ int SetICMMode(HDC dc, int mode)
 
 BOOL CreateProfileFromLogColorSpaceW(const LOGCOLORSPACEW* space, QByteArray* profile)
 {
-    if (!space || !profile || space->lcsSignature != LCS_SIGNATURE) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!space || !profile || space->lcsSignature != LCS_SIGNATURE)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     if (space->lcsFilename[0]) {
         const QByteArray bytes = DeviceProfileBytes(QString::fromUtf16(space->lcsFilename));
         if (bytes.isEmpty())
@@ -382,15 +367,11 @@ BOOL CreateProfileFromLogColorSpaceW(const LOGCOLORSPACEW* space, QByteArray* pr
         *profile = StandardRgbBytes();
         return TRUE;
     }
-    if (space->lcsCSType != LCS_CALIBRATED_RGB) {
-        SetLastError(ERROR_INVALID_COLORSPACE);
-        return FALSE;
-    }
+    if (space->lcsCSType != LCS_CALIBRATED_RGB)
+        return gdi::FailWith(ERROR_INVALID_COLORSPACE, FALSE);
     *profile = CalibratedProfile(*space);
-    if (profile->isEmpty()) {
-        SetLastError(ERROR_INVALID_COLORSPACE);
-        return FALSE;
-    }
+    if (profile->isEmpty())
+        return gdi::FailWith(ERROR_INVALID_COLORSPACE, FALSE);
     return TRUE;
 }
 
@@ -427,10 +408,8 @@ BOOL DeleteColorSpace(HCOLORSPACE space)
 HCOLORSPACE SetColorSpace(HDC dc, HCOLORSPACE space)
 {
     GDI_CHECK(dc, nullptr);
-    if (!space) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
+    if (!space)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, nullptr);
     HCOLORSPACE previous = dc->colorSpace ? static_cast<HCOLORSPACE>(dc->colorSpace) : StandardSpace();
     if (dc->colorSpace)
         --dc->colorSpace->selections;
@@ -450,10 +429,8 @@ HCOLORSPACE GetColorSpace(HDC dc)
 BOOL SetICMProfileW(HDC dc, const WCHAR* path)
 {
     GDI_CHECK(dc, FALSE);
-    if (!path || !path[0]) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!path || !path[0])
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     const QString name = QString::fromUtf16(path);
     // The same profile again is kept as read; a file changed since is read after another profile.
     if (name == dc->profilePath && !dc->profileBytes.isEmpty())
@@ -470,10 +447,8 @@ BOOL SetICMProfileW(HDC dc, const WCHAR* path)
 BOOL GetICMProfileW(HDC dc, DWORD* size, WCHAR* path)
 {
     GDI_CHECK(dc, FALSE);
-    if (!size) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!size)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     const DWORD need = DWORD(dc->profilePath.size()) + 1;
     if (!path || *size < need) {
         *size = need;
@@ -490,10 +465,8 @@ BOOL ColorMatchToTarget(HDC dc, HDC target, DWORD action)
     GDI_CHECK(dc, FALSE);
     switch (action) {
     case CS_ENABLE:
-        if (!gdi::IsLiveDC(target)) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return FALSE;
-        }
+        if (!gdi::IsLiveDC(target))
+            return gdi::FailWith(ERROR_INVALID_HANDLE, FALSE);
         dc->proofTarget = target;
         return TRUE;
     case CS_DISABLE:

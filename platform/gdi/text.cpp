@@ -20,16 +20,8 @@
 
 namespace {
 
-#define GDI_CHECK(dc, failure)                                                                                        \
-    if (!gdi::IsLiveDC(dc)) {                                                                                         \
-        SetLastError(ERROR_INVALID_HANDLE);                                                                           \
-        return failure;                                                                                               \
-    }
 
-int Round(double v)
-{
-    return int(std::floor(v + 0.5));
-}
+using gdi::RoundHalfUp;
 
 QString FaceOf(const LOGFONTW& log)
 {
@@ -121,15 +113,15 @@ std::shared_ptr<Realised> Realise(const LOGFONTW& log)
         // A positive height is the cell (ascent plus descent); the em is the cell's share.
         const QRawFont probe = QRawFont::fromFont(BaseFont(log, 1000));
         const double cell = probe.ascent() + probe.descent();
-        em = cell > 0 ? Round(log.lfHeight * 1000.0 / cell) : log.lfHeight;
+        em = cell > 0 ? RoundHalfUp(log.lfHeight * 1000.0 / cell) : log.lfHeight;
     } else if (log.lfHeight == 0) {
         em = 12;
     }
     r->em = std::max(1, em);
     r->font = BaseFont(log, r->em);
     r->raw = QRawFont::fromFont(r->font);
-    r->ascent = Round(r->raw.ascent());
-    r->descent = Round(r->raw.descent());
+    r->ascent = RoundHalfUp(r->raw.ascent());
+    r->descent = RoundHalfUp(r->raw.descent());
     r->smooth = log.lfQuality == ANTIALIASED_QUALITY || log.lfQuality == CLEARTYPE_QUALITY;
     if (log.lfWidth > 0 && r->raw.averageCharWidth() > 0)
         r->scaleX = log.lfWidth / r->raw.averageCharWidth();
@@ -362,7 +354,7 @@ double DrawTabbed(HDC dc, int x, int y, UINT align, const QString& line, const T
         top = y - f->ascent - f->descent;
     const int saved = dc->bkMode;
     if (saved == OPAQUE) {
-        const RECT all{x, top, x + Round(width), top + f->ascent + f->descent};
+        const RECT all{x, top, x + RoundHalfUp(width), top + f->ascent + f->descent};
         Painting painting(dc);
         if (QPainter* p = painting.painter) {
             p->setWorldTransform(dc->toDevice() * dc->base);
@@ -376,7 +368,7 @@ double DrawTabbed(HDC dc, int x, int y, UINT align, const QString& line, const T
     }
     for (const TabbedPiece& piece : pieces)
         if (!piece.text.isEmpty())
-            DrawRun(dc, Round(piece.x), top, TA_LEFT | TA_TOP, piece.text, nullptr, nullptr, clipTo);
+            DrawRun(dc, RoundHalfUp(piece.x), top, TA_LEFT | TA_TOP, piece.text, nullptr, nullptr, clipTo);
     dc->bkMode = saved;
     return width;
 }
@@ -396,10 +388,8 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, const WCH
                  const INT* advances)
 {
     GDI_CHECK(dc, FALSE);
-    if (!dc->drawable()) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!dc->drawable())
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     const QString s = TextOf(text, int(count));
     const bool updateCp = dc->textAlign & TA_UPDATECP;
     if (updateCp) {
@@ -410,7 +400,7 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, const WCH
             (options & ETO_CLIPPED) ? rect : nullptr);
     if (updateCp) {
         const std::shared_ptr<Realised> f = FontOf(dc);
-        dc->current.x += Round(Width(Advances(*f, Glyphs(*f, s), advances)));
+        dc->current.x += RoundHalfUp(Width(Advances(*f, Glyphs(*f, s), advances)));
     }
     return TRUE;
 }
@@ -424,22 +414,20 @@ LONG TabbedTextOutW(HDC dc, int x, int y, const WCHAR* text, int count, int tabC
                     int tabOrigin)
 {
     GDI_CHECK(dc, 0);
-    if (!dc->drawable() || count < 0 || tabCount < 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
+    if (!dc->drawable() || count < 0 || tabCount < 0)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, 0);
     const std::shared_ptr<Realised> f = FontOf(dc);
     TabStops stops;
     stops.count = tabStops ? tabCount : 0;
     stops.stops = tabStops;
     stops.origin = tabOrigin;
-    stops.stride = 8.0 * std::max(1, Round(f->raw.averageCharWidth() * f->scaleX));
+    stops.stride = 8.0 * std::max(1, RoundHalfUp(f->raw.averageCharWidth() * f->scaleX));
     const bool updateCp = dc->textAlign & TA_UPDATECP;
     if (updateCp) {
         x = dc->current.x;
         y = dc->current.y;
     }
-    const int width = Round(DrawTabbed(dc, x, y, dc->textAlign & ~TA_UPDATECP, TextOf(text, count), stops, nullptr));
+    const int width = RoundHalfUp(DrawTabbed(dc, x, y, dc->textAlign & ~TA_UPDATECP, TextOf(text, count), stops, nullptr));
     if (updateCp)
         dc->current.x += width;
     const int height = f->ascent + f->descent;
@@ -449,13 +437,11 @@ LONG TabbedTextOutW(HDC dc, int x, int y, const WCHAR* text, int count, int tabC
 BOOL GetTextExtentPoint32W(HDC dc, const WCHAR* text, int count, SIZE* size)
 {
     GDI_CHECK(dc, FALSE);
-    if (!size || count < 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!size || count < 0)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     const std::shared_ptr<Realised> f = FontOf(dc);
     const QString s = TextOf(text, count);
-    size->cx = Round(Width(Advances(*f, Glyphs(*f, s), nullptr)));
+    size->cx = RoundHalfUp(Width(Advances(*f, Glyphs(*f, s), nullptr)));
     size->cy = f->ascent + f->descent;
     return TRUE;
 }
@@ -463,10 +449,8 @@ BOOL GetTextExtentPoint32W(HDC dc, const WCHAR* text, int count, SIZE* size)
 BOOL GetTextExtentExPointW(HDC dc, const WCHAR* text, int count, int maxExtent, int* fit, INT* extents, SIZE* size)
 {
     GDI_CHECK(dc, FALSE);
-    if (!size || count < 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!size || count < 0)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     const std::shared_ptr<Realised> f = FontOf(dc);
     const QString s = TextOf(text, count);
     // One advance per UTF-16 unit: a unit without a glyph of its own (the second of a pair) adds 0.
@@ -475,7 +459,7 @@ BOOL GetTextExtentExPointW(HDC dc, const WCHAR* text, int count, int maxExtent, 
     int fitting = 0;
     for (int i = 0; i < s.size(); ++i) {
         sum += advances.value(i);
-        const int extent = Round(sum);
+        const int extent = RoundHalfUp(sum);
         if (extents)
             extents[i] = extent;
         if (maxExtent < 0 || extent <= maxExtent)
@@ -483,7 +467,7 @@ BOOL GetTextExtentExPointW(HDC dc, const WCHAR* text, int count, int maxExtent, 
     }
     if (fit)
         *fit = fitting;
-    size->cx = Round(sum);
+    size->cx = RoundHalfUp(sum);
     size->cy = f->ascent + f->descent;
     return TRUE;
 }
@@ -491,10 +475,8 @@ BOOL GetTextExtentExPointW(HDC dc, const WCHAR* text, int count, int maxExtent, 
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics)
 {
     GDI_CHECK(dc, FALSE);
-    if (!metrics) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!metrics)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     const std::shared_ptr<Realised> f = FontOf(dc);
     const LOGFONTW& log = dc->font ? dc->font->log : gdi::Impl(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)))->log;
     TEXTMETRICW m{};
@@ -502,9 +484,9 @@ BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics)
     m.tmDescent = f->descent;
     m.tmHeight = f->ascent + f->descent;
     m.tmInternalLeading = std::max(0, m.tmHeight - f->em);
-    m.tmExternalLeading = std::max(0, Round(f->raw.leading()));
-    m.tmAveCharWidth = Round(f->raw.averageCharWidth() * f->scaleX);
-    m.tmMaxCharWidth = Round(f->raw.maxCharWidth() * f->scaleX);
+    m.tmExternalLeading = std::max(0, RoundHalfUp(f->raw.leading()));
+    m.tmAveCharWidth = RoundHalfUp(f->raw.averageCharWidth() * f->scaleX);
+    m.tmMaxCharWidth = RoundHalfUp(f->raw.maxCharWidth() * f->scaleX);
     m.tmWeight = log.lfWeight > 0 ? log.lfWeight : FW_NORMAL;
     m.tmDigitizedAspectX = dc->dpiX;
     m.tmDigitizedAspectY = dc->dpiY;
@@ -526,30 +508,28 @@ UINT GetOutlineTextMetricsW(HDC dc, UINT size, OUTLINETEXTMETRICW* metrics)
     GDI_CHECK(dc, 0);
     if (!metrics)
         return sizeof(OUTLINETEXTMETRICW);
-    if (size < sizeof(OUTLINETEXTMETRICW)) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
+    if (size < sizeof(OUTLINETEXTMETRICW))
+        return gdi::FailWith(ERROR_INSUFFICIENT_BUFFER, 0);
     const std::shared_ptr<Realised> f = FontOf(dc);
     OUTLINETEXTMETRICW m{};
     m.otmSize = sizeof(OUTLINETEXTMETRICW);
     GetTextMetricsW(dc, &m.otmTextMetrics);
-    m.otmEMSquare = UINT(Round(f->raw.unitsPerEm()));
+    m.otmEMSquare = UINT(RoundHalfUp(f->raw.unitsPerEm()));
     const QFontMetricsF metricsF(f->font);
     m.otmAscent = f->ascent;
     m.otmDescent = -f->descent;
-    m.otmLineGap = UINT(std::max(0, Round(f->raw.leading())));
-    m.otmsCapEmHeight = UINT(Round(metricsF.capHeight()));
-    m.otmsXHeight = UINT(Round(f->raw.xHeight()));
+    m.otmLineGap = UINT(std::max(0, RoundHalfUp(f->raw.leading())));
+    m.otmsCapEmHeight = UINT(RoundHalfUp(metricsF.capHeight()));
+    m.otmsXHeight = UINT(RoundHalfUp(f->raw.xHeight()));
     m.otmMacAscent = f->ascent;
     m.otmMacDescent = -f->descent;
     m.otmMacLineGap = m.otmLineGap;
     const double thickness = std::max(1.0, f->raw.lineThickness());
-    m.otmsStrikeoutSize = UINT(Round(thickness));
-    m.otmsStrikeoutPosition = Round(f->raw.xHeight() / 2);
-    m.otmsUnderscoreSize = Round(thickness);
-    m.otmsUnderscorePosition = -Round(f->raw.underlinePosition());
-    m.otmrcFontBox = RECT{0, f->ascent, Round(f->raw.maxCharWidth()), -f->descent};
+    m.otmsStrikeoutSize = UINT(RoundHalfUp(thickness));
+    m.otmsStrikeoutPosition = RoundHalfUp(f->raw.xHeight() / 2);
+    m.otmsUnderscoreSize = RoundHalfUp(thickness);
+    m.otmsUnderscorePosition = -RoundHalfUp(f->raw.underlinePosition());
+    m.otmrcFontBox = RECT{0, f->ascent, RoundHalfUp(f->raw.maxCharWidth()), -f->descent};
     *metrics = m;
     return sizeof(OUTLINETEXTMETRICW);
 }
@@ -655,7 +635,7 @@ int LayOutText(HDC dc, QString s, RECT* rect, UINT format, int tabChars, int lef
     const double room = double(rect->right) - rightMargin - left;
     TabStops stops;
     stops.origin = left;
-    stops.stride = std::max(1, tabChars) * std::max(1, Round(f->raw.averageCharWidth() * f->scaleX));
+    stops.stride = std::max(1, tabChars) * std::max(1, RoundHalfUp(f->raw.averageCharWidth() * f->scaleX));
     const bool tabs = format & DT_EXPANDTABS;
     auto measure = [&](const QString& line) {
         return tabs ? LayOutTabs(*f, line, left, stops, nullptr) : TextWidth(*f, line);
@@ -688,14 +668,12 @@ int LayOutText(HDC dc, QString s, RECT* rect, UINT format, int tabChars, int lef
         double widest = 0;
         for (const QString& line : lines)
             widest = std::max(widest, measure(line));
-        rect->right = left + Round(widest) + rightMargin;
+        rect->right = left + RoundHalfUp(widest) + rightMargin;
         rect->bottom = rect->top + height;
         return height;
     }
-    if (!dc->drawable()) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
+    if (!dc->drawable())
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, 0);
     int top = rect->top;
     if (format & DT_SINGLELINE) {
         if (format & DT_VCENTER)
@@ -708,9 +686,9 @@ int LayOutText(HDC dc, QString s, RECT* rect, UINT format, int tabChars, int lef
         const double w = measure(lines[i]);
         int x = left;
         if (format & DT_CENTER)
-            x = left + Round((room - w) / 2);
+            x = left + RoundHalfUp((room - w) / 2);
         else if (format & DT_RIGHT)
-            x = rect->right - rightMargin - Round(w);
+            x = rect->right - rightMargin - RoundHalfUp(w);
         if (tabs) {
             // Stops count from the line's own start, wherever the alignment puts it.
             TabStops line = stops;
@@ -728,20 +706,16 @@ int LayOutText(HDC dc, QString s, RECT* rect, UINT format, int tabChars, int lef
 int DrawTextW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format)
 {
     GDI_CHECK(dc, 0);
-    if (!rect) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
+    if (!rect)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, 0);
     return LayOutText(dc, TextOf(text, count), rect, format, 8, 0, 0);
 }
 
 int DrawTextExW(HDC dc, const WCHAR* text, int count, RECT* rect, UINT format, DRAWTEXTPARAMS* params)
 {
     GDI_CHECK(dc, 0);
-    if (!rect || (params && params->cbSize != sizeof(DRAWTEXTPARAMS))) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
+    if (!rect || (params && params->cbSize != sizeof(DRAWTEXTPARAMS)))
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, 0);
     const QString s = TextOf(text, count);
     const int tabChars = params && params->iTabLength > 0 ? params->iTabLength : 8;
     const int height = LayOutText(dc, s, rect, format, tabChars, params ? params->iLeftMargin : 0,
@@ -755,10 +729,8 @@ BOOL GrayStringW(HDC dc, HBRUSH brush, GRAYSTRINGPROC output, LPARAM data, int c
                  int height)
 {
     GDI_CHECK(dc, FALSE);
-    if (!dc->drawable() || (!output && !data)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!dc->drawable() || (!output && !data))
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     const WCHAR* text = output ? nullptr : reinterpret_cast<const WCHAR*>(data);
     if (text && count <= 0) {
         count = 0;
@@ -766,10 +738,8 @@ BOOL GrayStringW(HDC dc, HBRUSH brush, GRAYSTRINGPROC output, LPARAM data, int c
             ++count;
     }
     if (width == 0 || height == 0) {
-        if (!text) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
+        if (!text)
+            return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
         SIZE extent{};
         GetTextExtentPoint32W(dc, text, count, &extent);
         width = width ? width : extent.cx;

@@ -11,6 +11,7 @@
 #include <QLocale>
 
 #include <functional>
+#include <limits>
 
 using sql::MySql;
 using sql::Value;
@@ -42,6 +43,18 @@ std::vector<TypeCase> TypeCases()
     return {
         {"null", "INT", Value(), "NULL", Value()},
         {"int8", "TINYINT", Value(std::int8_t(-100)), "-100", Value(std::int16_t(-100))},
+        {"int8 edges", "TINYINT", Value(std::int8_t(-128)), "-128", Value(std::int16_t(-128))},
+        {"uint8 255", "TINYINT UNSIGNED", Value(std::uint8_t(255)), "255", Value(std::int16_t(255))},
+        {"int16 -32768", "SMALLINT", Value(std::int16_t(-32768)), "-32768", Value(std::int16_t(-32768))},
+        {"uint16 65535", "SMALLINT UNSIGNED", Value(std::uint16_t(65535)), "65535", Value(std::int32_t(65535))},
+        {"int32 min", "INT", Value(std::int32_t(-2147483647 - 1)), "-2147483648", Value(std::int32_t(-2147483647 - 1))},
+        {"uint32 max", "INT UNSIGNED", Value(std::uint32_t(4294967295u)), "4294967295", Value(std::uint32_t(4294967295u))},
+        {"int64 min", "BIGINT", Value(std::numeric_limits<long long>::min()), "-9223372036854775808",
+         Value(std::numeric_limits<long long>::min())},
+        {"uint64 max", "BIGINT UNSIGNED", Value(std::numeric_limits<unsigned long long>::max()), "18446744073709551615",
+         Value(std::numeric_limits<unsigned long long>::max())},
+        {"uint32 into BIGINT", "BIGINT", Value(std::uint32_t(4294967295u)), "4294967295", Value(4294967295LL)},
+        {"int8 into DOUBLE", "DOUBLE", Value(std::int8_t(-7)), "-7", Value(-7.0)},
         {"uint8 200", "TINYINT UNSIGNED", Value(std::uint8_t(200)), "200", Value(std::int16_t(200))},
         {"int16", "SMALLINT", Value(std::int16_t(-30000)), "-30000", Value(std::int16_t(-30000))},
         {"uint16", "SMALLINT UNSIGNED", Value(std::uint16_t(60000)), "60000", Value(std::int32_t(60000))},

@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 
 using sql::Value;
@@ -90,6 +91,68 @@ TEST(Value, IntegersReadAsTheirDecimalDigits)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.value.ToQString(), c.text);
+}
+
+TEST(Value, IntegersOfEveryWidthKeepTheirValueThroughEveryConversion)
+{
+    std::int8_t i8 = 0;
+    std::uint8_t u8 = 0;
+    std::int16_t i16 = 0;
+    std::uint16_t u16 = 0;
+    std::int32_t i32 = 0;
+    std::uint32_t u32 = 0;
+    std::int64_t i64 = 0;
+    std::uint64_t u64 = 0;
+    const struct {
+        const char* text;
+        Value value;
+        sql::ValueRef ref;
+        std::function<void()> setVariable;
+        VARTYPE vt;
+        qint64 asInt64;
+        double real;
+        bool readFromVariant;
+    } cases[] = {
+        {"-128", Value(std::int8_t(-128)), &i8, [&] { i8 = -128; }, VT_I1, -128, -128.0, true},
+        {"127", Value(std::int8_t(127)), &i8, [&] { i8 = 127; }, VT_I1, 127, 127.0, true},
+        {"255", Value(std::uint8_t(255)), &u8, [&] { u8 = 255; }, VT_UI1, 255, 255.0, true},
+        {"-32768", Value(std::int16_t(-32768)), &i16, [&] { i16 = -32768; }, VT_I2, -32768, -32768.0, true},
+        {"65535", Value(std::uint16_t(65535)), &u16, [&] { u16 = 65535; }, VT_UI2, 65535, 65535.0, true},
+        {"-2147483648", Value(std::numeric_limits<std::int32_t>::min()), &i32,
+         [&] { i32 = std::numeric_limits<std::int32_t>::min(); }, VT_I4, -2147483648LL, -2147483648.0, true},
+        {"4294967295", Value(std::uint32_t(4294967295u)), &u32, [&] { u32 = 4294967295u; }, VT_UI4, 4294967295LL,
+         4294967295.0, true},
+        {"-9223372036854775808", Value(std::numeric_limits<long long>::min()), &i64,
+         [&] { i64 = std::numeric_limits<std::int64_t>::min(); }, VT_I8, std::numeric_limits<qint64>::min(),
+         -9223372036854775808.0, false},
+        {"18446744073709551615", Value(std::numeric_limits<unsigned long long>::max()), &u64,
+         [&] { u64 = std::numeric_limits<std::uint64_t>::max(); }, VT_UI8, -1, 18446744073709551615.0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.value.ToCStringA(), QByteArray(c.text));
+        EXPECT_EQ(c.value.ToQString(), QString::fromLatin1(c.text));
+        EXPECT_EQ(c.value.AsInt64(), c.asInt64);
+        EXPECT_EQ(c.value.ToInt64(), c.asInt64);
+        EXPECT_EQ(c.value.ToInt(), qint32(c.asInt64));
+        EXPECT_EQ(c.value.ToDouble(), c.real);
+        c.setVariable();
+        EXPECT_EQ(c.ref.Read(), c.value);
+        EXPECT_EQ(c.ref.GetType(), c.value.GetType());
+        VARIANT out;
+        c.value.ToVariant(&out);
+        EXPECT_EQ(out.vt, c.vt);
+        VARIANT asText;
+        VariantInit(&asText);
+        ASSERT_EQ(VariantChangeType(&asText, &out, 0, VT_BSTR), S_OK);
+        EXPECT_EQ(BstrToQString(asText.bstrVal), QString::fromLatin1(c.text));
+        VariantClear(&asText);
+        if (c.readFromVariant) {
+            EXPECT_EQ(Value(out), c.value);
+        } else {
+            EXPECT_THROW(Value{out}, HRESULT);
+        }
+    }
 }
 
 TEST(Value, NumbersReadTheSameUnderACommaLocale)

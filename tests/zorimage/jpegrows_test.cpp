@@ -1,5 +1,6 @@
 // JPEG files encoded straight from a picture's rows: byte for byte what Qt's JPEG writer writes
-// for the same picture, read back by Pillow.
+// for the same picture, read back by Pillow; and the band writer of saves beside them.
+#include "zorimage/bandwriters.h"
 #include "zorimage/bitmapcodec.h"
 #include "zorimage/jpegrows.h"
 
@@ -123,6 +124,107 @@ TEST(JpegRows, PicturesWithAlphaAColourSpaceOrTextsAreLeftToQt)
     buffer.open(QIODevice::WriteOnly);
     EXPECT_FALSE(zorImage::codec::WriteJpegRows(spaced, 90, &buffer, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+QByteArray RowsBytes(const QImage& picture, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QString error;
+    EXPECT_TRUE(zorImage::codec::WriteJpegRows(picture, quality, &buffer, &error)) << qPrintable(error);
+    return bytes;
+}
+
+QByteArray BandsBytes(const QImage& picture, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QString error;
+    int reports = 0;
+    EXPECT_TRUE(zorImage::codec::WriteJpegBands(picture, quality, &buffer, &error, [&](int, int) { return ++reports > 0; }))
+        << qPrintable(error);
+    EXPECT_EQ(reports, (picture.height() + zorImage::codec::kBandRows - 1) / zorImage::codec::kBandRows);
+    return bytes;
+}
+
+// The JFIF header's density unit (1 dots per inch, 2 per centimetre) and densities.
+struct JfifDensity {
+    int unit, x, y;
+    bool operator==(const JfifDensity& o) const { return unit == o.unit && x == o.x && y == o.y; }
+};
+
+JfifDensity DensityOf(const QByteArray& jpeg)
+{
+    // SOI, then APP0: FF E0, length, "JFIF\0", version (2 bytes), unit, X and Y density.
+    if (jpeg.size() < 18 || jpeg.mid(6, 5) != QByteArray("JFIF\0", 5))
+        return {-1, -1, -1};
+    const auto at = [&](int i) { return int(std::uint8_t(jpeg[i])); };
+    return {at(13), at(14) * 256 + at(15), at(16) * 256 + at(17)};
+}
+
+// The bytes past the JFIF header, which holds the density.
+QByteArray PastDensity(const QByteArray& jpeg) { return jpeg.mid(18); }
+
+TEST(JpegRows, BothEncodersWriteTheSameImageWithTheirOwnDensityAndQuality)
+{
+    struct Case {
+        const char* name;
+        int xDotsPerMetre, yDotsPerMetre;
+        int quality;
+        JfifDensity rows, bands;  // as each writes it
+        int rowsQuality, bandsQuality; // the quality each encodes at
+    } cases[] = {
+        {"300 dpi", 11811, 11811, 90, {1, 300, 300}, {1, 300, 300}, 90, 90},
+        {"118 dots per centimetre", 11800, 11800, 90, {2, 118, 118}, {1, 300, 300}, 90, 90},
+        {"two resolutions", 2835, 5906, 50, {1, 72, 150}, {1, 72, 150}, 50, 50},
+        {"dots per centimetre across, per inch down", 11800, 5906, 80, {2, 118, 59}, {1, 300, 150}, 80, 80},
+        {"the default quality", 11811, 11811, -1, {1, 300, 300}, {1, 300, 300}, 75, 1},
+        {"quality 0", 11811, 11811, 0, {1, 300, 300}, {1, 300, 300}, 1, 1},
+        {"quality past 100", 11811, 11811, 150, {1, 300, 300}, {1, 300, 300}, 100, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage picture = JpegRowsPicture(70, 45, QImage::Format_RGB888, c.xDotsPerMetre, c.yDotsPerMetre);
+        const QByteArray rows = RowsBytes(picture, c.quality);
+        const QByteArray bands = BandsBytes(picture, c.quality);
+        EXPECT_EQ(DensityOf(rows), c.rows);
+        EXPECT_EQ(DensityOf(bands), c.bands);
+        EXPECT_TRUE(PastDensity(rows) == PastDensity(RowsBytes(picture, c.rowsQuality)));
+        EXPECT_TRUE(PastDensity(bands) == PastDensity(RowsBytes(picture, c.bandsQuality)))
+            << "the band writer encodes the same image at its quality";
+        if (c.rows == c.bands && c.rowsQuality == c.bandsQuality) {
+            EXPECT_TRUE(rows == bands);
+        }
+    }
+}
+
+TEST(JpegRows, BothEncodersFailOnADeviceThatTakesNoBytesAndSaySo)
+{
+    const QImage picture = JpegRowsPicture(600, 600, QImage::Format_RGB888, 11811, 11811);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QString rowsError, bandsError;
+    EXPECT_FALSE(zorImage::codec::WriteJpegRows(picture, 90, &buffer, &rowsError));
+    EXPECT_FALSE(zorImage::codec::WriteJpegBands(picture, 90, &buffer, &bandsError, {}));
+    EXPECT_TRUE(rowsError.startsWith(QStringLiteral("the JPEG bytes cannot be written: "))) << qPrintable(rowsError);
+    EXPECT_TRUE(bandsError.startsWith(QStringLiteral("the JPEG bytes cannot be written: "))) << qPrintable(bandsError);
+    EXPECT_TRUE(bytes.isEmpty());
+}
+
+TEST(JpegRows, ABandWriteStoppedBetweenBandsEndsWithoutAnError)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QString error;
+    int reports = 0;
+    EXPECT_FALSE(zorImage::codec::WriteJpegBands(JpegRowsPicture(40, 100, QImage::Format_RGB888, 11811, 11811), 90, &buffer,
+                                                 &error, [&](int, int) { return ++reports < 2; }));
+    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(error, QStringLiteral("the write was stopped"));
 }
 
 } // namespace

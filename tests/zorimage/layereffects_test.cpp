@@ -218,6 +218,149 @@ TEST(LayerEffects, EveryClassIsCreatedWithItsInterfacesAndClassId)
     }
 }
 
+TEST(LayerEffects, EachClassStartsWithItsOwnValuesInItsStoredOrder)
+{
+    const struct {
+        const CLSID& clsid;
+        const char* text;
+    } classes[] = {
+        {CLSID_DropShadowEffect, "Opacity=0.5;Angle=-0.125;Color=0x00000000;Units=3;Distance=0.16;Size=0.16;Spread=0"},
+        {CLSID_OuterGlowEffect, "Opacity=0.8;Color=0x00E0FFFF;Units=3;Size=0.16;Spread=0.16"},
+        {CLSID_InnerGlowEffect, "Opacity=0.8;Color=0x00E0FFFF;Source=0;Units=3;Size=0.16;Choke=0.16"},
+        {CLSID_OutlineEffect, "Opacity=1;Color=0x00E0FFFF;Units=3;Size=0.16"},
+        {CLSID_BevelEmbossEffect, "Style=0;Opacity=0.8;HighlightColor=0x00FFFFFF;ShadowColor=0x00000000;Technique=0;"
+                                  "Units=3;Depth=0.16;Size=0.16;Soften=0"},
+    };
+    for (const auto& c : classes) {
+        SCOPED_TRACE(c.text);
+        BStr text;
+        ASSERT_EQ(NewEffect<IImageEffect>(c.clsid)->get_Settings(&text), S_OK);
+        EXPECT_EQ(text.ToQString(), QString::fromLatin1(c.text));
+    }
+}
+
+TEST(LayerEffects, EveryPropertyReadsBackWhatWasPutAndRefusesWhatIsOutOfRange)
+{
+    // Through each interface's own slots: a put lands in the property its get reads, and a code
+    // past its highest value, units no frame knows or a number that is none are refused.
+    auto shadow = NewEffect<IDropShadowEffect>(CLSID_DropShadowEffect);
+    auto outer = NewEffect<IOuterGlowEffect>(CLSID_OuterGlowEffect);
+    auto inner = NewEffect<IInnerGlowEffect>(CLSID_InnerGlowEffect);
+    auto outline = NewEffect<IOutlineEffect>(CLSID_OutlineEffect);
+    auto bevel = NewEffect<IBevelEmbossEffect>(CLSID_BevelEmbossEffect);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    using FloatPut = std::function<HRESULT(float)>;
+    using FloatGet = std::function<HRESULT(float*)>;
+    const struct {
+        const char* name;
+        FloatPut put;
+        FloatGet get;
+    } floats[] = {
+        {"shadow opacity", [&](float v) { return shadow->put_Opacity(v); }, [&](float* v) { return shadow->get_Opacity(v); }},
+        {"shadow angle", [&](float v) { return shadow->put_Angle(v); }, [&](float* v) { return shadow->get_Angle(v); }},
+        {"shadow distance", [&](float v) { return shadow->put_Distance(v); }, [&](float* v) { return shadow->get_Distance(v); }},
+        {"shadow size", [&](float v) { return shadow->put_Size(v); }, [&](float* v) { return shadow->get_Size(v); }},
+        {"shadow spread", [&](float v) { return shadow->put_Spread(v); }, [&](float* v) { return shadow->get_Spread(v); }},
+        {"outer opacity", [&](float v) { return outer->put_Opacity(v); }, [&](float* v) { return outer->get_Opacity(v); }},
+        {"outer size", [&](float v) { return outer->put_Size(v); }, [&](float* v) { return outer->get_Size(v); }},
+        {"outer spread", [&](float v) { return outer->put_Spread(v); }, [&](float* v) { return outer->get_Spread(v); }},
+        {"inner opacity", [&](float v) { return inner->put_Opacity(v); }, [&](float* v) { return inner->get_Opacity(v); }},
+        {"inner size", [&](float v) { return inner->put_Size(v); }, [&](float* v) { return inner->get_Size(v); }},
+        {"inner choke", [&](float v) { return inner->put_Choke(v); }, [&](float* v) { return inner->get_Choke(v); }},
+        {"outline opacity", [&](float v) { return outline->put_Opacity(v); }, [&](float* v) { return outline->get_Opacity(v); }},
+        {"outline size", [&](float v) { return outline->put_Size(v); }, [&](float* v) { return outline->get_Size(v); }},
+        {"bevel opacity", [&](float v) { return bevel->put_Opacity(v); }, [&](float* v) { return bevel->get_Opacity(v); }},
+        {"bevel depth", [&](float v) { return bevel->put_Depth(v); }, [&](float* v) { return bevel->get_Depth(v); }},
+        {"bevel size", [&](float v) { return bevel->put_Size(v); }, [&](float* v) { return bevel->get_Size(v); }},
+        {"bevel soften", [&](float v) { return bevel->put_Soften(v); }, [&](float* v) { return bevel->get_Soften(v); }},
+    };
+    float step = 0.01f;
+    for (const auto& c : floats) {
+        SCOPED_TRACE(c.name);
+        step += 0.01f;
+        ASSERT_EQ(c.put(step), S_OK);
+        EXPECT_EQ(c.put(nan), E_INVALIDARG);
+        float back = 0;
+        ASSERT_EQ(c.get(&back), S_OK);
+        EXPECT_EQ(back, step);
+        EXPECT_EQ(c.get(nullptr), E_POINTER);
+    }
+    // Each float went to its own member: none was overwritten by a later put.
+    step = 0.01f;
+    for (const auto& c : floats) {
+        SCOPED_TRACE(c.name);
+        step += 0.01f;
+        float back = 0;
+        ASSERT_EQ(c.get(&back), S_OK);
+        EXPECT_EQ(back, step);
+    }
+
+    const struct {
+        const char* name;
+        std::function<HRESULT(SHORT)> put;
+        std::function<HRESULT(SHORT*)> get;
+        SHORT high;
+    } codes[] = {
+        {"inner source", [&](SHORT v) { return inner->put_Source(v); }, [&](SHORT* v) { return inner->get_Source(v); }, 1},
+        {"bevel style", [&](SHORT v) { return bevel->put_Style(v); }, [&](SHORT* v) { return bevel->get_Style(v); }, 2},
+        {"bevel technique", [&](SHORT v) { return bevel->put_Technique(v); }, [&](SHORT* v) { return bevel->get_Technique(v); },
+         1},
+    };
+    for (const auto& c : codes) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.put(c.high), S_OK);
+        EXPECT_EQ(c.put(SHORT(c.high + 1)), E_INVALIDARG);
+        EXPECT_EQ(c.put(-1), E_INVALIDARG);
+        SHORT back = -1;
+        ASSERT_EQ(c.get(&back), S_OK);
+        EXPECT_EQ(back, c.high);
+    }
+
+    const struct {
+        const char* name;
+        std::function<HRESULT(LONG)> put;
+        std::function<HRESULT(LONG*)> get;
+    } units[] = {
+        {"shadow", [&](LONG v) { return shadow->put_Units(v); }, [&](LONG* v) { return shadow->get_Units(v); }},
+        {"outer", [&](LONG v) { return outer->put_Units(v); }, [&](LONG* v) { return outer->get_Units(v); }},
+        {"inner", [&](LONG v) { return inner->put_Units(v); }, [&](LONG* v) { return inner->get_Units(v); }},
+        {"outline", [&](LONG v) { return outline->put_Units(v); }, [&](LONG* v) { return outline->get_Units(v); }},
+        {"bevel", [&](LONG v) { return bevel->put_Units(v); }, [&](LONG* v) { return bevel->get_Units(v); }},
+    };
+    for (const auto& c : units) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.put(Millimetres), S_OK);
+        EXPECT_EQ(c.put(Twips + 1), E_INVALIDARG);
+        LONG back = 0;
+        ASSERT_EQ(c.get(&back), S_OK);
+        EXPECT_EQ(back, Millimetres);
+    }
+
+    const struct {
+        const char* name;
+        std::function<HRESULT(COLORREF)> put;
+        std::function<HRESULT(COLORREF*)> get;
+    } colours[] = {
+        {"shadow", [&](COLORREF v) { return shadow->put_Color(v); }, [&](COLORREF* v) { return shadow->get_Color(v); }},
+        {"outer", [&](COLORREF v) { return outer->put_Color(v); }, [&](COLORREF* v) { return outer->get_Color(v); }},
+        {"inner", [&](COLORREF v) { return inner->put_Color(v); }, [&](COLORREF* v) { return inner->get_Color(v); }},
+        {"outline", [&](COLORREF v) { return outline->put_Color(v); }, [&](COLORREF* v) { return outline->get_Color(v); }},
+        {"bevel highlight", [&](COLORREF v) { return bevel->put_HighlightColor(v); },
+         [&](COLORREF* v) { return bevel->get_HighlightColor(v); }},
+        {"bevel shadow", [&](COLORREF v) { return bevel->put_ShadowColor(v); },
+         [&](COLORREF* v) { return bevel->get_ShadowColor(v); }},
+    };
+    COLORREF colour = 0x00102030;
+    for (const auto& c : colours) {
+        SCOPED_TRACE(c.name);
+        colour += 0x00010101;
+        ASSERT_EQ(c.put(colour), S_OK);
+        COLORREF back = 0;
+        ASSERT_EQ(c.get(&back), S_OK);
+        EXPECT_EQ(back, colour);
+    }
+}
+
 TEST(LayerEffects, EachEffectChangesPixelsWhereItReachesAndOnlyThere)
 {
     EffectScene plain;

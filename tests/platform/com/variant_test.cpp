@@ -30,6 +30,10 @@ VARIANT I1(signed char x) { VARIANT v = Make(VT_I1); v.cVal = x; return v; }
 VARIANT I2(SHORT x) { VARIANT v = Make(VT_I2); v.iVal = x; return v; }
 VARIANT I4(LONG x) { VARIANT v = Make(VT_I4); v.lVal = x; return v; }
 VARIANT I8(LONGLONG x) { VARIANT v = Make(VT_I8); v.llVal = x; return v; }
+VARIANT UI1(BYTE x) { VARIANT v = Make(VT_UI1); v.bVal = x; return v; }
+VARIANT UI2(USHORT x) { VARIANT v = Make(VT_UI2); v.uiVal = x; return v; }
+VARIANT Int(INT x) { VARIANT v = Make(VT_INT); v.intVal = x; return v; }
+VARIANT UInt(UINT x) { VARIANT v = Make(VT_UINT); v.uintVal = x; return v; }
 VARIANT UI4(ULONG x) { VARIANT v = Make(VT_UI4); v.ulVal = x; return v; }
 VARIANT UI8(ULONGLONG x) { VARIANT v = Make(VT_UI8); v.ullVal = x; return v; }
 VARIANT R4(float x) { VARIANT v = Make(VT_R4); v.fltVal = x; return v; }
@@ -95,6 +99,48 @@ TEST(VariantChangeType, ConversionTable)
         {"I8 to INT", I8(-5), VT_INT, 0, S_OK, "-5"},
         {"I4 to UINT", I4(7), VT_UINT, 0, S_OK, "7"},
         {"I4 to UI2", I4(65535), VT_UI2, 0, S_OK, "65535"},
+        // every integer source type and every target's edges
+        {"I1 -1 to text", I1(-1), VT_BSTR, 0, S_OK, "\"-1\""},
+        {"UI1 max to I2", UI1(255), VT_I2, 0, S_OK, "255"},
+        {"UI1 max to I1 overflow", UI1(255), VT_I1, 0, DISP_E_OVERFLOW, ""},
+        {"UI2 max to I4", UI2(65535), VT_I4, 0, S_OK, "65535"},
+        {"UI2 max to I2 overflow", UI2(65535), VT_I2, 0, DISP_E_OVERFLOW, ""},
+        {"INT min to I8", Int(std::numeric_limits<INT>::min()), VT_I8, 0, S_OK, "-2147483648"},
+        {"INT min to UINT overflow", Int(std::numeric_limits<INT>::min()), VT_UINT, 0, DISP_E_OVERFLOW, ""},
+        {"UINT max to text", UInt(0xFFFFFFFFu), VT_BSTR, 0, S_OK, "\"4294967295\""},
+        {"UINT max to INT overflow", UInt(0xFFFFFFFFu), VT_INT, 0, DISP_E_OVERFLOW, ""},
+        {"I8 -128 to I1", I8(-128), VT_I1, 0, S_OK, "-128"},
+        {"I8 -129 to I1 overflow", I8(-129), VT_I1, 0, DISP_E_OVERFLOW, ""},
+        {"I8 127 to I1", I8(127), VT_I1, 0, S_OK, "127"},
+        {"I8 128 to I1 overflow", I8(128), VT_I1, 0, DISP_E_OVERFLOW, ""},
+        {"I8 -32768 to I2", I8(-32768), VT_I2, 0, S_OK, "-32768"},
+        {"I8 -32769 to I2 overflow", I8(-32769), VT_I2, 0, DISP_E_OVERFLOW, ""},
+        {"I8 I4 min to I4", I8(-2147483648LL), VT_I4, 0, S_OK, "-2147483648"},
+        {"I8 below I4 to I4 overflow", I8(-2147483649LL), VT_I4, 0, DISP_E_OVERFLOW, ""},
+        {"I8 I4 max to INT", I8(2147483647LL), VT_INT, 0, S_OK, "2147483647"},
+        {"I8 past INT overflow", I8(2147483648LL), VT_INT, 0, DISP_E_OVERFLOW, ""},
+        {"I8 256 to UI1 overflow", I8(256), VT_UI1, 0, DISP_E_OVERFLOW, ""},
+        {"I8 65536 to UI2 overflow", I8(65536), VT_UI2, 0, DISP_E_OVERFLOW, ""},
+        {"I8 UI4 max to UI4", I8(4294967295LL), VT_UI4, 0, S_OK, "4294967295"},
+        {"I8 past UI4 overflow", I8(4294967296LL), VT_UI4, 0, DISP_E_OVERFLOW, ""},
+        {"I8 past UINT overflow", I8(4294967296LL), VT_UINT, 0, DISP_E_OVERFLOW, ""},
+        {"I8 min to I8", I8(std::numeric_limits<LONGLONG>::min()), VT_I8, 0, S_OK, "-9223372036854775808"},
+        {"UI8 I8 max to I8", UI8(9223372036854775807ull), VT_I8, 0, S_OK, "9223372036854775807"},
+        {"UI8 past I8 overflow", UI8(9223372036854775808ull), VT_I8, 0, DISP_E_OVERFLOW, ""},
+        {"R8 UI4 max and a bit to UI4", R8(4294967295.4), VT_UI4, 0, S_OK, "4294967295"},
+        {"R8 rounding past UI4", R8(4294967295.5), VT_UI4, 0, DISP_E_OVERFLOW, ""},
+        {"R8 -0.4 to UI1", R8(-0.4), VT_UI1, 0, S_OK, "0"},
+        {"R8 -128.5 to I1", R8(-128.5), VT_I1, 0, S_OK, "-128"},
+        {"R8 -129 to I1 overflow", R8(-129), VT_I1, 0, DISP_E_OVERFLOW, ""},
+        {"R8 2^64 to UI8 overflow", R8(18446744073709551616.0), VT_UI8, 0, DISP_E_OVERFLOW, ""},
+        {"R8 2^63 to UI8", R8(9223372036854775808.0), VT_UI8, 0, S_OK, "9223372036854775808"},
+        {"bool true to I1", Bool(true), VT_I1, 0, S_OK, "-1"},
+        {"bool true to I8", Bool(true), VT_I8, 0, S_OK, "-1"},
+        {"bool true to UI2", Bool(true), VT_UI2, 0, S_OK, "65535"},
+        {"bool true to UI4", Bool(true), VT_UI4, 0, S_OK, "4294967295"},
+        {"bool true to UINT", Bool(true), VT_UINT, 0, S_OK, "4294967295"},
+        {"bool true to UI8", Bool(true), VT_UI8, 0, S_OK, "18446744073709551615"},
+        {"bool false to INT", Bool(false), VT_INT, 0, S_OK, "0"},
         // doubles to integers: ties to even
         {"R8 2.5 to I4", R8(2.5), VT_I4, 0, S_OK, "2"},
         {"R8 3.5 to I4", R8(3.5), VT_I4, 0, S_OK, "4"},
@@ -254,6 +300,67 @@ TEST(VariantChangeType, FollowsReferences)
     SysFreeString(text);
 }
 
+TEST(VariantChangeType, ReferencesOfEveryWidthReadTheirValue)
+{
+    signed char i1 = -5;
+    BYTE ui1 = 250;
+    SHORT i2 = -30000;
+    USHORT ui2 = 60000;
+    LONG i4 = -2000000000;
+    ULONG ui4 = 4000000000u;
+    INT i = -7;
+    UINT ui = 4000000001u;
+    LONGLONG i8 = -9000000000000000000LL;
+    ULONGLONG ui8 = 18000000000000000000ull;
+    float r4 = 0.25f;
+    double r8 = -1.5;
+    CY cy;
+    cy.int64 = 25000;
+    DATE date = 36526;
+    VARIANT_BOOL flag = VARIANT_TRUE;
+    SCODE scode = E_FAIL;
+    const struct {
+        VARTYPE vt;
+        void* at;
+        const char* same;  // Show() of the value read as its own type
+        const char* text;  // and as text (empty where the type has none)
+    } cases[] = {
+        {VT_I1, &i1, "-5", "-5"},
+        {VT_UI1, &ui1, "250", "250"},
+        {VT_I2, &i2, "-30000", "-30000"},
+        {VT_UI2, &ui2, "60000", "60000"},
+        {VT_I4, &i4, "-2000000000", "-2000000000"},
+        {VT_UI4, &ui4, "4000000000", "4000000000"},
+        {VT_INT, &i, "-7", "-7"},
+        {VT_UINT, &ui, "4000000001", "4000000001"},
+        {VT_I8, &i8, "-9000000000000000000", "-9000000000000000000"},
+        {VT_UI8, &ui8, "18000000000000000000", "18000000000000000000"},
+        {VT_R4, &r4, "0.25", "0.25"},
+        {VT_R8, &r8, "-1.5", "-1.5"},
+        {VT_CY, &cy, "cy 25000", "2.5"},
+        {VT_DATE, &date, "date 36526", "1/1/2000"},
+        {VT_BOOL, &flag, "bool -1", "-1"},
+        {VT_ERROR, &scode, "error -2147467259", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.same);
+        VARIANT ref;
+        VariantInit(&ref);
+        ref.vt = VT_BYREF | c.vt;
+        ref.byref = c.at;
+        Variant out;
+        ASSERT_EQ(VariantChangeType(&out, &ref, 0, c.vt), S_OK);
+        EXPECT_EQ(Show(out), c.same);
+        const HRESULT hr = VariantChangeType(&out, &ref, 0, VT_BSTR);
+        if (*c.text) {
+            ASSERT_EQ(hr, S_OK);
+            EXPECT_EQ(Show(out), "\"" + std::string(c.text) + "\"");
+        } else {
+            EXPECT_EQ(hr, DISP_E_TYPEMISMATCH);
+        }
+    }
+}
+
 TEST(VariantChangeType, UserLocaleUsesTheSystemLocale)
 {
     const QLocale locale = QLocale::system();
@@ -391,6 +498,28 @@ TEST(Variant, Equality)
     EXPECT_FALSE(VariantEqual(Variant(LONG(3)), Variant(3.0))) << "types differ";
     EXPECT_TRUE(VariantEqual(Variant(true), Variant(true)));
     EXPECT_FALSE(VariantEqual(Variant(true), Variant(false)));
+
+    // A value compares by its own width: what lies in the union past it does not count.
+    const struct {
+        VARTYPE vt;
+        ULONGLONG same, other;
+        bool equal;
+    } widths[] = {
+        {VT_I1, 0x01FF, 0x00FF, true},     {VT_UI1, 0x0102, 0x0103, false},
+        {VT_I2, 0x1FFFF, 0x0FFFF, true},   {VT_UI2, 0x10001, 0x10002, false},
+        {VT_BOOL, 0x1FFFF, 0x2FFFF, true}, {VT_I4, 0x100000001ull, 0x200000001ull, true},
+        {VT_UINT, 0x100000001ull, 0x100000002ull, false}, {VT_ERROR, 0x180004005ull, 0x80004005ull, true},
+        {VT_I8, 0x100000001ull, 0x000000001ull, false},   {VT_CY, 42, 42, true},
+    };
+    for (const auto& w : widths) {
+        SCOPED_TRACE(w.vt);
+        VARIANT first = Make(w.vt);
+        VARIANT second = Make(w.vt);
+        first.ullVal = w.same;
+        second.ullVal = w.other;
+        EXPECT_EQ(VariantEqual(first, second), w.equal);
+        EXPECT_EQ(VariantEqual(second, first), w.equal);
+    }
 }
 
 } // namespace
