@@ -54,6 +54,9 @@ inline CObjectID IdText(const sql::Value& value)
 // includes before excludes, an empty entry standing for all; one execution of the statement per
 // row. The owner's id is bound first when given, else the statement names the new row itself.
 void WriteItemsSetRows(sql::PreparedStmt& statement, const CObjectID* owner, const CItemsSet& objects);
+// A deleted folder or subject leaves a cached items set: its included and excluded lists, its set
+// without copies and, for a subject, its label.
+void ForgetInItemsSet(CItemsSet& objects, const CObjectID& id, bool folder);
 // Every id a statement of the job (its one parameter) reads, in the list's order and marked loaded.
 SortedIdList ReadJobIds(sql::PreparedStmt& statement, std::int32_t job);
 // The first id (first column) the statement, its parameters bound, reads; empty when it reads no

@@ -593,16 +593,6 @@ CompositeMembers CTheDocumentSQL::GetCompositeMembers(const CObjectID& composite
 
 void CTheDocumentSQL::ForgetInCompositePages(const CObjectID& id, bool folder)
 {
-    for (auto& held : m_compositeCache->records) {
-        CItemsSet& objects = held.second.Objects;
-        if (folder) {
-            objects.includedFolders.removeAll(id);
-            objects.excludedFolders.removeAll(id);
-            objects.foldersWithoutCopy.Remove(id);
-        } else {
-            objects.includedSubjects.removeAll(id);
-            objects.excludedSubjects.removeAll(id);
-            objects.subjectsWithoutCopy.Remove(id);
-        }
-    }
+    for (auto& held : m_compositeCache->records)
+        ForgetInItemsSet(held.second.Objects, id, folder);
 }

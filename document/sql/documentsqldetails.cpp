@@ -100,6 +100,20 @@ void WriteItemsSetRows(sql::PreparedStmt& s, const CObjectID* owner, const CItem
     write(objects.excludedSubjects, false, true);
 }
 
+void ForgetInItemsSet(CItemsSet& objects, const CObjectID& id, bool folder)
+{
+    if (folder) {
+        objects.includedFolders.removeAll(id);
+        objects.excludedFolders.removeAll(id);
+        objects.foldersWithoutCopy.Remove(id);
+    } else {
+        objects.includedSubjects.removeAll(id);
+        objects.excludedSubjects.removeAll(id);
+        objects.subjectsWithoutCopy.Remove(id);
+        objects.SetName(id, QString());
+    }
+}
+
 void ReadRecordHeadColumns(sql::Result& row, int first, CreationInfo& creation, QByteArray& gid, QString& key,
                            QString& identifier, QString& name)
 {

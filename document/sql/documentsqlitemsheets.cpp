@@ -445,16 +445,6 @@ CObjectIDList CTheDocumentSQL::FindItemSheetsOfObject(const CTypedObjectID& obje
 
 void CTheDocumentSQL::ForgetInItemSheets(const CObjectID& id, bool folder)
 {
-    for (auto& held : m_itemSheetCache->records) {
-        CItemsSet& objects = held.second.Objects;
-        if (folder) {
-            objects.includedFolders.removeAll(id);
-            objects.excludedFolders.removeAll(id);
-            objects.foldersWithoutCopy.Remove(id);
-        } else {
-            objects.includedSubjects.removeAll(id);
-            objects.excludedSubjects.removeAll(id);
-            objects.SetName(id, QString());
-        }
-    }
+    for (auto& held : m_itemSheetCache->records)
+        ForgetInItemsSet(held.second.Objects, id, folder);
 }
