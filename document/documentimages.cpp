@@ -430,6 +430,24 @@ bool CTheDocument::CanRedoChromaKeyChange() const
     return m_undoCurrent != m_undoNewest;
 }
 
+QString ResolveWithPictureExtensions(const QString& reference, const std::function<QString(const QString&)>& resolve)
+{
+    const QString found = resolve(reference);
+    if (!found.isEmpty() || reference.isEmpty())
+        return found;
+    const QString own = GetFileExtension(reference);
+    for (const char* extension : {"PNG", "JPG", "JPEG"}) {
+        if (own.compare(QLatin1String(extension), Qt::CaseInsensitive) == 0)
+            continue;
+        for (const QString& candidate : ExtensionSpellings(reference, QLatin1String(extension))) {
+            const QString path = resolve(candidate);
+            if (!path.isEmpty())
+                return path;
+        }
+    }
+    return QString();
+}
+
 bool IsDriveRelativePath(const QString& text)
 {
     if (text.size() < 2 || text[1] != QLatin1Char(':'))

@@ -152,31 +152,56 @@ void CFamilyMembers::RemoveSubject(const CObjectID& subject)
         entry.second.erase(subject);
 }
 
+void ReadArchiveRecordHead(Archive& ar, WORD major, QString& id, QString& name, CDetailsValues& details,
+                           CObjectDetails& extras, QString& key, QString& tags)
+{
+    CObjectID read;
+    ReadArchiveObjectID(ar, read);
+    id = read.Text();
+    ar.ReadString(name);
+    ReadArchiveDetailsValues(ar, details);
+    ReadArchiveObjectDetails(ar, extras);
+    if (major >= 2) {
+        ar.ReadString(key);
+        ar.ReadString(tags);
+    }
+}
+
+void WriteArchiveRecordHead(Archive& ar, WORD schema, const QString& id, const QString& name,
+                            const CDetailsValues& details, const CObjectDetails& extras, const QString& key,
+                            const QString& tags)
+{
+    ar.WriteSchema(schema);
+    WriteArchiveObjectID(ar, CObjectID(id));
+    ar.WriteString(name);
+    WriteArchiveDetailsValues(ar, details);
+    WriteArchiveObjectDetails(ar, extras);
+    if (schema >= 0x0200) {
+        ar.WriteString(key);
+        ar.WriteString(tags);
+    }
+}
+
+void ReadArchiveRecordStamp(Archive& ar, bool stored, CreationInfo& creation)
+{
+    if (stored)
+        ReadArchiveCreationInfo(ar, creation);
+    if (creation.IsNull())
+        creation = CreationInfo(QDateTime(), QString());
+}
+
 Archive& ReadArchiveFamilyRecord(Archive& ar, CFamilyRecord& record)
 {
     const WORD major = Major(ar.ReadSchema());
     if (major < 1 || major > 4)
         ARCHIVE_THROW_BADSCHEMA();
     CFamilyRecord read;
-    CObjectID id;
-    ReadArchiveObjectID(ar, id);
-    read.id = id.Text();
-    ar.ReadString(read.Name);
-    ReadArchiveDetailsValues(ar, read.details);
-    ReadArchiveObjectDetails(ar, read.extras);
-    if (major >= 2) {
-        ar.ReadString(read.FamilyKey);
-        ar.ReadString(read.tags);
-    }
+    ReadArchiveRecordHead(ar, major, read.id, read.Name, read.details, read.extras, read.FamilyKey, read.tags);
     if (major >= 3) {
         ar.ReadString(read.label);
         read.flag = ReadByte(ar) != 0;
     }
-    if (major >= 4)
-        ReadArchiveCreationInfo(ar, read.creation);
-    // A record without a stamp gets an empty one, which counts as present.
-    if (read.creation.IsNull())
-        read.creation = CreationInfo(QDateTime(), QString());
+    ReadArchiveRecordStamp(ar, major >= 4, read.creation);
     record = std::move(read);
     return ar;
 }
@@ -190,15 +215,8 @@ Archive& WriteArchiveFamilyRecord(Archive& ar, const CFamilyRecord& record)
         schema = 0x0300;
     else if (!record.FamilyKey.isEmpty() || !record.tags.isEmpty())
         schema = 0x0200;
-    ar.WriteSchema(schema);
-    WriteArchiveObjectID(ar, CObjectID(record.id));
-    ar.WriteString(record.Name);
-    WriteArchiveDetailsValues(ar, record.details);
-    WriteArchiveObjectDetails(ar, record.extras);
-    if (schema >= 0x0200) {
-        ar.WriteString(record.FamilyKey);
-        ar.WriteString(record.tags);
-    }
+    WriteArchiveRecordHead(ar, schema, record.id, record.Name, record.details, record.extras, record.FamilyKey,
+                           record.tags);
     if (schema >= 0x0300) {
         ar.WriteString(record.label);
         WriteByte(ar, record.flag ? 1 : 0);

@@ -255,6 +255,16 @@ private:
     ObjectIDMap<Members> m_families;
 };
 
+// The parts a family and a folder record share: the head (id, name, details values, extras, and
+// from schema 2 on the key and the tags) and the creation stamp that ends the record.
+void ReadArchiveRecordHead(Archive& ar, WORD major, QString& id, QString& name, CDetailsValues& details,
+                           CObjectDetails& extras, QString& key, QString& tags);
+void WriteArchiveRecordHead(Archive& ar, WORD schema, const QString& id, const QString& name,
+                            const CDetailsValues& details, const CObjectDetails& extras, const QString& key,
+                            const QString& tags);
+// A record without a stamp (stored false) gets an empty one, which counts as present.
+void ReadArchiveRecordStamp(Archive& ar, bool stored, CreationInfo& creation);
+
 Archive& ReadArchiveFamilyRecord(Archive& ar, CFamilyRecord& record);
 Archive& WriteArchiveFamilyRecord(Archive& ar, const CFamilyRecord& record);
 Archive& ReadArchiveFamiliesList(Archive& ar, CFamiliesList& list);

@@ -64,21 +64,8 @@ Archive& ReadArchiveFolderRecord(Archive& ar, CFolderRecord& record)
     if (major < 1 || major > 3)
         ARCHIVE_THROW_BADSCHEMA();
     CFolderRecord read;
-    CObjectID id;
-    ReadArchiveObjectID(ar, id);
-    read.id = id.Text();
-    ar.ReadString(read.Name);
-    ReadArchiveDetailsValues(ar, read.details);
-    ReadArchiveObjectDetails(ar, read.extras);
-    if (major >= 2) {
-        ar.ReadString(read.FolderKey);
-        ar.ReadString(read.tags);
-    }
-    if (major >= 3)
-        ReadArchiveCreationInfo(ar, read.creation);
-    // A record without a stamp gets an empty one, which counts as present.
-    if (read.creation.IsNull())
-        read.creation = CreationInfo(QDateTime(), QString());
+    ReadArchiveRecordHead(ar, major, read.id, read.Name, read.details, read.extras, read.FolderKey, read.tags);
+    ReadArchiveRecordStamp(ar, major >= 3, read.creation);
     record = std::move(read);
     return ar;
 }
@@ -90,15 +77,8 @@ Archive& WriteArchiveFolderRecord(Archive& ar, const CFolderRecord& record)
         schema = 0x0300;
     else if (!record.FolderKey.isEmpty() || !record.tags.isEmpty())
         schema = 0x0200;
-    ar.WriteSchema(schema);
-    WriteArchiveObjectID(ar, CObjectID(record.id));
-    ar.WriteString(record.Name);
-    WriteArchiveDetailsValues(ar, record.details);
-    WriteArchiveObjectDetails(ar, record.extras);
-    if (schema >= 0x0200) {
-        ar.WriteString(record.FolderKey);
-        ar.WriteString(record.tags);
-    }
+    WriteArchiveRecordHead(ar, schema, record.id, record.Name, record.details, record.extras, record.FolderKey,
+                           record.tags);
     if (schema >= 0x0300)
         WriteArchiveCreationInfo(ar, record.creation);
     return ar;

@@ -186,6 +186,8 @@ private:
     // The file events the lifecycle raises.
     enum class FileEventKind { New, Open, Closing, Close, Saving, Saved, SavingAs };
     void RaiseFileEvent(FileEventKind kind);
+    // Tells the views the file closes, clears the job and tells them it is closed.
+    void CloseJobFile();
     bool RunSaveDialog(const QString& title, QString& path);
 
     // Colour profiles.
@@ -230,6 +232,10 @@ private:
                                                    const CImageProcessing& processing, zorImage::IBitmap* source);
     void WriteDraftRendition(const CObjectID& image, int kind, zorImage::IBitmap* draft, int type);
     void WriteFinalRendition(const CObjectID& image, int kind, zorImage::IBitmap* final, int type);
+    // One rendition stream of an image element that exists; the image's processed pictures are
+    // forgotten first.
+    void WriteRenditionStream(const CObjectID& image, int kind, const QString& stream, zorImage::IBitmap* rendition,
+                              int type);
     void CopyImageElements(const CObjectID& from, const CObjectID& to);
     void CopyImageStorages(const CTheDocumentQWF& source, const CObjectID& image, int type);
     void DestroyImageElements(const CObjectID& image, int type);

@@ -4,6 +4,7 @@
 
 #include "core/base64.h"
 #include "core/myexception.h"
+#include "document/subjectselection.h"
 #include "document/documentevents.h"
 #include "document/documenthelpers.h"
 #include "document/fieldtexts.h"
@@ -152,43 +153,8 @@ CompositeIdSet CTheDocumentQWF::GetCompositeSubjects(const CObjectID& composite)
 
 CompositeMembers CTheDocumentQWF::GetCompositeMembers(const CObjectID& composite) const
 {
-    const CItemsSet& objects = m_composites->list.GetComposite(composite).Objects;
-    ObjectIDSet members;
-    for (const CObjectID& folder : objects.includedFolders) {
-        if (folder.IsEmpty()) {
-            for (const CObjectID& subject : GetSubjects())
-                members.insert(subject);
-        } else if (FolderExists(folder)) {
-            for (const CObjectID& subject : GetFolderSubjects(folder))
-                members.insert(subject);
-        }
-    }
-    for (const CObjectID& subject : objects.includedSubjects)
-        if (SubjectExists(subject))
-            members.insert(subject);
-    for (const CObjectID& folder : objects.excludedFolders)
-        for (const CObjectID& subject : GetFolderSubjects(folder))
-            members.erase(subject);
-    for (const CObjectID& subject : objects.excludedSubjects)
-        members.erase(subject);
-
-    CompositeMembers result;
-    for (const CObjectID& folder : objects.foldersWithoutCopy.Keys()) {
-        if (!FolderExists(folder))
-            continue;
-        for (const CObjectID& subject : GetFolderSubjects(folder))
-            if (members.count(subject))
-                result.membersInObjectSet.insert(subject);
-    }
-    for (const CObjectID& subject : objects.subjectsWithoutCopy.Keys())
-        if (members.count(subject))
-            result.membersInObjectSet.insert(subject);
-    for (const CObjectID& subject : members) {
-        result.members.Insert(subject);
-        if (GetSubjectImages(subject).isEmpty())
-            result.membersWithoutImages.insert(subject);
-    }
-    return result;
+    return ResolveCompositeMembers(*this, m_composites->list.GetComposite(composite).Objects,
+                                   [this](const CObjectID& subject) { return GetSubjectImages(subject).isEmpty(); });
 }
 
 bool CTheDocumentQWF::HasCompositeVersionTweaks(const CObjectID& composite, const QString& version) const

@@ -103,10 +103,31 @@ QString NewTempJobFile(const QString& folder)
     return path;
 }
 
-// A "~jq" file beside target, so that a rename puts it in place without crossing file systems.
+// A "~jq" file beside target, so that a rename puts it in place without crossing file systems;
+// throws the save failure for target when none can be made.
 QString NewTempBeside(const QString& target)
 {
-    return NewTempJobFile(QFileInfo(target).absolutePath());
+    const QString temporary = NewTempJobFile(QFileInfo(target).absolutePath());
+    if (temporary.isEmpty()) {
+        const HRESULT hr = GetLastHRESULT();
+        throw CMyException(hr, FailureText(568, hr, target));
+    }
+    return temporary;
+}
+
+// A compound file at temporary holding a copy of root (committed), or the failure.
+HRESULT CopyRootTo(IStorage* root, const QString& temporary, ComPtr<IStorage>& copy)
+{
+    HRESULT hr = StgCreateDocfile(temporary, kCopyTargetMode, 0, copy.ReleaseAndGetAddressOf());
+    if (SUCCEEDED(hr))
+        hr = root ? root->CopyTo(0, nullptr, nullptr, copy.Get()) : E_POINTER;
+    return hr;
+}
+
+// The written file at from takes target's place (and its file mode); the failure when it cannot.
+HRESULT ReplaceFile(const QString& target, const QString& from)
+{
+    return TakeOverFileMode(target, from) && MoveFileReplace(from, target) ? S_OK : GetLastHRESULT();
 }
 
 bool SettingBool(const JobAttributes& settings, const char* name, bool fallback)
@@ -133,6 +154,15 @@ bool FileInCurrentLayout(IStorage* root)
 }
 
 } // namespace
+
+void CTheDocumentQWF::CloseJobFile()
+{
+    RaiseFileEvent(FileEventKind::Closing);
+    emit fileClosing();
+    ClearJobFile();
+    RaiseFileEvent(FileEventKind::Close);
+    emit fileClosed();
+}
 
 void CTheDocumentQWF::RaiseFileEvent(FileEventKind kind)
 {
@@ -538,8 +568,8 @@ bool CTheDocumentQWF::SaveDocumentAs()
         // Untitled: the temporary file becomes the job file.
         WriteJobFileStreams(SaveScope::Everything);
         ReleaseRoot();
-        if (!TakeOverFileMode(target, m_tempPath) || !MoveFileReplace(m_tempPath, target)) {
-            const HRESULT hr = GetLastHRESULT();
+        const HRESULT hr = ReplaceFile(target, m_tempPath);
+        if (FAILED(hr)) {
             OpenForWork(m_tempPath);
             throw CMyException(hr, FailureText(568, hr, target));
         }
@@ -550,21 +580,15 @@ bool CTheDocumentQWF::SaveDocumentAs()
         // Titled: a copy is made beside the target and renamed over it, so a failure leaves any
         // file already there whole.
         const QString temporary = NewTempBeside(target);
-        if (temporary.isEmpty()) {
-            const HRESULT hr = GetLastHRESULT();
-            throw CMyException(hr, FailureText(568, hr, target));
-        }
         HRESULT hr = S_OK;
         {
             ComPtr<IStorage> copy;
-            hr = StgCreateDocfile(temporary, kCopyTargetMode, 0, copy.ReleaseAndGetAddressOf());
-            if (SUCCEEDED(hr))
-                hr = m_root ? m_root->CopyTo(0, nullptr, nullptr, copy.Get()) : E_POINTER;
+            hr = CopyRootTo(m_root.Get(), temporary, copy);
             if (SUCCEEDED(hr))
                 hr = copy->Commit(STGC_DEFAULT);
         }
-        if (SUCCEEDED(hr) && (!TakeOverFileMode(target, temporary) || !MoveFileReplace(temporary, target)))
-            hr = GetLastHRESULT();
+        if (SUCCEEDED(hr))
+            hr = ReplaceFile(target, temporary);
         ComPtr<IStorage> opened;
         if (SUCCEEDED(hr)) {
             hr = StgOpenStorage(target, nullptr, kWorkMode, nullptr, 0, opened.ReleaseAndGetAddressOf());
@@ -593,11 +617,7 @@ bool CTheDocumentQWF::CloseDocument()
     FreezeGuard freeze(*this, 0);
     if (GetJobFileOptions().FileOnNew && NeedsWriting() && !SaveDocument())
         return false;
-    RaiseFileEvent(FileEventKind::Closing);
-    emit fileClosing();
-    ClearJobFile();
-    RaiseFileEvent(FileEventKind::Close);
-    emit fileClosed();
+    CloseJobFile();
     return true;
 }
 
@@ -608,12 +628,8 @@ bool CTheDocumentQWF::DiscardChanges()
     const QString path = m_path;
     const OpenFlags flags = m_readOnly ? OpenFlags(OpenToWork | OpenReadOnly) : OpenFlags(OpenToWork);
     FreezeGuard freeze(*this, 0);
-    RaiseFileEvent(FileEventKind::Closing);
-    emit fileClosing();
     // The root is transacted: released without a commit, what was written since is gone.
-    ClearJobFile();
-    RaiseFileEvent(FileEventKind::Close);
-    emit fileClosed();
+    CloseJobFile();
     return OpenDocument(path, flags);
 }
 
@@ -672,16 +688,10 @@ bool CTheDocumentQWF::SaveCopyAs(const QString& path)
     if (!m_root)
         throw CMyException(E_POINTER, FailureText(568, E_POINTER, target));
     const QString temporary = NewTempBeside(target);
-    if (temporary.isEmpty()) {
-        const HRESULT hr = GetLastHRESULT();
-        throw CMyException(hr, FailureText(568, hr, target));
-    }
     HRESULT hr = S_OK;
     try {
         ComPtr<IStorage> copy;
-        hr = StgCreateDocfile(temporary, kCopyTargetMode, 0, copy.ReleaseAndGetAddressOf());
-        if (SUCCEEDED(hr))
-            hr = m_root->CopyTo(0, nullptr, nullptr, copy.Get());
+        hr = CopyRootTo(m_root.Get(), temporary, copy);
         if (SUCCEEDED(hr)) {
             // The copy gets the tables as they are in memory; the job itself, its usage records
             // and what it still has to save (a changed colour profile) stay as they were.
@@ -711,8 +721,8 @@ bool CTheDocumentQWF::SaveCopyAs(const QString& path)
         DeleteFilePath(temporary);
         throw;
     }
-    if (SUCCEEDED(hr) && (!TakeOverFileMode(target, temporary) || !MoveFileReplace(temporary, target)))
-        hr = GetLastHRESULT();
+    if (SUCCEEDED(hr))
+        hr = ReplaceFile(target, temporary);
     if (FAILED(hr)) {
         DeleteFilePath(temporary);
         throw CMyException(hr, FailureText(568, hr, target));

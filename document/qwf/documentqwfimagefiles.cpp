@@ -88,21 +88,7 @@ QString CTheDocumentQWF::ResolveImagePath(const QString& stored) const
 
 QString CTheDocumentQWF::ResolveImageFile(const QString& stored) const
 {
-    const QString found = ResolveImagePath(stored);
-    if (!found.isEmpty() || stored.isEmpty())
-        return found;
-    const QString own = GetFileExtension(stored);
-    // Files copied from another system often carry the lower-case spelling of the extension.
-    for (const char* extension : {"PNG", "JPG", "JPEG"}) {
-        if (own.compare(QLatin1String(extension), Qt::CaseInsensitive) == 0)
-            continue;
-        for (const QString& candidate : ExtensionSpellings(stored, QLatin1String(extension))) {
-            const QString path = ResolveImagePath(candidate);
-            if (!path.isEmpty())
-                return path;
-        }
-    }
-    return QString();
+    return ResolveWithPictureExtensions(stored, [this](const QString& path) { return ResolveImagePath(path); });
 }
 
 QPair<QString, QString> CTheDocumentQWF::ResolveImageFiles(const CObjectID& image, int kind) const

@@ -156,19 +156,16 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::StoreImageRenditions(const CObjectID&
 
 void CTheDocumentQWF::WriteFinalRendition(const CObjectID& image, int kind, zorImage::IBitmap* final, int type)
 {
-    ForgetProcessedImages(image);
-    ComPtr<IStorage> storage = OpenImagesStorage(type, true);
-    if (!storage)
-        THROW_MYEXCEPTION(E_POINTER);
-    ComPtr<IStorage> element;
-    const HRESULT hr =
-        storage->OpenStorage(ImageElementName(image, kind), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, nullptr, 0, element.ReleaseAndGetAddressOf());
-    if (FAILED(hr))
-        THROW_MYEXCEPTION(hr);
-    WriteRendition(CreateStreamIn(element.Get(), kFinal).Get(), final);
+    WriteRenditionStream(image, kind, kFinal, final, type);
 }
 
 void CTheDocumentQWF::WriteDraftRendition(const CObjectID& image, int kind, zorImage::IBitmap* draft, int type)
+{
+    WriteRenditionStream(image, kind, kDraft, draft, type);
+}
+
+void CTheDocumentQWF::WriteRenditionStream(const CObjectID& image, int kind, const QString& stream,
+                                           zorImage::IBitmap* rendition, int type)
 {
     ForgetProcessedImages(image);
     ComPtr<IStorage> storage = OpenImagesStorage(type, true);
@@ -179,7 +176,7 @@ void CTheDocumentQWF::WriteDraftRendition(const CObjectID& image, int kind, zorI
         storage->OpenStorage(ImageElementName(image, kind), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, nullptr, 0, element.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         THROW_MYEXCEPTION(hr);
-    WriteRendition(CreateStreamIn(element.Get(), kDraft).Get(), draft);
+    WriteRendition(CreateStreamIn(element.Get(), stream).Get(), rendition);
 }
 
 ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& image, int kind, bool final) const

@@ -7,6 +7,7 @@
 #include "document/qwf/subjectstopic.h"
 #include "document/fieldtexts.h"
 #include "document/lookupsubjectquery.h"
+#include "document/subjectselection.h"
 
 #include <array>
 
@@ -98,23 +99,5 @@ SubjectSelection CTheDocumentQWF::ResolveSubjectSelection(const CObjectIDList& i
                                                           const CObjectIDList& includeSubjects,
                                                           const CObjectIDList& excludeSubjects) const
 {
-    ObjectIDSet selected;
-    for (const CObjectID& folder : includeFolders) {
-        const CObjectIDList subjects = folder.IsEmpty() ? GetSubjects()
-                                                        : (FolderExists(folder) ? GetFolderSubjects(folder) : CObjectIDList());
-        selected.insert(subjects.begin(), subjects.end());
-    }
-    for (const CObjectID& subject : includeSubjects)
-        if (SubjectExists(subject))
-            selected.insert(subject);
-    for (const CObjectID& folder : excludeFolders)
-        for (const CObjectID& subject : GetFolderSubjects(folder))
-            selected.erase(subject);
-    for (const CObjectID& subject : excludeSubjects)
-        selected.erase(subject);
-    ObjectIDSet withoutImages;
-    for (const CObjectID& subject : selected)
-        if (!SubjectHasMatchedImages(subject))
-            withoutImages.insert(subject);
-    return {selected, withoutImages};
+    return SubjectSelectionOf(*this, includeFolders, excludeFolders, includeSubjects, excludeSubjects);
 }

@@ -107,6 +107,21 @@ Variant ReadFirstValue(sql::Result& row, int first)
     return Variant();
 }
 
+void ReadDetailsExtras(sql::Result& rows, const CDetailsFields& fields, ColumnFieldExtras columnFields,
+                       CDetailsValues& values)
+{
+    while (rows.Next()) {
+        sql::Value id;
+        rows.GetValue(0, &id);
+        const CObjectID field(QString::number(id.ToInt64()));
+        if (!fields.Contains(field) || (columnFields == ColumnFieldExtras::Skip && IsColumnField(fields.Get(field))))
+            continue;
+        const Variant value = ReadFirstValue(rows, 1);
+        if (value.vt != VT_EMPTY)
+            values.SetValue(field, value);
+    }
+}
+
 QByteArray DetailsColumnsText(const CDetailsSplit& split, const QByteArray& table, const sql::Server& server,
                               std::vector<CObjectID>& columns)
 {
@@ -232,4 +247,12 @@ void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, c
         }
         rowsOut->Execute();
     }
+}
+
+void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, const QByteArray& extrasTable,
+                          const QByteArray& idColumn, const CObjectID& id, const CDetailsSplit& split,
+                          bool (*noValue)(const VARIANT&))
+{
+    // One object's rows stay far below the server's 65,535 markers a statement.
+    InsertNewDetailsRows(server, detailsTable, extrasTable, idColumn, {id}, {split}, 60000, noValue);
 }

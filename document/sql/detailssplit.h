@@ -43,6 +43,13 @@ inline bool IsColumnField(const CDetailsField& field)
     return field.scope == DSC_ALL_JOBS;
 }
 
+// Only an empty variant is no value for a new family's or folder's extras row (a subject's
+// leaves out blank texts too).
+inline bool IsVariantEmpty(const VARIANT& value)
+{
+    return value.vt == VT_EMPTY;
+}
+
 // The extras value column a field type writes: 0 TextValue, 1 IntegerValue, 2 FloatValue,
 // 3 DateValue ("Integer" and "Yes/No" are integers, "Real" floating point, "Date" a date, the
 // rest text).
@@ -73,16 +80,28 @@ QByteArray DetailsColumnUpsertText(const CDetailsField& field, const QByteArray&
                                    const sql::Server& server);
 // Binds the split's column values in field order from index first on; an empty value binds NULL.
 void BindDetailsColumns(sql::PreparedStmt& statement, int first, const CDetailsSplit& split);
-// Reads the first columns.size() columns of a row into values under those field ids, skipping
-// fields no longer in the list; the record's own columns follow at columns.size().
 // The details and extras rows of new objects (ids[i] with splits[i]) in multi-row statements: the
 // details rows grouped by the columns they name, every statement under markerLimit markers; an
 // extra that noValue calls empty gets no row.
 void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, const QByteArray& extrasTable,
                           const QByteArray& idColumn, const std::vector<CObjectID>& ids,
                           const std::vector<CDetailsSplit>& splits, int markerLimit, bool (*noValue)(const VARIANT&));
+// The same for one new object (id with split).
+void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, const QByteArray& extrasTable,
+                          const QByteArray& idColumn, const CObjectID& id, const CDetailsSplit& split,
+                          bool (*noValue)(const VARIANT&));
+// Reads the first columns.size() columns of a row into values under those field ids, skipping
+// fields no longer in the list; the record's own columns follow at columns.size().
 void ReadDetailsColumns(sql::Result& row, const std::vector<CObjectID>& columns, const CDetailsFields& fields,
                         CDetailsValues& values);
 // The first of five value columns from column first on that is not NULL, as a variant; empty
 // when all five are NULL.
 Variant ReadFirstValue(sql::Result& row, int first);
+// Whether an extras row of a column field counts (a kind whose reader takes only its columns for
+// those fields skips it).
+enum class ColumnFieldExtras { Read, Skip };
+// The rows of an extras read ("FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue")
+// into values: a row of a field of the list sets its first value that is not NULL; rows of other
+// fields and rows without a value are passed over.
+void ReadDetailsExtras(sql::Result& rows, const CDetailsFields& fields, ColumnFieldExtras columnFields,
+                       CDetailsValues& values);

@@ -1,10 +1,13 @@
-// The frame every kind's SetXxxDetails shares in the database back end.
+// The frame every kind's SetXxxDetail and SetXxxDetails share in the database back end.
 #pragma once
 
 #include "document/sql/detailssplit.h"
 #include "document/sql/documentsqlcaches_p.h"
 #include "model/detailsvalues.h"
 #include "sql/server.h"
+#include "sql/statementcache.h"
+#include "sql/statements.h"
+#include "sql/value.h"
 
 #include <optional>
 
@@ -16,6 +19,42 @@ struct DetailsRowWriter {
     const char* idColumn;
     QByteArray* keptText = nullptr;
 };
+
+// Where one field's value of an existing object goes: the topic's named extras statements (the
+// upsert of the field's row and its delete) or the kept column writers of the kind's details table.
+struct DetailValueWriter {
+    sql::StatementCache& statements;
+    const char* topic;
+    const char* setExtra;
+    const char* deleteExtra;
+    ObjectIDMap<KeptStatement>& columnStatements;
+    const char* table;
+    const char* idColumn;
+};
+
+// Writes field's value: an extra field's row (deleted when the value is empty) or a column
+// field's column. bindOwner binds the object's id at index 0.
+template <class BindOwner>
+void WriteDetailValue(sql::Server& server, const DetailValueWriter& writer, const CDetailsField& field,
+                      const VARIANT& value, BindOwner bindOwner)
+{
+    const bool empty = value.vt == VT_EMPTY;
+    if (!IsColumnField(field)) {
+        auto statement =
+            writer.statements.Prepare(sql::FindStatement(writer.topic, empty ? writer.deleteExtra : writer.setExtra));
+        bindOwner(*statement);
+        statement->BindValue(1, sql::Value(field.id.Text()));
+        if (!empty)
+            BindExtrasValue(*statement, 2, field, value);
+        statement->Execute();
+    } else {
+        auto statement = KeptStatementOf(server, writer.columnStatements[field.id],
+                                         DetailsColumnUpsertText(field, writer.table, writer.idColumn, server), 2);
+        bindOwner(*statement);
+        statement->BindValue(1, DetailsBindValue(field, value), !empty);
+        statement->Execute();
+    }
+}
 
 // Writes split's column values in one upsert and its extras through setExtra(field, value), in
 // one transaction when there are extras. cached() is the object's cached values: on failure they

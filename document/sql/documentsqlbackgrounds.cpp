@@ -51,20 +51,6 @@ QByteArray BlobBytes(const sql::Value& v)
     return v.BlobBytes().isEmpty() ? v.ToCStringA() : v.BlobBytes();
 }
 
-CObjectID FirstId(sql::PreparedStmt& statement)
-{
-    std::unique_ptr<sql::Result> rows = statement.Execute();
-    CObjectID id;
-    if (rows->Next()) {
-        sql::Value value;
-        rows->GetValue(0, &value);
-        id = IdText(value);
-    }
-    while (rows->Next()) {
-    }
-    return id;
-}
-
 bool FileExists(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(ToLocalPath(path)).isFile();
@@ -337,14 +323,7 @@ CObjectIDList CTheDocumentSQL::GetBackgrounds() const
 {
     auto s = Statement(*this, "List");
     s->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
-    std::unique_ptr<sql::Result> rows = s->Execute();
-    CObjectIDList ids;
-    while (rows->Next()) {
-        sql::Value id;
-        rows->GetValue(0, &id);
-        ids.append(IdText(id));
-    }
-    return ids;
+    return ReadIdList(*s);
 }
 
 CObjectID CTheDocumentSQL::FindBackgroundByCode(const QString& code) const

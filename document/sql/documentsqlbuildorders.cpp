@@ -77,16 +77,6 @@ QByteArray UnprocessedPart(const char* what, int part, const CObjectID& set)
            + (set.IsEmpty() ? " IS NULL" : "=?");
 }
 
-void BindJobAndSet(sql::PreparedStmt& statement, std::int32_t job, const CObjectID& set)
-{
-    int index = 0;
-    for (int part = 0; part < 3; ++part) {
-        statement.BindValue(index++, sql::Value(job));
-        if (!set.IsEmpty())
-            statement.BindValue(index++, sql::Value(set.Text()));
-    }
-}
-
 sql::Value Column(sql::Result& rows, int column)
 {
     sql::Value value;

@@ -18,6 +18,7 @@
 
 namespace sql {
 class PreparedStmt;
+class Result;
 class Server;
 } // namespace sql
 
@@ -34,6 +35,11 @@ void ReadBackNewRows(sql::Server& server, const QByteArray& table, const QByteAr
                      const QByteArray& gidColumn, const QByteArray& keyColumn, std::int32_t jobId,
                      const std::vector<QByteArray>& gids, std::vector<CObjectID>& ids, std::vector<QString>& keys,
                      const QString& failure);
+// The columns a family's and a folder's record statement share after the details columns, from
+// column first on: CreatedAt, CreatedBy (a row from before stamps were kept has neither: no stamp),
+// the GID, the key, the identifier and the name.
+void ReadRecordHeadColumns(sql::Result& row, int first, CreationInfo& creation, QByteArray& gid, QString& key,
+                           QString& identifier, QString& name);
 // A row id binds as text; the empty id binds NULL.
 inline void BindId(sql::PreparedStmt& statement, int index, const CObjectID& id)
 {
@@ -48,8 +54,17 @@ inline CObjectID IdText(const sql::Value& value)
 // includes before excludes, an empty entry standing for all; one execution of the statement per
 // row. The owner's id is bound first when given, else the statement names the new row itself.
 void WriteItemsSetRows(sql::PreparedStmt& statement, const CObjectID* owner, const CItemsSet& objects);
+// A deleted folder or subject leaves a cached items set: its included and excluded lists, its set
+// without copies and, for a subject, its label.
+void ForgetInItemsSet(CItemsSet& objects, const CObjectID& id, bool folder);
 // Every id a statement of the job (its one parameter) reads, in the list's order and marked loaded.
 SortedIdList ReadJobIds(sql::PreparedStmt& statement, std::int32_t job);
+// The first id (first column) the statement, its parameters bound, reads; empty when it reads no
+// row or NULL.
+CObjectID FirstId(sql::PreparedStmt& statement);
+// Every id (first column) the statement, its parameters bound, reads in its order; NULL is the
+// empty id.
+CObjectIDList ReadIdList(sql::PreparedStmt& statement);
 // The first id a statement of the job and a key (its two parameters) reads; empty when none.
 CObjectID FindJobIdByKey(sql::PreparedStmt& statement, std::int32_t job, const QString& key);
 inline CObjectIDList ListOf(const ObjectIDSet& ids)

@@ -4,6 +4,7 @@
 #include "document/sql/documentsqlcaches_p.h"
 
 #include "core/randomkey.h"
+#include "document/subjectselection.h"
 #include "document/documentevents.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
@@ -585,57 +586,13 @@ CompositeIdSet CTheDocumentSQL::GetCompositeSubjects(const CObjectID& composite)
 // Excludes win over includes whatever their order.
 CompositeMembers CTheDocumentSQL::GetCompositeMembers(const CObjectID& composite) const
 {
-    const CItemsSet objects = LoadComposite(composite).Objects;
-    ObjectIDSet members;
-    for (const CObjectID& folder : objects.includedFolders) {
-        if (folder.IsEmpty()) {
-            for (const CObjectID& subject : GetSubjects())
-                members.insert(subject);
-        } else if (FolderExists(folder)) {
-            for (const CObjectID& subject : GetFolderSubjects(folder))
-                members.insert(subject);
-        }
-    }
-    for (const CObjectID& subject : objects.includedSubjects)
-        if (!subject.IsEmpty() && SubjectExists(subject))
-            members.insert(subject);
-    for (const CObjectID& folder : objects.excludedFolders)
-        for (const CObjectID& subject : GetFolderSubjects(folder))
-            members.erase(subject);
-    for (const CObjectID& subject : objects.excludedSubjects)
-        members.erase(subject);
-
-    CompositeMembers result;
-    for (const CObjectID& folder : objects.foldersWithoutCopy.Keys()) {
-        if (!FolderExists(folder))
-            continue;
-        for (const CObjectID& subject : GetFolderSubjects(folder))
-            if (members.count(subject))
-                result.membersInObjectSet.insert(subject);
-    }
-    for (const CObjectID& subject : objects.subjectsWithoutCopy.Keys())
-        if (members.count(subject))
-            result.membersInObjectSet.insert(subject);
-    for (const CObjectID& subject : members) {
-        result.members.Insert(subject);
-        if (!SubjectHasMatchedImages(subject))
-            result.membersWithoutImages.insert(subject);
-    }
-    return result;
+    // A copy: the cached record is not held across the reads that follow.
+    return ResolveCompositeMembers(*this, CItemsSet(LoadComposite(composite).Objects),
+                                   [this](const CObjectID& subject) { return !SubjectHasMatchedImages(subject); });
 }
 
 void CTheDocumentSQL::ForgetInCompositePages(const CObjectID& id, bool folder)
 {
-    for (auto& held : m_compositeCache->records) {
-        CItemsSet& objects = held.second.Objects;
-        if (folder) {
-            objects.includedFolders.removeAll(id);
-            objects.excludedFolders.removeAll(id);
-            objects.foldersWithoutCopy.Remove(id);
-        } else {
-            objects.includedSubjects.removeAll(id);
-            objects.excludedSubjects.removeAll(id);
-            objects.subjectsWithoutCopy.Remove(id);
-        }
-    }
+    for (auto& held : m_compositeCache->records)
+        ForgetInItemsSet(held.second.Objects, id, folder);
 }

@@ -4,6 +4,7 @@
 
 #include "core/textconv.h"
 #include "document/jobfileevents.h"
+#include "document/sql/documentsqlcaches_p.h"
 #include "document/sql/documentsqlcustomers_p.h"
 #include "platform/system/passwordhash.h"
 #include "sql/likepattern.h"
@@ -50,18 +51,6 @@ const sql::StatementRegistration kDocumentsqlcustomersStatements{
 void BindText(sql::PreparedStmt& statement, int index, const QString& text)
 {
     statement.BindValue(index, sql::Value(text), !text.isEmpty());
-}
-
-CObjectIDList IdsOf(sql::PreparedStmt& statement)
-{
-    CObjectIDList ids;
-    auto rows = statement.Execute();
-    while (rows->Next()) {
-        sql::Value id;
-        rows->GetValue(0, &id);
-        ids.append(CObjectID(id.ToQString()));
-    }
-    return ids;
 }
 
 QString KeyIndex(const QString& key)
@@ -122,7 +111,7 @@ CObjectIDList CTheDocumentSQL::FindCustomersByUsername(const QString& username) 
     auto statement = m_statements->Prepare(sql::FindStatement("customers", "FindByUsername"));
     statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
     statement->BindValue(1, sql::Value(username));
-    return IdsOf(*statement);
+    return ReadIdList(*statement);
 }
 
 // The storage interface asks for one customer: the first of the job's with that user name.
@@ -149,14 +138,14 @@ CObjectIDList CTheDocumentSQL::SearchCustomers(const QString& text) const
     statement->BindValue(3, sql::Value(restPattern));
     statement->BindValue(4, sql::Value(firstPattern));
     statement->BindValue(5, sql::Value(restPattern));
-    return IdsOf(*statement);
+    return ReadIdList(*statement);
 }
 
 CObjectIDList CTheDocumentSQL::GetCustomers() const
 {
     auto statement = m_statements->Prepare(sql::FindStatement("customers", "List"));
     statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
-    return IdsOf(*statement);
+    return ReadIdList(*statement);
 }
 
 CCustomer& CTheDocumentSQL::GetCustomerRecord(const CObjectID& customer) const

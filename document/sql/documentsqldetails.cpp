@@ -100,6 +100,49 @@ void WriteItemsSetRows(sql::PreparedStmt& s, const CObjectID* owner, const CItem
     write(objects.excludedSubjects, false, true);
 }
 
+void ForgetInItemsSet(CItemsSet& objects, const CObjectID& id, bool folder)
+{
+    if (folder) {
+        objects.includedFolders.removeAll(id);
+        objects.excludedFolders.removeAll(id);
+        objects.foldersWithoutCopy.Remove(id);
+    } else {
+        objects.includedSubjects.removeAll(id);
+        objects.excludedSubjects.removeAll(id);
+        objects.subjectsWithoutCopy.Remove(id);
+        objects.SetName(id, QString());
+    }
+}
+
+void ReadRecordHeadColumns(sql::Result& row, int first, CreationInfo& creation, QByteArray& gid, QString& key,
+                           QString& identifier, QString& name)
+{
+    sql::Value at, by, gidValue, keyValue, identifierValue, nameValue;
+    row.GetValue(first, &at);
+    row.GetValue(first + 1, &by);
+    creation = at.IsNull() && by.IsNull() ? CreationInfo() : CreationInfo(at.ToDateTime(), by.ToQString());
+    if (row.GetValue(first + 2, &gidValue))
+        gid = gidValue.ToCodePage(sql::Value::Utf8CodePage);
+    row.GetValue(first + 3, &keyValue);
+    key = keyValue.ToQString();
+    row.GetValue(first + 4, &identifierValue);
+    identifier = identifierValue.ToQString();
+    row.GetValue(first + 5, &nameValue);
+    name = nameValue.ToQString();
+}
+
+CObjectIDList ReadIdList(sql::PreparedStmt& statement)
+{
+    std::unique_ptr<sql::Result> rows = statement.Execute();
+    CObjectIDList ids;
+    while (rows->Next()) {
+        sql::Value id;
+        rows->GetValue(0, &id);
+        ids.append(IdText(id));
+    }
+    return ids;
+}
+
 SortedIdList ReadJobIds(sql::PreparedStmt& statement, std::int32_t job)
 {
     statement.BindValue(0, sql::Value(job));
@@ -118,6 +161,11 @@ CObjectID FindJobIdByKey(sql::PreparedStmt& statement, std::int32_t job, const Q
 {
     statement.BindValue(0, sql::Value(job));
     statement.BindValue(1, sql::Value(key));
+    return FirstId(statement);
+}
+
+CObjectID FirstId(sql::PreparedStmt& statement)
+{
     std::unique_ptr<sql::Result> rows = statement.Execute();
     CObjectID found;
     if (rows->Next()) {
@@ -645,17 +693,7 @@ const CJobDetailsRecord& CTheDocumentSQL::EnsureJobDetails() const
     }
     auto extras = m_statements->Prepare(sql::FindStatement("details", "JobExtras"));
     extras->BindValue(0, job);
-    auto rows = extras->Execute();
-    while (rows->Next()) {
-        sql::Value id;
-        rows->GetValue(0, &id);
-        const CObjectID field(QString::number(id.ToInt64()));
-        if (!fields.Contains(field) || IsColumnField(fields.Get(field)))
-            continue;
-        const Variant value = ReadFirstValue(*rows, 1);
-        if (value.vt != VT_EMPTY)
-            record.values.SetValue(field, value);
-    }
+    ReadDetailsExtras(*extras->Execute(), fields, ColumnFieldExtras::Skip, record.values);
     auto tags = m_statements->Prepare(sql::FindStatement("details", "JobTags"));
     tags->BindValue(0, job);
     auto tagRows = tags->Execute();
@@ -682,21 +720,10 @@ void CTheDocumentSQL::SetJobDetail(const CObjectID& fieldId, const VARIANT& valu
         return;
     const CDetailsField field = fields.Get(fieldId);
     const sql::Value job{std::int32_t(GetOpenJobID())};
-    const bool empty = value.vt == VT_EMPTY;
-    if (!IsColumnField(field)) {
-        auto statement = m_statements->Prepare(sql::FindStatement("details", empty ? "DeleteJobExtra" : "SetJobExtra"));
-        statement->BindValue(0, job);
-        statement->BindValue(1, sql::Value(field.id.Text()));
-        if (!empty)
-            BindExtrasValue(*statement, 2, field, value);
-        statement->Execute();
-    } else {
-        auto statement = KeptStatementOf(Server(), m_detailsCache->columnStatements[field.id],
-                                         DetailsColumnUpsertText(field, "JobDetails", "JobID", Server()), 2);
-        statement->BindValue(0, job);
-        statement->BindValue(1, DetailsBindValue(field, value), !empty);
-        statement->Execute();
-    }
+    WriteDetailValue(Server(),
+                     {*m_statements, "details", "SetJobExtra", "DeleteJobExtra", m_detailsCache->columnStatements,
+                      "JobDetails", "JobID"},
+                     field, value, [&](sql::PreparedStmt& statement) { statement.BindValue(0, job); });
     record.values.SetValue(field.id, value);
 }
 

@@ -39,8 +39,6 @@ const sql::StatementRegistration kDocumentsqlfamiliesStatements{
      "INSERT INTO Families (JobID,FamilyGID,FamilyKey,FamilySetID,FolderID,Name,CreatedAt,CreatedBy) VALUES "
      "(?,?,?,?,?,?,?,?)",
      8},
-    {"families", "InsertExtra",
-     "INSERT INTO FamilyExtras (FamilyID,FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue) VALUES (?:7)", 7},
     {"families", "InsertLabel", "INSERT INTO FamilyLabels (FamilyID,Label) VALUES (?,?)", 2},
     {"families", "KeyOf", "SELECT FamilyKey FROM Families WHERE FamilyID=?", 1},
     {"families", "SetSetName", "UPDATE FamilySets SET Name=? WHERE FamilySetID=?", 2},
@@ -184,16 +182,7 @@ CObjectIDList CTheDocumentSQL::GetFamilies() const
 {
     SortedIdList& ids = m_familyCache->ids;
     if (!ids.IsLoaded()) {
-        ids.Reset();
-        auto statement = m_statements->Prepare(sql::FindStatement("families", "List"));
-        statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
-        auto rows = statement->Execute();
-        while (rows->Next()) {
-            sql::Value id;
-            rows->GetValue(0, &id);
-            ids.Append(CObjectID(id.ToQString()));
-        }
-        ids.SetLoaded();
+        ids = ReadJobIds(*m_statements->Prepare(sql::FindStatement("families", "List")), std::int32_t(GetOpenJobID()));
     }
     return ids.List();
 }
@@ -423,13 +412,7 @@ CObjectID CTheDocumentSQL::AddFamily(const CFamilyRecord& family, const CObjectI
     CFamilyRecord record(family);
     const CreationInfo stamp =
         record.creation.IsNull() ? CreationInfo(QDateTime::currentDateTime(), GetUserAtComputer()) : record.creation;
-    QByteArray gid = EnsureGIDText(record);
-    if (gid.isEmpty()) {
-        GUID guid;
-        if (FAILED(CoCreateGuid(&guid)))
-            THROW_MYEXCEPTION(E_FAIL);
-        gid = GuidToKeyText(&guid);
-    }
+    const QByteArray gid = GIDTextOrNew(EnsureGIDText(record));
     const QString key = record.FamilyKey.isEmpty() ? MakeRandomKey() : record.FamilyKey;
     CObjectID id;
     {
@@ -447,26 +430,7 @@ CObjectID CTheDocumentSQL::AddFamily(const CFamilyRecord& family, const CObjectI
         // The rows beside it name the new family by its id, read before any other insert runs.
         id = CObjectID(QString::number(Server().GetLastInsertId()));
         const CDetailsSplit split = GetFamilyDetailsSplit(record.details, false);
-        if (split.GetColumnCount() > 0) {
-            auto details = Server().Prepare(DetailsInsertText(split, "FamilyDetails", "FamilyID", Server()),
-                                            split.GetColumnCount() + 1);
-            BindId(*details, 0, id);
-            BindDetailsColumns(*details, 1, split);
-            details->Execute();
-        }
-        if (split.GetExtraCount() > 0) {
-            auto extras = m_statements->Prepare(sql::FindStatement("families", "InsertExtra"));
-            for (int i = 0; i < split.GetExtraCount(); ++i) {
-                const VARIANT& value = split.GetExtraValue(i);
-                if (value.vt == VT_EMPTY)
-                    continue;
-                extras->ClearBindings();
-                BindId(*extras, 0, id);
-                extras->BindValue(1, sql::Value(split.GetExtraField(i).id.Text()));
-                BindExtrasValue(*extras, 2, split.GetExtraField(i), value);
-                extras->Execute();
-            }
-        }
+        InsertNewDetailsRows(Server(), "FamilyDetails", "FamilyExtras", "FamilyID", id, split, IsVariantEmpty);
         if (!record.label.isEmpty()) {
             auto label = m_statements->Prepare(sql::FindStatement("families", "InsertLabel"));
             BindId(*label, 0, id);

@@ -50,35 +50,15 @@ CFamilyRecord& CTheDocumentSQL::GetFamilyRecord(const CObjectID& family) const
         // changed (a global field added elsewhere, a job field shadowing a global one).
         ReadDetailsColumns(*row, cache.recordColumns, fields, record.details);
         const int n = int(cache.recordColumns.size());
-        sql::Value at, by, gid, key, identifier, name, label;
-        row->GetValue(n, &at);
-        row->GetValue(n + 1, &by);
-        // A row from before stamps were kept has neither: it has no stamp.
-        record.creation = at.IsNull() && by.IsNull() ? CreationInfo() : CreationInfo(at.ToDateTime(), by.ToQString());
-        if (row->GetValue(n + 2, &gid))
-            record.FamilyGID = gid.ToCodePage(sql::Value::Utf8CodePage);
-        row->GetValue(n + 3, &key);
-        record.FamilyKey = key.ToQString();
-        row->GetValue(n + 4, &identifier);
-        record.FamilyIdentifier = identifier.ToQString();
-        row->GetValue(n + 5, &name);
-        record.Name = name.ToQString();
+        ReadRecordHeadColumns(*row, n, record.creation, record.FamilyGID, record.FamilyKey, record.FamilyIdentifier,
+                              record.Name);
+        sql::Value label;
         row->GetValue(n + 6, &label);
         record.label = label.ToQString();
     }
     auto extras = m_statements->Prepare(sql::FindStatement("families", "Extras"));
     extras->BindValue(0, sql::Value(family.Text()), !family.IsEmpty());
-    auto rows = extras->Execute();
-    while (rows->Next()) {
-        sql::Value id;
-        rows->GetValue(0, &id);
-        const CObjectID field(QString::number(id.ToInt64()));
-        if (!fields.Contains(field))
-            continue;
-        const Variant value = ReadFirstValue(*rows, 1);
-        if (value.vt != VT_EMPTY)
-            record.details.SetValue(field, value);
-    }
+    ReadDetailsExtras(*extras->Execute(), fields, ColumnFieldExtras::Read, record.details);
     return cache.records.emplace(family, record).first->second;
 }
 

@@ -49,21 +49,10 @@ void CTheDocumentSQL::SetFamilyDetail(const CObjectID& family, const CObjectID& 
     if (!fields.Contains(fieldId) || VariantEqual(record.details.GetValue(fieldId), value))
         return;
     const CDetailsField field = fields.Get(fieldId);
-    const bool empty = value.vt == VT_EMPTY;
-    if (!IsColumnField(field)) {
-        auto statement = m_statements->Prepare(sql::FindStatement("families", empty ? "DeleteExtra" : "SetExtra"));
-        BindId(*statement, 0, family);
-        statement->BindValue(1, sql::Value(field.id.Text()));
-        if (!empty)
-            BindExtrasValue(*statement, 2, field, value);
-        statement->Execute();
-    } else {
-        auto statement = KeptStatementOf(Server(), m_familyCache->columnStatements[field.id],
-                                         DetailsColumnUpsertText(field, "FamilyDetails", "FamilyID", Server()), 2);
-        BindId(*statement, 0, family);
-        statement->BindValue(1, DetailsBindValue(field, value), !empty);
-        statement->Execute();
-    }
+    WriteDetailValue(Server(),
+                     {*m_statements, "families", "SetExtra", "DeleteExtra", m_familyCache->columnStatements, "FamilyDetails",
+                      "FamilyID"},
+                     field, value, [&](sql::PreparedStmt& statement) { BindId(statement, 0, family); });
     record.details.SetValue(field.id, value);
     m_familyCache->idValuesStale = true;
     ChangeFamilyEvent changed(family);

@@ -284,14 +284,7 @@ CObjectIDList CTheDocumentSQL::GetFamilyFolders(const CObjectID& family) const
 {
     auto statement = m_statements->Prepare(sql::FindStatement("families", "Folders"));
     BindId(*statement, 0, family);
-    auto rows = statement->Execute();
-    CObjectIDList folders;
-    while (rows->Next()) {
-        sql::Value id;
-        rows->GetValue(0, &id);
-        folders.append(CObjectID(id.ToQString()));
-    }
-    return folders;
+    return ReadIdList(*statement);
 }
 
 bool CTheDocumentSQL::IsFamilyInFolder(const CObjectID& family, const CObjectID& folder) const

@@ -64,8 +64,6 @@ const sql::StatementRegistration kDocumentsqlfoldersStatements{
      "INSERT INTO Folders (JobID,FolderGID,FolderKey,ParentID,Name,ExcludeOnline,PresentOnline,CreatedAt,CreatedBy) "
      "VALUES (?,?,?,?,?,?,?,?,?)",
      9},
-    {"folders", "InsertExtra",
-     "INSERT INTO FolderExtras (FolderID,FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue) VALUES (?:7)", 7},
     {"folders", "KeyOf", "SELECT FolderKey FROM Folders WHERE FolderID=?", 1},
     {"folders", "DeleteOrderItems", "DELETE FROM OrderItems WHERE FolderID=?", 1},
     {"folders", "Delete", "DELETE FROM Folders WHERE FolderID=?", 1},
@@ -102,19 +100,9 @@ CFolderRecord& CTheDocumentSQL::GetFolderRecord(const CObjectID& folder) const
         // changed (a global field added elsewhere, a job field shadowing a global one).
         ReadDetailsColumns(*row, cache.recordColumns, fields, record.details);
         const int n = int(cache.recordColumns.size());
-        sql::Value at, by, gid, key, identifier, name, exclude, present;
-        row->GetValue(n, &at);
-        row->GetValue(n + 1, &by);
-        // A row from before stamps were kept has neither: it has no stamp.
-        record.creation = at.IsNull() && by.IsNull() ? CreationInfo() : CreationInfo(at.ToDateTime(), by.ToQString());
-        if (row->GetValue(n + 2, &gid))
-            record.FolderGID = gid.ToCodePage(sql::Value::Utf8CodePage);
-        row->GetValue(n + 3, &key);
-        record.FolderKey = key.ToQString();
-        row->GetValue(n + 4, &identifier);
-        record.FolderIdentifier = identifier.ToQString();
-        row->GetValue(n + 5, &name);
-        record.Name = name.ToQString();
+        ReadRecordHeadColumns(*row, n, record.creation, record.FolderGID, record.FolderKey, record.FolderIdentifier,
+                              record.Name);
+        sql::Value exclude, present;
         row->GetValue(n + 6, &exclude);
         record.ExcludeOnline = DWORD(exclude.ToInt64());
         row->GetValue(n + 7, &present);
@@ -122,17 +110,7 @@ CFolderRecord& CTheDocumentSQL::GetFolderRecord(const CObjectID& folder) const
     }
     auto extras = m_statements->Prepare(sql::FindStatement("folders", "Extras"));
     BindId(*extras, 0, folder);
-    auto rows = extras->Execute();
-    while (rows->Next()) {
-        sql::Value id;
-        rows->GetValue(0, &id);
-        const CObjectID field(QString::number(id.ToInt64()));
-        if (!fields.Contains(field))
-            continue;
-        const Variant value = ReadFirstValue(*rows, 1);
-        if (value.vt != VT_EMPTY)
-            record.details.SetValue(field, value);
-    }
+    ReadDetailsExtras(*extras->Execute(), fields, ColumnFieldExtras::Read, record.details);
     return cache.records.emplace(folder, record).first->second;
 }
 
@@ -140,16 +118,7 @@ CObjectIDList CTheDocumentSQL::GetFolders() const
 {
     SortedIdList& ids = m_folderCache->ids;
     if (!ids.IsLoaded()) {
-        ids.Reset();
-        auto statement = m_statements->Prepare(sql::FindStatement("folders", "List"));
-        statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
-        auto rows = statement->Execute();
-        while (rows->Next()) {
-            sql::Value id;
-            rows->GetValue(0, &id);
-            ids.Append(CObjectID(id.ToQString()));
-        }
-        ids.SetLoaded();
+        ids = ReadJobIds(*m_statements->Prepare(sql::FindStatement("folders", "List")), std::int32_t(GetOpenJobID()));
     }
     return ids.List();
 }
@@ -342,21 +311,10 @@ void CTheDocumentSQL::SetFolderDetail(const CObjectID& folder, const CObjectID& 
     if (!fields.Contains(fieldId) || VariantEqual(record.details.GetValue(fieldId), value))
         return;
     const CDetailsField field = fields.Get(fieldId);
-    const bool empty = value.vt == VT_EMPTY;
-    if (!IsColumnField(field)) {
-        auto statement = m_statements->Prepare(sql::FindStatement("folders", empty ? "DeleteExtra" : "SetExtra"));
-        BindId(*statement, 0, folder);
-        statement->BindValue(1, sql::Value(field.id.Text()));
-        if (!empty)
-            BindExtrasValue(*statement, 2, field, value);
-        statement->Execute();
-    } else {
-        auto statement = KeptStatementOf(Server(), m_folderCache->columnStatements[field.id],
-                                         DetailsColumnUpsertText(field, "FolderDetails", "FolderID", Server()), 2);
-        BindId(*statement, 0, folder);
-        statement->BindValue(1, DetailsBindValue(field, value), !empty);
-        statement->Execute();
-    }
+    WriteDetailValue(Server(),
+                     {*m_statements, "folders", "SetExtra", "DeleteExtra", m_folderCache->columnStatements, "FolderDetails",
+                      "FolderID"},
+                     field, value, [&](sql::PreparedStmt& statement) { BindId(statement, 0, folder); });
     record.details.SetValue(field.id, value);
     FolderChangedEvent changed(folder);
     RaiseEvent(changed);
@@ -490,13 +448,7 @@ CObjectID CTheDocumentSQL::CreateFolder(const CObjectID& parent, const QString& 
 QByteArray CTheDocumentSQL::PrepareNewFolder(CFolderRecord& record, CreationInfo& stamp) const
 {
     stamp = record.creation.IsNull() ? CreationInfo(QDateTime::currentDateTime(), GetUserAtComputer()) : record.creation;
-    QByteArray gid = EnsureGIDText(record);
-    if (gid.isEmpty()) {
-        GUID guid;
-        if (FAILED(CoCreateGuid(&guid)))
-            THROW_MYEXCEPTION(E_FAIL);
-        gid = GuidToKeyText(&guid);
-    }
+    const QByteArray gid = GIDTextOrNew(EnsureGIDText(record));
     if (record.FolderKey.isEmpty())
         record.FolderKey = MakeRandomKey();
     return gid;
@@ -525,26 +477,7 @@ CObjectID CTheDocumentSQL::AddFolder(const CFolderRecord& folder, const CObjectI
         // The details rows name the new folder by its id, read before any other insert runs.
         id = CObjectID(QString::number(Server().GetLastInsertId()));
         const CDetailsSplit split = GetFolderDetailsSplit(record.details, false);
-        if (split.GetColumnCount() > 0) {
-            auto details = Server().Prepare(DetailsInsertText(split, "FolderDetails", "FolderID", Server()),
-                                            split.GetColumnCount() + 1);
-            BindId(*details, 0, id);
-            BindDetailsColumns(*details, 1, split);
-            details->Execute();
-        }
-        if (split.GetExtraCount() > 0) {
-            auto extras = m_statements->Prepare(sql::FindStatement("folders", "InsertExtra"));
-            for (int i = 0; i < split.GetExtraCount(); ++i) {
-                const VARIANT& value = split.GetExtraValue(i);
-                if (value.vt == VT_EMPTY)
-                    continue;
-                extras->ClearBindings();
-                BindId(*extras, 0, id);
-                extras->BindValue(1, sql::Value(split.GetExtraField(i).id.Text()));
-                BindExtrasValue(*extras, 2, split.GetExtraField(i), value);
-                extras->Execute();
-            }
-        }
+        InsertNewDetailsRows(Server(), "FolderDetails", "FolderExtras", "FolderID", id, split, IsVariantEmpty);
         transaction.Commit();
     }
     auto keyOf = m_statements->Prepare(sql::FindStatement("folders", "KeyOf"));
@@ -619,7 +552,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFolders(std::vector<WrittenFolder>&
         for (int i = 0; i < count; ++i)
             splits.push_back(GetFolderDetailsSplit(folders[size_t(i)].record.details, false));
         InsertNewDetailsRows(Server(), "FolderDetails", "FolderExtras", "FolderID", ids, splits, kFolderRowMarkers,
-                             [](const VARIANT& value) { return value.vt == VT_EMPTY; });
+                             IsVariantEmpty);
         for (int i = 0; i < count; ++i)
             folders[size_t(i)].record.FolderKey = keys[size_t(i)];
     });

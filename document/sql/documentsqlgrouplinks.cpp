@@ -18,20 +18,6 @@ const sql::StatementRegistration kDocumentsqlgrouplinksStatements{
     {"groups", "GroupsOfImage", "SELECT GroupPageID FROM GroupPageImages WHERE ImageID=?", 1},
 };
 
-CObjectID FirstId(sql::PreparedStmt& statement)
-{
-    std::unique_ptr<sql::Result> rows = statement.Execute();
-    CObjectID id;
-    if (rows->Next()) {
-        sql::Value value;
-        rows->GetValue(0, &value);
-        id = IdText(value);
-    }
-    while (rows->Next()) {
-    }
-    return id;
-}
-
 } // namespace
 
 CObjectID CTheDocumentSQL::GetGroupFolder(const CObjectID& group) const

@@ -19,22 +19,10 @@ void CTheDocumentSQL::SetImageDetail(const CObjectID& image, const CObjectID& fi
     if (VariantEqual(record.details.GetValue(fieldId), value))
         return;
     const CDetailsField field = fields.Get(fieldId);
-    const bool empty = value.vt == VT_EMPTY;
-    if (!IsColumnField(field)) {
-        auto statement = Statements().Prepare(
-            sql::FindStatement(CImageRowsTopic::kTopic, empty ? "DeleteExtraById" : "ExtraById"));
-        statement->BindValue(0, sql::Value(image.Text()));
-        statement->BindValue(1, sql::Value(field.id.Text()));
-        if (!empty)
-            BindExtrasValue(*statement, 2, field, value);
-        statement->Execute();
-    } else {
-        auto statement = KeptStatementOf(Server(), m_images->detailColumnStatements[field.id],
-                                         DetailsColumnUpsertText(field, "ImageDetails", "ImageID", Server()), 2);
-        statement->BindValue(0, sql::Value(image.Text()));
-        statement->BindValue(1, DetailsBindValue(field, value), !empty);
-        statement->Execute();
-    }
+    WriteDetailValue(Server(),
+                     {Statements(), CImageRowsTopic::kTopic, "ExtraById", "DeleteExtraById",
+                      m_images->detailColumnStatements, "ImageDetails", "ImageID"},
+                     field, value, [&](sql::PreparedStmt& statement) { statement.BindValue(0, sql::Value(image.Text())); });
     // The record may have been reloaded by the writes' events; take it again.
     GetImageRecordPtr(image).details.SetValue(field.id, value);
     ImageChangedEvent changed(image, GetImageIndex(image));

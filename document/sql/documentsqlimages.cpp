@@ -6,6 +6,7 @@
 #include "document/documentevents.h"
 #include "document/documenthelpers.h"
 #include "document/imagesource.h"
+#include "document/sql/documentsqlcaches_p.h"
 #include "document/sql/imagestopic.h"
 #include "platform/ui/userinterface.h"
 #include "sql/server.h"
@@ -20,14 +21,19 @@ std::shared_ptr<sql::PreparedStmt> ImagesStatement(const CTheDocumentSQL& backEn
     return backEnd.Statements().Prepare(sql::FindStatement(CImageRowsTopic::kTopic, name));
 }
 
-CObjectID FirstId(sql::PreparedStmt& statement)
+// An image's mask or background link: from links when held there, else read by the statement
+// and held.
+CObjectID LinkOf(const CTheDocumentSQL& backEnd, std::map<CObjectID, CObjectID, ObjectIDOrder>& links,
+                 const char* statementName, const CObjectID& image)
 {
-    std::unique_ptr<sql::Result> rows = statement.Execute();
-    if (!rows->Next())
-        return CObjectID();
-    sql::Value v;
-    rows->GetValue(0, &v);
-    return CObjectID(v.ToQString());
+    auto it = links.find(image);
+    if (it != links.end())
+        return it->second;
+    auto statement = ImagesStatement(backEnd, statementName);
+    statement->BindValue(0, sql::Value(image.Text()));
+    const CObjectID link = FirstId(*statement);
+    links[image] = link;
+    return link;
 }
 
 } // namespace
@@ -438,14 +444,7 @@ bool CTheDocumentSQL::IsImageMaskOn(const CObjectID& image) const
 
 CObjectID CTheDocumentSQL::GetImageMaskID(const CObjectID& image) const
 {
-    auto it = m_images->maskIds.find(image);
-    if (it != m_images->maskIds.end())
-        return it->second;
-    auto statement = ImagesStatement(*this, "MaskID");
-    statement->BindValue(0, sql::Value(image.Text()));
-    const CObjectID mask = FirstId(*statement);
-    m_images->maskIds[image] = mask;
-    return mask;
+    return LinkOf(*this, m_images->maskIds, "MaskID", image);
 }
 
 bool CTheDocumentSQL::IsImageBackgroundOn(const CObjectID& image) const
@@ -455,14 +454,7 @@ bool CTheDocumentSQL::IsImageBackgroundOn(const CObjectID& image) const
 
 CObjectID CTheDocumentSQL::GetImageBackgroundID(const CObjectID& image) const
 {
-    auto it = m_images->backgroundIds.find(image);
-    if (it != m_images->backgroundIds.end())
-        return it->second;
-    auto statement = ImagesStatement(*this, "BackgroundID");
-    statement->BindValue(0, sql::Value(image.Text()));
-    const CObjectID background = FirstId(*statement);
-    m_images->backgroundIds[image] = background;
-    return background;
+    return LinkOf(*this, m_images->backgroundIds, "BackgroundID", image);
 }
 
 bool CTheDocumentSQL::IsImageRetouched(const CObjectID& image) const

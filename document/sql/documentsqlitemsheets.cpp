@@ -252,18 +252,6 @@ void ReadObject(sql::Result& rows, CItemsSet& objects)
         (exclude ? objects.excludedSubjects : objects.includedSubjects).append(IdText(v[3]));
 }
 
-CObjectIDList ReadIds(sql::PreparedStmt& s)
-{
-    CObjectIDList ids;
-    std::unique_ptr<sql::Result> rows = s.Execute();
-    while (rows->Next()) {
-        sql::Value id;
-        rows->GetValue(0, &id);
-        ids.append(IdText(id));
-    }
-    return ids;
-}
-
 } // namespace
 
 SortedIdList& CTheDocumentSQL::LoadItemSheetIds() const
@@ -450,23 +438,13 @@ CObjectIDList CTheDocumentSQL::FindItemSheetsOfObject(const CTypedObjectID& obje
     s->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
     BindId(*s, 1, object.key);
     SortedIdList ids;
-    for (const CObjectID& id : ReadIds(*s))
+    for (const CObjectID& id : ReadIdList(*s))
         ids.Append(id);
     return ids.List();
 }
 
 void CTheDocumentSQL::ForgetInItemSheets(const CObjectID& id, bool folder)
 {
-    for (auto& held : m_itemSheetCache->records) {
-        CItemsSet& objects = held.second.Objects;
-        if (folder) {
-            objects.includedFolders.removeAll(id);
-            objects.excludedFolders.removeAll(id);
-            objects.foldersWithoutCopy.Remove(id);
-        } else {
-            objects.includedSubjects.removeAll(id);
-            objects.excludedSubjects.removeAll(id);
-            objects.SetName(id, QString());
-        }
-    }
+    for (auto& held : m_itemSheetCache->records)
+        ForgetInItemsSet(held.second.Objects, id, folder);
 }

@@ -8,6 +8,7 @@
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/sql/auxiliary.h"
+#include "document/sql/documentsqlcaches_p.h"
 #include "document/sql/imagestopic.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
@@ -225,14 +226,7 @@ CObjectIDList CTheDocumentSQL::GetMasks() const
 {
     auto statement = MasksStatement(*this, "Masks");
     statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
-    std::unique_ptr<sql::Result> rows = statement->Execute();
-    CObjectIDList ids;
-    while (rows->Next()) {
-        sql::Value id;
-        rows->GetValue(0, &id);
-        ids.append(CObjectID(id.ToQString()));
-    }
-    return ids;
+    return ReadIdList(*statement);
 }
 
 // Option 0 asks for the reduced mask (views), any other the full one (output); the picture comes

@@ -112,23 +112,6 @@ const sql::StatementRegistration kDocumentsqlpackpagesStatements{
 
 const StringTableRegistration kDocumentsqlpackpagesStrings{{783, "unknown layout"}};
 
-// The suffix of a member table's statements; null for a type without a table.
-const char* MemberTable(std::int32_t type)
-{
-    switch (type) {
-    case OT_SUBJECT:
-        return "Subjects";
-    case OT_FAMILY:
-        return "Families";
-    case OT_FOLDER:
-        return "Folders";
-    case OT_IMAGE:
-        return "Images";
-    default:
-        return nullptr;
-    }
-}
-
 sql::Value Column(sql::Result& rows, int column)
 {
     sql::Value value;

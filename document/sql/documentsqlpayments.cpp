@@ -79,12 +79,7 @@ void CTheDocumentSQL::LoadPreOrderPaid(const CObjectID& set) const
         return;
     entry.values.clear();
     auto statement = m_statements->Prepare(WithSetCondition(kPaid, set));
-    int index = 0;
-    for (int part = 0; part < 3; ++part) {
-        statement->BindValue(index++, sql::Value(std::int32_t(m_job->Row().jobId)));
-        if (!set.IsEmpty())
-            statement->BindValue(index++, sql::Value(set.Text()));
-    }
+    BindJobAndSet(*statement, std::int32_t(m_job->Row().jobId), set);
     for (auto rows = statement->Execute(); rows->Next();) {
         const sql::Value paid = Column(*rows, 3);
         entry.values[ObjectOf(*rows, 0)] = paid.IsNull() ? m_job->Row().prePaid : paid.ToInt() != 0;
@@ -99,12 +94,7 @@ void CTheDocumentSQL::LoadPreOrderComments(const CObjectID& set) const
         return;
     entry.values.clear();
     auto statement = m_statements->Prepare(WithSetCondition(kComments, set));
-    int index = 0;
-    for (int part = 0; part < 3; ++part) {
-        statement->BindValue(index++, sql::Value(std::int32_t(m_job->Row().jobId)));
-        if (!set.IsEmpty())
-            statement->BindValue(index++, sql::Value(set.Text()));
-    }
+    BindJobAndSet(*statement, std::int32_t(m_job->Row().jobId), set);
     for (auto rows = statement->Execute(); rows->Next();)
         entry.values[ObjectOf(*rows, 0)] = Column(*rows, 3).ToQString();
     entry.stale = false;

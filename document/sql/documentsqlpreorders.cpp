@@ -120,17 +120,6 @@ sql::Value Column(sql::Result& rows, int column)
     return value;
 }
 
-// The job id and, for a named set, the set id, once per part of a three-part union.
-void BindJobAndSet(sql::PreparedStmt& statement, std::int32_t job, const CObjectID& set)
-{
-    int index = 0;
-    for (int part = 0; part < 3; ++part) {
-        statement.BindValue(index++, sql::Value(job));
-        if (!set.IsEmpty())
-            statement.BindValue(index++, sql::Value(set.Text()));
-    }
-}
-
 } // namespace
 
 // Caches.

@@ -54,22 +54,6 @@ const sql::StatementRegistration kDocumentsqlqueuepagesStatements{
 
 #undef ORVANTA_WRITER_STATEMENTS
 
-const char* MemberTable(std::int32_t type)
-{
-    switch (type) {
-    case OT_SUBJECT:
-        return "Subjects";
-    case OT_FAMILY:
-        return "Families";
-    case OT_FOLDER:
-        return "Folders";
-    case OT_IMAGE:
-        return "Images";
-    default:
-        return nullptr;
-    }
-}
-
 void BindText(sql::PreparedStmt& statement, int index, const QString& text)
 {
     statement.BindValue(index, sql::Value(text), !text.isEmpty());

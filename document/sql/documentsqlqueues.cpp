@@ -95,22 +95,6 @@ const sql::StatementRegistration kDocumentsqlqueuesStatements{
 
 const StringTableRegistration kDocumentsqlqueuesStrings{{1418, "[default]"}};
 
-const char* MemberTable(std::int32_t type)
-{
-    switch (type) {
-    case OT_SUBJECT:
-        return "Subjects";
-    case OT_FAMILY:
-        return "Families";
-    case OT_FOLDER:
-        return "Folders";
-    case OT_IMAGE:
-        return "Images";
-    default:
-        return nullptr;
-    }
-}
-
 // The owner condition of a page search; empty for no filter. The column names are fixed here,
 // never taken from the caller.
 const char* OwnerCondition(const CTypedObjectID& owner)

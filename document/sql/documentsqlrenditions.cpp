@@ -9,6 +9,7 @@
 #include "document/imagesource.h"
 #include "document/sql/auxiliary.h"
 #include "document/sql/imagestopic.h"
+#include "document/storedpaths.h"
 #include "platform/com/bstr.h"
 #include "platform/com/errorinfo.h"
 #include "platform/com/stream.h"
@@ -111,20 +112,7 @@ QString CTheDocumentSQL::ResolveImagePath(const QString& reference) const
 
 QString CTheDocumentSQL::FindImageFile(const QString& reference) const
 {
-    const QString found = ResolveImagePath(reference);
-    if (!found.isEmpty() || reference.isEmpty())
-        return found;
-    const QString own = GetFileExtension(reference);
-    for (const char* extension : {"PNG", "JPG", "JPEG"}) {
-        if (own.compare(QLatin1String(extension), Qt::CaseInsensitive) == 0)
-            continue;
-        for (const QString& candidate : ExtensionSpellings(reference, QLatin1String(extension))) {
-            const QString path = ResolveImagePath(candidate);
-            if (!path.isEmpty())
-                return path;
-        }
-    }
-    return QString();
+    return ResolveWithPictureExtensions(reference, [this](const QString& path) { return ResolveImagePath(path); });
 }
 
 QPair<QString, QString> CTheDocumentSQL::GetImageFiles(const CObjectID& image, int kind) const

@@ -48,21 +48,10 @@ void CTheDocumentSQL::SetSubjectDetail(const CObjectID& subject, const CObjectID
     if (!fields.Contains(fieldId) || VariantEqual(record.details.GetValue(fieldId), value))
         return;
     const CDetailsField field = fields.Get(fieldId);
-    const bool empty = value.vt == VT_EMPTY;
-    if (!IsColumnField(field)) {
-        auto statement = m_statements->Prepare(sql::FindStatement("subjects", empty ? "DeleteExtra" : "SetExtra"));
-        BindId(*statement, 0, subject);
-        BindId(*statement, 1, field.id);
-        if (!empty)
-            BindExtrasValue(*statement, 2, field, value);
-        statement->Execute();
-    } else {
-        auto statement = KeptStatementOf(Server(), m_subjectCache->columnStatements[field.id],
-                                         DetailsColumnUpsertText(field, "SubjectDetails", "SubjectID", Server()), 2);
-        BindId(*statement, 0, subject);
-        statement->BindValue(1, DetailsBindValue(field, value), !empty);
-        statement->Execute();
-    }
+    WriteDetailValue(Server(),
+                     {*m_statements, "subjects", "SetExtra", "DeleteExtra", m_subjectCache->columnStatements, "SubjectDetails",
+                      "SubjectID"},
+                     field, value, [&](sql::PreparedStmt& statement) { BindId(statement, 0, subject); });
     record.details.SetValue(field.id, value);
     InvalidateSubjectLookup(subject);
     ChangeItemEvent changed(subject);

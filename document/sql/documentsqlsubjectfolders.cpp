@@ -35,17 +35,6 @@ const sql::StatementRegistration kDocumentsqlsubjectfoldersStatements{
     {"subjects", "ClearRelationships", "DELETE FROM SubjectFolders WHERE SubjectID=? AND Type=-1", 1},
 };
 
-CObjectIDList ReadIds(sql::PreparedStmt& statement)
-{
-    CObjectIDList ids;
-    auto rows = statement.Execute();
-    while (rows->Next()) {
-        sql::Value id;
-        rows->GetValue(0, &id);
-        ids.append(IdText(id));
-    }
-    return ids;
-}
 
 } // namespace
 
@@ -81,7 +70,7 @@ CObjectIDList CTheDocumentSQL::GetSubjectsInFolder(const CObjectID& folder) cons
         BindId(*statement, 1, folder);
     }
     statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
-    const CObjectIDList found = ReadIds(*statement);
+    const CObjectIDList found = ReadIdList(*statement);
     cache.homeMembers.EnsureKey(folder);
     for (const CObjectID& subject : found) {
         cache.homeMembers.Link(folder, subject);
@@ -103,7 +92,7 @@ CObjectIDList CTheDocumentSQL::GetFolderSubjects(const CObjectID& folder) const
     auto statement = m_statements->Prepare(sql::FindStatement("subjects", "FolderSubjects"));
     BindId(*statement, 0, folder);
     BindId(*statement, 1, folder);
-    const CObjectIDList found = ReadIds(*statement);
+    const CObjectIDList found = ReadIdList(*statement);
     cache.folderSubjects.EnsureKey(folder);
     for (const CObjectID& subject : found)
         cache.folderSubjects.Link(folder, subject);
@@ -118,7 +107,7 @@ CObjectIDList CTheDocumentSQL::GetSubjectAllFolders(const CObjectID& subject) co
     const CObjectID home = GetSubjectHomeFolder(subject);
     auto statement = m_statements->Prepare(sql::FindStatement("subjects", "MemberFolders"));
     BindId(*statement, 0, subject);
-    const CObjectIDList found = ReadIds(*statement);
+    const CObjectIDList found = ReadIdList(*statement);
     if (!home.IsEmpty())
         cache.memberships.Link(subject, home);
     for (const CObjectID& folder : found)
@@ -135,7 +124,7 @@ bool CTheDocumentSQL::IsSubjectInFolder(const CObjectID& subject, const CObjectI
     if (!folders) {
         auto statement = m_statements->Prepare(sql::FindStatement("subjects", "MemberFolders"));
         BindId(*statement, 0, subject);
-        for (const CObjectID& member : ReadIds(*statement))
+        for (const CObjectID& member : ReadIdList(*statement))
             cache.memberships.Link(subject, member);
         folders = cache.memberships.Find(subject);
     }
@@ -146,14 +135,14 @@ CObjectIDList CTheDocumentSQL::GetSubjectFolders(const CObjectID& subject) const
 {
     auto statement = m_statements->Prepare(sql::FindStatement("subjects", "MemberFolders"));
     BindId(*statement, 0, subject);
-    return ReadIds(*statement);
+    return ReadIdList(*statement);
 }
 
 CObjectIDList CTheDocumentSQL::GetSubjectRelationshipFolders(const CObjectID& subject) const
 {
     auto statement = m_statements->Prepare(sql::FindStatement("subjects", "RelationshipFolders"));
     BindId(*statement, 0, subject);
-    return ReadIds(*statement);
+    return ReadIdList(*statement);
 }
 
 CObjectIDList CTheDocumentSQL::GetSubjectRelationships(const CObjectID& subject) const

@@ -14,6 +14,7 @@
 #include "document/sql/documentsqlcaches_p.h"
 #include "document/sql/imagestopic.h"
 #include "document/sql/matchestopic.h"
+#include "document/subjectselection.h"
 #include "platform/com/guid.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
@@ -44,9 +45,6 @@ const sql::StatementRegistration kDocumentsqlsubjectsStatements{
     {"subjects", "SetKey", "UPDATE Subjects SET SubjectKey=? WHERE SubjectID=?", 2},
     {"subjects", "Insert",
      "INSERT INTO Subjects (SubjectGID,SubjectKey,JobID,FolderID,CreatedAt,CreatedBy) VALUES (?,?,?,?,?,?)", 6},
-    {"subjects", "InsertExtra",
-     "INSERT INTO SubjectExtras (SubjectID,FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue) VALUES (?:7)",
-     7},
     {"subjects", "InsertLabel", "INSERT INTO SubjectLabels (SubjectID,Label) VALUES (?,?)", 2},
     {"subjects", "KeyOf", "SELECT SubjectKey FROM Subjects WHERE SubjectID=?", 1},
     {"subjects", "DeleteOrderItems", "DELETE FROM OrderItems WHERE SubjectID=?", 1},
@@ -133,17 +131,7 @@ CSubjectRecord& CTheDocumentSQL::LoadSubject(const CObjectID& subject) const
     }
     auto extras = m_statements->Prepare(sql::FindStatement("subjects", "Extras"));
     extras->BindValue(0, sql::Value(subject.Text()), !subject.IsEmpty());
-    auto rows = extras->Execute();
-    while (rows->Next()) {
-        sql::Value id;
-        rows->GetValue(0, &id);
-        const CObjectID field(QString::number(id.ToInt64()));
-        if (!fields.Contains(field) || IsColumnField(fields.Get(field)))
-            continue;
-        const Variant value = ReadFirstValue(*rows, 1);
-        if (value.vt != VT_EMPTY)
-            record.details.SetValue(field, value);
-    }
+    ReadDetailsExtras(*extras->Execute(), fields, ColumnFieldExtras::Skip, record.details);
     return cache.records.emplace(subject, record).first->second;
 }
 
@@ -167,16 +155,7 @@ CObjectIDList CTheDocumentSQL::GetSubjects() const
 {
     SortedIdList& ids = m_subjectCache->ids;
     if (!ids.IsLoaded()) {
-        ids.Reset();
-        auto statement = m_statements->Prepare(sql::FindStatement("subjects", "List"));
-        statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
-        auto rows = statement->Execute();
-        sql::Value id;
-        while (rows->Next()) {
-            rows->GetValue(0, &id);
-            ids.Append(CObjectID(id.ToQString()));
-        }
-        ids.SetLoaded();
+        ids = ReadJobIds(*m_statements->Prepare(sql::FindStatement("subjects", "List")), std::int32_t(GetOpenJobID()));
     }
     return ids.List();
 }
@@ -437,26 +416,7 @@ CObjectID CTheDocumentSQL::AddSubject(const CSubjectRecord& subject, const CObje
         // The rows beside it name the new subject by its id, read before any other insert runs.
         id = CObjectID(QString::number(Server().GetLastInsertId()));
         const CDetailsSplit split = GetSubjectDetailsSplit(record.details, false);
-        if (split.GetColumnCount() > 0) {
-            auto details = Server().Prepare(DetailsInsertText(split, "SubjectDetails", "SubjectID", Server()),
-                                            split.GetColumnCount() + 1);
-            BindId(*details, 0, id);
-            BindDetailsColumns(*details, 1, split);
-            details->Execute();
-        }
-        if (split.GetExtraCount() > 0) {
-            auto extras = m_statements->Prepare(sql::FindStatement("subjects", "InsertExtra"));
-            for (int i = 0; i < split.GetExtraCount(); ++i) {
-                const VARIANT& value = split.GetExtraValue(i);
-                if (IsBlankValue(value))
-                    continue;
-                extras->ClearBindings();
-                BindId(*extras, 0, id);
-                extras->BindValue(1, sql::Value(split.GetExtraField(i).id.Text()));
-                BindExtrasValue(*extras, 2, split.GetExtraField(i), value);
-                extras->Execute();
-            }
-        }
+        InsertNewDetailsRows(Server(), "SubjectDetails", "SubjectExtras", "SubjectID", id, split, IsBlankValue);
         if (!record.labels.isEmpty()) {
             auto label = m_statements->Prepare(sql::FindStatement("subjects", "InsertLabel"));
             BindId(*label, 0, id);
@@ -684,25 +644,7 @@ SubjectSelection CTheDocumentSQL::ResolveSubjectSelection(const CObjectIDList& i
                                                           const CObjectIDList& includeSubjects,
                                                           const CObjectIDList& excludeSubjects) const
 {
-    ObjectIDSet selected;
-    for (const CObjectID& folder : includeFolders) {
-        const CObjectIDList subjects =
-            folder.IsEmpty() ? GetSubjects() : (FolderExists(folder) ? GetFolderSubjects(folder) : CObjectIDList());
-        selected.insert(subjects.begin(), subjects.end());
-    }
-    for (const CObjectID& subject : includeSubjects)
-        if (SubjectExists(subject))
-            selected.insert(subject);
-    for (const CObjectID& folder : excludeFolders)
-        for (const CObjectID& subject : GetFolderSubjects(folder))
-            selected.erase(subject);
-    for (const CObjectID& subject : excludeSubjects)
-        selected.erase(subject);
-    ObjectIDSet withoutImages;
-    for (const CObjectID& subject : selected)
-        if (!SubjectHasMatchedImages(subject))
-            withoutImages.insert(subject);
-    return SubjectSelection(selected, withoutImages);
+    return SubjectSelectionOf(*this, includeFolders, excludeFolders, includeSubjects, excludeSubjects);
 }
 
 IndicatorSettings CTheDocumentSQL::GetIndicatorSettings() const

@@ -75,6 +75,17 @@ inline QByteArray WithSetCondition(QByteArray text, const CObjectID& set)
     return text.replace("{set-id}", set.IsEmpty() ? "IS NULL" : "=?");
 }
 
+// The job id and, for a named set, the set id, once per part of a three-part union.
+inline void BindJobAndSet(sql::PreparedStmt& statement, std::int32_t job, const CObjectID& set)
+{
+    int index = 0;
+    for (int part = 0; part < 3; ++part) {
+        statement.BindValue(index++, sql::Value(job));
+        if (!set.IsEmpty())
+            statement.BindValue(index++, sql::Value(set.Text()));
+    }
+}
+
 // A row id as text; NULL is the empty id.
 inline CObjectID IdOf(const sql::Value& value)
 {

@@ -21,6 +21,24 @@
 #include <unordered_map>
 #include <vector>
 
+// The suffix of a pack page member table and of its statements ("Subjects", "Families",
+// "Folders", "Images"); null for a type without a table.
+inline const char* MemberTable(std::int32_t type)
+{
+    switch (type) {
+    case OT_SUBJECT:
+        return "Subjects";
+    case OT_FAMILY:
+        return "Families";
+    case OT_FOLDER:
+        return "Folders";
+    case OT_IMAGE:
+        return "Images";
+    default:
+        return nullptr;
+    }
+}
+
 struct CTheDocumentSQL::QueueCaches {
     struct NoCaseLess {
         bool operator()(const QString& a, const QString& b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }

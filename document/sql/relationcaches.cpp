@@ -3,6 +3,8 @@
 
 #include "core/base64.h"
 #include "core/md5.h"
+#include "core/myexception.h"
+#include "platform/com/guid.h"
 
 #include <algorithm>
 
@@ -274,4 +276,14 @@ const QByteArray& EnsureGIDText(CFamilyRecord& record)
     if (record.FamilyGID.isEmpty())
         record.FamilyGID = MakeGIDFromId(record.id);
     return record.FamilyGID;
+}
+
+QByteArray GIDTextOrNew(const QByteArray& own)
+{
+    if (!own.isEmpty())
+        return own;
+    GUID guid;
+    if (FAILED(CoCreateGuid(&guid)))
+        THROW_MYEXCEPTION(E_FAIL);
+    return GuidToKeyText(&guid);
 }

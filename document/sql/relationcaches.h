@@ -109,3 +109,5 @@ const QByteArray& EnsureGIDText(CFolderRecord& record);
 const QByteArray& EnsureGIDText(CFamilyRecord& record);
 // The GID text an id stands for, by the same rule (empty for an empty id).
 QByteArray MakeGIDFromId(const QString& id);
+// The GID of a new folder or family row: own when it is not empty, else the key text of a new GUID.
+QByteArray GIDTextOrNew(const QByteArray& own);

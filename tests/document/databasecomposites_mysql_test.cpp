@@ -326,6 +326,23 @@ TEST_F(DatabaseComposites, TheMembersOfAPageFollowItsIncludesAndExcludes)
     EXPECT_TRUE(left.subjectsWithoutCopy.IsEmpty());
 }
 
+TEST_F(DatabaseComposites, ADeletedSubjectsLabelLeavesTheCachedPage)
+{
+    const CObjectID kept = Subject();
+    const CObjectID gone = Subject();
+    CItemsSet objects;
+    objects.includedSubjects = {kept, gone};
+    objects.SetName(kept, QStringLiteral("K"));
+    objects.SetName(gone, QStringLiteral("G"));
+    const CObjectID page = m_back->AddComposite(CCompositeHeader(), objects, CCompositeVersions());
+    m_back->DeleteSubject(gone);
+    const CItemsSet left = m_back->GetCompositeObjects(page);
+    EXPECT_EQ(left.includedSubjects, CObjectIDList{kept});
+    EXPECT_EQ(left.GetName(kept), QStringLiteral("K"));
+    EXPECT_TRUE(left.GetName(gone).isEmpty());
+    EXPECT_TRUE(left.FindByName(QStringLiteral("G")).IsEmpty());
+}
+
 TEST_F(DatabaseComposites, ThePagesOfASubjectFollowTheResolutionTable)
 {
     const CObjectID top = Folder("School");

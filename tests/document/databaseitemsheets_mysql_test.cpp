@@ -339,6 +339,21 @@ TEST_F(DatabaseItemSheets, TheSheetsSubjectsAndTheSheetsOfAnObject)
     EXPECT_TRUE(left.Labels().empty());
 }
 
+TEST_F(DatabaseItemSheets, DeletingASubjectTakesItOutOfTheCachedSheetsSet)
+{
+    const CObjectID ann = m_back->CreateSubject(CObjectID(), QStringLiteral("Ann"), CDetailsValues(), QString());
+    const CObjectID ben = m_back->CreateSubject(CObjectID(), QStringLiteral("Ben"), CDetailsValues(), QString());
+    CItemsSet objects;
+    objects.includedSubjects << ann << ben;
+    objects.subjectsWithoutCopy.Insert(ann);
+    objects.subjectsWithoutCopy.Insert(ben);
+    const CObjectID id = Add(objects);
+    m_back->DeleteSubject(ben);
+    const CItemsSet left = m_back->GetItemSheetObjects(id);
+    EXPECT_EQ(CObjectIDList{ann}, left.includedSubjects);
+    EXPECT_EQ(ObjectIDSet{ann}, left.subjectsWithoutCopy.Keys());
+}
+
 TEST_F(DatabaseItemSheets, DeletingAFolderTakesItOutOfTheCachedSheetsListsAndSet)
 {
     const CObjectID room = m_back->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
