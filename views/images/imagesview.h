@@ -404,6 +404,10 @@ private:
     void EndEditStep();
     void UndoEdit();
     void RedoEdit();
+    // One step back or forward (can, moves and step are the history's for that direction): a
+    // beep when there is none or the job is read-only.
+    void StepEditHistory(bool (CImagesEditHistory::*can)() const, bool (CImagesEditHistory::*moves)() const,
+                         bool (CImagesEditHistory::*step)(CTheDocument&));
     CImagesEditHistory m_history;
 
     void CommandOverSelection(const std::function<void(const CObjectID&)>& action, bool wait);
