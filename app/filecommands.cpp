@@ -298,26 +298,34 @@ bool CMainFrame_Item::JobFilesInsteadOfDatabase()
     return true;
 }
 
-void CMainFrame_Item::FileNew()
+void CMainFrame_Item::RunForBackEnd(void (CMainFrame_Item::*jobFile)(), void (CMainFrame_Item::*databaseJob)())
 {
     const DocumentPtr& document = GetDocument();
     if (!document)
         return;
     if (document->GetPreferredBackEndType() == BackEndJobFile)
-        FileNewJobFile();
+        (this->*jobFile)();
     else if (DatabaseJobsAvailable())
-        FileNewDatabaseJob();
-    // Without the job database, and with job files allowed beside it, New makes a job file.
+        (this->*databaseJob)();
+    // Without the job database, and with job files allowed beside it, the command takes a job file.
     else if (JobFilesInsteadOfDatabase())
-        FileNewJobFile();
+        (this->*jobFile)();
 }
+
+DocumentPtr CMainFrame_Item::ReadyForDatabaseJob()
+{
+    const DocumentPtr& document = GetDocument();
+    if (!document || !AskToSave() || !ConnectForDatabaseJobs())
+        return DocumentPtr();
+    return document;
+}
+
+void CMainFrame_Item::FileNew() { RunForBackEnd(&CMainFrame_Item::FileNewJobFile, &CMainFrame_Item::FileNewDatabaseJob); }
 
 void CMainFrame_Item::FileNewDatabaseJob()
 {
-    const DocumentPtr& document = GetDocument();
-    if (!document || !AskToSave())
-        return;
-    if (!ConnectForDatabaseJobs())
+    const DocumentPtr document = ReadyForDatabaseJob();
+    if (!document)
         return;
     QString path;
     JobAttributes properties;
@@ -467,10 +475,8 @@ void CMainFrame_Item::FileNotes()
 
 void CMainFrame_Item::FileOpenDatabaseJob()
 {
-    const DocumentPtr& document = GetDocument();
-    if (!document || !AskToSave())
-        return;
-    if (!ConnectForDatabaseJobs())
+    const DocumentPtr document = ReadyForDatabaseJob();
+    if (!document)
         return;
     QString path;
     if (!SelectDatabaseJob(this, LoadString(562), DatabaseJobKind::Existing, path, nullptr))
@@ -496,18 +502,7 @@ void CMainFrame_Item::FileNewJobFile()
     }
 }
 
-void CMainFrame_Item::FileOpen()
-{
-    const DocumentPtr& document = GetDocument();
-    if (!document)
-        return;
-    if (document->GetPreferredBackEndType() == BackEndJobFile)
-        FileOpenJobFile();
-    else if (DatabaseJobsAvailable())
-        FileOpenDatabaseJob();
-    else if (JobFilesInsteadOfDatabase())
-        FileOpenJobFile();
-}
+void CMainFrame_Item::FileOpen() { RunForBackEnd(&CMainFrame_Item::FileOpenJobFile, &CMainFrame_Item::FileOpenDatabaseJob); }
 
 void CMainFrame_Item::FileOpenJobFile()
 {

@@ -4,14 +4,12 @@
 
 #include "app/appevents.h"
 #include "app/commandids.h"
-#include "app/commandpictures.h"
 #include "app/windowutils.h"
 #include "app/corvelapp.h"
 #include "app/mainframe.h"
 #include "core/errorreport.h"
 #include "core/programevents.h"
 #include "document/thedocument.h"
-#include "platform/ui/stringtable.h"
 #include "views/controls/alphatoolbar.h"
 #include "views/images/imagecommandids.h"
 #include "views/images/imagecorrectdlg.h"
@@ -25,40 +23,19 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-// Registered on first use: the pictures need the running application's fonts.
-void RegisterModeToolBar()
+CIndividualImagesFrame::CIndividualImagesFrame(const DocumentPtr& document, QWidget* parent)
+    : CModeFrame(document, IDR_MODE_MENU, QStringLiteral("CIndividualImagesFrame"), QStringLiteral("Images"), parent)
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    ToolBarResource resource;
-    resource.items = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_DELETE, 0, ImagesCmd::ImportFromDisk, ImagesCmd::Export, 0,
-                      ImagesCmd::EditImage, 0, ImagesCmd::ToolNone, ImagesCmd::ToolCrop, ImagesCmd::ToolFaces, ImagesCmd::ToolAlpha,
-                      ImagesCmd::ToolHeight, ImagesCmd::ToolChromaKey};
-    resource.bitmap = ModeButtonsBitmap(resource.items, {"N", "O", "S", "D", "I", "X", "E", "-", "C", "F", "A", "H", "K"});
-    RegisterToolBarResource(CIndividualImagesFrame::IDR_TOOLBAR, resource);
-}
-
-} // namespace
-
-CIndividualImagesFrame::CIndividualImagesFrame(const DocumentPtr& document, QWidget* parent) : CChildFrame(document, parent)
-{
-    setObjectName(QStringLiteral("CIndividualImagesFrame"));
-    setWindowTitle(QStringLiteral("Images"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    RegisterModeToolBar();
-    SetUpModeToolBar(IDR_TOOLBAR, LoadString(529), layout);
+    SetUpModeButtons(IDR_TOOLBAR,
+                     {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_DELETE, 0, ImagesCmd::ImportFromDisk, ImagesCmd::Export, 0,
+                      ImagesCmd::EditImage, 0, ImagesCmd::ToolNone, ImagesCmd::ToolCrop, ImagesCmd::ToolFaces,
+                      ImagesCmd::ToolAlpha, ImagesCmd::ToolHeight, ImagesCmd::ToolChromaKey},
+                     {"N", "O", "S", "D", "I", "X", "E", "-", "C", "F", "A", "H", "K"});
     m_view = new CIndividualImagesView(document, this);
     m_view->Create();
     m_view->List()->setProperty("wantsCharacters", true);
@@ -70,7 +47,7 @@ CIndividualImagesFrame::CIndividualImagesFrame(const DocumentPtr& document, QWid
     });
     m_findBar = new CImageFindDlg(document, this);
     m_findBar->Create();
-    m_findBar->setFixedWidth(qMax(m_findBar->sizeHint().width(), 160));
+    FixBarWidth(m_findBar, 160);
     // The image corrections bar docks at the left under the image find bar.
     m_correctBar = new CImageCorrectDlg(document, this);
     m_correctBar->setFixedWidth(m_findBar->minimumWidth());
@@ -91,12 +68,14 @@ CIndividualImagesFrame::CIndividualImagesFrame(const DocumentPtr& document, QWid
     scroll->setWidgetResizable(true);
     scroll->setWidget(bars);
     scroll->setFixedWidth(m_findBar->width() + scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
+    QHBoxLayout* body = AddBody();
     body->addWidget(scroll);
     body->addWidget(m_view, 1);
-    layout->addLayout(body, 1);
+    // The bars handle commands of their own; which of them is asked first does not matter.
+    RouteCommandsTo(m_view);
+    RouteCommandsTo(m_correctBar);
+    RouteCommandsTo(m_findBar);
+    SetReselectFocus(m_view->List());
     // The import options panel floats by itself and stays hidden until its command shows it.
     m_importPanel = new CImagesImportPanelDlg(document, this);
     m_importPanel->Create();
@@ -115,11 +94,7 @@ CIndividualImagesFrame::~CIndividualImagesFrame()
 bool CIndividualImagesFrame::OnCmdMsg(UINT id)
 {
     // The view first, then the bars, then the frame's own commands.
-    if (m_view && m_view->OnCommand(id))
-        return true;
-    if (m_correctBar && m_correctBar->OnCommand(id))
-        return true;
-    if (m_findBar && m_findBar->OnCommand(id))
+    if (CModeFrame::OnCmdMsg(id))
         return true;
     if (id == ImagesCmd::ImportFromDisk) {
         OnImportFromDisk();
@@ -138,11 +113,7 @@ bool CIndividualImagesFrame::OnCmdMsg(UINT id)
 
 bool CIndividualImagesFrame::OnUpdateCommand(UINT id, QAction* action)
 {
-    if (m_view && m_view->OnUpdateCommand(id, action))
-        return true;
-    if (m_findBar && m_findBar->OnUpdateCommand(id, action))
-        return true;
-    if (m_correctBar && m_correctBar->OnUpdateCommand(id, action))
+    if (CModeFrame::OnUpdateCommand(id, action))
         return true;
     if (id == ImagesCmd::ImportOptionsPanel) {
         action->setEnabled(true);
@@ -216,14 +187,8 @@ void CIndividualImagesFrame::UpdateToolBar()
     if (!m_view || !isVisible())
         return;
     CChildFrame::UpdateToolBar();
-    for (QAction* action : m_view->GridToolBar()->actions()) {
-        if (const UINT id = action->data().toUInt())
-            m_view->OnUpdateCommand(id, action);
-    }
-    // Next and Previous of the find bar follow its found images.
-    QAction probe;
-    m_findBar->OnUpdateCommand(MatchCmd::FindNext, &probe);
-    m_findBar->OnUpdateCommand(MatchCmd::FindPrevious, &probe);
+    UpdateViewButtons(m_view->GridToolBar(), m_view);
+    FollowFoundImages([this](UINT id, QAction* action) { return m_findBar->OnUpdateCommand(id, action); });
 }
 
 void CIndividualImagesFrame::OnActivate()
@@ -243,12 +208,6 @@ void CIndividualImagesFrame::OnDeactivate()
         m_findBar->SetActive(false);
     if (m_view)
         m_view->SetActive(false);
-}
-
-void CIndividualImagesFrame::OnReselect()
-{
-    if (m_view)
-        m_view->List()->setFocus();
 }
 
 void CIndividualImagesFrame::OnEvent(EventSource*, Event* event)

@@ -2,7 +2,7 @@
 // the images view of the job's individual images, routing the mode's commands to them.
 #pragma once
 
-#include "app/childframe.h"
+#include "app/modeframe.h"
 #include "core/events.h"
 
 class CImageCorrectDlg;
@@ -15,7 +15,7 @@ class CImagesImportPanelDlg;
 class CIndividualImagesView;
 class QTimer;
 
-class CIndividualImagesFrame : public CChildFrame {
+class CIndividualImagesFrame : public CModeFrame {
     Q_OBJECT
 public:
     enum { IDR_MODE_MENU = 511, IDR_TOOLBAR = 532 };
@@ -23,12 +23,10 @@ public:
     CIndividualImagesFrame(const DocumentPtr& document, QWidget* parent = nullptr);
     ~CIndividualImagesFrame() override;
 
-    UINT GetModeMenuId() const override { return IDR_MODE_MENU; }
     bool OnCmdMsg(UINT id) override;
     bool OnUpdateCommand(UINT id, QAction* action) override;
     void OnActivate() override;
     void OnDeactivate() override;
-    void OnReselect() override;
     void OnEvent(EventSource* source, Event* event) override;
 
     CIndividualImagesView* View() const { return m_view; }

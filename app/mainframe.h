@@ -138,6 +138,12 @@ private:
     // With database jobs preferred, whether New and Open go on with job files (after the notice);
     // with database jobs only, says why they cannot and answers false.
     bool JobFilesInsteadOfDatabase();
+    // New and Open: the job-file or the database-job form of the command, as the back end the
+    // document prefers and the job database's reach say.
+    void RunForBackEnd(void (CMainFrame_Item::*jobFile)(), void (CMainFrame_Item::*databaseJob)());
+    // The document, once the open job may be replaced by a database job (saved or let go, and the
+    // job database connected); null otherwise.
+    DocumentPtr ReadyForDatabaseJob();
     void FileNew();
     void FileNewJobFile();
     void FileNewDatabaseJob();

@@ -2,13 +2,13 @@
 // left and the match view, with the mode's commands going to the bar first, then the view.
 #pragma once
 
-#include "app/childframe.h"
+#include "app/modeframe.h"
 
 class CFindAndMatchDlg;
 class CMatchView;
 class QTimer;
 
-class CMatchFrame : public CChildFrame {
+class CMatchFrame : public CModeFrame {
     Q_OBJECT
 public:
     enum { IDR_MODE_MENU = 537, IDR_TOOLBAR = 533 };
@@ -16,12 +16,8 @@ public:
     CMatchFrame(const DocumentPtr& document, QWidget* parent = nullptr);
     ~CMatchFrame() override;
 
-    UINT GetModeMenuId() const override { return IDR_MODE_MENU; }
-    bool OnCmdMsg(UINT id) override;
-    bool OnUpdateCommand(UINT id, QAction* action) override;
     void OnActivate() override;
     void OnDeactivate() override;
-    void OnReselect() override;
 
     CMatchView* View() const { return m_view; }
     CFindAndMatchDlg* Bar() const { return m_bar; }

@@ -2,79 +2,46 @@
 #include "app/ordersframe.h"
 
 #include "app/commandids.h"
-#include "app/commandpictures.h"
 #include "app/windowutils.h"
 #include "core/programevents.h"
 #include "document/documentevents.h"
-#include "document/imageselectevent.h"
 #include "document/objectselectevents.h"
 #include "document/thedocument.h"
-#include "platform/ui/stringtable.h"
 #include "views/controls/alphatoolbar.h"
 #include "views/match/matchviewevents.h"
 #include "views/orders/orderscommandids.h"
 #include "views/orders/orderstoolsdlg.h"
 #include "views/orders/ordersview.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
-#include <QTimer>
-#include <QVBoxLayout>
 
-namespace {
-
-void RegisterModeToolBar()
+COrdersFrame::COrdersFrame(const DocumentPtr& document, QWidget* parent)
+    : CModeFrame(document, IDR_MODE_MENU, QStringLiteral("COrdersFrame"), QStringLiteral("Orders"), parent)
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    ToolBarResource resource;
-    resource.items = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, OrdersCmd::Delete, 0, 33002, 33003, 34923};
-    resource.bitmap = ModeButtonsBitmap(resource.items, {"N", "O", "S", "D", "X", "E", "R"});
-    RegisterToolBarResource(COrdersFrame::IDR_TOOLBAR, resource);
-}
-
-} // namespace
-
-COrdersFrame::COrdersFrame(const DocumentPtr& document, QWidget* parent) : CChildFrame(document, parent)
-{
-    setObjectName(QStringLiteral("COrdersFrame"));
-    setWindowTitle(QStringLiteral("Orders"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    RegisterModeToolBar();
-    SetUpModeToolBar(IDR_TOOLBAR, LoadString(529), layout);
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
+    SetUpModeButtons(IDR_TOOLBAR, {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, OrdersCmd::Delete, 0, 33002, 33003, 34923},
+                     {"N", "O", "S", "D", "X", "E", "R"});
+    QHBoxLayout* body = AddBody();
     m_tools = new COrdersToolsDlg(document, this);
     m_tools->Create();
-    m_tools->setFixedWidth(qMax(m_tools->sizeHint().width(), 180));
+    FixBarWidth(m_tools, 180);
     body->addWidget(m_tools);
+    RouteCommandsTo(m_tools);
     m_view = new COrdersView(document, this);
     if (!m_view->Create()) {
         delete m_view;
         m_view = nullptr;
     } else {
         body->addWidget(m_view, 1);
+        RouteCommandsTo(m_view);
+        SetReselectFocus(m_view);
     }
     m_tools->SetFindTarget(m_view);
-    layout->addLayout(body, 1);
     // The document's events arrive through the frame's document link; the scans come program-wide.
     if (EventSource* program = GetProgramEventSource())
         program->Advise(this);
 }
 
 COrdersFrame::~COrdersFrame() = default;
-
-bool COrdersFrame::OnCmdMsg(UINT id) { return m_tools->OnCommand(id) || (m_view && m_view->OnCommand(id)); }
-
-bool COrdersFrame::OnUpdateCommand(UINT id, QAction* action)
-{
-    return m_tools->OnUpdateCommand(id, action) || (m_view && m_view->OnUpdateCommand(id, action));
-}
 
 void COrdersFrame::OnActivate()
 {
@@ -98,12 +65,6 @@ void COrdersFrame::OnDeactivate()
         m_view->SetActive(false);
 }
 
-void COrdersFrame::OnReselect()
-{
-    if (m_view)
-        m_view->setFocus();
-}
-
 void COrdersFrame::SelectSubject(const CObjectID& subject)
 {
     if (m_view)
@@ -112,26 +73,8 @@ void COrdersFrame::SelectSubject(const CObjectID& subject)
 
 void COrdersFrame::OnBarcodeSubject(const QString& text)
 {
-    if (!IsActive())
-        return;
-    const DocumentPtr document = GetDocument();
-    const CObjectIDList subjects = document && document->IsOpen() ? document->FindSubjectsByIdValue(text) : CObjectIDList();
-    if (subjects.size() != 1) {
-        ++m_beeps;
-        QTimer::singleShot(200, qApp, [] { QApplication::beep(); });
-        return;
-    }
-    const CObjectID subject = subjects.first();
-    SelectSubject(subject);
-    if (subject.IsEmpty())
-        return;
-    ItemSelectEvent select(subject, CObjectIDList(), 3);
-    document->FireEvent(select);
-    const CObjectID image = document->GetSubjectPrimaryImage(subject);
-    if (!image.IsEmpty()) {
-        ImageSelectEvent shown(ImageSelectEvent::OneImage, image, CObjectIDList(), 2);
-        document->FireEvent(shown);
-    }
+    if (IsActive())
+        ShowScannedSubject(text, [this](const CObjectID& subject) { SelectSubject(subject); });
 }
 
 void COrdersFrame::OnEvent(EventSource*, Event* event)

@@ -3,13 +3,12 @@
 // scanned subject identifier into a selection while it is.
 #pragma once
 
-#include "app/childframe.h"
-#include "model/objectid.h"
+#include "app/modeframe.h"
 
 class COrdersToolsDlg;
 class COrdersView;
 
-class COrdersFrame : public CChildFrame {
+class COrdersFrame : public CModeFrame {
     Q_OBJECT
 public:
     enum { IDR_MODE_MENU = 821, IDR_TOOLBAR = 820 };
@@ -17,20 +16,14 @@ public:
     COrdersFrame(const DocumentPtr& document, QWidget* parent = nullptr);
     ~COrdersFrame() override;
 
-    UINT GetModeMenuId() const override { return IDR_MODE_MENU; }
-    bool OnCmdMsg(UINT id) override;
-    bool OnUpdateCommand(UINT id, QAction* action) override;
     void OnActivate() override;
     void OnDeactivate() override;
-    void OnReselect() override;
 
     void SelectSubject(const CObjectID& subject);
     void OnBarcodeSubject(const QString& text);
     const CObjectID& PendingSubject() const { return m_pendingSubject; }
     COrdersView* View() const { return m_view; }
     COrdersToolsDlg* ToolWindow() const { return m_tools; }
-    // Beeps given so far (tests watch them).
-    int BeepCount() const { return m_beeps; }
 
     void OnEvent(EventSource* source, Event* event) override;
 
@@ -38,5 +31,4 @@ private:
     COrdersView* m_view = nullptr;
     COrdersToolsDlg* m_tools = nullptr;
     CObjectID m_pendingSubject;
-    int m_beeps = 0;
 };

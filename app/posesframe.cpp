@@ -2,7 +2,6 @@
 #include "app/posesframe.h"
 
 #include "app/commandids.h"
-#include "app/commandpictures.h"
 #include "app/mysplitterwnd.h"
 #include "core/errorreport.h"
 #include "core/programevents.h"
@@ -11,7 +10,6 @@
 #include "document/objectselectevents.h"
 #include "document/thedocument.h"
 #include "platform/registry/profile.h"
-#include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/alphatoolbar.h"
 #include "views/images/imagesviewevents.h"
@@ -25,14 +23,12 @@
 #include "views/poses/posestoolsdlg.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
 #include <QEvent>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -40,24 +36,11 @@ const QString kPosesSplit1 = QStringLiteral("Poses Frame\\Split 1\\");
 const QString kPosesSplit2 = QStringLiteral("Poses Frame\\Split 2\\");
 const QString kPosesBars = QStringLiteral("Poses Frame\\Bars\\");
 
-void RegisterPosesModeToolBar()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    ToolBarResource resource;
-    resource.items = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, PosesCmd::EditImage};
-    resource.bitmap = ModeButtonsBitmap(resource.items, {"N", "O", "S", "E"});
-    RegisterToolBarResource(CPosesFrame::IDR_TOOLBAR, resource);
-}
-
 } // namespace
 
-CPosesFrame::CPosesFrame(const DocumentPtr& document, QWidget* parent) : CChildFrame(document, parent)
+CPosesFrame::CPosesFrame(const DocumentPtr& document, QWidget* parent)
+    : CModeFrame(document, IDR_MODE_MENU, QStringLiteral("CPosesFrame"), QStringLiteral("Poses"), parent)
 {
-    setObjectName(QStringLiteral("CPosesFrame"));
-    setWindowTitle(QStringLiteral("Poses"));
     if (EventSource* program = GetProgramEventSource())
         program->Advise(this);
 }
@@ -78,11 +61,7 @@ CPosesImagesView* CPosesFrame::NewImagesView() { return new CPosesImagesView(Get
 
 int CPosesFrame::OnCreate()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    RegisterPosesModeToolBar();
-    if (!SetUpModeToolBar(IDR_TOOLBAR, LoadString(529), layout))
+    if (!SetUpModeButtons(IDR_TOOLBAR, {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, PosesCmd::EditImage}, {"N", "O", "S", "E"}))
         return -1;
     // The Tools bar docks on the left only; the user drags its edge to size it.
     m_body = new QSplitter(Qt::Horizontal, this);
@@ -95,7 +74,7 @@ int CPosesFrame::OnCreate()
     m_tools->SetPostCommand([this](UINT id) { PostCommand(id); });
     m_tools->setMinimumWidth(m_tools->minimumSizeHint().width());
     m_body->addWidget(m_tools);
-    layout->addWidget(m_body, 1);
+    FrameLayout()->addWidget(m_body, 1);
     if (!OnCreateClient())
         return -1;
     m_body->setStretchFactor(0, 0);
@@ -137,6 +116,10 @@ bool CPosesFrame::OnCreateClient()
     m_inner->GetColumnInfo(0, ignored, m_storedMinimum[1]);
     m_outer->RecalcLayout();
     m_inner->RecalcLayout();
+    // The folders view takes no commands; then the items view, then the images view.
+    RouteCommandsTo(m_items);
+    RouteCommandsTo(m_images);
+    SetReselectFocus(m_images->List());
     return true;
 }
 
@@ -243,8 +226,7 @@ bool CPosesFrame::OnCmdMsg(UINT id)
         ShowToolsBar(m_tools->isHidden());
         return true;
     }
-    // The folders view takes no commands; then the items view, then the images view.
-    return m_items->OnCommand(id) || m_images->OnCommand(id);
+    return CModeFrame::OnCmdMsg(id);
 }
 
 bool CPosesFrame::OnUpdateCommand(UINT id, QAction* action)
@@ -259,7 +241,7 @@ bool CPosesFrame::OnUpdateCommand(UINT id, QAction* action)
         action->setChecked(!m_tools->isHidden());
         return true;
     }
-    return m_items->OnUpdateCommand(id, action) || m_images->OnUpdateCommand(id, action);
+    return CModeFrame::OnUpdateCommand(id, action);
 }
 
 void CPosesFrame::UpdateToolBar()
@@ -267,9 +249,7 @@ void CPosesFrame::UpdateToolBar()
     if (!isVisible())
         return;
     CChildFrame::UpdateToolBar();
-    for (QAction* action : m_images->GridToolBar()->actions())
-        if (const UINT id = action->data().toUInt())
-            m_images->OnUpdateCommand(id, action);
+    UpdateViewButtons(m_images->GridToolBar(), m_images);
     QAction probe;
     m_items->OnUpdateCommand(PosesCmd::GetNext, &probe);
     m_tools->GetNextButton()->setEnabled(probe.isEnabled());
@@ -299,8 +279,6 @@ void CPosesFrame::OnDeactivate()
     m_items->SetActive(false);
     m_images->SetActive(false);
 }
-
-void CPosesFrame::OnReselect() { m_images->List()->setFocus(); }
 
 void CPosesFrame::OnAllFolders()
 {
@@ -357,23 +335,7 @@ void CPosesFrame::OnScannedSubject(const QString& code)
     const DocumentPtr document = GetDocument();
     if (!IsActive() || !document || !document->IsOpen())
         return;
-    const CObjectIDList subjects = document->FindSubjectsByIdValue(code);
-    if (subjects.size() != 1) {
-        ++m_beeps;
-        QTimer::singleShot(200, qApp, [] { QApplication::beep(); });
-        return;
-    }
-    const CObjectID subject = subjects.first();
-    SelectObject(CTypedObjectID(OT_SUBJECT, subject));
-    if (subject.IsEmpty())
-        return;
-    ItemSelectEvent select(subject, CObjectIDList(), 3);
-    document->FireEvent(select);
-    const CObjectID image = document->GetSubjectPrimaryImage(subject);
-    if (!image.IsEmpty()) {
-        ImageSelectEvent shown(ImageSelectEvent::OneImage, image, CObjectIDList(), 2);
-        document->FireEvent(shown);
-    }
+    ShowScannedSubject(code, [this](const CObjectID& subject) { SelectObject(CTypedObjectID(OT_SUBJECT, subject)); });
 }
 
 void CPosesFrame::OnEvent(EventSource*, Event* event)

@@ -3,8 +3,7 @@
 // choices between them, follows selections made elsewhere and looks subjects up by scanned codes.
 #pragma once
 
-#include "app/childframe.h"
-#include "model/objectid.h"
+#include "app/modeframe.h"
 #include "views/poses/posesowners.h"
 
 class CMySplitterWnd;
@@ -14,7 +13,7 @@ class CPosesImagesView;
 class CPosesItemsView;
 class CPosesToolsDlg;
 
-class CPosesFrame : public CChildFrame, public CPosesFoldersViewOwner, public CPosesItemsViewOwner, public CPosesImagesViewOwner {
+class CPosesFrame : public CModeFrame, public CPosesFoldersViewOwner, public CPosesItemsViewOwner, public CPosesImagesViewOwner {
     Q_OBJECT
 public:
     enum { IDR_MODE_MENU = 720, IDR_TOOLBAR = 721 };
@@ -30,12 +29,10 @@ public:
     // default split); false when a splitter or a view cannot be created.
     bool OnCreateClient();
 
-    UINT GetModeMenuId() const override { return IDR_MODE_MENU; }
     bool OnCmdMsg(UINT id) override;
     bool OnUpdateCommand(UINT id, QAction* action) override;
     void OnActivate() override;
     void OnDeactivate() override;
-    void OnReselect() override;
     void UpdateToolBar() override;
     void OnEvent(EventSource* source, Event* event) override;
 
@@ -59,7 +56,6 @@ public:
     const CTypedObjectID& ChosenObject() const { return m_chosen; }
     const CTypedObjectID& PendingObject() const { return m_pendingObject; }
     const CObjectID& PendingImage() const { return m_pendingImage; }
-    int BeepCount() const { return m_beeps; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -97,5 +93,4 @@ private:
     int m_storedSize[2] = {0, 0};
     int m_storedMinimum[2] = {0, 0};
     int m_toolsWidth = 0;
-    int m_beeps = 0;
 };

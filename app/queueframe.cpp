@@ -3,7 +3,6 @@
 
 #include "app/appevents.h"
 #include "app/commandids.h"
-#include "app/commandpictures.h"
 #include "app/mainframe.h"
 #include "app/mysplitterwnd.h"
 #include "app/windowutils.h"
@@ -11,7 +10,6 @@
 #include "core/programevents.h"
 #include "document/thedocument.h"
 #include "model/queuesort.h"
-#include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/alphatoolbar.h"
 #include "views/setup/itemssortdlg.h"
@@ -22,36 +20,20 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
 
 const QString kSplitLayout = QStringLiteral("Queue Frame\\Split\\");
 
-void RegisterModeToolBar()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    ToolBarResource resource;
-    resource.items = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, QueueCmd::EditDelete, 0, ID_FILE_PRINT, ID_FILE_DIGITAL_UPLOAD};
-    resource.bitmap = ModeButtonsBitmap(resource.items, {"N", "O", "S", "D", "P", "U"});
-    RegisterToolBarResource(CQueueFrame::IDR_TOOLBAR, resource);
-}
-
 } // namespace
 
-CQueueFrame::CQueueFrame(const DocumentPtr& document, QWidget* parent) : CChildFrame(document, parent)
+CQueueFrame::CQueueFrame(const DocumentPtr& document, QWidget* parent)
+    : CModeFrame(document, IDR_MODE_MENU, QStringLiteral("CQueueFrame"), QStringLiteral("Queue"), parent)
 {
-    setObjectName(QStringLiteral("CQueueFrame"));
-    setWindowTitle(QStringLiteral("Queue"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    RegisterModeToolBar();
-    SetUpModeToolBar(IDR_TOOLBAR, LoadString(529), layout);
+    SetUpModeButtons(IDR_TOOLBAR,
+                     {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, QueueCmd::EditDelete, 0, ID_FILE_PRINT, ID_FILE_DIGITAL_UPLOAD},
+                     {"N", "O", "S", "D", "P", "U"});
     m_splitter = new CMySplitterWnd(1, 2, kFirstPaneId, this);
     m_sourceView = new CQueueSourceFilterView(document);
     m_sourceView->Create();
@@ -61,14 +43,14 @@ CQueueFrame::CQueueFrame(const DocumentPtr& document, QWidget* parent) : CChildF
     m_splitter->SetPane(0, 1, m_view);
     m_tools = new CQueueToolsDlg(document, this);
     m_tools->Create();
-    m_tools->setFixedWidth(qMax(m_tools->sizeHint().width(), 180));
+    FixBarWidth(m_tools, 180);
     m_tools->SetQueueActions(m_view);
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
+    QHBoxLayout* body = AddBody();
     body->addWidget(m_tools);
     body->addWidget(m_splitter, 1);
-    layout->addLayout(body, 1);
+    RouteCommandsTo(m_tools);
+    RouteCommandsTo(m_view);
+    SetReselectFocus(m_view->List());
     m_splitDefault = !m_splitter->LoadLayout(kSplitLayout);
     m_splitter->RecalcLayout();
     if (EventSource* program = GetProgramEventSource())
@@ -85,7 +67,7 @@ CQueueFrame::~CQueueFrame()
 
 void CQueueFrame::resizeEvent(QResizeEvent* event)
 {
-    CChildFrame::resizeEvent(event);
+    CModeFrame::resizeEvent(event);
     // Without a stored layout the filter tree takes a fifth of the frame, once it has a real size.
     if (!m_splitDefault || width() <= 0 || height() <= 0)
         return;
@@ -107,9 +89,7 @@ bool CQueueFrame::OnCmdMsg(UINT id)
         EditSort();
         return true;
     }
-    if (m_tools->OnCommand(id))
-        return true;
-    return m_view && m_view->OnCommand(id);
+    return CModeFrame::OnCmdMsg(id);
 }
 
 bool CQueueFrame::OnUpdateCommand(UINT id, QAction* action)
@@ -120,9 +100,7 @@ bool CQueueFrame::OnUpdateCommand(UINT id, QAction* action)
         action->setEnabled(GetDocument() && GetDocument()->IsOpen());
         return true;
     }
-    if (m_tools->OnUpdateCommand(id, action))
-        return true;
-    return m_view && m_view->OnUpdateCommand(id, action);
+    return CModeFrame::OnUpdateCommand(id, action);
 }
 
 void CQueueFrame::EditSort() { EditQueueSort(GetDocument(), this); }
@@ -145,9 +123,7 @@ void CQueueFrame::UpdateToolBar()
     if (!m_view || !isVisible())
         return;
     CChildFrame::UpdateToolBar();
-    for (QAction* action : m_view->ToolBar()->actions())
-        if (const UINT id = action->data().toUInt())
-            m_view->OnUpdateCommand(id, action);
+    UpdateViewButtons(m_view->ToolBar(), m_view);
 }
 
 void CQueueFrame::OnActivate()
@@ -171,10 +147,4 @@ void CQueueFrame::OnEvent(EventSource*, Event* event)
 {
     if (m_view && dynamic_cast<OptionsChange*>(event))
         m_view->OnOptionsChange();
-}
-
-void CQueueFrame::OnReselect()
-{
-    if (m_view)
-        m_view->List()->setFocus();
 }

@@ -2,14 +2,14 @@
 // mode's commands going to the view, and the queue sort keys edited from the Queue menu.
 #pragma once
 
-#include "app/childframe.h"
+#include "app/modeframe.h"
 
 class CMySplitterWnd;
 class CQueueSourceFilterView;
 class CQueueToolsDlg;
 class CQueueViewFiltered;
 
-class CQueueFrame : public CChildFrame {
+class CQueueFrame : public CModeFrame {
     Q_OBJECT
 public:
     enum { IDR_MODE_MENU = 541, IDR_TOOLBAR = 540 };
@@ -17,12 +17,10 @@ public:
     CQueueFrame(const DocumentPtr& document, QWidget* parent = nullptr);
     ~CQueueFrame() override;
 
-    UINT GetModeMenuId() const override { return IDR_MODE_MENU; }
     bool OnCmdMsg(UINT id) override;
     bool OnUpdateCommand(UINT id, QAction* action) override;
     void OnActivate() override;
     void OnDeactivate() override;
-    void OnReselect() override;
     void UpdateToolBar() override;
     // The program's options changed: the view makes its pages again.
     void OnEvent(EventSource* source, Event* event) override;

@@ -3,13 +3,11 @@
 // entries on the right, in splitters whose sizes are kept in the profile.
 #include "app/queuepackframe.h"
 #include "app/commandids.h"
-#include "app/commandpictures.h"
 #include "app/mainctldlg.h"
 #include "app/mysplitterwnd.h"
 #include "app/queueframe.h"
 #include "app/windowutils.h"
 #include "document/thedocument.h"
-#include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/alphatoolbar.h"
 #include "views/match/findandaddpackdlg.h"
@@ -23,7 +21,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -34,36 +31,21 @@ const QString kRightLayout = QStringLiteral("Form Pack Frame\\Split 2-2\\");
 // The first pane id of a splitter.
 constexpr int kFirstPaneId = 59648;
 
-void RegisterModeToolBar()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    ToolBarResource resource;
-    resource.items = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, QueueCmd::EditDelete, 0, ID_QUEUE_IMPORT,
-                      ID_QUEUE_BUILD_FROM_ORDER, 0, ID_FILE_PRINT};
-    resource.bitmap = ModeButtonsBitmap(resource.items, {"N", "O", "S", "D", "I", "B", "P"});
-    RegisterToolBarResource(CQueuePackFrame::IDR_TOOLBAR, resource);
-}
-
 } // namespace
 
 CQueuePackFrame::CQueuePackFrame(const DocumentPtr& document, QWidget* parent)
-    : CChildFrame(document, parent)
+    : CModeFrame(document, IDR_MODE_MENU, QStringLiteral("CQueuePackFrame"), QStringLiteral("Point 'n Click"), parent)
 {
-    setObjectName(QStringLiteral("CQueuePackFrame"));
-    setWindowTitle(QStringLiteral("Point 'n Click"));
-    auto* layout = new QVBoxLayout(this);
-    RegisterModeToolBar();
-    SetUpModeToolBar(IDR_TOOLBAR, LoadString(529), layout);
+    SetUpModeButtons(IDR_TOOLBAR,
+                     {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, QueueCmd::EditDelete, 0, ID_QUEUE_IMPORT,
+                      ID_QUEUE_BUILD_FROM_ORDER, 0, ID_FILE_PRINT},
+                     {"N", "O", "S", "D", "I", "B", "P"});
     m_bar = new CMainCtlDlg(document);
     m_bar->Create(this, CMainCtlDlg::IDD, 0, CMainCtlDlg::ID_MAIN_CTL_BAR);
-    layout->addWidget(m_bar);
+    FrameLayout()->addWidget(m_bar);
 
     // The "Find & Pack" bar docked at the left of the panes.
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout* body = AddBody();
     m_findBar = new CFindAndAddPackDlg(document, this);
     m_findBar->Create();
     // Taller than a 768-line screen leaves: it scrolls rather than making the window grow.
@@ -94,7 +76,6 @@ CQueuePackFrame::CQueuePackFrame(const DocumentPtr& document, QWidget* parent)
     m_right->SetPane(1, 0, m_queueView);
     m_outer->SetPane(0, 1, m_right);
     body->addWidget(m_outer, 1);
-    layout->addLayout(body, 1);
     m_outerDefault = !m_outer->LoadLayout(kOuterLayout);
     m_leftDefault = !m_left->LoadLayout(kLeftLayout);
     m_rightDefault = !m_right->LoadLayout(kRightLayout);
@@ -115,7 +96,7 @@ CQueuePackFrame::~CQueuePackFrame()
 
 void CQueuePackFrame::resizeEvent(QResizeEvent* event)
 {
-    CChildFrame::resizeEvent(event);
+    CModeFrame::resizeEvent(event);
     ApplyDefaultSizes();
 }
 

@@ -3,7 +3,7 @@
 // picked object's preview on the left, and the queue making side on the right.
 #pragma once
 
-#include "app/childframe.h"
+#include "app/modeframe.h"
 
 class CFindAndAddPackDlg;
 class CMainCtlDlg;
@@ -13,7 +13,7 @@ class CPackObjectView;
 class CQueueMakeView;
 class CQueueViewObject;
 
-class CQueuePackFrame : public CChildFrame {
+class CQueuePackFrame : public CModeFrame {
     Q_OBJECT
 public:
     enum { IDR_MODE_MENU = 538, IDR_TOOLBAR = 668 };
@@ -21,7 +21,6 @@ public:
     CQueuePackFrame(const DocumentPtr& document, QWidget* parent = nullptr);
     ~CQueuePackFrame() override;
 
-    UINT GetModeMenuId() const override { return IDR_MODE_MENU; }
     CMainCtlDlg* ControlBar() const { return m_bar; }
     CFindAndAddPackDlg* FindAndPackBar() const { return m_findBar; }
     CPackObjectSelectView* SelectView() const { return m_selectView; }

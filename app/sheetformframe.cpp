@@ -2,7 +2,6 @@
 #include "app/sheetformframe.h"
 
 #include "app/commandids.h"
-#include "app/commandpictures.h"
 #include "app/mysplitterwnd.h"
 #include "core/programevents.h"
 #include "document/documentevents.h"
@@ -21,7 +20,6 @@
 
 #include <QAction>
 #include <QResizeEvent>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -37,20 +35,6 @@ const StringTableRegistration kSheetFrameStrings{
     {34304, "Select template and arrangement for selected item sheet(s)\nTemplates/Arrangement"},
     {34305, "Set settings for selected item sheet(s)\nSettings"},
 };
-
-void RegisterSheetToolBar()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    ToolBarResource resource;
-    resource.items = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, CSheetFormFrame::ID_SHEET_NEW, 0,
-                      CSheetFormFrame::ID_SHEET_OBJECTS, CSheetFormFrame::ID_SHEET_LAYOUT,
-                      CSheetFormFrame::ID_SHEET_SETTINGS, 0, CSheetFormFrame::ID_SHEET_REMOVE, 0, ID_FILE_PRINT};
-    resource.bitmap = ModeButtonsBitmap(resource.items, {"N", "O", "S", "+", "I", "T", "E", "R", "P"});
-    RegisterToolBarResource(CSheetFormFrame::IDR_TOOLBAR, resource);
-}
 
 } // namespace
 
@@ -90,15 +74,13 @@ void CSheetFormListView::OnEvent(EventSource*, Event* event)
         m_list->Clear();
 }
 
-CSheetFormFrame::CSheetFormFrame(const DocumentPtr& document, QWidget* parent) : CChildFrame(document, parent)
+CSheetFormFrame::CSheetFormFrame(const DocumentPtr& document, QWidget* parent)
+    : CModeFrame(document, IDR_MODE_MENU, QStringLiteral("CSheetFormFrame"), QStringLiteral("Item sheets"), parent)
 {
-    setObjectName(QStringLiteral("CSheetFormFrame"));
-    setWindowTitle(QStringLiteral("Item sheets"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    RegisterSheetToolBar();
-    SetUpModeToolBar(IDR_TOOLBAR, LoadString(529), layout);
+    SetUpModeButtons(IDR_TOOLBAR,
+                     {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_SHEET_NEW, 0, ID_SHEET_OBJECTS, ID_SHEET_LAYOUT,
+                      ID_SHEET_SETTINGS, 0, ID_SHEET_REMOVE, 0, ID_FILE_PRINT},
+                     {"N", "O", "S", "+", "I", "T", "E", "R", "P"});
     m_barShown = GetProfileInt(kSheetBarState, QStringLiteral("Visible"), 1) != 0;
     GetToolBar()->setVisible(m_barShown);
     m_splitter = new CMySplitterWnd(1, 2, kFirstPaneId, this);
@@ -106,7 +88,8 @@ CSheetFormFrame::CSheetFormFrame(const DocumentPtr& document, QWidget* parent) :
     m_splitter->SetPane(0, 0, m_listView);
     m_imagesView = new CSheetFormImagesView(document);
     m_splitter->SetPane(0, 1, m_imagesView);
-    layout->addWidget(m_splitter, 1);
+    FrameLayout()->addWidget(m_splitter, 1);
+    SetReselectFocus(m_listView->List()->Grid());
     m_splitDefault = !m_splitter->LoadLayout(kSheetSplitLayout);
     m_splitter->RecalcLayout();
 }
@@ -125,7 +108,7 @@ void CSheetFormFrame::OnViewToolBar()
 
 void CSheetFormFrame::resizeEvent(QResizeEvent* event)
 {
-    CChildFrame::resizeEvent(event);
+    CModeFrame::resizeEvent(event);
     // Without a stored layout the list takes three tenths of the frame, once it has a real size.
     if (!m_splitDefault || width() <= 0 || height() <= 0)
         return;
@@ -140,10 +123,8 @@ void CSheetFormFrame::resizeEvent(QResizeEvent* event)
 void CSheetFormFrame::OnActivate()
 {
     ShowJobInTitle();
-    m_listView->List()->Grid()->setFocus();
+    OnReselect();
 }
-
-void CSheetFormFrame::OnReselect() { m_listView->List()->Grid()->setFocus(); }
 
 void CSheetFormFrame::SetSelection(const CObjectIDList& sheets)
 {

@@ -3,7 +3,7 @@
 // through the sheet dialogs, storing each change through the document.
 #pragma once
 
-#include "app/childframe.h"
+#include "app/modeframe.h"
 #include "core/events.h"
 #include "model/objectid.h"
 #include "views/sheets/sheetslistctl.h"
@@ -33,7 +33,7 @@ private:
     CSheetsListCtl* m_list;
 };
 
-class CSheetFormFrame : public CChildFrame {
+class CSheetFormFrame : public CModeFrame {
     Q_OBJECT
 public:
     enum {
@@ -51,11 +51,9 @@ public:
     CSheetFormFrame(const DocumentPtr& document, QWidget* parent = nullptr);
     ~CSheetFormFrame() override;
 
-    UINT GetModeMenuId() const override { return IDR_MODE_MENU; }
     bool OnCmdMsg(UINT id) override;
     bool OnUpdateCommand(UINT id, QAction* action) override;
     void OnActivate() override;
-    void OnReselect() override;
 
     void SetSelection(const CObjectIDList& sheets);
     const CObjectIDList& GetSelection() const { return m_selection; }

@@ -524,6 +524,11 @@ public:
     void OnAutoScroll(QPoint point);
 
 private:
+    // Before a scroll step: editing ends when the focus is elsewhere, and the title tip hides.
+    void BeginScrollStep();
+    // One scroll request on bar, a line down or up being lineDown or lineUp pixels (no line down
+    // at 0) and a page page pixels.
+    static void ScrollStep(QScrollBar* bar, int request, int trackPos, int lineDown, int lineUp, int page);
     struct RowRecord {
         int height = 0;
         Variant data;

@@ -745,69 +745,61 @@ void CGridCtrl::ShowScrollBar(Qt::Orientation bar, bool show)
 
 void CGridCtrl::scrollContentsBy(int, int) { viewport()->update(); }
 
-void CGridCtrl::OnVScroll(int request, int trackPos)
+void CGridCtrl::BeginScrollStep()
 {
     if (m_pEditor && !hasFocus())
         EndEditing();
     if (m_pTitleTip)
         m_pTitleTip->Hide();
-    QScrollBar* bar = verticalScrollBar();
+}
+
+void CGridCtrl::ScrollStep(QScrollBar* bar, int request, int trackPos, int lineDown, int lineUp, int page)
+{
     const int pos = bar->value();
     const int max = bar->maximum();
-    const CCellID topLeft = GetTopLeftNonFixedCell();
     switch (request) {
     case SB_LINEDOWN:
-        if (pos < max && topLeft.row >= 0 && topLeft.row < m_nRows)
-            bar->setValue(std::min(max, pos + std::max(1, m_Rows[topLeft.row].height)));
+        if (pos < max && lineDown > 0)
+            bar->setValue(std::min(max, pos + lineDown));
         break;
     case SB_LINEUP:
-        if (pos > 0 && topLeft.row > m_nFixedRows) {
-            int row = topLeft.row - 1;
-            while (row > m_nFixedRows && m_Rows[row].height == 0)
-                --row;
-            bar->setValue(std::max(0, pos - std::max(1, m_Rows[row].height)));
-        } else if (pos > 0) {
-            bar->setValue(0);
-        }
+        if (pos > 0)
+            bar->setValue(std::max(0, pos - lineUp));
         break;
-    case SB_PAGEDOWN: bar->setValue(std::min(max, pos + ClientHeight() - GetFixedRowHeight())); break;
-    case SB_PAGEUP: bar->setValue(std::max(0, pos - (ClientHeight() - GetFixedRowHeight()))); break;
+    case SB_PAGEDOWN: bar->setValue(std::min(max, pos + page)); break;
+    case SB_PAGEUP: bar->setValue(std::max(0, pos - page)); break;
     case SB_TOP: bar->setValue(0); break;
     case SB_BOTTOM: bar->setValue(max); break;
     case SB_THUMBTRACK: bar->setValue(trackPos); break;
     default: break;
     }
+}
+
+void CGridCtrl::OnVScroll(int request, int trackPos)
+{
+    BeginScrollStep();
+    const CCellID topLeft = GetTopLeftNonFixedCell();
+    const int lineDown = topLeft.row >= 0 && topLeft.row < m_nRows ? std::max(1, m_Rows[topLeft.row].height) : 0;
+    // A line up skips rows of no height; from the first row it goes to the top.
+    int lineUp = verticalScrollBar()->value();
+    if (topLeft.row > m_nFixedRows) {
+        int row = topLeft.row - 1;
+        while (row > m_nFixedRows && m_Rows[row].height == 0)
+            --row;
+        lineUp = std::max(1, m_Rows[row].height);
+    }
+    ScrollStep(verticalScrollBar(), request, trackPos, lineDown, lineUp, ClientHeight() - GetFixedRowHeight());
     viewport()->update();
 }
 
 void CGridCtrl::OnHScroll(int request, int trackPos)
 {
-    if (m_pEditor && !hasFocus())
-        EndEditing();
-    if (m_pTitleTip)
-        m_pTitleTip->Hide();
-    QScrollBar* bar = horizontalScrollBar();
-    const int pos = bar->value();
-    const int max = bar->maximum();
+    BeginScrollStep();
     const CCellID topLeft = GetTopLeftNonFixedCell();
-    switch (request) {
-    case SB_LINEDOWN:
-        if (pos < max && topLeft.col >= 0 && topLeft.col < m_nCols)
-            bar->setValue(std::min(max, pos + std::max(1, m_Cols[topLeft.col].width)));
-        break;
-    case SB_LINEUP:
-        if (pos > 0 && topLeft.col > m_nFixedCols)
-            bar->setValue(std::max(0, pos - m_Cols[topLeft.col - 1].width));
-        else if (pos > 0)
-            bar->setValue(0);
-        break;
-    case SB_PAGEDOWN: bar->setValue(std::min(max, pos + ClientWidth() - GetFixedColumnWidth())); break;
-    case SB_PAGEUP: bar->setValue(std::max(0, pos - (ClientWidth() - GetFixedColumnWidth()))); break;
-    case SB_TOP: bar->setValue(0); break;
-    case SB_BOTTOM: bar->setValue(max); break;
-    case SB_THUMBTRACK: bar->setValue(trackPos); break;
-    default: break;
-    }
+    const int lineDown = topLeft.col >= 0 && topLeft.col < m_nCols ? std::max(1, m_Cols[topLeft.col].width) : 0;
+    // A line left moves by the width of the column just left, hidden or not.
+    const int lineUp = topLeft.col > m_nFixedCols ? m_Cols[topLeft.col - 1].width : horizontalScrollBar()->value();
+    ScrollStep(horizontalScrollBar(), request, trackPos, lineDown, lineUp, ClientWidth() - GetFixedColumnWidth());
     ResetScrollBars();
     viewport()->update();
 }

@@ -496,6 +496,16 @@ void CZorTextImageCtrl::CollapseSelection(int position)
     Check(m_text->put_SelEnd(position));
 }
 
+void CZorTextImageCtrl::ShowEditedCaret()
+{
+    m_caretState = 0;
+    const int caret = CaretPosition();
+    CollapseSelection(caret);
+    EmitSelChanged(caret, caret, caret);
+    Layout();
+    ShowCaret();
+}
+
 void CZorTextImageCtrl::TypeCharacter(QChar c)
 {
     DeleteSelection();
@@ -506,12 +516,7 @@ void CZorTextImageCtrl::TypeCharacter(QChar c)
     HideCaret();
     const char16_t unit = c.unicode();
     Check(m_text->InsertText(reinterpret_cast<const OLECHAR*>(&unit), 1));
-    m_caretState = 0;
-    const int caret = CaretPosition();
-    CollapseSelection(caret);
-    EmitSelChanged(caret, caret, caret);
-    Layout();
-    ShowCaret();
+    ShowEditedCaret();
 }
 
 void CZorTextImageCtrl::DeleteForward()
@@ -522,12 +527,7 @@ void CZorTextImageCtrl::DeleteForward()
         Check(m_text->DeleteText(qMin(s, e), qAbs(e - s)));
     else
         Check(m_text->DeleteText(CaretPosition(), 1));
-    m_caretState = 0;
-    const int caret = CaretPosition();
-    CollapseSelection(caret);
-    EmitSelChanged(caret, caret, caret);
-    Layout();
-    ShowCaret();
+    ShowEditedCaret();
 }
 
 void CZorTextImageCtrl::DeleteBackward()
@@ -644,12 +644,7 @@ void CZorTextImageCtrl::Paste()
             Check(paragraphs->SetParagraphFormat(from, qMax(1, to - from), &format));
         }
     }
-    m_caretState = 0;
-    const int caret = CaretPosition();
-    CollapseSelection(caret);
-    EmitSelChanged(caret, caret, caret);
-    Layout();
-    ShowCaret();
+    ShowEditedCaret();
 }
 
 void CZorTextImageCtrl::SelectAll()

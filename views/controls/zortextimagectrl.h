@@ -98,6 +98,9 @@ private:
     void DeleteSelection();
     // Start and end both at the position: the element leaves its selection alone on edits.
     void CollapseSelection(int position);
+    // After an edit: the selection collapses at the new caret, which is announced, laid out and
+    // shown again.
+    void ShowEditedCaret();
     void EmitSelChanged(int caret, int start, int end);
     void CaretLine(RECT* line, LONG* lineHeight, LONG* lineNumber);
 

@@ -377,6 +377,10 @@ protected:
     std::map<CObjectID, ImageZoom> m_chromaZoom;
 
 private:
+    // The head or feet mark (which) of the selected images: stepped by n 200ths, or set at y
+    // (setting) or dragged by dy from where the drag found it.
+    void StepMark(BodyMark ImageMarks::*which, int n);
+    void SetMark(BodyMark ImageMarks::*which, const QRect& cell, int y, int dy, bool setting);
     // One step of the edit history around an edit of the selected images; a scope opened inside
     // another (a nudge during a drag) joins the outer one.
     class EditScope {
@@ -400,6 +404,10 @@ private:
     void EndEditStep();
     void UndoEdit();
     void RedoEdit();
+    // One step back or forward (can, moves and step are the history's for that direction): a
+    // beep when there is none or the job is read-only.
+    void StepEditHistory(bool (CImagesEditHistory::*can)() const, bool (CImagesEditHistory::*moves)() const,
+                         bool (CImagesEditHistory::*step)(CTheDocument&));
     CImagesEditHistory m_history;
 
     void CommandOverSelection(const std::function<void(const CObjectID&)>& action, bool wait);

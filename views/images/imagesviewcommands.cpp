@@ -114,32 +114,28 @@ void CImagesView::FireBatch(bool begin)
 
 void CImagesView::UndoEdit()
 {
-    if (!IsWritable() || !m_history.CanUndo()) {
-        Beep();
-        return;
-    }
-    CWaitCursor cursor;
-    // Moves back are one run of changes: the grid refills once.
-    const bool moves = m_history.UndoMoves();
-    if (moves)
-        FireBatch(true);
-    RunCommand([this] { m_history.Undo(*m_document); });
-    if (moves)
-        FireBatch(false);
+    StepEditHistory(&CImagesEditHistory::CanUndo, &CImagesEditHistory::UndoMoves, &CImagesEditHistory::Undo);
 }
 
 void CImagesView::RedoEdit()
 {
-    if (!IsWritable() || !m_history.CanRedo()) {
+    StepEditHistory(&CImagesEditHistory::CanRedo, &CImagesEditHistory::RedoMoves, &CImagesEditHistory::Redo);
+}
+
+void CImagesView::StepEditHistory(bool (CImagesEditHistory::*can)() const, bool (CImagesEditHistory::*moves)() const,
+                                  bool (CImagesEditHistory::*step)(CTheDocument&))
+{
+    if (!IsWritable() || !(m_history.*can)()) {
         Beep();
         return;
     }
     CWaitCursor cursor;
-    const bool moves = m_history.RedoMoves();
-    if (moves)
+    // Moves are one run of changes: the grid refills once.
+    const bool batch = (m_history.*moves)();
+    if (batch)
         FireBatch(true);
-    RunCommand([this] { m_history.Redo(*m_document); });
-    if (moves)
+    RunCommand([this, step] { (m_history.*step)(*m_document); });
+    if (batch)
         FireBatch(false);
 }
 

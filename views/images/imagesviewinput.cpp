@@ -124,40 +124,6 @@ void CImagesView::ScaleCropByDrag(const QRect& cell, int dx, int dy)
     m_dragScale += float(step);
 }
 
-void CImagesView::StepHeadMark(int n)
-{
-    // A read-only job keeps its crops and marks.
-    if (!IsWritable())
-        return;
-    EditScope edit(*this);
-    for (const CObjectID& key : GetSelectedImageKeys()) {
-        ImageMarks marks = m_document->GetImageMarks(key);
-        const double v = (marks.head.hasValue ? marks.head.value : 1.0) - n * 0.005;
-        if (!(v >= 0 && v < 1))
-            continue;
-        marks.head.hasValue = true;
-        marks.head.value = v;
-        m_document->SetImageMarks(key, marks);
-    }
-}
-
-void CImagesView::StepFeetMark(int n)
-{
-    // A read-only job keeps its crops and marks.
-    if (!IsWritable())
-        return;
-    EditScope edit(*this);
-    for (const CObjectID& key : GetSelectedImageKeys()) {
-        ImageMarks marks = m_document->GetImageMarks(key);
-        const double v = (marks.feet.hasValue ? marks.feet.value : 0.0) - n * 0.005;
-        if (!(v > 0 && v <= 1))
-            continue;
-        marks.feet.hasValue = true;
-        marks.feet.value = v;
-        m_document->SetImageMarks(key, marks);
-    }
-}
-
 namespace {
 
 // One mark of a set or drag; head marks lie in [0, 1), feet marks in (0, 1].
@@ -165,66 +131,64 @@ bool InMarkRange(bool head, double v) { return head ? (v >= 0 && v < 1) : (v > 0
 
 } // namespace
 
-void CImagesView::SetHeadMark(const QRect& cell, int y, int dy, bool setting)
+void CImagesView::StepHeadMark(int n) { StepMark(&ImageMarks::head, n); }
+
+void CImagesView::StepFeetMark(int n) { StepMark(&ImageMarks::feet, n); }
+
+void CImagesView::StepMark(BodyMark ImageMarks::*which, int n)
 {
+    // A read-only job keeps its crops and marks.
     if (!IsWritable())
         return;
-    BeginDragStep();
+    const bool head = which == &ImageMarks::head;
     EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
-        const QRect frame = FrameOf(key, cell, nullptr);
-        if (frame.height() <= 0)
-            continue;
-        ORIGINAL& original = m_originals[key.Text()];
         ImageMarks marks = m_document->GetImageMarks(key);
-        const ImageMarks before = marks;
-        double v;
-        if (setting || !original.marks.head.hasValue) {
-            v = Trunc200ths(double(frame.bottom() + 1 - y) / frame.height());
-            if (!InMarkRange(true, v))
-                continue;
-            original.marks.head.hasValue = true;
-            original.marks.head.value = v;
-        } else {
-            v = Trunc200ths(original.marks.head.value - double(dy) / frame.height());
-            if (!InMarkRange(true, v))
-                continue;
-        }
-        marks.head.hasValue = true;
-        marks.head.value = v;
-        if (marks.head.value != before.head.value || !before.head.hasValue)
-            m_document->SetImageMarks(key, marks);
+        BodyMark& mark = marks.*which;
+        // An unset mark steps from the edge it lies nearest to: the head's top, the feet's bottom.
+        const double v = (mark.hasValue ? mark.value : head ? 1.0 : 0.0) - n * 0.005;
+        if (!InMarkRange(head, v))
+            continue;
+        mark.hasValue = true;
+        mark.value = v;
+        m_document->SetImageMarks(key, marks);
     }
 }
 
-void CImagesView::SetFeetMark(const QRect& cell, int y, int dy, bool setting)
+void CImagesView::SetHeadMark(const QRect& cell, int y, int dy, bool setting) { SetMark(&ImageMarks::head, cell, y, dy, setting); }
+
+void CImagesView::SetFeetMark(const QRect& cell, int y, int dy, bool setting) { SetMark(&ImageMarks::feet, cell, y, dy, setting); }
+
+void CImagesView::SetMark(BodyMark ImageMarks::*which, const QRect& cell, int y, int dy, bool setting)
 {
     if (!IsWritable())
         return;
+    const bool head = which == &ImageMarks::head;
     BeginDragStep();
     EditScope edit(*this);
     for (const CObjectID& key : GetSelectedImageKeys()) {
         const QRect frame = FrameOf(key, cell, nullptr);
         if (frame.height() <= 0)
             continue;
-        ORIGINAL& original = m_originals[key.Text()];
+        BodyMark& original = m_originals[key.Text()].marks.*which;
         ImageMarks marks = m_document->GetImageMarks(key);
-        const ImageMarks before = marks;
+        BodyMark& mark = marks.*which;
+        const BodyMark before = mark;
         double v;
-        if (setting || !original.marks.feet.hasValue) {
+        if (setting || !original.hasValue) {
             v = Trunc200ths(double(frame.bottom() + 1 - y) / frame.height());
-            if (!InMarkRange(false, v))
+            if (!InMarkRange(head, v))
                 continue;
-            original.marks.feet.hasValue = true;
-            original.marks.feet.value = v;
+            original.hasValue = true;
+            original.value = v;
         } else {
-            v = Trunc200ths(original.marks.feet.value - double(dy) / frame.height());
-            if (!InMarkRange(false, v))
+            v = Trunc200ths(original.value - double(dy) / frame.height());
+            if (!InMarkRange(head, v))
                 continue;
         }
-        marks.feet.hasValue = true;
-        marks.feet.value = v;
-        if (marks.feet.value != before.feet.value || !before.feet.hasValue)
+        mark.hasValue = true;
+        mark.value = v;
+        if (mark.value != before.value || !before.hasValue)
             m_document->SetImageMarks(key, marks);
     }
 }

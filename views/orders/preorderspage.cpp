@@ -43,7 +43,7 @@ QString SetOf(const QTreeWidgetItem* item) { return item ? item->data(0, kSetRol
 
 } // namespace
 
-CPreOrdersPage::CPreOrdersPage(const DocumentPtr& document) : COrdersViewPage(document)
+CPreOrdersPage::CPreOrdersPage(const DocumentPtr& document) : COrdersSplitPage(document)
 {
     setObjectName(QStringLiteral("CPreOrdersPage"));
     m_font = QApplication::font();
@@ -138,47 +138,6 @@ bool CPreOrdersPage::eventFilter(QObject* watched, QEvent* e)
         return true;
     }
     return COrdersViewPage::eventFilter(watched, e);
-}
-
-// The pane layout's splitter works on the page's own mouse events.
-bool CPreOrdersPage::event(QEvent* e)
-{
-    if (e->type() == SplitterNotifyEvent::EventType()) {
-        auto* notify = static_cast<SplitterNotifyEvent*>(e);
-        m_layout.OnTrackerMessage(notify->wParam, notify->lParam, IsActive());
-        return true;
-    }
-    return COrdersViewPage::event(e);
-}
-
-void CPreOrdersPage::mouseMoveEvent(QMouseEvent* e)
-{
-    if (!m_layout.Tracker().FilterMessage(this, e))
-        COrdersViewPage::mouseMoveEvent(e);
-}
-
-void CPreOrdersPage::mousePressEvent(QMouseEvent* e)
-{
-    if (!m_layout.Tracker().FilterMessage(this, e))
-        COrdersViewPage::mousePressEvent(e);
-}
-
-void CPreOrdersPage::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (!m_layout.Tracker().FilterMessage(this, e))
-        COrdersViewPage::mouseReleaseEvent(e);
-}
-
-void CPreOrdersPage::mouseDoubleClickEvent(QMouseEvent* e)
-{
-    if (!m_layout.Tracker().FilterMessage(this, e))
-        COrdersViewPage::mouseDoubleClickEvent(e);
-}
-
-void CPreOrdersPage::resizeEvent(QResizeEvent* e)
-{
-    COrdersViewPage::resizeEvent(e);
-    m_layout.OnSize(IsActive());
 }
 
 void CPreOrdersPage::paintEvent(QPaintEvent*)

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "model/objectid.h"
-#include "views/orders/ordersviewpage.h"
+#include "views/orders/orderssplitpage.h"
 #include "views/orders/preorderspanelayout.h"
 
 #include <QFont>
@@ -18,7 +18,7 @@ class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class CPreOrdersPage : public COrdersViewPage {
+class CPreOrdersPage : public COrdersSplitPage<CPreOrdersPaneLayout> {
     Q_OBJECT
 public:
     enum { IDC_TREE = 3405, IDC_GRID = 3406, IDC_SPLITTER = 3624 };
@@ -59,14 +59,8 @@ public:
     void OnEvent(EventSource* source, Event* event) override;
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void OnTreeSelectionChanged();
@@ -86,7 +80,6 @@ private:
     CGridCtrl* m_grid = nullptr;
     QFont m_font;
     std::vector<QPixmap> m_images;
-    CPreOrdersPaneLayout m_layout;
     bool m_loaded = false;
     bool m_addingSet = false;
     bool m_adoptingDefault = false;

@@ -79,7 +79,7 @@ bool SameGroups(const CRetouchPage::Groups& a, const CRetouchPage::Groups& b)
 
 } // namespace
 
-CRetouchPage::CRetouchPage(const DocumentPtr& document) : COrdersViewPage(document)
+CRetouchPage::CRetouchPage(const DocumentPtr& document) : COrdersSplitPage(document)
 {
     setObjectName(QStringLiteral("CRetouchPage"));
     m_font = QApplication::font();
@@ -161,41 +161,6 @@ bool CRetouchPage::CreatePage(QWidget* parent, int id)
     return true;
 }
 
-// The pane layout's splitter works on the page's own mouse events.
-bool CRetouchPage::event(QEvent* e)
-{
-    if (e->type() == SplitterNotifyEvent::EventType()) {
-        auto* notify = static_cast<SplitterNotifyEvent*>(e);
-        m_layout.OnTrackerMessage(notify->wParam, notify->lParam, IsActive());
-        return true;
-    }
-    return COrdersViewPage::event(e);
-}
-
-void CRetouchPage::mouseMoveEvent(QMouseEvent* e)
-{
-    if (!m_layout.Tracker().FilterMessage(this, e))
-        COrdersViewPage::mouseMoveEvent(e);
-}
-
-void CRetouchPage::mousePressEvent(QMouseEvent* e)
-{
-    if (!m_layout.Tracker().FilterMessage(this, e))
-        COrdersViewPage::mousePressEvent(e);
-}
-
-void CRetouchPage::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (!m_layout.Tracker().FilterMessage(this, e))
-        COrdersViewPage::mouseReleaseEvent(e);
-}
-
-void CRetouchPage::mouseDoubleClickEvent(QMouseEvent* e)
-{
-    if (!m_layout.Tracker().FilterMessage(this, e))
-        COrdersViewPage::mouseDoubleClickEvent(e);
-}
-
 void CRetouchPage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -205,12 +170,6 @@ void CRetouchPage::paintEvent(QPaintEvent*)
     painter.drawLine(0, y, width(), y);
     painter.end();
     m_layout.Tracker().OnPaint(this);
-}
-
-void CRetouchPage::resizeEvent(QResizeEvent* event)
-{
-    COrdersViewPage::resizeEvent(event);
-    m_layout.OnSize(IsActive());
 }
 
 void CRetouchPage::OnActiveChanged(bool active)

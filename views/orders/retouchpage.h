@@ -6,7 +6,7 @@
 #include "model/orderrecords.h"
 #include "model/retouchrecord.h"
 #include "views/controls/ownercellctl.h"
-#include "views/orders/ordersviewpage.h"
+#include "views/orders/orderssplitpage.h"
 #include "views/orders/retouchpanelayout.h"
 
 #include <QFont>
@@ -26,7 +26,7 @@ struct RetouchGroup {
     std::map<QString, std::set<QString>> images;
 };
 
-class CRetouchPage : public COrdersViewPage, public COwnerCellCtlOwner {
+class CRetouchPage : public COrdersSplitPage<CRetouchPaneLayout>, public COwnerCellCtlOwner {
     Q_OBJECT
 public:
     enum { IDC_GRID = 100, IDC_STRIP = 101, IDC_DIVIDER = 3624 };
@@ -88,13 +88,7 @@ public:
     CRetouchPaneLayout& PaneLayout() { return m_layout; }
 
 protected:
-    bool event(QEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     using RowIndex = std::map<CObjectID, std::set<int>, ObjectIDOrder>;
@@ -120,7 +114,6 @@ private:
     CGridCtrl* m_grid = nullptr;
     QLabel* m_divider = nullptr;
     COwnerCellCtl* m_strip = nullptr;
-    CRetouchPaneLayout m_layout;
     std::map<QString, bool> m_marked;
     bool m_editing = false;
     QFont m_font;

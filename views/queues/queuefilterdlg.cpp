@@ -350,31 +350,19 @@ void CQueueFilterDlg::OnDaysChanged(const QString& text)
     FireFilterEvent();
 }
 
-void CQueueFilterDlg::OnFromDateChanged()
-{
-    if (m_setting)
-        return;
-    QueueFilterValues& f = QueueFilterValues::Get();
-    if (m_from->date() >= m_to->date()) {
-        m_setting = true;
-        m_to->setDate(m_from->date());
-        m_setting = false;
-    }
-    f.fromDate = Midnight(m_from->date());
-    f.toDate = Midnight(m_to->date());
-    f.dateMode = QueueFilterValues::DateRange;
-    static_cast<QRadioButton*>(Control(IDC_DATE_FROM))->setChecked(true);
-    FireFilterEvent();
-}
+void CQueueFilterDlg::OnFromDateChanged() { OnRangeDateChanged(m_from, m_to); }
 
-void CQueueFilterDlg::OnToDateChanged()
+void CQueueFilterDlg::OnToDateChanged() { OnRangeDateChanged(m_to, m_from); }
+
+void CQueueFilterDlg::OnRangeDateChanged(QDateEdit* changed, QDateEdit* other)
 {
     if (m_setting)
         return;
     QueueFilterValues& f = QueueFilterValues::Get();
+    // The other end follows a date that reaches it.
     if (m_from->date() >= m_to->date()) {
         m_setting = true;
-        m_from->setDate(m_to->date());
+        other->setDate(changed->date());
         m_setting = false;
     }
     f.fromDate = Midnight(m_from->date());

@@ -77,6 +77,9 @@ public:
     void OnDaysChanged(const QString& text);
     void OnFromDateChanged();
     void OnToDateChanged();
+    // One end of the date range changed: the range is taken, the other end following when the
+    // ends meet or cross.
+    void OnRangeDateChanged(QDateEdit* changed, QDateEdit* other);
     void OnStatus(int status);
     void OnPageTypes();
     void OnOutputs();
