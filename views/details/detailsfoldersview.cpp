@@ -777,13 +777,21 @@ bool CDetailsFoldersView::DropSubjects(const DetailsDragData& drag, Qt::DropActi
     return true;
 }
 
-bool CDetailsFoldersView::DropFamilies(const DetailsDragData& drag, Qt::DropAction effect, QTreeWidgetItem* item)
+bool CDetailsFoldersView::FolderDropTarget(QTreeWidgetItem* item, CObjectID* target) const
 {
     const ItemKind kind = KindOf(item);
     if (kind != ItemKind::None && kind != ItemKind::All && kind != ItemKind::Folders && kind != ItemKind::Folder)
         return false;
+    *target = kind == ItemKind::Folder ? IdOf(item) : CObjectID();
+    return true;
+}
+
+bool CDetailsFoldersView::DropFamilies(const DetailsDragData& drag, Qt::DropAction effect, QTreeWidgetItem* item)
+{
+    CObjectID target;
+    if (!FolderDropTarget(item, &target))
+        return false;
     CTheDocument* doc = m_document.get();
-    const CObjectID target = kind == ItemKind::Folder ? IdOf(item) : CObjectID();
     if (!target.IsEmpty() && !doc->FolderExists(target))
         return false;
     if (drag.single.IsEmpty() && !drag.sourceFolder.IsEmpty() && drag.sourceFolder == target)
@@ -806,11 +814,10 @@ bool CDetailsFoldersView::DropFamilies(const DetailsDragData& drag, Qt::DropActi
 
 bool CDetailsFoldersView::DropFolders(const DetailsDragData& drag, Qt::DropAction effect, QTreeWidgetItem* item)
 {
-    const ItemKind kind = KindOf(item);
-    if (kind != ItemKind::None && kind != ItemKind::All && kind != ItemKind::Folders && kind != ItemKind::Folder)
+    CObjectID target;
+    if (!FolderDropTarget(item, &target))
         return false;
     CTheDocument* doc = m_document.get();
-    const CObjectID target = kind == ItemKind::Folder ? IdOf(item) : CObjectID();
     if (drag.sourceFolder == target)
         return false;
     if (effect != Qt::MoveAction)
