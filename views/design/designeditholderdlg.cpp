@@ -1,5 +1,6 @@
 // The hole dialog (dialog 650).
 #include "views/design/designeditholderdlg.h"
+#include "views/design/designspinedit.h"
 
 #include "core/errorreport.h"
 #include "platform/com/bstr.h"
@@ -31,20 +32,6 @@ const int kHoleFillIds[5] = {3265, 3510, 3266, 3425, 3426};
 // Kinds 1 and 2 swap places between the stored value and the radio index.
 int HoleRadioOfKind(int kind) { return kind == 1 ? 2 : kind == 2 ? 1 : kind; }
 
-bool HoleNumber(const QLineEdit* edit, int* value)
-{
-    const QString text = edit->text().trimmed();
-    if (text.isEmpty()) {
-        *value = 0;
-        return true;
-    }
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (ok)
-        *value = v;
-    return ok;
-}
-
 Variant HoleTag(IImage* image, const char* name)
 {
     Variant value;
@@ -72,7 +59,7 @@ void PutHoleTag(IImage* image, const char* name, const VARIANT& value)
     engine::Check<IImage>(image->put_Tag(tag.Get(), value));
 }
 
-void PutHoleNumber(IImage* image, const char* name, int number)
+void PutDesignEditNumber(IImage* image, const char* name, int number)
 {
     Variant v;
     v.vt = VT_I2;
@@ -216,35 +203,9 @@ CDesignEditHolderDlg::CDesignEditHolderDlg(QWidget* parent)
 
 QWidget* CDesignEditHolderDlg::Spin(QLineEdit* edit, int spinId, int low, int high)
 {
-    auto* box = new QWidget(this);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    edit->setFixedWidth(52);
-    row->addWidget(edit);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(0);
-    auto* up = new QToolButton(box);
-    auto* down = new QToolButton(box);
-    up->setArrowType(Qt::UpArrow);
-    down->setArrowType(Qt::DownArrow);
-    up->setFixedSize(14, 11);
-    down->setFixedSize(14, 11);
-    up->setObjectName(QString::number(spinId) + QStringLiteral("-up"));
-    down->setObjectName(QString::number(spinId) + QStringLiteral("-down"));
-    column->addWidget(up);
-    column->addWidget(down);
-    row->addLayout(column);
-    auto step = [edit, low, high](int by) {
-        int value = 0;
-        if (!HoleNumber(edit, &value))
-            value = 0;
-        edit->setText(QString::number(std::clamp(value + by, low, high)));
-    };
-    connect(up, &QToolButton::clicked, edit, [step] { step(1); });
-    connect(down, &QToolButton::clicked, edit, [step] { step(-1); });
-    m_spins[spinId] = box;
-    return box;
+    const DesignSpin spin = MakeDesignSpin(this, edit, spinId, low, high);
+    m_spins[spinId] = spin.box;
+    return spin.box;
 }
 
 QRadioButton* CDesignEditHolderDlg::FillRadio(int id) const
@@ -276,8 +237,8 @@ bool CDesignEditHolderDlg::ReadControls()
         if (m_use[i]->isChecked())
             m_useValue = i;
     CDesignEditAttributeDlg::FilterValues read = m_values;
-    if (!(HoleNumber(m_hueEdit, &read.hue) && HoleNumber(m_intensityEdit, &read.intensity)
-          && HoleNumber(m_contrastEdit, &read.contrast) && HoleNumber(m_saturationEdit, &read.saturation)))
+    if (!(DesignEditNumber(m_hueEdit, &read.hue) && DesignEditNumber(m_intensityEdit, &read.intensity)
+          && DesignEditNumber(m_contrastEdit, &read.contrast) && DesignEditNumber(m_saturationEdit, &read.saturation)))
         return false;
     read.hue %= 360;
     m_values = read;
@@ -430,7 +391,7 @@ void CDesignEditHolderDlg::accept()
         values.saturation = std::clamp(values.saturation, -20, 40);
         const QString name = m_name->text();
         if (m_fill >= 0 && m_fill <= 4) {
-            PutHoleNumber(image.Get(), "fill", m_fill);
+            PutDesignEditNumber(image.Get(), "fill", m_fill);
             if (m_fill == 1) {
                 ComPtr<IUnknown> filter = CDesignEditAttributeDlg::MakeFilter(&values);
                 engine::Check<IImageFilterable>(filterable->put_Filter(filter.Get()));
@@ -446,11 +407,11 @@ void CDesignEditHolderDlg::accept()
         }
         m_values = values;
         if (m_noBackgroundValue)
-            PutHoleNumber(image.Get(), "no-background", 1);
+            PutDesignEditNumber(image.Get(), "no-background", 1);
         else
             RemoveHoleTag(image.Get(), "no-background");
         if (m_useValue > 0)
-            PutHoleNumber(image.Get(), "use", m_useValue);
+            PutDesignEditNumber(image.Get(), "use", m_useValue);
         else
             RemoveHoleTag(image.Get(), "use");
         const std::pair<const char*, QLineEdit*> lists[3] = {{"poses", m_poses}, {"views", m_views}, {"index", m_numbers}};
