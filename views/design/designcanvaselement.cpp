@@ -22,6 +22,15 @@ ComPtr<IUnknown> NewCanvasObject(const CLSID& clsid)
     return unknown;
 }
 
+ComPtr<IImage> CopyOfElement(IImage* element)
+{
+    ComPtr<IImage> copy;
+    engine::Check<IImage>(element->Clone(copy.ReleaseAndGetAddressOf()));
+    if (!copy)
+        throw ComError(E_POINTER);
+    return copy;
+}
+
 TZorPlacement CanvasPlacement(const TZorFrame& frame)
 {
     TZorPlacement placement;

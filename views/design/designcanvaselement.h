@@ -1,5 +1,5 @@
-// The making of the designer's canvas elements: an element created and started by class id, and
-// an element added to the edited composition at a frame.
+// The making of the designer's canvas elements: an element created and started by class id, a
+// copy of one to edit, and an element added to the edited composition at a frame.
 #pragma once
 
 #include "zorimage/enginecalls.h"
@@ -17,6 +17,9 @@ ComPtr<Interface> NewCanvasElement(const CLSID& clsid)
 {
     return engine::Query<Interface>(NewCanvasObject(clsid));
 }
+
+// A copy of an element to edit and put in its place; E_POINTER is raised when the engine gives none.
+ComPtr<zorImage::IImage> CopyOfElement(zorImage::IImage* element);
 
 // A placement of kind 1 at the frame.
 zorImage::TZorPlacement CanvasPlacement(const zorImage::TZorFrame& frame);

@@ -1,5 +1,6 @@
 // The labeled image dialog (dialog 551) and the filter block it shares with the hole dialog.
 #include "views/design/designeditattributedlg.h"
+#include "views/design/designfiltercontrols.h"
 #include "views/design/designspinedit.h"
 
 #include "core/errorreport.h"
@@ -200,6 +201,11 @@ CDesignEditAttributeDlg::CDesignEditAttributeDlg(QWidget* parent)
     });
 }
 
+DesignFilterControls CDesignEditAttributeDlg::Filters() const
+{
+    return {m_bw, m_sepia, m_e6, m_hueEdit, m_intensityEdit, m_contrastEdit, m_saturationEdit, m_swatch};
+}
+
 QWidget* CDesignEditAttributeDlg::Spin(QLineEdit* edit, int spinId, int low, int high)
 {
     const DesignSpin spin = MakeDesignSpin(this, edit, spinId, low, high);
@@ -219,17 +225,7 @@ void CDesignEditAttributeDlg::SetElement(ILabeledImage* element) { m_element = e
 bool CDesignEditAttributeDlg::ReadControls()
 {
     m_label = m_labelEdit->text();
-    m_values.blackAndWhite = m_bw->isChecked();
-    m_values.sepia = m_sepia->isChecked();
-    m_values.crossProcessing = m_e6->isChecked();
-    FilterValues read = m_values;
-    const bool ok = DesignEditNumber(m_hueEdit, &read.hue) && DesignEditNumber(m_intensityEdit, &read.intensity)
-                    && DesignEditNumber(m_contrastEdit, &read.contrast) && DesignEditNumber(m_saturationEdit, &read.saturation);
-    if (!ok)
-        return false;
-    read.hue %= 360;
-    m_values = read;
-    return true;
+    return Filters().Read(&m_values);
 }
 
 void CDesignEditAttributeDlg::WriteControls()
@@ -237,14 +233,7 @@ void CDesignEditAttributeDlg::WriteControls()
     m_writing = true;
     m_values.hue %= 360;
     m_labelEdit->setText(m_label);
-    m_bw->setChecked(m_values.blackAndWhite);
-    m_sepia->setChecked(m_values.sepia);
-    m_e6->setChecked(m_values.crossProcessing);
-    m_hueEdit->setText(QString::number(m_values.hue));
-    m_intensityEdit->setText(QString::number(m_values.intensity));
-    m_contrastEdit->setText(QString::number(m_values.contrast));
-    m_saturationEdit->setText(QString::number(m_values.saturation));
-    m_swatch->m_hue = m_values.hue;
+    Filters().Write(m_values);
     m_writing = false;
 }
 
@@ -262,18 +251,8 @@ void CDesignEditAttributeDlg::UpdateEnabled()
 void CDesignEditAttributeDlg::OnFilterClicked(QCheckBox* clicked)
 {
     ReadControls();
-    if (clicked->isChecked()) {
-        QCheckBox* boxes[3] = {m_bw, m_sepia, m_e6};
-        bool other = false;
-        for (QCheckBox* b : boxes)
-            other = other || (b != clicked && b->isChecked());
-        if (other) {
-            m_values.blackAndWhite = clicked == m_bw;
-            m_values.sepia = clicked == m_sepia;
-            m_values.crossProcessing = clicked == m_e6;
-            WriteControls();
-        }
-    }
+    if (Filters().ChooseOnly(clicked, &m_values))
+        WriteControls();
     UpdateEnabled();
 }
 

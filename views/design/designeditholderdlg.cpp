@@ -1,5 +1,6 @@
 // The hole dialog (dialog 650).
 #include "views/design/designeditholderdlg.h"
+#include "views/design/designfiltercontrols.h"
 #include "views/design/designspinedit.h"
 
 #include "core/errorreport.h"
@@ -201,6 +202,11 @@ CDesignEditHolderDlg::CDesignEditHolderDlg(QWidget* parent)
     });
 }
 
+DesignFilterControls CDesignEditHolderDlg::Filters() const
+{
+    return {m_bw, m_sepia, m_e6, m_hueEdit, m_intensityEdit, m_contrastEdit, m_saturationEdit, m_swatch};
+}
+
 QWidget* CDesignEditHolderDlg::Spin(QLineEdit* edit, int spinId, int low, int high)
 {
     const DesignSpin spin = MakeDesignSpin(this, edit, spinId, low, high);
@@ -228,21 +234,12 @@ bool CDesignEditHolderDlg::ReadControls()
     for (int i = 0; i < 5; ++i)
         if (m_fills[i]->isChecked())
             m_fill = HoleRadioOfKind(i);
-    m_values.blackAndWhite = m_bw->isChecked();
-    m_values.sepia = m_sepia->isChecked();
-    m_values.crossProcessing = m_e6->isChecked();
     m_noBackgroundValue = m_noBackground->isChecked();
     m_useValue = -1;
     for (int i = 0; i < 3; ++i)
         if (m_use[i]->isChecked())
             m_useValue = i;
-    CDesignEditAttributeDlg::FilterValues read = m_values;
-    if (!(DesignEditNumber(m_hueEdit, &read.hue) && DesignEditNumber(m_intensityEdit, &read.intensity)
-          && DesignEditNumber(m_contrastEdit, &read.contrast) && DesignEditNumber(m_saturationEdit, &read.saturation)))
-        return false;
-    read.hue %= 360;
-    m_values = read;
-    return true;
+    return Filters().Read(&m_values);
 }
 
 void CDesignEditHolderDlg::WriteControls()
@@ -260,17 +257,10 @@ void CDesignEditHolderDlg::WriteControls()
     } else {
         m_fills[radio]->setChecked(true);
     }
-    m_bw->setChecked(m_values.blackAndWhite);
-    m_sepia->setChecked(m_values.sepia);
-    m_e6->setChecked(m_values.crossProcessing);
     m_noBackground->setChecked(m_noBackgroundValue);
     if (m_useValue >= 0 && m_useValue <= 2)
         m_use[m_useValue]->setChecked(true);
-    m_hueEdit->setText(QString::number(m_values.hue));
-    m_intensityEdit->setText(QString::number(m_values.intensity));
-    m_contrastEdit->setText(QString::number(m_values.contrast));
-    m_saturationEdit->setText(QString::number(m_values.saturation));
-    m_swatch->m_hue = m_values.hue;
+    Filters().Write(m_values);
     m_writing = false;
 }
 
@@ -296,17 +286,8 @@ void CDesignEditHolderDlg::UpdateEnabled()
 void CDesignEditHolderDlg::OnFilterClicked(QCheckBox* clicked)
 {
     ReadControls();
-    if (clicked->isChecked()) {
-        bool other = false;
-        for (QCheckBox* b : {m_bw, m_sepia, m_e6})
-            other = other || (b != clicked && b->isChecked());
-        if (other) {
-            m_values.blackAndWhite = clicked == m_bw;
-            m_values.sepia = clicked == m_sepia;
-            m_values.crossProcessing = clicked == m_e6;
-            WriteControls();
-        }
-    }
+    if (Filters().ChooseOnly(clicked, &m_values))
+        WriteControls();
     UpdateEnabled();
 }
 

@@ -181,10 +181,7 @@ void CDesignImageView::OnSetMask()
     RunCommand([this] {
         ComPtr<IImage> live = SelectedImage(0);
         const UnknownKey key(live.Get());
-        ComPtr<IImage> copy;
-        engine::Check<IImage>(live->Clone(copy.ReleaseAndGetAddressOf()));
-        if (!copy)
-            throw ComError(E_POINTER);
+        ComPtr<IImage> copy = CopyOfElement(live.Get());
         ComPtr<IBitmapImage> bitmapImage = engine::Query<IBitmapImage>(copy);
         if (bitmapImage && !IsShiftDown()) {
             ComPtr<IBitmap> bitmap;

@@ -603,10 +603,7 @@ void CDesignImageView::SetPlacementMode(int mode)
         return;
     ComPtr<IImage> image = SelectedImage(0);
     const UnknownKey key(image.Get());
-    ComPtr<IImage> copy;
-    engine::Check<IImage>(image->Clone(copy.ReleaseAndGetAddressOf()));
-    if (!copy)
-        throw ComError(E_POINTER);
+    ComPtr<IImage> copy = CopyOfElement(image.Get());
     if (ComPtr<IHolderImage> holder = engine::Query<IHolderImage>(copy)) {
         TZorHolderOptions options;
         engine::Check<IHolderImage>(holder->GetOptions(&options));
@@ -627,10 +624,7 @@ void CDesignImageView::OnDoubleClick()
     RunCommand([this] {
         ComPtr<IImage> live = SelectedImage(0);
         const UnknownKey key(live.Get());
-        ComPtr<IImage> copy;
-        engine::Check<IImage>(live->Clone(copy.ReleaseAndGetAddressOf()));
-        if (!copy)
-            throw ComError(E_POINTER);
+        ComPtr<IImage> copy = CopyOfElement(live.Get());
         bool confirmed = false;
         bool known = true;
         ComPtr<IBitmapImage> bitmapImage = engine::Query<IBitmapImage>(copy);
