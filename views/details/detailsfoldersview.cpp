@@ -830,6 +830,25 @@ bool CDetailsFoldersView::DropFolders(const DetailsDragData& drag, Qt::DropActio
     return true;
 }
 
+// A new item in its place among its siblings: opened for its name while the view creates it,
+// else shown with its parent opened.
+void CDetailsFoldersView::ShowAddedItem(QTreeWidgetItem* parent, QTreeWidgetItem* item)
+{
+    parent->sortChildren(0, Qt::AscendingOrder);
+    if (m_creating)
+        StartEditing(item);
+    else
+        parent->setExpanded(true);
+}
+
+// A renamed object's item, without taking the change for an edit of the user's.
+void CDetailsFoldersView::RenameItem(QTreeWidgetItem* item, const QString& name)
+{
+    m_updating = true;
+    item->setText(0, name);
+    m_updating = false;
+}
+
 // Events.
 
 void CDetailsFoldersView::OnEvent(EventSource*, Event* event)
@@ -849,18 +868,12 @@ void CDetailsFoldersView::OnEvent(EventSource*, Event* event)
         if (m_folderItems.contains(e->GetID()))
             return;
         QTreeWidgetItem* item = InsertFolder(e->GetID(), parent);
-        parent->sortChildren(0, Qt::AscendingOrder);
-        if (m_creating)
-            StartEditing(item);
-        else
-            parent->setExpanded(true);
+        ShowAddedItem(parent, item);
         return;
     }
     if (auto* e = dynamic_cast<RenameFolderEvent*>(event)) {
         if (QTreeWidgetItem* item = m_folderItems.value(e->GetID()); item && item != m_folders) {
-            m_updating = true;
-            item->setText(0, m_document->GetFolderName(e->GetID()));
-            m_updating = false;
+            RenameItem(item, m_document->GetFolderName(e->GetID()));
         }
         return;
     }
@@ -887,18 +900,12 @@ void CDetailsFoldersView::OnEvent(EventSource*, Event* event)
             return;
         QTreeWidgetItem* parent = SetItemOf(m_document->GetFamilySetOfFamily(e->GetID()));
         QTreeWidgetItem* item = InsertFamily(e->GetID(), parent);
-        parent->sortChildren(0, Qt::AscendingOrder);
-        if (m_creating)
-            StartEditing(item);
-        else
-            parent->setExpanded(true);
+        ShowAddedItem(parent, item);
         return;
     }
     if (auto* e = dynamic_cast<RenameFamilyEvent*>(event)) {
         if (QTreeWidgetItem* item = m_familyItems.value(e->GetID())) {
-            m_updating = true;
-            item->setText(0, m_document->GetFamilyName(e->GetID()));
-            m_updating = false;
+            RenameItem(item, m_document->GetFamilyName(e->GetID()));
         }
         return;
     }
@@ -916,9 +923,7 @@ void CDetailsFoldersView::OnEvent(EventSource*, Event* event)
     }
     if (auto* e = dynamic_cast<RenameFamilySetEvent*>(event)) {
         if (QTreeWidgetItem* item = m_setItems.value(e->GetID()); item && item != m_families) {
-            m_updating = true;
-            item->setText(0, m_document->GetFamilySetName(e->GetID()));
-            m_updating = false;
+            RenameItem(item, m_document->GetFamilySetName(e->GetID()));
         }
         return;
     }
