@@ -85,76 +85,33 @@ cv::Rect BestIn(cv::CascadeClassifier& cascade, const cv::Mat& picture, const cv
     return best;
 }
 
-// Getters make one component each from the service; a refusal of the engine leaves it null.
-class FaceEngineGetter {
-public:
-    explicit FaceEngineGetter(const FaceEngineServicePtr& service) : m_service(service) {}
-    virtual ~FaceEngineGetter() = default;
-    void get() { (void)create(*m_service); }
+// Whether a made component is usable: one that reads data files tells whether they loaded.
+template <typename Component>
+auto ComponentLoaded(const Component& component, int) -> decltype(component.IsLoaded())
+{
+    return component.IsLoaded();
+}
+template <typename Component>
+bool ComponentLoaded(const Component&, long)
+{
+    return true;
+}
 
-protected:
-    virtual bool create(FaceEngineService& service) = 0;
-
-private:
-    FaceEngineServicePtr m_service;
-};
-
-class CapturerGetter final : public FaceEngineGetter {
-public:
-    using FaceEngineGetter::FaceEngineGetter;
-    std::shared_ptr<FaceEngineCapturer> component;
-
-private:
-    bool create(FaceEngineService& service) override
-    {
-        try {
-            auto made = ComponentMaker()->MakeCapturer(service);
-            if (!made || !made->IsLoaded())
-                return false;
-            component = made;
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
+// One component made by the maker from the service; a refusal of the engine (the maker throws,
+// gives null or a component that did not load) leaves it null.
+template <typename Component>
+std::shared_ptr<Component> MakeComponent(const FaceEngineServicePtr& service,
+                                         std::shared_ptr<Component> (FaceEngineComponents::*make)(FaceEngineService&))
+{
+    try {
+        std::shared_ptr<Component> made = (ComponentMaker().get()->*make)(*service);
+        if (!made || !ComponentLoaded(*made, 0))
+            return nullptr;
+        return made;
+    } catch (const std::exception&) {
+        return nullptr;
     }
-};
-
-class RecognizerGetter final : public FaceEngineGetter {
-public:
-    using FaceEngineGetter::FaceEngineGetter;
-    std::shared_ptr<FaceEngineRecognizer> component;
-
-private:
-    bool create(FaceEngineService& service) override
-    {
-        try {
-            component = ComponentMaker()->MakeRecognizer(service);
-            return component != nullptr;
-        } catch (const std::exception&) {
-            return false;
-        }
-    }
-};
-
-class FaceAttributesEstimatorGetter final : public FaceEngineGetter {
-public:
-    using FaceEngineGetter::FaceEngineGetter;
-    std::shared_ptr<FaceEngineAttributesEstimator> component;
-
-private:
-    bool create(FaceEngineService& service) override
-    {
-        try {
-            auto made = ComponentMaker()->MakeAttributesEstimator(service);
-            if (!made || !made->IsLoaded())
-                return false;
-            component = made;
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
-    }
-};
+}
 
 } // namespace
 
@@ -469,23 +426,18 @@ void StopFaceEngineService()
 
 std::shared_ptr<FaceEngineCapturer> CreateCapturer()
 {
-    CapturerGetter getter(GetFaceEngineService());
-    getter.get();
-    if (getter.component)
-        getter.component->setParameter("score_threshold", 0.6);
-    return getter.component;
+    std::shared_ptr<FaceEngineCapturer> capturer = MakeComponent(GetFaceEngineService(), &FaceEngineComponents::MakeCapturer);
+    if (capturer)
+        capturer->setParameter("score_threshold", 0.6);
+    return capturer;
 }
 
 std::shared_ptr<FaceEngineRecognizer> CreateRecognizer()
 {
-    RecognizerGetter getter(GetFaceEngineService());
-    getter.get();
-    return getter.component;
+    return MakeComponent(GetFaceEngineService(), &FaceEngineComponents::MakeRecognizer);
 }
 
 std::shared_ptr<FaceEngineAttributesEstimator> CreateFaceAttributesEstimator()
 {
-    FaceAttributesEstimatorGetter getter(GetFaceEngineService());
-    getter.get();
-    return getter.component;
+    return MakeComponent(GetFaceEngineService(), &FaceEngineComponents::MakeAttributesEstimator);
 }

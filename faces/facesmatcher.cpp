@@ -6,6 +6,16 @@
 
 namespace {
 
+// A result that succeeds on the images until a step fails or is cancelled.
+template <typename Result>
+Result BegunResult(const ImagesWithFaces& images)
+{
+    Result result;
+    result.ok = true;
+    result.images = images;
+    return result;
+}
+
 void RegisterLabel()
 {
     static const int id = qRegisterMetaType<FacesMatcher::TemplateIndexLabel>("FacesMatcher::TemplateIndexLabel");
@@ -189,9 +199,7 @@ FacesMatcher::Match FacesMatcher::Identify(ImageWithFaces& image, std::uint32_t 
 
 FacesMatcher::MatchFacesResult FacesMatcher::MatchFaces(const ImagesWithFaces& images, Progress* progress)
 {
-    MatchFacesResult result;
-    result.ok = true;
-    result.images = images;
+    MatchFacesResult result = BegunResult<MatchFacesResult>(images);
     if (images.isEmpty())
         return result;
     const double same = SameFace();
@@ -214,9 +222,7 @@ FacesMatcher::MatchFacesResult FacesMatcher::MatchFaces(const ImagesWithFaces& i
 
 FacesMatcher::RecognizeResult FacesMatcher::Recognize(const ImagesWithFaces& images, Progress* progress)
 {
-    RecognizeResult result;
-    result.ok = true;
-    result.images = images;
+    RecognizeResult result = BegunResult<RecognizeResult>(images);
     if (images.isEmpty())
         return result;
     MatcherProgressScope scope(progress, "recognizing faces", images.size());
@@ -232,9 +238,7 @@ FacesMatcher::RecognizeResult FacesMatcher::Recognize(const ImagesWithFaces& ima
 
 FacesMatcher::GroupResult FacesMatcher::GroupImages(const ImagesWithFaces& images, Progress* progress)
 {
-    GroupResult result;
-    result.ok = true;
-    result.images = images;
+    GroupResult result = BegunResult<GroupResult>(images);
     if (images.isEmpty())
         return result;
     IndexMap indexes;

@@ -4,12 +4,6 @@
 #include "document/objectcopy.h"
 #include "document/thedocument.h"
 
-FamilyObjectWithFacesProvider::FamilyObjectWithFaces::FamilyObjectWithFaces(const DocumentPtr& document, const QString& key,
-                                                                             const CObjectID& id, const ImagesWithFaces& images)
-    : m_document(document), m_key(key), m_id(id), m_images(images)
-{
-}
-
 QString FamilyObjectWithFacesProvider::FamilyObjectWithFaces::DisplayName() const
 {
     return m_document->GetFamilyDisplayName(m_id);
@@ -43,40 +37,17 @@ CTypedObjectID FamilyObjectWithFacesProvider::FamilyObjectWithFaces::CopyTo(cons
     return CTypedObjectID(OT_FAMILY, target->CreateFamily(CObjectID(), container, name, values, QString()));
 }
 
-FamilyObjectWithFacesProvider::FamilyObjectWithFacesProvider(const DocumentPtr& document) : m_document(document) {}
+namespace {
+const ObjectWithFacesKind kFamilies{
+    &CTheDocument::GetFamilies,
+    &CTheDocument::GetFamilyImages,
+    &CTheDocument::GetFamilyKey,
+    &CTheDocument::FindFamilyByKey,
+    &MakeKeyedObject<FamilyObjectWithFacesProvider::FamilyObjectWithFaces>,
+};
+} // namespace
 
-void FamilyObjectWithFacesProvider::Build()
+FamilyObjectWithFacesProvider::FamilyObjectWithFacesProvider(const DocumentPtr& document)
+    : KeyedObjectWithFacesProvider(document, kFamilies)
 {
-    if (!m_mapPending)
-        return;
-    ObjectImagesMap map;
-    for (const CObjectID& family : m_document->GetFamilies()) {
-        const CObjectIDList images = m_document->GetFamilyImages(family);
-        if (!images.isEmpty())
-            map.insert(m_document->GetFamilyKey(family), CreateJobImagesWithFaces(m_document, images));
-    }
-    m_map = map;
-    m_mapPending = false;
-}
-
-QList<QVariant> FamilyObjectWithFacesProvider::Keys()
-{
-    Build();
-    QList<QVariant> keys;
-    for (auto it = m_map.constBegin(); it != m_map.constEnd(); ++it)
-        keys << QVariant(it.key());
-    return keys;
-}
-
-ObjectImagesMap FamilyObjectWithFacesProvider::ImageMap()
-{
-    Build();
-    return m_map;
-}
-
-ObjectWithFacesPtr FamilyObjectWithFacesProvider::Object(const QVariant& key)
-{
-    Build();
-    const QString text = key.toString();
-    return std::make_shared<FamilyObjectWithFaces>(m_document, text, m_document->FindFamilyByKey(text), m_map.value(text));
 }

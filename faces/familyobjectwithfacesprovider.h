@@ -2,39 +2,19 @@
 // identification; the map is built on first use and reflects the job as it was then.
 #pragma once
 
-#include "faces/objectwithfaces.h"
+#include "faces/keyedobjectwithfacesprovider.h"
 
-class FamilyObjectWithFacesProvider final : public ObjectWithFacesProvider {
+class FamilyObjectWithFacesProvider final : public KeyedObjectWithFacesProvider {
 public:
-    class FamilyObjectWithFaces final : public CopyableObjectWithFaces {
+    class FamilyObjectWithFaces final : public KeyedObjectWithFaces {
     public:
-        FamilyObjectWithFaces(const DocumentPtr& document, const QString& key, const CObjectID& id, const ImagesWithFaces& images);
-        QVariant Key() const override { return QVariant(m_key); }
+        using KeyedObjectWithFaces::KeyedObjectWithFaces;
         QString DisplayName() const override;
-        DocumentPtr Document() const override { return m_document; }
-        ImagesWithFaces Images() const override { return m_images; }
         IdentifyObjectPtr IdentifyData() const override;
         void SetIdentifier(const QString& identifier) override;
         QString Identifier() const override;
         CTypedObjectID CopyTo(const DocumentPtr& target) const override;
-        const CObjectID& Id() const { return m_id; }
-
-    private:
-        DocumentPtr m_document;
-        QString m_key;
-        CObjectID m_id;
-        ImagesWithFaces m_images;
     };
 
     explicit FamilyObjectWithFacesProvider(const DocumentPtr& document);
-    QList<QVariant> Keys() override;
-    ObjectImagesMap ImageMap() override;
-    ObjectWithFacesPtr Object(const QVariant& key) override;
-
-private:
-    void Build();
-
-    DocumentPtr m_document;
-    bool m_mapPending = true;
-    ObjectImagesMap m_map;
 };

@@ -4,12 +4,6 @@
 #include "document/objectcopy.h"
 #include "document/thedocument.h"
 
-FolderObjectWithFacesProvider::FolderObjectWithFaces::FolderObjectWithFaces(const DocumentPtr& document, const QString& key,
-                                                                             const CObjectID& id, const ImagesWithFaces& images)
-    : m_document(document), m_key(key), m_id(id), m_images(images)
-{
-}
-
 QString FolderObjectWithFacesProvider::FolderObjectWithFaces::DisplayName() const
 {
     return m_document->GetFolderDisplayName(m_id);
@@ -43,40 +37,17 @@ CTypedObjectID FolderObjectWithFacesProvider::FolderObjectWithFaces::CopyTo(cons
     return CTypedObjectID(OT_FOLDER, target->CreateFolder(container, name, values, QString()));
 }
 
-FolderObjectWithFacesProvider::FolderObjectWithFacesProvider(const DocumentPtr& document) : m_document(document) {}
+namespace {
+const ObjectWithFacesKind kFolders{
+    &CTheDocument::GetFolders,
+    &CTheDocument::GetFolderImages,
+    &CTheDocument::GetFolderKey,
+    &CTheDocument::FindFolderByKey,
+    &MakeKeyedObject<FolderObjectWithFacesProvider::FolderObjectWithFaces>,
+};
+} // namespace
 
-void FolderObjectWithFacesProvider::Build()
+FolderObjectWithFacesProvider::FolderObjectWithFacesProvider(const DocumentPtr& document)
+    : KeyedObjectWithFacesProvider(document, kFolders)
 {
-    if (!m_mapPending)
-        return;
-    ObjectImagesMap map;
-    for (const CObjectID& folder : m_document->GetFolders()) {
-        const CObjectIDList images = m_document->GetFolderImages(folder);
-        if (!images.isEmpty())
-            map.insert(m_document->GetFolderKey(folder), CreateJobImagesWithFaces(m_document, images));
-    }
-    m_map = map;
-    m_mapPending = false;
-}
-
-QList<QVariant> FolderObjectWithFacesProvider::Keys()
-{
-    Build();
-    QList<QVariant> keys;
-    for (auto it = m_map.constBegin(); it != m_map.constEnd(); ++it)
-        keys << QVariant(it.key());
-    return keys;
-}
-
-ObjectImagesMap FolderObjectWithFacesProvider::ImageMap()
-{
-    Build();
-    return m_map;
-}
-
-ObjectWithFacesPtr FolderObjectWithFacesProvider::Object(const QVariant& key)
-{
-    Build();
-    const QString text = key.toString();
-    return std::make_shared<FolderObjectWithFaces>(m_document, text, m_document->FindFolderByKey(text), m_map.value(text));
 }

@@ -2,41 +2,22 @@
 // identification; the map is built on first use and reflects the job as it was then.
 #pragma once
 
-#include "faces/objectwithfaces.h"
+#include "faces/keyedobjectwithfacesprovider.h"
 
-class SubjectObjectWithFacesProvider final : public ObjectWithFacesProvider {
+class SubjectObjectWithFacesProvider final : public KeyedObjectWithFacesProvider {
 public:
-    class SubjectObjectWithFaces final : public CopyableObjectWithFaces {
+    class SubjectObjectWithFaces final : public KeyedObjectWithFaces {
     public:
-        SubjectObjectWithFaces(const DocumentPtr& document, const QString& key, const ImagesWithFaces& images);
-        QVariant Key() const override { return QVariant(m_key); }
+        using KeyedObjectWithFaces::KeyedObjectWithFaces;
         QString DisplayName() const override;
-        DocumentPtr Document() const override { return m_document; }
-        ImagesWithFaces Images() const override { return m_images; }
         IdentifyObjectPtr IdentifyData() const override;
         void SetIdentifier(const QString& identifier) override;
         QString Identifier() const override;
         CTypedObjectID CopyTo(const DocumentPtr& target) const override;
-        const CObjectID& GetSubject() const { return m_subject; }
-
-    private:
-        DocumentPtr m_document;
-        QString m_key;
-        CObjectID m_subject;
-        ImagesWithFaces m_images;
+        const CObjectID& GetSubject() const { return Id(); }
     };
 
     explicit SubjectObjectWithFacesProvider(const DocumentPtr& document);
-    QList<QVariant> Keys() override;
-    ObjectImagesMap ImageMap() override;
-    ObjectWithFacesPtr Object(const QVariant& key) override;
-
-private:
-    void Build();
-
-    DocumentPtr m_document;
-    bool m_mapPending = true;
-    ObjectImagesMap m_map;
 };
 
 ObjectWithFacesProviderPtr MakeSubjectObjectWithFacesProvider(const DocumentPtr& document);

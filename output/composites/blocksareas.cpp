@@ -246,13 +246,7 @@ void ReadBlocksAreasOf(IImage* design, const BlocksAreasPass& pass, CompositeGro
     LONG count = 0;
     engine::Check<IImageParseItems>(items->get_Count(&count));
     for (LONG i = 0; i < count; ++i) {
-        VARIANT at;
-        VariantInit(&at);
-        at.vt = VT_I4;
-        at.lVal = i;
-        ComPtr<IUnknown> entry;
-        engine::Check<IImageParseItems>(items->Item(at, entry.ReleaseAndGetAddressOf()));
-        ComPtr<IImageParseItem> item = engine::Query<IImageParseItem>(entry);
+        ComPtr<IImageParseItem> item = engine::ParseItemAt(items.Get(), i);
         if (!item)
             engine::RaiseError(E_POINTER, IID_IImageParseItem);
         ComPtr<IImageParseItem> parent;

@@ -877,10 +877,7 @@ ComPtr<IImage> CCompositePage::GetDesignImage(bool adjusted, bool perMember, boo
             if (composite)
                 engine::Check<ICompositeImage>(composite->get_Count(&count));
             for (LONG i = 0; i < count; ++i) {
-                VARIANT at;
-                VariantInit(&at);
-                at.vt = VT_I4;
-                at.lVal = i;
+                const VARIANT at = engine::IndexVariant(i);
                 TZorFrame child;
                 engine::Check<ICompositeImage>(composite->get_ItemFrame(at, &child));
                 child = adjustment.Map(child);

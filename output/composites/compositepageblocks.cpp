@@ -197,12 +197,8 @@ void CCompositePage::PlacePageHolders(PartRecord& part)
     engine::Check<ICompositeImage>(part.composition->get_Count(&count));
     int number = 0;
     for (LONG i = 0; i < count; ++i) {
-        VARIANT at;
-        VariantInit(&at);
-        at.vt = VT_I4;
-        at.lVal = i;
-        ComPtr<IImage> child;
-        engine::Check<ICompositeImage>(part.composition->get_Item(at, child.ReleaseAndGetAddressOf()));
+        const VARIANT at = engine::IndexVariant(i);
+        ComPtr<IImage> child = engine::ChildAt(part.composition.Get(), i);
         if (!child || engine::Query<ILabeledImage>(child) || engine::Query<imagelib::ICompositeBlocksAreaImage>(child)
             || engine::Query<imagelib::ICompositeMainBlockImage>(child)
             || engine::Query<imagelib::ICompositeFeaturedImage>(child)

@@ -73,13 +73,7 @@ std::vector<ComPtr<IImageParseItem>> ParsedItemsOf(IImage* image, bool strict)
     engine::Check<IImageParseItems>(items->get_Count(&count));
     std::vector<ComPtr<IImageParseItem>> parsed;
     for (LONG i = 0; i < count; ++i) {
-        VARIANT at;
-        VariantInit(&at);
-        at.vt = VT_I4;
-        at.lVal = i;
-        ComPtr<IUnknown> entry;
-        engine::Check<IImageParseItems>(items->Item(at, entry.ReleaseAndGetAddressOf()));
-        ComPtr<IImageParseItem> item = engine::Query<IImageParseItem>(entry);
+        ComPtr<IImageParseItem> item = engine::ParseItemAt(items.Get(), i);
         if (item)
             parsed.push_back(item);
         else if (strict)

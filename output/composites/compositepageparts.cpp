@@ -333,12 +333,8 @@ void CCompositePage::NameElements(PartRecord& part)
     LONG count = 0;
     engine::Check<ICompositeImage>(part.composition->get_Count(&count));
     for (LONG i = 0; i < count;) {
-        VARIANT at;
-        VariantInit(&at);
-        at.vt = VT_I4;
-        at.lVal = i;
-        ComPtr<IImage> child;
-        engine::Check<ICompositeImage>(part.composition->get_Item(at, child.ReleaseAndGetAddressOf()));
+        const VARIANT at = engine::IndexVariant(i);
+        ComPtr<IImage> child = engine::ChildAt(part.composition.Get(), i);
         if (engine::Query<imagelib::ISpacerImage>(child)) {
             engine::Check<ICompositeImage>(part.composition->Remove(at));
             engine::Check<ICompositeImage>(part.composition->get_Count(&count));
@@ -524,12 +520,8 @@ void CCompositePage::RemoveMarkers(PartRecord& part)
     LONG count = 0;
     engine::Check<ICompositeImage>(part.composition->get_Count(&count));
     for (LONG i = count - 1; i >= 0; --i) {
-        VARIANT at;
-        VariantInit(&at);
-        at.vt = VT_I4;
-        at.lVal = i;
-        ComPtr<IImage> child;
-        engine::Check<ICompositeImage>(part.composition->get_Item(at, child.ReleaseAndGetAddressOf()));
+        const VARIANT at = engine::IndexVariant(i);
+        ComPtr<IImage> child = engine::ChildAt(part.composition.Get(), i);
         if (engine::Query<imagelib::ICompositeBlocksAreaImage>(child) || engine::Query<imagelib::ICompositeMainBlockImage>(child))
             engine::Check<ICompositeImage>(part.composition->Remove(at));
     }
@@ -571,12 +563,8 @@ void CCompositePage::NameMarkerElements(PartRecord& part)
     LONG count = 0;
     engine::Check<ICompositeImage>(part.composition->get_Count(&count));
     for (LONG i = 0; i < count; ++i) {
-        VARIANT at;
-        VariantInit(&at);
-        at.vt = VT_I4;
-        at.lVal = i;
-        ComPtr<IImage> child;
-        engine::Check<ICompositeImage>(part.composition->get_Item(at, child.ReleaseAndGetAddressOf()));
+        const VARIANT at = engine::IndexVariant(i);
+        ComPtr<IImage> child = engine::ChildAt(part.composition.Get(), i);
         if (!child)
             continue;
         QString name;

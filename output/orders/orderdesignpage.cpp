@@ -35,10 +35,7 @@ void KeepDesignIds(IImage* design, IImage* copy)
     if (count != copies)
         return;
     for (LONG i = 0; i < count; ++i) {
-        VARIANT at;
-        VariantInit(&at);
-        at.vt = VT_I4;
-        at.lVal = i;
+        const VARIANT at = engine::IndexVariant(i);
         ComPtr<IImage> a, b;
         engine::Check<ICompositeImage>(from->get_Item(at, a.ReleaseAndGetAddressOf()));
         engine::Check<ICompositeImage>(to->get_Item(at, b.ReleaseAndGetAddressOf()));

@@ -40,6 +40,35 @@ QString OptionText(const InfoSourceParameters& options, const char* name)
     return QString();
 }
 
+// The name and address fields an order and a customer both answer.
+template <typename Person>
+bool PersonField(const QString& name, const Person& p, QString* text)
+{
+    if (OrderNameIs(name, "firstname"))
+        *text = p.Firstname;
+    else if (OrderNameIs(name, "lastname"))
+        *text = p.Lastname;
+    else if (OrderNameIs(name, "name"))
+        *text = p.Firstname + QLatin1Char(' ') + p.Lastname;
+    else if (OrderNameIs(name, "address"))
+        *text = Lines(p.Address);
+    else if (OrderNameIs(name, "addressline"))
+        *text = OneLine(p.Address);
+    else if (OrderNameIs(name, "city"))
+        *text = p.City;
+    else if (OrderNameIs(name, "state"))
+        *text = p.State;
+    else if (OrderNameIs(name, "postal") || OrderNameIs(name, "postcode") || OrderNameIs(name, "zip"))
+        *text = p.Postal;
+    else if (OrderNameIs(name, "country"))
+        *text = p.Country;
+    else if (OrderNameIs(name, "countrycode"))
+        *text = p.CountryCode;
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 QString OrderVariantText(const VARIANT& value)
@@ -156,6 +185,8 @@ bool COrderInfoSource::GetFieldValue(const InfoSourceParameters& options, const 
 bool COrderInfoSource::OrderField(const QString& name, QString* text)
 {
     const COrderRecord& o = m_order;
+    if (PersonField(name, o, text))
+        return true;
     if (OrderNameIs(name, "key"))
         *text = o.OrderKey;
     else if (OrderNameIs(name, "date"))
@@ -164,26 +195,6 @@ bool COrderInfoSource::OrderField(const QString& name, QString* text)
         *text = o.OrderDate.isNull() ? QString() : o.OrderDate.toString(QStringLiteral("yyyy-MM-dd"));
     else if (OrderNameIs(name, "cost"))
         *text = QString::asprintf("%.2f", o.GetTotal());
-    else if (OrderNameIs(name, "firstname"))
-        *text = o.Firstname;
-    else if (OrderNameIs(name, "lastname"))
-        *text = o.Lastname;
-    else if (OrderNameIs(name, "name"))
-        *text = o.Firstname + QLatin1Char(' ') + o.Lastname;
-    else if (OrderNameIs(name, "address"))
-        *text = Lines(o.Address);
-    else if (OrderNameIs(name, "addressline"))
-        *text = OneLine(o.Address);
-    else if (OrderNameIs(name, "city"))
-        *text = o.City;
-    else if (OrderNameIs(name, "state"))
-        *text = o.State;
-    else if (OrderNameIs(name, "postal") || OrderNameIs(name, "postcode") || OrderNameIs(name, "zip"))
-        *text = o.Postal;
-    else if (OrderNameIs(name, "country"))
-        *text = o.Country;
-    else if (OrderNameIs(name, "countrycode"))
-        *text = o.CountryCode;
     else if (OrderNameIs(name, "deliverycode"))
         *text = o.DeliveryOptionCode;
     else if (OrderNameIs(name, "notes") || OrderNameIs(name, "comments"))
@@ -245,28 +256,10 @@ bool COrderInfoSource::CustomerField(const QString& name, QString* text)
     m_document->GetOrder(CObjectID(m_orderKey), order);
     const CObjectID id = order.CustomerKey.isEmpty() ? CObjectID() : m_document->FindCustomerByKey(order.CustomerKey);
     const CCustomer c = id.IsEmpty() ? CCustomer() : m_document->GetCustomer(id);
+    if (PersonField(name, c, text))
+        return true;
     if (OrderNameIs(name, "key"))
         *text = c.CustomerKey;
-    else if (OrderNameIs(name, "firstname"))
-        *text = c.Firstname;
-    else if (OrderNameIs(name, "lastname"))
-        *text = c.Lastname;
-    else if (OrderNameIs(name, "name"))
-        *text = c.Firstname + QLatin1Char(' ') + c.Lastname;
-    else if (OrderNameIs(name, "address"))
-        *text = Lines(c.Address);
-    else if (OrderNameIs(name, "addressline"))
-        *text = OneLine(c.Address);
-    else if (OrderNameIs(name, "city"))
-        *text = c.City;
-    else if (OrderNameIs(name, "state"))
-        *text = c.State;
-    else if (OrderNameIs(name, "country"))
-        *text = c.Country;
-    else if (OrderNameIs(name, "countrycode"))
-        *text = c.CountryCode;
-    else if (OrderNameIs(name, "postal") || OrderNameIs(name, "postcode") || OrderNameIs(name, "zip"))
-        *text = c.Postal;
     else if (OrderNameIs(name, "email"))
         *text = c.Email;
     else if (OrderNameIs(name, "phone") || OrderNameIs(name, "contactphone") || OrderNameIs(name, "mobilephone"))

@@ -24,6 +24,18 @@ QString HexKey(CMD5& md5)
     return QByteArray(reinterpret_cast<const char*>(key.data()), int(key.size())).toHex();
 }
 
+// The page the cache holds under the key, or a new one from make, then held by the cache.
+template <typename Make>
+std::shared_ptr<CPage> SharedPage(CPackPage::PageCache* cache, const QString& key, Make&& make)
+{
+    if (cache && cache->contains(key))
+        return *cache->object(key);
+    std::shared_ptr<CPage> page = make();
+    if (cache)
+        cache->insert(key, new std::shared_ptr<CPage>(page), 1);
+    return page;
+}
+
 } // namespace
 
 QString CompositePageCacheKey(const QString& composite, const QString& versionKey, const QString& specialize)
@@ -97,14 +109,9 @@ CPackPage::CPackPage(const DocumentPtr& document, PageCache* cache, const CObjec
         const std::int32_t groupVersion =
             record.Version.isEmpty() ? 0 : document->GetGroup(record.GroupPageID).FindVersionByCode(record.Version);
         const QString key = GroupPageCacheKey(record.GroupPageID.Text(), groupVersion, record.Specialize);
-        if (cache && cache->contains(key)) {
-            page = *cache->object(key);
-        } else {
-            page = std::make_shared<CGroupPage>(document, record.Owner, record.GroupPageID, groupVersion,
-                                                record.Specialize);
-            if (cache)
-                cache->insert(key, new std::shared_ptr<CPage>(page), 1);
-        }
+        page = SharedPage(cache, key, [&] {
+            return std::make_shared<CGroupPage>(document, record.Owner, record.GroupPageID, groupVersion, record.Specialize);
+        });
         page->SelectPageByObject(record.PageObject);
         shared = true;
         selection = record.PageObject;
@@ -115,15 +122,11 @@ CPackPage::CPackPage(const DocumentPtr& document, PageCache* cache, const CObjec
             ? QString()
             : document->GetComposite(record.CompositePageID).FindKeyByCode(record.Version);
         const QString key = CompositePageCacheKey(record.CompositePageID.Text(), versionKey, record.Specialize);
-        if (cache && cache->contains(key)) {
-            page = *cache->object(key);
-        } else {
-            page = std::make_shared<CCompositePage>(document, record.Owner,
+        page = SharedPage(cache, key, [&] {
+            return std::make_shared<CCompositePage>(document, record.Owner,
                                                     CCompositePage::Keys{record.CompositePageID.Text(), versionKey},
                                                     record.Specialize, 0);
-            if (cache)
-                cache->insert(key, new std::shared_ptr<CPage>(page), 1);
-        }
+        });
         page->SelectPageByObject(record.PageObject);
         shared = true;
         selection = record.PageObject;

@@ -410,6 +410,36 @@ void CPackPage_::CollectReferences(std::set<QString>& references, std::set<CPage
     references.insert(keys.begin(), keys.end());
 }
 
+CPage::CacheKey CPackPage_::ObjectCacheKey(const char* tag, std::initializer_list<QString> texts) const
+{
+    CMD5 md5;
+    md5.Update(tag, std::strlen(tag) + 1);
+    AddKeyData(md5);
+    for (const QString& text : texts) {
+        FeedKeyText(md5, text);
+        FeedKeyByte(md5, ',');
+    }
+    AddObjectKeyTail(md5);
+    return FinishCacheKey(md5);
+}
+
+void CPackPage_::TakeRecordPicture()
+{
+    pose = record.Pose;
+    view = record.View;
+    imageKey = record.ImageID.Text();
+    backgroundKey = record.BackgroundID.Text();
+}
+
+void CPackPage_::TakeNewPagePicture(const std::pair<QString, QString>& poseAndView, const QString& background,
+                                    const std::map<QString, QString>& texts)
+{
+    pose = poseAndView.first;
+    view = poseAndView.second;
+    backgroundKey = background;
+    pageTexts = texts;
+}
+
 void CPackPage_::AddKeyData(CMD5& md5) const
 {
     Feed(md5, owner.type);

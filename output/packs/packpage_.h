@@ -11,6 +11,7 @@
 #include "output/pages/page.h"
 
 #include <QString>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -140,6 +141,14 @@ protected:
     // The object pages' cache key tail: the poses of each kind, the layout's and plate's design
     // keys and the page texts.
     void AddObjectKeyTail(CMD5& md5) const;
+    // An object page's cache key: its tag with the terminating zero, the key data, each text
+    // followed by ",", and the object pages' tail.
+    CacheKey ObjectCacheKey(const char* tag, std::initializer_list<QString> texts) const;
+    // The pose, view, picture and background of the page object as the queue's record holds them.
+    void TakeRecordPicture();
+    // The pose, view, background and page texts of a new page of an object.
+    void TakeNewPagePicture(const std::pair<QString, QString>& poseAndView, const QString& background,
+                            const std::map<QString, QString>& texts);
     // The object's text, ":" and the layout's (and plate's) description.
     QString DescribeObject(const QString& objectText) const;
     // The owner when there is one, else the page object.

@@ -17,10 +17,7 @@ CPackPageFamily::CPackPageFamily(const DocumentPtr& document, const CObjectID& p
     : CPackPage_(document, packPage, pageVersion)
 {
     familyKey = record.PageObject.key;
-    pose = record.Pose;
-    view = record.View;
-    imageKey = record.ImageID.Text();
-    backgroundKey = record.BackgroundID.Text();
+    TakeRecordPicture();
     Build();
 }
 
@@ -31,10 +28,7 @@ CPackPageFamily::CPackPageFamily(const DocumentPtr& document, const CTypedObject
     : CPackPage_(document, pageOwner, pageLayout, pagePlate, pageVersion)
 {
     familyKey = family.key;
-    pose = poseAndView.first;
-    view = poseAndView.second;
-    backgroundKey = background;
-    pageTexts = texts;
+    TakeNewPagePicture(poseAndView, background, texts);
     Build();
 }
 
@@ -60,15 +54,7 @@ void CPackPageFamily::Build()
 
 CPage::CacheKey CPackPageFamily::GetCacheKey()
 {
-    CMD5 md5;
-    md5.Update("packpagefamily/", 16);
-    AddKeyData(md5);
-    for (const QString& text : {familyKey.Text(), imageKey, view, backgroundKey, relatedFolderKey}) {
-        FeedKeyText(md5, text);
-        FeedKeyByte(md5, ',');
-    }
-    AddObjectKeyTail(md5);
-    return FinishCacheKey(md5);
+    return ObjectCacheKey("packpagefamily/", {familyKey.Text(), imageKey, view, backgroundKey, relatedFolderKey});
 }
 
 QString CPackPageFamily::GetDescription()

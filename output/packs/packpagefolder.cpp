@@ -8,10 +8,7 @@ CPackPageFolder::CPackPageFolder(const DocumentPtr& document, const CObjectID& p
     : CPackPage_(document, packPage, pageVersion)
 {
     folderKey = record.PageObject.key;
-    pose = record.Pose;
-    view = record.View;
-    imageKey = record.ImageID.Text();
-    backgroundKey = record.BackgroundID.Text();
+    TakeRecordPicture();
     Build();
 }
 
@@ -22,10 +19,7 @@ CPackPageFolder::CPackPageFolder(const DocumentPtr& document, const CTypedObject
     : CPackPage_(document, pageOwner, pageLayout, pagePlate, pageVersion)
 {
     folderKey = folder.key;
-    pose = poseAndView.first;
-    view = poseAndView.second;
-    backgroundKey = background;
-    pageTexts = texts;
+    TakeNewPagePicture(poseAndView, background, texts);
     Build();
 }
 
@@ -44,15 +38,7 @@ void CPackPageFolder::Build()
 
 CPage::CacheKey CPackPageFolder::GetCacheKey()
 {
-    CMD5 md5;
-    md5.Update("packpagefolder/", 16);
-    AddKeyData(md5);
-    for (const QString& text : {folderKey.Text(), imageKey, view, backgroundKey}) {
-        FeedKeyText(md5, text);
-        FeedKeyByte(md5, ',');
-    }
-    AddObjectKeyTail(md5);
-    return FinishCacheKey(md5);
+    return ObjectCacheKey("packpagefolder/", {folderKey.Text(), imageKey, view, backgroundKey});
 }
 
 QString CPackPageFolder::GetDescription()

@@ -122,10 +122,7 @@ CPackPageItem::CPackPageItem(const DocumentPtr& document, const CObjectID& packP
     : CPackPage_(document, packPage, pageVersion)
 {
     subjectKey = record.PageObject.key;
-    pose = record.Pose;
-    view = record.View;
-    imageKey = record.ImageID.Text();
-    backgroundKey = record.BackgroundID.Text();
+    TakeRecordPicture();
     Build();
 }
 
@@ -136,10 +133,7 @@ CPackPageItem::CPackPageItem(const DocumentPtr& document, const CTypedObjectID& 
     : CPackPage_(document, pageOwner, pageLayout, pagePlate, pageVersion)
 {
     subjectKey = subject.key;
-    pose = poseAndView.first;
-    view = poseAndView.second;
-    backgroundKey = background;
-    pageTexts = texts;
+    TakeNewPagePicture(poseAndView, background, texts);
     Build();
 }
 
@@ -169,15 +163,7 @@ void CPackPageItem::Build()
 
 CPage::CacheKey CPackPageItem::GetCacheKey()
 {
-    CMD5 md5;
-    md5.Update("packpageitem/", 14);
-    AddKeyData(md5);
-    for (const QString& text : {subjectKey.Text(), imageKey, view, backgroundKey, relatedFolderKey, relatedFamilyKey}) {
-        FeedKeyText(md5, text);
-        FeedKeyByte(md5, ',');
-    }
-    AddObjectKeyTail(md5);
-    return FinishCacheKey(md5);
+    return ObjectCacheKey("packpageitem/", {subjectKey.Text(), imageKey, view, backgroundKey, relatedFolderKey, relatedFamilyKey});
 }
 
 QString CPackPageItem::GetDescription()

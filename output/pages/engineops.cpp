@@ -45,4 +45,27 @@ GUID IdOfDigest(const unsigned char digest[16])
     return id;
 }
 
+VARIANT IndexVariant(LONG index)
+{
+    VARIANT at;
+    VariantInit(&at);
+    at.vt = VT_I4;
+    at.lVal = index;
+    return at;
+}
+
+ComPtr<zorImage::IImage> ChildAt(zorImage::ICompositeImage* composite, LONG index)
+{
+    ComPtr<zorImage::IImage> child;
+    Check<zorImage::ICompositeImage>(composite->get_Item(IndexVariant(index), child.ReleaseAndGetAddressOf()));
+    return child;
+}
+
+ComPtr<zorImage::IImageParseItem> ParseItemAt(zorImage::IImageParseItems* items, LONG index)
+{
+    ComPtr<IUnknown> entry;
+    Check<zorImage::IImageParseItems>(items->Item(IndexVariant(index), entry.ReleaseAndGetAddressOf()));
+    return Query<zorImage::IImageParseItem>(entry);
+}
+
 } // namespace engine

@@ -25,4 +25,11 @@ bool PutId(IUnknown* element, const GUID& id);
 // The id as the digest of whatever an element's content was computed from.
 GUID IdOfDigest(const unsigned char digest[16]);
 
+// A position in an engine collection, as the VT_I4 VARIANT the collections take.
+VARIANT IndexVariant(LONG index);
+// The child of a composite at a position; the parse item of a parse list at a position (null for
+// an entry that is no parse item).
+ComPtr<zorImage::IImage> ChildAt(zorImage::ICompositeImage* composite, LONG index);
+ComPtr<zorImage::IImageParseItem> ParseItemAt(zorImage::IImageParseItems* items, LONG index);
+
 } // namespace engine

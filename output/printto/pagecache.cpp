@@ -112,3 +112,26 @@ PageCache& GetPageCache()
 }
 
 void FreePageCache() { CacheInstance().reset(); }
+
+bool CopyFileOver(const QString& from, const QString& to)
+{
+    if (QFile::exists(to) && !QFile::remove(to))
+        return false;
+    return QFile::copy(from, to);
+}
+
+bool CopyEarlierPage(std::map<PageRenderKey, QString>& written, PageCache& cache, const PageRenderKey& key,
+                     const QString& pageKey, const QString& path)
+{
+    const auto earlier = written.find(key);
+    if (earlier != written.end()) {
+        if (CopyFileOver(earlier->second, path))
+            return true;
+        written.erase(earlier);
+    } else if (cache.Contains(pageKey)) {
+        if (CopyFileOver(cache.Find(pageKey), path))
+            return true;
+        cache.Remove(pageKey);
+    }
+    return false;
+}

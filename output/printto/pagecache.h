@@ -59,3 +59,11 @@ private:
 PageCache& GetPageCache();
 // Deletes the cache and every file it holds (at program exit).
 void FreePageCache();
+
+// Copies a file over the target (removed first); false when either step fails.
+bool CopyFileOver(const QString& from, const QString& to);
+// Copies the file a keyed page already has, written in this run or held by the cache under
+// pageKey, over the path; a failed copy drops its source where it was found. False when nothing
+// was copied.
+bool CopyEarlierPage(std::map<PageRenderKey, QString>& written, PageCache& cache, const PageRenderKey& key,
+                     const QString& pageKey, const QString& path);

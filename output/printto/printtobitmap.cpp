@@ -30,13 +30,6 @@ using namespace zorImage;
 
 namespace {
 
-bool CopyOver(const QString& from, const QString& to)
-{
-    if (QFile::exists(to) && !QFile::remove(to))
-        return false;
-    return QFile::copy(from, to);
-}
-
 void PutLittleEndian(CMD5& md5, std::int32_t value)
 {
     const std::uint8_t bytes[4] = {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),
@@ -216,7 +209,7 @@ bool CPrintToBitmap::FileWritten(QString path, int copies, const PageRenderKey& 
     const QString pageKey = cache.PageKey(key);
     if (keyed && cacheable && !cache.Contains(pageKey)) {
         const QString cached = cache.NewFile(pageKey);
-        if (!cached.isEmpty() && !CopyOver(path, cached))
+        if (!cached.isEmpty() && !CopyFileOver(path, cached))
             cache.Remove(pageKey);
     }
     return true;
@@ -277,19 +270,7 @@ bool CPrintToBitmap::WriteFile(PrintProgress* progress, CPage& page, int copies,
                       || std::any_of(m_pending.begin(), m_pending.end(), [&](const auto& p) { return p->key == key; }))
             && !CompletePending())
             return false;
-        bool copied = false;
-        if (keyed) {
-            const auto written = m_written.find(key);
-            if (written != m_written.end()) {
-                copied = CopyOver(written->second, path);
-                if (!copied)
-                    m_written.erase(written);
-            } else if (cache.Contains(pageKey)) {
-                copied = CopyOver(cache.Find(pageKey), path);
-                if (!copied)
-                    cache.Remove(pageKey);
-            }
-        }
+        const bool copied = keyed && CopyEarlierPage(m_written, cache, key, pageKey, path);
         if (!copied) {
             const PageInches size = strip ? PageInches{strip->frame.width, strip->frame.height} : PageSizeInInches(page);
             const int r = settings.BitmapDPI;

@@ -96,6 +96,25 @@ CPrintToPrinter::~CPrintToPrinter() = default;
 
 bool CPrintToPrinter::RecordWindowsError() { return RecordLastError(); }
 
+bool CPrintToPrinter::RenderAndEndPage(HDC dc, const std::function<void()>& render)
+{
+    bool rendered = true;
+    try {
+        render();
+    } catch (...) {
+        QString message;
+        const HRESULT hr = CaughtException().GetMessage(message);
+        RecordError(hr, message, false);
+        rendered = false;
+    }
+    // A page that failed half-way (a picture the user gave up on) does not reach the printer.
+    if (!rendered)
+        DiscardPrinterPage(dc);
+    if (::EndPage(dc) <= 0)
+        return RecordWindowsError();
+    return rendered && !PrintCancelFlag;
+}
+
 bool CPrintToPrinter::OpenJob(const QString&)
 {
     const CPrint& settings = GetPrintSettings();
@@ -179,26 +198,15 @@ bool CPrintToPrinter::PrintWholePage(CPage& page, int copies)
         const SizeInInches paper = PaperInches(dc);
         SendNoCuts(dc);
         SendBackprintText(dc, GetBackprintText(page, copies, -1, -1));
-        bool rendered = true;
-        try {
+        const bool printing = RenderAndEndPage(dc, [&] {
             ThePrinterDevice device(dc, GetPrintSettings().Align);
             const RECT printable{0, 0, GetDeviceCaps(dc, PHYSICALWIDTH), GetDeviceCaps(dc, PHYSICALHEIGHT)};
             PrintPageOnPaper(device, printable, page,
                              zorImage::TZorFrame{zorImage::Inches, paper.width / 2, paper.height / 2, paper.width,
                                                  paper.height, 0},
                              true, nullptr);
-        } catch (...) {
-            QString message;
-            const HRESULT hr = CaughtException().GetMessage(message);
-            RecordError(hr, message, false);
-            rendered = false;
-        }
-        // A page that failed half-way (a picture the user gave up on) does not reach the printer.
-        if (!rendered)
-            DiscardPrinterPage(dc);
-        if (::EndPage(dc) <= 0)
-            return RecordWindowsError();
-        if (!rendered || PrintCancelFlag)
+        });
+        if (!printing)
             return false;
     }
     return true;
@@ -266,20 +274,7 @@ bool CPrintToPrinter::DrawPiece(CPage& page, int copies, const CutStrip& piece, 
         const double top = runType == RunDown ? offset : placed.cy - height / 2;
         const RECT target{LONG(std::lround(left * dpiX)), LONG(std::lround(top * dpiY)),
                           LONG(std::lround((left + width) * dpiX)), LONG(std::lround((top + height) * dpiY))};
-        bool rendered = true;
-        try {
-            RenderPagePart(page, dc, target, piece.frame, align);
-        } catch (...) {
-            QString message;
-            const HRESULT hr = CaughtException().GetMessage(message);
-            RecordError(hr, message, false);
-            rendered = false;
-        }
-        if (!rendered)
-            DiscardPrinterPage(dc);
-        if (::EndPage(dc) <= 0)
-            return RecordWindowsError();
-        if (!rendered || PrintCancelFlag)
+        if (!RenderAndEndPage(dc, [&] { RenderPagePart(page, dc, target, piece.frame, align); }))
             return false;
     }
     return true;

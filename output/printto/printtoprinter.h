@@ -45,6 +45,10 @@ protected:
     virtual int DeviceCopies(int copies) const { return copies; }
     virtual int DrawnCopies(int) const { return 1; }
     bool RecordWindowsError();
+    // Renders onto the started page and ends it; a failed rendering is recorded and its page
+    // discarded. False when the run stops: the page failed, the printer refused it or the user
+    // cancelled.
+    bool RenderAndEndPage(HDC dc, const std::function<void()>& render);
 
     std::unique_ptr<CPgContext> m_context;
     bool m_toFile;

@@ -79,13 +79,6 @@ bool GetSourceField(CInfoSource* source, const char* category, const char* name,
     return true;
 }
 
-bool CopyOver(const QString& from, const QString& to)
-{
-    if (QFile::exists(to) && !QFile::remove(to))
-        return false;
-    return QFile::copy(from, to);
-}
-
 std::vector<CutStrip> CutPieces(CPage& page)
 {
     const CPrint& settings = GetPrintSettings();
@@ -457,7 +450,7 @@ bool CPrintToRastrel::ExpandCopies(QString* fileName, int copies)
                                QStringLiteral("%1 cannot be renamed: %2").arg(local, file.errorString()), false);
     }
     for (int n = 2; n <= copies; ++n) {
-        if (!CopyOver(first, numbered(n)))
+        if (!CopyFileOver(first, numbered(n)))
             return RecordError(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED),
                                QStringLiteral("%1 cannot be copied to %2.").arg(first, numbered(n)), false);
     }
@@ -587,18 +580,7 @@ bool CPrintToRastrel::WriteFiles(PrintProgress* progress, CPage& page, int copie
         const QString pageKey = cache.PageKey(key);
         bool copied = false;
         try {
-            if (keyed) {
-                const auto written = m_written.find(key);
-                if (written != m_written.end()) {
-                    copied = CopyOver(written->second, path);
-                    if (!copied)
-                        m_written.erase(written);
-                } else if (cache.Contains(pageKey)) {
-                    copied = CopyOver(cache.Find(pageKey), path);
-                    if (!copied)
-                        cache.Remove(pageKey);
-                }
-            }
+            copied = keyed && CopyEarlierPage(m_written, cache, key, pageKey, path);
             if (!copied) {
                 CPrintTo::CBitmapDC dc;
                 if (!dc.Create(nullptr, dpi, dpi, pixelsWide, pixelsHigh))
@@ -643,7 +625,7 @@ bool CPrintToRastrel::WriteFiles(PrintProgress* progress, CPage& page, int copie
             m_written[key] = result;
         if (keyed && !result.isEmpty() && page.IsCacheable() && !cache.Contains(pageKey)) {
             const QString cached = cache.NewFile(pageKey);
-            if (!cached.isEmpty() && !CopyOver(result, cached))
+            if (!cached.isEmpty() && !CopyFileOver(result, cached))
                 cache.Remove(pageKey);
         }
         PumpPrintMessages();

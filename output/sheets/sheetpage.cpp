@@ -12,6 +12,7 @@
 #include "model/imagesrecord.h"
 #include "output/pages/bitmaprendering.h"
 #include "output/pages/engineops.h"
+#include "output/pages/onerrorabortretryignore.h"
 #include "output/pages/render.h"
 #include "output/pages/renderdevice.h"
 #include "platform/com/bstr.h"
@@ -552,4 +553,55 @@ void CSheetPage::Render(RenderDevice& device, int part, RenderPageContext contex
     const TZorClip clip = ClipOfFrame(cell);
     ImageSourceSpace source(GetDocument().get());
     engine::Check<IImage>(device.DrawImageRect(source, image.Get(), &context.transform, &page, &clip, context.flags));
+}
+
+GUID CSheetPage::FieldImageKey(const QString& image, int level, bool raster)
+{
+    CMD5 md5;
+    md5.Update("image/", 7);
+    for (const QChar c : image) {
+        const BYTE unit[2] = {BYTE(c.unicode() & 0xFF), BYTE(c.unicode() >> 8)};
+        md5.Update(unit, 2);
+    }
+    FeedInt(md5, level);
+    FeedInt(md5, raster ? 1 : 0);
+    BYTE digest[16];
+    md5.Final(digest);
+    return engine::IdOfDigest(digest);
+}
+
+bool CSheetPage::LoadElementBitmaps(const QString& key, int use, bool raster, ElementBitmaps* bitmaps)
+{
+    CTheDocument& document = *GetDocument();
+    const CObjectID image(key);
+    if (raster) {
+        bitmaps->bitmap = GetSourceImage(GetDocument(), key, use);
+        if (!bitmaps->bitmap)
+            return false;
+        bitmaps->mask = document.GetImageMaskBitmap(image, 1);
+        OnErrorAbortRetryIgnore handler;
+        bitmaps->background = document.GetImageBackgroundBitmap(image, &handler);
+    } else {
+        bitmaps->bitmap = document.GetImageObject(image, use, 2);
+        bitmaps->mask = document.GetImageMaskBitmap(image, 0);
+        bitmaps->background = document.GetImageBackgroundDefaultBitmap(image);
+    }
+    return true;
+}
+
+ComPtr<IImage> CSheetPage::MakeBitmapElement(const QString& key, const ElementBitmaps& bitmaps, const QString& viewSet,
+                                             CropScale* shownView)
+{
+    CTheDocument& document = *GetDocument();
+    const CObjectID image(key);
+    const CropScale view = document.GetImageViewCombined(image, CObjectID(viewSet));
+    if (shownView)
+        *shownView = view;
+    ComPtr<IImage> element =
+        CreateBitmapImageElement(bitmaps.bitmap.Get(), bitmaps.mask.Get(), bitmaps.background.Get(), ViewPlacement(view));
+    if (!element)
+        return element;
+    BStr tag(QStringLiteral("_Corvel_IcmTransform"));
+    engine::Check<IImage>(element->put_Tag(tag.Get(), Variant(LONG(document.GetImageType(image)))));
+    return element;
 }

@@ -6,6 +6,7 @@
 
 #include "output/pages/page.h"
 #include "model/sheetdesign.h"
+#include "zorimage/bitmapinterfaces.h"
 
 #include <QString>
 #include <array>
@@ -13,6 +14,8 @@
 #include <map>
 #include <utility>
 #include <vector>
+
+class CropScale;
 
 class CSheetPage : public CPage {
 public:
@@ -82,6 +85,8 @@ public:
     ComPtr<zorImage::IImage> MakeDraftImage(const QString& image, bool large, int budget);
     // The id a draft image gets.
     static GUID DraftImageKey(const QString& image, bool large, int budget);
+    // The id a field's image element gets (level 0 from the field lookup).
+    static GUID FieldImageKey(const QString& image, int level, bool raster);
 
 protected:
     // Walks the parse of an image over the unit rectangle, in order, with each item and its
@@ -104,6 +109,18 @@ protected:
     virtual int BuildPartBaseLine() const = 0;
     virtual int AddCellHoldersLine() const = 0;
     virtual int GetImageLine() const = 0;
+
+    // The bitmaps of an image's element: for print (raster) the use's source image with the print
+    // mask and background, else the use's draft object with the draft mask and default background;
+    // false when a raster source is missing.
+    struct ElementBitmaps {
+        ComPtr<zorImage::IBitmap> bitmap, mask, background;
+    };
+    bool LoadElementBitmaps(const QString& key, int use, bool raster, ElementBitmaps* bitmaps);
+    // The bitmaps' element placed by the image's view in the view set (none: the image's own view)
+    // and tagged with the image's colour type; null when it cannot be made. The view, when asked.
+    ComPtr<zorImage::IImage> MakeBitmapElement(const QString& key, const ElementBitmaps& bitmaps, const QString& viewSet,
+                                               CropScale* shownView = nullptr);
 
     ComPtr<zorImage::IImage> PreparePart(Part& part);
     void BuildPartBase(Part& part);

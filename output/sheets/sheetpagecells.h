@@ -23,6 +23,10 @@ public:
     bool IsLaidOut() override;
     void InvalidateLayout() override;
 
+    // The part-0 preload, one cell of the current sheet a call (the first call only starts it).
+    bool ProcessNextItem(int* progress = nullptr) override;
+    void ProcessAllItems() override;
+
 protected:
     bool IsLaidOutAndCurrent() override { return m_laidOut && !m_needsLayout; }
     void ResetPreloadPosition() override { m_preload = -1; }
@@ -30,6 +34,13 @@ protected:
     // Makes index the current sheet and sends the finished parts back to their base; false when
     // it already was current.
     bool ChangeCurrentSheet(int index);
+    // Lays the sheets out by lay (given the cells a sheet holds), leaving no sheet current; false
+    // when the design has no cells (error line noCellsLine) or lay throws, or with raise the error.
+    bool LayOutWith(bool raise, int noCellsLine, const std::function<void(int cells)>& lay);
+    // The number of cells of the current sheet (-1: no sheet is current), and the part-0 preload
+    // of one of them.
+    virtual int CurrentSheetCellCount() = 0;
+    virtual void PreloadCellAt(int index) = 0;
 
     bool m_laidOut = false;
     bool m_needsLayout;

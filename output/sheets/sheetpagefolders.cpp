@@ -43,17 +43,8 @@ CSheetPageFolders::~CSheetPageFolders() = default;
 
 bool CSheetPageFolders::LayOutSheets(bool raise)
 {
-    m_laidOut = false;
-    m_needsLayout = true;
-    const int n = GetCellCount();
-    if (n <= 0) {
-        m_budgets = Budgets();
-        if (raise)
-            throw CMyException(E_FAIL, "E_FAIL", kFoldersSource, 501);
-        m_needsLayout = false;
-        return false;
-    }
-    try {
+    m_budgets = Budgets();
+    return LayOutWith(raise, 501, [this](int n) {
         CTheDocument& document = *GetDocument();
         m_budgets = PixelBudgets(n);
         m_sheets.clear();
@@ -73,52 +64,8 @@ bool CSheetPageFolders::LayOutSheets(bool raise)
                 for (int c = 0; c < copies; ++c)
                     pairs.emplace_back(folder.Text(), image.Text());
         }
-        const CellPair blank;
-        if (IsStacked()) {
-            const int count = int(pairs.size());
-            const int sheets = (count + n - 1) / n;
-            for (int i = 0; i < count; ++i) {
-                const size_t sheet = size_t(i % sheets);
-                if (m_sheets.size() <= sheet)
-                    m_sheets.resize(sheet + 1);
-                m_sheets[sheet].push_back(pairs[size_t(i)]);
-            }
-        } else {
-            size_t sheet = 0;
-            int used = 0;
-            for (const CellPair& pair : pairs) {
-                if (pair == blank) {
-                    ++sheet;
-                    used = 0;
-                    continue;
-                }
-                if (used == n) {
-                    ++sheet;
-                    used = 0;
-                }
-                if (m_sheets.size() <= sheet)
-                    m_sheets.resize(sheet + 1);
-                m_sheets[sheet].push_back(pair);
-                ++used;
-            }
-        }
-        if (GetDuplexMode() != 0) {
-            std::vector<CellPairs> sided;
-            for (const CellPairs& sheet : m_sheets) {
-                sided.push_back(sheet);
-                sided.push_back(sheet);
-            }
-            m_sheets = std::move(sided);
-        }
-        m_current = -1;
-        m_needsLayout = false;
-        m_laidOut = true;
-        return true;
-    } catch (...) {
-        if (raise)
-            throw;
-        return false;
-    }
+        m_sheets = DistributeCells(pairs, n).sheets;
+    });
 }
 
 void CSheetPageFolders::SetCurrentPage(int index)
@@ -130,43 +77,23 @@ void CSheetPageFolders::SetCurrentPage(int index)
     m_jobDetailsLoaded = false;
 }
 
-ComPtr<IImage> CSheetPageFolders::BuildCellImage(Part& part, const CellPair& pair)
+void CSheetPageFolders::ShowCellImages(int partNumber, const CellPair& pair, CellEntry& entry)
 {
-    return BuildCellEntry(int(&part - &m_parts[0]), pair).composition;
+    CTheDocument& document = *GetDocument();
+    for (auto& holder : entry.holders) {
+        // Only the holders without a key show the cell's image.
+        const QString shown = holder.first.isEmpty() ? pair.second : QString();
+        if (shown.isEmpty() || !document.ImageExists(CObjectID(shown)))
+            continue;
+        if (partNumber == 2)
+            FillImageHolder(holder.second.Get(), HolderFinalImage, PageImageRef{shown, QString(), 0});
+        else
+            engine::Check<IHolderImage>(
+                holder.second->put_Image(MakeDraftImage(shown, false, m_budgets.small).Get()));
+    }
 }
 
-CSheetPage::CellEntry& CSheetPageFolders::BuildCellEntry(int partNumber, const CellPair& pair)
-{
-    Part& part = m_parts[size_t(partNumber)];
-    const auto found = part.cells.find(pair);
-    if (found != part.cells.end())
-        return found->second;
-    CTheDocument& document = *GetDocument();
-    const CObjectID image(pair.second);
-    const bool landscape = !pair.second.isEmpty() && document.ImageExists(image) && document.IsImageLandscape(image);
-    ComPtr<IImage> item = GetItemImage(part.preview ? 1 : 0, landscape);
-    if (!item)
-        throw CMyException(E_FAIL, "E_FAIL", kFoldersSource, 835);
-    CellEntry entry;
-    engine::Check<IImage>(item->Clone(entry.composition.ReleaseAndGetAddressOf()));
-    if (!entry.composition)
-        engine::RaiseError(E_POINTER, IID_IImage);
-    FillCellHolders(pair, part.preview, entry.composition.Get(), entry);
-    if (partNumber != 0) {
-        for (auto& holder : entry.holders) {
-            // Only the holders without a key show the cell's image.
-            const QString shown = holder.first.isEmpty() ? pair.second : QString();
-            if (shown.isEmpty() || !document.ImageExists(CObjectID(shown)))
-                continue;
-            if (partNumber == 2)
-                FillImageHolder(holder.second.Get(), HolderFinalImage, PageImageRef{shown, QString(), 0});
-            else
-                engine::Check<IHolderImage>(
-                    holder.second->put_Image(MakeDraftImage(shown, false, m_budgets.small).Get()));
-        }
-    }
-    return part.cells[pair] = std::move(entry);
-}
+QString CSheetPageFolders::CellObjectName(const QString& key) { return GetDocument()->GetFolderDisplayName(CObjectID(key)); }
 
 void CSheetPageFolders::FillCellHolders(const CellPair& pair, bool preview, IImage* composition, CellEntry& entry)
 {
@@ -175,12 +102,7 @@ void CSheetPageFolders::FillCellHolders(const CellPair& pair, bool preview, IIma
         FillComposition(composition, &source, preview ? 1 : 0, 0);
     }
     ForEachParsedElement(composition, [&](IImageParseItem* parsed, IImage* element) {
-        ComPtr<IImageParseItem> parentItem;
-        engine::Check<IImageParseItem>(parsed->get_Parent(parentItem.ReleaseAndGetAddressOf()));
-        ComPtr<IImage> parentImage;
-        if (parentItem)
-            engine::Check<IImageParseItem>(parentItem->get_Image(parentImage.ReleaseAndGetAddressOf()));
-        ComPtr<ICompositeImage> parent = engine::Query<ICompositeImage>(parentImage);
+        ComPtr<ICompositeImage> parent = ParentComposite(parsed);
         if (!parent || !engine::Query<IHolderImage>(element))
             return;
         if (ComPtr<ILabeledImage> labelled = engine::Query<ILabeledImage>(element)) {
@@ -194,16 +116,7 @@ void CSheetPageFolders::FillCellHolders(const CellPair& pair, bool preview, IIma
         }
         const QString key = FoldersHasPosesTag(element) ? QStringLiteral("\t") : QString();
         ComPtr<IImage> copy = MakeChildPrivate(parent.Get(), element, false);
-        ComPtr<IHolderImage>& shared = entry.holders[key];
-        if (!shared) {
-            try {
-                shared = engine::Create<IHolderImage>(CLSID_HolderImage);
-            } catch (...) {
-                shared.Release();
-            }
-            if (!shared)
-                throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", kFoldersSource, 762);
-        }
+        ComPtr<IHolderImage>& shared = SharedHolder(entry, key);
         ComPtr<IHolderImage> hole = engine::Query<IHolderImage>(copy);
         if (!hole)
             throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", kFoldersSource, 762);
@@ -211,7 +124,7 @@ void CSheetPageFolders::FillCellHolders(const CellPair& pair, bool preview, IIma
     });
 }
 
-void CSheetPageFolders::PreloadCell(const CellPair& pair, int budget)
+void CSheetPageFolders::PreloadCell(const CellPair& pair)
 {
     CellEntry& entry = BuildCellEntry(0, pair);
     CTheDocument& document = *GetDocument();
@@ -223,51 +136,8 @@ void CSheetPageFolders::PreloadCell(const CellPair& pair, int budget)
         const QString image = holder.first.isEmpty() ? pair.second : QString();
         if (image.isEmpty() || !document.ImageExists(CObjectID(image)))
             continue;
-        engine::Check<IHolderImage>(holder.second->put_Image(MakeDraftImage(image, true, budget).Get()));
+        engine::Check<IHolderImage>(holder.second->put_Image(MakeDraftImage(image, true, m_budgets.large).Get()));
     }
-}
-
-bool CSheetPageFolders::ProcessNextItem(int* progress)
-{
-    const CellPairs* pairs = CurrentSheetPairs();
-    if (!pairs || m_preload == int(pairs->size()))
-        return false;
-    if (m_preload == -1) {
-        m_preload = 0;
-        if (progress)
-            *progress = 0;
-        return true;
-    }
-    try {
-        PreloadCell((*pairs)[size_t(m_preload)], m_budgets.large);
-    } catch (...) {
-        return false;
-    }
-    ++m_preload;
-    if (progress)
-        *progress = m_preload;
-    return true;
-}
-
-void CSheetPageFolders::ProcessAllItems()
-{
-    while (ProcessNextItem())
-        ;
-}
-
-QString CSheetPageFolders::GetDescription()
-{
-    const CellPairs* pairs = CurrentSheetPairs();
-    if (!pairs || pairs->empty())
-        return QString();
-    const QString first = pairs->front().first, last = pairs->back().first;
-    if (first.isEmpty())
-        return QString();
-    CTheDocument& document = *GetDocument();
-    QString text = document.GetFolderDisplayName(CObjectID(first));
-    if (!last.isEmpty() && last != first)
-        text += QStringLiteral(" ... ") + document.GetFolderDisplayName(CObjectID(last));
-    return text;
 }
 
 void CSheetPageFolders::FillSheetTexts(IImage* composition, const CellPairs& pairs, bool preview)

@@ -15,9 +15,6 @@ public:
     ~CSheetPageFolders() override;
 
     void SetCurrentPage(int index) override;
-    QString GetDescription() override;
-    bool ProcessNextItem(int* progress = nullptr) override;
-    void ProcessAllItems() override;
 
     bool LayOutSheets(bool raise);
 
@@ -40,7 +37,8 @@ public:
         CSheetPageFolders& m_page;
         std::unique_ptr<CInfoSource> m_folder;
     };
-    // The sheet's fields: presents itself as a list but answers every field through the page.
+    // The sheet's fields: presents itself as a list (of no entries: the source's defaults) but
+    // answers every field through the page.
     class CMultipleObjectInfoSource : public CInfoSource {
     public:
         CMultipleObjectInfoSource(CSheetPageFolders& page, const CellPairs& pairs);
@@ -48,7 +46,6 @@ public:
                            int flags, VARIANT* value, int kind) override;
         bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override;
         bool IsMultiple() override { return true; }
-        bool Next() override { return false; }
 
     private:
         CSheetPageFolders& m_page;
@@ -59,15 +56,17 @@ public:
 protected:
     const char* SourceName() const override { return "sheetpagefolders"; }
     bool LayOutSheetsQuietly() override { return LayOutSheets(false); }
-    ComPtr<zorImage::IImage> BuildCellImage(Part& part, const CellPair& pair) override;
     void FillSheetTexts(zorImage::IImage* composition, const CellPairs& pairs, bool preview) override;
     int BuildPartBaseLine() const override { return 634; }
     int AddCellHoldersLine() const override { return 666; }
     int GetImageLine() const override { return 253; }
 
-    CellEntry& BuildCellEntry(int part, const CellPair& pair);
-    void FillCellHolders(const CellPair& pair, bool preview, zorImage::IImage* composition, CellEntry& entry);
-    void PreloadCell(const CellPair& pair, int budget);
+    void FillCellHolders(const CellPair& pair, bool preview, zorImage::IImage* composition, CellEntry& entry) override;
+    void ShowCellImages(int part, const CellPair& pair, CellEntry& entry) override;
+    QString CellObjectName(const QString& key) override;
+    int NoItemDesignLine() const override { return 835; }
+    int NoHolderLine() const override { return 762; }
+    void PreloadCell(const CellPair& pair) override;
 
 private:
     bool FindFolderField(const InfoSourceParameters& parameters, const QString& name, int flags, VARIANT* value,

@@ -22,12 +22,6 @@ bool FoldersIs(const QString& text, const char* name)
     return text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-void FoldersFeedInt(CMD5& md5, std::int32_t value)
-{
-    const BYTE bytes[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
-    md5.Update(bytes, 4);
-}
-
 } // namespace
 
 bool CSheetPageFolders::FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind)
@@ -98,38 +92,13 @@ bool CSheetPageFolders::MakeFieldImage(const QString& key, bool raster, VARIANT*
     if (key.isEmpty())
         return false;
     m_ownReferences.insert(key);
-    CTheDocument& document = *GetDocument();
-    const CObjectID image(key);
-    ComPtr<IBitmap> bitmap, mask, background;
-    if (raster) {
-        bitmap = GetSourceImage(GetDocument(), key, 0);
-        if (!bitmap)
-            return false;
-        mask = document.GetImageMaskBitmap(image, 1);
-        OnErrorAbortRetryIgnore handler;
-        background = document.GetImageBackgroundBitmap(image, &handler);
-    } else {
-        bitmap = document.GetImageObject(image, 0, 2);
-        mask = document.GetImageMaskBitmap(image, 0);
-        background = document.GetImageBackgroundDefaultBitmap(image);
-    }
-    const CropScale view = document.GetImageViewCombined(image, CObjectID());
-    ComPtr<IImage> element = CreateBitmapImageElement(bitmap.Get(), mask.Get(), background.Get(), ViewPlacement(view));
+    ElementBitmaps bitmaps;
+    if (!LoadElementBitmaps(key, 0, raster, &bitmaps))
+        return false;
+    ComPtr<IImage> element = MakeBitmapElement(key, bitmaps, QString());
     if (!element)
         return false;
-    BStr tag(QStringLiteral("_Corvel_IcmTransform"));
-    engine::Check<IImage>(element->put_Tag(tag.Get(), Variant(LONG(document.GetImageType(image)))));
-    CMD5 md5;
-    md5.Update("image/", 7);
-    for (const QChar c : key) {
-        const BYTE unit[2] = {BYTE(c.unicode() & 0xFF), BYTE(c.unicode() >> 8)};
-        md5.Update(unit, 2);
-    }
-    FoldersFeedInt(md5, 0);
-    FoldersFeedInt(md5, raster ? 1 : 0);
-    BYTE digest[16];
-    md5.Final(digest);
-    engine::PutId(element.Get(), engine::IdOfDigest(digest));
+    engine::PutId(element.Get(), FieldImageKey(key, 0, raster));
     VariantClear(value);
     value->vt = VT_UNKNOWN;
     value->punkVal = element.Detach();

@@ -46,17 +46,8 @@ void CSheetPageImages::SortImages()
 
 bool CSheetPageImages::LayOutSheets(bool raise)
 {
-    m_laidOut = false;
-    m_needsLayout = true;
-    const int n = GetCellCount();
-    if (n <= 0) {
-        m_budgets = Budgets();
-        if (raise)
-            throw CMyException(E_FAIL, "E_FAIL", kSource, 566);
-        m_needsLayout = false;
-        return false;
-    }
-    try {
+    m_budgets = Budgets();
+    return LayOutWith(raise, 566, [this](int n) {
         m_budgets = PixelBudgets(n);
         m_sheets.clear();
         const int copies = GetSheetDesign().DuplicatePlace == 1 ? 1 : int(std::int16_t(GetSheetDesign().DuplicateCount));
@@ -68,16 +59,8 @@ bool CSheetPageImages::LayOutSheets(bool raise)
                     m_sheets.resize(sheet + 1);
                 m_sheets[sheet] << m_ordered[i];
             }
-        m_current = -1;
         m_currentPairs.clear();
-        m_needsLayout = false;
-        m_laidOut = true;
-        return true;
-    } catch (...) {
-        if (raise)
-            throw;
-        return false;
-    }
+    });
 }
 
 int CSheetPageImages::GetPageCount() { return int(m_sheets.size()); }
@@ -179,40 +162,22 @@ void CSheetPageImages::FillCellHolders(const QString& image, bool preview, IImag
     });
 }
 
-bool CSheetPageImages::ProcessNextItem(int* progress)
+int CSheetPageImages::CurrentSheetCellCount()
 {
     if (m_current < 0 || m_current >= int(m_sheets.size()))
-        return false;
-    const QStringList& sheet = m_sheets[size_t(m_current)];
-    if (m_preload == sheet.size())
-        return false;
-    if (m_preload == -1) {
-        m_preload = 0;
-        if (progress)
-            *progress = 0;
-        return true;
-    }
-    try {
-        const QString& image = sheet[m_preload];
-        CellEntry& entry = BuildCellEntry(0, image);
-        const ComPtr<IHolderImage>& holder = entry.holders[QString()];
-        ComPtr<IImage> shown;
-        engine::Check<IHolderImage>(holder->get_Image(shown.ReleaseAndGetAddressOf()));
-        if (!shown)
-            engine::Check<IHolderImage>(holder->put_Image(MakeDraftImage(image, true, GetBudgets().large).Get()));
-    } catch (...) {
-        return false;
-    }
-    ++m_preload;
-    if (progress)
-        *progress = m_preload;
-    return true;
+        return -1;
+    return int(m_sheets[size_t(m_current)].size());
 }
 
-void CSheetPageImages::ProcessAllItems()
+void CSheetPageImages::PreloadCellAt(int index)
 {
-    while (ProcessNextItem())
-        ;
+    const QString& image = m_sheets[size_t(m_current)][index];
+    CellEntry& entry = BuildCellEntry(0, image);
+    const ComPtr<IHolderImage>& holder = entry.holders[QString()];
+    ComPtr<IImage> shown;
+    engine::Check<IHolderImage>(holder->get_Image(shown.ReleaseAndGetAddressOf()));
+    if (!shown)
+        engine::Check<IHolderImage>(holder->put_Image(MakeDraftImage(image, true, GetBudgets().large).Get()));
 }
 
 QString CSheetPageImages::FirstOfSheet() const

@@ -17,8 +17,6 @@ public:
 
     int GetPageCount() override;
     void SetCurrentPage(int index) override;
-    bool ProcessNextItem(int* progress = nullptr) override;
-    void ProcessAllItems() override;
     QString GetDescription() override;
     QString GetObjectNumber() override;
     QString GetObjectTag() override;
@@ -28,7 +26,6 @@ public:
     bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override;
     // A job image as a field's image element (level 0 from the field lookup).
     bool MakeFieldImage(const QString& image, int level, bool raster, VARIANT* value);
-    static GUID FieldImageKey(const QString& image, int level, bool raster);
 
     // The ids of each sheet, cell 0 first.
     const std::vector<QStringList>& GetSheets() const { return m_sheets; }
@@ -46,17 +43,13 @@ public:
         CInfoSource& m_page;
         std::unique_ptr<CInfoSource> m_image;
     };
-    // The sheet's fields: presents itself as a list but answers every field through the page.
+    // The sheet's fields: presents itself as a list (of no entries: the source's defaults) but
+    // answers every field through the page.
     class CMultipleObjectInfoSource : public CInfoSource {
     public:
         CMultipleObjectInfoSource(CInfoSource& page, bool preview, const CellPairs& pairs);
         bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override;
         bool IsMultiple() override { return true; }
-        void Reset() override {}
-        bool Next() override { return false; }
-        bool IsCurrentEmpty() override { return false; }
-        QString GetCurrentLabel() override { return QString(); }
-        void ReleaseCurrent() override {}
 
     private:
         CInfoSource& m_page;
@@ -68,6 +61,8 @@ public:
 protected:
     const char* SourceName() const override { return "sheetpageimages"; }
     const CellPairs* CurrentSheetPairs() override;
+    int CurrentSheetCellCount() override;
+    void PreloadCellAt(int index) override;
     bool LayOutSheetsQuietly() override { return LayOutSheets(false); }
     ComPtr<zorImage::IImage> BuildCellImage(Part& part, const CellPair& pair) override;
     void FillSheetTexts(zorImage::IImage* composition, const CellPairs& pairs, bool preview) override;

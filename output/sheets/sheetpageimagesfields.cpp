@@ -25,12 +25,6 @@ bool Take(VARIANT* value, const Variant& answer)
     return true;
 }
 
-void FeedInt(CMD5& md5, std::int32_t value)
-{
-    const BYTE bytes[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
-    md5.Update(bytes, 4);
-}
-
 } // namespace
 
 void CSheetPageImages::ResolveFields()
@@ -105,47 +99,16 @@ bool CSheetPageImages::FindField(const QString* category, const QString& name, i
     return CPage::FindField(nullptr, name, flags, value, kind);
 }
 
-GUID CSheetPageImages::FieldImageKey(const QString& image, int level, bool raster)
-{
-    CMD5 md5;
-    md5.Update("image/", 7);
-    for (const QChar c : image) {
-        const BYTE unit[2] = {BYTE(c.unicode() & 0xFF), BYTE(c.unicode() >> 8)};
-        md5.Update(unit, 2);
-    }
-    FeedInt(md5, level);
-    FeedInt(md5, raster ? 1 : 0);
-    BYTE digest[16];
-    md5.Final(digest);
-    return engine::IdOfDigest(digest);
-}
-
 bool CSheetPageImages::MakeFieldImage(const QString& key, int level, bool raster, VARIANT* value)
 {
     if (key.isEmpty())
         return false;
-    CTheDocument& document = *GetDocument();
-    const CObjectID image(key);
-    ComPtr<IBitmap> bitmap, mask, background;
-    if (raster) {
-        bitmap = GetSourceImage(GetDocument(), key, 0);
-        if (!bitmap)
-            return false;
-        mask = document.GetImageMaskBitmap(image, 1);
-        OnErrorAbortRetryIgnore handler;
-        background = document.GetImageBackgroundBitmap(image, &handler);
-    } else {
-        bitmap = document.GetImageObject(image, 0, 2);
-        mask = document.GetImageMaskBitmap(image, 0);
-        background = document.GetImageBackgroundDefaultBitmap(image);
-    }
-    const CropScale view = document.GetImageViewCombined(image, CObjectID());
-    const BitmapPlacement placement = ViewPlacement(view);
-    ComPtr<IImage> element = CreateBitmapImageElement(bitmap.Get(), mask.Get(), background.Get(), placement);
+    ElementBitmaps bitmaps;
+    if (!LoadElementBitmaps(key, 0, raster, &bitmaps))
+        return false;
+    ComPtr<IImage> element = MakeBitmapElement(key, bitmaps, QString());
     if (!element)
         return false;
-    BStr tag(QStringLiteral("_Corvel_IcmTransform"));
-    engine::Check<IImage>(element->put_Tag(tag.Get(), Variant(LONG(document.GetImageType(image)))));
     engine::Check<IImage>(element->put_Mode(0));
     engine::PutId(element.Get(), FieldImageKey(key, level, raster));
     VariantClear(value);

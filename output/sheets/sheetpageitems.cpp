@@ -23,7 +23,6 @@ using namespace zorImage;
 
 namespace {
 
-const char kItemsSource[] = "sheetpageitems";
 const QChar kItemsKeySeparator(0x1f);
 
 void ItemsFeedInt(CMD5& md5, std::int32_t value)
@@ -60,61 +59,6 @@ QStringList ItemsTabFields(const QString& text)
     }
     return fields;
 }
-
-// Sheets in the order a cut stack keeps, or in turn with page breaks.
-struct ItemsDistribution {
-    std::vector<CSheetPage::CellPairs> sheets;
-    std::set<int> breaks;
-};
-
-ItemsDistribution DistributeCells(const CSheetPage::CellPairs& cells, int n, bool stacked, bool duplex)
-{
-    ItemsDistribution out;
-    const CSheetPage::CellPair blank;
-    if (stacked) {
-        const int count = int(cells.size());
-        const int sheets = (count + n - 1) / n;
-        for (int j = 0; j < count; ++j) {
-            const size_t sheet = size_t(j % sheets);
-            if (out.sheets.size() <= sheet)
-                out.sheets.resize(sheet + 1);
-            out.sheets[sheet].push_back(cells[size_t(j)]);
-        }
-    } else {
-        int sheet = 0;
-        int used = 0;
-        for (const CSheetPage::CellPair& cell : cells) {
-            if (cell == blank) {
-                ++sheet;
-                used = 0;
-                out.breaks.insert(sheet);
-                continue;
-            }
-            if (used == n) {
-                ++sheet;
-                used = 0;
-            }
-            if (int(out.sheets.size()) <= sheet)
-                out.sheets.resize(size_t(sheet) + 1);
-            out.sheets[size_t(sheet)].push_back(cell);
-            ++used;
-        }
-    }
-    if (duplex) {
-        std::vector<CSheetPage::CellPairs> sided;
-        std::set<int> breaks;
-        for (size_t k = 0; k < out.sheets.size(); ++k) {
-            if (out.breaks.count(int(k)))
-                breaks.insert(int(2 * k));
-            sided.push_back(out.sheets[k]);
-            sided.push_back(out.sheets[k]);
-        }
-        out.sheets = std::move(sided);
-        out.breaks = std::move(breaks);
-    }
-    return out;
-}
-
 } // namespace
 
 CSheetPageItems::CSheetPageItems(const DocumentPtr& document, const CObjectID& sheet)
@@ -178,16 +122,7 @@ void CSheetPageItems::BuildItems()
 
 bool CSheetPageItems::LayOutSheets(bool raise)
 {
-    m_laidOut = false;
-    m_needsLayout = true;
-    const int n = GetCellCount();
-    if (n <= 0) {
-        if (raise)
-            throw CMyException(E_FAIL, "E_FAIL", kItemsSource, 815);
-        m_needsLayout = false;
-        return false;
-    }
-    try {
+    return LayOutWith(raise, 815, [this](int n) {
         CTheDocument& document = *GetDocument();
         m_sheets.clear();
         m_breakSheets.clear();
@@ -224,18 +159,10 @@ bool CSheetPageItems::LayOutSheets(bool raise)
                 for (int c = 0; c < copies; ++c)
                     cells.emplace_back(subject.Text(), image.Text());
         }
-        ItemsDistribution laid = DistributeCells(cells, n, IsStacked(), GetDuplexMode() != 0);
+        Distribution laid = DistributeCells(cells, n);
         m_sheets = std::move(laid.sheets);
         m_breakSheets = std::move(laid.breaks);
-        m_current = -1;
-        m_needsLayout = false;
-        m_laidOut = true;
-        return true;
-    } catch (...) {
-        if (raise)
-            throw;
-        return false;
-    }
+    });
 }
 
 void CSheetPageItems::SetCurrentPage(int index)
@@ -267,45 +194,25 @@ QString CSheetPageItems::HolderImage(const CellPair& cell, const HolderKey& key)
     return GetDocument()->GetSubjectImageByPose(CObjectID(cell.first), key.pose).Text();
 }
 
-ComPtr<IImage> CSheetPageItems::BuildCellImage(Part& part, const CellPair& pair)
+void CSheetPageItems::ShowCellImages(int partNumber, const CellPair& cell, CellEntry& entry)
 {
-    return BuildCellEntry(int(&part - &m_parts[0]), pair).composition;
-}
-
-CSheetPage::CellEntry& CSheetPageItems::BuildCellEntry(int partNumber, const CellPair& cell)
-{
-    Part& part = m_parts[size_t(partNumber)];
-    const auto found = part.cells.find(cell);
-    if (found != part.cells.end())
-        return found->second;
     CTheDocument& document = *GetDocument();
-    const CObjectID image(cell.second);
-    const bool landscape = !cell.second.isEmpty() && document.ImageExists(image) && document.IsImageLandscape(image);
-    ComPtr<IImage> item = GetItemImage(part.preview ? 1 : 0, landscape);
-    if (!item)
-        throw CMyException(E_FAIL, "E_FAIL", kItemsSource, 1197);
-    CellEntry entry;
-    engine::Check<IImage>(item->Clone(entry.composition.ReleaseAndGetAddressOf()));
-    if (!entry.composition)
-        engine::RaiseError(E_POINTER, IID_IImage);
-    FillCellHolders(cell, part.preview, entry.composition.Get(), entry);
-    if (partNumber != 0) {
-        for (auto& holder : entry.holders) {
-            const HolderKey& key = m_holderKeys[holder.first];
-            const QString shown = HolderImage(cell, key);
-            if (shown.isEmpty() || !document.ImageExists(CObjectID(shown)))
-                continue;
-            const QString viewSet = ViewSetOf(key.view);
-            if (partNumber == 2) {
-                FillImageHolder(holder.second.Get(), HolderFinalImage, PageImageRef{shown, viewSet, key.use});
-            } else {
-                ComPtr<IImage> element = MakeFieldImage(shown, viewSet, key.use, true, false);
-                engine::Check<IHolderImage>(holder.second->put_Image(element.Get()));
-            }
+    for (auto& holder : entry.holders) {
+        const HolderKey& key = m_holderKeys[holder.first];
+        const QString shown = HolderImage(cell, key);
+        if (shown.isEmpty() || !document.ImageExists(CObjectID(shown)))
+            continue;
+        const QString viewSet = ViewSetOf(key.view);
+        if (partNumber == 2) {
+            FillImageHolder(holder.second.Get(), HolderFinalImage, PageImageRef{shown, viewSet, key.use});
+        } else {
+            ComPtr<IImage> element = MakeFieldImage(shown, viewSet, key.use, true, false);
+            engine::Check<IHolderImage>(holder.second->put_Image(element.Get()));
         }
     }
-    return part.cells[cell] = std::move(entry);
 }
+
+QString CSheetPageItems::CellObjectName(const QString& key) { return GetDocument()->GetSubjectDisplayName(CObjectID(key)); }
 
 void CSheetPageItems::FillCellHolders(const CellPair& cell, bool preview, IImage* composition, CellEntry& entry)
 {
@@ -318,12 +225,7 @@ void CSheetPageItems::FillCellHolders(const CellPair& cell, bool preview, IImage
     }
     const CacheKey pageKey = GetCacheKey();
     ForEachParsedElement(composition, [&](IImageParseItem* parsed, IImage* element) {
-        ComPtr<IImageParseItem> parentItem;
-        engine::Check<IImageParseItem>(parsed->get_Parent(parentItem.ReleaseAndGetAddressOf()));
-        ComPtr<IImage> parentImage;
-        if (parentItem)
-            engine::Check<IImageParseItem>(parentItem->get_Image(parentImage.ReleaseAndGetAddressOf()));
-        ComPtr<ICompositeImage> parent = engine::Query<ICompositeImage>(parentImage);
+        ComPtr<ICompositeImage> parent = ParentComposite(parsed);
         if (!parent || !engine::Query<IHolderImage>(element) || engine::Query<ILabeledImage>(element))
             return;
         const Variant posesTag = ItemsTag(element, "poses");
@@ -356,18 +258,7 @@ void CSheetPageItems::FillCellHolders(const CellPair& cell, bool preview, IImage
             engine::RaiseError(E_POINTER, IID_IImage);
         const QString text = HolderKeyText(key);
         m_holderKeys.emplace(text, key);
-        ComPtr<IHolderImage>& shared = entry.holders[text];
-        if (!shared) {
-            try {
-                shared = engine::Create<IHolderImage>(CLSID_HolderImage);
-            } catch (...) {
-                shared.Release();
-            }
-            if (!shared)
-                throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", kItemsSource, 1124);
-            if (ComPtr<IImage> shown = engine::Query<IImage>(shared))
-                engine::Check<IImage>(shown->put_Mode(0));
-        }
+        ComPtr<IHolderImage>& shared = SharedHolder(entry, text, 0);
         if (ComPtr<IHolderImage> hole = engine::Query<IHolderImage>(copy))
             engine::Check<IHolderImage>(hole->put_Image(engine::Query<IImage>(shared).Get()));
     });
@@ -389,36 +280,6 @@ void CSheetPageItems::PreloadCell(const CellPair& cell)
         ComPtr<IImage> element = MakeFieldImage(image, ViewSetOf(key.view), key.use, true, false);
         engine::Check<IHolderImage>(holder.second->put_Image(element.Get()));
     }
-}
-
-bool CSheetPageItems::ProcessNextItem(int* progress)
-{
-    const CellPairs* pairs = CurrentSheetPairs();
-    if (!pairs)
-        return false;
-    if (m_preload == int(pairs->size()))
-        return false;
-    if (m_preload == -1) {
-        m_preload = 0;
-        if (progress)
-            *progress = 0;
-        return true;
-    }
-    try {
-        PreloadCell((*pairs)[size_t(m_preload)]);
-    } catch (...) {
-        return false;
-    }
-    ++m_preload;
-    if (progress)
-        *progress = m_preload;
-    return true;
-}
-
-void CSheetPageItems::ProcessAllItems()
-{
-    while (ProcessNextItem())
-        ;
 }
 
 GUID CSheetPageItems::HolderCopyKey(const CacheKey& pageKey, const QString& subject, const HolderKey& key)
@@ -457,47 +318,18 @@ ComPtr<IImage> CSheetPageItems::MakeFieldImage(const QString& key, const QString
     if (key.isEmpty())
         return ComPtr<IImage>();
     m_ownReferences.insert(key);
-    CTheDocument& document = *GetDocument();
-    const CObjectID image(key);
-    ComPtr<IBitmap> bitmap, mask, background;
-    if (raster) {
-        bitmap = GetSourceImage(GetDocument(), key, use);
-        if (!bitmap)
-            return ComPtr<IImage>();
-        mask = document.GetImageMaskBitmap(image, 1);
-        OnErrorAbortRetryIgnore handler;
-        background = document.GetImageBackgroundBitmap(image, &handler);
-    } else {
-        bitmap = document.GetImageObject(image, use, 2);
-        mask = document.GetImageMaskBitmap(image, 0);
-        background = document.GetImageBackgroundDefaultBitmap(image);
-    }
-    const CropScale view = document.GetImageViewCombined(image, CObjectID(viewSet));
-    ComPtr<IImage> element = CreateBitmapImageElement(bitmap.Get(), mask.Get(), background.Get(), ViewPlacement(view));
+    ElementBitmaps bitmaps;
+    if (!LoadElementBitmaps(key, use, raster, &bitmaps))
+        return ComPtr<IImage>();
+    CropScale view;
+    ComPtr<IImage> element = MakeBitmapElement(key, bitmaps, viewSet, &view);
     if (!element)
         engine::RaiseError(E_POINTER, IID_IImage);
-    BStr tag(QStringLiteral("_Corvel_IcmTransform"));
-    engine::Check<IImage>(element->put_Tag(tag.Get(), Variant(LONG(document.GetImageType(image)))));
     if (view.trimOn)
         engine::Check<IImage>(element->put_Mode(0));
     if (!engine::PutId(element.Get(), FieldImageKey(key, viewSet, cell, raster)))
         engine::RaiseError(E_POINTER, IID_IImage);
     return element;
-}
-
-QString CSheetPageItems::GetDescription()
-{
-    const CellPairs* pairs = CurrentSheetPairs();
-    if (!pairs || pairs->empty())
-        return QString();
-    const QString first = pairs->front().first, last = pairs->back().first;
-    if (first.isEmpty())
-        return QString();
-    CTheDocument& document = *GetDocument();
-    QString text = document.GetSubjectDisplayName(CObjectID(first));
-    if (!last.isEmpty() && last != first)
-        text += QStringLiteral(" ... ") + document.GetSubjectDisplayName(CObjectID(last));
-    return text;
 }
 
 void CSheetPageItems::FillSheetTexts(IImage* composition, const CellPairs& pairs, bool preview)

@@ -20,9 +20,6 @@ public:
     ~CSheetPageItems() override;
 
     void SetCurrentPage(int index) override;
-    QString GetDescription() override;
-    bool ProcessNextItem(int* progress = nullptr) override;
-    void ProcessAllItems() override;
 
     void BuildItems();
     bool LayOutSheets(bool raise);
@@ -84,7 +81,8 @@ public:
         CSheetPageItems& m_page;
         CPageItemInfoSource m_item;
     };
-    // The sheet's fields: presents itself as a list but answers every field through the page.
+    // The sheet's fields: presents itself as a list (of no entries: the source's defaults) but
+    // answers every field through the page.
     class CMultipleObjectInfoSource : public CInfoSource {
     public:
         CMultipleObjectInfoSource(CSheetPageItems& page, bool preview, const CellPairs& pairs);
@@ -92,11 +90,6 @@ public:
                            int flags, VARIANT* value, int kind) override;
         bool FindField(const QString* category, const QString& name, int flags, VARIANT* value, int kind) override;
         bool IsMultiple() override { return true; }
-        void Reset() override {}
-        bool Next() override { return false; }
-        bool IsCurrentEmpty() override { return false; }
-        QString GetCurrentLabel() override { return QString(); }
-        void ReleaseCurrent() override {}
 
     private:
         CSheetPageItems& m_page;
@@ -108,15 +101,17 @@ public:
 protected:
     const char* SourceName() const override { return "sheetpageitems"; }
     bool LayOutSheetsQuietly() override { return LayOutSheets(false); }
-    ComPtr<zorImage::IImage> BuildCellImage(Part& part, const CellPair& pair) override;
     void FillSheetTexts(zorImage::IImage* composition, const CellPairs& pairs, bool preview) override;
     int BuildPartBaseLine() const override { return 972; }
     int AddCellHoldersLine() const override { return 1004; }
     int GetImageLine() const override { return 285; }
 
-    CellEntry& BuildCellEntry(int part, const CellPair& cell);
-    void FillCellHolders(const CellPair& cell, bool preview, zorImage::IImage* composition, CellEntry& entry);
-    void PreloadCell(const CellPair& cell);
+    void FillCellHolders(const CellPair& cell, bool preview, zorImage::IImage* composition, CellEntry& entry) override;
+    void ShowCellImages(int part, const CellPair& pair, CellEntry& entry) override;
+    QString CellObjectName(const QString& key) override;
+    int NoItemDesignLine() const override { return 1197; }
+    int NoHolderLine() const override { return 1124; }
+    void PreloadCell(const CellPair& cell) override;
     // The image a holder key shows in a cell, and the view set its view names.
     QString HolderImage(const CellPair& cell, const HolderKey& key);
     QString ViewSetOf(const QString& view) const;

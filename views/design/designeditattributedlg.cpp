@@ -1,5 +1,7 @@
 // The labeled image dialog (dialog 551) and the filter block it shares with the hole dialog.
 #include "views/design/designeditattributedlg.h"
+#include "views/design/designfiltercontrols.h"
+#include "views/design/designspinedit.h"
 
 #include "core/errorreport.h"
 #include "model/generalcorrection.h"
@@ -27,21 +29,6 @@
 using namespace zorImage;
 
 namespace {
-
-// A whole number from an edit; an empty or blank edit is 0.
-bool AttributeNumber(const QLineEdit* edit, int* value)
-{
-    const QString text = edit->text().trimmed();
-    if (text.isEmpty()) {
-        *value = 0;
-        return true;
-    }
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (ok)
-        *value = v;
-    return ok;
-}
 
 ComPtr<IUnknown> NewAttributeFilter(const CLSID& clsid)
 {
@@ -214,39 +201,17 @@ CDesignEditAttributeDlg::CDesignEditAttributeDlg(QWidget* parent)
     });
 }
 
+DesignFilterControls CDesignEditAttributeDlg::Filters() const
+{
+    return {m_bw, m_sepia, m_e6, m_hueEdit, m_intensityEdit, m_contrastEdit, m_saturationEdit, m_swatch};
+}
+
 QWidget* CDesignEditAttributeDlg::Spin(QLineEdit* edit, int spinId, int low, int high)
 {
-    auto* box = new QWidget(this);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    edit->setFixedWidth(52);
-    row->addWidget(edit);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(0);
-    auto* up = new QToolButton(box);
-    auto* down = new QToolButton(box);
-    up->setArrowType(Qt::UpArrow);
-    down->setArrowType(Qt::DownArrow);
-    up->setFixedSize(14, 11);
-    down->setFixedSize(14, 11);
-    up->setObjectName(QString::number(spinId) + QStringLiteral("-up"));
-    down->setObjectName(QString::number(spinId) + QStringLiteral("-down"));
-    column->addWidget(up);
-    column->addWidget(down);
-    row->addLayout(column);
-    // The up-down steps its buddy edit within its range.
-    auto step = [edit, low, high](int by) {
-        int value = 0;
-        if (!AttributeNumber(edit, &value))
-            value = 0;
-        edit->setText(QString::number(std::clamp(value + by, low, high)));
-    };
-    connect(up, &QToolButton::clicked, edit, [step] { step(1); });
-    connect(down, &QToolButton::clicked, edit, [step] { step(-1); });
-    m_spinUp[edit->objectName().toInt()] = up;
-    m_spins[spinId] = box;
-    return box;
+    const DesignSpin spin = MakeDesignSpin(this, edit, spinId, low, high);
+    m_spinUp[edit->objectName().toInt()] = spin.up;
+    m_spins[spinId] = spin.box;
+    return spin.box;
 }
 
 QToolButton* CDesignEditAttributeDlg::SpinUp(int editId) const
@@ -260,17 +225,7 @@ void CDesignEditAttributeDlg::SetElement(ILabeledImage* element) { m_element = e
 bool CDesignEditAttributeDlg::ReadControls()
 {
     m_label = m_labelEdit->text();
-    m_values.blackAndWhite = m_bw->isChecked();
-    m_values.sepia = m_sepia->isChecked();
-    m_values.crossProcessing = m_e6->isChecked();
-    FilterValues read = m_values;
-    const bool ok = AttributeNumber(m_hueEdit, &read.hue) && AttributeNumber(m_intensityEdit, &read.intensity)
-                    && AttributeNumber(m_contrastEdit, &read.contrast) && AttributeNumber(m_saturationEdit, &read.saturation);
-    if (!ok)
-        return false;
-    read.hue %= 360;
-    m_values = read;
-    return true;
+    return Filters().Read(&m_values);
 }
 
 void CDesignEditAttributeDlg::WriteControls()
@@ -278,14 +233,7 @@ void CDesignEditAttributeDlg::WriteControls()
     m_writing = true;
     m_values.hue %= 360;
     m_labelEdit->setText(m_label);
-    m_bw->setChecked(m_values.blackAndWhite);
-    m_sepia->setChecked(m_values.sepia);
-    m_e6->setChecked(m_values.crossProcessing);
-    m_hueEdit->setText(QString::number(m_values.hue));
-    m_intensityEdit->setText(QString::number(m_values.intensity));
-    m_contrastEdit->setText(QString::number(m_values.contrast));
-    m_saturationEdit->setText(QString::number(m_values.saturation));
-    m_swatch->m_hue = m_values.hue;
+    Filters().Write(m_values);
     m_writing = false;
 }
 
@@ -303,18 +251,8 @@ void CDesignEditAttributeDlg::UpdateEnabled()
 void CDesignEditAttributeDlg::OnFilterClicked(QCheckBox* clicked)
 {
     ReadControls();
-    if (clicked->isChecked()) {
-        QCheckBox* boxes[3] = {m_bw, m_sepia, m_e6};
-        bool other = false;
-        for (QCheckBox* b : boxes)
-            other = other || (b != clicked && b->isChecked());
-        if (other) {
-            m_values.blackAndWhite = clicked == m_bw;
-            m_values.sepia = clicked == m_sepia;
-            m_values.crossProcessing = clicked == m_e6;
-            WriteControls();
-        }
-    }
+    if (Filters().ChooseOnly(clicked, &m_values))
+        WriteControls();
     UpdateEnabled();
 }
 

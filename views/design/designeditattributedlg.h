@@ -10,6 +10,7 @@
 #include <QDialog>
 
 class CSepiaHueSwatchCtl;
+struct DesignFilterControls;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -63,6 +64,8 @@ public:
 private:
     void UpdateEnabled();
     QWidget* Spin(QLineEdit* edit, int spinId, int low, int high);
+    // The dialog's filter block.
+    DesignFilterControls Filters() const;
 
     QString m_label;
     FilterValues m_values;

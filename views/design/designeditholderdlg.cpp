@@ -1,5 +1,7 @@
 // The hole dialog (dialog 650).
 #include "views/design/designeditholderdlg.h"
+#include "views/design/designfiltercontrols.h"
+#include "views/design/designspinedit.h"
 
 #include "core/errorreport.h"
 #include "platform/com/bstr.h"
@@ -31,20 +33,6 @@ const int kHoleFillIds[5] = {3265, 3510, 3266, 3425, 3426};
 // Kinds 1 and 2 swap places between the stored value and the radio index.
 int HoleRadioOfKind(int kind) { return kind == 1 ? 2 : kind == 2 ? 1 : kind; }
 
-bool HoleNumber(const QLineEdit* edit, int* value)
-{
-    const QString text = edit->text().trimmed();
-    if (text.isEmpty()) {
-        *value = 0;
-        return true;
-    }
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (ok)
-        *value = v;
-    return ok;
-}
-
 Variant HoleTag(IImage* image, const char* name)
 {
     Variant value;
@@ -72,7 +60,7 @@ void PutHoleTag(IImage* image, const char* name, const VARIANT& value)
     engine::Check<IImage>(image->put_Tag(tag.Get(), value));
 }
 
-void PutHoleNumber(IImage* image, const char* name, int number)
+void PutDesignEditNumber(IImage* image, const char* name, int number)
 {
     Variant v;
     v.vt = VT_I2;
@@ -214,37 +202,16 @@ CDesignEditHolderDlg::CDesignEditHolderDlg(QWidget* parent)
     });
 }
 
+DesignFilterControls CDesignEditHolderDlg::Filters() const
+{
+    return {m_bw, m_sepia, m_e6, m_hueEdit, m_intensityEdit, m_contrastEdit, m_saturationEdit, m_swatch};
+}
+
 QWidget* CDesignEditHolderDlg::Spin(QLineEdit* edit, int spinId, int low, int high)
 {
-    auto* box = new QWidget(this);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    edit->setFixedWidth(52);
-    row->addWidget(edit);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(0);
-    auto* up = new QToolButton(box);
-    auto* down = new QToolButton(box);
-    up->setArrowType(Qt::UpArrow);
-    down->setArrowType(Qt::DownArrow);
-    up->setFixedSize(14, 11);
-    down->setFixedSize(14, 11);
-    up->setObjectName(QString::number(spinId) + QStringLiteral("-up"));
-    down->setObjectName(QString::number(spinId) + QStringLiteral("-down"));
-    column->addWidget(up);
-    column->addWidget(down);
-    row->addLayout(column);
-    auto step = [edit, low, high](int by) {
-        int value = 0;
-        if (!HoleNumber(edit, &value))
-            value = 0;
-        edit->setText(QString::number(std::clamp(value + by, low, high)));
-    };
-    connect(up, &QToolButton::clicked, edit, [step] { step(1); });
-    connect(down, &QToolButton::clicked, edit, [step] { step(-1); });
-    m_spins[spinId] = box;
-    return box;
+    const DesignSpin spin = MakeDesignSpin(this, edit, spinId, low, high);
+    m_spins[spinId] = spin.box;
+    return spin.box;
 }
 
 QRadioButton* CDesignEditHolderDlg::FillRadio(int id) const
@@ -267,21 +234,12 @@ bool CDesignEditHolderDlg::ReadControls()
     for (int i = 0; i < 5; ++i)
         if (m_fills[i]->isChecked())
             m_fill = HoleRadioOfKind(i);
-    m_values.blackAndWhite = m_bw->isChecked();
-    m_values.sepia = m_sepia->isChecked();
-    m_values.crossProcessing = m_e6->isChecked();
     m_noBackgroundValue = m_noBackground->isChecked();
     m_useValue = -1;
     for (int i = 0; i < 3; ++i)
         if (m_use[i]->isChecked())
             m_useValue = i;
-    CDesignEditAttributeDlg::FilterValues read = m_values;
-    if (!(HoleNumber(m_hueEdit, &read.hue) && HoleNumber(m_intensityEdit, &read.intensity)
-          && HoleNumber(m_contrastEdit, &read.contrast) && HoleNumber(m_saturationEdit, &read.saturation)))
-        return false;
-    read.hue %= 360;
-    m_values = read;
-    return true;
+    return Filters().Read(&m_values);
 }
 
 void CDesignEditHolderDlg::WriteControls()
@@ -299,17 +257,10 @@ void CDesignEditHolderDlg::WriteControls()
     } else {
         m_fills[radio]->setChecked(true);
     }
-    m_bw->setChecked(m_values.blackAndWhite);
-    m_sepia->setChecked(m_values.sepia);
-    m_e6->setChecked(m_values.crossProcessing);
     m_noBackground->setChecked(m_noBackgroundValue);
     if (m_useValue >= 0 && m_useValue <= 2)
         m_use[m_useValue]->setChecked(true);
-    m_hueEdit->setText(QString::number(m_values.hue));
-    m_intensityEdit->setText(QString::number(m_values.intensity));
-    m_contrastEdit->setText(QString::number(m_values.contrast));
-    m_saturationEdit->setText(QString::number(m_values.saturation));
-    m_swatch->m_hue = m_values.hue;
+    Filters().Write(m_values);
     m_writing = false;
 }
 
@@ -335,17 +286,8 @@ void CDesignEditHolderDlg::UpdateEnabled()
 void CDesignEditHolderDlg::OnFilterClicked(QCheckBox* clicked)
 {
     ReadControls();
-    if (clicked->isChecked()) {
-        bool other = false;
-        for (QCheckBox* b : {m_bw, m_sepia, m_e6})
-            other = other || (b != clicked && b->isChecked());
-        if (other) {
-            m_values.blackAndWhite = clicked == m_bw;
-            m_values.sepia = clicked == m_sepia;
-            m_values.crossProcessing = clicked == m_e6;
-            WriteControls();
-        }
-    }
+    if (Filters().ChooseOnly(clicked, &m_values))
+        WriteControls();
     UpdateEnabled();
 }
 
@@ -430,7 +372,7 @@ void CDesignEditHolderDlg::accept()
         values.saturation = std::clamp(values.saturation, -20, 40);
         const QString name = m_name->text();
         if (m_fill >= 0 && m_fill <= 4) {
-            PutHoleNumber(image.Get(), "fill", m_fill);
+            PutDesignEditNumber(image.Get(), "fill", m_fill);
             if (m_fill == 1) {
                 ComPtr<IUnknown> filter = CDesignEditAttributeDlg::MakeFilter(&values);
                 engine::Check<IImageFilterable>(filterable->put_Filter(filter.Get()));
@@ -446,11 +388,11 @@ void CDesignEditHolderDlg::accept()
         }
         m_values = values;
         if (m_noBackgroundValue)
-            PutHoleNumber(image.Get(), "no-background", 1);
+            PutDesignEditNumber(image.Get(), "no-background", 1);
         else
             RemoveHoleTag(image.Get(), "no-background");
         if (m_useValue > 0)
-            PutHoleNumber(image.Get(), "use", m_useValue);
+            PutDesignEditNumber(image.Get(), "use", m_useValue);
         else
             RemoveHoleTag(image.Get(), "use");
         const std::pair<const char*, QLineEdit*> lists[3] = {{"poses", m_poses}, {"views", m_views}, {"index", m_numbers}};

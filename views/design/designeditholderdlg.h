@@ -12,10 +12,7 @@
 #include <QDialog>
 #include <map>
 
-class CSepiaHueSwatchCtl;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
+// The swatch, filter block and edit classes come declared with the attribute dialog.
 class QRadioButton;
 
 class CDesignEditHolderDlg : public QDialog, public COwnerCtlOwner {
@@ -54,6 +51,8 @@ public:
 
 private:
     QWidget* Spin(QLineEdit* edit, int spinId, int low, int high);
+    // The dialog's filter block.
+    DesignFilterControls Filters() const;
 
     int m_fill = -1;
     CDesignEditAttributeDlg::FilterValues m_values;

@@ -11,6 +11,7 @@
 #include "platform/com/unknownkey.h"
 #include "platform/ui/stringtable.h"
 #include "views/imagedialogs/bitmapmaskdlg.h"
+#include "views/design/designcanvaselement.h"
 #include "views/imagedialogs/imagemaskdlg.h"
 #include "zorimage/enginecalls.h"
 #include "zorimage/errors.h"
@@ -32,41 +33,12 @@ const StringTableRegistration kGraphicElementStrings{
     {581, "Vector Files"},
 };
 
-// Created, started and asked for the interface; null when it is missing or lacks the interface.
-template <typename Interface> ComPtr<Interface> NewGraphicPart(const CLSID& clsid)
-{
-    ComPtr<IUnknown> unknown;
-    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                  reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
-    if (SUCCEEDED(hr))
-        hr = OleRun(unknown.Get());
-    if (hr == E_NOINTERFACE)
-        return {};
-    if (FAILED(hr))
-        throw ComError(hr);
-    return engine::Query<Interface>(unknown);
-}
-
 // Metafiles become the engine's SVG drawings when loaded; an SVG file itself is chosen under All Files.
 QString GraphicFileFilter()
 {
     return LoadString(579) + QStringLiteral(" (*.bmp *.png *.jpg *.tif *.wmf *.emf)") + QStringLiteral(";;")
            + LoadString(580) + QStringLiteral(" (*.bmp *.png *.jpg *.tif)") + QStringLiteral(";;") + LoadString(581)
            + QStringLiteral(" (*.wmf *.emf)") + QStringLiteral(";;") + LoadString(576) + QStringLiteral(" (*)");
-}
-
-// A new child's key: an empty VARIANT appends it.
-void AddGraphicChild(CDesignImageView& view, IImage* image, const TZorFrame& frame)
-{
-    ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(view.GetEditedComposition());
-    if (!composite)
-        throw ComError(E_POINTER);
-    VARIANT key;
-    VariantInit(&key);
-    TZorPlacement placement;
-    placement.kind = 1;
-    placement.frame = frame;
-    engine::Check<ICompositeImage>(composite->Add(key, 0, &frame, &placement, image));
 }
 
 } // namespace
@@ -94,7 +66,7 @@ bool CDesignImageView::IsShiftDown()
 ComPtr<IImage> LoadGraphicElement(CDesignImageView&, const QString& path)
 {
     try {
-        ComPtr<IGraphicObject> graphic = NewGraphicPart<IGraphicObject>(CLSID_GraphicObject);
+        ComPtr<IGraphicObject> graphic = NewCanvasElement<IGraphicObject>(CLSID_GraphicObject);
         if (!graphic)
             throw CMyException(E_FAIL, "E_FAIL", "designimageview", 809);
         const BStr file(path);
@@ -104,7 +76,7 @@ ComPtr<IImage> LoadGraphicElement(CDesignImageView&, const QString& path)
         // Read but no vector picture: the bitmap loader's turn.
         if (hr != S_OK)
             return {};
-        ComPtr<IGraphicImage> element = NewGraphicPart<IGraphicImage>(CLSID_GraphicImage);
+        ComPtr<IGraphicImage> element = NewCanvasElement<IGraphicImage>(CLSID_GraphicImage);
         if (!element)
             throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", "designimageview", 828);
         engine::Check<IGraphicImage>(element->put_Graphic(graphic.Get()));
@@ -126,7 +98,7 @@ ComPtr<IImage> LoadGraphicElement(CDesignImageView&, const QString& path)
 ComPtr<IImage> LoadBitmapElement(CDesignImageView& view, const QString& path)
 {
     try {
-        ComPtr<IBitmap> bitmap = NewGraphicPart<IBitmap>(CLSID_Bitmap);
+        ComPtr<IBitmap> bitmap = NewCanvasElement<IBitmap>(CLSID_Bitmap);
         if (!bitmap)
             throw CMyException(E_FAIL, "E_FAIL", "designimageview", 776);
         const BStr file(path);
@@ -140,7 +112,7 @@ ComPtr<IImage> LoadBitmapElement(CDesignImageView& view, const QString& path)
         engine::Check<IBitmap>(bitmap->SetPersistOptions(1, 0));
         ComPtr<IBitmapImage> element;
         try {
-            element = NewGraphicPart<IBitmapImage>(CLSID_BitmapImage);
+            element = NewCanvasElement<IBitmapImage>(CLSID_BitmapImage);
         } catch (const ComError&) {
             throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", "designimageview", 801);
         }
@@ -175,7 +147,7 @@ ComPtr<IImage> InsertGraphicElement(CDesignImageView& view, const TZorFrame& fra
     ComPtr<IImage> image = ChooseGraphicFile(view);
     if (!image)
         return {};
-    AddGraphicChild(view, image.Get(), frame);
+    AddCanvasElement(view, image.Get(), frame);
     return image;
 }
 
@@ -209,10 +181,7 @@ void CDesignImageView::OnSetMask()
     RunCommand([this] {
         ComPtr<IImage> live = SelectedImage(0);
         const UnknownKey key(live.Get());
-        ComPtr<IImage> copy;
-        engine::Check<IImage>(live->Clone(copy.ReleaseAndGetAddressOf()));
-        if (!copy)
-            throw ComError(E_POINTER);
+        ComPtr<IImage> copy = CopyOfElement(live.Get());
         ComPtr<IBitmapImage> bitmapImage = engine::Query<IBitmapImage>(copy);
         if (bitmapImage && !IsShiftDown()) {
             ComPtr<IBitmap> bitmap;

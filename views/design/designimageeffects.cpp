@@ -1,6 +1,8 @@
 // The canvas's Object effects commands: Set effects with its preview, Copy and Paste effects.
 #include "views/design/designimageview.h"
 
+#include "views/design/designcanvaselement.h"
+
 #include "platform/com/errorinfo.h"
 #include "platform/com/variant.h"
 #include "zorimage/enginecalls.h"
@@ -55,10 +57,7 @@ void CDesignImageView::OnSetEffects()
     }
     // The copy takes the effects now shown; the live image gets its old ones back, so that the
     // undo state before the replacement holds them.
-    ComPtr<IImage> copy;
-    engine::Check<IImage>(live->Clone(copy.ReleaseAndGetAddressOf()));
-    if (!copy)
-        throw ComError(E_POINTER);
+    ComPtr<IImage> copy = CopyOfElement(live.Get());
     saved.ApplyTo(effectible.Get());
     Variant key;
     key.vt = VT_UNKNOWN;

@@ -11,6 +11,7 @@
 #include "platform/com/bstr.h"
 #include "platform/com/unknownkey.h"
 #include "views/controls/framevariant.h"
+#include "views/design/designcanvaselement.h"
 #include "views/design/designcutmarksdlg.h"
 #include "views/design/designeditpagedlg.h"
 #include "views/design/designeditbarcodedlg.h"
@@ -69,14 +70,6 @@ bool HasLayerNamed(const CDesignTemplate& design, const QString& name)
 ComPtr<IUnknown> ViewIdentity(IUnknown* object)
 {
     return engine::Query<IUnknown>(object);
-}
-
-TZorPlacement CanvasPlacement(const TZorFrame& frame)
-{
-    TZorPlacement placement;
-    placement.kind = 1;
-    placement.frame = frame;
-    return placement;
 }
 
 ComPtr<ICompositeImage> CanvasComposite(const ComPtr<IImage>& image)
@@ -337,40 +330,24 @@ bool CDesignImageView::CanEditRedo() const
     return design && !design->IsLayered() && m_undo->CanRedo();
 }
 
-void CDesignImageView::OnEditUndo()
-{
-    CDesignTemplate* design = GetDesign();
-    if (!design || design->IsLayered())
-        return;
-    RunCommand([this] {
-        m_suspended = true;
-        try {
-            ComPtr<IImage> edited = GetEditedComposition();
-            if (m_undo->CanUndo() && edited) {
-                m_undo->StepBack();
-                m_undo->Restore(edited.Get());
-            }
-        } catch (...) {
-            m_suspended = false;
-            throw;
-        }
-        // The restore's changes left only pending set: no new state.
-        m_suspended = false;
-        RestoreSelection();
-    });
-}
+void CDesignImageView::OnEditUndo() { RestoreUndoStep(UndoStep::Back); }
 
-void CDesignImageView::OnEditRedo()
+void CDesignImageView::OnEditRedo() { RestoreUndoStep(UndoStep::Forward); }
+
+void CDesignImageView::RestoreUndoStep(UndoStep step)
 {
     CDesignTemplate* design = GetDesign();
     if (!design || design->IsLayered())
         return;
-    RunCommand([this] {
+    RunCommand([this, step] {
         m_suspended = true;
         try {
             ComPtr<IImage> edited = GetEditedComposition();
-            if (m_undo->CanRedo() && edited) {
-                m_undo->StepForward();
+            if ((step == UndoStep::Back ? m_undo->CanUndo() : m_undo->CanRedo()) && edited) {
+                if (step == UndoStep::Back)
+                    m_undo->StepBack();
+                else
+                    m_undo->StepForward();
                 m_undo->Restore(edited.Get());
             }
         } catch (...) {
@@ -523,7 +500,7 @@ template <typename F> void CDesignImageView::Batch(F&& body)
     finish();
 }
 
-void CDesignImageView::AlignSelection(int h, int v)
+void CDesignImageView::ArrangeAgainstLast(const std::function<void(const TZorFrame& reference, TZorFrame& frame)>& change)
 {
     if (!CanArrange(2))
         return;
@@ -537,48 +514,42 @@ void CDesignImageView::AlignSelection(int h, int v)
             const UnknownKey key(SelectedImage(i).Get());
             TZorFrame f;
             engine::Check<ICompositeImage>(composite->get_ItemFrame(key.Get(), &f));
-            double dx = 0, dy = 0;
-            if (h == 1 || h == 2)
-                dx = TurnedCorner(r, h == 1 ? -1 : 1).first - TurnedCorner(f, h == 1 ? -1 : 1).first;
-            else if (h == 3)
-                dx = r.cx - f.cx;
-            if (v == 1 || v == 2)
-                dy = TurnedCorner(r, v == 1 ? -1 : 1).second - TurnedCorner(f, v == 1 ? -1 : 1).second;
-            else if (v == 3)
-                dy = r.cy - f.cy;
-            f.cx += dx;
-            f.cy += dy;
+            change(r, f);
             PutCanvasItemFrame(composite.Get(), key.Get(), f);
         }
     });
 }
 
+void CDesignImageView::AlignSelection(int h, int v)
+{
+    ArrangeAgainstLast([h, v](const TZorFrame& r, TZorFrame& f) {
+        double dx = 0, dy = 0;
+        if (h == 1 || h == 2)
+            dx = TurnedCorner(r, h == 1 ? -1 : 1).first - TurnedCorner(f, h == 1 ? -1 : 1).first;
+        else if (h == 3)
+            dx = r.cx - f.cx;
+        if (v == 1 || v == 2)
+            dy = TurnedCorner(r, v == 1 ? -1 : 1).second - TurnedCorner(f, v == 1 ? -1 : 1).second;
+        else if (v == 3)
+            dy = r.cy - f.cy;
+        f.cx += dx;
+        f.cy += dy;
+    });
+}
+
 void CDesignImageView::MakeSameSize(bool width, bool height, bool angle)
 {
-    if (!CanArrange(2))
-        return;
-    Batch([&] {
-        ComPtr<ICompositeImage> composite = CanvasComposite(GetEditedComposition());
-        const UnknownKey referenceKey(SelectedImage(m_selectionCount - 1).Get());
-        TZorFrame r;
-        engine::Check<ICompositeImage>(composite->get_ItemFrame(referenceKey.Get(), &r));
-        const int count = m_selectionCount;
-        for (int i = 0; i < count - 1; ++i) {
-            const UnknownKey key(SelectedImage(i).Get());
-            TZorFrame f;
-            engine::Check<ICompositeImage>(composite->get_ItemFrame(key.Get(), &f));
-            if (width) {
-                f.cx += (r.width - f.width) / 2;
-                f.width = r.width;
-            }
-            if (height) {
-                f.cy += (r.height - f.height) / 2;
-                f.height = r.height;
-            }
-            if (angle)
-                f.rotation = r.rotation;
-            PutCanvasItemFrame(composite.Get(), key.Get(), f);
+    ArrangeAgainstLast([width, height, angle](const TZorFrame& r, TZorFrame& f) {
+        if (width) {
+            f.cx += (r.width - f.width) / 2;
+            f.width = r.width;
         }
+        if (height) {
+            f.cy += (r.height - f.height) / 2;
+            f.height = r.height;
+        }
+        if (angle)
+            f.rotation = r.rotation;
     });
 }
 
@@ -632,10 +603,7 @@ void CDesignImageView::SetPlacementMode(int mode)
         return;
     ComPtr<IImage> image = SelectedImage(0);
     const UnknownKey key(image.Get());
-    ComPtr<IImage> copy;
-    engine::Check<IImage>(image->Clone(copy.ReleaseAndGetAddressOf()));
-    if (!copy)
-        throw ComError(E_POINTER);
+    ComPtr<IImage> copy = CopyOfElement(image.Get());
     if (ComPtr<IHolderImage> holder = engine::Query<IHolderImage>(copy)) {
         TZorHolderOptions options;
         engine::Check<IHolderImage>(holder->GetOptions(&options));
@@ -656,10 +624,7 @@ void CDesignImageView::OnDoubleClick()
     RunCommand([this] {
         ComPtr<IImage> live = SelectedImage(0);
         const UnknownKey key(live.Get());
-        ComPtr<IImage> copy;
-        engine::Check<IImage>(live->Clone(copy.ReleaseAndGetAddressOf()));
-        if (!copy)
-            throw ComError(E_POINTER);
+        ComPtr<IImage> copy = CopyOfElement(live.Get());
         bool confirmed = false;
         bool known = true;
         ComPtr<IBitmapImage> bitmapImage = engine::Query<IBitmapImage>(copy);
@@ -944,17 +909,8 @@ void CDesignImageView::CreateElement()
 
 ComPtr<IImage> InsertHoleElement(CDesignImageView& view, const TZorFrame& frame)
 {
-    ComPtr<IUnknown> unknown;
-    HRESULT hr = CoCreateInstance(CLSID_HolderImage, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                  reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
-    if (SUCCEEDED(hr))
-        hr = OleRun(unknown.Get());
-    if (hr == E_NOINTERFACE)
-        return {};
-    if (FAILED(hr))
-        throw ComError(hr);
-    ComPtr<IHolderImage> holder = engine::Query<IHolderImage>(unknown);
-    ComPtr<IImage> image = holder ? engine::Query<IImage>(unknown) : ComPtr<IImage>();
+    ComPtr<IHolderImage> holder = NewCanvasElement<IHolderImage>(CLSID_HolderImage);
+    ComPtr<IImage> image = engine::Query<IImage>(holder);
     if (!image)
         return {};
     TZorHolderOptions options;
@@ -967,16 +923,7 @@ ComPtr<IImage> InsertHoleElement(CDesignImageView& view, const TZorFrame& frame)
     VariantInit(&empty);
     const BStr tag(QStringLiteral("image"));
     engine::Check<IImage>(image->put_Tag(tag.Get(), empty));
-    ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(view.GetEditedComposition());
-    if (!composite)
-        throw ComError(E_POINTER);
-    VARIANT key;
-    VariantInit(&key);
-    TZorPlacement placement;
-    placement.kind = 1;
-    placement.frame = frame;
-    engine::Check<ICompositeImage>(composite->Add(key, 0, &frame, &placement, image.Get()));
-    return image;
+    return AddCanvasElement(view, image.Get(), frame);
 }
 
 bool EditPageElement(CDesignImageView& view, IPageImage* element)
@@ -990,29 +937,13 @@ bool EditPageElement(CDesignImageView& view, IPageImage* element)
 
 ComPtr<IImage> InsertPageElement(CDesignImageView& view, const TZorFrame& frame)
 {
-    ComPtr<IUnknown> unknown;
-    HRESULT hr = CoCreateInstance(CLSID_PageImage, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                  reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
-    if (SUCCEEDED(hr))
-        hr = OleRun(unknown.Get());
-    if (hr == E_NOINTERFACE)
-        return {};
-    if (FAILED(hr))
-        throw ComError(hr);
-    ComPtr<IPageImage> page = engine::Query<IPageImage>(unknown);
-    ComPtr<IImage> image = page ? engine::Query<IImage>(unknown) : ComPtr<IImage>();
+    ComPtr<IPageImage> page = NewCanvasElement<IPageImage>(CLSID_PageImage);
+    ComPtr<IImage> image = engine::Query<IImage>(page);
     if (!image)
         return {};
     if (!EditPageElement(view, page.Get()))
         return {};
-    ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(view.GetEditedComposition());
-    if (!composite)
-        throw ComError(E_POINTER);
-    VARIANT key;
-    VariantInit(&key);
-    const TZorPlacement placement = CanvasPlacement(frame);
-    engine::Check<ICompositeImage>(composite->Add(key, 0, &frame, &placement, image.Get()));
-    return image;
+    return AddCanvasElement(view, image.Get(), frame);
 }
 
 bool EditBarcodeElement(CDesignImageView& view, IBarcodeImage* element)
@@ -1030,37 +961,6 @@ bool EditBarcode2DElement(CDesignImageView& view, IBarcode2DImage* element)
     dialog.SetBarcode2DElement(element);
     return dialog.DoModal() == QDialog::Accepted;
 }
-
-namespace {
-
-// Creates and starts an element; null when it is missing or lacks the interface.
-template <typename Interface> ComPtr<Interface> NewCanvasElement(const CLSID& clsid)
-{
-    ComPtr<IUnknown> unknown;
-    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                  reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
-    if (SUCCEEDED(hr))
-        hr = OleRun(unknown.Get());
-    if (hr == E_NOINTERFACE)
-        return {};
-    if (FAILED(hr))
-        throw ComError(hr);
-    return engine::Query<Interface>(unknown);
-}
-
-ComPtr<IImage> AddCanvasElement(CDesignImageView& view, IImage* image, const TZorFrame& frame)
-{
-    ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(view.GetEditedComposition());
-    if (!composite)
-        throw ComError(E_POINTER);
-    VARIANT key;
-    VariantInit(&key);
-    const TZorPlacement placement = CanvasPlacement(frame);
-    engine::Check<ICompositeImage>(composite->Add(key, 0, &frame, &placement, image));
-    return ComPtr<IImage>(image);
-}
-
-} // namespace
 
 bool EditFillElement(CDesignImageView& view, imagelib::IFillImage* element)
 {

@@ -252,6 +252,13 @@ private:
     void StateChanged() const;
     // After Undo and Redo: the current record's selection on the items now shown.
     void RestoreSelection();
+    // Undo (back) and Redo (forward): one step through the ring, restored on the edited
+    // composition without recording a new state.
+    enum class UndoStep { Back, Forward };
+    void RestoreUndoStep(UndoStep step);
+    // Align and Same size: each selected item but the last gets its frame changed against the
+    // last's, in one batch.
+    void ArrangeAgainstLast(const std::function<void(const zorImage::TZorFrame& reference, zorImage::TZorFrame& frame)>& change);
     // Align and Same size: one batch, one undo state, a repaint, also after a failure.
     template <typename F> void Batch(F&& body);
     bool CanArrange(int minimum) const;

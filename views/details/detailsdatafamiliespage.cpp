@@ -11,14 +11,42 @@
 
 #include <QAction>
 
-CDetailsDataFamiliesPage::CDetailsDataFamiliesPage(CDetailsDataView* view, const DocumentPtr& document)
-    : CDetailsDataPage(view, document, OT_FAMILY)
-{
-}
+namespace {
+const CDetailsKindAccess kFamiliesAccess = {
+    &CTheDocument::GetFamilyDetailFields,
+    &CTheDocument::GetFamilyName,
+    &CTheDocument::SetFamilyName,
+    &CTheDocument::GetFamilyKey,
+    &CTheDocument::SetFamilyKeyText,
+    &CTheDocument::GetFamilyDetails,
+    &CTheDocument::SetFamilyDetail,
+    &CTheDocument::GetFamilyTags,
+    &CTheDocument::SetFamilyTags,
+    [](const CTheDocument& doc, const CObjectID& id) { return doc.GetFamily(id).creation; },
+    &CTheDocument::GetFamilyImageStatus,
+    &CTheDocument::GetFamilyPrimaryImage,
+    &CTheDocument::GetFamilyImages,
+    &CTheDocument::DeleteFamily,
+    &CTheDocument::MatchImagesToFamily,
+    [](CTheDocument& doc, const CObjectID& id) {
+        FamilySelectEvent select(id, CObjectIDList(), 0);
+        doc.FireEvent(select);
+    },
+    [](CTheDocument& doc) {
+        FamilyMultipleBeginEvent e;
+        doc.FireEvent(e);
+    },
+    [](CTheDocument& doc) {
+        FamilyMultipleEndEvent e;
+        doc.FireEvent(e);
+    },
+    842,
+};
+} // namespace
 
-CDetailsFields CDetailsDataFamiliesPage::KindFields() const
+CDetailsDataFamiliesPage::CDetailsDataFamiliesPage(CDetailsDataView* view, const DocumentPtr& document)
+    : CDetailsDataKindPage(view, document, OT_FAMILY, kFamiliesAccess)
 {
-    return Doc()->GetFamilyDetailFields();
 }
 
 CObjectIDList CDetailsDataFamiliesPage::ListIds() const
@@ -42,22 +70,7 @@ bool CDetailsDataFamiliesPage::BelongsToList(const CObjectID& id) const
     }
 }
 
-QString CDetailsDataFamiliesPage::ObjectName(const CObjectID& id) const { return Doc()->GetFamilyName(id); }
-void CDetailsDataFamiliesPage::SetObjectName(const CObjectID& id, const QString& name) { Doc()->SetFamilyName(id, name); }
-QString CDetailsDataFamiliesPage::ObjectKey(const CObjectID& id) const { return Doc()->GetFamilyKey(id); }
-void CDetailsDataFamiliesPage::SetObjectKey(const CObjectID& id, const QString& key) { Doc()->SetFamilyKeyText(id, key); }
-CDetailsValues CDetailsDataFamiliesPage::ObjectDetails(const CObjectID& id) const { return Doc()->GetFamilyDetails(id); }
 
-void CDetailsDataFamiliesPage::SetObjectDetail(const CObjectID& id, const CObjectID& field, const VARIANT& value)
-{
-    Doc()->SetFamilyDetail(id, field, value);
-}
-
-TextSet CDetailsDataFamiliesPage::ObjectTags(const CObjectID& id) const { return Doc()->GetFamilyTags(id); }
-void CDetailsDataFamiliesPage::SetObjectTags(const CObjectID& id, const TextSet& tags) { Doc()->SetFamilyTags(id, tags); }
-CreationInfo CDetailsDataFamiliesPage::ObjectCreation(const CObjectID& id) const { return Doc()->GetFamily(id).creation; }
-ImageStatus CDetailsDataFamiliesPage::ObjectImageStatus(const CObjectID& id) const { return Doc()->GetFamilyImageStatus(id); }
-CObjectID CDetailsDataFamiliesPage::ObjectPrimaryImage(const CObjectID& id) const { return Doc()->GetFamilyPrimaryImage(id); }
 
 CObjectIDList CDetailsDataFamiliesPage::AllObjectsSorted() const
 {
@@ -103,29 +116,6 @@ void CDetailsDataFamiliesPage::DeleteObjects(const CObjectIDList& ids)
         else
             Doc()->DeleteFamily(id);
     }
-}
-
-void CDetailsDataFamiliesPage::FireSelect(const CObjectID& id)
-{
-    FamilySelectEvent select(id, CObjectIDList(), 0);
-    Doc()->FireEvent(select);
-    const CObjectID image = Doc()->GetFamilyPrimaryImage(id);
-    if (!image.IsEmpty()) {
-        ImageSelectEvent show(ImageSelectEvent::OneImage, image, CObjectIDList(), 2);
-        Doc()->FireEvent(show);
-    }
-}
-
-void CDetailsDataFamiliesPage::FireMultipleBegin()
-{
-    FamilyMultipleBeginEvent e;
-    Doc()->FireEvent(e);
-}
-
-void CDetailsDataFamiliesPage::FireMultipleEnd()
-{
-    FamilyMultipleEndEvent e;
-    Doc()->FireEvent(e);
 }
 
 bool CDetailsDataFamiliesPage::OnKindEvent(Event* event)
@@ -202,9 +192,6 @@ bool CDetailsDataFamiliesPage::OnUpdateCommand(UINT id, QAction* action)
     return CDetailsDataPage::OnUpdateCommand(id, action);
 }
 
-CObjectIDList CDetailsDataFamiliesPage::ObjectImages(const CObjectID& id) const { return Doc()->GetFamilyImages(id); }
-UINT CDetailsDataFamiliesPage::DeleteWithImagesQuestion() const { return 842; }
-void CDetailsDataFamiliesPage::DeleteObject(const CObjectID& id) { Doc()->DeleteFamily(id); }
 
 // The copy has the source's place and details, and no name, label or key of its own.
 CObjectID CDetailsDataFamiliesPage::DuplicateObject(const CObjectID& id)
@@ -212,4 +199,3 @@ CObjectID CDetailsDataFamiliesPage::DuplicateObject(const CObjectID& id)
     return Doc()->CreateFamily(Doc()->GetFamilySetOfFamily(id), Doc()->GetFamilyFolder(id), QString(), Doc()->GetFamilyDetails(id), QString());
 }
 
-void CDetailsDataFamiliesPage::MatchToObject(const CObjectID& match, const CObjectID& id) { Doc()->MatchImagesToFamily(match, id); }

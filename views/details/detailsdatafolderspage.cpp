@@ -28,21 +28,46 @@ void AddDescendants(CTheDocument* doc, const CObjectID& parent, CObjectIDList* o
     for (const CObjectID& child : fresh)
         AddDescendants(doc, child, out, seen);
 }
+const CDetailsKindAccess kFoldersAccess = {
+    &CTheDocument::GetFolderDetailFields,
+    &CTheDocument::GetFolderName,
+    &CTheDocument::SetFolderName,
+    &CTheDocument::GetFolderKey,
+    &CTheDocument::SetFolderKey,
+    &CTheDocument::GetFolderDetails,
+    &CTheDocument::SetFolderDetail,
+    &CTheDocument::GetFolderTags,
+    &CTheDocument::SetFolderTags,
+    [](const CTheDocument& doc, const CObjectID& id) { return doc.GetFolder(id).creation; },
+    &CTheDocument::GetFolderImageStatus,
+    &CTheDocument::GetFolderPrimaryImage,
+    &CTheDocument::GetFolderImages,
+    &CTheDocument::DeleteFolder,
+    &CTheDocument::MatchImagesToFolder,
+    [](CTheDocument& doc, const CObjectID& id) {
+        FolderSelectEvent select(id, CObjectIDList(), 0);
+        doc.FireEvent(select);
+    },
+    [](CTheDocument& doc) {
+        FolderMultipleBeginEvent e;
+        doc.FireEvent(e);
+    },
+    [](CTheDocument& doc) {
+        FolderMultipleEndEvent e;
+        doc.FireEvent(e);
+    },
+    845,
+};
 } // namespace
 
 CDetailsDataFoldersPage::CDetailsDataFoldersPage(CDetailsDataView* view, const DocumentPtr& document)
-    : CDetailsDataPage(view, document, OT_FOLDER)
+    : CDetailsDataKindPage(view, document, OT_FOLDER, kFoldersAccess)
 {
 }
 
 QString CDetailsDataFoldersPage::ColumnHeader(int type) const
 {
     return type == ColFolder ? QStringLiteral("Parent") : CDetailsDataPage::ColumnHeader(type);
-}
-
-CDetailsFields CDetailsDataFoldersPage::KindFields() const
-{
-    return Doc()->GetFolderDetailFields();
 }
 
 CObjectIDList CDetailsDataFoldersPage::ListIds() const
@@ -70,22 +95,7 @@ bool CDetailsDataFoldersPage::BelongsToList(const CObjectID& id) const
     }
 }
 
-QString CDetailsDataFoldersPage::ObjectName(const CObjectID& id) const { return Doc()->GetFolderName(id); }
-void CDetailsDataFoldersPage::SetObjectName(const CObjectID& id, const QString& name) { Doc()->SetFolderName(id, name); }
-QString CDetailsDataFoldersPage::ObjectKey(const CObjectID& id) const { return Doc()->GetFolderKey(id); }
-void CDetailsDataFoldersPage::SetObjectKey(const CObjectID& id, const QString& key) { Doc()->SetFolderKey(id, key); }
-CDetailsValues CDetailsDataFoldersPage::ObjectDetails(const CObjectID& id) const { return Doc()->GetFolderDetails(id); }
 
-void CDetailsDataFoldersPage::SetObjectDetail(const CObjectID& id, const CObjectID& field, const VARIANT& value)
-{
-    Doc()->SetFolderDetail(id, field, value);
-}
-
-TextSet CDetailsDataFoldersPage::ObjectTags(const CObjectID& id) const { return Doc()->GetFolderTags(id); }
-void CDetailsDataFoldersPage::SetObjectTags(const CObjectID& id, const TextSet& tags) { Doc()->SetFolderTags(id, tags); }
-CreationInfo CDetailsDataFoldersPage::ObjectCreation(const CObjectID& id) const { return Doc()->GetFolder(id).creation; }
-ImageStatus CDetailsDataFoldersPage::ObjectImageStatus(const CObjectID& id) const { return Doc()->GetFolderImageStatus(id); }
-CObjectID CDetailsDataFoldersPage::ObjectPrimaryImage(const CObjectID& id) const { return Doc()->GetFolderPrimaryImage(id); }
 
 CObjectIDList CDetailsDataFoldersPage::AllObjectsSorted() const
 {
@@ -119,29 +129,6 @@ void CDetailsDataFoldersPage::DeleteObjects(const CObjectIDList& ids)
     }
 }
 
-void CDetailsDataFoldersPage::FireSelect(const CObjectID& id)
-{
-    FolderSelectEvent select(id, CObjectIDList(), 0);
-    Doc()->FireEvent(select);
-    const CObjectID image = Doc()->GetFolderPrimaryImage(id);
-    if (!image.IsEmpty()) {
-        ImageSelectEvent show(ImageSelectEvent::OneImage, image, CObjectIDList(), 2);
-        Doc()->FireEvent(show);
-    }
-}
-
-void CDetailsDataFoldersPage::FireMultipleBegin()
-{
-    FolderMultipleBeginEvent e;
-    Doc()->FireEvent(e);
-}
-
-void CDetailsDataFoldersPage::FireMultipleEnd()
-{
-    FolderMultipleEndEvent e;
-    Doc()->FireEvent(e);
-}
-
 bool CDetailsDataFoldersPage::OnKindEvent(Event* event)
 {
     if (OnObjectEvent<AddFolderEvent, ChangeFolderEvent, RemoveFolderEvent, DetailFoldersFieldsChangedEvent,
@@ -169,9 +156,6 @@ bool CDetailsDataFoldersPage::OnKindEvent(Event* event)
     return false;
 }
 
-CObjectIDList CDetailsDataFoldersPage::ObjectImages(const CObjectID& id) const { return Doc()->GetFolderImages(id); }
-UINT CDetailsDataFoldersPage::DeleteWithImagesQuestion() const { return 845; }
-void CDetailsDataFoldersPage::DeleteObject(const CObjectID& id) { Doc()->DeleteFolder(id); }
 
 // The copy has the source's place and details, and no name, label or key of its own.
 CObjectID CDetailsDataFoldersPage::DuplicateObject(const CObjectID& id)
@@ -179,7 +163,6 @@ CObjectID CDetailsDataFoldersPage::DuplicateObject(const CObjectID& id)
     return Doc()->CreateFolder(Doc()->GetFolderParent(id), QString(), Doc()->GetFolderDetails(id), QString());
 }
 
-void CDetailsDataFoldersPage::MatchToObject(const CObjectID& match, const CObjectID& id) { Doc()->MatchImagesToFolder(match, id); }
 
 void CDetailsDataFoldersPage::AssociateFoldersWithFaces()
 {

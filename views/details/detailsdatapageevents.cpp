@@ -52,6 +52,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 bool CDetailsDataPage::OnCmdMsg(UINT id)
 {
@@ -60,22 +61,17 @@ bool CDetailsDataPage::OnCmdMsg(UINT id)
     const bool open = m_document && m_document->IsOpen();
     // The commands added for many objects write nothing into a job opened read-only.
     const bool writable = open && !m_document->IsReadOnly();
-    if (id == CreateForUnmatchedCommand()) {
+    const std::pair<UINT, void (CDetailsDataPage::*)()> writingCommands[] = {
+        {CreateForUnmatchedCommand(), &CDetailsDataPage::CreateForUnmatched},
+        {ChangeCaseCommand(), &CDetailsDataPage::ChangeCase},
+        {PopulateCommand(), &CDetailsDataPage::Populate},
+    };
+    for (const auto& [command, run] : writingCommands) {
+        if (id != command)
+            continue;
         if (!writable)
             return false;
-        CreateForUnmatched();
-        return true;
-    }
-    if (id == ChangeCaseCommand()) {
-        if (!writable)
-            return false;
-        ChangeCase();
-        return true;
-    }
-    if (id == PopulateCommand()) {
-        if (!writable)
-            return false;
-        Populate();
+        (this->*run)();
         return true;
     }
     if (id == ExportCommand()) {

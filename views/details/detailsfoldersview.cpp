@@ -777,13 +777,21 @@ bool CDetailsFoldersView::DropSubjects(const DetailsDragData& drag, Qt::DropActi
     return true;
 }
 
-bool CDetailsFoldersView::DropFamilies(const DetailsDragData& drag, Qt::DropAction effect, QTreeWidgetItem* item)
+bool CDetailsFoldersView::FolderDropTarget(QTreeWidgetItem* item, CObjectID* target) const
 {
     const ItemKind kind = KindOf(item);
     if (kind != ItemKind::None && kind != ItemKind::All && kind != ItemKind::Folders && kind != ItemKind::Folder)
         return false;
+    *target = kind == ItemKind::Folder ? IdOf(item) : CObjectID();
+    return true;
+}
+
+bool CDetailsFoldersView::DropFamilies(const DetailsDragData& drag, Qt::DropAction effect, QTreeWidgetItem* item)
+{
+    CObjectID target;
+    if (!FolderDropTarget(item, &target))
+        return false;
     CTheDocument* doc = m_document.get();
-    const CObjectID target = kind == ItemKind::Folder ? IdOf(item) : CObjectID();
     if (!target.IsEmpty() && !doc->FolderExists(target))
         return false;
     if (drag.single.IsEmpty() && !drag.sourceFolder.IsEmpty() && drag.sourceFolder == target)
@@ -806,11 +814,10 @@ bool CDetailsFoldersView::DropFamilies(const DetailsDragData& drag, Qt::DropActi
 
 bool CDetailsFoldersView::DropFolders(const DetailsDragData& drag, Qt::DropAction effect, QTreeWidgetItem* item)
 {
-    const ItemKind kind = KindOf(item);
-    if (kind != ItemKind::None && kind != ItemKind::All && kind != ItemKind::Folders && kind != ItemKind::Folder)
+    CObjectID target;
+    if (!FolderDropTarget(item, &target))
         return false;
     CTheDocument* doc = m_document.get();
-    const CObjectID target = kind == ItemKind::Folder ? IdOf(item) : CObjectID();
     if (drag.sourceFolder == target)
         return false;
     if (effect != Qt::MoveAction)
@@ -821,6 +828,25 @@ bool CDetailsFoldersView::DropFolders(const DetailsDragData& drag, Qt::DropActio
             doc->SetFolderParent(folder, target);
     }
     return true;
+}
+
+// A new item in its place among its siblings: opened for its name while the view creates it,
+// else shown with its parent opened.
+void CDetailsFoldersView::ShowAddedItem(QTreeWidgetItem* parent, QTreeWidgetItem* item)
+{
+    parent->sortChildren(0, Qt::AscendingOrder);
+    if (m_creating)
+        StartEditing(item);
+    else
+        parent->setExpanded(true);
+}
+
+// A renamed object's item, without taking the change for an edit of the user's.
+void CDetailsFoldersView::RenameItem(QTreeWidgetItem* item, const QString& name)
+{
+    m_updating = true;
+    item->setText(0, name);
+    m_updating = false;
 }
 
 // Events.
@@ -842,18 +868,12 @@ void CDetailsFoldersView::OnEvent(EventSource*, Event* event)
         if (m_folderItems.contains(e->GetID()))
             return;
         QTreeWidgetItem* item = InsertFolder(e->GetID(), parent);
-        parent->sortChildren(0, Qt::AscendingOrder);
-        if (m_creating)
-            StartEditing(item);
-        else
-            parent->setExpanded(true);
+        ShowAddedItem(parent, item);
         return;
     }
     if (auto* e = dynamic_cast<RenameFolderEvent*>(event)) {
         if (QTreeWidgetItem* item = m_folderItems.value(e->GetID()); item && item != m_folders) {
-            m_updating = true;
-            item->setText(0, m_document->GetFolderName(e->GetID()));
-            m_updating = false;
+            RenameItem(item, m_document->GetFolderName(e->GetID()));
         }
         return;
     }
@@ -880,18 +900,12 @@ void CDetailsFoldersView::OnEvent(EventSource*, Event* event)
             return;
         QTreeWidgetItem* parent = SetItemOf(m_document->GetFamilySetOfFamily(e->GetID()));
         QTreeWidgetItem* item = InsertFamily(e->GetID(), parent);
-        parent->sortChildren(0, Qt::AscendingOrder);
-        if (m_creating)
-            StartEditing(item);
-        else
-            parent->setExpanded(true);
+        ShowAddedItem(parent, item);
         return;
     }
     if (auto* e = dynamic_cast<RenameFamilyEvent*>(event)) {
         if (QTreeWidgetItem* item = m_familyItems.value(e->GetID())) {
-            m_updating = true;
-            item->setText(0, m_document->GetFamilyName(e->GetID()));
-            m_updating = false;
+            RenameItem(item, m_document->GetFamilyName(e->GetID()));
         }
         return;
     }
@@ -909,9 +923,7 @@ void CDetailsFoldersView::OnEvent(EventSource*, Event* event)
     }
     if (auto* e = dynamic_cast<RenameFamilySetEvent*>(event)) {
         if (QTreeWidgetItem* item = m_setItems.value(e->GetID()); item && item != m_families) {
-            m_updating = true;
-            item->setText(0, m_document->GetFamilySetName(e->GetID()));
-            m_updating = false;
+            RenameItem(item, m_document->GetFamilySetName(e->GetID()));
         }
         return;
     }

@@ -119,6 +119,11 @@ private:
     void OnEditorClosed();
     void StartEditing(QTreeWidgetItem* item);
     bool DropSubjects(const DetailsDragData& data, Qt::DropAction effect, QTreeWidgetItem* item);
+    // The folder a drop of families or folders on the item goes to (empty: none); false when the
+    // item takes no such drop.
+    bool FolderDropTarget(QTreeWidgetItem* item, CObjectID* target) const;
+    void ShowAddedItem(QTreeWidgetItem* parent, QTreeWidgetItem* item);
+    void RenameItem(QTreeWidgetItem* item, const QString& name);
     bool DropFamilies(const DetailsDragData& data, Qt::DropAction effect, QTreeWidgetItem* item);
     bool DropFolders(const DetailsDragData& data, Qt::DropAction effect, QTreeWidgetItem* item);
 
