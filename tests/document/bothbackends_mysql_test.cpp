@@ -1,7 +1,7 @@
 // Behaviour that the job file and the database job share, run on each: the order items that name
 // an object, the texts of an object's queue pages and version tweaks put back on a composition.
 // In a job file ids and keys are one text; in a database they differ.
-#include "tests/document/jobfilesschematest.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "core/events.h"
 #include "document/createdocument.h"
@@ -23,25 +23,14 @@
 
 namespace {
 
-class BothBackEnds : public JobFilesSchemaTest, public ::testing::WithParamInterface<int> {
+class BothBackEnds : public testenv::BothBackEndsTest {
 protected:
     void SetUp() override
     {
-        JobFilesSchemaTest::SetUp();
+        BothBackEndsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_document = MakeDocument(GetParam());
-        ASSERT_TRUE(m_document);
-        ASSERT_TRUE(m_document->NewDocument(GetParam() == BackEndDatabase ? QStringLiteral("SQL:Both")
-                                                                          : m_dir.filePath(QStringLiteral("both.qwf")),
-                                            0, JobAttributes(), false));
-    }
-    void TearDown() override
-    {
-        if (m_document)
-            m_document->CloseDocument();
-        m_document = DocumentPtr();
-        JobFilesSchemaTest::TearDown();
+        NewJob(QStringLiteral("Both"));
     }
     CTypedObjectID Subject(const char* key)
     {
@@ -82,7 +71,6 @@ protected:
         return owners;
     }
 
-    DocumentPtr m_document;
 };
 
 struct OrderEvents : EventSink {
@@ -291,7 +279,4 @@ TEST_P(BothBackEnds, AppliedTweaksMoveAOneFramePlacementWithItsItem)
     EXPECT_EQ(DescriptorOf(shown.Get(), 3).frame.cx, 1) << "an item without a tweak keeps its placement";
 }
 
-INSTANTIATE_TEST_SUITE_P(, BothBackEnds, ::testing::Values(int(BackEndJobFile), int(BackEndDatabase)),
-                         [](const ::testing::TestParamInfo<int>& backEnd) {
-                             return std::string(backEnd.param == BackEndDatabase ? "Database" : "JobFile");
-                         });
+INSTANTIATE_TEST_SUITE_P(, BothBackEnds, testenv::BothBackEndsTest::BackEnds(), testenv::BothBackEndsTest::Name);

@@ -2,6 +2,7 @@
 // the auxiliary store, scope conditions on real rows, deferred writes, closing, two workstations
 // on one job, keys and deletion.
 #include "tests/sql/mysqltestenv.h"
+#include "tests/support/eventlog.h"
 
 #include "core/events.h"
 #include "core/myexception.h"
@@ -82,17 +83,6 @@ struct HandTimer {
 };
 
 // Records the kinds of the events a document raises.
-struct EventLogDatabasebackend : EventSink {
-    std::vector<std::string> kinds;
-    std::function<void(Event*)> onEvent;
-    void OnEvent(EventSource*, Event* event) override
-    {
-        kinds.push_back(typeid(*event).name());
-        if (onEvent)
-            onEvent(event);
-    }
-};
-
 TEST_F(DatabaseBackEnd, AnEmptyDatabaseGetsTheWholeSchema)
 {
     for (const char* table : {"Jobs", "JobSettings", "Seasons", "Workspaces", "Accounts", "Offers", "Paths", "SubSamples",
@@ -431,7 +421,7 @@ TEST_F(DatabaseBackEnd, TenCropsBecomeOneUpdateAndCloseWritesThemBeforeClosing)
     const QString first = QString::number(m_db->GetLastInsertId());
     const QString second = QString::number(m_db->GetLastInsertId() + 1);
 
-    EventLogDatabasebackend log;
+    testenv::EventLog log;
     document->Advise(&log);
     HandTimer timer;
     for (int i = 1; i <= 10; ++i) {
@@ -492,7 +482,7 @@ TEST_F(DatabaseBackEnd, AJobClosesWhenItsWaitingWritesAreRefusedAndTheUserIsTold
         told << text;
         return IDOK;
     });
-    EventLogDatabasebackend log;
+    testenv::EventLog log;
     document->Advise(&log);
     document->SetImageCrop(CObjectID(image), CropScale(0.2, 0.2, 2.5), CObjectID());
     ASSERT_TRUE(back->HasPendingWrites());
@@ -533,7 +523,7 @@ TEST_F(DatabaseBackEnd, AnOpenThatFailsLeavesNoJobHalfOpen)
     m_db->Query("RENAME TABLE " + aux + ".ImageSizesAway TO " + aux + ".ImageSizes");
     // Folder rows that cannot be read fail the open whole.
     m_db->Query("RENAME TABLE Paths TO PathsAway");
-    EventLogDatabasebackend log;
+    testenv::EventLog log;
     document->Advise(&log);
     EXPECT_THROW(back.OpenJob(id, false), std::exception);
     document->Unadvise(&log);
@@ -651,7 +641,7 @@ TEST_F(DatabaseBackEnd, ARefreshClosesAJobAnotherWorkstationDeleted)
         told << text;
         return IDOK;
     });
-    EventLogDatabasebackend log;
+    testenv::EventLog log;
     document->Advise(&log);
     back->RefreshDocument();
     document->Unadvise(&log);
@@ -728,7 +718,7 @@ TEST_F(DatabaseBackEnd, ARefreshThatCannotReadTheJobIsToldWholeAndClosesIt)
     ASSERT_TRUE(back);
     // The job's settings table gone: the job row can no longer be read.
     m_db->Query("RENAME TABLE JobSettings TO JobSettingsAway");
-    EventLogDatabasebackend log;
+    testenv::EventLog log;
     document->Advise(&log);
     EXPECT_ANY_THROW(back->RefreshDocument());
     document->Unadvise(&log);
@@ -1073,7 +1063,7 @@ TEST_F(DatabaseBackEnd, AnotherProcessSeesTheSameJob)
     const QString image = QString::number(m_db->GetLastInsertId());
     m_db->Query("INSERT INTO ImageBitmaps (ImageID,Thumbnail) VALUES (" + image.toUtf8() + ",'the old picture')");
     EXPECT_EQ(back.GetImageKey(CObjectID(image)), QStringLiteral("TWO00001"));
-    EventLogDatabasebackend log;
+    testenv::EventLog log;
     document->Advise(&log);
 
     QProcess second;

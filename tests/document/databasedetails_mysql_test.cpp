@@ -1,6 +1,7 @@
 // The database back end's details setup against the private test server: definitions by scope,
 // saving a job's own definitions, as-tags and identity fields, the job's details values and tags.
 #include "tests/sql/mysqltestenv.h"
+#include "tests/support/eventlog.h"
 
 #include "core/events.h"
 #include "document/createdocument.h"
@@ -55,16 +56,6 @@ protected:
     }
     static CObjectID IdOf(const CDetailsFields& fields, const QString& name) { return fields.GetByName(name).id; }
 };
-
-struct EventLogDatabasedetails : EventSink {
-    std::vector<std::string> kinds;
-    void OnEvent(EventSource*, Event* event) override { kinds.push_back(typeid(*event).name()); }
-};
-
-template <typename E> std::string KindDatabasedetails()
-{
-    return typeid(E).name();
-}
 
 Variant DateVariant(int y, int m, int d, int h = 0, int mi = 0)
 {
@@ -180,11 +171,11 @@ TEST_F(DatabaseDetails, SavingASetWritesOnlyTheJobsOwnDefinitions)
     teacher.special = DSR_NONE;
     edited.Add(teacher);
 
-    EventLogDatabasedetails log;
+    testenv::EventLog log;
     document->Advise(&log);
     back->SetFolderDetailFields(edited);
     document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, std::vector<std::string>{KindDatabasedetails<DetailFoldersFieldsChangedEvent>()});
+    EXPECT_EQ(log.kinds, std::vector<std::string>{testenv::EventKind<DetailFoldersFieldsChangedEvent>()});
 
     EXPECT_EQ(Text("SELECT CONCAT(Name,':',Sequence) FROM Fields WHERE JobID IS NULL AND SeasonID IS NULL"),
               QStringLiteral("Code:1"));
@@ -261,7 +252,7 @@ TEST_F(DatabaseDetails, AsTagsAndIdentityFieldsAreStoredAndCached)
         setup.imageTags[CDetailsTags::TagSorting].text = QStringLiteral("[cancelled]");
         return false;
     });
-    EventLogDatabasedetails cancelled;
+    testenv::EventLog cancelled;
     document->Advise(&cancelled);
     EXPECT_FALSE(back->EditDetailFields(nullptr));
     document->Unadvise(&cancelled);
@@ -273,12 +264,12 @@ TEST_F(DatabaseDetails, AsTagsAndIdentityFieldsAreStoredAndCached)
         setup.imageTags[CDetailsTags::TagSorting].text = QStringLiteral("[img]");
         return true;
     });
-    EventLogDatabasedetails log;
+    testenv::EventLog log;
     document->Advise(&log);
     EXPECT_TRUE(back->EditDetailFields(nullptr));
     document->Unadvise(&log);
     SetDetailsFieldsDialogRunner(nullptr);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasedetails<DetailImagesTagsChangedEvent>(), KindDatabasedetails<DetailTagsChangedEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<DetailImagesTagsChangedEvent>(), testenv::EventKind<DetailTagsChangedEvent>()}));
     EXPECT_EQ(Text("SELECT CodeSorting FROM AsTags WHERE Type=4 AND JobID=" + job), QStringLiteral("[img]"));
 }
 
@@ -321,11 +312,11 @@ TEST_F(DatabaseDetails, JobDetailsRoundTripByTypeInColumnsAndExtras)
     values.SetValue(id("Day"), DateVariant(2026, 1, 2));
     values.SetValue(id("Flag"), Variant(LONG(1)));
     values.SetValue(id("Straße 名"), Variant(QStringLiteral("Weiß")));
-    EventLogDatabasedetails log;
+    testenv::EventLog log;
     document->Advise(&log);
     back->SetJobDetails(values);
     document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, std::vector<std::string>{KindDatabasedetails<ChangeFileEvent>()});
+    EXPECT_EQ(log.kinds, std::vector<std::string>{testenv::EventKind<ChangeFileEvent>()});
 
     // Each extras row holds its value in the one column of its type.
     struct Column {

@@ -2,6 +2,7 @@
 // values and tags, the folder tree (with a cycle another workstation made), adding, deleting in one
 // transaction, and the family record cache.
 #include "tests/sql/mysqltestenv.h"
+#include "tests/support/eventlog.h"
 
 #include "core/events.h"
 #include "core/myexception.h"
@@ -60,21 +61,17 @@ protected:
     QByteArray m_job;
 };
 
-struct EventLogDatabasefolders : EventSink {
-    std::vector<std::string> kinds;
+// The kinds of events, and where each folder that moved went from and to.
+struct FolderEventLog : testenv::EventLog {
     std::vector<std::pair<QString, QString>> moves;
-    void OnEvent(EventSource*, Event* event) override
+    FolderEventLog()
     {
-        kinds.push_back(typeid(*event).name());
-        if (auto* move = dynamic_cast<MoveFolderEvent*>(event))
-            moves.emplace_back(move->GetFrom().Text(), move->GetTo().Text());
+        onEvent = [this](Event* event) {
+            if (auto* move = dynamic_cast<MoveFolderEvent*>(event))
+                moves.emplace_back(move->GetFrom().Text(), move->GetTo().Text());
+        };
     }
 };
-
-template <typename E> std::string KindDatabasefolders()
-{
-    return typeid(E).name();
-}
 
 TEST_F(DatabaseFolders, AddedFoldersStoreTheirGIDKeyStampAndOnlyTheValuesTheyHave)
 {
@@ -161,7 +158,7 @@ TEST_F(DatabaseFolders, ListsLookupsAndSettersKeepTheCacheInStep)
     EXPECT_EQ(m_back->GetFolderJobID(QStringLiteral("20")), other.toInt());
     EXPECT_EQ(m_back->GetFolderJobID(QStringLiteral("77")), 0);
 
-    EventLogDatabasefolders log;
+    FolderEventLog log;
     m_document->Advise(&log);
     m_back->SetFolderIdentifier(QStringLiteral("9"), QStringLiteral("ABC"));
     EXPECT_EQ(m_back->FindFolderByIdentifier(QStringLiteral("abc")).Text(), QStringLiteral("9"));
@@ -175,11 +172,11 @@ TEST_F(DatabaseFolders, ListsLookupsAndSettersKeepTheCacheInStep)
     m_back->SetFolderLabel(QStringLiteral("10"), QStringLiteral("unused"));
     m_back->SetFolderKey(QStringLiteral("10"), QString());
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefolders<ChangeFolderEvent>(), KindDatabasefolders<FolderEvent>(), KindDatabasefolders<ChangeFolderEvent>(),
-                                                   KindDatabasefolders<FolderEvent>(), KindDatabasefolders<RenameFolderEvent>(), KindDatabasefolders<FolderEvent>(),
-                                                   KindDatabasefolders<FolderChangedEvent>(), KindDatabasefolders<FolderEvent>(),
-                                                   KindDatabasefolders<FolderChangedEvent>(), KindDatabasefolders<FolderEvent>(),
-                                                   KindDatabasefolders<ChangeFolderEvent>(), KindDatabasefolders<FolderEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<ChangeFolderEvent>(), testenv::EventKind<FolderEvent>(), testenv::EventKind<ChangeFolderEvent>(),
+                                                   testenv::EventKind<FolderEvent>(), testenv::EventKind<RenameFolderEvent>(), testenv::EventKind<FolderEvent>(),
+                                                   testenv::EventKind<FolderChangedEvent>(), testenv::EventKind<FolderEvent>(),
+                                                   testenv::EventKind<FolderChangedEvent>(), testenv::EventKind<FolderEvent>(),
+                                                   testenv::EventKind<ChangeFolderEvent>(), testenv::EventKind<FolderEvent>()}));
     EXPECT_EQ(Text("SELECT CONCAT(Name,':',ExcludeOnline,':',PresentOnline) FROM Folders WHERE FolderID=10"),
               QStringLiteral("Zehn ß:260:2"));
     EXPECT_EQ(m_back->GetFolderName(QStringLiteral("10")), QStringLiteral("Zehn ß"));
@@ -212,12 +209,12 @@ TEST_F(DatabaseFolders, DetailsValuesAndTagsRoundTripAndUnchangedWritesWriteNoth
     values.SetValue(teacher, Variant(QStringLiteral("Frau Müller")));
     values.SetValue(note, Variant(QStringLiteral("Übung ✓")));
     values.SetValue(ratio, Variant(0.75));
-    EventLogDatabasefolders log;
+    FolderEventLog log;
     m_document->Advise(&log);
     m_back->SetFolderDetails(folder, values);
     m_document->Unadvise(&log);
     // One event per changed extra field, then the folder's.
-    EXPECT_EQ(log.kinds, (std::vector<std::string>(3, KindDatabasefolders<FolderChangedEvent>())));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>(3, testenv::EventKind<FolderChangedEvent>())));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM FolderDetails WHERE Pupils IS NULL AND FolderID=" + folder.Text().toUtf8()), 1)
         << "a column without a value is NULL";
     EXPECT_EQ(Count("SELECT COUNT(*) FROM FolderExtras WHERE FloatValue=0.75 AND TextValue IS NULL"), 1);
@@ -293,14 +290,14 @@ TEST_F(DatabaseFolders, TheTreeMovesFoldersAndKeepsItsCachesCurrent)
         EXPECT_EQ(m_back->MayMoveFolderUnder(x.folder, x.other), x.mayMove);
     }
 
-    EventLogDatabasefolders log;
+    FolderEventLog log;
     m_document->Advise(&log);
     m_back->SetFolderParent(c, b);
     m_back->SetFolderParent(c, c);
     EXPECT_TRUE(log.kinds.empty()) << "no move, no event";
     m_back->SetFolderParent(c, d);
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefolders<MoveFolderEvent>(), KindDatabasefolders<FolderEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<MoveFolderEvent>(), testenv::EventKind<FolderEvent>()}));
     EXPECT_EQ(log.moves, (std::vector<std::pair<QString, QString>>{{b.Text(), d.Text()}}));
     EXPECT_TRUE(m_back->GetChildFolders(b).isEmpty());
     EXPECT_EQ(m_back->GetChildFolders(d), CObjectIDList{c});
@@ -345,7 +342,7 @@ TEST_F(DatabaseFolders, DeletingIsOneTransactionAndLeavesNoCacheEntry)
     EXPECT_EQ(m_back->GetChildFolders(doomed), CObjectIDList{child});
     EXPECT_EQ(m_back->GetTopFolders(), CObjectIDList{parent});
 
-    EventLogDatabasefolders log;
+    FolderEventLog log;
     m_document->Advise(&log);
     EXPECT_ANY_THROW(m_back->DeleteFolder(doomed));
     EXPECT_TRUE(log.kinds.empty());
@@ -361,7 +358,7 @@ TEST_F(DatabaseFolders, DeletingIsOneTransactionAndLeavesNoCacheEntry)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders"), 0) << "the pre-order went with its folder";
     m_document->Unadvise(&log);
     // The subfolder's move to the top is told before the folder goes, so that trees keep it.
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefolders<MoveFolderEvent>(), KindDatabasefolders<RemoveFolderEvent>(), KindDatabasefolders<FolderEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<MoveFolderEvent>(), testenv::EventKind<RemoveFolderEvent>(), testenv::EventKind<FolderEvent>()}));
     EXPECT_EQ(log.moves, (std::vector<std::pair<QString, QString>>{{doomed.Text(), QString()}}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM FolderTags"), 0);

@@ -2,6 +2,7 @@
 // the value clamps, images, versions with the job's name format, name rows with faces and their
 // trimming, events only after the commit, and the group pages of folders, images and subjects.
 #include "tests/sql/mysqltestenv.h"
+#include "tests/support/eventlog.h"
 
 #include "core/events.h"
 #include "document/createdocument.h"
@@ -65,11 +66,6 @@ protected:
     QByteArray m_job;
 };
 
-struct EventLogDatabasegroups : EventSink {
-    std::vector<std::string> kinds;
-    void OnEvent(EventSource*, Event* event) override { kinds.push_back(typeid(*event).name()); }
-};
-
 CGroupImage ImageDatabasegroups(const char* id, const char* description = "")
 {
     CGroupImage image;
@@ -115,7 +111,7 @@ TEST_F(DatabaseGroups, APageReadsBackWithTheJobsNameFormatAndItsImagesInOrder)
     copies.ExtraCopies = 1;
     const QList<CGroupImage> images{ImageDatabasegroups("11", "left"), ImageDatabasegroups("12"), ImageDatabasegroups("13", "right")};
 
-    EventLogDatabasegroups log;
+    testenv::EventLog log;
     m_document->Advise(&log);
     const CObjectID page = m_back->AddGroup(folder, CGroupHeader{QString(), QStringLiteral("class"), 1}, versions, copies, images);
     m_document->Unadvise(&log);
@@ -189,7 +185,7 @@ TEST_F(DatabaseGroups, NameRowsWithFacesAreWrittenTrimmedAndToldAfterTheCommit)
     rows.AddList(QStringLiteral("Third"), 0);
     rows.AddName(2, NamedDatabasegroups("Cy"));
 
-    EventLogDatabasegroups log;
+    testenv::EventLog log;
     m_document->Advise(&log);
     m_back->SetGroupRows(page, rows);
     EXPECT_EQ(log.kinds, (std::vector<std::string>{typeid(GroupNamesChangedEvent).name(), typeid(GroupChangedEvent).name()}));

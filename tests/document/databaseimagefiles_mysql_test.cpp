@@ -2,6 +2,7 @@
 // job's pose lists, image details writers, the output picture and images copied from another job,
 // against the private test server.
 #include "tests/sql/mysqltestenv.h"
+#include "tests/support/eventlog.h"
 
 #include "core/events.h"
 #include "core/filenameparts.h"
@@ -81,17 +82,6 @@ protected:
 };
 
 // Records the kinds of the events a document raises.
-struct EventLogDatabaseimagefiles : EventSink {
-    std::vector<std::string> kinds;
-    void OnEvent(EventSource*, Event* event) override { kinds.push_back(typeid(*event).name()); }
-};
-
-template <typename T>
-std::string KindDatabaseimagefiles()
-{
-    return typeid(T).name();
-}
-
 // A JPEG whose EXIF block carries the orientation (0: none).
 QByteArray JpegWithOrientationDatabaseimagefiles(const QImage& image, int orientation)
 {
@@ -316,7 +306,7 @@ TEST_F(DatabaseImageFiles, UpdatingAnImageFileRewritesItsRowPicturesAndMaskFile)
     first.maskFile = QStringLiteral("C:\\Masks\\m.png");
     back->AddImage(ImageTypeIndividual, first, 0);
     const CObjectID image = back->AddImage(ImageTypeIndividual, first, 0);
-    EventLogDatabaseimagefiles log;
+    testenv::EventLog log;
     document->Advise(&log);
     struct Case {
         const char* name;
@@ -349,7 +339,7 @@ TEST_F(DatabaseImageFiles, UpdatingAnImageFileRewritesItsRowPicturesAndMaskFile)
         } else {
             EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMasks WHERE ImageID=" + Row(image)), 0);
         }
-        EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimagefiles<ImageReplacedEvent>(), KindDatabaseimagefiles<MatchChangedEvent>()}));
+        EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<ImageReplacedEvent>(), testenv::EventKind<MatchChangedEvent>()}));
         // The record reloads from the new row: the thumbnail is turned by the new orientation.
         EXPECT_EQ(back->GetImageFile(image), QStringLiteral("E:\\New\\b.png"));
         EXPECT_EQ(back->GetImageRecord(image).orientation.orientation, 1);
@@ -424,10 +414,10 @@ TEST_F(DatabaseImageFiles, ThumbnailsAreMadeAgainOnlyForImagesKeptAsFiles)
     linked.bitmap = Picture(10, 10);
     const CObjectID outside = back->AddImage(ImageTypeIndividual, linked, 0);
     m_db->Query("UPDATE ImageBitmaps SET Thumbnail=NULL WHERE ImageID=" + Row(outside));
-    EventLogDatabaseimagefiles log;
+    testenv::EventLog log;
     document->Advise(&log);
     back->CreateImageThumbnails(CObjectIDList{inside, outside});
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimagefiles<ImageChangedEvent>()})) << "only the image kept as a file";
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<ImageChangedEvent>()})) << "only the image kept as a file";
     EXPECT_EQ(QImage::fromData(m_db->Query("SELECT Thumbnail FROM ImageBitmaps WHERE ImageID=" + Row(outside))->GetSingleValue().BlobBytes())
                   .size(),
               QSize(80, 40));
@@ -448,7 +438,7 @@ TEST_F(DatabaseImageFiles, ThumbnailsAreMadeAgainOnlyForImagesKeptAsFiles)
               QStringLiteral("G:\\Again|z.jpg|z"));
     EXPECT_EQ(Text("SELECT Filename FROM ImageMasks WHERE ImageID=" + Row(inside)), QStringLiteral("round.png"));
     EXPECT_EQ(Text("SELECT MD5(Thumbnail) FROM ImageBitmaps WHERE ImageID=" + Row(inside)), thumbnail);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimagefiles<ImageChangedEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<ImageChangedEvent>()}));
     // An image kept as its file gets its thumbnail from the new file, and tells once.
     const QString wide = folder.filePath(QStringLiteral("wide.jpg"));
     ASSERT_TRUE(Marked(60, 20).save(wide, "JPEG"));
@@ -457,7 +447,7 @@ TEST_F(DatabaseImageFiles, ThumbnailsAreMadeAgainOnlyForImagesKeptAsFiles)
     EXPECT_EQ(QImage::fromData(m_db->Query("SELECT Thumbnail FROM ImageBitmaps WHERE ImageID=" + Row(outside))->GetSingleValue().BlobBytes())
                   .size(),
               QSize(60, 20));
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimagefiles<ImageChangedEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<ImageChangedEvent>()}));
     // The back end's relink also takes a mask file and the orientation, and makes the thumbnail again.
     const QString tall = folder.filePath(QStringLiteral("tall.jpg"));
     ASSERT_TRUE(Marked(20, 50).save(tall, "JPEG"));
@@ -744,10 +734,10 @@ TEST_F(DatabaseImageFiles, ImageDetailsGoToColumnsOrExtrasByTheirFieldsScope)
     values.SetValue(photo, Variant(QStringLiteral("Ann")));
     values.SetValue(paid, Variant(LONG(1)));
     values.SetValue(price, Variant(QStringLiteral("12.50")));
-    EventLogDatabaseimagefiles log;
+    testenv::EventLog log;
     document->Advise(&log);
     back->SetImageDetails(image, values);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>(3, KindDatabaseimagefiles<ImageChangedEvent>()))) << "two extras, then the image";
+    EXPECT_EQ(log.kinds, (std::vector<std::string>(3, testenv::EventKind<ImageChangedEvent>()))) << "two extras, then the image";
     EXPECT_EQ(Text("SELECT CONCAT(`Pho``to`,'|',IFNULL(Seat,'-')) FROM ImageDetails WHERE ImageID=" + Row(image)),
               QStringLiteral("Ann|-"));
     EXPECT_EQ(Count("SELECT IntegerValue FROM ImageExtras WHERE TextValue IS NULL AND FieldID=" + Row(paid)), 1)

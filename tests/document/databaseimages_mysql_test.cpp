@@ -2,6 +2,7 @@
 // positions, two workstations adding at once, the record loader, the rendition choice, removal,
 // duplication and the image extras.
 #include "tests/sql/mysqltestenv.h"
+#include "tests/support/eventlog.h"
 
 #include "core/events.h"
 #include "core/myexception.h"
@@ -91,17 +92,18 @@ protected:
 };
 
 // Records the events a back end raises, with the number an image event carries.
-struct EventLogDatabaseimages : EventSink {
-    std::vector<std::string> kinds;
+// The kinds of events, the numbers of the images they name and the last match entry added.
+struct ImageEventLog : testenv::EventLog {
     std::vector<int> numbers;
     CObjectID matchAddedSecond;
-    void OnEvent(EventSource*, Event* event) override
+    ImageEventLog()
     {
-        kinds.push_back(typeid(*event).name());
-        if (auto* image = dynamic_cast<ImageEvent*>(event))
-            numbers.push_back(image->GetNumber());
-        if (auto* added = dynamic_cast<MatchAddedEvent*>(event))
-            matchAddedSecond = added->GetSecond();
+        onEvent = [this](Event* event) {
+            if (auto* image = dynamic_cast<ImageEvent*>(event))
+                numbers.push_back(image->GetNumber());
+            if (auto* added = dynamic_cast<MatchAddedEvent*>(event))
+                matchAddedSecond = added->GetSecond();
+        };
     }
 };
 
@@ -831,12 +833,6 @@ TEST_F(DatabaseImages, ALinkedImportWritesTheStoreFromItsPicture)
 
 namespace {
 
-template <class T>
-std::string KindDatabaseimages()
-{
-    return typeid(T).name();
-}
-
 } // namespace
 
 TEST_F(DatabaseImages, AddingDuplicatingReplacingAndRemovingTellTheirEventsInOrder)
@@ -849,13 +845,13 @@ TEST_F(DatabaseImages, AddingDuplicatingReplacingAndRemovingTellTheirEventsInOrd
     auto* back = dynamic_cast<CTheDocumentSQL*>(document->Impl());
     ASSERT_TRUE(back);
     ASSERT_TRUE(back->UsesAuxiliary());
-    EventLogDatabaseimages log;
+    ImageEventLog log;
     document->Advise(&log);
     CImageSource source;
     source.bitmap = Picture(80, 60);
     const CObjectID first = back->AddImage(ImageTypeIndividual, source, 0);
     const CObjectID second = back->AddImage(ImageTypeIndividual, source, 0);
-    const std::vector<std::string> added{KindDatabaseimages<MatchAddedEvent>(), KindDatabaseimages<MatchImageAddedEvent>(), KindDatabaseimages<ImageAddedEvent>()};
+    const std::vector<std::string> added{testenv::EventKind<MatchAddedEvent>(), testenv::EventKind<MatchImageAddedEvent>(), testenv::EventKind<ImageAddedEvent>()};
     std::vector<std::string> twice = added;
     twice.insert(twice.end(), added.begin(), added.end());
     EXPECT_EQ(log.kinds, twice);
@@ -868,12 +864,12 @@ TEST_F(DatabaseImages, AddingDuplicatingReplacingAndRemovingTellTheirEventsInOrd
     } cases[] = {
         {"a duplicate is told as an import",
          [&] { EXPECT_FALSE(back->DuplicateImage(first).IsEmpty()); },
-         {KindDatabaseimages<ImageImportStartEvent>(), KindDatabaseimages<MatchAddedEvent>(), KindDatabaseimages<MatchImageAddedEvent>(), KindDatabaseimages<ImageAddedEvent>(),
-          KindDatabaseimages<ImageImportStopEvent>()}},
+         {testenv::EventKind<ImageImportStartEvent>(), testenv::EventKind<MatchAddedEvent>(), testenv::EventKind<MatchImageAddedEvent>(), testenv::EventKind<ImageAddedEvent>(),
+          testenv::EventKind<ImageImportStopEvent>()}},
         {"an unknown image is not duplicated and nothing is told",
          [&] { EXPECT_TRUE(back->DuplicateImage(CObjectID(QStringLiteral("987654"))).IsEmpty()); },
          {}},
-        {"a new picture", [&] { back->ReplaceImage(second, source); }, {KindDatabaseimages<ImageReplacedEvent>(), KindDatabaseimages<MatchChangedEvent>()}},
+        {"a new picture", [&] { back->ReplaceImage(second, source); }, {testenv::EventKind<ImageReplacedEvent>(), testenv::EventKind<MatchChangedEvent>()}},
         {"no picture: nothing", [&] { back->ReplaceImage(second, CImageSource()); }, {}},
         {"no changes from elsewhere", [&] { EXPECT_FALSE(back->ApplyExternalImageChanges()); }, {}},
         {"two changed elsewhere",
@@ -883,7 +879,7 @@ TEST_F(DatabaseImages, AddingDuplicatingReplacingAndRemovingTellTheirEventsInOrd
              EXPECT_TRUE(back->ApplyExternalImageChanges());
              EXPECT_TRUE(back->ImagesTopic().changed.empty());
          },
-         {KindDatabaseimages<ImageReplacedEvent>(), KindDatabaseimages<ImageReplacedEvent>(), KindDatabaseimages<ImagesKnockoutsEvent>()}},
+         {testenv::EventKind<ImageReplacedEvent>(), testenv::EventKind<ImageReplacedEvent>(), testenv::EventKind<ImagesKnockoutsEvent>()}},
         {"a removal whose store refuses to forget its renditions",
          [&] {
              const QByteArray store = "`" + m_database.toUtf8() + "_aux`";
@@ -894,7 +890,7 @@ TEST_F(DatabaseImages, AddingDuplicatingReplacingAndRemovingTellTheirEventsInOrd
              EXPECT_EQ(back->GetImageIndex(second), 2);
              EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE ImageID=" + first.Text().toUtf8()), 0);
          },
-         {KindDatabaseimages<ImageRemovingEvent>(), KindDatabaseimages<MatchRemovedEvent>(), KindDatabaseimages<ImageRemovedEvent>()}},
+         {testenv::EventKind<ImageRemovingEvent>(), testenv::EventKind<MatchRemovedEvent>(), testenv::EventKind<ImageRemovedEvent>()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -913,7 +909,7 @@ TEST_F(DatabaseImages, AnExtraIsToldAndAnEmptyOneLeavesTheList)
     ASSERT_TRUE(back);
     const CObjectID id = back->AddImage(ImageTypeIndividual, CImageSource(), 0);
     ASSERT_EQ(back->GetImageExtras(id).fields.GetCount(), 0);
-    EventLogDatabaseimages log;
+    ImageEventLog log;
     document->Advise(&log);
     CDetailsField field;
     field.name = QStringLiteral("Retake");
@@ -924,7 +920,7 @@ TEST_F(DatabaseImages, AnExtraIsToldAndAnEmptyOneLeavesTheList)
     back->SetImageExtra(id, field, Variant());
     EXPECT_FALSE(back->GetImageExtras(id).fields.ContainsName(QStringLiteral("Retake")));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageExtras WHERE ImageID=" + id.Text().toUtf8()), 0);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimages<ImageChangedEvent>(), KindDatabaseimages<ImageChangedEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<ImageChangedEvent>(), testenv::EventKind<ImageChangedEvent>()}));
     EXPECT_EQ(log.numbers, (std::vector<int>{1, 1}));
     document->Unadvise(&log);
 }

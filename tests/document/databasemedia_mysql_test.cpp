@@ -1,6 +1,7 @@
 // The database back end's media against the private test server: aspect ratios by scope with the
 // job's trim and head guide, graphics and backgrounds once per content, and colour profiles.
 #include "tests/sql/mysqltestenv.h"
+#include "tests/support/eventlog.h"
 
 #include "core/events.h"
 #include "document/createdocument.h"
@@ -75,11 +76,6 @@ protected:
     QByteArray m_job;
 };
 
-struct EventLogDatabasemedia : EventSink {
-    std::vector<std::string> kinds;
-    void OnEvent(EventSource*, Event* event) override { kinds.push_back(typeid(*event).name()); }
-};
-
 AspectRatio Ratio(const char* name, int width, int height, std::uint32_t colour)
 {
     AspectRatio ratio;
@@ -115,7 +111,7 @@ TEST_F(DatabaseMedia, AspectRatiosShowWiderScopesFirstAndSaveOnlyTheJobsOwn)
     settings.trim = ImageTrim{true, 8, 10};
     settings.headGuide.IsOn = true;
     settings.headGuide.Top = 0.125f;
-    EventLogDatabasemedia log;
+    testenv::EventLog log;
     m_document->Advise(&log);
     m_back->SetAspectRatios(ImageTypeIndividual, settings);
     m_document->Unadvise(&log);

@@ -1,0 +1,119 @@
+// The set-up of the tests that open jobs on the private database server and in job files: an empty
+// program profile and the program-wide settings put back, the schema on the shared connection, the
+// picture engine's classes, a temporary folder for job files and their pictures, and the job made
+// by the fixture; parameterised over the two back ends.
+#pragma once
+
+#include "tests/sql/mysqltestenv.h"
+#include "tests/support/testenv.h"
+
+#include "document/createdocument.h"
+#include "document/documenttypes.h"
+#include "document/jobfileoptions.h"
+#include "document/thedocument.h"
+#include "platform/registry/profile.h"
+#include "platform/registry/registry.h"
+#include "zorimage/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace testenv {
+
+// A database test that may write job files too.
+class DatabaseJobTest : public sqltest::SchemaTest {
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ResetProfile();
+        ASSERT_TRUE(ConnectShared());
+        ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
+        ASSERT_TRUE(m_dir.isValid());
+        GetJobFileOptions().FilesPath = m_dir.path() + QLatin1Char('/');
+    }
+    void TearDown() override
+    {
+        ResetProfile();
+        SchemaTest::TearDown();
+    }
+    // The program's profile emptied and every setting its test program registered put back (the
+    // program's options among them where the program's library is linked).
+    static void ResetProfile()
+    {
+        RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
+        ResetGlobals();
+    }
+    // Where a job of that name is made: a database job of that name, or a job file in the folder.
+    QString JobPath(int backEnd, const QString& name) const
+    {
+        return backEnd == BackEndDatabase ? QStringLiteral("SQL:") + name : m_dir.filePath(name + QStringLiteral(".qwf"));
+    }
+    // A new document of that back end with a new job of that name (each failure a failed check).
+    DocumentPtr NewJob(int backEnd, const QString& name, bool loadDesigns = false)
+    {
+        DocumentPtr document = MakeDocument(backEnd);
+        EXPECT_TRUE(document);
+        if (!document)
+            return document;
+        EXPECT_TRUE(document->NewDocument(JobPath(backEnd, name), 0, JobAttributes(), loadDesigns)) << name.toStdString();
+        return document;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+// The same test on a job file and on a database job:
+//   INSTANTIATE_TEST_SUITE_P(Prefix, Fixture, BothBackEndsTest::BackEnds(), BothBackEndsTest::Name);
+class BothBackEndsTest : public DatabaseJobTest, public ::testing::WithParamInterface<BackEndType> {
+public:
+    static auto BackEnds() { return ::testing::Values(BackEndJobFile, BackEndDatabase); }
+    static const char* NameOf(BackEndType backEnd) { return backEnd == BackEndDatabase ? "Database" : "JobFile"; }
+    static std::string Name(const ::testing::TestParamInfo<BackEndType>& info) { return NameOf(info.param); }
+
+protected:
+    // The fixture's job is closed after the test.
+    void TearDown() override
+    {
+        CloseJob();
+        DatabaseJobTest::TearDown();
+    }
+    void CloseJob()
+    {
+        if (m_document && m_document->IsOpen())
+            m_document->CloseDocument();
+        m_document = DocumentPtr();
+    }
+    using DatabaseJobTest::JobPath;
+    using DatabaseJobTest::NewJob;
+    bool Database() const { return GetParam() == BackEndDatabase; }
+    QString JobPath(const QString& name) const { return DatabaseJobTest::JobPath(GetParam(), name); }
+    // The fixture's job, of this back end, in m_document (a new one when there is none).
+    void NewJob(const QString& name, bool loadDesigns = false)
+    {
+        if (!m_document)
+            m_document = MakeDocument(GetParam());
+        ASSERT_TRUE(m_document);
+        ASSERT_TRUE(m_document->NewDocument(JobPath(name), 0, JobAttributes(), loadDesigns));
+    }
+    // A job file is saved before it closes (a database job stores each change as it is made),
+    // then the job opens again.
+    void Reopen(OpenFlags mode = OpenToWork)
+    {
+        const QString path = m_document->GetPathName();
+        if (!Database()) {
+            ASSERT_TRUE(m_document->SaveDocument());
+        }
+        ASSERT_TRUE(m_document->CloseDocument());
+        ASSERT_TRUE(m_document->OpenDocument(path, mode));
+    }
+
+    DocumentPtr m_document;
+};
+
+} // namespace testenv
