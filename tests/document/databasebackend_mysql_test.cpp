@@ -82,7 +82,6 @@ struct HandTimer {
     }
 };
 
-// Records the kinds of the events a document raises.
 TEST_F(DatabaseBackEnd, AnEmptyDatabaseGetsTheWholeSchema)
 {
     for (const char* table : {"Jobs", "JobSettings", "Seasons", "Workspaces", "Accounts", "Offers", "Paths", "SubSamples",

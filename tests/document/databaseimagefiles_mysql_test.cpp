@@ -2,6 +2,7 @@
 // job's pose lists, image details writers, the output picture and images copied from another job,
 // against the private test server.
 #include "tests/sql/mysqltestenv.h"
+#include "tests/document/exifjpeg.h"
 #include "tests/support/eventlog.h"
 
 #include "core/events.h"
@@ -80,38 +81,6 @@ protected:
     }
     static QSize SizeOf(zorImage::IBitmap* bitmap) { return bitmap ? BitmapToQImage(bitmap).size() : QSize(-1, -1); }
 };
-
-// Records the kinds of the events a document raises.
-// A JPEG whose EXIF block carries the orientation (0: none).
-QByteArray JpegWithOrientationDatabaseimagefiles(const QImage& image, int orientation)
-{
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    if (orientation == 0)
-        return jpeg;
-    ExifData* exif = exif_data_new();
-    exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_INTEL);
-    ExifEntry* entry = exif_entry_new();
-    entry->tag = EXIF_TAG_ORIENTATION;
-    entry->format = EXIF_FORMAT_SHORT;
-    entry->components = 1;
-    entry->size = 2;
-    entry->data = static_cast<unsigned char*>(std::malloc(2));
-    exif_set_short(entry->data, EXIF_BYTE_ORDER_INTEL, ExifShort(orientation));
-    exif_content_add_entry(exif->ifd[EXIF_IFD_0], entry);
-    exif_entry_unref(entry);
-    unsigned char* block = nullptr;
-    unsigned int size = 0;
-    exif_data_save_data(exif, &block, &size);
-    QByteArray app1("\xFF\xE1", 2);
-    app1.append(char((size + 2) >> 8)).append(char((size + 2) & 0xFF));
-    app1.append(reinterpret_cast<const char*>(block), int(size));
-    std::free(block);
-    exif_data_unref(exif);
-    return jpeg.left(2) + app1 + jpeg.mid(2);
-}
 
 bool WriteFileDatabaseimagefiles(const QString& path, const QByteArray& bytes, const QDateTime& modified)
 {
@@ -358,10 +327,10 @@ TEST_F(DatabaseImageFiles, RewritingAnImageFileLinksItsNewestSibling)
     const QDateTime newer = QDateTime::currentDateTime().addDays(-1);
     const QString png = folder.filePath(QStringLiteral("shot.png"));
     const QString jpg = folder.filePath(QStringLiteral("shot.jpg"));
-    ASSERT_TRUE(WriteFileDatabaseimagefiles(png, JpegWithOrientationDatabaseimagefiles(Marked(40, 30), 1), old));
-    ASSERT_TRUE(WriteFileDatabaseimagefiles(jpg, JpegWithOrientationDatabaseimagefiles(Marked(40, 30), 6), newer));
-    ASSERT_TRUE(WriteFileDatabaseimagefiles(folder.filePath(QStringLiteral("UP.PNG")), JpegWithOrientationDatabaseimagefiles(Marked(40, 30), 1), old));
-    ASSERT_TRUE(WriteFileDatabaseimagefiles(folder.filePath(QStringLiteral("UP.JPG")), JpegWithOrientationDatabaseimagefiles(Marked(40, 30), 6), newer));
+    ASSERT_TRUE(WriteFileDatabaseimagefiles(png, testenv::JpegWithOrientation(Marked(40, 30), 1), old));
+    ASSERT_TRUE(WriteFileDatabaseimagefiles(jpg, testenv::JpegWithOrientation(Marked(40, 30), 6), newer));
+    ASSERT_TRUE(WriteFileDatabaseimagefiles(folder.filePath(QStringLiteral("UP.PNG")), testenv::JpegWithOrientation(Marked(40, 30), 1), old));
+    ASSERT_TRUE(WriteFileDatabaseimagefiles(folder.filePath(QStringLiteral("UP.JPG")), testenv::JpegWithOrientation(Marked(40, 30), 6), newer));
 
     CTheDocumentSQL back(nullptr);
     ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Rewrite"), 0, {}, false));

@@ -2,6 +2,7 @@
 // positions, two workstations adding at once, the record loader, the rendition choice, removal,
 // duplication and the image extras.
 #include "tests/sql/mysqltestenv.h"
+#include "tests/document/exifjpeg.h"
 #include "tests/support/eventlog.h"
 
 #include "core/events.h"
@@ -673,39 +674,6 @@ TEST_F(DatabaseImages, ImageObjectsComeThroughTheChromaKeyCache)
     EXPECT_FALSE(back.GetImageDefaultBitmap(image, 0, ImageObjectUnprocessed)) << "a new chroma-key mode makes them again";
 }
 
-namespace {
-
-// A JPEG whose EXIF block carries the orientation.
-QByteArray JpegWithOrientationDatabaseimages(const QImage& image, int orientation)
-{
-    ExifData* exif = exif_data_new();
-    exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_INTEL);
-    ExifEntry* entry = exif_entry_new();
-    entry->tag = EXIF_TAG_ORIENTATION;
-    entry->format = EXIF_FORMAT_SHORT;
-    entry->components = 1;
-    entry->size = 2;
-    entry->data = static_cast<unsigned char*>(std::malloc(2));
-    exif_set_short(entry->data, EXIF_BYTE_ORDER_INTEL, ExifShort(orientation));
-    exif_content_add_entry(exif->ifd[EXIF_IFD_0], entry);
-    exif_entry_unref(entry);
-    unsigned char* block = nullptr;
-    unsigned int size = 0;
-    exif_data_save_data(exif, &block, &size);
-    QByteArray app1("\xFF\xE1", 2);
-    app1.append(char((size + 2) >> 8)).append(char((size + 2) & 0xFF));
-    app1.append(reinterpret_cast<const char*>(block), int(size));
-    std::free(block);
-    exif_data_unref(exif);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    return jpeg.left(2) + app1 + jpeg.mid(2);
-}
-
-} // namespace
-
 TEST_F(DatabaseImages, AKnockoutRecordsTheOrientationItsFileCarries)
 {
     QTemporaryDir folder;
@@ -714,7 +682,7 @@ TEST_F(DatabaseImages, AKnockoutRecordsTheOrientationItsFileCarries)
     {
         QFile file(original);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(JpegWithOrientationDatabaseimages(BitmapToQImage(Picture(60, 40).Get()), 6));
+        file.write(testenv::JpegWithOrientation(BitmapToQImage(Picture(60, 40).Get()), 6));
     }
     const QString download = folder.filePath(QStringLiteral("cutout.tmp"));
     QFile::copy(original, download);
@@ -830,10 +798,6 @@ TEST_F(DatabaseImages, ALinkedImportWritesTheStoreFromItsPicture)
     EXPECT_GT(rendition.width(), thumbnail) << "largest size " << largest;
     EXPECT_NEAR(rendition.width(), expected, 2);
 }
-
-namespace {
-
-} // namespace
 
 TEST_F(DatabaseImages, AddingDuplicatingReplacingAndRemovingTellTheirEventsInOrder)
 {
