@@ -1,7 +1,7 @@
 // The database back end's core against the private test server: new jobs and their templates,
 // the auxiliary store, scope conditions on real rows, deferred writes, closing, two workstations
 // on one job, keys and deletion.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
 #include "tests/support/eventlog.h"
 
 #include "core/events.h"
@@ -36,24 +36,15 @@
 
 namespace {
 
-class DatabaseBackEnd : public sqltest::SchemaTest {
+class DatabaseBackEnd : public testenv::DatabaseJobTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseJobTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
     }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
     // A second workstation: a connection of its own on the same database.
-    std::shared_ptr<sql::Server> SecondConnection()
-    {
-        auto other = std::make_shared<sql::MySql>();
-        EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
-        return other;
-    }
 };
 
 // Stands in for the deferred-write timer: every arming is recorded, and the test lets the

@@ -1,7 +1,7 @@
 // The database back end's composite pages against the private test server: adding and loading
 // with the value clamps, writing objects and versions (ids kept), the pages of a subject, the
 // members of a page, version tweaks and the arrangement slots.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
 
 #include "core/events.h"
 #include "core/myexception.h"
@@ -25,29 +25,15 @@
 
 namespace {
 
-class DatabaseComposites : public sqltest::SchemaTest {
+class DatabaseComposites : public DatabaseBackEndTest {
 protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Composites"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
+        OpenDatabaseJob(QStringLiteral("Composites"));
     }
-    void TearDown() override
-    {
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
     CObjectID Folder(const char* name, const CObjectID& parent = CObjectID())
     {
         m_db->Query("INSERT INTO Folders (JobID,Name,ParentID) VALUES (" + m_job + ",'" + name + "'," +
@@ -72,10 +58,6 @@ protected:
     // Caches emptied, as another workstation would read.
     void Reread() { m_back->RefreshDocument(); }
     static QByteArray Sql(const CObjectID& id) { return id.Text().toUtf8(); }
-
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
-    QByteArray m_job;
 };
 
 struct EventLog : EventSink {

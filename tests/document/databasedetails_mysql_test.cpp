@@ -1,6 +1,6 @@
 // The database back end's details setup against the private test server: definitions by scope,
 // saving a job's own definitions, as-tags and identity fields, the job's details values and tags.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
 #include "tests/support/eventlog.h"
 
 #include "core/events.h"
@@ -23,22 +23,13 @@
 
 namespace {
 
-class DatabaseDetails : public sqltest::SchemaTest {
+class DatabaseDetails : public testenv::DatabaseJobTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseJobTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
-    std::shared_ptr<sql::Server> SecondConnection()
-    {
-        auto other = std::make_shared<sql::MySql>();
-        EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
-        return other;
     }
     // A definition row; scope columns as SQL text ("NULL" or a number).
     void AddField(const QByteArray& season, const QByteArray& job, int set, int sequence, const QString& name, int type,

@@ -2,7 +2,7 @@
 // sets and moves, deleting, members and their responsibility, home folders and memberships,
 // details values, tags, label and identifier lookups across writes and job switches, and the
 // answers about a family's matched images.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
 #include "tests/support/eventlog.h"
 
 #include "core/events.h"
@@ -20,33 +20,14 @@
 
 namespace {
 
-class DatabaseFamilies : public sqltest::SchemaTest {
+class DatabaseFamilies : public DatabaseBackEndTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Families"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
-    }
-    void TearDown() override
-    {
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
-    std::shared_ptr<sql::Server> SecondConnection()
-    {
-        auto other = std::make_shared<sql::MySql>();
-        EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
-        return other;
+        OpenDatabaseJob(QStringLiteral("Families"));
     }
     CObjectID Family(const QString& name, const CObjectID& set = CObjectID(), const CObjectID& folder = CObjectID())
     {
@@ -67,10 +48,6 @@ protected:
         return CObjectID(QString::number(m_db->GetLastInsertId()));
     }
     static QByteArray Sql(const CObjectID& id) { return id.Text().toUtf8(); }
-
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
-    QByteArray m_job;
 };
 
 // The kinds of events, and where each family that moved went from and to.

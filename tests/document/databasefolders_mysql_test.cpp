@@ -1,7 +1,7 @@
 // The database back end's folders against the private test server: records and lookups, details
 // values and tags, the folder tree (with a cycle another workstation made), adding, deleting in one
 // transaction, and the family record cache.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
 #include "tests/support/eventlog.h"
 
 #include "core/events.h"
@@ -23,42 +23,19 @@
 
 namespace {
 
-class DatabaseFolders : public sqltest::SchemaTest {
+class DatabaseFolders : public DatabaseBackEndTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Folders"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
-    }
-    void TearDown() override
-    {
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
-    std::shared_ptr<sql::Server> SecondConnection()
-    {
-        auto other = std::make_shared<sql::MySql>();
-        EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
-        return other;
+        OpenDatabaseJob(QStringLiteral("Folders"));
     }
     CObjectID Folder(const QString& name, const CObjectID& parent = CObjectID())
     {
         return m_back->CreateFolder(parent, name, CDetailsValues(), QString());
     }
-
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
-    QByteArray m_job;
 };
 
 // The kinds of events, and where each folder that moved went from and to.

@@ -1,7 +1,7 @@
 // The database back end's group pages against the private test server: adding and loading with
 // the value clamps, images, versions with the job's name format, name rows with faces and their
 // trimming, events only after the commit, and the group pages of folders, images and subjects.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
 #include "tests/support/eventlog.h"
 
 #include "core/events.h"
@@ -17,28 +17,15 @@
 
 namespace {
 
-class DatabaseGroups : public sqltest::SchemaTest {
+class DatabaseGroups : public DatabaseBackEndTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Groups"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
+        OpenDatabaseJob(QStringLiteral("Groups"));
     }
-    void TearDown() override
-    {
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
     CObjectID Folder(const char* name, const CObjectID& parent = CObjectID())
     {
         m_db->Query("INSERT INTO Folders (JobID,Name,ParentID) VALUES (" + m_job + ",'" + name + "'," +
@@ -53,17 +40,7 @@ protected:
         return CObjectID(QString::number(m_db->GetLastInsertId()));
     }
     void Reread() { m_back->RefreshDocument(); }
-    std::shared_ptr<sql::Server> SecondConnection()
-    {
-        auto other = std::make_shared<sql::MySql>();
-        EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
-        return other;
-    }
     static QByteArray Sql(const CObjectID& id) { return id.Text().toUtf8(); }
-
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
-    QByteArray m_job;
 };
 
 CGroupImage ImageDatabasegroups(const char* id, const char* description = "")

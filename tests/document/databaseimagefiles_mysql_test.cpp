@@ -1,7 +1,7 @@
 // The database back end's mask library, image file, alpha and mask changes, the change poll, the
 // job's pose lists, image details writers, the output picture and images copied from another job,
 // against the private test server.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
 #include "tests/document/exifjpeg.h"
 #include "tests/support/eventlog.h"
 
@@ -36,24 +36,20 @@
 
 namespace {
 
-class DatabaseImageFiles : public sqltest::SchemaTest {
+class DatabaseImageFiles : public testenv::DatabaseJobTest {
 protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseJobTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
         ImagePreviewSizes().clear();
     }
     void TearDown() override
     {
         ImagePreviewSizes().clear();
-        SchemaTest::TearDown();
+        DatabaseJobTest::TearDown();
     }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
     static QByteArray Row(const CObjectID& id) { return id.Text().toUtf8(); }
     // A second workstation's connection to the test's database.
     std::shared_ptr<sql::Server> SecondConnectionOf()

@@ -1,7 +1,7 @@
 // The database back end's images against the private test server: numbering with gaps and
 // positions, two workstations adding at once, the record loader, the rendition choice, removal,
 // duplication and the image extras.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
 #include "tests/document/exifjpeg.h"
 #include "tests/support/eventlog.h"
 
@@ -42,29 +42,19 @@
 
 namespace {
 
-class DatabaseImages : public sqltest::SchemaTest {
+class DatabaseImages : public testenv::DatabaseJobTest {
 protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseJobTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
         ImagePreviewSizes().clear();
     }
     void TearDown() override
     {
         ImagePreviewSizes().clear();
-        SchemaTest::TearDown();
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
-    std::shared_ptr<sql::Server> SecondConnection()
-    {
-        auto other = std::make_shared<sql::MySql>();
-        EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
-        return other;
+        DatabaseJobTest::TearDown();
     }
     // The Numbers of the job's individual images in display order, as "n n n".
     QString Numbers(qint32 job)

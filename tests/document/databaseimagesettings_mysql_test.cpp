@@ -1,7 +1,7 @@
 // The database back end's image settings against the private test server: the deferred and the
 // immediate writes with their events, what a second workstation sees after the flush, the flags,
 // the rotation limit, view sets and relative crops, chroma-key rows, links and poses.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
 #include "tests/support/eventlog.h"
 
 #include "core/events.h"
@@ -23,35 +23,18 @@
 
 namespace {
 
-class DatabaseImageSettings : public sqltest::SchemaTest {
+class DatabaseImageSettings : public DatabaseBackEndTest {
 protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Settings"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
+        OpenDatabaseJob(QStringLiteral("Settings"));
         m_image = m_back->AddImage(ImageTypeIndividual, CImageSource(), 0);
         m_row = m_image.Text().toUtf8();
     }
-    void TearDown() override
-    {
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
 
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
-    QByteArray m_job;
     CObjectID m_image;
     QByteArray m_row;
 };

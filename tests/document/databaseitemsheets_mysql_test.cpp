@@ -1,6 +1,6 @@
 // The database back end's item sheets against the private test server: the rows each operation
 // writes, what a fresh read makes of stored values, the cache and the events.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
 #include "tests/support/eventlog.h"
 
 #include "core/events.h"
@@ -16,27 +16,15 @@
 
 namespace {
 
-class DatabaseItemSheets : public sqltest::SchemaTest {
+class DatabaseItemSheets : public DatabaseBackEndTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Sheets"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
+        OpenDatabaseJob(QStringLiteral("Sheets"));
     }
-    void TearDown() override
-    {
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
     sql::Value Value(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue(); }
     QByteArray Column(const CObjectID& sheet, const char* column)
     {
@@ -51,10 +39,6 @@ protected:
     }
     // Caches emptied, as another workstation would read.
     void Reread() { m_back->RefreshDocument(); }
-
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
-    QByteArray m_job;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // The database back end's package list, pre-order sets, pre-orders, payments, orders built from
 // pre-orders, undoing and deleting them, and order item identification, against the private
 // test server; two connections stand for two workstations.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
 #include "tests/support/eventlog.h"
 
 #include "core/events.h"
@@ -29,34 +29,15 @@
 
 namespace {
 
-class DatabasePreOrders : public sqltest::SchemaTest {
+class DatabasePreOrders : public DatabaseBackEndTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:PreOrders"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
+        OpenDatabaseJob(QStringLiteral("PreOrders"));
     }
-    void TearDown() override
-    {
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    std::shared_ptr<sql::Server> SecondConnection()
-    {
-        auto other = std::make_shared<sql::MySql>();
-        EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
-        return other;
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
     QByteArray Insert(const QByteArray& sql)
     {
         m_db->Query(sql);
@@ -115,10 +96,6 @@ protected:
         customer.Lastname = QStringLiteral("Last ") + username;
         return m_back->AddCustomer(customer);
     }
-
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
-    QByteArray m_job;
 };
 
 TEST_F(DatabasePreOrders, WritersTellWhatChangedAfterTheWorkAndNothingWhenNothingIsBuilt)

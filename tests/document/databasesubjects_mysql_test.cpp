@@ -1,7 +1,7 @@
 // The database back end's subjects against the private test server: adding and deleting in one
 // transaction with the caches and indexes following, folders and relationships, details values and
 // labels, selections, the indicator settings and the subject lookup.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
 #include "tests/support/eventlog.h"
 
 #include "core/events.h"
@@ -26,28 +26,15 @@
 
 namespace {
 
-class DatabaseSubjects : public sqltest::SchemaTest {
+class DatabaseSubjects : public DatabaseBackEndTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Subjects"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
+        OpenDatabaseJob(QStringLiteral("Subjects"));
     }
-    void TearDown() override
-    {
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
     // A global subject field (a SubjectDetails column) or, with job, one of this job (an extras row).
     CObjectID Field(const char* name, int type, bool job)
     {
@@ -69,10 +56,6 @@ protected:
         return m_back->CreateSubject(folder, label, values, key);
     }
     static QByteArray Sql(const CObjectID& id) { return id.Text().toUtf8(); }
-
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
-    QByteArray m_job;
 };
 
 // The kinds of events, and the folder each pair event names.

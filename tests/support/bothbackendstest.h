@@ -19,6 +19,8 @@
 
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <string>
 
 namespace testenv {
@@ -48,6 +50,16 @@ protected:
     {
         RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
         ResetGlobals();
+    }
+    // The one value a query of the test's database answers.
+    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
+    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
+    // A connection of its own on the test's database: another workstation's.
+    std::shared_ptr<sql::Server> SecondConnection()
+    {
+        auto other = std::make_shared<sql::MySql>();
+        EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
+        return other;
     }
     // Where a job of that name is made: a database job of that name, or a job file in the folder.
     QString JobPath(int backEnd, const QString& name) const
