@@ -1,6 +1,7 @@
 // Behaviour that the job file and the database job share, run on each: the order items that name
 // an object, the texts of an object's queue pages and version tweaks put back on a composition.
 // In a job file ids and keys are one text; in a database they differ.
+#include "tests/document/enginecomposition.h"
 #include "tests/support/bothbackendstest.h"
 
 #include "core/events.h"
@@ -197,35 +198,15 @@ struct TweakItem {
 
 ComPtr<zorImage::IImage> Composition(const std::vector<TweakItem>& items)
 {
-    using namespace zorImage;
-    auto make = [] {
-        ComPtr<IUnknown> object;
-        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_CompositeImage, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                         reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())));
-        EXPECT_EQ(S_OK, OleRun(object.Get()));
-        ComPtr<IImage> image;
-        object.QueryInterface(image);
-        return image;
-    };
-    ComPtr<IImage> root = make();
-    ComPtr<ICompositeImage2> composite;
-    root.QueryInterface(composite);
+    std::vector<testenv::CompositionItem> children;
     for (const TweakItem& item : items) {
-        VARIANT none;
-        VariantInit(&none);
-        TZorPlacement placement{};
+        zorImage::TZorPlacement placement{};
         placement.kind = item.kind;
         placement.reserved = item.mode;
         placement.frame = item.placed;
-        EXPECT_EQ(S_OK, composite->Add(none, 0, &item.frame, &placement, make().Get()));
-        LONG count = 0;
-        composite->get_Count(&count);
-        Variant at;
-        at.vt = VT_I4;
-        at.lVal = count - 1;
-        EXPECT_EQ(S_OK, composite->put_Value(at, Variant(item.name)));
+        children.push_back({item.name, item.frame, placement});
     }
-    return root;
+    return testenv::EngineComposition(children);
 }
 
 zorImage::TZorPlacement DescriptorOf(zorImage::IImage* image, LONG index)
