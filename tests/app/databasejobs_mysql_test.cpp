@@ -223,11 +223,7 @@ TEST_F(DatabaseJobCommands, TheOptionsCreateOrUpgradeTheJobDatabaseAndRefuseANew
 {
     const QString database = m_database + QStringLiteral("_setup");
     m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database));
-    sql::ConnectionSettings settings;
-    settings.host = m_settings.host + QStringLiteral(":") + QString::number(m_settings.port);
-    settings.userName = m_settings.user;
-    settings.password = m_settings.password;
-    settings.databaseName = database;
+    const sql::ConnectionSettings settings = ServerConnection(database);
     AnsweringUi ui(settings);
     ScopedUserInterface installed(&ui);
 
@@ -305,12 +301,8 @@ TEST_F(DatabaseJobCommands, AJobFileProfileMakesDatabaseJobsOnceTheOptionsSetUpT
     }
 
     // Options > Job/file types: the job database is set up, and the program is connected to it.
-    sql::ConnectionSettings settings;
-    settings.host = m_settings.host + QStringLiteral(":") + QString::number(m_settings.port);
-    settings.userName = m_settings.user;
-    settings.password = m_settings.password;
+    sql::ConnectionSettings settings = ServerConnection(m_database);
     settings.rememberPassword = true;
-    settings.databaseName = m_database;
     {
         AnsweringUi ui(settings);
         ScopedUserInterface installed(&ui);

@@ -294,6 +294,19 @@ protected:
         }
         return m_document->GetSubjects();
     }
+    // The only details field of families, or of folders.
+    void SetFamilyField(const CDetailsField& field)
+    {
+        CDetailsFields fields;
+        fields.Add(field);
+        m_document->SetFamilyDetailFields(fields);
+    }
+    void SetFolderField(const CDetailsField& field)
+    {
+        CDetailsFields fields;
+        fields.Add(field);
+        m_document->SetFolderDetailFields(fields);
+    }
     QString Last(const CObjectID& subject) { return VariantToText(m_document->GetSubjectDetail(subject, lastname)); }
     // Runs a command from the menu bar, as the user would; false when no enabled item has it.
     bool RunMenuCommand(UINT id)
@@ -986,12 +999,8 @@ TEST_P(DetailsBulk, ChangeCaseOfFamiliesAndFoldersTakesTheirNames)
 {
     if (IsSkipped())
         return;
-    CDetailsFields familyFields;
-    familyFields.Add(BulkField("CY", "City", DFT_TEXT));
-    m_document->SetFamilyDetailFields(familyFields);
-    CDetailsFields folderFields;
-    folderFields.Add(BulkField("RM", "Room", DFT_TEXT));
-    m_document->SetFolderDetailFields(folderFields);
+    SetFamilyField(BulkField("CY", "City", DFT_TEXT));
+    SetFolderField(BulkField("RM", "Room", DFT_TEXT));
     const CObjectID city = m_document->GetFamilyDetailFields().GetByName(QStringLiteral("CITY")).id;
     const CObjectID room = m_document->GetFolderDetailFields().GetByName(QStringLiteral("ROOM")).id;
     CDetailsValues cityValues;
@@ -1046,12 +1055,8 @@ TEST_P(DetailsBulk, PopulateFillsLabelsCommentsTagsAndFields)
 {
     if (IsSkipped())
         return;
-    CDetailsFields familyFields;
-    familyFields.Add(BulkField("CY", "City", DFT_TEXT));
-    m_document->SetFamilyDetailFields(familyFields);
-    CDetailsFields folderFields;
-    folderFields.Add(BulkField("NO", "Number", DFT_INTEGER));
-    m_document->SetFolderDetailFields(folderFields);
+    SetFamilyField(BulkField("CY", "City", DFT_TEXT));
+    SetFolderField(BulkField("NO", "Number", DFT_INTEGER));
     const CObjectIDList subjects = MakeSubjects(2);
     const CObjectID f1 = m_document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("A"), CDetailsValues(), QStringLiteral("F1"));
     const CObjectID f2 = m_document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("B"), CDetailsValues(), QStringLiteral("F2"));
@@ -1157,12 +1162,8 @@ TEST_P(DetailsBulk, TheOtherDetailsViewEditsTheJobFoldersAndFamilies)
     CDetailsFields jobFields;
     jobFields.Add(BulkField("PH", "Photographer", DFT_TEXT));
     m_document->SetFileDetailFields(jobFields);
-    CDetailsFields folderFields;
-    folderFields.Add(BulkField("CR", "Crest", DFT_GRAPHIC));
-    m_document->SetFolderDetailFields(folderFields);
-    CDetailsFields familyFields;
-    familyFields.Add(BulkField("CY", "City", DFT_TEXT));
-    m_document->SetFamilyDetailFields(familyFields);
+    SetFolderField(BulkField("CR", "Crest", DFT_GRAPHIC));
+    SetFamilyField(BulkField("CY", "City", DFT_TEXT));
     const CObjectID folder = m_document->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QStringLiteral("R1"));
     const CObjectID family = m_document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Smiths"), CDetailsValues(), QStringLiteral("F1"));
     auto* details = dynamic_cast<CDetailsFrame*>(frame->GetCurrentModeFrame());
@@ -1313,12 +1314,8 @@ TEST_P(DetailsBulk, ObjectValuesAreReadByTheObjectsKind)
 {
     if (IsSkipped())
         return;
-    CDetailsFields folderFields;
-    folderFields.Add(BulkField("RM", "Room", DFT_TEXT));
-    m_document->SetFolderDetailFields(folderFields);
-    CDetailsFields familyFields;
-    familyFields.Add(BulkField("CY", "City", DFT_TEXT));
-    m_document->SetFamilyDetailFields(familyFields);
+    SetFolderField(BulkField("RM", "Room", DFT_TEXT));
+    SetFamilyField(BulkField("CY", "City", DFT_TEXT));
     const CObjectID room = m_document->GetFolderDetailFields().GetByName(QStringLiteral("ROOM")).id;
     const CObjectID city = m_document->GetFamilyDetailFields().GetByName(QStringLiteral("CITY")).id;
     CDetailsValues inRoom, inCity;
@@ -1367,9 +1364,7 @@ TEST_P(DetailsBulk, AGraphicLeavesTheJobOnlyWhenNothingNamesIt)
 {
     if (IsSkipped())
         return;
-    CDetailsFields folderFields;
-    folderFields.Add(BulkField("CR", "Crest", DFT_GRAPHIC));
-    m_document->SetFolderDetailFields(folderFields);
+    SetFolderField(BulkField("CR", "Crest", DFT_GRAPHIC));
     const CObjectID crest = m_document->GetFolderDetailFields().GetByName(QStringLiteral("CREST")).id;
     QImage picture(12, 12, QImage::Format_RGB32);
     picture.fill(Qt::darkRed);

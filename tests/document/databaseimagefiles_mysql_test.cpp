@@ -51,13 +51,6 @@ protected:
         DatabaseJobTest::TearDown();
     }
     static QByteArray Row(const CObjectID& id) { return id.Text().toUtf8(); }
-    // A second workstation's connection to the test's database.
-    std::shared_ptr<sql::Server> SecondConnectionOf()
-    {
-        auto other = std::make_shared<sql::MySql>();
-        EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
-        return other;
-    }
     // A white picture whose top-left quarter is black, so every turn tells itself apart (also in
     // one channel).
     static QImage Marked(int width, int height)
@@ -123,7 +116,7 @@ TEST_F(DatabaseImageFiles, AMaskIsKeptOncePerPictureAndListedByCode)
     back.RefreshDocument();
     EXPECT_EQ(back.AddMask(oval.Get(), QStringLiteral("Oval")), first);
     // Another workstation whose key map was read before a mask came finds the row by its key.
-    CTheDocumentSQL other(nullptr, SecondConnectionOf());
+    CTheDocumentSQL other(nullptr, SecondConnection());
     ASSERT_TRUE(other.OpenJob(back.GetOpenJobID(), false));
     EXPECT_EQ(other.GetMaskKeys().size(), 2u);
     const ComPtr<zorImage::IBitmap> star = Picture(12, 12, qRgb(90, 90, 90));
@@ -501,7 +494,7 @@ TEST_F(DatabaseImageFiles, TheChangePollFindsWhatAnotherWorkstationReplaced)
     EXPECT_TRUE(back.PollChangedImages());
     back.ApplyExternalImageChanges();
     // A change in the second of the last poll is found too: the poll compares with ">=".
-    CTheDocumentSQL other(nullptr, SecondConnectionOf());
+    CTheDocumentSQL other(nullptr, SecondConnection());
     ASSERT_TRUE(other.OpenJob(back.GetOpenJobID(), false));
     CImageSource next;
     next.bitmap = Picture(20, 10, qRgb(0, 0, 255));

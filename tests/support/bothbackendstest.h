@@ -54,6 +54,16 @@ protected:
     // The one value a query of the test's database answers.
     qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
     QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
+    // The test server's settings as the program's connection dialog gives them, on that database.
+    sql::ConnectionSettings ServerConnection(const QString& database) const
+    {
+        sql::ConnectionSettings settings;
+        settings.host = m_settings.host + QLatin1Char(':') + QString::number(m_settings.port);
+        settings.userName = m_settings.user;
+        settings.password = m_settings.password;
+        settings.databaseName = database;
+        return settings;
+    }
     // A connection of its own on the test's database: another workstation's.
     std::shared_ptr<sql::Server> SecondConnection()
     {
