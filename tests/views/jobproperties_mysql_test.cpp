@@ -125,8 +125,6 @@ protected:
         EXPECT_TRUE(answered);
         return result;
     }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
     bool IsNull(const QByteArray& column)
     {
         return m_db->Query("SELECT " + column + " FROM Jobs WHERE JobID=" + m_job)->GetSingleValue().IsNull();
