@@ -66,9 +66,9 @@ const Edit kEdits[] = {
      }},
 };
 
-std::string EditName(const testing::TestParamInfo<BackEndType>& info)
+std::string EditName(const testing::TestParamInfo<testenv::BackEnd>& info)
 {
-    return info.param == BackEndJobFile ? "JobFile" : "DatabaseJob";
+    return info.param.type == BackEndJobFile ? "JobFile" : "DatabaseJob";
 }
 
 class ModifiedMark : public testenv::BothBackEndsTest {
@@ -192,6 +192,7 @@ TEST_P(ModifiedMark, SurvivesEachModeSwitch)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBackEnds, ModifiedMark, testenv::BothBackEndsTest::BackEnds(), EditName);
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, ModifiedMark, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Numbers),
+                         EditName);
 
 } // namespace

@@ -260,4 +260,5 @@ TEST_P(BothBackEnds, AppliedTweaksMoveAOneFramePlacementWithItsItem)
     EXPECT_EQ(DescriptorOf(shown.Get(), 3).frame.cx, 1) << "an item without a tweak keeps its placement";
 }
 
-INSTANTIATE_TEST_SUITE_P(, BothBackEnds, testenv::BothBackEndsTest::BackEnds(), testenv::BothBackEndsTest::Name);
+INSTANTIATE_TEST_SUITE_P(, BothBackEnds, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Numbers),
+                         testenv::BothBackEndsTest::Name);

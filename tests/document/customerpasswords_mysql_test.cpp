@@ -190,6 +190,7 @@ TEST_P(CustomerPasswords, AnOlderClearPasswordIsHashedOnlyWhenWritten)
     EXPECT_EQ(PasswordHashesMade(), before + kCustomers) << "a hash is written again as it is";
 }
 
-INSTANTIATE_TEST_SUITE_P(BothStores, CustomerPasswords, testenv::BothBackEndsTest::BackEnds(), testenv::BothBackEndsTest::Name);
+INSTANTIATE_TEST_SUITE_P(BothStores, CustomerPasswords, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Words),
+                         testenv::BothBackEndsTest::Name);
 
 } // namespace

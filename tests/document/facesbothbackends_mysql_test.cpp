@@ -335,7 +335,7 @@ TEST_P(FacesBothBackEnds, AnotherEnginesTemplatesAreNeverComparedAndAreDetectedA
     EXPECT_TRUE(m_document->IsFaceUnlikeSubject(keys[2], &matcher));
 }
 
-INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, FacesBothBackEnds, testenv::BothBackEndsTest::BackEnds(),
+INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, FacesBothBackEnds, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Words),
                          testenv::BothBackEndsTest::Name);
 
 } // namespace

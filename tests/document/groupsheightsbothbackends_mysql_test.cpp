@@ -165,5 +165,5 @@ TEST_P(GroupsAndHeights, TheHeightScaledViewStartsFromThePickedImageAndView)
     EXPECT_NE(doc.GetImageViewCombined(shortImage, cropped), doc.GetImageViewCombined(shortImage, plain));
 }
 
-INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, GroupsAndHeights, testenv::BothBackEndsTest::BackEnds(),
+INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, GroupsAndHeights, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Numbers),
                          testenv::BothBackEndsTest::Name);

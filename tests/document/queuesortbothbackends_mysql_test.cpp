@@ -422,7 +422,7 @@ TEST_P(QueueSortBothBackEnds, APageReadAgainAfterAnItemTextSortsByTheRecordRead)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, QueueSortBothBackEnds, testenv::BothBackEndsTest::BackEnds(),
+INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, QueueSortBothBackEnds, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Numbers),
                          testenv::BothBackEndsTest::Name);
 
 namespace {

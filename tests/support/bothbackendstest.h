@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <ostream>
 
 #include <string>
 
@@ -90,13 +91,34 @@ protected:
     QTemporaryDir m_dir;
 };
 
+// One back end a case runs on, and the text gtest prints for it (the listed test names carry it).
+struct BackEnd {
+    BackEndType type;
+    const char* printed;
+    operator BackEndType() const { return type; }
+};
+inline void PrintTo(const BackEnd& backEnd, std::ostream* os) { *os << backEnd.printed; }
+
 // The same test on a job file and on a database job:
 //   INSTANTIATE_TEST_SUITE_P(Prefix, Fixture, BothBackEndsTest::BackEnds(), BothBackEndsTest::Name);
-class BothBackEndsTest : public DatabaseJobTest, public ::testing::WithParamInterface<BackEndType> {
+class BothBackEndsTest : public DatabaseJobTest, public ::testing::WithParamInterface<BackEnd> {
 public:
-    static auto BackEnds() { return ::testing::Values(BackEndJobFile, BackEndDatabase); }
+    // How a case's back end is printed: by its name, in words, or by its number.
+    enum class Printed { Names, Words, Numbers };
+    static auto BackEnds(Printed printed = Printed::Names)
+    {
+        switch (printed) {
+        case Printed::Words:
+            return ::testing::Values(BackEnd{BackEndJobFile, "job file"}, BackEnd{BackEndDatabase, "database"});
+        case Printed::Numbers:
+            return ::testing::Values(BackEnd{BackEndJobFile, "2"}, BackEnd{BackEndDatabase, "1"});
+        case Printed::Names:
+            break;
+        }
+        return ::testing::Values(BackEnd{BackEndJobFile, "JobFile"}, BackEnd{BackEndDatabase, "Database"});
+    }
     static const char* NameOf(BackEndType backEnd) { return backEnd == BackEndDatabase ? "Database" : "JobFile"; }
-    static std::string Name(const ::testing::TestParamInfo<BackEndType>& info) { return NameOf(info.param); }
+    static std::string Name(const ::testing::TestParamInfo<BackEnd>& info) { return NameOf(info.param.type); }
 
 protected:
     // The fixture's job is closed after the test.
@@ -113,7 +135,7 @@ protected:
     }
     using DatabaseJobTest::JobPath;
     using DatabaseJobTest::NewJob;
-    bool Database() const { return GetParam() == BackEndDatabase; }
+    bool Database() const { return GetParam().type == BackEndDatabase; }
     QString JobPath(const QString& name) const { return DatabaseJobTest::JobPath(GetParam(), name); }
     // The fixture's job, of this back end, in m_document (a new one when there is none).
     void NewJob(const QString& name, bool loadDesigns = false)

@@ -659,7 +659,7 @@ TEST_P(ImagesIdentifyBothBackEnds, IdentifyAsTypesOnlyUnrecognizedRowsAndTheKind
     EXPECT_TRUE(dialog.itemsTable()->isRowHidden(2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ImagesIdentifyBothBackEnds, testenv::BothBackEndsTest::BackEnds(),
+INSTANTIATE_TEST_SUITE_P(Stores, ImagesIdentifyBothBackEnds, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Words),
                          testenv::BothBackEndsTest::Name);
 
 } // namespace

@@ -122,7 +122,7 @@ TEST_P(ImagesFacesBothBackEnds, DetectAndCropPlacesTheFaceOfAPhotographAndLeaves
     EXPECT_EQ(m_document->GetImageFaces(photo).size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ImagesFacesBothBackEnds, testenv::BothBackEndsTest::BackEnds(),
+INSTANTIATE_TEST_SUITE_P(Stores, ImagesFacesBothBackEnds, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Words),
                          testenv::BothBackEndsTest::Name);
 
 } // namespace

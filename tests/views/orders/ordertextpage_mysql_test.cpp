@@ -110,4 +110,5 @@ TEST_P(OrderTextPageOfEitherJob, AnOnlineOrdersTextsAreListedAndAnEditIsWrittenB
     EXPECT_EQ(stored.Items[0].Texts.at(QStringLiteral("Year")), QStringLiteral("2027"));
 }
 
-INSTANTIATE_TEST_SUITE_P(, OrderTextPageOfEitherJob, testenv::BothBackEndsTest::BackEnds(), testenv::BothBackEndsTest::Name);
+INSTANTIATE_TEST_SUITE_P(, OrderTextPageOfEitherJob, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Numbers),
+                         testenv::BothBackEndsTest::Name);

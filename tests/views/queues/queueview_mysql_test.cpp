@@ -107,9 +107,9 @@ protected:
     std::unique_ptr<CQueueViewFiltered> view;
 };
 
-std::string BackEndOfQueueView(const ::testing::TestParamInfo<BackEndType>& info)
+std::string BackEndOfQueueView(const ::testing::TestParamInfo<testenv::BackEnd>& info)
 {
-    return info.param == BackEndDatabase ? "DatabaseJob" : "JobFile";
+    return info.param.type == BackEndDatabase ? "DatabaseJob" : "JobFile";
 }
 
 } // namespace
@@ -223,5 +223,5 @@ TEST_P(QueueViewOrder, TheCellsOfOrdersOfNoneAndTiedStandWhereThePairwiseSortPut
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBackEnds, QueueViewOrder, testenv::BothBackEndsTest::BackEnds(),
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, QueueViewOrder, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Numbers),
                          BackEndOfQueueView);
