@@ -1,7 +1,7 @@
 // The database back end's mask library, image file, alpha and mask changes, the change poll, the
 // job's pose lists, image details writers, the output picture and images copied from another job,
 // against the private test server.
-#include "tests/support/bothbackendstest.h"
+#include "tests/document/databaseimagestest.h"
 #include "tests/document/exifjpeg.h"
 #include "tests/support/eventlog.h"
 
@@ -36,20 +36,8 @@
 
 namespace {
 
-class DatabaseImageFiles : public testenv::DatabaseJobTest {
+class DatabaseImageFiles : public DatabaseImagesTest {
 protected:
-    void SetUp() override
-    {
-        DatabaseJobTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ImagePreviewSizes().clear();
-    }
-    void TearDown() override
-    {
-        ImagePreviewSizes().clear();
-        DatabaseJobTest::TearDown();
-    }
     static QByteArray Row(const CObjectID& id) { return id.Text().toUtf8(); }
     // A white picture whose top-left quarter is black, so every turn tells itself apart (also in
     // one channel).
@@ -61,12 +49,6 @@ protected:
             for (int x = 0; x < width / 2; ++x)
                 image.setPixel(x, y, qRgb(0, 0, 0));
         return image;
-    }
-    static ComPtr<zorImage::IBitmap> Picture(int width, int height, QRgb colour = qRgb(200, 120, 40))
-    {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(colour);
-        return BitmapFromQImage(image);
     }
     static QSize SizeOf(zorImage::IBitmap* bitmap) { return bitmap ? BitmapToQImage(bitmap).size() : QSize(-1, -1); }
 };

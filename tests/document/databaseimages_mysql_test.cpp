@@ -1,7 +1,7 @@
 // The database back end's images against the private test server: numbering with gaps and
 // positions, two workstations adding at once, the record loader, the rendition choice, removal,
 // duplication and the image extras.
-#include "tests/support/bothbackendstest.h"
+#include "tests/document/databaseimagestest.h"
 #include "tests/document/exifjpeg.h"
 #include "tests/support/eventlog.h"
 
@@ -42,20 +42,8 @@
 
 namespace {
 
-class DatabaseImages : public testenv::DatabaseJobTest {
+class DatabaseImages : public DatabaseImagesTest {
 protected:
-    void SetUp() override
-    {
-        DatabaseJobTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ImagePreviewSizes().clear();
-    }
-    void TearDown() override
-    {
-        ImagePreviewSizes().clear();
-        DatabaseJobTest::TearDown();
-    }
     // The Numbers of the job's individual images in display order, as "n n n".
     QString Numbers(qint32 job)
     {
@@ -72,12 +60,6 @@ protected:
             ids.emplace_back(QString::number(m_db->GetLastInsertId()));
         }
         return ids;
-    }
-    static ComPtr<zorImage::IBitmap> Picture(int width, int height, QRgb colour = qRgb(200, 120, 40))
-    {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(colour);
-        return BitmapFromQImage(image);
     }
     static int Width(zorImage::IBitmap* bitmap) { return bitmap ? BitmapToQImage(bitmap).width() : -1; }
 };
