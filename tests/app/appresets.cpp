@@ -1,5 +1,6 @@
 // The program's own settings, put back after every test of the program's tests.
 #include "app/databasejobs.h"
+#include "app/options.h"
 #include "output/printing/indexlinesettings.h"
 #include "core/pathssettings.h"
 #include "output/printing/print.h"
@@ -7,6 +8,7 @@
 
 namespace {
 const testenv::GlobalReset programSettings([] {
+    COptions::RestoreBuiltInValues();
     GetIndexLineSettings() = IndexLineSettings();
     ResetJobFilesNotice();
     ResetPathSettings();

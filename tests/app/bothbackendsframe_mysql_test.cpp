@@ -3,7 +3,7 @@
 // changes, the Details mode's Historical collection command of a database job, and the Images
 // menu's face lines switch and discarding of detected faces.
 #include "tests/document/jobfiletestutil.h"
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
 #include "tests/support/testenv.h"
 
 #include "app/childframe.h"
@@ -60,38 +60,26 @@
 
 namespace {
 
-class BothBackEndsFrame : public sqltest::SchemaTest, public ::testing::WithParamInterface<BackEndType> {
+class BothBackEndsFrame : public testenv::BothBackEndsTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        BothBackEndsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
-        COptions::RestoreBuiltInValues();
-        testenv::ResetGlobals();
-        ASSERT_TRUE(ConnectShared());
-        ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
         InstallDesignLibrary();
         InstallPacksDialog();
         InstallAspectRatiosDialog();
         CDesigns::StartWatching();
-        ASSERT_TRUE(m_dir.isValid());
         m_templates = m_dir.filePath(QStringLiteral("templates"));
     }
     void TearDown() override
     {
         frame.reset();
-        if (document && document->IsOpen())
-            document->CloseDocument();
-        document.reset();
+        CloseJob();
         CDesigns::StopWatching();
-        ResetPathSettings();
-        RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
-        COptions::RestoreBuiltInValues();
-        SchemaTest::TearDown();
+        BothBackEndsTest::TearDown();
     }
-    bool Database() const { return GetParam() == BackEndDatabase; }
     void SaveDesign(const QString& relative, int kind)
     {
         const QString path = m_templates + QLatin1Char('/') + relative + QLatin1Char('.') + DesignFileExtension(kind);
@@ -110,27 +98,13 @@ protected:
     }
     void MakeFrame()
     {
-        document = MakeDocument(GetParam());
-        ASSERT_TRUE(document);
-        frame = std::make_unique<CMainFrame_Item>(document);
+        m_document = MakeDocument(GetParam());
+        ASSERT_TRUE(m_document);
+        frame = std::make_unique<CMainFrame_Item>(m_document);
         ASSERT_TRUE(frame->Create());
         frame->show();
     }
-    void NewJob()
-    {
-        const QString path = Database() ? QStringLiteral("SQL:Frame") : m_dir.filePath(QStringLiteral("Frame.qwf"));
-        ASSERT_TRUE(document->NewDocument(path, 0, JobAttributes(), true));
-    }
-    void Reopen()
-    {
-        const QString path = document->GetPathName();
-        // A database job stores each change at once; a job file is saved first.
-        if (!Database()) {
-            ASSERT_TRUE(document->SaveDocument());
-        }
-        ASSERT_TRUE(document->CloseDocument());
-        ASSERT_TRUE(document->OpenDocument(path, OpenToWork));
-    }
+    void NewJob() { BothBackEndsTest::NewJob(QStringLiteral("Frame"), true); }
     QAction* MenuCommand(const QString& title, UINT id)
     {
         for (QAction* popup : frame->menuBar()->actions()) {
@@ -169,23 +143,16 @@ protected:
     QStringList StoredSets()
     {
         CPacks packs;
-        document->GetPackSets(packs);
+        m_document->GetPackSets(packs);
         QStringList descriptions;
         for (int i = 0; i < packs.GetSetCount(); ++i)
             descriptions << packs.GetSet(i).description;
         return descriptions;
     }
 
-    QTemporaryDir m_dir;
     QString m_templates;
-    DocumentPtr document;
     std::unique_ptr<CMainFrame_Item> frame;
 };
-
-std::string BackEndName(const ::testing::TestParamInfo<BackEndType>& info)
-{
-    return info.param == BackEndDatabase ? "Database" : "JobFile";
-}
 
 } // namespace
 
@@ -204,8 +171,8 @@ TEST_P(BothBackEndsFrame, TheControlBarListsTheLibrarysFoldersAndTheSetsEditedFr
     CMainCtlDlg* bar = mode->ControlBar();
     ASSERT_NE(bar, nullptr);
     NewJob();
-    ASSERT_NE(document->GetDesigns(), nullptr);
-    ASSERT_TRUE(document->GetDesigns()->GetPackLayoutSet().Contains(QStringLiteral("Senior1")));
+    ASSERT_NE(m_document->GetDesigns(), nullptr);
+    ASSERT_TRUE(m_document->GetDesigns()->GetPackLayoutSet().Contains(QStringLiteral("Senior1")));
 
     const QStringList folders{"", "Kinder", "Plates", "Seniors", "Seniors/Fall"};
     EXPECT_EQ(Items(bar->TemplatesList()), folders) << "the library loaded with the job";
@@ -226,7 +193,7 @@ TEST_P(BothBackEndsFrame, TheControlBarListsTheLibrarysFoldersAndTheSetsEditedFr
     // A design filed in a new folder reaches the list when the library rescans its folders.
     SaveDesign(QStringLiteral("Events/Gala"), 0);
     RescanTemplateFolders();
-    EXPECT_TRUE(document->GetDesigns()->GetPackLayoutSet().Contains(QStringLiteral("Gala")));
+    EXPECT_TRUE(m_document->GetDesigns()->GetPackLayoutSet().Contains(QStringLiteral("Gala")));
     EXPECT_EQ(Items(bar->TemplatesList()), (QStringList{"", "Events", "Kinder", "Plates", "Seniors", "Seniors/Fall"}));
 
     // Opened again, the job's stored sets and its library fill the lists.
@@ -243,10 +210,10 @@ TEST_P(BothBackEndsFrame, AspectRatiosFromTheSetupMenuAreStoredInTheJobOnOkOnly)
     MakeFrame();
     NewJob();
     AspectRatios before;
-    document->GetAspectRatios(ImageTypeIndividual, before);
+    m_document->GetAspectRatios(ImageTypeIndividual, before);
     const auto descriptions = [this] {
         AspectRatios ratios;
-        document->GetAspectRatios(ImageTypeIndividual, ratios);
+        m_document->GetAspectRatios(ImageTypeIndividual, ratios);
         QStringList texts;
         for (const AspectRatio& ratio : ratios.List())
             texts << ratio.description;
@@ -277,7 +244,7 @@ TEST_P(BothBackEndsFrame, AspectRatiosFromTheSetupMenuAreStoredInTheJobOnOkOnly)
     EXPECT_EQ(descriptions(), original + QStringList{"8:10 \"Ann's\" ÄÖ"});
 
     // Closed, there is nothing to edit.
-    ASSERT_TRUE(document->CloseDocument());
+    ASSERT_TRUE(m_document->CloseDocument());
     QAction* command = MenuCommand(QStringLiteral("&Setup"), ID_ASPECT_RATIOS);
     ASSERT_NE(command, nullptr);
     EXPECT_FALSE(command->isEnabled());
@@ -303,10 +270,10 @@ TEST_P(BothBackEndsFrame, NotesReadInTheOrdersModeMarksTheSelectedOrdersNotesRea
         item.OrderItemKey = QString::fromLatin1(key) + QStringLiteral("-1");
         item.Copies = 1;
         order.Items = {item};
-        document->ImportOnlineOrder(order);
+        m_document->ImportOnlineOrder(order);
     }
     const auto unread = [this](const char* key) {
-        return document->HasUnreadOrderNotes(CObjectIDList{CObjectID(QString::fromLatin1(key))});
+        return m_document->HasUnreadOrderNotes(CObjectIDList{CObjectID(QString::fromLatin1(key))});
     };
     EXPECT_EQ(unread("W1"), Database());
     EXPECT_EQ(unread("W2"), Database());
@@ -367,10 +334,10 @@ TEST_P(BothBackEndsFrame, NotesReadInTheOrdersModeMarksTheSelectedOrdersNotesRea
     for (int i = 0; i < 700; ++i)
         many.append(CObjectID(QStringLiteral("X%1").arg(i)));
     many.append(CObjectID(QStringLiteral("W4")));
-    EXPECT_EQ(document->HasUnreadOrderNotes(many), Database());
-    document->SetOrderNotesRead(many);
+    EXPECT_EQ(m_document->HasUnreadOrderNotes(many), Database());
+    m_document->SetOrderNotesRead(many);
     EXPECT_FALSE(unread("W4"));
-    EXPECT_FALSE(document->HasUnreadOrderNotes(many));
+    EXPECT_FALSE(m_document->HasUnreadOrderNotes(many));
 }
 
 TEST_P(BothBackEndsFrame, PackSetsWithoutTheirDialogTellTheUserAndChangeNothing)
@@ -394,7 +361,7 @@ TEST_P(BothBackEndsFrame, PackSetsWithoutTheirDialogTellTheUserAndChangeNothing)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("The pack sets dialog is not available."))) << boxes[0].toStdString();
     EXPECT_TRUE(StoredSets().isEmpty());
-    EXPECT_FALSE(document->IsModified());
+    EXPECT_FALSE(m_document->IsModified());
 }
 
 TEST_P(BothBackEndsFrame, HistoricalOpensTheCollectionsOfADatabaseJobOnly)
@@ -467,7 +434,7 @@ TEST_P(BothBackEndsFrame, LegacyIdentifyFacesAsksItsOptionsForADatabaseJobOnly)
     EXPECT_EQ(COptions::s_CollectionIdentifyDetectedFacesDiscard, discard);
     // The document's own command is the one the menu reaches.
     shown.clear();
-    document->OnIdentifyByFaces(frame.get());
+    m_document->OnIdentifyByFaces(frame.get());
     EXPECT_EQ(answer.Answered(), Database() ? 2 : 0);
     EXPECT_EQ(shown, Database() ? QStringLiteral("CollectionIdentifyDlg") : QString());
 
@@ -493,9 +460,9 @@ TEST_P(BothBackEndsFrame, TheImagesMenuSwitchesTheFaceLinesAndDiscardsTheSelecte
     } realImages;
     MakeFrame();
     NewJob();
-    ImportImageFiles(*document, {testenv::DataPath(QStringLiteral("faces/astronaut.jpg")), testenv::DataPath(QStringLiteral("faces/messi5.jpg"))},
+    ImportImageFiles(*m_document, {testenv::DataPath(QStringLiteral("faces/astronaut.jpg")), testenv::DataPath(QStringLiteral("faces/messi5.jpg"))},
                      false);
-    const CObjectIDList images = document->GetImages(ImageTypeIndividual);
+    const CObjectIDList images = m_document->GetImages(ImageTypeIndividual);
     ASSERT_EQ(images.size(), 2);
     frame->OnCommand(ID_MODE_IMAGES);
     auto* mode = dynamic_cast<CIndividualImagesFrame*>(frame->GetModeFrame(3));
@@ -531,26 +498,26 @@ TEST_P(BothBackEndsFrame, TheImagesMenuSwitchesTheFaceLinesAndDiscardsTheSelecte
     ASSERT_NE(detect, nullptr);
     ASSERT_TRUE(detect->isEnabled());
     detect->trigger();
-    ASSERT_EQ(document->GetImageFaces(images[0]).size(), 1) << "the astronaut";
-    ASSERT_TRUE(document->AreImageFacesDetected(images[1]));
+    ASSERT_EQ(m_document->GetImageFaces(images[0]).size(), 1) << "the astronaut";
+    ASSERT_TRUE(m_document->AreImageFacesDetected(images[1]));
     view.SelectImages({images[0]});
     MenuCommand(QStringLiteral("&Images"), ImagesCmd::DiscardFaces);
     ASSERT_TRUE(discard->isEnabled());
     discard->trigger();
-    EXPECT_TRUE(document->GetImageFaces(images[0]).isEmpty());
-    EXPECT_FALSE(document->AreImageFacesDetected(images[0])) << "the next detection detects afresh";
-    EXPECT_TRUE(document->AreImageFacesDetected(images[1])) << "not selected";
+    EXPECT_TRUE(m_document->GetImageFaces(images[0]).isEmpty());
+    EXPECT_FALSE(m_document->AreImageFacesDetected(images[0])) << "the next detection detects afresh";
+    EXPECT_TRUE(m_document->AreImageFacesDetected(images[1])) << "not selected";
 
     // Stored so by the job's own back end; detecting again brings the face back.
     Reopen();
     frame->OnCommand(ID_MODE_IMAGES);
-    EXPECT_FALSE(document->AreImageFacesDetected(images[0]));
-    EXPECT_TRUE(document->AreImageFacesDetected(images[1])) << "detected with no face found, kept so";
+    EXPECT_FALSE(m_document->AreImageFacesDetected(images[0]));
+    EXPECT_TRUE(m_document->AreImageFacesDetected(images[1])) << "detected with no face found, kept so";
     mode->View()->Refill();
     mode->View()->SelectImages({images[0]});
     MenuCommand(QStringLiteral("&Images"), ImagesCmd::DetectFaces)->trigger();
-    EXPECT_EQ(document->GetImageFaces(images[0]).size(), 1);
+    EXPECT_EQ(m_document->GetImageFaces(images[0]).size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, BothBackEndsFrame, ::testing::Values(BackEndJobFile, BackEndDatabase),
-                         BackEndName);
+INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, BothBackEndsFrame, testenv::BothBackEndsTest::BackEnds(),
+                         testenv::BothBackEndsTest::Name);

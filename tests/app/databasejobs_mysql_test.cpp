@@ -2,8 +2,9 @@
 // through its widgets.
 #include "tests/app/appfixture.h"
 #include "tests/app/jobdialoganswer.h"
+#include "tests/app/programjobtest.h"
 #include "tests/document/jobfiletestutil.h"
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
 #include "tests/support/filedialogs.h"
 
 #include "app/commandids.h"
@@ -45,42 +46,8 @@ namespace {
 
 using apptest::JobDialogAnswer;
 
-class DatabaseJobCommands : public sqltest::SchemaTest {
-protected:
-    void SetUp() override
-    {
-        SchemaTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
-        COptions::RestoreBuiltInValues();
-        ASSERT_TRUE(ConnectShared());
-        m_ui = std::make_unique<ScopedUserInterface>(&m_program);
-        theApp.SetDatabaseConnector([](QWidget*) { return true; });
-        m_responder = std::make_unique<ScopedMessageBoxResponder>([this](const QString&, const QString& text, UINT) {
-            m_boxes << text;
-            return m_answer;
-        });
-    }
-    void TearDown() override
-    {
-        theApp.ExitInstance();
-        theApp.SetDatabaseConnector(nullptr);
-        m_responder.reset();
-        m_ui.reset();
-        RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
-        COptions::RestoreBuiltInValues();
-        SchemaTest::TearDown();
-    }
-    static CTheDocument* Document() { return theApp.GetDocument().get(); }
-
-    QStringList m_boxes;
-    int m_answer = IDOK;
-    std::unique_ptr<ScopedMessageBoxResponder> m_responder;
-    // The job selection dialog is the program's own.
-    ProgramUserInterface m_program;
-    std::unique_ptr<ScopedUserInterface> m_ui;
-};
+// The job selection dialog is the program's own.
+class DatabaseJobCommands : public ProgramJobTest<testenv::DatabaseJobTest> {};
 
 TEST_F(DatabaseJobCommands, NewAndOpenMakeAndOpenDatabaseJobs)
 {
@@ -256,11 +223,7 @@ TEST_F(DatabaseJobCommands, TheOptionsCreateOrUpgradeTheJobDatabaseAndRefuseANew
 {
     const QString database = m_database + QStringLiteral("_setup");
     m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database));
-    sql::ConnectionSettings settings;
-    settings.host = m_settings.host + QStringLiteral(":") + QString::number(m_settings.port);
-    settings.userName = m_settings.user;
-    settings.password = m_settings.password;
-    settings.databaseName = database;
+    const sql::ConnectionSettings settings = ServerConnection(database);
     AnsweringUi ui(settings);
     ScopedUserInterface installed(&ui);
 
@@ -338,12 +301,8 @@ TEST_F(DatabaseJobCommands, AJobFileProfileMakesDatabaseJobsOnceTheOptionsSetUpT
     }
 
     // Options > Job/file types: the job database is set up, and the program is connected to it.
-    sql::ConnectionSettings settings;
-    settings.host = m_settings.host + QStringLiteral(":") + QString::number(m_settings.port);
-    settings.userName = m_settings.user;
-    settings.password = m_settings.password;
+    sql::ConnectionSettings settings = ServerConnection(m_database);
     settings.rememberPassword = true;
-    settings.databaseName = m_database;
     {
         AnsweringUi ui(settings);
         ScopedUserInterface installed(&ui);

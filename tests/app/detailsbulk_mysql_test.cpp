@@ -5,7 +5,7 @@
 #include "tests/document/jobfiletestutil.h"
 #include "tests/views/imagedialogs/graphicdlgdriver.h"
 #include "tests/faces/letterfaces.h"
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testmetafiles.h"
 
@@ -237,28 +237,22 @@ ImageFaces BulkFaceOf(const char* text)
     return LetterFaceList({text});
 }
 
-class DetailsBulk : public sqltest::SchemaTest, public ::testing::WithParamInterface<BackEndType> {
+class DetailsBulk : public testenv::BothBackEndsTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        BothBackEndsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
-        COptions::RestoreBuiltInValues();
-        testenv::ResetGlobals();
         // The details tools' records of an earlier test go: each kind reads its defaults.
         LoadChangeCaseOptions();
         LoadPopulateFieldOptions();
         LoadDetailsFromImagesSettings();
         LoadDetailsExportOptions();
         SetUtf8TextFiles(false);
-        ASSERT_TRUE(ConnectShared());
-        ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
-        ASSERT_TRUE(m_dir.isValid());
-        document = MakeDocument(GetParam());
-        ASSERT_TRUE(document);
-        frame = std::make_unique<CMainFrame_Item>(document);
+        m_document = MakeDocument(GetParam());
+        ASSERT_TRUE(m_document);
+        frame = std::make_unique<CMainFrame_Item>(m_document);
         ASSERT_TRUE(frame->Create());
         frame->show();
         NewJob(QStringLiteral("Bulk"));
@@ -275,45 +269,45 @@ protected:
         SetDetailsFacesMatcherFactory(nullptr);
         FacesAccess::SetFacesServiceCreator(nullptr);
         frame.reset();
-        if (document && document->IsOpen())
-            document->CloseDocument();
-        document.reset();
-        ResetPathSettings();
-        RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
-        COptions::RestoreBuiltInValues();
-        SchemaTest::TearDown();
+        BothBackEndsTest::TearDown();
     }
-    bool Database() const { return GetParam() == BackEndDatabase; }
     void NewJob(const QString& name)
     {
-        const QString path = Database() ? QStringLiteral("SQL:") + name : m_dir.filePath(name + QStringLiteral(".qwf"));
-        ASSERT_TRUE(document->NewDocument(path, 0, JobAttributes(), true));
+        BothBackEndsTest::NewJob(name, true);
         CDetailsFields fields;
         fields.Add(BulkField("LN", "Lastname", DFT_TEXT));
         fields.Add(BulkField("CT", "Count", DFT_INTEGER));
-        document->SetItemDetailFields(fields);
-        lastname = document->GetItemDetailFields().GetByName(QStringLiteral("LASTNAME")).id;
+        m_document->SetItemDetailFields(fields);
+        lastname = m_document->GetItemDetailFields().GetByName(QStringLiteral("LASTNAME")).id;
     }
     void Reopen()
     {
-        const QString path = document->GetPathName();
-        if (!Database()) {
-            ASSERT_TRUE(document->SaveDocument());
-        }
-        ASSERT_TRUE(document->CloseDocument());
-        ASSERT_TRUE(document->OpenDocument(path, OpenToWork));
-        lastname = document->GetItemDetailFields().GetByName(QStringLiteral("LASTNAME")).id;
+        BothBackEndsTest::Reopen();
+        lastname = m_document->GetItemDetailFields().GetByName(QStringLiteral("LASTNAME")).id;
     }
     CObjectIDList MakeSubjects(int count)
     {
         for (int n = 0; n < count; ++n) {
             CDetailsValues values;
             values.SetValue(lastname, Variant(QStringLiteral("name %1").arg(n)));
-            document->CreateSubject(CObjectID(), QString(), values, QStringLiteral("K%1").arg(n));
+            m_document->CreateSubject(CObjectID(), QString(), values, QStringLiteral("K%1").arg(n));
         }
-        return document->GetSubjects();
+        return m_document->GetSubjects();
     }
-    QString Last(const CObjectID& subject) { return VariantToText(document->GetSubjectDetail(subject, lastname)); }
+    // The only details field of families, or of folders.
+    void SetFamilyField(const CDetailsField& field)
+    {
+        CDetailsFields fields;
+        fields.Add(field);
+        m_document->SetFamilyDetailFields(fields);
+    }
+    void SetFolderField(const CDetailsField& field)
+    {
+        CDetailsFields fields;
+        fields.Add(field);
+        m_document->SetFolderDetailFields(fields);
+    }
+    QString Last(const CObjectID& subject) { return VariantToText(m_document->GetSubjectDetail(subject, lastname)); }
     // Runs a command from the menu bar, as the user would; false when no enabled item has it.
     bool RunMenuCommand(UINT id)
     {
@@ -336,11 +330,9 @@ protected:
         image.fill(QColor::fromHsv((n * 47) % 360, 180, 120));
         const QString path = m_dir.filePath(QStringLiteral("pic_%1.jpg").arg(n));
         EXPECT_TRUE(image.save(path, "JPG", 90));
-        return ImportImageFile(*document, path, true);
+        return ImportImageFile(*m_document, path, true);
     }
 
-    QTemporaryDir m_dir;
-    DocumentPtr document;
     std::unique_ptr<CMainFrame_Item> frame;
     CDetailsDataItemsPage* itemsPage = nullptr;
     CObjectID lastname;
@@ -350,21 +342,12 @@ protected:
 
 void PrintTo(BackEndType type, std::ostream* out) { *out << (type == BackEndDatabase ? "Database" : "JobFile"); }
 
-namespace {
-
-std::string BulkBackEndName(const ::testing::TestParamInfo<BackEndType>& info)
-{
-    return info.param == BackEndDatabase ? "Database" : "JobFile";
-}
-
-} // namespace
-
 // Every dialog of the Details mode opens from the mode's menus; double entry is switched there.
 TEST_P(DetailsBulk, TheDetailsMenusOpenEveryDialog)
 {
     if (IsSkipped())
         return;
-    document->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
+    m_document->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
     MakeSubjects(2);
     struct Case {
         const char* name;
@@ -414,7 +397,7 @@ TEST_P(DetailsBulk, BulkOperationsOverTwoThousandSubjects)
     const CObjectIDList subjects = MakeSubjects(kBulkSubjects);
     ASSERT_EQ(subjects.size(), kBulkSubjects);
     BulkEventLog log(itemsPage->Grid());
-    document->Advise(&log);
+    m_document->Advise(&log);
 
     // Change case: upper case of every subject's last name.
     {
@@ -463,7 +446,7 @@ TEST_P(DetailsBulk, BulkOperationsOverTwoThousandSubjects)
     Reopen();
     QSet<QString> values;
     const QRegularExpression consonants(QStringLiteral("^[B-DF-HJ-NP-TV-Z]{5}$"));
-    for (const CObjectID& s : document->GetSubjects()) {
+    for (const CObjectID& s : m_document->GetSubjects()) {
         const QString value = Last(s);
         EXPECT_TRUE(consonants.match(value).hasMatch()) << value.toStdString();
         values.insert(value);
@@ -492,7 +475,7 @@ TEST_P(DetailsBulk, BulkOperationsOverTwoThousandSubjects)
     }
     EXPECT_EQ(log.begins, 0) << "nothing is written";
     QSet<QString> after;
-    for (const CObjectID& s : document->GetSubjects())
+    for (const CObjectID& s : m_document->GetSubjects())
         after.insert(Last(s));
     EXPECT_EQ(after, values);
 
@@ -500,9 +483,9 @@ TEST_P(DetailsBulk, BulkOperationsOverTwoThousandSubjects)
     ChangeCaseOptions lower;
     lower.field = QStringLiteral("LASTNAME");
     lower.caseMode = 1;
-    const CObjectIDList now = document->GetSubjects();
+    const CObjectIDList now = m_document->GetSubjects();
     log.Reset();
-    log.onBegin = [&] { document->DeleteSubject(now[kBulkSubjects / 2]); };
+    log.onBegin = [&] { m_document->DeleteSubject(now[kBulkSubjects / 2]); };
     {
         jobfiletest::MessageLog messages;
         DialogWalker walker([&lower](QDialog* dialog) {
@@ -516,11 +499,11 @@ TEST_P(DetailsBulk, BulkOperationsOverTwoThousandSubjects)
     EXPECT_EQ(log.ends, 1) << "the batch ends also after the failure";
     EXPECT_TRUE(itemsPage->Grid()->GetRedraw());
     int lowered = 0;
-    for (const CObjectID& s : document->GetSubjects())
+    for (const CObjectID& s : m_document->GetSubjects())
         lowered += Last(s) == Last(s).toLower() ? 1 : 0;
     EXPECT_GT(lowered, 0) << "the writes before the failure stay";
     EXPECT_LT(lowered, kBulkSubjects - 1) << "none after it";
-    document->Unadvise(&log);
+    m_document->Unadvise(&log);
 }
 
 // Double entry: a typed value that differs asks, with Yes, No and Cancel answered as the test says.
@@ -569,8 +552,8 @@ TEST_P(DetailsBulk, DoubleEntryAsksAboutEachDifference)
         EXPECT_EQ(itemsPage->IsReentered(subject, lastname), c.reentered);
     }
     Reopen();
-    EXPECT_EQ(Last(document->FindSubjectByKey(QStringLiteral("K0"))), QStringLiteral("typed"));
-    EXPECT_EQ(Last(document->FindSubjectByKey(QStringLiteral("K1"))), QStringLiteral("name 1"));
+    EXPECT_EQ(Last(m_document->FindSubjectByKey(QStringLiteral("K0"))), QStringLiteral("typed"));
+    EXPECT_EQ(Last(m_document->FindSubjectByKey(QStringLiteral("K1"))), QStringLiteral("name 1"));
 }
 
 // Double entry's Yes records the field only once the value is stored: a write that fails (the
@@ -590,7 +573,7 @@ TEST_P(DetailsBulk, DoubleEntryRecordsAFieldOnlyAfterItsWrite)
         asked << text;
         if (asked.size() > 1)
             return IDOK;
-        document->DeleteSubject(gone);
+        m_document->DeleteSubject(gone);
         return IDYES;
     });
     GridItem typed;
@@ -603,7 +586,7 @@ TEST_P(DetailsBulk, DoubleEntryRecordsAFieldOnlyAfterItsWrite)
     ASSERT_EQ(asked.size(), 2) << "the question, then the failed write's report";
     EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Previous value was"))) << asked[0].toStdString();
     EXPECT_FALSE(itemsPage->IsReentered(gone, lastname)) << "a failed write records nothing";
-    EXPECT_TRUE(document->FindSubjectByKey(QStringLiteral("K0")).IsEmpty());
+    EXPECT_TRUE(m_document->FindSubjectByKey(QStringLiteral("K0")).IsEmpty());
     EXPECT_EQ(Last(subjects[1]), QStringLiteral("name 1"));
 }
 
@@ -615,24 +598,24 @@ TEST_P(DetailsBulk, TheExportIsReadBackByTheImport)
     if (IsSkipped())
         return;
     const CObjectIDList subjects = MakeSubjects(3);
-    document->SetSubjectDetail(subjects[1], lastname, Variant(QStringLiteral("two\nlines")));
+    m_document->SetSubjectDetail(subjects[1], lastname, Variant(QStringLiteral("two\nlines")));
     CropScale crops[3];
     ColorCorrection corrections[3];
     CChromaKey keys[3];
     for (int n = 0; n < 3; ++n) {
         const CObjectID image = AddPicture(n + 1);
         ASSERT_FALSE(image.IsEmpty());
-        document->MatchImageToSubject(n + 1, document->FindSubjectByKey(QStringLiteral("K%1").arg(n)));
-        crops[n] = document->GetImageView(image, CObjectID());
+        m_document->MatchImageToSubject(n + 1, m_document->FindSubjectByKey(QStringLiteral("K%1").arg(n)));
+        crops[n] = m_document->GetImageView(image, CObjectID());
         crops[n].x = 0.1 * (n + 1);
         crops[n].y = -0.2;
         crops[n].scale = 1.5 + n;
-        document->SetImageView(image, CObjectID(), crops[n]);
+        m_document->SetImageView(image, CObjectID(), crops[n]);
         corrections[n].intensity = n + 1;
         corrections[n].contrast = -n;
         corrections[n].red = 3;
         corrections[n].saturation = -2;
-        document->SetImageColorCorrection(image, corrections[n]);
+        m_document->SetImageColorCorrection(image, corrections[n]);
         keys[n].on = 1;
         // The file carries the profile text and the points; the import keys by the profile.
         keys[n].mode = 1;
@@ -642,13 +625,13 @@ TEST_P(DetailsBulk, TheExportIsReadBackByTheImport)
         keys[n].opaque << sample;
         if (n == 2)
             keys[n].garbage << sample;
-        document->SetImageChromaKey(image, keys[n]);
-        crops[n] = document->GetImageView(image, CObjectID());
-        corrections[n] = document->GetImageColorCorrection(image);
-        keys[n] = document->GetImageChromaKey(image);
+        m_document->SetImageChromaKey(image, keys[n]);
+        crops[n] = m_document->GetImageView(image, CObjectID());
+        corrections[n] = m_document->GetImageColorCorrection(image);
+        keys[n] = m_document->GetImageChromaKey(image);
     }
-    const CObjectIDList ordered = {document->FindSubjectByKey("K0"), document->FindSubjectByKey("K1"),
-                                   document->FindSubjectByKey("K2")};
+    const CObjectIDList ordered = {m_document->FindSubjectByKey("K0"), m_document->FindSubjectByKey("K1"),
+                                   m_document->FindSubjectByKey("K2")};
     SetUtf8TextFiles(true);
     DetailsExportOptions options;
     options.fileType = 1;
@@ -657,16 +640,16 @@ TEST_P(DetailsBulk, TheExportIsReadBackByTheImport)
                        {"{image:chromaprotect}", "", 0}};
     SetDetailsExportOptions(OT_SUBJECT, options);
     const QString delimited = m_dir.filePath(QStringLiteral("subjects.txt"));
-    ASSERT_TRUE(ExportItems(*document, delimited, ordered));
+    ASSERT_TRUE(ExportItems(*m_document, delimited, ordered));
 
     // The fixed form: widths in characters, numbers right-aligned.
     DetailsExportOptions fixed;
     fixed.fileType = 0;
     fixed.columns = {{"{key}", "", 4}, {"", "Count", 5}, {"", "Lastname", 6}};
     SetDetailsExportOptions(OT_SUBJECT, fixed);
-    document->SetSubjectDetail(ordered[0], document->GetItemDetailFields().GetByName("COUNT").id, Variant(LONG(42)));
+    m_document->SetSubjectDetail(ordered[0], m_document->GetItemDetailFields().GetByName("COUNT").id, Variant(LONG(42)));
     const QString widths = m_dir.filePath(QStringLiteral("fixed.txt"));
-    ASSERT_TRUE(ExportItems(*document, widths, {ordered[0]}));
+    ASSERT_TRUE(ExportItems(*m_document, widths, {ordered[0]}));
     QFile fixedFile(widths);
     ASSERT_TRUE(fixedFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(fixedFile.readAll(), QByteArray("\xEF\xBB\xBFK0     42name 0\r\n"));
@@ -681,15 +664,15 @@ TEST_P(DetailsBulk, TheExportIsReadBackByTheImport)
     // The subjects and pictures without their details and settings take them back from the file.
     SetUtf8TextFiles(false);
     for (int n = 0; n < 3; ++n) {
-        const CObjectID image = document->GetImageAt(ImageTypeIndividual, n + 1);
+        const CObjectID image = m_document->GetImageAt(ImageTypeIndividual, n + 1);
         CropScale plain = crops[n];
         plain.x = plain.y = 0;
         plain.scale = 1;
-        document->SetImageView(image, CObjectID(), plain);
-        document->SetImageColorCorrection(image, ColorCorrection());
-        document->SetImageChromaKey(image, CChromaKey());
-        document->SetSubjectDetail(ordered[n], lastname, Variant());
-        document->UnmatchImage(document->GetMatchTableKey(image));
+        m_document->SetImageView(image, CObjectID(), plain);
+        m_document->SetImageColorCorrection(image, ColorCorrection());
+        m_document->SetImageChromaKey(image, CChromaKey());
+        m_document->SetSubjectDetail(ordered[n], lastname, Variant());
+        m_document->UnmatchImage(m_document->GetMatchTableKey(image));
     }
     SubjectImportOptions import;
     import.FileType = 1;
@@ -714,20 +697,20 @@ TEST_P(DetailsBulk, TheExportIsReadBackByTheImport)
     // The field columns are read from the program's options.
     TheSubjectImportOptions() = import;
     const DetailsImport::RunResult run =
-        DetailsImport::ImportDetailsTextFile(*document, TheSubjectImportOptions(), delimited, CObjectID());
+        DetailsImport::ImportDetailsTextFile(*m_document, TheSubjectImportOptions(), delimited, CObjectID());
     EXPECT_EQ(run.lines, 3) << "the line feed did not split the second record";
-    EXPECT_EQ(document->GetSubjects().size(), 3);
-    EXPECT_EQ(Last(document->FindSubjectByKey(QStringLiteral("K1"))), QStringLiteral("two\nlines"));
+    EXPECT_EQ(m_document->GetSubjects().size(), 3);
+    EXPECT_EQ(Last(m_document->FindSubjectByKey(QStringLiteral("K1"))), QStringLiteral("two\nlines"));
     for (int n = 0; n < 3; ++n) {
         SCOPED_TRACE(n);
-        const CObjectID image = document->GetImageAt(ImageTypeIndividual, n + 1);
-        const CropScale crop = document->GetImageView(image, CObjectID());
+        const CObjectID image = m_document->GetImageAt(ImageTypeIndividual, n + 1);
+        const CropScale crop = m_document->GetImageView(image, CObjectID());
         EXPECT_NEAR(crop.x, crops[n].x, 0.005);
         EXPECT_NEAR(crop.y, crops[n].y, 0.005);
         EXPECT_NEAR(crop.scale, crops[n].scale, 0.005);
-        EXPECT_EQ(document->GetImageColorCorrection(image), corrections[n]);
-        EXPECT_EQ(document->GetImageChromaKey(image), keys[n]);
-        EXPECT_TRUE(document->GetSubjectImages(document->FindSubjectByKey(QStringLiteral("K%1").arg(n))).contains(image));
+        EXPECT_EQ(m_document->GetImageColorCorrection(image), corrections[n]);
+        EXPECT_EQ(m_document->GetImageChromaKey(image), keys[n]);
+        EXPECT_TRUE(m_document->GetSubjectImages(m_document->FindSubjectByKey(QStringLiteral("K%1").arg(n))).contains(image));
     }
 }
 
@@ -741,15 +724,15 @@ TEST_P(DetailsBulk, FamiliesFromImagesFollowTheFacesMatcher)
     CDetailsValues ann, bob;
     ann.SetValue(lastname, Variant(QStringLiteral("Smith")));
     bob.SetValue(lastname, Variant(QStringLiteral("Jones")));
-    const CObjectID annId = document->CreateSubject(CObjectID(), QString(), ann, QStringLiteral("S-ANN"));
-    const CObjectID bobId = document->CreateSubject(CObjectID(), QString(), bob, QStringLiteral("S-BOB"));
-    const CObjectID oldFamily = document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Old"), CDetailsValues(), QStringLiteral("F-OLD"));
+    const CObjectID annId = m_document->CreateSubject(CObjectID(), QString(), ann, QStringLiteral("S-ANN"));
+    const CObjectID bobId = m_document->CreateSubject(CObjectID(), QString(), bob, QStringLiteral("S-BOB"));
+    const CObjectID oldFamily = m_document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Old"), CDetailsValues(), QStringLiteral("F-OLD"));
     std::vector<CObjectID> pictures;
     for (int n = 1; n <= 6; ++n)
         pictures.push_back(AddPicture(n));
     // Picture 1 is the subjects' own, picture 2 the old family's.
-    document->MatchImageToSubject(1, annId);
-    document->MatchImageToFamily(2, oldFamily);
+    m_document->MatchImageToSubject(1, annId);
+    m_document->MatchImageToFamily(2, oldFamily);
     // An engine that finds nothing: the test's matcher answers in its place.
     const FacesPtr engine(new LetterFaces);
     FacesAccess::SetFacesServiceCreator([engine] { return engine; });
@@ -757,7 +740,7 @@ TEST_P(DetailsBulk, FamiliesFromImagesFollowTheFacesMatcher)
     int services = 0;
     SetDetailsFacesMatcherFactory([&](const FacesPtr& service) -> std::unique_ptr<DetailsFacesMatcher> {
         services += service == engine ? 1 : 0;
-        auto matcher = std::make_unique<ScriptedFacesMatcher>(document);
+        auto matcher = std::make_unique<ScriptedFacesMatcher>(m_document);
         matcher->existingByFile.insert(QStringLiteral("pic_3.jpg"), QStringLiteral("F-OLD"));
         // Candidates after the existing match: pictures 4, 5, 6 at positions 0, 1, 2.
         matcher->groups = {{0, 2}, {1}};
@@ -785,18 +768,18 @@ TEST_P(DetailsBulk, FamiliesFromImagesFollowTheFacesMatcher)
     EXPECT_EQ(services, 1) << "the matcher works on the face service";
     EXPECT_EQ(subjectsAdded, 1) << "the one subject with an image";
     EXPECT_EQ(existingAdded, 1) << "the one family with an image";
-    const auto familyOf = [&](int n) { return document->GetMatchFamily(document->GetMatchTableKey(pictures[size_t(n - 1)])); };
+    const auto familyOf = [&](int n) { return m_document->GetMatchFamily(m_document->GetMatchTableKey(pictures[size_t(n - 1)])); };
     EXPECT_EQ(familyOf(3), oldFamily) << "matched with the existing family";
-    EXPECT_TRUE(document->GetSubjectFamilies(bobId).contains(oldFamily)) << "and associated with its subject";
+    EXPECT_TRUE(m_document->GetSubjectFamilies(bobId).contains(oldFamily)) << "and associated with its subject";
     const CObjectID group = familyOf(4);
     ASSERT_FALSE(group.IsEmpty());
     EXPECT_EQ(familyOf(6), group) << "one family for the group of two";
-    EXPECT_EQ(document->GetFamilyName(group), QStringLiteral("Jones, Smith")) << "named by its subjects";
+    EXPECT_EQ(m_document->GetFamilyName(group), QStringLiteral("Jones, Smith")) << "named by its subjects";
     const CObjectID single = familyOf(5);
     ASSERT_FALSE(single.IsEmpty());
     EXPECT_NE(single, group);
-    EXPECT_EQ(document->GetFamilyName(single), document->GetImagePath(pictures[4], 0, 0)) << "named by the tag";
-    EXPECT_EQ(document->GetFamilies().size(), 3);
+    EXPECT_EQ(m_document->GetFamilyName(single), m_document->GetImagePath(pictures[4], 0, 0)) << "named by the tag";
+    EXPECT_EQ(m_document->GetFamilies().size(), 3);
 
     // With faces off every unmatched image gets its own subject, numbered among the pictures.
     const CObjectID seventh = AddPicture(7);
@@ -804,8 +787,8 @@ TEST_P(DetailsBulk, FamiliesFromImagesFollowTheFacesMatcher)
     settings.useImageNo = true;
     settings.imageNoField = QStringLiteral("LASTNAME");
     SetDetailsFromImagesSettings(OT_SUBJECT, settings);
-    DetailsFromImagesManager(document, itemsPage).CreateItemsFromImages(CObjectID(), {seventh});
-    const CObjectID made = document->GetMatchSubject(document->GetMatchTableKey(seventh));
+    DetailsFromImagesManager(m_document, itemsPage).CreateItemsFromImages(CObjectID(), {seventh});
+    const CObjectID made = m_document->GetMatchSubject(m_document->GetMatchTableKey(seventh));
     ASSERT_FALSE(made.IsEmpty());
     EXPECT_EQ(Last(made), QStringLiteral("7"));
     EXPECT_EQ(DetailsFromImagesManager::ImageNumberText(7, 120), QStringLiteral("007"));
@@ -821,8 +804,8 @@ TEST_P(DetailsBulk, TheDefaultFacesMatcherWorksThroughTheFaceService)
         return;
     CDetailsValues smith;
     smith.SetValue(lastname, Variant(QStringLiteral("Smith")));
-    const CObjectID ann = document->CreateSubject(CObjectID(), QString(), smith, QStringLiteral("S-ANN"));
-    const CObjectID old = document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Old"), CDetailsValues(), QStringLiteral("F-OLD"));
+    const CObjectID ann = m_document->CreateSubject(CObjectID(), QString(), smith, QStringLiteral("S-ANN"));
+    const CObjectID old = m_document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Old"), CDetailsValues(), QStringLiteral("F-OLD"));
     std::vector<CObjectID> pictures;
     for (int n = 1; n <= 9; ++n)
         pictures.push_back(AddPicture(n));
@@ -830,9 +813,9 @@ TEST_P(DetailsBulk, TheDefaultFacesMatcherWorksThroughTheFaceService)
     const char* faces[] = {"ann", "old", "old", "ann", "ann", "zed", nullptr, "zoe", "zip"};
     for (int n = 0; n < 9; ++n)
         if (faces[n])
-            document->SetImageFaces(pictures[size_t(n)], BulkFaceOf(faces[n]));
-    document->MatchImageToSubject(1, ann);
-    document->MatchImageToFamily(2, old);
+            m_document->SetImageFaces(pictures[size_t(n)], BulkFaceOf(faces[n]));
+    m_document->MatchImageToSubject(1, ann);
+    m_document->MatchImageToFamily(2, old);
     SetDetailsFacesMatcherFactory(nullptr);
     auto* letters = new LetterFaces;
     const double same = GetFaceCheckOptions().FaceTemplateSame;
@@ -847,25 +830,25 @@ TEST_P(DetailsBulk, TheDefaultFacesMatcherWorksThroughTheFaceService)
     settings.associateItems = true;
     settings.nameFromAssociated = true;
     SetDetailsFromImagesSettings(OT_FAMILY, settings);
-    DetailsFromImagesManager(document, itemsPage).CreateFamiliesFromImages(CObjectID(), document->GetAllImages());
+    DetailsFromImagesManager(m_document, itemsPage).CreateFamiliesFromImages(CObjectID(), m_document->GetAllImages());
 
-    const auto familyOf = [&](int n) { return document->GetMatchFamily(document->GetMatchTableKey(pictures[size_t(n - 1)])); };
+    const auto familyOf = [&](int n) { return m_document->GetMatchFamily(m_document->GetMatchTableKey(pictures[size_t(n - 1)])); };
     EXPECT_EQ(familyOf(3), old) << "the existing family's face";
     const CObjectID pair = familyOf(4);
     ASSERT_FALSE(pair.IsEmpty());
     EXPECT_NE(pair, old);
     EXPECT_EQ(familyOf(5), pair) << "one family for the two pictures of one face";
-    EXPECT_EQ(document->GetFamilyName(pair), QStringLiteral("Smith")) << "named by the subject it shows";
-    EXPECT_TRUE(document->GetSubjectFamilies(ann).contains(pair)) << "and holding it";
+    EXPECT_EQ(m_document->GetFamilyName(pair), QStringLiteral("Smith")) << "named by the subject it shows";
+    EXPECT_TRUE(m_document->GetSubjectFamilies(ann).contains(pair)) << "and holding it";
     const CObjectID zed = familyOf(6);
     ASSERT_FALSE(zed.IsEmpty());
     EXPECT_NE(zed, pair);
-    EXPECT_FALSE(document->IsMatched(document->GetMatchTableKey(pictures[6]))) << "a picture without faces is in no group";
+    EXPECT_FALSE(m_document->IsMatched(m_document->GetMatchTableKey(pictures[6]))) << "a picture without faces is in no group";
     EXPECT_EQ(familyOf(8), zed) << "the one-person score itself is one person";
     const CObjectID zip = familyOf(9);
     ASSERT_FALSE(zip.IsEmpty());
     EXPECT_NE(zip, zed) << "just below it is another";
-    EXPECT_EQ(document->GetFamilies().size(), 4);
+    EXPECT_EQ(m_document->GetFamilies().size(), 4);
     EXPECT_GT(letters->verifications, 0) << "the engine compared the faces";
 }
 
@@ -875,27 +858,27 @@ TEST_P(DetailsBulk, WithoutAFaceServiceTheFacesCommandEnds)
     if (IsSkipped())
         return;
     const CObjectID picture = AddPicture(1);
-    document->SetImageFaces(picture, BulkFaceOf("ann"));
+    m_document->SetImageFaces(picture, BulkFaceOf("ann"));
     int matchers = 0;
     SetDetailsFacesMatcherFactory([&](const FacesPtr&) -> std::unique_ptr<DetailsFacesMatcher> {
         ++matchers;
-        return std::make_unique<ScriptedFacesMatcher>(document);
+        return std::make_unique<ScriptedFacesMatcher>(m_document);
     });
     FacesAccess::SetFacesServiceCreator([] { return FacesPtr(); });
     DetailsFromImagesSettings settings = GetDetailsFromImagesSettings(OT_FOLDER);
     settings.matchFaces = true;
     SetDetailsFromImagesSettings(OT_FOLDER, settings);
-    DetailsFromImagesManager(document, itemsPage).CreateFoldersFromImages(CObjectID(), {picture});
+    DetailsFromImagesManager(m_document, itemsPage).CreateFoldersFromImages(CObjectID(), {picture});
     EXPECT_EQ(matchers, 0);
-    EXPECT_FALSE(document->IsMatched(document->GetMatchTableKey(picture)));
-    EXPECT_TRUE(document->GetFolders().isEmpty());
+    EXPECT_FALSE(m_document->IsMatched(m_document->GetMatchTableKey(picture)));
+    EXPECT_TRUE(m_document->GetFolders().isEmpty());
 
     // The same command without faces makes the folder.
     settings.matchFaces = false;
     SetDetailsFromImagesSettings(OT_FOLDER, settings);
-    DetailsFromImagesManager(document, itemsPage).CreateFoldersFromImages(CObjectID(), {picture});
-    EXPECT_TRUE(document->IsMatched(document->GetMatchTableKey(picture)));
-    EXPECT_EQ(document->GetFolders().size(), 1);
+    DetailsFromImagesManager(m_document, itemsPage).CreateFoldersFromImages(CObjectID(), {picture});
+    EXPECT_TRUE(m_document->IsMatched(m_document->GetMatchTableKey(picture)));
+    EXPECT_EQ(m_document->GetFolders().size(), 1);
 }
 
 namespace {
@@ -922,21 +905,21 @@ TEST_P(DetailsBulk, TheImageColumnsUseTheDefaultPathsForms)
     const CObjectIDList subjects = MakeSubjects(1);
     const CObjectID image = AddPicture(1);
     ASSERT_FALSE(image.IsEmpty());
-    document->MatchImageToSubject(1, subjects[0]);
+    m_document->MatchImageToSubject(1, subjects[0]);
     DetailsExportOptions options;
     options.delimiter = ';';
     options.columns = {{"{image:filename}", "", 0}, {"{image:tag}", "", 0}, {"{image:pathfilename}", "", 0}};
     SetDetailsExportOptions(OT_SUBJECT, options);
     const QString path = m_dir.filePath(QStringLiteral("images.txt"));
-    ASSERT_TRUE(ExportItems(*document, path, subjects));
+    ASSERT_TRUE(ExportItems(*m_document, path, subjects));
     const QStringList lines = BulkExportLines(path);
     ASSERT_EQ(lines.size(), 1);
     const QStringList cells = lines[0].split(QLatin1Char(';'));
     ASSERT_EQ(cells.size(), 3);
     EXPECT_EQ(QFileInfo(cells[0]).fileName(), QStringLiteral("pic_1.jpg")) << cells[0].toStdString();
-    EXPECT_EQ(cells[0], document->GetImagePath(image, 0, 1));
+    EXPECT_EQ(cells[0], m_document->GetImagePath(image, 0, 1));
     EXPECT_EQ(QFileInfo(cells[1]).fileName(), QStringLiteral("pic_1")) << cells[1].toStdString();
-    EXPECT_EQ(cells[1], document->GetImagePath(image, 0));
+    EXPECT_EQ(cells[1], m_document->GetImagePath(image, 0));
 }
 
 // Families and folders export their own stamps (none for a record made before stamps were kept),
@@ -945,7 +928,7 @@ TEST_P(DetailsBulk, FamiliesAndFoldersExportTheirStampsAndOrders)
 {
     if (IsSkipped())
         return;
-    const CObjectID autumn = document->AddPreOrderSet(QStringLiteral("Autumn"));
+    const CObjectID autumn = m_document->AddPreOrderSet(QStringLiteral("Autumn"));
     // A job file's records are keyed by their ids, which are their keys there.
     const auto idFor = [this](const char* key) { return Database() ? QString() : QString::fromLatin1(key); };
     CFolderRecord stampedFolder;
@@ -953,19 +936,19 @@ TEST_P(DetailsBulk, FamiliesAndFoldersExportTheirStampsAndOrders)
     stampedFolder.Name = QStringLiteral("Stamped");
     stampedFolder.FolderKey = QStringLiteral("FK-1");
     stampedFolder.creation = CreationInfo(QDateTime(QDate(2025, 9, 1), QTime(8, 15), Qt::UTC), QStringLiteral("ann@desk"));
-    const CObjectID stamped = document->AddFolder(stampedFolder, CObjectID());
+    const CObjectID stamped = m_document->AddFolder(stampedFolder, CObjectID());
     CFolderRecord oldFolder;
     oldFolder.id = idFor("FK-2");
     oldFolder.Name = QStringLiteral("Old");
     oldFolder.FolderKey = QStringLiteral("FK-2");
-    CObjectID old = document->AddFolder(oldFolder, CObjectID());
+    CObjectID old = m_document->AddFolder(oldFolder, CObjectID());
     CFamilyRecord familyRecord;
     familyRecord.id = idFor("FAM-1");
     familyRecord.Name = QStringLiteral("Smiths");
     familyRecord.FamilyKey = QStringLiteral("FAM-1");
     familyRecord.creation = CreationInfo(QDateTime(QDate(2024, 1, 2), QTime(10, 0), Qt::UTC), QStringLiteral("bob@lab"));
-    const CObjectID family = document->AddFamily(familyRecord, CObjectID(), CObjectID());
-    document->SetFamilyLabels(family, QStringLiteral("Lbl"));
+    const CObjectID family = m_document->AddFamily(familyRecord, CObjectID(), CObjectID());
+    m_document->SetFamilyLabels(family, QStringLiteral("Lbl"));
     ASSERT_FALSE(stamped.IsEmpty() || old.IsEmpty() || family.IsEmpty());
     // Both back ends stamp what is added now; a database row from before stamps has none.
     if (Database()) {
@@ -975,7 +958,7 @@ TEST_P(DetailsBulk, FamiliesAndFoldersExportTheirStampsAndOrders)
                       .ToInt64(),
                   1);
         Reopen();
-        old = document->FindFolderByKey(QStringLiteral("FK-2"));
+        old = m_document->FindFolderByKey(QStringLiteral("FK-2"));
     }
     DetailsExportOptions options;
     options.delimiter = ';';
@@ -984,15 +967,15 @@ TEST_P(DetailsBulk, FamiliesAndFoldersExportTheirStampsAndOrders)
                        {"{created-by}", "", 0}, {"{order:set}", "", 0}, {"{order:code}", "", 0}};
     SetDetailsExportOptions(OT_FOLDER, options);
     SetDetailsExportOptions(OT_FAMILY, options);
-    const QString sets = document->GetPreOrderSetName(CObjectID()) + QStringLiteral("|") + document->GetPreOrderSetName(autumn);
+    const QString sets = m_document->GetPreOrderSetName(CObjectID()) + QStringLiteral("|") + m_document->GetPreOrderSetName(autumn);
     const auto day = [](const CreationInfo& stamp) { return FormatUserShortDate(stamp.created.toLocalTime().date()); };
     const QString folders = m_dir.filePath(QStringLiteral("folders.txt"));
-    ASSERT_TRUE(ExportFolders(*document, folders, {stamped, old}));
+    ASSERT_TRUE(ExportFolders(*m_document, folders, {stamped, old}));
     const QStringList folderLines = BulkExportLines(folders);
-    const CreationInfo folderStamp = document->GetFolder(stamped).creation;
+    const CreationInfo folderStamp = m_document->GetFolder(stamped).creation;
     ASSERT_FALSE(folderStamp.IsNull());
     EXPECT_EQ(folderStamp.creator, QStringLiteral("ann@desk"));
-    const CreationInfo oldStamp = document->GetFolder(old).creation;
+    const CreationInfo oldStamp = m_document->GetFolder(old).creation;
     EXPECT_EQ(oldStamp.IsNull(), Database());
     EXPECT_EQ(folderLines, (QStringList{
                                QStringLiteral("Stamped;FK-1;;;;%1;ann@desk;%2;|").arg(day(folderStamp), sets),
@@ -1000,8 +983,8 @@ TEST_P(DetailsBulk, FamiliesAndFoldersExportTheirStampsAndOrders)
                                    .arg(oldStamp.IsNull() ? QString() : day(oldStamp), oldStamp.creator, sets),
                            }));
     const QString families = m_dir.filePath(QStringLiteral("families.txt"));
-    ASSERT_TRUE(ExportFamilies(*document, families, {family}));
-    const CreationInfo familyStamp = document->GetFamily(family).creation;
+    ASSERT_TRUE(ExportFamilies(*m_document, families, {family}));
+    const CreationInfo familyStamp = m_document->GetFamily(family).creation;
     EXPECT_EQ(BulkExportLines(families),
               QStringList{QStringLiteral("Smiths;FAM-1;Lbl;;;%1;bob@lab;%2;|").arg(day(familyStamp), sets)})
         << "the family's own stamp, never the folder's";
@@ -1016,21 +999,17 @@ TEST_P(DetailsBulk, ChangeCaseOfFamiliesAndFoldersTakesTheirNames)
 {
     if (IsSkipped())
         return;
-    CDetailsFields familyFields;
-    familyFields.Add(BulkField("CY", "City", DFT_TEXT));
-    document->SetFamilyDetailFields(familyFields);
-    CDetailsFields folderFields;
-    folderFields.Add(BulkField("RM", "Room", DFT_TEXT));
-    document->SetFolderDetailFields(folderFields);
-    const CObjectID city = document->GetFamilyDetailFields().GetByName(QStringLiteral("CITY")).id;
-    const CObjectID room = document->GetFolderDetailFields().GetByName(QStringLiteral("ROOM")).id;
+    SetFamilyField(BulkField("CY", "City", DFT_TEXT));
+    SetFolderField(BulkField("RM", "Room", DFT_TEXT));
+    const CObjectID city = m_document->GetFamilyDetailFields().GetByName(QStringLiteral("CITY")).id;
+    const CObjectID room = m_document->GetFolderDetailFields().GetByName(QStringLiteral("ROOM")).id;
     CDetailsValues cityValues;
     cityValues.SetValue(city, Variant(QStringLiteral("new york")));
-    const CObjectID family = document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("smith family"), cityValues, QStringLiteral("F1"));
+    const CObjectID family = m_document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("smith family"), cityValues, QStringLiteral("F1"));
     CDetailsValues roomValues;
     roomValues.SetValue(room, Variant(QStringLiteral("A-12")));
-    const CObjectID folder = document->CreateFolder(CObjectID(), QStringLiteral("room one"), roomValues, QStringLiteral("R1"));
-    const QString shownBefore = document->GetFamilyDisplayName(family);
+    const CObjectID folder = m_document->CreateFolder(CObjectID(), QStringLiteral("room one"), roomValues, QStringLiteral("R1"));
+    const QString shownBefore = m_document->GetFamilyDisplayName(family);
     struct Case {
         const char* name;
         int kind;
@@ -1049,24 +1028,24 @@ TEST_P(DetailsBulk, ChangeCaseOfFamiliesAndFoldersTakesTheirNames)
         options.caseMode = c.mode;
         SetChangeCaseOptions(c.kind, options);
         if (c.kind == OT_FAMILY)
-            ChangeFamilyFieldsCase(*document, {family});
+            ChangeFamilyFieldsCase(*m_document, {family});
         else
-            ChangeFolderFieldsCase(*document, {folder});
+            ChangeFolderFieldsCase(*m_document, {folder});
     }
     const CObjectIDList subjects = MakeSubjects(1);
     ChangeCaseOptions subjectName;
     subjectName.field = QStringLiteral("{name}");
     SetChangeCaseOptions(OT_SUBJECT, subjectName);
-    ChangeItemFieldsCase(*document, subjects);
+    ChangeItemFieldsCase(*m_document, subjects);
     Reopen();
-    const CObjectID f = document->FindFamilyByKey(QStringLiteral("F1"));
-    const CObjectID r = document->FindFolderByKey(QStringLiteral("R1"));
-    EXPECT_EQ(document->GetFamilyName(f), QStringLiteral("Smith Family"));
-    EXPECT_NE(document->GetFamilyDisplayName(f), shownBefore) << "the display name is formed anew";
-    EXPECT_EQ(VariantToText(document->GetFamilyDetail(f, city)), QStringLiteral("NEW YORK"));
-    EXPECT_EQ(document->GetFolderName(r), QStringLiteral("ROOM ONE"));
-    EXPECT_EQ(VariantToText(document->GetFolderDetail(r, room)), QStringLiteral("a-12"));
-    EXPECT_EQ(Last(document->FindSubjectByKey(QStringLiteral("K0"))), QStringLiteral("name 0"));
+    const CObjectID f = m_document->FindFamilyByKey(QStringLiteral("F1"));
+    const CObjectID r = m_document->FindFolderByKey(QStringLiteral("R1"));
+    EXPECT_EQ(m_document->GetFamilyName(f), QStringLiteral("Smith Family"));
+    EXPECT_NE(m_document->GetFamilyDisplayName(f), shownBefore) << "the display name is formed anew";
+    EXPECT_EQ(VariantToText(m_document->GetFamilyDetail(f, city)), QStringLiteral("NEW YORK"));
+    EXPECT_EQ(m_document->GetFolderName(r), QStringLiteral("ROOM ONE"));
+    EXPECT_EQ(VariantToText(m_document->GetFolderDetail(r, room)), QStringLiteral("a-12"));
+    EXPECT_EQ(Last(m_document->FindSubjectByKey(QStringLiteral("K0"))), QStringLiteral("name 0"));
 }
 
 // Populate's own keys: a subject's and a family's "{label}" and "{Comment}" (the default set's
@@ -1076,18 +1055,14 @@ TEST_P(DetailsBulk, PopulateFillsLabelsCommentsTagsAndFields)
 {
     if (IsSkipped())
         return;
-    CDetailsFields familyFields;
-    familyFields.Add(BulkField("CY", "City", DFT_TEXT));
-    document->SetFamilyDetailFields(familyFields);
-    CDetailsFields folderFields;
-    folderFields.Add(BulkField("NO", "Number", DFT_INTEGER));
-    document->SetFolderDetailFields(folderFields);
+    SetFamilyField(BulkField("CY", "City", DFT_TEXT));
+    SetFolderField(BulkField("NO", "Number", DFT_INTEGER));
     const CObjectIDList subjects = MakeSubjects(2);
-    const CObjectID f1 = document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("A"), CDetailsValues(), QStringLiteral("F1"));
-    const CObjectID f2 = document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("B"), CDetailsValues(), QStringLiteral("F2"));
-    const CObjectID r1 = document->CreateFolder(CObjectID(), QStringLiteral("R"), CDetailsValues(), QStringLiteral("R1"));
-    const CObjectID r2 = document->CreateFolder(CObjectID(), QStringLiteral("S"), CDetailsValues(), QStringLiteral("R2"));
-    document->SetFolderTags(r1, TextSet{QStringLiteral("old"), QStringLiteral("older")});
+    const CObjectID f1 = m_document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("A"), CDetailsValues(), QStringLiteral("F1"));
+    const CObjectID f2 = m_document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("B"), CDetailsValues(), QStringLiteral("F2"));
+    const CObjectID r1 = m_document->CreateFolder(CObjectID(), QStringLiteral("R"), CDetailsValues(), QStringLiteral("R1"));
+    const CObjectID r2 = m_document->CreateFolder(CObjectID(), QStringLiteral("S"), CDetailsValues(), QStringLiteral("R2"));
+    m_document->SetFolderTags(r1, TextSet{QStringLiteral("old"), QStringLiteral("older")});
     const auto sequential = [](const char* field, int start, int length, const char* prefix) {
         PopulateFieldOptions o;
         o.field = QString::fromLatin1(field);
@@ -1106,39 +1081,39 @@ TEST_P(DetailsBulk, PopulateFillsLabelsCommentsTagsAndFields)
         return o;
     };
     SetPopulateFieldOptions(OT_SUBJECT, sequential("{label}", 1, 3, "L"));
-    PopulateItemFields(*document, subjects);
+    PopulateItemFields(*m_document, subjects);
     SetPopulateFieldOptions(OT_SUBJECT, fixed("{Comment}", "Note"));
-    PopulateItemFields(*document, subjects);
+    PopulateItemFields(*m_document, subjects);
     SetPopulateFieldOptions(OT_FAMILY, sequential("{label}", 5, 2, ""));
-    PopulateFamilyFields(*document, {f1, f2});
+    PopulateFamilyFields(*m_document, {f1, f2});
     SetPopulateFieldOptions(OT_FAMILY, fixed("{Comment}", "Family note"));
-    PopulateFamilyFields(*document, {f1, f2});
+    PopulateFamilyFields(*m_document, {f1, f2});
     SetPopulateFieldOptions(OT_FAMILY, fixed("CITY", "Oslo"));
-    PopulateFamilyFields(*document, {f1, f2});
+    PopulateFamilyFields(*m_document, {f1, f2});
     SetPopulateFieldOptions(OT_FOLDER, sequential("{tag}", 1, 2, "T"));
-    PopulateFolderFields(*document, {r1, r2});
+    PopulateFolderFields(*m_document, {r1, r2});
     SetPopulateFieldOptions(OT_FOLDER, sequential("NUMBER", 40, 0, ""));
-    PopulateFolderFields(*document, {r1, r2});
+    PopulateFolderFields(*m_document, {r1, r2});
     Reopen();
-    const CObjectID s0 = document->FindSubjectByKey(QStringLiteral("K0"));
-    const CObjectID s1 = document->FindSubjectByKey(QStringLiteral("K1"));
-    EXPECT_EQ(document->GetSubjectName(s0), QStringLiteral("L001"));
-    EXPECT_EQ(document->GetSubjectName(s1), QStringLiteral("L002"));
-    EXPECT_EQ(document->GetPreOrderComment(CTypedObjectID(OT_SUBJECT, s1), CObjectID()), QStringLiteral("Note"));
-    const CObjectID a = document->FindFamilyByKey(QStringLiteral("F1"));
-    const CObjectID b = document->FindFamilyByKey(QStringLiteral("F2"));
-    EXPECT_EQ(document->GetFamilyLabels(a), QStringLiteral("05"));
-    EXPECT_EQ(document->GetFamilyLabels(b), QStringLiteral("06"));
-    EXPECT_EQ(document->GetPreOrderComment(CTypedObjectID(OT_FAMILY, b), CObjectID()), QStringLiteral("Family note"));
-    const CObjectID city = document->GetFamilyDetailFields().GetByName(QStringLiteral("CITY")).id;
-    EXPECT_EQ(VariantToText(document->GetFamilyDetail(a, city)), QStringLiteral("Oslo"));
-    const CObjectID r = document->FindFolderByKey(QStringLiteral("R1"));
-    const CObjectID t = document->FindFolderByKey(QStringLiteral("R2"));
-    EXPECT_EQ(document->GetFolderTags(r), TextSet{QStringLiteral("T01")}) << "the old tags go";
-    EXPECT_EQ(document->GetFolderTags(t), TextSet{QStringLiteral("T02")});
-    const CObjectID number = document->GetFolderDetailFields().GetByName(QStringLiteral("NUMBER")).id;
-    EXPECT_EQ(VariantToText(document->GetFolderDetail(r, number)), QStringLiteral("40"));
-    EXPECT_EQ(VariantToText(document->GetFolderDetail(t, number)), QStringLiteral("41"));
+    const CObjectID s0 = m_document->FindSubjectByKey(QStringLiteral("K0"));
+    const CObjectID s1 = m_document->FindSubjectByKey(QStringLiteral("K1"));
+    EXPECT_EQ(m_document->GetSubjectName(s0), QStringLiteral("L001"));
+    EXPECT_EQ(m_document->GetSubjectName(s1), QStringLiteral("L002"));
+    EXPECT_EQ(m_document->GetPreOrderComment(CTypedObjectID(OT_SUBJECT, s1), CObjectID()), QStringLiteral("Note"));
+    const CObjectID a = m_document->FindFamilyByKey(QStringLiteral("F1"));
+    const CObjectID b = m_document->FindFamilyByKey(QStringLiteral("F2"));
+    EXPECT_EQ(m_document->GetFamilyLabels(a), QStringLiteral("05"));
+    EXPECT_EQ(m_document->GetFamilyLabels(b), QStringLiteral("06"));
+    EXPECT_EQ(m_document->GetPreOrderComment(CTypedObjectID(OT_FAMILY, b), CObjectID()), QStringLiteral("Family note"));
+    const CObjectID city = m_document->GetFamilyDetailFields().GetByName(QStringLiteral("CITY")).id;
+    EXPECT_EQ(VariantToText(m_document->GetFamilyDetail(a, city)), QStringLiteral("Oslo"));
+    const CObjectID r = m_document->FindFolderByKey(QStringLiteral("R1"));
+    const CObjectID t = m_document->FindFolderByKey(QStringLiteral("R2"));
+    EXPECT_EQ(m_document->GetFolderTags(r), TextSet{QStringLiteral("T01")}) << "the old tags go";
+    EXPECT_EQ(m_document->GetFolderTags(t), TextSet{QStringLiteral("T02")});
+    const CObjectID number = m_document->GetFolderDetailFields().GetByName(QStringLiteral("NUMBER")).id;
+    EXPECT_EQ(VariantToText(m_document->GetFolderDetail(r, number)), QStringLiteral("40"));
+    EXPECT_EQ(VariantToText(m_document->GetFolderDetail(t, number)), QStringLiteral("41"));
 }
 
 // The export setup of the job's fields: a column whose field is gone comes back as "[nothing]" and
@@ -1152,7 +1127,7 @@ TEST_P(DetailsBulk, TheExportSetupKeepsLengthsAndFillsForGoneFields)
     stored.fileType = 1;
     stored.columns = {{"", "lastname", 5}, {"", "Gone", 7}, {"{key}", "", 3}};
     SetDetailsExportOptions(OT_SUBJECT, stored);
-    CDetailsExportSetupDlg dlg(document, OT_SUBJECT, nullptr);
+    CDetailsExportSetupDlg dlg(m_document, OT_SUBJECT, nullptr);
     ASSERT_EQ(dlg.Grid()->rowCount(), 3);
     EXPECT_EQ(dlg.FieldChoice(0)->currentText(), QStringLiteral("Lastname"));
     EXPECT_EQ(dlg.FieldChoice(1)->currentText(), QStringLiteral("[nothing]"));
@@ -1186,15 +1161,11 @@ TEST_P(DetailsBulk, TheOtherDetailsViewEditsTheJobFoldersAndFamilies)
     }
     CDetailsFields jobFields;
     jobFields.Add(BulkField("PH", "Photographer", DFT_TEXT));
-    document->SetFileDetailFields(jobFields);
-    CDetailsFields folderFields;
-    folderFields.Add(BulkField("CR", "Crest", DFT_GRAPHIC));
-    document->SetFolderDetailFields(folderFields);
-    CDetailsFields familyFields;
-    familyFields.Add(BulkField("CY", "City", DFT_TEXT));
-    document->SetFamilyDetailFields(familyFields);
-    const CObjectID folder = document->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QStringLiteral("R1"));
-    const CObjectID family = document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Smiths"), CDetailsValues(), QStringLiteral("F1"));
+    m_document->SetFileDetailFields(jobFields);
+    SetFolderField(BulkField("CR", "Crest", DFT_GRAPHIC));
+    SetFamilyField(BulkField("CY", "City", DFT_TEXT));
+    const CObjectID folder = m_document->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QStringLiteral("R1"));
+    const CObjectID family = m_document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Smiths"), CDetailsValues(), QStringLiteral("F1"));
     auto* details = dynamic_cast<CDetailsFrame*>(frame->GetCurrentModeFrame());
     ASSERT_NE(details, nullptr);
     COtherDetailsView* view = details->OtherDetailsView();
@@ -1216,7 +1187,7 @@ TEST_P(DetailsBulk, TheOtherDetailsViewEditsTheJobFoldersAndFamilies)
     };
     // The key shown is the object's key, not its id.
     view->ShowJobDetails();
-    EXPECT_EQ(grid->GetItemText(1, 2), document->GetJobKey());
+    EXPECT_EQ(grid->GetItemText(1, 2), m_document->GetJobKey());
     type(2, QStringLiteral("b;a;b"));
     type(rowOf(QStringLiteral("Photographer")), QStringLiteral("Vera"));
     view->ShowFamilyDetails(family);
@@ -1247,7 +1218,7 @@ TEST_P(DetailsBulk, TheOtherDetailsViewEditsTheJobFoldersAndFamilies)
         online->Everything()->click();
         online->accept();
     });
-    const DWORD excluded = document->GetFolderExcludeOnline(folder);
+    const DWORD excluded = m_document->GetFolderExcludeOnline(folder);
     EXPECT_NE(excluded, DWORD(0)) << "the online flags are stored";
     const QString crest = m_dir.filePath(QStringLiteral("crest.png"));
     QImage picture(20, 20, QImage::Format_RGB32);
@@ -1255,7 +1226,7 @@ TEST_P(DetailsBulk, TheOtherDetailsViewEditsTheJobFoldersAndFamilies)
     ASSERT_TRUE(picture.save(crest, "PNG"));
     const int crestRow = rowOf(QStringLiteral("Crest"));
     ASSERT_GT(crestRow, 0);
-    const CObjectID crestField = document->GetFolderDetailFields().GetByName(QStringLiteral("CREST")).id;
+    const CObjectID crestField = m_document->GetFolderDetailFields().GetByName(QStringLiteral("CREST")).id;
     const auto graphic = [&](std::function<void(CGraphicDlg*)> change) {
         press(crestRow, [change](QDialog* dialog) {
             auto* box = dynamic_cast<CGraphicDlg*>(dialog);
@@ -1267,12 +1238,12 @@ TEST_P(DetailsBulk, TheOtherDetailsViewEditsTheJobFoldersAndFamilies)
         });
     };
     graphic([&](CGraphicDlg* box) { SelectGraphicDlgFile(box, crest); });
-    const CObjectID chosen(VariantToText(document->GetFolderDetail(folder, crestField)));
+    const CObjectID chosen(VariantToText(m_document->GetFolderDetail(folder, crestField)));
     ASSERT_FALSE(chosen.IsEmpty());
-    EXPECT_FALSE(document->GetGraphicName(chosen).isEmpty());
+    EXPECT_FALSE(m_document->GetGraphicName(chosen).isEmpty());
     graphic([](CGraphicDlg* box) { box->Button(CGraphicDlg::IDC_EMPTY)->click(); });
-    EXPECT_FALSE(document->GetFolderDetails(folder).HasValue(crestField));
-    EXPECT_EQ(document->GetGraphicName(chosen).isEmpty(), !Database())
+    EXPECT_FALSE(m_document->GetFolderDetails(folder).HasValue(crestField));
+    EXPECT_EQ(m_document->GetGraphicName(chosen).isEmpty(), !Database())
         << "a job file lets the picture go, a database keeps it";
     // A Windows metafile becomes a drawing the job holds itself.
     const QString logo = m_dir.filePath(QStringLiteral("logo.wmf"));
@@ -1282,22 +1253,22 @@ TEST_P(DetailsBulk, TheOtherDetailsViewEditsTheJobFoldersAndFamilies)
         out.write(testmetafiles::Wmf());
     }
     graphic([&](CGraphicDlg* box) { SelectGraphicDlgFile(box, logo); });
-    const CObjectID drawn(VariantToText(document->GetFolderDetail(folder, crestField)));
+    const CObjectID drawn(VariantToText(m_document->GetFolderDetail(folder, crestField)));
     ASSERT_FALSE(drawn.IsEmpty());
-    EXPECT_EQ(document->GetGraphic(drawn, 0).GetKind(), Graphic::Vector);
+    EXPECT_EQ(m_document->GetGraphic(drawn, 0).GetKind(), Graphic::Vector);
 
     Reopen();
-    EXPECT_EQ(document->GetJobTags(), (TextSet{QStringLiteral("a"), QStringLiteral("b")})) << "a set, in order";
-    const CObjectID photographer = document->GetDetailFields().fileFields.GetByName(QStringLiteral("PHOTOGRAPHER")).id;
-    EXPECT_EQ(VariantToText(document->GetJobDetailsValues().GetValue(photographer)), QStringLiteral("Vera"));
-    const CObjectID f = document->FindFamilyByKey(QStringLiteral("F1"));
-    EXPECT_EQ(document->GetFamilyTags(f), TextSet{QStringLiteral("x")});
-    const CObjectID city = document->GetFamilyDetailFields().GetByName(QStringLiteral("CITY")).id;
-    EXPECT_EQ(VariantToText(document->GetFamilyDetail(f, city)), QStringLiteral("Bergen"));
-    EXPECT_EQ(document->GetFolderExcludeOnline(document->FindFolderByKey(QStringLiteral("R1"))), excluded);
-    const CObjectID reopenedDrawing(VariantToText(document->GetFolderDetail(document->FindFolderByKey(QStringLiteral("R1")), crestField)));
+    EXPECT_EQ(m_document->GetJobTags(), (TextSet{QStringLiteral("a"), QStringLiteral("b")})) << "a set, in order";
+    const CObjectID photographer = m_document->GetDetailFields().fileFields.GetByName(QStringLiteral("PHOTOGRAPHER")).id;
+    EXPECT_EQ(VariantToText(m_document->GetJobDetailsValues().GetValue(photographer)), QStringLiteral("Vera"));
+    const CObjectID f = m_document->FindFamilyByKey(QStringLiteral("F1"));
+    EXPECT_EQ(m_document->GetFamilyTags(f), TextSet{QStringLiteral("x")});
+    const CObjectID city = m_document->GetFamilyDetailFields().GetByName(QStringLiteral("CITY")).id;
+    EXPECT_EQ(VariantToText(m_document->GetFamilyDetail(f, city)), QStringLiteral("Bergen"));
+    EXPECT_EQ(m_document->GetFolderExcludeOnline(m_document->FindFolderByKey(QStringLiteral("R1"))), excluded);
+    const CObjectID reopenedDrawing(VariantToText(m_document->GetFolderDetail(m_document->FindFolderByKey(QStringLiteral("R1")), crestField)));
     EXPECT_EQ(reopenedDrawing, drawn);
-    EXPECT_EQ(document->GetGraphic(reopenedDrawing, 0).GetKind(), Graphic::Vector) << "kept as a drawing";
+    EXPECT_EQ(m_document->GetGraphic(reopenedDrawing, 0).GetKind(), Graphic::Vector) << "kept as a drawing";
 }
 
 // A details export replaces its file only when the whole file is written: one that cannot be
@@ -1319,7 +1290,7 @@ TEST_P(DetailsBulk, ADetailsExportThatCannotBeWrittenSaysSoAndLeavesNoPart)
         GTEST_SKIP() << "no device can be made here";
     const QString full = folder + QStringLiteral("/full.txt");
     ASSERT_TRUE(QFile::link(device, full));
-    EXPECT_FALSE(ExportItems(*document, full, subjects));
+    EXPECT_FALSE(ExportItems(*m_document, full, subjects));
     const QFileInfo still(device);
     EXPECT_FALSE(still.isFile()) << "the device is written in place, not replaced";
     const QString kept = folder + QStringLiteral("/kept.txt");
@@ -1328,7 +1299,7 @@ TEST_P(DetailsBulk, ADetailsExportThatCannotBeWrittenSaysSoAndLeavesNoPart)
         ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
         earlier.write("earlier");
     }
-    ASSERT_TRUE(ExportItems(*document, kept, subjects));
+    ASSERT_TRUE(ExportItems(*m_document, kept, subjects));
     QFile written(kept);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray lines = written.readAll();
@@ -1343,19 +1314,15 @@ TEST_P(DetailsBulk, ObjectValuesAreReadByTheObjectsKind)
 {
     if (IsSkipped())
         return;
-    CDetailsFields folderFields;
-    folderFields.Add(BulkField("RM", "Room", DFT_TEXT));
-    document->SetFolderDetailFields(folderFields);
-    CDetailsFields familyFields;
-    familyFields.Add(BulkField("CY", "City", DFT_TEXT));
-    document->SetFamilyDetailFields(familyFields);
-    const CObjectID room = document->GetFolderDetailFields().GetByName(QStringLiteral("ROOM")).id;
-    const CObjectID city = document->GetFamilyDetailFields().GetByName(QStringLiteral("CITY")).id;
+    SetFolderField(BulkField("RM", "Room", DFT_TEXT));
+    SetFamilyField(BulkField("CY", "City", DFT_TEXT));
+    const CObjectID room = m_document->GetFolderDetailFields().GetByName(QStringLiteral("ROOM")).id;
+    const CObjectID city = m_document->GetFamilyDetailFields().GetByName(QStringLiteral("CITY")).id;
     CDetailsValues inRoom, inCity;
     inRoom.SetValue(room, Variant(QStringLiteral("12")));
     inCity.SetValue(city, Variant(QStringLiteral("Oslo")));
-    const CObjectID folder = document->CreateFolder(CObjectID(), QStringLiteral("R"), inRoom, QStringLiteral("R1"));
-    const CObjectID family = document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("F"), inCity, QStringLiteral("F1"));
+    const CObjectID folder = m_document->CreateFolder(CObjectID(), QStringLiteral("R"), inRoom, QStringLiteral("R1"));
+    const CObjectID family = m_document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("F"), inCity, QStringLiteral("F1"));
     const CObjectID subject = MakeSubjects(1).first();
     const CObjectID image = AddPicture(1);
     struct Case {
@@ -1371,19 +1338,19 @@ TEST_P(DetailsBulk, ObjectValuesAreReadByTheObjectsKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(VariantToText(document->GetObjectValue(c.object, c.field)), c.value);
-        EXPECT_EQ(VariantToText(document->GetObjectValues(c.object).GetValue(c.field)), c.value);
+        EXPECT_EQ(VariantToText(m_document->GetObjectValue(c.object, c.field)), c.value);
+        EXPECT_EQ(VariantToText(m_document->GetObjectValues(c.object).GetValue(c.field)), c.value);
     }
     for (int kind : {3, 5}) {
         SCOPED_TRACE(kind);
         try {
-            document->GetObjectValue(CTypedObjectID(kind, subject), lastname);
+            m_document->GetObjectValue(CTypedObjectID(kind, subject), lastname);
             ADD_FAILURE() << "no error";
         } catch (const std::invalid_argument& e) {
             EXPECT_STREQ(e.what(), "Invalid object type in GetObjectValue()");
         }
         try {
-            document->GetObjectValues(CTypedObjectID(kind, subject));
+            m_document->GetObjectValues(CTypedObjectID(kind, subject));
             ADD_FAILURE() << "no error";
         } catch (const std::invalid_argument& e) {
             EXPECT_STREQ(e.what(), "Invalid object type in GetObjectValues()");
@@ -1397,26 +1364,24 @@ TEST_P(DetailsBulk, AGraphicLeavesTheJobOnlyWhenNothingNamesIt)
 {
     if (IsSkipped())
         return;
-    CDetailsFields folderFields;
-    folderFields.Add(BulkField("CR", "Crest", DFT_GRAPHIC));
-    document->SetFolderDetailFields(folderFields);
-    const CObjectID crest = document->GetFolderDetailFields().GetByName(QStringLiteral("CREST")).id;
+    SetFolderField(BulkField("CR", "Crest", DFT_GRAPHIC));
+    const CObjectID crest = m_document->GetFolderDetailFields().GetByName(QStringLiteral("CREST")).id;
     QImage picture(12, 12, QImage::Format_RGB32);
     picture.fill(Qt::darkRed);
     const ComPtr<zorImage::IBitmap> bitmap = BitmapFromQImage(picture);
-    const CObjectID graphic = document->AddGraphic(Graphic(bitmap.Get(), GraphicDigest{}), QString());
+    const CObjectID graphic = m_document->AddGraphic(Graphic(bitmap.Get(), GraphicDigest{}), QString());
     ASSERT_FALSE(graphic.IsEmpty());
-    const auto held = [&] { return document->GetGraphics().contains(graphic); };
+    const auto held = [&] { return m_document->GetGraphics().contains(graphic); };
     ASSERT_TRUE(held());
     CDetailsValues named;
     named.SetValue(crest, Variant(graphic.Text()));
-    const CObjectID first = document->CreateFolder(CObjectID(), QStringLiteral("A"), named, QStringLiteral("A1"));
-    const CObjectID second = document->CreateFolder(CObjectID(), QStringLiteral("B"), named, QStringLiteral("B1"));
-    document->SetFolderDetails(first, CDetailsValues());
-    document->RemoveGraphic(graphic);
+    const CObjectID first = m_document->CreateFolder(CObjectID(), QStringLiteral("A"), named, QStringLiteral("A1"));
+    const CObjectID second = m_document->CreateFolder(CObjectID(), QStringLiteral("B"), named, QStringLiteral("B1"));
+    m_document->SetFolderDetails(first, CDetailsValues());
+    m_document->RemoveGraphic(graphic);
     EXPECT_TRUE(held()) << "the second folder still shows it";
-    document->SetFolderDetails(second, CDetailsValues());
-    document->RemoveGraphic(graphic);
+    m_document->SetFolderDetails(second, CDetailsValues());
+    m_document->RemoveGraphic(graphic);
     EXPECT_EQ(held(), Database());
 }
 
@@ -1460,5 +1425,5 @@ TEST_P(DetailsBulk, TheFromImagesSettingsSurviveARestart)
     SetUtf8TextFiles(false);
 }
 
-INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, DetailsBulk, ::testing::Values(BackEndJobFile, BackEndDatabase),
-                         BulkBackEndName);
+INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, DetailsBulk, testenv::BothBackEndsTest::BackEnds(),
+                         testenv::BothBackEndsTest::Name);

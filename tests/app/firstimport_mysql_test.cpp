@@ -3,9 +3,10 @@
 // and their pictures from disk matched by the code in the file name, the EXIF texts or the JPEG
 // comment.
 #include "tests/app/jobdialoganswer.h"
+#include "tests/app/programjobtest.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/exchange/importtestutil.h"
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
 #include "tests/support/testenv.h"
 #include "tests/views/import/importfixtures.h"
 
@@ -55,45 +56,21 @@ QByteArray WithJpegComment(const QByteArray& jpeg, const QByteArray& text)
     return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
-class FirstImport : public sqltest::SchemaTest, public ::testing::WithParamInterface<BackEndType> {
+class FirstImport : public ProgramJobTest<testenv::BothBackEndsTest> {
 protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        ProgramJobTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
-        COptions::RestoreBuiltInValues();
-        testenv::ResetGlobals();
-        ASSERT_TRUE(ConnectShared());
-        jobfiletest::PrepareJobFileFolder();
         GetImagesImportState() = ImagesImportState();
         GetImagesImportSettings() = ImagesImportSettings();
         GetImagesFromDiskSettings() = CImagesFromDiskSettings();
         SetDetailsFromImagesSettings(OT_SUBJECT, DetailsFromImagesSettings());
-        m_ui = std::make_unique<ScopedUserInterface>(&m_program);
-        theApp.SetDatabaseConnector([](QWidget*) { return true; });
-        m_responder = std::make_unique<ScopedMessageBoxResponder>([this](const QString&, const QString& text, UINT) {
-            m_boxes << text;
-            return IDOK;
-        });
         // A job-file profile, or one of database jobs.
         WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), Database() ? 0 : 1);
         ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
     }
-    void TearDown() override
-    {
-        theApp.ExitInstance();
-        theApp.SetDatabaseConnector(nullptr);
-        m_responder.reset();
-        m_ui.reset();
-        RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
-        COptions::RestoreBuiltInValues();
-        SchemaTest::TearDown();
-    }
-    bool Database() const { return GetParam() == BackEndDatabase; }
-    static CTheDocument* Document() { return theApp.GetDocument().get(); }
 
     // File > New of the profile's kind of job.
     void NewJobFromTheMenu()
@@ -119,11 +96,6 @@ protected:
         list->setCurrentIndex(index);
         return true;
     }
-
-    QStringList m_boxes;
-    std::unique_ptr<ScopedMessageBoxResponder> m_responder;
-    ProgramUserInterface m_program;
-    std::unique_ptr<ScopedUserInterface> m_ui;
 };
 
 TEST_P(FirstImport, PupilsFromACsvFileGetTheirPicturesByTheCodesTheyCarry)
@@ -309,11 +281,6 @@ TEST_P(FirstImport, PicturesNoSubjectHasTheCodeOfAreToldApartFromMatchedOnes)
     }
 }
 
-std::string FirstImportBackEnd(const ::testing::TestParamInfo<BackEndType>& param)
-{
-    return param.param == BackEndDatabase ? "Database" : "JobFile";
-}
-
-INSTANTIATE_TEST_SUITE_P(BothBackEnds, FirstImport, ::testing::Values(BackEndJobFile, BackEndDatabase), FirstImportBackEnd);
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, FirstImport, testenv::BothBackEndsTest::BackEnds(), testenv::BothBackEndsTest::Name);
 
 } // namespace

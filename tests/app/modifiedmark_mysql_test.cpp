@@ -2,7 +2,7 @@
 // the edit) and on a database job (every edit is stored as it is made, so there is never a mark).
 #include "tests/app/appfixture.h"
 #include "tests/document/jobfiletestutil.h"
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
 #include "tests/support/testenv.h"
 
 #include "app/corvelapp.h"
@@ -66,70 +66,61 @@ const Edit kEdits[] = {
      }},
 };
 
-std::string EditName(const testing::TestParamInfo<int>& info)
+std::string EditName(const testing::TestParamInfo<testenv::BackEnd>& info)
 {
-    return info.param == BackEndJobFile ? "JobFile" : "DatabaseJob";
+    return info.param.type == BackEndJobFile ? "JobFile" : "DatabaseJob";
 }
 
-class ModifiedMark : public sqltest::SchemaTest, public testing::WithParamInterface<int> {
+class ModifiedMark : public testenv::BothBackEndsTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        BothBackEndsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
-        COptions::RestoreBuiltInValues();
-        ASSERT_TRUE(ConnectShared());
-        zorImage::RegisterEngineClasses();
-        folder = testenv::NewFolder(QStringLiteral("ModifiedMark"));
-        GetJobFileOptions().FilesPath = folder + QLatin1Char('/');
+        folder = m_dir.path();
         responder = std::make_unique<ScopedMessageBoxResponder>([this](const QString&, const QString& text, UINT) {
             boxes << text;
             return IDNO;
         });
-        DocumentJobTypesOption() = GetParam() == BackEndDatabase ? 0 : 1;
-        document = MakeDocument(GetParam());
-        if (GetParam() == BackEndDatabase) {
-            ASSERT_TRUE(document->NewDocument(QStringLiteral("SQL:Marks"), 0, {}, false));
+        DocumentJobTypesOption() = Database() ? 0 : 1;
+        m_document = MakeDocument(GetParam());
+        if (Database()) {
+            ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Marks"), 0, {}, false));
         } else {
             ASSERT_TRUE(apptest_MakeJob(folder + QStringLiteral("/Marks.qwf")));
         }
-        subject = document->CreateSubject(CObjectID(), QString(), CDetailsValues(), QStringLiteral("S1"));
+        subject = m_document->CreateSubject(CObjectID(), QString(), CDetailsValues(), QStringLiteral("S1"));
         QImage picture(60, 80, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
         const QString path = folder + QStringLiteral("/pic_0001.jpg");
         ASSERT_TRUE(picture.save(path, "JPG"));
-        const CObjectIDList images = ImportImageFiles(*document, {path}, false);
+        const CObjectIDList images = ImportImageFiles(*m_document, {path}, false);
         ASSERT_EQ(images.size(), 1);
         g_image = images.front();
         Save();
-        frame = std::make_unique<CMainFrame_Item>(document);
+        frame = std::make_unique<CMainFrame_Item>(m_document);
         ASSERT_TRUE(frame->Create());
         frame->show();
     }
     void TearDown() override
     {
         frame.reset();
-        if (document)
-            document->CloseDocument();
-        document.reset();
+        // A job closes while its questions are still answered.
+        BothBackEndsTest::TearDown();
         responder.reset();
-        RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
-        COptions::RestoreBuiltInValues();
-        SchemaTest::TearDown();
     }
     bool apptest_MakeJob(const QString& path)
     {
-        if (!document->NewDocument(QString(), 0, JobAttributes(), false))
+        if (!m_document->NewDocument(QString(), 0, JobAttributes(), false))
             return false;
         jobfiletest::ModalAnswer answer(path);
-        return document->SaveDocumentAs();
+        return m_document->SaveDocumentAs();
     }
     void Save()
     {
         if (GetParam() == BackEndJobFile) {
-            ASSERT_TRUE(document->SaveDocument());
+            ASSERT_TRUE(m_document->SaveDocument());
         }
     }
     QString Caption()
@@ -139,7 +130,6 @@ protected:
     }
 
     QString folder;
-    DocumentPtr document;
     CObjectID subject;
     std::unique_ptr<CMainFrame_Item> frame;
     QStringList boxes;
@@ -155,21 +145,21 @@ TEST_P(ModifiedMark, FollowsEachKindOfEdit)
         SCOPED_TRACE(edit.name);
         EXPECT_EQ(Caption(), saved);
         try {
-            edit.make(*document, subject);
+            edit.make(*m_document, subject);
         } catch (const std::exception& e) {
             ADD_FAILURE() << "the edit throws: " << e.what();
             continue;
         }
-        EXPECT_TRUE(edit.made(*document, subject));
-        EXPECT_EQ(document->IsModified(), jobFile);
+        EXPECT_TRUE(edit.made(*m_document, subject));
+        EXPECT_EQ(m_document->IsModified(), jobFile);
         EXPECT_EQ(Caption(), jobFile ? saved + QStringLiteral(" *") : saved);
         Save();
         EXPECT_EQ(Caption(), saved);
         if (jobFile) {
             // What the mark promised is in the file.
-            ASSERT_TRUE(document->ReopenDocument(OpenToWork));
-            EXPECT_TRUE(edit.made(*document, subject));
-            EXPECT_FALSE(document->IsModified());
+            ASSERT_TRUE(m_document->ReopenDocument(OpenToWork));
+            EXPECT_TRUE(edit.made(*m_document, subject));
+            EXPECT_FALSE(m_document->IsModified());
         }
     }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
@@ -184,7 +174,7 @@ TEST_P(ModifiedMark, SurvivesEachModeSwitch)
     // Every mode but the designer, whose caption names the design it shows.
     const int modes[] = {2, 3, 4, 5, 6, 7, 9, 1, 3};
     int edits = 0;
-    const auto edit = [&] { document->SetJobTags(TextSet{QStringLiteral("tag %1").arg(++edits)}); };
+    const auto edit = [&] { m_document->SetJobTags(TextSet{QStringLiteral("tag %1").arg(++edits)}); };
     ASSERT_TRUE(frame->SetMode(1));
     for (const int mode : modes) {
         SCOPED_TRACE(mode);
@@ -202,6 +192,7 @@ TEST_P(ModifiedMark, SurvivesEachModeSwitch)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBackEnds, ModifiedMark, testing::Values(int(BackEndJobFile), int(BackEndDatabase)), EditName);
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, ModifiedMark, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Numbers),
+                         EditName);
 
 } // namespace

@@ -4,7 +4,7 @@
 // shown, scanned subject codes are looked up, and a folder made meanwhile joins the tree at the
 // next showing with the checked folders kept.
 #include "tests/document/jobfiletestutil.h"
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
 #include "tests/support/testenv.h"
 
 #include "app/posesframe.h"
@@ -34,33 +34,18 @@
 
 namespace {
 
-struct PosesFrameBackEnd {
-    int kind;
-    const char* name;
-};
-void PrintTo(const PosesFrameBackEnd& backEnd, std::ostream* out) { *out << backEnd.name; }
-
 using PosesFrameFolders = std::set<CObjectID, ObjectIDOrder>;
 
-class PosesFrameOfEitherJob : public sqltest::SchemaTest, public ::testing::WithParamInterface<PosesFrameBackEnd> {
+class PosesFrameOfEitherJob : public testenv::BothBackEndsTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        BothBackEndsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
-        testenv::ResetGlobals();
-        ASSERT_TRUE(ConnectShared());
-        ASSERT_TRUE(m_dir.isValid());
-        zorImage::RegisterEngineClasses();
-        GetJobFileOptions().FilesPath = m_dir.path() + QLatin1Char('/');
         CPoses::Get().Reset();
         m_previousEvents = SetProgramEventSource(&m_programEvents);
-        const bool database = GetParam().kind == BackEndDatabase;
-        m_document = MakeDocument(GetParam().kind);
-        ASSERT_TRUE(m_document->NewDocument(database ? QStringLiteral("SQL:PosesFrame") : m_dir.filePath(QStringLiteral("PosesFrame.qwf")),
-                                            0, JobAttributes(), false));
+        NewJob(QStringLiteral("PosesFrame"));
         school = m_document->CreateFolder(CObjectID(), QStringLiteral("School"), CDetailsValues(), QString());
         room = m_document->CreateFolder(school, QStringLiteral("Room 2"), CDetailsValues(), QString());
         CObjectID idField = FindIdField(m_document->GetDetailFields().itemFields);
@@ -96,7 +81,7 @@ protected:
         m_document->MatchImageToSubject(3, bob);
         // The tree is built when a job is opened: open it again.
         const QString path = m_document->GetPathName();
-        if (!database) {
+        if (!Database()) {
             ASSERT_TRUE(m_document->SaveDocument());
         }
         ASSERT_TRUE(m_document->CloseDocument());
@@ -108,14 +93,11 @@ protected:
     void TearDown() override
     {
         frame.reset();
-        if (m_document && m_document->IsOpen())
-            m_document->CloseDocument();
-        m_document = DocumentPtr();
+        CloseJob();
         if (m_previousEvents || GetProgramEventSource() == &m_programEvents)
             SetProgramEventSource(m_previousEvents);
         CPoses::Get().Reset();
-        RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
-        SchemaTest::TearDown();
+        BothBackEndsTest::TearDown();
     }
     CObjectIDList RowKeys(std::int32_t type) const
     {
@@ -125,10 +107,8 @@ protected:
         return keys;
     }
 
-    QTemporaryDir m_dir;
     EventSource m_programEvents;
     EventSource* m_previousEvents = nullptr;
-    DocumentPtr m_document;
     std::unique_ptr<CPosesFrame> frame;
     CObjectID school, room, ann, bob, family;
 };
@@ -255,6 +235,4 @@ TEST_P(PosesFrameOfEitherJob, AFolderMadeMeanwhileJoinsTheTreeWhenTheModeIsShown
     EXPECT_EQ(folders.StateOf(folders.ItemOf(hall)), int(CPosesFoldersView::StateChecked));
 }
 
-INSTANTIATE_TEST_SUITE_P(, PosesFrameOfEitherJob,
-                         ::testing::Values(PosesFrameBackEnd{BackEndJobFile, "JobFile"}, PosesFrameBackEnd{BackEndDatabase, "Database"}),
-                         [](const ::testing::TestParamInfo<PosesFrameBackEnd>& backEnd) { return std::string(backEnd.param.name); });
+INSTANTIATE_TEST_SUITE_P(, PosesFrameOfEitherJob, testenv::BothBackEndsTest::BackEnds(), testenv::BothBackEndsTest::Name);

@@ -1,7 +1,8 @@
 // Behaviour that the job file and the database job share, run on each: the order items that name
 // an object, the texts of an object's queue pages and version tweaks put back on a composition.
 // In a job file ids and keys are one text; in a database they differ.
-#include "tests/document/jobfilesschematest.h"
+#include "tests/document/enginecomposition.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "core/events.h"
 #include "document/createdocument.h"
@@ -23,25 +24,14 @@
 
 namespace {
 
-class BothBackEnds : public JobFilesSchemaTest, public ::testing::WithParamInterface<int> {
+class BothBackEnds : public testenv::BothBackEndsTest {
 protected:
     void SetUp() override
     {
-        JobFilesSchemaTest::SetUp();
+        BothBackEndsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_document = MakeDocument(GetParam());
-        ASSERT_TRUE(m_document);
-        ASSERT_TRUE(m_document->NewDocument(GetParam() == BackEndDatabase ? QStringLiteral("SQL:Both")
-                                                                          : m_dir.filePath(QStringLiteral("both.qwf")),
-                                            0, JobAttributes(), false));
-    }
-    void TearDown() override
-    {
-        if (m_document)
-            m_document->CloseDocument();
-        m_document = DocumentPtr();
-        JobFilesSchemaTest::TearDown();
+        NewJob(QStringLiteral("Both"));
     }
     CTypedObjectID Subject(const char* key)
     {
@@ -82,7 +72,6 @@ protected:
         return owners;
     }
 
-    DocumentPtr m_document;
 };
 
 struct OrderEvents : EventSink {
@@ -209,35 +198,15 @@ struct TweakItem {
 
 ComPtr<zorImage::IImage> Composition(const std::vector<TweakItem>& items)
 {
-    using namespace zorImage;
-    auto make = [] {
-        ComPtr<IUnknown> object;
-        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_CompositeImage, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                         reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())));
-        EXPECT_EQ(S_OK, OleRun(object.Get()));
-        ComPtr<IImage> image;
-        object.QueryInterface(image);
-        return image;
-    };
-    ComPtr<IImage> root = make();
-    ComPtr<ICompositeImage2> composite;
-    root.QueryInterface(composite);
+    std::vector<testenv::CompositionItem> children;
     for (const TweakItem& item : items) {
-        VARIANT none;
-        VariantInit(&none);
-        TZorPlacement placement{};
+        zorImage::TZorPlacement placement{};
         placement.kind = item.kind;
         placement.reserved = item.mode;
         placement.frame = item.placed;
-        EXPECT_EQ(S_OK, composite->Add(none, 0, &item.frame, &placement, make().Get()));
-        LONG count = 0;
-        composite->get_Count(&count);
-        Variant at;
-        at.vt = VT_I4;
-        at.lVal = count - 1;
-        EXPECT_EQ(S_OK, composite->put_Value(at, Variant(item.name)));
+        children.push_back({item.name, item.frame, placement});
     }
-    return root;
+    return testenv::EngineComposition(children);
 }
 
 zorImage::TZorPlacement DescriptorOf(zorImage::IImage* image, LONG index)
@@ -291,7 +260,5 @@ TEST_P(BothBackEnds, AppliedTweaksMoveAOneFramePlacementWithItsItem)
     EXPECT_EQ(DescriptorOf(shown.Get(), 3).frame.cx, 1) << "an item without a tweak keeps its placement";
 }
 
-INSTANTIATE_TEST_SUITE_P(, BothBackEnds, ::testing::Values(int(BackEndJobFile), int(BackEndDatabase)),
-                         [](const ::testing::TestParamInfo<int>& backEnd) {
-                             return std::string(backEnd.param == BackEndDatabase ? "Database" : "JobFile");
-                         });
+INSTANTIATE_TEST_SUITE_P(, BothBackEnds, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Numbers),
+                         testenv::BothBackEndsTest::Name);

@@ -1,6 +1,6 @@
 // Customer passwords at rest, in a job file and in a database job: stored only as salted hashes,
 // never given back in clear, and an older clear one hashed on the next write.
-#include "tests/document/jobfilesschematest.h"
+#include "tests/support/bothbackendstest.h"
 #include "tests/document/jobfiletestutil.h"
 
 #include "document/createdocument.h"
@@ -14,8 +14,6 @@
 
 namespace {
 
-enum class Store { JobFile, Database };
-
 // An ASCII text: an archive keeps it as bytes, and a wide copy is looked for too.
 const QString kClear = QStringLiteral("Clear-Pass-7");
 
@@ -24,25 +22,17 @@ QByteArray Wide(const QString& text)
     return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
 }
 
-class CustomerPasswords : public JobFilesSchemaTest, public ::testing::WithParamInterface<Store> {
+class CustomerPasswords : public testenv::BothBackEndsTest {
 protected:
     void SetUp() override
     {
-        JobFilesSchemaTest::SetUp();
+        BothBackEndsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_path = m_dir.filePath(QStringLiteral("Customers.qwf"));
-        m_doc = MakeDocument(GetParam() == Store::JobFile ? BackEndJobFile : BackEndDatabase);
-        ASSERT_TRUE(m_doc->NewDocument(GetParam() == Store::JobFile ? m_path : QStringLiteral("SQL:Customers"), 0, {}, false));
-        if (auto* database = dynamic_cast<CTheDocumentSQL*>(m_doc->Impl()))
+        m_path = JobPath(BackEndJobFile, QStringLiteral("Customers"));
+        NewJob(QStringLiteral("Customers"));
+        if (auto* database = dynamic_cast<CTheDocumentSQL*>(m_document->Impl()))
             m_job = QByteArray::number(database->GetOpenJobID());
-    }
-    void TearDown() override
-    {
-        if (m_doc)
-            m_doc->CloseDocument();
-        m_doc = DocumentPtr();
-        JobFilesSchemaTest::TearDown();
     }
     static CCustomer Customer(const QString& password)
     {
@@ -57,8 +47,8 @@ protected:
     // olefile reads it after a save, or the Password column of every row.
     QByteArray Stored()
     {
-        if (GetParam() == Store::JobFile) {
-            EXPECT_TRUE(m_doc->SaveDocument());
+        if (!Database()) {
+            EXPECT_TRUE(m_document->SaveDocument());
             return jobfiletest::OleStream(m_path, QStringLiteral("@Customers2/@List"));
         }
         QByteArray all;
@@ -77,37 +67,36 @@ protected:
         const QByteArray stored = Stored();
         EXPECT_FALSE(stored.contains(kClear.toUtf8())) << "in clear: " << stored.toStdString();
         EXPECT_FALSE(stored.contains(Wide(kClear))) << "in clear, wide";
-        if (GetParam() == Store::Database)
+        if (Database())
             return QString::fromUtf8(stored).trimmed();
-        const QString held = m_doc->GetCustomer(id).Password;
+        const QString held = m_document->GetCustomer(id).Password;
         EXPECT_TRUE(stored.contains(held.toLatin1())) << held.toStdString();
         return held;
     }
 
     QString m_path;
-    DocumentPtr m_doc;
     QByteArray m_job;
 };
 
 TEST_P(CustomerPasswords, AreStoredAsSaltedHashesAndNeverGivenBackInClear)
 {
-    const CObjectID id = m_doc->AddCustomer(Customer(kClear));
+    const CObjectID id = m_document->AddCustomer(Customer(kClear));
     ASSERT_FALSE(id.IsEmpty());
     const QString hash = StoredHash(id);
     EXPECT_TRUE(IsPasswordHash(hash)) << hash.toStdString();
     EXPECT_TRUE(VerifyPassword(kClear, hash));
-    EXPECT_NE(m_doc->GetCustomer(id).Password, kClear);
+    EXPECT_NE(m_document->GetCustomer(id).Password, kClear);
 
     // A change of another field through the record as read keeps the same hash, not a hash of it.
-    CCustomer changed = m_doc->GetCustomer(id);
+    CCustomer changed = m_document->GetCustomer(id);
     changed.City = QStringLiteral("Bern");
-    m_doc->UpdateCustomer(id, changed);
+    m_document->UpdateCustomer(id, changed);
     EXPECT_EQ(StoredHash(id), hash);
-    EXPECT_EQ(m_doc->GetCustomer(id).City, QStringLiteral("Bern"));
+    EXPECT_EQ(m_document->GetCustomer(id).City, QStringLiteral("Bern"));
 
     // A new password given in clear replaces it, hashed.
     changed.Password = QStringLiteral("Other-Pass-8");
-    m_doc->UpdateCustomer(id, changed);
+    m_document->UpdateCustomer(id, changed);
     const QString replaced = StoredHash(id);
     EXPECT_TRUE(VerifyPassword(QStringLiteral("Other-Pass-8"), replaced));
     EXPECT_FALSE(VerifyPassword(kClear, replaced));
@@ -121,19 +110,19 @@ TEST_P(CustomerPasswords, AnOlderClearPasswordIsHashedOnlyWhenWritten)
     constexpr int kCustomers = 3;
     const auto listAll = [&] {
         int listed = 0;
-        for (const CObjectID& customer : m_doc->GetCustomers()) {
-            EXPECT_EQ(m_doc->GetCustomer(customer).Lastname, QStringLiteral("Lee"));
+        for (const CObjectID& customer : m_document->GetCustomers()) {
+            EXPECT_EQ(m_document->GetCustomer(customer).Lastname, QStringLiteral("Lee"));
             ++listed;
         }
         return listed;
     };
     CObjectID id;
     std::uint64_t before = 0;
-    if (GetParam() == Store::JobFile) {
-        m_doc->AddCustomer(Customer(QString()));
-        m_doc->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
-        ASSERT_TRUE(m_doc->SaveDocument());
-        ASSERT_TRUE(m_doc->CloseDocument());
+    if (!Database()) {
+        m_document->AddCustomer(Customer(QString()));
+        m_document->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
+        ASSERT_TRUE(m_document->SaveDocument());
+        ASSERT_TRUE(m_document->CloseDocument());
         // The list as an older program wrote it: the topic's schema, the list's, the customers.
         auto str = [](const QString& text) { return QByteArray(1, char(text.size())) + text.toLatin1(); };
         QByteArray older = QByteArray::fromHex("0001" "0001") + QByteArray(1, char(kCustomers)) + QByteArray(3, '\0');
@@ -155,13 +144,13 @@ TEST_P(CustomerPasswords, AnOlderClearPasswordIsHashedOnlyWhenWritten)
             reader->CloseDocument();
         }
         EXPECT_EQ(PasswordHashesMade(), before) << "a read-only open and its list hash nothing";
-        m_doc = MakeDocument(BackEndJobFile);
-        ASSERT_TRUE(m_doc->OpenDocument(m_path, 0));
+        m_document = MakeDocument(BackEndJobFile);
+        ASSERT_TRUE(m_document->OpenDocument(m_path, 0));
         EXPECT_EQ(listAll(), kCustomers);
         EXPECT_EQ(PasswordHashesMade(), before) << "an open and its list hash nothing";
         // The next save that writes anything writes the list too: here only the folders changed.
-        ASSERT_FALSE(m_doc->GetFolders().isEmpty());
-        m_doc->SetFolderKey(m_doc->GetFolders().first(), QStringLiteral("F-2"));
+        ASSERT_FALSE(m_document->GetFolders().isEmpty());
+        m_document->SetFolderKey(m_document->GetFolders().first(), QStringLiteral("F-2"));
     } else {
         for (int i = 1; i <= kCustomers; ++i)
             m_db->Query("INSERT INTO Customers (CustomerKey,JobID,Username,Lastname,Password) VALUES ('K-"
@@ -171,17 +160,17 @@ TEST_P(CustomerPasswords, AnOlderClearPasswordIsHashedOnlyWhenWritten)
         for (int i = 1; i <= kCustomers; ++i)
             m_db->Query("INSERT INTO Orders (JobID,OrderKey,CustomerID) SELECT " + m_job + ",'O-" + QByteArray::number(i)
                         + "',CustomerID FROM Customers WHERE CustomerKey='K-" + QByteArray::number(i) + "'");
-        id = m_doc->FindCustomerByKey(QStringLiteral("K-1"));
+        id = m_document->FindCustomerByKey(QStringLiteral("K-1"));
         ASSERT_FALSE(id.IsEmpty());
         before = PasswordHashesMade();
         EXPECT_EQ(listAll(), kCustomers);
         EXPECT_EQ(PasswordHashesMade(), before) << "listing hashes nothing";
-        EXPECT_TRUE(m_doc->GetCustomer(id).Password.isEmpty()) << "never read into the record";
+        EXPECT_TRUE(m_document->GetCustomer(id).Password.isEmpty()) << "never read into the record";
         // Here a row is written when its customer is: each one is.
-        for (const CObjectID& customer : m_doc->GetCustomers()) {
-            CCustomer changed = m_doc->GetCustomer(customer);
+        for (const CObjectID& customer : m_document->GetCustomers()) {
+            CCustomer changed = m_document->GetCustomer(customer);
             changed.City = QStringLiteral("Bern");
-            m_doc->UpdateCustomer(customer, changed);
+            m_document->UpdateCustomer(customer, changed);
         }
     }
     const QByteArray stored = Stored();
@@ -193,22 +182,15 @@ TEST_P(CustomerPasswords, AnOlderClearPasswordIsHashedOnlyWhenWritten)
     for (auto match = hashForm.globalMatch(QString::fromLatin1(stored.constData(), stored.size())); match.hasNext(); ++hashes)
         EXPECT_TRUE(VerifyPassword(kClear, match.next().captured()));
     EXPECT_EQ(hashes, kCustomers);
-    if (GetParam() == Store::JobFile) {
+    if (!Database()) {
         // A later save writes the hashes it holds, not new ones.
-        m_doc->SetFolderKey(m_doc->GetFolders().first(), QStringLiteral("F-3"));
+        m_document->SetFolderKey(m_document->GetFolders().first(), QStringLiteral("F-3"));
         EXPECT_EQ(Stored(), stored);
     }
     EXPECT_EQ(PasswordHashesMade(), before + kCustomers) << "a hash is written again as it is";
 }
 
-void PrintTo(Store store, std::ostream* out)
-{
-    *out << (store == Store::JobFile ? "job file" : "database");
-}
-
-INSTANTIATE_TEST_SUITE_P(BothStores, CustomerPasswords, ::testing::Values(Store::JobFile, Store::Database),
-                         [](const ::testing::TestParamInfo<Store>& store) {
-                             return std::string(store.param == Store::JobFile ? "JobFile" : "Database");
-                         });
+INSTANTIATE_TEST_SUITE_P(BothStores, CustomerPasswords, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Words),
+                         testenv::BothBackEndsTest::Name);
 
 } // namespace

@@ -1,7 +1,8 @@
 // The database back end's core against the private test server: new jobs and their templates,
 // the auxiliary store, scope conditions on real rows, deferred writes, closing, two workstations
 // on one job, keys and deletion.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
+#include "tests/support/eventlog.h"
 
 #include "core/events.h"
 #include "core/myexception.h"
@@ -35,24 +36,15 @@
 
 namespace {
 
-class DatabaseBackEnd : public sqltest::SchemaTest {
+class DatabaseBackEnd : public testenv::DatabaseJobTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseJobTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
     }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
     // A second workstation: a connection of its own on the same database.
-    std::shared_ptr<sql::Server> SecondConnection()
-    {
-        auto other = std::make_shared<sql::MySql>();
-        EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
-        return other;
-    }
 };
 
 // Stands in for the deferred-write timer: every arming is recorded, and the test lets the
@@ -78,18 +70,6 @@ struct HandTimer {
         ASSERT_TRUE(active) << "the timer is not armed";
         active = false;
         CTheDocumentSQL::RunDeferredFlush();
-    }
-};
-
-// Records the kinds of the events a document raises.
-struct EventLogDatabasebackend : EventSink {
-    std::vector<std::string> kinds;
-    std::function<void(Event*)> onEvent;
-    void OnEvent(EventSource*, Event* event) override
-    {
-        kinds.push_back(typeid(*event).name());
-        if (onEvent)
-            onEvent(event);
     }
 };
 
@@ -431,7 +411,7 @@ TEST_F(DatabaseBackEnd, TenCropsBecomeOneUpdateAndCloseWritesThemBeforeClosing)
     const QString first = QString::number(m_db->GetLastInsertId());
     const QString second = QString::number(m_db->GetLastInsertId() + 1);
 
-    EventLogDatabasebackend log;
+    testenv::EventLog log;
     document->Advise(&log);
     HandTimer timer;
     for (int i = 1; i <= 10; ++i) {
@@ -492,7 +472,7 @@ TEST_F(DatabaseBackEnd, AJobClosesWhenItsWaitingWritesAreRefusedAndTheUserIsTold
         told << text;
         return IDOK;
     });
-    EventLogDatabasebackend log;
+    testenv::EventLog log;
     document->Advise(&log);
     document->SetImageCrop(CObjectID(image), CropScale(0.2, 0.2, 2.5), CObjectID());
     ASSERT_TRUE(back->HasPendingWrites());
@@ -533,7 +513,7 @@ TEST_F(DatabaseBackEnd, AnOpenThatFailsLeavesNoJobHalfOpen)
     m_db->Query("RENAME TABLE " + aux + ".ImageSizesAway TO " + aux + ".ImageSizes");
     // Folder rows that cannot be read fail the open whole.
     m_db->Query("RENAME TABLE Paths TO PathsAway");
-    EventLogDatabasebackend log;
+    testenv::EventLog log;
     document->Advise(&log);
     EXPECT_THROW(back.OpenJob(id, false), std::exception);
     document->Unadvise(&log);
@@ -651,7 +631,7 @@ TEST_F(DatabaseBackEnd, ARefreshClosesAJobAnotherWorkstationDeleted)
         told << text;
         return IDOK;
     });
-    EventLogDatabasebackend log;
+    testenv::EventLog log;
     document->Advise(&log);
     back->RefreshDocument();
     document->Unadvise(&log);
@@ -728,7 +708,7 @@ TEST_F(DatabaseBackEnd, ARefreshThatCannotReadTheJobIsToldWholeAndClosesIt)
     ASSERT_TRUE(back);
     // The job's settings table gone: the job row can no longer be read.
     m_db->Query("RENAME TABLE JobSettings TO JobSettingsAway");
-    EventLogDatabasebackend log;
+    testenv::EventLog log;
     document->Advise(&log);
     EXPECT_ANY_THROW(back->RefreshDocument());
     document->Unadvise(&log);
@@ -1073,7 +1053,7 @@ TEST_F(DatabaseBackEnd, AnotherProcessSeesTheSameJob)
     const QString image = QString::number(m_db->GetLastInsertId());
     m_db->Query("INSERT INTO ImageBitmaps (ImageID,Thumbnail) VALUES (" + image.toUtf8() + ",'the old picture')");
     EXPECT_EQ(back.GetImageKey(CObjectID(image)), QStringLiteral("TWO00001"));
-    EventLogDatabasebackend log;
+    testenv::EventLog log;
     document->Advise(&log);
 
     QProcess second;

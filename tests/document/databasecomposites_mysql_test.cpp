@@ -1,7 +1,8 @@
 // The database back end's composite pages against the private test server: adding and loading
 // with the value clamps, writing objects and versions (ids kept), the pages of a subject, the
 // members of a page, version tweaks and the arrangement slots.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
+#include "tests/document/enginecomposition.h"
 
 #include "core/events.h"
 #include "core/myexception.h"
@@ -25,29 +26,15 @@
 
 namespace {
 
-class DatabaseComposites : public sqltest::SchemaTest {
+class DatabaseComposites : public DatabaseBackEndTest {
 protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Composites"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
+        OpenDatabaseJob(QStringLiteral("Composites"));
     }
-    void TearDown() override
-    {
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
     CObjectID Folder(const char* name, const CObjectID& parent = CObjectID())
     {
         m_db->Query("INSERT INTO Folders (JobID,Name,ParentID) VALUES (" + m_job + ",'" + name + "'," +
@@ -72,10 +59,6 @@ protected:
     // Caches emptied, as another workstation would read.
     void Reread() { m_back->RefreshDocument(); }
     static QByteArray Sql(const CObjectID& id) { return id.Text().toUtf8(); }
-
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
-    QByteArray m_job;
 };
 
 struct EventLog : EventSink {
@@ -457,37 +440,6 @@ zorImage::TZorFrame TweakFrame(int units, double cx, double cy)
     return frame;
 }
 
-// An engine composition with one named child item per entry.
-ComPtr<zorImage::IImage> TweakComposition(const std::vector<std::pair<QString, zorImage::TZorFrame>>& items)
-{
-    using namespace zorImage;
-    auto make = [] {
-        ComPtr<IUnknown> object;
-        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_CompositeImage, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                         reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())));
-        EXPECT_EQ(S_OK, OleRun(object.Get()));
-        ComPtr<IImage> image;
-        object.QueryInterface(image);
-        return image;
-    };
-    ComPtr<IImage> root = make();
-    ComPtr<ICompositeImage2> composite;
-    root.QueryInterface(composite);
-    for (const auto& item : items) {
-        VARIANT none;
-        VariantInit(&none);
-        const TZorPlacement placement{};
-        EXPECT_EQ(S_OK, composite->Add(none, 0, &item.second, &placement, make().Get()));
-        LONG count = 0;
-        composite->get_Count(&count);
-        Variant at;
-        at.vt = VT_I4;
-        at.lVal = count - 1;
-        EXPECT_EQ(S_OK, composite->put_Value(at, Variant(item.first)));
-    }
-    return root;
-}
-
 } // namespace
 
 TEST_F(DatabaseComposites, TweaksOfEngineCompositionsAreStoredPerLayerAndPutBack)
@@ -502,7 +454,7 @@ TEST_F(DatabaseComposites, TweaksOfEngineCompositionsAreStoredPerLayerAndPutBack
         m_db->Query("SELECT Rotated FROM CompositePageVersionTweaks")->GetSingleValue().ToCStringA();
 
     // Only the Static layer is given: the row's Rotated stays as it was.
-    const ComPtr<zorImage::IImage> edited = TweakComposition({{QStringLiteral("s"), TweakFrame(2, 0.4, 0.6)}});
+    const ComPtr<zorImage::IImage> edited = testenv::EngineComposition({{QStringLiteral("s"), TweakFrame(2, 0.4, 0.6)}});
     EventLog log;
     m_document->Advise(&log);
     m_back->SetCompositeVersionTweaks(page, QStringLiteral("v"), nullptr, edited.Get(), nullptr, nullptr);
@@ -520,8 +472,8 @@ TEST_F(DatabaseComposites, TweaksOfEngineCompositionsAreStoredPerLayerAndPutBack
     Reread();
     ASSERT_TRUE(m_back->HasCompositeVersionTweaks(page, QStringLiteral("v")));
     const ComPtr<zorImage::IImage> upright =
-        TweakComposition({{QStringLiteral("s"), TweakFrame(2, 0, 0)}, {QStringLiteral("other"), TweakFrame(2, 0.1, 0.1)}});
-    const ComPtr<zorImage::IImage> turned = TweakComposition({{QStringLiteral("r"), TweakFrame(2, 0, 0)}});
+        testenv::EngineComposition({{QStringLiteral("s"), TweakFrame(2, 0, 0)}, {QStringLiteral("other"), TweakFrame(2, 0.1, 0.1)}});
+    const ComPtr<zorImage::IImage> turned = testenv::EngineComposition({{QStringLiteral("r"), TweakFrame(2, 0, 0)}});
     m_back->ApplyCompositeVersionTweaks(page, QStringLiteral("v"), upright.Get(), turned.Get());
     const CItemFrames put = ReadItemFrames(upright.Get());
     ASSERT_EQ(put.size(), 2u);
@@ -533,7 +485,7 @@ TEST_F(DatabaseComposites, TweaksOfEngineCompositionsAreStoredPerLayerAndPutBack
     EXPECT_EQ(turnedFrames.at(QStringLiteral("r")).width, 1);
 
     // A cached pair takes the new layer without a read.
-    const ComPtr<zorImage::IImage> again = TweakComposition({{QStringLiteral("s"), TweakFrame(3, 1, 2)}});
+    const ComPtr<zorImage::IImage> again = testenv::EngineComposition({{QStringLiteral("s"), TweakFrame(3, 1, 2)}});
     m_back->SetCompositeVersionTweaks(page, QStringLiteral("v"), nullptr, again.Get(), nullptr, nullptr);
     m_db->Query("DELETE FROM CompositePageVersionTweaks");
     EXPECT_EQ(m_back->LoadCompositeVersionTweaks(page, QStringLiteral("v")).first.at(QStringLiteral("s")).units, 3);

@@ -2,7 +2,7 @@
 // interface, holds what it held: folders and subjects, composite pages, group pages, aspect ratios,
 // the colour profile, graphics and backgrounds, item sheets.
 #include "tests/sql/mysqltestenv.h"
-#include "tests/document/jobfilesschematest.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "document/createdocument.h"
 #include "document/imagebitmaps.h"
@@ -198,7 +198,7 @@ void ExpectSameNames(const CGroupNames& a, const CGroupNames& b)
     }
 }
 
-class DatabaseCopy : public JobFilesSchemaTest {
+class DatabaseCopy : public testenv::DatabaseJobTest {
 protected:
     DocumentPtr NewJobFile(const char* name)
     {

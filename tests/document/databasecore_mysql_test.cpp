@@ -1,6 +1,6 @@
 // The database back end's event sink (scanned keys, idle passes), the change poll between two
 // workstations, the job's colour spaces and a new job's defaults, on the private test server.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "core/events.h"
 #include "core/programevents.h"
@@ -33,14 +33,13 @@
 
 namespace {
 
-class DatabaseCore : public sqltest::SchemaTest {
+class DatabaseCore : public testenv::DatabaseJobTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseJobTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
         m_previousSource = SetProgramEventSource(&m_programEvents);
         m_previousColour = ColorManagement();
         m_responder = std::make_unique<ScopedMessageBoxResponder>([this](const QString&, const QString& text, UINT) {
@@ -53,14 +52,7 @@ protected:
         m_responder.reset();
         ColorManagement() = m_previousColour;
         SetProgramEventSource(m_previousSource);
-        SchemaTest::TearDown();
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    std::shared_ptr<sql::Server> SecondConnection()
-    {
-        auto other = std::make_shared<sql::MySql>();
-        EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
-        return other;
+        DatabaseJobTest::TearDown();
     }
     QString Insert(const QByteArray& sql)
     {

@@ -1,7 +1,7 @@
 // The database back end's digital delivery against the private test server: the address a page is
 // sent to and the customers it settles, places in the queue, an order queued once, and two
 // workstations queueing at once.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
 
 #include "core/events.h"
 #include "document/createdocument.h"
@@ -18,33 +18,15 @@
 
 namespace {
 
-class DatabaseDelivery : public sqltest::SchemaTest {
+class DatabaseDelivery : public DatabaseBackEndTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Delivery"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
+        OpenDatabaseJob(QStringLiteral("Delivery"));
     }
-    void TearDown() override
-    {
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    std::shared_ptr<sql::Server> SecondConnection()
-    {
-        auto other = std::make_shared<sql::MySql>();
-        EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
-        return other;
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
     QByteArray Insert(const QByteArray& sql)
     {
         m_db->Query(sql);
@@ -66,7 +48,6 @@ protected:
         return CObjectID(QString::fromLatin1(page));
     }
 
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
     // A job-level detail field of the field set (3 subjects, 5 families).
     CObjectID Field(int fieldSet, const char* name)
     {
@@ -105,9 +86,6 @@ protected:
                     "DigitalPageID,IFNULL(Email,'-')) ORDER BY DigitalPageID) FROM DigitalPages))");
     }
 
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
-    QByteArray m_job;
     int m_fields = 0;
 };
 

@@ -1,6 +1,7 @@
 // The database back end's details setup against the private test server: definitions by scope,
 // saving a job's own definitions, as-tags and identity fields, the job's details values and tags.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
+#include "tests/support/eventlog.h"
 
 #include "core/events.h"
 #include "document/createdocument.h"
@@ -22,22 +23,13 @@
 
 namespace {
 
-class DatabaseDetails : public sqltest::SchemaTest {
+class DatabaseDetails : public testenv::DatabaseJobTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseJobTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
-    std::shared_ptr<sql::Server> SecondConnection()
-    {
-        auto other = std::make_shared<sql::MySql>();
-        EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
-        return other;
     }
     // A definition row; scope columns as SQL text ("NULL" or a number).
     void AddField(const QByteArray& season, const QByteArray& job, int set, int sequence, const QString& name, int type,
@@ -55,16 +47,6 @@ protected:
     }
     static CObjectID IdOf(const CDetailsFields& fields, const QString& name) { return fields.GetByName(name).id; }
 };
-
-struct EventLogDatabasedetails : EventSink {
-    std::vector<std::string> kinds;
-    void OnEvent(EventSource*, Event* event) override { kinds.push_back(typeid(*event).name()); }
-};
-
-template <typename E> std::string KindDatabasedetails()
-{
-    return typeid(E).name();
-}
 
 Variant DateVariant(int y, int m, int d, int h = 0, int mi = 0)
 {
@@ -180,11 +162,11 @@ TEST_F(DatabaseDetails, SavingASetWritesOnlyTheJobsOwnDefinitions)
     teacher.special = DSR_NONE;
     edited.Add(teacher);
 
-    EventLogDatabasedetails log;
+    testenv::EventLog log;
     document->Advise(&log);
     back->SetFolderDetailFields(edited);
     document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, std::vector<std::string>{KindDatabasedetails<DetailFoldersFieldsChangedEvent>()});
+    EXPECT_EQ(log.kinds, std::vector<std::string>{testenv::EventKind<DetailFoldersFieldsChangedEvent>()});
 
     EXPECT_EQ(Text("SELECT CONCAT(Name,':',Sequence) FROM Fields WHERE JobID IS NULL AND SeasonID IS NULL"),
               QStringLiteral("Code:1"));
@@ -261,7 +243,7 @@ TEST_F(DatabaseDetails, AsTagsAndIdentityFieldsAreStoredAndCached)
         setup.imageTags[CDetailsTags::TagSorting].text = QStringLiteral("[cancelled]");
         return false;
     });
-    EventLogDatabasedetails cancelled;
+    testenv::EventLog cancelled;
     document->Advise(&cancelled);
     EXPECT_FALSE(back->EditDetailFields(nullptr));
     document->Unadvise(&cancelled);
@@ -273,12 +255,12 @@ TEST_F(DatabaseDetails, AsTagsAndIdentityFieldsAreStoredAndCached)
         setup.imageTags[CDetailsTags::TagSorting].text = QStringLiteral("[img]");
         return true;
     });
-    EventLogDatabasedetails log;
+    testenv::EventLog log;
     document->Advise(&log);
     EXPECT_TRUE(back->EditDetailFields(nullptr));
     document->Unadvise(&log);
     SetDetailsFieldsDialogRunner(nullptr);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasedetails<DetailImagesTagsChangedEvent>(), KindDatabasedetails<DetailTagsChangedEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<DetailImagesTagsChangedEvent>(), testenv::EventKind<DetailTagsChangedEvent>()}));
     EXPECT_EQ(Text("SELECT CodeSorting FROM AsTags WHERE Type=4 AND JobID=" + job), QStringLiteral("[img]"));
 }
 
@@ -321,11 +303,11 @@ TEST_F(DatabaseDetails, JobDetailsRoundTripByTypeInColumnsAndExtras)
     values.SetValue(id("Day"), DateVariant(2026, 1, 2));
     values.SetValue(id("Flag"), Variant(LONG(1)));
     values.SetValue(id("Straße 名"), Variant(QStringLiteral("Weiß")));
-    EventLogDatabasedetails log;
+    testenv::EventLog log;
     document->Advise(&log);
     back->SetJobDetails(values);
     document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, std::vector<std::string>{KindDatabasedetails<ChangeFileEvent>()});
+    EXPECT_EQ(log.kinds, std::vector<std::string>{testenv::EventKind<ChangeFileEvent>()});
 
     // Each extras row holds its value in the one column of its type.
     struct Column {

@@ -2,7 +2,8 @@
 // sets and moves, deleting, members and their responsibility, home folders and memberships,
 // details values, tags, label and identifier lookups across writes and job switches, and the
 // answers about a family's matched images.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
+#include "tests/support/eventlog.h"
 
 #include "core/events.h"
 #include "core/shellhelpers.h"
@@ -19,33 +20,14 @@
 
 namespace {
 
-class DatabaseFamilies : public sqltest::SchemaTest {
+class DatabaseFamilies : public DatabaseBackEndTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Families"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
-    }
-    void TearDown() override
-    {
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
-    std::shared_ptr<sql::Server> SecondConnection()
-    {
-        auto other = std::make_shared<sql::MySql>();
-        EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
-        return other;
+        OpenDatabaseJob(QStringLiteral("Families"));
     }
     CObjectID Family(const QString& name, const CObjectID& set = CObjectID(), const CObjectID& folder = CObjectID())
     {
@@ -66,27 +48,19 @@ protected:
         return CObjectID(QString::number(m_db->GetLastInsertId()));
     }
     static QByteArray Sql(const CObjectID& id) { return id.Text().toUtf8(); }
-
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
-    QByteArray m_job;
 };
 
-struct EventLogDatabasefamilies : EventSink {
-    std::vector<std::string> kinds;
+// The kinds of events, and where each family that moved went from and to.
+struct FamilyEventLog : testenv::EventLog {
     std::vector<std::pair<QString, QString>> moves;
-    void OnEvent(EventSource*, Event* event) override
+    FamilyEventLog()
     {
-        kinds.push_back(typeid(*event).name());
-        if (auto* move = dynamic_cast<MoveFamilyEvent*>(event))
-            moves.emplace_back(move->GetFrom().Text(), move->GetTo().Text());
+        onEvent = [this](Event* event) {
+            if (auto* move = dynamic_cast<MoveFamilyEvent*>(event))
+                moves.emplace_back(move->GetFrom().Text(), move->GetTo().Text());
+        };
     }
 };
-
-template <typename E> std::string KindDatabasefamilies()
-{
-    return typeid(E).name();
-}
 
 CObjectIDList IdsDatabasefamilies(std::initializer_list<CObjectID> ids)
 {
@@ -121,14 +95,14 @@ TEST_F(DatabaseFamilies, AddedFamiliesStoreTheirGIDKeyStampValuesAndLabel)
         CFamilyRecord record;
         record.id = c.id;
         record.Name = QStringLiteral("Müller");
-        EventLogDatabasefamilies log;
+        FamilyEventLog log;
         m_document->Advise(&log);
         const CObjectID id = m_back->AddFamily(record, set, c.folder);
         m_document->Unadvise(&log);
         added.append(id);
-        std::vector<std::string> expected{KindDatabasefamilies<AddFamilyEvent>(), KindDatabasefamilies<FamilyEvent>()};
+        std::vector<std::string> expected{testenv::EventKind<AddFamilyEvent>(), testenv::EventKind<FamilyEvent>()};
         if (!c.folder.IsEmpty())
-            expected.push_back(KindDatabasefamilies<FolderEvent>());
+            expected.push_back(testenv::EventKind<FolderEvent>());
         EXPECT_EQ(log.kinds, expected);
         const QByteArray stored = Text("SELECT FamilyGID FROM Families WHERE FamilyID=" + Sql(id)).toUtf8();
         EXPECT_EQ(stored.size(), 22);
@@ -203,7 +177,7 @@ TEST_F(DatabaseFamilies, AFailedAddLeavesNoRowCacheEntryOrEvent)
     record.label = QStringLiteral("Doomed");
     record.details.SetValue(phone, Variant(QStringLiteral("1")));
     record.details.SetValue(kids, Variant(LONG(2)));
-    EventLogDatabasefamilies log;
+    FamilyEventLog log;
     m_document->Advise(&log);
     EXPECT_ANY_THROW(m_back->AddFamily(record, CObjectID(), CObjectID()));
     m_document->Unadvise(&log);
@@ -229,7 +203,7 @@ TEST_F(DatabaseFamilies, SetsListRenameRekeyMoveAndDelete)
     EXPECT_TRUE(m_back->GetFamilySet(QStringLiteral("4711")).Name.isEmpty());
     EXPECT_EQ(m_back->GetFamilySets(), IdsDatabasefamilies({one, two})) << "asking for an unknown set adds none";
     m_back->SetFamilySetName(one, QStringLiteral("Eins"));
-    EventLogDatabasefamilies rekeyed;
+    FamilyEventLog rekeyed;
     m_document->Advise(&rekeyed);
     const QString key = m_back->SetFamilySetKey(one);
     const QString again = m_back->SetFamilySetKey(two);
@@ -250,14 +224,14 @@ TEST_F(DatabaseFamilies, SetsListRenameRekeyMoveAndDelete)
     EXPECT_EQ(m_back->GetFamiliesInSet(one), IdsDatabasefamilies({b}));
     EXPECT_TRUE(m_back->GetFamiliesInSet(two).isEmpty());
 
-    EventLogDatabasefamilies log;
+    FamilyEventLog log;
     m_document->Advise(&log);
     m_back->SetFamilySet(a, two);
     m_back->SetFamilySet(a, two);
     m_back->SetFamilySet(b, CObjectID());
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefamilies<MoveFamilyEvent>(), KindDatabasefamilies<FamilyEvent>(), KindDatabasefamilies<MoveFamilyEvent>(),
-                                                   KindDatabasefamilies<FamilyEvent>()}))
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<MoveFamilyEvent>(), testenv::EventKind<FamilyEvent>(), testenv::EventKind<MoveFamilyEvent>(),
+                                                   testenv::EventKind<FamilyEvent>()}))
         << "a move to the family's own set does nothing";
     EXPECT_EQ(log.moves, (std::vector<std::pair<QString, QString>>{{QString(), two.Text()}, {one.Text(), QString()}}));
     // Every loaded list follows, the list of families without a set too.
@@ -280,7 +254,7 @@ TEST_F(DatabaseFamilies, SetFamilyKeyStoresANewRandomKeyAndAGivenKeyTellsTheView
     const CObjectID other = Family(QStringLiteral("Other"));
     EXPECT_EQ(m_back->GetFamilyKey(family), QStringLiteral("FAMKEY01")) << "the record is cached before the rekey";
 
-    EventLogDatabasefamilies log;
+    FamilyEventLog log;
     m_document->Advise(&log);
     const QString first = m_back->SetFamilyKey(family);
     const QString second = m_back->SetFamilyKey(family);
@@ -296,11 +270,11 @@ TEST_F(DatabaseFamilies, SetFamilyKeyStoresANewRandomKeyAndAGivenKeyTellsTheView
     EXPECT_EQ(m_back->FindFamilyByKey(first), CObjectID());
 
     // The data pages' unique keys hand their own key over and need to hear of it.
-    EventLogDatabasefamilies typed;
+    FamilyEventLog typed;
     m_document->Advise(&typed);
     m_document->SetFamilyKeyText(other, QStringLiteral("GIVEN234"));
     m_document->Unadvise(&typed);
-    EXPECT_EQ(typed.kinds, (std::vector<std::string>{KindDatabasefamilies<ChangeFamilyEvent>(), KindDatabasefamilies<FamilyEvent>()}));
+    EXPECT_EQ(typed.kinds, (std::vector<std::string>{testenv::EventKind<ChangeFamilyEvent>(), testenv::EventKind<FamilyEvent>()}));
     EXPECT_EQ(Text("SELECT FamilyKey FROM Families WHERE FamilyID=" + Sql(other)), QStringLiteral("GIVEN234"));
     EXPECT_EQ(m_document->GetFamilyKey(other), QStringLiteral("GIVEN234"));
     EXPECT_EQ(m_back->GetFamilyKey(family), second) << "the other family keeps its key";
@@ -337,11 +311,11 @@ TEST_F(DatabaseFamilies, DeletingRemovesOrderItemsInOneTransactionAndLeavesNoCac
     EXPECT_TRUE(m_back->FamilyExists(doomed));
     m_db->Query("DROP TABLE FamilyBlockers");
 
-    EventLogDatabasefamilies log;
+    FamilyEventLog log;
     m_document->Advise(&log);
     m_back->DeleteFamily(doomed);
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefamilies<RemoveFamilyEvent>(), KindDatabasefamilies<FamilyEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<RemoveFamilyEvent>(), testenv::EventKind<FamilyEvent>()}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems") + Count("SELECT COUNT(*) FROM Families")
                   + Count("SELECT COUNT(*) FROM FamilyMembers") + Count("SELECT COUNT(*) FROM FamilyFolders"),
               0);
@@ -359,13 +333,13 @@ TEST_F(DatabaseFamilies, MembersKeepOneResponsibleAndTheirOrder)
     const CObjectID family = Family(QStringLiteral("F"));
     const CObjectID ann = Subject("ANN"), ben = Subject("BEN"), cid = Subject("CID");
     EXPECT_TRUE(m_back->GetFamilyMembers(family).Families().empty()) << "a new family has no members";
-    EventLogDatabasefamilies log;
+    FamilyEventLog log;
     m_document->Advise(&log);
     m_back->AddFamilyMember(family, ann, QString());
     m_back->AddFamilyMember(family, ann, QString());
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefamilies<FamilyItemsEvent>(), KindDatabasefamilies<FamilyEvent>(), KindDatabasefamilies<FamilyItemsEvent>(),
-                                                   KindDatabasefamilies<FamilyEvent>()}))
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<FamilyItemsEvent>(), testenv::EventKind<FamilyEvent>(), testenv::EventKind<FamilyItemsEvent>(),
+                                                   testenv::EventKind<FamilyEvent>()}))
         << "adding a member again still tells the views";
     m_back->AddFamilyMember(family, ben, QStringLiteral("2"));
     m_back->AddFamilyMember(family, cid, QString());
@@ -435,14 +409,14 @@ TEST_F(DatabaseFamilies, HomeFoldersAndMembershipsFollowEveryChange)
     EXPECT_TRUE(m_back->GetFamiliesInFolder(one).isEmpty());
     EXPECT_FALSE(m_back->HasFamilyFolder(family));
 
-    EventLogDatabasefamilies log;
+    FamilyEventLog log;
     m_document->Advise(&log);
     m_back->SetFamilyFolder(family, one);
     m_back->AddFamilyToFolder(family, CObjectID());
     m_back->AddFamilyToFolder(family, two);
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefamilies<FamilyFolderEvent>(), KindDatabasefamilies<FamilyAddFolderEvent>(),
-                                                   KindDatabasefamilies<FamilyFolderEvent>(), KindDatabasefamilies<FamilyEvent>(), KindDatabasefamilies<FolderEvent>()}))
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<FamilyFolderEvent>(), testenv::EventKind<FamilyAddFolderEvent>(),
+                                                   testenv::EventKind<FamilyFolderEvent>(), testenv::EventKind<FamilyEvent>(), testenv::EventKind<FolderEvent>()}))
         << "an empty folder is not joined";
     EXPECT_EQ(m_back->GetFamilyFolder(family), one);
     EXPECT_TRUE(m_back->GetFamiliesWithoutFolder().isEmpty());
@@ -457,8 +431,8 @@ TEST_F(DatabaseFamilies, HomeFoldersAndMembershipsFollowEveryChange)
     m_document->Advise(&log);
     m_back->RemoveFamilyFromFolder(family, one);
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefamilies<FamilyRemoveFolderEvent>(), KindDatabasefamilies<FamilyFolderEvent>(),
-                                                   KindDatabasefamilies<FamilyEvent>(), KindDatabasefamilies<FolderEvent>(), KindDatabasefamilies<FamilyFolderEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<FamilyRemoveFolderEvent>(), testenv::EventKind<FamilyFolderEvent>(),
+                                                   testenv::EventKind<FamilyEvent>(), testenv::EventKind<FolderEvent>(), testenv::EventKind<FamilyFolderEvent>()}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Families WHERE FolderID IS NULL"), 1);
     EXPECT_FALSE(m_back->HasFamilyFolder(family));
     EXPECT_EQ(m_back->GetFamiliesWithoutFolder(), IdsDatabasefamilies({family}));
@@ -472,14 +446,14 @@ TEST_F(DatabaseFamilies, DetailsValuesAndTagsAreWrittenOnlyWhenTheyChange)
     const CObjectID phone = Field("Phone", 0, false);
     const CObjectID size = Field("Size", 2, true);
     const CObjectID family = Family(QStringLiteral("F"));
-    EventLogDatabasefamilies log;
+    FamilyEventLog log;
     m_document->Advise(&log);
     m_back->SetFamilyDetail(family, phone, Variant(QStringLiteral("555")));
     m_back->SetFamilyDetail(family, phone, Variant(QStringLiteral("555")));
     m_back->SetFamilyDetail(family, QStringLiteral("4711"), Variant(QStringLiteral("x")));
     m_back->SetFamilyDetail(family, size, Variant(2.5));
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefamilies<ChangeFamilyEvent>(), KindDatabasefamilies<ChangeFamilyEvent>()}))
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<ChangeFamilyEvent>(), testenv::EventKind<ChangeFamilyEvent>()}))
         << "an equal value and a field of no family set write and tell nothing";
     EXPECT_EQ(Text("SELECT Phone FROM FamilyDetails WHERE FamilyID=" + Sql(family)), QStringLiteral("555"));
     EXPECT_EQ(Text("SELECT FloatValue FROM FamilyExtras WHERE TextValue IS NULL AND IntegerValue IS NULL AND FamilyID="
@@ -627,7 +601,7 @@ TEST_F(DatabaseFamilies, FailedDetailsAndTagsWritesLeaveRowsAndCacheAsTheyWere)
     CDetailsValues values;
     values.SetValue(phone, Variant(QStringLiteral("new")));
     values.SetValue(kids, Variant(LONG(5)));
-    EventLogDatabasefamilies log;
+    FamilyEventLog log;
     m_document->Advise(&log);
     EXPECT_ANY_THROW(m_back->SetFamilyDetails(family, values));
     EXPECT_ANY_THROW(m_back->SetFamilyTags(family, {QStringLiteral("b"), QStringLiteral("bad")}));
@@ -667,11 +641,11 @@ TEST_F(DatabaseFamilies, ANewFieldListMakesTheKeptDetailsWritersAnew)
 TEST_F(DatabaseFamilies, RenamingWritesTheNameAndTellsTheViews)
 {
     const CObjectID family = Family(QStringLiteral("Old"));
-    EventLogDatabasefamilies log;
+    FamilyEventLog log;
     m_document->Advise(&log);
     m_back->SetFamilyName(family, QStringLiteral("Neu ß"));
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefamilies<RenameFamilyEvent>(), KindDatabasefamilies<FamilyEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<RenameFamilyEvent>(), testenv::EventKind<FamilyEvent>()}));
     EXPECT_EQ(Text("SELECT Name FROM Families WHERE FamilyID=" + Sql(family)), QStringLiteral("Neu ß"));
     EXPECT_EQ(m_back->GetFamily(family).Name, QStringLiteral("Neu ß"));
 }

@@ -1,7 +1,8 @@
 // The database back end's folders against the private test server: records and lookups, details
 // values and tags, the folder tree (with a cycle another workstation made), adding, deleting in one
 // transaction, and the family record cache.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
+#include "tests/support/eventlog.h"
 
 #include "core/events.h"
 #include "core/myexception.h"
@@ -22,59 +23,32 @@
 
 namespace {
 
-class DatabaseFolders : public sqltest::SchemaTest {
+class DatabaseFolders : public DatabaseBackEndTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Folders"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
-    }
-    void TearDown() override
-    {
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
-    std::shared_ptr<sql::Server> SecondConnection()
-    {
-        auto other = std::make_shared<sql::MySql>();
-        EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
-        return other;
+        OpenDatabaseJob(QStringLiteral("Folders"));
     }
     CObjectID Folder(const QString& name, const CObjectID& parent = CObjectID())
     {
         return m_back->CreateFolder(parent, name, CDetailsValues(), QString());
     }
-
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
-    QByteArray m_job;
 };
 
-struct EventLogDatabasefolders : EventSink {
-    std::vector<std::string> kinds;
+// The kinds of events, and where each folder that moved went from and to.
+struct FolderEventLog : testenv::EventLog {
     std::vector<std::pair<QString, QString>> moves;
-    void OnEvent(EventSource*, Event* event) override
+    FolderEventLog()
     {
-        kinds.push_back(typeid(*event).name());
-        if (auto* move = dynamic_cast<MoveFolderEvent*>(event))
-            moves.emplace_back(move->GetFrom().Text(), move->GetTo().Text());
+        onEvent = [this](Event* event) {
+            if (auto* move = dynamic_cast<MoveFolderEvent*>(event))
+                moves.emplace_back(move->GetFrom().Text(), move->GetTo().Text());
+        };
     }
 };
-
-template <typename E> std::string KindDatabasefolders()
-{
-    return typeid(E).name();
-}
 
 TEST_F(DatabaseFolders, AddedFoldersStoreTheirGIDKeyStampAndOnlyTheValuesTheyHave)
 {
@@ -161,7 +135,7 @@ TEST_F(DatabaseFolders, ListsLookupsAndSettersKeepTheCacheInStep)
     EXPECT_EQ(m_back->GetFolderJobID(QStringLiteral("20")), other.toInt());
     EXPECT_EQ(m_back->GetFolderJobID(QStringLiteral("77")), 0);
 
-    EventLogDatabasefolders log;
+    FolderEventLog log;
     m_document->Advise(&log);
     m_back->SetFolderIdentifier(QStringLiteral("9"), QStringLiteral("ABC"));
     EXPECT_EQ(m_back->FindFolderByIdentifier(QStringLiteral("abc")).Text(), QStringLiteral("9"));
@@ -175,11 +149,11 @@ TEST_F(DatabaseFolders, ListsLookupsAndSettersKeepTheCacheInStep)
     m_back->SetFolderLabel(QStringLiteral("10"), QStringLiteral("unused"));
     m_back->SetFolderKey(QStringLiteral("10"), QString());
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefolders<ChangeFolderEvent>(), KindDatabasefolders<FolderEvent>(), KindDatabasefolders<ChangeFolderEvent>(),
-                                                   KindDatabasefolders<FolderEvent>(), KindDatabasefolders<RenameFolderEvent>(), KindDatabasefolders<FolderEvent>(),
-                                                   KindDatabasefolders<FolderChangedEvent>(), KindDatabasefolders<FolderEvent>(),
-                                                   KindDatabasefolders<FolderChangedEvent>(), KindDatabasefolders<FolderEvent>(),
-                                                   KindDatabasefolders<ChangeFolderEvent>(), KindDatabasefolders<FolderEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<ChangeFolderEvent>(), testenv::EventKind<FolderEvent>(), testenv::EventKind<ChangeFolderEvent>(),
+                                                   testenv::EventKind<FolderEvent>(), testenv::EventKind<RenameFolderEvent>(), testenv::EventKind<FolderEvent>(),
+                                                   testenv::EventKind<FolderChangedEvent>(), testenv::EventKind<FolderEvent>(),
+                                                   testenv::EventKind<FolderChangedEvent>(), testenv::EventKind<FolderEvent>(),
+                                                   testenv::EventKind<ChangeFolderEvent>(), testenv::EventKind<FolderEvent>()}));
     EXPECT_EQ(Text("SELECT CONCAT(Name,':',ExcludeOnline,':',PresentOnline) FROM Folders WHERE FolderID=10"),
               QStringLiteral("Zehn ß:260:2"));
     EXPECT_EQ(m_back->GetFolderName(QStringLiteral("10")), QStringLiteral("Zehn ß"));
@@ -212,12 +186,12 @@ TEST_F(DatabaseFolders, DetailsValuesAndTagsRoundTripAndUnchangedWritesWriteNoth
     values.SetValue(teacher, Variant(QStringLiteral("Frau Müller")));
     values.SetValue(note, Variant(QStringLiteral("Übung ✓")));
     values.SetValue(ratio, Variant(0.75));
-    EventLogDatabasefolders log;
+    FolderEventLog log;
     m_document->Advise(&log);
     m_back->SetFolderDetails(folder, values);
     m_document->Unadvise(&log);
     // One event per changed extra field, then the folder's.
-    EXPECT_EQ(log.kinds, (std::vector<std::string>(3, KindDatabasefolders<FolderChangedEvent>())));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>(3, testenv::EventKind<FolderChangedEvent>())));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM FolderDetails WHERE Pupils IS NULL AND FolderID=" + folder.Text().toUtf8()), 1)
         << "a column without a value is NULL";
     EXPECT_EQ(Count("SELECT COUNT(*) FROM FolderExtras WHERE FloatValue=0.75 AND TextValue IS NULL"), 1);
@@ -293,14 +267,14 @@ TEST_F(DatabaseFolders, TheTreeMovesFoldersAndKeepsItsCachesCurrent)
         EXPECT_EQ(m_back->MayMoveFolderUnder(x.folder, x.other), x.mayMove);
     }
 
-    EventLogDatabasefolders log;
+    FolderEventLog log;
     m_document->Advise(&log);
     m_back->SetFolderParent(c, b);
     m_back->SetFolderParent(c, c);
     EXPECT_TRUE(log.kinds.empty()) << "no move, no event";
     m_back->SetFolderParent(c, d);
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefolders<MoveFolderEvent>(), KindDatabasefolders<FolderEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<MoveFolderEvent>(), testenv::EventKind<FolderEvent>()}));
     EXPECT_EQ(log.moves, (std::vector<std::pair<QString, QString>>{{b.Text(), d.Text()}}));
     EXPECT_TRUE(m_back->GetChildFolders(b).isEmpty());
     EXPECT_EQ(m_back->GetChildFolders(d), CObjectIDList{c});
@@ -345,7 +319,7 @@ TEST_F(DatabaseFolders, DeletingIsOneTransactionAndLeavesNoCacheEntry)
     EXPECT_EQ(m_back->GetChildFolders(doomed), CObjectIDList{child});
     EXPECT_EQ(m_back->GetTopFolders(), CObjectIDList{parent});
 
-    EventLogDatabasefolders log;
+    FolderEventLog log;
     m_document->Advise(&log);
     EXPECT_ANY_THROW(m_back->DeleteFolder(doomed));
     EXPECT_TRUE(log.kinds.empty());
@@ -361,7 +335,7 @@ TEST_F(DatabaseFolders, DeletingIsOneTransactionAndLeavesNoCacheEntry)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders"), 0) << "the pre-order went with its folder";
     m_document->Unadvise(&log);
     // The subfolder's move to the top is told before the folder goes, so that trees keep it.
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasefolders<MoveFolderEvent>(), KindDatabasefolders<RemoveFolderEvent>(), KindDatabasefolders<FolderEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<MoveFolderEvent>(), testenv::EventKind<RemoveFolderEvent>(), testenv::EventKind<FolderEvent>()}));
     EXPECT_EQ(log.moves, (std::vector<std::pair<QString, QString>>{{doomed.Text(), QString()}}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM FolderTags"), 0);

@@ -1,7 +1,8 @@
 // The database back end's group pages against the private test server: adding and loading with
 // the value clamps, images, versions with the job's name format, name rows with faces and their
 // trimming, events only after the commit, and the group pages of folders, images and subjects.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
+#include "tests/support/eventlog.h"
 
 #include "core/events.h"
 #include "document/createdocument.h"
@@ -16,28 +17,15 @@
 
 namespace {
 
-class DatabaseGroups : public sqltest::SchemaTest {
+class DatabaseGroups : public DatabaseBackEndTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Groups"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
+        OpenDatabaseJob(QStringLiteral("Groups"));
     }
-    void TearDown() override
-    {
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
     CObjectID Folder(const char* name, const CObjectID& parent = CObjectID())
     {
         m_db->Query("INSERT INTO Folders (JobID,Name,ParentID) VALUES (" + m_job + ",'" + name + "'," +
@@ -52,22 +40,7 @@ protected:
         return CObjectID(QString::number(m_db->GetLastInsertId()));
     }
     void Reread() { m_back->RefreshDocument(); }
-    std::shared_ptr<sql::Server> SecondConnection()
-    {
-        auto other = std::make_shared<sql::MySql>();
-        EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
-        return other;
-    }
     static QByteArray Sql(const CObjectID& id) { return id.Text().toUtf8(); }
-
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
-    QByteArray m_job;
-};
-
-struct EventLogDatabasegroups : EventSink {
-    std::vector<std::string> kinds;
-    void OnEvent(EventSource*, Event* event) override { kinds.push_back(typeid(*event).name()); }
 };
 
 CGroupImage ImageDatabasegroups(const char* id, const char* description = "")
@@ -115,7 +88,7 @@ TEST_F(DatabaseGroups, APageReadsBackWithTheJobsNameFormatAndItsImagesInOrder)
     copies.ExtraCopies = 1;
     const QList<CGroupImage> images{ImageDatabasegroups("11", "left"), ImageDatabasegroups("12"), ImageDatabasegroups("13", "right")};
 
-    EventLogDatabasegroups log;
+    testenv::EventLog log;
     m_document->Advise(&log);
     const CObjectID page = m_back->AddGroup(folder, CGroupHeader{QString(), QStringLiteral("class"), 1}, versions, copies, images);
     m_document->Unadvise(&log);
@@ -189,7 +162,7 @@ TEST_F(DatabaseGroups, NameRowsWithFacesAreWrittenTrimmedAndToldAfterTheCommit)
     rows.AddList(QStringLiteral("Third"), 0);
     rows.AddName(2, NamedDatabasegroups("Cy"));
 
-    EventLogDatabasegroups log;
+    testenv::EventLog log;
     m_document->Advise(&log);
     m_back->SetGroupRows(page, rows);
     EXPECT_EQ(log.kinds, (std::vector<std::string>{typeid(GroupNamesChangedEvent).name(), typeid(GroupChangedEvent).name()}));

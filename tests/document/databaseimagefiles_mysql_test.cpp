@@ -1,7 +1,9 @@
 // The database back end's mask library, image file, alpha and mask changes, the change poll, the
 // job's pose lists, image details writers, the output picture and images copied from another job,
 // against the private test server.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databaseimagestest.h"
+#include "tests/document/exifjpeg.h"
+#include "tests/support/eventlog.h"
 
 #include "core/events.h"
 #include "core/filenameparts.h"
@@ -34,32 +36,9 @@
 
 namespace {
 
-class DatabaseImageFiles : public sqltest::SchemaTest {
+class DatabaseImageFiles : public DatabaseImagesTest {
 protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
-    void SetUp() override
-    {
-        SchemaTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_TRUE(ConnectShared());
-        ImagePreviewSizes().clear();
-    }
-    void TearDown() override
-    {
-        ImagePreviewSizes().clear();
-        SchemaTest::TearDown();
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
     static QByteArray Row(const CObjectID& id) { return id.Text().toUtf8(); }
-    // A second workstation's connection to the test's database.
-    std::shared_ptr<sql::Server> SecondConnectionOf()
-    {
-        auto other = std::make_shared<sql::MySql>();
-        EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
-        return other;
-    }
     // A white picture whose top-left quarter is black, so every turn tells itself apart (also in
     // one channel).
     static QImage Marked(int width, int height)
@@ -71,57 +50,8 @@ protected:
                 image.setPixel(x, y, qRgb(0, 0, 0));
         return image;
     }
-    static ComPtr<zorImage::IBitmap> Picture(int width, int height, QRgb colour = qRgb(200, 120, 40))
-    {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(colour);
-        return BitmapFromQImage(image);
-    }
     static QSize SizeOf(zorImage::IBitmap* bitmap) { return bitmap ? BitmapToQImage(bitmap).size() : QSize(-1, -1); }
 };
-
-// Records the kinds of the events a document raises.
-struct EventLogDatabaseimagefiles : EventSink {
-    std::vector<std::string> kinds;
-    void OnEvent(EventSource*, Event* event) override { kinds.push_back(typeid(*event).name()); }
-};
-
-template <typename T>
-std::string KindDatabaseimagefiles()
-{
-    return typeid(T).name();
-}
-
-// A JPEG whose EXIF block carries the orientation (0: none).
-QByteArray JpegWithOrientationDatabaseimagefiles(const QImage& image, int orientation)
-{
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    if (orientation == 0)
-        return jpeg;
-    ExifData* exif = exif_data_new();
-    exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_INTEL);
-    ExifEntry* entry = exif_entry_new();
-    entry->tag = EXIF_TAG_ORIENTATION;
-    entry->format = EXIF_FORMAT_SHORT;
-    entry->components = 1;
-    entry->size = 2;
-    entry->data = static_cast<unsigned char*>(std::malloc(2));
-    exif_set_short(entry->data, EXIF_BYTE_ORDER_INTEL, ExifShort(orientation));
-    exif_content_add_entry(exif->ifd[EXIF_IFD_0], entry);
-    exif_entry_unref(entry);
-    unsigned char* block = nullptr;
-    unsigned int size = 0;
-    exif_data_save_data(exif, &block, &size);
-    QByteArray app1("\xFF\xE1", 2);
-    app1.append(char((size + 2) >> 8)).append(char((size + 2) & 0xFF));
-    app1.append(reinterpret_cast<const char*>(block), int(size));
-    std::free(block);
-    exif_data_unref(exif);
-    return jpeg.left(2) + app1 + jpeg.mid(2);
-}
 
 bool WriteFileDatabaseimagefiles(const QString& path, const QByteArray& bytes, const QDateTime& modified)
 {
@@ -168,7 +98,7 @@ TEST_F(DatabaseImageFiles, AMaskIsKeptOncePerPictureAndListedByCode)
     back.RefreshDocument();
     EXPECT_EQ(back.AddMask(oval.Get(), QStringLiteral("Oval")), first);
     // Another workstation whose key map was read before a mask came finds the row by its key.
-    CTheDocumentSQL other(nullptr, SecondConnectionOf());
+    CTheDocumentSQL other(nullptr, SecondConnection());
     ASSERT_TRUE(other.OpenJob(back.GetOpenJobID(), false));
     EXPECT_EQ(other.GetMaskKeys().size(), 2u);
     const ComPtr<zorImage::IBitmap> star = Picture(12, 12, qRgb(90, 90, 90));
@@ -316,7 +246,7 @@ TEST_F(DatabaseImageFiles, UpdatingAnImageFileRewritesItsRowPicturesAndMaskFile)
     first.maskFile = QStringLiteral("C:\\Masks\\m.png");
     back->AddImage(ImageTypeIndividual, first, 0);
     const CObjectID image = back->AddImage(ImageTypeIndividual, first, 0);
-    EventLogDatabaseimagefiles log;
+    testenv::EventLog log;
     document->Advise(&log);
     struct Case {
         const char* name;
@@ -349,7 +279,7 @@ TEST_F(DatabaseImageFiles, UpdatingAnImageFileRewritesItsRowPicturesAndMaskFile)
         } else {
             EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMasks WHERE ImageID=" + Row(image)), 0);
         }
-        EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimagefiles<ImageReplacedEvent>(), KindDatabaseimagefiles<MatchChangedEvent>()}));
+        EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<ImageReplacedEvent>(), testenv::EventKind<MatchChangedEvent>()}));
         // The record reloads from the new row: the thumbnail is turned by the new orientation.
         EXPECT_EQ(back->GetImageFile(image), QStringLiteral("E:\\New\\b.png"));
         EXPECT_EQ(back->GetImageRecord(image).orientation.orientation, 1);
@@ -368,10 +298,10 @@ TEST_F(DatabaseImageFiles, RewritingAnImageFileLinksItsNewestSibling)
     const QDateTime newer = QDateTime::currentDateTime().addDays(-1);
     const QString png = folder.filePath(QStringLiteral("shot.png"));
     const QString jpg = folder.filePath(QStringLiteral("shot.jpg"));
-    ASSERT_TRUE(WriteFileDatabaseimagefiles(png, JpegWithOrientationDatabaseimagefiles(Marked(40, 30), 1), old));
-    ASSERT_TRUE(WriteFileDatabaseimagefiles(jpg, JpegWithOrientationDatabaseimagefiles(Marked(40, 30), 6), newer));
-    ASSERT_TRUE(WriteFileDatabaseimagefiles(folder.filePath(QStringLiteral("UP.PNG")), JpegWithOrientationDatabaseimagefiles(Marked(40, 30), 1), old));
-    ASSERT_TRUE(WriteFileDatabaseimagefiles(folder.filePath(QStringLiteral("UP.JPG")), JpegWithOrientationDatabaseimagefiles(Marked(40, 30), 6), newer));
+    ASSERT_TRUE(WriteFileDatabaseimagefiles(png, testenv::JpegWithOrientation(Marked(40, 30), 1), old));
+    ASSERT_TRUE(WriteFileDatabaseimagefiles(jpg, testenv::JpegWithOrientation(Marked(40, 30), 6), newer));
+    ASSERT_TRUE(WriteFileDatabaseimagefiles(folder.filePath(QStringLiteral("UP.PNG")), testenv::JpegWithOrientation(Marked(40, 30), 1), old));
+    ASSERT_TRUE(WriteFileDatabaseimagefiles(folder.filePath(QStringLiteral("UP.JPG")), testenv::JpegWithOrientation(Marked(40, 30), 6), newer));
 
     CTheDocumentSQL back(nullptr);
     ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Rewrite"), 0, {}, false));
@@ -424,10 +354,10 @@ TEST_F(DatabaseImageFiles, ThumbnailsAreMadeAgainOnlyForImagesKeptAsFiles)
     linked.bitmap = Picture(10, 10);
     const CObjectID outside = back->AddImage(ImageTypeIndividual, linked, 0);
     m_db->Query("UPDATE ImageBitmaps SET Thumbnail=NULL WHERE ImageID=" + Row(outside));
-    EventLogDatabaseimagefiles log;
+    testenv::EventLog log;
     document->Advise(&log);
     back->CreateImageThumbnails(CObjectIDList{inside, outside});
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimagefiles<ImageChangedEvent>()})) << "only the image kept as a file";
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<ImageChangedEvent>()})) << "only the image kept as a file";
     EXPECT_EQ(QImage::fromData(m_db->Query("SELECT Thumbnail FROM ImageBitmaps WHERE ImageID=" + Row(outside))->GetSingleValue().BlobBytes())
                   .size(),
               QSize(80, 40));
@@ -448,7 +378,7 @@ TEST_F(DatabaseImageFiles, ThumbnailsAreMadeAgainOnlyForImagesKeptAsFiles)
               QStringLiteral("G:\\Again|z.jpg|z"));
     EXPECT_EQ(Text("SELECT Filename FROM ImageMasks WHERE ImageID=" + Row(inside)), QStringLiteral("round.png"));
     EXPECT_EQ(Text("SELECT MD5(Thumbnail) FROM ImageBitmaps WHERE ImageID=" + Row(inside)), thumbnail);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimagefiles<ImageChangedEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<ImageChangedEvent>()}));
     // An image kept as its file gets its thumbnail from the new file, and tells once.
     const QString wide = folder.filePath(QStringLiteral("wide.jpg"));
     ASSERT_TRUE(Marked(60, 20).save(wide, "JPEG"));
@@ -457,7 +387,7 @@ TEST_F(DatabaseImageFiles, ThumbnailsAreMadeAgainOnlyForImagesKeptAsFiles)
     EXPECT_EQ(QImage::fromData(m_db->Query("SELECT Thumbnail FROM ImageBitmaps WHERE ImageID=" + Row(outside))->GetSingleValue().BlobBytes())
                   .size(),
               QSize(60, 20));
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimagefiles<ImageChangedEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<ImageChangedEvent>()}));
     // The back end's relink also takes a mask file and the orientation, and makes the thumbnail again.
     const QString tall = folder.filePath(QStringLiteral("tall.jpg"));
     ASSERT_TRUE(Marked(20, 50).save(tall, "JPEG"));
@@ -546,7 +476,7 @@ TEST_F(DatabaseImageFiles, TheChangePollFindsWhatAnotherWorkstationReplaced)
     EXPECT_TRUE(back.PollChangedImages());
     back.ApplyExternalImageChanges();
     // A change in the second of the last poll is found too: the poll compares with ">=".
-    CTheDocumentSQL other(nullptr, SecondConnectionOf());
+    CTheDocumentSQL other(nullptr, SecondConnection());
     ASSERT_TRUE(other.OpenJob(back.GetOpenJobID(), false));
     CImageSource next;
     next.bitmap = Picture(20, 10, qRgb(0, 0, 255));
@@ -744,10 +674,10 @@ TEST_F(DatabaseImageFiles, ImageDetailsGoToColumnsOrExtrasByTheirFieldsScope)
     values.SetValue(photo, Variant(QStringLiteral("Ann")));
     values.SetValue(paid, Variant(LONG(1)));
     values.SetValue(price, Variant(QStringLiteral("12.50")));
-    EventLogDatabaseimagefiles log;
+    testenv::EventLog log;
     document->Advise(&log);
     back->SetImageDetails(image, values);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>(3, KindDatabaseimagefiles<ImageChangedEvent>()))) << "two extras, then the image";
+    EXPECT_EQ(log.kinds, (std::vector<std::string>(3, testenv::EventKind<ImageChangedEvent>()))) << "two extras, then the image";
     EXPECT_EQ(Text("SELECT CONCAT(`Pho``to`,'|',IFNULL(Seat,'-')) FROM ImageDetails WHERE ImageID=" + Row(image)),
               QStringLiteral("Ann|-"));
     EXPECT_EQ(Count("SELECT IntegerValue FROM ImageExtras WHERE TextValue IS NULL AND FieldID=" + Row(paid)), 1)

@@ -1,7 +1,9 @@
 // The database back end's images against the private test server: numbering with gaps and
 // positions, two workstations adding at once, the record loader, the rendition choice, removal,
 // duplication and the image extras.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databaseimagestest.h"
+#include "tests/document/exifjpeg.h"
+#include "tests/support/eventlog.h"
 
 #include "core/events.h"
 #include "core/myexception.h"
@@ -40,30 +42,8 @@
 
 namespace {
 
-class DatabaseImages : public sqltest::SchemaTest {
+class DatabaseImages : public DatabaseImagesTest {
 protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
-    void SetUp() override
-    {
-        SchemaTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_TRUE(ConnectShared());
-        ImagePreviewSizes().clear();
-    }
-    void TearDown() override
-    {
-        ImagePreviewSizes().clear();
-        SchemaTest::TearDown();
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
-    std::shared_ptr<sql::Server> SecondConnection()
-    {
-        auto other = std::make_shared<sql::MySql>();
-        EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
-        return other;
-    }
     // The Numbers of the job's individual images in display order, as "n n n".
     QString Numbers(qint32 job)
     {
@@ -81,27 +61,22 @@ protected:
         }
         return ids;
     }
-    static ComPtr<zorImage::IBitmap> Picture(int width, int height, QRgb colour = qRgb(200, 120, 40))
-    {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(colour);
-        return BitmapFromQImage(image);
-    }
     static int Width(zorImage::IBitmap* bitmap) { return bitmap ? BitmapToQImage(bitmap).width() : -1; }
 };
 
 // Records the events a back end raises, with the number an image event carries.
-struct EventLogDatabaseimages : EventSink {
-    std::vector<std::string> kinds;
+// The kinds of events, the numbers of the images they name and the last match entry added.
+struct ImageEventLog : testenv::EventLog {
     std::vector<int> numbers;
     CObjectID matchAddedSecond;
-    void OnEvent(EventSource*, Event* event) override
+    ImageEventLog()
     {
-        kinds.push_back(typeid(*event).name());
-        if (auto* image = dynamic_cast<ImageEvent*>(event))
-            numbers.push_back(image->GetNumber());
-        if (auto* added = dynamic_cast<MatchAddedEvent*>(event))
-            matchAddedSecond = added->GetSecond();
+        onEvent = [this](Event* event) {
+            if (auto* image = dynamic_cast<ImageEvent*>(event))
+                numbers.push_back(image->GetNumber());
+            if (auto* added = dynamic_cast<MatchAddedEvent*>(event))
+                matchAddedSecond = added->GetSecond();
+        };
     }
 };
 
@@ -671,39 +646,6 @@ TEST_F(DatabaseImages, ImageObjectsComeThroughTheChromaKeyCache)
     EXPECT_FALSE(back.GetImageDefaultBitmap(image, 0, ImageObjectUnprocessed)) << "a new chroma-key mode makes them again";
 }
 
-namespace {
-
-// A JPEG whose EXIF block carries the orientation.
-QByteArray JpegWithOrientationDatabaseimages(const QImage& image, int orientation)
-{
-    ExifData* exif = exif_data_new();
-    exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_INTEL);
-    ExifEntry* entry = exif_entry_new();
-    entry->tag = EXIF_TAG_ORIENTATION;
-    entry->format = EXIF_FORMAT_SHORT;
-    entry->components = 1;
-    entry->size = 2;
-    entry->data = static_cast<unsigned char*>(std::malloc(2));
-    exif_set_short(entry->data, EXIF_BYTE_ORDER_INTEL, ExifShort(orientation));
-    exif_content_add_entry(exif->ifd[EXIF_IFD_0], entry);
-    exif_entry_unref(entry);
-    unsigned char* block = nullptr;
-    unsigned int size = 0;
-    exif_data_save_data(exif, &block, &size);
-    QByteArray app1("\xFF\xE1", 2);
-    app1.append(char((size + 2) >> 8)).append(char((size + 2) & 0xFF));
-    app1.append(reinterpret_cast<const char*>(block), int(size));
-    std::free(block);
-    exif_data_unref(exif);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    return jpeg.left(2) + app1 + jpeg.mid(2);
-}
-
-} // namespace
-
 TEST_F(DatabaseImages, AKnockoutRecordsTheOrientationItsFileCarries)
 {
     QTemporaryDir folder;
@@ -712,7 +654,7 @@ TEST_F(DatabaseImages, AKnockoutRecordsTheOrientationItsFileCarries)
     {
         QFile file(original);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(JpegWithOrientationDatabaseimages(BitmapToQImage(Picture(60, 40).Get()), 6));
+        file.write(testenv::JpegWithOrientation(BitmapToQImage(Picture(60, 40).Get()), 6));
     }
     const QString download = folder.filePath(QStringLiteral("cutout.tmp"));
     QFile::copy(original, download);
@@ -829,16 +771,6 @@ TEST_F(DatabaseImages, ALinkedImportWritesTheStoreFromItsPicture)
     EXPECT_NEAR(rendition.width(), expected, 2);
 }
 
-namespace {
-
-template <class T>
-std::string KindDatabaseimages()
-{
-    return typeid(T).name();
-}
-
-} // namespace
-
 TEST_F(DatabaseImages, AddingDuplicatingReplacingAndRemovingTellTheirEventsInOrder)
 {
     // Renditions in the store for every image, so that removal has some to forget.
@@ -849,13 +781,13 @@ TEST_F(DatabaseImages, AddingDuplicatingReplacingAndRemovingTellTheirEventsInOrd
     auto* back = dynamic_cast<CTheDocumentSQL*>(document->Impl());
     ASSERT_TRUE(back);
     ASSERT_TRUE(back->UsesAuxiliary());
-    EventLogDatabaseimages log;
+    ImageEventLog log;
     document->Advise(&log);
     CImageSource source;
     source.bitmap = Picture(80, 60);
     const CObjectID first = back->AddImage(ImageTypeIndividual, source, 0);
     const CObjectID second = back->AddImage(ImageTypeIndividual, source, 0);
-    const std::vector<std::string> added{KindDatabaseimages<MatchAddedEvent>(), KindDatabaseimages<MatchImageAddedEvent>(), KindDatabaseimages<ImageAddedEvent>()};
+    const std::vector<std::string> added{testenv::EventKind<MatchAddedEvent>(), testenv::EventKind<MatchImageAddedEvent>(), testenv::EventKind<ImageAddedEvent>()};
     std::vector<std::string> twice = added;
     twice.insert(twice.end(), added.begin(), added.end());
     EXPECT_EQ(log.kinds, twice);
@@ -868,12 +800,12 @@ TEST_F(DatabaseImages, AddingDuplicatingReplacingAndRemovingTellTheirEventsInOrd
     } cases[] = {
         {"a duplicate is told as an import",
          [&] { EXPECT_FALSE(back->DuplicateImage(first).IsEmpty()); },
-         {KindDatabaseimages<ImageImportStartEvent>(), KindDatabaseimages<MatchAddedEvent>(), KindDatabaseimages<MatchImageAddedEvent>(), KindDatabaseimages<ImageAddedEvent>(),
-          KindDatabaseimages<ImageImportStopEvent>()}},
+         {testenv::EventKind<ImageImportStartEvent>(), testenv::EventKind<MatchAddedEvent>(), testenv::EventKind<MatchImageAddedEvent>(), testenv::EventKind<ImageAddedEvent>(),
+          testenv::EventKind<ImageImportStopEvent>()}},
         {"an unknown image is not duplicated and nothing is told",
          [&] { EXPECT_TRUE(back->DuplicateImage(CObjectID(QStringLiteral("987654"))).IsEmpty()); },
          {}},
-        {"a new picture", [&] { back->ReplaceImage(second, source); }, {KindDatabaseimages<ImageReplacedEvent>(), KindDatabaseimages<MatchChangedEvent>()}},
+        {"a new picture", [&] { back->ReplaceImage(second, source); }, {testenv::EventKind<ImageReplacedEvent>(), testenv::EventKind<MatchChangedEvent>()}},
         {"no picture: nothing", [&] { back->ReplaceImage(second, CImageSource()); }, {}},
         {"no changes from elsewhere", [&] { EXPECT_FALSE(back->ApplyExternalImageChanges()); }, {}},
         {"two changed elsewhere",
@@ -883,7 +815,7 @@ TEST_F(DatabaseImages, AddingDuplicatingReplacingAndRemovingTellTheirEventsInOrd
              EXPECT_TRUE(back->ApplyExternalImageChanges());
              EXPECT_TRUE(back->ImagesTopic().changed.empty());
          },
-         {KindDatabaseimages<ImageReplacedEvent>(), KindDatabaseimages<ImageReplacedEvent>(), KindDatabaseimages<ImagesKnockoutsEvent>()}},
+         {testenv::EventKind<ImageReplacedEvent>(), testenv::EventKind<ImageReplacedEvent>(), testenv::EventKind<ImagesKnockoutsEvent>()}},
         {"a removal whose store refuses to forget its renditions",
          [&] {
              const QByteArray store = "`" + m_database.toUtf8() + "_aux`";
@@ -894,7 +826,7 @@ TEST_F(DatabaseImages, AddingDuplicatingReplacingAndRemovingTellTheirEventsInOrd
              EXPECT_EQ(back->GetImageIndex(second), 2);
              EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE ImageID=" + first.Text().toUtf8()), 0);
          },
-         {KindDatabaseimages<ImageRemovingEvent>(), KindDatabaseimages<MatchRemovedEvent>(), KindDatabaseimages<ImageRemovedEvent>()}},
+         {testenv::EventKind<ImageRemovingEvent>(), testenv::EventKind<MatchRemovedEvent>(), testenv::EventKind<ImageRemovedEvent>()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -913,7 +845,7 @@ TEST_F(DatabaseImages, AnExtraIsToldAndAnEmptyOneLeavesTheList)
     ASSERT_TRUE(back);
     const CObjectID id = back->AddImage(ImageTypeIndividual, CImageSource(), 0);
     ASSERT_EQ(back->GetImageExtras(id).fields.GetCount(), 0);
-    EventLogDatabaseimages log;
+    ImageEventLog log;
     document->Advise(&log);
     CDetailsField field;
     field.name = QStringLiteral("Retake");
@@ -924,7 +856,7 @@ TEST_F(DatabaseImages, AnExtraIsToldAndAnEmptyOneLeavesTheList)
     back->SetImageExtra(id, field, Variant());
     EXPECT_FALSE(back->GetImageExtras(id).fields.ContainsName(QStringLiteral("Retake")));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageExtras WHERE ImageID=" + id.Text().toUtf8()), 0);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimages<ImageChangedEvent>(), KindDatabaseimages<ImageChangedEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<ImageChangedEvent>(), testenv::EventKind<ImageChangedEvent>()}));
     EXPECT_EQ(log.numbers, (std::vector<int>{1, 1}));
     document->Unadvise(&log);
 }

@@ -1,7 +1,8 @@
 // The database back end's image settings against the private test server: the deferred and the
 // immediate writes with their events, what a second workstation sees after the flush, the flags,
 // the rotation limit, view sets and relative crops, chroma-key rows, links and poses.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
+#include "tests/support/eventlog.h"
 
 #include "core/events.h"
 #include "document/createdocument.h"
@@ -22,50 +23,34 @@
 
 namespace {
 
-class DatabaseImageSettings : public sqltest::SchemaTest {
+class DatabaseImageSettings : public DatabaseBackEndTest {
 protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Settings"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
+        OpenDatabaseJob(QStringLiteral("Settings"));
         m_image = m_back->AddImage(ImageTypeIndividual, CImageSource(), 0);
         m_row = m_image.Text().toUtf8();
     }
-    void TearDown() override
-    {
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
 
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
-    QByteArray m_job;
     CObjectID m_image;
     QByteArray m_row;
 };
 
-struct EventLogDatabaseimagesettings : EventSink {
-    std::vector<std::string> kinds;
+// The kinds of events, and whether each image event was deferred and which image it names.
+struct ImageSettingsEventLog : testenv::EventLog {
     std::vector<bool> deferred;
     std::vector<int> numbers;
-    void OnEvent(EventSource*, Event* event) override
+    ImageSettingsEventLog()
     {
-        kinds.push_back(typeid(*event).name());
-        if (auto* image = dynamic_cast<ImageEvent*>(event)) {
-            deferred.push_back(image->GetFlag());
-            numbers.push_back(image->GetNumber());
-        }
+        onEvent = [this](Event* event) {
+            if (auto* image = dynamic_cast<ImageEvent*>(event)) {
+                deferred.push_back(image->GetFlag());
+                numbers.push_back(image->GetNumber());
+            }
+        };
     }
     void Clear()
     {
@@ -74,11 +59,6 @@ struct EventLogDatabaseimagesettings : EventSink {
         numbers.clear();
     }
 };
-
-template <typename E> std::string KindDatabaseimagesettings()
-{
-    return typeid(E).name();
-}
 
 TEST_F(DatabaseImageSettings, DeferredAndImmediateWritesTellTheViewsAndReachTheDatabase)
 {
@@ -97,41 +77,41 @@ TEST_F(DatabaseImageSettings, DeferredAndImmediateWritesTellTheViewsAndReachTheD
         QString first, second;
     } cases[] = {
         {"own crop", [&](int step) { m_back->SetImageCrop(m_image, CropScale(0.1 * step, 0, 1), CObjectID()); },
-         "SELECT ROUND(CropX,2) FROM Images WHERE ImageID=" + m_row, {KindDatabaseimagesettings<ImageCropScaleChangeEvent>()},
+         "SELECT ROUND(CropX,2) FROM Images WHERE ImageID=" + m_row, {testenv::EventKind<ImageCropScaleChangeEvent>()},
          QStringLiteral("0.1"), QStringLiteral("0.2")},
         {"view crop", [&](int step) { m_back->SetImageView(m_image, viewSet, CropScale(0, 0, 1.0 + step)); },
          "SELECT ROUND(Scale,2) FROM ImageViews WHERE ImageID=" + m_row,
-         {KindDatabaseimagesettings<ImageViewChangeEvent>(), KindDatabaseimagesettings<ImageCropScaleChangeEvent>()}, QStringLiteral("2"), QStringLiteral("3")},
+         {testenv::EventKind<ImageViewChangeEvent>(), testenv::EventKind<ImageCropScaleChangeEvent>()}, QStringLiteral("2"), QStringLiteral("3")},
         {"colour correction",
          [&](int step) {
              ColorCorrection correction;
              correction.red = 5 * step;
              m_back->SetImageColorCorrection(m_image, correction);
          },
-         "SELECT CcRed FROM Images WHERE ImageID=" + m_row, {KindDatabaseimagesettings<ImageColorCorrectChangeEvent>()}, QStringLiteral("5"),
+         "SELECT CcRed FROM Images WHERE ImageID=" + m_row, {testenv::EventKind<ImageColorCorrectChangeEvent>()}, QStringLiteral("5"),
          QStringLiteral("10")},
         {"chroma key",
          [&](int step) {
              key.on = BYTE(step == 1 ? 1 : 0);
              m_back->SetImageChromaKey(m_image, key);
          },
-         "SELECT IsOn FROM ImageChromaKeys WHERE ImageID=" + m_row, {KindDatabaseimagesettings<ImageChromaKeyChangeEvent>()},
+         "SELECT IsOn FROM ImageChromaKeys WHERE ImageID=" + m_row, {testenv::EventKind<ImageChromaKeyChangeEvent>()},
          QStringLiteral("1"), QStringLiteral("0")},
         {"rotation", [&](int) { m_back->SetImageRotate(m_image, 15); }, "SELECT Rotate FROM Images WHERE ImageID=" + m_row,
-         {KindDatabaseimagesettings<ImageRotationChangeEvent>()}, QStringLiteral("15"), QStringLiteral("30")},
+         {testenv::EventKind<ImageRotationChangeEvent>()}, QStringLiteral("15"), QStringLiteral("30")},
         {"marks",
          [&](int step) {
              marks.feet = BodyMark{step == 1, 0.5};
              m_back->SetImageMarks(m_image, marks);
          },
          "SELECT CONCAT(Head,' ',IFNULL(Feet,'-')) FROM ImageMarks WHERE ImageID=" + m_row,
-         {KindDatabaseimagesettings<ImageMarksChangeEvent>()}, QStringLiteral("0.25 0.5"), QStringLiteral("0.25 -")},
+         {testenv::EventKind<ImageMarksChangeEvent>()}, QStringLiteral("0.25 0.5"), QStringLiteral("0.25 -")},
     };
     auto other = std::make_shared<sql::MySql>();
     ASSERT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EventLogDatabaseimagesettings log;
+        ImageSettingsEventLog log;
         m_document->Advise(&log);
         // Deferred: told at once with the flag set, written by the flush without a second word.
         ASSERT_TRUE(m_back->IsDeferringWrites());
@@ -176,7 +156,7 @@ TEST_F(DatabaseImageSettings, FlagsAndPreferencesWriteOnlyAChange)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EventLogDatabaseimagesettings log;
+        ImageSettingsEventLog log;
         m_document->Advise(&log);
         c.set();
         m_document->Unadvise(&log);
@@ -206,13 +186,13 @@ TEST_F(DatabaseImageSettings, ATurnAddsToTheOrientationAndDropsTheFaceControls)
     m_db->Query("INSERT INTO ImageFaceControls (ImageID,Options) VALUES (" + m_row + ",1)");
     ImageOrientation turn;
     turn.orientation = -1;
-    EventLogDatabaseimagesettings log;
+    ImageSettingsEventLog log;
     m_document->Advise(&log);
     m_back->SetImageOrientation(m_image, turn);
     m_document->Unadvise(&log);
     EXPECT_EQ(Text("SELECT Orientation FROM Images WHERE ImageID=" + m_row), QStringLiteral("3"));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageFaceControls WHERE ImageID=" + m_row), 0);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimagesettings<ImageChangedEvent>(), KindDatabaseimagesettings<ImageFaceChangeEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<ImageChangedEvent>(), testenv::EventKind<ImageFaceChangeEvent>()}));
     CImageProcessing processing;
     m_back->GetImageProcessing(m_image, processing);
     EXPECT_EQ(processing.orientation.orientation, 3);
@@ -230,10 +210,10 @@ TEST_F(DatabaseImageSettings, ATurnTurnsTheStoredThumbnailAndAFailureUndoesAllOf
     ASSERT_TRUE(m_back->StoreThumbnail(m_image, ImageKindOriginal, BitmapFromQImage(picture).Get()));
     ImageOrientation turn;
     turn.orientation = 1;
-    EventLogDatabaseimagesettings log;
+    ImageSettingsEventLog log;
     m_document->Advise(&log);
     m_back->SetImageOrientation(m_image, turn);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimagesettings<ImageChangedEvent>(), KindDatabaseimagesettings<ImageFaceChangeEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<ImageChangedEvent>(), testenv::EventKind<ImageFaceChangeEvent>()}));
     EXPECT_EQ(Text("SELECT Orientation FROM Images WHERE ImageID=" + m_row), QStringLiteral("1"));
     EXPECT_EQ(SizeOfDatabaseimagesettings(m_back->LoadRendition(m_image, ImageKindOriginal, false).Get()), QSize(48, 64));
 
@@ -256,14 +236,14 @@ TEST_F(DatabaseImageSettings, ATurnTurnsTheStoredThumbnailAndAFailureUndoesAllOf
 
 TEST_F(DatabaseImageSettings, TenDeferredCropsMakeOnePendingEntryAndOneWrite)
 {
-    EventLogDatabaseimagesettings log;
+    ImageSettingsEventLog log;
     m_document->Advise(&log);
     for (int i = 1; i <= 10; ++i)
         m_back->SetImageCrop(m_image, CropScale(0.01 * i, 0, 1), CObjectID());
     EXPECT_EQ(Text("SELECT ROUND(CropX,2) FROM Images WHERE ImageID=" + m_row), QStringLiteral("0"));
     ASSERT_EQ(m_back->PendingImageEdits().size(), 1u);
     EXPECT_EQ(m_back->PendingImageEdits().begin()->second.dirty, unsigned(PendingImageEdit::Crop));
-    EXPECT_EQ(log.kinds, std::vector<std::string>(10, KindDatabaseimagesettings<ImageCropScaleChangeEvent>()));
+    EXPECT_EQ(log.kinds, std::vector<std::string>(10, testenv::EventKind<ImageCropScaleChangeEvent>()));
     EXPECT_EQ(log.deferred, std::vector<bool>(10, true));
     m_back->FlushPendingWrites();
     m_document->Unadvise(&log);
@@ -405,7 +385,7 @@ TEST_F(DatabaseImageSettings, AnEmptyChromaKeyHasNoRowAndLinksClearToNull)
     m_back->ClearImageMask(m_image);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE MaskID IS NULL AND ImageID=" + m_row), 1);
     EXPECT_TRUE(m_back->GetImageMaskID(m_image).IsEmpty());
-    EventLogDatabaseimagesettings log;
+    ImageSettingsEventLog log;
     m_document->Advise(&log);
     m_back->SetImageBackgroundID(m_image, CObjectID(QStringLiteral("7")));
     EXPECT_EQ(Text("SELECT BackgroundID FROM Images WHERE ImageID=" + m_row), QStringLiteral("7"));
@@ -414,7 +394,7 @@ TEST_F(DatabaseImageSettings, AnEmptyChromaKeyHasNoRowAndLinksClearToNull)
     m_document->Unadvise(&log);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE BackgroundID IS NULL AND ImageID=" + m_row), 1);
     EXPECT_TRUE(m_back->GetImageBackgroundID(m_image).IsEmpty());
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimagesettings<ImageChangedEvent>(), KindDatabaseimagesettings<ImageChangedEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<ImageChangedEvent>(), testenv::EventKind<ImageChangedEvent>()}));
     m_back->AddImageRetouch(m_image, QString());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageRetouches WHERE RetouchedBy<>'' AND ImageID=" + m_row), 1);
 }
@@ -428,12 +408,12 @@ TEST_F(DatabaseImageSettings, APoseMovesBetweenASubjectsImagesAndTellsBoth)
     m_back->FlushPendingWrites();
     m_back->SetImagePose(m_image, QStringLiteral("A"));
     EXPECT_EQ(m_back->GetSubjectPoses(), TextSet({QStringLiteral("A")}));
-    EventLogDatabaseimagesettings log;
+    ImageSettingsEventLog log;
     m_document->Advise(&log);
     m_back->SetImagePose(second, QStringLiteral("A"));
     m_back->SetImagePose(second, QString());
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabaseimagesettings<MatchChangedEvent>(), KindDatabaseimagesettings<MatchChangedEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<MatchChangedEvent>(), testenv::EventKind<MatchChangedEvent>()}));
     EXPECT_EQ(Text("SELECT ImageID FROM ImagePoses WHERE Pose='A'"), second.Text());
     EXPECT_TRUE(m_back->GetImagePose(m_image).empty());
     EXPECT_EQ(m_back->GetSubjectImageByPose(subject, QStringLiteral("a")), second);

@@ -1,6 +1,6 @@
 // The database back end's order import against the private test server: replacing by key, a
 // failed import that keeps the old order, keys of other jobs, and the rows one order writes.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
 
 #include "document/createdocument.h"
 #include "document/sql/documentsql.h"
@@ -16,31 +16,18 @@
 
 namespace {
 
-class DatabaseImportOrder : public sqltest::SchemaTest {
+class DatabaseImportOrder : public DatabaseBackEndTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Import"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
+        OpenDatabaseJob(QStringLiteral("Import"));
         m_db->Query("INSERT INTO Subjects (JobID,SubjectKey) VALUES (" + m_job + ",'ANN')");
         m_ann = QByteArray::number(Count("SELECT LAST_INSERT_ID()"));
         m_db->Query("INSERT INTO Products (ProductKey,Type) VALUES ('RT',5),('PR',1)");
     }
-    void TearDown() override
-    {
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
     static COrderItemRecord Item(const char* key, std::int32_t kind, const char* owner)
     {
         COrderItemRecord item;
@@ -76,9 +63,6 @@ protected:
         return order;
     }
 
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
-    QByteArray m_job;
     QByteArray m_ann;
 };
 

@@ -1,6 +1,7 @@
 // The database back end's item sheets against the private test server: the rows each operation
 // writes, what a fresh read makes of stored values, the cache and the events.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
+#include "tests/support/eventlog.h"
 
 #include "core/events.h"
 #include "core/myexception.h"
@@ -15,27 +16,15 @@
 
 namespace {
 
-class DatabaseItemSheets : public sqltest::SchemaTest {
+class DatabaseItemSheets : public DatabaseBackEndTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Sheets"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
+        OpenDatabaseJob(QStringLiteral("Sheets"));
     }
-    void TearDown() override
-    {
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
     sql::Value Value(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue(); }
     QByteArray Column(const CObjectID& sheet, const char* column)
     {
@@ -50,21 +39,7 @@ protected:
     }
     // Caches emptied, as another workstation would read.
     void Reread() { m_back->RefreshDocument(); }
-
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
-    QByteArray m_job;
 };
-
-struct EventLogDatabaseitemsheets : EventSink {
-    std::vector<std::string> kinds;
-    void OnEvent(EventSource*, Event* event) override { kinds.push_back(typeid(*event).name()); }
-};
-
-std::string KindDatabaseitemsheets(const Event& event)
-{
-    return typeid(event).name();
-}
 
 } // namespace
 
@@ -263,11 +238,11 @@ TEST_F(DatabaseItemSheets, SetObjectsReplacesTheRowsAndTellsTheNewSet)
     const CObjectID id = Add(objects);
     CItemsSet replaced;
     replaced.excludedSubjects << CObjectID(QStringLiteral("7"));
-    EventLogDatabaseitemsheets log;
+    testenv::EventLog log;
     m_document->Advise(&log);
     m_back->SetItemSheetObjects(id, replaced);
     m_document->Unadvise(&log);
-    EXPECT_EQ((std::vector<std::string>{KindDatabaseitemsheets(SheetChangedEvent(id)), KindDatabaseitemsheets(SheetItemsChangedEvent(id, replaced))}), log.kinds);
+    EXPECT_EQ((std::vector<std::string>{testenv::EventKind<SheetChangedEvent>(), testenv::EventKind<SheetItemsChangedEvent>()}), log.kinds);
     EXPECT_EQ(1, Count("SELECT COUNT(*) FROM ItemSheetObjects WHERE ItemSheetID=" + id.Text().toUtf8()));
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM ItemSheetLabels WHERE ItemSheetID=" + id.Text().toUtf8()));
     Reread();
@@ -277,7 +252,7 @@ TEST_F(DatabaseItemSheets, SetObjectsReplacesTheRowsAndTellsTheNewSet)
 
 TEST_F(DatabaseItemSheets, EachWriteRaisesItsEvents)
 {
-    EventLogDatabaseitemsheets log;
+    testenv::EventLog log;
     m_document->Advise(&log);
     const CObjectID id = Add();
     m_back->SetItemSheetDescription(id, CItemSheetDescription());
@@ -285,8 +260,8 @@ TEST_F(DatabaseItemSheets, EachWriteRaisesItsEvents)
     m_back->SetItemSheetLayout(id, CSheetDesign());
     m_back->DeleteItemSheet(id);
     m_document->Unadvise(&log);
-    EXPECT_EQ((std::vector<std::string>{KindDatabaseitemsheets(AddSheetEvent(id)), KindDatabaseitemsheets(SheetChangedEvent(id)), KindDatabaseitemsheets(SheetNameChangedEvent(id)),
-                                        KindDatabaseitemsheets(SheetChangedEvent(id)), KindDatabaseitemsheets(SheetChangedEvent(id)), KindDatabaseitemsheets(RemoveSheetEvent(id))}),
+    EXPECT_EQ((std::vector<std::string>{testenv::EventKind<AddSheetEvent>(), testenv::EventKind<SheetChangedEvent>(), testenv::EventKind<SheetNameChangedEvent>(),
+                                        testenv::EventKind<SheetChangedEvent>(), testenv::EventKind<SheetChangedEvent>(), testenv::EventKind<RemoveSheetEvent>()}),
               log.kinds);
 }
 
@@ -297,7 +272,7 @@ TEST_F(DatabaseItemSheets, AFailingLabelInsertLeavesNothing)
     objects.includedFolders << CObjectID(QStringLiteral("5"));
     // Longer than the label table's subject column.
     objects.SetName(CObjectID(QString(200, QLatin1Char('9'))), QStringLiteral("Too long"));
-    EventLogDatabaseitemsheets log;
+    testenv::EventLog log;
     m_document->Advise(&log);
     EXPECT_ANY_THROW(Add(objects));
     m_document->Unadvise(&log);

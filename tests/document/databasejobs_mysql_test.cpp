@@ -1,6 +1,7 @@
 // The database back end's customers, identify queries, job collections and going to objects of
 // other jobs, against the private test server.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
+#include "tests/support/eventlog.h"
 
 #include "core/events.h"
 #include "document/createdocument.h"
@@ -25,28 +26,15 @@
 
 namespace {
 
-class DatabaseJobs : public sqltest::SchemaTest {
+class DatabaseJobs : public DatabaseBackEndTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Jobs"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
+        OpenDatabaseJob(QStringLiteral("Jobs"));
     }
-    void TearDown() override
-    {
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
     QByteArray Insert(const QByteArray& sql)
     {
         m_db->Query(sql);
@@ -75,13 +63,10 @@ protected:
             found << it->GetObjectID().key.Text() + QLatin1Char('=') + it->GetDescription();
         return found;
     }
-
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
-    QByteArray m_job;
 };
 
-struct EventLogDatabasejobs : EventSink {
+// The kind of every event with what it names of the selection or customer it changes.
+struct JobEventTexts : EventSink {
     std::vector<std::string> events;
     void OnEvent(EventSource*, Event* event) override
     {
@@ -102,11 +87,6 @@ struct EventLogDatabasejobs : EventSink {
         return false;
     }
 };
-
-template <typename E> std::string KindDatabasejobs()
-{
-    return typeid(E).name();
-}
 
 TEST_F(DatabaseJobs, CustomersAreAddedFoundByKeyInAnyCaseAndByTheirJobsUserName)
 {
@@ -146,14 +126,14 @@ TEST_F(DatabaseJobs, ChangingACustomersKeyMovesTheKeyCacheKeepsThePasswordAndIsA
     c.Password = QStringLiteral("pw");
     const CObjectID id = m_back->AddCustomer(c);
     ASSERT_EQ(m_back->FindCustomerByKey(QStringLiteral("OLD")), id);
-    EventLogDatabasejobs log;
+    JobEventTexts log;
     m_document->Advise(&log);
     CCustomer changed = m_back->GetCustomer(id);
     changed.CustomerKey = QStringLiteral("NEW");
     changed.City = QStringLiteral("Bern");
     m_back->UpdateCustomer(id, changed);
     m_document->Unadvise(&log);
-    EXPECT_TRUE(log.Has(KindDatabasejobs<CustomerChangeEvent>() + ":" + id.Text().toStdString() + ":NEW"));
+    EXPECT_TRUE(log.Has(testenv::EventKind<CustomerChangeEvent>() + ":" + id.Text().toStdString() + ":NEW"));
     EXPECT_EQ(m_back->FindCustomerByKey(QStringLiteral("new")), id);
     EXPECT_TRUE(m_back->FindCustomerByKey(QStringLiteral("OLD")).IsEmpty());
     EXPECT_EQ(m_back->GetCustomer(id).City, QStringLiteral("Bern"));
@@ -172,11 +152,11 @@ TEST_F(DatabaseJobs, DeletingACustomerClearsItsOrdersAndBothCaches)
     const CObjectID id = OrderingCustomer(QStringLiteral("DEL"), QStringLiteral("Gone"), QStringLiteral("Guy"));
     ASSERT_EQ(m_back->GetCustomer(id).CustomerKey, QStringLiteral("DEL"));
     ASSERT_EQ(m_back->FindCustomerByKey(QStringLiteral("DEL")), id);
-    EventLogDatabasejobs log;
+    JobEventTexts log;
     m_document->Advise(&log);
     m_back->DeleteCustomer(id);
     m_document->Unadvise(&log);
-    EXPECT_TRUE(log.Has(KindDatabasejobs<CustomerChangeEvent>() + ":" + id.Text().toStdString() + ":DEL"));
+    EXPECT_TRUE(log.Has(testenv::EventKind<CustomerChangeEvent>() + ":" + id.Text().toStdString() + ":DEL"));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders WHERE CustomerID IS NULL"), 1) << "the order stays, without customer";
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders WHERE CustomerID IS NOT NULL"), 0);
     EXPECT_TRUE(m_back->GetCustomer(id).Id.isEmpty());
@@ -365,25 +345,25 @@ TEST_F(DatabaseJobs, GoingToAnImageOpensItsJobOnceAndSelectsIt)
     const QByteArray there = Insert("INSERT INTO Images (JobID,Type,Name) VALUES (" + other + ",-2,'there')");
     const QByteArray here = Insert("INSERT INTO Images (JobID,Type,Name) VALUES (" + m_job + ",-2,'here')");
 
-    EventLogDatabasejobs log;
+    JobEventTexts log;
     m_document->Advise(&log);
     EXPECT_TRUE(m_back->GoToImage(CObjectID(QString::fromLatin1(here))));
-    EXPECT_FALSE(log.Has(KindDatabasejobs<FileClosingEvent>())) << "the open job is not opened again";
-    EXPECT_TRUE(log.Has(KindDatabasejobs<ImageSelectEvent>() + ":" + here.toStdString() + ":1"));
+    EXPECT_FALSE(log.Has(testenv::EventKind<FileClosingEvent>())) << "the open job is not opened again";
+    EXPECT_TRUE(log.Has(testenv::EventKind<ImageSelectEvent>() + ":" + here.toStdString() + ":1"));
 
     log.events.clear();
     EXPECT_TRUE(m_back->GoToImage(CObjectID(QString::fromLatin1(there))));
     EXPECT_EQ(m_back->GetOpenJobID(), other.toInt());
     ASSERT_FALSE(log.events.empty());
-    EXPECT_EQ(log.events.back(), KindDatabasejobs<ImageSelectEvent>() + ":" + there.toStdString() + ":1")
+    EXPECT_EQ(log.events.back(), testenv::EventKind<ImageSelectEvent>() + ":" + there.toStdString() + ":1")
         << "the selection comes after the opening, and an unmatched image selects no subject";
-    EXPECT_TRUE(log.Has(KindDatabasejobs<FileClosingEvent>()));
+    EXPECT_TRUE(log.Has(testenv::EventKind<FileClosingEvent>()));
 
     log.events.clear();
     EXPECT_FALSE(m_back->GoToImage(CObjectID(QStringLiteral("999999"))));
     EXPECT_FALSE(m_back->SwitchToJob(0));
     EXPECT_FALSE(m_back->GoToOrder(QStringLiteral("NO-SUCH")));
-    EXPECT_FALSE(log.Has(KindDatabasejobs<ImageSelectEvent>()));
+    EXPECT_FALSE(log.Has(testenv::EventKind<ImageSelectEvent>()));
     m_document->Unadvise(&log);
     EXPECT_EQ(m_back->GetOpenJobID(), other.toInt()) << "a failed look-up leaves the job open";
 }
@@ -454,14 +434,14 @@ TEST_F(DatabaseJobs, FindingInTheDatabaseConnectsFirstAndStopsWhenThatFails)
     ui.answer.userName = m_settings.user;
     ui.answer.password = m_settings.password;
     ui.answer.databaseName = m_database;
-    EventLogDatabasejobs log;
+    JobEventTexts log;
     m_document->Advise(&log);
     EXPECT_TRUE(m_back->FindFamilyInDatabase(nullptr));
     m_document->Unadvise(&log);
     EXPECT_EQ(ui.connectAsked, 2);
     EXPECT_EQ(ui.findAsked, 1);
     EXPECT_TRUE(ui.sawConnected);
-    EXPECT_TRUE(log.Has(KindDatabasejobs<FamilySelectEvent>() + ":" + family.toStdString() + ":2"));
+    EXPECT_TRUE(log.Has(testenv::EventKind<FamilySelectEvent>() + ":" + family.toStdString() + ":2"));
 
     EXPECT_TRUE(m_back->FindFamilyInDatabase(nullptr));
     EXPECT_EQ(ui.connectAsked, 2) << "a connected back end is not asked again";
@@ -471,12 +451,12 @@ TEST_F(DatabaseJobs, GoingToAnOrderSelectsItInItsJob)
 {
     const QByteArray other = Insert("INSERT INTO Jobs (JobKey,Name) VALUES ('ORDERJOB','Orders job')");
     m_db->Query("INSERT INTO Orders (JobID,OrderKey) VALUES (" + other + ",'O-1')");
-    EventLogDatabasejobs log;
+    JobEventTexts log;
     m_document->Advise(&log);
     EXPECT_TRUE(m_back->GoToOrder(QStringLiteral("O-1")));
     m_document->Unadvise(&log);
     EXPECT_EQ(m_back->GetOpenJobID(), other.toInt());
-    EXPECT_TRUE(log.Has(KindDatabasejobs<OrderSelectEvent>() + ":O-1:2"));
+    EXPECT_TRUE(log.Has(testenv::EventKind<OrderSelectEvent>() + ":O-1:2"));
 }
 
 } // namespace
@@ -600,7 +580,7 @@ TEST_F(DatabaseJobs, APreviewSizeChosenForATypeIsKeptAndAnnouncedOnlyWhenItChang
     m_back->SetTypePreviewSize(0, ImageTypeIndividual);
     PreviewAnswer ui;
     ScopedUserInterface installed(&ui);
-    EventLogDatabasejobs log;
+    JobEventTexts log;
     m_document->Advise(&log);
     struct Case {
         const char* name;

@@ -1,6 +1,7 @@
 // The database back end's media against the private test server: aspect ratios by scope with the
 // job's trim and head guide, graphics and backgrounds once per content, and colour profiles.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
+#include "tests/support/eventlog.h"
 
 #include "core/events.h"
 #include "document/createdocument.h"
@@ -31,29 +32,15 @@
 
 namespace {
 
-class DatabaseMedia : public sqltest::SchemaTest {
+class DatabaseMedia : public DatabaseBackEndTest {
 protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Media"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
+        OpenDatabaseJob(QStringLiteral("Media"));
     }
-    void TearDown() override
-    {
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
     void Reread() { m_back->RefreshDocument(); }
     // Rows in the job's auxiliary store.
     qint64 StoreCount(const QByteArray& sql)
@@ -69,15 +56,6 @@ protected:
         return BitmapFromQImage(image);
     }
     static QSize SizeOf(zorImage::IBitmap* bitmap) { return bitmap ? BitmapToQImage(bitmap).size() : QSize(-1, -1); }
-
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
-    QByteArray m_job;
-};
-
-struct EventLogDatabasemedia : EventSink {
-    std::vector<std::string> kinds;
-    void OnEvent(EventSource*, Event* event) override { kinds.push_back(typeid(*event).name()); }
 };
 
 AspectRatio Ratio(const char* name, int width, int height, std::uint32_t colour)
@@ -115,7 +93,7 @@ TEST_F(DatabaseMedia, AspectRatiosShowWiderScopesFirstAndSaveOnlyTheJobsOwn)
     settings.trim = ImageTrim{true, 8, 10};
     settings.headGuide.IsOn = true;
     settings.headGuide.Top = 0.125f;
-    EventLogDatabasemedia log;
+    testenv::EventLog log;
     m_document->Advise(&log);
     m_back->SetAspectRatios(ImageTypeIndividual, settings);
     m_document->Unadvise(&log);

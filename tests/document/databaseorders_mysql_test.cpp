@@ -1,6 +1,6 @@
 // The database back end's offer, order cache, order queries and order descriptions against the
 // private test server: what the cache and the queries answer is checked against the rows.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
 
 #include "document/createdocument.h"
 #include "document/sql/documentsql.h"
@@ -16,28 +16,15 @@
 
 namespace {
 
-class DatabaseOrders : public sqltest::SchemaTest {
+class DatabaseOrders : public DatabaseBackEndTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Orders"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
+        OpenDatabaseJob(QStringLiteral("Orders"));
     }
-    void TearDown() override
-    {
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
     QByteArray Insert(const QByteArray& sql)
     {
         m_db->Query(sql);
@@ -80,10 +67,6 @@ protected:
         package.Products = std::move(products);
         return package;
     }
-
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
-    QByteArray m_job;
 };
 
 TEST_F(DatabaseOrders, AnOfferRoundTripsWithAProductInTwoPackagesAndTrimmedProducts)

@@ -1,7 +1,8 @@
 // The database back end's package list, pre-order sets, pre-orders, payments, orders built from
 // pre-orders, undoing and deleting them, and order item identification, against the private
 // test server; two connections stand for two workstations.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
+#include "tests/support/eventlog.h"
 
 #include "core/events.h"
 #include "document/createdocument.h"
@@ -28,34 +29,15 @@
 
 namespace {
 
-class DatabasePreOrders : public sqltest::SchemaTest {
+class DatabasePreOrders : public DatabaseBackEndTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:PreOrders"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
+        OpenDatabaseJob(QStringLiteral("PreOrders"));
     }
-    void TearDown() override
-    {
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    std::shared_ptr<sql::Server> SecondConnection()
-    {
-        auto other = std::make_shared<sql::MySql>();
-        EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
-        return other;
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
     QByteArray Insert(const QByteArray& sql)
     {
         m_db->Query(sql);
@@ -114,27 +96,13 @@ protected:
         customer.Lastname = QStringLiteral("Last ") + username;
         return m_back->AddCustomer(customer);
     }
-
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
-    QByteArray m_job;
 };
-
-struct EventLogDatabasepreorders : EventSink {
-    std::vector<std::string> kinds;
-    void OnEvent(EventSource*, Event* event) override { kinds.push_back(typeid(*event).name()); }
-};
-
-template <typename E> std::string KindDatabasepreorders()
-{
-    return typeid(E).name();
-}
 
 TEST_F(DatabasePreOrders, WritersTellWhatChangedAfterTheWorkAndNothingWhenNothingIsBuilt)
 {
     MakeOffer();
     const CTypedObjectID subject = Subject("EV");
-    EventLogDatabasepreorders log;
+    testenv::EventLog log;
     m_document->Advise(&log);
     m_back->BuildOrdersFromPreOrders(CObjectID(QStringLiteral("*")));
     EXPECT_TRUE(log.kinds.empty()) << "nothing to build: no transaction, no event";
@@ -151,10 +119,10 @@ TEST_F(DatabasePreOrders, WritersTellWhatChangedAfterTheWorkAndNothingWhenNothin
     m_document->Unadvise(&log);
     m_back->GetPackPage(page, cached);
     EXPECT_TRUE(cached.OrderKey.isEmpty()) << "the removed page is not answered from the cache";
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasepreorders<ObjectOrderChangeEvent>(), KindDatabasepreorders<ProcessOrdersBeginEvent>(),
-                                                    KindDatabasepreorders<ProcessOrdersEndEvent>(), KindDatabasepreorders<UnprocessOrdersBeginEvent>(),
-                                                    KindDatabasepreorders<QueueRemoveEvent>(), KindDatabasepreorders<UnprocessOrdersEndEvent>(),
-                                                    KindDatabasepreorders<ObjectPaymentChangeEvent>(), KindDatabasepreorders<PaymentAssumedChangeEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<ObjectOrderChangeEvent>(), testenv::EventKind<ProcessOrdersBeginEvent>(),
+                                                    testenv::EventKind<ProcessOrdersEndEvent>(), testenv::EventKind<UnprocessOrdersBeginEvent>(),
+                                                    testenv::EventKind<QueueRemoveEvent>(), testenv::EventKind<UnprocessOrdersEndEvent>(),
+                                                    testenv::EventKind<ObjectPaymentChangeEvent>(), testenv::EventKind<PaymentAssumedChangeEvent>()}));
 }
 
 TEST_F(DatabasePreOrders, PackageListStoresEveryKindWithSequencesAndTrimsWhatIsLeftOut)
@@ -231,7 +199,7 @@ TEST_F(DatabasePreOrders, EditedPackagesAreStoredAndToldOnlyWhenConfirmed)
 {
     PackagesUser user;
     ScopedUserInterface installed(&user);
-    EventLogDatabasepreorders log;
+    testenv::EventLog log;
     m_document->Advise(&log);
     EXPECT_FALSE(m_back->EditPackages(nullptr));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Offers WHERE JobID=" + m_job), 0) << "a cancelled edit writes nothing";
@@ -243,7 +211,7 @@ TEST_F(DatabasePreOrders, EditedPackagesAreStoredAndToldOnlyWhenConfirmed)
     user.confirm = true;
     EXPECT_TRUE(m_back->EditPackages(nullptr));
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, std::vector<std::string>{KindDatabasepreorders<PackagesChangeEvent>()});
+    EXPECT_EQ(log.kinds, std::vector<std::string>{testenv::EventKind<PackagesChangeEvent>()});
     EXPECT_EQ(Text("SELECT Packages.Name FROM Packages INNER JOIN Offers USING (OfferID) WHERE Offers.JobID=" + m_job),
               QStringLiteral("New pack"));
     m_back->GetPackages(read);
@@ -744,12 +712,12 @@ TEST_F(DatabasePreOrders, OrderItemsAreIdentifiedGivenTextsAndLookupsAndObjectCu
     m_back->GetOrder(CObjectID(order), record);
 
     m_db->Query("INSERT INTO PackPages (JobID,OrderComponentID) SELECT " + m_job + ",MIN(OrderComponentID) FROM OrderComponents");
-    EventLogDatabasepreorders log;
+    testenv::EventLog log;
     m_document->Advise(&log);
     m_back->SetOrderItemIdentifyStatus(CObjectID(item), 2, family);
     m_document->Unadvise(&log);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPages"), 0) << "the item's pages are made again for its new owner";
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasepreorders<QueueRemoveEvent>(), KindDatabasepreorders<OrderItemIdentifiedEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<QueueRemoveEvent>(), testenv::EventKind<OrderItemIdentifiedEvent>()}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems WHERE SubjectID IS NULL AND FamilyID=" + family.key.Text().toLatin1()), 1);
     EXPECT_EQ(Count("SELECT Status FROM OrderItemIdentifyStatus"), 2);
     m_back->GetOrder(CObjectID(order), record);

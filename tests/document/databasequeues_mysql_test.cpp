@@ -1,7 +1,7 @@
 // The database back end's print queues against the private test server: pages written by the
 // page writers come back whole through another workstation's page records, the queue list and
 // its dialog store, page edits and the queueing of orders; two workstations share one queue.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
 
 #include "core/events.h"
 #include "core/myexception.h"
@@ -53,19 +53,14 @@ struct QueueSink : EventSink {
     QStringList log;
 };
 
-class DatabaseQueues : public sqltest::SchemaTest {
+class DatabaseQueues : public DatabaseBackEndTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Queues"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
+        OpenDatabaseJob(QStringLiteral("Queues"));
         m_document->Advise(&m_sink);
     }
     void TearDown() override
@@ -74,12 +69,8 @@ protected:
         if (m_document)
             m_document->Unadvise(&m_sink);
         m_second.reset();
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
+        DatabaseBackEndTest::TearDown();
     }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
     QByteArray Insert(const QByteArray& sql)
     {
         m_db->Query(sql);
@@ -122,10 +113,7 @@ protected:
         return texts;
     }
 
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
     std::unique_ptr<CTheDocumentSQL> m_second;
-    QByteArray m_job;
     QueueSink m_sink;
 };
 

@@ -1,6 +1,6 @@
 // The database back end's registrations against the private test server: adding again by key,
 // the folder and details rows, the readers' caches, and the faces with their stored encodings.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
 
 #include "document/createdocument.h"
 #include "document/sql/documentsql.h"
@@ -28,28 +28,15 @@ const QByteArray kGoldenLandmarks =
     "2C0000009202000001007800000000000000F87F9204000001007900000000000000F87F0C0000001C0000000C000000"
     "480000009C000000B4000000F4000000080100001C01000030010000480100000C000000";
 
-class DatabaseRegistrations : public sqltest::SchemaTest {
+class DatabaseRegistrations : public DatabaseBackEndTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Registrations"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
+        OpenDatabaseJob(QStringLiteral("Registrations"));
     }
-    void TearDown() override
-    {
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
     static CRegistrationRecord Registration(const char* key, int details, CTypedObjectID object = {})
     {
         CRegistrationRecord record;
@@ -81,10 +68,6 @@ protected:
         face.templateValue = QByteArray("\x01\x02\x00\x03", 4);
         return face;
     }
-
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
-    QByteArray m_job;
 };
 
 TEST_F(DatabaseRegistrations, AddingAgainByKeyKeepsTheRowAndReplacesWhatIsGiven)

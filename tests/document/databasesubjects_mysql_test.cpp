@@ -1,7 +1,8 @@
 // The database back end's subjects against the private test server: adding and deleting in one
 // transaction with the caches and indexes following, folders and relationships, details values and
 // labels, selections, the indicator settings and the subject lookup.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/document/databasebackendtest.h"
+#include "tests/support/eventlog.h"
 
 #include "core/events.h"
 #include "document/createdocument.h"
@@ -25,28 +26,15 @@
 
 namespace {
 
-class DatabaseSubjects : public sqltest::SchemaTest {
+class DatabaseSubjects : public DatabaseBackEndTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseBackEndTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Subjects"), 0, {}, false));
-        m_back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
-        ASSERT_TRUE(m_back);
-        m_job = QByteArray::number(m_back->GetOpenJobID());
+        OpenDatabaseJob(QStringLiteral("Subjects"));
     }
-    void TearDown() override
-    {
-        m_back = nullptr;
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
     // A global subject field (a SubjectDetails column) or, with job, one of this job (an extras row).
     CObjectID Field(const char* name, int type, bool job)
     {
@@ -68,31 +56,23 @@ protected:
         return m_back->CreateSubject(folder, label, values, key);
     }
     static QByteArray Sql(const CObjectID& id) { return id.Text().toUtf8(); }
-
-    DocumentPtr m_document;
-    CTheDocumentSQL* m_back = nullptr;
-    QByteArray m_job;
 };
 
-struct EventLogDatabasesubjects : EventSink {
-    std::vector<std::string> kinds;
+// The kinds of events, and the folder each pair event names.
+struct SubjectEventLog : testenv::EventLog {
     std::vector<QString> folders;
-    void OnEvent(EventSource*, Event* event) override
+    SubjectEventLog()
     {
-        kinds.push_back(typeid(*event).name());
-        if (auto* pair = dynamic_cast<PairEvent*>(event))
-            folders.push_back(pair->GetSecond().Text());
+        onEvent = [this](Event* event) {
+            if (auto* pair = dynamic_cast<PairEvent*>(event))
+                folders.push_back(pair->GetSecond().Text());
+        };
     }
 };
 
 CObjectIDList ListOf(const ObjectIDSet& ids)
 {
     return CObjectIDList(ids.begin(), ids.end());
-}
-
-template <typename E> std::string KindDatabasesubjects()
-{
-    return typeid(E).name();
 }
 
 CDetailsValues ValuesDatabasesubjects(std::initializer_list<std::pair<CObjectID, Variant>> values)
@@ -124,12 +104,12 @@ TEST_F(DatabaseSubjects, AddingStoresTheRowItsDetailsLabelAndStampAndTheCachesFo
         std::vector<std::string> events;
     } cases[] = {
         {"in a folder, with its key", folder, QStringLiteral("KEY00001"),
-         {KindDatabasesubjects<AddItemEvent>(), KindDatabasesubjects<ItemEvent>(), KindDatabasesubjects<FolderEvent>()}},
-        {"no folder, no key", CObjectID(), QString(), {KindDatabasesubjects<AddItemEvent>(), KindDatabasesubjects<ItemEvent>()}},
+         {testenv::EventKind<AddItemEvent>(), testenv::EventKind<ItemEvent>(), testenv::EventKind<FolderEvent>()}},
+        {"no folder, no key", CObjectID(), QString(), {testenv::EventKind<AddItemEvent>(), testenv::EventKind<ItemEvent>()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EventLogDatabasesubjects log;
+        SubjectEventLog log;
         m_document->Advise(&log);
         const CObjectID subject =
             Subject(c.folder, QStringLiteral("Anne"),
@@ -195,7 +175,7 @@ TEST_F(DatabaseSubjects, AFailedAddOrDeleteLeavesRowsAndCachesAsTheyWere)
     // The label row is refused: the subject row goes back with it.
     m_db->Query("CREATE TRIGGER RefuseLabels BEFORE INSERT ON SubjectLabels FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
                 "MESSAGE_TEXT='no labels'");
-    EventLogDatabasesubjects log;
+    SubjectEventLog log;
     m_document->Advise(&log);
     EXPECT_ANY_THROW(Subject(folder, QStringLiteral("Lost")));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects WHERE JobID=" + m_job), 1);
@@ -215,7 +195,7 @@ TEST_F(DatabaseSubjects, AFailedAddOrDeleteLeavesRowsAndCachesAsTheyWere)
 
     m_back->DeleteSubject(kept);
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasesubjects<RemoveItemEvent>(), KindDatabasesubjects<ItemEvent>(), KindDatabasesubjects<FolderEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<RemoveItemEvent>(), testenv::EventKind<ItemEvent>(), testenv::EventKind<FolderEvent>()}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems WHERE SubjectID=" + Sql(kept)), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM SubjectLabels WHERE SubjectID=" + Sql(kept)), 0);
     EXPECT_FALSE(m_back->SubjectExists(kept));
@@ -234,7 +214,7 @@ TEST_F(DatabaseSubjects, FoldersMembershipsAndRelationshipsFollowTheirWriters)
     EXPECT_FALSE(m_back->IsSubjectInFolder(subject, home)) << "a home folder is no membership row";
     EXPECT_EQ(m_back->GetFolderSubjects(home), CObjectIDList({subject})) << "the home folder lists its subject";
 
-    EventLogDatabasesubjects log;
+    SubjectEventLog log;
     m_document->Advise(&log);
     m_back->AddSubjectToFolder(subject, other);
     m_back->AddSubjectToFolder(subject, other);
@@ -251,8 +231,8 @@ TEST_F(DatabaseSubjects, FoldersMembershipsAndRelationshipsFollowTheirWriters)
     log.kinds.clear();
     log.folders.clear();
     m_back->RemoveSubjectFromFolder(subject, home);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasesubjects<ItemRemoveFolderEvent>(), KindDatabasesubjects<ItemFolderEvent>(), KindDatabasesubjects<ItemEvent>(),
-                                                   KindDatabasesubjects<FolderEvent>(), KindDatabasesubjects<ItemFolderEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<ItemRemoveFolderEvent>(), testenv::EventKind<ItemFolderEvent>(), testenv::EventKind<ItemEvent>(),
+                                                   testenv::EventKind<FolderEvent>(), testenv::EventKind<ItemFolderEvent>()}));
     EXPECT_EQ(log.folders.back(), QString());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects WHERE FolderID IS NULL AND SubjectID=" + Sql(subject)), 1);
     EXPECT_EQ(m_back->GetSubjectsWithoutFolder(), CObjectIDList({subject}));
@@ -275,7 +255,7 @@ TEST_F(DatabaseSubjects, FoldersMembershipsAndRelationshipsFollowTheirWriters)
     log.kinds.clear();
     log.folders.clear();
     m_back->ClearSubjectRelationships(subject);
-    EXPECT_EQ(log.kinds.front(), KindDatabasesubjects<ItemRemoveRelationshipEvent>());
+    EXPECT_EQ(log.kinds.front(), testenv::EventKind<ItemRemoveRelationshipEvent>());
     EXPECT_EQ(log.folders, (std::vector<QString>{QString(), QString()}));
     EXPECT_FALSE(m_back->HasSubjectRelationship(subject, home));
     EXPECT_TRUE(m_back->GetFolderRelationships(other).isEmpty());
@@ -288,14 +268,14 @@ TEST_F(DatabaseSubjects, DetailsAndLabelsWriteOnlyWhatChangedAndLabelsCompareWit
     const CObjectID text = Field("Text", 0, true);
     const CObjectID count = Field("Count", 1, true);
     const CObjectID subject = Subject(CObjectID(), QString(), ValuesDatabasesubjects({{name, Variant(QStringLiteral("A"))}}));
-    EventLogDatabasesubjects log;
+    SubjectEventLog log;
     m_document->Advise(&log);
     m_back->SetSubjectDetail(subject, name, Variant(QStringLiteral("A")));
     EXPECT_TRUE(log.kinds.empty()) << "an unchanged value writes and tells nothing";
     m_back->SetSubjectDetail(subject, text, Variant(QStringLiteral("words")));
     m_back->SetSubjectDetail(subject, count, Variant(std::int32_t(7)));
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasesubjects<ChangeItemEvent>(), KindDatabasesubjects<ItemEvent>(), KindDatabasesubjects<ChangeItemEvent>(),
-                                                   KindDatabasesubjects<ItemEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<ChangeItemEvent>(), testenv::EventKind<ItemEvent>(), testenv::EventKind<ChangeItemEvent>(),
+                                                   testenv::EventKind<ItemEvent>()}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM SubjectExtras WHERE FieldID=" + Sql(count) +
                     " AND IntegerValue=7 AND TextValue IS NULL"),
               1);
@@ -407,12 +387,12 @@ TEST_F(DatabaseSubjects, DeletingASubjectTakesItsPreOrdersAndLeavesItsImagesUnma
     m_back->SetImagePose(other, QStringLiteral("B"));
     EXPECT_EQ(m_back->GetSubjectPoses(), TextSet({QStringLiteral("A"), QStringLiteral("B")}));
 
-    EventLogDatabasesubjects log;
+    SubjectEventLog log;
     m_document->Advise(&log);
     m_back->DeleteSubject(subject);
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasesubjects<RemoveItemEvent>(), KindDatabasesubjects<ItemEvent>(), KindDatabasesubjects<FolderEvent>(),
-                                                   KindDatabasesubjects<MatchChangedEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<RemoveItemEvent>(), testenv::EventKind<ItemEvent>(), testenv::EventKind<FolderEvent>(),
+                                                   testenv::EventKind<MatchChangedEvent>()}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders WHERE SubjectID=" + Sql(subject)), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMatches WHERE SubjectID=" + Sql(subject)), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ImagePoses WHERE SubjectID=" + Sql(subject)), 0);
@@ -504,11 +484,11 @@ TEST_F(DatabaseSubjects, IndicatorSettingsAreRowsOfTheJob)
     settings.IndicatorHeight1 = QStringLiteral("100");
     settings.IndicatorCode2 = u'Z';
     settings.IndicatorHeight2 = QStringLiteral("180");
-    EventLogDatabasesubjects log;
+    SubjectEventLog log;
     m_document->Advise(&log);
     m_back->SetIndicatorSettings(settings);
     m_document->Unadvise(&log);
-    EXPECT_EQ(log.kinds, (std::vector<std::string>{KindDatabasesubjects<HeightSettingsChangeEvent>()}));
+    EXPECT_EQ(log.kinds, (std::vector<std::string>{testenv::EventKind<HeightSettingsChangeEvent>()}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM JobSettings WHERE KeyName LIKE 'Indicator%' AND JobID=" + m_job), 4);
     const IndicatorSettings read = m_back->GetIndicatorSettings();
     EXPECT_EQ(read.IndicatorCode2, char16_t(u'Z'));

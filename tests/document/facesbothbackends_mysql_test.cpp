@@ -2,7 +2,7 @@
 // document: landmarks with their absent points, templates of any type, and the byte layout each
 // store keeps them in (the job file's face record as olefile reads it; the database's landmark
 // document and digest-led cipher text).
-#include "tests/document/jobfilesschematest.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "document/createdocument.h"
 #include "document/facedetector.h"
@@ -27,18 +27,6 @@
 #include <ostream>
 
 namespace {
-
-enum class FacesStore { JobFile, Database };
-
-void PrintTo(FacesStore store, std::ostream* os)
-{
-    *os << (store == FacesStore::JobFile ? "job file" : "database");
-}
-
-std::string FacesStoreName(const ::testing::TestParamInfo<FacesStore>& info)
-{
-    return info.param == FacesStore::JobFile ? "JobFile" : "Database";
-}
 
 // Two faces: the first with a template of the OpenCV engine's type, the second of another
 // engine's (negative, as signed as it is stored); points 1 to 19 of the first are absent.
@@ -125,16 +113,15 @@ void ExpectSameFace(const ImageFace& back, const ImageFace& face)
     EXPECT_EQ(back.rightEye.magnitude, face.rightEye.magnitude);
 }
 
-class FacesBothBackEnds : public JobFilesSchemaTest, public ::testing::WithParamInterface<FacesStore> {
+class FacesBothBackEnds : public testenv::BothBackEndsTest {
 protected:
     void SetUp() override
     {
-        JobFilesSchemaTest::SetUp();
+        BothBackEndsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_path = JobFile() ? m_dir.filePath(QStringLiteral("faces.qwf")) : QStringLiteral("SQL:Faces");
-        m_document = MakeDocument(JobFile() ? BackEndJobFile : BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(m_path, 0, JobAttributes(), false));
+        m_path = JobPath(QStringLiteral("Faces"));
+        NewJob(QStringLiteral("Faces"));
         QImage picture(64, 48, QImage::Format_RGB32);
         picture.fill(qRgb(90, 120, 150));
         CImageSource data;
@@ -142,14 +129,7 @@ protected:
         m_document->InsertImage(ImageTypeIndividual, data, -1);
         m_image = m_document->GetImages(ImageTypeIndividual).last();
     }
-    void TearDown() override
-    {
-        if (m_document)
-            m_document->CloseDocument();
-        m_document = DocumentPtr();
-        JobFilesSchemaTest::TearDown();
-    }
-    bool JobFile() const { return GetParam() == FacesStore::JobFile; }
+    bool JobFile() const { return !Database(); }
     // A second document over the same job.
     DocumentPtr Reopened()
     {
@@ -158,7 +138,7 @@ protected:
             EXPECT_TRUE(m_document->CloseDocument());
             m_document = DocumentPtr();
         }
-        DocumentPtr back = MakeDocument(JobFile() ? BackEndJobFile : BackEndDatabase);
+        DocumentPtr back = MakeDocument(GetParam());
         EXPECT_TRUE(back->OpenDocument(JobFile() ? m_path : m_document->GetPathName(), 0));
         return back;
     }
@@ -174,7 +154,6 @@ protected:
     }
 
     QString m_path;
-    DocumentPtr m_document;
     CObjectID m_image;
 };
 
@@ -356,7 +335,7 @@ TEST_P(FacesBothBackEnds, AnotherEnginesTemplatesAreNeverComparedAndAreDetectedA
     EXPECT_TRUE(m_document->IsFaceUnlikeSubject(keys[2], &matcher));
 }
 
-INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, FacesBothBackEnds, ::testing::Values(FacesStore::JobFile, FacesStore::Database),
-                         FacesStoreName);
+INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, FacesBothBackEnds, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Words),
+                         testenv::BothBackEndsTest::Name);
 
 } // namespace

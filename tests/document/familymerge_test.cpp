@@ -3,6 +3,7 @@
 #include "document/mergecontext.h"
 #include "document/thedocument.h"
 #include "tests/document/jobfiletestutil.h"
+#include "tests/document/jobmergetest.h"
 #include "zorimage/engine.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,6 @@
 using namespace jobfiletest;
 
 namespace {
-
-constexpr int kJobFileFamilymerge = 2;
 
 ObjectIDSet Members(CTheDocument& doc, const CObjectID& family)
 {
@@ -24,16 +23,8 @@ ObjectIDSet Members(CTheDocument& doc, const CObjectID& family)
     return subjects;
 }
 
-class FamilyMerge : public ::testing::Test {
+class FamilyMerge : public JobMergeTest {
 protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
-    void SetUp() override
-    {
-        m_folder = PrepareJobFileFolder();
-        ASSERT_TRUE(m_target.NewDocument(m_folder + QStringLiteral("/Target.qwf"), 0, JobAttributes(), false));
-        ASSERT_TRUE(m_source.NewDocument(m_folder + QStringLiteral("/Source.qwf"), 0, JobAttributes(), false));
-    }
-    void TearDown() override { GetFileMergeSettings() = FileMergeSettings(); }
 
     // Folders and subjects are merged before families; the tests fill those tables themselves.
     MergeContext Context(int isMerge, int reallocateKeys = 0)
@@ -66,9 +57,6 @@ protected:
         return {theirs, ours};
     }
 
-    QString m_folder;
-    CTheDocument m_target{kJobFileFamilymerge};
-    CTheDocument m_source{kJobFileFamilymerge};
     ObjectIDMap<CObjectID> m_folders;
     ObjectIDMap<CObjectID> m_subjects;
 };

@@ -5,6 +5,7 @@
 #include "document/thedocument.h"
 #include "tests/document/detailstestutil.h"
 #include "tests/document/jobfiletestutil.h"
+#include "tests/document/jobmergetest.h"
 #include "zorimage/engine.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@ using detailstest::Fields;
 
 namespace {
 
-constexpr int kJobFile = 2;
-
 CDetailsValues Grade(const char* grade)
 {
     CDetailsValues values;
@@ -24,19 +23,17 @@ CDetailsValues Grade(const char* grade)
     return values;
 }
 
-class FolderMerge : public ::testing::Test {
+class FolderMerge : public JobMergeTest {
 protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
     void SetUp() override
     {
-        m_folder = PrepareJobFileFolder();
-        ASSERT_TRUE(m_target.NewDocument(m_folder + QStringLiteral("/Target.qwf"), 0, JobAttributes(), false));
-        ASSERT_TRUE(m_source.NewDocument(m_folder + QStringLiteral("/Source.qwf"), 0, JobAttributes(), false));
+        JobMergeTest::SetUp();
+        if (HasFatalFailure())
+            return;
         const CDetailsFields fields = Fields({Field("g", "Grade")});
         m_target.SetFolderDetailFields(fields);
         m_source.SetFolderDetailFields(fields);
     }
-    void TearDown() override { GetFileMergeSettings() = FileMergeSettings(); }
 
     static void SetMode(int mode) { GetFileMergeSettings().detailsMode = mode; }
     MergeContext Run(int isMerge, int reallocateKeys = 0)
@@ -49,9 +46,6 @@ protected:
         return context;
     }
 
-    QString m_folder;
-    CTheDocument m_target{kJobFile};
-    CTheDocument m_source{kJobFile};
 };
 
 TEST_F(FolderMerge, TransferCopiesTheTreeWithDetailsAndTags)

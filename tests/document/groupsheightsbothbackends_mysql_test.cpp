@@ -1,7 +1,7 @@
 // Behaviour that the job file and the database job share, run on each: a job file's groups merged
 // into the job through the merge's own id tables, and the height-scaled view of a picked image and
 // view. In a job file ids and keys are one text; in a database they differ.
-#include "tests/document/jobfilesschematest.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "document/createdocument.h"
 #include "document/documenttypes.h"
@@ -28,26 +28,15 @@ CGroupHeader Header(const char* description)
     return CGroupHeader{QString::fromLatin1(description), QString(), 0};
 }
 
-class GroupsAndHeights : public JobFilesSchemaTest, public ::testing::WithParamInterface<int> {
+class GroupsAndHeights : public testenv::BothBackEndsTest {
 protected:
     void SetUp() override
     {
-        JobFilesSchemaTest::SetUp();
+        BothBackEndsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_document = MakeDocument(GetParam());
-        ASSERT_TRUE(m_document);
-        ASSERT_TRUE(m_document->NewDocument(Database() ? QStringLiteral("SQL:Groups") : m_dir.filePath(QStringLiteral("groups.qwf")), 0,
-                                            JobAttributes(), false));
+        NewJob(QStringLiteral("Groups"));
     }
-    void TearDown() override
-    {
-        if (m_document)
-            m_document->CloseDocument();
-        m_document = DocumentPtr();
-        JobFilesSchemaTest::TearDown();
-    }
-    bool Database() const { return GetParam() == BackEndDatabase; }
     static CObjectID AddImage(CTheDocument& doc, int n)
     {
         CImageSource data;
@@ -55,13 +44,7 @@ protected:
         doc.InsertImage(ImageTypeIndividual, data, -1);
         return doc.GetImages(ImageTypeIndividual).last();
     }
-    DocumentPtr m_document;
 };
-
-std::string BackEndNameGroupsheightsbothbackends(const ::testing::TestParamInfo<int>& info)
-{
-    return info.param == BackEndDatabase ? "Database" : "JobFile";
-}
 
 } // namespace
 
@@ -182,5 +165,5 @@ TEST_P(GroupsAndHeights, TheHeightScaledViewStartsFromThePickedImageAndView)
     EXPECT_NE(doc.GetImageViewCombined(shortImage, cropped), doc.GetImageViewCombined(shortImage, plain));
 }
 
-INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, GroupsAndHeights, ::testing::Values(int(BackEndJobFile), int(BackEndDatabase)),
-                         BackEndNameGroupsheightsbothbackends);
+INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, GroupsAndHeights, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Numbers),
+                         testenv::BothBackEndsTest::Name);

@@ -3,7 +3,7 @@
 // ids each back end gives read as their order of making, for a school job with folders,
 // subjects, a family, matched images with poses and settings, a group image, images the target
 // has already and an incoming image that meets another one of the same round.
-#include "tests/document/jobfilesschematest.h"
+#include "tests/support/bothbackendstest.h"
 #include "tests/document/jobrowtexts.h"
 
 #include "document/createdocument.h"
@@ -29,7 +29,7 @@ ComPtr<zorImage::IBitmap> RoundsPicture(int width, int height, QRgb colour)
     return BitmapFromQImage(image);
 }
 
-class ImageMergeRounds : public JobFilesSchemaTest {
+class ImageMergeRounds : public testenv::DatabaseJobTest {
 protected:
     QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 

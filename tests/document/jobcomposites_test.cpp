@@ -6,6 +6,8 @@
 #include "document/thedocument.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
+#include "tests/document/enginecomposition.h"
+
 #include "platform/com/activation.h"
 #include "platform/com/errorinfo.h"
 #include "platform/com/variant.h"
@@ -94,39 +96,6 @@ struct EventLogJobcomposites : EventSink {
     }
     QStringList names;
 };
-
-// A composition of the engine with a child item of the given name (empty: unnamed) and frame each.
-ComPtr<zorImage::IImage> CompositionJobcomposites(const std::vector<std::pair<QString, zorImage::TZorFrame>>& items)
-{
-    using namespace zorImage;
-    auto make = [] {
-        ComPtr<IUnknown> object;
-        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_CompositeImage, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                         reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())));
-        EXPECT_EQ(S_OK, OleRun(object.Get()));
-        ComPtr<IImage> image;
-        object.QueryInterface(image);
-        return image;
-    };
-    ComPtr<IImage> root = make();
-    ComPtr<ICompositeImage2> composite;
-    root.QueryInterface(composite);
-    for (const auto& item : items) {
-        VARIANT none;
-        VariantInit(&none);
-        const TZorPlacement placement{};
-        EXPECT_EQ(S_OK, composite->Add(none, 0, &item.second, &placement, make().Get()));
-        LONG count = 0;
-        composite->get_Count(&count);
-        if (!item.first.isEmpty()) {
-            Variant at;
-            at.vt = VT_I4;
-            at.lVal = count - 1;
-            EXPECT_EQ(S_OK, composite->put_Value(at, Variant(item.first)));
-        }
-    }
-    return root;
-}
 
 zorImage::TZorFrame FrameJobcomposites(int units, double cx, double cy, double width, double height, double rotation = 0)
 {
@@ -310,13 +279,13 @@ TEST_F(JobComposites, OnlyItemsMovedFromTheDesignAreStoredAndAppliedAgain)
     ASSERT_TRUE(doc.SaveDocument());
 
     const auto design = [] {
-        return CompositionJobcomposites({{QStringLiteral("title"), FrameJobcomposites(Inches, 1, 1, 2, 0.5)},
+        return testenv::EngineComposition({{QStringLiteral("title"), FrameJobcomposites(Inches, 1, 1, 2, 0.5)},
                             {QStringLiteral("logo"), FrameJobcomposites(Inches, 4, 1, 1, 1, 0.25)},
                             {QStringLiteral("moved"), FrameJobcomposites(Inches, 2, 2, 1, 1)}});
     };
     // "title" given in millimetres where it lies; "logo" turned; "moved" moved; "extra" has no
     // design counterpart but sits on the default frame; "new" is an added item; an unnamed one.
-    ComPtr<IImage> edited = CompositionJobcomposites({{QStringLiteral("title"), FrameJobcomposites(Millimetres, 25.4, 25.4, 50.8, 12.7)},
+    ComPtr<IImage> edited = testenv::EngineComposition({{QStringLiteral("title"), FrameJobcomposites(Millimetres, 25.4, 25.4, 50.8, 12.7)},
                                          {QStringLiteral("logo"), FrameJobcomposites(Inches, 4, 1, 1, 1, 0.5)},
                                          {QStringLiteral("moved"), FrameJobcomposites(Inches, 2.5, 2, 1, 1)},
                                          {QStringLiteral("extra"), FrameJobcomposites(Parent, 0, 0, 1, 1)},
@@ -363,8 +332,8 @@ TEST_F(JobComposites, TweaksMatchingTheDesignLeaveAnEntryAndAFailingImageLeavesT
     CTheDocument doc(kJobFileJobcomposites);
     NewJob(doc, "Same.qwf");
     const CObjectID id = doc.AddComposite(CCompositeHeader(), CItemsSet(), CCompositeVersions());
-    ComPtr<IImage> design = CompositionJobcomposites({{QStringLiteral("a"), FrameJobcomposites(Inches, 1, 1, 1, 1)}});
-    ComPtr<IImage> same = CompositionJobcomposites({{QStringLiteral("a"), FrameJobcomposites(Inches, 1, 1, 1, 1)}});
+    ComPtr<IImage> design = testenv::EngineComposition({{QStringLiteral("a"), FrameJobcomposites(Inches, 1, 1, 1, 1)}});
+    ComPtr<IImage> same = testenv::EngineComposition({{QStringLiteral("a"), FrameJobcomposites(Inches, 1, 1, 1, 1)}});
     doc.SetCompositeVersionTweaks(id, QString(), design.Get(), same.Get(), nullptr, nullptr);
     EXPECT_TRUE(doc.HasCompositeVersionTweaks(id, QString())) << "two empty tables are still an entry";
     // Without an edited image nothing is read, yet the change is announced.
@@ -426,7 +395,7 @@ TEST_F(JobComposites, ANewKeyReplacesTheOldInTheIndexAndEnsureAnnouncesOnlyAMade
     CTheDocument doc(kJobFileJobcomposites);
     NewJob(doc, "Keys.qwf");
     const CObjectID id = doc.AddComposite(CCompositeHeader(), CItemsSet(), CCompositeVersions());
-    doc.SetCompositeVersionTweaks(id, QString(), nullptr, CompositionJobcomposites({}).Get(), nullptr, nullptr);
+    doc.SetCompositeVersionTweaks(id, QString(), nullptr, testenv::EngineComposition({}).Get(), nullptr, nullptr);
     {
         EventLogJobcomposites log(doc);
         const QString made = doc.EnsureCompositeKey(id);

@@ -2,7 +2,7 @@
 // a subject's, a family's or a folder's key in that order; a new job from the file with its keys
 // kept or made anew; a cancelled transfer leaves no job; the draft size option comes back.
 #include "tests/sql/mysqltestenv.h"
-#include "tests/document/jobfilesschematest.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "document/createdocument.h"
 #include "document/imagebitmaps.h"
@@ -50,11 +50,11 @@ struct Answers : UserInterface {
     QStringList messages;
 };
 
-class JobFileImport : public JobFilesSchemaTest {
+class JobFileImport : public testenv::DatabaseJobTest {
 protected:
     void SetUp() override
     {
-        JobFilesSchemaTest::SetUp();
+        DatabaseJobTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         m_savedDraftSize = GetJobFileOptions().DefaultDraftSize;
@@ -94,8 +94,6 @@ protected:
         file->CloseDocument();
         return path;
     }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
 
     Answers m_ui;
     std::unique_ptr<ScopedUserInterface> m_installed;

@@ -3,7 +3,7 @@
 // midway leaving the job as it was; the export of a database job refused where the file cannot be
 // written.
 #include "tests/sql/mysqltestenv.h"
-#include "tests/document/jobfilesschematest.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "document/createdocument.h"
 #include "document/imagebitmaps.h"
@@ -129,7 +129,7 @@ std::string Lines(const QStringList& facts)
     return facts.join(QLatin1Char('\n')).toStdString();
 }
 
-class JobTransfer : public JobFilesSchemaTest {
+class JobTransfer : public testenv::DatabaseJobTest {
 protected:
     QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
     // A school job: folders, subjects, a family, matched and cropped images, an order, a queue.

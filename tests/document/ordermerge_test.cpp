@@ -8,6 +8,7 @@
 #include "model/orderrecords.h"
 #include "model/preorderrecords.h"
 #include "tests/document/jobfiletestutil.h"
+#include "tests/document/jobmergetest.h"
 #include "zorimage/engine.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,6 @@
 using namespace jobfiletest;
 
 namespace {
-
-constexpr int kJobFileOrdermerge = 2;
 
 CPreOrderItems ItemsOrdermerge(const char* package)
 {
@@ -42,21 +41,19 @@ COrderRecord OrderOrdermerge(const QString& key)
     return order;
 }
 
-class OrderMerge : public ::testing::Test {
+class OrderMerge : public JobMergeTest {
 protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
     void SetUp() override
     {
-        m_folder = PrepareJobFileFolder();
-        ASSERT_TRUE(m_target.NewDocument(m_folder + QStringLiteral("/Target.qwf"), 0, JobAttributes(), false));
-        ASSERT_TRUE(m_source.NewDocument(m_folder + QStringLiteral("/Source.qwf"), 0, JobAttributes(), false));
+        JobMergeTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_theirs = CTypedObjectID(OT_SUBJECT, m_source.CreateSubject(CObjectID(), QStringLiteral("Ann"), CDetailsValues(), QStringLiteral("K1")));
         m_ours = CTypedObjectID(OT_SUBJECT, m_target.CreateSubject(CObjectID(), QStringLiteral("Ann"), CDetailsValues(), QStringLiteral("K1")));
         m_context.subjectMap[m_theirs.key] = m_ours.key;
         m_context.preOrderSetMap[CObjectID()] = CObjectID();
         m_context.topics = MergeContext::TopicsAll;
     }
-    void TearDown() override { GetFileMergeSettings() = FileMergeSettings(); }
 
     QStringList Packages(const CTypedObjectID& object, const CObjectID& set, const CObjectID& customer = CObjectID()) const
     {
@@ -77,9 +74,6 @@ protected:
         return keys;
     }
 
-    QString m_folder;
-    CTheDocument m_target{kJobFileOrdermerge};
-    CTheDocument m_source{kJobFileOrdermerge};
     CTypedObjectID m_theirs;
     CTypedObjectID m_ours;
     MergeContext m_context;

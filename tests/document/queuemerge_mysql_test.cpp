@@ -2,7 +2,7 @@
 // (the one without an id): the first source queue's pages go there, and merging twice makes no
 // further queue.
 #include "tests/sql/mysqltestenv.h"
-#include "tests/document/jobfilesschematest.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "document/createdocument.h"
 #include "document/mergecontext.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-class QueueMergeDatabase : public JobFilesSchemaTest {};
+class QueueMergeDatabase : public testenv::DatabaseJobTest {};
 
 TEST_F(QueueMergeDatabase, TheFirstQueueGoesToTheDefaultQueueAndMergingTwiceMakesNoQueue)
 {

@@ -4,6 +4,7 @@
 #include "document/packpagerecord.h"
 #include "document/thedocument.h"
 #include "tests/document/jobfiletestutil.h"
+#include "tests/document/jobmergetest.h"
 #include "zorimage/engine.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,6 @@ using namespace jobfiletest;
 
 namespace {
 
-constexpr int kJobFileQueuemerge = 2;
-
 CPackPageRecord PageQueuemerge(const CObjectID& queue, const QString& layout)
 {
     CPackPageRecord page;
@@ -24,14 +23,13 @@ CPackPageRecord PageQueuemerge(const CObjectID& queue, const QString& layout)
     return page;
 }
 
-class QueueMerge : public ::testing::Test {
+class QueueMerge : public JobMergeTest {
 protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
     void SetUp() override
     {
-        m_folder = PrepareJobFileFolder();
-        ASSERT_TRUE(m_target.NewDocument(m_folder + QStringLiteral("/Target.qwf"), 0, JobAttributes(), false));
-        ASSERT_TRUE(m_source.NewDocument(m_folder + QStringLiteral("/Source.qwf"), 0, JobAttributes(), false));
+        JobMergeTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(m_target.GetPackQueues().size(), 1);
         ASSERT_EQ(m_source.GetPackQueues().size(), 1);
     }
@@ -69,9 +67,6 @@ protected:
         m_target.MergeQueue(DocumentPtr(&m_source), m_context);
     }
 
-    QString m_folder;
-    CTheDocument m_target{kJobFileQueuemerge};
-    CTheDocument m_source{kJobFileQueuemerge};
     MergeContext m_context;
 };
 

@@ -2,7 +2,7 @@
 // sorts the entries come out in the order the pairwise comparison of the entries gives (in the
 // job file with the pages of orders, of two orders created at one moment and of no order). In a job file ids and keys are one
 // text; in a database they differ.
-#include "tests/document/jobfilesschematest.h"
+#include "tests/support/bothbackendstest.h"
 #include "tests/support/testorders.h"
 
 #include "document/createdocument.h"
@@ -47,25 +47,14 @@ CItemsSort QueueSortOf(std::initializer_list<CObjectsSort::Key> keys)
     return sort;
 }
 
-class QueueSortBothBackEnds : public JobFilesSchemaTest, public ::testing::WithParamInterface<int> {
+class QueueSortBothBackEnds : public testenv::BothBackEndsTest {
 protected:
     void SetUp() override
     {
-        JobFilesSchemaTest::SetUp();
+        BothBackEndsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_document = MakeDocument(GetParam());
-        ASSERT_TRUE(m_document);
-        ASSERT_TRUE(m_document->NewDocument(GetParam() == BackEndDatabase ? QStringLiteral("SQL:QueueSort")
-                                                                          : m_dir.filePath(QStringLiteral("queue.qwf")),
-                                            0, JobAttributes(), false));
-    }
-    void TearDown() override
-    {
-        if (m_document)
-            m_document->CloseDocument();
-        m_document = DocumentPtr();
-        JobFilesSchemaTest::TearDown();
+        NewJob(QStringLiteral("QueueSort"));
     }
     void AddOrder(const QString& key, const QDateTime& created, const QString& subject, const QStringList& items)
     {
@@ -77,13 +66,7 @@ protected:
         const CObjectID folder = m_document->CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QStringLiteral("F"));
         return m_document->CreateSubject(folder, QString(), CDetailsValues(), key);
     }
-    DocumentPtr m_document;
 };
-
-std::string BackEndNameQueuesortbothbackends(const ::testing::TestParamInfo<int>& info)
-{
-    return info.param == BackEndDatabase ? "Database" : "JobFile";
-}
 
 } // namespace
 
@@ -439,19 +422,19 @@ TEST_P(QueueSortBothBackEnds, APageReadAgainAfterAnItemTextSortsByTheRecordRead)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, QueueSortBothBackEnds, ::testing::Values(int(BackEndJobFile), int(BackEndDatabase)),
-                         BackEndNameQueuesortbothbackends);
+INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, QueueSortBothBackEnds, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Numbers),
+                         testenv::BothBackEndsTest::Name);
 
 namespace {
 
 // A database job whose pages belong to orders, written as queueing the orders' components
 // writes them; each sort runs on a document opened afresh, so its pages are read from the server
 // (by their ids, or by the job for many pages), and some of them from the page cache.
-class DatabaseQueueSortOfOrderPages : public JobFilesSchemaTest {
+class DatabaseQueueSortOfOrderPages : public testenv::DatabaseJobTest {
 protected:
     void SetUp() override
     {
-        JobFilesSchemaTest::SetUp();
+        DatabaseJobTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         DocumentPtr maker = MakeDocument(BackEndDatabase);

@@ -1,7 +1,7 @@
 // A new database job from a school data CD: the database's default subject fields are reused by
 // name (any letter case) or by role, the school's name is proposed for the job, and the job is
 // active once the lines are in.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "document/createdocument.h"
 #include "document/fieldtexts.h"
@@ -34,15 +34,13 @@ struct AnswersSchoolcd : UserInterface {
     QStringList messages;
 };
 
-class SchoolCdDatabase : public sqltest::SchemaTest {
+class SchoolCdDatabase : public testenv::DatabaseJobTest {
 protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseJobTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
         ASSERT_TRUE(m_cd.isValid());
         m_savedJobTypes = DocumentJobTypesOption();
         DocumentJobTypesOption() = kDatabasePreferred;
@@ -52,7 +50,7 @@ protected:
     {
         m_installed.reset();
         DocumentJobTypesOption() = m_savedJobTypes;
-        SchemaTest::TearDown();
+        DatabaseJobTest::TearDown();
     }
     void Write(const QString& name, const QByteArray& text)
     {

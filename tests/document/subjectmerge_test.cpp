@@ -4,6 +4,7 @@
 #include "document/thedocument.h"
 #include "tests/document/detailstestutil.h"
 #include "tests/document/jobfiletestutil.h"
+#include "tests/document/jobmergetest.h"
 #include "zorimage/engine.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,6 @@ using detailstest::Fields;
 
 namespace {
 
-constexpr int kJobFile = 2;
-
 CDetailsValues Id(const char* id)
 {
     CDetailsValues values;
@@ -23,19 +22,17 @@ CDetailsValues Id(const char* id)
     return values;
 }
 
-class SubjectMerge : public ::testing::Test {
+class SubjectMerge : public JobMergeTest {
 protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
     void SetUp() override
     {
-        m_folder = PrepareJobFileFolder();
-        ASSERT_TRUE(m_target.NewDocument(m_folder + QStringLiteral("/Target.qwf"), 0, JobAttributes(), false));
-        ASSERT_TRUE(m_source.NewDocument(m_folder + QStringLiteral("/Source.qwf"), 0, JobAttributes(), false));
+        JobMergeTest::SetUp();
+        if (HasFatalFailure())
+            return;
         const CDetailsFields fields = Fields({Field("id", "Student ID", DFT_TEXT, DSR_UNIQUE)});
         m_target.SetItemDetailFields(fields);
         m_source.SetItemDetailFields(fields);
     }
-    void TearDown() override { GetFileMergeSettings() = FileMergeSettings(); }
 
     MergeContext Run(int isMerge, int reallocateKeys = 0)
     {
@@ -54,9 +51,6 @@ protected:
             m_source.CreateSubject(CObjectID(), QStringLiteral("Spare"), CDetailsValues(), QString());
     }
 
-    QString m_folder;
-    CTheDocument m_target{kJobFile};
-    CTheDocument m_source{kJobFile};
     ObjectIDMap<CObjectID> m_folders;
 };
 

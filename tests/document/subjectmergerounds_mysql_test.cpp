@@ -5,7 +5,7 @@
 // memberships and relationships, a family, matched images with poses, and folders and subjects
 // that meet each other or the job's own by GID, key, name or identifier value, under each details
 // mode, with new keys, merged twice and copied.
-#include "tests/document/jobfilesschematest.h"
+#include "tests/support/bothbackendstest.h"
 #include "tests/document/jobrowtexts.h"
 
 #include "document/createdocument.h"
@@ -83,12 +83,12 @@ struct SubjectRoundsEvents : EventSink {
     void OnEvent(EventSource*, Event* event) override { kinds.push_back(typeid(*event).name()); }
 };
 
-class SubjectMergeRounds : public JobFilesSchemaTest, public ::testing::WithParamInterface<SubjectRoundsCase> {
+class SubjectMergeRounds : public testenv::DatabaseJobTest, public ::testing::WithParamInterface<SubjectRoundsCase> {
 protected:
     void TearDown() override
     {
         GetFileMergeSettings() = FileMergeSettings();
-        JobFilesSchemaTest::TearDown();
+        DatabaseJobTest::TearDown();
     }
     QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SubjectMergeRounds, ::testing::ValuesIn(kSubject
 
 // A round of subjects with more details values than one statement takes markers for goes out in
 // several statements.
-class SubjectMergeRoundsManyValues : public JobFilesSchemaTest {};
+class SubjectMergeRoundsManyValues : public testenv::DatabaseJobTest {};
 
 TEST_F(SubjectMergeRoundsManyValues, EveryValueOfARoundIsWritten)
 {
@@ -332,13 +332,13 @@ namespace {
 
 // The server numbers new rows by an increment of two (as a cluster of servers does): a round's
 // folders and subjects are still each given their own row.
-class SubjectMergeRoundsSteppedNumbers : public JobFilesSchemaTest {
+class SubjectMergeRoundsSteppedNumbers : public testenv::DatabaseJobTest {
 protected:
     void TearDown() override
     {
         if (std::shared_ptr<sql::Server> server = sql::GetDatabaseServer())
             server->Query("SET SESSION auto_increment_increment=1");
-        JobFilesSchemaTest::TearDown();
+        DatabaseJobTest::TearDown();
     }
 };
 

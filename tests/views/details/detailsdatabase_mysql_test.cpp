@@ -1,7 +1,7 @@
 // The Details mode's database-only commands and the other details view on a database job of the
 // private test server: the raw-order commands' questions and the orders filter they follow, and
 // edits of a folder's details, tags and online flags reaching the job's rows.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "core/programevents.h"
 #include "document/createdocument.h"
@@ -19,16 +19,15 @@
 
 namespace {
 
-class DetailsOnADatabaseJob : public sqltest::SchemaTest {
+class DetailsOnADatabaseJob : public testenv::DatabaseJobTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseJobTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         previousProgramEvents = SetProgramEventSource(&programEvents);
         programEventsSet = true;
-        ASSERT_TRUE(ConnectShared());
         document = MakeDocument(BackEndDatabase);
         ASSERT_TRUE(document->NewDocument(QStringLiteral("SQL:Details"), 0, {}, false));
         responder = std::make_unique<ScopedMessageBoxResponder>([this](const QString&, const QString& text, UINT) {
@@ -44,7 +43,7 @@ protected:
         document = DocumentPtr();
         if (programEventsSet)
             SetProgramEventSource(previousProgramEvents);
-        SchemaTest::TearDown();
+        DatabaseJobTest::TearDown();
     }
 
     EventSource programEvents;

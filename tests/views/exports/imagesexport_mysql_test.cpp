@@ -2,7 +2,7 @@
 // name, in a directory per home folder, colliding names numbered, and the files re-read by an
 // independent reader for their size, resolution and format. In a job file ids and keys are one
 // text; in a database they differ.
-#include "tests/document/jobfilesschematest.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "document/createdocument.h"
 #include "document/thedocument.h"
@@ -18,43 +18,26 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
-#include <ostream>
 
 namespace {
 
-struct ImagesExportBackEnd {
-    int type;
-    const char* name;
-};
-
-void PrintTo(const ImagesExportBackEnd& backEnd, std::ostream* os) { *os << backEnd.name; }
-
-const ImagesExportBackEnd kImagesExportBackEnds[] = {{BackEndJobFile, "JobFile"}, {BackEndDatabase, "Database"}};
-
-class ImagesExportBothBackEnds : public JobFilesSchemaTest, public ::testing::WithParamInterface<ImagesExportBackEnd> {
+class ImagesExportBothBackEnds : public testenv::BothBackEndsTest {
 protected:
     void SetUp() override
     {
-        JobFilesSchemaTest::SetUp();
+        BothBackEndsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         m_options = CImagesExportOptions::Get();
-        m_document = MakeDocument(GetParam().type);
-        ASSERT_TRUE(m_document);
-        ASSERT_TRUE(m_document->NewDocument(GetParam().type == BackEndDatabase ? QStringLiteral("SQL:ImagesExportBoth")
-                                                                               : m_dir.filePath(QStringLiteral("imagesexport.qwf")),
-                                            0, JobAttributes(), false));
+        NewJob(QStringLiteral("ImagesExportBoth"));
     }
     void TearDown() override
     {
-        if (m_document && m_document->IsOpen())
-            m_document->CloseDocument();
-        m_document = DocumentPtr();
+        CloseJob();
         CImagesExportOptions::Get() = m_options;
-        JobFilesSchemaTest::TearDown();
+        BothBackEndsTest::TearDown();
     }
 
-    DocumentPtr m_document;
     CImagesExportOptions m_options;
 };
 
@@ -170,7 +153,7 @@ TEST_P(ImagesExportBothBackEnds, TheFileProgressFollowsTheSaveAndStopDuringOneKe
     EXPECT_EQ(kept.readAll(), QByteArray("earlier"));
 }
 
-INSTANTIATE_TEST_SUITE_P(BackEnds, ImagesExportBothBackEnds, ::testing::ValuesIn(kImagesExportBackEnds),
-                         [](const ::testing::TestParamInfo<ImagesExportBackEnd>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(BackEnds, ImagesExportBothBackEnds, testenv::BothBackEndsTest::BackEnds(),
+                         testenv::BothBackEndsTest::Name);
 
 } // namespace

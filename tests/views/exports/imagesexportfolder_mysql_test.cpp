@@ -2,7 +2,7 @@
 // its check boxes, the images that All, Primary and Pose(s) take of the checked folders' subjects
 // and families, and the legacy images of earlier jobs of the job's collection, which only a
 // database job has; the written files are read back by an independent reader.
-#include "tests/document/jobfilesschematest.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "document/createdocument.h"
 #include "document/imageimport.h"
@@ -22,24 +22,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-#include <ostream>
 
 namespace {
 
-struct FolderExportBackEnd {
-    int type;
-    const char* name;
-};
-
-void PrintTo(const FolderExportBackEnd& backEnd, std::ostream* os) { *os << backEnd.name; }
-
-const FolderExportBackEnd kFolderExportBackEnds[] = {{BackEndJobFile, "JobFile"}, {BackEndDatabase, "Database"}};
-
-class ImagesExportFolders : public JobFilesSchemaTest, public ::testing::WithParamInterface<FolderExportBackEnd> {
+class ImagesExportFolders : public testenv::BothBackEndsTest {
 protected:
     void SetUp() override
     {
-        JobFilesSchemaTest::SetUp();
+        BothBackEndsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         m_options = CImagesExportOptions::Get();
@@ -77,17 +67,12 @@ protected:
                 job->CloseDocument();
         m_jobs.clear();
         CImagesExportOptions::Get() = m_options;
-        JobFilesSchemaTest::TearDown();
+        BothBackEndsTest::TearDown();
     }
-    bool Database() const { return GetParam().type == BackEndDatabase; }
 
     DocumentPtr NewJob(const char* name)
     {
-        DocumentPtr job = MakeDocument(GetParam().type);
-        EXPECT_TRUE(job);
-        const QString path = Database() ? QStringLiteral("SQL:") + QLatin1String(name)
-                                        : m_dir.filePath(QLatin1String(name) + QStringLiteral(".qwf"));
-        EXPECT_TRUE(job->NewDocument(path, 0, JobAttributes(), false));
+        DocumentPtr job = BothBackEndsTest::NewJob(GetParam(), QLatin1String(name));
         m_jobs << job;
         return job;
     }
@@ -438,7 +423,7 @@ TEST_P(ImagesExportFolders, LegacyImagesComeFromTheEarlierJobsOfTheCollectionByI
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BackEnds, ImagesExportFolders, ::testing::ValuesIn(kFolderExportBackEnds),
-                         [](const ::testing::TestParamInfo<FolderExportBackEnd>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(BackEnds, ImagesExportFolders, testenv::BothBackEndsTest::BackEnds(),
+                         testenv::BothBackEndsTest::Name);
 
 } // namespace

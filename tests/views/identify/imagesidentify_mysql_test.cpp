@@ -2,7 +2,7 @@
 // them): the identify dialog's states, signals and unique lookups, its found list across
 // searches, the manager on real photographs against several jobs, and the collection
 // identification that discards only the faces its run detected.
-#include "tests/document/jobfilesschematest.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "document/createdocument.h"
 #include "document/documenttypes.h"
@@ -33,15 +33,6 @@
 #include <stdexcept>
 
 namespace {
-
-enum class IdentifyStore { JobFile, Database };
-
-void PrintTo(IdentifyStore store, std::ostream* os) { *os << (store == IdentifyStore::JobFile ? "job file" : "database"); }
-
-std::string IdentifyStoreName(const ::testing::TestParamInfo<IdentifyStore>& info)
-{
-    return info.param == IdentifyStore::JobFile ? "JobFile" : "Database";
-}
 
 QImage IdentifyPhoto(const char* name)
 {
@@ -82,11 +73,11 @@ private:
     FacesPtr m_engine;
 };
 
-class ImagesIdentifyBothBackEnds : public JobFilesSchemaTest, public ::testing::WithParamInterface<IdentifyStore> {
+class ImagesIdentifyBothBackEnds : public testenv::BothBackEndsTest {
 protected:
     void SetUp() override
     {
-        JobFilesSchemaTest::SetUp();
+        BothBackEndsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         QSettings().remove(QStringLiteral("ImagesIdentify"));
@@ -98,16 +89,13 @@ protected:
         m_documents.clear();
         ImagesIdentifyManager::Runner() = [](ImagesIdentifyDlg& dialog) { dialog.runModal(); };
         FacesAccess::SetFacesServiceCreator({});
-        JobFilesSchemaTest::TearDown();
+        BothBackEndsTest::TearDown();
     }
-    bool JobFile() const { return GetParam() == IdentifyStore::JobFile; }
+    bool JobFile() const { return !Database(); }
 
     DocumentPtr NewJob(const char* name)
     {
-        DocumentPtr document = MakeDocument(JobFile() ? BackEndJobFile : BackEndDatabase);
-        const QString path =
-            JobFile() ? m_dir.filePath(QString::fromLatin1(name) + QStringLiteral(".qwf")) : QStringLiteral("SQL:") + QLatin1String(name);
-        EXPECT_TRUE(document->NewDocument(path, 0, JobAttributes(), false));
+        DocumentPtr document = BothBackEndsTest::NewJob(GetParam(), QLatin1String(name));
         CDetailsFields fields;
         const std::pair<const char*, std::int32_t> roles[] = {{"Last", DSR_LAST_NAME}, {"First", DSR_FIRST_NAME}};
         for (const auto& role : roles) {
@@ -671,7 +659,7 @@ TEST_P(ImagesIdentifyBothBackEnds, IdentifyAsTypesOnlyUnrecognizedRowsAndTheKind
     EXPECT_TRUE(dialog.itemsTable()->isRowHidden(2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ImagesIdentifyBothBackEnds, ::testing::Values(IdentifyStore::JobFile, IdentifyStore::Database),
-                         IdentifyStoreName);
+INSTANTIATE_TEST_SUITE_P(Stores, ImagesIdentifyBothBackEnds, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Words),
+                         testenv::BothBackEndsTest::Name);
 
 } // namespace

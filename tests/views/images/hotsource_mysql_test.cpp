@@ -1,7 +1,7 @@
 // The hot source into a job file and into a database job: a device's bitmap and a clipboard
 // picture join the job's images, turned as the settings say, placed by the import options (the
 // device's number is carried but does not place the image in a sequential job).
-#include "tests/document/jobfilesschematest.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "document/createdocument.h"
 #include "document/documenttypes.h"
@@ -18,19 +18,9 @@
 #include <QImage>
 #include <QtEndian>
 
-#include <ostream>
 #include <string>
 
 namespace {
-
-struct HotBackEnd {
-    int type;
-    const char* name;
-};
-
-void PrintTo(const HotBackEnd& backEnd, std::ostream* os) { *os << backEnd.name; }
-
-const HotBackEnd kHotBackEnds[] = {{BackEndJobFile, "JobFile"}, {BackEndDatabase, "Database"}};
 
 // A bottom-up 24-bit packed DIB of one colour.
 QByteArray HotBackEndDib(int width, int height)
@@ -45,29 +35,23 @@ QByteArray HotBackEndDib(int width, int height)
     return QByteArray(reinterpret_cast<const char*>(header), 40) + QByteArray(row * height, char(0x80));
 }
 
-class HotSourceBothBackEnds : public JobFilesSchemaTest, public ::testing::WithParamInterface<HotBackEnd> {
+class HotSourceBothBackEnds : public testenv::BothBackEndsTest {
 protected:
     void SetUp() override
     {
-        JobFilesSchemaTest::SetUp();
+        BothBackEndsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         GetImagesImportState() = ImagesImportState();
         GetImagesFromHotSettings() = ImagesFromHotSettings();
-        m_document = MakeDocument(GetParam().type);
-        ASSERT_TRUE(m_document);
-        ASSERT_TRUE(m_document->NewDocument(GetParam().type == BackEndDatabase ? QStringLiteral("SQL:HotBoth")
-                                                                                : m_dir.filePath(QStringLiteral("hotboth.qwf")),
-                                            0, JobAttributes(), false));
+        NewJob(QStringLiteral("HotBoth"));
     }
     void TearDown() override
     {
-        if (m_document && m_document->IsOpen())
-            m_document->CloseDocument();
-        m_document = DocumentPtr();
+        CloseJob();
         GetImagesImportState() = ImagesImportState();
         GetImagesFromHotSettings() = ImagesFromHotSettings();
-        JobFilesSchemaTest::TearDown();
+        BothBackEndsTest::TearDown();
     }
     static void WaitHotIdle(CImagesFromHotDlg& hot)
     {
@@ -77,7 +61,6 @@ protected:
         ASSERT_TRUE(hot.IsIdle());
         QCoreApplication::processEvents();
     }
-    DocumentPtr m_document;
 };
 
 TEST_P(HotSourceBothBackEnds, DeviceAndClipboardPicturesJoinTheJob)
@@ -85,7 +68,7 @@ TEST_P(HotSourceBothBackEnds, DeviceAndClipboardPicturesJoinTheJob)
     GetImagesFromHotSettings().deviceOn = true;
     GetImagesFromHotSettings().clipboardOn = true;
     GetImagesFromHotSettings().rotation = 1;
-    CImagesFromHotDlg hot(m_document, nullptr, testenv::NewFolder(QStringLiteral("hot-both-") + QLatin1String(GetParam().name)) +
+    CImagesFromHotDlg hot(m_document, nullptr, testenv::NewFolder(QStringLiteral("hot-both-") + QLatin1String(NameOf(GetParam()))) +
                                                    QStringLiteral("/device"));
     auto* server = hot.findChild<HotSourceServer*>();
     ASSERT_TRUE(server);
@@ -107,7 +90,6 @@ TEST_P(HotSourceBothBackEnds, DeviceAndClipboardPicturesJoinTheJob)
     QApplication::clipboard()->clear();
 }
 
-INSTANTIATE_TEST_SUITE_P(, HotSourceBothBackEnds, ::testing::ValuesIn(kHotBackEnds),
-                         [](const ::testing::TestParamInfo<HotBackEnd>& backEnd) { return std::string(backEnd.param.name); });
+INSTANTIATE_TEST_SUITE_P(, HotSourceBothBackEnds, testenv::BothBackEndsTest::BackEnds(), testenv::BothBackEndsTest::Name);
 
 } // namespace

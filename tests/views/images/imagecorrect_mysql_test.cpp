@@ -1,7 +1,7 @@
 // The image correction bar on a job file and on a database job: one image's absolute values, the
 // offsets and clamps over several, excluded (blank) images left alone, the bar's own writes not
 // read back, resets, copies to other and new images, and the View list's view sets.
-#include "tests/document/jobfilesschematest.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "document/createdocument.h"
 #include "document/documentevents.h"
@@ -54,15 +54,6 @@
 
 namespace {
 
-struct CorrectBackEnd {
-    int type;
-    const char* name;
-};
-
-void PrintTo(const CorrectBackEnd& backEnd, std::ostream* os) { *os << backEnd.name; }
-
-const CorrectBackEnd kCorrectBackEnds[] = {{BackEndJobFile, "JobFile"}, {BackEndDatabase, "Database"}};
-
 // Answers the bar's questions as the images view does: its selection and its sets of images.
 class CorrectViewStandIn : public EventSink {
 public:
@@ -81,18 +72,14 @@ public:
     }
 };
 
-class CorrectBarBothBackEnds : public JobFilesSchemaTest, public ::testing::WithParamInterface<CorrectBackEnd> {
+class CorrectBarBothBackEnds : public testenv::BothBackEndsTest {
 protected:
     void SetUp() override
     {
-        JobFilesSchemaTest::SetUp();
+        BothBackEndsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_document = MakeDocument(GetParam().type);
-        ASSERT_TRUE(m_document);
-        ASSERT_TRUE(m_document->NewDocument(GetParam().type == BackEndDatabase ? QStringLiteral("SQL:CorrectBoth")
-                                                                                : m_dir.filePath(QStringLiteral("correct.qwf")),
-                                            0, JobAttributes(), false));
+        NewJob(QStringLiteral("CorrectBoth"));
         QStringList paths;
         for (int n = 1; n <= 3; ++n) {
             QImage picture(24, 16, QImage::Format_RGB32);
@@ -114,14 +101,11 @@ protected:
     void TearDown() override
     {
         m_bar.reset();
-        if (m_document) {
+        if (m_document)
             m_document->Unadvise(&m_view);
-            if (m_document->IsOpen())
-                m_document->CloseDocument();
-        }
-        m_document = DocumentPtr();
+        CloseJob();
         GetNewImageDefaults() = NewImageDefaults();
-        JobFilesSchemaTest::TearDown();
+        BothBackEndsTest::TearDown();
     }
     void Select(const CObjectIDList& images)
     {
@@ -145,7 +129,6 @@ protected:
     }
     double Scale(const CObjectID& image) { return m_document->GetImageView(image, m_bar->GetViewSetId()).scale; }
 
-    DocumentPtr m_document;
     CObjectIDList m_images;
     CObjectID m_blank;
     CorrectViewStandIn m_view;
@@ -441,8 +424,8 @@ TEST_P(CorrectBarBothBackEnds, TheNameBoxOverTheDisabledMainWindowTakesInput)
     EXPECT_EQ(bar->ViewList()->currentText(), QStringLiteral("Yearbook"));
 }
 
-INSTANTIATE_TEST_SUITE_P(, CorrectBarBothBackEnds, ::testing::ValuesIn(kCorrectBackEnds),
-                         [](const ::testing::TestParamInfo<CorrectBackEnd>& backEnd) { return std::string(backEnd.param.name); });
+INSTANTIATE_TEST_SUITE_P(, CorrectBarBothBackEnds, testenv::BothBackEndsTest::BackEnds(),
+                         testenv::BothBackEndsTest::Name);
 
 // The external editor is a script started with the files as its arguments: one that paints every
 // file red, one that only notes what it was given.
@@ -542,8 +525,8 @@ TEST_P(EditHandoffBothBackEnds, AnEditorThatChangesNothingLeavesThePicturesAndTh
     EXPECT_EQ(Middle(m_images[0]), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(, EditHandoffBothBackEnds, ::testing::ValuesIn(kCorrectBackEnds),
-                         [](const ::testing::TestParamInfo<CorrectBackEnd>& backEnd) { return std::string(backEnd.param.name); });
+INSTANTIATE_TEST_SUITE_P(, EditHandoffBothBackEnds, testenv::BothBackEndsTest::BackEnds(),
+                         testenv::BothBackEndsTest::Name);
 
 // Check images over linked picture files, one gone and one that is no picture.
 class CheckImagesBothBackEnds : public CorrectBarBothBackEnds {};
@@ -585,8 +568,8 @@ TEST_P(CheckImagesBothBackEnds, AMissingAndACorruptFileAreNamedAndNothingIsLost)
         EXPECT_EQ(m_document->GetImageFile(before[i]), files[i]);
 }
 
-INSTANTIATE_TEST_SUITE_P(, CheckImagesBothBackEnds, ::testing::ValuesIn(kCorrectBackEnds),
-                         [](const ::testing::TestParamInfo<CorrectBackEnd>& backEnd) { return std::string(backEnd.param.name); });
+INSTANTIATE_TEST_SUITE_P(, CheckImagesBothBackEnds, testenv::BothBackEndsTest::BackEnds(),
+                         testenv::BothBackEndsTest::Name);
 
 } // namespace
 
@@ -677,15 +660,15 @@ TEST_P(KeyingPanelBothBackEnds, FineTuneFollowsTheOneImagesKeyAndStoresItsAdjust
     EXPECT_EQ(page.LoadedProfile(), QStringLiteral("q;tune=0,-0.5,0"));
 }
 
-INSTANTIATE_TEST_SUITE_P(, KeyingPanelBothBackEnds, ::testing::ValuesIn(kCorrectBackEnds),
-                         [](const ::testing::TestParamInfo<CorrectBackEnd>& backEnd) { return std::string(backEnd.param.name); });
+INSTANTIATE_TEST_SUITE_P(, KeyingPanelBothBackEnds, testenv::BothBackEndsTest::BackEnds(),
+                         testenv::BothBackEndsTest::Name);
 
 // The preview size dialog over a database job whose individual images keep three stored sizes.
-class PreviewSizeDialogDatabase : public JobFilesSchemaTest {
+class PreviewSizeDialogDatabase : public testenv::DatabaseJobTest {
 protected:
     void SetUp() override
     {
-        JobFilesSchemaTest::SetUp();
+        DatabaseJobTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         m_db->Query("INSERT INTO SubSamples (Type,Name,IsDefault) VALUES (-2,'web',1)");
@@ -705,7 +688,7 @@ protected:
         if (m_document && m_document->IsOpen())
             m_document->CloseDocument();
         m_document = DocumentPtr();
-        JobFilesSchemaTest::TearDown();
+        DatabaseJobTest::TearDown();
     }
     DocumentPtr m_document;
     CTheDocumentSQL* m_back = nullptr;

@@ -1,7 +1,7 @@
 // Detect && Crop of the images view on a real photograph (tests/data/faces/ORIGIN) in a job file
 // and in a database job, where image ids and keys differ: the faces and the crop are stored by the
 // job's own back end and read back from it.
-#include "tests/document/jobfilesschematest.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "document/createdocument.h"
 #include "document/documenttypes.h"
@@ -20,24 +20,14 @@
 
 #include <QImage>
 #include <memory>
-#include <ostream>
 
 namespace {
 
-enum class FacesCropStore { JobFile, Database };
-
-void PrintTo(FacesCropStore store, std::ostream* os) { *os << (store == FacesCropStore::JobFile ? "job file" : "database"); }
-
-std::string FacesCropStoreName(const ::testing::TestParamInfo<FacesCropStore>& info)
-{
-    return info.param == FacesCropStore::JobFile ? "JobFile" : "Database";
-}
-
-class ImagesFacesBothBackEnds : public JobFilesSchemaTest, public ::testing::WithParamInterface<FacesCropStore> {
+class ImagesFacesBothBackEnds : public testenv::BothBackEndsTest {
 protected:
     void SetUp() override
     {
-        JobFilesSchemaTest::SetUp();
+        BothBackEndsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         ImagesOptions::Unbind();
@@ -46,21 +36,17 @@ protected:
     void TearDown() override
     {
         m_view.reset();
-        if (m_document)
-            m_document->CloseDocument();
-        m_document.reset();
+        CloseJob();
         FaceDetectOptions::Unbind();
         FacesAccess::SetFacesServiceCreator({});
-        JobFilesSchemaTest::TearDown();
+        BothBackEndsTest::TearDown();
     }
-    bool JobFile() const { return GetParam() == FacesCropStore::JobFile; }
+    bool JobFile() const { return !Database(); }
 
     // A new job with a plain picture as image 1, and the view over it.
     void OpenFacesJob()
     {
-        m_document = MakeDocument(JobFile() ? BackEndJobFile : BackEndDatabase);
-        const QString path = JobFile() ? m_dir.filePath(QStringLiteral("FacesCrop.qwf")) : QStringLiteral("SQL:FacesCrop");
-        ASSERT_TRUE(m_document->NewDocument(path, 0, JobAttributes(), false));
+        NewJob(QStringLiteral("FacesCrop"));
         QImage plain(96, 72, QImage::Format_RGB32);
         plain.fill(QColor(90, 140, 200));
         CImageSource data;
@@ -73,7 +59,6 @@ protected:
         m_view->SetActive(true);
         m_view->Refill();
     }
-    DocumentPtr m_document;
     std::unique_ptr<CIndividualImagesView> m_view;
 };
 
@@ -137,7 +122,7 @@ TEST_P(ImagesFacesBothBackEnds, DetectAndCropPlacesTheFaceOfAPhotographAndLeaves
     EXPECT_EQ(m_document->GetImageFaces(photo).size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ImagesFacesBothBackEnds, ::testing::Values(FacesCropStore::JobFile, FacesCropStore::Database),
-                         FacesCropStoreName);
+INSTANTIATE_TEST_SUITE_P(Stores, ImagesFacesBothBackEnds, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Words),
+                         testenv::BothBackEndsTest::Name);
 
 } // namespace

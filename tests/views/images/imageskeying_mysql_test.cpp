@@ -2,7 +2,7 @@
 // samples, the panel's operations and commands change the images' profiles, the cells show the
 // four view modes, the keyed pictures export on their background, and the profiles are read back
 // by a new document after the job was closed.
-#include "tests/document/jobfilesschematest.h"
+#include "tests/support/bothbackendstest.h"
 #include "tests/zorimage/keyedpicture.h"
 
 #include "core/programevents.h"
@@ -56,15 +56,6 @@ public:
     DesignSize GetPageSize() override { return DesignSize{zorImage::Inches, 2.0, 1.6, 0.0}; }
 };
 
-struct KeyingStore {
-    int type;
-    const char* name;
-};
-
-void PrintTo(const KeyingStore& store, std::ostream* os) { *os << store.name; }
-
-const KeyingStore kKeyingStores[] = {{BackEndJobFile, "JobFile"}, {BackEndDatabase, "Database"}};
-
 constexpr int kWidth = 200, kHeight = 160;
 const QRgb kGreen = qRgb(50, 175, 70), kBlue = qRgb(35, 70, 190);
 
@@ -81,11 +72,11 @@ int ColourDistance(const QColor& a, const QColor& b)
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
 
-class KeyerThroughView : public JobFilesSchemaTest, public ::testing::WithParamInterface<KeyingStore> {
+class KeyerThroughView : public testenv::BothBackEndsTest {
 protected:
     void SetUp() override
     {
-        JobFilesSchemaTest::SetUp();
+        BothBackEndsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         ImagesOptions::Unbind();
@@ -94,10 +85,8 @@ protected:
         PrimatteState::Get() = PrimatteState();
         // The engine's keyer, whatever another test registered under its class.
         ASSERT_EQ(CoRegisterBuiltinClass(CLSID_Primatte, BuiltinCreatorOf<zorImage::Primatte>()), S_OK);
-        m_path = GetParam().type == BackEndDatabase ? QStringLiteral("SQL:KeyerBoth") : m_dir.filePath(QStringLiteral("keyer.qwf"));
-        m_document = MakeDocument(GetParam().type);
-        ASSERT_TRUE(m_document);
-        ASSERT_TRUE(m_document->NewDocument(m_path, 0, JobAttributes(), false));
+        m_path = JobPath(QStringLiteral("KeyerBoth"));
+        NewJob(QStringLiteral("KeyerBoth"));
         const QImage photo(testenv::DataPath(QStringLiteral("faces/coffee.jpg")));
         ASSERT_FALSE(photo.isNull());
         QImage red(40, 30, QImage::Format_RGB32);
@@ -119,14 +108,12 @@ protected:
     void TearDown() override
     {
         m_view.reset();
-        if (m_document && m_document->IsOpen())
-            m_document->CloseDocument();
-        m_document = DocumentPtr();
+        CloseJob();
         zorImage::RegisterEngineClasses();
         PrimatteState::Get() = PrimatteState();
         if (m_programSet)
             SetProgramEventSource(m_previousProgram);
-        JobFilesSchemaTest::TearDown();
+        BothBackEndsTest::TearDown();
     }
     void OpenView()
     {
@@ -145,11 +132,11 @@ protected:
     {
         m_view.reset();
         const QString path = m_document->GetPathName();
-        if (GetParam().type == BackEndJobFile) {
+        if (!Database()) {
             ASSERT_TRUE(m_document->SaveDocument());
         }
         m_document->CloseDocument();
-        m_document = MakeDocument(GetParam().type);
+        m_document = MakeDocument(GetParam());
         ASSERT_TRUE(m_document->OpenDocument(path, 0));
         OpenView();
     }
@@ -186,7 +173,7 @@ protected:
         o.copyOriginals = false;
         // The database job's background has no file in the job's background folders: its export takes
         // the drafts, which lay the keyed picture on the stored background too.
-        const bool drafts = GetParam().type == BackEndDatabase;
+        const bool drafts = Database();
         o.useDrafts = drafts;
         o.useTransparency = false;
         o.fileExtension = QStringLiteral("png");
@@ -238,7 +225,6 @@ protected:
     EventSource* m_previousProgram = nullptr;
     bool m_programSet = false;
     QString m_path;
-    DocumentPtr m_document;
     std::unique_ptr<CIndividualImagesView> m_view;
     std::vector<zitest::KeyedPicture> m_known;
 };
@@ -264,7 +250,7 @@ TEST_P(KeyerThroughView, TheUsersSamplesKeyTheImageWhichShowsPrintsAndExportsOnI
 
     // The output picture: the matte against the known one, the backdrop gone, the subject whole.
     const double error = MatteError(0);
-    std::printf("[ keyer ] %s: the view's key has a mean matte error of %.4f\n", GetParam().name, error);
+    std::printf("[ keyer ] %s: the view's key has a mean matte error of %.4f\n", NameOf(GetParam()), error);
     EXPECT_LT(error, 0.03);
 
     // The four view modes at the backdrop's corner and the subject's middle.
@@ -423,7 +409,7 @@ TEST_P(KeyerThroughView, EveryOperationAndCommandOfThePanelChangesTheProfileAndI
 // shows its red background where the backdrop was and the subject in the middle.
 TEST_P(KeyerThroughView, AKeyedImagePrintsOnItsBackground)
 {
-    if (GetParam().type == BackEndDatabase) {
+    if (Database()) {
         // The database job finds the background's full-size file in its background folders.
         m_db->Query("INSERT INTO Paths (Type,Path) VALUES (4,'" + m_dir.path().toUtf8() + "')");
         Restart();
@@ -538,7 +524,6 @@ TEST_P(KeyerThroughView, PickSolidColourTheThirdAlgorithmAndSolidColourRewriteTh
     EXPECT_EQ(ProfileOf(StoredProfile(0)).algorithm, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(, KeyerThroughView, ::testing::ValuesIn(kKeyingStores),
-                         [](const ::testing::TestParamInfo<KeyingStore>& store) { return std::string(store.param.name); });
+INSTANTIATE_TEST_SUITE_P(, KeyerThroughView, testenv::BothBackEndsTest::BackEnds(), testenv::BothBackEndsTest::Name);
 
 } // namespace

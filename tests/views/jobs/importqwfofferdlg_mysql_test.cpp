@@ -1,6 +1,6 @@
 // The offer setup of the job file import over the private test server: the three lists of the
 // active seasons, workspaces and accounts, what each selects and the keys OK stores.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "document/mergecontext.h"
 #include "sql/connection.h"
@@ -41,20 +41,19 @@ const OfferSeasonCase kOfferSeasonCases[] = {
      {"*", "ash", "Birch", "cedar"}, "Birch", true, "S1"},
 };
 
-class ImportOfferSetup : public sqltest::SchemaTest, public ::testing::WithParamInterface<OfferSeasonCase> {
+class ImportOfferSetup : public testenv::DatabaseJobTest, public ::testing::WithParamInterface<OfferSeasonCase> {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseJobTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
         GetFileMergeSettings() = FileMergeSettings();
     }
     void TearDown() override
     {
         GetFileMergeSettings() = FileMergeSettings();
-        SchemaTest::TearDown();
+        DatabaseJobTest::TearDown();
     }
     static QStringList Shown(const QComboBox* box)
     {
@@ -88,20 +87,19 @@ TEST_P(ImportOfferSetup, TheSeasonListSelectsAndStores)
 INSTANTIATE_TEST_SUITE_P(, ImportOfferSetup, ::testing::ValuesIn(kOfferSeasonCases),
                          [](const ::testing::TestParamInfo<OfferSeasonCase>& c) { return std::string(c.param.name); });
 
-class ImportOfferSetupScopes : public sqltest::SchemaTest {
+class ImportOfferSetupScopes : public testenv::DatabaseJobTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseJobTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
         GetFileMergeSettings() = FileMergeSettings();
     }
     void TearDown() override
     {
         GetFileMergeSettings() = FileMergeSettings();
-        SchemaTest::TearDown();
+        DatabaseJobTest::TearDown();
     }
 };
 

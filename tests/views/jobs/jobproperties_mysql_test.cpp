@@ -1,7 +1,7 @@
 // A database job's properties through the program's job dialog, driven through its widgets, against
 // the private test server: the job row, the main window's caption, the auxiliary store and the
 // properties event.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "core/events.h"
 #include "core/myexception.h"
@@ -53,14 +53,13 @@ struct PropertiesEvents : EventSink {
     int count = 0;
 };
 
-class JobProperties : public sqltest::SchemaTest {
+class JobProperties : public testenv::DatabaseJobTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseJobTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
         m_ui = std::make_unique<ScopedUserInterface>(&m_program);
         m_responder = std::make_unique<ScopedMessageBoxResponder>([this](const QString&, const QString& text, UINT) {
             m_boxes << text;
@@ -83,7 +82,7 @@ protected:
         SetProgressMainWindow(nullptr);
         m_responder.reset();
         m_ui.reset();
-        SchemaTest::TearDown();
+        DatabaseJobTest::TearDown();
     }
     // A new job; with a store name its store is a file in the test's folder.
     void NewJob(const QString& name, const QString& store = QString())
@@ -126,8 +125,6 @@ protected:
         EXPECT_TRUE(answered);
         return result;
     }
-    qint64 Count(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToInt64(); }
-    QString Text(const QByteArray& sql) { return m_db->Query(sql)->GetSingleValue().ToQString(); }
     bool IsNull(const QByteArray& column)
     {
         return m_db->Query("SELECT " + column + " FROM Jobs WHERE JobID=" + m_job)->GetSingleValue().IsNull();

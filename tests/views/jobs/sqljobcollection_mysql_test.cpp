@@ -1,6 +1,6 @@
 // The job collection models and dialogs and the find dialogs of the job database, against the
 // private test server, headless.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "platform/ui/messagebox.h"
 #include "sql/server.h"
@@ -21,21 +21,20 @@
 
 namespace {
 
-class JobCollections : public sqltest::SchemaTest {
+class JobCollections : public testenv::DatabaseJobTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseJobTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
         m_server = sql::GetDatabaseServer();
         ASSERT_TRUE(m_server);
     }
     void TearDown() override
     {
         m_server.reset();
-        SchemaTest::TearDown();
+        DatabaseJobTest::TearDown();
     }
     QByteArray Insert(const QByteArray& sql)
     {

@@ -1,5 +1,5 @@
 // The job selection dialog of the job database against the private test server, headless.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
@@ -19,14 +19,13 @@
 
 namespace {
 
-class JobSelect : public sqltest::SchemaTest {
+class JobSelect : public testenv::DatabaseJobTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseJobTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
         m_server = sql::GetDatabaseServer();
         ASSERT_TRUE(m_server);
         CSqlJobSelectDlg::ResetLastScope();
@@ -39,7 +38,7 @@ protected:
     {
         m_responder.reset();
         m_server.reset();
-        SchemaTest::TearDown();
+        DatabaseJobTest::TearDown();
     }
     QByteArray Insert(const QByteArray& sql)
     {

@@ -1,7 +1,7 @@
 // The order item identification dialog on a database job of the private test server: what each
 // action stores reaches the item's rows, one new subject serves every item with the same supplied
 // data, and a new dialog shows the stored states again.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "document/createdocument.h"
 #include "document/sql/documentsql.h"
@@ -24,14 +24,13 @@ namespace {
 
 constexpr int kIconNameRole = Qt::UserRole + 1;
 
-class IdentifyOnADatabaseJob : public sqltest::SchemaTest {
+class IdentifyOnADatabaseJob : public testenv::DatabaseJobTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseJobTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
         document = MakeDocument(BackEndDatabase);
         ASSERT_TRUE(document->NewDocument(QStringLiteral("SQL:Identify"), 0, {}, false));
         CDetailsFields fields;
@@ -49,7 +48,7 @@ protected:
     void TearDown() override
     {
         document = DocumentPtr();
-        SchemaTest::TearDown();
+        DatabaseJobTest::TearDown();
     }
     CObjectID NewSubject(const QString& last, const QString& first)
     {

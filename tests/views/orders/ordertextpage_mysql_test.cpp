@@ -1,7 +1,7 @@
 // The order text page over a job file and over a database job of the private test server: an
 // online order's item texts are listed, under the filter for every order and the one for online
 // orders, and an edit is written back.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "document/createdocument.h"
 #include "document/jobfileoptions.h"
@@ -18,34 +18,28 @@
 
 namespace {
 
-class OrderTextPageOfEitherJob : public sqltest::SchemaTest, public ::testing::WithParamInterface<int> {
+class OrderTextPageOfEitherJob : public testenv::BothBackEndsTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        BothBackEndsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        ASSERT_TRUE(m_dir.isValid());
-        GetJobFileOptions().FilesPath = m_dir.path() + QLatin1Char('/');
         OrdersOptions::Unbind();
+        // The page is there before the job opens.
         m_document = MakeDocument(GetParam());
         m_page = std::make_unique<COrderTextPage>(m_document);
         ASSERT_TRUE(m_page->CreatePage(&m_parent, 4));
         m_page->resize(600, 300);
-        ASSERT_TRUE(m_document->NewDocument(GetParam() == BackEndDatabase ? QStringLiteral("SQL:Texts")
-                                                                          : m_dir.filePath(QStringLiteral("texts.qwf")),
-                                            0, JobAttributes(), false));
+        NewJob(QStringLiteral("Texts"));
         m_subject = m_document->CreateSubject(CObjectID(), QStringLiteral("Ann"), CDetailsValues(), QStringLiteral("S1"));
     }
     void TearDown() override
     {
         m_page.reset();
-        if (m_document)
-            m_document->CloseDocument();
-        m_document = DocumentPtr();
+        CloseJob();
         OrdersOptions::Unbind();
-        SchemaTest::TearDown();
+        BothBackEndsTest::TearDown();
     }
     void ImportTextOrder(const QString& key)
     {
@@ -71,8 +65,6 @@ protected:
         return rows;
     }
 
-    QTemporaryDir m_dir;
-    DocumentPtr m_document;
     QWidget m_parent;
     std::unique_ptr<COrderTextPage> m_page;
     CObjectID m_subject;
@@ -118,7 +110,5 @@ TEST_P(OrderTextPageOfEitherJob, AnOnlineOrdersTextsAreListedAndAnEditIsWrittenB
     EXPECT_EQ(stored.Items[0].Texts.at(QStringLiteral("Year")), QStringLiteral("2027"));
 }
 
-INSTANTIATE_TEST_SUITE_P(, OrderTextPageOfEitherJob, ::testing::Values(int(BackEndJobFile), int(BackEndDatabase)),
-                         [](const ::testing::TestParamInfo<int>& backEnd) {
-                             return std::string(backEnd.param == BackEndDatabase ? "Database" : "JobFile");
-                         });
+INSTANTIATE_TEST_SUITE_P(, OrderTextPageOfEitherJob, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Numbers),
+                         testenv::BothBackEndsTest::Name);

@@ -1,6 +1,6 @@
 // The retouch page on a database job of the private test server, beside a second workstation: a
 // retouch that workstation holds is listed and is completed over its lock only once the user agrees.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "core/programevents.h"
 #include "core/shellhelpers.h"
@@ -34,14 +34,13 @@
 
 namespace {
 
-class RetouchPageOnADatabaseJob : public sqltest::SchemaTest {
+class RetouchPageOnADatabaseJob : public testenv::DatabaseJobTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        DatabaseJobTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
         OrdersOptions::Unbind();
         *OrdersOptions::Get().ordersFilter = 0;
         document = MakeDocument(BackEndDatabase);
@@ -70,7 +69,7 @@ protected:
         responder.reset();
         document = DocumentPtr();
         OrdersOptions::Unbind();
-        SchemaTest::TearDown();
+        DatabaseJobTest::TearDown();
     }
     QByteArray Insert(const QByteArray& statement)
     {

@@ -2,7 +2,7 @@
 // fixture: auto assign, "Get next" with its search order and requirements, pose assignment by
 // click with undo per subject, the purge of images as its dialog chooses, which leaves another
 // job alone, and the images view's matching to registrations.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "document/createdocument.h"
 #include "document/fieldtexts.h"
@@ -86,13 +86,6 @@ ImageFace TemplateFace(const char* bytes)
     return face;
 }
 
-// Which back end a case runs on, printed by its name.
-struct PosesBackEnd {
-    int kind;
-    const char* name;
-};
-void PrintTo(const PosesBackEnd& backEnd, std::ostream* out) { *out << backEnd.name; }
-
 // The images view, recording the cells it draws.
 class PosesDrawProbe : public CPosesImagesView {
 public:
@@ -150,17 +143,13 @@ struct PosesRelay : CPosesItemsViewOwner, CPosesImagesViewOwner {
     void OnGoToObject(const CTypedObjectID& object) override { items->SelectObject(object, false); }
 };
 
-class PosesOfEitherJob : public sqltest::SchemaTest, public ::testing::WithParamInterface<PosesBackEnd> {
+class PosesOfEitherJob : public testenv::BothBackEndsTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        BothBackEndsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        ASSERT_TRUE(m_dir.isValid());
-        zorImage::RegisterEngineClasses();
-        GetJobFileOptions().FilesPath = m_dir.path() + QLatin1Char('/');
         CPoses& poses = CPoses::Get();
         poses.Reset();
         poses.AutoFindNext = false;
@@ -218,17 +207,11 @@ protected:
         for (DocumentPtr& document : m_others)
             document->CloseDocument();
         m_others.clear();
-        if (m_document)
-            m_document->CloseDocument();
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
+        BothBackEndsTest::TearDown();
     }
     DocumentPtr NewJob(const QString& name, int images)
     {
-        DocumentPtr document = MakeDocument(GetParam().kind);
-        const bool database = GetParam().kind == BackEndDatabase;
-        EXPECT_TRUE(document->NewDocument(database ? QStringLiteral("SQL:") + name : m_dir.filePath(name + QStringLiteral(".qwf")), 0,
-                                          JobAttributes(), false));
+        DocumentPtr document = BothBackEndsTest::NewJob(GetParam(), name);
         QStringList paths;
         for (int n = 1; n <= images; ++n) {
             QImage picture(40, 30, QImage::Format_RGB32);
@@ -272,8 +255,6 @@ protected:
         QTest::mouseClick(m_images->List(), Qt::LeftButton, keys, cell.center());
     }
 
-    QTemporaryDir m_dir;
-    DocumentPtr m_document;
     std::vector<DocumentPtr> m_others;
     CObjectID m_folder;
     CObjectIDList m_subjects;
@@ -546,7 +527,7 @@ TEST_P(PosesOfEitherJob, MatchingToRegistrationsTakesTheBestSingleFaceAtTheThres
     view.SelectImages({all[0], all[6], all[7], all[8]});
     view.OnCommand(ImagesCmd::MatchRegistrations);
     EXPECT_EQ(matchedTo(0), Subject(0)) << "a matched image is left alone";
-    if (GetParam().kind == BackEndJobFile) {
+    if (!Database()) {
         // A job file keeps no registrations: the run goes through the images and matches none.
         EXPECT_TRUE(m_document->GetRegistrations().isEmpty());
         for (int n : {6, 7, 8})
@@ -610,7 +591,7 @@ TEST_P(PosesOfEitherJob, AChangedMatchRepaintsTheCellOfItsImage)
     // The match row of the second image; in a job file its key is not the image's.
     const CObjectID match = m_document->GetMatchTableKey(adams[1]);
     EXPECT_EQ(m_document->GetMatchImageKey(match), adams[1]);
-    EXPECT_EQ(match == adams[1], GetParam().kind == BackEndDatabase);
+    EXPECT_EQ(match == adams[1], Database());
     m_document->SetMatchLocked(match, true);
     QApplication::processEvents();
     EXPECT_EQ(m_images->drawn, std::set<int>{1});
@@ -969,5 +950,4 @@ TEST_P(PosesOfEitherJob, DetectingHeightsStoresTheMarksAndTheIndicatorSettingsAr
 }
 
 INSTANTIATE_TEST_SUITE_P(, PosesOfEitherJob,
-                         ::testing::Values(PosesBackEnd{BackEndJobFile, "JobFile"}, PosesBackEnd{BackEndDatabase, "Database"}),
-                         [](const ::testing::TestParamInfo<PosesBackEnd>& backEnd) { return std::string(backEnd.param.name); });
+                         testenv::BothBackEndsTest::BackEnds(), testenv::BothBackEndsTest::Name);

@@ -4,7 +4,7 @@
 // moves to another order, land where the list's sort with the pairwise comparison puts them. In a
 // job file ids and keys are one text; in a database they differ, and the back end keeps the pages,
 // the orders and the sort's keys.
-#include "tests/document/jobfilesschematest.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "core/programevents.h"
 #include "document/createdocument.h"
@@ -27,11 +27,11 @@
 
 namespace {
 
-class QueueViewOrder : public JobFilesSchemaTest, public ::testing::WithParamInterface<int> {
+class QueueViewOrder : public testenv::BothBackEndsTest {
 protected:
     void SetUp() override
     {
-        JobFilesSchemaTest::SetUp();
+        BothBackEndsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         m_previousProgram = SetProgramEventSource(&program);
@@ -39,33 +39,27 @@ protected:
         QueueFilterValues::Get().Reset();
         QueueSourceFilter::Get() = QueueSourceFilter();
         QueueViewOptions::Unbind();
-        doc = MakeDocument(GetParam());
-        ASSERT_TRUE(doc);
-        const QString name = Database() ? QStringLiteral("SQL:QueueView") : m_dir.filePath(QStringLiteral("queue.qwf"));
-        ASSERT_TRUE(doc->NewDocument(name, 0, JobAttributes(), false));
-        const CObjectID room = doc->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QStringLiteral("R"));
+        NewJob(QStringLiteral("QueueView"));
+        const CObjectID room = m_document->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QStringLiteral("R"));
         for (int i = 0; i < 3; ++i)
-            subjects.push_back(doc->CreateSubject(room, QStringLiteral("Pupil %1").arg(i + 1), CDetailsValues(),
+            subjects.push_back(m_document->CreateSubject(room, QStringLiteral("Pupil %1").arg(i + 1), CDetailsValues(),
                                                   QStringLiteral("S%1").arg(i + 1)));
-        queue = doc->GetSelectedPackQueue();
+        queue = m_document->GetSelectedPackQueue();
     }
     void TearDown() override
     {
         view.reset();
-        if (doc)
-            doc->CloseDocument();
-        doc = DocumentPtr();
+        CloseJob();
         // Put back even when it was null: the source set here goes with the fixture.
         if (m_programSet)
             SetProgramEventSource(m_previousProgram);
-        JobFilesSchemaTest::TearDown();
+        BothBackEndsTest::TearDown();
     }
-    bool Database() const { return GetParam() == BackEndDatabase; }
     void AddOrder(COrderRecord order)
     {
         for (COrderItemRecord& item : order.Items)
             item.Components = {COrderComponentRecord()};
-        doc->ImportOnlineOrder(order);
+        m_document->ImportOnlineOrder(order);
     }
     void AddOrder(const QString& key, const QDateTime& created, const QStringList& items)
     {
@@ -80,9 +74,9 @@ protected:
         record.Layout = QString::fromLatin1(layout);
         record.Sequence = stamp;
         if (!Database())
-            return doc->AddToQueue(record);
+            return m_document->AddToQueue(record);
         // A database page finds its order through the item's component.
-        const CObjectID page = doc->AddToQueue(record);
+        const CObjectID page = m_document->AddToQueue(record);
         if (*item)
             SetComponent(page, item);
         return page;
@@ -92,10 +86,10 @@ protected:
         m_db->Query("UPDATE PackPages SET OrderComponentID=(SELECT OrderComponentID FROM OrderComponents JOIN OrderItems "
                     "USING (OrderItemID) WHERE OrderItemKey='" + QByteArray(item) + "') WHERE PackPageID="
                     + page.Text().toUtf8());
-        dynamic_cast<CTheDocumentSQL&>(*doc->Impl()).ResetCaches();
+        dynamic_cast<CTheDocumentSQL&>(*m_document->Impl()).ResetCaches();
     }
     // The list's own sort over the pairwise comparison, from the given order.
-    CObjectIDList Pairwise(CObjectIDList keys) { return queuetest::PairwiseShellSort(*doc, std::move(keys)); }
+    CObjectIDList Pairwise(CObjectIDList keys) { return queuetest::PairwiseShellSort(*m_document, std::move(keys)); }
     // The view sorts its cells again in the queue order, from another mode's order.
     void Resort()
     {
@@ -108,15 +102,14 @@ protected:
     EventSource program;
     EventSource* m_previousProgram = nullptr;
     bool m_programSet = false;
-    DocumentPtr doc;
     std::vector<CObjectID> subjects;
     CObjectID queue;
     std::unique_ptr<CQueueViewFiltered> view;
 };
 
-std::string BackEndOfQueueView(const ::testing::TestParamInfo<int>& info)
+std::string BackEndOfQueueView(const ::testing::TestParamInfo<testenv::BackEnd>& info)
 {
-    return info.param == BackEndDatabase ? "DatabaseJob" : "JobFile";
+    return info.param.type == BackEndDatabase ? "DatabaseJob" : "JobFile";
 }
 
 } // namespace
@@ -145,15 +138,15 @@ TEST_P(QueueViewOrder, TheCellsOfOrdersOfNoneAndTiedStandWhereThePairwiseSortPut
     std::set<QString> orders;
     for (const CObjectID& page : pages) {
         CPackPageRecord record;
-        doc->GetPackPage(page, record);
+        m_document->GetPackPage(page, record);
         orders.insert(record.OrderKey);
     }
     EXPECT_EQ(orders, (std::set<QString>{QString(), "O1", "O2", "O3", "O4"}));
 
-    CObjectIDList found = doc->GetAllQueuePages();
+    CObjectIDList found = m_document->GetAllQueuePages();
     ASSERT_EQ(found.size(), pages.size());
     std::sort(found.begin(), found.end(), ObjectIDOrder());
-    view = std::make_unique<CQueueViewFiltered>(doc);
+    view = std::make_unique<CQueueViewFiltered>(m_document);
     ASSERT_TRUE(view->Create());
     view->resize(800, 600);
     view->OnDocumentOpened();
@@ -175,7 +168,7 @@ TEST_P(QueueViewOrder, TheCellsOfOrdersOfNoneAndTiedStandWhereThePairwiseSortPut
         SCOPED_TRACE(testing::Message() << "queue sort " << sort.keys[0].field.toStdString()
                                         << (sort.keys[0].ascending ? "" : " down"));
         const CObjectIDList before = view->CellKeys();
-        doc->SetPackQueueSorts(sort);
+        m_document->SetPackQueueSorts(sort);
         EXPECT_EQ(view->CellKeys(), Pairwise(before));
         Resort();
     }
@@ -184,23 +177,23 @@ TEST_P(QueueViewOrder, TheCellsOfOrdersOfNoneAndTiedStandWhereThePairwiseSortPut
     EXPECT_EQ(KeySet(selected.begin(), selected.end()), KeySet(std::begin(chosen), std::end(chosen)));
 
     std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"a page of an order gone", [&] { doc->DeletePackPage(pages.at(5)); }},
-        {"a page of none gone", [&] { doc->DeletePackPage(pages.at(12)); }},
+        {"a page of an order gone", [&] { m_document->DeletePackPage(pages.at(5)); }},
+        {"a page of none gone", [&] { m_document->DeletePackPage(pages.at(12)); }},
         {"an order's item text",
-         [&] { doc->SetOrderItemText(CObjectID(QStringLiteral("O1-2")), QStringLiteral("Note"), QStringLiteral("x")); }},
+         [&] { m_document->SetOrderItemText(CObjectID(QStringLiteral("O1-2")), QStringLiteral("Note"), QStringLiteral("x")); }},
         {"a page moved to another order",
          [&] {
              CPackPageRecord record;
-             doc->GetPackPage(pages.at(9), record);
+             m_document->GetPackPage(pages.at(9), record);
              ASSERT_EQ(record.OrderKey, QStringLiteral("O1"));
              if (Database()) {
                  SetComponent(pages.at(9), "O3-1");
              } else {
                  record.OrderKey = QStringLiteral("O3");
                  record.OrderItemKey = QStringLiteral("O3-1");
-                 doc->SetPackPageLayout(pages.at(9), record);
+                 m_document->SetPackPageLayout(pages.at(9), record);
              }
-             doc->GetPackPage(pages.at(9), record);
+             m_document->GetPackPage(pages.at(9), record);
              EXPECT_EQ(record.OrderKey, QStringLiteral("O3"));
          }},
         {"a page added", [&] { AddPage(1, "O2", "O2-1", "L1", 4); }},
@@ -219,16 +212,16 @@ TEST_P(QueueViewOrder, TheCellsOfOrdersOfNoneAndTiedStandWhereThePairwiseSortPut
         change.second();
         view->Rebuild();
         const CObjectIDList shown = view->CellKeys();
-        EXPECT_EQ(shown.size(), doc->GetAllQueuePages().size());
+        EXPECT_EQ(shown.size(), m_document->GetAllQueuePages().size());
         Resort();
         const CObjectIDList before = view->CellKeys();
-        doc->SetPackQueueSorts(CQueueSort());
+        m_document->SetPackQueueSorts(CQueueSort());
         EXPECT_EQ(view->CellKeys(), Pairwise(before));
         const CObjectIDList again = view->CellKeys();
-        doc->SetPackQueueSorts(orderFirst);
+        m_document->SetPackQueueSorts(orderFirst);
         EXPECT_EQ(view->CellKeys(), Pairwise(again));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBackEnds, QueueViewOrder, ::testing::Values(int(BackEndJobFile), int(BackEndDatabase)),
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, QueueViewOrder, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Numbers),
                          BackEndOfQueueView);
