@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include "zorimage/engine.h"
+#include "tests/views/indexedjob.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -179,17 +180,7 @@ TEST_F(HotSource, ADevicePeersBitmapsAreTakenRefusedOrDroppedWhilePaused)
 TEST_F(HotSource, AnIndexedJobTakesADevicesPictureAtItsNumberAndRefusesNumberZero)
 {
     OpenJob job(kHotCount);
-    struct IndexingUser : UserInterface {
-        bool EditJobProperties(JobFileProperties& properties, QWidget*) override
-        {
-            properties.indexed = true;
-            return true;
-        }
-    } user;
-    {
-        ScopedUserInterface installed(&user);
-        ASSERT_TRUE(job.doc.EditProperties(nullptr));
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeJobIndexed(job.doc));
     ASSERT_TRUE(job.doc.IsImageTypeIndexed(ImageTypeIndividual));
     const QString socket = testenv::NewFolder(QStringLiteral("hot-indexed")) + QStringLiteral("/device");
     GetImagesFromHotSettings().deviceOn = true;
@@ -383,17 +374,7 @@ TEST_F(HotSource, TheClipboardWithoutAJobOrWithAnIndexedJob)
         EXPECT_TRUE(hot.LastPicture().isNull());
     }
     OpenJob job(kHotCount);
-    struct IndexingUser : UserInterface {
-        bool EditJobProperties(JobFileProperties& properties, QWidget*) override
-        {
-            properties.indexed = true;
-            return true;
-        }
-    } user;
-    {
-        ScopedUserInterface installed(&user);
-        ASSERT_TRUE(job.doc.EditProperties(nullptr));
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeJobIndexed(job.doc));
     CImagesFromHotDlg hot(DocumentPtr(&job.doc), nullptr, testenv::NewFolder(QStringLiteral("hot-indexed-clip")) + QStringLiteral("/device"));
     QApplication::clipboard()->setImage(picture);
     hot.OnTimer();

@@ -21,11 +21,7 @@ TEST_F(ItemSheetsToPdf, EverySheetPrintsWithItsCopiesAndItsPicturesInTheirCells)
 {
     const QString out = PdfFolder();
     ToPdf(out);
-    OnDialog<CPrintSheetDlg>([](CPrintSheetDlg* dialog) {
-        dialog->OnSelectAll(true);
-        dialog->accept();
-    });
-    PrintItemSheets(DocumentPtr(&doc), nullptr);
+    PrintEveryItemSheet();
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
     const QStringList files = printjob::PdfFiles(out);
     ASSERT_EQ(files.size(), 1);
