@@ -178,10 +178,7 @@ TEST_F(PackPageJob, EachObjectPageShowsItsOwnMembersImagesAndFields)
         ASSERT_TRUE(image);
         const QImage pixels = BitmapToQImage(RenderImageToBitmap(m_ptr, image.Get(), 600, 400).Get());
         ASSERT_EQ(pixels.width(), 600);
-        const QColor shown = pixels.pixelColor(50, 100);
-        EXPECT_LT(std::abs(shown.red() - c.colour.red()), 40) << shown.name().toStdString();
-        EXPECT_LT(std::abs(shown.green() - c.colour.green()), 40) << shown.name().toStdString();
-        EXPECT_LT(std::abs(shown.blue() - c.colour.blue()), 40) << shown.name().toStdString();
+        ExpectColourAt(pixels, QPoint(50, 100), c.colour, 40);
         Variant value;
         ASSERT_TRUE(page.FindField(nullptr, QString::fromLatin1(c.field), 0, &value, IskText));
         EXPECT_EQ(TextPackpageobjects(value), c.answer);

@@ -277,10 +277,7 @@ TEST_F(PackSheetJob, ASheetEntryPrintsItsImagesInJobOrderInTheCells)
     } cells[] = {{"class picture", 50, Qt::blue}, {"pose 2", 250, Qt::red}, {"pose 5", 450, Qt::yellow}};
     for (const auto& cell : cells) {
         SCOPED_TRACE(cell.name);
-        const QColor shown = pixels.pixelColor(cell.x, 100);
-        EXPECT_LT(std::abs(shown.red() - cell.colour.red()), 60) << shown.name().toStdString();
-        EXPECT_LT(std::abs(shown.green() - cell.colour.green()), 60) << shown.name().toStdString();
-        EXPECT_LT(std::abs(shown.blue() - cell.colour.blue()), 60) << shown.name().toStdString();
+        ExpectColourAt(pixels, QPoint(cell.x, 100), cell.colour);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "design/designsource.h"
 #include "design/designtemplate.h"
 #include "output/pages/engineops.h"
+#include "tests/output/compositionchild.h"
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
 #include "zorimage/holderimage.h"
@@ -14,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <QPoint>
 #include <QString>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -108,16 +113,7 @@ inline void FileDesign(CDesignSet& set, const QString& name, const QString& path
                QStringLiteral("P-") + name, QStringLiteral("S-") + name, QString(), QString(), 0);
 }
 
-inline ComPtr<IImage> Child(IImage* composite, LONG index)
-{
-    VARIANT at;
-    VariantInit(&at);
-    at.vt = VT_I4;
-    at.lVal = index;
-    ComPtr<IImage> child;
-    EXPECT_EQ(engine::Query<ICompositeImage>(composite)->get_Item(at, child.ReleaseAndGetAddressOf()), S_OK);
-    return child;
-}
+using outputtest::Child;
 
 inline ComPtr<IImage> Named(IImage* composite, const char* name)
 {
@@ -137,6 +133,15 @@ inline ComPtr<IImage> Held(IImage* element)
     if (holder)
         holder->get_Image(shown.ReleaseAndGetAddressOf());
     return shown;
+}
+
+// The picture shows about the colour at the point: each channel within the tolerance.
+inline void ExpectColourAt(const QImage& pixels, const QPoint& at, const QColor& wanted, int tolerance = 60)
+{
+    const QColor shown = pixels.pixelColor(at);
+    EXPECT_LT(std::abs(shown.red() - wanted.red()), tolerance) << shown.name().toStdString();
+    EXPECT_LT(std::abs(shown.green() - wanted.green()), tolerance) << shown.name().toStdString();
+    EXPECT_LT(std::abs(shown.blue() - wanted.blue()), tolerance) << shown.name().toStdString();
 }
 
 } // namespace packtest

@@ -290,10 +290,7 @@ TEST_F(SheetJob, PartZeroLoadsOneCellPerStepAndTheCellsShowTheirImages)
     } cells[] = {{"cell 0", 50, Qt::red}, {"cell 1", 250, Qt::green}, {"cell 2", 450, Qt::blue}};
     for (const auto& cell : cells) {
         SCOPED_TRACE(cell.name);
-        const QColor shown = pixels.pixelColor(cell.x, 100);
-        EXPECT_LT(std::abs(shown.red() - cell.colour.red()), 60) << shown.name().toStdString();
-        EXPECT_LT(std::abs(shown.green() - cell.colour.green()), 60) << shown.name().toStdString();
-        EXPECT_LT(std::abs(shown.blue() - cell.colour.blue()), 60) << shown.name().toStdString();
+        ExpectColourAt(pixels, QPoint(cell.x, 100), cell.colour);
     }
 }
 
