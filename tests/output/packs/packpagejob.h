@@ -130,6 +130,25 @@ protected:
         return FileLayout(name, holes, versions, DesignSize{Inches, 6, 4, 0});
     }
     CObjectID Queue(const CPackPageRecord& record) { return m_doc.AddToQueue(record); }
+    // A subject layout with one page area of the type and sub-type.
+    void AddAreaLayout(const QString& name, LONG type, const QString& subType)
+    {
+        std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
+        t->SetSize(DesignSize{Inches, 6, 4, 0});
+        ComPtr<IImage> root = t->GetDefaultImage(true);
+        const TZorFrameSize size{Inches, 6, 4, 0};
+        ASSERT_EQ(root->put_Frame(&size), S_OK);
+        ComPtr<IImage> area = engine::Create<IImage>(CLSID_PageImage);
+        ASSERT_TRUE(area);
+        ComPtr<IPageImage> pageArea = engine::Query<IPageImage>(area);
+        ASSERT_EQ(pageArea->put_Type(Variant(type)), S_OK);
+        ASSERT_EQ(pageArea->put_Subtype(Variant(subType)), S_OK);
+        AddChild(root.Get(), area.Get(), TZorFrame{Inches, 3, 2, 4, 3, 0});
+        const QString path = m_folder + QLatin1Char('/') + name + QStringLiteral(".plt");
+        ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+        FileDesign(m_designs->GetPackLayoutSet(), name, path);
+        m_designs->GetPacks().AddLayout(CPacks::Layout{path, name, name, QString(), QString(), QString(), QString()});
+    }
     CPackPageRecord ObjectRecord(int type, const CObjectID& key, const QString& layout)
     {
         CPackPageRecord record;
@@ -192,25 +211,6 @@ protected:
         record.Version = version;
         record.Specialize = specialize;
         return record;
-    }
-    // A subject layout with one page area of the type and sub-type.
-    void AddAreaLayout(const QString& name, LONG type, const QString& subType)
-    {
-        std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
-        t->SetSize(DesignSize{Inches, 6, 4, 0});
-        ComPtr<IImage> root = t->GetDefaultImage(true);
-        const TZorFrameSize size{Inches, 6, 4, 0};
-        ASSERT_EQ(root->put_Frame(&size), S_OK);
-        ComPtr<IImage> area = engine::Create<IImage>(CLSID_PageImage);
-        ASSERT_TRUE(area);
-        ComPtr<IPageImage> pageArea = engine::Query<IPageImage>(area);
-        ASSERT_EQ(pageArea->put_Type(Variant(type)), S_OK);
-        ASSERT_EQ(pageArea->put_Subtype(Variant(subType)), S_OK);
-        AddChild(root.Get(), area.Get(), TZorFrame{Inches, 3, 2, 4, 3, 0});
-        const QString path = m_folder + QLatin1Char('/') + name + QStringLiteral(".plt");
-        ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
-        FileDesign(m_designs->GetPackLayoutSet(), name, path);
-        m_designs->GetPacks().AddLayout(CPacks::Layout{path, name, name, QString(), QString(), QString(), QString()});
     }
 
     CObjectID m_group, m_groupPicture;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "design/designfile.h"
+#include "design/designs.h"
 #include "design/designset.h"
 #include "design/designsource.h"
 #include "design/designtemplate.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QPoint>
 #include <QString>
@@ -133,6 +135,21 @@ inline ComPtr<IImage> Held(IImage* element)
     if (holder)
         holder->get_Image(shown.ReleaseAndGetAddressOf());
     return shown;
+}
+
+// A multi layout "Multi" that chooses no layout for any family, written as "Multi.pmt" in the
+// folder and filed in the designs' pack layouts and packs.
+inline void FileEmptyMultiLayout(CDesigns& designs, const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/Multi.pmt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<QuorbisDesign type='MultiLayout'><MultiLayout/></QuorbisDesign>");
+    file.close();
+    designs.GetPackLayoutSet().Insert(QStringLiteral("Multi"), DesignSource::File(path), QString(), QStringLiteral("Multi"),
+                                      QString(), QString(), QString(), QString(), QString(), 0);
+    designs.GetPacks().AddLayout(CPacks::Layout{path, QStringLiteral("Multi"), QStringLiteral("Multi"), QString(), QString(),
+                                                QString(), QString()});
 }
 
 // The picture shows about the colour at the point: each channel within the tolerance.
