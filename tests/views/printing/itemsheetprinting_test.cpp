@@ -60,13 +60,7 @@ TEST_F(ItemSheetsToPdf, OnlyTheChosenPageWithTheCopiesTheDialogAsked)
 TEST_F(ItemSheetsToPdf, AnImageSheetPrintsItsFinalImagesInTheirCells)
 {
     PdfFolder(QStringLiteral("images"));
-    CSheetDesign design;
-    design.Item = QStringLiteral("Item");
-    design.Arrangement.FormNoAcross = 2;
-    design.Arrangement.FormNoDown = 1;
-    design.Arrangement.FormLandscape = false;
-    design.Arrangement.FormUnits = zorImage::Inches;
-    CSheetPageImages page(DocumentPtr(&doc), QString(), images, design);
+    CSheetPageImages page(DocumentPtr(&doc), QString(), images, TwoItemsAcross());
     ASSERT_EQ(page.GetPageCount(), 2);
     std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr(&doc));
     auto* pdf = dynamic_cast<CPrintToPdf*>(target.get());
