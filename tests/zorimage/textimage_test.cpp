@@ -712,14 +712,21 @@ public:
     HRESULT OnImageLoaded(IImage*) override { return S_OK; }
 };
 
+// The counter advised of the text item's image events.
+void CountChanges(ITextImage4* text, ChangeCounterTextimage* counter, ComPtr<IConnectionPoint>& point, DWORD& cookie)
+{
+    ASSERT_EQ(ComPtr<ITextImage4>(text).As<IConnectionPointContainer>()->FindConnectionPoint(IID_IImageEvents, point.ReleaseAndGetAddressOf()),
+              S_OK);
+    ASSERT_EQ(point->Advise(static_cast<IImageEvents*>(counter), &cookie), S_OK);
+}
+
 TEST(TextItems, PuttingBackTheSizeUnitsInForceRaisesNoChange)
 {
     ComPtr<ITextImage4> text = Create<ITextImage4>(CLSID_TextImage);
     ComPtr<IConnectionPoint> point;
-    ASSERT_EQ(text.As<IConnectionPointContainer>()->FindConnectionPoint(IID_IImageEvents, point.ReleaseAndGetAddressOf()), S_OK);
     ComPtr<ChangeCounterTextimage> counter = MakeCom<ChangeCounterTextimage>();
     DWORD cookie = 0;
-    ASSERT_EQ(point->Advise(static_cast<IImageEvents*>(counter.Get()), &cookie), S_OK);
+    ASSERT_NO_FATAL_FAILURE(CountChanges(text.Get(), counter.Get(), point, cookie));
     LONG mode = 0;
     double value = 0;
     ASSERT_EQ(text->GetSizeUnits(&mode, &value), S_OK);
@@ -734,10 +741,9 @@ TEST(TextItems, EditsRaiseChangeEventsAndCaretMovesDoNot)
 {
     ComPtr<ITextImage4> text = Create<ITextImage4>(CLSID_TextImage);
     ComPtr<IConnectionPoint> point;
-    ASSERT_EQ(text.As<IConnectionPointContainer>()->FindConnectionPoint(IID_IImageEvents, point.ReleaseAndGetAddressOf()), S_OK);
     ComPtr<ChangeCounterTextimage> counter = MakeCom<ChangeCounterTextimage>();
     DWORD cookie = 0;
-    ASSERT_EQ(point->Advise(static_cast<IImageEvents*>(counter.Get()), &cookie), S_OK);
+    ASSERT_NO_FATAL_FAILURE(CountChanges(text.Get(), counter.Get(), point, cookie));
     text->put_Text(BStr(QStringLiteral("abc")).Get());
     TZorCharFormat bold;
     bold.mask = CFM_BOLD;

@@ -204,16 +204,30 @@ TEST(TextLayout, HitTestsAndCaretsAgree)
     EXPECT_NEAR(layout.CellBox(5).width(), ch, 1e-9);
 }
 
-TEST(TextLayout, DrawnRunIsClippedToItsFrame)
+// The monospaced words in red (200, 0, 0).
+StyledText RedMono(const QString& words)
 {
-    // A frame 60 x 30 at (40, 40); the text is much wider than the frame.
-    StyledText t = Mono(QStringLiteral("MMMMMMMMMM"));
+    StyledText t = Mono(words);
     TZorCharFormat red;
     red.mask = CFM_COLOUR;
     red.colour = RGB(200, 0, 0);
     t.SetCharFormat(0, -1, red);
+    return t;
+}
+
+// A frame 60 x 30 at (40, 40).
+TextPlacement FrameOfRedMono()
+{
     TextPlacement p = Frame(60, 30);
     p.centre = QPointF(70, 55);
+    return p;
+}
+
+TEST(TextLayout, DrawnRunIsClippedToItsFrame)
+{
+    // A frame 60 x 30 at (40, 40); the text is much wider than the frame.
+    const StyledText t = RedMono(QStringLiteral("MMMMMMMMMM"));
+    const TextPlacement p = FrameOfRedMono();
     const TextLayout layout(t, Fixed(30, false), p);
     const QImage image = zitest::DrawnOnWhite(QSize(160, 120), [&](HDC dc) { layout.Draw(dc); });
     const QRect frame(40, 40, 60, 30);
@@ -243,13 +257,8 @@ TEST(TextLayout, DrawnRunIsClippedToItsFrame)
 
 TEST(TextLayout, TranslucentCharactersBlendAtTheirOpacity)
 {
-    StyledText t = Mono(QStringLiteral("MMMM"));
-    TZorCharFormat red;
-    red.mask = CFM_COLOUR;
-    red.colour = RGB(200, 0, 0);
-    t.SetCharFormat(0, -1, red);
-    TextPlacement p = Frame(60, 30);
-    p.centre = QPointF(70, 55);
+    StyledText t = RedMono(QStringLiteral("MMMM"));
+    const TextPlacement p = FrameOfRedMono();
     const QImage opaque = zitest::DrawnOnWhite(QSize(160, 120), [&](HDC dc) { TextLayout(t, Fixed(30, false), p).Draw(dc); });
     TZorCharFormat half;
     half.mask = CFM_OPACITY;
