@@ -137,6 +137,15 @@ inline ComPtr<IImage> Held(IImage* element)
     return shown;
 }
 
+// A portrait item two by three inches with one hole, saved as "Item.pit" in the folder and filed
+// as "Item" among the designs' item kinds.
+inline void FileItemDesign(CDesigns& designs, const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/Item.pit");
+    SaveDesign(2, path, {Hole{}}, DesignSize{Inches, 2, 3, 0}, {});
+    FileDesign(designs.GetPlateKindSet(true), QStringLiteral("Item"), path);
+}
+
 // A multi layout "Multi" that chooses no layout for any family, written as "Multi.pmt" in the
 // folder and filed in the designs' pack layouts and packs.
 inline void FileEmptyMultiLayout(CDesigns& designs, const QString& folder)

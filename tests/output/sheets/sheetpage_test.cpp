@@ -43,10 +43,7 @@ protected:
         DesignsJob::SetUp();
         if (HasFatalFailure())
             return;
-        // A portrait item two by three inches with one hole.
-        const QString path = m_folder + QStringLiteral("/Item.pit");
-        SaveDesign(2, path, {Hole{}}, DesignSize{Inches, 2, 3, 0}, {});
-        FileDesign(m_designs->GetPlateKindSet(true), QStringLiteral("Item"), path);
+        FileItemDesign(*m_designs, m_folder);
     }
     QStringList Pictures(int count)
     {

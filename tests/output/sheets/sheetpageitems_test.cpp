@@ -37,9 +37,7 @@ protected:
         DesignsJob::SetUp();
         if (HasFatalFailure())
             return;
-        const QString path = m_folder + QStringLiteral("/Item.pit");
-        SaveDesign(2, path, {Hole{}}, DesignSize{Inches, 2, 3, 0}, {});
-        FileDesign(m_designs->GetPlateKindSet(true), QStringLiteral("Item"), path);
+        FileItemDesign(*m_designs, m_folder);
         m_classA = m_doc.CreateFolder(CObjectID(), QStringLiteral("Class A"), CDetailsValues(), QStringLiteral("A"));
         m_classB = m_doc.CreateFolder(CObjectID(), QStringLiteral("Class B"), CDetailsValues(), QStringLiteral("B"));
     }
