@@ -6,7 +6,7 @@
 #include "app/corvelapp.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
-#include "views/programinterface.h"
+#include "views/common/programinterface.h"
 
 #include <QStringList>
 

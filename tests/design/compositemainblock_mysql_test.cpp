@@ -2,6 +2,7 @@
 // and of a database job with the same designs filed in the job's library; and the composite images
 // handed to the job, which neither back end keeps.
 #include "tests/sql/mysqltestenv.h"
+#include "tests/design/compositechildren.h"
 #include "tests/support/testenv.h"
 
 #include "design/designfile.h"
@@ -24,32 +25,9 @@
 #include <gtest/gtest.h>
 
 using namespace zorImage;
+using namespace compositetest;
 
 namespace {
-
-ComPtr<IImage> Make(REFCLSID clsid)
-{
-    ComPtr<IUnknown> object;
-    EXPECT_EQ(S_OK, CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())));
-    EXPECT_EQ(S_OK, OleRun(object.Get()));
-    ComPtr<IImage> image;
-    object.QueryInterface(image);
-    return image;
-}
-
-void AddChild(IImage* parent, REFCLSID clsid)
-{
-    ComPtr<IImage> child = Make(clsid);
-    ASSERT_TRUE(child);
-    ComPtr<ICompositeImage> composite;
-    ComPtr<IImage>(parent).QueryInterface(composite);
-    ASSERT_TRUE(composite);
-    VARIANT key;
-    VariantInit(&key);
-    const TZorFrame frame{Inches, 1, 1, 1, 1, 0};
-    const TZorPlacement placement{};
-    EXPECT_EQ(S_OK, composite->Add(key, 0, &frame, &placement, child.Get()));
-}
 
 ULONG References(IUnknown* object)
 {
@@ -176,8 +154,8 @@ TEST_P(CompositeBothBackEnds, CompositeImagesAreHeldForTheCallAndKeptByNeitherBa
     if (IsSkipped())
         return;
     const CObjectID composite = Composite(QStringLiteral("Any"));
-    ComPtr<IImage> first = Make(CLSID_CompositeImage);
-    ComPtr<IImage> second = Make(CLSID_CompositeImage);
+    ComPtr<IImage> first = MakeRunning(CLSID_CompositeImage);
+    ComPtr<IImage> second = MakeRunning(CLSID_CompositeImage);
     ASSERT_TRUE(first && second);
     const ULONG before = References(first.Get());
     m_doc->SetCompositeImages(composite, first.Get(), second.Get());

@@ -14,38 +14,16 @@
 #include "zorimage/labeledimage.h"
 #include "zorimage/olerun.h"
 #include "zorimage/records.h"
+#include "tests/design/compositechildren.h"
 #include "tests/support/regsvr.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 
 using namespace zorImage;
+using namespace compositetest;
 
 namespace {
-
-ComPtr<IImage> Make(REFCLSID clsid)
-{
-    ComPtr<IUnknown> object;
-    EXPECT_EQ(S_OK, CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())));
-    EXPECT_EQ(S_OK, OleRun(object.Get()));
-    ComPtr<IImage> image;
-    object.QueryInterface(image);
-    return image;
-}
-
-ComPtr<IImage> AddChild(IImage* parent, REFCLSID clsid)
-{
-    ComPtr<IImage> child = Make(clsid);
-    EXPECT_TRUE(child);
-    ComPtr<ICompositeImage> composite;
-    ComPtr<IImage>(parent).QueryInterface(composite);
-    VARIANT key;
-    VariantInit(&key);
-    const TZorFrame frame{Inches, 1, 1, 1, 1, 0};
-    const TZorPlacement placement{};
-    EXPECT_EQ(S_OK, composite->Add(key, 0, &frame, &placement, child.Get()));
-    return child;
-}
 
 class CompositeMainBlock : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // The d-lab driver against a fake connection kit the tests build: the libraries loaded from the
 // kit folder, the call sequence of a job, the error texts, and no batch left open after a failure.
 #include "drivers/ferrow/ferrow.h"
+#include "lasterror.h"
 #include "memorybag.h"
 #include "platform/com/errorinfo.h"
 #include "platform/system/clock.h"
@@ -13,16 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString ErrorTextFerrow()
-{
-    ComPtr<IErrorInfo> info;
-    if (GetErrorInfo(0, info.ReleaseAndGetAddressOf()) != S_OK || !info)
-        return QStringLiteral("(no error info)");
-    BStr text;
-    info->GetDescription(&text);
-    return text.ToQString();
-}
 
 // The fake kit's own controls, reached through the same loaded library as the driver's.
 struct FakeKit {
@@ -68,7 +59,7 @@ protected:
         BStr bp(backprint);
         BStr name;
         EXPECT_EQ(driver->NewPage(nullptr, nullptr, bp.Get(), w, h, copies, &name), S_OK);
-        EXPECT_EQ(driver->FinishedPage(name.Get(), ok ? VARIANT_TRUE : VARIANT_FALSE), S_OK) << ErrorTextFerrow().toStdString();
+        EXPECT_EQ(driver->FinishedPage(name.Get(), ok ? VARIANT_TRUE : VARIANT_FALSE), S_OK) << LastErrorText().toStdString();
         return name.ToQString();
     }
 
@@ -78,7 +69,7 @@ protected:
 
 TEST_F(FerrowTest, AJobCallsTheKitInOrder)
 {
-    ASSERT_EQ(Start(), S_OK) << ErrorTextFerrow().toStdString();
+    ASSERT_EQ(Start(), S_OK) << LastErrorText().toStdString();
     const QString work = driver->Kit().WorkFolder();
     EXPECT_TRUE(QFileInfo(work).fileName().startsWith(QStringLiteral("DB~")));
     EXPECT_EQ(QFile(work).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
@@ -90,7 +81,7 @@ TEST_F(FerrowTest, AJobCallsTheKitInOrder)
     BStr again(failed);
     EXPECT_EQ(driver->FinishedPage(again.Get(), VARIANT_TRUE), E_UNEXPECTED) << "the page was finished already";
     EXPECT_TRUE(QFileInfo::exists(failed)) << "a failed page stays until the folder goes";
-    ASSERT_EQ(driver->EndJob(VARIANT_TRUE), S_OK) << ErrorTextFerrow().toStdString();
+    ASSERT_EQ(driver->EndJob(VARIANT_TRUE), S_OK) << LastErrorText().toStdString();
     QStringList paths;
     for (const char* f : KitBinding::kSubfolders)
         paths << work + QLatin1Char('/') + QLatin1String(f);
@@ -147,10 +138,10 @@ TEST_F(FerrowTest, FailuresAndTheirTexts)
         kit.reset();
         kit.fail(c.function, c.code);
         EXPECT_EQ(Start(), RASTREL_E_DRIVER);
-        EXPECT_EQ(ErrorTextFerrow(), c.text);
+        EXPECT_EQ(LastErrorText(), c.text);
         EXPECT_FALSE(driver->Kit().BatchOpen()) << "no batch is left open";
         kit.reset();
-        ASSERT_EQ(Start(), S_OK) << ErrorTextFerrow().toStdString();
+        ASSERT_EQ(Start(), S_OK) << LastErrorText().toStdString();
         ASSERT_EQ(driver->EndJob(VARIANT_FALSE), S_OK);
         EXPECT_EQ(kit.Calls().last(), QStringLiteral("DestroyBatch(batch)"));
     }
@@ -161,13 +152,13 @@ TEST_F(FerrowTest, ReproModeAsksForNoEnhancement)
     FerrowSettings s = driver->GetSettings();
     s.reproMode = true;
     driver->SetSettings(s);
-    ASSERT_EQ(Start(), S_OK) << ErrorTextFerrow().toStdString();
+    ASSERT_EQ(Start(), S_OK) << LastErrorText().toStdString();
     EXPECT_EQ(kit.Calls().last(), QStringLiteral("SetOrderAtty(11015,1)"));
     ASSERT_EQ(driver->EndJob(VARIANT_FALSE), S_OK);
     kit.reset();
     kit.fail("SetOrderAtty:11015", 6);
     EXPECT_EQ(Start(), RASTREL_E_DRIVER);
-    EXPECT_EQ(ErrorTextFerrow(), QStringLiteral("SetOrderAtty(11031) failed with error 6"));
+    EXPECT_EQ(LastErrorText(), QStringLiteral("SetOrderAtty(11031) failed with error 6"));
     EXPECT_FALSE(driver->Kit().BatchOpen());
 }
 
@@ -178,12 +169,12 @@ TEST_F(FerrowTest, AFailedSendDiscardsTheBatch)
     BStr name;
     ASSERT_EQ(driver->NewPage(nullptr, nullptr, nullptr, 4, 6, 1, &name), S_OK);
     EXPECT_EQ(driver->FinishedPage(name.Get(), VARIANT_TRUE), RASTREL_E_DRIVER);
-    EXPECT_EQ(ErrorTextFerrow(), QStringLiteral("Agfa connection kit driver error (SendImage returned error 3)"));
+    EXPECT_EQ(LastErrorText(), QStringLiteral("Agfa connection kit driver error (SendImage returned error 3)"));
     EXPECT_TRUE(driver->Kit().BatchOpen()) << "a failed page keeps the batch";
     kit.reset();
     kit.fail("SendBatch", 4);
     EXPECT_EQ(driver->EndJob(VARIANT_TRUE), RASTREL_E_DRIVER);
-    EXPECT_EQ(ErrorTextFerrow(), QStringLiteral("Agfa connection kit driver error (SendBatch returned error 4)"));
+    EXPECT_EQ(LastErrorText(), QStringLiteral("Agfa connection kit driver error (SendBatch returned error 4)"));
     EXPECT_EQ(kit.Calls(), (QStringList{"SendBatch(batch)", "DestroyBatch(batch)"}));
     EXPECT_FALSE(driver->Kit().BatchOpen());
     kit.reset();
@@ -202,11 +193,11 @@ TEST_F(FerrowTest, StateAndSettingsChecks)
     s.dealer.clear();
     driver->SetSettings(s);
     EXPECT_EQ(Start(), RASTREL_E_DRIVER);
-    EXPECT_EQ(ErrorTextFerrow(), QStringLiteral("d-workflow dealer number has not been set"));
+    EXPECT_EQ(LastErrorText(), QStringLiteral("d-workflow dealer number has not been set"));
     s.port = 0;
     driver->SetSettings(s);
     EXPECT_EQ(Start(), RASTREL_E_DRIVER);
-    EXPECT_EQ(ErrorTextFerrow(), QStringLiteral("d-workflow host name/port has not been set"));
+    EXPECT_EQ(LastErrorText(), QStringLiteral("d-workflow host name/port has not been set"));
     driver->SetKitFolder(QStringLiteral("/nonexistent/kit"));
     IRastrel* made = nullptr;
     ASSERT_EQ(CreateDriverObject<Ferrow>(IID_IRastrel, reinterpret_cast<void**>(&made)), S_OK);
@@ -229,7 +220,7 @@ TEST_F(FerrowTest, StateAndSettingsChecks)
 
 TEST_F(FerrowTest, TheEndOfTheObjectDestroysAnOpenBatch)
 {
-    ASSERT_EQ(Start(), S_OK) << ErrorTextFerrow().toStdString();
+    ASSERT_EQ(Start(), S_OK) << LastErrorText().toStdString();
     const QString work = driver->Kit().WorkFolder();
     kit.reset();
     driver.Release();
@@ -239,7 +230,7 @@ TEST_F(FerrowTest, TheEndOfTheObjectDestroysAnOpenBatch)
 
 TEST_F(FerrowTest, APageNameTakenAlreadyWaitsForTheNextTick)
 {
-    ASSERT_EQ(Start(), S_OK) << ErrorTextFerrow().toStdString();
+    ASSERT_EQ(Start(), S_OK) << LastErrorText().toStdString();
     const QString pict = driver->Kit().PictFolder();
     // The names of the next 400 ticks are taken, as by pages made in the same tick.
     const DWORD now = GetTickCount();

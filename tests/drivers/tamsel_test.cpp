@@ -4,6 +4,7 @@
 #include "drivers/rpc/dcerpcclient.h"
 #include "drivers/rpc/ndrstream.h"
 #include "drivers/tamsel/tamsel.h"
+#include "lasterror.h"
 #include "memorybag.h"
 #include "platform/com/errorinfo.h"
 #include "tests/drivers/fakeorderhost.h"
@@ -20,16 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString ErrorText()
-{
-    ComPtr<IErrorInfo> info;
-    if (GetErrorInfo(0, info.ReleaseAndGetAddressOf()) != S_OK || !info)
-        return QStringLiteral("(no error info)");
-    BStr text;
-    info->GetDescription(&text);
-    return text.ToQString();
-}
 
 class TamselTest : public ::testing::Test {
 protected:
@@ -68,8 +59,8 @@ protected:
     void Start()
     {
         _FILE_FORMAT format{};
-        ASSERT_EQ(driver->get_FileFormat(&format), S_OK) << ErrorText().toStdString();
-        ASSERT_EQ(driver->StartJob(nullptr, nullptr), S_OK) << ErrorText().toStdString();
+        ASSERT_EQ(driver->get_FileFormat(&format), S_OK) << LastErrorText().toStdString();
+        ASSERT_EQ(driver->StartJob(nullptr, nullptr), S_OK) << LastErrorText().toStdString();
     }
     QJsonObject Decoded()
     {
@@ -93,7 +84,7 @@ protected:
 TEST_F(TamselTest, ReadsVersionMagazinesAndFormat)
 {
     _FILE_FORMAT format{};
-    ASSERT_EQ(driver->get_FileFormat(&format), S_OK) << ErrorText().toStdString();
+    ASSERT_EQ(driver->get_FileFormat(&format), S_OK) << LastErrorText().toStdString();
     EXPECT_EQ(format.type, 75);
     EXPECT_EQ(format.dpi, 300);
     EXPECT_EQ(format.quality, 0);
@@ -112,12 +103,12 @@ TEST_F(TamselTest, AConnectionTheHostClosedIsMadeAgain)
     // The host ends the line after the format answer, as an idle line is ended between jobs.
     host.closeAfterOpnum = 8;
     _FILE_FORMAT format{};
-    ASSERT_EQ(driver->get_FileFormat(&format), S_OK) << ErrorText().toStdString();
+    ASSERT_EQ(driver->get_FileFormat(&format), S_OK) << LastErrorText().toStdString();
     for (int i = 0; i < 500 && host.closed < 1; ++i)
         QThread::msleep(10);
     ASSERT_EQ(host.closed, 1);
-    ASSERT_EQ(driver->StartJob(nullptr, nullptr), S_OK) << ErrorText().toStdString();
-    ASSERT_EQ(driver->EndJob(VARIANT_TRUE), S_OK) << ErrorText().toStdString();
+    ASSERT_EQ(driver->StartJob(nullptr, nullptr), S_OK) << LastErrorText().toStdString();
+    ASSERT_EQ(driver->EndJob(VARIANT_TRUE), S_OK) << LastErrorText().toStdString();
     EXPECT_EQ(host.connections, 2);
     EXPECT_EQ(host.orders.size(), 1u);
 }
@@ -127,7 +118,7 @@ TEST_F(TamselTest, StatusMoreDataTwiceGrowsTheBufferTwice)
     host.magazines = {{1270, 0, 1}, {1524, 3000, 2}, {2032, 3000, 3}};
     host.paperNeeded = {1, 3};
     _FILE_FORMAT format{};
-    ASSERT_EQ(driver->get_FileFormat(&format), S_OK) << ErrorText().toStdString();
+    ASSERT_EQ(driver->get_FileFormat(&format), S_OK) << LastErrorText().toStdString();
     EXPECT_EQ(host.paperCapacities, (std::vector<std::int32_t>{0, 1, 3}));
     EXPECT_EQ(driver->Magazines().size(), 3u);
     EXPECT_EQ(format.dpi, 300); // the first non-zero value is the reference
@@ -169,7 +160,7 @@ TEST_F(TamselTest, FailuresOfTheFormatAnswer)
         driver->Disconnect();
         _FILE_FORMAT format{};
         EXPECT_EQ(driver->get_FileFormat(&format), RASTREL_E_DRIVER);
-        EXPECT_EQ(ErrorText(), c.text);
+        EXPECT_EQ(LastErrorText(), c.text);
     }
 }
 
@@ -178,7 +169,7 @@ TEST_F(TamselTest, NoHostAndNoServer)
     _FILE_FORMAT format{};
     Configure([](TamselSettings& s) { s.host.clear(); });
     EXPECT_EQ(driver->get_FileFormat(&format), RASTREL_E_DRIVER);
-    EXPECT_EQ(ErrorText(), QStringLiteral("Tamsel host name/port has not been set"));
+    EXPECT_EQ(LastErrorText(), QStringLiteral("Tamsel host name/port has not been set"));
     // A port nobody listens on: the binding is made, the first call fails.
     int closedPort = 0;
     {
@@ -190,7 +181,7 @@ TEST_F(TamselTest, NoHostAndNoServer)
         s.port = closedPort;
     });
     EXPECT_EQ(driver->get_FileFormat(&format), RASTREL_E_DRIVER);
-    EXPECT_EQ(ErrorText(), QStringLiteral("RPC error: The RPC server is unavailable. (TamselGetName failed)"));
+    EXPECT_EQ(LastErrorText(), QStringLiteral("RPC error: The RPC server is unavailable. (TamselGetName failed)"));
 }
 
 TEST_F(TamselTest, FormatByTheHostsAcceptedTypes)
@@ -244,7 +235,7 @@ TEST_F(TamselTest, SendsFilesInChunksThenTheOrder)
     ASSERT_TRUE(QFile::rename(made.ToQString(), empty));
     BStr finished(empty);
     ASSERT_EQ(driver->FinishedPage(finished.Get(), VARIANT_TRUE), S_OK);
-    ASSERT_EQ(driver->EndJob(VARIANT_TRUE), S_OK) << ErrorText().toStdString();
+    ASSERT_EQ(driver->EndJob(VARIANT_TRUE), S_OK) << LastErrorText().toStdString();
     EXPECT_FALSE(driver->JobStarted());
 
     ASSERT_EQ(host.files.size(), 3u);
@@ -325,7 +316,7 @@ TEST_F(TamselTest, RetriesAFileThreeTimes)
     host.transmitFaults = 3;
     Start();
     Page("abc", QString(), 6, 4, 1);
-    ASSERT_EQ(driver->EndJob(VARIANT_TRUE), S_OK) << ErrorText().toStdString();
+    ASSERT_EQ(driver->EndJob(VARIANT_TRUE), S_OK) << LastErrorText().toStdString();
     EXPECT_EQ(host.transmitCalls, 4);
     ASSERT_EQ(host.files.size(), 1u);
     EXPECT_EQ(host.files[0].content, QByteArray("abc"));
@@ -341,12 +332,12 @@ TEST_F(TamselTest, FourthFailurePassesOnAndTheAbortCleansUp)
     host.transmitFaultsAfter = 1;
     host.transmitFaults = 4;
     ASSERT_EQ(driver->EndJob(VARIANT_TRUE), RASTREL_E_DRIVER);
-    EXPECT_EQ(ErrorText(), QStringLiteral("RPC error: The interface is unknown. (TamselTransmitFile failed)"));
+    EXPECT_EQ(LastErrorText(), QStringLiteral("RPC error: The interface is unknown. (TamselTransmitFile failed)"));
     EXPECT_EQ(host.transmitCalls, 5);
     EXPECT_EQ(host.files.size(), 1u); // the file sent is not sent again
     EXPECT_TRUE(driver->JobStarted());
     EXPECT_TRUE(QFileInfo::exists(page));
-    ASSERT_EQ(driver->EndJob(VARIANT_FALSE), S_OK) << ErrorText().toStdString();
+    ASSERT_EQ(driver->EndJob(VARIANT_FALSE), S_OK) << LastErrorText().toStdString();
     EXPECT_FALSE(driver->JobStarted());
     EXPECT_FALSE(QFileInfo::exists(page));
     EXPECT_FALSE(QFileInfo::exists(sent));
@@ -363,7 +354,7 @@ TEST_F(TamselTest, AFaultWithoutASystemTextShowsItsCode)
     Start();
     Page("abc", QString(), 6, 4, 1);
     EXPECT_EQ(driver->EndJob(VARIANT_TRUE), RASTREL_E_DRIVER);
-    EXPECT_EQ(ErrorText(), QStringLiteral("RPC error calling TamselTransmitFile (0x1C000012)"));
+    EXPECT_EQ(LastErrorText(), QStringLiteral("RPC error calling TamselTransmitFile (0x1C000012)"));
     EXPECT_EQ(host.transmitCalls, 4);
     EXPECT_EQ(driver->EndJob(VARIANT_FALSE), S_OK);
 }
@@ -384,18 +375,18 @@ TEST_F(TamselTest, HostStatusOfATransfer)
     Start();
     Page("abc", QString(), 6, 4, 1);
     EXPECT_EQ(driver->EndJob(VARIANT_TRUE), RASTREL_E_DRIVER);
-    EXPECT_EQ(ErrorText(), QStringLiteral("Tamsel error: `Image format not supported' (TamselTransmitFile returned code 13)"));
+    EXPECT_EQ(LastErrorText(), QStringLiteral("Tamsel error: `Image format not supported' (TamselTransmitFile returned code 13)"));
     EXPECT_EQ(host.transmitCalls, 1); // a status is not retried
     host.transmitStatus = 99;
     EXPECT_EQ(driver->EndJob(VARIANT_TRUE), RASTREL_E_DRIVER);
-    EXPECT_EQ(ErrorText(), QStringLiteral("Tamsel error 99 (returned from TamselTransmitFile)"));
+    EXPECT_EQ(LastErrorText(), QStringLiteral("Tamsel error 99 (returned from TamselTransmitFile)"));
     EXPECT_EQ(driver->EndJob(VARIANT_FALSE), S_OK);
 }
 
 TEST_F(TamselTest, EmptyJobSendsAnOrderOfNoPages)
 {
     Start();
-    ASSERT_EQ(driver->EndJob(VARIANT_TRUE), S_OK) << ErrorText().toStdString();
+    ASSERT_EQ(driver->EndJob(VARIANT_TRUE), S_OK) << LastErrorText().toStdString();
     EXPECT_TRUE(host.files.empty());
     ASSERT_EQ(host.orders.size(), 1u);
     EXPECT_EQ(LayoutU16(host.orders[0], 2), 0);
@@ -432,7 +423,7 @@ TEST_F(TamselTest, ChoosesTheMagazine)
         s.paperSurface = 2;
     });
     EXPECT_EQ(driver->get_PageOrientation(6, 4, &po), RASTREL_E_DRIVER);
-    EXPECT_EQ(ErrorText(), QStringLiteral("The printer has no paper magazine with width 203.2mm (8.00\") and surface 2"));
+    EXPECT_EQ(LastErrorText(), QStringLiteral("The printer has no paper magazine with width 203.2mm (8.00\") and surface 2"));
     Configure([](TamselSettings& s) { s.paperWidth = 5; });
     ASSERT_EQ(driver->get_PageOrientation(4, 6, &po), S_OK);
     EXPECT_FLOAT_EQ(po.size, 5.0f);

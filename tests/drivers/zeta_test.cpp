@@ -7,6 +7,7 @@
 #include "tests/drivers/jdspeer.h"
 #include "tests/drivers/memorybag.h"
 #include "tests/support/regsvr.h"
+#include "tests/drivers/lasterror.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,18 +25,6 @@ namespace {
 ComPtr<ZetaDriver> MakeZeta(ZetaDriver::Model model)
 {
     return MakeCom<ZetaDriver>(model);
-}
-
-QString ErrorTextZeta()
-{
-    ComPtr<IErrorInfo> info;
-    if (GetErrorInfo(0, info.ReleaseAndGetAddressOf()) != S_OK || !info)
-        return QString();
-    BSTR text = nullptr;
-    info->GetDescription(&text);
-    const QString result = BstrToQString(text);
-    SysFreeString(text);
-    return result;
 }
 
 int DrawnNumber(unsigned seed)
@@ -206,7 +195,7 @@ TEST_F(ZetaJob, FailedAndEmptyJobsCleanUp)
 
     ASSERT_EQ(Start("A", "B"), S_OK);
     EXPECT_EQ(m_driver->EndJob(VARIANT_TRUE), HRESULT(0x80040200));
-    EXPECT_EQ(ErrorTextZeta(), QStringLiteral("JDS Error: There are no data to write to file."));
+    EXPECT_EQ(LastErrorText(), QStringLiteral("JDS Error: There are no data to write to file."));
     EXPECT_FALSE(QFile::exists(QString(m_driver->JdsPath()).replace(QLatin1Char('\\'), QLatin1Char('/'))));
 
     // An unwritable JDS folder fails the end and removes the pages.
@@ -215,7 +204,7 @@ TEST_F(ZetaJob, FailedAndEmptyJobsCleanUp)
     m_driver->StartOrder(order.Get(), 1);
     const QString three = Page("P", "", 10.0f, 1);
     EXPECT_EQ(m_driver->EndJob(VARIANT_TRUE), HRESULT(0x80040200));
-    EXPECT_EQ(ErrorTextZeta(), QStringLiteral("JDS Error: JDS file creation failure."));
+    EXPECT_EQ(LastErrorText(), QStringLiteral("JDS Error: JDS file creation failure."));
     EXPECT_FALSE(QFile::exists(three));
 
     ComPtr<ZetaDriver> fresh = MakeZeta(ZetaDriver::Zeta);
@@ -259,7 +248,7 @@ TEST_F(ZetaJob, AnImagesFolderWithASeparatorIsRefused)
 {
     m_settings.pathImages = QStringLiteral("C:\\images,old");
     EXPECT_EQ(Start("A", "B"), HRESULT(0x80040200));
-    EXPECT_TRUE(ErrorTextZeta().contains(QStringLiteral("C:\\images,old")));
+    EXPECT_TRUE(LastErrorText().contains(QStringLiteral("C:\\images,old")));
 }
 
 TEST(ZetaDriverDialog, ResolutionRadiosFollowTheModel)

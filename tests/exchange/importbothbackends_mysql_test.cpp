@@ -161,9 +161,7 @@ TEST_P(ImportBothBackEnds, TheLoaderBringsPngAndJpegAndSkipsOrRetriesACorruptFil
     importtest::ToField(*model, 0, M::AsSubjectData, id.Text());
     importtest::ToField(*model, 1, M::AsSubjectData, first.Text());
     importtest::ToField(*model, 2, M::AsSubjectData, last.Text());
-    M::Process file{QString()};
-    file.setImageFilename();
-    model->setProcess(3, file);
+    importtest::ToRole(*model, 3, &M::Process::setImageFilename);
     model->setUniqueColumn(EntitySubject, 0);
 
     LazySettings settings;
@@ -252,26 +250,12 @@ TEST_P(ImportBothBackEnds, ImagesGetTheirDetailsPosesPrimaryFlagBackgroundAndOwn
     importtest::ToField(*model, 0, M::AsSubjectData, id.Text());
     importtest::ToField(*model, 1, M::AsSubjectData, first.Text());
     importtest::ToField(*model, 2, M::AsSubjectData, last.Text());
-    M::Process folder{QString()};
-    folder.setAs(M::AsFolderData);
-    folder.setMapName();
-    model->setProcess(3, folder);
-    M::Process family{QString()};
-    family.setAs(M::AsFamilyData);
-    family.setMapName();
-    model->setProcess(4, family);
-    M::Process file{QString()};
-    file.setImageFilename();
-    model->setProcess(5, file);
-    M::Process pose{QString()};
-    pose.setImagePose();
-    model->setProcess(6, pose);
-    M::Process primary{QString()};
-    primary.setImagePrimary();
-    model->setProcess(7, primary);
-    M::Process back{QString()};
-    back.setImageBackground();
-    model->setProcess(8, back);
+    importtest::ToName(*model, 3, M::AsFolderData);
+    importtest::ToName(*model, 4, M::AsFamilyData);
+    importtest::ToRole(*model, 5, &M::Process::setImageFilename);
+    importtest::ToRole(*model, 6, &M::Process::setImagePose);
+    importtest::ToRole(*model, 7, &M::Process::setImagePrimary);
+    importtest::ToRole(*model, 8, &M::Process::setImageBackground);
     importtest::ToField(*model, 9, M::AsImageData, note.Text());
     model->setUniqueColumn(EntitySubject, 0);
 

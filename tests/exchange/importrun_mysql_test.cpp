@@ -46,14 +46,8 @@ TEST_F(DatabaseImport, SubjectsFamiliesAndFoldersOncePerDigest)
     auto model = importtest::ModelOf(QStringLiteral("ID,Last,Class,Family,Nick\n1,Lee,5A,Lee,a\n2,Lee,5A,lee,b\n1,Lee,5A,Lee,c\n"));
     importtest::ToField(*model, 0, M::AsSubjectData, id);
     importtest::ToField(*model, 1, M::AsSubjectData, last);
-    M::Process folder{QString()};
-    folder.setAs(M::AsFolderData);
-    folder.setMapName();
-    model->setProcess(2, folder);
-    M::Process family{QString()};
-    family.setAs(M::AsFamilyData);
-    family.setMapName();
-    model->setProcess(3, family);
+    importtest::ToName(*model, 2, M::AsFolderData);
+    importtest::ToName(*model, 3, M::AsFamilyData);
     importtest::AddField(*model, 4, M::AsSubjectData, QStringLiteral("Nickname"), DFT_TEXT);
     model->setUniqueColumn(EntitySubject, 0);
     import.import(QString(), model, 1);

@@ -82,17 +82,9 @@ TEST(ImportRun, FamiliesFoldersAndSubjectsOneObjectPerDigest)
     ToField(*model, 0, M::AsSubjectData, run.job.id);
     ToField(*model, 1, M::AsSubjectData, run.job.first);
     ToField(*model, 2, M::AsSubjectData, run.job.last);
-    M::Process folder{QString()};
-    folder.setAs(M::AsFolderData);
-    folder.setMapName();
-    model->setProcess(3, folder);
-    M::Process family{QString()};
-    family.setAs(M::AsFamilyData);
-    family.setMapName();
-    model->setProcess(4, family);
-    M::Process label{QString()};
-    label.setSubjectLabel();
-    model->setProcess(5, label);
+    ToName(*model, 3, M::AsFolderData);
+    ToName(*model, 4, M::AsFamilyData);
+    ToRole(*model, 5, &M::Process::setSubjectLabel);
     model->setUniqueColumn(EntitySubject, 0);
     run.import.import(QString(), model, 1);
 
@@ -196,16 +188,9 @@ TEST(ImportRun, FamilyRowsAndOrdersOfSubjects)
                                         "1,Lee,Lee,ignored,5A\n"));
     ToField(*model, 0, M::AsSubjectData, run.job.id);
     ToField(*model, 1, M::AsSubjectData, run.job.last);
-    M::Process family{QString()};
-    family.setAs(M::AsFamilyData);
-    family.setMapName();
-    model->setProcess(2, family);
-    M::Process label{QString()};
-    label.setFamilyLabel();
-    model->setProcess(3, label);
-    M::Process extra{QString()};
-    extra.setFolderExtra();
-    model->setProcess(4, extra);
+    ToName(*model, 2, M::AsFamilyData);
+    ToRole(*model, 3, &M::Process::setFamilyLabel);
+    ToRole(*model, 4, &M::Process::setFolderExtra);
     run.import.import(QString(), model, 3);
     CTheDocument& doc = *run.job.document;
     ASSERT_EQ(doc.GetFamilies().size(), 1);
@@ -475,9 +460,7 @@ TEST(ImportRun, PasswordColumnsStayHidden)
         else if (c.map == M::MapToField)
             ToField(*model, 1, M::AsSubjectData, target == QLatin1String("Pin") ? QString(pin) : QString(fields.fieldIdByName(target)));
         else {
-            M::Process label{QString()};
-            label.setSubjectLabel();
-            model->setProcess(1, label);
+            ToRole(*model, 1, &M::Process::setSubjectLabel);
         }
         model->setUniqueColumn(EntitySubject, 0);
         const QString refusal = run.import.checkPasswords(*model);
@@ -591,10 +574,7 @@ TEST(ImportRun, FiftyThousandRows)
     ToField(*model, 0, M::AsSubjectData, run.job.id);
     ToField(*model, 1, M::AsSubjectData, run.job.first);
     ToField(*model, 2, M::AsSubjectData, run.job.last);
-    M::Process folder{QString()};
-    folder.setAs(M::AsFolderData);
-    folder.setMapName();
-    model->setProcess(3, folder);
+    ToName(*model, 3, M::AsFolderData);
     model->setUniqueColumn(EntitySubject, 0);
     run.import.import(QString(), model, 1);
     const CObjectIDList subjects = run.job.document->GetSubjects();

@@ -68,6 +68,21 @@ void AddField(ImportFileModel& model, int column, int as, const QString& name, i
     model.setProcess(column, p);
 }
 
+void ToName(ImportFileModel& model, int column, int as)
+{
+    ImportFileModel::Process p(QString{});
+    p.setAs(as);
+    p.setMapName();
+    model.setProcess(column, p);
+}
+
+void ToRole(ImportFileModel& model, int column, void (ImportFileModel::Process::*role)())
+{
+    ImportFileModel::Process p(QString{});
+    (p.*role)();
+    model.setProcess(column, p);
+}
+
 QString WriteFile(const QString& name, const QByteArray& bytes)
 {
     const QString path = testenv::NewFolder(name) + QLatin1Char('/') + name;

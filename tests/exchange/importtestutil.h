@@ -28,6 +28,10 @@ QSharedPointer<ImportFileModel> ModelOf(const QString& text);
 // A column mapped to an existing field, or to a new one.
 void ToField(ImportFileModel& model, int column, int as, const QString& id);
 void AddField(ImportFileModel& model, int column, int as, const QString& name, int type);
+// A column that names its row's folder or family (as AsFolderData or AsFamilyData).
+void ToName(ImportFileModel& model, int column, int as);
+// A column of one of the other roles, which the process's setter names (setImageFilename ...).
+void ToRole(ImportFileModel& model, int column, void (ImportFileModel::Process::*role)());
 // Writes text to a file in a new folder; returns its path.
 QString WriteFile(const QString& name, const QByteArray& bytes);
 

@@ -175,12 +175,7 @@ TEST_F(Fotrix, ObjectsWorkAcrossTheLibraryBoundary)
     const TZorRenderContext pixels = MakeRenderContext(Raw0, 0, 0, 20, 20, RECT{0, 0, 20, 20});
     const TZorFrame parent{Parent, 10, 10, 10, 10, 0};
     EXPECT_EQ(item->Draw(canvas.dc, &pixels, &parent, nullptr, 2), E_UNEXPECTED);
-    ComPtr<IErrorInfo> info;
-    ASSERT_EQ(GetErrorInfo(0, info.ReleaseAndGetAddressOf()), S_OK);
-    BSTR source = nullptr;
-    info->GetSource(&source);
-    EXPECT_EQ(BstrToQString(source), QStringLiteral("Quorbis.CompositeBlocksAreaImage"));
-    SysFreeString(source);
+    ASSERT_NO_FATAL_FAILURE(ExpectErrorSource(QStringLiteral("Quorbis.CompositeBlocksAreaImage")));
     // A stream saved by the library's object loads into one made here and back.
     const QByteArray bytes = Saved(item.Get());
     auto local = NewArea();

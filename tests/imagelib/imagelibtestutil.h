@@ -6,6 +6,7 @@
 #include "imagelib/module.h"
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
+#include "platform/com/errorinfo.h"
 #include "zorimage/engine.h"
 #include "zorimage/itemclasses.h"
 
@@ -145,6 +146,17 @@ inline VARIANT Text(const QString& text)
     v.vt = VT_BSTR;
     v.bstrVal = SysAllocQString(text);
     return v;
+}
+
+// The last failure's error information names the source: the library's class that failed.
+inline void ExpectErrorSource(const QString& wanted)
+{
+    ComPtr<IErrorInfo> info;
+    ASSERT_EQ(GetErrorInfo(0, info.ReleaseAndGetAddressOf()), S_OK);
+    BSTR source = nullptr;
+    info->GetSource(&source);
+    EXPECT_EQ(BstrToQString(source), wanted);
+    SysFreeString(source);
 }
 
 } // namespace imagelibtest

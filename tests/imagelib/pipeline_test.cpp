@@ -256,12 +256,7 @@ TEST(DrawingPipeline, AFailureInsideDrawCarriesTheProgIdAsSource)
     const TZorRenderContext context = PixelContext(20, 20);
     const TZorFrame frame{Parent, 10, 10, 10, 10, 0}; // a blocks area cannot draw in parent units
     EXPECT_EQ(item->Draw(canvas.dc, &context, &frame, nullptr, 2), E_UNEXPECTED);
-    ComPtr<IErrorInfo> info;
-    ASSERT_EQ(GetErrorInfo(0, info.ReleaseAndGetAddressOf()), S_OK);
-    BSTR source = nullptr;
-    info->GetSource(&source);
-    EXPECT_EQ(BstrToQString(source), QStringLiteral("Quorbis.CompositeBlocksAreaImage"));
-    SysFreeString(source);
+    ASSERT_NO_FATAL_FAILURE(ExpectErrorSource(QStringLiteral("Quorbis.CompositeBlocksAreaImage")));
 }
 
 } // namespace

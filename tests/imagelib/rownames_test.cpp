@@ -82,12 +82,7 @@ TEST(RowNamesImage, SettersMarkTheItemButFillingRowsDoesNot)
     for (SHORT row : {SHORT(2), SHORT(-1)}) {
         SCOPED_TRACE(row);
         EXPECT_EQ(item->AddName(row, name.value, &index), E_INVALIDARG);
-        ComPtr<IErrorInfo> info;
-        ASSERT_EQ(GetErrorInfo(0, info.ReleaseAndGetAddressOf()), S_OK);
-        BSTR source = nullptr;
-        info->GetSource(&source);
-        EXPECT_EQ(BstrToQString(source), QStringLiteral("Quorbis.RowNamesImage"));
-        SysFreeString(source);
+        ASSERT_NO_FATAL_FAILURE(ExpectErrorSource(QStringLiteral("Quorbis.RowNamesImage")));
     }
     item->put_LabelGap(100);
     EXPECT_EQ(persist->IsDirty(), S_FALSE);

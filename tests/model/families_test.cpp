@@ -4,6 +4,7 @@
 #include "core/archivememory.h"
 #include "core/myexception.h"
 #include "tests/model/recordbytes.h"
+#include "tests/model/thrownfrom.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -87,13 +88,7 @@ TEST(FamiliesList, FailuresNameTheList)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            c.call();
-            FAIL();
-        } catch (const CMyException& e) {
-            EXPECT_EQ(e.Error(), c.hr);
-            EXPECT_THAT(e.what(), HasSubstr("familieslist"));
-        }
+        ExpectThrownFrom(c.call, c.hr, "familieslist");
     }
     EXPECT_EQ(list.GetCount(), 1);
 }

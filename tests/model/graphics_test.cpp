@@ -4,6 +4,7 @@
 #include "core/archivememory.h"
 #include "core/myexception.h"
 #include "tests/model/recordbytes.h"
+#include "tests/model/thrownfrom.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -62,13 +63,7 @@ TEST(GraphicsList, RecordPositionsAndFailures)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            c.call();
-            FAIL();
-        } catch (const CMyException& e) {
-            EXPECT_EQ(e.Error(), c.hr);
-            EXPECT_THAT(e.what(), HasSubstr("graphics"));
-        }
+        ExpectThrownFrom(c.call, c.hr, "graphics");
     }
     for (const QByteArray& bytes : {W(0x0200) + D(0), W(0x0100) + D(1) + ID("1") + W(0x0200)}) {
         Reader newer(bytes);

@@ -4,6 +4,7 @@
 #include "core/archivememory.h"
 #include "core/myexception.h"
 #include "tests/model/recordbytes.h"
+#include "tests/model/thrownfrom.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -45,13 +46,7 @@ TEST(GroupNames, ListsAndCopies)
     for (auto call : {+[](CGroupNames& n) { n.GetList(1); }, +[](CGroupNames& n) { n.GetName(0, 1); },
                       +[](CGroupNames& n) { n.AddName(5, CGroupName()); }, +[](CGroupNames& n) { n.SetList(-2, "", 0); },
                       +[](CGroupNames& n) { n.SetName(0, -1, CGroupName()); }}) {
-        try {
-            call(names);
-            FAIL();
-        } catch (const CMyException& e) {
-            EXPECT_EQ(e.Error(), E_INVALIDARG);
-            EXPECT_THAT(e.what(), HasSubstr("groupnames"));
-        }
+        ExpectThrownFrom([&] { call(names); }, E_INVALIDARG, "groupnames");
     }
 }
 
@@ -247,13 +242,7 @@ TEST(GroupsList, LinksKeysAndRecords)
     back.Remove(CObjectID("G2"));
     EXPECT_THAT(Texts(back.GetImageGroups(CObjectID("B"))), ElementsAre("G1"));
     EXPECT_TRUE(back.FindByKey("K1").isEmpty());
-    try {
-        back.Remove(CObjectID("G2"));
-        FAIL();
-    } catch (const CMyException& e) {
-        EXPECT_EQ(e.Error(), E_INVALIDARG);
-        EXPECT_THAT(e.what(), HasSubstr("groupslist"));
-    }
+    ExpectThrownFrom([&] { back.Remove(CObjectID("G2")); }, E_INVALIDARG, "groupslist");
     Reader newer(W(0x0200) + D(0));
     EXPECT_THROW(ReadArchiveGroupsList(newer.ar, back), Archive::BadSchema);
     EXPECT_EQ(back.GetCount(), 1);

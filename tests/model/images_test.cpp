@@ -6,6 +6,7 @@
 #include "core/myexception.h"
 #include "model/recordio.h"
 #include "tests/model/recordbytes.h"
+#include "tests/model/thrownfrom.h"
 
 #include <QCryptographicHash>
 #include <gmock/gmock.h>
@@ -105,13 +106,7 @@ TEST(ImagesList, PositionsFollowNumbersAndTwinsGoFirst)
     EXPECT_THROW(list.GetAt(3), std::out_of_range);
     EXPECT_THROW(list.RemoveAt(-1), std::out_of_range);
     EXPECT_THROW(list.Remove(Image("x", 4)), std::out_of_range) << "a number no record has";
-    try {
-        list.FindByNumber(4);
-        FAIL();
-    } catch (const CMyException& e) {
-        EXPECT_EQ(e.Error(), E_INVALIDARG);
-        EXPECT_THAT(e.what(), HasSubstr("imageslist"));
-    }
+    ExpectThrownFrom([&] { list.FindByNumber(4); }, E_INVALIDARG, "imageslist");
     EXPECT_TRUE(list.IsDirty());
 }
 

@@ -4,6 +4,7 @@
 #include "core/archivememory.h"
 #include "core/myexception.h"
 #include "tests/model/recordbytes.h"
+#include "tests/model/thrownfrom.h"
 #include "tests/zorimage/bitmaptestutil.h"
 
 #include <gmock/gmock.h>
@@ -49,13 +50,7 @@ TEST(MasksList, RecordAndFailures)
     ReadArchiveMasks(in.ar, back);
     EXPECT_TRUE(back.IsDirty());
     EXPECT_EQ(back.Lookup(CObjectID("m")).first, "OVAL");
-    try {
-        back.Remove(CObjectID("x"));
-        FAIL();
-    } catch (const CMyException& e) {
-        EXPECT_EQ(e.Error(), E_INVALIDARG);
-        EXPECT_THAT(e.what(), HasSubstr("masks"));
-    }
+    ExpectThrownFrom([&] { back.Remove(CObjectID("x")); }, E_INVALIDARG, "masks");
     Reader newer(W(0x0200) + D(0));
     try {
         ReadArchiveMasks(newer.ar, back);

@@ -439,17 +439,22 @@ protected:
         m_doc->ProcessPreOrders(false);
     }
 
+    // Queue > Build from order, its message boxes answered OK; what they said.
+    QStringList BuildFromOrderTold()
+    {
+        QStringList told;
+        ScopedMessageBoxResponder answers([&told](const QString&, const QString& text, UINT) {
+            told << text;
+            return IDOK;
+        });
+        m_doc->OnQueueBuildFromOrder();
+        return told;
+    }
+
     // Build from order before any order is entered queues nothing and says why.
     void BuildWithoutOrders()
     {
-        QStringList told;
-        {
-            ScopedMessageBoxResponder answers([&told](const QString&, const QString& text, UINT) {
-                told << text;
-                return IDOK;
-            });
-            m_doc->OnQueueBuildFromOrder();
-        }
+        const QStringList told = BuildFromOrderTold();
         ASSERT_EQ(told.size(), 1);
         EXPECT_TRUE(told[0].startsWith(QStringLiteral("Nothing was queued: no order of the job names a pack layout")))
             << told[0].toStdString();
@@ -460,14 +465,7 @@ protected:
     // processing already, so there the command finds nothing more and says that they are queued.
     void BuildQueue()
     {
-        QStringList told;
-        {
-            ScopedMessageBoxResponder answers([&told](const QString&, const QString& text, UINT) {
-                told << text;
-                return IDOK;
-            });
-            m_doc->OnQueueBuildFromOrder();
-        }
+        const QStringList told = BuildFromOrderTold();
         if (Database()) {
             ASSERT_EQ(told.size(), 1);
             EXPECT_TRUE(told[0].startsWith(QStringLiteral("Nothing more was queued: the pages of the job's orders are in the "

@@ -3,6 +3,7 @@
 #include "platform/gdi/gdi.h"
 #include "tests/support/testenv.h"
 #include "zorimage/barcodesymbol.h"
+#include "tests/zorimage/gdipicture.h"
 
 #include <QImage>
 #include <QProcess>
@@ -16,11 +17,6 @@ using namespace zorImage;
 QImage Draw(const BarcodeSymbol& symbol, double width, double height, double charsPerInch, std::int32_t alignment,
             COLORREF colour = RGB(0, 0, 0), QRectF* box = nullptr)
 {
-    QImage image(int(width) + 80, int(height) + 80, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    HBITMAP bitmap = CreateBitmapOverImage(&image);
-    HDC dc = CreateCompatibleDC(nullptr);
-    SelectObject(dc, bitmap);
     TextPlacement p;
     p.centre = QPointF(40 + width / 2, 40 + height / 2);
     p.width = width;
@@ -29,10 +25,7 @@ QImage Draw(const BarcodeSymbol& symbol, double width, double height, double cha
     const QRectF b = symbol.Box(p, charsPerInch, alignment);
     if (box)
         *box = b;
-    symbol.Draw(dc, p, b, colour);
-    DeleteDC(dc);
-    DeleteObject(bitmap);
-    return image;
+    return zitest::DrawnOnWhite(QSize(int(width) + 80, int(height) + 80), [&](HDC dc) { symbol.Draw(dc, p, b, colour); });
 }
 
 // What zbarimg reads from a picture: "SYMBOLOGY:text" lines.

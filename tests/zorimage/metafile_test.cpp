@@ -2,6 +2,7 @@
 // ones refused with a message that names the file, and the converter's limits.
 #include "tests/support/testenv.h"
 #include "tests/support/testmetafiles.h"
+#include "tests/zorimage/bitmaptestutil.h"
 #include "tests/zorimage/compositetestutil.h"
 #include "zorimage/metafileconverter.h"
 
@@ -21,16 +22,6 @@ QString WriteMetafile(const QString& name, const QByteArray& bytes)
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     return path;
-}
-
-QString LastGraphicError()
-{
-    ComPtr<IErrorInfo> info;
-    if (GetErrorInfo(0, info.ReleaseAndGetAddressOf()) != S_OK || !info)
-        return QString();
-    BStr text;
-    info->GetDescription(&text);
-    return text.ToQString();
 }
 
 struct MetafileCase {
@@ -55,7 +46,7 @@ TEST(EngineMetafiles, AWmfOrEmfBecomesADrawingThatFillsItsFrame)
         EXPECT_EQ(codec::MetafileKindOf(c.bytes), c.kind);
         auto graphic = Create<IGraphicObject>(CLSID_GraphicObject);
         const BStr path(WriteMetafile(QString::fromLatin1(c.name), c.bytes));
-        ASSERT_EQ(graphic->LoadFile(path.Get(), 0), S_OK) << qPrintable(LastGraphicError());
+        ASSERT_EQ(graphic->LoadFile(path.Get(), 0), S_OK) << qPrintable(LastErrorDescription());
         LONG w = 0, h = 0;
         ASSERT_EQ(graphic->get_Width(&w), S_OK);
         ASSERT_EQ(graphic->get_Height(&h), S_OK);
@@ -109,7 +100,7 @@ TEST(EngineMetafiles, ADamagedMetafileIsRefusedWithAMessageNamingTheFile)
         const QString file = WriteMetafile(QString::fromLatin1(c.name), c.bytes);
         auto graphic = Create<IGraphicObject>(CLSID_GraphicObject);
         EXPECT_EQ(graphic->LoadFile(BStr(file).Get(), 0), ZI_E_CORRUPT);
-        const QString text = LastGraphicError();
+        const QString text = LastErrorDescription();
         EXPECT_TRUE(text.contains(file)) << qPrintable(text);
         EXPECT_TRUE(text.contains(QString::fromLatin1(c.says))) << qPrintable(text);
         LONG w = -1;

@@ -7,6 +7,7 @@
 #include "platform/com/errorinfo.h"
 #include "platform/com/persiststream.h"
 #include "platform/gdi/gdi.h"
+#include "tests/zorimage/gdipicture.h"
 #include "tests/support/testenv.h"
 #include "zorimage/barcodeimage.h"
 #include "zorimage/engine.h"
@@ -52,18 +53,6 @@ std::vector<TZorTextRun> AllRuns(IEnumStyledTextRuns* runs)
     return out;
 }
 
-QImage RenderTextimage(const QSize& size, const std::function<void(HDC)>& draw)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    HBITMAP bitmap = CreateBitmapOverImage(&image);
-    HDC dc = CreateCompatibleDC(nullptr);
-    SelectObject(dc, bitmap);
-    draw(dc);
-    DeleteDC(dc);
-    DeleteObject(bitmap);
-    return image;
-}
 
 // A frame in inches drawn at a resolution onto a picture of the page.
 struct PageTextimage {
@@ -343,10 +332,10 @@ TEST(TextItems, TheEditControlsCallsNeedNoRenderContext)
         EXPECT_EQ(without, withContext);
     }
     DeleteDC(dc);
-    const QImage expected = RenderTextimage(QSize(400, 200), [&](HDC target) {
+    const QImage expected = zitest::DrawnOnWhite(QSize(400, 200), [&](HDC target) {
         ASSERT_EQ(text.As<IImage>()->Draw(target, &identity, &frame, nullptr, 0), S_OK);
     });
-    const QImage drawn = RenderTextimage(QSize(400, 200), [&](HDC target) {
+    const QImage drawn = zitest::DrawnOnWhite(QSize(400, 200), [&](HDC target) {
         ASSERT_EQ(text.As<IImage>()->Draw(target, nullptr, &frame, nullptr, 0), S_OK);
     });
     EXPECT_EQ(drawn, expected);
@@ -416,7 +405,7 @@ TEST(TextItems, DrawnAt72And300DotsPerInchScales)
     const double dpis[2] = {72, 300};
     for (int i = 0; i < 2; ++i) {
         const PageTextimage page(dpis[i]);
-        const QImage drawn = RenderTextimage(page.Size(), [&](HDC dc) { EXPECT_EQ(image->Draw(dc, &page.context, &frame, nullptr, 0), S_OK); });
+        const QImage drawn = zitest::DrawnOnWhite(page.Size(), [&](HDC dc) { EXPECT_EQ(image->Draw(dc, &page.context, &frame, nullptr, 0), S_OK); });
         for (int y = 0; y < drawn.height(); ++y)
             for (int x = 0; x < drawn.width(); ++x)
                 if (qGray(drawn.pixel(x, y)) < 128)
@@ -462,7 +451,7 @@ TEST(TextItems, BarcodeItemDecodesBackToItsText)
         }
         const PageTextimage page(300, 3.5, 1.5);
         const TZorFrame frame{Inches, 1.75, 0.75, c.matrix ? 1.2 : 3.0, c.matrix ? 1.2 : 1.0, 0};
-        const QImage drawn = RenderTextimage(page.Size(), [&](HDC dc) { EXPECT_EQ(image->Draw(dc, &page.context, &frame, nullptr, 0), S_OK); });
+        const QImage drawn = zitest::DrawnOnWhite(page.Size(), [&](HDC dc) { EXPECT_EQ(image->Draw(dc, &page.context, &frame, nullptr, 0), S_OK); });
         const QString path = testenv::NewFolder(QStringLiteral("item-") + QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')))
             + QStringLiteral("/code.png");
         ASSERT_TRUE(drawn.save(path));
@@ -482,7 +471,7 @@ TEST(TextItems, BarcodeRefusesWhatItCannotDraw)
     const PageTextimage page(72);
     const TZorFrame frame{Inches, 1.5, 1.0, 2, 1, 0};
     SetErrorInfo(0, nullptr);
-    const QImage drawn = RenderTextimage(page.Size(), [&](HDC dc) {
+    const QImage drawn = zitest::DrawnOnWhite(page.Size(), [&](HDC dc) {
         EXPECT_EQ(code.As<IImage>()->Draw(dc, &page.context, &frame, nullptr, 0), S_FALSE)
             << "nothing drawn, but not a failure of the page";
     });
@@ -723,14 +712,21 @@ public:
     HRESULT OnImageLoaded(IImage*) override { return S_OK; }
 };
 
+// The counter advised of the text item's image events.
+void CountChanges(ITextImage4* text, ChangeCounterTextimage* counter, ComPtr<IConnectionPoint>& point, DWORD& cookie)
+{
+    ASSERT_EQ(ComPtr<ITextImage4>(text).As<IConnectionPointContainer>()->FindConnectionPoint(IID_IImageEvents, point.ReleaseAndGetAddressOf()),
+              S_OK);
+    ASSERT_EQ(point->Advise(static_cast<IImageEvents*>(counter), &cookie), S_OK);
+}
+
 TEST(TextItems, PuttingBackTheSizeUnitsInForceRaisesNoChange)
 {
     ComPtr<ITextImage4> text = Create<ITextImage4>(CLSID_TextImage);
     ComPtr<IConnectionPoint> point;
-    ASSERT_EQ(text.As<IConnectionPointContainer>()->FindConnectionPoint(IID_IImageEvents, point.ReleaseAndGetAddressOf()), S_OK);
     ComPtr<ChangeCounterTextimage> counter = MakeCom<ChangeCounterTextimage>();
     DWORD cookie = 0;
-    ASSERT_EQ(point->Advise(static_cast<IImageEvents*>(counter.Get()), &cookie), S_OK);
+    ASSERT_NO_FATAL_FAILURE(CountChanges(text.Get(), counter.Get(), point, cookie));
     LONG mode = 0;
     double value = 0;
     ASSERT_EQ(text->GetSizeUnits(&mode, &value), S_OK);
@@ -745,10 +741,9 @@ TEST(TextItems, EditsRaiseChangeEventsAndCaretMovesDoNot)
 {
     ComPtr<ITextImage4> text = Create<ITextImage4>(CLSID_TextImage);
     ComPtr<IConnectionPoint> point;
-    ASSERT_EQ(text.As<IConnectionPointContainer>()->FindConnectionPoint(IID_IImageEvents, point.ReleaseAndGetAddressOf()), S_OK);
     ComPtr<ChangeCounterTextimage> counter = MakeCom<ChangeCounterTextimage>();
     DWORD cookie = 0;
-    ASSERT_EQ(point->Advise(static_cast<IImageEvents*>(counter.Get()), &cookie), S_OK);
+    ASSERT_NO_FATAL_FAILURE(CountChanges(text.Get(), counter.Get(), point, cookie));
     text->put_Text(BStr(QStringLiteral("abc")).Get());
     TZorCharFormat bold;
     bold.mask = CFM_BOLD;
@@ -773,7 +768,7 @@ TEST(TextItems, DrawnTextKeepsToTheCallersClip)
     const TZorFrame frame{Inches, 1.5, 0.5, 3, 1, 0};
     // The left half of the frame only.
     const TZorClip clip = ClipOfFrame(TZorFrame{Inches, 0.75, 0.5, 1.5, 1, 0});
-    const QImage drawn = RenderTextimage(page.Size(), [&](HDC dc) {
+    const QImage drawn = zitest::DrawnOnWhite(page.Size(), [&](HDC dc) {
         EXPECT_EQ(text.As<IImage>()->Draw(dc, &page.context, &frame, &clip, 0), S_OK);
     });
     int left = 0, right = 0;

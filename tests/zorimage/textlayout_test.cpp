@@ -1,5 +1,6 @@
 // Laying out and drawing styled texts: line breaking, fitting, clipping and resolution.
 #include "platform/gdi/gdi.h"
+#include "tests/zorimage/gdipicture.h"
 #include "zorimage/textlayout.h"
 
 #include <QImage>
@@ -45,18 +46,6 @@ TextSettings Fixed(double cellPixels, bool wrap, double inch = 100)
     return s;
 }
 
-QImage Render(const QSize& size, const std::function<void(HDC)>& draw)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    HBITMAP bitmap = CreateBitmapOverImage(&image);
-    HDC dc = CreateCompatibleDC(nullptr);
-    SelectObject(dc, bitmap);
-    draw(dc);
-    DeleteDC(dc);
-    DeleteObject(bitmap);
-    return image;
-}
 
 bool Inked(QRgb p) { return qGray(p) < 128; }
 
@@ -215,18 +204,32 @@ TEST(TextLayout, HitTestsAndCaretsAgree)
     EXPECT_NEAR(layout.CellBox(5).width(), ch, 1e-9);
 }
 
-TEST(TextLayout, DrawnRunIsClippedToItsFrame)
+// The monospaced words in red (200, 0, 0).
+StyledText RedMono(const QString& words)
 {
-    // A frame 60 x 30 at (40, 40); the text is much wider than the frame.
-    StyledText t = Mono(QStringLiteral("MMMMMMMMMM"));
+    StyledText t = Mono(words);
     TZorCharFormat red;
     red.mask = CFM_COLOUR;
     red.colour = RGB(200, 0, 0);
     t.SetCharFormat(0, -1, red);
+    return t;
+}
+
+// A frame 60 x 30 at (40, 40).
+TextPlacement FrameOfRedMono()
+{
     TextPlacement p = Frame(60, 30);
     p.centre = QPointF(70, 55);
+    return p;
+}
+
+TEST(TextLayout, DrawnRunIsClippedToItsFrame)
+{
+    // A frame 60 x 30 at (40, 40); the text is much wider than the frame.
+    const StyledText t = RedMono(QStringLiteral("MMMMMMMMMM"));
+    const TextPlacement p = FrameOfRedMono();
     const TextLayout layout(t, Fixed(30, false), p);
-    const QImage image = Render(QSize(160, 120), [&](HDC dc) { layout.Draw(dc); });
+    const QImage image = zitest::DrawnOnWhite(QSize(160, 120), [&](HDC dc) { layout.Draw(dc); });
     const QRect frame(40, 40, 60, 30);
     int inside = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -254,19 +257,14 @@ TEST(TextLayout, DrawnRunIsClippedToItsFrame)
 
 TEST(TextLayout, TranslucentCharactersBlendAtTheirOpacity)
 {
-    StyledText t = Mono(QStringLiteral("MMMM"));
-    TZorCharFormat red;
-    red.mask = CFM_COLOUR;
-    red.colour = RGB(200, 0, 0);
-    t.SetCharFormat(0, -1, red);
-    TextPlacement p = Frame(60, 30);
-    p.centre = QPointF(70, 55);
-    const QImage opaque = Render(QSize(160, 120), [&](HDC dc) { TextLayout(t, Fixed(30, false), p).Draw(dc); });
+    StyledText t = RedMono(QStringLiteral("MMMM"));
+    const TextPlacement p = FrameOfRedMono();
+    const QImage opaque = zitest::DrawnOnWhite(QSize(160, 120), [&](HDC dc) { TextLayout(t, Fixed(30, false), p).Draw(dc); });
     TZorCharFormat half;
     half.mask = CFM_OPACITY;
     half.opacity = 128;
     t.SetCharFormat(0, -1, half);
-    const QImage translucent = Render(QSize(160, 120), [&](HDC dc) { TextLayout(t, Fixed(30, false), p).Draw(dc); });
+    const QImage translucent = zitest::DrawnOnWhite(QSize(160, 120), [&](HDC dc) { TextLayout(t, Fixed(30, false), p).Draw(dc); });
     // The same golden pixels as the opaque run, now half way to white; white stays white.
     for (const QPoint& at : {QPoint(42, 55), QPoint(53, 55)}) {
         EXPECT_EQ(opaque.pixel(at), qRgb(200, 0, 0));
@@ -298,8 +296,8 @@ TEST(TextLayout, SameTextAt72And300DotsPerInchScales)
     const double k = 300.0 / 72.0;
     EXPECT_NEAR(high.Bounds().width(), low.Bounds().width() * k, 1e-6);
     EXPECT_NEAR(high.Bounds().height(), low.Bounds().height() * k, 1e-6);
-    const QImage small = Render(QSize(int(2.5 * 72), int(1.5 * 72)), [&](HDC dc) { low.Draw(dc); });
-    const QImage large = Render(QSize(int(2.5 * 300), int(1.5 * 300)), [&](HDC dc) { high.Draw(dc); });
+    const QImage small = zitest::DrawnOnWhite(QSize(int(2.5 * 72), int(1.5 * 72)), [&](HDC dc) { low.Draw(dc); });
+    const QImage large = zitest::DrawnOnWhite(QSize(int(2.5 * 300), int(1.5 * 300)), [&](HDC dc) { high.Draw(dc); });
     const QRect a = InkBox(small), b = InkBox(large);
     ASSERT_FALSE(a.isEmpty());
     EXPECT_NEAR(b.left(), a.left() * k, 1.5 * k);
@@ -316,7 +314,7 @@ TEST(TextLayout, RotatedFrameTurnsTheText)
     p.rotation = 0.25; // a quarter turn counter-clockwise: the text reads upwards
     TextSettings s = Fixed(20, false);
     const TextLayout layout(t, s, p);
-    const QImage image = Render(QSize(120, 120), [&](HDC dc) { layout.Draw(dc); });
+    const QImage image = zitest::DrawnOnWhite(QSize(120, 120), [&](HDC dc) { layout.Draw(dc); });
     const QRect ink = InkBox(image);
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_GT(ink.height(), ink.width() * 2);
@@ -329,7 +327,7 @@ TEST(CurvedTextLayout, CharactersFollowTheArc)
     const StyledText t = Mono(QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
     TextPlacement p = Frame(200, 200);
     const CurvedTextLayout layout(t, CurvedTextLayout::Factor(TZorSizeUnits{0, 20}, 1.0, p), 1.0, AlignCentre, p);
-    const QImage image = Render(QSize(200, 200), [&](HDC dc) { layout.Draw(dc); });
+    const QImage image = zitest::DrawnOnWhite(QSize(200, 200), [&](HDC dc) { layout.Draw(dc); });
     const QRect ink = InkBox(image);
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_LT(ink.bottom(), 110) << "the upper half of the frame";

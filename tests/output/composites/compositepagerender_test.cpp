@@ -22,6 +22,7 @@
 #include "zorimage/engine.h"
 #include "zorimage/holderimage.h"
 #include "tests/support/regsvr.h"
+#include "tests/output/compositionchild.h"
 
 #include <QImage>
 #include <cmath>
@@ -34,14 +35,15 @@ using namespace zorImage;
 
 namespace {
 
-void AddChild(IImage* parent, REFCLSID clsid, const TZorFrame& frame)
+using outputtest::AddChild;
+
+// The page has no step left to take: the next asks nothing and says no progress.
+void ExpectNoStepLeft(CCompositePage& page)
 {
-    ComPtr<IImage> child = engine::Create<IImage>(clsid);
-    ASSERT_TRUE(child);
-    VARIANT key;
-    VariantInit(&key);
-    const TZorPlacement placement{};
-    ASSERT_EQ(engine::Query<ICompositeImage>(ComPtr<IImage>(parent))->Add(key, 0, &frame, &placement, child.Get()), S_OK);
+    int progress = -1;
+    EXPECT_FALSE(page.ProcessNextItem(&progress));
+    EXPECT_EQ(progress, -1);
+    EXPECT_FALSE(page.HasPendingItems());
 }
 
 QString StoreDesign(CTheDocument& doc, int kind, int set, const QString& name, const QString& folder,
@@ -318,10 +320,7 @@ TEST_F(CompositePageRender, EachStepLoadsOneFeaturedMemberAndPassesOverAMissingP
             shown += BlockShowsPhoto(image.Get(), k);
         EXPECT_EQ(shown, step == 0 ? 0 : int(step));
     }
-    int progress = -1;
-    EXPECT_FALSE(page.ProcessNextItem(&progress));
-    EXPECT_EQ(progress, -1);
-    EXPECT_FALSE(page.HasPendingItems());
+    ExpectNoStepLeft(page);
 }
 
 TEST_F(CompositePageRender, PerMemberPagesSelectTheirMemberAndArrangeTheOthers)
@@ -1034,10 +1033,7 @@ TEST_F(CompositePageRender, APageWithoutFeaturedMembersHasNoStepToTake)
     CCompositePage page(job.document, {composite.Text(), QString()}, QString(), 0);
     ASSERT_EQ(page.GetNameOnlyKeys(), CObjectIDList{absent});
     EXPECT_TRUE(page.GetFeaturedKeys().isEmpty());
-    int progress = -1;
-    EXPECT_FALSE(page.ProcessNextItem(&progress));
-    EXPECT_EQ(progress, -1);
-    EXPECT_FALSE(page.HasPendingItems());
+    ExpectNoStepLeft(page);
 }
 
 TEST_F(CompositePageRender, AMemberOfTheFurtherObjectListsIsPlacedButGetsNoPageOfItsOwn)

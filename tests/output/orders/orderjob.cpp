@@ -8,23 +8,14 @@
 #include "model/detailsfields.h"
 #include "platform/com/bstr.h"
 #include "tests/support/testenv.h"
+#include "tests/output/compositionchild.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
 namespace orderjob {
 
-namespace {
-CDetailsField TextField(const char* id, const char* name, int role)
-{
-    CDetailsField field;
-    field.id = CObjectID(QString::fromLatin1(id));
-    field.name = QString::fromLatin1(name);
-    field.type = DFT_TEXT;
-    field.special = role;
-    return field;
-}
-} // namespace
+using outputtest::TextField;
 
 Job MakeJob(const QString& name)
 {

@@ -13,6 +13,7 @@
 #include "platform/com/bstr.h"
 #include "tests/output/orders/orderjob.h"
 #include "zorimage/engine.h"
+#include "tests/output/compositionchild.h"
 
 #include <QCryptographicHash>
 #include <gtest/gtest.h>
@@ -29,16 +30,7 @@ template <typename I> ComPtr<I> Make(REFCLSID clsid)
     return made;
 }
 
-ComPtr<IImage> Child(IImage* composite, LONG index)
-{
-    VARIANT at;
-    VariantInit(&at);
-    at.vt = VT_I4;
-    at.lVal = index;
-    ComPtr<IImage> child;
-    EXPECT_EQ(engine::Query<ICompositeImage>(composite)->get_Item(at, child.ReleaseAndGetAddressOf()), S_OK);
-    return child;
-}
+using outputtest::Child;
 
 QString TextOf(IUnknown* element)
 {

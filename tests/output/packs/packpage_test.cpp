@@ -11,6 +11,7 @@
 #include "document/thedocument.h"
 #include "model/customers.h"
 #include "platform/com/variant.h"
+#include "tests/output/packs/designsjob.h"
 #include "tests/output/packs/packtestdesigns.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
@@ -75,51 +76,20 @@ QString Text(const VARIANT& value)
     return value.vt == VT_BSTR ? BstrToQString(value.bstrVal) : QStringLiteral("<none>");
 }
 
-class PackPageBase : public ::testing::Test {
+class PackPageBase : public DesignsJob {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(RegisterEngineClasses(), S_OK);
-        InstallDesignLibrary();
-    }
-    void SetUp() override
-    {
-        m_folder = testenv::NewFolder(QStringLiteral("packpage"));
-        GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
-        ASSERT_TRUE(m_doc.NewDocument(m_folder + QStringLiteral("/Packs.qwf"), 0, JobAttributes(), false));
-        m_designs = m_doc.GetDesigns();
-        ASSERT_TRUE(m_designs);
-    }
-    // A layout filed in the job's library and its pack definitions.
+    PackPageBase() : DesignsJob("packpage", "Packs.qwf") {}
+    // A layout with one hole filed in the job's library and its pack definitions.
     CPacks::Layout AddLayout(const QString& name, std::initializer_list<int> versions = {},
                              const DesignSize& size = DesignSize{Inches, 6, 4, 0})
     {
-        const QString path = m_folder + QLatin1Char('/') + name + QStringLiteral(".plt");
-        SaveDesign(0, path, {Hole{}}, size, versions);
-        FileDesign(m_designs->GetPackLayoutSet(), name, path);
-        CPacks::Layout layout{path, name, name + QStringLiteral(" description"), name + QStringLiteral("-key"),
-                              QStringLiteral("P"), QStringLiteral("S"), QString()};
-        m_designs->GetPacks().AddLayout(layout);
-        return layout;
-    }
-    CPacks::Plate AddPlate(const QString& name)
-    {
-        const QString path = m_folder + QLatin1Char('/') + name + QStringLiteral(".pit");
-        SaveDesign(1, path, {Hole{}}, DesignSize{Inches, 2, 3, 0}, {});
-        FileDesign(m_designs->GetPlateSet(), name, path);
-        CPacks::Plate plate{path, name, name + QStringLiteral(" plate"), name + QStringLiteral("-key"), QString(), QString()};
-        m_designs->GetPacks().AddPlate(plate);
-        return plate;
+        return FileLayout(name, {Hole{}}, versions, size);
     }
     TestPackPage Page(const CPacks::Layout& layout, const CPacks::Plate& plate = CPacks::Plate(), int version = 0,
                       const CTypedObjectID& owner = CTypedObjectID())
     {
         return TestPackPage(DocumentPtr(&m_doc), owner, layout, plate, version);
     }
-
-    QString m_folder;
-    CTheDocument m_doc{2};
-    CDesigns* m_designs = nullptr;
 };
 
 TEST_F(PackPageBase, VersionsFallBackFromCustomizeToCustomerToDefault)

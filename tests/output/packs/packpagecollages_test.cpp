@@ -248,10 +248,7 @@ TEST_F(PackPageJob, AHoleTheFillLeavesEmptyStillShowsTheDesignsOwnContent)
     } spots[] = {{"the filled hole", 50, Qt::red}, {"the empty hole", 160, Qt::cyan}, {"beside the holes", 400, Qt::cyan}};
     for (const auto& spot : spots) {
         SCOPED_TRACE(spot.name);
-        const QColor shown = pixels.pixelColor(spot.x, 100);
-        EXPECT_LT(std::abs(shown.red() - spot.colour.red()), 60) << shown.name().toStdString();
-        EXPECT_LT(std::abs(shown.green() - spot.colour.green()), 60) << shown.name().toStdString();
-        EXPECT_LT(std::abs(shown.blue() - spot.colour.blue()), 60) << shown.name().toStdString();
+        ExpectColourAt(pixels, QPoint(spot.x, 100), spot.colour);
     }
 }
 

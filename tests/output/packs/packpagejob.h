@@ -36,6 +36,7 @@
 #include "platform/com/errorinfo.h"
 #include "platform/com/variant.h"
 #include "platform/registry/profile.h"
+#include "tests/output/packs/designsjob.h"
 #include "tests/output/packs/packtestdesigns.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
@@ -94,21 +95,14 @@ inline InfoSourceParameters Options(std::initializer_list<std::pair<const char*,
     return options;
 }
 
-class PackPageJob : public ::testing::Test {
+class PackPageJob : public DesignsJob {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(RegisterEngineClasses(), S_OK);
-        InstallDesignLibrary();
-    }
+    PackPageJob() : DesignsJob("packpages", "Packs.qwf") {}
     void SetUp() override
     {
-        GetPageOptions() = PageOptions();
-        m_folder = testenv::NewFolder(QStringLiteral("packpages"));
-        GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
-        ASSERT_TRUE(m_doc.NewDocument(m_folder + QStringLiteral("/Packs.qwf"), 0, JobAttributes(), false));
-        m_designs = m_doc.GetDesigns();
-        ASSERT_TRUE(m_designs);
+        DesignsJob::SetUp();
+        if (HasFatalFailure())
+            return;
         // A class with its picture, a pupil with two posed pictures and a family picture.
         m_class = m_doc.CreateFolder(CObjectID(), QStringLiteral("Class 1"), CDetailsValues(), QStringLiteral("C1"));
         m_pupil = m_doc.CreateSubject(m_class, QString(), CDetailsValues(), QStringLiteral("P1"));
@@ -130,37 +124,31 @@ protected:
         ASSERT_EQ(m_doc.GetSubjectFamily(m_pupil).Text(), m_family.Text());
         ASSERT_EQ(m_doc.GetFolderPrimaryImage(m_class).Text(), m_classImage.Text());
     }
-    CObjectID Picture(int number, Qt::GlobalColor colour, QSize size = QSize(40, 60))
-    {
-        QImage picture(size, QImage::Format_RGB32);
-        picture.fill(colour);
-        const QString path = m_folder + QStringLiteral("/picture%1.jpg").arg(number);
-        EXPECT_TRUE(picture.save(path, "JPG"));
-        const CObjectID image = ImportImageFile(m_doc, path, false, number);
-        EXPECT_FALSE(image.IsEmpty());
-        return image;
-    }
     CPacks::Layout AddLayout(const QString& name, const std::vector<Hole>& holes = {Hole{}},
                              std::initializer_list<int> versions = {})
     {
-        const QString path = m_folder + QLatin1Char('/') + name + QStringLiteral(".plt");
-        SaveDesign(0, path, holes, DesignSize{Inches, 6, 4, 0}, versions);
-        FileDesign(m_designs->GetPackLayoutSet(), name, path);
-        CPacks::Layout layout{path, name, name + QStringLiteral(" description"), name + QStringLiteral("-key"),
-                              QStringLiteral("P"), QStringLiteral("S"), QString()};
-        m_designs->GetPacks().AddLayout(layout);
-        return layout;
-    }
-    CPacks::Plate AddPlate(const QString& name)
-    {
-        const QString path = m_folder + QLatin1Char('/') + name + QStringLiteral(".pit");
-        SaveDesign(1, path, {Hole{}}, DesignSize{Inches, 2, 3, 0}, {});
-        FileDesign(m_designs->GetPlateSet(), name, path);
-        CPacks::Plate plate{path, name, name + QStringLiteral(" plate"), name + QStringLiteral("-key"), QString(), QString()};
-        m_designs->GetPacks().AddPlate(plate);
-        return plate;
+        return FileLayout(name, holes, versions, DesignSize{Inches, 6, 4, 0});
     }
     CObjectID Queue(const CPackPageRecord& record) { return m_doc.AddToQueue(record); }
+    // A subject layout with one page area of the type and sub-type.
+    void AddAreaLayout(const QString& name, LONG type, const QString& subType)
+    {
+        std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
+        t->SetSize(DesignSize{Inches, 6, 4, 0});
+        ComPtr<IImage> root = t->GetDefaultImage(true);
+        const TZorFrameSize size{Inches, 6, 4, 0};
+        ASSERT_EQ(root->put_Frame(&size), S_OK);
+        ComPtr<IImage> area = engine::Create<IImage>(CLSID_PageImage);
+        ASSERT_TRUE(area);
+        ComPtr<IPageImage> pageArea = engine::Query<IPageImage>(area);
+        ASSERT_EQ(pageArea->put_Type(Variant(type)), S_OK);
+        ASSERT_EQ(pageArea->put_Subtype(Variant(subType)), S_OK);
+        AddChild(root.Get(), area.Get(), TZorFrame{Inches, 3, 2, 4, 3, 0});
+        const QString path = m_folder + QLatin1Char('/') + name + QStringLiteral(".plt");
+        ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+        FileDesign(m_designs->GetPackLayoutSet(), name, path);
+        m_designs->GetPacks().AddLayout(CPacks::Layout{path, name, name, QString(), QString(), QString(), QString()});
+    }
     CPackPageRecord ObjectRecord(int type, const CObjectID& key, const QString& layout)
     {
         CPackPageRecord record;
@@ -175,10 +163,6 @@ protected:
         return IdOfPackpageobjects(page.ObjectImage(key, QString(), use, background).Get());
     }
 
-    QString m_folder;
-    CTheDocument m_doc{2};
-    DocumentPtr m_ptr{&m_doc};
-    CDesigns* m_designs = nullptr;
     CObjectID m_class, m_pupil, m_family;
     CObjectID m_classImage, m_pose2, m_pose5, m_familyImage;
 };
@@ -227,25 +211,6 @@ protected:
         record.Version = version;
         record.Specialize = specialize;
         return record;
-    }
-    // A subject layout with one page area of the type and sub-type.
-    void AddAreaLayout(const QString& name, LONG type, const QString& subType)
-    {
-        std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
-        t->SetSize(DesignSize{Inches, 6, 4, 0});
-        ComPtr<IImage> root = t->GetDefaultImage(true);
-        const TZorFrameSize size{Inches, 6, 4, 0};
-        ASSERT_EQ(root->put_Frame(&size), S_OK);
-        ComPtr<IImage> area = engine::Create<IImage>(CLSID_PageImage);
-        ASSERT_TRUE(area);
-        ComPtr<IPageImage> pageArea = engine::Query<IPageImage>(area);
-        ASSERT_EQ(pageArea->put_Type(Variant(type)), S_OK);
-        ASSERT_EQ(pageArea->put_Subtype(Variant(subType)), S_OK);
-        AddChild(root.Get(), area.Get(), TZorFrame{Inches, 3, 2, 4, 3, 0});
-        const QString path = m_folder + QLatin1Char('/') + name + QStringLiteral(".plt");
-        ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
-        FileDesign(m_designs->GetPackLayoutSet(), name, path);
-        m_designs->GetPacks().AddLayout(CPacks::Layout{path, name, name, QString(), QString(), QString(), QString()});
     }
 
     CObjectID m_group, m_groupPicture;

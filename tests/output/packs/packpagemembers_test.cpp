@@ -46,15 +46,7 @@ TEST_F(PackPageJob, AFamilyPageNeedsAMultiLayout)
     EXPECT_THROW(CFamilyPageCreator(m_ptr, m_family, CObjectID(), m_designs, QStringLiteral("Unknown"), QString()),
                  std::invalid_argument);
     // A multi layout that chooses nothing makes no page.
-    const QString path = m_folder + QStringLiteral("/Multi.pmt");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<QuorbisDesign type='MultiLayout'><MultiLayout/></QuorbisDesign>");
-    file.close();
-    m_designs->GetPackLayoutSet().Insert(QStringLiteral("Multi"), DesignSource::File(path), QString(), QStringLiteral("Multi"),
-                                         QString(), QString(), QString(), QString(), QString(), 0);
-    m_designs->GetPacks().AddLayout(CPacks::Layout{path, QStringLiteral("Multi"), QStringLiteral("Multi"), QString(),
-                                                   QString(), QString(), QString()});
+    ASSERT_NO_FATAL_FAILURE(FileEmptyMultiLayout(*m_designs, m_folder));
     CFamilyPageCreator creator(m_ptr, m_family, CObjectID(), m_designs, QStringLiteral("Multi"), QString());
     EXPECT_FALSE(creator.IsValid());
     EXPECT_TRUE(creator.GetResult().layout.isEmpty());
@@ -178,10 +170,7 @@ TEST_F(PackPageJob, EachObjectPageShowsItsOwnMembersImagesAndFields)
         ASSERT_TRUE(image);
         const QImage pixels = BitmapToQImage(RenderImageToBitmap(m_ptr, image.Get(), 600, 400).Get());
         ASSERT_EQ(pixels.width(), 600);
-        const QColor shown = pixels.pixelColor(50, 100);
-        EXPECT_LT(std::abs(shown.red() - c.colour.red()), 40) << shown.name().toStdString();
-        EXPECT_LT(std::abs(shown.green() - c.colour.green()), 40) << shown.name().toStdString();
-        EXPECT_LT(std::abs(shown.blue() - c.colour.blue()), 40) << shown.name().toStdString();
+        ExpectColourAt(pixels, QPoint(50, 100), c.colour, 40);
         Variant value;
         ASSERT_TRUE(page.FindField(nullptr, QString::fromLatin1(c.field), 0, &value, IskText));
         EXPECT_EQ(TextPackpageobjects(value), c.answer);
@@ -203,22 +192,7 @@ TEST_F(PackPageJob, ASubjectPageHoldsTheClassCompositeOfItsPageArea)
     const QString largeKey = m_doc.GetComposite(composite).FindKeyByCode(QStringLiteral("LARGE"));
     ASSERT_FALSE(largeKey.isEmpty());
     // A layout whose page area shows the subject's class composite.
-    std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
-    t->SetSize(DesignSize{Inches, 6, 4, 0});
-    ComPtr<IImage> root = t->GetDefaultImage(true);
-    const TZorFrameSize size{Inches, 6, 4, 0};
-    ASSERT_EQ(root->put_Frame(&size), S_OK);
-    ComPtr<IImage> area = engine::Create<IImage>(CLSID_PageImage);
-    ASSERT_TRUE(area);
-    ComPtr<IPageImage> pageArea = engine::Query<IPageImage>(area);
-    ASSERT_EQ(pageArea->put_Type(Variant(LONG(1))), S_OK);
-    ASSERT_EQ(pageArea->put_Subtype(Variant(QStringLiteral("Class"))), S_OK);
-    AddChild(root.Get(), area.Get(), TZorFrame{Inches, 3, 2, 4, 3, 0});
-    const QString path = m_folder + QStringLiteral("/Areas.plt");
-    ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
-    FileDesign(m_designs->GetPackLayoutSet(), QStringLiteral("Areas"), path);
-    m_designs->GetPacks().AddLayout(CPacks::Layout{path, QStringLiteral("Areas"), QStringLiteral("Areas"), QString(), QString(),
-                                                   QString(), QString()});
+    ASSERT_NO_FATAL_FAILURE(AddAreaLayout(QStringLiteral("Areas"), 1, QStringLiteral("Class")));
     CPackPage wrapper(m_ptr, Queue(ObjectRecord(OT_SUBJECT, m_pupil, QStringLiteral("Areas"))), 0);
     auto* page = dynamic_cast<CPackPageItem*>(wrapper.GetPage().get());
     ASSERT_TRUE(page);

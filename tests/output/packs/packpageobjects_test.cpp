@@ -277,10 +277,7 @@ TEST_F(PackSheetJob, ASheetEntryPrintsItsImagesInJobOrderInTheCells)
     } cells[] = {{"class picture", 50, Qt::blue}, {"pose 2", 250, Qt::red}, {"pose 5", 450, Qt::yellow}};
     for (const auto& cell : cells) {
         SCOPED_TRACE(cell.name);
-        const QColor shown = pixels.pixelColor(cell.x, 100);
-        EXPECT_LT(std::abs(shown.red() - cell.colour.red()), 60) << shown.name().toStdString();
-        EXPECT_LT(std::abs(shown.green() - cell.colour.green()), 60) << shown.name().toStdString();
-        EXPECT_LT(std::abs(shown.blue() - cell.colour.blue()), 60) << shown.name().toStdString();
+        ExpectColourAt(pixels, QPoint(cell.x, 100), cell.colour);
     }
 }
 
@@ -315,16 +312,8 @@ TEST_F(PackPageJob, APreOrderedMultiLayoutWithoutAFamilyPageQueuesNothing)
 {
     InstallFamilyPageMaker();
     AddLayout(QStringLiteral("Plain"));
-    const QString path = m_folder + QStringLiteral("/Multi.pmt");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     // A multi layout that chooses no layout for any family.
-    file.write("<QuorbisDesign type='MultiLayout'><MultiLayout/></QuorbisDesign>");
-    file.close();
-    m_designs->GetPackLayoutSet().Insert(QStringLiteral("Multi"), DesignSource::File(path), QString(), QStringLiteral("Multi"),
-                                         QString(), QString(), QString(), QString(), QString(), 0);
-    m_designs->GetPacks().AddLayout(CPacks::Layout{path, QStringLiteral("Multi"), QStringLiteral("Multi"), QString(),
-                                                   QString(), QString(), QString()});
+    ASSERT_NO_FATAL_FAILURE(FileEmptyMultiLayout(*m_designs, m_folder));
     // Plain is filed under its key "Plain-key", Multi under its name.
     for (const char* code : {"/PMulti%%front", "/PPlain-key%%front"})
         ASSERT_FALSE(m_doc.EnterPreOrder(CTypedObjectID(OT_SUBJECT, m_pupil), QString::fromLatin1(code), CObjectID(), CObjectID())

@@ -518,10 +518,7 @@ TEST_F(PackPageJob, ASubjectsPackPageRendersItsImagesInTheirHoles)
     } holes[] = {{"pose 2", 50, Qt::red}, {"family", 160, Qt::green}, {"class", 270, Qt::blue}};
     for (const auto& hole : holes) {
         SCOPED_TRACE(hole.name);
-        const QColor shown = pixels.pixelColor(hole.x, 100);
-        EXPECT_LT(std::abs(shown.red() - hole.colour.red()), 60) << shown.name().toStdString();
-        EXPECT_LT(std::abs(shown.green() - hole.colour.green()), 60) << shown.name().toStdString();
-        EXPECT_LT(std::abs(shown.blue() - hole.colour.blue()), 60) << shown.name().toStdString();
+        ExpectColourAt(pixels, QPoint(hole.x, 100), hole.colour);
     }
 }
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "design/designfile.h"
+#include "design/designs.h"
 #include "design/designset.h"
 #include "design/designsource.h"
 #include "design/designtemplate.h"
 #include "output/pages/engineops.h"
+#include "tests/output/compositionchild.h"
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
 #include "zorimage/holderimage.h"
@@ -14,7 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QPoint>
 #include <QString>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -108,16 +115,7 @@ inline void FileDesign(CDesignSet& set, const QString& name, const QString& path
                QStringLiteral("P-") + name, QStringLiteral("S-") + name, QString(), QString(), 0);
 }
 
-inline ComPtr<IImage> Child(IImage* composite, LONG index)
-{
-    VARIANT at;
-    VariantInit(&at);
-    at.vt = VT_I4;
-    at.lVal = index;
-    ComPtr<IImage> child;
-    EXPECT_EQ(engine::Query<ICompositeImage>(composite)->get_Item(at, child.ReleaseAndGetAddressOf()), S_OK);
-    return child;
-}
+using outputtest::Child;
 
 inline ComPtr<IImage> Named(IImage* composite, const char* name)
 {
@@ -137,6 +135,39 @@ inline ComPtr<IImage> Held(IImage* element)
     if (holder)
         holder->get_Image(shown.ReleaseAndGetAddressOf());
     return shown;
+}
+
+// A portrait item two by three inches with one hole, saved as "Item.pit" in the folder and filed
+// as "Item" among the designs' item kinds.
+inline void FileItemDesign(CDesigns& designs, const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/Item.pit");
+    SaveDesign(2, path, {Hole{}}, DesignSize{Inches, 2, 3, 0}, {});
+    FileDesign(designs.GetPlateKindSet(true), QStringLiteral("Item"), path);
+}
+
+// A multi layout "Multi" that chooses no layout for any family, written as "Multi.pmt" in the
+// folder and filed in the designs' pack layouts and packs.
+inline void FileEmptyMultiLayout(CDesigns& designs, const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/Multi.pmt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<QuorbisDesign type='MultiLayout'><MultiLayout/></QuorbisDesign>");
+    file.close();
+    designs.GetPackLayoutSet().Insert(QStringLiteral("Multi"), DesignSource::File(path), QString(), QStringLiteral("Multi"),
+                                      QString(), QString(), QString(), QString(), QString(), 0);
+    designs.GetPacks().AddLayout(CPacks::Layout{path, QStringLiteral("Multi"), QStringLiteral("Multi"), QString(), QString(),
+                                                QString(), QString()});
+}
+
+// The picture shows about the colour at the point: each channel within the tolerance.
+inline void ExpectColourAt(const QImage& pixels, const QPoint& at, const QColor& wanted, int tolerance = 60)
+{
+    const QColor shown = pixels.pixelColor(at);
+    EXPECT_LT(std::abs(shown.red() - wanted.red()), tolerance) << shown.name().toStdString();
+    EXPECT_LT(std::abs(shown.green() - wanted.green()), tolerance) << shown.name().toStdString();
+    EXPECT_LT(std::abs(shown.blue() - wanted.blue()), tolerance) << shown.name().toStdString();
 }
 
 } // namespace packtest

@@ -28,6 +28,7 @@
 #include "zorimage/engine.h"
 #include "zorimage/holderimage.h"
 #include "tests/support/regsvr.h"
+#include "tests/output/compositionchild.h"
 
 #include <QCryptographicHash>
 #include <functional>
@@ -41,15 +42,7 @@ using namespace zorImage;
 
 namespace {
 
-void AddChild(IImage* parent, REFCLSID clsid, const TZorFrame& frame)
-{
-    ComPtr<IImage> child = engine::Create<IImage>(clsid);
-    ASSERT_TRUE(child);
-    VARIANT key;
-    VariantInit(&key);
-    const TZorPlacement placement{};
-    ASSERT_EQ(engine::Query<ICompositeImage>(ComPtr<IImage>(parent))->Add(key, 0, &frame, &placement, child.Get()), S_OK);
-}
+using outputtest::AddChild;
 
 QString Text(const VARIANT& value) { return value.vt == VT_BSTR ? BstrToQString(value.bstrVal) : QString(); }
 

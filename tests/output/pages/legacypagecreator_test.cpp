@@ -13,6 +13,7 @@
 #include "model/detailsfields.h"
 #include "model/detailsvalues.h"
 #include "platform/com/variant.h"
+#include "tests/output/packs/packtestdesigns.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
 
@@ -152,15 +153,7 @@ TEST_F(LegacyPageCreator, ALegacyPackKeepsItsNameAndTheEntriesAndSettlesTheItem)
 TEST_F(LegacyPageCreator, AMultiLayoutThatChoosesNothingMakesNoPage)
 {
     const CTypedObjectID ann = Subject("A1", true);
-    const QString path = m_folder + QStringLiteral("/Multi.pmt");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<QuorbisDesign type='MultiLayout'><MultiLayout/></QuorbisDesign>");
-    file.close();
-    m_designs->GetPackLayoutSet().Insert(QStringLiteral("Multi"), DesignSource::File(path), QString(), QStringLiteral("Multi"),
-                                         QString(), QString(), QString(), QString(), QString(), 0);
-    m_designs->GetPacks().AddLayout(CPacks::Layout{path, QStringLiteral("Multi"), QStringLiteral("Multi"), QString(),
-                                                   QString(), QString(), QString()});
+    ASSERT_NO_FATAL_FAILURE(packtest::FileEmptyMultiLayout(*m_designs, m_folder));
     ASSERT_TRUE(m_designs->GetPackLayoutSet().IsMultiLayout(QStringLiteral("Multi")));
     const CLegacyPageCreator creator = Creator(ann, "Multi");
     EXPECT_FALSE(creator.IsValid());

@@ -25,6 +25,7 @@
 #include "zorimage/holderimage.h"
 #include "zorimage/labeledimage.h"
 #include "tests/support/regsvr.h"
+#include "tests/output/compositionchild.h"
 
 #include <QImage>
 #include <cstring>
@@ -65,16 +66,7 @@ template <typename I> void Add(IImage* composite, const ComPtr<I>& child, const 
               S_OK);
 }
 
-ComPtr<IImage> Child(IImage* composite, LONG index)
-{
-    VARIANT at;
-    VariantInit(&at);
-    at.vt = VT_I4;
-    at.lVal = index;
-    ComPtr<IImage> child;
-    EXPECT_EQ(engine::Query<ICompositeImage>(composite)->get_Item(at, child.ReleaseAndGetAddressOf()), S_OK);
-    return child;
-}
+using outputtest::Child;
 
 TZorFrame ChildFrame(IImage* composite, LONG index)
 {
@@ -263,15 +255,7 @@ private:
     CObjectID m_image;
 };
 
-CDetailsField TextField(const char* id, const char* name, int role)
-{
-    CDetailsField field;
-    field.id = CObjectID(QString::fromLatin1(id));
-    field.name = QString::fromLatin1(name);
-    field.type = DFT_TEXT;
-    field.special = role;
-    return field;
-}
+using outputtest::TextField;
 
 QString WriteJpeg(const QString& folder, const char* name, int width, int height, QColor colour)
 {

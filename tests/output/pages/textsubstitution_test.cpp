@@ -12,6 +12,7 @@
 #include "zorimage/engine.h"
 #include "zorimage/olerun.h"
 #include "tests/support/testenv.h"
+#include "tests/output/compositionchild.h"
 
 #include <QCryptographicHash>
 #include <gtest/gtest.h>
@@ -505,15 +506,6 @@ TEST(StyledTextFormats, OnlyATextAnswerIsReadAsFormatCodes)
     EXPECT_EQ(At(text.Get(), 2).colour, RGB(1, 5, 20)) << "the same numbers as text make a colour";
 }
 
-CDetailsField JobField(const char* id, const char* name, int role = DSR_NONE)
-{
-    CDetailsField field;
-    field.id = CObjectID(QString::fromLatin1(id));
-    field.name = QString::fromLatin1(name);
-    field.type = DFT_TEXT;
-    field.special = role;
-    return field;
-}
 
 TEST(StyledTextJobFile, AFillShowsTheSubjectsFieldsAndLeavesTheDesignsTextAlone)
 {
@@ -522,9 +514,9 @@ TEST(StyledTextJobFile, AFillShowsTheSubjectsFieldsAndLeavesTheDesignsTextAlone)
     CTheDocument doc(2);
     ASSERT_TRUE(doc.NewDocument(folder + QStringLiteral("/Fill.qwf"), 0, JobAttributes(), false));
     CDetailsFields fields;
-    fields.Add(JobField("L", "Last Name", DSR_LAST_NAME));
-    fields.Add(JobField("F", "First Name", DSR_FIRST_NAME));
-    fields.Add(JobField("G", "Grade"));
+    fields.Add(outputtest::TextField("L", "Last Name", DSR_LAST_NAME));
+    fields.Add(outputtest::TextField("F", "First Name", DSR_FIRST_NAME));
+    fields.Add(outputtest::TextField("G", "Grade"));
     doc.SetItemDetailFields(fields);
     const CObjectID room = doc.CreateFolder(CObjectID(), QStringLiteral("Room 4"), CDetailsValues(), QString());
     CDetailsValues values;

@@ -17,6 +17,7 @@
 #include "zorimage/engine.h"
 #include "zorimage/bitmapinterfaces.h"
 #include "zorimage/imageinterfaces.h"
+#include "tests/output/printto/fillclipbox.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -66,12 +67,7 @@ public:
     {
         if (fails)
             throw CMyException(E_FAIL, "the page cannot render");
-        HDC dc = device.Dc();
-        RECT box{};
-        GetClipBox(dc, &box);
-        HBRUSH brush = CreateSolidBrush(m_colour);
-        FillRect(dc, &box, brush);
-        DeleteObject(brush);
+        FillClipBox(device, m_colour);
     }
 
 private:

@@ -15,6 +15,7 @@
 #include "tests/output/printing/testspooler.h"
 #include "tests/support/iccprofiles.h"
 #include "tests/support/testenv.h"
+#include "tests/output/printto/fillclipbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,12 +44,7 @@ public:
     CCutMarks marks;
     void Render(RenderDevice& device, int, RenderPageContext) override
     {
-        HDC dc = device.Dc();
-        RECT box{};
-        GetClipBox(dc, &box);
-        HBRUSH brush = CreateSolidBrush(m_colour);
-        FillRect(dc, &box, brush);
-        DeleteObject(brush);
+        FillClipBox(device, m_colour);
     }
 
 private:
@@ -85,6 +81,18 @@ protected:
         print.PickBestSize = pickBestSize;
     }
 
+    // A file per page in the test's folder, numbered on from "sheet7(1).prn".
+    CPrint& FilePerPageFromSheet7()
+    {
+        CPrint& settings = GetPrintSettings();
+        settings.ToFile = 2;
+        settings.FilenamePathPrinter = m_folder;
+        settings.FilenameUse = FilenameSequential;
+        settings.FilenamePre = QStringLiteral("sheet");
+        settings.FilenameExt = QStringLiteral("prn");
+        settings.FilenameNextNo = 7;
+        return settings;
+    }
     // Prints the pages (size, copies) through the target in one job.
     void PrintRun(CPrintTo& target, std::vector<std::pair<ColourPage*, int>> pages)
     {
@@ -160,13 +168,7 @@ TEST_F(PrinterTargets, AFilePerPageLandsInTheFolderAndTakesTheNextNumber)
 {
     REQUIRE_TEST_SPOOLER(queue);
     SelectQueue(queue, PickPaperFromList);
-    CPrint& settings = GetPrintSettings();
-    settings.ToFile = 2;
-    settings.FilenamePathPrinter = m_folder;
-    settings.FilenameUse = FilenameSequential;
-    settings.FilenamePre = QStringLiteral("sheet");
-    settings.FilenameExt = QStringLiteral("prn");
-    settings.FilenameNextNo = 7;
+    CPrint& settings = FilePerPageFromSheet7();
     ColourPage red(4, 6, RGB(255, 0, 0)), blue(5, 7, RGB(0, 0, 255));
     {
         std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr(m_doc.get()));
@@ -188,13 +190,7 @@ TEST_F(PrinterTargets, AFilePerPageThatFailsLeavesTheEarlierFileOfItsName)
 {
     REQUIRE_TEST_SPOOLER(queue);
     SelectQueue(queue, PickPaperFromList);
-    CPrint& settings = GetPrintSettings();
-    settings.ToFile = 2;
-    settings.FilenamePathPrinter = m_folder;
-    settings.FilenameUse = FilenameSequential;
-    settings.FilenamePre = QStringLiteral("sheet");
-    settings.FilenameExt = QStringLiteral("prn");
-    settings.FilenameNextNo = 7;
+    FilePerPageFromSheet7();
     const QString earlier = QDir(m_folder).filePath(QStringLiteral("sheet7(1).prn"));
     {
         QFile file(earlier);
@@ -233,12 +229,7 @@ TEST_F(PrinterTargets, APageThatFailsHalfWayReachesNoPrinter)
         DesignSize GetPageSize() override { return DesignSize{Inches, 5, 7, 0.0}; }
         void Render(RenderDevice& device, int, RenderPageContext) override
         {
-            HDC dc = device.Dc();
-            RECT box{};
-            GetClipBox(dc, &box);
-            HBRUSH brush = CreateSolidBrush(RGB(0, 255, 0));
-            FillRect(dc, &box, brush);
-            DeleteObject(brush);
+            FillClipBox(device, RGB(0, 255, 0));
             throw CMyException(E_CANNOT_FIND_IMAGE_FILE, QStringLiteral("Cannot find bitmap image file"));
         }
     } failing(alone);

@@ -69,6 +69,15 @@ protected:
         GetPrintSettings().FilenamePathQWZ = m_output;
     }
 
+    // The written file's "@Header" stream, the file kept open while it is read.
+    static void OpenHeader(const QString& path, ComPtr<IStorage>& root, ComPtr<IStream>& stream)
+    {
+        ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+        ASSERT_EQ(root->OpenStream(QStringLiteral("@Header"), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+                                   stream.ReleaseAndGetAddressOf()),
+                  S_OK);
+    }
+
     QString m_folder, m_output;
     std::unique_ptr<CTheDocument> m_doc;
 };
@@ -110,11 +119,8 @@ TEST_F(PrintJobFile, ThreePagesLaidOutAsTheFileDefines)
 
     // The header read back field by field.
     ComPtr<IStorage> root;
-    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
     ComPtr<IStream> stream;
-    ASSERT_EQ(root->OpenStream(QStringLiteral("@Header"), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
-                               stream.ReleaseAndGetAddressOf()),
-              S_OK);
+    ASSERT_NO_FATAL_FAILURE(OpenHeader(path, root, stream));
     ArchiveStream header(stream.Get());
     char magic[5];
     header.ReadFixed(magic, 5);
@@ -205,11 +211,8 @@ TEST_F(PrintJobFile, APageOfSeveralItemsIsMarkedAndItsImageCarriesThePagesKey)
     }
     // The page records read back field by field.
     ComPtr<IStorage> root;
-    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
     ComPtr<IStream> stream;
-    ASSERT_EQ(root->OpenStream(QStringLiteral("@Header"), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
-                               stream.ReleaseAndGetAddressOf()),
-              S_OK);
+    ASSERT_NO_FATAL_FAILURE(OpenHeader(path, root, stream));
     ArchiveStream header(stream.Get());
     char fixed[64];
     header.ReadFixed(fixed, 5);

@@ -12,6 +12,7 @@
 #include "platform/ui/messagebox.h"
 #include "tests/support/iccprofiles.h"
 #include "tests/support/testenv.h"
+#include "tests/output/printto/fillclipbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,12 +35,7 @@ public:
     {
         if (m_fails)
             throw CMyException(E_FAIL, "the page cannot render");
-        HDC dc = device.Dc();
-        RECT box{};
-        GetClipBox(dc, &box);
-        HBRUSH brush = CreateSolidBrush(RGB(128, 128, 128));
-        FillRect(dc, &box, brush);
-        DeleteObject(brush);
+        FillClipBox(device, RGB(128, 128, 128));
     }
 
 private:

@@ -11,6 +11,7 @@
 #include "document/thedocument.h"
 #include "output/pages/bitmaprendering.h"
 #include "output/pages/pageoptions.h"
+#include "tests/output/packs/designsjob.h"
 #include "tests/output/packs/packtestdesigns.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
@@ -34,35 +35,15 @@ public:
     using CSheetPageImages::LayOutSheets;
 };
 
-class SheetJob : public ::testing::Test {
+class SheetJob : public DesignsJob {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(RegisterEngineClasses(), S_OK);
-        InstallDesignLibrary();
-    }
+    SheetJob() : DesignsJob("sheetpages", "Sheets.qwf") {}
     void SetUp() override
     {
-        GetPageOptions() = PageOptions();
-        m_folder = testenv::NewFolder(QStringLiteral("sheetpages"));
-        GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
-        ASSERT_TRUE(m_doc.NewDocument(m_folder + QStringLiteral("/Sheets.qwf"), 0, JobAttributes(), false));
-        m_designs = m_doc.GetDesigns();
-        ASSERT_TRUE(m_designs);
-        // A portrait item two by three inches with one hole.
-        const QString path = m_folder + QStringLiteral("/Item.pit");
-        SaveDesign(2, path, {Hole{}}, DesignSize{Inches, 2, 3, 0}, {});
-        FileDesign(m_designs->GetPlateKindSet(true), QStringLiteral("Item"), path);
-    }
-    CObjectID Picture(int number, QColor colour, int width = 40, int height = 60)
-    {
-        QImage picture(width, height, QImage::Format_RGB32);
-        picture.fill(colour);
-        const QString path = m_folder + QStringLiteral("/picture%1.jpg").arg(number);
-        EXPECT_TRUE(picture.save(path, "JPG"));
-        const CObjectID image = ImportImageFile(m_doc, path, false, number);
-        EXPECT_FALSE(image.IsEmpty());
-        return image;
+        DesignsJob::SetUp();
+        if (HasFatalFailure())
+            return;
+        FileItemDesign(*m_designs, m_folder);
     }
     QStringList Pictures(int count)
     {
@@ -80,11 +61,6 @@ protected:
         design.Arrangement.FormLandscape = false;
         return design;
     }
-
-    QString m_folder;
-    CTheDocument m_doc{2};
-    DocumentPtr m_ptr{&m_doc};
-    CDesigns* m_designs = nullptr;
 };
 
 void ExpectNear(double a, double b) { EXPECT_NEAR(a, b, 1e-9); }
@@ -311,10 +287,7 @@ TEST_F(SheetJob, PartZeroLoadsOneCellPerStepAndTheCellsShowTheirImages)
     } cells[] = {{"cell 0", 50, Qt::red}, {"cell 1", 250, Qt::green}, {"cell 2", 450, Qt::blue}};
     for (const auto& cell : cells) {
         SCOPED_TRACE(cell.name);
-        const QColor shown = pixels.pixelColor(cell.x, 100);
-        EXPECT_LT(std::abs(shown.red() - cell.colour.red()), 60) << shown.name().toStdString();
-        EXPECT_LT(std::abs(shown.green() - cell.colour.green()), 60) << shown.name().toStdString();
-        EXPECT_LT(std::abs(shown.blue() - cell.colour.blue()), 60) << shown.name().toStdString();
+        ExpectColourAt(pixels, QPoint(cell.x, 100), cell.colour);
     }
 }
 

@@ -91,9 +91,7 @@ protected:
         }
         CDesigns* designs = doc->GetDesigns();
         ASSERT_TRUE(designs);
-        const QString item = m_folder + QStringLiteral("/Item.pit");
-        packtest::SaveDesign(2, item, {packtest::Hole{}}, DesignSize{Inches, 2, 3, 0}, {});
-        packtest::FileDesign(designs->GetPlateKindSet(true), QStringLiteral("Item"), item);
+        packtest::FileItemDesign(*designs, m_folder);
         // Holes by their tags: none, a pose, the same pose in another case, a single TAB, a
         // second pose that the subject holds, a single-TAB view.
         const QString tagged = m_folder + QStringLiteral("/Tagged.pit");

@@ -14,6 +14,7 @@
 #include "output/pages/pageoptions.h"
 #include "output/sheets/itemsheetpages.h"
 #include "platform/com/variant.h"
+#include "tests/output/packs/designsjob.h"
 #include "tests/output/packs/packtestdesigns.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
@@ -28,24 +29,15 @@ using namespace packtest;
 
 namespace {
 
-class ItemSheetJob : public ::testing::Test {
+class ItemSheetJob : public DesignsJob {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(RegisterEngineClasses(), S_OK);
-        InstallDesignLibrary();
-    }
+    ItemSheetJob() : DesignsJob("itemsheets", "Items.qwf") {}
     void SetUp() override
     {
-        GetPageOptions() = PageOptions();
-        m_folder = testenv::NewFolder(QStringLiteral("itemsheets"));
-        GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
-        ASSERT_TRUE(m_doc.NewDocument(m_folder + QStringLiteral("/Items.qwf"), 0, JobAttributes(), false));
-        CDesigns* designs = m_doc.GetDesigns();
-        ASSERT_TRUE(designs);
-        const QString path = m_folder + QStringLiteral("/Item.pit");
-        SaveDesign(2, path, {Hole{}}, DesignSize{Inches, 2, 3, 0}, {});
-        FileDesign(designs->GetPlateKindSet(true), QStringLiteral("Item"), path);
+        DesignsJob::SetUp();
+        if (HasFatalFailure())
+            return;
+        FileItemDesign(*m_designs, m_folder);
         m_classA = m_doc.CreateFolder(CObjectID(), QStringLiteral("Class A"), CDetailsValues(), QStringLiteral("A"));
         m_classB = m_doc.CreateFolder(CObjectID(), QStringLiteral("Class B"), CDetailsValues(), QStringLiteral("B"));
     }
@@ -55,12 +47,7 @@ protected:
         const CObjectID subject =
             m_doc.CreateSubject(folder, QString::fromLatin1(key), CDetailsValues(), QString::fromLatin1(key));
         if (pose) {
-            QImage picture(40, 60, QImage::Format_RGB32);
-            picture.fill(colour);
-            const QString path = m_folder + QStringLiteral("/p%1.jpg").arg(++m_pictures);
-            EXPECT_TRUE(picture.save(path, "JPG"));
-            const CObjectID image = ImportImageFile(m_doc, path, false, m_pictures);
-            EXPECT_FALSE(image.IsEmpty());
+            const CObjectID image = Picture(++m_pictures, colour);
             m_doc.MatchImageToSubject(m_doc.GetImageIndex(image), subject);
             if (*pose)
                 m_doc.SetImagePose(image, QString::fromLatin1(pose));
@@ -104,9 +91,6 @@ protected:
         return all.join(QString()).toStdString();
     }
 
-    QString m_folder;
-    CTheDocument m_doc{2};
-    DocumentPtr m_ptr{&m_doc};
     CObjectID m_classA, m_classB;
     int m_pictures = 0;
     std::map<QString, QString> m_images;

@@ -105,9 +105,7 @@ TEST_P(WrittenByUs, OlefileAndOurReaderSeeWhatWasWritten)
     EXPECT_EQ(dump.value("version").toInt(), 3);
     EXPECT_EQ(CompareWithOle(dump, content), QString());
 
-    ComPtr<IStorage> again;
-    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, again.ReleaseAndGetAddressOf()), S_OK);
-    EXPECT_TRUE(ReadContent(again.Get()) == content);
+    ASSERT_NO_FATAL_FAILURE(ExpectReopenedContent(path, content));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,9 +158,7 @@ TEST(Interchange, ManyStoragesChangedAndCommittedAgain)
     ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
     root.Release();
     EXPECT_EQ(CompareWithOle(OleDump(path), content), QString());
-    ComPtr<IStorage> again;
-    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, again.ReleaseAndGetAddressOf()), S_OK);
-    EXPECT_TRUE(ReadContent(again.Get()) == content);
+    ASSERT_NO_FATAL_FAILURE(ExpectReopenedContent(path, content));
 }
 
 // One storage holding thousands of elements, whose subtrees a commit walks on several threads:
@@ -204,9 +200,7 @@ TEST(Interchange, OneStorageOfThousandsOfElementsKeepsThemAll)
         content.streams.insert(it.key(), it.value());
     ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
     root.Release();
-    ComPtr<IStorage> again;
-    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, again.ReleaseAndGetAddressOf()), S_OK);
-    EXPECT_TRUE(ReadContent(again.Get()) == content);
+    ASSERT_NO_FATAL_FAILURE(ExpectReopenedContent(path, content));
 }
 
 // Version 4 (4096-byte sectors) is written and read the same way.
@@ -232,9 +226,7 @@ TEST(Interchange, Version4FilesReadInOlefile)
     EXPECT_EQ(dump.value("version").toInt(), 4);
     EXPECT_EQ(dump.value("sector").toInt(), 4096);
     EXPECT_EQ(CompareWithOle(dump, content), QString());
-    ComPtr<IStorage> again;
-    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, again.ReleaseAndGetAddressOf()), S_OK);
-    EXPECT_TRUE(ReadContent(again.Get()) == content);
+    ASSERT_NO_FATAL_FAILURE(ExpectReopenedContent(path, content));
 }
 
 // Class ids and state bits of storages reach olefile; they survive a reopen.
@@ -431,9 +423,7 @@ TEST(Interchange, FilesPassingTheVersion3LimitBecomeVersion4WritingTheirDataOnce
     dump = OleDump(path);
     EXPECT_EQ(dump.value("version").toInt(), 4);
     EXPECT_EQ(CompareWithOle(dump, all), QString());
-    ComPtr<IStorage> again;
-    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, again.ReleaseAndGetAddressOf()), S_OK);
-    EXPECT_TRUE(ReadContent(again.Get()) == all);
+    ASSERT_NO_FATAL_FAILURE(ExpectReopenedContent(path, all));
 }
 
 // A mini stream whose first sectors lie in a whole group and whose later ones do not (the
@@ -513,8 +503,6 @@ TEST(Interchange, ACopyIntoAnEmptiedRootKeepsTheCommittedContent)
         ASSERT_EQ(from->CopyTo(0, nullptr, nullptr, root.Get()), S_OK);
         EXPECT_TRUE(ReadContent(root.Get()) == big);
     }
-    ComPtr<IStorage> again;
-    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, again.ReleaseAndGetAddressOf()), S_OK);
-    EXPECT_TRUE(ReadContent(again.Get()) == old);
+    ASSERT_NO_FATAL_FAILURE(ExpectReopenedContent(path, old));
     EXPECT_EQ(CompareWithOle(OleDump(path), old), QString());
 }

@@ -117,6 +117,13 @@ Content ReadContent(IStorage* storage)
     return c;
 }
 
+void ExpectReopenedContent(const QString& path, const Content& content)
+{
+    ComPtr<IStorage> again;
+    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, again.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_TRUE(ReadContent(again.Get()) == content);
+}
+
 QJsonObject OleDump(const QString& path)
 {
     QProcess p;

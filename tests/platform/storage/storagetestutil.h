@@ -27,6 +27,8 @@ QByteArray Pattern(qsizetype size, quint32 seed);
 void WriteContent(IStorage* storage, const Content& content);
 // Everything below storage, read through its enumeration.
 Content ReadContent(IStorage* storage);
+// The file opened again for reading holds the content.
+void ExpectReopenedContent(const QString& path, const Content& content);
 // Reads one stream whole.
 QByteArray ReadStream(IStorage* storage, const QString& name);
 void WriteStream(IStorage* storage, const QString& name, const QByteArray& data);

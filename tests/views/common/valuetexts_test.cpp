@@ -1,5 +1,6 @@
 // Value texts: numbers with defaults, currency and dates formatted and parsed in two locales.
 #include "views/common/valuetexts.h"
+#include "tests/views/localescope.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -11,20 +12,6 @@
 #include <vector>
 
 namespace {
-
-class LocaleScope {
-public:
-    explicit LocaleScope(const char* name)
-    {
-        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
-        RefreshLocaleCaches();
-    }
-    ~LocaleScope()
-    {
-        QLocale::setDefault(QLocale::c());
-        RefreshLocaleCaches();
-    }
-};
 
 COleCurrency Amount(qint64 raw) { return COleCurrency(raw); }
 

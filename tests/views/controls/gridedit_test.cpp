@@ -6,6 +6,7 @@
 #include "views/controls/inplaceedit.h"
 #include "views/controls/inplacelist.h"
 #include "views/common/valuetexts.h"
+#include "tests/views/controlinput.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,14 +18,6 @@
 #include <vector>
 
 namespace {
-
-Variant I4(LONG v)
-{
-    Variant out;
-    out.vt = VT_I4;
-    out.lVal = v;
-    return out;
-}
 
 class GridEdit : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // The grid under the mouse and the keyboard: focus, cell and row selections, navigation over
 // hidden rows and columns, automatic scrolling and its limits, notifications of row selection.
 #include "views/controls/gridctrl.h"
+#include "tests/views/controlinput.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -26,13 +27,6 @@ inline void SendDoubleClick(QWidget* widget, QPoint pos)
                     Qt::NoModifier);
     QApplication::sendEvent(widget, &dbl);
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, pos);
-}
-
-// A mouse move delivered straight to the widget, with the buttons held.
-inline void SendMouseMove(QWidget* widget, QPoint pos, Qt::MouseButtons buttons = Qt::NoButton)
-{
-    QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
 }
 
 class GridInput : public ::testing::Test {

@@ -3,6 +3,8 @@
 #include "views/controls/cellkinds.h"
 #include "views/controls/gridctrl.h"
 #include "views/common/valuetexts.h"
+#include "tests/views/controlinput.h"
+#include "tests/views/localescope.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -11,28 +13,6 @@
 #include <vector>
 
 namespace {
-
-class LocaleScope {
-public:
-    explicit LocaleScope(const char* name)
-    {
-        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
-        RefreshLocaleCaches();
-    }
-    ~LocaleScope()
-    {
-        QLocale::setDefault(QLocale::c());
-        RefreshLocaleCaches();
-    }
-};
-
-Variant I4(LONG v)
-{
-    Variant out;
-    out.vt = VT_I4;
-    out.lVal = v;
-    return out;
-}
 
 Variant Date(double d)
 {

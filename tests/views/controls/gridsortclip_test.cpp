@@ -2,6 +2,7 @@
 // dropped into cells and the title tip.
 #include "views/controls/gridctrl.h"
 #include "views/controls/titletip.h"
+#include "tests/views/controlinput.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -18,21 +19,6 @@
 #include <vector>
 
 namespace {
-
-// A mouse move delivered straight to the widget, with the buttons held.
-inline void SendMouseMove(QWidget* widget, QPoint pos, Qt::MouseButtons buttons = Qt::NoButton)
-{
-    QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
-}
-
-Variant I4(LONG v)
-{
-    Variant out;
-    out.vt = VT_I4;
-    out.lVal = v;
-    return out;
-}
 
 class GridRows : public ::testing::Test {
 protected:

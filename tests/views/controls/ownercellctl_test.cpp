@@ -77,6 +77,16 @@ void Fill(COwnerCellCtl& list, int count)
         list.InsertCell(Ref::Index(list.GetCellCount()), reinterpret_cast<void*>(std::intptr_t(i)), Int(i));
 }
 
+// The list at the size with count cells, shown and painted once.
+void ShowFilled(COwnerCellCtl& list, QSize size, int count)
+{
+    list.resize(size);
+    Fill(list, count);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QApplication::processEvents();
+}
+
 std::vector<int> SelectedWithOrders(const COwnerCellCtl& list, std::vector<int>* orders)
 {
     std::vector<int> cells;
@@ -481,11 +491,7 @@ TEST(OwnerCellCtlTest, DeclinedCellsAreDrawnOnePerIdlePassLowestFirst)
     owner.declineInMode1 = true;
     owner.declined = {4, 1};
     COwnerCellCtl list(3, 2, COwnerCellCtl::PostponedDrawing, &owner);
-    list.resize(300, 200);
-    Fill(list, 5);
-    list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(ShowFilled(list, QSize(300, 200), 5));
     owner.draws.clear();
     list.Redraw();
     list.repaint();
@@ -520,11 +526,7 @@ TEST(OwnerCellCtlTest, BurstsOfSingleCellRedrawsDrainLowestFirst)
     ProgramEvents events;
     RecordingOwner owner;
     COwnerCellCtl list(4, 3, 0, &owner);
-    list.resize(400, 300);
-    Fill(list, 12);
-    list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(ShowFilled(list, QSize(400, 300), 12));
     owner.draws.clear();
     for (int index : {9, 4, 6})
         list.RedrawCellLater(Ref::Index(index), 250);
@@ -538,11 +540,7 @@ TEST(OwnerCellCtlTest, TheDelayedRedrawKeepsTheCellRedrawsWaiting)
     ProgramEvents events;
     RecordingOwner owner;
     COwnerCellCtl list(4, 3, 0, &owner);
-    list.resize(400, 300);
-    Fill(list, 12);
-    list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(ShowFilled(list, QSize(400, 300), 12));
     list.SetTimer(1);
     list.RedrawCellLater(Ref::Index(5), 100000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list.IsDelayedRedrawArmed(); }, 5000));

@@ -3,6 +3,7 @@
 #include "views/controls/picklist.h"
 #include "views/controls/variantlabel.h"
 #include "platform/com/errorinfo.h"
+#include "tests/views/controlinput.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -13,21 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A mouse move delivered straight to the widget, with the buttons held.
-inline void SendMouseMoveSharedcontrols(QWidget* widget, QPoint pos, Qt::MouseButtons buttons = Qt::NoButton)
-{
-    QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
-}
-
-Variant I4(LONG v)
-{
-    Variant out;
-    out.vt = VT_I4;
-    out.lVal = v;
-    return out;
-}
 
 Variant IntSharedcontrols(INT v)
 {
@@ -200,10 +186,10 @@ TEST(PickList, PopupListsFollowThePointer)
     int changes = 0, clicks = 0;
     QObject::connect(&list, &CPickList::SelChange, [&] { ++changes; });
     QObject::connect(&list, &CPickList::ItemClicked, [&] { ++clicks; });
-    SendMouseMoveSharedcontrols(&list, QPoint(20, 25));
+    SendMouseMove(&list, QPoint(20, 25));
     EXPECT_EQ(list.GetCurSel(), 2);
-    SendMouseMoveSharedcontrols(&list, QPoint(30, 27));
-    SendMouseMoveSharedcontrols(&list, QPoint(20, 15)); // the separator
+    SendMouseMove(&list, QPoint(30, 27));
+    SendMouseMove(&list, QPoint(20, 15)); // the separator
     EXPECT_EQ(list.GetCurSel(), 2);
     EXPECT_EQ(changes, 1);
     QTest::mouseClick(&list, Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));

@@ -1,6 +1,7 @@
 // The canvas commands on a real design file: align and same size by the item selected last on
 // turned frames, stacking moves, placement modes, Cut as one undo state, Paste scaled to the target
 // design, the display toggles, and the enabling rules.
+#include "canvasfixture.h"
 #include "canvastestutil.h"
 #include "views/design/designcanvaswindow.h"
 #include "views/design/designersettings.h"
@@ -13,42 +14,14 @@ using namespace canvastest;
 
 namespace {
 
-class CanvasCommands : public ::testing::Test {
+class CanvasCommands : public CanvasFixture {
 protected:
     void SetUp() override
     {
-        GetDesignerSettings() = DesignerSettings();
         folder = testenv::NewFolder(QStringLiteral("canvascommands"));
         // A plain hole, one turned a quarter, and a third.
-        design = SavedDesign(folder + QStringLiteral("/three.plt"), 8, 10,
-                             {TZorFrame{Inches, 2, 2, 2, 1, 0}, TZorFrame{Inches, 5, 6, 2, 1, 0.25},
-                              TZorFrame{Inches, 6, 2, 1, 1, 0}});
-        ASSERT_TRUE(design);
-        window = std::make_unique<CDesignCanvasWindow>(design, 0, 0);
-        canvastest::ShowAtCanvasSize(*window);
-        view = window->View();
-        composition = design->GetDefaultImage(true);
-    }
-    void TearDown() override { window.reset(); }
-    CImageCompositeCtrl& Ctrl() { return view->Control(); }
-    // Selects the items by index in this order (the last is the reference).
-    void SelectItems(std::initializer_list<int> indices)
-    {
-        bool first = true;
-        for (int index : indices) {
-            // Parse item 0 is the page itself.
-            const QPoint at = PixelCentre(Ctrl(), index + 1);
-            Ctrl().OnLButtonDown(first ? Qt::NoModifier : Qt::ShiftModifier, at);
-            Ctrl().OnLButtonUp(first ? Qt::NoModifier : Qt::ShiftModifier, at);
-            first = false;
-        }
-        ASSERT_EQ(view->SelectionCount(), int(indices.size()));
-    }
-    bool Enabled(unsigned id)
-    {
-        bool enabled = false, checked = false;
-        EXPECT_TRUE(view->OnUpdateCommand(id, &enabled, &checked)) << id;
-        return enabled;
+        OpenCanvas(folder + QStringLiteral("/three.plt"), {TZorFrame{Inches, 2, 2, 2, 1, 0}, TZorFrame{Inches, 5, 6, 2, 1, 0.25},
+                                                           TZorFrame{Inches, 6, 2, 1, 1, 0}});
     }
     bool Checked(unsigned id)
     {
@@ -58,10 +31,6 @@ protected:
     }
 
     QString folder;
-    std::shared_ptr<CDesignTemplate> design;
-    std::unique_ptr<CDesignCanvasWindow> window;
-    CDesignImageView* view = nullptr;
-    ComPtr<IImage> composition;
 };
 
 struct AlignCase {

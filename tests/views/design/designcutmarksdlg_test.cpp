@@ -140,17 +140,12 @@ protected:
     // Runs the command with the dialog changed by step and ended with OK.
     void RunCutMarks(std::function<void(CDesignCutMarksDlg*)> step)
     {
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (auto* dialog = dynamic_cast<CDesignCutMarksDlg*>(QApplication::activeModalWidget())) {
-                timer.stop();
+        ReplyToModal<CDesignCutMarksDlg>(
+            [&step](CDesignCutMarksDlg* dialog) {
                 step(dialog);
                 dialog->accept();
-            }
-        });
-        timer.start();
-        view->OnCommand(CDesignImageView::kCutMarksCommand);
+            },
+            [this] { view->OnCommand(CDesignImageView::kCutMarksCommand); });
     }
 
     QString path;

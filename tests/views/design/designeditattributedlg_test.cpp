@@ -196,65 +196,29 @@ TEST(LabeledImageDialog, WithoutAFilterableElementTheDialogCancels)
     EXPECT_EQ(dialog.DoModal(), QDialog::Rejected);
 }
 
-QStringList StreamsHoldingLabel(const QString& path, const QString& words)
-{
-    QProcess python;
-    python.start(testenv::Python(), {QStringLiteral("-c"),
-                                     QStringLiteral("import olefile,sys\n"
-                                                    "o=olefile.OleFileIO(sys.argv[1])\n"
-                                                    "w=sys.argv[2].encode('utf-16-le')\n"
-                                                    "print('\\n'.join('/'.join(e) for e in o.listdir() if w in o.openstream(e).read()))"),
-                                     path, words});
-    EXPECT_TRUE(python.waitForFinished(60000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 TEST(LabeledImageTool, TheToolAddsAFittingLabeledImageWhoseFilterASavedDesignKeeps)
 {
-    GetDesignerSettings() = DesignerSettings();
     const QString path = testenv::NewFolder(QStringLiteral("labeledtool")) + QStringLiteral("/labeled.plt");
-    std::shared_ptr<CDesignTemplate> design = SavedDesign(path, 8, 10, {});
     {
-        CDesignCanvasWindow window(design, 0, 0);
-        canvastest::ShowAtCanvasSize(window);
-        CDesignImageView* view = window.View();
-        ComPtr<IImage> composition = design->GetDefaultImage(true);
-        auto answer = [&](std::function<void(CDesignEditAttributeDlg*)> reply) {
-            auto* timer = new QTimer(view);
-            timer->setInterval(5);
-            QObject::connect(timer, &QTimer::timeout, [timer, reply] {
-                if (auto* dialog = dynamic_cast<CDesignEditAttributeDlg*>(QApplication::activeModalWidget())) {
-                    timer->stop();
-                    timer->deleteLater();
-                    reply(dialog);
-                }
-            });
-            timer->start();
-        };
-        auto draw = [&] {
+        BlankCanvas canvas(path);
+        CDesignImageView* view = canvas.view;
+        const ComPtr<IImage>& composition = canvas.composition;
+        using Reply = std::function<void(CDesignEditAttributeDlg*)>;
+        auto draw = [&](const Reply& reply) {
             view->OnCommand(CDesignImageView::kLabeledImageCommand);
             EXPECT_EQ(view->GetTool(), CDesignImageView::kLabeledImageTool);
-            CImageCompositeCtrl& ctrl = view->Control();
-            const QRect page = ctrl.GetLayout().composition;
-            const QPoint from(page.left() + page.width() / 4, page.top() + page.height() / 4);
-            const QPoint to(page.left() + page.width() * 3 / 4, page.top() + page.height() / 2);
-            ctrl.OnLButtonDown(Qt::NoModifier, from);
-            ctrl.OnMouseMove(Qt::NoModifier, to);
-            ctrl.OnLButtonUp(Qt::NoModifier, to);
+            EXPECT_TRUE(ReplyToModal(reply, [&] { DragFrameOnPage(view->Control()); }));
         };
         const int states = view->Undo().Current();
-        answer([](CDesignEditAttributeDlg* d) { d->reject(); });
-        draw();
+        draw([](CDesignEditAttributeDlg* d) { d->reject(); });
         EXPECT_EQ(ChildCount(composition.Get()), 0) << "cancelled";
         EXPECT_EQ(view->Undo().Current(), states);
-        answer([](CDesignEditAttributeDlg* d) {
+        draw([](CDesignEditAttributeDlg* d) {
             d->LabelEdit()->setText(QStringLiteral("Group photo"));
             d->BlackAndWhite()->click();
             d->IntensityEdit()->setText(QStringLiteral("10"));
             d->accept();
         });
-        draw();
         ASSERT_EQ(ChildCount(composition.Get()), 1);
         ComPtr<IImage> added = view->SelectedImage(0);
         TZorHolderOptions options;
@@ -264,26 +228,22 @@ TEST(LabeledImageTool, TheToolAddsAFittingLabeledImageWhoseFilterASavedDesignKee
         view->OnUpdateCommand(CDesignImageView::kObjectAttributesCommand, &enabled, &checked);
         EXPECT_TRUE(enabled) << "a labeled image has Object attributes";
         // Object attributes edits a copy: sepia replaces black and white.
-        answer([](CDesignEditAttributeDlg* d) {
-            EXPECT_TRUE(d->BlackAndWhite()->isChecked());
-            EXPECT_EQ(d->IntensityEdit()->text(), QStringLiteral("10"));
-            d->Sepia()->click();
-            d->accept();
-        });
-        view->OnCommand(CDesignImageView::kObjectAttributesCommand);
-        ASSERT_TRUE(design->Save());
+        EXPECT_TRUE(ReplyToModal<CDesignEditAttributeDlg>(
+            [](CDesignEditAttributeDlg* d) {
+                EXPECT_TRUE(d->BlackAndWhite()->isChecked());
+                EXPECT_EQ(d->IntensityEdit()->text(), QStringLiteral("10"));
+                d->Sepia()->click();
+                d->accept();
+            },
+            [&] { view->OnCommand(CDesignImageView::kObjectAttributesCommand); }));
+        ASSERT_TRUE(canvas.design->Save());
     }
-    EXPECT_EQ(StreamsHoldingLabel(path, QStringLiteral("Group photo")).size(), 1);
+    EXPECT_EQ(StreamsHoldingWords(path, QStringLiteral("Group photo")).size(), 1);
     std::shared_ptr<CDesignTemplate> reopened = OpenTemplate(DesignSource::File(path), true, true);
     ASSERT_TRUE(reopened);
     ComPtr<IImage> composition = reopened->GetDefaultImage(false);
     ASSERT_EQ(ChildCount(composition.Get()), 1);
-    VARIANT at;
-    VariantInit(&at);
-    at.vt = VT_I4;
-    at.lVal = 0;
-    ComPtr<IImage> child;
-    ASSERT_EQ(ComPtr<IUnknown>(composition.Get()).As<ICompositeImage>()->get_Item(at, child.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IImage> child = ChildAt(composition.Get(), 0);
     ComPtr<ILabeledImage> back = ComPtr<IUnknown>(child.Get()).As<ILabeledImage>();
     ASSERT_TRUE(back);
     CDesignEditAttributeDlg::FilterValues values;

@@ -182,35 +182,17 @@ TEST_F(LibraryElements, LabelsWithAMnemonicNameTheirField)
 
 TEST_F(LibraryElements, TheFillToolAddsTheFillAndTheGridToolIsForSheetLayoutsOnly)
 {
-    GetDesignerSettings() = DesignerSettings();
-    const QString path = testenv::NewFolder(QStringLiteral("filltool")) + QStringLiteral("/fill.plt");
-    std::shared_ptr<CDesignTemplate> design = SavedDesign(path, 8, 10, {});
-    CDesignCanvasWindow window(design, 0, 0);
-    canvastest::ShowAtCanvasSize(window);
-    CDesignImageView* view = window.View();
+    BlankCanvas canvas(testenv::NewFolder(QStringLiteral("filltool")) + QStringLiteral("/fill.plt"));
+    CDesignImageView* view = canvas.view;
     bool enabled = true, checked = false;
     view->OnUpdateCommand(CDesignImageView::kGridCommand, &enabled, &checked);
     EXPECT_FALSE(enabled) << "a pack layout has no item grid";
     view->OnUpdateCommand(CDesignImageView::kFillCommand, &enabled, &checked);
     EXPECT_TRUE(enabled);
     view->OnCommand(CDesignImageView::kFillCommand);
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (auto* dialog = dynamic_cast<CDesignEditFillDlg*>(QApplication::activeModalWidget())) {
-            timer.stop();
-            dialog->accept();
-        }
-    });
-    timer.start();
-    CImageCompositeCtrl& ctrl = view->Control();
-    const QRect page = ctrl.GetLayout().composition;
-    const QPoint from(page.left() + page.width() / 4, page.top() + page.height() / 4);
-    const QPoint to(page.left() + page.width() / 2, page.top() + page.height() / 2);
-    ctrl.OnLButtonDown(Qt::NoModifier, from);
-    ctrl.OnMouseMove(Qt::NoModifier, to);
-    ctrl.OnLButtonUp(Qt::NoModifier, to);
-    ComPtr<IImage> composition = design->GetDefaultImage(true);
+    EXPECT_TRUE(ReplyToModal<CDesignEditFillDlg>([](CDesignEditFillDlg* dialog) { dialog->accept(); },
+                                                 [&] { DragFrameOnPage(view->Control(), QPointF(0.5, 0.5)); }));
+    ComPtr<IImage> composition = canvas.design->GetDefaultImage(true);
     ASSERT_EQ(ChildCount(composition.Get()), 1);
     EXPECT_EQ(view->SelectionCount(), 1);
     std::shared_ptr<CDesignTemplate> sheet = NewTemplate(DesignKindSheetLayout, false);

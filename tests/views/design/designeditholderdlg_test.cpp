@@ -184,36 +184,21 @@ TEST(HoleDialog, DefaultUseAndAnUntickedBackgroundRemoveTheirTags)
 
 TEST(HoleTool, CancelInsertsNothingAndObjectAttributesEditsHolesOfPackLayoutsOnly)
 {
-    GetDesignerSettings() = DesignerSettings();
-    const QString path = testenv::NewFolder(QStringLiteral("holetool")) + QStringLiteral("/hole.plt");
-    std::shared_ptr<CDesignTemplate> design = SavedDesign(path, 8, 10, {});
-    CDesignCanvasWindow window(design, 0, 0);
-    canvastest::ShowAtCanvasSize(window);
-    CDesignImageView* view = window.View();
-    ComPtr<IImage> composition = design->GetDefaultImage(true);
+    BlankCanvas canvas(testenv::NewFolder(QStringLiteral("holetool")) + QStringLiteral("/hole.plt"));
+    CDesignImageView* view = canvas.view;
+    const ComPtr<IImage>& composition = canvas.composition;
     auto draw = [&](bool ok) {
         view->OnCommand(CDesignImageView::kHoleCommand);
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (auto* dialog = dynamic_cast<CDesignEditHolderDlg*>(QApplication::activeModalWidget())) {
-                timer.stop();
+        ReplyToModal<CDesignEditHolderDlg>(
+            [ok](CDesignEditHolderDlg* dialog) {
                 if (ok) {
                     dialog->FillRadio(3425)->click();
                     dialog->accept();
                 } else {
                     dialog->reject();
                 }
-            }
-        });
-        timer.start();
-        CImageCompositeCtrl& ctrl = view->Control();
-        const QRect page = ctrl.GetLayout().composition;
-        const QPoint from(page.left() + page.width() / 4, page.top() + page.height() / 4);
-        const QPoint to(page.left() + page.width() * 3 / 4, page.top() + page.height() / 2);
-        ctrl.OnLButtonDown(Qt::NoModifier, from);
-        ctrl.OnMouseMove(Qt::NoModifier, to);
-        ctrl.OnLButtonUp(Qt::NoModifier, to);
+            },
+            [&] { DragFrameOnPage(view->Control()); });
     };
     const int states = view->Undo().Current();
     draw(false);
@@ -232,13 +217,8 @@ TEST(HoleTool, CancelInsertsNothingAndObjectAttributesEditsHolesOfPackLayoutsOnl
     AddItem(sheetComposition.Get(), NewHole().Get(), TZorFrame{Parent, 0.5, 0.5, 0.2, 0.2, 0});
     CDesignCanvasWindow sheetWindow(sheet, 0, 0);
     canvastest::ShowAtCanvasSize(sheetWindow);
-    ComPtr<ICompositeImage> composite = ComPtr<IUnknown>(sheetComposition.Get()).As<ICompositeImage>();
-    VARIANT at;
-    VariantInit(&at);
-    at.vt = VT_I4;
-    at.lVal = 0;
-    ComPtr<IImage> sheetHole;
-    ASSERT_EQ(composite->get_Item(at, sheetHole.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IImage> sheetHole = ChildAt(sheetComposition.Get(), 0);
+    ASSERT_TRUE(sheetHole);
     sheetWindow.View()->Control().SelectImage(sheetHole.Get());
     ASSERT_EQ(sheetWindow.View()->SelectionCount(), 1);
     sheetWindow.View()->OnUpdateCommand(CDesignImageView::kObjectAttributesCommand, &enabled, &checked);

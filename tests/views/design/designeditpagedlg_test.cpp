@@ -153,39 +153,28 @@ TEST(PageAreaDialog, IgnoreCutMarksIsWrittenForAGroupPage)
     EXPECT_EQ(PageAreaTag(page.Get(), "ignore-cutmarks").vt, VT_BOOL);
 }
 
+// The page area dialog answered with OK as a group page (kind 2), or with Cancel.
+std::function<void(CDesignEditPageDlg*)> GroupPageOrCancel(bool ok)
+{
+    return [ok](CDesignEditPageDlg* dialog) {
+        if (ok) {
+            dialog->Radio(4208)->click();
+            dialog->accept();
+        } else {
+            dialog->reject();
+        }
+    };
+}
+
 TEST(PageAreaTool, CancelInsertsNothingAndOkAddsTheAreaWithTheDrawnFrame)
 {
-    GetDesignerSettings() = DesignerSettings();
-    const QString path = testenv::NewFolder(QStringLiteral("pagetool")) + QStringLiteral("/page.plt");
-    std::shared_ptr<CDesignTemplate> design = SavedDesign(path, 8, 10, {});
-    CDesignCanvasWindow window(design, 0, 0);
-    canvastest::ShowAtCanvasSize(window);
-    CDesignImageView* view = window.View();
-    ComPtr<IImage> composition = design->GetDefaultImage(true);
+    BlankCanvas canvas(testenv::NewFolder(QStringLiteral("pagetool")) + QStringLiteral("/page.plt"));
+    CDesignImageView* view = canvas.view;
+    const ComPtr<IImage>& composition = canvas.composition;
     auto draw = [&](bool ok) {
         view->OnCommand(CDesignImageView::kPageCommand);
         EXPECT_EQ(view->GetTool(), CDesignImageView::kPageTool);
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (auto* dialog = dynamic_cast<CDesignEditPageDlg*>(QApplication::activeModalWidget())) {
-                timer.stop();
-                if (ok) {
-                    dialog->Radio(4208)->click();
-                    dialog->accept();
-                } else {
-                    dialog->reject();
-                }
-            }
-        });
-        timer.start();
-        CImageCompositeCtrl& ctrl = view->Control();
-        const QRect page = ctrl.GetLayout().composition;
-        const QPoint from(page.left() + page.width() / 4, page.top() + page.height() / 4);
-        const QPoint to(page.left() + page.width() * 3 / 4, page.top() + page.height() / 2);
-        ctrl.OnLButtonDown(Qt::NoModifier, from);
-        ctrl.OnMouseMove(Qt::NoModifier, to);
-        ctrl.OnLButtonUp(Qt::NoModifier, to);
+        ReplyToModal<CDesignEditPageDlg>(GroupPageOrCancel(ok), [&] { DragFrameOnPage(view->Control()); });
     };
     const int states = view->Undo().Current();
     draw(false);
@@ -223,23 +212,7 @@ TEST(ElementEditing, ADoubleClickEditsACopyThatReplacesTheElementOnOk)
     bool enabled = true, checked = false;
     view->OnUpdateCommand(CDesignImageView::kObjectAttributesCommand, &enabled, &checked);
     EXPECT_FALSE(enabled) << "a page area is edited by a double click only";
-    auto edit = [&](bool ok) {
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (auto* dialog = dynamic_cast<CDesignEditPageDlg*>(QApplication::activeModalWidget())) {
-                timer.stop();
-                if (ok) {
-                    dialog->Radio(4208)->click();
-                    dialog->accept();
-                } else {
-                    dialog->reject();
-                }
-            }
-        });
-        timer.start();
-        view->OnDoubleClick();
-    };
+    auto edit = [&](bool ok) { ReplyToModal<CDesignEditPageDlg>(GroupPageOrCancel(ok), [&] { view->OnDoubleClick(); }); };
     const int states = view->Undo().Current();
     edit(false);
     EXPECT_EQ(view->Undo().Current(), states) << "Cancel: no undo state";
@@ -248,12 +221,7 @@ TEST(ElementEditing, ADoubleClickEditsACopyThatReplacesTheElementOnOk)
     EXPECT_EQ(PageAreaKind(area.Get()), 0) << "the copy was edited, not the live element";
     EXPECT_EQ((view->Undo().Current() - states + 32) % 32, 1) << "one undo state";
     ASSERT_EQ(ChildCount(composition.Get()), 2);
-    VARIANT at;
-    VariantInit(&at);
-    at.vt = VT_I4;
-    at.lVal = 1;
-    ComPtr<IImage> child;
-    ASSERT_EQ(ComPtr<IUnknown>(composition.Get()).As<ICompositeImage>()->get_Item(at, child.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IImage> child = ChildAt(composition.Get(), 1);
     ComPtr<IPageImage> replaced = ComPtr<IUnknown>(child.Get()).As<IPageImage>();
     ASSERT_TRUE(replaced);
     EXPECT_EQ(PageAreaKind(replaced.Get()), 2);

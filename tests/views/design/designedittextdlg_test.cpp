@@ -54,18 +54,6 @@ TZorCharFormat TextFormatOf(ITextImage* text, LONG start, LONG count, std::uint3
     return f;
 }
 
-QString StyledWords(IUnknown* element)
-{
-    ComPtr<IStyledText> styled = ComPtr<IUnknown>(element).As<IStyledText>();
-    LONG n = 0;
-    EXPECT_EQ(styled->get_Length(&n), S_OK);
-    BSTR b = nullptr;
-    EXPECT_EQ(styled->GetText(0, n - 1, &b), S_OK);
-    const QString s = BstrToQString(b);
-    SysFreeString(b);
-    return s;
-}
-
 void SelectText(CDesignEditTextDlg& dialog, int start, int end)
 {
     dialog.TextControl()->SetSelStart(start);
@@ -420,7 +408,7 @@ TEST(TextDialog, SingleLineEnterPressesOkAndOkPutsTheScaleBack)
     dialog.TextControl()->setFocus();
     QTest::keyClick(dialog.TextControl(), Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(StyledWords(text.Get()), QStringLiteral("One line")) << "no new line";
+    EXPECT_EQ(StyledTextOf(text.Get()), QStringLiteral("One line")) << "no new line";
     ASSERT_EQ(text->GetScale(&scale), S_OK);
     EXPECT_DOUBLE_EQ(scale, 0.85);
 }
@@ -473,14 +461,14 @@ TEST(CurvedTextDialog, AnEditThatChangesNothingKeepsEveryRunAndOkSetsTheKerning)
         EXPECT_TRUE(dialog.Action(CDesignEditTextDlg::kKerningCommand));
         EXPECT_FALSE(dialog.Action(CDesignEditTextDlg::kTopCommand)) << "no vertical alignment";
         EXPECT_FALSE(dialog.Action(CDesignEditTextDlg::kCentreCommand)->isVisible());
-        EXPECT_EQ(StyledWords(dialog.TextImage()), QStringLiteral("Arc words"));
+        EXPECT_EQ(StyledTextOf(dialog.TextImage()), QStringLiteral("Arc words"));
         dialog.KerningEdit()->setText(QString::fromLatin1(typed));
         dialog.accept();
         double k = -1;
         ASSERT_EQ(curved->GetKerning(&k), S_OK);
         EXPECT_DOUBLE_EQ(k, expected) << typed;
     }
-    EXPECT_EQ(StyledWords(curved.Get()), QStringLiteral("Arc words"));
+    EXPECT_EQ(StyledTextOf(curved.Get()), QStringLiteral("Arc words"));
     TZorCharFormat back;
     back.mask = CFM_ALL;
     ASSERT_EQ(styled->GetRunAttributes(0, 3, &back), S_OK);
@@ -513,7 +501,7 @@ TEST(CurvedTextDialog, CancelKeepsTheTextAtScaleOneAndAnEmptyTextStaysEmpty)
         dialog.TextImage()->DeleteText(0, 2);
         dialog.reject();
     }
-    EXPECT_EQ(StyledWords(curved.Get()), QStringLiteral("Keep"));
+    EXPECT_EQ(StyledTextOf(curved.Get()), QStringLiteral("Keep"));
     double k = 0, scale = 0;
     ASSERT_EQ(curved->GetKerning(&k), S_OK);
     EXPECT_DOUBLE_EQ(k, 1.5);
@@ -524,56 +512,23 @@ TEST(CurvedTextDialog, CancelKeepsTheTextAtScaleOneAndAnEmptyTextStaysEmpty)
     CDesignEditTextDlg dialog;
     dialog.SetCurvedTextImage(empty.Get(), 0);
     ASSERT_TRUE(dialog.OnInitDialog());
-    EXPECT_EQ(StyledWords(dialog.TextImage()), QString());
+    EXPECT_EQ(StyledTextOf(dialog.TextImage()), QString());
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(StyledWords(empty.Get()), QString());
-}
-
-// The streams of the saved design that hold the text (UTF-16), as python3-olefile reads them.
-QStringList StreamsHoldingText(const QString& path, const QString& words)
-{
-    QProcess python;
-    python.start(testenv::Python(), {QStringLiteral("-c"),
-                                     QStringLiteral("import olefile,sys\n"
-                                                    "o=olefile.OleFileIO(sys.argv[1])\n"
-                                                    "w=sys.argv[2].encode('utf-16-le')\n"
-                                                    "print('\\n'.join('/'.join(e) for e in o.listdir() if w in o.openstream(e).read()))"),
-                                     path, words});
-    EXPECT_TRUE(python.waitForFinished(60000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(StyledTextOf(empty.Get()), QString());
 }
 
 TEST(TextTools, TheToolsInsertTheirElementsWhichASavedDesignKeeps)
 {
-    GetDesignerSettings() = DesignerSettings();
     const QString path = testenv::NewFolder(QStringLiteral("texttools")) + QStringLiteral("/texts.plt");
-    std::shared_ptr<CDesignTemplate> design = SavedDesign(path, 8, 10, {});
     {
-        CDesignCanvasWindow window(design, 0, 0);
-        canvastest::ShowAtCanvasSize(window);
-        CDesignImageView* view = window.View();
-        ComPtr<IImage> composition = design->GetDefaultImage(true);
+        BlankCanvas canvas(path);
+        CDesignImageView* view = canvas.view;
+        const ComPtr<IImage>& composition = canvas.composition;
         auto draw = [&](unsigned command, int tool, std::function<void(CDesignEditTextDlg*)> answer) {
             view->OnCommand(command);
             EXPECT_EQ(view->GetTool(), tool);
-            QTimer timer;
-            timer.setInterval(5);
-            QObject::connect(&timer, &QTimer::timeout, [&] {
-                if (auto* dialog = dynamic_cast<CDesignEditTextDlg*>(QApplication::activeModalWidget())) {
-                    timer.stop();
-                    answer(dialog);
-                }
-            });
-            timer.start();
-            CImageCompositeCtrl& ctrl = view->Control();
-            const QRect page = ctrl.GetLayout().composition;
-            const QPoint from(page.left() + page.width() / 4, page.top() + page.height() / 4);
-            const QPoint to(page.left() + page.width() * 3 / 4, page.top() + page.height() / 2);
-            ctrl.OnLButtonDown(Qt::NoModifier, from);
-            ctrl.OnMouseMove(Qt::NoModifier, to);
-            ctrl.OnLButtonUp(Qt::NoModifier, to);
+            ReplyToModal(answer, [&] { DragFrameOnPage(view->Control()); });
         };
         bool enabled = false, checked = false;
         ASSERT_TRUE(view->OnUpdateCommand(CDesignImageView::kTextCommand, &enabled, &checked));
@@ -625,42 +580,31 @@ TEST(TextTools, TheToolsInsertTheirElementsWhichASavedDesignKeeps)
         EXPECT_FALSE(enabled) << "a curved text is edited by a double click only";
 
         // A double click edits a copy of the curved text, which replaces it on OK.
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (auto* dialog = dynamic_cast<CDesignEditTextDlg*>(QApplication::activeModalWidget())) {
-                timer.stop();
-                EXPECT_EQ(StyledWords(dialog->TextImage()), QStringLiteral("Around"));
+        const int beforeEdit = view->Undo().Current();
+        EXPECT_TRUE(ReplyToModal<CDesignEditTextDlg>(
+            [](CDesignEditTextDlg* dialog) {
+                EXPECT_EQ(StyledTextOf(dialog->TextImage()), QStringLiteral("Around"));
                 const BStr words(QStringLiteral("Around us"));
                 dialog->TextImage()->put_Text(words.Get());
                 dialog->accept();
-            }
-        });
-        timer.start();
-        const int beforeEdit = view->Undo().Current();
-        view->OnDoubleClick();
+            },
+            [&] { view->OnDoubleClick(); }));
         EXPECT_EQ((view->Undo().Current() - beforeEdit + 32) % 32, 1) << "one undo state";
-        ASSERT_TRUE(design->Save());
+        ASSERT_TRUE(canvas.design->Save());
     }
-    EXPECT_EQ(StreamsHoldingText(path, QStringLiteral("Spring 2027")).size(), 1);
-    EXPECT_EQ(StreamsHoldingText(path, QStringLiteral("Around us")).size(), 1);
+    EXPECT_EQ(StreamsHoldingWords(path, QStringLiteral("Spring 2027")).size(), 1);
+    EXPECT_EQ(StreamsHoldingWords(path, QStringLiteral("Around us")).size(), 1);
 
     std::shared_ptr<CDesignTemplate> reopened = OpenTemplate(DesignSource::File(path), true, true);
     ASSERT_TRUE(reopened);
     ComPtr<IImage> composition = reopened->GetDefaultImage(false);
     ASSERT_EQ(ChildCount(composition.Get()), 2);
-    ComPtr<ICompositeImage> composite = ComPtr<IUnknown>(composition.Get()).As<ICompositeImage>();
-    VARIANT at;
-    VariantInit(&at);
-    at.vt = VT_I4;
-    at.lVal = 0;
-    ComPtr<IImage> text;
-    ASSERT_EQ(composite->get_Item(at, text.ReleaseAndGetAddressOf()), S_OK);
-    EXPECT_EQ(StyledWords(text.Get()), QStringLiteral("Spring 2027"));
-    at.lVal = 1;
-    ComPtr<IImage> arc;
-    ASSERT_EQ(composite->get_Item(at, arc.ReleaseAndGetAddressOf()), S_OK);
-    EXPECT_EQ(StyledWords(arc.Get()), QStringLiteral("Around us"));
+    ComPtr<IImage> text = ChildAt(composition.Get(), 0);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(StyledTextOf(text.Get()), QStringLiteral("Spring 2027"));
+    ComPtr<IImage> arc = ChildAt(composition.Get(), 1);
+    ASSERT_TRUE(arc);
+    EXPECT_EQ(StyledTextOf(arc.Get()), QStringLiteral("Around us"));
     double k = 0;
     ASSERT_EQ(ComPtr<IUnknown>(arc.Get()).As<ICurvedTextImage>()->GetKerning(&k), S_OK);
     EXPECT_DOUBLE_EQ(k, 1.2);

@@ -1,6 +1,7 @@
 // The canvas's Object effects commands on a real design file with the engine's effect objects: Set
 // effects previewed and cancelled or confirmed as one undo state, Copy into the store of the
 // element's frame units, Paste into a mixed selection, and their enabling.
+#include "canvasfixture.h"
 #include "canvastestutil.h"
 #include "imagelib/imagelibinterfaces.h"
 #include "testlayereffects.h"
@@ -21,7 +22,7 @@ using namespace testeffects;
 
 namespace {
 
-class EffectsCommands : public ::testing::Test {
+class EffectsCommands : public CanvasFixture {
 protected:
     static void SetUpTestSuite()
     {
@@ -29,43 +30,13 @@ protected:
     }
     void SetUp() override
     {
-        GetDesignerSettings() = DesignerSettings();
         folder = testenv::NewFolder(QStringLiteral("effectscommands"));
-        design = SavedDesign(folder + QStringLiteral("/effects.plt"), 8, 10,
-                             {TZorFrame{Inches, 2, 2, 2, 1, 0}, TZorFrame{Inches, 5, 6, 2, 1, 0}, TZorFrame{Parent, 0.75, 0.2, 0.2, 0.1, 0}});
-        ASSERT_TRUE(design);
-        Show();
-    }
-    void Show()
-    {
-        window = std::make_unique<CDesignCanvasWindow>(design, 0, 0);
-        canvastest::ShowAtCanvasSize(*window);
-        view = window->View();
-        composition = design->GetDefaultImage(true);
-    }
-    void TearDown() override { window.reset(); }
-    void SelectItems(std::initializer_list<int> indices)
-    {
-        CImageCompositeCtrl& ctrl = view->Control();
-        bool first = true;
-        for (int index : indices) {
-            const QPoint at = PixelCentre(ctrl, index + 1);
-            ctrl.OnLButtonDown(first ? Qt::NoModifier : Qt::ShiftModifier, at);
-            ctrl.OnLButtonUp(first ? Qt::NoModifier : Qt::ShiftModifier, at);
-            first = false;
-        }
-        ASSERT_EQ(view->SelectionCount(), int(indices.size()));
+        OpenCanvas(folder + QStringLiteral("/effects.plt"),
+                   {TZorFrame{Inches, 2, 2, 2, 1, 0}, TZorFrame{Inches, 5, 6, 2, 1, 0}, TZorFrame{Parent, 0.75, 0.2, 0.2, 0.1, 0}});
     }
     ComPtr<IImageEffectible> Child(int index)
     {
-        ComPtr<ICompositeImage> composite = engine::Query<ICompositeImage>(composition);
-        VARIANT at;
-        VariantInit(&at);
-        at.vt = VT_I4;
-        at.lVal = index;
-        ComPtr<IImage> image;
-        EXPECT_EQ(composite->get_Item(at, image.ReleaseAndGetAddressOf()), S_OK);
-        return engine::Query<IImageEffectible>(image);
+        return engine::Query<IImageEffectible>(ChildAt(composition.Get(), index));
     }
     void AddEffect(int child, const CLSID& clsid)
     {
@@ -73,35 +44,13 @@ protected:
         ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())), S_OK);
         ASSERT_EQ(Child(child)->Add(object.Get()), S_OK);
     }
-    bool Enabled(unsigned id)
-    {
-        bool enabled = false, checked = false;
-        EXPECT_TRUE(view->OnUpdateCommand(id, &enabled, &checked)) << id;
-        return enabled;
-    }
     // Runs Set effects, handing the open sheet to the step.
     bool RunSetEffects(std::function<void(CDesignEffectsDlg*)> step)
     {
-        bool seen = false;
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (auto* dialog = dynamic_cast<CDesignEffectsDlg*>(QApplication::activeModalWidget())) {
-                timer.stop();
-                seen = true;
-                step(dialog);
-            }
-        });
-        timer.start();
-        view->OnCommand(CDesignImageView::kSetEffectsCommand);
-        return seen;
+        return ReplyToModal(step, [this] { view->OnCommand(CDesignImageView::kSetEffectsCommand); });
     }
 
     QString folder;
-    std::shared_ptr<CDesignTemplate> design;
-    std::unique_ptr<CDesignCanvasWindow> window;
-    CDesignImageView* view = nullptr;
-    ComPtr<IImage> composition;
 };
 
 TEST_F(EffectsCommands, TheCommandsNeedADesignAndTheirSelection)

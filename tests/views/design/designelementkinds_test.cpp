@@ -41,18 +41,6 @@ using namespace canvastest;
 
 namespace {
 
-QString KindsStyledText(IUnknown* element)
-{
-    ComPtr<IStyledText> styled = ComPtr<IUnknown>(element).As<IStyledText>();
-    LONG n = 0;
-    EXPECT_EQ(styled->get_Length(&n), S_OK);
-    BSTR b = nullptr;
-    EXPECT_EQ(styled->GetText(0, n - 1, &b), S_OK);
-    const QString s = BstrToQString(b);
-    SysFreeString(b);
-    return s;
-}
-
 int KindsRun(const QString& program, const QStringList& arguments, QByteArray* out)
 {
     QProcess process;
@@ -92,17 +80,6 @@ void KindsDraw(CDesignImageView* view, int row)
     ctrl.OnLButtonDown(Qt::NoModifier, from);
     ctrl.OnMouseMove(Qt::NoModifier, to);
     ctrl.OnLButtonUp(Qt::NoModifier, to);
-}
-
-ComPtr<IUnknown> KindsChild(IImage* composition, LONG index)
-{
-    VARIANT at;
-    VariantInit(&at);
-    at.vt = VT_I4;
-    at.lVal = index;
-    ComPtr<IImage> image;
-    EXPECT_EQ(ComPtr<IUnknown>(composition).As<ICompositeImage>()->get_Item(at, image.ReleaseAndGetAddressOf()), S_OK);
-    return ComPtr<IUnknown>(image.Get());
 }
 
 void KindsExpectSameFrame(const TZorFrame& a, const TZorFrame& b)
@@ -308,7 +285,7 @@ TEST(DesignElementKinds, EveryKindComesBackWithItsDialogValues)
         SCOPED_TRACE(i);
         KindsExpectSameFrame(ChildFrame(composition.Get(), i), frames[std::size_t(i)]);
     }
-    auto child = [&](LONG index) { return KindsChild(composition.Get(), index); };
+    auto child = [&](LONG index) { return ChildAt(composition.Get(), index); };
     {
         CDesignEditHolderDlg dialog;
         dialog.SetElement(child(0).As<IHolderImage>().Get(), -1);
@@ -341,7 +318,7 @@ TEST(DesignElementKinds, EveryKindComesBackWithItsDialogValues)
         CDesignEditTextDlg dialog;
         dialog.SetTextImage(text.Get(), 0);
         ASSERT_TRUE(dialog.OnInitDialog());
-        EXPECT_EQ(KindsStyledText(dialog.TextImage()), QStringLiteral("Spring 2027"));
+        EXPECT_EQ(StyledTextOf(dialog.TextImage()), QStringLiteral("Spring 2027"));
         TZorCharFormat format;
         format.mask = CFM_FACE;
         ASSERT_EQ(text->GetCharFormat(0, 1, &format), S_OK);
@@ -353,7 +330,7 @@ TEST(DesignElementKinds, EveryKindComesBackWithItsDialogValues)
         CDesignEditTextDlg dialog;
         dialog.SetCurvedTextImage(curved.Get(), 0);
         ASSERT_TRUE(dialog.OnInitDialog());
-        EXPECT_EQ(KindsStyledText(dialog.TextImage()), QStringLiteral("Around"));
+        EXPECT_EQ(StyledTextOf(dialog.TextImage()), QStringLiteral("Around"));
         EXPECT_EQ(dialog.KerningEdit()->text(), QStringLiteral("120%"));
     }
     {
@@ -447,7 +424,7 @@ TEST(DesignElementKinds, AGridInAnItemSheetLayoutComesBackWithItsCounts)
     ComPtr<IImage> composition = reopened->GetDefaultImage(true);
     ASSERT_EQ(ChildCount(composition.Get()), 1);
     KindsExpectSameFrame(ChildFrame(composition.Get(), 0), frame);
-    ComPtr<imagelib::IGridImage> grid = KindsChild(composition.Get(), 0).As<imagelib::IGridImage>();
+    ComPtr<imagelib::IGridImage> grid = ChildAt(composition.Get(), 0).As<imagelib::IGridImage>();
     ASSERT_TRUE(grid);
     CDesignEditGridDlg dialog;
     dialog.SetElement(grid.Get());

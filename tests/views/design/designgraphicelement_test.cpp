@@ -60,17 +60,6 @@ ComPtr<IUnknown> GraphicTestIdentity(IUnknown* object)
     return object ? ComPtr<IUnknown>(object).As<IUnknown>() : ComPtr<IUnknown>();
 }
 
-ComPtr<IImage> GraphicTestChild(IImage* composition, int index)
-{
-    VARIANT at;
-    VariantInit(&at);
-    at.vt = VT_I4;
-    at.lVal = index;
-    ComPtr<IImage> child;
-    EXPECT_EQ(ComPtr<IUnknown>(composition).As<ICompositeImage>()->get_Item(at, child.ReleaseAndGetAddressOf()), S_OK);
-    return child;
-}
-
 bool BitmapElementHasMask(IImage* element)
 {
     ComPtr<IBitmap> bitmap;
@@ -160,12 +149,7 @@ protected:
     {
         view->OnCommand(CDesignImageView::kGraphicCommand);
         ASSERT_EQ(view->GetTool(), CDesignImageView::kGraphicTool);
-        CImageCompositeCtrl& ctrl = view->Control();
-        const QRect page = ctrl.GetLayout().composition;
-        const QPoint from(page.left() + page.width() / 4, page.top() + page.height() / 4);
-        const QPoint to(page.left() + page.width() * 3 / 4, page.top() + page.height() / 2);
-        ctrl.OnLButtonDown(Qt::NoModifier, from);
-        ctrl.OnMouseMove(Qt::NoModifier, to);
+        PressAndDragOnPage(view->Control());
     }
     // A bitmap element over the PNG file, added to the design before the window opens.
     ComPtr<IImage> AddBitmapElement()
@@ -253,7 +237,7 @@ TEST_P(GraphicInsert, TheChosenFileBecomesAnElementInTheDrawnFrame)
     LoadPathSettings();
     EXPECT_EQ(GetPathsFolder(PathsFolder::DesignGraphics), pictures);
     ASSERT_EQ(ChildCount(composition.Get()), 1);
-    ComPtr<IImage> child = GraphicTestChild(composition.Get(), 0);
+    ComPtr<IImage> child = ChildAt(composition.Get(), 0);
     if (GetParam().vector) {
         ComPtr<IGraphicImage> graphic = ComPtr<IUnknown>(child.Get()).As<IGraphicImage>();
         ASSERT_TRUE(graphic);
@@ -347,7 +331,7 @@ TEST_F(GraphicElements, SetMaskOpensTheBitmapMaskDialogOnACopyAndShiftTheImageMa
                  {"image mask, ok", true, true, "CImageMaskDlg"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ComPtr<IImage> before = GraphicTestChild(composition.Get(), 0);
+        ComPtr<IImage> before = ChildAt(composition.Get(), 0);
         SelectOnly(before.Get());
         const bool hadMask = BitmapElementHasMask(before.Get());
         const bool hadImageMask = ElementHasImageMask(before.Get());
@@ -372,7 +356,7 @@ TEST_F(GraphicElements, SetMaskOpensTheBitmapMaskDialogOnACopyAndShiftTheImageMa
             },
             [&] { view->OnCommand(CDesignImageView::kSetMaskCommand); });
         EXPECT_EQ(seen, QStringList{QString::fromLatin1(c.dialog)});
-        ComPtr<IImage> after = GraphicTestChild(composition.Get(), 0);
+        ComPtr<IImage> after = ChildAt(composition.Get(), 0);
         EXPECT_EQ(BitmapElementHasMask(before.Get()), hadMask) << "the live element is never edited";
         EXPECT_EQ(ElementHasImageMask(before.Get()), hadImageMask);
         if (!c.ok) {
@@ -392,7 +376,7 @@ TEST_F(GraphicElements, SetMaskOpensTheBitmapMaskDialogOnACopyAndShiftTheImageMa
         EXPECT_EQ(GraphicTestIdentity(view->SelectedImage(0).Get()).Get(), GraphicTestIdentity(after.Get()).Get());
         // Undo brings the element back as it was.
         view->OnCommand(CDesignImageView::kUndoCommand);
-        ComPtr<IImage> undone = GraphicTestChild(composition.Get(), 0);
+        ComPtr<IImage> undone = ChildAt(composition.Get(), 0);
         EXPECT_EQ(BitmapElementHasMask(undone.Get()), hadMask);
         EXPECT_EQ(ElementHasImageMask(undone.Get()), hadImageMask);
     }
@@ -471,7 +455,7 @@ TEST_P(DoubleClickKinds, OpensTheKindsEditorAndCancelLeavesTheElement)
         EXPECT_TRUE(seen.isEmpty());
         EXPECT_EQ(chooserCalls, 1) << "a new picture file is asked for";
     }
-    EXPECT_EQ(GraphicTestIdentity(GraphicTestChild(composition.Get(), 0).Get()).Get(), GraphicTestIdentity(live.Get()).Get());
+    EXPECT_EQ(GraphicTestIdentity(ChildAt(composition.Get(), 0).Get()).Get(), GraphicTestIdentity(live.Get()).Get());
     EXPECT_EQ(UndoSteps(states), 0);
 }
 
@@ -502,7 +486,7 @@ TEST_F(GraphicElements, ADoubleClickOnABitmapPutsTheChosenPictureInItsFrame)
     chosen = svg;
     const int states = view->Undo().Current();
     view->OnDoubleClick();
-    ComPtr<IImage> now = GraphicTestChild(composition.Get(), 0);
+    ComPtr<IImage> now = ChildAt(composition.Get(), 0);
     EXPECT_TRUE(ComPtr<IUnknown>(now.Get()).As<IGraphicImage>()) << "the SVG took the bitmap's place";
     const TZorFrame f = ChildFrame(composition.Get(), 0);
     EXPECT_DOUBLE_EQ(f.cx, 3);
@@ -512,7 +496,7 @@ TEST_F(GraphicElements, ADoubleClickOnABitmapPutsTheChosenPictureInItsFrame)
                           && GraphicTestIdentity(view->SelectedImage(0).Get()).Get() == GraphicTestIdentity(now.Get()).Get();
     EXPECT_FALSE(selected) << "the new picture is not selected";
     view->OnCommand(CDesignImageView::kUndoCommand);
-    EXPECT_TRUE(ComPtr<IUnknown>(GraphicTestChild(composition.Get(), 0).Get()).As<IBitmapImage>()) << "undo";
+    EXPECT_TRUE(ComPtr<IUnknown>(ChildAt(composition.Get(), 0).Get()).As<IBitmapImage>()) << "undo";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The designer canvas over a real design file: binding, the frame exchange, batches, the
 // clipboard, the undo ring of 32 with redo discarded by a new edit, and a saved edit reopened.
+#include "canvasfixture.h"
 #include "canvastestutil.h"
 #include "views/controls/framevariant.h"
 #include "views/design/designcanvaswindow.h"
@@ -21,21 +22,13 @@ using namespace canvastest;
 
 namespace {
 
-class DesignCanvas : public ::testing::Test {
+class DesignCanvas : public CanvasFixture {
 protected:
     void SetUp() override
     {
-        GetDesignerSettings() = DesignerSettings();
         path = testenv::NewFolder(QStringLiteral("canvas")) + QStringLiteral("/two.plt");
-        design = SavedDesign(path, 8, 10, {TZorFrame{Inches, 2, 2, 2, 2, 0}, TZorFrame{Inches, 6, 8, 2, 2, 0}});
-        ASSERT_TRUE(design);
-        window = std::make_unique<CDesignCanvasWindow>(design, 0, 0);
-        canvastest::ShowAtCanvasSize(*window);
-        view = window->View();
-        composition = design->GetDefaultImage(true);
+        OpenCanvas(path, {TZorFrame{Inches, 2, 2, 2, 2, 0}, TZorFrame{Inches, 6, 8, 2, 2, 0}});
     }
-    void TearDown() override { window.reset(); }
-    CImageCompositeCtrl& Ctrl() { return view->Control(); }
     // Drags the item at index by whole inches.
     void DragItem(int index, int inchesRight)
     {
@@ -48,10 +41,6 @@ protected:
     }
 
     QString path;
-    std::shared_ptr<CDesignTemplate> design;
-    std::unique_ptr<CDesignCanvasWindow> window;
-    CDesignImageView* view = nullptr;
-    ComPtr<IImage> composition;
 };
 
 TEST_F(DesignCanvas, TheCanvasShowsTheEditedVersionWithItsItems)
@@ -92,11 +81,8 @@ TEST_F(DesignCanvas, ADragIsOneUndoStateAndUndoRestoresTheDesignAsLoaded)
     // The first child is selected again, as an item of the composition now shown.
     ComPtr<IImage> selected, first;
     ASSERT_EQ(Ctrl().GetSelection()->GetAt(0)->get_Image(selected.ReleaseAndGetAddressOf()), S_OK);
-    VARIANT at;
-    VariantInit(&at);
-    at.vt = VT_I4;
-    at.lVal = 0;
-    ASSERT_EQ(ComPtr<IUnknown>(composition.Get()).As<ICompositeImage>()->get_Item(at, first.ReleaseAndGetAddressOf()), S_OK);
+    first = ChildAt(composition.Get(), 0);
+    ASSERT_TRUE(first);
     EXPECT_EQ(ComPtr<IUnknown>(selected.Get()).As<IUnknown>().Get(), ComPtr<IUnknown>(first.Get()).As<IUnknown>().Get());
     // It can be edited: a nudge reaches the engine.
     EXPECT_TRUE(Ctrl().OnKeyDown(Qt::Key_Right, Qt::NoModifier));
@@ -313,18 +299,11 @@ TEST_F(DesignCanvas, TheHoleCommandArmsTheFrameToolAndADrawnFrameBecomesAHole)
     const QPoint a = c.topLeft() + QPoint(int(ppi * 4 + 1), int(ppi * 1 + 1));
     const QPoint b = c.topLeft() + QPoint(int(ppi * 6 + 1), int(ppi * 4 + 1));
     // The hole's dialog opens on the drawn frame: OK with what it shows.
-    QTimer answer;
-    answer.setInterval(5);
-    QObject::connect(&answer, &QTimer::timeout, [&answer] {
-        if (auto* dialog = dynamic_cast<CDesignEditHolderDlg*>(QApplication::activeModalWidget())) {
-            answer.stop();
-            dialog->accept();
-        }
-    });
-    answer.start();
-    Ctrl().OnLButtonDown(Qt::NoModifier, a);
-    Ctrl().OnMouseMove(Qt::NoModifier, b);
-    Ctrl().OnLButtonUp(Qt::NoModifier, b);
+    EXPECT_TRUE(ReplyToModal<CDesignEditHolderDlg>([](CDesignEditHolderDlg* dialog) { dialog->accept(); }, [&] {
+        Ctrl().OnLButtonDown(Qt::NoModifier, a);
+        Ctrl().OnMouseMove(Qt::NoModifier, b);
+        Ctrl().OnLButtonUp(Qt::NoModifier, b);
+    }));
     ASSERT_EQ(ChildCount(composition.Get()), 3);
     const TZorFrame added = ChildFrame(composition.Get(), 2);
     EXPECT_EQ(added.units, Inches);

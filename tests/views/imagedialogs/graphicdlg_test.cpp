@@ -8,6 +8,7 @@
 #include "tests/support/testenv.h"
 #include "tests/support/testmetafiles.h"
 #include "tests/views/imagedialogs/graphicdlgdriver.h"
+#include "tests/views/editoruser.h"
 #include "views/imagedialogs/editimage.h"
 #include "views/imagedialogs/imagemaskdlg.h"
 #include "zorimage/engine.h"
@@ -34,32 +35,6 @@ QImage GraphicDlgPicture(const QColor& colour)
     picture.fill(colour);
     return picture;
 }
-
-// Waits in the editor's nested loop, does the edit and presses Continue.
-class GraphicDlgEditorUser {
-public:
-    explicit GraphicDlgEditorUser(std::function<void()> edit) : m_edit(std::move(edit))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
-        m_timer.start(5);
-    }
-
-private:
-    void Poll()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* wait = qobject_cast<CWaitDlg*>(w);
-            if (!wait || !wait->isVisible() || !wait->IsRunning())
-                continue;
-            m_timer.stop();
-            m_edit();
-            wait->ContinueButton()->click();
-            return;
-        }
-    }
-    std::function<void()> m_edit;
-    QTimer m_timer;
-};
 
 class GraphicValueDialog : public ::testing::Test {
 protected:
@@ -242,7 +217,7 @@ TEST_F(GraphicValueDialog, AnEditReplacesTheBitmapAndTheNextPickReadsIt)
     EXPECT_EQ(dialog.MaskColor(), kGraphicDlgBlue);
     ASSERT_TRUE(dialog.Button(CGraphicDlg::IDC_EDIT)->isEnabled());
 
-    GraphicDlgEditorUser user([&] {
+    EditorUser user([&] {
         const QDateTime before = QFileInfo(file).lastModified();
         ASSERT_TRUE(GraphicDlgPicture(Qt::red).save(file, "PNG"));
         QFile touched(file);

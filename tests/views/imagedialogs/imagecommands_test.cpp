@@ -18,6 +18,7 @@
 #include "platform/widgets/dialogunits.h"
 #include "views/imagedialogs/checkimagesdlg.h"
 #include "views/controls/gridctrl.h"
+#include "tests/views/editoruser.h"
 #include "views/imagedialogs/editimage.h"
 #include "views/exports/imagesexportdlg.h"
 #include "views/imagedialogs/imagespurgedlg.h"
@@ -65,36 +66,6 @@ bool Reddish(const QColor& c)
 {
     return c.red() > 200 && c.green() < 60 && c.blue() < 60;
 }
-
-// While the editor runs: does what the user does to the files, then presses Continue.
-class EditorUser {
-public:
-    explicit EditorUser(std::function<void()> edit) : m_edit(std::move(edit))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
-        m_timer.start(5);
-    }
-    bool Waited() const { return m_waited; }
-
-private:
-    void Poll()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* wait = qobject_cast<CWaitDlg*>(w);
-            if (!wait || !wait->isVisible() || !wait->IsRunning())
-                continue;
-            m_timer.stop();
-            m_waited = true;
-            if (m_edit)
-                m_edit();
-            wait->ContinueButton()->click();
-            return;
-        }
-    }
-    std::function<void()> m_edit;
-    QTimer m_timer;
-    bool m_waited = false;
-};
 
 // A file written anew, a second later than it was, as an editor saves it.
 void Rewrite(const QString& path, const QImage& picture, const char* format)
@@ -477,18 +448,22 @@ TEST_F(ImageCommands, ExportCopiesOriginalFilesAndReportsTheCount)
     EXPECT_EQ(CImagesExportOptions::Get().path, target);
 }
 
+// A file of the user's own ("mine") where the export will write, in a folder made for it.
+void PutMineAt(const QString& path)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write("mine"), 4);
+}
+
 TEST_F(ImageCommands, ExportKeepsAnExistingFileUnlessReplacingIsAllowed)
 {
     CTheDocument doc(kJobFile);
     NewJob(doc, 1, true);
     const QString target = m_folder + QStringLiteral("/kept");
-    ASSERT_TRUE(QDir().mkpath(target));
     const QString kept = target + QStringLiteral("/img_0001.jpg");
-    {
-        QFile file(kept);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("mine");
-    }
+    ASSERT_NO_FATAL_FAILURE(PutMineAt(kept));
     struct Case {
         const char* name;
         bool copy;
@@ -534,13 +509,8 @@ TEST_F(ImageCommands, ExportStopDuringACopyKeepsTheFileThatWasThere)
     CTheDocument doc(kJobFile);
     NewJob(doc, 2, true);
     const QString target = m_folder + QStringLiteral("/copystop");
-    ASSERT_TRUE(QDir().mkpath(target));
     const QString kept = target + QStringLiteral("/img_0001.jpg");
-    {
-        QFile file(kept);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("mine");
-    }
+    ASSERT_NO_FATAL_FAILURE(PutMineAt(kept));
     CImagesExportOptions::Get().copyOriginals = true;
     CImagesExportDlg dialog{DocumentPtr(&doc)};
     dialog.PathEdit()->setText(target);
@@ -776,6 +746,28 @@ TEST_F(ImageCommands, ExportAsksTheImagesViewForItsSelectionAndFilteredSet)
     }
 }
 
+// The options of a run that renders each image (no copies) as one PNG named after the template
+// in the export folder, without mask, background, transparency, sharpening or tone curve.
+void RenderEachAsPng(bool useDrafts, int bits, const QString& name)
+{
+    CImagesExportOptions& o = CImagesExportOptions::Get();
+    o.copyOriginals = false;
+    o.useDrafts = useDrafts;
+    o.withMask = o.withBackground = false;
+    o.useTransparency = false;
+    o.fileExtension = QStringLiteral("png");
+    o.fileType = zorImage::FormatPng;
+    o.bits = bits;
+    o.sameSize = true;
+    o.sharpen.on = false;
+    o.lutName.clear();
+    o.folderMode = 0;
+    o.originalFileName[OT_FOLDER] = 2;
+    o.fileNamePrefix[OT_FOLDER].clear();
+    o.fileNameSuffix[OT_FOLDER].clear();
+    o.fileNameTemplate[OT_FOLDER] = name;
+}
+
 // A picture red on its left half and blue on its right.
 QImage HalvesPicture()
 {
@@ -814,22 +806,7 @@ TEST_F(ImageCommands, ExportDrawsEachImageWithItsCropInTheViewsSet)
             doc.SetImageView(image, view.viewSet, CropScale(0.5, 0, 1));
         }
         doc.Advise(&view);
-        CImagesExportOptions& o = CImagesExportOptions::Get();
-        o.copyOriginals = false;
-        o.useDrafts = c.useDrafts;
-        o.withMask = o.withBackground = false;
-        o.useTransparency = false;
-        o.fileExtension = QStringLiteral("png");
-        o.fileType = zorImage::FormatPng;
-        o.bits = 24;
-        o.sameSize = true;
-        o.sharpen.on = false;
-        o.lutName.clear();
-        o.folderMode = 0;
-        o.originalFileName[OT_FOLDER] = 2;
-        o.fileNamePrefix[OT_FOLDER].clear();
-        o.fileNameSuffix[OT_FOLDER].clear();
-        o.fileNameTemplate[OT_FOLDER] = QStringLiteral("Crop");
+        RenderEachAsPng(c.useDrafts, 24, QStringLiteral("Crop"));
         doc.MatchImageToFolder(1, doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString()));
         const QString target = m_folder + QStringLiteral("/crops-%1%2").arg(int(c.useDrafts)).arg(int(c.inViewSet));
         CImagesExportDlg dialog{DocumentPtr(&doc)};
@@ -862,22 +839,7 @@ TEST_F(ImageCommands, ExportWithoutMaskBackgroundOrTransparencyKeepsThePicturesA
     ASSERT_TRUE(knockout.save(file, "PNG"));
     const CObjectID image = ImportImageFile(doc, file, true);
     doc.MatchImageToFolder(1, doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString()));
-    CImagesExportOptions& o = CImagesExportOptions::Get();
-    o.copyOriginals = false;
-    o.useDrafts = false;
-    o.withMask = o.withBackground = false;
-    o.useTransparency = false;
-    o.fileExtension = QStringLiteral("png");
-    o.fileType = zorImage::FormatPng;
-    o.bits = 32;
-    o.sameSize = true;
-    o.sharpen.on = false;
-    o.lutName.clear();
-    o.folderMode = 0;
-    o.originalFileName[OT_FOLDER] = 2;
-    o.fileNamePrefix[OT_FOLDER].clear();
-    o.fileNameSuffix[OT_FOLDER].clear();
-    o.fileNameTemplate[OT_FOLDER] = QStringLiteral("Cut");
+    RenderEachAsPng(false, 32, QStringLiteral("Cut"));
     const QString target = m_folder + QStringLiteral("/alpha");
     CImagesExportDlg dialog{DocumentPtr(&doc)};
     dialog.PathEdit()->setText(target);
@@ -911,21 +873,8 @@ TEST_F(ImageCommands, ExportWritesTheNamedToneCurveOfTheOptionsList)
         ASSERT_TRUE(picture.save(file, "PNG"));
         ImportImageFile(doc, file, true);
         doc.MatchImageToFolder(1, doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QString()));
+        RenderEachAsPng(c.useDrafts, 24, QStringLiteral("Curve"));
         CImagesExportOptions& o = CImagesExportOptions::Get();
-        o.copyOriginals = false;
-        o.useDrafts = c.useDrafts;
-        o.withMask = o.withBackground = false;
-        o.useTransparency = false;
-        o.fileExtension = QStringLiteral("png");
-        o.fileType = zorImage::FormatPng;
-        o.bits = 24;
-        o.sameSize = true;
-        o.sharpen.on = false;
-        o.folderMode = 0;
-        o.originalFileName[OT_FOLDER] = 2;
-        o.fileNamePrefix[OT_FOLDER].clear();
-        o.fileNameSuffix[OT_FOLDER].clear();
-        o.fileNameTemplate[OT_FOLDER] = QStringLiteral("Curve");
         CLUT negative;
         negative.id = QStringLiteral("neg");
         negative.name = QStringLiteral("Negative");
@@ -990,21 +939,7 @@ TEST_F(ImageCommands, ExportAsksAboutABackgroundThatCannotBeRead)
         ASSERT_TRUE(doc.CloseDocument());
         ASSERT_TRUE(DestroyJobElementForExport(path, QStringLiteral("@Backgrounds"), QStringLiteral("-LAKE")));
         ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
-        CImagesExportOptions& o = CImagesExportOptions::Get();
-        o.copyOriginals = false;
-        o.useDrafts = false;
-        o.useTransparency = false;
-        o.fileExtension = QStringLiteral("png");
-        o.fileType = zorImage::FormatPng;
-        o.bits = 24;
-        o.sameSize = true;
-        o.sharpen.on = false;
-        o.lutName.clear();
-        o.folderMode = 0;
-        o.originalFileName[OT_FOLDER] = 2;
-        o.fileNamePrefix[OT_FOLDER].clear();
-        o.fileNameSuffix[OT_FOLDER].clear();
-        o.fileNameTemplate[OT_FOLDER] = QStringLiteral("Backdrop");
+        RenderEachAsPng(false, 24, QStringLiteral("Backdrop"));
         QStringList boxes;
         ScopedMessageBoxResponder responder([&boxes, &c](const QString&, const QString& text, UINT) {
             boxes << text;
@@ -1047,6 +982,22 @@ TEST_F(ImageCommands, ExportOfAGivenListCopiesOnlyAndKeepsItsControlsDisabled)
     doc.Unadvise(&view);
 }
 
+// Clicks the button and gives the title of the setup dialog it opened, closed with Cancel.
+QString SetupShownBy(QPushButton* button)
+{
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* setup = qobject_cast<QDialog*>(w); setup && setup->isVisible() && setup->objectName() == QLatin1String("CImagesExportSetupDlg")) {
+                shown = setup->windowTitle();
+                setup->reject();
+            }
+        }
+    });
+    button->click();
+    return shown;
+}
+
 TEST_F(ImageCommands, ExportOffersSetupUnlessCopyingAndTheWithLabelFollowsCopying)
 {
     CTheDocument doc(kJobFile);
@@ -1062,17 +1013,7 @@ TEST_F(ImageCommands, ExportOffersSetupUnlessCopyingAndTheWithLabelFollowsCopyin
     EXPECT_FALSE(dialog.SetupButton()->isEnabled()) << "copied originals take no setup";
     dialog.CopyOriginalsBox()->setChecked(false);
     // Set-up opens the setup dialog on the options.
-    QString shown;
-    QTimer::singleShot(0, [&shown] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* setup = qobject_cast<QDialog*>(w); setup && setup->isVisible() && setup->objectName() == QLatin1String("CImagesExportSetupDlg")) {
-                shown = setup->windowTitle();
-                setup->reject();
-            }
-        }
-    });
-    dialog.SetupButton()->click();
-    EXPECT_EQ(shown, QStringLiteral("Images Export Setup"));
+    EXPECT_EQ(SetupShownBy(dialog.SetupButton()), QStringLiteral("Images Export Setup"));
 }
 
 // A profile section as it was before the test: the values the test saves go when it ends, so
@@ -1139,17 +1080,7 @@ TEST_F(ImageCommands, FolderExportChoicesLastAcrossARestart)
         dialog.OnePerYearBox()->click();
         dialog.UseInternalBox()->click();
         dialog.MaskBox()->click();
-        QString shown;
-        QTimer::singleShot(0, [&shown] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* setup = qobject_cast<QDialog*>(w); setup && setup->isVisible() && setup->objectName() == QLatin1String("CImagesExportSetupDlg")) {
-                    shown = setup->windowTitle();
-                    setup->reject();
-                }
-            }
-        });
-        dialog.SetupButton()->click();
-        EXPECT_EQ(shown, QStringLiteral("Legacy Images Export Setup"));
+        EXPECT_EQ(SetupShownBy(dialog.SetupButton()), QStringLiteral("Legacy Images Export Setup"));
         dialog.ExitButton()->click();
     }
     // Exit, then the next start.

@@ -19,6 +19,8 @@
 #include <QClipboard>
 #include <QMimeData>
 #include "zorimage/engine.h"
+#include "tests/views/images/dibheader.h"
+#include "tests/views/indexedjob.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -90,18 +92,6 @@ void WaitIdle(CImagesFromHotDlg& hot)
     QCoreApplication::processEvents();
 }
 
-QByteArray HotHeader(qint32 width, qint32 height, quint16 bits, quint32 clrUsed, quint32 size = 40)
-{
-    uchar p[40] = {};
-    qToLittleEndian<quint32>(size, p);
-    qToLittleEndian<qint32>(width, p + 4);
-    qToLittleEndian<qint32>(height, p + 8);
-    qToLittleEndian<quint16>(1, p + 12);
-    qToLittleEndian<quint16>(bits, p + 14);
-    qToLittleEndian<quint32>(clrUsed, p + 32);
-    return QByteArray(reinterpret_cast<const char*>(p), 40);
-}
-
 } // namespace
 
 TEST(HotSourceDib, SizesComeFromTheHeader)
@@ -111,23 +101,23 @@ TEST(HotSourceDib, SizesComeFromTheHeader)
         QByteArray header;
         qint64 size;
     } cases[] = {
-        {"24 bits, 3 x 2", HotHeader(3, 2, 24, 0), 64},
-        {"8 bits, full colour table", HotHeader(3, 2, 8, 0), 1072},
-        {"8 bits, 16 colours used", HotHeader(3, 2, 8, 16), 40 + 64 + 8},
-        {"1 bit", HotHeader(33, 1, 1, 0), 40 + 8 + 8},
-        {"4 bits", HotHeader(3, 2, 4, 0), 40 + 64 + 8},
-        {"top-down", HotHeader(3, -2, 24, 0), 64},
-        {"no width", HotHeader(0, 2, 24, 0), -1},
-        {"odd depth", HotHeader(3, 2, 12, 0), -1},
-        {"not a bitmap header", HotHeader(3, 2, 24, 0, 12), -1},
+        {"24 bits, 3 x 2", DibHeader(3, 2, 24, 0), 64},
+        {"8 bits, full colour table", DibHeader(3, 2, 8, 0), 1072},
+        {"8 bits, 16 colours used", DibHeader(3, 2, 8, 16), 40 + 64 + 8},
+        {"1 bit", DibHeader(33, 1, 1, 0), 40 + 8 + 8},
+        {"4 bits", DibHeader(3, 2, 4, 0), 40 + 64 + 8},
+        {"top-down", DibHeader(3, -2, 24, 0), 64},
+        {"no width", DibHeader(0, 2, 24, 0), -1},
+        {"odd depth", DibHeader(3, 2, 12, 0), -1},
+        {"not a bitmap header", DibHeader(3, 2, 24, 0, 12), -1},
         {"too short", QByteArray(20, '\0'), -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(HotSourceServer::PackedDibSize(c.header), c.size);
     }
-    EXPECT_GT(HotSourceServer::PackedDibSize(HotHeader(20000, 20000, 32, 0)), HotSourceServer::kMaxDibBytes);
-    EXPECT_TRUE(HotSourceWorker::DecodeDib(HotHeader(3, 2, 24, 0)).isNull()) << "the pixels are missing";
+    EXPECT_GT(HotSourceServer::PackedDibSize(DibHeader(20000, 20000, 32, 0)), HotSourceServer::kMaxDibBytes);
+    EXPECT_TRUE(HotSourceWorker::DecodeDib(DibHeader(3, 2, 24, 0)).isNull()) << "the pixels are missing";
     const QImage preview = HotSourceWorker::Preview(QImage(1000, 500, QImage::Format_RGB32));
     EXPECT_LE(qint64(preview.width()) * preview.height() * 3, HotSourceWorker::kPreviewBytes);
     EXPECT_GT(preview.width(), preview.height());
@@ -179,17 +169,7 @@ TEST_F(HotSource, ADevicePeersBitmapsAreTakenRefusedOrDroppedWhilePaused)
 TEST_F(HotSource, AnIndexedJobTakesADevicesPictureAtItsNumberAndRefusesNumberZero)
 {
     OpenJob job(kHotCount);
-    struct IndexingUser : UserInterface {
-        bool EditJobProperties(JobFileProperties& properties, QWidget*) override
-        {
-            properties.indexed = true;
-            return true;
-        }
-    } user;
-    {
-        ScopedUserInterface installed(&user);
-        ASSERT_TRUE(job.doc.EditProperties(nullptr));
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeJobIndexed(job.doc));
     ASSERT_TRUE(job.doc.IsImageTypeIndexed(ImageTypeIndividual));
     const QString socket = testenv::NewFolder(QStringLiteral("hot-indexed")) + QStringLiteral("/device");
     GetImagesFromHotSettings().deviceOn = true;
@@ -329,7 +309,7 @@ namespace {
 // A bottom-up 24-bit packed DIB of one colour.
 QByteArray HotDib(int width, int height, QColor colour)
 {
-    QByteArray dib = HotHeader(width, height, 24, 0);
+    QByteArray dib = DibHeader(width, height, 24, 0);
     const int row = ((width * 24 + 31) / 32) * 4;
     QByteArray pixels(row * height, '\0');
     for (int y = 0; y < height; ++y)
@@ -383,17 +363,7 @@ TEST_F(HotSource, TheClipboardWithoutAJobOrWithAnIndexedJob)
         EXPECT_TRUE(hot.LastPicture().isNull());
     }
     OpenJob job(kHotCount);
-    struct IndexingUser : UserInterface {
-        bool EditJobProperties(JobFileProperties& properties, QWidget*) override
-        {
-            properties.indexed = true;
-            return true;
-        }
-    } user;
-    {
-        ScopedUserInterface installed(&user);
-        ASSERT_TRUE(job.doc.EditProperties(nullptr));
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeJobIndexed(job.doc));
     CImagesFromHotDlg hot(DocumentPtr(&job.doc), nullptr, testenv::NewFolder(QStringLiteral("hot-indexed-clip")) + QStringLiteral("/device"));
     QApplication::clipboard()->setImage(picture);
     hot.OnTimer();
@@ -411,7 +381,7 @@ TEST_F(HotSource, BitmapsComeInArrivalOrderAndAnUndecodableOneIsDropped)
     GetImagesFromHotSettings().deviceOn = true;
     CImagesFromHotDlg hot(DocumentPtr(&job.doc), nullptr, testenv::NewFolder(QStringLiteral("hot-order")) + QStringLiteral("/device"));
     // A header that promises a colour table and pixels the data does not hold.
-    const QByteArray broken = HotHeader(4, 4, 8, 0) + QByteArray(16, '\0');
+    const QByteArray broken = DibHeader(4, 4, 8, 0) + QByteArray(16, '\0');
     ASSERT_TRUE(HotSourceWorker::DecodeDib(broken).isNull());
     ArriveFromDevice(hot, 0, HotDib(3, 2, Qt::red));
     ArriveFromDevice(hot, 0, broken);

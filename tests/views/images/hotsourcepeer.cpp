@@ -2,6 +2,8 @@
 // number and a bitmap, and exits with the byte the program answered (0 or 1); 2 when the socket
 // cannot be reached or no answer comes.
 //   hotsourcepeer SOCKET NUMBER valid|palette|oversized|foreign
+#include "dibheader.h"
+
 #include <QByteArray>
 #include <QLocalSocket>
 #include <QtEndian>
@@ -10,23 +12,11 @@
 
 namespace {
 
-QByteArray Header(qint32 width, qint32 height, quint16 bits, quint32 clrUsed)
-{
-    uchar p[40] = {};
-    qToLittleEndian<quint32>(40, p);
-    qToLittleEndian<qint32>(width, p + 4);
-    qToLittleEndian<qint32>(height, p + 8);
-    qToLittleEndian<quint16>(1, p + 12);
-    qToLittleEndian<quint16>(bits, p + 14);
-    qToLittleEndian<quint32>(clrUsed, p + 32);
-    return QByteArray(reinterpret_cast<const char*>(p), 40);
-}
-
 QByteArray Bitmap(const char* kind)
 {
     if (std::strcmp(kind, "valid") == 0) {
         // 3 x 2 pixels of 24 bits: rows of 12 bytes, blue-green-red, the bottom row first.
-        QByteArray dib = Header(3, 2, 24, 0);
+        QByteArray dib = DibHeader(3, 2, 24, 0);
         for (int row = 0; row < 2; ++row) {
             for (int x = 0; x < 3; ++x)
                 dib += QByteArray("\x00\x00\xff", 3);
@@ -36,7 +26,7 @@ QByteArray Bitmap(const char* kind)
     }
     if (std::strcmp(kind, "palette") == 0) {
         // 8 bits with the full colour table: 40 + 1,024 + 2 x 4 bytes.
-        QByteArray dib = Header(3, 2, 8, 0);
+        QByteArray dib = DibHeader(3, 2, 8, 0);
         for (int i = 0; i < 256; ++i) {
             const char entry[4] = {0, char(i), 0, 0};
             dib += QByteArray(entry, 4);
@@ -47,7 +37,7 @@ QByteArray Bitmap(const char* kind)
     if (std::strcmp(kind, "oversized") == 0) {
         // 20,000 x 20,000 pixels of 32 bits: 1.6 GB that the program does not take. Only the
         // header is sent; the program answers before it would read more.
-        return Header(20000, 20000, 32, 0);
+        return DibHeader(20000, 20000, 32, 0);
     }
     // A PNG file's first bytes where a bitmap header belongs.
     QByteArray foreign("\x89PNG\r\n\x1a\n", 8);

@@ -4,6 +4,7 @@
 #include "platform/com/activation.h"
 #include "tests/views/images/imagesjob.h"
 #include "tests/views/images/testkeyer.h"
+#include "tests/views/images/testkeyerfixture.h"
 #include "views/images/imagecommandids.h"
 #include "views/images/imagesviewevents.h"
 #include "views/images/primattekeyer.h"
@@ -21,22 +22,7 @@ constexpr int kCountChroma = 12;
 constexpr UINT kVkControlChroma = 0x11;
 constexpr UINT kVkEscapeChroma = 0x1B;
 
-class ImagesChroma : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
-    void SetUp() override
-    {
-        TestKeyer::calls = 0;
-        TestKeyer::failAt = 0;
-        PrimatteState::Get() = PrimatteState();
-        ASSERT_EQ(CoRegisterBuiltinClass(CLSID_Primatte, BuiltinCreatorOf<TestKeyer>()), S_OK);
-    }
-    void TearDown() override
-    {
-        CoRevokeBuiltinClass(CLSID_Primatte);
-        PrimatteState::Get() = PrimatteState();
-    }
-};
+class ImagesChroma : public TestKeyerFixture {};
 
 // The view in the chroma-key tool with the operation and sample mode given.
 void ChromaToolOf(CImagesView& view, int op, int sampleMode)

@@ -5,6 +5,7 @@
 #include "platform/com/errorinfo.h"
 #include "tests/views/images/imagesjob.h"
 #include "tests/views/images/testkeyer.h"
+#include "tests/views/images/testkeyerfixture.h"
 #include "zorimage/keyprofile.h"
 #include "views/images/imagecommandids.h"
 #include "views/images/imagesviewevents.h"
@@ -21,18 +22,7 @@ namespace {
 
 constexpr int kCountImageskeyer = 500;
 
-class ImagesKeyer : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
-    void SetUp() override
-    {
-        TestKeyer::calls = 0;
-        TestKeyer::failAt = 0;
-        PrimatteState::Get() = PrimatteState();
-        ASSERT_EQ(CoRegisterBuiltinClass(CLSID_Primatte, BuiltinCreatorOf<TestKeyer>()), S_OK);
-    }
-    void TearDown() override { CoRevokeBuiltinClass(CLSID_Primatte); }
-};
+class ImagesKeyer : public TestKeyerFixture {};
 
 // Image 1 holds a stored key with a profile and an opaque area; images 1 and 2 are selected.
 CChromaKey StoredKey()

@@ -6,6 +6,7 @@
 #include "platform/com/activation.h"
 #include "tests/views/images/imagesjob.h"
 #include "tests/views/images/testkeyer.h"
+#include "tests/views/images/testkeyerfixture.h"
 #include "views/controls/sliderbutton.h"
 #include "views/controls/sliderpopup.h"
 #include "views/controls/updownctl.h"
@@ -51,20 +52,16 @@ namespace {
 
 constexpr int kCountImagespanels = 500;
 
-class ImagesPanels : public ::testing::Test {
+class ImagesPanels : public TestKeyerFixture {
 protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
     void SetUp() override
     {
         m_previous = SetProgramEventSource(&m_program);
-        TestKeyer::calls = 0;
-        TestKeyer::failAt = 0;
-        PrimatteState::Get() = PrimatteState();
-        ASSERT_EQ(CoRegisterBuiltinClass(CLSID_Primatte, BuiltinCreatorOf<TestKeyer>()), S_OK);
+        TestKeyerFixture::SetUp();
     }
     void TearDown() override
     {
-        CoRevokeBuiltinClass(CLSID_Primatte);
+        TestKeyerFixture::TearDown();
         SetProgramEventSource(m_previous);
     }
 
@@ -891,48 +888,51 @@ public:
     }
 };
 
+// A job of four images under the correction bar, shown with the first image selected, and the
+// key taker listening for as long as it lasts.
+struct CorrectionBarWithKeyTaker {
+    CorrectionBarWithKeyTaker() : bar(DocumentPtr(&job.doc))
+    {
+        bar.show();
+        job.view->List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+        job.doc.Advise(&taker);
+    }
+    ~CorrectionBarWithKeyTaker() { job.doc.Unadvise(&taker); }
+    OpenJob job{4};
+    CImageCorrectDlg bar;
+    KeyTakerImagespanels taker;
+};
+
 } // namespace
 
 TEST_F(ImagesPanels, CorrectionBarLetterKeysMoveTheFocusUnlessTheProgramTakesThem)
 {
-    OpenJob job(4);
-    CImageCorrectDlg bar(DocumentPtr(&job.doc));
-    bar.show();
-    job.view->List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
-    ASSERT_TRUE(bar.IsEditEnabled());
-    KeyTakerImagespanels taker;
-    job.doc.Advise(&taker);
-    QTest::keyClick(bar.Edit(CImageCorrectDlg::W), Qt::Key_X);
-    EXPECT_EQ(bar.focusWidget(), bar.Edit(CImageCorrectDlg::X));
-    QTest::keyClick(bar.Edit(CImageCorrectDlg::X), Qt::Key_S);
-    EXPECT_EQ(bar.focusWidget(), bar.Edit(CImageCorrectDlg::W)) << "S stands for W";
-    taker.on = true;
-    QTest::keyClick(bar.Edit(CImageCorrectDlg::W), Qt::Key_B);
-    EXPECT_EQ(bar.focusWidget(), bar.Edit(CImageCorrectDlg::W)) << "a sink took the key";
-    EXPECT_EQ(taker.offered, 3);
-    job.doc.Unadvise(&taker);
+    CorrectionBarWithKeyTaker c;
+    ASSERT_TRUE(c.bar.IsEditEnabled());
+    QTest::keyClick(c.bar.Edit(CImageCorrectDlg::W), Qt::Key_X);
+    EXPECT_EQ(c.bar.focusWidget(), c.bar.Edit(CImageCorrectDlg::X));
+    QTest::keyClick(c.bar.Edit(CImageCorrectDlg::X), Qt::Key_S);
+    EXPECT_EQ(c.bar.focusWidget(), c.bar.Edit(CImageCorrectDlg::W)) << "S stands for W";
+    c.taker.on = true;
+    QTest::keyClick(c.bar.Edit(CImageCorrectDlg::W), Qt::Key_B);
+    EXPECT_EQ(c.bar.focusWidget(), c.bar.Edit(CImageCorrectDlg::W)) << "a sink took the key";
+    EXPECT_EQ(c.taker.offered, 3);
 }
 
 TEST_F(ImagesPanels, CorrectionBarOffersEveryKeyToTheProgramBeforeItsEditTypesIt)
 {
-    OpenJob job(4);
-    CImageCorrectDlg bar(DocumentPtr(&job.doc));
-    bar.show();
-    job.view->List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
-    ASSERT_TRUE(bar.IsEditEnabled());
-    KeyTakerImagespanels taker;
-    job.doc.Advise(&taker);
-    wcSliderButton* red = bar.Edit(CImageCorrectDlg::R);
+    CorrectionBarWithKeyTaker c;
+    ASSERT_TRUE(c.bar.IsEditEnabled());
+    wcSliderButton* red = c.bar.Edit(CImageCorrectDlg::R);
     red->setFocus();
     red->selectAll();
-    taker.on = true;
+    c.taker.on = true;
     QTest::keyClick(red, Qt::Key_7);
     EXPECT_EQ(red->GetParsedValue(), 0) << "a sink took the digit";
-    EXPECT_EQ(taker.offered, 1);
-    taker.on = false;
+    EXPECT_EQ(c.taker.offered, 1);
+    c.taker.on = false;
     QTest::keyClick(red, Qt::Key_7);
     EXPECT_EQ(red->GetParsedValue(), 7);
-    EXPECT_EQ(taker.offered, 2) << "each key offered once";
-    EXPECT_EQ(job.doc.GetImageColorCorrection(job.view->ImageOfCell(0)).red, 7);
-    job.doc.Unadvise(&taker);
+    EXPECT_EQ(c.taker.offered, 2) << "each key offered once";
+    EXPECT_EQ(c.job.doc.GetImageColorCorrection(c.job.view->ImageOfCell(0)).red, 7);
 }

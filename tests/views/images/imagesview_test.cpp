@@ -38,6 +38,14 @@ protected:
     static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
 };
 
+// The crop tool on the first cell, that cell selected; gives its image.
+CObjectID CropFirstCell(CImagesView& view)
+{
+    view.SetTool(ImageToolCrop);
+    view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+    return view.ImageOfCell(0);
+}
+
 QPoint CentreOfCell(CImagesView& view, int index)
 {
     return view.List()->GetCellRect(index - view.List()->GetTopIndex()).center();
@@ -236,9 +244,7 @@ TEST_F(ImagesView, CropMoveDragWorksFromTheValuesAtThePress)
 {
     OpenJob job(kCount);
     CImagesView& view = *job.view;
-    view.SetTool(ImageToolCrop);
-    view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
-    const CObjectID image = view.ImageOfCell(0);
+    const CObjectID image = CropFirstCell(view);
     const QRect cell = view.List()->GetCellRect(0);
     const QPoint start = cell.center();
     view.OnCellLButtonDown(view.List(), 0, cell, MK_LBUTTON, start.x(), start.y());
@@ -293,9 +299,7 @@ TEST_F(ImagesView, CropDragsOutsideTheRangeAreRefused)
 {
     OpenJob job(kCount);
     CImagesView& view = *job.view;
-    view.SetTool(ImageToolCrop);
-    view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
-    const CObjectID image = view.ImageOfCell(0);
+    const CObjectID image = CropFirstCell(view);
     const QRect cell = view.List()->GetCellRect(0);
     const QPoint p = cell.center();
     auto drag = [&](double from, int dx) {
@@ -330,9 +334,7 @@ TEST_F(ImagesView, ShiftDuringAMoveScalesFromThatPointAndMovingResumesWithoutAJu
 {
     OpenJob job(kCount);
     CImagesView& view = *job.view;
-    view.SetTool(ImageToolCrop);
-    view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
-    const CObjectID image = view.ImageOfCell(0);
+    const CObjectID image = CropFirstCell(view);
     const QRect cell = view.List()->GetCellRect(0);
     const QPoint p = cell.center();
     view.OnCellLButtonDown(view.List(), 0, cell, MK_LBUTTON, p.x(), p.y());

@@ -30,6 +30,7 @@
 #include "zorimage/engine.h"
 #include "zorimage/bitmapinterfaces.h"
 #include "tests/support/regsvr.h"
+#include "tests/views/indexedjob.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -278,6 +279,13 @@ protected:
         doc.SetItemDetailFields(subjects);
     }
 
+    // A case of a table starts from the settings as they start and an empty card.
+    void StartCaseAnew()
+    {
+        ResetImportState();
+        QDir(m_pictures).removeRecursively();
+        QDir().mkpath(m_pictures);
+    }
     QString Picture(const QString& name, const Exif& tags = Exif(), int seed = 1)
     {
         const QString path = m_pictures + QLatin1Char('/') + name;
@@ -672,9 +680,7 @@ TEST_F(ImagesFromDiskTest, AnUnreadableMaskKeepsItsFileAndTheSharpenValuesAreRec
     } cases[] = {{"sharpening off", {false, 5, 40}}, {"sharpening on", {true, 7, 60}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetImportState();
-        QDir(m_pictures).removeRecursively();
-        QDir().mkpath(m_pictures);
+        StartCaseAnew();
         GetImagesImportSettings().useMasks = true;
         GetImagesFromDiskSettings().sharpen = c.sharpen;
         CTheDocument doc(kJobFile);
@@ -774,9 +780,7 @@ TEST_F(ImagesFromDiskTest, UnknownCodesMakeSubjectsOnlyWhenTheCreateOptionSaysSo
     } cases[] = {{"option off", false, 0}, {"option on", true, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetImportState();
-        QDir(m_pictures).removeRecursively();
-        QDir().mkpath(m_pictures);
+        StartCaseAnew();
         CTheDocument doc(kJobFile);
         NewJob(doc, QString::fromUtf8(c.name) + QStringLiteral(".qwf"));
         Picture(QStringLiteral("u1.jpg"), Exif{"N1", QByteArray(), QDateTime()});
@@ -815,9 +819,7 @@ TEST_F(ImagesFromDiskTest, ExtraCodesEnterCountedPreOrdersClearTheRetouchMarkAnd
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetImportState();
-        QDir(m_pictures).removeRecursively();
-        QDir().mkpath(m_pictures);
+        StartCaseAnew();
         CTheDocument doc(kJobFile);
         NewJob(doc, QString::fromUtf8(c.name) + QStringLiteral(".qwf"));
         const CObjectID subject = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QString());
@@ -984,17 +986,7 @@ TEST_F(ImagesFromDiskTest, ARefusedPictureComesBackToTheListWithItsMask)
     CTheDocument doc(kJobFile);
     NewJob(doc);
     // An indexed job refuses a picture without a number.
-    struct IndexingUser : UserInterface {
-        bool EditJobProperties(JobFileProperties& properties, QWidget*) override
-        {
-            properties.indexed = true;
-            return true;
-        }
-    } user;
-    {
-        ScopedUserInterface installed(&user);
-        ASSERT_TRUE(doc.EditProperties(nullptr));
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeJobIndexed(doc));
     ASSERT_TRUE(doc.IsImageTypeIndexed(ImageTypeIndividual));
     CImagesFromDiskDlg dialog{DocumentPtr(&doc), nullptr};
     dialog.PrepareImport();

@@ -25,21 +25,6 @@ namespace {
 
 QLineEdit* Field(CObjectFindBar& bar, int id) { return qobject_cast<QLineEdit*>(bar.Control(id)); }
 
-void Type(QLineEdit* field, const QString& text)
-{
-    field->setFocus();
-    field->clear();
-    QTest::keyClicks(field, text);
-}
-
-QStringList Items(const CObjectPickList* list)
-{
-    QStringList items;
-    for (int i = 0; list && i < list->GetCount(); ++i)
-        items << list->GetItemText(i);
-    return items;
-}
-
 } // namespace
 
 TEST(ObjectSearchIndex, OrderAndPrefixes)

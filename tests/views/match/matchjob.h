@@ -5,37 +5,20 @@
 #include "document/documentevents.h"
 #include "document/thedocument.h"
 #include "tests/views/images/imagesjob.h"
+#include "tests/views/match/namefields.h"
 #include "views/match/findandmatchdlg.h"
 #include "views/match/matchoptions.h"
 #include "views/match/matchview.h"
 #include "zorimage/engine.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <memory>
 #include <typeinfo>
 #include <vector>
 
 namespace matchtest {
-
-inline CDetailsField Named(const char* id, const char* name, int role)
-{
-    CDetailsField field;
-    field.id = CObjectID(id);
-    field.name = QString::fromLatin1(name);
-    field.type = DFT_TEXT;
-    field.special = role;
-    field.scope = 2;
-    return field;
-}
-
-inline CDetailsValues Names(const char* last, const char* first, const char* middle = "")
-{
-    CDetailsValues values;
-    values.SetValue(CObjectID("L"), Variant(QString::fromLatin1(last)));
-    values.SetValue(CObjectID("F"), Variant(QString::fromLatin1(first)));
-    if (*middle)
-        values.SetValue(CObjectID("M"), Variant(QString::fromLatin1(middle)));
-    return values;
-}
 
 // Records the names of the events the document raises.
 struct EventLog : EventSink {
@@ -102,6 +85,15 @@ struct MatchJob {
     }
     // The match-table row of image n (1 first).
     CObjectID Row(int n) const { return doc.GetMatchTableKeys().at(n - 1); }
+    // The view's first cell drawn at once into a black picture of the cell's size.
+    QImage DrawFirstCell(const QRect& cell) const
+    {
+        QImage drawn(cell.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::black);
+        QPainter dc(&drawn);
+        view->OnDrawCell(view->List(), dc, 0, cell, cell, COwnerCellCtl::DrawNow);
+        return drawn;
+    }
 };
 
 } // namespace matchtest

@@ -12,6 +12,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/ui/messagebox.h"
 #include "tests/support/iccprofiles.h"
+#include "tests/views/monitorprofile.h"
 #include "tests/support/testenv.h"
 #include "views/match/matchcommandids.h"
 #include "views/match/matchfilterdlg.h"
@@ -358,13 +359,7 @@ TEST(MatchView, CellPictureShowsThroughItsMask)
     MatchJob job(2);
     const CObjectID image = job.doc.GetImageAt(ImageTypeIndividual, job.doc.GetMatchNumber(job.Row(1)));
     const QRect cell(0, 0, 160, 200);
-    auto draw = [&] {
-        QImage drawn(cell.size(), QImage::Format_RGB32);
-        drawn.fill(Qt::black);
-        QPainter dc(&drawn);
-        job.view->OnDrawCell(job.view->List(), dc, 0, cell, cell, COwnerCellCtl::DrawNow);
-        return drawn;
-    };
+    auto draw = [&] { return job.DrawFirstCell(cell); };
     const QImage plain = draw();
     // A mask whose white left half hides the picture there.
     QImage maskPicture(48, 36, QImage::Format_RGB32);
@@ -395,48 +390,24 @@ TEST(MatchView, TheCellPictureTakesTheDisplaysColourTransform)
 {
     MatchJob job(2);
     const QRect cell(0, 0, 160, 200);
-    auto draw = [&] {
-        QImage drawn(cell.size(), QImage::Format_RGB32);
-        drawn.fill(Qt::black);
-        QPainter dc(&drawn);
-        job.view->OnDrawCell(job.view->List(), dc, 0, cell, cell, COwnerCellCtl::DrawNow);
-        return drawn;
-    };
+    auto draw = [&] { return job.DrawFirstCell(cell); };
     const QPoint middle(80, 70);
     const QColor plain = draw().pixelColor(middle);
     ASSERT_TRUE(plain.red() != plain.blue() || plain.green() != plain.blue()) << "the picture lies there";
-    const QString monitor = testenv::NewFolder(QStringLiteral("match-monitor")) + QStringLiteral("/monitor.icc");
-    const QByteArray bytes = testicc::PrinterProfile(2.6, 0.68);
-    QFile file(monitor);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    const MonitorProfile monitor(QStringLiteral("match-monitor"));
+    ASSERT_TRUE(monitor.written);
     ColorManagement().enabled = true;
-    SetDisplayProfile(monitor);
+    SetDisplayProfile(monitor.path);
     const QColor managed = draw().pixelColor(middle);
 
-    cmsHPROFILE in = cmsCreate_sRGBProfile();
-    cmsHPROFILE out = cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size()));
-    cmsHTRANSFORM transform = cmsCreateTransform(in, TYPE_RGB_8, out, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
-    ASSERT_NE(transform, nullptr);
-    const unsigned char from[3] = {static_cast<unsigned char>(plain.red()), static_cast<unsigned char>(plain.green()),
-                                   static_cast<unsigned char>(plain.blue())};
-    unsigned char to[3] = {};
-    cmsDoTransform(transform, from, to, 1);
-    cmsDeleteTransform(transform);
-    cmsCloseProfile(in);
-    cmsCloseProfile(out);
-    EXPECT_GT(std::abs(managed.red() - plain.red()) + std::abs(managed.green() - plain.green()) +
-                  std::abs(managed.blue() - plain.blue()),
-              12)
-        << "the monitor's profile changes the picture";
+    const QColor to = monitor.FromSrgb(plain);
+    ASSERT_TRUE(to.isValid());
+    EXPECT_GT(ChannelDistance(managed, plain), 12) << "the monitor's profile changes the picture";
     // The job's own sRGB space and the engine's lookup tables round a little differently, most in
     // a dark channel under the profile's steep curve; the colour lands by LittleCMS's, not by the
     // plain one.
-    const int off = std::abs(managed.red() - to[0]) + std::abs(managed.green() - to[1]) + std::abs(managed.blue() - to[2]);
-    EXPECT_LE(std::abs(managed.red() - to[0]), 8) << qPrintable(managed.name());
-    EXPECT_LE(std::abs(managed.green() - to[1]), 8) << qPrintable(managed.name());
-    EXPECT_LE(std::abs(managed.blue() - to[2]), 8) << qPrintable(managed.name());
-    EXPECT_LT(off * 2, std::abs(managed.red() - plain.red()) + std::abs(managed.green() - plain.green()) +
-                           std::abs(managed.blue() - plain.blue()));
+    EXPECT_LE(std::abs(managed.red() - to.red()), 8) << qPrintable(managed.name());
+    EXPECT_LE(std::abs(managed.green() - to.green()), 8) << qPrintable(managed.name());
+    EXPECT_LE(std::abs(managed.blue() - to.blue()), 8) << qPrintable(managed.name());
+    EXPECT_LT(ChannelDistance(managed, to) * 2, ChannelDistance(managed, plain));
 }

@@ -20,6 +20,7 @@
 #include "document/colormanagement.h"
 #include "platform/gdi/gdi.h"
 #include "tests/support/iccprofiles.h"
+#include "tests/views/monitorprofile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -311,35 +312,19 @@ TEST(RetouchPage, TheStripsPictureTakesTheDisplaysColourTransform)
     RetouchImagesJob job;
     const int cell = job.CellOf(job.images[0]);
     const QColor plain = job.DrawCell(cell).pixelColor(80, 55);
-    const QString monitor = testenv::NewFolder(QStringLiteral("retouch-monitor")) + QStringLiteral("/monitor.icc");
-    const QByteArray bytes = testicc::PrinterProfile(2.6, 0.68);
-    QFile file(monitor);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    const MonitorProfile monitor(QStringLiteral("retouch-monitor"));
+    ASSERT_TRUE(monitor.written);
     ColorManagement().enabled = true;
-    SetDisplayProfile(monitor);
+    SetDisplayProfile(monitor.path);
     const QColor managed = job.DrawCell(cell).pixelColor(80, 55);
 
-    cmsHPROFILE in = cmsCreate_sRGBProfile();
-    cmsHPROFILE out = cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size()));
-    cmsHTRANSFORM transform = cmsCreateTransform(in, TYPE_RGB_8, out, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
-    ASSERT_NE(transform, nullptr);
-    const unsigned char from[3] = {static_cast<unsigned char>(plain.red()), static_cast<unsigned char>(plain.green()),
-                                   static_cast<unsigned char>(plain.blue())};
-    unsigned char to[3] = {};
-    cmsDoTransform(transform, from, to, 1);
-    cmsDeleteTransform(transform);
-    cmsCloseProfile(in);
-    cmsCloseProfile(out);
-    EXPECT_GT(std::abs(managed.red() - plain.red()) + std::abs(managed.green() - plain.green()) +
-                  std::abs(managed.blue() - plain.blue()),
-              12)
-        << "the monitor's profile changes the picture";
+    const QColor to = monitor.FromSrgb(plain);
+    ASSERT_TRUE(to.isValid());
+    EXPECT_GT(ChannelDistance(managed, plain), 12) << "the monitor's profile changes the picture";
     // The job's own sRGB space and the engine's lookup tables round a little differently.
-    EXPECT_LE(std::abs(managed.red() - to[0]), 4) << qPrintable(managed.name());
-    EXPECT_LE(std::abs(managed.green() - to[1]), 4) << qPrintable(managed.name());
-    EXPECT_LE(std::abs(managed.blue() - to[2]), 4) << qPrintable(managed.name());
+    EXPECT_LE(std::abs(managed.red() - to.red()), 4) << qPrintable(managed.name());
+    EXPECT_LE(std::abs(managed.green() - to.green()), 4) << qPrintable(managed.name());
+    EXPECT_LE(std::abs(managed.blue() - to.blue()), 4) << qPrintable(managed.name());
 }
 
 TEST(RetouchPage, AnObjectsImagesWithPosesComeFirstInTheStrip)

@@ -2,6 +2,7 @@
 // driven headless: the answers to selection requests, tab switching by PackObjectSelectEvent, the
 // hint of a view too small for its contents, the tree checks, the folder filters, scanned codes,
 // batched changes, and the preview of the one picked object.
+#include "tests/views/match/namefields.h"
 #include "views/packs/packobjectevents.h"
 #include "views/packs/packobjectselectfamilies.h"
 #include "views/packs/packobjectselectfolders.h"
@@ -36,17 +37,6 @@
 using namespace jobfiletest;
 
 namespace {
-
-CDetailsField Field(const char* id, const char* name, int role)
-{
-    CDetailsField field;
-    field.id = CObjectID(id);
-    field.name = QString::fromLatin1(name);
-    field.type = DFT_TEXT;
-    field.special = role;
-    field.scope = 2;
-    return field;
-}
 
 CDetailsValues Values(const char* last, const char* code)
 {
@@ -86,8 +76,8 @@ protected:
         path = PrepareJobFileFolder() + QStringLiteral("/Packs.qwf");
         ASSERT_TRUE(doc.NewDocument(path, 0, JobAttributes(), false));
         CDetailsFields fields;
-        fields.Add(Field("L", "Lastname", DSR_LAST_NAME));
-        fields.Add(Field("U", "Code", DSR_UNIQUE));
+        fields.Add(matchtest::Named("L", "Lastname", DSR_LAST_NAME));
+        fields.Add(matchtest::Named("U", "Code", DSR_UNIQUE));
         doc.SetItemDetailFields(fields);
         school = doc.CreateFolder(CObjectID(), QStringLiteral("School"), CDetailsValues(), QString());
         room = doc.CreateFolder(school, QStringLiteral("Room"), CDetailsValues(), QString());
@@ -121,6 +111,14 @@ protected:
         PackObjectSelectionRequestEvent request;
         doc.FireEvent(request);
         return request;
+    }
+    // The object view as it paints itself, whole.
+    static QImage Painted(CPackObjectView& preview)
+    {
+        QImage image(preview.size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        preview.OnCtlPaint(preview.Control(), painter, image.rect(), image.rect());
+        return image;
     }
     CPackObjectSelectItemsPage* Subjects() const
     {
@@ -506,12 +504,7 @@ TEST_F(PackObjectSelectTest, TheObjectViewShowsThePickedObjectOnly)
     CPackObjectView preview{DocumentPtr(&doc)};
     ASSERT_TRUE(preview.Create());
     preview.resize(200, 260);
-    const auto shot = [&] {
-        QImage image(preview.size(), QImage::Format_RGB32);
-        QPainter painter(&image);
-        preview.OnCtlPaint(preview.Control(), painter, image.rect(), image.rect());
-        return image;
-    };
+    const auto shot = [&] { return Painted(preview); };
     const auto centre = [&](const QImage& image) { return image.pixel(image.width() / 2, image.height() / 2 - 10) & 0xFFFFFF; };
 
     EXPECT_EQ(centre(shot()), 0xD0D0D0u) << "nothing picked";
@@ -567,12 +560,7 @@ TEST_F(PackObjectSelectTest, TheObjectViewCropsToTheMostElongatedRatioAndCaption
     CPackObjectView preview{DocumentPtr(&doc)};
     ASSERT_TRUE(preview.Create());
     preview.resize(200, 260);
-    const auto shot = [&] {
-        QImage image(preview.size(), QImage::Format_RGB32);
-        QPainter painter(&image);
-        preview.OnCtlPaint(preview.Control(), painter, image.rect(), image.rect());
-        return image;
-    };
+    const auto shot = [&] { return Painted(preview); };
     const auto captionInked = [&](const QImage& image) {
         for (int y = image.height() - CPackObjectView::CaptionHeight() + 1; y < image.height() - 1; ++y)
             for (int x = 1; x < image.width() - 1; ++x)

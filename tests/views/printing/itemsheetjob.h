@@ -39,18 +39,24 @@ protected:
         }
         CItemsSet objects;
         objects.includedFolders.push_back(room);
-        CSheetDesign design;
-        design.Item = QStringLiteral("Item");
-        design.Arrangement.FormNoAcross = 2;
-        design.Arrangement.FormNoDown = 1;
-        design.Arrangement.FormLandscape = false;
-        design.Arrangement.FormUnits = zorImage::Inches;
+        CSheetDesign design = TwoItemsAcross();
         design.Arrangement.DuplicateCount = 2;
         design.Arrangement.DuplicatePlace = 1;
         CItemSheetDescription description;
         description.Description = QStringLiteral("Class list");
         sheet = doc.AddItemSheet(description, objects, design, CSheetSettings());
         InstallItemSheetPagesMaker();
+    }
+    // Sheets of two "Item" cells side by side, upright, in inches.
+    static CSheetDesign TwoItemsAcross()
+    {
+        CSheetDesign design;
+        design.Item = QStringLiteral("Item");
+        design.Arrangement.FormNoAcross = 2;
+        design.Arrangement.FormNoDown = 1;
+        design.Arrangement.FormLandscape = false;
+        design.Arrangement.FormUnits = zorImage::Inches;
+        return design;
     }
     void TearDown() override
     {

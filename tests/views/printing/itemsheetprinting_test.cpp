@@ -21,11 +21,7 @@ TEST_F(ItemSheetsToPdf, EverySheetPrintsWithItsCopiesAndItsPicturesInTheirCells)
 {
     const QString out = PdfFolder();
     ToPdf(out);
-    OnDialog<CPrintSheetDlg>([](CPrintSheetDlg* dialog) {
-        dialog->OnSelectAll(true);
-        dialog->accept();
-    });
-    PrintItemSheets(DocumentPtr(&doc), nullptr);
+    PrintEveryItemSheet();
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
     const QStringList files = printjob::PdfFiles(out);
     ASSERT_EQ(files.size(), 1);
@@ -64,13 +60,7 @@ TEST_F(ItemSheetsToPdf, OnlyTheChosenPageWithTheCopiesTheDialogAsked)
 TEST_F(ItemSheetsToPdf, AnImageSheetPrintsItsFinalImagesInTheirCells)
 {
     PdfFolder(QStringLiteral("images"));
-    CSheetDesign design;
-    design.Item = QStringLiteral("Item");
-    design.Arrangement.FormNoAcross = 2;
-    design.Arrangement.FormNoDown = 1;
-    design.Arrangement.FormLandscape = false;
-    design.Arrangement.FormUnits = zorImage::Inches;
-    CSheetPageImages page(DocumentPtr(&doc), QString(), images, design);
+    CSheetPageImages page(DocumentPtr(&doc), QString(), images, TwoItemsAcross());
     ASSERT_EQ(page.GetPageCount(), 2);
     std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr(&doc));
     auto* pdf = dynamic_cast<CPrintToPdf*>(target.get());

@@ -20,11 +20,7 @@ TEST_F(ItemSheetsToSpooler, TheSheetsArriveAsOneJobWithTheirCopiesAndPictures)
     CPrint& print = GetPrintSettings();
     print.SetPrinter(PrinterSelection(spool.printer));
     print.ToScript = PrintToPrinter;
-    OnDialog<CPrintSheetDlg>([](CPrintSheetDlg* dialog) {
-        dialog->OnSelectAll(true);
-        dialog->accept();
-    });
-    PrintItemSheets(DocumentPtr(&doc), nullptr);
+    PrintEveryItemSheet();
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
     const QStringList jobs = spooler::WaitForJobs(spool, title, 1);
     ASSERT_EQ(jobs.size(), 1);

@@ -16,6 +16,8 @@
 #include "tests/output/packs/packtestdesigns.h"
 #include "tests/support/iccprofiles.h"
 #include "tests/support/testenv.h"
+#include "views/printing/printcommands.h"
+#include "views/printing/printsheetdlg.h"
 #include "zorimage/engine.h"
 
 #include <QApplication>
@@ -152,6 +154,15 @@ protected:
             ASSERT_NE(dialog, nullptr);
             step(dialog);
         });
+    }
+    // Prints the item sheets through the sheet dialog with every sheet chosen.
+    void PrintEveryItemSheet()
+    {
+        OnDialog<CPrintSheetDlg>([](CPrintSheetDlg* dialog) {
+            dialog->OnSelectAll(true);
+            dialog->accept();
+        });
+        PrintItemSheets(DocumentPtr(&doc), nullptr);
     }
     void ToPdf(const QString& folder)
     {

@@ -64,11 +64,7 @@ TEST_F(StarterItemSheet, TheShippedItemAndLayoutFillTheWizardAndPrintEveryPupilI
     // The job's three pupils on that design, printed.
     doc.SetItemSheetLayout(sheet, dialog.Design());
     const QString out = PdfFolder(QStringLiteral("starter"));
-    OnDialog<CPrintSheetDlg>([](CPrintSheetDlg* print) {
-        print->OnSelectAll(true);
-        print->accept();
-    });
-    PrintItemSheets(DocumentPtr(&doc), nullptr);
+    PrintEveryItemSheet();
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
     const QStringList files = printjob::PdfFiles(out);
     ASSERT_EQ(files.size(), 1);

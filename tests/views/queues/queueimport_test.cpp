@@ -17,6 +17,7 @@
 #include "platform/com/variant.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
+#include "tests/views/queues/queuedpages.h"
 
 #include <gtest/gtest.h>
 
@@ -141,16 +142,7 @@ protected:
         return doc.CreateSubject(room, QString(), values, QString());
     }
 
-    std::vector<CPackPageRecord> Pages()
-    {
-        std::vector<CPackPageRecord> pages;
-        for (const CObjectID& key : doc.GetQueuePages(doc.GetSelectedPackQueue())) {
-            CPackPageRecord record;
-            doc.GetPackPage(key, record);
-            pages.push_back(record);
-        }
-        return pages;
-    }
+    std::vector<CPackPageRecord> Pages() { return queuetest::QueuedPages(doc, doc.GetSelectedPackQueue()); }
 
     QString m_folder;
     CTheDocument doc{2};

@@ -40,6 +40,7 @@
 #include "views/queues/queuefiltervalues.h"
 #include "views/queues/queuemakepanelayout.h"
 #include "views/packs/packobjectevents.h"
+#include "tests/views/queues/queuedpages.h"
 
 #include <QApplication>
 #include <QFile>
@@ -118,16 +119,7 @@ protected:
         return id;
     }
 
-    std::vector<CPackPageRecord> Pages()
-    {
-        std::vector<CPackPageRecord> pages;
-        for (const CObjectID& key : doc.GetQueuePages(view->GetQueue())) {
-            CPackPageRecord record;
-            doc.GetPackPage(key, record);
-            pages.push_back(record);
-        }
-        return pages;
-    }
+    std::vector<CPackPageRecord> Pages() { return queuetest::QueuedPages(doc, view->GetQueue()); }
 
     QString m_folder;
     CTheDocument doc{2};
@@ -1128,12 +1120,7 @@ TEST_F(QueueMake, TypedCodeCases)
             for (const char* k = c.keys; *k; ++k)
                 typed.OnQueueKey(*k, false, 1);
         }
-        std::vector<CPackPageRecord> pages;
-        for (const CObjectID& key : doc.GetQueuePages(view->GetQueue())) {
-            CPackPageRecord record;
-            doc.GetPackPage(key, record);
-            pages.push_back(record);
-        }
+        const std::vector<CPackPageRecord> pages = Pages();
         ASSERT_EQ(pages.size(), c.layouts.size());
         for (size_t i = 0; i < pages.size(); ++i) {
             EXPECT_EQ(pages[i].Layout, QString::fromLatin1(c.layouts[i]));

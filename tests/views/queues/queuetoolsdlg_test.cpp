@@ -10,6 +10,7 @@
 #include "output/printing/print.h"
 #include "tests/document/jobfiletestutil.h"
 #include "views/controls/menulist.h"
+#include "tests/views/match/namefields.h"
 #include "views/match/objectpicklist.h"
 #include "views/orders/orderselectevents.h"
 #include "views/queues/queueactions.h"
@@ -25,30 +26,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using namespace matchtest;
+
 namespace {
-
-CDetailsField Named(const char* id, const char* name, int role)
-{
-    CDetailsField field;
-    field.id = CObjectID(id);
-    field.name = QString::fromLatin1(name);
-    field.type = DFT_TEXT;
-    field.special = role;
-    field.scope = 2;
-    return field;
-}
-
-CDetailsValues Names(const char* last, const char* first, const char* middle = "", const char* id = "")
-{
-    CDetailsValues values;
-    values.SetValue(CObjectID("L"), Variant(QString::fromLatin1(last)));
-    values.SetValue(CObjectID("F"), Variant(QString::fromLatin1(first)));
-    if (*middle)
-        values.SetValue(CObjectID("M"), Variant(QString::fromLatin1(middle)));
-    if (*id)
-        values.SetValue(CObjectID("ID"), Variant(QString::fromLatin1(id)));
-    return values;
-}
 
 struct RecordingView : CQueueActions {
     bool FindSubject(const CObjectID& id) override
@@ -85,21 +65,6 @@ struct SubjectChoices : EventSink {
     }
     CObjectIDList subjects, families;
 };
-
-void Type(QLineEdit* field, const QString& text)
-{
-    field->setFocus();
-    field->clear();
-    QTest::keyClicks(field, text);
-}
-
-QStringList Items(const CObjectPickList* list)
-{
-    QStringList items;
-    for (int i = 0; list && i < list->GetCount(); ++i)
-        items << list->GetItemText(i);
-    return items;
-}
 
 class QueueToolsTest : public ::testing::Test {
 protected:
