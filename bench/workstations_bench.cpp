@@ -1,0 +1,355 @@
+// Many workstations on one database job: 8 and 32 copies of this program, each its own process
+// with its own connection and back end, work on the same job at once (a subject keyed with its
+// pre-order, an image added, a page queued, its label corrected and the page printed), against one
+// copy doing the same rounds alone, taking turns in one run. Reports each workstation's rounds per
+// second against the lone one's, the server's row-lock waits and deadlocks over the run, and checks
+// afterwards that every workstation's rows are there: no round lost, no image number given twice.
+#include "document/imagesource.h"
+#include "document/packpagerecord.h"
+#include "document/sql/documentsql.h"
+#include "model/objectid.h"
+#include "model/preorderitem.h"
+
+#include "benchdatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRounds = 200;
+constexpr int kStartSubjects = 500;
+// The steps of a round, in order, as the counters name them.
+constexpr int kSteps = 6;
+const char* const kStepNames[kSteps] = {"subject", "preorder", "image", "queue", "label", "printed"};
+
+// What a workstation is told: which job, and whose rows it writes.
+struct Assignment {
+    QString database;
+    QString path;
+    QString folder;
+    int run = 0;
+    int station = 0;
+};
+
+std::shared_ptr<sql::MySql> ConnectTo(const QString& database)
+{
+    auto db = std::make_shared<sql::MySql>();
+    if (!db->Connect(qEnvironmentVariable("ORVANTA_TEST_MYSQL_HOST"), qEnvironmentVariable("ORVANTA_TEST_MYSQL_PORT").toUInt(),
+                     qEnvironmentVariable("ORVANTA_TEST_MYSQL_USER"), qEnvironmentVariable("ORVANTA_TEST_MYSQL_PASSWORD"),
+                     database))
+        return nullptr;
+    return db;
+}
+
+QString RowKey(int run, int station, int round)
+{
+    return QStringLiteral("R%1-W%2-%3").arg(run).arg(station).arg(round);
+}
+
+// One workstation: opens the job, says "ready", waits for "go" on its input, works its rounds and
+// prints "done <seconds>" (or "failed <why>"). Runs in a child process.
+int Workstation(const Assignment& a)
+{
+    sql::MySqlLibraryInit();
+    auto db = ConnectTo(a.database);
+    if (!db) {
+        std::printf("failed the server does not answer\n");
+        return 1;
+    }
+    try {
+        CTheDocumentSQL back(nullptr, db);
+        back.OpenDocument(a.path, 0);
+        const CObjectID folder(a.folder);
+        const CObjectID queue = back.GetSelectedPackQueue();
+        std::printf("ready\n");
+        std::fflush(stdout);
+        char line[16] = {};
+        if (!std::fgets(line, sizeof line, stdin) || std::strncmp(line, "go", 2) != 0)
+            return 1;
+        // Each step's time apart, so a crowd shows which step waits.
+        double steps[kSteps] = {};
+        QElapsedTimer timer, step;
+        timer.start();
+        const auto done = [&](int which) {
+            steps[which] += double(step.nsecsElapsed()) / 1e9;
+            step.restart();
+        };
+        for (int r = 0; r < kRounds; ++r) {
+            const QString key = RowKey(a.run, a.station, r);
+            step.start();
+            const CObjectID subject = back.CreateSubject(folder, QString(), CDetailsValues(), key);
+            done(0);
+            back.CreatePreOrder(CTypedObjectID(OT_SUBJECT, subject),
+                                CPreOrderItems{CPreOrderItem(QString(), QStringLiteral("A"), QString(), 2)}, CObjectID(),
+                                CObjectID());
+            done(1);
+            CImageSource source;
+            source.file = QStringLiteral("/photos/%1.JPG").arg(key);
+            source.flags = CImageSource::Linked;
+            source.key = key;
+            back.AddImage(-2, source, 0);
+            done(2);
+            CPackPageRecord page;
+            page.QueueID = queue;
+            page.PageObject = CTypedObjectID(OT_SUBJECT, subject);
+            page.Pose = QStringLiteral("1");
+            page.Layout = QStringLiteral("8x10 single");
+            page.Item = QStringLiteral("8x10");
+            page.Copies = 1;
+            const CObjectID added = back.AddToQueue(page);
+            done(3);
+            back.SetSubjectLabels(subject, QStringLiteral("Keyed at %1").arg(a.station));
+            back.FlushPendingWrites();
+            done(4);
+            back.SetPackPagePrinted(added, true);
+            done(5);
+        }
+        std::printf("done %.6f", double(timer.nsecsElapsed()) / 1e9);
+        for (double seconds : steps)
+            std::printf(" %.6f", seconds);
+        std::printf("\n");
+        std::fflush(stdout);
+        back.CloseDocument();
+    } catch (const std::exception& e) {
+        std::printf("failed %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
+struct Env : BenchDatabase {
+    QString path;
+    QString folder;
+    QByteArray job;
+};
+
+Env& TheEnv()
+{
+    static Env env;
+    static bool ready = false;
+    if (ready)
+        return env;
+    ready = true;
+    if (!env.Open(QStringLiteral("ot_stations")))
+        return env;
+    CTheDocumentSQL maker(nullptr, env.db);
+    maker.NewDocument(QStringLiteral("SQL:Shared school"), 0, {}, false);
+    env.path = maker.GetPathName();
+    env.job = QByteArray::number(maker.GetOpenJobID());
+    env.folder = maker.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QStringLiteral("F")).Text();
+    // A job that already holds work, so that the rounds land beside rows and not in empty tables.
+    for (int i = 0; i < kStartSubjects; ++i)
+        maker.CreateSubject(CObjectID(env.folder), QString(), CDetailsValues(), QStringLiteral("S%1").arg(i));
+    maker.CloseDocument();
+    return env;
+}
+
+qint64 GlobalStatus(sql::Server& server, const char* name)
+{
+    auto rows = server.Query(QByteArray("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME='")
+                             + name + "'");
+    return rows->GetSingleValue().ToInt64();
+}
+
+qint64 Count(sql::Server& server, const QByteArray& query)
+{
+    return server.Query(query)->GetSingleValue().ToInt64();
+}
+
+struct RunResult {
+    double span = 0;        // from "go" to the last workstation's "done"
+    double meanStation = 0; // a workstation's own time for its rounds, on average
+    double meanSteps[kSteps] = {};
+    QString failure;
+};
+
+// count workstations at once, each in its own process, released together.
+RunResult RunStations(Env& env, int run, int count)
+{
+    RunResult result;
+    std::vector<std::unique_ptr<QProcess>> stations;
+    for (int s = 0; s < count; ++s) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--workstation"), env.database, env.path, env.folder, QString::number(run), QString::number(s)});
+        stations.push_back(std::move(p));
+    }
+    for (auto& p : stations) {
+        while (!p->canReadLine() && p->state() != QProcess::NotRunning)
+            p->waitForReadyRead(60000);
+        const QByteArray line = p->readLine().trimmed();
+        if (line != "ready" && result.failure.isEmpty())
+            result.failure = QStringLiteral("a workstation did not open the job: ") + QString::fromUtf8(line);
+    }
+    // Written through at once: a process's waits serve its own pipes only, so a word left in
+    // QProcess's buffer would start that workstation after the ones before it had finished.
+    QElapsedTimer wall;
+    wall.start();
+    for (auto& p : stations) {
+        p->write("go\n");
+        p->waitForBytesWritten(60000);
+    }
+    double sum = 0;
+    for (auto& p : stations) {
+        while (!p->canReadLine() && p->state() != QProcess::NotRunning)
+            p->waitForReadyRead(600000);
+        const QByteArray line = p->readLine().trimmed();
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 2 + kSteps && fields[0] == "done") {
+            sum += fields[1].toDouble();
+            for (int k = 0; k < kSteps; ++k)
+                result.meanSteps[k] += fields[2 + k].toDouble() / count;
+        }
+        else if (result.failure.isEmpty())
+            result.failure = QStringLiteral("a workstation stopped: ") + QString::fromUtf8(line);
+    }
+    result.span = double(wall.nsecsElapsed()) / 1e9;
+    result.meanStation = sum / count;
+    for (auto& p : stations) {
+        p->closeWriteChannel();
+        p->waitForFinished(60000);
+    }
+    return result;
+}
+
+// Every round of the run is in the job: its subject with its label and one pre-order, its image;
+// every page the runs queued is in the queue and printed (read back through a back end of its
+// own); and no two images of the job share a number.
+QString CheckNothingLost(Env& env, int run, int count, qint64 roundsSoFar)
+{
+    sql::Server& db = *env.db;
+    const QByteArray like = "'R" + QByteArray::number(run) + "-W%'";
+    const qint64 expected = qint64(count) * kRounds;
+    const QByteArray ofRun = " WHERE Subjects.JobID=" + env.job + " AND SubjectKey LIKE " + like;
+    const qint64 subjects = Count(db, "SELECT COUNT(*) FROM Subjects" + ofRun);
+    const qint64 labelled = Count(db, "SELECT COUNT(*) FROM Subjects JOIN SubjectLabels USING (SubjectID)" + ofRun
+                                          + " AND Label LIKE 'Keyed at %'");
+    const qint64 preOrders = Count(db, "SELECT COUNT(*) FROM PreOrders JOIN Subjects USING (SubjectID)" + ofRun);
+    const qint64 images = Count(db, "SELECT COUNT(*) FROM Images WHERE JobID=" + env.job + " AND ImageKey LIKE " + like);
+    const qint64 sharedNumbers = Count(db, "SELECT COUNT(*) FROM (SELECT Number FROM Images WHERE JobID=" + env.job
+                                               + " AND Number IS NOT NULL GROUP BY Type,Number HAVING COUNT(*)>1) d");
+    qint64 pages = 0, printed = 0;
+    {
+        CTheDocumentSQL reader(nullptr, env.db);
+        reader.OpenDocument(env.path, 0);
+        for (const CObjectID& page : reader.GetQueuePages(reader.GetSelectedPackQueue())) {
+            ++pages;
+            printed += reader.IsPackPagePrinted(page) ? 1 : 0;
+        }
+        reader.CloseDocument();
+    }
+    if (subjects != expected || labelled != expected || preOrders != expected || images != expected
+        || pages != roundsSoFar || printed != roundsSoFar || sharedNumbers != 0)
+        return QStringLiteral("rows lost: of %1 rounds %2 subjects, %3 labelled, %4 pre-orders, %5 images; of %6 pages "
+                              "queued so far %7 in the queue, %8 printed; %9 image numbers given twice")
+            .arg(expected)
+            .arg(subjects)
+            .arg(labelled)
+            .arg(preOrders)
+            .arg(images)
+            .arg(roundsSoFar)
+            .arg(pages)
+            .arg(printed)
+            .arg(sharedNumbers);
+    return QString();
+}
+
+// One workstation alone and state.range(0) at once, taking turns; the time is the crowd's span.
+void ManyWorkstations(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    if (!env.db) {
+        state.SkipWithError(env.why.toUtf8().constData());
+        return;
+    }
+    static int run = 0;
+    static qint64 roundsSoFar = 0;
+    const int count = int(state.range(0));
+    double alone = 0, crowd = 0, crowdSpan = 0;
+    double aloneSteps[kSteps] = {}, crowdSteps[kSteps] = {};
+    qint64 waits = 0, deadlocks = 0, waitMs = 0;
+    bool aloneFirst = true;
+    for (auto _ : state) {
+        double crowdSeconds = 0;
+        for (int side = 0; side < 2; ++side) {
+            const bool lone = (side == 0) == aloneFirst;
+            const int n = lone ? 1 : count;
+            const qint64 waitsBefore = GlobalStatus(*env.db, "INNODB_ROW_LOCK_WAITS");
+            const qint64 waitTimeBefore = GlobalStatus(*env.db, "INNODB_ROW_LOCK_TIME");
+            const qint64 deadlocksBefore = GlobalStatus(*env.db, "INNODB_DEADLOCKS");
+            ++run;
+            const RunResult result = RunStations(env, run, n);
+            QString failure = result.failure;
+            roundsSoFar += qint64(n) * kRounds;
+            if (failure.isEmpty())
+                failure = CheckNothingLost(env, run, n, roundsSoFar);
+            if (!failure.isEmpty()) {
+                state.SkipWithError(failure.toUtf8().constData());
+                return;
+            }
+            for (int k = 0; k < kSteps; ++k)
+                (lone ? aloneSteps : crowdSteps)[k] += result.meanSteps[k];
+            if (lone) {
+                alone += result.meanStation;
+            } else {
+                crowd += result.meanStation;
+                crowdSpan += result.span;
+                crowdSeconds = result.span;
+                waits += GlobalStatus(*env.db, "INNODB_ROW_LOCK_WAITS") - waitsBefore;
+                waitMs += GlobalStatus(*env.db, "INNODB_ROW_LOCK_TIME") - waitTimeBefore;
+                deadlocks += GlobalStatus(*env.db, "INNODB_DEADLOCKS") - deadlocksBefore;
+            }
+        }
+        aloneFirst = !aloneFirst;
+        state.SetIterationTime(crowdSeconds);
+    }
+    const double runs = double(state.iterations());
+    // Rounds a second of one workstation in the crowd against the lone one's.
+    state.counters["per_station_vs_alone"] = alone / crowd;
+    // The whole crowd's rounds a second against the lone workstation's.
+    state.counters["crowd_vs_alone"] = count * alone / crowdSpan;
+    state.counters["alone_ms_per_round"] = alone * 1000.0 / runs / kRounds;
+    state.counters["crowd_ms_per_round"] = crowd * 1000.0 / runs / kRounds;
+    state.counters["lock_waits"] = double(waits) / runs;
+    state.counters["lock_wait_ms"] = double(waitMs) / runs;
+    state.counters["deadlocks"] = double(deadlocks) / runs;
+    // Each step's time in the crowd against alone.
+    for (int k = 0; k < kSteps; ++k)
+        state.counters[std::string(kStepNames[k]) + "_crowd_vs_alone"] = crowdSteps[k] / aloneSteps[k];
+}
+
+} // namespace
+
+BENCHMARK(ManyWorkstations)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    if (argc == 7 && std::strcmp(argv[1], "--workstation") == 0) {
+        QCoreApplication app(argc, argv);
+        Assignment a;
+        a.database = QString::fromLocal8Bit(argv[2]);
+        a.path = QString::fromLocal8Bit(argv[3]);
+        a.folder = QString::fromLocal8Bit(argv[4]);
+        a.run = std::atoi(argv[5]);
+        a.station = std::atoi(argv[6]);
+        return Workstation(a);
+    }
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (!TheEnv().db)
+        std::fprintf(stderr, "workstations_bench: skipped: %s\n", qPrintable(TheEnv().why));
+    benchmark::RunSpecifiedBenchmarks();
+    TheEnv().Drop();
+    return 0;
+}
