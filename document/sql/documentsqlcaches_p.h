@@ -65,6 +65,11 @@ CObjectID FirstId(sql::PreparedStmt& statement);
 // Every id (first column) the statement, its parameters bound, reads in its order; NULL is the
 // empty id.
 CObjectIDList ReadIdList(sql::PreparedStmt& statement);
+// The children of a parent (the families of a family set or of a home folder) a statement of the
+// job and the parent (its two parameters; the empty parent's statement has only the job) reads,
+// linked both ways in the caches; the parent's list is then kept as read.
+CObjectIDList ReadChildrenOf(sql::PreparedStmt& statement, std::int32_t job, const CObjectID& parent,
+                             CLinkCache& children, CParentCache& parents);
 // The first id a statement of the job and a key (its two parameters) reads; empty when none.
 CObjectID FindJobIdByKey(sql::PreparedStmt& statement, std::int32_t job, const QString& key);
 inline CObjectIDList ListOf(const ObjectIDSet& ids)

@@ -157,6 +157,24 @@ SortedIdList ReadJobIds(sql::PreparedStmt& statement, std::int32_t job)
     return read;
 }
 
+CObjectIDList ReadChildrenOf(sql::PreparedStmt& statement, std::int32_t job, const CObjectID& parent,
+                             CLinkCache& children, CParentCache& parents)
+{
+    if (!parent.IsEmpty())
+        BindId(statement, 1, parent);
+    statement.BindValue(0, sql::Value(job));
+    std::unique_ptr<sql::Result> rows = statement.Execute();
+    children.EnsureKey(parent);
+    while (rows->Next()) {
+        sql::Value id;
+        rows->GetValue(0, &id);
+        const CObjectID child(id.ToQString());
+        children.Link(parent, child);
+        parents.SetParent(child, parent);
+    }
+    return ListOf(*children.Find(parent));
+}
+
 CObjectID FindJobIdByKey(sql::PreparedStmt& statement, std::int32_t job, const QString& key)
 {
     statement.BindValue(0, sql::Value(job));

@@ -198,24 +198,8 @@ CObjectIDList CTheDocumentSQL::GetFamiliesInSet(const CObjectID& set) const
     FamilyCache& cache = *m_familyCache;
     if (const CLinkCache::Keys* families = cache.setFamilies.Find(set))
         return ListOf(*families);
-    std::shared_ptr<sql::PreparedStmt> statement;
-    if (set.IsEmpty()) {
-        statement = m_statements->Prepare(sql::FindStatement("families", "InNoSet"));
-    } else {
-        statement = m_statements->Prepare(sql::FindStatement("families", "InSet"));
-        BindId(*statement, 1, set);
-    }
-    statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
-    auto rows = statement->Execute();
-    cache.setFamilies.EnsureKey(set);
-    while (rows->Next()) {
-        sql::Value id;
-        rows->GetValue(0, &id);
-        const CObjectID family(id.ToQString());
-        cache.setFamilies.Link(set, family);
-        cache.familySet.SetParent(family, set);
-    }
-    return ListOf(*cache.setFamilies.Find(set));
+    auto statement = m_statements->Prepare(sql::FindStatement("families", set.IsEmpty() ? "InNoSet" : "InSet"));
+    return ReadChildrenOf(*statement, std::int32_t(GetOpenJobID()), set, cache.setFamilies, cache.familySet);
 }
 
 CObjectID CTheDocumentSQL::GetFamilySetOfFamily(const CObjectID& family) const

@@ -232,24 +232,8 @@ CObjectIDList CTheDocumentSQL::GetFamiliesInFolder(const CObjectID& folder) cons
     FamilyCache& cache = *m_familyCache;
     if (const CLinkCache::Keys* families = cache.folderFamilies.Find(folder))
         return ListOf(*families);
-    std::shared_ptr<sql::PreparedStmt> statement;
-    if (folder.IsEmpty()) {
-        statement = m_statements->Prepare(sql::FindStatement("families", "InNoFolder"));
-    } else {
-        statement = m_statements->Prepare(sql::FindStatement("families", "InFolder"));
-        BindId(*statement, 1, folder);
-    }
-    statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
-    auto rows = statement->Execute();
-    cache.folderFamilies.EnsureKey(folder);
-    while (rows->Next()) {
-        sql::Value id;
-        rows->GetValue(0, &id);
-        const CObjectID family(id.ToQString());
-        cache.folderFamilies.Link(folder, family);
-        cache.homeFolder.SetParent(family, folder);
-    }
-    return ListOf(*cache.folderFamilies.Find(folder));
+    auto statement = m_statements->Prepare(sql::FindStatement("families", folder.IsEmpty() ? "InNoFolder" : "InFolder"));
+    return ReadChildrenOf(*statement, std::int32_t(GetOpenJobID()), folder, cache.folderFamilies, cache.homeFolder);
 }
 
 CObjectIDList CTheDocumentSQL::GetFamiliesWithoutFolder() const
