@@ -6,7 +6,7 @@
 #include "views/controls/inplaceedit.h"
 #include "views/controls/inplacelist.h"
 #include "views/common/valuetexts.h"
-#include "tests/views/controlinput.h"
+#include "tests/views/controls/controlinput.h"
 
 #include <QApplication>
 #include <QClipboard>

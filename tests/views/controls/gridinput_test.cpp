@@ -1,7 +1,7 @@
 // The grid under the mouse and the keyboard: focus, cell and row selections, navigation over
 // hidden rows and columns, automatic scrolling and its limits, notifications of row selection.
 #include "views/controls/gridctrl.h"
-#include "tests/views/controlinput.h"
+#include "tests/views/controls/controlinput.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -3,7 +3,7 @@
 #include "views/controls/cellkinds.h"
 #include "views/controls/gridctrl.h"
 #include "views/common/valuetexts.h"
-#include "tests/views/controlinput.h"
+#include "tests/views/controls/controlinput.h"
 #include "tests/views/localescope.h"
 
 #include <QLocale>

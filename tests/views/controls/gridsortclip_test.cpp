@@ -2,7 +2,7 @@
 // dropped into cells and the title tip.
 #include "views/controls/gridctrl.h"
 #include "views/controls/titletip.h"
-#include "tests/views/controlinput.h"
+#include "tests/views/controls/controlinput.h"
 
 #include <QApplication>
 #include <QBitmap>

@@ -3,7 +3,7 @@
 #include "views/controls/picklist.h"
 #include "views/controls/variantlabel.h"
 #include "platform/com/errorinfo.h"
-#include "tests/views/controlinput.h"
+#include "tests/views/controls/controlinput.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -8,7 +8,7 @@
 #include "tests/support/testenv.h"
 #include "tests/support/testmetafiles.h"
 #include "tests/views/imagedialogs/graphicdlgdriver.h"
-#include "tests/views/editoruser.h"
+#include "tests/views/imagedialogs/editoruser.h"
 #include "views/imagedialogs/editimage.h"
 #include "views/imagedialogs/imagemaskdlg.h"
 #include "zorimage/engine.h"

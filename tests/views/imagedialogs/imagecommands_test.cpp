@@ -18,7 +18,7 @@
 #include "platform/widgets/dialogunits.h"
 #include "views/imagedialogs/checkimagesdlg.h"
 #include "views/controls/gridctrl.h"
-#include "tests/views/editoruser.h"
+#include "tests/views/imagedialogs/editoruser.h"
 #include "views/imagedialogs/editimage.h"
 #include "views/exports/imagesexportdlg.h"
 #include "views/imagedialogs/imagespurgedlg.h"

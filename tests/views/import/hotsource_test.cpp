@@ -19,8 +19,8 @@
 #include <QClipboard>
 #include <QMimeData>
 #include "zorimage/engine.h"
-#include "tests/views/images/dibheader.h"
-#include "tests/views/indexedjob.h"
+#include "tests/views/import/dibheader.h"
+#include "tests/views/import/indexedjob.h"
 
 #include <QApplication>
 #include <QCheckBox>

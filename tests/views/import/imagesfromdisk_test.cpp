@@ -30,7 +30,7 @@
 #include "zorimage/engine.h"
 #include "zorimage/bitmapinterfaces.h"
 #include "tests/support/regsvr.h"
-#include "tests/views/indexedjob.h"
+#include "tests/views/import/indexedjob.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
