@@ -1,7 +1,7 @@
 // The subject lookup and the family identifier lookup on both back ends, a job file and a
 // database job on the private test server: what each finds for the same job and what its rows
 // carry.
-#include "tests/sql/mysqltestenv.h"
+#include "tests/support/bothbackendstest.h"
 
 #include "document/createdocument.h"
 #include "document/lookupsubjectquery.h"
@@ -10,40 +10,22 @@
 #include "platform/com/variant.h"
 #include "sql/mysql.h"
 
-#include <QTemporaryDir>
-
 #include <string>
 #include <vector>
 
 namespace {
 
-class ObjectLookups : public sqltest::SchemaTest, public ::testing::WithParamInterface<int> {
+class ObjectLookups : public testenv::BothBackEndsTest {
 protected:
-    bool Database() const { return GetParam() == BackEndDatabase; }
-
     void SetUp() override
     {
-        if (Database()) {
-            SchemaTest::SetUp();
-            if (IsSkipped() || HasFatalFailure())
-                return;
-            ASSERT_TRUE(ConnectShared());
-        }
-        ASSERT_TRUE(m_dir.isValid());
-        m_document = MakeDocument(GetParam());
-        const QString path = Database() ? QStringLiteral("SQL:Lookups") : m_dir.filePath(QStringLiteral("Lookups.qwf"));
-        ASSERT_TRUE(m_document->NewDocument(path, 0, {}, false));
+        BothBackEndsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        NewJob(QStringLiteral("Lookups"));
         if (auto* back = dynamic_cast<CTheDocumentSQL*>(m_document->Impl()))
             m_job = QByteArray::number(back->GetOpenJobID());
         ASSERT_EQ(Database(), !m_job.isEmpty());
-    }
-    void TearDown() override
-    {
-        if (m_document)
-            m_document->CloseDocument();
-        m_document = DocumentPtr();
-        if (Database())
-            SchemaTest::TearDown();
     }
 
     // A field of the subjects (field set 3) or families (5) that the back end keeps as a column of
@@ -71,10 +53,8 @@ protected:
         return field.id;
     }
 
-    QTemporaryDir m_dir;
     CDetailsFields m_subjectFields;
     CDetailsFields m_familyFields;
-    DocumentPtr m_document;
     QByteArray m_job;
 };
 
@@ -84,11 +64,6 @@ CDetailsValues Values(std::initializer_list<std::pair<CObjectID, const char*>> v
     for (const auto& value : values)
         result.SetValue(value.first, Variant(QString::fromUtf8(value.second)));
     return result;
-}
-
-std::string BackEndName(const ::testing::TestParamInfo<int>& info)
-{
-    return info.param == BackEndDatabase ? "Database" : "JobFile";
 }
 
 TEST_P(ObjectLookups, TheSubjectLookupMatchesPrefixesAndItsRowsCarryTheJobAndFolder)
@@ -172,7 +147,7 @@ TEST_P(ObjectLookups, AFamilyIsFoundByTheFirstFamilyInJobOrderThatCarriesTheIden
         << "an earlier family's identifier before a later family's field";
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBackEnds, ObjectLookups, ::testing::Values(int(BackEndJobFile), int(BackEndDatabase)),
-                         BackEndName);
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, ObjectLookups, testenv::BothBackEndsTest::BackEnds(),
+                         testenv::BothBackEndsTest::Name);
 
 } // namespace
