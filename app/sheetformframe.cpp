@@ -116,7 +116,8 @@ void CSheetFormFrame::resizeEvent(QResizeEvent* event)
     const DialogBaseUnits base = GetDialogBaseUnits();
     const int left = width() * 3 / 10;
     m_splitter->SetColumnInfo(0, left, int(base.width * 50 / 4));
-    m_splitter->SetColumnInfo(1, 0, 0);
+    // The preview the rest: a width of 0 would collapse it against the frame's edge.
+    m_splitter->SetColumnInfo(1, std::max(1, width() - left), 0);
     m_splitter->RecalcLayout();
 }
 

@@ -364,6 +364,31 @@ TEST_F(SheetsModeTest, TheWizardsCancelAtTheDesignOrTheSettingsMakesNothing)
     }
 }
 
+// A new profile has no stored split: the list takes three tenths and the preview the rest, at the
+// first start and the next.
+TEST_F(SheetsModeTest, TheFirstStartGivesThePreviewWhatTheListLeaves)
+{
+    for (int start = 0; start < 2; ++start) {
+        if (start) {
+            frame.reset();
+            frame = std::make_unique<CMainFrame_Item>(document);
+            ASSERT_TRUE(frame->Create());
+            frame->show();
+        }
+        frame->resize(1200, 800);
+        frame->SetMode(7);
+        CSheetFormFrame* sheets = Sheets();
+        ASSERT_TRUE(sheets);
+        QApplication::processEvents();
+        int list = 0, preview = 0, minimum = 0;
+        sheets->Splitter()->GetColumnInfo(0, list, minimum);
+        sheets->Splitter()->GetColumnInfo(1, preview, minimum);
+        EXPECT_GT(list, 0) << "start " << start;
+        EXPECT_GT(preview, list) << "start " << start << ": the preview is not squeezed to the edge";
+        EXPECT_GT(list + preview, sheets->width() * 9 / 10) << "start " << start;
+    }
+}
+
 TEST_F(SheetsModeTest, TheSplitAndTheToolBarOutliveARestart)
 {
     frame->SetMode(7);
