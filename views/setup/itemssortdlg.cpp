@@ -6,6 +6,7 @@
 #include "views/controls/menulist.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -119,6 +122,37 @@ CItemsSortDlg::CItemsSortDlg(const DocumentPtr& document, CObjectsSort* sort, QW
     for (int k = 0; k < RowCount; ++k)
         LoadRow(k);
     Exchange(false);
+    FitListsToTheirChoices();
+}
+
+void CItemsSortDlg::FitListsToTheirChoices()
+{
+    // The menu lists take no width of their own: each is made as wide as the longest choice any
+    // type can put in it, so the dialog keeps its size while the choices change.
+    QStringList types;
+    for (const VariantLabel& item : m_rows[0].type->Items())
+        types << item.label;
+    QStringList fields{LoadString(1361)};
+    for (const CDetailsFields* set : {&m_subjectFields, &m_folderFields})
+        for (int i = 0; i < set->GetCount(); ++i)
+            fields << set->GetAt(i).name;
+    for (const auto& token : kSubjectTokens)
+        fields << LoadString(token.text);
+    for (int extra = 0; m_sort && extra < m_sort->GetExtraTypeCount(); ++extra)
+        for (int i = 0; i < m_sort->GetExtraFieldCount(extra); ++i)
+            fields << m_sort->GetExtraFieldName(extra, i);
+    const QFontMetrics metrics(font());
+    const auto widthOf = [&metrics](const QStringList& texts) {
+        int widest = 0;
+        for (const QString& text : texts)
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        // Room for the frame and the drop-down mark beside the text.
+        return widest + metrics.height() + 12;
+    };
+    for (Row& row : m_rows) {
+        row.type->setMinimumWidth(widthOf(types));
+        row.field->setMinimumWidth(widthOf(fields));
+    }
 }
 
 CItemsSortDlg::~CItemsSortDlg() = default;

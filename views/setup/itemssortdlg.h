@@ -47,6 +47,7 @@ private:
     };
 
     void FillFieldList(int row, int type);
+    void FitListsToTheirChoices();
     void LoadRow(int row);
     void OnTypeChanged(int row);
     void EnableRow(int row, bool fieldAndDirection);

@@ -6,6 +6,8 @@
 #include "tests/document/jobfiletestutil.h"
 #include "views/controls/menulist.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -176,3 +178,19 @@ TEST_F(ItemsSortDlgTest, ExtraTypeStoresTheChosenFieldsToken)
 }
 
 } // namespace
+
+// Each list shows its longest choice whole, whichever type the row has now.
+TEST_F(ItemsSortDlgTest, EveryListIsWideEnoughForItsLongestChoice)
+{
+    PackSort sort;
+    CItemsSortDlg dialog(DocumentPtr(&doc), &sort);
+    dialog.show();
+    QApplication::processEvents();
+    const QFontMetrics metrics(dialog.font());
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_GT(dialog.TypeList(k)->width(), metrics.horizontalAdvance(QStringLiteral("Subject"))) << k;
+        for (const char* longest : {"[relative height]", "[sort-field/tag]", "Lastname", "Teacher"})
+            EXPECT_GT(dialog.FieldList(k)->width(), metrics.horizontalAdvance(QString::fromLatin1(longest)))
+                << k << " " << longest;
+    }
+}
