@@ -23,10 +23,13 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 CIndividualImagesFrame::CIndividualImagesFrame(const DocumentPtr& document, QWidget* parent)
     : CModeFrame(document, IDR_MODE_MENU, QStringLiteral("CIndividualImagesFrame"), QStringLiteral("Images"), parent)
@@ -158,7 +161,8 @@ void CIndividualImagesFrame::OnImportOptionsPanel()
         m_importPanel->hide();
         return;
     }
-    if (!m_importPanelPlaced) {
+    const bool place = !m_importPanelPlaced;
+    if (place) {
         // Its top left corner 140 by 50 dialog units in from the main window's bottom right.
         m_importPanelPlaced = true;
         const QRect main = window()->frameGeometry();
@@ -168,6 +172,17 @@ void CIndividualImagesFrame::OnImportOptionsPanel()
     }
     m_importPanel->UpdateControls();
     m_importPanel->show();
+    // Where that corner leaves part of the panel off the screen (a maximised main window), it moves
+    // in just far enough to show it whole; its frame is known once it shows.
+    const QScreen* screen = place ? window()->screen() : nullptr;
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        const QRect frame = m_importPanel->frameGeometry();
+        const int x = std::max(room.left(), std::min(frame.x(), room.right() + 1 - frame.width()));
+        const int y = std::max(room.top(), std::min(frame.y(), room.bottom() + 1 - frame.height()));
+        if (x != frame.x() || y != frame.y())
+            m_importPanel->move(m_importPanel->pos() + QPoint(x - frame.x(), y - frame.y()));
+    }
 }
 
 void CIndividualImagesFrame::OnImportFromDisk()

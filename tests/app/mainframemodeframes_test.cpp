@@ -1,5 +1,8 @@
 // The main frame with the real Images and Orders mode frames: their windows, keys, menus and bars.
 #include "tests/app/mainframefixture.h"
+#include "platform/widgets/dialogunits.h"
+
+#include <QScreen>
 
 namespace {
 
@@ -81,6 +84,38 @@ TEST_F(ImagesModeTest, ImportOptionsPanelAndHotSourceEntriesShowAndHideTheirWind
     hot->trigger();
     EXPECT_EQ(images->ImagesFromHotDialog(), dialog);
     EXPECT_TRUE(dialog->isVisible());
+}
+
+// The panel floats with its corner 140 by 50 dialog units in from the main window's bottom right;
+// where that leaves part of it off the screen (a window as large as the screen) it moves in to show
+// it whole.
+TEST_F(ImagesModeTest, TheImportOptionsPanelFloatsInFromTheMainWindowsCornerAndStaysOnTheScreen)
+{
+    const QRect room = frame->screen()->availableGeometry();
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "as large as the screen" : "a small window");
+        frame.reset();
+        frame = std::make_unique<CMainFrame_Item>(document);
+        ASSERT_TRUE(frame->Create());
+        frame->setGeometry(whole ? room : QRect(room.topLeft(), QSize(room.width() / 2, room.height() / 2)));
+        frame->show();
+        QApplication::processEvents();
+        auto* images = dynamic_cast<CIndividualImagesFrame*>(frame->GetModeFrame(3));
+        ASSERT_TRUE(images);
+        FindMenuCommand(frame->menuBar(), ImagesCmd::ImportOptionsPanel)->trigger();
+        CImagesImportPanelDlg* panel = images->ImportPanel();
+        ASSERT_TRUE(panel->isVisible());
+        const QRect placed = panel->frameGeometry();
+        EXPECT_TRUE(room.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                           << placed.height();
+        const QRect main = frame->frameGeometry();
+        const DialogBaseUnits base = GetDialogBaseUnits();
+        const QPoint corner(main.right() - DialogUnitsToPixelsX(140, base), main.bottom() - DialogUnitsToPixelsY(50, base));
+        if (whole)
+            EXPECT_EQ(placed.bottomRight(), room.bottomRight()) << "moved in no further than it must";
+        else
+            EXPECT_EQ(placed.topLeft(), corner);
+    }
 }
 
 // The hot-source window is a window of its own whose parent is the images frame; the frame's end
