@@ -30,6 +30,16 @@ inline qint64 ServerCommands(sql::Server& server)
     return rows->GetSingleValue().ToInt64();
 }
 
+// The environment a benchmark program's cases share: made by make on the first case that asks,
+// and kept as made (a failed open leaves its why set for every case).
+template <typename Env, typename Make> Env& SharedEnv(Make make)
+{
+    static Env env;
+    static const bool made = (make(env), true);
+    (void)made;
+    return env;
+}
+
 struct BenchDatabase {
     std::shared_ptr<sql::MySql> db;
     std::unique_ptr<sql::MySql> admin;

@@ -135,23 +135,19 @@ struct Env : BenchDatabase {
 
 Env& TheEnv()
 {
-    static Env env;
-    static bool ready = false;
-    if (ready)
-        return env;
-    ready = true;
-    if (!env.Open(QStringLiteral("ot_stations")))
-        return env;
-    CTheDocumentSQL maker(nullptr, env.db);
-    maker.NewDocument(QStringLiteral("SQL:Shared school"), 0, {}, false);
-    env.path = maker.GetPathName();
-    env.job = QByteArray::number(maker.GetOpenJobID());
-    env.folder = maker.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QStringLiteral("F")).Text();
-    // A job that already holds work, so that the rounds land beside rows and not in empty tables.
-    for (int i = 0; i < kStartSubjects; ++i)
-        maker.CreateSubject(CObjectID(env.folder), QString(), CDetailsValues(), QStringLiteral("S%1").arg(i));
-    maker.CloseDocument();
-    return env;
+    return SharedEnv<Env>([](Env& env) {
+        if (!env.Open(QStringLiteral("ot_stations")))
+            return;
+        CTheDocumentSQL maker(nullptr, env.db);
+        maker.NewDocument(QStringLiteral("SQL:Shared school"), 0, {}, false);
+        env.path = maker.GetPathName();
+        env.job = QByteArray::number(maker.GetOpenJobID());
+        env.folder = maker.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QStringLiteral("F")).Text();
+        // A job that already holds work, so that the rounds land beside rows and not in empty tables.
+        for (int i = 0; i < kStartSubjects; ++i)
+            maker.CreateSubject(CObjectID(env.folder), QString(), CDetailsValues(), QStringLiteral("S%1").arg(i));
+        maker.CloseDocument();
+    });
 }
 
 qint64 GlobalStatus(sql::Server& server, const char* name)
