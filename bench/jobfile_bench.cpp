@@ -4,8 +4,9 @@
 // again beside a change that keeps the length, writing the file's bytes to a plain file in the same
 // run. "written_bytes" is what the process wrote during one save: far below the file's size when
 // the image data is left where it is; the one-subject save reports the changed record's bytes
-// beside it ("changed_record_bytes"). The
-// drafts are written while the images are added, before the first save: "drafts_s" and
+// beside it ("changed_record_bytes"). A family's and a folder's name, a customer, a folder's parent
+// link and a match entry's text change length the same way, and a subject's key grows past its
+// room, each beside an edit of the same list that keeps every length. The drafts are written while the images are added, before the first save: "drafts_s" and
 // "drafts_written_bytes" report that part beside the save. The first save's baseline "plain_s"
 // writes as many bytes as the save handed to write(), before the save in one round and after it in
 // the next; "file_plain_s" writes the whole file, drafts included, the same bytes as the drafts and
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -232,24 +234,159 @@ void BM_ChangeOneSubjectAndSave(benchmark::State& state)
     state.counters["file_growth_bytes"] = double(QFileInfo(JobPath()).size() - sizeBefore);
 }
 
+// The bytes one save writes after edit.
+double SavedBytes(CTheDocument& job, const std::function<void()>& edit)
+{
+    edit();
+    const double before = WrittenBytes();
+    benchmark::DoNotOptimize(job.SaveDocument());
+    return WrittenBytes() - before;
+}
+
+// A text of the same length with its last character changed: the baseline edits.
+QString SameLength(QString text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("x");
+    text[text.size() - 1] = text.back() == QLatin1Char('x') ? QLatin1Char('y') : QLatin1Char('x');
+    return text;
+}
+
+// The other of two texts that differ in length.
+QString OtherLength(const QString& text, const QString& shorter, const QString& longer)
+{
+    return text.size() <= shorter.size() ? longer : shorter;
+}
+
+// One record of a list changes length and the job is saved, beside an edit of the same list that
+// keeps every length, in the same rounds in alternating order. "written_over_same_length" is the
+// ratio of the bytes the two saves handed to write().
+void MeasureLengthChange(benchmark::State& state, CTheDocument& job, const std::function<void()>& changeLength,
+                         const std::function<void()>& keepLength)
+{
+    // Both edits once before the measured saves, so each record already took its new room.
+    SavedBytes(job, changeLength);
+    SavedBytes(job, keepLength);
+    double lengthBytes = 0, sameBytes = 0;
+    int generation = 0;
+    for (auto _ : state) {
+        if (++generation % 2) {
+            lengthBytes += SavedBytes(job, changeLength);
+            sameBytes += SavedBytes(job, keepLength);
+        } else {
+            sameBytes += SavedBytes(job, keepLength);
+            lengthBytes += SavedBytes(job, changeLength);
+        }
+    }
+    const double rounds = double(state.iterations());
+    state.counters["written_bytes"] = lengthBytes / rounds;
+    state.counters["same_length_written_bytes"] = sameBytes / rounds;
+    state.counters["written_over_same_length"] = sameBytes > 0 ? lengthBytes / sameBytes : 0;
+}
+
+// A family's name 7 characters longer and back.
+void BM_ChangeOneFamilyAndSave(benchmark::State& state)
+{
+    CTheDocument job(JobFile);
+    job.OpenDocument(JobPath(), OpenSkipPostOpen);
+    const CObjectID family = job.GetFamilies().value(Families / 2);
+    const QString name = job.GetFamilyName(family);
+    MeasureLengthChange(
+        state, job, [&] { job.SetFamilyName(family, OtherLength(job.GetFamilyName(family), name, name + QStringLiteral(" longer"))); },
+        [&] { job.SetFamilyName(family, SameLength(job.GetFamilyName(family))); });
+    job.CloseDocument();
+}
+
+// A folder's name 7 characters longer and back.
+void BM_ChangeOneFolderAndSave(benchmark::State& state)
+{
+    CTheDocument job(JobFile);
+    job.OpenDocument(JobPath(), OpenSkipPostOpen);
+    const CObjectID folder = job.GetFolders().value(Folders / 2);
+    const QString name = job.GetFolderName(folder);
+    MeasureLengthChange(
+        state, job, [&] { job.SetFolderName(folder, OtherLength(job.GetFolderName(folder), name, name + QStringLiteral(" longer"))); },
+        [&] { job.SetFolderName(folder, SameLength(job.GetFolderName(folder))); });
+    job.CloseDocument();
+}
+
+// A customer's last name 7 characters longer and back.
+void BM_ChangeOneCustomerAndSave(benchmark::State& state)
+{
+    CTheDocument job(JobFile);
+    job.OpenDocument(JobPath(), OpenSkipPostOpen);
+    const CObjectID id = job.GetCustomers().value(Customers / 2);
+    const QString name = job.GetCustomer(id).Lastname;
+    auto update = [&](QString (*change)(const QString&, const QString&)) {
+        CCustomer customer = job.GetCustomer(id);
+        customer.Lastname = change(customer.Lastname, name);
+        job.UpdateCustomer(id, customer);
+    };
+    MeasureLengthChange(
+        state, job,
+        [&] { update([](const QString& now, const QString& first) { return OtherLength(now, first, first + QStringLiteral(" longer")); }); },
+        [&] { update([](const QString& now, const QString&) { return SameLength(now); }); });
+    job.CloseDocument();
+}
+
+// A folder's link to its parent: a top folder moved under another and back, which adds and takes
+// away the parent's id; the baseline moves a second folder between two parents of the same id
+// length.
+void BM_ChangeOneLinkAndSave(benchmark::State& state)
+{
+    CTheDocument job(JobFile);
+    job.OpenDocument(JobPath(), OpenSkipPostOpen);
+    const CObjectIDList folders = job.GetFolders();
+    const CObjectID moved = folders.value(Folders / 2), other = folders.value(Folders / 2 + 1);
+    const CObjectID first = folders.value(0), second = folders.value(1);
+    job.SetFolderParent(other, first);
+    MeasureLengthChange(
+        state, job, [&] { job.SetFolderParent(moved, job.GetFolderParent(moved).IsEmpty() ? first : CObjectID()); },
+        [&] { job.SetFolderParent(other, job.GetFolderParent(other) == first ? second : first); });
+    job.CloseDocument();
+}
+
+// One match entry's text 8 characters longer and back, in the middle of the table.
+void BM_ChangeOneMatchAndSave(benchmark::State& state)
+{
+    CTheDocument job(JobFile);
+    job.OpenDocument(JobPath(), OpenSkipPostOpen);
+    const CObjectID entry = job.GetMatchTableKeys().value(Images / 2);
+    const QString text = QStringLiteral("M-short");
+    job.SetMatchMiscellaneous(entry, text);
+    MeasureLengthChange(
+        state, job,
+        [&] { job.SetMatchMiscellaneous(entry, OtherLength(job.GetMatchMiscellaneous(entry), text, text + QStringLiteral(" longer!"))); },
+        [&] { job.SetMatchMiscellaneous(entry, SameLength(job.GetMatchMiscellaneous(entry))); });
+    job.CloseDocument();
+}
+
 // A record that outgrows its room (a key 60 characters longer): the few records after it give up
 // their headroom, so the rest stay put. Each round grows another subject's key, from the middle of
-// the list on; "written_bytes" against "list_bytes", one copy of the subject list.
+// the list on, beside a same-length edit of that subject's key in alternating order; "written_bytes"
+// against "list_bytes", one copy of the subject list.
 void BM_GrowOneSubjectPastItsRoom(benchmark::State& state)
 {
     CTheDocument job(JobFile);
     job.OpenDocument(JobPath(), OpenSkipPostOpen);
     const CObjectIDList subjects = job.GetSubjects();
-    double written = 0;
+    double written = 0, sameBytes = 0;
     int next = Subjects / 2;
     for (auto _ : state) {
-        const CObjectID subject = subjects.value(next++ % Subjects);
-        job.SetSubjectKey(subject, job.GetSubjectKey(subject) + QString(60, QLatin1Char('g')));
-        const double before = WrittenBytes();
-        benchmark::DoNotOptimize(job.SaveDocument());
-        written += WrittenBytes() - before;
+        const CObjectID subject = subjects.value(next % Subjects);
+        auto grow = [&] { job.SetSubjectKey(subject, job.GetSubjectKey(subject) + QString(60, QLatin1Char('g'))); };
+        auto keep = [&] { job.SetSubjectKey(subject, SameLength(job.GetSubjectKey(subject))); };
+        if (next++ % 2) {
+            written += SavedBytes(job, grow);
+            sameBytes += SavedBytes(job, keep);
+        } else {
+            sameBytes += SavedBytes(job, keep);
+            written += SavedBytes(job, grow);
+        }
     }
     state.counters["written_bytes"] = written / double(state.iterations());
+    state.counters["same_length_written_bytes"] = sameBytes / double(state.iterations());
+    state.counters["written_over_same_length"] = sameBytes > 0 ? written / sameBytes : 0;
     ArchiveMemory list(64000);
     CItemsList all;
     for (const CObjectID& subject : job.GetSubjects())
@@ -277,6 +414,11 @@ BENCHMARK(BM_ReopenJobFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveUnchangedJobFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangeOneSubjectAndSave)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_GrowOneSubjectPastItsRoom)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_ChangeOneFamilyAndSave)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_ChangeOneFolderAndSave)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_ChangeOneCustomerAndSave)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_ChangeOneLinkAndSave)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_ChangeOneMatchAndSave)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_PlainFileSameBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
