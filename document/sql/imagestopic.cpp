@@ -36,7 +36,9 @@ const std::vector<sql::NamedStatement>& CImageRowsTopic::Statements()
          "(ImageID) WHERE ImageFaceControls.ImageID=? ORDER BY FaceIndex",
          1},
         {kTopic, "Marks", "SELECT Head,Feet,Navel FROM ImageMarks WHERE ImageID=?", 1},
-        {kTopic, "TypeList", "SELECT ImageID FROM Images WHERE JobID=? AND Type=? ORDER BY Number,ImageID", 2},
+        // The hint keeps the index's order: re-executed after any statement read other columns of
+        // Images, the server no longer takes the index as covering and sorts every row instead.
+        {kTopic, "TypeList", "SELECT ImageID FROM Images FORCE INDEX (Images_JobTypeNumber) WHERE JobID=? AND Type=? ORDER BY Number,ImageID", 2},
         {kTopic, "Type", "SELECT Type FROM Images WHERE ImageID=?", 1},
         {kTopic, "FindByGID", "SELECT ImageID FROM Images WHERE JobID=? AND ImageGID=?", 2},
         {kTopic, "FindByKey", "SELECT ImageID FROM Images WHERE JobID=? AND ImageKey=?", 2},
