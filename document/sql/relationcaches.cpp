@@ -208,8 +208,10 @@ void CTagsCache::Clear()
 
 void SortedIdList::Append(const CObjectID& id)
 {
+    // Rows read in key order append in order: only an id at or before the last calls for a sort.
+    if (!m_ids.empty() && !(m_ids.back() < id))
+        m_unsorted = true;
     m_ids.push_back(id);
-    m_unsorted = true;
 }
 
 void SortedIdList::Normalize()
