@@ -77,6 +77,28 @@ Value TextOrBlob(const MYSQL_FIELD& field, const char* data, unsigned long lengt
     return Value::FromText(bytes, Value::Utf8CodePage);
 }
 
+// Whether a column of the result takes a buffer sized from its longest value.
+bool HasVariableWidthColumn(MYSQL_RES& meta)
+{
+    const MYSQL_FIELD* fields = mysql_fetch_fields(&meta);
+    for (unsigned i = 0, n = mysql_num_fields(&meta); i < n; ++i) {
+        switch (fields[i].type) {
+        case MYSQL_TYPE_DECIMAL:
+        case MYSQL_TYPE_NEWDECIMAL:
+        case MYSQL_TYPE_VAR_STRING:
+        case MYSQL_TYPE_STRING:
+        case MYSQL_TYPE_TINY_BLOB:
+        case MYSQL_TYPE_MEDIUM_BLOB:
+        case MYSQL_TYPE_LONG_BLOB:
+        case MYSQL_TYPE_BLOB:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 // The fixed-width column types a binary result binds, with the buffer type and width they take;
 // integer parameters are sent as the integer row of their own width.
 struct FixedWidthColumn {
@@ -422,11 +444,12 @@ public:
         }
     }
 
-    // Binds one output buffer per column, sized from the longest value.
-    void bindColumns()
+    // Binds one output buffer per column, sized from the longest value (the metadata, taken
+    // before the store, shares the statement's fields, whose longest lengths the store sets).
+    void bindColumns(MYSQL_RES* meta)
     {
         MYSQL_STMT* stmt = m_handle->stmt;
-        m_meta = mysql_stmt_result_metadata(stmt);
+        m_meta = meta;
         if (!m_meta)
             return;
         m_columnCount = int(mysql_num_fields(m_meta));
@@ -760,12 +783,15 @@ public:
                 h.raise();
             c.noteStatus();
             const int affected = int(mysql_stmt_affected_rows(stmt));
-            my_bool updateMaxLength = 1;
+            std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES*)> meta(mysql_stmt_result_metadata(stmt), mysql_free_result);
+            // Only text and blob buffers are sized from the longest value: a set of fixed-width
+            // columns is stored without that pass over its rows.
+            my_bool updateMaxLength = meta && HasVariableWidthColumn(*meta) ? 1 : 0;
             mysql_stmt_attr_set(stmt, STMT_ATTR_UPDATE_MAX_LENGTH, &updateMaxLength);
             if (mysql_stmt_store_result(stmt))
                 h.raise();
             auto result = std::make_unique<StatementResult>(m_handle, affected);
-            result->bindColumns();
+            result->bindColumns(meta.release());
             return result;
         } catch (...) {
             mysql_stmt_free_result(stmt);

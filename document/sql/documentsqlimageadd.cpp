@@ -471,7 +471,7 @@ void CTheDocumentSQL::MoveImageToNumber(const CObjectID& image, int number)
     const int to = qBound(1, number, count) - 1;
     if (from < 0 || from == to)
         return;
-    std::vector<CObjectID> order = typeList.list.Ids();
+    std::vector<CObjectID> order(typeList.list.Ids().begin(), typeList.list.Ids().end());
     const int low = qMin(from, to), high = qMax(from, to);
     const std::vector<CObjectID> before(order.begin() + low, order.begin() + high + 1);
     order.erase(order.begin() + from);

@@ -149,8 +149,7 @@ CObjectIDList CTheDocumentSQL::GetAllImages() const
 
 CObjectIDList CTheDocumentSQL::GetImages(int imageType) const
 {
-    const std::vector<CObjectID>& ids = GetTypeImageList(imageType).list.Ids();
-    return CObjectIDList(ids.begin(), ids.end());
+    return GetTypeImageList(imageType).list.Ids();
 }
 
 bool CTheDocumentSQL::ImageExists(const CObjectID& image) const

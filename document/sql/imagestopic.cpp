@@ -24,6 +24,7 @@
 #include <map>
 #include <set>
 #include <limits>
+#include <stdexcept>
 
 const std::vector<sql::NamedStatement>& CImageRowsTopic::Statements()
 {
@@ -36,7 +37,9 @@ const std::vector<sql::NamedStatement>& CImageRowsTopic::Statements()
          "(ImageID) WHERE ImageFaceControls.ImageID=? ORDER BY FaceIndex",
          1},
         {kTopic, "Marks", "SELECT Head,Feet,Navel FROM ImageMarks WHERE ImageID=?", 1},
-        {kTopic, "TypeList", "SELECT ImageID FROM Images WHERE JobID=? AND Type=? ORDER BY Number,ImageID", 2},
+        // The hint keeps the index's order: re-executed after any statement read other columns of
+        // Images, the server no longer takes the index as covering and sorts every row instead.
+        {kTopic, "TypeList", "SELECT ImageID FROM Images FORCE INDEX (Images_JobTypeNumber) WHERE JobID=? AND Type=? ORDER BY Number,ImageID", 2},
         {kTopic, "Type", "SELECT Type FROM Images WHERE ImageID=?", 1},
         {kTopic, "FindByGID", "SELECT ImageID FROM Images WHERE JobID=? AND ImageGID=?", 2},
         {kTopic, "FindByKey", "SELECT ImageID FROM Images WHERE JobID=? AND ImageKey=?", 2},
@@ -319,12 +322,19 @@ OrderedIdList::IndexMap& OrderedIdList::Index() const
 {
     if (!m_indexed) {
         m_index.clear();
-        m_index.reserve(m_ids.size());
-        for (size_t i = 0; i < m_ids.size(); ++i)
-            m_index.emplace(m_ids[i], int(i));
+        m_index.reserve(size_t(m_ids.size()));
+        for (int i = 0; i < m_ids.size(); ++i)
+            m_index.emplace(m_ids.at(i), i);
         m_indexed = true;
     }
     return m_index;
+}
+
+const CObjectID& OrderedIdList::At(int position) const
+{
+    if (position < 0 || position >= m_ids.size())
+        throw std::out_of_range("OrderedIdList::At");
+    return m_ids.at(position);
 }
 
 int OrderedIdList::PositionOf(const CObjectID& id) const
@@ -354,7 +364,7 @@ void OrderedIdList::InsertAt(int position, const CObjectID& id)
     // At the end no later entry moves: the walk over the index is skipped.
     if (position < Count())
         ShiftPositions(position, 1);
-    m_ids.insert(m_ids.begin() + position, id);
+    m_ids.insert(position, id);
     m_index[id] = position;
 }
 
@@ -363,7 +373,7 @@ void OrderedIdList::Remove(const CObjectID& id)
     const int position = PositionOf(id);
     if (position < 0)
         return;
-    m_ids.erase(m_ids.begin() + position);
+    m_ids.removeAt(position);
     m_index.erase(id);
     ShiftPositions(position, -1);
 }

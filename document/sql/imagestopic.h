@@ -23,16 +23,17 @@
 #include <unordered_map>
 #include <vector>
 
-// Ids in display order and an index from id to 0-based position.
+// Ids in display order and an index from id to 0-based position. The ids are kept as the list
+// the interface hands out, so a reader shares them instead of copying tens of thousands.
 class OrderedIdList {
 public:
-    int Count() const { return int(m_ids.size()); }
+    int Count() const { return m_ids.size(); }
     bool Contains(const CObjectID& id) const { return Index().count(id) != 0; }
     // The 0-based position, -1 when absent.
     int PositionOf(const CObjectID& id) const;
     // std::out_of_range outside 0..count-1.
-    const CObjectID& At(int position) const { return m_ids.at(size_t(position)); }
-    const std::vector<CObjectID>& Ids() const { return m_ids; }
+    const CObjectID& At(int position) const;
+    const CObjectIDList& Ids() const { return m_ids; }
     // Adds the id at the end unless present.
     void Append(const CObjectID& id);
     // Adds an id the caller knows is not in the list (the rows of a key column): the index is
@@ -56,7 +57,7 @@ private:
     // Every indexed position at or after from moves by delta.
     void ShiftPositions(int from, int delta);
 
-    std::vector<CObjectID> m_ids;
+    CObjectIDList m_ids;
     mutable IndexMap m_index;
     mutable bool m_indexed = true;
 };

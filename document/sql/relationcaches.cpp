@@ -208,8 +208,10 @@ void CTagsCache::Clear()
 
 void SortedIdList::Append(const CObjectID& id)
 {
-    m_ids.push_back(id);
-    m_unsorted = true;
+    // Rows read in key order append in order: only an id at or before the last calls for a sort.
+    if (!m_ids.isEmpty() && !(m_ids.constLast() < id))
+        m_unsorted = true;
+    m_ids.append(id);
 }
 
 void SortedIdList::Normalize()
@@ -226,23 +228,19 @@ void SortedIdList::Normalize()
 void SortedIdList::Remove(const CObjectID& id)
 {
     Normalize();
-    m_ids.erase(std::remove(m_ids.begin(), m_ids.end(), id), m_ids.end());
+    m_ids.removeAll(id);
 }
 
 bool SortedIdList::Contains(const CObjectID& id)
 {
     Normalize();
-    return std::binary_search(m_ids.begin(), m_ids.end(), id);
+    return std::binary_search(m_ids.cbegin(), m_ids.cend(), id);
 }
 
 CObjectIDList SortedIdList::List()
 {
     Normalize();
-    CObjectIDList list;
-    list.reserve(int(m_ids.size()));
-    for (const CObjectID& id : m_ids)
-        list.append(id);
-    return list;
+    return m_ids;
 }
 
 void SortedIdList::Reset()

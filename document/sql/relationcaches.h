@@ -83,7 +83,9 @@ private:
     ObjectIDMap<TextSet> m_tags;
 };
 
-// Ids in the number-aware key order without repeats, sorted lazily, with a loaded flag.
+// Ids in the number-aware key order without repeats, sorted lazily, with a loaded flag. They are
+// kept as the list List hands out, which shares them; reads go through const iterators so that
+// a list a caller still holds is not copied by a lookup.
 class SortedIdList {
 public:
     bool IsLoaded() const { return m_loaded; }
@@ -98,7 +100,7 @@ public:
     void Reset();
 
 private:
-    std::vector<CObjectID> m_ids;
+    CObjectIDList m_ids;
     bool m_unsorted = false;
     bool m_loaded = false;
 };
