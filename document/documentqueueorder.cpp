@@ -21,7 +21,6 @@
 #include <QHash>
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <numeric>
 #include <unordered_map>
@@ -697,73 +696,112 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
                 return r < 0;
         return compareWhole(a.index, b.index) < 0;
     };
-    // Where no two of the entries' orders share a time, two entries of different orders differ in
-    // time, and the order-first comparison is that of (time, no order first; then the stamp of an
-    // entry without an order or the component of one with; then the key's number of one with) as
-    // long as those differ: one 128-bit number an entry, compared as a number. Only entries equal
-    // in it are compared as above, so each comparison answers as that one does, and the same sort
-    // makes the same order.
-    struct Packed {
-        quint64 high;
-        quint64 low;
-        int index;
-    };
-    std::vector<Packed> packed;
+    // Where no two of the entries' orders share a time, the order-first comparison puts the
+    // entries without an order first (by stamp), then the orders by time, so each of those is one
+    // run of the sorted list: the entries are dealt into their runs in their given order, and each
+    // run (mostly a few entries) is sorted stably on its own by the same comparison. A stable sort
+    // by a strict weak order has one result, so this is the order the whole list's stable sort
+    // gives, without the list's merge passes.
+    std::vector<int> order;
     if (orderFirst && n > 1) {
+        const int orderCount = orderKeys.size();
+        // rank[o]: 1 + the place of order o's time among the entries' orders' times; 0 for an
+        // order no entry names.
+        std::vector<int> rank(size_t(orderCount), 0);
+        std::vector<std::pair<qint64, int>> times;
         bool fits = true;
-        std::vector<qint64> times;
-        times.reserve(size_t(orderKeys.size()));
-        std::vector<char> timed(size_t(orderKeys.size()), 0);
         for (const Keys& k : keys) {
             if (k.order < 0)
                 continue;
-            if (k.order >= int(timed.size()) || k.component < -1 || k.created == std::numeric_limits<qint64>::max()
-                || k.leading < std::numeric_limits<std::int32_t>::min() || k.leading > std::numeric_limits<std::int32_t>::max()) {
+            if (k.order >= orderCount) {
                 fits = false;
                 break;
             }
-            if (!timed[size_t(k.order)]) {
-                timed[size_t(k.order)] = 1;
-                times.push_back(k.created);
+            if (!rank[size_t(k.order)]) {
+                rank[size_t(k.order)] = 1;
+                times.emplace_back(k.created, k.order);
             }
         }
         if (fits) {
             std::sort(times.begin(), times.end());
-            fits = std::adjacent_find(times.begin(), times.end()) == times.end();
-        }
-        if (fits) {
-            packed.resize(size_t(n));
-            for (int i = 0; i < n; ++i) {
-                const Keys& k = keys[size_t(i)];
-                Packed& p = packed[size_t(i)];
-                p.index = i;
-                if (k.order < 0) {
-                    p.high = 0;
-                    p.low = quint64(k.stamp) << 32;
-                    continue;
-                }
-                // The time with its sign bit turned, one above, so above every entry without an
-                // order (the largest time keeps the comparison above); the component and the key's
-                // number each shifted into an unsigned half.
-                p.high = (quint64(k.created) ^ (quint64(1) << 63)) + 1;
-                p.low = (quint64(std::uint32_t(k.component + 1)) << 32)
-                        | quint64(std::uint32_t(std::int64_t(k.leading) - std::numeric_limits<std::int32_t>::min()));
+            for (size_t t = 0; fits && t < times.size(); ++t) {
+                fits = t == 0 || times[t].first != times[t - 1].first;
+                rank[size_t(times[t].second)] = int(t) + 1;
             }
         }
+        if (fits) {
+            // What a run's comparison reads first, dealt next to each other: within an order the
+            // component and the key's number; without one the stamp (in component).
+            struct Dealt {
+                qint64 leading;
+                qint64 component;
+                int index;
+            };
+            const auto runOf = [&](const Keys& k) { return k.order < 0 ? 0 : rank[size_t(k.order)]; };
+            std::vector<int> first(times.size() + 2, 0);
+            for (const Keys& k : keys)
+                ++first[size_t(runOf(k)) + 1];
+            for (size_t r = 1; r < first.size(); ++r)
+                first[r] += first[r - 1];
+            std::vector<int> next(first.begin(), first.end() - 1);
+            std::vector<Dealt> dealt(static_cast<size_t>(n));
+            for (const Keys& k : keys) {
+                const bool inOrder = k.order >= 0;
+                dealt[size_t(next[size_t(runOf(k))]++)] =
+                    Dealt{inOrder ? k.leading : 0, inOrder ? qint64(k.component) : qint64(k.stamp), k.index};
+            }
+            // Two keys that are both numbers or both texts with a Latin-1 prefix, or one of each,
+            // whose words differ, are in the key order as their words are (a prefix loses its last
+            // bit, so equal words decide nothing).
+            const auto keyWord = [&](int i, quint64* word) {
+                const CObjectID& page = pages.at(i);
+                if (page.IsNumeric())
+                    *word = page.NumericValue();
+                else if (page.HasTextPrefix())
+                    *word = (quint64(1) << 63) | (page.TextPrefix() >> 1);
+                else
+                    return false;
+                return true;
+            };
+            const auto less = [&](const Dealt& a, const Dealt& b) {
+                if (a.component != b.component)
+                    return a.component < b.component;
+                if (a.leading != b.leading)
+                    return a.leading < b.leading;
+                return compare(keys[size_t(a.index)], keys[size_t(b.index)]);
+            };
+            const auto lessInOrder = [&](const Dealt& a, const Dealt& b) {
+                if (a.component != b.component)
+                    return a.component < b.component;
+                if (a.leading != b.leading)
+                    return a.leading < b.leading;
+                quint64 wa = 0, wb = 0;
+                if (keyWord(a.index, &wa) && keyWord(b.index, &wb) && wa != wb)
+                    return wa < wb;
+                return compare(keys[size_t(a.index)], keys[size_t(b.index)]);
+            };
+            const auto sortRun = [&](int from, int to, const auto& before) {
+                if (to - from > 16) {
+                    std::stable_sort(dealt.begin() + from, dealt.begin() + to, before);
+                    return;
+                }
+                for (int j = from + 1; j < to; ++j) {
+                    const Dealt v = dealt[size_t(j)];
+                    int at = j;
+                    for (; at > from && before(v, dealt[size_t(at - 1)]); --at)
+                        dealt[size_t(at)] = dealt[size_t(at - 1)];
+                    dealt[size_t(at)] = v;
+                }
+            };
+            sortRun(first[0], first[1], less);
+            for (size_t r = 1; r + 1 < first.size(); ++r)
+                sortRun(first[r], first[r + 1], lessInOrder);
+            order.resize(size_t(n));
+            for (int i = 0; i < n; ++i)
+                order[size_t(i)] = dealt[size_t(i)].index;
+        }
     }
-    std::vector<int> order;
-    if (!packed.empty()) {
-        std::stable_sort(packed.begin(), packed.end(), [&](const Packed& a, const Packed& b) {
-            if (a.high != b.high)
-                return a.high < b.high;
-            if (a.low != b.low)
-                return a.low < b.low;
-            return compare(keys[size_t(a.index)], keys[size_t(b.index)]);
-        });
-        order.resize(size_t(n));
-        for (int i = 0; i < n; ++i)
-            order[size_t(i)] = packed[size_t(i)].index;
-    } else {
+    if (order.empty()) {
         std::stable_sort(keys.begin(), keys.end(), compare);
         order.resize(size_t(n));
         for (int i = 0; i < n; ++i)

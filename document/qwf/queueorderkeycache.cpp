@@ -6,51 +6,203 @@
 #include "document/qwf/queuestopic.h"
 #include "model/orderrecords.h"
 
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Asks for the memory of a text's count and first units, without waiting for it.
+inline void FetchText(const QString& text)
+{
+    __builtin_prefetch(const_cast<QString&>(text).data_ptr());
+}
+
+} // namespace
+
+namespace {
+
+constexpr std::uint32_t kNotPooled = ~std::uint32_t(0);
+
+void PutWord(std::vector<ushort>& pool, std::uint32_t word)
+{
+    pool.push_back(ushort(word));
+    pool.push_back(ushort(word >> 16));
+}
+
+std::uint32_t WordAt(const ushort* at)
+{
+    return std::uint32_t(at[0]) | (std::uint32_t(at[1]) << 16);
+}
+
+bool SameUnits(const ushort* pooled, std::uint32_t length, const QString& text)
+{
+    return length == std::uint32_t(text.size()) && std::memcmp(pooled, text.utf16(), sizeof(ushort) * length) == 0;
+}
+
+void PutText(std::vector<ushort>& pool, const QString& text)
+{
+    PutWord(pool, std::uint32_t(text.size()));
+    pool.insert(pool.end(), text.utf16(), text.utf16() + text.size());
+}
+
+} // namespace
+
+void CQueueOrderKeyCache::Pool(int index)
+{
+    const Order& order = m_orders[size_t(index)];
+    m_pooledAt[size_t(index)] = std::uint32_t(m_pool.size());
+    PutWord(m_pool, std::uint32_t(quint64(order.created)));
+    PutWord(m_pool, std::uint32_t(quint64(order.created) >> 32));
+    PutText(m_pool, m_orderKeys.at(index));
+    PutWord(m_pool, std::uint32_t(order.components.size()));
+    for (const QString& component : order.components) {
+        PutWord(m_pool, qHash(component));
+        PutText(m_pool, component);
+    }
+}
+
+CQueueOrderKeyCache::Pooled CQueueOrderKeyCache::PooledAt(int index) const
+{
+    const ushort* at = m_pool.data() + m_pooledAt[size_t(index)];
+    return Pooled{qint64(quint64(WordAt(at)) | (quint64(WordAt(at + 2)) << 32)), at + 6 + WordAt(at + 4)};
+}
+
+int CQueueOrderKeyCache::ComponentPlace(const ushort* components, const QString& component)
+{
+    const uint hash = qHash(component);
+    const std::uint32_t count = WordAt(components);
+    const ushort* at = components + 2;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t length = WordAt(at + 2);
+        if (WordAt(at) == hash && SameUnits(at + 4, length, component))
+            return int(i);
+        at += 4 + length;
+    }
+    return -1;
+}
+
+int CQueueOrderKeyCache::FindOrder(const QString& order, uint hash, Pooled* pooled) const
+{
+    if (m_orderTable.empty())
+        return -1;
+    const size_t mask = m_orderTable.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::pair<uint, int>& at = m_orderTable[slot];
+        if (at.second == 0)
+            return -1;
+        if (at.first != hash)
+            continue;
+        const int index = at.second - 1;
+        const ushort* key = m_pool.data() + m_pooledAt[size_t(index)] + 4;
+        if (!SameUnits(key + 2, WordAt(key), order))
+            continue;
+        if (pooled)
+            *pooled = PooledAt(index);
+        return index;
+    }
+}
+
+int CQueueOrderKeyCache::AddOrder(const QString& order, const COrderRecord& record)
+{
+    const int index = m_orderKeys.size();
+    m_orderKeys.append(order);
+    m_orderHashes.push_back(qHash(order));
+    if (size_t(index + 1) * 2 > m_orderTable.size()) {
+        std::vector<std::pair<uint, int>> table(std::max<size_t>(64, m_orderTable.size() * 2), {0, 0});
+        const size_t mask = table.size() - 1;
+        for (int i = 0; i < index; ++i) {
+            size_t slot = m_orderHashes[size_t(i)] & mask;
+            while (table[slot].second != 0)
+                slot = (slot + 1) & mask;
+            table[slot] = {m_orderHashes[size_t(i)], i + 1};
+        }
+        m_orderTable = std::move(table);
+    }
+    const size_t mask = m_orderTable.size() - 1;
+    size_t slot = m_orderHashes.back() & mask;
+    while (m_orderTable[slot].second != 0)
+        slot = (slot + 1) & mask;
+    m_orderTable[slot] = {m_orderHashes.back(), index + 1};
+    m_orders.emplace_back();
+    m_pooledAt.push_back(kNotPooled);
+    if (!Refresh(index, record))
+        Pool(index);
+    return index;
+}
+
 int CQueueOrderKeyCache::OrderIndex(const QString& order, const COrdersList& orders)
 {
-    auto found = m_orderIndex.constFind(order);
-    if (found != m_orderIndex.constEnd())
-        return found.value();
-    const int index = m_orderKeys.size();
-    m_orderIndex.insert(order, index);
+    const int found = FindOrder(order, qHash(order), nullptr);
+    if (found >= 0)
+        return found;
     // The places know no index for a key that had none.
     m_orderPlaces.clear();
-    m_orderKeys.append(order);
-    m_orders.emplace_back();
-    Refresh(m_orders.back(), orders.Find(order));
-    return index;
+    return AddOrder(order, orders.Find(order));
 }
 
 void CQueueOrderKeyCache::IndexOrders(const COrdersList& orders)
 {
     // One pass over the orders, sorted by key, instead of a search for each: the first of a key
     // is the one Find gives.
-    m_orderIndex.reserve(orders.GetCount());
-    m_orders.reserve(size_t(orders.GetCount()));
-    for (int i = 0; i < orders.GetCount(); ++i) {
+    const int count = orders.GetCount();
+    m_orders.reserve(size_t(count));
+    // Each order's items are records of their own and their keys texts of their own, whose
+    // counts the kept components raise, each with a locked instruction that lets no later read
+    // start until its memory came: the items two orders on, and the texts one on, are asked for
+    // first, so that their memory comes while this order is kept.
+    const auto fetchItems = [&](int i) {
+        if (i < count)
+            for (const COrderItemRecord& item : orders.GetAt(i).Items)
+                __builtin_prefetch(&item);
+    };
+    const auto fetchTexts = [&](int i) {
+        if (i >= count)
+            return;
         const COrderRecord& record = orders.GetAt(i);
-        if (record.OrderKey.isEmpty() || m_orderIndex.contains(record.OrderKey))
+        FetchText(record.OrderKey);
+        for (const COrderItemRecord& item : record.Items)
+            FetchText(item.OrderItemKey);
+    };
+    fetchItems(0);
+    fetchItems(1);
+    fetchTexts(0);
+    for (int i = 0; i < count; ++i) {
+        fetchItems(i + 2);
+        fetchTexts(i + 1);
+        const COrderRecord& record = orders.GetAt(i);
+        if (record.OrderKey.isEmpty() || FindOrder(record.OrderKey, qHash(record.OrderKey), nullptr) >= 0)
             continue;
-        m_orderIndex.insert(record.OrderKey, m_orderKeys.size());
-        m_orderKeys.append(record.OrderKey);
-        m_orders.emplace_back();
-        Refresh(m_orders.back(), record);
+        AddOrder(record.OrderKey, record);
     }
 }
 
-bool CQueueOrderKeyCache::Refresh(Order& order, const COrderRecord& record)
+bool CQueueOrderKeyCache::Refresh(int index, const COrderRecord& record)
 {
+    Order& order = m_orders[size_t(index)];
     const qint64 created = record.OrderCreated.toMSecsSinceEpoch();
     bool same = order.created == created && order.components.size() == record.Items.size();
     for (int i = 0; same && i < record.Items.size(); ++i)
         same = SameQueueText(order.components.at(i), record.Items.at(i).OrderItemKey);
     if (same)
         return false;
+    if (m_pooledAt[size_t(index)] != kNotPooled) {
+        // What it took: its time, key and count, and each component's hash, length and key.
+        m_waste += 8 + size_t(m_orderKeys.at(index).size());
+        for (const QString& component : order.components)
+            m_waste += 4 + size_t(component.size());
+    }
     order.created = created;
     order.components.clear();
     order.components.reserve(record.Items.size());
     for (const COrderItemRecord& item : record.Items)
         order.components.append(item.OrderItemKey);
+    Pool(index);
+    if (m_waste * 2 > m_pool.size()) {
+        m_pool.clear();
+        m_waste = 0;
+        for (int i = 0; i < int(m_orders.size()); ++i)
+            Pool(i);
+    }
     return true;
 }
 
@@ -59,7 +211,7 @@ void CQueueOrderKeyCache::RefreshOrders(const COrdersList& orders)
     std::vector<char> changed(m_orders.size(), 0);
     bool any = false;
     const auto refresh = [&](int slot, const COrderRecord& record) {
-        if (Refresh(m_orders[size_t(slot)], record)) {
+        if (Refresh(slot, record)) {
             changed[size_t(slot)] = 1;
             any = true;
         }
@@ -68,9 +220,9 @@ void CQueueOrderKeyCache::RefreshOrders(const COrdersList& orders)
     if (orders.KeysChangedSince(m_ordersRevision, keys)) {
         // The list tells which orders changed: only those are looked up.
         for (const QString& key : keys) {
-            const auto found = m_orderIndex.constFind(key);
-            if (found != m_orderIndex.constEnd())
-                refresh(found.value(), orders.Find(key));
+            const int found = FindOrder(key, qHash(key), nullptr);
+            if (found >= 0)
+                refresh(found, orders.Find(key));
         }
     } else {
         // One pass over the orders, sorted by key: the first of a key is the one Find gives. An
@@ -80,10 +232,8 @@ void CQueueOrderKeyCache::RefreshOrders(const COrdersList& orders)
         for (int i = 0; i < orders.GetCount(); ++i) {
             const COrderRecord& record = orders.GetAt(i);
             std::pair<QString, int>& place = m_orderPlaces[size_t(i)];
-            if (!SharesTextData(place.first, record.OrderKey) || place.first.isNull()) {
-                const auto found = m_orderIndex.constFind(record.OrderKey);
-                place = {record.OrderKey, found == m_orderIndex.constEnd() ? -1 : found.value()};
-            }
+            if (!SharesTextData(place.first, record.OrderKey) || place.first.isNull())
+                place = {record.OrderKey, FindOrder(record.OrderKey, qHash(record.OrderKey), nullptr)};
             if (place.second < 0 || seen[size_t(place.second)])
                 continue;
             seen[size_t(place.second)] = 1;
@@ -100,9 +250,9 @@ void CQueueOrderKeyCache::RefreshOrders(const COrdersList& orders)
             QueueOrderKeys& k = entry.keys;
             if (k.order < 0 || !changed[size_t(k.order)])
                 continue;
-            const Order& order = m_orders[size_t(k.order)];
-            k.created = order.created;
-            k.component = order.components.indexOf(entry.component);
+            const Pooled pooled = PooledAt(k.order);
+            k.created = pooled.created;
+            k.component = ComponentPlace(pooled.components, entry.component);
         }
     }
 }
@@ -115,10 +265,14 @@ void CQueueOrderKeyCache::Derive(Entry& entry, const COrdersList& orders)
     k.leading = LeadingInt(entry.page.Text());
     if (entry.order.isEmpty())
         return;
-    k.order = OrderIndex(entry.order, orders);
-    const Order& order = m_orders[size_t(k.order)];
-    k.created = order.created;
-    k.component = order.components.indexOf(entry.component);
+    Pooled pooled;
+    k.order = FindOrder(entry.order, qHash(entry.order), &pooled);
+    if (k.order < 0) {
+        k.order = OrderIndex(entry.order, orders);
+        pooled = PooledAt(k.order);
+    }
+    k.created = pooled.created;
+    k.component = ComponentPlace(pooled.components, entry.component);
 }
 
 void CQueueOrderKeyCache::Rebuild(Queue& queue, const CQueueList& list, const COrdersList& orders)
@@ -136,7 +290,28 @@ void CQueueOrderKeyCache::Rebuild(Queue& queue, const CQueueList& list, const CO
         return was.sequence == entry.Sequence && SharesTextData(was.page.Text(), entry.PageID.Text())
                && SharesTextData(was.order, entry.OrderKey) && SharesTextData(was.component, entry.OrderItemKey);
     };
-    for (const CPackPageRecord& entry : entries) {
+    // An entry is read from its record, and on a first reading its three texts are kept, each
+    // count raised by a locked instruction that lets no later read start until its memory came.
+    // So the records are found first (a walk of the list's nodes, with nothing else read), and
+    // then the records eight entries on and their texts four on are asked for while an entry is
+    // worked out, so that their memory comes meanwhile.
+    std::vector<const CPackPageRecord*> records;
+    records.reserve(entries.size());
+    for (const CPackPageRecord& entry : entries)
+        records.push_back(&entry);
+    const bool fetchTexts = old.empty();
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (i + 8 < records.size()) {
+            __builtin_prefetch(&records[i + 8]->Sequence);
+            __builtin_prefetch(&records[i + 8]->OrderItemKey);
+        }
+        if (fetchTexts && i + 4 < records.size()) {
+            const CPackPageRecord& ahead = *records[i + 4];
+            FetchText(ahead.PageID.Text());
+            FetchText(ahead.OrderKey);
+            FetchText(ahead.OrderItemKey);
+        }
+        const CPackPageRecord& entry = *records[i];
         if (at < old.size() && unchanged(at, entry)) {
             queue.entries.push_back(std::move(old[at++]));
             continue;

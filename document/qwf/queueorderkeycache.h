@@ -51,6 +51,11 @@ private:
         qint64 created = 0;
         QStringList components;
     };
+    // Where an order's lookup reads: its time, and after its key its components.
+    struct Pooled {
+        qint64 created = 0;
+        const ushort* components = nullptr;
+    };
     Queue& QueueOf(const CObjectID& queue, const CQueueList& list, const COrdersList& orders);
     // The entries of the list again, keeping those whose texts did not change.
     void Rebuild(Queue& queue, const CQueueList& list, const COrdersList& orders);
@@ -59,16 +64,35 @@ private:
     void RefreshOrders(const COrdersList& orders);
     // Every order of the list, the first time.
     void IndexOrders(const COrdersList& orders);
-    static bool Refresh(Order& order, const COrderRecord& record);
+    // Whether the order's time or components changed; its pooled form follows them.
+    bool Refresh(int index, const COrderRecord& record);
+    // The order's time, key and components at the end of the pool.
+    void Pool(int index);
+    Pooled PooledAt(int index) const;
+    // The index of the order key (-1 when it has none), and where the pool has it.
+    int FindOrder(const QString& order, uint hash, Pooled* pooled) const;
+    int AddOrder(const QString& order, const COrderRecord& record);
+    // The first place of the component among the pooled ones; -1 when absent.
+    static int ComponentPlace(const ushort* components, const QString& component);
     // The place of the page in the queue's entries; -1 when the queue does not hold it.
     static int PlaceOf(Queue& queue, const CObjectID& page);
     int OrderIndex(const QString& order, const COrdersList& orders);
 
     bool m_ordersRead = false;
     std::uint64_t m_ordersRevision = 0;
-    QHash<QString, int> m_orderIndex;
     QStringList m_orderKeys;
     std::vector<Order> m_orders;
+    // What looking an entry's order and component up reads, of each order side by side: its
+    // time, its key, then for each component its hash and key (lengths and numbers in two
+    // units), so that a lookup reads a line or two rather than every candidate text's memory. An
+    // order whose components change is pooled again at the end; the pool is made again once
+    // what no order refers to is half of it.
+    std::vector<ushort> m_pool;
+    std::size_t m_waste = 0;
+    std::vector<std::uint32_t> m_pooledAt;
+    std::vector<uint> m_orderHashes;
+    // Open addressing by the key's hash, at most half full: (hash, index + 1), 0 where empty.
+    std::vector<std::pair<uint, int>> m_orderTable;
     // The key text at each place of the orders list when last refreshed, with its index (-1: none).
     std::vector<std::pair<QString, int>> m_orderPlaces;
     std::map<CObjectID, Queue, ObjectIDOrder> m_queues;

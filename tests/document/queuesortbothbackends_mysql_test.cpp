@@ -376,6 +376,46 @@ TEST_P(QueueSortBothBackEnds, ASortAfterAChangeInTheMiddleOfTheQueueOrOfOneOrder
     }
 }
 
+// One order given again many times, its components turned and its time before or after the
+// other order's each time: every sort after it is the pairwise one (the job file keeps the
+// components it looks entries up among apart from the orders' records, and makes that store
+// again once most of it is components the orders no longer have).
+TEST_P(QueueSortBothBackEnds, ASortAfterEachOfManyNewGivingsOfAnOrderGivesThePairwiseOrder)
+{
+    if (IsSkipped())
+        return;
+    CTheDocument& doc = *m_document;
+    const CObjectID folder = doc.CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QStringLiteral("F"));
+    const CObjectID subject = doc.CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("S0"));
+    QStringList items = {QStringLiteral("O1-1"), QStringLiteral("O1-2"), QStringLiteral("O1-3")};
+    const QDateTime noon(QDate(2026, 1, 2), QTime(12, 0), Qt::UTC);
+    AddOrder(QStringLiteral("O1"), noon.addSecs(-60), QStringLiteral("S0"), items);
+    AddOrder(QStringLiteral("O2"), noon, QStringLiteral("S0"), {QStringLiteral("O2-1")});
+    const char* placed[][2] = {{"O1", "O1-3"}, {"O2", "O2-1"}, {"O1", "O1-1"}, {"", ""}, {"O1", "O1-2"}, {"O1", "O1-1"}};
+    std::mt19937 random(7613);
+    CObjectIDList pages;
+    for (int i = 0; i < 30; ++i) {
+        const auto& p = placed[size_t(i) % (sizeof placed / sizeof placed[0])];
+        CPackPageRecord page;
+        page.PackType = CPackPageRecord::ObjectPack;
+        page.PageObject = CTypedObjectID(OT_SUBJECT, subject);
+        page.Owner = page.PageObject;
+        page.Sequence = std::int32_t(random() % 4);
+        page.OrderKey = QString::fromLatin1(p[0]);
+        page.OrderItemKey = QString::fromLatin1(p[1]);
+        page.Layout = QStringLiteral("L%1").arg(random() % 2);
+        pages << doc.AddToQueue(page);
+    }
+    const CItemsSort byOrder = QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}")});
+    ASSERT_EQ(doc.SortQueueEntries(pages, byOrder, false), PairwiseOrder(doc, pages, byOrder, false));
+    for (int round = 1; round <= 12; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        items.move(0, items.size() - 1);
+        AddOrder(QStringLiteral("O1"), noon.addSecs(round % 2 ? 60 : -60), QStringLiteral("S0"), items);
+        EXPECT_EQ(doc.SortQueueEntries(pages, byOrder, false), PairwiseOrder(doc, pages, byOrder, false));
+    }
+}
+
 // A page whose record was given another order than its row names, read again after a text of
 // that order's item changed: the next sort follows the record it reads.
 TEST_P(QueueSortBothBackEnds, APageReadAgainAfterAnItemTextSortsByTheRecordRead)
