@@ -45,15 +45,6 @@ TZorFrameSize FrameSizeOf(IImage* image)
     return size;
 }
 
-VARIANT IndexKey(LONG index)
-{
-    VARIANT at;
-    VariantInit(&at);
-    at.vt = VT_I4;
-    at.lVal = index;
-    return at;
-}
-
 TZorFrame Map(const TZorFrame& frame, const CGroupPage::Transform& t)
 {
     TZorFrame mapped = frame;
@@ -224,7 +215,7 @@ ComPtr<IImage> CGroupPage::GetLayoutImage(bool resize, bool landscape, bool part
         LONG count = 0;
         engine::Check<ICompositeImage>(composite->get_Count(&count));
         for (LONG i = 0; i < count; ++i) {
-            const VARIANT at = IndexKey(i);
+            const VARIANT at = engine::IndexVariant(i);
             TZorFrame frame;
             engine::Check<ICompositeImage>(composite->get_ItemFrame(at, &frame));
             frame = Map(frame, t);
@@ -334,7 +325,7 @@ ComPtr<IImage> CGroupPage::GetImage(int part)
     engine::Check<IImageParseItems>(items->get_Count(&count));
     for (LONG i = 0; i < count; ++i) {
         ComPtr<IUnknown> entry;
-        engine::Check<IImageParseItems>(items->Item(IndexKey(i), entry.ReleaseAndGetAddressOf()));
+        engine::Check<IImageParseItems>(items->Item(engine::IndexVariant(i), entry.ReleaseAndGetAddressOf()));
         ComPtr<IImageParseItem> item = engine::Query<IImageParseItem>(entry);
         if (!item)
             continue;
