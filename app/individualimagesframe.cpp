@@ -174,9 +174,8 @@ void CIndividualImagesFrame::OnImportOptionsPanel()
     m_importPanel->show();
     // Where that corner leaves part of the panel off the screen (a maximised main window), it moves
     // in just far enough to show it whole; its frame is known once it shows.
-    const QScreen* screen = place ? window()->screen() : nullptr;
-    if (screen) {
-        const QRect room = screen->availableGeometry();
+    if (place) {
+        const QRect room = window()->screen()->availableGeometry();
         const QRect frame = m_importPanel->frameGeometry();
         const int x = std::max(room.left(), std::min(frame.x(), room.right() + 1 - frame.width()));
         const int y = std::max(room.top(), std::min(frame.y(), room.bottom() + 1 - frame.height()));

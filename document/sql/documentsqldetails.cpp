@@ -163,12 +163,9 @@ CObjectIDList ReadChildrenOf(sql::PreparedStmt& statement, std::int32_t job, con
     if (!parent.IsEmpty())
         BindId(statement, 1, parent);
     statement.BindValue(0, sql::Value(job));
-    std::unique_ptr<sql::Result> rows = statement.Execute();
+    const CObjectIDList read = ReadIdList(statement);
     children.EnsureKey(parent);
-    while (rows->Next()) {
-        sql::Value id;
-        rows->GetValue(0, &id);
-        const CObjectID child(id.ToQString());
+    for (const CObjectID& child : read) {
         children.Link(parent, child);
         parents.SetParent(child, parent);
     }
