@@ -40,6 +40,7 @@ struct FamilySortCache;
 struct CSubjectSortCache;
 struct QueueOrderContext;
 struct MergeContext;
+class CTheDocumentSQL;
 class FaceMatcher;
 class QImage;
 class QRectF;
@@ -515,6 +516,10 @@ public:
                               PreOrderMerge defaultSetMode);
     void MergePreOrderSet(const DocumentPtr& source, const CTypedObjectID& object, const CObjectID& set,
                           PreOrderMerge mode, MergeContext& context);
+    // The pre-orders of an object this merge made (as MergeObjectPreOrders with Replace): held in
+    // a database job's back end until FlushHeldPreOrders when a job file merges in rounds.
+    void MergeNewObjectPreOrders(const DocumentPtr& source, const CTypedObjectID& object, MergeContext& context);
+    void FlushHeldPreOrders(MergeContext& context);
     // The source's orders whose keys this job lacks, last in the walk and only with the orders
     // topic: their objects, sets, images, pre-orders and backgrounds translated (new keys
     // when the context reallocates). Nothing is written when one cannot be translated.
@@ -602,6 +607,8 @@ private:
     // The source's offer and the products its orders use.
     void MergeOffer(const DocumentPtr& source);
     void MergePreOrderSets(const DocumentPtr& source, MergeContext& context);
+    void MergeSetPreOrders(const DocumentPtr& source, const CTypedObjectID& object, const CObjectID& set,
+                           PreOrderMerge mode, MergeContext& context, CTheDocumentSQL* held);
     // The match of a copied individual image (number: its number here) with its lock and
     // primary flags under the "PrimaryImage" setting.
     void CopyImageMatch(const DocumentPtr& source, MergeContext& context, const CObjectID& image, const CObjectID& copy,
