@@ -1,6 +1,7 @@
 // The document's merge of another job's family sets and families: sets are found by key or by
 // name, families by id in a job of the same kind, by GID or by key; their details, label, home
-// folder, further folders, tags and members join under the "Different" setting.
+// folder, further folders, tags and members join under the "Different" setting. A job file goes into
+// a database job in rounds of lookups and multi-row writes.
 #include "document/thedocument.h"
 
 #include "document/fieldtexts.h"
@@ -245,7 +246,7 @@ void CTheDocument::MergeFamiliesOfSet(const DocumentPtr& source, MergeContext& c
                 break;
             }
             inRound.insert(family);
-            // A family the job has is joined by the one-by-one merge, which finds it again.
+            // A family the job has is joined as the one-by-one merge joins it.
             if (!found[at].IsEmpty()) {
                 made.push_back(false);
                 continue;
@@ -262,14 +263,15 @@ void CTheDocument::MergeFamiliesOfSet(const DocumentPtr& source, MergeContext& c
                 FinishNewFamily(*this, source, context, family, written[writtenAt], ids[writtenAt]);
                 ++writtenAt;
             } else {
-                MergeFamily(source, context, family);
+                MergeFamily(source, context, family, found[k]);
             }
         }
         FlushHeldPreOrders(context);
     }
 }
 
-CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& context, const CObjectID& family)
+CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& context, const CObjectID& family,
+                                    const CObjectID& found)
 {
     const auto known = context.familyMap.find(family);
     if (known != context.familyMap.end())
@@ -312,8 +314,8 @@ CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& con
     const CObjectID newHome = !sourceHome.IsEmpty() && from->FolderExists(sourceHome) ? mappedFolder(sourceHome) : CObjectID();
     const CObjectID incomingHome = sourceHome.IsEmpty() ? CObjectID() : mappedFolder(sourceHome);
 
-    CObjectID target;
-    if (context.isMerge) {
+    CObjectID target = found;
+    if (context.isMerge && target.IsEmpty()) {
         if (sameKind && FamilyExists(family))
             target = family;
         if (target.IsEmpty()) {

@@ -491,7 +491,9 @@ public:
     CObjectID MergeFamilySet(const DocumentPtr& source, MergeContext& context, const CObjectID& set);
     void MergeFamilies(const DocumentPtr& source, MergeContext& context);
     void MergeFamiliesOfSet(const DocumentPtr& source, MergeContext& context, const CObjectID& set);
-    CObjectID MergeFamily(const DocumentPtr& source, MergeContext& context, const CObjectID& family);
+    // found: the family here a round's lookups found for it (empty: looked up here).
+    CObjectID MergeFamily(const DocumentPtr& source, MergeContext& context, const CObjectID& family,
+                          const CObjectID& found = CObjectID());
     // Folders of another job merged into this one, parents first: each is found here (in a job
     // of the same kind by its id, else by GID, key or match text) when the context merges, or
     // created; details and tags join under the "Different" setting. The context's folder table

@@ -340,7 +340,7 @@ public:
     // Each candidate's answer in one round: found in the job, or new; CandidateMeetsEarlier where
     // the lookups might find the row of an earlier candidate of the list once that is written.
     std::vector<CandidateState> ClassifyImageCandidates(const std::vector<ImageCandidate>& candidates);
-    // What a merge looks up for an incoming subject or folder (by GID when gid is not empty, then
+    // What a merge looks up for an incoming subject, folder or family (by GID when gid is not empty, then
     // by key when key is not empty) and the GID and key its new row would hold.
     struct RowCandidate {
         QByteArray gid, newGid;
@@ -627,7 +627,7 @@ private:
     // A written family entered into the caches and announced.
     void EnterNewFamily(const CObjectID& id, CFamilyRecord record, const QByteArray& gid, const CreationInfo& stamp,
                         const CObjectID& set, const CObjectID& folder);
-    // The lookups of a list of subject or folder candidates against the table's GID and key columns.
+    // The lookups of a list of subject, folder or family candidates against the table's GID and key columns.
     std::vector<CObjectID> FindRowCandidates(const char* table, const char* idColumn, const char* gidColumn,
                                              const char* keyColumn, const std::vector<RowCandidate>& candidates,
                                              std::vector<bool>& meetsEarlier);

@@ -497,7 +497,8 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFamilies(std::vector<WrittenFamily>
     gids.reserve(families.size());
     for (WrittenFamily& family : families) {
         CFamilyRecord& record = family.record;
-        family.stamp = record.creation.IsNull() ? CreationInfo(QDateTime::currentDateTime(), GetUserAtComputer()) : record.creation;
+        family.stamp =
+            record.creation.IsNull() ? CreationInfo(QDateTime::currentDateTime(), GetUserAtComputer()) : record.creation;
         gids.push_back(GIDTextOrNew(EnsureGIDText(record)));
         if (record.FamilyKey.isEmpty())
             record.FamilyKey = MakeRandomKey();
@@ -522,7 +523,8 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFamilies(std::vector<WrittenFamily>
     };
     sql::RunTransaction(Server(), [&] {
         ids.clear();
-        QByteArray text = "INSERT INTO Families (JobID,FamilyGID,FamilyKey,FamilySetID,FolderID,Name,CreatedAt,CreatedBy) VALUES ";
+        QByteArray text =
+            "INSERT INTO Families (JobID,FamilyGID,FamilyKey,FamilySetID,FolderID,Name,CreatedAt,CreatedBy) VALUES ";
         for (int i = 0; i < count; ++i)
             text += i ? ",(?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?)";
         auto insert = Statements().Prepare(text, count * 8);

@@ -673,7 +673,8 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
 
         for (size_t first = 0; first < held.size(); first += kRows) {
             const int count = int(std::min(held.size() - first, size_t(kRows)));
-            QByteArray text = "INSERT INTO PreOrders (PreOrderSetID,SubjectID,FamilyID,FolderID,CustomerID,HasPaid,Comment) VALUES ";
+            QByteArray text =
+                "INSERT INTO PreOrders (PreOrderSetID,SubjectID,FamilyID,FolderID,CustomerID,HasPaid,Comment) VALUES ";
             for (int i = 0; i < count; ++i)
                 text += i ? ",(?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?)";
             auto insert = Statements().Prepare(text, count * 7);
