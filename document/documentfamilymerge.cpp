@@ -80,12 +80,20 @@ CTheDocumentSQL::WrittenFamily NewMergedFamily(CTheDocument& doc, const Document
     one.set = sourceSet.IsEmpty() ? CObjectID() : context.familySetMap[sourceSet];
     one.home = NewFamilyHome(from, context, family);
     one.tags = from->GetFamilyTags(family);
-    for (const CObjectID& subject : MergedMembers(MemberSubjects(from->GetFamilyMembers(family), family), context))
+    const ObjectIDSet sourceMembers = MemberSubjects(from->GetFamilyMembers(family), family);
+    for (const CObjectID& subject : MergedMembers(sourceMembers, context))
         one.members.push_back(subject);
+    for (const CObjectID& subject : sourceMembers) {
+        const CFamilyMember entry = from->GetFamilyMember(family, subject);
+        const auto mapped = context.subjectMap.find(subject);
+        if (mapped != context.subjectMap.end() && !mapped->second.IsEmpty() && (!entry.SortOrder.isEmpty() || entry.Responsibility))
+            one.memberEntries.emplace_back(mapped->second, entry);
+    }
     return one;
 }
 
-// What MergeFamily does after it made a family, with its label, tags and members written already.
+// What MergeFamily does after it made a family, with its label, tags, members and their entries
+// written already.
 void FinishNewFamily(CTheDocument& doc, const DocumentPtr& source, MergeContext& context, const CObjectID& family,
                      const CTheDocumentSQL::WrittenFamily& one, const CObjectID& target)
 {
@@ -110,15 +118,9 @@ void FinishNewFamily(CTheDocument& doc, const DocumentPtr& source, MergeContext&
     database->EnterFamilyTags(target, one.tags);
     for (const CObjectID& subject : one.members)
         database->EnterFamilyMember(target, subject);
-    for (const CObjectID& subject : MemberSubjects(from->GetFamilyMembers(family), family)) {
-        const CFamilyMember entry = from->GetFamilyMember(family, subject);
-        const auto mapped = context.subjectMap.find(subject);
-        if (mapped == context.subjectMap.end() || mapped->second.IsEmpty())
-            continue;
-        if (!entry.SortOrder.isEmpty() || entry.Responsibility) {
-            doc.InvalidateFamilyCaches(target);
-            doc.SetFamilyMemberOrder(target, mapped->second, entry);
-        }
+    for (const auto& entry : one.memberEntries) {
+        doc.InvalidateFamilyCaches(target);
+        database->EnterFamilyMemberOrder(target, entry.first, entry.second);
     }
     if (context.topics & MergeContext::TopicOrders)
         doc.MergeNewObjectPreOrders(source, CTypedObjectID(OT_FAMILY, family), context);

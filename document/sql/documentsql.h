@@ -371,14 +371,16 @@ public:
     };
     std::vector<CObjectID> WriteFolders(std::vector<WrittenFolder>& folders);
     void EnterWrittenFolder(const WrittenFolder& folder);
-    // The same for new families (AddFamily's rows) with the label, tags and members the merge
-    // gives a new family, written with them; each is entered with the answers and events of
-    // AddFamily, SetFamilyLabels, SetFamilyTags and AddFamilyMember, in that order.
+    // The same for new families (AddFamily's rows) with the label, tags, members and members'
+    // entries the merge gives a new family, written with them (the entries as SetFamilyMemberOrder
+    // leaves them, one after the other); each is entered with the answers and events of AddFamily,
+    // SetFamilyLabels, SetFamilyTags, AddFamilyMember and SetFamilyMemberOrder, in that order.
     struct WrittenFamily {
         CFamilyRecord record;
         CObjectID set, home;
         TextSet tags;
         std::vector<CObjectID> members;
+        std::vector<std::pair<CObjectID, CFamilyMember>> memberEntries;
         CreationInfo stamp;
     };
     std::vector<CObjectID> FindFamilyCandidates(const std::vector<RowCandidate>& candidates, std::vector<bool>& meetsEarlier);
@@ -390,6 +392,7 @@ public:
     void EnterFamilyLabels(const CObjectID& family, const QString& labels);
     void EnterFamilyTags(const CObjectID& family, const TextSet& tags);
     void EnterFamilyMember(const CObjectID& family, const CObjectID& subject);
+    void EnterFamilyMemberOrder(const CObjectID& family, const CObjectID& subject, const CFamilyMember& entry);
     // A merge's pre-orders for objects it made (with no pre-order rows of the set yet), held until
     // WriteHeldPreOrders writes them in a few multi-row statements: the rows CreatePreOrder,
     // SetPreOrderPaid and SetPreOrderComment leave. Each step is announced when it is held, as

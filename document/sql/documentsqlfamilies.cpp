@@ -485,6 +485,56 @@ QByteArray CTheDocumentSQL::NewFamilyGID(const CFamilyRecord& record)
     return EnsureGIDText(copy);
 }
 
+namespace {
+
+// The members of new families with the sort order and responsibility their entries leave, each
+// entry written over the ones before it as SetFamilyMemberOrder writes them: a responsible
+// member takes the flag from every other, an entry without it clears the member's own.
+void WriteNewFamilyMembers(sql::StatementCache& statements, const std::vector<CTheDocumentSQL::WrittenFamily>& families,
+                           const std::vector<CObjectID>& ids)
+{
+    struct Member {
+        size_t family;
+        CObjectID subject;
+        QString sortOrder;
+        bool responsible = false;
+    };
+    std::vector<Member> members;
+    for (size_t f = 0; f < families.size(); ++f) {
+        const size_t first = members.size();
+        for (const CObjectID& subject : families[f].members)
+            members.push_back(Member{f, subject, QString(), false});
+        for (const auto& entry : families[f].memberEntries) {
+            for (size_t m = first; m < members.size(); ++m) {
+                if (members[m].subject == entry.first) {
+                    members[m].sortOrder = entry.second.SortOrder;
+                    members[m].responsible = entry.second.Responsibility;
+                } else if (entry.second.Responsibility) {
+                    members[m].responsible = false;
+                }
+            }
+        }
+    }
+    constexpr int kRows = 500;
+    for (size_t first = 0; first < members.size(); first += kRows) {
+        const int n = int(std::min(members.size() - first, size_t(kRows)));
+        QByteArray text = "INSERT IGNORE INTO FamilyMembers (FamilyID,SubjectID,SortOrder,Responsibility) VALUES ";
+        for (int i = 0; i < n; ++i)
+            text += i ? ",(?,?,?,?)" : "(?,?,?,?)";
+        auto insert = statements.Prepare(text, n * 4);
+        for (int i = 0; i < n; ++i) {
+            const Member& member = members[first + size_t(i)];
+            BindId(*insert, i * 4, ids[member.family]);
+            BindId(*insert, i * 4 + 1, member.subject);
+            insert->BindValue(i * 4 + 2, sql::Value(member.sortOrder), !member.sortOrder.isEmpty());
+            insert->BindValue(i * 4 + 3, sql::Value(std::int32_t(1)), member.responsible);
+        }
+        insert->Execute();
+    }
+}
+
+} // namespace
+
 // AddFamily's rows for every family, then its label, tags and members, in a few multi-row
 // statements of one transaction.
 std::vector<CObjectID> CTheDocumentSQL::WriteFamilies(std::vector<WrittenFamily>& families)
@@ -550,18 +600,16 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFamilies(std::vector<WrittenFamily>
             splits.push_back(GetFamilyDetailsSplit(families[size_t(i)].record.details, false));
         InsertNewDetailsRows(Server(), "FamilyDetails", "FamilyExtras", "FamilyID", ids, splits, kFamilyRowMarkers,
                              IsVariantEmpty);
-        std::vector<std::pair<size_t, QString>> labels, tags, members;
+        std::vector<std::pair<size_t, QString>> labels, tags;
         for (size_t i = 0; i < families.size(); ++i) {
             if (!families[i].record.label.isEmpty())
                 labels.emplace_back(i, families[i].record.label);
             for (const QString& tag : families[i].tags)
                 tags.emplace_back(i, tag);
-            for (const CObjectID& subject : families[i].members)
-                members.emplace_back(i, subject.Text());
         }
         writePairs("INSERT INTO FamilyLabels (FamilyID,Label) VALUES ", labels);
         writePairs("INSERT IGNORE INTO FamilyTags (FamilyID,Tag) VALUES ", tags);
-        writePairs("INSERT IGNORE INTO FamilyMembers (FamilyID,SubjectID) VALUES ", members);
+        WriteNewFamilyMembers(Statements(), families, ids);
         for (int i = 0; i < count; ++i)
             families[size_t(i)].record.FamilyKey = keys[size_t(i)];
     });

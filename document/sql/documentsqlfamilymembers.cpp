@@ -153,6 +153,11 @@ void CTheDocumentSQL::SetFamilyMemberOrder(const CObjectID& family, const CObjec
         }
         transaction.Commit();
     }
+    EnterFamilyMemberOrder(family, subject, entry);
+}
+
+void CTheDocumentSQL::EnterFamilyMemberOrder(const CObjectID& family, const CObjectID& subject, const CFamilyMember& entry)
+{
     FamilyCache& cache = *m_familyCache;
     if (const CLinkCache::Keys* members = cache.members.Find(family)) {
         if (entry.Responsibility) {

@@ -3,7 +3,7 @@
 // merge: every row of every table that holds the job's data (ids the server numbers read as their
 // order of making), for a school with nested folders (one listed before its parent), subjects with
 // details, labels, memberships and relationships, families in sets and in none with labels, tags
-// and members, pre-orders of subjects, families and folders in the default and a named set,
+// and members (sort orders, a responsible member), pre-orders of subjects, families and folders in the default and a named set,
 // matched images with poses, and folders, subjects and families that meet each other or the job's
 // own by GID, key, name or identifier value (some with pre-orders of their own), under each details
 // and pre-order mode, with new keys, merged twice and copied.
@@ -162,6 +162,10 @@ protected:
         a.SetFamilyTags(jones, TextSet{QStringLiteral("cousins"), QStringLiteral("north")});
         a.AddFamilyMember(jones, cid, QString());
         a.AddFamilyMember(jones, fay, QString());
+        // Members' entries: a responsible member, and one that takes the flag from the other.
+        a.SetFamilyMemberOrder(family, bob, CFamilyMember{QStringLiteral("2"), true});
+        a.SetFamilyMemberOrder(jones, cid, CFamilyMember{QString(), true});
+        a.SetFamilyMemberOrder(jones, fay, CFamilyMember{QStringLiteral("B"), true});
         const CObjectID solo = a.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Solo"), CDetailsValues(), QString());
         a.AddFamilyMember(solo, eve, QString());
         const CObjectID lee = a.CreateFamily(cousins, CObjectID(), QStringLiteral("Lee"), CDetailsValues(), QStringLiteral("K-LEE"));
