@@ -1,5 +1,6 @@
-// Merging a school job file (5,000 subjects in 60 folders, 20,000 images with their drafts, every
-// image matched) into a new database job through the merge driver, beside the same work done
+// Merging a school job file (5,000 subjects in 60 folders with a pre-order each, 2,000 families in
+// four sets with two members each, 20,000 images with their drafts, every image matched) into a
+// new database job through the merge driver, beside the same work done
 // plainly: reading the same job file's records and pictures and writing the very rows the merge
 // wrote (found by comparing the databases before and after the first merge) in multi-row
 // statements, the two taking turns. Reported: the ratio of their times, images per second, the
@@ -26,6 +27,8 @@ namespace {
 constexpr int Images = 20000;
 constexpr int Subjects = 5000;
 constexpr int Folders = 60;
+constexpr int Families = 2000;
+constexpr int FamilySets = 4;
 
 QTemporaryDir* g_dir = nullptr;
 BenchDatabase g_database;
@@ -56,6 +59,25 @@ void BuildSource()
     }
     for (int n = 1; n <= Images; ++n)
         job.MatchImageToSubject(n, subjects[(n - 1) % Subjects]);
+    QList<CObjectID> sets;
+    for (int i = 0; i < FamilySets; ++i)
+        sets << job.CreateFamilySet(QStringLiteral("Grade %1").arg(i + 1), QStringLiteral("FS%1").arg(i));
+    for (int i = 0; i < Families; ++i) {
+        const CObjectID family = job.CreateFamily(sets[i % FamilySets], folders[i % Folders], QStringLiteral("Family %1").arg(i),
+                                                  CDetailsValues(), QStringLiteral("FA%1").arg(i));
+        job.AddFamilyMember(family, subjects[2 * i], QString());
+        job.AddFamilyMember(family, subjects[2 * i + 1], QString());
+    }
+    CPreOrderItems items(2);
+    items[0].PackageCode = QStringLiteral("A");
+    items[0].Copies = 1;
+    items[1].PackageCode = QStringLiteral("B");
+    items[1].Copies = 2;
+    for (int i = 0; i < Subjects; ++i) {
+        job.AddPreOrder(CTypedObjectID(OT_SUBJECT, subjects[i]), items, CObjectID(), CObjectID());
+        if (i % 3 == 0)
+            job.SetPreOrderPaid(CTypedObjectID(OT_SUBJECT, subjects[i]), true, CObjectID());
+    }
     job.SaveDocument();
     job.CloseDocument();
 }
@@ -84,8 +106,16 @@ bool ReadSourceJobFile()
     CTheDocument source(BackEndJobFile);
     if (!source.OpenDocument(SourcePath(), OpenAsSource))
         return false;
-    for (const CObjectID& subject : source.GetSubjects())
+    for (const CObjectID& subject : source.GetSubjects()) {
         benchmark::DoNotOptimize(source.GetSubjectKey(subject));
+        CPreOrderEntries entries;
+        source.GetPreOrderItems(CTypedObjectID(OT_SUBJECT, subject), entries);
+        benchmark::DoNotOptimize(entries);
+    }
+    for (const CObjectID& family : source.GetFamilies()) {
+        benchmark::DoNotOptimize(source.Impl()->GetFamily(family));
+        benchmark::DoNotOptimize(source.Impl()->GetFamilyMembers(family));
+    }
     for (const CObjectID& image : source.GetImages(ImageTypeIndividual)) {
         benchmark::DoNotOptimize(source.GetImageRecord(image));
         benchmark::DoNotOptimize(source.GetOriginalImage(image));
@@ -135,10 +165,12 @@ void BM_MergeJobFileIntoDatabaseJobBesidePlainWrites(benchmark::State& state)
         // Which side failed, and how, so that a rare failure says what it was.
         const int copied = target.GetImages(ImageTypeIndividual).size();
         const int subjects = target.GetSubjects().size();
-        if (!ok || copied != Images || subjects != Subjects) {
+        const int families = target.Impl()->GetFamilies().size();
+        if (!ok || copied != Images || subjects != Subjects || families != Families) {
             failure = QByteArray(!readOk ? "the source job file could not be read; " : !ok ? "the merge failed; " : "")
                       + "the merge did not copy every image: the job has " + QByteArray::number(copied) + " images and "
-                      + QByteArray::number(subjects) + " subjects after turn " + QByteArray::number(g_run);
+                      + QByteArray::number(subjects) + " subjects and " + QByteArray::number(families)
+                      + " families after turn " + QByteArray::number(g_run);
             state.SkipWithError(failure.constData());
         }
         const QByteArray job = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(target.Impl())->GetOpenJobID());

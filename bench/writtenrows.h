@@ -23,6 +23,7 @@ public:
         QByteArray name; // database-qualified and quoted
         std::vector<QByteArray> columns;
         std::vector<int> primary; // column positions of the primary key
+        std::vector<bool> generated; // columns the server computes, never written
         std::map<QByteArray, Row> rows; // by the text of the primary key (of the whole row without one)
     };
     using Snapshot = std::map<QByteArray, Table>;
@@ -54,13 +55,15 @@ public:
                 }
                 auto rows = db.Query("SELECT * FROM " + table.name);
                 const int columns = rows->GetColumnCount();
-                auto names2 = db.Query("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA="
+                auto names2 = db.Query("SELECT COLUMN_NAME,IS_GENERATED FROM information_schema.COLUMNS WHERE TABLE_SCHEMA="
                                        + RecordingServer::Literal(sql::Value(database)) + " AND TABLE_NAME="
                                        + RecordingServer::Literal(sql::Value(name)) + " ORDER BY ORDINAL_POSITION");
                 while (names2->Next()) {
                     sql::Value v;
                     names2->GetValue(0, &v);
                     table.columns.push_back(v.ToQString().toUtf8());
+                    names2->GetValue(1, &v);
+                    table.generated.push_back(v.ToQString() == QLatin1String("ALWAYS"));
                 }
                 for (const QByteArray& key : keyNames)
                     for (int c = 0; c < int(table.columns.size()); ++c)
@@ -181,12 +184,15 @@ private:
     static void InsertRows(sql::Server& db, const Table& table)
     {
         QByteArray columns, markers = "(";
+        int width = 0;
         for (size_t c = 0; c < table.columns.size(); ++c) {
-            columns += (c ? ",`" : "`") + table.columns[c] + "`";
-            markers += c ? ",?" : "?";
+            if (table.generated[c])
+                continue;
+            columns += (width ? ",`" : "`") + table.columns[c] + "`";
+            markers += width ? ",?" : "?";
+            ++width;
         }
         markers += ")";
-        const int width = int(table.columns.size());
         std::vector<const Row*> rows;
         for (const auto& entry : table.rows)
             rows.push_back(&entry.second);
@@ -202,8 +208,9 @@ private:
             }
             int at = 0;
             for (size_t i = 0; i < n; ++i)
-                for (const sql::Value& v : *rows[first + i])
-                    statement->BindValue(at++, v);
+                for (size_t c = 0; c < table.columns.size(); ++c)
+                    if (!table.generated[c])
+                        statement->BindValue(at++, (*rows[first + i])[c]);
             statement->Execute();
         }
     }
@@ -211,14 +218,17 @@ private:
     static void UpdateRows(sql::Server& db, const Table& table)
     {
         QByteArray set;
+        int width = 0;
         for (size_t c = 0; c < table.columns.size(); ++c)
-            set += (c ? ",`" : "`") + table.columns[c] + "`=?";
+            if (!table.generated[c])
+                set += (width++ ? ",`" : "`") + table.columns[c] + "`=?";
         auto statement = db.Prepare("UPDATE " + table.name + " SET " + set + " WHERE " + KeyCondition(table),
-                                    int(table.columns.size() + table.primary.size()));
+                                    width + int(table.primary.size()));
         for (const auto& entry : table.rows) {
             int at = 0;
-            for (const sql::Value& v : entry.second)
-                statement->BindValue(at++, v);
+            for (size_t c = 0; c < table.columns.size(); ++c)
+                if (!table.generated[c])
+                    statement->BindValue(at++, entry.second[c]);
             for (int c : table.primary)
                 statement->BindValue(at++, entry.second[size_t(c)]);
             statement->Execute();

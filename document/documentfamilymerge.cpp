@@ -1,11 +1,16 @@
 // The document's merge of another job's family sets and families: sets are found by key or by
 // name, families by id in a job of the same kind, by GID or by key; their details, label, home
-// folder, further folders, tags and members join under the "Different" setting.
+// folder, further folders, tags and members join under the "Different" setting. A job file goes into
+// a database job in rounds of lookups and multi-row writes.
 #include "document/thedocument.h"
 
 #include "document/fieldtexts.h"
 #include "document/mergecontext.h"
 #include "document/mergerules.h"
+#include "document/sql/documentsql.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -27,6 +32,98 @@ QString FamilyMatchText(CTheDocumentImpl* impl, const CDetailsFields& fields, co
     if (text.isEmpty())
         text = impl->GetFamilyName(family);
     return text;
+}
+
+// How many incoming families a database job takes in one round of lookups and multi-row writes.
+constexpr int kFamilyRoundSize = 500;
+
+// The subjects here of the source family's members that were merged.
+ObjectIDSet MergedMembers(const ObjectIDSet& sourceMembers, const MergeContext& context)
+{
+    ObjectIDSet members;
+    for (const CObjectID& subject : sourceMembers) {
+        const auto mapped = context.subjectMap.find(subject);
+        // A member whose subject was not merged has nothing to point at here.
+        if (mapped != context.subjectMap.end() && !mapped->second.IsEmpty())
+            members.insert(mapped->second);
+    }
+    return members;
+}
+
+CObjectID MappedFolder(const MergeContext& context, const CObjectID& folder)
+{
+    const auto entry = context.folderMap.find(folder);
+    return entry == context.folderMap.end() ? CObjectID() : entry->second;
+}
+
+// A new family only when the source still has it; an existing one is offered the mapped folder
+// either way.
+CObjectID NewFamilyHome(CTheDocumentImpl* from, const MergeContext& context, const CObjectID& family)
+{
+    const CObjectID sourceHome = from->GetFamilyFolder(family);
+    return !sourceHome.IsEmpty() && from->FolderExists(sourceHome) ? MappedFolder(context, sourceHome) : CObjectID();
+}
+
+// The rows a new family for the source family takes, as MergeFamily makes them.
+CTheDocumentSQL::WrittenFamily NewMergedFamily(CTheDocument& doc, const DocumentPtr& source, MergeContext& context,
+                                               const CObjectID& family)
+{
+    CTheDocumentImpl* from = source->Impl();
+    const CFamilyRecord record = from->GetFamily(family);
+    CTheDocumentSQL::WrittenFamily one;
+    one.record.Name = record.Name;
+    one.record.details = doc.MergeIncomingDetails(source, doc.GetFamilyDetailFields(), source->GetFamilyDetailFields(),
+                                                  record.details, context.familyFieldMap, false);
+    one.record.FamilyKey = context.reallocateKeys == 1 ? QString() : record.FamilyKey;
+    one.record.label = record.label;
+    const CObjectID sourceSet = from->GetFamilySetOfFamily(family);
+    one.set = sourceSet.IsEmpty() ? CObjectID() : context.familySetMap[sourceSet];
+    one.home = NewFamilyHome(from, context, family);
+    one.tags = from->GetFamilyTags(family);
+    const ObjectIDSet sourceMembers = MemberSubjects(from->GetFamilyMembers(family), family);
+    for (const CObjectID& subject : MergedMembers(sourceMembers, context))
+        one.members.push_back(subject);
+    for (const CObjectID& subject : sourceMembers) {
+        const CFamilyMember entry = from->GetFamilyMember(family, subject);
+        const auto mapped = context.subjectMap.find(subject);
+        if (mapped != context.subjectMap.end() && !mapped->second.IsEmpty() && (!entry.SortOrder.isEmpty() || entry.Responsibility))
+            one.memberEntries.emplace_back(mapped->second, entry);
+    }
+    return one;
+}
+
+// What MergeFamily does after it made a family, with its label, tags, members and their entries
+// written already.
+void FinishNewFamily(CTheDocument& doc, const DocumentPtr& source, MergeContext& context, const CObjectID& family,
+                     const CTheDocumentSQL::WrittenFamily& one, const CObjectID& target)
+{
+    auto* database = dynamic_cast<CTheDocumentSQL*>(doc.Impl());
+    CTheDocumentImpl* from = source->Impl();
+    database->EnterWrittenFamily(one);
+    context.familyMap[family] = target;
+    context.newFamilies.insert(target);
+    if (!one.record.label.isEmpty()) {
+        doc.InvalidateFamilyCaches(target);
+        database->EnterFamilyLabels(target, one.record.label);
+    }
+    const CObjectID sourceHome = from->GetFamilyFolder(family);
+    for (const CObjectID& folder : from->GetFamilyFolders(family)) {
+        if (folder == sourceHome)
+            continue;
+        const CObjectID mapped = MappedFolder(context, folder);
+        if (!mapped.IsEmpty() && mapped != one.home)
+            doc.AddFamilyToFolder(target, mapped);
+    }
+    doc.InvalidateFamilyCaches(target);
+    database->EnterFamilyTags(target, one.tags);
+    for (const CObjectID& subject : one.members)
+        database->EnterFamilyMember(target, subject);
+    for (const auto& entry : one.memberEntries) {
+        doc.InvalidateFamilyCaches(target);
+        database->EnterFamilyMemberOrder(target, entry.first, entry.second);
+    }
+    if (context.topics & MergeContext::TopicOrders)
+        doc.MergeNewObjectPreOrders(source, CTypedObjectID(OT_FAMILY, family), context);
 }
 
 } // namespace
@@ -97,11 +194,86 @@ void CTheDocument::MergeFamiliesOfSet(const DocumentPtr& source, MergeContext& c
         if (!text.isEmpty())
             context.familyByText[ownSet][text] = family;
     }
-    for (const CObjectID& family : families)
-        MergeFamily(source, context, family);
+    auto* database = dynamic_cast<CTheDocumentSQL*>(Impl());
+    if (source->GetBackEndType() == GetBackEndType() || !database || !database->MergesInRounds()) {
+        for (const CObjectID& family : families)
+            MergeFamily(source, context, family);
+        return;
+    }
+
+    // Into a database job from a job file: a round's GID and key lookups in one statement, its new
+    // families' rows (with labels, tags and members) in a few multi-row ones, then each family
+    // finished in order. A round ends before a family whose lookups could meet one the round
+    // makes; one that is mapped already, missing from the source or in a set not merged yet goes
+    // alone at a round's start. A family the job has already is joined one by one.
+    CTheDocumentImpl* from = source->Impl();
+    int next = 0;
+    while (next < families.size()) {
+        const int first = next;
+        const int last = std::min<int>(families.size(), first + kFamilyRoundSize);
+        std::vector<CObjectID> found(size_t(last - first));
+        std::vector<bool> meetsEarlier(size_t(last - first), false);
+        if (context.isMerge) {
+            std::vector<CTheDocumentSQL::RowCandidate> candidates;
+            for (int i = first; i < last; ++i) {
+                CTheDocumentSQL::RowCandidate candidate;
+                if (from->FamilyExists(families[i])) {
+                    const CFamilyRecord record = from->GetFamily(families[i]);
+                    candidate.gid = from->GetFamilyGIDString(families[i]);
+                    candidate.key = from->GetFamilyKey(families[i]);
+                    candidate.newGid = CTheDocumentSQL::NewFamilyGID(record);
+                    if (context.reallocateKeys != 1)
+                        candidate.newKey = record.FamilyKey;
+                }
+                candidates.push_back(candidate);
+            }
+            found = database->FindFamilyCandidates(candidates, meetsEarlier);
+        }
+        std::vector<bool> made;
+        std::vector<CTheDocumentSQL::WrittenFamily> written;
+        ObjectIDSet inRound;
+        int i = first;
+        for (; i < last; ++i) {
+            const CObjectID& family = families[i];
+            const size_t at = size_t(i - first);
+            const bool exists = from->FamilyExists(family);
+            const CObjectID sourceSet = exists ? from->GetFamilySetOfFamily(family) : CObjectID();
+            const bool alone = context.familyMap.count(family) || !exists || inRound.count(family)
+                               || (!sourceSet.IsEmpty() && !context.familySetMap.count(sourceSet));
+            if (alone || (i > first && meetsEarlier[at])) {
+                if (i == first) {
+                    made.push_back(false);
+                    ++i;
+                }
+                break;
+            }
+            inRound.insert(family);
+            // A family the job has is joined as the one-by-one merge joins it.
+            if (!found[at].IsEmpty()) {
+                made.push_back(false);
+                continue;
+            }
+            written.push_back(NewMergedFamily(*this, source, context, family));
+            made.push_back(true);
+        }
+        next = i;
+        const std::vector<CObjectID> ids = database->WriteFamilies(written);
+        size_t writtenAt = 0;
+        for (size_t k = 0; k < made.size(); ++k) {
+            const CObjectID& family = families[first + int(k)];
+            if (made[k]) {
+                FinishNewFamily(*this, source, context, family, written[writtenAt], ids[writtenAt]);
+                ++writtenAt;
+            } else {
+                MergeFamily(source, context, family, found[k]);
+            }
+        }
+        FlushHeldPreOrders(context);
+    }
 }
 
-CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& context, const CObjectID& family)
+CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& context, const CObjectID& family,
+                                    const CObjectID& found)
 {
     const auto known = context.familyMap.find(family);
     if (known != context.familyMap.end())
@@ -144,8 +316,8 @@ CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& con
     const CObjectID newHome = !sourceHome.IsEmpty() && from->FolderExists(sourceHome) ? mappedFolder(sourceHome) : CObjectID();
     const CObjectID incomingHome = sourceHome.IsEmpty() ? CObjectID() : mappedFolder(sourceHome);
 
-    CObjectID target;
-    if (context.isMerge) {
+    CObjectID target = found;
+    if (context.isMerge && target.IsEmpty()) {
         if (sameKind && FamilyExists(family))
             target = family;
         if (target.IsEmpty()) {

@@ -55,15 +55,22 @@ void NewMergedFolder(CTheDocument& doc, const DocumentPtr& source, MergeContext&
     name = record.Name;
 }
 
+// Where a made folder's pre-orders go: written at once, or held for the end of the round.
+enum class FolderPreOrders { Written, Held };
+
 // What follows the making of a new folder for the source folder.
 void FinishNewFolder(CTheDocument& doc, const DocumentPtr& source, MergeContext& context, const CObjectID& folder,
-                     const CObjectID& target)
+                     const CObjectID& target, FolderPreOrders preOrders = FolderPreOrders::Written)
 {
     context.folderMap[folder] = target;
     context.newFolders.insert(target);
     doc.InvalidateFolderCaches(target);
     doc.SetFolderTags(target, source->Impl()->GetFolderTags(folder));
-    if (context.topics & MergeContext::TopicOrders)
+    if (!(context.topics & MergeContext::TopicOrders))
+        return;
+    if (preOrders == FolderPreOrders::Held)
+        doc.MergeNewObjectPreOrders(source, CTypedObjectID(OT_FOLDER, folder), context);
+    else
         doc.MergeObjectPreOrders(source, CTypedObjectID(OT_FOLDER, folder), context, CTheDocument::PreOrderMerge::Replace);
 }
 
@@ -207,7 +214,7 @@ void CTheDocument::MergeFolders(const DocumentPtr& source, MergeContext& context
                 break;
             case Made:
                 database->EnterWrittenFolder(made[madeAt]);
-                FinishNewFolder(*this, source, context, folder, ids[madeAt]);
+                FinishNewFolder(*this, source, context, folder, ids[madeAt], FolderPreOrders::Held);
                 ++madeAt;
                 break;
             case Matched:
@@ -215,6 +222,7 @@ void CTheDocument::MergeFolders(const DocumentPtr& source, MergeContext& context
                 break;
             }
         }
+        FlushHeldPreOrders(context);
     }
 }
 

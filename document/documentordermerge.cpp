@@ -6,6 +6,7 @@
 #include "core/randomkey.h"
 #include "document/backgrounderrorhandler.h"
 #include "document/mergecontext.h"
+#include "document/sql/documentsql.h"
 #include "model/orderrecords.h"
 #include "model/preorderrecords.h"
 #include "platform/ui/messagebox.h"
@@ -52,6 +53,8 @@ void CTheDocument::MergeObjectPreOrders(const DocumentPtr& source, const CTypedO
 void CTheDocument::MergeObjectPreOrders(const DocumentPtr& source, const CTypedObjectID& object, MergeContext& context,
                                         PreOrderMerge defaultSetMode)
 {
+    // Held pre-orders go first, so that the server numbers every pre-order in the merge's order.
+    FlushHeldPreOrders(context);
     MergePreOrderSet(source, object, CObjectID(), defaultSetMode, context);
     // Named sets are always replaced; the copy of the keys keeps the walk clear of the map.
     CObjectIDList named;
@@ -62,8 +65,49 @@ void CTheDocument::MergeObjectPreOrders(const DocumentPtr& source, const CTypedO
         MergePreOrderSet(source, object, set, PreOrderMerge::Replace, context);
 }
 
+void CTheDocument::MergeNewObjectPreOrders(const DocumentPtr& source, const CTypedObjectID& object, MergeContext& context)
+{
+    auto* database = dynamic_cast<CTheDocumentSQL*>(Impl());
+    // Two source sets that meet in one set here would clear each other's pre-orders: those go
+    // one by one, as do merges of one kind and back ends that write at once.
+    bool distinctSets = true;
+    ObjectIDSet targets;
+    for (const auto& entry : context.preOrderSetMap)
+        distinctSets = targets.insert(entry.second).second && distinctSets;
+    if (!database || !database->MergesInRounds() || source->GetBackEndType() == GetBackEndType() || !distinctSets) {
+        MergeObjectPreOrders(source, object, context, PreOrderMerge::Replace);
+        return;
+    }
+    MergeSetPreOrders(source, object, CObjectID(), PreOrderMerge::Replace, context, database);
+    CObjectIDList named;
+    for (const auto& entry : context.preOrderSetMap)
+        if (!entry.first.IsEmpty())
+            named.append(entry.first);
+    for (const CObjectID& set : named)
+        MergeSetPreOrders(source, object, set, PreOrderMerge::Replace, context, database);
+}
+
+void CTheDocument::FlushHeldPreOrders(MergeContext& context)
+{
+    if (context.heldPreOrders.empty())
+        return;
+    auto* database = dynamic_cast<CTheDocumentSQL*>(Impl());
+    const std::vector<CObjectID> held = std::move(context.heldPreOrders);
+    context.heldPreOrders.clear();
+    const std::vector<CObjectID> ids = database->WriteHeldPreOrders();
+    for (size_t i = 0; i < held.size() && i < ids.size(); ++i)
+        context.preOrderMap[held[i]] = ids[i];
+}
+
 void CTheDocument::MergePreOrderSet(const DocumentPtr& source, const CTypedObjectID& object, const CObjectID& set,
                                     PreOrderMerge mode, MergeContext& context)
+{
+    MergeSetPreOrders(source, object, set, mode, context, nullptr);
+}
+
+// held: the back end that holds the pre-orders of an object made here, else they are written now.
+void CTheDocument::MergeSetPreOrders(const DocumentPtr& source, const CTypedObjectID& object, const CObjectID& set,
+                                     PreOrderMerge mode, MergeContext& context, CTheDocumentSQL* held)
 {
     const ObjectIDMap<CObjectID>* objects = nullptr;
     switch (object.type) {
@@ -95,15 +139,30 @@ void CTheDocument::MergePreOrderSet(const DocumentPtr& source, const CTypedObjec
         from->GetPreOrderItem(object, entry.first.customer, set, preOrders);
         if (!preOrders.empty() && !(mode == PreOrderMerge::OnlyWhenNone && targetHad)) {
             if (mode != PreOrderMerge::Add && !cleared) {
-                DeletePreOrder(target, targetSet);
+                if (held)
+                    held->HoldNewPreOrdersCleared(target, targetSet);
+                else
+                    DeletePreOrder(target, targetSet);
                 cleared = true;
             }
-            for (const auto& preOrder : preOrders)
-                context.preOrderMap[preOrder.first] = AddPreOrder(target, preOrder.second, customer, targetSet);
+            for (const auto& preOrder : preOrders) {
+                if (held) {
+                    SetPreOrdersChanged(true);
+                    held->HoldNewPreOrder(target, preOrder.second, customer, targetSet);
+                    context.heldPreOrders.push_back(preOrder.first);
+                } else {
+                    context.preOrderMap[preOrder.first] = AddPreOrder(target, preOrder.second, customer, targetSet);
+                }
+            }
             const bool paid = from->HasPreOrderPaid(object, set);
             const QString comment = from->GetPreOrderComment(object, set);
             switch (mode) {
             case PreOrderMerge::Replace:
+                if (held) {
+                    held->HoldNewPreOrderPaid(target, paid, targetSet);
+                    held->HoldNewPreOrderComment(target, comment, targetSet);
+                    break;
+                }
                 SetPreOrderPaid(target, paid, targetSet);
                 SetPreOrderComment(target, comment, targetSet);
                 break;

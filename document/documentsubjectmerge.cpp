@@ -63,9 +63,12 @@ CSubjectRecord NewMergedSubject(CTheDocument& doc, const DocumentPtr& source, co
     return record;
 }
 
+// Where a made subject's pre-orders go: written at once, or held for the end of the round.
+enum class SubjectPreOrders { Written, Held };
+
 // What follows once the subject is found (matched) or made.
 CObjectID FinishMergedSubject(CTheDocument& doc, const DocumentPtr& source, const CObjectID& subject, MergeContext& context,
-                              const CObjectID& target, bool matched)
+                              const CObjectID& target, bool matched, SubjectPreOrders preOrders = SubjectPreOrders::Written)
 {
     CTheDocumentImpl* from = source->Impl();
     const CObjectID sourceHome = from->GetSubjectHomeFolder(subject);
@@ -120,8 +123,11 @@ CObjectID FinishMergedSubject(CTheDocument& doc, const DocumentPtr& source, cons
     context.subjectMap[subject] = target;
     if (context.topics & MergeContext::TopicOrders) {
         // A subject made here has no pre-orders to keep: the source's are taken whole.
-        doc.MergeObjectPreOrders(source, CTypedObjectID(OT_SUBJECT, subject), context,
-                                 matched ? CTheDocument::PreOrderMergeSetting() : CTheDocument::PreOrderMerge::Replace);
+        if (!matched && preOrders == SubjectPreOrders::Held)
+            doc.MergeNewObjectPreOrders(source, CTypedObjectID(OT_SUBJECT, subject), context);
+        else
+            doc.MergeObjectPreOrders(source, CTypedObjectID(OT_SUBJECT, subject), context,
+                                     matched ? CTheDocument::PreOrderMergeSetting() : CTheDocument::PreOrderMerge::Replace);
         if (matched && from->IsRetouchPending(CTypedObjectID(OT_SUBJECT, subject)))
             doc.SetRetouchPending(CTypedObjectID(OT_SUBJECT, target), true, 0);
     }
@@ -228,7 +234,7 @@ void CTheDocument::MergeSubjects(const DocumentPtr& source, MergeContext& contex
                 break;
             case Made:
                 database->EnterWrittenSubject(made[madeAt]);
-                FinishMergedSubject(*this, source, subject, context, ids[madeAt], false);
+                FinishMergedSubject(*this, source, subject, context, ids[madeAt], false, SubjectPreOrders::Held);
                 ++madeAt;
                 break;
             case Matched:
@@ -236,6 +242,7 @@ void CTheDocument::MergeSubjects(const DocumentPtr& source, MergeContext& contex
                 break;
             }
         }
+        FlushHeldPreOrders(context);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 // Case-insensitive text order for the match-text and name tables.
 struct MergeTextOrder {
@@ -51,6 +52,8 @@ struct MergeContext {
     ObjectIDMap<CObjectID> maskMap;
     // Source pre-order key to the key of its copy here, for the order items made from them.
     ObjectIDMap<CObjectID> preOrderMap;
+    // Source pre-orders whose copies wait in a database job's back end, in the order held.
+    std::vector<CObjectID> heldPreOrders;
 
     // The target's reference for a source reference, through the map of its kind. An id no topic
     // entered is entered with an empty target (the lookup inserts, as the index operator does).

@@ -40,6 +40,7 @@ struct FamilySortCache;
 struct CSubjectSortCache;
 struct QueueOrderContext;
 struct MergeContext;
+class CTheDocumentSQL;
 class FaceMatcher;
 class QImage;
 class QRectF;
@@ -490,7 +491,9 @@ public:
     CObjectID MergeFamilySet(const DocumentPtr& source, MergeContext& context, const CObjectID& set);
     void MergeFamilies(const DocumentPtr& source, MergeContext& context);
     void MergeFamiliesOfSet(const DocumentPtr& source, MergeContext& context, const CObjectID& set);
-    CObjectID MergeFamily(const DocumentPtr& source, MergeContext& context, const CObjectID& family);
+    // found: the family here a round's lookups found for it (empty: looked up here).
+    CObjectID MergeFamily(const DocumentPtr& source, MergeContext& context, const CObjectID& family,
+                          const CObjectID& found = CObjectID());
     // Folders of another job merged into this one, parents first: each is found here (in a job
     // of the same kind by its id, else by GID, key or match text) when the context merges, or
     // created; details and tags join under the "Different" setting. The context's folder table
@@ -515,6 +518,10 @@ public:
                               PreOrderMerge defaultSetMode);
     void MergePreOrderSet(const DocumentPtr& source, const CTypedObjectID& object, const CObjectID& set,
                           PreOrderMerge mode, MergeContext& context);
+    // The pre-orders of an object this merge made (as MergeObjectPreOrders with Replace): held in
+    // a database job's back end until FlushHeldPreOrders when a job file merges in rounds.
+    void MergeNewObjectPreOrders(const DocumentPtr& source, const CTypedObjectID& object, MergeContext& context);
+    void FlushHeldPreOrders(MergeContext& context);
     // The source's orders whose keys this job lacks, last in the walk and only with the orders
     // topic: their objects, sets, images, pre-orders and backgrounds translated (new keys
     // when the context reallocates). Nothing is written when one cannot be translated.
@@ -602,6 +609,8 @@ private:
     // The source's offer and the products its orders use.
     void MergeOffer(const DocumentPtr& source);
     void MergePreOrderSets(const DocumentPtr& source, MergeContext& context);
+    void MergeSetPreOrders(const DocumentPtr& source, const CTypedObjectID& object, const CObjectID& set,
+                           PreOrderMerge mode, MergeContext& context, CTheDocumentSQL* held);
     // The match of a copied individual image (number: its number here) with its lock and
     // primary flags under the "PrimaryImage" setting.
     void CopyImageMatch(const DocumentPtr& source, MergeContext& context, const CObjectID& image, const CObjectID& copy,

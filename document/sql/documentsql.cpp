@@ -436,6 +436,8 @@ void CTheDocumentSQL::DropPendingWrites()
     LeaveDeferredFlush();
     m_pendingEdits.clear();
     m_matches->pending.clear();
+    PreOrders().held.clear();
+    PreOrders().heldPayments.clear();
 }
 
 void CTheDocumentSQL::ReloadJob()

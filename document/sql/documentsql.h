@@ -24,6 +24,7 @@
 #include <QVector>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -339,7 +340,7 @@ public:
     // Each candidate's answer in one round: found in the job, or new; CandidateMeetsEarlier where
     // the lookups might find the row of an earlier candidate of the list once that is written.
     std::vector<CandidateState> ClassifyImageCandidates(const std::vector<ImageCandidate>& candidates);
-    // What a merge looks up for an incoming subject or folder (by GID when gid is not empty, then
+    // What a merge looks up for an incoming subject, folder or family (by GID when gid is not empty, then
     // by key when key is not empty) and the GID and key its new row would hold.
     struct RowCandidate {
         QByteArray gid, newGid;
@@ -370,6 +371,39 @@ public:
     };
     std::vector<CObjectID> WriteFolders(std::vector<WrittenFolder>& folders);
     void EnterWrittenFolder(const WrittenFolder& folder);
+    // The same for new families (AddFamily's rows) with the label, tags, members and members'
+    // entries the merge gives a new family, written with them (the entries as SetFamilyMemberOrder
+    // leaves them, one after the other); each is entered with the answers and events of AddFamily,
+    // SetFamilyLabels, SetFamilyTags, AddFamilyMember and SetFamilyMemberOrder, in that order.
+    struct WrittenFamily {
+        CFamilyRecord record;
+        CObjectID set, home;
+        TextSet tags;
+        std::vector<CObjectID> members;
+        std::vector<std::pair<CObjectID, CFamilyMember>> memberEntries;
+        CreationInfo stamp;
+    };
+    std::vector<CObjectID> FindFamilyCandidates(const std::vector<RowCandidate>& candidates, std::vector<bool>& meetsEarlier);
+    // The GID a new family of that record is given when it carries one (else empty: a random one).
+    static QByteArray NewFamilyGID(const CFamilyRecord& record);
+    std::vector<CObjectID> WriteFamilies(std::vector<WrittenFamily>& families);
+    void EnterWrittenFamily(const WrittenFamily& family);
+    // The caches and views told of a label, tags or a member the family's rows hold already.
+    void EnterFamilyLabels(const CObjectID& family, const QString& labels);
+    void EnterFamilyTags(const CObjectID& family, const TextSet& tags);
+    void EnterFamilyMember(const CObjectID& family, const CObjectID& subject);
+    void EnterFamilyMemberOrder(const CObjectID& family, const CObjectID& subject, const CFamilyMember& entry);
+    // A merge's pre-orders for objects it made (with no pre-order rows of the set yet), held until
+    // WriteHeldPreOrders writes them in a few multi-row statements: the rows CreatePreOrder,
+    // SetPreOrderPaid and SetPreOrderComment leave. Each step is announced when it is held, as
+    // those announce theirs; the pre-order caches take the rows when they are written.
+    void HoldNewPreOrder(const CTypedObjectID& object, const CPreOrderItems& items, const CObjectID& customer,
+                         const CObjectID& set);
+    void HoldNewPreOrdersCleared(const CTypedObjectID& object, const CObjectID& set);
+    void HoldNewPreOrderPaid(const CTypedObjectID& object, bool paid, const CObjectID& set);
+    void HoldNewPreOrderComment(const CTypedObjectID& object, const QString& comment, const CObjectID& set);
+    // The held pre-orders' new ids, in the order they were held.
+    std::vector<CObjectID> WriteHeldPreOrders();
     void RemoveImage(const CObjectID& image);
     // Applies the images other workstations changed; false when there were none.
     bool ApplyExternalImageChanges();
@@ -593,7 +627,10 @@ private:
     // A written subject entered into the caches and announced.
     void EnterNewSubject(const CObjectID& id, CSubjectRecord record, const QByteArray& gid, const CreationInfo& stamp,
                          const CObjectID& homeFolder);
-    // The lookups of a list of subject or folder candidates against the table's GID and key columns.
+    // A written family entered into the caches and announced.
+    void EnterNewFamily(const CObjectID& id, CFamilyRecord record, const QByteArray& gid, const CreationInfo& stamp,
+                        const CObjectID& set, const CObjectID& folder);
+    // The lookups of a list of subject, folder or family candidates against the table's GID and key columns.
     std::vector<CObjectID> FindRowCandidates(const char* table, const char* idColumn, const char* gidColumn,
                                              const char* keyColumn, const std::vector<RowCandidate>& candidates,
                                              std::vector<bool>& meetsEarlier);
@@ -703,6 +740,8 @@ private:
                        const CObjectID& set, const CObjectID& preOrder, bool replace);
     // After a rollback: the order and pre-order caches the undone work changed load again.
     void DropUndoneCaches() const;
+    // The customer texts EnsureObjectCustomer gives the object: user name, e-mail, last and first name.
+    std::array<QString, 4> ObjectCustomerTexts(const CTypedObjectID& object) const;
     // The set list of "*" (the default set, then every named set), else the set alone.
     CObjectIDList ExpandPreOrderSets(const CObjectID& set) const;
     // Drops the kept statements made for the field set's earlier fields.

@@ -18,7 +18,14 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
+
+// The most markers one statement of a round's details rows takes (the server allows 65,535).
+constexpr int kFamilyRowMarkers = 60000;
 
 const sql::StatementRegistration kDocumentsqlfamiliesStatements{
     {"families", "List", "SELECT FamilyID FROM Families WHERE JobID=?", 1},
@@ -428,7 +435,13 @@ CObjectID CTheDocumentSQL::AddFamily(const CFamilyRecord& family, const CObjectI
         record.FamilyKey = keyOf->Execute()->GetSingleValue().ToQString();
         transaction.Commit();
     }
+    EnterNewFamily(id, record, gid, stamp, set, folder);
+    return id;
+}
 
+void CTheDocumentSQL::EnterNewFamily(const CObjectID& id, CFamilyRecord record, const QByteArray& gid,
+                                     const CreationInfo& stamp, const CObjectID& set, const CObjectID& folder)
+{
     FamilyCache& cache = *m_familyCache;
     if (cache.ids.IsLoaded())
         cache.ids.Append(id);
@@ -458,7 +471,161 @@ CObjectID CTheDocumentSQL::AddFamily(const CFamilyRecord& family, const CObjectI
         FolderEvent folders;
         RaiseEvent(folders);
     }
-    return id;
+}
+
+std::vector<CObjectID> CTheDocumentSQL::FindFamilyCandidates(const std::vector<RowCandidate>& candidates,
+                                                             std::vector<bool>& meetsEarlier)
+{
+    return FindRowCandidates("Families", "FamilyID", "FamilyGID", "FamilyKey", candidates, meetsEarlier);
+}
+
+QByteArray CTheDocumentSQL::NewFamilyGID(const CFamilyRecord& record)
+{
+    CFamilyRecord copy(record);
+    return EnsureGIDText(copy);
+}
+
+namespace {
+
+// The members of new families with the sort order and responsibility their entries leave, each
+// entry written over the ones before it as SetFamilyMemberOrder writes them: a responsible
+// member takes the flag from every other, an entry without it clears the member's own.
+void WriteNewFamilyMembers(sql::StatementCache& statements, const std::vector<CTheDocumentSQL::WrittenFamily>& families,
+                           const std::vector<CObjectID>& ids)
+{
+    struct Member {
+        size_t family;
+        CObjectID subject;
+        QString sortOrder;
+        bool responsible = false;
+    };
+    std::vector<Member> members;
+    for (size_t f = 0; f < families.size(); ++f) {
+        const size_t first = members.size();
+        for (const CObjectID& subject : families[f].members)
+            members.push_back(Member{f, subject, QString(), false});
+        for (const auto& entry : families[f].memberEntries) {
+            for (size_t m = first; m < members.size(); ++m) {
+                if (members[m].subject == entry.first) {
+                    members[m].sortOrder = entry.second.SortOrder;
+                    members[m].responsible = entry.second.Responsibility;
+                } else if (entry.second.Responsibility) {
+                    members[m].responsible = false;
+                }
+            }
+        }
+    }
+    constexpr int kRows = 500;
+    for (size_t first = 0; first < members.size(); first += kRows) {
+        const int n = int(std::min(members.size() - first, size_t(kRows)));
+        QByteArray text = "INSERT IGNORE INTO FamilyMembers (FamilyID,SubjectID,SortOrder,Responsibility) VALUES ";
+        for (int i = 0; i < n; ++i)
+            text += i ? ",(?,?,?,?)" : "(?,?,?,?)";
+        auto insert = statements.Prepare(text, n * 4);
+        for (int i = 0; i < n; ++i) {
+            const Member& member = members[first + size_t(i)];
+            BindId(*insert, i * 4, ids[member.family]);
+            BindId(*insert, i * 4 + 1, member.subject);
+            insert->BindValue(i * 4 + 2, sql::Value(member.sortOrder), !member.sortOrder.isEmpty());
+            insert->BindValue(i * 4 + 3, sql::Value(std::int32_t(1)), member.responsible);
+        }
+        insert->Execute();
+    }
+}
+
+} // namespace
+
+// AddFamily's rows for every family, then its label, tags and members, in a few multi-row
+// statements of one transaction.
+std::vector<CObjectID> CTheDocumentSQL::WriteFamilies(std::vector<WrittenFamily>& families)
+{
+    std::vector<CObjectID> ids;
+    if (families.empty())
+        return ids;
+    const int count = int(families.size());
+    std::vector<QByteArray> gids;
+    gids.reserve(families.size());
+    for (WrittenFamily& family : families) {
+        CFamilyRecord& record = family.record;
+        family.stamp =
+            record.creation.IsNull() ? CreationInfo(QDateTime::currentDateTime(), GetUserAtComputer()) : record.creation;
+        gids.push_back(GIDTextOrNew(EnsureGIDText(record)));
+        if (record.FamilyKey.isEmpty())
+            record.FamilyKey = MakeRandomKey();
+    }
+    const std::int32_t jobId = GetOpenJobID();
+    constexpr int kRows = 500;
+    // Writes rows of (family, text) pairs in statements of kRows.
+    auto writePairs = [&](const QByteArray& head, const std::vector<std::pair<size_t, QString>>& pairs) {
+        for (size_t first = 0; first < pairs.size(); first += kRows) {
+            const int n = int(std::min(pairs.size() - first, size_t(kRows)));
+            QByteArray text = head;
+            for (int i = 0; i < n; ++i)
+                text += i ? ",(?,?)" : "(?,?)";
+            auto insert = Statements().Prepare(text, n * 2);
+            for (int i = 0; i < n; ++i) {
+                const auto& pair = pairs[first + size_t(i)];
+                BindId(*insert, i * 2, ids[pair.first]);
+                insert->BindValue(i * 2 + 1, sql::Value(pair.second));
+            }
+            insert->Execute();
+        }
+    };
+    sql::RunTransaction(Server(), [&] {
+        ids.clear();
+        QByteArray text =
+            "INSERT INTO Families (JobID,FamilyGID,FamilyKey,FamilySetID,FolderID,Name,CreatedAt,CreatedBy) VALUES ";
+        for (int i = 0; i < count; ++i)
+            text += i ? ",(?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?)";
+        auto insert = Statements().Prepare(text, count * 8);
+        for (int i = 0; i < count; ++i) {
+            const WrittenFamily& family = families[size_t(i)];
+            const int at = i * 8;
+            insert->BindValue(at, sql::Value(jobId));
+            insert->BindValue(at + 1, sql::Value(gids[size_t(i)].constData()));
+            insert->BindValue(at + 2, sql::Value(family.record.FamilyKey));
+            BindId(*insert, at + 3, family.set);
+            BindId(*insert, at + 4, family.home);
+            insert->BindValue(at + 5, sql::Value(family.record.Name.isNull() ? QStringLiteral("") : family.record.Name));
+            insert->BindValue(at + 6, sql::Value(family.stamp.created), family.stamp.created.isValid());
+            insert->BindValue(at + 7, sql::Value(family.stamp.creator), !family.stamp.creator.isNull());
+        }
+        insert->Execute();
+        std::vector<QString> keys;
+        ReadBackNewRows(Server(), "Families", "FamilyID", "FamilyGID", "FamilyKey", jobId, gids, ids, keys,
+                        QStringLiteral("The job's new families could not be numbered"));
+        std::vector<CDetailsSplit> splits;
+        splits.reserve(families.size());
+        for (int i = 0; i < count; ++i)
+            splits.push_back(GetFamilyDetailsSplit(families[size_t(i)].record.details, false));
+        InsertNewDetailsRows(Server(), "FamilyDetails", "FamilyExtras", "FamilyID", ids, splits, kFamilyRowMarkers,
+                             IsVariantEmpty);
+        std::vector<std::pair<size_t, QString>> labels, tags;
+        for (size_t i = 0; i < families.size(); ++i) {
+            if (!families[i].record.label.isEmpty())
+                labels.emplace_back(i, families[i].record.label);
+            for (const QString& tag : families[i].tags)
+                tags.emplace_back(i, tag);
+        }
+        writePairs("INSERT INTO FamilyLabels (FamilyID,Label) VALUES ", labels);
+        writePairs("INSERT IGNORE INTO FamilyTags (FamilyID,Tag) VALUES ", tags);
+        WriteNewFamilyMembers(Statements(), families, ids);
+        for (int i = 0; i < count; ++i)
+            families[size_t(i)].record.FamilyKey = keys[size_t(i)];
+    });
+    for (int i = 0; i < count; ++i) {
+        families[size_t(i)].record.id = ids[size_t(i)].Text();
+        families[size_t(i)].record.FamilyGID = gids[size_t(i)];
+    }
+    return ids;
+}
+
+// The label is entered by EnterFamilyLabels as SetFamilyLabels enters it, after the family.
+void CTheDocumentSQL::EnterWrittenFamily(const WrittenFamily& family)
+{
+    CFamilyRecord record = family.record;
+    record.label.clear();
+    EnterNewFamily(CObjectID(family.record.id), record, family.record.FamilyGID, family.stamp, family.set, family.home);
 }
 
 void CTheDocumentSQL::DeleteFamily(const CObjectID& family)

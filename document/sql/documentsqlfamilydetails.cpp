@@ -97,6 +97,11 @@ void CTheDocumentSQL::SetFamilyLabels(const CObjectID& family, const QString& la
         insert->BindValue(1, sql::Value(labels));
         insert->Execute();
     }
+    EnterFamilyLabels(family, labels);
+}
+
+void CTheDocumentSQL::EnterFamilyLabels(const CObjectID& family, const QString& labels)
+{
     GetFamilyRecord(family).label = labels;
     CLabelCache& cache = m_familyCache->labels;
     cache.EraseObjects({family});
@@ -162,6 +167,15 @@ void CTheDocumentSQL::SetFamilyTags(const CObjectID& family, const TextSet& tags
     if (family.IsEmpty())
         return;
     WriteObjectTags(m_familyCache->tags, "families", "FamilyTags", "FamilyID", family, tags);
+    FamilyTagsEvent changed(family);
+    RaiseEvent(changed);
+    FamilyEvent families;
+    RaiseEvent(families);
+}
+
+void CTheDocumentSQL::EnterFamilyTags(const CObjectID& family, const TextSet& tags)
+{
+    m_familyCache->tags.SetTags(family, tags);
     FamilyTagsEvent changed(family);
     RaiseEvent(changed);
     FamilyEvent families;

@@ -93,14 +93,20 @@ void CTheDocumentSQL::AddFamilyMember(const CObjectID& family, const CObjectID& 
         }
     }
     FamilyCache& cache = *m_familyCache;
-    if (cache.members.Find(family)) {
+    if (cache.members.Find(family) && !order.isEmpty()) {
         cache.members.Link(family, subject);
-        if (!order.isEmpty()) {
-            CFamilyMember entry = cache.memberEntries.Get(family, subject);
-            entry.SortOrder = order;
-            cache.memberEntries.Set(family, subject, entry);
-        }
+        CFamilyMember entry = cache.memberEntries.Get(family, subject);
+        entry.SortOrder = order;
+        cache.memberEntries.Set(family, subject, entry);
     }
+    EnterFamilyMember(family, subject);
+}
+
+void CTheDocumentSQL::EnterFamilyMember(const CObjectID& family, const CObjectID& subject)
+{
+    FamilyCache& cache = *m_familyCache;
+    if (cache.members.Find(family))
+        cache.members.Link(family, subject);
     if (cache.subjectFamilies.Find(subject))
         cache.subjectFamilies.Link(subject, family);
     FamilyItemsEvent changed(family);
@@ -147,6 +153,11 @@ void CTheDocumentSQL::SetFamilyMemberOrder(const CObjectID& family, const CObjec
         }
         transaction.Commit();
     }
+    EnterFamilyMemberOrder(family, subject, entry);
+}
+
+void CTheDocumentSQL::EnterFamilyMemberOrder(const CObjectID& family, const CObjectID& subject, const CFamilyMember& entry)
+{
     FamilyCache& cache = *m_familyCache;
     if (const CLinkCache::Keys* members = cache.members.Find(family)) {
         if (entry.Responsibility) {

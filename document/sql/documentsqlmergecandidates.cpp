@@ -1,4 +1,4 @@
-// The database back end's lookups of a merge's incoming subjects and folders, a round at a time:
+// The database back end's lookups of a merge's incoming subjects, folders and families, a round at a time:
 // the GID and key lookups of every candidate of the round in one statement.
 #include "document/sql/documentsql.h"
 

@@ -370,7 +370,7 @@ void CTheDocumentSQL::GetIdentifiedLookups(CIdentifiedLookups& lookups) const
         lookups[Column(*rows, 0).ToQString()] = ObjectOf(*rows, 1);
 }
 
-CObjectID CTheDocumentSQL::EnsureObjectCustomer(const CTypedObjectID& object)
+std::array<QString, 4> CTheDocumentSQL::ObjectCustomerTexts(const CTypedObjectID& object) const
 {
     QString username;
     QString email;
@@ -399,15 +399,24 @@ CObjectID CTheDocumentSQL::EnsureObjectCustomer(const CTypedObjectID& object)
     default:
         break;
     }
+    std::array<QString, 4> texts{username, email, lastname, firstname};
+    for (QString& text : texts)
+        if (text.isNull())
+            text = QStringLiteral("");
+    return texts;
+}
+
+CObjectID CTheDocumentSQL::EnsureObjectCustomer(const CTypedObjectID& object)
+{
+    const std::array<QString, 4> texts = ObjectCustomerTexts(object);
     const sql::Value job(std::int32_t(m_job->Row().jobId));
     auto ensure = m_statements->Prepare(sql::FindStatement("orderitems", "EnsureCustomer"));
     ensure->BindValue(0, job);
-    const QString texts[] = {username, email, lastname, firstname};
     for (int i = 0; i < 4; ++i)
-        ensure->BindValue(1 + i, sql::Value(texts[i].isNull() ? QStringLiteral("") : texts[i]));
+        ensure->BindValue(1 + i, sql::Value(texts[size_t(i)]));
     ensure->Execute();
     auto find = m_statements->Prepare(sql::FindStatement("orderitems", "ObjectCustomer"));
     find->BindValue(0, job);
-    find->BindValue(1, sql::Value(username.isNull() ? QStringLiteral("") : username));
+    find->BindValue(1, sql::Value(texts[0]));
     return IdOf(find->Execute()->GetSingleValue());
 }

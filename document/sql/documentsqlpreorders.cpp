@@ -3,6 +3,7 @@
 // pre-orders, and writing pre-orders and their items.
 #include "document/sql/documentsql.h"
 
+#include "core/myexception.h"
 #include "document/orderevents.h"
 #include "document/sql/jobtopic.h"
 #include "document/sql/ordercaches_p.h"
@@ -13,6 +14,10 @@
 #include "sql/statementcache.h"
 #include "sql/statements.h"
 
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
 #include <stdexcept>
 
 namespace preorders {
@@ -560,4 +565,184 @@ void CTheDocumentSQL::UpdatePreOrder(const CObjectID& preOrder, const CPreOrderI
         price->second.values[object] = QueryPreOrderPrice(owner.set, object);
     ObjectOrderChangeEvent event(owner.kind, owner.key, owner.set);
     RaiseEvent(event);
+}
+
+// A merge's pre-orders for the objects it made.
+
+void CTheDocumentSQL::HoldNewPreOrder(const CTypedObjectID& object, const CPreOrderItems& items, const CObjectID& customer,
+                                      const CObjectID& set)
+{
+    PreOrders().held.push_back(PreOrderCaches::Held{object, items, customer, set});
+    ObjectOrderChangeEvent event(object.type, object.key, set);
+    RaiseEvent(event);
+}
+
+// The object has no pre-order rows of the set to delete: only the announcement is left.
+void CTheDocumentSQL::HoldNewPreOrdersCleared(const CTypedObjectID& object, const CObjectID& set)
+{
+    ObjectOrderChangeEvent event(object.type, object.key, set);
+    RaiseEvent(event);
+}
+
+void CTheDocumentSQL::HoldNewPreOrderPaid(const CTypedObjectID& object, bool paid, const CObjectID& set)
+{
+    PreOrders().heldPayments[{object, set}].first = paid;
+    auto entry = PreOrders().paid.find(set);
+    if (entry != PreOrders().paid.end() && !entry->second.stale)
+        entry->second.values[object] = paid;
+    ObjectPaymentChangeEvent event(object.type, object.key);
+    RaiseEvent(event);
+}
+
+void CTheDocumentSQL::HoldNewPreOrderComment(const CTypedObjectID& object, const QString& comment, const CObjectID& set)
+{
+    PreOrders().heldPayments[{object, set}].second = comment;
+    auto entry = PreOrders().comments.find(set);
+    if (entry != PreOrders().comments.end() && !entry->second.stale)
+        entry->second.values[object] = comment;
+    ObjectPaymentChangeEvent event(object.type, object.key);
+    RaiseEvent(event);
+}
+
+// The customers first (each object's own, made or found as EnsureObjectCustomer does), then the
+// pre-order rows with their paid flag and comment, then their items; in the order they were held,
+// so the server numbers them as the single writes would.
+std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
+{
+    PreOrderCaches& caches = PreOrders();
+    std::vector<PreOrderCaches::Held> held = std::move(caches.held);
+    auto payments = std::move(caches.heldPayments);
+    caches.held.clear();
+    caches.heldPayments.clear();
+    std::vector<CObjectID> ids;
+    if (held.empty())
+        return ids;
+    constexpr int kRows = 500;
+    const std::int32_t jobId = std::int32_t(m_job->Row().jobId);
+    const bool prePaid = m_job->Row().prePaid;
+
+    // The objects that take their own customer, once each, with the texts of their customer row.
+    std::vector<CTypedObjectID> owners;
+    std::vector<std::array<QString, 4>> ownerTexts;
+    std::map<CTypedObjectID, size_t> ownerAt;
+    for (const PreOrderCaches::Held& one : held)
+        if (one.customer.IsEmpty() && ownerAt.emplace(one.object, owners.size()).second) {
+            owners.push_back(one.object);
+            ownerTexts.push_back(ObjectCustomerTexts(one.object));
+        }
+    std::vector<CObjectID> stored(held.size());
+    sql::RunTransaction(Server(), [&] {
+        ids.assign(held.size(), CObjectID());
+        std::vector<CObjectID> ownerCustomers(owners.size());
+        for (size_t first = 0; first < owners.size(); first += kRows) {
+            const int count = int(std::min(owners.size() - first, size_t(kRows)));
+            QByteArray text = "INSERT INTO Customers (CustomerKey,JobID,Username,Email,Lastname,Firstname) VALUES ";
+            QByteArray find = "SELECT CustomerID,Username FROM Customers WHERE JobID=? AND Username IN (";
+            for (int i = 0; i < count; ++i) {
+                text += i ? ",(RandomUserKey(),?,?,?,?,?)" : "(RandomUserKey(),?,?,?,?,?)";
+                find += i ? ",?" : "?";
+            }
+            text += " ON DUPLICATE KEY UPDATE Email=VALUES(Email),Lastname=VALUES(Lastname),Firstname=VALUES(Firstname)";
+            find += ")";
+            auto ensure = Statements().Prepare(text, count * 5);
+            auto lookup = Statements().Prepare(find, count + 1);
+            lookup->BindValue(0, sql::Value(jobId));
+            std::map<QString, std::vector<size_t>> byName;
+            for (int i = 0; i < count; ++i) {
+                const std::array<QString, 4>& texts = ownerTexts[first + size_t(i)];
+                ensure->BindValue(i * 5, sql::Value(jobId));
+                for (int t = 0; t < 4; ++t)
+                    ensure->BindValue(i * 5 + 1 + t, sql::Value(texts[size_t(t)]));
+                lookup->BindValue(1 + i, sql::Value(texts[0]));
+                byName[texts[0]].push_back(first + size_t(i));
+            }
+            ensure->Execute();
+            // The first row a name finds, as the single lookup's LIMIT 1 takes it.
+            std::set<QString> named;
+            for (auto rows = lookup->Execute(); rows->Next();) {
+                const QString name = Column(*rows, 1).ToQString();
+                const auto mine = byName.find(name);
+                if (mine == byName.end() || !named.insert(name).second)
+                    continue;
+                for (const size_t at : mine->second)
+                    ownerCustomers[at] = IdOf(Column(*rows, 0));
+            }
+        }
+        for (size_t i = 0; i < held.size(); ++i)
+            stored[i] = held[i].customer.IsEmpty() ? ownerCustomers[ownerAt[held[i].object]] : held[i].customer;
+
+        for (size_t first = 0; first < held.size(); first += kRows) {
+            const int count = int(std::min(held.size() - first, size_t(kRows)));
+            QByteArray text =
+                "INSERT INTO PreOrders (PreOrderSetID,SubjectID,FamilyID,FolderID,CustomerID,HasPaid,Comment) VALUES ";
+            for (int i = 0; i < count; ++i)
+                text += i ? ",(?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?)";
+            auto insert = Statements().Prepare(text, count * 7);
+            for (int i = 0; i < count; ++i) {
+                const PreOrderCaches::Held& one = held[first + size_t(i)];
+                const int at = i * 7;
+                insert->BindValue(at, sql::Value(one.set.Text()), !one.set.IsEmpty());
+                BindObject(*insert, at + 1, one.object);
+                const CObjectID& customer = stored[first + size_t(i)];
+                insert->BindValue(at + 4, sql::Value(customer.Text()), !customer.IsEmpty());
+                // What SetPreOrderPaid and SetPreOrderComment leave: a flag only where it is not the job's.
+                const auto payment = payments.find({one.object, one.set});
+                const bool paid = payment != payments.end() && payment->second.first;
+                const bool own = payment != payments.end() && paid != prePaid;
+                const QString comment = payment == payments.end() ? QString() : payment->second.second;
+                insert->BindValue(at + 5, sql::Value(std::int16_t(paid ? 1 : 0)), own);
+                insert->BindValue(at + 6, sql::Value(comment), !comment.isEmpty());
+            }
+            insert->Execute();
+            // The new rows in their order; each is checked against the pre-order it was written for.
+            const qint64 firstId = Server().GetLastInsertId();
+            auto added = Statements().Prepare("SELECT PreOrderID,SubjectID,FamilyID,FolderID FROM PreOrders WHERE PreOrderID "
+                                              "BETWEEN ? AND ?+(?-1)*@@auto_increment_increment ORDER BY PreOrderID",
+                                              3);
+            added->BindValue(0, sql::Value(firstId));
+            added->BindValue(1, sql::Value(firstId));
+            added->BindValue(2, sql::Value(qint64(count)));
+            std::map<CTypedObjectID, std::vector<size_t>> waiting;
+            for (int i = count - 1; i >= 0; --i)
+                waiting[held[first + size_t(i)].object].push_back(first + size_t(i));
+            int numbered = 0;
+            for (auto rows = added->Execute(); rows->Next();) {
+                const auto mine = waiting.find(ObjectOf(*rows, 1));
+                if (mine == waiting.end() || mine->second.empty())
+                    continue;
+                ids[mine->second.back()] = IdOf(Column(*rows, 0));
+                mine->second.pop_back();
+                ++numbered;
+            }
+            if (numbered != count)
+                throw CMyException(E_FAIL, QStringLiteral("The job's new pre-orders could not be numbered"));
+        }
+
+        std::vector<std::pair<size_t, int>> items;
+        for (size_t i = 0; i < held.size(); ++i)
+            for (int sequence = 0; sequence < held[i].items.size(); ++sequence)
+                items.emplace_back(i, sequence);
+        for (size_t first = 0; first < items.size(); first += kRows) {
+            const int count = int(std::min(items.size() - first, size_t(kRows)));
+            QByteArray text = "INSERT INTO PreOrderItems (PreOrderID,Sequence,PackageCode,Options,Copies) VALUES ";
+            for (int i = 0; i < count; ++i)
+                text += i ? ",(?,?,?,?,?)" : "(?,?,?,?,?)";
+            auto insert = Statements().Prepare(text, count * 5);
+            for (int i = 0; i < count; ++i) {
+                const auto& item = items[first + size_t(i)];
+                const CPreOrderItem& entry = held[item.first].items[item.second];
+                const QString options = entry.GetOptionsText();
+                const int at = i * 5;
+                insert->BindValue(at, sql::Value(ids[item.first].Text()));
+                insert->BindValue(at + 1, sql::Value(std::int16_t(item.second)));
+                insert->BindValue(at + 2, sql::Value(entry.PackageCode));
+                insert->BindValue(at + 3, sql::Value(options), !options.isEmpty());
+                insert->BindValue(at + 4, sql::Value(std::uint32_t(entry.Copies)));
+            }
+            insert->Execute();
+        }
+    });
+    for (size_t i = 0; i < held.size(); ++i)
+        EnterPreOrder(held[i].object, held[i].items, stored[i], held[i].set, ids[i], false);
+    return ids;
 }

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 struct CTheDocumentSQL::PreOrderCaches {
     // One set's answers per object, loaded on first use of the set.
@@ -45,6 +46,16 @@ struct CTheDocumentSQL::PreOrderCaches {
     // Transactions opened by the pre-order and order writers: an inner one is a savepoint.
     int transactionDepth = 0;
 
+    // A merge's pre-orders for objects it made, waiting for WriteHeldPreOrders; the paid flag and
+    // comment by object and set, as the rows will hold them.
+    struct Held {
+        CTypedObjectID object;
+        CPreOrderItems items;
+        CObjectID customer, set;
+    };
+    std::vector<Held> held;
+    std::map<std::pair<CTypedObjectID, CObjectID>, std::pair<bool, QString>> heldPayments;
+
     void DropPreOrders()
     {
         bySet.clear();
@@ -55,8 +66,12 @@ struct CTheDocumentSQL::PreOrderCaches {
     void Clear()
     {
         const int depth = transactionDepth;
+        std::vector<Held> waiting = std::move(held);
+        auto payments = std::move(heldPayments);
         *this = PreOrderCaches();
         transactionDepth = depth;
+        held = std::move(waiting);
+        heldPayments = std::move(payments);
     }
 };
 

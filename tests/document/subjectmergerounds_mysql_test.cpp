@@ -1,10 +1,12 @@
-// A job file merged into a database job with its folders and subjects in rounds of lookups and
-// multi-row writes ends with the very rows and events of the one-by-one merge: every row of every
-// table that holds the job's data (ids the server numbers read as their order of making), for a
-// school with nested folders (one listed before its parent), subjects with details, labels,
-// memberships and relationships, a family, matched images with poses, and folders and subjects
-// that meet each other or the job's own by GID, key, name or identifier value, under each details
-// mode, with new keys, merged twice and copied.
+// A job file merged into a database job with its folders, subjects, families and pre-orders in
+// rounds of lookups and multi-row writes ends with the very rows and events of the one-by-one
+// merge: every row of every table that holds the job's data (ids the server numbers read as their
+// order of making), for a school with nested folders (one listed before its parent), subjects with
+// details, labels, memberships and relationships, families in sets and in none with labels, tags
+// and members (sort orders, a responsible member), pre-orders of subjects, families and folders in the default and a named set,
+// matched images with poses, and folders, subjects and families that meet each other or the job's
+// own by GID, key, name or identifier value (some with pre-orders of their own), under each details
+// and pre-order mode, with new keys, merged twice and copied.
 #include "tests/support/bothbackendstest.h"
 #include "tests/document/jobrowtexts.h"
 
@@ -43,6 +45,8 @@ struct SubjectRoundsCase {
     bool intoOlder; // the job took the older file first
     bool twice;     // the school is merged a second time
     bool transfer;  // copied instead of merged
+    int ordersMode = 0;       // the pre-order merge setting
+    bool useOrderSet = false; // the default set's pre-orders go into the set named "Day"
 };
 
 void PrintTo(const SubjectRoundsCase& c, std::ostream* os)
@@ -59,7 +63,21 @@ const SubjectRoundsCase kSubjectRoundsCases[] = {
     {"NewKeys", 2, 1, true, false, false},
     {"MergedTwice", 2, 0, false, true, false},
     {"CopiedWithNewKeys", 2, 1, false, false, true},
+    {"ReplacePreOrders", 2, 0, true, false, false, 1},
+    {"AddPreOrders", 3, 0, true, true, false, 2},
+    {"PreOrdersIntoNamedSet", 2, 0, true, false, false, 0, true},
+    {"PreOrdersIntoNewSet", 2, 0, true, false, false, 3},
 };
+
+CPreOrderItems SubjectRoundsItems(const char* package, int copies, int count = 1)
+{
+    CPreOrderItems items(count);
+    for (int i = 0; i < count; ++i) {
+        items[i].PackageCode = QString::fromLatin1(package) + QString::number(i);
+        items[i].Copies = copies + i;
+    }
+    return items;
+}
 
 ComPtr<zorImage::IBitmap> SubjectRoundsPicture(int width, QRgb colour)
 {
@@ -123,8 +141,8 @@ protected:
         const CObjectID bob = a.CreateSubject(room4, QStringLiteral("BOB"), SubjectRoundsValues("8", nullptr), QStringLiteral("K-BOB"));
         const CObjectID cid = a.CreateSubject(room5, QStringLiteral("CID"), SubjectRoundsValues("7", "5"), QStringLiteral("K-CID"));
         a.CreateSubject(CObjectID(), QString(), CDetailsValues(), QString());
-        a.CreateSubject(group, QStringLiteral("EVE"), SubjectRoundsValues("9", "4"), QStringLiteral("K-EVE"));
-        a.CreateSubject(room4, QStringLiteral("FAY"), SubjectRoundsValues("10", "  "), QStringLiteral("K-FAY"));
+        const CObjectID eve = a.CreateSubject(group, QStringLiteral("EVE"), SubjectRoundsValues("9", "4"), QStringLiteral("K-EVE"));
+        const CObjectID fay = a.CreateSubject(room4, QStringLiteral("FAY"), SubjectRoundsValues("10", "  "), QStringLiteral("K-FAY"));
         for (int i = 0; i < 12; ++i)
             a.CreateSubject(i % 2 ? room4 : room5, QStringLiteral("KID %1").arg(i),
                             SubjectRoundsValues(QByteArray::number(100 + i).constData(), i % 3 ? "4" : nullptr),
@@ -136,6 +154,39 @@ protected:
         const CObjectID family = a.CreateFamily(set, room4, QStringLiteral("Smith"), CDetailsValues(), QStringLiteral("K-SMITH"));
         a.AddFamilyMember(family, ann, QStringLiteral("1"));
         a.AddFamilyMember(family, bob, QStringLiteral("2"));
+        // More families: one in a second set with a label, tags and members without an order, one
+        // in no set, one the older file has by key.
+        const CObjectID cousins = a.CreateFamilySet(QStringLiteral("Cousins"), QStringLiteral("K-COUSINS"));
+        const CObjectID jones = a.CreateFamily(cousins, room5, QStringLiteral("Jones"), CDetailsValues(), QStringLiteral("K-JONES"));
+        a.SetFamilyLabels(jones, QStringLiteral("JONES"));
+        a.SetFamilyTags(jones, TextSet{QStringLiteral("cousins"), QStringLiteral("north")});
+        a.AddFamilyMember(jones, cid, QString());
+        a.AddFamilyMember(jones, fay, QString());
+        // Members' entries: a responsible member, and one that takes the flag from the other.
+        a.SetFamilyMemberOrder(family, bob, CFamilyMember{QStringLiteral("2"), true});
+        a.SetFamilyMemberOrder(jones, cid, CFamilyMember{QString(), true});
+        a.SetFamilyMemberOrder(jones, fay, CFamilyMember{QStringLiteral("B"), true});
+        const CObjectID solo = a.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Solo"), CDetailsValues(), QString());
+        a.AddFamilyMember(solo, eve, QString());
+        const CObjectID lee = a.CreateFamily(cousins, CObjectID(), QStringLiteral("Lee"), CDetailsValues(), QStringLiteral("K-LEE"));
+        a.AddFamilyMember(lee, bob, QString());
+        // Pre-orders in the default set and a named one, of subjects, families and folders, paid
+        // and with comments; one subject with two pre-orders, one the older file has too.
+        const CObjectID day = a.AddPreOrderSet(QStringLiteral("Day"));
+        a.AddPreOrder(CTypedObjectID(OT_SUBJECT, ann), SubjectRoundsItems("P", 2, 2), CObjectID(), CObjectID());
+        a.SetPreOrderPaid(CTypedObjectID(OT_SUBJECT, ann), true, CObjectID());
+        a.SetPreOrderComment(CTypedObjectID(OT_SUBJECT, ann), QStringLiteral("ann's"), CObjectID());
+        a.AddPreOrder(CTypedObjectID(OT_SUBJECT, ann), SubjectRoundsItems("D", 1), CObjectID(), day);
+        a.AddPreOrder(CTypedObjectID(OT_SUBJECT, bob), SubjectRoundsItems("B", 3), CObjectID(), CObjectID());
+        a.SetPreOrderComment(CTypedObjectID(OT_SUBJECT, bob), QStringLiteral("bob's"), CObjectID());
+        a.AddPreOrder(CTypedObjectID(OT_SUBJECT, fay), SubjectRoundsItems("F", 1), CObjectID(), day);
+        a.AddPreOrder(CTypedObjectID(OT_FAMILY, family), SubjectRoundsItems("S", 1, 3), CObjectID(), CObjectID());
+        a.SetPreOrderPaid(CTypedObjectID(OT_FAMILY, family), true, CObjectID());
+        a.AddPreOrder(CTypedObjectID(OT_FAMILY, jones), SubjectRoundsItems("J", 2), CObjectID(), day);
+        a.AddPreOrder(CTypedObjectID(OT_FAMILY, lee), SubjectRoundsItems("L", 1), CObjectID(), CObjectID());
+        a.AddPreOrder(CTypedObjectID(OT_FOLDER, room5), SubjectRoundsItems("R", 4), CObjectID(), CObjectID());
+        a.SetPreOrderComment(CTypedObjectID(OT_FOLDER, room5), QStringLiteral("room 5"), CObjectID());
+        a.AddPreOrder(CTypedObjectID(OT_FOLDER, wing), SubjectRoundsItems("W", 1), CObjectID(), day);
         for (int i = 0; i < 6; ++i) {
             CImageSource data;
             data.bitmap = SubjectRoundsPicture(40 + i, qRgb(30 * i, 90, 200));
@@ -166,8 +217,21 @@ protected:
         const CObjectID room = a.CreateFolder(CObjectID(), QStringLiteral("Room 4"), CDetailsValues(), QString());
         const CObjectID wing = a.CreateFolder(CObjectID(), QStringLiteral("Old wing"), CDetailsValues(), QStringLiteral("F-WING"));
         a.SetFolderTags(wing, TextSet{QStringLiteral("west")});
-        a.CreateSubject(room, QStringLiteral("Robert"), SubjectRoundsValues(nullptr, "3"), QStringLiteral("K-BOB"));
-        a.CreateSubject(CObjectID(), QString(), SubjectRoundsValues("10", nullptr), QStringLiteral("K-OLD10"));
+        const CObjectID robert =
+            a.CreateSubject(room, QStringLiteral("Robert"), SubjectRoundsValues(nullptr, "3"), QStringLiteral("K-BOB"));
+        const CObjectID old10 = a.CreateSubject(CObjectID(), QString(), SubjectRoundsValues("10", nullptr), QStringLiteral("K-OLD10"));
+        // The school's Lee by key, with members and tags of its own; pre-orders the school's meet
+        // by key (BOB), by identifier value (FAY), by key (Lee) and by name (Room 4).
+        const CObjectID lee = a.CreateFamily(CObjectID(), room, QStringLiteral("Lee old"), CDetailsValues(), QStringLiteral("K-LEE"));
+        a.AddFamilyMember(lee, old10, QString());
+        a.SetFamilyTags(lee, TextSet{QStringLiteral("old")});
+        const CObjectID day = a.AddPreOrderSet(QStringLiteral("Day"));
+        a.AddPreOrder(CTypedObjectID(OT_SUBJECT, robert), SubjectRoundsItems("O", 1), CObjectID(), CObjectID());
+        a.SetPreOrderComment(CTypedObjectID(OT_SUBJECT, robert), QStringLiteral("robert's"), CObjectID());
+        a.AddPreOrder(CTypedObjectID(OT_SUBJECT, old10), SubjectRoundsItems("T", 2), CObjectID(), day);
+        a.AddPreOrder(CTypedObjectID(OT_FAMILY, lee), SubjectRoundsItems("E", 1), CObjectID(), CObjectID());
+        a.SetPreOrderPaid(CTypedObjectID(OT_FAMILY, lee), true, CObjectID());
+        a.AddPreOrder(CTypedObjectID(OT_FOLDER, room), SubjectRoundsItems("M", 1), CObjectID(), CObjectID());
         a.CreateSubject(room, QStringLiteral("Twin A"), SubjectRoundsValues("9", nullptr), QStringLiteral("K-TWINA"));
         a.CreateSubject(room, QStringLiteral("Twin B"), SubjectRoundsValues("9", nullptr), QStringLiteral("K-TWINB"));
         a.CreateSubject(room, QStringLiteral("Own"), SubjectRoundsValues("77", "6"), QStringLiteral("K-OWN"));
@@ -188,13 +252,17 @@ protected:
             {"FolderID", "SELECT FolderID FROM " + main + ".Folders WHERE JobID=" + jobId},
             {"FamilyID", "SELECT FamilyID FROM " + main + ".Families WHERE JobID=" + jobId},
             {"ImageID", "SELECT ImageID FROM " + main + ".Images WHERE JobID=" + jobId},
+            {"PreOrderID", "SELECT PreOrderID FROM " + main + ".PreOrders WHERE SubjectID IN (SELECT SubjectID FROM " + main
+                               + ".Subjects WHERE JobID=" + jobId + ") OR FamilyID IN (SELECT FamilyID FROM " + main
+                               + ".Families WHERE JobID=" + jobId + ") OR FolderID IN (SELECT FolderID FROM " + main
+                               + ".Folders WHERE JobID=" + jobId + ")"},
         };
         JobRowTexts rows;
         sql::Value v;
         for (const QString& schema : {m_database, m_database + QStringLiteral("_aux")}) {
             std::unique_ptr<sql::Result> tables =
                 m_db->Query("SELECT DISTINCT TABLE_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" + schema.toUtf8()
-                            + "' AND COLUMN_NAME IN ('JobID','SubjectID','FolderID','FamilyID','ImageID') AND TABLE_NAME<>'Jobs' "
+                            + "' AND COLUMN_NAME IN ('JobID','SubjectID','FolderID','FamilyID','ImageID','PreOrderID') AND TABLE_NAME<>'Jobs' "
                               "ORDER BY TABLE_NAME");
             QStringList names;
             while (tables->Next()) {
@@ -212,6 +280,9 @@ protected:
                 rows.Add((schema == m_database ? QString() : QStringLiteral("aux.")) + table, columnNames, *result,
                          [randomKeys](const QString& name, const QString& text) {
                              if (randomKeys && name.endsWith(QLatin1String("Key")) && text != QLatin1String("NULL"))
+                                 return QStringLiteral("(new key)");
+                             // The server gives each customer a random key; the user name holds the object's key.
+                             if (name == QLatin1String("CustomerKey") || (randomKeys && name.endsWith(QLatin1String("Username"))))
                                  return QStringLiteral("(new key)");
                              // The job file's folders and families carry no GID: the server's are random.
                              if (name == QLatin1String("FolderGID") || name == QLatin1String("FamilyGID"))
@@ -232,6 +303,9 @@ protected:
         EXPECT_TRUE(job->NewDocument(name, 0, {}, false));
         dynamic_cast<CTheDocumentSQL*>(job->Impl())->SetMergeInRounds(rounds);
         GetFileMergeSettings().detailsMode = c.detailsMode;
+        GetFileMergeSettings().ordersMode = c.ordersMode;
+        GetFileMergeSettings().useOrderSet = c.useOrderSet;
+        GetFileMergeSettings().orderSetName = QStringLiteral("Day");
         if (c.intoOlder) {
             EXPECT_TRUE(job->MergeJob(Path("Older.qwf"), MergeMode::Merge, 0, 1, MergeImports()));
         }
@@ -269,6 +343,15 @@ TEST_P(SubjectMergeRounds, RoundsWriteTheRowsAndEventsOfTheOneByOneMerge)
     const QRegularExpression subjectRow(QStringLiteral("^subjects "), QRegularExpression::CaseInsensitiveOption);
     const int subjectRows = int(single.filter(subjectRow).size());
     EXPECT_GE(subjectRows, 17);
+    // The school's families and pre-orders (with their items) are among the rows compared.
+    const auto count = [&single](const char* table) {
+        return int(single.filter(QRegularExpression(QStringLiteral("^%1 ").arg(QLatin1String(table)),
+                                                    QRegularExpression::CaseInsensitiveOption)).size());
+    };
+    EXPECT_GE(count("families"), 4);
+    EXPECT_GE(count("familymembers"), 5);
+    EXPECT_GE(count("preorders"), 8);
+    EXPECT_GE(count("preorderitems"), 10);
     QStringList onlySingle, onlyRounds;
     for (const QString& line : single)
         if (!rounds.contains(line))
