@@ -63,15 +63,24 @@ bool CsvReader::readRecord()
 {
     m_record.clear();
     const QString doubled = QString(m_quote) + m_quote;
+    // A delimiter just read promises one more field, empty where the text ends right after it.
+    bool afterDelimiter = false;
     for (;;) {
         m_window.refill();
-        if (m_window.isEmpty())
+        if (m_window.isEmpty()) {
+            if (afterDelimiter)
+                m_record.append(QString());
             break;
+        }
         const QRegularExpressionMatch m =
             m_pattern.match(m_window.text(), m_window.start(), QRegularExpression::NormalMatch,
                             QRegularExpression::AnchoredMatchOption | QRegularExpression::DontCheckSubjectStringMatchOption);
-        if (!m.hasMatch() || m.capturedLength(0) == 0)
+        if (!m.hasMatch() || m.capturedLength(0) == 0) {
+            if (afterDelimiter)
+                m_record.append(QString());
             break;
+        }
+        afterDelimiter = m.capturedLength(2) != 0;
         QString field = m.captured(1);
         if (field.size() > 1 && field.startsWith(m_quote) && field.endsWith(m_quote))
             field = field.mid(1, field.size() - 2);

@@ -87,6 +87,10 @@ TEST(CsvReader, FieldsAndRecords)
         {"line feeds inside quotes", "\"1\n2\",3\n4,5", {{"1\n2", "3"}, {"4", "5"}}},
         {"crlf", "a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
         {"blanks stay", "a, b", {{"a", " b"}}},
+        // A last field left empty keeps its place, with or without the file's last line end.
+        {"empty last field", "a,b,\nc,d,\r\n", {{"a", "b", ""}, {"c", "d", ""}}},
+        {"empty last field at the end", "a,b,\nc,d,", {{"a", "b", ""}, {"c", "d", ""}}},
+        {"empty quoted last field at the end", "a,\"\"", {{"a", ""}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
