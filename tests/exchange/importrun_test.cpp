@@ -141,7 +141,7 @@ TEST(ImportRun, ExistingSubjectUnderEachPolicy)
         const CObjectID s = run.job.manager->job()->createSubject(CObjectID());
         run.job.manager->subject(s)->setDetails(
             {{run.job.id, QStringLiteral("S1")}, {run.job.first, QStringLiteral("Ann")}, {run.job.last, QStringLiteral("Lee")}});
-        auto model = ModelOf(QStringLiteral("ID,First,Last,Born\nS1,Anna,,04/03/2011\ns1,New,Kid,\n"));
+        auto model = ModelOf(QStringLiteral("ID,First,Last,Born\nS1,Anna,,04/03/2011\ns1,Newt,Kid,05/06/2012\n"));
         ToField(*model, 0, M::AsSubjectData, run.job.id);
         ToField(*model, 1, M::AsSubjectData, run.job.first);
         ToField(*model, 2, M::AsSubjectData, run.job.last);
