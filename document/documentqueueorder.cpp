@@ -799,20 +799,23 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
         for (int i = 0; i < n; ++i)
             order[size_t(i)] = keys[size_t(i)].index;
     }
-    // The list is copied in its own order, then its nodes are swapped into their places along the
-    // permutation's cycles: only the list's pointers move, and no key is read out of its order.
+    // The keys are moved into their places along the permutation's cycles: a copy in the sorted
+    // order would touch every key's text out of its order. (Swapping the list's node pointers
+    // instead leaves the nodes out of the list's order in memory, which every later walk of the
+    // list, and its freeing, then pays for.)
     CObjectIDList result = pages;
-    result.detach();
     std::vector<char> placed(size_t(n), 0);
     for (int start = 0; start < n; ++start) {
         if (placed[size_t(start)])
             continue;
+        CObjectID first = std::move(result[start]);
         int at = start;
         for (int from = order[size_t(at)]; from != start; from = order[size_t(at)]) {
-            result.swapItemsAt(at, from);
+            result[at] = std::move(result[from]);
             placed[size_t(at)] = 1;
             at = from;
         }
+        result[at] = std::move(first);
         placed[size_t(at)] = 1;
     }
     return result;
