@@ -233,6 +233,8 @@ void SortInTurns(benchmark::State& state, CTheDocument* job, const CObjectIDList
     // The first sort of the run alone: for change 0, the one that works the kept keys out; and
     // the sorts after it.
     state.counters["first_ratio"] = first;
+    state.counters["first_ms"] = firstQueue * 1e3;
+    state.counters["first_base_ms"] = firstVector * 1e3;
     if (round > 1)
         state.counters["again_ratio"] = (queue - firstQueue) / (vector - firstVector);
 }

@@ -576,7 +576,8 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
 {
     // What the order-first comparison reads of an entry, read once and kept together so that the
     // sort moves small values: the order (its index among the entries' orders, -1 for none), its
-    // time, the stamp, the component's position and the key's number; index is the entry's place.
+    // time, the stamp, the component's position, the key's number and its word (QueueKeyWord);
+    // index is the entry's place.
     struct Keys {
         int order;
         std::uint32_t stamp;
@@ -584,9 +585,11 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
         int component;
         int index;
         qint64 leading;
+        std::uint64_t word;
+        bool hasWord;
     };
     const int n = pages.size();
-    std::vector<Keys> keys(size_t(n), Keys{-1, 0, 0, -1, 0, 0});
+    std::vector<Keys> keys(size_t(n), Keys{-1, 0, 0, -1, 0, 0, 0, false});
     // The whole records and their printed flags: read with the keys when the order does not come
     // first, else the first time a comparison goes past the order.
     std::vector<std::unique_ptr<CPackPageRecord>> records(static_cast<size_t>(n));
@@ -620,6 +623,7 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
         if (!orderFirst)
             return;
         k.leading = LeadingInt(pages.at(i).Text());
+        k.hasWord = QueueKeyWord(pages.at(i), &k.word);
         if (record.OrderKey.isEmpty())
             return;
         auto found = orderIndex.find(record.OrderKey);
@@ -647,7 +651,7 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
         // The back end keeps these keys across sorts: no record is read unless two entries tie.
         for (int i = 0; i < n; ++i) {
             const QueueOrderKeys& from = kept[size_t(i)];
-            keys[size_t(i)] = Keys{from.order, from.stamp, from.created, from.component, i, from.leading};
+            keys[size_t(i)] = Keys{from.order, from.stamp, from.created, from.component, i, from.leading, from.word, from.hasWord};
         }
     } else if (reader) {
         orderKeys.clear();
@@ -731,11 +735,13 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
         }
         if (fits) {
             // What a run's comparison reads first, dealt next to each other: within an order the
-            // component and the key's number; without one the stamp (in component).
+            // component, the key's number and the key's word; without one the stamp (in component).
             struct Dealt {
                 qint64 leading;
                 qint64 component;
+                std::uint64_t word;
                 int index;
+                bool hasWord;
             };
             const auto runOf = [&](const Keys& k) { return k.order < 0 ? 0 : rank[size_t(k.order)]; };
             std::vector<int> first(times.size() + 2, 0);
@@ -747,22 +753,9 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
             std::vector<Dealt> dealt(static_cast<size_t>(n));
             for (const Keys& k : keys) {
                 const bool inOrder = k.order >= 0;
-                dealt[size_t(next[size_t(runOf(k))]++)] =
-                    Dealt{inOrder ? k.leading : 0, inOrder ? qint64(k.component) : qint64(k.stamp), k.index};
+                dealt[size_t(next[size_t(runOf(k))]++)] = Dealt{inOrder ? k.leading : 0, inOrder ? qint64(k.component) : qint64(k.stamp),
+                                                                 k.word, k.index, inOrder && k.hasWord};
             }
-            // Two keys that are both numbers or both texts with a Latin-1 prefix, or one of each,
-            // whose words differ, are in the key order as their words are (a prefix loses its last
-            // bit, so equal words decide nothing).
-            const auto keyWord = [&](int i, quint64* word) {
-                const CObjectID& page = pages.at(i);
-                if (page.IsNumeric())
-                    *word = page.NumericValue();
-                else if (page.HasTextPrefix())
-                    *word = (quint64(1) << 63) | (page.TextPrefix() >> 1);
-                else
-                    return false;
-                return true;
-            };
             const auto less = [&](const Dealt& a, const Dealt& b) {
                 if (a.component != b.component)
                     return a.component < b.component;
@@ -775,9 +768,8 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
                     return a.component < b.component;
                 if (a.leading != b.leading)
                     return a.leading < b.leading;
-                quint64 wa = 0, wb = 0;
-                if (keyWord(a.index, &wa) && keyWord(b.index, &wb) && wa != wb)
-                    return wa < wb;
+                if (a.hasWord && b.hasWord && a.word != b.word)
+                    return a.word < b.word;
                 return compare(keys[size_t(a.index)], keys[size_t(b.index)]);
             };
             const auto sortRun = [&](int from, int to, const auto& before) {
@@ -808,7 +800,9 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
             order[size_t(i)] = keys[size_t(i)].index;
     }
     // The keys are moved into their places along the permutation's cycles: a copy in the sorted
-    // order would touch every key's text out of its order.
+    // order would touch every key's text out of its order. (Swapping the list's node pointers
+    // instead leaves the nodes out of the list's order in memory, which every later walk of the
+    // list, and its freeing, then pays for.)
     CObjectIDList result = pages;
     std::vector<char> placed(size_t(n), 0);
     for (int start = 0; start < n; ++start) {

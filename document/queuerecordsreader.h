@@ -14,14 +14,30 @@
 
 // What an order-first sort of the queue compares first, of one entry: its order (an index into
 // the order keys handed with it, -1 for none), the order's time, the entry's stamp, the position
-// of its component among the order's items (-1 when absent) and the page key's leading number.
+// of its component among the order's items (-1 when absent), the page key's leading number and
+// the key's word (QueueKeyWord), with whether it has one.
 struct QueueOrderKeys {
     int order = -1;
     std::uint32_t stamp = 0;
     qint64 created = 0;
     int component = -1;
     qint64 leading = 0;
+    std::uint64_t word = 0;
+    bool hasWord = false;
 };
+
+// For a key that is a number or a text with a Latin-1 prefix: two keys whose words differ are in
+// the key order as their words are (a prefix loses its last bit, so equal words decide nothing).
+inline bool QueueKeyWord(const CObjectID& page, std::uint64_t* word)
+{
+    if (page.IsNumeric())
+        *word = page.NumericValue();
+    else if (page.HasTextPrefix())
+        *word = (std::uint64_t(1) << 63) | (page.TextPrefix() >> 1);
+    else
+        return false;
+    return true;
+}
 
 // The same text data, held by both: the same text (a change of either would have detached it).
 // What the kept sort keys use to see that a text is still the one they came from.

@@ -107,17 +107,7 @@ int CQueueOrderKeyCache::AddOrder(const QString& order, const COrderRecord& reco
     const int index = m_orderKeys.size();
     m_orderKeys.append(order);
     m_orderHashes.push_back(qHash(order));
-    if (size_t(index + 1) * 2 > m_orderTable.size()) {
-        std::vector<std::pair<uint, int>> table(std::max<size_t>(64, m_orderTable.size() * 2), {0, 0});
-        const size_t mask = table.size() - 1;
-        for (int i = 0; i < index; ++i) {
-            size_t slot = m_orderHashes[size_t(i)] & mask;
-            while (table[slot].second != 0)
-                slot = (slot + 1) & mask;
-            table[slot] = {m_orderHashes[size_t(i)], i + 1};
-        }
-        m_orderTable = std::move(table);
-    }
+    GrowOrderTable(size_t(index + 1));
     const size_t mask = m_orderTable.size() - 1;
     size_t slot = m_orderHashes.back() & mask;
     while (m_orderTable[slot].second != 0)
@@ -128,6 +118,26 @@ int CQueueOrderKeyCache::AddOrder(const QString& order, const COrderRecord& reco
     if (!Refresh(index, record))
         Pool(index);
     return index;
+}
+
+void CQueueOrderKeyCache::GrowOrderTable(size_t orders)
+{
+    size_t size = std::max<size_t>(64, m_orderTable.size());
+    while (orders * 2 > size)
+        size *= 2;
+    if (size == m_orderTable.size())
+        return;
+    std::vector<std::pair<uint, int>> table(size, {0, 0});
+    const size_t mask = size - 1;
+    for (const std::pair<uint, int>& at : m_orderTable) {
+        if (at.second == 0)
+            continue;
+        size_t slot = at.first & mask;
+        while (table[slot].second != 0)
+            slot = (slot + 1) & mask;
+        table[slot] = at;
+    }
+    m_orderTable = std::move(table);
 }
 
 int CQueueOrderKeyCache::OrderIndex(const QString& order, const COrdersList& orders)
@@ -145,7 +155,12 @@ void CQueueOrderKeyCache::IndexOrders(const COrdersList& orders)
     // One pass over the orders, sorted by key, instead of a search for each: the first of a key
     // is the one Find gives.
     const int count = orders.GetCount();
+    // Sized once for every order, rather than grown and filled again as they come.
     m_orders.reserve(size_t(count));
+    m_orderHashes.reserve(size_t(count));
+    m_pooledAt.reserve(size_t(count));
+    m_orderKeys.reserve(count);
+    GrowOrderTable(size_t(count));
     // Each order's items are records of their own and their keys texts of their own, whose
     // counts the kept components raise, each with a locked instruction that lets no later read
     // start until its memory came: the items two orders on, and the texts one on, are asked for
@@ -263,6 +278,7 @@ void CQueueOrderKeyCache::Derive(Entry& entry, const COrdersList& orders)
     k = QueueOrderKeys();
     k.stamp = std::uint32_t(entry.sequence);
     k.leading = LeadingInt(entry.page.Text());
+    k.hasWord = QueueKeyWord(entry.page, &k.word);
     if (entry.order.isEmpty())
         return;
     Pooled pooled;

@@ -72,6 +72,8 @@ private:
     // The index of the order key (-1 when it has none), and where the pool has it.
     int FindOrder(const QString& order, uint hash, Pooled* pooled) const;
     int AddOrder(const QString& order, const COrderRecord& record);
+    // The table made large enough for this many orders, at most half full.
+    void GrowOrderTable(size_t orders);
     // The first place of the component among the pooled ones; -1 when absent.
     static int ComponentPlace(const ushort* components, const QString& component);
     // The place of the page in the queue's entries; -1 when the queue does not hold it.

@@ -262,6 +262,8 @@ CObjectIDList CTheDocumentSQL::GetQueuePages(const CObjectID& queue) const
     // Each page's component comes along for the queue sort, which then need not ask for it.
     CObjectIDList pages;
     auto& components = m_queueCaches->pageComponents;
+    auto& inOrder = m_queueCaches->listedInOrder;
+    inOrder.clear();
     auto rows = statement->Execute();
     sql::Value value;
     while (rows->Next()) {
@@ -269,7 +271,9 @@ CObjectIDList CTheDocumentSQL::GetQueuePages(const CObjectID& queue) const
         const QString id = value.ToQString();
         pages.append(CObjectID(id));
         rows->GetValue(1, &value);
-        components[id.toUInt()] = value.IsNull() ? 0 : quint32(value.ToInt64());
+        const quint32 component = value.IsNull() ? 0 : quint32(value.ToInt64());
+        components[id.toUInt()] = component;
+        inOrder.emplace_back(id.toUInt(), component);
     }
     return pages;
 }

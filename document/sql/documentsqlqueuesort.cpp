@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <unordered_map>
@@ -118,10 +119,23 @@ void CTheDocumentSQL::QueueCaches::IndexSortOrders(OrderCaches& orderCaches)
         ofKey.insert(order.first, int(index->size()));
         index->push_back(SortOrderOf(order.first, order.second));
     }
+    quint32 low = std::numeric_limits<quint32>::max(), high = 0;
     for (auto& component : orderCaches.componentKeys) {
         OrderCaches::ComponentKeys& keys = component.second;
         keys.sortOrder = ofKey.value(keys.order, -1);
         keys.position = keys.sortOrder < 0 ? -1 : (*index)[size_t(keys.sortOrder)].components.indexOf(keys.item);
+        low = std::min(low, component.first);
+        high = std::max(high, component.first);
+    }
+    // By id in a vector, where the ids leave few gaps: a sort looks each page's component up
+    // there rather than in the hash of them.
+    componentPlaces.clear();
+    const std::size_t count = orderCaches.componentKeys.size();
+    if (count > 0 && std::size_t(high - low) < 4 * count + 1024) {
+        componentBase = low;
+        componentPlaces.assign(std::size_t(high - low) + 1, {-1, -1});
+        for (const auto& component : orderCaches.componentKeys)
+            componentPlaces[component.first - low] = {component.second.sortOrder, component.second.position};
     }
     sortOrders = std::move(index);
     sortOrderOfKey = std::move(ofKey);
@@ -131,6 +145,7 @@ void CTheDocumentSQL::QueueCaches::IndexSortOrders(OrderCaches& orderCaches)
 void CTheDocumentSQL::ForgetQueueSortComponents()
 {
     m_queueCaches->DropSortLinks();
+    m_queueCaches->componentPlaces.clear();
     m_orderCaches->componentKeys.clear();
 }
 
@@ -187,7 +202,20 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
         const auto& cached = caches.pages;
         auto& links = caches.sortLinks;
         const auto& listedComponents = caches.pageComponents;
+        const auto& listedInOrder = caches.listedInOrder;
         const auto& componentKeys = m_orderCaches->componentKeys;
+        // Where the index has a cached component: (order's place, item's position), -1 where not.
+        const auto componentPlace = [&](quint32 component) -> std::pair<int, int> {
+            const auto& places = caches.componentPlaces;
+            if (!places.empty())
+                return component >= caches.componentBase && component - caches.componentBase < places.size()
+                           ? places[component - caches.componentBase]
+                           : std::pair<int, int>(-1, -1);
+            const auto named = componentKeys.find(component);
+            if (named == componentKeys.end())
+                return {-1, -1};
+            return {named->second.sortOrder, named->second.position};
+        };
         const auto ask = [&](quint32 id, int i) {
             const auto first = asked.emplace(id, i);
             if (first.second) {
@@ -222,6 +250,7 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
             const bool small = number && id <= quint32(std::numeric_limits<int>::max());
             // A number's leading number is itself.
             keys[size_t(i)].leading = small ? int(id) : LeadingInt(page.Text());
+            keys[size_t(i)].hasWord = QueueKeyWord(page, &keys[size_t(i)].word);
             stamps[size_t(i)] = small ? id : 0;
             if (!cached.empty()) {
                 const auto hit = cached.find(page);
@@ -247,16 +276,27 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
             }
             // A page the queues listed with its component, which the order cache has as it now
             // stands.
-            const auto listed = listedComponents.find(id);
-            if (listed != listedComponents.end()) {
-                if (listed->second == 0) {
+            quint32 component = 0;
+            bool listed = false;
+            if (size_t(i) < listedInOrder.size() && listedInOrder[size_t(i)].first == id) {
+                component = listedInOrder[size_t(i)].second;
+                listed = true;
+            } else {
+                const auto known = listedComponents.find(id);
+                if (known != listedComponents.end()) {
+                    component = known->second;
+                    listed = true;
+                }
+            }
+            if (listed) {
+                if (component == 0) {
                     keys[size_t(i)].stamp = stamps[size_t(i)];
                     continue;
                 }
-                const auto named = componentKeys.find(listed->second);
-                if (named != componentKeys.end() && named->second.sortOrder >= 0) {
+                const std::pair<int, int> at = componentPlace(component);
+                if (at.first >= 0) {
                     keys[size_t(i)].stamp = stamps[size_t(i)];
-                    indexed[size_t(i)] = {named->second.sortOrder, named->second.position};
+                    indexed[size_t(i)] = at;
                     continue;
                 }
             }
@@ -336,11 +376,16 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
              });
         // Each order once, in the order the pages name them: its key, time and component keys.
         // The orders the index has are placed by their place in it, the others by their key.
+        // The placed orders are those of the index, which this pass holds, or made here; they
+        // are pointed at, not copied, with their times side by side.
         orders.clear();
-        std::vector<QueueCaches::SortOrder> placed;
-        const auto place = [&](QueueCaches::SortOrder order) {
+        std::vector<const QueueCaches::SortOrder*> placed;
+        std::vector<qint64> placedTimes;
+        std::deque<QueueCaches::SortOrder> made;
+        const auto place = [&](const QueueCaches::SortOrder& order) {
             orders.append(order.key);
-            placed.push_back(std::move(order));
+            placed.push_back(&order);
+            placedTimes.push_back(order.created);
             return int(placed.size()) - 1;
         };
         std::vector<int> placeOfIndexed(sortOrders->size(), -1);
@@ -358,7 +403,7 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
             QueueOrderKeys& k = keys[i];
             if (indexed[i].first >= 0) {
                 k.order = placeIndexed(indexed[i].first);
-                k.created = placed[size_t(k.order)].created;
+                k.created = placedTimes[size_t(k.order)];
                 k.component = indexed[i].second;
                 continue;
             }
@@ -371,12 +416,14 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
             } else {
                 auto known = placeOfKey.find(page.order);
                 // An order the index has not: asked of the cache itself, which may load again.
-                if (known == placeOfKey.end())
-                    known = placeOfKey.insert(page.order, place(SortOrderOf(page.order, GetOrderRecord(page.order))));
+                if (known == placeOfKey.end()) {
+                    made.push_back(SortOrderOf(page.order, GetOrderRecord(page.order)));
+                    known = placeOfKey.insert(page.order, place(made.back()));
+                }
                 k.order = known.value();
             }
-            k.created = placed[size_t(k.order)].created;
-            k.component = placed[size_t(k.order)].components.indexOf(page.component);
+            k.created = placedTimes[size_t(k.order)];
+            k.component = placed[size_t(k.order)]->components.indexOf(page.component);
         }
         // The cache loaded again for an order it lacked: the keys are worked out again from it.
         if (orderCache.revision() != sortRevision && pass < kQueueSortPasses)

@@ -74,6 +74,9 @@ struct CTheDocumentSQL::QueueCaches {
     std::unordered_map<quint32, SortLink> sortLinks;
     // The OrderComponentID (0 for none) of each page the queues listed.
     std::unordered_map<quint32, quint32> pageComponents;
+    // The last listing of a queue's pages, in its order, with their components as pageComponents
+    // has them: a sort of those pages reads them in turn instead of looking each id up.
+    std::vector<std::pair<quint32, quint32>> listedInOrder;
     // Each order of the order cache as a sort's keys are worked out from it.
     struct SortOrder {
         QString key;
@@ -86,6 +89,12 @@ struct CTheDocumentSQL::QueueCaches {
     std::shared_ptr<const SortOrders> sortOrders;
     QHash<QString, int> sortOrderOfKey;
     std::uint64_t sortRevision = 0;
+    // Where the index has each component of the order caches, by its OrderComponentID less
+    // componentBase (the ids of a job's components lie close together): the order's place and the
+    // item's position, -1 where it has none. Empty when the ids lie too far apart, or the
+    // components were let go.
+    std::vector<std::pair<int, int>> componentPlaces;
+    quint32 componentBase = 0;
     // Indexes the order cache again when it changed since.
     void IndexSortOrders(OrderCaches& orderCaches);
     // The last sort: its pages, their keys and the keys of their orders; they stand while the
@@ -117,6 +126,7 @@ struct CTheDocumentSQL::QueueCaches {
             sortLinks.erase(id);
             pageComponents.erase(id);
         }
+        listedInOrder.clear();
         PagesChanged();
     }
     void SetPage(const CObjectID& page, const CPackPageRecord& record)
@@ -153,6 +163,8 @@ struct CTheDocumentSQL::QueueCaches {
         sortLoaded = false;
         DropSortLinks();
         pageComponents.clear();
+        listedInOrder.clear();
+        componentPlaces.clear();
         PagesChanged();
     }
 };

@@ -735,6 +735,40 @@ TEST_F(DatabaseQueueSortOfOrderPages, PagesTheQueueListedSortWithoutAStatement)
     EXPECT_EQ(SortedAfresh(pages, sort), sorted);
 }
 
+// Pages handed in the order the queue listed them take their components from the listing in
+// turn: sorted as listed, with the halves of the list swapped, and after a page of it is deleted,
+// the sort is the one of a document that reads the pages from the server.
+TEST_F(DatabaseQueueSortOfOrderPages, PagesInTheOrderTheQueueListedThemSortAsAfresh)
+{
+    if (IsSkipped())
+        return;
+    std::mt19937 random(7619);
+    AddPages(300, random);
+    DocumentPtr doc = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(doc->OpenDocument(m_path, 0));
+    ShowASubjectOnEveryPage(*doc);
+    const CObjectIDList listed = doc->GetQueuePages(CObjectID());
+    ASSERT_EQ(listed.size(), 300);
+    const CItemsSort sort = QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}")});
+    const std::pair<const char*, std::function<CObjectIDList()>> cases[] = {
+        {"as listed", [&] { return listed; }},
+        {"halves swapped", [&] { return listed.mid(150) + listed.mid(0, 150); }},
+        {"a page deleted",
+         [&] {
+             doc->DeletePackPage(listed.at(120));
+             return listed;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const CObjectIDList pages = c.second();
+        const CObjectIDList sorted = doc->SortQueueEntries(pages, sort, false);
+        EXPECT_EQ(sorted, SortedAfresh(pages, sort));
+        EXPECT_EQ(sorted, PairwiseOrder(*doc, pages, sort, false));
+    }
+    doc->CloseDocument();
+}
+
 // A page deleted through the document has no row: a list that still holds it sorts it without an
 // order, as a document opened afresh does, whether its component was read by a sort or came with
 // the queue's listing.
