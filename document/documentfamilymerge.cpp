@@ -221,7 +221,8 @@ void CTheDocument::MergeFamiliesOfSet(const DocumentPtr& source, MergeContext& c
                     const CFamilyRecord record = from->GetFamily(families[i]);
                     candidate.gid = from->GetFamilyGIDString(families[i]);
                     candidate.key = from->GetFamilyKey(families[i]);
-                    candidate.newGid = CTheDocumentSQL::NewFamilyGID(record);
+                    // A new family's row takes a random GID (as CreateFamily gives it), which no
+                    // later lookup can meet: only its key can.
                     if (context.reallocateKeys != 1)
                         candidate.newKey = record.FamilyKey;
                 }

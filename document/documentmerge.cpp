@@ -282,6 +282,19 @@ void CTheDocument::MergePreOrderSets(const DocumentPtr& source, MergeContext& co
 
 void CTheDocument::MergeTopics(const DocumentPtr& source, MergeContext& context)
 {
+    // Pre-orders held for a round never outlive the merge: written at its end, forgotten when it
+    // fails (a job-file import has no merge transaction to drop them).
+    try {
+        MergeTopicsInOrder(source, context);
+        FlushHeldPreOrders(context);
+    } catch (...) {
+        DropHeldPreOrders(context);
+        throw;
+    }
+}
+
+void CTheDocument::MergeTopicsInOrder(const DocumentPtr& source, MergeContext& context)
+{
     MergePreOrderSets(source, context);
     MergeJobDetails(source, context);
     MergeCustomers(source, context.customerMap);

@@ -95,8 +95,20 @@ void CTheDocument::FlushHeldPreOrders(MergeContext& context)
     const std::vector<CObjectID> held = std::move(context.heldPreOrders);
     context.heldPreOrders.clear();
     const std::vector<CObjectID> ids = database->WriteHeldPreOrders();
-    for (size_t i = 0; i < held.size() && i < ids.size(); ++i)
+    // Ids are paired with the source's pre-orders by position: any other count would mis-map them.
+    if (ids.size() != held.size())
+        throw CMyException(E_FAIL, QStringLiteral("The merge held %1 pre-orders but %2 were written")
+                                       .arg(held.size())
+                                       .arg(ids.size()));
+    for (size_t i = 0; i < held.size(); ++i)
         context.preOrderMap[held[i]] = ids[i];
+}
+
+void CTheDocument::DropHeldPreOrders(MergeContext& context)
+{
+    context.heldPreOrders.clear();
+    if (auto* database = dynamic_cast<CTheDocumentSQL*>(Impl()))
+        database->DropHeldPreOrders();
 }
 
 void CTheDocument::MergePreOrderSet(const DocumentPtr& source, const CTypedObjectID& object, const CObjectID& set,

@@ -1,5 +1,6 @@
 #include "document/mergetransaction.h"
 
+#include "core/myexception.h"
 #include "document/createdocument.h"
 #include "document/qwf/documentqwf.h"
 #include "document/sql/documentsql.h"
@@ -34,8 +35,12 @@ bool MergeTransaction::CanUndo() const
 
 void MergeTransaction::Commit()
 {
-    if (auto* database = dynamic_cast<CTheDocumentSQL*>(m_target.Impl()))
+    if (auto* database = dynamic_cast<CTheDocumentSQL*>(m_target.Impl())) {
         database->FlushPendingWrites();
+        // The merge writes what it held before it ends; anything left would lose its ids.
+        if (database->HoldsPreOrders())
+            throw CMyException(E_FAIL, QStringLiteral("The merge ended with pre-orders not written"));
+    }
     if (m_transaction)
         m_transaction->Commit();
     m_done = true;

@@ -436,6 +436,7 @@ public:
     void TransferFrom(const DocumentPtr& source, int reallocateKeys, int matchImageKeys, MergeImports imports, int topics);
     // The topic walk both drivers share, in its fixed order.
     void MergeTopics(const DocumentPtr& source, MergeContext& context);
+    void MergeTopicsInOrder(const DocumentPtr& source, MergeContext& context);
     // The job's own details and tags under the "Different" setting.
     void MergeJobDetails(const DocumentPtr& source, MergeContext& context);
     // Adds the source's field definitions that target lacks to target and maps every source
@@ -522,6 +523,7 @@ public:
     // a database job's back end until FlushHeldPreOrders when a job file merges in rounds.
     void MergeNewObjectPreOrders(const DocumentPtr& source, const CTypedObjectID& object, MergeContext& context);
     void FlushHeldPreOrders(MergeContext& context);
+    void DropHeldPreOrders(MergeContext& context);
     // The source's orders whose keys this job lacks, last in the walk and only with the orders
     // topic: their objects, sets, images, pre-orders and backgrounds translated (new keys
     // when the context reallocates). Nothing is written when one cannot be translated.

@@ -436,8 +436,7 @@ void CTheDocumentSQL::DropPendingWrites()
     LeaveDeferredFlush();
     m_pendingEdits.clear();
     m_matches->pending.clear();
-    PreOrders().held.clear();
-    PreOrders().heldPayments.clear();
+    DropHeldPreOrders();
 }
 
 void CTheDocumentSQL::ReloadJob()

@@ -341,7 +341,8 @@ public:
     // the lookups might find the row of an earlier candidate of the list once that is written.
     std::vector<CandidateState> ClassifyImageCandidates(const std::vector<ImageCandidate>& candidates);
     // What a merge looks up for an incoming subject, folder or family (by GID when gid is not empty, then
-    // by key when key is not empty) and the GID and key its new row would hold.
+    // by key when key is not empty) and the GID and key its new row would hold (none where the row
+    // takes a random GID, as a new family does: a later candidate can meet it only by key).
     struct RowCandidate {
         QByteArray gid, newGid;
         QString key, newKey;
@@ -384,8 +385,6 @@ public:
         CreationInfo stamp;
     };
     std::vector<CObjectID> FindFamilyCandidates(const std::vector<RowCandidate>& candidates, std::vector<bool>& meetsEarlier);
-    // The GID a new family of that record is given when it carries one (else empty: a random one).
-    static QByteArray NewFamilyGID(const CFamilyRecord& record);
     std::vector<CObjectID> WriteFamilies(std::vector<WrittenFamily>& families);
     void EnterWrittenFamily(const WrittenFamily& family);
     // The caches and views told of a label, tags or a member the family's rows hold already.
@@ -404,6 +403,9 @@ public:
     void HoldNewPreOrderComment(const CTypedObjectID& object, const QString& comment, const CObjectID& set);
     // The held pre-orders' new ids, in the order they were held.
     std::vector<CObjectID> WriteHeldPreOrders();
+    bool HoldsPreOrders() const;
+    // A merge that fails forgets what it held, so no later write takes it up.
+    void DropHeldPreOrders();
     void RemoveImage(const CObjectID& image);
     // Applies the images other workstations changed; false when there were none.
     bool ApplyExternalImageChanges();

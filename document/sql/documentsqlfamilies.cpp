@@ -479,12 +479,6 @@ std::vector<CObjectID> CTheDocumentSQL::FindFamilyCandidates(const std::vector<R
     return FindRowCandidates("Families", "FamilyID", "FamilyGID", "FamilyKey", candidates, meetsEarlier);
 }
 
-QByteArray CTheDocumentSQL::NewFamilyGID(const CFamilyRecord& record)
-{
-    CFamilyRecord copy(record);
-    return EnsureGIDText(copy);
-}
-
 namespace {
 
 // The members of new families with the sort order and responsibility their entries leave, each
@@ -502,8 +496,11 @@ void WriteNewFamilyMembers(sql::StatementCache& statements, const std::vector<CT
     std::vector<Member> members;
     for (size_t f = 0; f < families.size(); ++f) {
         const size_t first = members.size();
+        // A subject given twice is one member, as AddMember's insert skips the second.
+        ObjectIDSet seen;
         for (const CObjectID& subject : families[f].members)
-            members.push_back(Member{f, subject, QString(), false});
+            if (seen.insert(subject).second)
+                members.push_back(Member{f, subject, QString(), false});
         for (const auto& entry : families[f].memberEntries) {
             for (size_t m = first; m < members.size(); ++m) {
                 if (members[m].subject == entry.first) {
@@ -518,7 +515,8 @@ void WriteNewFamilyMembers(sql::StatementCache& statements, const std::vector<CT
     constexpr int kRows = 500;
     for (size_t first = 0; first < members.size(); first += kRows) {
         const int n = int(std::min(members.size() - first, size_t(kRows)));
-        QByteArray text = "INSERT IGNORE INTO FamilyMembers (FamilyID,SubjectID,SortOrder,Responsibility) VALUES ";
+        // No IGNORE: a sort order too long for its column fails the merge, as SetMemberOrder's update does.
+        QByteArray text = "INSERT INTO FamilyMembers (FamilyID,SubjectID,SortOrder,Responsibility) VALUES ";
         for (int i = 0; i < n; ++i)
             text += i ? ",(?,?,?,?)" : "(?,?,?,?)";
         auto insert = statements.Prepare(text, n * 4);
@@ -608,7 +606,8 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFamilies(std::vector<WrittenFamily>
                 tags.emplace_back(i, tag);
         }
         writePairs("INSERT INTO FamilyLabels (FamilyID,Label) VALUES ", labels);
-        writePairs("INSERT IGNORE INTO FamilyTags (FamilyID,Tag) VALUES ", tags);
+        // A tag set holds each tag once; a tag too long for its column fails as InsertTag does.
+        writePairs("INSERT INTO FamilyTags (FamilyID,Tag) VALUES ", tags);
         WriteNewFamilyMembers(Statements(), families, ids);
         for (int i = 0; i < count; ++i)
             families[size_t(i)].record.FamilyKey = keys[size_t(i)];

@@ -604,6 +604,17 @@ void CTheDocumentSQL::HoldNewPreOrderComment(const CTypedObjectID& object, const
     RaiseEvent(event);
 }
 
+bool CTheDocumentSQL::HoldsPreOrders() const
+{
+    return !m_preOrderCaches->held.empty();
+}
+
+void CTheDocumentSQL::DropHeldPreOrders()
+{
+    PreOrders().held.clear();
+    PreOrders().heldPayments.clear();
+}
+
 // The customers first (each object's own, made or found as EnsureObjectCustomer does), then the
 // pre-order rows with their paid flag and comment, then their items; in the order they were held,
 // so the server numbers them as the single writes would.
@@ -634,40 +645,52 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
     sql::RunTransaction(Server(), [&] {
         ids.assign(held.size(), CObjectID());
         std::vector<CObjectID> ownerCustomers(owners.size());
-        for (size_t first = 0; first < owners.size(); first += kRows) {
-            const int count = int(std::min(owners.size() - first, size_t(kRows)));
-            QByteArray text = "INSERT INTO Customers (CustomerKey,JobID,Username,Email,Lastname,Firstname) VALUES ";
-            QByteArray find = "SELECT CustomerID,Username FROM Customers WHERE JobID=? AND Username IN (";
-            for (int i = 0; i < count; ++i) {
-                text += i ? ",(RandomUserKey(),?,?,?,?,?)" : "(RandomUserKey(),?,?,?,?,?)";
-                find += i ? ",?" : "?";
+        // Each owner's row is found by its position under the column's collation (case and
+        // trailing spaces ignored), as the unique key and the single lookup compare user names.
+        const QByteArray names = "CustomerCandidates";
+        Server().Query("CREATE TEMPORARY TABLE IF NOT EXISTS " + names
+                       + " (Seq INT NOT NULL DEFAULT 0) SELECT IF(0,NULL,Username) AS Username FROM Customers WHERE 0");
+        try {
+            for (size_t first = 0; first < owners.size(); first += kRows) {
+                const int count = int(std::min(owners.size() - first, size_t(kRows)));
+                QByteArray text = "INSERT INTO Customers (CustomerKey,JobID,Username,Email,Lastname,Firstname) VALUES ";
+                QByteArray listed = "INSERT INTO " + names + " (Seq,Username) VALUES ";
+                for (int i = 0; i < count; ++i) {
+                    text += i ? ",(RandomUserKey(),?,?,?,?,?)" : "(RandomUserKey(),?,?,?,?,?)";
+                    listed += (i ? ",(" : "(") + QByteArray::number(qulonglong(first) + qulonglong(i)) + ",?)";
+                }
+                text += " ON DUPLICATE KEY UPDATE Email=VALUES(Email),Lastname=VALUES(Lastname),Firstname=VALUES(Firstname)";
+                auto ensure = Statements().Prepare(text, count * 5);
+                auto list = Statements().Prepare(listed, count);
+                for (int i = 0; i < count; ++i) {
+                    const std::array<QString, 4>& texts = ownerTexts[first + size_t(i)];
+                    ensure->BindValue(i * 5, sql::Value(jobId));
+                    for (int t = 0; t < 4; ++t)
+                        ensure->BindValue(i * 5 + 1 + t, sql::Value(texts[size_t(t)]));
+                    list->BindValue(i, sql::Value(texts[0]));
+                }
+                ensure->Execute();
+                list->Execute();
             }
-            text += " ON DUPLICATE KEY UPDATE Email=VALUES(Email),Lastname=VALUES(Lastname),Firstname=VALUES(Firstname)";
-            find += ")";
-            auto ensure = Statements().Prepare(text, count * 5);
-            auto lookup = Statements().Prepare(find, count + 1);
+            // The row a name finds, as the single lookup's LIMIT 1 takes it.
+            auto lookup = Statements().Prepare("SELECT c.Seq,(SELECT CustomerID FROM Customers WHERE JobID=? AND "
+                                               "Username=c.Username LIMIT 1) FROM " + names + " c",
+                                               1);
             lookup->BindValue(0, sql::Value(jobId));
-            std::map<QString, std::vector<size_t>> byName;
-            for (int i = 0; i < count; ++i) {
-                const std::array<QString, 4>& texts = ownerTexts[first + size_t(i)];
-                ensure->BindValue(i * 5, sql::Value(jobId));
-                for (int t = 0; t < 4; ++t)
-                    ensure->BindValue(i * 5 + 1 + t, sql::Value(texts[size_t(t)]));
-                lookup->BindValue(1 + i, sql::Value(texts[0]));
-                byName[texts[0]].push_back(first + size_t(i));
-            }
-            ensure->Execute();
-            // The first row a name finds, as the single lookup's LIMIT 1 takes it.
-            std::set<QString> named;
             for (auto rows = lookup->Execute(); rows->Next();) {
-                const QString name = Column(*rows, 1).ToQString();
-                const auto mine = byName.find(name);
-                if (mine == byName.end() || !named.insert(name).second)
-                    continue;
-                for (const size_t at : mine->second)
-                    ownerCustomers[at] = IdOf(Column(*rows, 0));
+                const qint64 seq = Column(*rows, 0).ToInt64();
+                const sql::Value customer = Column(*rows, 1);
+                if (seq >= 0 && size_t(seq) < owners.size() && !customer.IsNull())
+                    ownerCustomers[size_t(seq)] = IdOf(customer);
             }
+        } catch (...) {
+            Server().Query("DROP TEMPORARY TABLE IF EXISTS " + names);
+            throw;
         }
+        Server().Query("DROP TEMPORARY TABLE IF EXISTS " + names);
+        for (const CObjectID& customer : ownerCustomers)
+            if (customer.IsEmpty())
+                throw CMyException(E_FAIL, QStringLiteral("A pre-order's customer could not be found in the job"));
         for (size_t i = 0; i < held.size(); ++i)
             stored[i] = held[i].customer.IsEmpty() ? ownerCustomers[ownerAt[held[i].object]] : held[i].customer;
 

@@ -65,13 +65,10 @@ struct CTheDocumentSQL::PreOrderCaches {
     }
     void Clear()
     {
+        // Held pre-orders go too: they belong to the merge of the job that held them.
         const int depth = transactionDepth;
-        std::vector<Held> waiting = std::move(held);
-        auto payments = std::move(heldPayments);
         *this = PreOrderCaches();
         transactionDepth = depth;
-        held = std::move(waiting);
-        heldPayments = std::move(payments);
     }
 };
 

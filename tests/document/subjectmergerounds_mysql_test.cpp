@@ -38,6 +38,11 @@ namespace {
 using detailstest::Field;
 using detailstest::Fields;
 
+// What a case puts in the way: texts too long for their columns (both merges fail alike and leave
+// the job as it was), or a customer row the job has whose user name differs from the one a
+// subject's pre-orders need only in case and a trailing space (found, as the server compares).
+enum class RoundsFault { None, TagTooLong, SortOrderTooLong, CustomerInOtherCase };
+
 struct SubjectRoundsCase {
     const char* name;
     int detailsMode;
@@ -47,6 +52,8 @@ struct SubjectRoundsCase {
     bool transfer;  // copied instead of merged
     int ordersMode = 0;       // the pre-order merge setting
     bool useOrderSet = false; // the default set's pre-orders go into the set named "Day"
+    RoundsFault fault = RoundsFault::None;
+    bool Fails() const { return fault == RoundsFault::TagTooLong || fault == RoundsFault::SortOrderTooLong; }
 };
 
 void PrintTo(const SubjectRoundsCase& c, std::ostream* os)
@@ -67,6 +74,10 @@ const SubjectRoundsCase kSubjectRoundsCases[] = {
     {"AddPreOrders", 3, 0, true, true, false, 2},
     {"PreOrdersIntoNamedSet", 2, 0, true, false, false, 0, true},
     {"PreOrdersIntoNewSet", 2, 0, true, false, false, 3},
+    {"TagTooLong", 2, 0, true, false, false, 0, false, RoundsFault::TagTooLong},
+    {"SortOrderTooLong", 2, 0, true, false, false, 0, false, RoundsFault::SortOrderTooLong},
+    {"CustomerInOtherCase", 2, 0, true, false, false, 0, false, RoundsFault::CustomerInOtherCase},
+    {"CustomerInOtherCaseIntoNewJob", 2, 0, false, false, false, 0, false, RoundsFault::CustomerInOtherCase},
 };
 
 CPreOrderItems SubjectRoundsItems(const char* package, int copies, int count = 1)
@@ -168,6 +179,12 @@ protected:
         a.SetFamilyMemberOrder(jones, fay, CFamilyMember{QStringLiteral("B"), true});
         const CObjectID solo = a.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Solo"), CDetailsValues(), QString());
         a.AddFamilyMember(solo, eve, QString());
+        // Two tags alike in their first 255 characters; a sort order of 65.
+        if (GetParam().fault == RoundsFault::TagTooLong)
+            a.SetFamilyTags(solo, TextSet{QString(255, QLatin1Char('t')) + QLatin1Char('1'),
+                                          QString(255, QLatin1Char('t')) + QLatin1Char('2')});
+        if (GetParam().fault == RoundsFault::SortOrderTooLong)
+            a.SetFamilyMemberOrder(solo, eve, CFamilyMember{QString(65, QLatin1Char('s')), false});
         const CObjectID lee = a.CreateFamily(cousins, CObjectID(), QStringLiteral("Lee"), CDetailsValues(), QStringLiteral("K-LEE"));
         a.AddFamilyMember(lee, bob, QString());
         // Pre-orders in the default set and a named one, of subjects, families and folders, paid
@@ -295,8 +312,9 @@ protected:
     }
 
     // A new database job that took the case's merges in rounds or one by one: its rows, and the
-    // kinds of the events the school's merges raised.
-    QStringList Merged(const QString& name, bool rounds, std::vector<std::string>& events)
+    // kinds of the events the school's merges raised; error: the failure of the school's merge
+    // (its server text without the row it names), which leaves the rows as they were.
+    QStringList Merged(const QString& name, bool rounds, std::vector<std::string>& events, std::string& error)
     {
         const SubjectRoundsCase& c = GetParam();
         DocumentPtr job = MakeDocument(BackEndDatabase);
@@ -309,10 +327,36 @@ protected:
         if (c.intoOlder) {
             EXPECT_TRUE(job->MergeJob(Path("Older.qwf"), MergeMode::Merge, 0, 1, MergeImports()));
         }
+        const QByteArray openJob = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+        qint64 customer = 0;
+        if (c.fault == RoundsFault::CustomerInOtherCase) {
+            m_db->Query("INSERT INTO Customers (CustomerKey,JobID,Username) VALUES (RandomUserKey()," + openJob
+                        + ",'subject#k-ann ')");
+            customer = Count("SELECT LAST_INSERT_ID()");
+            job->Impl()->RefreshDocument();
+        }
+        QStringList before;
+        if (c.Fails()) {
+            job->Impl()->RefreshDocument();
+            before = Rows(*job, c.reallocateKeys == 1);
+        }
         SubjectRoundsEvents log;
         job->Advise(&log);
-        EXPECT_TRUE(job->MergeJob(Path("School.qwf"), c.transfer ? MergeMode::Transfer : MergeMode::Merge, c.reallocateKeys, 1,
-                                  MergeImports()));
+        error.clear();
+        try {
+            EXPECT_TRUE(job->MergeJob(Path("School.qwf"), c.transfer ? MergeMode::Transfer : MergeMode::Merge,
+                                      c.reallocateKeys, 1, MergeImports()));
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what()).remove(QRegularExpression(QStringLiteral(" at row \\d+"))).toStdString();
+        }
+        EXPECT_EQ(!error.empty(), c.Fails()) << error;
+        if (customer) {
+            // Both of ANN's pre-orders take the row the job had.
+            EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders WHERE CustomerID=" + QByteArray::number(customer)), 2);
+            EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders p JOIN Subjects s ON s.SubjectID=p.SubjectID WHERE s.JobID="
+                            + openJob + " AND p.CustomerID IS NULL"),
+                      0);
+        }
         if (c.twice) {
             EXPECT_TRUE(job->MergeJob(Path("School.qwf"), MergeMode::Merge, c.reallocateKeys, 1, MergeImports()));
         }
@@ -320,6 +364,9 @@ protected:
         events = log.kinds;
         job->Impl()->RefreshDocument();
         const QStringList rows = Rows(*job, c.reallocateKeys == 1);
+        if (c.Fails()) {
+            EXPECT_EQ(rows, before);
+        }
         // Keys are unique in the database: the next job may take the same ones.
         const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
         const std::pair<const char*, const char*> keys[] = {
@@ -338,8 +385,17 @@ TEST_P(SubjectMergeRounds, RoundsWriteTheRowsAndEventsOfTheOneByOneMerge)
     if (HasFatalFailure())
         return;
     std::vector<std::string> singleEvents, roundEvents;
-    const QStringList single = Merged(QStringLiteral("SQL:One by one %1").arg(QLatin1String(GetParam().name)), false, singleEvents);
-    const QStringList rounds = Merged(QStringLiteral("SQL:In rounds %1").arg(QLatin1String(GetParam().name)), true, roundEvents);
+    std::string singleError, roundError;
+    const QStringList single =
+        Merged(QStringLiteral("SQL:One by one %1").arg(QLatin1String(GetParam().name)), false, singleEvents, singleError);
+    const QStringList rounds =
+        Merged(QStringLiteral("SQL:In rounds %1").arg(QLatin1String(GetParam().name)), true, roundEvents, roundError);
+    EXPECT_EQ(roundError, singleError);
+    if (GetParam().Fails()) {
+        // The failed merge's rows are the job's before it (checked in Merged): the older file's.
+        EXPECT_EQ(rounds, single);
+        return;
+    }
     const QRegularExpression subjectRow(QStringLiteral("^subjects "), QRegularExpression::CaseInsensitiveOption);
     const int subjectRows = int(single.filter(subjectRow).size());
     EXPECT_GE(subjectRows, 17);
@@ -465,5 +521,83 @@ TEST_F(SubjectMergeRoundsSteppedNumbers, EveryFolderAndSubjectKeepsItsOwnRow)
             << name.toStdString();
     }
 }
+
+} // namespace
+
+namespace {
+
+// A merge or import that fails after a round held pre-orders forgets them: the next merge into
+// the job (or into the next job the same document opens, as the job-file import does after a
+// failed copy) writes only its own.
+struct HeldFailureCase {
+    const char* name;
+    bool import; // copied into a new job without a merge transaction, which is then closed
+};
+
+void PrintTo(const HeldFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const HeldFailureCase kHeldFailureCases[] = {
+    {"MergeRolledBack", false},
+    {"ImportIntoNewJob", true},
+};
+
+class SubjectMergeRoundsHeldFailure : public testenv::DatabaseJobTest,
+                                      public ::testing::WithParamInterface<HeldFailureCase> {};
+
+TEST_P(SubjectMergeRoundsHeldFailure, ALaterMergeWritesOnlyItsOwnPreOrders)
+{
+    const QString failing = m_dir.filePath(QStringLiteral("Failing.qwf"));
+    const QString own = m_dir.filePath(QStringLiteral("Own.qwf"));
+    {
+        // AMY's pre-order is held in the subjects' round; BEN, later in that round, has a
+        // relationship text too long for its column, so the round fails before it writes AMY's.
+        CTheDocument a(BackEndJobFile);
+        ASSERT_TRUE(a.NewDocument(failing, 0, JobAttributes(), false));
+        const CObjectID room = a.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QStringLiteral("H-ROOM"));
+        const CObjectID club = a.CreateFolder(CObjectID(), QStringLiteral("Club"), CDetailsValues(), QStringLiteral("H-CLUB"));
+        const CObjectID amy = a.CreateSubject(room, QStringLiteral("AMY"), CDetailsValues(), QStringLiteral("H-AMY"));
+        const CObjectID ben = a.CreateSubject(room, QStringLiteral("BEN"), CDetailsValues(), QStringLiteral("H-BEN"));
+        a.AddPreOrder(CTypedObjectID(OT_SUBJECT, amy), SubjectRoundsItems("H", 1), CObjectID(), CObjectID());
+        a.SetSubjectRelationship(ben, club, QString(300, QLatin1Char('r')));
+        ASSERT_TRUE(a.SaveDocument());
+        ASSERT_TRUE(a.CloseDocument());
+    }
+    {
+        CTheDocument a(BackEndJobFile);
+        ASSERT_TRUE(a.NewDocument(own, 0, JobAttributes(), false));
+        const CObjectID cal = a.CreateSubject(CObjectID(), QStringLiteral("CAL"), CDetailsValues(), QStringLiteral("O-CAL"));
+        a.AddPreOrder(CTypedObjectID(OT_SUBJECT, cal), SubjectRoundsItems("Q", 2), CObjectID(), CObjectID());
+        ASSERT_TRUE(a.SaveDocument());
+        ASSERT_TRUE(a.CloseDocument());
+    }
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Held failure"), 0, {}, false));
+    dynamic_cast<CTheDocumentSQL*>(job->Impl())->SetMergeInRounds(true);
+    if (GetParam().import) {
+        DocumentPtr source = MakeDocument(BackEndJobFile);
+        ASSERT_TRUE(source->OpenDocument(failing, OpenAsSource));
+        EXPECT_ANY_THROW(job->TransferFrom(source, 0, 1, MergeImports(), MergeContext::TopicsAll));
+        ASSERT_TRUE(job->CloseDocument());
+        ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:After held failure"), 0, {}, false));
+        dynamic_cast<CTheDocumentSQL*>(job->Impl())->SetMergeInRounds(true);
+    } else {
+        EXPECT_ANY_THROW(job->MergeJob(failing, MergeMode::Merge, 0, 1, MergeImports()));
+    }
+    const qint64 preOrders = Count("SELECT COUNT(*) FROM PreOrders");
+    ASSERT_TRUE(job->MergeJob(own, MergeMode::Merge, 0, 1, MergeImports()));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders"), preOrders + 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrderItems WHERE PackageCode LIKE 'H%'"), 0);
+    const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+    EXPECT_EQ(Text("SELECT s.SubjectKey FROM PreOrders p JOIN Subjects s ON s.SubjectID=p.SubjectID WHERE s.JobID=" + jobId),
+              QStringLiteral("O-CAL"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SubjectMergeRoundsHeldFailure, ::testing::ValuesIn(kHeldFailureCases),
+                         [](const ::testing::TestParamInfo<HeldFailureCase>& failureCase) {
+                             return std::string(failureCase.param.name);
+                         });
 
 } // namespace
