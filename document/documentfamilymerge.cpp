@@ -194,8 +194,8 @@ void CTheDocument::MergeFamiliesOfSet(const DocumentPtr& source, MergeContext& c
         if (!text.isEmpty())
             context.familyByText[ownSet][text] = family;
     }
-    auto* database = dynamic_cast<CTheDocumentSQL*>(Impl());
-    if (source->GetBackEndType() == GetBackEndType() || !database || !database->MergesInRounds()) {
+    CTheDocumentSQL* database = MergeRoundsTarget(*this, source);
+    if (!database) {
         for (const CObjectID& family : families)
             MergeFamily(source, context, family);
         return;

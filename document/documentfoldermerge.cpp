@@ -119,8 +119,8 @@ void CTheDocument::MergeFolders(const DocumentPtr& source, MergeContext& context
         if (!text.isEmpty())
             context.folderByText[text] = folder;
     }
-    auto* database = dynamic_cast<CTheDocumentSQL*>(Impl());
-    if (source->GetBackEndType() == GetBackEndType() || !database || !database->MergesInRounds()) {
+    CTheDocumentSQL* database = MergeRoundsTarget(*this, source);
+    if (!database) {
         for (const CObjectID& folder : folders)
             MergeFolder(source, context, folder);
         return;

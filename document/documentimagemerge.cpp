@@ -337,8 +337,8 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
     };
 
     const CObjectIDList images = source->GetImages(imageType);
-    auto* database = dynamic_cast<CTheDocumentSQL*>(Impl());
-    if (sameKind || !database || !database->MergesInRounds()) {
+    CTheDocumentSQL* database = MergeRoundsTarget(*this, source);
+    if (!database) {
         for (const CObjectID& image : images)
             mergeOne(image);
         return;

@@ -17,6 +17,7 @@
 #include "document/mergetransaction.h"
 #include "document/packages.h"
 #include "document/sql/databasepath.h"
+#include "document/sql/documentsql.h"
 #include "model/offer.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
@@ -406,4 +407,12 @@ bool CTheDocument::ExportToJobFile(const QString& path, ExportContents contents)
         saved = target->Impl()->SaveDocument();
     });
     return saved;
+}
+
+CTheDocumentSQL* MergeRoundsTarget(CTheDocument& target, const DocumentPtr& source)
+{
+    auto* database = dynamic_cast<CTheDocumentSQL*>(target.Impl());
+    if (!database || !database->MergesInRounds() || source->GetBackEndType() == target.GetBackEndType())
+        return nullptr;
+    return database;
 }

@@ -67,14 +67,14 @@ void CTheDocument::MergeObjectPreOrders(const DocumentPtr& source, const CTypedO
 
 void CTheDocument::MergeNewObjectPreOrders(const DocumentPtr& source, const CTypedObjectID& object, MergeContext& context)
 {
-    auto* database = dynamic_cast<CTheDocumentSQL*>(Impl());
+    CTheDocumentSQL* database = MergeRoundsTarget(*this, source);
     // Two source sets that meet in one set here would clear each other's pre-orders: those go
     // one by one, as do merges of one kind and back ends that write at once.
     bool distinctSets = true;
     ObjectIDSet targets;
     for (const auto& entry : context.preOrderSetMap)
         distinctSets = targets.insert(entry.second).second && distinctSets;
-    if (!database || !database->MergesInRounds() || source->GetBackEndType() == GetBackEndType() || !distinctSets) {
+    if (!database || !distinctSets) {
         MergeObjectPreOrders(source, object, context, PreOrderMerge::Replace);
         return;
     }

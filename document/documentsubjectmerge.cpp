@@ -139,8 +139,8 @@ CObjectID FinishMergedSubject(CTheDocument& doc, const DocumentPtr& source, cons
 void CTheDocument::MergeSubjects(const DocumentPtr& source, MergeContext& context)
 {
     const CObjectIDList subjects = source->Impl()->GetSubjects();
-    auto* database = dynamic_cast<CTheDocumentSQL*>(Impl());
-    if (source->GetBackEndType() == GetBackEndType() || !database || !database->MergesInRounds()) {
+    CTheDocumentSQL* database = MergeRoundsTarget(*this, source);
+    if (!database) {
         for (const CObjectID& subject : subjects)
             MergeSubject(source, subject, context);
         return;

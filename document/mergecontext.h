@@ -2,6 +2,7 @@
 // job's object ids into the target's, and the flags the driver set for the run.
 #pragma once
 
+#include "document/documentptr.h"
 #include "model/objectid.h"
 
 #include <QString>
@@ -85,3 +86,10 @@ struct FileMergeSettings {
 FileMergeSettings& GetFileMergeSettings();
 
 extern const QString kMergeSettingsSection;
+
+class CTheDocument;
+class CTheDocumentSQL;
+
+// The target's database back end when a merge from the source goes in rounds (a job of another
+// kind into a database job that writes in rounds); null when everything goes one by one.
+CTheDocumentSQL* MergeRoundsTarget(CTheDocument& target, const DocumentPtr& source);
