@@ -10,6 +10,7 @@
 #include "document/sql/documentsql.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,12 +57,41 @@ CObjectID MappedFolder(const MergeContext& context, const CObjectID& folder)
     return entry == context.folderMap.end() ? CObjectID() : entry->second;
 }
 
-// A new family only when the source still has it; an existing one is offered the mapped folder
-// either way.
+// A new family's home: the mapped home of the source family, only while the source still has that
+// folder (an existing family is offered the mapped folder either way).
 CObjectID NewFamilyHome(CTheDocumentImpl* from, const MergeContext& context, const CObjectID& family)
 {
     const CObjectID sourceHome = from->GetFamilyFolder(family);
     return !sourceHome.IsEmpty() && from->FolderExists(sourceHome) ? MappedFolder(context, sourceHome) : CObjectID();
+}
+
+// The source members' sort orders and responsibilities to give the merged subjects, in the
+// source's order; members without either, or whose subject was not merged, give none.
+std::vector<std::pair<CObjectID, CFamilyMember>> MergedMemberEntries(CTheDocumentImpl* from, const MergeContext& context,
+                                                                     const CObjectID& family, const ObjectIDSet& sourceMembers)
+{
+    std::vector<std::pair<CObjectID, CFamilyMember>> entries;
+    for (const CObjectID& subject : sourceMembers) {
+        const CFamilyMember entry = from->GetFamilyMember(family, subject);
+        const auto mapped = context.subjectMap.find(subject);
+        if (mapped != context.subjectMap.end() && !mapped->second.IsEmpty() && (!entry.SortOrder.isEmpty() || entry.Responsibility))
+            entries.emplace_back(mapped->second, entry);
+    }
+    return entries;
+}
+
+// The source family's folders other than its home, mapped, joined to the target beside its home.
+void AddFurtherFolders(CTheDocument& doc, CTheDocumentImpl* from, const MergeContext& context, const CObjectID& family,
+                       const CObjectID& target, const CObjectID& home)
+{
+    const CObjectID sourceHome = from->GetFamilyFolder(family);
+    for (const CObjectID& folder : from->GetFamilyFolders(family)) {
+        if (folder == sourceHome)
+            continue;
+        const CObjectID mapped = MappedFolder(context, folder);
+        if (!mapped.IsEmpty() && mapped != home)
+            doc.AddFamilyToFolder(target, mapped);
+    }
 }
 
 // The rows a new family for the source family takes, as MergeFamily makes them.
@@ -83,12 +113,7 @@ CTheDocumentSQL::WrittenFamily NewMergedFamily(CTheDocument& doc, const Document
     const ObjectIDSet sourceMembers = MemberSubjects(from->GetFamilyMembers(family), family);
     for (const CObjectID& subject : MergedMembers(sourceMembers, context))
         one.members.push_back(subject);
-    for (const CObjectID& subject : sourceMembers) {
-        const CFamilyMember entry = from->GetFamilyMember(family, subject);
-        const auto mapped = context.subjectMap.find(subject);
-        if (mapped != context.subjectMap.end() && !mapped->second.IsEmpty() && (!entry.SortOrder.isEmpty() || entry.Responsibility))
-            one.memberEntries.emplace_back(mapped->second, entry);
-    }
+    one.memberEntries = MergedMemberEntries(from, context, family, sourceMembers);
     return one;
 }
 
@@ -106,14 +131,7 @@ void FinishNewFamily(CTheDocument& doc, const DocumentPtr& source, MergeContext&
         doc.InvalidateFamilyCaches(target);
         database->EnterFamilyLabels(target, one.record.label);
     }
-    const CObjectID sourceHome = from->GetFamilyFolder(family);
-    for (const CObjectID& folder : from->GetFamilyFolders(family)) {
-        if (folder == sourceHome)
-            continue;
-        const CObjectID mapped = MappedFolder(context, folder);
-        if (!mapped.IsEmpty() && mapped != one.home)
-            doc.AddFamilyToFolder(target, mapped);
-    }
+    AddFurtherFolders(doc, from, context, family, target, one.home);
     doc.InvalidateFamilyCaches(target);
     database->EnterFamilyTags(target, one.tags);
     for (const CObjectID& subject : one.members)
@@ -218,13 +236,12 @@ void CTheDocument::MergeFamiliesOfSet(const DocumentPtr& source, MergeContext& c
             for (int i = first; i < last; ++i) {
                 CTheDocumentSQL::RowCandidate candidate;
                 if (from->FamilyExists(families[i])) {
-                    const CFamilyRecord record = from->GetFamily(families[i]);
                     candidate.gid = from->GetFamilyGIDString(families[i]);
                     candidate.key = from->GetFamilyKey(families[i]);
                     // A new family's row takes a random GID (as CreateFamily gives it), which no
                     // later lookup can meet: only its key can.
                     if (context.reallocateKeys != 1)
-                        candidate.newKey = record.FamilyKey;
+                        candidate.newKey = candidate.key;
                 }
                 candidates.push_back(candidate);
             }
@@ -300,22 +317,10 @@ CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& con
         set = mapped != context.familySetMap.end() ? mapped->second : MergeFamilySet(source, context, sourceSet);
     }
     const ObjectIDSet sourceMembers = MemberSubjects(from->GetFamilyMembers(family), family);
-    ObjectIDSet members;
-    for (const CObjectID& subject : sourceMembers) {
-        const auto mapped = context.subjectMap.find(subject);
-        // A member whose subject was not merged has nothing to point at here.
-        if (mapped != context.subjectMap.end() && !mapped->second.IsEmpty())
-            members.insert(mapped->second);
-    }
-    auto mappedFolder = [&context](const CObjectID& folder) {
-        const auto entry = context.folderMap.find(folder);
-        return entry == context.folderMap.end() ? CObjectID() : entry->second;
-    };
+    const ObjectIDSet members = MergedMembers(sourceMembers, context);
     const CObjectID sourceHome = from->GetFamilyFolder(family);
-    // A new family takes its home folder only when the source still has it; an existing one is
-    // offered the mapped folder either way.
-    const CObjectID newHome = !sourceHome.IsEmpty() && from->FolderExists(sourceHome) ? mappedFolder(sourceHome) : CObjectID();
-    const CObjectID incomingHome = sourceHome.IsEmpty() ? CObjectID() : mappedFolder(sourceHome);
+    const CObjectID newHome = NewFamilyHome(from, context, family);
+    const CObjectID incomingHome = sourceHome.IsEmpty() ? CObjectID() : MappedFolder(context, sourceHome);
 
     CObjectID target = found;
     if (context.isMerge && target.IsEmpty()) {
@@ -334,15 +339,6 @@ CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& con
     }
     const CDetailsFields ownFields = GetFamilyDetailFields();
     const CDetailsFields sourceFields = source->GetFamilyDetailFields();
-    auto addFurtherFolders = [&](const CObjectID& to, const CObjectID& home) {
-        for (const CObjectID& folder : from->GetFamilyFolders(family)) {
-            if (folder == sourceHome)
-                continue;
-            const CObjectID mapped = mappedFolder(folder);
-            if (!mapped.IsEmpty() && mapped != home)
-                AddFamilyToFolder(to, mapped);
-        }
-    };
 
     if (target.IsEmpty()) {
         const CFamilyRecord record = from->GetFamily(family);
@@ -356,20 +352,14 @@ CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& con
             InvalidateFamilyCaches(target);
             SetFamilyLabels(target, record.label);
         }
-        addFurtherFolders(target, newHome);
+        AddFurtherFolders(*this, from, context, family, target, newHome);
         InvalidateFamilyCaches(target);
         SetFamilyTags(target, from->GetFamilyTags(family));
         for (const CObjectID& subject : members)
             AddFamilyMember(target, subject, QString());
-        for (const CObjectID& subject : sourceMembers) {
-            const CFamilyMember entry = from->GetFamilyMember(family, subject);
-            const auto mapped = context.subjectMap.find(subject);
-            if (mapped == context.subjectMap.end() || mapped->second.IsEmpty())
-                continue;
-            if (!entry.SortOrder.isEmpty() || entry.Responsibility) {
-                InvalidateFamilyCaches(target);
-                SetFamilyMemberOrder(target, mapped->second, entry);
-            }
+        for (const auto& entry : MergedMemberEntries(from, context, family, sourceMembers)) {
+            InvalidateFamilyCaches(target);
+            SetFamilyMemberOrder(target, entry.first, entry.second);
         }
         if (context.topics & MergeContext::TopicOrders)
             MergeObjectPreOrders(source, CTypedObjectID(OT_FAMILY, family), context, PreOrderMerge::Replace);
@@ -405,7 +395,7 @@ CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& con
                 RemoveFamilyFromFolder(target, home);
         }
     }
-    addFurtherFolders(target, GetFamilyFolder(target));
+    AddFurtherFolders(*this, from, context, family, target, GetFamilyFolder(target));
     context.familyMap[family] = target;
     if (context.topics & MergeContext::TopicOrders) {
         MergeObjectPreOrders(source, CTypedObjectID(OT_FAMILY, family), context);
