@@ -45,6 +45,24 @@ CTheDocument::PreOrderMerge CTheDocument::PreOrderMergeSetting()
     }
 }
 
+namespace {
+
+// The default set in the given mode, then every named set of the map, which are always replaced;
+// the copy of the keys keeps the walk clear of the map.
+template <class MergeSet>
+void ForEachPreOrderSet(const MergeContext& context, CTheDocument::PreOrderMerge defaultSetMode, MergeSet mergeSet)
+{
+    mergeSet(CObjectID(), defaultSetMode);
+    CObjectIDList named;
+    for (const auto& entry : context.preOrderSetMap)
+        if (!entry.first.IsEmpty())
+            named.append(entry.first);
+    for (const CObjectID& set : named)
+        mergeSet(set, CTheDocument::PreOrderMerge::Replace);
+}
+
+} // namespace
+
 void CTheDocument::MergeObjectPreOrders(const DocumentPtr& source, const CTypedObjectID& object, MergeContext& context)
 {
     MergeObjectPreOrders(source, object, context, PreOrderMergeSetting());
@@ -55,14 +73,9 @@ void CTheDocument::MergeObjectPreOrders(const DocumentPtr& source, const CTypedO
 {
     // Held pre-orders go first, so that the server numbers every pre-order in the merge's order.
     FlushHeldPreOrders(context);
-    MergePreOrderSet(source, object, CObjectID(), defaultSetMode, context);
-    // Named sets are always replaced; the copy of the keys keeps the walk clear of the map.
-    CObjectIDList named;
-    for (const auto& entry : context.preOrderSetMap)
-        if (!entry.first.IsEmpty())
-            named.append(entry.first);
-    for (const CObjectID& set : named)
-        MergePreOrderSet(source, object, set, PreOrderMerge::Replace, context);
+    ForEachPreOrderSet(context, defaultSetMode, [&](const CObjectID& set, PreOrderMerge mode) {
+        MergePreOrderSet(source, object, set, mode, context);
+    });
 }
 
 void CTheDocument::MergeNewObjectPreOrders(const DocumentPtr& source, const CTypedObjectID& object, MergeContext& context)
@@ -78,13 +91,9 @@ void CTheDocument::MergeNewObjectPreOrders(const DocumentPtr& source, const CTyp
         MergeObjectPreOrders(source, object, context, PreOrderMerge::Replace);
         return;
     }
-    MergeSetPreOrders(source, object, CObjectID(), PreOrderMerge::Replace, context, database);
-    CObjectIDList named;
-    for (const auto& entry : context.preOrderSetMap)
-        if (!entry.first.IsEmpty())
-            named.append(entry.first);
-    for (const CObjectID& set : named)
-        MergeSetPreOrders(source, object, set, PreOrderMerge::Replace, context, database);
+    ForEachPreOrderSet(context, PreOrderMerge::Replace, [&](const CObjectID& set, PreOrderMerge mode) {
+        MergeSetPreOrders(source, object, set, mode, context, database);
+    });
 }
 
 void CTheDocument::FlushHeldPreOrders(MergeContext& context)
