@@ -94,7 +94,6 @@ void CTheDocumentSQL::AddFamilyMember(const CObjectID& family, const CObjectID& 
     }
     FamilyCache& cache = *m_familyCache;
     if (cache.members.Find(family) && !order.isEmpty()) {
-        cache.members.Link(family, subject);
         CFamilyMember entry = cache.memberEntries.Get(family, subject);
         entry.SortOrder = order;
         cache.memberEntries.Set(family, subject, entry);
