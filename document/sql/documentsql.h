@@ -742,6 +742,9 @@ private:
                        const CObjectID& set, const CObjectID& preOrder, bool replace);
     // After a rollback: the order and pre-order caches the undone work changed load again.
     void DropUndoneCaches() const;
+    // The caches and views told of a paid flag or a comment the rows hold (or a merge holds for them).
+    void EnterPreOrderPaid(const CTypedObjectID& object, bool paid, const CObjectID& set);
+    void EnterPreOrderComment(const CTypedObjectID& object, const QString& comment, const CObjectID& set);
     // The customer texts EnsureObjectCustomer gives the object: user name, e-mail, last and first name.
     std::array<QString, 4> ObjectCustomerTexts(const CTypedObjectID& object) const;
     // The set list of "*" (the default set, then every named set), else the set alone.

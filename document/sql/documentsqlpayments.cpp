@@ -146,6 +146,11 @@ void CTheDocumentSQL::SetPreOrderPaid(const CTypedObjectID& object, bool paid, c
         }
         transaction.Commit();
     }
+    EnterPreOrderPaid(object, paid, set);
+}
+
+void CTheDocumentSQL::EnterPreOrderPaid(const CTypedObjectID& object, bool paid, const CObjectID& set)
+{
     auto entry = PreOrders().paid.find(set);
     if (entry != PreOrders().paid.end() && !entry->second.stale)
         entry->second.values[object] = paid;
@@ -182,6 +187,11 @@ void CTheDocumentSQL::SetPreOrderComment(const CTypedObjectID& object, const QSt
         }
         transaction.Commit();
     }
+    EnterPreOrderComment(object, comment, set);
+}
+
+void CTheDocumentSQL::EnterPreOrderComment(const CTypedObjectID& object, const QString& comment, const CObjectID& set)
+{
     auto entry = PreOrders().comments.find(set);
     if (entry != PreOrders().comments.end() && !entry->second.stale)
         entry->second.values[object] = comment;

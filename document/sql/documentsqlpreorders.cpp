@@ -587,21 +587,13 @@ void CTheDocumentSQL::HoldNewPreOrdersCleared(const CTypedObjectID& object, cons
 void CTheDocumentSQL::HoldNewPreOrderPaid(const CTypedObjectID& object, bool paid, const CObjectID& set)
 {
     PreOrders().heldPayments[{object, set}].first = paid;
-    auto entry = PreOrders().paid.find(set);
-    if (entry != PreOrders().paid.end() && !entry->second.stale)
-        entry->second.values[object] = paid;
-    ObjectPaymentChangeEvent event(object.type, object.key);
-    RaiseEvent(event);
+    EnterPreOrderPaid(object, paid, set);
 }
 
 void CTheDocumentSQL::HoldNewPreOrderComment(const CTypedObjectID& object, const QString& comment, const CObjectID& set)
 {
     PreOrders().heldPayments[{object, set}].second = comment;
-    auto entry = PreOrders().comments.find(set);
-    if (entry != PreOrders().comments.end() && !entry->second.stale)
-        entry->second.values[object] = comment;
-    ObjectPaymentChangeEvent event(object.type, object.key);
-    RaiseEvent(event);
+    EnterPreOrderComment(object, comment, set);
 }
 
 bool CTheDocumentSQL::HoldsPreOrders() const
