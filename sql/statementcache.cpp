@@ -89,4 +89,12 @@ QString StatementCache::GetLastInsertIdText() const
     return id == 0 ? QString() : QString::number(id);
 }
 
+QByteArray RepeatedRows(const char* first, const char* other, int count)
+{
+    QByteArray text = first;
+    for (int i = 1; i < count; ++i)
+        text += other;
+    return text;
+}
+
 } // namespace sql

@@ -53,4 +53,7 @@ private:
     std::map<QByteArray, Entry> m_entries;
 };
 
+// A multi-row statement's rows: first, then other count - 1 times (other with its separator).
+QByteArray RepeatedRows(const char* first, const char* other, int count);
+
 } // namespace sql

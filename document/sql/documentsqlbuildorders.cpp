@@ -149,14 +149,6 @@ struct BuildPlan {
 // Rows per multi-row statement, so the markers stay far below the server's 65,535.
 constexpr int kRowsPerStatement = 500;
 
-QByteArray RepeatedRows(const char* first, const char* other, int count)
-{
-    QByteArray text = first;
-    for (int i = 1; i < count; ++i)
-        text += other;
-    return text;
-}
-
 template <typename Write> void InChunks(size_t count, Write&& write)
 {
     for (size_t from = 0; from < count; from += kRowsPerStatement)
@@ -213,7 +205,7 @@ void WriteOrders(sql::StatementCache& statements, BuildPlan& plan)
         auto insert = statements.Prepare(
             "INSERT INTO Orders (OrderKey,OrderCreated,OrderDate,Source,JobID,CustomerID,Lastname,Firstname,Address,City,"
             "State,Postal,Country,Email) VALUES "
-                + RepeatedRows("(?,?,?,0,@job_id,?:9)", ",(?,?,?,0,@job_id,?:9)", count),
+                + sql::RepeatedRows("(?,?,?,0,@job_id,?:9)", ",(?,?,?,0,@job_id,?:9)", count),
             12 * count);
         WithKeyRetries([&] {
             for (size_t k = from; k < to; ++k) {
@@ -253,7 +245,7 @@ void WriteItems(sql::StatementCache& statements, BuildPlan& plan)
         auto insert = statements.Prepare(
             "INSERT INTO OrderItems (OrderID,OrderItemKey,PreOrderID,SubjectID,FamilyID,FolderID,PackageID,PackageOptions,"
             "Copies,Cost) VALUES "
-                + RepeatedRows("(?,RandomUserKey(),?:7,PackageSellPrice(?,@price_list_id,?))",
+                + sql::RepeatedRows("(?,RandomUserKey(),?:7,PackageSellPrice(?,@price_list_id,?))",
                                ",(?,RandomUserKey(),?:7,PackageSellPrice(?,@price_list_id,?))", count),
             10 * count);
         std::vector<sql::Value> preOrders;
@@ -288,7 +280,7 @@ void WriteComponents(sql::StatementCache& statements, BuildPlan& plan)
         const int count = int(to - from);
         auto insert = statements.Prepare(
             "INSERT INTO OrderComponents (OrderItemID,ProductID,ProductOptions,TemplateCode,Copies,DigitalDPI) VALUES "
-                + RepeatedRows("(?:6)", ",(?:6)", count),
+                + sql::RepeatedRows("(?:6)", ",(?:6)", count),
             6 * count);
         std::vector<sql::Value> items;
         bool pictured = false;
@@ -330,7 +322,7 @@ void WriteComponentImages(sql::StatementCache& statements, const BuildPlan& plan
             auto insert = statements.Prepare("INSERT INTO OrderComponentImages (OrderComponentID,ImageID) SELECT t.c,(SELECT "
                                              "ImageID"
                                              + match + " LIMIT 1) FROM ("
-                                             + RepeatedRows("SELECT ? AS c,? AS o,? AS p", " UNION ALL SELECT ?,?,?", count)
+                                             + sql::RepeatedRows("SELECT ? AS c,? AS o,? AS p", " UNION ALL SELECT ?,?,?", count)
                                              + ") t WHERE EXISTS (SELECT ImageID" + match + ")",
                                              3 * count);
             for (size_t k = from; k < to; ++k) {

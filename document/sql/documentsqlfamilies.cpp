@@ -517,8 +517,7 @@ void WriteNewFamilyMembers(sql::StatementCache& statements, const std::vector<CT
         const int n = int(std::min(members.size() - first, size_t(kRows)));
         // No IGNORE: a sort order too long for its column fails the merge, as SetMemberOrder's update does.
         QByteArray text = "INSERT INTO FamilyMembers (FamilyID,SubjectID,SortOrder,Responsibility) VALUES ";
-        for (int i = 0; i < n; ++i)
-            text += i ? ",(?,?,?,?)" : "(?,?,?,?)";
+        text += sql::RepeatedRows("(?,?,?,?)", ",(?,?,?,?)", n);
         auto insert = statements.Prepare(text, n * 4);
         for (int i = 0; i < n; ++i) {
             const Member& member = members[first + size_t(i)];
@@ -558,8 +557,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFamilies(std::vector<WrittenFamily>
         for (size_t first = 0; first < pairs.size(); first += kRows) {
             const int n = int(std::min(pairs.size() - first, size_t(kRows)));
             QByteArray text = head;
-            for (int i = 0; i < n; ++i)
-                text += i ? ",(?,?)" : "(?,?)";
+            text += sql::RepeatedRows("(?,?)", ",(?,?)", n);
             auto insert = Statements().Prepare(text, n * 2);
             for (int i = 0; i < n; ++i) {
                 const auto& pair = pairs[first + size_t(i)];
@@ -573,8 +571,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFamilies(std::vector<WrittenFamily>
         ids.clear();
         QByteArray text =
             "INSERT INTO Families (JobID,FamilyGID,FamilyKey,FamilySetID,FolderID,Name,CreatedAt,CreatedBy) VALUES ";
-        for (int i = 0; i < count; ++i)
-            text += i ? ",(?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?)";
+        text += sql::RepeatedRows("(?,?,?,?,?,?,?,?)", ",(?,?,?,?,?,?,?,?)", count);
         auto insert = Statements().Prepare(text, count * 8);
         for (int i = 0; i < count; ++i) {
             const WrittenFamily& family = families[size_t(i)];

@@ -526,8 +526,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFolders(std::vector<WrittenFolder>&
         ids.clear();
         QByteArray text = "INSERT INTO Folders (JobID,FolderGID,FolderKey,ParentID,Name,ExcludeOnline,PresentOnline,CreatedAt,"
                           "CreatedBy) VALUES ";
-        for (int i = 0; i < count; ++i)
-            text += i ? ",(?,?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?,?)";
+        text += sql::RepeatedRows("(?,?,?,?,?,?,?,?,?)", ",(?,?,?,?,?,?,?,?,?)", count);
         auto insert = Statements().Prepare(text, count * 9);
         for (int i = 0; i < count; ++i) {
             const WrittenFolder& folder = folders[size_t(i)];

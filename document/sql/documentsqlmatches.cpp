@@ -210,8 +210,7 @@ bool CTheDocumentSQL::FlushImageMatches(int most)
     }
     if (!rows.empty()) {
         QByteArray text = kUpsertColumns;
-        for (size_t i = 0; i < rows.size(); ++i)
-            text += i ? ",(?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?)";
+        text += sql::RepeatedRows("(?,?,?,?,?,?,?)", ",(?,?,?,?,?,?,?)", int(rows.size()));
         text += kUpsertTail;
         // Batches of one size share the cached statement.
         auto statement = Statements().Prepare(text, int(rows.size() * 7));

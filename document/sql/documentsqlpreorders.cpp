@@ -690,8 +690,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
             const int count = int(std::min(held.size() - first, size_t(kRows)));
             QByteArray text =
                 "INSERT INTO PreOrders (PreOrderSetID,SubjectID,FamilyID,FolderID,CustomerID,HasPaid,Comment) VALUES ";
-            for (int i = 0; i < count; ++i)
-                text += i ? ",(?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?)";
+            text += sql::RepeatedRows("(?,?,?,?,?,?,?)", ",(?,?,?,?,?,?,?)", count);
             auto insert = Statements().Prepare(text, count * 7);
             for (int i = 0; i < count; ++i) {
                 const PreOrderCaches::Held& one = held[first + size_t(i)];
@@ -740,8 +739,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
         for (size_t first = 0; first < items.size(); first += kRows) {
             const int count = int(std::min(items.size() - first, size_t(kRows)));
             QByteArray text = "INSERT INTO PreOrderItems (PreOrderID,Sequence,PackageCode,Options,Copies) VALUES ";
-            for (int i = 0; i < count; ++i)
-                text += i ? ",(?,?,?,?,?)" : "(?,?,?,?,?)";
+            text += sql::RepeatedRows("(?,?,?,?,?)", ",(?,?,?,?,?)", count);
             auto insert = Statements().Prepare(text, count * 5);
             for (int i = 0; i < count; ++i) {
                 const auto& item = items[first + size_t(i)];

@@ -325,8 +325,7 @@ void CTheDocumentSQL::WriteAuxiliaryRenditionsOf(int type, const std::vector<COb
         while (last < renditions.size() && int(last - first) < kRows && (last == first || bytes + renditions[last].bytes.size() <= kBytes))
             bytes += renditions[last++].bytes.size();
         QByteArray text = "REPLACE INTO Images (ExtImageID,Filename,Size,Quality,Image) VALUES ";
-        for (size_t i = first; i < last; ++i)
-            text += i > first ? ",(?,?,?,?,?)" : "(?,?,?,?,?)";
+        text += sql::RepeatedRows("(?,?,?,?,?)", ",(?,?,?,?,?)", int(last - first));
         auto statement = store->Prepare(text);
         int at = 0;
         for (size_t i = first; i < last; ++i) {

@@ -487,8 +487,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject
     sql::RunTransaction(Server(), [&] {
         ids.clear();
         QByteArray text = "INSERT INTO Subjects (SubjectGID,SubjectKey,JobID,FolderID,CreatedAt,CreatedBy) VALUES ";
-        for (int i = 0; i < count; ++i)
-            text += i ? ",(?,?,?,?,?,?)" : "(?,?,?,?,?,?)";
+        text += sql::RepeatedRows("(?,?,?,?,?,?)", ",(?,?,?,?,?,?)", count);
         auto insert = Statements().Prepare(text, count * 6);
         for (int i = 0; i < count; ++i) {
             const WrittenSubject& subject = subjects[size_t(i)];
