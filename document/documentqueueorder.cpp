@@ -575,25 +575,19 @@ int CTheDocument::CompareQueuePages(const CObjectID& first, const CObjectID& sec
 CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const CItemsSort& sort, bool keysOnly)
 {
     // What the order-first comparison reads of an entry, read once and kept together so that the
-    // sort moves small values: the order (its index among the entries' orders, -1 for none), its
-    // time, the stamp, the component's position, the key's number and its word (QueueKeyWord);
-    // index is the entry's place.
-    struct Keys {
-        int order;
-        std::uint32_t stamp;
-        qint64 created;
-        int component;
-        int index;
-        qint64 leading;
-        std::uint64_t word;
-        bool hasWord;
-    };
+    // sort moves small values (QueueOrderKeys); the sort itself moves the entries' places.
     const int n = pages.size();
-    std::vector<Keys> keys(size_t(n), Keys{-1, 0, 0, -1, 0, 0, 0, false});
+    std::vector<QueueOrderKeys> keys;
     // The whole records and their printed flags: read with the keys when the order does not come
-    // first, else the first time a comparison goes past the order.
-    std::vector<std::unique_ptr<CPackPageRecord>> records(static_cast<size_t>(n));
-    std::vector<char> printed(size_t(n), 0);
+    // first, else the first time a comparison goes past the order (sized then).
+    std::vector<std::unique_ptr<CPackPageRecord>> records;
+    std::vector<char> printed;
+    const auto sizeRecords = [&] {
+        if (records.empty()) {
+            records.resize(size_t(n));
+            printed.assign(size_t(n), 0);
+        }
+    };
     QueueOrderContext context(*this, sort);
     const bool orderFirst = !keysOnly && OrderDecidesFirst(sort);
     // A back end that reads its pages in place spares the copies of the records the order-first
@@ -613,10 +607,10 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
             componentKeys.push_back(item.OrderItemKey);
     };
     const auto keep = [&](int i, const CPackPageRecord& record, bool isPrinted) {
-        Keys& k = keys[size_t(i)];
-        k.index = i;
+        QueueOrderKeys& k = keys[size_t(i)];
         k.stamp = std::uint32_t(record.Sequence);
         if (wholeRecords) {
+            sizeRecords();
             records[size_t(i)] = std::make_unique<CPackPageRecord>(record);
             printed[size_t(i)] = isPrinted;
         }
@@ -646,24 +640,22 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
             }
         }
     };
-    std::vector<QueueOrderKeys> kept;
-    if (orderFirst && reader && reader->ReadQueueOrderKeys(pages, kept, orderKeys)) {
-        // The back end keeps these keys across sorts: no record is read unless two entries tie.
-        for (int i = 0; i < n; ++i) {
-            const QueueOrderKeys& from = kept[size_t(i)];
-            keys[size_t(i)] = Keys{from.order, from.stamp, from.created, from.component, i, from.leading, from.word, from.hasWord};
-        }
-    } else if (reader) {
+    // The back end keeps these keys across sorts: no record is read unless two entries tie.
+    if (!(orderFirst && reader && reader->ReadQueueOrderKeys(pages, keys, orderKeys))) {
+        keys.assign(size_t(n), QueueOrderKeys());
         orderKeys.clear();
-        reader->ReadPackPages(pages, keep);
-    } else {
-        for (int i = 0; i < n; ++i) {
-            CPackPageRecord record;
-            GetPackPage(pages.at(i), record);
-            keep(i, record, IsPackPagePrinted(pages.at(i)));
+        if (reader) {
+            reader->ReadPackPages(pages, keep);
+        } else {
+            for (int i = 0; i < n; ++i) {
+                CPackPageRecord record;
+                GetPackPage(pages.at(i), record);
+                keep(i, record, IsPackPagePrinted(pages.at(i)));
+            }
         }
     }
     const auto compareWhole = [&](int x, int y) {
+        sizeRecords();
         for (int i : {x, y}) {
             if (!records[size_t(i)]) {
                 records[size_t(i)] = std::make_unique<CPackPageRecord>();
@@ -674,9 +666,11 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
         return CompareQueueEntries(context, pages.at(x), *records[size_t(x)], printed[size_t(x)] != 0, pages.at(y),
                                    *records[size_t(y)], printed[size_t(y)] != 0, keysOnly);
     };
-    // The order-first comparison on what was read (CompareQueueOrderComponents); where it finds
-    // two entries equal the whole comparison goes on from there.
-    const auto orderComponents = [&](const Keys& a, const Keys& b) {
+    // The order-first comparison of the entries at two places on what was read
+    // (CompareQueueOrderComponents); where it finds them equal the whole comparison goes on.
+    const auto orderComponents = [&](int x, int y) {
+        const QueueOrderKeys& a = keys[size_t(x)];
+        const QueueOrderKeys& b = keys[size_t(y)];
         if (a.order != b.order || a.order < 0) {
             if ((a.order < 0) != (b.order < 0))
                 return a.order < 0 ? -1 : 1;
@@ -692,13 +686,13 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
             return a.component < b.component ? -1 : 1;
         if (a.leading != b.leading)
             return a.leading < b.leading ? -1 : 1;
-        return CompareIdsBothWays(pages.at(a.index), pages.at(b.index));
+        return CompareIdsBothWays(pages.at(x), pages.at(y));
     };
-    const auto compare = [&](const Keys& a, const Keys& b) {
+    const auto compare = [&](int x, int y) {
         if (orderFirst)
-            if (const int r = orderComponents(a, b))
+            if (const int r = orderComponents(x, y))
                 return r < 0;
-        return compareWhole(a.index, b.index) < 0;
+        return compareWhole(x, y) < 0;
     };
     // Where no two of the entries' orders share a time, the order-first comparison puts the
     // entries without an order first (by stamp), then the orders by time, so each of those is one
@@ -714,7 +708,7 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
         std::vector<int> rank(size_t(orderCount), 0);
         std::vector<std::pair<qint64, int>> times;
         bool fits = true;
-        for (const Keys& k : keys) {
+        for (const QueueOrderKeys& k : keys) {
             if (k.order < 0)
                 continue;
             if (k.order >= orderCount) {
@@ -743,25 +737,26 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
                 int index;
                 bool hasWord;
             };
-            const auto runOf = [&](const Keys& k) { return k.order < 0 ? 0 : rank[size_t(k.order)]; };
+            const auto runOf = [&](const QueueOrderKeys& k) { return k.order < 0 ? 0 : rank[size_t(k.order)]; };
             std::vector<int> first(times.size() + 2, 0);
-            for (const Keys& k : keys)
+            for (const QueueOrderKeys& k : keys)
                 ++first[size_t(runOf(k)) + 1];
             for (size_t r = 1; r < first.size(); ++r)
                 first[r] += first[r - 1];
             std::vector<int> next(first.begin(), first.end() - 1);
             std::vector<Dealt> dealt(static_cast<size_t>(n));
-            for (const Keys& k : keys) {
+            for (int i = 0; i < n; ++i) {
+                const QueueOrderKeys& k = keys[size_t(i)];
                 const bool inOrder = k.order >= 0;
                 dealt[size_t(next[size_t(runOf(k))]++)] = Dealt{inOrder ? k.leading : 0, inOrder ? qint64(k.component) : qint64(k.stamp),
-                                                                 k.word, k.index, inOrder && k.hasWord};
+                                                                 k.word, i, inOrder && k.hasWord};
             }
             const auto less = [&](const Dealt& a, const Dealt& b) {
                 if (a.component != b.component)
                     return a.component < b.component;
                 if (a.leading != b.leading)
                     return a.leading < b.leading;
-                return compare(keys[size_t(a.index)], keys[size_t(b.index)]);
+                return compare(a.index, b.index);
             };
             const auto lessInOrder = [&](const Dealt& a, const Dealt& b) {
                 if (a.component != b.component)
@@ -770,7 +765,7 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
                     return a.leading < b.leading;
                 if (a.hasWord && b.hasWord && a.word != b.word)
                     return a.word < b.word;
-                return compare(keys[size_t(a.index)], keys[size_t(b.index)]);
+                return compare(a.index, b.index);
             };
             const auto sortRun = [&](int from, int to, const auto& before) {
                 if (to - from > 16) {
@@ -794,28 +789,44 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
         }
     }
     if (order.empty()) {
-        std::stable_sort(keys.begin(), keys.end(), compare);
         order.resize(size_t(n));
-        for (int i = 0; i < n; ++i)
-            order[size_t(i)] = keys[size_t(i)].index;
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), compare);
     }
     // The keys are moved into their places along the permutation's cycles: a copy in the sorted
     // order would touch every key's text out of its order. (Swapping the list's node pointers
     // instead leaves the nodes out of the list's order in memory, which every later walk of the
-    // list, and its freeing, then pays for.)
-    CObjectIDList result = pages;
+    // list, and its freeing, then pays for.) The copy raises each key's count, which waits for
+    // the key's memory: the keys some places on are asked for first.
+    CObjectIDList result;
+    result.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        if (i + 16 < n)
+            __builtin_prefetch(&pages.at(i + 16));
+        if (i + 8 < n)
+            __builtin_prefetch(const_cast<QString&>(pages.at(i + 8).Text()).data_ptr());
+        result.append(pages.at(i));
+    }
+    // Each key a node of its own, met in the cycle's order: the node some steps on along the
+    // cycle is asked for first.
+    const CObjectIDList::iterator keysAt = result.begin();
     std::vector<char> placed(size_t(n), 0);
     for (int start = 0; start < n; ++start) {
         if (placed[size_t(start)])
             continue;
-        CObjectID first = std::move(result[start]);
+        int ahead = start;
+        for (int step = 0; step < 8; ++step)
+            ahead = order[size_t(ahead)];
+        CObjectID first = std::move(keysAt[start]);
         int at = start;
         for (int from = order[size_t(at)]; from != start; from = order[size_t(at)]) {
-            result[at] = std::move(result[from]);
+            __builtin_prefetch(&keysAt[ahead]);
+            ahead = order[size_t(ahead)];
+            keysAt[at] = std::move(keysAt[from]);
             placed[size_t(at)] = 1;
             at = from;
         }
-        result[at] = std::move(first);
+        keysAt[at] = std::move(first);
         placed[size_t(at)] = 1;
     }
     return result;

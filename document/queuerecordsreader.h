@@ -15,14 +15,15 @@
 // What an order-first sort of the queue compares first, of one entry: its order (an index into
 // the order keys handed with it, -1 for none), the order's time, the entry's stamp, the position
 // of its component among the order's items (-1 when absent), the page key's leading number and
-// the key's word (QueueKeyWord), with whether it has one.
+// the key's word (QueueKeyWord), with whether it has one. (The wide fields first: no padding
+// between the narrow ones.)
 struct QueueOrderKeys {
-    int order = -1;
-    std::uint32_t stamp = 0;
     qint64 created = 0;
-    int component = -1;
     qint64 leading = 0;
     std::uint64_t word = 0;
+    int order = -1;
+    std::uint32_t stamp = 0;
+    int component = -1;
     bool hasWord = false;
 };
 

@@ -7,6 +7,7 @@
 #include "model/orderrecords.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -47,18 +48,15 @@ void PutText(std::vector<ushort>& pool, const QString& text)
 
 } // namespace
 
-void CQueueOrderKeyCache::Pool(int index)
+void CQueueOrderKeyCache::Pool(int index, qint64 created, const COrderRecord& record)
 {
-    const Order& order = m_orders[size_t(index)];
     m_pooledAt[size_t(index)] = std::uint32_t(m_pool.size());
-    PutWord(m_pool, std::uint32_t(quint64(order.created)));
-    PutWord(m_pool, std::uint32_t(quint64(order.created) >> 32));
+    PutWord(m_pool, std::uint32_t(quint64(created)));
+    PutWord(m_pool, std::uint32_t(quint64(created) >> 32));
     PutText(m_pool, m_orderKeys.at(index));
-    PutWord(m_pool, std::uint32_t(order.components.size()));
-    for (const QString& component : order.components) {
-        PutWord(m_pool, qHash(component));
-        PutText(m_pool, component);
-    }
+    PutWord(m_pool, std::uint32_t(record.Items.size()));
+    for (const COrderItemRecord& item : record.Items)
+        PutText(m_pool, item.OrderItemKey);
 }
 
 CQueueOrderKeyCache::Pooled CQueueOrderKeyCache::PooledAt(int index) const
@@ -67,16 +65,27 @@ CQueueOrderKeyCache::Pooled CQueueOrderKeyCache::PooledAt(int index) const
     return Pooled{qint64(quint64(WordAt(at)) | (quint64(WordAt(at + 2)) << 32)), at + 6 + WordAt(at + 4)};
 }
 
+std::size_t CQueueOrderKeyCache::PooledLength(int index) const
+{
+    const ushort* start = m_pool.data() + m_pooledAt[size_t(index)];
+    const ushort* at = PooledAt(index).components;
+    const std::uint32_t count = WordAt(at);
+    at += 2;
+    for (std::uint32_t i = 0; i < count; ++i)
+        at += 2 + WordAt(at);
+    return std::size_t(at - start);
+}
+
 int CQueueOrderKeyCache::ComponentPlace(const ushort* components, const QString& component)
 {
-    const uint hash = qHash(component);
+    // An order's few components lie side by side: their units are compared without a hash.
     const std::uint32_t count = WordAt(components);
     const ushort* at = components + 2;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint32_t length = WordAt(at + 2);
-        if (WordAt(at) == hash && SameUnits(at + 4, length, component))
+        const std::uint32_t length = WordAt(at);
+        if (SameUnits(at + 2, length, component))
             return int(i);
-        at += 4 + length;
+        at += 2 + length;
     }
     return -1;
 }
@@ -102,21 +111,19 @@ int CQueueOrderKeyCache::FindOrder(const QString& order, uint hash, Pooled* pool
     }
 }
 
-int CQueueOrderKeyCache::AddOrder(const QString& order, const COrderRecord& record)
+int CQueueOrderKeyCache::AddOrder(const QString& order, uint hash, const COrderRecord& record)
 {
     const int index = m_orderKeys.size();
     m_orderKeys.append(order);
-    m_orderHashes.push_back(qHash(order));
+    m_orderHashes.push_back(hash);
     GrowOrderTable(size_t(index + 1));
     const size_t mask = m_orderTable.size() - 1;
     size_t slot = m_orderHashes.back() & mask;
     while (m_orderTable[slot].second != 0)
         slot = (slot + 1) & mask;
     m_orderTable[slot] = {m_orderHashes.back(), index + 1};
-    m_orders.emplace_back();
     m_pooledAt.push_back(kNotPooled);
-    if (!Refresh(index, record))
-        Pool(index);
+    Pool(index, record.OrderCreated.toMSecsSinceEpoch(), record);
     return index;
 }
 
@@ -142,12 +149,13 @@ void CQueueOrderKeyCache::GrowOrderTable(size_t orders)
 
 int CQueueOrderKeyCache::OrderIndex(const QString& order, const COrdersList& orders)
 {
-    const int found = FindOrder(order, qHash(order), nullptr);
+    const uint hash = qHash(order);
+    const int found = FindOrder(order, hash, nullptr);
     if (found >= 0)
         return found;
     // The places know no index for a key that had none.
     m_orderPlaces.clear();
-    return AddOrder(order, orders.Find(order));
+    return AddOrder(order, hash, orders.Find(order));
 }
 
 void CQueueOrderKeyCache::IndexOrders(const COrdersList& orders)
@@ -155,9 +163,10 @@ void CQueueOrderKeyCache::IndexOrders(const COrdersList& orders)
     // One pass over the orders, sorted by key, instead of a search for each: the first of a key
     // is the one Find gives.
     const int count = orders.GetCount();
-    // Sized once for every order, rather than grown and filled again as they come.
-    m_orders.reserve(size_t(count));
+    // Sized once for every order, rather than grown and filled again as they come (the pool for
+    // keys and components of a few units each).
     m_orderHashes.reserve(size_t(count));
+    m_pool.reserve(size_t(count) * 64);
     m_pooledAt.reserve(size_t(count));
     m_orderKeys.reserve(count);
     GrowOrderTable(size_t(count));
@@ -185,45 +194,47 @@ void CQueueOrderKeyCache::IndexOrders(const COrdersList& orders)
         fetchItems(i + 2);
         fetchTexts(i + 1);
         const COrderRecord& record = orders.GetAt(i);
-        if (record.OrderKey.isEmpty() || FindOrder(record.OrderKey, qHash(record.OrderKey), nullptr) >= 0)
+        if (record.OrderKey.isEmpty())
             continue;
-        AddOrder(record.OrderKey, record);
+        const uint hash = qHash(record.OrderKey);
+        if (FindOrder(record.OrderKey, hash, nullptr) < 0)
+            AddOrder(record.OrderKey, hash, record);
     }
 }
 
 bool CQueueOrderKeyCache::Refresh(int index, const COrderRecord& record)
 {
-    Order& order = m_orders[size_t(index)];
     const qint64 created = record.OrderCreated.toMSecsSinceEpoch();
-    bool same = order.created == created && order.components.size() == record.Items.size();
-    for (int i = 0; same && i < record.Items.size(); ++i)
-        same = SameQueueText(order.components.at(i), record.Items.at(i).OrderItemKey);
+    const Pooled pooled = PooledAt(index);
+    bool same = pooled.created == created && WordAt(pooled.components) == std::uint32_t(record.Items.size());
+    const ushort* at = pooled.components + 2;
+    for (int i = 0; same && i < record.Items.size(); ++i) {
+        const std::uint32_t length = WordAt(at);
+        same = SameUnits(at + 2, length, record.Items.at(i).OrderItemKey);
+        at += 2 + length;
+    }
     if (same)
         return false;
-    if (m_pooledAt[size_t(index)] != kNotPooled) {
-        // What it took: its time, key and count, and each component's hash, length and key.
-        m_waste += 8 + size_t(m_orderKeys.at(index).size());
-        for (const QString& component : order.components)
-            m_waste += 4 + size_t(component.size());
-    }
-    order.created = created;
-    order.components.clear();
-    order.components.reserve(record.Items.size());
-    for (const COrderItemRecord& item : record.Items)
-        order.components.append(item.OrderItemKey);
-    Pool(index);
+    m_waste += PooledLength(index);
+    Pool(index, created, record);
     if (m_waste * 2 > m_pool.size()) {
-        m_pool.clear();
+        std::vector<ushort> pool;
+        pool.reserve(m_pool.size() - m_waste);
+        for (size_t i = 0; i < m_pooledAt.size(); ++i) {
+            const ushort* from = m_pool.data() + m_pooledAt[i];
+            const std::size_t length = PooledLength(int(i));
+            m_pooledAt[i] = std::uint32_t(pool.size());
+            pool.insert(pool.end(), from, from + length);
+        }
+        m_pool = std::move(pool);
         m_waste = 0;
-        for (int i = 0; i < int(m_orders.size()); ++i)
-            Pool(i);
     }
     return true;
 }
 
 void CQueueOrderKeyCache::RefreshOrders(const COrdersList& orders)
 {
-    std::vector<char> changed(m_orders.size(), 0);
+    std::vector<char> changed(m_pooledAt.size(), 0);
     bool any = false;
     const auto refresh = [&](int slot, const COrderRecord& record) {
         if (Refresh(slot, record)) {
@@ -242,7 +253,7 @@ void CQueueOrderKeyCache::RefreshOrders(const COrdersList& orders)
     } else {
         // One pass over the orders, sorted by key: the first of a key is the one Find gives. An
         // order whose key text is still the one last seen at its place has the index it had.
-        std::vector<char> seen(m_orders.size(), 0);
+        std::vector<char> seen(m_pooledAt.size(), 0);
         m_orderPlaces.resize(size_t(orders.GetCount()));
         for (int i = 0; i < orders.GetCount(); ++i) {
             const COrderRecord& record = orders.GetAt(i);
@@ -254,7 +265,7 @@ void CQueueOrderKeyCache::RefreshOrders(const COrdersList& orders)
             seen[size_t(place.second)] = 1;
             refresh(place.second, record);
         }
-        for (size_t slot = 0; slot < m_orders.size(); ++slot)
+        for (size_t slot = 0; slot < m_pooledAt.size(); ++slot)
             if (!seen[slot])
                 refresh(int(slot), COrdersList::DefaultOrder());
     }
@@ -272,17 +283,17 @@ void CQueueOrderKeyCache::RefreshOrders(const COrdersList& orders)
     }
 }
 
-void CQueueOrderKeyCache::Derive(Entry& entry, const COrdersList& orders)
+void CQueueOrderKeyCache::Derive(Entry& entry, const CPackPageRecord& record, uint orderHash, const COrdersList& orders)
 {
     QueueOrderKeys& k = entry.keys;
     k = QueueOrderKeys();
-    k.stamp = std::uint32_t(entry.sequence);
-    k.leading = LeadingInt(entry.page.Text());
-    k.hasWord = QueueKeyWord(entry.page, &k.word);
+    k.stamp = std::uint32_t(record.Sequence);
+    k.leading = LeadingInt(record.PageID.Text());
+    k.hasWord = QueueKeyWord(record.PageID, &k.word);
     if (entry.order.isEmpty())
         return;
     Pooled pooled;
-    k.order = FindOrder(entry.order, qHash(entry.order), &pooled);
+    k.order = FindOrder(entry.order, orderHash, &pooled);
     if (k.order < 0) {
         k.order = OrderIndex(entry.order, orders);
         pooled = PooledAt(k.order);
@@ -303,31 +314,71 @@ void CQueueOrderKeyCache::Rebuild(Queue& queue, const CQueueList& list, const CO
     size_t at = 0;
     const auto unchanged = [&](size_t place, const CPackPageRecord& entry) {
         const Entry& was = old[place];
-        return was.sequence == entry.Sequence && SharesTextData(was.page.Text(), entry.PageID.Text())
+        return was.keys.stamp == std::uint32_t(entry.Sequence) && SharesTextData(was.page, entry.PageID.Text())
                && SharesTextData(was.order, entry.OrderKey) && SharesTextData(was.component, entry.OrderItemKey);
     };
     // An entry is read from its record, and on a first reading its three texts are kept, each
-    // count raised by a locked instruction that lets no later read start until its memory came.
-    // So the records are found first (a walk of the list's nodes, with nothing else read), and
-    // then the records eight entries on and their texts four on are asked for while an entry is
-    // worked out, so that their memory comes meanwhile.
-    std::vector<const CPackPageRecord*> records;
-    records.reserve(entries.size());
-    for (const CPackPageRecord& entry : entries)
-        records.push_back(&entry);
-    const bool fetchTexts = old.empty();
-    for (size_t i = 0; i < records.size(); ++i) {
-        if (i + 8 < records.size()) {
-            __builtin_prefetch(&records[i + 8]->Sequence);
-            __builtin_prefetch(&records[i + 8]->OrderItemKey);
+    // count raised by a locked instruction that lets no later read start until its memory came,
+    // and its order looked up, a read of the order table and then of the pool at a place that
+    // follows from the one before. So while an entry is worked out, the list's walk goes one node
+    // on, ten ahead (the node after it asked for, as the walk cannot know a node before the one
+    // before it came), and the records eight entries on and their texts six on are asked for,
+    // the order table where the order three on falls (its key hashed), and the pool where the
+    // table sends the order one on, so that the memory of each comes meanwhile.
+    const size_t count = entries.size();
+    constexpr size_t kLead = 10;
+    std::array<const CPackPageRecord*, 16> walked{};
+    auto walk = entries.begin();
+    size_t walkedCount = 0;
+    const auto walkOn = [&] {
+        if (walkedCount == count)
+            return;
+        walked[walkedCount++ % walked.size()] = &*walk;
+        if (++walk != entries.end())
+            __builtin_prefetch(&*walk);
+    };
+    const auto record = [&](size_t j) { return walked[j % walked.size()]; };
+    for (size_t j = 0; j < kLead; ++j)
+        walkOn();
+    const bool ahead = old.empty();
+    std::array<uint, 8> hashes{};
+    const auto hashAhead = [&](size_t j) {
+        hashes[j % hashes.size()] = qHash(record(j)->OrderKey);
+        if (!m_orderTable.empty())
+            __builtin_prefetch(&m_orderTable[hashes[j % hashes.size()] & (m_orderTable.size() - 1)]);
+    };
+    const auto poolAhead = [&](size_t j) {
+        if (m_orderTable.empty())
+            return;
+        const std::pair<uint, int>& slot = m_orderTable[hashes[j % hashes.size()] & (m_orderTable.size() - 1)];
+        if (slot.second != 0) {
+            const ushort* pooled = m_pool.data() + m_pooledAt[size_t(slot.second - 1)];
+            __builtin_prefetch(pooled);
+            __builtin_prefetch(pooled + 32);
         }
-        if (fetchTexts && i + 4 < records.size()) {
-            const CPackPageRecord& ahead = *records[i + 4];
-            FetchText(ahead.PageID.Text());
-            FetchText(ahead.OrderKey);
-            FetchText(ahead.OrderItemKey);
+    };
+    if (ahead)
+        for (size_t j = 0; j < std::min<size_t>(3, count); ++j)
+            hashAhead(j);
+    for (size_t i = 0; i < count; ++i) {
+        walkOn();
+        if (i + 8 < count) {
+            __builtin_prefetch(&record(i + 8)->Sequence);
+            __builtin_prefetch(&record(i + 8)->OrderItemKey);
         }
-        const CPackPageRecord& entry = *records[i];
+        if (ahead) {
+            if (i + 6 < count) {
+                const CPackPageRecord& later = *record(i + 6);
+                FetchText(later.PageID.Text());
+                FetchText(later.OrderKey);
+                FetchText(later.OrderItemKey);
+            }
+            if (i + 3 < count)
+                hashAhead(i + 3);
+            if (i + 1 < count)
+                poolAhead(i + 1);
+        }
+        const CPackPageRecord& entry = *record(i);
         if (at < old.size() && unchanged(at, entry)) {
             queue.entries.push_back(std::move(old[at++]));
             continue;
@@ -337,13 +388,12 @@ void CQueueOrderKeyCache::Rebuild(Queue& queue, const CQueueList& list, const CO
             at += 2;
             continue;
         }
-        Entry fresh;
-        fresh.sequence = entry.Sequence;
-        fresh.page = entry.PageID;
+        queue.entries.emplace_back();
+        Entry& fresh = queue.entries.back();
+        fresh.page = entry.PageID.Text();
         fresh.order = entry.OrderKey;
         fresh.component = entry.OrderItemKey;
-        Derive(fresh, orders);
-        queue.entries.push_back(std::move(fresh));
+        Derive(fresh, entry, ahead ? hashes[i % hashes.size()] : qHash(entry.OrderKey), orders);
     }
 }
 
@@ -359,18 +409,18 @@ CQueueOrderKeyCache::Queue& CQueueOrderKeyCache::QueueOf(const CObjectID& queue,
     return cached;
 }
 
-int CQueueOrderKeyCache::PlaceOf(Queue& queue, const CObjectID& page)
+int CQueueOrderKeyCache::PlaceOf(Queue& queue, const QString& page)
 {
     // A whole queue is mostly handed over from its first page.
-    if (!queue.entries.empty() && SameQueueText(queue.entries.front().page.Text(), page.Text()))
+    if (!queue.entries.empty() && SameQueueText(queue.entries.front().page, page))
         return 0;
     if (!queue.indexed) {
         queue.positions.reserve(int(queue.entries.size()));
         for (size_t i = 0; i < queue.entries.size(); ++i)
-            queue.positions.insert(queue.entries[i].page.Text(), int(i));
+            queue.positions.insert(queue.entries[i].page, int(i));
         queue.indexed = true;
     }
-    const auto found = queue.positions.constFind(page.Text());
+    const auto found = queue.positions.constFind(page);
     return found == queue.positions.constEnd() ? -1 : found.value();
 }
 
@@ -398,11 +448,14 @@ bool CQueueOrderKeyCache::Read(CQueuesTopic& queues, const COrdersList& orders, 
     Queue* current = nullptr;
     size_t at = 0;
     for (int i = 0; i < pages.size(); ++i) {
+        // Each page key a node of its own: those some places on are asked for first.
+        if (i + 8 < pages.size())
+            __builtin_prefetch(&pages.at(i + 8));
         const CObjectID& page = pages.at(i);
-        if (!current || at >= current->entries.size() || !SameQueueText(current->entries[at].page.Text(), page.Text())) {
+        if (!current || at >= current->entries.size() || !SameQueueText(current->entries[at].page, page.Text())) {
             const CObjectID queue = queues.GetPageQueue(page);
             current = &QueueOf(queue, queues.GetQueueList(queue), orders);
-            const int place = PlaceOf(*current, page);
+            const int place = PlaceOf(*current, page.Text());
             if (place < 0)
                 return false;
             at = size_t(place);

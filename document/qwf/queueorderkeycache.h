@@ -30,10 +30,10 @@ public:
 private:
     // One entry's keys and the texts they were worked out from. The texts are held, so that an
     // entry whose texts still share their data with these has the same texts.
+    // The keys' stamp is the entry's sequence.
     struct Entry {
         QueueOrderKeys keys;
-        std::int32_t sequence = 0;
-        CObjectID page;
+        QString page;
         QString order;
         QString component;
     };
@@ -46,11 +46,6 @@ private:
         QHash<QString, int> positions;
         bool indexed = false;
     };
-    // Each order once, as COrdersList::Find gives it: its time and component keys.
-    struct Order {
-        qint64 created = 0;
-        QStringList components;
-    };
     // Where an order's lookup reads: its time, and after its key its components.
     struct Pooled {
         qint64 created = 0;
@@ -59,7 +54,8 @@ private:
     Queue& QueueOf(const CObjectID& queue, const CQueueList& list, const COrdersList& orders);
     // The entries of the list again, keeping those whose texts did not change.
     void Rebuild(Queue& queue, const CQueueList& list, const COrdersList& orders);
-    void Derive(Entry& entry, const COrdersList& orders);
+    // orderHash: qHash of the entry's order key.
+    void Derive(Entry& entry, const CPackPageRecord& record, uint orderHash, const COrdersList& orders);
     // The orders' times and components again; the entries of those that changed follow them.
     void RefreshOrders(const COrdersList& orders);
     // Every order of the list, the first time.
@@ -67,28 +63,30 @@ private:
     // Whether the order's time or components changed; its pooled form follows them.
     bool Refresh(int index, const COrderRecord& record);
     // The order's time, key and components at the end of the pool.
-    void Pool(int index);
+    void Pool(int index, qint64 created, const COrderRecord& record);
     Pooled PooledAt(int index) const;
+    // The units the order takes in the pool.
+    std::size_t PooledLength(int index) const;
     // The index of the order key (-1 when it has none), and where the pool has it.
     int FindOrder(const QString& order, uint hash, Pooled* pooled) const;
-    int AddOrder(const QString& order, const COrderRecord& record);
+    int AddOrder(const QString& order, uint hash, const COrderRecord& record);
     // The table made large enough for this many orders, at most half full.
     void GrowOrderTable(size_t orders);
     // The first place of the component among the pooled ones; -1 when absent.
     static int ComponentPlace(const ushort* components, const QString& component);
     // The place of the page in the queue's entries; -1 when the queue does not hold it.
-    static int PlaceOf(Queue& queue, const CObjectID& page);
+    static int PlaceOf(Queue& queue, const QString& page);
     int OrderIndex(const QString& order, const COrdersList& orders);
 
     bool m_ordersRead = false;
     std::uint64_t m_ordersRevision = 0;
     QStringList m_orderKeys;
-    std::vector<Order> m_orders;
     // What looking an entry's order and component up reads, of each order side by side: its
-    // time, its key, then for each component its hash and key (lengths and numbers in two
-    // units), so that a lookup reads a line or two rather than every candidate text's memory. An
-    // order whose components change is pooled again at the end; the pool is made again once
-    // what no order refers to is half of it.
+    // time, its key, then its components' keys (lengths and numbers in two units), so that a
+    // lookup reads a line or two rather than every candidate text's memory; each order's is
+    // all that is kept of it, and what a refresh compares. An order whose time or components
+    // change is pooled again at the end; the pool is made again once what no order refers to is
+    // half of it.
     std::vector<ushort> m_pool;
     std::size_t m_waste = 0;
     std::vector<std::uint32_t> m_pooledAt;
