@@ -807,26 +807,18 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
             __builtin_prefetch(const_cast<QString&>(pages.at(i + 8).Text()).data_ptr());
         result.append(pages.at(i));
     }
-    // Each key a node of its own, met in the cycle's order: the node some steps on along the
-    // cycle is asked for first.
-    const CObjectIDList::iterator keysAt = result.begin();
     std::vector<char> placed(size_t(n), 0);
     for (int start = 0; start < n; ++start) {
         if (placed[size_t(start)])
             continue;
-        int ahead = start;
-        for (int step = 0; step < 8; ++step)
-            ahead = order[size_t(ahead)];
-        CObjectID first = std::move(keysAt[start]);
+        CObjectID first = std::move(result[start]);
         int at = start;
         for (int from = order[size_t(at)]; from != start; from = order[size_t(at)]) {
-            __builtin_prefetch(&keysAt[ahead]);
-            ahead = order[size_t(ahead)];
-            keysAt[at] = std::move(keysAt[from]);
+            result[at] = std::move(result[from]);
             placed[size_t(at)] = 1;
             at = from;
         }
-        keysAt[at] = std::move(first);
+        result[at] = std::move(first);
         placed[size_t(at)] = 1;
     }
     return result;

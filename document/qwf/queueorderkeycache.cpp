@@ -22,8 +22,6 @@ inline void FetchText(const QString& text)
 
 namespace {
 
-constexpr std::uint32_t kNotPooled = ~std::uint32_t(0);
-
 void PutWord(std::vector<ushort>& pool, std::uint32_t word)
 {
     pool.push_back(ushort(word));
@@ -122,7 +120,7 @@ int CQueueOrderKeyCache::AddOrder(const QString& order, uint hash, const COrderR
     while (m_orderTable[slot].second != 0)
         slot = (slot + 1) & mask;
     m_orderTable[slot] = {m_orderHashes.back(), index + 1};
-    m_pooledAt.push_back(kNotPooled);
+    m_pooledAt.emplace_back();
     Pool(index, record.OrderCreated.toMSecsSinceEpoch(), record);
     return index;
 }
@@ -170,10 +168,9 @@ void CQueueOrderKeyCache::IndexOrders(const COrdersList& orders)
     m_pooledAt.reserve(size_t(count));
     m_orderKeys.reserve(count);
     GrowOrderTable(size_t(count));
-    // Each order's items are records of their own and their keys texts of their own, whose
-    // counts the kept components raise, each with a locked instruction that lets no later read
-    // start until its memory came: the items two orders on, and the texts one on, are asked for
-    // first, so that their memory comes while this order is kept.
+    // Each order's items, and their keys, lie apart from the order and from each other: the
+    // items two orders on, and the texts one on, are asked for first, so that their memory comes
+    // while this order is pooled.
     const auto fetchItems = [&](int i) {
         if (i < count)
             for (const COrderItemRecord& item : orders.GetAt(i).Items)

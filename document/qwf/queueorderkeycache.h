@@ -28,9 +28,9 @@ public:
               QStringList& orderKeys);
 
 private:
-    // One entry's keys and the texts they were worked out from. The texts are held, so that an
-    // entry whose texts still share their data with these has the same texts.
-    // The keys' stamp is the entry's sequence.
+    // One entry's keys and the texts they were worked out from (its sequence is the keys' stamp).
+    // The texts are held, so that an entry whose texts still share their data with these has the
+    // same texts.
     struct Entry {
         QueueOrderKeys keys;
         QString page;
