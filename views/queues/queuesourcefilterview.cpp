@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
@@ -52,6 +53,14 @@ private:
     CQueueSourceFilterView* m_view;
 };
 
+// A label can be edited in place, but the edit is never taken over, so the label reverts when
+// the editor closes.
+class RevertingLabelDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+};
+
 } // namespace
 
 CQueueSourceFilterView::CQueueSourceFilterView(const DocumentPtr& document, QWidget* parent)
@@ -71,8 +80,8 @@ bool CQueueSourceFilterView::Create()
     m_tree->setProperty("controlId", int(IDC_TREE));
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
-    // Labels may be edited but the edit is never taken over: the label reverts.
-    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setItemDelegate(new RevertingLabelDelegate(m_tree));
+    m_tree->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     m_tree->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_tree->setGeometry(0, 0, width(), height());
     InsertSourceItems();
@@ -106,7 +115,7 @@ void CQueueSourceFilterView::InsertSourceItems()
     const int sources = QueueSourceFilter::Get().sources;
     auto fixed = [](QTreeWidgetItem* item, const QString& text, bool checked) {
         item->setText(0, text);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
         QFont font = item->font(0);
         font.setBold(true);
         item->setFont(0, font);
@@ -124,7 +133,7 @@ void CQueueSourceFilterView::InsertSourceItems()
 QTreeWidgetItem* CQueueSourceFilterView::AddChildItem(QTreeWidgetItem* group, const QString& text)
 {
     auto* item = new QTreeWidgetItem(QStringList{text});
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
     SetChecked(item, IsChecked(group));
     group->addChild(item);
     group->sortChildren(0, Qt::AscendingOrder);

@@ -8,6 +8,8 @@
 #include "tests/document/jobfiletestutil.h"
 #include "views/queues/queuefiltervalues.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -165,6 +167,26 @@ TEST_F(QueueSourceFilterViewTest, AClickOnALabelChangesNothing)
     Click(view->QueueItem(queue1), false);
     EXPECT_TRUE(CQueueSourceFilterView::IsChecked(view->OnlineItem()));
     EXPECT_TRUE(CQueueSourceFilterView::IsChecked(view->QueueItem(queue1)));
+    EXPECT_EQ(QueueSourceFilter::Get().sources, 15);
+    EXPECT_EQ(counter.count, 0);
+}
+
+TEST_F(QueueSourceFilterViewTest, ALabelCanBeEditedButTheEditReverts)
+{
+    QTreeWidget* tree = view->Tree();
+    for (QTreeWidgetItem* item : {view->QueueItem(queue1), view->OnlineItem()}) {
+        SCOPED_TRACE(item->text(0).toStdString());
+        const QString before = item->text(0);
+        EXPECT_TRUE(item->flags() & Qt::ItemIsEditable);
+        tree->setCurrentItem(item);
+        tree->editItem(item);
+        QWidget* editor = tree->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QStringLiteral("Renamed"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(item->text(0), before);
+    }
     EXPECT_EQ(QueueSourceFilter::Get().sources, 15);
     EXPECT_EQ(counter.count, 0);
 }
