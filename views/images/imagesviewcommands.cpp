@@ -15,6 +15,7 @@
 #include "platform/com/errorinfo.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
+#include "platform/ui/userinterface.h"
 #include "platform/ui/waitcursor.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/cellsizectl.h"
@@ -28,7 +29,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
@@ -282,9 +282,14 @@ void CImagesView::SetFromFile(bool mask)
 {
     if (!IsWritable())
         return;
-    const QString filter = LoadString(580) + QStringLiteral(" (*.bmp *.png *.jpg *.tif);;") + LoadString(576) + QStringLiteral(" (*)");
     QString& folder = mask ? g_lastMaskFolder : GetBackgroundsSettings().path;
-    const QString path = QFileDialog::getOpenFileName(this, QString(), folder, filter);
+    FileChoice choice;
+    choice.mode = FileChoiceMode::Open;
+    // A first background choice opens among the shipped backdrops.
+    choice.folder = mask ? folder : BackgroundChoiceFolder();
+    choice.nameFilters << LoadString(580) + QStringLiteral(" (*.bmp *.png *.jpg *.tif)") << LoadString(576) + QStringLiteral(" (*)");
+    const QStringList chosen = GetUserInterface().ChooseFiles(choice, this);
+    const QString path = chosen.isEmpty() ? QString() : chosen.first();
     if (path.isEmpty())
         return;
     folder = path.left(path.size() - FileNamePart(path).size());
