@@ -1,6 +1,6 @@
 // The database back end's backgrounds: each picture once per job under the key of its pixels, a
 // reduced copy in the job table and the full picture in the auxiliary store, or found again as
-// its file in the job's background folders or among the shipped backdrops.
+// its file in the job's background folders.
 #include "document/sql/backgroundcache_p.h"
 
 #include "core/base64.h"
@@ -9,7 +9,6 @@
 #include "document/imagebitmaps.h"
 #include "document/sql/auxiliary.h"
 #include "document/sql/documentsqlcaches_p.h"
-#include "model/backgrounds.h"
 #include "platform/system/paths.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
@@ -255,14 +254,8 @@ ComPtr<zorImage::IBitmap> CTheDocumentSQL::LoadBackgroundFromFile(const CObjectI
         && SUCCEEDED(LoadBitmapFile(ToLocalPath(from), 0, std::addressof(bitmap))) && bitmap)
         return bitmap;
     const QString name = GetFileNamePart(from.isEmpty() ? code.ToQString() : from);
-    // The shipped backdrops are found after the job's own folders, so that one chosen from them
-    // prints at full size without the lab copying it into a background folder first.
-    QStringList searched = folders;
-    const QString shipped = StarterBackdropsFolder();
-    if (QFileInfo(shipped).isDir() && !searched.contains(shipped))
-        searched.append(shipped);
     if (!name.isEmpty()) {
-        for (const QString& folder : searched) {
+        for (const QString& folder : folders) {
             const QString candidate = CombinePath(folder, name);
             if (!FileExists(candidate))
                 continue;

@@ -41,6 +41,8 @@
 #include "views/images/individualimagesview.h"
 #include "views/printing/printcommands.h"
 #include "views/printing/printsheetdlg.h"
+#include "views/sheets/sheetdesignsdlg.h"
+#include "views/controls/buttonlistctl.h"
 #include "zorimage/primatte.h"
 
 #include <QAbstractButton>
@@ -54,6 +56,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -398,9 +402,20 @@ TEST_P(KeyedPictureRoad, TheQueuedPageTheItemSheetAndTheExportShowTheBackdropWhe
 
     // (b) An item sheet of the pupil's folder on the starter name cards, printed on the spooler.
     InstallItemSheetPagesMaker();
-    CSheetDesign design;
-    design.Item = StarterSheetDesigns().front().name;
-    design.Arrangement.Layout = StarterSheetDesigns().back().name;
+    // The wizard's design step with the starter item on the starter layout.
+    CSheetDesignsDlg wizard(m_document, CSheetDesign(), true, nullptr);
+    const QString item = StarterSheetDesigns().front().name, layout = StarterSheetDesigns().back().name;
+    ASSERT_TRUE(wizard.Plates()->HasKey(item));
+    wizard.Plates()->SelectKey(item);
+    wizard.SelectionChanged(wizard.Plates(), item);
+    wizard.LayoutBackgroundButton()->click();
+    ASSERT_TRUE(wizard.Layouts()->HasKey(layout));
+    wizard.Layouts()->SelectKey(layout);
+    wizard.SelectionChanged(wizard.Layouts(), layout);
+    ASSERT_TRUE(wizard.OkButton()->isEnabled());
+    wizard.OkButton()->click();
+    const CSheetDesign design = wizard.Design();
+    ASSERT_EQ(design.Arrangement.Layout, layout);
     CItemsSet objects;
     objects.includedFolders.push_back(m_room);
     CItemSheetDescription description;

@@ -479,16 +479,6 @@ void CImagePrimatteDlg::ShowState()
     UpdateKeyState();
 }
 
-namespace {
-
-// A key that print, item sheets and exports apply: switched on with something to key by.
-bool KeyIsApplied(const CChromaKey& key)
-{
-    return key.on && (key.mode == 1 ? !key.profile.isEmpty() : key.value != 0);
-}
-
-} // namespace
-
 void CImagePrimatteDlg::UpdateKeyState()
 {
     if (!m_keyState)
@@ -499,23 +489,16 @@ void CImagePrimatteDlg::UpdateKeyState()
     } else if (m_mode == 2) {
         int keyed = 0;
         for (const CObjectID& image : m_selection)
-            keyed += KeyIsApplied(m_document->GetImageChromaKey(image)) ? 1 : 0;
+            keyed += StoredKeyApplies(m_document->GetImageChromaKey(image)) ? 1 : 0;
         text = QStringLiteral("Key applied to %1 of the %2 selected pictures; the others print unkeyed.")
                    .arg(keyed)
                    .arg(m_selection.size());
     } else {
-        const PrimatteState& state = PrimatteState::Get();
-        const CChromaKey stored = m_document->GetImageChromaKey(m_imageId);
-        const bool applied = KeyIsApplied(stored);
+        const bool applied = StoredKeyApplies(m_document->GetImageChromaKey(m_imageId));
         // Auto compute, fine tune and the spill colour show the profile being tried out on the
         // selected picture, which only their Apply stores.
-        const bool previewing = (state.op == 1 || state.op == 9 || state.op == 16) && state.viewMode != 0;
         bool pending = false;
-        if (previewing) {
-            QString preview;
-            RunCommand([&] { preview = m_view->GetPreviewProfile(m_imageId); });
-            pending = !applied || stored.mode != 1 || stored.profile != preview.toUtf8();
-        }
+        RunCommand([&] { pending = m_view->IsChromaPreviewPending(m_imageId); });
         const bool backdrop = m_document->IsImageBackgroundOn(m_imageId) && !m_document->GetImageBackgroundID(m_imageId).IsEmpty();
         if (pending)
             text = applied ? QStringLiteral("Preview only, not applied: press Apply to store it. Until then the "

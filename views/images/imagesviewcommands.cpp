@@ -733,6 +733,18 @@ QString CImagesView::GetPreviewProfile(const CObjectID& key)
     return text;
 }
 
+bool CImagesView::IsChromaPreviewPending(const CObjectID& key)
+{
+    const PrimatteState& state = PrimatteState::Get();
+    if (m_nTool != ImageToolChromaKey || state.viewMode == 0 || (state.op != 1 && state.op != 9 && state.op != 16))
+        return false;
+    const int index = CellOfImage(key);
+    if (index < 0 || !m_wndList->IsSelected(COwnerCellCtl::CellRef::Index(index)))
+        return false;
+    const CChromaKey stored = m_document->GetImageChromaKey(key);
+    return !StoredKeyApplies(stored) || stored.mode != 1 || stored.profile != GetPreviewProfile(key).toUtf8();
+}
+
 void CImagesView::ResetZoom()
 {
     if (m_wndList->GetCellCount() == 0)

@@ -1,6 +1,7 @@
 // The chroma-key panel says plainly whether the selected picture's key is applied: a preview of
 // Auto, fine tune or the spill colour is only a preview until Apply stores it, and only a stored
-// key prints. A pupil over green keyed by the engine's keyer, on a job file and a database job.
+// key prints; the previewed cell is marked so. A pupil over green keyed by the engine's keyer, on
+// a job file and a database job.
 #include "tests/support/bothbackendstest.h"
 
 #include "core/programevents.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 
 #include <functional>
 #include <memory>
@@ -77,6 +79,19 @@ protected:
             SetProgramEventSource(m_previousProgram);
         BothBackEndsTest::TearDown();
     }
+    // Whether the picture's cell, drawn as the grid draws it, carries the preview's mark at its top.
+    bool MarkedAsPreview()
+    {
+        const QRect cell = m_view->List()->GetCellRect(0 - m_view->List()->GetTopIndex());
+        QImage drawn(cell.size() + QSize(cell.left(), cell.top()), QImage::Format_RGB32);
+        drawn.fill(Qt::black);
+        {
+            QPainter dc(&drawn);
+            EXPECT_TRUE(m_view->DrawCell(m_view->List(), dc, 0, cell, cell, false));
+        }
+        const QRect shown = m_view->GetPictureRect(cell).intersected(m_view->GetChromaPreviewRect(m_image, cell, nullptr));
+        return drawn.pixel(shown.center().x(), shown.top() + 2) == qRgb(255, 236, 160);
+    }
     QString Told()
     {
         QCoreApplication::processEvents();
@@ -110,15 +125,17 @@ TEST_P(KeyStatePanel, ThePanelSaysWhetherThePicturesKeyIsAppliedOrOnlyPreviewed)
         std::function<void()> act;
         const char* told;
         bool stored;
+        bool marked = false; // the cell carries the preview's mark
     } steps[] = {
         {"nothing selected", [] {}, "Select a picture to key it.", false},
         {"the picture selected",
          [&] { m_view->List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true); },
          "Not keyed: the picture prints as taken.", false},
         {"Auto chosen: a preview", [&] { panel.Button(ImagesCmd::OpAutoCompute)->click(); }, "Preview only, not applied: press Apply to key",
-         false},
+         false, true},
         {"the unkeyed view shows no preview", [&] { panel.Button(ImagesCmd::ViewUnkeyed)->click(); }, "Not keyed:", false},
-        {"back on the background view", [&] { panel.Button(ImagesCmd::ViewOnBackground)->click(); }, "Preview only, not applied", false},
+        {"back on the background view", [&] { panel.Button(ImagesCmd::ViewOnBackground)->click(); }, "Preview only, not applied", false,
+         true},
         {"Apply", [&] { panel.ApplyAutoCompute()->click(); }, "Key applied: the picture prints keyed. It has no background on", true},
         {"Background > Set ...", [&] { m_view->OnCommand(ImagesCmd::BackgroundSet); },
          "Key applied: the picture prints, exports and goes on item sheets keyed, on its background.", true},
@@ -136,7 +153,7 @@ TEST_P(KeyStatePanel, ThePanelSaysWhetherThePicturesKeyIsAppliedOrOnlyPreviewed)
              TmpPrimatte trial(tried.ToQString(), false);
              m_program.FireEvent(&trial);
          },
-         "Preview only, not applied: press Apply to store it. Until then the picture prints with its earlier key.", true},
+         "Preview only, not applied: press Apply to store it. Until then the picture prints with its earlier key.", true, true},
         {"another operation", [&] { panel.Button(ImagesCmd::OpSelectBackground)->click(); }, "Key applied:", true},
         {"Reset", [&] { panel.ResetButton()->click(); }, "Not keyed:", false},
     };
@@ -146,6 +163,7 @@ TEST_P(KeyStatePanel, ThePanelSaysWhetherThePicturesKeyIsAppliedOrOnlyPreviewed)
         const QString told = Told();
         EXPECT_TRUE(told.startsWith(QString::fromUtf8(s.told)) || told.contains(QString::fromUtf8(s.told))) << told.toStdString();
         EXPECT_EQ(bool(m_document->GetImageChromaKey(m_image).on), s.stored);
+        EXPECT_EQ(MarkedAsPreview(), s.marked);
     }
     ASSERT_EQ(chooser.folders.size(), 1);
     EXPECT_EQ(chooser.folders.front(), backdrops + QLatin1Char('/'));
