@@ -166,7 +166,8 @@ CImagePrimatteDlg::CImagePrimatteDlg(CImagesView* view) : QWidget(view), m_view(
     rows->addLayout(values);
     m_keyState = new QLabel(this);
     m_keyState->setObjectName(QStringLiteral("KeyState"));
-    m_keyState->setWordWrap(true);
+    // One line, so that the panel keeps its height whatever it says.
+    m_keyState->setWordWrap(false);
     rows->addWidget(m_keyState);
     viewRow->insertSpacing(viewRow->count() - 1, 8);
 
@@ -484,6 +485,7 @@ void CImagePrimatteDlg::UpdateKeyState()
     if (!m_keyState)
         return;
     QString text;
+    bool marked = false;
     if (!m_document || !m_document->IsOpen() || m_mode == 0) {
         text = QStringLiteral("Select a picture to key it.");
     } else if (m_mode == 2) {
@@ -501,19 +503,22 @@ void CImagePrimatteDlg::UpdateKeyState()
         RunCommand([&] { pending = m_view->IsChromaPreviewPending(m_imageId); });
         const bool backdrop = m_document->IsImageBackgroundOn(m_imageId) && !m_document->GetImageBackgroundID(m_imageId).IsEmpty();
         if (pending)
-            text = applied ? QStringLiteral("Preview only, not applied: press Apply to store it. Until then the "
-                                            "picture prints with its earlier key.")
-                           : QStringLiteral("Preview only, not applied: press Apply to key the picture. Until then it "
-                                            "prints, exports and goes on item sheets unkeyed, on its backdrop.");
+            text = applied ? QStringLiteral("Preview only, not applied: Apply stores it; until then the picture prints with "
+                                            "its earlier key.")
+                           : QStringLiteral("Preview only, not applied: Apply keys the picture; until then it prints "
+                                            "unkeyed, on its backdrop.");
         else if (applied)
             text = backdrop ? QStringLiteral("Key applied: the picture prints, exports and goes on item sheets keyed, "
                                              "on its background.")
-                            : QStringLiteral("Key applied: the picture prints keyed. It has no background on: "
-                                             "Images > Background > Set ... gives it one.");
+                            : QStringLiteral("Key applied: the picture prints keyed; Images > Background > Set ... "
+                                             "gives it a background.");
         else
             text = QStringLiteral("Not keyed: the picture prints as taken. Auto, then Apply, keys it.");
+        marked = pending;
     }
     m_keyState->setText(text);
+    // A preview is told in the colour of the mark on its picture.
+    m_keyState->setStyleSheet(marked ? QStringLiteral("background-color: rgb(255, 236, 160);") : QString());
 }
 
 void CImagePrimatteDlg::ResetAutoCompute()

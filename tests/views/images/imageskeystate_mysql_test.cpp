@@ -131,15 +131,16 @@ TEST_P(KeyStatePanel, ThePanelSaysWhetherThePicturesKeyIsAppliedOrOnlyPreviewed)
         {"the picture selected",
          [&] { m_view->List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true); },
          "Not keyed: the picture prints as taken.", false},
-        {"Auto chosen: a preview", [&] { panel.Button(ImagesCmd::OpAutoCompute)->click(); }, "Preview only, not applied: press Apply to key",
-         false, true},
+        {"Auto chosen: a preview", [&] { panel.Button(ImagesCmd::OpAutoCompute)->click(); },
+         "Preview only, not applied: Apply keys the picture; until then it prints unkeyed", false, true},
         {"the unkeyed view shows no preview", [&] { panel.Button(ImagesCmd::ViewUnkeyed)->click(); }, "Not keyed:", false},
         {"back on the background view", [&] { panel.Button(ImagesCmd::ViewOnBackground)->click(); }, "Preview only, not applied", false,
          true},
-        {"Apply", [&] { panel.ApplyAutoCompute()->click(); }, "Key applied: the picture prints keyed. It has no background on", true},
+        {"Apply", [&] { panel.ApplyAutoCompute()->click(); },
+         "Key applied: the picture prints keyed; Images > Background > Set ... gives it a background.", true},
         {"Background > Set ...", [&] { m_view->OnCommand(ImagesCmd::BackgroundSet); },
          "Key applied: the picture prints, exports and goes on item sheets keyed, on its background.", true},
-        {"Background > Off", [&] { m_view->OnCommand(ImagesCmd::BackgroundOff); }, "It has no background on", true},
+        {"Background > Off", [&] { m_view->OnCommand(ImagesCmd::BackgroundOff); }, "gives it a background.", true},
         {"Background > On", [&] { m_view->OnCommand(ImagesCmd::BackgroundOn); }, "keyed, on its background.", true},
         {"a fine tune tried out", [&] {
              panel.Button(ImagesCmd::OpFineTune)->click();
@@ -153,7 +154,7 @@ TEST_P(KeyStatePanel, ThePanelSaysWhetherThePicturesKeyIsAppliedOrOnlyPreviewed)
              TmpPrimatte trial(tried.ToQString(), false);
              m_program.FireEvent(&trial);
          },
-         "Preview only, not applied: press Apply to store it. Until then the picture prints with its earlier key.", true, true},
+         "Preview only, not applied: Apply stores it; until then the picture prints with its earlier key.", true, true},
         {"another operation", [&] { panel.Button(ImagesCmd::OpSelectBackground)->click(); }, "Key applied:", true},
         {"Reset", [&] { panel.ResetButton()->click(); }, "Not keyed:", false},
     };
@@ -161,7 +162,7 @@ TEST_P(KeyStatePanel, ThePanelSaysWhetherThePicturesKeyIsAppliedOrOnlyPreviewed)
         SCOPED_TRACE(s.name);
         s.act();
         const QString told = Told();
-        EXPECT_TRUE(told.startsWith(QString::fromUtf8(s.told)) || told.contains(QString::fromUtf8(s.told))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromUtf8(s.told))) << told.toStdString();
         EXPECT_EQ(bool(m_document->GetImageChromaKey(m_image).on), s.stored);
         EXPECT_EQ(MarkedAsPreview(), s.marked);
     }
