@@ -736,7 +736,7 @@ QString CImagesView::GetPreviewProfile(const CObjectID& key)
 bool CImagesView::IsChromaPreviewPending(const CObjectID& key)
 {
     const PrimatteState& state = PrimatteState::Get();
-    if (m_nTool != ImageToolChromaKey || state.viewMode == 0 || (state.op != 1 && state.op != 9 && state.op != 16))
+    if (!m_wndList || m_nTool != ImageToolChromaKey || state.viewMode == 0 || (state.op != 1 && state.op != 9 && state.op != 16))
         return false;
     const int index = CellOfImage(key);
     if (index < 0 || !m_wndList->IsSelected(COwnerCellCtl::CellRef::Index(index)))
