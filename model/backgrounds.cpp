@@ -3,7 +3,11 @@
 
 #include "core/archive.h"
 #include "core/myexception.h"
+#include "core/shellhelpers.h"
 #include "platform/registry/profile.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 constexpr char kBackgroundsSource[] = "backgrounds";
@@ -53,4 +57,18 @@ void SaveBackgroundsSettings()
     const BackgroundsSettings& s = GetBackgroundsSettings();
     WriteProfileString(kBackgroundsSection, QStringLiteral("Path"), s.path);
     WriteProfileString(kBackgroundsSection, QStringLiteral("FromField"), s.fromField);
+}
+
+QString StarterBackdropsFolder()
+{
+    return QDir::cleanPath(GetProgramFolder() + QStringLiteral("/../Backdrops"));
+}
+
+QString BackgroundChoiceFolder()
+{
+    const QString& last = GetBackgroundsSettings().path;
+    if (!last.isEmpty())
+        return last;
+    const QString shipped = StarterBackdropsFolder();
+    return QFileInfo(shipped).isDir() ? shipped + QLatin1Char('/') : QString();
 }

@@ -29,3 +29,10 @@ struct BackgroundsSettings {
 BackgroundsSettings& GetBackgroundsSettings();
 void LoadBackgroundsSettings();
 void SaveBackgroundsSettings();
+
+// The backdrops shipped for keyed pictures: "Backdrops" beside the program's folder, where
+// scripts/run installs them beside the starter templates.
+QString StarterBackdropsFolder();
+// Where the background file choice opens: the folder of the last file chosen, else the shipped
+// backdrops when they are installed, else nowhere in particular (empty).
+QString BackgroundChoiceFolder();

@@ -375,7 +375,17 @@ void RefineEdges(const QImage& source, QImage& out, const KeyModel& model)
                     if (first == 0 || first == 255)
                         continue;
                     const float p[3] = {float(qRed(in[x])), float(qGreen(in[x])), float(qBlue(in[x]))};
-                    const float a = Clamp01(((p[0] - bg[0]) * d[0] + (p[1] - bg[1]) * d[1] + (p[2] - bg[2]) * d[2]) / dd);
+                    const float t = ((p[0] - bg[0]) * d[0] + (p[1] - bg[1]) * d[1] + (p[2] - bg[2]) * d[2]) / dd;
+                    // A colour far off the line between the two is no mix of them (the subject
+                    // beside it differs, as hair beside skin): the first answer stays.
+                    float off = 0.0f;
+                    for (int i = 0; i < 3; ++i) {
+                        const float r = p[i] - bg[i] - t * d[i];
+                        off += r * r;
+                    }
+                    if (off > 0.25f * dd)
+                        continue;
+                    const float a = Clamp01(t);
                     if (a <= 0.0f) {
                         keyed[x] = in[x] & 0x00FFFFFFu;
                         continue;

@@ -15,7 +15,10 @@
 #include "exchange/importfiledialog.h"
 #include "exchange/importfileform.h"
 #include "views/controls/iconbutton.h"
+#include "model/backgrounds.h"
 #include "views/images/imagecommandids.h"
+#include "views/images/imageprimattedlg.h"
+#include "views/images/imagesview.h"
 #include "views/import/imagesfromdiskdlg.h"
 #include "views/printing/printdlg.h"
 #include "views/printing/printsetupdlg.h"
@@ -370,6 +373,7 @@ private:
         Shot(QStringLiteral("import-finished"));
         Click(QStringLiteral("Hide"), control(CImagesFromDiskDlg::IDC_HIDE));
         Shot(QStringLiteral("images"));
+        KeyThePupilOverGreen();
         Mode(ID_MODE_MATCH, QStringLiteral("match"));
 
         // An order for every pupil in the Details mode: the subjects of All, Select all, then
@@ -420,6 +424,59 @@ private:
         PrintTo(QStringLiteral("printer"), QStringLiteral("printerRadio"), qEnvironmentVariable("ORVANTA_TEST_CUPS_PRINTER"));
         Menu(ID_FILE_SAVE);
         Shot(QStringLiteral("saved-at-the-end"));
+    }
+
+    // The first pupil's picture is over green: the chroma-key tool from the Images menu, Auto
+    // (a preview, which the panel and the picture say), Apply, then Images > Background > Set ...
+    // among the shipped backdrops and > On. The prints later show the pupil on the backdrop.
+    void KeyThePupilOverGreen()
+    {
+        const auto view = [this]() -> CImagesView* {
+            for (CImagesView* v : Frame()->findChildren<CImagesView*>())
+                if (v->isVisible())
+                    return v;
+            return nullptr;
+        };
+        const auto panel = [view]() -> CImagePrimatteDlg* { return view() ? view()->PrimattePanel() : nullptr; };
+        const auto told = [panel] { return panel() ? panel()->KeyState()->text() : QString(); };
+        Until(QStringLiteral("first picture selected"), [view] {
+            CImagesView* v = view();
+            if (!v || v->List()->GetCellCount() == 0)
+                return false;
+            QTest::mouseClick(v->List(), Qt::LeftButton, Qt::NoModifier, v->List()->GetCellRect(0 - v->List()->GetTopIndex()).center());
+            return true;
+        });
+        Menu(ImagesCmd::ToolChromaKey, QStringLiteral("chroma-key-menu"));
+        Until(QStringLiteral("keying panel"), [panel] { return panel() && panel()->isVisible(); });
+        Shot(QStringLiteral("chroma-key-tool"));
+        Click(QStringLiteral("Auto"), [panel] { return panel() ? panel()->Button(ImagesCmd::OpAutoCompute) : nullptr; });
+        Until(QStringLiteral("told a preview"), [this, told] {
+            if (!told().startsWith(QLatin1String("Preview only, not applied")))
+                return false;
+            if (Frame()->GetDocument()->GetImageChromaKey(Frame()->GetDocument()->GetImages(ImageTypeIndividual).first()).on)
+                Fail(QStringLiteral("Auto alone stored a key"));
+            return true;
+        });
+        Shot(QStringLiteral("keying-auto-preview"));
+        Click(QStringLiteral("Apply"), [panel] { return panel() ? panel()->ApplyAutoCompute() : nullptr; });
+        Until(QStringLiteral("told applied"), [told] { return told().startsWith(QLatin1String("Key applied")); });
+        Shot(QStringLiteral("keying-applied"));
+        Menu(ImagesCmd::BackgroundSet, QStringLiteral("background-menu"));
+        // The file window opens among the shipped backdrops: the name alone chooses one.
+        ChooseFile(QStringLiteral("Studio blue.jpg"), QStringLiteral("choose-backdrop"));
+        Menu(ImagesCmd::BackgroundOn);
+        Until(QStringLiteral("told on its background"), [this, told] {
+            if (!told().contains(QLatin1String("on its background")))
+                return false;
+            const DocumentPtr document = Frame()->GetDocument();
+            const CObjectID first = document->GetImages(ImageTypeIndividual).first();
+            if (document->GetBackgroundName(document->GetImageBackgroundID(first)) != QLatin1String("Studio blue.jpg"))
+                Fail(QStringLiteral("the first picture is not on the shipped Studio blue"));
+            return true;
+        });
+        Menu(ImagesCmd::ViewOnBackground);
+        Shot(QStringLiteral("keyed-on-backdrop"));
+        Menu(ImagesCmd::ToolNone);
     }
 
     // Print setup with the target's radio (and the name of the printer or plug-in), then

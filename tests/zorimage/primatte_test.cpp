@@ -503,3 +503,46 @@ TEST(KeyerSpill, TheSpillGoesTowardTheChosenReplacement)
     raw.algorithm = 2;
     EXPECT_EQ(KeyModel(raw, 0x7F7F7F).Key(tinted) & 0xFFFFFF, tinted & 0xFFFFFF);
 }
+
+// A pupil photographed over an unevenly lit green cloth, keyed by Auto compute: no hole opens in
+// the subject's inside, where hair meets skin beside the cloth, and the cloth goes. Inside means
+// no cloth-green pixel within five pixels; the soft edge is what lies between.
+TEST(KeyerMatte, AutoComputeOpensNoHoleInARealSubjectAndTakesTheClothOut)
+{
+    const QImage photo = QImage(testenv::DataPath(QStringLiteral("keying/pupil-green.jpg"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(photo.isNull());
+    KeyProfile profile;
+    AutoComputeProfile(profile, photo, 0.0f, 0.0f);
+    const KeyModel model(profile, 0x7F7F7F);
+    ASSERT_TRUE(model.Keys());
+    const QImage keyed = KeyPicture(photo, model, nullptr);
+    ASSERT_EQ(keyed.size(), photo.size());
+    const auto cloth = [](QRgb c) { return qGreen(c) > qRed(c) + 40 && qGreen(c) > qBlue(c) + 40; };
+    const int w = photo.width(), h = photo.height();
+    std::vector<int> near(size_t(w) * size_t(h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (cloth(photo.pixel(x, y)))
+                for (int v = std::max(0, y - 5); v <= std::min(h - 1, y + 5); ++v)
+                    for (int u = std::max(0, x - 5); u <= std::min(w - 1, x + 5); ++u)
+                        near[size_t(v) * size_t(w) + size_t(u)] = 1;
+    int inside = 0, holes = 0, translucent = 0, clothPixels = 0, clothKept = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int a = qAlpha(keyed.pixel(x, y));
+            if (cloth(photo.pixel(x, y))) {
+                ++clothPixels;
+                clothKept += a > 25 ? 1 : 0;
+            } else if (!near[size_t(y) * size_t(w) + size_t(x)]) {
+                ++inside;
+                holes += a < 128 ? 1 : 0;
+                translucent += a < 230 ? 1 : 0;
+            }
+        }
+    ASSERT_GT(inside, w * h / 5);
+    ASSERT_GT(clothPixels, w * h / 4);
+    std::printf("[ keyer ] inside %d pixels: %d under half opaque, %d under 90%%; cloth %d, %d of it kept\n", inside, holes,
+                translucent, clothPixels, clothKept);
+    EXPECT_LT(holes, inside / 500) << "a hole in the subject";
+    EXPECT_LT(clothKept, clothPixels / 50) << "the cloth is keyed out";
+}

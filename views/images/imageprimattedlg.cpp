@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
 #include <cmath>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -163,6 +164,11 @@ CImagePrimatteDlg::CImagePrimatteDlg(CImagesView* view) : QWidget(view), m_view(
     m_pages[2] = m_spillPage;
     values->addStretch(1);
     rows->addLayout(values);
+    m_keyState = new QLabel(this);
+    m_keyState->setObjectName(QStringLiteral("KeyState"));
+    // One line, so that the panel keeps its height whatever it says.
+    m_keyState->setWordWrap(false);
+    rows->addWidget(m_keyState);
     viewRow->insertSpacing(viewRow->count() - 1, 8);
 
     // The spill replacement menu (the view carries its commands out) and the strip's own
@@ -288,6 +294,10 @@ void CImagePrimatteDlg::OnEvent(EventSource*, Event* event)
             SetSpillColour(COLORREF(colour));
             SendSpillColor(false);
         }
+    } else if (dynamic_cast<PrimatteAutoComputeValues*>(event) || dynamic_cast<TmpPrimatte*>(event) ||
+               dynamic_cast<PrimatteSpillSuppressColorValues*>(event)) {
+        // The view takes the new preview values too; the state is told once it has.
+        QTimer::singleShot(0, this, [this] { UpdateKeyState(); });
     } else if (dynamic_cast<ImageSelectionChangeEvent*>(event)) {
         TakeSelection();
     } else if (dynamic_cast<FileNewEvent*>(event) || dynamic_cast<FileOpenEvent*>(event) || dynamic_cast<FileCloseEvent*>(event)) {
@@ -297,6 +307,10 @@ void CImagePrimatteDlg::OnEvent(EventSource*, Event* event)
         ClearFineTune();
         ComputeSpillMode();
         ShowState();
+    } else if (auto* image = dynamic_cast<ImageChangedEvent*>(event)) {
+        // A background set, switched on or off changes what the picture prints on.
+        if (m_mode != 0 && (image->GetImage() == m_imageId || m_selection.contains(image->GetImage())))
+            UpdateKeyState();
     } else if (auto* changed = dynamic_cast<ImageChromaKeyChangeEvent*>(event)) {
         if (!m_updating) {
             if (m_mode == 1 && changed->GetImage() == m_imageId)
@@ -405,6 +419,7 @@ void CImagePrimatteDlg::OnReset()
     }
     ComputeSpillMode();
     SetSpillChecks();
+    UpdateKeyState();
 }
 
 void CImagePrimatteDlg::OnApply(int kind)
@@ -432,6 +447,7 @@ void CImagePrimatteDlg::OnApply(int kind)
                 m_document->SetImageChromaKey(image, key);
         m_document->BeginChromaKeyChangeStep();
     }
+    UpdateKeyState();
     if (kind == 0) {
         ComputeSpillMode();
         SetSpillChecks();
@@ -461,6 +477,48 @@ void CImagePrimatteDlg::ShowState()
     m_pageLine->setVisible(m_page != 0);
     m_fineTune->SetPageEnabled(m_mode == 1);
     SetSpillChecks();
+    UpdateKeyState();
+}
+
+void CImagePrimatteDlg::UpdateKeyState()
+{
+    if (!m_keyState)
+        return;
+    QString text;
+    bool marked = false;
+    if (!m_document || !m_document->IsOpen() || m_mode == 0) {
+        text = QStringLiteral("Select a picture to key it.");
+    } else if (m_mode == 2) {
+        int keyed = 0;
+        for (const CObjectID& image : m_selection)
+            keyed += StoredKeyApplies(m_document->GetImageChromaKey(image)) ? 1 : 0;
+        text = QStringLiteral("Key applied to %1 of the %2 selected pictures; the others print unkeyed.")
+                   .arg(keyed)
+                   .arg(m_selection.size());
+    } else {
+        const bool applied = StoredKeyApplies(m_document->GetImageChromaKey(m_imageId));
+        // Auto compute, fine tune and the spill colour show the profile being tried out on the
+        // selected picture, which only their Apply stores.
+        bool pending = false;
+        RunCommand([&] { pending = m_view->IsChromaPreviewPending(m_imageId); });
+        const bool backdrop = m_document->IsImageBackgroundOn(m_imageId) && !m_document->GetImageBackgroundID(m_imageId).IsEmpty();
+        if (pending)
+            text = applied ? QStringLiteral("Preview only, not applied: Apply stores it; until then the picture prints with "
+                                            "its earlier key.")
+                           : QStringLiteral("Preview only, not applied: Apply keys the picture; until then it prints "
+                                            "unkeyed, on its backdrop.");
+        else if (applied)
+            text = backdrop ? QStringLiteral("Key applied: the picture prints, exports and goes on item sheets keyed, "
+                                             "on its background.")
+                            : QStringLiteral("Key applied: the picture prints keyed; Images > Background > Set ... "
+                                             "gives it a background.");
+        else
+            text = QStringLiteral("Not keyed: the picture prints as taken. Auto, then Apply, keys it.");
+        marked = pending;
+    }
+    m_keyState->setText(text);
+    // A preview is told in the colour of the mark on its picture.
+    m_keyState->setStyleSheet(marked ? QStringLiteral("background-color: rgb(255, 236, 160);") : QString());
 }
 
 void CImagePrimatteDlg::ResetAutoCompute()

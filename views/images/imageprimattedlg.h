@@ -16,6 +16,7 @@
 class CImagesView;
 class QAbstractButton;
 class QDoubleSpinBox;
+class QLabel;
 class wcSliderButton;
 class QLineEdit;
 class QMenu;
@@ -57,6 +58,12 @@ public:
     LONG SpillColor() const;
 
     void OnEvent(EventSource* source, Event* event) override;
+
+    // Says whether the selected picture's key is applied (stored, so that print, item sheets and
+    // exports key it) or only previewed; the view's modes show a preview that nothing stores
+    // until Apply.
+    QLabel* KeyState() const { return m_keyState; }
+    void UpdateKeyState();
 
     // The strip's own chroma-key work over the selection: 0 no image, 1 one, 2 several.
     int GetMode() const { return m_mode; }
@@ -104,4 +111,5 @@ private:
     int m_page = 0;
     QAbstractButton* m_applyAuto = nullptr;
     QAbstractButton* m_applySpill = nullptr;
+    QLabel* m_keyState = nullptr;
 };

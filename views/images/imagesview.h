@@ -181,6 +181,9 @@ public:
     void OnTmpPrimatteProfile(const QString& text, bool apply);
     // The profile an image is previewed with while operation 1, 9 or 16 is tried out.
     QString GetPreviewProfile(const CObjectID& key);
+    // The selected image's cell shows a tried-out profile that is not its stored key: what it
+    // shows is not what prints until Apply.
+    bool IsChromaPreviewPending(const CObjectID& key);
     const std::map<CObjectID, QString>& PreviewProfiles() const { return m_previewProfiles; }
     // The chroma-key tool's work in the grid: sampling the picture for the keyer, the dragged
     // sample area, and the opaque and garbage areas (in thousandths of the image).

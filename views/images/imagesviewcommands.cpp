@@ -15,6 +15,7 @@
 #include "platform/com/errorinfo.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
+#include "platform/ui/userinterface.h"
 #include "platform/ui/waitcursor.h"
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/cellsizectl.h"
@@ -28,7 +29,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
@@ -282,9 +282,14 @@ void CImagesView::SetFromFile(bool mask)
 {
     if (!IsWritable())
         return;
-    const QString filter = LoadString(580) + QStringLiteral(" (*.bmp *.png *.jpg *.tif);;") + LoadString(576) + QStringLiteral(" (*)");
     QString& folder = mask ? g_lastMaskFolder : GetBackgroundsSettings().path;
-    const QString path = QFileDialog::getOpenFileName(this, QString(), folder, filter);
+    FileChoice choice;
+    choice.mode = FileChoiceMode::Open;
+    // A first background choice opens among the shipped backdrops.
+    choice.folder = mask ? folder : BackgroundChoiceFolder();
+    choice.nameFilters << LoadString(580) + QStringLiteral(" (*.bmp *.png *.jpg *.tif)") << LoadString(576) + QStringLiteral(" (*)");
+    const QStringList chosen = GetUserInterface().ChooseFiles(choice, this);
+    const QString path = chosen.isEmpty() ? QString() : chosen.first();
     if (path.isEmpty())
         return;
     folder = path.left(path.size() - FileNamePart(path).size());
@@ -726,6 +731,18 @@ QString CImagesView::GetPreviewProfile(const CObjectID& key)
     const QString text = ProfileText(profile);
     m_previewProfiles[key] = text;
     return text;
+}
+
+bool CImagesView::IsChromaPreviewPending(const CObjectID& key)
+{
+    const PrimatteState& state = PrimatteState::Get();
+    if (!m_wndList || m_nTool != ImageToolChromaKey || state.viewMode == 0 || (state.op != 1 && state.op != 9 && state.op != 16))
+        return false;
+    const int index = CellOfImage(key);
+    if (index < 0 || !m_wndList->IsSelected(COwnerCellCtl::CellRef::Index(index)))
+        return false;
+    const CChromaKey stored = m_document->GetImageChromaKey(key);
+    return !StoredKeyApplies(stored) || stored.mode != 1 || stored.profile != GetPreviewProfile(key).toUtf8();
 }
 
 void CImagesView::ResetZoom()

@@ -344,8 +344,10 @@ bool CImagesView::DrawChromaKeyPicture(QPainter& dc, const QRect& cell, const CO
     // that an image with a stored key is not keyed twice.
     const int op = PrimatteState::Get().op;
     const int index = CellOfImage(key);
+    bool pending = false;
     if (mode != 0 && shown && (op == 1 || op == 9 || op == 16) && index >= 0 &&
         m_wndList->IsSelected(COwnerCellCtl::CellRef::Index(index))) {
+        pending = IsChromaPreviewPending(key);
         ComPtr<zorImage::IBitmap> unkeyed = m_document->GetImageObject(key, 0, ImageObjectRenderFull);
         ComPtr<zorImage::IBitmap> keyed = MakeBitmap();
         if (!unkeyed || !keyed || FAILED(keyed->Copy(unkeyed.Get())))
@@ -395,6 +397,14 @@ bool CImagesView::DrawChromaKeyPicture(QPainter& dc, const QRect& cell, const CO
             dc.drawImage(FillAspectRect(crop, background.width(), background.height()), background);
     }
     dc.drawImage(preview, picture);
+    if (pending) {
+        // The tried-out key is marked on the picture itself: nothing prints it until Apply.
+        const QRect shownArea = area.intersected(preview);
+        const QRect banner(shownArea.left(), shownArea.top(), shownArea.width(), dc.fontMetrics().height() + 4);
+        dc.fillRect(banner, QColor(255, 236, 160));
+        dc.setPen(Ref(0x000000));
+        dc.drawText(banner, Qt::AlignCenter, QStringLiteral("Preview, not applied"));
+    }
     dc.restore();
     dc.save();
     dc.setClipRect(area);

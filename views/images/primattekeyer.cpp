@@ -26,3 +26,8 @@ ComPtr<IPrimatte> CreatePrimatte()
         return nullptr;
     return keyer;
 }
+
+bool StoredKeyApplies(const CChromaKey& key)
+{
+    return key.on && (key.mode == 1 ? !key.profile.isEmpty() : key.value != 0);
+}
