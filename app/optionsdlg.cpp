@@ -537,7 +537,7 @@ COptionsHasOrdered::COptionsHasOrdered(COptionsDlg* sheet) : CMyPropertyPage(she
 {
     setObjectName(QStringLiteral("COptionsHasOrdered"));
     auto* intro = new QLabel(QStringLiteral("A subject is deemed as 'having ordered' if, for that subject-"), this);
-    m_checks[0] = MakeCheck(this, 3808, "There are pack(s) in the print &queue(s)", "hasOrderedQueue");
+    m_checks[0] = MakeCheck(this, 3808, "There are pack(s) in the ridaz 'a rozer &queue(s)", "hasOrderedQueue");
     m_selected = MakeRadio(this, 3816, "in &selected queue only", "hasOrderedQueueSelected");
     m_any = MakeRadio(this, 3817, "in &any queue", "hasOrderedQueueAny");
     m_queueGroup = new QButtonGroup(this);

@@ -9,7 +9,10 @@ class zorimage_exception : public std::exception {};
 
 namespace zorImage {
 
-class IllegalMappingParameter : public zorimage_exception {};
+class IllegalMappingParameter : public zorimage_exception {
+public:
+    const char* what() const noexcept override { return "Illegal mapping parameter"; }
+};
 class IllegalParentFrameUnits : public zorimage_exception {
 public:
     const char* what() const noexcept override { return "Illegal parent frame units"; }

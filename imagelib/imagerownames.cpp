@@ -109,11 +109,7 @@ HRESULT CZorRowNamesImage::get_NamesFont(IFont** font)
 HRESULT CZorRowNamesImage::PutFont(IFont* font, void (CRowNames::*set)(const FONTDESC&))
 {
     return Guarded([&] {
-        const HRESULT hr = CZorColumnNamesImage::FontInto(font, m_names, set);
-        if (FAILED(hr))
-            return hr;
-        SetModified(true);
-        return S_OK;
+        return CZorColumnNamesImage::FontInto(font, m_names, set);
     });
 }
 
@@ -134,41 +130,33 @@ HRESULT CZorRowNamesImage::get_Spare(SHORT* value) { return Out(value, m_names.S
 HRESULT CZorRowNamesImage::get_Separator(BSTR* text) { return TextOut(m_names.Separator(), text); }
 HRESULT CZorRowNamesImage::get_RowEnd(BSTR* text) { return TextOut(m_names.RowEnd(), text); }
 
-// A setter stores (and marks the item modified) only a value that differs.
-#define ROWNAMES_PUT(getter, setter, value)                                                                  \
+// A setter stores its value; like the rows, it leaves the dirty flag alone.
+#define ROWNAMES_PUT(setter, value)                                                                          \
     return Guarded([&] {                                                                                     \
-        const auto wanted = (value);                                                                         \
-        if (m_names.getter() != wanted) {                                                                    \
-            m_names.setter(wanted);                                                                          \
-            SetModified(true);                                                                               \
-        }                                                                                                    \
+        m_names.setter(value);                                                                               \
         return S_OK;                                                                                         \
     })
 
-HRESULT CZorRowNamesImage::put_LabelColor(COLORREF c) { ROWNAMES_PUT(LabelColor, SetLabelColor, c); }
-HRESULT CZorRowNamesImage::put_NamesColor(COLORREF c) { ROWNAMES_PUT(NamesColor, SetNamesColor, c); }
-HRESULT CZorRowNamesImage::put_ScaleTogether(SHORT on) { ROWNAMES_PUT(ScaleTogether, SetScaleTogether, on != 0); }
-HRESULT CZorRowNamesImage::put_LabelGap(SHORT percent) { ROWNAMES_PUT(LabelGap, SetLabelGap, percent); }
-HRESULT CZorRowNamesImage::put_RowSpacing(SHORT percent) { ROWNAMES_PUT(RowSpacing, SetRowSpacing, percent); }
-HRESULT CZorRowNamesImage::put_AlignBlock(SHORT on) { ROWNAMES_PUT(AlignBlock, SetAlignBlock, on != 0); }
-HRESULT CZorRowNamesImage::put_BlockAlignment(LONG a) { ROWNAMES_PUT(BlockAlignment, SetBlockAlignment, a); }
-HRESULT CZorRowNamesImage::put_VerticalAlignment(LONG a) { ROWNAMES_PUT(VerticalAlignment, SetVerticalAlignment, a); }
-HRESULT CZorRowNamesImage::put_LabelAlignment(LONG a) { ROWNAMES_PUT(LabelAlignment, SetLabelAlignment, a); }
-HRESULT CZorRowNamesImage::put_NamesAlignment(LONG a) { ROWNAMES_PUT(NamesAlignment, SetNamesAlignment, a); }
-HRESULT CZorRowNamesImage::put_Spare(SHORT value) { ROWNAMES_PUT(Spare, SetSpare, value); }
-// The line end follows the separator even when the separator itself is unchanged.
+HRESULT CZorRowNamesImage::put_LabelColor(COLORREF c) { ROWNAMES_PUT(SetLabelColor, c); }
+HRESULT CZorRowNamesImage::put_NamesColor(COLORREF c) { ROWNAMES_PUT(SetNamesColor, c); }
+HRESULT CZorRowNamesImage::put_ScaleTogether(SHORT on) { ROWNAMES_PUT(SetScaleTogether, on != 0); }
+HRESULT CZorRowNamesImage::put_LabelGap(SHORT percent) { ROWNAMES_PUT(SetLabelGap, percent); }
+HRESULT CZorRowNamesImage::put_RowSpacing(SHORT percent) { ROWNAMES_PUT(SetRowSpacing, percent); }
+HRESULT CZorRowNamesImage::put_AlignBlock(SHORT on) { ROWNAMES_PUT(SetAlignBlock, on != 0); }
+HRESULT CZorRowNamesImage::put_BlockAlignment(LONG a) { ROWNAMES_PUT(SetBlockAlignment, a); }
+HRESULT CZorRowNamesImage::put_VerticalAlignment(LONG a) { ROWNAMES_PUT(SetVerticalAlignment, a); }
+HRESULT CZorRowNamesImage::put_LabelAlignment(LONG a) { ROWNAMES_PUT(SetLabelAlignment, a); }
+HRESULT CZorRowNamesImage::put_NamesAlignment(LONG a) { ROWNAMES_PUT(SetNamesAlignment, a); }
+HRESULT CZorRowNamesImage::put_Spare(SHORT value) { ROWNAMES_PUT(SetSpare, value); }
+// The line end follows the separator.
 HRESULT CZorRowNamesImage::put_Separator(BSTR text)
 {
     return Guarded([&] {
-        const QString wanted = BstrToQString(text);
-        if (m_names.Separator() != wanted || m_names.LineEnd() != WithoutTrailingSpace(wanted)) {
-            m_names.SetSeparator(wanted);
-            SetModified(true);
-        }
+        m_names.SetSeparator(BstrToQString(text));
         return S_OK;
     });
 }
-HRESULT CZorRowNamesImage::put_RowEnd(BSTR text) { ROWNAMES_PUT(RowEnd, SetRowEnd, BstrToQString(text)); }
+HRESULT CZorRowNamesImage::put_RowEnd(BSTR text) { ROWNAMES_PUT(SetRowEnd, BstrToQString(text)); }
 
 #undef ROWNAMES_PUT
 

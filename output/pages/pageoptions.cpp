@@ -10,12 +10,18 @@ PageOptions& GetPageOptions()
     return options;
 }
 
-double HalfViewSize()
+DesignSize ViewSize()
 {
     const PageOptions& options = GetPageOptions();
     const double width = options.viewSizeWidth > 0 ? options.viewSizeWidth : 11;
     const double height = options.viewSizeHeight > 0 ? options.viewSizeHeight : 11;
-    return std::min(width, height) / 2;
+    return DesignSize{zorImage::Inches, width, height, 0.0};
+}
+
+double HalfViewSize()
+{
+    const DesignSize size = ViewSize();
+    return std::min(size.width, size.height) / 2;
 }
 
 void CorrectHolePlacement(zorImage::IImage* image)

@@ -2,6 +2,7 @@
 // its options, so the pages need not reach above their layer.
 #pragma once
 
+#include "design/designsize.h"
 #include "zorimage/imageinterfaces.h"
 
 struct PageOptions {
@@ -13,6 +14,8 @@ struct PageOptions {
 };
 
 PageOptions& GetPageOptions();
+// The view size in inches, as page previews of a print run are drawn.
+DesignSize ViewSize();
 // Half the smaller view size, as image pages of a queue are sized.
 double HalfViewSize();
 // Resets the image's hole placement when the option asks for it; a failure is raised.

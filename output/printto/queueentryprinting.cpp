@@ -9,6 +9,7 @@
 #include "output/orders/orderheaderpage.h"
 #include "output/orders/orderitemstrippage.h"
 #include "output/packs/packpage.h"
+#include "output/pages/pageoptions.h"
 #include "output/printing/print.h"
 #include "output/printing/printprogress.h"
 #include "output/printto/printcounts.h"
@@ -346,7 +347,7 @@ void PrintQueueEntry(PrintRunContext& context, int copies, bool countOnly)
         if (context.packPages && !refused) {
             if (!countOnly && context.progress) {
                 context.progress->SetPageText(page->GetDescription());
-                context.progress->ShowPage(*page, page->GetPageSize());
+                context.progress->ShowPage(*page, ViewSize());
                 PumpPrintMessages();
             }
             const int pageCopies = page->GetCopies() * (context.jobPerCopy ? 1 : copies);

@@ -397,7 +397,7 @@ TEST_F(OptionsSheetTest, HasOrderedPartsFollowTheOrderAndPackBoxes)
     COptionsDlg sheet(COptions::Get(), 5);
     auto* page = dynamic_cast<COptionsHasOrdered*>(sheet.Page(5));
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->Check(0)->text(), QStringLiteral("There are pack(s) in the print &queue(s)"));
+    EXPECT_EQ(page->Check(0)->text(), QStringLiteral("There are pack(s) in the ridaz 'a rozer &queue(s)"));
     const auto states = [page] {
         return std::vector<bool>{page->Check(2)->isEnabled(), page->Check(3)->isEnabled(), page->Check(4)->isEnabled(),
                                  page->PackIgnore()->isEnabled(), page->PackIgnoreLabel()->isEnabled(),

@@ -43,6 +43,8 @@ TEST(ZorFrameMapping, IllegalUnitPairsThrow)
     EXPECT_THROW(MapToParent({Parent, 0.5, 0.5, 1, 1, 0}, {Inches, 1, 1, 1, 1, 0}), IllegalParentFrameUnits);
     EXPECT_THROW(MapSize({Inches, 1, 1, 1, 1, 0}, {Raw1, 1, 1, 0}), IllegalChildFrameUnits);
     EXPECT_STREQ(IllegalParentFrameUnits().what(), "Illegal parent frame units");
+    EXPECT_STREQ(IllegalChildFrameUnits().what(), "Illegal child frame units");
+    EXPECT_STREQ(IllegalMappingParameter().what(), "Illegal mapping parameter");
 }
 
 TEST(ZorFrameMapping, OriginsAndRounding)

@@ -339,6 +339,40 @@ TEST_F(LayeredDesigns, ARemovedLayerThatWasNeverLoadedGivesNoComposition)
     EXPECT_TRUE(StoreHolds(path, main));
 }
 
+// A removed layer or option goes from the design with its composition: the file saved after it
+// opens with every remaining layer, builds every combination and saves under a new name. Were the
+// names left listed, their items would be gone from the store and each of these would fail.
+TEST_F(LayeredDesigns, ADesignSavedAfterARemovalOpensWhole)
+{
+    std::shared_ptr<CDesignTemplate> t = NewTemplate(6, true);
+    const QString main = t->GetLayers().front()->name;
+    const QString kept = t->AddLayerOption(main, QStringLiteral("kept"), QString(), QString());
+    const QString stored = t->AddLayerOption(main, QStringLiteral("stored"), QString(), QString());
+    const QString top = t->AppendLayer(QStringLiteral("top"), QString(), QString());
+    const QString path = Path(QStringLiteral("removal.pcb"));
+    ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+
+    std::shared_ptr<CDesignTemplate> back = CreateTemplateOfKind(6);
+    back->Load(DesignSource::File(path), true);
+    back->GetImage(top);
+    const QString fresh = back->AddLayerOption(main, QStringLiteral("fresh"), QString(), QString());
+    back->RemoveImage(top);    // loaded
+    back->RemoveImage(stored); // stored, never loaded
+    back->RemoveImage(fresh);  // never saved
+    ASSERT_TRUE(back->Save());
+
+    std::shared_ptr<CDesignTemplate> again = CreateTemplateOfKind(6);
+    again->Load(DesignSource::File(path), true);
+    ASSERT_EQ(again->GetLayers().size(), 1u);
+    ASSERT_EQ(again->GetLayerOptions(main).size(), 1u);
+    EXPECT_EQ(again->GetLayerOptions(main).front()->name, kept);
+    for (int index = 0; index < 3; ++index)
+        EXPECT_EQ(ThrownHr([&] { again->GetCombinationImage(index, false); }), S_OK) << index;
+    EXPECT_EQ(ThrownHr([&] { EXPECT_TRUE(again->SaveAsSource(DesignSource::File(Path(QStringLiteral("copy.pcb"))))); }), S_OK);
+    for (const QString& gone : {top, stored, fresh})
+        EXPECT_FALSE(StoreHolds(path, gone));
+}
+
 // Writes a "@Layers" stream of the given bytes into a saved layered file.
 void ReplaceLayers(const QString& path, const QByteArray& bytes)
 {

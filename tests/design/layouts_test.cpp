@@ -10,6 +10,7 @@
 #include "design/designmultilayout.h"
 #include "design/designset.h"
 #include "core/myexception.h"
+#include "tests/support/thrownhr.h"
 #include "design/designtemplate.h"
 #include "tests/design/designtestutil.h"
 #include "zorimage/holderimage.h"
@@ -183,6 +184,16 @@ TEST(LayoutCombos, LayoutsAndCopies)
     RegisterLayoutFamilies();
     EXPECT_TRUE(OpenDesign(DesignSource::File(path))->IsLayoutCombo());
     EXPECT_TRUE(ReadDesignFileHeader(path).combo);
+}
+
+// Bytes are of none of the layout families: with the families joined, bytes that are no template
+// still fail as no design, not as a bad argument.
+TEST(LayoutCombos, SourcesOfNoLayoutFamilyStillOpenAsNoDesign)
+{
+    RegisterLayoutFamilies();
+    const DesignSource source = DesignSource::Bytes("junk bytes");
+    EXPECT_EQ(ThrownHr([&] { OpenDesign(source); }), E_FILE_INVALID);
+    EXPECT_EQ(ThrownMessage([&] { OpenDesign(source); }), QStringLiteral("Cannot open template file."));
 }
 
 TEST(MultiLayouts, ExactMatchThenRelaxationThenHolePositions)

@@ -64,7 +64,7 @@ TEST(RowNamesImage, DefaultsAndTheSeparatorsLineEnd)
     }
 }
 
-TEST(RowNamesImage, SettersMarkTheItemButFillingRowsDoesNot)
+TEST(RowNamesImage, NeitherSettersNorFillingRowsMarkTheItem)
 {
     ComPtr<IRowNamesImage> item = NewRowNames();
     ComPtr<IImagePersistStream> persist = item.As<IImagePersistStream>();
@@ -84,10 +84,41 @@ TEST(RowNamesImage, SettersMarkTheItemButFillingRowsDoesNot)
         EXPECT_EQ(item->AddName(row, name.value, &index), E_INVALIDARG);
         ASSERT_NO_FATAL_FAILURE(ExpectErrorSource(QStringLiteral("Quorbis.RowNamesImage")));
     }
-    item->put_LabelGap(100);
-    EXPECT_EQ(persist->IsDirty(), S_FALSE);
-    item->put_LabelGap(50);
-    EXPECT_EQ(persist->IsDirty(), S_OK);
+    // Every setter stores its value without marking the item; the page fills and sets a loaded
+    // design's names before each print, which must not count as an edit.
+    Bstr separator{QStringLiteral(" ; ")}, rowEnd{QStringLiteral(".")};
+    ComPtr<IFont> font;
+    ASSERT_EQ(item->get_LabelFont(font.ReleaseAndGetAddressOf()), S_OK);
+    CY size{};
+    size.int64 = 90000;
+    font->put_Size(size);
+    const struct {
+        const char* name;
+        std::function<HRESULT()> set;
+        std::function<bool()> stored;
+    } setters[] = {
+        {"label gap", [&] { return item->put_LabelGap(50); }, [&] { SHORT v = 0; item->get_LabelGap(&v); return v == 50; }},
+        {"row spacing", [&] { return item->put_RowSpacing(35); }, [&] { SHORT v = 0; item->get_RowSpacing(&v); return v == 35; }},
+        {"scale together", [&] { return item->put_ScaleTogether(0); }, [&] { SHORT v = 1; item->get_ScaleTogether(&v); return v == 0; }},
+        {"align block", [&] { return item->put_AlignBlock(1); }, [&] { SHORT v = 0; item->get_AlignBlock(&v); return v == 1; }},
+        {"block alignment", [&] { return item->put_BlockAlignment(3); }, [&] { LONG v = 0; item->get_BlockAlignment(&v); return v == 3; }},
+        {"vertical alignment", [&] { return item->put_VerticalAlignment(2); }, [&] { LONG v = 0; item->get_VerticalAlignment(&v); return v == 2; }},
+        {"label alignment", [&] { return item->put_LabelAlignment(1); }, [&] { LONG v = 0; item->get_LabelAlignment(&v); return v == 1; }},
+        {"names alignment", [&] { return item->put_NamesAlignment(2); }, [&] { LONG v = 0; item->get_NamesAlignment(&v); return v == 2; }},
+        {"label colour", [&] { return item->put_LabelColor(0x123456); }, [&] { COLORREF v = 0; item->get_LabelColor(&v); return v == 0x123456; }},
+        {"names colour", [&] { return item->put_NamesColor(0x654321); }, [&] { COLORREF v = 0; item->get_NamesColor(&v); return v == 0x654321; }},
+        {"spare", [&] { return item->put_Spare(7); }, [&] { SHORT v = 0; item->get_Spare(&v); return v == 7; }},
+        {"separator", [&] { return item->put_Separator(separator.value); }, [&] { return static_cast<imagelib::CZorRowNamesImage*>(item.Get())->Names().LineEnd() == QStringLiteral(" ;"); }},
+        {"names font", [&] { return item->put_NamesFont(font.Get()); },
+         [&] { return static_cast<imagelib::CZorRowNamesImage*>(item.Get())->Names().NamesFont().cySize.int64 == 90000; }},
+        {"row end", [&] { return item->put_RowEnd(rowEnd.value); }, [&] { return Text(&IRowNamesImage::get_RowEnd, item.Get()) == QStringLiteral("."); }},
+    };
+    for (const auto& c : setters) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.set(), S_OK);
+        EXPECT_TRUE(c.stored());
+        EXPECT_EQ(persist->IsDirty(), S_FALSE);
+    }
 }
 
 TEST(RowNamesImage, TheRecordRoundTripsWithWideNames)

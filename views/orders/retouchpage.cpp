@@ -653,11 +653,9 @@ bool CRetouchPage::OnUpdateCommand(UINT id, QAction* action)
         action->setEnabled(usable && !m_grid->GetSelectedRows().empty());
         return IsActive();
     case OrdersCmd::EditImage:
-        action->setEnabled(usable && !DocumentImageEditorOption().isEmpty() && m_strip->GetSelectedCount() > 0);
-        return IsActive();
     case OrdersCmd::ExportImages:
-        // Exporting needs no editing program: the selection alone decides.
-        action->setEnabled(usable && m_strip->GetSelectedCount() > 0);
+        // Both are retouching steps: offered only once an editing program is set.
+        action->setEnabled(usable && !DocumentImageEditorOption().isEmpty() && m_strip->GetSelectedCount() > 0);
         return IsActive();
     case OrdersCmd::SelectAll:
         if (!IsActive())

@@ -132,8 +132,8 @@ CPrintDlg::CPrintDlg(const DocumentPtr& document, QWidget* parent) : QDialog(par
         int id;
         const char* text;
         const char* name;
-    } breaks[] = {{IDC_BREAK_FIRST, "1st level sort criteria", "breakFirst"},
-                  {IDC_BREAK_ALL, "all sort criteria", "breakAll"},
+    } breaks[] = {{IDC_BREAK_FIRST, "1st level sort creteria", "breakFirst"},
+                  {IDC_BREAK_ALL, "all sort creteria", "breakAll"},
                   {IDC_BREAK_FOLDER, "&folder", "breakFolder"},
                   {IDC_BREAK_SUBJECT, "su&bject|&image", "breakSubject"},
                   {IDC_BREAK_ORDER, "&order", "breakOrder"}};

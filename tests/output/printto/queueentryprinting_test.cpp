@@ -4,8 +4,10 @@
 #include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "output/pages/page.h"
+#include "output/pages/pageoptions.h"
 #include "output/pages/renderdevice.h"
 #include "output/printing/print.h"
+#include "output/printing/printprogress.h"
 #include "output/printto/printtopdf.h"
 #include "output/printto/queueentryprinting.h"
 #include "platform/gdi/gdi.h"
@@ -71,6 +73,16 @@ public:
 
 private:
     bool m_fails;
+};
+
+// Notes the size of every preview the run asks for.
+class PreviewSizes final : public PrintProgress {
+public:
+    void SetPageText(const QString&) override {}
+    void SetFileText(const QString&) override {}
+    void SetProgress(int) override {}
+    void ShowPage(CPage&, const DesignSize& size) override { sizes.push_back(size); }
+    std::vector<DesignSize> sizes;
 };
 
 class QueueEntries : public ::testing::Test {
@@ -255,6 +267,33 @@ TEST_F(QueueEntries, ARefusedPageKeepsTheSetNumbering)
     EXPECT_EQ(m_asked.size(), 1);
     EXPECT_EQ(m_indexes, (std::vector<int>{1, -1})) << "the refused first page took the index 2";
     EXPECT_EQ(m_beginEntries, 1) << "the set begins at the refused page";
+}
+
+// The preview of every pack page is drawn at the options' view size in inches, whatever the
+// page's own size (the pages here are 2 by 3 inches).
+TEST_F(QueueEntries, ThePreviewIsDrawnAtTheViewSize)
+{
+    const PageOptions saved = GetPageOptions();
+    const struct {
+        float width, height;
+        double shownWidth, shownHeight;
+    } cases[] = {{4, 5, 4, 5}, {11, 8.5f, 11, 8.5}, {0, -1, 11, 11}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        GetPageOptions().viewSizeWidth = c.width;
+        GetPageOptions().viewSizeHeight = c.height;
+        AddEntries(CTypedObjectID());
+        PreviewSizes progress;
+        ASSERT_TRUE(Run(-1, false, false, [&](PrintRunContext& context) { context.progress = &progress; }));
+        ASSERT_EQ(progress.sizes.size(), 3u) << "one preview per entry, none while counting";
+        for (const DesignSize& size : progress.sizes) {
+            EXPECT_EQ(size.units, int(Inches));
+            EXPECT_DOUBLE_EQ(size.width, c.shownWidth);
+            EXPECT_DOUBLE_EQ(size.height, c.shownHeight);
+            EXPECT_EQ(size.rotation, 0.0);
+        }
+    }
+    GetPageOptions() = saved;
 }
 
 } // namespace

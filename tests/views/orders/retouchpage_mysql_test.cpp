@@ -287,7 +287,10 @@ TEST_F(RetouchPageOnADatabaseJob, ExportingAnImageRecordsItAsRetouchedAndItsCell
     page->OnCellClick(page->Strip(), 0, 0);
     ASSERT_EQ(page->Strip()->GetSelectedCount(), 1);
 
-    // Export images copies the file and records the image as retouched.
+    // Export images copies the file and records the image as retouched; like Edit image it is
+    // offered once an editing program is set.
+    const QString editor = DocumentImageEditorOption();
+    DocumentImageEditorOption() = QStringLiteral("/bin/true");
     const QString target = testenv::NewFolder(QStringLiteral("retouch-db-export"));
     bool exported = false;
     QTimer poll;
@@ -305,6 +308,7 @@ TEST_F(RetouchPageOnADatabaseJob, ExportingAnImageRecordsItAsRetouchedAndItsCell
     });
     poll.start(10);
     ASSERT_TRUE(page->OnCommand(OrdersCmd::ExportImages));
+    DocumentImageEditorOption() = editor;
     EXPECT_TRUE(exported);
     EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/img_1.jpg")));
     EXPECT_TRUE(document->IsImageRetouched(image));

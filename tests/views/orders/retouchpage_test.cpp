@@ -183,18 +183,21 @@ TEST(RetouchPage, TheStripShowsTheImagesOfTheSelectedRetouchesAndKeepsClicks)
     EXPECT_EQ(strip->GetSelectedCount(), 1);
     EXPECT_EQ(job.page->SelectedStripImages().size(), 1);
 
-    // Editing waits for an editing program; exporting needs only the selection.
+    // Editing and exporting both wait for an editing program, even with images selected.
     const QString editor = DocumentImageEditorOption();
     DocumentImageEditorOption() = QString();
     QAction action;
-    job.page->OnUpdateCommand(OrdersCmd::EditImage, &action);
-    EXPECT_FALSE(action.isEnabled());
-    job.page->OnUpdateCommand(OrdersCmd::ExportImages, &action);
-    EXPECT_TRUE(action.isEnabled());
+    for (UINT command : {OrdersCmd::EditImage, OrdersCmd::ExportImages}) {
+        SCOPED_TRACE(command);
+        job.page->OnUpdateCommand(command, &action);
+        EXPECT_FALSE(action.isEnabled());
+    }
     DocumentImageEditorOption() = QStringLiteral("/bin/true");
-    job.page->OnUpdateCommand(OrdersCmd::EditImage, &action);
-    EXPECT_TRUE(action.isEnabled());
-    DocumentImageEditorOption() = editor;
+    for (UINT command : {OrdersCmd::EditImage, OrdersCmd::ExportImages}) {
+        SCOPED_TRACE(command);
+        job.page->OnUpdateCommand(command, &action);
+        EXPECT_TRUE(action.isEnabled());
+    }
 
     // A click off survives a refill of the strip.
     const int selected = strip->GetFirstSelected().index;
@@ -205,6 +208,7 @@ TEST(RetouchPage, TheStripShowsTheImagesOfTheSelectedRetouchesAndKeepsClicks)
     EXPECT_EQ(strip->GetSelectedCount(), 0);
     job.page->OnUpdateCommand(OrdersCmd::ExportImages, &action);
     EXPECT_FALSE(action.isEnabled()) << "nothing selected in the strip";
+    DocumentImageEditorOption() = editor;
     job.page->SetActive(false);
 }
 

@@ -498,7 +498,7 @@ TEST_F(PrintJob, ThePrintDialogShowsAndStoresTheSettings)
         EXPECT_EQ(dialog.TargetLabel()->text(), QStringLiteral("Bitmap file"));
         EXPECT_FALSE(dialog.BatchBox()->isEnabled()) << "bitmap files are not batched";
         EXPECT_FALSE(dialog.SetButtons()->button(0)->isEnabled());
-        EXPECT_EQ(dialog.BreakButtons()->checkedButton()->text(), QStringLiteral("all sort criteria"));
+        EXPECT_EQ(dialog.BreakButtons()->checkedButton()->text(), QStringLiteral("all sort creteria"));
         EXPECT_EQ(dialog.BreakButtons()->button(3)->text(), QStringLiteral("su&bject"));
         dialog.accept();
     }
