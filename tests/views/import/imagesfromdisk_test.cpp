@@ -356,8 +356,6 @@ TEST_F(ImagesFromDiskTest, ALongPathShowsItsFileNameAndCodeWhole)
     dialog.MarkRowFailed(0, QStringLiteral("Not a picture the program can read, as its bytes end before the first scan "
                                            "of the picture"));
     QCoreApplication::processEvents();
-    if (!qEnvironmentVariableIsEmpty("ORVANTA_SHOT"))
-        dialog.grab().save(qEnvironmentVariable("ORVANTA_SHOT"));
     EXPECT_LE(list->columnWidth(2), list->viewport()->width() / 4 + 1);
     const int pathWidth = list->columnWidth(1);
     ASSERT_GT(pathWidth, 0);
