@@ -348,3 +348,21 @@ TEST_F(ImagesFaces, DetectAndCropPlacesTheFaceOfAPhotographAndLeavesImagesWithou
 }
 
 } // namespace
+
+// The count a detection run leaves in the status line, in the forms of its numbers.
+TEST(ImagesFacesFound, TheRunsCountReadsAsItsNumbers)
+{
+    const struct {
+        int pictures, withFaces, faces;
+        const char* text;
+    } cases[] = {
+        {1, 1, 1, "Faces detected: 1 face on 1 of 1 picture."},
+        {3, 2, 5, "Faces detected: 5 faces on 2 of 3 pictures; 1 picture without a face."},
+        {4, 0, 0, "Faces detected: 0 faces on 0 of 4 pictures; 4 pictures without a face."},
+        {0, 0, 0, "Faces detected: 0 faces on 0 of 0 pictures."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CImagesView::FacesFoundText(c.pictures, c.withFaces, c.faces).toStdString(), c.text);
+    }
+}
