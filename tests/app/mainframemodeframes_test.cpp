@@ -610,7 +610,7 @@ namespace {
 
 // Answers the order window once it is up with a package code and Enter; counts the windows.
 struct OrderWindowAnswer {
-    explicit OrderWindowAnswer(QString code) : code(std::move(code))
+    explicit OrderWindowAnswer(QString typed) : code(std::move(typed))
     {
         timer.setInterval(5);
         QObject::connect(&timer, &QTimer::timeout, [this] {
@@ -622,7 +622,7 @@ struct OrderWindowAnswer {
             auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("code"));
             if (!field)
                 return dialog->reject();
-            QTest::keyClicks(field, this->code);
+            QTest::keyClicks(field, code);
             QTest::keyClick(field, Qt::Key_Return);
         });
         timer.start();
