@@ -366,3 +366,38 @@ TEST(ImagesFacesFound, TheRunsCountReadsAsItsNumbers)
         EXPECT_EQ(CImagesView::FacesFoundText(c.pictures, c.withFaces, c.faces).toStdString(), c.text);
     }
 }
+
+// In the view of a 1024-pixel window (about 690 pixels wide) the faces panel wraps its groups
+// into rows: every control keeps the width it needs, inside the panel and clear of the others,
+// and the pictures start below the panel.
+TEST_F(ImagesFaces, ThePanelWrapsAtTheWidthOfASmallScreen)
+{
+    OpenJob job(4);
+    CImagesView& view = *job.view;
+    view.OnCommand(ImagesCmd::ToolFaces);
+    CImageFacesDlg& panel = *view.FacesPanel();
+    for (const int width : {690, 1200}) {
+        SCOPED_TRACE(width);
+        view.resize(width, 640);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(panel.isVisible());
+        std::vector<QRect> placed;
+        for (QWidget* control : panel.findChildren<QWidget*>()) {
+            // The panel's own controls, whether they sit on it or in one of its groups (plain
+            // widgets); not the groups, nor the parts of a control.
+            const auto isGroup = [&panel](const QWidget* w) {
+                return w->parentWidget() == &panel && w->metaObject() == &QWidget::staticMetaObject;
+            };
+            QWidget* parent = control->parentWidget();
+            if (!control->isVisibleTo(&panel) || isGroup(control) || (parent != &panel && !isGroup(parent)))
+                continue;
+            const QRect r(control->mapTo(&panel, QPoint(0, 0)), control->size());
+            EXPECT_GE(r.width(), control->minimumSizeHint().width()) << control->metaObject()->className();
+            EXPECT_TRUE(panel.rect().contains(r)) << control->metaObject()->className();
+            for (const QRect& other : placed)
+                EXPECT_FALSE(r.intersects(other)) << control->metaObject()->className();
+            placed.push_back(r);
+        }
+        EXPECT_GE(view.List()->geometry().top(), panel.geometry().bottom()) << "the pictures start below the panel";
+    }
+}
