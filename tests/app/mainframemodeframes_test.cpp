@@ -26,6 +26,28 @@ protected:
     }
 };
 
+// The Images mode's Undo and Redo step through the chroma key's changes only, and their prompts
+// say so.
+TEST_F(ImagesModeTest, UndoAndRedoSayTheyStepThroughChromaKeyChanges)
+{
+    ASSERT_TRUE(frame->SetMode(3));
+    const struct {
+        UINT id;
+        const char* status;
+        const char* tip;
+    } commands[] = {
+        {ImagesCmd::EditUndo, "Undo the last chroma key change", "Undo chroma key change"},
+        {ImagesCmd::EditRedo, "Redo the chroma key change undone last", "Redo chroma key change"},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.status);
+        QAction* action = FindMenuCommand(frame->menuBar(), c.id);
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->statusTip().toStdString(), c.status);
+        EXPECT_EQ(action->toolTip().toStdString(), c.tip);
+    }
+}
+
 TEST_F(ImagesModeTest, ImportFromDiskShowsAndHidesItsWindow)
 {
     // Images > Import from disk (F3) makes the window once, then hides and shows it in turn.
