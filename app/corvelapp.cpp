@@ -701,6 +701,7 @@ CCorvelQtApplication::CCorvelQtApplication(int& argc, char** argv)
 {
     setApplicationName(theApp.Title());
     setOrganizationName(QStringLiteral("Quorbis"));
+    UseScrollingMenus(*this);
 }
 
 bool CCorvelQtApplication::notify(QObject* receiver, QEvent* event)

@@ -210,6 +210,16 @@ void CDetailsFrame::OnActivate()
         m_pending.key = CObjectID();
         ShowObject(pending);
     }
+    ShowAllOfNewSubjects();
+}
+
+void CDetailsFrame::ShowAllOfNewSubjects()
+{
+    if (!m_showAllPending || !IsActive())
+        return;
+    m_showAllPending = false;
+    if (m_tree->IsNothingSelected() && GetDocument() && GetDocument()->IsOpen())
+        m_tree->SelectAll();
 }
 
 void CDetailsFrame::OnDeactivate()
@@ -361,6 +371,15 @@ void CDetailsFrame::OnEvent(EventSource*, Event* event)
 {
     if (dynamic_cast<FileClosingEvent*>(event)) {
         m_pending.key = CObjectID();
+        m_showAllPending = false;
+        return;
+    }
+    if (dynamic_cast<AddItemEvent*>(event) || dynamic_cast<MergeEndEvent*>(event)) {
+        if (!m_showAllPending && m_tree->IsNothingSelected()) {
+            m_showAllPending = true;
+            // After the run that adds them: an import adds its subjects in one go.
+            QTimer::singleShot(0, this, [this] { ShowAllOfNewSubjects(); });
+        }
         return;
     }
     if (auto* e = dynamic_cast<BCSubjectEvent*>(event)) {

@@ -68,6 +68,9 @@ private:
     void ApplyDefaultTreeSplit();
     // The subject found by a scan: shown, selected and its primary image shown.
     void ShowScannedSubject(const CObjectID& subject);
+    // Subjects arrived (an import, a merge) while the tree had nothing chosen: "All" is chosen
+    // once they are in, so the list shows them instead of staying empty.
+    void ShowAllOfNewSubjects();
 
     CMySplitterWnd* m_splitter = nullptr;
     CMySplitterWnd* m_leftSplitter = nullptr;
@@ -75,6 +78,7 @@ private:
     COtherDetailsView* m_other = nullptr;
     CDetailsDataView* m_data = nullptr;
     CTypedObjectID m_pending;
+    bool m_showAllPending = false;
     bool m_defaultSplit = false;
     bool m_defaultTreeSplit = false;
     // Holds the tool bar's buttons so that they update as a menu's items do; never shown.

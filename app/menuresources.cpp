@@ -706,8 +706,11 @@ void AddMatchViewMenu(QMenu* view)
 // The Edit menu of the Images mode.
 void AddImagesEditMenu(QMenu* edit)
 {
-    Command(edit, ImagesCmd::EditUndo, QStringLiteral("&Undo\tCtrl+Z"));
-    Command(edit, ImagesCmd::EditRedo, QStringLiteral("&Redo\tCtrl+Y"));
+    // Only the chroma key's changes are kept to be undone here: the prompts say so.
+    Prompt(Command(edit, ImagesCmd::EditUndo, QStringLiteral("&Undo\tCtrl+Z")),
+           QStringLiteral("Undo the last chroma key change\nUndo chroma key change"));
+    Prompt(Command(edit, ImagesCmd::EditRedo, QStringLiteral("&Redo\tCtrl+Y")),
+           QStringLiteral("Redo the chroma key change undone last\nRedo chroma key change"));
     edit->addSeparator();
     Command(edit, ImagesCmd::EditCopy, QStringLiteral("&Copy\tCtrl+C"));
     Command(edit, ImagesCmd::EditPaste, QStringLiteral("&Paste\tCtrl+V"));

@@ -4,7 +4,9 @@
 #include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
 
+#include <QApplication>
 #include <QMainWindow>
+#include <QProxyStyle>
 #include <QPainter>
 
 namespace {
@@ -55,3 +57,26 @@ HINSTANCE GetInstanceHandle() { return &g_module; }
 CViewEx::~CViewEx() = default;
 
 CMyTreeCtrl::~CMyTreeCtrl() = default;
+
+namespace {
+
+class ScrollingMenuStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_Menu_Scrollable)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+} // namespace
+
+void UseScrollingMenus(QApplication& application)
+{
+    if (dynamic_cast<ScrollingMenuStyle*>(application.style()))
+        return;
+    // The proxy takes the present style over and draws as it did.
+    application.setStyle(new ScrollingMenuStyle(QApplication::style()));
+}

@@ -10,7 +10,12 @@
 
 #include <vector>
 
+class QApplication;
 class QMainWindow;
+
+// Menus taller than the screen scroll, as they do on the desktops the labs came from, instead of
+// breaking into columns (the Images menu does at 1024 by 768).
+void UseScrollingMenus(QApplication& application);
 
 // A frame that supplies its own base caption (the main frame: the product name and edition).
 class CFrameBaseTitle {

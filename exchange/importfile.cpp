@@ -5,6 +5,7 @@
 #include "core/qx/lazysettings.h"
 #include "core/qx/qxfile.h"
 #include "document/mergetransaction.h"
+#include "document/thedocument.h"
 #include "entities/entity.h"
 #include "exchange/importcontext.h"
 #include "exchange/importfiledialog.h"
@@ -39,6 +40,36 @@ constexpr int kListedProblems = 10;
 void Critical(const QString& text)
 {
     AfxMessageBox(text, MB_OK | MB_ICONERROR, kCaption);
+}
+
+QString Counted(int count, const char* one, const char* many)
+{
+    return count == 1 ? QStringLiteral("1 ") + QLatin1String(one) : QString::number(count) + QLatin1Char(' ') + QLatin1String(many);
+}
+
+// The rows of a run and the distinct subjects, folders and families they were imported as.
+QString RowsSummary(const ImportContext& context, int newSubjects, int newFolders)
+{
+    const auto distinct = [](const QVector<db_id_t>& byRow) {
+        QSet<QString> ids;
+        for (const db_id_t& id : byRow)
+            if (!id.IsEmpty())
+                ids.insert(id.Text());
+        return int(ids.size());
+    };
+    int used = 0;
+    for (int r = 0; r < context.subjectByRow.size(); ++r)
+        if (!context.skippedRows.contains(r) &&
+            (!context.subjectByRow.value(r).IsEmpty() || !context.familyByRow.value(r).IsEmpty() ||
+             !context.folderByRow.value(r).IsEmpty()))
+            ++used;
+    const int skipped = context.skippedRows.size();
+    return QStringLiteral("Imported %1: %2 (%3 new), %4 (%5 new), %6.\n%7 skipped.")
+        .arg(Counted(used, "row", "rows"), Counted(distinct(context.subjectByRow), "subject", "subjects"))
+        .arg(qMax(0, newSubjects))
+        .arg(Counted(distinct(context.folderByRow), "folder", "folders"))
+        .arg(qMax(0, newFolders))
+        .arg(Counted(distinct(context.familyByRow), "family", "families"), Counted(skipped, "row", "rows"));
 }
 
 // Byte order of text that looks like UTF-16 written without its mark: in its first characters
@@ -443,7 +474,13 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
         }
         if (!confirmSkips(checkDates(*model, skipped), skipped, parent))
             return false;
+        m_summaryWanted = true;
+        m_summary.clear();
         import(QFileInfo(path).absoluteDir().absolutePath(), model, configuration.existingDetails, skipped);
+        m_summaryWanted = false;
+        // Without pictures to load the run is over now; else the loader's end shows it.
+        if (!m_loading)
+            showSummary();
         return true;
     } catch (const std::exception& e) {
         ShowExceptionMessage(e, parent);
@@ -583,6 +620,10 @@ void ImportFile::import(const QString& baseDirectory, const QSharedPointer<Impor
         m_progress->setWindowTitle(QStringLiteral("Importing file"));
     }
     std::unique_ptr<ImportContext> context;
+    const int subjectsBefore = m_manager->document()->GetSubjects().size();
+    const int foldersBefore = m_manager->document()->GetFolders().size();
+    m_loading = false;
+    m_picturesLoaded = 0;
     {
         // The file's rows (and the fields they add) go in whole or not at all: a database job
         // takes them in one transaction, so an import killed or failing in flight leaves the job
@@ -595,6 +636,23 @@ void ImportFile::import(const QString& baseDirectory, const QSharedPointer<Impor
         importSubjects(*model, *context, policy, m_progress.data());
         transaction.Commit();
     }
-    if (!importBackgroundsAndImages(baseDirectory, *model, *context, policy, m_progress.data()))
+    if (m_summaryWanted) {
+        m_rowsSummary = RowsSummary(*context, m_manager->document()->GetSubjects().size() - subjectsBefore,
+                                    m_manager->document()->GetFolders().size() - foldersBefore);
+        m_summaryPending = true;
+    }
+    m_loading = importBackgroundsAndImages(baseDirectory, *model, *context, policy, m_progress.data());
+    if (!m_loading)
         m_progress.reset();
+}
+
+void ImportFile::showSummary()
+{
+    if (!m_summaryPending)
+        return;
+    m_summaryPending = false;
+    m_summary = m_rowsSummary + QStringLiteral("\n") +
+                (m_picturesLoaded == 1 ? QStringLiteral("1 picture loaded.")
+                                       : QStringLiteral("%1 pictures loaded.").arg(m_picturesLoaded));
+    AfxMessageBox(m_summary, MB_OK | MB_ICONINFORMATION, kCaption);
 }

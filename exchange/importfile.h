@@ -87,6 +87,9 @@ public:
     FieldsByType fieldsByType() const;
     // The loader thread is at work.
     bool isBusy() const;
+    // What the last run of importFile brought in (rows, subjects, folders, families, rows
+    // skipped, pictures), shown to the user once the pictures are loaded; empty before.
+    QString summary() const { return m_summary; }
 
 public slots:
     void threadAcceptImage(QPair<int, db_id_t> object_id, const QString& filename, const QString& name,
@@ -121,4 +124,13 @@ private:
     QSharedPointer<ImportFileThread> m_thread;
     // Line of each row in the file, counted from 1.
     QList<int> m_lineOfRow;
+    // The summary of a run of importFile: shown when its pictures are loaded (or at once when
+    // none are); a direct call of import() reports nothing.
+    bool m_summaryWanted = false;
+    bool m_summaryPending = false;
+    bool m_loading = false;
+    int m_picturesLoaded = 0;
+    QString m_rowsSummary;
+    QString m_summary;
+    void showSummary();
 };

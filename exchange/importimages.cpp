@@ -255,6 +255,7 @@ void ImportFile::threadAcceptImage(QPair<int, db_id_t> object_id, const QString&
     const db_id_t key = m_manager->job()->addImage(filename, name, image, hash);
     if (key.IsEmpty())
         return;
+    ++m_picturesLoaded;
     std::shared_ptr<Tessary::Image> added = m_manager->image(key);
     if (!values.isEmpty())
         added->setDetails(values);
@@ -285,4 +286,6 @@ void ImportFile::threadError(const QString& message, int respond)
 void ImportFile::threadFinished()
 {
     m_progress.reset();
+    m_loading = false;
+    showSummary();
 }

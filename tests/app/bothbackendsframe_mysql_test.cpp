@@ -53,6 +53,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -500,6 +501,9 @@ TEST_P(BothBackEndsFrame, TheImagesMenuSwitchesTheFaceLinesAndDiscardsTheSelecte
     detect->trigger();
     ASSERT_EQ(m_document->GetImageFaces(images[0]).size(), 1) << "the astronaut";
     ASSERT_TRUE(m_document->AreImageFacesDetected(images[1]));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Faces detected: 1 face on 1 of 2 pictures; 1 picture without a face.")
+        << "the run says what it found";
     view.SelectImages({images[0]});
     MenuCommand(QStringLiteral("&Images"), ImagesCmd::DiscardFaces);
     ASSERT_TRUE(discard->isEnabled());

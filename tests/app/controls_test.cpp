@@ -415,3 +415,32 @@ TEST_F(ControlsTest, FilePropertiesOfTheProgram)
 }
 
 } // namespace
+
+// A menu taller than the screen scrolls within it instead of breaking into columns, so it stays
+// one column as wide as a short menu of the same items.
+TEST(ScrollingMenus, AMenuTallerThanTheScreenStaysOneColumn)
+{
+    const auto menuOf = [](int items) {
+        auto menu = std::make_unique<QMenu>();
+        for (int n = 1; n <= items; ++n)
+            menu->addAction(QStringLiteral("Command number %1").arg(n % 9 + 1));
+        return menu;
+    };
+    const int screenHeight = QGuiApplication::primaryScreen()->availableGeometry().height();
+    if (qApp->style()->styleHint(QStyle::SH_Menu_Scrollable, nullptr, nullptr) == 0) {
+        const auto tall = menuOf(200), shortMenu = menuOf(5);
+        EXPECT_GT(tall->sizeHint().width(), shortMenu->sizeHint().width()) << "the plain style breaks it into columns";
+    }
+    UseScrollingMenus(*qApp);
+    EXPECT_EQ(qApp->style()->styleHint(QStyle::SH_Menu_Scrollable, nullptr, nullptr), 1);
+    const auto tallAfter = menuOf(200), shortAfter = menuOf(5);
+    EXPECT_EQ(tallAfter->sizeHint().width(), shortAfter->sizeHint().width()) << "one column";
+    tallAfter->popup(QPoint(0, 0));
+    EXPECT_LE(tallAfter->height(), screenHeight) << "it fits the screen and scrolls";
+    // The actions below the screen's edge are in the one column, not beside it.
+    EXPECT_EQ(tallAfter->actionGeometry(tallAfter->actions().last()).left(),
+              tallAfter->actionGeometry(tallAfter->actions().first()).left());
+    tallAfter->hide();
+    UseScrollingMenus(*qApp);
+    EXPECT_TRUE(qApp->style()->inherits("QProxyStyle"));
+}

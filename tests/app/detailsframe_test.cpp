@@ -366,3 +366,38 @@ TEST_F(DetailsFrameTest, TheOrderAndDuplicateCommandsReachThePages)
 }
 
 } // namespace
+
+// Subjects that arrive while the tree has nothing chosen (an import, a merge) are shown: "All" is
+// chosen once they are in, at once when the mode is shown, else when it is next shown; a choice
+// the user made stays.
+TEST_F(DetailsFrameTest, SubjectsAddedWithNothingChosenShowUnderAll)
+{
+    auto* items = dynamic_cast<CDetailsDataItemsPage*>(frame->DataView()->Pages()[0]);
+    ASSERT_TRUE(items);
+    frame->Activate();
+    ASSERT_TRUE(frame->FoldersView()->IsNothingSelected()) << "a job opens with nothing chosen";
+    const CObjectID ann = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QStringLiteral("S2"));
+    const CObjectID bob = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QStringLiteral("S3"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->FoldersView()->IsAllSelected());
+    EXPECT_GE(items->FindRow(ann), 0);
+    EXPECT_GE(items->FindRow(bob), 0);
+
+    // Hidden: chosen when the mode is shown again.
+    frame->Deactivate();
+    frame->FoldersView()->ClearChoice();
+    const CObjectID cy = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QStringLiteral("S4"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->FoldersView()->IsNothingSelected()) << "not while hidden";
+    frame->Activate();
+    EXPECT_TRUE(frame->FoldersView()->IsAllSelected());
+    EXPECT_GE(items->FindRow(cy), 0);
+
+    // A folder the user chose stays chosen.
+    const CObjectID room = doc.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
+    frame->FoldersView()->SelectFolder(room);
+    doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QStringLiteral("S5"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(frame->FoldersView()->IsAllSelected());
+    EXPECT_FALSE(frame->FoldersView()->IsNothingSelected());
+}

@@ -3,6 +3,8 @@
 #include "platform/widgets/dialogunits.h"
 
 #include <QScreen>
+#include "views/orders/orderstoolsdlg.h"
+#include "views/match/objectpicklist.h"
 
 namespace {
 
@@ -23,6 +25,28 @@ protected:
         SetModeFrameFactory(3, nullptr);
     }
 };
+
+// The Images mode's Undo and Redo step through the chroma key's changes only, and their prompts
+// say so.
+TEST_F(ImagesModeTest, UndoAndRedoSayTheyStepThroughChromaKeyChanges)
+{
+    ASSERT_TRUE(frame->SetMode(3));
+    const struct {
+        UINT id;
+        const char* status;
+        const char* tip;
+    } commands[] = {
+        {ImagesCmd::EditUndo, "Undo the last chroma key change", "Undo chroma key change"},
+        {ImagesCmd::EditRedo, "Redo the chroma key change undone last", "Redo chroma key change"},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.status);
+        QAction* action = FindMenuCommand(frame->menuBar(), c.id);
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->statusTip().toStdString(), c.status);
+        EXPECT_EQ(action->toolTip().toStdString(), c.tip);
+    }
+}
 
 TEST_F(ImagesModeTest, ImportFromDiskShowsAndHidesItsWindow)
 {
@@ -602,4 +626,93 @@ TEST_F(ImagesModeTest, EveryImageDialogAndBarOpensFromTheImagesModesMenus)
     }
     for (UINT id : {ImagesCmd::SetAlphaDefault, ImagesCmd::SetOriginalDefault})
         EXPECT_TRUE(Enabled(id)) << id;
+}
+
+namespace {
+
+// Answers the order window once it is up with a package code and Enter; counts the windows.
+struct OrderWindowAnswer {
+    explicit OrderWindowAnswer(QString typed) : code(std::move(typed))
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != QLatin1String("COrderCodeDlg") || dialog == last)
+                return;
+            last = dialog;
+            ++shown;
+            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("code"));
+            if (!field)
+                return dialog->reject();
+            QTest::keyClicks(field, code);
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        timer.start();
+    }
+    QString code;
+    QTimer timer;
+    QPointer<QDialog> last;
+    int shown = 0;
+};
+
+} // namespace
+
+// The paper orders of two pupils keyed as an operator does: the pupil's name typed in the
+// subject find field and Enter, then F3 and the package code, then the next pupil. F3 works from
+// the find field, where the focus is after each order.
+TEST_F(OrdersModeTest, PupilsFoundByNameAreOrderedWithF3FromTheFindField)
+{
+    CDetailsFields fields;
+    for (const auto& role : {std::make_pair(QStringLiteral("Last"), DSR_LAST_NAME), std::make_pair(QStringLiteral("First"), DSR_FIRST_NAME)}) {
+        CDetailsField field;
+        field.name = role.first;
+        field.special = role.second;
+        fields.Add(field);
+    }
+    document->SetItemDetailFields(fields);
+    const auto pupil = [this](const char* last, const char* first) {
+        const CDetailsFields f = document->GetItemDetailFields();
+        CDetailsValues values;
+        values.SetValue(f.GetBySpecial(DSR_LAST_NAME).id, Variant(QString::fromUtf8(last)));
+        values.SetValue(f.GetBySpecial(DSR_FIRST_NAME).id, Variant(QString::fromUtf8(first)));
+        return document->CreateSubject(CObjectID(), QString(), values, QString());
+    };
+    const CObjectID anna = pupil("MacDonald", "Anna");
+    const CObjectID bob = pupil("Lee", "Bob");
+    auto* page = ShowOrdersPage<CPreOrdersPage>(0);
+    ASSERT_TRUE(page);
+    page->FillTree();
+    auto* orders = dynamic_cast<COrdersFrame*>(frame->GetModeFrame(2));
+    ASSERT_TRUE(orders);
+    auto* tools = orders->findChild<COrdersToolsDlg*>();
+    ASSERT_TRUE(tools);
+    QLineEdit* find = tools->State(COrdersToolsDlg::Subject).findField;
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+
+    OrderWindowAnswer answer(QStringLiteral("A"));
+    const auto order = [&](const char* typed, const CObjectID& expected) {
+        SCOPED_TRACE(typed);
+        find->setFocus();
+        find->selectAll();
+        QTest::keyClicks(find, QString::fromUtf8(typed));
+        QTest::qWait(300);
+        // The offscreen platform activates every window it shows, the pick list too; a desktop
+        // leaves the main window active, as this does.
+        if (QApplication::activeWindow() != frame.get()) {
+            QApplication::setActiveWindow(frame.get());
+            find->setFocus();
+        }
+        QTest::keyClick(find, Qt::Key_Return);
+        ASSERT_TRUE(find->hasFocus()) << "the find field keeps the focus after a choice";
+        const int before = answer.shown;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        QTest::qWait(50);
+        EXPECT_EQ(answer.shown, before + 1) << "F3 from the find field opens the order window";
+        EXPECT_TRUE(document->HasPreOrder(CTypedObjectID(OT_SUBJECT, expected), CObjectID())) << "ordered for the pupil found";
+    };
+    order("macd", anna);
+    order("lee", bob);
+    EXPECT_EQ(answer.shown, 2);
 }

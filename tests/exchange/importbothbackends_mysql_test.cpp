@@ -15,13 +15,23 @@
 #include "entities/entity.h"
 #include "exchange/importcontext.h"
 #include "exchange/importfile.h"
+#include "exchange/importfiledialog.h"
+#include "exchange/importfileform.h"
 #include "exchange/importfilethread.h"
 #include "platform/ui/messagebox.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/exchange/importtestutil.h"
 #include "tests/support/testenv.h"
+#include "views/controls/iconbutton.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QFile>
@@ -371,6 +381,79 @@ TEST_P(ImportBothBackEnds, FamiliesAreFoundWithoutRegardToCaseAndEachTextKeepsIt
     EXPECT_EQ(job.foldersNamed(QStringLiteral("SCHOOL")), QList<db_id_t>{school});
     EXPECT_EQ(job.foldersNamed(QStringLiteral("School")).size(), 2);
     EXPECT_TRUE(job.foldersNamed(QStringLiteral("School")).contains(other));
+}
+
+// The summary at the end of an import through the mapping dialog: the rows taken, the distinct
+// subjects, folders and families they made (new ones counted apart), the rows skipped and the
+// pictures loaded; asked once, after the pictures.
+TEST_P(ImportBothBackEnds, AnImportEndsWithASummaryOfWhatItBroughtIn)
+{
+    const QString base = testenv::NewFolder(QStringLiteral("summary-") + QString::fromLatin1(GetParam().name));
+    WriteLoaderPicture(base + QStringLiteral("/ann.png"), Qt::red);
+    const db_id_t id = FieldOf(m_manager->subjectFields(), "ID", DSR_UNIQUE);
+    const db_id_t first = FieldOf(m_manager->subjectFields(), "First", DSR_FIRST_NAME);
+    const db_id_t last = FieldOf(m_manager->subjectFields(), "Last", DSR_LAST_NAME);
+    // One pupil is in the job already; line 5 has a field too many and is skipped.
+    CDetailsValues values;
+    values.SetValue(id, Variant(QStringLiteral("2")));
+    m_document->CreateSubject(CObjectID(), QString(), values, QStringLiteral("k2"));
+    QFile csv(base + QStringLiteral("/pupils.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("ID,First,Last,Class,Family,File\n"
+              "1,Ann,Lee,5A,Lee,ann.png\n"
+              "2,Bob,Lee,5A,Lee,\n"
+              "3,\"O'Neil, Cy\",Ray,6B,,\n"
+              "4,Di,Bad,6B,,,extra\n"
+              "5,Ed,Fox,6B,,\n");
+    csv.close();
+
+    QStringList texts;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        texts << text;
+        return text.contains(QLatin1String("Line 5")) ? IDYES : IDOK;
+    });
+    bool mapped = false;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<ImportFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || mapped)
+            return;
+        mapped = true;
+        const ImportFileForm& f = dialog->form();
+        for (const db_id_t& field : {id, first, last}) {
+            f.subjectDataButton->click();
+            f.subjectFieldList->setCurrentIndex(f.subjectFieldList->findData(field.Text()));
+            // The ID finds the pupil the job has already.
+            if (field == id)
+                f.subjectUniqueButton->setChecked(true);
+            f.nextButton->click();
+        }
+        f.folderDataButton->click();
+        f.folderToNameButton->click();
+        f.nextButton->click();
+        f.familyDataButton->click();
+        f.familyToNameButton->click();
+        f.nextButton->click();
+        f.imageDataButton->click();
+        f.imageIsFilenameButton->click();
+        f.existingUpdateButton->click();
+        f.buttonBox->button(QDialogButtonBox::Ok)->click();
+    });
+    answer.start();
+
+    LazySettings settings;
+    ImportFile import(&settings, m_manager.get());
+    ASSERT_TRUE(import.importFile(base + QStringLiteral("/pupils.csv"), nullptr)) << texts.join('|').toStdString();
+    ASSERT_TRUE(mapped);
+    FinishLoader(import.thread());
+    EXPECT_EQ(m_document->GetSubjects().size(), 4);
+    const QString expected = QStringLiteral("Imported 4 rows: 4 subjects (3 new), 2 folders (2 new), 1 family.\n"
+                                            "1 row skipped.\n1 picture loaded.");
+    EXPECT_EQ(import.summary().toStdString(), expected.toStdString());
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.last().toStdString(), expected.toStdString()) << "shown once the pictures are in";
+    EXPECT_EQ(texts.count(expected), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(, ImportBothBackEnds, ::testing::ValuesIn(kImportBackEnds),

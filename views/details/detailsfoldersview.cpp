@@ -295,6 +295,17 @@ bool CDetailsFoldersView::IsAllSelected() const
     return m_all && m_tree->currentItem() == m_all && m_all->isSelected();
 }
 
+bool CDetailsFoldersView::IsNothingSelected() const
+{
+    return m_all && (!m_tree->currentItem() || m_tree->selectedItems().isEmpty());
+}
+
+void CDetailsFoldersView::ClearChoice()
+{
+    m_tree->setCurrentItem(nullptr);
+    m_tree->clearSelection();
+}
+
 void CDetailsFoldersView::SelectAll()
 {
     if (m_all)

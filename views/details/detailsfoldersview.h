@@ -54,6 +54,10 @@ public:
     ~CDetailsFoldersView() override;
 
     bool IsAllSelected() const;
+    // No entry of the tree is chosen (as after a job is opened).
+    bool IsNothingSelected() const;
+    // Leaves no entry chosen.
+    void ClearChoice();
     void SelectAll();
     void SelectFolder(const CObjectID& folder);
 

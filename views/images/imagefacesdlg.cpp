@@ -1,6 +1,8 @@
 // The faces panel of the images view.
 #include "views/images/imagefacesdlg.h"
 
+#include "views/controls/flowlayout.h"
+
 #include "core/errorreport.h"
 #include "core/programevents.h"
 #include "document/documentevents.h"
@@ -64,11 +66,24 @@ CImageFacesDlg::CImageFacesDlg(CImagesView* view) : QWidget(view), m_view(view)
 {
     setObjectName(QStringLiteral("FacesPanel"));
     setProperty("dialogResource", int(IDD));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 2, 4, 2);
+    // Groups that wrap as one piece where the view is narrow (1024 pixels), so no control is
+    // pressed under its neighbours.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 2, 4, 2);
+    auto* flow = new CFlowLayout(nullptr, 10, 2);
+    outer->addLayout(flow);
+    auto group = [this, flow] {
+        auto* box = new QWidget(this);
+        auto* line = new QHBoxLayout(box);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(3);
+        flow->addWidget(box);
+        return line;
+    };
+    QHBoxLayout* row = group();
     row->addWidget(new QLabel(QStringLiteral("Faces"), this));
 
-    auto percentField = [this, row](Field field, int id) {
+    auto percentField = [this, &row](Field field, int id) {
         m_percent[field] = new wcSliderButton_Percent(this);
         m_percent[field]->setProperty("controlId", id);
         m_percent[field]->Create(wcSliderButton::Side::Right, this);
@@ -81,11 +96,12 @@ CImageFacesDlg::CImageFacesDlg(CImagesView* view) : QWidget(view), m_view(view)
         connect(m_percent[field], &wcSliderButton::ValueChanged, this, [this] { OnChange(); });
     };
 
+    row = group();
     m_alignX = new QCheckBox(QStringLiteral("align"), this);
     m_alignX->setProperty("controlId", int(IDC_ALIGN_X));
     row->addWidget(m_alignX);
     percentField(FieldDX, IDC_ALIGN_DX);
-    row->addSpacing(8);
+    row = group();
     m_alignY = new QCheckBox(QStringLiteral("align"), this);
     m_alignY->setProperty("controlId", int(IDC_ALIGN_Y));
     row->addWidget(m_alignY);
@@ -97,15 +113,15 @@ CImageFacesDlg::CImageFacesDlg(CImagesView* view) : QWidget(view), m_view(view)
         connect(m_at[at], &QRadioButton::clicked, this, [this, at] { OnReference(at); });
     }
     percentField(FieldDY, IDC_ALIGN_DY);
-    row->addSpacing(8);
+    row = group();
     m_sizeOn = new QCheckBox(QStringLiteral("and size"), this);
     m_sizeOn->setProperty("controlId", int(IDC_SIZE));
     row->addWidget(m_sizeOn);
     percentField(FieldCY, IDC_SIZE_CY);
     for (QCheckBox* box : {m_alignX, m_alignY, m_sizeOn})
         connect(box, &QCheckBox::clicked, this, [this] { OnChange(); });
-    row->addSpacing(8);
 
+    row = group();
     m_detect = new QPushButton(QStringLiteral("Detect"), this);
     m_detect->setProperty("controlId", int(IDC_DETECT));
     connect(m_detect, &QPushButton::clicked, this, [this] { OnDetect(); });
@@ -114,6 +130,7 @@ CImageFacesDlg::CImageFacesDlg(CImagesView* view) : QWidget(view), m_view(view)
     m_detectCrop->setProperty("controlId", int(IDC_DETECT_CROP));
     connect(m_detectCrop, &QPushButton::clicked, this, [this] { m_view->PostCommand(ImagesCmd::DetectFacesAndCrop); });
     row->addWidget(m_detectCrop);
+    row = group();
     auto* lines = new QCheckBox(QStringLiteral("Show lines"), this);
     lines->setProperty("controlId", int(IDC_SHOW_LINES));
     m_showLines = lines;
@@ -137,7 +154,6 @@ CImageFacesDlg::CImageFacesDlg(CImagesView* view) : QWidget(view), m_view(view)
         m_view->RedrawVisibleLater();
     });
     row->addWidget(m_details);
-    row->addStretch(1);
     SetControls();
 }
 

@@ -481,7 +481,8 @@ void CImagesView::RecalcLayout(int cx, int cy)
             panel->hide();
             continue;
         }
-        const int h = panel->sizeHint().height();
+        // A panel whose groups wrap is as high as its rows at this width.
+        const int h = panel->hasHeightForWidth() ? panel->heightForWidth(cx) : panel->sizeHint().height();
         panel->setGeometry(0, top, cx, h);
         panel->show();
         top += h;

@@ -263,6 +263,10 @@ public:
     void CompareFaces(const CObjectID& first, const CObjectID& second);
     // The report's lines, numbered from left to right.
     static QString FaceReportText(const ImageFaces& faces);
+    // What a detection run found: faces, pictures with one or more, pictures without any.
+    static QString FacesFoundText(int pictures, int withFaces, int faces);
+    // Shown in the main window's status line at the end of a detection run.
+    void ShowFacesFound(const CObjectIDList& keys);
     // The best verification score of any two faces of the two images, detected afresh on their
     // originals; -1 without a face service.
     double CompareFacesScore(const CObjectID& first, const CObjectID& second);

@@ -15,6 +15,9 @@
 #include "views/images/imagesoptions.h"
 #include "views/identify/identifyfromcollection.h"
 
+#include <QMainWindow>
+#include <QStatusBar>
+
 #include <algorithm>
 #include <cmath>
 
@@ -51,6 +54,36 @@ void CImagesView::OnDetectFaces()
             m_document->DetectFacesOnOriginal(detector, key, m_document->GetImageViewCombined(key, ImageViewSet()));
         }
     });
+    ShowFacesFound(keys);
+}
+
+QString CImagesView::FacesFoundText(int pictures, int withFaces, int faces)
+{
+    const auto counted = [](int n, const char* one, const char* many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    QString text = QStringLiteral("Faces detected: %1 on %2 of %3")
+                       .arg(counted(faces, "face", "faces"))
+                       .arg(withFaces)
+                       .arg(counted(pictures, "picture", "pictures"));
+    if (pictures > withFaces)
+        text += QStringLiteral("; %1 without a face").arg(counted(pictures - withFaces, "picture", "pictures"));
+    return text + QLatin1Char('.');
+}
+
+void CImagesView::ShowFacesFound(const CObjectIDList& keys)
+{
+    int pictures = 0, withFaces = 0, faces = 0;
+    for (const CObjectID& key : keys) {
+        if (!m_document->AreImageFacesDetected(key))
+            continue;
+        ++pictures;
+        const int found = m_document->GetImageFaces(key).size();
+        faces += found;
+        withFaces += found > 0 ? 1 : 0;
+    }
+    if (auto* main = qobject_cast<QMainWindow*>(window()))
+        main->statusBar()->showMessage(FacesFoundText(pictures, withFaces, faces));
 }
 
 void CImagesView::OnShowFaceLines()
@@ -108,6 +141,7 @@ void CImagesView::OnDetectFacesAndCrop()
         });
     }
     m_document->BeginChromaKeyChangeStep();
+    ShowFacesFound(keys);
 }
 
 void CImagesView::OnFacesCompare()

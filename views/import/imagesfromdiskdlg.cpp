@@ -34,11 +34,26 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <stdexcept>
 
 namespace {
+
+// The reason of a failed file reads from its start; the paths give up theirs instead.
+class ReasonDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideRight;
+    }
+};
 
 const StringTableRegistration kImagesfromdiskdlgStrings{
     {168, "Images From Disk"},
@@ -125,28 +140,36 @@ void CImagesFromDiskDlg::BuildControls()
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setShowGrid(false);
-    // A long path loses its middle, not the file name at its end.
-    m_list->setTextElideMode(Qt::ElideMiddle);
+    // A long path loses its start: the file name at its end, where the code is, stays whole
+    // (the full path is the row's tooltip).
+    m_list->setTextElideMode(Qt::ElideLeft);
+    // A wrapped path would show its first line only, where the folders are.
+    m_list->setWordWrap(false);
     m_list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     m_list->setColumnWidth(0, 2 * fontMetrics().averageCharWidth() + 12);
     m_list->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    m_list->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    // The reasons of failed files are sized by FitReasonColumn, so the paths keep most of the width.
+    m_list->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Interactive);
+    m_list->setColumnWidth(2, 0);
+    m_list->setItemDelegateForColumn(2, new ReasonDelegate(m_list));
     m_list->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
     connect(m_list, &QTableWidget::cellClicked, this, &CImagesFromDiskDlg::OnListClick);
     connect(m_list, &QTableWidget::cellDoubleClicked, this, &CImagesFromDiskDlg::OnListDblClk);
     files->addWidget(m_list, 1);
-    auto* listButtons = new QHBoxLayout;
-    listButtons->addWidget(new QLabel(QStringLiteral("Add files:"), this));
+    // Two rows of buttons, so that the dialog fits a screen 1024 pixels wide.
+    auto* listButtons = new QGridLayout;
+    listButtons->addWidget(new QLabel(QStringLiteral("Add files:"), this), 0, 0);
     const auto button = [this, &add](int id, const QString& text, void (CImagesFromDiskDlg::*slot)()) {
         auto* b = static_cast<QPushButton*>(add(id, new QPushButton(text, this)));
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, slot);
         return b;
     };
-    listButtons->addWidget(button(IDC_ADD_DIRECTORY, QStringLiteral("&directory ..."), &CImagesFromDiskDlg::OnFilesAddDirectory));
-    listButtons->addWidget(button(IDC_ADD_MASKED, QStringLiteral("using &mask ..."), &CImagesFromDiskDlg::OnFilesAddMasked));
-    listButtons->addWidget(button(IDC_ADD_SELECTED, QStringLiteral("se&lected ..."), &CImagesFromDiskDlg::OnFilesAddSelected));
-    listButtons->addWidget(button(IDC_EMPTY_LIST, QStringLiteral("&Empty list"), &CImagesFromDiskDlg::OnFilesEmpty));
+    listButtons->addWidget(button(IDC_ADD_DIRECTORY, QStringLiteral("&directory ..."), &CImagesFromDiskDlg::OnFilesAddDirectory), 0, 1);
+    listButtons->addWidget(button(IDC_ADD_MASKED, QStringLiteral("using &mask ..."), &CImagesFromDiskDlg::OnFilesAddMasked), 0, 2);
+    listButtons->addWidget(button(IDC_ADD_SELECTED, QStringLiteral("se&lected ..."), &CImagesFromDiskDlg::OnFilesAddSelected), 1, 1);
+    listButtons->addWidget(button(IDC_EMPTY_LIST, QStringLiteral("&Empty list"), &CImagesFromDiskDlg::OnFilesEmpty), 1, 2);
+    listButtons->setColumnStretch(3, 1);
     files->addLayout(listButtons);
     auto* order = new QHBoxLayout;
     auto* numeric = static_cast<QRadioButton*>(add(IDC_ORDER_NUMERIC, new QRadioButton(QStringLiteral("&numeric order"), this)));
@@ -225,7 +248,10 @@ void CImagesFromDiskDlg::BuildControls()
     buttons->addWidget(button(IDC_STOP, QStringLiteral("S&top"), &CImagesFromDiskDlg::OnStop));
     buttons->addWidget(button(IDC_HIDE, QStringLiteral("Hide"), &CImagesFromDiskDlg::OnHide));
     layout->addLayout(buttons);
-    resize(760, 520);
+    // As wide as a screen 1024 pixels wide allows: the widening goes to the file list.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() - 24 : 1000;
+    resize(qMax(760, qMin(1000, room)), 560);
 }
 
 QWidget* CImagesFromDiskDlg::ControlOf(int id) const { return m_controls.value(id); }
@@ -409,6 +435,7 @@ void CImagesFromDiskDlg::AddFileRow(const QString& path, int number)
         SetRowColours(row, kListedBack, kListedText);
     }
     m_list->item(row, 1)->setText(path);
+    m_list->item(row, 1)->setToolTip(QDir::toNativeSeparators(path));
     m_list->item(row, 0)->setCheckState(Qt::Checked);
     m_list->item(row, 0)->setData(Qt::UserRole, number);
 }
@@ -449,9 +476,30 @@ void CImagesFromDiskDlg::MarkRowFailed(int row, const QString& reason)
     auto* why = new QTableWidgetItem(reason);
     why->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     m_list->setItem(row, 2, why);
-    if (QTableWidgetItem* path = m_list->item(row, 1))
-        path->setToolTip(reason);
+    // The tooltips name the file whole, then why it failed.
+    if (QTableWidgetItem* path = m_list->item(row, 1)) {
+        const QString tip = QDir::toNativeSeparators(path->text()) + QLatin1Char('\n') + reason;
+        path->setToolTip(tip);
+        why->setToolTip(tip);
+    }
     SetRowColours(row, kListedBack, kFailedText);
+    FitReasonColumn();
+}
+
+void CImagesFromDiskDlg::FitReasonColumn()
+{
+    int widest = 0;
+    for (int row = 0; row < m_list->rowCount(); ++row)
+        if (const QTableWidgetItem* why = m_list->item(row, 2))
+            widest = qMax(widest, m_list->fontMetrics().horizontalAdvance(why->text()) + 12);
+    // At most a quarter of the list: the rest is the paths'.
+    m_list->setColumnWidth(2, qMin(widest, m_list->viewport()->width() / 4));
+}
+
+void CImagesFromDiskDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    FitReasonColumn();
 }
 
 QString CImagesFromDiskDlg::FailureReason(int row) const

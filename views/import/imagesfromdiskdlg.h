@@ -108,8 +108,10 @@ public:
     void RemoveFileRow(const QString& path);
     void ToggleRowCheck(int row);
     void SetRowColours(int row, const QColor& background, const QColor& text);
-    // A file that failed: red, with the reason beside its path and as its tip.
+    // A file that failed: red, with the reason beside its path; its tip names the file and why.
     void MarkRowFailed(int row, const QString& reason);
+    // The reasons' column as wide as its longest reason, but no more than a third of the list.
+    void FitReasonColumn();
     // Why the row's file failed; empty for one that did not.
     QString FailureReason(int row) const;
     bool IsRowChecked(int row) const;
@@ -144,6 +146,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class CThread;

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -201,7 +202,12 @@ void CObjectFindBar::Search(KindState& state, const QString& text, QWidget* unde
         state.pickList->onChosen = [this, &state](CObjectPickList*) { RunCommand([&] { OnPickListChosen(state); }); };
     }
     CObjectPickList* list = state.pickList;
+    auto* field = qobject_cast<QLineEdit*>(under);
+    const QString kindName = state.kind == FolderKind ? QStringLiteral("folder")
+                             : state.kind == FamilyKind ? QStringLiteral("family")
+                                                        : QStringLiteral("subject");
     if (text.isEmpty()) {
+        MarkNoMatch(field, kindName, false);
         ShowObjectPickList(this, list, false, nullptr);
         list->ResetContent();
         list->ids.clear();
@@ -223,7 +229,29 @@ void CObjectFindBar::Search(KindState& state, const QString& text, QWidget* unde
     if (list->GetCount() == 1)
         list->SetCurSel(0);
     list->SetRedraw(true);
+    MarkNoMatch(field, kindName, list->GetCount() == 0);
 }
+
+void CObjectFindBar::MarkNoMatch(QLineEdit* field, const QString& kind, bool none)
+{
+    if (!field || (!none && !IsMarkedNoMatch(field)))
+        return;
+    const bool wasMarked = IsMarkedNoMatch(field);
+    field->setProperty("noMatch", none);
+    if (none) {
+        QPalette tinted = wasMarked ? field->palette() : QPalette(field->palette());
+        tinted.setColor(QPalette::Base, QColor(255, 214, 214));
+        field->setPalette(tinted);
+        field->setToolTip(QStringLiteral("No %1 matches \"%2\": Enter chooses nothing, and the one chosen before "
+                                         "stays chosen.")
+                              .arg(kind, field->text()));
+    } else {
+        field->setPalette(QPalette());
+        field->setToolTip(QString());
+    }
+}
+
+bool CObjectFindBar::IsMarkedNoMatch(const QLineEdit* field) { return field && field->property("noMatch").toBool(); }
 
 QString CObjectFindBar::PickListText(const KindState& state, const CObjectID& id) const
 {

@@ -69,6 +69,11 @@ public:
     void RefillViaList(KindState& state);
     // The id at the pick list's selection; empty when nothing is selected.
     CObjectID ChosenId(const KindState& state) const;
+    // A find field whose text matches nothing says so (a tinted field and a tip), beside the
+    // beep, which a desktop may not sound: an Enter there changes nothing, and the operator must
+    // see that what was chosen before is still chosen.
+    static void MarkNoMatch(QLineEdit* field, const QString& kind, bool none);
+    static bool IsMarkedNoMatch(const QLineEdit* field);
 
     void EnableForJob();
     virtual void DisableForJob();

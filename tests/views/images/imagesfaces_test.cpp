@@ -348,3 +348,56 @@ TEST_F(ImagesFaces, DetectAndCropPlacesTheFaceOfAPhotographAndLeavesImagesWithou
 }
 
 } // namespace
+
+// The count a detection run leaves in the status line, in the forms of its numbers.
+TEST(ImagesFacesFound, TheRunsCountReadsAsItsNumbers)
+{
+    const struct {
+        int pictures, withFaces, faces;
+        const char* text;
+    } cases[] = {
+        {1, 1, 1, "Faces detected: 1 face on 1 of 1 picture."},
+        {3, 2, 5, "Faces detected: 5 faces on 2 of 3 pictures; 1 picture without a face."},
+        {4, 0, 0, "Faces detected: 0 faces on 0 of 4 pictures; 4 pictures without a face."},
+        {0, 0, 0, "Faces detected: 0 faces on 0 of 0 pictures."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CImagesView::FacesFoundText(c.pictures, c.withFaces, c.faces).toStdString(), c.text);
+    }
+}
+
+// In the view of a 1024-pixel window (about 690 pixels wide) the faces panel wraps its groups
+// into rows: every control keeps the width it needs, inside the panel and clear of the others,
+// and the pictures start below the panel.
+TEST_F(ImagesFaces, ThePanelWrapsAtTheWidthOfASmallScreen)
+{
+    OpenJob job(4);
+    CImagesView& view = *job.view;
+    view.OnCommand(ImagesCmd::ToolFaces);
+    CImageFacesDlg& panel = *view.FacesPanel();
+    for (const int width : {690, 1200}) {
+        SCOPED_TRACE(width);
+        view.resize(width, 640);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(panel.isVisible());
+        std::vector<QRect> placed;
+        for (QWidget* control : panel.findChildren<QWidget*>()) {
+            // The panel's own controls, whether they sit on it or in one of its groups (plain
+            // widgets); not the groups, nor the parts of a control.
+            const auto isGroup = [&panel](const QWidget* w) {
+                return w->parentWidget() == &panel && w->metaObject() == &QWidget::staticMetaObject;
+            };
+            QWidget* parent = control->parentWidget();
+            if (!control->isVisibleTo(&panel) || isGroup(control) || (parent != &panel && !isGroup(parent)))
+                continue;
+            const QRect r(control->mapTo(&panel, QPoint(0, 0)), control->size());
+            EXPECT_GE(r.width(), control->minimumSizeHint().width()) << control->metaObject()->className();
+            EXPECT_TRUE(panel.rect().contains(r)) << control->metaObject()->className();
+            for (const QRect& other : placed)
+                EXPECT_FALSE(r.intersects(other)) << control->metaObject()->className();
+            placed.push_back(r);
+        }
+        EXPECT_GE(view.List()->geometry().top(), panel.geometry().bottom()) << "the pictures start below the panel";
+    }
+}

@@ -331,6 +331,43 @@ TEST_F(ImagesFromDiskTest, FolderListsEachFileOnceInTheChosenOrder)
     EXPECT_FALSE(dialog.ControlOf(CImagesFromDiskDlg::IDC_STOP)->isEnabled());
 }
 
+// What the list shows of a long path in a dialog of a 1024 px screen: the file name with its code
+// at the end, the start of the path given up (a wrapped path showed only its folders); a long reason of a failed file takes no more than a
+// quarter of the list; every path's tooltip is the whole path.
+TEST_F(ImagesFromDiskTest, ALongPathShowsItsFileNameAndCodeWhole)
+{
+    const QString deep = m_pictures + QStringLiteral("/School of Saint Mary and All Angels/Year 2026/Class 5A Morning");
+    QDir().mkpath(deep);
+    const QString name = QStringLiteral("MacDonald, Anna (P20261234).jpg");
+    WriteBytes(deep + QLatin1Char('/') + name, JpegBytes(Colour(1), Exif()));
+    CTheDocument doc(kJobFile);
+    CImagesFromDiskDlg dialog{DocumentPtr(&doc), nullptr};
+    dialog.show();
+    dialog.AddFolderFiles(m_pictures);
+    ASSERT_EQ(dialog.FileList()->rowCount(), 1);
+    EXPECT_LE(dialog.minimumSizeHint().width(), 1000) << "the dialog fits a screen 1024 pixels wide";
+    // As the dialog opens on such a screen (the test's own screen is smaller).
+    dialog.resize(1000, 600);
+    QCoreApplication::processEvents();
+    QTableWidget* list = dialog.FileList();
+    EXPECT_EQ(list->textElideMode(), Qt::ElideLeft);
+    EXPECT_FALSE(list->wordWrap()) << "a wrapped path shows only its first line";
+    EXPECT_EQ(list->item(0, 1)->toolTip(), QDir::toNativeSeparators(deep + QLatin1Char('/') + name));
+    dialog.MarkRowFailed(0, QStringLiteral("Not a picture the program can read, as its bytes end before the first scan "
+                                           "of the picture"));
+    QCoreApplication::processEvents();
+    EXPECT_LE(list->columnWidth(2), list->viewport()->width() / 4 + 1);
+    const int pathWidth = list->columnWidth(1);
+    ASSERT_GT(pathWidth, 0);
+    const QString shown = list->fontMetrics().elidedText(list->item(0, 1)->text(), Qt::ElideLeft, pathWidth - 8);
+    // The code and the name before it; only the front of a long name may go.
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("Anna (P20261234).jpg"))) << shown.toStdString() << " in " << pathWidth << " px";
+    const QString listed = list->fontMetrics().elidedText(list->item(0, 1)->text(), Qt::ElideLeft,
+                                                          list->columnWidth(1) + list->columnWidth(2) - 8);
+    EXPECT_TRUE(listed.endsWith(name)) << "before it failed, the whole name: " << listed.toStdString();
+    EXPECT_TRUE(list->item(0, 1)->toolTip().startsWith(QDir::toNativeSeparators(deep)));
+}
+
 TEST_F(ImagesFromDiskTest, TemplateListsTheNumberedFilesWithinTheRange)
 {
     for (int n = 9; n <= 13; ++n)
@@ -567,7 +604,10 @@ TEST_F(ImagesFromDiskTest, ACorruptFileStaysRedAndUntickedWhileTheOthersAreImpor
     EXPECT_FALSE(dialog.IsRowChecked(0));
     EXPECT_EQ(dialog.FileList()->item(0, 1)->foreground().color(), CImagesFromDiskDlg::kFailedText);
     EXPECT_EQ(dialog.FailureReason(0), QStringLiteral("Not a picture the program can read")) << "the red row says why";
-    EXPECT_EQ(dialog.FileList()->item(0, 1)->toolTip(), dialog.FailureReason(0));
+    const QString tip = QDir::toNativeSeparators(dialog.FileList()->item(0, 1)->text()) + QStringLiteral("\n") +
+                        dialog.FailureReason(0);
+    EXPECT_EQ(dialog.FileList()->item(0, 1)->toolTip(), tip) << "the tip names the file, then why";
+    EXPECT_EQ(dialog.FileList()->item(0, 2)->toolTip(), tip);
     EXPECT_EQ(doc.GetImageCount(ImageTypeIndividual), 2);
     doc.CloseDocument();
 }

@@ -118,3 +118,90 @@ TEST(OrdersTools, TheOrderFieldAsksTheTargetAndBeepsWhenNothingIsFound)
     job.tools->OnCommand(OrdersCmd::FindNext);
     EXPECT_EQ(job.target.nexts, 1) << "an inactive window does nothing";
 }
+
+namespace {
+
+struct SubjectChoices : EventSink {
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (auto* subject = dynamic_cast<SelectOrderItemEvent*>(event))
+            chosen << subject->GetID();
+    }
+    CObjectIDList chosen;
+};
+
+} // namespace
+
+// The subject lookup finds by last name, a space and the first name. A text that matches no
+// subject (as "MacDonald, Anna", the list's own form) tints the field and says in its tip that
+// Enter chooses nothing and the subject chosen before stays chosen; the mark goes with the next
+// text that matches.
+TEST(OrdersTools, ASubjectLookupThatMatchesNothingSaysSoInTheField)
+{
+    ToolsJob job;
+    CDetailsFields fields;
+    for (const auto& role : {std::make_pair(QStringLiteral("Last"), DSR_LAST_NAME), std::make_pair(QStringLiteral("First"), DSR_FIRST_NAME)}) {
+        CDetailsField field;
+        field.name = role.first;
+        field.special = role.second;
+        fields.Add(field);
+    }
+    job.doc.SetItemDetailFields(fields);
+    const auto pupil = [&](const char* last, const char* first) {
+        const CDetailsFields f = job.doc.GetItemDetailFields();
+        CDetailsValues values;
+        values.SetValue(f.GetBySpecial(DSR_LAST_NAME).id, Variant(QString::fromUtf8(last)));
+        values.SetValue(f.GetBySpecial(DSR_FIRST_NAME).id, Variant(QString::fromUtf8(first)));
+        return job.doc.CreateSubject(CObjectID(), QString(), values, QString());
+    };
+    const CObjectID lee = pupil("Lee", "Bob");
+    const CObjectID anna = pupil("MacDonald", "Anna");
+    SubjectChoices choices;
+    job.doc.Advise(&choices);
+    COrdersToolsDlg::KindState& subjects = job.tools->State(COrdersToolsDlg::Subject);
+    QLineEdit* find = subjects.findField;
+    find->setFocus();
+
+    QTest::keyClicks(find, QStringLiteral("lee"));
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_EQ(choices.chosen, CObjectIDList{lee});
+    EXPECT_FALSE(CObjectFindBar::IsMarkedNoMatch(find));
+    const QColor plain = find->palette().color(QPalette::Base);
+
+    const struct {
+        const char* typed;
+        bool matches;
+    } cases[] = {
+        {"MacDonald, Anna", false},
+        {"macdonald anna", true},
+        {"MACD", true},
+        {"Anna", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        find->selectAll();
+        QTest::keyClick(find, Qt::Key_Delete);
+        QTest::keyClicks(find, QString::fromUtf8(c.typed));
+        const bool none = !c.matches && *c.typed;
+        EXPECT_EQ(CObjectFindBar::IsMarkedNoMatch(find), none);
+        if (none) {
+            EXPECT_NE(find->palette().color(QPalette::Base), plain) << "the field is tinted";
+            EXPECT_TRUE(find->toolTip().contains(QStringLiteral("No subject matches \"%1\"").arg(QString::fromUtf8(c.typed))))
+                << find->toolTip().toStdString();
+            const int beeps = job.tools->BeepCount();
+            const int chosen = choices.chosen.size();
+            QTest::keyClick(find, Qt::Key_Return);
+            EXPECT_EQ(job.tools->BeepCount(), beeps + 1);
+            EXPECT_EQ(choices.chosen.size(), chosen) << "Enter chooses nothing";
+        } else {
+            EXPECT_EQ(find->palette().color(QPalette::Base), plain);
+            EXPECT_TRUE(find->toolTip().isEmpty());
+        }
+        if (c.matches) {
+            QTest::keyClick(find, Qt::Key_Return);
+            EXPECT_EQ(choices.chosen.last(), anna);
+        }
+    }
+    job.doc.Unadvise(&choices);
+}

@@ -523,6 +523,38 @@ TEST_F(PrintJob, ThePrintDialogShowsAndStoresTheSettings)
     EXPECT_EQ(print.Headers, 2);
 }
 
+// The path typed in File > Print is the output folder of the target kind: it is shown again at
+// the next print to that kind, each kind keeps its own, and it comes back after a restart.
+TEST_F(PrintJob, ThePathTypedIsKeptForTheNextPrintOfItsTargetAndAcrossARestart)
+{
+    CPrint& print = GetPrintSettings();
+    const QString pdfFolder = m_folder + QStringLiteral("/pdf out");
+    const QString bitmapFolder = m_folder + QStringLiteral("/bitmaps");
+    const auto typeAndPrint = [&](PrintTargetKind kind, const QString& typed) {
+        print.ToScript = kind;
+        CPrintDlg dialog{DocumentPtr(&doc)};
+        auto* path = dialog.findChild<QLineEdit*>(QStringLiteral("path"));
+        ASSERT_TRUE(path);
+        path->setText(typed);
+        dialog.accept();
+    };
+    const auto shown = [&](PrintTargetKind kind) {
+        print.ToScript = kind;
+        CPrintDlg dialog{DocumentPtr(&doc)};
+        return dialog.findChild<QLineEdit*>(QStringLiteral("path"))->text();
+    };
+    typeAndPrint(PrintToPdf, pdfFolder);
+    typeAndPrint(PrintToBitmaps, bitmapFolder);
+    EXPECT_EQ(shown(PrintToPdf), pdfFolder);
+    EXPECT_EQ(shown(PrintToBitmaps), bitmapFolder);
+    print.ToScript = PrintToPdf;
+    print.Save();
+    GetPrintSettings() = CPrint();
+    GetPrintSettings().Load();
+    EXPECT_EQ(shown(PrintToPdf), pdfFolder) << "after a restart";
+    EXPECT_EQ(shown(PrintToBitmaps), bitmapFolder);
+}
+
 TEST_F(PrintJob, ThePrintDialogNamesItsFileFieldsAndTabsThroughThem)
 {
     CPrintDlg dialog{DocumentPtr(&doc)};
