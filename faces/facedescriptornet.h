@@ -1,0 +1,49 @@
+// FaceDescriptorNet: the face recognition network of the npm package @vladmandic/face-api 1.7.15
+// (a ResNet of 29 convolutions, ported from dlib's face recognition model), read from its
+// TensorFlow.js weights, turning a 150 x 150 RGB face chip into its 128-value descriptor. Two
+// passes give the same values: our own (im2col and a single-threaded BLAS matrix product) and
+// OpenCV's dnn module on a network built layer by layer from the same weights.
+#pragma once
+
+#include <QString>
+
+#include <opencv2/core.hpp>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class FaceDescriptorNet {
+public:
+    static constexpr int kChipSide = 150;
+    static constexpr int kValues = 128;
+    // The files of the package's model folder that the network is read from.
+    static const char kManifestFile[];
+    static const char kWeightsFile[];
+
+    enum class Pass { Own, OpenCvDnn };
+
+    // Reads the weights manifest of the folder and its weights; std::runtime_error naming the file
+    // or the weight when one is missing, foreign (another network's names or shapes) or cut.
+    explicit FaceDescriptorNet(const QString& folder);
+    ~FaceDescriptorNet();
+    FaceDescriptorNet(const FaceDescriptorNet&) = delete;
+    FaceDescriptorNet& operator=(const FaceDescriptorNet&) = delete;
+
+    // The descriptor of a face chip (kChipSide x kChipSide, 8-bit RGB, the colours in that order).
+    // The own pass may run on several threads at once; OpenCV's runs one chip at a time.
+    std::vector<float> Describe(const cv::Mat& rgbChip, Pass pass = Pass::Own) const;
+
+    // The network of that folder, read once per process and shared; std::runtime_error as above.
+    static std::shared_ptr<const FaceDescriptorNet> Shared(const QString& folder);
+
+    struct Layers;
+
+private:
+    std::unique_ptr<Layers> m_layers;
+    mutable std::mutex m_dnnLock;
+};
+
+// The folder of the network's two files: ORVANTA_FACE_RECOGNITION when set, else the folder
+// scripts/setup places them in.
+QString FaceRecognitionModelFolder();
