@@ -164,8 +164,8 @@ struct FaceDescriptorNet::Layers {
     std::vector<Block> blocks;
     // 256 rows of kValues.
     std::vector<float> fc;
-    // OpenCV's network, built on its first use.
-    std::unique_ptr<cv::dnn::Net> dnn;
+    // OpenCV's networks not in use; a network runs one chip at a time.
+    std::vector<std::unique_ptr<cv::dnn::Net>> idle;
 };
 
 namespace {
@@ -333,12 +333,27 @@ std::vector<float> FaceDescriptorNet::Describe(const cv::Mat& rgbChip, Pass pass
                 for (int c = 0; c < 3; ++c)
                     planes[(size_t(c) * kChipSide + y) * kChipSide + x] = (float(row[3 * x + c]) - kMeanRgb[c]) / 255.0f;
         }
+        std::unique_ptr<cv::dnn::Net> net;
+        {
+            const std::lock_guard<std::mutex> guard(m_dnnLock);
+            if (!m_layers->idle.empty()) {
+                net = std::move(m_layers->idle.back());
+                m_layers->idle.pop_back();
+            }
+        }
+        if (!net)
+            net = BuildDnn(*m_layers);
+        std::vector<float> values;
+        try {
+            net->setInput(blob, "chip");
+            const cv::Mat out = net->forward();
+            values.assign(out.ptr<float>(), out.ptr<float>() + kValues);
+        } catch (const cv::Exception& e) {
+            throw std::runtime_error(std::string("the face descriptor network did not run: ") + e.what());
+        }
         const std::lock_guard<std::mutex> guard(m_dnnLock);
-        if (!m_layers->dnn)
-            m_layers->dnn = BuildDnn(*m_layers);
-        m_layers->dnn->setInput(blob, "chip");
-        const cv::Mat out = m_layers->dnn->forward();
-        return std::vector<float>(out.ptr<float>(), out.ptr<float>() + kValues);
+        m_layers->idle.push_back(std::move(net));
+        return values;
     }
     Tensor x;
     x.h = x.w = kChipSide;

@@ -31,8 +31,10 @@ public:
     FaceDescriptorNet& operator=(const FaceDescriptorNet&) = delete;
 
     // The descriptor of a face chip (kChipSide x kChipSide, 8-bit RGB, the colours in that order).
-    // The own pass may run on several threads at once; OpenCV's runs one chip at a time.
-    std::vector<float> Describe(const cv::Mat& rgbChip, Pass pass = Pass::Own) const;
+    // Both passes may run on several threads at once: the own pass shares its weights, OpenCV's
+    // takes a network of its own per caller at a time (built on first need, about 26 MB each).
+    // OpenCV's is the engine's: it measured faster on one core (bench/faces_bench, faces/README.md).
+    std::vector<float> Describe(const cv::Mat& rgbChip, Pass pass = Pass::OpenCvDnn) const;
 
     // The network of that folder, read once per process and shared; std::runtime_error as above.
     static std::shared_ptr<const FaceDescriptorNet> Shared(const QString& folder);
@@ -41,6 +43,7 @@ public:
 
 private:
     std::unique_ptr<Layers> m_layers;
+    // Guards the layers' idle OpenCV networks.
     mutable std::mutex m_dnnLock;
 };
 
