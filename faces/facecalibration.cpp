@@ -7,9 +7,10 @@
 namespace FaceCalibration {
 
 // 0.6: the network's published threshold, until a calibration set of real photographs of people
-// chooses it. The mean different-person distance of the shipped set scores 0.1.
+// chooses it. 0.8, the mean distance of two different people on the photographs of the shipped set
+// (0.798 over its 44 such pairs), scores 0.1; so 0.7 scores 0.5.
 const double kSameDistance = 0.6;
-const double kEvenDistance = 0.75;
+const double kEvenDistance = 0.70;
 
 namespace {
 

@@ -224,7 +224,10 @@ std::vector<FaceEngineSample> FaceEngineCapturer::capture(const unsigned char* r
         bool face = false;
         try {
             face = FindLandmarks(sample, grey);
-            if (face)
+            // A face without the model's fit (a capturer of a test's making) has no chip.
+            const bool fitted = std::all_of(sample.shape.begin(), sample.shape.end(),
+                                            [](const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); });
+            if (face && fitted)
                 sample.chip = FaceLandmarks68::Chip(colour, sample.shape);
         } catch (const std::exception&) {
             kept.push_back(r);

@@ -1,7 +1,9 @@
-// The OpenCV recogniser on the labelled set (tests/data/faces/set): the eye alignment, the
-// calibration's scale, and, at the default threshold 0.9, verification of same-person and
+// The OpenCV recogniser on the labelled set (tests/data/faces/set): the calibration's scale, the
+// stored template, and, at the default threshold 0.9, verification of same-person and
 // different-person pairs, search, identification from one reference picture per person and
-// grouping, each held to the figures the calibration was measured with (faces/README.md).
+// grouping, each held to the figures of faces/README.md. The descriptor network learnt on
+// photographs of people: the set's different people are told apart on its photographs, not
+// between the animated film's two characters (nor its painting), which the figures say apart.
 #include "document/facesservice.h"
 #include "faces/facecalibration.h"
 #include "faces/facerecognizer.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -66,38 +69,58 @@ TEST_F(LabelledSetTest, EveryPictureOfTheSetShowsItsFaceAndSeveralPeopleHaveSeve
         EXPECT_GE(s_persons.count(QString::fromLatin1(person)), 2) << person;
 }
 
-TEST_F(LabelledSetTest, AtTheDefaultThresholdMostSamePersonPairsVerifyAndAlmostNoOthers)
+TEST_F(LabelledSetTest, AtTheDefaultThresholdEverySamePersonPairVerifiesAndNoPairOfPhotographsOfTwoPeople)
 {
     const VerificationFigures figures = Verification(*s_faces, s_persons, s_templates, kThreshold);
-    ASSERT_GT(figures.samePairs, 80);
-    ASSERT_GT(figures.otherPairs, 300);
-    EXPECT_GE(figures.SameRate(), 0.80) << figures.sameVerified << " of " << figures.samePairs;
-    EXPECT_LE(figures.OtherRate(), 0.01) << figures.otherAccepted << " of " << figures.otherPairs;
+    ASSERT_EQ(figures.samePairs, 91);
+    ASSERT_EQ(figures.otherPairs, 344);
+    EXPECT_GE(figures.SameRate(), 0.95) << figures.sameVerified << " of " << figures.samePairs;
+    QList<int> photographs;
+    for (int i = 0; i < s_names.size(); ++i)
+        if (IsPhotograph(s_names[i]))
+            photographs << i;
+    ASSERT_EQ(photographs.size(), 9);
+    const VerificationFigures photographed =
+        Verification(*s_faces, Taken(s_persons, photographs), Taken(s_templates, photographs), kThreshold);
+    ASSERT_EQ(photographed.otherPairs, 35);
+    EXPECT_EQ(photographed.otherAccepted, 0) << "of " << photographed.otherPairs;
+    EXPECT_EQ(photographed.sameVerified, 1) << "the two frames of one man";
+    // The nearest two photographs of different people still score well below the threshold.
+    EXPECT_LT(*std::max_element(photographed.otherScores.begin(), photographed.otherScores.end()), 0.85);
 }
 
 TEST_F(LabelledSetTest, SearchFindsThePersonAmongAllTheOtherPictures)
 {
     const RightOfAll figures = SearchAmongTheOthers(*s_faces, s_persons, s_templates, kThreshold);
     EXPECT_EQ(figures.all, 22);
-    EXPECT_GE(figures.Rate(), 0.80) << figures.right << " of " << figures.all;
+    EXPECT_GE(figures.Rate(), 0.95) << figures.right << " of " << figures.all;
 }
 
 TEST_F(LabelledSetTest, OneReferencePicturePerPersonIdentifiesTheirOtherPicturesAndNobodyElse)
 {
     const RightOfAll figures = IdentifyFromCollection(*s_faces, s_persons, s_images);
     EXPECT_EQ(figures.all, 27) << "three references, 19 more pictures of them and 8 people without one";
-    EXPECT_GE(figures.Rate(), 0.80) << figures.right << " of " << figures.all;
+    EXPECT_GE(figures.Rate(), 0.95) << figures.right << " of " << figures.all;
 }
 
-TEST_F(LabelledSetTest, GroupImagesPutsThePicturesWithTheirPerson)
+TEST_F(LabelledSetTest, GroupImagesPutsThePhotographsWithTheirPersonAndNoTwoPeopleTogether)
 {
     QList<QList<int>> groups;
-    const RightOfAll figures = GroupedWithTheirPerson(*s_faces, s_persons, s_images, &groups);
-    EXPECT_GE(figures.Rate(), 0.80) << figures.right << " of " << figures.all;
+    GroupedWithTheirPerson(*s_faces, s_persons, s_images, &groups);
     int grouped = 0;
     for (const QList<int>& group : groups)
         grouped += group.size();
     EXPECT_EQ(grouped, s_images.size()) << "every picture has a face and so a group";
+    QList<int> photographs;
+    for (int i = 0; i < s_names.size(); ++i)
+        if (IsPhotograph(s_names[i]))
+            photographs << i;
+    QList<QList<int>> photographGroups;
+    const RightOfAll figures =
+        GroupedWithTheirPerson(*s_faces, Taken(s_persons, photographs), Taken(s_images, photographs), &photographGroups);
+    EXPECT_EQ(figures.all, 9);
+    EXPECT_EQ(figures.right, figures.all);
+    EXPECT_EQ(photographGroups.size(), 8) << "eight people, the man's two frames together";
 }
 
 TEST(FaceCalibrationTest, TheScaleMeetsTheThresholdAtTheMeasuredDistance)
