@@ -8,7 +8,7 @@ namespace FaceCalibration {
 
 // 0.6: the network's published threshold, until a calibration set of real photographs of people
 // chooses it. 0.8, the mean distance of two different people on the photographs of the shipped set
-// (0.798 over its 44 such pairs), scores 0.1; so 0.7 scores 0.5.
+// (0.802 over its 35 such pairs, the painting left out), scores 0.1; so 0.7 scores 0.5.
 const double kSameDistance = 0.6;
 const double kEvenDistance = 0.70;
 
