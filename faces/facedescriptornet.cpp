@@ -355,6 +355,10 @@ std::vector<float> FaceDescriptorNet::Describe(const cv::Mat& rgbChip, Pass pass
         m_layers->idle.push_back(std::move(net));
         return values;
     }
+    // Debian's single-threaded OpenBLAS keeps its work buffers without a lock: two callers at once
+    // spoil each other's products (FaceDescriptorNetTest saw it), so the own pass runs one at a time.
+    static std::mutex blasLock;
+    const std::lock_guard<std::mutex> guard(blasLock);
     Tensor x;
     x.h = x.w = kChipSide;
     x.c = 3;

@@ -31,9 +31,10 @@ public:
     FaceDescriptorNet& operator=(const FaceDescriptorNet&) = delete;
 
     // The descriptor of a face chip (kChipSide x kChipSide, 8-bit RGB, the colours in that order).
-    // Both passes may run on several threads at once: the own pass shares its weights, OpenCV's
-    // takes a network of its own per caller at a time (built on first need, about 26 MB each).
-    // OpenCV's is the engine's: it measured faster on one core (bench/faces_bench, faces/README.md).
+    // May be called from several threads at once. OpenCV's pass takes a network of its own per
+    // caller at a time (built on first need, about 26 MB each) and runs side by side; the own pass
+    // runs one chip at a time (its BLAS is not safe for concurrent callers). OpenCV's is the
+    // engine's: it measured faster on one core too (bench/faces_bench, faces/README.md).
     std::vector<float> Describe(const cv::Mat& rgbChip, Pass pass = Pass::OpenCvDnn) const;
 
     // The network of that folder, read once per process and shared; std::runtime_error as above.

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -125,6 +126,33 @@ TEST(FaceDescriptorNetTest, TheEngineCutsTheCommittedChipsFromThePhotographs)
         double most = 0;
         cv::minMaxLoc(difference.reshape(1), nullptr, &most);
         EXPECT_LE(most, 2) << "the same chip, rounding aside";
+    }
+}
+
+TEST(FaceDescriptorNetTest, ThreadsDescribingAtOnceGetWhatOneThreadGets)
+{
+    const auto net = Network();
+    std::vector<cv::Mat> chips;
+    std::vector<std::vector<float>> alone;
+    for (const auto& [name, values] : RuntimeDescriptors()) {
+        chips.push_back(RgbOf(QImage(ChipFolder() + QLatin1Char('/') + name + QStringLiteral(".png"))));
+        alone.push_back(net->Describe(chips.back()));
+    }
+    ASSERT_EQ(chips.size(), 7u);
+    for (const auto pass : {FaceDescriptorNet::Pass::OpenCvDnn, FaceDescriptorNet::Pass::Own}) {
+        std::vector<std::vector<std::vector<float>>> got(4);
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < got.size(); ++t)
+            threads.emplace_back([&, t] {
+                for (size_t i = 0; i < chips.size(); ++i)
+                    got[t].push_back(net->Describe(chips[(i + t) % chips.size()], pass));
+            });
+        for (std::thread& t : threads)
+            t.join();
+        for (size_t t = 0; t < got.size(); ++t)
+            for (size_t i = 0; i < chips.size(); ++i)
+                for (size_t k = 0; k < alone[0].size(); ++k)
+                    ASSERT_NEAR(got[t][i][k], alone[(i + t) % chips.size()][k], 1e-5) << int(pass) << " " << t << " " << i;
     }
 }
 
