@@ -125,9 +125,11 @@ std::string FaceEngineService::DataFile(const char* name) const
 
 bool FaceEngineService::Cascade(const char* name, cv::CascadeClassifier& cascade)
 {
-    for (const auto& loaded : m_cascades)
-        if (loaded.first == name) {
-            cascade = loaded.second;
+    const std::lock_guard<std::mutex> guard(m_cascadesLock);
+    const std::thread::id thread = std::this_thread::get_id();
+    for (const LoadedCascade& loaded : m_cascades)
+        if (loaded.name == name && loaded.thread == thread) {
+            cascade = loaded.cascade;
             return true;
         }
     cv::CascadeClassifier read;
@@ -137,7 +139,7 @@ bool FaceEngineService::Cascade(const char* name, cv::CascadeClassifier& cascade
     } catch (const cv::Exception&) {
         return false;
     }
-    m_cascades.emplace_back(name, read);
+    m_cascades.push_back({name, thread, read});
     cascade = read;
     return true;
 }

@@ -11,7 +11,9 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -29,8 +31,9 @@ public:
     const QString& DataFolder() const { return m_dataFolder; }
     // The full path of a data file named relative to the data folder.
     std::string DataFile(const char* name) const;
-    // The cascade of a data file, read once per service and shared by the components (they are
-    // used on one thread); false when it does not load.
+    // The cascade of a data file, read once per service and thread and shared by the components
+    // made on that thread (OpenCV's copies of a cascade share its working buffers, so components on
+    // two threads must not share one); false when it does not load.
     bool Cascade(const char* name, cv::CascadeClassifier& cascade);
     // The landmark model, the second face detector and the descriptor network; null until the
     // service has them.
@@ -40,7 +43,13 @@ public:
 
 private:
     QString m_dataFolder;
-    std::vector<std::pair<std::string, cv::CascadeClassifier>> m_cascades;
+    struct LoadedCascade {
+        std::string name;
+        std::thread::id thread;
+        cv::CascadeClassifier cascade;
+    };
+    std::mutex m_cascadesLock;
+    std::vector<LoadedCascade> m_cascades;
 };
 using FaceEngineServicePtr = std::shared_ptr<FaceEngineService>;
 

@@ -1,0 +1,147 @@
+// Detection of many images' faces on worker threads, the document read and written on the caller's.
+#include "faces/facesdetectall.h"
+
+#include "core/progress.h"
+#include "document/facedetector.h"
+#include "document/thedocument.h"
+#include "faces/faceengine.h"
+#include "faces/facesaccess.h"
+#include "faces/facesdetector.h"
+#include "model/cropscale.h"
+
+#include <QImage>
+#include <QThread>
+#include <QThreadPool>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+
+namespace {
+
+// Takes the picture the document reads for detection and detects nothing.
+class PictureTaker final : public FaceDetector {
+public:
+    bool Detect(ImageFaces&, const QImage& image, double value) override
+    {
+        picture = image;
+        limit = value;
+        return false;
+    }
+    QImage picture;
+    double limit = 50.0;
+};
+
+// Gives the faces a worker found, as the detector the document stores them from.
+class FoundFaces final : public FaceDetector {
+public:
+    FoundFaces(const ImageFaces& faces, int type) : m_faces(faces), m_type(type) {}
+    bool Detect(ImageFaces& faces, const QImage&, double) override
+    {
+        faces = m_faces;
+        return true;
+    }
+    int TemplateType() const override { return m_type; }
+
+private:
+    ImageFaces m_faces;
+    int m_type;
+};
+
+struct Work {
+    CObjectID image;
+    QImage picture;
+    double limit = 50.0;
+    bool done = false, ok = false;
+    ImageFaces faces;
+    int type = 0;
+};
+
+// The face service of a worker thread, made on its first picture; it lives as long as the thread.
+Faces* WorkerService()
+{
+    thread_local FacesPtr service = FacesAccess::CreateFacesService();
+    return service.data();
+}
+
+} // namespace
+
+bool DetectFacesOnAllCores(CTheDocument& document, const CObjectIDList& images, Progress& progress, CObjectIDList& detected,
+                           int threads)
+{
+    GetFaceEngineService();
+    CObjectIDList pending;
+    for (const CObjectID& image : images)
+        if (!document.AreImageFacesDetected(image))
+            pending << image;
+    progress.SetTotal(images.size());
+    int position = images.size() - pending.size();
+    progress.SetPosition(position);
+    if (pending.isEmpty())
+        return true;
+
+    QThreadPool pool;
+    pool.setMaxThreadCount(threads > 0 ? threads : std::max(1, QThread::idealThreadCount()));
+    const int ahead = 2 * pool.maxThreadCount();
+    std::mutex lock;
+    std::condition_variable finished;
+    std::deque<std::shared_ptr<Work>> queue;
+    bool cancelled = false;
+    int next = 0;
+    while ((!cancelled && next < pending.size()) || !queue.empty()) {
+        // Read pictures ahead while the workers are busy, unless cancelled.
+        while (!cancelled && next < pending.size() && int(queue.size()) < ahead) {
+            auto work = std::make_shared<Work>();
+            work->image = pending[next++];
+            PictureTaker taker;
+            document.DetectFacesOnOriginal(&taker, work->image, CropScale());
+            work->picture = taker.picture;
+            work->limit = taker.limit;
+            queue.push_back(work);
+            if (work->picture.isNull()) {
+                work->done = true;
+                continue;
+            }
+            pool.start([work, &lock, &finished] {
+                bool ok = false;
+                ImageFaces faces;
+                int type = 0;
+                try {
+                    if (Faces* service = WorkerService()) {
+                        FacesDetector detector(*service);
+                        ok = detector.Detect(faces, work->picture, work->limit);
+                        type = detector.TemplateType();
+                    }
+                } catch (...) {
+                    ok = false;
+                }
+                const std::lock_guard<std::mutex> guard(lock);
+                work->faces = std::move(faces);
+                work->type = type;
+                work->ok = ok;
+                work->done = true;
+                finished.notify_all();
+            });
+        }
+        // Store the oldest when it is done; the progress window stays alive meanwhile.
+        const std::shared_ptr<Work> oldest = queue.front();
+        for (;;) {
+            std::unique_lock<std::mutex> guard(lock);
+            if (finished.wait_for(guard, std::chrono::milliseconds(50), [&] { return oldest->done; }))
+                break;
+            guard.unlock();
+            cancelled = cancelled || progress.IsCancelled();
+        }
+        queue.pop_front();
+        if (oldest->ok) {
+            FoundFaces found(oldest->faces, oldest->type);
+            if (document.DetectImageFaces(&found, oldest->image, oldest->picture, CropScale()))
+                detected << oldest->image;
+        }
+        progress.SetPosition(++position);
+        cancelled = cancelled || progress.IsCancelled();
+    }
+    pool.waitForDone();
+    return !cancelled;
+}
