@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <opencv2/core/utility.hpp>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -58,12 +60,43 @@ struct Work {
     int type = 0;
 };
 
+// OpenCV's own parallel loops (the cascades', the dnn's) one thread each while the pictures run side
+// by side: else every worker's loops share OpenCV's pool and the pictures wait for each other.
+class OpenCvThreads {
+public:
+    OpenCvThreads() : m_before(cv::getNumThreads()) { cv::setNumThreads(1); }
+    ~OpenCvThreads() { cv::setNumThreads(m_before); }
+    OpenCvThreads(const OpenCvThreads&) = delete;
+    OpenCvThreads& operator=(const OpenCvThreads&) = delete;
+
+private:
+    int m_before;
+};
+
 // The face service of a worker thread, made on its first picture; it lives as long as the thread.
 Faces* WorkerService()
 {
     thread_local FacesPtr service = FacesAccess::CreateFacesService();
     return service.data();
 }
+
+// The workers: kept for the process, so that a thread's face service, made on its first picture,
+// serves the later runs too (making one reads the engine's cascades again, about a second).
+QThreadPool& Workers()
+{
+    static QThreadPool* const pool = [] {
+        auto* made = new QThreadPool;
+        made->setExpiryTimeout(-1);
+        return made;
+    }();
+    return *pool;
+}
+
+// What a run and its workers share; a worker may still hold it when the run has returned.
+struct Shared {
+    std::mutex lock;
+    std::condition_variable finished;
+};
 
 } // namespace
 
@@ -81,11 +114,14 @@ bool DetectFacesOnAllCores(CTheDocument& document, const CObjectIDList& images, 
     if (pending.isEmpty())
         return true;
 
-    QThreadPool pool;
-    pool.setMaxThreadCount(threads > 0 ? threads : std::max(1, QThread::idealThreadCount()));
-    const int ahead = 2 * pool.maxThreadCount();
-    std::mutex lock;
-    std::condition_variable finished;
+    const OpenCvThreads oneEach;
+    QThreadPool& pool = Workers();
+    const int workers = threads > 0 ? threads : std::max(1, QThread::idealThreadCount());
+    if (pool.maxThreadCount() < workers)
+        pool.setMaxThreadCount(workers);
+    // At most this many pictures are read and not yet stored: the workers' share and as many more.
+    const int ahead = 2 * workers;
+    const auto shared = std::make_shared<Shared>();
     std::deque<std::shared_ptr<Work>> queue;
     bool cancelled = false;
     int next = 0;
@@ -103,7 +139,7 @@ bool DetectFacesOnAllCores(CTheDocument& document, const CObjectIDList& images, 
                 work->done = true;
                 continue;
             }
-            pool.start([work, &lock, &finished] {
+            pool.start([work, shared] {
                 bool ok = false;
                 ImageFaces faces;
                 int type = 0;
@@ -116,19 +152,19 @@ bool DetectFacesOnAllCores(CTheDocument& document, const CObjectIDList& images, 
                 } catch (...) {
                     ok = false;
                 }
-                const std::lock_guard<std::mutex> guard(lock);
+                const std::lock_guard<std::mutex> guard(shared->lock);
                 work->faces = std::move(faces);
                 work->type = type;
                 work->ok = ok;
                 work->done = true;
-                finished.notify_all();
+                shared->finished.notify_all();
             });
         }
         // Store the oldest when it is done; the progress window stays alive meanwhile.
         const std::shared_ptr<Work> oldest = queue.front();
         for (;;) {
-            std::unique_lock<std::mutex> guard(lock);
-            if (finished.wait_for(guard, std::chrono::milliseconds(50), [&] { return oldest->done; }))
+            std::unique_lock<std::mutex> guard(shared->lock);
+            if (shared->finished.wait_for(guard, std::chrono::milliseconds(50), [&] { return oldest->done; }))
                 break;
             guard.unlock();
             cancelled = cancelled || progress.IsCancelled();
@@ -142,6 +178,5 @@ bool DetectFacesOnAllCores(CTheDocument& document, const CObjectIDList& images, 
         progress.SetPosition(++position);
         cancelled = cancelled || progress.IsCancelled();
     }
-    pool.waitForDone();
     return !cancelled;
 }
