@@ -39,7 +39,7 @@ std::string DetectStoreName(const ::testing::TestParamInfo<DetectStore>& info)
 class CountingProgress final : public Progress {
 public:
     explicit CountingProgress(int cancelFrom = 0) : m_cancelFrom(cancelFrom) {}
-    void SetTotal(int total) override { this->total = total; }
+    void SetTotal(int count) override { total = count; }
     void SetPosition(int position) override
     {
         positions.push_back(position);
