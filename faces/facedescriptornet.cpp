@@ -16,6 +16,7 @@
 #include <opencv2/dnn.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
