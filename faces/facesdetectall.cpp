@@ -7,7 +7,6 @@
 #include "faces/faceengine.h"
 #include "faces/facesaccess.h"
 #include "faces/facesdetector.h"
-#include "model/cropscale.h"
 
 #include <QImage>
 #include <QThread>
@@ -53,7 +52,10 @@ private:
 
 struct Work {
     CObjectID image;
-    QImage picture;
+    CropScale crop;
+    // The original, and what the crop shows of it (the original itself for no crop).
+    QImage original, picture;
+    bool storedAtOnce = false;
     double limit = 50.0;
     bool done = false, ok = false;
     ImageFaces faces;
@@ -100,16 +102,15 @@ struct Shared {
 
 } // namespace
 
-bool DetectFacesOnAllCores(CTheDocument& document, const CObjectIDList& images, Progress& progress, CObjectIDList& detected,
-                           int threads)
+namespace {
+
+// Detects the pending images; the progress counts from done of total.
+bool DetectOnWorkers(CTheDocument& document, const QList<FacesToDetect>& pending, Progress& progress, CObjectIDList& detected,
+                     int threads, int done, int total)
 {
     GetFaceEngineService();
-    CObjectIDList pending;
-    for (const CObjectID& image : images)
-        if (!document.AreImageFacesDetected(image))
-            pending << image;
-    progress.SetTotal(images.size());
-    int position = images.size() - pending.size();
+    progress.SetTotal(total);
+    int position = done;
     progress.SetPosition(position);
     if (pending.isEmpty())
         return true;
@@ -129,11 +130,22 @@ bool DetectFacesOnAllCores(CTheDocument& document, const CObjectIDList& images, 
         // Read pictures ahead while the workers are busy, unless cancelled.
         while (!cancelled && next < pending.size() && int(queue.size()) < ahead) {
             auto work = std::make_shared<Work>();
-            work->image = pending[next++];
-            PictureTaker taker;
-            document.DetectFacesOnOriginal(&taker, work->image, CropScale());
-            work->picture = taker.picture;
-            work->limit = taker.limit;
+            work->image = pending[next].image;
+            work->crop = pending[next++].crop;
+            // The original as the document reads it, then what its crop shows of it (a crop that
+            // shows nothing is stored at once as no faces).
+            PictureTaker original;
+            document.DetectFacesOnOriginal(&original, work->image, CropScale());
+            work->original = original.picture;
+            if (!work->original.isNull() && !work->crop.IsNeutral()) {
+                PictureTaker shown;
+                work->storedAtOnce = document.DetectImageFaces(&shown, work->image, work->original, work->crop);
+                work->picture = shown.picture;
+                work->limit = shown.limit;
+            } else {
+                work->picture = work->original;
+                work->limit = original.limit;
+            }
             queue.push_back(work);
             if (work->picture.isNull()) {
                 work->done = true;
@@ -170,13 +182,33 @@ bool DetectFacesOnAllCores(CTheDocument& document, const CObjectIDList& images, 
             cancelled = cancelled || progress.IsCancelled();
         }
         queue.pop_front();
-        if (oldest->ok) {
+        if (oldest->storedAtOnce) {
+            detected << oldest->image;
+        } else if (oldest->ok) {
             FoundFaces found(oldest->faces, oldest->type);
-            if (document.DetectImageFaces(&found, oldest->image, oldest->picture, CropScale()))
+            if (document.DetectImageFaces(&found, oldest->image, oldest->original, oldest->crop))
                 detected << oldest->image;
         }
         progress.SetPosition(++position);
         cancelled = cancelled || progress.IsCancelled();
     }
     return !cancelled;
+}
+
+} // namespace
+
+bool DetectFacesOnAllCores(CTheDocument& document, const QList<FacesToDetect>& images, Progress& progress,
+                           CObjectIDList& detected, int threads)
+{
+    return DetectOnWorkers(document, images, progress, detected, threads, 0, images.size());
+}
+
+bool DetectFacesOnAllCores(CTheDocument& document, const CObjectIDList& images, Progress& progress, CObjectIDList& detected,
+                           int threads)
+{
+    QList<FacesToDetect> pending;
+    for (const CObjectID& image : images)
+        if (!document.AreImageFacesDetected(image))
+            pending << FacesToDetect{image, CropScale()};
+    return DetectOnWorkers(document, pending, progress, detected, threads, images.size() - pending.size(), images.size());
 }

@@ -4,6 +4,7 @@
 // engine's components are made per thread), a few pictures ahead of what is stored.
 #pragma once
 
+#include "model/cropscale.h"
 #include "model/objectid.h"
 
 #include <QList>
@@ -11,6 +12,17 @@
 
 class CTheDocument;
 class Progress;
+
+// An image to detect, on what its crop shows (as DetectFacesOnOriginal takes it).
+struct FacesToDetect {
+    CObjectID image;
+    CropScale crop;
+};
+
+// Detects the faces of every image given, on what its crop shows, and stores them as
+// DetectFacesOnOriginal does; otherwise as below. Progress counts the images given.
+bool DetectFacesOnAllCores(CTheDocument& document, const QList<FacesToDetect>& images, Progress& progress,
+                           CObjectIDList& detected, int threads = 0);
 
 // Detects the faces of the images whose faces are not detected yet and stores them; those it
 // stored are appended to detected. Progress counts the images; when it is cancelled no picture more

@@ -175,6 +175,41 @@ TEST_P(FacesOnAllCores, ACancelStopsReadingKeepsWhatWasDetectedAndLeavesTheRest)
     EXPECT_EQ(again.positions.front(), detected.size());
 }
 
+TEST_P(FacesOnAllCores, EachImageOnWhatItsCropShowsAsOneByOne)
+{
+    if (IsSkipped())
+        return;
+    CObjectIDList one, all;
+    const DocumentPtr byOne = NewJob(QStringLiteral("CropOne"), one);
+    const DocumentPtr byAll = NewJob(QStringLiteral("CropAll"), all);
+    // No crop, a zoom, a shift and a zoom-out, and one that shows nothing of the picture.
+    const CropScale crops[] = {CropScale(), CropScale(0.0, 0.0, 0.7), CropScale(0.1, -0.05, 1.0), CropScale(-0.1, 0.1, 1.3),
+                               CropScale(1.5, 1.5, 0.2)};
+    QList<FacesToDetect> given;
+    FacesDetector detector(*m_faces);
+    for (int i = 0; i < all.size(); ++i) {
+        const CropScale& crop = crops[size_t(i) % (sizeof crops / sizeof crops[0])];
+        given << FacesToDetect{all[i], crop};
+        ASSERT_TRUE(byOne->DetectFacesOnOriginal(&detector, one[i], crop));
+    }
+    // Detected already: detected again all the same.
+    byAll->SetImageFaces(all[0], {});
+    CountingProgress progress;
+    CObjectIDList detected;
+    ASSERT_TRUE(DetectFacesOnAllCores(*byAll, given, progress, detected, 3));
+    EXPECT_EQ(progress.total, all.size());
+    EXPECT_EQ(detected, all);
+    int withFaces = 0;
+    for (int i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(i);
+        ExpectSameFaces(byAll->GetImageFaces(all[i]), byOne->GetImageFaces(one[i]));
+        withFaces += !byAll->GetImageFaces(all[i]).empty();
+        if (i % 5 == 4)
+            EXPECT_TRUE(byAll->GetImageFaces(all[i]).empty()) << "the crop shows nothing";
+    }
+    EXPECT_GE(withFaces, 5);
+}
+
 INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, FacesOnAllCores, ::testing::Values(DetectStore::JobFile, DetectStore::Database),
                          DetectStoreName);
 
