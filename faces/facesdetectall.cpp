@@ -75,10 +75,13 @@ private:
     int m_before;
 };
 
-// The face service of a worker thread, made on its first picture; it lives as long as the thread.
+// The face service of a worker thread, made on its first picture (tried again on the next when it
+// could not be made); it lives as long as the thread.
 Faces* WorkerService()
 {
-    thread_local FacesPtr service = FacesAccess::CreateFacesService();
+    thread_local FacesPtr service;
+    if (!service)
+        service = FacesAccess::CreateFacesService();
     return service.data();
 }
 
