@@ -4,9 +4,11 @@
 // the calibration is set from. Then the speed of detection, and of detection with every face's
 // template, against OpenCV's face detector alone on the same pixels: pictures of 1600 x 1200 (the
 // engine's working size, so neither side scales), three faces of the set on each, the sides
-// alternating picture by picture in one run. ORVANTA_FACES_BENCH_DUMP=1 prints the distance of every
-// pair of the set and the groups.
+// alternating picture by picture in one run. Then the template of a face by the descriptor network,
+// our own pass against OpenCV's dnn, on the same chips on one thread, alternating face by face.
+// ORVANTA_FACES_BENCH_DUMP=1 prints the distance of every pair of the set and the groups.
 #include "faces/facecalibration.h"
+#include "faces/facedescriptornet.h"
 #include "faces/faceengine.h"
 #include "faces/facerecognizer.h"
 #include "faces/facesaccess.h"
@@ -17,6 +19,7 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 
@@ -186,13 +189,78 @@ void BM_FacesAgainstOpenCVDetector(benchmark::State& state)
         state.counters["detect_pictures_per_s"] = count / detecting;
         state.counters["detect_and_template_pictures_per_s"] = count / templating;
         state.counters["detector_pictures_per_s"] = count / alone;
-        state.counters["ms_per_face_template_and_eyes"] =
+        state.counters["ms_per_face_template_chip_and_eyes"] =
             templatedFaces ? 1000.0 * std::max(0.0, templating - detecting) / double(templatedFaces) : 0.0;
         state.counters["service_faces"] = double(detectedFaces);
         state.counters["detector_faces"] = double(detectorFaces);
     }
 }
 BENCHMARK(BM_FacesAgainstOpenCVDetector)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The chips of the set's faces (the largest of each picture) as the capturer cuts them.
+std::vector<cv::Mat> SetChips(const QList<LabelledFace>& set)
+{
+    std::vector<cv::Mat> chips;
+    const auto capturer = CreateCapturer();
+    capturer->setParameter("min_size", kSetLimit.value);
+    for (const LabelledFace& face : set) {
+        const QImage rgb = face.picture.convertToFormat(QImage::Format_RGB888);
+        std::vector<unsigned char> packed(size_t(rgb.width()) * rgb.height() * 3);
+        for (int y = 0; y < rgb.height(); ++y)
+            std::copy_n(rgb.constScanLine(y), rgb.width() * 3, packed.data() + size_t(y) * rgb.width() * 3);
+        const std::vector<FaceEngineSample> samples = capturer->capture(packed.data(), rgb.width(), rgb.height());
+        const auto largest = std::max_element(samples.begin(), samples.end(), [](const auto& a, const auto& b) {
+            return a.rect.width() * a.rect.height() < b.rect.width() * b.rect.height();
+        });
+        if (largest != samples.end() && !largest->chip.empty())
+            chips.push_back(largest->chip);
+    }
+    return chips;
+}
+
+void BM_TemplateOwnPassAgainstOpenCVDnn(benchmark::State& state)
+{
+    std::shared_ptr<const FaceDescriptorNet> net;
+    try {
+        GetFaceEngineService();
+        net = FaceDescriptorNet::Shared(FaceRecognitionModelFolder());
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    const std::vector<cv::Mat> chips = SetChips(LabelledSet(SetFolder()));
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    // Both built and warm before the clock runs.
+    net->Describe(chips.front(), FaceDescriptorNet::Pass::Own);
+    net->Describe(chips.front(), FaceDescriptorNet::Pass::OpenCvDnn);
+    const int rounds = std::max(1, PictureCount() / 20);
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        double own = 0, dnn = 0, largest = 0;
+        std::size_t faces = 0;
+        for (int round = 0; round < rounds; ++round)
+            for (std::size_t i = 0; i < chips.size(); ++i) {
+                std::vector<float> values[2];
+                for (int turn = 0; turn < 2; ++turn) {
+                    const int side = int((turn + i + std::size_t(round)) % 2);
+                    const auto start = Clock::now();
+                    values[side] = net->Describe(chips[i], side == 0 ? FaceDescriptorNet::Pass::Own : FaceDescriptorNet::Pass::OpenCvDnn);
+                    (side == 0 ? own : dnn) += std::chrono::duration<double>(Clock::now() - start).count();
+                }
+                for (std::size_t k = 0; k < values[0].size(); ++k)
+                    largest = std::max(largest, double(std::abs(values[0][k] - values[1][k])));
+                ++faces;
+            }
+        state.SetIterationTime(own + dnn);
+        state.counters["faces"] = double(faces);
+        state.counters["ms_per_face_own_pass"] = 1000.0 * own / double(faces);
+        state.counters["ms_per_face_opencv_dnn"] = 1000.0 * dnn / double(faces);
+        state.counters["largest_difference"] = largest;
+    }
+    cv::setNumThreads(threads);
+}
+BENCHMARK(BM_TemplateOwnPassAgainstOpenCVDnn)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -5,7 +5,9 @@
 #include "core/progress.h"
 #include "document/thedocument.h"
 #include "faces/facesaccess.h"
+#include "faces/facesdetectall.h"
 #include "faces/facesdetector.h"
+#include "faces/facesopencv.h"
 #include "faces/facesmatcher.h"
 #include "faces/subjectobjectwithfacesprovider.h"
 #include "model/cropscale.h"
@@ -115,10 +117,18 @@ bool CollectionIdentifyManager::detectFaces(const DocumentPtr& document, Faces& 
 {
     progress.PushText(ProgressText("detecting faces"));
     const CObjectIDList images = document->GetImages(ImageTypeIndividual);
+    bool ok = true;
+    if (dynamic_cast<FacesOpenCV*>(&service)) {
+        // The engine's own service: the pictures are detected on every core.
+        CObjectIDList detected;
+        ok = DetectFacesOnAllCores(*document, images, progress, detected);
+        m_detected[document.get()] << detected;
+        progress.PopText();
+        return ok;
+    }
     progress.SetTotal(images.size());
     FacesDetector detector(service);
     int position = 0;
-    bool ok = true;
     for (const CObjectID& image : images) {
         progress.SetPosition(++position);
         if (progress.IsCancelled()) {

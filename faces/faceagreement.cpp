@@ -7,7 +7,10 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,8 +27,21 @@ constexpr double kLeastOverlap = 0.3;
 
 } // namespace
 
+// dlib's detector keeps its working image pyramid inside: one detector per thread that confirms.
 struct FaceAgreement::Private {
-    dlib::frontal_face_detector detector = dlib::get_frontal_face_detector();
+    std::mutex lock;
+    std::vector<std::pair<std::thread::id, std::unique_ptr<dlib::frontal_face_detector>>> detectors;
+
+    dlib::frontal_face_detector& Detector()
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        const std::thread::id thread = std::this_thread::get_id();
+        for (auto& d : detectors)
+            if (d.first == thread)
+                return *d.second;
+        detectors.emplace_back(thread, std::make_unique<dlib::frontal_face_detector>(dlib::get_frontal_face_detector()));
+        return *detectors.back().second;
+    }
 };
 
 FaceAgreement::FaceAgreement() : d(std::make_unique<Private>()) {}
@@ -49,7 +65,7 @@ QRect FaceAgreement::Confirm(const cv::Mat& grey, const QRect& box)
                scale < 1.0 ? cv::INTER_AREA : cv::INTER_LINEAR);
     const dlib::cv_image<unsigned char> picture(region);
     std::vector<std::pair<double, dlib::rectangle>> found;
-    d->detector(picture, found, kAdjustThreshold);
+    d->Detector()(picture, found, kAdjustThreshold);
     QRect best;
     double bestScore = 0;
     for (const auto& hit : found) {

@@ -1,4 +1,4 @@
-// The calibration's figures, measured with bench/faces_bench on the labelled set.
+// The calibration's two distances (faces/README.md).
 #include "faces/facecalibration.h"
 
 #include <algorithm>
@@ -6,10 +6,11 @@
 
 namespace FaceCalibration {
 
-// At 1.0, 79 of the 91 same-person pairs of the set are nearer and 1 of its 344 different-person
-// pairs (0.3 %); the different-person pairs lie at 1.252 on average, which scores 0.1.
-const double kSameDistance = 1.0;
-const double kEvenDistance = 1.126;
+// 0.6: the network's published threshold, until a calibration set of real photographs of people
+// chooses it. 0.8, the mean distance of two different people on the photographs of the shipped set
+// (0.802 over its 35 such pairs, the painting left out), scores 0.1; so 0.7 scores 0.5.
+const double kSameDistance = 0.6;
+const double kEvenDistance = 0.70;
 
 namespace {
 

@@ -1,8 +1,8 @@
-// FaceCalibration: the OpenCV recognizer's chi-square distance on the similarity scale that the
+// FaceCalibration: the descriptor network's Euclidean distance on the similarity scale that the
 // matcher's threshold FaceTemplateSame (0.9: the same person) is set for. A logistic curve through
-// two distances measured on the labelled set of tests/data/faces/set (faces/README.md): the
-// distance below which almost no two different people fall maps to 0.9, and the mean distance of
-// two different people maps to 0.1 (so the midpoint of the two maps to 0.5).
+// two distances: the network's published threshold for one person, 0.6, maps to 0.9, and the mean
+// distance of two different people measured on the shipped set maps to 0.1 (so the midpoint of the
+// two maps to 0.5). faces/README.md says why and with what figures.
 #pragma once
 
 namespace FaceCalibration {

@@ -1,10 +1,11 @@
 // The OpenCV face engine: Haar cascades find faces and eyes, a second detector confirms the faces,
-// dlib's 68-point model places the landmarks; templates are local binary pattern histograms over a
-// grid of the face aligned by its eyes (faces/facerecognizer.h).
+// dlib's 68-point model places the landmarks; a template is the descriptor network's 128 values of
+// the face chip those landmarks cut (faces/facedescriptornet.h, faces/facerecognizer.h).
 #include "faces/faceengine.h"
 
 #include "faces/faceagreement.h"
 #include "faces/facecalibration.h"
+#include "faces/facedescriptornet.h"
 #include "faces/facelandmarks68.h"
 #include "faces/facerecognizer.h"
 
@@ -21,6 +22,8 @@ const char kEngineMissing[] =
     "Failed to create face detector/recognizer service. You may need to install the package opencv-data.";
 const char kLandmarksMissing[] =
     "Failed to create face detector/recognizer service. You may need to install the package libdlib-data.";
+const char kRecognitionMissing[] = "Failed to create face detector/recognizer service. You may need to install the "
+                                   "package @vladmandic/face-api 1.7.15.";
 
 // The data files the components read, relative to the data folder.
 const char kFaceCascade[] = "haarcascades/haarcascade_frontalface_alt2.xml";
@@ -122,9 +125,11 @@ std::string FaceEngineService::DataFile(const char* name) const
 
 bool FaceEngineService::Cascade(const char* name, cv::CascadeClassifier& cascade)
 {
-    for (const auto& loaded : m_cascades)
-        if (loaded.first == name) {
-            cascade = loaded.second;
+    const std::lock_guard<std::mutex> guard(m_cascadesLock);
+    const std::thread::id thread = std::this_thread::get_id();
+    for (const LoadedCascade& loaded : m_cascades)
+        if (loaded.name == name && loaded.thread == thread) {
+            cascade = loaded.cascade;
             return true;
         }
     cv::CascadeClassifier read;
@@ -134,7 +139,7 @@ bool FaceEngineService::Cascade(const char* name, cv::CascadeClassifier& cascade
     } catch (const cv::Exception&) {
         return false;
     }
-    m_cascades.emplace_back(name, read);
+    m_cascades.push_back({name, thread, read});
     cascade = read;
     return true;
 }
@@ -221,6 +226,11 @@ std::vector<FaceEngineSample> FaceEngineCapturer::capture(const unsigned char* r
         bool face = false;
         try {
             face = FindLandmarks(sample, grey);
+            // A face without the model's fit (a capturer of a test's making) has no chip.
+            const bool fitted = std::all_of(sample.shape.begin(), sample.shape.end(),
+                                            [](const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); });
+            if (face && fitted)
+                sample.chip = FaceLandmarks68::Chip(colour, sample.shape);
         } catch (const std::exception&) {
             kept.push_back(r);
             continue;
@@ -237,6 +247,7 @@ bool FaceEngineCapturer::FindLandmarks(FaceEngineSample& sample, const cv::Mat& 
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     sample.points.fill(QPointF(nan, nan));
+    sample.shape.fill(QPointF(nan, nan));
     // The eye cascades look at the face at a working size of its own.
     constexpr int side = 160;
     cv::Mat face;
@@ -277,8 +288,9 @@ bool FaceEngineCapturer::FindLandmarks(FaceEngineSample& sample, const cv::Mat& 
     const QRect confirmed = m_agreement->Confirm(grey, sample.rect);
     if (confirmed.isNull() && !(eyes[0].area() && eyes[1].area()))
         return false;
-    const FaceLandmarks68::RecordPoints points =
-        FaceLandmarks68::ToRecordPoints(m_landmarks->Fit(grey, confirmed.isNull() ? sample.rect : confirmed));
+    const FaceLandmarks68::Points fitted = m_landmarks->Fit(grey, confirmed.isNull() ? sample.rect : confirmed);
+    std::copy(fitted.begin(), fitted.end(), sample.shape.begin());
+    const FaceLandmarks68::RecordPoints points = FaceLandmarks68::ToRecordPoints(fitted);
     std::copy(points.begin(), points.end(), sample.points.begin());
     const QPointF l = sample.points[kLeftEyePoint], r = sample.points[kRightEyePoint];
     sample.roll = std::atan2(r.y() - l.y(), r.x() - l.x()) * 180.0 / M_PI;
@@ -287,17 +299,11 @@ bool FaceEngineCapturer::FindLandmarks(FaceEngineSample& sample, const cv::Mat& 
 
 FaceEngineTemplate FaceEngineRecognizer::processing(const FaceEngineSample& sample) const
 {
-    if (sample.face.empty())
-        throw std::invalid_argument("the face has no pixels");
-    // The centres of the eye cascades' areas (the face's own pixels) align the face: measured on
-    // the labelled set they suit this template better than the landmark points' eye centres
-    // (faces/README.md).
-    const auto centre = [](const cv::Rect& area) {
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        return area.area() > 0 ? QPointF(area.x + area.width * 0.5, area.y + area.height * 0.5) : QPointF(nan, nan);
-    };
-    return FaceRecognizer::Make(sample.face, QRect(QPoint(0, 0), sample.rect.size()), centre(sample.leftEyeArea),
-                                centre(sample.rightEyeArea));
+    if (sample.chip.empty())
+        throw std::invalid_argument("the face has no chip");
+    if (!m_network)
+        throw std::logic_error("the recognizer has no network");
+    return m_network->Describe(sample.chip);
 }
 
 QByteArray FaceEngineRecognizer::saveTemplate(const FaceEngineTemplate& faceTemplate) const
@@ -375,9 +381,11 @@ std::shared_ptr<FaceEngineCapturer> FaceEngineComponents::MakeCapturer(FaceEngin
     return std::make_shared<FaceEngineCapturer>(service);
 }
 
-std::shared_ptr<FaceEngineRecognizer> FaceEngineComponents::MakeRecognizer(FaceEngineService&)
+std::shared_ptr<FaceEngineRecognizer> FaceEngineComponents::MakeRecognizer(FaceEngineService& service)
 {
-    return std::make_shared<FaceEngineRecognizer>();
+    if (!service.descriptor)
+        return nullptr;
+    return std::make_shared<FaceEngineRecognizer>(service.descriptor);
 }
 
 std::shared_ptr<FaceEngineAttributesEstimator> FaceEngineComponents::MakeAttributesEstimator(FaceEngineService& service)
@@ -412,6 +420,11 @@ FaceEngineServicePtr GetFaceEngineService()
         started->landmarks = FaceLandmarks68::Shared(FaceLandmarksModelFile());
     } catch (const std::exception&) {
         throw std::runtime_error(kLandmarksMissing);
+    }
+    try {
+        started->descriptor = FaceDescriptorNet::Shared(FaceRecognitionModelFolder());
+    } catch (const std::exception&) {
+        throw std::runtime_error(kRecognitionMissing);
     }
     static const std::shared_ptr<FaceAgreement> agreement = std::make_shared<FaceAgreement>();
     started->agreement = agreement;

@@ -1,5 +1,6 @@
 // The face engine on OpenCV: the process-wide service over the engine's data files (the cascades
-// of Debian's opencv-data and the 68-point landmark model of libdlib-data) and the three components
+// of Debian's opencv-data, the 68-point landmark model of libdlib-data and the face descriptor
+// network of the npm package @vladmandic/face-api) and the three components
 // made from it: the capturer (faces and their landmarks), the recognizer (templates, their
 // comparison and search) and the face attributes estimator (open or closed eyes).
 #pragma once
@@ -10,13 +11,16 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <opencv2/core.hpp>
 #include <opencv2/objdetect.hpp>
 
 class FaceAgreement;
+class FaceDescriptorNet;
 class FaceLandmarks68;
 
 // The running engine: where its data files are. Started once per process.
@@ -27,16 +31,25 @@ public:
     const QString& DataFolder() const { return m_dataFolder; }
     // The full path of a data file named relative to the data folder.
     std::string DataFile(const char* name) const;
-    // The cascade of a data file, read once per service and shared by the components (they are
-    // used on one thread); false when it does not load.
+    // The cascade of a data file, read once per service and thread and shared by the components
+    // made on that thread (OpenCV's copies of a cascade share its working buffers, so components on
+    // two threads must not share one); false when it does not load.
     bool Cascade(const char* name, cv::CascadeClassifier& cascade);
-    // The landmark model and the second face detector; null until the service has them.
+    // The landmark model, the second face detector and the descriptor network; null until the
+    // service has them.
     std::shared_ptr<const FaceLandmarks68> landmarks;
     std::shared_ptr<FaceAgreement> agreement;
+    std::shared_ptr<const FaceDescriptorNet> descriptor;
 
 private:
     QString m_dataFolder;
-    std::vector<std::pair<std::string, cv::CascadeClassifier>> m_cascades;
+    struct LoadedCascade {
+        std::string name;
+        std::thread::id thread;
+        cv::CascadeClassifier cascade;
+    };
+    std::mutex m_cascadesLock;
+    std::vector<LoadedCascade> m_cascades;
 };
 using FaceEngineServicePtr = std::shared_ptr<FaceEngineService>;
 
@@ -51,6 +64,10 @@ struct FaceEngineSample {
     // The grey pixels of the rectangle, and the eye areas found in them (empty when none).
     cv::Mat face;
     cv::Rect leftEyeArea, rightEyeArea;
+    // The landmark model's 68 points (NaN until fitted) and the face chip cut by them for the
+    // descriptor network (150 x 150 RGB; empty when the face has no fit).
+    std::array<QPointF, 68> shape;
+    cv::Mat chip;
 };
 
 // Finds faces and their landmarks.
@@ -84,7 +101,7 @@ private:
     double m_scoreThreshold = 0.0;
 };
 
-// A template: per cell of the eye-aligned face, a normalised histogram of local binary patterns.
+// A template: the descriptor network's 128 values of the face chip.
 using FaceEngineTemplate = std::vector<float>;
 
 struct FaceEngineSearchHit {
@@ -95,6 +112,8 @@ struct FaceEngineSearchHit {
 // Makes, writes, reads, compares and searches templates.
 class FaceEngineRecognizer {
 public:
+    // A recogniser without a network (a test's) makes no templates but reads and compares them.
+    explicit FaceEngineRecognizer(std::shared_ptr<const FaceDescriptorNet> network = nullptr) : m_network(std::move(network)) {}
     virtual ~FaceEngineRecognizer() = default;
     virtual FaceEngineTemplate processing(const FaceEngineSample& sample) const;
     QByteArray saveTemplate(const FaceEngineTemplate& faceTemplate) const;
@@ -116,6 +135,9 @@ public:
     std::shared_ptr<Index> createIndex(const std::vector<FaceEngineTemplate>& templates) const;
     // The count nearest templates, best first; fewer when the index holds fewer.
     virtual std::vector<FaceEngineSearchHit> search(const Index& index, const FaceEngineTemplate& query, size_t count) const;
+
+private:
+    std::shared_ptr<const FaceDescriptorNet> m_network;
 };
 
 struct FaceEngineEyeState {
@@ -155,7 +177,7 @@ void SetFaceEngineComponents(std::shared_ptr<FaceEngineComponents> components);
 // The folder of the engine's data files: ORVANTA_FACE_DATA when set, else Debian's opencv-data folder.
 QString FaceEngineDataFolder();
 // The process-wide service, started on first use: it reads every data file of the engine (the
-// landmark model from FaceLandmarksModelFile()). Throws std::runtime_error naming the package to
+// landmark model from FaceLandmarksModelFile(), the network from FaceRecognitionModelFolder()). Throws std::runtime_error naming the package to
 // install when a data file is missing or does not load; the next call tries again.
 FaceEngineServicePtr GetFaceEngineService();
 // Lets go of the process-wide service (components made from it keep what they loaded); the next

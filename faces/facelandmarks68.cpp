@@ -5,9 +5,12 @@
 
 #include <QFileInfo>
 
+#include <dlib/image_processing/full_object_detection.h>
 #include <dlib/image_processing/shape_predictor.h>
+#include <dlib/image_transforms/interpolation.h>
 #include <dlib/opencv/cv_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -105,6 +108,40 @@ FaceLandmarks68::RecordPoints FaceLandmarks68::ToRecordPoints(const Points& p)
     r[19] = at(54);
     r[20] = at(8);
     return r;
+}
+
+cv::Mat FaceLandmarks68::Chip(const cv::Mat& rgb, const Points& points)
+{
+    if (rgb.empty() || rgb.type() != CV_8UC3)
+        throw std::invalid_argument("the face chip is cut from an 8-bit RGB picture");
+    std::vector<dlib::point> parts;
+    parts.reserve(points.size());
+    double left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+    for (const QPointF& p : points) {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            throw std::invalid_argument("the face chip wants all 68 points");
+        parts.emplace_back(std::lround(p.x()), std::lround(p.y()));
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    const dlib::full_object_detection shape(
+        dlib::rectangle(std::lround(left), std::lround(top), std::lround(right), std::lround(bottom)), parts);
+    const dlib::chip_details details = dlib::get_face_chip_details(shape, kChipSide, 0.25);
+    const dlib::cv_image<dlib::rgb_pixel> picture(rgb);
+    dlib::matrix<dlib::rgb_pixel> chip;
+    dlib::extract_image_chip(picture, details, chip);
+    cv::Mat out(int(chip.nr()), int(chip.nc()), CV_8UC3);
+    for (long y = 0; y < chip.nr(); ++y) {
+        auto* row = out.ptr<unsigned char>(int(y));
+        for (long x = 0; x < chip.nc(); ++x) {
+            row[3 * x] = chip(y, x).red;
+            row[3 * x + 1] = chip(y, x).green;
+            row[3 * x + 2] = chip(y, x).blue;
+        }
+    }
+    return out;
 }
 
 std::shared_ptr<const FaceLandmarks68> FaceLandmarks68::Shared(const QString& modelFile)

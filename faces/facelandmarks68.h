@@ -1,6 +1,6 @@
 // FaceLandmarks68: the 68-point face landmark model of Debian's libdlib-data (dlib's shape
 // predictor) fitted to a face box, the record's 21 points taken from its 68, and a face's two eye
-// centres for the recogniser's alignment.
+// centres, and the face chip the recogniser's network learnt on.
 #pragma once
 
 #include <QPointF>
@@ -33,6 +33,12 @@ public:
     // outline at the ear lobes, the nose (tip, left and right wing), the mouth (centre, left and
     // right corner) and the chin; "left" is the picture's left.
     static RecordPoints ToRecordPoints(const Points& points);
+
+    // The face chip of the descriptor network (faces/facedescriptornet.h): the face of an 8-bit
+    // RGB picture cut by dlib's own chip geometry (the similarity that takes the points to dlib's
+    // mean face, kChipSide pixels square with 0.25 padding), RGB as the picture.
+    static constexpr int kChipSide = 150;
+    static cv::Mat Chip(const cv::Mat& rgb, const Points& points);
 
     // The model at that path, read once per process and shared; std::runtime_error as above.
     static std::shared_ptr<const FaceLandmarks68> Shared(const QString& modelFile);

@@ -13,6 +13,7 @@ public:
     // The service's failures pass to the caller.
     bool Detect(ImageFaces& faces, const QImage& image, double value) override;
     int TemplateType() const override;
+    Faces& Service() const { return m_faces; }
 
 private:
     Faces& m_faces;

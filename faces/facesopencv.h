@@ -14,9 +14,10 @@
 
 class FacesOpenCV final : public Faces {
 public:
-    // The engine's template format ("OCV2": eye-aligned; "OCV1" of earlier builds, 1329813041, is
-    // another engine's and is detected again); a template of any other type is never read as ours.
-    static constexpr int kTemplateType = 1329813042;
+    // The engine's template format ("OCV3": the descriptor network's values). Those of earlier
+    // builds ("OCV1" 1329813041 and "OCV2" 1329813042, texture histograms) are another engine's
+    // and are detected again; a template of any other type is never read as ours.
+    static constexpr int kTemplateType = 1329813043;
 
     // "Faces Error: %1\n\n%2" with what failed and the engine's own text, in Latin-1.
     class error : public std::exception {

@@ -41,6 +41,24 @@ inline QString PersonOf(const QString& name)
     return name.startsWith(QLatin1String("other-")) ? name : name.section(QLatin1Char('-'), 0, 0);
 }
 
+// Whether a picture of the set is a photograph of a person: not one of the animated film's frames
+// (roxanne, hal) nor the painting (other-5, julia_facedetect_sample.jpg), which a descriptor
+// learnt on photographs of people is not made for (faces/README.md gives its figures on them).
+inline bool IsPhotograph(const QString& name)
+{
+    return !name.startsWith(QLatin1String("roxanne-")) && !name.startsWith(QLatin1String("hal-")) && name != QLatin1String("other-5");
+}
+
+// The items of a list at the given places.
+template <typename List>
+List Taken(const List& list, const QList<int>& places)
+{
+    List taken;
+    for (int i : places)
+        taken << list[i];
+    return taken;
+}
+
 // The pictures of the folder by person, then by number.
 inline QList<LabelledFace> LabelledSet(const QString& folder)
 {

@@ -1,7 +1,9 @@
-// The OpenCV recogniser on the labelled set (tests/data/faces/set): the eye alignment, the
-// calibration's scale, and, at the default threshold 0.9, verification of same-person and
+// The OpenCV recogniser on the labelled set (tests/data/faces/set): the calibration's scale, the
+// stored template, and, at the default threshold 0.9, verification of same-person and
 // different-person pairs, search, identification from one reference picture per person and
-// grouping, each held to the figures the calibration was measured with (faces/README.md).
+// grouping, each held to the figures of faces/README.md. The descriptor network learnt on
+// photographs of people: the set's different people are told apart on its photographs, not
+// between the animated film's two characters (nor its painting), which the figures say apart.
 #include "document/facesservice.h"
 #include "faces/facecalibration.h"
 #include "faces/facerecognizer.h"
@@ -12,8 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <opencv2/imgproc.hpp>
-
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -68,38 +69,58 @@ TEST_F(LabelledSetTest, EveryPictureOfTheSetShowsItsFaceAndSeveralPeopleHaveSeve
         EXPECT_GE(s_persons.count(QString::fromLatin1(person)), 2) << person;
 }
 
-TEST_F(LabelledSetTest, AtTheDefaultThresholdMostSamePersonPairsVerifyAndAlmostNoOthers)
+TEST_F(LabelledSetTest, AtTheDefaultThresholdEverySamePersonPairVerifiesAndNoPairOfPhotographsOfTwoPeople)
 {
     const VerificationFigures figures = Verification(*s_faces, s_persons, s_templates, kThreshold);
-    ASSERT_GT(figures.samePairs, 80);
-    ASSERT_GT(figures.otherPairs, 300);
-    EXPECT_GE(figures.SameRate(), 0.80) << figures.sameVerified << " of " << figures.samePairs;
-    EXPECT_LE(figures.OtherRate(), 0.01) << figures.otherAccepted << " of " << figures.otherPairs;
+    ASSERT_EQ(figures.samePairs, 91);
+    ASSERT_EQ(figures.otherPairs, 344);
+    EXPECT_GE(figures.SameRate(), 0.95) << figures.sameVerified << " of " << figures.samePairs;
+    QList<int> photographs;
+    for (int i = 0; i < s_names.size(); ++i)
+        if (IsPhotograph(s_names[i]))
+            photographs << i;
+    ASSERT_EQ(photographs.size(), 9);
+    const VerificationFigures photographed =
+        Verification(*s_faces, Taken(s_persons, photographs), Taken(s_templates, photographs), kThreshold);
+    ASSERT_EQ(photographed.otherPairs, 35);
+    EXPECT_EQ(photographed.otherAccepted, 0) << "of " << photographed.otherPairs;
+    EXPECT_EQ(photographed.sameVerified, 1) << "the two frames of one man";
+    // The nearest two photographs of different people still score well below the threshold.
+    EXPECT_LT(*std::max_element(photographed.otherScores.begin(), photographed.otherScores.end()), 0.85);
 }
 
 TEST_F(LabelledSetTest, SearchFindsThePersonAmongAllTheOtherPictures)
 {
     const RightOfAll figures = SearchAmongTheOthers(*s_faces, s_persons, s_templates, kThreshold);
     EXPECT_EQ(figures.all, 22);
-    EXPECT_GE(figures.Rate(), 0.80) << figures.right << " of " << figures.all;
+    EXPECT_GE(figures.Rate(), 0.95) << figures.right << " of " << figures.all;
 }
 
 TEST_F(LabelledSetTest, OneReferencePicturePerPersonIdentifiesTheirOtherPicturesAndNobodyElse)
 {
     const RightOfAll figures = IdentifyFromCollection(*s_faces, s_persons, s_images);
     EXPECT_EQ(figures.all, 27) << "three references, 19 more pictures of them and 8 people without one";
-    EXPECT_GE(figures.Rate(), 0.80) << figures.right << " of " << figures.all;
+    EXPECT_GE(figures.Rate(), 0.95) << figures.right << " of " << figures.all;
 }
 
-TEST_F(LabelledSetTest, GroupImagesPutsThePicturesWithTheirPerson)
+TEST_F(LabelledSetTest, GroupImagesPutsThePhotographsWithTheirPersonAndNoTwoPeopleTogether)
 {
     QList<QList<int>> groups;
-    const RightOfAll figures = GroupedWithTheirPerson(*s_faces, s_persons, s_images, &groups);
-    EXPECT_GE(figures.Rate(), 0.80) << figures.right << " of " << figures.all;
+    GroupedWithTheirPerson(*s_faces, s_persons, s_images, &groups);
     int grouped = 0;
     for (const QList<int>& group : groups)
         grouped += group.size();
     EXPECT_EQ(grouped, s_images.size()) << "every picture has a face and so a group";
+    QList<int> photographs;
+    for (int i = 0; i < s_names.size(); ++i)
+        if (IsPhotograph(s_names[i]))
+            photographs << i;
+    QList<QList<int>> photographGroups;
+    const RightOfAll figures =
+        GroupedWithTheirPerson(*s_faces, Taken(s_persons, photographs), Taken(s_images, photographs), &photographGroups);
+    EXPECT_EQ(figures.all, 9);
+    EXPECT_EQ(figures.right, figures.all);
+    EXPECT_EQ(photographGroups.size(), 8) << "eight people, the man's two frames together";
 }
 
 TEST(FaceCalibrationTest, TheScaleMeetsTheThresholdAtTheMeasuredDistance)
@@ -119,59 +140,32 @@ TEST(FaceCalibrationTest, TheScaleMeetsTheThresholdAtTheMeasuredDistance)
         EXPECT_GT(Similarity(d), Similarity(d + 0.01)) << d;
 }
 
-TEST(FaceRecognizerTest, AlignmentPutsTheEyesOnTheFrameWhateverTheTurnAndSize)
-{
-    const struct {
-        QPointF left, right;
-    } cases[] = {{{100, 120}, {160, 120}}, {{80, 150}, {200, 110}}, {{140, 90}, {175, 100}}};
-    for (const auto& c : cases) {
-        cv::Mat picture(300, 300, CV_8UC1, cv::Scalar(40));
-        cv::circle(picture, cv::Point2d(c.left.x(), c.left.y()), 3, cv::Scalar(250), cv::FILLED);
-        cv::circle(picture, cv::Point2d(c.right.x(), c.right.y()), 3, cv::Scalar(250), cv::FILLED);
-        const cv::Mat aligned = FaceRecognizer::Align(picture, c.left, c.right);
-        ASSERT_EQ(aligned.rows, FaceRecognizer::kSide);
-        ASSERT_EQ(aligned.cols, FaceRecognizer::kSide);
-        const int y = FaceRecognizer::kEyeY, leftX = FaceRecognizer::kEyeLeftX, rightX = FaceRecognizer::kSide - leftX;
-        EXPECT_GT(aligned.at<std::uint8_t>(y, leftX), 150) << c.left.x();
-        EXPECT_GT(aligned.at<std::uint8_t>(y, rightX), 150) << c.right.x();
-        EXPECT_LT(aligned.at<std::uint8_t>(y, FaceRecognizer::kSide / 2), 60) << "nothing between the eyes";
-    }
-    EXPECT_THROW(FaceRecognizer::Align(cv::Mat(), {1, 1}, {2, 1}), std::invalid_argument);
-    EXPECT_THROW(FaceRecognizer::Align(cv::Mat(10, 10, CV_8UC1), {1, 1}, {1, 1}), std::invalid_argument);
-}
-
-TEST(FaceRecognizerTest, EyesThatCannotBeAFacesAreReplacedByTheBoxsEstimate)
-{
-    const QRect box(0, 0, 100, 100);
-    const double nan = std::nan("");
-    const struct {
-        QPointF left, right;
-        bool believed;
-    } cases[] = {{{30, 38}, {70, 38}, true},  {{30, 38}, {45, 38}, false}, {{10, 38}, {90, 38}, false},
-                 {{30, 20}, {70, 60}, false}, {{nan, nan}, {70, 38}, false}};
-    for (const auto& c : cases)
-        EXPECT_EQ(FaceRecognizer::PlausibleEyes(box, c.left, c.right), c.believed) << c.left.x() << " " << c.right.x();
-    EXPECT_EQ(FaceRecognizer::EstimatedLeftEye(QRect(10, 20, 100, 200)), QPointF(40, 96));
-    EXPECT_EQ(FaceRecognizer::EstimatedRightEye(QRect(10, 20, 100, 200)), QPointF(80, 96));
-}
-
-TEST(FaceRecognizerTest, TheStoredFormReadsBackAndRefusesTheEarlierVersionAndDamage)
+TEST(FaceRecognizerTest, TheStoredFormReadsBackAndRefusesTheEarlierVersionsAndDamage)
 {
     FaceRecognizer::Template values(size_t(FaceRecognizer::kValues), 0.0f);
-    for (size_t i = 0; i < values.size(); i += FaceRecognizer::kBins)
-        values[i + i % 7] = 1.0f;
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = float(i % 17) * 0.013f - 0.1f;
     const QByteArray bytes = FaceRecognizer::Save(values);
+    EXPECT_EQ(bytes.size(), 8 + 128 * 4);
     EXPECT_EQ(FaceRecognizer::Load(bytes), values);
     EXPECT_DOUBLE_EQ(FaceRecognizer::Distance(values, values), 0.0);
-    QByteArray earlier = bytes;
-    earlier[4] = 1;
+    FaceRecognizer::Template moved = values;
+    moved[3] += 0.3f;
+    moved[90] -= 0.4f;
+    EXPECT_NEAR(FaceRecognizer::Distance(values, moved), 0.5, 1e-6) << "Euclidean";
+    QByteArray first = bytes, second = bytes;
+    first[4] = 1;
+    second[4] = 2;
     QByteArray damaged = bytes;
     damaged[100] = char(0xFF);
     damaged[101] = char(0xFF);
     damaged[102] = char(0xFF);
     damaged[103] = char(0x7F);
-    for (const QByteArray& bad : {earlier, damaged, bytes.left(bytes.size() - 1), QByteArray("OCVF")})
+    QByteArray huge = bytes;
+    huge[8 + 4 * 5 + 3] = char(0x47); // 3.2e4 or so
+    for (const QByteArray& bad : {first, second, damaged, huge, bytes.left(bytes.size() - 1), QByteArray("OCVF")})
         EXPECT_THROW(FaceRecognizer::Load(bad), std::runtime_error) << bad.size();
+    EXPECT_THROW(FaceRecognizer::Distance(values, FaceRecognizer::Template(59, 0.0f)), std::invalid_argument);
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "document/facesservice.h"
 #include "document/imagebitmaps.h"
 #include "document/thedocument.h"
+#include "faces/facesdetectall.h"
+#include "faces/facesdetector.h"
+#include "faces/facesopencv.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/waitcursor.h"
 #include "views/images/facecrop.h"
@@ -45,7 +48,18 @@ void CImagesView::OnDetectFaces()
     FaceDetector* detector = service ? service->Detector() : nullptr;
     if (!detector)
         return;
+    // The engine's own service detects the pictures on every core; another one picture by picture.
+    const auto* engine = dynamic_cast<FacesDetector*>(detector);
+    const bool onAllCores = engine && dynamic_cast<FacesOpenCV*>(&engine->Service());
     RunCommand([&] {
+        if (onAllCores) {
+            QList<FacesToDetect> images;
+            for (const CObjectID& key : keys)
+                images << FacesToDetect{key, m_document->GetImageViewCombined(key, ImageViewSet())};
+            CObjectIDList detected;
+            DetectFacesOnAllCores(*m_document, images, busy, detected);
+            return;
+        }
         int position = 0;
         for (const CObjectID& key : keys) {
             if (busy.IsCancelled())
