@@ -367,8 +367,8 @@ private:
         Until(
             QStringLiteral("imported"), [] { return DiskImport()->IsIdle() && DiskImport()->ResultText().startsWith(QLatin1String("Finished")); },
             60000);
-        Shot(QStringLiteral("import-finished"));
-        Click(QStringLiteral("Hide"), control(CImagesFromDiskDlg::IDC_HIDE));
+        // A finished run hides the window by itself.
+        Until(QStringLiteral("import window hidden"), [] { return !DiskImport()->isVisible(); });
         Shot(QStringLiteral("images"));
         Mode(ID_MODE_MATCH, QStringLiteral("match"));
 
