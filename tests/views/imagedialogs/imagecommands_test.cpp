@@ -697,6 +697,36 @@ TEST_F(ImageCommands, ExportNamePatternsTakePrefixPostfixAndOriginalTitles)
     EXPECT_EQ(names.begin()->second.size(), 1);
 }
 
+// Original names: a picture kept in the job (no file of its own) is named by its position.
+TEST_F(ImageCommands, ExportOriginalNamesOfStoredPicturesAreTheirPositionsInBrackets)
+{
+    CTheDocument doc(kJobFile);
+    const QList<CObjectID> stored = NewJob(doc, 3, false);
+    const CObjectID subject = doc.CreateSubject(CObjectID(), QStringLiteral("S"), CDetailsValues(), QString());
+    for (int n : {1, 2, 3})
+        doc.MatchImageToSubject(n, subject);
+    CImagesExportOptions& o = CImagesExportOptions::Get();
+    o.fileExtension = QStringLiteral("jpg");
+    o.originalFileName[OT_SUBJECT] = 1;
+    o.fileNamePrefix[OT_SUBJECT].clear();
+    o.fileNameSuffix[OT_SUBJECT].clear();
+    o.folderMode = 0;
+    CImagesExportDlg dialog{DocumentPtr(&doc)};
+    dialog.PathEdit()->setText(m_folder + QStringLiteral("/positions"));
+    const struct {
+        int image;
+        const char* name;
+    } cases[] = {{0, "[1]@{index}.jpg"}, {2, "[3]@{index}.jpg"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportNameTable table;
+        ASSERT_EQ(dialog.BuildExportNames(&doc, CObjectIDList{stored[c.image]}, table), 1);
+        ASSERT_EQ(table.size(), 1u);
+        ASSERT_EQ(table.begin()->second.size(), 1u);
+        EXPECT_EQ(table.begin()->second.begin()->first.toStdString(), c.name);
+    }
+}
+
 // Legacy naming: the legacy templates alone name the file (no prefix, postfix or index place) and
 // the folder template makes a sub-folder; the home folder is that of the object found by its
 // identity in the details job, and a job file finds none.

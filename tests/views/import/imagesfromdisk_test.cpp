@@ -378,6 +378,27 @@ TEST_F(ImagesFromDiskTest, TemplateListsTheNumberedFilesWithinTheRange)
     EXPECT_THROW(files.GetNumber(1), std::invalid_argument);
 }
 
+TEST_F(ImagesFromDiskTest, TemplateNumbersReadTheirLeadingDigitsAndAnEmptyFieldAsZero)
+{
+    const struct {
+        const char* typed;
+        int width;
+    } cases[] = {{"4", 4}, {" 12 ", 12}, {"7x", 7}, {"x7", 0}, {"", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CImagesFromDiskMaskedDlg masked(nullptr);
+        masked.Edit(CImagesFromDiskMaskedDlg::IDC_FOLDER)->setText(m_pictures);
+        masked.Edit(CImagesFromDiskMaskedDlg::IDC_WIDTH)->setText(QString::fromLatin1(c.typed));
+        masked.Edit(CImagesFromDiskMaskedDlg::IDC_FROM)->setText(QString::fromLatin1(c.typed));
+        masked.Edit(CImagesFromDiskMaskedDlg::IDC_TO)->setText(QString::fromLatin1(c.typed));
+        masked.accept();
+        ASSERT_EQ(masked.result(), int(QDialog::Accepted));
+        EXPECT_EQ(GetImagesFromDiskSettings().FilenameWidth, c.width);
+        EXPECT_EQ(GetImagesFromDiskSettings().fromNumber, c.width);
+        EXPECT_EQ(GetImagesFromDiskSettings().toNumber, c.width);
+    }
+}
+
 TEST_F(ImagesFromDiskTest, TwoHundredFilesAreAddedMatchedAndSurviveSaveAndReopen)
 {
     CTheDocument doc(kJobFile);
