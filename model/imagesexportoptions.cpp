@@ -121,7 +121,6 @@ void CImagesExportOptions::Load()
     useDrafts = ReadBool("UseDrafts", useDrafts);
     withMask = ReadBool("WithMask", withMask);
     withBackground = ReadBool("WithBackground", withBackground);
-    overwriteFiles = ReadBool("Overwrite", overwriteFiles);
     folderFilter = ReadInt("FolderFilter", folderFilter);
     folderPoses = GetProfileString(kSection, QStringLiteral("FolderPoses"));
     legacyImages = ReadBool("LegacyImages", legacyImages);
@@ -171,7 +170,6 @@ void CImagesExportOptions::Save() const
     writeInt("UseDrafts", useDrafts ? 1 : 0);
     writeInt("WithMask", withMask ? 1 : 0);
     writeInt("WithBackground", withBackground ? 1 : 0);
-    writeInt("Overwrite", overwriteFiles ? 1 : 0);
     writeInt("FolderFilter", folderFilter);
     writeText(QStringLiteral("FolderPoses"), folderPoses);
     writeInt("LegacyImages", legacyImages ? 1 : 0);

@@ -63,8 +63,6 @@ public:
     bool useDrafts = false;
     bool withMask = true;
     bool withBackground = true;
-    // Whether a run may replace files that exist already where it writes.
-    bool overwriteFiles = false;
     int folderFilter = 0;
     QString folderPoses;
     bool legacyImages = false;

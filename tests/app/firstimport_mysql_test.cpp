@@ -173,7 +173,8 @@ TEST_P(FirstImport, PupilsFromACsvFileGetTheirPicturesByTheCodesTheyCarry)
         WriteBytes(card + QLatin1Char('/') + QString::fromLatin1(p.file), bytes);
         codeOfFile.insert(QString::fromLatin1(p.file), QString::fromLatin1(p.code));
     }
-    // Codes by name too; a picture of nobody on the list makes no subject.
+    // Codes by name too; a picture of nobody on the list makes its pupil, though no subjects are
+    // made for pictures.
     GetImagesImportSettings().matchNaming = true;
     GetImagesImportSettings().createSubject = false;
     CImagesFromDiskDlg dialog{theApp.GetDocument(), nullptr};
@@ -183,9 +184,10 @@ TEST_P(FirstImport, PupilsFromACsvFileGetTheirPicturesByTheCodesTheyCarry)
     dialog.OnStart();
     ASSERT_TRUE(RunToEnd(dialog));
     EXPECT_EQ(dialog.ResultText(), QStringLiteral("Finished, 5 imported"));
-    // The end says what matched, and which picture did not and why.
-    EXPECT_EQ(dialog.MatchSummaryText(), QStringLiteral("4 matched, 1 not matched:\nIMG_0005.jpg: no subject has the code 9999"));
-    EXPECT_EQ(Document()->GetSubjects().size(), 4) << "no pupil is made twice";
+    // The end says what matched, and which picture made a pupil and why.
+    EXPECT_EQ(dialog.MatchSummaryText(), QStringLiteral("4 matched, 1 new subject made, 0 not matched\n"
+                                                        "New subjects for pictures whose code no subject has:\nIMG_0005.jpg: 9999"));
+    EXPECT_EQ(Document()->GetSubjects().size(), 5) << "no pupil is made twice";
     const CObjectIDList images = Document()->GetImages(ImageTypeIndividual);
     ASSERT_EQ(images.size(), 5);
     for (const CObjectID& image : images) {
@@ -193,8 +195,11 @@ TEST_P(FirstImport, PupilsFromACsvFileGetTheirPicturesByTheCodesTheyCarry)
         SCOPED_TRACE(file.toStdString());
         const CTypedObjectID match = Document()->GetImageMatchObject(image);
         const CObjectID pupil = pupils.value(codeOfFile.value(file));
-        EXPECT_EQ(match.type, pupil.IsEmpty() ? OT_NONE : OT_SUBJECT);
-        EXPECT_EQ(match.key, pupil);
+        ASSERT_EQ(match.type, OT_SUBJECT);
+        if (pupil.IsEmpty())
+            EXPECT_EQ(Document()->GetSubjectIdValue(match.key), QStringLiteral("9999")) << "the new pupil holds its code";
+        else
+            EXPECT_EQ(match.key, pupil);
     }
 }
 

@@ -146,6 +146,14 @@ private:
                     return dialog;
         return nullptr;
     }
+    // The window also when hidden: a finished run hides it.
+    static CImagesFromDiskDlg* DiskImportShownOrNot()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<CImagesFromDiskDlg*>(w))
+                return dialog;
+        return nullptr;
+    }
 
     // The walk's building blocks.
     void Do(const QString& name, std::function<void()> action)
@@ -368,10 +376,14 @@ private:
         Shot(QStringLiteral("folder-listed"));
         Click(QStringLiteral("Start"), control(CImagesFromDiskDlg::IDC_START));
         Until(
-            QStringLiteral("imported"), [] { return DiskImport()->IsIdle() && DiskImport()->ResultText().startsWith(QLatin1String("Finished")); },
+            QStringLiteral("imported"),
+            [] {
+                CImagesFromDiskDlg* dialog = DiskImportShownOrNot();
+                return dialog && dialog->IsIdle() && dialog->ResultText().startsWith(QLatin1String("Finished"));
+            },
             60000);
-        Shot(QStringLiteral("import-finished"));
-        Click(QStringLiteral("Hide"), control(CImagesFromDiskDlg::IDC_HIDE));
+        // A finished run hides the window by itself.
+        Until(QStringLiteral("import window hidden"), [] { return !DiskImport(); });
         Shot(QStringLiteral("images"));
         KeyThePupilOverGreen();
         Mode(ID_MODE_MATCH, QStringLiteral("match"));

@@ -59,11 +59,6 @@ QString Formatted(UINT id, const QVariantList& args)
     return FormatMessageInserts(LoadString(id), args);
 }
 
-QString ExistingFileText(const QString& path)
-{
-    return QStringLiteral("The file %1 exists already; it is kept unless replacing files is allowed.").arg(path);
-}
-
 QCheckBox* Box(const QString& text, int id, QWidget* parent)
 {
     auto* box = new QCheckBox(text, parent);
@@ -128,6 +123,26 @@ bool CopyFileReplacing(const QString& source, const QString& target, const std::
     return out.commit();
 }
 
+// Holds back the application's quit request while a run lets waiting events through: the run
+// stops, the dialog goes, and the quit is asked for again.
+class ExportQuitCatcher : public QObject {
+public:
+    explicit ExportQuitCatcher(bool* caught) : m_caught(caught) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+            *m_caught = true;
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool* m_caught;
+};
+
 } // namespace
 
 CImagesExportDlg::CImagesExportDlg(const DocumentPtr& document, QWidget* parent)
@@ -188,8 +203,6 @@ void CImagesExportDlg::Build()
     withRow->addWidget(m_backgroundBox);
     withRow->addStretch(1);
     layout->addLayout(withRow);
-    m_overwriteBox = new QCheckBox(QStringLiteral("&Replace files that exist already"), this);
-    layout->addWidget(m_overwriteBox);
 
     auto* progress = new QGridLayout;
     progress->addWidget(new QLabel(QStringLiteral("File"), this), 0, 0);
@@ -330,7 +343,6 @@ void CImagesExportDlg::Load()
     m_useInternalBox->setChecked(o.useDrafts);
     m_maskBox->setChecked(o.withMask);
     m_backgroundBox->setChecked(o.withBackground);
-    m_overwriteBox->setChecked(o.overwriteFiles);
     if (m_folderMode)
         BuildFolderTree();
     OnUpdateControls();
@@ -385,7 +397,6 @@ void CImagesExportDlg::Store() const
     o.useDrafts = m_useInternalBox->isChecked();
     o.withMask = m_maskBox->isChecked();
     o.withBackground = m_backgroundBox->isChecked();
-    o.overwriteFiles = m_overwriteBox->isChecked();
 }
 
 void CImagesExportDlg::reject()
@@ -453,23 +464,32 @@ void CImagesExportDlg::OnStart()
     if (!m_folderMode)
         o.copyOriginals = m_copyOriginalsBox->isChecked();
     o.useDrafts = m_useInternalBox->isChecked();
-    o.overwriteFiles = m_overwriteBox->isChecked();
     CWaitCursor wait;
     m_busy = true;
     OnUpdateControls();
     m_stopRequested = false;
+    m_quitRequested = false;
+    QCoreApplication* application = QCoreApplication::instance();
+    ExportQuitCatcher quit(&m_quitRequested);
+    application->installEventFilter(&quit);
     try {
         if (m_folderMode)
             RunFolderExport();
         else
             RunImagesExport();
     } catch (...) {
+        application->removeEventFilter(&quit);
         m_busy = false;
         OnUpdateControls();
         throw;
     }
+    application->removeEventFilter(&quit);
     m_busy = false;
     OnUpdateControls();
+    if (m_quitRequested) {
+        done(QDialog::Rejected);
+        QCoreApplication::postEvent(application, new QEvent(QEvent::Quit));
+    }
 }
 
 QString CImagesExportDlg::ExportFolder() const
@@ -483,6 +503,9 @@ QString CImagesExportDlg::ExportFolder() const
 void CImagesExportDlg::PumpMessages()
 {
     QCoreApplication::processEvents();
+    // A quit asked for meanwhile ends the run here.
+    if (m_quitRequested)
+        m_stopRequested = true;
 }
 
 void CImagesExportDlg::ShowPreview(zorImage::IBitmap* bitmap)
@@ -563,11 +586,7 @@ int CImagesExportDlg::CopyOriginalFiles(CTheDocument* document, const CObjectIDL
                 failure = Formatted(912, {document->GetImageFile(image)});
             } else {
                 const QString target = folder + name;
-                // A file there already is replaced only when the options allow it.
-                const bool exists = QFileInfo(target).exists();
-                if (exists && !CImagesExportOptions::Get().overwriteFiles) {
-                    failure = ExistingFileText(target);
-                } else if (CopyFileReplacing(source, target, [this](int percent) {
+                if (CopyFileReplacing(source, target, [this](int percent) {
                                m_file->setValue(percent);
                                if (m_duringSave)
                                    m_duringSave(percent);
@@ -698,14 +717,12 @@ bool CImagesExportDlg::WriteExportImage(CTheDocument* document, const CObjectID&
     if (!result)
         return false;
     for (;;) {
-        const bool refused = !o.overwriteFiles && QFileInfo::exists(path);
-        if (!refused && SaveImagesExportBitmap(path, result.Get(), type, bits))
+        if (SaveImagesExportBitmap(path, result.Get(), type, bits))
             return true;
         // Stop pressed during the save: the engine left no file, and the run ends without asking.
-        if (!refused && m_stopRequested)
+        if (m_stopRequested)
             return false;
-        const int answer = AfxMessageBox(refused ? ExistingFileText(path) : QStringLiteral("Unable to write file %1").arg(path),
-                                         MB_ABORTRETRYIGNORE | MB_ICONWARNING);
+        const int answer = AfxMessageBox(QStringLiteral("Unable to write file %1").arg(path), MB_ABORTRETRYIGNORE | MB_ICONWARNING);
         if (answer == IDRETRY)
             continue;
         if (answer == IDABORT) {
@@ -788,9 +805,7 @@ ComPtr<zorImage::IBitmap> CImagesExportDlg::RenderImagesExportBitmap(zorImage::I
     }
     if (!sameSize && width > 0 && height > 0) {
         const QImage whole = BitmapToQImage(result.Get());
-        const QSize aspect = QSize(width, height).scaled(whole.size(), Qt::KeepAspectRatio);
-        const QRect fitted((whole.width() - aspect.width()) / 2, (whole.height() - aspect.height()) / 2, aspect.width(),
-                           aspect.height());
+        const QRect fitted = FitAspectRect(whole.rect(), width, height);
         result = BitmapFromQImage(whole.copy(fitted).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                       .convertToFormat(QImage::Format_RGB888));
         if (!result)

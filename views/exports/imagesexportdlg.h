@@ -107,7 +107,6 @@ public:
     QCheckBox* UseInternalBox() const { return m_useInternalBox; }
     QCheckBox* MaskBox() const { return m_maskBox; }
     QCheckBox* BackgroundBox() const { return m_backgroundBox; }
-    QCheckBox* OverwriteBox() const { return m_overwriteBox; }
     QLabel* WithLabel() const { return m_withLabel; }
     QPushButton* SetupButton() const { return m_setup; }
     QPushButton* StartButton() const { return m_start; }
@@ -176,6 +175,8 @@ private:
     CObjectIDList m_filteredImages;
     CObjectID m_viewName;
     std::function<void(int)> m_afterImage;
+    // The application asked to quit during the run.
+    bool m_quitRequested = false;
     std::function<void(int)> m_duringSave;
     // Hears the engine's save progress into the file progress, and answers a Stop.
     ComPtr<SaveProgressSink> m_saveSink;
@@ -191,7 +192,6 @@ private:
     QCheckBox* m_useInternalBox = nullptr;
     QCheckBox* m_maskBox = nullptr;
     QCheckBox* m_backgroundBox = nullptr;
-    QCheckBox* m_overwriteBox = nullptr;
     QProgressBar* m_overall = nullptr;
     QProgressBar* m_file = nullptr;
     QLabel* m_currentFile = nullptr;

@@ -154,7 +154,7 @@ int CImagesExportDlg::BuildExportNames(CTheDocument* document, const CObjectIDLi
                         if (document->IsImageThumbnailMissing(image, ImageKindOriginal))
                             name = GetFileTitlePart(document->GetImageFile(image));
                         else
-                            name = QString::asprintf("[%d]", document->GetImageIndex(image) + 1);
+                            name = QString::asprintf("[%d]", document->GetImageIndex(image));
                     } else if (legacy) {
                         std::unique_ptr<CInfoSource> source = FieldSource(document, kind, object, image);
                         name = MakeValidFileName(ExpandInfoSourceText(source.get(), ValueOf(o.legacyFileNameTemplate, kind)));

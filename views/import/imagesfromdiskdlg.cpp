@@ -107,7 +107,6 @@ CImagesFromDiskDlg::CImagesFromDiskDlg(const DocumentPtr& document, QWidget* par
     m_importLead = options.barcodeLeadImport != 0;
     m_dontMatchLead = options.barcodeLeadImportOff != 0;
     m_matchNaming = options.matchNaming;
-    m_extraCodes = options.extraCodes;
     WriteOptions();
     UpdateControls();
 }
@@ -204,8 +203,6 @@ void CImagesFromDiskDlg::BuildControls()
     side->addWidget(check(IDC_USE_MASKS, QStringLiteral("Use mask files"), &CImagesFromDiskDlg::OnUseMasks));
     side->addWidget(check(IDC_MATCH_NAMING, QStringLiteral("Match to subjects as per Dunmerra naming - xxx(subject-id).ext"),
                           &CImagesFromDiskDlg::OnMatchNaming));
-    side->addWidget(check(IDC_EXTRA_CODES, QStringLiteral("Apply extra codes (details, retouch, pre-orders)"),
-                          &CImagesFromDiskDlg::OnExtraCodes));
     auto* barcode = new QGroupBox(this);
     auto* barcodeLayout = new QGridLayout(barcode);
     barcodeLayout->addWidget(check(IDC_USE_BARCODE, QStringLiteral("Use image &barcode information"), &CImagesFromDiskDlg::OnBarcodeOptions),
@@ -277,7 +274,6 @@ void CImagesFromDiskDlg::ReadOptions()
     m_importLead = ticked(IDC_IMPORT_LEAD);
     m_dontMatchLead = ticked(IDC_DONT_MATCH_LEAD);
     m_matchNaming = ticked(IDC_MATCH_NAMING);
-    m_extraCodes = ticked(IDC_EXTRA_CODES);
 }
 
 void CImagesFromDiskDlg::WriteOptions()
@@ -293,7 +289,6 @@ void CImagesFromDiskDlg::WriteOptions()
     tick(IDC_IMPORT_LEAD, m_importLead);
     tick(IDC_DONT_MATCH_LEAD, m_dontMatchLead);
     tick(IDC_MATCH_NAMING, m_matchNaming);
-    tick(IDC_EXTRA_CODES, m_extraCodes);
 }
 
 void CImagesFromDiskDlg::UpdateControls()
@@ -301,7 +296,7 @@ void CImagesFromDiskDlg::UpdateControls()
     const bool idle = IsIdle() && !m_runOpen;
     const bool canImport = m_document && m_document->IsOpen() && !m_document->IsReadOnly();
     for (int id : {IDC_SETUP, IDC_EMPTY_LIST, IDC_ADD_DIRECTORY, IDC_ADD_MASKED, IDC_ADD_SELECTED, IDC_CREATE_SUBJECTS,
-                   IDC_USE_EXIF, IDC_USE_BARCODE, IDC_EXTRA_CODES})
+                   IDC_USE_EXIF, IDC_USE_BARCODE})
         ControlOf(id)->setEnabled(idle);
     ControlOf(IDC_CREATE_SUBJECTS_SETUP)->setEnabled(idle && m_createSubjects);
     for (int id : {IDC_BARCODE_LEAD, IDC_BARCODE_ALL, IDC_BARCODE_TO_MATCH})
@@ -383,12 +378,6 @@ void CImagesFromDiskDlg::OnMatchNaming()
     ReadOptions();
     GetImagesImportSettings().matchNaming = m_matchNaming;
     UpdateControls();
-}
-
-void CImagesFromDiskDlg::OnExtraCodes()
-{
-    ReadOptions();
-    GetImagesImportSettings().extraCodes = m_extraCodes;
 }
 
 void CImagesFromDiskDlg::OnBarcodeOptions()
@@ -795,7 +784,10 @@ void CImagesFromDiskDlg::OnLoaderEnd(int run, bool finished, int imported)
         ImageImportStopEvent stop(finished ? 1 : 0);
         m_document->FireEvent(stop);
     }
-    // The window stays: the result and the files that failed are what the user looks for now.
+    // A finished run hides the window; its result reads there when it is shown again. A stopped
+    // run keeps it in view.
+    if (finished)
+        hide();
 }
 
 void CImagesFromDiskDlg::SignalTaken() { m_sync->Set(LoaderSync::Taken); }

@@ -60,8 +60,6 @@ public:
         IDC_BARCODE_TO_MATCH = 4099,
         IDC_IMPORT_LEAD = 4100,
         IDC_DONT_MATCH_LEAD = 4101,
-        // Off unless ticked: extra codes that set details, the retouch mark and pre-orders.
-        IDC_EXTRA_CODES = 4102,
         // The run's matches: how many pictures found their subject, family or folder, and which
         // did not and why.
         IDC_MATCH_SUMMARY = 4103,
@@ -98,7 +96,6 @@ public:
     void OnUseMasks();
     void OnMatchNaming();
     void OnBarcodeOptions();
-    void OnExtraCodes();
     void OnListClick(int row, int column);
     void OnListDblClk(int row, int column);
 
@@ -203,7 +200,6 @@ private:
     bool m_importLead = true;
     bool m_dontMatchLead = false;
     bool m_matchNaming = false;
-    bool m_extraCodes = false;
 
     std::shared_ptr<LoaderSync> m_sync;
     std::unique_ptr<CThread> m_thread;

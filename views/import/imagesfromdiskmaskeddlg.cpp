@@ -8,6 +8,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
 #include "platform/ui/waitcursor.h"
+#include "views/common/valuetexts.h"
 #include "views/import/imagecodes.h"
 #include "views/import/imagesfromdiskdlg.h"
 #include "views/import/imagesfromdisksettings.h"
@@ -30,11 +31,12 @@ const StringTableRegistration kImagesfromdiskmaskeddlgStrings{
           "File, Properties from the main menu"},
 };
 
-// A number edit: empty reads as 0.
-int NumberText(const QLineEdit* edit)
+// A number edit: empty reads as 0, otherwise its leading digits ("7x" reads 7).
+int NumberText(QLineEdit* edit)
 {
-    const QString text = edit->text().trimmed();
-    return text.isEmpty() ? 0 : text.toInt();
+    int value = 0;
+    DDX_TextOrDefault(DataExchange::Save, edit, value, 0, BlankDefault::No);
+    return value;
 }
 
 QString WithSeparator(const QString& folder)

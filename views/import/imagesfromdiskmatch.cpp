@@ -7,7 +7,6 @@
 #include "document/fieldtexts.h"
 #include "document/thedocument.h"
 #include "platform/com/variant.h"
-#include "platform/ui/messagebox.h"
 #include "views/import/detailsfromimagessettings.h"
 #include "views/import/imagecodes.h"
 #include "views/import/imagesfromdiskthread.h"
@@ -186,7 +185,8 @@ void CImagesFromDiskDlg::OnImageAdded(const CObjectID& image, const LoadedImageR
                 else if (kind == ImageCodeKind::SubjectByKeyOrId)
                     candidates = m_document->FindSubjectsByIdValue(code);
             }
-            if (candidates.isEmpty() && create) {
+            // A code no subject has makes its subject whatever the create option says.
+            if (candidates.isEmpty()) {
                 CDetailsValues values;
                 if (!idField.IsEmpty())
                     values.SetValue(idField, Variant(code));
@@ -198,12 +198,12 @@ void CImagesFromDiskDlg::OnImageAdded(const CObjectID& image, const LoadedImageR
             } else if (candidates.size() == 1) {
                 subject = candidates.first();
             }
-            // Several subjects share the code: none is guessed, and none is made on every run.
+            // Several subjects share the code: none of them is guessed.
             shared = candidates.size() > 1;
             sharing = int(candidates.size());
         }
     }
-    if (subject.IsEmpty() && !shared && create) {
+    if (subject.IsEmpty() && create) {
         CDetailsValues values;
         if (!m_numberTarget.IsEmpty()) {
             const int count = std::max(1, m_document->GetImageCount(ImageTypeIndividual));
@@ -216,8 +216,13 @@ void CImagesFromDiskDlg::OnImageAdded(const CObjectID& image, const LoadedImageR
             values.SetValue(m_fileNameTarget, Variant(GetFileNamePart(m_document->GetImagePath(image, 0, 1))));
         subject = m_document->CreateSubject(CObjectID(), QString(), values, QString());
         m_tally.Made(ImportMatchTally::Kind::Subject);
-        madeTitle = QStringLiteral("New subjects for pictures without a code:");
-        madeLine = QStringLiteral("%1: %2").arg(file, NoCodeReason(record));
+        if (shared) {
+            madeTitle = QStringLiteral("New subjects for pictures whose code several subjects share:");
+            madeLine = QStringLiteral("%1: %2 subjects have the code %3").arg(file).arg(sharing).arg(code);
+        } else {
+            madeTitle = QStringLiteral("New subjects for pictures without a code:");
+            madeLine = QStringLiteral("%1: %2").arg(file, NoCodeReason(record));
+        }
     }
     if (subject.IsEmpty()) {
         if (shared)
@@ -235,8 +240,7 @@ void CImagesFromDiskDlg::OnImageAdded(const CObjectID& image, const LoadedImageR
         else
             m_tally.MatchedToMade(madeTitle, madeLine);
     }
-    if (options.extraCodes)
-        RunExtraCodes(subject, record.extraCodes);
+    RunExtraCodes(subject, record.extraCodes);
 }
 
 void CImagesFromDiskDlg::NoteNotMatched(const LoadedImageRecord& record, const QString& reason)
@@ -309,11 +313,7 @@ void CImagesFromDiskDlg::RunExtraCodes(const CObjectID& subject, const QStringLi
             m_document->SetRetouchPending(object, !text.isEmpty() && !text.startsWith(QLatin1Char('-')), 0);
         } else if (letter == QLatin1Char('O')) {
             if (text.isEmpty()) {
-                // Orders are not removed behind the user's back.
-                const QString question = QStringLiteral("An imported image asks to delete the pre-order of %1. Delete it?")
-                                             .arg(m_document->GetSubjectDisplayName(subject));
-                if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES)
-                    m_document->DeletePreOrder(object, CObjectID());
+                m_document->DeletePreOrder(object, CObjectID());
                 continue;
             }
             const int count = TakePreOrderCount(&text);

@@ -36,7 +36,6 @@ void LoadImagesImportSettings(bool firstRun)
     s.barcodeMode = ReadInt("BarcodeMode", ImagesImportSettings::OnlyLeadImage);
     s.barcodeLeadImport = ReadInt("BarcodeLeadImport", 1);
     s.barcodeLeadImportOff = ReadInt("BarcodeLeadImportOff", 0);
-    s.extraCodes = ReadBool("UseExtraCodes", false);
 }
 
 void SaveImagesImportSettings()
@@ -52,5 +51,4 @@ void SaveImagesImportSettings()
     Write("BarcodeMode", s.barcodeMode);
     Write("BarcodeLeadImport", s.barcodeLeadImport);
     Write("BarcodeLeadImportOff", s.barcodeLeadImportOff);
-    Write("UseExtraCodes", s.extraCodes ? 1 : 0);
 }

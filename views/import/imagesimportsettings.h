@@ -12,8 +12,6 @@ struct ImagesImportSettings {
     int barcodeMode = OnlyLeadImage;
     int barcodeLeadImport = 1;
     int barcodeLeadImportOff = 0;
-    // Extra codes ("/%D", "/%R", "/%O") change details and orders only when this is on.
-    bool extraCodes = false;
 };
 
 // The one object; changed on the GUI thread only (an import run reads it while it runs).

@@ -35,6 +35,16 @@
 
 namespace {
 
+// The list texts of the built-in spaces 1 to 9; two are longer than the names the spaces carry.
+QString BuiltInSpaceListText(int code)
+{
+    if (code == 6)
+        return QStringLiteral("NTSC (1953)");
+    if (code == 7)
+        return QStringLiteral("EBU (PAL/SECAM)");
+    return QString::fromLatin1(StandardRgbSpaces[code].name);
+}
+
 const StringTableRegistration kColormanagementpagesStrings{
     {1601, "Sorry, that doesn't look like a valid printer profile."},
     {1605, "Printing to %1!s!"},
@@ -404,7 +414,7 @@ bool CColorManagementBitmapsPpg::OnInitDialog()
     for (int code = 1; code <= 9; ++code) {
         ProfileListEntry builtIn;
         builtIn.code = code;
-        builtIn.description = QString::fromLatin1(StandardRgbSpaces[code].name);
+        builtIn.description = BuiltInSpaceListText(code);
         Insert(-1, builtIn);
     }
     AddSeparator();

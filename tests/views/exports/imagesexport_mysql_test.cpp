@@ -61,7 +61,6 @@ TEST_P(ImagesExportBothBackEnds, PicturesGoIntoTheirHomeFoldersUnderTheirNamesAt
     o.sharpen.on = false;
     o.lutName.clear();
     o.folderMode = 1;
-    o.overwriteFiles = false;
     for (int kind : {OT_SUBJECT, OT_FAMILY, OT_FOLDER}) {
         o.originalFileName[kind] = 0;
         o.field[kind].clear();
@@ -108,7 +107,6 @@ TEST_P(ImagesExportBothBackEnds, TheFileProgressFollowsTheSaveAndStopDuringOneKe
     o.sharpen.on = false;
     o.lutName.clear();
     o.folderMode = 1;
-    o.overwriteFiles = true;
     for (int kind : {OT_SUBJECT, OT_FAMILY, OT_FOLDER}) {
         o.originalFileName[kind] = 0;
         o.field[kind].clear();

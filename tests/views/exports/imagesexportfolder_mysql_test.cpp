@@ -47,7 +47,6 @@ protected:
         o.sharpen.on = false;
         o.lutName.clear();
         o.folderMode = 0;
-        o.overwriteFiles = false;
         o.folderFilter = 0;
         o.folderPoses.clear();
         o.legacyImages = false;

@@ -150,21 +150,3 @@ TEST_F(ImagesExportSetup, TheLegacyFormHasTwoTabsAndLeavesTheFolderKindAsItWas)
 }
 
 } // namespace
-
-namespace {
-
-TEST_F(ImagesExportSetup, ReplacingExistingFilesIsRememberedAcrossARestart)
-{
-    CImagesExportOptions::Get().overwriteFiles = true;
-    CImagesExportOptions::Get().Save();
-    CImagesExportOptions later;
-    EXPECT_FALSE(later.overwriteFiles);
-    later.Load();
-    EXPECT_TRUE(later.overwriteFiles);
-    CImagesExportOptions::Get().overwriteFiles = false;
-    CImagesExportOptions::Get().Save();
-    later.Load();
-    EXPECT_FALSE(later.overwriteFiles);
-}
-
-} // namespace

@@ -457,29 +457,34 @@ void PutMineAt(const QString& path)
     ASSERT_EQ(file.write("mine"), 4);
 }
 
-TEST_F(ImageCommands, ExportKeepsAnExistingFileUnlessReplacingIsAllowed)
+TEST_F(ImageCommands, ExportReplacesAFileThatExistsAlreadyWithoutAsking)
 {
     CTheDocument doc(kJobFile);
     NewJob(doc, 1, true);
-    const QString target = m_folder + QStringLiteral("/kept");
-    const QString kept = target + QStringLiteral("/img_0001.jpg");
-    ASSERT_NO_FATAL_FAILURE(PutMineAt(kept));
+    const CObjectID subject = doc.CreateSubject(CObjectID(), QStringLiteral("S"), CDetailsValues(), QString());
+    doc.MatchImageToSubject(1, subject);
+    const QString target = m_folder + QStringLiteral("/replaced");
+    const QString there = target + QStringLiteral("/img_0001.jpg");
     struct Case {
         const char* name;
         bool copy;
-        bool replace;
-    } cases[] = {{"copy kept", true, false}, {"render kept", false, false}, {"copy replaced", true, true}};
+    } cases[] = {{"copy", true}, {"render", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(PutMineAt(there));
         CImagesExportOptions& o = CImagesExportOptions::Get();
         o.copyOriginals = c.copy;
-        o.originalFileName[OT_SUBJECT] = 1;
-        o.originalFileName[OT_FAMILY] = 1;
-        o.originalFileName[OT_FOLDER] = 1;
+        o.useDrafts = false;
+        o.sameSize = true;
+        o.fileType = 10;
+        o.bits = 24;
+        for (int kind : {OT_SUBJECT, OT_FAMILY, OT_FOLDER}) {
+            o.originalFileName[kind] = 1;
+            o.fileNamePrefix[kind].clear();
+            o.fileNameSuffix[kind].clear();
+        }
         o.fileExtension = QStringLiteral("jpg");
         o.folderMode = 0;
-        const CObjectID subject = doc.CreateSubject(CObjectID(), QStringLiteral("S"), CDetailsValues(), QString());
-        doc.MatchImageToSubject(1, subject);
         QStringList boxes;
         ScopedMessageBoxResponder responder([&boxes](const QString&, const QString& text, UINT) {
             boxes << text;
@@ -487,19 +492,103 @@ TEST_F(ImageCommands, ExportKeepsAnExistingFileUnlessReplacingIsAllowed)
         });
         CImagesExportDlg dialog{DocumentPtr(&doc)};
         dialog.PathEdit()->setText(target);
-        dialog.OverwriteBox()->setChecked(c.replace);
         dialog.OnStart();
-        if (c.replace) {
-            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
-            EXPECT_NE(QFileInfo(kept).size(), 4) << "replaced by the picture";
-        } else {
-            ASSERT_EQ(boxes.size(), 1);
-            EXPECT_TRUE(boxes[0].contains(QStringLiteral("exists already"))) << boxes[0].toStdString();
-            EXPECT_EQ(QFileInfo(kept).size(), 4) << "kept";
-        }
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(dialog.ResultLabel()->text(), QStringLiteral("Finished, 1 exported"));
+        QImageReader reader(there);
+        EXPECT_EQ(reader.format(), QByteArray("jpeg")) << "replaced by the picture";
+        EXPECT_EQ(reader.size(), QSize(41, 30));
         dialog.ExitButton()->click();
-        EXPECT_EQ(CImagesExportOptions::Get().overwriteFiles, c.replace) << "remembered";
     }
+}
+
+// Resizing takes the largest rectangle of the target's aspect, centred as the layouts centre it
+// (an odd spare pixel goes before the rectangle), and writes it pixel for pixel at that size.
+TEST_F(ImageCommands, ExportResizeTakesTheLargestCentredRectangleOfTheTargetAspect)
+{
+    struct Case {
+        const char* name;
+        QSize source, target;
+        QPoint offset;
+    } cases[] = {
+        {"one column spare", {101, 50}, {100, 50}, {1, 0}},
+        {"one row spare", {50, 101}, {50, 100}, {0, 1}},
+        {"three columns spare", {53, 40}, {50, 40}, {2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTheDocument doc(kJobFile);
+        ASSERT_TRUE(doc.NewDocument(m_folder + QStringLiteral("/Resize.qwf"), 0, JobAttributes(), false));
+        QImage source(c.source, QImage::Format_RGB32);
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < source.width(); ++x)
+                source.setPixel(x, y, qRgb(x * 2, y * 2, 100));
+        const QString file = m_pictures + QStringLiteral("/grid.png");
+        ASSERT_TRUE(source.save(file, "PNG"));
+        ImportImageFile(doc, file, true);
+        doc.MatchImageToSubject(1, doc.CreateSubject(CObjectID(), QStringLiteral("S"), CDetailsValues(), QString()));
+        CImagesExportOptions& o = CImagesExportOptions::Get();
+        o.copyOriginals = false;
+        o.useDrafts = false;
+        o.useTransparency = false;
+        o.sameSize = false;
+        o.width = c.target.width();
+        o.height = c.target.height();
+        o.fileType = 75;
+        o.bits = 24;
+        o.sharpen.on = false;
+        o.lutName.clear();
+        for (int kind : {OT_SUBJECT, OT_FAMILY, OT_FOLDER}) {
+            o.originalFileName[kind] = 1;
+            o.fileNamePrefix[kind].clear();
+            o.fileNameSuffix[kind].clear();
+        }
+        o.fileExtension = QStringLiteral("png");
+        o.folderMode = 0;
+        const QString target = m_folder + QStringLiteral("/resized-%1").arg(QString::fromUtf8(c.name).replace(' ', '-'));
+        CImagesExportDlg dialog{DocumentPtr(&doc)};
+        dialog.PathEdit()->setText(target);
+        dialog.MaskBox()->setChecked(false);
+        dialog.BackgroundBox()->setChecked(false);
+        dialog.OnStart();
+        ASSERT_EQ(dialog.ResultLabel()->text(), QStringLiteral("Finished, 1 exported"));
+        const QImage written(target + QStringLiteral("/grid.png"));
+        ASSERT_EQ(written.size(), c.target);
+        int wrong = 0;
+        for (int y = 0; y < written.height(); ++y)
+            for (int x = 0; x < written.width(); ++x)
+                wrong += written.pixel(x, y) != source.pixel(x + c.offset.x(), y + c.offset.y());
+        EXPECT_EQ(wrong, 0) << "pixels not from the centred rectangle";
+        dialog.ExitButton()->click();
+        doc.CloseDocument();
+    }
+}
+
+TEST_F(ImageCommands, ExportGivesWayToAQuitOfTheApplicationAndAsksForItAgain)
+{
+    CTheDocument doc(kJobFile);
+    NewJob(doc, 3, true);
+    CImagesExportOptions::Get().copyOriginals = true;
+    CImagesExportOptions::Get().doOff = true;
+    const QString target = m_folder + QStringLiteral("/quit");
+    CImagesExportDlg dialog{DocumentPtr(&doc)};
+    dialog.PathEdit()->setText(target);
+    dialog.show();
+    dialog.SetAfterImage([](int copied) {
+        if (copied == 1)
+            QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+    });
+    dialog.OnStart();
+    EXPECT_FALSE(dialog.isVisible()) << "the dialog is gone";
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(dialog.ResultLabel()->text(), QStringLiteral("Stopped, 1 exported")) << "no image after the quit";
+    EXPECT_EQ(QDir(target).entryList(QDir::Files), QStringList{QStringLiteral("img_0001.jpg")});
+    EXPECT_EQ(CImagesExportOptions::Get().path, target) << "the choices are kept as the dialog goes";
+    QuitCounterImagecommands counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    EXPECT_EQ(counter.quits, 1) << "the quit is asked for again";
 }
 
 // A copy replaces the file that was there only when it is whole: Stop pressed while the original
@@ -514,7 +603,6 @@ TEST_F(ImageCommands, ExportStopDuringACopyKeepsTheFileThatWasThere)
     CImagesExportOptions::Get().copyOriginals = true;
     CImagesExportDlg dialog{DocumentPtr(&doc)};
     dialog.PathEdit()->setText(target);
-    dialog.OverwriteBox()->setChecked(true);
     int events = 0;
     dialog.SetDuringSave([&](int) {
         ++events;
@@ -607,6 +695,36 @@ TEST_F(ImageCommands, ExportNamePatternsTakePrefixPostfixAndOriginalTitles)
     EXPECT_EQ(names.begin()->first, QStringLiteral("A_, img_0002@{index}B%.jpg"))
         << "no home folder gives an underscore; prefix, postfix and extension as typed";
     EXPECT_EQ(names.begin()->second.size(), 1);
+}
+
+// Original names: a picture kept in the job (no file of its own) is named by its position.
+TEST_F(ImageCommands, ExportOriginalNamesOfStoredPicturesAreTheirPositionsInBrackets)
+{
+    CTheDocument doc(kJobFile);
+    const QList<CObjectID> stored = NewJob(doc, 3, false);
+    const CObjectID subject = doc.CreateSubject(CObjectID(), QStringLiteral("S"), CDetailsValues(), QString());
+    for (int n : {1, 2, 3})
+        doc.MatchImageToSubject(n, subject);
+    CImagesExportOptions& o = CImagesExportOptions::Get();
+    o.fileExtension = QStringLiteral("jpg");
+    o.originalFileName[OT_SUBJECT] = 1;
+    o.fileNamePrefix[OT_SUBJECT].clear();
+    o.fileNameSuffix[OT_SUBJECT].clear();
+    o.folderMode = 0;
+    CImagesExportDlg dialog{DocumentPtr(&doc)};
+    dialog.PathEdit()->setText(m_folder + QStringLiteral("/positions"));
+    const struct {
+        int image;
+        const char* name;
+    } cases[] = {{0, "[1]@{index}.jpg"}, {2, "[3]@{index}.jpg"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportNameTable table;
+        ASSERT_EQ(dialog.BuildExportNames(&doc, CObjectIDList{stored[c.image]}, table), 1);
+        ASSERT_EQ(table.size(), 1u);
+        ASSERT_EQ(table.begin()->second.size(), 1u);
+        EXPECT_EQ(table.begin()->second.begin()->first.toStdString(), c.name);
+    }
 }
 
 // Legacy naming: the legacy templates alone name the file (no prefix, postfix or index place) and

@@ -183,7 +183,6 @@ protected:
         o.sharpen.on = false;
         o.lutName.clear();
         o.folderMode = 0;
-        o.overwriteFiles = true;
         for (int kind : {OT_SUBJECT, OT_FAMILY, OT_FOLDER}) {
             o.originalFileName[kind] = 0;
             o.field[kind].clear();

@@ -415,6 +415,27 @@ TEST_F(ImagesFromDiskTest, TemplateListsTheNumberedFilesWithinTheRange)
     EXPECT_THROW(files.GetNumber(1), std::invalid_argument);
 }
 
+TEST_F(ImagesFromDiskTest, TemplateNumbersReadTheirLeadingDigitsAndAnEmptyFieldAsZero)
+{
+    const struct {
+        const char* typed;
+        int width;
+    } cases[] = {{"4", 4}, {" 12 ", 12}, {"7x", 7}, {"x7", 0}, {"", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CImagesFromDiskMaskedDlg masked(nullptr);
+        masked.Edit(CImagesFromDiskMaskedDlg::IDC_FOLDER)->setText(m_pictures);
+        masked.Edit(CImagesFromDiskMaskedDlg::IDC_WIDTH)->setText(QString::fromLatin1(c.typed));
+        masked.Edit(CImagesFromDiskMaskedDlg::IDC_FROM)->setText(QString::fromLatin1(c.typed));
+        masked.Edit(CImagesFromDiskMaskedDlg::IDC_TO)->setText(QString::fromLatin1(c.typed));
+        masked.accept();
+        ASSERT_EQ(masked.result(), int(QDialog::Accepted));
+        EXPECT_EQ(GetImagesFromDiskSettings().FilenameWidth, c.width);
+        EXPECT_EQ(GetImagesFromDiskSettings().fromNumber, c.width);
+        EXPECT_EQ(GetImagesFromDiskSettings().toNumber, c.width);
+    }
+}
+
 TEST_F(ImagesFromDiskTest, TwoHundredFilesAreAddedMatchedAndSurviveSaveAndReopen)
 {
     CTheDocument doc(kJobFile);
@@ -477,7 +498,7 @@ TEST_F(ImagesFromDiskTest, TwoHundredFilesAreAddedMatchedAndSurviveSaveAndReopen
     ASSERT_TRUE(RunToEnd(dialog));
     doc.Unadvise(&counter);
     EXPECT_EQ(dialog.ResultText(), QStringLiteral("Finished, 201 imported"));
-    EXPECT_TRUE(dialog.isVisible()) << "a finished run keeps the dialog, so its result is seen";
+    EXPECT_FALSE(dialog.isVisible()) << "a finished run hides the dialog";
     EXPECT_EQ(dialog.FileList()->rowCount(), 0) << "loaded files leave the list";
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(stops, 1);
@@ -485,8 +506,10 @@ TEST_F(ImagesFromDiskTest, TwoHundredFilesAreAddedMatchedAndSurviveSaveAndReopen
     EXPECT_EQ(doc.GetImageCount(ImageTypeIndividual), 201);
     // 10 known subjects and 50 new ones, one per new code.
     EXPECT_EQ(int(doc.GetSubjects().size()), 60);
-    EXPECT_TRUE(doc.GetSubjectDetails(known.value("S1")).GetValue(fields.GetByName("Lastname").id).vt == VT_EMPTY)
-        << "extra codes are off unless enabled";
+    // The picture 21 (code S1) carries /%DLastname%Smith in its comment.
+    const VARIANT& lastname = doc.GetSubjectDetails(known.value("S1")).GetValue(fields.GetByName("Lastname").id);
+    ASSERT_EQ(lastname.vt, VT_BSTR) << "extra codes set details";
+    EXPECT_EQ(BstrToQString(lastname.bstrVal), QStringLiteral("Smith"));
     ASSERT_TRUE(doc.SaveDocument());
     const QString path = doc.GetPathName();
     doc.CloseDocument();
@@ -512,7 +535,7 @@ TEST_F(ImagesFromDiskTest, TwoHundredFilesAreAddedMatchedAndSurviveSaveAndReopen
     reopened.CloseDocument();
 }
 
-TEST_F(ImagesFromDiskTest, FamiliesByNameAreMadeOnceAndSeveralSubjectsOfACodeMatchNone)
+TEST_F(ImagesFromDiskTest, FamiliesByNameAreMadeOnceAndACodeSeveralSubjectsShareGetsASubjectOfItsOwn)
 {
     CTheDocument doc(kJobFile);
     NewJob(doc);
@@ -528,8 +551,7 @@ TEST_F(ImagesFromDiskTest, FamiliesByNameAreMadeOnceAndSeveralSubjectsOfACodeMat
     Picture(QStringLiteral("p3.jpg"), Exif{"77", QByteArray(), QDateTime()});
     Picture(QStringLiteral("p4.jpg"), Exif{"/%K" + key.toLatin1() + ",/%Rx,/%DLastname%Jones", QByteArray(), QDateTime()});
     Picture(QStringLiteral("p5.jpg"), Exif{"/%FRoom 4", QByteArray(), QDateTime()});
-    GetImagesImportSettings().extraCodes = true;
-    // Even with subjects made for unknown codes, a shared code makes none.
+    // Subjects made for pictures: a shared code matches none of its subjects but a new one.
     GetImagesImportSettings().createSubject = true;
     CImagesFromDiskDlg dialog{DocumentPtr(&doc), nullptr};
     dialog.AddFolderFiles(m_pictures);
@@ -541,8 +563,11 @@ TEST_F(ImagesFromDiskTest, FamiliesByNameAreMadeOnceAndSeveralSubjectsOfACodeMat
     EXPECT_EQ(doc.GetFamilyName(doc.GetFamilies().first()), QStringLiteral("Miller"));
     EXPECT_EQ(doc.GetImageMatchObject(images[0]), CTypedObjectID(OT_FAMILY, doc.GetFamilies().first()));
     EXPECT_EQ(doc.GetImageMatchObject(images[1]), CTypedObjectID(OT_FAMILY, doc.GetFamilies().first()));
-    EXPECT_TRUE(doc.GetImageMatchObject(images[2]).IsEmpty()) << "two subjects share the code";
-    EXPECT_EQ(int(doc.GetSubjects().size()), 3) << "no subject is made for a shared code";
+    const CTypedObjectID shared = doc.GetImageMatchObject(images[2]);
+    ASSERT_EQ(shared.type, OT_SUBJECT) << "two subjects share the code: a new subject takes the picture";
+    EXPECT_EQ(int(doc.GetSubjects().size()), 4);
+    EXPECT_NE(doc.GetSubjectIdValue(shared.key), QStringLiteral("77")) << "not one of the two";
+    EXPECT_NE(shared.key, keyed);
     EXPECT_EQ(doc.GetImageMatchObject(images[3]), CTypedObjectID(OT_SUBJECT, keyed));
     EXPECT_TRUE(doc.IsRetouchPending(CTypedObjectID(OT_SUBJECT, keyed)));
     const VARIANT& last = doc.GetSubjectDetails(keyed).GetValue(doc.GetItemDetailFields().GetByName("Lastname").id);
@@ -684,14 +709,16 @@ TEST_F(ImagesFromDiskTest, MasksArePairedAndAnEmptyListFinishesAtOnce)
     WriteBytes(m_pictures + QStringLiteral("/s2.jpg"), JpegBytes(Grey(2), Exif{QByteArray(), QByteArray(), t0}));
     CImagesFromDiskDlg dialog{DocumentPtr(&doc), nullptr};
     dialog.show();
-    // Nothing ticked: the run finishes at once with none imported; the dialog stays with its result.
+    // Nothing ticked: the run finishes at once with none imported, and the dialog hides; shown
+    // again, it reads its result.
     dialog.AddFolderFiles(m_pictures);
     dialog.ToggleRowCheck(0);
     dialog.ToggleRowCheck(1);
     dialog.OnStart();
     ASSERT_TRUE(RunToEnd(dialog));
+    EXPECT_FALSE(dialog.isVisible());
+    dialog.show();
     EXPECT_EQ(dialog.ResultText(), QStringLiteral("Finished, 0 imported"));
-    EXPECT_TRUE(dialog.isVisible());
     dialog.ToggleRowCheck(0);
     dialog.ToggleRowCheck(1);
     static_cast<QAbstractButton*>(dialog.ControlOf(CImagesFromDiskDlg::IDC_USE_MASKS))->click();
@@ -811,18 +838,34 @@ TEST_F(ImagesFromDiskTest, TheInputLutOfTheSettingsGoesWithTheImportedImages)
     RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
 }
 
-TEST_F(ImagesFromDiskTest, UnknownCodesMakeSubjectsOnlyWhenTheCreateOptionSaysSo)
+TEST_F(ImagesFromDiskTest, UnknownCodesMakeSubjectsWhateverTheCreateOptionSaysAndSharedCodesOnlyWithIt)
 {
     const struct {
         const char* name;
         bool create;
-        int subjects;
-    } cases[] = {{"option off", false, 0}, {"option on", true, 2}};
+        bool shared;  // the pictures' code is the identifier value of two subjects of the job
+        int made;     // subjects the run makes
+        bool matched;
+    } cases[] = {
+        {"unknown, option off", false, false, 2, true},
+        {"unknown, option on", true, false, 2, true},
+        {"shared, option off", false, true, 0, false},
+        {"shared, option on", true, true, 2, true},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         StartCaseAnew();
         CTheDocument doc(kJobFile);
-        NewJob(doc, QString::fromUtf8(c.name) + QStringLiteral(".qwf"));
+        NewJob(doc, QString::fromUtf8(c.name).replace(QLatin1Char(','), QLatin1Char('_')) + QStringLiteral(".qwf"));
+        const CObjectID idField = doc.GetItemDetailFields().GetByName(QStringLiteral("id")).id;
+        if (c.shared) {
+            for (const char* code : {"N1", "N1", "N2", "N2"}) {
+                CDetailsValues twin;
+                twin.SetValue(idField, Variant(QString::fromLatin1(code)));
+                doc.CreateSubject(CObjectID(), QString(), twin, QString());
+            }
+        }
+        const int before = int(doc.GetSubjects().size());
         Picture(QStringLiteral("u1.jpg"), Exif{"N1", QByteArray(), QDateTime()});
         Picture(QStringLiteral("u2.jpg"), Exif{"N2", QByteArray(), QDateTime()});
         GetImagesImportSettings().createSubject = c.create;
@@ -832,30 +875,35 @@ TEST_F(ImagesFromDiskTest, UnknownCodesMakeSubjectsOnlyWhenTheCreateOptionSaysSo
         ASSERT_TRUE(RunToEnd(dialog));
         const CObjectIDList images = doc.GetImages(ImageTypeIndividual);
         ASSERT_EQ(int(images.size()), 2) << "the pictures are added either way";
-        EXPECT_EQ(int(doc.GetSubjects().size()), c.subjects);
-        for (const CObjectID& image : images)
-            EXPECT_EQ(doc.GetImageMatchObject(image).IsEmpty(), !c.create);
+        EXPECT_EQ(int(doc.GetSubjects().size()) - before, c.made);
+        for (int i = 0; i < 2; ++i) {
+            const CTypedObjectID match = doc.GetImageMatchObject(images[i]);
+            EXPECT_EQ(!match.IsEmpty(), c.matched);
+            if (match.IsEmpty())
+                continue;
+            // A subject made for an unknown code holds it as its identifier value; one made for
+            // a picture of a shared code is a new subject without it.
+            EXPECT_EQ(doc.GetSubjectIdValue(match.key), c.shared ? QString() : QStringLiteral("N%1").arg(i + 1));
+        }
         doc.CloseDocument();
     }
 }
 
-TEST_F(ImagesFromDiskTest, ExtraCodesEnterCountedPreOrdersClearTheRetouchMarkAndAskBeforeDeleting)
+TEST_F(ImagesFromDiskTest, ExtraCodesEnterCountedPreOrdersClearTheRetouchMarkAndDeleteWithoutAsking)
 {
     const struct {
         const char* name;
         QByteArray extra;
-        int answer;        // to the deletion question, 0 when none is expected
         bool orderBefore;  // the subject has a pre-order before the run
         bool retouchBefore;
         QString orderAfter;
         bool retouchAfter;
     } cases[] = {
-        {"three of a package", ", /%OPackage A(3)", 0, false, false, QStringLiteral("Package A//Package A//Package A"), false},
-        {"none of a package", ", /%OPackage A(0)", 0, false, false, QString(), false},
-        {"delete answered No", ", /%O", IDNO, true, false, QStringLiteral("B"), false},
-        {"delete answered Yes", ", /%O", IDYES, true, false, QString(), false},
-        {"retouch cleared", ", /%R-", 0, false, true, QString(), false},
-        {"retouch set", ", /%Rx", 0, false, false, QString(), true},
+        {"three of a package", ", /%OPackage A(3)", false, false, QStringLiteral("Package A//Package A//Package A"), false},
+        {"none of a package", ", /%OPackage A(0)", false, false, QString(), false},
+        {"delete", ", /%O", true, false, QString(), false},
+        {"retouch cleared", ", /%R-", false, true, QString(), false},
+        {"retouch set", ", /%Rx", false, false, QString(), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -870,18 +918,11 @@ TEST_F(ImagesFromDiskTest, ExtraCodesEnterCountedPreOrdersClearTheRetouchMarkAnd
         if (c.retouchBefore)
             doc.SetRetouchPending(object, true, 0);
         Picture(QStringLiteral("x1.jpg"), Exif{"/%K" + doc.GetSubjectKey(subject).toLatin1() + c.extra, QByteArray(), QDateTime()});
-        GetImagesImportSettings().extraCodes = true;
+        // No option turns them on, and nothing is asked (the fixture fails on any message box).
         CImagesFromDiskDlg dialog{DocumentPtr(&doc), nullptr};
         dialog.AddFolderFiles(m_pictures);
-        QStringList asked;
-        ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT flags) {
-            asked << text;
-            EXPECT_EQ(flags & MB_TYPEMASK, MB_YESNO);
-            return c.answer;
-        });
         dialog.OnStart();
         ASSERT_TRUE(RunToEnd(dialog));
-        EXPECT_EQ(asked.size(), c.answer ? 1 : 0) << asked.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(doc.GetImageMatchObject(doc.GetImages(ImageTypeIndividual).value(0)), object);
         EXPECT_EQ(doc.GetPreOrderCode(object, CObjectID()), c.orderAfter);
         EXPECT_EQ(doc.IsRetouchPending(object), c.retouchAfter);
@@ -894,7 +935,6 @@ TEST_F(ImagesFromDiskTest, ANotMatchedLeadImageIsAddedAndItsSubjectsExtraCodesSt
     CTheDocument doc(kJobFile);
     NewJob(doc);
     const CObjectID subject = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QString());
-    GetImagesImportSettings().extraCodes = true;
     GetImagesImportSettings().createSubject = true;
     CImagesFromDiskDlg dialog{DocumentPtr(&doc), nullptr};
     dialog.PrepareImport();
@@ -928,30 +968,41 @@ TEST_F(ImagesFromDiskTest, AFailingMatchIsReportedAndTheRunGoesOn)
     CTheDocument doc(kJobFile);
     NewJob(doc);
     const CObjectID subject = doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QString());
-    const QByteArray key = doc.GetSubjectKey(subject).toLatin1();
-    Picture(QStringLiteral("e1.jpg"), Exif{"/%K" + key + ", /%O", QByteArray(), QDateTime()});
-    Picture(QStringLiteral("e2.jpg"), Exif{"/%K" + key, QByteArray(), QDateTime()});
-    GetImagesImportSettings().extraCodes = true;
     CImagesFromDiskDlg dialog{DocumentPtr(&doc), nullptr};
-    dialog.AddFolderFiles(m_pictures);
-    // The matching of the first picture fails inside its question; the failure must reach the
-    // user, though the matching runs within the job's event dispatch.
+    dialog.PrepareImport();
+    const auto record = [this](const QString& name, const QString& code, const QStringList& extra) {
+        LoadedImageRecord r;
+        r.imagePath = m_pictures + QLatin1Char('/') + name;
+        r.bitmap = BitmapFromQImage(Colour(4));
+        r.reference = false;
+        r.code = code;
+        r.extraCodes = extra;
+        return r;
+    };
+    // The first picture's unknown code makes a subject, which is deleted (as another user might)
+    // before the second picture of that code comes: its matching fails on the run's cached id,
+    // inside the job's event dispatch, and must still reach the user.
+    LoadedImageRecord first = record(QStringLiteral("e1.jpg"), QStringLiteral("N7"), {});
+    dialog.ImportLoadedImage(&first);
+    ASSERT_EQ(int(doc.GetSubjects().size()), 2);
+    const CObjectID made = doc.GetImageMatchObject(doc.GetImageAt(ImageTypeIndividual, 1)).key;
+    ASSERT_FALSE(made.IsEmpty());
+    doc.DeleteSubject(made);
     QStringList boxes;
     ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT flags) -> int {
         boxes << text;
-        if (boxes.size() == 1)
-            throw std::runtime_error("The matching failed here");
         EXPECT_TRUE(flags & MB_ICONERROR);
         return IDOK;
     });
-    dialog.OnStart();
-    ASSERT_TRUE(RunToEnd(dialog));
-    ASSERT_EQ(boxes.size(), 2) << boxes.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(boxes[1], QStringLiteral("The matching failed here"));
-    EXPECT_EQ(dialog.ResultText(), QStringLiteral("Finished, 2 imported"));
-    for (const CObjectID& image : doc.GetImages(ImageTypeIndividual)) {
-        EXPECT_EQ(doc.GetImageMatchObject(image), CTypedObjectID(OT_SUBJECT, subject));
-    }
+    LoadedImageRecord second = record(QStringLiteral("e2.jpg"), QStringLiteral("N7"), {QStringLiteral("/%DLastname%Gone")});
+    dialog.ImportLoadedImage(&second);
+    EXPECT_EQ(boxes.size(), 1) << boxes.join(QLatin1Char('|')).toStdString();
+    LoadedImageRecord third = record(QStringLiteral("e3.jpg"), QStringLiteral("/%K") + doc.GetSubjectKey(subject), {});
+    dialog.ImportLoadedImage(&third);
+    ASSERT_EQ(doc.GetImageCount(ImageTypeIndividual), 3) << "every picture is added";
+    EXPECT_EQ(doc.GetImageMatchObject(doc.GetImageAt(ImageTypeIndividual, 3)), CTypedObjectID(OT_SUBJECT, subject))
+        << "the run goes on matching";
+    EXPECT_EQ(boxes.size(), 1);
     doc.CloseDocument();
 }
 

@@ -155,8 +155,12 @@ TEST_F(ColorManagementDlgTest, TheBitmapsListHasItsBuiltInSpacesAndChecksProfile
     ASSERT_GE(entries.size(), 12u);
     EXPECT_EQ(entries[0].code, -1);
     EXPECT_EQ(entries[0].description, QStringLiteral("None"));
-    EXPECT_EQ(entries[1].description, QStringLiteral("sRGB"));
-    EXPECT_EQ(entries[9].description, QStringLiteral("Wide Gamut RGB"));
+    const char* const builtIn[] = {"sRGB",          "Adobe RGB (1998)", "Apple RGB", "CIE RGB",       "ColorMatch RGB",
+                                   "NTSC (1953)",   "EBU (PAL/SECAM)",  "SMPTE-C",   "Wide Gamut RGB"};
+    for (int code = 1; code <= 9; ++code) {
+        EXPECT_EQ(entries[size_t(code)].code, code);
+        EXPECT_EQ(entries[size_t(code)].description, QString::fromLatin1(builtIn[code - 1])) << "the list text of code " << code;
+    }
     EXPECT_TRUE(entries[10].description.isEmpty()) << "a separator";
     EXPECT_EQ(entries.back().description, QStringLiteral("Load..."));
     EXPECT_EQ(page->Selection(), -1) << "no job";
