@@ -211,8 +211,6 @@ void CObjectFindBar::Search(KindState& state, const QString& text, QWidget* unde
     if (m_document && m_document->IsOpen())
         RebuildIndex(state);
     ShowObjectPickList(this, list, true, under);
-    if (ShowsPickListAtOnce())
-        RevealObjectPickList(this, list);
     list->SetRedraw(false);
     list->ResetContent();
     list->ids.clear();
@@ -223,6 +221,9 @@ void CObjectFindBar::Search(KindState& state, const QString& text, QWidget* unde
     if (list->GetCount() == 1)
         list->SetCurSel(0);
     list->SetRedraw(true);
+    // Shown now, or hidden when the new text finds nothing; else the timer shows it.
+    if (ShowsPickListAtOnce() || list->GetCount() == 0)
+        RevealObjectPickList(this, list);
 }
 
 QString CObjectFindBar::PickListText(const KindState& state, const CObjectID& id) const

@@ -551,7 +551,12 @@ TEST_P(ImagesIdentifyBothBackEnds, SettingsKeysFiltersAndTheCommandWithoutEarlie
         });
         IdentifyFromJobCollection(open, {CObjectID()}, &m_caller);
     }
-    EXPECT_EQ(told, QStringLiteral("There are no associated jobs to compare with."));
+    // The reason first, then where a collection is made: a database job's command, or that a job
+    // file has none.
+    EXPECT_TRUE(told.startsWith(QStringLiteral("There are no associated jobs to compare with.\n\n"))) << told.toStdString();
+    EXPECT_EQ(told, NoAssociatedJobsText(open->IsDatabase()));
+    EXPECT_TRUE(told.contains(QStringLiteral("File > SQL job > Job collection ..."))) << told.toStdString();
+    EXPECT_EQ(told.contains(QStringLiteral("A job file belongs to no job collection")), !open->IsDatabase());
 }
 
 TEST_P(ImagesIdentifyBothBackEnds, CollectionIdentifyDiscardsWhatItDetectedAlsoWhenAStepFails)
