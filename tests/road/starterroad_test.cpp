@@ -91,6 +91,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTest>
+#include <QTabBar>
 #include <QTreeWidget>
 #include <QComboBox>
 #include <QTimer>
@@ -381,7 +382,7 @@ protected:
     void ImportSubjects()
     {
         // With classes, the first three pupils are in 1A, the others in 1B.
-        QString csv = m_classes ? QStringLiteral("ID,First,Last,Class\n") : QStringLiteral("ID,First,Last\n");
+        QString csv = m_classes ? QStringLiteral("ID,First name,Last name,Class\n") : QStringLiteral("ID,First,Last\n");
         for (int n = 1; n <= kSubjects; ++n) {
             csv += QStringLiteral("%1,Pupil,No%2").arg(100 + n).arg(n);
             if (m_classes)
@@ -403,7 +404,15 @@ protected:
             // Each column a new subject field named by its title; the ID column identifies the subject.
             for (int column = 0; column < 3; ++column) {
                 f.subjectDataButton->click();
-                f.subjectAddFieldButton->click();
+                // With classes, the names go into the job's own name fields, as a lab maps them.
+                const QString own = column == 1 ? QStringLiteral("Firstname") : QStringLiteral("Lastname");
+                const int field = f.subjectFieldList->findText(own);
+                if (classes && column > 0 && field >= 0) {
+                    f.subjectToFieldButton->click();
+                    f.subjectFieldList->setCurrentIndex(field);
+                } else {
+                    f.subjectAddFieldButton->click();
+                }
                 // A mapping remembered from an earlier file of this layout may have it ticked.
                 if (column == 0 && !f.subjectUniqueButton->isChecked())
                     f.subjectUniqueButton->click();
@@ -1059,6 +1068,18 @@ QImage FirstPageOf(const QString& pdf)
                                             QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, stem},
                &code);
     EXPECT_EQ(code, 0) << pdf.toStdString();
+    // ORVANTA_ROAD_PAGES names a folder the drawn page is copied to, to be looked at.
+    const QString keep = qEnvironmentVariable("ORVANTA_ROAD_PAGES");
+    if (!keep.isEmpty()) {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        QDir().mkpath(keep);
+        QString name = QString::fromUtf8(test->name());
+        name.replace(QLatin1Char('/'), QLatin1Char('_'));
+        QFile::remove(QDir(keep).filePath(name + QStringLiteral(".png")));
+        QFile::remove(QDir(keep).filePath(name + QStringLiteral(".pdf")));
+        QFile::copy(stem + QStringLiteral(".png"), QDir(keep).filePath(name + QStringLiteral(".png")));
+        QFile::copy(pdf, QDir(keep).filePath(name + QStringLiteral(".pdf")));
+    }
     return QImage(stem + QStringLiteral(".png"));
 }
 
@@ -1079,10 +1100,16 @@ TEST_P(StarterRoadMenus, AClassCompositeOfAFolderIsMadeFromTheShippedTemplatesQu
     const CObjectID oneA = FolderNamed(QStringLiteral("1A"));
     ASSERT_FALSE(oneA.IsEmpty());
     ASSERT_EQ(m_doc->GetFolderSubjects(oneA).size(), 3);
+    for (const CObjectID& pupil : m_doc->GetFolderSubjects(oneA))
+        EXPECT_EQ(m_doc->GetSubjectFirstName(pupil), QStringLiteral("Pupil")) << "the names are in the name fields";
 
     Pick(ID_MODE_POINTNCLICK);
     ASSERT_EQ(m_frame->GetMode(), 6);
     auto* pack = static_cast<CQueuePackFrame*>(m_frame->GetModeFrame(6));
+    // The folder subjects tab, by a click on it.
+    QTabBar* tabs = pack->SelectView()->Tabs();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(CPackObjectSelectView::FolderSubjectsTab).center());
+    QApplication::processEvents();
     auto* folders = static_cast<CPackObjectSelectFolderItemsPage*>(pack->SelectView()->GetPage(CPackObjectSelectView::FolderSubjectsTab));
     const QList<QTreeWidgetItem*> items = folders->Tree()->findItems(QStringLiteral("1A"), Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(items.size(), 1);
@@ -1160,7 +1187,9 @@ TEST_P(StarterRoadMenus, AClassCompositeOfAFolderIsMadeFromTheShippedTemplatesQu
     ASSERT_EQ(files.size(), 1);
     const std::vector<QSizeF> sizes = spooler::PdfPageSizes(files.first());
     ASSERT_EQ(sizes.size(), 1u);
-    EXPECT_NEAR(sizes[0].width() / sizes[0].height(), 10.0 / 8.0, 0.02) << "the class composite's landscape page";
+    // The PDF file takes the page's own size; the printer prints it on its own paper.
+    if (target == Target::Pdf)
+        EXPECT_NEAR(sizes[0].width() / sizes[0].height(), 10.0 / 8.0, 0.02) << "the class composite's landscape page";
     const QImage printed = FirstPageOf(files.first());
     ASSERT_FALSE(printed.isNull());
     const std::vector<int> counts = PupilColourCounts(printed, kPictured);
