@@ -44,6 +44,7 @@
 #include "platform/registry/registry.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
+#include "platform/widgets/dialogunits.h"
 #include "sql/connection.h"
 #include "tests/output/printing/testspooler.h"
 #include "tests/sql/mysqltestenv.h"
@@ -58,6 +59,7 @@
 #include "views/jobs/sqljobselectdlg.h"
 #include "views/controls/gridctrl.h"
 #include "views/images/imagecommandids.h"
+#include "views/images/imagesoptions.h"
 #include "views/images/individualimagesview.h"
 #include "views/match/objectpicklist.h"
 #include "views/orders/ordercodedlg.h"
@@ -984,7 +986,8 @@ protected:
         m_frame.reset();
         for (int mode : {2, 3, 9})
             SetModeFrameFactory(mode, nullptr);
-        COptions::s_FaceLinesOn = true;
+        if (ImagesOptions::Get().faceLinesOn)
+            *ImagesOptions::Get().faceLinesOn = true;
         StarterRoad::TearDown();
     }
 
@@ -1000,6 +1003,12 @@ protected:
         ASSERT_TRUE(m_frame->Create());
         m_frame->resize(1024, 768);
         m_frame->show();
+        QApplication::setActiveWindow(m_frame.get());
+        // The window asks for the queue of Build from order; the road takes the default one.
+        SetOrdersQueueChooser([](CTheDocument&, OrdersFilter& filter) {
+            filter = OrdersFilter();
+            return true;
+        });
         QApplication::processEvents();
     }
     // The program's start: its main window over a document with no job yet, then File > New.
@@ -1198,10 +1207,14 @@ TEST_P(StarterRoadMenus, AClassCompositeOfAFolderIsMadeFromTheShippedTemplatesQu
     EXPECT_EQ(counts[3], 0) << "the pupil of 1B is not";
 }
 
+// The same window, for the roads that print nothing: once on each back end.
+class StarterRoadScreens : public StarterRoadMenus {};
+
 // Typing in the Orders view's subject lookup shows its list of matches; a text that finds nobody
 // shows none, and leaving Orders for another mode leaves no list on screen.
-TEST_P(StarterRoadMenus, TheOrdersLookupLeavesNoListOnScreen)
+TEST_P(StarterRoadScreens, TheOrdersLookupLeavesNoListOnScreen)
 {
+    m_classes = true;
     ASSERT_NO_FATAL_FAILURE(InstallStarterSet());
     ASSERT_NO_FATAL_FAILURE(StartAndMakeJob());
     ASSERT_NO_FATAL_FAILURE(ImportSubjects());
@@ -1241,7 +1254,7 @@ TEST_P(StarterRoadMenus, TheOrdersLookupLeavesNoListOnScreen)
 
 // Show face lines answers its key Ctrl+Alt+F5 where it arrives and Shift+Ctrl+F5 everywhere, in
 // the images view as from the menu.
-TEST_P(StarterRoadMenus, ShowFaceLinesAnswersBothItsKeysInTheImagesView)
+TEST_P(StarterRoadScreens, ShowFaceLinesAnswersBothItsKeysInTheImagesView)
 {
     ASSERT_NO_FATAL_FAILURE(InstallStarterSet());
     ASSERT_NO_FATAL_FAILURE(StartAndMakeJob());
@@ -1254,23 +1267,32 @@ TEST_P(StarterRoadMenus, ShowFaceLinesAnswersBothItsKeysInTheImagesView)
                                                         QKeySequence(QStringLiteral("Shift+Ctrl+F5"))}));
     EXPECT_TRUE(command->text().startsWith(QStringLiteral("Show face lines")));
     auto* images = static_cast<CIndividualImagesFrame*>(m_frame->GetModeFrame(3));
+    // The images grid takes the keys, as after a click on a picture.
     QWidget* view = images->View();
-    view->setFocus();
+    QWidget* grid = view->focusPolicy() != Qt::NoFocus ? view : nullptr;
+    for (QWidget* child : view->findChildren<QWidget*>())
+        if (!grid && child->focusPolicy() != Qt::NoFocus && child->isVisibleTo(view))
+            grid = child;
+    ASSERT_TRUE(grid);
+    QApplication::setActiveWindow(m_frame.get());
+    grid->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
-    ASSERT_TRUE(view->hasFocus() || view->isAncestorOf(QApplication::focusWidget()));
     QWidget* focus = QApplication::focusWidget();
-    const bool before = COptions::s_FaceLinesOn;
+    ASSERT_TRUE(focus == view || view->isAncestorOf(focus)) << (focus ? focus->metaObject()->className() : "no focus");
+    bool* lines = ImagesOptions::Get().faceLinesOn;
+    ASSERT_TRUE(lines);
+    const bool before = *lines;
     QTest::keyClick(focus, Qt::Key_F5, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(COptions::s_FaceLinesOn, !before) << "Ctrl+Alt+F5";
+    EXPECT_EQ(*lines, !before) << "Ctrl+Alt+F5";
     QTest::keyClick(focus, Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(COptions::s_FaceLinesOn, before) << "Shift+Ctrl+F5";
+    EXPECT_EQ(*lines, before) << "Shift+Ctrl+F5";
     Pick(ImagesCmd::ShowFaceLines);
-    EXPECT_EQ(COptions::s_FaceLinesOn, !before) << "the menu item";
+    EXPECT_EQ(*lines, !before) << "the menu item";
 }
 
 // The queue's arranged grid (four up) draws each page with its own aspect: a 2:3 4x6 page is a
 // 2:3 sheet in its cell, as it prints, not a square.
-TEST_P(StarterRoadMenus, TheQueuesFourUpGridShowsThePagesOwnAspect)
+TEST_P(StarterRoadScreens, TheQueuesFourUpGridShowsThePagesOwnAspect)
 {
     static const std::vector<Order> fourBySix = {{"46", {{"4x6", 1}}}};
     m_orders = &fourBySix;
@@ -1290,9 +1312,10 @@ TEST_P(StarterRoadMenus, TheQueuesFourUpGridShowsThePagesOwnAspect)
     QRect cell = view->List()->GetCellRect(0);
     ASSERT_FALSE(cell.isEmpty());
     const QImage shown = view->List()->grab().toImage();
-    // The sheet: the white paper's extent in the cell.
+    // The sheet: the white paper's extent in the cell, above its caption strip.
+    const int strip = int(GetDialogBaseUnits().height * 9.5 / 8);
     QRect paper;
-    for (int y = cell.top(); y <= cell.bottom(); ++y)
+    for (int y = cell.top(); y <= cell.bottom() - strip; ++y)
         for (int x = cell.left(); x <= cell.right(); ++x)
             if (shown.pixelColor(x, y) == QColor(Qt::white))
                 paper |= QRect(x, y, 1, 1);
@@ -1312,6 +1335,11 @@ std::vector<RoadCase> MenuCases()
 
 INSTANTIATE_TEST_SUITE_P(Road, StarterRoadMenus, ::testing::ValuesIn(MenuCases()),
                          [](const ::testing::TestParamInfo<RoadCase>& param) { return CaseName(param.param).toStdString(); });
+INSTANTIATE_TEST_SUITE_P(Road, StarterRoadScreens,
+                         ::testing::Values(RoadCase{Backend::JobFile, Target::Pdf}, RoadCase{Backend::Database, Target::Pdf}),
+                         [](const ::testing::TestParamInfo<RoadCase>& param) {
+                             return (param.param.backend == Backend::JobFile ? std::string("JobFile") : std::string("Database"));
+                         });
 
 std::vector<RoadCase> PrintCommandCases()
 {
