@@ -68,6 +68,7 @@
 #include "views/packs/packobjectselectview.h"
 #include "views/queues/newcompositedlg.h"
 #include "views/queues/queuecommandids.h"
+#include "views/queues/queuefiltervalues.h"
 #include "views/queues/queuemakeview.h"
 #include "views/queues/queueviewfiltered.h"
 #include "model/compositerecord.h"
@@ -1305,6 +1306,10 @@ TEST_P(StarterRoadScreens, TheQueuesFourUpGridShowsThePagesOwnAspect)
     Pick(ID_MODE_QUEUE);
     auto* queueFrame = static_cast<CQueueFrame*>(m_frame->GetModeFrame(9));
     CQueueViewFiltered* view = queueFrame->View();
+    // The view size of a fresh profile: 11 by 11 inches.
+    const QueueViewOptions& options = QueueViewOptions::Get();
+    const float width = *options.viewSizeWidth, height = *options.viewSizeHeight;
+    *options.viewSizeWidth = *options.viewSizeHeight = 11;
     view->Arrange().NoAcross = 2;
     view->Arrange().NoDown = 2;
     view->OnCommand(QueueCmd::ArrangeOn);
@@ -1320,6 +1325,8 @@ TEST_P(StarterRoadScreens, TheQueuesFourUpGridShowsThePagesOwnAspect)
             if (shown.pixelColor(x, y) == QColor(Qt::white))
                 paper |= QRect(x, y, 1, 1);
     ASSERT_GT(paper.height(), 20);
+    *options.viewSizeWidth = width;
+    *options.viewSizeHeight = height;
     EXPECT_NEAR(double(paper.width()) / paper.height(), 4.0 / 6.0, 0.05)
         << paper.width() << " x " << paper.height() << " in a cell of " << cell.width() << " x " << cell.height();
 }
