@@ -42,6 +42,13 @@ QAction* Command(QMenu* menu, UINT id, const QString& text)
     return action;
 }
 
+// The command also on a second key; the menu shows the first.
+QAction* AlsoOnKey(QAction* action, const QString& key)
+{
+    action->setShortcuts({action->shortcut(), QKeySequence::fromString(key)});
+    return action;
+}
+
 // A command's prompt: the status text, then after a line break its tool tip.
 QAction* Prompt(QAction* action, const QString& prompt)
 {
@@ -442,6 +449,7 @@ void AddModeCommands(UINT menu, QMenu* popup)
         popup->addSeparator();
         Command(popup, ID_PACK_SETS, QStringLiteral("&Pack sets ..."));
         Command(popup, ID_QUEUES, QStringLiteral("&Queues ..."));
+
     }
     if (menu == 821) {
         Prompt(Command(popup, OrdersCmd::AddOrder, QStringLiteral("&Add order ...\tF3")),
@@ -633,7 +641,10 @@ void AddImagesModeCommands(QMenu* images)
     Command(background, ImagesCmd::BackgroundFromField, QStringLiteral("S&et from field ...\tCtrl+Alt+K"));
     Prompt(Command(images, ImagesCmd::DetectFaces, QStringLiteral("Detect faces\tCtrl+F5")),
            QStringLiteral("Detect faces in selected images\nDetect faces"));
-    Command(images, ImagesCmd::ShowFaceLines, QStringLiteral("Show face lines\tCtrl+Alt+F5"));
+    // A Linux desktop takes Ctrl+Alt+F-keys for its consoles: a second key that always arrives.
+    AlsoOnKey(Command(images, ImagesCmd::ShowFaceLines, QStringLiteral("Show face lines\tCtrl+Alt+F5")),
+              QStringLiteral("Shift+Ctrl+F5"))
+        ->setStatusTip(QStringLiteral("Show or hide the face lines (Ctrl+Alt+F5 or Shift+Ctrl+F5)"));
     Prompt(Command(images, ImagesCmd::DiscardFaces, QStringLiteral("Discard detected faces")),
            QStringLiteral("Discard all face details for selected images\nDiscard faces"));
     Command(images, ImagesCmd::IdentifyFromCollection, QStringLiteral("Identify from job collection\tCtrl+Alt+I"));
@@ -877,6 +888,8 @@ QMenu* LoadMenuResource(UINT id)
                 Prompt(Command(queue, ID_QUEUE_BUILD_FROM_ORDER, QStringLiteral("Build from &order")),
                        QStringLiteral("Form queue from subject orders\nBuild From Order"));
                 Command(queue, QueueCmd::Sort, QStringLiteral("&Sort ..."));
+                Prompt(Command(queue, QueueCmd::NewComposite, QStringLiteral("New class &composite ...")),
+                       QStringLiteral("Make a class composite of each ticked folder from a composite template\nNew class composite"));
                 queue->addSeparator();
                 Command(queue, QueueCmd::Hold, QStringLiteral("&Hold selected packs\tCtrl+H"));
                 Command(queue, QueueCmd::Release, QStringLiteral("&Release selected packs\tShift+Ctrl+H"));

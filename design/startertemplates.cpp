@@ -7,6 +7,7 @@
 #include "design/designfile.h"
 #include "design/designlayoutcombofile.h"
 #include "design/designtemplate.h"
+#include "imagelib/imagelibinterfaces.h"
 #include "zorimage/holderimage.h"
 #include "zorimage/records.h"
 #include "document/packages.h"
@@ -57,11 +58,47 @@ void AddText(IImage* composition, const StarterDesign& design)
     AddStarterElement(composition, element.Get(), frame);
 }
 
+void AddTextAt(IImage* composition, const QString& text, const TZorFrame& frame)
+{
+    ComPtr<IStyledText> styled = designengine::Create<IStyledText>(CLSID_TextImage, "startertemplates", __LINE__);
+    THROW_IF_FAILED(styled->InsertText(reinterpret_cast<const OLECHAR*>(text.utf16()), LONG(text.size())));
+    ComPtr<IImage> element;
+    THROW_IF_FAILED(styled->QueryInterface(IID_IImage, reinterpret_cast<void**>(element.ReleaseAndGetAddressOf())));
+    AddStarterElement(composition, element.Get(), frame);
+}
+
+// A class composite: the folder's name over the area its pupils' blocks are laid out in.
+void AddCompositeArea(IImage* composition, const StarterDesign& design)
+{
+    const double title = 0.75;
+    const double top = kMargin + title + 0.1;
+    const double height = design.size.height - top - kMargin;
+    ComPtr<IImage> area = designengine::Create<IImage>(imagelib::CLSID_CompositeBlocksAreaImage, "startertemplates", __LINE__);
+    AddStarterElement(composition, area.Get(),
+                      TZorFrame{Inches, design.size.width / 2, top + height / 2, design.size.width - 2 * kMargin, height, 0});
+}
+
+// One pupil's block of a class composite: the portrait with the name under it, edge to edge.
+void AddBlock(IImage* composition, const StarterDesign& design)
+{
+    const double w = design.size.width, h = design.size.height;
+    const double name = h * 0.18;
+    ComPtr<IImage> hole = designengine::Create<IImage>(CLSID_HolderImage, "startertemplates", __LINE__);
+    AddStarterElement(composition, hole.Get(), TZorFrame{Inches, w / 2, (h - name) / 2, w * 0.94, (h - name) * 0.96, 0});
+    AddTextAt(composition, design.text, TZorFrame{Inches, w / 2, h - name / 2, w, name, 0});
+}
+
 void WriteDesign(const QString& path, const StarterDesign& design)
 {
     WriteStarterDesign(path, design, [&design](IImage* composition) {
+        if (design.kind == DesignKindCompositeBlock) {
+            AddBlock(composition, design);
+            return;
+        }
         if (!design.text.isEmpty())
             AddText(composition, design);
+        if (design.kind == DesignKindCompositePage)
+            AddCompositeArea(composition, design);
         if (design.columns > 0 && design.rows > 0)
             AddHoles(composition, design);
     });
@@ -121,7 +158,9 @@ const std::vector<StarterDesign>& StarterDesigns()
         {QStringLiteral("Wallets"), DesignKindPackLayout, QStringLiteral("Wallets, 9 on an 8x10 sheet"), QStringLiteral("WAL"),
          InchesSize(8, 10), 3, 3, {}},
         {QStringLiteral("Class composite"), DesignKindCompositePage, QStringLiteral("Class composite 10x8"), QStringLiteral("CC"),
-         InchesSize(10, 8), 0, 0, QStringLiteral("@folder:name")},
+         InchesSize(10, 8), 0, 0, QStringLiteral("@folder")},
+        {QStringLiteral("Class composite block"), DesignKindCompositeBlock, QStringLiteral("Class composite block"), QString(),
+         InchesSize(1.2, 1.6), 0, 0, QStringLiteral("@name")},
         {QStringLiteral("Order header"), DesignKindOrderHeader, QStringLiteral("Order header"), QString(), InchesSize(8, 10), 0, 0,
          QStringLiteral("Order @key for @customer:name")},
         {QStringLiteral("Item strip"), DesignKindOrderItemStrip, QStringLiteral("Item strip"), QString(), InchesSize(4, 1), 0, 0,

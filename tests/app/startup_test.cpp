@@ -1,5 +1,6 @@
 // Start-up and shut-down of the application object: the order of the steps, the job types, the
 // command line, the database step, and idle processing.
+#include "tests/support/regsvr.h"
 #include "tests/app/appfixture.h"
 #include "tests/app/jobfiles.h"
 #include "tests/document/jobfiletestutil.h"
@@ -718,6 +719,8 @@ TEST_F(StartupTest, TheStarterSetJoinsTheProfileOnceAndARemovalHoldsAcrossAResta
         ~Cleanup() { QDir(folder).removeRecursively(); }
     } cleanup{starter};
     ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
+    // The class composite's blocks area is a class of the image-composition library.
+    ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, FOTRIX_PATH));
     QString error;
     ASSERT_TRUE(WriteStarterTemplates(starter, nullptr, &error)) << error.toStdString();
     CPackages().WriteProfile();

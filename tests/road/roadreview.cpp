@@ -11,6 +11,9 @@
 #include "app/firstrunprofile.h"
 #include "app/mainframe.h"
 #include "app/menuresources.h"
+#include "app/ordersframe.h"
+#include "app/queueframe.h"
+#include "app/queuepackframe.h"
 #include "document/thedocument.h"
 #include "exchange/importfiledialog.h"
 #include "exchange/importfileform.h"
@@ -22,7 +25,13 @@
 #include "views/import/imagesfromdiskdlg.h"
 #include "views/printing/printdlg.h"
 #include "views/printing/printsetupdlg.h"
+#include "views/match/objectpicklist.h"
+#include "views/orders/orderstoolsdlg.h"
+#include "views/packs/packobjectselectfolders.h"
+#include "views/packs/packobjectselectview.h"
+#include "views/queues/newcompositedlg.h"
 #include "views/queues/queuecommandids.h"
+#include "views/queues/queueviewfiltered.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,6 +55,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -429,13 +439,85 @@ private:
             return true;
         });
 
+        // The queue's grid four up: each page in its own aspect.
+        Do(QStringLiteral("four up"), [this] {
+            if (auto* queue = static_cast<CQueueFrame*>(Frame()->GetModeFrame(9))) {
+                queue->View()->Arrange().NoAcross = 2;
+                queue->View()->Arrange().NoDown = 2;
+                queue->View()->OnCommand(QueueCmd::ArrangeOn);
+            }
+        });
+        Shot(QStringLiteral("queue-four-up"));
+
         // File > Print to each target, chosen in Print setup.
         PrintTo(QStringLiteral("pdf"), QStringLiteral("pdfRadio"), QString());
         PrintTo(QStringLiteral("bitmaps"), QStringLiteral("bitmapRadio"), QString());
         PrintTo(QStringLiteral("plugin"), QStringLiteral("printerRadio"), QStringLiteral("Generic"));
         PrintTo(QStringLiteral("printer"), QStringLiteral("printerRadio"), qEnvironmentVariable("ORVANTA_TEST_CUPS_PRINTER"));
+        // The Orders view's subject lookup shows its matches; another mode leaves nothing on screen.
+        Mode(ID_MODE_ORDERS, QStringLiteral("orders"));
+        const auto lookup = [this]() -> QWidget* {
+            auto* orders = static_cast<COrdersFrame*>(Frame()->GetModeFrame(2));
+            return orders && orders->ToolWindow() ? orders->ToolWindow()->State(CObjectFindBar::Subject).findField : nullptr;
+        };
+        // The pupils' CSV fills no name field, so the lookup by name finds nobody: no list, not an
+        // empty one.
+        Type(QStringLiteral("lookup"), lookup, QStringLiteral("No"));
+        Do(QStringLiteral("typed"), [this] { m_typed = QDateTime::currentDateTime(); });
+        Until(QStringLiteral("list shown or not"), [this] { return m_typed.msecsTo(QDateTime::currentDateTime()) > 3 * CObjectPickList::ShowDelay; });
+        Until(QStringLiteral("no empty list"), [this] {
+            auto* orders = static_cast<COrdersFrame*>(Frame()->GetModeFrame(2));
+            const CObjectPickList* list = orders->ToolWindow()->State(CObjectFindBar::Subject).pickList;
+            if (list && list->isVisible() && list->GetCount() == 0)
+                Fail(QStringLiteral("an empty lookup list is shown"));
+            return true;
+        });
+        Shot(QStringLiteral("orders-lookup"));
+        Mode(ID_MODE_IMAGES, QStringLiteral("images-after-orders"));
+        Until(QStringLiteral("no list left"), [this] {
+            if (VisiblePickLists() != 0)
+                Fail(QStringLiteral("a lookup list is left on screen"));
+            return true;
+        });
+
+        // Point 'n Click: every folder ticked, Queue > New class composite from the shipped
+        // templates, then the composite on its tab.
+        Mode(ID_MODE_POINTNCLICK, QStringLiteral("point-n-click"));
+        Do(QStringLiteral("folder subjects"), [this] {
+            auto* pack = static_cast<CQueuePackFrame*>(Frame()->GetModeFrame(6));
+            QTabBar* tabs = pack->SelectView()->Tabs();
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(CPackObjectSelectView::FolderSubjectsTab).center());
+        });
+        Until(QStringLiteral("all folders ticked"), [this] {
+            auto* pack = static_cast<CQueuePackFrame*>(Frame()->GetModeFrame(6));
+            auto* folders = static_cast<CPackObjectSelectFolderItemsPage*>(pack->SelectView()->GetPage(CPackObjectSelectView::FolderSubjectsTab));
+            QTreeWidgetItem* root = folders->Tree()->topLevelItemCount() ? folders->Tree()->topLevelItem(0) : nullptr;
+            if (!root)
+                return false;
+            folders->ToggleItem(root);
+            return true;
+        });
+        Shot(QStringLiteral("folders-ticked"));
+        Menu(QueueCmd::NewComposite, QStringLiteral("queue-menu-new-composite"));
+        Until(QStringLiteral("composite window"), [] { return Modal<CNewCompositeDlg>() != nullptr; });
+        Shot(QStringLiteral("new-class-composite"));
+        Click(QStringLiteral("OK"), [] {
+            auto* box = Modal<CNewCompositeDlg>() ? Modal<CNewCompositeDlg>()->findChild<QDialogButtonBox*>() : nullptr;
+            return box ? box->button(QDialogButtonBox::Ok) : nullptr;
+        });
+        Until(QStringLiteral("composite made"), [this] { return !Modal<QDialog>() && !Frame()->GetDocument()->GetComposites().isEmpty(); });
+        Shot(QStringLiteral("composites-tab"));
         Menu(ID_FILE_SAVE);
         Shot(QStringLiteral("saved-at-the-end"));
+    }
+    QDateTime m_typed;
+    static int VisiblePickLists()
+    {
+        int visible = 0;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<CObjectPickList*>(window) && window->isVisible())
+                ++visible;
+        return visible;
     }
 
     // The first pupil's picture is over green: the chroma-key tool from the Images menu, Auto

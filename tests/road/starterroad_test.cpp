@@ -5,9 +5,13 @@
 // target with every page there.
 #include "app/childframe.h"
 #include "app/commandids.h"
+#include "app/individualimagesframe.h"
 #include "app/mainframe.h"
 #include "app/menuresources.h"
+#include "app/options.h"
+#include "app/ordersframe.h"
 #include "app/queueframe.h"
+#include "app/queuepackframe.h"
 #include "app/startercontent.h"
 #include "core/filenameparts.h"
 #include "core/pathssettings.h"
@@ -40,9 +44,11 @@
 #include "platform/registry/registry.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
+#include "platform/widgets/dialogunits.h"
 #include "sql/connection.h"
 #include "tests/output/printing/testspooler.h"
 #include "tests/sql/mysqltestenv.h"
+#include "tests/support/regsvr.h"
 #include "tests/support/testenv.h"
 #include "tests/views/import/importfixtures.h"
 #include "views/controls/iconbutton.h"
@@ -51,6 +57,21 @@
 #include "views/printing/printdlg.h"
 #include "views/common/programinterface.h"
 #include "views/jobs/sqljobselectdlg.h"
+#include "views/controls/gridctrl.h"
+#include "views/images/imagecommandids.h"
+#include "views/images/imagesoptions.h"
+#include "views/images/individualimagesview.h"
+#include "views/match/objectpicklist.h"
+#include "views/orders/ordercodedlg.h"
+#include "views/orders/orderstoolsdlg.h"
+#include "views/packs/packobjectselectfolders.h"
+#include "views/packs/packobjectselectview.h"
+#include "views/queues/newcompositedlg.h"
+#include "views/queues/queuecommandids.h"
+#include "views/queues/queuefiltervalues.h"
+#include "views/queues/queuemakeview.h"
+#include "views/queues/queueviewfiltered.h"
+#include "model/compositerecord.h"
 #include "zorimage/engine.h"
 
 #include <map>
@@ -72,6 +93,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTest>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <QComboBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -164,6 +189,10 @@ private:
 
 class StarterRoad : public sqltest::SchemaTest, public ::testing::WithParamInterface<RoadCase> {
 protected:
+    // The class composite's blocks area is a class of the image-composition library, which
+    // scripts/run registers before the program starts.
+    static void SetUpTestSuite() { ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, FOTRIX_PATH)); }
+
     // Pupils of the CSV; all but the last have a picture on the card.
     static constexpr int kSubjects = 5;
     static constexpr int kPictured = 4;
@@ -298,7 +327,9 @@ protected:
     // File > New job file, or File > New database job with the new job dialog as it comes up.
     void NewJob()
     {
-        m_doc = std::make_unique<CTheDocument>(Database() ? int(BackEndDatabase) : 2);
+        // A main window already up keeps its document, which the new job goes into.
+        if (!m_doc)
+            m_doc = std::make_unique<CTheDocument>(Database() ? int(BackEndDatabase) : 2);
         if (!Database()) {
             ASSERT_TRUE(m_doc->NewDocument(m_root + QLatin1Char('/') + m_jobName + QStringLiteral(".qwf"), 0, JobAttributes(), true));
         } else {
@@ -332,6 +363,7 @@ protected:
         for (const StarterDesign& design : StarterDesigns()) {
             const bool filed = design.kind == DesignKindPackLayout          ? designs->GetPackLayoutSet().Contains(design.name)
                                : design.kind == DesignKindCompositePage    ? designs->GetCompositePageSet().Contains(design.name)
+                               : design.kind == DesignKindCompositeBlock   ? designs->GetCompositeBlockSet().Contains(design.name)
                                : design.kind == DesignKindOrderHeader      ? designs->GetOrderHeaderSet().Contains(design.name)
                                                                            : designs->GetOrderItemStripSet().Contains(design.name);
             EXPECT_TRUE(filed) << design.name.toStdString();
@@ -352,9 +384,14 @@ protected:
     // Subjects > Import text file: a CSV of pupils, its columns mapped in the import dialog.
     void ImportSubjects()
     {
-        QString csv = QStringLiteral("ID,First,Last\n");
-        for (int n = 1; n <= kSubjects; ++n)
-            csv += QStringLiteral("%1,Pupil,No%2\n").arg(100 + n).arg(n);
+        // With classes, the first three pupils are in 1A, the others in 1B.
+        QString csv = m_classes ? QStringLiteral("ID,First name,Last name,Class\n") : QStringLiteral("ID,First,Last\n");
+        for (int n = 1; n <= kSubjects; ++n) {
+            csv += QStringLiteral("%1,Pupil,No%2").arg(100 + n).arg(n);
+            if (m_classes)
+                csv += n <= 3 ? QStringLiteral(",1A") : QStringLiteral(",1B");
+            csv += QLatin1Char('\n');
+        }
         const QString path = m_root + QStringLiteral("/pupils.csv");
         {
             QFile file(path);
@@ -364,15 +401,30 @@ protected:
         DatabaseManager manager{DocumentPtr(m_doc.get())};
         LazySettings settings;
         ImportFile import(&settings, &manager);
-        ModalAnswer<ImportFileDialog> answer([](ImportFileDialog& dialog) {
+        const bool classes = m_classes;
+        ModalAnswer<ImportFileDialog> answer([classes](ImportFileDialog& dialog) {
             const ImportFileForm& f = dialog.form();
             // Each column a new subject field named by its title; the ID column identifies the subject.
             for (int column = 0; column < 3; ++column) {
                 f.subjectDataButton->click();
-                f.subjectAddFieldButton->click();
+                // With classes, the names go into the job's own name fields, as a lab maps them.
+                const QString own = column == 1 ? QStringLiteral("Firstname") : QStringLiteral("Lastname");
+                const int field = f.subjectFieldList->findText(own);
+                if (classes && column > 0 && field >= 0) {
+                    f.subjectToFieldButton->click();
+                    f.subjectFieldList->setCurrentIndex(field);
+                } else {
+                    f.subjectAddFieldButton->click();
+                }
                 // A mapping remembered from an earlier file of this layout may have it ticked.
                 if (column == 0 && !f.subjectUniqueButton->isChecked())
                     f.subjectUniqueButton->click();
+                f.nextButton->click();
+            }
+            // The class column names the pupil's folder.
+            if (classes) {
+                f.folderDataButton->click();
+                f.folderToNameButton->click();
                 f.nextButton->click();
             }
             dialog.form().buttonBox->button(QDialogButtonBox::Ok)->click();
@@ -616,6 +668,8 @@ protected:
     }
 
     bool m_picturelessOrders = false;
+    // The CSV has a class column, which files the pupils into folders 1A and 1B.
+    bool m_classes = false;
     // The orders the pupils with a picture take in turn, when not the usual ones.
     const std::vector<Order>* m_orders = nullptr;
     QString m_root, m_templates, m_pictures, m_error, m_jobName;
@@ -921,6 +975,378 @@ TEST_P(StarterRoadPrintCommand, FilePrintPrintsTheQueueInBatchesWithEveryPage)
     }
     EXPECT_EQ(pages, m_pages);
 }
+
+// The roads of the first day that run through the main window's menus and dialogs: a class
+// composite of a folder made from the shipped templates, queued in Point 'n Click and printed; the
+// Orders view's lookup leaving nothing on screen; the face lines on their keys; the queue's grid
+// showing the pages' own aspect.
+class StarterRoadMenus : public StarterRoad {
+protected:
+    void TearDown() override
+    {
+        m_frame.reset();
+        for (int mode : {2, 3, 9})
+            SetModeFrameFactory(mode, nullptr);
+        if (ImagesOptions::Get().faceLinesOn)
+            *ImagesOptions::Get().faceLinesOn = true;
+        StarterRoad::TearDown();
+    }
+
+    // The main window on the road's job with the program's own mode frames.
+    void ShowMainWindow()
+    {
+        SetModeFrameFactory(2, [](const DocumentPtr& doc, QWidget* parent) -> CChildFrame* { return new COrdersFrame(doc, parent); });
+        SetModeFrameFactory(3, [](const DocumentPtr& doc, QWidget* parent) -> CChildFrame* {
+            return new CIndividualImagesFrame(doc, parent);
+        });
+        SetModeFrameFactory(9, [](const DocumentPtr& doc, QWidget* parent) -> CChildFrame* { return new CQueueFrame(doc, parent); });
+        m_frame = std::make_unique<CMainFrame_Item>(DocumentPtr(m_doc.get()));
+        ASSERT_TRUE(m_frame->Create());
+        m_frame->resize(1024, 768);
+        m_frame->show();
+        QApplication::setActiveWindow(m_frame.get());
+        // The window asks for the queue of Build from order; the road takes the default one.
+        SetOrdersQueueChooser([](CTheDocument&, OrdersFilter& filter) {
+            filter = OrdersFilter();
+            return true;
+        });
+        QApplication::processEvents();
+    }
+    // The program's start: its main window over a document with no job yet, then File > New.
+    void StartAndMakeJob()
+    {
+        m_doc = std::make_unique<CTheDocument>(Database() ? int(BackEndDatabase) : 2);
+        ASSERT_NO_FATAL_FAILURE(ShowMainWindow());
+        ASSERT_NO_FATAL_FAILURE(NewJob());
+    }
+
+    // A menu command as the user picks it: its states brought up to date as when the menu opens.
+    void Pick(UINT id)
+    {
+        QAction* action = FindMenuCommand(m_frame->menuBar(), id);
+        ASSERT_TRUE(action) << id;
+        for (QAction* popup : m_frame->menuBar()->actions())
+            m_frame->UpdateCommands(popup->menu());
+        ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
+        action->trigger();
+        QApplication::processEvents();
+    }
+
+    CObjectID FolderNamed(const QString& name) const
+    {
+        for (const CObjectID& folder : m_doc->GetFolders())
+            if (m_doc->GetFolderName(folder) == name)
+                return folder;
+        return CObjectID();
+    }
+
+    // Every pick list of the find bars that is on screen.
+    static int VisiblePickLists()
+    {
+        int visible = 0;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<CObjectPickList*>(window) && window->isVisible())
+                ++visible;
+        return visible;
+    }
+
+    std::unique_ptr<CMainFrame_Item> m_frame;
+};
+
+// The pixels of a page's picture that are near one of the pupils' colours, per pupil.
+std::vector<int> PupilColourCounts(const QImage& page, int pupils)
+{
+    std::vector<int> counts(size_t(pupils), 0);
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            for (int n = 1; n <= pupils; ++n) {
+                const QColor want = QColor::fromHsv(n * 60, 180, 200);
+                if (std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) + std::abs(c.blue() - want.blue()) < 40)
+                    ++counts[size_t(n - 1)];
+            }
+        }
+    return counts;
+}
+
+// The first page of a PDF as pdftoppm draws it, kept beside it as a PNG for whoever reviews it.
+QImage FirstPageOf(const QString& pdf)
+{
+    const QString stem = pdf + QStringLiteral("-page");
+    int code = -1;
+    RunProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("40"),
+                                            QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, stem},
+               &code);
+    EXPECT_EQ(code, 0) << pdf.toStdString();
+    // ORVANTA_ROAD_PAGES names a folder the drawn page is copied to, to be looked at.
+    const QString keep = qEnvironmentVariable("ORVANTA_ROAD_PAGES");
+    if (!keep.isEmpty()) {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        QDir().mkpath(keep);
+        QString name = QString::fromUtf8(test->name());
+        name.replace(QLatin1Char('/'), QLatin1Char('_'));
+        QFile::remove(QDir(keep).filePath(name + QStringLiteral(".png")));
+        QFile::remove(QDir(keep).filePath(name + QStringLiteral(".pdf")));
+        QFile::copy(stem + QStringLiteral(".png"), QDir(keep).filePath(name + QStringLiteral(".png")));
+        QFile::copy(pdf, QDir(keep).filePath(name + QStringLiteral(".pdf")));
+    }
+    return QImage(stem + QStringLiteral(".png"));
+}
+
+// A folder ticked in Point 'n Click, Queue > New class composite with the shipped class composite
+// templates, the composite queued from its tab alone, and the queue printed: one landscape page
+// with the folder's three pupils and none of the other class. The order entry names the subtype
+// that orders it.
+TEST_P(StarterRoadMenus, AClassCompositeOfAFolderIsMadeFromTheShippedTemplatesQueuedAndPrinted)
+{
+    const Target target = GetParam().target;
+    spooler::TestQueue queue;
+    ROAD_NEEDS_SPOOLER(queue);
+    m_classes = true;
+    ASSERT_NO_FATAL_FAILURE(InstallStarterSet());
+    ASSERT_NO_FATAL_FAILURE(StartAndMakeJob());
+    ASSERT_NO_FATAL_FAILURE(ImportSubjects());
+    ASSERT_NO_FATAL_FAILURE(ImportPictures());
+    const CObjectID oneA = FolderNamed(QStringLiteral("1A"));
+    ASSERT_FALSE(oneA.IsEmpty());
+    ASSERT_EQ(m_doc->GetFolderSubjects(oneA).size(), 3);
+    for (const CObjectID& pupil : m_doc->GetFolderSubjects(oneA))
+        EXPECT_EQ(m_doc->GetSubjectFirstName(pupil), QStringLiteral("Pupil")) << "the names are in the name fields";
+
+    Pick(ID_MODE_POINTNCLICK);
+    ASSERT_EQ(m_frame->GetMode(), 6);
+    auto* pack = static_cast<CQueuePackFrame*>(m_frame->GetModeFrame(6));
+    // The folder subjects tab, by a click on it.
+    QTabBar* tabs = pack->SelectView()->Tabs();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(CPackObjectSelectView::FolderSubjectsTab).center());
+    QApplication::processEvents();
+    auto* folders = static_cast<CPackObjectSelectFolderItemsPage*>(pack->SelectView()->GetPage(CPackObjectSelectView::FolderSubjectsTab));
+    const QList<QTreeWidgetItem*> items = folders->Tree()->findItems(QStringLiteral("1A"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(items.size(), 1);
+    folders->ToggleItem(items.first());
+    ASSERT_EQ(folders->CheckedIds(), CObjectIDList{oneA});
+
+    QStringList pages, blocks;
+    ModalAnswer<CNewCompositeDlg> answer([&](CNewCompositeDlg& dialog) {
+        for (int i = 0; i < dialog.PageLayouts()->count(); ++i)
+            pages << dialog.PageLayouts()->itemData(i).toString();
+        for (int i = 0; i < dialog.BlockLayouts()->count(); ++i)
+            blocks << dialog.BlockLayouts()->itemData(i).toString();
+        EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("forFolders"))->text().contains(QStringLiteral("1A")));
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        return true;
+    });
+    Pick(QueueCmd::NewComposite);
+    ASSERT_TRUE(answer.Done());
+    EXPECT_EQ(pages, QStringList{QStringLiteral("Class composite")}) << "the shipped page template is offered";
+    EXPECT_EQ(blocks, QStringList{QStringLiteral("Class composite block")});
+    const CObjectIDList composites = m_doc->GetComposites();
+    ASSERT_EQ(composites.size(), 1);
+    const CCompositeHeader header = m_doc->GetCompositeHeader(composites.first());
+    EXPECT_EQ(header.Description, QStringLiteral("Class composite 10x8 1A"));
+    EXPECT_EQ(header.SubType, QStringLiteral("CC"));
+    EXPECT_EQ(m_doc->GetCompositeObjects(composites.first()).includedFolders, CObjectIDList{oneA});
+
+    // The composite is listed ready (bold) on its tab; a double click on its name queues it alone.
+    CQueueMakeView* make = pack->MakeView();
+    ASSERT_EQ(make->Tabs()->currentIndex(), int(CQueueMakeView::CompositesTab));
+    CGridCtrl* grid = make->CompositesGrid();
+    ASSERT_EQ(grid->GetRowCount(), 2);
+    EXPECT_EQ(grid->GetItemText(1, 1), QStringLiteral("Class composite 10x8 1A [CC]"));
+    EXPECT_TRUE(grid->isEnabled());
+    QRect cell;
+    ASSERT_TRUE(grid->GetCellRect(1, 1, &cell));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QApplication::processEvents();
+    m_entries = m_doc->GetQueuePages(m_doc->GetSelectedPackQueue());
+    ASSERT_EQ(m_entries.size(), 1) << "one page of the class";
+    CPackPageRecord record;
+    m_doc->GetPackPage(m_entries.first(), record);
+    EXPECT_EQ(record.PackType, CPackPageRecord::Composite);
+
+    // The order entry names what a composite subtype can order.
+    QString choices, code;
+    ModalAnswer<COrderCodeDlg> order([&](COrderCodeDlg& dialog) {
+        QTest::keyClicks(dialog.Input(), QStringLiteral("A"));
+        QTest::keyClick(dialog.Input(), Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(dialog.State(), int(COrderCodeDlg::SetCompositeSubtype));
+        choices = dialog.CompositeChoicesText();
+        QTest::keyClicks(dialog.Input(), QStringLiteral("CC"));
+        QTest::keyClick(dialog.Input(), Qt::Key_Return);
+        return true;
+    });
+    ASSERT_TRUE(EnterOrderCode(*m_doc, m_frame.get(), code));
+    EXPECT_EQ(choices, QStringLiteral("Subtypes: CC: Class composite 10x8 1A"));
+    EXPECT_EQ(code, QStringLiteral("A/CCC"));
+
+    // Printed from the Queue mode: one landscape 10 x 8 page with the class's pupils.
+    const QString title = m_doc->GetTitle();
+    ASSERT_NO_FATAL_FAILURE(UseTarget(target, &queue));
+    Pick(ID_MODE_QUEUE);
+    {
+        QStringList told;
+        ScopedMessageBoxResponder answers([&told](const QString&, const QString& text, UINT) {
+            told << text;
+            return IDNO;
+        });
+        ASSERT_TRUE(PrintQueue()) << m_error.toStdString();
+        EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('|')).toStdString();
+    }
+    const QStringList files = target == Target::Pdf ? FilesBelow(m_root + QStringLiteral("/pdf"), QStringLiteral("*.pdf"))
+                                                    : spooler::WaitForJobs(queue, title, 1);
+    ASSERT_EQ(files.size(), 1);
+    const std::vector<QSizeF> sizes = spooler::PdfPageSizes(files.first());
+    ASSERT_EQ(sizes.size(), 1u);
+    // The PDF file takes the page's own size; the printer prints it on its own paper.
+    if (target == Target::Pdf)
+        EXPECT_NEAR(sizes[0].width() / sizes[0].height(), 10.0 / 8.0, 0.02) << "the class composite's landscape page";
+    const QImage printed = FirstPageOf(files.first());
+    ASSERT_FALSE(printed.isNull());
+    const std::vector<int> counts = PupilColourCounts(printed, kPictured);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_GT(counts[size_t(n - 1)], 50) << "pupil " << n << " of 1A is on the page";
+    EXPECT_EQ(counts[3], 0) << "the pupil of 1B is not";
+}
+
+// The same window, for the roads that print nothing: once on each back end.
+class StarterRoadScreens : public StarterRoadMenus {};
+
+// Typing in the Orders view's subject lookup shows its list of matches; a text that finds nobody
+// shows none, and leaving Orders for another mode leaves no list on screen.
+TEST_P(StarterRoadScreens, TheOrdersLookupLeavesNoListOnScreen)
+{
+    m_classes = true;
+    ASSERT_NO_FATAL_FAILURE(InstallStarterSet());
+    ASSERT_NO_FATAL_FAILURE(StartAndMakeJob());
+    ASSERT_NO_FATAL_FAILURE(ImportSubjects());
+    Pick(ID_MODE_ORDERS);
+    auto* orders = static_cast<COrdersFrame*>(m_frame->GetModeFrame(2));
+    CObjectFindBar::KindState& subject = orders->ToolWindow()->State(CObjectFindBar::Subject);
+    subject.findField->setFocus();
+    QTest::keyClicks(subject.findField, QStringLiteral("No1"));
+    ASSERT_TRUE(subject.pickList);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return subject.pickList->isVisible(); }, 3000)) << "the matches are shown";
+    EXPECT_EQ(subject.pickList->GetCount(), 1);
+
+    // Nobody is called that: no empty list.
+    QTest::keyClicks(subject.findField, QStringLiteral("zz"));
+    QTest::qWait(2 * CObjectPickList::ShowDelay);
+    EXPECT_EQ(subject.pickList->GetCount(), 0);
+    EXPECT_EQ(VisiblePickLists(), 0) << "a lookup that finds nobody shows no list";
+
+    // A list up when the mode changes goes with the mode, into every other mode.
+    subject.findField->clear();
+    QTest::keyClicks(subject.findField, QStringLiteral("No"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return subject.pickList->isVisible(); }, 3000));
+    for (UINT mode : {ID_MODE_IMAGES, ID_MODE_DETAILS, ID_MODE_POINTNCLICK, ID_MODE_QUEUE}) {
+        Pick(mode);
+        QTest::qWait(2 * CObjectPickList::ShowDelay);
+        EXPECT_EQ(VisiblePickLists(), 0) << mode;
+    }
+    // Typed and left before the list came up: it does not come up later.
+    Pick(ID_MODE_ORDERS);
+    subject.findField->setFocus();
+    subject.findField->clear();
+    QTest::keyClicks(subject.findField, QStringLiteral("No"));
+    Pick(ID_MODE_IMAGES);
+    QTest::qWait(2 * CObjectPickList::ShowDelay);
+    EXPECT_EQ(VisiblePickLists(), 0);
+}
+
+// Show face lines answers its key Ctrl+Alt+F5 where it arrives and Shift+Ctrl+F5 everywhere, in
+// the images view as from the menu.
+TEST_P(StarterRoadScreens, ShowFaceLinesAnswersBothItsKeysInTheImagesView)
+{
+    ASSERT_NO_FATAL_FAILURE(InstallStarterSet());
+    ASSERT_NO_FATAL_FAILURE(StartAndMakeJob());
+    ASSERT_NO_FATAL_FAILURE(ImportSubjects());
+    ASSERT_NO_FATAL_FAILURE(ImportPictures());
+    Pick(ID_MODE_IMAGES);
+    QAction* command = FindMenuCommand(m_frame->menuBar(), ImagesCmd::ShowFaceLines);
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->shortcuts(), (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Alt+F5")),
+                                                        QKeySequence(QStringLiteral("Shift+Ctrl+F5"))}));
+    EXPECT_TRUE(command->text().startsWith(QStringLiteral("Show face lines")));
+    auto* images = static_cast<CIndividualImagesFrame*>(m_frame->GetModeFrame(3));
+    // The images grid takes the keys, as after a click on a picture.
+    QWidget* view = images->View();
+    QWidget* grid = view->focusPolicy() != Qt::NoFocus ? view : nullptr;
+    for (QWidget* child : view->findChildren<QWidget*>())
+        if (!grid && child->focusPolicy() != Qt::NoFocus && child->isVisibleTo(view))
+            grid = child;
+    ASSERT_TRUE(grid);
+    QApplication::setActiveWindow(m_frame.get());
+    grid->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus == view || view->isAncestorOf(focus)) << (focus ? focus->metaObject()->className() : "no focus");
+    bool* lines = ImagesOptions::Get().faceLinesOn;
+    ASSERT_TRUE(lines);
+    const bool before = *lines;
+    QTest::keyClick(focus, Qt::Key_F5, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(*lines, !before) << "Ctrl+Alt+F5";
+    QTest::keyClick(focus, Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(*lines, before) << "Shift+Ctrl+F5";
+    Pick(ImagesCmd::ShowFaceLines);
+    EXPECT_EQ(*lines, !before) << "the menu item";
+}
+
+// The queue's arranged grid (four up) draws each page with its own aspect: a 2:3 4x6 page is a
+// 2:3 sheet in its cell, as it prints, not a square.
+TEST_P(StarterRoadScreens, TheQueuesFourUpGridShowsThePagesOwnAspect)
+{
+    static const std::vector<Order> fourBySix = {{"46", {{"4x6", 1}}}};
+    m_orders = &fourBySix;
+    ASSERT_NO_FATAL_FAILURE(InstallStarterSet());
+    ASSERT_NO_FATAL_FAILURE(StartAndMakeJob());
+    ASSERT_NO_FATAL_FAILURE(ImportSubjects());
+    ASSERT_NO_FATAL_FAILURE(ImportPictures());
+    ASSERT_NO_FATAL_FAILURE(EnterOrders());
+    ASSERT_NO_FATAL_FAILURE(BuildQueue());
+    Pick(ID_MODE_QUEUE);
+    auto* queueFrame = static_cast<CQueueFrame*>(m_frame->GetModeFrame(9));
+    CQueueViewFiltered* view = queueFrame->View();
+    // The view size of a fresh profile: 11 by 11 inches.
+    const QueueViewOptions& options = QueueViewOptions::Get();
+    const float width = *options.viewSizeWidth, height = *options.viewSizeHeight;
+    *options.viewSizeWidth = *options.viewSizeHeight = 11;
+    view->Arrange().NoAcross = 2;
+    view->Arrange().NoDown = 2;
+    view->OnCommand(QueueCmd::ArrangeOn);
+    QApplication::processEvents();
+    QRect cell = view->List()->GetCellRect(0);
+    ASSERT_FALSE(cell.isEmpty());
+    const QImage shown = view->List()->grab().toImage();
+    // The sheet: the white paper's extent in the cell, above its caption strip.
+    const int strip = int(GetDialogBaseUnits().height * 9.5 / 8);
+    QRect paper;
+    for (int y = cell.top(); y <= cell.bottom() - strip; ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (shown.pixelColor(x, y) == QColor(Qt::white))
+                paper |= QRect(x, y, 1, 1);
+    ASSERT_GT(paper.height(), 20);
+    *options.viewSizeWidth = width;
+    *options.viewSizeHeight = height;
+    EXPECT_NEAR(double(paper.width()) / paper.height(), 4.0 / 6.0, 0.05)
+        << paper.width() << " x " << paper.height() << " in a cell of " << cell.width() << " x " << cell.height();
+}
+
+std::vector<RoadCase> MenuCases()
+{
+    std::vector<RoadCase> cases;
+    for (Backend backend : {Backend::JobFile, Backend::Database})
+        for (Target target : {Target::Pdf, Target::Printer})
+            cases.push_back({backend, target});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, StarterRoadMenus, ::testing::ValuesIn(MenuCases()),
+                         [](const ::testing::TestParamInfo<RoadCase>& param) { return CaseName(param.param).toStdString(); });
+INSTANTIATE_TEST_SUITE_P(Road, StarterRoadScreens,
+                         ::testing::Values(RoadCase{Backend::JobFile, Target::Pdf}, RoadCase{Backend::Database, Target::Pdf}),
+                         [](const ::testing::TestParamInfo<RoadCase>& param) {
+                             return (param.param.backend == Backend::JobFile ? std::string("JobFile") : std::string("Database"));
+                         });
 
 std::vector<RoadCase> PrintCommandCases()
 {

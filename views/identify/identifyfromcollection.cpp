@@ -9,13 +9,26 @@
 #include "platform/ui/messagebox.h"
 #include "views/identify/imagesidentifymanager.h"
 
+QString NoAssociatedJobsText(bool databaseJob)
+{
+    // The operator is told where a collection is made, not only that there is none.
+    const QString how = databaseJob
+        ? QStringLiteral("The faces are compared with the earlier jobs of this job's collection, up to two years back. "
+                         "Make the collection with File > SQL job > Job collection ...: Select... a collection (or "
+                         "Create... one), Add more to add the school's earlier jobs, and give each job its year. Detect "
+                         "faces in the earlier jobs' pictures (Images > Detect faces) before you identify.")
+        : QStringLiteral("A job file belongs to no job collection: identification from a job collection needs database "
+                         "jobs (File > SQL job), whose collection File > SQL job > Job collection ... makes.");
+    return QStringLiteral("There are no associated jobs to compare with.\n\n") + how;
+}
+
 void IdentifyFromJobCollection(const DocumentPtr& document, const CObjectIDList& images, QWidget* parent)
 {
     if (!document)
         return;
     const QList<DocumentPtr> earlier = document->GetPreviousJobDocuments(2);
     if (earlier.isEmpty()) {
-        AfxMessageBox(QStringLiteral("There are no associated jobs to compare with."), MB_OK);
+        AfxMessageBox(NoAssociatedJobsText(document->IsDatabase()), MB_OK);
         return;
     }
     if (images.isEmpty())

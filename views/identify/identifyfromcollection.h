@@ -6,12 +6,17 @@
 #include "document/documentptr.h"
 #include "model/objectid.h"
 
+#include <QString>
+
 class CTheDocument;
 class QWidget;
 struct ImageIdentifyItem;
 
+// "There are no associated jobs to compare with." and how a collection is made (database job)
+// or that a job file has none.
+QString NoAssociatedJobsText(bool databaseJob);
 // The earlier jobs within 2, newest first, each with its subjects', families' and folders'
-// providers; "There are no associated jobs to compare with." when there are none. The main
+// providers; NoAssociatedJobsText when there are none. The main
 // window stays disabled while the dialog runs.
 void IdentifyFromJobCollection(const DocumentPtr& document, const CObjectIDList& images, QWidget* parent);
 // Each image of the item with a match-table entry is matched to the object (folder, subject or

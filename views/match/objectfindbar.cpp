@@ -217,8 +217,6 @@ void CObjectFindBar::Search(KindState& state, const QString& text, QWidget* unde
     if (m_document && m_document->IsOpen())
         RebuildIndex(state);
     ShowObjectPickList(this, list, true, under);
-    if (ShowsPickListAtOnce())
-        RevealObjectPickList(this, list);
     list->SetRedraw(false);
     list->ResetContent();
     list->ids.clear();
@@ -230,6 +228,9 @@ void CObjectFindBar::Search(KindState& state, const QString& text, QWidget* unde
         list->SetCurSel(0);
     list->SetRedraw(true);
     MarkNoMatch(field, kindName, list->GetCount() == 0);
+    // Shown now, or hidden when the new text finds nothing; else the timer shows it.
+    if (ShowsPickListAtOnce() || list->GetCount() == 0)
+        RevealObjectPickList(this, list);
 }
 
 void CObjectFindBar::MarkNoMatch(QLineEdit* field, const QString& kind, bool none)

@@ -3,6 +3,7 @@
 
 #include "platform/widgets/dialogunits.h"
 
+#include <QEvent>
 #include <QWidget>
 
 CObjectPickList::CObjectPickList(QWidget* owner, int kind)
@@ -18,11 +19,23 @@ CObjectPickList::CObjectPickList(QWidget* owner, int kind)
     connect(&showTimer, &QTimer::timeout, this, [this] { RevealObjectPickList(m_owner, this); });
     const DialogBaseUnits base = GetDialogBaseUnits();
     resize(base.width * 128 / 4, base.height * 64 / 8);
-    if (owner)
+    if (owner) {
         setFont(owner->font());
+        // A top-level list outlives the view of its bar: it goes when the bar goes off screen.
+        owner->installEventFilter(this);
+    }
 }
 
 CObjectPickList::~CObjectPickList() = default;
+
+bool CObjectPickList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_owner && event->type() == QEvent::Hide) {
+        showTimer.stop();
+        hide();
+    }
+    return CPickList::eventFilter(watched, event);
+}
 
 void CObjectPickList::OnItemClick(int)
 {
@@ -47,8 +60,13 @@ bool ShowObjectPickList(QWidget* bar, CObjectPickList* list, bool show, QWidget*
     return true;
 }
 
-void RevealObjectPickList(QWidget*, CObjectPickList* list)
+void RevealObjectPickList(QWidget* bar, CObjectPickList* list)
 {
     list->showTimer.stop();
+    // Nothing found, or the bar is no longer on screen: no empty list left floating.
+    if (list->GetCount() == 0 || (bar && !bar->isVisible())) {
+        list->hide();
+        return;
+    }
     list->show();
 }

@@ -27,6 +27,9 @@ public:
 
     void OnItemClick(int index) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* m_owner;
     int m_kind;

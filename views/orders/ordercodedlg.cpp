@@ -1,6 +1,6 @@
 // The keyboard order entry: its field states, the key grammar of both modes and the prompts.
 #include "views/orders/ordercodedlg.h"
-
+#include "model/compositerecord.h"
 #include "document/packages.h"
 #include "document/thedocument.h"
 #include "model/preorderitem.h"
@@ -102,6 +102,12 @@ void COrderCodeDlg::Build()
     layout->addWidget(m_packageName);
     layout->addWidget(then);
     layout->addWidget(m_keyHints, 1);
+    m_compositeList = new QLabel(this);
+    m_compositeList->setObjectName(QStringLiteral("compositeChoices"));
+    m_compositeList->setWordWrap(true);
+    m_compositeList->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_compositeList->hide();
+    layout->addWidget(m_compositeList);
     layout->addWidget(customer);
     layout->addWidget(line);
     layout->addWidget(m_summary);
@@ -476,6 +482,11 @@ void COrderCodeDlg::UpdatePrompts()
     }
     hints += QStringLiteral("Esc to cancel");
     m_keyHints->setText(hints);
+    // What a composite subtype can name, below the keys, while one is typed.
+    m_compositeList->setVisible(state == SetCompositeSubtype);
+    m_compositeList->setText(m_compositeChoices.isEmpty()
+                                 ? QStringLiteral("The job has no composites: Point 'n Click, Queue > New class composite makes them.")
+                                 : QStringLiteral("Subtypes: ") + m_compositeChoices.join(QStringLiteral("; ")));
 
     CPreOrderItems items;
     ParsePreOrderCode(items, m_packagePart + m_itemsPart, PreOrderForm::Components);
@@ -509,6 +520,11 @@ void COrderCodeDlg::UpdatePrompts()
     m_summary->setText(summary);
 }
 
+QString COrderCodeDlg::CompositeChoicesText() const
+{
+    return m_compositeList && m_compositeList->isVisibleTo(this) ? m_compositeList->text() : QString();
+}
+
 bool EnterOrderCode(CTheDocument& document, QWidget* parent, QString& code, CCustomer* customer)
 {
     std::unique_ptr<COrderCodeDlg> dialog;
@@ -522,6 +538,17 @@ bool EnterOrderCode(CTheDocument& document, QWidget* parent, QString& code, CCus
         const bool sentToSQL = GetProfileInt(QStringLiteral("Settings"), QStringLiteral("JobSentToSQL"), 0) != 0;
         dialog = std::make_unique<COrderCodeDlg>(!packages.IsEmpty() || sentToSQL, parent);
     }
+    // Each subtype once, with the first composite that has it.
+    QStringList choices;
+    QStringList seen;
+    for (const CObjectID& composite : document.GetComposites()) {
+        const CCompositeHeader header = document.GetCompositeHeader(composite);
+        if (header.SubType.isEmpty() || seen.contains(header.SubType, Qt::CaseInsensitive))
+            continue;
+        seen << header.SubType;
+        choices << header.SubType + QStringLiteral(": ") + header.Description;
+    }
+    dialog->SetCompositeChoices(choices);
     if (dialog->exec() != QDialog::Accepted)
         return false;
     code = dialog->OrderCode();

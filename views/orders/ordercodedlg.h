@@ -8,6 +8,7 @@
 #include "model/offer.h"
 
 #include <QDialog>
+#include <QStringList>
 
 class CTheDocument;
 class QLabel;
@@ -51,6 +52,10 @@ public:
     QString KeyHints() const;
     QString Summary() const;
     QString PackageName() const;
+    // The job's composites as "subtype: description" lines, shown while a composite subtype is
+    // typed so the operator sees what a subtype can name.
+    void SetCompositeChoices(const QStringList& choices) { m_compositeChoices = choices; }
+    QString CompositeChoicesText() const;
     // Beeps given so far (tests watch them).
     int BeepCount() const { return m_beeps; }
 
@@ -93,6 +98,8 @@ private:
     int m_state = 0;
     int m_beeps = 0;
     bool m_initialised = false;
+    QStringList m_compositeChoices;
+    QLabel* m_compositeList = nullptr;
 };
 
 // Runs the dialog in the mode the job asks for: offer mode for a database job, layout mode for a

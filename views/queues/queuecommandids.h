@@ -29,6 +29,8 @@ constexpr UINT ViewPreview = 35414;
 constexpr UINT AlsoPaperOrders = 35403;
 // The make view: copies go back to one on a new selection.
 constexpr UINT ResetCopies = 35258;
+// The make view: a class composite of each ticked folder from the library's composite designs.
+constexpr UINT NewComposite = 35490;
 constexpr UINT FindSubject = 34831;
 constexpr UINT FindFamily = 34832;
 constexpr UINT FindCustomer = 34834;

@@ -15,6 +15,7 @@
 #include "views/controls/menulist.h"
 #include "views/controls/updownctl.h"
 #include "views/packs/packobjectevents.h"
+#include "views/queues/newcompositedlg.h"
 #include "views/queues/queuefiltervalues.h"
 
 #include <QAction>
@@ -613,6 +614,10 @@ void CQueueMakeView::OnCopiesDelta(int delta)
 
 bool CQueueMakeView::OnCommand(UINT id)
 {
+    if (id == QueueCmd::NewComposite) {
+        NewClassComposites();
+        return true;
+    }
     if (id != ID_QUEUE_RESET_COPIES)
         return false;
     QueueViewOptions& options = QueueViewOptions::Get();
@@ -623,6 +628,10 @@ bool CQueueMakeView::OnCommand(UINT id)
 
 bool CQueueMakeView::OnUpdateCommand(UINT id, QAction* action)
 {
+    if (id == QueueCmd::NewComposite) {
+        action->setEnabled(m_document && m_document->IsOpen());
+        return true;
+    }
     if (id != ID_QUEUE_RESET_COPIES)
         return false;
     const QueueViewOptions& options = QueueViewOptions::Get();
@@ -630,6 +639,21 @@ bool CQueueMakeView::OnUpdateCommand(UINT id, QAction* action)
     action->setCheckable(true);
     action->setChecked(options.resetCopies && *options.resetCopies);
     return true;
+}
+
+void CQueueMakeView::NewClassComposites()
+{
+    PackFolderSelectionRequestEvent request;
+    m_document->FireEvent(request);
+    const CObjectIDList folders = request.answered && !request.allFolders ? request.folders : CObjectIDList();
+    if (MakeClassComposites(m_document, folders, this).isEmpty())
+        return;
+    // The new composites are listed at once, ready to queue, on their tab.
+    FillCompositeVersions();
+    FillComposites();
+    UpdateCompositeIndicators();
+    if (m_tabs)
+        m_tabs->setCurrentIndex(CompositesTab);
 }
 
 // ---- selection and queue states ----

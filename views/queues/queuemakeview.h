@@ -142,6 +142,8 @@ public:
     // The menu commands of the view (35258); true when handled.
     bool OnCommand(UINT id);
     bool OnUpdateCommand(UINT id, QAction* action);
+    // New class composite: one of each ticked folder, listed at once on the Composites tab.
+    void NewClassComposites();
 
     // CButtonListCtlOwner.
     void SelectionChanged(CButtonListCtl* list, const QString& key) override;

@@ -22,6 +22,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +44,17 @@ const CellMetrics& Metrics()
 QColor Colour(QRgb bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 
 const QString kSeparator = QStringLiteral(" \u00B7 ");
+
+// The page's aspect, as large as fits in the view size (inches); the view size itself when the
+// page has no length of its own.
+DesignSize FitPageInViewSize(const DesignSize& page, double width, double height)
+{
+    const bool length = page.units == zorImage::Inches || page.units == zorImage::Millimetres || page.units == zorImage::Twips;
+    if (!length || page.width <= 0 || page.height <= 0)
+        return DesignSize{zorImage::Inches, width, height, 0.0};
+    const double scale = std::min(width / page.width, height / page.height);
+    return DesignSize{zorImage::Inches, page.width * scale, page.height * scale, 0.0};
+}
 
 } // namespace
 
@@ -132,9 +144,10 @@ bool CQueueView::OnDrawCell(COwnerCellCtl*, QPainter& dc, int index, const QRect
                 try {
                     DesignSize size = page->GetPageSize();
                     const QueueViewOptions& options = QueueViewOptions::Get();
-                    // Arranged cells show the pages at the program's view size when one is set.
+                    // Arranged cells show the pages at the program's view size when one is set, as
+                    // large as fits in it with the page's own aspect, so the cell crops as the print does.
                     if (m_arrange.Arrange && *options.viewSizeWidth > 0 && *options.viewSizeHeight > 0)
-                        size = DesignSize{zorImage::Inches, *options.viewSizeWidth, *options.viewSizeHeight, 0.0};
+                        size = FitPageInViewSize(size, *options.viewSizeWidth, *options.viewSizeHeight);
                     const LONG parts = record.IsDigitalDelivery() ? 1 : 3;
                     HDC hdc = CreatePainterDC(&mem);
                     {

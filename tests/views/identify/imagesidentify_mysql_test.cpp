@@ -22,9 +22,16 @@
 #include "views/identify/identifyfromcollection.h"
 #include "views/identify/imagesidentifydlg.h"
 #include "views/identify/imagesidentifymanager.h"
+#include "views/common/programinterface.h"
 #include "views/common/programresources.h"
+#include "views/jobs/sqljobcollectiondlg.h"
+#include "platform/ui/userinterface.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QTableView>
+#include <QTimer>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -551,7 +558,12 @@ TEST_P(ImagesIdentifyBothBackEnds, SettingsKeysFiltersAndTheCommandWithoutEarlie
         });
         IdentifyFromJobCollection(open, {CObjectID()}, &m_caller);
     }
-    EXPECT_EQ(told, QStringLiteral("There are no associated jobs to compare with."));
+    // The reason first, then where a collection is made: a database job's command, or that a job
+    // file has none.
+    EXPECT_TRUE(told.startsWith(QStringLiteral("There are no associated jobs to compare with.\n\n"))) << told.toStdString();
+    EXPECT_EQ(told, NoAssociatedJobsText(open->IsDatabase()));
+    EXPECT_TRUE(told.contains(QStringLiteral("File > SQL job > Job collection ..."))) << told.toStdString();
+    EXPECT_EQ(told.contains(QStringLiteral("A job file belongs to no job collection")), !open->IsDatabase());
 }
 
 TEST_P(ImagesIdentifyBothBackEnds, CollectionIdentifyDiscardsWhatItDetectedAlsoWhenAStepFails)
@@ -657,6 +669,150 @@ TEST_P(ImagesIdentifyBothBackEnds, IdentifyAsTypesOnlyUnrecognizedRowsAndTheKind
     EXPECT_TRUE(dialog.itemsTable()->isRowHidden(0));
     EXPECT_FALSE(dialog.itemsTable()->isRowHidden(1));
     EXPECT_TRUE(dialog.itemsTable()->isRowHidden(2));
+}
+
+// A school's third job, from the menus: File > SQL job > Job collection ... makes the collection
+// in its dialogs (Select..., Create..., Add more with the two earlier jobs ticked, the years typed
+// in), then Images > Identify from job collection finds the pupil of the earlier jobs in this
+// job's picture, the user confirms, and the picture is matched to this job's pupil; the stranger
+// is left matched to nobody. A job file has no collection, and its message says so.
+TEST_P(ImagesIdentifyBothBackEnds, TheThirdJobOfASchoolIdentifiesItsPupilFromTheCollectionMadeInItsDialogs)
+{
+    if (IsSkipped())
+        return;
+    DocumentPtr first = NewJob("School 2023");
+    DocumentPtr second = NewJob("School 2024");
+    DocumentPtr open = NewJob("School 2025");
+    const QImage astronaut = IdentifyPhoto("astronaut.jpg");
+    AddPhoto(first, astronaut, NewSubject(first, "Collins", "Eileen"));
+    AddPhoto(second, astronaut, NewSubject(second, "Collins", "Eileen"));
+    AddPhoto(second, IdentifyPhoto("messi5.jpg").scaled(1096, 684), NewSubject(second, "Messi", "Lionel"));
+    const CObjectID collins = NewSubject(open, "Collins", "Eileen");
+    const CObjectID pupil = AddPhoto(open, astronaut);
+    const CObjectID stranger = AddPhoto(open, IdentifyPhoto("basketball1.jpg").scaled(1280, 960));
+    // The earlier jobs' pictures have been through Images > Detect faces.
+    FacesPtr engine = FacesAccess::CreateFacesService();
+    ASSERT_TRUE(engine) << "the engine's data files are installed";
+    FacesDetector detector(*engine);
+    for (const DocumentPtr& job : {first, second, open})
+        for (const CObjectID& image : job->GetImages(ImageTypeIndividual))
+            ASSERT_TRUE(job->DetectFacesOnOriginal(&detector, image, CropScale()));
+
+    if (JobFile()) {
+        QString told;
+        ScopedMessageBoxResponder answer([&](const QString&, const QString& text, UINT) {
+            told = text;
+            return IDOK;
+        });
+        IdentifyFromJobCollection(open, {pupil, stranger}, &m_caller);
+        EXPECT_EQ(told, NoAssociatedJobsText(false));
+        return;
+    }
+
+    // Before the collection is made the command says how to make it.
+    {
+        QString told;
+        ScopedMessageBoxResponder answer([&](const QString&, const QString& text, UINT) {
+            told = text;
+            return IDOK;
+        });
+        IdentifyFromJobCollection(open, {pupil, stranger}, &m_caller);
+        EXPECT_EQ(told, NoAssociatedJobsText(true));
+    }
+
+    // File > SQL job > Job collection ..., answered through its dialogs one step at a time; each
+    // button is pressed after the answer returns, as a user's click comes from the event loop.
+    ProgramUserInterface program;
+    ScopedUserInterface installed(&program);
+    const auto press = [](QWidget* dialog, const QString& text) {
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == text) {
+                QTimer::singleShot(0, button, &QPushButton::click);
+                return true;
+            }
+        return false;
+    };
+    const QList<quint32> earlier{quint32(first->GetJobID().toUInt()), quint32(second->GetJobID().toUInt())};
+    int step = 0;
+    QStringList steps;
+    QTimer answers;
+    answers.setInterval(10);
+    QObject::connect(&answers, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* main = qobject_cast<SqlJobCollectionDlg*>(modal)) {
+            if (step == 0 && press(main, QStringLiteral("Select..."))) {
+                step = 1;
+            } else if (step == 2 && press(main, QStringLiteral("Add more"))) {
+                step = 3;
+            } else if (step == 4) {
+                // The years, typed into the members' Year cells.
+                QAbstractItemModel* members = main->table()->model();
+                for (int row = 0; row < members->rowCount(); ++row) {
+                    const QString name = members->index(row, 1).data().toString();
+                    const int year = name.endsWith(QStringLiteral("2023")) ? 2023 : name.endsWith(QStringLiteral("2024")) ? 2024 : 2025;
+                    members->setData(members->index(row, 0), year, Qt::EditRole);
+                    steps << QStringLiteral("%1 %2").arg(name).arg(members->index(row, 0).data().toInt());
+                }
+                QTimer::singleShot(0, main->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), &QPushButton::click);
+                step = 5;
+            }
+        } else if (auto* select = qobject_cast<SqlJobCollectionSelectDlg*>(modal)) {
+            if (step == 1 && select->table()->model()->rowCount() == 0 && press(select, QStringLiteral("Create..."))) {
+                step = 11;
+            } else if (step == 12 && select->okButton()->isEnabled()) {
+                QTimer::singleShot(0, select->okButton(), &QPushButton::click);
+                step = 2;
+            } else if (step == 12 && select->table()->model()->rowCount() == 1) {
+                select->table()->setCurrentIndex(select->table()->model()->index(0, 0));
+            }
+        } else if (auto* name = qobject_cast<QInputDialog*>(modal)) {
+            if (step == 11) {
+                name->setTextValue(QStringLiteral("School"));
+                QTimer::singleShot(0, name, &QInputDialog::accept);
+                step = 12;
+            }
+        } else if (auto* multiple = qobject_cast<SqlJobCollectionMultipleDlg*>(modal)) {
+            QAbstractItemModel* jobs = multiple->table()->model();
+            if (step == 3 && jobs->rowCount() >= 3) {
+                int ticked = 0;
+                for (int row = 0; row < jobs->rowCount(); ++row)
+                    if (earlier.contains(jobs->index(row, 0).data().toUInt()))
+                        ticked += jobs->setData(jobs->index(row, 1), Qt::Checked, Qt::CheckStateRole) ? 1 : 0;
+                if (ticked == 2) {
+                    QTimer::singleShot(0, multiple->okButton(), &QPushButton::click);
+                    step = 4;
+                }
+            }
+        }
+    });
+    answers.start();
+    open->EditJobCollection(&m_caller);
+    answers.stop();
+    ASSERT_EQ(step, 5) << "every dialog of the collection was answered";
+    EXPECT_EQ(steps.size(), 3) << steps.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(open->GetPreviousJobDocuments(2).size(), 2) << "the two earlier jobs are the collection's";
+
+    // Images > Identify from job collection on both pictures; the found pupil is confirmed.
+    QStringList items;
+    ImagesIdentifyManager::Runner() = [&](ImagesIdentifyDlg& dialog) {
+        dialog.loadItems();
+        PumpIdentify();
+        for (int row = 0; row < dialog.itemsTable()->rowCount(); ++row)
+            items << dialog.itemsTable()->item(row, 0)->text();
+        Select(dialog, {0});
+        dialog.confirm();
+        PumpIdentify();
+    };
+    {
+        ScopedMessageBoxResponder answer([&](const QString&, const QString& text, UINT) {
+            ADD_FAILURE() << text.toStdString();
+            return IDOK;
+        });
+        IdentifyFromJobCollection(open, {pupil, stranger}, &m_caller);
+    }
+    EXPECT_EQ(items.size(), 2) << items.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(open->GetMatchSubject(open->GetMatchTableKey(pupil)), collins) << "the same pupil, in this job";
+    EXPECT_TRUE(open->GetMatchObjectKey(open->GetMatchTableKey(stranger)).IsEmpty()) << "the stranger is nobody";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ImagesIdentifyBothBackEnds, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Words),

@@ -5,6 +5,7 @@
 #include "faces/facesaccess.h"
 #include "platform/ui/messagebox.h"
 #include "tests/views/images/imagesjob.h"
+#include "views/identify/identifyfromcollection.h"
 #include "views/images/facecrop.h"
 #include "views/images/facedetectoptions.h"
 #include "views/images/imagecommandids.h"
@@ -296,7 +297,7 @@ TEST_F(ImagesFaces, FaceCommandsThatChangeTheJobLeaveAReadOnlyJobAlone)
             view.OnCommand(ImagesCmd::IdentifyFromCollection);
         }
         EXPECT_TRUE(job.doc.AreImageFacesDetected(job.Image(2)));
-        EXPECT_EQ(said, readOnly ? QStringList() : QStringList{QStringLiteral("There are no associated jobs to compare with.")});
+        EXPECT_EQ(said, readOnly ? QStringList() : QStringList{NoAssociatedJobsText(job.doc.IsDatabase())});
         // Discarding clears the writable job's faces; the read-only job keeps its stored face.
         view.OnCommand(ImagesCmd::DiscardFaces);
         EXPECT_EQ(job.doc.AreImageFacesDetected(job.Image(2)), readOnly);

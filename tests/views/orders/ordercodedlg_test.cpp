@@ -175,6 +175,39 @@ TEST_F(OrderCodeDlgTest, LayoutPromptsAndTheDotAfterCopies)
     EXPECT_EQ(dialog.Summary(), QStringLiteral("pp(2\u00b7\u00b7).3"));
 }
 
+// While a composite subtype is typed, the job's composites are named under the keys (or that the
+// job has none and where they are made); the key hints stay as they are; in no other field.
+TEST_F(OrderCodeDlgTest, TheCompositeSubtypeFieldNamesTheJobsComposites)
+{
+    struct Case {
+        const char* name;
+        bool offerMode;
+        QStringList choices;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"layout mode, two subtypes", false, {QStringLiteral("CC: Class composite 1A"), QStringLiteral("BIG: Big class")},
+         "Subtypes: CC: Class composite 1A; BIG: Big class"},
+        {"offer mode, one subtype", true, {QStringLiteral("CC: Class composite 1A")}, "Subtypes: CC: Class composite 1A"},
+        {"no composites", false, {}, "The job has no composites: Point 'n Click, Queue > New class composite makes them."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<COrderCodeDlg> dialog =
+            c.offerMode ? std::make_unique<COrderCodeDlg>(TwoPackages()) : std::make_unique<COrderCodeDlg>(false);
+        dialog->SetCompositeChoices(c.choices);
+        dialog->show();
+        EXPECT_TRUE(dialog->CompositeChoicesText().isEmpty()) << "not before the composite field";
+        Type(*dialog, c.offerMode ? QStringLiteral("A{^C}") : QStringLiteral("{^C}"));
+        ASSERT_EQ(dialog->State(), int(COrderCodeDlg::SetCompositeSubtype));
+        EXPECT_EQ(dialog->CompositeChoicesText(), QString::fromUtf8(c.shown));
+        EXPECT_FALSE(dialog->KeyHints().contains(QStringLiteral("Subtypes"))) << "the key hints are the keys' own";
+        Type(*dialog, QStringLiteral("CC{Tab}"));
+        EXPECT_EQ(dialog->State(), int(COrderCodeDlg::SetCompositeVersion));
+        EXPECT_TRUE(dialog->CompositeChoicesText().isEmpty()) << "gone with the subtype field";
+    }
+}
+
 TEST_F(OrderCodeDlgTest, CtrlPlusEditsTheCustomerOnly)
 {
     COrderCodeDlg dialog(TwoPackages());
