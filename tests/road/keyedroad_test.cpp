@@ -349,7 +349,6 @@ protected:
         o.sharpen.on = false;
         o.lutName.clear();
         o.folderMode = 0;
-        o.overwriteFiles = true;
         const QString root = m_dir.filePath(folder);
         {
             CImagesExportDlg dialog(m_document);
