@@ -40,6 +40,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
@@ -1067,6 +1068,16 @@ TEST_F(DigitalUpload, APageWhoseSettledAddressIsEmptyIsNotUploadedAndItsOrderIsN
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Some were not uploaded due to missing e-mail addresses.\n\nOrder: W-17")});
 }
 
+// Review pictures, written where ORVANTA_SCREENSHOT_DIR names.
+void ReviewPicture(QWidget& widget, const char* name)
+{
+    const QString folder = qEnvironmentVariable("ORVANTA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    EXPECT_TRUE(widget.grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png")));
+}
+
 TEST_F(PrintSetup, TheIndexLineIsSwitchedOnAndSetUpFromTheDialog)
 {
     GetPrintSettings().IndexLine = false;
@@ -1080,6 +1091,7 @@ TEST_F(PrintSetup, TheIndexLineIsSwitchedOnAndSetUpFromTheDialog)
         QObject::connect(&timer, &QTimer::timeout, [&] {
             if (auto* line = qobject_cast<CIndexLineSetupDlg*>(QApplication::activeModalWidget())) {
                 titles << line->windowTitle();
+                ReviewPicture(*line, "index-line-dialog");
                 line->HeightEdit()->setText(height);
                 if (ok)
                     line->accept();
@@ -1106,6 +1118,9 @@ TEST_F(PrintSetup, TheIndexLineIsSwitchedOnAndSetUpFromTheDialog)
         SCOPED_TRACE(c.name);
         CPrintSetupDlg dialog;
         ASSERT_TRUE(dialog.IndexLineBox());
+        dialog.show();
+        QApplication::processEvents();
+        ReviewPicture(dialog, "print-setup");
         EXPECT_EQ(dialog.IndexLineBox()->isChecked(), GetPrintSettings().IndexLine) << "the box shows the switch";
         EXPECT_EQ(runIndexLineDialog(dialog, c.ok, QString::fromLatin1(c.height)), QStringList{QStringLiteral("Index Line")});
         EXPECT_EQ(GetIndexLineSettings().height, c.storedHeight);
