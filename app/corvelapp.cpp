@@ -527,6 +527,7 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
             QDir::setCurrent(QFileInfo(commandLine.fileName).absolutePath());
             if (m_document->IsReadOnly())
                 AfxMessageBox(564, MB_OK);
+            ShowNotesOfConvertedJob(m_document, m_mainFrame.get());
             SetFrameTitle(m_mainFrame.get(), JobCaptionText(m_document));
         });
         if (refused)
@@ -677,6 +678,7 @@ DocumentPtr CCorvelApp::OpenDocumentFile(const QString& path)
         QDir::setCurrent(QFileInfo(path).absolutePath());
         if (m_document->IsReadOnly())
             AfxMessageBox(564, MB_OK);
+        ShowNotesOfConvertedJob(m_document, m_mainFrame.get());
     });
     if (m_mainFrame)
         RunCommand([this] { SetFrameTitle(m_mainFrame.get(), JobCaptionText(m_document)); });

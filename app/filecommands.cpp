@@ -483,6 +483,7 @@ void CMainFrame_Item::FileOpenDatabaseJob()
         return;
     if (!ReplaceOpenJob(document, path))
         return;
+    document->ProcessPreOrders(true);
     AddToRecentFiles(document->GetPathName());
     RefreshCaption();
 }
@@ -522,6 +523,8 @@ void CMainFrame_Item::FileOpenJobFile()
     QDir::setCurrent(QFileInfo(path).absolutePath());
     if (document->IsReadOnly())
         AfxMessageBox(564, MB_OK);
+    ShowNotesOfConvertedJob(document, this);
+    document->ProcessPreOrders(true);
     AddToRecentFiles(path);
     RefreshCaption();
 }

@@ -2,6 +2,7 @@
 #include "app/jobopening.h"
 
 #include "app/databasejobs.h"
+#include "app/notesdlg.h"
 #include "document/createdocument.h"
 #include "document/qwf/documentqwf.h"
 #include "document/thedocument.h"
@@ -50,6 +51,17 @@ QString DamagedJobPartsText(const QString& fileName, const QStringList& parts, b
                      : QStringLiteral("The rest of the job is open. The damaged parts are left out when the job is next "
                                       "saved; load the pictures of these images again.");
     return text;
+}
+
+void ShowNotesOfConvertedJob(const DocumentPtr& document, QWidget* parent)
+{
+    if (!document || !document->HasBackEnd() || !document->WasConverted())
+        return;
+    QString notes = document->GetJobNotes();
+    if (notes.isEmpty())
+        return;
+    CNotesDlg dialog(notes, NotesAccess::ReadOnly, parent);
+    dialog.exec();
 }
 
 bool IsDatabaseJobPath(const QString& path) { return path.startsWith(QLatin1String("SQL:")); }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 // Whether path names a database job ("SQL:", written exactly so).
 bool IsDatabaseJobPath(const QString& path);
 
@@ -15,6 +17,10 @@ bool IsDatabaseJobPath(const QString& path);
 // database job that cannot be opened is reported and changes nothing; a job file opened with
 // damaged pictures is reported once it is open. False when the job did not open.
 bool ReplaceOpenJob(const DocumentPtr& document, const QString& path);
+
+// The notes of a job just opened, read-only, when the job was converted from the older layout
+// while it was read and has notes: what changed is usually written there.
+void ShowNotesOfConvertedJob(const DocumentPtr& document, QWidget* parent);
 
 // What the user is told of a job file opened with damaged parts (image names, or element paths
 // outside the images): the list, cut after twenty lines, and what the next save does.

@@ -13,7 +13,7 @@ CNotesDlg::CNotesDlg(QString& text, NotesAccess access, QWidget* parent)
     , m_edit(new QPlainTextEdit(this))
     , m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
-    setWindowTitle(QStringLiteral("Notes"));
+    setWindowTitle(QStringLiteral("Dialog"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_edit);
     layout->addWidget(m_buttons);

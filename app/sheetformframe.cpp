@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QResizeEvent>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {

@@ -91,8 +91,11 @@ QByteArray ByteScrambler::decrypt(const QByteArray& block)
         m_lastError = ErrorNoKeySet;
         return QByteArray();
     }
-    // A block needs the version, the flags and the random byte; anything shorter is no block.
-    if (block.size() < 3 || block.at(0) != kVersion) {
+    // A block needs the version, the flags and the random byte; anything shorter is no block,
+    // answered empty without a word and with the last error as it was.
+    if (block.size() < 3)
+        return QByteArray();
+    if (block.at(0) != kVersion) {
         m_lastError = ErrorUnknownVersion;
         qWarning("Invalid version or not a cyphertext.");
         return QByteArray();

@@ -16,7 +16,8 @@ QString FileFinder::FindFirst()
     if (wildcard == QLatin1String("*.*"))
         wildcard = QStringLiteral("*");
     QDir dir(folder);
-    dir.setFilter(QDir::Files | QDir::System);
+    // Plain files only: no folders, hidden files or system entries (FIFOs, sockets, devices).
+    dir.setFilter(QDir::Files);
     dir.setSorting(QDir::Name | QDir::IgnoreCase);
     dir.setNameFilters({wildcard});
     m_names = dir.entryList();

@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // The pattern is a folder and a wildcard name ("C:\Designs\*.pct", stored forms welcome); names
-// match without regard to case. Folders and hidden files (names beginning with ".") are skipped.
+// match without regard to case. Folders, hidden files (names beginning with ".") and system
+// entries (FIFOs, sockets, devices, broken links) are skipped.
 class FileFinder {
 public:
     explicit FileFinder(const QString& pattern = QString()) : m_pattern(pattern) {}

@@ -1,4 +1,4 @@
-// Uniform random numbers over getrandom; failures of the source end the program.
+// Random numbers over getrandom; failures of the source end the program.
 #include "core/randomnumbers.h"
 
 #include "platform/system/lasterror.h"
@@ -28,17 +28,13 @@ std::uint32_t DrawWord()
     return word;
 }
 
-// Uniform over 0..range inclusive by rejection, so no value is favoured by rounding.
-std::uint32_t UniformUpTo(std::uint32_t range)
+// The one draw without a positive absolute value is drawn again.
+std::int32_t DrawSigned()
 {
-    if (range == 0xFFFFFFFFu)
-        return DrawWord();
-    const std::uint32_t outcomes = range + 1;
-    const std::uint32_t limit = 0xFFFFFFFFu - (0xFFFFFFFFu % outcomes + 1) % outcomes;
     for (;;) {
         const std::uint32_t word = DrawWord();
-        if (word <= limit)
-            return word % outcomes;
+        if (word != 0x80000000u)
+            return static_cast<std::int32_t>(word);
     }
 }
 
@@ -66,8 +62,16 @@ int GetRandomNumber(int n, RandomBase base)
 {
     if (base == RandomBase::One)
         return 1 + GetRandomNumber(n - 1, RandomBase::Zero);
-    const std::int64_t wide = n;
-    const std::uint32_t magnitude = static_cast<std::uint32_t>(wide < 0 ? -wide : wide);
-    const std::int64_t value = UniformUpTo(magnitude);
-    return static_cast<int>(wide < 0 ? -value : value);
+    return ScaleRandomDraw(DrawSigned(), n);
+}
+
+int ScaleRandomDraw(std::int32_t draw, int n)
+{
+    // MulDiv(|draw|, n, 0x7FFFFFFF): the product over the divisor rounded to the nearest, halves
+    // away from zero.
+    const std::int64_t divisor = 0x7FFFFFFF;
+    const std::int64_t magnitude = draw < 0 ? -std::int64_t(draw) : std::int64_t(draw);
+    const std::int64_t product = magnitude * std::int64_t(n);
+    const std::int64_t rounded = ((product < 0 ? -product : product) + divisor / 2) / divisor;
+    return static_cast<int>(product < 0 ? -rounded : rounded);
 }

@@ -135,7 +135,11 @@ QString BrowseForFolder(QWidget* owner, const QString& startFolder, const QStrin
     return PickFolder(owner, &folder, startFolder, title) ? folder : startFolder;
 }
 
-QString GetComputerNameText() { return SystemComputerName(); }
+// The name a Windows computer gives its programs has at most 15 characters; a longer host name
+// is cut there, as the computer's short name is made from it.
+QString ComputerNameOfHost(const QString& hostName) { return hostName.left(15); }
+
+QString GetComputerNameText() { return ComputerNameOfHost(SystemComputerName()); }
 
 QString GetUserNameText()
 {

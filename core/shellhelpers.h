@@ -32,6 +32,8 @@ QString BrowseForFolder(QWidget* owner, const QString& startFolder, const QStrin
 bool PickFolder(QWidget* owner, QString* folder, const QString& startFolder, const QString& title);
 
 QString GetComputerNameText();
+// The computer name made from a host name: its first 15 characters.
+QString ComputerNameOfHost(const QString& hostName);
 QString GetUserNameText();
 // User name + "@" + computer name.
 QString GetUserAtComputer();

@@ -1,5 +1,5 @@
 // The document's merge of another job's customers: each found here by its key and updated with
-// the source's non-empty fields, or added as a new customer of this job.
+// the source's non-empty fields, or added as a new customer bound to no job.
 #include "document/thedocument.h"
 
 void CTheDocument::MergeCustomers(const DocumentPtr& source, ObjectIDMap<CObjectID>& customers)
@@ -22,7 +22,7 @@ CObjectID CTheDocument::MergeCustomer(const DocumentPtr& source, const CObjectID
         }
         UpdateCustomer(target, merged);
     } else {
-        target = AddCustomer(from);
+        target = AddCustomer(from, CustomerBinding::None);
     }
     customers[customer] = target;
     return target;

@@ -483,7 +483,7 @@ void CTheDocument::DownloadOnlineOrders()
                         if (CustomerExists(customer.CustomerKey))
                             UpdateCustomer(FindCustomerByKey(customer.CustomerKey), customer);
                         else
-                            AddCustomer(customer);
+                            AddCustomer(customer, CustomerBinding::None);
                     }
                 }
                 if (const Element* orders = root.First("orders"))

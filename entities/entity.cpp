@@ -480,9 +480,7 @@ void Image::SetBackgroundByCode(const QString& code)
 {
     DocumentPtr doc = document();
     const CObjectID background = doc->FindBackgroundByCode(code);
-    // An unknown code leaves the image without a background rather than switched on to none.
-    if (background.IsEmpty())
-        return;
+    // An unknown code sets no background but still switches the background on.
     doc->SetImageBackgroundID(m_id, background);
     doc->SetImageBackgroundOn(m_id, true);
 }

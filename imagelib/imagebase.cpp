@@ -670,54 +670,15 @@ HRESULT CZorImageBase::get_Item(LONG index, IUnknown** effect)
 
 // --- Effects text -------------------------------------------------------------------------------
 
-namespace {
-// An entry of a loaded effects text that could not be made: it holds its place in the list and
-// is written again as it came; the drawing passes skip it.
-class KeptEffect final : public ComObject<IUnknown> {
-public:
-    KeptEffect(QString cls, QString text) : classText(std::move(cls)), settings(std::move(text)) {}
-    const QString classText;
-    const QString settings;
-};
-
-const KeptEffect* AsKeptEffect(IUnknown* entry) { return dynamic_cast<const KeptEffect*>(entry); }
-
-// A ";" inside the settings would end the entry, so it is written as "\;"; a run of "\" just
-// before a ";" (or before the ";" that ends the entry) is doubled. Every other "\" is literal.
-QString EscapeSettings(const QString& text, bool last)
-{
-    QString out;
-    int pending = 0;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\')) {
-            ++pending;
-            continue;
-        }
-        out += QString(pending * (c == QLatin1Char(';') ? 2 : 1), QLatin1Char('\\'));
-        pending = 0;
-        if (c == QLatin1Char(';'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    out += QString(pending * (last ? 1 : 2), QLatin1Char('\\'));
-    return out;
-}
-} // namespace
-
-bool CZorImageBase::IsKeptEffectText(IUnknown* entry) { return AsKeptEffect(entry) != nullptr; }
-
 QString CZorImageBase::EffectsText() const
 {
+    // Each entry as its class id and its settings as the effect gives them, joined by ";";
+    // nothing is escaped.
     QStringList entries;
-    for (size_t i = 0; i < m_effects.size(); ++i) {
-        IUnknown* entry = m_effects[i].Get();
-        const bool last = i + 1 == m_effects.size();
+    for (const auto& held : m_effects) {
+        IUnknown* entry = held.Get();
         if (!entry)
             throw ComError(E_POINTER);
-        if (const KeptEffect* kept = AsKeptEffect(entry)) {
-            entries << kept->classText + QLatin1Char(':') + EscapeSettings(kept->settings, last);
-            continue;
-        }
         ComPtr<IImageEffect> effect = ComPtr<IUnknown>(entry).As<IImageEffect>();
         if (!effect)
             ZOR_THROW_OLE(E_NOINTERFACE);
@@ -733,45 +694,67 @@ QString CZorImageBase::EffectsText() const
         SysFreeString(settings);
         QString id = GuidToString(clsid);
         id = id.mid(1, id.size() - 2).toUpper();
-        entries << id + QLatin1Char(':') + EscapeSettings(text, last);
+        entries << id + QLatin1Char(':') + text;
     }
     return entries.join(QLatin1Char(';'));
 }
 
 namespace {
+// Whether text names an effect class as an entry's class text does: a class id, else a ProgID.
+bool ParseEffectClass(const QString& classText, CLSID* clsid)
+{
+    return GuidFromString(QLatin1Char('{') + classText + QLatin1Char('}'), clsid) ||
+           SUCCEEDED(CLSIDFromProgID(classText, clsid));
+}
+
+// Whether text starts as an entry does: a class text that names a class, then ":".
+bool StartsLikeAnEntry(const QString& text)
+{
+    const int colon = text.indexOf(QLatin1Char(':'));
+    CLSID clsid{};
+    return colon > 0 && ParseEffectClass(text.left(colon), &clsid);
+}
+
 // The leading run of text up to the stop character; text is cut after it and the run of stop
-// characters that follows. With escapes, a run of "\" before a ";" is halved, and an odd one
-// makes that ";" part of the run; any other "\" is kept as it stands.
-QString TakeRun(QString& text, QChar stop, bool escapes)
+// characters that follows.
+QString TakeRun(QString& text, QChar stop)
+{
+    int i = text.indexOf(stop);
+    if (i < 0)
+        i = text.size();
+    const QString run = text.left(i);
+    while (i < text.size() && text.at(i) == stop)
+        ++i;
+    text = text.mid(i);
+    return run;
+}
+
+// The settings run, as TakeRun with ";". Texts that an earlier writer of ours stored wrote a ";"
+// inside the settings as an odd run of "" before it (the run halved and one more): such a ";" is
+// taken as part of the settings when what follows it does not start like an entry, since a
+// settings text ends at the first ";" in every other text.
+QString TakeSettings(QString& text)
 {
     QString run;
     int i = 0;
     for (; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (escapes && c == QLatin1Char('\\')) {
-            int j = i;
-            while (j < text.size() && text.at(j) == QLatin1Char('\\'))
-                ++j;
-            const int slashes = j - i;
-            if (j < text.size() && text.at(j) == stop) {
-                run += QString(slashes / 2, QLatin1Char('\\'));
-                if (slashes % 2 == 0) {
-                    i = j;
-                    break;
-                }
-                run += stop;
-                i = j;
-                continue;
-            }
-            run += QString(slashes, QLatin1Char('\\'));
-            i = j - 1;
+        if (c != QLatin1Char(';')) {
+            run += c;
             continue;
         }
-        if (c == stop)
-            break;
-        run += c;
+        int slashes = 0;
+        while (slashes < run.size() && run.at(run.size() - 1 - slashes) == QLatin1Char('\\'))
+            ++slashes;
+        if (slashes % 2 == 1 && !StartsLikeAnEntry(text.mid(i + 1))) {
+            run.chop(slashes);
+            run += QString(slashes / 2, QLatin1Char('\\'));
+            run += c;
+            continue;
+        }
+        break;
     }
-    while (i < text.size() && text.at(i) == stop)
+    while (i < text.size() && text.at(i) == QLatin1Char(';'))
         ++i;
     text = text.mid(i);
     return run;
@@ -783,23 +766,18 @@ void CZorImageBase::RebuildEffects(const QString& source)
     m_effects.clear();
     QString text = source;
     while (!text.isEmpty()) {
-        const QString classText = TakeRun(text, QLatin1Char(':'), false);
-        const QString settings = TakeRun(text, QLatin1Char(';'), true);
+        const QString classText = TakeRun(text, QLatin1Char(':'));
+        const QString settings = TakeSettings(text);
         if (classText.isEmpty())
             continue;
+        // Only classes on the allow-list are ever created; an entry that cannot be made, started
+        // or given its settings is skipped.
         CLSID clsid{};
-        // A class id, else a ProgID; only classes on the allow-list are ever created.
-        const bool known = GuidFromString(QLatin1Char('{') + classText + QLatin1Char('}'), &clsid) ||
-                           SUCCEEDED(CLSIDFromProgID(classText, &clsid));
         ComPtr<IUnknown> object;
-        if (!known || !IsStreamClassAllowed(clsid) ||
+        if (!ParseEffectClass(classText, &clsid) || !IsStreamClassAllowed(clsid) ||
             FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                    reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())))) {
-            // Not ours to make here: kept in its place so a save does not lose it.
-            m_effects.push_back(ComPtr<IUnknown>::Attach(new KeptEffect(classText, settings)));
+                                    reinterpret_cast<void**>(object.ReleaseAndGetAddressOf()))))
             continue;
-        }
-        // A class we could make that refuses to start or to take its settings is dropped.
         if (FAILED(OleRun(object.Get())))
             continue;
         ComPtr<IImageEffect> effect = object.As<IImageEffect>();

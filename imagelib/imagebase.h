@@ -111,13 +111,10 @@ public:
     };
     void ReadImageHeader(CZorArchive& archive, bool acceptVersion1, PendingHeader* pending);
     // The effects text of the list (class ids and settings joined by ";"), and the list rebuilt
-    // from one: only effect classes on the allow-list are created; entries of classes that cannot
-    // be made keep their place in the list as text so a later save writes them again, and an
-    // effect that refuses its settings is dropped.
+    // from one: only effect classes on the allow-list are created; an entry whose class cannot be
+    // made, or whose effect refuses its settings, is dropped.
     QString EffectsText() const;
     void RebuildEffects(const QString& text);
-    // Whether a list entry is such a kept entry (the drawing passes skip those).
-    static bool IsKeptEffectText(IUnknown* entry);
 
     // IImage
     HRESULT get_Id(GUID* id) override;

@@ -133,7 +133,7 @@ void CZorImageBase::EffectsBefore(HDC dc, const TZorRenderContext& context, cons
     if (flags & kDrawNoEffects)
         return;
     for (const auto& entry : m_effects) {
-        if (!entry || IsKeptEffectText(entry.Get()))
+        if (!entry)
             continue;
         ComPtr<IImageEffect> effect = ComPtr<IUnknown>(entry).As<IImageEffect>();
         if (!effect)
@@ -151,7 +151,7 @@ void CZorImageBase::EffectsAfter(HDC dc, const TZorRenderContext& context, const
         return;
     const RECT r = ItemDeviceRect(context, frame);
     for (const auto& entry : m_effects) {
-        if (!entry || IsKeptEffectText(entry.Get()))
+        if (!entry)
             continue;
         ComPtr<IImageEffect> effect = ComPtr<IUnknown>(entry).As<IImageEffect>();
         if (!effect)
@@ -166,8 +166,7 @@ void CZorImageBase::DrawPipeline(HDC dc, const TZorRenderContext& context, const
                                  const TZorClip& clip, LONG flags)
 {
     ComPtr<IBitmap> mask;
-    const bool effects = std::any_of(m_effects.begin(), m_effects.end(),
-                                     [](const ComPtr<IUnknown>& e) { return !IsKeptEffectText(e.Get()); });
+    const bool effects = !m_effects.empty();
     if (effects)
         EffectsBefore(dc, context, frame, clip, flags, mask);
     const RECT all = context.device;

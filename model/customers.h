@@ -9,6 +9,10 @@
 
 class Archive;
 
+// Whether a customer added to a database job belongs to the open job or to none (JobID NULL);
+// a job file keeps every customer it holds.
+enum class CustomerBinding { None = 0, CurrentJob = 1 };
+
 // One customer: fifteen texts, in the order of the database columns.
 struct CCustomer {
     enum Field {

@@ -41,6 +41,7 @@ void WriteItem(Archive& ar, const CDetailsTags::Item& item)
 
 Archive& ReadArchiveDetailsTags(Archive& ar, CDetailsTags& tags)
 {
+    // Major 2 is what an earlier writer of ours stored with the friendly entry; it is still read.
     const WORD major = recordio::Major(ar.ReadSchema());
     if (major != 1 && major != 2)
         ARCHIVE_THROW_BADSCHEMA();
@@ -52,12 +53,9 @@ Archive& ReadArchiveDetailsTags(Archive& ar, CDetailsTags& tags)
 
 Archive& WriteArchiveDetailsTags(Archive& ar, const CDetailsTags& tags)
 {
-    const CDetailsTags::Item& friendly = tags[CDetailsTags::TagFriendly];
-    // The older record has no place for the friendly entry: use it only when nothing is lost.
-    const bool needsFifth = friendly.useDefault || !friendly.text.isEmpty();
-    ar.WriteSchema(needsFifth ? 0x0200 : 0x0100);
-    const int stored = needsFifth ? CDetailsTags::EntryCount : CDetailsTags::TagFriendly;
-    for (int i = 0; i < stored; ++i)
+    // The record holds the first four entries only; the friendly entry is not stored here.
+    ar.WriteSchema(0x0100);
+    for (int i = 0; i < CDetailsTags::TagFriendly; ++i)
         WriteItem(ar, tags[i]);
     return ar;
 }

@@ -19,9 +19,9 @@ CObjectID CTheDocumentQWF::FindCustomerByKey(const QString& key) const
     return m_customers->list.GetByKey(key).Id;
 }
 
-CObjectID CTheDocumentQWF::FindCustomerByUsername(const QString&) const
+CObjectIDList CTheDocumentQWF::FindCustomerByUsername(const QString&) const
 {
-    return CObjectID();
+    return CObjectIDList();
 }
 
 CObjectIDList CTheDocumentQWF::SearchCustomers(const QString&) const
@@ -29,7 +29,7 @@ CObjectIDList CTheDocumentQWF::SearchCustomers(const QString&) const
     return CObjectIDList();
 }
 
-CObjectID CTheDocumentQWF::AddCustomer(const CCustomer& customer)
+CObjectID CTheDocumentQWF::AddCustomer(const CCustomer& customer, CustomerBinding)
 {
     GUID guid;
     const HRESULT hr = CoCreateGuid(&guid);

@@ -945,6 +945,8 @@ IndicatorSettings CTheDocumentQWF::GetIndicatorSettings() const
 void CTheDocumentQWF::SetIndicatorSettings(const IndicatorSettings& settings)
 {
     m_attributes->indicators = settings;
+    HeightSettingsChangeEvent changed;
+    RaiseEvent(changed);
     SetDirty();
 }
 

@@ -43,11 +43,12 @@ CObjectID CTheDocumentQWF::AddSubject(const CSubjectRecord& subject, const CObje
     return record.key;
 }
 
-CObjectID CTheDocumentQWF::CreateSubjectDefault(const CObjectID& folder)
+CObjectID CTheDocumentQWF::CreateSubjectDefault(const CObjectID& folder, bool flag)
 {
     CSubjectRecord record;
     record.key = NewRecordId();
     record.keyText = MakeRandomKey();
+    record.flag = flag;
     return AddSubject(record, folder);
 }
 
@@ -304,8 +305,11 @@ void CTheDocumentQWF::SetSubjectKey(const CObjectID& subject, const QString& key
     m_subjects->list.SetKeyText(subject, key.isEmpty() ? MakeRandomKey() : key);
     ChangeItemEvent changed(subject);
     RaiseEvent(changed);
-    ItemEvent items;
-    RaiseEvent(items);
+    // A new random key tells the one subject; a key given tells the subject lists too.
+    if (!key.isEmpty()) {
+        ItemEvent items;
+        RaiseEvent(items);
+    }
     // Only the subject list changed.
     SetTopicModified(*m_subjects);
 }

@@ -56,10 +56,16 @@ bool CQueuesTopic::LoadQueues(IStorage* root, bool legacy)
         // A queue whose stream was never written holds no pages yet.
         if (!CTheDocumentQWF::StreamExists(storage.Get(), stream))
             continue;
-        StreamIn in(Document().OpenSubStream(storage.Get(), stream, false).Get());
-        QueueArchive ar(in, key, listType);
-        ExpectMajor1(ar, kSource, 73);
-        ReadArchiveQueueList(ar, list);
+        // A queue whose stream cannot be read is left empty; the other queues load.
+        try {
+            StreamIn in(Document().OpenSubStream(storage.Get(), stream, false).Get());
+            QueueArchive ar(in, key, listType);
+            ExpectMajor1(ar, kSource, 73);
+            ReadArchiveQueueList(ar, list);
+        } catch (...) {
+            list.Clear();
+            continue;
+        }
         // Pages of objects the job no longer has go with them; kinds the job does not keep
         // (text, customers) are not looked up.
         for (const CTypedObjectID& object : list.GetObjects()) {

@@ -470,11 +470,6 @@ public:
     static DeferredFlushTimer ReplaceDeferredFlushTimer(DeferredFlushTimer timer);
 
     // Customers beside the interface's operations.
-    enum class CustomerBinding { None, CurrentJob };
-    // binding None stores the customer without a job (JobID NULL).
-    CObjectID AddCustomer(const CCustomer& customer, CustomerBinding binding);
-    // Every customer of the open job with the user name; empty for an empty name.
-    CObjectIDList FindCustomersByUsername(const QString& username) const;
     // The cached record, read on a miss; an id without a row gives an empty record, cached too.
     // The password is never read into it.
     CCustomer& GetCustomerRecord(const CObjectID& customer) const;

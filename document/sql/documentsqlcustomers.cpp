@@ -60,11 +60,6 @@ QString KeyIndex(const QString& key)
 
 } // namespace
 
-CObjectID CTheDocumentSQL::AddCustomer(const CCustomer& customer)
-{
-    return AddCustomer(customer, CustomerBinding::CurrentJob);
-}
-
 CObjectID CTheDocumentSQL::AddCustomer(const CCustomer& customer, CustomerBinding binding)
 {
     auto statement = m_statements->Prepare(sql::FindStatement("customers", "Insert"));
@@ -104,7 +99,8 @@ CObjectID CTheDocumentSQL::FindCustomerByKey(const QString& key) const
     return id;
 }
 
-CObjectIDList CTheDocumentSQL::FindCustomersByUsername(const QString& username) const
+// Every customer of the open job with the user name; empty for an empty name.
+CObjectIDList CTheDocumentSQL::FindCustomerByUsername(const QString& username) const
 {
     if (username.isEmpty())
         return CObjectIDList();
@@ -112,13 +108,6 @@ CObjectIDList CTheDocumentSQL::FindCustomersByUsername(const QString& username) 
     statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
     statement->BindValue(1, sql::Value(username));
     return ReadIdList(*statement);
-}
-
-// The storage interface asks for one customer: the first of the job's with that user name.
-CObjectID CTheDocumentSQL::FindCustomerByUsername(const QString& username) const
-{
-    const CObjectIDList ids = FindCustomersByUsername(username);
-    return ids.isEmpty() ? CObjectID() : ids.first();
 }
 
 CObjectIDList CTheDocumentSQL::SearchCustomers(const QString& text) const

@@ -348,7 +348,8 @@ void CTheDocumentSQL::SetSubjectKey(const CObjectID& subject, const QString& key
 
 // Adding and deleting.
 
-CObjectID CTheDocumentSQL::CreateSubjectDefault(const CObjectID& folder)
+// The database keeps no subject flag (see SetSubjectFlag).
+CObjectID CTheDocumentSQL::CreateSubjectDefault(const CObjectID& folder, bool)
 {
     return AddSubject(CSubjectRecord(), folder);
 }

@@ -4,7 +4,7 @@
 
 #include "app/dialogresource.h"
 #include "output/printing/indexlinesettings.h"
-#include "app/indexlinesetupdlg.h"
+#include "views/printing/indexlinesetupdlg.h"
 #include "app/mysplitterwnd.h"
 #include "app/mytabctrl.h"
 #include "app/notesdlg.h"
@@ -271,6 +271,7 @@ TEST(NotesDlgTest, ReadOnlyAndEditable)
     QString text = QStringLiteral("first line\nsecond");
     CNotesDlg readOnly(text, NotesAccess::ReadOnly);
     readOnly.show();
+    EXPECT_EQ(readOnly.windowTitle(), QStringLiteral("Dialog"));
     EXPECT_FALSE(readOnly.Buttons()->button(QDialogButtonBox::Ok)->isVisible());
     EXPECT_TRUE(readOnly.Editor()->isReadOnly());
     EXPECT_EQ(readOnly.Editor()->textCursor().position(), text.size());
@@ -306,7 +307,37 @@ TEST_F(ControlsTest, IndexLineDialog)
 {
     GetIndexLineSettings() = IndexLineSettings();
     CIndexLineSetupDlg dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Index Line"));
     EXPECT_EQ(dialog.HeightEdit()->text(), QStringLiteral("12"));
+    // A label shows "&" as its mnemonic only with a buddy; without one it is drawn as typed.
+    struct Label {
+        const char* text;
+        QWidget* buddy;
+    };
+    const Label labels[] = {
+        {"Line &height is", dialog.HeightEdit()},
+        {"Leave a &gap of ", dialog.GapEdit()},
+        {"&Position", dialog.PositionList()},
+        {"and &align", dialog.AlignList()},
+        {"&Text", dialog.TextEdit()},
+        {"% of line height between image & line", nullptr},
+        {"pts (height may reduce to fit)", nullptr},
+    };
+    const QList<QLabel*> shown = dialog.findChildren<QLabel*>();
+    for (const Label& l : labels) {
+        SCOPED_TRACE(l.text);
+        QLabel* found = nullptr;
+        for (QLabel* label : shown)
+            if (label->text() == QString::fromLatin1(l.text))
+                found = label;
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->buddy(), l.buddy);
+    }
+    for (QLabel* label : shown)
+        if (!label->buddy()) {
+            EXPECT_FALSE(label->text().contains(QLatin1Char('&')) && label->text() != QStringLiteral("% of line height between image & line"))
+                << label->text().toStdString();
+        }
     ASSERT_EQ(dialog.FieldMenu()->actions().size(), 9);
     EXPECT_EQ(dialog.FieldMenu()->actions()[4]->text(), QStringLiteral("Image &number\t@n"));
     dialog.TextEdit()->setText(QStringLiteral("ab XYZ cd"));

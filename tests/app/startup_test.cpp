@@ -7,6 +7,9 @@
 #include "tests/support/testenv.h"
 
 #include "app/appevents.h"
+#include "app/notesdlg.h"
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
 #include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
@@ -1150,4 +1153,87 @@ TEST_F(StartupTest, TheLastAppliedSpillColourSurvivesARestart)
     EXPECT_EQ(panel->SpillColor(), 0x00204080);
     EXPECT_EQ(images->View()->SpillColor(), 0x00204080) << "the view previews from it too";
     theApp.ExitInstance();
+}
+
+namespace {
+
+// A saved job file with the notes given; an older one has no subject fields, so it is converted
+// when it is read.
+bool MakeNotedJobFile(const QString& path, bool older, const QString& notes)
+{
+    CTheDocument document(2);
+    if (!document.NewDocument(path, 0, JobAttributes(), false))
+        return false;
+    if (older)
+        document.SetItemDetailFields(CDetailsFields());
+    document.SetJobNotes(notes);
+    const bool saved = document.SaveDocument();
+    return document.CloseDocument() && saved;
+}
+
+} // namespace
+
+TEST_F(StartupTest, AJobFileConvertedWhileItIsReadShowsItsNotesReadOnly)
+{
+    StoreJobTypes(1);
+    struct Case {
+        const char* name;
+        bool older;
+        const char* notes;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"converted with notes", true, "Retakes on Friday", true},
+        {"converted without notes", true, "", false},
+        {"current with notes", false, "Retakes on Friday", false},
+    };
+    enum Way { CommandLine, RecentFiles, FileOpen };
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    for (const Way way : {CommandLine, RecentFiles, FileOpen}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " by way " + std::to_string(way));
+            const QString job = Path("Noted.qwf");
+            QFile::remove(job);
+            ASSERT_TRUE(MakeNotedJobFile(job, c.older, QString::fromUtf8(c.notes)));
+            struct Seen {
+                QString text;
+                bool readOnly = false;
+                bool okShown = true;
+            };
+            QList<Seen> seen;
+            QTimer timer;
+            timer.setInterval(5);
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                if (auto* notes = qobject_cast<CNotesDlg*>(QApplication::activeModalWidget())) {
+                    seen.append({notes->Editor()->toPlainText(), notes->Editor()->isReadOnly(),
+                                 notes->Buttons()->button(QDialogButtonBox::Ok)->isVisible()});
+                    notes->reject();
+                }
+            });
+            timer.start();
+            if (way == CommandLine) {
+                theApp.ExitInstance();
+                ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding"), job}));
+            } else if (way == RecentFiles) {
+                if (Document()->IsOpen())
+                    ASSERT_TRUE(Document()->CloseDocument());
+                ASSERT_TRUE(theApp.OpenDocumentFile(job));
+            } else {
+                if (Document()->IsOpen())
+                    ASSERT_TRUE(Document()->CloseDocument());
+                jobfiletest::ModalAnswer answer(job);
+                theApp.GetMainFrame()->OnCommand(ID_FILE_OPEN_QWF);
+            }
+            timer.stop();
+            ASSERT_TRUE(JobOpen());
+            EXPECT_EQ(Document()->WasConverted(), c.older);
+            ASSERT_EQ(seen.size(), c.shown ? 1 : 0);
+            if (c.shown) {
+                EXPECT_EQ(seen[0].text, QString::fromUtf8(c.notes));
+                EXPECT_TRUE(seen[0].readOnly);
+                EXPECT_FALSE(seen[0].okShown);
+            }
+            ASSERT_TRUE(Document()->CloseDocument());
+        }
+    }
 }

@@ -83,8 +83,10 @@ TEST(ByteScrambler, RefusesDamagedAndForeignBlocks)
         int error;
     } cases[] = {
         {"wrong version", QByteArray(1, 4) + block.mid(1), kKeyBytescrambler, 2},
-        {"two bytes", block.left(2), kKeyBytescrambler, 2},
-        {"empty", QByteArray(), kKeyBytescrambler, 2},
+        // Too short to be a block: empty, and the last error stays as the primed decrypt left it.
+        {"two bytes", block.left(2), kKeyBytescrambler, 0},
+        {"empty", QByteArray(), kKeyBytescrambler, 0},
+        {"two bytes of another version", QByteArray("\x04\x00", 2), kKeyBytescrambler, 0},
         {"flipped byte", block.left(10) + char(block.at(10) ^ 0x40) + block.mid(11), kKeyBytescrambler, 3},
         {"cut short", block.left(block.size() - 5), kKeyBytescrambler, 3},
         {"checksum cut off", block.left(3), kKeyBytescrambler, 3},

@@ -33,18 +33,43 @@ TEST(RandomNumbers, RangesOfBothBases)
     EXPECT_GE(extreme, 0);
 }
 
-// Every value of 0..n is equally likely: rounding a scaled draw would give the two ends half
-// the weight of the others (750 of 3000 here instead of 1000).
-TEST(RandomNumbers, EndsAreAsLikelyAsTheMiddle)
+// The draw is scaled and rounded to the nearest: the two ends come half as often as the others.
+TEST(RandomNumbers, ADrawIsScaledAndRoundedToTheNearest)
 {
+    const struct {
+        std::int32_t draw;
+        int n;
+        int expected;
+    } cases[] = {
+        {0, 2, 0},
+        {0x7FFFFFFF, 2, 2},
+        {-0x7FFFFFFF, 2, 2},
+        {0x3FFFFFFF, 1, 0},
+        {0x40000000, 1, 1},
+        {-0x40000000, 1, 1},
+        {0x1FFFFFFF, 2, 0},
+        {0x20000000, 2, 1},
+        {0x5FFFFFFF, 2, 1},
+        {0x60000000, 2, 2},
+        {0x7FFFFFFF, -3, -3},
+        {0x40000000, -1, -1},
+        {0x7FFFFFFF, INT_MAX, INT_MAX},
+        {12345, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.draw << " for " << c.n);
+        EXPECT_EQ(ScaleRandomDraw(c.draw, c.n), c.expected);
+    }
     int counts[3] = {};
     for (int i = 0; i < 3000; ++i)
         ++counts[GetRandomNumber(2)];
-    for (int v = 0; v < 3; ++v) {
-        SCOPED_TRACE(v);
-        EXPECT_GT(counts[v], 800);
-        EXPECT_LT(counts[v], 1200);
-    }
+    // 750, 1500 and 750 expected; each bound is more than six deviations away.
+    EXPECT_GT(counts[0], 600);
+    EXPECT_LT(counts[0], 900);
+    EXPECT_GT(counts[1], 1300);
+    EXPECT_LT(counts[1], 1700);
+    EXPECT_GT(counts[2], 600);
+    EXPECT_LT(counts[2], 900);
 }
 
 TEST(RandomNumbers, BytesDiffer)

@@ -14,7 +14,11 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -158,6 +162,17 @@ TEST(FileFinder, SkipsFoldersAndHiddenFiles)
     for (const char* name : {"b.PCT", "a.pct", ".hidden.pct", "c.ptc", "noext"})
         TouchShellhelpers(dir + QLatin1Char('/') + QLatin1String(name));
     ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/folder.pct")));
+    // System entries: a FIFO, a socket and a link to nothing.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + QStringLiteral("/pipe.pct")).constData(), 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = QFile::encodeName(dir + QStringLiteral("/socket.pct"));
+    ASSERT_LT(socketPath.size(), int(sizeof address.sun_path));
+    std::memcpy(address.sun_path, socketPath.constData(), std::size_t(socketPath.size()));
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_TRUE(QFile::link(dir + QStringLiteral("/gone.pct"), dir + QStringLiteral("/dangling.pct")));
 
     FileFinder finder(dir + QStringLiteral("\\*.pct"));
     QStringList found;
@@ -170,8 +185,9 @@ TEST(FileFinder, SkipsFoldersAndHiddenFiles)
     found.clear();
     for (QString name = all.FindFirst(); !name.isEmpty(); name = all.FindNext())
         found << name;
-    EXPECT_EQ(found.size(), 4);
+    EXPECT_EQ(found.size(), 4) << found.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(found.contains(QStringLiteral("noext")));
+    ::close(sock);
 
     FileFinder none(dir + QStringLiteral("/missing/*.pct"));
     EXPECT_TRUE(none.FindFirst().isEmpty());
@@ -232,8 +248,27 @@ TEST(FolderDialogs, WithoutAUserInterfaceNothingIsChosen)
 
 TEST(Identity, UserAtComputer)
 {
-    EXPECT_EQ(GetUserAtComputer(), SystemUserName() + QLatin1Char('@') + SystemComputerName());
+    EXPECT_EQ(GetUserAtComputer(), SystemUserName() + QLatin1Char('@') + ComputerNameOfHost(SystemComputerName()));
     EXPECT_FALSE(GetUserNameText().isEmpty());
+    EXPECT_LE(GetComputerNameText().size(), 15);
+}
+
+TEST(Identity, TheComputerNameHasAtMostFifteenCharacters)
+{
+    const struct {
+        const char* host;
+        const char* name;
+    } cases[] = {
+        {"vm", "vm"},
+        {"studio-desk-015", "studio-desk-015"},
+        {"studio-desk-0150", "studio-desk-015"},
+        {"lab-workstation-number-7", "lab-workstation"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        EXPECT_EQ(ComputerNameOfHost(QString::fromLatin1(c.host)), QString::fromLatin1(c.name));
+    }
 }
 
 TEST(IsValidEmailList, Table)

@@ -96,14 +96,13 @@ TEST_F(DatabaseJobs, CustomersAreAddedFoundByKeyInAnyCaseAndByTheirJobsUserName)
     CCustomer loose = bound;
     loose.CustomerKey = QStringLiteral("K-2");
     const CObjectID a = m_back->AddCustomer(bound);
-    const CObjectID b = m_back->AddCustomer(loose, CTheDocumentSQL::CustomerBinding::None);
+    const CObjectID b = m_back->AddCustomer(loose, CustomerBinding::None);
     EXPECT_EQ(Text("SELECT JobID FROM Customers WHERE CustomerID=" + a.Text().toUtf8()), QString::fromLatin1(m_job));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Customers WHERE JobID IS NULL AND CustomerID=" + b.Text().toUtf8()), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Customers WHERE Address IS NULL"), 2) << "empty texts are stored as NULL";
 
-    EXPECT_EQ(m_back->FindCustomersByUsername(QStringLiteral("jsmith")), CObjectIDList{a}) << "only the job's own";
-    EXPECT_EQ(m_back->FindCustomerByUsername(QStringLiteral("jsmith")), a);
-    EXPECT_TRUE(m_back->FindCustomersByUsername(QString()).isEmpty());
+    EXPECT_EQ(m_back->FindCustomerByUsername(QStringLiteral("jsmith")), CObjectIDList{a}) << "only the job's own";
+    EXPECT_TRUE(m_back->FindCustomerByUsername(QString()).isEmpty());
     EXPECT_TRUE(m_back->CustomerExists(CObjectID(QStringLiteral("K-2"))));
     EXPECT_FALSE(m_back->CustomerExists(CObjectID(QStringLiteral("K-3"))));
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/documenttypes.h"
+#include "model/customers.h"
 #include "model/objectid.h"
 #include "platform/com/variant.h"
 
@@ -68,6 +69,10 @@ inline QString Describe(const Variant& v)
 template <typename T> QString Describe(T* p)
 {
     return p ? QStringLiteral("ptr") : QStringLiteral("null");
+}
+inline QString Describe(CustomerBinding binding)
+{
+    return binding == CustomerBinding::None ? QStringLiteral("no job") : QStringLiteral("the job");
 }
 // Records and the like: their presence is what the forwarding tests compare.
 template <typename T> QString Describe(const T&)

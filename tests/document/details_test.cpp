@@ -278,16 +278,32 @@ TEST(DetailsTags, EqualityAndRecordKeepsEveryEntry)
                                  Bytes({0x00, 0x01, 1, 0}) + Bytes({0x00, 0x01, 0, 0});
     EXPECT_EQ(Contents(out).toHex(), fourBytes.toHex());
 
-    CDetailsTags five = four;
-    five[CDetailsTags::TagFriendly].text = "@First";
-    ArchiveMemory out5(4000);
-    WriteArchiveDetailsTags(out5, five);
-    const QByteArray fiveBytes = Bytes({0x00, 0x02}) + fourBytes.mid(2) + Bytes({0x00, 0x01, 0}) + Str("@First");
-    EXPECT_EQ(Contents(out5).toHex(), fiveBytes.toHex());
-    out5.Seek(0, 0);
-    CDetailsTags back;
-    ReadArchiveDetailsTags(out5, back);
-    EXPECT_EQ(back, five);
+    // The friendly entry is not stored: its text and flag are lost, the other four survive.
+    for (const bool flag : {false, true}) {
+        SCOPED_TRACE(flag);
+        CDetailsTags five = four;
+        five[CDetailsTags::TagFriendly].text = "@First";
+        five[CDetailsTags::TagFriendly].useDefault = flag;
+        ArchiveMemory out5(4000);
+        WriteArchiveDetailsTags(out5, five);
+        EXPECT_EQ(Contents(out5).toHex(), fourBytes.toHex());
+        out5.Seek(0, 0);
+        CDetailsTags back;
+        ReadArchiveDetailsTags(out5, back);
+        EXPECT_EQ(back, four);
+        EXPECT_TRUE(back[CDetailsTags::TagFriendly].text.isEmpty());
+        EXPECT_FALSE(back[CDetailsTags::TagFriendly].useDefault);
+    }
+    // A record of five entries that an earlier writer of ours stored is still read whole.
+    {
+        CDetailsTags five = four;
+        five[CDetailsTags::TagFriendly].text = "@First";
+        const QByteArray fiveBytes = Bytes({0x00, 0x02}) + fourBytes.mid(2) + Bytes({0x00, 0x01, 0}) + Str("@First");
+        ArchiveMemory in5(const_cast<char*>(fiveBytes.constData()), std::uint32_t(fiveBytes.size()));
+        CDetailsTags back;
+        ReadArchiveDetailsTags(in5, back);
+        EXPECT_EQ(back, five);
+    }
 
     // The older record leaves the friendly entry as it was.
     CDetailsTags kept;

@@ -3,6 +3,13 @@
 #include "entities/entity.h"
 #include "tests/document/samplejob.h"
 
+#include "document/imageimport.h"
+#include "document/thedocument.h"
+#include "tests/document/jobfiletestutil.h"
+#include "zorimage/engine.h"
+
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -179,4 +186,25 @@ TEST(Entities, JobShortcuts)
     EXPECT_EQ(job.manager.job()->GetTags(), (QStringList{QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("b")}));
     job.manager.folder(QStringLiteral("c5a"))->SetTags({QStringLiteral("y"), QStringLiteral("x")});
     EXPECT_EQ(job.manager.folder(QStringLiteral("c5a"))->GetTags(), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+}
+
+TEST(Entities, AnImagesBackgroundByCodeIsSetAndSwitchedOnEvenForAnUnknownCode)
+{
+    zorImage::RegisterEngineClasses();
+    const QString folder = jobfiletest::PrepareJobFileFolder();
+    auto doc = std::make_unique<CTheDocument>(2);
+    ASSERT_TRUE(doc->NewDocument(folder + QStringLiteral("/Backgrounds.qwf"), 0, JobAttributes(), false));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString file = folder + QStringLiteral("/shot.png");
+    ASSERT_TRUE(picture.save(file));
+    ImportImageFile(*doc, file, false);
+    const CObjectIDList images = doc->GetImages(ImageTypeIndividual);
+    ASSERT_EQ(images.size(), 1);
+    DatabaseManager manager{DocumentPtr(doc.get())};
+    ASSERT_FALSE(doc->IsImageBackgroundOn(images[0]));
+    manager.image(images[0].Text())->SetBackgroundByCode(QStringLiteral("NO-SUCH-CODE"));
+    EXPECT_TRUE(doc->IsImageBackgroundOn(images[0]));
+    EXPECT_TRUE(doc->GetImageBackgroundID(images[0]).IsEmpty());
+    doc->CloseDocument();
 }

@@ -11,6 +11,7 @@
 #include "document/imageimport.h"
 #include "document/imagesource.h"
 #include "document/matchevents.h"
+#include "document/storedpaths.h"
 #include "document/thedocument.h"
 #include "platform/com/stream.h"
 #include "platform/registry/profile.h"
@@ -702,3 +703,40 @@ TEST_F(ImageBitmaps, LoadImageFromStreamAndWriteImageToTempFile)
 }
 
 } // namespace
+
+TEST(StoredPaths, UncPathsWithoutAShareAndTheCurrentFolderPrefix)
+{
+    const struct {
+        const char* path;
+        bool withoutShare;
+    } unc[] = {
+        {"\\\\", true},
+        {"\\\\srv", true},
+        {"\\\\srv\\\\", true},
+        {"\\\\srv\\", false},
+        {"\\\\srv\\share", false},
+        {"C:\\photos", false},
+        {"C:", false},
+    };
+    for (const auto& c : unc) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(IsUncPathWithoutShare(QString::fromLatin1(c.path)), c.withoutShare);
+    }
+    const struct {
+        const char* path;
+        const char* stripped;
+    } prefix[] = {
+        {".\\a\\b.jpg", "a\\b.jpg"},
+        {".\\\\a", "a"},
+        {".", ""},
+        {"..\\a", "..\\a"},
+        {"a\\.\\b", "a\\.\\b"},
+        {".hidden", ".hidden"},
+    };
+    for (const auto& c : prefix) {
+        SCOPED_TRACE(c.path);
+        QString text = QString::fromLatin1(c.path);
+        StripCurrentDirPrefix(text);
+        EXPECT_EQ(text, QString::fromLatin1(c.stripped));
+    }
+}

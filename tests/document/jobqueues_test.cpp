@@ -357,7 +357,7 @@ TEST_F(JobQueues, AJobWithoutQueuesOpensWithTheDefaultOne)
     }
 }
 
-TEST_F(JobQueues, ADamagedQueueStreamRefusesTheOpen)
+TEST_F(JobQueues, ADamagedQueueStreamOpensAsAnEmptyQueueWhileTheOthersLoad)
 {
     CTheDocument doc(kJobFile);
     const QString path = NewJob(doc, "Damaged.qwf");
@@ -365,6 +365,8 @@ TEST_F(JobQueues, ADamagedQueueStreamRefusesTheOpen)
     const CObjectID ann = doc.CreateSubject(folder, QStringLiteral("Ann"), CDetailsValues(), QString());
     const CObjectID queue = doc.GetSelectedPackQueue();
     doc.AddToQueue(Page(queue, ann, "Portrait"));
+    const CObjectID lab = doc.AddPackQueue(QStringLiteral("Lab 2"), QString());
+    const CObjectID kept = doc.AddToQueue(Page(lab, ann, "Wallets"));
     ASSERT_TRUE(doc.SaveDocument());
     ASSERT_TRUE(doc.CloseDocument());
     const QString stream = QStringLiteral("#Packs*/-") + queue.Text();
@@ -384,8 +386,11 @@ TEST_F(JobQueues, ADamagedQueueStreamRefusesTheOpen)
         ASSERT_TRUE(ReplaceStream(path, stream, c.bytes));
         MessageLog messages;
         CTheDocument again(kJobFile);
-        EXPECT_THROW(again.OpenDocument(path, OpenToWork), CMyException);
-        EXPECT_FALSE(again.IsOpen());
+        ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
+        EXPECT_TRUE(again.GetQueuePages(queue).isEmpty()) << "the damaged queue is empty";
+        EXPECT_EQ(again.GetQueuePages(lab), CObjectIDList{kept}) << "the other queue loads";
+        EXPECT_EQ(again.GetPackQueueDescription(lab), QStringLiteral("Lab 2"));
+        ASSERT_TRUE(again.CloseDocument());
     }
 }
 

@@ -2,6 +2,7 @@
 // with their customers and backgrounds, poses and registrations, the acknowledgements byte for
 // byte, the failures that stop a run, and the orders XML export read back by xmllint.
 #include "core/archivememory.h"
+#include "document/createdocument.h"
 #include "document/facedetector.h"
 #include "document/facesservice.h"
 #include "document/imageimport.h"
@@ -11,6 +12,7 @@
 #include "model/preorderrecords.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/document/portalfake.h"
+#include "tests/document/recordingbackend.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
 
@@ -659,6 +661,48 @@ TEST_F(OnlineOrders, TwoSubjectsWithItemsOfOneOrderGiveOneOrderElement)
     ASSERT_TRUE(text.contains(annItem));
     EXPECT_LT(text.indexOf(bobItem), text.indexOf(annItem)) << "the subjects' items in subject sort order";
     EXPECT_LT(text.indexOf(annItem), text.indexOf("\t</Order>"));
+}
+
+} // namespace
+
+namespace {
+
+// Only the customers of a download: each one that the job lacks is added bound to no job.
+TEST(OnlineOrderCustomers, ACustomerTheJobLacksIsAddedBoundToNoJob)
+{
+    Server server;
+    ASSERT_TRUE(server.Ok());
+    server.handler = [](const Received& r) {
+        if (r.method == "POST") {
+            Answer ok;
+            ok.body = "done";
+            return ok;
+        }
+        return portalfake::Xml(R"(<?xml version="1.0" encoding="UTF-8"?>
+<ZepOrders><customers><customer key="C9" username="x"><lastname>Loose</lastname></customer></customers></ZepOrders>)");
+    };
+    SetPortalSettingsProvider([&server] {
+        PortalSettings s;
+        s.host = server.Base();
+        s.userName = QStringLiteral("lab");
+        s.password = QStringLiteral("secret");
+        return s;
+    });
+    CTheDocument document(BackEndNone);
+    auto backEnd = std::make_shared<RecordingBackEnd>(&document);
+    document.InstallBackEnd(backEnd);
+    backEnd->SetResult("IsOpen", true);
+    backEnd->SetResult("GetJobKey", QStringLiteral("JOB1"));
+    backEnd->SetResult("CustomerExists", false);
+    MessageLog messages;
+    document.DownloadOnlineOrders();
+    SetPortalSettingsProvider({});
+    QStringList added;
+    for (const auto& call : backEnd->Calls())
+        if (call.name == "AddCustomer")
+            added << call.arguments.join(QLatin1Char(' '));
+    ASSERT_EQ(added.size(), 1) << messages.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(added[0].endsWith(QStringLiteral("no job"))) << added[0].toStdString();
 }
 
 } // namespace

@@ -245,7 +245,7 @@ TEST_F(Fotrix, TheLibraryUsesTheProgramsListOfStreamClasses)
     EXPECT_TRUE(IsStreamClassAllowed(CLSID_CompositeBlocksAreaImage));
     ComPtr<IImageEffectible> effects = item.As<IImageEffectible>();
     auto effect = MakeCom<TestEffect>();
-    effect->text = QStringLiteral("a;b");
+    effect->text = QStringLiteral("a,b");
     ASSERT_EQ(effects->Add(effect.Get()), S_OK);
     const QByteArray bytes = Saved(item.Get());
     ComPtr<IImage> loaded;
@@ -258,7 +258,7 @@ TEST_F(Fotrix, TheLibraryUsesTheProgramsListOfStreamClasses)
     ASSERT_EQ(count, 1);
     ComPtr<IUnknown> made;
     loaded.As<IImageEffectible>()->get_Item(0, made.ReleaseAndGetAddressOf());
-    EXPECT_EQ(static_cast<TestEffect*>(made.As<IImageEffect>().Get())->text, QStringLiteral("a;b"));
+    EXPECT_EQ(static_cast<TestEffect*>(made.As<IImageEffect>().Get())->text, QStringLiteral("a,b"));
 }
 
 TEST_F(Fotrix, TheItemKindsAreRegisteredAndMadeByTheLibrary)

@@ -321,7 +321,7 @@ TEST(ImageHeader, TagsAndEffectsSurviveSaveLoadSaveByteForByte)
     item->put_Tag(plain.b, i);
     VariantClear(&v);
     auto first = MakeCom<TestEffect>(), second = MakeCom<TestEffect>(CLSID_OtherTestEffect);
-    first->text = QStringLiteral("size=3;colour=red");
+    first->text = QStringLiteral("size=3,colour=red");
     second->text = QStringLiteral("x");
     item->Add(first.Get());
     item->Add(second.Get());
@@ -342,16 +342,16 @@ TEST(ImageHeader, TagsAndEffectsSurviveSaveLoadSaveByteForByte)
     const auto effects = loaded->GetEffects();
     ASSERT_EQ(effects.size(), 2u);
     auto* a = static_cast<TestEffect*>(ComPtr<IUnknown>(effects[0]).As<IImageEffect>().Get());
-    EXPECT_EQ(a->text, QStringLiteral("size=3;colour=red")); // the ";" travels escaped
+    EXPECT_EQ(a->text, QStringLiteral("size=3,colour=red"));
     EXPECT_EQ(Saved(loaded->AsUnknown()).toHex(), bytes.toHex());
 }
 
-TEST(ImageHeader, UnknownEffectClassesAreSkippedAndKeptAsText)
+TEST(ImageHeader, UnknownEffectClassesAreSkipped)
 {
     RegisterTestEffects();
     auto item = NewArea();
     const QString text = QStringLiteral("6F0E2C11-3C61-4D7B-9A55-2E1F3A9B7C01:a;"
-                                        "0BADF00D-0000-0000-0000-000000000000:keep me;"
+                                        "0BADF00D-0000-0000-0000-000000000000:dropped;"
                                         "6F0E2C11-3C61-4D7B-9A55-2E1F3A9B7C02:b");
     VARIANT v = Text(text);
     item->SetTag(imagelib::kEffectsTag, v);
@@ -360,31 +360,18 @@ TEST(ImageHeader, UnknownEffectClassesAreSkippedAndKeptAsText)
     const QByteArray bytes = Saved(item->AsUnknown());
     auto loaded = NewArea();
     ASSERT_EQ(LoadInto(loaded->AsUnknown(), bytes), S_OK);
-    // The unknown entry keeps its place in the list and is counted and written with the rest.
-    ASSERT_EQ(loaded->GetEffects().size(), 3u);
+    ASSERT_EQ(loaded->GetEffects().size(), 2u);
     LONG count = 0;
     EXPECT_EQ(loaded->get_Count(&count), S_OK);
-    EXPECT_EQ(count, 3);
+    EXPECT_EQ(count, 2);
     EXPECT_FALSE(loaded->Tags().Contains(imagelib::kEffectsTag));
-    EXPECT_EQ(loaded->EffectsText(), text);
-    ComPtr<IUnknown> middle;
-    ASSERT_EQ(loaded->get_Item(1, middle.ReleaseAndGetAddressOf()), S_OK);
-    EXPECT_FALSE(middle.As<IImageEffect>());
-    // Moved and removed like any entry.
-    EXPECT_EQ(loaded->MoveToLast(1), S_OK);
-    EXPECT_TRUE(loaded->EffectsText().endsWith(QStringLiteral(";0BADF00D-0000-0000-0000-000000000000:keep me")));
-    EXPECT_EQ(loaded->Remove(2), S_OK);
-    EXPECT_FALSE(loaded->EffectsText().contains(QStringLiteral("0BADF00D")));
-    // Cleared with the list: nothing of it is written again.
-    auto again = NewArea();
-    ASSERT_EQ(LoadInto(again->AsUnknown(), bytes), S_OK);
-    EXPECT_EQ(again->Clear(), S_OK);
-    BOOL has = TRUE;
-    EXPECT_EQ(again->get_HasEffects(&has), S_OK);
-    EXPECT_FALSE(has);
-    auto reread = NewArea();
-    ASSERT_EQ(LoadInto(reread->AsUnknown(), Saved(again->AsUnknown())), S_OK);
-    EXPECT_TRUE(reread->GetEffects().empty());
+    EXPECT_EQ(loaded->EffectsText(), QStringLiteral("6F0E2C11-3C61-4D7B-9A55-2E1F3A9B7C01:a;"
+                                                    "6F0E2C11-3C61-4D7B-9A55-2E1F3A9B7C02:b"));
+    for (LONG i = 0; i < 2; ++i) {
+        ComPtr<IUnknown> entry;
+        ASSERT_EQ(loaded->get_Item(i, entry.ReleaseAndGetAddressOf()), S_OK);
+        EXPECT_TRUE(entry.As<IImageEffect>());
+    }
 }
 
 TEST(ImageHeader, AnEffectThatRefusesItsSettingsIsDropped)
@@ -399,22 +386,40 @@ TEST(ImageHeader, AnEffectThatRefusesItsSettingsIsDropped)
     EXPECT_EQ(loaded->EffectsText(), QStringLiteral("6F0E2C11-3C61-4D7B-9A55-2E1F3A9B7C01:a"));
 }
 
-TEST(ImageHeader, EffectsTextEscapesOnlyWhatEndsAnEntry)
+TEST(ImageHeader, EffectsTextIsWrittenPlainAndASettingsTextEndsAtItsFirstSemicolon)
 {
     RegisterTestEffects();
     const QString one = QStringLiteral("6F0E2C11-3C61-4D7B-9A55-2E1F3A9B7C01:");
     const QString two = QStringLiteral("6F0E2C11-3C61-4D7B-9A55-2E1F3A9B7C02:");
-    // Texts written by other programs in the plain form: every "\" not before a ";" is literal.
-    struct Plain {
+    // Written: the class id, ":", the settings as the effect gives them; nothing escaped.
+    {
+        auto item = NewArea();
+        auto first = MakeCom<TestEffect>(), second = MakeCom<TestEffect>(CLSID_OtherTestEffect);
+        first->text = QStringLiteral("a;b\\");
+        second->text = QStringLiteral("C:\\t\\");
+        item->Add(first.Get());
+        item->Add(second.Get());
+        EXPECT_EQ(item->EffectsText(), one + QStringLiteral("a;b\\;") + two + QStringLiteral("C:\\t\\"));
+    }
+    // Read: each settings text up to the first ";" (the rest read as further entries).
+    struct Case {
         const char* name;
         QString text;
         QStringList settings;
-    } plain[] = {
+    } cases[] = {
         {"path", one + QStringLiteral("C:\\tex\\a.png;") + two + QStringLiteral("x"), {"C:\\tex\\a.png", "x"}},
         {"trailing slash last", one + QStringLiteral("dir\\"), {"dir\\"}},
+        {"trailing slash before the next entry", one + QStringLiteral("dir\\;") + two + QStringLiteral("x"), {"dir\\", "x"}},
         {"slash run", one + QStringLiteral("a\\\\b"), {"a\\\\b"}},
+        {"a semicolon cuts the settings", one + QStringLiteral("a;b;") + two + QStringLiteral("x"), {"a"}},
+        {"runs of separators", one + QStringLiteral("::a;;;") + two + QStringLiteral("x;;"), {"a", "x"}},
+        {"no class", QStringLiteral(":a;") + two + QStringLiteral("x"), {"x"}},
+        // Texts of our earlier writer, which wrote a ";" of the settings after an odd run of "".
+        {"earlier escaped semicolon", one + QStringLiteral("a\\;b;") + two + QStringLiteral("x"), {"a;b", "x"}},
+        {"earlier escaped slash and semicolon", one + QStringLiteral("x\\\\\\;y"), {"x\\;y"}},
+        {"earlier semicolon at the end", one + QStringLiteral("a\\;;") + two + QStringLiteral("b"), {"a;", "b"}},
     };
-    for (const Plain& c : plain) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto item = NewArea();
         VARIANT v = Text(c.text);
@@ -428,9 +433,8 @@ TEST(ImageHeader, EffectsTextEscapesOnlyWhatEndsAnEntry)
             EXPECT_EQ(static_cast<TestEffect*>(ComPtr<IUnknown>(effects[i]).As<IImageEffect>().Get())->text,
                       c.settings[int(i)]);
     }
-    // Settings of every shape come back as they were, in first and last place.
-    const QString shapes[] = {QStringLiteral("a;b"),     QStringLiteral("end\\"),   QStringLiteral("x\\;y"),
-                              QStringLiteral(";;\\\\;"), QStringLiteral("C:\\t\\"), QString()};
+    // Settings without ";" come back as they were, in first and last place.
+    const QString shapes[] = {QStringLiteral("end\\"), QStringLiteral("C:\\t\\"), QStringLiteral("a\\\\"), QString()};
     for (const QString& settings : shapes) {
         SCOPED_TRACE(settings.toStdString());
         auto item = NewArea();

@@ -3,7 +3,6 @@
 
 #include "core/errorreport.h"
 #include "platform/widgets/dialogunits.h"
-#include "sql/likepattern.h"
 #include "sql/server.h"
 #include "views/controls/picklist.h"
 
@@ -20,8 +19,9 @@ namespace {
 // Search kinds, column 0 of every family, folder and subject row.
 enum SearchKind { NameSearch = 1, IdSearch = 2, KeySearch = 3 };
 
-// LIKE with the user's text taken literally; the pattern is a bound parameter.
-constexpr const char* kLike = " LIKE ? ESCAPE '\\\\'";
+// The pattern is a bound parameter, so a quote is an ordinary character, while "%" and "_" that
+// the user types act as wildcards.
+constexpr const char* kLike = " LIKE ?";
 
 } // namespace
 
@@ -162,7 +162,7 @@ void CSqlFindDlg::Search(Box box)
     sql.replace("{lastname}", RoleColumn(3));
     sql.replace("{firstname}", RoleColumn(2));
     auto statement = m_server->Prepare(sql, 1);
-    statement->BindValue(0, sql::Value(sql::LikePrefix(text)));
+    statement->BindValue(0, sql::Value(text + QLatin1Char('%')));
     m_result = statement->Execute();
     QTimer::singleShot(0, this, &CSqlFindDlg::FetchNext);
 }

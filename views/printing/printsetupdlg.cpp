@@ -12,6 +12,7 @@
 #include "platform/ui/messagebox.h"
 #include "views/setup/colormanagementpages.h"
 #include "views/controls/menulist.h"
+#include "views/printing/indexlinesetupdlg.h"
 #include "views/printing/printbitmapsetupdlg.h"
 
 #include <QApplication>
@@ -210,6 +211,8 @@ CPrintSetupDlg::CPrintSetupDlg(QWidget* parent) : QDialog(parent)
     m_backprint = edit(IDC_BACKPRINT, "backprint");
     m_cutter = check(IDC_CUTTER, "Output cutter information (SCR cutter)", "cutter");
     m_cutterSetup = button(IDC_CUTTER_SETUP, "Setup", "cutterSetup");
+    m_indexLine = check(IDC_INDEX_LINE, "Print inde&x line", "indexLine");
+    m_indexLineSetup = button(IDC_INDEX_LINE_SETUP, "Index &line ...", "indexLineSetup");
     m_format = new QLabel(QStringLiteral("Format: prefix#(copies).ext"), this);
     tag(m_format, IDC_FORMAT, "format");
     m_fileCopies = check(IDC_FILE_COPIES, "Make copies of file for multiple copies", "fileCopies");
@@ -260,6 +263,8 @@ CPrintSetupDlg::CPrintSetupDlg(QWidget* parent) : QDialog(parent)
     paperGrid->addWidget(new QLabel(QStringLiteral("Use @page to include page description"), this), 5, 1, 1, 2);
     paperGrid->addWidget(m_cutter, 6, 0, 1, 2);
     paperGrid->addWidget(m_cutterSetup, 6, 2);
+    paperGrid->addWidget(m_indexLine, 7, 0, 1, 2);
+    paperGrid->addWidget(m_indexLineSetup, 7, 2);
 
     auto* fileBox = new QGroupBox(QStringLiteral("File names"), this);
     auto* fileGrid = new QGridLayout(fileBox);
@@ -300,6 +305,7 @@ CPrintSetupDlg::CPrintSetupDlg(QWidget* parent) : QDialog(parent)
     connect(m_properties, &QPushButton::clicked, this, &CPrintSetupDlg::OnProperties);
     connect(m_bitmapSetup, &QPushButton::clicked, this, &CPrintSetupDlg::OnBitmapSetup);
     connect(m_cutterSetup, &QPushButton::clicked, this, &CPrintSetupDlg::OnCutterSetup);
+    connect(m_indexLineSetup, &QPushButton::clicked, this, &CPrintSetupDlg::OnIndexLineSetup);
     connect(m_profileChoose, &QPushButton::clicked, this, &CPrintSetupDlg::OnChooseProfile);
 
     OnInitDialog();
@@ -419,6 +425,7 @@ void CPrintSetupDlg::OnInitDialog()
     m_cutMarks->setChecked(print.CutMarksOn);
     m_backprint->setText(print.BackprintText);
     m_cutter->setChecked(print.PrintCutter);
+    m_indexLine->setChecked(print.IndexLine);
     m_fileCopies->setChecked(print.ToFileCopies && !print.ToFileRerender);
     m_prefix->setText(print.FilenamePre);
     m_ext->setText(print.FilenameExt);
@@ -587,6 +594,12 @@ void CPrintSetupDlg::OnCutterSetup()
         cutter->DoSetupDialog(this);
 }
 
+void CPrintSetupDlg::OnIndexLineSetup()
+{
+    CIndexLineSetupDlg dialog(this);
+    dialog.exec();
+}
+
 void CPrintSetupDlg::accept()
 {
     const int radio = m_target->checkedId();
@@ -635,6 +648,7 @@ void CPrintSetupDlg::accept()
     print.BackprintText = m_backprint->text();
     print.PDF_DPI = m_dpi->currentText().toInt();
     print.PrintCutter = m_cutter->isChecked();
+    print.IndexLine = m_indexLine->isChecked();
     QDialog::accept();
     // The main window shows what prints where; a dialog above it may have been the parent.
     for (QWidget* top : QApplication::topLevelWidgets())

@@ -57,6 +57,8 @@ public:
         IDC_FILE_COPIES = 3473,
         IDC_CUTTER = 3753,
         IDC_CUTTER_SETUP = 3754,
+        IDC_INDEX_LINE = 3755,
+        IDC_INDEX_LINE_SETUP = 3756,
     };
     // The radio group's order.
     enum Radio { RadioScript = 0, RadioPrinter = 1, RadioBitmap = 2, RadioPdf = 3 };
@@ -97,6 +99,7 @@ public:
     void OnProperties();
     void OnBitmapSetup();
     void OnCutterSetup();
+    void OnIndexLineSetup();
     void OnChooseProfile();
 
     QButtonGroup* TargetButtons() const { return m_target; }
@@ -117,6 +120,8 @@ public:
     QLineEdit* BackprintBox() const { return m_backprint; }
     QCheckBox* CutterBox() const { return m_cutter; }
     QPushButton* CutterSetupButton() const { return m_cutterSetup; }
+    QCheckBox* IndexLineBox() const { return m_indexLine; }
+    QPushButton* IndexLineSetupButton() const { return m_indexLineSetup; }
     QLabel* FormatLabel() const { return m_format; }
     QCheckBox* FileCopiesBox() const { return m_fileCopies; }
     QLineEdit* PrefixBox() const { return m_prefix; }
@@ -161,6 +166,8 @@ private:
     QLineEdit* m_backprint;
     QCheckBox* m_cutter;
     QPushButton* m_cutterSetup;
+    QCheckBox* m_indexLine;
+    QPushButton* m_indexLineSetup;
     QLabel* m_format;
     QCheckBox* m_fileCopies;
     QLineEdit* m_prefix;

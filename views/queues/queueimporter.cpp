@@ -141,7 +141,7 @@ bool ImportQueueFile(CTheDocument& doc, const QString& path, const QueueImportSe
                     }
                 }
                 if (found.IsEmpty())
-                    found = doc.AddCustomer(customer);
+                    found = doc.AddCustomer(customer, CustomerBinding::None);
                 customerRef = CTypedObjectID(OT_CUSTOMER, found);
             }
 

@@ -252,7 +252,7 @@ TEST_F(JobCollections, TheFolderFindDialogListsFoldersOfActiveJobsAndSelectsALon
     EXPECT_EQ(QByteArray::number(dialog.ChosenId()), folder);
 }
 
-TEST_F(JobCollections, TheSubjectFindDialogTakesWildcardsLiterallyAndPutsTheKeyFirstInAKeySearch)
+TEST_F(JobCollections, TheSubjectFindDialogTakesTypedWildcardsAndPutsTheKeyFirstInAKeySearch)
 {
     const QByteArray job = QByteArray::number(Job("Job"));
     m_db->Query("ALTER TABLE SubjectDetails ADD COLUMN `Last` VARCHAR(64) NULL, ADD COLUMN `First` VARCHAR(64) NULL");
@@ -278,8 +278,10 @@ TEST_F(JobCollections, TheSubjectFindDialogTakesWildcardsLiterallyAndPutsTheKeyF
     } cases[] = {
         {"an apostrophe is an ordinary character", CSqlFindDlg::NameBox, QStringLiteral("O'"),
          {QStringLiteral("O'Neil, Ann,  (Class) Job  K1")}},
-        {"a percent sign is only itself", CSqlFindDlg::NameBox, QStringLiteral("50%"),
-         {QStringLiteral("50%off, Ann,  (Class) Job  K2")}},
+        {"a percent sign matches any run", CSqlFindDlg::NameBox, QStringLiteral("50%"),
+         {QStringLiteral("50%off, Ann,  (Class) Job  K2"), QStringLiteral("500, Ann,  (Class) Job  K3")}},
+        {"an underscore matches one character", CSqlFindDlg::NameBox, QStringLiteral("5_0"),
+         {QStringLiteral("500, Ann,  (Class) Job  K3")}},
         {"a key search puts the key first", CSqlFindDlg::KeyBox, QStringLiteral("K"),
          {QStringLiteral("K2: 50%off, Ann,  (Class) Job"), QStringLiteral("K3: 500, Ann,  (Class) Job"),
           QStringLiteral("K1: O'Neil, Ann,  (Class) Job")}},
@@ -352,7 +354,9 @@ TEST_F(JobCollections, TheFamilyFindDialogSearchesEachBoxOfActiveJobsWithTheImag
           QStringLiteral("Smithers, 78 (Class 1) Spring  F2 / 12 images")}},
         {"id: the id first", CSqlFindDlg::IdBox, "9", {QStringLiteral("90, Jones (Class 1) Spring  F3")}},
         {"key: the key first", CSqlFindDlg::KeyBox, "F1", {QStringLiteral("F1: Smith, 77 (Class 1) Spring / 1 image")}},
-        {"an underscore is only itself", CSqlFindDlg::NameBox, "Smi_h", {}},
+        {"an underscore matches one character", CSqlFindDlg::NameBox, "Smi_h",
+         {QStringLiteral("Smith, 77 (Class 1) Spring  F1 / 1 image"),
+          QStringLiteral("Smithers, 78 (Class 1) Spring  F2 / 12 images")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // The print set-up, the print dialogs, the progress window and the queue print commands over a
 // job file: what the dialogs show and store, a run from the dialog into a PDF file read back with
 // pdfinfo, Abort stopping a run, and the batches the settings make.
+#include "views/printing/indexlinesetupdlg.h"
 #include "views/printing/printbitmapsetupdlg.h"
 #include "views/printing/printcommands.h"
 #include "views/printing/printdlg.h"
@@ -20,6 +21,7 @@
 #include "output/packs/packpage.h"
 #include "output/pages/page.h"
 #include "output/pages/renderdevice.h"
+#include "output/printing/indexlinesettings.h"
 #include "output/printing/printprogress.h"
 #include "output/printing/rastrelinterfaces.h"
 #include "output/printing/rastrelplugininfo.h"
@@ -38,6 +40,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
@@ -1095,4 +1098,77 @@ TEST_F(DigitalUpload, APageWhoseSettledAddressIsEmptyIsNotUploadedAndItsOrderIsN
     EXPECT_TRUE(doc.IsPackPagePrinted(sent));
     EXPECT_FALSE(doc.IsPackPagePrinted(nowhere));
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Some were not uploaded due to missing e-mail addresses.\n\nOrder: W-17")});
+}
+
+// Review pictures, written where ORVANTA_SCREENSHOT_DIR names.
+void ReviewPicture(QWidget& widget, const char* name)
+{
+    const QString folder = qEnvironmentVariable("ORVANTA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    EXPECT_TRUE(widget.grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png")));
+}
+
+TEST_F(PrintSetup, TheIndexLineIsSwitchedOnAndSetUpFromTheDialog)
+{
+    GetPrintSettings().IndexLine = false;
+    const IndexLineSettings kept = GetIndexLineSettings();
+    GetIndexLineSettings() = IndexLineSettings();
+    // The index line dialog opens over the set-up; it is ended by the button given.
+    auto runIndexLineDialog = [](CPrintSetupDlg& dialog, bool ok, const QString& height) {
+        QStringList titles;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* line = qobject_cast<CIndexLineSetupDlg*>(QApplication::activeModalWidget())) {
+                titles << line->windowTitle();
+                ReviewPicture(*line, "index-line-dialog");
+                line->HeightEdit()->setText(height);
+                if (ok)
+                    line->accept();
+                else
+                    line->reject();
+            }
+        });
+        timer.start();
+        dialog.IndexLineSetupButton()->click();
+        return titles;
+    };
+    struct Case {
+        const char* name;
+        bool checked, ok;
+        const char* height;
+        int storedHeight;
+    };
+    const Case cases[] = {
+        {"cancelled set-up keeps the settings, the switch stays off", false, false, "30", 12},
+        {"confirmed set-up stores them and the switch goes on", true, true, "20", 20},
+        {"the switch goes off again", false, true, "16", 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPrintSetupDlg dialog;
+        ASSERT_TRUE(dialog.IndexLineBox());
+        dialog.show();
+        QApplication::processEvents();
+        ReviewPicture(dialog, "print-setup");
+        EXPECT_EQ(dialog.IndexLineBox()->isChecked(), GetPrintSettings().IndexLine) << "the box shows the switch";
+        EXPECT_EQ(runIndexLineDialog(dialog, c.ok, QString::fromLatin1(c.height)), QStringList{QStringLiteral("Index Line")});
+        EXPECT_EQ(GetIndexLineSettings().height, c.storedHeight);
+        dialog.IndexLineBox()->setChecked(c.checked);
+        dialog.accept();
+        EXPECT_EQ(GetPrintSettings().IndexLine, c.checked);
+    }
+    // Cancelling the set-up leaves the switch as it was.
+    GetPrintSettings().IndexLine = true;
+    {
+        CPrintSetupDlg dialog;
+        EXPECT_TRUE(dialog.IndexLineBox()->isChecked());
+        dialog.IndexLineBox()->setChecked(false);
+        dialog.reject();
+    }
+    EXPECT_TRUE(GetPrintSettings().IndexLine);
+    GetPrintSettings().IndexLine = false;
+    GetIndexLineSettings() = kept;
 }

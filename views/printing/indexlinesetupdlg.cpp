@@ -1,6 +1,6 @@
 // The index line dialog: whole-number height and gap, position and alignment lists, and the text
 // with a menu of field codes that printing replaces.
-#include "app/indexlinesetupdlg.h"
+#include "views/printing/indexlinesetupdlg.h"
 
 #include "output/printing/indexlinesettings.h"
 #include "platform/ui/stringtable.h"
@@ -55,21 +55,28 @@ CIndexLineSetupDlg::CIndexLineSetupDlg(QWidget* parent)
     }
     connect(m_fields, &QToolButton::clicked, this, [this] { m_fieldMenu->popup(QCursor::pos()); });
 
+    // Labels with a buddy show their mnemonic as the dialog's static texts do; the one without
+    // shows "&&" as a plain "&".
+    auto label = [this](const QString& text, QWidget* buddy) {
+        auto* widget = new QLabel(text, this);
+        widget->setBuddy(buddy);
+        return widget;
+    };
     auto* form = new QFormLayout(this);
     auto* height = new QHBoxLayout;
     height->addWidget(m_height);
     height->addWidget(new QLabel(QStringLiteral("pts (height may reduce to fit)"), this));
-    form->addRow(QStringLiteral("Line &height is"), height);
+    form->addRow(label(QStringLiteral("Line &height is"), m_height), height);
     auto* gap = new QHBoxLayout;
     gap->addWidget(m_gap);
-    gap->addWidget(new QLabel(QStringLiteral("% of line height between image && line"), this));
-    form->addRow(QStringLiteral("Leave a &gap of "), gap);
-    form->addRow(QStringLiteral("&Position"), m_position);
-    form->addRow(QStringLiteral("and &align"), m_align);
+    gap->addWidget(new QLabel(QStringLiteral("% of line height between image & line"), this));
+    form->addRow(label(QStringLiteral("Leave a &gap of "), m_gap), gap);
+    form->addRow(label(QStringLiteral("&Position"), m_position), m_position);
+    form->addRow(label(QStringLiteral("and &align"), m_align), m_align);
     auto* text = new QHBoxLayout;
     text->addWidget(m_text);
     text->addWidget(m_fields);
-    form->addRow(QStringLiteral("&Text"), text);
+    form->addRow(label(QStringLiteral("&Text"), m_text), text);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CIndexLineSetupDlg::accept);
