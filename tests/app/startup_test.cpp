@@ -200,7 +200,8 @@ TEST_F(StartupTest, StepsRunInTheirOrder)
     EXPECT_EQ(theApp.GetRecentFileList()->Entries(), QStringList{job});
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
     // Dialogs place the program's controls by these names.
-    for (const char* name : {"zorOwnerCtl", "zorOwnerCellCtl", "plenthGridCtl", "zorButtonListCtl"}) {
+    for (const char* name : {"plenthMenuListCtl", "plenthPickListCtl", "zorOwnerCtl", "zorOwnerCellCtl", "plenthGridCtl",
+                             "zorButtonListCtl"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(IsWindowClassNameRegistered(QLatin1String(name)));
     }
