@@ -60,6 +60,8 @@
 #include "views/queues/queuestatisticsdlg.h"
 #include "views/jobs/sqlconnectdlg.h"
 #include "views/controls/buttonlistctl.h"
+#include "views/controls/menulist.h"
+#include "views/controls/picklist.h"
 #include "views/controls/ownercellctl.h"
 #include "views/setup/viewoptions.h"
 #include "zorimage/engine.h"
@@ -457,6 +459,8 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
 
     Step("window classes");
     // Dialogs place the owner-drawn controls by class name, so the names are known first.
+    CMenuList::RegisterWindowClass();
+    CPickList::RegisterWindowClass();
     COwnerCtl::RegisterWindowClass();
     COwnerCellCtl::RegisterWindowClass();
     CGridCtrl::RegisterWindowClass();

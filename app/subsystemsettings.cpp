@@ -19,6 +19,7 @@
 #include "document/workspaces.h"
 #include "model/graphics.h"
 #include "model/backgrounds.h"
+#include "model/masks.h"
 #include "model/imagesexportoptions.h"
 #include "model/sheetsettings.h"
 #include "core/pathssettings.h"
@@ -124,6 +125,7 @@ const std::vector<SubsystemSettings>& SubsystemSettingsList()
         {"Details Export", &LoadDetailsExportOptions, &SaveDetailsExportOptions},
         {"Details Populate", &LoadDetailsPopulateSections, &SaveDetailsPopulateSections},
         {"Details Change Case", &LoadChangeCaseOptions, &SaveChangeCaseOptions},
+        {"Masks", &LoadMasksSettings, &SaveMasksSettings},
         {"Backgrounds", &LoadBackgroundsSettings, &SaveBackgroundsSettings},
         {"Queue Import", &LoadQueueImportSettings, &SaveQueueImportSettings},
         {"Print", &LoadPrintSettings, &SavePrintSettings},

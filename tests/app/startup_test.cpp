@@ -33,6 +33,7 @@
 #include "app/myrecentfilelist.h"
 #include "app/subsystemsettings.h"
 #include "model/backgrounds.h"
+#include "model/masks.h"
 #include "model/imagesexportoptions.h"
 #include "views/import/imagesfromhotsettings.h"
 #include "core/windowstate.h"
@@ -204,7 +205,8 @@ TEST_F(StartupTest, StepsRunInTheirOrder)
     EXPECT_EQ(theApp.GetRecentFileList()->Entries(), QStringList{job});
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
     // Dialogs place the program's controls by these names.
-    for (const char* name : {"zorOwnerCtl", "zorOwnerCellCtl", "plenthGridCtl", "zorButtonListCtl"}) {
+    for (const char* name : {"plenthMenuListCtl", "plenthPickListCtl", "zorOwnerCtl", "zorOwnerCellCtl", "plenthGridCtl",
+                             "zorButtonListCtl"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(IsWindowClassNameRegistered(QLatin1String(name)));
     }
@@ -287,7 +289,7 @@ TEST_F(StartupTest, SettingsListLoadsInItsOrderBeforeTheJobTypesAreRead)
     EXPECT_EQ(rows[1], 2);
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()) && std::adjacent_find(rows.begin(), rows.end()) == rows.end())
         << "loaded out of the list's order";
-    EXPECT_EQ(rows, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29})) << "the loaders built so far";
+    EXPECT_EQ(rows, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29})) << "the loaders built so far";
 
     StoreJobTypes(3);
     WriteProfileInt(QStringLiteral("Index Line"), QStringLiteral("Align"), 2);
@@ -297,7 +299,14 @@ TEST_F(StartupTest, SettingsListLoadsInItsOrderBeforeTheJobTypesAreRead)
     WriteProfileInt(QStringLiteral("Print"), QStringLiteral("Align"), 6);
     WriteProfileInt(QStringLiteral("Designer Settings"), QStringLiteral("ShowGrid"), 1);
     WriteProfileString(QStringLiteral("Backgrounds"), QStringLiteral("Path"), QStringLiteral("/backdrops/"));
+    WriteProfileString(QStringLiteral("Masks"), QStringLiteral("Path"), QStringLiteral("/masks/"));
+    WriteProfileString(QStringLiteral("Masks"), QStringLiteral("FromField"), QStringLiteral("Mask Code"));
+    WriteProfileInt(QStringLiteral("Masks"), QStringLiteral("KeepPath"), 0);
     ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    EXPECT_EQ(TheMasksSettings().path, "/masks/");
+    EXPECT_EQ(TheMasksSettings().fromField, "Mask Code");
+    EXPECT_FALSE(TheMasksSettings().keepPath);
+    EXPECT_TRUE(TheMasksSettings().reference);
     EXPECT_TRUE(GetDesignerSettings().showGrid);
     EXPECT_EQ(GetBackgroundsSettings().path, "/backdrops/");
     EXPECT_TRUE(GetBackgroundsSettings().fromField.isEmpty());
@@ -788,7 +797,11 @@ TEST_F(StartupTest, ShutDownSavesEverySubsystemAndTheWindowState)
     ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
     theApp.GetMainFrame()->SetMode(7);
     GetIndexLineSettings().height = 17;
+    TheMasksSettings().path = QStringLiteral("/srv/masks/");
+    TheMasksSettings().fromField = QStringLiteral("Mask Code");
     theApp.ExitInstance();
+    EXPECT_EQ(GetProfileString(QStringLiteral("Masks"), QStringLiteral("Path")), QStringLiteral("/srv/masks/"));
+    EXPECT_EQ(GetProfileString(QStringLiteral("Masks"), QStringLiteral("FromField")), QStringLiteral("Mask Code"));
     EXPECT_EQ(GetProfileInt(QStringLiteral("Window State"), QStringLiteral("LastMode"), 0), 7u);
     QByteArray placement;
     EXPECT_TRUE(GetProfileBinary(QStringLiteral("Window State"), QStringLiteral("MainPlacement"), &placement));

@@ -2,6 +2,7 @@
 #include "views/controls/menulist.h"
 
 #include "platform/com/errorinfo.h"
+#include "views/controls/windowclass.h"
 
 #include <QAction>
 #include <QEvent>
@@ -13,6 +14,13 @@
 #include <QStylePainter>
 #include <QWheelEvent>
 #include <algorithm>
+
+bool CMenuList::RegisterWindowClass()
+{
+    if (IsWindowClassNameRegistered(QStringLiteral("plenthMenuListCtl")))
+        return true;
+    return RegisterWindowClassName(QStringLiteral("plenthMenuListCtl"));
+}
 
 CMenuList::CMenuList(QWidget* parent) : QWidget(parent)
 {

@@ -14,6 +14,9 @@ public:
     explicit CMenuList(QWidget* parent = nullptr);
     ~CMenuList() override;
 
+    // Dialog templates place the control by its class name "plenthMenuListCtl".
+    static bool RegisterWindowClass();
+
     void AddItem(const VARIANT& value, const QString& text, bool select = false);
     void InsertItem(int index, const VARIANT& value, const QString& text, bool select = false);
     void ResetContent();

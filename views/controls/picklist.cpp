@@ -3,6 +3,7 @@
 
 #include "platform/widgets/dialogunits.h"
 #include "views/controls/variantlabel.h"
+#include "views/controls/windowclass.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -13,6 +14,13 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+
+bool CPickList::RegisterWindowClass()
+{
+    if (IsWindowClassNameRegistered(QStringLiteral("plenthPickListCtl")))
+        return true;
+    return RegisterWindowClassName(QStringLiteral("plenthPickListCtl"));
+}
 
 CPickList::CPickList(QWidget* parent, unsigned style, Qt::WindowFlags flags)
     : QWidget(parent, flags), m_style(style)

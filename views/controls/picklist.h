@@ -28,6 +28,9 @@ public:
     explicit CPickList(QWidget* parent = nullptr, unsigned style = 0, Qt::WindowFlags flags = Qt::WindowFlags());
     ~CPickList() override;
 
+    // Dialog templates place the list by its class name "plenthPickListCtl".
+    static bool RegisterWindowClass();
+
     unsigned GetListStyle() const { return m_style; }
     // A null text adds a separator. Returns the new item's index.
     int AddItem(const QString* text, bool greyed = false, bool select = false);

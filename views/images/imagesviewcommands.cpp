@@ -5,6 +5,7 @@
 
 #include "core/errorreport.h"
 #include "model/backgrounds.h"
+#include "model/masks.h"
 #include "document/imagebitmaps.h"
 #include "document/documentevents.h"
 #include "document/fieldtexts.h"
@@ -44,10 +45,6 @@ const StringTableRegistration kImagesviewcommandsStrings{
     {1921, "Set Background From Field"},
     {1922, "Set Mask From Field"},
 };
-
-// The last folders of the mask and background file choices and the last fields, for the run.
-// The mask choices are kept for the run; the background ones are the "Backgrounds" settings.
-QString g_lastMaskFolder, g_lastMaskField;
 
 QString FileNamePart(const QString& path)
 {
@@ -282,7 +279,8 @@ void CImagesView::SetFromFile(bool mask)
 {
     if (!IsWritable())
         return;
-    QString& folder = mask ? g_lastMaskFolder : GetBackgroundsSettings().path;
+    // Both folders are settings the profile keeps from one run to the next.
+    QString& folder = mask ? TheMasksSettings().path : GetBackgroundsSettings().path;
     FileChoice choice;
     choice.mode = FileChoiceMode::Open;
     // A first background choice opens among the shipped backdrops.
@@ -359,7 +357,7 @@ void CImagesView::SetFromField(bool mask)
 {
     if (!IsWritable())
         return;
-    QString& last = mask ? g_lastMaskField : GetBackgroundsSettings().fromField;
+    QString& last = mask ? TheMasksSettings().fromField : GetBackgroundsSettings().fromField;
     const CDetailsFields fields = m_document->GetItemDetailFields();
     CSelectFieldDlg dialog(fields, LoadString(mask ? 1922 : 1921), QString(), last, this);
     if (dialog.exec() != QDialog::Accepted)

@@ -8,6 +8,7 @@
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "model/cropscale.h"
+#include "model/masks.h"
 #include "model/orderrecords.h"
 #include "tests/views/images/imagesjob.h"
 #include "views/images/imagecommandids.h"
@@ -16,6 +17,7 @@
 #include "views/images/imageprimattefinetune.h"
 #include "views/images/imagesviewevents.h"
 #include "zorimage/engine.h"
+#include "platform/ui/userinterface.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 
@@ -572,6 +575,45 @@ TEST_F(ImagesView, CommandsChangeTheSelectedImages)
         EXPECT_FALSE(job.doc.ImageExists(a));
         EXPECT_EQ(view.CellOfImage(a), -1);
     }
+}
+
+// File choices answered with one file; the folders they open in are kept.
+class MaskChooser : public UserInterface {
+public:
+    QStringList ChooseFiles(const FileChoice& choice, QWidget*) override
+    {
+        folders << choice.folder;
+        return {file};
+    }
+    QStringList folders;
+    QString file;
+};
+
+// Set Mask opens in the masks folder of the settings (which the profile keeps across runs) and
+// leaves there the folder of the file chosen.
+TEST_F(ImagesView, SetMaskStartsInTheMasksFolderAndKeepsTheOneChosen)
+{
+    OpenJob job(4);
+    CImagesView& view = *job.view;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage mask(40, 60, QImage::Format_RGB32);
+    mask.fill(Qt::white);
+    const QString file = dir.path() + QStringLiteral("/oval.png");
+    ASSERT_TRUE(mask.save(file, "PNG"));
+    const MasksSettings before = TheMasksSettings();
+    TheMasksSettings().path = QStringLiteral("/srv/masks/");
+    MaskChooser chooser;
+    chooser.file = file;
+    {
+        ScopedUserInterface installed(&chooser);
+        view.List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true);
+        view.OnCommand(ImagesCmd::MaskSet);
+    }
+    EXPECT_EQ(chooser.folders, QStringList{QStringLiteral("/srv/masks/")});
+    EXPECT_TRUE(job.doc.IsImageMaskOn(view.ImageOfCell(0)));
+    EXPECT_EQ(TheMasksSettings().path, dir.path() + QLatin1Char('/'));
+    TheMasksSettings() = before;
 }
 
 TEST_F(ImagesView, DeleteAlongWithSubjectNamesTenAndCountsTheRest)
