@@ -263,12 +263,7 @@ int CCompositePage::PartMode() const
         return 0;
     // A selected member with a block of its own gets the featured-member page; any other selected
     // member is shown on the group page's layout.
-    const CObjectID member = SelectedMember();
-    if (member.IsEmpty())
-        return 2;
-    return std::any_of(m_placedKeys.begin(), m_placedKeys.end(), [&member](const CObjectID& key) { return key.Text() == member.Text(); })
-        ? 1
-        : 2;
+    return FeaturedMember().IsEmpty() ? 2 : 1;
 }
 
 bool CCompositePage::IsElementUsed(IImage* element, int mode) const
@@ -454,7 +449,7 @@ void CCompositePage::BuildFinalPart(PartRecord& part)
         PlacePageHolders(part);
     NameElements(part);
     ApplyTweaks(part, mode);
-    const CObjectID member = SelectedMember();
+    const CObjectID member = FeaturedMember();
     const size_t which = member.IsEmpty() ? 0 : 1;
     // On a member's page the member stands in the main block and the others take the blocks.
     const CObjectID skip = !member.IsEmpty() && !m_keepRotatedWithRest ? member : CObjectID();
@@ -601,6 +596,16 @@ CDesignTemplate* CCompositePage::BlockTemplate()
         return nullptr;
     m_blockTemplate = blocks->GetDesign(m_blockDesignKey);
     return dynamic_cast<CDesignTemplate*>(m_blockTemplate.get());
+}
+
+CObjectID CCompositePage::FeaturedMember() const
+{
+    const CObjectID member = SelectedMember();
+    if (member.IsEmpty())
+        return member;
+    return std::any_of(m_placedKeys.begin(), m_placedKeys.end(), [&member](const CObjectID& key) { return key.Text() == member.Text(); })
+        ? member
+        : CObjectID();
 }
 
 CObjectID CCompositePage::SelectedMember() const
