@@ -457,7 +457,8 @@ void CCompositePage::BuildFinalPart(PartRecord& part)
     // (Through a seed sequence: every seed, 0 included, starts a sequence of its own.)
     std::seed_seq seeds{std::uint32_t(m_arrangementSeed)};
     std::minstd_rand scatter(seeds);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    // Draws of 0 to 32767, as the run-time library's generator gives them.
+    std::uniform_int_distribution<int> draw(0, 32767);
     std::map<int, int> counters;
     for (const Placement& placed : AssignCells(pass, m_requests[which], m_subjectOrders[which], skip)) {
         TZorFrame frame = placed.frame;
@@ -468,10 +469,12 @@ void CCompositePage::BuildFinalPart(PartRecord& part)
             continue;
         }
         if (m_randomize && placed.area >= 0) {
-            const double r1 = unit(scatter);
-            const double r2 = unit(scatter);
-            frame.cx += frame.width * m_randomizeMaxX * (0.5 - r1);
-            frame.cy -= frame.height * m_randomizeMaxY * r2;
+            const double r1 = draw(scatter);
+            const double r2 = draw(scatter);
+            // The half is taken from the draw before the division: the blocks move left by up to the
+            // width factor and right by no more than half a step, as the program moves them.
+            frame.cx += frame.width * (m_randomizeMaxX * (0.5 - r1) / 32766);
+            frame.cy -= frame.height * (m_randomizeMaxY * r2 / 32766);
         }
         // Blocks are numbered per group across the group's areas; a subject left without a cell
         // continues its group's numbering.

@@ -547,10 +547,13 @@ TEST_F(CompositePageRender, TheScatterIsTheSameForOneSeedAndStaysWithinItsFactor
         SCOPED_TRACE(k);
         EXPECT_DOUBLE_EQ(a[k].cx, b[k].cx);
         EXPECT_DOUBLE_EQ(a[k].cy, b[k].cy);
-        // Left or right by at most half the width factor, up by at most the height factor.
-        EXPECT_LE(std::abs(a[k].cx - cells[k].cx), 0.5 * 0.5 * cells[k].width + 1e-9);
+        // Left by at most the width factor (the draw from 0 to 32767 less a half, over 32766: to the
+        // right by no more than half a step), up by at most the height factor (and a step).
+        const double step = 1.0 / 32766;
+        EXPECT_LE(a[k].cx, cells[k].cx + 0.5 * 0.5 * step * cells[k].width + 1e-9);
+        EXPECT_GE(a[k].cx, cells[k].cx - 0.5 * (32767 - 0.5) * step * cells[k].width - 1e-9);
         EXPECT_LE(a[k].cy, cells[k].cy + 1e-9);
-        EXPECT_GE(a[k].cy, cells[k].cy - 0.25 * cells[k].height - 1e-9);
+        EXPECT_GE(a[k].cy, cells[k].cy - 0.25 * 32767 * step * cells[k].height - 1e-9);
         moved = moved || a[k].cx != cells[k].cx || a[k].cy != cells[k].cy;
     }
     EXPECT_TRUE(moved);
