@@ -250,7 +250,7 @@ ComPtr<ICompositeImage> CCompositePage::PartComposition(PartRecord& part)
 {
     ComPtr<IImage> design = GetDesignImage(true, IsMemberSelected(), part.key == 2);
     if (!design)
-        throw CMyException(E_FAIL, "E_FAIL", "compositepage", 1220);
+        throw CMyException(E_FAIL, "E_FAIL", "compositepage", 1880);
     ComPtr<ICompositeImage> composition = engine::Query<ICompositeImage>(CloneOf(design.Get()));
     if (!composition)
         engine::RaiseError(E_NOINTERFACE, IID_ICompositeImage);
