@@ -248,7 +248,7 @@ ComPtr<IImage> CCompositePage::BuildPartImage(PartRecord& part, bool final)
 
 ComPtr<ICompositeImage> CCompositePage::PartComposition(PartRecord& part)
 {
-    ComPtr<IImage> design = GetDesignImage(true, IsMemberSelected(), part.key == 2);
+    ComPtr<IImage> design = GetDesignImage(true, !FeaturedMember().IsEmpty(), part.key == 2);
     if (!design)
         throw CMyException(E_FAIL, "E_FAIL", "compositepage", 1880);
     ComPtr<ICompositeImage> composition = engine::Query<ICompositeImage>(CloneOf(design.Get()));
