@@ -147,6 +147,10 @@ void CCompositePage::LoadObjects(const CCompositeVersion& version)
     const bool anyPicturesPose = !version.MainChoice.Pose.split(QLatin1Char('\t'), Qt::SkipEmptyParts).isEmpty();
     for (const CObjectID& subject : document->SortItems(all, version.Sort, nullptr)) {
         m_subjectKeys.append(subject);
+        // Every member has a page of its own, with or without a photo; those the composite's further
+        // object lists bring take none.
+        if (!composition.membersInObjectSet.count(subject))
+            m_pageMemberKeys.append(subject);
         const QString label = m_items.GetName(subject);
         if (!label.isEmpty())
             m_labelMap[label].insert(subject);
@@ -173,9 +177,6 @@ void CCompositePage::LoadObjects(const CCompositeVersion& version)
     CObjectIDList ordered;
     CompositeGrouping::Append(OrderSubjects(placed), m_placeBottomUp, ordered);
     m_placedKeys = ordered;
-    for (const CObjectID& subject : ordered)
-        if (!composition.membersInObjectSet.count(subject))
-            m_pageMemberKeys.append(subject);
 }
 
 std::array<CObjectIDList, 3> CCompositePage::OrderSubjects(const ObjectIDSet& subjects)
@@ -801,7 +802,9 @@ void CCompositePage::FinishArrangements()
 
 CCompositePage::ARRANGEMENT& CCompositePage::CurrentArrangement()
 {
-    const CObjectID member = SelectedMember();
+    // Only a member with a block of its own leaves it for the main block; the page of a member
+    // without one arranges every pictured member, as the whole page does.
+    const CObjectID member = FeaturedMember();
     if (member.IsEmpty())
         return *m_mainArrangement;
     if (!m_keepRotatedWithRest) {

@@ -305,6 +305,8 @@ private:
     void StampBlockKeys(BlockRecord& record, const CObjectID& subject);
     CMD5 NamesDigest(const CObjectIDList& subjects);
     CObjectID SelectedMember() const;
+    // The selected member when it has a block of its own (a pictured member), else none.
+    CObjectID FeaturedMember() const;
     static ComPtr<zorImage::IImage> BoardPlaceHolder();
     CDesignTemplate* BlockTemplate();
     void LoadDetails();

@@ -264,7 +264,7 @@ void CCompositePage::FillPageBitmaps(PartRecord& part, const CObjectID& subject)
 
 double CCompositePage::GetNamesScale()
 {
-    ComPtr<IImage> design = GetDesignImage(true, IsMemberSelected(), false);
+    ComPtr<IImage> design = GetDesignImage(true, !FeaturedMember().IsEmpty(), false);
     if (!design)
         return kDefaultNamesScale;
     Variant value;

@@ -248,9 +248,9 @@ ComPtr<IImage> CCompositePage::BuildPartImage(PartRecord& part, bool final)
 
 ComPtr<ICompositeImage> CCompositePage::PartComposition(PartRecord& part)
 {
-    ComPtr<IImage> design = GetDesignImage(true, IsMemberSelected(), part.key == 2);
+    ComPtr<IImage> design = GetDesignImage(true, !FeaturedMember().IsEmpty(), part.key == 2);
     if (!design)
-        throw CMyException(E_FAIL, "E_FAIL", "compositepage", 1220);
+        throw CMyException(E_FAIL, "E_FAIL", "compositepage", 1880);
     ComPtr<ICompositeImage> composition = engine::Query<ICompositeImage>(CloneOf(design.Get()));
     if (!composition)
         engine::RaiseError(E_NOINTERFACE, IID_ICompositeImage);
@@ -263,12 +263,7 @@ int CCompositePage::PartMode() const
         return 0;
     // A selected member with a block of its own gets the featured-member page; any other selected
     // member is shown on the group page's layout.
-    const CObjectID member = SelectedMember();
-    if (member.IsEmpty())
-        return 2;
-    return std::any_of(m_placedKeys.begin(), m_placedKeys.end(), [&member](const CObjectID& key) { return key.Text() == member.Text(); })
-        ? 1
-        : 2;
+    return FeaturedMember().IsEmpty() ? 2 : 1;
 }
 
 bool CCompositePage::IsElementUsed(IImage* element, int mode) const
@@ -454,7 +449,7 @@ void CCompositePage::BuildFinalPart(PartRecord& part)
         PlacePageHolders(part);
     NameElements(part);
     ApplyTweaks(part, mode);
-    const CObjectID member = SelectedMember();
+    const CObjectID member = FeaturedMember();
     const size_t which = member.IsEmpty() ? 0 : 1;
     // On a member's page the member stands in the main block and the others take the blocks.
     const CObjectID skip = !member.IsEmpty() && !m_keepRotatedWithRest ? member : CObjectID();
@@ -462,7 +457,8 @@ void CCompositePage::BuildFinalPart(PartRecord& part)
     // (Through a seed sequence: every seed, 0 included, starts a sequence of its own.)
     std::seed_seq seeds{std::uint32_t(m_arrangementSeed)};
     std::minstd_rand scatter(seeds);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    // Draws of 0 to 32767, as the run-time library's generator gives them.
+    std::uniform_int_distribution<int> draw(0, 32767);
     std::map<int, int> counters;
     for (const Placement& placed : AssignCells(pass, m_requests[which], m_subjectOrders[which], skip)) {
         TZorFrame frame = placed.frame;
@@ -473,10 +469,12 @@ void CCompositePage::BuildFinalPart(PartRecord& part)
             continue;
         }
         if (m_randomize && placed.area >= 0) {
-            const double r1 = unit(scatter);
-            const double r2 = unit(scatter);
-            frame.cx += frame.width * m_randomizeMaxX * (0.5 - r1);
-            frame.cy -= frame.height * m_randomizeMaxY * r2;
+            const double r1 = draw(scatter);
+            const double r2 = draw(scatter);
+            // The half is taken from the draw before the division: the blocks move left by up to the
+            // width factor and right by no more than half a step, as the program moves them.
+            frame.cx += frame.width * (m_randomizeMaxX * (0.5 - r1) / 32766);
+            frame.cy -= frame.height * (m_randomizeMaxY * r2 / 32766);
         }
         // Blocks are numbered per group across the group's areas; a subject left without a cell
         // continues its group's numbering.
@@ -601,6 +599,16 @@ CDesignTemplate* CCompositePage::BlockTemplate()
         return nullptr;
     m_blockTemplate = blocks->GetDesign(m_blockDesignKey);
     return dynamic_cast<CDesignTemplate*>(m_blockTemplate.get());
+}
+
+CObjectID CCompositePage::FeaturedMember() const
+{
+    const CObjectID member = SelectedMember();
+    if (member.IsEmpty())
+        return member;
+    return std::any_of(m_placedKeys.begin(), m_placedKeys.end(), [&member](const CObjectID& key) { return key.Text() == member.Text(); })
+        ? member
+        : CObjectID();
 }
 
 CObjectID CCompositePage::SelectedMember() const

@@ -89,7 +89,10 @@ CDesignLayoutsDlgBase<Record>::CDesignLayoutsDlgBase(QWidget* parent, const QStr
     m_fields = new QGridLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(m_files);
-    left->addWidget(new QLabel(QStringLiteral("&Layouts:"), this));
+    auto* layoutsLabel = new QLabel(QStringLiteral("&Layouts:"), this);
+    // Its mnemonic takes the focus to the list (a label without a buddy shows the "&" itself).
+    layoutsLabel->setBuddy(m_grid);
+    left->addWidget(layoutsLabel);
     left->addLayout(list);
     left->addLayout(m_fields);
     auto* right = new QVBoxLayout;

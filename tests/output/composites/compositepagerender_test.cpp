@@ -547,10 +547,13 @@ TEST_F(CompositePageRender, TheScatterIsTheSameForOneSeedAndStaysWithinItsFactor
         SCOPED_TRACE(k);
         EXPECT_DOUBLE_EQ(a[k].cx, b[k].cx);
         EXPECT_DOUBLE_EQ(a[k].cy, b[k].cy);
-        // Left or right by at most half the width factor, up by at most the height factor.
-        EXPECT_LE(std::abs(a[k].cx - cells[k].cx), 0.5 * 0.5 * cells[k].width + 1e-9);
+        // Left by at most the width factor (the draw from 0 to 32767 less a half, over 32766: to the
+        // right by no more than half a step), up by at most the height factor (and a step).
+        const double step = 1.0 / 32766;
+        EXPECT_LE(a[k].cx, cells[k].cx + 0.5 * 0.5 * step * cells[k].width + 1e-9);
+        EXPECT_GE(a[k].cx, cells[k].cx - 0.5 * (32767 - 0.5) * step * cells[k].width - 1e-9);
         EXPECT_LE(a[k].cy, cells[k].cy + 1e-9);
-        EXPECT_GE(a[k].cy, cells[k].cy - 0.25 * cells[k].height - 1e-9);
+        EXPECT_GE(a[k].cy, cells[k].cy - 0.25 * 32767 * step * cells[k].height - 1e-9);
         moved = moved || a[k].cx != cells[k].cx || a[k].cy != cells[k].cy;
     }
     EXPECT_TRUE(moved);
@@ -839,7 +842,9 @@ TEST_F(CompositePageRender, MemberGroupsSplitTheMembersAndTheSecondGroupsLabelCo
     EXPECT_EQ(lists[1][0].key, subjects[1]);
     EXPECT_EQ(lists[2][0].key, subjects[2]);
     // The first group heads the page, the second ends it.
-    EXPECT_EQ(page.GetPageMemberKeys(), (CObjectIDList{subjects[0], subjects[2], subjects[1]}));
+    EXPECT_EQ(page.GetFeaturedKeys(), (CObjectIDList{subjects[0], subjects[2], subjects[1]}));
+    // The members' own pages follow the version's sort order, not the groups.
+    EXPECT_EQ(page.GetPageMemberKeys(), job.doc->SortItems(all, version.Sort, nullptr));
 
     // Members are numbered from the composite's seed, the same on every load.
     CCompositePage again(job.document, {composite.Text(), QString()}, QString(), 0);
@@ -1047,4 +1052,41 @@ TEST_F(CompositePageRender, AMemberOfTheFurtherObjectListsIsPlacedButGetsNoPageO
     EXPECT_TRUE(page.GetFeaturedKeys().contains(job.FirstSubject()));
     EXPECT_EQ(page.GetPageMemberKeys().size(), 2);
     EXPECT_FALSE(page.GetPageMemberKeys().contains(job.FirstSubject()));
+}
+
+// A member without a photo gets a page of its own as every other member does, whatever the no-photo
+// rule does with it; its page shows every pictured member in the blocks and none in the main block.
+TEST_F(CompositePageRender, AMemberWithoutAPhotoGetsAPageShowingEveryPicturedMember)
+{
+    MemberJob job(QStringLiteral("CompositeNoPhotoPage"), 0);
+    const CObjectID absent = job.doc->CreateSubject(CObjectID(), QStringLiteral("S9"), CDetailsValues(), QStringLiteral("K9"));
+    for (const std::int32_t rule : {0, 2}) {
+        SCOPED_TRACE(rule);
+        CCompositeVersions versions = job.doc->GetComposite(job.composite);
+        versions.Default().Sort.UnmatchedWhat = rule;
+        const CObjectID composite = job.doc->AddComposite(CCompositeHeader(), CItemsSet(CItemsSet::AllSubjects), versions);
+        CCompositePage page(job.document, {composite.Text(), QString()}, QString(), 0);
+        ASSERT_TRUE(page.IsValid()) << page.GetErrorText().toStdString();
+        ASSERT_TRUE(page.HasPerMemberPages());
+        EXPECT_EQ(page.GetFeaturedKeys().size(), 3);
+        EXPECT_EQ(page.GetPageCount(), 4);
+        ASSERT_TRUE(page.GetPageMemberKeys().contains(absent));
+        page.SelectPageByObject(CTypedObjectID(2, absent));
+        EXPECT_EQ(page.GetCurrentPage(), page.GetPageMemberKeys().indexOf(absent));
+        EXPECT_TRUE(page.IsMemberSelected());
+        ComPtr<IImage> image = page.GetImage(0);
+        ASSERT_TRUE(image) << page.GetErrorText().toStdString();
+        EXPECT_EQ(page.CurrentArrangement().GetCount(), 3);
+        EXPECT_EQ(job.Blocks(image.Get()), 3);
+        ComPtr<IImage> main;
+        EXPECT_FALSE(SUCCEEDED(engine::Query<ICompositeImage>(image)->get_Item(Variant(FormatMainBlockElementName(0)),
+                                                                               main.ReleaseAndGetAddressOf()))
+                     && main);
+        // A pictured member's page still has that member in the main block and the others in blocks.
+        page.SelectPageByObject(CTypedObjectID(2, job.FirstSubject()));
+        ComPtr<IImage> own = page.GetImage(0);
+        ASSERT_TRUE(own) << page.GetErrorText().toStdString();
+        EXPECT_EQ(page.CurrentArrangement().GetCount(), 2);
+        EXPECT_EQ(job.Blocks(own.Get()), 2);
+    }
 }

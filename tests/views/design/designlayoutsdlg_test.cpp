@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -249,3 +250,22 @@ TEST_F(LayoutDialogs, MovesStopAtTheEndsAndRemoveAndRevertWork)
 }
 
 } // namespace
+
+// The list's label carries a mnemonic: it leads to the list instead of showing its "&".
+TEST_F(LayoutDialogs, TheLayoutsLabelLeadsToTheList)
+{
+    ScopedUserInterface scoped(&m_ui);
+    CDesignCompoundLayoutsDlg compound;
+    CDesignLayoutCombosDlg combos;
+    CDesignMultiLayoutsDlg multi;
+    const std::pair<QDialog*, CGridCtrl*> dialogs[] = {
+        {&compound, compound.Layouts()}, {&combos, combos.Layouts()}, {&multi, multi.Layouts()}};
+    for (const auto& d : dialogs) {
+        const QLabel* label = nullptr;
+        for (const QLabel* l : d.first->findChildren<QLabel*>())
+            if (l->text() == QStringLiteral("&Layouts:"))
+                label = l;
+        ASSERT_NE(label, nullptr) << d.first->windowTitle().toStdString();
+        EXPECT_EQ(label->buddy(), d.second) << d.first->windowTitle().toStdString();
+    }
+}
