@@ -270,32 +270,35 @@ bool FaceEngineCapturer::LookAt(FaceEngineSample& sample, const cv::Mat& grey, c
 
 bool FaceEngineCapturer::LookLevelled(FaceEngineSample& sample, const cv::Mat& grey, const cv::Point2d& centre, double side, double angle)
 {
-    // Twice at most: at the turn that found the face, then at the roll its eyes give.
+    const int s = int(std::lround(side));
+    const int x = std::max(0, int(std::lround(centre.x - side * 0.5))), y = std::max(0, int(std::lround(centre.y - side * 0.5)));
+    const QRect inPicture(x, y, std::min(grey.cols - x, s), std::min(grey.rows - y, s));
+    // At the turn that found the face, then once more at the roll its eyes give; when that second
+    // look refuses the face, the first one stands.
+    bool found = false;
     for (int round = 0; round < 2; ++round) {
         const LevelledPatch patch = LevelAround(grey, centre, side, angle);
         FaceEngineSample levelled;
         levelled.rect = patch.box;
         patch.grey(cv::Rect(patch.box.x(), patch.box.y(), patch.box.width(), patch.box.height())).copyTo(levelled.face);
-        const int s = int(std::lround(side));
-        const int x = std::max(0, int(std::lround(centre.x - side * 0.5))), y = std::max(0, int(std::lround(centre.y - side * 0.5)));
-        m_lookingAt = QRect(x, y, std::min(grey.cols - x, s), std::min(grey.rows - y, s));
+        m_lookingAt = inPicture;
         if (!FindLandmarks(levelled, patch.grey))
-            return false;
-        if (round == 0 && std::abs(levelled.roll) > kLevelledRoll) {
-            angle += levelled.roll;
-            continue;
-        }
+            return found;
+        const double roll = levelled.roll;
         // The points go back to the picture; the box is the face's side about its centre there; the
         // face's pixels and eye areas stay levelled, as the recogniser and the eye estimate want them.
-        sample = std::move(levelled);
-        for (QPointF& p : sample.points)
+        for (QPointF& p : levelled.points)
             if (std::isfinite(p.x()))
                 p = patch.ToPicture(p);
-        sample.rect = m_lookingAt;
-        sample.roll = RollOf(sample.points[kLeftEyePoint], sample.points[kRightEyePoint]);
-        return true;
+        levelled.rect = inPicture;
+        levelled.roll = RollOf(levelled.points[kLeftEyePoint], levelled.points[kRightEyePoint]);
+        sample = std::move(levelled);
+        found = true;
+        if (std::abs(roll) <= kLevelledRoll)
+            break;
+        angle += roll;
     }
-    return false;
+    return found;
 }
 
 bool FaceEngineCapturer::FindLandmarks(FaceEngineSample& sample, const cv::Mat& grey)
