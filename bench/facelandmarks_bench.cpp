@@ -1,10 +1,12 @@
 // What the landmarks and the false-face guard cost: per face, the second detector's look at the
 // box and the 68-point fit, against the engine's whole capture of the same photographs, the two
-// alternating photograph by photograph in one run (tests/data/faces).
+// alternating photograph by photograph in one run (tests/data/faces); and the capture with the
+// cascade's turned passes beside the upright cascade alone.
 #include "faces/faceagreement.h"
 #include "faces/faceengine.h"
 #include "faces/facelandmarks68.h"
 
+#include <QDir>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
@@ -104,6 +106,58 @@ void BM_LandmarksAndGuardAgainstCapture(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LandmarksAndGuardAgainstCapture)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The capture with the cascade's turned passes (the picture turned by 15, 30 and 45 degrees each
+// way) beside the upright cascade alone, both with the guard and the landmarks, on the same
+// photographs of the two labelled sets, alternating picture by picture on one thread.
+void BM_TurnedPassesAgainstUprightCascade(benchmark::State& state)
+{
+    std::shared_ptr<FaceEngineCapturer> capturer;
+    try {
+        capturer = CreateCapturer();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    if (!capturer) {
+        state.SkipWithError("no capturer");
+        return;
+    }
+    cv::setNumThreads(1);
+    capturer->setParameter("min_size", 30);
+    std::vector<BenchPicture> pictures;
+    for (const char* folder : {"calibration", "test"}) {
+        const QDir dir(QStringLiteral(ORVANTA_SOURCE_DIR "/tests/data/faces/") + QLatin1String(folder));
+        for (const QString& file : dir.entryList({QStringLiteral("*.jpg")}, QDir::Files))
+            pictures.push_back(LoadPicture((QLatin1String(folder) + QLatin1Char('/') + file).toUtf8().constData()));
+    }
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        double upright = 0, turned = 0;
+        std::size_t uprightFaces = 0, turnedFaces = 0;
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            const BenchPicture& p = pictures[i];
+            for (int side = 0; side < 2; ++side) {
+                const bool turn = (side == 0) == (i % 2 == 0);
+                capturer->setParameter("turn_limit", turn ? 45 : 0);
+                const auto start = Clock::now();
+                const std::size_t faces = capturer->capture(p.rgb.data(), p.width, p.height).size();
+                const double took = std::chrono::duration<double>(Clock::now() - start).count();
+                (turn ? turned : upright) += took;
+                (turn ? turnedFaces : uprightFaces) += faces;
+            }
+        }
+        state.SetIterationTime(upright + turned);
+        state.counters["pictures"] = double(pictures.size());
+        state.counters["upright_ms_per_picture"] = upright * 1000 / double(pictures.size());
+        state.counters["turned_ms_per_picture"] = turned * 1000 / double(pictures.size());
+        state.counters["turned_over_upright"] = turned / upright;
+        state.counters["upright_faces"] = double(uprightFaces);
+        state.counters["turned_faces"] = double(turnedFaces);
+    }
+    cv::setNumThreads(-1);
+}
+BENCHMARK(BM_TurnedPassesAgainstUprightCascade)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

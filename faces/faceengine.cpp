@@ -8,6 +8,7 @@
 #include "faces/facedescriptornet.h"
 #include "faces/facelandmarks68.h"
 #include "faces/facerecognizer.h"
+#include "faces/faceturns.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -40,6 +41,14 @@ constexpr double kCaptureSide = 1600.0;
 // A detection's score from its count of neighbouring windows: n / (n + 6), so the default
 // threshold 0.6 asks for nine of them.
 constexpr double kNeighbourWeight = 6.0;
+
+// The turned passes of the face cascade: every kTurnStep degrees up to the capturer's "turn_limit"
+// (45 unless set) each way (a Haar cascade of upright faces finds faces rolled up to about 10 degrees).
+constexpr double kTurnStep = 15.0;
+// The margin about the picture for the later passes, a share of its shorter side.
+constexpr double kMargin = 0.15;
+// A face whose eyes are rolled by more is fitted again on the picture levelled by that roll.
+constexpr double kLevelledRoll = 5.0;
 
 // The landmark points of the eye centres.
 constexpr int kLeftEyePoint = 0;
@@ -158,6 +167,8 @@ void FaceEngineCapturer::setParameter(const std::string& name, double value)
 {
     if (name == "min_size")
         m_minSize = value;
+    else if (name == "turn_limit")
+        m_turnLimit = value;
     else if (name == "score_threshold")
         m_scoreThreshold = value;
     else
@@ -170,6 +181,8 @@ double FaceEngineCapturer::parameter(const std::string& name) const
         return m_minSize;
     if (name == "score_threshold")
         return m_scoreThreshold;
+    if (name == "turn_limit")
+        return m_turnLimit;
     throw std::invalid_argument("unknown capturer parameter " + name);
 }
 
@@ -196,37 +209,44 @@ std::vector<FaceEngineSample> FaceEngineCapturer::capture(const unsigned char* r
         small = grey;
     cv::equalizeHist(small, small);
     const int smallest = std::max(1, int(std::lround(minSize * scale)));
-    std::vector<cv::Rect> found;
-    std::vector<int> neighbours;
-    m_face.detectMultiScale(small, found, neighbours, 1.1, 3, 0, cv::Size(smallest, smallest));
+    // First the upright picture as it is; then, for faces it does not have, the picture upright on
+    // a margin (the cascade does not see a face that fills the picture to its edges) and turned.
+    std::vector<TurnedDetection> found = DetectTurned(m_face, small, {0.0}, smallest, 0.0);
+    if (m_turnLimit > 0) {
+        std::vector<double> angles{0.0};
+        for (double a = kTurnStep; a <= m_turnLimit + 1e-9; a += kTurnStep) {
+            angles.push_back(a);
+            angles.push_back(-a);
+        }
+        const std::vector<TurnedDetection> more = DetectTurned(m_face, small, angles, smallest, kMargin);
+        found.insert(found.end(), more.begin(), more.end());
+    }
 
-    // Strongest first; of two detections that share more than half of the smaller one, the weaker
-    // is the same face again or a false one beside it.
-    std::vector<size_t> order(found.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return neighbours[a] > neighbours[b]; });
+    // Strongest first within each of the two lots; of two detections that share more than half of
+    // the smaller one, the later is the same face again (at another turn) or a false one beside it.
     std::vector<cv::Rect> kept;
-    for (size_t i : order) {
-        if (NeighbourScore(neighbours[i]) < m_scoreThreshold)
+    for (const TurnedDetection& d : found) {
+        if (NeighbourScore(d.neighbours) < m_scoreThreshold)
             continue;
-        const cv::Rect r = found[i];
+        const cv::Point2d centre(d.centre.x / scale, d.centre.y / scale);
+        const double side = d.side / scale;
+        const int x = std::max(0, int(std::lround(centre.x - side * 0.5))), y = std::max(0, int(std::lround(centre.y - side * 0.5)));
+        const int w = std::min(width - x, int(std::lround(side))), h = std::min(height - y, int(std::lround(side)));
+        if (w <= 0 || h <= 0)
+            continue;
+        const cv::Rect r(x, y, w, h);
         const bool repeated = std::any_of(kept.begin(), kept.end(),
                                           [&](const cv::Rect& k) { return (k & r).area() * 2 > std::min(k.area(), r.area()); });
         if (repeated)
             continue;
-        FaceEngineSample sample;
-        const int x = int(std::lround(r.x / scale)), y = int(std::lround(r.y / scale));
-        const int w = std::min(width - x, int(std::lround(r.width / scale)));
-        const int h = std::min(height - y, int(std::lround(r.height / scale)));
-        sample.rect = QRect(x, y, w, h);
-        grey(cv::Rect(x, y, w, h)).copyTo(sample.face);
         // A refused box does not hide a weaker face it overlaps. A face whose landmarks or second
         // look fail is left out alone; its box still hides its own weaker repeats.
+        FaceEngineSample sample;
         bool face = false;
         try {
-            face = FindLandmarks(sample, grey);
-            // A face without the model's fit (a capturer of a test's making) has no chip.
+            face = d.angle == 0 ? LookAt(sample, grey, r) : LookLevelled(sample, grey, centre, side, d.angle);
+            // A face without the model's fit (a capturer of a test's making) has no chip. The chip's
+            // own similarity transform levels the face by its landmarks, turned or not.
             const bool fitted = std::all_of(sample.shape.begin(), sample.shape.end(),
                                             [](const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); });
             if (face && fitted)
@@ -241,6 +261,58 @@ std::vector<FaceEngineSample> FaceEngineCapturer::capture(const unsigned char* r
         samples.push_back(std::move(sample));
     }
     return samples;
+}
+
+bool FaceEngineCapturer::LookAt(FaceEngineSample& sample, const cv::Mat& grey, const cv::Rect& r)
+{
+    sample.rect = QRect(r.x, r.y, r.width, r.height);
+    grey(r).copyTo(sample.face);
+    m_lookingAt = sample.rect;
+    if (!FindLandmarks(sample, grey))
+        return false;
+    // A face the cascade took upright that the eyes show rolled is fitted again levelled.
+    if (std::abs(sample.roll) <= kLevelledRoll)
+        return true;
+    FaceEngineSample levelled;
+    if (LookLevelled(levelled, grey, cv::Point2d(r.x + r.width * 0.5, r.y + r.height * 0.5), r.width, sample.roll))
+        sample = std::move(levelled);
+    return true;
+}
+
+bool FaceEngineCapturer::LookLevelled(FaceEngineSample& sample, const cv::Mat& grey, const cv::Point2d& centre, double side, double angle)
+{
+    const int s = int(std::lround(side));
+    const int x = std::max(0, int(std::lround(centre.x - side * 0.5))), y = std::max(0, int(std::lround(centre.y - side * 0.5)));
+    const QRect inPicture(x, y, std::min(grey.cols - x, s), std::min(grey.rows - y, s));
+    // At the turn that found the face, then once more at the roll its eyes give; when that second
+    // look refuses the face, the first one stands.
+    bool found = false;
+    for (int round = 0; round < 2; ++round) {
+        const LevelledPatch patch = LevelAround(grey, centre, side, angle);
+        FaceEngineSample levelled;
+        levelled.rect = patch.box;
+        patch.grey(cv::Rect(patch.box.x(), patch.box.y(), patch.box.width(), patch.box.height())).copyTo(levelled.face);
+        m_lookingAt = inPicture;
+        if (!FindLandmarks(levelled, patch.grey))
+            return found;
+        const double roll = levelled.roll;
+        // The points go back to the picture; the box is the face's side about its centre there; the
+        // face's pixels and eye areas stay levelled, as the recogniser and the eye estimate want them.
+        for (QPointF& p : levelled.points)
+            if (std::isfinite(p.x()))
+                p = patch.ToPicture(p);
+        for (QPointF& p : levelled.shape)
+            if (std::isfinite(p.x()))
+                p = patch.ToPicture(p);
+        levelled.rect = inPicture;
+        levelled.roll = RollOf(levelled.points[kLeftEyePoint], levelled.points[kRightEyePoint]);
+        sample = std::move(levelled);
+        found = true;
+        if (std::abs(roll) <= kLevelledRoll)
+            break;
+        angle += roll;
+    }
+    return found;
 }
 
 bool FaceEngineCapturer::FindLandmarks(FaceEngineSample& sample, const cv::Mat& grey)
@@ -292,8 +364,7 @@ bool FaceEngineCapturer::FindLandmarks(FaceEngineSample& sample, const cv::Mat& 
     std::copy(fitted.begin(), fitted.end(), sample.shape.begin());
     const FaceLandmarks68::RecordPoints points = FaceLandmarks68::ToRecordPoints(fitted);
     std::copy(points.begin(), points.end(), sample.points.begin());
-    const QPointF l = sample.points[kLeftEyePoint], r = sample.points[kRightEyePoint];
-    sample.roll = std::atan2(r.y() - l.y(), r.x() - l.x()) * 180.0 / M_PI;
+    sample.roll = RollOf(sample.points[kLeftEyePoint], sample.points[kRightEyePoint]);
     return true;
 }
 

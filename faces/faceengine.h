@@ -61,7 +61,8 @@ struct FaceEngineSample {
     std::array<QPointF, PointCount> points;
     // Degrees; the engine measures only the roll (from the eyes), the others stay 0.
     double yaw = 0, pitch = 0, roll = 0;
-    // The grey pixels of the rectangle, and the eye areas found in them (empty when none).
+    // The grey pixels of the face, levelled when the face was found rolled (then not the
+    // rectangle's own pixels), and the eye areas found in them (empty when none).
     cv::Mat face;
     cv::Rect leftEyeArea, rightEyeArea;
     // The landmark model's 68 points (NaN until fitted) and the face chip cut by them for the
@@ -77,7 +78,9 @@ public:
     virtual ~FaceEngineCapturer() = default;
     // False when a cascade did not load.
     bool IsLoaded() const { return m_loaded; }
-    // "min_size" (pixels) and "score_threshold" (0 to 1); an unknown name throws.
+    // "min_size" (pixels), "score_threshold" (0 to 1) and "turn_limit" (degrees the picture is
+    // turned each way for faces rolled in the picture plane, in steps of 15; 0 the upright cascade
+    // alone); an unknown name throws.
     void setParameter(const std::string& name, double value);
     double parameter(const std::string& name) const;
     // Faces on a packed RGB picture (3 bytes a pixel, no row padding), in the engine's order.
@@ -90,8 +93,18 @@ protected:
     // The eye areas (for the estimator) and the landmarks; false when neither both eyes nor the
     // second detector confirm the face, which is then no face. A throw leaves that face out.
     virtual bool FindLandmarks(FaceEngineSample& sample, const cv::Mat& grey);
+    // Where the face FindLandmarks looks at lies in the captured picture: its sample's rectangle
+    // is in the levelled patch's pixels when the face was found rolled.
+    const QRect& LookingAt() const { return m_lookingAt; }
 
 private:
+    // The face in box r of the picture as it is; one whose eyes show it rolled is looked at again
+    // levelled.
+    bool LookAt(FaceEngineSample& sample, const cv::Mat& grey, const cv::Rect& r);
+    // The face of that centre and side on the picture turned by angle degrees about it, then by the
+    // roll its eyes show; the points and the box go back to the picture, the face's pixels stay
+    // levelled.
+    bool LookLevelled(FaceEngineSample& sample, const cv::Mat& grey, const cv::Point2d& centre, double side, double angle);
 
     bool m_loaded = false;
     std::shared_ptr<const FaceLandmarks68> m_landmarks;
@@ -99,6 +112,8 @@ private:
     cv::CascadeClassifier m_face, m_eye, m_leftEye, m_rightEye;
     double m_minSize = 50.0;
     double m_scoreThreshold = 0.0;
+    double m_turnLimit = 45.0;
+    QRect m_lookingAt;
 };
 
 // A template: the descriptor network's 128 values of the face chip.

@@ -1,14 +1,20 @@
-// The false-face guard over the labelled set and the test photographs: the cascade's boxes counted
-// with and without the guard at the documents' 50-pixel limit and at 30 pixels. Every box on a true
-// face is kept; the only box refused is the false face on messi5's shoulder.
+// The false-face guard over the two labelled sets of real photographs, the test photographs and
+// photographs with logos, badges and a pattern printed on them (tests/data/faces, make_sets.py):
+// the cascade's boxes, upright and turned, counted with and without the guard at the documents'
+// 50-pixel limit and at 30 pixels. Every box the guard refuses is one of the few listed here (false
+// faces, and one face in profile in a dark background); no face is kept on a logo or badge, as the
+// photographs are and turned by 30 degrees each way.
 #include "faces/faceengine.h"
 #include "faces/faces.h"
 #include "tests/faces/labelledfaces.h"
 #include "tests/support/testenv.h"
 
+#include <QDir>
 #include <QImage>
+#include <QTransform>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -26,7 +32,7 @@ protected:
     {
         const bool face = FaceEngineCapturer::FindLandmarks(sample, grey);
         if (!face)
-            refused.push_back(sample.rect);
+            refused.push_back(LookingAt());
         return face || !guard;
     }
 };
@@ -36,12 +42,20 @@ struct Counts {
     std::vector<QRect> refused;
 };
 
-Counts Count(CountingCapturer& capturer, const QImage& image, const FaceSizeLimit& limit)
+// The picture as the engine's packed RGB bytes.
+std::vector<unsigned char> PackedRgb(const QImage& image)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     std::vector<unsigned char> packed(size_t(rgb.width()) * size_t(rgb.height()) * 3);
     for (int y = 0; y < rgb.height(); ++y)
         std::memcpy(packed.data() + size_t(y) * size_t(rgb.width()) * 3, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+    return packed;
+}
+
+Counts Count(CountingCapturer& capturer, const QImage& image, const FaceSizeLimit& limit)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    const std::vector<unsigned char> packed = PackedRgb(rgb);
     capturer.setParameter("min_size", double(limit.MinimumPixels(rgb.width())));
     Counts counts;
     capturer.guard = false;
@@ -54,59 +68,158 @@ Counts Count(CountingCapturer& capturer, const QImage& image, const FaceSizeLimi
     return counts;
 }
 
-TEST(FalseFaceGuard, KeepsEveryTrueFaceOfTheLabelledSetAndThePhotographs)
+// The guard's engine with the settings the service gives it.
+FaceEngineServicePtr Service()
 {
-    FaceEngineServicePtr service;
     try {
-        service = GetFaceEngineService();
+        return GetFaceEngineService();
     } catch (const std::exception& e) {
-        FAIL() << "the engine's data files (opencv-data, libdlib-data) are installed: " << e.what();
+        ADD_FAILURE() << "the engine's data files (opencv-data, libdlib-data) are installed: " << e.what();
+        return nullptr;
     }
+}
+
+struct Picture {
+    QString name;
+    QImage image;
+};
+
+std::vector<Picture> Pictures(const char* folder)
+{
+    std::vector<Picture> pictures;
+    const QDir dir(testenv::DataPath(QLatin1String(folder)));
+    for (const QString& file : dir.entryList({QStringLiteral("*.jpg")}, QDir::Files))
+        pictures.push_back({QLatin1String(folder) + QLatin1Char('/') + file.chopped(4), QImage(dir.filePath(file))});
+    return pictures;
+}
+
+TEST(FalseFaceGuard, RefusesOnlyTheListedBoxesOfTheLabelledSetsAndThePhotographs)
+{
+    const FaceEngineServicePtr service = Service();
+    ASSERT_TRUE(service);
     CountingCapturer capturer(*service);
     ASSERT_TRUE(capturer.IsLoaded());
     capturer.setParameter("score_threshold", 0.6);
 
-    struct Picture {
-        QString name;
-        QImage image;
-    };
-    std::vector<Picture> pictures;
-    for (const LabelledFace& face : LabelledSet(testenv::DataPath(QStringLiteral("faces/set"))))
-        pictures.push_back({face.name, face.picture});
-    ASSERT_EQ(pictures.size(), 30u);
+    std::vector<Picture> sets = Pictures("faces/calibration");
+    for (Picture& p : Pictures("faces/test"))
+        sets.push_back(std::move(p));
+    ASSERT_EQ(sets.size(), 64u);
+    std::vector<Picture> photographs;
     for (const char* name : {"astronaut", "basketball1", "basketball2", "coffee", "messi5"})
-        pictures.push_back({QString::fromLatin1(name), QImage(testenv::DataPath(QStringLiteral("faces/%1.jpg").arg(QLatin1String(name))))});
+        photographs.push_back({QString::fromLatin1(name), QImage(testenv::DataPath(QStringLiteral("faces/%1.jpg").arg(QLatin1String(name))))});
 
-    // The figures faces/README.md gives: cascade boxes without and with the guard.
+    // The boxes the guard may refuse, by the centre's place (pixels): false faces and one true face
+    // in profile, dark in the background, that neither the eye cascades nor the frontal second
+    // detector can confirm.
+    struct Refusable {
+        const char* name;
+        QRect around;
+    };
+    const Refusable refusable[] = {
+        {"basketball1", QRect(540, 340, 70, 80)},               // the floor and a leg, bottom right
+        {"messi5", QRect(250, 80, 60, 50)},                     // the shoulder and the crowd beside the head
+        {"faces/calibration/audrey-1", QRect(20, 650, 60, 60)}, // the plain background, bottom left
+        {"faces/calibration/other-9", QRect(100, 120, 60, 60)}, // the nose and mouth of a face filling the picture
+        {"faces/test/jesper-3", QRect(330, 110, 60, 60)},       // the man in profile behind
+    };
+    // The figures faces/README.md gives: cascade boxes (upright and turned) without and with the guard.
     struct Case {
         const char* name;
         FaceSizeLimit limit;
         int setBoxes, setKept, photoBoxes, photoKept;
     };
-    const Case cases[] = {{"50 pixels", FaceSizeLimit{2, 0}, 28, 28, 2, 1}, {"30 pixels", FaceSizeLimit{0, 30}, 31, 31, 4, 4}};
-    // Where messi5's face is (pixels, by eye); the box refused there lies beside it.
-    const QRect messiHead(212, 80, 70, 70);
+    const Case cases[] = {{"50 pixels", FaceSizeLimit{2, 0}, 54, 53, 3, 1}, {"30 pixels", FaceSizeLimit{0, 30}, 62, 61, 5, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        int setBoxes = 0, setKept = 0, photoBoxes = 0, photoKept = 0;
-        for (const Picture& picture : pictures) {
-            SCOPED_TRACE(picture.name.toStdString());
-            ASSERT_FALSE(picture.image.isNull());
-            const Counts counts = Count(capturer, picture.image, c.limit);
-            const bool photograph = !picture.name.contains(QLatin1Char('-'));
-            (photograph ? photoBoxes : setBoxes) += counts.unguarded;
-            (photograph ? photoKept : setKept) += counts.guarded;
-            EXPECT_EQ(counts.unguarded - counts.guarded, int(counts.refused.size()));
-            for (const QRect& r : counts.refused) {
-                EXPECT_EQ(picture.name, QStringLiteral("messi5")) << "a box on a true face is refused";
-                EXPECT_FALSE(messiHead.contains(r.center()));
+        int boxes[2] = {0, 0}, kept[2] = {0, 0};
+        for (int group = 0; group < 2; ++group)
+            for (const Picture& picture : group == 0 ? sets : photographs) {
+                SCOPED_TRACE(picture.name.toStdString());
+                ASSERT_FALSE(picture.image.isNull());
+                const Counts counts = Count(capturer, picture.image, c.limit);
+                boxes[group] += counts.unguarded;
+                kept[group] += counts.guarded;
+                // A refused box lets a weaker repeat of its face be tried, which may be kept.
+                EXPECT_LE(counts.unguarded - counts.guarded, int(counts.refused.size()));
+                for (const QRect& r : counts.refused) {
+                    const bool listed = std::any_of(std::begin(refusable), std::end(refusable), [&](const Refusable& f) {
+                        return picture.name == QLatin1String(f.name) && f.around.contains(r.center());
+                    });
+                    EXPECT_TRUE(listed) << "a box the guard should keep is refused at " << r.x() << "," << r.y() << " " << r.width();
+                }
             }
-        }
-        EXPECT_EQ(setBoxes, c.setBoxes);
-        EXPECT_EQ(setKept, c.setKept);
-        EXPECT_EQ(photoBoxes, c.photoBoxes);
-        EXPECT_EQ(photoKept, c.photoKept);
+        EXPECT_EQ(boxes[0], c.setBoxes);
+        EXPECT_EQ(kept[0], c.setKept);
+        EXPECT_EQ(boxes[1], c.photoBoxes);
+        EXPECT_EQ(kept[1], c.photoKept);
     }
+}
+
+// Photographs with a logo, badge or pattern on them: the true faces kept, none on a mark, as they are
+// and turned by 30 degrees each way.
+TEST(FalseFaceGuard, KeepsNoFaceOnALogoOrBadgeAndEveryTrueFace)
+{
+    const FaceEngineServicePtr service = Service();
+    ASSERT_TRUE(service);
+    CountingCapturer capturer(*service);
+    capturer.setParameter("score_threshold", 0.6);
+
+    // The marks (pixels of the fixture, as make_sets.py puts them) and the true faces found at 50
+    // and at 30 pixels.
+    struct Fixture {
+        const char* name;
+        std::vector<QRect> marks;
+        int faces50, faces30;
+    };
+    const Fixture fixtures[] = {
+        {"opencvlogo-shirt", {QRect(280, 317, 80, 106)}, 1, 1},
+        {"debianlogo-shirt", {QRect(250, 685, 100, 100)}, 1, 1},
+        {"skimagelogo-shirt", {QRect(435, 270, 60, 60)}, 1, 1},
+        {"matplotliblogo-shirt", {QRect(160, 389, 100, 21)}, 1, 2},
+        {"windowslogo-shirt", {QRect(355, 466, 90, 68)}, 1, 2},
+        {"linuxlogo-shirt", {QRect(550, 432, 100, 75)}, 1, 1},
+        {"avatarbadge-shirt", {QRect(340, 480, 80, 80)}, 1, 1},
+        {"avatarbadge-jacket", {QRect(45, 315, 70, 70)}, 1, 1},
+        {"qtlogo-tattoos", {QRect(185, 350, 50, 45), QRect(345, 328, 50, 45), QRect(630, 355, 50, 45)}, 3, 3},
+        {"mission-patch", {}, 1, 1},
+        {"printed-shirt", {}, 2, 3},
+        {"chessboard", {}, 0, 0},
+    };
+    int refusedOnMarks = 0;
+    for (const Fixture& f : fixtures) {
+        SCOPED_TRACE(f.name);
+        const QImage image(testenv::DataPath(QStringLiteral("faces/guard/%1.jpg").arg(QLatin1String(f.name))));
+        ASSERT_FALSE(image.isNull());
+        for (const double angle : {0.0, -30.0, 30.0})
+            for (const FaceSizeLimit& limit : {FaceSizeLimit{2, 0}, FaceSizeLimit{0, 30}}) {
+                SCOPED_TRACE(angle);
+                SCOPED_TRACE(limit.MinimumPixels(image.width()));
+                // The fixture turned about its centre on a canvas that holds it all (the marks go along).
+                QTransform turn;
+                turn.rotate(-angle);
+                const QImage turned = angle == 0 ? image : image.transformed(turn, Qt::SmoothTransformation);
+                const QTransform toTurned = QImage::trueMatrix(turn, image.width(), image.height());
+                capturer.setParameter("min_size", double(limit.MinimumPixels(turned.width())));
+                capturer.refused.clear();
+                const std::vector<FaceEngineSample> kept = capturer.capture(PackedRgb(turned).data(), turned.width(), turned.height());
+                const int faces = limit.mode == 2 ? f.faces50 : f.faces30;
+                if (angle == 0) {
+                    EXPECT_EQ(int(kept.size()), faces);
+                } else if (f.marks.empty()) {
+                    EXPECT_LE(int(kept.size()), faces);
+                }
+                for (const QRect& mark : f.marks) {
+                    const QPoint at = angle == 0 ? mark.center() : toTurned.map(mark.center());
+                    for (const FaceEngineSample& s : kept)
+                        EXPECT_FALSE(s.rect.contains(at)) << "a face is kept on the mark at " << at.x() << "," << at.y();
+                    for (const QRect& r : capturer.refused)
+                        refusedOnMarks += r.contains(at);
+                }
+            }
+    }
+    // The Qt tattoo gives the cascade a box the guard refuses: the guard is what keeps it out.
+    EXPECT_GE(refusedOnMarks, 1);
 }
 
 } // namespace

@@ -1,0 +1,43 @@
+// Faces turned in the picture plane: the frontal-face cascade run on the picture turned by a few
+// angles, its boxes taken back to the picture, and the levelled patch around one face that the
+// eye cascades, the second detector and the landmark model look at.
+#pragma once
+
+#include <QPointF>
+#include <QRect>
+
+#include <opencv2/core.hpp>
+#include <opencv2/objdetect.hpp>
+
+#include <vector>
+
+// One detection of the cascade on the picture turned by angle degrees (counter-clockwise as seen),
+// in the coordinates of the picture it was given: the centre and side of the face box, and the
+// cascade's count of neighbouring windows.
+struct TurnedDetection {
+    double angle = 0;
+    cv::Point2d centre;
+    double side = 0;
+    int neighbours = 0;
+};
+
+// The cascade on picture turned by each of angles (0 the picture upright), on a canvas that holds
+// the whole turned picture and a margin of marginShare of its shorter side about it (its own edge
+// pixels repeated); strongest first, equal counts in the order found.
+std::vector<TurnedDetection> DetectTurned(cv::CascadeClassifier& cascade, const cv::Mat& picture, const std::vector<double>& angles,
+                                          int smallest, double marginShare);
+
+// The surroundings of a face box of the picture, turned by angle degrees about the box's centre so
+// that a face rolled by angle stands upright: three times the side, the face box in its middle.
+struct LevelledPatch {
+    cv::Mat grey;
+    QRect box;
+    // Patch pixels to the picture's.
+    cv::Matx23d toPicture;
+    QPointF ToPicture(const QPointF& p) const;
+};
+LevelledPatch LevelAround(const cv::Mat& grey, const cv::Point2d& centre, double side, double angle);
+
+// The roll (degrees, positive when the eye on the picture's right is lower) that the line from
+// left to right makes.
+double RollOf(const QPointF& left, const QPointF& right);

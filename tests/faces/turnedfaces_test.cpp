@@ -1,0 +1,182 @@
+// Faces rolled in the picture plane on real photographs (tests/data/faces/calibration and test, made
+// by make_sets.py there): every labelled photograph has its face found, upright and turned by up
+// to 45 degrees each way; the turned face comes back at its place in the picture with its roll; the
+// upright cascade alone misses the turned heads these passes are for.
+#include "faces/faceengine.h"
+#include "faces/facelandmarks68.h"
+#include "tests/faces/labelledfaces.h"
+#include "tests/support/testenv.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct RgbPicture {
+    std::vector<unsigned char> rgb;
+    int width = 0, height = 0;
+};
+
+RgbPicture ToRgbPicture(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    RgbPicture p;
+    p.width = rgb.width();
+    p.height = rgb.height();
+    p.rgb.resize(size_t(p.width) * size_t(p.height) * 3);
+    for (int y = 0; y < p.height; ++y)
+        std::memcpy(p.rgb.data() + size_t(y) * size_t(p.width) * 3, rgb.constScanLine(y), size_t(p.width) * 3);
+    return p;
+}
+
+// The picture turned by angle degrees (counter-clockwise as seen) on a canvas that holds all of it;
+// toTurned takes its pixels to the turned picture's.
+RgbPicture Turned(const RgbPicture& p, double angle, cv::Matx23d& toTurned)
+{
+    const cv::Mat source(p.height, p.width, CV_8UC3, const_cast<unsigned char*>(p.rgb.data()));
+    const double a = angle * M_PI / 180.0, c = std::abs(std::cos(a)), s = std::abs(std::sin(a));
+    const cv::Size canvas(int(std::ceil(p.width * c + p.height * s)), int(std::ceil(p.width * s + p.height * c)));
+    cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(p.width * 0.5f, p.height * 0.5f), angle, 1.0);
+    m.at<double>(0, 2) += canvas.width * 0.5 - p.width * 0.5;
+    m.at<double>(1, 2) += canvas.height * 0.5 - p.height * 0.5;
+    toTurned = cv::Matx23d(m);
+    cv::Mat turned;
+    cv::warpAffine(source, turned, m, canvas, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    RgbPicture out;
+    out.width = turned.cols;
+    out.height = turned.rows;
+    out.rgb.assign(turned.data, turned.data + turned.total() * 3);
+    return out;
+}
+
+QPointF MapPoint(const cv::Matx23d& m, const QPointF& p)
+{
+    return QPointF(m(0, 0) * p.x() + m(0, 1) * p.y() + m(0, 2), m(1, 0) * p.x() + m(1, 1) * p.y() + m(1, 2));
+}
+
+QPointF BoxCentre(const FaceEngineSample& s)
+{
+    return QPointF(s.rect.x() + s.rect.width() * 0.5, s.rect.y() + s.rect.height() * 0.5);
+}
+
+// The largest face of the capture; false when there is none.
+bool LargestSample(const std::vector<FaceEngineSample>& samples, FaceEngineSample& out)
+{
+    const FaceEngineSample* best = nullptr;
+    for (const FaceEngineSample& s : samples)
+        if (!best || s.rect.width() > best->rect.width())
+            best = &s;
+    if (best)
+        out = *best;
+    return best != nullptr;
+}
+
+class TurnedFacesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        try {
+            m_capturer = CreateCapturer();
+        } catch (const std::exception& e) {
+            FAIL() << "the engine's data files (opencv-data, libdlib-data) are installed: " << e.what();
+        }
+        ASSERT_TRUE(m_capturer);
+        m_capturer->setParameter("min_size", 30);
+    }
+    std::vector<FaceEngineSample> Capture(const RgbPicture& p, double turnLimit)
+    {
+        m_capturer->setParameter("turn_limit", turnLimit);
+        return m_capturer->capture(p.rgb.data(), p.width, p.height);
+    }
+    static std::vector<LabelledFace> BothSets()
+    {
+        std::vector<LabelledFace> all;
+        for (const char* folder : {"faces/calibration", "faces/test"})
+            for (LabelledFace face : LabelledSet(testenv::DataPath(QLatin1String(folder)))) {
+                face.name = QLatin1String(folder).mid(6) + QLatin1Char('/') + face.name;
+                all.push_back(face);
+            }
+        return all;
+    }
+    std::shared_ptr<FaceEngineCapturer> m_capturer;
+};
+
+TEST_F(TurnedFacesTest, EveryLabelledPhotographHasAFace)
+{
+    const std::vector<LabelledFace> all = BothSets();
+    ASSERT_EQ(all.size(), 64u);
+    // The photographs without a face found (faces/README.md): a face of 33 pixels by the canyon,
+    // one under a woollen hat against the evening sky, one of 41 pixels at the pool table, both
+    // turned a little away, a yawn with the eyes shut, and a face cut at the brow and chin.
+    const QStringList missed = {QStringLiteral("test/annehelene-4"), QStringLiteral("test/jesper-5"), QStringLiteral("test/jesper-6"),
+                                QStringLiteral("test/jesper-9"), QStringLiteral("test/other-3"), QStringLiteral("test/other-10")};
+    int upright = 0, turned = 0;
+    QStringList notFound;
+    for (const LabelledFace& face : all) {
+        SCOPED_TRACE(face.name.toStdString());
+        const RgbPicture p = ToRgbPicture(face.picture);
+        const bool plain = !Capture(p, 0).empty();
+        const bool found = !Capture(p, 45).empty();
+        // The turned passes only add faces.
+        EXPECT_TRUE(found || !plain);
+        upright += plain;
+        turned += found;
+        if (!found)
+            notFound << face.name;
+    }
+    EXPECT_EQ(notFound, missed);
+    EXPECT_EQ(turned, 58);
+    EXPECT_EQ(upright, 41);
+}
+
+TEST_F(TurnedFacesTest, TurnedCopiesOfThePhotographsGiveTheirFaceBackAtItsPlaceAndRoll)
+{
+    // Between the passes' 15-degree steps and at the limit; each photograph turned one way and the
+    // other, the four angles in turn.
+    const double turns[] = {-40, 25, -20, 45};
+    int tried = 0, foundTurned = 0, foundPlain = 0, picture = 0;
+    for (const LabelledFace& face : BothSets()) {
+        SCOPED_TRACE(face.name.toStdString());
+        const RgbPicture p = ToRgbPicture(face.picture);
+        FaceEngineSample level;
+        if (!LargestSample(Capture(p, 45), level))
+            continue;
+        const double angles[] = {turns[picture % 4], turns[(picture + 1) % 4]};
+        ++picture;
+        for (const double angle : angles) {
+            SCOPED_TRACE(angle);
+            cv::Matx23d toTurned;
+            const RgbPicture t = Turned(p, angle, toTurned);
+            const QPointF expected = MapPoint(toTurned, BoxCentre(level));
+            // Turning the picture counter-clockwise rolls its faces the other way.
+            const double expectedRoll = level.roll - angle;
+            const auto near = [&](const std::vector<FaceEngineSample>& samples) {
+                for (const FaceEngineSample& s : samples) {
+                    const QPointF d = BoxCentre(s) - expected;
+                    if (std::hypot(d.x(), d.y()) < level.rect.width() * 0.35 && std::abs(s.roll - expectedRoll) < 12.0)
+                        return true;
+                }
+                return false;
+            };
+            ++tried;
+            const bool turned = near(Capture(t, 45));
+            const bool plain = near(Capture(t, 0));
+            foundTurned += turned;
+            foundPlain += plain;
+            EXPECT_TRUE(turned) << "a head turned by " << angle << " degrees is missed";
+        }
+    }
+    // Every photograph with a face found upright (58) turned twice; the upright cascade alone finds
+    // few of them (faces/README.md).
+    EXPECT_EQ(tried, 116);
+    EXPECT_EQ(foundTurned, 116);
+    EXPECT_EQ(foundPlain, 9);
+}
+
+} // namespace
