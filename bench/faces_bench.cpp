@@ -1,12 +1,14 @@
-// The face service on the labelled set of tests/data/faces/set: verification of same-person pairs
-// and false accepts of different-person pairs at the default threshold FaceTemplateSame 0.9, search,
-// identification from a collection of one reference per person and grouping; with the raw distances
-// the calibration is set from. Then the speed of detection, and of detection with every face's
+// The face service on the labelled test set of tests/data/faces/test, at the documents' 50-pixel
+// limit: faces found, verification of same-person pairs and false accepts of different-person pairs
+// at the default threshold FaceTemplateSame 0.9, search, identification from a collection of one
+// reference per person (strangers left as nobody) and grouping; with the raw distances. Then the
+// speed of detection, and of detection with every face's
 // template, against OpenCV's face detector alone on the same pixels: pictures of 1600 x 1200 (the
 // engine's working size, so neither side scales), three faces of the set on each, the sides
 // alternating picture by picture in one run. Then the template of a face by the descriptor network,
 // our own pass against OpenCV's dnn, on the same chips on one thread, alternating face by face.
-// ORVANTA_FACES_BENCH_DUMP=1 prints the distance of every pair of the set and the groups.
+// ORVANTA_FACES_BENCH_DUMP=1 prints the distance of every pair of the test set and the groups. The
+// speed runs take their faces from the earlier set tests/data/faces/set.
 #include "faces/facecalibration.h"
 #include "faces/facedescriptornet.h"
 #include "faces/faceengine.h"
@@ -32,11 +34,18 @@
 namespace {
 
 const FaceSizeLimit kSetLimit{0, 30};
+// The limit a job's detection uses.
+const FaceSizeLimit kJobLimit{0, 50};
 constexpr double kThreshold = 0.9;
 
 QString SetFolder()
 {
     return QStringLiteral(ORVANTA_SOURCE_DIR "/tests/data/faces/set");
+}
+
+QString TestSetFolder()
+{
+    return QStringLiteral(ORVANTA_SOURCE_DIR "/tests/data/faces/test");
 }
 
 double Mean(const std::vector<double>& values)
@@ -54,14 +63,14 @@ void BM_LabelledSetFigures(benchmark::State& state)
         state.SkipWithError("the face engine's data files are missing");
         return;
     }
-    const QList<LabelledFace> set = LabelledSet(SetFolder());
+    const QList<LabelledFace> set = LabelledSet(TestSetFolder());
     for (auto _ : state) {
         QStringList persons;
         QList<QByteArray> templates;
         ImagesWithFaces images;
         int found = 0;
         for (const LabelledFace& face : set) {
-            const QList<ImageFace> detected = faces->detectFaces(face.picture, kSetLimit);
+            const QList<ImageFace> detected = faces->detectFaces(face.picture, kJobLimit);
             found += !detected.isEmpty();
             persons << face.person;
             templates << LargestFaceTemplate(detected);
@@ -97,13 +106,23 @@ void BM_LabelledSetFigures(benchmark::State& state)
         state.counters["other_accepted"] = verified.otherAccepted;
         state.counters["other_accepted_pct"] = 100.0 * verified.OtherRate();
         state.counters["search_right_pct"] = 100.0 * SearchAmongTheOthers(*faces, persons, templates, kThreshold).Rate();
-        state.counters["identify_right_pct"] = 100.0 * IdentifyFromCollection(*faces, persons, images).Rate();
-        QList<QList<int>> groups;
-        state.counters["grouped_right_pct"] = 100.0 * GroupedWithTheirPerson(*faces, persons, images, &groups).Rate();
+        QList<bool> hasFace;
+        for (const QByteArray& t : templates)
+            hasFace << !t.isEmpty();
+        const IdentifyFigures identify = IdentifyFromCollection(*faces, persons, images, QStringList(), hasFace);
+        state.counters["identify_right_pct"] = 100.0 * identify.identified.Rate();
+        state.counters["strangers_left_pct"] = 100.0 * identify.strangers.Rate();
+        QList<int> withFace;
+        for (int i = 0; i < templates.size(); ++i)
+            if (!templates[i].isEmpty())
+                withFace << i;
+        const GroupFigures grouped = GroupedWithTheirPerson(*faces, Taken(persons, withFace), Taken(images, withFace));
+        state.counters["grouped_right_pct"] = 100.0 * grouped.grouped.Rate();
+        state.counters["mixed_groups"] = grouped.mixedGroups;
         if (std::getenv("ORVANTA_FACES_BENCH_DUMP"))
-            for (const QList<int>& group : groups) {
+            for (const QList<int>& group : grouped.groups) {
                 for (int i : group)
-                    std::printf("%s ", qPrintable(set[i].name));
+                    std::printf("%s ", qPrintable(set[withFace[i]].name));
                 std::printf("\n");
             }
         state.counters["distance_same_mean"] = Mean(same);
