@@ -3,8 +3,8 @@
 // stored (texture templates of types 1329813041 and 1329813042): the matcher has them detected
 // again by the OpenCV engine at the documents' 50-pixel limit, the job keeps the new faces, and at
 // the default threshold 0.9 the figures of faces/README.md hold: faces found, same person verified,
-// different people accepted, identification from one reference picture per person (strangers left
-// as nobody) and GroupImages. Each figure has its target; where today's detection misses a target
+// different people accepted, search, identification from one reference picture per person
+// (strangers left as nobody) and GroupImages. Each figure has its target; where today's detection misses a target
 // the figure measured is held instead, so that a regression still fails, and the misses are named.
 #include "tests/document/jobfilesschematest.h"
 
@@ -173,6 +173,7 @@ TEST_P(LabelledSetBothBackEnds, EarlierFacesAreDetectedAgainAndTheFiguresHoldAtT
             if (persons[a] != persons[b] && score >= kThreshold)
                 otherAccepted << names[a] + QLatin1Char('/') + names[b];
         }
+    const RightOfAll search = SearchAmongTheOthers(*m_faces, persons, templates, kThreshold);
     // The faces found, grouped: share of them in their person's group, and no group of two people.
     const GroupFigures grouped = GroupedWithTheirPerson(*m_faces, Taken(persons, found), Taken(CreateJobImagesWithFaces(m_job, images), found));
 
@@ -181,6 +182,7 @@ TEST_P(LabelledSetBothBackEnds, EarlierFacesAreDetectedAgainAndTheFiguresHoldAtT
         {"same person verified (pairs of found faces)", verified.sameVerified, verified.samePairs, 0.95, 8, false},
         {"different people accepted (pairs of found faces)", verified.otherAccepted, verified.otherPairs, 0.01, 0, true},
         {"identified as their person (one reference each)", identify.identified.right, identify.identified.all, 0.95, 4, false},
+        {"search among all the others: best hit its person", search.right, search.all, 0.95, 8, false},
         {"strangers left as nobody", identify.strangers.right, identify.strangers.all, 0.95, 10, false},
         {"grouped with their person (found faces)", grouped.grouped.right, grouped.grouped.all, 0.90, 14, false},
     };
