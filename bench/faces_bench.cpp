@@ -56,7 +56,21 @@ double Mean(const std::vector<double>& values)
     return values.empty() ? 0.0 : sum / double(values.size());
 }
 
-void BM_LabelledSetFigures(benchmark::State& state)
+// The picture on a grey margin of 30 % of its width each side (as the calibration's test puts
+// it), so that faces cut to the picture's edge can be found: what the descriptor does where the
+// detection does not stand in the way.
+QImage WithMargin(const QImage& picture)
+{
+    const int margin = int(picture.width() * 0.3);
+    QImage canvas(picture.width() + 2 * margin, picture.height() + 2 * margin, QImage::Format_RGB32);
+    canvas.fill(qRgb(128, 128, 128));
+    QPainter painter(&canvas);
+    painter.drawImage(margin, margin, picture);
+    return canvas;
+}
+
+// The test set as a job detects it (50 pixels), or ("margin") on a margin at 30 pixels.
+void BM_LabelledSetFigures(benchmark::State& state, bool margin)
 {
     const FacesPtr faces = FacesAccess::CreateFacesService();
     if (!faces) {
@@ -70,7 +84,8 @@ void BM_LabelledSetFigures(benchmark::State& state)
         ImagesWithFaces images;
         int found = 0;
         for (const LabelledFace& face : set) {
-            const QList<ImageFace> detected = faces->detectFaces(face.picture, kJobLimit);
+            const QList<ImageFace> detected =
+                margin ? faces->detectFaces(WithMargin(face.picture), kSetLimit) : faces->detectFaces(face.picture, kJobLimit);
             found += !detected.isEmpty();
             persons << face.person;
             templates << LargestFaceTemplate(detected);
@@ -134,7 +149,8 @@ void BM_LabelledSetFigures(benchmark::State& state)
         state.counters["calibration_even"] = FaceCalibration::kEvenDistance;
     }
 }
-BENCHMARK(BM_LabelledSetFigures)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_LabelledSetFigures, job, false)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_LabelledSetFigures, margin, true)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Picture n: the set's pictures scaled over a grey field, three faces at places and sizes that
 // change from picture to picture.
