@@ -137,7 +137,7 @@ TEST_P(LabelledSetBothBackEnds, EarlierFacesAreDetectedAgainAndTheFiguresHoldAtT
     const ImagesWithFaces job = CreateJobImagesWithFaces(m_job, images);
     FacesMatcher(m_faces.get()).GroupImages(job, nullptr);
 
-    // The job now holds the engine's own faces; a second reading finds them without detecting.
+    // The job now holds the engine's own faces and no earlier one.
     QStringList missed;
     QList<QByteArray> templates;
     QList<int> found;
@@ -160,7 +160,8 @@ TEST_P(LabelledSetBothBackEnds, EarlierFacesAreDetectedAgainAndTheFiguresHoldAtT
         EXPECT_TRUE(std::find(std::begin(kMissedToday), std::end(kMissedToday), name.toStdString()) != std::end(kMissedToday))
             << name.toStdString() << " had a face before";
 
-    const IdentifyFigures identify = IdentifyFromCollection(*m_faces, persons, CreateJobImagesWithFaces(m_job, images), names, hasFace);
+    const IdentifyFigures identify =
+        IdentifyFromCollection(*m_faces, persons, CreateJobImagesWithFaces(m_job, images), names, hasFace);
     const VerificationFigures verified = Verification(*m_faces, persons, templates, kThreshold);
     QStringList sameMissed, otherAccepted;
     for (int a : found)
@@ -175,7 +176,8 @@ TEST_P(LabelledSetBothBackEnds, EarlierFacesAreDetectedAgainAndTheFiguresHoldAtT
         }
     const RightOfAll search = SearchAmongTheOthers(*m_faces, persons, templates, kThreshold);
     // The faces found, grouped: share of them in their person's group, and no group of two people.
-    const GroupFigures grouped = GroupedWithTheirPerson(*m_faces, Taken(persons, found), Taken(CreateJobImagesWithFaces(m_job, images), found));
+    const GroupFigures grouped =
+        GroupedWithTheirPerson(*m_faces, Taken(persons, found), Taken(CreateJobImagesWithFaces(m_job, images), found));
 
     const Figure figures[] = {
         {"faces found (of the labelled faces)", int(found.size()), int(images.size()), 0.95, 16, false},
