@@ -7,7 +7,7 @@
 // engine's working size, so neither side scales), three faces of the set on each, the sides
 // alternating picture by picture in one run. Then the template of a face by the descriptor network,
 // our own pass against OpenCV's dnn, on the same chips on one thread, alternating face by face.
-// ORVANTA_FACES_BENCH_DUMP=1 prints the distance of every pair of the test set and the groups. The
+// BM_CalibrationSetCurve gives the calibration set's curve. ORVANTA_FACES_BENCH_DUMP=1 prints the distance of every pair of the test set and the groups. The
 // speed runs take their faces from the earlier set tests/data/faces/set.
 #include "faces/facecalibration.h"
 #include "faces/facedescriptornet.h"
@@ -151,6 +151,52 @@ void BM_LabelledSetFigures(benchmark::State& state, bool margin)
 }
 BENCHMARK_CAPTURE(BM_LabelledSetFigures, job, false)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_LabelledSetFigures, margin, true)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The calibration set (tests/data/faces/calibration) on a margin at 30 pixels, as
+// CalibrationSetTest measures it: the distances of its same-person and different-person pairs, and
+// how many of each lie at or under the distances faces/README.md gives the curve at.
+void BM_CalibrationSetCurve(benchmark::State& state)
+{
+    const FacesPtr faces = FacesAccess::CreateFacesService();
+    if (!faces) {
+        state.SkipWithError("the face engine's data files are missing");
+        return;
+    }
+    const QList<LabelledFace> set = LabelledSet(QStringLiteral(ORVANTA_SOURCE_DIR "/tests/data/faces/calibration"));
+    for (auto _ : state) {
+        QStringList persons;
+        std::vector<FaceRecognizer::Template> templates;
+        for (const LabelledFace& face : set) {
+            const QByteArray found = LargestFaceTemplate(faces->detectFaces(WithMargin(face.picture), kSetLimit));
+            if (found.isEmpty())
+                continue;
+            persons << face.person;
+            templates.push_back(FaceRecognizer::Load(found));
+        }
+        std::vector<double> same, other;
+        for (std::size_t a = 0; a < templates.size(); ++a)
+            for (std::size_t b = a + 1; b < templates.size(); ++b)
+                (persons[int(a)] == persons[int(b)] ? same : other).push_back(FaceRecognizer::Distance(templates[a], templates[b]));
+        std::sort(same.begin(), same.end());
+        std::sort(other.begin(), other.end());
+        state.counters["faces"] = double(templates.size());
+        state.counters["same_pairs"] = double(same.size());
+        state.counters["other_pairs"] = double(other.size());
+        state.counters["same_farthest"] = same.empty() ? 0.0 : same.back();
+        state.counters["other_nearest"] = other.empty() ? 0.0 : other.front();
+        state.counters["other_1pct_point"] = other.size() > other.size() / 100 ? other[other.size() / 100] : 0.0;
+        state.counters["other_median"] = other.empty() ? 0.0 : other[other.size() / 2];
+        for (const double d : {0.40, 0.44, 0.60, 0.64, 0.66, 0.68, 0.70, 0.74, 0.80}) {
+            const auto under = [d](const std::vector<double>& v) { return double(std::upper_bound(v.begin(), v.end(), d) - v.begin()); };
+            char name[32];
+            std::snprintf(name, sizeof name, "same_at_%.2f", d);
+            state.counters[name] = under(same);
+            std::snprintf(name, sizeof name, "other_at_%.2f", d);
+            state.counters[name] = under(other);
+        }
+    }
+}
+BENCHMARK(BM_CalibrationSetCurve)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Picture n: the set's pictures scaled over a grey field, three faces at places and sizes that
 // change from picture to picture.
