@@ -1,14 +1,14 @@
 // The face service on the labelled test set of tests/data/faces/test, at the documents' 50-pixel
-// limit: faces found, verification of same-person pairs and false accepts of different-person pairs
-// at the default threshold FaceTemplateSame 0.9, search, identification from a collection of one
-// reference per person (strangers left as nobody) and grouping; with the raw distances. Then the
-// speed of detection, and of detection with every face's
-// template, against OpenCV's face detector alone on the same pixels: pictures of 1600 x 1200 (the
-// engine's working size, so neither side scales), three faces of the set on each, the sides
-// alternating picture by picture in one run. Then the template of a face by the descriptor network,
-// our own pass against OpenCV's dnn, on the same chips on one thread, alternating face by face.
-// BM_CalibrationSetCurve gives the calibration set's curve. ORVANTA_FACES_BENCH_DUMP=1 prints the distance of every pair of the test set and the groups. The
-// speed runs take their faces from the earlier set tests/data/faces/set.
+// limit (and on a margin at 30 pixels): faces found, verification of same-person pairs and false
+// accepts of different-person pairs at the default threshold FaceTemplateSame 0.9, search,
+// identification from a collection of one reference per person (strangers left as nobody) and
+// grouping, with the raw distances; the calibration set's curve. Then the speed of detection, and
+// of detection with every face's template, against OpenCV's face detector alone on the same
+// pixels: pictures of 1600 x 1200 (the engine's working size, so neither side scales), three faces
+// of the earlier set tests/data/faces/set on each, the sides alternating picture by picture in one
+// run. Then the template of a face by the descriptor network, our own pass against OpenCV's dnn, on
+// the same chips on one thread, alternating face by face. ORVANTA_FACES_BENCH_DUMP=1 prints the
+// distance of every pair of the test set and the groups.
 #include "faces/facecalibration.h"
 #include "faces/facedescriptornet.h"
 #include "faces/faceengine.h"
