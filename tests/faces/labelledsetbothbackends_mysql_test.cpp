@@ -52,7 +52,7 @@ constexpr double kThreshold = 0.9;
 const char* const kMissedToday[] = {
     // Faces under 50 pixels.
     "annehelene-4", "jesper-5", "jesper-6", "jesper-7", "jesper-9", "jim-2", "other-7",
-    // Heads tilted in the picture plane.
+    // Heads tilted in the picture plane, and a face cut by the edge looking down (jesper-3).
     "jesper-1", "jesper-3", "jesper-4", "other-3", "wayne-1",
     // The face fills the picture: the cascade's window needs a margin round it.
     "cage-2", "connery-2", "other-8", "other-9", "other-10",
