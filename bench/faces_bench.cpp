@@ -1,12 +1,14 @@
-// The face service on the labelled set of tests/data/faces/set: verification of same-person pairs
-// and false accepts of different-person pairs at the default threshold FaceTemplateSame 0.9, search,
-// identification from a collection of one reference per person and grouping; with the raw distances
-// the calibration is set from. Then the speed of detection, and of detection with every face's
-// template, against OpenCV's face detector alone on the same pixels: pictures of 1600 x 1200 (the
-// engine's working size, so neither side scales), three faces of the set on each, the sides
-// alternating picture by picture in one run. Then the template of a face by the descriptor network,
-// our own pass against OpenCV's dnn, on the same chips on one thread, alternating face by face.
-// ORVANTA_FACES_BENCH_DUMP=1 prints the distance of every pair of the set and the groups.
+// The face service on the labelled test set of tests/data/faces/test, at the documents' 50-pixel
+// limit (and on a margin at 30 pixels): faces found, verification of same-person pairs and false
+// accepts of different-person pairs at the default threshold FaceTemplateSame 0.9, search,
+// identification from a collection of one reference per person (strangers left as nobody) and
+// grouping, with the raw distances; the calibration set's curve. Then the speed of detection, and
+// of detection with every face's template, against OpenCV's face detector alone on the same
+// pixels: pictures of 1600 x 1200 (the engine's working size, so neither side scales), three faces
+// of the earlier set tests/data/faces/set on each, the sides alternating picture by picture in one
+// run. Then the template of a face by the descriptor network, our own pass against OpenCV's dnn, on
+// the same chips on one thread, alternating face by face. ORVANTA_FACES_BENCH_DUMP=1 prints the
+// distance of every pair of the test set and the groups.
 #include "faces/facecalibration.h"
 #include "faces/facedescriptornet.h"
 #include "faces/faceengine.h"
@@ -32,11 +34,18 @@
 namespace {
 
 const FaceSizeLimit kSetLimit{0, 30};
+// The limit a job's detection uses.
+const FaceSizeLimit kJobLimit{0, 50};
 constexpr double kThreshold = 0.9;
 
 QString SetFolder()
 {
     return QStringLiteral(ORVANTA_SOURCE_DIR "/tests/data/faces/set");
+}
+
+QString TestSetFolder()
+{
+    return QStringLiteral(ORVANTA_SOURCE_DIR "/tests/data/faces/test");
 }
 
 double Mean(const std::vector<double>& values)
@@ -47,21 +56,36 @@ double Mean(const std::vector<double>& values)
     return values.empty() ? 0.0 : sum / double(values.size());
 }
 
-void BM_LabelledSetFigures(benchmark::State& state)
+// The picture on a grey margin of 30 % of its width each side (as the calibration's test puts
+// it), so that faces cut to the picture's edge can be found: what the descriptor does where the
+// detection does not stand in the way.
+QImage WithMargin(const QImage& picture)
+{
+    const int margin = int(picture.width() * 0.3);
+    QImage canvas(picture.width() + 2 * margin, picture.height() + 2 * margin, QImage::Format_RGB32);
+    canvas.fill(qRgb(128, 128, 128));
+    QPainter painter(&canvas);
+    painter.drawImage(margin, margin, picture);
+    return canvas;
+}
+
+// The test set as a job detects it (50 pixels), or ("margin") on a margin at 30 pixels.
+void BM_LabelledSetFigures(benchmark::State& state, bool margin)
 {
     const FacesPtr faces = FacesAccess::CreateFacesService();
     if (!faces) {
         state.SkipWithError("the face engine's data files are missing");
         return;
     }
-    const QList<LabelledFace> set = LabelledSet(SetFolder());
+    const QList<LabelledFace> set = LabelledSet(TestSetFolder());
     for (auto _ : state) {
         QStringList persons;
         QList<QByteArray> templates;
         ImagesWithFaces images;
         int found = 0;
         for (const LabelledFace& face : set) {
-            const QList<ImageFace> detected = faces->detectFaces(face.picture, kSetLimit);
+            const QList<ImageFace> detected =
+                margin ? faces->detectFaces(WithMargin(face.picture), kSetLimit) : faces->detectFaces(face.picture, kJobLimit);
             found += !detected.isEmpty();
             persons << face.person;
             templates << LargestFaceTemplate(detected);
@@ -97,13 +121,23 @@ void BM_LabelledSetFigures(benchmark::State& state)
         state.counters["other_accepted"] = verified.otherAccepted;
         state.counters["other_accepted_pct"] = 100.0 * verified.OtherRate();
         state.counters["search_right_pct"] = 100.0 * SearchAmongTheOthers(*faces, persons, templates, kThreshold).Rate();
-        state.counters["identify_right_pct"] = 100.0 * IdentifyFromCollection(*faces, persons, images).Rate();
-        QList<QList<int>> groups;
-        state.counters["grouped_right_pct"] = 100.0 * GroupedWithTheirPerson(*faces, persons, images, &groups).Rate();
+        QList<bool> hasFace;
+        for (const QByteArray& t : templates)
+            hasFace << !t.isEmpty();
+        const IdentifyFigures identify = IdentifyFromCollection(*faces, persons, images, QStringList(), hasFace);
+        state.counters["identify_right_pct"] = 100.0 * identify.identified.Rate();
+        state.counters["strangers_left_pct"] = 100.0 * identify.strangers.Rate();
+        QList<int> withFace;
+        for (int i = 0; i < templates.size(); ++i)
+            if (!templates[i].isEmpty())
+                withFace << i;
+        const GroupFigures grouped = GroupedWithTheirPerson(*faces, Taken(persons, withFace), Taken(images, withFace));
+        state.counters["grouped_right_pct"] = 100.0 * grouped.grouped.Rate();
+        state.counters["mixed_groups"] = grouped.mixedGroups;
         if (std::getenv("ORVANTA_FACES_BENCH_DUMP"))
-            for (const QList<int>& group : groups) {
+            for (const QList<int>& group : grouped.groups) {
                 for (int i : group)
-                    std::printf("%s ", qPrintable(set[i].name));
+                    std::printf("%s ", qPrintable(set[withFace[i]].name));
                 std::printf("\n");
             }
         state.counters["distance_same_mean"] = Mean(same);
@@ -115,7 +149,54 @@ void BM_LabelledSetFigures(benchmark::State& state)
         state.counters["calibration_even"] = FaceCalibration::kEvenDistance;
     }
 }
-BENCHMARK(BM_LabelledSetFigures)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_LabelledSetFigures, job, false)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_LabelledSetFigures, margin, true)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The calibration set (tests/data/faces/calibration) on a margin at 30 pixels, as
+// CalibrationSetTest measures it: the distances of its same-person and different-person pairs, and
+// how many of each lie at or under the distances faces/README.md gives the curve at.
+void BM_CalibrationSetCurve(benchmark::State& state)
+{
+    const FacesPtr faces = FacesAccess::CreateFacesService();
+    if (!faces) {
+        state.SkipWithError("the face engine's data files are missing");
+        return;
+    }
+    const QList<LabelledFace> set = LabelledSet(QStringLiteral(ORVANTA_SOURCE_DIR "/tests/data/faces/calibration"));
+    for (auto _ : state) {
+        QStringList persons;
+        std::vector<FaceRecognizer::Template> templates;
+        for (const LabelledFace& face : set) {
+            const QByteArray found = LargestFaceTemplate(faces->detectFaces(WithMargin(face.picture), kSetLimit));
+            if (found.isEmpty())
+                continue;
+            persons << face.person;
+            templates.push_back(FaceRecognizer::Load(found));
+        }
+        std::vector<double> same, other;
+        for (std::size_t a = 0; a < templates.size(); ++a)
+            for (std::size_t b = a + 1; b < templates.size(); ++b)
+                (persons[int(a)] == persons[int(b)] ? same : other).push_back(FaceRecognizer::Distance(templates[a], templates[b]));
+        std::sort(same.begin(), same.end());
+        std::sort(other.begin(), other.end());
+        state.counters["faces"] = double(templates.size());
+        state.counters["same_pairs"] = double(same.size());
+        state.counters["other_pairs"] = double(other.size());
+        state.counters["same_farthest"] = same.empty() ? 0.0 : same.back();
+        state.counters["other_nearest"] = other.empty() ? 0.0 : other.front();
+        state.counters["other_1pct_point"] = other.size() > other.size() / 100 ? other[other.size() / 100] : 0.0;
+        state.counters["other_median"] = other.empty() ? 0.0 : other[other.size() / 2];
+        for (const double d : {0.40, 0.44, 0.60, 0.64, 0.66, 0.68, 0.70, 0.74, 0.80}) {
+            const auto under = [d](const std::vector<double>& v) { return double(std::upper_bound(v.begin(), v.end(), d) - v.begin()); };
+            char name[32];
+            std::snprintf(name, sizeof name, "same_at_%.2f", d);
+            state.counters[name] = under(same);
+            std::snprintf(name, sizeof name, "other_at_%.2f", d);
+            state.counters[name] = under(other);
+        }
+    }
+}
+BENCHMARK(BM_CalibrationSetCurve)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Picture n: the set's pictures scaled over a grey field, three faces at places and sizes that
 // change from picture to picture.

@@ -1,7 +1,8 @@
 // FaceCalibration: the descriptor network's Euclidean distance on the similarity scale that the
 // matcher's threshold FaceTemplateSame (0.9: the same person) is set for. A logistic curve through
-// two distances: the network's published threshold for one person, 0.6, maps to 0.9, and the mean
-// distance of two different people measured on the shipped set maps to 0.1 (so the midpoint of the
+// two distances chosen on the calibration set of photographs: 0.6 (the network's published threshold
+// for one person, inside that set's gap between same-person and different-person pairs) maps to
+// 0.9, and the median distance of two different people there maps to 0.1 (so the midpoint of the
 // two maps to 0.5). faces/README.md says why and with what figures.
 #pragma once
 

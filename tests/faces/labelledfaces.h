@@ -1,7 +1,8 @@
-// The labelled set of face pictures (tests/data/faces/set, made by make_set.py there) and the
-// figures measured on it: verification of same-person and different-person pairs at a threshold,
-// search, identification from a collection of one reference picture per person, and grouping.
-// A picture's name says its person: "<person>-<n>.jpg"; each "other-<n>" is a person of its own.
+// The labelled sets of face pictures (tests/data/faces/calibration and test, made by make_sets.py
+// there; set/ by make_set.py) and the figures measured on them: verification of same-person and
+// different-person pairs at a threshold, search, identification from a collection of one reference
+// picture per person, and grouping. A picture's name says its person: "<person>-<n>.jpg"; each
+// "other-<n>" is a person of its own.
 #pragma once
 
 #include "faces/faces.h"
@@ -41,7 +42,7 @@ inline QString PersonOf(const QString& name)
     return name.startsWith(QLatin1String("other-")) ? name : name.section(QLatin1Char('-'), 0, 0);
 }
 
-// Whether a picture of the set is a photograph of a person: not one of the animated film's frames
+// Whether a picture of set/ is a photograph of a person: not one of the animated film's frames
 // (roxanne, hal) nor the painting (other-5, julia_facedetect_sample.jpg), which a descriptor
 // learnt on photographs of people is not made for (faces/README.md gives its figures on them).
 inline bool IsPhotograph(const QString& name)
@@ -140,42 +141,66 @@ inline RightOfAll SearchAmongTheOthers(Faces& engine, const QStringList& persons
     return figures;
 }
 
-// The first picture of each person with several is the collection's reference; every other picture
-// is recognised against it: right when it is its person, or, for a person without a reference,
-// when it is recognised as nobody.
-inline RightOfAll IdentifyFromCollection(Faces& engine, const QStringList& persons, const ImagesWithFaces& images)
+struct IdentifyFigures {
+    // The pictures of people with a reference, and right when identified as their person.
+    RightOfAll identified;
+    // The pictures of people without one (the other-<n>), and right when identified as nobody.
+    RightOfAll strangers;
+    // "<picture> as <key or nobody>" for every wrong one.
+    QStringList wrong;
+};
+
+// The first picture with a face of each person with several is the collection's reference (a
+// picture without a face can be no one's: hasFace says which have one where the images' faces are
+// still to be detected again); every other picture is recognised against them: right
+// when it is its person, or, for a person without a reference, when it is recognised as nobody.
+inline IdentifyFigures IdentifyFromCollection(Faces& engine, const QStringList& persons, const ImagesWithFaces& images,
+                                              const QStringList& names = QStringList(), const QList<bool>& hasFace = QList<bool>())
 {
     ObjectImagesMap references;
     QList<int> queries;
     for (int i = 0; i < images.size(); ++i) {
-        if (persons.count(persons[i]) > 1 && !references.contains(persons[i]))
+        if (persons.count(persons[i]) > 1 && !references.contains(persons[i]) &&
+            (hasFace.isEmpty() ? !images[i]->Faces().isEmpty() : hasFace[i]))
             references[persons[i]] << images[i];
         else
             queries << i;
     }
     FacesMatcher matcher(&engine);
     matcher.CollectMatchedImages(references, nullptr);
-    RightOfAll figures;
+    IdentifyFigures figures;
     for (int i : queries) {
-        ++figures.all;
+        const bool known = persons.count(persons[i]) > 1;
+        RightOfAll& side = known ? figures.identified : figures.strangers;
+        ++side.all;
         const FacesMatcher::Match match = matcher.Identify(*images[i], 0);
-        const QString expected = references.contains(persons[i]) ? persons[i] : QString();
-        figures.right += match.key.toString() == expected;
+        const QString expected = known && references.contains(persons[i]) ? persons[i] : QString();
+        if (match.key.toString() == expected)
+            ++side.right;
+        else
+            figures.wrong << (names.isEmpty() ? images[i]->Name() : names[i]) + QStringLiteral(" as ") +
+                                 (match.key.toString().isEmpty() ? QStringLiteral("nobody") : match.key.toString());
     }
     return figures;
 }
 
-// The pictures grouped by the matcher: a picture is right when it is in the largest group of its
-// person and most of that group's pictures show that person.
-inline RightOfAll GroupedWithTheirPerson(Faces& engine, const QStringList& persons, const ImagesWithFaces& images,
-                                         QList<QList<int>>* groupsOut = nullptr)
+struct GroupFigures {
+    // Every picture; right when it is in the largest group of its person and that group holds
+    // nobody else.
+    RightOfAll grouped;
+    // The groups that hold pictures of two people or more.
+    int mixedGroups = 0;
+    QList<QList<int>> groups;
+};
+
+// The pictures grouped by the matcher.
+inline GroupFigures GroupedWithTheirPerson(Faces& engine, const QStringList& persons, const ImagesWithFaces& images)
 {
     FacesMatcher matcher(&engine);
     const FacesMatcher::GroupResult result = matcher.GroupImages(images, nullptr);
-    if (groupsOut)
-        *groupsOut = result.groups;
-    RightOfAll figures;
-    figures.all = images.size();
+    GroupFigures figures;
+    figures.groups = result.groups;
+    figures.grouped.all = images.size();
     QMap<QString, int> largest;
     for (int g = 0; g < result.groups.size(); ++g)
         for (int i : result.groups[g]) {
@@ -185,12 +210,12 @@ inline RightOfAll GroupedWithTheirPerson(Faces& engine, const QStringList& perso
         }
     for (int g = 0; g < result.groups.size(); ++g) {
         const QList<int>& group = result.groups[g];
-        for (int i : group) {
-            int alike = 0;
-            for (int j : group)
-                alike += persons[j] == persons[i];
-            figures.right += largest.value(persons[i]) == g && 2 * alike > group.size();
-        }
+        bool pure = true;
+        for (int j : group)
+            pure = pure && persons[j] == persons[group.first()];
+        figures.mixedGroups += !pure;
+        for (int i : group)
+            figures.grouped.right += pure && largest.value(persons[i]) == g;
     }
     return figures;
 }

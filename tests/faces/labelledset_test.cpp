@@ -1,9 +1,9 @@
-// The OpenCV recogniser on the labelled set (tests/data/faces/set): the calibration's scale, the
-// stored template, and, at the default threshold 0.9, verification of same-person and
-// different-person pairs, search, identification from one reference picture per person and
-// grouping, each held to the figures of faces/README.md. The descriptor network learnt on
-// photographs of people: the set's different people are told apart on its photographs, not
-// between the animated film's two characters (nor its painting), which the figures say apart.
+// The calibration of the OpenCV recogniser on the labelled calibration set
+// (tests/data/faces/calibration: 30 photographs of 18 people, none of the test set's people or
+// occasions): the distance FaceCalibration puts 0.9 at lies in that set's gap between same-person
+// and different-person pairs, the 1 % point of different people is where faces/README.md says, and
+// 0.1 falls at their median distance. The scale itself and the stored template. The figures are
+// measured and held on the other set (labelledsetbothbackends_mysql_test).
 #include "document/facesservice.h"
 #include "faces/facecalibration.h"
 #include "faces/facerecognizer.h"
@@ -11,6 +11,8 @@
 #include "faces/facesopencv.h"
 #include "tests/faces/labelledfaces.h"
 #include "tests/support/testenv.h"
+
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -21,106 +23,106 @@ namespace {
 
 constexpr double kThreshold = 0.9;
 
-// The set detected once for every test of the file.
-class LabelledSetTest : public ::testing::Test {
+// The picture on a grey margin of 30 % of its width each side: the cascade's window needs room
+// round a face, and six of the set's pictures are cut to the face alone. The distance is what is
+// calibrated here, so every face the set has should take part.
+QImage WithMargin(const QImage& picture)
+{
+    const int margin = int(picture.width() * 0.3);
+    QImage canvas(picture.width() + 2 * margin, picture.height() + 2 * margin, QImage::Format_RGB32);
+    canvas.fill(qRgb(128, 128, 128));
+    QPainter painter(&canvas);
+    painter.drawImage(margin, margin, picture);
+    return canvas;
+}
+
+// The set described once for every test of the file: the distances of every pair of its faces.
+class CalibrationSetTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         s_faces = FacesAccess::CreateFacesService();
         if (!s_faces)
             return;
-        for (const LabelledFace& face : LabelledSet(testenv::DataPath(QStringLiteral("faces/set")))) {
-            const QList<ImageFace> detected = s_faces->detectFaces(face.picture, FaceSizeLimit{0, 30});
+        QList<FaceRecognizer::Template> templates;
+        for (const LabelledFace& face : LabelledSet(testenv::DataPath(QStringLiteral("faces/calibration")))) {
+            const QByteArray found = LargestFaceTemplate(s_faces->detectFaces(WithMargin(face.picture), FaceSizeLimit{0, 30}));
+            if (found.isEmpty()) {
+                s_faceless << face.name;
+                continue;
+            }
             s_names << face.name;
             s_persons << face.person;
-            s_templates << LargestFaceTemplate(detected);
-            s_images << std::make_shared<HeldImageWithFaces>(face.name, detected.mid(0, 1));
+            templates << FaceRecognizer::Load(found);
         }
+        for (int a = 0; a < templates.size(); ++a)
+            for (int b = a + 1; b < templates.size(); ++b) {
+                const double d = FaceRecognizer::Distance(templates[a], templates[b]);
+                if (s_persons[a] == s_persons[b]) {
+                    s_same.push_back(d);
+                    s_oneShot += s_persons[a] == QLatin1String("franck");
+                } else {
+                    s_other.push_back(d);
+                }
+            }
+        std::sort(s_same.begin(), s_same.end());
+        std::sort(s_other.begin(), s_other.end());
     }
-    static void TearDownTestSuite()
-    {
-        s_images.clear();
-        s_faces.reset();
-    }
+    static void TearDownTestSuite() { s_faces.reset(); }
     void SetUp() override
     {
-        ASSERT_TRUE(s_faces) << "the engine's data files (opencv-data, libdlib-data) are installed";
+        ASSERT_TRUE(s_faces) << "the engine's data files (opencv-data, libdlib-data, the face descriptor network) are installed";
         GetFaceCheckOptions() = FaceCheckOptions();
         ASSERT_EQ(GetFaceCheckOptions().FaceTemplateSame, kThreshold);
     }
 
     static FacesPtr s_faces;
-    static QStringList s_names, s_persons;
-    static QList<QByteArray> s_templates;
-    static ImagesWithFaces s_images;
+    static QStringList s_names, s_persons, s_faceless;
+    static std::vector<double> s_same, s_other;
+    static int s_oneShot;
 };
 
-FacesPtr LabelledSetTest::s_faces;
-QStringList LabelledSetTest::s_names, LabelledSetTest::s_persons;
-QList<QByteArray> LabelledSetTest::s_templates;
-ImagesWithFaces LabelledSetTest::s_images;
+FacesPtr CalibrationSetTest::s_faces;
+QStringList CalibrationSetTest::s_names, CalibrationSetTest::s_persons, CalibrationSetTest::s_faceless;
+std::vector<double> CalibrationSetTest::s_same, CalibrationSetTest::s_other;
+int CalibrationSetTest::s_oneShot = 0;
 
-TEST_F(LabelledSetTest, EveryPictureOfTheSetShowsItsFaceAndSeveralPeopleHaveSeveralPictures)
+TEST_F(CalibrationSetTest, EveryPictureButTheFaceCutAtTheBrowsShowsItsFace)
 {
-    ASSERT_EQ(s_names.size(), 30);
-    for (int i = 0; i < s_names.size(); ++i)
-        EXPECT_FALSE(s_templates[i].isEmpty()) << s_names[i].toStdString();
-    for (const char* person : {"roxanne", "hal", "basketball"})
-        EXPECT_GE(s_persons.count(QString::fromLatin1(person)), 2) << person;
+    EXPECT_EQ(s_names.size() + s_faceless.size(), 30);
+    EXPECT_EQ(s_faceless.join(QLatin1Char(' ')).toStdString(), "other-13");
+    ASSERT_EQ(s_same.size(), 58u);
+    ASSERT_EQ(s_other.size(), 348u);
+    EXPECT_EQ(s_oneShot, 55) << "the frames of one shot give most same-person pairs";
 }
 
-TEST_F(LabelledSetTest, AtTheDefaultThresholdEverySamePersonPairVerifiesAndNoPairOfPhotographsOfTwoPeople)
+TEST_F(CalibrationSetTest, ThePointOfTheThresholdLiesInTheGapBetweenOnePersonAndTwo)
 {
-    const VerificationFigures figures = Verification(*s_faces, s_persons, s_templates, kThreshold);
-    ASSERT_EQ(figures.samePairs, 91);
-    ASSERT_EQ(figures.otherPairs, 344);
-    EXPECT_GE(figures.SameRate(), 0.95) << figures.sameVerified << " of " << figures.samePairs;
-    QList<int> photographs;
-    for (int i = 0; i < s_names.size(); ++i)
-        if (IsPhotograph(s_names[i]))
-            photographs << i;
-    ASSERT_EQ(photographs.size(), 9);
-    const VerificationFigures photographed =
-        Verification(*s_faces, Taken(s_persons, photographs), Taken(s_templates, photographs), kThreshold);
-    ASSERT_EQ(photographed.otherPairs, 35);
-    EXPECT_EQ(photographed.otherAccepted, 0) << "of " << photographed.otherPairs;
-    EXPECT_EQ(photographed.sameVerified, 1) << "the two frames of one man";
-    // The nearest two photographs of different people still score well below the threshold.
-    EXPECT_LT(*std::max_element(photographed.otherScores.begin(), photographed.otherScores.end()), 0.85);
+    ASSERT_FALSE(s_same.empty());
+    ASSERT_FALSE(s_other.empty());
+    // Measured: the farthest same-person pair 0.457, the nearest different-person pair 0.641.
+    EXPECT_LT(s_same.back(), FaceCalibration::kSameDistance - 0.1);
+    EXPECT_GT(s_other.front(), FaceCalibration::kSameDistance + 0.03);
+    int verified = 0, accepted = 0;
+    for (double d : s_same)
+        verified += FaceCalibration::Similarity(d) >= kThreshold;
+    for (double d : s_other)
+        accepted += FaceCalibration::Similarity(d) >= kThreshold;
+    EXPECT_EQ(verified, int(s_same.size()));
+    EXPECT_EQ(accepted, 0);
+    // The most that keeps different people at or under 1 % (3 of 348) is just under the fourth
+    // nearest different-person pair, 0.681: three pairs decide it, too few to move the point there.
+    const double onePercent = s_other[s_other.size() / 100];
+    EXPECT_GT(onePercent, 0.66);
+    EXPECT_LT(onePercent, 0.70);
 }
 
-TEST_F(LabelledSetTest, SearchFindsThePersonAmongAllTheOtherPictures)
+TEST_F(CalibrationSetTest, TwoDifferentPeopleAtTheirMedianDistanceScoreOneTenth)
 {
-    const RightOfAll figures = SearchAmongTheOthers(*s_faces, s_persons, s_templates, kThreshold);
-    EXPECT_EQ(figures.all, 22);
-    EXPECT_GE(figures.Rate(), 0.95) << figures.right << " of " << figures.all;
-}
-
-TEST_F(LabelledSetTest, OneReferencePicturePerPersonIdentifiesTheirOtherPicturesAndNobodyElse)
-{
-    const RightOfAll figures = IdentifyFromCollection(*s_faces, s_persons, s_images);
-    EXPECT_EQ(figures.all, 27) << "three references, 19 more pictures of them and 8 people without one";
-    EXPECT_GE(figures.Rate(), 0.95) << figures.right << " of " << figures.all;
-}
-
-TEST_F(LabelledSetTest, GroupImagesPutsThePhotographsWithTheirPersonAndNoTwoPeopleTogether)
-{
-    QList<QList<int>> groups;
-    GroupedWithTheirPerson(*s_faces, s_persons, s_images, &groups);
-    int grouped = 0;
-    for (const QList<int>& group : groups)
-        grouped += group.size();
-    EXPECT_EQ(grouped, s_images.size()) << "every picture has a face and so a group";
-    QList<int> photographs;
-    for (int i = 0; i < s_names.size(); ++i)
-        if (IsPhotograph(s_names[i]))
-            photographs << i;
-    QList<QList<int>> photographGroups;
-    const RightOfAll figures =
-        GroupedWithTheirPerson(*s_faces, Taken(s_persons, photographs), Taken(s_images, photographs), &photographGroups);
-    EXPECT_EQ(figures.all, 9);
-    EXPECT_EQ(figures.right, figures.all);
-    EXPECT_EQ(photographGroups.size(), 8) << "eight people, the man's two frames together";
+    ASSERT_FALSE(s_other.empty());
+    const double median = s_other[s_other.size() / 2];
+    EXPECT_NEAR(FaceCalibration::Similarity(median), 0.1, 0.01) << median;
+    EXPECT_NEAR(FaceCalibration::Distance(0.1), 0.83, 1e-6) << "the scaling to 1 at distance 0 moves it by 7e-8";
 }
 
 TEST(FaceCalibrationTest, TheScaleMeetsTheThresholdAtTheMeasuredDistance)
@@ -131,7 +133,8 @@ TEST(FaceCalibrationTest, TheScaleMeetsTheThresholdAtTheMeasuredDistance)
         double distance, similarity;
     } cases[] = {{kSameDistance, 0.9}, {kEvenDistance, 0.5}, {2 * kEvenDistance - kSameDistance, 0.1}};
     for (const auto& c : cases) {
-        EXPECT_NEAR(Similarity(c.distance), c.similarity, 1e-6) << c.distance;
+        // The scaling to 1 at distance 0 moves the points by about 1e-6.
+        EXPECT_NEAR(Similarity(c.distance), c.similarity, 2e-6) << c.distance;
         EXPECT_NEAR(Distance(Similarity(c.distance)), c.distance, 1e-9) << c.similarity;
     }
     EXPECT_EQ(Similarity(0.0), 1.0) << "equal templates";
