@@ -118,13 +118,11 @@ Graphic LoadGraphicObjectFromStream(const QByteArray& bytes)
     return Graphic(vector.Get(), GraphicDigest{});
 }
 
-// The kind goes in first: a drawing and a picture never share a key, and a graphic without
-// content has a key of its own kind.
+// The raster rows of a picture or the saved bytes of a drawing, then the mask (its rows, else the
+// mask colour's four bytes): the key every workstation makes from the same content.
 QString MakeGraphicKey(const Graphic& graphic)
 {
     QCryptographicHash md5(QCryptographicHash::Md5);
-    const std::int32_t kind = graphic.GetKind();
-    md5.addData(reinterpret_cast<const char*>(&kind), sizeof kind);
     if (graphic.GetKind() == Graphic::Raster)
         CalcBitmapKey(graphic.GetBitmap(), &md5);
     else if (graphic.GetKind() == Graphic::Vector)

@@ -3,6 +3,7 @@
 #include "tests/document/databasebackendtest.h"
 #include "tests/support/eventlog.h"
 
+#include "core/base64.h"
 #include "core/events.h"
 #include "document/createdocument.h"
 #include "document/documentevents.h"
@@ -231,6 +232,31 @@ TEST_F(DatabaseMedia, AGraphicIsKeptOncePerContentWithItsFullCopyInTheStoreOrIts
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Graphics WHERE JobID=" + m_job), 3);
     EXPECT_EQ(StoreCount("SELECT COUNT(*) FROM Graphics"), 2);
     EXPECT_FALSE(m_back->GetGraphics().contains(key));
+}
+
+// The stored GraphicKey is the digest of the raster rows, then of the mask colour's four bytes
+// (little-endian) when there is no mask bitmap: nothing else goes in, so another workstation that
+// digests the same picture finds the same row.
+TEST_F(DatabaseMedia, AGraphicsKeyIsTheDigestOfItsRowsAndItsMaskColourOnly)
+{
+    const ComPtr<zorImage::IBitmap> picture = Picture(40, 30, qRgb(10, 120, 200));
+    auto expected = [&](std::int32_t maskColour) {
+        QCryptographicHash md5(QCryptographicHash::Md5);
+        EXPECT_TRUE(CalcBitmapKey(picture.Get(), &md5));
+        if (maskColour != -1) {
+            const unsigned char bytes[4] = {BYTE(maskColour), BYTE(maskColour >> 8), BYTE(maskColour >> 16),
+                                            BYTE(maskColour >> 24)};
+            md5.addData(reinterpret_cast<const char*>(bytes), 4);
+        }
+        return QString::fromLatin1(GuidToKeyText(md5.result().constData()));
+    };
+    EXPECT_EQ(MakeGraphicKey(Graphic(picture.Get(), GraphicDigest{})), expected(-1));
+    EXPECT_EQ(MakeGraphicKey(Graphic(picture.Get(), 0x00FF00, GraphicDigest{})), expected(0x00FF00));
+    const CObjectID stored = m_back->AddGraphic(Graphic(picture.Get(), 0x00FF00, GraphicDigest{}), QString());
+    EXPECT_EQ(stored.Text(), expected(0x00FF00));
+    // A graphic without content digests nothing: the digest of no bytes.
+    const QByteArray none = QCryptographicHash::hash(QByteArray(), QCryptographicHash::Md5);
+    EXPECT_EQ(MakeGraphicKey(Graphic()), QString::fromLatin1(GuidToKeyText(none.constData())));
 }
 
 TEST_F(DatabaseMedia, AMaskedGraphicReadsBackWithItsMaskAndTheFullCacheKeepsSixteen)
