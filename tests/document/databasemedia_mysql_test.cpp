@@ -228,10 +228,12 @@ TEST_F(DatabaseMedia, AGraphicIsKeptOncePerContentWithItsFullCopyInTheStoreOrIts
     // A key that is no graphic of the job is taken as a file name.
     EXPECT_EQ(m_back->GetGraphic(CObjectID(QStringLiteral("logo.png")), 0).GetKind(), Graphic::Raster);
 
+    // The rows stay: another workstation may have just given a field this very graphic.
     m_back->DeleteGraphic(key);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Graphics WHERE JobID=" + m_job), 3);
-    EXPECT_EQ(StoreCount("SELECT COUNT(*) FROM Graphics"), 2);
-    EXPECT_FALSE(m_back->GetGraphics().contains(key));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Graphics WHERE JobID=" + m_job), 4);
+    EXPECT_EQ(StoreCount("SELECT COUNT(*) FROM Graphics"), 3);
+    EXPECT_TRUE(m_back->GetGraphics().contains(key));
+    EXPECT_EQ(m_back->GetGraphic(key, 1).GetKind(), Graphic::Raster);
 }
 
 // The stored GraphicKey is the digest of the raster rows, then of the mask colour's four bytes
