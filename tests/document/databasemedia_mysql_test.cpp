@@ -239,12 +239,23 @@ TEST_F(DatabaseMedia, AGraphicIsKeptOncePerContentWithItsFullCopyInTheStoreOrIts
 // The stored GraphicKey is the digest of the raster rows, then of the mask colour's four bytes
 // (little-endian) when there is no mask bitmap: nothing else goes in, so another workstation that
 // digests the same picture finds the same row.
-TEST_F(DatabaseMedia, AGraphicsKeyIsTheDigestOfItsRowsAndItsMaskColourOnly)
+TEST_F(DatabaseMedia, GraphicAndBackgroundKeysDigestTheRowsTheEngineHandsOverAndTheMaskColourOnly)
 {
     const ComPtr<zorImage::IBitmap> picture = Picture(40, 30, qRgb(10, 120, 200));
+    // The rows as the engine hands them to the key processor: three bytes a pixel, blue, green, red.
+    const QImage pixels = BitmapToQImage(picture.Get()).convertToFormat(QImage::Format_RGB32);
+    auto rows = [&](QCryptographicHash& md5) {
+        for (int y = 0; y < pixels.height(); ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+            QByteArray row;
+            for (int x = 0; x < pixels.width(); ++x)
+                row += char(qBlue(line[x])), row += char(qGreen(line[x])), row += char(qRed(line[x]));
+            md5.addData(row);
+        }
+    };
     auto expected = [&](std::int32_t maskColour) {
         QCryptographicHash md5(QCryptographicHash::Md5);
-        EXPECT_TRUE(CalcBitmapKey(picture.Get(), &md5));
+        rows(md5);
         if (maskColour != -1) {
             const unsigned char bytes[4] = {BYTE(maskColour), BYTE(maskColour >> 8), BYTE(maskColour >> 16),
                                             BYTE(maskColour >> 24)};
@@ -256,6 +267,8 @@ TEST_F(DatabaseMedia, AGraphicsKeyIsTheDigestOfItsRowsAndItsMaskColourOnly)
     EXPECT_EQ(MakeGraphicKey(Graphic(picture.Get(), 0x00FF00, GraphicDigest{})), expected(0x00FF00));
     const CObjectID stored = m_back->AddGraphic(Graphic(picture.Get(), 0x00FF00, GraphicDigest{}), QString());
     EXPECT_EQ(stored.Text(), expected(0x00FF00));
+    // A background's key is the digest of the same rows.
+    EXPECT_EQ(ComputeBackgroundKey(picture.Get()), expected(-1));
     // A graphic without content digests nothing: the digest of no bytes.
     const QByteArray none = QCryptographicHash::hash(QByteArray(), QCryptographicHash::Md5);
     EXPECT_EQ(MakeGraphicKey(Graphic()), QString::fromLatin1(GuidToKeyText(none.constData())));
