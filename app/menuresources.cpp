@@ -514,7 +514,7 @@ void AddModeCommands(UINT menu, QMenu* popup)
                QStringLiteral("Release selected packs in queue\nRelease packs"));
         Prompt(Command(popup, QueueCmd::Reprint, QStringLiteral("Re&print selected packs\tShift+Ctrl+P")),
                QStringLiteral("Reprint selected packs in queue\nReprint packs"));
-        Command(popup, QueueCmd::EditDelete, QStringLiteral("&Delete\tDel"));
+        Prompt(Command(popup, QueueCmd::EditDelete, QStringLiteral("&Delete\tDel")), QStringLiteral("Delete the selected items\nDelete"));
         Command(popup, ID_EDIT_SELECT_ALL, QStringLiteral("Select &all\tCtrl+A"));
         popup->addSeparator();
         Command(popup, QueueCmd::Sort, QStringLiteral("&Sort ..."));

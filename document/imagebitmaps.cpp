@@ -11,6 +11,7 @@
 #include "platform/system/tempfiles.h"
 #include "zorimage/bitmap.h"
 #include "zorimage/enginecalls.h"
+#include "model/bmpcalckey.h"
 #include "model/imagesrecord.h"
 #include "zorimage/olerun.h"
 
@@ -325,14 +326,12 @@ bool CalcBitmapKey(zorImage::IBitmap* image, QCryptographicHash* digest)
 {
     if (!image)
         return false;
+    // The engine hands the rows over, three bytes a pixel (blue, green, red), and the key
+    // processor digests each row's bytes.
     QCryptographicHash own(QCryptographicHash::Md5);
-    QCryptographicHash& md5 = digest ? *digest : own;
-    const QImage picture = BitmapToQImage(image);
-    if (picture.isNull())
-        return false;
-    for (int y = 0; y < picture.height(); ++y)
-        md5.addData(reinterpret_cast<const char*>(picture.constScanLine(y)), int(picture.bytesPerLine()));
-    return true;
+    auto processor = ComPtr<CBmpCalcKey>::Attach(new CBmpCalcKey(digest ? digest : &own));
+    const HRESULT hr = image->Process(static_cast<zorImage::IBitmapProcess*>(processor.Get()), 1);
+    return SUCCEEDED(hr) && processor->RowArrived();
 }
 
 QString GetBitmapKey(zorImage::IBitmap* image)

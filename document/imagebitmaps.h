@@ -49,8 +49,9 @@ ComPtr<zorImage::IBitmap> BitmapFromQImage(const QImage& image);
 // A bitmap loaded from a file; fitBytes above 0 decodes it scaled to fit that many bytes (JPEG
 // scales while decoding). Answers the engine's HRESULT and a null bitmap on failure.
 HRESULT LoadBitmapFile(const QString& path, int fitBytes, ComPtr<zorImage::IBitmap>* bitmap);
-// Feeds every row of the image's raster into digest (an MD5 of its own when null); false without
-// an image or a raster.
+// Feeds every row of the image's raster, as the engine hands it over (three bytes a pixel: blue,
+// green, red), into digest (an MD5 of its own when null); false without an image or when no row
+// arrived.
 bool CalcBitmapKey(zorImage::IBitmap* image, QCryptographicHash* digest);
 // The 22-character key text of the MD5 of the picture's size and raster (of its PNG form when
 // the raster cannot be read); empty for no bitmap. Equal pictures give equal keys.

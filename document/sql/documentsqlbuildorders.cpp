@@ -722,8 +722,9 @@ void CTheDocumentSQL::DeleteOrder(const CObjectID& order)
         m_orderCaches->idsMustLoad = true;
         found = GetOrderIds().find(order.Text());
     }
+    // A key the job does not have (another workstation may have deleted it) is ignored.
     if (found == GetOrderIds().end())
-        throw std::invalid_argument("DeleteOrder: the job has no order " + order.Text().toStdString());
+        return;
     const CObjectID orderId = found->second;
     const COrderRecord record = GetOrderRecord(order.Text());
 

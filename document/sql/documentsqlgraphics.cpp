@@ -35,7 +35,6 @@ const sql::StatementRegistration kDocumentsqlgraphicsStatements{
      8},
     {"graphics", "Keys", "SELECT GraphicKey FROM Graphics WHERE JobID=?", 1},
     {"graphics", "Ids", "SELECT GraphicKey,GraphicID FROM Graphics WHERE JobID=?", 1},
-    {"graphics", "Delete", "DELETE FROM Graphics WHERE JobID=? AND GraphicKey=?", 2},
 };
 
 std::shared_ptr<sql::PreparedStmt> Statement(const CTheDocumentSQL& backEnd, const char* name)
@@ -118,13 +117,11 @@ Graphic LoadGraphicObjectFromStream(const QByteArray& bytes)
     return Graphic(vector.Get(), GraphicDigest{});
 }
 
-// The kind goes in first: a drawing and a picture never share a key, and a graphic without
-// content has a key of its own kind.
+// The raster rows of a picture or the saved bytes of a drawing, then the mask (its rows, else the
+// mask colour's four bytes): the key every workstation makes from the same content.
 QString MakeGraphicKey(const Graphic& graphic)
 {
     QCryptographicHash md5(QCryptographicHash::Md5);
-    const std::int32_t kind = graphic.GetKind();
-    md5.addData(reinterpret_cast<const char*>(&kind), sizeof kind);
     if (graphic.GetKind() == Graphic::Raster)
         CalcBitmapKey(graphic.GetBitmap(), &md5);
     else if (graphic.GetKind() == Graphic::Vector)
@@ -345,33 +342,9 @@ Graphic CTheDocumentSQL::GetGraphic(const CObjectID& graphic, int flags)
     return held.Find(key).graphic;
 }
 
-// The graphic leaves the job: its row, its full copy in the store and everything held of it.
-void CTheDocumentSQL::DeleteGraphic(const CObjectID& graphic)
-{
-    const QString key = graphic.Text();
-    if (key.isEmpty())
-        return;
-    const std::map<QString, QString>& ids = GetGraphicIdMap();
-    const auto found = ids.find(key);
-    const QString id = found == ids.end() ? QString() : found->second;
-    auto remove = Statement(*this, "Delete");
-    remove->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
-    remove->BindValue(1, sql::Value(key));
-    remove->Execute();
-    if (!id.isEmpty() && UsesAuxiliary()) {
-        if (std::unique_ptr<Auxiliary> store = CreateAuxiliary(true, false)) {
-            auto statement = store->Prepare("DELETE FROM Graphics WHERE ExtGraphicID=?");
-            statement->BindValue(0, sql::Value(id));
-            statement->Execute();
-        }
-    }
-    GraphicCache& cache = *m_graphicCache;
-    cache.keys.Remove(graphic);
-    cache.ids.erase(key);
-    cache.records.erase(key);
-    cache.preview.Remove(key);
-    cache.full.Remove(key);
-}
+// The rows stay: graphics are kept once per content, and another workstation may have just given
+// a field this very graphic.
+void CTheDocumentSQL::DeleteGraphic(const CObjectID&) {}
 
 QString CTheDocumentSQL::GetGraphicName(const CObjectID& graphic) const
 {

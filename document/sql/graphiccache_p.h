@@ -10,8 +10,8 @@
 
 #include <map>
 
-// The key of a graphic's content: its kind, then the raster rows of a picture or the saved bytes
-// of a drawing, then the mask's rows or the mask colour; 22 characters.
+// The key of a graphic's content: the raster rows of a picture or the saved bytes of a drawing,
+// then the mask's rows or the mask colour; 22 characters.
 QString MakeGraphicKey(const Graphic& graphic);
 // A drawing loaded from the bytes it saved of itself; none for empty bytes or a failing load.
 // CMyException 0x80040201 when the engine gives no drawing object.

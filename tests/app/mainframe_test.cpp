@@ -16,6 +16,17 @@ TEST(TemplateModeMenu, HoldsTheLayoutListCommands)
               QStringLiteral("Define a list of packs that can be treated as a single layout"));
 }
 
+TEST(QueueModeMenu, DeleteCarriesItsPromptAndTip)
+{
+    std::unique_ptr<QMenu> container(LoadMenuResource(541));
+    ASSERT_TRUE(container);
+    QAction* remove = FindMenuCommand(container.get(), QueueCmd::EditDelete);
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->text(), QStringLiteral("&Delete"));
+    EXPECT_EQ(remove->statusTip(), QStringLiteral("Delete the selected items"));
+    EXPECT_EQ(remove->toolTip(), QStringLiteral("Delete"));
+}
+
 // The main frame with the real Find and Match mode frame.
 class MatchModeTest : public MainFrameTest {
 protected:

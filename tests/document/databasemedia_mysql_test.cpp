@@ -3,6 +3,7 @@
 #include "tests/document/databasebackendtest.h"
 #include "tests/support/eventlog.h"
 
+#include "core/base64.h"
 #include "core/events.h"
 #include "document/createdocument.h"
 #include "document/documentevents.h"
@@ -227,10 +228,50 @@ TEST_F(DatabaseMedia, AGraphicIsKeptOncePerContentWithItsFullCopyInTheStoreOrIts
     // A key that is no graphic of the job is taken as a file name.
     EXPECT_EQ(m_back->GetGraphic(CObjectID(QStringLiteral("logo.png")), 0).GetKind(), Graphic::Raster);
 
+    // The rows stay: another workstation may have just given a field this very graphic.
     m_back->DeleteGraphic(key);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Graphics WHERE JobID=" + m_job), 3);
-    EXPECT_EQ(StoreCount("SELECT COUNT(*) FROM Graphics"), 2);
-    EXPECT_FALSE(m_back->GetGraphics().contains(key));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Graphics WHERE JobID=" + m_job), 4);
+    EXPECT_EQ(StoreCount("SELECT COUNT(*) FROM Graphics"), 3);
+    EXPECT_TRUE(m_back->GetGraphics().contains(key));
+    EXPECT_EQ(m_back->GetGraphic(key, 1).GetKind(), Graphic::Raster);
+}
+
+// The stored GraphicKey is the digest of the raster rows, then of the mask colour's four bytes
+// (little-endian) when there is no mask bitmap: nothing else goes in, so another workstation that
+// digests the same picture finds the same row.
+TEST_F(DatabaseMedia, GraphicAndBackgroundKeysDigestTheRowsTheEngineHandsOverAndTheMaskColourOnly)
+{
+    const ComPtr<zorImage::IBitmap> picture = Picture(40, 30, qRgb(10, 120, 200));
+    // The rows as the engine hands them to the key processor: three bytes a pixel, blue, green, red.
+    const QImage pixels = BitmapToQImage(picture.Get()).convertToFormat(QImage::Format_RGB32);
+    auto rows = [&](QCryptographicHash& md5) {
+        for (int y = 0; y < pixels.height(); ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+            QByteArray row;
+            for (int x = 0; x < pixels.width(); ++x)
+                row += char(qBlue(line[x])), row += char(qGreen(line[x])), row += char(qRed(line[x]));
+            md5.addData(row);
+        }
+    };
+    auto expected = [&](std::int32_t maskColour) {
+        QCryptographicHash md5(QCryptographicHash::Md5);
+        rows(md5);
+        if (maskColour != -1) {
+            const unsigned char bytes[4] = {BYTE(maskColour), BYTE(maskColour >> 8), BYTE(maskColour >> 16),
+                                            BYTE(maskColour >> 24)};
+            md5.addData(reinterpret_cast<const char*>(bytes), 4);
+        }
+        return QString::fromLatin1(GuidToKeyText(md5.result().constData()));
+    };
+    EXPECT_EQ(MakeGraphicKey(Graphic(picture.Get(), GraphicDigest{})), expected(-1));
+    EXPECT_EQ(MakeGraphicKey(Graphic(picture.Get(), 0x00FF00, GraphicDigest{})), expected(0x00FF00));
+    const CObjectID stored = m_back->AddGraphic(Graphic(picture.Get(), 0x00FF00, GraphicDigest{}), QString());
+    EXPECT_EQ(stored.Text(), expected(0x00FF00));
+    // A background's key is the digest of the same rows.
+    EXPECT_EQ(ComputeBackgroundKey(picture.Get()), expected(-1));
+    // A graphic without content digests nothing: the digest of no bytes.
+    const QByteArray none = QCryptographicHash::hash(QByteArray(), QCryptographicHash::Md5);
+    EXPECT_EQ(MakeGraphicKey(Graphic()), QString::fromLatin1(GuidToKeyText(none.constData())));
 }
 
 TEST_F(DatabaseMedia, AMaskedGraphicReadsBackWithItsMaskAndTheFullCacheKeepsSixteen)

@@ -665,7 +665,7 @@ TEST_F(DatabasePreOrders, TwoWorkstationsBuildingAtOnceMakeEachOrderOnce)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders WHERE OrderKey='" + before.toLatin1() + "'"), 1);
 }
 
-TEST_F(DatabasePreOrders, DeletingAnOrderTakesItsPagesPreOrdersAndDeliveryAndAMissingKeyFails)
+TEST_F(DatabasePreOrders, DeletingAnOrderTakesItsPagesPreOrdersAndDeliveryAndAMissingKeyIsIgnored)
 {
     MakeOffer();
     const CTypedObjectID subject = Subject("D1");
@@ -676,7 +676,14 @@ TEST_F(DatabasePreOrders, DeletingAnOrderTakesItsPagesPreOrdersAndDeliveryAndAMi
     m_db->Query("INSERT INTO DigitalDeliveryQueue (OrderID) VALUES (" + order + ")");
     m_db->Query("INSERT INTO Retouches (OrderID,SubjectID) VALUES (" + order + "," + subject.key.Text().toLatin1() + ")");
     m_db->Query("INSERT INTO PackPages (JobID,OrderComponentID) SELECT " + m_job + ",MIN(OrderComponentID) FROM OrderComponents");
-    EXPECT_THROW(m_back->DeleteOrder(CObjectID(QStringLiteral("no such key"))), std::invalid_argument);
+    // A key the job does not have is ignored: nothing runs, nothing is posted.
+    {
+        testenv::EventLog log;
+        m_document->Advise(&log);
+        EXPECT_NO_THROW(m_back->DeleteOrder(CObjectID(QStringLiteral("no such key"))));
+        m_document->Unadvise(&log);
+        EXPECT_TRUE(log.kinds.empty());
+    }
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders"), 1);
     const CObjectID page(Text("SELECT MAX(PackPageID) FROM PackPages"));
     CPackPageRecord cached;

@@ -313,8 +313,10 @@ std::vector<int> CQueueView::FindOrderCells(const QString& text)
     if (m_indexesStale)
         BuildIndexes();
     std::vector<int> cells;
+    // The index walks without regard to case; the beginning must match with case, so "12A" does
+    // not find "12a".
     for (auto it = m_orders.lower_bound(text); it != m_orders.end(); ++it) {
-        if (it->first.left(text.size()).compare(text, Qt::CaseInsensitive) != 0)
+        if (it->first.left(text.size()) != text)
             break;
         cells.push_back(it->second);
     }

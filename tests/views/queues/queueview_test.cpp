@@ -323,11 +323,14 @@ TEST_F(QueueViewTest, FindsWalkInViewOrderAndScansSelectTheirPages)
     EXPECT_FALSE(view->CanFindNext());
     view->FindPrevious();
     EXPECT_EQ(view->SelectedKeys(), CObjectIDList({first}));
-    // Order keys by their beginning, without regard to case.
+    // Order keys by their beginning; the walk starts where the text would stand without regard to
+    // case, but the beginning must match with case.
     EXPECT_TRUE(view->FindOrder(QStringLiteral("12")));
     EXPECT_EQ(view->FindList().size(), 3u);
-    EXPECT_TRUE(view->FindOrder(QStringLiteral("12A")));
+    EXPECT_TRUE(view->FindOrder(QStringLiteral("12a")));
     EXPECT_EQ(view->SelectedKeys(), CObjectIDList({third}));
+    EXPECT_FALSE(view->FindOrder(QStringLiteral("12A")));
+    EXPECT_EQ(view->List()->GetSelectedCount(), 0);
     EXPECT_FALSE(view->FindSubject(CObjectID(QStringLiteral("nobody"))));
     EXPECT_EQ(view->List()->GetSelectedCount(), 0);
     EXPECT_FALSE(view->CanFindNext() || view->CanFindPrevious());
