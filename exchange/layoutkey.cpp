@@ -1,4 +1,4 @@
-// The layout key: an MD5 over the column count and the titles (each ended) or content classes.
+// The layout key: an MD5 over the column count and the titles (back to back) or content classes.
 #include "exchange/layoutkey.h"
 
 #include "core/base64.h"
@@ -73,9 +73,6 @@ QString computeTitlesKey(const QStringList& titles)
     for (const QString& text : titles) {
         const QByteArray title = text.toUtf8();
         md5.Update(title.constData(), size_t(title.size()));
-        // Each title ends with a NUL, which no imported text holds, so "ab|c" and "a|bc" differ.
-        const BYTE end = 0;
-        md5.Update(&end, 1);
     }
     return KeyOf(md5);
 }

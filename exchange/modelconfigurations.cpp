@@ -125,9 +125,10 @@ QByteArray ModelConfigurations::configurationText(const FieldsByType& fields, co
         const int as = p.as() >= 1 && p.as() <= 6 ? p.as() : 0;
         o.insert(QStringLiteral("as"), QString::fromLatin1(kAsWords[as]));
         const int kind = EntityOf(as);
-        if (kind && p.mapKind() == M::MapName) {
+        // A name or field mapping is written whatever the role: the reader takes "name" for any role.
+        if (p.mapKind() == M::MapName) {
             o.insert(QStringLiteral("map"), QStringLiteral("name"));
-        } else if (kind && (p.mapKind() == M::MapToField || p.mapKind() == M::MapAddField)) {
+        } else if (p.mapKind() == M::MapToField || p.mapKind() == M::MapAddField) {
             QVariantMap field;
             if (p.mapKind() == M::MapToField) {
                 const std::shared_ptr<Fields> set = fields.value(kind);

@@ -1,5 +1,6 @@
 // The import's pure parts: the model's processes, the merge rules, dates, the layout key and the
 // saved mappings in a temporary profile.
+#include "core/json.h"
 #include "exchange/importcontext.h"
 #include "exchange/importfilemodel.h"
 #include "exchange/layoutkey.h"
@@ -8,6 +9,7 @@
 #include "tests/exchange/importtestutil.h"
 #include "tests/support/testenv.h"
 
+#include <QCryptographicHash>
 #include <QSettings>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -171,14 +173,28 @@ TEST(ImportLayoutKey, ClassesAndKeys)
     const auto decimal = ModelOf(QStringLiteral("12,x\n3.5,y\n7,z\n1,a\n2,b\n3,c\n"));
     const auto integers = ModelOf(QStringLiteral("12,x\n3,y\n7,z\n1,a\n2,b\n3,c\n"));
     EXPECT_NE(computeLayoutKey(*decimal, false), computeLayoutKey(*integers, false));
-    // Split headers: the same letters split differently are another layout.
+    // Header keys: the column count (2 bytes, little-endian) and the UTF-8 titles back to back.
     const auto ab = ModelOf(QStringLiteral("ab,c\n1,2\n"));
     const auto abc = ModelOf(QStringLiteral("ab,c,\n1,2,3\n"));
     const auto same = ModelOf(QStringLiteral("ab,c\n3,4\n5,6\n"));
     const auto other = ModelOf(QStringLiteral("a,bc\n1,2\n"));
     EXPECT_EQ(computeLayoutKey(*ab, true), computeLayoutKey(*same, true)) << "same titles, any contents";
     EXPECT_NE(computeLayoutKey(*ab, true), computeLayoutKey(*abc, true));
-    EXPECT_NE(computeLayoutKey(*ab, true), computeLayoutKey(*other, true)) << "ab|c against a|bc";
+    EXPECT_EQ(computeLayoutKey(*ab, true), computeLayoutKey(*other, true)) << "nothing between the titles";
+    const struct {
+        const char* csv;
+        QByteArray digested;
+    } headers[] = {
+        {"ab,c\n1,2\n", QByteArray("\x02\x00" "abc", 5)},
+        {"Name,Straße\n1,2\n", QByteArray("\x02\x00" "Name", 6) + QStringLiteral("Straße").toUtf8()},
+        {"Name,Age,Pic\nAnn,7,a.jpg\nBob,8,b.jpg\n", QByteArray("\x03\x00" "NameAgePic", 12)},
+    };
+    for (const auto& h : headers) {
+        SCOPED_TRACE(h.csv);
+        QString expected = QString::fromLatin1(QCryptographicHash::hash(h.digested, QCryptographicHash::Md5).toBase64());
+        expected.remove(QLatin1Char('=')).replace(QLatin1Char('/'), QLatin1Char('_'));
+        EXPECT_EQ(computeLayoutKey(*ModelOf(QString::fromUtf8(h.csv)), true), expected);
+    }
     const QString key = computeLayoutKey(*other, true);
     EXPECT_EQ(key.size(), 22);
     EXPECT_FALSE(key.contains(QLatin1Char('=')) || key.contains(QLatin1Char('/')));
@@ -269,4 +285,30 @@ TEST(SavedMappings, RoundTripThroughTheConfigurationText)
     EXPECT_EQ(back->process(0, M::Process()).fieldType(), DFT_TEXT);
     EXPECT_EQ(back->process(0, M::Process()).fieldName(), QStringLiteral("Photo"));
     EXPECT_FALSE(saved.restore(QStringLiteral("missing"), fields, *back));
+}
+
+TEST(SavedMappings, ANameMappingOfAnyRoleIsWrittenBackAsName)
+{
+    // The reader takes "name" for every role, so the writer keeps it for every role too.
+    const QString path = testenv::NewFolder(QStringLiteral("anyname")) + QStringLiteral("/profile.ini");
+    QSettings settings(path, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Import File/Model Configuration/size"), 1);
+    settings.setValue(QStringLiteral("Import File/Model Configuration/1/key"), QStringLiteral("k"));
+    settings.setValue(QStringLiteral("Import File/Model Configuration/1/value"),
+                      QByteArray(R"({"process":[{"as":"order","map":"name"},{"as":"image-data","map":"name"}]})"));
+    ModelConfigurations saved(settings);
+    auto model = ModelOf(QStringLiteral("A,B\nx,y\n"));
+    ASSERT_TRUE(saved.restore(QStringLiteral("k"), {}, *model));
+    EXPECT_EQ(model->process(0, M::Process()).as(), M::AsOrder);
+    EXPECT_EQ(model->process(0, M::Process()).mapKind(), M::MapName);
+    saved.store(QStringLiteral("k"), {}, *model);
+    bool ok = false;
+    const QVariantList process =
+        JsonParse(QString::fromUtf8(saved.entries().first().second), ok).toMap().value(QStringLiteral("process")).toList();
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(process.size(), 2);
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(process[c].toMap().value(QStringLiteral("map")).toString(), QStringLiteral("name"));
+    }
 }
