@@ -116,6 +116,8 @@ void CMySplitterWnd::SaveLayout(const QString& section) const
     }
 }
 
+int CMySplitterWnd::GetSplitterBarSize() const { return m_outer->handleWidth(); }
+
 void CMySplitterWnd::RecalcLayout()
 {
     QList<int> heights;

@@ -34,6 +34,9 @@ public:
     // Writes the current and minimum size of every row and column to section.
     void SaveLayout(const QString& section) const;
 
+    // The width of the bar between two panes, which the panes' sizes leave out.
+    int GetSplitterBarSize() const;
+
     // Applies the ideal sizes, then tells the parent (code 1 from this splitter's id).
     virtual void RecalcLayout();
 

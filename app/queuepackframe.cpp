@@ -112,25 +112,39 @@ void CQueuePackFrame::ApplyDefaultSizes()
         // selection's form. A splitter collapses a pane given no size: the right side gets what
         // the left leaves.
         // The client area is what the bars leave: the outer splitter's width once laid out.
+        // The bar between the columns is not theirs: sizes that fill it too are scaled down, and
+        // a selection cut by a few pixels shows only its hint.
         const bool placed = m_outer->testAttribute(Qt::WA_Resized) && m_outer->width() > 1;
-        const int client = placed ? m_outer->width() : std::max(0, width() - m_findScroll->minimumWidth());
+        const int client = (placed ? m_outer->width() : std::max(0, width() - m_findScroll->minimumWidth())) -
+                           m_outer->GetSplitterBarSize();
         const int left = std::max(int(client - 1.1 * form.width()), m_selectView->TemplateSize().width());
         m_outer->SetColumnInfo(0, left, int(base.width * 30 * 0.25));
         m_outer->SetColumnInfo(1, std::max(0, client - left), int(base.width * 30 * 0.25));
         m_outer->RecalcLayout();
         m_outerDefault = false;
     }
+    // The rows share what the bars above leave, less the bar between them.
+    const auto rowsHeight = [this](CMySplitterWnd* splitter) {
+        const bool placed = splitter->testAttribute(Qt::WA_Resized) && splitter->height() > 1;
+        return (placed ? splitter->height() : height()) - splitter->GetSplitterBarSize();
+    };
     if (m_leftDefault) {
-        const int top = int(height() * 0.5);
-        m_left->SetRowInfo(0, top, int(base.height * 20 * 0.125));
-        m_left->SetRowInfo(1, std::max(0, height() - top), int(base.height * 20 * 0.125));
+        // Half each, but the selection above never less than the height it shows its pages from
+        // while the preview below keeps its minimum.
+        const int rows = rowsHeight(m_left);
+        const int minimum = int(base.height * 20 * 0.125);
+        const int shows = (m_selectView->TemplateSize().height() * 3 + 3) / 4;
+        const int top = std::max(int(rows * 0.5), std::min(shows, rows - minimum));
+        m_left->SetRowInfo(0, top, minimum);
+        m_left->SetRowInfo(1, std::max(0, rows - top), minimum);
         m_left->RecalcLayout();
         m_leftDefault = false;
     }
     if (m_rightDefault) {
-        const int top = std::min(height(), std::max(form.height(), 0));
+        const int rows = rowsHeight(m_right);
+        const int top = std::min(rows, std::max(form.height(), 0));
         m_right->SetRowInfo(0, top, int(base.height * 20 * 0.125));
-        m_right->SetRowInfo(1, std::max(0, height() - top), int(base.height * 20 * 0.125));
+        m_right->SetRowInfo(1, std::max(0, rows - top), int(base.height * 20 * 0.125));
         m_right->RecalcLayout();
         m_rightDefault = false;
     }

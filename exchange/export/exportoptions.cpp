@@ -15,7 +15,6 @@ QString CExportOptions::ImageView;
 bool CExportOptions::TransparencyUse = false;
 COLORREF CExportOptions::TransparencyColor = 0;
 bool CExportOptions::UseDrafts = false;
-bool CExportOptions::OverwriteFiles = false;
 QString CExportOptions::LabName, CExportOptions::LabLocation, CExportOptions::LabContactName,
     CExportOptions::LabContactEmail, CExportOptions::LabContactPhone, CExportOptions::LabComment;
 CSchoolFieldOption CExportOptions::HomeRoomField, CExportOptions::PeriodField, CExportOptions::TeacherField,
@@ -93,7 +92,6 @@ void CExportOptions::Load(const QString& sectionName)
     TransparencyColor = COLORREF(GetProfileInt(s, QStringLiteral("TransparencyColor"), int(TransparencyColor)));
     UseDrafts = ReadFlag(s, "UseDrafts", UseDrafts);
     ::SetUtf8TextFiles(ReadFlag(s, "Utf8TextFiles", GetUtf8TextFiles()));
-    OverwriteFiles = ReadFlag(s, "Overwrite", OverwriteFiles);
     ReadText(s, "LabName", LabName);
     ReadText(s, "LabLocation", LabLocation);
     ReadText(s, "LabContactName", LabContactName);
@@ -123,7 +121,6 @@ void CExportOptions::Save(const QString& sectionName)
     WriteProfileInt(s, QStringLiteral("TransparencyColor"), int(TransparencyColor));
     WriteFlag(s, "UseDrafts", UseDrafts);
     WriteFlag(s, "Utf8TextFiles", GetUtf8TextFiles());
-    WriteFlag(s, "Overwrite", OverwriteFiles);
     WriteText(s, "LabName", LabName);
     WriteText(s, "LabLocation", LabLocation);
     WriteText(s, "LabContactName", LabContactName);
@@ -149,7 +146,6 @@ void CExportOptions::Reset()
     TransparencyColor = 0;
     UseDrafts = false;
     ::SetUtf8TextFiles(false);
-    OverwriteFiles = false;
     LabName.clear();
     LabLocation.clear();
     LabContactName.clear();

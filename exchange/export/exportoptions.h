@@ -38,7 +38,6 @@ public:
         TypeIndex = index;
     }
     static void SetPath(const QString& path) { Path = path; }
-    static void SetOverwriteFiles(bool on) { OverwriteFiles = on; }
     // A null name keeps the remembered one.
     static void SetHomeRoomField(bool on, const QString* name) { SetSchool(HomeRoomField, on, name); }
     static void SetPeriodField(bool on, const QString* name) { SetSchool(PeriodField, on, name); }
@@ -58,8 +57,6 @@ public:
     static bool TransparencyUse;
     static COLORREF TransparencyColor;
     static bool UseDrafts;
-    // Whether a run may replace files that exist already in its folder.
-    static bool OverwriteFiles;
     static QString LabName, LabLocation, LabContactName, LabContactEmail, LabContactPhone, LabComment;
     static CSchoolFieldOption HomeRoomField, PeriodField, TeacherField, TrackField, DepartmentField, TitleField;
 

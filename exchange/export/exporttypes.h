@@ -96,9 +96,6 @@ protected:
     // The image file name of the run's naming (by number, the subject's ID or its key) with its
     // extension; counts the images.
     QString NextImageFileName(const CObjectID& subject, int reference, int format);
-    // Whether the file may be written: a file there already is kept unless the options allow
-    // replacing it (told once per run).
-    bool MayWrite(const QString& path);
     // The run's text coding, from the options; before text goes out in the ANSI code page, the
     // values of the run's lines (with the image folder and volume name they name) and the other
     // texts that it cannot hold are told and the user chooses UTF-8, the code page or no run (false).
@@ -113,7 +110,6 @@ protected:
     int m_imageCounter = 0;
     std::map<QString, int> m_namesGiven;
     CExportType* m_type;
-    bool m_refusalShown = false;
     bool m_utf8 = false;
 };
 

@@ -490,7 +490,6 @@ CExportPathsPpg::CExportPathsPpg() : PAGE(712, QStringLiteral("Paths"), QStringL
     m_browse = new QPushButton(QStringLiteral("&Browse"), this);
     m_browse->setProperty("controlId", 1912);
     m_folder = PageEdit(3452, this);
-    m_overwrite = PageBox(QStringLiteral("&Replace files that exist already"), 0, this);
     auto* pathLabel = new QLabel(QStringLiteral("Export output &path"), this);
     pathLabel->setBuddy(m_path);
     auto* folderLabel = new QLabel(QStringLiteral("In a f&older called"), this);
@@ -500,7 +499,6 @@ CExportPathsPpg::CExportPathsPpg() : PAGE(712, QStringLiteral("Paths"), QStringL
     grid->addWidget(m_browse, 1, 1);
     grid->addWidget(folderLabel, 2, 0);
     grid->addWidget(m_folder, 3, 0);
-    grid->addWidget(m_overwrite, 4, 0);
     connect(m_browse, &QPushButton::clicked, this,
             [this] { m_path->setText(BrowseForFolder(this, m_path->text(), LoadString(1825))); });
 }
@@ -509,7 +507,6 @@ void CExportPathsPpg::OnInitDialog()
 {
     m_path->setText(CExportOptions::Path);
     m_folder->setText(MakeValidFileName(Sheet()->Document()->GetTitle()));
-    m_overwrite->setChecked(CExportOptions::OverwriteFiles);
 }
 
 void CExportPathsPpg::OnSetActive()
@@ -520,7 +517,6 @@ void CExportPathsPpg::OnSetActive()
 bool CExportPathsPpg::OnWizardFinish()
 {
     CExportOptions::SetPath(m_path->text());
-    CExportOptions::SetOverwriteFiles(m_overwrite->isChecked());
     Sheet()->Export()->SetFolderName(m_folder->text());
     return true;
 }

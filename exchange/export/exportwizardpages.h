@@ -140,11 +140,9 @@ public:
     bool OnWizardFinish() override;
     QLineEdit* PathEdit() const { return m_path; }
     QLineEdit* FolderEdit() const { return m_folder; }
-    QCheckBox* OverwriteBox() const { return m_overwrite; }
 
 private:
     QLineEdit* m_path = nullptr;
     QLineEdit* m_folder = nullptr;
     QPushButton* m_browse = nullptr;
-    QCheckBox* m_overwrite = nullptr;
 };

@@ -55,20 +55,6 @@ QString CTxtExportTo::NextImageFileName(const CObjectID& subject, int reference,
     return name + QLatin1Char('.') + ExportFileExtension(format);
 }
 
-bool CTxtExportTo::MayWrite(const QString& path)
-{
-    if (CExportOptions::OverwriteFiles || !QFileInfo::exists(ToLocalPath(path)))
-        return true;
-    if (!m_refusalShown) {
-        m_refusalShown = true;
-        AfxMessageBox(FormatMessageInserts(QStringLiteral("The file %1!s! exists already. Export into an empty folder, "
-                                                          "or allow replacing existing files."),
-                                           {path}),
-                      MB_OK | MB_ICONWARNING);
-    }
-    return false;
-}
-
 QString CTxtExportTo::NameInTextCoding(const QString& name) const
 {
     // "?" is no file name character where the files go, and the text file would write one.
@@ -143,8 +129,6 @@ bool STANDARD::EXPORT_TO::Begin()
         return false;
     if (!CreateFolderPath(m_imageFolder) || !CreateFolderPath(GetFolderPart(textFile)))
         return false;
-    if (!MayWrite(textFile))
-        return false;
     if (!ChooseTextCoding(m_standard->LineTemplate, m_standard->LinesPerPackage(), m_imageFolder, QString()))
         return false;
     if (!m_writer.Open(textFile, m_utf8))
@@ -174,7 +158,7 @@ bool STANDARD::EXPORT_TO::ExportImage(const CObjectID& subject, zorImage::IBitma
     const DWORD keyColour = KeyerBackgroundColour(chromaKey, KeyerMissing::Raise);
     ComPtr<zorImage::IBitmap> bitmap = RenderExportBitmap(*m_export->Document, image, mask, background, view, false,
                                                           m_standard->Width, m_standard->Height, true, keyColour);
-    if (!bitmap || !MayWrite(m_imageFolder + name) ||
+    if (!bitmap ||
         !SaveExportBitmap(*m_export->Document, m_imageFolder + name, bitmap.Get(), m_standard->Format, m_standard->Bits,
                           m_standard->Resolution, SaveEvents()))
         return false;

@@ -68,8 +68,6 @@ bool YEARBOOK::EXPORT_TO::Begin()
     const QString readme = m_volumePath + QStringLiteral("README.TXT");
     const QString copyright = m_volumePath + QStringLiteral("COPYRIGHT.TXT");
     const QString index = m_volumePath + QStringLiteral("INDEX.TXT");
-    if (!MayWrite(readme) || !MayWrite(copyright) || !MayWrite(index))
-        return false;
     {
         ExportTextWriter w;
         if (!w.Open(readme, utf8))
@@ -172,7 +170,7 @@ bool YEARBOOK::EXPORT_TO::BeginGroup(const CObjectID& subject)
         return false;
     if (m_yearbook->PerGroupTextFiles) {
         const QString file = m_groupPath + m_groupName + QStringLiteral(".TXT");
-        if (!MayWrite(file) || !m_groupWriter.Open(file, m_utf8))
+        if (!m_groupWriter.Open(file, m_utf8))
             return false;
     }
     m_groupFolderId = key;
@@ -199,7 +197,7 @@ bool YEARBOOK::EXPORT_TO::ExportImage(const CObjectID& subject, zorImage::IBitma
                                                               width, height, true, KeyerBackgroundColour(chromaKey, KeyerMissing::Raise));
         if (bitmap && grey)
             bitmap = BitmapFromQImage(BitmapToQImage(bitmap.Get()).convertToFormat(QImage::Format_Grayscale8));
-        if (!bitmap || !MayWrite(m_groupPath + name) ||
+        if (!bitmap ||
             !SaveExportBitmap(*m_export->Document, m_groupPath + name, bitmap.Get(), m_yearbook->Format, bits, resolution,
                               SaveEvents()))
             return false;

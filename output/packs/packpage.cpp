@@ -272,3 +272,10 @@ bool CPackPage::IsMultiple() { return Held().IsMultiple(); }
 void CPackPage::Reset() { Held().Reset(); }
 bool CPackPage::Next() { return Held().Next(); }
 void CPackPage::ReleaseCurrent() { Held().ReleaseCurrent(); }
+
+bool PageLacksPicture(CPage& page)
+{
+    auto* pack = dynamic_cast<CPackPage*>(&page);
+    auto* object = pack ? dynamic_cast<CPackPage_*>(pack->GetPage().get()) : nullptr;
+    return object && object->LacksPicture();
+}

@@ -106,3 +106,6 @@ QString CompositePageCacheKey(const QString& composite, const QString& versionKe
 QString GroupPageCacheKey(const QString& group, std::int32_t version, const QString& specialize);
 // Whether a record's digital output wraps its page in a download page.
 bool WrapsForDownload(const CPackPageRecord& record);
+// Whether a queue page is an object pack page whose holes want the object's picture while the
+// object has none: it would print with its holes empty.
+bool PageLacksPicture(CPage& page);

@@ -67,15 +67,6 @@ void PrintExtraPage(PrintRunContext& context, CPage& page, bool countOnly)
         CountPrintedPage(context);
 }
 
-// An object pack page whose holes want the object's picture when the object has none would
-// print with empty holes.
-bool LacksPicture(CPage& page)
-{
-    auto* pack = dynamic_cast<CPackPage*>(&page);
-    auto* object = pack ? dynamic_cast<CPackPage_*>(pack->GetPage().get()) : nullptr;
-    return object && object->LacksPicture();
-}
-
 QString ObjectKindWord(std::int32_t type)
 {
     switch (type) {
@@ -92,7 +83,7 @@ QString PageProblem(const PrintRunContext& context, CPage& page, bool valid)
     if (valid) {
         const DesignSize size = page.GetPageSize();
         if (size.width > 0 && size.height > 0)
-            return LacksPicture(page) ? QStringLiteral("no picture is matched to its %1").arg(ObjectKindWord(context.entryObject.type))
+            return PageLacksPicture(page) ? QStringLiteral("no picture is matched to its %1").arg(ObjectKindWord(context.entryObject.type))
                                       : QString();
     }
     const QString layout = context.entryRecord.Layout;

@@ -3,7 +3,9 @@
 #include "tests/app/mainframefixture.h"
 
 #include "app/commandpictures.h"
+#include "app/mysplitterwnd.h"
 #include "views/exports/imagesexportdlg.h"
+#include "views/packs/packobjectselectview.h"
 
 #include <QTreeWidget>
 
@@ -583,6 +585,49 @@ TEST_F(MainFrameTest, BusyStateGreysMenusAndModeFrames)
     EXPECT_FALSE(frame->GetModeFrame(3)->isEnabled());
     frame->SetBusyState(false);
     EXPECT_TRUE(frame->GetModeFrame(3)->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// On a 1024 by 768 screen the Point 'n Click mode's selection pane on the left is large enough to
+// show its pages (a folder can be ticked there for a class composite); the wider screens too.
+TEST_F(MainFrameTest, PointAndClickSelectionShowsItsPagesFrom1024By768)
+{
+    SetModeFrameFactory(1, nullptr);
+    SetModeFrameFactory(3, nullptr);
+    SetModeFrameFactory(9, nullptr);
+    const QSize sizes[] = {{1024, 768}, {1280, 800}, {1920, 1080}};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        ClearProfile();
+        CMainFrame_Item plain(document);
+        ASSERT_TRUE(plain.Create());
+        plain.resize(size);
+        plain.show();
+        ASSERT_TRUE(plain.SetMode(6));
+        QApplication::processEvents();
+        auto* pack = dynamic_cast<CQueuePackFrame*>(plain.GetModeFrame(6));
+        ASSERT_NE(pack, nullptr);
+        CPackObjectSelectView* select = pack->SelectView();
+        const QSize form = select->TemplateSize();
+        EXPECT_FALSE(select->IsTooSmall()) << "pane " << select->width() << " x " << select->height() << ", form "
+                                           << form.width() << " x " << form.height();
+        select->SelectTab(CPackObjectSelectView::FoldersTab);
+        QApplication::processEvents();
+        EXPECT_TRUE(select->GetPage(CPackObjectSelectView::FoldersTab)->isVisible()) << "the folder tree can be ticked";
+        EXPECT_GT(pack->MakeView()->width(), 0) << "the make view keeps a column";
+        // A column dragged narrower than the form still shows only the hint.
+        int left = 0, right = 0, minimum = 0;
+        pack->OuterSplitter()->GetColumnInfo(0, left, minimum);
+        pack->OuterSplitter()->GetColumnInfo(1, right, minimum);
+        pack->OuterSplitter()->SetColumnInfo(0, form.width() - 20, minimum);
+        pack->OuterSplitter()->SetColumnInfo(1, right + left - form.width() + 20, minimum);
+        pack->OuterSplitter()->RecalcLayout();
+        QApplication::processEvents();
+        EXPECT_TRUE(select->IsTooSmall()) << "pane " << select->width();
+    }
 }
 
 } // namespace

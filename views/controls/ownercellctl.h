@@ -109,6 +109,8 @@ public:
     int GetAnchor() const { return m_anchor; }
     // The client area the page covers (without the scroll bar).
     QRect ClientRect() const;
+    // Hit test: the index under the point (-1 for none) and the position's rectangle.
+    int CellAt(int x, int y, QRect* cell) const;
 
     // Changes.
     CellPos InsertCell(const CellRef& ref, void* data, const VARIANT& value);
@@ -202,8 +204,6 @@ protected:
 private:
     int Resolve(const CellRef& ref) const;
     int ResolveOrThrow(const CellRef& ref) const;
-    // Hit test: the index under the point (-1 for none) and the position's rectangle.
-    int CellAt(int x, int y, QRect* cell) const;
     void NotifyLayoutChanged();
     void NotifyTopIndexChanged();
     void NotifySelChanged(int index);

@@ -28,12 +28,16 @@
 #include <QApplication>
 #include <QCollator>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QSet>
+#include <QStatusBar>
 #include <QThread>
+#include <QToolTip>
 #include <algorithm>
 #include <stdexcept>
 #include <unordered_set>
@@ -110,6 +114,22 @@ void CQueueView::CListCtl::OnSetFocus(QWidget* lost)
     COwnerCellCtl::OnSetFocus(lost);
     if (m_view->m_focusBitmap)
         m_view->m_focusBitmap->show();
+}
+
+bool CQueueView::CListCtl::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return COwnerCellCtl::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const int index = CellAt(help->pos().x(), help->pos().y(), nullptr);
+    const QString warning = index >= 0 ? m_view->CellWarning(index) : QString();
+    if (warning.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), warning, this);
+    }
+    return true;
 }
 
 void CQueueView::CListCtl::OnKillFocus(QWidget* gets)
@@ -657,9 +677,22 @@ void CQueueView::OnCellChar(COwnerCellCtl* ctl, UINT character, UINT repeat, UIN
         ctl->OnCellChar(character, repeat, flags);
 }
 
+void CQueueView::ShowStatusWarning(int index)
+{
+    auto* main = qobject_cast<QMainWindow*>(window());
+    const bool selected = index >= 0 && m_list->IsSelected(COwnerCellCtl::CellRef::Index(index)) != 0;
+    const QString warning = selected ? CellWarning(index) : QString();
+    if (main && !warning.isEmpty())
+        main->statusBar()->showMessage(warning);
+    else if (main && !m_statusWarning.isEmpty() && main->statusBar()->currentMessage() == m_statusWarning)
+        main->statusBar()->clearMessage();
+    m_statusWarning = warning;
+}
+
 void CQueueView::OnCellSelChanged(COwnerCellCtl* ctl, int index)
 {
     ctl->OnCellSelChanged(index);
+    ShowStatusWarning(index);
     if (*QueueViewOptions::Get().followObject && index >= 0)
         GoToCellObject(index);
     QueueSelectionChangeEvent changed;

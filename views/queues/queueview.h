@@ -41,6 +41,9 @@ public:
         QString error;
         // The cell's place in the queue order, valid only while the view sorts in that order.
         int rank = 0;
+        // The warning worked out for this page (the page it was worked out for; a new page asks again).
+        std::weak_ptr<CPage> warnedPage;
+        QString warning;
     };
 
     // The cell list: dropping every cell's page before each full redraw, and showing the view's
@@ -53,6 +56,10 @@ public:
         std::uintptr_t SetTimer(UINT elapse) override;
         void OnSetFocus(QWidget* lost) override;
         void OnKillFocus(QWidget* gets) override;
+
+    protected:
+        // A cell's tool tip is its warning.
+        bool event(QEvent* event) override;
 
     private:
         CQueueView* m_view;
@@ -120,6 +127,13 @@ public:
     void DrawCellCaption(QPainter& dc, const QRect& strip, int index, const CPackPageRecord& record, bool held, bool printed);
     // The caption text of a page, in the order of the job's queue sort keys.
     QString CaptionText(const CPackPageRecord& record, CPage* page);
+    // What is wrong with a cell's page that its preview does not say: a page whose picture holes
+    // want its object's picture while the object has none, which would print with them empty.
+    // Empty when nothing is. Shown as the cell's tool tip and, for the focused selected cell, on
+    // the status bar.
+    QString CellWarning(int index);
+    // The text the view last put on the status bar (empty when none of its own shows).
+    const QString& StatusWarning() const { return m_statusWarning; }
 
     CListCtl* List() const { return m_list; }
     CAlphaToolBar* ToolBar() const { return m_toolBar; }
@@ -178,6 +192,7 @@ private:
     int FindVisibleCell(const CObjectID& page) const;
     bool OnQueueEvent(Event* event);
     bool OnObjectEvent(Event* event);
+    void ShowStatusWarning(int index);
 
     DocumentPtr m_document;
     CAlphaToolBar* m_toolBar = nullptr;
@@ -211,4 +226,5 @@ private:
     // The names the arrange settings were loaded under: the destructor runs past the subclass,
     // whose suffix it can no longer ask for.
     QString m_settingsPrefix;
+    QString m_statusWarning;
 };

@@ -81,6 +81,37 @@ std::shared_ptr<CPage> CQueueView::GetCellPage(int index)
     return cell->page;
 }
 
+QString CQueueView::CellWarning(int index)
+{
+    CellData* cell = Cell(index);
+    if (!cell || !m_document)
+        return QString();
+    const std::shared_ptr<CPage> page = GetCellPage(index);
+    if (!page)
+        return QString();
+    if (cell->warnedPage.lock() == page)
+        return cell->warning;
+    cell->warnedPage = page;
+    cell->warning.clear();
+    try {
+        if (page->IsValid() && PageLacksPicture(*page)) {
+            const CTypedObjectID object = page->GetPageObject();
+            QString name = m_document->GetObjectDisplayName(object);
+            // A subject without a name is known by its code.
+            if (name.trimmed().isEmpty())
+                name = object.type == OT_SUBJECT ? m_document->GetSubjectKey(object.key) : object.key.Text();
+            const QString kind = object.type == OT_FAMILY   ? QStringLiteral("the family")
+                                 : object.type == OT_FOLDER ? QStringLiteral("the folder")
+                                                            : QStringLiteral("the subject");
+            cell->warning = QStringLiteral("No picture is matched to %1 %2: this page prints with its picture holes empty.")
+                                .arg(kind, name);
+        }
+    } catch (const std::exception&) {
+        // A page that cannot say shows no warning; printing reports it.
+    }
+    return cell->warning;
+}
+
 void CQueueView::OnIdleProcessing()
 {
     const int first = m_list->GetTopIndex();

@@ -57,6 +57,9 @@ double ParseLength(const QString& text)
     return ok ? value : 0;
 }
 
+// The draw flag of the template designer's canvas.
+constexpr LONG kDesignCanvasDraw = 2;
+
 const int kLengthIds[] = {CSheetDesignsDlg::IDC_WIDTH, CSheetDesignsDlg::IDC_HEIGHT, CSheetDesignsDlg::IDC_MARGIN_LEFT,
                           CSheetDesignsDlg::IDC_MARGIN_TOP, CSheetDesignsDlg::IDC_GAP_HORIZONTAL,
                           CSheetDesignsDlg::IDC_GAP_VERTICAL};
@@ -107,7 +110,9 @@ void CSheetDesignsDlg::CPreviewCtl::OnPaint(QPainter& dc, const QRect& client, c
             sRgbSourceSpace source;
             const TZorFrame frame{size.units, size.width / 2, size.height / 2, size.width, size.height, 0};
             const RECT target{fitted.left(), fitted.top(), fitted.left() + w, fitted.top() + h};
-            RenderPageContext context = RenderPageContext::OfFrame(frame, target);
+            // Drawn as the template designer's canvas draws: a layout's grid shows its cells and an
+            // item's holes their places, where a page's drawing leaves both to what fills them.
+            RenderPageContext context = RenderPageContext::OfFrame(frame, target, kDesignCanvasDraw);
             engine::Check<IImage>(
                 device.DrawImageRect(source, m_image.Get(), &context.transform, &context.frame, &context.clip, context.flags));
         } catch (...) {

@@ -1,7 +1,7 @@
 // What the job export does the same on a job file and on a database job, run on each: the text
 // export's lines (code page and UTF-8, quoting, names made from IDs and their collisions), the
 // yearbook volume's layout, names from subject data kept inside the export folder, existing files
-// kept, the pictures re-read by an independent reader, and the export wizard walked page by page
+// replaced, the pictures re-read by an independent reader, and the export wizard walked page by page
 // into a finished run. In a job file ids and keys are one text; in a database they differ.
 #include "tests/document/jobfilesschematest.h"
 
@@ -205,7 +205,6 @@ TEST_P(ExportBothBackEnds, NamesFromSubjectDataStayInsideTheExportFolder)
         SCOPED_TRACE(folderName);
         CExport run = Run(ids, QString::fromLatin1(folderName));
         ExportBoxes boxes;
-        CExportOptions::SetOverwriteFiles(true);
         ASSERT_TRUE(Export(*type, run)) << boxes.texts.join(QLatin1Char('\n')).toStdString();
     }
     const QStringList outside = FilesBelow(QFileInfo(m_root).path());
@@ -218,32 +217,49 @@ TEST_P(ExportBothBackEnds, NamesFromSubjectDataStayInsideTheExportFolder)
     EXPECT_TRUE(inside.contains(QStringLiteral("_abs/Run/list.txt"))) << inside.join(QLatin1Char(' ')).toStdString();
 }
 
-TEST_P(ExportBothBackEnds, AnExistingFileIsKeptUnlessReplacingIsAllowed)
+// A run into a folder that holds files of an earlier run replaces them, text files and pictures,
+// without a word: the export has no keep-existing choice.
+struct ReplacedFileCase {
+    const char* name;
+    const char* type;
+    const char* files[3];
+};
+
+TEST_P(ExportBothBackEnds, FilesThatExistAlreadyAreReplacedWithoutAsking)
 {
     const ExportJobIds ids = FillExportJob(*m_document, m_pictures, kClassSubjects);
-    auto type = TypeOf(kTextType);
-    ASSERT_TRUE(type);
-    const QString list = m_root + QStringLiteral("/Again/Run/list.txt");
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(list).path()));
-    {
-        QFile file(list);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("keep me");
-    }
-    {
+    const QByteArray yearbook = "<Export-PSPA product=\"Book\" folder=\"YB\"><Images size=\"32x40\" dpi=\"300\"/></Export-PSPA>";
+    const ReplacedFileCase cases[] = {
+        {"text", kTextType, {"Again-text/Run/list.txt", "Again-text/Run/Pics/B7.jpg", nullptr}},
+        {"yearbook", yearbook.constData(), {"Again-yearbook/YB/INDEX.TXT", "Again-yearbook/YB/README.TXT", "Again-yearbook/YB/00None/00None.TXT"}},
+    };
+    for (const ReplacedFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto type = TypeOf(c.type);
+        ASSERT_TRUE(type);
+        QStringList earlier;
+        for (const char* name : c.files) {
+            if (!name)
+                continue;
+            const QString path = m_root + QLatin1Char('/') + QString::fromLatin1(name);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("an earlier run's file");
+            earlier << path;
+        }
         ExportBoxes boxes;
-        CExport run = Run(ids, QStringLiteral("Again"));
-        EXPECT_FALSE(Export(*type, run)) << "the run does not start";
-        EXPECT_EQ(ReadAll(list), QByteArray("keep me"));
-        ASSERT_EQ(boxes.texts.size(), 1);
-        EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("exists already"))) << boxes.texts[0].toStdString();
+        CExport run = Run(ids, QStringLiteral("Again-") + QString::fromLatin1(c.name));
+        EXPECT_TRUE(Export(*type, run)) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+        for (const QString& path : earlier) {
+            SCOPED_TRACE(path.toStdString());
+            const QByteArray bytes = ReadAll(path);
+            EXPECT_FALSE(bytes.isEmpty());
+            EXPECT_FALSE(bytes.contains("an earlier run's file")) << "replaced, not kept or appended to";
+        }
     }
-    CExportOptions::SetOverwriteFiles(true);
-    ExportBoxes boxes;
-    CExport run = Run(ids, QStringLiteral("Again"));
-    EXPECT_TRUE(Export(*type, run));
-    EXPECT_NE(ReadAll(list), QByteArray("keep me"));
-    EXPECT_TRUE(boxes.texts.isEmpty());
+    EXPECT_EQ(PillowFacts(m_root + QStringLiteral("/Again-text/Run/Pics/B7.jpg")), QStringLiteral("64 80 150 JPEG RGB"));
 }
 
 // A text file that cannot be written to the end (a full disk) is told, not passed for a finished
@@ -258,7 +274,6 @@ TEST_P(ExportBothBackEnds, AFullDiskIsToldWithTheSystemText)
     const QString folder = m_root + QStringLiteral("/Full/Run");
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), folder + QStringLiteral("/list.txt")));
-    CExportOptions::SetOverwriteFiles(true);
     ExportBoxes boxes;
     CExport run = Run(ids, QStringLiteral("Full"));
     Export(*type, run);
@@ -621,7 +636,6 @@ TEST_P(ExportBothBackEnds, TheSubjectProgressFollowsEverySaveAndAbortDuringOneKe
         ~Restore() { print.IcmProfileBitmap = profile; }
     } restore{print, print.IcmProfileBitmap};
     print.IcmProfileBitmap = QString::fromLatin1(kCmykProfile);
-    CExportOptions::SetOverwriteFiles(true);
     for (const char* format : {"jpg", "png", "bmp", "tiff", "pict", "cmyk"}) {
         SCOPED_TRACE(format);
         auto type = TypeOf(ImagesType("200x700", format).toUtf8().constData());

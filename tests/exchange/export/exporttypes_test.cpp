@@ -291,7 +291,6 @@ TEST_F(ExportOptionsProfile, EveryOptionSurvivesARestart)
     CExportOptions::SetTransparencyColor(0x123456);
     CExportOptions::SetUseDrafts(true);
     CExportOptions::SetUtf8TextFiles(true);
-    CExportOptions::SetOverwriteFiles(true);
     CExportOptions::LabComment = QStringLiteral("Handle with care");
     const QString room = QStringLiteral("Room");
     CExportOptions::SetHomeRoomField(true, &room);
@@ -312,7 +311,6 @@ TEST_F(ExportOptionsProfile, EveryOptionSurvivesARestart)
     EXPECT_EQ(CExportOptions::TransparencyColor, COLORREF(0x123456));
     EXPECT_TRUE(CExportOptions::UseDrafts);
     EXPECT_TRUE(CExportOptions::Utf8TextFiles());
-    EXPECT_TRUE(CExportOptions::OverwriteFiles);
     EXPECT_EQ(CExportOptions::LabComment, QStringLiteral("Handle with care"));
     EXPECT_FALSE(CExportOptions::HomeRoomField.On);
     EXPECT_EQ(CExportOptions::HomeRoomField.Name, room);

@@ -31,6 +31,9 @@
 #include "tests/views/printing/printjob.h"
 #include "views/printing/printcommands.h"
 #include "views/printing/printdlg.h"
+#include "views/queues/queuefiltervalues.h"
+#include "views/queues/queueviewfiltered.h"
+#include "document/imageimport.h"
 #include "zorimage/barcodeimage.h"
 #include "zorimage/barcodesymbol.h"
 #include "zorimage/engine.h"
@@ -44,6 +47,11 @@
 #include <QProcess>
 #include <QTimer>
 #include <QGuiApplication>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QToolTip>
 #include <QTest>
 #include <QWidget>
 
@@ -572,6 +580,89 @@ TEST_P(PrintRoad, ARunWhosePagesAllCannotBePrintedLeavesNoPdfAndSaysSo)
         EXPECT_EQ(texts.last(), QStringLiteral("No page was printed: none of the 3 pages of the run can be printed "
                                                "(no picture is matched to its subject)."));
     }
+}
+
+// Before anything prints, the queue view tells which pages want their subject's picture while the
+// subject has none: the cell's tool tip and, once it is selected, the status bar say so; a page of
+// a subject with its picture and a page without holes say nothing.
+TEST_P(PrintRoad, AQueuedPageWithoutItsPictureSaysSoInTheQueueView)
+{
+    if (IsSkipped())
+        return;
+    const QString holed = m_folder + QStringLiteral("/Holed.plt");
+    packtest::SaveDesign(0, holed, {packtest::Hole{}}, DesignSize{Inches, 2, 3, 0}, {});
+    CDesigns* designs = doc->GetDesigns();
+    packtest::FileDesign(designs->GetPackLayoutSet(), QStringLiteral("Holed"), holed);
+    designs->GetPacks().AddLayout(CPacks::Layout{holed, QStringLiteral("Holed"), QStringLiteral("Holed"),
+                                                 QStringLiteral("Holed"), QStringLiteral("H1"), QStringLiteral("H2"),
+                                                 QString()});
+    const QString picture = m_folder + QStringLiteral("/bob.jpg");
+    QImage face(40, 60, QImage::Format_RGB32);
+    face.fill(QColor(200, 170, 140));
+    ASSERT_TRUE(face.save(picture, "JPG"));
+    const CObjectID image = ImportImageFile(*doc, picture, true);
+    ASSERT_FALSE(image.IsEmpty());
+    doc->MatchImageToSubject(doc->GetImageIndex(image), bob);
+    ASSERT_TRUE(doc->GetImageForObject(CTypedObjectID(OT_SUBJECT, ann), QString()).IsEmpty());
+    ASSERT_FALSE(doc->GetImageForObject(CTypedObjectID(OT_SUBJECT, bob), QString()).IsEmpty());
+    const auto page = [&](const CObjectID& subject, const char* layout) {
+        CPackPageRecord record(CPackPageRecord::ObjectPack, queue, CTypedObjectID(OT_SUBJECT, subject), CTypedKeyList(),
+                               QList<CTypedObjectID>(), CTypedObjectID(), 1);
+        record.Layout = QString::fromLatin1(layout);
+        return Add(record);
+    };
+    // Ann has no name: she is known by her code.
+    ASSERT_TRUE(doc->GetObjectDisplayName(CTypedObjectID(OT_SUBJECT, ann)).trimmed().isEmpty());
+    const QString annName = QStringLiteral("S1");
+    const struct {
+        const char* name;
+        CObjectID key;
+        QString warning;
+    } cases[] = {
+        {"holes without the picture", page(ann, "Holed"),
+         QStringLiteral("No picture is matched to the subject %1: this page prints with its picture holes empty.").arg(annName)},
+        {"holes with the picture", page(bob, "Holed"), QString()},
+        {"no holes", page(ann, "Plain"), QString()},
+    };
+    Reread();
+    QueueFilterValues::Get().Reset();
+    QueueSourceFilter::Get() = QueueSourceFilter();
+    QMainWindow main;
+    auto* queueView = new CQueueViewFiltered(doc);
+    main.setCentralWidget(queueView);
+    ASSERT_TRUE(queueView->Create());
+    main.resize(900, 700);
+    main.show();
+    queueView->OnDocumentOpened();
+    queueView->SetModeActive(true);
+    QApplication::processEvents();
+    const CObjectIDList keys = queueView->CellKeys();
+    ASSERT_EQ(keys.size(), 3);
+    COwnerCellCtl* list = queueView->List();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int index = int(keys.indexOf(c.key));
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(queueView->CellWarning(index), c.warning);
+        // The mouse resting on the cell.
+        ASSERT_TRUE(list->IsCellVisible(COwnerCellCtl::CellRef::Index(index)));
+        const QPoint at = list->GetCellRect(index - list->GetTopIndex()).center();
+        ASSERT_EQ(list->CellAt(at.x(), at.y(), nullptr), index);
+        // The tip of the cell before goes once it is asked to.
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        QHelpEvent help(QEvent::ToolTip, at, list->mapToGlobal(at));
+        QApplication::sendEvent(list, &help);
+        if (c.warning.isEmpty())
+            EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); })) << QToolTip::text().toStdString();
+        else
+            EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.warning);
+        // The cell selected: the status bar.
+        list->SetCurSel(COwnerCellCtl::CellRef::Index(index), true);
+        QApplication::processEvents();
+        EXPECT_EQ(main.statusBar()->currentMessage(), c.warning);
+    }
+    QToolTip::hideText();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, PrintRoad, ::testing::Values(BackEnd::JobFile, BackEnd::Database), BackEndName);

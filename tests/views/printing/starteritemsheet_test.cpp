@@ -11,6 +11,8 @@
 #include "views/printing/printsheetdlg.h"
 #include "views/sheets/sheetdesignsdlg.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -81,6 +83,63 @@ TEST_F(StarterItemSheet, TheShippedItemAndLayoutFillTheWizardAndPrintEveryPupilI
         EXPECT_TRUE(Near(shown, cell.colour)) << shown.name().toStdString();
     }
     EXPECT_TRUE(Near(ColourAt(files.first(), 1, 1.5, 6.5), Qt::white)) << "the second row is empty";
+}
+
+// The wizard's previews show the shipped designs: the sheet layout's six cells and the item's
+// parts are drawn on the white page, not a blank one.
+TEST_F(StarterItemSheet, ThePreviewsDrawTheShippedLayoutAndItem)
+{
+    const QString templates = m_folder + QStringLiteral("/Templates");
+    QString error;
+    ASSERT_TRUE(WriteStarterSheetDesigns(templates, nullptr, &error)) << error.toStdString();
+    CDesigns::StartWatching();
+    struct StopWatching {
+        ~StopWatching() { CDesigns::StopWatching(); }
+    } stop;
+    doc.GetDesigns()->UseFolder(templates);
+    CSheetDesignsDlg dialog(DocumentPtr(&doc), CSheetDesign(), true, nullptr);
+    dialog.resize(900, 700);
+    dialog.show();
+    const QString item = StarterSheetDesigns().front().name, layout = StarterSheetDesigns().back().name;
+    // As a user goes: the item first (which shows the arrangement kept for it), then the layout.
+    dialog.Plates()->SelectKey(item);
+    dialog.SelectionChanged(dialog.Plates(), item);
+    dialog.LayoutBackgroundButton()->click();
+    dialog.Layouts()->SelectKey(layout);
+    dialog.SelectionChanged(dialog.Layouts(), layout);
+    QApplication::processEvents();
+    const struct {
+        const char* name;
+        QWidget* preview;
+    } cases[] = {{"layout", dialog.LayoutPreview()}, {"item", dialog.PlatePreview()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage shot = c.preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(shot.isNull());
+        const QRgb face = c.preview->palette().color(QPalette::Button).rgb();
+        // The page: the white pixels; what is drawn on it: the pixels inside it neither white
+        // nor the face around it.
+        int white = 0, drawn = 0;
+        QRect page;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb p = shot.pixel(x, y);
+                if (p == qRgb(255, 255, 255)) {
+                    ++white;
+                    page |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        ASSERT_GT(white, 0) << "the page is drawn";
+        for (int y = page.top() + 2; y < page.bottom() - 1; ++y) {
+            for (int x = page.left() + 2; x < page.right() - 1; ++x) {
+                const QRgb p = shot.pixel(x, y);
+                if (p != qRgb(255, 255, 255) && p != face)
+                    ++drawn;
+            }
+        }
+        EXPECT_GT(drawn, page.width() * page.height() / 100) << "page " << page.width() << " x " << page.height();
+    }
 }
 
 // A job without sheet designs: each list says why it is empty.
