@@ -506,7 +506,7 @@ void CImagePrimatteDlg::UpdateKeyState()
             text = applied ? QStringLiteral("Preview only, not applied: Apply stores it; until then the picture prints with "
                                             "its earlier key.")
                            : QStringLiteral("Preview only, not applied: Apply keys the picture; until then it prints "
-                                            "unkeyed, on its backdrop.");
+                                            "as taken.");
         else if (applied)
             text = backdrop ? QStringLiteral("Key applied: the picture prints, exports and goes on item sheets keyed, "
                                              "on its background.")

@@ -181,6 +181,8 @@ void SqlJobCollectionDlg::saveSettings()
 void SqlJobCollectionDlg::execModal()
 {
     CMainWndDisabler disabler;
+    // The dialog is a window of the main window's, which the disabling would grey with it.
+    setEnabled(true);
     exec();
 }
 

@@ -132,7 +132,7 @@ TEST_P(KeyStatePanel, ThePanelSaysWhetherThePicturesKeyIsAppliedOrOnlyPreviewed)
          [&] { m_view->List()->SetCurSel(COwnerCellCtl::CellRef::Index(0), true); },
          "Not keyed: the picture prints as taken.", false},
         {"Auto chosen: a preview", [&] { panel.Button(ImagesCmd::OpAutoCompute)->click(); },
-         "Preview only, not applied: Apply keys the picture; until then it prints unkeyed", false, true},
+         "Preview only, not applied: Apply keys the picture; until then it prints as taken.", false, true},
         {"the unkeyed view shows no preview", [&] { panel.Button(ImagesCmd::ViewUnkeyed)->click(); }, "Not keyed:", false},
         {"back on the background view", [&] { panel.Button(ImagesCmd::ViewOnBackground)->click(); }, "Preview only, not applied", false,
          true},

@@ -3,7 +3,10 @@
 #include "tests/support/bothbackendstest.h"
 
 #include "platform/ui/messagebox.h"
+#include "platform/ui/userinterface.h"
 #include "sql/server.h"
+#include "views/common/busywindow.h"
+#include "views/common/programinterface.h"
 #include "views/controls/picklist.h"
 #include "views/jobs/sqlfinddlg.h"
 #include "views/jobs/sqljobcollectiondlg.h"
@@ -14,10 +17,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -227,6 +232,34 @@ TEST_F(JobCollections, TheCollectionDialogOfAJobInNoCollectionShowsNone)
     EXPECT_FALSE(dialog.removeButton()->isEnabled());
     EXPECT_FALSE(dialog.membersArea()->isEnabled());
     EXPECT_TRUE(dialog.selectButton()->isEnabled());
+}
+
+// As File > SQL job > Job collection ... runs it: over the main window, which is greyed meanwhile.
+TEST_F(JobCollections, TheCollectionDialogCanBeUsedWhileTheMainWindowIsDisabled)
+{
+    const uint job = Job("Usable");
+    ProgramUserInterface program;
+    ScopedUserInterface ui(&program);
+    QMainWindow main;
+    main.show();
+    SetProgressMainWindow(&main);
+    SqlJobCollectionModel collections(m_server);
+    SqlJobCollectionMemberModel members(m_server);
+    SqlJobCollectionMultipleModel candidates(m_server);
+    SqlJobCollectionDlg dialog(&collections, &members, &candidates, JobCollectionLookups(), job, &main);
+    bool mainEnabled = true, dialogEnabled = false, selectEnabled = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        mainEnabled = main.isEnabled();
+        dialogEnabled = dialog.isEnabled();
+        selectEnabled = dialog.selectButton()->isEnabled();
+        dialog.reject();
+    });
+    dialog.execModal();
+    SetProgressMainWindow(nullptr);
+    EXPECT_FALSE(mainEnabled);
+    EXPECT_TRUE(dialogEnabled);
+    EXPECT_TRUE(selectEnabled);
+    EXPECT_TRUE(main.isEnabled());
 }
 
 TEST_F(JobCollections, TheFolderFindDialogListsFoldersOfActiveJobsAndSelectsALoneMatch)
