@@ -346,7 +346,7 @@ CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& con
     const CDetailsFields sourceFields = source->GetFamilyDetailFields();
 
     if (target.IsEmpty()) {
-        // The incoming record itself, with its GID, label and creation stamp, so that merging the
+        // The incoming record itself, with its GID and creation stamp, so that merging the
         // same job again finds this family by its GID; the id and the key are this job's own.
         CFamilyRecord record = from->GetFamily(family);
         record.FamilyGID = from->GetFamilyGIDString(family);
@@ -355,9 +355,16 @@ CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& con
             MergeIncomingDetails(source, ownFields, sourceFields, record.details, context.familyFieldMap, false);
         if (context.reallocateKeys == 1 || record.FamilyKey.isEmpty())
             record.FamilyKey = MakeRandomKey();
+        // The label follows as a change of its own, as the rounds into a database enter it.
+        const QString label = record.label;
+        record.label.clear();
         target = AddFamily(record, set, newHome);
         context.familyMap[family] = target;
         context.newFamilies.insert(target);
+        if (!label.isEmpty()) {
+            InvalidateFamilyCaches(target);
+            SetFamilyLabels(target, label);
+        }
         AddFurtherFolders(*this, from, context, family, target, newHome);
         InvalidateFamilyCaches(target);
         SetFamilyTags(target, from->GetFamilyTags(family));
