@@ -4,6 +4,7 @@
 
 #include "platform/ui/messagebox.h"
 #include "sql/server.h"
+#include "views/common/programresources.h"
 #include "views/controls/picklist.h"
 #include "views/jobs/sqlfinddlg.h"
 #include "views/jobs/sqljobcollectiondlg.h"
@@ -227,6 +228,36 @@ TEST_F(JobCollections, TheCollectionDialogOfAJobInNoCollectionShowsNone)
     EXPECT_FALSE(dialog.removeButton()->isEnabled());
     EXPECT_FALSE(dialog.membersArea()->isEnabled());
     EXPECT_TRUE(dialog.selectButton()->isEnabled());
+}
+
+// The flat icon buttons of the three dialogs show the program's pictures "ArrowUp", "ArrowDown"
+// and "CrossSmall".
+TEST_F(JobCollections, TheIconButtonsShowTheProgramsArrowAndCrossPictures)
+{
+    const auto picture = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32); };
+    const auto resource = [](const char* name) {
+        return LoadPngResource(QString::fromLatin1(name)).scaled(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto expectIcons = [&](QWidget& dialog, std::vector<std::pair<const char*, const char*>> buttons) {
+        for (const auto& button : buttons) {
+            SCOPED_TRACE(button.first);
+            auto* found = dialog.findChild<QPushButton*>(QString::fromLatin1(button.first));
+            ASSERT_NE(found, nullptr);
+            EXPECT_TRUE(found->isFlat());
+            EXPECT_EQ(found->focusPolicy(), Qt::NoFocus);
+            EXPECT_EQ(picture(found->icon()), resource(button.second));
+        }
+    };
+    const uint job = Job("Icons");
+    SqlJobCollectionModel collections(m_server);
+    SqlJobCollectionMemberModel members(m_server);
+    SqlJobCollectionMultipleModel candidates(m_server);
+    SqlJobCollectionDlg dialog(&collections, &members, &candidates, JobCollectionLookups(), job, nullptr);
+    expectIcons(dialog, {{"memberUp", "ArrowUp"}, {"memberDown", "ArrowDown"}});
+    SqlJobCollectionSelectDlg select(&collections, nullptr);
+    expectIcons(select, {{"clearFind", "CrossSmall"}});
+    SqlJobCollectionMultipleDlg multiple(&candidates, JobCollectionLookups(), nullptr);
+    expectIcons(multiple, {{"clearFind", "CrossSmall"}, {"moveUp", "ArrowUp"}, {"moveDown", "ArrowDown"}});
 }
 
 TEST_F(JobCollections, TheFolderFindDialogListsFoldersOfActiveJobsAndSelectsALoneMatch)
