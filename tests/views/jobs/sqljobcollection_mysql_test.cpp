@@ -116,10 +116,17 @@ TEST_F(JobCollections, CollectionsAreFoundByTheBeginningOfTheirNameWithTheirMemb
     EXPECT_EQ(model.collectionForJob(b), school.toUInt());
     EXPECT_EQ(model.collectionForJob(Job("D")), 0u);
 
+    // A typed "%" or "_" is the LIKE wildcard it is.
     model.find(QStringLiteral("S%"));
     Drain(model);
-    ASSERT_EQ(model.rowCount(), 1) << "a percent sign is only itself";
-    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("S%x"));
+    ASSERT_EQ(model.rowCount(), 3) << "a percent sign stands for any text";
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("School"));
+    EXPECT_EQ(model.index(1, 0).data().toString(), QStringLiteral("Scouts"));
+    EXPECT_EQ(model.index(2, 0).data().toString(), QStringLiteral("S%x"));
+    model.find(QStringLiteral("Sc_o"));
+    Drain(model);
+    ASSERT_EQ(model.rowCount(), 1) << "an underscore stands for one character";
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("School"));
 }
 
 TEST_F(JobCollections, SavingTheMemberListWritesOnlyItsChangesAndRollsBackOnFailure)
@@ -194,9 +201,17 @@ TEST_F(JobCollections, TheJobPickerKeepsTicksAcrossRefreshesAndListsPrefixMatche
     model.season(0);
     Drain(model);
     EXPECT_EQ(model.selectedJobIds(), QList<uint>{smithy}) << "the tick comes back with the job";
+    // The search text is not escaped: "_" stands for any one character, "%" for any text.
     model.search(QStringLiteral("Smith_"));
     Drain(model);
-    EXPECT_EQ(model.rowCount(), 0) << "an underscore is only itself";
+    ASSERT_EQ(model.rowCount(), 3) << "an underscore stands for one character";
+    EXPECT_EQ(model.index(0, 0).data().toUInt(), school);
+    EXPECT_EQ(model.index(1, 0).data().toUInt(), smithy);
+    EXPECT_EQ(model.index(2, 0).data().toUInt(), blacksmith);
+    model.search(QStringLiteral("S%y"));
+    Drain(model);
+    ASSERT_EQ(model.rowCount(), 1) << "a percent sign stands for any text";
+    EXPECT_EQ(model.index(0, 0).data().toUInt(), smithy);
 }
 
 TEST_F(JobCollections, AMemberOfTheCollectionIsShownTickedAndDisabled)
