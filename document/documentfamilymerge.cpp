@@ -4,6 +4,7 @@
 // a database job in rounds of lookups and multi-row writes.
 #include "document/thedocument.h"
 
+#include "core/randomkey.h"
 #include "document/fieldtexts.h"
 #include "document/mergecontext.h"
 #include "document/mergerules.h"
@@ -102,6 +103,9 @@ CTheDocumentSQL::WrittenFamily NewMergedFamily(CTheDocument& doc, const Document
     const CFamilyRecord record = from->GetFamily(family);
     CTheDocumentSQL::WrittenFamily one;
     one.record.Name = record.Name;
+    // The incoming GID and creation stamp go with the new row, as the single merge gives them.
+    one.record.FamilyGID = from->GetFamilyGIDString(family);
+    one.record.creation = record.creation;
     one.record.details = doc.MergeIncomingDetails(source, doc.GetFamilyDetailFields(), source->GetFamilyDetailFields(),
                                                   record.details, context.familyFieldMap, false);
     one.record.FamilyKey = context.reallocateKeys == 1 ? QString() : record.FamilyKey;
@@ -238,8 +242,9 @@ void CTheDocument::MergeFamiliesOfSet(const DocumentPtr& source, MergeContext& c
                 if (from->FamilyExists(families[i])) {
                     candidate.gid = from->GetFamilyGIDString(families[i]);
                     candidate.key = from->GetFamilyKey(families[i]);
-                    // A new family's row takes a random GID (as CreateFamily gives it), which no
-                    // later lookup can meet: only its key can.
+                    // A new family's row takes the incoming GID, and its key unless keys are
+                    // made anew: a later lookup can meet either.
+                    candidate.newGid = candidate.gid;
                     if (context.reallocateKeys != 1)
                         candidate.newKey = candidate.key;
                 }
@@ -341,16 +346,24 @@ CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& con
     const CDetailsFields sourceFields = source->GetFamilyDetailFields();
 
     if (target.IsEmpty()) {
-        const CFamilyRecord record = from->GetFamily(family);
-        const CDetailsValues values =
+        // The incoming record itself, with its GID and creation stamp, so that merging the
+        // same job again finds this family by its GID; the id and the key are this job's own.
+        CFamilyRecord record = from->GetFamily(family);
+        record.FamilyGID = from->GetFamilyGIDString(family);
+        record.id.clear();
+        record.details =
             MergeIncomingDetails(source, ownFields, sourceFields, record.details, context.familyFieldMap, false);
-        const QString key = context.reallocateKeys == 1 ? QString() : record.FamilyKey;
-        target = CreateFamily(set, newHome, record.Name, values, key);
+        if (context.reallocateKeys == 1 || record.FamilyKey.isEmpty())
+            record.FamilyKey = MakeRandomKey();
+        // The label follows as a change of its own, as the rounds into a database enter it.
+        const QString label = record.label;
+        record.label.clear();
+        target = AddFamily(record, set, newHome);
         context.familyMap[family] = target;
         context.newFamilies.insert(target);
-        if (!record.label.isEmpty()) {
+        if (!label.isEmpty()) {
             InvalidateFamilyCaches(target);
-            SetFamilyLabels(target, record.label);
+            SetFamilyLabels(target, label);
         }
         AddFurtherFolders(*this, from, context, family, target, newHome);
         InvalidateFamilyCaches(target);

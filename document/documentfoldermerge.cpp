@@ -4,6 +4,7 @@
 #include "document/thedocument.h"
 
 #include "core/myexception.h"
+#include "core/randomkey.h"
 #include "document/fieldtexts.h"
 #include "document/mergecontext.h"
 #include "document/mergerules.h"
@@ -160,6 +161,8 @@ void CTheDocument::MergeFolders(const DocumentPtr& source, MergeContext& context
                 if (from->FolderExists(order[i])) {
                     candidate.gid = from->GetFolderGIDString(order[i]);
                     candidate.key = from->GetFolderKey(order[i]);
+                    // A new folder's row takes the incoming GID.
+                    candidate.newGid = candidate.gid;
                     if (context.reallocateKeys != 1)
                         candidate.newKey = from->GetFolder(order[i]).FolderKey;
                 }
@@ -195,6 +198,8 @@ void CTheDocument::MergeFolders(const DocumentPtr& source, MergeContext& context
             if (target.IsEmpty()) {
                 CTheDocumentSQL::WrittenFolder one;
                 NewMergedFolder(*this, source, context, folder, one.record.Name, one.record.details, one.record.FolderKey);
+                one.record.FolderGID = from->GetFolderGIDString(folder);
+                one.record.creation = from->GetFolder(folder).creation;
                 one.parent = parent.IsEmpty() ? CObjectID() : context.folderMap[parent];
                 made.push_back(std::move(one));
                 kinds.push_back(Made);
@@ -304,10 +309,15 @@ CObjectID CTheDocument::MergeFolder(const DocumentPtr& source, MergeContext& con
     }
 
     if (target.IsEmpty()) {
-        QString name, key;
-        CDetailsValues values;
-        NewMergedFolder(*this, source, context, folder, name, values, key);
-        target = CreateFolder(parent, name, values, key);
+        // The incoming GID and creation stamp go with the new folder, as they do with a new
+        // family; the id and the key are this job's own.
+        CFolderRecord record;
+        NewMergedFolder(*this, source, context, folder, record.Name, record.details, record.FolderKey);
+        record.FolderGID = from->GetFolderGIDString(folder);
+        record.creation = from->GetFolder(folder).creation;
+        if (record.FolderKey.isEmpty())
+            record.FolderKey = MakeRandomKey();
+        target = AddFolder(record, parent);
         FinishNewFolder(*this, source, context, folder, target);
         return target;
     }

@@ -94,6 +94,9 @@ CObjectID CTheDocumentQWF::FindFamilySetByKey(const QString& key) const
 CObjectID CTheDocumentQWF::AddFamily(const CFamilyRecord& family, const CObjectID& set, const CObjectID& folder)
 {
     CFamilyRecord record(family);
+    // A record brought in from another job comes without an id of this job.
+    if (record.id.isEmpty())
+        record.id = NewRecordId();
     StampIfPending(record.creation);
     m_families->list.Add(record);
     InvalidateFamilyCaches();

@@ -14,6 +14,9 @@ using namespace qwfpeople;
 CObjectID CTheDocumentQWF::AddFolder(const CFolderRecord& folder, const CObjectID& parent)
 {
     CFolderRecord record(folder);
+    // A record brought in from another job comes without an id of this job.
+    if (record.id.isEmpty())
+        record.id = NewRecordId();
     StampIfPending(record.creation);
     m_folders->list.Add(record);
     m_folders->tree.Link(record.id, parent);

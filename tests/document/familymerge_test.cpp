@@ -109,6 +109,31 @@ TEST_F(FamilyMerge, MergingTwiceAddsNothing)
     EXPECT_EQ(Members(m_target, first.familyMap.at(family)), ObjectIDSet{ann.second});
 }
 
+// A new family takes the incoming family's record with its GID, so that the same job merged again
+// with new keys finds the family it made the first time instead of making a second one.
+TEST_F(FamilyMerge, ANewFamilyKeepsItsGIDSoMergingAgainWithNewKeysFindsIt)
+{
+    const CObjectID family = m_source.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Smith"), CDetailsValues(), QStringLiteral("F1"));
+    const QByteArray gid = m_source.GetFamilyGIDString(family);
+    ASSERT_FALSE(gid.isEmpty());
+    for (const int isMerge : {1, 0}) {
+        SCOPED_TRACE(isMerge);
+        for (const CObjectID& earlier : m_target.GetFamilies())
+            m_target.DeleteFamily(earlier);
+        MergeContext first = Context(isMerge, 1);
+        Run(first);
+        const CObjectID made = first.familyMap.at(family);
+        EXPECT_EQ(m_target.GetFamilyGIDString(made), gid);
+        EXPECT_NE(m_target.GetFamilyKey(made), QStringLiteral("F1"));
+        EXPECT_EQ(m_target.GetFamilyName(made), QStringLiteral("Smith"));
+        MergeContext second = Context(1, 1);
+        Run(second);
+        EXPECT_EQ(m_target.GetFamilies(), CObjectIDList{made});
+        EXPECT_TRUE(second.newFamilies.empty());
+        EXPECT_EQ(second.familyMap.at(family), made);
+    }
+}
+
 TEST_F(FamilyMerge, WithoutMergeAKnownKeyStillMakesANewFamily)
 {
     m_target.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Smith"), CDetailsValues(), QStringLiteral("K"));

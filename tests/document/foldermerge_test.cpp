@@ -151,6 +151,23 @@ TEST_F(FolderMerge, ReallocatedKeysAreNotTheSources)
     EXPECT_NE(m_target.GetFolderKey(context.folderMap.at(school)), QStringLiteral("S1"));
 }
 
+// A new folder takes the incoming folder's GID, so that a later merge of the same job finds it by
+// that GID even after the folder was renamed here and its key made anew.
+TEST_F(FolderMerge, ANewFolderKeepsTheIncomingGID)
+{
+    const CObjectID school = m_source.CreateFolder(CObjectID(), QStringLiteral("School"), CDetailsValues(), QStringLiteral("S1"));
+    const QByteArray gid = m_source.GetFolderGIDString(school);
+    const MergeContext first = Run(1, 1);
+    const CObjectID made = first.folderMap.at(school);
+    EXPECT_EQ(m_target.GetFolderGIDString(made), gid);
+    EXPECT_EQ(m_target.GetFolderName(made), QStringLiteral("School"));
+    EXPECT_NE(m_target.GetFolderKey(made), QStringLiteral("S1"));
+    m_target.SetFolderName(made, QStringLiteral("Our school"));
+    const MergeContext second = Run(1, 1);
+    EXPECT_EQ(second.folderMap.at(school), made);
+    EXPECT_EQ(m_target.GetFolders(), CObjectIDList{made});
+}
+
 TEST_F(FolderMerge, AReferencedFolderTheSourceLacksIsMadeHere)
 {
     MergeContext context;

@@ -3,6 +3,7 @@
 
 #include "core/progress.h"
 #include "platform/ui/messagebox.h"
+#include "views/common/programresources.h"
 #include "views/controls/qxitemdelegates.h"
 #include "views/jobs/sqljobcollectionmodels.h"
 
@@ -12,12 +13,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -25,10 +26,13 @@
 
 namespace {
 
-QPushButton* FlatIconButton(QWidget* parent, QStyle::StandardPixmap icon)
+// A flat button without keyboard focus showing one of the program's pictures ("ArrowUp",
+// "ArrowDown", "CrossSmall").
+QPushButton* FlatIconButton(QWidget* parent, const char* picture, const char* name)
 {
     auto* button = new QPushButton(parent);
-    button->setIcon(parent->style()->standardIcon(icon));
+    button->setObjectName(QString::fromLatin1(name));
+    button->setIcon(QIcon(LoadPngResource(QString::fromLatin1(picture))));
     button->setFlat(true);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
@@ -112,8 +116,8 @@ SqlJobCollectionDlg::SqlJobCollectionDlg(SqlJobCollectionModel* collections, Sql
     header->moveSection(1, 0);
     m_table->setColumnHidden(2, true);
     header->setSectionResizeMode(1, QHeaderView::Stretch);
-    m_up = FlatIconButton(m_members, QStyle::SP_ArrowUp);
-    m_down = FlatIconButton(m_members, QStyle::SP_ArrowDown);
+    m_up = FlatIconButton(m_members, "ArrowUp", "memberUp");
+    m_down = FlatIconButton(m_members, "ArrowDown", "memberDown");
     auto* arrows = new QVBoxLayout;
     arrows->addStretch(1);
     arrows->addWidget(m_up);
@@ -294,7 +298,7 @@ SqlJobCollectionSelectDlg::SqlJobCollectionSelectDlg(SqlJobCollectionModel* coll
     auto* findLabel = new QLabel(QStringLiteral("Find:"), this);
     m_find = new QLineEdit(this);
     findLabel->setBuddy(m_find);
-    QPushButton* clearFind = FlatIconButton(this, QStyle::SP_LineEditClearButton);
+    QPushButton* clearFind = FlatIconButton(this, "CrossSmall", "clearFind");
     auto* findRow = new QHBoxLayout;
     findRow->addWidget(findLabel);
     findRow->addWidget(m_find, 1);
@@ -449,7 +453,7 @@ SqlJobCollectionMultipleDlg::SqlJobCollectionMultipleDlg(SqlJobCollectionMultipl
     auto* findLabel = new QLabel(QStringLiteral("Find:"), this);
     m_find = new QLineEdit(this);
     findLabel->setBuddy(m_find);
-    QPushButton* clearFind = FlatIconButton(this, QStyle::SP_LineEditClearButton);
+    QPushButton* clearFind = FlatIconButton(this, "CrossSmall", "clearFind");
     auto* findRow = new QHBoxLayout;
     findRow->addWidget(findLabel);
     findRow->addWidget(m_find, 1);
@@ -462,8 +466,8 @@ SqlJobCollectionMultipleDlg::SqlJobCollectionMultipleDlg(SqlJobCollectionMultipl
     m_table->setColumnHidden(2, true);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->hide();
-    m_up = FlatIconButton(this, QStyle::SP_ArrowUp);
-    m_down = FlatIconButton(this, QStyle::SP_ArrowDown);
+    m_up = FlatIconButton(this, "ArrowUp", "moveUp");
+    m_down = FlatIconButton(this, "ArrowDown", "moveDown");
     auto* arrows = new QVBoxLayout;
     arrows->addStretch(1);
     arrows->addWidget(m_up);

@@ -2,7 +2,6 @@
 #include "views/jobs/sqljobcollectionmodels.h"
 
 #include "document/scopefilter.h"
-#include "sql/likepattern.h"
 #include "sql/server.h"
 
 #include <QFont>
@@ -174,10 +173,11 @@ void SqlJobCollectionModel::find(const QString& text)
         return;
     auto statement = m_server->Prepare(
         "SELECT JobCollectionID,jc.Name,JobID,jcm.Year,j.Name FROM JobCollections jc LEFT JOIN JobCollectionMembers jcm "
-        "USING (JobCollectionID) LEFT JOIN Jobs j USING (JobID) WHERE jc.Name LIKE ? ESCAPE '\\\\' AND jc.Type=0 ORDER BY "
+        "USING (JobCollectionID) LEFT JOIN Jobs j USING (JobID) WHERE jc.Name LIKE ? AND jc.Type=0 ORDER BY "
         "JobCollectionID,Sequence",
         1);
-    statement->BindValue(0, sql::Value(sql::LikePrefix(text)));
+    // A typed "%" or "_" is the wildcard it is (still a bound parameter).
+    statement->BindValue(0, sql::Value(text + QLatin1Char('%')));
     m_result = statement->Execute();
     fetchMore();
 }
@@ -732,17 +732,19 @@ void SqlJobCollectionMultipleModel::refresh()
     QByteArray text =
         "((SELECT 1 as Sequence,j.JobID,jcm.Year,j.Name,(SELECT COUNT(*) FROM JobCollectionMembers jcm WHERE "
         "jcm.JobID=j.JobID AND JobCollectionID=? AND jcm.Type=0) FROM Jobs j LEFT JOIN JobCollectionMembers jcm USING "
-        "(JobID) WHERE Name LIKE ? ESCAPE '\\\\' AND {condition}) UNION (SELECT 2 as Sequence,j.JobID,jcm.Year,j.Name,"
+        "(JobID) WHERE Name LIKE ? AND {condition}) UNION (SELECT 2 as Sequence,j.JobID,jcm.Year,j.Name,"
         "(SELECT COUNT(*) FROM JobCollectionMembers jcm WHERE jcm.JobID=j.JobID AND JobCollectionID=? AND jcm.Type=0) "
-        "FROM Jobs j LEFT JOIN JobCollectionMembers jcm USING (JobID) WHERE Name NOT LIKE ? ESCAPE '\\\\' AND Name LIKE ? "
-        "ESCAPE '\\\\' AND {condition})) Order By Sequence,IFNULL(Year,~0),Name";
+        "FROM Jobs j LEFT JOIN JobCollectionMembers jcm USING (JobID) WHERE Name NOT LIKE ? AND Name LIKE ? "
+        "AND {condition})) Order By Sequence,IFNULL(Year,~0),Name";
     text.replace("{condition}", condition.join(" AND "));
     auto statement = m_server->Prepare(text, 5);
     statement->BindValue(0, sql::Value(std::uint32_t(m_collectionId)));
-    statement->BindValue(1, sql::Value(sql::LikePrefix(m_search)));
+    // The search text is not escaped: a typed "%" or "_" is a wildcard.
+    const QString prefix = m_search + QLatin1Char('%');
+    statement->BindValue(1, sql::Value(prefix));
     statement->BindValue(2, sql::Value(std::uint32_t(m_collectionId)));
-    statement->BindValue(3, sql::Value(sql::LikePrefix(m_search)));
-    statement->BindValue(4, sql::Value(sql::LikeInfix(m_search)));
+    statement->BindValue(3, sql::Value(prefix));
+    statement->BindValue(4, sql::Value(QLatin1Char('%') + m_search + QLatin1Char('%')));
     m_result = statement->Execute();
     emit refreshing();
     fetchMore();

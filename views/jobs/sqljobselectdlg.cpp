@@ -8,7 +8,6 @@
 #include "platform/ui/stringtable.h"
 #include "platform/ui/userinterface.h"
 #include "platform/widgets/dialogunits.h"
-#include "sql/likepattern.h"
 #include "sql/server.h"
 #include "views/controls/picklist.h"
 
@@ -354,13 +353,13 @@ void CSqlJobSelectDlg::Search()
         scope += part.first + QByteArray::number(quint32(id));
     }
     m_list->ResetContent();
-    // The typed text is taken literally.
-    QByteArray text = "SELECT Name,JobID,JobKey FROM Jobs WHERE Name LIKE ? ESCAPE '\\\\'";
+    // A typed "%" or "_" is the wildcard it is (still a bound parameter).
+    QByteArray text = "SELECT Name,JobID,JobKey FROM Jobs WHERE Name LIKE ?";
     if (!scope.isEmpty())
         text += " AND" + scope;
     text += " AND IsActive!=0 ORDER BY Name,JobID";
     auto statement = m_server->Prepare(text, 1);
-    statement->BindValue(0, sql::Value(sql::LikePrefix(m_name->text())));
+    statement->BindValue(0, sql::Value(m_name->text() + QLatin1Char('%')));
     m_result = statement->Execute();
     QTimer::singleShot(0, this, &CSqlJobSelectDlg::FetchNext);
 }

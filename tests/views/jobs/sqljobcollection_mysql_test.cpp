@@ -7,6 +7,7 @@
 #include "sql/server.h"
 #include "views/common/busywindow.h"
 #include "views/common/programinterface.h"
+#include "views/common/programresources.h"
 #include "views/controls/picklist.h"
 #include "views/jobs/sqlfinddlg.h"
 #include "views/jobs/sqljobcollectiondlg.h"
@@ -120,10 +121,17 @@ TEST_F(JobCollections, CollectionsAreFoundByTheBeginningOfTheirNameWithTheirMemb
     EXPECT_EQ(model.collectionForJob(b), school.toUInt());
     EXPECT_EQ(model.collectionForJob(Job("D")), 0u);
 
+    // A typed "%" or "_" is the LIKE wildcard it is.
     model.find(QStringLiteral("S%"));
     Drain(model);
-    ASSERT_EQ(model.rowCount(), 1) << "a percent sign is only itself";
-    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("S%x"));
+    ASSERT_EQ(model.rowCount(), 3) << "a percent sign stands for any text";
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("School"));
+    EXPECT_EQ(model.index(1, 0).data().toString(), QStringLiteral("Scouts"));
+    EXPECT_EQ(model.index(2, 0).data().toString(), QStringLiteral("S%x"));
+    model.find(QStringLiteral("Sc_o"));
+    Drain(model);
+    ASSERT_EQ(model.rowCount(), 1) << "an underscore stands for one character";
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("School"));
 }
 
 TEST_F(JobCollections, SavingTheMemberListWritesOnlyItsChangesAndRollsBackOnFailure)
@@ -198,9 +206,17 @@ TEST_F(JobCollections, TheJobPickerKeepsTicksAcrossRefreshesAndListsPrefixMatche
     model.season(0);
     Drain(model);
     EXPECT_EQ(model.selectedJobIds(), QList<uint>{smithy}) << "the tick comes back with the job";
+    // The search text is not escaped: "_" stands for any one character, "%" for any text.
     model.search(QStringLiteral("Smith_"));
     Drain(model);
-    EXPECT_EQ(model.rowCount(), 0) << "an underscore is only itself";
+    ASSERT_EQ(model.rowCount(), 3) << "an underscore stands for one character";
+    EXPECT_EQ(model.index(0, 0).data().toUInt(), school);
+    EXPECT_EQ(model.index(1, 0).data().toUInt(), smithy);
+    EXPECT_EQ(model.index(2, 0).data().toUInt(), blacksmith);
+    model.search(QStringLiteral("S%y"));
+    Drain(model);
+    ASSERT_EQ(model.rowCount(), 1) << "a percent sign stands for any text";
+    EXPECT_EQ(model.index(0, 0).data().toUInt(), smithy);
 }
 
 TEST_F(JobCollections, AMemberOfTheCollectionIsShownTickedAndDisabled)
@@ -260,6 +276,36 @@ TEST_F(JobCollections, TheCollectionDialogCanBeUsedWhileTheMainWindowIsDisabled)
     EXPECT_TRUE(dialogEnabled);
     EXPECT_TRUE(selectEnabled);
     EXPECT_TRUE(main.isEnabled());
+}
+
+// The flat icon buttons of the three dialogs show the program's pictures "ArrowUp", "ArrowDown"
+// and "CrossSmall".
+TEST_F(JobCollections, TheIconButtonsShowTheProgramsArrowAndCrossPictures)
+{
+    const auto picture = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32); };
+    const auto resource = [](const char* name) {
+        return LoadPngResource(QString::fromLatin1(name)).scaled(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto expectIcons = [&](QWidget& dialog, std::vector<std::pair<const char*, const char*>> buttons) {
+        for (const auto& button : buttons) {
+            SCOPED_TRACE(button.first);
+            auto* found = dialog.findChild<QPushButton*>(QString::fromLatin1(button.first));
+            ASSERT_NE(found, nullptr);
+            EXPECT_TRUE(found->isFlat());
+            EXPECT_EQ(found->focusPolicy(), Qt::NoFocus);
+            EXPECT_EQ(picture(found->icon()), resource(button.second));
+        }
+    };
+    const uint job = Job("Icons");
+    SqlJobCollectionModel collections(m_server);
+    SqlJobCollectionMemberModel members(m_server);
+    SqlJobCollectionMultipleModel candidates(m_server);
+    SqlJobCollectionDlg dialog(&collections, &members, &candidates, JobCollectionLookups(), job, nullptr);
+    expectIcons(dialog, {{"memberUp", "ArrowUp"}, {"memberDown", "ArrowDown"}});
+    SqlJobCollectionSelectDlg select(&collections, nullptr);
+    expectIcons(select, {{"clearFind", "CrossSmall"}});
+    SqlJobCollectionMultipleDlg multiple(&candidates, JobCollectionLookups(), nullptr);
+    expectIcons(multiple, {{"clearFind", "CrossSmall"}, {"moveUp", "ArrowUp"}, {"moveDown", "ArrowDown"}});
 }
 
 TEST_F(JobCollections, TheFolderFindDialogListsFoldersOfActiveJobsAndSelectsALoneMatch)

@@ -130,8 +130,11 @@ TEST_F(JobSelect, OpenListsTheActiveJobsOfTheChosenScopeByName)
         {"season only", "Spring", "*", "", {"Adams", "Lincoln"}},
         {"season and account", "Spring", "North", "", {"Lincoln"}},
         {"name prefix in a season", "Fall", "*", "Ad", {"Adams"}},
-        {"percent and underscore are literal", "*", "*", "100%_", {"100%_done"}},
-        {"a wildcard matches nothing by itself", "*", "*", "_", {}},
+        {"a name holding the wildcard characters is found by them", "*", "*", "100%_", {"100%_done"}},
+        // A typed "%" or "_" is the LIKE wildcard it is.
+        {"an underscore stands for any one character", "*", "*", "A_a", {"Adams", "Adams"}},
+        {"a percent sign stands for any text", "*", "*", "%n", {"100%_done", "Lincoln"}},
+        {"an underscore alone matches every name", "*", "*", "_", {"100%_done", "Adams", "Adams", "Lincoln"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
