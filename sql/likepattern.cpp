@@ -25,4 +25,6 @@ QString LikeInfix(const QString& text)
     return QLatin1Char('%') + EscapeLikeText(text) + QLatin1Char('%');
 }
 
+QString WildcardPrefix(const QString& text) { return text + QLatin1Char('%'); }
+
 } // namespace sql

@@ -1,4 +1,5 @@
-// LIKE patterns from outside text: the text's own "\", "%" and "_" match only themselves.
+// LIKE patterns from outside text: escaped, so that the text's own "\", "%" and "_" match only
+// themselves, or kept as typed where a search gives them their LIKE meaning.
 #pragma once
 
 #include <QString>
@@ -11,5 +12,7 @@ QString EscapeLikeText(const QString& text);
 QString LikePrefix(const QString& text);
 // A match anywhere: "%", the escaped text and "%".
 QString LikeInfix(const QString& text);
+// A prefix match in which the text's "%" and "_" keep their LIKE meaning: the text followed by "%".
+QString WildcardPrefix(const QString& text);
 
 } // namespace sql

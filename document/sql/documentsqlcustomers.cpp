@@ -24,8 +24,8 @@ const sql::StatementRegistration kDocumentsqlcustomersStatements{
     {"customers", "FindByUsername", "SELECT CustomerID FROM Customers WHERE JobID=? AND Username=?", 2},
     {"customers", "Search",
      "SELECT DISTINCT CustomerID FROM Orders INNER JOIN Customers USING (CustomerID) WHERE Orders.JobID=? AND "
-     "(CustomerKey LIKE ? ESCAPE '\\\\' OR (Customers.Lastname LIKE ? ESCAPE '\\\\' AND Customers.Firstname LIKE ? "
-     "ESCAPE '\\\\') OR (Customers.Firstname LIKE ? ESCAPE '\\\\' AND Customers.Lastname LIKE ? ESCAPE '\\\\')) "
+     "(CustomerKey LIKE ? OR (Customers.Lastname LIKE ? AND Customers.Firstname LIKE ?) OR (Customers.Firstname LIKE ? "
+     "AND Customers.Lastname LIKE ?)) "
      "ORDER BY Customers.Lastname,Customers.Firstname",
      6},
     {"customers", "List",
@@ -115,11 +115,12 @@ CObjectIDList CTheDocumentSQL::SearchCustomers(const QString& text) const
     if (text.isEmpty())
         return CObjectIDList();
     // A one-character text looks for the keys made of a hyphen and that character's kind.
-    const QString keyPattern = text.size() >= 2 ? sql::LikePrefix(text) : QStringLiteral("-%");
+    // "%" and "_" typed into the search keep their LIKE meaning.
+    const QString keyPattern = text.size() >= 2 ? sql::WildcardPrefix(text) : QStringLiteral("-%");
     QString rest = text;
     const QString first = SplitDelimitedField(&rest, QLatin1Char(' '));
-    const QString firstPattern = sql::LikePrefix(first);
-    const QString restPattern = sql::LikePrefix(rest);
+    const QString firstPattern = sql::WildcardPrefix(first);
+    const QString restPattern = sql::WildcardPrefix(rest);
     auto statement = m_statements->Prepare(sql::FindStatement("customers", "Search"));
     statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
     statement->BindValue(1, sql::Value(keyPattern));

@@ -223,8 +223,9 @@ IdentifyIteratorPtr RunIdentifyQuery(CTheDocumentSQL& back, const QueryShape& sh
                 continue;
             column = found->second;
         }
-        text += " AND " + column + " LIKE ? ESCAPE '\\\\'";
-        patterns.append(sql::LikePrefix(value));
+        // A prefix match in which "%" and "_" of the identify text act as wildcards.
+        text += " AND " + column + " LIKE ?";
+        patterns.append(sql::WildcardPrefix(value));
     }
     if (patterns.isEmpty())
         return std::make_shared<CTheDocumentSQL::MyIdentifyIterator>(type, nullptr, QStringList());

@@ -163,7 +163,7 @@ TEST_F(DatabaseJobs, DeletingACustomerClearsItsOrdersAndBothCaches)
     EXPECT_TRUE(m_back->GetCustomers().isEmpty());
 }
 
-TEST_F(DatabaseJobs, SearchingCustomersMatchesKeysAndNamesAndTakesWildcardsLiterally)
+TEST_F(DatabaseJobs, SearchingCustomersMatchesKeysAndNamesAndKeepsTheTypedWildcards)
 {
     const CObjectID smith = OrderingCustomer(QStringLiteral("SMJ1"), QStringLiteral("Smith"), QStringLiteral("John"));
     const CObjectID swapped = OrderingCustomer(QStringLiteral("X2"), QStringLiteral("John"), QStringLiteral("Smithers"));
@@ -171,7 +171,7 @@ TEST_F(DatabaseJobs, SearchingCustomersMatchesKeysAndNamesAndTakesWildcardsLiter
     const CObjectID percent = OrderingCustomer(QStringLiteral("P%1"), QStringLiteral("50%off"), QStringLiteral("Deal"));
     const CObjectID under = OrderingCustomer(QStringLiteral("U_1"), QStringLiteral("a_b"), QStringLiteral("C"));
     const CObjectID axb = OrderingCustomer(QStringLiteral("U21"), QStringLiteral("axb"), QStringLiteral("C"));
-    OrderingCustomer(QStringLiteral("F5"), QStringLiteral("500x"), QStringLiteral("Club"));
+    const CObjectID club = OrderingCustomer(QStringLiteral("F5"), QStringLiteral("500x"), QStringLiteral("Club"));
     m_back->AddCustomer(Customer(QStringLiteral("SMJ2"), QStringLiteral("Smith"), QStringLiteral("Jo")));
 
     struct Case {
@@ -183,9 +183,11 @@ TEST_F(DatabaseJobs, SearchingCustomersMatchesKeysAndNamesAndTakesWildcardsLiter
         {"the key's beginning", QStringLiteral("SMJ"), {smith}},
         {"one word matches either name", QStringLiteral("Zed"), {hyphen}},
         {"one letter finds the hyphen keys", QStringLiteral("Q"), {hyphen}},
-        {"a percent sign is only itself", QStringLiteral("50%"), {percent}},
-        {"an underscore is only itself", QStringLiteral("a_"), {under}},
-        {"an underscore in a key", QStringLiteral("U_"), {under}},
+        {"a percent sign matches any run of characters", QStringLiteral("50%"), {percent, club}},
+        // By last name under the column's collation, which sorts "x" before "_".
+        {"an underscore matches any one character", QStringLiteral("a_"), {axb, under}},
+        {"an underscore in a key", QStringLiteral("U_"), {axb, under}},
+        {"a percent sign inside a key", QStringLiteral("S%1"), {smith}},
         {"nothing for an empty text", QString(), {}},
     };
     for (const Case& c : cases) {
@@ -216,7 +218,7 @@ TEST_F(DatabaseJobs, IdentifyFindsSubjectsWithoutDetailsAndByAJobLevelIdField)
     };
     const QByteArray smith = subject("S1", "Smith", "John", "123");
     const QByteArray smythe = subject("S2", "Smythe", "Jane", nullptr);
-    subject("S3", "Asmus", "Al", "124");
+    const QByteArray asmus = subject("S3", "Asmus", "Al", "124");
     const QByteArray bare = subject("S4", nullptr, nullptr, "12_5");
     const QByteArray wild = subject("S5", "Sm%th", "X", nullptr);
 
@@ -227,10 +229,13 @@ TEST_F(DatabaseJobs, IdentifyFindsSubjectsWithoutDetailsAndByAJobLevelIdField)
     } cases[] = {
         {"a prefix of the last name", IdentifySubject(QStringLiteral("Sm"), QString(), QString(), QString()),
          {wild + "=Sm%th, X [Class 1]", smith + "=Smith, John (123) [Class 1]", smythe + "=Smythe, Jane [Class 1]"}},
-        {"a percent sign is only itself", IdentifySubject(QStringLiteral("Sm%"), QString(), QString(), QString()),
-         {wild + "=Sm%th, X [Class 1]"}},
+        {"a percent sign matches any run of characters", IdentifySubject(QStringLiteral("S%th"), QString(), QString(), QString()),
+         {wild + "=Sm%th, X [Class 1]", smith + "=Smith, John (123) [Class 1]", smythe + "=Smythe, Jane [Class 1]"}},
         {"the job's id field, on a subject without details",
-         IdentifySubject(QString(), QString(), QStringLiteral("12_"), QString()), {bare + "=(12_5) [Class 1]"}},
+         IdentifySubject(QString(), QString(), QStringLiteral("12_5"), QString()), {bare + "=(12_5) [Class 1]"}},
+        {"an underscore matches any one character",
+         IdentifySubject(QString(), QString(), QStringLiteral("12_"), QString()),
+         {bare + "=(12_5) [Class 1]", asmus + "=Asmus, Al (124) [Class 1]", smith + "=Smith, John (123) [Class 1]"}},
         {"names and folder together", IdentifySubject(QStringLiteral("S"), QStringLiteral("Ja"), QString(), QStringLiteral("Cl")),
          {smythe + "=Smythe, Jane [Class 1]"}},
         {"no texts, no candidates", IdentifySubject(QString(), QString(), QString(), QString()), {}},

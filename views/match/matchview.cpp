@@ -630,9 +630,8 @@ bool CMatchView::OnCommand(UINT id)
             m_document->UnmatchAllImages();
         return true;
     case MatchCmd::RemoveBlanks:
-        // Only rows with neither an image nor a match go; a question guards the removal.
-        if (open && !m_document->IsMatchTableLocked() &&
-            AfxMessageBox(QStringLiteral("Remove all blank image/object pairs?"), MB_YESNO | MB_ICONQUESTION) == IDYES)
+        // Only rows with neither an image nor a match go, without a question: they hold nothing.
+        if (open && !m_document->IsMatchTableLocked())
             m_document->RemoveBlankMatches();
         return true;
     case MatchCmd::MarkPrimary: MarkPrimaryImage(); return true;

@@ -263,7 +263,7 @@ TEST(MatchView, RowCommands)
     job.view->OnCommand(MatchCmd::RemoveMatched);
     EXPECT_FALSE(job.doc.IsMatched(job.Row(3)));
 
-    // Remove all blanks asks first and removes only rows with neither image nor match.
+    // Remove all blanks asks nothing and removes only rows with neither image nor match.
     int asked = 0;
     int answer = IDNO;
     ScopedMessageBoxResponder responder([&](const QString&, const QString&, UINT) {
@@ -275,10 +275,7 @@ TEST(MatchView, RowCommands)
     job.doc.ClearImageMatch(job.Row(4));
     ASSERT_FALSE(job.doc.IsMatched(before.at(3)));
     job.view->OnCommand(MatchCmd::RemoveBlanks);
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(job.doc.GetMatchTableKeys(), before);
-    answer = IDYES;
-    job.view->OnCommand(MatchCmd::RemoveBlanks);
+    EXPECT_EQ(asked, 0);
     EXPECT_EQ(job.doc.GetMatchTableKeys(), before.mid(0, 3));
 
     answer = IDNO;
