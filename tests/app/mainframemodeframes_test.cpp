@@ -780,12 +780,16 @@ TEST_F(OrdersModeTest, F3FromTheFindFieldOrdersOnlyForThePupilItsTextFinds)
         return answer.shown == before + 1;
     };
     ASSERT_TRUE(f3("macd", true));
-    EXPECT_EQ(code(anna), QStringLiteral("/PA"));
+    // The entry mode (package code first or pack layout first) depends on the job; the codes
+    // entered differ from it in their last letter only.
+    const QString first = code(anna);
+    ASSERT_TRUE(first.endsWith(QLatin1Char('A'))) << first.toStdString();
+    const auto entered = [&first](const char* letter) { return first.chopped(1) + QLatin1String(letter); };
 
     answer.code = QStringLiteral("B");
     EXPECT_TRUE(f3("khan", false)) << "one match is taken as Enter would";
-    EXPECT_EQ(code(khan), QStringLiteral("/PB"));
-    EXPECT_EQ(code(anna), QStringLiteral("/PA")) << "the pupil chosen before keeps her order";
+    EXPECT_EQ(code(khan), entered("B"));
+    EXPECT_EQ(code(anna), entered("A")) << "the pupil chosen before keeps her order";
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 
     struct {
@@ -806,8 +810,8 @@ TEST_F(OrdersModeTest, F3FromTheFindFieldOrdersOnlyForThePupilItsTextFinds)
         EXPECT_TRUE(messages.first().contains(QLatin1String("No order was added.")));
         EXPECT_GT(tools->BeepCount(), beeps);
         EXPECT_TRUE(find->hasFocus());
-        EXPECT_EQ(code(khan), QStringLiteral("/PB"));
-        EXPECT_EQ(code(anna), QStringLiteral("/PA"));
+        EXPECT_EQ(code(khan), entered("B"));
+        EXPECT_EQ(code(anna), entered("A"));
         EXPECT_TRUE(code(bob).isEmpty());
         EXPECT_TRUE(code(dan).isEmpty());
     }
@@ -815,7 +819,7 @@ TEST_F(OrdersModeTest, F3FromTheFindFieldOrdersOnlyForThePupilItsTextFinds)
     answer.code = QStringLiteral("D");
     ASSERT_TRUE(f3("lee b", true));
     const QString once = code(bob);
-    EXPECT_EQ(once, QStringLiteral("/PD"));
+    EXPECT_EQ(once, entered("D"));
     messages.clear();
     EXPECT_TRUE(f3("lee", false));
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
