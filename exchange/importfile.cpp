@@ -440,6 +440,10 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
                 }
                 if (loneQuote)
                     problems.append({r, QStringLiteral("Line %1 holds a quote that is never closed.").arg(line)});
+                else if (csv->isMalformed(r))
+                    problems.append({r, QStringLiteral("Line %1 holds a quoted field with other text after its "
+                                                       "closing quote.")
+                                            .arg(line)});
                 else if (!blank && cells != columns)
                     problems.append({r, QStringLiteral("Line %1 has %2 fields where the file has %3.").arg(line).arg(cells).arg(columns)});
                 line = next;

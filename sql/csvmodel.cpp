@@ -68,6 +68,8 @@ void CsvModel::load(QTextStream& stream)
     const qint64 position = stream.pos();
     m_rows.clear();
     m_header.clear();
+    m_malformed.clear();
+    m_headerMalformed = false;
     CsvSniffer sniffer;
     m_dialect = sniffer.sniff(stream, QList<QChar>());
     stream.seek(position);
@@ -80,8 +82,10 @@ void CsvModel::load(QTextStream& stream)
         const QStringList record = reader.next();
         if (first && m_hasHeader) {
             m_header = record;
+            m_headerMalformed = reader.malformed();
         } else {
             m_rows.append(record);
+            m_malformed.append(reader.malformed());
             longest = qMax(longest, record.size());
         }
         first = false;
@@ -100,8 +104,11 @@ void CsvModel::setHeaderRow(bool header)
     beginResetModel();
     if (header) {
         m_header = m_rows.takeFirst();
+        m_headerMalformed = !m_malformed.isEmpty() && m_malformed.takeFirst();
     } else {
         m_rows.prepend(m_header);
+        m_malformed.prepend(m_headerMalformed);
+        m_headerMalformed = false;
         m_header.clear();
         int longest = 0;
         for (const QStringList& row : m_rows)

@@ -27,6 +27,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // The record of a row as read, with all its fields, also those beyond the header's width.
     QStringList record(int row) const { return row >= 0 && row < m_rows.size() ? m_rows[row] : QStringList(); }
+    // Whether the row's record holds a malformed quoted field (see CsvReader::malformed).
+    bool isMalformed(int row) const { return row >= 0 && row < m_malformed.size() && m_malformed[row]; }
 
 public slots:
     // Replaces the contents by the records of the stream, dialect and header sniffed; the stream's
@@ -46,4 +48,7 @@ private:
     bool m_hasHeader = false;
     QStringList m_header;
     QList<QStringList> m_rows;
+    // Per row, and for the header record, whether the reader found a malformed quoted field.
+    QList<bool> m_malformed;
+    bool m_headerMalformed = false;
 };

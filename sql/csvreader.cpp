@@ -62,6 +62,7 @@ bool CsvReader::hasNext()
 bool CsvReader::readRecord()
 {
     m_record.clear();
+    m_malformed = false;
     const QString doubled = QString(m_quote) + m_quote;
     // A delimiter just read promises one more field, empty where the text ends right after it.
     bool afterDelimiter = false;
@@ -82,6 +83,13 @@ bool CsvReader::readRecord()
         }
         afterDelimiter = m.capturedLength(2) != 0;
         QString field = m.captured(1);
+        if (field.startsWith(m_quote)) {
+            // The quoted alternative matched only when the text between the outer quotes is
+            // doubled quotes and other characters alone.
+            const bool closed = field.size() > 1 && field.endsWith(m_quote)
+                && !field.mid(1, field.size() - 2).remove(doubled).contains(m_quote);
+            m_malformed = m_malformed || !closed;
+        }
         if (field.size() > 1 && field.startsWith(m_quote) && field.endsWith(m_quote))
             field = field.mid(1, field.size() - 2);
         if (field.size() > 1)

@@ -58,6 +58,10 @@ public:
     // Reads the next record; false when there is none.
     bool hasNext();
     QStringList next() const { return m_record; }
+    // Whether the record read last holds a field that opens with the quote character but is not
+    // one closed quoted field (a quote never closed, or text after the closing quote); such a
+    // field is still read as plain text.
+    bool malformed() const { return m_malformed; }
 
     // The field pattern of a delimiter and a quote character.
     static QRegularExpression FieldPattern(QChar delimiter, QChar quote);
@@ -69,4 +73,5 @@ private:
     QChar m_quote;
     QRegularExpression m_pattern;
     QStringList m_record;
+    bool m_malformed = false;
 };

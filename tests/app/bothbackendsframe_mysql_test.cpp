@@ -40,6 +40,8 @@
 #include "views/match/matchcommandids.h"
 #include "views/orders/orderscommandids.h"
 #include "views/orders/orderspage.h"
+#include "views/orders/orderstoolsdlg.h"
+#include "views/orders/preorderspage.h"
 #include "views/orders/ordersview.h"
 #include "zorimage/engine.h"
 
@@ -50,7 +52,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QStatusBar>
@@ -339,6 +344,122 @@ TEST_P(BothBackEndsFrame, NotesReadInTheOrdersModeMarksTheSelectedOrdersNotesRea
     m_document->SetOrderNotesRead(many);
     EXPECT_FALSE(unread("W4"));
     EXPECT_FALSE(m_document->HasUnreadOrderNotes(many));
+}
+
+// F3 in the Orders mode's Find subject field before Enter: one match is ordered for, as Enter would
+// have chosen it; several matches, none of them the pupil chosen, open no order window and leave
+// every pupil's order as it was.
+TEST_P(BothBackEndsFrame, AddOrderFromTheFindFieldNeverGoesToThePupilChosenBefore)
+{
+    if (IsSkipped())
+        return;
+    SetModeFrameFactory(2, [](const DocumentPtr& doc, QWidget* parent) -> CChildFrame* { return new COrdersFrame(doc, parent); });
+    struct Unset {
+        ~Unset() { SetModeFrameFactory(2, nullptr); }
+    } unset;
+    MakeFrame();
+    NewJob();
+    CDetailsFields fields = m_document->GetItemDetailFields();
+    for (const auto& role : {std::make_pair(QStringLiteral("Last"), DSR_LAST_NAME), std::make_pair(QStringLiteral("First"), DSR_FIRST_NAME)}) {
+        if (fields.ContainsSpecial(role.second))
+            continue;
+        CDetailsField field;
+        field.name = role.first;
+        field.special = role.second;
+        fields.Add(field);
+    }
+    m_document->SetItemDetailFields(fields);
+    const auto pupil = [this](const char* last, const char* first) {
+        const CDetailsFields f = m_document->GetItemDetailFields();
+        CDetailsValues values;
+        values.SetValue(f.GetBySpecial(DSR_LAST_NAME).id, Variant(QString::fromUtf8(last)));
+        values.SetValue(f.GetBySpecial(DSR_FIRST_NAME).id, Variant(QString::fromUtf8(first)));
+        return m_document->CreateSubject(CObjectID(), QString(), values, QString());
+    };
+    const CObjectID anna = pupil("MacDonald", "Anna");
+    const CObjectID khan = pupil("Khan", "Omar");
+    const CObjectID bob = pupil("Lee", "Bob");
+    const CObjectID dan = pupil("Lee", "Dan");
+    ASSERT_TRUE(frame->SetMode(2));
+    auto* orders = dynamic_cast<COrdersFrame*>(frame->GetModeFrame(2));
+    ASSERT_TRUE(orders && orders->View());
+    orders->View()->SelectTab(0);
+    auto* page = dynamic_cast<CPreOrdersPage*>(orders->View()->Page(0));
+    ASSERT_NE(page, nullptr);
+    page->FillTree();
+    auto* tools = orders->findChild<COrdersToolsDlg*>();
+    ASSERT_NE(tools, nullptr);
+    QLineEdit* find = tools->State(COrdersToolsDlg::Subject).findField;
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    QStringList messages;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        messages << text;
+        return IDOK;
+    });
+    const auto code = [this](const CObjectID& subject) {
+        return m_document->GetPreOrderCode(CTypedObjectID(OT_SUBJECT, subject), CObjectID());
+    };
+    // Answers the order window with the code and Enter.
+    QString typed = QStringLiteral("A");
+    int shown = 0;
+    QPointer<QDialog> last;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QLatin1String("COrderCodeDlg") || dialog == last)
+            return;
+        last = dialog;
+        ++shown;
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("code"));
+        if (!field)
+            return dialog->reject();
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    timer.start();
+    const auto f3 = [&](const char* text, bool enter) {
+        find->setFocus();
+        find->selectAll();
+        QTest::keyClicks(find, QString::fromUtf8(text));
+        QTest::qWait(300);
+        if (QApplication::activeWindow() != frame.get()) {
+            QApplication::setActiveWindow(frame.get());
+            find->setFocus();
+        }
+        if (enter)
+            QTest::keyClick(find, Qt::Key_Return);
+        const int before = shown;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        QTest::qWait(50);
+        return shown == before + 1;
+    };
+    ASSERT_TRUE(f3("macd", true));
+    // The entry mode (package code first or pack layout first) depends on the job; the codes
+    // entered differ from it in their last letter only.
+    const QString first = code(anna);
+    ASSERT_TRUE(first.endsWith(QLatin1Char('A'))) << first.toStdString();
+    const auto entered = [&first](const char* letter) { return first.chopped(1) + QLatin1String(letter); };
+    typed = QStringLiteral("B");
+    EXPECT_TRUE(f3("khan", false)) << "one match is taken as Enter would";
+    EXPECT_EQ(code(khan), entered("B"));
+    EXPECT_EQ(code(anna), entered("A")) << "the pupil chosen before keeps her order";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+
+    typed = QStringLiteral("C");
+    const int beeps = tools->BeepCount();
+    EXPECT_FALSE(f3("lee", false)) << "the order window stays shut";
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QLatin1String("2 subjects match \"lee\". Choose the subject to order for")))
+        << messages.first().toStdString();
+    EXPECT_GT(tools->BeepCount(), beeps);
+    EXPECT_EQ(code(khan), entered("B"));
+    EXPECT_EQ(code(anna), entered("A"));
+    EXPECT_TRUE(code(bob).isEmpty());
+    EXPECT_TRUE(code(dan).isEmpty());
+    CloseJob();
 }
 
 TEST_P(BothBackEndsFrame, PackSetsWithoutTheirDialogTellTheUserAndChangeNothing)

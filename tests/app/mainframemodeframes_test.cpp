@@ -716,3 +716,113 @@ TEST_F(OrdersModeTest, PupilsFoundByNameAreOrderedWithF3FromTheFindField)
     order("lee", bob);
     EXPECT_EQ(answer.shown, 2);
 }
+
+// F3 from the find field before Enter: a text with one match orders for that pupil, as Enter would
+// have chosen it; a text that leaves the choice open refuses, names the choice needed, and orders
+// for nobody (the pupil chosen before least of all).
+TEST_F(OrdersModeTest, F3FromTheFindFieldOrdersOnlyForThePupilItsTextFinds)
+{
+    CDetailsFields fields;
+    for (const auto& role : {std::make_pair(QStringLiteral("Last"), DSR_LAST_NAME), std::make_pair(QStringLiteral("First"), DSR_FIRST_NAME)}) {
+        CDetailsField field;
+        field.name = role.first;
+        field.special = role.second;
+        fields.Add(field);
+    }
+    document->SetItemDetailFields(fields);
+    const auto pupil = [this](const char* last, const char* first) {
+        const CDetailsFields f = document->GetItemDetailFields();
+        CDetailsValues values;
+        values.SetValue(f.GetBySpecial(DSR_LAST_NAME).id, Variant(QString::fromUtf8(last)));
+        values.SetValue(f.GetBySpecial(DSR_FIRST_NAME).id, Variant(QString::fromUtf8(first)));
+        return document->CreateSubject(CObjectID(), QString(), values, QString());
+    };
+    const CObjectID anna = pupil("MacDonald", "Anna");
+    const CObjectID khan = pupil("Khan", "Omar");
+    const CObjectID bob = pupil("Lee", "Bob");
+    const CObjectID dan = pupil("Lee", "Dan");
+    auto* page = ShowOrdersPage<CPreOrdersPage>(0);
+    ASSERT_TRUE(page);
+    page->FillTree();
+    auto* orders = dynamic_cast<COrdersFrame*>(frame->GetModeFrame(2));
+    ASSERT_TRUE(orders);
+    auto* tools = orders->findChild<COrdersToolsDlg*>();
+    ASSERT_TRUE(tools);
+    QLineEdit* find = tools->State(COrdersToolsDlg::Subject).findField;
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    QStringList messages;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        messages << text;
+        return IDOK;
+    });
+    const auto code = [this](const CObjectID& subject) {
+        return document->GetPreOrderCode(CTypedObjectID(OT_SUBJECT, subject), CObjectID());
+    };
+
+    OrderWindowAnswer answer(QStringLiteral("A"));
+    // Types the text, Enter when asked, then F3; whether the order window showed.
+    const auto f3 = [&](const char* typed, bool enter) {
+        find->setFocus();
+        find->selectAll();
+        QTest::keyClicks(find, QString::fromUtf8(typed));
+        QTest::qWait(300);
+        if (QApplication::activeWindow() != frame.get()) {
+            QApplication::setActiveWindow(frame.get());
+            find->setFocus();
+        }
+        if (enter)
+            QTest::keyClick(find, Qt::Key_Return);
+        const int before = answer.shown;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        QTest::qWait(50);
+        return answer.shown == before + 1;
+    };
+    ASSERT_TRUE(f3("macd", true));
+    // The entry mode (package code first or pack layout first) depends on the job; the codes
+    // entered differ from it in their last letter only.
+    const QString first = code(anna);
+    ASSERT_TRUE(first.endsWith(QLatin1Char('A'))) << first.toStdString();
+    const auto entered = [&first](const char* letter) { return first.chopped(1) + QLatin1String(letter); };
+
+    answer.code = QStringLiteral("B");
+    EXPECT_TRUE(f3("khan", false)) << "one match is taken as Enter would";
+    EXPECT_EQ(code(khan), entered("B"));
+    EXPECT_EQ(code(anna), entered("A")) << "the pupil chosen before keeps her order";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+
+    struct {
+        const char* typed;
+        const char* message;
+    } refused[] = {
+        {"lee", "2 subjects match \"lee\". Choose the subject to order for"},
+        {"zzz", "No subject matches \"zzz\". Choose the subject to order for"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.typed);
+        messages.clear();
+        const int beeps = tools->BeepCount();
+        answer.code = QStringLiteral("C");
+        EXPECT_FALSE(f3(c.typed, false)) << "the order window stays shut";
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().contains(QString::fromUtf8(c.message))) << messages.first().toStdString();
+        EXPECT_TRUE(messages.first().contains(QLatin1String("No order was added.")));
+        EXPECT_GT(tools->BeepCount(), beeps);
+        EXPECT_TRUE(find->hasFocus());
+        EXPECT_EQ(code(khan), entered("B"));
+        EXPECT_EQ(code(anna), entered("A"));
+        EXPECT_TRUE(code(bob).isEmpty());
+        EXPECT_TRUE(code(dan).isEmpty());
+    }
+    // Several matches among which the chosen pupil is: the order is hers, as the text allows.
+    answer.code = QStringLiteral("D");
+    ASSERT_TRUE(f3("lee b", true));
+    const QString once = code(bob);
+    EXPECT_EQ(once, entered("D"));
+    messages.clear();
+    EXPECT_TRUE(f3("lee", false));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_TRUE(code(bob).startsWith(once) && code(bob) != once) << code(bob).toStdString();
+    EXPECT_TRUE(code(dan).isEmpty());
+}

@@ -456,6 +456,67 @@ TEST_P(ImportBothBackEnds, AnImportEndsWithASummaryOfWhatItBroughtIn)
     EXPECT_EQ(texts.count(expected), 1);
 }
 
+// A quoted field with text after its closing quote names its line before anything is imported; the
+// row skipped is counted in the summary and makes no subject.
+TEST_P(ImportBothBackEnds, AMalformedQuotedFieldIsAskedAboutAndSkipped)
+{
+    const QString base = testenv::NewFolder(QStringLiteral("malformed-") + QString::fromLatin1(GetParam().name));
+    const db_id_t id = FieldOf(m_manager->subjectFields(), "ID", DSR_UNIQUE);
+    const db_id_t first = FieldOf(m_manager->subjectFields(), "First", DSR_FIRST_NAME);
+    const db_id_t last = FieldOf(m_manager->subjectFields(), "Last", DSR_LAST_NAME);
+    QFile csv(base + QStringLiteral("/pupils.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("ID,First,Last\n"
+              "1,Ann,Lee\n"
+              "231,\"Broken\"x,Line\n"
+              "3,\"Cy, Jr\",Ray\n");
+    csv.close();
+
+    QStringList texts;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        texts << text;
+        return text.contains(QLatin1String("Line 3")) ? IDYES : IDOK;
+    });
+    bool mapped = false;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<ImportFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || mapped)
+            return;
+        mapped = true;
+        const ImportFileForm& f = dialog->form();
+        for (const db_id_t& field : {id, first, last}) {
+            f.subjectDataButton->click();
+            f.subjectFieldList->setCurrentIndex(f.subjectFieldList->findData(field.Text()));
+            f.nextButton->click();
+        }
+        f.buttonBox->button(QDialogButtonBox::Ok)->click();
+    });
+    answer.start();
+
+    LazySettings settings;
+    ImportFile import(&settings, m_manager.get());
+    ASSERT_TRUE(import.importFile(base + QStringLiteral("/pupils.csv"), nullptr)) << texts.join('|').toStdString();
+    ASSERT_TRUE(mapped);
+    FinishLoader(import.thread());
+    // The summary comes once the picture loader has looked for pictures and ended.
+    QDeadlineTimer deadline(30000);
+    while (import.summary().isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts.first().contains(
+        QLatin1String("Line 3 holds a quoted field with other text after its closing quote.")))
+        << texts.join('|').toStdString();
+    EXPECT_TRUE(import.summary().contains(QLatin1String("1 row skipped."))) << texts.join(QLatin1Char('|')).toStdString();
+    const CObjectIDList subjects = m_document->GetSubjects();
+    ASSERT_EQ(subjects.size(), 2);
+    for (const CObjectID& subject : subjects) {
+        const QString name = VariantToQVariant(m_document->GetSubjectDetail(subject, first)).toString();
+        EXPECT_FALSE(name.contains(QLatin1Char('"'))) << name.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, ImportBothBackEnds, ::testing::ValuesIn(kImportBackEnds),
                          [](const ::testing::TestParamInfo<ImportBackEnd>& backEnd) {
                              return std::string(backEnd.param.name);

@@ -282,6 +282,8 @@ TEST(ImportRun, MalformedFilesSayWhereAndLeaveTheJobAsItWas)
         {"import/noheader.csv", IDYES, "Line 11 has 4 fields where the file has 3.", 10},
         {"import/lonequote.csv", IDNO, "Line 3 holds a quote that is never closed.", 0},
         {"import/lonequote.csv", IDYES, "Line 3 holds a quote that is never closed.", 4},
+        {"import/textafterquote.csv", IDNO, "Line 3 holds a quoted field with other text after its closing quote.", 0},
+        {"import/textafterquote.csv", IDYES, "Line 3 holds a quoted field with other text after its closing quote.", 4},
         {"import/badutf8.csv", IDNO, "Line 3 is not valid UTF-8 text, though the file says it is.", 0},
         {"import/badutf8.csv", IDYES, "Line 3 is not valid UTF-8 text, though the file says it is.", 3},
         {"import/baddate.csv", IDNO, "Line 3, column \"Born\": \"tomorrow\" is not a date", 0},

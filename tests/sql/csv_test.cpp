@@ -103,6 +103,61 @@ TEST(CsvReader, FieldsAndRecords)
     EXPECT_EQ(records[1], (QStringList{"next", "1"}));
 }
 
+TEST(CsvReader, MalformedQuotedFieldsReadAsPlainTextAndAreReported)
+{
+    CsvDialect comma;
+    comma.delimiter = QLatin1Char(',');
+    struct Case {
+        const char* name;
+        const char* text;
+        QStringList record;
+        bool malformed;
+    } cases[] = {
+        {"text after the closing quote", "231,\"Broken\"x,Line", {"231", "\"Broken\"x", "Line"}, true},
+        {"blank after the closing quote", "\"a\" ,b", {"\"a\" ", "b"}, true},
+        {"lone quote inside quotes", "\"a\"b\",c", {"a\"b", "c"}, true},
+        {"quote never closed", "\"abc,d", {"\"abc", "d"}, true},
+        {"lone quote", "\",x", {"\"", "x"}, true},
+        {"three quotes", "\"\"\",x", {"\"", "x"}, true},
+        {"closed quoted field", "\"a,b\",c", {"a,b", "c"}, false},
+        {"doubled quotes inside", "\"a\"\"b\"\"\",c", {"a\"b\"", "c"}, false},
+        {"empty quoted field", "\"\",c", {"", "c"}, false},
+        {"quote inside plain text", "5'10\" tall,x\"y\"", {"5'10\" tall", "x\"y\""}, false},
+        {"plain fields", "a,b", {"a", "b"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text = QString::fromUtf8(c.text);
+        QTextStream stream(&text);
+        CsvReader reader(stream, comma);
+        ASSERT_TRUE(reader.hasNext());
+        EXPECT_EQ(reader.next(), c.record);
+        EXPECT_EQ(reader.malformed(), c.malformed);
+    }
+    // The report is the record's own: a good record after a bad one is not malformed, and the
+    // model keeps it per row, also when the first row changes sides.
+    QString text = QStringLiteral("ID,First\n1,\"Bad\"x\n2,Good\n");
+    QTextStream stream(&text);
+    CsvReader reader(stream, comma);
+    const QList<bool> expected{false, true, false};
+    for (bool bad : expected) {
+        ASSERT_TRUE(reader.hasNext());
+        EXPECT_EQ(reader.malformed(), bad);
+    }
+    stream.seek(0);
+    CsvModel model;
+    model.setStream(stream);
+    model.setHeaderRow(true);
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_TRUE(model.isMalformed(0));
+    EXPECT_FALSE(model.isMalformed(1));
+    model.setHeaderRow(false);
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_FALSE(model.isMalformed(0));
+    EXPECT_TRUE(model.isMalformed(1));
+    EXPECT_FALSE(model.isMalformed(2));
+}
+
 TEST(CsvSniffer, ReadsOnlyFromWhereTheStreamStands)
 {
     // Text before the sniff start (a caller's preamble) must not count towards the dialect.

@@ -5,6 +5,7 @@
 #include "core/programevents.h"
 #include "document/documentevents.h"
 #include "document/thedocument.h"
+#include "platform/ui/messagebox.h"
 #include "views/controls/menulist.h"
 #include "views/match/matchcommandids.h"
 #include "views/match/matchviewevents.h"
@@ -76,6 +77,7 @@ void COrdersToolsDlg::ChooseObject(KindState& state)
         return;
     }
     ShowObjectPickList(this, state.pickList, false, nullptr);
+    m_chosen[&state - m_kinds] = id;
     switch (state.kind) {
     case SubjectKind: {
         SelectOrderItemEvent event(id);
@@ -109,9 +111,50 @@ void COrdersToolsDlg::OnCustomerChosen(const CObjectID& customer)
 
 bool COrdersToolsDlg::OnOrderTyped(const QString& key) { return !m_target || m_target->FindOrder(key); }
 
+bool COrdersToolsDlg::ChooseBeforeOrder(KindState& state)
+{
+    const QString text = state.findField->text();
+    const CObjectIDList matches = state.pickList ? state.pickList->ids : CObjectIDList();
+    if (text.isEmpty())
+        return true;
+    const CObjectID chosen = m_chosen[&state - m_kinds];
+    if (matches.size() == 1) {
+        if (matches.first() != chosen)
+            ChooseObject(state);
+        return m_chosen[&state - m_kinds] == matches.first();
+    }
+    if (!chosen.IsEmpty() && matches.contains(chosen)) {
+        ShowObjectPickList(this, state.pickList, false, nullptr);
+        return true;
+    }
+    const QString kind = state.kind == FolderKind ? QStringLiteral("folder")
+                         : state.kind == FamilyKind ? QStringLiteral("family")
+                                                    : QStringLiteral("subject");
+    const QString kinds = state.kind == FolderKind ? QStringLiteral("folders")
+                          : state.kind == FamilyKind ? QStringLiteral("families")
+                                                     : QStringLiteral("subjects");
+    const QString what = matches.isEmpty()
+                             ? QStringLiteral("No %1 matches \"%2\".").arg(kind, text)
+                             : QStringLiteral("%1 %2 match \"%3\".").arg(matches.size()).arg(kinds, text);
+    Beep();
+    AfxMessageBox(QStringLiteral("%1 Choose the %2 to order for: type until one matches, or pick one in the list "
+                                 "and press Enter, then add the order. No order was added.")
+                      .arg(what, kind),
+                  MB_OK | MB_ICONEXCLAMATION, windowTitle());
+    SelectWholeText(state.findField);
+    return false;
+}
+
 bool COrdersToolsDlg::OnCommand(UINT id)
 {
     switch (id) {
+    case OrdersCmd::AddOrder: {
+        // Only F3 (or the menu) while a find field has the focus; the page enters the order.
+        KindState* state = m_active ? KindOfField(QApplication::focusWidget()) : nullptr;
+        if (!state || QApplication::focusWidget() != state->findField)
+            return false;
+        return !ChooseBeforeOrder(*state);
+    }
     case OrdersCmd::FindSubject:
     case kFindFamily:
     case kFindFolder: {

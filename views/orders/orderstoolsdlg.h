@@ -34,5 +34,12 @@ protected:
     bool OnOrderTyped(const QString& key) override;
 
 private:
+    // Add order from a find field: its text's one match is chosen first, as Enter would; a text that
+    // leaves the choice open refuses, so the order cannot go to the object chosen before. False
+    // when the order must not be entered.
+    bool ChooseBeforeOrder(KindState& state);
+
     COrdersActions* m_target = nullptr;
+    // Per kind, the object chosen last through this window.
+    CObjectID m_chosen[3];
 };
