@@ -204,8 +204,9 @@ TEST_P(FacesOnAllCores, EachImageOnWhatItsCropShowsAsOneByOne)
         SCOPED_TRACE(i);
         ExpectSameFaces(byAll->GetImageFaces(all[i]), byOne->GetImageFaces(one[i]));
         withFaces += !byAll->GetImageFaces(all[i]).empty();
-        if (i % 5 == 4)
+        if (i % 5 == 4) {
             EXPECT_TRUE(byAll->GetImageFaces(all[i]).empty()) << "the crop shows nothing";
+        }
     }
     EXPECT_GE(withFaces, 5);
 }

@@ -240,15 +240,17 @@ protected:
         ASSERT_TRUE(WriteStarterSheetDesigns(m_templates, nullptr, &error)) << error.toStdString();
         ASSERT_TRUE(InstallStarterContent(m_templates));
         LoadPathSettings();
-        if (Database())
+        if (Database()) {
             ASSERT_TRUE(InstallStarterContent(*sql::GetDatabaseServer(), m_templates));
+        }
         const QString backdrops = StarterBackdropsFolder();
         ASSERT_TRUE(QDir().mkpath(backdrops));
         const QStringList shipped = QDir(QStringLiteral(BACKDROPS_DIR)).entryList({QStringLiteral("*.jpg")});
         ASSERT_EQ(shipped.size(), 4);
         for (const QString& name : shipped)
-            if (!QFileInfo::exists(backdrops + QLatin1Char('/') + name))
+            if (!QFileInfo::exists(backdrops + QLatin1Char('/') + name)) {
                 ASSERT_TRUE(QFile::copy(QStringLiteral(BACKDROPS_DIR "/") + name, backdrops + QLatin1Char('/') + name));
+            }
     }
 
     // The images view's chroma-key tool on the pupil's picture: Auto, then Apply; Background >

@@ -1198,8 +1198,9 @@ TEST_P(StarterRoadMenus, AClassCompositeOfAFolderIsMadeFromTheShippedTemplatesQu
     const std::vector<QSizeF> sizes = spooler::PdfPageSizes(files.first());
     ASSERT_EQ(sizes.size(), 1u);
     // The PDF file takes the page's own size; the printer prints it on its own paper.
-    if (target == Target::Pdf)
+    if (target == Target::Pdf) {
         EXPECT_NEAR(sizes[0].width() / sizes[0].height(), 10.0 / 8.0, 0.02) << "the class composite's landscape page";
+    }
     const QImage printed = FirstPageOf(files.first());
     ASSERT_FALSE(printed.isNull());
     const std::vector<int> counts = PupilColourCounts(printed, kPictured);
