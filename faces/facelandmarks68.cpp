@@ -10,6 +10,8 @@
 #include <dlib/image_transforms/interpolation.h>
 #include <dlib/opencv/cv_image.h>
 
+#include <opencv2/core.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -128,8 +130,29 @@ cv::Mat FaceLandmarks68::Chip(const cv::Mat& rgb, const Points& points)
     }
     const dlib::full_object_detection shape(
         dlib::rectangle(std::lround(left), std::lround(top), std::lround(right), std::lround(bottom)), parts);
-    const dlib::chip_details details = dlib::get_face_chip_details(shape, kChipSide, 0.25);
-    const dlib::cv_image<dlib::rgb_pixel> picture(rgb);
+    dlib::chip_details details = dlib::get_face_chip_details(shape, kChipSide, 0.25);
+    // Where the chip reaches past the picture, the picture's edge pixels are repeated there (as the
+    // detection's margin does) rather than dlib's black: a face that fills its picture keeps a chip
+    // whose corners hold no hard black wedge the network never learnt.
+    const dlib::point_transform_affine fromChip = dlib::inv(dlib::get_mapping_to_chip(details));
+    double minX = 0, minY = 0, maxX = rgb.cols - 1, maxY = rgb.rows - 1;
+    for (const dlib::dpoint corner : {dlib::dpoint(0, 0), dlib::dpoint(kChipSide - 1, 0), dlib::dpoint(0, kChipSide - 1),
+                                      dlib::dpoint(kChipSide - 1, kChipSide - 1)}) {
+        const dlib::dpoint at = fromChip(corner);
+        minX = std::min(minX, at.x());
+        minY = std::min(minY, at.y());
+        maxX = std::max(maxX, at.x());
+        maxY = std::max(maxY, at.y());
+    }
+    cv::Mat source = rgb;
+    if (minX < 0 || minY < 0 || maxX > rgb.cols - 1 || maxY > rgb.rows - 1) {
+        // Two pixels more each side for the bilinear interpolation's neighbours.
+        const int padLeft = int(std::ceil(-minX)) + 2, padTop = int(std::ceil(-minY)) + 2;
+        const int padRight = int(std::ceil(maxX - (rgb.cols - 1))) + 2, padBottom = int(std::ceil(maxY - (rgb.rows - 1))) + 2;
+        cv::copyMakeBorder(rgb, source, padTop, padBottom, padLeft, padRight, cv::BORDER_REPLICATE);
+        details.rect = dlib::translate_rect(details.rect, dlib::point(padLeft, padTop));
+    }
+    const dlib::cv_image<dlib::rgb_pixel> picture(source);
     dlib::matrix<dlib::rgb_pixel> chip;
     dlib::extract_image_chip(picture, details, chip);
     cv::Mat out(int(chip.nr()), int(chip.nc()), CV_8UC3);

@@ -199,6 +199,60 @@ TEST(FaceLandmarksChipTest, TheChipTakesTheFaceUprightWhateverItsTurn)
     EXPECT_THROW(FaceLandmarks68::Chip(rgb, unknown), std::invalid_argument);
 }
 
+TEST(FaceLandmarksChipTest, WhereTheChipReachesPastThePictureItsEdgePixelsAreRepeated)
+{
+    // A face that fills its picture (the detection's margin pass finds such faces): the chip is the
+    // one cut from the picture with its edge pixels repeated far enough, not dlib's black.
+    const cv::Mat rgb = RgbOf(QImage(testenv::DataPath(QStringLiteral("faces/astronaut.jpg"))));
+    const auto capturer = CreateCapturer();
+    ASSERT_TRUE(capturer);
+    const std::vector<FaceEngineSample> samples = capturer->capture(rgb.data, rgb.cols, rgb.rows);
+    ASSERT_EQ(samples.size(), 1u);
+    FaceLandmarks68::Points points;
+    std::copy(samples[0].shape.begin(), samples[0].shape.end(), points.begin());
+    const cv::Mat whole = FaceLandmarks68::Chip(rgb, points);
+    double left = points[0].x(), top = points[0].y(), right = left, bottom = top;
+    for (const QPointF& p : points) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    // Cut at the brows' height and just outside the outline on the left; and at the chin.
+    const struct {
+        const char* name;
+        cv::Rect keep;
+    } cuts[] = {
+        {"top and left", cv::Rect(int(left) - 2, int(top) + 2, rgb.cols - int(left) + 2, rgb.rows - int(top) - 2)},
+        {"bottom and right", cv::Rect(0, 0, int(right) + 3, int(bottom) + 1)},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        const cv::Mat picture = rgb(cut.keep).clone();
+        FaceLandmarks68::Points moved;
+        for (size_t i = 0; i < points.size(); ++i)
+            moved[i] = points[i] - QPointF(cut.keep.x, cut.keep.y);
+        const cv::Mat chip = FaceLandmarks68::Chip(picture, moved);
+        ASSERT_EQ(chip.size(), cv::Size(150, 150));
+        constexpr int pad = 200;
+        cv::Mat grown;
+        cv::copyMakeBorder(picture, grown, pad, pad, pad, pad, cv::BORDER_REPLICATE);
+        FaceLandmarks68::Points shifted;
+        for (size_t i = 0; i < moved.size(); ++i)
+            shifted[i] = moved[i] + QPointF(pad, pad);
+        cv::Mat difference;
+        cv::absdiff(chip, FaceLandmarks68::Chip(grown, shifted), difference);
+        double most = 0;
+        cv::minMaxLoc(difference.reshape(1), nullptr, &most);
+        EXPECT_EQ(most, 0) << "the chip of the picture with its edges repeated";
+        // It did reach past the cut (dlib alone would have put black there): it is not the whole
+        // picture's chip.
+        cv::absdiff(chip, whole, difference);
+        cv::minMaxLoc(difference.reshape(1), nullptr, &most);
+        EXPECT_GT(most, 20);
+    }
+}
+
 // The folder the network is read from when the test starts (the setting's or the installed one).
 const QString& InstalledFolder()
 {

@@ -47,18 +47,21 @@ constexpr int kEarlierTemplateTypes[2] = {1329813041, 1329813042};
 
 constexpr double kThreshold = 0.9;
 
-// The pictures in which today's detection finds no face at the documents' 50 pixels
-// (faces/README.md says why of each). A face found later is welcome; a new miss is a regression.
+// The pictures in which today's detection (the upright cascade, then the picture on a margin and
+// turned by 15 to 45 degrees) finds no face at the documents' 50 pixels (faces/README.md says why of
+// each). A face found later is welcome; a new miss is a regression.
 const char* const kMissedToday[] = {
     // Faces under 50 pixels.
     "annehelene-4", "jesper-5", "jesper-6", "jesper-7", "jesper-9", "jim-2", "other-7",
-    // Heads tilted in the picture plane, and a face cut by the edge looking down (jesper-3).
-    "jesper-1", "jesper-3", "jesper-4", "other-3", "wayne-1",
-    // The face fills the picture: the cascade's window needs a margin round it.
-    "cage-2", "connery-2", "other-8", "other-9", "other-10",
-    // An old portrait, the head turned a quarter.
-    "other-2",
+    // Turned a little away, yawning with the eyes shut.
+    "other-3",
+    // The face fills the picture, cut at the brow and chin.
+    "other-10",
 };
+
+// The one group of two people today: two old sepia portraits of white-moustached men (other-1,
+// other-2) that the descriptor puts at 0.53. Another mixed group is a regression.
+const char kMixedToday[] = "other-1 other-2";
 
 class LabelledSetBothBackEnds : public JobFilesSchemaTest, public ::testing::WithParamInterface<SetStore> {
 protected:
@@ -180,13 +183,13 @@ TEST_P(LabelledSetBothBackEnds, EarlierFacesAreDetectedAgainAndTheFiguresHoldAtT
         GroupedWithTheirPerson(*m_faces, Taken(persons, found), Taken(CreateJobImagesWithFaces(m_job, images), found));
 
     const Figure figures[] = {
-        {"faces found (of the labelled faces)", int(found.size()), int(images.size()), 0.95, 16, false},
-        {"same person verified (pairs of found faces)", verified.sameVerified, verified.samePairs, 0.95, 8, false},
-        {"different people accepted (pairs of found faces)", verified.otherAccepted, verified.otherPairs, 0.01, 0, true},
-        {"identified as their person (one reference each)", identify.identified.right, identify.identified.all, 0.95, 4, false},
-        {"search among all the others: best hit its person", search.right, search.all, 0.95, 8, false},
+        {"faces found (of the labelled faces)", int(found.size()), int(images.size()), 0.95, 25, false},
+        {"same person verified (pairs of found faces)", verified.sameVerified, verified.samePairs, 0.95, 26, false},
+        {"different people accepted (pairs of found faces)", verified.otherAccepted, verified.otherPairs, 0.01, 1, true},
+        {"identified as their person (one reference each)", identify.identified.right, identify.identified.all, 0.95, 10, false},
+        {"search among all the others: best hit its person", search.right, search.all, 0.95, 17, false},
         {"strangers left as nobody", identify.strangers.right, identify.strangers.all, 0.95, 10, false},
-        {"grouped with their person (found faces)", grouped.grouped.right, grouped.grouped.all, 0.90, 14, false},
+        {"grouped with their person (found faces)", grouped.grouped.right, grouped.grouped.all, 0.90, 23, false},
     };
     std::string table = "figure | measured | target\n";
     for (const Figure& f : figures)
@@ -197,11 +200,19 @@ TEST_P(LabelledSetBothBackEnds, EarlierFacesAreDetectedAgainAndTheFiguresHoldAtT
              sameMissed.join(QLatin1Char(' ')).toStdString() + "\ndifferent people accepted: " +
              otherAccepted.join(QLatin1Char(' ')).toStdString() + "\nidentified wrong: " +
              identify.wrong.join(QLatin1String(", ")).toStdString() + "\ngroups:";
+    QStringList mixed;
     for (const QList<int>& group : grouped.groups) {
-        table += " (";
-        for (int i : group)
-            table += names[found[i]].toStdString() + (i == group.last() ? "" : " ");
-        table += ")";
+        QStringList members;
+        QSet<QString> people;
+        for (int i : group) {
+            members << names[found[i]];
+            people << persons[found[i]];
+        }
+        table += " (" + members.join(QLatin1Char(' ')).toStdString() + ")";
+        if (people.size() > 1) {
+            members.sort();
+            mixed << members.join(QLatin1Char(' '));
+        }
     }
     table += "\n";
     SCOPED_TRACE(table);
@@ -215,7 +226,11 @@ TEST_P(LabelledSetBothBackEnds, EarlierFacesAreDetectedAgainAndTheFiguresHoldAtT
         else
             EXPECT_GE(f.got, std::min(f.held, int(std::ceil(f.target * f.of - 1e-9))));
     }
-    EXPECT_EQ(grouped.mixedGroups, 0) << "no group holds two people";
+    // No group holds two people but the one named above (faces/README.md).
+    EXPECT_EQ(grouped.mixedGroups, mixed.size());
+    EXPECT_LE(grouped.mixedGroups, 1);
+    for (const QString& group : mixed)
+        EXPECT_EQ(group.toStdString(), kMixedToday) << "a group of two people";
     if (::testing::Test::HasFailure() || std::getenv("ORVANTA_FACES_FIGURES"))
         std::printf("%s", table.c_str());
 }
