@@ -10,6 +10,7 @@
 #include "imagelib/imagelibinterfaces.h"
 #include "zorimage/holderimage.h"
 #include "zorimage/records.h"
+#include "zorimage/textformats.h"
 #include "document/packages.h"
 #include "model/offer.h"
 
@@ -58,15 +59,6 @@ void AddText(IImage* composition, const StarterDesign& design)
     AddStarterElement(composition, element.Get(), frame);
 }
 
-void AddTextAt(IImage* composition, const QString& text, const TZorFrame& frame)
-{
-    ComPtr<IStyledText> styled = designengine::Create<IStyledText>(CLSID_TextImage, "startertemplates", __LINE__);
-    THROW_IF_FAILED(styled->InsertText(reinterpret_cast<const OLECHAR*>(text.utf16()), LONG(text.size())));
-    ComPtr<IImage> element;
-    THROW_IF_FAILED(styled->QueryInterface(IID_IImage, reinterpret_cast<void**>(element.ReleaseAndGetAddressOf())));
-    AddStarterElement(composition, element.Get(), frame);
-}
-
 // A class composite: the folder's name over the area its pupils' blocks are laid out in.
 void AddCompositeArea(IImage* composition, const StarterDesign& design)
 {
@@ -85,7 +77,22 @@ void AddBlock(IImage* composition, const StarterDesign& design)
     const double name = h * 0.18;
     ComPtr<IImage> hole = designengine::Create<IImage>(CLSID_HolderImage, "startertemplates", __LINE__);
     AddStarterElement(composition, hole.Get(), TZorFrame{Inches, w / 2, (h - name) / 2, w * 0.94, (h - name) * 0.96, 0});
-    AddTextAt(composition, design.text, TZorFrame{Inches, w / 2, h - name / 2, w, name, 0});
+    // The name in one size for every pupil, narrower than the block so neighbours' names keep
+    // apart; a long name breaks onto a second line rather than shrinking alone.
+    ComPtr<IStyledText> styled = designengine::Create<IStyledText>(CLSID_TextImage, "startertemplates", __LINE__);
+    THROW_IF_FAILED(styled->InsertText(reinterpret_cast<const OLECHAR*>(design.text.utf16()), LONG(design.text.size())));
+    ComPtr<ITextImage4> text;
+    THROW_IF_FAILED(styled->QueryInterface(IID_ITextImage4, reinterpret_cast<void**>(text.ReleaseAndGetAddressOf())));
+    THROW_IF_FAILED(text->put_FitToFrame(VARIANT_FALSE));
+    THROW_IF_FAILED(text->PutSizeUnits(2, 0.42));
+    THROW_IF_FAILED(text->PutWrap(1));
+    TZorParaFormat centred;
+    centred.mask = PFM_ALIGNMENT;
+    centred.alignment = AlignCentre;
+    THROW_IF_FAILED(text->SetParaFormat(0, LONG(design.text.size()), &centred));
+    ComPtr<IImage> element;
+    THROW_IF_FAILED(styled->QueryInterface(IID_IImage, reinterpret_cast<void**>(element.ReleaseAndGetAddressOf())));
+    AddStarterElement(composition, element.Get(), TZorFrame{Inches, w / 2, h - name / 2, w * 0.88, name, 0});
 }
 
 void WriteDesign(const QString& path, const StarterDesign& design)

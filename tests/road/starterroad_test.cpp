@@ -90,6 +90,8 @@
 #include <QDirIterator>
 #include <QImage>
 #include <QProcess>
+#include <QTransform>
+#include <algorithm>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -387,7 +389,8 @@ protected:
         // With classes, the first three pupils are in 1A, the others in 1B.
         QString csv = m_classes ? QStringLiteral("ID,First name,Last name,Class\n") : QStringLiteral("ID,First,Last\n");
         for (int n = 1; n <= kSubjects; ++n) {
-            csv += QStringLiteral("%1,Pupil,No%2").arg(100 + n).arg(n);
+            const QString last = n <= m_lastNames.size() ? m_lastNames[n - 1] : QStringLiteral("No%1").arg(n);
+            csv += QStringLiteral("%1,Pupil,%2").arg(100 + n).arg(last);
             if (m_classes)
                 csv += n <= 3 ? QStringLiteral(",1A") : QStringLiteral(",1B");
             csv += QLatin1Char('\n');
@@ -670,6 +673,8 @@ protected:
     bool m_picturelessOrders = false;
     // The CSV has a class column, which files the pupils into folders 1A and 1B.
     bool m_classes = false;
+    // The last names of the first pupils, when not No1, No2, ...
+    QStringList m_lastNames;
     // The orders the pupils with a picture take in turn, when not the usual ones.
     const std::vector<Order>* m_orders = nullptr;
     QString m_root, m_templates, m_pictures, m_error, m_jobName;
@@ -1103,6 +1108,8 @@ TEST_P(StarterRoadMenus, AClassCompositeOfAFolderIsMadeFromTheShippedTemplatesQu
     spooler::TestQueue queue;
     ROAD_NEEDS_SPOOLER(queue);
     m_classes = true;
+    // A long name beside short ones, as a class has them.
+    m_lastNames = QStringList{QStringLiteral("Großmann-Eberhardt"), QStringLiteral("Khan"), QStringLiteral("Li")};
     ASSERT_NO_FATAL_FAILURE(InstallStarterSet());
     ASSERT_NO_FATAL_FAILURE(StartAndMakeJob());
     ASSERT_NO_FATAL_FAILURE(ImportSubjects());
@@ -1207,6 +1214,57 @@ TEST_P(StarterRoadMenus, AClassCompositeOfAFolderIsMadeFromTheShippedTemplatesQu
     for (int n = 1; n <= 3; ++n)
         EXPECT_GT(counts[size_t(n - 1)], 50) << "pupil " << n << " of 1A is on the page";
     EXPECT_EQ(counts[3], 0) << "the pupil of 1B is not";
+
+    // The names as pdftoppm draws them (they print as pictures, not as PDF text): under each
+    // pupil's picture its name keeps inside the picture's width, so clear of the block's edges
+    // where the next block's name begins, and each name's first line ("Pupil") is as tall as
+    // every other's: one size for all, however long the name.
+    const QString stem = files.first() + QStringLiteral("-names");
+    int drawn = -1;
+    RunProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"),
+                                            QStringLiteral("1"), QStringLiteral("-singlefile"), files.first(), stem},
+               &drawn);
+    ASSERT_EQ(drawn, 0);
+    QImage names(stem + QStringLiteral(".png"));
+    ASSERT_FALSE(names.isNull());
+    // The printer's portrait paper holds the landscape page turned a quarter to the left.
+    if (names.height() > names.width())
+        names = names.transformed(QTransform().rotate(90));
+    std::vector<int> firstLines;
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(m_lastNames[n - 1].toStdString());
+        const QColor want = QColor::fromHsv(n * 60, 180, 200);
+        QRect picture;
+        for (int y = 0; y < names.height(); ++y)
+            for (int x = 0; x < names.width(); ++x) {
+                const QColor c = names.pixelColor(x, y);
+                if (std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) + std::abs(c.blue() - want.blue()) < 40)
+                    picture |= QRect(x, y, 1, 1);
+            }
+        ASSERT_FALSE(picture.isEmpty());
+        // The name's band: below the picture, as wide as the block and half the gap to either side.
+        const QRect band(picture.left() - picture.width() / 2, picture.bottom() + 2, picture.width() * 2, picture.height() / 3);
+        QRect name;
+        std::vector<bool> inked(size_t(band.height()), false);
+        for (int y = band.top(); y <= band.bottom() && y < names.height(); ++y)
+            for (int x = std::max(0, band.left()); x <= band.right() && x < names.width(); ++x)
+                if (qGray(names.pixel(x, y)) < 128) {
+                    name |= QRect(x, y, 1, 1);
+                    inked[size_t(y - band.top())] = true;
+                }
+        ASSERT_FALSE(name.isEmpty()) << "the name is printed under the picture";
+        EXPECT_GE(name.left(), picture.left()) << "the name keeps inside its block";
+        EXPECT_LE(name.right(), picture.right()) << "the name keeps inside its block";
+        size_t first = 0;
+        while (first < inked.size() && !inked[first])
+            ++first;
+        size_t end = first;
+        while (end < inked.size() && inked[end])
+            ++end;
+        firstLines.push_back(int(end - first));
+    }
+    const auto [low, high] = std::minmax_element(firstLines.begin(), firstLines.end());
+    EXPECT_LE(*high, *low * 1.2 + 1) << "the names are printed in one size: " << *low << " to " << *high << " pixels";
 }
 
 // The same window, for the roads that print nothing: once on each back end.

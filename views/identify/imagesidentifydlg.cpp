@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -173,6 +174,8 @@ ImagesIdentifyDlg::ImagesIdentifyDlg(const DocumentPtr& document_, int kind_mode
     static const int registered = qRegisterMetaType<ImageWithFaces*>("ImageWithFaces*");
     Q_UNUSED(registered);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    // Its message boxes take this title too.
+    setWindowTitle(QStringLiteral("Identify from job collection"));
     auto makeButton = [](const char* text, const char* tip, bool focus) {
         auto* b = new QPushButton(QString::fromUtf8(text));
         if (tip)
@@ -475,12 +478,29 @@ int ImagesIdentifyDlg::runModal()
     return exec();
 }
 
+void ImagesIdentifyDlg::PlaceOnScreen()
+{
+    QWidget* caller = parent_wrapper ? parent_wrapper->window() : nullptr;
+    QScreen* screen = caller && caller->screen() ? caller->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    ensurePolished();
+    QSize wanted = size().expandedTo(minimumSizeHint());
+    // The frame's decorations are outside the widget's size; leave room for a typical one.
+    const QSize room = available.size() - QSize(16, 40);
+    if (available.isValid())
+        wanted = wanted.boundedTo(room);
+    resize(wanted);
+    QPoint at = caller ? caller->frameGeometry().center() - QPoint(wanted.width() / 2, wanted.height() / 2) : pos();
+    if (available.isValid()) {
+        at.setX(qBound(available.left(), at.x(), qMax(available.left(), available.right() - wanted.width() - 16)));
+        at.setY(qBound(available.top(), at.y(), qMax(available.top(), available.bottom() - wanted.height() - 40)));
+    }
+    move(at);
+}
+
 int ImagesIdentifyDlg::exec()
 {
-    if (parent_wrapper) {
-        const QRect frame = parent_wrapper->window()->frameGeometry();
-        move(frame.center() - rect().center());
-    }
+    PlaceOnScreen();
     loadItems();
     refilterItems();
     search_edit->setFocus();

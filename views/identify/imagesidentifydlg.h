@@ -124,6 +124,8 @@ public:
     // Disables the parent window while the dialog runs (enabled again only if it was before).
     int runModal();
     int exec() override;
+    // Centred on the caller's window, no larger than the screen's free area and inside it.
+    void PlaceOnScreen();
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -4,9 +4,11 @@
 #include "core/progress.h"
 #include "faces/facesaccess.h"
 #include "faces/facesmatcher.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/waitcursor.h"
 #include "views/identify/imagesidentifydlg.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -20,6 +22,12 @@ QString ImagesIdentifyGroupText(const ImagesWithFaces& group)
 }
 
 } // namespace
+
+QString NoFacesDetectedText()
+{
+    return QStringLiteral("None of the pictures to identify has its faces detected, so there is nothing to compare.\n\n"
+                          "Detect faces first: Images > Detect faces");
+}
 
 ImagesIdentifyManager::ImagesIdentifyManager(const DocumentPtr& document, QWidget* parent) : m_document(document), m_parent(parent)
 {
@@ -44,6 +52,11 @@ void ImagesIdentifyManager::addJob(const QList<ObjectWithFacesProviderPtr>& prov
 
 void ImagesIdentifyManager::identify(const ImagesWithFaces& images, int mode)
 {
+    // Without stored faces nothing can be grouped or matched: say what to do instead of an empty list.
+    if (!images.isEmpty() && std::none_of(images.begin(), images.end(), [](const ImageWithFacesPtr& image) { return !image->Faces().isEmpty(); })) {
+        AfxMessageBox(NoFacesDetectedText(), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     QList<ImageIdentifyItem> items;
     if (!recognize(images, mode, items))
         return;

@@ -17,6 +17,9 @@ class FacesMatcher;
 class Progress;
 class QWidget;
 
+// What identification says when none of its pictures has stored faces.
+QString NoFacesDetectedText();
+
 class ImagesIdentifyManager : public QObject {
     Q_OBJECT
 public:

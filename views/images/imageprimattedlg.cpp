@@ -416,6 +416,10 @@ void CImagePrimatteDlg::OnReset()
             if (!m_document->IsImageExcluded(image))
                 m_document->SetImageChromaKey(image, ChromaKeySettings());
         m_document->BeginChromaKeyChangeStep();
+        // A pending preview would go on showing a key that was just reset.
+        const int op = PrimatteState::Get().op;
+        if (op == 1 || op == 9 || op == 16)
+            m_view->SetPrimatteOp(0);
     }
     ComputeSpillMode();
     SetSpillChecks();

@@ -619,6 +619,10 @@ void CImagesView::OnEvent(EventSource*, Event* event)
         OnDocumentOpened();
     } else if (dynamic_cast<FileCloseEvent*>(event)) {
         Clear();
+    } else if (dynamic_cast<ImageSelectionChangeEvent*>(event)) {
+        // An Auto preview was computed for the pictures selected then; another selection drops it.
+        if (m_nTool == ImageToolChromaKey && PrimatteState::Get().op == 1)
+            SetPrimatteOp(0);
     } else if (auto* added = dynamic_cast<ImageAddedEvent*>(event)) {
         if (!m_bBatch)
             OnImageAdded(added->GetImage(), added->GetFlag());

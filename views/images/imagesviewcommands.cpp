@@ -763,7 +763,8 @@ bool CImagesView::OnCommand(UINT id)
 {
     const int tool = ToolOfCommand(id);
     if (tool >= 0) {
-        SetTool(tool);
+        // The chroma-key tool's button closes its panel when pressed again.
+        SetTool(tool == ImageToolChromaKey && m_nTool == ImageToolChromaKey ? ImageToolNone : tool);
         if (id == ImagesCmd::ToolAlpha)
             RedrawVisibleLater();
         return true;

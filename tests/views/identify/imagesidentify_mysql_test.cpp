@@ -32,6 +32,7 @@
 #include <QInputDialog>
 #include <QTableView>
 #include <QTimer>
+#include <QScreen>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -430,6 +431,71 @@ TEST_P(ImagesIdentifyBothBackEnds, ManagerOnRealFacesTakesTheFirstJobThatKnowsAP
     EXPECT_EQ(afterEach[0], CTypedObjectID(OT_SUBJECT, collinsOpen));
     EXPECT_TRUE(afterEach[1].IsEmpty()) << "unidentified: the match is cleared";
     EXPECT_EQ(open->GetMatchSubject(open->GetMatchTableKey(imgAstronaut)), collinsOpen);
+}
+
+// Pictures never through Detect faces: identification says what to do first and opens nothing.
+// The dialog has its title and opens on the screen even when its caller sits at the screen's edge.
+TEST_P(ImagesIdentifyBothBackEnds, WithoutDetectedFacesItSaysDetectFirstAndTheDialogOpensOnTheScreen)
+{
+    if (IsSkipped())
+        return;
+    DocumentPtr open = NewJob("IdentifyPlace");
+    const CObjectID picture = AddPhoto(open, IdentifyPhoto("astronaut.jpg"));
+    const ImagesIdentifyManager::DialogRunner saved = ImagesIdentifyManager::Runner();
+    bool opened = false;
+    ImagesIdentifyManager::Runner() = [&](ImagesIdentifyDlg&) { opened = true; };
+    QString told;
+    {
+        ScopedMessageBoxResponder answer([&](const QString&, const QString& text, UINT) {
+            told = text;
+            return IDOK;
+        });
+        ImagesIdentifyManager manager(open, &m_caller);
+        manager.identify(CreateJobImagesWithFaces(open, {picture}), 0);
+    }
+    ImagesIdentifyManager::Runner() = saved;
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(told, NoFacesDetectedText());
+    EXPECT_TRUE(told.contains(QStringLiteral("Detect faces first: Images > Detect faces"))) << told.toStdString();
+
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QRect caller;
+        bool centred; // the dialog's centre is the caller's
+    } cases[] = {
+        {"caller in the middle", QRect(available.center() - QPoint(200, 150), QSize(400, 300)), true},
+        {"caller at the bottom right", QRect(available.bottomRight() - QPoint(300, 200), QSize(280, 180)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_caller.setGeometry(c.caller);
+        m_caller.show();
+        QList<ImageIdentifyItem> items;
+        ImagesIdentifyDlg dialog(open, 0, &items, &m_caller);
+        QRect shown;
+        QTimer::singleShot(0, &dialog, [&] {
+            shown = dialog.frameGeometry();
+            dialog.reject();
+        });
+        dialog.exec();
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Identify from job collection"));
+        // Inside the free area; a dialog whose least size is wider or taller than it starts at its
+        // left or top edge.
+        const auto where = [&] { return QStringLiteral("%1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height()).toStdString(); };
+        EXPECT_GE(shown.left(), available.left()) << where();
+        EXPECT_GE(shown.top(), available.top()) << where();
+        if (shown.width() <= available.width())
+            EXPECT_LE(shown.right(), available.right()) << where();
+        else
+            EXPECT_EQ(shown.left(), available.left()) << where();
+        if (shown.height() <= available.height())
+            EXPECT_LE(shown.bottom(), available.bottom()) << where();
+        else
+            EXPECT_EQ(shown.top(), available.top()) << where();
+        if (c.centred && available.contains(shown))
+            EXPECT_LE((shown.center() - c.caller.center()).manhattanLength(), 4);
+    }
 }
 
 TEST_P(ImagesIdentifyBothBackEnds, CollectionIdentifyGroupsAcrossJobsAndDiscardsOnlyWhatItsRunDetected)

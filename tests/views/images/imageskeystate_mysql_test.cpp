@@ -185,6 +185,45 @@ TEST_P(KeyStatePanel, ForSeveralPicturesThePanelCountsTheKeyedOnes)
     EXPECT_EQ(Told().toStdString(), "Key applied to 1 of the 2 selected pictures; the others print unkeyed.");
 }
 
+// A preview belongs to the picture it was computed for: after keying one pupil with Auto and
+// Apply, clicking another shows that one as it is; Reset drops a pending preview; the tool's
+// button closes the panel and opens it again.
+TEST_P(KeyStatePanel, APendingPreviewStaysWithItsPictureAndResetAndTheToolButtonEndIt)
+{
+    const CObjectID second = ImportImageFile(*m_document, testenv::DataPath(QStringLiteral("keying/pupil-green.jpg")), false, 2);
+    ASSERT_FALSE(second.IsEmpty());
+    m_view->Refill();
+    CImagePrimatteDlg& panel = *m_view->PrimattePanel();
+    const int firstCell = m_view->CellOfImage(m_image);
+    const int secondCell = m_view->CellOfImage(second);
+    ASSERT_GE(firstCell, 0);
+    ASSERT_GE(secondCell, 0);
+    m_view->List()->SetCurSel(COwnerCellCtl::CellRef::Index(firstCell), true);
+    panel.Button(ImagesCmd::OpAutoCompute)->click();
+    panel.ApplyAutoCompute()->click();
+    ASSERT_TRUE(m_document->GetImageChromaKey(m_image).on);
+
+    m_view->List()->SetCurSel(COwnerCellCtl::CellRef::Index(secondCell), true);
+    EXPECT_FALSE(m_view->IsChromaPreviewPending(second));
+    EXPECT_NE(PrimatteState::Get().op, 1);
+    EXPECT_TRUE(Told().startsWith(QStringLiteral("Not keyed:"))) << Told().toStdString();
+    EXPECT_FALSE(m_document->GetImageChromaKey(second).on);
+
+    panel.Button(ImagesCmd::OpAutoCompute)->click();
+    ASSERT_TRUE(m_view->IsChromaPreviewPending(second));
+    panel.ResetButton()->click();
+    EXPECT_FALSE(m_view->IsChromaPreviewPending(second));
+    EXPECT_TRUE(Told().startsWith(QStringLiteral("Not keyed:"))) << Told().toStdString();
+
+    ASSERT_TRUE(panel.isVisible());
+    m_view->OnCommand(ImagesCmd::ToolChromaKey);
+    EXPECT_EQ(m_view->GetTool(), int(ImageToolNone));
+    EXPECT_FALSE(panel.isVisible());
+    m_view->OnCommand(ImagesCmd::ToolChromaKey);
+    EXPECT_EQ(m_view->GetTool(), int(ImageToolChromaKey));
+    EXPECT_TRUE(panel.isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(, KeyStatePanel, testenv::BothBackEndsTest::BackEnds(), testenv::BothBackEndsTest::Name);
 
 } // namespace
