@@ -136,7 +136,7 @@ cv::Mat FaceLandmarks68::Chip(const cv::Mat& rgb, const Points& points)
     // whose corners hold no hard black wedge the network never learnt.
     const dlib::point_transform_affine fromChip = dlib::inv(dlib::get_mapping_to_chip(details));
     double minX = 0, minY = 0, maxX = rgb.cols - 1, maxY = rgb.rows - 1;
-    for (const dlib::dpoint corner : {dlib::dpoint(0, 0), dlib::dpoint(kChipSide - 1, 0), dlib::dpoint(0, kChipSide - 1),
+    for (const dlib::dpoint& corner : {dlib::dpoint(0, 0), dlib::dpoint(kChipSide - 1, 0), dlib::dpoint(0, kChipSide - 1),
                                       dlib::dpoint(kChipSide - 1, kChipSide - 1)}) {
         const dlib::dpoint at = fromChip(corner);
         minX = std::min(minX, at.x());

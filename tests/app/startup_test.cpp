@@ -1228,12 +1228,14 @@ TEST_F(StartupTest, AJobFileConvertedWhileItIsReadShowsItsNotesReadOnly)
                 theApp.ExitInstance();
                 ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding"), job}));
             } else if (way == RecentFiles) {
-                if (Document()->IsOpen())
+                if (Document()->IsOpen()) {
                     ASSERT_TRUE(Document()->CloseDocument());
+                }
                 ASSERT_TRUE(theApp.OpenDocumentFile(job));
             } else {
-                if (Document()->IsOpen())
+                if (Document()->IsOpen()) {
                     ASSERT_TRUE(Document()->CloseDocument());
+                }
                 jobfiletest::ModalAnswer answer(job);
                 theApp.GetMainFrame()->OnCommand(ID_FILE_OPEN_QWF);
             }

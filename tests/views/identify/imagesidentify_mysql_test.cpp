@@ -493,8 +493,9 @@ TEST_P(ImagesIdentifyBothBackEnds, WithoutDetectedFacesItSaysDetectFirstAndTheDi
             EXPECT_LE(shown.bottom(), available.bottom()) << where();
         else
             EXPECT_EQ(shown.top(), available.top()) << where();
-        if (c.centred && available.contains(shown))
+        if (c.centred && available.contains(shown)) {
             EXPECT_LE((shown.center() - c.caller.center()).manhattanLength(), 4);
+        }
     }
 }
 
