@@ -7,6 +7,7 @@
 // came out smaller; then the mean over the picture and a 256 x 128 matrix.
 #include "faces/facedescriptornet.h"
 
+#include "faces/sharedmodel.h"
 #include "faces/tfjsweights.h"
 
 #include <QDir>
@@ -386,18 +387,10 @@ std::vector<float> FaceDescriptorNet::Describe(const cv::Mat& rgbChip, Pass pass
 
 std::shared_ptr<const FaceDescriptorNet> FaceDescriptorNet::Shared(const QString& folder)
 {
-    static std::mutex lock;
-    static std::pair<QString, std::shared_ptr<const FaceDescriptorNet>> loaded;
-    const std::lock_guard<std::mutex> guard(lock);
-    if (loaded.second && loaded.first == folder && QFileInfo(QDir(folder).filePath(QLatin1String(kWeightsFile))).isFile())
-        return loaded.second;
-    auto net = std::make_shared<const FaceDescriptorNet>(folder);
-    loaded = {folder, net};
-    return net;
+    return SharedModel<FaceDescriptorNet>(folder, QDir(folder).filePath(QLatin1String(kWeightsFile)));
 }
 
 QString FaceRecognitionModelFolder()
 {
-    const QByteArray set = qgetenv("ORVANTA_FACE_RECOGNITION");
-    return set.isEmpty() ? QString::fromLatin1(kDefaultFolder) : QString::fromLocal8Bit(set);
+    return ModelPathSetting("ORVANTA_FACE_RECOGNITION", kDefaultFolder);
 }

@@ -2,6 +2,7 @@
 #include "faces/facelandmarks68.h"
 
 #include "faces/faceengine.h"
+#include "faces/sharedmodel.h"
 
 #include <QFileInfo>
 
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <mutex>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -169,21 +169,12 @@ cv::Mat FaceLandmarks68::Chip(const cv::Mat& rgb, const Points& points)
 
 std::shared_ptr<const FaceLandmarks68> FaceLandmarks68::Shared(const QString& modelFile)
 {
-    // Reading the model takes about a second: a service started again (or a test's) reuses it.
-    static std::mutex lock;
-    static std::pair<QString, std::shared_ptr<const FaceLandmarks68>> loaded;
-    const std::lock_guard<std::mutex> guard(lock);
-    if (loaded.second && loaded.first == modelFile && QFileInfo(modelFile).isFile())
-        return loaded.second;
-    auto model = std::make_shared<const FaceLandmarks68>(modelFile);
-    loaded = {modelFile, model};
-    return model;
+    return SharedModel<FaceLandmarks68>(modelFile, modelFile);
 }
 
 QString FaceLandmarksModelFile()
 {
-    const QByteArray set = qgetenv("ORVANTA_FACE_LANDMARKS");
-    return set.isEmpty() ? QString::fromLatin1(kDefaultModelFile) : QString::fromLocal8Bit(set);
+    return ModelPathSetting("ORVANTA_FACE_LANDMARKS", kDefaultModelFile);
 }
 
 bool FaceEyeCentres(const FaceEngineSample& sample, QPointF& left, QPointF& right)
