@@ -44,19 +44,24 @@ int Rounds()
     return set ? std::max(2, std::atoi(set)) : 50;
 }
 
-void BM_LandmarksAndGuardAgainstCapture(benchmark::State& state)
+// The engine's capturer, or none with the benchmark skipped and the reason given.
+std::shared_ptr<FaceEngineCapturer> CapturerOrSkip(benchmark::State& state)
 {
-    std::shared_ptr<FaceEngineCapturer> capturer;
     try {
-        capturer = CreateCapturer();
+        if (std::shared_ptr<FaceEngineCapturer> capturer = CreateCapturer())
+            return capturer;
+        state.SkipWithError("no capturer");
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
-        return;
     }
-    if (!capturer) {
-        state.SkipWithError("no capturer");
+    return nullptr;
+}
+
+void BM_LandmarksAndGuardAgainstCapture(benchmark::State& state)
+{
+    const std::shared_ptr<FaceEngineCapturer> capturer = CapturerOrSkip(state);
+    if (!capturer)
         return;
-    }
     capturer->setParameter("min_size", 30);
     const FaceEngineServicePtr service = GetFaceEngineService();
     std::vector<BenchPicture> pictures;
@@ -112,17 +117,9 @@ BENCHMARK(BM_LandmarksAndGuardAgainstCapture)->Iterations(1)->UseManualTime()->U
 // photographs of the two labelled sets, alternating picture by picture on one thread.
 void BM_TurnedPassesAgainstUprightCascade(benchmark::State& state)
 {
-    std::shared_ptr<FaceEngineCapturer> capturer;
-    try {
-        capturer = CreateCapturer();
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
+    const std::shared_ptr<FaceEngineCapturer> capturer = CapturerOrSkip(state);
+    if (!capturer)
         return;
-    }
-    if (!capturer) {
-        state.SkipWithError("no capturer");
-        return;
-    }
     cv::setNumThreads(1);
     capturer->setParameter("min_size", 30);
     std::vector<BenchPicture> pictures;

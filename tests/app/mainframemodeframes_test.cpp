@@ -294,6 +294,38 @@ protected:
         orders->View()->SelectTab(tab);
         return dynamic_cast<Page*>(orders->View()->Page(tab));
     }
+    // Subjects named by their last and first name, as a school's list gives them.
+    void UseNameFields()
+    {
+        CDetailsFields fields;
+        for (const auto& role : {std::make_pair(QStringLiteral("Last"), DSR_LAST_NAME), std::make_pair(QStringLiteral("First"), DSR_FIRST_NAME)}) {
+            CDetailsField field;
+            field.name = role.first;
+            field.special = role.second;
+            fields.Add(field);
+        }
+        document->SetItemDetailFields(fields);
+    }
+    CObjectID Pupil(const char* last, const char* first)
+    {
+        const CDetailsFields f = document->GetItemDetailFields();
+        CDetailsValues values;
+        values.SetValue(f.GetBySpecial(DSR_LAST_NAME).id, Variant(QString::fromUtf8(last)));
+        values.SetValue(f.GetBySpecial(DSR_FIRST_NAME).id, Variant(QString::fromUtf8(first)));
+        return document->CreateSubject(CObjectID(), QString(), values, QString());
+    }
+    // The pre-orders page shown with its tree filled, and the subject find field of the mode's
+    // tools window; null when the page, the mode or its tools are missing.
+    QLineEdit* ShowPreOrdersSubjectFind()
+    {
+        auto* page = ShowOrdersPage<CPreOrdersPage>(0);
+        if (!page)
+            return nullptr;
+        page->FillTree();
+        auto* orders = dynamic_cast<COrdersFrame*>(frame->GetModeFrame(2));
+        auto* tools = orders ? orders->findChild<COrdersToolsDlg*>() : nullptr;
+        return tools ? tools->State(COrdersToolsDlg::Subject).findField : nullptr;
+    }
 };
 
 } // namespace
@@ -662,31 +694,11 @@ struct OrderWindowAnswer {
 // the find field, where the focus is after each order.
 TEST_F(OrdersModeTest, PupilsFoundByNameAreOrderedWithF3FromTheFindField)
 {
-    CDetailsFields fields;
-    for (const auto& role : {std::make_pair(QStringLiteral("Last"), DSR_LAST_NAME), std::make_pair(QStringLiteral("First"), DSR_FIRST_NAME)}) {
-        CDetailsField field;
-        field.name = role.first;
-        field.special = role.second;
-        fields.Add(field);
-    }
-    document->SetItemDetailFields(fields);
-    const auto pupil = [this](const char* last, const char* first) {
-        const CDetailsFields f = document->GetItemDetailFields();
-        CDetailsValues values;
-        values.SetValue(f.GetBySpecial(DSR_LAST_NAME).id, Variant(QString::fromUtf8(last)));
-        values.SetValue(f.GetBySpecial(DSR_FIRST_NAME).id, Variant(QString::fromUtf8(first)));
-        return document->CreateSubject(CObjectID(), QString(), values, QString());
-    };
-    const CObjectID anna = pupil("MacDonald", "Anna");
-    const CObjectID bob = pupil("Lee", "Bob");
-    auto* page = ShowOrdersPage<CPreOrdersPage>(0);
-    ASSERT_TRUE(page);
-    page->FillTree();
-    auto* orders = dynamic_cast<COrdersFrame*>(frame->GetModeFrame(2));
-    ASSERT_TRUE(orders);
-    auto* tools = orders->findChild<COrdersToolsDlg*>();
-    ASSERT_TRUE(tools);
-    QLineEdit* find = tools->State(COrdersToolsDlg::Subject).findField;
+    UseNameFields();
+    const CObjectID anna = Pupil("MacDonald", "Anna");
+    const CObjectID bob = Pupil("Lee", "Bob");
+    QLineEdit* find = ShowPreOrdersSubjectFind();
+    ASSERT_TRUE(find);
     frame->activateWindow();
     QApplication::setActiveWindow(frame.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
@@ -722,33 +734,15 @@ TEST_F(OrdersModeTest, PupilsFoundByNameAreOrderedWithF3FromTheFindField)
 // for nobody (the pupil chosen before least of all).
 TEST_F(OrdersModeTest, F3FromTheFindFieldOrdersOnlyForThePupilItsTextFinds)
 {
-    CDetailsFields fields;
-    for (const auto& role : {std::make_pair(QStringLiteral("Last"), DSR_LAST_NAME), std::make_pair(QStringLiteral("First"), DSR_FIRST_NAME)}) {
-        CDetailsField field;
-        field.name = role.first;
-        field.special = role.second;
-        fields.Add(field);
-    }
-    document->SetItemDetailFields(fields);
-    const auto pupil = [this](const char* last, const char* first) {
-        const CDetailsFields f = document->GetItemDetailFields();
-        CDetailsValues values;
-        values.SetValue(f.GetBySpecial(DSR_LAST_NAME).id, Variant(QString::fromUtf8(last)));
-        values.SetValue(f.GetBySpecial(DSR_FIRST_NAME).id, Variant(QString::fromUtf8(first)));
-        return document->CreateSubject(CObjectID(), QString(), values, QString());
-    };
-    const CObjectID anna = pupil("MacDonald", "Anna");
-    const CObjectID khan = pupil("Khan", "Omar");
-    const CObjectID bob = pupil("Lee", "Bob");
-    const CObjectID dan = pupil("Lee", "Dan");
-    auto* page = ShowOrdersPage<CPreOrdersPage>(0);
-    ASSERT_TRUE(page);
-    page->FillTree();
-    auto* orders = dynamic_cast<COrdersFrame*>(frame->GetModeFrame(2));
-    ASSERT_TRUE(orders);
-    auto* tools = orders->findChild<COrdersToolsDlg*>();
+    UseNameFields();
+    const CObjectID anna = Pupil("MacDonald", "Anna");
+    const CObjectID khan = Pupil("Khan", "Omar");
+    const CObjectID bob = Pupil("Lee", "Bob");
+    const CObjectID dan = Pupil("Lee", "Dan");
+    QLineEdit* find = ShowPreOrdersSubjectFind();
+    ASSERT_TRUE(find);
+    auto* tools = frame->GetModeFrame(2)->findChild<COrdersToolsDlg*>();
     ASSERT_TRUE(tools);
-    QLineEdit* find = tools->State(COrdersToolsDlg::Subject).findField;
     frame->activateWindow();
     QApplication::setActiveWindow(frame.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
