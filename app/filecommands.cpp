@@ -467,9 +467,8 @@ void CMainFrame_Item::FileNotes()
     if (!JobOpen())
         return;
     QString notes = document->GetJobNotes();
-    const QString before = notes;
     CNotesDlg dialog(notes, NotesAccess::Editable, this);
-    if (dialog.exec() == QDialog::Accepted && notes != before)
+    if (dialog.exec() == QDialog::Accepted)
         document->SetJobNotes(notes);
 }
 

@@ -30,9 +30,23 @@ struct ExportEntry {
     std::uint32_t copies = 0;
 };
 
+// An attribute value: the ampersand, the less-than sign and the double quote as entities, every
+// other character as it is.
 QByteArray Quoted(const QString& text)
 {
-    return '"' + XmlEscapeUtf8(text) + '"';
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('&'))
+            escaped += QLatin1String("&amp;");
+        else if (ch == QLatin1Char('<'))
+            escaped += QLatin1String("&lt;");
+        else if (ch == QLatin1Char('"'))
+            escaped += QLatin1String("&quot;");
+        else
+            escaped += ch;
+    }
+    return '"' + escaped.toUtf8() + '"';
 }
 
 // A name inside a comment: no "--" and no final "-", which would end or break the comment.
@@ -110,7 +124,7 @@ void CTheDocument::ExportOrdersXml(QWidget* parent)
     choice.mode = FileChoiceMode::Save;
     choice.title = LoadString(658);
     choice.nameFilters = QStringList{QStringLiteral("XML files (*.xml)"), LoadString(576) + QStringLiteral(" (*.*)")};
-    choice.defaultSuffix = QStringLiteral("xml");
+    choice.defaultSuffix = QStringLiteral("txt");
     choice.folder = GetProfileString(kSection, kExportPath);
     const QStringList chosen = GetUserInterface().ChooseFiles(choice, parent);
     if (chosen.isEmpty() || chosen.first().isEmpty())

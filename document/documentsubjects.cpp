@@ -2,6 +2,7 @@
 // from field specs, and the comparison and sorting of subjects.
 #include "document/thedocument.h"
 
+#include "core/textconv.h"
 #include "document/createdocument.h"
 #include "document/detailscompare.h"
 #include "document/documenthelpers.h"
@@ -255,9 +256,10 @@ std::pair<CObjectID, Variant> CTheDocument::ParseSubjectFieldSpec(const QString&
         if (QString::compare(name, QLatin1String("height"), Qt::CaseInsensitive) == 0) {
             field = CObjectID(QStringLiteral("{height}"));
         } else {
-            bool ok = false;
-            const int n = name.trimmed().toInt(&ok);
-            if (!ok || n < 1 || n > fields.GetCount())
+            // Read as a whole number from its leading digits: "2x" is the second field, a name
+            // without digits is 0.
+            const int n = LeadingInt(name);
+            if (n < 1 || n > fields.GetCount())
                 return {CObjectID(), Variant()};
             field = fields.GetAt(n - 1).id;
         }

@@ -331,10 +331,10 @@ bool CTheDocumentQWF::NewDocument(const QString& path, NewFlags flags, const Job
             SetDetailsSetup((workspaceFlags & Workspace::DefaultDetails) ? GetDefaultDetailsSetup() : workspace.details);
             m_attributes->aspectRatios = (workspaceFlags & Workspace::DefaultAspectRatios) ? GetDefaultAspectRatios()
                                                                                             : workspace.aspectRatios;
+            m_packages->packages = CPackages::LoadDefaults();
         }
 
         ApplyDefaultColorProfiles(true);
-        m_packages->packages = CPackages::LoadDefaults();
         // Every job holds at least the default queue; the first queue is the selected one.
         m_queues->CreateDefaultQueue();
         SelectFirstQueue();

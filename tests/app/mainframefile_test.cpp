@@ -306,6 +306,29 @@ TEST_F(MainFrameTest, FileNotesEditsTheNotesOfAJobFile)
     CTheDocument reread(BackEndJobFile);
     ASSERT_TRUE(reread.OpenDocument(path, OpenReadOnly));
     EXPECT_EQ(reread.GetJobNotes(), text);
+    ASSERT_TRUE(reread.CloseDocument());
+
+    // OK stores the text also when it was left as it was; Cancel stores nothing.
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        ASSERT_TRUE(document->OpenDocument(path, OpenToWork));
+        ASSERT_FALSE(document->IsModified());
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<CNotesDlg*>(QApplication::activeModalWidget())) {
+                if (ok)
+                    dialog->accept();
+                else
+                    dialog->reject();
+            }
+        });
+        timer.start();
+        Command(ID_FILE_NOTES);
+        EXPECT_EQ(document->GetJobNotes(), text);
+        EXPECT_EQ(document->IsModified(), ok);
+        ASSERT_TRUE(document->CloseDocument());
+    }
 }
 
 TEST_F(MainFrameTest, DesignerOptionsRefreshTheOpenCanvasesAfterOkOnly)

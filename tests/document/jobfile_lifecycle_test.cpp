@@ -7,6 +7,7 @@
 #include "document/qwf/documentqwf.h"
 #include "document/jobfileevents.h"
 #include "document/jobfileoptions.h"
+#include "document/packages.h"
 #include "document/thedocument.h"
 #include "document/workspaces.h"
 #include "platform/com/stream.h"
@@ -214,6 +215,41 @@ TEST_F(JobFileLifecycle, ANewBackEndIsClosedAndAnOpenJobIsNamedAfterItsFile)
     EXPECT_TRUE(doc.GetPathName().isEmpty()) << "no job, no path";
     EXPECT_TRUE(doc.GetTitle().isEmpty());
     EXPECT_TRUE(doc.GetFileName().isEmpty());
+}
+
+TEST_F(JobFileLifecycle, AnEmptyNewJobTakesNoDefaultPackages)
+{
+    CPackages& defaults = CPackages::LoadDefaults();
+    const CPackages saved = defaults;
+    defaults.Clear();
+    defaults.AddPackage(QStringLiteral("W1"), QStringLiteral("Wallets"), COleCurrency(30000));
+    struct Restore {
+        const CPackages& packages;
+        ~Restore() { CPackages::LoadDefaults() = packages; }
+    } restore{saved};
+
+    struct Case {
+        const char* file;
+        bool empty;
+    } cases[] = {{"Full.qwf", false}, {"Empty.qwf", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        CTheDocument doc(kJobFileJobfileLifecycle);
+        JobAttributes settings;
+        if (c.empty)
+            settings.insert(QStringLiteral("Empty"), true);
+        ASSERT_TRUE(doc.NewDocument(Path(c.file), 0, settings, false));
+        CPackages packages;
+        doc.GetPackages(packages);
+        EXPECT_EQ(packages.HasCode(QStringLiteral("W1")), !c.empty);
+        EXPECT_EQ(packages.IsEmpty(), c.empty);
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_TRUE(doc.CloseDocument());
+        ASSERT_TRUE(doc.OpenDocument(Path(c.file), OpenToWork));
+        doc.GetPackages(packages);
+        EXPECT_EQ(packages.HasCode(QStringLiteral("W1")), !c.empty) << "as stored";
+        ASSERT_TRUE(doc.CloseDocument());
+    }
 }
 
 TEST_F(JobFileLifecycle, CancelledSaveAsKeepsTheJobUntitled)

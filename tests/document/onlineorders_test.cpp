@@ -10,6 +10,8 @@
 #include "document/portalclient.h"
 #include "document/thedocument.h"
 #include "model/preorderrecords.h"
+#include "platform/registry/profile.h"
+#include "platform/ui/userinterface.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/document/portalfake.h"
 #include "tests/document/recordingbackend.h"
@@ -17,6 +19,7 @@
 #include "zorimage/engine.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -599,6 +602,64 @@ TEST_F(OnlineOrders, ExportWritesWellFormedOrdersGroupedByOrder)
     ASSERT_TRUE(emptyFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(emptyFile.readAll(), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<JobOrders job=\"Empty\">\r\n"
                                               "</JobOrders>\r\n"));
+}
+
+namespace {
+
+// Answers the export's file choice with one path and keeps what was asked.
+class OrdersExportChoice : public UserInterface {
+public:
+    QString answer;
+    FileChoice asked;
+    int asks = 0;
+    QStringList ChooseFiles(const FileChoice& choice, QWidget*) override
+    {
+        asked = choice;
+        ++asks;
+        return answer.isEmpty() ? QStringList() : QStringList{answer};
+    }
+};
+
+} // namespace
+
+TEST_F(OnlineOrders, TheExportAsksForATextFileAndEscapesOnlyTheAmpersandLessThanAndQuote)
+{
+    CCustomer customer;
+    customer.CustomerKey = QStringLiteral("C'1>");
+    customer.Lastname = QStringLiteral("O'Brien > \"Co\" & <Sons>");
+    customer.Firstname = QStringLiteral("Al");
+    doc.AddCustomer(customer);
+    const CObjectID preorder = doc.EnterPreOrder(CTypedObjectID(OT_SUBJECT, ann), QStringLiteral("A"), CObjectID(), CObjectID());
+    ASSERT_FALSE(preorder.IsEmpty());
+    COrderRecord order(OrderSourceOnline, 1, QDateTime(), QDate(2026, 1, 2), preorder.Text(), QStringLiteral("C'1>"), CTypedObjectID());
+    doc.ImportOnlineOrder(order);
+
+    WriteProfileString(QStringLiteral("Orders"), QStringLiteral("ExportPath"), m_folder + QLatin1Char('/'));
+    const QString sub = m_folder + QStringLiteral("/out");
+    ASSERT_TRUE(QDir().mkpath(sub));
+    OrdersExportChoice ui;
+    ui.answer = sub + QStringLiteral("/orders.xml");
+    {
+        ScopedUserInterface scoped(&ui);
+        doc.ExportOrdersXml(nullptr);
+    }
+    ASSERT_EQ(ui.asks, 1);
+    EXPECT_EQ(ui.asked.mode, FileChoiceMode::Save);
+    EXPECT_EQ(ui.asked.title, QStringLiteral("Text file to export details"));
+    EXPECT_EQ(ui.asked.defaultSuffix, QStringLiteral("txt"));
+    EXPECT_EQ(ui.asked.nameFilters, (QStringList{QStringLiteral("XML files (*.xml)"), QStringLiteral("All Files (*.*)")}));
+    EXPECT_EQ(ui.asked.folder, m_folder + QLatin1Char('/'));
+    EXPECT_EQ(GetProfileString(QStringLiteral("Orders"), QStringLiteral("ExportPath")), sub + QLatin1Char('/'));
+
+    QFile file(ui.answer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("\t\t<Customer key=\"C'1>\" username=\"\" name=\"O'Brien > &quot;Co&quot; &amp; &lt;Sons>, Al\"/>\r\n"))
+        << text.constData();
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), ui.answer});
+    ASSERT_TRUE(lint.waitForFinished(60000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
 }
 
 TEST_F(OnlineOrders, TwoSubjectsWithItemsOfOneOrderGiveOneOrderElement)

@@ -181,6 +181,9 @@ TEST_F(People, SubjectFieldSpecs)
         {"5%x", "", ""},
         {"colour%x", "", ""},
         {"1%a%b", "L", "a%b"},
+        {"2x%Cy", "F", "Cy"},
+        {" 4%150", "H", "150"},
+        {"-1%x", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
