@@ -31,8 +31,12 @@ void CImagesTopic::Load(IStorage* root)
         if (!CTheDocumentQWF::StreamExists(storage.Get(), kList))
             continue;
         StreamIn ar(document.OpenSubStream(storage.Get(), kList, false).Get());
-        // An unknown major refuses the open: a list left out here would be lost by the next save.
-        ReadArchiveImagesStream(ar, List(type), type == ImageTypeGroup);
+        // A list of another major version is passed over: the job opens without those images.
+        if (recordio::Major(ar.ReadSchema()) != 1) {
+            unreadLists.insert(type);
+            continue;
+        }
+        ReadArchiveImagesList(ar, List(type), type == ImageTypeGroup);
     }
     LoadKnockouts(root);
 }
@@ -41,6 +45,9 @@ void CImagesTopic::Save(IStorage* root)
 {
     CTheDocumentQWF& document = Document();
     for (int type : {ImageTypeIndividual, ImageTypeGroup}) {
+        if (unreadLists.count(type) && List(type).GetCount() == 0)
+            continue;
+        unreadLists.erase(type);
         ComPtr<IStorage> storage = document.OpenSubStorage(root, CTheDocumentQWF::ImagesStorageName(type), true);
         StreamOut out(document.OpenSubStream(storage.Get(), kList, true).Get());
         WriteArchiveImagesStream(out, List(type), type == ImageTypeGroup);
@@ -57,6 +64,7 @@ void CImagesTopic::Clear()
     chromaKeyCaches.clear();
     knockouts.clear();
     insertPosition = -1;
+    unreadLists.clear();
 }
 
 void CImagesTopic::LoadKnockouts(IStorage* root)

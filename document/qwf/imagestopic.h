@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <map>
 #include <memory>
+#include <set>
 
 class CImagesTopic final : public CJobFileTopic {
 public:
@@ -30,6 +31,9 @@ public:
     CImageKnockouts knockouts;
     bool duplicating = false;
     int insertPosition = -1;
+    // Types whose "@List" is of another major version: read as empty and, while they stay empty,
+    // not written over, so that saving the job keeps them for the program that wrote them.
+    std::set<int> unreadLists;
 
 private:
     void LoadKnockouts(IStorage* root);

@@ -1056,6 +1056,46 @@ TEST_F(JobMedia, PendingKnockoutsComeInTheOrderOfTheirImageIds)
     EXPECT_EQ(ids(), QStringLiteral("3=K3 A7=KA7"));
 }
 
+// An images list of another major version opens the job without those images; while the type
+// stays without images, saving the job keeps the list as the other program wrote it.
+TEST_F(JobMedia, AnImagesListOfAnotherVersionOpensWithoutItsImagesAndIsKept)
+{
+    for (const int type : {ImageTypeIndividual, ImageTypeGroup}) {
+        SCOPED_TRACE(type);
+        CTheDocument doc(kJobFileJobmedia);
+        const QString path = NewJob(doc, type == ImageTypeGroup ? "NewerGroup.qwf" : "NewerIndividual.qwf");
+        for (const int t : {ImageTypeIndividual, ImageTypeGroup}) {
+            CImageSource source;
+            source.bitmap = Raster(PictureJobmedia(20, 10, Qt::gray));
+            ASSERT_FALSE(JobFile(doc).AddImage(t, source, 0).IsEmpty());
+        }
+        doc.SetJobNotes(QStringLiteral("first"));
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_TRUE(doc.CloseDocument());
+        const QString stream = (type == ImageTypeGroup ? QStringLiteral("@Images-Group") : QStringLiteral("@Images-Individual"))
+            + QStringLiteral("/@List");
+        QByteArray newer = OleStream(path, stream);
+        ASSERT_GE(newer.size(), 2);
+        newer[0] = '\0';
+        newer[1] = '\x02';
+        ASSERT_TRUE(ReplaceStream(path, stream, newer));
+
+        ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+        EXPECT_EQ(doc.GetImageCount(type), 0);
+        const int other = type == ImageTypeGroup ? ImageTypeIndividual : ImageTypeGroup;
+        EXPECT_EQ(doc.GetImageCount(other), 1) << "the other list is read";
+        EXPECT_EQ(doc.GetJobNotes(), QStringLiteral("first"));
+        doc.SetJobNotes(QStringLiteral("second"));
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_TRUE(doc.CloseDocument());
+        EXPECT_EQ(OleStream(path, stream), newer);
+        ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+        EXPECT_EQ(doc.GetJobNotes(), QStringLiteral("second"));
+        EXPECT_EQ(doc.GetImageCount(other), 1);
+        ASSERT_TRUE(doc.CloseDocument());
+    }
+}
+
 TEST_F(JobMedia, TheCutOutOfADottedNameTakesTheLastDotOnly)
 {
     CTheDocument doc(kJobFileJobmedia);
