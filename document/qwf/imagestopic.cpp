@@ -83,8 +83,6 @@ void CImagesTopic::LoadKnockouts(IStorage* root)
 
 void CImagesTopic::SaveKnockouts(IStorage* root)
 {
-    if (knockouts.empty() && !CTheDocumentQWF::StorageExists(root, kKnockouts))
-        return;
     ComPtr<IStorage> storage = Document().OpenSubStorage(root, kKnockouts, true);
     RewriteStream(Document().OpenSubStream(storage.Get(), kList, true).Get(), [&](Archive& ar) {
         ar.WriteSchema(0x0100);

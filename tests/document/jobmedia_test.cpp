@@ -1056,6 +1056,17 @@ TEST_F(JobMedia, PendingKnockoutsComeInTheOrderOfTheirImageIds)
     EXPECT_EQ(ids(), QStringLiteral("3=K3 A7=KA7"));
 }
 
+// Every saved job file holds the knockout table, empty or not.
+TEST_F(JobMedia, ASavedJobHoldsTheKnockoutTableAlsoWhenItIsEmpty)
+{
+    CTheDocument doc(kJobFileJobmedia);
+    const QString path = NewJob(doc, "NoKnockouts.qwf");
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    const QByteArray empty("\x00\x01\x00\x01\x00\x00", 6);
+    EXPECT_EQ(OleStream(path, QStringLiteral("@Knockouts/@List")), empty);
+}
+
 // An images list of another major version opens the job without those images; while the type
 // stays without images, saving the job keeps the list as the other program wrote it.
 TEST_F(JobMedia, AnImagesListOfAnotherVersionOpensWithoutItsImagesAndIsKept)
