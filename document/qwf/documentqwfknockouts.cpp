@@ -26,16 +26,20 @@ std::runtime_error Failure(const char* text, const QString& first, const QString
     return std::runtime_error(FormatMessageInserts(QString::fromLatin1(text), {first, second}).toStdString());
 }
 
-// The cut-out's file beside the original: its title with ".png", or, when that name is taken (the
-// original itself may be a PNG file), the first free "title-N.png". Nothing is ever overwritten.
-QString FreeCutOutPath(const QString& original)
+// The cut-out's file beside the original: its title with ".png". An earlier cut-out there is
+// replaced; only when that name is the original itself (a PNG original) the first free
+// "title-N.png" is taken, so that the original is never overwritten.
+QString CutOutPath(const QString& original)
 {
     const QFileInfo info(original);
     const QString folder = info.absolutePath();
     const QString name = info.fileName();
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     const QString title = dot > 0 ? name.left(dot) : name;
-    QString candidate = folder + QLatin1Char('/') + title + QStringLiteral(".png");
+    const QString target = folder + QLatin1Char('/') + title + QStringLiteral(".png");
+    if (!QFileInfo::exists(original) || QFileInfo(target).absoluteFilePath() != info.absoluteFilePath())
+        return target;
+    QString candidate = target;
     for (int n = 1; QFileInfo::exists(candidate); ++n)
         candidate = folder + QLatin1Char('/') + title + QStringLiteral("-%1.png").arg(n);
     return candidate;
@@ -143,7 +147,9 @@ public:
             original = (job.isEmpty() ? QDir::tempPath() : QFileInfo(job).absolutePath()) + QLatin1Char('/') +
                        MakeValidFileName(m_job->GetImageKey(image).isEmpty() ? image.Text() : m_job->GetImageKey(image));
         }
-        const QString target = FreeCutOutPath(original);
+        const QString target = CutOutPath(original);
+        if (QFileInfo::exists(target) && !QFile::remove(target))
+            throw Failure("Unable to remove file '%1'", target);
         QSaveFile save(target);
         if (!save.open(QIODevice::WriteOnly) || save.write(bytes) != bytes.size() || !save.commit())
             throw Failure("Unable to copy file '%1' to '%2'", returnedFile, target);

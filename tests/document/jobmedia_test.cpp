@@ -604,6 +604,21 @@ TEST_F(JobMedia, KnockoutRequestsAndTheCutOutBecomingTheAlpha)
     EXPECT_EQ(qAlpha(BitmapToQImage(alpha.Get()).pixel(0, 0)), 0) << "the cut-out's transparency is the alpha";
     EXPECT_EQ(qAlpha(BitmapToQImage(alpha.Get()).pixel(0, 5)), 255);
 
+    // A second cut-out of the same image replaces the first one's file.
+    const QString again = m_pictures + QStringLiteral("/again.png");
+    ASSERT_TRUE(PictureJobmedia(60, 40, Qt::darkBlue, true).save(again, "PNG"));
+    provider->SetRequested(first, QStringLiteral("K1b"), false, now, QStringLiteral("ann"));
+    provider->SetDone(first, again);
+    EXPECT_FALSE(QFileInfo::exists(m_pictures + QStringLiteral("/IMG_1-1.png")));
+    EXPECT_EQ(doc.GetImageRecord(first).alphaFile, QStringLiteral("IMG_1.png"));
+    {
+        QFile replaced(m_pictures + QStringLiteral("/IMG_1.png"));
+        QFile returned(again);
+        ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(returned.open(QIODevice::ReadOnly));
+        EXPECT_EQ(replaced.readAll(), returned.readAll());
+    }
+
     // An original that is a PNG itself is never overwritten: the cut-out takes a free name.
     const QByteArray png = [&] {
         QFile f(m_pictures + QStringLiteral("/x.y.png"));
