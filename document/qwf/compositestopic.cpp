@@ -86,28 +86,35 @@ void CCompositesTopic::Load(IStorage* root)
         return;
     {
         StreamIn ar(Document().OpenSubStream(storage.Get(), kList, false).Get());
-        // Skipping an unknown layout would leave an empty list for the next save to write.
-        if (Major(ar.ReadSchema()) != 1)
-            throw Archive::BadSchema("documentcompositeqwf", 390);
-        ReadArchiveCompositesList(ar, list);
+        if (Major(ar.ReadSchema()) == 1)
+            ReadArchiveCompositesList(ar, list);
+        else
+            listUnread = true;
     }
     if (!CTheDocumentQWF::StreamExists(storage.Get(), kTweaks)) {
         tweaks.clear();
         return;
     }
     StreamIn ar(Document().OpenSubStream(storage.Get(), kTweaks, false).Get());
-    if (Major(ar.ReadSchema()) != 1)
-        throw Archive::BadSchema("documentcompositeqwf", 405);
-    ReadArchiveCompositeTweaks(ar, tweaks);
+    if (Major(ar.ReadSchema()) == 1)
+        ReadArchiveCompositeTweaks(ar, tweaks);
+    else
+        tweaksUnread = true;
 }
 
 void CCompositesTopic::Save(IStorage* root)
 {
     ComPtr<IStorage> storage = Document().OpenSubStorage(root, kComposite, true);
-    RewriteStream(Document().OpenSubStream(storage.Get(), kList, true).Get(), [&](Archive& ar) {
-        ar.WriteSchema(0x0100);
-        WriteArchiveCompositesList(ar, list);
-    });
+    // A list of another version stays for the program that wrote it while this job adds none.
+    listUnread = listUnread && list.GetCount() == 0;
+    if (!listUnread)
+        RewriteStream(Document().OpenSubStream(storage.Get(), kList, true).Get(), [&](Archive& ar) {
+            ar.WriteSchema(0x0100);
+            WriteArchiveCompositesList(ar, list);
+        });
+    tweaksUnread = tweaksUnread && tweaks.empty();
+    if (tweaksUnread)
+        return;
     if (tweaks.empty()) {
         CTheDocumentQWF::DeleteStorageElement(storage.Get(), kTweaks);
         return;

@@ -34,19 +34,24 @@ public:
     using CJobFileTopic::CJobFileTopic;
 
     // Without "#Composite" nothing is read or emptied; without its "@List" neither table changes;
-    // without "@Tweaks" the tweaks are emptied. A stream of an unknown layout refuses the open.
+    // without "@Tweaks" the tweaks are emptied. A stream whose outer schema is of another major
+    // version is passed over.
     void Load(IStorage* root) override;
-    // "@Tweaks" is written only while there are tweaks, and removed otherwise.
+    // "@Tweaks" is written only while there are tweaks, and removed otherwise. A stream that was
+    // passed over is kept as it is while its table stays empty.
     void Save(IStorage* root) override;
     void Clear() override
     {
         list.Clear();
         tweaks.clear();
         arrangements.clear();
+        listUnread = tweaksUnread = false;
     }
 
     CCompositesList list;
     CCompositeTweaksTable tweaks;
+    bool listUnread = false;
+    bool tweaksUnread = false;
     // Finished arrangements by key, kept while the job is open; the file keeps none, so a reopened
     // job searches each page once more.
     std::map<QString, QString> arrangements;

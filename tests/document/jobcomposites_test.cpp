@@ -233,20 +233,24 @@ TEST_F(JobComposites, TweaksAreReadFiledByVersionAndDroppedWhenDeleted)
     EXPECT_FALSE(OleListing(path).join(QLatin1Char('\n')).contains(QStringLiteral("@Tweaks")));
 }
 
-TEST_F(JobComposites, AnUnknownLayoutRefusesTheOpenAndKeepsTheFile)
+// An outer schema word of another major version is passed over (the job opens, the stream is
+// kept while its table stays empty); a damaged layout inside refuses the open. Either way the
+// file keeps the stream as it was.
+TEST_F(JobComposites, AnUnknownLayoutIsPassedOverOrRefusesTheOpenAndKeepsTheFile)
 {
     struct Case {
         const char* name;
         const char* stream;
         QByteArray bytes;
+        bool opens;
     };
     const Case cases[] = {
-        {"outer list schema", "#Composite/@List", Le16Jobcomposites(0x0200) + Le16Jobcomposites(0x0100) + Le32Jobcomposites(0)},
-        {"inner list schema", "#Composite/@List", Le16Jobcomposites(0x0100) + Le16Jobcomposites(0x0200) + Le32Jobcomposites(0)},
-        {"record schema", "#Composite/@List", Le16Jobcomposites(0x0100) + Le16Jobcomposites(0x0100) + Le32Jobcomposites(1) + Le16Jobcomposites(0x0100) + TextJobcomposites("c1") + Le16Jobcomposites(0x0601)},
-        {"short list", "#Composite/@List", Le16Jobcomposites(0x0100) + Le16Jobcomposites(0x0100) + Le32Jobcomposites(3)},
-        {"outer tweaks schema", "#Composite/@Tweaks", Le16Jobcomposites(0x0300) + Le16Jobcomposites(0x0100) + Le32Jobcomposites(0)},
-        {"inner tweaks schema", "#Composite/@Tweaks", Le16Jobcomposites(0x0100) + Le16Jobcomposites(0x0200) + Le32Jobcomposites(0)},
+        {"outer list schema", "#Composite/@List", Le16Jobcomposites(0x0200) + Le16Jobcomposites(0x0100) + Le32Jobcomposites(0), true},
+        {"inner list schema", "#Composite/@List", Le16Jobcomposites(0x0100) + Le16Jobcomposites(0x0200) + Le32Jobcomposites(0), false},
+        {"record schema", "#Composite/@List", Le16Jobcomposites(0x0100) + Le16Jobcomposites(0x0100) + Le32Jobcomposites(1) + Le16Jobcomposites(0x0100) + TextJobcomposites("c1") + Le16Jobcomposites(0x0601), false},
+        {"short list", "#Composite/@List", Le16Jobcomposites(0x0100) + Le16Jobcomposites(0x0100) + Le32Jobcomposites(3), false},
+        {"outer tweaks schema", "#Composite/@Tweaks", Le16Jobcomposites(0x0300) + Le16Jobcomposites(0x0100) + Le32Jobcomposites(0), true},
+        {"inner tweaks schema", "#Composite/@Tweaks", Le16Jobcomposites(0x0100) + Le16Jobcomposites(0x0200) + Le32Jobcomposites(0), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,13 +263,22 @@ TEST_F(JobComposites, AnUnknownLayoutRefusesTheOpenAndKeepsTheFile)
         const QByteArray before = OleStream(path, QString::fromLatin1(c.stream));
 
         CTheDocument again(kJobFileJobcomposites);
-        try {
-            again.OpenDocument(path, OpenToWork);
-            ADD_FAILURE() << "opened";
-        } catch (const CMyException& e) {
-            EXPECT_EQ(E_FILE_INVALID, e.Error());
+        if (c.opens) {
+            ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
+            const bool list = QByteArray(c.stream).endsWith("@List");
+            EXPECT_EQ(again.GetComposites().size(), list ? 0 : 1) << "an unread list gives no composites";
+            again.SetJobNotes(QStringLiteral("changed"));
+            ASSERT_TRUE(again.SaveDocument());
+            ASSERT_TRUE(again.CloseDocument());
+        } else {
+            try {
+                again.OpenDocument(path, OpenToWork);
+                ADD_FAILURE() << "opened";
+            } catch (const CMyException& e) {
+                EXPECT_EQ(E_FILE_INVALID, e.Error());
+            }
+            EXPECT_FALSE(again.IsOpen());
         }
-        EXPECT_FALSE(again.IsOpen());
         EXPECT_EQ(before, OleStream(path, QString::fromLatin1(c.stream)));
     }
 }
