@@ -28,10 +28,10 @@ void CGroupsTopic::Load(IStorage* root)
     {
         StreamIn ar(Document().OpenSubStream(storage.Get(), kList, false).Get());
         schema = ar.ReadSchema();
-        // Skipping an unknown layout would leave an empty list for the next save to write.
-        if (Major(schema) != 1)
-            throw Archive::BadSchema("documentgroupqwf", 160);
-        ReadArchiveGroupsList(ar, list);
+        if (Major(schema) == 1)
+            ReadArchiveGroupsList(ar, list);
+        else
+            listUnread = true;
     }
     if (std::int16_t(schema) < std::int16_t(kListSchema))
         ConvertOlderLayout();
@@ -73,6 +73,9 @@ void CGroupsTopic::ConvertOlderLayout()
 
 void CGroupsTopic::Save(IStorage* root)
 {
+    listUnread = listUnread && list.GetCount() == 0;
+    if (listUnread)
+        return;
     ComPtr<IStorage> storage = Document().OpenSubStorage(root, kGroup, true);
     RewriteStream(Document().OpenSubStream(storage.Get(), kList, true).Get(), [&](Archive& ar) {
         ar.WriteSchema(kListSchema);

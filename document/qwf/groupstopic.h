@@ -15,9 +15,16 @@ public:
     // layout gives each extra group a folder of its own. A list of an unknown layout refuses the open.
     void Load(IStorage* root) override;
     void Save(IStorage* root) override;
-    void Clear() override { list.RemoveAll(); }
+    void Clear() override
+    {
+        list.RemoveAll();
+        listUnread = false;
+    }
 
     CGroupsList list;
+    // The "@List" was of another major version: passed over at the open, and kept as it is while
+    // the job adds no group.
+    bool listUnread = false;
 
 private:
     void ConvertOlderLayout();

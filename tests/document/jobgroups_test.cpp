@@ -233,14 +233,18 @@ TEST_F(JobGroups, OlderLayoutConvertsToOneGroupPerFolder)
     EXPECT_EQ(Le16Jobgroups(0x0110), OleStream(path, QStringLiteral("#Group/@List")).left(2));
 }
 
-TEST_F(JobGroups, AnUnknownLayoutRefusesTheOpenAndKeepsTheFile)
+// An outer schema of another major version is passed over (the job opens without groups and
+// the list is kept while the job adds none); a damaged list inside refuses the open. Either way
+// the file keeps the list as it was.
+TEST_F(JobGroups, AnUnknownLayoutIsPassedOverOrRefusesTheOpenAndKeepsTheFile)
 {
     struct Case {
         const char* name;
         int outer;
         int inner;
+        bool opens;
     };
-    const Case cases[] = {{"outer schema", 0x0210, 0x0100}, {"inner schema", 0x0110, 0x0200}, {"short list", 0x0110, -1}};
+    const Case cases[] = {{"outer schema", 0x0210, 0x0100, true}, {"inner schema", 0x0110, 0x0200, false}, {"short list", 0x0110, -1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CTheDocument doc(kJobFileJobgroups);
@@ -257,13 +261,21 @@ TEST_F(JobGroups, AnUnknownLayoutRefusesTheOpenAndKeepsTheFile)
         ASSERT_TRUE(ReplaceStream(path, QStringLiteral("#Group/@List"), bytes));
 
         CTheDocument again(kJobFileJobgroups);
-        try {
-            again.OpenDocument(path, OpenToWork);
-            ADD_FAILURE() << "opened";
-        } catch (const CMyException& e) {
-            EXPECT_EQ(E_FILE_INVALID, e.Error());
+        if (c.opens) {
+            ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
+            EXPECT_TRUE(again.GetGroups().isEmpty());
+            again.SetJobNotes(QStringLiteral("changed"));
+            ASSERT_TRUE(again.SaveDocument());
+            ASSERT_TRUE(again.CloseDocument());
+        } else {
+            try {
+                again.OpenDocument(path, OpenToWork);
+                ADD_FAILURE() << "opened";
+            } catch (const CMyException& e) {
+                EXPECT_EQ(E_FILE_INVALID, e.Error());
+            }
+            EXPECT_FALSE(again.IsOpen());
         }
-        EXPECT_FALSE(again.IsOpen());
         EXPECT_EQ(bytes, OleStream(path, QStringLiteral("#Group/@List")));
     }
 }
