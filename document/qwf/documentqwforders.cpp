@@ -385,26 +385,7 @@ void CTheDocumentQWF::MovePreOrdersToSet(const CObjectID& destination, const COb
 
 bool CTheDocumentQWF::DeletePreOrderSet(const CObjectID& set)
 {
-    // A named set's pre-orders go with it: none is left behind under a set nobody can list. The
-    // default set is never listed and never goes away, so its pre-orders stay.
-    if (!set.IsEmpty()) {
-        std::vector<CTypedObjectID> changed;
-        for (auto table = m_orders->tables.begin(); table != m_orders->tables.end();) {
-            if (table->first.set != set) {
-                ++table;
-                continue;
-            }
-            for (const auto& entry : table->second)
-                if (entry.second && !entry.second->empty())
-                    changed.push_back(entry.first);
-            table = m_orders->tables.erase(table);
-        }
-        m_orders->SetTableIndexStale();
-        for (const CTypedObjectID& object : changed) {
-            ObjectOrderChangeEvent event(object.type, object.key, set);
-            RaiseEvent(event);
-        }
-    }
+    // Only the set's name goes: its pre-orders stay in the tables under the set's id.
     const bool had = m_orders->sets.erase(set) > 0;
     RemoveOrderSetEvent event(set);
     RaiseEvent(event);

@@ -452,16 +452,26 @@ TEST_F(JobOrders, PreOrderSetsDeleteAndMove)
     // The default set never goes away, and neither do its pre-orders.
     doc.DeletePreOrderSet(CObjectID());
     EXPECT_TRUE(doc.HasPreOrder(roomRef, CObjectID()));
+    // Deleting a named set takes its name only: its pre-orders stay under its id, also in the file.
     OrderEventsJoborders events;
     doc.Advise(&events);
     EXPECT_TRUE(doc.DeletePreOrderSet(day1));
     doc.Unadvise(&events);
-    EXPECT_EQ(events.orderChanges, QStringList{QStringLiteral("2:%1:%2").arg(ann.Text(), day1.Text())});
-    EXPECT_FALSE(doc.HasPreOrder(annRef, day1));
+    EXPECT_TRUE(events.orderChanges.isEmpty());
+    EXPECT_TRUE(doc.GetPreOrderSets().isEmpty());
+    EXPECT_TRUE(doc.HasPreOrder(annRef, day1));
     EXPECT_TRUE(doc.HasPreOrder(roomRef, CObjectID()));
     CPreOrderEntries entries;
     doc.GetPreOrderItems(annRef, entries);
-    EXPECT_TRUE(entries.empty());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.begin()->first.set, day1);
+    EXPECT_EQ(entries.begin()->second.size(), 2u);
+    const QString path = doc.GetPathName();
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    ASSERT_TRUE(doc.OpenDocument(path, OpenToWork));
+    EXPECT_TRUE(doc.GetPreOrderSets().isEmpty());
+    EXPECT_TRUE(doc.HasPreOrder(annRef, day1)) << "as stored";
 }
 
 TEST_F(JobOrders, PreOrderAndOrderTexts)
