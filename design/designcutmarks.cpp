@@ -32,7 +32,7 @@ void WriteDesignCutMarks(IStorage* root, CCutMarks& marks, bool saveAs, bool rea
     if (!marks.changed && !saveAs)
         return;
     if (!root)
-        throw CMyException(E_POINTER, "E_POINTER", kSource, 88);
+        throw CMyException(E_POINTER, "hr", kSource, 49);
     ComPtr<IStream> stream;
     HRESULT hr = root->OpenStream(kStream, nullptr, (readOnly ? STGM_READ : STGM_READWRITE) | STGM_SHARE_EXCLUSIVE, 0,
                                   stream.ReleaseAndGetAddressOf());
@@ -40,9 +40,9 @@ void WriteDesignCutMarks(IStorage* root, CCutMarks& marks, bool saveAs, bool rea
         hr = root->CreateStream(kStream, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
                                 stream.ReleaseAndGetAddressOf());
     if (FAILED(hr))
-        throw CMyException(hr, "hr", kSource, 96);
+        throw CMyException(hr, "hr", kSource, 49);
+    // Written over the stream from its start; bytes after the record stay and the reader skips them.
     ArchiveStream archive(stream.Get());
-    archive.SetLength(0);
     WriteArchiveCutMarks(archive, marks);
     marks.changed = 0;
 }

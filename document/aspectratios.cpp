@@ -68,7 +68,7 @@ Archive& ReadArchiveAspectRatios(Archive& ar, AspectRatios& settings)
 {
     const WORD major = Major(ar.ReadSchema());
     if (major < 1 || major > 3)
-        ARCHIVE_THROW_BADSCHEMA();
+        throw Archive::BadSchema("aspectratios", 222);
     // An older record leaves the trim and the head guide at their defaults.
     settings = AspectRatios();
     AspectRatioList list;
@@ -80,7 +80,7 @@ Archive& ReadArchiveAspectRatios(Archive& ar, AspectRatios& settings)
         list.reserve(count);
         for (std::int32_t i = 0; i < count; ++i) {
             if (Major(ar.ReadSchema()) != 1)
-                ARCHIVE_THROW_BADSCHEMA();
+                throw Archive::BadSchema("aspectratios", 56);
             AspectRatio entry;
             ReadArchiveObjectID(ar, entry.key);
             ar.ReadString(entry.description);
@@ -93,14 +93,14 @@ Archive& ReadArchiveAspectRatios(Archive& ar, AspectRatios& settings)
         settings.SetList(list);
         if (major >= 2) {
             if (Major(ar.ReadSchema()) != 1)
-                ARCHIVE_THROW_BADSCHEMA();
+                throw Archive::BadSchema("aspectratios", 290);
             settings.trim.IsOn = ReadByte(ar) != 0;
             settings.trim.X = ReadInt32(ar);
             settings.trim.Y = ReadInt32(ar);
         }
         if (major >= 3) {
             if (Major(ar.ReadSchema()) != 1)
-                ARCHIVE_THROW_BADSCHEMA();
+                throw Archive::BadSchema("aspectratios", 307);
             HeadGuide& guide = settings.headGuide;
             guide.IsOn = ReadByte(ar) != 0;
             guide.Center = ReadFloat(ar);

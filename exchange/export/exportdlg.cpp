@@ -140,9 +140,37 @@ void CExportDlg::OnStartExport()
     done(RunExport() ? QDialog::Accepted : QDialog::Rejected);
 }
 
+namespace {
+
+// Holds back the application's quit request while the run lets waiting events through.
+class ExportRunQuitCatcher : public QObject {
+public:
+    explicit ExportRunQuitCatcher(bool* caught) : m_caught(caught) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+            *m_caught = true;
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool* m_caught;
+};
+
+} // namespace
+
 void CExportDlg::Breathe()
 {
+    if (m_quitRequested)
+        return;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // A quit takes the dialog away; the run goes on to its end without letting events through.
+    if (m_quitRequested)
+        hide();
 }
 
 bool CExportDlg::RunExport()
@@ -157,6 +185,11 @@ bool CExportDlg::RunExport()
         return false;
     CWaitCursor wait;
     m_aborted = false;
+    m_quitRequested = false;
+    QCoreApplication* application = QCoreApplication::instance();
+    ExportRunQuitCatcher quit(&m_quitRequested);
+    if (application)
+        application->installEventFilter(&quit);
     m_saveSink = MakeCom<SaveProgressSink>(
         [this](int percent) {
             m_subjectProgress->setValue(percent);
@@ -260,6 +293,11 @@ bool CExportDlg::RunExport()
         ReportUnexpectedError();
     }
     m_exporter->SetSaveEvents(nullptr);
+    if (application) {
+        application->removeEventFilter(&quit);
+        if (m_quitRequested)
+            QCoreApplication::postEvent(application, new QEvent(QEvent::Quit));
+    }
     if (!m_aborted) {
         m_subjectText->clear();
         m_subjectProgress->setValue(100);

@@ -53,6 +53,9 @@ private:
     DocumentPtr m_document;
     CExportTo* m_exporter;
     bool m_aborted = false;
+    // The application asked to quit during the run: the dialog is gone, no more events are let
+    // through, and the quit is asked for again when the run is over.
+    bool m_quitRequested = false;
     bool m_started = false;
     std::function<void(int)> m_afterSubject;
     std::function<void(int)> m_duringSave;

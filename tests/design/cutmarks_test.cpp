@@ -2,6 +2,10 @@
 #include "core/archivememory.h"
 #include "design/cutmarks.h"
 #include "design/designunits.h"
+#include "design/designcutmarks.h"
+#include "core/myexception.h"
+#include "platform/storage/storage.h"
+#include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +135,49 @@ TEST(CutMarks, DefaultsFollowTheUnitsOption)
     EXPECT_TRUE(metric.direction);
     EXPECT_TRUE(metric.IsEmpty());
     EXPECT_EQ(metric.changed, 1);
+}
+
+// The "@CutMarks" stream of a design storage: written over from its start, a missing one read as
+// the defaults, a null storage refused with the writer's throw site.
+TEST(CutMarks, TheDesignStreamIsWrittenFromItsStartAndAMissingOneGivesTheDefaults)
+{
+    const QString path = testenv::NewFolder(QStringLiteral("cutmarks")) + QStringLiteral("/design.cfb");
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgCreateDocfile(path, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, root.ReleaseAndGetAddressOf()), S_OK);
+    CCutMarks missing = Marks(false, 5, {{1, true, false}});
+    ReadDesignCutMarks(root.Get(), missing);
+    EXPECT_TRUE(missing.direction);
+    EXPECT_TRUE(missing.IsEmpty());
+
+    CCutMarks unchanged = Marks(true, 3, {{1, true, false}});
+    WriteDesignCutMarks(root.Get(), unchanged, false, false);
+    ComPtr<IStream> none;
+    EXPECT_EQ(root->OpenStream(QStringLiteral("@CutMarks"), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, none.ReleaseAndGetAddressOf()),
+              STG_E_FILENOTFOUND) << "unchanged marks are not written";
+
+    CCutMarks three = Marks(true, 4, {{2, true, false}, {5, false, true}, {9, true, false}});
+    three.changed = 1;
+    WriteDesignCutMarks(root.Get(), three, false, false);
+    EXPECT_EQ(three.changed, 0);
+    CCutMarks one = Marks(false, 3, {{1.5, false, false}});
+    WriteDesignCutMarks(root.Get(), one, true, false);
+    ComPtr<IStream> stream;
+    ASSERT_EQ(root->OpenStream(QStringLiteral("@CutMarks"), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.ReleaseAndGetAddressOf()), S_OK);
+    STATSTG stat{};
+    ASSERT_EQ(stream->Stat(&stat, STATFLAG_NONAME), S_OK);
+    EXPECT_EQ(stat.cbSize.QuadPart, 11u + 3 * 9) << "the longer record's last bytes stay";
+    stream = nullptr;
+    CCutMarks read;
+    ReadDesignCutMarks(root.Get(), read);
+    EXPECT_TRUE(read == one);
+
+    try {
+        WriteDesignCutMarks(nullptr, one, true, false);
+        ADD_FAILURE() << "a null storage is refused";
+    } catch (const CMyException& e) {
+        EXPECT_EQ(e.Error(), E_POINTER);
+        EXPECT_TRUE(QString::fromLocal8Bit(e.what()).endsWith(QStringLiteral("designcutmarks(49)"))) << e.what();
+    }
 }
 
 } // namespace

@@ -154,17 +154,24 @@ TEST(AspectRatiosArchive, BadSchemaWordsAreRefused)
         const char* name;
         int offset;
         char major;
+        const char* site;
     };
     const Case cases[] = {
-        {"version 4", 1, 4}, {"version 0", 1, 0}, {"entry", entryAt + 1, 2},
-        {"trim block", trimAt + 1, 2}, {"head-guide block", guideAt + 1, 0},
+        {"version 4", 1, 4, "aspectratios(222)"}, {"version 0", 1, 0, "aspectratios(222)"},
+        {"entry", entryAt + 1, 2, "aspectratios(56)"}, {"trim block", trimAt + 1, 2, "aspectratios(290)"},
+        {"head-guide block", guideAt + 1, 0, "aspectratios(307)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QByteArray bytes = good;
         bytes[c.offset] = c.major;
         AspectRatios read;
-        EXPECT_THROW(ReadOfRatios(bytes, read), Archive::BadSchema);
+        try {
+            ReadOfRatios(bytes, read);
+            ADD_FAILURE() << "read";
+        } catch (const Archive::BadSchema& e) {
+            EXPECT_TRUE(std::string(e.what()).find(c.site) != std::string::npos) << e.what();
+        }
     }
     // A refused version leaves the value alone.
     AspectRatios kept;

@@ -73,6 +73,9 @@ CDesignCutMarksDlg::CDesignCutMarksDlg(const CCutMarks& source, QWidget* parent)
     auto* tableRow = new QHBoxLayout;
     tableRow->addWidget(m_grid, 1);
     auto* side = new QVBoxLayout;
+    // The list gives the layout no size of its own: it is made as tall as a line of its text.
+    m_units->setMinimumSize(m_units->fontMetrics().horizontalAdvance(QStringLiteral("inch")) * 3,
+                            m_units->fontMetrics().height() + 8);
     side->addWidget(m_units);
     side->addWidget(m_new);
     side->addWidget(m_remove);

@@ -281,7 +281,7 @@ void CDetailsDataPage::OnBeginLabelEdit(GridNotify& notify)
 
 void CDetailsDataPage::EditGraphicCell(int row, int col)
 {
-    if (!m_document || !m_document->IsOpen() || m_document->IsReadOnly() || m_fieldTypes.value(col, -1) != DFT_GRAPHIC)
+    if (!m_document || !m_document->IsOpen() || m_fieldTypes.value(col, -1) != DFT_GRAPHIC)
         return;
     const Variant value = m_grid->GetItemValue(row, col);
     const CObjectID current(value.vt == VT_EMPTY ? QString() : VariantToText(value));
@@ -379,7 +379,7 @@ UINT CDetailsDataPage::CreateForUnmatchedCommand() const
 
 void CDetailsDataPage::CreateForUnmatched()
 {
-    if (!m_document || !m_document->IsOpen() || m_document->IsReadOnly())
+    if (!m_document || !m_document->IsOpen())
         return;
     CDetailsFromImagesSetupDlg setup(m_document, m_kind, m_grid);
     if (setup.exec() != QDialog::Accepted)
@@ -460,7 +460,7 @@ CObjectIDList CDetailsDataPage::ObjectsInScope(bool selectedOnly, bool folderOnl
 
 void CDetailsDataPage::ChangeCase()
 {
-    if (!m_document || !m_document->IsOpen() || m_document->IsReadOnly())
+    if (!m_document || !m_document->IsOpen())
         return;
     CDetailsChangeCaseDlg dialog(m_document, m_kind, m_folderKey, m_grid);
     if (dialog.exec() != QDialog::Accepted)
@@ -489,7 +489,7 @@ UINT CDetailsDataPage::PopulateCommand() const
 
 void CDetailsDataPage::Populate()
 {
-    if (!m_document || !m_document->IsOpen() || m_document->IsReadOnly())
+    if (!m_document || !m_document->IsOpen())
         return;
     CDetailsPopulateDlg dialog(m_document, m_kind, m_folderKey, m_grid);
     if (dialog.exec() != QDialog::Accepted)

@@ -59,8 +59,6 @@ bool CDetailsDataPage::OnCmdMsg(UINT id)
     if (!m_grid)
         return false;
     const bool open = m_document && m_document->IsOpen();
-    // The commands added for many objects write nothing into a job opened read-only.
-    const bool writable = open && !m_document->IsReadOnly();
     const std::pair<UINT, void (CDetailsDataPage::*)()> writingCommands[] = {
         {CreateForUnmatchedCommand(), &CDetailsDataPage::CreateForUnmatched},
         {ChangeCaseCommand(), &CDetailsDataPage::ChangeCase},
@@ -69,7 +67,7 @@ bool CDetailsDataPage::OnCmdMsg(UINT id)
     for (const auto& [command, run] : writingCommands) {
         if (id != command)
             continue;
-        if (!writable)
+        if (!open)
             return false;
         (this->*run)();
         return true;
@@ -108,25 +106,25 @@ bool CDetailsDataPage::OnCmdMsg(UINT id)
         UniqueKeys();
         return true;
     case DetailsCmd::DeleteWithImages:
-        if (!writable || SelectedIds().isEmpty())
+        if (!open || SelectedIds().isEmpty())
             return false;
         DeleteWithImages();
         return true;
     case DetailsCmd::Duplicate:
     case DetailsCmd::DuplicateWithImages:
-        if (!writable || SelectedIds().isEmpty())
+        if (!open || SelectedIds().isEmpty())
             return false;
         Duplicate(id == DetailsCmd::DuplicateWithImages);
         return true;
     case DetailsCmd::AddOrder:
-        if (!writable || m_listMode == None || SelectedIds().isEmpty() || !GetDetailsOrderEntryDialog())
+        if (!open || m_listMode == None || SelectedIds().isEmpty() || !GetDetailsOrderEntryDialog())
             return false;
         AddOrder();
         return true;
     case DetailsCmd::RemoveOrder:
     case DetailsCmd::MarkPaid:
     case DetailsCmd::MarkUnpaid:
-        if (!writable || m_listMode == None || SelectedIds().isEmpty())
+        if (!open || m_listMode == None || SelectedIds().isEmpty())
             return false;
         if (id == DetailsCmd::RemoveOrder)
             RemoveOrders();
@@ -135,7 +133,7 @@ bool CDetailsDataPage::OnCmdMsg(UINT id)
         return true;
     case DetailsCmd::AssumePaid:
     case DetailsCmd::AssumeUnpaid:
-        if (!writable)
+        if (!open)
             return false;
         // Only a change of state is written.
         if (m_document->IsPrePaid() != (id == DetailsCmd::AssumePaid))
@@ -179,14 +177,12 @@ bool CDetailsDataPage::OnUpdateCommand(UINT id, QAction* action)
     if (!m_grid)
         return false;
     const bool open = m_document && m_document->IsOpen();
-    // The commands added for many objects write nothing into a job opened read-only.
-    const bool writable = open && !m_document->IsReadOnly();
     if (id == CreateForUnmatchedCommand()) {
-        action->setEnabled(writable);
+        action->setEnabled(open);
         return true;
     }
     if (id == ChangeCaseCommand() || id == PopulateCommand()) {
-        action->setEnabled(writable);
+        action->setEnabled(open);
         return true;
     }
     if (id == ExportCommand()) {
@@ -219,19 +215,19 @@ bool CDetailsDataPage::OnUpdateCommand(UINT id, QAction* action)
     case DetailsCmd::DeleteWithImages:
     case DetailsCmd::Duplicate:
     case DetailsCmd::DuplicateWithImages:
-        if (!writable || SelectedIds().isEmpty())
+        if (!open || SelectedIds().isEmpty())
             return false;
         action->setEnabled(true);
         return true;
     case DetailsCmd::AddOrder:
-        if (!writable || m_listMode == None || SelectedIds().isEmpty() || !GetDetailsOrderEntryDialog())
+        if (!open || m_listMode == None || SelectedIds().isEmpty() || !GetDetailsOrderEntryDialog())
             return false;
         action->setEnabled(true);
         return true;
     case DetailsCmd::RemoveOrder:
     case DetailsCmd::MarkPaid:
     case DetailsCmd::MarkUnpaid:
-        if (!writable || m_listMode == None || SelectedIds().isEmpty())
+        if (!open || m_listMode == None || SelectedIds().isEmpty())
             return false;
         action->setEnabled(true);
         return true;
@@ -239,7 +235,7 @@ bool CDetailsDataPage::OnUpdateCommand(UINT id, QAction* action)
     case DetailsCmd::AssumeUnpaid:
         if (!open)
             return false;
-        action->setEnabled(writable);
+        action->setEnabled(open);
         action->setCheckable(true);
         action->setChecked(m_document->IsPrePaid() == (id == DetailsCmd::AssumePaid));
         return true;
@@ -372,7 +368,7 @@ bool CDetailsDataPage::OnOrderEvent(Event* event)
 void CDetailsDataPage::OnScannedCode(Event* event)
 {
     auto* scan = static_cast<ScannedCodeEvent*>(event);
-    if (!IsActive() || !m_view || !m_view->IsActive() || m_document->IsReadOnly())
+    if (!IsActive() || !m_view || !m_view->IsActive())
         return;
     const QString code = scan->text;
     if (dynamic_cast<BCOrderEvent*>(event)) {

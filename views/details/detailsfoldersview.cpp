@@ -590,8 +590,7 @@ bool CDetailsFoldersView::OnUpdateCommand(UINT id, QAction* action)
     case DetailsCmd::NewRootFolder:
     case DetailsCmd::NewFamily:
     case DetailsCmd::NewFamilySet:
-        // A read-only job takes no new objects.
-        action->setEnabled(open && !m_document->IsReadOnly());
+        action->setEnabled(open);
         return true;
     case DetailsCmd::Rename:
         action->setEnabled(named);

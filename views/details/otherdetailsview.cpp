@@ -329,8 +329,6 @@ void COtherDetailsView::EditOnline(int row)
 
 void COtherDetailsView::EditGraphic(int row)
 {
-    if (m_document->IsReadOnly())
-        return;
     const Variant value = m_grid->GetItemValue(row, kValueCol);
     const CObjectID current(value.vt == VT_EMPTY ? QString() : VariantToText(value));
     const GraphicFieldChoice choice = EditGraphicField(*m_document, current, this);

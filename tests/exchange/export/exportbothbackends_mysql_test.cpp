@@ -459,6 +459,40 @@ TEST_P(ExportBothBackEnds, AbortStopsBeforeTheNextSubjectAndIgnoreWritesTheLineW
     EXPECT_FALSE(QFile::exists(m_root + QStringLiteral("/Ignored/Run/Pics/B7.jpg")));
 }
 
+// A quit asked for during the run takes the dialog away; the run goes on to its end and the quit
+// is asked for again afterwards.
+TEST_P(ExportBothBackEnds, AQuitDuringTheRunLetsItEndAndIsAskedForAgain)
+{
+    const ExportJobIds ids = FillExportJob(*m_document, m_pictures, kClassSubjects);
+    auto type = TypeOf(kTextType);
+    ASSERT_TRUE(type);
+    CExport run = Run(ids, QStringLiteral("Quit"));
+    std::unique_ptr<CExportTo> exporter(type->CreateExporter(run));
+    CExportDlg dialog(m_document, exporter.get());
+    dialog.SetAfterSubject([&](int done) {
+        if (done == 1)
+            QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+    });
+    EXPECT_TRUE(dialog.RunExport());
+    EXPECT_EQ(dialog.OverallProgress()->value(), 100);
+    EXPECT_EQ(CrLfLines(ReadAll(m_root + QStringLiteral("/Quit/Run/list.txt"))).size(), 4) << "the run ends";
+    // The quit is waiting again; caught here so that the tests go on.
+    struct Catcher : QObject {
+        int quits = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != QEvent::Quit)
+                return false;
+            ++quits;
+            return true;
+        }
+    } catcher;
+    QCoreApplication::instance()->installEventFilter(&catcher);
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::Quit);
+    QCoreApplication::instance()->removeEventFilter(&catcher);
+    EXPECT_EQ(catcher.quits, 1);
+}
+
 // Retry at a missing picture file, once the file is back, exports the picture as usual.
 TEST_P(ExportBothBackEnds, RetryAfterThePictureIsBackExportsIt)
 {

@@ -10,6 +10,7 @@
 #include "views/design/designersettings.h"
 #include "views/design/designimageview.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -96,6 +97,20 @@ TEST(CutMarksDialog, SwitchingToMillimetresKeepsWholeNumbersAndBackGivesTheirInc
     ASSERT_EQ(dialog.CutMarks().marks.size(), 1u);
     EXPECT_EQ(dialog.CutMarks().marks[0].offset, double(float(25 / 25.4)));
     EXPECT_EQ(dialog.CutMarks().units, Inches);
+}
+
+// The units list stands beside the table where it can be seen and chosen, showing the units.
+TEST(CutMarksDialog, TheUnitsListIsShownWithTheUnitsOfTheMarks)
+{
+    CDesignCutMarksDlg dialog(InchMarks({{1.0, true}}));
+    dialog.show();
+    QApplication::processEvents();
+    CMenuList* units = dialog.Units();
+    ASSERT_TRUE(units->isVisible());
+    EXPECT_GE(units->height(), units->fontMetrics().height()) << "a list of no height cannot be chosen";
+    EXPECT_GE(units->width(), units->fontMetrics().horizontalAdvance(QStringLiteral("inch")));
+    EXPECT_EQ(units->GetIntValue(), Inches);
+    dialog.reject();
 }
 
 TEST(CutMarksDialog, ANewRowIsHardAndRemoveFollowsTheFocusRow)

@@ -482,4 +482,38 @@ TEST_F(DetailsPagesTest, CustomerOrderNumbersChooseOrMakeTheCurrentCustomer)
     EXPECT_FALSE(action.isEnabled());
 }
 
+// A job file opened read-only still takes the page's commands; only saving the changes is refused.
+TEST_F(DetailsPagesTest, AReadOnlyJobTakesTheCommandsOverManyObjects)
+{
+    ASSERT_TRUE(doc.SaveDocument());
+    doc.CloseDocument();
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(doc.OpenDocument(path, OpenReadOnly));
+    ASSERT_TRUE(doc.IsReadOnly());
+    view->ShowAll();
+    ASSERT_FALSE(doc.EnterPreOrder(CTypedObjectID(OT_SUBJECT, ann), QStringLiteral("B"), CObjectID(), CObjectID()).IsEmpty());
+    Select(itemsPage, {ann});
+    const struct {
+        UINT command;
+        const char* what;
+    } commands[] = {
+        {DetailsCmd::MarkPaid, "mark paid"},      {DetailsCmd::MarkUnpaid, "mark unpaid"},
+        {DetailsCmd::RemoveOrder, "remove order"}, {DetailsCmd::Duplicate, "duplicate"},
+        {DetailsCmd::DeleteWithImages, "delete with images"}, {DetailsCmd::AssumePaid, "assume paid"},
+        {DetailsCmd::AssumeUnpaid, "assume unpaid"},
+    };
+    for (const auto& c : commands) {
+        QAction action(nullptr);
+        EXPECT_TRUE(itemsPage->OnUpdateCommand(c.command, &action) && action.isEnabled()) << c.what;
+    }
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::MarkPaid));
+    EXPECT_TRUE(doc.HasPreOrderPaid(CTypedObjectID(OT_SUBJECT, ann), CObjectID()));
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::AssumePaid));
+    EXPECT_TRUE(doc.IsPrePaid());
+    const int subjects = Listed(itemsPage).size();
+    Select(itemsPage, {ann});
+    ASSERT_TRUE(itemsPage->OnCmdMsg(DetailsCmd::Duplicate));
+    EXPECT_EQ(Listed(itemsPage).size(), subjects + 1);
+}
+
 } // namespace
