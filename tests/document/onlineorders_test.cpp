@@ -519,6 +519,37 @@ TEST_F(OnlineOrders, OnlyStoredPosesAreAcknowledged)
     EXPECT_TRUE(Posts().isEmpty());
 }
 
+// The poses' acknowledgement waits inside a cancellable progress as the orders' does.
+TEST_F(OnlineOrders, AStalledAcknowledgementOfPosesCanBeCancelled)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    const QString file = m_folder + QStringLiteral("/pose.jpg");
+    ASSERT_TRUE(picture.save(file, "JPG"));
+    const CObjectID image = ImportImageFile(doc, file, true);
+    ASSERT_FALSE(image.IsEmpty());
+    doc.MatchImagesToObject(CObjectIDList{doc.GetMatchTableKey(image)}, CTypedObjectID(OT_SUBJECT, ann));
+    ASSERT_TRUE(doc.SaveDocument());
+    ordersAnswer = portalfake::Xml("<zepimageposes><pose image=\"" + doc.GetImageKey(image).toUtf8() + "\" pose=\"L\"/></zepimageposes>");
+    noProgressMs = 60000;
+    server.handler = [this](const Received& r) {
+        if (r.method == "POST") {
+            Answer silent;
+            silent.stall = true;
+            return silent;
+        }
+        return Serve(r);
+    };
+    CancelOnPost ui(server);
+    ScopedUserInterface installed(&ui);
+    MessageLog messages;
+    doc.DownloadOnlinePoses();
+    ASSERT_EQ(Posts().size(), 1);
+    EXPECT_EQ(messages.Texts(), (QStringList{QStringLiteral("Download completed"),
+                                             QStringLiteral("Set processed failed.\n\nThe transfer was cancelled.")}));
+    EXPECT_EQ(doc.GetImagePose(image).count(QStringLiteral("L")), 1u);
+}
+
 TEST_F(OnlineOrders, RegistrationsMakeTheirSubjectAndStopWhenNothingIsStored)
 {
     SetFacesServiceProvider([] { return std::make_shared<FakeFaces>(); });

@@ -2,6 +2,7 @@
 #include "tests/support/testenv.h"
 #include "tests/zorimage/bitmaptestutil.h"
 #include "tests/zorimage/compositetestutil.h"
+#include "zorimage/bitmapcodec.h"
 #include "zorimage/imagestore.h"
 
 #include "platform/com/bstr.h"
@@ -10,6 +11,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 
 #include <atomic>
 #include <fcntl.h>
@@ -454,4 +456,40 @@ TEST(EngineGraphics, AStoredGraphicThatNamesAFileIsRefused)
     if (SUCCEEDED(hr)) {
         EXPECT_FALSE(AnyRed(DrawAt(ComPtr<IUnknown>(loaded).As<IImage>().Get(), 72))) << "a file of this machine was drawn";
     }
+}
+
+// The picture readers of images, knock-outs and imports take an SVG file (whatever its name) for a
+// drawing before they read anything of it, and so never hand it to the SVG renderer; telling it
+// opens nothing the drawing names.
+TEST(EngineGraphics, APictureReaderTellsADrawingByItsBytesAndOpensNothingItNames)
+{
+    const QString folder = testenv::NewFolder(QStringLiteral("drawingnamed"));
+    const QString fifoPath = folder + QStringLiteral("/pipe.png");
+    WatchedFifo fifo(fifoPath);
+    ASSERT_TRUE(fifo.Made());
+    const QByteArray drawing = PictureGraphic(QFile::encodeName(fifoPath), "xlink:href");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool isDrawing;
+    } cases[] = {
+        {"photo.jpg", drawing, true},
+        {"drawing.svg", drawing, true},
+        {"no-suffix", drawing, true},
+        {"red.png", RedPng(), false},
+        {"red.jpg", RedPng(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + QLatin1Char('/') + QString::fromLatin1(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        QImageReader reader(path);
+        EXPECT_EQ(codec::IsDrawingFormat(reader.format()), c.isDrawing) << reader.format().constData();
+    }
+    EXPECT_TRUE(codec::IsDrawingFormat("SVGZ"));
+    EXPECT_FALSE(codec::IsDrawingFormat("png"));
+    EXPECT_FALSE(fifo.Opened()) << "telling the format opened what the drawing names";
 }
