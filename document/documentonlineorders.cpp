@@ -195,6 +195,9 @@ struct OrderBackgrounds {
     QMap<QString, Entry> inReply;
     QSet<QString> inJob;
     QSet<QString> handled;
+    // A background of the order failed to arrive: the order is not acknowledged, so that the
+    // service offers it, and the background, again.
+    bool missing = false;
 };
 
 // Downloads and adds a background that an image of the order names, once per order and only when
@@ -209,9 +212,12 @@ void HandleBackground(CTheDocument& doc, CPortalClient& client, const QString& o
         throw std::runtime_error(QStringLiteral("Background [%1] missing from downloaded XML").arg(key).toStdString());
     if (!backgrounds.inJob.contains(key)) {
         QByteArray bytes;
-        if (doc.DownloadOfferBackground(client, offerKey, key, bytes)) {
+        bool again = false;
+        if (doc.DownloadOfferBackground(client, offerKey, key, bytes, &again)) {
             doc.AddBackground(key, entry->code, entry->source, bytes);
             backgrounds.inJob.insert(key);
+        } else if (again) {
+            backgrounds.missing = true;
         }
     }
     backgrounds.handled.insert(key);
@@ -285,7 +291,7 @@ bool ReadItem(CTheDocument& doc, CPortalClient& client, const Element& e, const 
 }
 
 // Builds one order of the reply and imports it; answers its key.
-QString ImportDownloadedOrder(CTheDocument& doc, CPortalClient& client, const Element& e)
+QString ImportDownloadedOrder(CTheDocument& doc, CPortalClient& client, const Element& e, bool* complete)
 {
     QDateTime created = portalxml::IsoDateTime(e.Attribute("date"));
     if (created.isValid())
@@ -363,6 +369,7 @@ QString ImportDownloadedOrder(CTheDocument& doc, CPortalClient& client, const El
             order.Items.append(item);
     }
     doc.ImportOnlineOrder(order);
+    *complete = !backgrounds.missing;
     return order.OrderKey;
 }
 
@@ -391,8 +398,10 @@ std::unique_ptr<CPortalClient> MakePortalClient(std::int32_t mode)
 }
 
 bool CTheDocument::DownloadOfferBackground(CPortalClient& client, const QString& offerKey, const QString& backgroundKey,
-                                           QByteArray& bytes)
+                                           QByteArray& bytes, bool* again)
 {
+    if (again)
+        *again = false;
     // A key that cannot be sent fails this background only; the order goes on.
     QString path;
     try {
@@ -410,6 +419,8 @@ bool CTheDocument::DownloadOfferBackground(CPortalClient& client, const QString&
     try {
         const PortalResponse reply = client.Get(path);
         if (reply.status != 200) {
+            if (again)
+                *again = true;
             AfxMessageBox(QStringLiteral("Unable to read background from the server.\n\n") + PortalResponseText(reply),
                           MB_ICONERROR);
             return false;
@@ -419,7 +430,14 @@ bool CTheDocument::DownloadOfferBackground(CPortalClient& client, const QString&
     } catch (const CPortalCancelled&) {
         // The user stopped the download: the run ends rather than going on without backgrounds.
         throw;
-    } catch (const CInternetException&) {
+    } catch (const CInternetException& e) {
+        // A cut reply or a time-out is said, with the background it lost.
+        if (again)
+            *again = true;
+        AfxMessageBox(QStringLiteral("Unable to read background \"%1\" of the offer from the server; the order that "
+                                     "names it is not marked processed, so that it is offered again.\n\n%2")
+                          .arg(backgroundKey, e.GetErrorText()),
+                      MB_ICONERROR);
         return false;
     }
 }
@@ -487,8 +505,12 @@ void CTheDocument::DownloadOnlineOrders()
                     }
                 }
                 if (const Element* orders = root.First("orders"))
-                    for (const Element* e : orders->Every("order"))
-                        imported.append(ImportDownloadedOrder(*this, *client, *e));
+                    for (const Element* e : orders->Every("order")) {
+                        bool complete = true;
+                        const QString key = ImportDownloadedOrder(*this, *client, *e, &complete);
+                        if (complete)
+                            imported.append(key);
+                    }
             }
             completed = true;
         }
@@ -509,9 +531,17 @@ void CTheDocument::DownloadOnlineOrders()
         if (!IsModified()) {
             const QString basePath = (accountMode ? QStringLiteral("quorbis/orders/") : QStringLiteral("zep/orders/"))
                                      + PortalPathSegment(GetJobKey());
-            const PortalResponse ack = AcknowledgeOnlineOrders(*client, basePath, imported);
-            if (!ack.IsSuccess())
-                AfxMessageBox(QStringLiteral("Set processed failed.\n\n") + PortalResponseText(ack), MB_ICONWARNING);
+            // Inside a progress of its own: a server that stalls here can be cancelled.
+            try {
+                CBusyApp busy(QStringLiteral("Marking the orders processed ... please wait."));
+                CMainWndDisabler disabler;
+                PortalProgressScope cancellable(*client, busy);
+                const PortalResponse ack = AcknowledgeOnlineOrders(*client, basePath, imported);
+                if (!ack.IsSuccess())
+                    AfxMessageBox(QStringLiteral("Set processed failed.\n\n") + PortalResponseText(ack), MB_ICONWARNING);
+            } catch (const CInternetException& e) {
+                AfxMessageBox(QStringLiteral("Set processed failed.\n\n") + e.GetErrorText(), MB_ICONWARNING);
+            }
         }
         ProcessPreOrders(false);
     });

@@ -587,8 +587,10 @@ public:
     // The online ordering service. The downloads are the handlers of their commands: enabled
     // while a job is open (registrations also need the face service); each reports its failures.
     void DownloadOnlineOrders();
+    // False when the background did not arrive; *again then tells whether fetching it later may
+    // bring it (the server failed or refused it), rather than never (a key that cannot be sent).
     bool DownloadOfferBackground(CPortalClient& client, const QString& offerKey, const QString& backgroundKey,
-                                 QByteArray& bytes);
+                                 QByteArray& bytes, bool* again = nullptr);
     PortalResponse AcknowledgeOnlineOrders(CPortalClient& client, const QString& basePath, const QStringList& orderKeys);
     void DownloadOnlinePoses();
     PortalResponse AcknowledgeOnlinePoses(CPortalClient& client, const QString& path,

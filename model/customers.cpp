@@ -297,6 +297,10 @@ Archive& ReadArchiveCustomersList(Archive& ar, CCustomersList& list, bool* clear
         recordLengths->clear();
     DWORD count = 0;
     ar.ReadDword(count);
+    // A count with the top bit set would read as negative and give an empty list that the next
+    // save writes over the stored one: refused as a count past the stream's end is.
+    if (count >= 0x80000000u)
+        throw Archive::EndOfFile(__FILE__, __LINE__);
     for (std::int32_t i = 0; i < std::int32_t(count); ++i) {
         CCustomer c;
         const std::uint32_t start = recordLengths ? ar.Seek(0, 1) : 0;

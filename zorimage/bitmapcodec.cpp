@@ -290,6 +290,12 @@ SizeFor FitInside(const QSize& maxSize)
     };
 }
 
+bool IsDrawingFormat(const QByteArray& format)
+{
+    const QByteArray f = format.toLower();
+    return f == "svg" || f == "svgz";
+}
+
 HRESULT DecodeSized(const QByteArray& data, const SizeFor& sizeFor, Decoded* out, QString* error)
 {
     QBuffer buffer;
@@ -299,7 +305,7 @@ HRESULT DecodeSized(const QByteArray& data, const SizeFor& sizeFor, Decoded* out
     reader.setAutoTransform(false);
     const QByteArray format = reader.format();
     // Drawings belong to the graphic object: Qt's plugin would rasterise them at their nominal size.
-    if (format.isEmpty() || format == "svg" || format == "svgz" || !reader.canRead()) {
+    if (format.isEmpty() || IsDrawingFormat(format) || !reader.canRead()) {
         *error = QStringLiteral("not a picture the engine reads");
         return ZI_E_UNKNOWNFORMAT;
     }

@@ -24,6 +24,12 @@ struct Decoded {
     std::map<LONG, QVariant> metadata;   // EXIF tags by number
 };
 
+// Whether a picture reader (QImageReader) took the file for a drawing: its SVG plugin would hand
+// it to the SVG renderer, which opens whatever the SVG names (any picture of the machine, a FIFO).
+// A file read as a raster picture is never read as such, whatever its name says; the format is
+// told from the first bytes, and nothing the file names is opened to tell it.
+bool IsDrawingFormat(const QByteArray& format);
+
 // Decodes file bytes; with a valid maxSize a larger picture is decoded to fit inside it, keeping
 // its proportions (JPEG through the decoder's own scaling). The size is checked against the
 // pixel budget before any pixel is decoded.

@@ -625,6 +625,9 @@ HRESULT LoadNestedItem(ItemReader& in, ComPtr<IImage>& item)
     if (FAILED(hr))
         return hr;
     hr = persist->Load(stream.Get());
+    // A graphic that names something outside itself is refused with its own reason.
+    if (hr == ZI_E_OUTSIDE)
+        return hr;
     if (FAILED(hr))
         return ZI_E_BADSTREAM;
     item = image;
@@ -679,6 +682,8 @@ HRESULT CompositeImage::LoadSelf(ItemReader& in)
         c.name = one.Text();
         ComPtr<IImage> image;
         const HRESULT hr = LoadNestedItem(one, image);
+        if (hr == ZI_E_OUTSIDE)
+            return hr;
         if (FAILED(hr) || !one.Ok() || !one.AtEnd())
             return ZI_E_BADSTREAM;
         if (image) {
@@ -692,6 +697,8 @@ HRESULT CompositeImage::LoadSelf(ItemReader& in)
         const QString name = one.Text();
         ComPtr<IImage> image;
         const HRESULT hr = LoadNestedItem(one, image);
+        if (hr == ZI_E_OUTSIDE)
+            return hr;
         if (FAILED(hr) || !one.Ok() || !one.AtEnd())
             return ZI_E_BADSTREAM;
         if (image)

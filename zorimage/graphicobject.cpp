@@ -35,6 +35,90 @@ bool LooksLikeSvg(const QByteArray& data)
     }
     return false;
 }
+// A reference that stays inside the graphic: a fragment of it ("#id"), or for a picture data
+// carried in the reference itself.
+bool InsideReference(const QStringRef& target, bool pictureData)
+{
+    const QString t = target.trimmed().toString();
+    if (t.startsWith(QLatin1Char('#')))
+        return true;
+    return pictureData && t.startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
+}
+
+// The first url(...) in a style text that leaves the graphic, or empty; "@import" always does.
+QString OutsideInStyle(const QString& text)
+{
+    if (text.contains(QLatin1String("@import"), Qt::CaseInsensitive))
+        return QStringLiteral("@import");
+    for (int at = text.indexOf(QLatin1String("url("), 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(QLatin1String("url("), at + 4, Qt::CaseInsensitive)) {
+        const int end = text.indexOf(QLatin1Char(')'), at + 4);
+        QString target = text.mid(at + 4, end < 0 ? -1 : end - at - 4).trimmed();
+        if (target.size() >= 2 && (target.startsWith(QLatin1Char('"')) || target.startsWith(QLatin1Char('\''))))
+            target = target.mid(1, target.size() - 2).trimmed();
+        if (!InsideReference(QStringRef(&target), true))
+            return QStringLiteral("url(%1)").arg(target);
+    }
+    return QString();
+}
+
+// What the SVG names outside itself, read as the SVG renderer reads it (entities expanded the
+// same way): a picture, a use, a style or a stylesheet that points at a file or a URL. Empty
+// when it draws only what it carries. The renderer would open any such file, a FIFO included,
+// on the caller's thread, so nothing named is ever looked at here either.
+QString OutsideReference(const QByteArray& data)
+{
+    QXmlStreamReader xml(data);
+    QString element;
+    bool inStyle = false;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
+            for (const QXmlStreamEntityDeclaration& entity : xml.entityDeclarations()) {
+                if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
+                    return QStringLiteral("the external entity \"%1\" (%2)").arg(entity.name().toString(), entity.systemId().toString());
+            }
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            if (xml.processingInstructionTarget().compare(QLatin1String("xml-stylesheet"), Qt::CaseInsensitive) == 0)
+                return QStringLiteral("the style sheet <?xml-stylesheet %1?>").arg(xml.processingInstructionData().toString());
+            break;
+        case QXmlStreamReader::StartElement: {
+            element = xml.name().toString();
+            inStyle = element == QLatin1String("style");
+            for (const QXmlStreamAttribute& a : xml.attributes()) {
+                const QString name = a.qualifiedName().toString();
+                // A hyperlink is only followed by a viewer, never drawn.
+                if (a.name() == QLatin1String("href") && element != QLatin1String("a")
+                    && !InsideReference(a.value(), element == QLatin1String("image")))
+                    return QStringLiteral("<%1 %2=\"%3\">").arg(element, name, a.value().left(200).toString());
+                const QString style = OutsideInStyle(a.value().toString());
+                if (!style.isEmpty())
+                    return QStringLiteral("<%1 %2=\"%3\">").arg(element, name, style.left(200));
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            inStyle = false;
+            break;
+        case QXmlStreamReader::Characters:
+            if (inStyle) {
+                const QString style = OutsideInStyle(xml.text().toString());
+                if (!style.isEmpty())
+                    return QStringLiteral("<style> %1").arg(style.left(200));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QString();
+}
+
+QString OutsideText(const QString& reference)
+{
+    return QStringLiteral("it names %1 outside itself; a graphic draws only what it carries").arg(reference);
+}
 } // namespace
 
 GraphicObject::GraphicObject() = default;
@@ -50,10 +134,16 @@ HRESULT GraphicObject::QueryOtherInterface(REFIID iid, void** object)
     return E_NOINTERFACE;
 }
 
-bool GraphicObject::SetData(const QByteArray& data)
+bool GraphicObject::SetData(const QByteArray& data, QString* outside)
 {
     if (!LooksLikeSvg(data))
         return false;
+    const QString reference = OutsideReference(data);
+    if (!reference.isEmpty()) {
+        if (outside)
+            *outside = OutsideText(reference);
+        return false;
+    }
     auto renderer = std::make_unique<QSvgRenderer>(data);
     if (!renderer->isValid())
         return false;
@@ -92,7 +182,12 @@ HRESULT GraphicObject::LoadFile(BSTR path, LONG)
         return S_OK;
     }
     // Not a vector picture (a photograph, say): callers then try it as a bitmap.
-    return SetData(data) ? S_OK : S_FALSE;
+    QString outside;
+    if (SetData(data, &outside))
+        return S_OK;
+    if (!outside.isEmpty())
+        return GraphicFail(ZI_E_OUTSIDE, IID_IGraphicObject, QStringLiteral("%1 is not loaded: %2").arg(file, outside));
+    return S_FALSE;
 }
 
 HRESULT GraphicObject::get_Width(LONG* width)
@@ -164,8 +259,12 @@ HRESULT GraphicObject::LoadFromStream(IStream* stream, LONG)
     const quint16 version = r.U16();
     const quint8 kind = r.U8();
     const QByteArray data = r.Bytes();
-    if (!r.Ok() || !r.AtEnd() || version != kGraphicVersion || kind != kSvg || !SetData(data))
+    QString outside;
+    if (!r.Ok() || !r.AtEnd() || version != kGraphicVersion || kind != kSvg || !SetData(data, &outside)) {
+        if (!outside.isEmpty())
+            return GraphicFail(ZI_E_OUTSIDE, IID_IGraphicObject2, QStringLiteral("The stored graphic is not loaded: %1").arg(outside));
         return GraphicFail(ZI_E_BADSTREAM, IID_IGraphicObject2, QStringLiteral("the graphic record is damaged"));
+    }
     return S_OK;
 }
 
@@ -278,7 +377,11 @@ HRESULT GraphicImage::LoadSelf(ItemReader& in)
     if (FAILED(CreateMemoryStream(record, stream.ReleaseAndGetAddressOf())))
         return ZI_E_BADSTREAM;
     auto graphic = MakeCom<GraphicObject>();
-    if (FAILED(graphic->LoadFromStream(stream.Get(), 0)))
+    // A graphic that names something outside itself says so, rather than "damaged".
+    const HRESULT hr = graphic->LoadFromStream(stream.Get(), 0);
+    if (hr == ZI_E_OUTSIDE)
+        return hr;
+    if (FAILED(hr))
         return ZI_E_BADSTREAM;
     m_graphic = ComPtr<IGraphicObject>(static_cast<IGraphicObject*>(graphic.Get()));
     return S_OK;

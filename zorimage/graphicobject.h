@@ -16,8 +16,9 @@ public:
     GraphicObject();
     // The graphic's file bytes (empty when none).
     const QByteArray& Data() const { return m_data; }
-    // Takes SVG bytes; false when they are no SVG picture (nothing changes then).
-    bool SetData(const QByteArray& data);
+    // Takes SVG bytes; false when they are no SVG picture or when they name anything outside
+    // themselves (a file, a URL), which *outside then describes (nothing changes then).
+    bool SetData(const QByteArray& data, QString* outside = nullptr);
 
     // IGraphicObject
     HRESULT LoadFile(BSTR path, LONG flags) override;

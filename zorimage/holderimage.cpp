@@ -211,8 +211,9 @@ HRESULT HolderImage::LoadSelf(ItemReader& in)
     const quint8 kept = in.U8();
     if (kept > 1)
         return ZI_E_BADSTREAM;
-    if (kept && LoadNestedItem(in, m_image) == ZI_E_BADSTREAM)
-        return ZI_E_BADSTREAM;
+    const HRESULT nested = kept ? LoadNestedItem(in, m_image) : S_OK;
+    if (nested == ZI_E_BADSTREAM || nested == ZI_E_OUTSIDE)
+        return nested;
     if (version == kFilteredHolderVersion) {
         const qint32 kindOfFilter = in.I32();
         const quint32 count = in.Count(8);

@@ -948,6 +948,13 @@ HRESULT ImageItem::Load(IStream* stream)
     if (!r.Ok())
         return bad(QStringLiteral("the item record is cut short or damaged"));
     hr = loaded->LoadSelf(r);
+    // A refusal the element explained keeps its own message.
+    if (hr == ZI_E_OUTSIDE) {
+        LARGE_INTEGER back{};
+        back.QuadPart = LONGLONG(start.QuadPart);
+        stream->Seek(back, STREAM_SEEK_SET, nullptr);
+        return hr;
+    }
     if (FAILED(hr) || !r.Ok() || !r.AtEnd())
         return bad(QStringLiteral("the %1 record is cut short or damaged").arg(SourceName()));
     // Effects are made only from classes registered for streams; others are left out.

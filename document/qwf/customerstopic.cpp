@@ -31,6 +31,7 @@ void CCustomersTopic::Load(IStorage* root)
         keys.push_back(list.Deref(it).Id);
     m_rooms.Assign(keys, lengths);
     // The file still holds a password in clear: the next save writes it hashed.
+    m_clearInFile = clearPassword;
     if (clearPassword)
         SetModified();
 }
@@ -59,4 +60,5 @@ void CCustomersTopic::Save(IStorage* root)
                       std::move(records), [](const CCustomer& customer) { return customer.Id; }, WriteArchiveCustomer,
                       WriteArchiveCustomerSized));
     ar.Commit();
+    m_clearInFile = false;
 }

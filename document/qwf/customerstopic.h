@@ -15,11 +15,17 @@ public:
     {
         list.Clear();
         m_rooms.Clear();
+        m_clearInFile = false;
     }
+    // The file as opened holds a customer password in clear (an older build wrote it); false once
+    // a save has written the list hashed. The bytes that held it may still be in the file then.
+    bool ClearInFile() const { return m_clearInFile; }
+    void SetClearInFile(bool clear) { m_clearInFile = clear; }
 
     CCustomersList list;
 
 private:
+    bool m_clearInFile = false;
     // The room each customer record takes in the list stream, as last read or written.
     CRecordRooms m_rooms;
 };

@@ -178,6 +178,9 @@ private:
     void OpenForWork(const QString& path);
     // Writes every table and commits: the body of Save once it has decided to write.
     void StoreJobFile();
+    // After a save that wrote hashed the clear passwords an older build left in the file at path:
+    // the file is written anew, so that none of the sectors that held them remains.
+    void DropFreedSecrets(const QString& path, bool hadClear);
     void ReleaseRoot();
     // Points the design library at the job's workspace templates, or at the program's template
     // folders with the extra folder.

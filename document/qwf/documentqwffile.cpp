@@ -6,6 +6,7 @@
 
 #include "document/qwf/attributestopic.h"
 #include "document/qwf/colorprofilestopic.h"
+#include "document/qwf/customerstopic.h"
 #include "document/qwf/headertopic.h"
 #include "document/qwf/jobfiletopic.h"
 #include "document/qwf/queuestopic.h"
@@ -542,9 +543,27 @@ void CTheDocumentQWF::StoreJobFile()
     // A file in the layout Save writes holds every topic that is not marked; any other (just
     // created, an offer file, an older layout) is written whole.
     const bool whole = m_upgraded || !FileInCurrentLayout(m_root.Get());
+    const bool hadClear = m_customers->ClearInFile();
     WriteJobFileStreams(whole ? SaveScope::Everything : SaveScope::Changed);
+    DropFreedSecrets(m_path.isEmpty() ? m_tempPath : m_path, hadClear);
     SetWritten();
     RaiseFileEvent(FileEventKind::Saved);
+}
+
+void CTheDocumentQWF::DropFreedSecrets(const QString& path, bool hadClear)
+{
+    if (!hadClear || m_customers->ClearInFile() || path.isEmpty())
+        return;
+    // The save is committed: the copy holds what the file holds now, and only that.
+    ReleaseRoot();
+    const HRESULT hr = CompactCompoundFile(path);
+    OpenForWork(path);
+    if (FAILED(hr)) {
+        // The next save tries again.
+        m_customers->SetClearInFile(true);
+        m_customers->SetModified();
+        throw CMyException(hr, FailureText(568, hr, path));
+    }
 }
 
 bool CTheDocumentQWF::SaveDocumentAs()
@@ -602,7 +621,9 @@ bool CTheDocumentQWF::SaveDocumentAs()
         m_root = opened;
         m_path = target;
         m_readOnly = false;
+        const bool hadClear = m_customers->ClearInFile();
         WriteJobFileStreams(SaveScope::Everything);
+        DropFreedSecrets(target, hadClear);
     }
     m_readOnly = false;
     SetWritten();
@@ -689,6 +710,7 @@ bool CTheDocumentQWF::SaveCopyAs(const QString& path)
         throw CMyException(E_POINTER, FailureText(568, E_POINTER, target));
     const QString temporary = NewTempBeside(target);
     HRESULT hr = S_OK;
+    const bool hadClear = m_customers->ClearInFile();
     try {
         ComPtr<IStorage> copy;
         hr = CopyRootTo(m_root.Get(), temporary, copy);
@@ -716,11 +738,16 @@ bool CTheDocumentQWF::SaveCopyAs(const QString& path)
             m_root = copy;
             m_readOnly = false;
             WriteJobFileStreams(SaveScope::Everything);
+            // The copy took the clear list along before it was written hashed; the open file
+            // still holds it until its own save.
+            m_customers->SetClearInFile(hadClear);
         }
     } catch (...) {
         DeleteFilePath(temporary);
         throw;
     }
+    if (SUCCEEDED(hr) && hadClear)
+        hr = CompactCompoundFile(temporary);
     if (SUCCEEDED(hr))
         hr = ReplaceFile(target, temporary);
     if (FAILED(hr)) {

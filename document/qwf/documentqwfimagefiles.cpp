@@ -1,6 +1,7 @@
 // Image files and renditions in the job file: finding an image's files on disk (stored paths of
 // any site through the path mapping) and handing out its pictures, sizes and paths.
 #include "document/qwf/documentqwf.h"
+#include "zorimage/bitmapcodec.h"
 
 #include "document/qwf/imagestopic.h"
 #include "core/filenameparts.h"
@@ -146,7 +147,8 @@ HRESULT CTheDocumentQWF::CheckImageFile(const CObjectID& image)
     const QString path = GetImageFullPath(image, 1);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return E_CANNOT_FIND_IMAGE_FILE;
-    return QImageReader(path).canRead() ? S_OK : E_CANNOT_OPEN_IMAGE_FILE;
+    QImageReader reader(path);
+    return reader.canRead() && !zorImage::codec::IsDrawingFormat(reader.format()) ? S_OK : E_CANNOT_OPEN_IMAGE_FILE;
 }
 
 ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetOriginalImage(const CObjectID& image)

@@ -132,6 +132,9 @@ public:
     bool LoadJob(qint32 jobId, OpenFlags flags);
     // The open's steps after the job row is taken.
     bool LoadTakenJob(const DatabaseJobRow& row, OpenFlags flags);
+    // Rows of the open job that an older build left with clear passwords get their hashes, all in
+    // one transaction; true when any did. A login that may not write them leaves them as they are.
+    bool HashClearPasswords();
     // Attaches the store the job row names; a store file that is missing or will not open is
     // asked about. False when the user would rather not go on without it.
     bool AttachJobStore(const DatabaseJobRow& row);

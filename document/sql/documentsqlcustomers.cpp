@@ -2,12 +2,14 @@
 // rows of Customers, with the key and record caches.
 #include "document/sql/documentsql.h"
 
+#include "core/myexception.h"
 #include "core/textconv.h"
 #include "document/jobfileevents.h"
 #include "document/sql/documentsqlcaches_p.h"
 #include "document/sql/documentsqlcustomers_p.h"
 #include "platform/system/passwordhash.h"
 #include "sql/likepattern.h"
+#include "sql/mysql.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 #include "sql/statements.h"
@@ -43,6 +45,11 @@ const sql::StatementRegistration kDocumentsqlcustomersStatements{
      14},
     {"customers", "SetPassword", "UPDATE Customers SET Password=? WHERE CustomerID=?", 2},
     {"customers", "StoredPassword", "SELECT Password FROM Customers WHERE CustomerID=?", 1},
+    // Passwords of the job that are not hashes yet (an older build kept them in clear).
+    {"customers", "ClearPasswords",
+     "SELECT CustomerID,Password FROM Customers WHERE JobID=? AND Password IS NOT NULL AND Password<>'' "
+     "AND Password NOT LIKE '$pbkdf2-sha256$%'",
+     1},
     {"customers", "ClearOrders", "UPDATE Orders SET CustomerID=NULL WHERE CustomerID=?", 1},
     {"customers", "Delete", "DELETE FROM Customers WHERE CustomerID=?", 1},
 };
@@ -136,6 +143,44 @@ CObjectIDList CTheDocumentSQL::GetCustomers() const
     auto statement = m_statements->Prepare(sql::FindStatement("customers", "List"));
     statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
     return ReadIdList(*statement);
+}
+
+bool CTheDocumentSQL::HashClearPasswords()
+{
+    const sql::Value job(std::int32_t(GetOpenJobID()));
+    try {
+        sql::Transaction transaction(Server());
+        auto clear = m_statements->Prepare(sql::FindStatement("customers", "ClearPasswords"));
+        clear->BindValue(0, job);
+        auto rows = clear->Execute();
+        std::vector<std::pair<sql::Value, QString>> found;
+        while (rows->Next()) {
+            sql::Value id, password;
+            rows->GetValue(0, &id);
+            rows->GetValue(1, &password);
+            found.emplace_back(id, password.ToQString());
+        }
+        rows.reset();
+        if (found.empty())
+            return false;
+        auto setPassword = m_statements->Prepare(sql::FindStatement("customers", "SetPassword"));
+        for (const auto& row : found) {
+            const QString hashed = StoredPasswordForm(row.second);
+            // No random salt: the row stays as it is rather than lose its password.
+            if (hashed.isEmpty())
+                throw CMyException(E_FAIL, QStringLiteral("A customer password of the job cannot be hashed: no random salt could be had."));
+            BindText(*setPassword, 0, hashed);
+            setPassword->BindValue(1, row.first);
+            setPassword->Execute();
+        }
+        transaction.Commit();
+        return true;
+    } catch (const sql::MySql::Error& e) {
+        // A login that may only read the job (UPDATE denied, a read-only server) opens it as it is.
+        if (e.Number() == 1142 || e.Number() == 1143 || e.Number() == 1290 || e.Number() == 1792)
+            return false;
+        throw;
+    }
 }
 
 CCustomer& CTheDocumentSQL::GetCustomerRecord(const CObjectID& customer) const

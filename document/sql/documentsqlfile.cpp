@@ -346,6 +346,9 @@ bool CTheDocumentSQL::LoadTakenJob(const DatabaseJobRow& row, OpenFlags flags)
     }
 
     CWaitCursor wait;
+    // Once, by the first open that may write: no clear password waits for its customer's write.
+    if (!(flags & OpenReadOnly))
+        HashClearPasswords();
     const QString previousTemplateFolder = m_templateFolder;
     LoadJobFolders((flags & OpenLoadDesigns) != 0);
     if (!(flags & OpenSkipPostOpen))

@@ -3,6 +3,7 @@
 // preference, the default kind, the mask and background links, view sets, poses, the primary
 // mark, retouch records and the check of an image's file.
 #include "document/sql/documentsql.h"
+#include "zorimage/bitmapcodec.h"
 
 #include "core/myexception.h"
 #include "core/shellhelpers.h"
@@ -644,7 +645,8 @@ HRESULT CTheDocumentSQL::CheckImageFile(const CObjectID& image)
         const QString path = GetImageFullPath(image, ImageKindOriginal);
         if (path.isEmpty() || !QFileInfo(path).isFile())
             return E_CANNOT_FIND_IMAGE_FILE;
-        return QImageReader(path).canRead() ? S_OK : E_CANNOT_OPEN_IMAGE_FILE;
+        QImageReader reader(path);
+        return reader.canRead() && !zorImage::codec::IsDrawingFormat(reader.format()) ? S_OK : E_CANNOT_OPEN_IMAGE_FILE;
     }
     return LoadRendition(image, ImageKindOriginal, true) ? S_OK : E_CANNOT_FIND_IMAGE_FILE;
 }

@@ -1,6 +1,7 @@
 // The database back end's knockout provider: requests recorded in ImageKnockouts, and finished
 // cut-outs placed beside the original as the image's alpha file.
 #include "document/sql/documentsql.h"
+#include "zorimage/bitmapcodec.h"
 
 #include "core/filenameparts.h"
 #include "document/documentevents.h"
@@ -54,6 +55,8 @@ namespace {
 int ExifOrientationOf(const QString& path)
 {
     QImageReader reader(path);
+    if (zorImage::codec::IsDrawingFormat(reader.format()))
+        return 0;
     switch (reader.transformation()) {
     case QImageIOHandler::TransformationMirror: return 2;
     case QImageIOHandler::TransformationRotate180: return 3;
@@ -181,7 +184,8 @@ public:
             const QFileInfo info(original);
             target = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("-alpha.png");
         }
-        if (QImageReader(downloaded).read().isNull())
+        QImageReader downloadedReader(downloaded);
+        if (zorImage::codec::IsDrawingFormat(downloadedReader.format()) || downloadedReader.read().isNull())
             throw std::runtime_error(QStringLiteral("The file '%1' is not a picture").arg(downloaded).toUtf8().toStdString());
         QFile source(downloaded);
         QSaveFile file(target);

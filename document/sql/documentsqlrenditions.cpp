@@ -1,6 +1,7 @@
 // The database back end's image renditions: the auxiliary store's reduced copies, the main
 // database's thumbnails and originals, the image's own files, and how each is chosen and written.
 #include "document/sql/documentsql.h"
+#include "zorimage/bitmapcodec.h"
 
 #include "core/filenameparts.h"
 #include "core/myexception.h"
@@ -213,6 +214,9 @@ ComPtr<zorImage::IBitmap> CTheDocumentSQL::LoadImageFileScaled(const CObjectID& 
     if (path.isEmpty())
         throw CMyException(E_CANNOT_FIND_IMAGE_FILE, "E_CANNOT_FIND_IMAGE_FILE", kSource, __LINE__);
     QImageReader reader(path);
+    // A drawing is no picture file of an image (and reading its size would open what it names).
+    if (zorImage::codec::IsDrawingFormat(reader.format()))
+        throw CMyException(E_CANNOT_OPEN_IMAGE_FILE, "E_CANNOT_OPEN_IMAGE_FILE", kSource, __LINE__);
     const QSize size = reader.size();
     if (size.width() < 1 || size.height() < 1)
         throw CMyException(E_CANNOT_OPEN_IMAGE_FILE, "E_CANNOT_OPEN_IMAGE_FILE", kSource, __LINE__);

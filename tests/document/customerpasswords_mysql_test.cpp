@@ -9,6 +9,7 @@
 #include "model/customers.h"
 #include "platform/system/passwordhash.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -72,6 +73,37 @@ protected:
         const QString held = m_document->GetCustomer(id).Password;
         EXPECT_TRUE(stored.contains(held.toLatin1())) << held.toStdString();
         return held;
+    }
+
+    // The job file's customers list as an older program wrote it (the topic's schema, the
+    // list's, the customers, each password in clear), in place of the saved one.
+    void WriteOlderList(int customers)
+    {
+        auto str = [](const QString& text) { return QByteArray(1, char(text.size())) + text.toLatin1(); };
+        QByteArray older = QByteArray::fromHex("0001" "0001") + QByteArray(1, char(customers)) + QByteArray(3, '\0');
+        for (int i = 1; i <= customers; ++i)
+            older += QByteArray::fromHex("0001") + str(QStringLiteral("C-%1").arg(i)) + str(QStringLiteral("K-%1").arg(i))
+                + str(QStringLiteral("Order#%1").arg(i)) + str(QString()) + str(QStringLiteral("Lee")) + str(kClear)
+                + QByteArray(5, '\0') + QByteArray(2, '\0') + str(QStringLiteral("a@b")) + QByteArray(3, '\0')
+                + QByteArray(5, '\0') + QByteArray(2, '\0');
+        ASSERT_TRUE(jobfiletest::ReplaceStream(m_path, QStringLiteral("@Customers2/@List"), older));
+    }
+    // Rows as an older build left them: clear passwords, each customer with an order.
+    void InsertOlderRows(int customers)
+    {
+        for (int i = 1; i <= customers; ++i)
+            m_db->Query("INSERT INTO Customers (CustomerKey,JobID,Username,Lastname,Password) VALUES ('K-"
+                        + QByteArray::number(i) + "'," + m_job + ",'Order#" + QByteArray::number(i) + "','Lee','"
+                        + kClear.toUtf8() + "')");
+        for (int i = 1; i <= customers; ++i)
+            m_db->Query("INSERT INTO Orders (JobID,OrderKey,CustomerID) SELECT " + m_job + ",'O-" + QByteArray::number(i)
+                        + "',CustomerID FROM Customers WHERE CustomerKey='K-" + QByteArray::number(i) + "'");
+    }
+    static bool HoldsClear(const QByteArray& bytes) { return bytes.contains(kClear.toUtf8()) || bytes.contains(Wide(kClear)); }
+    QByteArray FileBytes() const
+    {
+        QFile file(m_path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QString m_path;
@@ -188,6 +220,110 @@ TEST_P(CustomerPasswords, AnOlderClearPasswordIsHashedOnlyWhenWritten)
         EXPECT_EQ(Stored(), stored);
     }
     EXPECT_EQ(PasswordHashesMade(), before + kCustomers) << "a hash is written again as it is";
+}
+
+// The job file an older build wrote: its converting save leaves no byte of a clear password in
+// the file (not in a freed sector either), nor does a later save; each password is hashed once and
+// the hash kept, so the later save, which writes the list again, hashes nothing. The database
+// job's rows are converted when a login that may write opens the job, in one transaction; a
+// read-only open leaves them.
+TEST_P(CustomerPasswords, AnOlderJobsClearPasswordsAreConvertedOnceAndLeaveNoTrace)
+{
+    constexpr int kCustomers = 4;
+    if (!Database()) {
+        m_document->AddCustomer(Customer(QString()));
+        m_document->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
+        ASSERT_TRUE(m_document->SaveDocument());
+        ASSERT_TRUE(m_document->CloseDocument());
+        WriteOlderList(kCustomers);
+        ASSERT_TRUE(HoldsClear(FileBytes())) << "the older file holds them in clear";
+        m_document = MakeDocument(BackEndJobFile);
+        ASSERT_TRUE(m_document->OpenDocument(m_path, 0));
+        const std::uint64_t before = PasswordHashesMade();
+        m_document->SetFolderKey(m_document->GetFolders().first(), QStringLiteral("F-2"));
+        ASSERT_TRUE(m_document->SaveDocument());
+        EXPECT_EQ(PasswordHashesMade(), before + kCustomers) << "each hashed once by the converting save";
+        EXPECT_FALSE(HoldsClear(FileBytes())) << "a clear password is left in the file after the converting save";
+        // A later save that writes the list again keeps the hashes it made.
+        const CObjectID first(QStringLiteral("C-1"));
+        CCustomer changed = m_document->GetCustomer(first);
+        const QString hash = changed.Password;
+        EXPECT_TRUE(VerifyPassword(kClear, hash));
+        changed.City = QStringLiteral("Bern");
+        m_document->UpdateCustomer(first, changed);
+        ASSERT_TRUE(m_document->SaveDocument());
+        EXPECT_EQ(PasswordHashesMade(), before + kCustomers) << "a later save hashes nothing";
+        EXPECT_FALSE(HoldsClear(FileBytes())) << "a clear password is in the file after a further save";
+        EXPECT_EQ(m_document->GetCustomer(first).Password, hash);
+        EXPECT_EQ(m_document->GetCustomer(first).City, QStringLiteral("Bern"));
+        // What was converted is what opens.
+        ASSERT_TRUE(m_document->CloseDocument());
+        m_document = MakeDocument(BackEndJobFile);
+        ASSERT_TRUE(m_document->OpenDocument(m_path, 0));
+        EXPECT_EQ(m_document->GetCustomers().size(), kCustomers);
+        for (const CObjectID& customer : m_document->GetCustomers()) {
+            EXPECT_TRUE(VerifyPassword(kClear, m_document->GetCustomer(customer).Password));
+            EXPECT_EQ(m_document->GetCustomer(customer).Email, QStringLiteral("a@b"));
+        }
+        EXPECT_EQ(m_document->GetCustomer(first).City, QStringLiteral("Bern"));
+        ASSERT_TRUE(m_document->SaveDocument());
+        EXPECT_EQ(PasswordHashesMade(), before + kCustomers);
+        return;
+    }
+    InsertOlderRows(kCustomers);
+    const QByteArray clearRows = "SELECT COUNT(*) FROM Customers WHERE JobID=" + m_job + " AND Password='" + kClear.toUtf8() + "'";
+    ASSERT_EQ(Count(clearRows), kCustomers);
+    const QString path = m_document->GetPathName();
+    ASSERT_TRUE(m_document->CloseDocument());
+    std::uint64_t before = PasswordHashesMade();
+    {
+        DocumentPtr reader = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(reader->OpenDocument(path, OpenReadOnly));
+        reader->CloseDocument();
+    }
+    EXPECT_EQ(PasswordHashesMade(), before) << "a read-only open converts nothing";
+    EXPECT_EQ(Count(clearRows), kCustomers);
+    ASSERT_TRUE(m_document->OpenDocument(path, OpenToWork));
+    EXPECT_EQ(PasswordHashesMade(), before + kCustomers) << "the open that may write hashes each once";
+    EXPECT_EQ(Count(clearRows), 0);
+    auto rows = m_db->Query("SELECT Password FROM Customers WHERE JobID=" + m_job);
+    int hashes = 0;
+    while (rows->Next()) {
+        sql::Value v;
+        rows->GetValue(0, &v);
+        EXPECT_TRUE(VerifyPassword(kClear, v.ToQString())) << v.ToQString().toStdString();
+        ++hashes;
+    }
+    EXPECT_EQ(hashes, kCustomers);
+    // Converted once: the next open finds nothing to hash.
+    before = PasswordHashesMade();
+    ASSERT_TRUE(m_document->CloseDocument());
+    ASSERT_TRUE(m_document->OpenDocument(path, OpenToWork));
+    EXPECT_EQ(PasswordHashesMade(), before);
+}
+
+// A conversion that fails part way (here: a password the column refuses as it is hashed, being
+// made too long for it) changes no row: it is one transaction.
+TEST_P(CustomerPasswords, AFailedConversionOfAnOlderJobChangesNoRow)
+{
+    if (!Database())
+        GTEST_SKIP() << "a job file converts at its save, which is all or nothing by itself";
+    InsertOlderRows(3);
+    const QString path = m_document->GetPathName();
+    ASSERT_TRUE(m_document->CloseDocument());
+    // The last row's hash is refused: a trigger stands in for a failure in mid-conversion.
+    m_db->Query("CREATE TRIGGER RefuseLastHash BEFORE UPDATE ON Customers FOR EACH ROW "
+                "BEGIN IF NEW.CustomerKey='K-3' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='refused'; END IF; END");
+    bool failed = false;
+    try {
+        failed = !m_document->OpenDocument(path, OpenToWork);
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    m_db->Query("DROP TRIGGER RefuseLastHash");
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Customers WHERE JobID=" + m_job + " AND Password='" + kClear.toUtf8() + "'"), 3)
+        << "a conversion that failed part way changed rows";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStores, CustomerPasswords, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Words),

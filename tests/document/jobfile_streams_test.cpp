@@ -16,6 +16,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace jobfiletest;
 
 namespace {
@@ -25,6 +27,12 @@ constexpr int kJobFileJobfileStreams = 2;
 QByteArray Le16JobfileStreams(int value)
 {
     return QByteArray(1, char(value & 0xFF)) + QByteArray(1, char((value >> 8) & 0xFF));
+}
+
+QByteArray FileBytesJobfileStreams(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray Le32JobfileStreams(std::int32_t value)
@@ -177,6 +185,13 @@ TEST_F(JobFileStreams, NewerAndDamagedFilesAreRefusedAndLeaveTheJobClosed)
         {"attributes cut short", "@Attributes", [](QByteArray b) { return b.left(3); }, &kInvalidJobfileStreams},
         {"newer attributes", "@Attributes", [](QByteArray b) { return b.replace(1, 1, "\x04"); }, &kNewerJobfileStreams},
         {"newer customers list", "@Customers2/@List", [](QByteArray b) { return b.replace(1, 1, "\x02"); }, &kNewerJobfileStreams},
+        // Schema words of the stream and the list, then the count.
+        {"customers count of 2^31", "@Customers2/@List",
+         [](QByteArray b) { return b.replace(4, 4, Le32JobfileStreams(std::numeric_limits<std::int32_t>::min())); }, &kInvalidJobfileStreams},
+        {"customers count of 2^32 - 1", "@Customers2/@List",
+         [](QByteArray b) { return b.replace(4, 4, Le32JobfileStreams(-1)); }, &kInvalidJobfileStreams},
+        {"customers count past the stream's end", "@Customers2/@List",
+         [](QByteArray b) { return b.replace(4, 4, Le32JobfileStreams(0x7FFFFFFF)); }, &kInvalidJobfileStreams},
         {"details fields cut short", "@Details/@Attributes", [](QByteArray b) { return b.left(4); }, &kInvalidJobfileStreams},
         {"newer subject list", "@Details/@Subjects/@List", [](QByteArray b) { return b.replace(1, 1, "\x07"); },
          &kNewerJobfileStreams},
@@ -194,7 +209,9 @@ TEST_F(JobFileStreams, NewerAndDamagedFilesAreRefusedAndLeaveTheJobClosed)
         ASSERT_TRUE(doc.CloseDocument());
         const QString stream = QString::fromUtf8(c.stream);
         ASSERT_TRUE(ReplaceStream(path, stream, c.damage(OleStream(path, stream))));
+        const QByteArray damaged = FileBytesJobfileStreams(path);
         ExpectRefused(path, *c.message);
+        EXPECT_EQ(FileBytesJobfileStreams(path), damaged) << "nothing is saved over the refused file";
     }
 }
 

@@ -9,6 +9,7 @@
 #include "document/orderevents.h"
 #include "document/portalclient.h"
 #include "document/thedocument.h"
+#include "platform/ui/userinterface.h"
 #include "model/preorderrecords.h"
 #include "platform/registry/profile.h"
 #include "platform/ui/userinterface.h"
@@ -332,6 +333,102 @@ TEST_F(OnlineOrders, FailuresStopTheRunAndNothingIsAcknowledged)
     }
 }
 
+namespace {
+
+// The progress window's Cancel, pressed once the server has the acknowledgement.
+class CancelOnPost : public UserInterface {
+public:
+    explicit CancelOnPost(const Server& server) : m_server(server) {}
+    std::unique_ptr<ProgressWindow> OpenProgressWindow(int) override { return std::make_unique<Window>(m_server); }
+
+private:
+    class Window : public ProgressWindow {
+    public:
+        explicit Window(const Server& server) : m_server(server) {}
+        void SetLabel(const QString&) override {}
+        void SetRange(int, int) override {}
+        void SetValue(int) override {}
+        int Minimum() const override { return 0; }
+        int Maximum() const override { return 0; }
+        int Value() const override { return 0; }
+        bool WasCancelled() const override
+        {
+            for (const Received& r : m_server.received)
+                if (r.method == "POST")
+                    return true;
+            return false;
+        }
+
+    private:
+        const Server& m_server;
+    };
+    const Server& m_server;
+};
+
+} // namespace
+
+// A server that stalls on the acknowledgement: the wait shows a progress whose Cancel ends it,
+// the user hears that the orders are not marked processed, and the imported orders stay.
+TEST_F(OnlineOrders, AStalledAcknowledgementCanBeCancelled)
+{
+    // Far longer than a cancel takes; without a progress the wait would end only with it.
+    noProgressMs = 60000;
+    server.handler = [this](const Received& r) {
+        if (r.method == "POST") {
+            Answer silent;
+            silent.stall = true;
+            return silent;
+        }
+        return Serve(r);
+    };
+    CancelOnPost ui(server);
+    ScopedUserInterface installed(&ui);
+    MessageLog messages;
+    doc.DownloadOnlineOrders();
+    ASSERT_EQ(Posts().size(), 1);
+    ASSERT_EQ(messages.Texts().size(), 2) << messages.Texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(messages.Texts()[0], QStringLiteral("Download completed"));
+    EXPECT_EQ(messages.Texts()[1], QStringLiteral("Set processed failed.\n\nThe transfer was cancelled."));
+    EXPECT_TRUE(doc.GetOrders().contains(CObjectID(QStringLiteral("O1"))));
+    EXPECT_FALSE(doc.IsModified());
+}
+
+// A background cut short or timed out is reported with its key, and the order that names it is
+// not acknowledged, so that the service offers it again; the other order is.
+TEST_F(OnlineOrders, AnOrderWhoseBackgroundFailedIsNotAcknowledged)
+{
+    // The second order names a background of its own.
+    ordersAnswer = portalfake::Xml(QByteArray(kOrders)
+                                       .replace("<backgrounds><background key=\"bg1\" code=\"Blue\"/></backgrounds>",
+                                                "<backgrounds><background key=\"bg2\" code=\"Red\"/></backgrounds>")
+                                       .replace("image=\"IMG4\" background=\"bg1\"", "image=\"IMG4\" background=\"bg2\""));
+    Answer cut;
+    cut.raw = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 5000\r\n\r\n" + Png(Qt::blue).left(20);
+    cut.closeAfterRaw = true;
+    Answer silent;
+    silent.stall = true;
+    noProgressMs = 500;
+    for (const Answer& failing : {cut, silent}) {
+        SCOPED_TRACE(failing.stall ? "timed out" : "cut short");
+        server.received.clear();
+        server.handler = [&](const Received& r) {
+            if (r.target.startsWith("/zep/offers/OF/backgrounds/bg1"))
+                return failing;
+            return Serve(r);
+        };
+        MessageLog messages;
+        doc.DownloadOnlineOrders();
+        ASSERT_EQ(messages.Texts().size(), 2) << messages.Texts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(messages.Texts()[0].contains(QStringLiteral("\"bg1\"")) && messages.Texts()[0].contains(QStringLiteral("offered again")))
+            << messages.Texts()[0].toStdString();
+        EXPECT_EQ(messages.Texts()[1], QStringLiteral("Download completed"));
+        EXPECT_EQ(doc.GetBackgroundKeys(), QStringList{QStringLiteral("bg2")});
+        ASSERT_EQ(Posts().size(), 1);
+        EXPECT_EQ(Posts().first().body,
+                  QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?><ZEPOrders><Order key=\"O&amp;2\"/></ZEPOrders>"));
+    }
+}
+
 TEST_F(OnlineOrders, ARefusedBackgroundKeyFailsThatBackgroundOnly)
 {
     const QChar nul(0);
@@ -423,6 +520,37 @@ TEST_F(OnlineOrders, OnlyStoredPosesAreAcknowledged)
     doc.DownloadOnlinePoses();
     EXPECT_EQ(second.Texts(), QStringList{QStringLiteral("Download completed")});
     EXPECT_TRUE(Posts().isEmpty());
+}
+
+// The poses' acknowledgement waits inside a cancellable progress as the orders' does.
+TEST_F(OnlineOrders, AStalledAcknowledgementOfPosesCanBeCancelled)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    const QString file = m_folder + QStringLiteral("/pose.jpg");
+    ASSERT_TRUE(picture.save(file, "JPG"));
+    const CObjectID image = ImportImageFile(doc, file, true);
+    ASSERT_FALSE(image.IsEmpty());
+    doc.MatchImagesToObject(CObjectIDList{doc.GetMatchTableKey(image)}, CTypedObjectID(OT_SUBJECT, ann));
+    ASSERT_TRUE(doc.SaveDocument());
+    ordersAnswer = portalfake::Xml("<zepimageposes><pose image=\"" + doc.GetImageKey(image).toUtf8() + "\" pose=\"L\"/></zepimageposes>");
+    noProgressMs = 60000;
+    server.handler = [this](const Received& r) {
+        if (r.method == "POST") {
+            Answer silent;
+            silent.stall = true;
+            return silent;
+        }
+        return Serve(r);
+    };
+    CancelOnPost ui(server);
+    ScopedUserInterface installed(&ui);
+    MessageLog messages;
+    doc.DownloadOnlinePoses();
+    ASSERT_EQ(Posts().size(), 1);
+    EXPECT_EQ(messages.Texts(), (QStringList{QStringLiteral("Download completed"),
+                                             QStringLiteral("Set processed failed.\n\nThe transfer was cancelled.")}));
+    EXPECT_EQ(doc.GetImagePose(image).count(QStringLiteral("L")), 1u);
 }
 
 TEST_F(OnlineOrders, RegistrationsMakeTheirSubjectAndStopWhenNothingIsStored)

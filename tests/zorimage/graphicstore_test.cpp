@@ -1,12 +1,23 @@
 // Vector graphics, picture files looked into, and the image store.
 #include "tests/support/testenv.h"
+#include "tests/zorimage/bitmaptestutil.h"
 #include "tests/zorimage/compositetestutil.h"
+#include "zorimage/bitmapcodec.h"
 #include "zorimage/imagestore.h"
 
 #include "platform/com/bstr.h"
 #include "platform/storage/storage.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QImageReader>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace zitest;
 using namespace zorImage;
@@ -264,4 +275,221 @@ TEST(EngineGraphics, PlacementModesFitFillOrStretchThePictureInItsFrame)
         EXPECT_EQ(at(0.4, 1.0), W);
         EXPECT_EQ(at(1.0, 1.6), W);
     }
+}
+
+namespace {
+
+// A FIFO with a writer waiting on it: a reader that opens it gets its end at once (so a faulty
+// load does not hang) and is seen to have opened it.
+class WatchedFifo {
+public:
+    explicit WatchedFifo(const QString& path) : m_path(QFile::encodeName(path))
+    {
+        m_made = ::mkfifo(m_path.constData(), 0600) == 0;
+        if (m_made)
+            m_writer = std::thread([this] {
+                const int fd = ::open(m_path.constData(), O_WRONLY);
+                if (fd >= 0) {
+                    if (!m_released)
+                        m_opened = true;
+                    ::close(fd);
+                }
+            });
+    }
+    ~WatchedFifo()
+    {
+        if (m_writer.joinable()) {
+            m_released = true;
+            const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK);
+            m_writer.join();
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    bool Made() const { return m_made; }
+    bool Opened() const { return m_opened; }
+
+private:
+    QByteArray m_path;
+    bool m_made = false;
+    std::atomic<bool> m_opened{false};
+    std::atomic<bool> m_released{false};
+    std::thread m_writer;
+};
+
+QByteArray RedPng()
+{
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A graphic of 40 x 20 whose only drawing is a picture over all of it, named by href.
+QByteArray PictureGraphic(const QByteArray& href, const QByteArray& attribute = "href")
+{
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="40" height="20">)"
+           R"(<rect x="0" y="0" width="40" height="20" fill="#ffffff"/><image x="0" y="0" width="40" height="20" )"
+        + attribute + "=\"" + href + "\"/></svg>";
+}
+
+bool AnyRed(const QImage& picture)
+{
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            if (qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80)
+                return true;
+        }
+    return false;
+}
+
+QImage DrawnGraphic(IGraphicObject* graphic)
+{
+    Canvas canvas(40, 20);
+    const RECT all{0, 0, 40, 20};
+    graphic->Draw(canvas.dc, &all);
+    return canvas.picture.copy();
+}
+
+} // namespace
+
+// A graphic from another lab must not draw, or hang on, files of this machine: whatever it names
+// outside itself (a picture by any path or URL, a FIFO, another file's drawing, a style sheet)
+// refuses it with a message that says what, and nothing it names is opened. A picture carried
+// inside it (a data: URI) is drawn.
+TEST(EngineGraphics, AGraphicDrawsOnlyWhatItCarries)
+{
+    const QString folder = testenv::NewFolder(QStringLiteral("outside"));
+    const QString redPath = folder + QStringLiteral("/red.png");
+    {
+        QFile red(redPath);
+        ASSERT_TRUE(red.open(QIODevice::WriteOnly));
+        red.write(RedPng());
+    }
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("sub")));
+    const QString fifoPath = folder + QStringLiteral("/pipe.png");
+    WatchedFifo fifo(fifoPath);
+    ASSERT_TRUE(fifo.Made());
+    const QByteArray red = QFile::encodeName(redPath);
+    const struct {
+        const char* name;
+        QByteArray svg;
+        QString named; // in the message
+    } cases[] = {
+        {"absolute path", PictureGraphic(red), QString::fromUtf8(red)},
+        {"xlink:href", PictureGraphic(red, "xlink:href"), QString::fromUtf8(red)},
+        {"relative path", PictureGraphic("red.png"), QStringLiteral("red.png")},
+        {"parent path", PictureGraphic("../outside/red.png"), QStringLiteral("../outside/red.png")},
+        {"file URL", PictureGraphic("file://" + red), QStringLiteral("file://")},
+        {"http URL", PictureGraphic("http://127.0.0.1:9/red.png"), QStringLiteral("http://127.0.0.1:9/red.png")},
+        {"FIFO", PictureGraphic(QFile::encodeName(fifoPath)), fifoPath},
+        {"entity", "<!DOCTYPE svg [<!ENTITY p \"" + red + "\">]>" + PictureGraphic("&p;"), QString::fromUtf8(red)},
+        {"use of another file",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><use href="other.svg#shape"/></svg>)",
+         QStringLiteral("other.svg#shape")},
+        {"style import",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><style>@import "x.css";</style></svg>)",
+         QStringLiteral("@import")},
+        {"fill from a file",
+         R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><rect width="40" height="20" style="fill:url('p.svg#g')"/></svg>)svg",
+         QStringLiteral("url(p.svg#g)")},
+        {"style sheet", "<?xml-stylesheet href=\"x.css\"?>" + kHalfRed, QStringLiteral("x.css")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + QStringLiteral("/sub/graphic.svg");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.svg);
+        }
+        auto graphic = Create<IGraphicObject>(CLSID_GraphicObject);
+        BStr name(path);
+        EXPECT_EQ(graphic->LoadFile(name.Get(), 0), ZI_E_OUTSIDE);
+        const QString message = LastErrorDescription();
+        EXPECT_TRUE(message.contains(path) && message.contains(c.named) && message.contains(QStringLiteral("outside itself")))
+            << message.toStdString();
+        EXPECT_FALSE(AnyRed(DrawnGraphic(graphic.Get()))) << "a file of this machine was drawn";
+    }
+    EXPECT_FALSE(fifo.Opened()) << "the FIFO a graphic named was opened";
+
+    // Carried inside: drawn.
+    auto inside = Create<IGraphicObject>(CLSID_GraphicObject);
+    BStr carried(WriteFile(QStringLiteral("carried.svg"), PictureGraphic("data:image/png;base64," + RedPng().toBase64(), "xlink:href")));
+    ASSERT_EQ(inside->LoadFile(carried.Get(), 0), S_OK);
+    EXPECT_TRUE(AnyRed(DrawnGraphic(inside.Get())));
+}
+
+// The same graphic stored in a page (a design received from elsewhere): the page is refused with
+// the graphic's reason, and the named picture is never drawn.
+TEST(EngineGraphics, AStoredGraphicThatNamesAFileIsRefused)
+{
+    const QString folder = testenv::NewFolder(QStringLiteral("storedoutside"));
+    const QString redPath = folder + QStringLiteral("/red.png");
+    {
+        QFile red(redPath);
+        ASSERT_TRUE(red.open(QIODevice::WriteOnly));
+        red.write(RedPng());
+    }
+    const QByteArray target = QFile::encodeName(redPath);
+    // A picture reference of the target's length that stays inside, replaced in the stored bytes.
+    const QByteArray placeholder = "data:," + QByteArray(target.size() - 6, 'x');
+    auto page = Page(4, 2);
+    const TZorFrame frame = Inch(2, 1, 2, 1);
+    ComPtr<IImage> element = GraphicElement(WriteFile(QStringLiteral("inside.svg"), PictureGraphic(placeholder, "xlink:href")));
+    ASSERT_EQ(page->Add(Empty(), 0, &frame, nullptr, element.Get()), S_OK);
+    QByteArray stored = Stored(page.Get());
+    ASSERT_EQ(stored.count(placeholder), 1);
+    auto sound = Create<IUnknown>(CLSID_CompositeImage);
+    ASSERT_EQ(LoadInto(sound.Get(), stored), S_OK);
+    stored.replace(placeholder, target);
+    auto loaded = Create<IUnknown>(CLSID_CompositeImage);
+    const HRESULT hr = LoadInto(loaded.Get(), stored);
+    EXPECT_EQ(hr, ZI_E_OUTSIDE);
+    const QString message = LastErrorDescription();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(target)) && message.contains(QStringLiteral("outside itself")))
+        << message.toStdString();
+    if (SUCCEEDED(hr)) {
+        EXPECT_FALSE(AnyRed(DrawAt(ComPtr<IUnknown>(loaded).As<IImage>().Get(), 72))) << "a file of this machine was drawn";
+    }
+}
+
+// The picture readers of images, knock-outs and imports take an SVG file (whatever its name) for a
+// drawing before they read anything of it, and so never hand it to the SVG renderer; telling it
+// opens nothing the drawing names.
+TEST(EngineGraphics, APictureReaderTellsADrawingByItsBytesAndOpensNothingItNames)
+{
+    const QString folder = testenv::NewFolder(QStringLiteral("drawingnamed"));
+    const QString fifoPath = folder + QStringLiteral("/pipe.png");
+    WatchedFifo fifo(fifoPath);
+    ASSERT_TRUE(fifo.Made());
+    const QByteArray drawing = PictureGraphic(QFile::encodeName(fifoPath), "xlink:href");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool isDrawing;
+    } cases[] = {
+        {"photo.jpg", drawing, true},
+        {"drawing.svg", drawing, true},
+        {"no-suffix", drawing, true},
+        {"red.png", RedPng(), false},
+        {"red.jpg", RedPng(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + QLatin1Char('/') + QString::fromLatin1(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        QImageReader reader(path);
+        EXPECT_EQ(codec::IsDrawingFormat(reader.format()), c.isDrawing) << reader.format().constData();
+    }
+    EXPECT_TRUE(codec::IsDrawingFormat("SVGZ"));
+    EXPECT_FALSE(codec::IsDrawingFormat("png"));
+    EXPECT_FALSE(fifo.Opened()) << "telling the format opened what the drawing names";
 }

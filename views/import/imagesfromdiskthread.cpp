@@ -1,6 +1,7 @@
 // The loader of the import from disk: reads the ticked files one after the other, finds each
 // picture's code and hands it to the dialog on the GUI thread, waiting until it has been added.
 #include "views/import/imagesfromdiskthread.h"
+#include "zorimage/bitmapcodec.h"
 
 #include "core/archivememory.h"
 #include "core/imagemaskpairer.h"
@@ -49,6 +50,8 @@ int LargestPicture(const QString& path, int count, QSize size)
 {
     QImageReader reader(path);
     int best = 0;
+    if (zorImage::codec::IsDrawingFormat(reader.format()))
+        return best;
     qint64 bestArea = qint64(size.width()) * size.height();
     for (int i = 0; i < count; ++i) {
         if (!reader.jumpToImage(i))
