@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -168,6 +169,39 @@ struct MySql::Connection {
     QString databaseName;
     QString lastConnectError;
     bool showConnectErrors = true;
+    // The rows LoadLocalRows is handing the server and how far it has read them. The local-infile
+    // handler serves these and nothing else: a request for a file of the server's choosing fails.
+    const QByteArray* localRows = nullptr;
+    int localRowsAt = 0;
+    // The session whose server refused LOAD DATA LOCAL (local_infile off), so later loads on it
+    // go straight to statements.
+    unsigned long localRefusedThread = 0;
+    // The session whose server said it takes them.
+    unsigned long localTakenThread = 0;
+
+    static int localInit(void** state, const char*, void* self)
+    {
+        auto* c = static_cast<Connection*>(self);
+        *state = c;
+        c->localRowsAt = 0;
+        return c->localRows ? 0 : 1;
+    }
+    static int localRead(void* state, char* buffer, unsigned int length)
+    {
+        auto* c = static_cast<Connection*>(state);
+        if (!c->localRows)
+            return -1;
+        const int n = std::min(int(std::min<unsigned>(length, 1u << 30)), c->localRows->size() - c->localRowsAt);
+        std::memcpy(buffer, c->localRows->constData() + c->localRowsAt, size_t(n));
+        c->localRowsAt += n;
+        return n;
+    }
+    static void localEnd(void*) {}
+    static int localError(void*, char* message, unsigned int length)
+    {
+        std::snprintf(message, length, "%s", "No rows are waiting to be loaded; the client reads no file for the server");
+        return CR_UNKNOWN_ERROR;
+    }
 
     ~Connection() { close(); }
 
@@ -200,6 +234,12 @@ struct MySql::Connection {
         my_bool reconnect = 0;
         mysql_options(m, MYSQL_OPT_RECONNECT, &reconnect);
         mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        // Bulk rows go by LOAD DATA LOCAL from memory: the handler below serves only rows handed to
+        // LoadLocalRows, never a file.
+        unsigned int localInfile = 1;
+        mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+        mysql_set_local_infile_handler(m, &Connection::localInit, &Connection::localRead, &Connection::localEnd,
+                                       &Connection::localError, this);
         unsigned int timeout = 10;
         mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
         mysql_options(m, MYSQL_INIT_COMMAND, "set @@session.wait_timeout=2147483");
@@ -861,6 +901,55 @@ bool MySql::OwnsStatement(const sql::PreparedStmt& statement) const
 int MySql::GetAffectedRows() { return d->mysql ? int(mysql_affected_rows(d->mysql)) : 0; }
 
 qint64 MySql::GetLastInsertId() { return d->mysql ? qint64(mysql_insert_id(d->mysql)) : 0; }
+
+bool MySql::TakesLocalRows()
+{
+    d->use("TakesLocalRows");
+    if (d->localRefusedThread == d->threadId)
+        return false;
+    if (d->localTakenThread == d->threadId)
+        return true;
+    const bool on = Query("SELECT @@GLOBAL.local_infile")->GetSingleValue().ToInt() != 0;
+    (on ? d->localTakenThread : d->localRefusedThread) = d->threadId;
+    return on;
+}
+
+bool MySql::LoadLocalRows(const QByteArray& statement, const QByteArray& rows, qint64 rowCount)
+{
+    MYSQL* m = d->use(StatementCause(statement));
+    if (d->localRefusedThread == d->threadId)
+        return false;
+    d->localRows = &rows;
+    const int failed = mysql_real_query(m, statement.constData(), static_cast<unsigned long>(statement.size()));
+    d->localRows = nullptr;
+    if (failed) {
+        const unsigned number = mysql_errno(m);
+        if (number == ER_LOAD_INFILE_CAPABILITY_DISABLED || number == ER_NOT_ALLOWED_COMMAND) {
+            d->localRefusedThread = d->threadId;
+            d->noteStatus();
+            return false;
+        }
+        d->raiseConnection(StatementCause(statement));
+    }
+    d->noteStatus();
+    const qint64 affected = qint64(mysql_affected_rows(m));
+    // LOAD DATA LOCAL turns what an insert refuses (a duplicate key, a value that does not fit)
+    // into skipped rows and warnings: either fails the load as the insert would fail.
+    if (affected == rowCount && mysql_warning_count(m) == 0)
+        return true;
+    unsigned number = ER_WARN_TOO_FEW_RECORDS;
+    QByteArray text = "The server took " + QByteArray::number(affected) + " of " + QByteArray::number(rowCount) + " rows";
+    if (mysql_real_query(m, "SHOW WARNINGS LIMIT 1", 21) == 0) {
+        if (MYSQL_RES* res = mysql_store_result(m)) {
+            if (MYSQL_ROW row = mysql_fetch_row(res); row && row[1] && row[2]) {
+                number = unsigned(std::strtoul(row[1], nullptr, 10));
+                text = row[2];
+            }
+            mysql_free_result(res);
+        }
+    }
+    d->raise(number, text.constData(), StatementCause(statement.left(200)));
+}
 
 bool MySql::IsConnected() const { return d->mysql != nullptr || d->lost; }
 

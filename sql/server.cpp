@@ -86,6 +86,8 @@ Server::~Server() = default;
 
 bool Server::IsSqlite(int) const { return false; }
 QString Server::DatabaseName() const { return QString(); }
+bool Server::LoadLocalRows(const QByteArray&, const QByteArray&, qint64) { return false; }
+bool Server::TakesLocalRows() { return false; }
 bool Server::IsConnected() const { return false; }
 
 void Server::Begin() { Query("START TRANSACTION"); }

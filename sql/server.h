@@ -87,6 +87,13 @@ public:
     virtual QByteArray QuoteIdentifier(const QString& name) const;
     // The database the connection works in; empty where the engine has no such name.
     virtual QString DatabaseName() const;
+    // Runs statement, a LOAD DATA LOCAL INFILE, serving rows (its whole data) from memory, and
+    // fails unless the server took exactly rowCount rows without a warning. False, with nothing
+    // written, where the engine or the server has no such load (local_infile off): the caller
+    // writes the rows by statements then.
+    virtual bool LoadLocalRows(const QByteArray& statement, const QByteArray& rows, qint64 rowCount);
+    // Whether LoadLocalRows would run on this session (asked of the server once per session).
+    virtual bool TakesLocalRows();
 
     // Transactions open through Transaction on this connection: an inner one is a savepoint.
     int TransactionDepth() const { return m_transactionDepth; }
