@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <vector>
 
 namespace sql {
@@ -76,6 +77,25 @@ Value TextOrBlob(const MYSQL_FIELD& field, const char* data, unsigned long lengt
     if (field.charsetnr == kBinaryCharset)
         return Value(bytes);
     return Value::FromText(bytes, Value::Utf8CodePage);
+}
+
+// An integer field of the text protocol read in place, as strtoll/strtoull read it (leading
+// blanks and a sign; an unsigned column's whole range); 0 when there are no digits.
+quint64 TextInteger(const char* text, unsigned long length, bool isUnsigned)
+{
+    const char* p = text;
+    const char* end = text + length;
+    while (p < end && (*p == ' ' || *p == '\t'))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    quint64 v = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+        v = v * 10 + quint64(*p - '0');
+    if (!isUnsigned && !negative && v > quint64(std::numeric_limits<qint64>::max()))
+        return quint64(std::numeric_limits<qint64>::max());
+    return negative ? quint64(0) - v : v;
 }
 
 // Whether a column of the result takes a buffer sized from its longest value.
@@ -358,7 +378,8 @@ public:
         const MYSQL_FIELD& field = m_fields[column];
         const char* text = m_row[column];
         const unsigned long length = m_lengths[column];
-        const QByteArray bytes(text, int(length));
+        // The field's own bytes, read where they lie; a text copies them into its value.
+        const QByteArray bytes = QByteArray::fromRawData(text, int(length));
         const bool isUnsigned = field.flags & UNSIGNED_FLAG;
         switch (field.type) {
         case MYSQL_TYPE_DECIMAL:
@@ -367,16 +388,17 @@ public:
             return true;
         case MYSQL_TYPE_YEAR:
             // The text form of a year is read at the width of an INT, as INT24 is.
-            v = Value(std::int32_t(std::strtol(bytes.constData(), nullptr, 10)));
+            v = Value(std::int32_t(TextInteger(text, length, false)));
             return true;
         case MYSQL_TYPE_TINY:
         case MYSQL_TYPE_SHORT:
         case MYSQL_TYPE_INT24:
         case MYSQL_TYPE_LONG:
-        case MYSQL_TYPE_LONGLONG:
-            v = IntegerValue(field.type, isUnsigned, std::strtoll(bytes.constData(), nullptr, 10),
-                             std::strtoull(bytes.constData(), nullptr, 10));
+        case MYSQL_TYPE_LONGLONG: {
+            const quint64 bits = TextInteger(text, length, isUnsigned);
+            v = IntegerValue(field.type, isUnsigned, qint64(bits), bits);
             return true;
+        }
         case MYSQL_TYPE_FLOAT:
             v = Value(float(bytes.toDouble()));
             return true;
@@ -414,6 +436,28 @@ public:
             return false;
         }
     }
+
+    bool GetInt64(int column, qint64* out) override
+    {
+        if (column < 0 || column >= m_columns)
+            throw CMyException(E_INVALIDARG, "E_INVALIDARG", "mysql", __LINE__);
+        if (!m_row || !m_row[column])
+            return false;
+        const MYSQL_FIELD& field = m_fields[column];
+        switch (field.type) {
+        case MYSQL_TYPE_TINY:
+        case MYSQL_TYPE_SHORT:
+        case MYSQL_TYPE_INT24:
+        case MYSQL_TYPE_LONG:
+        case MYSQL_TYPE_LONGLONG:
+        case MYSQL_TYPE_YEAR:
+            *out = qint64(TextInteger(m_row[column], m_lengths[column], (field.flags & UNSIGNED_FLAG) != 0));
+            return true;
+        default:
+            return Result::GetInt64(column, out);
+        }
+    }
+    qint64 RowCount() const override { return m_res ? qint64(mysql_num_rows(m_res)) : 0; }
 
 private:
     MYSQL_RES* m_res;
@@ -588,6 +632,22 @@ public:
         m_hasRow = true;
         return true;
     }
+
+    bool GetInt64(int column, qint64* out) override
+    {
+        if (column < 0 || column >= m_columnCount)
+            throw CMyException(E_INVALIDARG, "E_INVALIDARG", "mysql", __LINE__);
+        if (!m_hasRow)
+            return false;
+        const Column& c = m_columns[size_t(column)];
+        const FixedWidthColumn* fixed = FixedWidthColumnOf(m_fields[column].type);
+        if (c.isNull || !fixed || !fixed->integer)
+            return c.isNull ? false : Result::GetInt64(column, out);
+        const bool isUnsigned = m_binds[size_t(column)].is_unsigned;
+        *out = qint64(LoadIntegerBytes(c.data.data(), fixed->bytes, !isUnsigned));
+        return true;
+    }
+    qint64 RowCount() const override { return m_meta ? qint64(mysql_stmt_num_rows(m_handle->stmt)) : 0; }
 
     bool GetValue(int column, Value* out) override
     {

@@ -39,6 +39,17 @@ Value Result::GetSingleValue(bool unique)
     return v;
 }
 
+bool Result::GetInt64(int column, qint64* out)
+{
+    Value v;
+    if (!GetValue(column, &v) || !IntegerTagOf(v.GetType()))
+        return false;
+    *out = v.AsInt64();
+    return true;
+}
+
+qint64 Result::RowCount() const { return -1; }
+
 PreparedStmt::~PreparedStmt() = default;
 
 PreparedStmt::Parameter& PreparedStmt::Slot(int index)

@@ -26,6 +26,12 @@ public:
     // for a type without conversion. With no output it only answers whether the column has a value.
     virtual bool GetValue(int column, Value* out) = 0;
 
+    // The column of the current row as an integer, read where it lies without a Value; false for
+    // NULL and for a column that holds no integer (out untouched then).
+    virtual bool GetInt64(int column, qint64* out);
+    // The rows of the result as stored on the client; -1 where not known.
+    virtual qint64 RowCount() const;
+
     // Next, unless a row was pushed back: then that row again.
     bool Fetch();
     // Delivers the current row again at the next Fetch; false when one is already pushed back.
