@@ -10,9 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <mysql.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -157,6 +160,106 @@ void BackEndOpenLargeJob(benchmark::State& state)
     state.counters["load_seconds"] = env.loadSeconds;
 }
 
+// The same statements sent through the client library itself on a session of its own: each a
+// plain query, its result stored and every field of every row read (its bytes touched).
+struct PlainSession {
+    MYSQL* mysql = nullptr;
+    QByteArray why;
+    PlainSession()
+    {
+        mysql = mysql_init(nullptr);
+        mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        Env& env = TheEnv();
+        if (!mysql_real_connect(mysql, qEnvironmentVariable("ORVANTA_TEST_MYSQL_HOST").toUtf8().constData(),
+                                qEnvironmentVariable("ORVANTA_TEST_MYSQL_USER").toUtf8().constData(),
+                                qEnvironmentVariable("ORVANTA_TEST_MYSQL_PASSWORD").toUtf8().constData(),
+                                env.database.toUtf8().constData(), qEnvironmentVariable("ORVANTA_TEST_MYSQL_PORT").toUInt(),
+                                nullptr, 0))
+            why = mysql_error(mysql);
+    }
+    ~PlainSession() { mysql_close(mysql); }
+    // Rows read; -1 on a failure.
+    qint64 Run(const std::vector<QByteArray>& statements, unsigned* sum)
+    {
+        qint64 rows = 0;
+        for (const QByteArray& statement : statements) {
+            if (mysql_real_query(mysql, statement.constData(), static_cast<unsigned long>(statement.size())))
+                return -1;
+            MYSQL_RES* res = mysql_store_result(mysql);
+            if (!res) {
+                if (mysql_field_count(mysql) != 0)
+                    return -1;
+                continue;
+            }
+            const unsigned columns = mysql_num_fields(res);
+            while (MYSQL_ROW row = mysql_fetch_row(res)) {
+                const unsigned long* lengths = mysql_fetch_lengths(res);
+                for (unsigned c = 0; c < columns; ++c)
+                    if (row[c] && lengths[c])
+                        *sum += unsigned(static_cast<unsigned char>(row[c][0])) + unsigned(lengths[c]);
+                ++rows;
+            }
+            mysql_free_result(res);
+        }
+        return rows;
+    }
+};
+
+// The open through the back end beside the same statements through the client library itself,
+// taking turns; the time is the back end's.
+void BackEndOpenLargeJobBesideClientLibrary(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    if (!env.back) {
+        state.SkipWithError(env.why.toUtf8().constData());
+        return;
+    }
+    const std::vector<QByteArray>& statements = OpenStatements();
+    PlainSession plain;
+    if (!plain.why.isEmpty()) {
+        state.SkipWithError(plain.why.constData());
+        return;
+    }
+    std::vector<double> backTurns, plainTurns;
+    unsigned sum = 0;
+    qint64 plainRows = 0;
+    bool backFirst = true;
+    for (auto _ : state) {
+        double seconds = 0;
+        for (int side = 0; side < 2; ++side) {
+            const bool backEnd = (side == 0) == backFirst;
+            QElapsedTimer timer;
+            timer.start();
+            if (backEnd) {
+                OpenAndRead(*env.back, env.path);
+                seconds = double(timer.nsecsElapsed()) / 1e9;
+                backTurns.push_back(seconds);
+            } else {
+                const qint64 rows = plain.Run(statements, &sum);
+                plainTurns.push_back(double(timer.nsecsElapsed()) / 1e9);
+                if (rows < 0) {
+                    state.SkipWithError(mysql_error(plain.mysql));
+                    return;
+                }
+                plainRows += rows;
+            }
+        }
+        backFirst = !backFirst;
+        state.SetIterationTime(seconds);
+    }
+    benchmark::DoNotOptimize(sum);
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    const double runs = double(state.iterations());
+    state.counters["statements"] = double(statements.size());
+    state.counters["plain_rows"] = double(plainRows) / runs;
+    state.counters["back_median_ms"] = median(backTurns) * 1000.0;
+    state.counters["library_median_ms"] = median(plainTurns) * 1000.0;
+    state.counters["ratio_to_library"] = median(backTurns) / median(plainTurns);
+}
+
 // A subject edit the back end has: an image matched to another subject, written by the
 // deferred flush.
 void BackEndSubjectMatchEdit(benchmark::State& state)
@@ -213,6 +316,7 @@ void DropBenchDatabase()
 } // namespace
 
 BENCHMARK(BackEndOpenLargeJob)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BackEndOpenLargeJobBesideClientLibrary)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
 BENCHMARK(BackEndSubjectMatchEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BackEndSubjectLabelEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -3,6 +3,7 @@
 // row beside one read of the same rows, the sides taking turns and their ratio printed, with each
 // side's fastest and middle turn so that the side whose time wanders is seen; and sniffing plus
 // loading a large subject-data file.
+#include "sql/bulkrows.h"
 #include "sql/csvmodel.h"
 #include "sql/csvsniffer.h"
 #include "sql/mysql.h"
@@ -262,6 +263,77 @@ void InsertBesideLoadData(benchmark::State& state)
     state.counters["median_rate_to_load_data"] = Median(loadTurns) / Median(statementTurns);
 }
 
+// The batched writer (LOAD DATA LOCAL from memory where the server allows it) beside LOAD DATA
+// LOCAL INFILE of the same rows' file on a session of the raw client library, taking turns, each
+// into the emptied table, one transaction each; the time is the writer's, its rows added to it
+// inside the clock.
+void BulkRowsBesideLoadData(benchmark::State& state)
+{
+    sql::MySql* db = Db(state);
+    if (!db)
+        return;
+    Env& env = TheEnv();
+    const QString path = SubjectsFile(kRows);
+    const std::vector<SubjectRow>& subjects = Subjects(kRows);
+    MYSQL* raw = mysql_init(nullptr);
+    unsigned int localInfile = 1;
+    mysql_options(raw, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+    if (!mysql_real_connect(raw, env.host.toUtf8().constData(), env.user.toUtf8().constData(),
+                            env.password.toUtf8().constData(), env.database.toUtf8().constData(), env.port, nullptr, 0)) {
+        state.SkipWithError(mysql_error(raw));
+        mysql_close(raw);
+        return;
+    }
+    const QByteArray load = "LOAD DATA LOCAL INFILE '" + path.toUtf8() + "' INTO TABLE Subjects";
+    const QStringList columns = {"SubjectID", "SubjectKey", "FirstName", "LastName", "Grade", "Birth", "Fee", "Photo"};
+    std::vector<double> writerTurns, loadTurns;
+    double writerSeconds = 0, loadSeconds = 0;
+    bool writerFirst = true;
+    bool loaded = true;
+    for (auto _ : state) {
+        double seconds = 0;
+        for (int side = 0; side < 2; ++side) {
+            const bool writer = (side == 0) == writerFirst;
+            db->Query("TRUNCATE TABLE Subjects");
+            QElapsedTimer timer;
+            timer.start();
+            if (writer) {
+                sql::Transaction transaction(*db);
+                sql::BulkRows rows(*db, QStringLiteral("Subjects"), columns);
+                for (const SubjectRow& row : subjects)
+                    rows.Add(row.data());
+                loaded = rows.Write() == sql::BulkRows::LoadData && loaded;
+                transaction.Commit();
+                seconds = double(timer.nsecsElapsed()) / 1e9;
+                writerSeconds += seconds;
+                writerTurns.push_back(seconds);
+            } else {
+                mysql_query(raw, "BEGIN");
+                if (mysql_query(raw, load.constData()) || mysql_query(raw, "COMMIT")) {
+                    state.SkipWithError(mysql_error(raw));
+                    break;
+                }
+                const double turn = double(timer.nsecsElapsed()) / 1e9;
+                loadSeconds += turn;
+                loadTurns.push_back(turn);
+            }
+            if (db->Query("SELECT COUNT(*) FROM Subjects")->GetSingleValue().ToInt() != kRows)
+                state.SkipWithError("the table does not hold the rows");
+        }
+        writerFirst = !writerFirst;
+        state.SetIterationTime(seconds);
+    }
+    mysql_close(raw);
+    if (loadTurns.empty() || writerTurns.empty())
+        return;
+    state.SetItemsProcessed(state.iterations() * kRows);
+    state.counters["by_load_data"] = loaded ? 1 : 0;
+    state.counters["load_data_median_ms"] = Median(loadTurns) * 1000.0;
+    state.counters["writer_median_ms"] = Median(writerTurns) * 1000.0;
+    state.counters["rate_to_load_data"] = loadSeconds / writerSeconds;
+    state.counters["median_rate_to_load_data"] = Median(loadTurns) / Median(writerTurns);
+}
+
 // One SELECT by id per row beside one SELECT of the same rows, taking turns; the time is the
 // per-row side's.
 void ReadOnePerRoundTripBesideBatched(benchmark::State& state)
@@ -369,6 +441,7 @@ void BatchSizes(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(InsertBesideLoadData)->ArgName("rows_per_statement")->Apply(BatchSizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+BENCHMARK(BulkRowsBesideLoadData)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 BENCHMARK(ReadOnePerRoundTripBesideBatched)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 BENCHMARK(CsvSniffAndLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 

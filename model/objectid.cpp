@@ -43,6 +43,24 @@ bool ObjectIDNumericValue(const QString& key, std::uint32_t* value)
     return true;
 }
 
+CObjectID CObjectID::FromNumber(qint64 number)
+{
+    if (number < 0 || number > qint64(0xFFFFFFFF))
+        return CObjectID(QString::number(number));
+    char16_t digits[10];
+    int n = 0;
+    std::uint32_t rest = std::uint32_t(number);
+    do {
+        digits[9 - n++] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest);
+    CObjectID id;
+    id.m_key = QString(reinterpret_cast<const QChar*>(digits + 10 - n), n);
+    id.m_value = std::uint32_t(number);
+    id.m_numeric = true;
+    return id;
+}
+
 void CObjectID::Classify() noexcept
 {
     m_value = 0;

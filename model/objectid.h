@@ -36,6 +36,8 @@ public:
     CObjectID(const char16_t* key) : m_key(QString::fromUtf16(key)) { Classify(); }
     CObjectID(const wchar_t* key) : m_key(QString::fromWCharArray(key)) { Classify(); }
     explicit CObjectID(const char* key) : m_key(QString::fromUtf8(key)) { Classify(); }
+    // The key of a row id, its decimal text: classified from the number without reading the text.
+    static CObjectID FromNumber(qint64 number);
 
     const QString& Text() const { return m_key; }
     operator const QString&() const { return m_key; }

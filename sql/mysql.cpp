@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <vector>
 
 namespace sql {
@@ -75,6 +77,25 @@ Value TextOrBlob(const MYSQL_FIELD& field, const char* data, unsigned long lengt
     if (field.charsetnr == kBinaryCharset)
         return Value(bytes);
     return Value::FromText(bytes, Value::Utf8CodePage);
+}
+
+// An integer field of the text protocol read in place, as strtoll/strtoull read it (leading
+// blanks and a sign; an unsigned column's whole range); 0 when there are no digits.
+quint64 TextInteger(const char* text, unsigned long length, bool isUnsigned)
+{
+    const char* p = text;
+    const char* end = text + length;
+    while (p < end && (*p == ' ' || *p == '\t'))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    quint64 v = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+        v = v * 10 + quint64(*p - '0');
+    if (!isUnsigned && !negative && v > quint64(std::numeric_limits<qint64>::max()))
+        return quint64(std::numeric_limits<qint64>::max());
+    return negative ? quint64(0) - v : v;
 }
 
 // Whether a column of the result takes a buffer sized from its longest value.
@@ -168,6 +189,39 @@ struct MySql::Connection {
     QString databaseName;
     QString lastConnectError;
     bool showConnectErrors = true;
+    // The rows LoadLocalRows is handing the server and how far it has read them. The local-infile
+    // handler serves these and nothing else: a request for a file of the server's choosing fails.
+    const QByteArray* localRows = nullptr;
+    int localRowsAt = 0;
+    // The session whose server refused LOAD DATA LOCAL (local_infile off), so later loads on it
+    // go straight to statements.
+    unsigned long localRefusedThread = 0;
+    // The session whose server said it takes them.
+    unsigned long localTakenThread = 0;
+
+    static int localInit(void** state, const char*, void* self)
+    {
+        auto* c = static_cast<Connection*>(self);
+        *state = c;
+        c->localRowsAt = 0;
+        return c->localRows ? 0 : 1;
+    }
+    static int localRead(void* state, char* buffer, unsigned int length)
+    {
+        auto* c = static_cast<Connection*>(state);
+        if (!c->localRows)
+            return -1;
+        const int n = std::min(int(std::min<unsigned>(length, 1u << 30)), c->localRows->size() - c->localRowsAt);
+        std::memcpy(buffer, c->localRows->constData() + c->localRowsAt, size_t(n));
+        c->localRowsAt += n;
+        return n;
+    }
+    static void localEnd(void*) {}
+    static int localError(void*, char* message, unsigned int length)
+    {
+        std::snprintf(message, length, "%s", "No rows are waiting to be loaded; the client reads no file for the server");
+        return CR_UNKNOWN_ERROR;
+    }
 
     ~Connection() { close(); }
 
@@ -200,6 +254,12 @@ struct MySql::Connection {
         my_bool reconnect = 0;
         mysql_options(m, MYSQL_OPT_RECONNECT, &reconnect);
         mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        // Bulk rows go by LOAD DATA LOCAL from memory: the handler below serves only rows handed to
+        // LoadLocalRows, never a file.
+        unsigned int localInfile = 1;
+        mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+        mysql_set_local_infile_handler(m, &Connection::localInit, &Connection::localRead, &Connection::localEnd,
+                                       &Connection::localError, this);
         unsigned int timeout = 10;
         mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
         mysql_options(m, MYSQL_INIT_COMMAND, "set @@session.wait_timeout=2147483");
@@ -318,7 +378,8 @@ public:
         const MYSQL_FIELD& field = m_fields[column];
         const char* text = m_row[column];
         const unsigned long length = m_lengths[column];
-        const QByteArray bytes(text, int(length));
+        // The field's own bytes, read where they lie; a text copies them into its value.
+        const QByteArray bytes = QByteArray::fromRawData(text, int(length));
         const bool isUnsigned = field.flags & UNSIGNED_FLAG;
         switch (field.type) {
         case MYSQL_TYPE_DECIMAL:
@@ -327,16 +388,17 @@ public:
             return true;
         case MYSQL_TYPE_YEAR:
             // The text form of a year is read at the width of an INT, as INT24 is.
-            v = Value(std::int32_t(std::strtol(bytes.constData(), nullptr, 10)));
+            v = Value(std::int32_t(TextInteger(text, length, false)));
             return true;
         case MYSQL_TYPE_TINY:
         case MYSQL_TYPE_SHORT:
         case MYSQL_TYPE_INT24:
         case MYSQL_TYPE_LONG:
-        case MYSQL_TYPE_LONGLONG:
-            v = IntegerValue(field.type, isUnsigned, std::strtoll(bytes.constData(), nullptr, 10),
-                             std::strtoull(bytes.constData(), nullptr, 10));
+        case MYSQL_TYPE_LONGLONG: {
+            const quint64 bits = TextInteger(text, length, isUnsigned);
+            v = IntegerValue(field.type, isUnsigned, qint64(bits), bits);
             return true;
+        }
         case MYSQL_TYPE_FLOAT:
             v = Value(float(bytes.toDouble()));
             return true;
@@ -374,6 +436,28 @@ public:
             return false;
         }
     }
+
+    bool GetInt64(int column, qint64* out) override
+    {
+        if (column < 0 || column >= m_columns)
+            throw CMyException(E_INVALIDARG, "E_INVALIDARG", "mysql", __LINE__);
+        if (!m_row || !m_row[column])
+            return false;
+        const MYSQL_FIELD& field = m_fields[column];
+        switch (field.type) {
+        case MYSQL_TYPE_TINY:
+        case MYSQL_TYPE_SHORT:
+        case MYSQL_TYPE_INT24:
+        case MYSQL_TYPE_LONG:
+        case MYSQL_TYPE_LONGLONG:
+        case MYSQL_TYPE_YEAR:
+            *out = qint64(TextInteger(m_row[column], m_lengths[column], (field.flags & UNSIGNED_FLAG) != 0));
+            return true;
+        default:
+            return Result::GetInt64(column, out);
+        }
+    }
+    qint64 RowCount() const override { return m_res ? qint64(mysql_num_rows(m_res)) : 0; }
 
 private:
     MYSQL_RES* m_res;
@@ -548,6 +632,22 @@ public:
         m_hasRow = true;
         return true;
     }
+
+    bool GetInt64(int column, qint64* out) override
+    {
+        if (column < 0 || column >= m_columnCount)
+            throw CMyException(E_INVALIDARG, "E_INVALIDARG", "mysql", __LINE__);
+        if (!m_hasRow)
+            return false;
+        const Column& c = m_columns[size_t(column)];
+        const FixedWidthColumn* fixed = FixedWidthColumnOf(m_fields[column].type);
+        if (c.isNull || !fixed || !fixed->integer)
+            return c.isNull ? false : Result::GetInt64(column, out);
+        const bool isUnsigned = m_binds[size_t(column)].is_unsigned;
+        *out = qint64(LoadIntegerBytes(c.data.data(), fixed->bytes, !isUnsigned));
+        return true;
+    }
+    qint64 RowCount() const override { return m_meta ? qint64(mysql_stmt_num_rows(m_handle->stmt)) : 0; }
 
     bool GetValue(int column, Value* out) override
     {
@@ -861,6 +961,55 @@ bool MySql::OwnsStatement(const sql::PreparedStmt& statement) const
 int MySql::GetAffectedRows() { return d->mysql ? int(mysql_affected_rows(d->mysql)) : 0; }
 
 qint64 MySql::GetLastInsertId() { return d->mysql ? qint64(mysql_insert_id(d->mysql)) : 0; }
+
+bool MySql::TakesLocalRows()
+{
+    d->use("TakesLocalRows");
+    if (d->localRefusedThread == d->threadId)
+        return false;
+    if (d->localTakenThread == d->threadId)
+        return true;
+    const bool on = Query("SELECT @@GLOBAL.local_infile")->GetSingleValue().ToInt() != 0;
+    (on ? d->localTakenThread : d->localRefusedThread) = d->threadId;
+    return on;
+}
+
+bool MySql::LoadLocalRows(const QByteArray& statement, const QByteArray& rows, qint64 rowCount)
+{
+    MYSQL* m = d->use(StatementCause(statement));
+    if (d->localRefusedThread == d->threadId)
+        return false;
+    d->localRows = &rows;
+    const int failed = mysql_real_query(m, statement.constData(), static_cast<unsigned long>(statement.size()));
+    d->localRows = nullptr;
+    if (failed) {
+        const unsigned number = mysql_errno(m);
+        if (number == ER_LOAD_INFILE_CAPABILITY_DISABLED || number == ER_NOT_ALLOWED_COMMAND) {
+            d->localRefusedThread = d->threadId;
+            d->noteStatus();
+            return false;
+        }
+        d->raiseConnection(StatementCause(statement));
+    }
+    d->noteStatus();
+    const qint64 affected = qint64(mysql_affected_rows(m));
+    // LOAD DATA LOCAL turns what an insert refuses (a duplicate key, a value that does not fit)
+    // into skipped rows and warnings: either fails the load as the insert would fail.
+    if (affected == rowCount && mysql_warning_count(m) == 0)
+        return true;
+    unsigned number = ER_WARN_TOO_FEW_RECORDS;
+    QByteArray text = "The server took " + QByteArray::number(affected) + " of " + QByteArray::number(rowCount) + " rows";
+    if (mysql_real_query(m, "SHOW WARNINGS LIMIT 1", 21) == 0) {
+        if (MYSQL_RES* res = mysql_store_result(m)) {
+            if (MYSQL_ROW row = mysql_fetch_row(res); row && row[1] && row[2]) {
+                number = unsigned(std::strtoul(row[1], nullptr, 10));
+                text = row[2];
+            }
+            mysql_free_result(res);
+        }
+    }
+    d->raise(number, text.constData(), StatementCause(statement.left(200)));
+}
 
 bool MySql::IsConnected() const { return d->mysql != nullptr || d->lost; }
 

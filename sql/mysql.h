@@ -38,6 +38,8 @@ public:
     bool OwnsStatement(const sql::PreparedStmt& statement) const override;
     int GetAffectedRows() override;
     qint64 GetLastInsertId() override;
+    bool LoadLocalRows(const QByteArray& statement, const QByteArray& rows, qint64 rowCount) override;
+    bool TakesLocalRows() override;
 
     bool IsConnected() const override;
     // Opens the connection (port 0: the library's default); a failure is shown through the

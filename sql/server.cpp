@@ -39,6 +39,17 @@ Value Result::GetSingleValue(bool unique)
     return v;
 }
 
+bool Result::GetInt64(int column, qint64* out)
+{
+    Value v;
+    if (!GetValue(column, &v) || !IntegerTagOf(v.GetType()))
+        return false;
+    *out = v.AsInt64();
+    return true;
+}
+
+qint64 Result::RowCount() const { return -1; }
+
 PreparedStmt::~PreparedStmt() = default;
 
 PreparedStmt::Parameter& PreparedStmt::Slot(int index)
@@ -86,6 +97,8 @@ Server::~Server() = default;
 
 bool Server::IsSqlite(int) const { return false; }
 QString Server::DatabaseName() const { return QString(); }
+bool Server::LoadLocalRows(const QByteArray&, const QByteArray&, qint64) { return false; }
+bool Server::TakesLocalRows() { return false; }
 bool Server::IsConnected() const { return false; }
 
 void Server::Begin() { Query("START TRANSACTION"); }

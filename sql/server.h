@@ -26,6 +26,12 @@ public:
     // for a type without conversion. With no output it only answers whether the column has a value.
     virtual bool GetValue(int column, Value* out) = 0;
 
+    // The column of the current row as an integer, read where it lies without a Value; false for
+    // NULL and for a column that holds no integer (out untouched then).
+    virtual bool GetInt64(int column, qint64* out);
+    // The rows of the result as stored on the client; -1 where not known.
+    virtual qint64 RowCount() const;
+
     // Next, unless a row was pushed back: then that row again.
     bool Fetch();
     // Delivers the current row again at the next Fetch; false when one is already pushed back.
@@ -87,6 +93,13 @@ public:
     virtual QByteArray QuoteIdentifier(const QString& name) const;
     // The database the connection works in; empty where the engine has no such name.
     virtual QString DatabaseName() const;
+    // Runs statement, a LOAD DATA LOCAL INFILE, serving rows (its whole data) from memory, and
+    // fails unless the server took exactly rowCount rows without a warning. False, with nothing
+    // written, where the engine or the server has no such load (local_infile off): the caller
+    // writes the rows by statements then.
+    virtual bool LoadLocalRows(const QByteArray& statement, const QByteArray& rows, qint64 rowCount);
+    // Whether LoadLocalRows would run on this session (asked of the server once per session).
+    virtual bool TakesLocalRows();
 
     // Transactions open through Transaction on this connection: an inner one is a savepoint.
     int TransactionDepth() const { return m_transactionDepth; }

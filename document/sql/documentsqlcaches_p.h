@@ -50,6 +50,16 @@ inline CObjectID IdText(const sql::Value& value)
 {
     return value.IsNull() ? CObjectID() : CObjectID(value.ToQString());
 }
+// The id in the column of the current row: an integer column read in place, else its text.
+inline CObjectID ReadId(sql::Result& row, int column)
+{
+    qint64 number = 0;
+    if (row.GetInt64(column, &number))
+        return CObjectID::FromNumber(number);
+    sql::Value value;
+    row.GetValue(column, &value);
+    return IdText(value);
+}
 // The object rows of an items set (a sheet's, a composite page's): folder rows then subject rows,
 // includes before excludes, an empty entry standing for all; one execution of the statement per
 // row. The owner's id is bound first when given, else the statement names the new row itself.

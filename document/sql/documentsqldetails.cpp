@@ -14,6 +14,7 @@
 #include "sql/statementcache.h"
 #include "sql/statements.h"
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 
@@ -135,11 +136,9 @@ CObjectIDList ReadIdList(sql::PreparedStmt& statement)
 {
     std::unique_ptr<sql::Result> rows = statement.Execute();
     CObjectIDList ids;
-    while (rows->Next()) {
-        sql::Value id;
-        rows->GetValue(0, &id);
-        ids.append(IdText(id));
-    }
+    ids.reserve(int(std::max<qint64>(0, rows->RowCount())));
+    while (rows->Next())
+        ids.append(ReadId(*rows, 0));
     return ids;
 }
 
@@ -148,11 +147,9 @@ SortedIdList ReadJobIds(sql::PreparedStmt& statement, std::int32_t job)
     statement.BindValue(0, sql::Value(job));
     std::unique_ptr<sql::Result> rows = statement.Execute();
     SortedIdList read;
-    while (rows->Next()) {
-        sql::Value id;
-        rows->GetValue(0, &id);
-        read.Append(IdText(id));
-    }
+    read.Reserve(rows->RowCount());
+    while (rows->Next())
+        read.Append(ReadId(*rows, 0));
     read.SetLoaded();
     return read;
 }

@@ -7,6 +7,7 @@
 #include "document/jobdetailssetup.h"
 #include "document/sql/detailssplit.h"
 #include "document/sql/documentsql.h"
+#include "document/sql/documentsqlcaches_p.h"
 #include "document/imagesource.h"
 #include "model/chromakeysettings.h"
 #include "document/sql/jobtopic.h"
@@ -742,12 +743,10 @@ ImageTypeList& CImageRowsTopic::TypeList(int type)
     statement->BindValue(0, sql::Value(std::int32_t(Document().GetOpenJobID())));
     statement->BindValue(1, sql::Value(std::int16_t(type)));
     std::unique_ptr<sql::Result> rows = statement->Execute();
-    sql::Value v;
+    entry.list.Reserve(rows->RowCount());
     // The ids are the rows' keys, each once.
-    while (rows->Next()) {
-        rows->GetValue(0, &v);
-        entry.list.AppendNew(CObjectID(v.ToQString()));
-    }
+    while (rows->Next())
+        entry.list.AppendNew(ReadId(*rows, 0));
     entry.stale = false;
     return entry;
 }

@@ -39,6 +39,12 @@ public:
     // Adds an id the caller knows is not in the list (the rows of a key column): the index is
     // made only when a lookup needs it.
     void AppendNew(const CObjectID& id);
+    // Room for count ids more (a negative count: none).
+    void Reserve(qint64 count)
+    {
+        if (count > 0)
+            m_ids.reserve(m_ids.size() + int(count));
+    }
     // Inserts the id at the position (clamped to 0..count) unless present; later ids move up.
     void InsertAt(int position, const CObjectID& id);
     // Takes the id out; later ids move down.

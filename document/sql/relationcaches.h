@@ -91,6 +91,12 @@ public:
     bool IsLoaded() const { return m_loaded; }
     void SetLoaded() { m_loaded = true; }
     void Append(const CObjectID& id);
+    // Room for count ids more (a negative count: none).
+    void Reserve(qint64 count)
+    {
+        if (count > 0)
+            m_ids.reserve(m_ids.size() + int(count));
+    }
     void Remove(const CObjectID& id);
     // Sorts and drops repeats when something was appended since.
     void Normalize();

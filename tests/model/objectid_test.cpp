@@ -129,6 +129,23 @@ TEST(ObjectIdOrder, NumericClassification)
     EXPECT_FALSE(ObjectIDNumericValue(QStringLiteral("- 1"), &v));
 }
 
+TEST(ObjectIdOrder, KeyOfARowIdIsTheKeyOfItsText)
+{
+    for (const qint64 number : {qint64(0), qint64(7), qint64(20000), qint64(999999999), qint64(4294967295),
+                                qint64(4294967296), qint64(-3), qint64(9223372036854775807)}) {
+        SCOPED_TRACE(number);
+        const CObjectID made = CObjectID::FromNumber(number);
+        const CObjectID read(QString::number(number));
+        EXPECT_EQ(made, read);
+        EXPECT_EQ(made.Text(), QString::number(number));
+        EXPECT_EQ(made.IsNumeric(), read.IsNumeric());
+        EXPECT_EQ(made.NumericValue(), read.NumericValue());
+        EXPECT_EQ(made.HasTextPrefix(), read.HasTextPrefix());
+        EXPECT_EQ(made.TextPrefix(), read.TextPrefix());
+        EXPECT_EQ(CompareObjectIDs(made, CObjectID(QStringLiteral("12"))), CompareObjectIDs(read, CObjectID(QStringLiteral("12"))));
+    }
+}
+
 TEST(ObjectIdOrder, PlainMapKeepsOneOfEquivalentSpellings)
 {
     std::map<CObjectID, int> map;

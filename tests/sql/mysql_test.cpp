@@ -126,6 +126,39 @@ TEST_F(MySqlValues, EveryTypeBothWaysThroughBothPaths)
     }
 }
 
+TEST_F(MySqlValues, IntegerColumnsReadInPlaceAsTheirValuesReadAndRowsCounted)
+{
+    m_db->Query("CREATE TABLE Ints (A TINYINT, B SMALLINT UNSIGNED, C INT, D BIGINT, E BIGINT UNSIGNED, F VARCHAR(8), G YEAR)");
+    m_db->Query("INSERT INTO Ints VALUES (-128,65535,-2147483648,-9223372036854775808,18446744073709551615,'12',2024),"
+                "(127,0,2147483647,9223372036854775807,0,NULL,NULL),(NULL,NULL,NULL,NULL,NULL,'x',1901)");
+    const QByteArray select = "SELECT A,B,C,D,E,F,G FROM Ints ORDER BY C";
+    auto prepared = m_db->Prepare(select);
+    std::unique_ptr<sql::Result> results[] = {m_db->Query(select), prepared->Execute()};
+    for (std::unique_ptr<sql::Result>& rows : results) {
+        SCOPED_TRACE(&rows == &results[0] ? "plain query" : "prepared statement");
+        EXPECT_EQ(rows->RowCount(), 3);
+        int row = 0;
+        while (rows->Next()) {
+            for (int c = 0; c < 7; ++c) {
+                SCOPED_TRACE(row * 10 + c);
+                Value v;
+                const bool present = rows->GetValue(c, &v);
+                qint64 n = 42;
+                const bool integer = rows->GetInt64(c, &n);
+                if (c == 5 || !present) {
+                    EXPECT_FALSE(integer) << "NULL and texts are no integers";
+                    EXPECT_EQ(n, 42);
+                } else {
+                    EXPECT_TRUE(integer);
+                    EXPECT_EQ(n, v.AsInt64());
+                }
+            }
+            ++row;
+        }
+        EXPECT_EQ(row, 3);
+    }
+}
+
 TEST_F(MySqlValues, ByReferenceIsReadAtEachExecution)
 {
     m_db->Query("CREATE TABLE t (id INT PRIMARY KEY, v BIGINT, s VARCHAR(20))");
