@@ -6,7 +6,6 @@
 #include "app/installedprogram.h"
 #include "app/mainframe.h"
 #include "app/appuserinterface.h"
-#include "app/myrecentfilelist.h"
 #include "app/openrequests.h"
 #include "core/programlayout.h"
 
@@ -96,6 +95,12 @@ int main(int argc, char** argv)
     const QString job = JobArgument(arguments);
     if (!exitAfterStart && !job.isEmpty() && PassToRunningProgram({job}))
         return 0;
+    // A design opens in the template designer once the program runs, not as the job.
+    QString design;
+    if (IsDesignFilePath(job)) {
+        design = job;
+        arguments.removeOne(job);
+    }
     const ProgramLayout layout = GetProgramLayout();
     QGuiApplication::setDesktopFileName(QLatin1String(kDesktopId));
     QGuiApplication::setWindowIcon(ProgramIcon(layout));
@@ -124,16 +129,9 @@ int main(int argc, char** argv)
     if (exitAfterStart)
         QTimer::singleShot(0, theApp.GetMainFrame(), &QWidget::close);
     // Later starts with a job hand it here, as the shell's open does.
-    OpenRequestListener listener([](const QString& path) {
-        if (theApp.OpenDocumentFile(path)) {
-            if (CMyRecentFileList* recent = theApp.GetRecentFileList())
-                recent->Add(path);
-        }
-        if (QWidget* frame = theApp.GetMainFrame()) {
-            frame->raise();
-            frame->activateWindow();
-        }
-    });
+    OpenRequestListener listener(OpenFromFileManager);
+    if (!design.isEmpty())
+        OpenFromFileManager(design);
     if (!exitAfterStart && !listener.Listen())
         std::fprintf(stderr, "talbrix: another program holds %s\n", qPrintable(OpenRequestChannelName()));
     return theApp.Run();

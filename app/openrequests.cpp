@@ -1,6 +1,12 @@
 // The local socket between a start with a file and the program already running.
 #include "app/openrequests.h"
 
+#include "app/corvelapp.h"
+#include "app/designframe.h"
+#include "app/mainframe.h"
+#include "app/myrecentfilelist.h"
+#include "design/design.h"
+#include "design/designfile.h"
 #include "platform/registry/registry.h"
 
 #include <QCryptographicHash>
@@ -19,6 +25,39 @@ const int kAnswerMs = 10000;
 // A request longer than this is no request of ours.
 const qint64 kMaxRequest = 1 << 20;
 } // namespace
+
+bool IsDesignFilePath(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty())
+        return false;
+    for (int kind : {DesignKindPackLayout, DesignKindPackPlate, DesignKindSheetLayout, DesignKindOrderItemStrip,
+                     DesignKindOrderHeader, DesignKindPackage, DesignKindPackLegacy}) {
+        if (suffix.compare(DesignFileExtension(kind), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void OpenFromFileManager(const QString& path)
+{
+    CMainFrame_Item* frame = theApp.GetMainFrame();
+    if (IsDesignFilePath(path)) {
+        if (frame && frame->SetMode(8)) {
+            if (auto* designer = dynamic_cast<CDesignFrame*>(frame->GetModeFrame(8)))
+                designer->OpenTemplateFile(path);
+        }
+    } else if (theApp.OpenDocumentFile(path)) {
+        if (CMyRecentFileList* recent = theApp.GetRecentFileList())
+            recent->Add(path);
+    }
+    if (frame) {
+        if (frame->isMinimized())
+            frame->showNormal();
+        frame->raise();
+        frame->activateWindow();
+    }
+}
 
 QString OpenRequestChannelName()
 {

@@ -10,6 +10,13 @@
 
 class QLocalServer;
 
+// True for the path of a template design (by its extension), which opens in the template
+// designer rather than as a job.
+bool IsDesignFilePath(const QString& path);
+// Opens a path given by the file manager in the running program: a design in the template
+// designer, anything else as the job, added to the recent files; the main window comes up.
+void OpenFromFileManager(const QString& path);
+
 // The socket's name: one per user and registry file, so that two profiles run apart.
 QString OpenRequestChannelName();
 

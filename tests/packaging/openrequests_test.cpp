@@ -68,6 +68,23 @@ TEST(OpenRequests, JobReachesTheRunningProgram)
     EXPECT_FALSE(PassToRunningProgram({QStringLiteral("/srv/jobs/Smith.qwf")}));
 }
 
+TEST(OpenRequests, DesignsOpenInTheDesigner)
+{
+    struct Case {
+        const char* path;
+        bool design;
+    } cases[] = {
+        {"/srv/Templates/8x10.plt", true}, {"Name card.PIT", true}, {"Name cards.pst", true},
+        {"Item strip.oit", true},          {"Order header.oht", true}, {"Package.pkg", true},
+        {"Old.lmlt", true},                {"Smith.qwf", false},       {"Smith.qwr", false},
+        {"Starter price list.pkl", false}, {"Class composite", false}, {"plt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(IsDesignFilePath(QString::fromUtf8(c.path)), c.design);
+    }
+}
+
 TEST(OpenRequests, ChannelBelongsToTheSettingsStore)
 {
     const QString first = OpenRequestChannelName();
