@@ -39,12 +39,16 @@ bool FitImages(QTextDocument& document, const QString& folder, qreal width, QStr
     }
     for (Picture& picture : pictures) {
         const QString name = picture.format.name();
-        const QImage image(QFileInfo(name).isAbsolute() ? name : folder + QLatin1Char('/') + name);
+        const QString file = QFileInfo(name).isAbsolute() ? name : folder + QLatin1Char('/') + name;
+        const QImage image(file);
         if (image.isNull()) {
             *missing = name;
             return false;
         }
         const qreal scale = image.width() > width ? width / image.width() : 1.0;
+        // Named by its full path and handed over, so that the copy the printing makes has it too.
+        picture.format.setName(file);
+        document.addResource(QTextDocument::ImageResource, QUrl(file), image);
         picture.format.setWidth(image.width() * scale);
         picture.format.setHeight(image.height() * scale);
         QTextCursor cursor(&document);

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -176,6 +178,52 @@ TEST(ProgramOptions, ManualPagesFormatWithoutWarnings)
         EXPECT_TRUE(run.output.contains(QStringLiteral("--help"))) << run.output.toStdString();
         EXPECT_FALSE(run.output.contains(QStringLiteral("warning"))) << run.output.toStdString();
     }
+}
+
+TEST(UserManual, MarkdownWithPicturesBecomesAPdf)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // A picture wider than the page and one smaller, beside the text that names them.
+    QImage wide(1600, 400, QImage::Format_RGB32);
+    wide.fill(Qt::darkCyan);
+    ASSERT_TRUE(wide.save(folder.filePath(QStringLiteral("wide.png"))));
+    QImage small(120, 90, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    ASSERT_TRUE(small.save(folder.filePath(QStringLiteral("small.png"))));
+    QFile text(folder.filePath(QStringLiteral("manual.md")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("# Test manual\n\nThe daily road.\n\n![wide](wide.png)\n\n## Printing\n\n![small](small.png)\n");
+    text.close();
+    const QString pdf = folder.filePath(QStringLiteral("manual.pdf"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const ProgramRun made = RunProgram(QStringLiteral(MANUALPDF_PROGRAM), {text.fileName(), pdf}, environment);
+    ASSERT_EQ(made.exit, 0) << made.output.toStdString();
+    const ProgramRun info = RunProgram(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_EQ(info.exit, 0) << info.output.toStdString();
+    EXPECT_TRUE(info.output.contains(QRegularExpression(QStringLiteral("Title: +Test manual\n")))) << info.output.toStdString();
+    EXPECT_TRUE(info.output.contains(QRegularExpression(QStringLiteral("Page size: +595.* x 84[12].* pts \\(A4\\)"))))
+        << info.output.toStdString();
+    const ProgramRun words = RunProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(words.output.contains(QStringLiteral("The daily road."))) << words.output.toStdString();
+    EXPECT_TRUE(words.output.contains(QStringLiteral("Printing"))) << words.output.toStdString();
+    // Both pictures are in it, the wide one scaled to the text width (under 180 mm of 210).
+    const ProgramRun images = RunProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    const QStringList rows = images.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(rows.size(), 2) << images.output.toStdString();
+    EXPECT_TRUE(rows[0].simplified().contains(QStringLiteral(" image 1600 400 "))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[1].simplified().contains(QStringLiteral(" image 120 90 "))) << rows[1].toStdString();
+    const double wideDpi = rows[0].simplified().split(QLatin1Char(' ')).value(12).toDouble();
+    EXPECT_GT(wideDpi, 1600 / (180 / 25.4)) << rows[0].toStdString();
+    // A picture that is not there stops the manual.
+    QFile broken(folder.filePath(QStringLiteral("broken.md")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("# Broken\n\n![gone](gone.png)\n");
+    broken.close();
+    const ProgramRun refused = RunProgram(QStringLiteral(MANUALPDF_PROGRAM), {broken.fileName(), pdf + "2"}, environment);
+    EXPECT_EQ(refused.exit, 1);
+    EXPECT_TRUE(refused.output.contains(QStringLiteral("gone.png"))) << refused.output.toStdString();
 }
 
 } // namespace
