@@ -11,8 +11,10 @@
 #include "app/menuresources.h"
 #include "app/myrecentfilelist.h"
 #include "app/options.h"
+#include "app/quickstartwindow.h"
 #include "app/splashwnd.h"
 #include "core/errorreport.h"
+#include "core/programlayout.h"
 #include "core/windowstate.h"
 #include "document/thedocument.h"
 #include "platform/system/messageinserts.h"
@@ -172,9 +174,12 @@ CMainFrame_Item::CMainFrame_Item(const DocumentPtr& document)
     const QFileInfo info(program);
     m_programFolder = info.absolutePath() + QLatin1Char('/');
     const QString base = info.completeBaseName();
-    m_quickStartPath = m_programFolder + base + QStringLiteral("QuickStart.hlp");
+    // An installed program keeps its quick start and manual in its documentation folder; a build
+    // folder's beside the program.
+    m_helpFolder = GetProgramLayout(info.absolutePath()).docs + QLatin1Char('/');
+    m_quickStartPath = m_helpFolder + base + QStringLiteral("QuickStart.hlp");
     m_quickStartPresent = QFileInfo::exists(m_quickStartPath);
-    m_manualPath = m_programFolder + QStringLiteral("Manual") + base + QStringLiteral(".pdf");
+    m_manualPath = m_helpFolder + QStringLiteral("Manual") + base + QStringLiteral(".pdf");
 
     auto* client = new QWidget(this);
     // A mode's panes fit the window they are given: entering a mode never resizes the window.
@@ -216,7 +221,7 @@ CMainFrame_Item::CMainFrame_Item(const DocumentPtr& document)
     AddCommand(ID_APP_EXIT, [this] { close(); });
     AddCommand(ID_HELP_MANUAL, [this] { ShowManual(); });
     if (m_quickStartPresent)
-        AddCommand(ID_HELP_QUICK_START, [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_quickStartPath)); });
+        AddCommand(ID_HELP_QUICK_START, [this] { ShowQuickStart(this, m_quickStartPath); });
     AddFileCommands();
     AddJobImportCommands();
     AddSetupCommands();
@@ -427,7 +432,7 @@ void CMainFrame_Item::ShowManual()
         QDesktopServices::openUrl(QUrl::fromLocalFile(m_manualPath));
         return;
     }
-    AfxMessageBox(FormatMessageInserts(LoadString(1792), {m_programFolder}), MB_OK | MB_ICONWARNING);
+    AfxMessageBox(FormatMessageInserts(LoadString(1792), {m_helpFolder}), MB_OK | MB_ICONWARNING);
 }
 
 void CMainFrame_Item::StoreWindowState()

@@ -73,7 +73,8 @@ public:
     // Enables, disables and checks one menu command.
     void UpdateCommand(QAction* action);
 
-    // The program folder (with its trailing separator) and the help files beside the program.
+    // The program folder (with its trailing separator) and the help files (beside the program in a
+    // build folder, in the documentation folder of an installed program).
     QString ProgramFolder() const { return m_programFolder; }
     QString ManualPath() const { return m_manualPath; }
     QString QuickStartHelpPath() const { return m_quickStartPath; }
@@ -175,6 +176,7 @@ private:
     void UpdateRecentFiles(QMenu* menu);
 
     QString m_programFolder;
+    QString m_helpFolder;
     QString m_quickStartPath;
     bool m_quickStartPresent = false;
     QString m_manualPath;

@@ -2,6 +2,7 @@
 #include "app/startercontent.h"
 
 #include "core/pathssettings.h"
+#include "core/programlayout.h"
 #include "core/shellhelpers.h"
 #include "design/startertemplates.h"
 #include "document/packages.h"
@@ -106,7 +107,7 @@ void WriteStarterOffer(sql::Server& server, const COfferRecord& offer, const CPa
 
 QString StarterTemplatesFolder()
 {
-    return QDir::cleanPath(GetProgramFolder() + QStringLiteral("/../Templates"));
+    return GetProgramLayout().data + QStringLiteral("/Templates");
 }
 
 bool InstallStarterContent(const QString& folder)

@@ -8,8 +8,8 @@ namespace sql {
 class Server;
 }
 
-// The shared templates folder beside the program's folder ("Templates" in its parent), where
-// scripts/run installs the starter set.
+// The shared templates folder: "Templates" in the installed data folder, or beside the program's
+// folder in a build folder, where scripts/run installs the starter set.
 QString StarterTemplatesFolder();
 
 // Adds the folder to the template folders (unless listed) and, when the profile has no default

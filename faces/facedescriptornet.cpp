@@ -7,6 +7,8 @@
 // came out smaller; then the mean over the picture and a 256 x 128 matrix.
 #include "faces/facedescriptornet.h"
 
+#include "core/programlayout.h"
+
 #include "faces/sharedmodel.h"
 #include "faces/tfjsweights.h"
 
@@ -392,5 +394,10 @@ std::shared_ptr<const FaceDescriptorNet> FaceDescriptorNet::Shared(const QString
 
 QString FaceRecognitionModelFolder()
 {
+    // An installed program ships the network in its data folder.
+    const ProgramLayout layout = GetProgramLayout();
+    const QString shipped = layout.data + QStringLiteral("/face-recognition");
+    if (layout.installed && QFileInfo(shipped).isDir())
+        return ModelPathSetting("ORVANTA_FACE_RECOGNITION", shipped.toLocal8Bit().constData());
     return ModelPathSetting("ORVANTA_FACE_RECOGNITION", kDefaultFolder);
 }

@@ -3,6 +3,7 @@
 
 #include "core/archive.h"
 #include "core/myexception.h"
+#include "core/programlayout.h"
 #include "core/shellhelpers.h"
 #include "platform/registry/profile.h"
 
@@ -61,7 +62,7 @@ void SaveBackgroundsSettings()
 
 QString StarterBackdropsFolder()
 {
-    return QDir::cleanPath(GetProgramFolder() + QStringLiteral("/../Backdrops"));
+    return GetProgramLayout().data + QStringLiteral("/Backdrops");
 }
 
 QString BackgroundChoiceFolder()

@@ -10,11 +10,16 @@
 #include <cstdio>
 
 namespace {
+const char kUsage[] = "usage: regsvr [-u] library...\n"
+                     "  Calls DllRegisterServer (with -u DllUnregisterServer) of each library\n"
+                     "  against the registry file named by ORVANTA_REGISTRY, else the default.\n"
+                     "  --help shows this text, --version the tool's version.\n"
+                     "  Exit status: 0 when every library was done, 1 when one failed, 2 for bad\n"
+                     "  arguments.\n";
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: regsvr [-u] library...\n"
-                         "  Calls DllRegisterServer (with -u DllUnregisterServer) of each library\n"
-                         "  against the registry file named by ORVANTA_REGISTRY, else the default.\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 } // namespace
@@ -25,6 +30,14 @@ int main(int argc, char** argv)
     QStringList libraries;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--help")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == QLatin1String("--version")) {
+            std::printf("regsvr %s\n", ORVANTA_VERSION);
+            return 0;
+        }
         if (arg == QLatin1String("-u"))
             what = ServerRegistration::Unregister;
         else if (arg.startsWith(QLatin1Char('-')))
