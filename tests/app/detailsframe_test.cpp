@@ -111,8 +111,9 @@ TEST_F(DetailsFrameTest, ToolBarButtonsFollowTheCommands)
     EXPECT_FALSE(bar->Button(34407)->isEnabled());
 }
 
-// A job opened read-only takes no new folders or families: their buttons follow the commands.
-TEST_F(DetailsFrameTest, AReadOnlyJobMakesNoNewFolders)
+// A job file opened read-only still takes new folders and families (only saving its changes is
+// refused): their buttons follow the commands.
+TEST_F(DetailsFrameTest, AReadOnlyJobStillMakesNewFolders)
 {
     const QString path = doc.GetPathName();
     ASSERT_TRUE(doc.SaveDocument());
@@ -126,7 +127,7 @@ TEST_F(DetailsFrameTest, AReadOnlyJobMakesNoNewFolders)
         for (const UINT id : {UINT(DetailsCmd::NewSubFolder), UINT(DetailsCmd::NewRootFolder), UINT(DetailsCmd::NewFamily)}) {
             SCOPED_TRACE(id);
             ASSERT_TRUE(bar->Button(id));
-            EXPECT_EQ(bar->Button(id)->isEnabled(), !readOnly);
+            EXPECT_TRUE(bar->Button(id)->isEnabled());
         }
     }
 }
