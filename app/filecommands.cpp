@@ -164,8 +164,7 @@ bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
         action->setEnabled(JobFileOpen());
         return true;
     case ID_EDIT_FIELDS:
-        // The fields are the job's: a read-only job keeps them as they are.
-        action->setEnabled(JobOpen() && !GetDocument()->IsReadOnly());
+        action->setEnabled(JobOpen());
         return true;
     case ID_TEMPLATE_REPORT:
         action->setEnabled(JobOpen() && GetDocument()->GetDesigns());
@@ -578,7 +577,7 @@ void CMainFrame_Item::FileSaveAs()
 void CMainFrame_Item::EditFields()
 {
     const DocumentPtr& document = GetDocument();
-    if (!JobOpen() || document->IsReadOnly())
+    if (!JobOpen())
         return;
     document->OnEditFields(this);
 }

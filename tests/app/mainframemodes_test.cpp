@@ -402,8 +402,9 @@ TEST_F(MainFrameTest, EmptyPopupsAreHiddenAndTheFieldsCommandIsReachable)
     EXPECT_FALSE(Enabled(ID_EDIT_FIELDS));
 }
 
-// A job opened read-only takes no new fields.
-TEST_F(MainFrameTest, AReadOnlyJobOffersNoCommandsThatAddToIt)
+// A job file opened read-only still offers its fields for editing: only saving its changes is
+// refused.
+TEST_F(MainFrameTest, AReadOnlyJobStillOffersTheFieldsCommand)
 {
     const QString path = Path("Locked.qwf");
     ASSERT_TRUE(apptest::MakeJobFile(path, QStringLiteral("locked")));
@@ -417,7 +418,7 @@ TEST_F(MainFrameTest, AReadOnlyJobOffersNoCommandsThatAddToIt)
         ASSERT_EQ(document->IsReadOnly(), readOnly);
         for (const UINT id : adding) {
             SCOPED_TRACE(id);
-            EXPECT_EQ(Enabled(id), !readOnly);
+            EXPECT_TRUE(Enabled(id));
         }
     }
 }
