@@ -164,7 +164,8 @@ bool CMainFrame_Item::UpdateFileCommand(UINT id, QAction* action)
         action->setEnabled(JobFileOpen());
         return true;
     case ID_EDIT_FIELDS:
-        action->setEnabled(JobOpen());
+        // The fields are the job's: a read-only job keeps them as they are.
+        action->setEnabled(JobOpen() && !GetDocument()->IsReadOnly());
         return true;
     case ID_TEMPLATE_REPORT:
         action->setEnabled(JobOpen() && GetDocument()->GetDesigns());
@@ -577,7 +578,7 @@ void CMainFrame_Item::FileSaveAs()
 void CMainFrame_Item::EditFields()
 {
     const DocumentPtr& document = GetDocument();
-    if (!JobOpen())
+    if (!JobOpen() || document->IsReadOnly())
         return;
     document->OnEditFields(this);
 }

@@ -402,9 +402,8 @@ TEST_F(MainFrameTest, EmptyPopupsAreHiddenAndTheFieldsCommandIsReachable)
     EXPECT_FALSE(Enabled(ID_EDIT_FIELDS));
 }
 
-// A job file opened read-only still offers its fields for editing: only saving its changes is
-// refused.
-TEST_F(MainFrameTest, AReadOnlyJobStillOffersTheFieldsCommand)
+// A job opened read-only takes no new fields.
+TEST_F(MainFrameTest, AReadOnlyJobOffersNoCommandsThatAddToIt)
 {
     const QString path = Path("Locked.qwf");
     ASSERT_TRUE(apptest::MakeJobFile(path, QStringLiteral("locked")));
@@ -418,7 +417,7 @@ TEST_F(MainFrameTest, AReadOnlyJobStillOffersTheFieldsCommand)
         ASSERT_EQ(document->IsReadOnly(), readOnly);
         for (const UINT id : adding) {
             SCOPED_TRACE(id);
-            EXPECT_TRUE(Enabled(id));
+            EXPECT_EQ(Enabled(id), !readOnly);
         }
     }
 }
