@@ -111,9 +111,8 @@ TEST_F(DetailsFrameTest, ToolBarButtonsFollowTheCommands)
     EXPECT_FALSE(bar->Button(34407)->isEnabled());
 }
 
-// A job file opened read-only still takes new folders and families (only saving its changes is
-// refused): their buttons follow the commands.
-TEST_F(DetailsFrameTest, AReadOnlyJobStillMakesNewFolders)
+// A job opened read-only takes no new folders or families: their buttons follow the commands.
+TEST_F(DetailsFrameTest, AReadOnlyJobMakesNoNewFolders)
 {
     const QString path = doc.GetPathName();
     ASSERT_TRUE(doc.SaveDocument());
@@ -127,7 +126,7 @@ TEST_F(DetailsFrameTest, AReadOnlyJobStillMakesNewFolders)
         for (const UINT id : {UINT(DetailsCmd::NewSubFolder), UINT(DetailsCmd::NewRootFolder), UINT(DetailsCmd::NewFamily)}) {
             SCOPED_TRACE(id);
             ASSERT_TRUE(bar->Button(id));
-            EXPECT_TRUE(bar->Button(id)->isEnabled());
+            EXPECT_EQ(bar->Button(id)->isEnabled(), !readOnly);
         }
     }
 }
