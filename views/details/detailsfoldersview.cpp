@@ -590,7 +590,8 @@ bool CDetailsFoldersView::OnUpdateCommand(UINT id, QAction* action)
     case DetailsCmd::NewRootFolder:
     case DetailsCmd::NewFamily:
     case DetailsCmd::NewFamilySet:
-        action->setEnabled(open);
+        // A read-only job takes no new objects.
+        action->setEnabled(open && !m_document->IsReadOnly());
         return true;
     case DetailsCmd::Rename:
         action->setEnabled(named);

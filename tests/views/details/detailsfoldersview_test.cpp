@@ -10,7 +10,6 @@
 #include "zorimage/engine.h"
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QImage>
 
 #include "document/objectselectevents.h"
@@ -412,27 +411,6 @@ TEST_F(DetailsFoldersViewTest, FoldersDraggedInsideTheTree)
     EXPECT_FALSE(doc.CanMoveFolderUnder(room, school)) << "already its parent";
     EXPECT_FALSE(doc.CanMoveFolderUnder(room, CObjectID("gone")));
     EXPECT_TRUE(doc.CanMoveFolderUnder(room, office));
-}
-
-// A job file opened read-only still takes new folders, families and family sets: only saving
-// its changes is refused.
-TEST_F(DetailsFoldersViewTest, AReadOnlyJobTakesNewFoldersAndFamilies)
-{
-    const QString path = doc.GetPathName();
-    ASSERT_TRUE(doc.SaveDocument());
-    doc.CloseDocument();
-    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    ASSERT_TRUE(doc.OpenDocument(path, OpenReadOnly));
-    ASSERT_TRUE(doc.IsReadOnly());
-    for (UINT command : {UINT(DetailsCmd::NewSubFolder), UINT(DetailsCmd::NewRootFolder), UINT(DetailsCmd::NewFamily),
-                         UINT(DetailsCmd::NewFamilySet)}) {
-        QAction action(nullptr);
-        ASSERT_TRUE(tree->OnUpdateCommand(command, &action)) << command;
-        EXPECT_TRUE(action.isEnabled()) << command;
-    }
-    const int roots = doc.GetChildFolders(CObjectID()).size();
-    ASSERT_TRUE(tree->OnCmdMsg(DetailsCmd::NewRootFolder));
-    EXPECT_EQ(doc.GetChildFolders(CObjectID()).size(), roots + 1);
 }
 
 TEST_F(DetailsFoldersViewTest, CreatingRenamingAndDeleting)
