@@ -1,25 +1,22 @@
-// CPortalClient on QtNetwork: a fresh network manager and thread per call (nothing cached or kept
+// CPortalClient: a fresh connection and thread per call (nothing cached or kept
 // between calls), credentials only where they cannot be read on the way, the reply read to its end.
 #include "document/portalclient.h"
 
 #include "core/myexception.h"
 #include "core/progress.h"
 #include "core/replycompleteness.h"
+#include "document/portalexchange.h"
 
-#include <QAuthenticator>
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QThread>
-#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
@@ -112,92 +109,71 @@ public:
     bool tooLarge = false;
     bool timedOut = false;
     bool cancelled = false;
+    bool cutShort = false; // the body broke off inside its framing
 
 protected:
     void run() override
     {
-        QNetworkAccessManager manager;
-        manager.setProxyFactory(new SystemProxies);
-        bool answered = false;
-        // The server's challenge is answered once, and only where the credentials travel safely.
-        QObject::connect(&manager, &QNetworkAccessManager::authenticationRequired, &manager,
-                         [&](QNetworkReply*, QAuthenticator* authenticator) {
-                             if (!answerChallenge || answered)
-                                 return;
-                             answered = true;
-                             authenticator->setUser(userName);
-                             authenticator->setPassword(password);
-                         });
-        QBuffer upload;
-        if (!body.isEmpty()) {
-            upload.setData(body);
-            upload.open(QIODevice::ReadOnly);
-        }
-        QNetworkReply* reply = manager.sendCustomRequest(request, verb, body.isEmpty() ? nullptr : &upload);
-        if (!reply) {
-            errorCode = QNetworkReply::UnknownNetworkError;
-            errorText = QStringLiteral("The request could not be sent.");
-            return;
-        }
-        QEventLoop loop;
-        const auto stop = [&] {
-            reply->abort();
-            loop.quit();
-        };
+        QElapsedTimer clock;
+        clock.start();
+        PortalExchange exchange;
+        exchange.url = request.url();
+        exchange.verb = verb;
+        for (const QByteArray& name : request.rawHeaderList())
+            exchange.headers << qMakePair(name, request.rawHeader(name));
+        exchange.body = body;
+        exchange.tls = request.sslConfiguration();
+        exchange.proxy = SystemProxies().queryProxy(QNetworkProxyQuery(exchange.url)).value(0, QNetworkProxy(QNetworkProxy::NoProxy));
+        exchange.cap = cap;
         // The whole request, not only a pause in it: a reply that keeps trickling never ends.
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        deadline.setInterval(timeoutMs);
-        QTimer poll;
-        poll.setInterval(kPollMs);
-        QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
-            timedOut = true;
-            stop();
-        });
-        QObject::connect(&poll, &QTimer::timeout, reply, [&] {
-            if (cancel && !cancelled) {
+        exchange.stopRequested = [&] {
+            if (cancel) {
                 cancelled = true;
-                stop();
+                return true;
             }
-        });
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 bytes, qint64 expected) {
+            if (clock.elapsed() > timeoutMs) {
+                timedOut = true;
+                return true;
+            }
+            return false;
+        };
+        exchange.progress = [&](qint64 bytes, qint64 expected) {
             if (bytes > received)
                 received = bytes;
             total = expected;
-            if (bytes > cap && !tooLarge) {
-                tooLarge = true;
-                stop();
-            }
-        });
-        QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&](const QList<QSslError>& errors) {
-            for (const QSslError& e : errors)
-                tlsErrors << e.errorString();
-        });
-        QObject::connect(reply, &QNetworkReply::errorOccurred, reply, [&](QNetworkReply::NetworkError code) {
-            errorCode = code;
-            errorText = reply->errorString();
-            if (IsTransportError(code) && transportError == QNetworkReply::NoError) {
-                transportError = code;
+        };
+        exchange.Run();
+        // The server's challenge is answered once, and only where the credentials travel safely.
+        if (exchange.status == 401 && answerChallenge && !userName.isEmpty() && !exchange.stopped && exchange.errorCode == 0
+            && exchange.ReplyHeader("WWW-Authenticate").trimmed().toLower().startsWith("basic")) {
+            QList<PortalExchange::Header> headers;
+            for (const PortalExchange::Header& h : exchange.headers)
+                if (h.first.compare("Authorization", Qt::CaseInsensitive) != 0)
+                    headers << h;
+            headers << qMakePair(QByteArray("Authorization"),
+                                 "Basic " + (userName + QLatin1Char(':') + password).toUtf8().toBase64());
+            exchange.headers = headers;
+            exchange.status = 0;
+            exchange.replyHeaders.clear();
+            exchange.replyBody.clear();
+            exchange.Run();
+        }
+        tlsErrors = exchange.tlsErrors;
+        tooLarge = exchange.tooLarge;
+        status = exchange.status;
+        reason = exchange.reason;
+        contentType = exchange.ReplyHeader("Content-Type");
+        lengthTold = exchange.lengthTold;
+        replyBody = exchange.replyBody;
+        cutShort = exchange.cutShort;
+        if (exchange.errorCode != 0 && !exchange.stopped && !exchange.tooLarge) {
+            errorCode = exchange.errorCode;
+            errorText = exchange.errorText;
+            if (!cutShort && IsTransportError(errorCode)) {
+                transportError = errorCode;
                 transportErrorText = errorText;
             }
-        });
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        deadline.start();
-        poll.start();
-        if (!reply->isFinished())
-            loop.exec();
-        deadline.stop();
-        poll.stop();
-        status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toLatin1();
-        for (const auto& header : reply->rawHeaderPairs()) {
-            if (header.first.compare("Content-Type", Qt::CaseInsensitive) == 0)
-                contentType = header.second;
-            if (header.first.compare("Content-Length", Qt::CaseInsensitive) == 0)
-                lengthTold = true;
         }
-        replyBody = reply->readAll();
-        delete reply;
     }
 };
 
@@ -354,8 +330,14 @@ PortalResponse CPortalClient::Send(const QByteArray& verb, const QString& path, 
         throw CInternetException(transfer.errorCode,
                                  transfer.errorText.isEmpty() ? QStringLiteral("The server did not answer.") : transfer.errorText);
 
-    // Without a told length (chunked, or until the close) a cut is seen only at the body's own
-    // format's end: Qt takes some malformed chunk-size lines for the last chunk.
+    // A body that broke off inside its framing is named by its format's end where it has one.
+    if (transfer.cutShort) {
+        QString cut = ReplyCutShortReason(transfer.contentType, transfer.replyBody);
+        if (cut.isEmpty())
+            cut = transfer.errorText;
+        throw CInternetException(QNetworkReply::ProtocolFailure, QStringLiteral("The reply was cut short: %1.").arg(cut));
+    }
+    // A body sent until the close is blind to a cut but at its own format's end.
     if (!transfer.lengthTold && transfer.status >= 200 && transfer.status <= 299 && transfer.status != 204) {
         const QString cut = ReplyCutShortReason(transfer.contentType, transfer.replyBody);
         if (!cut.isEmpty())

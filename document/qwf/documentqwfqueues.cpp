@@ -6,6 +6,7 @@
 #include "document/queueevents.h"
 #include "document/queueseditor.h"
 #include "document/qwf/documentqwfpeople_p.h"
+#include "document/qwf/orderstopic.h"
 #include "document/qwf/queuestopic.h"
 #include "document/thedocument.h"
 #include "platform/ui/stringtable.h"

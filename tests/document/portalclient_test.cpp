@@ -412,7 +412,21 @@ TEST(PortalClient, ABodyWithoutALengthThatStopsInsideItsFormatIsAnError)
          QStringLiteral("internet: The reply was cut short: it ends inside its XML document (line 1, column 20)."), {}},
         {"whole XML in well-formed chunks", chunked("text/xml", xml, 16, sized(xml.mid(16))), QString(), xml},
         {"whole PNG in well-formed chunks", chunked("image/png", png, 10, sized(png.mid(10))), QString(), png},
-        {"a text has no end to check", chunked("text/plain", "some text", 4, "zz"), QString(), "some"},
+        // A text has no end of its own: its framing alone tells a cut.
+        {"a text after a size line of letters", chunked("text/plain", "some text", 4, "zz"),
+         QStringLiteral("internet: The reply was cut short: its chunked framing breaks off (a chunk size reads \"zz\")."), {}},
+        {"a text in well-formed chunks", chunked("text/plain", "some text", 4, sized("some text" + 4)), QString(),
+         "some text"},
+        {"a text whose chunk runs past its size", chunked("text/plain", "some text", 4, "2"),
+         QStringLiteral("internet: The reply was cut short: its chunked framing breaks off (a chunk runs past its size)."), {}},
+        {"a text without its last chunk",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nsome\r\n",
+         QStringLiteral("internet: The reply was cut short: its chunked body ends before its last chunk."), {}},
+        {"a text shorter than its length",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 9\r\n\r\nsome",
+         QStringLiteral("internet: The reply was cut short: it ends after 4 of its 9 bytes."), {}},
+        {"a text ended by the close", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nsome text", QString(),
+         "some text"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -429,6 +443,30 @@ TEST(PortalClient, ABodyWithoutALengthThatStopsInsideItsFormatIsAnError)
             EXPECT_EQ(client.Get(QStringLiteral("x")).body, c.body);
         } else {
             EXPECT_EQ(ThrownText([&] { client.Get(QStringLiteral("x")); }), c.error);
+        }
+    }
+}
+
+// A body sent until the close is whole only when the connection closed cleanly after it: a reset
+// is a failure, not the reply's end.
+TEST(PortalClient, ABodyUntilTheCloseIsWholeOnlyWhenTheConnectionClosedCleanly)
+{
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "closed");
+        Server server;
+        ASSERT_TRUE(server.Ok());
+        server.handler = [&](const Received&) {
+            Answer a;
+            a.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nsome text";
+            a.closeAfterRaw = !reset;
+            a.resetAfterRaw = reset;
+            return a;
+        };
+        CPortalClient client(CPortalClient::UserMode, server.Base(), QStringLiteral("u"), QStringLiteral("p"));
+        if (reset) {
+            EXPECT_TRUE(ThrownText([&] { client.Get(QStringLiteral("x")); }).startsWith(QStringLiteral("internet: ")));
+        } else {
+            EXPECT_EQ(client.Get(QStringLiteral("x")).body, QByteArray("some text"));
         }
     }
 }

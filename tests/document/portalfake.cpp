@@ -10,6 +10,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <memory>
+#include <sys/socket.h>
 
 namespace portalfake {
 
@@ -120,6 +121,13 @@ void Server::Serve(QTcpSocket* socket, QByteArray& buffer)
         socket->flush();
         if (a.closeAfterRaw)
             socket->disconnectFromHost();
+        if (a.resetAfterRaw) {
+            QTimer::singleShot(100, socket, [socket] {
+                const linger reset{1, 0};
+                ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                socket->abort();
+            });
+        }
         if (a.dripCount > 0) {
             auto* timer = new QTimer(socket);
             auto left = std::make_shared<int>(a.dripCount);

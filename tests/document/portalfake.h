@@ -38,6 +38,8 @@ struct Answer {
     // Sent as they stand in place of a made reply; the connection is left open unless closeAfterRaw.
     QByteArray raw;
     bool closeAfterRaw = false;
+    // After raw, a pause, then the connection reset (not closed): a reply cut by a failure.
+    bool resetAfterRaw = false;
     // Nothing at all is sent; the connection stays open.
     bool stall = false;
     // After raw, drip is sent every 20 ms, dripCount times, before the connection closes: a reply
