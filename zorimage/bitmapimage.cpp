@@ -15,6 +15,27 @@ namespace zorImage {
 
 namespace {
 constexpr quint16 kBitmapImageVersion = 1;
+// A placement past these puts the picture millions of its own sizes off its frame: no design
+// means that, and drawing it would take device coordinates out of their integer range.
+constexpr double kMaxOffset = 1e6;
+constexpr double kMaxScale = 1e6;
+
+// Why the placement value is refused; empty when it is taken.
+QString OffsetProblem(const char* which, double value)
+{
+    if (std::isfinite(value) && std::abs(value) <= kMaxOffset)
+        return QString();
+    return QStringLiteral("the %1 offset %2 is out of range (at most %3 picture sizes either way)")
+        .arg(QLatin1String(which))
+        .arg(value)
+        .arg(kMaxOffset);
+}
+QString ScaleProblem(double value)
+{
+    if (value > 0 && value <= kMaxScale)
+        return QString();
+    return QStringLiteral("the scale %1 is out of range (above 0, at most %2)").arg(value).arg(kMaxScale);
+}
 } // namespace
 
 const CLSID& BitmapImage::ClassId() const { return CLSID_BitmapImage; }
@@ -54,6 +75,9 @@ HRESULT BitmapImage::get_OffsetX(double* value)
 }
 HRESULT BitmapImage::put_OffsetX(double value)
 {
+    const QString problem = OffsetProblem("horizontal", value);
+    if (!problem.isEmpty())
+        return Fail(E_INVALIDARG, IID_IBitmapImagePlacement, problem);
     m_offsetX = value;
     Changed();
     return S_OK;
@@ -66,6 +90,9 @@ HRESULT BitmapImage::get_OffsetY(double* value)
 }
 HRESULT BitmapImage::put_OffsetY(double value)
 {
+    const QString problem = OffsetProblem("vertical", value);
+    if (!problem.isEmpty())
+        return Fail(E_INVALIDARG, IID_IBitmapImagePlacement, problem);
     m_offsetY = value;
     Changed();
     return S_OK;
@@ -81,8 +108,9 @@ HRESULT BitmapImage::put_Scale(double value)
     // 0 is a placement record's "not set": the picture at its own size in the frame.
     if (value == 0)
         value = 1;
-    if (!(value > 0) || !std::isfinite(value))
-        return Fail(E_INVALIDARG, IID_IBitmapImagePlacement, QStringLiteral("the scale %1 is not above 0").arg(value));
+    const QString problem = ScaleProblem(value);
+    if (!problem.isEmpty())
+        return Fail(E_INVALIDARG, IID_IBitmapImagePlacement, problem);
     m_scale = value;
     Changed();
     return S_OK;
@@ -200,6 +228,9 @@ HRESULT BitmapImage::DrawPicture(HDC dc, const TZorRenderContext& context, const
         vr = std::min<double>(vr, context.device.right);
         vb = std::min<double>(vb, context.device.bottom);
     }
+    // Judged before rounding: a picture far off the band has a side beyond any integer.
+    if (!(vr > vl) || !(vb > vt))
+        return S_OK;
     const RECT target{LONG(std::floor(vl + 0.5)), LONG(std::floor(vt + 0.5)), LONG(std::floor(vr + 0.5)),
                       LONG(std::floor(vb + 0.5))};
     if (target.right <= target.left || target.bottom <= target.top)
@@ -371,8 +402,14 @@ HRESULT BitmapImage::LoadSelf(ItemReader& in)
     m_aspectX = in.U32();
     m_aspectY = in.U32();
     m_crop = in.I32();
-    if (!in.Ok() || !(m_scale > 0) || !std::isfinite(m_offsetX) || !std::isfinite(m_offsetY) || (m_crop != 0 && m_crop != 1))
+    if (!in.Ok() || (m_crop != 0 && m_crop != 1))
         return ZI_E_BADSTREAM;
+    for (const QString& problem : {OffsetProblem("horizontal", m_offsetX), OffsetProblem("vertical", m_offsetY),
+                                   ScaleProblem(m_scale)})
+        if (!problem.isEmpty()) {
+            SetLoadProblem(QStringLiteral("its placement is refused: ") + problem);
+            return ZI_E_BADSTREAM;
+        }
     for (ComPtr<IBitmap>* b : {std::addressof(m_bitmap), std::addressof(m_mask), std::addressof(m_overlay)}) {
         if (FAILED(LoadNestedBitmap(in, *b)))
             return ZI_E_BADSTREAM;
