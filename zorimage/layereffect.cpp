@@ -1,12 +1,16 @@
 // What the layer effects share: geometry, the drawing pass and the settings text.
 #include "zorimage/layereffect.h"
 
+#include <atomic>
+
+#include "platform/com/bstr.h"
 #include "platform/gdi/gdi.h"
 #include "zorimage/bitmap.h"
 #include "zorimage/errors.h"
 #include "zorimage/records.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -138,6 +142,39 @@ LayerEffect* LayerEffect::FromUnknown(IUnknown* object)
 
 bool LayerEffect::IsLayerEffectId(REFIID iid) { return iid == IID_IZorLayerEffect; }
 
+HRESULT PutStoredEffectSettings(IUnknown* object, const QString& text, QString* problem)
+{
+    problem->clear();
+    ComPtr<IImageEffect> effect;
+    if (!object || FAILED(object->QueryInterface(IID_IImageEffect, reinterpret_cast<void**>(effect.ReleaseAndGetAddressOf())))
+        || !effect)
+        return E_NOINTERFACE;
+    BSTR value = SysAllocQString(text);
+    const HRESULT hr = effect->put_Settings(value);
+    SysFreeString(value);
+    if (SUCCEEDED(hr))
+        return hr;
+    LayerEffect* engine = LayerEffect::FromUnknown(object);
+    QString kept;
+    if (!engine || !engine->TakeStoredSettings(text, &kept) || kept.isEmpty())
+        return hr;
+    *problem = kept;
+    return S_FALSE;
+}
+
+namespace {
+std::atomic<LoadNoticeHandler> g_loadNotices{nullptr};
+}
+
+LoadNoticeHandler SetLoadNoticeHandler(LoadNoticeHandler handler) { return g_loadNotices.exchange(handler); }
+
+void ReportLoadNotice(const QString& notice)
+{
+    qWarning("%s", qPrintable(notice));
+    if (const LoadNoticeHandler handler = g_loadNotices.load())
+        handler(notice);
+}
+
 HRESULT LayerEffect::DrawPass(Pass pass, HDC dc, const TZorRenderContext* context, const RECT* device, float rotation,
                               IBitmap* coverage, REFIID iid, const QString& source) const
 {
@@ -239,10 +276,18 @@ void EffectSettingsReader::Length(const char* name, float* value, LONG units, do
     const double perInch = relative ? 1 : 1 / InchesOfEffectUnits(1, units);
     const double limit = relative ? kLongestRelativeLength : share * kLargestPageInches * perInch;
     if (std::fabs(read) > float(limit)) {
+        const QString why = QStringLiteral("the %1 of %2 %3 is longer than any element can use (at most %4)")
+                                .arg(QLatin1String(name), EffectNumberText(read), EffectUnitsName(units),
+                                     EffectNumberText(float(limit)));
+        if (m_keepLong) {
+            if (m_kept.isEmpty())
+                m_kept = why;
+            *value = read;
+            return;
+        }
         m_ok = false;
         if (m_error.isEmpty())
-            m_error = QStringLiteral("the %1 of %2 %3 is longer than any element can use (at most %4)")
-                          .arg(QLatin1String(name), EffectNumberText(read), EffectUnitsName(units), EffectNumberText(float(limit)));
+            m_error = why;
         return;
     }
     *value = read;

@@ -650,6 +650,65 @@ TEST(LayerEffects, TheDesignersDefaultLengthsInEveryUnitOutliveAStoredDesign)
     }
 }
 
+namespace {
+QStringList g_notices;
+void TakeNotice(const QString& notice) { g_notices.append(notice); }
+} // namespace
+
+// A stored effect whose lengths lie past what put_Settings takes (set through the properties,
+// which bound no length, or stored by another build) is kept as stored when its element is read,
+// and said with the element and the value; a save then writes it again byte for byte, and it
+// draws as the longest length the element can show.
+TEST(LayerEffects, AStoredEffectWithLengthsPastTheLimitsIsKeptAndSaid)
+{
+    auto inner = NewEffect<IInnerGlowEffect>(CLSID_InnerGlowEffect);
+    inner->put_Units(Inches);
+    inner->put_Choke(100);
+    auto outer = NewEffect<IOuterGlowEffect>(CLSID_OuterGlowEffect);
+    outer->put_Units(Millimetres);
+    outer->put_Size(5000);
+    auto bevel = NewEffect<IBevelEmbossEffect>(CLSID_BevelEmbossEffect);
+    bevel->put_Units(Parent);
+    bevel->put_Size(3);
+    const struct {
+        const char* name;
+        IUnknown* effect;
+        const char* says;
+    } cases[] = {
+        {"inner glow", inner.As<IUnknown>().Get(), "the Choke of 100 inches"},
+        {"outer glow", outer.As<IUnknown>().Get(), "the Size of 5000 millimetres"},
+        {"bevel", bevel.As<IUnknown>().Get(), "the Size of 3 of the element's larger side"},
+    };
+    const LoadNoticeHandler before = SetLoadNoticeHandler(&TakeNotice);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_notices.clear();
+        EffectScene scene;
+        scene.Add(c.effect);
+        GUID id{};
+        scene.element->get_Id(&id);
+        const QByteArray first = Stored(scene.page.Get());
+        auto loaded = Page(1, 1);
+        ASSERT_EQ(LoadInto(loaded.Get(), first), S_OK);
+        ComPtr<IImage> element;
+        ASSERT_EQ(loaded->get_Item(Index(0), element.ReleaseAndGetAddressOf()), S_OK);
+        LONG count = 0;
+        ASSERT_EQ(element.As<IImageEffectible>()->get_Count(&count), S_OK);
+        EXPECT_EQ(count, 1) << "the effect is kept";
+        EXPECT_EQ(Stored(loaded.Get()), first) << "a save keeps it as stored";
+        ASSERT_EQ(g_notices.size(), 1);
+        EXPECT_TRUE(g_notices[0].contains(GuidToString(id))) << g_notices[0].toStdString();
+        EXPECT_TRUE(g_notices[0].contains(QLatin1String(c.says))) << g_notices[0].toStdString();
+        EXPECT_EQ(DrawAt(loaded.As<IImage>().Get(), kDpiOfEffects), scene.Draw()) << "drawn as the effect set";
+    }
+    SetLoadNoticeHandler(before);
+    // A text that does not read at all still drops nothing silently: put_Settings's own refusal.
+    QString problem;
+    auto glow = NewEffect<IInnerGlowEffect>(CLSID_InnerGlowEffect);
+    EXPECT_EQ(PutStoredEffectSettings(glow.As<IUnknown>().Get(), QStringLiteral("Units=3;Choke=x"), &problem), E_INVALIDARG);
+    EXPECT_TRUE(problem.isEmpty());
+}
+
 // Lengths draw as stored up to half the element's larger side (the distance up to the whole side):
 // the designer's defaults lie past its sliders' shares and must not draw shorter, while no stored
 // length makes the drawing larger than a few times the element.
