@@ -28,6 +28,8 @@
 #include <QTextCodec>
 #include <QTextStream>
 
+#include <cstring>
+
 namespace {
 
 const QString kCaption = QStringLiteral("Import File");
@@ -224,6 +226,303 @@ bool DecodeImportText(const QByteArray& bytes, DecodedImportText& result, QStrin
 }
 
 
+namespace {
+
+// How much of the file one step reads; a step takes whole lines, so a longer line is read whole.
+constexpr qint64 kChunkBytes = 1 << 20;
+
+// Moves the next whole lines of the file into out (the file's last line whole too, with or without
+// its line end); false when nothing is left or the file cannot be read.
+bool ReadLines(QFile& file, QByteArray& carry, QByteArray& out, bool& failed)
+{
+    out.clear();
+    std::swap(out, carry);
+    while (true) {
+        const QByteArray more = file.read(kChunkBytes);
+        if (more.isEmpty()) {
+            failed = file.error() != QFileDevice::NoError;
+            return !out.isEmpty() && !failed;
+        }
+        const int before = int(out.size());
+        out += more;
+        const int end = out.lastIndexOf('\n');
+        if (end >= before) {
+            carry = out.mid(end + 1);
+            out.truncate(end + 1);
+            return true;
+        }
+    }
+}
+
+QString UnreadableText(const QString& path, const QFile& file)
+{
+    return QStringLiteral("Unable to read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+}
+
+} // namespace
+
+bool ScanImportText(const QString& path, ImportTextScan& scan, QString& error, MixedTextChoice choice)
+{
+    scan = ImportTextScan();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        error = UnreadableText(path, file);
+        return false;
+    }
+    const QByteArray head = file.peek(200);
+    QTextCodec* utf16 = nullptr;
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+        scan.utf16Codec = head.startsWith("\xFF\xFE") ? "UTF-16LE" : "UTF-16BE";
+        scan.skip = 2;
+    } else if ((utf16 = Utf16WithoutMark(head))) {
+        scan.utf16Codec = utf16->name();
+    }
+    if (!scan.utf16Codec.isEmpty()) {
+        QTextCodec* codec = QTextCodec::codecForName(scan.utf16Codec);
+        file.read(scan.skip);
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        qint64 lines = 0;
+        while (true) {
+            const QByteArray raw = file.read(kChunkBytes);
+            if (raw.isEmpty())
+                break;
+            const QString text = codec->toUnicode(raw.constData(), int(raw.size()), &state);
+            const int nul = text.indexOf(QChar(0));
+            if (nul >= 0) {
+                error = QStringLiteral("The file holds a NUL character on line %1; it is not a text file.")
+                            .arg(lines + text.leftRef(nul).count(QLatin1Char('\n')) + 1);
+                return false;
+            }
+            lines += text.count(QLatin1Char('\n'));
+        }
+        if (file.error() != QFileDevice::NoError) {
+            error = UnreadableText(path, file);
+            return false;
+        }
+        if (state.invalidChars || state.remainingChars) {
+            error = QStringLiteral("The file is not valid UTF-16 text.");
+            return false;
+        }
+        scan.mode = ImportTextScan::Mode::Utf16;
+        scan.encoding = QStringLiteral("UTF-16");
+        return true;
+    }
+    const bool signature = head.startsWith("\xEF\xBB\xBF");
+    QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
+    QByteArray carry, chunk;
+    bool failed = false, valid = true, sequence = false, first = true;
+    int lineBase = 0;
+    QList<int> notUtf8;
+    while (ReadLines(file, carry, chunk, failed)) {
+        const int nul = chunk.indexOf('\0');
+        if (nul >= 0) {
+            error = QStringLiteral("The file holds a NUL character on line %1; it is not a text file.")
+                        .arg(lineBase + chunk.left(nul).count('\n') + 1);
+            return false;
+        }
+        const int skip = first && signature ? 3 : 0;
+        first = false;
+        const QByteArray body = QByteArray::fromRawData(chunk.constData() + skip, chunk.size() - skip);
+        QTextCodec::ConverterState state;
+        utf8->toUnicode(body.constData(), int(body.size()), &state);
+        if (state.invalidChars || state.remainingChars) {
+            valid = false;
+            for (int line : LinesNotUtf8(body))
+                notUtf8.append(lineBase + line);
+        }
+        sequence = sequence || HasUtf8Sequence(chunk);
+        lineBase += int(chunk.count('\n'));
+    }
+    if (failed) {
+        error = UnreadableText(path, file);
+        return false;
+    }
+    scan.skip = signature ? 3 : 0;
+    if (valid) {
+        scan.mode = ImportTextScan::Mode::Utf8;
+        scan.encoding = QStringLiteral("UTF-8");
+        return true;
+    }
+    if (!signature) {
+        const QList<int> mixed = sequence ? notUtf8 : QList<int>();
+        scan.mixedLines = mixed;
+        if (mixed.isEmpty() || choice == MixedTextChoice::Windows1252) {
+            scan.mode = ImportTextScan::Mode::Windows1252;
+            scan.encoding = QStringLiteral("windows-1252");
+            return true;
+        }
+        if (choice == MixedTextChoice::Ask)
+            return true;
+        scan.mode = ImportTextScan::Mode::Utf8LinesElseWindows1252;
+        scan.encoding = QStringLiteral("UTF-8");
+        return true;
+    }
+    scan.mode = ImportTextScan::Mode::Utf8ByLine;
+    scan.badLines = notUtf8;
+    scan.encoding = QStringLiteral("UTF-8");
+    return true;
+}
+
+struct ImportTextDevice::Decoder {
+    Decoder(const QString& path, const ImportTextScan& scan) : file(path), mode(scan.mode), skip(scan.skip)
+    {
+        utf8 = QTextCodec::codecForName("UTF-8");
+        ansi = QTextCodec::codecForName("windows-1252");
+        if (mode == ImportTextScan::Mode::Utf16) {
+            codec = QTextCodec::codecForName(scan.utf16Codec);
+            state = std::make_unique<QTextCodec::ConverterState>(QTextCodec::IgnoreHeader);
+        } else {
+            state = std::make_unique<QTextCodec::ConverterState>();
+        }
+    }
+    // The next chunk's text; false at the end.
+    bool Next(QString& text)
+    {
+        text.clear();
+        if (mode == ImportTextScan::Mode::Utf16) {
+            if (skip > 0) {
+                file.read(skip);
+                skip = 0;
+            }
+            const QByteArray raw = file.read(kChunkBytes);
+            if (raw.isEmpty())
+                return false;
+            text = codec->toUnicode(raw.constData(), int(raw.size()), state.get());
+            return true;
+        }
+        bool failed = false;
+        if (!ReadLines(file, carry, chunk, failed))
+            return false;
+        const char* data = chunk.constData() + skip;
+        const int size = int(chunk.size()) - skip;
+        skip = 0;
+        switch (mode) {
+        case ImportTextScan::Mode::Utf8:
+            text = utf8->toUnicode(data, size, state.get());
+            break;
+        case ImportTextScan::Mode::Windows1252:
+            text = ansi->toUnicode(data, size);
+            break;
+        default: {
+            // Line by line, as the whole text is decoded when some lines are not UTF-8.
+            const bool fallBack = mode == ImportTextScan::Mode::Utf8LinesElseWindows1252;
+            int start = 0;
+            while (start < size) {
+                const char* nl = static_cast<const char*>(std::memchr(data + start, '\n', std::size_t(size - start)));
+                const int end = nl ? int(nl - data) : size;
+                QTextCodec::ConverterState s;
+                const QString line = utf8->toUnicode(data + start, end - start, &s);
+                text += fallBack && (s.invalidChars || s.remainingChars) ? ansi->toUnicode(data + start, end - start) : line;
+                if (nl)
+                    text += QLatin1Char('\n');
+                start = end + 1;
+            }
+            break;
+        }
+        }
+        return true;
+    }
+
+    QFile file;
+    ImportTextScan::Mode mode;
+    int skip;
+    QTextCodec* codec = nullptr;
+    QTextCodec* utf8 = nullptr;
+    QTextCodec* ansi = nullptr;
+    std::unique_ptr<QTextCodec::ConverterState> state;
+    QByteArray carry, chunk;
+};
+
+ImportTextDevice::ImportTextDevice(const QString& path, const ImportTextScan& scan, QObject* parent)
+    : QIODevice(parent), m_path(path), m_scan(scan)
+{
+}
+
+ImportTextDevice::~ImportTextDevice() = default;
+
+bool ImportTextDevice::restart()
+{
+    m_decoder = std::make_unique<Decoder>(m_path, m_scan);
+    m_chunk.clear();
+    m_chunkAt = 0;
+    m_at = 0;
+    if (!m_decoder->file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        setErrorString(m_decoder->file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool ImportTextDevice::nextChunk()
+{
+    QString text;
+    m_chunkAt = 0;
+    m_chunk.clear();
+    while (m_chunk.isEmpty()) {
+        if (!m_decoder->Next(text))
+            return false;
+        m_chunk = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    }
+    return true;
+}
+
+bool ImportTextDevice::open(OpenMode mode)
+{
+    if ((mode & (WriteOnly | Append)) || !restart())
+        return false;
+    // The size first: one pass that decodes and counts.
+    m_size = 0;
+    while (nextChunk())
+        m_size += m_chunk.size();
+    if (!restart())
+        return false;
+    // Unbuffered: every read comes here, so a seek only has to move this device.
+    return QIODevice::open(ReadOnly | Unbuffered);
+}
+
+void ImportTextDevice::close()
+{
+    QIODevice::close();
+    m_decoder.reset();
+    m_chunk.clear();
+}
+
+bool ImportTextDevice::seek(qint64 pos)
+{
+    if (pos < 0 || pos > m_size)
+        return false;
+    if (pos < m_at - m_chunkAt && !restart())
+        return false;
+    if (pos < m_at) {
+        m_chunkAt -= int(m_at - pos);
+        m_at = pos;
+    }
+    while (m_at < pos) {
+        if (m_chunkAt == m_chunk.size() && !nextChunk())
+            return false;
+        const int step = int(std::min<qint64>(pos - m_at, m_chunk.size() - m_chunkAt));
+        m_chunkAt += step;
+        m_at += step;
+    }
+    return QIODevice::seek(pos);
+}
+
+qint64 ImportTextDevice::readData(char* data, qint64 maxSize)
+{
+    qint64 done = 0;
+    while (done < maxSize) {
+        if (m_chunkAt == m_chunk.size() && !nextChunk())
+            break;
+        const int step = int(std::min<qint64>(maxSize - done, m_chunk.size() - m_chunkAt));
+        std::memcpy(data + done, m_chunk.constData() + m_chunkAt, std::size_t(step));
+        m_chunkAt += step;
+        m_at += step;
+        done += step;
+    }
+    return done;
+}
+
+
 ImportFile::ImportFile(LazySettings* settings, DatabaseManager* manager) : m_settings(settings), m_manager(manager) {}
 
 ImportFile::~ImportFile()
@@ -333,11 +632,11 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
                                      : QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString()));
             return false;
         }
-        DecodedImportText decoded;
-        QString error;
-        const QByteArray bytes = file.readAll();
         file.close();
-        if (!DecodeImportText(bytes, decoded, error)) {
+        // Read as a stream: the bytes are scanned once in chunks, then decoded a chunk at a time.
+        ImportTextScan decoded;
+        QString error;
+        if (!ScanImportText(path, decoded, error)) {
             Critical(error);
             return false;
         }
@@ -345,12 +644,19 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
             const MixedTextChoice choice = askMixedText(decoded.mixedLines);
             if (choice == MixedTextChoice::Ask)
                 return false;
-            if (!DecodeImportText(bytes, decoded, error, choice)) {
+            if (!ScanImportText(path, decoded, error, choice)) {
                 Critical(error);
                 return false;
             }
         }
-        QTextStream stream(&decoded.text, QIODevice::ReadOnly);
+        ImportTextDevice text(path, decoded);
+        if (!text.open(QIODevice::ReadOnly)) {
+            Critical(QStringLiteral("Unable to read %1: %2").arg(QDir::toNativeSeparators(path), text.errorString()));
+            return false;
+        }
+        QTextStream stream(&text);
+        stream.setCodec(ImportTextDevice::Codec());
+        stream.setAutoDetectUnicode(false);
         CsvSniffer sniffer;
         const CsvDialect dialect = sniffer.sniff(stream, QList<QChar>());
         stream.seek(0);
@@ -359,9 +665,13 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
             return false;
         }
         auto* csv = new CsvModel;
-        csv->setStream(stream);
         QSharedPointer<ImportFileModel> model(new ImportFileModel);
         model->adoptSourceModel(csv);
+        if (!csv->setStream(stream)) {
+            Critical(csv->limitReached() + QStringLiteral(" Split the file and import its parts one by one; nothing is "
+                                                          "imported."));
+            return false;
+        }
         CsvSniffer second;
         bool hasHeader = second.hasHeader(stream, CsvDialect(), knownTitles());
         stream.seek(0);
