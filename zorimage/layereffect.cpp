@@ -1,8 +1,6 @@
 // What the layer effects share: geometry, the drawing pass and the settings text.
 #include "zorimage/layereffect.h"
 
-#include <atomic>
-
 #include "platform/com/bstr.h"
 #include "platform/gdi/gdi.h"
 #include "zorimage/bitmap.h"
@@ -175,6 +173,15 @@ void ReportLoadNotice(const QString& notice)
         handler(notice);
 }
 
+namespace {
+constexpr qint64 kDefaultEffectTilePixels = 4LL << 20;
+std::atomic<qint64> g_effectTilePixels{kDefaultEffectTilePixels};
+} // namespace
+
+void SetEffectTilePixels(qint64 pixels) { g_effectTilePixels = pixels == 0 ? kDefaultEffectTilePixels : pixels; }
+
+qint64 EffectTilePixels() { return g_effectTilePixels.load(); }
+
 HRESULT LayerEffect::DrawPass(Pass pass, HDC dc, const TZorRenderContext* context, const RECT* device, float rotation,
                               IBitmap* coverage, REFIID iid, const QString& source) const
 {
@@ -201,8 +208,24 @@ HRESULT LayerEffect::DrawPass(Pass pass, HDC dc, const TZorRenderContext* contex
     if (area.isEmpty())
         return S_OK;
     try {
-        if (!Render(dc, geometry, mask, area))
-            return ReportFailure(E_FAIL, iid, source, QStringLiteral("the effect cannot be drawn on the device"));
+        // In tiles of whole rows: each tile's pixels come from the coverage around it alone (the
+        // bands of a page draw the same), so the tiles draw what one piece does in a bounded
+        // window. A tile is never thinner than the rows its margins add, which would repeat the
+        // margin's work more than it saves.
+        const qint64 budget = EffectTilePixels();
+        int rows = area.height();
+        if (budget > 0) {
+            const QRect probe = MaskNeeded(geometry, QRect(area.left(), area.top() + area.height() / 2, area.width(), 1));
+            const qint64 margins = std::max(probe.height() - 1, 0);
+            const qint64 width = std::max<qint64>(area.width(), probe.width());
+            const qint64 fit = budget / std::max<qint64>(width, 1) - margins;
+            rows = int(std::clamp<qint64>(std::max({fit, margins, qint64(16)}), 1, area.height()));
+        }
+        for (int top = area.top(); top <= area.bottom(); top += rows) {
+            const QRect tile(area.left(), top, area.width(), std::min(rows, area.bottom() - top + 1));
+            if (!Render(dc, geometry, mask, tile))
+                return ReportFailure(E_FAIL, iid, source, QStringLiteral("the effect cannot be drawn on the device"));
+        }
     } catch (const std::bad_alloc&) {
         return ReportFailure(E_OUTOFMEMORY, iid, source, QStringLiteral("no memory to draw the effect"));
     }

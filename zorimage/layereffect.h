@@ -124,6 +124,14 @@ using LoadNoticeHandler = void (*)(const QString& notice);
 LoadNoticeHandler SetLoadNoticeHandler(LoadNoticeHandler handler);
 void ReportLoadNotice(const QString& notice);
 
+// The most pixels an effect's working window (a tile of the part it draws, with the margin its
+// lengths read around it) takes at once, where the tile can be that small: an effect works
+// on 20 to 30 bytes a window pixel, so a whole page's effect in one piece took about thirty times
+// the page. 0 restores the default (four million pixels); -1 draws every part in one piece, as
+// before tiles, for tests that compare the two.
+void SetEffectTilePixels(qint64 pixels);
+qint64 EffectTilePixels();
+
 // Shared checks of the properties' setters: a finite number, a unit code 0 to 5, a code in range.
 HRESULT CheckEffectNumber(float value, REFIID iid, const QString& source);
 HRESULT CheckEffectUnits(LONG units, REFIID iid, const QString& source);

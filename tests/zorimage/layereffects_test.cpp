@@ -1,6 +1,7 @@
 // The five layer effects on a real bitmap element drawn on a page: each changes the pixels where
 // it should reach and only there, all five draw together in their canonical order, their settings
 // come back from their text and from a stored design, and banded drawing draws what one band does.
+#include "tests/support/testenv.h"
 #include "tests/zorimage/compositetestutil.h"
 #include "zorimage/effectinterfaces.h"
 #include "zorimage/engine.h"
@@ -817,6 +818,84 @@ TEST(LayerEffects, BandsDrawWhatOneBandDraws)
     SetBandBudget(0);
     EXPECT_LE(MaxChannelDifference(whole, banded), 1);
     EXPECT_TRUE(SamePixels(whole, banded));
+}
+
+// Effects draw in tiles of rows within a bounded window: on a real photograph, turned so that its
+// edges run across the tiles, every kind draws the very pixels it drew in one piece, at its
+// longest lengths too, alone and with the page in bands.
+TEST(LayerEffects, TilesDrawWhatOnePieceDrawsOnAPhotograph)
+{
+    const QImage photo(testenv::DataPath(QStringLiteral("faces/coffee.jpg")));
+    ASSERT_FALSE(photo.isNull());
+    auto make = [](int kind, bool longest) -> ComPtr<IUnknown> {
+        const float one = longest ? 1.0f : 0.08f, two = longest ? 1.0f : 0.04f;
+        switch (kind) {
+        case 0: {
+            auto s = NewEffect<IDropShadowEffect>(CLSID_DropShadowEffect);
+            s->put_Units(Parent);
+            s->put_Distance(one);
+            s->put_Size(one);
+            s->put_Spread(two);
+            return s.As<IUnknown>();
+        }
+        case 1: {
+            auto g = NewEffect<IOuterGlowEffect>(CLSID_OuterGlowEffect);
+            g->put_Units(Parent);
+            g->put_Size(one);
+            g->put_Spread(two);
+            return g.As<IUnknown>();
+        }
+        case 2: {
+            auto g = NewEffect<IInnerGlowEffect>(CLSID_InnerGlowEffect);
+            g->put_Units(Parent);
+            g->put_Size(one);
+            g->put_Choke(two);
+            return g.As<IUnknown>();
+        }
+        case 3: {
+            auto o = NewEffect<IOutlineEffect>(CLSID_OutlineEffect);
+            o->put_Units(Parent);
+            o->put_Size(two);
+            return o.As<IUnknown>();
+        }
+        default: {
+            auto b = NewEffect<IBevelEmbossEffect>(CLSID_BevelEmbossEffect);
+            b->put_Units(Parent);
+            b->put_Depth(one);
+            b->put_Size(one);
+            return b.As<IUnknown>();
+        }
+        }
+    };
+    const char* names[] = {"drop shadow", "outer glow", "inner glow", "outline", "bevel"};
+    for (bool longest : {false, true}) {
+        for (int kind = 0; kind < 5; ++kind) {
+            SCOPED_TRACE(std::string(names[kind]) + (longest ? ", longest" : ""));
+            ComPtr<ICompositeImage2> page = Page(3, 3);
+            ComPtr<IImage> element = BitmapElement(BitmapOf(photo.scaledToWidth(240)).Get());
+            const TZorFrame frame = Inch(1.5, 1.5, 1.6, 1.2, 0.07);
+            const TZorPlacement whole;
+            ASSERT_EQ(page->Add(Empty(), 0, &frame, &whole, element.Get()), S_OK);
+            ASSERT_EQ(element.As<IImageEffectible>()->Add(make(kind, longest).Get()), S_OK);
+            SetEffectTilePixels(-1);
+            const QImage onePiece = DrawAt(page.As<IImage>().Get(), kDpiOfEffects, kDrawOneBand);
+            SetEffectTilePixels(6000); // a few rows a tile: dozens of tiles
+            const QImage tiled = DrawAt(page.As<IImage>().Get(), kDpiOfEffects, kDrawOneBand);
+            SetBandBudget(30000);
+            const QImage banded = DrawAt(page.As<IImage>().Get(), kDpiOfEffects);
+            SetBandBudget(0);
+            SetEffectTilePixels(0);
+            EXPECT_TRUE(SamePixels(onePiece, tiled)) << MaxChannelDifference(onePiece, tiled);
+            EXPECT_TRUE(SamePixels(onePiece, banded)) << MaxChannelDifference(onePiece, banded);
+            const QImage plain = [&] {
+                ComPtr<ICompositeImage2> bare = Page(3, 3);
+                ComPtr<IImage> e = BitmapElement(BitmapOf(photo.scaledToWidth(240)).Get());
+                bare->Add(Empty(), 0, &frame, &whole, e.Get());
+                return DrawAt(bare.As<IImage>().Get(), kDpiOfEffects, kDrawOneBand);
+            }();
+            EXPECT_FALSE(ChangedPixels(plain, onePiece).empty()) << "the effect draws";
+        }
+    }
 }
 
 TEST(LayerEffects, ARotatedElementDrawsItsEffectsAroundItsTurnedBox)
