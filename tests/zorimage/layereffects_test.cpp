@@ -820,63 +820,92 @@ TEST(LayerEffects, BandsDrawWhatOneBandDraws)
     EXPECT_TRUE(SamePixels(whole, banded));
 }
 
-// Effects draw in tiles of rows within a bounded window: on a real photograph, turned so that its
-// edges run across the tiles, every kind draws the very pixels it drew in one piece, at its
-// longest lengths too, alone and with the page in bands.
-TEST(LayerEffects, TilesDrawWhatOnePieceDrawsOnAPhotograph)
+namespace {
+
+const char* const kPhotoEffectNames[] = {"shadow", "outerglow", "innerglow", "outline", "bevel"};
+
+// One of the five effects at moderate lengths or at the longest accepted ones (the element's whole
+// larger side), on a real photograph turned so that its edges run across tiles and bands.
+ComPtr<ICompositeImage2> PhotoEffectPage(int kind, bool longest, bool withEffect = true)
 {
-    const QImage photo(testenv::DataPath(QStringLiteral("faces/coffee.jpg")));
-    ASSERT_FALSE(photo.isNull());
-    auto make = [](int kind, bool longest) -> ComPtr<IUnknown> {
-        const float one = longest ? 1.0f : 0.08f, two = longest ? 1.0f : 0.04f;
-        switch (kind) {
-        case 0: {
-            auto s = NewEffect<IDropShadowEffect>(CLSID_DropShadowEffect);
-            s->put_Units(Parent);
-            s->put_Distance(one);
-            s->put_Size(one);
-            s->put_Spread(two);
-            return s.As<IUnknown>();
-        }
-        case 1: {
-            auto g = NewEffect<IOuterGlowEffect>(CLSID_OuterGlowEffect);
-            g->put_Units(Parent);
-            g->put_Size(one);
-            g->put_Spread(two);
-            return g.As<IUnknown>();
-        }
-        case 2: {
-            auto g = NewEffect<IInnerGlowEffect>(CLSID_InnerGlowEffect);
-            g->put_Units(Parent);
-            g->put_Size(one);
-            g->put_Choke(two);
-            return g.As<IUnknown>();
-        }
-        case 3: {
-            auto o = NewEffect<IOutlineEffect>(CLSID_OutlineEffect);
-            o->put_Units(Parent);
-            o->put_Size(two);
-            return o.As<IUnknown>();
-        }
-        default: {
-            auto b = NewEffect<IBevelEmbossEffect>(CLSID_BevelEmbossEffect);
-            b->put_Units(Parent);
-            b->put_Depth(one);
-            b->put_Size(one);
-            return b.As<IUnknown>();
-        }
-        }
-    };
-    const char* names[] = {"drop shadow", "outer glow", "inner glow", "outline", "bevel"};
+    static const QImage photo = QImage(testenv::DataPath(QStringLiteral("faces/coffee.jpg"))).scaledToWidth(240);
+    EXPECT_FALSE(photo.isNull());
+    const float one = longest ? 1.0f : 0.08f, two = longest ? 1.0f : 0.04f;
+    ComPtr<IUnknown> effect;
+    switch (kind) {
+    case 0: {
+        auto s = NewEffect<IDropShadowEffect>(CLSID_DropShadowEffect);
+        s->put_Units(Parent);
+        s->put_Distance(one);
+        s->put_Size(one);
+        s->put_Spread(two);
+        effect = s.As<IUnknown>();
+        break;
+    }
+    case 1: {
+        auto g = NewEffect<IOuterGlowEffect>(CLSID_OuterGlowEffect);
+        g->put_Units(Parent);
+        g->put_Size(one);
+        g->put_Spread(two);
+        effect = g.As<IUnknown>();
+        break;
+    }
+    case 2: {
+        auto g = NewEffect<IInnerGlowEffect>(CLSID_InnerGlowEffect);
+        g->put_Units(Parent);
+        g->put_Size(one);
+        g->put_Choke(two);
+        effect = g.As<IUnknown>();
+        break;
+    }
+    case 3: {
+        auto o = NewEffect<IOutlineEffect>(CLSID_OutlineEffect);
+        o->put_Units(Parent);
+        o->put_Size(two);
+        effect = o.As<IUnknown>();
+        break;
+    }
+    default: {
+        auto b = NewEffect<IBevelEmbossEffect>(CLSID_BevelEmbossEffect);
+        b->put_Units(Parent);
+        b->put_Depth(one);
+        b->put_Size(one);
+        b->put_Soften(longest ? 1.0f : 0.02f);
+        effect = b.As<IUnknown>();
+        break;
+    }
+    }
+    ComPtr<ICompositeImage2> page = Page(3, 3);
+    ComPtr<IImage> element = BitmapElement(BitmapOf(photo).Get());
+    const TZorFrame frame = Inch(1.5, 1.5, 1.6, 1.2, 0.07);
+    const TZorPlacement whole;
+    EXPECT_EQ(page->Add(Empty(), 0, &frame, &whole, element.Get()), S_OK);
+    if (withEffect) {
+        EXPECT_EQ(element.As<IImageEffectible>()->Add(effect.Get()), S_OK);
+    }
+    return page;
+}
+
+QString PhotoEffectFile(int kind, bool longest)
+{
+    return testenv::DataPath(QStringLiteral("effects/%1-%2.png")
+                                 .arg(QLatin1String(kPhotoEffectNames[kind]), longest ? QStringLiteral("longest")
+                                                                                      : QStringLiteral("moderate")));
+}
+
+} // namespace
+
+// Effects draw in tiles of rows within a bounded window, and each works over no more of the page
+// than its coverage can reach: on a real photograph every kind draws the very pixels its drawing
+// in one piece over the whole reach gave before (kept as files, made by that drawing), at moderate
+// and at its longest lengths, in tiles, in one piece and with the page in bands.
+TEST(LayerEffects, TilesDrawWhatOnePieceDrewBeforeOnAPhotograph)
+{
+    const bool write = qEnvironmentVariableIsSet("ORVANTA_WRITE_EFFECT_PICTURES");
     for (bool longest : {false, true}) {
         for (int kind = 0; kind < 5; ++kind) {
-            SCOPED_TRACE(std::string(names[kind]) + (longest ? ", longest" : ""));
-            ComPtr<ICompositeImage2> page = Page(3, 3);
-            ComPtr<IImage> element = BitmapElement(BitmapOf(photo.scaledToWidth(240)).Get());
-            const TZorFrame frame = Inch(1.5, 1.5, 1.6, 1.2, 0.07);
-            const TZorPlacement whole;
-            ASSERT_EQ(page->Add(Empty(), 0, &frame, &whole, element.Get()), S_OK);
-            ASSERT_EQ(element.As<IImageEffectible>()->Add(make(kind, longest).Get()), S_OK);
+            SCOPED_TRACE(std::string(kPhotoEffectNames[kind]) + (longest ? ", longest" : ""));
+            ComPtr<ICompositeImage2> page = PhotoEffectPage(kind, longest);
             SetEffectTilePixels(-1);
             const QImage onePiece = DrawAt(page.As<IImage>().Get(), kDpiOfEffects, kDrawOneBand);
             SetEffectTilePixels(6000); // a few rows a tile: dozens of tiles
@@ -885,14 +914,16 @@ TEST(LayerEffects, TilesDrawWhatOnePieceDrawsOnAPhotograph)
             const QImage banded = DrawAt(page.As<IImage>().Get(), kDpiOfEffects);
             SetBandBudget(0);
             SetEffectTilePixels(0);
-            EXPECT_TRUE(SamePixels(onePiece, tiled)) << MaxChannelDifference(onePiece, tiled);
-            EXPECT_TRUE(SamePixels(onePiece, banded)) << MaxChannelDifference(onePiece, banded);
-            const QImage plain = [&] {
-                ComPtr<ICompositeImage2> bare = Page(3, 3);
-                ComPtr<IImage> e = BitmapElement(BitmapOf(photo.scaledToWidth(240)).Get());
-                bare->Add(Empty(), 0, &frame, &whole, e.Get());
-                return DrawAt(bare.As<IImage>().Get(), kDpiOfEffects, kDrawOneBand);
-            }();
+            if (write) {
+                onePiece.convertToFormat(QImage::Format_RGB888).save(PhotoEffectFile(kind, longest));
+                continue;
+            }
+            const QImage before = QImage(PhotoEffectFile(kind, longest)).convertToFormat(onePiece.format());
+            ASSERT_FALSE(before.isNull());
+            EXPECT_TRUE(SamePixels(before, onePiece)) << MaxChannelDifference(before, onePiece);
+            EXPECT_TRUE(SamePixels(before, tiled)) << MaxChannelDifference(before, tiled);
+            EXPECT_TRUE(SamePixels(before, banded)) << MaxChannelDifference(before, banded);
+            const QImage plain = DrawAt(PhotoEffectPage(kind, longest, false).As<IImage>().Get(), kDpiOfEffects, kDrawOneBand);
             EXPECT_FALSE(ChangedPixels(plain, onePiece).empty()) << "the effect draws";
         }
     }
