@@ -926,8 +926,8 @@ HRESULT ImageItem::Load(IStream* stream)
     loaded->d->id = r.Guid();
     loaded->d->size = r.FrameSize();
     loaded->d->position.units = r.I32();
-    loaded->d->position.x = r.F64();
-    loaded->d->position.y = r.F64();
+    loaded->d->position.x = r.Geometry();
+    loaded->d->position.y = r.Geometry();
     loaded->d->mode = r.I32();
     const quint32 tags = r.Count(8);
     for (quint32 i = 0; i < tags && r.Ok(); ++i) {

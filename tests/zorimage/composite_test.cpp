@@ -1045,6 +1045,33 @@ TEST(EngineComposition, AStoredBitmapPlacementOutOfRangeIsRefusedWithItsValue)
     }
 }
 
+// A stored item whose position is no place (not finite, or past any page) is refused like a frame
+// of that kind, and the item keeps what it held.
+TEST(EngineComposition, AStoredPositionThatIsNoPlaceIsRefused)
+{
+    auto element = Create<IImage>(CLSID_BitmapImage);
+    const TZorPosition position{Inches, 0.123456789, -0.987654321};
+    ASSERT_EQ(element->put_Position(&position), S_OK);
+    const QByteArray stored = Stored(element.Get());
+    auto bytesOf = [](double v) { return QByteArray(reinterpret_cast<const char*>(&v), sizeof v); };
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300}) {
+        for (double mark : {position.x, position.y}) {
+            SCOPED_TRACE(bad);
+            QByteArray patched = stored;
+            const int at = patched.indexOf(bytesOf(mark));
+            ASSERT_GE(at, 0);
+            patched.replace(at, 8, bytesOf(bad));
+            auto loaded = Create<IImage>(CLSID_BitmapImage);
+            EXPECT_EQ(LoadInto(loaded.Get(), patched), ZI_E_BADSTREAM);
+            TZorPosition kept{};
+            loaded->get_Position(&kept);
+            EXPECT_TRUE(std::isfinite(kept.x) && std::isfinite(kept.y));
+        }
+    }
+    auto loaded = Create<IImage>(CLSID_BitmapImage);
+    ASSERT_EQ(LoadInto(loaded.Get(), stored), S_OK);
+}
+
 TEST(EngineComposition, SaveLoadSaveIsByteIdenticalForEveryClass)
 {
     for (const StoredCase& c : kStoredCases) {
