@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -228,9 +229,16 @@ HRESULT BitmapImage::DrawPicture(HDC dc, const TZorRenderContext& context, const
         vr = std::min<double>(vr, context.device.right);
         vb = std::min<double>(vb, context.device.bottom);
     }
-    // Judged before rounding: a picture far off the band has a side beyond any integer.
+    // Judged before rounding: a picture far off the band has a side beyond any integer, and so
+    // may the frame itself (a turned device is not clipped to the band): held within the range
+    // every device coordinate keeps.
     if (!(vr > vl) || !(vb > vt))
         return S_OK;
+    constexpr double kFarthest = 1e9;
+    vl = std::clamp(vl, -kFarthest, kFarthest);
+    vt = std::clamp(vt, -kFarthest, kFarthest);
+    vr = std::clamp(vr, -kFarthest, kFarthest);
+    vb = std::clamp(vb, -kFarthest, kFarthest);
     const RECT target{LONG(std::floor(vl + 0.5)), LONG(std::floor(vt + 0.5)), LONG(std::floor(vr + 0.5)),
                       LONG(std::floor(vb + 0.5))};
     if (target.right <= target.left || target.bottom <= target.top)

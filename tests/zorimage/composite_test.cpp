@@ -1,4 +1,5 @@
 // The composition objects: activation, stored forms, drawing, parsing and values.
+#include "tests/support/testenv.h"
 #include "tests/zorimage/compositetestutil.h"
 #include "zorimage/barcodeimage.h"
 #include "zorimage/bitmapimage.h"
@@ -10,6 +11,8 @@
 #include "platform/com/bstr.h"
 #include "platform/com/enumstring.h"
 #include "platform/com/errorinfo.h"
+
+#include <QFile>
 
 #include <cmath>
 #include <functional>
@@ -1070,6 +1073,33 @@ TEST(EngineComposition, AStoredPositionThatIsNoPlaceIsRefused)
     }
     auto loaded = Create<IImage>(CLSID_BitmapImage);
     ASSERT_EQ(LoadInto(loaded.Get(), stored), S_OK);
+}
+
+// Stored items the fuzzer found drawing out of every integer's range (a frame past any 64-bit
+// integer, a turned bitmap element of 1e180 inches): each class reads them or refuses them, and
+// what reads draws on a page without a fault (the sanitizer run checks every conversion).
+TEST(EngineComposition, HostileStoredItemsTheFuzzerFoundLoadOrAreRefusedAndDraw)
+{
+    for (const char* name : {"item-nan-bounds.bin", "item-huge-turned-bitmap.bin"}) {
+        SCOPED_TRACE(name);
+        QFile file(testenv::DataPath(QStringLiteral("fuzz/") + QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        int loadedAny = 0;
+        for (const CLSID* clsid : {&CLSID_BitmapImage, &CLSID_CompositeImage, &CLSID_HolderImage}) {
+            auto item = Create<IImage>(*clsid);
+            if (LoadInto(item.Get(), bytes) != S_OK)
+                continue;
+            ++loadedAny;
+            ComPtr<ICompositeImage2> page = Page(2, 2);
+            const TZorFrame frame = Inch(1, 1, 1.5, 1.5);
+            const TZorPlacement whole;
+            ASSERT_EQ(page->Add(Empty(), 0, &frame, &whole, item.Get()), S_OK);
+            const QImage picture = DrawAt(page.As<IImage>().Get(), 36);
+            EXPECT_EQ(picture.size(), QSize(72, 72));
+        }
+        EXPECT_GT(loadedAny, 0) << "the found input reads as some class";
+    }
 }
 
 TEST(EngineComposition, SaveLoadSaveIsByteIdenticalForEveryClass)
