@@ -228,6 +228,34 @@ HRESULT BitmapImage::DrawPicture(HDC dc, const TZorRenderContext& context, const
         vt = std::max<double>(vt, context.device.top);
         vr = std::min<double>(vr, context.device.right);
         vb = std::min<double>(vb, context.device.bottom);
+    } else {
+        // Turned: a picture scaled whole for each band draws the same across bands; one far
+        // larger than the band (a frame tens of thousands of pixels wide) is cut to the band seen
+        // through the inverse turn instead of scaled whole for the little of it shown.
+        const double bandArea = double(context.device.right - context.device.left) * (context.device.bottom - context.device.top);
+        XFORM turn{};
+        if (bandArea > 0 && (vr - vl) * (vb - vt) > 64 * bandArea && GetWorldTransform(dc, &turn)) {
+            const double det = double(turn.eM11) * turn.eM22 - double(turn.eM21) * turn.eM12;
+            if (std::isfinite(det) && std::fabs(det) > 1e-12) {
+                double l = HUGE_VAL, t = HUGE_VAL, r = -HUGE_VAL, b = -HUGE_VAL;
+                const RECT& band = context.device;
+                for (const auto& corner : {std::pair<double, double>{double(band.left), double(band.top)},
+                                           {double(band.right), double(band.top)},
+                                           {double(band.left), double(band.bottom)},
+                                           {double(band.right), double(band.bottom)}}) {
+                    const double X = corner.first - turn.eDx, Y = corner.second - turn.eDy;
+                    const double x = (X * turn.eM22 - Y * turn.eM21) / det, y = (Y * turn.eM11 - X * turn.eM12) / det;
+                    l = std::min(l, x);
+                    r = std::max(r, x);
+                    t = std::min(t, y);
+                    b = std::max(b, y);
+                }
+                vl = std::max(vl, l - 2);
+                vt = std::max(vt, t - 2);
+                vr = std::min(vr, r + 2);
+                vb = std::min(vb, b + 2);
+            }
+        }
     }
     // Judged before rounding: a picture far off the band has a side beyond any integer, and so
     // may the frame itself (a turned device is not clipped to the band): held within the range

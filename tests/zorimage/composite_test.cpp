@@ -1076,11 +1076,12 @@ TEST(EngineComposition, AStoredPositionThatIsNoPlaceIsRefused)
 }
 
 // Stored items the fuzzer found drawing out of every integer's range (a frame past any 64-bit
-// integer, a turned bitmap element of 1e180 inches): each class reads them or refuses them, and
+// integer, a turned bitmap element of 1e180 inches, a turned one of a thousand inches that was
+// scaled whole, 5.9 GB, for each band): each class reads them or refuses them, and
 // what reads draws on a page without a fault (the sanitizer run checks every conversion).
 TEST(EngineComposition, HostileStoredItemsTheFuzzerFoundLoadOrAreRefusedAndDraw)
 {
-    for (const char* name : {"item-nan-bounds.bin", "item-huge-turned-bitmap.bin"}) {
+    for (const char* name : {"item-nan-bounds.bin", "item-huge-turned-bitmap.bin", "item-huge-turned-frame.bin"}) {
         SCOPED_TRACE(name);
         QFile file(testenv::DataPath(QStringLiteral("fuzz/") + QLatin1String(name)));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
