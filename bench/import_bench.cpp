@@ -12,14 +12,21 @@
 #include "zorimage/engine.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSharedPointer>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
+#include <thread>
+#include <unistd.h>
 #include <vector>
+#include <sys/resource.h>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -165,10 +172,183 @@ void BM_ImportBesideReader(benchmark::State& state)
     state.counters["ratio"] = Median(ratios);
 }
 
+// A million rows: the file's bytes read plainly (the baseline) and the import as the command runs
+// it (the file scanned and decoded as a stream into the file's table, then the phases into a job
+// file), in turns, each with the most memory the process held over its start while it ran.
+int MillionRows()
+{
+    const QByteArray rows = qgetenv("ORVANTA_BENCH_ROWS");
+    return rows.isEmpty() ? 1000000 : rows.toInt();
+}
+constexpr int kMillionColumns = 8;
+
+const QString& MillionFilePath()
+{
+    static QString path;
+    if (path.isEmpty()) {
+        path = g_dir->path() + QStringLiteral("/million.csv");
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("ID,First,Last,Class,Family,Phone,Teacher,Extra\n");
+        QByteArray block;
+        for (int r = 0; r < MillionRows(); ++r) {
+            block += QByteArray::number(r) + ",First" + QByteArray::number(r) + ",Last" + QByteArray::number(r % 977)
+                + ",C" + QByteArray::number(r % 400) + ",Fam" + QByteArray::number(r / 2) + ",555-" + QByteArray::number(r % 10000)
+                + ",T" + QByteArray::number(r % 60) + ",x" + QByteArray::number(r % 13) + "\n";
+            if (block.size() > (1 << 20)) {
+                file.write(block);
+                block.clear();
+            }
+        }
+        file.write(block);
+    }
+    return path;
+}
+
+qint64 ResidentBytes()
+{
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    long size = 0, resident = 0;
+    if (f) {
+        if (std::fscanf(f, "%ld %ld", &size, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return qint64(resident) * sysconf(_SC_PAGESIZE);
+}
+
+// Runs work while a thread samples the resident size every 2 ms: seconds and the peak over the
+// resident size at the start.
+struct Measured {
+    double seconds = 0;
+    qint64 peakOver = 0;
+};
+Measured Measure(const std::function<void()>& work)
+{
+    const qint64 start = ResidentBytes();
+    std::atomic<bool> running{true};
+    std::atomic<qint64> peak{start};
+    std::thread sampler([&] {
+        while (running) {
+            const qint64 now = ResidentBytes();
+            if (now > peak)
+                peak = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const auto t0 = Clock::now();
+    work();
+    Measured m;
+    m.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    running = false;
+    sampler.join();
+    m.peakOver = std::max<qint64>(0, std::max(peak.load(), ResidentBytes()) - start);
+    return m;
+}
+
+qint64 PlainRead()
+{
+    QFile file(MillionFilePath());
+    file.open(QIODevice::ReadOnly);
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    qint64 total = 0, n = 0;
+    while ((n = file.read(buffer.data(), buffer.size())) > 0)
+        total += n;
+    return total;
+}
+
+// False when subjects are missing.
+bool ImportMillion()
+{
+    const QString path = MillionFilePath();
+    CTheDocument doc(2);
+    doc.NewDocument(QString(), 0, JobAttributes(), false);
+    {
+        DatabaseManager manager{DocumentPtr(&doc)};
+        manager.subjectFields()->addField(QStringLiteral("First"), DFT_TEXT, DSR_FIRST_NAME);
+        manager.subjectFields()->addField(QStringLiteral("Last"), DFT_TEXT, DSR_LAST_NAME);
+        LazySettings settings;
+        ImportFile import(&settings, &manager);
+        ImportTextScan scan;
+        QString error;
+        if (!ScanImportText(path, scan, error))
+            return false;
+        ImportTextDevice text(path, scan);
+        text.open(QIODevice::ReadOnly);
+        QTextStream stream(&text);
+        stream.setCodec(ImportTextDevice::Codec());
+        stream.setAutoDetectUnicode(false);
+        auto* csv = new CsvModel;
+        QSharedPointer<ImportFileModel> model(new ImportFileModel);
+        model->adoptSourceModel(csv);
+        if (!csv->setStream(stream))
+            return false;
+        for (int c = 0; c < kMillionColumns; ++c) {
+            ImportFileModel::Process p{QString()};
+            if (c == 3) {
+                p.setAs(ImportFileModel::AsFolderData);
+                p.setMapName();
+            } else if (c == 4) {
+                p.setAs(ImportFileModel::AsFamilyData);
+                p.setMapName();
+            } else {
+                p.setAs(ImportFileModel::AsSubjectData);
+                p.setAddField(model->headerData(c, Qt::Horizontal).toString(), DFT_TEXT);
+            }
+            model->setProcess(c, p);
+        }
+        model->setUniqueColumn(EntitySubject, 0);
+        import.import(QString(), model, 1);
+    }
+    const bool complete = doc.GetSubjects().size() == MillionRows();
+    doc.CloseDocument();
+    return complete;
+}
+
+void BM_MillionRowsBesidePlainReading(benchmark::State& state)
+{
+    std::vector<double> plain, importing;
+    std::vector<qint64> plainPeak, importPeak;
+    for (auto _ : state) {
+        auto read = [&] {
+            const Measured m = Measure([] { benchmark::DoNotOptimize(PlainRead()); });
+            plain.push_back(m.seconds);
+            plainPeak.push_back(m.peakOver);
+        };
+        auto import = [&] {
+            bool complete = false;
+            const Measured m = Measure([&] { complete = ImportMillion(); });
+            if (!complete)
+                state.SkipWithError("subjects missing");
+            importing.push_back(m.seconds);
+            importPeak.push_back(m.peakOver);
+        };
+        if (plain.size() % 2 == 0) {
+            read();
+            import();
+        } else {
+            import();
+            read();
+        }
+    }
+    const double mb = 1024.0 * 1024.0;
+    state.counters["rows"] = MillionRows();
+    state.counters["file_MB"] = double(QFileInfo(MillionFilePath()).size()) / mb;
+    state.counters["plain_s"] = Median(plain);
+    state.counters["import_s"] = Median(importing);
+    state.counters["ratio"] = Median(importing) / Median(plain);
+    state.counters["plain_peak_MB"] = double(*std::max_element(plainPeak.begin(), plainPeak.end())) / mb;
+    state.counters["import_peak_MB"] = double(*std::max_element(importPeak.begin(), importPeak.end())) / mb;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["process_maxrss_MB"] = double(usage.ru_maxrss) * 1024 / mb;
+}
+
 BENCHMARK(BM_CsvReaderAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 // As many runs as the reader alone, so that neither is measured on a cold heap only.
 BENCHMARK(BM_ImportIntoJobFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportBesideReader)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_MillionRowsBesidePlainReading)->Unit(benchmark::kSecond)->Iterations(2);
 
 } // namespace
 
@@ -178,5 +358,6 @@ int main(int argc, char** argv)
     return RunJobFileBenchmarks(argc, argv, &g_dir, [] {
         zorImage::RegisterEngineClasses();
         FilePath();
+        MillionFilePath();
     });
 }

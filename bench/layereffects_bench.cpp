@@ -8,10 +8,21 @@
 #include "platform/gdi/gdi.h"
 #include "zorimage/effectinterfaces.h"
 #include "zorimage/engine.h"
+#include "zorimage/layereffect.h"
 #include "zorimage/records.h"
 
 #include <QGuiApplication>
 #include <QImage>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
 
 using namespace zorImage;
 
@@ -112,12 +123,118 @@ void BM_DropShadowBandedAgainstOneBand(benchmark::State& state)
     state.counters["ratio"] = banded / whole;
 }
 
+qint64 ResidentBytes()
+{
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    long size = 0, resident = 0;
+    if (f) {
+        if (std::fscanf(f, "%ld %ld", &size, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return qint64(resident) * sysconf(_SC_PAGESIZE);
+}
+
+// The most resident memory over the start while work runs (sampled every 2 ms), and its seconds.
+std::pair<qint64, double> PeakOf(const std::function<void()>& work)
+{
+    malloc_trim(0);
+    const qint64 start = ResidentBytes();
+    std::atomic<bool> running{true};
+    std::atomic<qint64> peak{start};
+    std::thread sampler([&] {
+        while (running) {
+            peak = std::max(peak.load(), ResidentBytes());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const auto t0 = std::chrono::steady_clock::now();
+    work();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    running = false;
+    sampler.join();
+    return {std::max(peak.load(), ResidentBytes()) - start, seconds};
+}
+
+// An effect at its defaults (0.16 inch) or at its longest accepted lengths (relative lengths of the
+// element's whole larger side) drawn in tiles against the same in one piece, as before tiles, in
+// turns: the most memory each took over the page's own bytes, beside the page's bytes.
+void InTilesAgainstOnePiece(benchmark::State& state, const CLSID& clsid, bool longest)
+{
+    RegisterEngineClasses();
+    PageOfBench with;
+    ComPtr<IUnknown> effect = MadeForBench<IUnknown>(clsid);
+    if (!longest) {
+    } else if (auto bevel = effect.As<IBevelEmbossEffect>()) {
+        bevel->put_Units(Parent);
+        bevel->put_Size(1);
+        bevel->put_Depth(1);
+        bevel->put_Soften(1);
+    } else if (auto shadow = effect.As<IDropShadowEffect>()) {
+        shadow->put_Units(Parent);
+        shadow->put_Size(1);
+        shadow->put_Spread(1);
+        shadow->put_Distance(1);
+    }
+    with.element.As<IImageEffectible>()->Add(effect.Get());
+    qint64 tiledPeak = 0, wholePeak = 0;
+    double tiledSeconds = 0, wholeSeconds = 0;
+    bool ok = true;
+    int round = 0;
+    for (auto _ : state) {
+        auto tiled = [&] {
+            SetEffectTilePixels(0);
+            const auto m = PeakOf([&] { ok = with.Draw(kDrawOneBand) && ok; });
+            tiledPeak = std::max(tiledPeak, m.first);
+            tiledSeconds += m.second;
+        };
+        auto whole = [&] {
+            SetEffectTilePixels(-1);
+            const auto m = PeakOf([&] { ok = with.Draw(kDrawOneBand) && ok; });
+            wholePeak = std::max(wholePeak, m.first);
+            wholeSeconds += m.second;
+        };
+        if (round++ % 2 == 0) {
+            tiled();
+            whole();
+        } else {
+            whole();
+            tiled();
+        }
+        state.SetIterationTime(tiledSeconds / round);
+    }
+    SetEffectTilePixels(0);
+    if (!ok)
+        state.SkipWithError("a draw failed");
+    const double mb = 1024.0 * 1024.0;
+    const double page = 8.0 * kDpiOfBench * 10 * kDpiOfBench * 4;
+    state.counters["page_MB"] = page / mb;
+    state.counters["tiled_peak_MB"] = double(tiledPeak) / mb;
+    state.counters["one_piece_peak_MB"] = double(wholePeak) / mb;
+    state.counters["tiled_x_page"] = double(tiledPeak) / page;
+    state.counters["one_piece_x_page"] = double(wholePeak) / page;
+    state.counters["time_ratio"] = tiledSeconds / wholeSeconds;
+}
+
+void BM_BevelInTilesAgainstOnePiece(benchmark::State& state) { InTilesAgainstOnePiece(state, CLSID_BevelEmbossEffect, false); }
+void BM_BevelLongestInTilesAgainstOnePiece(benchmark::State& state)
+{
+    InTilesAgainstOnePiece(state, CLSID_BevelEmbossEffect, true);
+}
+void BM_DropShadowLongestInTilesAgainstOnePiece(benchmark::State& state)
+{
+    InTilesAgainstOnePiece(state, CLSID_DropShadowEffect, true);
+}
+
 BENCHMARK(BM_DropShadowAgainstNone)->Unit(benchmark::kMillisecond)->Iterations(4)->UseManualTime();
 BENCHMARK(BM_OuterGlowAgainstNone)->Unit(benchmark::kMillisecond)->Iterations(4)->UseManualTime();
 BENCHMARK(BM_InnerGlowAgainstNone)->Unit(benchmark::kMillisecond)->Iterations(4)->UseManualTime();
 BENCHMARK(BM_OutlineAgainstNone)->Unit(benchmark::kMillisecond)->Iterations(4)->UseManualTime();
 BENCHMARK(BM_BevelEmbossAgainstNone)->Unit(benchmark::kMillisecond)->Iterations(4)->UseManualTime();
 BENCHMARK(BM_DropShadowBandedAgainstOneBand)->Unit(benchmark::kMillisecond)->Iterations(4)->UseManualTime();
+BENCHMARK(BM_BevelInTilesAgainstOnePiece)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_BevelLongestInTilesAgainstOnePiece)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_DropShadowLongestInTilesAgainstOnePiece)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
 } // namespace
 

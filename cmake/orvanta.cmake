@@ -2,6 +2,7 @@
 
 option(ORVANTA_WERROR "Treat warnings in our own code as errors (CI turns it on)" OFF)
 option(ORVANTA_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(ORVANTA_FUZZ "Build the libFuzzer programs of tests/fuzz (clang only)" OFF)
 # Each test program compiles its sources in batches (one translation unit per batch): the shared
 # headers are read once per batch instead of once per file. A file that cannot share a batch
 # (names of its own that another file of the program also defines) sets SKIP_UNITY_BUILD_INCLUSION.

@@ -31,6 +31,10 @@ int RoundHalfAway(double v)
 double Round5(double v)
 {
     const double scaled = v * 100000.0;
+    // A value past any 64-bit integer (or not a number: a frame made of hostile stored sizes) is
+    // already coarser than the fifth decimal; converting it would be undefined.
+    if (!(std::fabs(scaled) < 9.0e18))
+        return v;
     // A 64-bit intermediate: a 32-bit one overflows past 21474.8.
     return double(std::int64_t(scaled >= 0 ? scaled + 0.5 : scaled - 0.5)) / 100000.0;
 }

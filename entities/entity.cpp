@@ -5,6 +5,7 @@
 #include "core/myexception.h"
 #include "core/textconv.h"
 #include "platform/com/guid.h"
+#include "document/documentevents.h"
 #include "document/documenttypes.h"
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
@@ -343,17 +344,53 @@ db_id_t Job::findImage(const QString& name) const
     return found.isEmpty() ? db_id_t() : found.first();
 }
 
+// The job's families by case-folded name, in the document's order: every family read once, then
+// kept by the document's events (a family added is appended; one removed or renamed has the
+// index read again at the next text). A new text then costs a look-up instead of a read of every
+// family, which made an import of many families quadratic.
+class Job::FamilyNameIndex : public EventSink {
+public:
+    explicit FamilyNameIndex(CTheDocument& document) : m_document(document) { document.Advise(this); }
+    QList<db_id_t> Named(const QString& name)
+    {
+        if (m_stale) {
+            m_byName.clear();
+            for (const CObjectID& family : m_document.GetFamilies())
+                m_byName[m_document.GetFamilyName(family).toCaseFolded()].append(family);
+            m_stale = false;
+        }
+        return m_byName.value(name.toCaseFolded());
+    }
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (auto* added = dynamic_cast<AddFamilyEvent*>(event)) {
+            if (!m_stale)
+                m_byName[m_document.GetFamilyName(added->GetID()).toCaseFolded()].append(added->GetID());
+        } else if (dynamic_cast<RemoveFamilyEvent*>(event) || dynamic_cast<RenameFamilyEvent*>(event)) {
+            m_stale = true;
+        }
+    }
+    void OnUnadvise(EventSource*) override { m_stale = true; }
+
+private:
+    CTheDocument& m_document;
+    QHash<QString, QList<db_id_t>> m_byName;
+    bool m_stale = true;
+};
+
+Job::Job(DatabaseManager* manager) : ObjectWithDetails(manager) {}
+
+Job::~Job() = default;
+
 QList<db_id_t> Job::familiesNamed(const QString& name)
 {
     auto it = m_familiesNamed.find(name);
     if (it != m_familiesNamed.end())
         return it.value();
-    // A new text reads every family again: some may have come since the last one.
-    DocumentPtr doc = document();
-    QList<db_id_t> found;
-    for (const CObjectID& family : doc->GetFamilies())
-        if (doc->GetFamilyName(family).compare(name, Qt::CaseInsensitive) == 0)
-            found.append(family);
+    // A new text finds every family the job has now, those made since the last text too.
+    if (!m_familyNames)
+        m_familyNames = std::make_unique<FamilyNameIndex>(*document());
+    const QList<db_id_t> found = m_familyNames->Named(name);
     m_familiesNamed.insert(name, found);
     return found;
 }

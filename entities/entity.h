@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 // VT_I2/VT_I4 int, VT_R4 float, VT_R8 and VT_DATE double (the OLE date number), VT_BSTR text,
 // VT_UI2/VT_UI4 unsigned; VT_BOOL bool and VT_CY COleCurrency, so that Yes/No and Currency values
 // survive a read and write; anything else null.
@@ -84,7 +86,8 @@ class Job : public ObjectWithDetails {
     Q_OBJECT
 
 public:
-    explicit Job(DatabaseManager* manager) : ObjectWithDetails(manager) {}
+    explicit Job(DatabaseManager* manager);
+    ~Job() override;
     int type() const override { return EntityJob; }
     QString id() const override { return QString(); }
     QString displayName() const override { return QString(); }
@@ -122,6 +125,9 @@ private:
     // The answer of each exact text, kept for the job object's life.
     QMap<QString, QList<db_id_t>> m_familiesNamed;
     QMap<QString, QList<db_id_t>> m_foldersNamed;
+    // The families by name, made at the first new text and kept by the document's events.
+    class FamilyNameIndex;
+    std::unique_ptr<FamilyNameIndex> m_familyNames;
 };
 
 class Folder : public ObjectWithOrders {

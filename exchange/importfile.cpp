@@ -28,6 +28,8 @@
 #include <QTextCodec>
 #include <QTextStream>
 
+#include <cstring>
+
 namespace {
 
 const QString kCaption = QStringLiteral("Import File");
@@ -72,157 +74,7 @@ QString RowsSummary(const ImportContext& context, int newSubjects, int newFolder
         .arg(Counted(distinct(context.familyByRow), "family", "families"), Counted(skipped, "row", "rows"));
 }
 
-// Byte order of text that looks like UTF-16 written without its mark: in its first characters
-// every other byte is zero (ASCII text), the zeros on the odd bytes for little endian.
-QTextCodec* Utf16WithoutMark(const QByteArray& bytes)
-{
-    const int n = int(std::min<qsizetype>(bytes.size(), 200)) & ~1;
-    if (n < 4)
-        return nullptr;
-    bool little = true;
-    bool big = true;
-    for (int i = 0; i < n; i += 2) {
-        little = little && bytes[i] != '\0' && bytes[i + 1] == '\0';
-        big = big && bytes[i] == '\0' && bytes[i + 1] != '\0';
-    }
-    return little ? QTextCodec::codecForName("UTF-16LE") : big ? QTextCodec::codecForName("UTF-16BE") : nullptr;
-}
-
-// Whether the bytes hold one well-formed multi-byte UTF-8 sequence.
-bool HasUtf8Sequence(const QByteArray& bytes)
-{
-    QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
-    const int n = int(bytes.size());
-    for (int i = 0; i < n; ++i) {
-        const uchar b = uchar(bytes[i]);
-        const int length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
-        if (length == 0 || i + length > n)
-            continue;
-        QTextCodec::ConverterState state;
-        utf8->toUnicode(bytes.constData() + i, length, &state);
-        if (state.invalidChars == 0 && state.remainingChars == 0)
-            return true;
-    }
-    return false;
-}
-
-// The lines, counted from 1, that are not valid UTF-8.
-QList<int> LinesNotUtf8(const QByteArray& bytes)
-{
-    QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
-    QList<int> lines;
-    int line = 1;
-    int start = 0;
-    while (start <= bytes.size()) {
-        int end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        QTextCodec::ConverterState state;
-        utf8->toUnicode(bytes.constData() + start, end - start, &state);
-        if (state.invalidChars || state.remainingChars)
-            lines.append(line);
-        start = end + 1;
-        ++line;
-    }
-    return lines;
-}
-
 } // namespace
-
-bool DecodeImportText(const QByteArray& bytes, DecodedImportText& result, QString& error, MixedTextChoice choice)
-{
-    result = DecodedImportText();
-    QTextCodec* utf16 = nullptr;
-    int skip = 0;
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        utf16 = QTextCodec::codecForName(bytes.startsWith("\xFF\xFE") ? "UTF-16LE" : "UTF-16BE");
-        skip = 2;
-    } else {
-        utf16 = Utf16WithoutMark(bytes);
-    }
-    if (utf16) {
-        // Spreadsheets save "Unicode text" so; its zero bytes are halves of characters, not NULs.
-        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-        result.text = utf16->toUnicode(bytes.constData() + skip, bytes.size() - skip, &state);
-        result.encoding = QStringLiteral("UTF-16");
-        const int nul = result.text.indexOf(QChar(0));
-        if (nul >= 0) {
-            error = QStringLiteral("The file holds a NUL character on line %1; it is not a text file.")
-                        .arg(result.text.leftRef(nul).count(QLatin1Char('\n')) + 1);
-            return false;
-        }
-        if (state.invalidChars || state.remainingChars) {
-            error = QStringLiteral("The file is not valid UTF-16 text.");
-            return false;
-        }
-        return true;
-    }
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0) {
-        error = QStringLiteral("The file holds a NUL character on line %1; it is not a text file.")
-                    .arg(bytes.left(nul).count('\n') + 1);
-        return false;
-    }
-    const bool signature = bytes.startsWith("\xEF\xBB\xBF");
-    QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
-    QTextCodec::ConverterState state;
-    const QByteArray body = signature ? bytes.mid(3) : bytes;
-    const QString decoded = utf8->toUnicode(body.constData(), body.size(), &state);
-    if (state.invalidChars == 0 && state.remainingChars == 0) {
-        result.text = decoded;
-        result.encoding = QStringLiteral("UTF-8");
-        return true;
-    }
-    QTextCodec* ansi = QTextCodec::codecForName("windows-1252");
-    if (!signature) {
-        // Text with no UTF-8 sequence at all is plain Windows-1252; one with some is UTF-8 in
-        // parts, and which it is cannot be told from the bytes.
-        const QList<int> mixed = HasUtf8Sequence(bytes) ? LinesNotUtf8(bytes) : QList<int>();
-        if (mixed.isEmpty() || choice == MixedTextChoice::Windows1252) {
-            result.text = ansi->toUnicode(bytes);
-            result.encoding = QStringLiteral("windows-1252");
-            result.mixedLines = mixed;
-            return true;
-        }
-        result.mixedLines = mixed;
-        if (choice == MixedTextChoice::Ask)
-            return true;
-        int start = 0;
-        while (start <= bytes.size()) {
-            int end = bytes.indexOf('\n', start);
-            if (end < 0)
-                end = bytes.size();
-            QTextCodec::ConverterState s;
-            const QString line = utf8->toUnicode(bytes.constData() + start, end - start, &s);
-            result.text += s.invalidChars || s.remainingChars ? ansi->toUnicode(bytes.constData() + start, end - start) : line;
-            if (end < bytes.size())
-                result.text += QLatin1Char('\n');
-            start = end + 1;
-        }
-        result.encoding = QStringLiteral("UTF-8");
-        return true;
-    }
-    // The file says it is UTF-8: the lines that are not are named, for the user to skip or stop.
-    int line = 1;
-    int start = 0;
-    while (start <= body.size()) {
-        int end = body.indexOf('\n', start);
-        if (end < 0)
-            end = body.size();
-        QTextCodec::ConverterState s;
-        const QString text = utf8->toUnicode(body.constData() + start, end - start, &s);
-        if (s.invalidChars || s.remainingChars)
-            result.badLines.append(line);
-        result.text += text;
-        if (end < body.size())
-            result.text += QLatin1Char('\n');
-        start = end + 1;
-        ++line;
-    }
-    result.encoding = QStringLiteral("UTF-8");
-    return true;
-}
-
 
 ImportFile::ImportFile(LazySettings* settings, DatabaseManager* manager) : m_settings(settings), m_manager(manager) {}
 
@@ -333,11 +185,11 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
                                      : QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString()));
             return false;
         }
-        DecodedImportText decoded;
-        QString error;
-        const QByteArray bytes = file.readAll();
         file.close();
-        if (!DecodeImportText(bytes, decoded, error)) {
+        // Read as a stream: the bytes are scanned once in chunks, then decoded a chunk at a time.
+        ImportTextScan decoded;
+        QString error;
+        if (!ScanImportText(path, decoded, error)) {
             Critical(error);
             return false;
         }
@@ -345,12 +197,19 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
             const MixedTextChoice choice = askMixedText(decoded.mixedLines);
             if (choice == MixedTextChoice::Ask)
                 return false;
-            if (!DecodeImportText(bytes, decoded, error, choice)) {
+            if (!ScanImportText(path, decoded, error, choice)) {
                 Critical(error);
                 return false;
             }
         }
-        QTextStream stream(&decoded.text, QIODevice::ReadOnly);
+        ImportTextDevice text(path, decoded);
+        if (!text.open(QIODevice::ReadOnly)) {
+            Critical(QStringLiteral("Unable to read %1: %2").arg(QDir::toNativeSeparators(path), text.errorString()));
+            return false;
+        }
+        QTextStream stream(&text);
+        stream.setCodec(ImportTextDevice::Codec());
+        stream.setAutoDetectUnicode(false);
         CsvSniffer sniffer;
         const CsvDialect dialect = sniffer.sniff(stream, QList<QChar>());
         stream.seek(0);
@@ -359,9 +218,13 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
             return false;
         }
         auto* csv = new CsvModel;
-        csv->setStream(stream);
         QSharedPointer<ImportFileModel> model(new ImportFileModel);
         model->adoptSourceModel(csv);
+        if (!csv->setStream(stream)) {
+            Critical(csv->limitReached() + QStringLiteral(" Split the file and import its parts one by one; nothing is "
+                                                          "imported."));
+            return false;
+        }
         CsvSniffer second;
         bool hasHeader = second.hasHeader(stream, CsvDialect(), knownTitles());
         stream.seek(0);

@@ -6,6 +6,7 @@
 #include "exchange/importimages.h"
 #include "exchange/importrow.h"
 #include "exchange/modelconfigurations.h"
+#include "sql/importtext.h"
 
 #include <QList>
 #include <QObject>
@@ -24,23 +25,6 @@ class QImage;
 class QProgressDialog;
 class QTextStream;
 class QWidget;
-
-// A subject data file's text: UTF-16 after its mark (or when it reads as UTF-16 without one),
-// UTF-8 after its mark or when the bytes are valid UTF-8, Windows-1252 when no byte sequence in
-// it is UTF-8's; the lines, counted from 1, that do not decode though the file is marked UTF-8.
-// A file without a mark that is UTF-8 in parts only is the caller's to decide (mixedLines, the
-// lines that are not UTF-8, and no text), unless the choice is given.
-enum class MixedTextChoice { Ask, Utf8WithWindows1252Lines, Windows1252 };
-struct DecodedImportText {
-    QString text;
-    QString encoding;
-    QList<int> badLines;
-    QList<int> mixedLines;
-    bool ChoiceNeeded() const { return !mixedLines.isEmpty() && encoding.isEmpty(); }
-};
-// False with a message when the bytes are no text (a NUL character, broken UTF-16).
-bool DecodeImportText(const QByteArray& bytes, DecodedImportText& result, QString& error,
-                      MixedTextChoice choice = MixedTextChoice::Ask);
 
 class ImportFile : public QObject {
     Q_OBJECT

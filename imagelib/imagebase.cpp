@@ -6,6 +6,7 @@
 #include "platform/com/errorinfo.h"
 #include "zorimage/bitmapinterfaces.h"
 #include "zorimage/itemclasses.h"
+#include "zorimage/layereffect.h"
 #include "zorimage/olerun.h"
 
 #include <atomic>
@@ -783,11 +784,15 @@ void CZorImageBase::RebuildEffects(const QString& source)
         ComPtr<IImageEffect> effect = object.As<IImageEffect>();
         if (!effect)
             continue;
-        BSTR value = SysAllocQString(settings);
-        const HRESULT taken = effect->put_Settings(value);
-        SysFreeString(value);
-        if (SUCCEEDED(taken))
-            m_effects.emplace_back(static_cast<IUnknown*>(effect.Get()));
+        // A length past the limits is kept as stored, and said: a save keeps the design's effect.
+        QString problem;
+        if (FAILED(zorImage::PutStoredEffectSettings(effect.Get(), settings, &problem)))
+            continue;
+        if (!problem.isEmpty())
+            zorImage::ReportLoadNotice(QStringLiteral("The element %1 keeps its layer effect %2 as stored, though %3; "
+                                                      "it is drawn at the longest length the element can show.")
+                                           .arg(GuidToString(m_id), classText, problem));
+        m_effects.emplace_back(static_cast<IUnknown*>(effect.Get()));
     }
 }
 

@@ -5,6 +5,92 @@
 
 #include <QTextStream>
 
+#include <limits>
+#include <stdexcept>
+
+#include <algorithm>
+#include <cstring>
+
+CsvRecordStore::Entry CsvRecordStore::put(const QStringList& record)
+{
+    // Each field's end (32 bits, two characters), then the characters of all fields.
+    qint64 chars = 0;
+    for (const QString& f : record)
+        chars += f.size();
+    const qint64 need = 2 * qint64(record.size()) + chars;
+    if (need > std::numeric_limits<int>::max() / 2)
+        throw std::length_error("a record too long to hold");
+    if (m_used + need > kBlockChars || m_blocks.empty()) {
+        const int size = int(std::max<qint64>(kBlockChars, need));
+        m_blocks.emplace_back(new char16_t[std::size_t(size)]);
+        m_bytes += qint64(size) * 2;
+        m_used = 0;
+    }
+    Entry entry{quint32(m_blocks.size() - 1), quint32(m_used), quint32(record.size())};
+    char16_t* at = m_blocks.back().get() + m_used;
+    char16_t* text = at + 2 * record.size();
+    quint32 end = 0;
+    for (const QString& f : record) {
+        std::memcpy(text + end, f.utf16(), std::size_t(f.size()) * 2);
+        end += quint32(f.size());
+        *at++ = char16_t(end & 0xFFFF);
+        *at++ = char16_t(end >> 16);
+    }
+    m_used += int(need);
+    // A record that filled a block of its own leaves no room in it.
+    if (need > kBlockChars)
+        m_used = kBlockChars;
+    m_bytes += qint64(sizeof(Entry));
+    return entry;
+}
+
+void CsvRecordStore::append(const QStringList& record) { m_entries.push_back(put(record)); }
+
+void CsvRecordStore::prepend(const QStringList& record) { m_entries.insert(m_entries.begin(), put(record)); }
+
+void CsvRecordStore::removeFirst()
+{
+    m_entries.erase(m_entries.begin());
+    m_bytes -= qint64(sizeof(Entry));
+}
+
+void CsvRecordStore::clear()
+{
+    m_entries.clear();
+    m_entries.shrink_to_fit();
+    m_blocks.clear();
+    m_used = kBlockChars;
+    m_bytes = 0;
+}
+
+std::pair<const char16_t*, int> CsvRecordStore::span(int row, int column) const
+{
+    const Entry& e = m_entries[std::size_t(row)];
+    const char16_t* ends = m_blocks[e.block].get() + e.offset;
+    const char16_t* text = ends + 2 * e.fields;
+    auto endOf = [ends](int c) { return quint32(ends[2 * c]) | (quint32(ends[2 * c + 1]) << 16); };
+    const quint32 start = column == 0 ? 0 : endOf(column - 1);
+    return {text + start, int(endOf(column) - start)};
+}
+
+QString CsvRecordStore::field(int row, int column) const
+{
+    const auto [text, size] = span(row, column);
+    return QString(reinterpret_cast<const QChar*>(text), size);
+}
+
+bool CsvRecordStore::fieldIsEmpty(int row, int column) const { return span(row, column).second == 0; }
+
+QStringList CsvRecordStore::record(int row) const
+{
+    QStringList out;
+    const int n = fieldCount(row);
+    out.reserve(n);
+    for (int c = 0; c < n; ++c)
+        out.append(field(row, c));
+    return out;
+}
+
 CsvModel::CsvModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int CsvModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows.size(); }
@@ -17,10 +103,9 @@ QVariant CsvModel::data(const QModelIndex& index, int role) const
         return QVariant();
     if (index.row() < 0 || index.row() >= m_rows.size())
         return QVariant();
-    const QStringList& row = m_rows[index.row()];
-    if (index.column() < 0 || index.column() >= row.size())
+    if (index.column() < 0 || index.column() >= m_rows.fieldCount(index.row()))
         return QVariant();
-    return row[index.column()];
+    return m_rows.field(index.row(), index.column());
 }
 
 QVariant CsvModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -44,11 +129,11 @@ bool CsvModel::setStream(QTextStream& stream)
         m_header.clear();
         endRemoveColumns();
     }
-    QStringList header;
-    QList<QStringList> rows;
-    std::swap(header, m_header);
+    // Read aside, then shown: the views learn of the columns first, then of the rows.
     load(stream);
+    QStringList header;
     std::swap(header, m_header);
+    CsvRecordStore rows;
     std::swap(rows, m_rows);
     if (!header.isEmpty()) {
         beginInsertColumns(QModelIndex(), 0, header.size() - 1);
@@ -57,10 +142,10 @@ bool CsvModel::setStream(QTextStream& stream)
     }
     if (!rows.isEmpty()) {
         beginInsertRows(QModelIndex(), 0, rows.size() - 1);
-        m_rows = rows;
+        std::swap(rows, m_rows);
         endInsertRows();
     }
-    return true;
+    return m_limitReached.isEmpty();
 }
 
 void CsvModel::load(QTextStream& stream)
@@ -70,6 +155,7 @@ void CsvModel::load(QTextStream& stream)
     m_header.clear();
     m_malformed.clear();
     m_headerMalformed = false;
+    m_limitReached.clear();
     CsvSniffer sniffer;
     m_dialect = sniffer.sniff(stream, QList<QChar>());
     stream.seek(position);
@@ -78,14 +164,28 @@ void CsvModel::load(QTextStream& stream)
     CsvReader reader(stream, CsvDialect());
     bool first = true;
     int longest = 0;
+    int records = 0;
     while (reader.hasNext()) {
+        if (records >= m_maxRecords) {
+            m_limitReached = tr("The file has more than %L1 rows, the most one import reads.", "CSV limit").arg(m_maxRecords);
+            break;
+        }
+        if (m_rows.bytes() > m_maxBytes) {
+            m_limitReached = tr("The file's rows take more than %L1 MB to hold, the most one import holds (%L2 rows "
+                                "were read).",
+                                "CSV limit")
+                                 .arg(m_maxBytes / (1024 * 1024))
+                                 .arg(records);
+            break;
+        }
+        ++records;
         const QStringList record = reader.next();
         if (first && m_hasHeader) {
             m_header = record;
             m_headerMalformed = reader.malformed();
         } else {
             m_rows.append(record);
-            m_malformed.append(reader.malformed());
+            m_malformed.push_back(reader.malformed());
             longest = qMax(longest, record.size());
         }
         first = false;
@@ -103,16 +203,19 @@ void CsvModel::setHeaderRow(bool header)
         return;
     beginResetModel();
     if (header) {
-        m_header = m_rows.takeFirst();
-        m_headerMalformed = !m_malformed.isEmpty() && m_malformed.takeFirst();
+        m_header = m_rows.record(0);
+        m_rows.removeFirst();
+        m_headerMalformed = !m_malformed.empty() && m_malformed.front();
+        if (!m_malformed.empty())
+            m_malformed.erase(m_malformed.begin());
     } else {
         m_rows.prepend(m_header);
-        m_malformed.prepend(m_headerMalformed);
+        m_malformed.insert(m_malformed.begin(), m_headerMalformed);
         m_headerMalformed = false;
         m_header.clear();
         int longest = 0;
-        for (const QStringList& row : m_rows)
-            longest = qMax(longest, row.size());
+        for (int r = 0; r < m_rows.size(); ++r)
+            longest = qMax(longest, m_rows.fieldCount(r));
         while (m_header.size() < longest)
             m_header.append(tr("Field %1", "CSV field").arg(m_header.size() + 1));
     }

@@ -7,7 +7,44 @@
 #include <QList>
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
 class QTextStream;
+
+// Records held compactly: the fields' characters in large blocks, each record's field ends before
+// its characters, a few bytes a record beside them (a list of string lists takes about ten times
+// the text).
+class CsvRecordStore {
+public:
+    int size() const { return int(m_entries.size()); }
+    bool isEmpty() const { return m_entries.empty(); }
+    void append(const QStringList& record);
+    int fieldCount(int row) const { return int(m_entries[std::size_t(row)].fields); }
+    QString field(int row, int column) const;
+    bool fieldIsEmpty(int row, int column) const;
+    QStringList record(int row) const;
+    void removeFirst();
+    void prepend(const QStringList& record);
+    void clear();
+    // The bytes the records take.
+    qint64 bytes() const { return m_bytes; }
+
+private:
+    struct Entry {
+        quint32 block;
+        quint32 offset; // of the field ends, then the characters
+        quint32 fields;
+    };
+    Entry put(const QStringList& record);
+    std::pair<const char16_t*, int> span(int row, int column) const;
+
+    static constexpr int kBlockChars = 1 << 20;
+    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+    int m_used = kBlockChars; // characters used in the last block
+    std::vector<Entry> m_entries;
+    qint64 m_bytes = 0;
+};
 
 class CsvModel : public QAbstractTableModel {
     Q_OBJECT
@@ -26,9 +63,22 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // The record of a row as read, with all its fields, also those beyond the header's width.
-    QStringList record(int row) const { return row >= 0 && row < m_rows.size() ? m_rows[row] : QStringList(); }
+    QStringList record(int row) const { return row >= 0 && row < m_rows.size() ? m_rows.record(row) : QStringList(); }
     // Whether the row's record holds a malformed quoted field (see CsvReader::malformed).
-    bool isMalformed(int row) const { return row >= 0 && row < m_malformed.size() && m_malformed[row]; }
+    bool isMalformed(int row) const { return row >= 0 && row < int(m_malformed.size()) && m_malformed[std::size_t(row)]; }
+
+    // What a stream may bring: records (the header included) and bytes held for them. Past either
+    // the reading stops, the records read so far are kept and limitReached() tells which limit it
+    // was, for the user.
+    static constexpr int kDefaultMaxRecords = 2000000;
+    static constexpr qint64 kDefaultMaxBytes = 1024LL * 1024 * 1024;
+    void setLimits(int records, qint64 bytes)
+    {
+        m_maxRecords = records;
+        m_maxBytes = bytes;
+    }
+    QString limitReached() const { return m_limitReached; }
+    qint64 heldBytes() const { return m_rows.bytes(); }
 
 public slots:
     // Replaces the contents by the records of the stream, dialect and header sniffed; the stream's
@@ -47,8 +97,11 @@ private:
     CsvDialect m_dialect;
     bool m_hasHeader = false;
     QStringList m_header;
-    QList<QStringList> m_rows;
+    CsvRecordStore m_rows;
     // Per row, and for the header record, whether the reader found a malformed quoted field.
-    QList<bool> m_malformed;
+    std::vector<bool> m_malformed;
     bool m_headerMalformed = false;
+    int m_maxRecords = kDefaultMaxRecords;
+    qint64 m_maxBytes = kDefaultMaxBytes;
+    QString m_limitReached;
 };

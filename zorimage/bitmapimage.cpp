@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -15,6 +16,27 @@ namespace zorImage {
 
 namespace {
 constexpr quint16 kBitmapImageVersion = 1;
+// A placement past these puts the picture millions of its own sizes off its frame: no design
+// means that, and drawing it would take device coordinates out of their integer range.
+constexpr double kMaxOffset = 1e6;
+constexpr double kMaxScale = 1e6;
+
+// Why the placement value is refused; empty when it is taken.
+QString OffsetProblem(const char* which, double value)
+{
+    if (std::isfinite(value) && std::abs(value) <= kMaxOffset)
+        return QString();
+    return QStringLiteral("the %1 offset %2 is out of range (at most %3 picture sizes either way)")
+        .arg(QLatin1String(which))
+        .arg(value)
+        .arg(kMaxOffset);
+}
+QString ScaleProblem(double value)
+{
+    if (value > 0 && value <= kMaxScale)
+        return QString();
+    return QStringLiteral("the scale %1 is out of range (above 0, at most %2)").arg(value).arg(kMaxScale);
+}
 } // namespace
 
 const CLSID& BitmapImage::ClassId() const { return CLSID_BitmapImage; }
@@ -54,6 +76,9 @@ HRESULT BitmapImage::get_OffsetX(double* value)
 }
 HRESULT BitmapImage::put_OffsetX(double value)
 {
+    const QString problem = OffsetProblem("horizontal", value);
+    if (!problem.isEmpty())
+        return Fail(E_INVALIDARG, IID_IBitmapImagePlacement, problem);
     m_offsetX = value;
     Changed();
     return S_OK;
@@ -66,6 +91,9 @@ HRESULT BitmapImage::get_OffsetY(double* value)
 }
 HRESULT BitmapImage::put_OffsetY(double value)
 {
+    const QString problem = OffsetProblem("vertical", value);
+    if (!problem.isEmpty())
+        return Fail(E_INVALIDARG, IID_IBitmapImagePlacement, problem);
     m_offsetY = value;
     Changed();
     return S_OK;
@@ -81,8 +109,9 @@ HRESULT BitmapImage::put_Scale(double value)
     // 0 is a placement record's "not set": the picture at its own size in the frame.
     if (value == 0)
         value = 1;
-    if (!(value > 0) || !std::isfinite(value))
-        return Fail(E_INVALIDARG, IID_IBitmapImagePlacement, QStringLiteral("the scale %1 is not above 0").arg(value));
+    const QString problem = ScaleProblem(value);
+    if (!problem.isEmpty())
+        return Fail(E_INVALIDARG, IID_IBitmapImagePlacement, problem);
     m_scale = value;
     Changed();
     return S_OK;
@@ -199,7 +228,45 @@ HRESULT BitmapImage::DrawPicture(HDC dc, const TZorRenderContext& context, const
         vt = std::max<double>(vt, context.device.top);
         vr = std::min<double>(vr, context.device.right);
         vb = std::min<double>(vb, context.device.bottom);
+    } else {
+        // Turned: a picture scaled whole for each band draws the same across bands; one far
+        // larger than the band (a frame tens of thousands of pixels wide) is cut to the band seen
+        // through the inverse turn instead of scaled whole for the little of it shown.
+        const double bandArea = double(context.device.right - context.device.left) * (context.device.bottom - context.device.top);
+        XFORM turn{};
+        if (bandArea > 0 && (vr - vl) * (vb - vt) > 64 * bandArea && GetWorldTransform(dc, &turn)) {
+            const double det = double(turn.eM11) * turn.eM22 - double(turn.eM21) * turn.eM12;
+            if (std::isfinite(det) && std::fabs(det) > 1e-12) {
+                double l = HUGE_VAL, t = HUGE_VAL, r = -HUGE_VAL, b = -HUGE_VAL;
+                const RECT& band = context.device;
+                for (const auto& corner : {std::pair<double, double>{double(band.left), double(band.top)},
+                                           {double(band.right), double(band.top)},
+                                           {double(band.left), double(band.bottom)},
+                                           {double(band.right), double(band.bottom)}}) {
+                    const double X = corner.first - turn.eDx, Y = corner.second - turn.eDy;
+                    const double x = (X * turn.eM22 - Y * turn.eM21) / det, y = (Y * turn.eM11 - X * turn.eM12) / det;
+                    l = std::min(l, x);
+                    r = std::max(r, x);
+                    t = std::min(t, y);
+                    b = std::max(b, y);
+                }
+                vl = std::max(vl, l - 2);
+                vt = std::max(vt, t - 2);
+                vr = std::min(vr, r + 2);
+                vb = std::min(vb, b + 2);
+            }
+        }
     }
+    // Judged before rounding: a picture far off the band has a side beyond any integer, and so
+    // may the frame itself (a turned device is not clipped to the band): held within the range
+    // every device coordinate keeps.
+    if (!(vr > vl) || !(vb > vt))
+        return S_OK;
+    constexpr double kFarthest = 1e9;
+    vl = std::clamp(vl, -kFarthest, kFarthest);
+    vt = std::clamp(vt, -kFarthest, kFarthest);
+    vr = std::clamp(vr, -kFarthest, kFarthest);
+    vb = std::clamp(vb, -kFarthest, kFarthest);
     const RECT target{LONG(std::floor(vl + 0.5)), LONG(std::floor(vt + 0.5)), LONG(std::floor(vr + 0.5)),
                       LONG(std::floor(vb + 0.5))};
     if (target.right <= target.left || target.bottom <= target.top)
@@ -371,8 +438,14 @@ HRESULT BitmapImage::LoadSelf(ItemReader& in)
     m_aspectX = in.U32();
     m_aspectY = in.U32();
     m_crop = in.I32();
-    if (!in.Ok() || !(m_scale > 0) || !std::isfinite(m_offsetX) || !std::isfinite(m_offsetY) || (m_crop != 0 && m_crop != 1))
+    if (!in.Ok() || (m_crop != 0 && m_crop != 1))
         return ZI_E_BADSTREAM;
+    for (const QString& problem : {OffsetProblem("horizontal", m_offsetX), OffsetProblem("vertical", m_offsetY),
+                                   ScaleProblem(m_scale)})
+        if (!problem.isEmpty()) {
+            SetLoadProblem(QStringLiteral("its placement is refused: ") + problem);
+            return ZI_E_BADSTREAM;
+        }
     for (ComPtr<IBitmap>* b : {std::addressof(m_bitmap), std::addressof(m_mask), std::addressof(m_overlay)}) {
         if (FAILED(LoadNestedBitmap(in, *b)))
             return ZI_E_BADSTREAM;

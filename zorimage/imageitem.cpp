@@ -179,6 +179,8 @@ struct ImageItem::Private {
     std::map<QString, TagValue> tags;
     bool modified = false;
     bool forwarding = false;
+    // Why LoadSelf refused the record, when it can say more than that it is damaged.
+    QString loadProblem;
     ConnectionList events;
     EffectsPart effects;
     struct Listening {
@@ -895,6 +897,8 @@ HRESULT ImageItem::GetSizeMax(ULARGE_INTEGER* size)
     return S_OK;
 }
 
+void ImageItem::SetLoadProblem(const QString& problem) { d->loadProblem = problem; }
+
 HRESULT ImageItem::Load(IStream* stream)
 {
     ZI_IN(stream, IID_IImagePersistStream);
@@ -922,8 +926,8 @@ HRESULT ImageItem::Load(IStream* stream)
     loaded->d->id = r.Guid();
     loaded->d->size = r.FrameSize();
     loaded->d->position.units = r.I32();
-    loaded->d->position.x = r.F64();
-    loaded->d->position.y = r.F64();
+    loaded->d->position.x = r.Geometry();
+    loaded->d->position.y = r.Geometry();
     loaded->d->mode = r.I32();
     const quint32 tags = r.Count(8);
     for (quint32 i = 0; i < tags && r.Ok(); ++i) {
@@ -955,6 +959,9 @@ HRESULT ImageItem::Load(IStream* stream)
         stream->Seek(back, STREAM_SEEK_SET, nullptr);
         return hr;
     }
+    if (FAILED(hr) && !loaded->d->loadProblem.isEmpty())
+        return bad(QStringLiteral("the %1 record of element %2 cannot be used: %3")
+                       .arg(SourceName(), GuidToString(loaded->d->id), loaded->d->loadProblem));
     if (FAILED(hr) || !r.Ok() || !r.AtEnd())
         return bad(QStringLiteral("the %1 record is cut short or damaged").arg(SourceName()));
     // Effects are made only from classes registered for streams; others are left out.
@@ -965,10 +972,15 @@ HRESULT ImageItem::Load(IStream* stream)
         if (FAILED(CoCreateInstance(e.first, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())))
             || !object)
             continue;
-        ComPtr<IImageEffect> effect = object.As<IImageEffect>();
-        BStr settings(e.second);
-        if (effect && SUCCEEDED(effect->put_Settings(settings.Get())))
-            loaded->d->effects.list.push_back(object);
+        // A length past the limits is kept as stored, and said: a save keeps the design's effect.
+        QString problem;
+        if (FAILED(PutStoredEffectSettings(object.Get(), e.second, &problem)))
+            continue;
+        if (!problem.isEmpty())
+            ReportLoadNotice(QStringLiteral("The %1 element %2 keeps its layer effect %3 as stored, though %4; it is "
+                                            "drawn at the longest length the element can show.")
+                                 .arg(SourceName(), GuidToString(loaded->d->id), GuidToString(e.first), problem));
+        loaded->d->effects.list.push_back(object);
     }
     CopyBaseFrom(*loaded, CopyKind::Take);
     hr = CopySelf(*loaded, CopyKind::Take);

@@ -148,6 +148,8 @@ protected:
     // Adds one parse item for this item with the parent, frame and clip given; answers it.
     HRESULT AddParseItem(IImageParseItems* items, IImageParseItem* parent, const TZorRenderContext& context,
                          const TZorFrame& frame, const TZorClip& clip, ComPtr<IImageParseItem>& added);
+    // Called by LoadSelf before it refuses a record: what is wrong with it, for the load's message.
+    void SetLoadProblem(const QString& problem);
     // Reports a failure with the thread's error information (source SourceName()).
     HRESULT Fail(HRESULT hr, REFIID iid, const QString& text) const;
     void SetModified(bool modified = true);

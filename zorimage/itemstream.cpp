@@ -187,6 +187,13 @@ double ItemReader::F64()
     std::memcpy(&v, &bits, 8);
     return v;
 }
+double ItemReader::Geometry()
+{
+    const double v = F64();
+    if (!IsStoredGeometry(v))
+        m_ok = false;
+    return m_ok ? v : 0;
+}
 GUID ItemReader::Guid()
 {
     GUID g = GUID_NULL;

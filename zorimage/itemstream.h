@@ -66,6 +66,8 @@ public:
     qint32 I32() { return qint32(U32()); }
     quint64 U64();
     double F64();
+    // A length or place: a value no drawing can take (not finite, or past any page) fails the reader.
+    double Geometry();
     GUID Guid();
     QString Text();
     QByteArray Bytes();

@@ -1,12 +1,14 @@
 // What the layer effects share: geometry, the drawing pass and the settings text.
 #include "zorimage/layereffect.h"
 
+#include "platform/com/bstr.h"
 #include "platform/gdi/gdi.h"
 #include "zorimage/bitmap.h"
 #include "zorimage/errors.h"
 #include "zorimage/records.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -138,6 +140,48 @@ LayerEffect* LayerEffect::FromUnknown(IUnknown* object)
 
 bool LayerEffect::IsLayerEffectId(REFIID iid) { return iid == IID_IZorLayerEffect; }
 
+HRESULT PutStoredEffectSettings(IUnknown* object, const QString& text, QString* problem)
+{
+    problem->clear();
+    ComPtr<IImageEffect> effect;
+    if (!object || FAILED(object->QueryInterface(IID_IImageEffect, reinterpret_cast<void**>(effect.ReleaseAndGetAddressOf())))
+        || !effect)
+        return E_NOINTERFACE;
+    BSTR value = SysAllocQString(text);
+    const HRESULT hr = effect->put_Settings(value);
+    SysFreeString(value);
+    if (SUCCEEDED(hr))
+        return hr;
+    LayerEffect* engine = LayerEffect::FromUnknown(object);
+    QString kept;
+    if (!engine || !engine->TakeStoredSettings(text, &kept) || kept.isEmpty())
+        return hr;
+    *problem = kept;
+    return S_FALSE;
+}
+
+namespace {
+std::atomic<LoadNoticeHandler> g_loadNotices{nullptr};
+}
+
+LoadNoticeHandler SetLoadNoticeHandler(LoadNoticeHandler handler) { return g_loadNotices.exchange(handler); }
+
+void ReportLoadNotice(const QString& notice)
+{
+    qWarning("%s", qPrintable(notice));
+    if (const LoadNoticeHandler handler = g_loadNotices.load())
+        handler(notice);
+}
+
+namespace {
+constexpr qint64 kDefaultEffectTilePixels = 4LL << 20;
+std::atomic<qint64> g_effectTilePixels{kDefaultEffectTilePixels};
+} // namespace
+
+void SetEffectTilePixels(qint64 pixels) { g_effectTilePixels = pixels == 0 ? kDefaultEffectTilePixels : pixels; }
+
+qint64 EffectTilePixels() { return g_effectTilePixels.load(); }
+
 HRESULT LayerEffect::DrawPass(Pass pass, HDC dc, const TZorRenderContext* context, const RECT* device, float rotation,
                               IBitmap* coverage, REFIID iid, const QString& source) const
 {
@@ -164,8 +208,24 @@ HRESULT LayerEffect::DrawPass(Pass pass, HDC dc, const TZorRenderContext* contex
     if (area.isEmpty())
         return S_OK;
     try {
-        if (!Render(dc, geometry, mask, area))
-            return ReportFailure(E_FAIL, iid, source, QStringLiteral("the effect cannot be drawn on the device"));
+        // In tiles of whole rows: each tile's pixels come from the coverage around it alone (the
+        // bands of a page draw the same), so the tiles draw what one piece does in a bounded
+        // window. A tile is never thinner than the rows its margins add, which would repeat the
+        // margin's work more than it saves.
+        const qint64 budget = EffectTilePixels();
+        int rows = area.height();
+        if (budget > 0) {
+            const QRect probe = MaskNeeded(geometry, QRect(area.left(), area.top() + area.height() / 2, area.width(), 1));
+            const qint64 margins = std::max(probe.height() - 1, 0);
+            const qint64 width = std::max<qint64>(area.width(), probe.width());
+            const qint64 fit = budget / std::max<qint64>(width, 1) - margins;
+            rows = int(std::clamp<qint64>(std::max({fit, margins, qint64(16)}), 1, area.height()));
+        }
+        for (int top = area.top(); top <= area.bottom(); top += rows) {
+            const QRect tile(area.left(), top, area.width(), std::min(rows, area.bottom() - top + 1));
+            if (!Render(dc, geometry, mask, tile))
+                return ReportFailure(E_FAIL, iid, source, QStringLiteral("the effect cannot be drawn on the device"));
+        }
     } catch (const std::bad_alloc&) {
         return ReportFailure(E_OUTOFMEMORY, iid, source, QStringLiteral("no memory to draw the effect"));
     }
@@ -239,10 +299,18 @@ void EffectSettingsReader::Length(const char* name, float* value, LONG units, do
     const double perInch = relative ? 1 : 1 / InchesOfEffectUnits(1, units);
     const double limit = relative ? kLongestRelativeLength : share * kLargestPageInches * perInch;
     if (std::fabs(read) > float(limit)) {
+        const QString why = QStringLiteral("the %1 of %2 %3 is longer than any element can use (at most %4)")
+                                .arg(QLatin1String(name), EffectNumberText(read), EffectUnitsName(units),
+                                     EffectNumberText(float(limit)));
+        if (m_keepLong) {
+            if (m_kept.isEmpty())
+                m_kept = why;
+            *value = read;
+            return;
+        }
         m_ok = false;
         if (m_error.isEmpty())
-            m_error = QStringLiteral("the %1 of %2 %3 is longer than any element can use (at most %4)")
-                          .arg(QLatin1String(name), EffectNumberText(read), EffectUnitsName(units), EffectNumberText(float(limit)));
+            m_error = why;
         return;
     }
     *value = read;

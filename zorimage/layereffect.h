@@ -50,6 +50,11 @@ public:
     // Draws the effect over the part area of its reach; mask is the coverage mask (8-bit) at the
     // item's device rectangle.
     virtual bool Render(HDC dc, const EffectGeometry& geometry, const QImage& mask, const QRect& area) const = 0;
+    // Takes a stored settings text whose lengths may lie past the limits put_Settings keeps:
+    // they are kept as stored (drawing bounds every length to the element's size). False, with
+    // nothing changed, when the text does not read otherwise; kept names the first length past
+    // its limit, empty when none was.
+    virtual bool TakeStoredSettings(const QString& text, QString* kept) = 0;
 
 protected:
     // DrawBefore and DrawAfter: the pass given draws when it is the effect's own.
@@ -84,6 +89,9 @@ constexpr double kEffectChokeShare = 0.05;
 class EffectSettingsReader {
 public:
     explicit EffectSettingsReader(const QString& text);
+    // Lengths past their limits read as they are, the first one named by Kept().
+    void KeepLongLengths() { m_keepLong = true; }
+    const QString& Kept() const { return m_kept; }
     bool Ok() const { return m_ok; }
     // Why the text was refused, when a value was readable but out of range; else empty.
     const QString& Error() const { return m_error; }
@@ -99,8 +107,30 @@ private:
     const QString* Find(const char* name) const;
     std::map<QString, QString> m_values;
     bool m_ok = true;
+    bool m_keepLong = false;
     QString m_error;
+    QString m_kept;
 };
+
+// Hands a stored effect its settings text as a reader of stored items does: through put_Settings,
+// and when that refuses only lengths past their limits, with those lengths kept as stored
+// (S_FALSE, problem naming the first of them). Any other failure is put_Settings's.
+HRESULT PutStoredEffectSettings(IUnknown* effect, const QString& text, QString* problem);
+
+// What readers of stored items report when they keep something they would not have taken as set:
+// by default a log line; a program may show them (the handler is process-wide, called on the
+// reading thread). Returns the previous handler.
+using LoadNoticeHandler = void (*)(const QString& notice);
+LoadNoticeHandler SetLoadNoticeHandler(LoadNoticeHandler handler);
+void ReportLoadNotice(const QString& notice);
+
+// The most pixels an effect's working window (a tile of the part it draws, with the margin its
+// lengths read around it) takes at once, where the tile can be that small: an effect works
+// on 20 to 30 bytes a window pixel, so a whole page's effect in one piece took about thirty times
+// the page. 0 restores the default (four million pixels); -1 draws every part in one piece, as
+// before tiles, for tests that compare the two.
+void SetEffectTilePixels(qint64 pixels);
+qint64 EffectTilePixels();
 
 // Shared checks of the properties' setters: a finite number, a unit code 0 to 5, a code in range.
 HRESULT CheckEffectNumber(float value, REFIID iid, const QString& source);

@@ -21,6 +21,7 @@ public:
     HRESULT Reserved6() override { return E_NOTIMPL; }
     HRESULT get_Settings(BSTR* settings) override;
     HRESULT put_Settings(BSTR settings) override;
+    bool TakeStoredSettings(const QString& text, QString* kept) override;
 
 protected:
     HRESULT QueryOtherInterface(REFIID iid, void** object) override;

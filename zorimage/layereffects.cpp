@@ -28,8 +28,13 @@ struct SettingsWriterOfEffect {
 // unless every named value reads.
 class SettingsReaderOfEffect {
 public:
-    explicit SettingsReaderOfEffect(const QString& text) : m_in(text) {}
+    explicit SettingsReaderOfEffect(const QString& text, bool keepLong = false) : m_in(text)
+    {
+        if (keepLong)
+            m_in.KeepLongLengths();
+    }
     bool Ok() const { return m_in.Ok(); }
+    const QString& Kept() const { return m_in.Kept(); }
     const QString& Error() const { return m_in.Error(); }
     void Float(const char* name, float& value, double) { Stage(value, [&](float* v) { m_in.Float(name, v); }); }
     // Lengths follow the units in every effect's fields, so they are checked in the units read.
@@ -178,6 +183,17 @@ template <typename I, typename D> HRESULT LayerEffectObject<I, D>::put_Settings(
                              reader.Error().isEmpty() ? QStringLiteral("the settings text does not read") : reader.Error());
     reader.Commit();
     return S_OK;
+}
+
+template <typename I, typename D> bool LayerEffectObject<I, D>::TakeStoredSettings(const QString& text, QString* kept)
+{
+    SettingsReaderOfEffect reader(text, true);
+    static_cast<D*>(this)->Fields(reader);
+    if (!reader.Ok())
+        return false;
+    reader.Commit();
+    *kept = reader.Kept();
+    return true;
 }
 
 template class LayerEffectObject<IDropShadowEffect, DropShadowEffect>;

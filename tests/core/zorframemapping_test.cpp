@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace zorImage;
@@ -63,5 +64,22 @@ TEST(ZorFrameMapping, OriginsAndRounding)
     for (const Case& c : rounding) {
         SCOPED_TRACE(c.in);
         EXPECT_DOUBLE_EQ(RoundTo5Decimals(c.in), c.out);
+    }
+}
+
+// A turned frame far past any page (made from hostile stored sizes) keeps its place and size: the
+// rounding to five decimals leaves a value past any 64-bit integer as it is instead of converting
+// it out of range (which gave a frame at -9.2e13 whatever its place).
+TEST(ZorFrameMapping, TurnedBoundsOfFramesPastAnyIntegerKeepTheirPlace)
+{
+    const struct {
+        double cx, width;
+    } cases[] = {{1e300, 1}, {-4e20, 2}, {3e15, 1e15}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cx);
+        const zorImage::TZorFrame frame{zorImage::Inches, c.cx, 0, c.width, 1, 0.1};
+        const zorImage::TZorFrame bounds = frame.GetBounds();
+        EXPECT_NEAR(bounds.cx / c.cx, 1.0, 1e-9);
+        EXPECT_TRUE(std::isfinite(bounds.width) && bounds.width >= 0) << bounds.width;
     }
 }

@@ -374,6 +374,13 @@ TEST_P(ImportBothBackEnds, FamiliesAreFoundWithoutRegardToCaseAndEachTextKeepsIt
     m_document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("lEE"), CDetailsValues(), QString());
     EXPECT_EQ(job.familiesNamed(QStringLiteral("LEE")).size(), 4);
     EXPECT_EQ(job.familiesNamed(QStringLiteral("lee")).size(), 3) << "kept";
+    // Renamed and deleted past the entity: a new text sees the families as they are now.
+    m_document->SetFamilyName(upper, QStringLiteral("Ray"));
+    EXPECT_EQ(job.familiesNamed(QStringLiteral("RAY")).size(), 2);
+    EXPECT_EQ(job.familiesNamed(QStringLiteral("LEe")).size(), 3);
+    m_document->DeleteFamily(lower);
+    EXPECT_EQ(job.familiesNamed(QStringLiteral("Lee ")).size(), 0) << "another text, no family of that name";
+    EXPECT_EQ(job.familiesNamed(QStringLiteral("lEe")).size(), 2);
     // Folders the same way.
     const db_id_t school = job.createFolder(QStringLiteral("School"));
     ASSERT_EQ(job.foldersNamed(QStringLiteral("SCHOOL")), QList<db_id_t>{school});

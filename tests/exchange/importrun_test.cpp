@@ -8,6 +8,7 @@
 #include "exchange/importfileform.h"
 #include "exchange/importtextfile.h"
 #include "platform/ui/messagebox.h"
+#include "sql/csvmodel.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/exchange/importtestutil.h"
 #include "core/textconv.h"
@@ -17,6 +18,8 @@
 #include <sys/stat.h>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QTextStream>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -363,6 +366,144 @@ TEST(ImportRun, TextIsReadAsTheFileIsWritten)
         EXPECT_EQ(decoded.badLines, c.badLines);
         EXPECT_EQ(decoded.ChoiceNeeded(), QByteArray(c.encoding).isEmpty());
     }
+}
+
+namespace {
+
+// The text a stream of the file gives, as the import reads it; empty with error set when the scan
+// refuses the file, encoding empty when the caller has to choose.
+QString StreamedText(const QString& path, ImportTextScan& scan, QString& error, MixedTextChoice choice)
+{
+    if (!ScanImportText(path, scan, error, choice) || scan.ChoiceNeeded())
+        return QString();
+    ImportTextDevice device(path, scan);
+    EXPECT_TRUE(device.open(QIODevice::ReadOnly));
+    QTextStream stream(&device);
+    stream.setCodec(ImportTextDevice::Codec());
+    stream.setAutoDetectUnicode(false);
+    const QString first = stream.readLine();
+    // A seek back to the start reads the same again, as the sniffers do.
+    EXPECT_TRUE(stream.seek(0));
+    QString text = stream.readAll();
+    EXPECT_TRUE(text.startsWith(first));
+    return text;
+}
+
+} // namespace
+
+// The import reads its file as a stream, in chunks of whole lines: the text, the encoding, the
+// lines named bad and the choice asked for are those of the whole file decoded at once, for every
+// kind of text, with the lines that decide it in the first chunk or far past it.
+TEST(ImportRun, TheFileReadAsAStreamIsTheWholeFileDecoded)
+{
+    QByteArray longUtf8, longAnsiTail, longMarked, longUtf16, longMixed;
+    for (int i = 0; i < 60000; ++i) {
+        const QByteArray line = "row" + QByteArray::number(i) + ",J\xc3\xbcrgen,Lee,Class " + QByteArray::number(i % 40) + "\n";
+        longUtf8 += line;
+        longMixed += i % 20000 == 19999 ? QByteArray("Ren\xe9,x\n") : line;
+        longAnsiTail += "row" + QByteArray::number(i) + ",plain\n";
+    }
+    longAnsiTail += "Ren\xe9\n";
+    longMarked = "\xEF\xBB\xBF" + longUtf8 + "bad\xe9 line\n" + longUtf8.left(5000) + "\xEF\xBB\xBF" "after\n";
+    const QString wide = QString::fromUtf8(longUtf8.left(3000000));
+    longUtf16 = "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8", "a,\xc3\xa9\n"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" "a,b\n"},
+        {"Windows-1252", "a,\xe9\x80\n"},
+        {"marked UTF-8 with a bad line", "\xEF\xBB\xBF" "a\nb\xe9\nc\n"},
+        {"UTF-16 little endian", QByteArray("\xFF\xFE" "a\0,\0\xe9\0\n\0", 10)},
+        {"UTF-16 big endian", QByteArray("\xFE\xFF\0a\0,\0b", 8)},
+        {"UTF-16 without its mark", QByteArray("a\0,\0b\0\n\0", 8)},
+        {"NUL", QByteArray("a,b\nc\0d\n", 8)},
+        {"NUL in UTF-16", QByteArray("\xFF\xFE" "a\0\n\0\0\0", 8)},
+        {"broken UTF-16", QByteArray("\xFF\xFE" "a\0\x00\xD8", 6)},
+        {"unmarked UTF-8 with a Windows-1252 line", "\xc3\xa9\nb\xe9\n"},
+        {"no line end at the end", "a,b\nc,d"},
+        {"carriage returns", "a,b\r\nc,d\r\n"},
+        {"empty", ""},
+        {"long UTF-8", longUtf8},
+        {"long ASCII with a Windows-1252 line at its end", longAnsiTail},
+        {"long marked UTF-8 with a bad line past the first chunk", longMarked},
+        {"long UTF-16", longUtf16},
+        {"long UTF-8 with Windows-1252 lines", longMixed},
+        {"a NUL past the first chunk", longUtf8 + QByteArray("x\0y\n", 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteFile(QStringLiteral("streamed.csv"), c.bytes);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QByteArray bytes = file.readAll();
+        for (MixedTextChoice choice : {MixedTextChoice::Ask, MixedTextChoice::Utf8WithWindows1252Lines, MixedTextChoice::Windows1252}) {
+            SCOPED_TRACE(int(choice));
+            DecodedImportText whole;
+            QString wholeError;
+            const bool wholeOk = DecodeImportText(bytes, whole, wholeError, choice);
+            ImportTextScan scan;
+            QString error;
+            const QString text = StreamedText(path, scan, error, choice);
+            ASSERT_EQ(error.isEmpty(), wholeOk);
+            if (!wholeOk) {
+                EXPECT_EQ(error, wholeError);
+                continue;
+            }
+            EXPECT_EQ(scan.encoding, whole.encoding);
+            EXPECT_EQ(scan.badLines, whole.badLines);
+            EXPECT_EQ(scan.mixedLines, whole.mixedLines);
+            EXPECT_EQ(scan.ChoiceNeeded(), whole.ChoiceNeeded());
+            EXPECT_TRUE(text == whole.text) << "sizes " << text.size() << " and " << whole.text.size();
+        }
+    }
+}
+
+// A file past the rows one import reads, or past the bytes it holds for them, stops before the
+// mapping dialog with a message that gives the limit; nothing is imported.
+TEST(ImportRun, AFilePastTheRowLimitOrTheMemoryBoundStopsWithTheLimit)
+{
+    QByteArray rows = "ID,First,Last\n";
+    for (int i = 0; i < 300; ++i)
+        rows += QByteArray::number(i) + ",F" + QByteArray::number(i) + ",L\n";
+    const QString path = WriteFile(QStringLiteral("limits.csv"), rows);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QTextStream stream(&file);
+        CsvModel csv;
+        csv.setLimits(100, CsvModel::kDefaultMaxBytes);
+        EXPECT_FALSE(csv.setStream(stream));
+        EXPECT_EQ(csv.limitReached(), QStringLiteral("The file has more than 100 rows, the most one import reads."));
+        EXPECT_EQ(csv.rowCount(), 99) << "the header and 99 rows were read";
+        stream.seek(0);
+        csv.setLimits(1000, 1024);
+        EXPECT_FALSE(csv.setStream(stream));
+        EXPECT_TRUE(csv.limitReached().startsWith(QStringLiteral("The file's rows take more than 0 MB to hold")))
+            << csv.limitReached().toStdString();
+        stream.seek(0);
+        csv.setLimits(1000, CsvModel::kDefaultMaxBytes);
+        EXPECT_TRUE(csv.setStream(stream));
+        EXPECT_EQ(csv.rowCount(), 300);
+        EXPECT_TRUE(csv.limitReached().isEmpty());
+        EXPECT_EQ(csv.record(299), (QStringList{QStringLiteral("299"), QStringLiteral("F299"), QStringLiteral("L")}));
+    }
+    // Through the import: the default limit, said in the message.
+    QByteArray many;
+    many.reserve(CsvModel::kDefaultMaxRecords * 2 + 100);
+    for (int i = 0; i <= CsvModel::kDefaultMaxRecords; ++i)
+        many += "x\n";
+    const QString big = WriteFile(QStringLiteral("manyrows.csv"), "a,b\n" + many);
+    many.clear();
+    jobfiletest::MessageLog log;
+    ImportSession run;
+    EXPECT_FALSE(run.import.importFile(big, nullptr));
+    ASSERT_EQ(log.Texts().size(), 1);
+    EXPECT_EQ(log.Texts().first(), QStringLiteral("The file has more than 2,000,000 rows, the most one import reads. "
+                                                  "Split the file and import its parts one by one; nothing is imported."));
+    EXPECT_TRUE(Subjects(run.job).isEmpty());
+    QFile::remove(big);
 }
 
 // A file that is UTF-8 but for some lines is neither read half one way and half the other nor

@@ -1,4 +1,5 @@
 // The composition objects: activation, stored forms, drawing, parsing and values.
+#include "tests/support/testenv.h"
 #include "tests/zorimage/compositetestutil.h"
 #include "zorimage/barcodeimage.h"
 #include "zorimage/bitmapimage.h"
@@ -10,6 +11,8 @@
 #include "platform/com/bstr.h"
 #include "platform/com/enumstring.h"
 #include "platform/com/errorinfo.h"
+
+#include <QFile>
 
 #include <cmath>
 #include <functional>
@@ -972,6 +975,133 @@ const StoredCase kStoredCases[] = {
 };
 
 } // namespace
+
+// A stored bitmap element whose placement is past any design's (an offset millions of picture sizes
+// away, a scale not finite or past the limit) is refused where it is read, with a message naming
+// the element and the value; the same values are refused by the setters, and a placement just
+// within the limits still loads and draws.
+TEST(EngineComposition, AStoredBitmapPlacementOutOfRangeIsRefusedWithItsValue)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        int field; // 0 horizontal offset, 1 vertical offset, 2 scale
+        double value;
+        const char* says;
+    } cases[] = {
+        {"huge horizontal offset", 0, 1e300, "horizontal offset 1e+300"},
+        {"huge vertical offset", 1, -4e9, "vertical offset -4e+09"},
+        {"infinite offset", 0, inf, "horizontal offset inf"},
+        {"NaN offset", 1, nan, "vertical offset nan"},
+        {"infinite scale", 2, inf, "scale inf"},
+        {"NaN scale", 2, nan, "scale nan"},
+        {"huge scale", 2, 1e12, "scale 1e+12"},
+    };
+    // Distinct marks for the three doubles, found in the stored bytes and replaced there.
+    const double marks[3] = {0.123456789, -0.234567891, 1.345678912};
+    auto element = Create<IBitmapImage>(CLSID_BitmapImage);
+    ASSERT_EQ(element->put_Bitmap(Solid(8, 8, kGreen).Get()), S_OK);
+    ComPtr<IBitmapImagePlacement> place = element.As<IBitmapImagePlacement>();
+    ASSERT_EQ(place->put_OffsetX(marks[0]), S_OK);
+    ASSERT_EQ(place->put_OffsetY(marks[1]), S_OK);
+    ASSERT_EQ(place->put_Scale(marks[2]), S_OK);
+    const QByteArray stored = Stored(element.Get());
+    GUID id{};
+    element.As<IImage>()->get_Id(&id);
+    auto bytesOf = [](double v) { return QByteArray(reinterpret_cast<const char*>(&v), sizeof v); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bad = stored;
+        const int at = bad.indexOf(bytesOf(marks[c.field]));
+        ASSERT_GE(at, 0);
+        bad.replace(at, 8, bytesOf(c.value));
+        auto loaded = Create<IBitmapImage>(CLSID_BitmapImage);
+        SetErrorInfo(0, nullptr);
+        EXPECT_EQ(LoadInto(loaded.Get(), bad), ZI_E_BADSTREAM);
+        const QString message = LastErrorDescription();
+        EXPECT_TRUE(message.contains(QLatin1String(c.says))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("placement"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(GuidToString(id))) << message.toStdString();
+        // The setters refuse the same value.
+        auto fresh = Create<IBitmapImagePlacement>(CLSID_BitmapImage);
+        const HRESULT hr = c.field == 0 ? fresh->put_OffsetX(c.value)
+                           : c.field == 1 ? fresh->put_OffsetY(c.value)
+                                          : fresh->put_Scale(c.value);
+        EXPECT_EQ(hr, E_INVALIDARG);
+    }
+    // At the limits the element loads and draws, its picture far off the page.
+    for (int field = 0; field < 3; ++field) {
+        SCOPED_TRACE(field);
+        QByteArray edge = stored;
+        const int at = edge.indexOf(bytesOf(marks[field]));
+        ASSERT_GE(at, 0);
+        edge.replace(at, 8, bytesOf(field == 2 ? 1e6 : -1e6));
+        auto loaded = Create<IBitmapImage>(CLSID_BitmapImage);
+        ASSERT_EQ(LoadInto(loaded.Get(), edge), S_OK);
+        ComPtr<ICompositeImage2> page = Page(2, 2);
+        const TZorFrame frame = Inch(1, 1, 1, 1);
+        const TZorPlacement whole;
+        ASSERT_EQ(page->Add(Empty(), 0, &frame, &whole, loaded.As<IImage>().Get()), S_OK);
+        const QImage picture = DrawAt(page.As<IImage>().Get(), 72);
+        EXPECT_FALSE(picture.isNull());
+    }
+}
+
+// A stored item whose position is no place (not finite, or past any page) is refused like a frame
+// of that kind, and the item keeps what it held.
+TEST(EngineComposition, AStoredPositionThatIsNoPlaceIsRefused)
+{
+    auto element = Create<IImage>(CLSID_BitmapImage);
+    const TZorPosition position{Inches, 0.123456789, -0.987654321};
+    ASSERT_EQ(element->put_Position(&position), S_OK);
+    const QByteArray stored = Stored(element.Get());
+    auto bytesOf = [](double v) { return QByteArray(reinterpret_cast<const char*>(&v), sizeof v); };
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300}) {
+        for (double mark : {position.x, position.y}) {
+            SCOPED_TRACE(bad);
+            QByteArray patched = stored;
+            const int at = patched.indexOf(bytesOf(mark));
+            ASSERT_GE(at, 0);
+            patched.replace(at, 8, bytesOf(bad));
+            auto loaded = Create<IImage>(CLSID_BitmapImage);
+            EXPECT_EQ(LoadInto(loaded.Get(), patched), ZI_E_BADSTREAM);
+            TZorPosition kept{};
+            loaded->get_Position(&kept);
+            EXPECT_TRUE(std::isfinite(kept.x) && std::isfinite(kept.y));
+        }
+    }
+    auto loaded = Create<IImage>(CLSID_BitmapImage);
+    ASSERT_EQ(LoadInto(loaded.Get(), stored), S_OK);
+}
+
+// Stored items the fuzzer found drawing out of every integer's range (a frame past any 64-bit
+// integer, a turned bitmap element of 1e180 inches, a turned one of a thousand inches that was
+// scaled whole, 5.9 GB, for each band): each class reads them or refuses them, and
+// what reads draws on a page without a fault (the sanitizer run checks every conversion).
+TEST(EngineComposition, HostileStoredItemsTheFuzzerFoundLoadOrAreRefusedAndDraw)
+{
+    for (const char* name : {"item-nan-bounds.bin", "item-huge-turned-bitmap.bin", "item-huge-turned-frame.bin"}) {
+        SCOPED_TRACE(name);
+        QFile file(testenv::DataPath(QStringLiteral("fuzz/") + QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        int loadedAny = 0;
+        for (const CLSID* clsid : {&CLSID_BitmapImage, &CLSID_CompositeImage, &CLSID_HolderImage}) {
+            auto item = Create<IImage>(*clsid);
+            if (LoadInto(item.Get(), bytes) != S_OK)
+                continue;
+            ++loadedAny;
+            ComPtr<ICompositeImage2> page = Page(2, 2);
+            const TZorFrame frame = Inch(1, 1, 1.5, 1.5);
+            const TZorPlacement whole;
+            ASSERT_EQ(page->Add(Empty(), 0, &frame, &whole, item.Get()), S_OK);
+            const QImage picture = DrawAt(page.As<IImage>().Get(), 36);
+            EXPECT_EQ(picture.size(), QSize(72, 72));
+        }
+        EXPECT_GT(loadedAny, 0) << "the found input reads as some class";
+    }
+}
 
 TEST(EngineComposition, SaveLoadSaveIsByteIdenticalForEveryClass)
 {

@@ -1,6 +1,7 @@
 // The five layer effects on a real bitmap element drawn on a page: each changes the pixels where
 // it should reach and only there, all five draw together in their canonical order, their settings
 // come back from their text and from a stored design, and banded drawing draws what one band does.
+#include "tests/support/testenv.h"
 #include "tests/zorimage/compositetestutil.h"
 #include "zorimage/effectinterfaces.h"
 #include "zorimage/engine.h"
@@ -650,6 +651,65 @@ TEST(LayerEffects, TheDesignersDefaultLengthsInEveryUnitOutliveAStoredDesign)
     }
 }
 
+namespace {
+QStringList g_notices;
+void TakeNotice(const QString& notice) { g_notices.append(notice); }
+} // namespace
+
+// A stored effect whose lengths lie past what put_Settings takes (set through the properties,
+// which bound no length, or stored by another build) is kept as stored when its element is read,
+// and said with the element and the value; a save then writes it again byte for byte, and it
+// draws as the longest length the element can show.
+TEST(LayerEffects, AStoredEffectWithLengthsPastTheLimitsIsKeptAndSaid)
+{
+    auto inner = NewEffect<IInnerGlowEffect>(CLSID_InnerGlowEffect);
+    inner->put_Units(Inches);
+    inner->put_Choke(100);
+    auto outer = NewEffect<IOuterGlowEffect>(CLSID_OuterGlowEffect);
+    outer->put_Units(Millimetres);
+    outer->put_Size(5000);
+    auto bevel = NewEffect<IBevelEmbossEffect>(CLSID_BevelEmbossEffect);
+    bevel->put_Units(Parent);
+    bevel->put_Size(3);
+    const struct {
+        const char* name;
+        IUnknown* effect;
+        const char* says;
+    } cases[] = {
+        {"inner glow", inner.As<IUnknown>().Get(), "the Choke of 100 inches"},
+        {"outer glow", outer.As<IUnknown>().Get(), "the Size of 5000 millimetres"},
+        {"bevel", bevel.As<IUnknown>().Get(), "the Size of 3 of the element's larger side"},
+    };
+    const LoadNoticeHandler before = SetLoadNoticeHandler(&TakeNotice);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_notices.clear();
+        EffectScene scene;
+        scene.Add(c.effect);
+        GUID id{};
+        scene.element->get_Id(&id);
+        const QByteArray first = Stored(scene.page.Get());
+        auto loaded = Page(1, 1);
+        ASSERT_EQ(LoadInto(loaded.Get(), first), S_OK);
+        ComPtr<IImage> element;
+        ASSERT_EQ(loaded->get_Item(Index(0), element.ReleaseAndGetAddressOf()), S_OK);
+        LONG count = 0;
+        ASSERT_EQ(element.As<IImageEffectible>()->get_Count(&count), S_OK);
+        EXPECT_EQ(count, 1) << "the effect is kept";
+        EXPECT_EQ(Stored(loaded.Get()), first) << "a save keeps it as stored";
+        ASSERT_EQ(g_notices.size(), 1);
+        EXPECT_TRUE(g_notices[0].contains(GuidToString(id))) << g_notices[0].toStdString();
+        EXPECT_TRUE(g_notices[0].contains(QLatin1String(c.says))) << g_notices[0].toStdString();
+        EXPECT_EQ(DrawAt(loaded.As<IImage>().Get(), kDpiOfEffects), scene.Draw()) << "drawn as the effect set";
+    }
+    SetLoadNoticeHandler(before);
+    // A text that does not read at all still drops nothing silently: put_Settings's own refusal.
+    QString problem;
+    auto glow = NewEffect<IInnerGlowEffect>(CLSID_InnerGlowEffect);
+    EXPECT_EQ(PutStoredEffectSettings(glow.As<IUnknown>().Get(), QStringLiteral("Units=3;Choke=x"), &problem), E_INVALIDARG);
+    EXPECT_TRUE(problem.isEmpty());
+}
+
 // Lengths draw as stored up to half the element's larger side (the distance up to the whole side):
 // the designer's defaults lie past its sliders' shares and must not draw shorter, while no stored
 // length makes the drawing larger than a few times the element.
@@ -758,6 +818,115 @@ TEST(LayerEffects, BandsDrawWhatOneBandDraws)
     SetBandBudget(0);
     EXPECT_LE(MaxChannelDifference(whole, banded), 1);
     EXPECT_TRUE(SamePixels(whole, banded));
+}
+
+namespace {
+
+const char* const kPhotoEffectNames[] = {"shadow", "outerglow", "innerglow", "outline", "bevel"};
+
+// One of the five effects at moderate lengths or at the longest accepted ones (the element's whole
+// larger side), on a real photograph turned so that its edges run across tiles and bands.
+ComPtr<ICompositeImage2> PhotoEffectPage(int kind, bool longest, bool withEffect = true)
+{
+    static const QImage photo = QImage(testenv::DataPath(QStringLiteral("faces/coffee.jpg"))).scaledToWidth(240);
+    EXPECT_FALSE(photo.isNull());
+    const float one = longest ? 1.0f : 0.08f, two = longest ? 1.0f : 0.04f;
+    ComPtr<IUnknown> effect;
+    switch (kind) {
+    case 0: {
+        auto s = NewEffect<IDropShadowEffect>(CLSID_DropShadowEffect);
+        s->put_Units(Parent);
+        s->put_Distance(one);
+        s->put_Size(one);
+        s->put_Spread(two);
+        effect = s.As<IUnknown>();
+        break;
+    }
+    case 1: {
+        auto g = NewEffect<IOuterGlowEffect>(CLSID_OuterGlowEffect);
+        g->put_Units(Parent);
+        g->put_Size(one);
+        g->put_Spread(two);
+        effect = g.As<IUnknown>();
+        break;
+    }
+    case 2: {
+        auto g = NewEffect<IInnerGlowEffect>(CLSID_InnerGlowEffect);
+        g->put_Units(Parent);
+        g->put_Size(one);
+        g->put_Choke(two);
+        effect = g.As<IUnknown>();
+        break;
+    }
+    case 3: {
+        auto o = NewEffect<IOutlineEffect>(CLSID_OutlineEffect);
+        o->put_Units(Parent);
+        o->put_Size(two);
+        effect = o.As<IUnknown>();
+        break;
+    }
+    default: {
+        auto b = NewEffect<IBevelEmbossEffect>(CLSID_BevelEmbossEffect);
+        b->put_Units(Parent);
+        b->put_Depth(one);
+        b->put_Size(one);
+        b->put_Soften(longest ? 1.0f : 0.02f);
+        effect = b.As<IUnknown>();
+        break;
+    }
+    }
+    ComPtr<ICompositeImage2> page = Page(3, 3);
+    ComPtr<IImage> element = BitmapElement(BitmapOf(photo).Get());
+    const TZorFrame frame = Inch(1.5, 1.5, 1.6, 1.2, 0.07);
+    const TZorPlacement whole;
+    EXPECT_EQ(page->Add(Empty(), 0, &frame, &whole, element.Get()), S_OK);
+    if (withEffect) {
+        EXPECT_EQ(element.As<IImageEffectible>()->Add(effect.Get()), S_OK);
+    }
+    return page;
+}
+
+QString PhotoEffectFile(int kind, bool longest)
+{
+    return testenv::DataPath(QStringLiteral("effects/%1-%2.png")
+                                 .arg(QLatin1String(kPhotoEffectNames[kind]), longest ? QStringLiteral("longest")
+                                                                                      : QStringLiteral("moderate")));
+}
+
+} // namespace
+
+// Effects draw in tiles of rows within a bounded window, and each works over no more of the page
+// than its coverage can reach: on a real photograph every kind draws the very pixels its drawing
+// in one piece over the whole reach gave before (kept as files, made by that drawing), at moderate
+// and at its longest lengths, in tiles, in one piece and with the page in bands.
+TEST(LayerEffects, TilesDrawWhatOnePieceDrewBeforeOnAPhotograph)
+{
+    const bool write = qEnvironmentVariableIsSet("ORVANTA_WRITE_EFFECT_PICTURES");
+    for (bool longest : {false, true}) {
+        for (int kind = 0; kind < 5; ++kind) {
+            SCOPED_TRACE(std::string(kPhotoEffectNames[kind]) + (longest ? ", longest" : ""));
+            ComPtr<ICompositeImage2> page = PhotoEffectPage(kind, longest);
+            SetEffectTilePixels(-1);
+            const QImage onePiece = DrawAt(page.As<IImage>().Get(), kDpiOfEffects, kDrawOneBand);
+            SetEffectTilePixels(6000); // a few rows a tile: dozens of tiles
+            const QImage tiled = DrawAt(page.As<IImage>().Get(), kDpiOfEffects, kDrawOneBand);
+            SetBandBudget(30000);
+            const QImage banded = DrawAt(page.As<IImage>().Get(), kDpiOfEffects);
+            SetBandBudget(0);
+            SetEffectTilePixels(0);
+            if (write) {
+                onePiece.convertToFormat(QImage::Format_RGB888).save(PhotoEffectFile(kind, longest));
+                continue;
+            }
+            const QImage before = QImage(PhotoEffectFile(kind, longest)).convertToFormat(onePiece.format());
+            ASSERT_FALSE(before.isNull());
+            EXPECT_TRUE(SamePixels(before, onePiece)) << MaxChannelDifference(before, onePiece);
+            EXPECT_TRUE(SamePixels(before, tiled)) << MaxChannelDifference(before, tiled);
+            EXPECT_TRUE(SamePixels(before, banded)) << MaxChannelDifference(before, banded);
+            const QImage plain = DrawAt(PhotoEffectPage(kind, longest, false).As<IImage>().Get(), kDpiOfEffects, kDrawOneBand);
+            EXPECT_FALSE(ChangedPixels(plain, onePiece).empty()) << "the effect draws";
+        }
+    }
 }
 
 TEST(LayerEffects, ARotatedElementDrawsItsEffectsAroundItsTurnedBox)

@@ -144,8 +144,10 @@ QString HotSourceServer::Name() const { return m_server->fullServerName(); }
 void HotSourceServer::SetLimits(const Limits& limits)
 {
     m_limits = limits;
-    for (auto& t : m_transfers)
+    for (auto& t : m_transfers) {
         t.second.idle->setInterval(std::max(1, m_limits.idleMs));
+        t.second.deadline->start(int(std::max<qint64>(1, m_limits.transferMs - t.second.since.elapsed())));
+    }
 }
 
 int HotSourceServer::Peers() const { return int(m_transfers.size()); }
@@ -182,6 +184,11 @@ void HotSourceServer::OnConnection()
         t.idle->setInterval(std::max(1, m_limits.idleMs));
         connect(t.idle, &QTimer::timeout, this, [this, socket] { OnIdle(socket); });
         t.idle->start();
+        t.since.start();
+        t.deadline = new QTimer(socket);
+        t.deadline->setSingleShot(true);
+        connect(t.deadline, &QTimer::timeout, this, [this, socket] { OnDeadline(socket); });
+        t.deadline->start(std::max(1, m_limits.transferMs));
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadable(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
             m_transfers.erase(socket);
@@ -204,6 +211,22 @@ void HotSourceServer::OnIdle(QLocalSocket* socket)
     else
         qWarning("Hot source: dropped a device that sent nothing for %d ms with %lld of its bitmap's %lld bytes in",
                  m_limits.idleMs, qint64(t.data.size()), t.size);
+    Finish(socket, false);
+}
+
+void HotSourceServer::OnDeadline(QLocalSocket* socket)
+{
+    const auto it = m_transfers.find(socket);
+    if (it == m_transfers.end())
+        return;
+    const Transfer& t = it->second;
+    if (t.size < 0)
+        qWarning("Hot source: dropped a device whose bitmap's header was not in %d ms after it connected",
+                 m_limits.transferMs);
+    else
+        qWarning("Hot source: dropped a device whose bitmap was not in %d ms after it connected, with %lld of its "
+                 "%lld bytes in",
+                 m_limits.transferMs, qint64(t.data.size()), t.size);
     Finish(socket, false);
 }
 
@@ -266,6 +289,8 @@ void HotSourceServer::Finish(QLocalSocket* socket, bool taken)
         // Finish may run from the timer's own timeout.
         it->second.idle->stop();
         it->second.idle->deleteLater();
+        it->second.deadline->stop();
+        it->second.deadline->deleteLater();
         m_transfers.erase(it);
     }
     socket->disconnect(this);

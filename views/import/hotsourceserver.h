@@ -4,12 +4,14 @@
 // its colour table and the pixel rows. The server answers one byte, 1 when the bitmap was taken
 // and 0 when it was refused. A bitmap larger than the limit or anything that is not a DIB is
 // refused and logged before more of it is read. What the server holds is bounded (Limits): a
-// device past the most served at once, one that sends nothing for the idle time and a bitmap
-// that would take the bitmaps being copied past their bytes are answered 0, logged and let go;
-// the other devices' transfers go on.
+// device past the most served at once, one that sends nothing for the idle time, one whose whole
+// transfer takes longer than its deadline (a slow device holds a place as long as a silent one)
+// and a bitmap that would take the bitmaps being copied past their bytes are answered 0, logged
+// and let go; the other devices' transfers go on.
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -30,6 +32,8 @@ public:
         int peers = 8;
         // A device that sends nothing for this long is dropped.
         int idleMs = 5000;
+        // A device whose bitmap is not in whole this long after it connected is dropped.
+        int transferMs = 60000;
         // Bytes of the bitmaps taken and still being copied, all devices together.
         qint64 bytesInFlight = 2 * kMaxDibBytes;
     };
@@ -56,7 +60,8 @@ public:
     QString ErrorString() const;
     QString Name() const;
 
-    // For the connections made from now on; the idle time also for those already connected.
+    // For the connections made from now on; the idle time and the deadline also for those already
+    // connected (the deadline counted from each one's connection).
     void SetLimits(const Limits& limits);
     const Limits& GetLimits() const { return m_limits; }
     // Devices connected now.
@@ -76,10 +81,13 @@ private:
         int number = -1;
         bool taken = false; // accepted: its bytes are being copied
         QTimer* idle = nullptr;
+        QTimer* deadline = nullptr;
+        QElapsedTimer since; // from the connection
     };
     void OnConnection();
     void OnReadable(QLocalSocket* socket);
     void OnIdle(QLocalSocket* socket);
+    void OnDeadline(QLocalSocket* socket);
     void Finish(QLocalSocket* socket, bool taken);
 
     std::function<bool(int, qint64)> m_accept;

@@ -16,6 +16,7 @@
 #include "views/import/imagesfromhotsettings.h"
 #include "views/import/imagesfromhotsetupdlg.h"
 #include "document/imagebitmaps.h"
+#include <QElapsedTimer>
 #include <QClipboard>
 #include <QMimeData>
 #include "zorimage/engine.h"
@@ -681,6 +682,51 @@ TEST_F(HotSource, ADeviceThatSendsNothingIsDropped)
         EXPECT_TRUE(ServeUntil([&] { return server.Peers() == 0; }));
         EXPECT_EQ(arrived, 0);
     }
+    SocketPeer prompt(socket);
+    ASSERT_TRUE(prompt.Send(whole));
+    EXPECT_EQ(prompt.Answer(), 1);
+    EXPECT_EQ(arrived, 1);
+}
+
+// Devices that keep sending, a byte at a time well within the idle time, still cannot hold every
+// place: each one whose whole transfer is not in by the deadline is answered 0 and let go, and a
+// prompt device is served after them.
+TEST_F(HotSource, SlowDevicesAreDroppedAtTheTransferDeadline)
+{
+    const QString socket = testenv::NewFolder(QStringLiteral("hot-slow")) + QStringLiteral("/device");
+    HotSourceServer server([](int, qint64) { return true; });
+    HotSourceServer::Limits limits;
+    limits.idleMs = 2000;
+    limits.transferMs = 600;
+    server.SetLimits(limits);
+    ASSERT_TRUE(server.Listen(socket));
+    int arrived = 0;
+    QObject::connect(&server, &HotSourceServer::BitmapArrived, [&](int, const QByteArray&) { ++arrived; });
+    const QByteArray whole = DeviceMessage(0, HotDib(40, 30, Qt::green));
+    std::vector<std::unique_ptr<SocketPeer>> slow;
+    for (int i = 0; i < limits.peers; ++i)
+        slow.push_back(std::make_unique<SocketPeer>(socket));
+    ASSERT_TRUE(ServeUntil([&] { return server.Peers() == limits.peers; }));
+    // A byte from each device every 100 ms, for at most five times the deadline.
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype sent = 0;
+    while (server.Peers() > 0 && clock.elapsed() < 5 * limits.transferMs) {
+        for (auto& peer : slow)
+            peer->Send(whole.mid(sent, 1)); // a dropped device's send may fail; the answer tells
+        ++sent;
+        QElapsedTimer pause;
+        pause.start();
+        ServeUntil([&] { return pause.elapsed() >= 100; });
+    }
+    EXPECT_LT(sent, whole.size()) << "the devices never finished";
+    EXPECT_EQ(server.Peers(), 0) << "every slow device dropped";
+    EXPECT_LT(clock.elapsed(), 3 * limits.transferMs);
+    for (auto& peer : slow) {
+        EXPECT_EQ(peer->Answer(), 0);
+        EXPECT_TRUE(peer->Closed());
+    }
+    EXPECT_EQ(arrived, 0);
     SocketPeer prompt(socket);
     ASSERT_TRUE(prompt.Send(whole));
     EXPECT_EQ(prompt.Answer(), 1);
