@@ -550,8 +550,7 @@ void CTheDocumentQWF::StoreJobFile()
 bool CTheDocumentQWF::SaveDocumentAs()
 {
     QString target;
-    // The job exists already: the dialog says what it does with it.
-    if (!RunSaveDialog(QStringLiteral("Save job as"), target))
+    if (!RunSaveDialog(LoadString(561), target))
         return false;
     target = QFileInfo(target).absoluteFilePath();
     if (!m_path.isEmpty() && SameFilePath(target, m_path)) {
