@@ -550,7 +550,8 @@ void CTheDocumentQWF::StoreJobFile()
 bool CTheDocumentQWF::SaveDocumentAs()
 {
     QString target;
-    if (!RunSaveDialog(LoadString(561), target))
+    // The job exists already: the dialog says what it does with it.
+    if (!RunSaveDialog(QStringLiteral("Save job as"), target))
         return false;
     target = QFileInfo(target).absoluteFilePath();
     if (!m_path.isEmpty() && SameFilePath(target, m_path)) {

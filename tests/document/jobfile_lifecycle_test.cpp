@@ -329,7 +329,7 @@ TEST_F(JobFileLifecycle, SaveAsToTheSamePathSavesAndToAnotherPathLeavesTheOldFil
     {
         ModalAnswer answer(path);
         ASSERT_TRUE(doc.SaveDocumentAs());
-        EXPECT_EQ(answer.FileDialogTitle(), QStringLiteral("New job")) << "the title of New";
+        EXPECT_EQ(answer.FileDialogTitle(), QStringLiteral("Save job as"));
     }
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.GetPathName(), path);
