@@ -619,7 +619,8 @@ struct InsertTrace : EventSink {
                 out << QStringLiteral("changed ") + place(event.key);
             else if (event.what == QLatin1String("added"))
                 out << QStringLiteral("added ") + place(event.key) +
-                           (event.before.IsEmpty() ? QStringLiteral(" at end") : QStringLiteral(" before ") + place(event.before));
+                           (event.before.IsEmpty() ? QStringLiteral(" at end")
+                                                   : QStringLiteral(" before ") + place(event.before));
             else if (event.what == QLatin1String("image added"))
                 out << QStringLiteral("image added %1").arg(event.number);
             else
