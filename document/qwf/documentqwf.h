@@ -280,6 +280,10 @@ private:
     bool CanGapAt(CMatchTable::Iterator position) const;
     bool CanGapBefore(CMatchTable::Iterator position) const;
     void OnMatchImageInserted(std::int32_t number);
+    // Carries the image from position on: each entry that carries an image and is not locked
+    // takes the carried one and passes its own on; the first entry without an image takes the
+    // last, or a new entry does, before a locked entry or at the end. The matches stay put.
+    void SlideImagesDown(CMatchTable::Iterator position, const QString& imageText, std::int32_t number);
     void OnMatchImageRemoved(std::int32_t number);
     void OnMatchImageRenumbered(std::int32_t newNumber, std::int32_t oldNumber);
     // The match entry of the image numbered from follows it to to; the entries between follow

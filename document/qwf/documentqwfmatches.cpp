@@ -2,6 +2,7 @@
 // locks, primary images, gaps, and keeping the table in step with the individual images.
 #include "document/poses.h"
 #include "document/qwf/documentqwf.h"
+#include "document/qwf/imagestopic.h"
 #include "document/qwf/matchestopic.h"
 #include "document/qwf/documentqwfpeople_p.h"
 #include "document/matchevents.h"
@@ -587,16 +588,53 @@ void CTheDocumentQWF::OnMatchImageInserted(std::int32_t number)
             m_matches->table.SetNumber(position, number);
             position->imageText.clear();
             RaiseMatchChanged(position->key);
+        } else if (!position->IsLocked() && !m_images->duplicating) {
+            // The matches stay with their entries; the new image takes this entry's place and the
+            // later images move on, one entry each.
+            SlideImagesDown(position, QString(), number);
         } else {
-            // The images after the new one were renumbered with their entries already, so the
-            // new image takes an entry of its own: sliding the images down here would move every
-            // later image onto its neighbour's match.
+            // A locked entry keeps its image, and a copy goes right beside its original.
             NewMatchEntry(position, number, MatchNone, CObjectID(), QString());
         }
     }
     MatchImageAddedEvent added(number);
     RaiseEvent(added);
     SetDirty();
+}
+
+void CTheDocumentQWF::SlideImagesDown(CMatchTable::Iterator position, const QString& imageText, std::int32_t number)
+{
+    MatchMovingEvent moving;
+    RaiseEvent(moving);
+    CMatchTable& table = m_matches->table;
+    QString carriedText = imageText;
+    std::int32_t carriedNumber = number;
+    while (position != table.End() && position->HasImage() && !position->IsLocked()) {
+        QString hereText = position->imageText;
+        const std::int32_t hereNumber = position->imageNumber;
+        table.SetNumber(position, carriedNumber);
+        position->imageText = carriedText;
+        carriedText = hereText;
+        carriedNumber = hereNumber;
+        RaiseMatchChanged(position->key);
+        ++position;
+    }
+    if (position != table.End() && !position->HasImage()) {
+        table.SetNumber(position, carriedNumber);
+        position->imageText = carriedText;
+        RaiseMatchChanged(position->key);
+    } else {
+        // Before a locked entry, or at the end.
+        CImageMatchRecord record;
+        record.key = NewRecordId();
+        record.imageText = carriedText;
+        record.imageNumber = carriedNumber;
+        const auto entry = table.Insert(position, record);
+        RaiseMatchAdded(entry->key, position == table.End() ? CObjectID() : position->key);
+    }
+    MatchMovedEvent moved;
+    RaiseEvent(moved);
+    SetTopicModified(*m_matches);
 }
 
 void CTheDocumentQWF::OnMatchImageRemoved(std::int32_t number)

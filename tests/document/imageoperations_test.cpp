@@ -581,6 +581,137 @@ TEST_F(MatchTable, LocksAndSlidingMatches)
     doc.Unadvise(&events);
 }
 
+// The match events of one image insert, from the image's own event to the table's answer.
+struct InsertTrace : EventSink {
+    struct Seen {
+        QString what;
+        CObjectID key, before;
+        int number = 0;
+    };
+    void OnEvent(EventSource*, Event* event) override
+    {
+        if (dynamic_cast<ImageAddedEvent*>(event)) {
+            recording = true;
+            return;
+        }
+        if (!recording)
+            return;
+        if (dynamic_cast<MatchMovingEvent*>(event))
+            seen.push_back({QStringLiteral("moving"), CObjectID(), CObjectID(), 0});
+        else if (dynamic_cast<MatchMovedEvent*>(event))
+            seen.push_back({QStringLiteral("moved"), CObjectID(), CObjectID(), 0});
+        else if (auto* changed = dynamic_cast<MatchChangedEvent*>(event))
+            seen.push_back({QStringLiteral("changed"), changed->GetID(), CObjectID(), 0});
+        else if (auto* added = dynamic_cast<MatchAddedEvent*>(event))
+            seen.push_back({QStringLiteral("added"), added->GetFirst(), added->GetSecond(), 0});
+        else if (auto* image = dynamic_cast<MatchImageAddedEvent*>(event)) {
+            seen.push_back({QStringLiteral("image added"), CObjectID(), CObjectID(), image->GetNumber()});
+            recording = false;
+        }
+    }
+    // Entries named by their 1-based place in the table after the insert.
+    QString Text(const CObjectIDList& keys) const
+    {
+        const auto place = [&](const CObjectID& key) { return QString::number(keys.indexOf(key) + 1); };
+        QStringList out;
+        for (const Seen& event : seen) {
+            if (event.what == QLatin1String("changed"))
+                out << QStringLiteral("changed ") + place(event.key);
+            else if (event.what == QLatin1String("added"))
+                out << QStringLiteral("added ") + place(event.key) +
+                           (event.before.IsEmpty() ? QStringLiteral(" at end")
+                                                   : QStringLiteral(" before ") + place(event.before));
+            else if (event.what == QLatin1String("image added"))
+                out << QStringLiteral("image added %1").arg(event.number);
+            else
+                out << event.what;
+        }
+        return out.join(QStringLiteral(" | "));
+    }
+    bool recording = false;
+    std::vector<Seen> seen;
+};
+
+// A step that shapes the table before the insert; at is a 0-based place in the table.
+struct TableStep {
+    enum Kind { Lock, Unlock, Gap, AppendMatched } kind;
+    int at;
+};
+
+struct InsertCase {
+    const char* name;
+    int images;
+    std::vector<TableStep> steps;
+    const char* before;
+    // The 0-based place of the inserted image; -1: the copy of image duplicate is the new image.
+    int place;
+    int duplicate;
+    const char* after;
+    const char* events;
+};
+
+const InsertCase kInsertCases[] = {
+    {"at the end", 3, {}, "1:a 2:b 3:c", 3, -1, "1:a 2:b 3:c 4:-", "added 4 at end | image added 4"},
+    {"the end, after an entry without an image", 2, {{TableStep::AppendMatched, 0}}, "1:a 2:b -1:c", 2, -1,
+     "1:a 2:b 3:c", "changed 3 | image added 3"},
+    {"an entry without an image takes it", 4, {{TableStep::Lock, 2}, {TableStep::Gap, 0}}, "1:- 2:a -1:b 3:c* 4:d", 2, -1,
+     "1:- 2:a 3:b 4:c* 5:d", "changed 3 | image added 3"},
+    {"the images slide to the end", 3, {}, "1:a 2:b 3:c", 1, -1, "1:a 2:b 3:c 4:-",
+     "moving | changed 2 | changed 3 | added 4 at end | moved | image added 2"},
+    {"the slide stops at an entry without an image", 4, {{TableStep::Lock, 2}, {TableStep::Gap, 0}, {TableStep::Unlock, 3}},
+     "1:- 2:a -1:b 3:c 4:d", 1, -1, "1:- 2:a 3:b 4:c 5:d", "moving | changed 2 | changed 3 | moved | image added 2"},
+    {"the slide stops before a locked entry", 4, {{TableStep::Lock, 2}}, "1:a 2:b 3:c* 4:d", 0, -1, "1:a 2:b 3:- 4:c* 5:d",
+     "moving | changed 1 | changed 2 | added 3 before 4 | moved | image added 1"},
+    {"a locked entry gets a new entry before it", 3, {{TableStep::Lock, 1}}, "1:a 2:b* 3:c", 1, -1, "1:a 2:- 3:b* 4:c",
+     "added 2 before 3 | image added 2"},
+    // The copy then takes its original's match.
+    {"a copy gets a new entry before the next image", 3, {}, "1:a 2:b 3:c", -1, 1, "1:a 2:b 3:b 4:c",
+     "added 3 before 4 | image added 3"},
+};
+
+TEST_F(MatchTable, AnInsertedImageSlidesTheLaterImagesAlongTheMatches)
+{
+    int job = 0;
+    for (const InsertCase& row : kInsertCases) {
+        SCOPED_TRACE(row.name);
+        CTheDocument doc(kJobFileImageoperations);
+        m_subjects.clear();
+        Build(doc, QStringLiteral("Insert%1.qwf").arg(++job).toUtf8().constData(), row.images);
+        for (const TableStep& step : row.steps) {
+            const CObjectIDList keys = doc.GetMatchTableKeys();
+            switch (step.kind) {
+            case TableStep::Lock:
+                doc.SetMatchLocked(keys[step.at], true);
+                break;
+            case TableStep::Unlock:
+                doc.SetMatchLocked(keys[step.at], false);
+                break;
+            case TableStep::Gap:
+                ASSERT_TRUE(doc.ShiftMatchesForward(keys[step.at]));
+                break;
+            case TableStep::AppendMatched:
+                m_subjects << doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QString());
+                doc.MatchImagesToSubject(CObjectID(), m_subjects.last());
+                break;
+            }
+        }
+        ASSERT_EQ(Table(doc).toStdString(), row.before);
+        InsertTrace trace;
+        doc.Advise(&trace);
+        if (row.duplicate >= 0) {
+            EXPECT_FALSE(doc.DuplicateImage(m_images[row.duplicate]).IsEmpty());
+        } else {
+            GetImagesImportState().mode = 1;
+            GetImagesImportState().counter = row.place;
+            EXPECT_FALSE(ImportImageFile(doc, Picture(20 + job), true).IsEmpty());
+            GetImagesImportState() = ImagesImportState();
+        }
+        doc.Unadvise(&trace);
+        EXPECT_EQ(Table(doc).toStdString(), row.after);
+        EXPECT_EQ(trace.Text(doc.GetMatchTableKeys()).toStdString(), row.events);
+    }
+}
+
 // The bitmap helpers: sizes within a budget, the two resize kinds, loading from a stream and
 // encoding through a temporary file.
 QSize SizeOfImageoperations(zorImage::IBitmap* bitmap)

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <algorithm>
@@ -298,6 +299,10 @@ TEST_F(JobImages, InsertAndDeleteRenumberImagesAndKeepTheMatchTableInStep)
         images << ImportImageFile(doc, WriteJpegJobimages(pictures, n), true);
         doc.MatchImageToSubject(n, subjects.last());
     }
+    // The subject each image is matched to; an image without one is unmatched.
+    QMap<CObjectID, CObjectID> matchOf;
+    for (int i = 0; i < images.size(); ++i)
+        matchOf[images[i]] = subjects[i];
     const auto expectInStep = [&](const QList<CObjectID>& order) {
         const CObjectIDList held = doc.GetImages(-2);
         ASSERT_EQ(held, CObjectIDList(order));
@@ -312,28 +317,36 @@ TEST_F(JobImages, InsertAndDeleteRenumberImagesAndKeepTheMatchTableInStep)
             const CObjectID key = doc.GetMatchTableKey(order[i]);
             ASSERT_FALSE(key.IsEmpty());
             EXPECT_EQ(doc.GetMatchNumber(key), i + 1);
-            const int original = images.indexOf(order[i]);
-            if (original >= 0 && original < subjects.size()) {
-                EXPECT_EQ(doc.GetMatchSubject(key), subjects[original]) << "the match follows its image";
+            if (matchOf.contains(order[i])) {
+                EXPECT_EQ(doc.GetMatchSubject(key), matchOf[order[i]]) << "the image has its entry's match";
+            } else {
+                EXPECT_FALSE(doc.IsMatched(key));
             }
         }
     };
     expectInStep(images);
 
-    // Insert mode puts the new image at the counter: it becomes number 2.
+    // Insert mode puts the new image at the counter: it becomes number 2. The matches stay with
+    // their entries: the new image and those after it move onto the next entry's match, and the
+    // last image onto a new, unmatched entry.
     GetImagesImportState().mode = 1;
     GetImagesImportState().counter = 1;
     const CObjectID inserted = ImportImageFile(doc, WriteJpegJobimages(pictures, 9), true);
     QList<CObjectID> order = images;
     order.insert(1, inserted);
+    for (int i = 1; i < images.size(); ++i)
+        matchOf[order[i]] = subjects[i];
+    matchOf.remove(order.last());
     expectInStep(order);
-    EXPECT_FALSE(doc.IsMatched(doc.GetMatchTableKey(inserted)));
+    EXPECT_EQ(doc.GetMatchSubject(doc.GetMatchTableKey(inserted)), subjects[1]);
+    EXPECT_FALSE(doc.IsMatched(doc.GetMatchTableKey(order.last())));
 
+    const CObjectID deletedMatch = matchOf[images[2]];
     doc.DeleteImage(images[2]);
     order.removeOne(images[2]);
     expectInStep(order);
     for (const CObjectID& key : doc.GetMatchTableKeys())
-        EXPECT_FALSE(doc.IsMatched(key) && doc.GetMatchSubject(key) == subjects[2]) << "the deleted image's match went with it";
+        EXPECT_FALSE(doc.IsMatched(key) && doc.GetMatchSubject(key) == deletedMatch) << "the deleted image's match went with it";
 
     doc.DeleteImages({order[0], order[3]});
     order.removeAt(3);

@@ -773,7 +773,19 @@ TEST_F(JobMedia, ImageChangesKeepNumbersAndMatchesInStepThroughSaveAndASecondPro
                 GetImagesImportState().counter = step.at;
                 const CObjectID image =
                     ImportImageFile(doc, WritePicture(QStringLiteral("new%1.jpg").arg(++added), PictureJobmedia(50, 20, Qt::white)), true);
+                // The matches stay with their entries: from the new image on, each image moves onto
+                // the next entry's match, and the last onto a new, unmatched entry.
+                QList<CObjectID> matches;
+                for (const CObjectID& held : order)
+                    matches << matchOf.value(held);
                 order.insert(step.at, image);
+                for (int i = step.at; i < matches.size(); ++i) {
+                    if (matches[i].IsEmpty())
+                        matchOf.remove(order[i]);
+                    else
+                        matchOf[order[i]] = matches[i];
+                }
+                matchOf.remove(order.last());
                 GetImagesImportState() = ImagesImportState();
                 break;
             }
@@ -811,7 +823,7 @@ TEST_F(JobMedia, ImageChangesKeepNumbersAndMatchesInStepThroughSaveAndASecondPro
             EXPECT_EQ(parts[1], order[i].Text());
             EXPECT_EQ(parts[2], QString::number(i + 1)) << "the match entry has the image's number";
             EXPECT_EQ(parts[3], matchOf.contains(order[i]) ? matchOf[order[i]].Text() : QStringLiteral("-"))
-                << "the match follows its image";
+                << "the image has its entry's match";
             EXPECT_EQ(parts[4].toInt(), turns.value(order[i]) % 4);
         }
         ASSERT_TRUE(doc.SaveDocument());
