@@ -266,6 +266,7 @@ TEST_F(ImagesFilter, BarSetsKnockoutTriStatesAndChoices)
     EXPECT_EQ(*o.knockoutFailed, -1);
     EXPECT_EQ(ImagesFilterRunState::Get().knockoutPending, -1);
     EXPECT_TRUE(box(4356)->isEnabled());
+    EXPECT_TRUE(box(4358)->isEnabled()) << "Clear filter gives back Failed, which Pending greyed";
 
     // The kind buttons show the setting; "using" enables its own boxes only.
     static_cast<QRadioButton*>(bar->Control(3689))->click();
