@@ -105,8 +105,13 @@ CTheDocumentSQL::NewImageRow CTheDocumentSQL::MakeNewImageRow(int type, const CI
     row.bitmap = source.bitmap;
     row.stamp = source.creation.IsNull() ? qwfpeople::StampNow() : source.creation;
     row.thumbnailBytes = EncodeStored(thumbnail.Get(), &row.hasThumbnail);
-    if (!linked)
+    if (!linked && !source.storedOriginal.isEmpty()) {
+        // The source's bytes in the stored form already: copied, not decoded and encoded again.
+        row.originalBytes = sql::Value(source.storedOriginal);
+        row.hasOriginal = true;
+    } else if (!linked) {
         row.originalBytes = EncodeStored(source.bitmap.Get(), &row.hasOriginal);
+    }
     row.folder = GetFolderPart(source.file);
     row.fileName = GetFileNamePart(source.file);
     row.title = GetFileTitlePart(source.file);
