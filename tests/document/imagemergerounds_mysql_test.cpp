@@ -277,8 +277,19 @@ TEST_F(ImageMergeRounds, AStoredJpegGoesIntoTheDatabaseJobAsItsStoredBytes)
                 ASSERT_GT(source->second.size(), 100);
                 EXPECT_TRUE(original.BlobBytes() == source->second) << "the stored bytes are the source's own";
             }
-            // The thumbnail is still made from the decoded picture, and decodes.
-            EXPECT_FALSE(QImage::fromData(thumbnail.BlobBytes()).isNull());
+            // A picture within the thumbnail's budget (a third of 64 KiB in pixels) is its own
+            // thumbnail, its bytes again; a larger one is made smaller from the decoded picture.
+            const QImage small = QImage::fromData(thumbnail.BlobBytes());
+            EXPECT_FALSE(small.isNull());
+            if (source != stored.end()) {
+                const QImage full = QImage::fromData(source->second);
+                if (full.width() * full.height() <= 0x10000 / 3) {
+                    EXPECT_TRUE(thumbnail.BlobBytes() == source->second) << "the thumbnail is the picture's own bytes";
+                } else {
+                    EXPECT_LT(small.width(), full.width());
+                    EXPECT_LT(small.height(), full.height());
+                }
+            }
             ++seen;
         }
         EXPECT_EQ(seen, 5);
