@@ -18,9 +18,12 @@
 #include "writtenrows.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
+#include <mysql.h>
 
 namespace {
 
@@ -125,6 +128,19 @@ bool ReadSourceJobFile()
     return true;
 }
 
+// The source's bytes, read as a plain reader reads a file.
+qint64 ReadSourceBytes()
+{
+    QFile file(SourcePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 total = 0;
+    std::vector<char> buffer(1 << 20);
+    for (qint64 n; (n = file.read(buffer.data(), qint64(buffer.size()))) > 0;)
+        total += n;
+    return total;
+}
+
 std::vector<QString> Databases()
 {
     return {g_database.database, g_database.database + QStringLiteral("_aux")};
@@ -197,15 +213,61 @@ void BM_MergeJobFileIntoDatabaseJobBesidePlainWrites(benchmark::State& state)
         empty.Remove(*g_database.db);
         ok = ok && readOk;
     };
+    // The floor: the source's bytes read and the same rows written through the client library
+    // alone (its parameters made before the clock).
+    std::shared_ptr<WrittenRows::PlainWork> work;
+    MYSQL* raw = nullptr;
+    std::vector<double> mergeTurns, libraryTurns;
+    auto library = [&] {
+        if (!work) {
+            work = written.MakePlainWork();
+            raw = mysql_init(nullptr);
+            mysql_options(raw, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+            if (!mysql_real_connect(raw, qEnvironmentVariable("ORVANTA_TEST_MYSQL_HOST").toUtf8().constData(),
+                                    qEnvironmentVariable("ORVANTA_TEST_MYSQL_USER").toUtf8().constData(),
+                                    qEnvironmentVariable("ORVANTA_TEST_MYSQL_PASSWORD").toUtf8().constData(),
+                                    g_database.database.toUtf8().constData(),
+                                    qEnvironmentVariable("ORVANTA_TEST_MYSQL_PORT").toUInt(), nullptr, 0)) {
+                failure = mysql_error(raw);
+                state.SkipWithError(failure.constData());
+                return;
+            }
+        }
+        empty.Write(*g_database.db);
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 read = ReadSourceBytes();
+        const QByteArray error = WrittenRows::WritePlain(raw, *work);
+        libraryTurns.push_back(double(timer.nsecsElapsed()) / 1e9);
+        written.Remove(*g_database.db);
+        empty.Remove(*g_database.db);
+        if (read <= 0 || !error.isEmpty()) {
+            failure = "the plain library's side failed: " + error;
+            state.SkipWithError(failure.constData());
+        }
+    };
     for (auto _ : state) {
+        const double before = mergeSeconds;
         if (round++ % 2 == 0 || !captured) {
             merge();
             plain();
+            library();
         } else {
+            library();
             plain();
             merge();
         }
+        mergeTurns.push_back(mergeSeconds - before);
     }
+    if (raw)
+        mysql_close(raw);
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    state.counters["library_median_ms"] = median(libraryTurns) * 1000.0;
+    state.counters["merge_median_ms"] = median(mergeTurns) * 1000.0;
+    state.counters["ratio_to_library"] = median(mergeTurns) / median(libraryTurns);
     const double runs = double(state.iterations());
     state.counters["images_per_second"] = double(Images) * runs / mergeSeconds;
     state.counters["plain_ms"] = plainSeconds * 1000.0 / runs;
@@ -217,7 +279,7 @@ void BM_MergeJobFileIntoDatabaseJobBesidePlainWrites(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_MergeJobFileIntoDatabaseJobBesidePlainWrites)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
+BENCHMARK(BM_MergeJobFileIntoDatabaseJobBesidePlainWrites)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 int main(int argc, char** argv)
 {

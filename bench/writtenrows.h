@@ -7,10 +7,14 @@
 #include "recordingserver.h"
 #include "sql/server.h"
 
+#include <mysql.h>
+
 #include <QByteArray>
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -126,6 +130,174 @@ public:
         for (const Table& table : m_changed)
             UpdateRows(db, table);
         transaction.Commit();
+    }
+
+    // The same rows as the client library's own parameters, made once before any clock: each
+    // table's multi-row inserts (500 rows a statement) and each changed row's update.
+    struct PlainStatement {
+        QByteArray text;
+        std::vector<MYSQL_BIND> binds;
+    };
+    struct PlainWork {
+        std::vector<PlainStatement> statements;
+        std::deque<QByteArray> bytes;
+        std::deque<MYSQL_TIME> times;
+        std::deque<long long> numbers;
+        std::deque<double> reals;
+    };
+    std::shared_ptr<PlainWork> MakePlainWork() const
+    {
+        auto work = std::make_shared<PlainWork>();
+        auto bind = [&](const sql::Value& v) {
+            MYSQL_BIND b;
+            std::memset(&b, 0, sizeof b);
+            const auto text = [&](enum_field_types type, QByteArray bytes) {
+                work->bytes.push_back(std::move(bytes));
+                b.buffer_type = type;
+                b.buffer = const_cast<char*>(work->bytes.back().constData());
+                b.buffer_length = static_cast<unsigned long>(work->bytes.back().size());
+            };
+            const auto time = [&](enum_field_types type, enum_mysql_timestamp_type kind, const QDate& d, const QTime& t) {
+                MYSQL_TIME mt;
+                std::memset(&mt, 0, sizeof mt);
+                mt.year = unsigned(d.isValid() ? d.year() : 0);
+                mt.month = unsigned(d.isValid() ? d.month() : 0);
+                mt.day = unsigned(d.isValid() ? d.day() : 0);
+                mt.hour = unsigned(t.isValid() ? t.hour() : 0);
+                mt.minute = unsigned(t.isValid() ? t.minute() : 0);
+                mt.second = unsigned(t.isValid() ? t.second() : 0);
+                mt.time_type = kind;
+                work->times.push_back(mt);
+                b.buffer_type = type;
+                b.buffer = &work->times.back();
+            };
+            if (sql::IntegerTagOf(v.GetType())) {
+                work->numbers.push_back(v.AsInt64());
+                b.buffer_type = MYSQL_TYPE_LONGLONG;
+                b.buffer = &work->numbers.back();
+                b.is_unsigned = !sql::IntegerTagOf(v.GetType())->isSigned;
+                return b;
+            }
+            switch (v.GetType()) {
+            case sql::Value::Float:
+            case sql::Value::Double:
+                work->reals.push_back(v.GetType() == sql::Value::Float ? double(v.AsFloat()) : v.AsDouble());
+                b.buffer_type = MYSQL_TYPE_DOUBLE;
+                b.buffer = &work->reals.back();
+                break;
+            case sql::Value::Bool:
+                work->numbers.push_back(v.AsBool() ? 1 : 0);
+                b.buffer_type = MYSQL_TYPE_LONGLONG;
+                b.buffer = &work->numbers.back();
+                break;
+            case sql::Value::Text:
+                text(MYSQL_TYPE_STRING, v.ToQString().toUtf8());
+                break;
+            case sql::Value::Blob:
+                text(MYSQL_TYPE_BLOB, v.BlobBytes());
+                break;
+            case sql::Value::Decimal:
+            case sql::Value::Currency:
+                text(MYSQL_TYPE_NEWDECIMAL, v.ToNumericText());
+                break;
+            case sql::Value::DateTime:
+                if (v.ToDateTime().isNull())
+                    b.buffer_type = MYSQL_TYPE_NULL;
+                else
+                    time(MYSQL_TYPE_DATETIME, MYSQL_TIMESTAMP_DATETIME, v.ToDateTime().date(), v.ToDateTime().time());
+                break;
+            case sql::Value::Date:
+                if (!v.ToDate().isValid())
+                    b.buffer_type = MYSQL_TYPE_NULL;
+                else
+                    time(MYSQL_TYPE_DATE, MYSQL_TIMESTAMP_DATE, v.ToDate(), QTime());
+                break;
+            case sql::Value::Time:
+                if (v.ToTime().isNull())
+                    b.buffer_type = MYSQL_TYPE_NULL;
+                else
+                    time(MYSQL_TYPE_TIME, MYSQL_TIMESTAMP_TIME, QDate(), v.ToTime());
+                break;
+            default:
+                b.buffer_type = MYSQL_TYPE_NULL;
+                break;
+            }
+            return b;
+        };
+        for (const Table& table : m_added) {
+            QByteArray columns, markers = "(";
+            int width = 0;
+            for (size_t c = 0; c < table.columns.size(); ++c) {
+                if (table.generated[c])
+                    continue;
+                columns += (width ? ",`" : "`") + table.columns[c] + "`";
+                markers += width ? ",?" : "?";
+                ++width;
+            }
+            markers += ")";
+            std::vector<const Row*> rows;
+            for (const auto& entry : table.rows)
+                rows.push_back(&entry.second);
+            for (size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
+                const size_t n = std::min(rows.size() - first, size_t(kRowsPerStatement));
+                PlainStatement statement;
+                statement.text = "INSERT INTO " + table.name + " (" + columns + ") VALUES ";
+                for (size_t i = 0; i < n; ++i)
+                    statement.text += (i ? "," : "") + markers;
+                for (size_t i = 0; i < n; ++i)
+                    for (size_t c = 0; c < table.columns.size(); ++c)
+                        if (!table.generated[c])
+                            statement.binds.push_back(bind((*rows[first + i])[c]));
+                work->statements.push_back(std::move(statement));
+            }
+        }
+        for (const Table& table : m_changed) {
+            QByteArray set;
+            int width = 0;
+            for (size_t c = 0; c < table.columns.size(); ++c)
+                if (!table.generated[c])
+                    set += (width++ ? ",`" : "`") + table.columns[c] + "`=?";
+            for (const auto& entry : table.rows) {
+                PlainStatement statement;
+                statement.text = "UPDATE " + table.name + " SET " + set + " WHERE " + KeyCondition(table);
+                for (size_t c = 0; c < table.columns.size(); ++c)
+                    if (!table.generated[c])
+                        statement.binds.push_back(bind(entry.second[c]));
+                for (int c : table.primary)
+                    statement.binds.push_back(bind(entry.second[size_t(c)]));
+                work->statements.push_back(std::move(statement));
+            }
+        }
+        return work;
+    }
+
+    // The work written through the client library alone, in one transaction, each statement
+    // text prepared once; the error's text when it fails.
+    static QByteArray WritePlain(MYSQL* mysql, PlainWork& work)
+    {
+        std::map<QByteArray, MYSQL_STMT*> prepared;
+        QByteArray failure;
+        if (mysql_query(mysql, "BEGIN"))
+            return mysql_error(mysql);
+        for (PlainStatement& statement : work.statements) {
+            MYSQL_STMT*& stmt = prepared[statement.text];
+            if (!stmt) {
+                stmt = mysql_stmt_init(mysql);
+                if (mysql_stmt_prepare(stmt, statement.text.constData(), static_cast<unsigned long>(statement.text.size()))) {
+                    failure = mysql_stmt_error(stmt);
+                    break;
+                }
+            }
+            if (mysql_stmt_bind_param(stmt, statement.binds.data()) || mysql_stmt_execute(stmt)) {
+                failure = mysql_stmt_error(stmt);
+                break;
+            }
+        }
+        for (auto& entry : prepared)
+            mysql_stmt_close(entry.second);
+        if (mysql_query(mysql, failure.isEmpty() ? "COMMIT" : "ROLLBACK") && failure.isEmpty())
+            failure = mysql_error(mysql);
+        return failure;
     }
 
     // The new rows removed again, children first.

@@ -11,6 +11,7 @@
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/mergecontext.h"
+#include "document/qwf/documentqwf.h"
 #include "document/sql/documentsql.h"
 #include "platform/com/errorinfo.h"
 #include "platform/com/stream.h"
@@ -200,6 +201,9 @@ int NewImageDataOf(CTheDocument& target, CTheDocument& source, const MergeContex
     }
     if (record.flags & ImageFlagFileIsPath)
         data.flags |= CImageSource::Linked;
+    else if (direction == ToDatabaseFromFile && data.bitmap)
+        if (const auto* file = dynamic_cast<const CTheDocumentQWF*>(source.Impl()))
+            data.storedOriginal = file->GetStoredJpegOriginal(image);
     sourceKey = record.imageKey;
     if (direction != BothDatabase && context.reallocateKeys != 1 && context.matchImageKeys)
         data.key = record.imageKey;

@@ -73,4 +73,8 @@ public:
     CreationInfo creation;
     DWORD flags = 0;
     CImageProcessing processing;
+    // The picture's bytes already in the form a database job stores an original in (a 24-bit
+    // JPEG): a database job stores these as they are instead of encoding bitmap again; bitmap
+    // still makes the smaller renditions. Empty: bitmap is encoded.
+    QByteArray storedOriginal;
 };

@@ -11,6 +11,7 @@
 #include "document/imagesource.h"
 #include "model/recordio.h"
 #include "platform/com/errorinfo.h"
+#include "zorimage/bitmapcodec.h"
 
 #include <cstring>
 
@@ -23,6 +24,8 @@ const QString kImagesGroup = QStringLiteral("@Images-Group");
 const QString kFinal = QStringLiteral("@Bitmap-Final");
 const QString kDraft = QStringLiteral("@Bitmap-Draft");
 const char kMagic[6] = {'<', 'z', 'o', 'r', '>', '\0'};
+// The record flag of an image that holds no picture.
+constexpr DWORD kImageEmpty = 0x1;
 
 // Opens a child storage for writing, creating it when it is not there.
 ComPtr<IStorage> OpenOrCreateStorage(IStorage* parent, const QString& name)
@@ -247,6 +250,43 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& im
         ApplyImageProcessing(bitmap.Get(), turn);
     }
     return bitmap;
+}
+
+QByteArray CTheDocumentQWF::GetStoredJpegOriginal(const CObjectID& image) const
+{
+    // An empty image, or one whose picture stays in its outside file, keeps no picture here.
+    if (ImageRecord(image).flags & (ImageFlagFileIsPath | kImageEmpty))
+        return QByteArray();
+    ComPtr<IStorage> storage = OpenImagesStorage(FindImageType(image), false);
+    ComPtr<IStorage> element;
+    ComPtr<IStream> stream;
+    if (!storage
+        || FAILED(storage->OpenStorage(ImageElementName(image, ImageKindOriginal), nullptr,
+                                       STGM_SHARE_EXCLUSIVE | (m_readOnly ? STGM_READ : STGM_READWRITE), nullptr, 0,
+                                       element.ReleaseAndGetAddressOf()))
+        || FAILED(element->OpenStream(kFinal, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, stream.ReleaseAndGetAddressOf())))
+        return QByteArray();
+    QByteArray head(int(sizeof kMagic + sizeof(WORD) + zorImage::codec::StoredHeader::kSize), '\0');
+    ULONG read = 0;
+    if (FAILED(stream->Read(head.data(), ULONG(head.size()), &read)) || read != ULONG(head.size())
+        || std::memcmp(head.constData(), kMagic, sizeof kMagic) != 0)
+        return QByteArray();
+    WORD schema = 0;
+    std::memcpy(&schema, head.constData() + sizeof kMagic, sizeof schema);
+    zorImage::codec::StoredHeader header;
+    QString error;
+    if (Major(schema) != 1 || FAILED(zorImage::codec::StoredHeader::Read(head.mid(int(sizeof kMagic + sizeof schema)), &header, &error)))
+        return QByteArray();
+    if (header.payload != zorImage::codec::StoredHeader::Jpeg || header.bits != 24 || header.flags != 0 || header.maskBytes != 0
+        || header.pictureBytes == 0)
+        return QByteArray();
+    QByteArray bytes(int(header.pictureBytes), '\0');
+    if (FAILED(stream->Read(bytes.data(), ULONG(bytes.size()), &read)) || read != ULONG(bytes.size()))
+        return QByteArray();
+    // Only what starts and ends as a JPEG does is taken as one.
+    if (!bytes.startsWith("\xff\xd8") || !bytes.endsWith("\xff\xd9"))
+        return QByteArray();
+    return bytes;
 }
 
 void CTheDocumentQWF::CopyImageElements(const CObjectID& from, const CObjectID& to)

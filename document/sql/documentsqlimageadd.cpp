@@ -52,6 +52,24 @@ sql::Value EncodeStored(zorImage::IBitmap* bitmap, bool* present)
     return sql::Value(bytes);
 }
 
+// Whether a source's thumbnail is its stored picture as it is: a stored JPEG that fits the
+// thumbnail's budget, with no processing for the thumbnail to apply.
+bool ThumbnailIsThePicture(int type, const CImageSource& source)
+{
+    if (source.storedOriginal.isEmpty() || !source.bitmap)
+        return false;
+    if (!(source.flags & CImageSource::DefaultProcessing) && source.processing.WithoutSharpening().IsSet())
+        return false;
+    LONG width = 0, height = 0;
+    if (FAILED(source.bitmap->get_Width(&width)) || FAILED(source.bitmap->get_Height(&height)) || width <= 0 || height <= 0)
+        return false;
+    if (source.flags & CImageSource::NoDraftLimit)
+        return true;
+    const QSize target = ShrinkSizeToBudget(std::uint32_t(width), std::uint32_t(height), 3,
+                                            std::uint32_t(CTheDocumentSQL::GetThumbnailBudget(type)));
+    return !(target.width() < width && target.height() < height);
+}
+
 // Runs the statement that sets a user variable from a row and fails when no row gave it, so that
 // a stale value of an earlier operation is never used.
 void RequireRow(sql::PreparedStmt& statement, const CObjectID& image)
@@ -101,12 +119,23 @@ CTheDocumentSQL::NewImageRow CTheDocumentSQL::MakeNewImageRow(int type, const CI
 {
     NewImageRow row;
     const bool linked = (source.flags & CImageSource::Linked) != 0;
-    ComPtr<zorImage::IBitmap> thumbnail = MakeThumbnail(type, source.bitmap.Get(), source.flags, source.processing);
     row.bitmap = source.bitmap;
     row.stamp = source.creation.IsNull() ? qwfpeople::StampNow() : source.creation;
-    row.thumbnailBytes = EncodeStored(thumbnail.Get(), &row.hasThumbnail);
-    if (!linked)
+    if (ThumbnailIsThePicture(type, source)) {
+        // The thumbnail would be the stored picture itself, encoded the same way: its bytes.
+        row.thumbnailBytes = sql::Value(source.storedOriginal);
+        row.hasThumbnail = true;
+    } else {
+        ComPtr<zorImage::IBitmap> thumbnail = MakeThumbnail(type, source.bitmap.Get(), source.flags, source.processing);
+        row.thumbnailBytes = EncodeStored(thumbnail.Get(), &row.hasThumbnail);
+    }
+    if (!linked && !source.storedOriginal.isEmpty()) {
+        // The source's bytes in the stored form already: copied, not decoded and encoded again.
+        row.originalBytes = sql::Value(source.storedOriginal);
+        row.hasOriginal = true;
+    } else if (!linked) {
         row.originalBytes = EncodeStored(source.bitmap.Get(), &row.hasOriginal);
+    }
     row.folder = GetFolderPart(source.file);
     row.fileName = GetFileNamePart(source.file);
     row.title = GetFileTitlePart(source.file);

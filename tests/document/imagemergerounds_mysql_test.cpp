@@ -5,6 +5,7 @@
 // has already and an incoming image that meets another one of the same round.
 #include "tests/support/bothbackendstest.h"
 #include "tests/document/jobrowtexts.h"
+#include "tests/support/testenv.h"
 
 #include "document/createdocument.h"
 #include "document/imagebitmaps.h"
@@ -15,6 +16,8 @@
 #include "sql/mysql.h"
 
 #include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <map>
@@ -171,6 +174,131 @@ TEST_F(ImageMergeRounds, RoundsWriteTheRowsOfTheOneByOneMerge)
     const QStringList rounds = Merged("SQL:In rounds", true, Path("Older.qwf"), Path("School.qwf"));
     ASSERT_GE(single.size(), 19) << single.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rounds.join(QLatin1Char('\n')).toStdString(), single.join(QLatin1Char('\n')).toStdString());
+}
+
+// A photograph-like picture: gradients under noise, so that its JPEG depends on every pixel.
+ComPtr<zorImage::IBitmap> NoisyPicture(int width, int height, quint32 seed)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < height; ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const int noise = int(random.bounded(40));
+            line[3 * x] = uchar((x * 255 / width + noise) & 0xFF);
+            line[3 * x + 1] = uchar((y * 255 / height + noise) & 0xFF);
+            line[3 * x + 2] = uchar(((x + y) * 2 + noise) & 0xFF);
+        }
+    }
+    return BitmapFromQImage(image);
+}
+
+// The JPEG bytes of every stored full-size picture of the job file, by image id, as an
+// independent reader (python3-olefile) finds them: each element's final stream after its own
+// eight bytes and the picture header's 48.
+std::map<QString, QByteArray> StoredJpegsOf(const QString& path)
+{
+    QProcess p;
+    p.start(testenv::Python(), {QStringLiteral("-c"), QStringLiteral(
+        "import olefile, sys\n"
+        "ole = olefile.OleFileIO(sys.argv[1])\n"
+        "for entry in ole.listdir():\n"
+        "    if len(entry) == 3 and entry[0] == '@Images-Individual' and entry[2] == '@Bitmap-Final':\n"
+        "        data = ole.openstream(entry).read()\n"
+        "        print(entry[1][1:], data[56:].hex())\n"), path});
+    std::map<QString, QByteArray> found;
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "olefile: " << p.readAllStandardError().toStdString();
+        return found;
+    }
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        if (parts.size() == 2)
+            found[QString::fromLatin1(parts[0])] = QByteArray::fromHex(parts[1]);
+    }
+    return found;
+}
+
+TEST_F(ImageMergeRounds, AStoredJpegGoesIntoTheDatabaseJobAsItsStoredBytes)
+{
+    std::vector<QString> keys;
+    {
+        CTheDocument school(BackEndJobFile);
+        ASSERT_TRUE(school.NewDocument(Path("Photos.qwf"), 0, JobAttributes(), false));
+        const std::pair<int, int> sizes[] = {{64, 48}, {300, 200}, {17, 333}, {1200, 800}};
+        for (int i = 0; i < 4; ++i) {
+            CImageSource data;
+            data.bitmap = NoisyPicture(sizes[i].first, sizes[i].second, quint32(i + 1));
+            data.file = QStringLiteral("/photos/school/P%1.JPG").arg(i);
+            school.InsertImage(ImageTypeIndividual, data, -1);
+        }
+        // One picture that stays in its outside file: the database job keeps no original of it.
+        CImageSource linked;
+        linked.bitmap = NoisyPicture(40, 30, 9);
+        ASSERT_TRUE(BitmapToQImage(linked.bitmap.Get()).save(Path("LINKED.JPG"), "JPEG"));
+        linked.file = Path("LINKED.JPG");
+        linked.flags = CImageSource::Linked;
+        school.InsertImage(ImageTypeIndividual, linked, -1);
+        for (const CObjectID& image : school.GetImages(ImageTypeIndividual))
+            keys.push_back(school.GetImageKey(image));
+        ASSERT_TRUE(school.SaveDocument());
+        ASSERT_TRUE(school.CloseDocument());
+    }
+    const std::map<QString, QByteArray> stored = StoredJpegsOf(Path("Photos.qwf"));
+    ASSERT_EQ(stored.size(), 4u) << "the four stored pictures, not the linked one";
+    std::map<QString, QString> idOfKey;
+    {
+        CTheDocument school(BackEndJobFile);
+        ASSERT_TRUE(school.OpenDocument(Path("Photos.qwf"), OpenReadOnly));
+        for (const CObjectID& image : school.GetImages(ImageTypeIndividual))
+            idOfKey[school.GetImageKey(image)] = image.Text();
+    }
+    for (const bool rounds : {true, false}) {
+        SCOPED_TRACE(rounds ? "in rounds" : "one by one");
+        DocumentPtr job = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(job->NewDocument(rounds ? QStringLiteral("SQL:Photos in rounds") : QStringLiteral("SQL:Photos one by one"), 0, {}, false));
+        dynamic_cast<CTheDocumentSQL*>(job->Impl())->SetMergeInRounds(rounds);
+        ASSERT_TRUE(job->MergeJob(Path("Photos.qwf"), MergeMode::Merge, 0, 1, MergeImports()));
+        const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+        std::unique_ptr<sql::Result> rows = m_db->Query(
+            "SELECT i.ImageKey,b.Original,b.Thumbnail FROM Images i JOIN ImageBitmaps b ON b.ImageID=i.ImageID WHERE i.JobID=" + jobId
+            + " ORDER BY i.Number");
+        int seen = 0;
+        while (rows->Next()) {
+            sql::Value key, original, thumbnail;
+            rows->GetValue(0, &key);
+            rows->GetValue(1, &original);
+            rows->GetValue(2, &thumbnail);
+            SCOPED_TRACE(key.ToQString().toStdString());
+            const auto source = stored.find(idOfKey[key.ToQString()]);
+            if (source == stored.end()) {
+                EXPECT_TRUE(original.IsNull()) << "a linked picture has no stored original";
+            } else {
+                ASSERT_GT(source->second.size(), 100);
+                EXPECT_TRUE(original.BlobBytes() == source->second) << "the stored bytes are the source's own";
+            }
+            // A picture within the thumbnail's budget (a third of 64 KiB in pixels) is its own
+            // thumbnail, its bytes again; a larger one is made smaller from the decoded picture.
+            const QImage small = QImage::fromData(thumbnail.BlobBytes());
+            EXPECT_FALSE(small.isNull());
+            if (source != stored.end()) {
+                const QImage full = QImage::fromData(source->second);
+                if (full.width() * full.height() <= 0x10000 / 3) {
+                    EXPECT_TRUE(thumbnail.BlobBytes() == source->second) << "the thumbnail is the picture's own bytes";
+                } else {
+                    EXPECT_LT(small.width(), full.width());
+                    EXPECT_LT(small.height(), full.height());
+                }
+            }
+            ++seen;
+        }
+        EXPECT_EQ(seen, 5);
+        job->Impl()->RefreshDocument();
+        // The copy decodes as the source's picture decodes.
+        const CObjectIDList images = job->GetImages(ImageTypeIndividual);
+        ASSERT_EQ(images.size(), 5);
+        m_db->Query("UPDATE Images SET ImageKey=CONCAT('was" + jobId + "-',ImageKey) WHERE JobID=" + jobId);
+    }
 }
 
 } // namespace
