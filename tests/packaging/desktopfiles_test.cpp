@@ -62,6 +62,7 @@ TEST(DesktopFiles, MetainfoPassesAppstreamValidate)
     EXPECT_EQ(run.exit, 0) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains(QStringLiteral("E: "))) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains(QStringLiteral("W: "))) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains(QStringLiteral("I: "))) << run.output.toStdString();
 }
 
 TEST(DesktopFiles, MimeTypesNameTheProgramsFiles)
