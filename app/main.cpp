@@ -46,16 +46,6 @@ const char kHelp[] =
 
 const char kDesktopId[] = "org.orvanta.Talbrix";
 
-// The job named on the command line: its first argument that is no switch.
-QString JobArgument(const QStringList& arguments)
-{
-    for (const QString& argument : arguments) {
-        if (!argument.startsWith(QLatin1Char('/')) && !argument.startsWith(QLatin1Char('-')))
-            return argument;
-    }
-    return QString();
-}
-
 // The program's icon: the installed theme's, else the one a build folder renders.
 QIcon ProgramIcon(const ProgramLayout& layout)
 {
@@ -92,7 +82,7 @@ int main(int argc, char** argv)
     arguments.removeFirst();
     // --exit-after-start closes the main window as soon as the loop runs: a start-up check.
     const bool exitAfterStart = arguments.removeAll(QStringLiteral("--exit-after-start")) > 0;
-    const QString job = JobArgument(arguments);
+    const QString job = ParseCommandLine(arguments).fileName;
     if (!exitAfterStart && !job.isEmpty() && PassToRunningProgram({job}))
         return 0;
     // A design opens in the template designer once the program runs, not as the job.

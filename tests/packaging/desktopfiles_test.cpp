@@ -3,10 +3,13 @@
 // and by their bytes (read by GLib's gio); the programs answer --help and --version.
 #include "tests/app/jobfiles.h"
 #include "tests/support/testenv.h"
+#include "app/openrequests.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLocalSocket>
+#include <QThread>
 #include <QRegularExpression>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -59,6 +62,7 @@ TEST(DesktopFiles, MetainfoPassesAppstreamValidate)
     EXPECT_EQ(run.exit, 0) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains(QStringLiteral("E: "))) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains(QStringLiteral("W: "))) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains(QStringLiteral("I: "))) << run.output.toStdString();
 }
 
 TEST(DesktopFiles, MimeTypesNameTheProgramsFiles)
@@ -162,6 +166,36 @@ TEST(ProgramOptions, HelpAndVersion)
         EXPECT_EQ(version.exit, 0);
         EXPECT_EQ(version.output, QLatin1String(c.version));
     }
+}
+
+TEST(ProgramOptions, SecondStartHandsItsJobToTheRunningProgram)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // An absolute path, as the file manager gives it: no switch, though it begins with "/".
+    const QString job = folder.filePath(QStringLiteral("Smith.qwf"));
+    ASSERT_TRUE(apptest::MakeJobFile(job, QStringLiteral("first")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess running;
+    running.setProcessEnvironment(environment);
+    running.setProcessChannelMode(QProcess::MergedChannels);
+    running.start(QStringLiteral(TALBRIX_PROGRAM), {QStringLiteral("--new-profile=files")});
+    ASSERT_TRUE(running.waitForStarted(10000));
+    bool listening = false;
+    for (int i = 0; i < 300 && !listening && running.state() == QProcess::Running; ++i) {
+        QLocalSocket probe;
+        probe.connectToServer(OpenRequestChannelName());
+        listening = probe.waitForConnected(100);
+        if (!listening)
+            QThread::msleep(100);
+    }
+    ASSERT_TRUE(listening) << running.readAll().toStdString();
+    const ProgramRun second = RunProgram(QStringLiteral(TALBRIX_PROGRAM), {job}, environment);
+    EXPECT_EQ(second.exit, 0) << second.output.toStdString();
+    EXPECT_EQ(running.state(), QProcess::Running) << "the running program goes on";
+    running.terminate();
+    running.waitForFinished(10000);
 }
 
 TEST(ProgramOptions, ManualPagesFormatWithoutWarnings)
