@@ -210,7 +210,11 @@ HRESULT BitmapImage::DrawPicture(HDC dc, const TZorRenderContext& context, const
     const QRect from = QRectF(sl, st, sw, sh).toAlignedRect().intersected(source.rect());
     if (from.isEmpty())
         return S_OK;
-    const QImage part = from == source.rect() ? source : source.copy(from);
+    // The part is read in place: the same pixels as a copy of it, without the copy.
+    const QImage part = from == source.rect()
+                            ? source
+                            : QImage(source.constScanLine(from.top()) + std::size_t(from.left()) * std::size_t(source.depth() / 8),
+                                     from.width(), from.height(), source.bytesPerLine(), source.format());
     const int tw = target.right - target.left, th = target.bottom - target.top;
     // Where the aligned source rectangle lands, in target pixels.
     const double ox = (from.left() - sl) * kx, oy = (from.top() - st) * ky;

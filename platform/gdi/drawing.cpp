@@ -434,7 +434,7 @@ BOOL StretchImageScaled(HDC dc, const RECT& to, const QImage& picture, const QRe
     // (the places it samples are worked out from the target's corner); a clipped target is drawn
     // whole into a picture of its own, then its visible rows copied, so that a band of a page gets
     // the pixels of the whole page.
-    const auto drawInto = [&](const QRect& target, const QImage& shown, const QRectF& at) {
+    const auto drawInto = [&](const QRect& target, const QImage& shown, const QRectF& at, const QTransform& turn) {
         QImage* surface = dc->surface();
         dc->endPainting();
         const QRegion visible = dc->hasClip ? dc->clip.intersected(target) : QRegion(target);
@@ -446,12 +446,13 @@ BOOL StretchImageScaled(HDC dc, const RECT& to, const QImage& picture, const QRe
                                        target.width(), target.height(), surface->bytesPerLine(), surface->format())
                               : QImage(target.size(), surface->format());
         // What the picture leaves of the target is black, as in a scaled picture of its own.
-        if (!whole || !at.contains(QRectF(0, 0, target.width(), target.height())))
+        if (!whole || !turn.mapRect(at).contains(QRectF(0, 0, target.width(), target.height())))
             window.fill(Qt::black);
         {
             QPainter p(&window);
             p.setRenderHint(QPainter::SmoothPixmapTransform, true);
             p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.setTransform(turn);
             p.drawImage(at, shown);
         }
         if (whole)
@@ -466,17 +467,26 @@ BOOL StretchImageScaled(HDC dc, const RECT& to, const QImage& picture, const QRe
     if (dc->icmMode != ICM_ON && !picture.hasAlphaChannel() && !dc->external) {
         QRect target = OpaqueTarget(dc, to, true);
         if (target.size() == QSize(width, height)) {
-            drawInto(target, picture, placed);
+            drawInto(target, picture, placed, QTransform());
             return TRUE;
         }
-        // Turned by a quarter or a half in whole pixels: the picture is turned first (its pixels
-        // moved, none resampled), then scaled straight into the surface in the device's direction.
+        // Turned by a quarter or a half in whole pixels: scaled straight into the surface in the
+        // device's direction. A picture with fewer pixels than the target is turned first (its
+        // pixels moved, none resampled) and then scaled; a larger one is scaled through the turn,
+        // so that no pass goes over more pixels than the target's.
         const QTransform m = dc->toDevice();
         target = TurnedTarget(dc, to);
         if (!target.isEmpty()) {
-            const QImage shown = picture.transformed(QTransform(m.m11(), m.m12(), m.m21(), m.m22(), 0, 0));
+            const QTransform turn(m.m11(), m.m12(), m.m21(), m.m22(), 0, 0);
             const QRectF at = m.mapRect(placed.translated(to.left, to.top)).translated(-target.left(), -target.top());
-            drawInto(target, shown, at);
+            if (qint64(picture.width()) * picture.height() <= qint64(target.width()) * target.height()) {
+                drawInto(target, picture.transformed(turn), at, QTransform());
+            } else {
+                // The picture's own frame: placed upright at the origin, then turned into at.
+                const QRectF upright(QPointF(0, 0), placed.size());
+                const QRectF turned = turn.mapRect(upright);
+                drawInto(target, picture, upright, turn * QTransform::fromTranslate(at.left() - turned.left(), at.top() - turned.top()));
+            }
             return TRUE;
         }
     }

@@ -108,27 +108,33 @@ struct TurnedCase {
     QRect to;       // logical rectangle
     QRectF placed;  // from the rectangle's top left
     QRect clip;     // device clip, none when null
+    QSize size;     // the photograph's size drawn, its own when empty
 };
 
 void PrintTo(const TurnedCase& c, std::ostream* os) { testcase::PrintName(c, os); }
 
 const TurnedCase kTurnedCases[] = {
-    {"AQuarterAnticlockwise", "jesper-3.jpg", 24, XFORM{0, -1, 1, 0, 10, 200}, QRect(30, 20, 170, 150), QRectF(-0.4, -0.35, 171.3, 255.6), {}},
-    {"AQuarterClockwise", "annehelene-1.jpg", 24, XFORM{0, 1, -1, 0, 200, 10}, QRect(15, 25, 150, 170), QRectF(-1.2, -0.5, 226, 171.1), {}},
-    {"AHalf", "other-2.jpg", 32, XFORM{-1, 0, 0, -1, 215, 175}, QRect(10, 12, 190, 150), QRectF(-0.3, -0.9, 191, 190.4), {}},
-    {"AQuarterInBands", "wayne-1.jpg", 24, XFORM{0, -1, 1, 0, 10, 200}, QRect(30, 20, 170, 150), QRectF(-0.4, -0.35, 171.3, 255.6), QRect(0, 50, 220, 40)},
+    {"AQuarterAnticlockwise", "jesper-3.jpg", 24, XFORM{0, -1, 1, 0, 10, 200}, QRect(30, 20, 170, 150), QRectF(-0.4, -0.35, 171.3, 255.6), {}, {}},
+    {"AQuarterClockwise", "annehelene-1.jpg", 24, XFORM{0, 1, -1, 0, 200, 10}, QRect(15, 25, 150, 170), QRectF(-1.2, -0.5, 226, 171.1), {}, {}},
+    {"AHalf", "other-2.jpg", 32, XFORM{-1, 0, 0, -1, 215, 175}, QRect(10, 12, 190, 150), QRectF(-0.3, -0.9, 191, 190.4), {}, {}},
+    {"AQuarterInBands", "wayne-1.jpg", 24, XFORM{0, -1, 1, 0, 10, 200}, QRect(30, 20, 170, 150), QRectF(-0.4, -0.35, 171.3, 255.6), QRect(0, 50, 220, 40), {}},
+    // Fewer pixels than the target: turned first, then scaled.
+    {"ASmallPictureAQuarter", "jesper-6.jpg", 24, XFORM{0, -1, 1, 0, 10, 200}, QRect(30, 20, 170, 150), QRectF(-0.4, -0.35, 171.3, 255.6), {}, QSize(96, 64)},
+    {"ASmallPictureAHalfInBands", "other-3.jpg", 24, XFORM{-1, 0, 0, -1, 215, 175}, QRect(10, 12, 190, 150), QRectF(-0.3, -0.9, 191, 190.4), QRect(0, 30, 220, 60), QSize(90, 60)},
 };
 
 class TurnedPictures : public ::testing::TestWithParam<TurnedCase> {};
 
-// Turned, the picture is turned before it is scaled rather than after: the same bilinear filter
-// over the same places, but its sample places and weights are worked out along the other axis
-// first, so a pixel may differ from the painter's way by a few levels (at most 5 on these
-// photographs, none for a half turn); the tolerance is 8 levels, and a small mean.
+// Turned, the picture is scaled through the turn (or turned first, when it is the smaller)
+// rather than scaled upright and turned after: the same bilinear filter over the same places, but
+// its sample places and weights are worked out along the other axis, so a pixel may differ from
+// the painter's way by a few levels; the tolerance is 8 levels, and a small mean.
 TEST_P(TurnedPictures, StayWithinTheFiltersRounding)
 {
     const TurnedCase& c = GetParam();
-    const QImage picture = Photograph(c.photograph);
+    QImage picture = Photograph(c.photograph);
+    if (!c.size.isEmpty())
+        picture = picture.scaled(c.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     ASSERT_FALSE(picture.isNull()) << c.photograph;
     TestDib dib(220, 180, 96, c.bits);
     for (int y = 0; y < 180; y += 20) {
@@ -177,6 +183,8 @@ TEST_P(TurnedPictures, StayWithinTheFiltersRounding)
     for (int y = 0; y < drawn.height(); ++y)
         inside += std::memcmp(drawn.constScanLine(y), before.convertToFormat(QImage::Format_RGB888).constScanLine(y),
                               std::size_t(drawn.width()) * 3) != 0;
+    RecordProperty("largest", largest);
+    RecordProperty("differing", int(differing));
     EXPECT_LE(largest, 8) << differing << " bytes differ";
     EXPECT_LT(double(sum) / (qint64(drawn.width()) * drawn.height() * 3), 0.25);
     EXPECT_LT(differing, qint64(drawn.width()) * drawn.height() * 3 / 4);
