@@ -34,7 +34,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
+#include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -45,14 +48,23 @@ namespace {
 using namespace zorImage;
 
 const int kPages = qEnvironmentVariableIsSet("ORVANTA_BENCH_PAGES") ? qEnvironmentVariableIntValue("ORVANTA_BENCH_PAGES") : 200;
-constexpr int kDpi = 300;
+// 300 dpi, or ORVANTA_BENCH_DPI (a queue of small pages: 30).
+const int kDpi = qEnvironmentVariableIsSet("ORVANTA_BENCH_DPI") ? qEnvironmentVariableIntValue("ORVANTA_BENCH_DPI") : 300;
+// Alternating rounds of the print run and its baselines, 5 unless ORVANTA_BENCH_ROUNDS says.
+const int kRounds = qEnvironmentVariableIsSet("ORVANTA_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("ORVANTA_BENCH_ROUNDS") : 5;
 constexpr int kBatch = 20;
 
 struct Job {
     QTemporaryDir folder;
     std::unique_ptr<CTheDocument> doc;
     CObjectIDList entries;
+    // Each entry's picture file, as imported.
+    QStringList pictures;
 };
+
+// The layout's holes (centre, size, in inches), which the subject's picture covers.
+const TZorFrame kHoles[] = {{Inches, 4, 3.5, 6.5, 6, 0}, {Inches, 4, 8.4, 2.4, 2.8, 0}};
+constexpr double kPageWidth = 8, kPageHeight = 10;
 
 Job& TheJob()
 {
@@ -64,13 +76,12 @@ Job& TheJob()
 void SaveLayout(const QString& path)
 {
     std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
-    const DesignSize size{Inches, 8, 10, 0};
+    const DesignSize size{Inches, kPageWidth, kPageHeight, 0};
     t->SetSize(size);
     const TZorFrameSize frame = size.ToFrameSize();
     ComPtr<IImage> image = t->GetDefaultImage(true);
     engine::Check<IImage>(image->put_Frame(&frame));
-    const TZorFrame holes[] = {{Inches, 4, 3.5, 6.5, 6, 0}, {Inches, 4, 8.4, 2.4, 2.8, 0}};
-    for (const TZorFrame& hole : holes) {
+    for (const TZorFrame& hole : kHoles) {
         ComPtr<IImage> holder = engine::Create<IImage>(CLSID_HolderImage);
         const TZorPlacement placement{};
         engine::Check<ICompositeImage>(engine::Query<ICompositeImage>(image)->Add(Variant(), 0, &hole, &placement, holder.Get()));
@@ -84,6 +95,8 @@ void WriteProfile(const QString& path)
     cmsSaveProfileToFile(profile, path.toLocal8Bit().constData());
     cmsCloseProfile(profile);
 }
+
+void CompareFirstPageWithPlain();
 
 void BuildJob()
 {
@@ -103,8 +116,15 @@ void BuildJob()
     designs->GetPacks().AddLayout(CPacks::Layout{layoutPath, QStringLiteral("Portrait"), QStringLiteral("Portrait 8x10"),
                                                  QStringLiteral("P810"), QStringLiteral("P"), QStringLiteral("S"), QString()});
     for (int s = 0; s < kPages; ++s) {
+        // The subject's colour, shaded across and down so that a turned or moved picture shows.
         QImage picture(600, 800, QImage::Format_RGB32);
-        picture.fill(QColor((s * 37) % 256, (s * 91) % 256, 120));
+        const QColor colour((s * 37) % 256, (s * 91) % 256, 120);
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                line[x] = qRgb(std::min(255, colour.red() + x * 32 / 600), std::min(255, colour.green() + y * 32 / 800),
+                               std::max(0, colour.blue() - (x + y) % 16));
+        }
         const QString path = root + QStringLiteral("/s%1.jpg").arg(s);
         picture.save(path, "JPG");
         const CObjectID subject = job.doc->CreateSubject(CObjectID(), QString(), CDetailsValues(), QStringLiteral("S%1").arg(s));
@@ -115,6 +135,7 @@ void BuildJob()
         record.PageObject = CTypedObjectID(OT_SUBJECT, subject);
         record.Layout = QStringLiteral("Portrait");
         job.entries << job.doc->AddToQueue(record);
+        job.pictures << path;
     }
     const QString profile = root + QStringLiteral("/srgb.icc");
     WriteProfile(profile);
@@ -143,6 +164,7 @@ void BuildJob()
         std::fprintf(stderr, "the first pack page does not show its subject (%s)\n", qPrintable(centre.name()));
         std::exit(1);
     }
+    CompareFirstPageWithPlain();
     // Every page once, untimed, so no timed run profits from caches an earlier one filled.
     for (const CObjectID& entry : job.entries) {
         CPackPage warm(DocumentPtr(job.doc.get()), entry, 0);
@@ -186,19 +208,105 @@ bool RenderAndEncode(std::size_t threads, const bench::PlainEncoderPool::Encode&
     return ok;
 }
 
-bool RenderAndEncodeFiles(int format)
+// The independent page: a white 24-bit page of the run's pixels, the subject's picture read from
+// its file by Qt's reader and drawn by QPainter alone, smoothly scaled to cover each hole, centred,
+// clipped to the hole's whole pixels.
+QImage PlainPage(const QString& picturePath)
+{
+    QImage source = QImageReader(picturePath).read();
+    if (source.isNull())
+        return QImage();
+
+    QImage page(int(kPageWidth * kDpi), int(kPageHeight * kDpi), QImage::Format_RGB888);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    // A picture goes into a hole of the other orientation turned a quarter anticlockwise, as the
+    // holder turns it.
+    const QImage turned = source.transformed(QTransform().rotate(270));
+    for (const TZorFrame& hole : kHoles) {
+        const double cx = hole.cx * kDpi, cy = hole.cy * kDpi, w = hole.width * kDpi, h = hole.height * kDpi;
+        const QImage& shownPicture = (w > h) != (source.width() > source.height()) ? turned : source;
+        const double k = std::max(w / shownPicture.width(), h / shownPicture.height());
+        const double pw = shownPicture.width() * k, ph = shownPicture.height() * k;
+        const QRectF placed(cx - pw / 2, cy - ph / 2, pw, ph);
+        const QRectF shown = placed.intersected(QRectF(cx - w / 2, cy - h / 2, w, h));
+        const QRect clip(QPoint(int(std::floor(shown.left() + 0.5)), int(std::floor(shown.top() + 0.5))),
+                         QPoint(int(std::floor(shown.right() + 0.5)) - 1, int(std::floor(shown.bottom() + 0.5)) - 1));
+        p.setClipRect(clip);
+        p.drawImage(placed, shownPicture);
+    }
+    return page;
+}
+
+// The plain baseline: every page drawn as PlainPage draws it, encoded by the same plain encoders on
+// the same threads as RenderAndEncode.
+bool DrawAndEncode(std::size_t threads, const bench::PlainEncoderPool::Encode& encode)
+{
+    Job& job = TheJob();
+    bench::PlainEncoderPool pool(threads, encode);
+    for (const QString& path : job.pictures) {
+        QImage page = PlainPage(path);
+        if (page.isNull())
+            return false;
+        pool.Add(std::move(page));
+    }
+    std::size_t bytes = 0;
+    const bool ok = pool.Finish(&bytes);
+    benchmark::DoNotOptimize(bytes);
+    return ok;
+}
+
+bench::PlainEncoderPool::Encode FileEncoder(int format)
 {
     const int quality = zorImage::codec::JpegQuality(GetPrintSettings().BitmapQuality);
     if (format == BitmapJpeg)
-        return RenderAndEncode(CPrintToBitmap::FilesInWriting(),
-                               [quality](const QImage& picture) { return bench::PlainJpeg(picture, quality); });
-    return RenderAndEncode(CPrintToBitmap::FilesInWriting(), bench::PlainTiff);
+        return [quality](const QImage& picture) { return bench::PlainJpeg(picture, quality); };
+    return bench::PlainTiff;
 }
 
-bool RenderAndEncodePdfPictures()
+bench::PlainEncoderPool::Encode PdfPictureEncoder()
 {
-    return RenderAndEncode(CPdf::ImagesInEncoding(),
-                           [](const QImage& picture) { return bench::PlainJpeg(picture, CPdf::kPictureQuality); });
+    return [](const QImage& picture) { return bench::PlainJpeg(picture, CPdf::kPictureQuality); };
+}
+
+bool RenderAndEncodeFiles(int format) { return RenderAndEncode(CPrintToBitmap::FilesInWriting(), FileEncoder(format)); }
+bool DrawAndEncodeFiles(int format) { return DrawAndEncode(CPrintToBitmap::FilesInWriting(), FileEncoder(format)); }
+bool RenderAndEncodePdfPictures() { return RenderAndEncode(CPdf::ImagesInEncoding(), PdfPictureEncoder()); }
+bool DrawAndEncodePdfPictures() { return DrawAndEncode(CPdf::ImagesInEncoding(), PdfPictureEncoder()); }
+
+// The bytes in which the renderer's first page and the plain page differ (-1: sizes differ).
+qint64 g_differingBytes = 0;
+int g_largestDifference = 0;
+
+void CompareFirstPageWithPlain()
+{
+    Job& job = TheJob();
+    CPackPage page(DocumentPtr(job.doc.get()), job.entries.first(), 0);
+    CPrintTo::CBitmapDC dc;
+    if (!dc.Create(nullptr, kDpi, kDpi, int(kPageWidth * kDpi), int(kPageHeight * kDpi)))
+        std::exit(1);
+    {
+        ThePrinterDevice device(dc.GetSafeHdc(), 1);
+        RenderPageToBitmap(device, page, dc, nullptr);
+    }
+    const QImage rendered = dc.TakePicture().convertToFormat(QImage::Format_RGB888);
+    const QImage plain = PlainPage(job.pictures.first());
+    if (rendered.size() != plain.size()) {
+        g_differingBytes = -1;
+        return;
+    }
+    for (int y = 0; y < plain.height(); ++y) {
+        const uchar* a = rendered.constScanLine(y);
+        const uchar* b = plain.constScanLine(y);
+        for (int x = 0; x < plain.width() * 3; ++x) {
+            if (a[x] != b[x]) {
+                ++g_differingBytes;
+                g_largestDifference = std::max(g_largestDifference, std::abs(int(a[x]) - int(b[x])));
+            }
+        }
+    }
 }
 
 QString g_failure;
@@ -302,12 +410,23 @@ bool PrintQueueToPdf()
     return g_failure.isEmpty();
 }
 
-// The print run against the baseline, in turns (each side first every other round); the ratio is
-// the run's pages per second over the baseline's.
-void CompareWithBaseline(benchmark::State& state, std::size_t threads, const std::function<bool()>& baseline,
-                         const std::function<bool()>& print)
+double Median(std::vector<double> values)
 {
-    double printing = 0, rendering = 0;
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The print run against both baselines, in turns (the order of the three turns about every round);
+// "ratio" is the run's pages per second over the baseline's that renders with the program's own
+// renderer, "plain ratio" over the plain QPainter baseline's, each the median of the rounds' pairs.
+void CompareWithBaseline(benchmark::State& state, std::size_t threads, const std::function<bool()>& baseline,
+                         const std::function<bool()>& plain, const std::function<bool()>& print)
+{
+    double printing = 0, rendering = 0, drawing = 0;
+    std::vector<double> ratios, plainRatios;
     int round = 0;
     bool ok = true;
     g_failure.clear();
@@ -315,46 +434,67 @@ void CompareWithBaseline(benchmark::State& state, std::size_t threads, const std
         // The files of the round before go first, untimed: removing them is no part of printing.
         for (const char* folder : {"/out-jpg", "/out-tif", "/out-pdf", "/out-queue"})
             QDir(TheJob().folder.path() + QLatin1String(folder)).removeRecursively();
-        InTurns(round, baseline, rendering, print, printing, ok);
-        state.SetIterationTime(printing / round);
+        double p = 0, r = 0, d = 0;
+        const std::function<bool()> sides[] = {print, baseline, plain};
+        double* times[] = {&p, &r, &d};
+        for (int turn = 0; turn < 3; ++turn) {
+            const int side = (turn + round) % 3;
+            *times[side] += Seconds(sides[side], ok);
+        }
+        ++round;
+        printing += p;
+        rendering += r;
+        drawing += d;
+        ratios.push_back(r / p);
+        plainRatios.push_back(d / p);
+        state.SetIterationTime(p);
         if (!ok) {
             state.SkipWithError(g_failure.isEmpty() ? "no page bitmap" : qPrintable(g_failure));
             return;
         }
     }
     state.counters["pages/s"] = double(kPages) * round / printing;
+    state.counters["ms/page"] = 1000 * printing / (double(kPages) * round);
     state.counters["baseline pages/s"] = double(kPages) * round / rendering;
+    state.counters["plain pages/s"] = double(kPages) * round / drawing;
     state.counters["threads"] = double(threads);
     state.counters["cores"] = double(UsableCores());
     state.counters["load"] = LoadAverage();
-    state.counters["ratio"] = rendering / printing;
+    state.counters["ratio"] = Median(ratios);
+    state.counters["plain ratio"] = Median(plainRatios);
+    state.counters["plain ratio min"] = *std::min_element(plainRatios.begin(), plainRatios.end());
+    state.counters["plain ratio max"] = *std::max_element(plainRatios.begin(), plainRatios.end());
+    state.counters["differing bytes"] = double(g_differingBytes);
+    state.counters["largest difference"] = double(g_largestDifference);
 }
 
 void BM_PrintPagesToJpegFiles(benchmark::State& state)
 {
     CompareWithBaseline(
-        state, CPrintToBitmap::FilesInWriting(), [] { return RenderAndEncodeFiles(BitmapJpeg); }, [] { return PrintToFiles(BitmapJpeg, "jpg"); });
+        state, CPrintToBitmap::FilesInWriting(), [] { return RenderAndEncodeFiles(BitmapJpeg); },
+        [] { return DrawAndEncodeFiles(BitmapJpeg); }, [] { return PrintToFiles(BitmapJpeg, "jpg"); });
 }
-BENCHMARK(BM_PrintPagesToJpegFiles)->Unit(benchmark::kSecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_PrintPagesToJpegFiles)->Unit(benchmark::kSecond)->Iterations(kRounds)->UseManualTime();
 
 void BM_PrintPagesToTiffFiles(benchmark::State& state)
 {
     CompareWithBaseline(
-        state, CPrintToBitmap::FilesInWriting(), [] { return RenderAndEncodeFiles(BitmapTiff); }, [] { return PrintToFiles(BitmapTiff, "tif"); });
+        state, CPrintToBitmap::FilesInWriting(), [] { return RenderAndEncodeFiles(BitmapTiff); },
+        [] { return DrawAndEncodeFiles(BitmapTiff); }, [] { return PrintToFiles(BitmapTiff, "tif"); });
 }
-BENCHMARK(BM_PrintPagesToTiffFiles)->Unit(benchmark::kSecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_PrintPagesToTiffFiles)->Unit(benchmark::kSecond)->Iterations(kRounds)->UseManualTime();
 
 void BM_PrintPagesToPdf(benchmark::State& state)
 {
-    CompareWithBaseline(state, CPdf::ImagesInEncoding(), RenderAndEncodePdfPictures, PrintPagesToPdf);
+    CompareWithBaseline(state, CPdf::ImagesInEncoding(), RenderAndEncodePdfPictures, DrawAndEncodePdfPictures, PrintPagesToPdf);
 }
-BENCHMARK(BM_PrintPagesToPdf)->Unit(benchmark::kSecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_PrintPagesToPdf)->Unit(benchmark::kSecond)->Iterations(kRounds)->UseManualTime();
 
 void BM_PrintQueueToPdf(benchmark::State& state)
 {
-    CompareWithBaseline(state, CPdf::ImagesInEncoding(), RenderAndEncodePdfPictures, PrintQueueToPdf);
+    CompareWithBaseline(state, CPdf::ImagesInEncoding(), RenderAndEncodePdfPictures, DrawAndEncodePdfPictures, PrintQueueToPdf);
 }
-BENCHMARK(BM_PrintQueueToPdf)->Unit(benchmark::kSecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_PrintQueueToPdf)->Unit(benchmark::kSecond)->Iterations(kRounds)->UseManualTime();
 
 
 } // namespace

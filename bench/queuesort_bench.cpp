@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <numeric>
 #include <benchmark/benchmark.h>
 #include <random>
 #include <tuple>
@@ -53,6 +55,35 @@ struct Key {
     }
 };
 std::vector<Key> g_keys;
+// The same order on integers alone: the page key's text stands as its rank in the key order.
+struct IntegerKey {
+    qint64 created;
+    int item;
+    int leading;
+    int rank;
+    bool operator<(const IntegerKey& other) const
+    {
+        return std::tie(created, item, leading, rank) < std::tie(other.created, other.item, other.leading, other.rank);
+    }
+};
+
+// Ranks of the page keys in the key order (equivalent spellings share one), worked out untimed.
+std::vector<IntegerKey> IntegerKeys(const std::vector<Key>& keys)
+{
+    std::vector<int> places(keys.size());
+    std::iota(places.begin(), places.end(), 0);
+    std::stable_sort(places.begin(), places.end(),
+                     [&](int a, int b) { return CompareObjectIDs(keys[size_t(a)].page, keys[size_t(b)].page) < 0; });
+    std::vector<IntegerKey> out(keys.size());
+    int rank = 0;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const Key& k = keys[size_t(places[i])];
+        if (i > 0 && CompareObjectIDs(keys[size_t(places[i - 1])].page, k.page) != 0)
+            ++rank;
+        out[size_t(places[i])] = IntegerKey{k.created, k.item, k.leading, rank};
+    }
+    return out;
+}
 
 // The database job of the same shape, when the test server is there.
 BenchDatabase g_database;
@@ -174,18 +205,47 @@ void BuildDatabaseJob()
         std::fprintf(stderr, "queuesort_bench: the queue lists %d pages of %d\n", int(g_dbPages.size()), Pages);
 }
 
-// The queue sort of the job's pages against the stable sort of their keys, in turns.
-void SortInTurns(benchmark::State& state, CTheDocument* job, const CObjectIDList& pages, std::vector<Key>& pageKeys,
-                 int change)
+double Median(std::vector<double> values)
 {
-    double queue = 0, vector = 0, first = 0, firstQueue = 0, firstVector = 0;
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The queue sort of the job's pages against the stable sort of their keys and the stable sort of
+// the same order on integer keys, in turns (the order of the three about every round). index: the
+// sort's result as the places the views read (SortQueueOrder), else as a list of the page keys.
+void SortInTurns(benchmark::State& state, CTheDocument* job, const CObjectIDList& pages, std::vector<Key>& pageKeys,
+                 int change, bool index)
+{
+    double queue = 0, vector = 0, integers = 0, first = 0, firstQueue = 0, firstVector = 0, firstIntegers = 0;
+    std::vector<double> againRatios, againIntegerRatios;
     bool ok = true;
     int round = 0;
     CObjectIDList sorted;
-    std::vector<int> order;
+    std::vector<int> sortedPlaces;
+    std::vector<int> order, integerOrder;
+    std::vector<IntegerKey> integerKeys = IntegerKeys(pageKeys);
     const auto sortQueue = [&] {
+        if (index) {
+            sortedPlaces = job->SortQueueOrder(pages, g_sort, false);
+            return int(sortedPlaces.size()) == pages.size();
+        }
         sorted = job->SortQueueEntries(pages, g_sort, false);
         return sorted.size() == pages.size();
+    };
+    const auto sortIntegers = [&] {
+        std::vector<std::pair<IntegerKey, int>> keys(integerKeys.size());
+        for (std::size_t i = 0; i < integerKeys.size(); ++i)
+            keys[i] = {integerKeys[i], int(i)};
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const std::pair<IntegerKey, int>& a, const std::pair<IntegerKey, int>& b) { return a.first < b.first; });
+        integerOrder.resize(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            integerOrder[i] = keys[i].second;
+        return true;
     };
     // The same keys with the page's position, sorted stably: the order the queue sort must give.
     const auto sortVector = [&] {
@@ -212,17 +272,32 @@ void SortInTurns(benchmark::State& state, CTheDocument* job, const CObjectIDList
             record.OrderItemKey = record.OrderKey + QStringLiteral("-%1").arg(item);
             job->SetPackPageLayout(pages.at(Pages / 2), record);
             pageKeys[size_t(Pages / 2)].item = item;
+            integerKeys[size_t(Pages / 2)].item = item;
         }
-        InTurns(round, sortQueue, queue, sortVector, vector, ok);
-        state.SetIterationTime(queue / round);
+        double q = 0, v = 0, n = 0;
+        const std::function<bool()> sides[] = {sortQueue, sortVector, sortIntegers};
+        double* times[] = {&q, &v, &n};
+        for (int turn = 0; turn < 3; ++turn) {
+            const int side = (turn + round) % 3;
+            *times[side] += Seconds(sides[side], ok);
+        }
+        ++round;
+        queue += q;
+        vector += v;
+        integers += n;
+        state.SetIterationTime(q);
         if (round == 1) {
-            first = queue / vector;
-            firstQueue = queue;
-            firstVector = vector;
+            first = q / v;
+            firstQueue = q;
+            firstVector = v;
+            firstIntegers = n;
+        } else {
+            againRatios.push_back(q / v);
+            againIntegerRatios.push_back(q / n);
         }
     }
     for (std::size_t i = 0; ok && i < order.size(); ++i) {
-        ok = sorted.at(int(i)) == pages.at(order[i]);
+        ok = (index ? pages.at(sortedPlaces[i]) : sorted.at(int(i))) == pages.at(order[i]) && integerOrder[i] == order[i];
     }
     if (!ok) {
         state.SkipWithError("the queue sort's order is not the keys' order");
@@ -230,18 +305,25 @@ void SortInTurns(benchmark::State& state, CTheDocument* job, const CObjectIDList
     }
     state.counters["pages"] = pages.size();
     state.counters["ratio"] = queue / vector;
+    state.counters["int_ratio"] = queue / integers;
     // The first sort of the run alone: for change 0, the one that works the kept keys out; and
-    // the sorts after it.
+    // the sorts after it (the medians of their rounds' pairs).
     state.counters["first_ratio"] = first;
+    state.counters["first_int_ratio"] = firstQueue / firstIntegers;
     state.counters["first_ms"] = firstQueue * 1e3;
     state.counters["first_base_ms"] = firstVector * 1e3;
-    if (round > 1)
-        state.counters["again_ratio"] = (queue - firstQueue) / (vector - firstVector);
+    state.counters["first_int_ms"] = firstIntegers * 1e3;
+    if (round > 1) {
+        state.counters["again_ratio"] = Median(againRatios);
+        state.counters["again_int_ratio"] = Median(againIntegerRatios);
+    }
+    state.counters["cores"] = double(UsableCores());
+    state.counters["load"] = LoadAverage();
 }
 
 void BM_SortQueueAgainstStableSort(benchmark::State& state)
 {
-    SortInTurns(state, g_job, g_pages, g_keys, int(state.range(0)));
+    SortInTurns(state, g_job, g_pages, g_keys, int(state.range(0)), state.range(1) != 0);
 }
 
 // A database job's pages: the first sort reads each page's component from the server (the order
@@ -252,14 +334,15 @@ void BM_SortDatabaseQueueAgainstStableSort(benchmark::State& state)
         state.SkipWithError(g_database.why.toUtf8().constData());
         return;
     }
-    SortInTurns(state, g_dbJob, g_dbPages, g_dbKeys, 0);
+    SortInTurns(state, g_dbJob, g_dbPages, g_dbKeys, 0, state.range(0) != 0);
 }
 
-// change 0: six sorts of one state of the job (the first works the keys out); 1 and 2: a change
-// before every one of 50 sorts.
-BENCHMARK(BM_SortQueueAgainstStableSort)->ArgName("change")->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
-BENCHMARK(BM_SortQueueAgainstStableSort)->ArgName("change")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(50)->UseManualTime();
-BENCHMARK(BM_SortDatabaseQueueAgainstStableSort)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
+// change 0: six sorts of one state of the job (the first works the keys out; a process makes one
+// first sort, so the first of these benchmarks the filter leaves has it); 1 and 2: a change before
+// every one of 50 sorts. index 1: the places the views read; 0: the list of page keys.
+BENCHMARK(BM_SortQueueAgainstStableSort)->ArgNames({"change", "index"})->Args({0, 1})->Args({0, 0})->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
+BENCHMARK(BM_SortQueueAgainstStableSort)->ArgNames({"change", "index"})->Args({1, 1})->Args({2, 1})->Args({1, 0})->Args({2, 0})->Unit(benchmark::kMillisecond)->Iterations(50)->UseManualTime();
+BENCHMARK(BM_SortDatabaseQueueAgainstStableSort)->ArgName("index")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 
 } // namespace
 

@@ -574,6 +574,41 @@ int CTheDocument::CompareQueuePages(const CObjectID& first, const CObjectID& sec
 
 CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const CItemsSort& sort, bool keysOnly)
 {
+    const std::vector<int> order = SortQueueOrder(pages, sort, keysOnly);
+    const int n = pages.size();
+    // The keys are moved into their places along the permutation's cycles: a copy in the sorted
+    // order would touch every key's text out of its order. (Swapping the list's node pointers
+    // instead leaves the nodes out of the list's order in memory, which every later walk of the
+    // list, and its freeing, then pays for.) The copy raises each key's count, which waits for
+    // the key's memory: the keys some places on are asked for first.
+    CObjectIDList result;
+    result.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        if (i + 16 < n)
+            __builtin_prefetch(&pages.at(i + 16));
+        if (i + 8 < n)
+            __builtin_prefetch(const_cast<QString&>(pages.at(i + 8).Text()).data_ptr());
+        result.append(pages.at(i));
+    }
+    std::vector<char> placed(size_t(n), 0);
+    for (int start = 0; start < n; ++start) {
+        if (placed[size_t(start)])
+            continue;
+        CObjectID first = std::move(result[start]);
+        int at = start;
+        for (int from = order[size_t(at)]; from != start; from = order[size_t(at)]) {
+            result[at] = std::move(result[from]);
+            placed[size_t(at)] = 1;
+            at = from;
+        }
+        result[at] = std::move(first);
+        placed[size_t(at)] = 1;
+    }
+    return result;
+}
+
+std::vector<int> CTheDocument::SortQueueOrder(const CObjectIDList& pages, const CItemsSort& sort, bool keysOnly)
+{
     // What the order-first comparison reads of an entry, read once and kept together so that the
     // sort moves small values (QueueOrderKeys); the sort itself moves the entries' places.
     const int n = pages.size();
@@ -793,33 +828,5 @@ CObjectIDList CTheDocument::SortQueueEntries(const CObjectIDList& pages, const C
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), compare);
     }
-    // The keys are moved into their places along the permutation's cycles: a copy in the sorted
-    // order would touch every key's text out of its order. (Swapping the list's node pointers
-    // instead leaves the nodes out of the list's order in memory, which every later walk of the
-    // list, and its freeing, then pays for.) The copy raises each key's count, which waits for
-    // the key's memory: the keys some places on are asked for first.
-    CObjectIDList result;
-    result.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        if (i + 16 < n)
-            __builtin_prefetch(&pages.at(i + 16));
-        if (i + 8 < n)
-            __builtin_prefetch(const_cast<QString&>(pages.at(i + 8).Text()).data_ptr());
-        result.append(pages.at(i));
-    }
-    std::vector<char> placed(size_t(n), 0);
-    for (int start = 0; start < n; ++start) {
-        if (placed[size_t(start)])
-            continue;
-        CObjectID first = std::move(result[start]);
-        int at = start;
-        for (int from = order[size_t(at)]; from != start; from = order[size_t(at)]) {
-            result[at] = std::move(result[from]);
-            placed[size_t(at)] = 1;
-            at = from;
-        }
-        result[at] = std::move(first);
-        placed[size_t(at)] = 1;
-    }
-    return result;
+    return order;
 }

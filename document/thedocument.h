@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 // The two identity texts of an object: for a folder or family its identifier and the value of
 // its identity field; for a subject the identity value and a second identity text.
@@ -222,6 +223,9 @@ public:
     int CompareQueueEntries(const CObjectID& pageA, const CObjectID& pageB);
     // The page keys in that order; pages that compare equal keep their order.
     CObjectIDList SortQueueEntries(const CObjectIDList& pages, const CItemsSort& sort, bool keysOnly);
+    // The same order as the places of the pages: entry i of the sorted list is pages[order[i]].
+    // Readers that keep the pages' list read it through these, without a list of their own.
+    std::vector<int> SortQueueOrder(const CObjectIDList& pages, const CItemsSort& sort, bool keysOnly);
     int ComparePackPages(const CPackPageRecord& a, const CPackPageRecord& b, const CItemsSort& sort,
                          CObjectsSort::ExtraCmp* extra, bool keysOnly);
     // The object a page sorts by: its featured object, the object of a pack page, the customer of

@@ -570,6 +570,8 @@ HRESULT LoadStoredForm(Bitmap::Private& d, const codec::StoredHeader& header, co
     }
     d.Clear();
     QImage image = Normalise(decoded.image, header.bits);
+    // The decoded picture lets go of pixels it may share, so that setting the resolution copies none.
+    decoded.image = QImage();
     image.setDotsPerMeterX(int(header.xDotsPerMetre));
     image.setDotsPerMeterY(int(header.yDotsPerMetre));
     d.image = image;

@@ -277,11 +277,21 @@ HRESULT BitmapImage::DrawPicture(HDC dc, const TZorRenderContext& context, const
     const QRect from = QRectF(sl, st, sw, sh).toAlignedRect().intersected(source.rect());
     if (from.isEmpty())
         return S_OK;
-    QImage part = source.copy(from);
+    // The part is read in place: the same pixels as a copy of it, without the copy.
+    const QImage part = from == source.rect()
+                            ? source
+                            : QImage(source.constScanLine(from.top()) + std::size_t(from.left()) * std::size_t(source.depth() / 8),
+                                     from.width(), from.height(), source.bytesPerLine(), source.format());
     const int tw = target.right - target.left, th = target.bottom - target.top;
     // Where the aligned source rectangle lands, in target pixels.
     const double ox = (from.left() - sl) * kx, oy = (from.top() - st) * ky;
     const double fw = from.width() * kx, fh = from.height() * ky;
+    // Without a mask the device scales the part itself, straight into its pixels where it can.
+    if (!mask && !PainterOfDevice(dc)) {
+        if (!StretchImageScaled(dc, target, part, QRectF(ox, oy, fw, fh)))
+            return Fail(GetLastHRESULT(), IID_IImage, QStringLiteral("the picture cannot be drawn on the device"));
+        return S_OK;
+    }
     QImage scaled(tw, th, part.hasAlphaChannel() || mask ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     scaled.fill(Qt::transparent);
     {

@@ -206,6 +206,41 @@ void DrawDevicePicture(HDC dc, QPainter* p, const QImage& picture, double x, dou
     }
 }
 
+// Where a logical rectangle lands in an opaque surface, when it lies inside it, unclipped (or
+// clipped, where the caller clips), drawn straight (no mirroring, no painter transform of its own);
+// an empty rectangle otherwise.
+QRect OpaqueTarget(HDC dc, const RECT& to, bool clipped = false)
+{
+    QImage* surface = dc->surface();
+    const QTransform m = dc->toDevice();
+    if (!surface || !IsOpaqueFormat(surface->format()) || !dc->base.isIdentity() || !AxisAligned(m) || m.m11() <= 0
+        || m.m22() <= 0)
+        return QRect();
+    const QRect target = DeviceRect(m, to.left, to.top, to.right, to.bottom);
+    if (target.isEmpty() || !surface->rect().contains(target)
+        || (!clipped && dc->hasClip && !QRegion(target).subtracted(dc->clip).isEmpty()))
+        return QRect();
+    return target;
+}
+
+// Where a logical rectangle lands in an opaque surface when the device turns it by a quarter or a
+// half at one device pixel a unit and whole-pixel offsets, inside the surface; an empty rectangle
+// otherwise. The caller clips.
+QRect TurnedTarget(HDC dc, const RECT& to)
+{
+    QImage* surface = dc->surface();
+    const QTransform m = dc->toDevice();
+    const bool quarter = m.m11() == 0 && m.m22() == 0 && std::abs(m.m12()) == 1 && m.m21() == -m.m12();
+    const bool half = m.m12() == 0 && m.m21() == 0 && m.m11() == -1 && m.m22() == -1;
+    if (!surface || !IsOpaqueFormat(surface->format()) || !dc->base.isIdentity() || !(quarter || half)
+        || m.dx() != std::floor(m.dx()) || m.dy() != std::floor(m.dy()))
+        return QRect();
+    const QRect target = DeviceRect(m, to.left, to.top, to.right, to.bottom);
+    if (target.isEmpty() || !surface->rect().contains(target))
+        return QRect();
+    return target;
+}
+
 // A copy at the same size between two opaque pictures, unclipped and inside both: the bytes are
 // moved row by row, as the painter would draw them, without a copy of the part first.
 bool CopyOpaquePixels(HDC dc, int x, int y, int width, int height, HDC source, const QRect& from)
@@ -350,6 +385,30 @@ BOOL StretchImage(HDC dc, const RECT& to, const QImage& image, const RECT& from,
                 return TRUE;
         }
     }
+    // Without a colour transform, an opaque part at its own size is a row copy into the surface,
+    // the bytes the painter's composite gives.
+    if (dc->icmMode != ICM_ON && from.right > from.left && from.bottom > from.top && to.right > to.left && to.bottom > to.top
+        && image.rect().contains(source) && IsOpaqueFormat(image.format()) && !dc->external) {
+        const QRect target = OpaqueTarget(dc, to);
+        if (target.size() == source.size()) {
+            QImage* surface = dc->surface();
+            const bool same = image.format() == surface->format();
+            const OpaqueRowFunction convert = same ? nullptr : OpaqueRowConverter(image.format(), surface->format());
+            if (same || convert) {
+                dc->endPainting();
+                const int inSize = image.depth() / 8, outSize = surface->depth() / 8;
+                for (int row = 0; row < target.height(); ++row) {
+                    const uchar* a = image.constScanLine(source.top() + row) + std::size_t(source.left()) * std::size_t(inSize);
+                    uchar* b = surface->scanLine(target.top() + row) + std::size_t(target.left()) * std::size_t(outSize);
+                    if (same)
+                        std::memcpy(b, a, std::size_t(target.width()) * std::size_t(outSize));
+                    else
+                        convert(a, b, target.width());
+                }
+                return TRUE;
+            }
+        }
+    }
     QImage part = source == image.rect() ? image : image.copy(source);
     const bool flipX = from.right < from.left, flipY = from.bottom < from.top;
     if (flipX || flipY)
@@ -357,6 +416,84 @@ BOOL StretchImage(HDC dc, const RECT& to, const QImage& image, const RECT& from,
     part = gdi::DeviceImage(dc, part);
     DrawDevicePicture(dc, p, part, to.left, to.top, double(to.right) - to.left, double(to.bottom) - to.top, smooth);
     return TRUE;
+}
+
+BOOL StretchImageScaled(HDC dc, const RECT& to, const QImage& picture, const QRectF& placed)
+{
+    GDI_CHECK(dc, FALSE);
+    if (picture.isNull() || to.right <= to.left || to.bottom <= to.top)
+        return gdi::FailWith(ERROR_INVALID_PARAMETER, FALSE);
+    const int width = to.right - to.left, height = to.bottom - to.top;
+    const auto draw = [&](QImage* into) {
+        QPainter p(into);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(placed, picture);
+    };
+    // The painter draws into the surface's rows behind the target as into a picture of its own
+    // (the places it samples are worked out from the target's corner); a clipped target is drawn
+    // whole into a picture of its own, then its visible rows copied, so that a band of a page gets
+    // the pixels of the whole page.
+    const auto drawInto = [&](const QRect& target, const QImage& shown, const QRectF& at, const QTransform& turn) {
+        QImage* surface = dc->surface();
+        dc->endPainting();
+        const QRegion visible = dc->hasClip ? dc->clip.intersected(target) : QRegion(target);
+        if (visible.isEmpty())
+            return;
+        const bool whole = visible == QRegion(target);
+        const int bytes = surface->depth() / 8;
+        QImage window = whole ? QImage(surface->scanLine(target.top()) + std::size_t(target.left()) * std::size_t(bytes),
+                                       target.width(), target.height(), surface->bytesPerLine(), surface->format())
+                              : QImage(target.size(), surface->format());
+        // What the picture leaves of the target is black, as in a scaled picture of its own.
+        if (!whole || !turn.mapRect(at).contains(QRectF(0, 0, target.width(), target.height())))
+            window.fill(Qt::black);
+        {
+            QPainter p(&window);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.setTransform(turn);
+            p.drawImage(at, shown);
+        }
+        if (whole)
+            return;
+        for (const QRect& part : visible) {
+            for (int row = part.top(); row <= part.bottom(); ++row)
+                std::memcpy(surface->scanLine(row) + std::size_t(part.left()) * std::size_t(bytes),
+                            window.constScanLine(row - target.top()) + std::size_t(part.left() - target.left()) * std::size_t(bytes),
+                            std::size_t(part.width()) * std::size_t(bytes));
+        }
+    };
+    if (dc->icmMode != ICM_ON && !picture.hasAlphaChannel() && !dc->external) {
+        QRect target = OpaqueTarget(dc, to, true);
+        if (target.size() == QSize(width, height)) {
+            drawInto(target, picture, placed, QTransform());
+            return TRUE;
+        }
+        // Turned by a quarter or a half in whole pixels: scaled straight into the surface in the
+        // device's direction. A picture with fewer pixels than the target is turned first (its
+        // pixels moved, none resampled) and then scaled; a larger one is scaled through the turn,
+        // so that no pass goes over more pixels than the target's.
+        const QTransform m = dc->toDevice();
+        target = TurnedTarget(dc, to);
+        if (!target.isEmpty()) {
+            const QTransform turn(m.m11(), m.m12(), m.m21(), m.m22(), 0, 0);
+            const QRectF at = m.mapRect(placed.translated(to.left, to.top)).translated(-target.left(), -target.top());
+            if (qint64(picture.width()) * picture.height() <= qint64(target.width()) * target.height()) {
+                drawInto(target, picture.transformed(turn), at, QTransform());
+            } else {
+                // The picture's own frame: placed upright at the origin, then turned into at.
+                const QRectF upright(QPointF(0, 0), placed.size());
+                const QRectF turned = turn.mapRect(upright);
+                drawInto(target, picture, upright, turn * QTransform::fromTranslate(at.left() - turned.left(), at.top() - turned.top()));
+            }
+            return TRUE;
+        }
+    }
+    QImage scaled(width, height, picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    scaled.fill(Qt::transparent);
+    draw(&scaled);
+    return StretchImage(dc, to, scaled, RECT{0, 0, width, height}, false);
 }
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush)

@@ -4,6 +4,7 @@
 
 #include "platform/gdi/gditypes.h"
 
+#include <QRectF>
 #include <QString>
 #include <functional>
 
@@ -112,6 +113,11 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 // Draws a part of a picture, through the device's colour transform when ICM is on (the stand-in
 // for drawing a device-independent bitmap); smooth resamples instead of picking pixels.
 BOOL StretchImage(HDC dc, const RECT& to, const QImage& image, const RECT& from, bool smooth);
+// Draws a picture smoothly scaled into `placed` (device pixels from the top left of `to`),
+// showing what falls within `to`: the pixels of scaling it into a picture of that size and drawing
+// that with StretchImage, in one pass straight into the surface where it lands there at its own
+// scale, unclipped and without a colour transform.
+BOOL StretchImageScaled(HDC dc, const RECT& to, const QImage& picture, const QRectF& placed);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);

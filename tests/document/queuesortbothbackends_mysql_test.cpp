@@ -31,6 +31,23 @@ CObjectsSort::Key QueueSortKey(std::int32_t type, const char* field, bool ascend
 }
 
 // The pages stably sorted by the pairwise comparison of their entries.
+// The pages read in the places a sort gave, each place once; empty when the places are not a
+// permutation of the pages'.
+CObjectIDList ReadThroughPlaces(const CObjectIDList& pages, const std::vector<int>& places)
+{
+    std::vector<char> seen(size_t(pages.size()), 0);
+    CObjectIDList read;
+    if (int(places.size()) != pages.size())
+        return read;
+    for (const int place : places) {
+        if (place < 0 || place >= pages.size() || seen[size_t(place)])
+            return CObjectIDList();
+        seen[size_t(place)] = 1;
+        read << pages.at(place);
+    }
+    return read;
+}
+
 CObjectIDList PairwiseOrder(CTheDocument& doc, CObjectIDList pages, const CItemsSort& sort, bool keysOnly)
 {
     std::stable_sort(pages.begin(), pages.end(),
@@ -116,6 +133,7 @@ TEST_P(QueueSortBothBackEnds, TheSortedQueueIsInThePairwiseOrder)
             SCOPED_TRACE(testing::Message() << "sort " << (&sort - sorts) << (keysOnly ? ", keys only" : ""));
             const CObjectIDList expected = PairwiseOrder(doc, pages, sort, keysOnly);
             EXPECT_EQ(doc.SortQueueEntries(pages, sort, keysOnly), expected);
+            EXPECT_EQ(ReadThroughPlaces(pages, doc.SortQueueOrder(pages, sort, keysOnly)), expected);
         }
     }
     // In the job file the orders are there to decide: the first sort does not keep the pages as
@@ -193,6 +211,7 @@ TEST_P(QueueSortBothBackEnds, EverySortColumnGivesThePairwiseOrderWithTiesAndMis
                                                 << (keysOnly ? ", keys only" : ""));
                 const CObjectIDList expected = PairwiseOrder(doc, *given, sort, keysOnly);
                 EXPECT_EQ(doc.SortQueueEntries(*given, sort, keysOnly), expected);
+                EXPECT_EQ(ReadThroughPlaces(*given, doc.SortQueueOrder(*given, sort, keysOnly)), expected);
             }
         }
     }

@@ -373,19 +373,19 @@ bool CQueueView::RankCells()
         return false;
     CQueueSort sort;
     doc.GetPackQueueSorts(sort);
-    const CObjectIDList sorted = doc.SortQueueEntries(keys, sort, false);
-    if (sorted.size() != n)
+    const std::vector<int> sorted = doc.SortQueueOrder(keys, sort, false);
+    if (int(sorted.size()) != n)
         return false;
     // Pages the queue order holds equal share a rank, so the list's sort leaves them where the
     // comparison of the two pages would. Two neighbours the comparison puts the other way round
     // mean its answers contradict each other: then only the pairs themselves give the old order.
     int rank = 0;
     for (int i = 0; i < n; ++i) {
-        const auto found = cells.find(sorted.at(i));
+        const auto found = cells.find(keys.at(sorted[size_t(i)]));
         if (found == cells.end() || found->second->rank >= 0)
             return false;
         if (i > 0) {
-            const int order = doc.CompareQueuePages(sorted.at(i - 1), sorted.at(i));
+            const int order = doc.CompareQueuePages(keys.at(sorted[size_t(i - 1)]), keys.at(sorted[size_t(i)]));
             if (order > 0)
                 return false;
             rank += order != 0;
