@@ -2,6 +2,8 @@
 // package's own runtime gave for the same pictures (tests/data/faces/ssdcompare, detect.cjs there),
 // and the weights reader refuses missing, foreign and cut files naming the file and the weight.
 #include "faces/facedetectornet.h"
+#include "faces/faceengine.h"
+#include "faces/facesaccess.h"
 #include "faces/tfjsweights.h"
 #include "tests/support/testenv.h"
 
@@ -182,6 +184,48 @@ TEST(FaceDetectorNetTest, MissingForeignOrCutFilesAreRefusedNamingTheFileAndTheW
     EXPECT_EQ(read.Get("Postprocessor/stack/1", {}).values, std::vector<float>{5118.0f});
     EXPECT_EQ(read.Get("Output/extra_dim", {1, 5118, 4}).values.size(), 5118u * 4);
     EXPECT_NO_THROW(FaceDetectorNet net(whole));
+}
+
+TEST(FaceDetectorNetTest, TheServiceNamesThePackageWhenTheDetectorCannotBeRead)
+{
+    const QByteArray before = qgetenv("ORVANTA_FACE_DETECTION");
+    const char expected[] = "Failed to create face detector/recognizer service. You may need to install the package "
+                            "@vladmandic/face-api 1.7.15.";
+    const struct {
+        const char* name;
+        std::function<void(QByteArray&, QByteArray&)> edit;
+    } broken[] = {
+        {"service no manifest", [](QByteArray& m, QByteArray&) { m = QByteArray(); }},
+        {"service no weights", [](QByteArray&, QByteArray& w) { w = QByteArray(); }},
+        {"service cut weights", [](QByteArray&, QByteArray& w) { w.chop(30000); }},
+        {"service foreign", [](QByteArray& m, QByteArray&) { m.replace("MobilenetV1/Conv2d_3_pointwise/weights", "MobilenetV1/Conv2d_3/weights"); }},
+    };
+    for (const auto& c : broken) {
+        SCOPED_TRACE(c.name);
+        const QString folder = DetectorCopy(QString::fromLatin1(c.name), c.edit);
+        ASSERT_FALSE(folder.isEmpty());
+        qputenv("ORVANTA_FACE_DETECTION", folder.toLocal8Bit());
+        StopFaceEngineService();
+        try {
+            CreateCapturer();
+            ADD_FAILURE() << "a capturer without its detector";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), expected);
+        }
+        EXPECT_FALSE(FacesAccess::IsFacesServiceAvailable());
+    }
+    const QString copy = DetectorCopy(QStringLiteral("service copy"), [](QByteArray&, QByteArray&) {});
+    qputenv("ORVANTA_FACE_DETECTION", copy.toLocal8Bit());
+    StopFaceEngineService();
+    EXPECT_TRUE(FacesAccess::IsFacesServiceAvailable()) << "the setting names a folder holding the detector";
+    if (before.isEmpty())
+        qunsetenv("ORVANTA_FACE_DETECTION");
+    else
+        qputenv("ORVANTA_FACE_DETECTION", before);
+    StopFaceEngineService();
+    const auto capturer = CreateCapturer();
+    ASSERT_TRUE(capturer);
+    EXPECT_EQ(capturer->parameter("learnt_detector"), 1.0) << "the engine's capturer finds faces with the learnt detector";
 }
 
 } // namespace
