@@ -349,8 +349,8 @@ BENCHMARK(BM_TemplateOwnPassAgainstOpenCVDnn)->Iterations(1)->UseManualTime()->U
 // The learnt detector on each picture upright (the package's own use: its network once, at 512 x
 // 512), against the face cascade as a program would call it on the same pixels (grey, equalised,
 // faces of 50 pixels and up, scale step 1.1), and the engine's whole capture with the learnt
-// detector (upright and turned by 30 degrees each way, the guard and the landmark fit): one thread,
-// the sides taking turns going first.
+// detector (upright and turned by 15, 30 and 45 degrees each way, the guard and the landmark fit)
+// and with the cascade and its turned passes instead: one thread, the sides taking turns going first.
 void BM_LearntDetectorAgainstCascade(benchmark::State& state)
 {
     std::shared_ptr<const FaceDetectorNet> net;
@@ -363,6 +363,10 @@ void BM_LearntDetectorAgainstCascade(benchmark::State& state)
         return;
     }
     capturer->setParameter("min_size", 50);
+    // The same capture with the cascade and its turned passes in place of the learnt detector.
+    const std::shared_ptr<FaceEngineCapturer> cascadeCapturer = CreateCapturer();
+    cascadeCapturer->setParameter("min_size", 50);
+    cascadeCapturer->setParameter("learnt_detector", 0);
     cv::CascadeClassifier cascade(GetFaceEngineService()->DataFile("haarcascades/haarcascade_frontalface_alt2.xml"));
     std::vector<cv::Mat> pictures;
     for (const char* folder : {"/tests/data/faces/calibration", "/tests/data/faces/test"})
@@ -378,12 +382,12 @@ void BM_LearntDetectorAgainstCascade(benchmark::State& state)
     net->Detect(pictures.front(), 0.5);
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        double learnt = 0, plain = 0, capture = 0;
-        std::size_t learntFaces = 0, cascadeFaces = 0, capturedFaces = 0;
+        double learnt = 0, plain = 0, capture = 0, cascadeCapture = 0;
+        std::size_t learntFaces = 0, cascadeFaces = 0, capturedFaces = 0, cascadeCapturedFaces = 0;
         for (std::size_t i = 0; i < pictures.size(); ++i) {
             const cv::Mat& picture = pictures[i];
-            for (int turn = 0; turn < 3; ++turn) {
-                const int side = int((std::size_t(turn) + i) % 3);
+            for (int turn = 0; turn < 4; ++turn) {
+                const int side = int((std::size_t(turn) + i) % 4);
                 const auto start = Clock::now();
                 if (side == 0) {
                     learntFaces += net->Detect(picture, 0.5).size();
@@ -396,14 +400,17 @@ void BM_LearntDetectorAgainstCascade(benchmark::State& state)
                     cascade.detectMultiScale(grey, found, 1.1, 3, 0, cv::Size(50, 50));
                     cascadeFaces += found.size();
                     plain += std::chrono::duration<double>(Clock::now() - start).count();
-                } else {
+                } else if (side == 2) {
                     capturedFaces += capturer->capture(picture.data, picture.cols, picture.rows).size();
                     capture += std::chrono::duration<double>(Clock::now() - start).count();
+                } else {
+                    cascadeCapturedFaces += cascadeCapturer->capture(picture.data, picture.cols, picture.rows).size();
+                    cascadeCapture += std::chrono::duration<double>(Clock::now() - start).count();
                 }
             }
         }
         const double n = double(pictures.size());
-        state.SetIterationTime(learnt + plain + capture);
+        state.SetIterationTime(learnt + plain + capture + cascadeCapture);
         state.counters["pictures"] = n;
         state.counters["ms_per_picture_learnt_detector"] = 1000.0 * learnt / n;
         state.counters["ms_per_picture_cascade"] = 1000.0 * plain / n;
@@ -411,6 +418,8 @@ void BM_LearntDetectorAgainstCascade(benchmark::State& state)
         state.counters["learnt_detector_faces"] = double(learntFaces);
         state.counters["cascade_faces"] = double(cascadeFaces);
         state.counters["captured_faces"] = double(capturedFaces);
+        state.counters["ms_per_picture_cascade_capture"] = 1000.0 * cascadeCapture / n;
+        state.counters["cascade_captured_faces"] = double(cascadeCapturedFaces);
     }
     cv::setNumThreads(threads);
 }

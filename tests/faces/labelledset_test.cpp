@@ -72,6 +72,11 @@ protected:
         if (std::getenv("ORVANTA_FACES_FIGURES") && !s_same.empty() && s_other.size() > 4)
             std::printf("calibration set: %d faces, farthest same %.3f, nearest different %.3f %.3f %.3f %.3f, median %.3f\n",
                         int(s_names.size()), s_same.back(), s_other[0], s_other[1], s_other[2], s_other[3], s_other[s_other.size() / 2]);
+        if (std::getenv("ORVANTA_FACES_FIGURES"))
+            for (const double at : {0.40, 0.44, 0.46, 0.6, 0.64, 0.66, 0.68, 0.70, 0.74, 0.80})
+                std::printf("at or under %.2f: same %d of %d, different %d of %d\n", at,
+                            int(std::upper_bound(s_same.begin(), s_same.end(), at) - s_same.begin()), int(s_same.size()),
+                            int(std::upper_bound(s_other.begin(), s_other.end(), at) - s_other.begin()), int(s_other.size()));
     }
     static void TearDownTestSuite() { s_faces.reset(); }
     void SetUp() override
