@@ -7,10 +7,13 @@
 // pixels: pictures of 1600 x 1200 (the engine's working size, so neither side scales), three faces
 // of the earlier set tests/data/faces/set on each, the sides alternating picture by picture in one
 // run. Then the template of a face by the descriptor network, our own pass against OpenCV's dnn, on
-// the same chips on one thread, alternating face by face. ORVANTA_FACES_BENCH_DUMP=1 prints the
+// the same chips on one thread, alternating face by face. Then the learnt face detector against
+// OpenCV's face cascade called directly, on the 64 labelled photographs, one thread, alternating
+// picture by picture, with the capture as the engine runs it. ORVANTA_FACES_BENCH_DUMP=1 prints the
 // distance of every pair of the test set and the groups.
 #include "faces/facecalibration.h"
 #include "faces/facedescriptornet.h"
+#include "faces/facedetectornet.h"
 #include "faces/faceengine.h"
 #include "faces/facerecognizer.h"
 #include "faces/facesaccess.h"
@@ -342,6 +345,85 @@ void BM_TemplateOwnPassAgainstOpenCVDnn(benchmark::State& state)
     cv::setNumThreads(threads);
 }
 BENCHMARK(BM_TemplateOwnPassAgainstOpenCVDnn)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The learnt detector on each picture upright (the package's own use: its network once, at 512 x
+// 512), against the face cascade as a program would call it on the same pixels (grey, equalised,
+// faces of 50 pixels and up, scale step 1.1), and the engine's whole capture with the learnt
+// detector (upright and turned by 15, 30 and 45 degrees each way, the guard and the landmark fit)
+// and with the cascade and its turned passes instead: one thread, the sides taking turns going first.
+void BM_LearntDetectorAgainstCascade(benchmark::State& state)
+{
+    std::shared_ptr<const FaceDetectorNet> net;
+    std::shared_ptr<FaceEngineCapturer> capturer;
+    try {
+        capturer = CreateCapturer();
+        net = FaceDetectorNet::Shared(FaceDetectionModelFolder());
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    capturer->setParameter("min_size", 50);
+    // The same capture with the cascade and its turned passes in place of the learnt detector.
+    const std::shared_ptr<FaceEngineCapturer> cascadeCapturer = CreateCapturer();
+    cascadeCapturer->setParameter("min_size", 50);
+    cascadeCapturer->setParameter("learnt_detector", 0);
+    cv::CascadeClassifier cascade(GetFaceEngineService()->DataFile("haarcascades/haarcascade_frontalface_alt2.xml"));
+    std::vector<cv::Mat> pictures;
+    for (const char* folder : {"/tests/data/faces/calibration", "/tests/data/faces/test"})
+        for (const LabelledFace& face : LabelledSet(QStringLiteral(ORVANTA_SOURCE_DIR) + QLatin1String(folder))) {
+            const QImage rgb = face.picture.convertToFormat(QImage::Format_RGB888);
+            cv::Mat picture(rgb.height(), rgb.width(), CV_8UC3);
+            for (int y = 0; y < rgb.height(); ++y)
+                std::copy_n(rgb.constScanLine(y), rgb.width() * 3, picture.ptr<unsigned char>(y));
+            pictures.push_back(picture);
+        }
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    net->Detect(pictures.front(), 0.5);
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        double learnt = 0, plain = 0, capture = 0, cascadeCapture = 0;
+        std::size_t learntFaces = 0, cascadeFaces = 0, capturedFaces = 0, cascadeCapturedFaces = 0;
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            const cv::Mat& picture = pictures[i];
+            for (int turn = 0; turn < 4; ++turn) {
+                const int side = int((std::size_t(turn) + i) % 4);
+                const auto start = Clock::now();
+                if (side == 0) {
+                    learntFaces += net->Detect(picture, 0.5).size();
+                    learnt += std::chrono::duration<double>(Clock::now() - start).count();
+                } else if (side == 1) {
+                    cv::Mat grey;
+                    cv::cvtColor(picture, grey, cv::COLOR_RGB2GRAY);
+                    cv::equalizeHist(grey, grey);
+                    std::vector<cv::Rect> found;
+                    cascade.detectMultiScale(grey, found, 1.1, 3, 0, cv::Size(50, 50));
+                    cascadeFaces += found.size();
+                    plain += std::chrono::duration<double>(Clock::now() - start).count();
+                } else if (side == 2) {
+                    capturedFaces += capturer->capture(picture.data, picture.cols, picture.rows).size();
+                    capture += std::chrono::duration<double>(Clock::now() - start).count();
+                } else {
+                    cascadeCapturedFaces += cascadeCapturer->capture(picture.data, picture.cols, picture.rows).size();
+                    cascadeCapture += std::chrono::duration<double>(Clock::now() - start).count();
+                }
+            }
+        }
+        const double n = double(pictures.size());
+        state.SetIterationTime(learnt + plain + capture + cascadeCapture);
+        state.counters["pictures"] = n;
+        state.counters["ms_per_picture_learnt_detector"] = 1000.0 * learnt / n;
+        state.counters["ms_per_picture_cascade"] = 1000.0 * plain / n;
+        state.counters["ms_per_picture_capture"] = 1000.0 * capture / n;
+        state.counters["learnt_detector_faces"] = double(learntFaces);
+        state.counters["cascade_faces"] = double(cascadeFaces);
+        state.counters["captured_faces"] = double(capturedFaces);
+        state.counters["ms_per_picture_cascade_capture"] = 1000.0 * cascadeCapture / n;
+        state.counters["cascade_captured_faces"] = double(cascadeCapturedFaces);
+    }
+    cv::setNumThreads(threads);
+}
+BENCHMARK(BM_LearntDetectorAgainstCascade)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

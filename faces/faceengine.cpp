@@ -6,6 +6,7 @@
 #include "faces/faceagreement.h"
 #include "faces/facecalibration.h"
 #include "faces/facedescriptornet.h"
+#include "faces/facedetectornet.h"
 #include "faces/facelandmarks68.h"
 #include "faces/facerecognizer.h"
 #include "faces/faceturns.h"
@@ -47,6 +48,11 @@ constexpr double kNeighbourWeight = 6.0;
 constexpr double kTurnStep = 15.0;
 // The margin about the picture for the later passes, a share of its shorter side.
 constexpr double kMargin = 0.15;
+// The learnt detector's turned passes: every kLearntTurnStep degrees up to "turn_limit" each way (it
+// finds faces rolled up to about 30 degrees upright), and the score a face must pass (the package's
+// default minimum confidence).
+constexpr double kLearntTurnStep = 15.0;
+constexpr double kLearntMinScore = 0.5;
 // A face whose eyes are rolled by more is fitted again on the picture levelled by that roll.
 constexpr double kLevelledRoll = 5.0;
 
@@ -156,7 +162,7 @@ bool FaceEngineService::Cascade(const char* name, cv::CascadeClassifier& cascade
 FaceEngineService::~FaceEngineService() = default;
 
 FaceEngineCapturer::FaceEngineCapturer(FaceEngineService& service)
-    : m_landmarks(service.landmarks), m_agreement(service.agreement)
+    : m_landmarks(service.landmarks), m_agreement(service.agreement), m_detector(service.detector), m_learnt(bool(service.detector))
 {
     m_loaded = LoadCascade(m_face, service, kFaceCascade) && LoadCascade(m_eye, service, kEyeCascade) &&
                LoadCascade(m_leftEye, service, kLeftEyeCascade) && LoadCascade(m_rightEye, service, kRightEyeCascade) &&
@@ -171,7 +177,11 @@ void FaceEngineCapturer::setParameter(const std::string& name, double value)
         m_turnLimit = value;
     else if (name == "score_threshold")
         m_scoreThreshold = value;
-    else
+    else if (name == "learnt_detector") {
+        if (value != 0 && !m_detector)
+            throw std::invalid_argument("the capturer has no learnt face detector");
+        m_learnt = value != 0;
+    } else
         throw std::invalid_argument("unknown capturer parameter " + name);
 }
 
@@ -183,6 +193,8 @@ double FaceEngineCapturer::parameter(const std::string& name) const
         return m_scoreThreshold;
     if (name == "turn_limit")
         return m_turnLimit;
+    if (name == "learnt_detector")
+        return m_learnt ? 1.0 : 0.0;
     throw std::invalid_argument("unknown capturer parameter " + name);
 }
 
@@ -201,35 +213,54 @@ std::vector<FaceEngineSample> FaceEngineCapturer::capture(const unsigned char* r
     cv::cvtColor(colour, grey, cv::COLOR_RGB2GRAY);
 
     const double minSize = std::max(1.0, m_minSize);
-    const double scale = std::min(1.0, std::max(kCaptureWindow / minSize, kCaptureSide / std::max(width, height)));
-    cv::Mat small;
-    if (scale < 1.0)
-        cv::resize(grey, small, cv::Size(), scale, scale, cv::INTER_AREA);
-    else
-        small = grey;
-    cv::equalizeHist(small, small);
-    const int smallest = std::max(1, int(std::lround(minSize * scale)));
-    // First the upright picture as it is; then, for faces it does not have, the picture upright on
-    // a margin (the cascade does not see a face that fills the picture to its edges) and turned.
-    std::vector<TurnedDetection> found = DetectTurned(m_face, small, {0.0}, smallest, 0.0);
-    if (m_turnLimit > 0) {
+    // Each candidate in the picture's pixels: its turn, centre and side.
+    std::vector<TurnedDetection> found;
+    if (m_learnt) {
+        // The upright picture first; then, for faces it does not have, the picture turned.
         std::vector<double> angles{0.0};
-        for (double a = kTurnStep; a <= m_turnLimit + 1e-9; a += kTurnStep) {
+        for (double a = kLearntTurnStep; a <= m_turnLimit + 1e-9; a += kLearntTurnStep) {
             angles.push_back(a);
             angles.push_back(-a);
         }
-        const std::vector<TurnedDetection> more = DetectTurned(m_face, small, angles, smallest, kMargin);
-        found.insert(found.end(), more.begin(), more.end());
+        found = DetectTurnedLearnt(*m_detector, colour, angles, kLearntMinScore);
+    } else {
+        const double scale = std::min(1.0, std::max(kCaptureWindow / minSize, kCaptureSide / std::max(width, height)));
+        cv::Mat small;
+        if (scale < 1.0)
+            cv::resize(grey, small, cv::Size(), scale, scale, cv::INTER_AREA);
+        else
+            small = grey;
+        cv::equalizeHist(small, small);
+        const int smallest = std::max(1, int(std::lround(minSize * scale)));
+        // First the upright picture as it is; then, for faces it does not have, the picture upright on
+        // a margin (the cascade does not see a face that fills the picture to its edges) and turned.
+        found = DetectTurned(m_face, small, {0.0}, smallest, 0.0);
+        if (m_turnLimit > 0) {
+            std::vector<double> angles{0.0};
+            for (double a = kTurnStep; a <= m_turnLimit + 1e-9; a += kTurnStep) {
+                angles.push_back(a);
+                angles.push_back(-a);
+            }
+            const std::vector<TurnedDetection> more = DetectTurned(m_face, small, angles, smallest, kMargin);
+            found.insert(found.end(), more.begin(), more.end());
+        }
+        std::vector<TurnedDetection> strong;
+        for (TurnedDetection& d : found) {
+            if (NeighbourScore(d.neighbours) < m_scoreThreshold)
+                continue;
+            d.centre = cv::Point2d(d.centre.x / scale, d.centre.y / scale);
+            d.side /= scale;
+            strong.push_back(d);
+        }
+        found.swap(strong);
     }
 
-    // Strongest first within each of the two lots; of two detections that share more than half of
-    // the smaller one, the later is the same face again (at another turn) or a false one beside it.
+    // Strongest first within each lot; of two detections that share more than half of the smaller
+    // one, the later is the same face again (at another turn) or a false one beside it.
     std::vector<cv::Rect> kept;
     for (const TurnedDetection& d : found) {
-        if (NeighbourScore(d.neighbours) < m_scoreThreshold)
-            continue;
-        const cv::Point2d centre(d.centre.x / scale, d.centre.y / scale);
-        const double side = d.side / scale;
+        const cv::Point2d& centre = d.centre;
+        const double side = d.side;
         const int x = std::max(0, int(std::lround(centre.x - side * 0.5))), y = std::max(0, int(std::lround(centre.y - side * 0.5)));
         const int w = std::min(width - x, int(std::lround(side))), h = std::min(height - y, int(std::lround(side)));
         if (w <= 0 || h <= 0)
@@ -239,6 +270,12 @@ std::vector<FaceEngineSample> FaceEngineCapturer::capture(const unsigned char* r
                                           [&](const cv::Rect& k) { return (k & r).area() * 2 > std::min(k.area(), r.area()); });
         if (repeated)
             continue;
+        // The learnt detector looks at every size: the size limit is the capturer's. A face under
+        // it still hides its repeats from the other passes, whose boxes may be a little larger.
+        if (m_learnt && side < minSize) {
+            kept.push_back(r);
+            continue;
+        }
         // A refused box does not hide a weaker face it overlaps. A face whose landmarks or second
         // look fail is left out alone; its box still hides its own weaker repeats.
         FaceEngineSample sample;
@@ -374,7 +411,16 @@ FaceEngineTemplate FaceEngineRecognizer::processing(const FaceEngineSample& samp
         throw std::invalid_argument("the face has no chip");
     if (!m_network)
         throw std::logic_error("the recognizer has no network");
-    return m_network->Describe(sample.chip);
+    // The mean of the descriptors of the chip and of its mirror image, as dlib's jittered
+    // descriptors do with more copies: it halves what a half-turned head or one-sided light adds to
+    // a face's descriptor (faces/README.md gives the figures it was chosen by).
+    FaceEngineTemplate made = m_network->Describe(sample.chip);
+    cv::Mat mirrored;
+    cv::flip(sample.chip, mirrored, 1);
+    const FaceEngineTemplate other = m_network->Describe(mirrored);
+    for (size_t i = 0; i < made.size(); ++i)
+        made[i] = (made[i] + other[i]) * 0.5f;
+    return made;
 }
 
 QByteArray FaceEngineRecognizer::saveTemplate(const FaceEngineTemplate& faceTemplate) const
@@ -494,6 +540,7 @@ FaceEngineServicePtr GetFaceEngineService()
     }
     try {
         started->descriptor = FaceDescriptorNet::Shared(FaceRecognitionModelFolder());
+        started->detector = FaceDetectorNet::Shared(FaceDetectionModelFolder());
     } catch (const std::exception&) {
         throw std::runtime_error(kRecognitionMissing);
     }

@@ -21,6 +21,7 @@
 
 class FaceAgreement;
 class FaceDescriptorNet;
+class FaceDetectorNet;
 class FaceLandmarks68;
 
 // The running engine: where its data files are. Started once per process.
@@ -35,11 +36,12 @@ public:
     // made on that thread (OpenCV's copies of a cascade share its working buffers, so components on
     // two threads must not share one); false when it does not load.
     bool Cascade(const char* name, cv::CascadeClassifier& cascade);
-    // The landmark model, the second face detector and the descriptor network; null until the
-    // service has them.
+    // The landmark model, the second face detector, the descriptor network and the learnt face
+    // detector; null until the service has them.
     std::shared_ptr<const FaceLandmarks68> landmarks;
     std::shared_ptr<FaceAgreement> agreement;
     std::shared_ptr<const FaceDescriptorNet> descriptor;
+    std::shared_ptr<const FaceDetectorNet> detector;
 
 private:
     QString m_dataFolder;
@@ -78,9 +80,11 @@ public:
     virtual ~FaceEngineCapturer() = default;
     // False when a cascade did not load.
     bool IsLoaded() const { return m_loaded; }
-    // "min_size" (pixels), "score_threshold" (0 to 1) and "turn_limit" (degrees the picture is
-    // turned each way for faces rolled in the picture plane, in steps of 15; 0 the upright cascade
-    // alone); an unknown name throws.
+    // "min_size" (pixels), "score_threshold" (0 to 1, the cascade's), "turn_limit" (degrees the
+    // picture is turned each way for faces rolled in the picture plane, in steps of 30 for the learnt
+    // detector and of 15 for the cascade; 0 the upright picture alone) and "learnt_detector" (1, the
+    // default when the service has it: the learnt detector finds the faces; 0 the cascade); an
+    // unknown name throws.
     void setParameter(const std::string& name, double value);
     double parameter(const std::string& name) const;
     // Faces on a packed RGB picture (3 bytes a pixel, no row padding), in the engine's order.
@@ -109,6 +113,8 @@ private:
     bool m_loaded = false;
     std::shared_ptr<const FaceLandmarks68> m_landmarks;
     std::shared_ptr<FaceAgreement> m_agreement;
+    std::shared_ptr<const FaceDetectorNet> m_detector;
+    bool m_learnt = false;
     cv::CascadeClassifier m_face, m_eye, m_leftEye, m_rightEye;
     double m_minSize = 50.0;
     double m_scoreThreshold = 0.0;

@@ -1,58 +1,101 @@
 // The cascade's turned passes and the levelled patch of one face.
 #include "faces/faceturns.h"
 
+#include "faces/facedetectornet.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
 
 
+namespace {
+
+// The picture turned by angle degrees about its middle on a canvas that holds it all and a margin
+// of marginShare of its shorter side, its own edge pixels repeated (a black wedge or frame would
+// give a detector a hard edge to see faces against); back takes canvas pixels to the picture's.
+cv::Mat TurnedCanvas(const cv::Mat& picture, double angle, double marginShare, cv::Matx23d& back)
+{
+    const cv::Point2d middle(picture.cols * 0.5, picture.rows * 0.5);
+    const double a = angle * M_PI / 180.0, c = std::abs(std::cos(a)), s = std::abs(std::sin(a));
+    const double margin = std::round(std::min(picture.cols, picture.rows) * marginShare);
+    const cv::Size canvas(int(std::ceil(picture.cols * c + picture.rows * s + 2 * margin)),
+                          int(std::ceil(picture.cols * s + picture.rows * c + 2 * margin)));
+    cv::Mat m = cv::getRotationMatrix2D(middle, angle, 1.0);
+    m.at<double>(0, 2) += canvas.width * 0.5 - middle.x;
+    m.at<double>(1, 2) += canvas.height * 0.5 - middle.y;
+    cv::invertAffineTransform(cv::Matx23d(m), back);
+    cv::Mat turned;
+    if (angle == 0 && margin == 0)
+        turned = picture;
+    else if (angle == 0)
+        cv::copyMakeBorder(picture, turned, int(margin), canvas.height - picture.rows - int(margin), int(margin),
+                           canvas.width - picture.cols - int(margin), cv::BORDER_REPLICATE);
+    else
+        cv::warpAffine(picture, turned, m, canvas, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    return turned;
+}
+
+cv::Point2d Apply(const cv::Matx23d& m, const cv::Point2d& p)
+{
+    return cv::Point2d(m(0, 0) * p.x + m(0, 1) * p.y + m(0, 2), m(1, 0) * p.x + m(1, 1) * p.y + m(1, 2));
+}
+
+bool Inside(const cv::Point2d& p, const cv::Mat& picture)
+{
+    return p.x >= 0 && p.y >= 0 && p.x < picture.cols && p.y < picture.rows;
+}
+
+} // namespace
+
 std::vector<TurnedDetection> DetectTurned(cv::CascadeClassifier& cascade, const cv::Mat& picture, const std::vector<double>& angles,
                                           int smallest, double marginShare)
 {
     std::vector<TurnedDetection> found;
-    const cv::Point2d middle(picture.cols * 0.5, picture.rows * 0.5);
     for (const double angle : angles) {
-        // The canvas holds the whole turned picture and a margin about it: the cascade does not see a
-        // face that fills the picture to its edges.
-        const double a = angle * M_PI / 180.0, c = std::abs(std::cos(a)), s = std::abs(std::sin(a));
-        const double margin = std::round(std::min(picture.cols, picture.rows) * marginShare);
-        const cv::Size canvas(int(std::ceil(picture.cols * c + picture.rows * s + 2 * margin)),
-                              int(std::ceil(picture.cols * s + picture.rows * c + 2 * margin)));
-        cv::Mat m = cv::getRotationMatrix2D(middle, angle, 1.0);
-        m.at<double>(0, 2) += canvas.width * 0.5 - middle.x;
-        m.at<double>(1, 2) += canvas.height * 0.5 - middle.y;
-        const cv::Matx23d toTurned(m);
-        cv::Mat turned;
-        // The grown canvas repeats the picture's own edge pixels: a black wedge or frame would give
-        // the cascade a hard edge to see faces against.
-        if (angle == 0 && margin == 0)
-            turned = picture;
-        else if (angle == 0)
-            cv::copyMakeBorder(picture, turned, int(margin), canvas.height - picture.rows - int(margin), int(margin),
-                               canvas.width - picture.cols - int(margin), cv::BORDER_REPLICATE);
-        else
-            cv::warpAffine(picture, turned, m, canvas, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
         cv::Matx23d back;
-        cv::invertAffineTransform(toTurned, back);
+        const cv::Mat turned = TurnedCanvas(picture, angle, marginShare, back);
         std::vector<cv::Rect> boxes;
         std::vector<int> neighbours;
         cascade.detectMultiScale(turned, boxes, neighbours, 1.1, 3, 0, cv::Size(smallest, smallest));
         for (size_t i = 0; i < boxes.size(); ++i) {
             const cv::Rect& r = boxes[i];
-            const cv::Point2d at(r.x + r.width * 0.5, r.y + r.height * 0.5);
             TurnedDetection d;
             d.angle = angle;
-            d.centre = cv::Point2d(back(0, 0) * at.x + back(0, 1) * at.y + back(0, 2), back(1, 0) * at.x + back(1, 1) * at.y + back(1, 2));
+            d.centre = Apply(back, cv::Point2d(r.x + r.width * 0.5, r.y + r.height * 0.5));
             d.side = r.width;
             d.neighbours = neighbours[i];
             // A box whose centre falls in the grown corners is no face of the picture.
-            if (d.centre.x < 0 || d.centre.y < 0 || d.centre.x >= picture.cols || d.centre.y >= picture.rows)
+            if (!Inside(d.centre, picture))
                 continue;
             found.push_back(d);
         }
     }
     std::stable_sort(found.begin(), found.end(), [](const TurnedDetection& a, const TurnedDetection& b) { return a.neighbours > b.neighbours; });
+    return found;
+}
+
+std::vector<TurnedDetection> DetectTurnedLearnt(const FaceDetectorNet& net, const cv::Mat& rgb, const std::vector<double>& angles,
+                                                double minScore)
+{
+    constexpr double kSide = 1.0, kRaise = 0.045;
+    std::vector<TurnedDetection> found;
+    for (const double angle : angles) {
+        cv::Matx23d back;
+        const cv::Mat turned = TurnedCanvas(rgb, angle, 0.0, back);
+        std::vector<TurnedDetection> these;
+        for (const FaceDetectorBox& b : net.Detect(turned, minScore)) {
+            TurnedDetection d;
+            d.angle = angle;
+            d.centre = Apply(back, cv::Point2d(b.box.x + b.box.width * 0.5, b.box.y + b.box.height * (0.5 - kRaise)));
+            d.side = kSide * (b.box.width + b.box.height) * 0.5;
+            d.score = b.score;
+            if (!Inside(d.centre, rgb))
+                continue;
+            these.push_back(d);
+        }
+        found.insert(found.end(), these.begin(), these.end());
+    }
     return found;
 }
 

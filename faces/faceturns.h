@@ -11,6 +11,8 @@
 
 #include <vector>
 
+class FaceDetectorNet;
+
 // One detection of the cascade on the picture turned by angle degrees (counter-clockwise as seen),
 // in the coordinates of the picture it was given: the centre and side of the face box, and the
 // cascade's count of neighbouring windows.
@@ -19,6 +21,8 @@ struct TurnedDetection {
     cv::Point2d centre;
     double side = 0;
     int neighbours = 0;
+    // The learnt detector's score (0 for the cascade's).
+    double score = 0;
 };
 
 // The cascade on picture turned by each of angles (0 the picture upright), on a canvas that holds
@@ -26,6 +30,17 @@ struct TurnedDetection {
 // pixels repeated); strongest first, equal counts in the order found.
 std::vector<TurnedDetection> DetectTurned(cv::CascadeClassifier& cascade, const cv::Mat& picture, const std::vector<double>& angles,
                                           int smallest, double marginShare);
+
+// The learnt detector on the picture (8-bit RGB) turned by each of angles, on a canvas that holds
+// the whole turned picture (its edge pixels repeated), faces scoring above minScore. Its box (taller
+// than wide, from the hairline down) becomes the square box about the eyes and mouth that the
+// cascade gives, which the eye cascades, the second detector and the size limit are made for: the
+// side the mean of its width and height, the centre 0.045 of its height higher (over the
+// calibration photographs' faces found by both, the cascade's side is 0.77 to 1.26 times that mean,
+// 1.02 for the median person; the centre's offset is the median face's). Upright first, each angle
+// strongest first.
+std::vector<TurnedDetection> DetectTurnedLearnt(const FaceDetectorNet& net, const cv::Mat& rgb, const std::vector<double>& angles,
+                                                double minScore);
 
 // The surroundings of a face box of the picture, turned by angle degrees about the box's centre so
 // that a face rolled by angle stands upright: three times the side, the face box in its middle.

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -27,6 +28,7 @@ struct Described {
     int bytesPerValue = 4;
     double scale = 1, minimum = 0;
     bool quantised = false;
+    bool wholeNumbers = false;
 };
 
 Described Describe(const QString& file, const QJsonValue& value)
@@ -54,8 +56,11 @@ Described Describe(const QString& file, const QJsonValue& value)
         if (d.count > TfjsWeights::kLargestGroup)
             Refuse(file, "has a weight too large to be read " + at);
     }
-    if (o.value(QLatin1String("dtype")).toString() != QLatin1String("float32"))
-        Refuse(file, "has a dtype other than float32 " + at);
+    // Whole numbers (int32: a graph's constants, such as the detector's sizes) are read as values too.
+    const QString dtype = o.value(QLatin1String("dtype")).toString();
+    if (dtype != QLatin1String("float32") && dtype != QLatin1String("int32"))
+        Refuse(file, "has a dtype other than float32 or int32 " + at);
+    d.wholeNumbers = dtype == QLatin1String("int32");
     const QJsonValue quantisation = o.value(QLatin1String("quantization"));
     if (!quantisation.isUndefined()) {
         const QJsonObject q = quantisation.toObject();
@@ -140,7 +145,10 @@ TfjsWeights TfjsWeights::Read(const QString& manifestFile)
                 else {
                     const std::uint32_t bits = std::uint32_t(p[4 * i]) | (std::uint32_t(p[4 * i + 1]) << 8) |
                                                (std::uint32_t(p[4 * i + 2]) << 16) | (std::uint32_t(p[4 * i + 3]) << 24);
-                    std::memcpy(&v, &bits, 4);
+                    if (d.wholeNumbers)
+                        v = float(std::int32_t(bits));
+                    else
+                        std::memcpy(&v, &bits, 4);
                 }
                 if (!std::isfinite(v))
                     Refuse(manifestFile, "gives a value that is not finite in the weight " + d.weight.name);

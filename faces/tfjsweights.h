@@ -1,6 +1,7 @@
 // TfjsWeights: the weights of a network saved in the TensorFlow.js layout: a JSON manifest (a list of
 // weight groups, each naming its binary files and its weights with name, shape, dtype and an
-// optional quantisation of dtype uint8 or uint16 with scale and minimum) and the binary files
+// optional quantisation of dtype uint8 or uint16 with scale and minimum; dtype float32, or int32 read
+// as values too) and the binary files
 // beside it, each group's weights one after the other across its files.
 #pragma once
 

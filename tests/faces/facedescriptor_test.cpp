@@ -108,6 +108,9 @@ TEST(FaceDescriptorNetTest, TheEngineCutsTheCommittedChipsFromThePhotographs)
     const auto capturer = CreateCapturer();
     ASSERT_TRUE(capturer);
     capturer->setParameter("min_size", 30);
+    // The committed chips were cut from the cascade's faces (the learnt detector's box gives the
+    // landmark fit another start, and so chips a few pixels apart).
+    capturer->setParameter("learnt_detector", 0);
     for (const auto& [name, values] : RuntimeDescriptors()) {
         SCOPED_TRACE(name.toStdString());
         const QString photo = testenv::DataPath(name.startsWith(QLatin1String("other-")) ? QStringLiteral("faces/set/") + name + QStringLiteral(".jpg")

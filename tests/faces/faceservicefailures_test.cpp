@@ -47,7 +47,8 @@ public:
 protected:
     bool FindLandmarks(FaceEngineSample& sample, const cv::Mat& grey) override
     {
-        if (sample.rect.center().x() < m_failLeftOf)
+        // Where the face lies in the picture (a levelled face's rectangle is its patch's).
+        if (LookingAt().center().x() < m_failLeftOf)
             throw std::runtime_error("the landmark fit fails on this face");
         return FaceEngineCapturer::FindLandmarks(sample, grey);
     }

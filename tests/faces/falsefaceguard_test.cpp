@@ -100,6 +100,8 @@ TEST(FalseFaceGuard, RefusesOnlyTheListedBoxesOfTheLabelledSetsAndThePhotographs
     CountingCapturer capturer(*service);
     ASSERT_TRUE(capturer.IsLoaded());
     capturer.setParameter("score_threshold", 0.6);
+    // The cascade's boxes: the learnt detector's are counted by the test below.
+    capturer.setParameter("learnt_detector", 0);
 
     std::vector<Picture> sets = Pictures("faces/calibration");
     for (Picture& p : Pictures("faces/test"))
@@ -158,33 +160,38 @@ TEST(FalseFaceGuard, RefusesOnlyTheListedBoxesOfTheLabelledSetsAndThePhotographs
 
 // Photographs with a logo, badge or pattern on them: the true faces kept, none on a mark, as they are
 // and turned by 30 degrees each way.
-TEST(FalseFaceGuard, KeepsNoFaceOnALogoOrBadgeAndEveryTrueFace)
+class FalseFaceGuardOnMarks : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FalseFaceGuardOnMarks, KeepsNoFaceOnALogoOrBadgeAndEveryTrueFace)
 {
+    const bool learnt = GetParam();
     const FaceEngineServicePtr service = Service();
     ASSERT_TRUE(service);
     CountingCapturer capturer(*service);
     capturer.setParameter("score_threshold", 0.6);
+    capturer.setParameter("learnt_detector", learnt ? 1 : 0);
 
     // The marks (pixels of the fixture, as make_sets.py puts them) and the true faces found at 50
-    // and at 30 pixels.
+    // and at 30 pixels by the cascade and by the learnt detector (which finds two more faces of the
+    // bar behind the printed shirt; the Windows logo's second face is a man on a poster behind).
     struct Fixture {
         const char* name;
         std::vector<QRect> marks;
-        int faces50, faces30;
+        int faces50, faces30, learnt50, learnt30;
     };
     const Fixture fixtures[] = {
-        {"opencvlogo-shirt", {QRect(280, 317, 80, 106)}, 1, 1},
-        {"debianlogo-shirt", {QRect(250, 685, 100, 100)}, 1, 1},
-        {"skimagelogo-shirt", {QRect(435, 270, 60, 60)}, 1, 1},
-        {"matplotliblogo-shirt", {QRect(160, 389, 100, 21)}, 1, 2},
-        {"windowslogo-shirt", {QRect(355, 466, 90, 68)}, 1, 2},
-        {"linuxlogo-shirt", {QRect(550, 432, 100, 75)}, 1, 1},
-        {"avatarbadge-shirt", {QRect(340, 480, 80, 80)}, 1, 1},
-        {"avatarbadge-jacket", {QRect(45, 315, 70, 70)}, 1, 1},
-        {"qtlogo-tattoos", {QRect(185, 350, 50, 45), QRect(345, 328, 50, 45), QRect(630, 355, 50, 45)}, 3, 3},
-        {"mission-patch", {}, 1, 1},
-        {"printed-shirt", {}, 2, 3},
-        {"chessboard", {}, 0, 0},
+        {"opencvlogo-shirt", {QRect(280, 317, 80, 106)}, 1, 1, 1, 1},
+        {"debianlogo-shirt", {QRect(250, 685, 100, 100)}, 1, 1, 1, 1},
+        {"skimagelogo-shirt", {QRect(435, 270, 60, 60)}, 1, 1, 1, 1},
+        {"matplotliblogo-shirt", {QRect(160, 389, 100, 21)}, 1, 2, 1, 2},
+        {"windowslogo-shirt", {QRect(355, 466, 90, 68)}, 1, 2, 1, 2},
+        {"linuxlogo-shirt", {QRect(550, 432, 100, 75)}, 1, 1, 1, 1},
+        {"avatarbadge-shirt", {QRect(340, 480, 80, 80)}, 1, 1, 1, 1},
+        {"avatarbadge-jacket", {QRect(45, 315, 70, 70)}, 1, 1, 1, 1},
+        {"qtlogo-tattoos", {QRect(185, 350, 50, 45), QRect(345, 328, 50, 45), QRect(630, 355, 50, 45)}, 3, 3, 3, 3},
+        {"mission-patch", {}, 1, 1, 1, 1},
+        {"printed-shirt", {}, 2, 3, 4, 4},
+        {"chessboard", {}, 0, 0, 0, 0},
     };
     int refusedOnMarks = 0;
     for (const Fixture& f : fixtures) {
@@ -203,11 +210,14 @@ TEST(FalseFaceGuard, KeepsNoFaceOnALogoOrBadgeAndEveryTrueFace)
                 capturer.setParameter("min_size", double(limit.MinimumPixels(turned.width())));
                 capturer.refused.clear();
                 const std::vector<FaceEngineSample> kept = capturer.capture(PackedRgb(turned).data(), turned.width(), turned.height());
-                const int faces = limit.mode == 2 ? f.faces50 : f.faces30;
+                const int faces = learnt ? (limit.mode == 2 ? f.learnt50 : f.learnt30) : (limit.mode == 2 ? f.faces50 : f.faces30);
                 if (angle == 0) {
                     EXPECT_EQ(int(kept.size()), faces);
                 } else if (f.marks.empty()) {
-                    EXPECT_LE(int(kept.size()), faces);
+                    // Turned, the printed shirt's bar shows the learnt detector one more true face
+                    // at 30 pixels: a man in glasses far behind, on the right.
+                    const bool behind = learnt && limit.mode == 0 && std::strcmp(f.name, "printed-shirt") == 0;
+                    EXPECT_LE(int(kept.size()), faces + (behind ? 1 : 0));
                 }
                 for (const QRect& mark : f.marks) {
                     const QPoint at = angle == 0 ? mark.center() : toTurned.map(mark.center());
@@ -219,7 +229,12 @@ TEST(FalseFaceGuard, KeepsNoFaceOnALogoOrBadgeAndEveryTrueFace)
             }
     }
     // The Qt tattoo gives the cascade a box the guard refuses: the guard is what keeps it out.
-    EXPECT_GE(refusedOnMarks, 1);
+    if (!learnt) {
+        EXPECT_GE(refusedOnMarks, 1);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(CascadeAndLearnt, FalseFaceGuardOnMarks, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "LearntDetector" : "Cascade"; });
 
 } // namespace

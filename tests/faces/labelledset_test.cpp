@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -67,6 +69,14 @@ protected:
             }
         std::sort(s_same.begin(), s_same.end());
         std::sort(s_other.begin(), s_other.end());
+        if (std::getenv("ORVANTA_FACES_FIGURES") && !s_same.empty() && s_other.size() > 4)
+            std::printf("calibration set: %d faces, farthest same %.3f, nearest different %.3f %.3f %.3f %.3f, median %.3f\n",
+                        int(s_names.size()), s_same.back(), s_other[0], s_other[1], s_other[2], s_other[3], s_other[s_other.size() / 2]);
+        if (std::getenv("ORVANTA_FACES_FIGURES"))
+            for (const double at : {0.40, 0.44, 0.46, 0.6, 0.64, 0.66, 0.68, 0.70, 0.74, 0.80})
+                std::printf("at or under %.2f: same %d of %d, different %d of %d\n", at,
+                            int(std::upper_bound(s_same.begin(), s_same.end(), at) - s_same.begin()), int(s_same.size()),
+                            int(std::upper_bound(s_other.begin(), s_other.end(), at) - s_other.begin()), int(s_other.size()));
     }
     static void TearDownTestSuite() { s_faces.reset(); }
     void SetUp() override
@@ -90,9 +100,10 @@ int CalibrationSetTest::s_oneShot = 0;
 TEST_F(CalibrationSetTest, EveryPictureButTheFaceCutAtTheBrowsShowsItsFace)
 {
     EXPECT_EQ(s_names.size() + s_faceless.size(), 30);
-    EXPECT_EQ(s_faceless.join(QLatin1Char(' ')).toStdString(), "other-13");
+    // The learnt detector finds other-13 too, cut at the brows.
+    EXPECT_EQ(s_faceless.join(QLatin1Char(' ')).toStdString(), "");
     ASSERT_EQ(s_same.size(), 58u);
-    ASSERT_EQ(s_other.size(), 348u);
+    ASSERT_EQ(s_other.size(), 377u);
     EXPECT_EQ(s_oneShot, 55) << "the frames of one shot give most same-person pairs";
 }
 
@@ -100,7 +111,7 @@ TEST_F(CalibrationSetTest, ThePointOfTheThresholdLiesInTheGapBetweenOnePersonAnd
 {
     ASSERT_FALSE(s_same.empty());
     ASSERT_FALSE(s_other.empty());
-    // Measured: the farthest same-person pair 0.457, the nearest different-person pair 0.641.
+    // Measured: the farthest same-person pair 0.427, the nearest different-person pair 0.631.
     EXPECT_LT(s_same.back(), FaceCalibration::kSameDistance - 0.1);
     EXPECT_GT(s_other.front(), FaceCalibration::kSameDistance + 0.03);
     int verified = 0, accepted = 0;
@@ -110,11 +121,11 @@ TEST_F(CalibrationSetTest, ThePointOfTheThresholdLiesInTheGapBetweenOnePersonAnd
         accepted += FaceCalibration::Similarity(d) >= kThreshold;
     EXPECT_EQ(verified, int(s_same.size()));
     EXPECT_EQ(accepted, 0);
-    // The most that keeps different people at or under 1 % (3 of 348) is just under the fourth
-    // nearest different-person pair, 0.681: three pairs decide it, too few to move the point there.
+    // The most that keeps different people at or under 1 % (3 of 377) is just under the fourth
+    // nearest different-person pair, 0.649: three pairs decide it, too few to move the point there.
     const double onePercent = s_other[s_other.size() / 100];
-    EXPECT_GT(onePercent, 0.66);
-    EXPECT_LT(onePercent, 0.70);
+    EXPECT_GT(onePercent, 0.63);
+    EXPECT_LT(onePercent, 0.67);
 }
 
 TEST_F(CalibrationSetTest, TwoDifferentPeopleAtTheirMedianDistanceScoreOneTenth)
@@ -122,7 +133,7 @@ TEST_F(CalibrationSetTest, TwoDifferentPeopleAtTheirMedianDistanceScoreOneTenth)
     ASSERT_FALSE(s_other.empty());
     const double median = s_other[s_other.size() / 2];
     EXPECT_NEAR(FaceCalibration::Similarity(median), 0.1, 0.01) << median;
-    EXPECT_NEAR(FaceCalibration::Distance(0.1), 0.83, 1e-6) << "the scaling to 1 at distance 0 moves it by 7e-8";
+    EXPECT_NEAR(FaceCalibration::Distance(0.1), 0.82, 1e-6) << "the scaling to 1 at distance 0 moves it by 7e-8";
 }
 
 TEST(FaceCalibrationTest, TheScaleMeetsTheThresholdAtTheMeasuredDistance)

@@ -47,20 +47,18 @@ constexpr int kEarlierTemplateTypes[2] = {1329813041, 1329813042};
 
 constexpr double kThreshold = 0.9;
 
-// The pictures in which today's detection (the upright cascade, then the picture on a margin and
-// turned by 15 to 45 degrees) finds no face at the documents' 50 pixels (faces/README.md says why of
-// each). A face found later is welcome; a new miss is a regression.
+// The pictures in which today's detection (the learnt detector, upright and turned by 30 degrees
+// each way) finds no face at the documents' 50 pixels (faces/README.md says why of each). A face
+// found later is welcome; a new miss is a regression.
 const char* const kMissedToday[] = {
-    // Faces under 50 pixels.
-    "annehelene-4", "jesper-5", "jesper-6", "jesper-7", "jesper-9", "jim-2", "other-7",
-    // Turned a little away, yawning with the eyes shut.
+    // Faces under 50 pixels: the detector's boxes give sides of 32, 46 and 31.
+    "jesper-9", "jim-2", "other-7",
+    // Turned a little away, yawning with the eyes shut: the detector sees no face.
     "other-3",
-    // The face fills the picture, cut at the brow and chin.
-    "other-10",
 };
 
 // The one group of two people today: two old sepia portraits of white-moustached men (other-1,
-// other-2) that the descriptor puts at 0.53. Another mixed group is a regression.
+// other-2) that the descriptor puts at 0.51. Another mixed group is a regression.
 const char kMixedToday[] = "other-1 other-2";
 
 class LabelledSetBothBackEnds : public JobFilesSchemaTest, public ::testing::WithParamInterface<SetStore> {
@@ -183,13 +181,13 @@ TEST_P(LabelledSetBothBackEnds, EarlierFacesAreDetectedAgainAndTheFiguresHoldAtT
         GroupedWithTheirPerson(*m_faces, Taken(persons, found), Taken(CreateJobImagesWithFaces(m_job, images), found));
 
     const Figure figures[] = {
-        {"faces found (of the labelled faces)", int(found.size()), int(images.size()), 0.95, 25, false},
-        {"same person verified (pairs of found faces)", verified.sameVerified, verified.samePairs, 0.95, 26, false},
-        {"different people accepted (pairs of found faces)", verified.otherAccepted, verified.otherPairs, 0.01, 1, true},
-        {"identified as their person (one reference each)", identify.identified.right, identify.identified.all, 0.95, 10, false},
-        {"search among all the others: best hit its person", search.right, search.all, 0.95, 17, false},
+        {"faces found (of the labelled faces)", int(found.size()), int(images.size()), 0.95, 30, false},
+        {"same person verified (pairs of found faces)", verified.sameVerified, verified.samePairs, 0.95, 54, false},
+        {"different people accepted (pairs of found faces)", verified.otherAccepted, verified.otherPairs, 0.01, 2, true},
+        {"identified as their person (one reference each)", identify.identified.right, identify.identified.all, 0.95, 15, false},
+        {"search among all the others: best hit its person", search.right, search.all, 0.95, 21, false},
         {"strangers left as nobody", identify.strangers.right, identify.strangers.all, 0.95, 10, false},
-        {"grouped with their person (found faces)", grouped.grouped.right, grouped.grouped.all, 0.90, 23, false},
+        {"grouped with their person (found faces)", grouped.grouped.right, grouped.grouped.all, 0.90, 28, false},
     };
     std::string table = "figure | measured | target\n";
     for (const Figure& f : figures)

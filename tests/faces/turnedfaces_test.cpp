@@ -77,7 +77,8 @@ bool LargestSample(const std::vector<FaceEngineSample>& samples, FaceEngineSampl
     return best != nullptr;
 }
 
-class TurnedFacesTest : public ::testing::Test {
+// Run with the cascade (false) and with the learnt detector (true).
+class TurnedFacesTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
@@ -88,6 +89,7 @@ protected:
         }
         ASSERT_TRUE(m_capturer);
         m_capturer->setParameter("min_size", 30);
+        m_capturer->setParameter("learnt_detector", GetParam() ? 1 : 0);
     }
     std::vector<FaceEngineSample> Capture(const RgbPicture& p, double turnLimit)
     {
@@ -107,15 +109,18 @@ protected:
     std::shared_ptr<FaceEngineCapturer> m_capturer;
 };
 
-TEST_F(TurnedFacesTest, EveryLabelledPhotographHasAFace)
+TEST_P(TurnedFacesTest, EveryLabelledPhotographHasAFace)
 {
     const std::vector<LabelledFace> all = BothSets();
     ASSERT_EQ(all.size(), 64u);
-    // The photographs without a face found (faces/README.md): a face of 33 pixels by the canyon,
-    // one under a woollen hat against the evening sky, one of 41 pixels at the pool table, both
-    // turned a little away, a yawn with the eyes shut, and a face cut at the brow and chin.
-    const QStringList missed = {QStringLiteral("test/annehelene-4"), QStringLiteral("test/jesper-5"), QStringLiteral("test/jesper-6"),
-                                QStringLiteral("test/jesper-9"), QStringLiteral("test/other-3"), QStringLiteral("test/other-10")};
+    // The photographs without a face found by the cascade (faces/README.md): a face of 33 pixels by
+    // the canyon, one under a woollen hat against the evening sky, one of 41 pixels at the pool
+    // table, both turned a little away, a yawn with the eyes shut, and a face cut at the brow and
+    // chin. The learnt detector misses only the yawn.
+    const QStringList missed = GetParam() ? QStringList{QStringLiteral("test/other-3")}
+                                          : QStringList{QStringLiteral("test/annehelene-4"), QStringLiteral("test/jesper-5"),
+                                                        QStringLiteral("test/jesper-6"), QStringLiteral("test/jesper-9"),
+                                                        QStringLiteral("test/other-3"), QStringLiteral("test/other-10")};
     int upright = 0, turned = 0;
     QStringList notFound;
     for (const LabelledFace& face : all) {
@@ -131,11 +136,11 @@ TEST_F(TurnedFacesTest, EveryLabelledPhotographHasAFace)
             notFound << face.name;
     }
     EXPECT_EQ(notFound, missed);
-    EXPECT_EQ(turned, 58);
-    EXPECT_EQ(upright, 41);
+    EXPECT_EQ(turned, GetParam() ? 63 : 58);
+    EXPECT_EQ(upright, GetParam() ? 62 : 41);
 }
 
-TEST_F(TurnedFacesTest, TurnedCopiesOfThePhotographsGiveTheirFaceBackAtItsPlaceAndRoll)
+TEST_P(TurnedFacesTest, TurnedCopiesOfThePhotographsGiveTheirFaceBackAtItsPlaceAndRoll)
 {
     // Between the passes' 15-degree steps and at the limit, both ways; each photograph turned by
     // one of the four angles in turn, so that every angle meets about a quarter of the faces.
@@ -169,14 +174,25 @@ TEST_F(TurnedFacesTest, TurnedCopiesOfThePhotographsGiveTheirFaceBackAtItsPlaceA
             const bool plain = near(Capture(t, 0));
             foundTurned += turned;
             foundPlain += plain;
-            EXPECT_TRUE(turned) << "a head turned by " << angle << " degrees is missed";
+            // The learnt detector misses two heads at 45 degrees, both large portraits: a man close
+            // up (calibration/other-3) and a woman in a cap and glasses (calibration/other-7).
+            const bool known = GetParam() && angle == 45 &&
+                               (face.name == QLatin1String("calibration/other-3") || face.name == QLatin1String("calibration/other-7"));
+            EXPECT_TRUE(turned || known) << "a head turned by " << angle << " degrees is missed";
         }
     }
-    // Every photograph with a face found (58) turned once; the upright cascade alone finds few of
-    // them (faces/README.md).
-    EXPECT_EQ(tried, 58);
-    EXPECT_EQ(foundTurned, 58);
-    EXPECT_LE(foundPlain, 9);
+    // Every photograph with a face found (58 by the cascade, 63 by the learnt detector) turned once;
+    // the upright cascade alone finds few of them, the upright learnt detector 48 (faces/README.md).
+    EXPECT_EQ(tried, GetParam() ? 63 : 58);
+    EXPECT_EQ(foundTurned, GetParam() ? 61 : 58);
+    if (GetParam()) {
+        EXPECT_LE(foundPlain, 48);
+    } else {
+        EXPECT_LE(foundPlain, 9);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(CascadeAndLearnt, TurnedFacesTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "LearntDetector" : "Cascade"; });
 
 } // namespace

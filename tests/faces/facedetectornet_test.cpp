@@ -1,0 +1,231 @@
+// The learnt face detector: our pass on OpenCV's dnn gives the faces, boxes and scores that the
+// package's own runtime gave for the same pictures (tests/data/faces/ssdcompare, detect.cjs there),
+// and the weights reader refuses missing, foreign and cut files naming the file and the weight.
+#include "faces/facedetectornet.h"
+#include "faces/faceengine.h"
+#include "faces/facesaccess.h"
+#include "faces/tfjsweights.h"
+#include "tests/support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+QString CompareFolder()
+{
+    return testenv::DataPath(QStringLiteral("faces/ssdcompare"));
+}
+
+// The faces the package's runtime found, by picture, strongest first.
+std::map<std::string, std::vector<FaceDetectorBox>> RuntimeDetections()
+{
+    std::map<std::string, std::vector<FaceDetectorBox>> read;
+    QFile file(CompareFolder() + QStringLiteral("/detections.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return read;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QStringList f = in.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (f.size() != 6)
+            continue;
+        read[f[0].toStdString()].push_back(
+            {cv::Rect2d(f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toDouble()), f[5].toDouble()});
+    }
+    return read;
+}
+
+cv::Mat ComparePicture(const std::string& name)
+{
+    const QImage image = QImage(CompareFolder() + QLatin1Char('/') + QString::fromStdString(name) + QStringLiteral(".png"))
+                             .convertToFormat(QImage::Format_RGB888);
+    cv::Mat rgb(image.height(), image.width(), CV_8UC3);
+    for (int y = 0; y < image.height(); ++y)
+        std::copy_n(image.constScanLine(y), image.width() * 3, rgb.ptr<unsigned char>(y));
+    return rgb;
+}
+
+std::shared_ptr<const FaceDetectorNet> DetectorNetwork()
+{
+    return FaceDetectorNet::Shared(FaceDetectionModelFolder());
+}
+
+void ExpectTheRuntimesFaces(const std::vector<FaceDetectorBox>& ours, const std::vector<FaceDetectorBox>& theirs)
+{
+    ASSERT_EQ(ours.size(), theirs.size());
+    for (size_t i = 0; i < ours.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(ours[i].score, theirs[i].score, 1e-4);
+        EXPECT_NEAR(ours[i].box.x, theirs[i].box.x, 0.02);
+        EXPECT_NEAR(ours[i].box.y, theirs[i].box.y, 0.02);
+        EXPECT_NEAR(ours[i].box.width, theirs[i].box.width, 0.02);
+        EXPECT_NEAR(ours[i].box.height, theirs[i].box.height, 0.02);
+    }
+}
+
+TEST(FaceDetectorNetTest, OurPassFindsThePackagesOwnFacesBoxesAndScores)
+{
+    const auto runtime = RuntimeDetections();
+    ASSERT_EQ(runtime.size(), 5u) << "tests/data/faces/ssdcompare/detections.txt";
+    const auto net = DetectorNetwork();
+    ASSERT_TRUE(net) << "the detector is installed (scripts/setup)";
+    for (const auto& [name, theirs] : runtime) {
+        SCOPED_TRACE(name);
+        const cv::Mat rgb = ComparePicture(name);
+        ASSERT_FALSE(rgb.empty());
+        ExpectTheRuntimesFaces(net->Detect(rgb, 0.2), theirs);
+    }
+}
+
+TEST(FaceDetectorNetTest, ThreadsDetectingAtOnceGetWhatOneThreadGets)
+{
+    const auto runtime = RuntimeDetections();
+    const auto net = DetectorNetwork();
+    std::vector<std::string> names;
+    for (const auto& entry : runtime)
+        names.push_back(entry.first);
+    ASSERT_FALSE(names.empty());
+    std::vector<std::vector<FaceDetectorBox>> found(names.size() * 2);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < found.size(); ++i)
+        threads.emplace_back([&, i] { found[i] = net->Detect(ComparePicture(names[i % names.size()]), 0.2); });
+    for (std::thread& t : threads)
+        t.join();
+    for (size_t i = 0; i < found.size(); ++i) {
+        SCOPED_TRACE(names[i % names.size()]);
+        ExpectTheRuntimesFaces(found[i], runtime.at(names[i % names.size()]));
+    }
+}
+
+TEST(FaceDetectorNetTest, AnEmptyPictureHasNoFaceAndAnotherKindIsRefused)
+{
+    const auto net = DetectorNetwork();
+    EXPECT_TRUE(net->Detect(cv::Mat(0, 0, CV_8UC3), 0.2).empty());
+    EXPECT_TRUE(net->Detect(cv::Mat(64, 48, CV_8UC3, cv::Scalar(128, 128, 128)), 0.5).empty());
+    EXPECT_THROW(net->Detect(cv::Mat(64, 64, CV_8UC1, cv::Scalar(0)), 0.2), std::invalid_argument);
+}
+
+// A folder holding a copy of the detector's two files, changed by edit.
+QString DetectorCopy(const QString& name, const std::function<void(QByteArray&, QByteArray&)>& edit)
+{
+    static const QString installed = FaceDetectionModelFolder();
+    const QString folder = testenv::NewFolder(QStringLiteral("face-detectors/") + name);
+    QFile manifestIn(QDir(installed).filePath(QLatin1String(FaceDetectorNet::kManifestFile)));
+    QFile weightsIn(QDir(installed).filePath(QLatin1String(FaceDetectorNet::kWeightsFile)));
+    if (!manifestIn.open(QIODevice::ReadOnly) || !weightsIn.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray manifest = manifestIn.readAll(), weights = weightsIn.readAll();
+    edit(manifest, weights);
+    QFile manifestOut(QDir(folder).filePath(QLatin1String(FaceDetectorNet::kManifestFile)));
+    if (!manifest.isNull() && (!manifestOut.open(QIODevice::WriteOnly) || manifestOut.write(manifest) != manifest.size()))
+        return QString();
+    QFile weightsOut(QDir(folder).filePath(QLatin1String(FaceDetectorNet::kWeightsFile)));
+    if (!weights.isNull() && (!weightsOut.open(QIODevice::WriteOnly) || weightsOut.write(weights) != weights.size()))
+        return QString();
+    return folder;
+}
+
+struct BrokenDetector {
+    const char* name;
+    std::function<void(QByteArray&, QByteArray&)> edit;
+    const char* says;
+};
+
+TEST(FaceDetectorNetTest, MissingForeignOrCutFilesAreRefusedNamingTheFileAndTheWeight)
+{
+    const BrokenDetector broken[] = {
+        {"no manifest", [](QByteArray& m, QByteArray&) { m = QByteArray(); }, "is missing"},
+        {"no weights", [](QByteArray&, QByteArray& w) { w = QByteArray(); }, "ssd_mobilenetv1_model.bin, which cannot be read"},
+        {"cut weights", [](QByteArray&, QByteArray& w) { w.chop(30000); }, "end inside the weight Output/extra_dim"},
+        {"another shape",
+         [](QByteArray& m, QByteArray&) { m.replace("\"shape\":[3,3,3,32]", "\"shape\":[3,3,32,3]"); },
+         "gives the weight MobilenetV1/Conv2d_0_pointwise/weights another shape"},
+        {"another name",
+         [](QByteArray& m, QByteArray&) { m.replace("Conv2d_7_depthwise/BatchNorm/gamma", "Conv2d_7_depthwise/BatchNorm/scale"); },
+         "has no weight MobilenetV1/Conv2d_7_depthwise/BatchNorm/gamma"},
+        {"the recognition network's",
+         [](QByteArray& m, QByteArray& w) {
+             QFile a(QDir(FaceDetectionModelFolder()).filePath(QStringLiteral("../face-recognition/face_recognition_model-weights_manifest.json")));
+             QFile b(QDir(FaceDetectionModelFolder()).filePath(QStringLiteral("../face-recognition/face_recognition_model.bin")));
+             if (a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly)) {
+                 m = a.readAll().replace("face_recognition_model.bin", "ssd_mobilenetv1_model.bin");
+                 w = b.readAll();
+             }
+         },
+         "has no weight MobilenetV1/Conv2d_0_pointwise/weights"},
+    };
+    for (const BrokenDetector& c : broken) {
+        SCOPED_TRACE(c.name);
+        const QString folder = DetectorCopy(QString::fromLatin1(c.name), c.edit);
+        ASSERT_FALSE(folder.isEmpty()) << "the detector is installed (scripts/setup)";
+        try {
+            FaceDetectorNet net(folder);
+            ADD_FAILURE() << "read";
+        } catch (const std::runtime_error& e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find(QDir(folder).filePath(QLatin1String(FaceDetectorNet::kManifestFile)).toStdString()), std::string::npos) << text;
+            EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        }
+    }
+    // The whole copy is read, its whole-number constants too.
+    const QString whole = DetectorCopy(QStringLiteral("whole"), [](QByteArray&, QByteArray&) {});
+    const TfjsWeights read = TfjsWeights::Read(QDir(whole).filePath(QLatin1String(FaceDetectorNet::kManifestFile)));
+    EXPECT_EQ(read.Get("Postprocessor/stack/1", {}).values, std::vector<float>{5118.0f});
+    EXPECT_EQ(read.Get("Output/extra_dim", {1, 5118, 4}).values.size(), 5118u * 4);
+    EXPECT_NO_THROW(FaceDetectorNet net(whole));
+}
+
+TEST(FaceDetectorNetTest, TheServiceNamesThePackageWhenTheDetectorCannotBeRead)
+{
+    const QByteArray before = qgetenv("ORVANTA_FACE_DETECTION");
+    const char expected[] = "Failed to create face detector/recognizer service. You may need to install the package "
+                            "@vladmandic/face-api 1.7.15.";
+    const struct {
+        const char* name;
+        std::function<void(QByteArray&, QByteArray&)> edit;
+    } broken[] = {
+        {"service no manifest", [](QByteArray& m, QByteArray&) { m = QByteArray(); }},
+        {"service no weights", [](QByteArray&, QByteArray& w) { w = QByteArray(); }},
+        {"service cut weights", [](QByteArray&, QByteArray& w) { w.chop(30000); }},
+        {"service foreign", [](QByteArray& m, QByteArray&) { m.replace("MobilenetV1/Conv2d_3_pointwise/weights", "MobilenetV1/Conv2d_3/weights"); }},
+    };
+    for (const auto& c : broken) {
+        SCOPED_TRACE(c.name);
+        const QString folder = DetectorCopy(QString::fromLatin1(c.name), c.edit);
+        ASSERT_FALSE(folder.isEmpty());
+        qputenv("ORVANTA_FACE_DETECTION", folder.toLocal8Bit());
+        StopFaceEngineService();
+        try {
+            CreateCapturer();
+            ADD_FAILURE() << "a capturer without its detector";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), expected);
+        }
+        EXPECT_FALSE(FacesAccess::IsFacesServiceAvailable());
+    }
+    const QString copy = DetectorCopy(QStringLiteral("service copy"), [](QByteArray&, QByteArray&) {});
+    qputenv("ORVANTA_FACE_DETECTION", copy.toLocal8Bit());
+    StopFaceEngineService();
+    EXPECT_TRUE(FacesAccess::IsFacesServiceAvailable()) << "the setting names a folder holding the detector";
+    if (before.isEmpty())
+        qunsetenv("ORVANTA_FACE_DETECTION");
+    else
+        qputenv("ORVANTA_FACE_DETECTION", before);
+    StopFaceEngineService();
+    const auto capturer = CreateCapturer();
+    ASSERT_TRUE(capturer);
+    EXPECT_EQ(capturer->parameter("learnt_detector"), 1.0) << "the engine's capturer finds faces with the learnt detector";
+}
+
+} // namespace
