@@ -6,7 +6,9 @@
 #include "app/mainframe.h"
 #include "app/myrecentfilelist.h"
 #include "design/design.h"
+#include "design/designengine.h"
 #include "design/designfile.h"
+#include "platform/storage/storage.h"
 #include "platform/registry/registry.h"
 
 #include <QCryptographicHash>
@@ -29,8 +31,15 @@ const qint64 kMaxRequest = 1 << 20;
 bool IsDesignFilePath(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix();
-    if (suffix.isEmpty())
-        return false;
+    if (suffix.isEmpty()) {
+        // A design without extension (the class composite's) is a compound file with the design's
+        // image storage, which no job file has.
+        ComPtr<IStorage> root;
+        return QFileInfo(path).isFile() &&
+               SUCCEEDED(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0,
+                                        root.ReleaseAndGetAddressOf())) &&
+               designengine::HasImagesStorage(root.Get());
+    }
     for (int kind : {DesignKindPackLayout, DesignKindPackPlate, DesignKindSheetLayout, DesignKindOrderItemStrip,
                      DesignKindOrderHeader, DesignKindPackage, DesignKindPackLegacy}) {
         if (suffix.compare(DesignFileExtension(kind), Qt::CaseInsensitive) == 0)

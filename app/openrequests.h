@@ -10,8 +10,8 @@
 
 class QLocalServer;
 
-// True for the path of a template design (by its extension), which opens in the template
-// designer rather than as a job.
+// True for the path of a template design (by its extension, or for a file without one by its
+// image storage), which opens in the template designer rather than as a job.
 bool IsDesignFilePath(const QString& path);
 // Opens a path given by the file manager in the running program: a design in the template
 // designer, anything else as the job, added to the recent files; the main window comes up.

@@ -2,6 +2,7 @@
 // window shows its file.
 #include "app/openrequests.h"
 #include "app/quickstartwindow.h"
+#include "tests/app/jobfiles.h"
 
 #include <QDialog>
 #include <QDir>
@@ -83,6 +84,14 @@ TEST(OpenRequests, DesignsOpenInTheDesigner)
         SCOPED_TRACE(c.path);
         EXPECT_EQ(IsDesignFilePath(QString::fromUtf8(c.path)), c.design);
     }
+    // Files without extension by what they hold: the starter class composite, and a job file.
+    QTemporaryDir folder;
+    const QString composite = folder.filePath(QStringLiteral("Class composite"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PACKAGE_DATA_DIR "/Templates/Class composite"), composite));
+    EXPECT_TRUE(IsDesignFilePath(composite));
+    const QString job = folder.filePath(QStringLiteral("Smith"));
+    ASSERT_TRUE(apptest::MakeJobFile(job, QStringLiteral("first")));
+    EXPECT_FALSE(IsDesignFilePath(job));
 }
 
 TEST(OpenRequests, ChannelBelongsToTheSettingsStore)
