@@ -394,10 +394,5 @@ std::shared_ptr<const FaceDescriptorNet> FaceDescriptorNet::Shared(const QString
 
 QString FaceRecognitionModelFolder()
 {
-    // An installed program ships the network in its data folder.
-    const ProgramLayout layout = GetProgramLayout();
-    const QString shipped = layout.data + QStringLiteral("/face-recognition");
-    if (layout.installed && QFileInfo(shipped).isDir())
-        return ModelPathSetting("ORVANTA_FACE_RECOGNITION", shipped.toLocal8Bit().constData());
-    return ModelPathSetting("ORVANTA_FACE_RECOGNITION", kDefaultFolder);
+    return ShippedModelFolder("ORVANTA_FACE_RECOGNITION", "face-recognition", kDefaultFolder);
 }

@@ -379,5 +379,5 @@ std::shared_ptr<const FaceDetectorNet> FaceDetectorNet::Shared(const QString& fo
 
 QString FaceDetectionModelFolder()
 {
-    return ModelPathSetting("ORVANTA_FACE_DETECTION", kDefaultFolder);
+    return ShippedModelFolder("ORVANTA_FACE_DETECTION", "face-detection", kDefaultFolder);
 }

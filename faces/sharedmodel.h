@@ -1,6 +1,8 @@
 // One loaded copy of a face model per process, and the setting that names where a model lies.
 #pragma once
 
+#include "core/programlayout.h"
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <QString>
@@ -29,4 +31,15 @@ inline QString ModelPathSetting(const char* variable, const char* installed)
 {
     const QByteArray set = qgetenv(variable);
     return set.isEmpty() ? QString::fromLatin1(installed) : QString::fromLocal8Bit(set);
+}
+
+// The folder of a model the package ships in the installed program's data folder, else the one
+// setup fills; the environment variable names another either way.
+inline QString ShippedModelFolder(const char* variable, const char* subfolder, const char* setupFolder)
+{
+    const ProgramLayout layout = GetProgramLayout();
+    const QString shipped = layout.data + QLatin1Char('/') + QLatin1String(subfolder);
+    if (layout.installed && QFileInfo(shipped).isDir())
+        return ModelPathSetting(variable, shipped.toLocal8Bit().constData());
+    return ModelPathSetting(variable, setupFolder);
 }
