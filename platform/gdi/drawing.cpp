@@ -391,7 +391,6 @@ BOOL StretchImage(HDC dc, const RECT& to, const QImage& image, const RECT& from,
         && image.rect().contains(source) && IsOpaqueFormat(image.format()) && !dc->external) {
         const QRect target = OpaqueTarget(dc, to);
         if (target.size() == source.size()) {
-            QImage* surface = dc->surface();
             const bool same = image.format() == surface->format();
             const OpaqueRowFunction convert = same ? nullptr : OpaqueRowConverter(image.format(), surface->format());
             if (same || convert) {
