@@ -153,7 +153,7 @@ constexpr qint64 kMergeRoundBytes = 8 * 1024 * 1024;
 qint64 EncodedSizeGuess(const CImageSource& data)
 {
     if (!data.bitmap)
-        return 0;
+        return data.storedOriginal.size();
     LONG width = 0, height = 0;
     data.bitmap->get_Width(&width);
     data.bitmap->get_Height(&height);
@@ -163,7 +163,7 @@ qint64 EncodedSizeGuess(const CImageSource& data)
 // The data of a new image copied from the source image, its raster fetched under the image-file
 // question; answers ImageCopied, or ImageCopyAborted or ImageCopySkipped as the fetch does.
 // sourceKey is the source image's key.
-int NewImageDataOf(CTheDocument& target, CTheDocument& source, const MergeContext& context, const CObjectID& image,
+int NewImageDataOf(CTheDocument& target, CTheDocument& source, const MergeContext& context, int imageType, const CObjectID& image,
                    CImageSource& data, QString& sourceKey, bool& ignoreAll)
 {
     CImageRecord record = source.GetImageRecord(image);
@@ -188,11 +188,27 @@ int NewImageDataOf(CTheDocument& target, CTheDocument& source, const MergeContex
         data.id = QString::fromLatin1(source.GetImageGIDString(image));
     }
     int result = CTheDocument::ImageCopied;
+    // A picture the file holds in the database's stored form goes as its bytes; it is decoded
+    // only when the job makes something else of it (a smaller thumbnail, the store's renditions).
+    const auto* file = direction == ToDatabaseFromFile && !(record.flags & ImageFlagFileIsPath)
+                           ? dynamic_cast<const CTheDocumentQWF*>(source.Impl())
+                           : nullptr;
+    const auto* database = file ? dynamic_cast<const CTheDocumentSQL*>(target.Impl()) : nullptr;
+    if (database) {
+        data.storedOriginal = file->GetStoredJpegOriginal(image, &data.storedSize);
+        source.GetImageProcessing(image, data.processing);
+    }
     // The full original travels: a database's image object is only its draft.
-    data.bitmap = FetchRaster([&] { return source.Impl()->GetOriginalImage(image); }, source.GetImageFile(image),
-                              ignoreAll, result);
-    if (result != CTheDocument::ImageCopied)
-        return result;
+    if (!database || data.storedOriginal.isEmpty() || database->NeedsDecodedPicture(imageType, data)) {
+        data.bitmap = FetchRaster([&] { return source.Impl()->GetOriginalImage(image); }, source.GetImageFile(image),
+                                  ignoreAll, result);
+        if (result != CTheDocument::ImageCopied)
+            return result;
+        if (!data.bitmap) {
+            data.storedOriginal.clear();
+            data.storedSize = QSize();
+        }
+    }
     if (!data.bitmap && direction == ToFileFromDatabase) {
         // Only the stored draft is left: its renditions are made as it is.
         data.bitmap = CopyOfImageObject(source, image, ImageKindOriginal);
@@ -201,9 +217,6 @@ int NewImageDataOf(CTheDocument& target, CTheDocument& source, const MergeContex
     }
     if (record.flags & ImageFlagFileIsPath)
         data.flags |= CImageSource::Linked;
-    else if (direction == ToDatabaseFromFile && data.bitmap)
-        if (const auto* file = dynamic_cast<const CTheDocumentQWF*>(source.Impl()))
-            data.storedOriginal = file->GetStoredJpegOriginal(image);
     sourceKey = record.imageKey;
     if (direction != BothDatabase && context.reallocateKeys != 1 && context.matchImageKeys)
         data.key = record.imageKey;
@@ -405,7 +418,7 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
             QString sourceKey;
             int result = ImageCopied;
             try {
-                result = NewImageDataOf(*this, *source, context, image, one, sourceKey, ignoreAll);
+                result = NewImageDataOf(*this, *source, context, imageType, image, one, sourceKey, ignoreAll);
             } catch (...) {
                 failure = std::current_exception();
                 break;
@@ -508,7 +521,7 @@ int CTheDocument::CopyImageAsNew(const DocumentPtr& source, MergeContext& contex
 {
     CImageSource data;
     QString sourceKey;
-    const int result = NewImageDataOf(*this, *source, context, image, data, sourceKey, ignoreAll);
+    const int result = NewImageDataOf(*this, *source, context, imageType, image, data, sourceKey, ignoreAll);
     if (result != ImageCopied)
         return result;
     newImage = InsertImage(imageType, data, -1);

@@ -9,6 +9,7 @@
 #include "zorimage/bitmapinterfaces.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 // An image's processing: its orientation, and the LUT entry and sharpening values as the image
@@ -77,4 +78,6 @@ public:
     // JPEG): a database job stores these as they are instead of encoding bitmap again; bitmap
     // still makes the smaller renditions. Empty: bitmap is encoded.
     QByteArray storedOriginal;
+    // Its width and height.
+    QSize storedSize;
 };

@@ -80,7 +80,8 @@ BulkRows::BulkRows(Server& server, const QString& table, const QStringList& colu
     : m_server(server),
       m_table(server.QuoteIdentifier(table)),
       m_columnCount(int(columns.size())),
-      m_rowsPerStatement(std::max(1, std::min(rowsPerStatement, 65535 / std::max(1, int(columns.size())))))
+      // The markers of a statement stay within both engines' limits (SQLite's 32,766).
+      m_rowsPerStatement(std::max(1, std::min(rowsPerStatement, 32766 / std::max(1, int(columns.size())))))
 {
     if (columns.isEmpty())
         throw CMyException(E_INVALIDARG, "E_INVALIDARG", "bulkrows", __LINE__);

@@ -136,7 +136,7 @@ public:
     // The JPEG bytes of a stored (not linked) image's full-size picture, as they lie in the file,
     // when that picture is a 24-bit JPEG without a mask: the form a database job keeps its
     // originals in. Empty otherwise (another form, a linked or damaged image).
-    QByteArray GetStoredJpegOriginal(const CObjectID& image) const;
+    QByteArray GetStoredJpegOriginal(const CObjectID& image, QSize* size = nullptr) const;
     int GetImageInsertPosition() const;
     void SetImageInsertPosition(int position);
     // The streams found damaged when the job file was opened (paths below the root), and the

@@ -252,7 +252,7 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& im
     return bitmap;
 }
 
-QByteArray CTheDocumentQWF::GetStoredJpegOriginal(const CObjectID& image) const
+QByteArray CTheDocumentQWF::GetStoredJpegOriginal(const CObjectID& image, QSize* size) const
 {
     // An empty image, or one whose picture stays in its outside file, keeps no picture here.
     if (ImageRecord(image).flags & (ImageFlagFileIsPath | kImageEmpty))
@@ -286,6 +286,8 @@ QByteArray CTheDocumentQWF::GetStoredJpegOriginal(const CObjectID& image) const
     // Only what starts and ends as a JPEG does is taken as one.
     if (!bytes.startsWith("\xff\xd8") || !bytes.endsWith("\xff\xd9"))
         return QByteArray();
+    if (size)
+        *size = QSize(int(header.width), int(header.height));
     return bytes;
 }
 

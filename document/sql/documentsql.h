@@ -296,6 +296,12 @@ public:
     void SetTypePreviewSize(int size, int type);
     // The byte budget of a stored thumbnail of the type.
     static int GetThumbnailBudget(int type);
+    // Whether a new image's thumbnail is its stored original as it is (a stored JPEG within the
+    // thumbnail's budget with no processing for the thumbnail to apply).
+    static bool ThumbnailIsThePicture(int type, const CImageSource& source);
+    // Whether a new image of the source needs its decoded picture here: for a thumbnail of its
+    // own, or for the store's renditions of the type.
+    bool NeedsDecodedPicture(int type, const CImageSource& source) const;
     CObjectID FindImageByKeyInAnyJob(const QString& key) const;
     qint32 GetImageJobID(const CObjectID& image) const;
     // An existing full path for a stored reference: as it stands, else in the job's image folders.

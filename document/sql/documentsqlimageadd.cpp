@@ -52,24 +52,6 @@ sql::Value EncodeStored(zorImage::IBitmap* bitmap, bool* present)
     return sql::Value(bytes);
 }
 
-// Whether a source's thumbnail is its stored picture as it is: a stored JPEG that fits the
-// thumbnail's budget, with no processing for the thumbnail to apply.
-bool ThumbnailIsThePicture(int type, const CImageSource& source)
-{
-    if (source.storedOriginal.isEmpty() || !source.bitmap)
-        return false;
-    if (!(source.flags & CImageSource::DefaultProcessing) && source.processing.WithoutSharpening().IsSet())
-        return false;
-    LONG width = 0, height = 0;
-    if (FAILED(source.bitmap->get_Width(&width)) || FAILED(source.bitmap->get_Height(&height)) || width <= 0 || height <= 0)
-        return false;
-    if (source.flags & CImageSource::NoDraftLimit)
-        return true;
-    const QSize target = ShrinkSizeToBudget(std::uint32_t(width), std::uint32_t(height), 3,
-                                            std::uint32_t(CTheDocumentSQL::GetThumbnailBudget(type)));
-    return !(target.width() < width && target.height() < height);
-}
-
 // Runs the statement that sets a user variable from a row and fails when no row gave it, so that
 // a stale value of an earlier operation is never used.
 void RequireRow(sql::PreparedStmt& statement, const CObjectID& image)
@@ -114,6 +96,24 @@ struct CTheDocumentSQL::NewImageRow {
     SharpenValues sharpen;
     QByteArray lut;
 };
+
+bool CTheDocumentSQL::ThumbnailIsThePicture(int type, const CImageSource& source)
+{
+    const int width = source.storedSize.width(), height = source.storedSize.height();
+    if (source.storedOriginal.isEmpty() || width <= 0 || height <= 0)
+        return false;
+    if (!(source.flags & CImageSource::DefaultProcessing) && source.processing.WithoutSharpening().IsSet())
+        return false;
+    if (source.flags & CImageSource::NoDraftLimit)
+        return true;
+    const QSize target = ShrinkSizeToBudget(std::uint32_t(width), std::uint32_t(height), 3, std::uint32_t(GetThumbnailBudget(type)));
+    return !(target.width() < width && target.height() < height);
+}
+
+bool CTheDocumentSQL::NeedsDecodedPicture(int type, const CImageSource& source) const
+{
+    return !ThumbnailIsThePicture(type, source) || (UsesAuxiliary() && !GetTypeImageSizes(type).isEmpty());
+}
 
 CTheDocumentSQL::NewImageRow CTheDocumentSQL::MakeNewImageRow(int type, const CImageSource& source, bool serverKey) const
 {

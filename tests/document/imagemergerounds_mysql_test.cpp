@@ -253,10 +253,23 @@ TEST_F(ImageMergeRounds, AStoredJpegGoesIntoTheDatabaseJobAsItsStoredBytes)
         for (const CObjectID& image : school.GetImages(ImageTypeIndividual))
             idOfKey[school.GetImageKey(image)] = image.Text();
     }
-    for (const bool rounds : {true, false}) {
-        SCOPED_TRACE(rounds ? "in rounds" : "one by one");
+    struct Variant {
+        const char* name;
+        bool rounds;
+        bool renditions; // the job keeps the store's renditions of two sizes, made from the decoded pictures
+    };
+    for (const Variant variant : {Variant{"in rounds", true, false}, Variant{"one by one", false, false},
+                                  Variant{"in rounds with renditions", true, true}, Variant{"one by one with renditions", false, true}}) {
+        SCOPED_TRACE(variant.name);
+        const bool rounds = variant.rounds;
+        QByteArray set;
+        if (variant.renditions) {
+            m_db->Query("INSERT INTO SubSamples (Type,Name,IsDefault) VALUES (-2,'web',1)");
+            set = QByteArray::number(m_db->GetLastInsertId());
+            m_db->Query("INSERT INTO SubSampleSizes (SubSampleID,Size,Quality) VALUES (" + set + ",16,80),(" + set + ",256,90)");
+        }
         DocumentPtr job = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(job->NewDocument(rounds ? QStringLiteral("SQL:Photos in rounds") : QStringLiteral("SQL:Photos one by one"), 0, {}, false));
+        ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Photos ") + QString::fromLatin1(variant.name), 0, {}, false));
         dynamic_cast<CTheDocumentSQL*>(job->Impl())->SetMergeInRounds(rounds);
         ASSERT_TRUE(job->MergeJob(Path("Photos.qwf"), MergeMode::Merge, 0, 1, MergeImports()));
         const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
@@ -293,6 +306,25 @@ TEST_F(ImageMergeRounds, AStoredJpegGoesIntoTheDatabaseJobAsItsStoredBytes)
             ++seen;
         }
         EXPECT_EQ(seen, 5);
+        if (variant.renditions) {
+            // Every picture has its two renditions in the store, each a picture within its size.
+            std::unique_ptr<sql::Result> made = m_db->Query(
+                "SELECT r.Size,r.Image FROM " + m_db->QuoteIdentifier(m_database + QStringLiteral("_aux")) + ".Images r JOIN Images i ON "
+                "r.ImageID=i.ImageID WHERE i.JobID=" + jobId);
+            int renditions = 0;
+            while (made->Next()) {
+                sql::Value size, picture;
+                made->GetValue(0, &size);
+                made->GetValue(1, &picture);
+                const QImage image = QImage::fromData(picture.BlobBytes());
+                EXPECT_FALSE(image.isNull());
+                EXPECT_LE(image.width() * image.height() * 3, size.ToInt() * 1024);
+                ++renditions;
+            }
+            EXPECT_EQ(renditions, 10);
+            m_db->Query("DELETE FROM SubSampleSizes WHERE SubSampleID=" + set);
+            m_db->Query("DELETE FROM SubSamples WHERE SubSampleID=" + set);
+        }
         job->Impl()->RefreshDocument();
         // The copy decodes as the source's picture decodes.
         const CObjectIDList images = job->GetImages(ImageTypeIndividual);
