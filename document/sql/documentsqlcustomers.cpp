@@ -147,7 +147,7 @@ CObjectIDList CTheDocumentSQL::GetCustomers() const
 
 bool CTheDocumentSQL::HashClearPasswords()
 {
-    const sql::Value job(std::int32_t(GetOpenJobID()));
+    const sql::Value job{std::int32_t(GetOpenJobID())};
     try {
         sql::Transaction transaction(Server());
         auto clear = m_statements->Prepare(sql::FindStatement("customers", "ClearPasswords"));
