@@ -267,7 +267,7 @@ std::pair<CObjectID, Variant> CTheDocument::ParseSubjectFieldSpec(const QString&
     return {field, Variant(percent < 0 ? QString() : spec.mid(percent + 1))};
 }
 
-void CTheDocument::SetSubjectDetailFromSpec(const CObjectID& subject, const QString& spec)
+void CTheDocument::SetSubjectDetail(const CObjectID& subject, const QString& spec)
 {
     InvalidateSubjectCaches(subject);
     const auto parsed = ParseSubjectFieldSpec(spec);

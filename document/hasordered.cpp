@@ -3,7 +3,10 @@
 
 #include "core/textconv.h"
 #include "document/thedocument.h"
+#include "model/orderrecords.h"
 #include "model/preorderitem.h"
+
+#include <set>
 
 namespace {
 
@@ -52,6 +55,13 @@ bool IsObjectOrdered(CTheDocument& document, const CObjectID& subject)
         ignoredCodes = HasOrderedIgnoredCodes(builtFrom);
     }
     const QSet<QString>& ignored = ignoredCodes;
+    // A database job's pre-order counts once an order was made from it: an order item of the
+    // subject, of any origin, names it.
+    std::set<CObjectID, ObjectIDOrder> madeInto;
+    if (document.IsDatabase())
+        for (const COrderItemRecord& made : document.GetOrderItemsOfObject(object, IntList(), IntList()))
+            if (!made.PreOrderID.IsEmpty())
+                madeInto.insert(made.PreOrderID);
     CPreOrderEntries entries;
     document.GetPreOrderItems(object, entries);
     for (const auto& entry : entries) {
@@ -59,7 +69,7 @@ bool IsObjectOrdered(CTheDocument& document, const CObjectID& subject)
         document.GetPreOrderItem(object, entry.first.customer, entry.first.set, orders);
         for (const auto& order : orders) {
             for (const CPreOrderItem& item : order.second) {
-                if (document.IsDatabase() && !item.PackageCode.isEmpty())
+                if (madeInto.count(order.first))
                     return true;
                 // The package code of a portrait part; a keyed item carries its package without parts.
                 if (settings.orderPack && item.ComponentList.isEmpty() && !item.PackageCode.isEmpty() &&

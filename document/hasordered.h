@@ -31,6 +31,6 @@ QSet<QString> HasOrderedIgnoredCodes(const QString& text);
 
 // Whether the subject has already ordered, by the settings in force, the first test that holds
 // answering: pack pages in the queues (any, or the selected one); order items of a database job's
-// orders; with the pre-order test on, a pre-order item with a package code (database jobs), a
-// portrait part whose code is not ignored, or composite or group parts counting more than 0.
+// orders; with the pre-order test on, a pre-order an order was made from (database jobs), a
+// portrait package whose code is not ignored, or composite or group parts counting more than 0.
 bool IsObjectOrdered(CTheDocument& document, const CObjectID& subject);

@@ -6,6 +6,7 @@
 
 #include "core/events.h"
 #include "document/createdocument.h"
+#include "document/hasordered.h"
 #include "document/orderevents.h"
 #include "document/queueevents.h"
 #include "document/packages.h"
@@ -808,3 +809,34 @@ TEST_F(DatabasePreOrders, ProcessingPreOrdersQueuesTheOrdersItBuilds)
     m_document->ProcessPreOrders(false);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPages WHERE JobID=" + m_job), 1);
 }
+
+namespace {
+
+// With the pre-order test on, a database job's pre-order counts as ordered by an order made from it
+// or by a package that is not ignored; an ignored package alone does not.
+TEST_F(DatabasePreOrders, AnIgnoredPackageCountsAsOrderedOnlyOnceAnOrderIsMadeFromIt)
+{
+    MakeOffer();
+    const CTypedObjectID ignored = Subject("IGNORED");
+    const CTypedObjectID kept = Subject("KEPT");
+    m_back->CreatePreOrder(ignored, Items(QStringLiteral("P"), 1), CObjectID(), CObjectID());
+    m_back->CreatePreOrder(kept, Items(QStringLiteral("Q"), 1), CObjectID(), CObjectID());
+    SetHasOrderedSettingsProvider([] {
+        HasOrderedSettings settings;
+        settings.queue = false;
+        settings.order = true;
+        settings.orderPack = true;
+        settings.orderPackIgnore = QStringLiteral(" p ;x");
+        return settings;
+    });
+    EXPECT_FALSE(IsObjectOrdered(*m_document, ignored.key)) << "only an ignored package, and no order made from it";
+    EXPECT_TRUE(IsObjectOrdered(*m_document, kept.key)) << "a package the list does not ignore";
+    m_back->BuildOrdersFromPreOrders(CObjectID(QStringLiteral("*")));
+    ASSERT_GE(Count("SELECT COUNT(*) FROM OrderItems INNER JOIN PreOrders po USING (PreOrderID) WHERE po.SubjectID="
+                    + ignored.key.Text().toLatin1()),
+              1);
+    EXPECT_TRUE(IsObjectOrdered(*m_document, ignored.key)) << "an order was made from the pre-order";
+    SetHasOrderedSettingsProvider(nullptr);
+}
+
+} // namespace

@@ -134,7 +134,7 @@ TEST_F(People, SubjectSettersDropTheCachedTexts)
         {"home folder", [](CTheDocument& d, const CObjectID& s) { d.SetSubjectHomeFolder(s, d.GetSubjectHomeFolder(s)); }, true},
         {"height", [](CTheDocument& d, const CObjectID& s) { d.SetSubjectHeight(s, QString()); }, true},
         {"key", [](CTheDocument& d, const CObjectID& s) { d.SetSubjectKey(s, QStringLiteral("SUBJ0001")); }, true},
-        {"detail from field text", [](CTheDocument& d, const CObjectID& s) { d.SetSubjectDetailFromSpec(s, QStringLiteral("Firstname%Ann")); }, true},
+        {"detail from field text", [](CTheDocument& d, const CObjectID& s) { d.SetSubjectDetail(s, QStringLiteral("Firstname%Ann")); }, true},
         {"identifier", [](CTheDocument& d, const CObjectID& s) { d.SetSubjectIdentifier(s, QString()); }, false},
     };
     for (const Case& c : cases) {
@@ -193,8 +193,8 @@ TEST_F(People, SubjectFieldSpecs)
         EXPECT_EQ(parsed.second.vt == VT_EMPTY, parsed.first.IsEmpty());
     }
     const CObjectID s = Subject("Smith", "Ann", "X-17", "SUBJ0001");
-    doc.SetSubjectDetailFromSpec(s, QStringLiteral("2%Bo"));
-    doc.SetSubjectDetailFromSpec(s, QStringLiteral("height%172"));
+    doc.SetSubjectDetail(s, QStringLiteral("2%Bo"));
+    doc.SetSubjectDetail(s, QStringLiteral("height%172"));
     EXPECT_EQ(TextPeople(doc.GetSubjectDetail(s, CObjectID("F"))), QStringLiteral("Bo"));
     EXPECT_EQ(doc.GetSubjectHeight(s), QStringLiteral("172"));
     EXPECT_EQ(doc.GetSubjectDisplayName(s), QStringLiteral("Smith, Bo, X-17, 172"));

@@ -409,7 +409,7 @@ void CDetailsDataItemsPage::MatchToObject(const CObjectID& match, const CObjectI
 
 bool CDetailsDataItemsPage::SetDetailFromCode(const CObjectID& id, const QString& code)
 {
-    Doc()->SetSubjectDetailFromSpec(id, code);
+    Doc()->SetSubjectDetail(id, code);
     return true;
 }
 

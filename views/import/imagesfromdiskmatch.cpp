@@ -308,7 +308,7 @@ void CImagesFromDiskDlg::RunExtraCodes(const CObjectID& subject, const QStringLi
         if (!SplitExtraCode(code, &letter, &text))
             continue;
         if (letter == QLatin1Char('D')) {
-            m_document->SetSubjectDetailFromSpec(subject, text);
+            m_document->SetSubjectDetail(subject, text);
         } else if (letter == QLatin1Char('R')) {
             m_document->SetRetouchPending(object, !text.isEmpty() && !text.startsWith(QLatin1Char('-')), 0);
         } else if (letter == QLatin1Char('O')) {

@@ -730,7 +730,7 @@ void CMatchView::OnScannedCode(Event* event)
     } else if (dynamic_cast<BCRetouchEvent*>(event)) {
         m_document->SetRetouchPending(object, !code.isEmpty() && !code.startsWith(QLatin1Char('-')), 0);
     } else if (dynamic_cast<BCDetailsEvent*>(event)) {
-        m_document->SetSubjectDetailFromSpec(subject, code);
+        m_document->SetSubjectDetail(subject, code);
     } else if (dynamic_cast<BCHeightEvent*>(event)) {
         if (code.isEmpty())
             return;
