@@ -74,10 +74,10 @@ Archive& ReadArchiveAspectRatios(Archive& ar, AspectRatios& settings)
     AspectRatioList list;
     try {
         const std::int32_t count = ReadInt32(ar);
-        // Each entry takes at least 18 bytes, so a damaged count cannot make the list allocate.
-        if (count < 0 || std::uint64_t(count) * 18 > ar.Remaining())
-            throw Archive::EndOfFile(__FILE__, __LINE__);
-        list.reserve(count);
+        // Room only for what the record can hold (each entry takes at least 18 bytes), so a damaged
+        // count makes no large list; the entries are read until the record ends.
+        if (count > 0)
+            list.reserve(int(std::min<std::uint64_t>({std::uint64_t(count), ar.Remaining() / 18, 1024})));
         for (std::int32_t i = 0; i < count; ++i) {
             if (Major(ar.ReadSchema()) != 1)
                 throw Archive::BadSchema("aspectratios", 56);

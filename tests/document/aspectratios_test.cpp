@@ -193,7 +193,32 @@ TEST(AspectRatiosArchive, ShortRecordsEndOfFileKeepingTheEntriesRead)
 
     AspectRatios huge;
     EXPECT_THROW(ReadOfRatios(QByteArray("\x00\x01", 2) + Le32OfRatios(0x7FFFFFFF), huge), Archive::EndOfFile);
-    EXPECT_THROW(ReadOfRatios(QByteArray("\x00\x01", 2) + Le32OfRatios(0xFFFFFFFF), huge), Archive::EndOfFile);
+}
+
+TEST(AspectRatiosArchive, ACountBeyondTheRecordKeepsTheEntriesReadAndANegativeOneReadsNone)
+{
+    AspectRatios two;
+    two.SetList({EntryOfRatios("4:5", 4, 5), EntryOfRatios("5:7", 5, 7)});
+    QByteArray bytes = WrittenOfRatios(two);
+    // A count of 100 over two stored entries: both are read before the record ends.
+    bytes.replace(2, 4, Le32OfRatios(100));
+    AspectRatios read;
+    EXPECT_THROW(ReadOfRatios(bytes, read), Archive::EndOfFile);
+    ASSERT_EQ(read.List().size(), 2);
+    EXPECT_EQ(read.List()[1].description, QStringLiteral("5:7"));
+
+    // A negative count stores no entry; the rest of the record is read as it stands.
+    AspectRatios trimmed;
+    trimmed.trim = {true, 4, 5};
+    QByteArray negative = WrittenOfRatios(trimmed);
+    negative.replace(2, 4, Le32OfRatios(0xFFFFFFFF));
+    AspectRatios none;
+    none.SetList({EntryOfRatios("old", 1, 1)});
+    EXPECT_NO_THROW(ReadOfRatios(negative, none));
+    EXPECT_TRUE(none.List().isEmpty());
+    EXPECT_TRUE(none.trim.IsOn);
+    EXPECT_EQ(none.trim.X, 4);
+    EXPECT_EQ(none.trim.Y, 5);
 }
 
 class AspectRatiosProfile : public ::testing::Test {

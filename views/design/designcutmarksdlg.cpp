@@ -19,6 +19,9 @@
 
 namespace {
 
+// Decimals of an offset in inches; millimetres are whole numbers.
+constexpr int kInchDecimals = 3;
+
 Variant CutMarksUnitsValue(int units)
 {
     Variant value;
@@ -140,8 +143,8 @@ void CDesignCutMarksDlg::FillCutMarksGrid(const std::vector<CutMark>& marks, int
         const int row = int(i) + 1;
         if (row >= m_grid->GetRowCount())
             m_grid->InsertRow(QString());
-        // Millimetres show whole numbers, inches decimals.
-        m_grid->SetItemKind(row, 1, units == 4 ? GVK_INTEGER : GVK_DECIMAL);
+        // Millimetres show whole numbers, inches thousandths.
+        m_grid->SetItemKind(row, 1, units == 4 ? GVK_INTEGER : GVK_DECIMAL, units == 4 ? 0 : kInchDecimals);
         if (units == 4)
             m_grid->SetItemValue(row, 1, Variant(LONG(std::trunc(marks[i].offset))));
         else
@@ -185,7 +188,7 @@ void CDesignCutMarksDlg::OnUnitsChange()
 void CDesignCutMarksDlg::OnNew()
 {
     const int row = m_grid->InsertRow(QString());
-    m_grid->SetItemKind(row, 1, m_gridUnits == 4 ? GVK_INTEGER : GVK_DECIMAL);
+    m_grid->SetItemKind(row, 1, m_gridUnits == 4 ? GVK_INTEGER : GVK_DECIMAL, m_gridUnits == 4 ? 0 : kInchDecimals);
     m_grid->SetItemKind(row, 2, GVK_CHECKBOX);
     m_grid->SetItemValue(row, 2, Variant(true));
     m_grid->SetFocusRow(row);

@@ -99,6 +99,20 @@ TEST(CutMarksDialog, SwitchingToMillimetresKeepsWholeNumbersAndBackGivesTheirInc
     EXPECT_EQ(dialog.CutMarks().units, Inches);
 }
 
+// Inches show their fractions: a mark at 1.5 inches does not read as 2.
+TEST(CutMarksDialog, InchOffsetsShowTheirFractions)
+{
+    CDesignCutMarksDlg dialog(InchMarks({{1.5, true}, {3.0, false}}));
+    EXPECT_EQ(dialog.Grid()->GetItemText(1, 1), QStringLiteral("1.500"));
+    EXPECT_EQ(dialog.Grid()->GetItemText(2, 1), QStringLiteral("3.000"));
+    dialog.Units()->SetIntValue(Millimetres);
+    dialog.OnUnitsChange();
+    EXPECT_EQ(dialog.Grid()->GetItemText(1, 1), QStringLiteral("38"));
+    dialog.Units()->SetIntValue(Inches);
+    dialog.OnUnitsChange();
+    EXPECT_EQ(dialog.Grid()->GetItemText(1, 1), QStringLiteral("1.496")) << "38 / 25.4";
+}
+
 // The units list stands beside the table where it can be seen and chosen, showing the units.
 TEST(CutMarksDialog, TheUnitsListIsShownWithTheUnitsOfTheMarks)
 {
