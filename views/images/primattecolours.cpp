@@ -8,9 +8,8 @@
 
 DWORD PrimatteHsvToRgb(float hue, float saturation, float value)
 {
-    // Truncated as computed in single precision: a colour taken round through hue, saturation and
-    // value may come back a level lower, as the keyer's own pages show it.
-    auto channel = [](float c) { return DWORD(qBound(0, int(c), 255)); };
+    // Truncated, with a guard for the binary form of value / 255 (127 / 255 * 255 is 126.99...).
+    auto channel = [](float c) { return DWORD(qBound(0, int(c + 1e-3f), 255)); };
     if (saturation <= 0.0f) {
         const DWORD grey = channel(value * 255.0f);
         return grey | grey << 8 | grey << 16;

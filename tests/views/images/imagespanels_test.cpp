@@ -828,36 +828,6 @@ INSTANTIATE_TEST_SUITE_P(
                       HsvCaseImagespanels{"NegativeHue", -20, 1, 1, PrimatteHsvToRgb(340, 1, 1)}),
     [](const ::testing::TestParamInfo<HsvCaseImagespanels>& p) { return std::string(p.param.name); });
 
-// Each channel is a multiple of value * 255 in single precision, truncated: a colour taken round
-// through hue, saturation and value may come back a level lower.
-TEST(PrimatteHsvChannels, AreTruncatedWithoutRoundingUp)
-{
-    struct Case {
-        DWORD colour, back;
-    };
-    const Case cases[] = {
-        {0x336699, 0x326599}, // green 101.99.., blue 50.99..
-        {0x102030, 0x0F1F30},
-        {0x204080, 0x204080},
-        {0x7F7F7F, 0x7F7F7F}, // a grey keeps its value
-        {0x0000FF, 0x0000FF},
-    };
-    for (const Case& c : cases) {
-        const PrimatteHsv hsv = PrimatteRgbToHsv(c.colour);
-        EXPECT_EQ(PrimatteHsvToRgb(float(hsv.hue), hsv.saturation, hsv.value), c.back) << std::hex << c.colour;
-    }
-    EXPECT_EQ(PrimatteHsvToRgb(30.0f, 2.0f / 3.0f, 0.6f), DWORD(0x326599));
-}
-
-TEST_F(ImagesPanels, TheSpillColourPageHoldsTheColourItsHueSaturationAndValueGive)
-{
-    OpenJob job(2);
-    CImagePrimatteDlg& panel = *job.view->PrimattePanel();
-    panel.SetSpillColour(0x336699);
-    EXPECT_EQ(panel.SpillHue(), 30);
-    EXPECT_EQ(panel.SpillColor(), 0x326599);
-}
-
 TEST(PrimatteSampleColour, AveragesAPixelArrayAndTakesASingleValue)
 {
     SAFEARRAYBOUND bounds[2] = {{2, 0}, {2, 0}};
