@@ -143,7 +143,7 @@ protected:
     HRESULT QueryOtherInterface(REFIID iid, void** object) override;
 
 public:
-    // The object's state; the engine's own helpers in bitmap.cpp work on it.
+    // The object's state (bitmap_p.h); the engine's own helpers in the bitmap's files work on it.
     struct Private;
 
 private:
