@@ -4,18 +4,29 @@
 #include "design/startersheets.h"
 #include "design/startertemplates.h"
 #include "imagelib/module.h"
+#include "platform/system/tooloptions.h"
 #include "zorimage/engine.h"
 
 #include <QGuiApplication>
 
 #include <cstdio>
 
+namespace {
+const char kUsage[] = "usage: startertemplates FOLDER\n"
+                      "  Writes the program's starter set (pack layouts, designs, the item sheet designs\n"
+                      "  and the price list) into FOLDER; files already there are kept.\n"
+                      "  --help shows this text, --version the tool's version.\n"
+                      "  Exit status: 0 when the set was written, 1 when writing failed, 2 for bad\n"
+                      "  arguments.\n";
+} // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: startertemplates FOLDER\n");
-        return 2;
-    }
+    const int answered = AnswerHelpAndVersion(argc, argv, "startertemplates", kUsage, ORVANTA_VERSION);
+    if (answered >= 0)
+        return answered;
+    if (argc != 2 || argv[1][0] == '-')
+        return RefuseArguments(kUsage);
     // Designs are drawn nowhere: no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -3,6 +3,7 @@
 #include "platform/com/activation.h"
 #include "platform/registry/registry.h"
 #include "platform/system/messagetext.h"
+#include "platform/system/tooloptions.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -19,25 +20,19 @@ const char kUsage[] = "usage: regsvr [-u] library...\n"
 
 int Usage()
 {
-    std::fputs(kUsage, stderr);
-    return 2;
+    return RefuseArguments(kUsage);
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const int answered = AnswerHelpAndVersion(argc, argv, "regsvr", kUsage, ORVANTA_VERSION);
+    if (answered >= 0)
+        return answered;
     ServerRegistration what = ServerRegistration::Register;
     QStringList libraries;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QLatin1String("--help")) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg == QLatin1String("--version")) {
-            std::printf("regsvr %s\n", ORVANTA_VERSION);
-            return 0;
-        }
         if (arg == QLatin1String("-u"))
             what = ServerRegistration::Unregister;
         else if (arg.startsWith(QLatin1Char('-')))

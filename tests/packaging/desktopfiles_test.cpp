@@ -154,6 +154,9 @@ TEST(ProgramOptions, HelpAndVersion)
         {"talbrix", QStringLiteral(TALBRIX_PROGRAM), "Usage: talbrix [OPTION]... [JOB]", "Talbrix " ORVANTA_VERSION "\n"},
         {"diffel", QStringLiteral(DIFFEL_PROGRAM), "Usage: diffel [OPTION]", "Diffel " ORVANTA_VERSION "\n"},
         {"regsvr", QStringLiteral(REGSVR_PROGRAM), "usage: regsvr [-u] library...", "regsvr " ORVANTA_VERSION "\n"},
+        {"startertemplates", QStringLiteral(STARTERTEMPLATES_PROGRAM), "usage: startertemplates FOLDER",
+         "startertemplates " ORVANTA_VERSION "\n"},
+        {"exporttypes", QStringLiteral(EXPORTTYPES_PROGRAM), "usage: exporttypes COMMONDIR", "exporttypes " ORVANTA_VERSION "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,6 +168,58 @@ TEST(ProgramOptions, HelpAndVersion)
         const ProgramRun version = RunProgram(c.program, {QStringLiteral("--version")});
         EXPECT_EQ(version.exit, 0);
         EXPECT_EQ(version.output, QLatin1String(c.version));
+    }
+}
+
+// The build tools that write into the folder they are given take no option for one: --help and
+// --version are answered, another option or a wrong number of arguments is refused with the usage
+// (status 2); none of them writes anything into the folder they run in.
+TEST(ProgramOptions, BuildToolsTakeNoOptionForTheirFolder)
+{
+    struct Tool {
+        const char* name;
+        QString program;
+    } tools[] = {
+        {"startertemplates", QStringLiteral(STARTERTEMPLATES_PROGRAM)},
+        {"exporttypes", QStringLiteral(EXPORTTYPES_PROGRAM)},
+    };
+    struct Case {
+        QStringList arguments;
+        int exit;
+    } cases[] = {
+        {{QStringLiteral("--help")}, 0},
+        {{QStringLiteral("--version")}, 0},
+        {{QStringLiteral("out"), QStringLiteral("--help")}, 0},
+        {{QStringLiteral("--output")}, 2},
+        {{QStringLiteral("-h")}, 2},
+        {{QStringLiteral("-")}, 2},
+        {{}, 2},
+        {{QStringLiteral("one"), QStringLiteral("two")}, 2},
+    };
+    for (const Tool& t : tools) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(t.name) + " " + c.arguments.join(QLatin1Char(' ')).toStdString());
+            QTemporaryDir folder;
+            ASSERT_TRUE(folder.isValid());
+            QProcess process;
+            process.setWorkingDirectory(folder.path());
+            process.start(t.program, c.arguments);
+            ASSERT_TRUE(process.waitForFinished(60000));
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(process.exitCode(), c.exit);
+            const QString out = QString::fromUtf8(process.readAllStandardOutput());
+            const QString err = QString::fromUtf8(process.readAllStandardError());
+            const QString usage = QStringLiteral("usage: ") + QLatin1String(t.name) + QLatin1Char(' ');
+            if (c.exit == 0) {
+                EXPECT_TRUE(out.startsWith(usage) || out == QLatin1String(t.name) + QStringLiteral(" " ORVANTA_VERSION "\n"))
+                    << out.toStdString();
+                EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+            } else {
+                EXPECT_TRUE(err.startsWith(usage)) << err.toStdString();
+                EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+            }
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        }
     }
 }
 

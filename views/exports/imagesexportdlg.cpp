@@ -643,6 +643,15 @@ int CImagesExportDlg::ExportNamedImages(const ExportNameTable& table, int total)
                 fileName.replace(QStringLiteral("@{index}"), index);
                 m_currentFile->setText(fileName);
                 m_status->setText(Formatted(597, {n, total}));
+                // A blank image has no picture to write: it is passed over and the run goes on
+                // (Stop pressed before it ends the run, as before a picture).
+                if (entries.at(e).document->IsImageWithoutThumbnail(entries.at(e).imageId)) {
+                    if (m_stopRequested)
+                        return written;
+                    m_overall->setValue(n * 100 / total);
+                    PumpMessages();
+                    continue;
+                }
                 if (!WriteExportImage(entries.at(e).document, entries.at(e).imageId, o.fileType, o.bits, curve,
                                       folder.first + fileName))
                     return written;

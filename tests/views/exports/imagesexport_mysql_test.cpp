@@ -5,6 +5,7 @@
 #include "tests/support/bothbackendstest.h"
 
 #include "document/createdocument.h"
+#include "document/imagesource.h"
 #include "document/thedocument.h"
 #include "model/imagesexportoptions.h"
 #include "tests/exchange/export/exportjob.h"
@@ -149,6 +150,79 @@ TEST_P(ImagesExportBothBackEnds, TheFileProgressFollowsTheSaveAndStopDuringOneKe
     QFile kept(second);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("earlier"));
+}
+
+// A blank image (Images > Insert blank images) has no picture: the run passes over it, writes
+// nothing for it and goes on with the pictures after it; the count is of the pictures written.
+TEST_P(ImagesExportBothBackEnds, BlankImagesArePassedOverAndThePicturesAfterThemExported)
+{
+    const QString pictures = m_dir.filePath(QStringLiteral("pictures"));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    const exportjob::ExportJobIds ids = exportjob::FillExportJob(
+        *m_document, pictures, {{"Smith", "John", "A1", "4", 1}, {"Gray", "Lee", "B7", "5", 2}, {"Hall", "Ann", "C3", "5", 2}});
+    // Subjects whose image is blank, filed first, between two pictures and last.
+    struct Blank {
+        const char* last;
+        const char* first;
+        CObjectID folder;
+    } blanks[] = {{"Brown", "Bo", ids.fourth}, {"Gross", "Cy", ids.fifth}, {"Lane", "Di", ids.fifth}};
+    int number = 3;
+    for (const Blank& b : blanks) {
+        CDetailsValues values;
+        values.SetValue(CObjectID(ids.lastField), Variant(QString::fromUtf8(b.last)));
+        values.SetValue(CObjectID(ids.firstField), Variant(QString::fromUtf8(b.first)));
+        const CObjectID subject = m_document->CreateSubject(b.folder, QString(), values, QStringLiteral("B%1").arg(number));
+        m_document->InsertImage(ImageTypeIndividual, CImageSource(), -1);
+        m_document->MatchImageToSubject(++number, subject);
+    }
+    const CObjectIDList images = m_document->GetImages(ImageTypeIndividual);
+    ASSERT_EQ(images.size(), 6);
+    QList<bool> blank;
+    for (const CObjectID& image : images)
+        blank << m_document->IsImageWithoutThumbnail(image);
+    ASSERT_EQ(blank, (QList<bool>{false, false, false, true, true, true}));
+    CImagesExportOptions& o = CImagesExportOptions::Get();
+    o.copyOriginals = false;
+    o.useDrafts = false;
+    o.useTransparency = false;
+    o.fileExtension = QStringLiteral("png");
+    o.fileType = 75;
+    o.bits = 24;
+    o.sameSize = false;
+    o.width = 40;
+    o.height = 60;
+    o.resolution = 100;
+    o.sharpen.on = false;
+    o.lutName.clear();
+    o.folderMode = 1;
+    for (int kind : {OT_SUBJECT, OT_FAMILY, OT_FOLDER}) {
+        o.originalFileName[kind] = 0;
+        o.field[kind].clear();
+        o.fileNamePrefix[kind].clear();
+        o.fileNameSuffix[kind].clear();
+    }
+    const QString root = m_dir.filePath(QStringLiteral("blanks"));
+    exportjob::ExportBoxes boxes;
+    CImagesExportDlg dialog(m_document);
+    dialog.PathEdit()->setText(root);
+    dialog.MaskBox()->setChecked(false);
+    dialog.BackgroundBox()->setChecked(false);
+    QList<int> counts;
+    dialog.SetAfterImage([&](int written) { counts << written; });
+    dialog.OnStart();
+    EXPECT_EQ(dialog.ResultLabel()->text().toStdString(), "Finished, 3 exported");
+    EXPECT_EQ(dialog.StatusLabel()->text().toStdString(), "Image 6 of 6");
+    EXPECT_EQ(counts, (QList<int>{1, 2, 3}));
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    ASSERT_EQ(files.join(QLatin1Char('|')).toStdString(),
+              "4th Grade/Smith, John.png|5th Grade/Gray, Lee.png|5th Grade/Hall, Ann.png");
+    for (const QString& file : files)
+        EXPECT_EQ(exportjob::PillowFacts(root + QLatin1Char('/') + file).toStdString(), "40 60 100 PNG RGB") << file.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, ImagesExportBothBackEnds, testenv::BothBackEndsTest::BackEnds(),
