@@ -6,6 +6,7 @@
 #include "model/objectid.h"
 
 #include "benchdatabase.h"
+#include "benchprofile.h"
 #include "recordingserver.h"
 
 #include <benchmark/benchmark.h>
@@ -248,16 +249,12 @@ void BackEndOpenLargeJobBesideClientLibrary(benchmark::State& state)
         state.SetIterationTime(seconds);
     }
     benchmark::DoNotOptimize(sum);
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    };
     const double runs = double(state.iterations());
     state.counters["statements"] = double(statements.size());
     state.counters["plain_rows"] = double(plainRows) / runs;
-    state.counters["back_median_ms"] = median(backTurns) * 1000.0;
-    state.counters["library_median_ms"] = median(plainTurns) * 1000.0;
-    state.counters["ratio_to_library"] = median(backTurns) / median(plainTurns);
+    state.counters["back_median_ms"] = Median(backTurns) * 1000.0;
+    state.counters["library_median_ms"] = Median(plainTurns) * 1000.0;
+    state.counters["ratio_to_library"] = Median(backTurns) / Median(plainTurns);
 }
 
 // A subject edit the back end has: an image matched to another subject, written by the

@@ -1,5 +1,6 @@
 // Subject import of 50,000 rows of 30 columns into a job file, beside reading the same file with
 // the CSV reader alone: rows per second of each, in the same run.
+#include "bench/benchprofile.h"
 #include "bench/jobfilebench.h"
 #include "core/qx/lazysettings.h"
 #include "document/jobfileoptions.h"
@@ -76,6 +77,27 @@ void BM_CsvReaderAlone(benchmark::State& state)
     state.counters["rows_per_s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
+// The bench files' columns mapped: the fourth names the folder, the fifth the family, every other
+// one a subject field of its header's name; the first is the subject's key.
+void MapColumns(ImportFileModel& model, int columns)
+{
+    for (int c = 0; c < columns; ++c) {
+        ImportFileModel::Process p{QString()};
+        if (c == 3) {
+            p.setAs(ImportFileModel::AsFolderData);
+            p.setMapName();
+        } else if (c == 4) {
+            p.setAs(ImportFileModel::AsFamilyData);
+            p.setMapName();
+        } else {
+            p.setAs(ImportFileModel::AsSubjectData);
+            p.setAddField(model.headerData(c, Qt::Horizontal).toString(), DFT_TEXT);
+        }
+        model.setProcess(c, p);
+    }
+    model.setUniqueColumn(EntitySubject, 0);
+}
+
 // Imports the file into a new job; done is called when the import is complete, before the job
 // is checked and closed. False when subjects are missing.
 bool ImportOnce(const std::function<void()>& done)
@@ -90,21 +112,7 @@ bool ImportOnce(const std::function<void()>& done)
         ImportFile import(&settings, &manager);
         QSharedPointer<ImportFileModel> model(new ImportFileModel);
         model->adoptSourceModel(ReadFile());
-        for (int c = 0; c < kColumns; ++c) {
-            ImportFileModel::Process p{QString()};
-            if (c == 3) {
-                p.setAs(ImportFileModel::AsFolderData);
-                p.setMapName();
-            } else if (c == 4) {
-                p.setAs(ImportFileModel::AsFamilyData);
-                p.setMapName();
-            } else {
-                p.setAs(ImportFileModel::AsSubjectData);
-                p.setAddField(model->headerData(c, Qt::Horizontal).toString(), DFT_TEXT);
-            }
-            model->setProcess(c, p);
-        }
-        model->setUniqueColumn(EntitySubject, 0);
+        MapColumns(*model, kColumns);
         import.import(QString(), model, 1);
     }
     done();
@@ -125,13 +133,6 @@ void BM_ImportIntoJobFile(benchmark::State& state)
 }
 
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // The reader alone and the import in turns, the first of each round alternating, so that neither
 // the order nor a change of the machine's load between the two decides the ratio: the median of
@@ -205,18 +206,6 @@ const QString& MillionFilePath()
     return path;
 }
 
-qint64 ResidentBytes()
-{
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    long size = 0, resident = 0;
-    if (f) {
-        if (std::fscanf(f, "%ld %ld", &size, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return qint64(resident) * sysconf(_SC_PAGESIZE);
-}
-
 // Runs work while a thread samples the resident size every 2 ms: seconds and the peak over the
 // resident size at the start.
 struct Measured {
@@ -225,24 +214,10 @@ struct Measured {
 };
 Measured Measure(const std::function<void()>& work)
 {
-    const qint64 start = ResidentBytes();
-    std::atomic<bool> running{true};
-    std::atomic<qint64> peak{start};
-    std::thread sampler([&] {
-        while (running) {
-            const qint64 now = ResidentBytes();
-            if (now > peak)
-                peak = now;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    });
-    const auto t0 = Clock::now();
-    work();
+    const auto over = PeakResidentOver(work);
     Measured m;
-    m.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    running = false;
-    sampler.join();
-    m.peakOver = std::max<qint64>(0, std::max(peak.load(), ResidentBytes()) - start);
+    m.seconds = over.second;
+    m.peakOver = std::max<qint64>(0, over.first);
     return m;
 }
 
@@ -283,21 +258,7 @@ bool ImportMillion()
         model->adoptSourceModel(csv);
         if (!csv->setStream(stream))
             return false;
-        for (int c = 0; c < kMillionColumns; ++c) {
-            ImportFileModel::Process p{QString()};
-            if (c == 3) {
-                p.setAs(ImportFileModel::AsFolderData);
-                p.setMapName();
-            } else if (c == 4) {
-                p.setAs(ImportFileModel::AsFamilyData);
-                p.setMapName();
-            } else {
-                p.setAs(ImportFileModel::AsSubjectData);
-                p.setAddField(model->headerData(c, Qt::Horizontal).toString(), DFT_TEXT);
-            }
-            model->setProcess(c, p);
-        }
-        model->setUniqueColumn(EntitySubject, 0);
+        MapColumns(*model, kMillionColumns);
         import.import(QString(), model, 1);
     }
     const bool complete = doc.GetSubjects().size() == MillionRows();

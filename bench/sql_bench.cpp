@@ -3,6 +3,7 @@
 // row beside one read of the same rows, the sides taking turns and their ratio printed, with each
 // side's fastest and middle turn so that the side whose time wanders is seen; and sniffing plus
 // loading a large subject-data file.
+#include "bench/benchprofile.h"
 #include "sql/bulkrows.h"
 #include "sql/csvmodel.h"
 #include "sql/csvsniffer.h"
@@ -163,12 +164,6 @@ void InsertBatched(sql::MySql& db, int rows, int perStatement = kBatch)
         last->Execute();
     }
     transaction.Commit();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 // The same rows as tab-separated text, for the server's own bulk path.
