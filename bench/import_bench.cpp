@@ -98,9 +98,10 @@ void MapColumns(ImportFileModel& model, int columns)
     model.setUniqueColumn(EntitySubject, 0);
 }
 
-// Imports the file into a new job; done is called when the import is complete, before the job
-// is checked and closed. False when subjects are missing.
-bool ImportOnce(const std::function<void()>& done)
+// A new job file with the First and Last subject fields, into which feed imports its rows through
+// import; done is called when the import is complete, before the job is checked and closed.
+// False when feed fails or the job has other than rows subjects.
+bool ImportIntoNewJob(int rows, const std::function<bool(ImportFile& import)>& feed, const std::function<void()>& done)
 {
     CTheDocument doc(2);
     doc.NewDocument(QString(), 0, JobAttributes(), false);
@@ -110,15 +111,30 @@ bool ImportOnce(const std::function<void()>& done)
         manager.subjectFields()->addField(QStringLiteral("Last"), DFT_TEXT, DSR_LAST_NAME);
         LazySettings settings;
         ImportFile import(&settings, &manager);
-        QSharedPointer<ImportFileModel> model(new ImportFileModel);
-        model->adoptSourceModel(ReadFile());
-        MapColumns(*model, kColumns);
-        import.import(QString(), model, 1);
+        if (!feed(import))
+            return false;
     }
-    done();
-    const bool complete = doc.GetSubjects().size() == kRows;
+    if (done)
+        done();
+    const bool complete = doc.GetSubjects().size() == rows;
     doc.CloseDocument();
     return complete;
+}
+
+// Imports the file into a new job; done is called when the import is complete, before the job
+// is checked and closed. False when subjects are missing.
+bool ImportOnce(const std::function<void()>& done)
+{
+    return ImportIntoNewJob(
+        kRows,
+        [](ImportFile& import) {
+            QSharedPointer<ImportFileModel> model(new ImportFileModel);
+            model->adoptSourceModel(ReadFile());
+            MapColumns(*model, kColumns);
+            import.import(QString(), model, 1);
+            return true;
+        },
+        done);
 }
 
 void BM_ImportIntoJobFile(benchmark::State& state)
@@ -236,34 +252,28 @@ qint64 PlainRead()
 bool ImportMillion()
 {
     const QString path = MillionFilePath();
-    CTheDocument doc(2);
-    doc.NewDocument(QString(), 0, JobAttributes(), false);
-    {
-        DatabaseManager manager{DocumentPtr(&doc)};
-        manager.subjectFields()->addField(QStringLiteral("First"), DFT_TEXT, DSR_FIRST_NAME);
-        manager.subjectFields()->addField(QStringLiteral("Last"), DFT_TEXT, DSR_LAST_NAME);
-        LazySettings settings;
-        ImportFile import(&settings, &manager);
-        ImportTextScan scan;
-        QString error;
-        if (!ScanImportText(path, scan, error))
-            return false;
-        ImportTextDevice text(path, scan);
-        text.open(QIODevice::ReadOnly);
-        QTextStream stream(&text);
-        stream.setCodec(ImportTextDevice::Codec());
-        stream.setAutoDetectUnicode(false);
-        auto* csv = new CsvModel;
-        QSharedPointer<ImportFileModel> model(new ImportFileModel);
-        model->adoptSourceModel(csv);
-        if (!csv->setStream(stream))
-            return false;
-        MapColumns(*model, kMillionColumns);
-        import.import(QString(), model, 1);
-    }
-    const bool complete = doc.GetSubjects().size() == MillionRows();
-    doc.CloseDocument();
-    return complete;
+    return ImportIntoNewJob(
+        MillionRows(),
+        [&path](ImportFile& import) {
+            ImportTextScan scan;
+            QString error;
+            if (!ScanImportText(path, scan, error))
+                return false;
+            ImportTextDevice text(path, scan);
+            text.open(QIODevice::ReadOnly);
+            QTextStream stream(&text);
+            stream.setCodec(ImportTextDevice::Codec());
+            stream.setAutoDetectUnicode(false);
+            auto* csv = new CsvModel;
+            QSharedPointer<ImportFileModel> model(new ImportFileModel);
+            model->adoptSourceModel(csv);
+            if (!csv->setStream(stream))
+                return false;
+            MapColumns(*model, kMillionColumns);
+            import.import(QString(), model, 1);
+            return true;
+        },
+        {});
 }
 
 void BM_MillionRowsBesidePlainReading(benchmark::State& state)
