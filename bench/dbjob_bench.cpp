@@ -89,6 +89,17 @@ void OpenAndRead(CTheDocumentSQL& back, const QString& path)
     back.CloseDocument();
 }
 
+// The shared job with its back end; null, the benchmark skipped with the reason, where it has none.
+Env* EnvWithBackEnd(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    if (!env.back) {
+        state.SkipWithError(env.why.toUtf8().constData());
+        return nullptr;
+    }
+    return &env;
+}
+
 // The statements one open sends, as plain SQL: a back end over a recording connection does the
 // same open once.
 const std::vector<QByteArray>& OpenStatements()
@@ -111,11 +122,10 @@ const std::vector<QByteArray>& OpenStatements()
 // server takes (prepares and closes too), so a side that prepares more is seen to.
 void BackEndOpenLargeJob(benchmark::State& state)
 {
-    Env& env = TheEnv();
-    if (!env.back) {
-        state.SkipWithError(env.why.toUtf8().constData());
+    Env* const ready = EnvWithBackEnd(state);
+    if (!ready)
         return;
-    }
+    Env& env = *ready;
     const std::vector<QByteArray>& statements = OpenStatements();
     qint64 trips = 0, plainTrips = 0;
     double backSeconds = 0, plainSeconds = 0;
@@ -210,11 +220,10 @@ struct PlainSession {
 // taking turns; the time is the back end's.
 void BackEndOpenLargeJobBesideClientLibrary(benchmark::State& state)
 {
-    Env& env = TheEnv();
-    if (!env.back) {
-        state.SkipWithError(env.why.toUtf8().constData());
+    Env* const ready = EnvWithBackEnd(state);
+    if (!ready)
         return;
-    }
+    Env& env = *ready;
     const std::vector<QByteArray>& statements = OpenStatements();
     PlainSession plain;
     if (!plain.why.isEmpty()) {
@@ -261,11 +270,10 @@ void BackEndOpenLargeJobBesideClientLibrary(benchmark::State& state)
 // deferred flush.
 void BackEndSubjectMatchEdit(benchmark::State& state)
 {
-    Env& env = TheEnv();
-    if (!env.back) {
-        state.SkipWithError(env.why.toUtf8().constData());
+    Env* const ready = EnvWithBackEnd(state);
+    if (!ready)
         return;
-    }
+    Env& env = *ready;
     env.back->OpenDocument(env.path, 0);
     const QString firstSubject = env.db->Query("SELECT MIN(SubjectID) FROM Subjects WHERE JobID=" + env.job)->GetSingleValue().ToQString();
     const QString secondSubject = QString::number(firstSubject.toLongLong() + 1);
@@ -284,11 +292,10 @@ void BackEndSubjectMatchEdit(benchmark::State& state)
 // A subject edit of its own: the label written again, and the identifier.
 void BackEndSubjectLabelEdit(benchmark::State& state)
 {
-    Env& env = TheEnv();
-    if (!env.back) {
-        state.SkipWithError(env.why.toUtf8().constData());
+    Env* const ready = EnvWithBackEnd(state);
+    if (!ready)
         return;
-    }
+    Env& env = *ready;
     env.back->OpenDocument(env.path, 0);
     const CObjectID subject = env.back->GetSubjects().first();
     env.back->GetSubjectName(subject);
