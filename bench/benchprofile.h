@@ -1,5 +1,6 @@
 // Helpers of the benchmarks: a private profile folder (as the tests use) with off-screen drawing,
-// the bytes this process wrote, and the wall time of a piece of work.
+// the bytes this process wrote, the resident memory, the wall time of a piece of work, sides taken
+// in turns and the median of rounds.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -7,13 +8,21 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <QtGlobal>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <sched.h>
+#include <unistd.h>
 
 inline void UsePrivateProfile(const QString& folder)
 {
@@ -75,6 +84,62 @@ inline void InTurns(int& round, const std::function<bool()>& first, double& firs
         secondSeconds += Seconds(second, ok);
         firstSeconds += Seconds(first, ok);
     }
+}
+
+// One round of several sides on the same work, the side that goes first moving on by one every
+// round, so that none always finds the caches another left; times[i] gains sides[i]'s seconds.
+inline void InRotatedTurns(int& round, const std::function<bool()>* sides, double* const* times, int count,
+                           bool& ok)
+{
+    for (int turn = 0; turn < count; ++turn) {
+        const int side = (turn + round) % count;
+        *times[side] += Seconds(sides[side], ok);
+    }
+    ++round;
+}
+
+// The middle of the values (the mean of the two middle ones for an even count); 0 for none.
+inline double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The resident size of this process in bytes (/proc/self/statm), 0 where it cannot be read.
+inline qint64 ResidentBytes()
+{
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    long size = 0, resident = 0;
+    if (f) {
+        if (std::fscanf(f, "%ld %ld", &size, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return qint64(resident) * sysconf(_SC_PAGESIZE);
+}
+
+// Runs work while a thread samples the resident size every 2 ms: the most resident memory over the
+// start (below zero where work gave memory back and never rose), and the seconds work took.
+inline std::pair<qint64, double> PeakResidentOver(const std::function<void()>& work)
+{
+    const qint64 start = ResidentBytes();
+    std::atomic<bool> running{true};
+    std::atomic<qint64> peak{start};
+    std::thread sampler([&] {
+        while (running) {
+            peak = std::max(peak.load(), ResidentBytes());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const auto t0 = std::chrono::steady_clock::now();
+    work();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    running = false;
+    sampler.join();
+    return {std::max(peak.load(), ResidentBytes()) - start, seconds};
 }
 
 // The cores this process may run on (taskset narrows them).

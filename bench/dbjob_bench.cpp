@@ -6,6 +6,7 @@
 #include "model/objectid.h"
 
 #include "benchdatabase.h"
+#include "benchprofile.h"
 #include "recordingserver.h"
 
 #include <benchmark/benchmark.h>
@@ -88,6 +89,17 @@ void OpenAndRead(CTheDocumentSQL& back, const QString& path)
     back.CloseDocument();
 }
 
+// The shared job with its back end; null, the benchmark skipped with the reason, where it has none.
+Env* EnvWithBackEnd(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    if (!env.back) {
+        state.SkipWithError(env.why.toUtf8().constData());
+        return nullptr;
+    }
+    return &env;
+}
+
 // The statements one open sends, as plain SQL: a back end over a recording connection does the
 // same open once.
 const std::vector<QByteArray>& OpenStatements()
@@ -110,11 +122,10 @@ const std::vector<QByteArray>& OpenStatements()
 // server takes (prepares and closes too), so a side that prepares more is seen to.
 void BackEndOpenLargeJob(benchmark::State& state)
 {
-    Env& env = TheEnv();
-    if (!env.back) {
-        state.SkipWithError(env.why.toUtf8().constData());
+    Env* const ready = EnvWithBackEnd(state);
+    if (!ready)
         return;
-    }
+    Env& env = *ready;
     const std::vector<QByteArray>& statements = OpenStatements();
     qint64 trips = 0, plainTrips = 0;
     double backSeconds = 0, plainSeconds = 0;
@@ -209,11 +220,10 @@ struct PlainSession {
 // taking turns; the time is the back end's.
 void BackEndOpenLargeJobBesideClientLibrary(benchmark::State& state)
 {
-    Env& env = TheEnv();
-    if (!env.back) {
-        state.SkipWithError(env.why.toUtf8().constData());
+    Env* const ready = EnvWithBackEnd(state);
+    if (!ready)
         return;
-    }
+    Env& env = *ready;
     const std::vector<QByteArray>& statements = OpenStatements();
     PlainSession plain;
     if (!plain.why.isEmpty()) {
@@ -248,27 +258,22 @@ void BackEndOpenLargeJobBesideClientLibrary(benchmark::State& state)
         state.SetIterationTime(seconds);
     }
     benchmark::DoNotOptimize(sum);
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    };
     const double runs = double(state.iterations());
     state.counters["statements"] = double(statements.size());
     state.counters["plain_rows"] = double(plainRows) / runs;
-    state.counters["back_median_ms"] = median(backTurns) * 1000.0;
-    state.counters["library_median_ms"] = median(plainTurns) * 1000.0;
-    state.counters["ratio_to_library"] = median(backTurns) / median(plainTurns);
+    state.counters["back_median_ms"] = Median(backTurns) * 1000.0;
+    state.counters["library_median_ms"] = Median(plainTurns) * 1000.0;
+    state.counters["ratio_to_library"] = Median(backTurns) / Median(plainTurns);
 }
 
 // A subject edit the back end has: an image matched to another subject, written by the
 // deferred flush.
 void BackEndSubjectMatchEdit(benchmark::State& state)
 {
-    Env& env = TheEnv();
-    if (!env.back) {
-        state.SkipWithError(env.why.toUtf8().constData());
+    Env* const ready = EnvWithBackEnd(state);
+    if (!ready)
         return;
-    }
+    Env& env = *ready;
     env.back->OpenDocument(env.path, 0);
     const QString firstSubject = env.db->Query("SELECT MIN(SubjectID) FROM Subjects WHERE JobID=" + env.job)->GetSingleValue().ToQString();
     const QString secondSubject = QString::number(firstSubject.toLongLong() + 1);
@@ -287,11 +292,10 @@ void BackEndSubjectMatchEdit(benchmark::State& state)
 // A subject edit of its own: the label written again, and the identifier.
 void BackEndSubjectLabelEdit(benchmark::State& state)
 {
-    Env& env = TheEnv();
-    if (!env.back) {
-        state.SkipWithError(env.why.toUtf8().constData());
+    Env* const ready = EnvWithBackEnd(state);
+    if (!ready)
         return;
-    }
+    Env& env = *ready;
     env.back->OpenDocument(env.path, 0);
     const CObjectID subject = env.back->GetSubjects().first();
     env.back->GetSubjectName(subject);

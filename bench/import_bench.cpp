@@ -1,5 +1,6 @@
 // Subject import of 50,000 rows of 30 columns into a job file, beside reading the same file with
 // the CSV reader alone: rows per second of each, in the same run.
+#include "bench/benchprofile.h"
 #include "bench/jobfilebench.h"
 #include "core/qx/lazysettings.h"
 #include "document/jobfileoptions.h"
@@ -76,9 +77,31 @@ void BM_CsvReaderAlone(benchmark::State& state)
     state.counters["rows_per_s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-// Imports the file into a new job; done is called when the import is complete, before the job
-// is checked and closed. False when subjects are missing.
-bool ImportOnce(const std::function<void()>& done)
+// The bench files' columns mapped: the fourth names the folder, the fifth the family, every other
+// one a subject field of its header's name; the first is the subject's key.
+void MapColumns(ImportFileModel& model, int columns)
+{
+    for (int c = 0; c < columns; ++c) {
+        ImportFileModel::Process p{QString()};
+        if (c == 3) {
+            p.setAs(ImportFileModel::AsFolderData);
+            p.setMapName();
+        } else if (c == 4) {
+            p.setAs(ImportFileModel::AsFamilyData);
+            p.setMapName();
+        } else {
+            p.setAs(ImportFileModel::AsSubjectData);
+            p.setAddField(model.headerData(c, Qt::Horizontal).toString(), DFT_TEXT);
+        }
+        model.setProcess(c, p);
+    }
+    model.setUniqueColumn(EntitySubject, 0);
+}
+
+// A new job file with the First and Last subject fields, into which feed imports its rows through
+// import; done is called when the import is complete, before the job is checked and closed.
+// False when feed fails or the job has other than rows subjects.
+bool ImportIntoNewJob(int rows, const std::function<bool(ImportFile& import)>& feed, const std::function<void()>& done)
 {
     CTheDocument doc(2);
     doc.NewDocument(QString(), 0, JobAttributes(), false);
@@ -88,29 +111,30 @@ bool ImportOnce(const std::function<void()>& done)
         manager.subjectFields()->addField(QStringLiteral("Last"), DFT_TEXT, DSR_LAST_NAME);
         LazySettings settings;
         ImportFile import(&settings, &manager);
-        QSharedPointer<ImportFileModel> model(new ImportFileModel);
-        model->adoptSourceModel(ReadFile());
-        for (int c = 0; c < kColumns; ++c) {
-            ImportFileModel::Process p{QString()};
-            if (c == 3) {
-                p.setAs(ImportFileModel::AsFolderData);
-                p.setMapName();
-            } else if (c == 4) {
-                p.setAs(ImportFileModel::AsFamilyData);
-                p.setMapName();
-            } else {
-                p.setAs(ImportFileModel::AsSubjectData);
-                p.setAddField(model->headerData(c, Qt::Horizontal).toString(), DFT_TEXT);
-            }
-            model->setProcess(c, p);
-        }
-        model->setUniqueColumn(EntitySubject, 0);
-        import.import(QString(), model, 1);
+        if (!feed(import))
+            return false;
     }
-    done();
-    const bool complete = doc.GetSubjects().size() == kRows;
+    if (done)
+        done();
+    const bool complete = doc.GetSubjects().size() == rows;
     doc.CloseDocument();
     return complete;
+}
+
+// Imports the file into a new job; done is called when the import is complete, before the job
+// is checked and closed. False when subjects are missing.
+bool ImportOnce(const std::function<void()>& done)
+{
+    return ImportIntoNewJob(
+        kRows,
+        [](ImportFile& import) {
+            QSharedPointer<ImportFileModel> model(new ImportFileModel);
+            model->adoptSourceModel(ReadFile());
+            MapColumns(*model, kColumns);
+            import.import(QString(), model, 1);
+            return true;
+        },
+        done);
 }
 
 void BM_ImportIntoJobFile(benchmark::State& state)
@@ -125,13 +149,6 @@ void BM_ImportIntoJobFile(benchmark::State& state)
 }
 
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // The reader alone and the import in turns, the first of each round alternating, so that neither
 // the order nor a change of the machine's load between the two decides the ratio: the median of
@@ -205,18 +222,6 @@ const QString& MillionFilePath()
     return path;
 }
 
-qint64 ResidentBytes()
-{
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    long size = 0, resident = 0;
-    if (f) {
-        if (std::fscanf(f, "%ld %ld", &size, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return qint64(resident) * sysconf(_SC_PAGESIZE);
-}
-
 // Runs work while a thread samples the resident size every 2 ms: seconds and the peak over the
 // resident size at the start.
 struct Measured {
@@ -225,24 +230,10 @@ struct Measured {
 };
 Measured Measure(const std::function<void()>& work)
 {
-    const qint64 start = ResidentBytes();
-    std::atomic<bool> running{true};
-    std::atomic<qint64> peak{start};
-    std::thread sampler([&] {
-        while (running) {
-            const qint64 now = ResidentBytes();
-            if (now > peak)
-                peak = now;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    });
-    const auto t0 = Clock::now();
-    work();
+    const auto over = PeakResidentOver(work);
     Measured m;
-    m.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    running = false;
-    sampler.join();
-    m.peakOver = std::max<qint64>(0, std::max(peak.load(), ResidentBytes()) - start);
+    m.seconds = over.second;
+    m.peakOver = std::max<qint64>(0, over.first);
     return m;
 }
 
@@ -261,48 +252,28 @@ qint64 PlainRead()
 bool ImportMillion()
 {
     const QString path = MillionFilePath();
-    CTheDocument doc(2);
-    doc.NewDocument(QString(), 0, JobAttributes(), false);
-    {
-        DatabaseManager manager{DocumentPtr(&doc)};
-        manager.subjectFields()->addField(QStringLiteral("First"), DFT_TEXT, DSR_FIRST_NAME);
-        manager.subjectFields()->addField(QStringLiteral("Last"), DFT_TEXT, DSR_LAST_NAME);
-        LazySettings settings;
-        ImportFile import(&settings, &manager);
-        ImportTextScan scan;
-        QString error;
-        if (!ScanImportText(path, scan, error))
-            return false;
-        ImportTextDevice text(path, scan);
-        text.open(QIODevice::ReadOnly);
-        QTextStream stream(&text);
-        stream.setCodec(ImportTextDevice::Codec());
-        stream.setAutoDetectUnicode(false);
-        auto* csv = new CsvModel;
-        QSharedPointer<ImportFileModel> model(new ImportFileModel);
-        model->adoptSourceModel(csv);
-        if (!csv->setStream(stream))
-            return false;
-        for (int c = 0; c < kMillionColumns; ++c) {
-            ImportFileModel::Process p{QString()};
-            if (c == 3) {
-                p.setAs(ImportFileModel::AsFolderData);
-                p.setMapName();
-            } else if (c == 4) {
-                p.setAs(ImportFileModel::AsFamilyData);
-                p.setMapName();
-            } else {
-                p.setAs(ImportFileModel::AsSubjectData);
-                p.setAddField(model->headerData(c, Qt::Horizontal).toString(), DFT_TEXT);
-            }
-            model->setProcess(c, p);
-        }
-        model->setUniqueColumn(EntitySubject, 0);
-        import.import(QString(), model, 1);
-    }
-    const bool complete = doc.GetSubjects().size() == MillionRows();
-    doc.CloseDocument();
-    return complete;
+    return ImportIntoNewJob(
+        MillionRows(),
+        [&path](ImportFile& import) {
+            ImportTextScan scan;
+            QString error;
+            if (!ScanImportText(path, scan, error))
+                return false;
+            ImportTextDevice text(path, scan);
+            text.open(QIODevice::ReadOnly);
+            QTextStream stream(&text);
+            stream.setCodec(ImportTextDevice::Codec());
+            stream.setAutoDetectUnicode(false);
+            auto* csv = new CsvModel;
+            QSharedPointer<ImportFileModel> model(new ImportFileModel);
+            model->adoptSourceModel(csv);
+            if (!csv->setStream(stream))
+                return false;
+            MapColumns(*model, kMillionColumns);
+            import.import(QString(), model, 1);
+            return true;
+        },
+        {});
 }
 
 void BM_MillionRowsBesidePlainReading(benchmark::State& state)

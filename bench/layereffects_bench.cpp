@@ -123,37 +123,11 @@ void BM_DropShadowBandedAgainstOneBand(benchmark::State& state)
     state.counters["ratio"] = banded / whole;
 }
 
-qint64 ResidentBytes()
-{
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    long size = 0, resident = 0;
-    if (f) {
-        if (std::fscanf(f, "%ld %ld", &size, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return qint64(resident) * sysconf(_SC_PAGESIZE);
-}
-
 // The most resident memory over the start while work runs (sampled every 2 ms), and its seconds.
 std::pair<qint64, double> PeakOf(const std::function<void()>& work)
 {
     malloc_trim(0);
-    const qint64 start = ResidentBytes();
-    std::atomic<bool> running{true};
-    std::atomic<qint64> peak{start};
-    std::thread sampler([&] {
-        while (running) {
-            peak = std::max(peak.load(), ResidentBytes());
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    });
-    const auto t0 = std::chrono::steady_clock::now();
-    work();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    running = false;
-    sampler.join();
-    return {std::max(peak.load(), ResidentBytes()) - start, seconds};
+    return PeakResidentOver(work);
 }
 
 // An effect at its defaults (0.16 inch) or at its longest accepted lengths (relative lengths of the

@@ -410,15 +410,6 @@ bool PrintQueueToPdf()
     return g_failure.isEmpty();
 }
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // The print run against both baselines, in turns (the order of the three turns about every round);
 // "ratio" is the run's pages per second over the baseline's that renders with the program's own
 // renderer, "plain ratio" over the plain QPainter baseline's, each the median of the rounds' pairs.
@@ -437,11 +428,7 @@ void CompareWithBaseline(benchmark::State& state, std::size_t threads, const std
         double p = 0, r = 0, d = 0;
         const std::function<bool()> sides[] = {print, baseline, plain};
         double* times[] = {&p, &r, &d};
-        for (int turn = 0; turn < 3; ++turn) {
-            const int side = (turn + round) % 3;
-            *times[side] += Seconds(sides[side], ok);
-        }
-        ++round;
+        InRotatedTurns(round, sides, times, 3, ok);
         printing += p;
         rendering += r;
         drawing += d;

@@ -205,15 +205,6 @@ void BuildDatabaseJob()
         std::fprintf(stderr, "queuesort_bench: the queue lists %d pages of %d\n", int(g_dbPages.size()), Pages);
 }
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // The queue sort of the job's pages against the stable sort of their keys and the stable sort of
 // the same order on integer keys, in turns (the order of the three about every round). index: the
 // sort's result as the places the views read (SortQueueOrder), else as a list of the page keys.
@@ -277,11 +268,7 @@ void SortInTurns(benchmark::State& state, CTheDocument* job, const CObjectIDList
         double q = 0, v = 0, n = 0;
         const std::function<bool()> sides[] = {sortQueue, sortVector, sortIntegers};
         double* times[] = {&q, &v, &n};
-        for (int turn = 0; turn < 3; ++turn) {
-            const int side = (turn + round) % 3;
-            *times[side] += Seconds(sides[side], ok);
-        }
-        ++round;
+        InRotatedTurns(round, sides, times, 3, ok);
         queue += q;
         vector += v;
         integers += n;

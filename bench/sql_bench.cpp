@@ -3,6 +3,7 @@
 // row beside one read of the same rows, the sides taking turns and their ratio printed, with each
 // side's fastest and middle turn so that the side whose time wanders is seen; and sniffing plus
 // loading a large subject-data file.
+#include "bench/benchprofile.h"
 #include "sql/bulkrows.h"
 #include "sql/csvmodel.h"
 #include "sql/csvsniffer.h"
@@ -165,10 +166,20 @@ void InsertBatched(sql::MySql& db, int rows, int perStatement = kBatch)
     transaction.Commit();
 }
 
-double Median(std::vector<double> v)
+// A session of the raw client library on the test database that may send LOAD DATA LOCAL INFILE;
+// null, the benchmark skipped with the library's error, when it cannot connect.
+MYSQL* LocalInfileSession(benchmark::State& state, const Env& env)
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    MYSQL* raw = mysql_init(nullptr);
+    unsigned int localInfile = 1;
+    mysql_options(raw, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+    if (!mysql_real_connect(raw, env.host.toUtf8().constData(), env.user.toUtf8().constData(),
+                            env.password.toUtf8().constData(), env.database.toUtf8().constData(), env.port, nullptr, 0)) {
+        state.SkipWithError(mysql_error(raw));
+        mysql_close(raw);
+        return nullptr;
+    }
+    return raw;
 }
 
 // The same rows as tab-separated text, for the server's own bulk path.
@@ -204,15 +215,9 @@ void InsertBesideLoadData(benchmark::State& state)
     Env& env = TheEnv();
     const QString path = SubjectsFile(rows);
     Subjects(rows);
-    MYSQL* raw = mysql_init(nullptr);
-    unsigned int localInfile = 1;
-    mysql_options(raw, MYSQL_OPT_LOCAL_INFILE, &localInfile);
-    if (!mysql_real_connect(raw, env.host.toUtf8().constData(), env.user.toUtf8().constData(),
-                            env.password.toUtf8().constData(), env.database.toUtf8().constData(), env.port, nullptr, 0)) {
-        state.SkipWithError(mysql_error(raw));
-        mysql_close(raw);
+    MYSQL* raw = LocalInfileSession(state, env);
+    if (!raw)
         return;
-    }
     const QByteArray load = "LOAD DATA LOCAL INFILE '" + path.toUtf8() + "' INTO TABLE Subjects";
     double statementSeconds = 0, loadSeconds = 0;
     std::vector<double> statementTurns, loadTurns;
@@ -275,15 +280,9 @@ void BulkRowsBesideLoadData(benchmark::State& state)
     Env& env = TheEnv();
     const QString path = SubjectsFile(kRows);
     const std::vector<SubjectRow>& subjects = Subjects(kRows);
-    MYSQL* raw = mysql_init(nullptr);
-    unsigned int localInfile = 1;
-    mysql_options(raw, MYSQL_OPT_LOCAL_INFILE, &localInfile);
-    if (!mysql_real_connect(raw, env.host.toUtf8().constData(), env.user.toUtf8().constData(),
-                            env.password.toUtf8().constData(), env.database.toUtf8().constData(), env.port, nullptr, 0)) {
-        state.SkipWithError(mysql_error(raw));
-        mysql_close(raw);
+    MYSQL* raw = LocalInfileSession(state, env);
+    if (!raw)
         return;
-    }
     const QByteArray load = "LOAD DATA LOCAL INFILE '" + path.toUtf8() + "' INTO TABLE Subjects";
     const QStringList columns = {"SubjectID", "SubjectKey", "FirstName", "LastName", "Grade", "Birth", "Fee", "Photo"};
     std::vector<double> writerTurns, loadTurns;

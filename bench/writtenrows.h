@@ -225,25 +225,12 @@ public:
             return b;
         };
         for (const Table& table : m_added) {
-            QByteArray columns, markers = "(";
-            int width = 0;
-            for (size_t c = 0; c < table.columns.size(); ++c) {
-                if (table.generated[c])
-                    continue;
-                columns += (width ? ",`" : "`") + table.columns[c] + "`";
-                markers += width ? ",?" : "?";
-                ++width;
-            }
-            markers += ")";
-            std::vector<const Row*> rows;
-            for (const auto& entry : table.rows)
-                rows.push_back(&entry.second);
+            const Insert insert = InsertOf(table);
+            const std::vector<const Row*>& rows = insert.rows;
             for (size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
                 const size_t n = std::min(rows.size() - first, size_t(kRowsPerStatement));
                 PlainStatement statement;
-                statement.text = "INSERT INTO " + table.name + " (" + columns + ") VALUES ";
-                for (size_t i = 0; i < n; ++i)
-                    statement.text += (i ? "," : "") + markers;
+                statement.text = insert.Text(n);
                 for (size_t i = 0; i < n; ++i)
                     for (size_t c = 0; c < table.columns.size(); ++c)
                         if (!table.generated[c])
@@ -353,31 +340,51 @@ private:
         return text;
     }
 
-    static void InsertRows(sql::Server& db, const Table& table)
+    // The insert of a table's rows (in key order) into its columns the server does not compute.
+    struct Insert {
+        QByteArray head;     // "INSERT INTO name (`a`,`b`) VALUES "
+        QByteArray markers;  // "(?,?)"
+        int width = 0;       // values a row binds
+        std::vector<const Row*> rows;
+
+        QByteArray Text(size_t n) const
+        {
+            QByteArray text = head;
+            for (size_t i = 0; i < n; ++i)
+                text += (i ? "," : "") + markers;
+            return text;
+        }
+    };
+
+    static Insert InsertOf(const Table& table)
     {
-        QByteArray columns, markers = "(";
-        int width = 0;
+        Insert insert;
+        QByteArray columns;
+        insert.markers = "(";
         for (size_t c = 0; c < table.columns.size(); ++c) {
             if (table.generated[c])
                 continue;
-            columns += (width ? ",`" : "`") + table.columns[c] + "`";
-            markers += width ? ",?" : "?";
-            ++width;
+            columns += (insert.width ? ",`" : "`") + table.columns[c] + "`";
+            insert.markers += insert.width ? ",?" : "?";
+            ++insert.width;
         }
-        markers += ")";
-        std::vector<const Row*> rows;
+        insert.markers += ")";
+        insert.head = "INSERT INTO " + table.name + " (" + columns + ") VALUES ";
         for (const auto& entry : table.rows)
-            rows.push_back(&entry.second);
+            insert.rows.push_back(&entry.second);
+        return insert;
+    }
+
+    static void InsertRows(sql::Server& db, const Table& table)
+    {
+        const Insert insert = InsertOf(table);
+        const std::vector<const Row*>& rows = insert.rows;
         std::map<size_t, std::unique_ptr<sql::PreparedStmt>> statements;
         for (size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
             const size_t n = std::min(rows.size() - first, size_t(kRowsPerStatement));
             std::unique_ptr<sql::PreparedStmt>& statement = statements[n];
-            if (!statement) {
-                QByteArray text = "INSERT INTO " + table.name + " (" + columns + ") VALUES ";
-                for (size_t i = 0; i < n; ++i)
-                    text += (i ? "," : "") + markers;
-                statement = db.Prepare(text, int(n) * width);
-            }
+            if (!statement)
+                statement = db.Prepare(insert.Text(n), int(n) * insert.width);
             int at = 0;
             for (size_t i = 0; i < n; ++i)
                 for (size_t c = 0; c < table.columns.size(); ++c)

@@ -531,17 +531,8 @@ void CTheDocument::DownloadOnlineOrders()
         if (!IsModified()) {
             const QString basePath = (accountMode ? QStringLiteral("quorbis/orders/") : QStringLiteral("zep/orders/"))
                                      + PortalPathSegment(GetJobKey());
-            // Inside a progress of its own: a server that stalls here can be cancelled.
-            try {
-                CBusyApp busy(QStringLiteral("Marking the orders processed ... please wait."));
-                CMainWndDisabler disabler;
-                PortalProgressScope cancellable(*client, busy);
-                const PortalResponse ack = AcknowledgeOnlineOrders(*client, basePath, imported);
-                if (!ack.IsSuccess())
-                    AfxMessageBox(QStringLiteral("Set processed failed.\n\n") + PortalResponseText(ack), MB_ICONWARNING);
-            } catch (const CInternetException& e) {
-                AfxMessageBox(QStringLiteral("Set processed failed.\n\n") + e.GetErrorText(), MB_ICONWARNING);
-            }
+            AcknowledgeWithProgress(*client, QStringLiteral("Marking the orders processed ... please wait."),
+                                    [&] { return AcknowledgeOnlineOrders(*client, basePath, imported); });
         }
         ProcessPreOrders(false);
     });

@@ -227,17 +227,8 @@ void CTheDocument::DownloadOnlinePoses()
             return;
         AfxMessageBox(QStringLiteral("Download completed"), MB_OK);
         if (!IsModified()) {
-            // Inside a progress of its own: a server that stalls here can be cancelled.
-            try {
-                CBusyApp busy(QStringLiteral("Marking the poses processed ... please wait."));
-                CMainWndDisabler disabler;
-                PortalProgressScope cancellable(*client, busy);
-                const PortalResponse ack = AcknowledgeOnlinePoses(*client, root, stored);
-                if (!ack.IsSuccess())
-                    AfxMessageBox(QStringLiteral("Set processed failed.\n\n") + PortalResponseText(ack), MB_ICONWARNING);
-            } catch (const CInternetException& e) {
-                AfxMessageBox(QStringLiteral("Set processed failed.\n\n") + e.GetErrorText(), MB_ICONWARNING);
-            }
+            AcknowledgeWithProgress(*client, QStringLiteral("Marking the poses processed ... please wait."),
+                                    [&] { return AcknowledgeOnlinePoses(*client, root, stored); });
         }
     });
 }

@@ -6,6 +6,7 @@
 #include "core/progress.h"
 #include "core/replycompleteness.h"
 #include "document/portalexchange.h"
+#include "platform/ui/messagebox.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -388,4 +389,19 @@ QString PortalPathSegment(const QString& text)
         throw CMyException(E_INVALIDARG, QStringLiteral("The path segment \"%1\" cannot be sent to the server.")
                                              .arg(QString(text).replace(QChar(0), QStringLiteral("\\0"))));
     return encoded;
+}
+
+void AcknowledgeWithProgress(CPortalClient& client, const QString& waitText,
+                             const std::function<PortalResponse()>& acknowledge)
+{
+    try {
+        CBusyApp busy(waitText);
+        CMainWndDisabler disabler;
+        PortalProgressScope cancellable(client, busy);
+        const PortalResponse ack = acknowledge();
+        if (!ack.IsSuccess())
+            AfxMessageBox(QStringLiteral("Set processed failed.\n\n") + PortalResponseText(ack), MB_ICONWARNING);
+    } catch (const CInternetException& e) {
+        AfxMessageBox(QStringLiteral("Set processed failed.\n\n") + e.GetErrorText(), MB_ICONWARNING);
+    }
 }

@@ -8,6 +8,7 @@
 #include <QSslCertificate>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 
 class Progress;
@@ -107,6 +108,12 @@ using PortalClient = CPortalClient;
 
 // "HTTP <status> - <status text>", and the body after a blank line when the reply is plain text.
 QString PortalResponseText(const PortalResponse& response);
+
+// Tells the service that what was downloaded is processed, inside a progress of its own (waitText)
+// so that a server that stalls here can be cancelled; a refusal or failure is shown as "Set
+// processed failed." with its reason.
+void AcknowledgeWithProgress(CPortalClient& client, const QString& waitText,
+                             const std::function<PortalResponse()>& acknowledge);
 inline QString PortalErrorText(const PortalResponse& response)
 {
     return PortalResponseText(response);

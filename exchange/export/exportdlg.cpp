@@ -2,6 +2,7 @@
 #include "exchange/export/exportdlg.h"
 
 #include "core/errorreport.h"
+#include "core/qx/quitcatcher.h"
 #include "core/myexception.h"
 #include "core/rectfit.h"
 #include "document/documentevents.h"
@@ -140,29 +141,6 @@ void CExportDlg::OnStartExport()
     done(RunExport() ? QDialog::Accepted : QDialog::Rejected);
 }
 
-namespace {
-
-// Holds back the application's quit request while the run lets waiting events through.
-class ExportRunQuitCatcher : public QObject {
-public:
-    explicit ExportRunQuitCatcher(bool* caught) : m_caught(caught) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
-            *m_caught = true;
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool* m_caught;
-};
-
-} // namespace
-
 void CExportDlg::Breathe()
 {
     if (m_quitRequested)
@@ -187,7 +165,7 @@ bool CExportDlg::RunExport()
     m_aborted = false;
     m_quitRequested = false;
     QCoreApplication* application = QCoreApplication::instance();
-    ExportRunQuitCatcher quit(&m_quitRequested);
+    QuitCatcher quit(&m_quitRequested);
     if (application)
         application->installEventFilter(&quit);
     m_saveSink = MakeCom<SaveProgressSink>(

@@ -261,16 +261,7 @@ bool CopyOpaquePixels(HDC dc, int x, int y, int width, int height, HDC source, c
     const bool same = pixels->format() == to->format();
     const OpaqueRowFunction convert = same ? nullptr : OpaqueRowConverter(pixels->format(), to->format());
     dc->endPainting();
-    const QImage& read = *pixels;
-    const int inSize = pixels->depth() / 8, outSize = to->depth() / 8;
-    for (int row = 0; row < area.height(); ++row) {
-        const uchar* a = read.constScanLine(from.top() + row) + std::size_t(from.left()) * std::size_t(inSize);
-        uchar* b = to->scanLine(area.top() + row) + std::size_t(area.left()) * std::size_t(outSize);
-        if (same)
-            std::memcpy(b, a, std::size_t(area.width()) * std::size_t(outSize));
-        else
-            convert(a, b, area.width());
-    }
+    CopyOpaqueRows(*pixels, from, *to, area.topLeft(), convert);
     return true;
 }
 
@@ -395,15 +386,7 @@ BOOL StretchImage(HDC dc, const RECT& to, const QImage& image, const RECT& from,
             const OpaqueRowFunction convert = same ? nullptr : OpaqueRowConverter(image.format(), surface->format());
             if (same || convert) {
                 dc->endPainting();
-                const int inSize = image.depth() / 8, outSize = surface->depth() / 8;
-                for (int row = 0; row < target.height(); ++row) {
-                    const uchar* a = image.constScanLine(source.top() + row) + std::size_t(source.left()) * std::size_t(inSize);
-                    uchar* b = surface->scanLine(target.top() + row) + std::size_t(target.left()) * std::size_t(outSize);
-                    if (same)
-                        std::memcpy(b, a, std::size_t(target.width()) * std::size_t(outSize));
-                    else
-                        convert(a, b, target.width());
-                }
+                CopyOpaqueRows(image, source, *surface, target.topLeft(), convert);
                 return TRUE;
             }
         }

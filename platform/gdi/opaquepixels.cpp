@@ -103,6 +103,19 @@ OpaqueRowFunction OpaqueRowConverter(QImage::Format from, QImage::Format to)
     return nullptr;
 }
 
+void CopyOpaqueRows(const QImage& from, const QRect& part, QImage& to, const QPoint& at, OpaqueRowFunction convert)
+{
+    const int inSize = from.depth() / 8, outSize = to.depth() / 8;
+    for (int row = 0; row < part.height(); ++row) {
+        const uchar* a = from.constScanLine(part.top() + row) + std::size_t(part.left()) * std::size_t(inSize);
+        uchar* b = to.scanLine(at.y() + row) + std::size_t(at.x()) * std::size_t(outSize);
+        if (!convert)
+            std::memcpy(b, a, std::size_t(part.width()) * std::size_t(outSize));
+        else
+            convert(a, b, part.width());
+    }
+}
+
 QImage ConvertOpaquePicture(const QImage& picture, QImage::Format to)
 {
     const OpaqueRowFunction convert = OpaqueRowConverter(picture.format(), to);

@@ -11,6 +11,10 @@ OpaqueRowFunction OpaqueRowConverter(QImage::Format from, QImage::Format to);
 
 bool IsOpaqueFormat(QImage::Format format);
 
+// Moves the part of an opaque picture into another opaque picture with its top left at at, row by
+// row, through convert (null where both have the same format); the part must lie inside both.
+void CopyOpaqueRows(const QImage& from, const QRect& part, QImage& to, const QPoint& at, OpaqueRowFunction convert);
+
 // The picture in another opaque format with its metadata, as convertToFormat gives it; a null
 // picture when either format is not one of the three.
 QImage ConvertOpaquePicture(const QImage& picture, QImage::Format to);

@@ -155,15 +155,7 @@ TEST_P(CustomerPasswords, AnOlderClearPasswordIsHashedOnlyWhenWritten)
         m_document->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
         ASSERT_TRUE(m_document->SaveDocument());
         ASSERT_TRUE(m_document->CloseDocument());
-        // The list as an older program wrote it: the topic's schema, the list's, the customers.
-        auto str = [](const QString& text) { return QByteArray(1, char(text.size())) + text.toLatin1(); };
-        QByteArray older = QByteArray::fromHex("0001" "0001") + QByteArray(1, char(kCustomers)) + QByteArray(3, '\0');
-        for (int i = 1; i <= kCustomers; ++i)
-            older += QByteArray::fromHex("0001") + str(QStringLiteral("C-%1").arg(i)) + str(QStringLiteral("K-%1").arg(i))
-                + str(QStringLiteral("Order#%1").arg(i)) + str(QString()) + str(QStringLiteral("Lee")) + str(kClear)
-                + QByteArray(5, '\0') + QByteArray(2, '\0') + str(QStringLiteral("a@b")) + QByteArray(3, '\0')
-                + QByteArray(5, '\0') + QByteArray(2, '\0');
-        ASSERT_TRUE(jobfiletest::ReplaceStream(m_path, QStringLiteral("@Customers2/@List"), older));
+        ASSERT_NO_FATAL_FAILURE(WriteOlderList(kCustomers));
         id = CObjectID(QStringLiteral("C-1"));
 
         before = PasswordHashesMade();

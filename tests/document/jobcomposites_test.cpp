@@ -263,23 +263,12 @@ TEST_F(JobComposites, AnUnknownLayoutIsPassedOverOrRefusesTheOpenAndKeepsTheFile
         const QByteArray before = OleStream(path, QString::fromLatin1(c.stream));
 
         CTheDocument again(kJobFileJobcomposites);
-        if (c.opens) {
-            ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
-            const bool list = QByteArray(c.stream).endsWith("@List");
-            EXPECT_EQ(again.GetComposites().size(), list ? 0 : 1) << "an unread list gives no composites";
-            again.SetJobNotes(QStringLiteral("changed"));
-            ASSERT_TRUE(again.SaveDocument());
-            ASSERT_TRUE(again.CloseDocument());
-        } else {
-            try {
-                again.OpenDocument(path, OpenToWork);
-                ADD_FAILURE() << "opened";
-            } catch (const CMyException& e) {
-                EXPECT_EQ(E_FILE_INVALID, e.Error());
-            }
-            EXPECT_FALSE(again.IsOpen());
-        }
-        EXPECT_EQ(before, OleStream(path, QString::fromLatin1(c.stream)));
+        const bool list = QByteArray(c.stream).endsWith("@List");
+        ExpectStreamKeptOnOpen(again, path, QString::fromLatin1(c.stream), before, c.opens, [&](CTheDocument& opened) {
+            EXPECT_EQ(opened.GetComposites().size(), list ? 0 : 1) << "an unread list gives no composites";
+        });
+        if (HasFatalFailure())
+            return;
     }
 }
 

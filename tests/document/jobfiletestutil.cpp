@@ -1,7 +1,9 @@
 // Helpers of the job-file tests.
 #include "tests/document/jobfiletestutil.h"
 
+#include "core/myexception.h"
 #include "document/jobfileoptions.h"
+#include "document/thedocument.h"
 #include "document/workspaces.h"
 #include "platform/storage/storage.h"
 #include "tests/support/testenv.h"
@@ -97,6 +99,27 @@ bool ReplaceStream(const QString& path, const QString& stream, const QByteArray&
     target.Release();
     parent.Release();
     return SUCCEEDED(root->Commit(STGC_DEFAULT));
+}
+
+void ExpectStreamKeptOnOpen(CTheDocument& again, const QString& path, const QString& stream, const QByteArray& kept,
+                            bool opens, const std::function<void(CTheDocument&)>& opened)
+{
+    if (opens) {
+        ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
+        opened(again);
+        again.SetJobNotes(QStringLiteral("changed"));
+        ASSERT_TRUE(again.SaveDocument());
+        ASSERT_TRUE(again.CloseDocument());
+    } else {
+        try {
+            again.OpenDocument(path, OpenToWork);
+            ADD_FAILURE() << "opened";
+        } catch (const CMyException& e) {
+            EXPECT_EQ(E_FILE_INVALID, e.Error());
+        }
+        EXPECT_FALSE(again.IsOpen());
+    }
+    EXPECT_EQ(kept, OleStream(path, stream));
 }
 
 QString PrepareJobFileFolder()

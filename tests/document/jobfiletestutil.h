@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+class CTheDocument;
+
 namespace jobfiletest {
 
 // Answers the next modal dialog: a file dialog gets path and OK (an overwrite question Yes), any
@@ -129,6 +131,13 @@ QByteArray OleStream(const QString& path, const QString& stream);
 // Replaces (or creates) one root-level or nested stream of a job file with bytes, through our
 // compound-file layer; false on any failure.
 bool ReplaceStream(const QString& path, const QString& stream, const QByteArray& bytes);
+
+// A job file one of whose streams a test has changed, opened in again: where opens, it opens,
+// opened checks what it holds, and a change saved leaves the stream's bytes as they were (a list
+// the job could not read is written back untouched); otherwise the open fails with E_FILE_INVALID
+// and leaves the job closed. Either way the stream holds kept afterwards.
+void ExpectStreamKeptOnOpen(CTheDocument& again, const QString& path, const QString& stream, const QByteArray& kept,
+                            bool opens, const std::function<void(CTheDocument&)>& opened);
 
 // A new folder named after the running test, made the job-file folder of default options, with
 // the workspaces cleared and off; returns the folder.

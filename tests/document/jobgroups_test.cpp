@@ -261,22 +261,10 @@ TEST_F(JobGroups, AnUnknownLayoutIsPassedOverOrRefusesTheOpenAndKeepsTheFile)
         ASSERT_TRUE(ReplaceStream(path, QStringLiteral("#Group/@List"), bytes));
 
         CTheDocument again(kJobFileJobgroups);
-        if (c.opens) {
-            ASSERT_TRUE(again.OpenDocument(path, OpenToWork));
-            EXPECT_TRUE(again.GetGroups().isEmpty());
-            again.SetJobNotes(QStringLiteral("changed"));
-            ASSERT_TRUE(again.SaveDocument());
-            ASSERT_TRUE(again.CloseDocument());
-        } else {
-            try {
-                again.OpenDocument(path, OpenToWork);
-                ADD_FAILURE() << "opened";
-            } catch (const CMyException& e) {
-                EXPECT_EQ(E_FILE_INVALID, e.Error());
-            }
-            EXPECT_FALSE(again.IsOpen());
-        }
-        EXPECT_EQ(bytes, OleStream(path, QStringLiteral("#Group/@List")));
+        ExpectStreamKeptOnOpen(again, path, QStringLiteral("#Group/@List"), bytes, c.opens,
+                               [](CTheDocument& opened) { EXPECT_TRUE(opened.GetGroups().isEmpty()); });
+        if (HasFatalFailure())
+            return;
     }
 }
 

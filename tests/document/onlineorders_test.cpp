@@ -16,6 +16,7 @@
 #include "tests/document/jobfiletestutil.h"
 #include "tests/document/portalfake.h"
 #include "tests/document/recordingbackend.h"
+#include "tests/support/filechoiceanswer.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
 
@@ -165,6 +166,28 @@ protected:
             return ok;
         }
         return ordersAnswer;
+    }
+    // A small grey JPEG in the job's folder, for images whose poses the service sends.
+    void WritePosePicture(QString& file)
+    {
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        file = m_folder + QStringLiteral("/pose.jpg");
+        ASSERT_TRUE(picture.save(file, "JPG"));
+    }
+    // The server stalls on every acknowledgement (POST) and serves the rest; the client's no-progress
+    // limit is far longer than a cancel takes, so without a progress the wait would end only with it.
+    void StallAcknowledgements()
+    {
+        noProgressMs = 60000;
+        server.handler = [this](const Received& r) {
+            if (r.method == "POST") {
+                Answer silent;
+                silent.stall = true;
+                return silent;
+            }
+            return Serve(r);
+        };
     }
     QList<Received> Posts() const
     {
@@ -371,16 +394,7 @@ private:
 // the user hears that the orders are not marked processed, and the imported orders stay.
 TEST_F(OnlineOrders, AStalledAcknowledgementCanBeCancelled)
 {
-    // Far longer than a cancel takes; without a progress the wait would end only with it.
-    noProgressMs = 60000;
-    server.handler = [this](const Received& r) {
-        if (r.method == "POST") {
-            Answer silent;
-            silent.stall = true;
-            return silent;
-        }
-        return Serve(r);
-    };
+    StallAcknowledgements();
     CancelOnPost ui(server);
     ScopedUserInterface installed(&ui);
     MessageLog messages;
@@ -489,10 +503,8 @@ TEST_F(OnlineOrders, AnotherRootImportsNothingAndSendsNoAcknowledgement)
 
 TEST_F(OnlineOrders, OnlyStoredPosesAreAcknowledged)
 {
-    QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(Qt::gray);
-    const QString file = m_folder + QStringLiteral("/pose.jpg");
-    ASSERT_TRUE(picture.save(file, "JPG"));
+    QString file;
+    ASSERT_NO_FATAL_FAILURE(WritePosePicture(file));
     const CObjectID image = ImportImageFile(doc, file, true);
     const CObjectID loose = ImportImageFile(doc, file, true);
     ASSERT_FALSE(image.IsEmpty());
@@ -525,24 +537,14 @@ TEST_F(OnlineOrders, OnlyStoredPosesAreAcknowledged)
 // The poses' acknowledgement waits inside a cancellable progress as the orders' does.
 TEST_F(OnlineOrders, AStalledAcknowledgementOfPosesCanBeCancelled)
 {
-    QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(Qt::gray);
-    const QString file = m_folder + QStringLiteral("/pose.jpg");
-    ASSERT_TRUE(picture.save(file, "JPG"));
+    QString file;
+    ASSERT_NO_FATAL_FAILURE(WritePosePicture(file));
     const CObjectID image = ImportImageFile(doc, file, true);
     ASSERT_FALSE(image.IsEmpty());
     doc.MatchImagesToObject(CObjectIDList{doc.GetMatchTableKey(image)}, CTypedObjectID(OT_SUBJECT, ann));
     ASSERT_TRUE(doc.SaveDocument());
     ordersAnswer = portalfake::Xml("<zepimageposes><pose image=\"" + doc.GetImageKey(image).toUtf8() + "\" pose=\"L\"/></zepimageposes>");
-    noProgressMs = 60000;
-    server.handler = [this](const Received& r) {
-        if (r.method == "POST") {
-            Answer silent;
-            silent.stall = true;
-            return silent;
-        }
-        return Serve(r);
-    };
+    StallAcknowledgements();
     CancelOnPost ui(server);
     ScopedUserInterface installed(&ui);
     MessageLog messages;
@@ -732,24 +734,6 @@ TEST_F(OnlineOrders, ExportWritesWellFormedOrdersGroupedByOrder)
                                               "</JobOrders>\r\n"));
 }
 
-namespace {
-
-// Answers the export's file choice with one path and keeps what was asked.
-class OrdersExportChoice : public UserInterface {
-public:
-    QString answer;
-    FileChoice asked;
-    int asks = 0;
-    QStringList ChooseFiles(const FileChoice& choice, QWidget*) override
-    {
-        asked = choice;
-        ++asks;
-        return answer.isEmpty() ? QStringList() : QStringList{answer};
-    }
-};
-
-} // namespace
-
 TEST_F(OnlineOrders, TheExportAsksForATextFileAndEscapesOnlyTheAmpersandLessThanAndQuote)
 {
     CCustomer customer;
@@ -765,7 +749,7 @@ TEST_F(OnlineOrders, TheExportAsksForATextFileAndEscapesOnlyTheAmpersandLessThan
     WriteProfileString(QStringLiteral("Orders"), QStringLiteral("ExportPath"), m_folder + QLatin1Char('/'));
     const QString sub = m_folder + QStringLiteral("/out");
     ASSERT_TRUE(QDir().mkpath(sub));
-    OrdersExportChoice ui;
+    testenv::FileChoiceAnswer ui;
     ui.answer = sub + QStringLiteral("/orders.xml");
     {
         ScopedUserInterface scoped(&ui);

@@ -328,6 +328,14 @@ QByteArray RedPng()
     return bytes;
 }
 
+// The red picture as a PNG file at path, a picture a graphic may name from outside its own bytes.
+void WriteRedPng(const QString& path)
+{
+    QFile red(path);
+    ASSERT_TRUE(red.open(QIODevice::WriteOnly));
+    red.write(RedPng());
+}
+
 // A graphic of 40 x 20 whose only drawing is a picture over all of it, named by href.
 QByteArray PictureGraphic(const QByteArray& href, const QByteArray& attribute = "href")
 {
@@ -365,11 +373,7 @@ TEST(EngineGraphics, AGraphicDrawsOnlyWhatItCarries)
 {
     const QString folder = testenv::NewFolder(QStringLiteral("outside"));
     const QString redPath = folder + QStringLiteral("/red.png");
-    {
-        QFile red(redPath);
-        ASSERT_TRUE(red.open(QIODevice::WriteOnly));
-        red.write(RedPng());
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteRedPng(redPath));
     ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("sub")));
     const QString fifoPath = folder + QStringLiteral("/pipe.png");
     WatchedFifo fifo(fifoPath);
@@ -430,11 +434,7 @@ TEST(EngineGraphics, AStoredGraphicThatNamesAFileIsRefused)
 {
     const QString folder = testenv::NewFolder(QStringLiteral("storedoutside"));
     const QString redPath = folder + QStringLiteral("/red.png");
-    {
-        QFile red(redPath);
-        ASSERT_TRUE(red.open(QIODevice::WriteOnly));
-        red.write(RedPng());
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteRedPng(redPath));
     const QByteArray target = QFile::encodeName(redPath);
     // A picture reference of the target's length that stays inside, replaced in the stored bytes.
     const QByteArray placeholder = "data:," + QByteArray(target.size() - 6, 'x');

@@ -6,6 +6,7 @@
 #include "core/filenameparts.h"
 #include "core/rectfit.h"
 #include "core/myexception.h"
+#include "core/qx/quitcatcher.h"
 #include "core/shellhelpers.h"
 #include "document/chromakeycache.h"
 #include "document/documentevents.h"
@@ -122,26 +123,6 @@ bool CopyFileReplacing(const QString& source, const QString& target, const std::
     }
     return out.commit();
 }
-
-// Holds back the application's quit request while a run lets waiting events through: the run
-// stops, the dialog goes, and the quit is asked for again.
-class ExportQuitCatcher : public QObject {
-public:
-    explicit ExportQuitCatcher(bool* caught) : m_caught(caught) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
-            *m_caught = true;
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool* m_caught;
-};
 
 } // namespace
 
@@ -470,7 +451,7 @@ void CImagesExportDlg::OnStart()
     m_stopRequested = false;
     m_quitRequested = false;
     QCoreApplication* application = QCoreApplication::instance();
-    ExportQuitCatcher quit(&m_quitRequested);
+    QuitCatcher quit(&m_quitRequested);
     application->installEventFilter(&quit);
     try {
         if (m_folderMode)

@@ -4,6 +4,7 @@
 #include "core/events.h"
 #include "core/filenameparts.h"
 #include "core/programevents.h"
+#include "core/qx/quitcatcher.h"
 #include "core/rectfit.h"
 #include "document/icmsourcespace.h"
 #include "output/pages/displaydevice.h"
@@ -43,22 +44,6 @@ void Frame3d(QPainter& dc, const QRect& r, const QColor& topLeft, const QColor& 
     dc.drawLine(r.bottomLeft(), r.bottomRight());
     dc.drawLine(r.topRight(), r.bottomRight());
 }
-
-// Takes the application's quit request while the walk lets waiting events through.
-class CheckImagesQuitCatcher : public QObject {
-public:
-    bool caught = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
-            caught = true;
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // A listener that keeps asking for idle passes must not hold the walk.
 constexpr int kCheckImagesIdlePasses = 64;
@@ -228,12 +213,13 @@ bool CCheckImagesDlg::PumpWaiting()
 {
     // A quit asked for meanwhile is held back: the dialog goes first, then the quit is asked again
     // for the loop outside the walk.
-    CheckImagesQuitCatcher quit;
+    bool quitCaught = false;
+    QuitCatcher quit(&quitCaught);
     QCoreApplication* application = QCoreApplication::instance();
     application->installEventFilter(&quit);
     QCoreApplication::processEvents();
     application->removeEventFilter(&quit);
-    if (quit.caught) {
+    if (quitCaught) {
         m_stop = true;
         m_running = false;
         QDialog::done(QDialog::Rejected);

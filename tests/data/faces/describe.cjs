@@ -9,62 +9,14 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const zlib = require('zlib');
-const faceapi = require('@vladmandic/face-api/dist/face-api.node-wasm.js');
+const { readPng, faceApi, loadNet } = require('./faceapirun.cjs');
+const faceapi = faceApi();
 
 const tf = faceapi.tf;
 const chips = path.join(__dirname, 'chips');
-const model = path.join(path.dirname(require.resolve('@vladmandic/face-api/package.json')), 'model');
-
-// An 8-bit RGB PNG without interlace, as the engine writes its chips.
-function readPng(file) {
-  const bytes = fs.readFileSync(file);
-  let at = 8, width = 0, height = 0;
-  const data = [];
-  while (at < bytes.length) {
-    const length = bytes.readUInt32BE(at);
-    const type = bytes.toString('latin1', at + 4, at + 8);
-    const body = bytes.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error(`${file}: not 8-bit RGB without interlace`);
-    } else if (type === 'IDAT') data.push(body);
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * 3;
-  const out = new Uint8Array(height * stride);
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (stride + 1)];
-    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let x = 0; x < stride; ++x) {
-      const a = x >= 3 ? out[y * stride + x - 3] : 0;
-      const b = y > 0 ? out[(y - 1) * stride + x] : 0;
-      const c = x >= 3 && y > 0 ? out[(y - 1) * stride + x - 3] : 0;
-      let v = line[x];
-      if (filter === 1) v += a;
-      else if (filter === 2) v += b;
-      else if (filter === 3) v += (a + b) >> 1;
-      else if (filter === 4) {
-        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      } else if (filter !== 0) throw new Error(`${file}: unknown filter ${filter}`);
-      out[y * stride + x] = v & 0xff;
-    }
-  }
-  return { width, height, pixels: out };
-}
 
 async function describeAll(backend) {
-  await tf.setBackend(backend);
-  await tf.ready();
-  const manifest = JSON.parse(fs.readFileSync(path.join(model, 'face_recognition_model-weights_manifest.json')));
-  const weights = fs.readFileSync(path.join(model, 'face_recognition_model.bin'));
-  const map = tf.io.decodeWeights(weights.buffer.slice(weights.byteOffset, weights.byteOffset + weights.length),
-    manifest[0].weights);
-  const net = new faceapi.FaceRecognitionNet();
-  net.loadFromWeightMap(map);
+  const net = await loadNet(backend, new faceapi.FaceRecognitionNet(), 'face_recognition_model');
   const result = [];
   for (const name of fs.readdirSync(chips).filter((f) => f.endsWith('.png')).sort()) {
     const png = readPng(path.join(chips, name));

@@ -40,6 +40,34 @@ QImage PaintersWay(const QImage& before, const QRect& target, const QImage& pict
     return out;
 }
 
+// The 220 x 180 surface as a page that is not white everywhere (black bands of 10 rows every 20),
+// so that a pixel drawn or left out shows.
+void StripePage(TestDib& dib)
+{
+    for (int y = 0; y < 180; y += 20) {
+        ASSERT_TRUE(PatBlt(dib.dc(), 0, y, 220, 10, BLACKNESS));
+    }
+}
+
+// The device clip to the rectangle (inclusive edges); none when it is null.
+void ClipDevice(HDC dc, const QRect& clip)
+{
+    if (clip.isNull())
+        return;
+    HRGN region = CreateRectRgn(clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1);
+    SelectClipRgn(dc, region);
+    DeleteObject(region);
+}
+
+// Rows of two 24-bit pictures of the same size whose bytes differ.
+int DifferingRows(const QImage& drawn, const QImage& want)
+{
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        differing += std::memcmp(drawn.constScanLine(y), want.constScanLine(y), std::size_t(drawn.width()) * 3) != 0;
+    return differing;
+}
+
 struct ScaledCase {
     const char* name;
     const char* photograph;
@@ -72,27 +100,17 @@ TEST_P(ScaledPictures, HoldThePaintersBytes)
     const QImage picture = Photograph(c.photograph);
     ASSERT_FALSE(picture.isNull()) << c.photograph;
     TestDib dib(220, 180, 96, c.bits);
-    // A page that is not white everywhere, so that a pixel drawn or left out shows.
-    for (int y = 0; y < 180; y += 20) {
-        ASSERT_TRUE(PatBlt(dib.dc(), 0, y, 220, 10, BLACKNESS));
-    }
+    ASSERT_NO_FATAL_FAILURE(StripePage(dib));
     const QImage before = dib.image();
     SetViewportOrgEx(dib.dc(), c.viewport.x(), c.viewport.y(), nullptr);
-    if (!c.clip.isNull()) {
-        HRGN region = CreateRectRgn(c.clip.left(), c.clip.top(), c.clip.right() + 1, c.clip.bottom() + 1);
-        SelectClipRgn(dib.dc(), region);
-        DeleteObject(region);
-    }
+    ClipDevice(dib.dc(), c.clip);
     const RECT to{c.to.left(), c.to.top(), c.to.right() + 1, c.to.bottom() + 1};
     ASSERT_TRUE(StretchImageScaled(dib.dc(), to, picture, c.placed));
     const QImage expected = PaintersWay(before, c.to.translated(c.viewport), picture, c.placed, c.clip)
                                 .convertToFormat(QImage::Format_RGB888);
     const QImage drawn = dib.image().convertToFormat(QImage::Format_RGB888);
     ASSERT_EQ(drawn.size(), expected.size());
-    int differing = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        differing += std::memcmp(drawn.constScanLine(y), expected.constScanLine(y), std::size_t(drawn.width()) * 3) != 0;
-    EXPECT_EQ(differing, 0) << "rows that differ";
+    EXPECT_EQ(DifferingRows(drawn, expected), 0) << "rows that differ";
     // The photograph is there: the target's pixels are not the page's stripes.
     EXPECT_NE(drawn.copy(c.to.translated(c.viewport).intersected(drawn.rect())),
               before.convertToFormat(QImage::Format_RGB888).copy(c.to.translated(c.viewport).intersected(drawn.rect())));
@@ -137,15 +155,9 @@ TEST_P(TurnedPictures, StayWithinTheFiltersRounding)
         picture = picture.scaled(c.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     ASSERT_FALSE(picture.isNull()) << c.photograph;
     TestDib dib(220, 180, 96, c.bits);
-    for (int y = 0; y < 180; y += 20) {
-        ASSERT_TRUE(PatBlt(dib.dc(), 0, y, 220, 10, BLACKNESS));
-    }
+    ASSERT_NO_FATAL_FAILURE(StripePage(dib));
     const QImage before = dib.image();
-    if (!c.clip.isNull()) {
-        HRGN region = CreateRectRgn(c.clip.left(), c.clip.top(), c.clip.right() + 1, c.clip.bottom() + 1);
-        SelectClipRgn(dib.dc(), region);
-        DeleteObject(region);
-    }
+    ClipDevice(dib.dc(), c.clip);
     SetGraphicsMode(dib.dc(), GM_ADVANCED);
     ASSERT_TRUE(SetWorldTransform(dib.dc(), &c.turn));
     const RECT to{c.to.left(), c.to.top(), c.to.right() + 1, c.to.bottom() + 1};
@@ -221,15 +233,9 @@ TEST_P(OwnSizePictures, HoldThePaintersBytes)
     const QImage picture = Photograph(c.photograph).convertToFormat(c.format);
     ASSERT_FALSE(picture.isNull()) << c.photograph;
     TestDib dib(220, 180, 96, c.bits);
-    for (int y = 0; y < 180; y += 20) {
-        ASSERT_TRUE(PatBlt(dib.dc(), 0, y, 220, 10, BLACKNESS));
-    }
+    ASSERT_NO_FATAL_FAILURE(StripePage(dib));
     const QImage before = dib.image();
-    if (!c.clip.isNull()) {
-        HRGN region = CreateRectRgn(c.clip.left(), c.clip.top(), c.clip.right() + 1, c.clip.bottom() + 1);
-        SelectClipRgn(dib.dc(), region);
-        DeleteObject(region);
-    }
+    ClipDevice(dib.dc(), c.clip);
     const RECT to{c.at.x(), c.at.y(), c.at.x() + c.from.width(), c.at.y() + c.from.height()};
     const RECT from{c.from.left(), c.from.top(), c.from.right() + 1, c.from.bottom() + 1};
     ASSERT_TRUE(StretchImage(dib.dc(), to, picture, from, false));
@@ -243,10 +249,7 @@ TEST_P(OwnSizePictures, HoldThePaintersBytes)
     const QImage want = expected.convertToFormat(QImage::Format_RGB888);
     const QImage drawn = dib.image().convertToFormat(QImage::Format_RGB888);
     ASSERT_EQ(drawn.size(), want.size());
-    int differing = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        differing += std::memcmp(drawn.constScanLine(y), want.constScanLine(y), std::size_t(drawn.width()) * 3) != 0;
-    EXPECT_EQ(differing, 0) << "rows that differ";
+    EXPECT_EQ(DifferingRows(drawn, want), 0) << "rows that differ";
     EXPECT_NE(drawn, before.convertToFormat(QImage::Format_RGB888));
 }
 

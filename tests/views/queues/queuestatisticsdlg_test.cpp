@@ -14,6 +14,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
 #include "tests/output/packs/packtestdesigns.h"
+#include "tests/support/filechoiceanswer.h"
 #include "tests/support/testenv.h"
 #include "views/controls/gridctrl.h"
 #include "zorimage/engine.h"
@@ -201,29 +202,11 @@ TEST_F(QueueStatistics, TheExportIsReadBackByACsvReaderWithQuotesAndFormulasKept
     }
 }
 
-namespace {
-
-// Answers the export's file choice with a path, or with nothing for Cancel.
-class ExportChoice : public UserInterface {
-public:
-    QString answer;
-    FileChoice asked;
-    int asks = 0;
-    QStringList ChooseFiles(const FileChoice& choice, QWidget*) override
-    {
-        asked = choice;
-        ++asks;
-        return answer.isEmpty() ? QStringList() : QStringList{answer};
-    }
-};
-
-} // namespace
-
 TEST_F(QueueStatistics, ExportAsksForTheFileRemembersItsFolderAndReportsAFileThatCannotBeWritten)
 {
     Queue(queue, "Wallets", 2);
     CQueueStatisticsDlg dialog(DocumentPtr(&doc), queue);
-    ExportChoice ui;
+    testenv::FileChoiceAnswer ui;
     ScopedUserInterface scoped(&ui);
     QStringList reported;
     ScopedMessageBoxResponder responder([&reported](const QString&, const QString& text, UINT) {

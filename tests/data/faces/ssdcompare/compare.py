@@ -7,6 +7,7 @@
 # which go to a temporary folder). It prints the figures faces/README.md gives; no test runs it.
 import glob, json, math, os, shutil, subprocess, tempfile
 import cv2
+from turnpicture import turned
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ANGLES = (-45, -40, -30, -20, 20, 25, 30, 45)
@@ -23,14 +24,7 @@ def main():
                 im = cv2.cvtColor(cv2.imread(f), cv2.COLOR_BGR2RGB)
                 name = folder + '/' + os.path.basename(f)[:-4]
                 for angle in (0,) + ANGLES:
-                    h, w = im.shape[:2]
-                    a = math.radians(angle)
-                    c, s = abs(math.cos(a)), abs(math.sin(a))
-                    W, H = int(math.ceil(w * c + h * s)), int(math.ceil(w * s + h * c))
-                    m = cv2.getRotationMatrix2D((w * 0.5, h * 0.5), angle, 1.0)
-                    m[0, 2] += W * 0.5 - w * 0.5
-                    m[1, 2] += H * 0.5 - h * 0.5
-                    t = cv2.warpAffine(im, m, (W, H), flags=cv2.INTER_LINEAR, borderMode=cv2.BORDER_REPLICATE) if angle else im
+                    t, m = turned(im, angle)
                     raw = os.path.join(work, '%s_%d.rgb' % (name.replace('/', '_'), angle))
                     t.tofile(raw)
                     items.append({'name': name, 'angle': angle, 'raw': raw, 'w': t.shape[1], 'h': t.shape[0], 'm': m.tolist()})

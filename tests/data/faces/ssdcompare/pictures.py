@@ -3,8 +3,9 @@
 # (one tilted head, several faces, a badge on a shirt, an old portrait, a face turned by 30 degrees),
 # scaled to at most 480 pixels and stored as 8-bit RGB PNG, so that the package's runtime and our
 # pass see the same pixels. Run once by hand with Debian's python3-opencv: /usr/bin/python3 pictures.py
-import math, os
+import os
 import cv2
+from turnpicture import turned
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PICTURES = [('jesper-1', 'test/jesper-1.jpg', 0), ('basketball1', 'basketball1.jpg', 0),
@@ -13,15 +14,7 @@ PICTURES = [('jesper-1', 'test/jesper-1.jpg', 0), ('basketball1', 'basketball1.j
 
 for name, source, angle in PICTURES:
     im = cv2.imread(os.path.join(HERE, '..', source))
-    h, w = im.shape[:2]
-    if angle:
-        a = math.radians(angle)
-        c, s = abs(math.cos(a)), abs(math.sin(a))
-        W, H = int(math.ceil(w * c + h * s)), int(math.ceil(w * s + h * c))
-        m = cv2.getRotationMatrix2D((w * 0.5, h * 0.5), angle, 1.0)
-        m[0, 2] += W * 0.5 - w * 0.5
-        m[1, 2] += H * 0.5 - h * 0.5
-        im = cv2.warpAffine(im, m, (W, H), flags=cv2.INTER_LINEAR, borderMode=cv2.BORDER_REPLICATE)
+    im = turned(im, angle)[0]
     scale = min(1.0, 480.0 / max(im.shape[:2]))
     if scale < 1:
         im = cv2.resize(im, None, fx=scale, fy=scale, interpolation=cv2.INTER_AREA)
