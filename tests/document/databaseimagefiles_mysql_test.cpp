@@ -500,7 +500,7 @@ TEST_F(DatabaseImageFiles, PoseListsAreTheDistinctPosesOfEachKindOfOwner)
     const QByteArray folder = QByteArray::number(m_db->GetLastInsertId());
     m_db->Query("INSERT INTO Subjects (JobID) VALUES (" + job + "),(" + job + ")");
     const QByteArray subject = QByteArray::number(m_db->GetLastInsertId());
-    const QByteArray other = QByteArray::number(m_db->GetLastInsertId() + 1);
+    const QByteArray other = QByteArray::number(sqltest::InsertedId(*m_db, 1));
     // One image per owner and pose: two subjects smile.
     m_db->Query("INSERT INTO ImagePoses (ImageID,Pose,SubjectID) VALUES (" + Row(a) + ",'Smile'," + subject + "),(" + Row(b)
                 + ",'Smile'," + other + "),(" + Row(b) + ",'Serious'," + other + ")");

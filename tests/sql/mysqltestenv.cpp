@@ -111,4 +111,10 @@ bool SchemaTest::ConnectShared()
     return sql::ConnectDatabase(ui, settings);
 }
 
+qint64 InsertedId(sql::Server& server, int n)
+{
+    const qint64 first = server.GetLastInsertId();
+    return first + n * server.Query("SELECT @@auto_increment_increment")->GetSingleValue().ToInt();
+}
+
 } // namespace sqltest
