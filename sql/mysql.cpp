@@ -234,6 +234,7 @@ struct MySql::Connection {
             inTransaction = false;
             break;
         case ErrorAction::RetryTransaction:
+        case ErrorAction::RetryStatement:
         case ErrorAction::Fail:
             break;
         }
@@ -739,6 +740,26 @@ MYSQL_BIND BindingOf(const Value& v, ParameterBuffers& buffers, int line)
 
 } // namespace
 
+// A lone statement outside a transaction that the server undid whole (a deadlock, a cluster's
+// certification conflict, a node not ready) runs again after a growing pause, up to the bound;
+// then the caller gets the server's error with what the user can do.
+template <typename Run>
+std::unique_ptr<Result> RetryingAlone(MySql::Connection& connection, const Run& run)
+{
+    for (int attempt = 1;; ++attempt) {
+        const bool alone = !connection.inTransaction;
+        try {
+            return run();
+        } catch (const MySql::Error& e) {
+            if (!alone || ActionFor(ClassifyMySqlError(e.Number()), TransactionState::Outside) != ErrorAction::RetryStatement)
+                throw;
+            if (attempt >= kConflictAttempts)
+                throw MySql::Error(e.Number(), QByteArray(e.what()) + ConflictAdvice());
+            PauseAfterConflict(attempt);
+        }
+    }
+}
+
 class MySql::PreparedStmt : public sql::PreparedStmt {
 public:
     explicit PreparedStmt(std::shared_ptr<MySqlStatementHandle> handle) : m_handle(std::move(handle)) {}
@@ -746,6 +767,12 @@ public:
     const MySqlStatementHandle& Handle() const { return *m_handle; }
 
     std::unique_ptr<Result> Execute() override
+    {
+        return RetryingAlone(*m_handle->connection, [this] { return ExecuteOnce(); });
+    }
+
+private:
+    std::unique_ptr<Result> ExecuteOnce()
     {
         MySqlStatementHandle& h = *m_handle;
         MySql::Connection& c = *h.connection;
@@ -800,7 +827,6 @@ public:
         }
     }
 
-private:
     std::shared_ptr<MySqlStatementHandle> m_handle;
 };
 
@@ -819,6 +845,11 @@ void MySql::Rollback()
 }
 
 std::unique_ptr<Result> MySql::Query(const QByteArray& sql)
+{
+    return RetryingAlone(*d, [&] { return QueryOnce(sql); });
+}
+
+std::unique_ptr<Result> MySql::QueryOnce(const QByteArray& sql)
 {
     MYSQL* m = d->use(StatementCause(sql));
     if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())))

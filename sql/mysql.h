@@ -56,6 +56,8 @@ public:
     bool InTransaction() const;
 
 private:
+    std::unique_ptr<Result> QueryOnce(const QByteArray& sql);
+
     std::shared_ptr<Connection> d;
 };
 

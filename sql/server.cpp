@@ -3,6 +3,9 @@
 #include "sql/server.h"
 
 #include "core/myexception.h"
+#include "sql/mysql.h"
+
+#include <algorithm>
 
 #include <chrono>
 #include <thread>
@@ -161,6 +164,7 @@ void Transaction::Rollback()
 
 void RunTransaction(Server& server, const std::function<void()>& work, int attempts)
 {
+    int conflicts = 0;
     for (int attempt = 1;; ++attempt) {
         bool begun = false;
         try {
@@ -174,11 +178,21 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
             const ErrorKind kind = ClassifyError(e);
             const ErrorAction action = ActionFor(kind, begun ? TransactionState::Inside : TransactionState::Outside);
             const bool again = action == ErrorAction::RetryTransaction || (!begun && action == ErrorAction::Reconnect);
-            if (!again || attempt >= attempts || server.TransactionDepth() > 0)
+            if (!again || server.TransactionDepth() > 0)
                 throw;
-            // Two transactions that deadlocked would likely meet again at once.
-            if (kind == ErrorKind::Deadlock)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10 * attempt));
+            if (IsConflict(kind)) {
+                // Conflicts are bounded on their own: a busy cluster meets many, each cheap.
+                if (++conflicts >= std::max(attempts, kConflictAttempts)) {
+                    if (auto* mysql = dynamic_cast<const MySql::Error*>(&e))
+                        throw MySql::Error(mysql->Number(), QByteArray(mysql->what()) + ConflictAdvice());
+                    throw;
+                }
+                // Two transactions that met would likely meet again at once.
+                PauseAfterConflict(conflicts);
+                continue;
+            }
+            if (attempt - conflicts >= attempts)
+                throw;
         }
     }
 }

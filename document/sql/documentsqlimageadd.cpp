@@ -60,13 +60,21 @@ void RequireRow(sql::PreparedStmt& statement, const CObjectID& image)
         throw CMyException(E_INVALIDARG, QStringLiteral("The image %1 is not in the job database").arg(image.Text()));
 }
 
+// Writes the job row's numbering stamp, which keeps the numbering of two workstations apart (on
+// one server by its lock, on a cluster by the conflict that a retry answers).
+void LockJobNumbering(CTheDocumentSQL& backEnd, std::int32_t jobId)
+{
+    auto lock = ImagesStatement(backEnd, "LockJob");
+    lock->BindValue(0, sql::Value(jobId));
+    if (lock->Execute()->GetAffectedRows() != 1)
+        throw CMyException(E_INVALIDARG, QStringLiteral("The image %1 is not in the job database").arg(jobId));
+}
+
 // Locks the job row, which keeps the numbering of two workstations apart, and puts the type's
 // highest image number into @max_number for the inserts that follow.
 void LockImageNumbers(CTheDocumentSQL& backEnd, std::int32_t jobId, int type)
 {
-    auto lock = ImagesStatement(backEnd, "LockJob");
-    lock->BindValue(0, sql::Value(jobId));
-    RequireRow(*lock, CObjectID(QString::number(jobId)));
+    LockJobNumbering(backEnd, jobId);
     auto max = ImagesStatement(backEnd, "MaxNumber");
     max->BindValue(0, sql::Value(jobId));
     max->BindValue(1, sql::Value(std::int16_t(type)));
@@ -375,9 +383,7 @@ CObjectID CTheDocumentSQL::DuplicateImage(const CObjectID& image)
     CObjectID copy;
     try {
         sql::RunTransaction(Server(), [&] {
-            auto lock = ImagesStatement(*this, "LockJob");
-            lock->BindValue(0, sql::Value(jobId));
-            RequireRow(*lock, CObjectID(QString::number(jobId)));
+            LockJobNumbering(*this, jobId);
             auto number = ImagesStatement(*this, "NumberOf");
             number->BindValue(0, sql::Value(image.Text()));
             RequireRow(*number, image);
@@ -478,9 +484,7 @@ void CTheDocumentSQL::MoveImageToNumber(const CObjectID& image, int number)
     order.insert(order.begin() + to, image);
     const std::int32_t jobId = GetOpenJobID();
     sql::RunTransaction(Server(), [&] {
-        auto lock = ImagesStatement(*this, "LockJob");
-        lock->BindValue(0, sql::Value(jobId));
-        RequireRow(*lock, CObjectID(QString::number(jobId)));
+        LockJobNumbering(*this, jobId);
         std::vector<sql::Value> numbers;
         for (const CObjectID& id : before) {
             auto read = ImagesStatement(*this, "NumberValue");
@@ -648,9 +652,7 @@ CObjectID CTheDocumentSQL::InsertImageFrom(CTheDocumentImpl* source, const CObje
     const ImageOrientation& orientation = processing.orientation;
     CObjectID added;
     sql::RunTransaction(Server(), [&] {
-        auto lock = ImagesStatement(*this, "LockJob");
-        lock->BindValue(0, sql::Value(jobId));
-        RequireRow(*lock, CObjectID(QString::number(jobId)));
+        LockJobNumbering(*this, jobId);
         std::int32_t at = wanted;
         if (at <= 0) {
             auto max = ImagesStatement(*this, "MaxNumber");
