@@ -140,7 +140,7 @@ TEST_F(DatabaseImageFiles, AMaskPictureTurnsByItsOrientationCode)
             << "the opposite corner is white";
     }
     // An unknown mask gives none, and keeps giving none until the caches are reset.
-    const CObjectID later(QString::number(mask.Text().toInt() + 1));
+    const CObjectID later(QString::number(mask.Text().toInt() + sqltest::IdStep(*m_db)));
     EXPECT_FALSE(back.GetExternalMaskImage(later, 0, false));
     EXPECT_FALSE(back.GetExternalMaskImage(later, 0, true));
     const CObjectID added = back.AddMask(Picture(8, 8, qRgb(9, 9, 9)).Get(), QStringLiteral("Late"));

@@ -114,7 +114,11 @@ bool SchemaTest::ConnectShared()
 qint64 InsertedId(sql::Server& server, int n)
 {
     const qint64 first = server.GetLastInsertId();
-    return first + n * server.Query("SELECT @@auto_increment_increment")->GetSingleValue().ToInt();
+    return first + n * IdStep(server);
 }
+
+qint64 IdStep(sql::Server& server) { return server.Query("SELECT @@auto_increment_increment")->GetSingleValue().ToInt(); }
+
+qint64 FirstId(sql::Server& server) { return server.Query("SELECT @@auto_increment_offset")->GetSingleValue().ToInt(); }
 
 } // namespace sqltest
