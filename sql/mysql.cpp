@@ -159,6 +159,12 @@ struct MySql::Connection {
     MYSQL* mysql = nullptr;
     QByteArray host, user, password, database;
     unsigned port = 0;
+    // The servers of a cluster the session may move to when its server is lost, in order; the
+    // current one is host:port. Empty: one server.
+    std::vector<std::pair<QByteArray, unsigned>> servers;
+    size_t current = 0;
+    // The server the last reconnect moved to, for the message that says so.
+    QString movedTo;
     unsigned long threadId = 0;
     // The server dropped the session; the next statement opens a new one.
     bool lost = false;
@@ -200,13 +206,62 @@ struct MySql::Connection {
         my_bool reconnect = 0;
         mysql_options(m, MYSQL_OPT_RECONNECT, &reconnect);
         mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        unsigned int timeout = 10;
+        // With several servers a dead one is passed by quickly.
+        unsigned int timeout = servers.size() > 1 ? 3 : 10;
         mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+        // A server that stops answering (a frozen machine) fails the statement instead of holding
+        // the workstation forever; longer than the server's own lock wait, so a wait for a row
+        // ends by the server's answer first.
+        unsigned int io = servers.size() > 1 ? kClusterReadWriteTimeoutSeconds : kReadWriteTimeoutSeconds;
+        if (servers.size() > 1)
+            mysql_options(m, MYSQL_INIT_COMMAND, "set @@session.innodb_lock_wait_timeout=10");
+        mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &io);
+        mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &io);
         mysql_options(m, MYSQL_INIT_COMMAND, "set @@session.wait_timeout=2147483");
         mysql_options(m, MYSQL_INIT_COMMAND, "set @@session.sql_mode='STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'");
-        if (!mysql_real_connect(m, host.constData(), user.constData(), password.constData(),
-                                database.isEmpty() ? nullptr : database.constData(), port, nullptr,
-                                CLIENT_INTERACTIVE | CLIENT_REMEMBER_OPTIONS)) {
+        bool connected = mysql_real_connect(m, host.constData(), user.constData(), password.constData(),
+                                            database.isEmpty() ? nullptr : database.constData(), port, nullptr,
+                                            CLIENT_INTERACTIVE | CLIENT_REMEMBER_OPTIONS);
+        if (!connected && mysql_errno(m) == ER_BAD_DB_ERROR) {
+            // A database just made on another server of a cluster may not be applied here yet:
+            // read with the cluster's causality wait, then take it.
+            mysql_close(m);
+            m = mysql_init(nullptr);
+            if (!m) {
+                *errorNumber = 0;
+                *message = QStringLiteral("Unable to create a MySQL Session");
+                return false;
+            }
+            mysql_options(m, MYSQL_OPT_RECONNECT, &reconnect);
+            mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+            mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+            mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &io);
+            mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &io);
+            mysql_options(m, MYSQL_INIT_COMMAND, "set @@session.wait_timeout=2147483");
+            mysql_options(m, MYSQL_INIT_COMMAND, "set @@session.sql_mode='STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'");
+            if (servers.size() > 1)
+                mysql_options(m, MYSQL_INIT_COMMAND, "set @@session.innodb_lock_wait_timeout=10");
+            static const char wait[] = "SET SESSION wsrep_sync_wait=1";
+            static const char look[] = "SELECT 1 FROM information_schema.SCHEMATA LIMIT 1";
+            static const char done[] = "SET SESSION wsrep_sync_wait=0";
+            connected = mysql_real_connect(m, host.constData(), user.constData(), password.constData(), nullptr, port,
+                                           nullptr, CLIENT_INTERACTIVE | CLIENT_REMEMBER_OPTIONS)
+                && mysql_real_query(m, wait, sizeof wait - 1) == 0;
+            if (connected) {
+                if (mysql_real_query(m, look, sizeof look - 1) == 0)
+                    mysql_free_result(mysql_store_result(m));
+                mysql_real_query(m, done, sizeof done - 1);
+                connected = mysql_select_db(m, database.constData()) == 0;
+            }
+            if (!connected && mysql_errno(m) == 0) {
+                // A server without the wait: the database is as unknown as it was.
+                mysql_close(m);
+                *errorNumber = ER_BAD_DB_ERROR;
+                *message = QStringLiteral("Database does not exist.");
+                return false;
+            }
+        }
+        if (!connected) {
             *errorNumber = mysql_errno(m);
             if (*errorNumber == ER_BAD_DB_ERROR)
                 *message = QStringLiteral("Database does not exist.");
@@ -215,11 +270,78 @@ struct MySql::Connection {
             mysql_close(m);
             return false;
         }
+        if (servers.size() > 1 && !clusterReady(m, errorNumber, message)) {
+            mysql_close(m);
+            return false;
+        }
         mysql = m;
         threadId = mysql_thread_id(m);
         lost = false;
         inTransaction = false;
         return true;
+    }
+
+    // A cluster node serves only when it is part of the cluster and caught up with it; a server
+    // without replication answers nothing here and serves.
+    static bool clusterReady(MYSQL* m, unsigned* errorNumber, QString* message)
+    {
+        static const char query[] = "SHOW GLOBAL STATUS WHERE Variable_name IN ('wsrep_ready','wsrep_local_state_comment')";
+        if (mysql_real_query(m, query, sizeof query - 1) != 0) {
+            *errorNumber = mysql_errno(m);
+            *message = QString::fromUtf8(mysql_error(m));
+            return false;
+        }
+        MYSQL_RES* res = mysql_store_result(m);
+        QByteArray ready, state;
+        if (res) {
+            while (MYSQL_ROW row = mysql_fetch_row(res)) {
+                const QByteArray name = QByteArray(row[0]).toLower();
+                (name == "wsrep_ready" ? ready : state) = row[1] ? QByteArray(row[1]) : QByteArray();
+            }
+            mysql_free_result(res);
+        }
+        if ((ready.isEmpty() || ready == "ON") && (state.isEmpty() || state == "Synced"))
+            return true;
+        *errorNumber = ER_UNKNOWN_COM_ERROR;
+        *message = QStringLiteral("The database server is not ready: it is %1 its cluster.")
+                       .arg(state.isEmpty() ? QStringLiteral("not part of") : QStringLiteral("\"%1\" in").arg(QString::fromUtf8(state)));
+        return false;
+    }
+
+    // Opens a session on the current server, or else on the next one of the list that answers
+    // and is ready, starting after the current one; the first failure's text when none is.
+    bool openAny(unsigned* errorNumber, QString* message)
+    {
+        if (servers.size() <= 1)
+            return open(errorNumber, message);
+        unsigned firstNumber = 0;
+        QString firstMessage;
+        const QByteArray wasHost = host;
+        const unsigned wasPort = port;
+        for (size_t i = 0; i < servers.size(); ++i) {
+            const size_t at = (current + i) % servers.size();
+            host = servers[at].first;
+            port = servers[at].second;
+            unsigned number = 0;
+            QString text;
+            if (open(&number, &text)) {
+                if (at != current || host != wasHost || port != wasPort)
+                    movedTo = QString::fromUtf8(host) + QLatin1Char(':') + QString::number(port);
+                current = at;
+                return true;
+            }
+            if (i == 0) {
+                firstNumber = number;
+                firstMessage = text;
+            }
+        }
+        host = wasHost;
+        port = wasPort;
+        *errorNumber = firstNumber;
+        *message = QStringLiteral("No database server of the cluster answers and is ready (%1 tried). %2")
+                       .arg(servers.size())
+                       .arg(firstMessage.trimmed());
+        return false;
     }
 
     [[noreturn]] void raise(unsigned number, const char* text, const QByteArray& cause)
@@ -259,10 +381,16 @@ struct MySql::Connection {
             mysql = nullptr;
             unsigned number = 0;
             QString message;
-            if (!open(&number, &message)) {
+            const QString wasServer = QString::fromUtf8(host) + QLatin1Char(':') + QString::number(port);
+            if (!openAny(&number, &message)) {
                 lost = true;
                 throw MySql::Error(int(number ? number : CR_SERVER_GONE_ERROR),
                                    FormatError(number ? number : CR_SERVER_GONE_ERROR, message.trimmed().toUtf8(), cause));
+            }
+            if (!movedTo.isEmpty()) {
+                const QString text = QStringLiteral("The database server %1 was lost; the program now uses %2.").arg(wasServer, movedTo);
+                movedTo.clear();
+                ShowServerChange(text);
             }
         }
         if (!mysql)
@@ -904,9 +1032,14 @@ bool MySql::Connect(const QString& host, unsigned port, const QString& userName,
     d->password = password.toUtf8();
     d->database = databaseName.toUtf8();
     d->port = port;
+    d->current = 0;
+    for (size_t i = 0; i < d->servers.size(); ++i) {
+        if (d->servers[i].first == d->host && d->servers[i].second == port)
+            d->current = i;
+    }
     unsigned number = 0;
     QString message;
-    if (!d->open(&number, &message)) {
+    if (!d->openAny(&number, &message)) {
         d->password.fill('\0');
         d->password.clear();
         d->lastConnectError = message;
@@ -916,8 +1049,20 @@ bool MySql::Connect(const QString& host, unsigned port, const QString& userName,
     }
     d->databaseName = databaseName;
     d->lastConnectError.clear();
+    d->movedTo.clear();
     return true;
 }
+
+void MySql::SetServers(const std::vector<std::pair<QString, unsigned>>& servers)
+{
+    d->servers.clear();
+    for (const auto& [host, port] : servers)
+        d->servers.emplace_back(host.toUtf8(), port);
+}
+
+bool MySql::HasOtherServers() const { return d->servers.size() > 1; }
+
+QString MySql::CurrentServer() const { return QString::fromUtf8(d->host) + QLatin1Char(':') + QString::number(d->port); }
 
 void MySql::SetConnectErrorsShown(bool shown) { d->showConnectErrors = shown; }
 

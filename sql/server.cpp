@@ -5,7 +5,11 @@
 #include "core/myexception.h"
 #include "sql/mysql.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <algorithm>
+#include <random>
 
 #include <chrono>
 #include <thread>
@@ -87,6 +91,8 @@ Value PreparedStmt::ParameterValue(int index) const
 
 Server::~Server() = default;
 
+bool Server::HasOtherServers() const { return false; }
+
 bool Server::IsSqlite(int) const { return false; }
 QString Server::DatabaseName() const { return QString(); }
 bool Server::IsConnected() const { return false; }
@@ -162,20 +168,64 @@ void Transaction::Rollback()
     End("ROLLBACK TO SAVEPOINT ");
 }
 
+namespace {
+
+QByteArray NewTransactionMark()
+{
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    return QByteArray::number(qulonglong(random()), 16).rightJustified(16, '0')
+        + QByteArray::number(qulonglong(random()), 16).rightJustified(16, '0');
+}
+
+// Whether the mark's transaction committed; read so that the server has applied everything the
+// cluster committed before (a cluster node may apply others' work a moment later).
+bool MarkCommitted(Server& server, const QByteArray& mark)
+{
+    bool cluster = true;
+    try {
+        server.Query("SET SESSION wsrep_sync_wait=1");
+    } catch (const std::exception&) {
+        cluster = false; // a server without replication has nothing to wait for
+    }
+    const bool found = server.Query("SELECT COUNT(*) FROM TransactionMarks WHERE Mark='" + mark + "'")->GetSingleValue().ToInt() != 0;
+    if (cluster)
+        server.Query("SET SESSION wsrep_sync_wait=0");
+    return found;
+}
+
+} // namespace
+
 void RunTransaction(Server& server, const std::function<void()>& work, int attempts)
 {
     int conflicts = 0;
+    int moves = 0;
+    const bool marked = server.HasOtherServers() && server.TransactionDepth() == 0;
     for (int attempt = 1;; ++attempt) {
         bool begun = false;
+        bool committing = false;
+        const QByteArray mark = marked ? NewTransactionMark() : QByteArray();
         try {
             Transaction transaction(server);
             begun = true;
             work();
+            if (marked)
+                server.Query("INSERT INTO TransactionMarks (Mark) VALUES ('" + mark + "')");
+            committing = true;
             transaction.Commit();
+            // Marks older than a day are of no use: one transaction in a hundred clears some.
+            if (marked && (mark.at(0) == '0' && mark.at(1) < '3'))
+                server.Query("DELETE FROM TransactionMarks WHERE Made < NOW() - INTERVAL 1 DAY LIMIT 1000");
             return;
         } catch (const std::exception& e) {
             // The transaction object has rolled back by now.
             const ErrorKind kind = ClassifyError(e);
+            if (marked && begun && kind == ErrorKind::LostConnection && ++moves <= 3) {
+                // The session moves to the next server with the next statement. A COMMIT whose
+                // answer was lost may have committed: its mark says.
+                if (committing && MarkCommitted(server, mark))
+                    return;
+                continue;
+            }
             const ErrorAction action = ActionFor(kind, begun ? TransactionState::Inside : TransactionState::Outside);
             const bool again = action == ErrorAction::RetryTransaction || (!begun && action == ErrorAction::Reconnect);
             if (!again || server.TransactionDepth() > 0)
@@ -214,6 +264,15 @@ void ShowUserError(const QString& text)
 {
     if (g_userMessages)
         g_userMessages->ShowError(text);
+}
+
+void ShowServerChange(const QString& text)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        ShowUserError(text);
+    else
+        qWarning("%s", text.toUtf8().constData());
 }
 
 } // namespace sql

@@ -70,6 +70,8 @@ class Server {
 public:
     virtual ~Server();
     virtual bool IsSqlite(int unused = 0) const;
+    // Whether a lost session may move to another server of a cluster (a server list).
+    virtual bool HasOtherServers() const;
     // Whether the engine holds an open connection (a lost one counts until it is closed).
     virtual bool IsConnected() const;
     virtual void Begin();
@@ -122,6 +124,10 @@ private:
 // one; a session lost inside work fails the transaction. Any other failure rolls back and passes
 // on. Since work may run more than once it must start from scratch each time. Inside another
 // transaction it runs once: a deadlock has undone the outer transaction too.
+// On a server list (HasOtherServers) a session lost inside work runs it again on the server the
+// session moves to, and each transaction writes a mark of its own (TransactionMarks) with its
+// work: when the answer to its COMMIT is lost, the mark says whether it committed, so it is done
+// once, never twice.
 void RunTransaction(Server& server, const std::function<void()>& work, int attempts = kTransactionAttempts);
 
 // Errors that need the user: the GUI installs a handler, the engines only call it.
@@ -133,5 +139,8 @@ public:
 // Installs the handler (none: messages are dropped); returns the previous one.
 UserMessages* SetUserMessages(UserMessages* handler);
 void ShowUserError(const QString& text);
+// That the session moved to another server: shown through the handler on the GUI thread, logged
+// on other threads (a message box belongs to the GUI thread).
+void ShowServerChange(const QString& text);
 
 } // namespace sql
