@@ -274,11 +274,31 @@ struct MySql::Connection {
             mysql_close(m);
             return false;
         }
+        readCausally(m);
         mysql = m;
         threadId = mysql_thread_id(m);
         lost = false;
         inTransaction = false;
         return true;
+    }
+
+    // On a cluster node every read first waits until the node has applied what the cluster
+    // committed before it, so that workstations on different nodes see each other's work as on
+    // one server. A server without replication is left as it is.
+    static void readCausally(MYSQL* m)
+    {
+        static const char query[] = "SHOW VARIABLES LIKE 'wsrep_on'";
+        if (mysql_real_query(m, query, sizeof query - 1) != 0)
+            return;
+        bool on = false;
+        if (MYSQL_RES* res = mysql_store_result(m)) {
+            if (MYSQL_ROW row = mysql_fetch_row(res))
+                on = row[1] && std::strcmp(row[1], "ON") == 0;
+            mysql_free_result(res);
+        }
+        static const char wait[] = "SET SESSION wsrep_sync_wait=1";
+        if (on)
+            mysql_real_query(m, wait, sizeof wait - 1);
     }
 
     // A cluster node serves only when it is part of the cluster and caught up with it; a server

@@ -177,20 +177,11 @@ QByteArray NewTransactionMark()
         + QByteArray::number(qulonglong(random()), 16).rightJustified(16, '0');
 }
 
-// Whether the mark's transaction committed; read so that the server has applied everything the
-// cluster committed before (a cluster node may apply others' work a moment later).
+// Whether the mark's transaction committed.
 bool MarkCommitted(Server& server, const QByteArray& mark)
 {
-    bool cluster = true;
-    try {
-        server.Query("SET SESSION wsrep_sync_wait=1");
-    } catch (const std::exception&) {
-        cluster = false; // a server without replication has nothing to wait for
-    }
-    const bool found = server.Query("SELECT COUNT(*) FROM TransactionMarks WHERE Mark='" + mark + "'")->GetSingleValue().ToInt() != 0;
-    if (cluster)
-        server.Query("SET SESSION wsrep_sync_wait=0");
-    return found;
+    // Sessions on a cluster node read with the causality wait (mysql.cpp).
+    return server.Query("SELECT COUNT(*) FROM TransactionMarks WHERE Mark='" + mark + "'")->GetSingleValue().ToInt() != 0;
 }
 
 } // namespace
