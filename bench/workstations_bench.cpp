@@ -91,6 +91,7 @@ int Workstation(const Assignment& a)
         std::printf("failed the server does not answer\n");
         return 1;
     }
+    const char* failedStep = "open";
     try {
         CTheDocumentSQL back(nullptr, db);
         back.OpenDocument(a.path, 0);
@@ -105,11 +106,16 @@ int Workstation(const Assignment& a)
         double steps[kSteps] = {};
         QElapsedTimer timer, step;
         timer.start();
+        int at = 0; // the step a failure stopped
         const auto done = [&](int which) {
             steps[which] += double(step.nsecsElapsed()) / 1e9;
             step.restart();
+            at = which + 1;
+            failedStep = kStepNames[std::min(at, kSteps - 1)];
         };
         for (int r = 0; r < kRounds; ++r) {
+            at = 0;
+            failedStep = kStepNames[0];
             const QString key = RowKey(a.run, a.station, r);
             step.start();
             const CObjectID subject = back.CreateSubject(folder, QString(), CDetailsValues(), key);
@@ -146,7 +152,7 @@ int Workstation(const Assignment& a)
         std::fflush(stdout);
         back.CloseDocument();
     } catch (const std::exception& e) {
-        std::printf("failed %s\n", e.what());
+        std::printf("failed at the step %s: %s\n", failedStep, QString::fromUtf8(e.what()).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8().constData());
         return 1;
     }
     return 0;

@@ -44,7 +44,7 @@ ErrorAction ActionFor(ErrorKind kind, TransactionState state);
 constexpr int kTransactionAttempts = 3;
 // How often a transaction or lone statement that keeps meeting deadlocks, certification conflicts
 // of a cluster or a node that is not ready is tried; the pauses between the tries grow.
-constexpr int kConflictAttempts = 10;
+constexpr int kConflictAttempts = 40;
 // Whether the kind is a conflict the server undid whole (a deadlock, a cluster's certification
 // conflict, a node not ready).
 bool IsConflict(ErrorKind kind);

@@ -218,7 +218,9 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
                 continue;
             }
             const ErrorAction action = ActionFor(kind, begun ? TransactionState::Inside : TransactionState::Outside);
-            const bool again = action == ErrorAction::RetryTransaction || (!begun && action == ErrorAction::Reconnect);
+            // A conflict met when beginning (nothing of work ran yet) is tried again as well.
+            const bool again = action == ErrorAction::RetryTransaction
+                || (!begun && (action == ErrorAction::Reconnect || action == ErrorAction::RetryStatement));
             if (!again || server.TransactionDepth() > 0)
                 throw;
             if (IsConflict(kind)) {
@@ -236,6 +238,19 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
                 throw;
         }
     }
+}
+
+bool RetryAfterConflict(Server& server, const std::exception& error, int attempt)
+{
+    if (!IsConflict(ClassifyError(error)) || server.TransactionDepth() > 0)
+        return false;
+    if (attempt >= kConflictAttempts) {
+        if (auto* mysql = dynamic_cast<const MySql::Error*>(&error))
+            throw MySql::Error(mysql->Number(), QByteArray(mysql->what()) + ConflictAdvice());
+        return false;
+    }
+    PauseAfterConflict(attempt);
+    return true;
 }
 
 UserMessages::~UserMessages() = default;

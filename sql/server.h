@@ -130,6 +130,12 @@ private:
 // once, never twice.
 void RunTransaction(Server& server, const std::function<void()>& work, int attempts = kTransactionAttempts);
 
+// For work that runs its own transaction in a loop: whether the failure is a conflict the server
+// undid whole (a deadlock, a cluster's certification conflict, a node not ready) that may be tried
+// again, outside any other transaction and within the bound; then it pauses first. Past the bound
+// it throws the server's error with what the user can do.
+bool RetryAfterConflict(Server& server, const std::exception& error, int attempt);
+
 // Errors that need the user: the GUI installs a handler, the engines only call it.
 class UserMessages {
 public:

@@ -60,14 +60,17 @@ void RequireRow(sql::PreparedStmt& statement, const CObjectID& image)
         throw CMyException(E_INVALIDARG, QStringLiteral("The image %1 is not in the job database").arg(image.Text()));
 }
 
-// Writes the job row's numbering stamp, which keeps the numbering of two workstations apart (on
-// one server by its lock, on a cluster by the conflict that a retry answers).
+// Locks the job row and writes the job's numbering stamp, which keep the numbering of two
+// workstations apart: on one server by the lock (as workstations of earlier builds take it), on a
+// cluster by the conflict of the two writes, which a retry answers.
 void LockJobNumbering(CTheDocumentSQL& backEnd, std::int32_t jobId)
 {
     auto lock = ImagesStatement(backEnd, "LockJob");
     lock->BindValue(0, sql::Value(jobId));
-    if (lock->Execute()->GetAffectedRows() != 1)
-        throw CMyException(E_INVALIDARG, QStringLiteral("The image %1 is not in the job database").arg(jobId));
+    RequireRow(*lock, CObjectID(QString::number(jobId)));
+    auto stamp = ImagesStatement(backEnd, "StampNumbering");
+    stamp->BindValue(0, sql::Value(jobId));
+    stamp->Execute();
 }
 
 // Locks the job row, which keeps the numbering of two workstations apart, and puts the type's

@@ -485,10 +485,17 @@ CObjectID CTheDocumentSQL::CreatePreOrder(const CTypedObjectID& object, const CP
 {
     CObjectID id;
     CObjectID stored;
-    {
-        CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
-        id = InsertPreOrder(object, items, customer, set, &stored);
-        transaction.Commit();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
+            id = InsertPreOrder(object, items, customer, set, &stored);
+            transaction.Commit();
+            break;
+        } catch (const std::exception& e) {
+            // A conflict with another workstation (on a cluster, at COMMIT too) runs it again whole.
+            if (PreOrders().transactionDepth != 0 || !sql::RetryAfterConflict(Server(), e, attempt))
+                throw;
+        }
     }
     // Filed under the customer the row has, as a reload files it.
     EnterPreOrder(object, items, stored, set, id, false);
@@ -504,14 +511,21 @@ CObjectID CTheDocumentSQL::ReplacePreOrder(const CTypedObjectID& object, const C
 {
     CObjectID id;
     CObjectID stored;
-    try {
-        CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
-        DeletePreOrder(object, set);
-        id = InsertPreOrder(object, items, customer, set, &stored);
-        transaction.Commit();
-    } catch (...) {
-        DropUndoneCaches();
-        throw;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
+            DeletePreOrder(object, set);
+            id = InsertPreOrder(object, items, customer, set, &stored);
+            transaction.Commit();
+            break;
+        } catch (const std::exception& e) {
+            DropUndoneCaches();
+            if (PreOrders().transactionDepth != 0 || !sql::RetryAfterConflict(Server(), e, attempt))
+                throw;
+        } catch (...) {
+            DropUndoneCaches();
+            throw;
+        }
     }
     EnterPreOrder(object, items, stored, set, id, true);
     ObjectOrderChangeEvent event(object.type, object.key, set);
