@@ -165,6 +165,8 @@ struct MySql::Connection {
     size_t current = 0;
     // The server the last reconnect moved to, for the message that says so.
     QString movedTo;
+    // The most nodes the servers of the list reported in their cluster.
+    int clusterSize = 0;
     unsigned long threadId = 0;
     // The server dropped the session; the next statement opens a new one.
     bool lost = false;
@@ -270,10 +272,12 @@ struct MySql::Connection {
             mysql_close(m);
             return false;
         }
-        if (servers.size() > 1 && !clusterReady(m, errorNumber, message)) {
+        int size = 0;
+        if (servers.size() > 1 && !clusterReady(m, errorNumber, message, &size)) {
             mysql_close(m);
             return false;
         }
+        clusterSize = std::max(clusterSize, size);
         readCausally(m);
         mysql = m;
         threadId = mysql_thread_id(m);
@@ -303,9 +307,10 @@ struct MySql::Connection {
 
     // A cluster node serves only when it is part of the cluster and caught up with it; a server
     // without replication answers nothing here and serves.
-    static bool clusterReady(MYSQL* m, unsigned* errorNumber, QString* message)
+    static bool clusterReady(MYSQL* m, unsigned* errorNumber, QString* message, int* size)
     {
-        static const char query[] = "SHOW GLOBAL STATUS WHERE Variable_name IN ('wsrep_ready','wsrep_local_state_comment')";
+        static const char query[] =
+            "SHOW GLOBAL STATUS WHERE Variable_name IN ('wsrep_ready','wsrep_local_state_comment','wsrep_cluster_size')";
         if (mysql_real_query(m, query, sizeof query - 1) != 0) {
             *errorNumber = mysql_errno(m);
             *message = QString::fromUtf8(mysql_error(m));
@@ -316,7 +321,11 @@ struct MySql::Connection {
         if (res) {
             while (MYSQL_ROW row = mysql_fetch_row(res)) {
                 const QByteArray name = QByteArray(row[0]).toLower();
-                (name == "wsrep_ready" ? ready : state) = row[1] ? QByteArray(row[1]) : QByteArray();
+                const QByteArray value = row[1] ? QByteArray(row[1]) : QByteArray();
+                if (name == "wsrep_cluster_size")
+                    *size = value.toInt();
+                else
+                    (name == "wsrep_ready" ? ready : state) = value;
             }
             mysql_free_result(res);
         }
@@ -891,14 +900,26 @@ MYSQL_BIND BindingOf(const Value& v, ParameterBuffers& buffers, int line)
 // A lone statement outside a transaction that the server undid whole (a deadlock, a cluster's
 // certification conflict, a node not ready) runs again after a growing pause, up to the bound;
 // then the caller gets the server's error with what the user can do.
-template <typename Run>
-std::unique_ptr<Result> RetryingAlone(MySql::Connection& connection, const Run& run)
+// A statement that only reads: run again after its session was lost, it changes nothing twice.
+bool OnlyReads(const QByteArray& sql)
 {
+    const QByteArray start = sql.trimmed().left(8).toUpper();
+    return start.startsWith("SELECT") || start.startsWith("SHOW") || start.startsWith("WITH");
+}
+
+template <typename Run>
+std::unique_ptr<Result> RetryingAlone(MySql::Connection& connection, const QByteArray& sql, const Run& run)
+{
+    int moves = 0;
     for (int attempt = 1;; ++attempt) {
         const bool alone = !connection.inTransaction;
         try {
             return run();
         } catch (const MySql::Error& e) {
+            // On a server list, a lone read whose session was lost runs on the next server.
+            if (alone && connection.servers.size() > 1 && ClassifyMySqlError(e.Number()) == ErrorKind::LostConnection
+                && OnlyReads(sql) && ++moves < int(connection.servers.size()))
+                continue;
             if (!alone || ActionFor(ClassifyMySqlError(e.Number()), TransactionState::Outside) != ErrorAction::RetryStatement)
                 throw;
             if (attempt >= kConflictAttempts)
@@ -916,7 +937,7 @@ public:
 
     std::unique_ptr<Result> Execute() override
     {
-        return RetryingAlone(*m_handle->connection, [this] { return ExecuteOnce(); });
+        return RetryingAlone(*m_handle->connection, m_handle->sql, [this] { return ExecuteOnce(); });
     }
 
 private:
@@ -924,11 +945,23 @@ private:
     {
         MySqlStatementHandle& h = *m_handle;
         MySql::Connection& c = *h.connection;
-        c.use(StatementCause(h.sql));
-        if (h.threadId != c.threadId)
-            throw MySql::Error(CR_STMT_CLOSED,
-                               FormatError(CR_STMT_CLOSED, "The statement was prepared on a session that has ended",
-                                           StatementCause(h.sql)));
+        MYSQL* session = c.use(StatementCause(h.sql));
+        if (h.threadId != c.threadId) {
+            // Prepared again on the session that replaced its own (a reconnect, perhaps to another
+            // server of a list): the text is the statement.
+            MYSQL_STMT* again = mysql_stmt_init(session);
+            if (!again || mysql_stmt_prepare(again, h.sql.constData(), static_cast<unsigned long>(h.sql.size()))) {
+                if (again)
+                    mysql_stmt_close(again);
+                throw MySql::Error(CR_STMT_CLOSED,
+                                   FormatError(CR_STMT_CLOSED, "The statement was prepared on a session that has ended",
+                                               StatementCause(h.sql)));
+            }
+            if (h.stmt)
+                mysql_stmt_close(h.stmt);
+            h.stmt = again;
+            h.threadId = c.threadId;
+        }
         MYSQL_STMT* stmt = h.stmt;
 
         ParameterBuffers buffers;
@@ -994,7 +1027,7 @@ void MySql::Rollback()
 
 std::unique_ptr<Result> MySql::Query(const QByteArray& sql)
 {
-    return RetryingAlone(*d, [&] { return QueryOnce(sql); });
+    return RetryingAlone(*d, sql, [&] { return QueryOnce(sql); });
 }
 
 std::unique_ptr<Result> MySql::QueryOnce(const QByteArray& sql)
@@ -1081,6 +1114,8 @@ void MySql::SetServers(const std::vector<std::pair<QString, unsigned>>& servers)
 }
 
 bool MySql::HasOtherServers() const { return d->servers.size() > 1; }
+
+int MySql::ClusterSizeSeen() const { return d->clusterSize; }
 
 QString MySql::CurrentServer() const { return QString::fromUtf8(d->host) + QLatin1Char(':') + QString::number(d->port); }
 

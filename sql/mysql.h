@@ -61,6 +61,8 @@ public:
     // told which one is used now. One server or none: the session stays with its server.
     void SetServers(const std::vector<std::pair<QString, unsigned>>& servers);
     bool HasOtherServers() const override;
+    // The most nodes a server of the list reported in its cluster (0: no cluster).
+    int ClusterSizeSeen() const;
     // host:port of the server the session uses.
     QString CurrentServer() const;
 

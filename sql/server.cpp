@@ -180,7 +180,19 @@ QByteArray NewTransactionMark()
 // Whether the mark's transaction committed.
 bool MarkCommitted(Server& server, const QByteArray& mark)
 {
-    // Sessions on a cluster node read with the causality wait (mysql.cpp).
+    // Work the lost server had sent to the cluster may still arrive until the cluster has left that
+    // server out: the mark is read once it has (or after 10 s), with the causality wait that
+    // sessions on a cluster node read with (mysql.cpp).
+    if (auto* mysql = dynamic_cast<MySql*>(&server); mysql && mysql->ClusterSizeSeen() > 1) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline
+               && server.Query("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE "
+                               "VARIABLE_NAME='WSREP_CLUSTER_SIZE'")
+                          ->GetSingleValue()
+                          .ToInt()
+                      >= mysql->ClusterSizeSeen())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     return server.Query("SELECT COUNT(*) FROM TransactionMarks WHERE Mark='" + mark + "'")->GetSingleValue().ToInt() != 0;
 }
 
@@ -213,8 +225,12 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
             if (marked && begun && kind == ErrorKind::LostConnection && ++moves <= 3) {
                 // The session moves to the next server with the next statement. A COMMIT whose
                 // answer was lost may have committed: its mark says.
-                if (committing && MarkCommitted(server, mark))
-                    return;
+                if (committing) {
+                    // The lost transaction is given up first (a COMMIT's loss leaves it open here).
+                    server.Rollback();
+                    if (MarkCommitted(server, mark))
+                        return;
+                }
                 continue;
             }
             const ErrorAction action = ActionFor(kind, begun ? TransactionState::Inside : TransactionState::Outside);
@@ -238,6 +254,26 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
                 throw;
         }
     }
+}
+
+QByteArray WriteTransactionMark(Server& server)
+{
+    if (!server.HasOtherServers())
+        return QByteArray();
+    const QByteArray mark = NewTransactionMark();
+    server.Query("INSERT INTO TransactionMarks (Mark) VALUES ('" + mark + "')");
+    return mark;
+}
+
+AfterLoss AfterLostSession(Server& server, const std::exception& error, const QByteArray& mark, int& moves)
+{
+    if (!server.HasOtherServers() || ClassifyError(error) != ErrorKind::LostConnection || server.TransactionDepth() > 0
+        || ++moves > 3)
+        return AfterLoss::NotLost;
+    server.Rollback();
+    if (!mark.isEmpty() && MarkCommitted(server, mark))
+        return AfterLoss::Committed;
+    return AfterLoss::RunAgain;
 }
 
 bool RetryAfterConflict(Server& server, const std::exception& error, int attempt)

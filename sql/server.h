@@ -136,6 +136,13 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
 // it throws the server's error with what the user can do.
 bool RetryAfterConflict(Server& server, const std::exception& error, int attempt);
 
+// For such work on a server list: the mark written just before its COMMIT (empty without a list),
+// and what a failure means: not a lost session; lost, but its COMMIT went through (the mark is
+// there); or lost before that, so the work runs again on the next server (bounded by moves).
+QByteArray WriteTransactionMark(Server& server);
+enum class AfterLoss { NotLost, Committed, RunAgain };
+AfterLoss AfterLostSession(Server& server, const std::exception& error, const QByteArray& mark, int& moves);
+
 // Errors that need the user: the GUI installs a handler, the engines only call it.
 class UserMessages {
 public:

@@ -485,15 +485,27 @@ CObjectID CTheDocumentSQL::CreatePreOrder(const CTypedObjectID& object, const CP
 {
     CObjectID id;
     CObjectID stored;
+    int moves = 0;
     for (int attempt = 1;; ++attempt) {
+        QByteArray mark;
         try {
             CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
             id = InsertPreOrder(object, items, customer, set, &stored);
+            if (PreOrders().transactionDepth == 1)
+                mark = sql::WriteTransactionMark(Server());
             transaction.Commit();
             break;
         } catch (const std::exception& e) {
+            if (PreOrders().transactionDepth != 0)
+                throw;
+            // A session lost with its server of a list: done if its COMMIT went through, else again.
+            const sql::AfterLoss loss = sql::AfterLostSession(Server(), e, mark, moves);
+            if (loss == sql::AfterLoss::Committed)
+                break;
+            if (loss == sql::AfterLoss::RunAgain)
+                continue;
             // A conflict with another workstation (on a cluster, at COMMIT too) runs it again whole.
-            if (PreOrders().transactionDepth != 0 || !sql::RetryAfterConflict(Server(), e, attempt))
+            if (!sql::RetryAfterConflict(Server(), e, attempt))
                 throw;
         }
     }
@@ -511,16 +523,27 @@ CObjectID CTheDocumentSQL::ReplacePreOrder(const CTypedObjectID& object, const C
 {
     CObjectID id;
     CObjectID stored;
+    int moves = 0;
     for (int attempt = 1;; ++attempt) {
+        QByteArray mark;
         try {
             CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
             DeletePreOrder(object, set);
             id = InsertPreOrder(object, items, customer, set, &stored);
+            if (PreOrders().transactionDepth == 1)
+                mark = sql::WriteTransactionMark(Server());
             transaction.Commit();
             break;
         } catch (const std::exception& e) {
             DropUndoneCaches();
-            if (PreOrders().transactionDepth != 0 || !sql::RetryAfterConflict(Server(), e, attempt))
+            if (PreOrders().transactionDepth != 0)
+                throw;
+            const sql::AfterLoss loss = sql::AfterLostSession(Server(), e, mark, moves);
+            if (loss == sql::AfterLoss::Committed)
+                break;
+            if (loss == sql::AfterLoss::RunAgain)
+                continue;
+            if (!sql::RetryAfterConflict(Server(), e, attempt))
                 throw;
         } catch (...) {
             DropUndoneCaches();
