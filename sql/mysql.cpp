@@ -946,9 +946,13 @@ private:
         MySqlStatementHandle& h = *m_handle;
         MySql::Connection& c = *h.connection;
         MYSQL* session = c.use(StatementCause(h.sql));
+        if (h.threadId != c.threadId && c.servers.size() <= 1)
+            throw MySql::Error(CR_STMT_CLOSED,
+                               FormatError(CR_STMT_CLOSED, "The statement was prepared on a session that has ended",
+                                           StatementCause(h.sql)));
         if (h.threadId != c.threadId) {
-            // Prepared again on the session that replaced its own (a reconnect, perhaps to another
-            // server of a list): the text is the statement.
+            // On a server list, prepared again on the session that replaced its own (a reconnect,
+            // perhaps to another server): the text is the statement.
             MYSQL_STMT* again = mysql_stmt_init(session);
             if (!again || mysql_stmt_prepare(again, h.sql.constData(), static_cast<unsigned long>(h.sql.size()))) {
                 if (again)
