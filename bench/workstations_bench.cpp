@@ -308,10 +308,23 @@ QString CheckNothingLost(Env& env, int run, int count, qint64 roundsSoFar)
         }
         reader.CloseDocument();
     }
+    QString missing;
+    if (images != expected) {
+        // Which rounds lack their image, and what the job holds under their keys.
+        auto rows = db.Query("SELECT s.SubjectKey, (SELECT COUNT(*) FROM Images i WHERE i.ImageKey=s.SubjectKey) FROM Subjects s"
+                             + ofRun + " AND NOT EXISTS (SELECT 1 FROM Images i WHERE i.JobID=" + env.job
+                             + " AND i.ImageKey=s.SubjectKey) LIMIT 3");
+        while (rows->Next()) {
+            sql::Value k, n;
+            rows->GetValue(0, &k);
+            rows->GetValue(1, &n);
+            missing += QStringLiteral(" %1 (%2 anywhere)").arg(k.ToQString(), n.ToQString());
+        }
+    }
     if (subjects != expected || labelled != expected || preOrders != expected || images != expected
         || pages != roundsSoFar || printed != roundsSoFar || sharedNumbers != 0)
         return QStringLiteral("rows lost: of %1 rounds %2 subjects, %3 labelled, %4 pre-orders, %5 images; of %6 pages "
-                              "queued so far %7 in the queue, %8 printed; %9 image numbers given twice")
+                              "queued so far %7 in the queue, %8 printed; %9 image numbers given twice;%10")
             .arg(expected)
             .arg(subjects)
             .arg(labelled)
@@ -320,7 +333,8 @@ QString CheckNothingLost(Env& env, int run, int count, qint64 roundsSoFar)
             .arg(roundsSoFar)
             .arg(pages)
             .arg(printed)
-            .arg(sharedNumbers);
+            .arg(sharedNumbers)
+            .arg(missing.isEmpty() ? QStringLiteral(" no image missing") : QStringLiteral(" without an image:") + missing);
     return QString();
 }
 
