@@ -7,6 +7,7 @@
 #include "document/imagesource.h"
 #include "document/packpagerecord.h"
 #include "document/sql/documentsql.h"
+#include "sql/connectionsettings.h"
 #include "model/objectid.h"
 #include "model/preorderitem.h"
 
@@ -17,11 +18,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStringList>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -39,13 +44,33 @@ struct Assignment {
     QString folder;
     int run = 0;
     int station = 0;
+    bool overCluster = false;
 };
 
-std::shared_ptr<sql::MySql> ConnectTo(const QString& database)
+// The test cluster's nodes (ORVANTA_TEST_CLUSTER_HOSTS) for the runs over a cluster; empty for
+// the server of the test settings.
+std::vector<sql::HostPort> ClusterHosts()
+{
+    const QString text = qEnvironmentVariable("ORVANTA_TEST_CLUSTER_HOSTS");
+    return text.isEmpty() ? std::vector<sql::HostPort>() : sql::SplitHostList(text);
+}
+
+// Over a cluster, half of the workstations use its second node and the others the first and the
+// third in turn, each with the whole list to move along when its node is lost.
+size_t NodeOfStation(int station) { return station % 2 == 0 ? 1 : (station / 2) % 2 == 0 ? 0 : 2; }
+
+std::shared_ptr<sql::MySql> ConnectTo(const QString& database, int station, bool overCluster)
 {
     auto db = std::make_shared<sql::MySql>();
-    if (!db->Connect(qEnvironmentVariable("ORVANTA_TEST_MYSQL_HOST"), qEnvironmentVariable("ORVANTA_TEST_MYSQL_PORT").toUInt(),
-                     qEnvironmentVariable("ORVANTA_TEST_MYSQL_USER"), qEnvironmentVariable("ORVANTA_TEST_MYSQL_PASSWORD"),
+    QString host = qEnvironmentVariable("ORVANTA_TEST_MYSQL_HOST");
+    unsigned port = qEnvironmentVariable("ORVANTA_TEST_MYSQL_PORT").toUInt();
+    const std::vector<sql::HostPort> hosts = overCluster ? ClusterHosts() : std::vector<sql::HostPort>();
+    if (hosts.size() == 3) {
+        db->SetServers(sql::ServerList(hosts));
+        host = hosts[NodeOfStation(station)].host;
+        port = hosts[NodeOfStation(station)].port;
+    }
+    if (!db->Connect(host, port, qEnvironmentVariable("ORVANTA_TEST_MYSQL_USER"), qEnvironmentVariable("ORVANTA_TEST_MYSQL_PASSWORD"),
                      database))
         return nullptr;
     return db;
@@ -61,11 +86,12 @@ QString RowKey(int run, int station, int round)
 int Workstation(const Assignment& a)
 {
     sql::MySqlLibraryInit();
-    auto db = ConnectTo(a.database);
+    auto db = ConnectTo(a.database, a.station, a.overCluster);
     if (!db) {
         std::printf("failed the server does not answer\n");
         return 1;
     }
+    const char* failedStep = "open";
     try {
         CTheDocumentSQL back(nullptr, db);
         back.OpenDocument(a.path, 0);
@@ -80,11 +106,16 @@ int Workstation(const Assignment& a)
         double steps[kSteps] = {};
         QElapsedTimer timer, step;
         timer.start();
+        int at = 0; // the step a failure stopped
         const auto done = [&](int which) {
             steps[which] += double(step.nsecsElapsed()) / 1e9;
             step.restart();
+            at = which + 1;
+            failedStep = kStepNames[std::min(at, kSteps - 1)];
         };
         for (int r = 0; r < kRounds; ++r) {
+            at = 0;
+            failedStep = kStepNames[0];
             const QString key = RowKey(a.run, a.station, r);
             step.start();
             const CObjectID subject = back.CreateSubject(folder, QString(), CDetailsValues(), key);
@@ -121,7 +152,7 @@ int Workstation(const Assignment& a)
         std::fflush(stdout);
         back.CloseDocument();
     } catch (const std::exception& e) {
-        std::printf("failed %s\n", e.what());
+        std::printf("failed at the step %s: %s\n", failedStep, QString::fromUtf8(e.what()).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8().constData());
         return 1;
     }
     return 0;
@@ -170,15 +201,33 @@ struct RunResult {
 };
 
 // count workstations at once, each in its own process, released together.
-RunResult RunStations(Env& env, int run, int count)
+struct ClusterRun {
+    bool over = false; // the workstations spread over the test cluster's nodes
+    bool kill = false; // its second node is killed when half of the crowd's rounds are done
+    double killedAt = 0; // seconds after "go"
+};
+
+int ClusterScript(const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral("bash"), QStringList{QStringLiteral(ORVANTA_SOURCE_DIR "/scripts/test-cluster")} + args);
+    p.waitForFinished(180000);
+    p.readAllStandardOutput();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+RunResult RunStations(Env& env, int run, int count, ClusterRun* cluster = nullptr)
 {
     RunResult result;
     std::vector<std::unique_ptr<QProcess>> stations;
     for (int s = 0; s < count; ++s) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--workstation"), env.database, env.path, env.folder, QString::number(run), QString::number(s)});
+        QStringList args{QStringLiteral("--workstation"), env.database, env.path, env.folder, QString::number(run), QString::number(s)};
+        if (cluster && cluster->over)
+            args << QStringLiteral("--over-cluster");
+        p->start(QCoreApplication::applicationFilePath(), args);
         stations.push_back(std::move(p));
     }
     for (auto& p : stations) {
@@ -196,6 +245,18 @@ RunResult RunStations(Env& env, int run, int count)
         p->write("go\n");
         p->waitForBytesWritten(60000);
     }
+    // The kill, from a thread of its own while this one reads the workstations' answers.
+    std::thread killer;
+    if (cluster && cluster->kill && count > 1) {
+        killer = std::thread([&env, run, count, cluster, &wall] {
+            auto watch = ConnectTo(env.database, 0, false);
+            const QByteArray ofRun = "SELECT COUNT(*) FROM Subjects WHERE SubjectKey LIKE 'R" + QByteArray::number(run) + "-W%'";
+            while (watch && Count(*watch, ofRun) < qint64(count) * kRounds / 2)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            cluster->killedAt = double(wall.nsecsElapsed()) / 1e9;
+            ClusterScript({QStringLiteral("kill"), QStringLiteral("2")});
+        });
+    }
     double sum = 0;
     for (auto& p : stations) {
         while (!p->canReadLine() && p->state() != QProcess::NotRunning)
@@ -212,6 +273,8 @@ RunResult RunStations(Env& env, int run, int count)
     }
     result.span = double(wall.nsecsElapsed()) / 1e9;
     result.meanStation = sum / count;
+    if (killer.joinable())
+        killer.join();
     for (auto& p : stations) {
         p->closeWriteChannel();
         p->waitForFinished(60000);
@@ -245,10 +308,23 @@ QString CheckNothingLost(Env& env, int run, int count, qint64 roundsSoFar)
         }
         reader.CloseDocument();
     }
+    QString missing;
+    if (images != expected) {
+        // Which rounds lack their image, and what the job holds under their keys.
+        auto rows = db.Query("SELECT s.SubjectKey, (SELECT COUNT(*) FROM Images i WHERE i.ImageKey=s.SubjectKey) FROM Subjects s"
+                             + ofRun + " AND NOT EXISTS (SELECT 1 FROM Images i WHERE i.JobID=" + env.job
+                             + " AND i.ImageKey=s.SubjectKey) LIMIT 3");
+        while (rows->Next()) {
+            sql::Value k, n;
+            rows->GetValue(0, &k);
+            rows->GetValue(1, &n);
+            missing += QStringLiteral(" %1 (%2 anywhere)").arg(k.ToQString(), n.ToQString());
+        }
+    }
     if (subjects != expected || labelled != expected || preOrders != expected || images != expected
         || pages != roundsSoFar || printed != roundsSoFar || sharedNumbers != 0)
         return QStringLiteral("rows lost: of %1 rounds %2 subjects, %3 labelled, %4 pre-orders, %5 images; of %6 pages "
-                              "queued so far %7 in the queue, %8 printed; %9 image numbers given twice")
+                              "queued so far %7 in the queue, %8 printed; %9 image numbers given twice;%10")
             .arg(expected)
             .arg(subjects)
             .arg(labelled)
@@ -257,12 +333,64 @@ QString CheckNothingLost(Env& env, int run, int count, qint64 roundsSoFar)
             .arg(roundsSoFar)
             .arg(pages)
             .arg(printed)
-            .arg(sharedNumbers);
+            .arg(sharedNumbers)
+            .arg(missing.isEmpty() ? QStringLiteral(" no image missing") : QStringLiteral(" without an image:") + missing);
+    return QString();
+}
+
+bool g_failed = false;
+
+// Every node of the cluster holds the same: read on each with the cluster's causality wait, the
+// rows of the job and a checksum of every table of the database and its "_aux" store.
+QString ClusterConsistency(Env& env)
+{
+    const std::vector<sql::HostPort> hosts = ClusterHosts();
+    QStringList first;
+    for (size_t i = 0; i < hosts.size(); ++i) {
+        sql::MySql node;
+        if (!node.Connect(hosts[i].host, hosts[i].port, qEnvironmentVariable("ORVANTA_TEST_MYSQL_USER"),
+                          qEnvironmentVariable("ORVANTA_TEST_MYSQL_PASSWORD"), env.database))
+            return QStringLiteral("node %1 does not answer: %2").arg(i + 1).arg(node.LastConnectError());
+        node.Query("SET SESSION wsrep_sync_wait=1");
+        QStringList seen;
+        seen << QStringLiteral("subjects %1").arg(Count(node, "SELECT COUNT(*) FROM Subjects WHERE JobID=" + env.job));
+        seen << QStringLiteral("images %1").arg(Count(node, "SELECT COUNT(*) FROM Images WHERE JobID=" + env.job));
+        const qint64 twice = Count(node, "SELECT COUNT(*) FROM (SELECT Number FROM Images WHERE JobID=" + env.job
+                                             + " AND Number IS NOT NULL GROUP BY Type,Number HAVING COUNT(*)>1) d");
+        if (twice != 0)
+            return QStringLiteral("node %1: %2 image numbers given twice").arg(i + 1).arg(twice);
+        auto tables = node.Query("SELECT CONCAT('`',TABLE_SCHEMA,'`.`',TABLE_NAME,'`') FROM information_schema.TABLES WHERE "
+                                 "TABLE_SCHEMA IN (DATABASE(),CONCAT(DATABASE(),'_aux')) AND TABLE_TYPE='BASE TABLE' ORDER BY 1");
+        QList<QByteArray> names;
+        while (tables->Next()) {
+            sql::Value v;
+            tables->GetValue(0, &v);
+            names << v.ToQString().toUtf8();
+        }
+        for (const QByteArray& name : names) {
+            auto sum = node.Query("CHECKSUM TABLE " + name);
+            sql::Value v;
+            if (sum->Next())
+                sum->GetValue(1, &v);
+            seen << QString::fromUtf8(name) + QLatin1Char(' ') + v.ToQString();
+        }
+        if (i == 0)
+            first = seen;
+        else if (seen != first) {
+            for (int k = 0; k < std::min(seen.size(), first.size()); ++k) {
+                if (seen[k] != first[k])
+                    return QStringLiteral("node %1 differs from node 1: %2 against %3").arg(i + 1).arg(seen[k], first[k]);
+            }
+            return QStringLiteral("node %1 holds other tables than node 1").arg(i + 1);
+        }
+    }
     return QString();
 }
 
 // One workstation alone and state.range(0) at once, taking turns; the time is the crowd's span.
-void ManyWorkstations(benchmark::State& state)
+// Over the cluster (cluster given) every node is checked after each crowd, and a killed node
+// rejoins first.
+void RunCrowds(benchmark::State& state, ClusterRun* cluster)
 {
     Env& env = TheEnv();
     if (!env.db) {
@@ -285,12 +413,23 @@ void ManyWorkstations(benchmark::State& state)
             const qint64 waitTimeBefore = GlobalStatus(*env.db, "INNODB_ROW_LOCK_TIME");
             const qint64 deadlocksBefore = GlobalStatus(*env.db, "INNODB_DEADLOCKS");
             ++run;
-            const RunResult result = RunStations(env, run, n);
+            const RunResult result = RunStations(env, run, n, cluster);
             QString failure = result.failure;
             roundsSoFar += qint64(n) * kRounds;
+            if (cluster && cluster->kill && !lone) {
+                QElapsedTimer rejoin;
+                rejoin.start();
+                if (ClusterScript({QStringLiteral("start")}) != 0 && failure.isEmpty())
+                    failure = QStringLiteral("the killed node did not rejoin");
+                state.counters["killed_at_s"] = cluster->killedAt;
+                state.counters["rejoin_s"] = double(rejoin.nsecsElapsed()) / 1e9;
+            }
             if (failure.isEmpty())
                 failure = CheckNothingLost(env, run, n, roundsSoFar);
+            if (failure.isEmpty() && cluster)
+                failure = ClusterConsistency(env);
             if (!failure.isEmpty()) {
+                g_failed = g_failed || cluster;
                 state.SkipWithError(failure.toUtf8().constData());
                 return;
             }
@@ -325,13 +464,37 @@ void ManyWorkstations(benchmark::State& state)
         state.counters[std::string(kStepNames[k]) + "_crowd_vs_alone"] = crowdSteps[k] / aloneSteps[k];
 }
 
+void ManyWorkstations(benchmark::State& state) { RunCrowds(state, nullptr); }
+
+// Over the test cluster's three nodes (ORVANTA_TEST_CLUSTER_HOSTS); without it the run fails.
+void ClusterState(benchmark::State& state, bool kill)
+{
+    if (ClusterHosts().size() != 3) {
+        g_failed = true;
+        state.SkipWithError("no test cluster: ORVANTA_TEST_CLUSTER_HOSTS names no three nodes (scripts/test-cluster start)");
+        return;
+    }
+    ClusterRun cluster;
+    cluster.over = true;
+    cluster.kill = kill;
+    RunCrowds(state, &cluster);
+}
+
+void ManyWorkstationsOverCluster(benchmark::State& state) { ClusterState(state, false); }
+
+// The node half of the workstations use is killed when half of the crowd's rounds are done: they
+// carry on on the others, and afterwards every round is on every node and the node has rejoined.
+void ManyWorkstationsNodeKilled(benchmark::State& state) { ClusterState(state, true); }
+
 } // namespace
 
 BENCHMARK(ManyWorkstations)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(ManyWorkstationsOverCluster)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(ManyWorkstationsNodeKilled)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    if (argc == 7 && std::strcmp(argv[1], "--workstation") == 0) {
+    if ((argc == 7 || (argc == 8 && std::strcmp(argv[7], "--over-cluster") == 0)) && std::strcmp(argv[1], "--workstation") == 0) {
         QCoreApplication app(argc, argv);
         Assignment a;
         a.database = QString::fromLocal8Bit(argv[2]);
@@ -339,6 +502,7 @@ int main(int argc, char** argv)
         a.folder = QString::fromLocal8Bit(argv[4]);
         a.run = std::atoi(argv[5]);
         a.station = std::atoi(argv[6]);
+        a.overCluster = argc == 8;
         return Workstation(a);
     }
     QCoreApplication app(argc, argv);
@@ -347,5 +511,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "workstations_bench: skipped: %s\n", qPrintable(TheEnv().why));
     benchmark::RunSpecifiedBenchmarks();
     TheEnv().Drop();
-    return 0;
+    // The cluster's runs are checks too: a lost round or a node that differs fails the run.
+    return g_failed ? 1 : 0;
 }

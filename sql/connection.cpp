@@ -38,6 +38,7 @@ struct OpenedWith {
     bool known = false;
     QString host;
     unsigned port = 0;
+    std::vector<std::pair<QString, unsigned>> servers;
     QString userName;
     QString password;
     QString databaseName;
@@ -54,6 +55,7 @@ void Forget(OpenedWith& opened)
     std::lock_guard<std::mutex> lock(opened.mutex);
     opened.known = false;
     opened.host.clear();
+    opened.servers.clear();
     opened.userName.clear();
     opened.password.fill(QLatin1Char('\0'));
     opened.password.clear();
@@ -72,6 +74,7 @@ std::shared_ptr<Server> OpenThreadConnection()
         std::lock_guard<std::mutex> lock(opened.mutex);
         if (!opened.known)
             return mysql;
+        mysql->SetServers(opened.servers);
         host = opened.host;
         port = opened.port;
         userName = opened.userName;
@@ -140,12 +143,16 @@ bool ConnectDatabase(ConnectUi& ui, ConnectionSettings& settings)
         if (!ui.EditSettings(settings))
             return false;
         HostPort hostPort;
+        std::vector<HostPort> hosts;
         try {
-            hostPort = SplitHostPort(settings.host);
+            hosts = SplitHostList(settings.host);
+            hostPort = hosts.front();
         } catch (const invalid_host_exception& e) {
             ui.ShowMessage(QString::fromLocal8Bit(e.what()), MB_ICONWARNING);
             continue;
         }
+        // A server list: the first that answers and is synced serves, the others stand by.
+        mysql->SetServers(ServerList(hosts));
         if (!mysql->Connect(hostPort.host, hostPort.port, settings.userName, settings.password, settings.databaseName))
             continue;
         const SchemaFit answer = CheckSchemaVersion(*mysql);
@@ -160,6 +167,7 @@ bool ConnectDatabase(ConnectUi& ui, ConnectionSettings& settings)
         opened.known = true;
         opened.host = hostPort.host;
         opened.port = hostPort.port;
+        opened.servers = ServerList(hosts);
         opened.userName = settings.userName;
         opened.password = settings.password;
         opened.databaseName = settings.databaseName;

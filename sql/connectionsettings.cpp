@@ -48,6 +48,26 @@ HostPort SplitHostPort(const QString& text)
     return result;
 }
 
+std::vector<HostPort> SplitHostList(const QString& text)
+{
+    std::vector<HostPort> hosts;
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        const QString entry = part.trimmed();
+        if (entry.isEmpty())
+            throw invalid_host_exception(("'" + QStringToAnsi(text) + "' is not a valid host:port name").toStdString());
+        hosts.push_back(SplitHostPort(entry));
+    }
+    return hosts;
+}
+
+std::vector<std::pair<QString, unsigned>> ServerList(const std::vector<HostPort>& hosts)
+{
+    std::vector<std::pair<QString, unsigned>> list;
+    for (const HostPort& h : hosts)
+        list.emplace_back(h.host, h.port);
+    return list;
+}
+
 bool ConnectionSettings::isValid() const
 {
     return !host.isEmpty() && !userName.isEmpty() && !password.isEmpty() && !databaseName.isEmpty();

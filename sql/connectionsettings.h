@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 class QDebug;
 
@@ -23,9 +25,16 @@ struct HostPort {
 // Splits at the last colon; throws invalid_host_exception with "'<text>' is not a valid host:port name".
 HostPort SplitHostPort(const QString& text);
 
+// A server list: host[:port] texts parted by commas (blanks around them allowed); one entry is
+// one server as before. Throws invalid_host_exception for an entry SplitHostPort refuses, or an
+// empty list or entry.
+std::vector<HostPort> SplitHostList(const QString& text);
+// The list as the MySql layer takes it.
+std::vector<std::pair<QString, unsigned>> ServerList(const std::vector<HostPort>& hosts);
+
 class ConnectionSettings {
 public:
-    QString host; // optionally followed by a colon and a port
+    QString host; // optionally followed by a colon and a port; a cluster's servers parted by commas
     QString userName;
     QString password;
     QString databaseName = QStringLiteral("quorbis");

@@ -65,14 +65,17 @@ int SetUpDatabase(ConnectUi& ui, ConnectionSettings& settings, const QString& fo
             continue;
         }
         HostPort hostPort;
+        std::vector<HostPort> hosts;
         try {
-            hostPort = SplitHostPort(settings.host);
+            hosts = SplitHostList(settings.host);
+            hostPort = hosts.front();
         } catch (const invalid_host_exception& e) {
             ui.ShowMessage(QString::fromLocal8Bit(e.what()), MB_ICONWARNING);
             continue;
         }
         // A failed connection is told and the settings are asked for again.
         MySql mysql;
+        mysql.SetServers(ServerList(hosts));
         mysql.SetConnectErrorsShown(false);
         if (!mysql.Connect(hostPort.host, hostPort.port, settings.userName, settings.password, QString())) {
             ui.ShowMessage(mysql.LastConnectError(), MB_OK | MB_ICONWARNING);

@@ -8,6 +8,11 @@
 #include <mysqld_error.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <thread>
+
 namespace sql {
 
 ErrorKind ClassifyMySqlError(int number)
@@ -22,6 +27,9 @@ ErrorKind ClassifyMySqlError(int number)
         return ErrorKind::LockWaitTimeout;
     case ER_LOCK_DEADLOCK:
         return ErrorKind::Deadlock;
+    case ER_UNKNOWN_COM_ERROR:
+    case ER_ERROR_DURING_COMMIT:
+        return ErrorKind::NodeNotReady;
     case ER_DUP_ENTRY:
     case ER_ROW_IS_REFERENCED_2:
     case ER_NO_REFERENCED_ROW_2:
@@ -62,6 +70,8 @@ const char* ErrorKindName(ErrorKind kind)
         return "lock wait timeout";
     case ErrorKind::Deadlock:
         return "deadlock";
+    case ErrorKind::NodeNotReady:
+        return "node not ready";
     case ErrorKind::Constraint:
         return "constraint";
     case ErrorKind::Other:
@@ -77,14 +87,34 @@ ErrorAction ActionFor(ErrorKind kind, TransactionState state)
     case ErrorKind::LostConnection:
         return inside ? ErrorAction::FailTransaction : ErrorAction::Reconnect;
     case ErrorKind::LockWaitTimeout:
-    case ErrorKind::Deadlock:
-        // A lone statement in autocommit has no transaction to run again: its caller sees it.
+        // A lone statement in autocommit that waited its time out is not made to wait again.
         return inside ? ErrorAction::RetryTransaction : ErrorAction::Fail;
+    case ErrorKind::Deadlock:
+    case ErrorKind::NodeNotReady:
+        return inside ? ErrorAction::RetryTransaction : ErrorAction::RetryStatement;
     case ErrorKind::Constraint:
     case ErrorKind::Other:
         break;
     }
     return ErrorAction::Fail;
+}
+
+bool IsConflict(ErrorKind kind) { return kind == ErrorKind::Deadlock || kind == ErrorKind::NodeNotReady; }
+
+int ConflictPauseMs(int attempt)
+{
+    const int base = std::min(400, 5 << std::min(std::max(attempt, 1) - 1, 7));
+    thread_local std::mt19937 random{std::random_device{}()};
+    return std::uniform_int_distribution<int>(base / 2, base + base / 2)(random);
+}
+
+void PauseAfterConflict(int attempt) { std::this_thread::sleep_for(std::chrono::milliseconds(ConflictPauseMs(attempt))); }
+
+const char* ConflictAdvice()
+{
+    return "\nAnother workstation changed the same data at the same moment (on this or another database "
+           "server), and the work was tried again several times; nothing of it was kept. Do it again; if "
+           "this keeps happening, ask whether every database server of the cluster is running and synced.";
 }
 
 } // namespace sql

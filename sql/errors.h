@@ -10,6 +10,7 @@ enum class ErrorKind {
     LostConnection,  // the session is gone (2006, 2013, and the server's "connection killed")
     LockWaitTimeout, // 1205: a row lock was not granted in time (SQLite: busy or locked)
     Deadlock,        // 1213: the server chose this transaction to break a deadlock
+    NodeNotReady,    // 1047, 1180: a cluster node that is joining or lost its cluster refused the work
     Constraint,      // 1062 duplicate key, 1451/1452 foreign key (SQLite: a constraint failed)
     Other,
 };
@@ -24,6 +25,9 @@ enum class ErrorAction {
     FailTransaction,
     // The server undid the transaction (or the statement): running it again from the start may work.
     RetryTransaction,
+    // The server undid a lone statement outside a transaction (a deadlock or a cluster's
+    // certification conflict): nothing of it is kept, and it may run again as it is.
+    RetryStatement,
     Fail,
 };
 
@@ -35,7 +39,21 @@ const char* ErrorKindName(ErrorKind kind);
 
 ErrorAction ActionFor(ErrorKind kind, TransactionState state);
 
-// How often RunTransaction tries a transaction that keeps hitting lock waits or deadlocks.
+// How often RunTransaction tries a transaction that keeps hitting lock waits (each waits the
+// server's lock wait time first).
 constexpr int kTransactionAttempts = 3;
+// How often a transaction or lone statement that keeps meeting deadlocks, certification conflicts
+// of a cluster or a node that is not ready is tried; the pauses between the tries grow.
+constexpr int kConflictAttempts = 40;
+// Whether the kind is a conflict the server undid whole (a deadlock, a cluster's certification
+// conflict, a node not ready).
+bool IsConflict(ErrorKind kind);
+// The pause before try attempt+1 after a conflict: doubling from 5 ms up to 400 ms, each drawn
+// at random between half and one and a half times that, so that the workstations that met do
+// not meet again at once.
+int ConflictPauseMs(int attempt);
+void PauseAfterConflict(int attempt);
+// What the user is told after the last try: appended to the server's own message.
+const char* ConflictAdvice();
 
 } // namespace sql

@@ -180,6 +180,14 @@ struct MySql::Connection {
     MYSQL* mysql = nullptr;
     QByteArray host, user, password, database;
     unsigned port = 0;
+    // The servers of a cluster the session may move to when its server is lost, in order; the
+    // current one is host:port. Empty: one server.
+    std::vector<std::pair<QByteArray, unsigned>> servers;
+    size_t current = 0;
+    // The server the last reconnect moved to, for the message that says so.
+    QString movedTo;
+    // The most nodes the servers of the list reported in their cluster.
+    int clusterSize = 0;
     unsigned long threadId = 0;
     // The server dropped the session; the next statement opens a new one.
     bool lost = false;
@@ -260,13 +268,65 @@ struct MySql::Connection {
         mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &localInfile);
         mysql_set_local_infile_handler(m, &Connection::localInit, &Connection::localRead, &Connection::localEnd,
                                        &Connection::localError, this);
-        unsigned int timeout = 10;
+        // With several servers a dead one is passed by quickly.
+        unsigned int timeout = servers.size() > 1 ? 3 : 10;
         mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+        // A server that stops answering (a frozen machine) fails the statement instead of holding
+        // the workstation forever; longer than the server's own lock wait, so a wait for a row
+        // ends by the server's answer first.
+        unsigned int io = servers.size() > 1 ? kClusterReadWriteTimeoutSeconds : kReadWriteTimeoutSeconds;
+        if (servers.size() > 1)
+            mysql_options(m, MYSQL_INIT_COMMAND, "set @@session.innodb_lock_wait_timeout=10");
+        mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &io);
+        mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &io);
         mysql_options(m, MYSQL_INIT_COMMAND, "set @@session.wait_timeout=2147483");
         mysql_options(m, MYSQL_INIT_COMMAND, "set @@session.sql_mode='STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'");
-        if (!mysql_real_connect(m, host.constData(), user.constData(), password.constData(),
-                                database.isEmpty() ? nullptr : database.constData(), port, nullptr,
-                                CLIENT_INTERACTIVE | CLIENT_REMEMBER_OPTIONS)) {
+        bool connected = mysql_real_connect(m, host.constData(), user.constData(), password.constData(),
+                                            database.isEmpty() ? nullptr : database.constData(), port, nullptr,
+                                            CLIENT_INTERACTIVE | CLIENT_REMEMBER_OPTIONS);
+        if (!connected && mysql_errno(m) == ER_BAD_DB_ERROR) {
+            // A database just made on another server of a cluster may not be applied here yet:
+            // read with the cluster's causality wait, then take it.
+            mysql_close(m);
+            m = mysql_init(nullptr);
+            if (!m) {
+                *errorNumber = 0;
+                *message = QStringLiteral("Unable to create a MySQL Session");
+                return false;
+            }
+            mysql_options(m, MYSQL_OPT_RECONNECT, &reconnect);
+            mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+            mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+            mysql_set_local_infile_handler(m, &Connection::localInit, &Connection::localRead, &Connection::localEnd,
+                                           &Connection::localError, this);
+            mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+            mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &io);
+            mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &io);
+            mysql_options(m, MYSQL_INIT_COMMAND, "set @@session.wait_timeout=2147483");
+            mysql_options(m, MYSQL_INIT_COMMAND, "set @@session.sql_mode='STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'");
+            if (servers.size() > 1)
+                mysql_options(m, MYSQL_INIT_COMMAND, "set @@session.innodb_lock_wait_timeout=10");
+            static const char wait[] = "SET SESSION wsrep_sync_wait=1";
+            static const char look[] = "SELECT 1 FROM information_schema.SCHEMATA LIMIT 1";
+            static const char done[] = "SET SESSION wsrep_sync_wait=0";
+            connected = mysql_real_connect(m, host.constData(), user.constData(), password.constData(), nullptr, port,
+                                           nullptr, CLIENT_INTERACTIVE | CLIENT_REMEMBER_OPTIONS)
+                && mysql_real_query(m, wait, sizeof wait - 1) == 0;
+            if (connected) {
+                if (mysql_real_query(m, look, sizeof look - 1) == 0)
+                    mysql_free_result(mysql_store_result(m));
+                mysql_real_query(m, done, sizeof done - 1);
+                connected = mysql_select_db(m, database.constData()) == 0;
+            }
+            if (!connected && mysql_errno(m) == 0) {
+                // A server without the wait: the database is as unknown as it was.
+                mysql_close(m);
+                *errorNumber = ER_BAD_DB_ERROR;
+                *message = QStringLiteral("Database does not exist.");
+                return false;
+            }
+        }
+        if (!connected) {
             *errorNumber = mysql_errno(m);
             if (*errorNumber == ER_BAD_DB_ERROR)
                 *message = QStringLiteral("Database does not exist.");
@@ -275,11 +335,105 @@ struct MySql::Connection {
             mysql_close(m);
             return false;
         }
+        int size = 0;
+        if (servers.size() > 1 && !clusterReady(m, errorNumber, message, &size)) {
+            mysql_close(m);
+            return false;
+        }
+        clusterSize = std::max(clusterSize, size);
+        readCausally(m);
         mysql = m;
         threadId = mysql_thread_id(m);
         lost = false;
         inTransaction = false;
         return true;
+    }
+
+    // On a cluster node every read first waits until the node has applied what the cluster
+    // committed before it, so that workstations on different nodes see each other's work as on
+    // one server. A server without replication is left as it is.
+    static void readCausally(MYSQL* m)
+    {
+        static const char query[] = "SHOW VARIABLES LIKE 'wsrep_on'";
+        if (mysql_real_query(m, query, sizeof query - 1) != 0)
+            return;
+        bool on = false;
+        if (MYSQL_RES* res = mysql_store_result(m)) {
+            if (MYSQL_ROW row = mysql_fetch_row(res))
+                on = row[1] && std::strcmp(row[1], "ON") == 0;
+            mysql_free_result(res);
+        }
+        static const char wait[] = "SET SESSION wsrep_sync_wait=1";
+        if (on)
+            mysql_real_query(m, wait, sizeof wait - 1);
+    }
+
+    // A cluster node serves only when it is part of the cluster and caught up with it; a server
+    // without replication answers nothing here and serves.
+    static bool clusterReady(MYSQL* m, unsigned* errorNumber, QString* message, int* size)
+    {
+        static const char query[] =
+            "SHOW GLOBAL STATUS WHERE Variable_name IN ('wsrep_ready','wsrep_local_state_comment','wsrep_cluster_size')";
+        if (mysql_real_query(m, query, sizeof query - 1) != 0) {
+            *errorNumber = mysql_errno(m);
+            *message = QString::fromUtf8(mysql_error(m));
+            return false;
+        }
+        MYSQL_RES* res = mysql_store_result(m);
+        QByteArray ready, state;
+        if (res) {
+            while (MYSQL_ROW row = mysql_fetch_row(res)) {
+                const QByteArray name = QByteArray(row[0]).toLower();
+                const QByteArray value = row[1] ? QByteArray(row[1]) : QByteArray();
+                if (name == "wsrep_cluster_size")
+                    *size = value.toInt();
+                else
+                    (name == "wsrep_ready" ? ready : state) = value;
+            }
+            mysql_free_result(res);
+        }
+        if ((ready.isEmpty() || ready == "ON") && (state.isEmpty() || state == "Synced"))
+            return true;
+        *errorNumber = ER_UNKNOWN_COM_ERROR;
+        *message = QStringLiteral("The database server is not ready: it is %1 its cluster.")
+                       .arg(state.isEmpty() ? QStringLiteral("not part of") : QStringLiteral("\"%1\" in").arg(QString::fromUtf8(state)));
+        return false;
+    }
+
+    // Opens a session on the current server, or else on the next one of the list that answers
+    // and is ready, starting after the current one; the first failure's text when none is.
+    bool openAny(unsigned* errorNumber, QString* message)
+    {
+        if (servers.size() <= 1)
+            return open(errorNumber, message);
+        unsigned firstNumber = 0;
+        QString firstMessage;
+        const QByteArray wasHost = host;
+        const unsigned wasPort = port;
+        for (size_t i = 0; i < servers.size(); ++i) {
+            const size_t at = (current + i) % servers.size();
+            host = servers[at].first;
+            port = servers[at].second;
+            unsigned number = 0;
+            QString text;
+            if (open(&number, &text)) {
+                if (at != current || host != wasHost || port != wasPort)
+                    movedTo = QString::fromUtf8(host) + QLatin1Char(':') + QString::number(port);
+                current = at;
+                return true;
+            }
+            if (i == 0) {
+                firstNumber = number;
+                firstMessage = text;
+            }
+        }
+        host = wasHost;
+        port = wasPort;
+        *errorNumber = firstNumber;
+        *message = QStringLiteral("No database server of the cluster answers and is ready (%1 tried). %2")
+                       .arg(servers.size())
+                       .arg(firstMessage.trimmed());
+        return false;
     }
 
     [[noreturn]] void raise(unsigned number, const char* text, const QByteArray& cause)
@@ -294,6 +448,7 @@ struct MySql::Connection {
             inTransaction = false;
             break;
         case ErrorAction::RetryTransaction:
+        case ErrorAction::RetryStatement:
         case ErrorAction::Fail:
             break;
         }
@@ -318,10 +473,16 @@ struct MySql::Connection {
             mysql = nullptr;
             unsigned number = 0;
             QString message;
-            if (!open(&number, &message)) {
+            const QString wasServer = QString::fromUtf8(host) + QLatin1Char(':') + QString::number(port);
+            if (!openAny(&number, &message)) {
                 lost = true;
                 throw MySql::Error(int(number ? number : CR_SERVER_GONE_ERROR),
                                    FormatError(number ? number : CR_SERVER_GONE_ERROR, message.trimmed().toUtf8(), cause));
+            }
+            if (!movedTo.isEmpty()) {
+                const QString text = QStringLiteral("The database server %1 was lost; the program now uses %2.").arg(wasServer, movedTo);
+                movedTo.clear();
+                ShowServerChange(text);
             }
         }
         if (!mysql)
@@ -839,6 +1000,38 @@ MYSQL_BIND BindingOf(const Value& v, ParameterBuffers& buffers, int line)
 
 } // namespace
 
+// A lone statement outside a transaction that the server undid whole (a deadlock, a cluster's
+// certification conflict, a node not ready) runs again after a growing pause, up to the bound;
+// then the caller gets the server's error with what the user can do.
+// A statement that only reads: run again after its session was lost, it changes nothing twice.
+bool OnlyReads(const QByteArray& sql)
+{
+    const QByteArray start = sql.trimmed().left(8).toUpper();
+    return start.startsWith("SELECT") || start.startsWith("SHOW") || start.startsWith("WITH");
+}
+
+template <typename Run>
+std::unique_ptr<Result> RetryingAlone(MySql::Connection& connection, const QByteArray& sql, const Run& run)
+{
+    int moves = 0;
+    for (int attempt = 1;; ++attempt) {
+        const bool alone = !connection.inTransaction;
+        try {
+            return run();
+        } catch (const MySql::Error& e) {
+            // On a server list, a lone read whose session was lost runs on the next server.
+            if (alone && connection.servers.size() > 1 && ClassifyMySqlError(e.Number()) == ErrorKind::LostConnection
+                && OnlyReads(sql) && ++moves < int(connection.servers.size()))
+                continue;
+            if (!alone || ActionFor(ClassifyMySqlError(e.Number()), TransactionState::Outside) != ErrorAction::RetryStatement)
+                throw;
+            if (attempt >= kConflictAttempts)
+                throw MySql::Error(e.Number(), QByteArray(e.what()) + ConflictAdvice());
+            PauseAfterConflict(attempt);
+        }
+    }
+}
+
 class MySql::PreparedStmt : public sql::PreparedStmt {
 public:
     explicit PreparedStmt(std::shared_ptr<MySqlStatementHandle> handle) : m_handle(std::move(handle)) {}
@@ -847,13 +1040,35 @@ public:
 
     std::unique_ptr<Result> Execute() override
     {
+        return RetryingAlone(*m_handle->connection, m_handle->sql, [this] { return ExecuteOnce(); });
+    }
+
+private:
+    std::unique_ptr<Result> ExecuteOnce()
+    {
         MySqlStatementHandle& h = *m_handle;
         MySql::Connection& c = *h.connection;
-        c.use(StatementCause(h.sql));
-        if (h.threadId != c.threadId)
+        MYSQL* session = c.use(StatementCause(h.sql));
+        if (h.threadId != c.threadId && c.servers.size() <= 1)
             throw MySql::Error(CR_STMT_CLOSED,
                                FormatError(CR_STMT_CLOSED, "The statement was prepared on a session that has ended",
                                            StatementCause(h.sql)));
+        if (h.threadId != c.threadId) {
+            // On a server list, prepared again on the session that replaced its own (a reconnect,
+            // perhaps to another server): the text is the statement.
+            MYSQL_STMT* again = mysql_stmt_init(session);
+            if (!again || mysql_stmt_prepare(again, h.sql.constData(), static_cast<unsigned long>(h.sql.size()))) {
+                if (again)
+                    mysql_stmt_close(again);
+                throw MySql::Error(CR_STMT_CLOSED,
+                                   FormatError(CR_STMT_CLOSED, "The statement was prepared on a session that has ended",
+                                               StatementCause(h.sql)));
+            }
+            if (h.stmt)
+                mysql_stmt_close(h.stmt);
+            h.stmt = again;
+            h.threadId = c.threadId;
+        }
         MYSQL_STMT* stmt = h.stmt;
 
         ParameterBuffers buffers;
@@ -900,7 +1115,6 @@ public:
         }
     }
 
-private:
     std::shared_ptr<MySqlStatementHandle> m_handle;
 };
 
@@ -919,6 +1133,11 @@ void MySql::Rollback()
 }
 
 std::unique_ptr<Result> MySql::Query(const QByteArray& sql)
+{
+    return RetryingAlone(*d, sql, [&] { return QueryOnce(sql); });
+}
+
+std::unique_ptr<Result> MySql::QueryOnce(const QByteArray& sql)
 {
     MYSQL* m = d->use(StatementCause(sql));
     if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())))
@@ -1022,9 +1241,14 @@ bool MySql::Connect(const QString& host, unsigned port, const QString& userName,
     d->password = password.toUtf8();
     d->database = databaseName.toUtf8();
     d->port = port;
+    d->current = 0;
+    for (size_t i = 0; i < d->servers.size(); ++i) {
+        if (d->servers[i].first == d->host && d->servers[i].second == port)
+            d->current = i;
+    }
     unsigned number = 0;
     QString message;
-    if (!d->open(&number, &message)) {
+    if (!d->openAny(&number, &message)) {
         d->password.fill('\0');
         d->password.clear();
         d->lastConnectError = message;
@@ -1034,8 +1258,22 @@ bool MySql::Connect(const QString& host, unsigned port, const QString& userName,
     }
     d->databaseName = databaseName;
     d->lastConnectError.clear();
+    d->movedTo.clear();
     return true;
 }
+
+void MySql::SetServers(const std::vector<std::pair<QString, unsigned>>& servers)
+{
+    d->servers.clear();
+    for (const auto& [host, port] : servers)
+        d->servers.emplace_back(host.toUtf8(), port);
+}
+
+bool MySql::HasOtherServers() const { return d->servers.size() > 1; }
+
+int MySql::ClusterSizeSeen() const { return d->clusterSize; }
+
+QString MySql::CurrentServer() const { return QString::fromUtf8(d->host) + QLatin1Char(':') + QString::number(d->port); }
 
 void MySql::SetConnectErrorsShown(bool shown) { d->showConnectErrors = shown; }
 

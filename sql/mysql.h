@@ -7,6 +7,8 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace sql {
 
@@ -56,10 +58,27 @@ public:
     unsigned long ThreadId() const;
     // Whether the session is inside a transaction, as the server last reported.
     bool InTransaction() const;
+    // The servers of a cluster, in order: a lost session moves to the next that answers and is
+    // synced (Connect starts at the one it names, or the next that is ready), and the user is
+    // told which one is used now. One server or none: the session stays with its server.
+    void SetServers(const std::vector<std::pair<QString, unsigned>>& servers);
+    bool HasOtherServers() const override;
+    // The most nodes a server of the list reported in its cluster (0: no cluster).
+    int ClusterSizeSeen() const;
+    // host:port of the server the session uses.
+    QString CurrentServer() const;
 
 private:
+    std::unique_ptr<Result> QueryOnce(const QByteArray& sql);
+
     std::shared_ptr<Connection> d;
 };
+
+// Seconds a statement waits for the server to read or answer before its session counts as lost.
+constexpr unsigned kReadWriteTimeoutSeconds = 60;
+// With a server list: the server's lock wait is 10 s for the program's sessions there, so a
+// frozen node is left for the next within seconds.
+constexpr unsigned kClusterReadWriteTimeoutSeconds = 15;
 
 // Starts and ends the client library; once per program.
 bool MySqlLibraryInit();

@@ -3,11 +3,13 @@
 
 #include "core/myexception.h"
 #include "sql/connection.h"
+#include "sql/mysql.h"
 #include "sql/server.h"
 #include "sql/statements.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <map>
 
@@ -24,6 +26,12 @@ const StatementRegistration kSchemascriptStatements{
      "INSERT INTO Settings (KeyName,IntegerValue) VALUES ('SchemaStep',?) ON DUPLICATE KEY UPDATE "
      "IntegerValue=VALUES(IntegerValue)",
      1},
+    // Under a binary log only SUPER may create functions and triggers, unless the server trusts
+    // their creators; the SUPER grant of the user the server took the login as.
+    {"schema", "RoutineRights",
+     "SELECT @@log_bin, @@log_bin_trust_function_creators, (SELECT COUNT(*) FROM "
+     "information_schema.USER_PRIVILEGES WHERE PRIVILEGE_TYPE='SUPER' AND GRANTEE=CONCAT('''',"
+     "SUBSTRING_INDEX(CURRENT_USER(),'@',1),'''@''',SUBSTRING_INDEX(CURRENT_USER(),'@',-1),''''))"},
 };
 
 QList<QByteArray> ReadScript(const QString& path)
@@ -104,12 +112,52 @@ QList<QByteArray> SplitSqlScript(const QByteArray& script)
 
 namespace {
 
+// A statement that makes a function, procedure or trigger.
+bool MakesRoutine(const QByteArray& statement)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^CREATE\\s+(OR\\s+REPLACE\\s+)?(DEFINER\\s*=\\s*\\S+\\s+)?(FUNCTION|PROCEDURE|TRIGGER)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(QString::fromUtf8(statement)).hasMatch();
+}
+
+// Refuses, before any step runs, an upgrade whose functions or triggers the server would refuse.
+void CheckRoutineRights(Server& server)
+{
+    if (server.IsSqlite())
+        return;
+    auto result = server.Query(StatementText("schema", "RoutineRights"));
+    if (!result->Next())
+        return;
+    Value logBin, trusted, super;
+    result->GetValue(0, &logBin);
+    result->GetValue(1, &trusted);
+    result->GetValue(2, &super);
+    if (RoutinesNeedSuper(logBin.ToInt() != 0, trusted.ToInt() != 0, super.ToInt() != 0))
+        throw CMyException(E_ACCESSDENIED, RoutineRightsMessage());
+}
+
 bool HasSettings(Server& server)
 {
     return server.Query(StatementText("schema", "HasSettings"))->GetSingleValue().ToInt() != 0;
 }
 
 } // namespace
+
+bool RoutinesNeedSuper(bool binaryLog, bool trustsCreators, bool hasSuper)
+{
+    return binaryLog && !trustsCreators && !hasSuper;
+}
+
+QString RoutineRightsMessage()
+{
+    return QStringLiteral(
+        "The database server keeps a binary log (every server of a cluster does), and there only a user "
+        "with the SUPER privilege may create the job database's functions and triggers. Set "
+        "log_bin_trust_function_creators=1 on every server (in the [mariadb] section of its configuration, "
+        "or SET GLOBAL log_bin_trust_function_creators=1 as an administrator), or run the set-up as a user "
+        "with the SUPER privilege; then set up the database again.");
+}
 
 int SchemaStep(Server& server)
 {
@@ -133,14 +181,30 @@ int UpgradeSchema(Server& server, const QString& folder)
             throw CMyException(E_FAIL, SchemaMessage(answer));
         done = server.Query(StatementText("schema", "ReadStep"))->GetSingleValue().ToInt();
     }
-    int run = 0;
+    std::map<int, QList<QByteArray>> pending;
+    bool routines = false;
     for (const auto& [number, path] : steps) {
         if (number <= done)
             continue;
-        const QList<QByteArray> statements = ReadScript(path);
-        Transaction transaction(server);
+        QList<QByteArray>& statements = pending[number] = ReadScript(path);
         for (const QByteArray& statement : statements)
-            server.Query(statement);
+            routines = routines || MakesRoutine(statement);
+    }
+    if (routines)
+        CheckRoutineRights(server);
+    int run = 0;
+    for (const auto& [number, statements] : pending) {
+        Transaction transaction(server);
+        for (const QByteArray& statement : statements) {
+            try {
+                server.Query(statement);
+            } catch (const MySql::Error& e) {
+                // The server's own rule, should the rights read before have missed it.
+                if (e.Number() == kNeedSuperForRoutines)
+                    throw CMyException(E_ACCESSDENIED, RoutineRightsMessage());
+                throw;
+            }
+        }
         auto record = server.Prepare(StatementText("schema", "WriteStep"), 1);
         record->BindValue(0, Value(std::int32_t(number)));
         record->Execute();

@@ -23,6 +23,12 @@ QList<QByteArray> SplitSqlScript(const QByteArray& script);
 // that only a newer program may open is refused with SchemaMessage's text before any step runs.
 // Returns the number of steps run.
 int UpgradeSchema(Server& server, const QString& folder);
+// A server with a binary log refuses a function or trigger (error 1419) from a user without SUPER
+// unless it trusts their creators (log_bin_trust_function_creators); an upgrade whose steps make
+// one is refused before any step runs, with RoutineRightsMessage's text.
+bool RoutinesNeedSuper(bool binaryLog, bool trustsCreators, bool hasSuper);
+QString RoutineRightsMessage();
+constexpr int kNeedSuperForRoutines = 1419;
 // The step the database records; 0 for a new database.
 int SchemaStep(Server& server);
 // The number of the folder's last step file.

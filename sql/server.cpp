@@ -3,6 +3,13 @@
 #include "sql/server.h"
 
 #include "core/myexception.h"
+#include "sql/mysql.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <random>
 
 #include <chrono>
 #include <thread>
@@ -95,6 +102,8 @@ Value PreparedStmt::ParameterValue(int index) const
 
 Server::~Server() = default;
 
+bool Server::HasOtherServers() const { return false; }
+
 bool Server::IsSqlite(int) const { return false; }
 QString Server::DatabaseName() const { return QString(); }
 bool Server::LoadLocalRows(const QByteArray&, const QByteArray&, qint64) { return false; }
@@ -172,28 +181,125 @@ void Transaction::Rollback()
     End("ROLLBACK TO SAVEPOINT ");
 }
 
+namespace {
+
+QByteArray NewTransactionMark()
+{
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    return QByteArray::number(qulonglong(random()), 16).rightJustified(16, '0')
+        + QByteArray::number(qulonglong(random()), 16).rightJustified(16, '0');
+}
+
+// Whether the mark's transaction committed.
+bool MarkCommitted(Server& server, const QByteArray& mark)
+{
+    // Work the lost server had sent to the cluster may still arrive until the cluster has left that
+    // server out: the mark is read once it has (or after 10 s), with the causality wait that
+    // sessions on a cluster node read with (mysql.cpp).
+    if (auto* mysql = dynamic_cast<MySql*>(&server); mysql && mysql->ClusterSizeSeen() > 1) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline
+               && server.Query("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE "
+                               "VARIABLE_NAME='WSREP_CLUSTER_SIZE'")
+                          ->GetSingleValue()
+                          .ToInt()
+                      >= mysql->ClusterSizeSeen())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return server.Query("SELECT COUNT(*) FROM TransactionMarks WHERE Mark='" + mark + "'")->GetSingleValue().ToInt() != 0;
+}
+
+} // namespace
+
 void RunTransaction(Server& server, const std::function<void()>& work, int attempts)
 {
+    int conflicts = 0;
+    int moves = 0;
+    const bool marked = server.HasOtherServers() && server.TransactionDepth() == 0;
     for (int attempt = 1;; ++attempt) {
         bool begun = false;
+        bool committing = false;
+        const QByteArray mark = marked ? NewTransactionMark() : QByteArray();
         try {
             Transaction transaction(server);
             begun = true;
             work();
+            if (marked)
+                server.Query("INSERT INTO TransactionMarks (Mark) VALUES ('" + mark + "')");
+            committing = true;
             transaction.Commit();
+            // Marks older than a day are of no use: one transaction in a hundred clears some.
+            if (marked && (mark.at(0) == '0' && mark.at(1) < '3'))
+                server.Query("DELETE FROM TransactionMarks WHERE Made < NOW() - INTERVAL 1 DAY LIMIT 1000");
             return;
         } catch (const std::exception& e) {
             // The transaction object has rolled back by now.
             const ErrorKind kind = ClassifyError(e);
+            if (marked && begun && kind == ErrorKind::LostConnection && ++moves <= 3) {
+                // The session moves to the next server with the next statement. A COMMIT whose
+                // answer was lost may have committed: its mark says.
+                if (committing) {
+                    // The lost transaction is given up first (a COMMIT's loss leaves it open here).
+                    server.Rollback();
+                    if (MarkCommitted(server, mark))
+                        return;
+                }
+                continue;
+            }
             const ErrorAction action = ActionFor(kind, begun ? TransactionState::Inside : TransactionState::Outside);
-            const bool again = action == ErrorAction::RetryTransaction || (!begun && action == ErrorAction::Reconnect);
-            if (!again || attempt >= attempts || server.TransactionDepth() > 0)
+            // A conflict met when beginning (nothing of work ran yet) is tried again as well.
+            const bool again = action == ErrorAction::RetryTransaction
+                || (!begun && (action == ErrorAction::Reconnect || action == ErrorAction::RetryStatement));
+            if (!again || server.TransactionDepth() > 0)
                 throw;
-            // Two transactions that deadlocked would likely meet again at once.
-            if (kind == ErrorKind::Deadlock)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10 * attempt));
+            if (IsConflict(kind)) {
+                // Conflicts are bounded on their own: a busy cluster meets many, each cheap.
+                if (++conflicts >= std::max(attempts, kConflictAttempts)) {
+                    if (auto* mysql = dynamic_cast<const MySql::Error*>(&e))
+                        throw MySql::Error(mysql->Number(), QByteArray(mysql->what()) + ConflictAdvice());
+                    throw;
+                }
+                // Two transactions that met would likely meet again at once.
+                PauseAfterConflict(conflicts);
+                continue;
+            }
+            if (attempt - conflicts >= attempts)
+                throw;
         }
     }
+}
+
+QByteArray WriteTransactionMark(Server& server)
+{
+    if (!server.HasOtherServers())
+        return QByteArray();
+    const QByteArray mark = NewTransactionMark();
+    server.Query("INSERT INTO TransactionMarks (Mark) VALUES ('" + mark + "')");
+    return mark;
+}
+
+AfterLoss AfterLostSession(Server& server, const std::exception& error, const QByteArray& mark, int& moves)
+{
+    if (!server.HasOtherServers() || ClassifyError(error) != ErrorKind::LostConnection || server.TransactionDepth() > 0
+        || ++moves > 3)
+        return AfterLoss::NotLost;
+    server.Rollback();
+    if (!mark.isEmpty() && MarkCommitted(server, mark))
+        return AfterLoss::Committed;
+    return AfterLoss::RunAgain;
+}
+
+bool RetryAfterConflict(Server& server, const std::exception& error, int attempt)
+{
+    if (!IsConflict(ClassifyError(error)) || server.TransactionDepth() > 0)
+        return false;
+    if (attempt >= kConflictAttempts) {
+        if (auto* mysql = dynamic_cast<const MySql::Error*>(&error))
+            throw MySql::Error(mysql->Number(), QByteArray(mysql->what()) + ConflictAdvice());
+        return false;
+    }
+    PauseAfterConflict(attempt);
+    return true;
 }
 
 UserMessages::~UserMessages() = default;
@@ -213,6 +319,15 @@ void ShowUserError(const QString& text)
 {
     if (g_userMessages)
         g_userMessages->ShowError(text);
+}
+
+void ShowServerChange(const QString& text)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        ShowUserError(text);
+    else
+        qWarning("%s", text.toUtf8().constData());
 }
 
 } // namespace sql

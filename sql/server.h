@@ -76,6 +76,8 @@ class Server {
 public:
     virtual ~Server();
     virtual bool IsSqlite(int unused = 0) const;
+    // Whether a lost session may move to another server of a cluster (a server list).
+    virtual bool HasOtherServers() const;
     // Whether the engine holds an open connection (a lost one counts until it is closed).
     virtual bool IsConnected() const;
     virtual void Begin();
@@ -135,7 +137,24 @@ private:
 // one; a session lost inside work fails the transaction. Any other failure rolls back and passes
 // on. Since work may run more than once it must start from scratch each time. Inside another
 // transaction it runs once: a deadlock has undone the outer transaction too.
+// On a server list (HasOtherServers) a session lost inside work runs it again on the server the
+// session moves to, and each transaction writes a mark of its own (TransactionMarks) with its
+// work: when the answer to its COMMIT is lost, the mark says whether it committed, so it is done
+// once, never twice.
 void RunTransaction(Server& server, const std::function<void()>& work, int attempts = kTransactionAttempts);
+
+// For work that runs its own transaction in a loop: whether the failure is a conflict the server
+// undid whole (a deadlock, a cluster's certification conflict, a node not ready) that may be tried
+// again, outside any other transaction and within the bound; then it pauses first. Past the bound
+// it throws the server's error with what the user can do.
+bool RetryAfterConflict(Server& server, const std::exception& error, int attempt);
+
+// For such work on a server list: the mark written just before its COMMIT (empty without a list),
+// and what a failure means: not a lost session; lost, but its COMMIT went through (the mark is
+// there); or lost before that, so the work runs again on the next server (bounded by moves).
+QByteArray WriteTransactionMark(Server& server);
+enum class AfterLoss { NotLost, Committed, RunAgain };
+AfterLoss AfterLostSession(Server& server, const std::exception& error, const QByteArray& mark, int& moves);
 
 // Errors that need the user: the GUI installs a handler, the engines only call it.
 class UserMessages {
@@ -146,5 +165,8 @@ public:
 // Installs the handler (none: messages are dropped); returns the previous one.
 UserMessages* SetUserMessages(UserMessages* handler);
 void ShowUserError(const QString& text);
+// That the session moved to another server: shown through the handler on the GUI thread, logged
+// on other threads (a message box belongs to the GUI thread).
+void ShowServerChange(const QString& text);
 
 } // namespace sql

@@ -612,9 +612,13 @@ void CTheDocumentSQL::BuildOrdersFromPreOrders(const CObjectID& set)
             transaction.Rollback();
             // Another workstation's build held the same rows: the whole build runs again.
             const sql::ErrorKind kind = sql::ClassifyError(error);
-            if (run < sql::kTransactionAttempts && caches.transactionDepth == 0 && Server().TransactionDepth() == 0
-                && (kind == sql::ErrorKind::Deadlock || kind == sql::ErrorKind::LockWaitTimeout))
+            if (caches.transactionDepth == 0 && Server().TransactionDepth() == 0
+                && ((kind == sql::ErrorKind::LockWaitTimeout && run < sql::kTransactionAttempts)
+                    || (sql::IsConflict(kind) && run < sql::kConflictAttempts))) {
+                if (sql::IsConflict(kind))
+                    sql::PauseAfterConflict(run);
                 continue;
+            }
             ProcessOrdersEndEvent end;
             RaiseEvent(end);
             throw;

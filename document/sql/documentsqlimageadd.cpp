@@ -60,13 +60,24 @@ void RequireRow(sql::PreparedStmt& statement, const CObjectID& image)
         throw CMyException(E_INVALIDARG, QStringLiteral("The image %1 is not in the job database").arg(image.Text()));
 }
 
-// Locks the job row, which keeps the numbering of two workstations apart, and puts the type's
-// highest image number into @max_number for the inserts that follow.
-void LockImageNumbers(CTheDocumentSQL& backEnd, std::int32_t jobId, int type)
+// Locks the job row and writes the job's numbering stamp, which keep the numbering of two
+// workstations apart: on one server by the lock (as workstations of earlier builds take it), on a
+// cluster by the conflict of the two writes, which a retry answers.
+void LockJobNumbering(CTheDocumentSQL& backEnd, std::int32_t jobId)
 {
     auto lock = ImagesStatement(backEnd, "LockJob");
     lock->BindValue(0, sql::Value(jobId));
     RequireRow(*lock, CObjectID(QString::number(jobId)));
+    auto stamp = ImagesStatement(backEnd, "StampNumbering");
+    stamp->BindValue(0, sql::Value(jobId));
+    stamp->Execute();
+}
+
+// Locks the job row, which keeps the numbering of two workstations apart, and puts the type's
+// highest image number into @max_number for the inserts that follow.
+void LockImageNumbers(CTheDocumentSQL& backEnd, std::int32_t jobId, int type)
+{
+    LockJobNumbering(backEnd, jobId);
     auto max = ImagesStatement(backEnd, "MaxNumber");
     max->BindValue(0, sql::Value(jobId));
     max->BindValue(1, sql::Value(std::int16_t(type)));
@@ -404,9 +415,7 @@ CObjectID CTheDocumentSQL::DuplicateImage(const CObjectID& image)
     CObjectID copy;
     try {
         sql::RunTransaction(Server(), [&] {
-            auto lock = ImagesStatement(*this, "LockJob");
-            lock->BindValue(0, sql::Value(jobId));
-            RequireRow(*lock, CObjectID(QString::number(jobId)));
+            LockJobNumbering(*this, jobId);
             auto number = ImagesStatement(*this, "NumberOf");
             number->BindValue(0, sql::Value(image.Text()));
             RequireRow(*number, image);
@@ -507,9 +516,7 @@ void CTheDocumentSQL::MoveImageToNumber(const CObjectID& image, int number)
     order.insert(order.begin() + to, image);
     const std::int32_t jobId = GetOpenJobID();
     sql::RunTransaction(Server(), [&] {
-        auto lock = ImagesStatement(*this, "LockJob");
-        lock->BindValue(0, sql::Value(jobId));
-        RequireRow(*lock, CObjectID(QString::number(jobId)));
+        LockJobNumbering(*this, jobId);
         std::vector<sql::Value> numbers;
         for (const CObjectID& id : before) {
             auto read = ImagesStatement(*this, "NumberValue");
@@ -677,9 +684,7 @@ CObjectID CTheDocumentSQL::InsertImageFrom(CTheDocumentImpl* source, const CObje
     const ImageOrientation& orientation = processing.orientation;
     CObjectID added;
     sql::RunTransaction(Server(), [&] {
-        auto lock = ImagesStatement(*this, "LockJob");
-        lock->BindValue(0, sql::Value(jobId));
-        RequireRow(*lock, CObjectID(QString::number(jobId)));
+        LockJobNumbering(*this, jobId);
         std::int32_t at = wanted;
         if (at <= 0) {
             auto max = ImagesStatement(*this, "MaxNumber");

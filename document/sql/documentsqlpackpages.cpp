@@ -588,29 +588,29 @@ void CTheDocumentSQL::SetPackPageLayout(const CObjectID& page, const CPackPageRe
     const CPackPageRecord stored = GetCachedPackPage(page);
     {
         // One transaction: the page's layout, copies and objects change together or not at all.
-        sql::Transaction transaction(Server());
-        auto layout = Statement(*m_statements, "SetLayout");
-        BindText(*layout, 0, record.Layout);
-        BindText(*layout, 1, record.Item);
-        layout->BindValue(2, sql::Value(page.Text()));
-        layout->Execute();
-        auto copies = Statement(*m_statements, "UpdateCopies");
-        copies->BindValue(0, sql::Value(std::int32_t(record.Copies)));
-        copies->BindValue(1, sql::Value(page.Text()));
-        copies->Execute();
-        if (record.PackType == CPackPageRecord::ObjectPack) {
-            WriteDefaultObject(*m_statements, page, stored, record.PageObject);
-        } else if (record.PackType == CPackPageRecord::Collage && record.Members.type != OT_NONE) {
-            WriteMembers(*m_statements, page, CurrentMemberType(stored), record.Members);
-        } else if (record.PackType == CPackPageRecord::Sheet) {
-            auto sheet = Statement(*m_statements, "SetSheet");
-            BindSheetForm(*sheet, record.SheetDesign.Arrangement);
-            sheet->BindValue(11, sql::Value(page.Text()));
-            sheet->Execute();
-            if (record.Members.type != OT_NONE)
+        sql::RunTransaction(Server(), [&] {
+            auto layout = Statement(*m_statements, "SetLayout");
+            BindText(*layout, 0, record.Layout);
+            BindText(*layout, 1, record.Item);
+            layout->BindValue(2, sql::Value(page.Text()));
+            layout->Execute();
+            auto copies = Statement(*m_statements, "UpdateCopies");
+            copies->BindValue(0, sql::Value(std::int32_t(record.Copies)));
+            copies->BindValue(1, sql::Value(page.Text()));
+            copies->Execute();
+            if (record.PackType == CPackPageRecord::ObjectPack) {
+                WriteDefaultObject(*m_statements, page, stored, record.PageObject);
+            } else if (record.PackType == CPackPageRecord::Collage && record.Members.type != OT_NONE) {
                 WriteMembers(*m_statements, page, CurrentMemberType(stored), record.Members);
-        }
-        transaction.Commit();
+            } else if (record.PackType == CPackPageRecord::Sheet) {
+                auto sheet = Statement(*m_statements, "SetSheet");
+                BindSheetForm(*sheet, record.SheetDesign.Arrangement);
+                sheet->BindValue(11, sql::Value(page.Text()));
+                sheet->Execute();
+                if (record.Members.type != OT_NONE)
+                    WriteMembers(*m_statements, page, CurrentMemberType(stored), record.Members);
+            }
+        });
     }
     CPackPageRecord changed(record);
     // The page keeps its id and its queue whatever the record names.
@@ -641,9 +641,9 @@ void CTheDocumentSQL::ChangeInQueueObject(const CObjectID& page, const CTypedObj
     if (!MemberTable(object.type))
         throw std::invalid_argument("CTheDocumentSQL::ChangeInQueueObject object_id.type");
     {
-        sql::Transaction transaction(Server());
-        WriteDefaultObject(*m_statements, page, record, object);
-        transaction.Commit();
+        sql::RunTransaction(Server(), [&] {
+            WriteDefaultObject(*m_statements, page, record, object);
+        });
     }
     record.PageObject = object;
     QueueChangeEvent event(record.QueueID, page);
@@ -662,16 +662,16 @@ void CTheDocumentSQL::SetPackPageExtraObjects(const CObjectID& page, const CType
     const bool subjectCollage = IsSubjectCollage(record) && object.type == OT_SUBJECT;
     const int place = subjectCollage ? record.JobObjects.size() : members.keys.size();
     {
-        sql::Transaction transaction(Server());
-        auto placeholder = Statement(*m_statements, "DeletePlaceholder", table);
-        placeholder->BindValue(0, sql::Value(page.Text()));
-        placeholder->Execute();
-        auto replace = Statement(*m_statements, "ReplaceMember", table);
-        replace->BindValue(0, sql::Value(page.Text()));
-        replace->BindValue(1, sql::Value(std::int32_t(place)));
-        BindText(*replace, 2, object.key.Text());
-        replace->Execute();
-        transaction.Commit();
+        sql::RunTransaction(Server(), [&] {
+            auto placeholder = Statement(*m_statements, "DeletePlaceholder", table);
+            placeholder->BindValue(0, sql::Value(page.Text()));
+            placeholder->Execute();
+            auto replace = Statement(*m_statements, "ReplaceMember", table);
+            replace->BindValue(0, sql::Value(page.Text()));
+            replace->BindValue(1, sql::Value(std::int32_t(place)));
+            BindText(*replace, 2, object.key.Text());
+            replace->Execute();
+        });
     }
     if (subjectCollage) {
         record.JobObjects.append(JobTypedObjectID{QVariant(GetOpenJobID()), OT_SUBJECT, object.key});
@@ -691,9 +691,9 @@ void CTheDocumentSQL::SetPackPageObjects(const CObjectID& page, const CTypedKeyL
 {
     CPackPageRecord& record = GetCachedPackPage(page);
     {
-        sql::Transaction transaction(Server());
-        WriteMembers(*m_statements, page, CurrentMemberType(record), members);
-        transaction.Commit();
+        sql::RunTransaction(Server(), [&] {
+            WriteMembers(*m_statements, page, CurrentMemberType(record), members);
+        });
     }
     record.Members = members;
     record.JobObjects.clear();
@@ -708,14 +708,14 @@ void CTheDocumentSQL::ClearPackPageObjects(const CObjectID& page)
     if (!table)
         return;
     {
-        sql::Transaction transaction(Server());
-        auto remove = Statement(*m_statements, "DeleteMembers", table);
-        remove->BindValue(0, sql::Value(page.Text()));
-        remove->Execute();
-        auto placeholder = Statement(*m_statements, "InsertPlaceholder", table);
-        placeholder->BindValue(0, sql::Value(page.Text()));
-        placeholder->Execute();
-        transaction.Commit();
+        sql::RunTransaction(Server(), [&] {
+            auto remove = Statement(*m_statements, "DeleteMembers", table);
+            remove->BindValue(0, sql::Value(page.Text()));
+            remove->Execute();
+            auto placeholder = Statement(*m_statements, "InsertPlaceholder", table);
+            placeholder->BindValue(0, sql::Value(page.Text()));
+            placeholder->Execute();
+        });
     }
     record.Members.keys.clear();
     record.JobObjects.clear();
@@ -760,14 +760,14 @@ void CTheDocumentSQL::SetPackPagePrinted(const CObjectID& page, bool printed)
     const std::int16_t status = printed ? -1 : 1;
     {
         // The three rows tell one state: all of them change, or none.
-        sql::Transaction transaction(Server());
-        for (const char* name : {"PrintedPrinter", "PrintedDigital", "PrintedComponent"}) {
-            auto statement = Statement(*m_statements, name);
-            statement->BindValue(0, sql::Value(status));
-            statement->BindValue(1, sql::Value(page.Text()));
-            statement->Execute();
-        }
-        transaction.Commit();
+        sql::RunTransaction(Server(), [&] {
+            for (const char* name : {"PrintedPrinter", "PrintedDigital", "PrintedComponent"}) {
+                auto statement = Statement(*m_statements, name);
+                statement->BindValue(0, sql::Value(status));
+                statement->BindValue(1, sql::Value(page.Text()));
+                statement->Execute();
+            }
+        });
     }
     record.Flags = flags;
     QueueStatusEvent event(record.QueueID, page);

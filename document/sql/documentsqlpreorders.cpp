@@ -485,10 +485,29 @@ CObjectID CTheDocumentSQL::CreatePreOrder(const CTypedObjectID& object, const CP
 {
     CObjectID id;
     CObjectID stored;
-    {
-        CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
-        id = InsertPreOrder(object, items, customer, set, &stored);
-        transaction.Commit();
+    int moves = 0;
+    for (int attempt = 1;; ++attempt) {
+        QByteArray mark;
+        try {
+            CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
+            id = InsertPreOrder(object, items, customer, set, &stored);
+            if (PreOrders().transactionDepth == 1)
+                mark = sql::WriteTransactionMark(Server());
+            transaction.Commit();
+            break;
+        } catch (const std::exception& e) {
+            if (PreOrders().transactionDepth != 0)
+                throw;
+            // A session lost with its server of a list: done if its COMMIT went through, else again.
+            const sql::AfterLoss loss = sql::AfterLostSession(Server(), e, mark, moves);
+            if (loss == sql::AfterLoss::Committed)
+                break;
+            if (loss == sql::AfterLoss::RunAgain)
+                continue;
+            // A conflict with another workstation (on a cluster, at COMMIT too) runs it again whole.
+            if (!sql::RetryAfterConflict(Server(), e, attempt))
+                throw;
+        }
     }
     // Filed under the customer the row has, as a reload files it.
     EnterPreOrder(object, items, stored, set, id, false);
@@ -504,14 +523,32 @@ CObjectID CTheDocumentSQL::ReplacePreOrder(const CTypedObjectID& object, const C
 {
     CObjectID id;
     CObjectID stored;
-    try {
-        CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
-        DeletePreOrder(object, set);
-        id = InsertPreOrder(object, items, customer, set, &stored);
-        transaction.Commit();
-    } catch (...) {
-        DropUndoneCaches();
-        throw;
+    int moves = 0;
+    for (int attempt = 1;; ++attempt) {
+        QByteArray mark;
+        try {
+            CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
+            DeletePreOrder(object, set);
+            id = InsertPreOrder(object, items, customer, set, &stored);
+            if (PreOrders().transactionDepth == 1)
+                mark = sql::WriteTransactionMark(Server());
+            transaction.Commit();
+            break;
+        } catch (const std::exception& e) {
+            DropUndoneCaches();
+            if (PreOrders().transactionDepth != 0)
+                throw;
+            const sql::AfterLoss loss = sql::AfterLostSession(Server(), e, mark, moves);
+            if (loss == sql::AfterLoss::Committed)
+                break;
+            if (loss == sql::AfterLoss::RunAgain)
+                continue;
+            if (!sql::RetryAfterConflict(Server(), e, attempt))
+                throw;
+        } catch (...) {
+            DropUndoneCaches();
+            throw;
+        }
     }
     EnterPreOrder(object, items, stored, set, id, true);
     ObjectOrderChangeEvent event(object.type, object.key, set);

@@ -180,17 +180,17 @@ template <typename Rows>
 CObjectID WritePage(PageWriter& writer, sql::Server& server, const CPackPageRecord& record, Rows rows)
 {
     {
-        sql::Transaction transaction(server);
-        rows();
-        if (!record.PackPageText.empty()) {
-            auto text = writer.Statement("Text");
-            for (const auto& pair : record.PackPageText) {
-                text->BindValue(0, sql::Value(pair.first));
-                BindText(*text, 1, pair.second);
-                text->Execute();
+        sql::RunTransaction(server, [&] {
+            rows();
+            if (!record.PackPageText.empty()) {
+                auto text = writer.Statement("Text");
+                for (const auto& pair : record.PackPageText) {
+                    text->BindValue(0, sql::Value(pair.first));
+                    BindText(*text, 1, pair.second);
+                    text->Execute();
+                }
             }
-        }
-        transaction.Commit();
+        });
     }
     return InsertedPageId(server);
 }

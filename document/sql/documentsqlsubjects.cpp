@@ -405,31 +405,31 @@ CObjectID CTheDocumentSQL::AddSubject(const CSubjectRecord& subject, const CObje
     const QString key = record.keyText;
     CObjectID id;
     {
-        sql::Transaction transaction(Server());
-        auto insert = m_statements->Prepare(sql::FindStatement("subjects", "Insert"));
-        insert->BindValue(0, sql::Value::FromText(gid, sql::Value::Utf8CodePage));
-        insert->BindValue(1, sql::Value(key));
-        insert->BindValue(2, sql::Value(std::int32_t(GetOpenJobID())));
-        BindId(*insert, 3, homeFolder);
-        insert->BindValue(4, sql::Value(stamp.created), stamp.created.isValid());
-        insert->BindValue(5, sql::Value(stamp.creator), !stamp.creator.isEmpty());
-        insert->Execute();
-        // The rows beside it name the new subject by its id, read before any other insert runs.
-        id = CObjectID(QString::number(Server().GetLastInsertId()));
-        const CDetailsSplit split = GetSubjectDetailsSplit(record.details, false);
-        InsertNewDetailsRows(Server(), "SubjectDetails", "SubjectExtras", "SubjectID", id, split, IsBlankValue);
-        if (!record.labels.isEmpty()) {
-            auto label = m_statements->Prepare(sql::FindStatement("subjects", "InsertLabel"));
-            BindId(*label, 0, id);
-            label->BindValue(1, sql::Value(record.labels));
-            label->Execute();
-        }
-        // Read before the commit: when it fails, the subject goes back with the transaction and
-        // no cache holds its id.
-        auto keyOf = m_statements->Prepare(sql::FindStatement("subjects", "KeyOf"));
-        BindId(*keyOf, 0, id);
-        record.keyText = keyOf->Execute()->GetSingleValue().ToQString();
-        transaction.Commit();
+        sql::RunTransaction(Server(), [&] {
+            auto insert = m_statements->Prepare(sql::FindStatement("subjects", "Insert"));
+            insert->BindValue(0, sql::Value::FromText(gid, sql::Value::Utf8CodePage));
+            insert->BindValue(1, sql::Value(key));
+            insert->BindValue(2, sql::Value(std::int32_t(GetOpenJobID())));
+            BindId(*insert, 3, homeFolder);
+            insert->BindValue(4, sql::Value(stamp.created), stamp.created.isValid());
+            insert->BindValue(5, sql::Value(stamp.creator), !stamp.creator.isEmpty());
+            insert->Execute();
+            // The rows beside it name the new subject by its id, read before any other insert runs.
+            id = CObjectID(QString::number(Server().GetLastInsertId()));
+            const CDetailsSplit split = GetSubjectDetailsSplit(record.details, false);
+            InsertNewDetailsRows(Server(), "SubjectDetails", "SubjectExtras", "SubjectID", id, split, IsBlankValue);
+            if (!record.labels.isEmpty()) {
+                auto label = m_statements->Prepare(sql::FindStatement("subjects", "InsertLabel"));
+                BindId(*label, 0, id);
+                label->BindValue(1, sql::Value(record.labels));
+                label->Execute();
+            }
+            // Read before the commit: when it fails, the subject goes back with the transaction and
+            // no cache holds its id.
+            auto keyOf = m_statements->Prepare(sql::FindStatement("subjects", "KeyOf"));
+            BindId(*keyOf, 0, id);
+            record.keyText = keyOf->Execute()->GetSingleValue().ToQString();
+        });
     }
     EnterNewSubject(id, record, gid, stamp, homeFolder);
     return id;
@@ -551,13 +551,13 @@ void CTheDocumentSQL::DeleteSubject(const CObjectID& subject)
     m_matches->Records();
     const std::set<CObjectID, ObjectIDOrder> matched = m_matches->Index(MatchSubject, subject);
     {
-        sql::Transaction transaction(Server());
-        for (const char* name : {"DeleteOrderItems", "DeleteMatches", "DeletePoses", "Delete"}) {
-            auto statement = m_statements->Prepare(sql::FindStatement("subjects", name));
-            BindId(*statement, 0, subject);
-            statement->Execute();
-        }
-        transaction.Commit();
+        sql::RunTransaction(Server(), [&] {
+            for (const char* name : {"DeleteOrderItems", "DeleteMatches", "DeletePoses", "Delete"}) {
+                auto statement = m_statements->Prepare(sql::FindStatement("subjects", name));
+                BindId(*statement, 0, subject);
+                statement->Execute();
+            }
+        });
     }
     ForgetQueueSortComponents();
 

@@ -55,6 +55,12 @@ const std::vector<sql::NamedStatement>& CImageRowsTopic::Statements()
         {kTopic, "SetKey", "UPDATE Images SET ImageKey=? WHERE ImageID=?", 2},
         // Adding, duplicating and deleting.
         {kTopic, "LockJob", "SELECT JobID FROM Jobs WHERE JobID=? FOR UPDATE", 1},
+        // A write as well as the lock: a cluster's servers hold row locks each for itself, but two
+        // transactions that wrote the same row never both commit, so two workstations on two
+        // servers never take one number. A row of its own, which no foreign key refers to, so that
+        // only numbering transactions meet at it.
+        {kTopic, "StampNumbering",
+         "INSERT INTO ImageNumbering (JobID,Stamp) VALUES (?,1) ON DUPLICATE KEY UPDATE Stamp=Stamp+1", 1},
         {kTopic, "MaxNumber", "SELECT @max_number:=IFNULL(MAX(Number),0) FROM Images WHERE JobID=? AND Type=?", 2},
         {kTopic, "UseNumberOf", "SELECT @use_number:=IFNULL(Number,@max_number+1) FROM Images WHERE ImageID=?", 1},
         {kTopic, "UseNumberAtEnd", "SELECT @use_number:=@max_number+1"},

@@ -409,7 +409,7 @@ TEST_F(DatabaseBackEnd, TenCropsBecomeOneUpdateAndCloseWritesThemBeforeClosing)
     const QByteArray job = QByteArray::number(back->GetOpenJobID());
     m_db->Query("INSERT INTO Images (JobID,ImageKey) VALUES (" + job + ",'K1'),(" + job + ",'K2')");
     const QString first = QString::number(m_db->GetLastInsertId());
-    const QString second = QString::number(m_db->GetLastInsertId() + 1);
+    const QString second = QString::number(sqltest::InsertedId(*m_db, 1));
 
     testenv::EventLog log;
     document->Advise(&log);

@@ -403,7 +403,7 @@ TEST_F(DatabaseFamilies, MembersKeepOneResponsibleAndTheirOrder)
 TEST_F(DatabaseFamilies, HomeFoldersAndMembershipsFollowEveryChange)
 {
     m_db->Query("INSERT INTO Folders (JobID,Name) VALUES (" + m_job + ",'One'),(" + m_job + ",'Two')");
-    const CObjectID one(QString::number(m_db->GetLastInsertId())), two(QString::number(m_db->GetLastInsertId() + 1));
+    const CObjectID one(QString::number(m_db->GetLastInsertId())), two(QString::number(sqltest::InsertedId(*m_db, 1)));
     const CObjectID family = Family(QStringLiteral("F"));
     EXPECT_EQ(m_back->GetFamiliesWithoutFolder(), IdsDatabasefamilies({family}));
     EXPECT_TRUE(m_back->GetFamiliesInFolder(one).isEmpty());
@@ -541,7 +541,7 @@ TEST_F(DatabaseFamilies, LabelAndIdentifierLookupsFollowWritesAndJobSwitches)
 TEST_F(DatabaseFamilies, MembershipAnswersAreTheSameBeforeAndAfterAReset)
 {
     m_db->Query("INSERT INTO Folders (JobID,Name) VALUES (" + m_job + ",'One'),(" + m_job + ",'Two')");
-    const CObjectID one(QString::number(m_db->GetLastInsertId())), two(QString::number(m_db->GetLastInsertId() + 1));
+    const CObjectID one(QString::number(m_db->GetLastInsertId())), two(QString::number(sqltest::InsertedId(*m_db, 1)));
     const CObjectID family = Family(QStringLiteral("F"));
     m_back->ResetCaches();
     // A membership stored by another workstation, not yet read here.
@@ -562,7 +562,7 @@ TEST_F(DatabaseFamilies, MembershipAnswersAreTheSameBeforeAndAfterAReset)
 TEST_F(DatabaseFamilies, DeletingAFolderTakesItFromTheFamilyCaches)
 {
     m_db->Query("INSERT INTO Folders (JobID,Name) VALUES (" + m_job + ",'Doomed'),(" + m_job + ",'Kept')");
-    const CObjectID doomed(QString::number(m_db->GetLastInsertId())), kept(QString::number(m_db->GetLastInsertId() + 1));
+    const CObjectID doomed(QString::number(m_db->GetLastInsertId())), kept(QString::number(sqltest::InsertedId(*m_db, 1)));
     const CObjectID homed = Family(QStringLiteral("Homed"), CObjectID(), doomed);
     const CObjectID member = Family(QStringLiteral("Member"));
     m_back->AddFamilyToFolder(member, doomed);

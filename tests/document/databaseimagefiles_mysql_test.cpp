@@ -140,7 +140,7 @@ TEST_F(DatabaseImageFiles, AMaskPictureTurnsByItsOrientationCode)
             << "the opposite corner is white";
     }
     // An unknown mask gives none, and keeps giving none until the caches are reset.
-    const CObjectID later(QString::number(mask.Text().toInt() + 1));
+    const CObjectID later(QString::number(mask.Text().toInt() + sqltest::IdStep(*m_db)));
     EXPECT_FALSE(back.GetExternalMaskImage(later, 0, false));
     EXPECT_FALSE(back.GetExternalMaskImage(later, 0, true));
     const CObjectID added = back.AddMask(Picture(8, 8, qRgb(9, 9, 9)).Get(), QStringLiteral("Late"));
@@ -500,7 +500,7 @@ TEST_F(DatabaseImageFiles, PoseListsAreTheDistinctPosesOfEachKindOfOwner)
     const QByteArray folder = QByteArray::number(m_db->GetLastInsertId());
     m_db->Query("INSERT INTO Subjects (JobID) VALUES (" + job + "),(" + job + ")");
     const QByteArray subject = QByteArray::number(m_db->GetLastInsertId());
-    const QByteArray other = QByteArray::number(m_db->GetLastInsertId() + 1);
+    const QByteArray other = QByteArray::number(sqltest::InsertedId(*m_db, 1));
     // One image per owner and pose: two subjects smile.
     m_db->Query("INSERT INTO ImagePoses (ImageID,Pose,SubjectID) VALUES (" + Row(a) + ",'Smile'," + subject + "),(" + Row(b)
                 + ",'Smile'," + other + "),(" + Row(b) + ",'Serious'," + other + ")");

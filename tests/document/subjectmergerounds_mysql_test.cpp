@@ -276,10 +276,11 @@ protected:
         };
         JobRowTexts rows;
         sql::Value v;
+        // The image numbering's stamp counts numbering transactions, which the two ways differ in.
         for (const QString& schema : {m_database, m_database + QStringLiteral("_aux")}) {
             std::unique_ptr<sql::Result> tables =
                 m_db->Query("SELECT DISTINCT TABLE_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" + schema.toUtf8()
-                            + "' AND COLUMN_NAME IN ('JobID','SubjectID','FolderID','FamilyID','ImageID','PreOrderID') AND TABLE_NAME<>'Jobs' "
+                            + "' AND COLUMN_NAME IN ('JobID','SubjectID','FolderID','FamilyID','ImageID','PreOrderID') AND TABLE_NAME NOT IN ('Jobs','ImageNumbering') "
                               "ORDER BY TABLE_NAME");
             QStringList names;
             while (tables->Next()) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <stdexcept>
 
 namespace {
@@ -24,6 +26,7 @@ TEST(ErrorKinds, ServerNumbersSortIntoTheirKinds)
         {2006, ErrorKind::LostConnection},  {2013, ErrorKind::LostConnection}, {2055, ErrorKind::LostConnection},
         {1927, ErrorKind::LostConnection},  {1205, ErrorKind::LockWaitTimeout}, {1213, ErrorKind::Deadlock},
         {1062, ErrorKind::Constraint},      {1451, ErrorKind::Constraint},     {1452, ErrorKind::Constraint},
+        {1047, ErrorKind::NodeNotReady},    {1180, ErrorKind::NodeNotReady},
         {1064, ErrorKind::Other},           {1146, ErrorKind::Other},          {0, ErrorKind::Other},
     };
     for (const Case& c : cases) {
@@ -64,7 +67,8 @@ TEST(ErrorKinds, TheRuleOfEachKindInsideAndOutsideATransaction)
     } cases[] = {
         {ErrorKind::LostConnection, ErrorAction::Reconnect, ErrorAction::FailTransaction},
         {ErrorKind::LockWaitTimeout, ErrorAction::Fail, ErrorAction::RetryTransaction},
-        {ErrorKind::Deadlock, ErrorAction::Fail, ErrorAction::RetryTransaction},
+        {ErrorKind::Deadlock, ErrorAction::RetryStatement, ErrorAction::RetryTransaction},
+        {ErrorKind::NodeNotReady, ErrorAction::RetryStatement, ErrorAction::RetryTransaction},
         {ErrorKind::Constraint, ErrorAction::Fail, ErrorAction::Fail},
         {ErrorKind::Other, ErrorAction::Fail, ErrorAction::Fail},
     };
@@ -73,6 +77,28 @@ TEST(ErrorKinds, TheRuleOfEachKindInsideAndOutsideATransaction)
         EXPECT_EQ(sql::ActionFor(c.kind, TransactionState::Outside), c.outside);
         EXPECT_EQ(sql::ActionFor(c.kind, TransactionState::Inside), c.inside);
     }
+}
+
+TEST(ErrorKinds, ConflictPausesGrowAtRandomUpToTheirBound)
+{
+    struct Case {
+        int attempt, low, high;
+    } cases[] = {{1, 2, 7}, {2, 5, 15}, {3, 10, 30}, {5, 40, 120}, {7, 160, 480}, {8, 200, 600}, {20, 200, 600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attempt);
+        std::set<int> seen;
+        for (int i = 0; i < 200; ++i) {
+            const int pause = sql::ConflictPauseMs(c.attempt);
+            EXPECT_GE(pause, c.low);
+            EXPECT_LE(pause, c.high);
+            seen.insert(pause);
+        }
+        EXPECT_GT(seen.size(), 2u) << "the pauses are drawn at random";
+    }
+    EXPECT_TRUE(sql::IsConflict(ErrorKind::Deadlock));
+    EXPECT_TRUE(sql::IsConflict(ErrorKind::NodeNotReady));
+    EXPECT_FALSE(sql::IsConflict(ErrorKind::LockWaitTimeout));
+    EXPECT_GT(sql::kConflictAttempts, sql::kTransactionAttempts);
 }
 
 } // namespace

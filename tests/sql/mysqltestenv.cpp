@@ -111,4 +111,14 @@ bool SchemaTest::ConnectShared()
     return sql::ConnectDatabase(ui, settings);
 }
 
+qint64 InsertedId(sql::Server& server, int n)
+{
+    const qint64 first = server.GetLastInsertId();
+    return first + n * IdStep(server);
+}
+
+qint64 IdStep(sql::Server& server) { return server.Query("SELECT @@auto_increment_increment")->GetSingleValue().ToInt(); }
+
+qint64 FirstId(sql::Server& server) { return server.Query("SELECT @@auto_increment_offset")->GetSingleValue().ToInt(); }
+
 } // namespace sqltest

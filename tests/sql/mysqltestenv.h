@@ -26,6 +26,15 @@ bool UnderCi();
 // A connected MySql on the test server, no database selected; null when connecting fails.
 std::unique_ptr<sql::MySql> ConnectAdmin(const ServerSettings& settings, const QString& database = QString());
 
+// The id of the n-th row after the first (n from 0) of the last multi-row insert on the server:
+// the server steps ids by @@auto_increment_increment (a cluster by its node count). Call it before
+// any other statement runs on that connection.
+qint64 InsertedId(sql::Server& server, int n);
+// The server's id step (@@auto_increment_increment) and the first id it gives in a new table
+// (@@auto_increment_offset): 1 and 1 on one server, the node count and the node's place on a cluster.
+qint64 IdStep(sql::Server& server);
+qint64 FirstId(sql::Server& server);
+
 // The connection dialog's part in a test: the first request is answered with the given settings,
 // any later one is cancelled; messages are dropped.
 struct OneAnswerUi : sql::ConnectUi {

@@ -313,6 +313,132 @@ TEST_F(DatabaseSetUp, AFailedConnectionIsToldThroughItsUiAndAskedForAgain)
     EXPECT_TRUE(ui.messages.at(1).startsWith(QStringLiteral("The database %1 was brought up").arg(m_database)));
 }
 
+TEST_F(Schema, AnUpgradeThatMakesTriggersIsRefusedBeforeAnyStepWhereTheServerWouldRefuseThem)
+{
+    ASSERT_TRUE(m_folder.isValid());
+    auto rights = m_db->Query(sql::StatementText("schema", "RoutineRights"));
+    ASSERT_TRUE(rights->Next());
+    sql::Value logBin, trusted, super;
+    rights->GetValue(0, &logBin);
+    rights->GetValue(1, &trusted);
+    rights->GetValue(2, &super);
+    const bool refused = sql::RoutinesNeedSuper(logBin.ToInt() != 0, trusted.ToInt() != 0, super.ToInt() != 0);
+    const QString folder = StepFolder(
+        {{QStringLiteral("002-things.sql"), "CREATE TABLE IF NOT EXISTS things (id INT PRIMARY KEY) ENGINE=InnoDB;\n"
+                                            "CREATE TABLE IF NOT EXISTS gone (id INT PRIMARY KEY) ENGINE=InnoDB;\n"},
+         {QStringLiteral("003-trigger.sql"), "-- a comment before it\nCREATE TRIGGER IF NOT EXISTS things_Gone AFTER DELETE ON things "
+                                             "FOR EACH ROW INSERT INTO gone VALUES (OLD.id);\n"}});
+    if (refused) {
+        // A server with a binary log that trusts no creator and a user without SUPER: nothing
+        // runs, not even the first step, and the message says what the server needs.
+        try {
+            sql::UpgradeSchema(*m_db, folder);
+            ADD_FAILURE() << "no exception";
+        } catch (const CMyException& e) {
+            EXPECT_EQ(e.Error(), E_ACCESSDENIED);
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("log_bin_trust_function_creators=1"))) << e.Message().toStdString();
+        }
+        EXPECT_EQ(sql::SchemaStep(*m_db), 0);
+        // The server's own answer to the statement agrees.
+        try {
+            m_db->Query("CREATE TABLE IF NOT EXISTS things (id INT PRIMARY KEY) ENGINE=InnoDB");
+            m_db->Query("CREATE TRIGGER things_Gone AFTER DELETE ON things FOR EACH ROW SET @x=1");
+            ADD_FAILURE() << "the server made the trigger";
+        } catch (const sql::MySql::Error& e) {
+            EXPECT_EQ(e.Number(), sql::kNeedSuperForRoutines) << e.what();
+        }
+    } else {
+        EXPECT_EQ(sql::UpgradeSchema(*m_db, folder), 3);
+        m_db->Query("INSERT INTO things VALUES (7)");
+        m_db->Query("DELETE FROM things");
+        EXPECT_EQ(m_db->Query("SELECT id FROM gone")->GetSingleValue().ToInt(), 7);
+    }
+}
+
+namespace {
+
+const char kTablesWithoutPrimaryKey[] =
+    "SELECT CONCAT(t.TABLE_SCHEMA,'.',t.TABLE_NAME) FROM information_schema.TABLES t WHERE t.TABLE_SCHEMA IN "
+    "(DATABASE(),CONCAT(DATABASE(),'_aux')) AND t.TABLE_TYPE='BASE TABLE' AND NOT EXISTS (SELECT 1 FROM "
+    "information_schema.TABLE_CONSTRAINTS c WHERE c.TABLE_SCHEMA=t.TABLE_SCHEMA AND c.TABLE_NAME=t.TABLE_NAME "
+    "AND c.CONSTRAINT_TYPE='PRIMARY KEY') ORDER BY 1";
+
+QStringList Column(sql::Server& server, const QByteArray& query)
+{
+    QStringList values;
+    auto r = server.Query(query);
+    while (r->Next()) {
+        sql::Value v;
+        r->GetValue(0, &v);
+        values << v.ToQString();
+    }
+    return values;
+}
+
+} // namespace
+
+TEST_F(Schema, EveryTableHasAPrimaryKeyAndAnOlderDatabaseGetsThemWithItsRowsKept)
+{
+    ASSERT_TRUE(m_folder.isValid());
+    // The database as the program before the keys made it: every step up to the one before.
+    const QDir all(QStringLiteral(ORVANTA_SCHEMA_DIR));
+    const QStringList files = all.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    const QString keys = QStringLiteral("032-primary-keys.sql");
+    ASSERT_TRUE(files.contains(keys));
+    for (const QString& name : files) {
+        if (name < keys) {
+            ASSERT_TRUE(QFile::copy(all.filePath(name), m_folder.filePath(name))) << name.toStdString();
+        }
+    }
+    sql::UpgradeSchema(*m_db, m_folder.path());
+    EXPECT_EQ(sql::SchemaStep(*m_db), 31);
+    const QStringList without = Column(*m_db, kTablesWithoutPrimaryKey);
+    EXPECT_EQ(without.size(), 28) << without.join(QLatin1Char(' ')).toStdString();
+    // Rows of tables that had no key: two members of a family, a label, a queue sort.
+    m_db->Query("SET SESSION foreign_key_checks=0");
+    m_db->Query("INSERT INTO FamilyMembers (FamilyID,SubjectID,SortOrder) VALUES (5,6,'b'),(5,7,'a'),(8,NULL,NULL)");
+    m_db->Query("INSERT INTO SubjectLabels VALUES (6,'Smile')");
+    const QStringList before = Column(*m_db, "SELECT CONCAT_WS('/',FamilyID,SubjectID,SortOrder) FROM FamilyMembers ORDER BY 1");
+    const int columns = m_db->Query("SELECT * FROM FamilyMembers")->GetColumnCount();
+    m_db->Query("SET SESSION foreign_key_checks=1");
+
+    ASSERT_TRUE(QFile::copy(all.filePath(keys), m_folder.filePath(keys)));
+    EXPECT_EQ(sql::UpgradeSchema(*m_db, m_folder.path()), 1);
+    EXPECT_EQ(Column(*m_db, kTablesWithoutPrimaryKey), QStringList());
+    EXPECT_EQ(Column(*m_db, "SELECT CONCAT_WS('/',FamilyID,SubjectID,SortOrder) FROM FamilyMembers ORDER BY 1"), before);
+    EXPECT_EQ(m_db->Query("SELECT COUNT(DISTINCT RowKey) FROM FamilyMembers")->GetSingleValue().ToInt(), 3);
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM SubjectLabels WHERE RowKey IS NOT NULL")->GetSingleValue().ToInt(), 1);
+    // The key column is invisible: statements that name no columns see the table as before.
+    EXPECT_EQ(m_db->Query("SELECT * FROM FamilyMembers")->GetColumnCount(), columns);
+    m_db->Query("SET SESSION foreign_key_checks=0");
+    m_db->Query("INSERT INTO SubjectLabels VALUES (7,'Eyes')");
+    m_db->Query("SET SESSION foreign_key_checks=1");
+    EXPECT_EQ(m_db->Query("SELECT COUNT(DISTINCT RowKey) FROM SubjectLabels")->GetSingleValue().ToInt(), 2);
+    // The step runs again on its own result.
+    for (const QByteArray& statement : sql::SplitSqlScript([&] {
+             QFile f(all.filePath(keys));
+             EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+             return f.readAll();
+         }()))
+        m_db->Query(statement);
+    EXPECT_EQ(Column(*m_db, kTablesWithoutPrimaryKey), QStringList());
+}
+
+TEST(SchemaRoutineRights, OnlyABinaryLogThatTrustsNoCreatorNeedsSuper)
+{
+    struct Case {
+        bool binaryLog, trusts, super, needs;
+    };
+    const Case cases[] = {
+        {false, false, false, false}, {true, false, false, true}, {true, true, false, false},
+        {true, false, true, false},   {true, true, true, false},  {false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.binaryLog << c.trusts << c.super);
+        EXPECT_EQ(sql::RoutinesNeedSuper(c.binaryLog, c.trusts, c.super), c.needs);
+    }
+}
+
 TEST(DatabaseSetUpNames, OnlyPlainNamesThatLeaveRoomForTheAuxiliaryDatabase)
 {
     struct Case {

@@ -62,7 +62,7 @@ TEST_F(SchemaDatabase, AFreshOneIsWhatTheUpgradeMakes)
 TEST_F(SchemaDatabase, RowsAndCountersATestLeftAreUndone)
 {
     m_other->Query("INSERT INTO Jobs (JobKey, Name) VALUES ('K1', 'One'), ('K2', 'Two')");
-    m_other->Query("INSERT INTO Folders (JobID, Name) VALUES (1, 'Class 1')");
+    m_other->Query("INSERT INTO Folders (JobID, Name) VALUES (LAST_INSERT_ID(), 'Class 1')");
     m_other->Query("INSERT INTO Jobs (JobKey, Name) VALUES ('K3', 'Three')");
     m_other->Query("DELETE FROM Jobs WHERE JobKey='K3'");
     m_other->Query("UPDATE Settings SET IntegerValue=1 WHERE KeyName='SchemaVersion'");
@@ -72,9 +72,10 @@ TEST_F(SchemaDatabase, RowsAndCountersATestLeftAreUndone)
     EXPECT_EQ(sqltest::SchemaShape(*m_admin, m_fast), sqltest::SchemaShape(*m_admin, m_database));
     Reset();
     ExpectSameAsUpgrade();
-    // The counters start again: the next job is job 1.
+    // The counters start again: the next job is the first id the server gives (1 on one server).
+    const qint64 first = sqltest::FirstId(*m_other);
     m_other->Query("INSERT INTO Jobs (JobKey, Name) VALUES ('K4', 'Four')");
-    EXPECT_EQ(m_other->GetLastInsertId(), 1);
+    EXPECT_EQ(m_other->GetLastInsertId(), first);
 }
 
 TEST_F(SchemaDatabase, AChangedShapeIsMadeAgain)

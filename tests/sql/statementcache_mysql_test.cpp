@@ -64,8 +64,9 @@ TEST_F(StatementCacheTest, LastInsertIdIsTextAndEmptyForNone)
 {
     sql::StatementCache cache(*m_db);
     m_db->Query("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, v INT)");
+    const qint64 first = sqltest::FirstId(*m_db);
     cache.Prepare("INSERT INTO t (v) VALUES (?)", 1)->Execute();
-    EXPECT_EQ(cache.GetLastInsertIdText(), QStringLiteral("1"));
+    EXPECT_EQ(cache.GetLastInsertIdText(), QString::number(first));
     // A statement that inserts nothing leaves the server's insert id at 0.
     m_db->Query("UPDATE t SET v=2");
     EXPECT_EQ(cache.GetLastInsertIdText(), QString());

@@ -203,6 +203,50 @@ TEST_F(Transactions, ADeadlockBetweenTwoConnectionsIsRetriedAndBothCommit)
     EXPECT_EQ(N(2), 11);
 }
 
+TEST_F(Transactions, ALoneStatementTheServerUndoesInADeadlockRunsAgainAndCommitsOnce)
+{
+    for (MySql* db : {m_db.get(), m_other.get()})
+        db->Query("SET SESSION innodb_lock_wait_timeout=20");
+    // The transaction weighs more (many changed rows), so the server undoes the lone statement.
+    m_db->Query("CREATE TABLE heavy (id INT PRIMARY KEY, n INT NOT NULL) ENGINE=InnoDB");
+    m_db->Query("INSERT INTO heavy SELECT seq, 0 FROM seq_1_to_200");
+    const unsigned long otherThread = m_other->ThreadId();
+    m_db->Begin();
+    m_db->Query("UPDATE heavy SET n=n+1");
+    m_db->Query("UPDATE t SET n=n+1 WHERE id=2");
+    std::string otherFailure;
+    // In autocommit, it takes row 1 and then waits for row 2.
+    std::thread other([&] {
+        try {
+            m_other->Query("UPDATE t SET n=n+10 WHERE id IN (1,2)");
+        } catch (const std::exception& e) {
+            otherFailure = e.what();
+        }
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool waiting = false;
+    while (!(waiting = m_admin
+                           ->Query("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID="
+                                   + QByteArray::number(qulonglong(otherThread)) + " AND INFO LIKE '%IN (1,2)'")
+                           ->GetSingleValue()
+                           .ToInt()
+                       != 0)
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Row 1 is its at once; then it waits for row 2.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Row 1 closes the circle: the server undoes the lone statement, which runs again and waits
+    // for this transaction's end.
+    m_db->Query("UPDATE t SET n=n+1 WHERE id=1");
+    m_db->Commit();
+    other.join();
+    EXPECT_TRUE(waiting) << "the lone statement never ran";
+    EXPECT_EQ(otherFailure, "");
+    EXPECT_EQ(N(1), 11);
+    EXPECT_EQ(N(2), 11);
+    EXPECT_EQ(m_admin->Query("SELECT SUM(n) FROM " + m_admin->QuoteIdentifier(m_database) + ".heavy")->GetSingleValue().ToInt(), 200);
+}
+
 TEST_F(Transactions, AKilledSessionReconnectsOutsideATransactionAndFailsInsideOne)
 {
     const unsigned long first = m_db->ThreadId();

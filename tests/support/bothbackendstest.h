@@ -69,7 +69,11 @@ protected:
     std::shared_ptr<sql::Server> SecondConnection()
     {
         auto other = std::make_shared<sql::MySql>();
-        EXPECT_TRUE(other->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
+        // On a cluster the other workstation may use another of its servers.
+        const unsigned port = qEnvironmentVariableIsSet("ORVANTA_TEST_MYSQL_OTHER_PORT")
+            ? qEnvironmentVariable("ORVANTA_TEST_MYSQL_OTHER_PORT").toUInt()
+            : m_settings.port;
+        EXPECT_TRUE(other->Connect(m_settings.host, port, m_settings.user, m_settings.password, m_database));
         return other;
     }
     // Where a job of that name is made: a database job of that name, or a job file in the folder.

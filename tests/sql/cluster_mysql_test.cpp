@@ -1,0 +1,211 @@
+// A session on a cluster's server list, against the private test cluster (scripts/test-cluster):
+// conflicts between servers tried again, a killed or frozen server left for the next, a database
+// made on one server used at once on another.
+#include "tests/sql/mysqltestenv.h"
+
+#include "sql/connectionsettings.h"
+#include "sql/errors.h"
+#include "sql/mysql.h"
+#include "sql/server.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+struct Collected : sql::UserMessages {
+    QStringList texts;
+    void ShowError(const QString& text) override { texts << text; }
+};
+
+// The cluster's nodes and its script; the tests fail under CI without them and skip elsewhere.
+class Cluster : public sqltest::MySqlTest {
+protected:
+    void SetUp() override
+    {
+        const QString hosts = qEnvironmentVariable("ORVANTA_TEST_CLUSTER_HOSTS");
+        if (hosts.isEmpty()) {
+            if (sqltest::UnderCi())
+                FAIL() << "no test cluster: ORVANTA_TEST_CLUSTER_HOSTS is not set (scripts/test-cluster start)";
+            GTEST_SKIP() << "no test cluster: ORVANTA_TEST_CLUSTER_HOSTS is not set (scripts/test-cluster start)";
+        }
+        m_hosts = sql::SplitHostList(hosts);
+        ASSERT_EQ(m_hosts.size(), 3u);
+        sqltest::MySqlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_previous = sql::SetUserMessages(&m_messages);
+        m_db->Query("CREATE TABLE t (id INT PRIMARY KEY, n INT NOT NULL) ENGINE=InnoDB");
+        m_db->Query("INSERT INTO t VALUES (1, 0), (2, 0)");
+        m_db->Query("CREATE TABLE TransactionMarks (Mark CHAR(32) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
+                    "Made TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP) ENGINE=InnoDB");
+    }
+    void TearDown() override
+    {
+        sql::SetUserMessages(m_previous);
+        // A node a test stopped rejoins for the next.
+        if (m_stopped) {
+            EXPECT_EQ(Script({QStringLiteral("start")}), 0);
+        }
+        sqltest::MySqlTest::TearDown();
+    }
+    int Script(const QStringList& args)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral("bash"), QStringList{QStringLiteral(ORVANTA_SOURCE_DIR "/scripts/test-cluster")} + args);
+        p.waitForFinished(120000);
+        p.readAllStandardOutput();
+        return p.exitCode();
+    }
+    // A session on node (0-based) with the whole list to move along.
+    std::unique_ptr<sql::MySql> OnList(size_t node)
+    {
+        auto db = std::make_unique<sql::MySql>();
+        db->SetServers(sql::ServerList(m_hosts));
+        EXPECT_TRUE(db->Connect(m_hosts[node].host, m_hosts[node].port, m_settings.user, m_settings.password, m_database));
+        return db;
+    }
+    std::unique_ptr<sql::MySql> On(size_t node)
+    {
+        auto db = std::make_unique<sql::MySql>();
+        EXPECT_TRUE(db->Connect(m_hosts[node].host, m_hosts[node].port, m_settings.user, m_settings.password, m_database));
+        return db;
+    }
+    int NodeOf(const sql::MySql& db) const
+    {
+        for (size_t i = 0; i < m_hosts.size(); ++i) {
+            if (db.CurrentServer() == m_hosts[i].host + QLatin1Char(':') + QString::number(m_hosts[i].port))
+                return int(i);
+        }
+        return -1;
+    }
+    int N(sql::Server& db, int id)
+    {
+        return db.Query("SELECT n FROM t WHERE id=" + QByteArray::number(id))->GetSingleValue().ToInt();
+    }
+
+    std::vector<sql::HostPort> m_hosts;
+    Collected m_messages;
+    sql::UserMessages* m_previous = nullptr;
+    bool m_stopped = false;
+};
+
+TEST_F(Cluster, AConflictWithAnotherServersCommitIsTriedAgainWhole)
+{
+    auto second = On(1);
+    ASSERT_TRUE(second);
+    int runs = 0;
+    // The row changes on node 1 while this transaction on node 2 holds its own change of it:
+    // the cluster lets the first commit win and aborts this one, which runs again.
+    sql::RunTransaction(*second, [&] {
+        ++runs;
+        second->Query("UPDATE t SET n=n+1 WHERE id=1");
+        if (runs == 1)
+            m_db->Query("UPDATE t SET n=n+10 WHERE id=1");
+        second->Query("UPDATE t SET n=n+1 WHERE id=2");
+    });
+    EXPECT_EQ(runs, 2);
+    m_db->Query("SET SESSION wsrep_sync_wait=1");
+    EXPECT_EQ(N(*m_db, 1), 11);
+    EXPECT_EQ(N(*m_db, 2), 1);
+}
+
+TEST_F(Cluster, ADatabaseMadeOnOneServerIsUsedAtOnceOnAnother)
+{
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        const QString name = m_database + QStringLiteral("_n");
+        m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(name));
+        m_admin->Query("CREATE DATABASE " + m_admin->QuoteIdentifier(name));
+        sql::MySql other;
+        other.SetConnectErrorsShown(false);
+        EXPECT_TRUE(other.Connect(m_hosts[2].host, m_hosts[2].port, m_settings.user, m_settings.password, name))
+            << other.LastConnectError().toStdString();
+        m_admin->Query("DROP DATABASE " + m_admin->QuoteIdentifier(name));
+    }
+}
+
+TEST_F(Cluster, AKilledServerIsLeftForTheNextAndTheTransactionRunsThereOnce)
+{
+    auto db = OnList(1);
+    ASSERT_TRUE(db);
+    ASSERT_EQ(NodeOf(*db), 1);
+    int runs = 0;
+    QElapsedTimer timer;
+    sql::RunTransaction(*db, [&] {
+        ++runs;
+        db->Query("UPDATE t SET n=n+1 WHERE id=1");
+        if (runs == 1) {
+            m_stopped = true;
+            ASSERT_EQ(Script({QStringLiteral("kill"), QStringLiteral("2")}), 0);
+            timer.start();
+        }
+        db->Query("UPDATE t SET n=n+1 WHERE id=2");
+    });
+    const qint64 moved = timer.elapsed();
+    EXPECT_EQ(runs, 2);
+    EXPECT_NE(NodeOf(*db), 1);
+    ASSERT_EQ(m_messages.texts.size(), 1);
+    EXPECT_TRUE(m_messages.texts.at(0).startsWith(QStringLiteral("The database server %1:%2 was lost; the program now uses ")
+                                                      .arg(m_hosts[1].host)
+                                                      .arg(m_hosts[1].port)))
+        << m_messages.texts.at(0).toStdString();
+    // Done once: the first run died with its server.
+    EXPECT_EQ(N(*db, 1), 1);
+    EXPECT_EQ(N(*db, 2), 1);
+    RecordProperty("moved_after_ms", int(moved));
+    std::printf("moved to the next server %lld ms after the kill\n", static_cast<long long>(moved));
+}
+
+TEST_F(Cluster, AFrozenServerIsNoticedWithinTheTimeoutAndLeftForTheNext)
+{
+    auto db = OnList(2);
+    ASSERT_TRUE(db);
+    m_stopped = true;
+    ASSERT_EQ(Script({QStringLiteral("freeze"), QStringLiteral("3")}), 0);
+    QElapsedTimer timer;
+    timer.start();
+    int runs = 0;
+    try {
+        sql::RunTransaction(*db, [&] {
+            ++runs;
+            db->Query("UPDATE t SET n=n+1 WHERE id=1");
+        });
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    const qint64 noticed = timer.elapsed();
+    // Ended before the stopped node is thawed, so the cluster drops it and it rejoins later.
+    Script({QStringLiteral("kill"), QStringLiteral("3")});
+    // The transaction's start found the server gone: nothing ran there, and it ran once on the next.
+    EXPECT_EQ(runs, 1);
+    EXPECT_NE(NodeOf(*db), 2);
+    EXPECT_EQ(m_messages.texts.size(), 1);
+    EXPECT_LT(noticed, qint64(3 * sql::kClusterReadWriteTimeoutSeconds * 1000));
+    EXPECT_EQ(N(*db, 1), 1);
+    std::printf("a frozen server was left %lld ms after it stopped\n", static_cast<long long>(noticed));
+}
+
+TEST(ClusterServerList, CommasPartTheServersAndEachIsAHostPort)
+{
+    const std::vector<sql::HostPort> hosts = sql::SplitHostList(QStringLiteral("db1:3306, db2 ,10.0.0.3:3307"));
+    ASSERT_EQ(hosts.size(), 3u);
+    EXPECT_EQ(hosts[0].host, QStringLiteral("db1"));
+    EXPECT_EQ(hosts[0].port, 3306u);
+    EXPECT_EQ(hosts[1].host, QStringLiteral("db2"));
+    EXPECT_EQ(hosts[1].port, 0u);
+    EXPECT_EQ(hosts[2].host, QStringLiteral("10.0.0.3"));
+    EXPECT_EQ(hosts[2].port, 3307u);
+    EXPECT_EQ(sql::SplitHostList(QStringLiteral("alone")).size(), 1u);
+    for (const char* bad : {"", "a,,b", "a:0,b", "a,b:x", " , "}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(sql::SplitHostList(QString::fromLatin1(bad)), sql::invalid_host_exception);
+    }
+}
+
+} // namespace
