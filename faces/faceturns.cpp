@@ -75,8 +75,48 @@ std::vector<TurnedDetection> DetectTurned(cv::CascadeClassifier& cascade, const 
     return found;
 }
 
+std::vector<FaceDetectorBox> UprightLearnt(const FaceDetectorNet& net, const cv::Mat& rgb, double minScore, double smallest)
+{
+    // The box of a face is up to this many times its square side (hairline to chin).
+    constexpr double kBoxToSide = 1.3;
+    // Pixels from a tile's inner edge within which a box is taken as cut by it.
+    constexpr double kCutEdge = 2.0;
+    std::vector<FaceDetectorBox> found = net.Detect(rgb, minScore);
+    const int longer = std::max(rgb.cols, rgb.rows);
+    const double input = FaceDetectorNet::kInputSide;
+    if (smallest <= 0 || smallest * input / longer >= kLearntSmallestSeen)
+        return found;
+    const double wholeSees = kLearntSmallestSeen * longer / input;
+    const int overlap = int(std::ceil(kBoxToSide * wholeSees));
+    const int side = std::max(int(std::ceil(smallest * input / kLearntSmallestSeen)), 2 * overlap);
+    const auto starts = [&](int extent) {
+        std::vector<int> at{0};
+        if (extent <= side)
+            return at;
+        const int count = int(std::ceil(double(extent - side) / (side - overlap))) + 1;
+        for (int i = 1; i < count; ++i)
+            at.push_back(int(std::lround(double(extent - side) * i / (count - 1))));
+        return at;
+    };
+    for (const int y : starts(rgb.rows))
+        for (const int x : starts(rgb.cols)) {
+            const cv::Rect tile(x, y, std::min(side, rgb.cols - x), std::min(side, rgb.rows - y));
+            for (FaceDetectorBox b : net.Detect(rgb(tile), minScore)) {
+                const bool cut = (tile.x > 0 && b.box.x < kCutEdge) || (tile.y > 0 && b.box.y < kCutEdge) ||
+                                 (tile.x + tile.width < rgb.cols && b.box.x + b.box.width > tile.width - kCutEdge) ||
+                                 (tile.y + tile.height < rgb.rows && b.box.y + b.box.height > tile.height - kCutEdge);
+                if (cut)
+                    continue;
+                b.box.x += tile.x;
+                b.box.y += tile.y;
+                found.push_back(b);
+            }
+        }
+    return FaceDetectorNet::Thin(std::move(found));
+}
+
 std::vector<TurnedDetection> DetectTurnedLearnt(const FaceDetectorNet& net, const cv::Mat& rgb, const std::vector<double>& angles,
-                                                double minScore)
+                                                double minScore, bool tiles, double smallest)
 {
     constexpr double kSide = 1.0, kRaise = 0.045;
     std::vector<TurnedDetection> found;
@@ -84,7 +124,7 @@ std::vector<TurnedDetection> DetectTurnedLearnt(const FaceDetectorNet& net, cons
         cv::Matx23d back;
         const cv::Mat turned = TurnedCanvas(rgb, angle, 0.0, back);
         std::vector<TurnedDetection> these;
-        for (const FaceDetectorBox& b : net.Detect(turned, minScore)) {
+        for (const FaceDetectorBox& b : angle == 0 && tiles ? UprightLearnt(net, turned, minScore, smallest) : net.Detect(turned, minScore)) {
             TurnedDetection d;
             d.angle = angle;
             d.centre = Apply(back, cv::Point2d(b.box.x + b.box.width * 0.5, b.box.y + b.box.height * (0.5 - kRaise)));
