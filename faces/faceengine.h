@@ -122,7 +122,7 @@ private:
     std::shared_ptr<FaceAgreement> m_agreement;
     std::shared_ptr<const FaceDetectorNet> m_detector;
     bool m_learnt = false;
-    int m_smallFaces = 1;
+    int m_smallFaces = 3;
     cv::CascadeClassifier m_face, m_eye, m_leftEye, m_rightEye;
     double m_minSize = 50.0;
     double m_scoreThreshold = 0.0;
