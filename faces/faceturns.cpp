@@ -79,8 +79,6 @@ std::vector<FaceDetectorBox> UprightLearnt(const FaceDetectorNet& net, const cv:
 {
     // The box of a face is up to this many times its square side (hairline to chin).
     constexpr double kBoxToSide = 1.3;
-    // Pixels from a tile's inner edge within which a box is taken as cut by it.
-    constexpr double kCutEdge = 2.0;
     std::vector<FaceDetectorBox> found = net.Detect(rgb, minScore);
     const int longer = std::max(rgb.cols, rgb.rows);
     const double input = FaceDetectorNet::kInputSide;
@@ -98,17 +96,26 @@ std::vector<FaceDetectorBox> UprightLearnt(const FaceDetectorNet& net, const cv:
             at.push_back(int(std::lround(double(extent - side) * i / (count - 1))));
         return at;
     };
-    for (const int y : starts(rgb.rows))
-        for (const int x : starts(rgb.cols)) {
-            const cv::Rect tile(x, y, std::min(side, rgb.cols - x), std::min(side, rgb.rows - y));
+    // Each tile owns the picture up to the middle of its overlap with the next: a box whose centre
+    // lies there is whole in it (the overlap holds any face the whole picture's view may miss), and
+    // a box beyond is the next tile's (or a cut one).
+    const auto owned = [&](const std::vector<int>& at, size_t i, int extent) {
+        const double from = i == 0 ? 0.0 : (at[i] + std::min(extent, at[i - 1] + side)) * 0.5;
+        const double to = i + 1 == at.size() ? double(extent) : (at[i + 1] + std::min(extent, at[i] + side)) * 0.5;
+        return std::make_pair(from, to);
+    };
+    const std::vector<int> rows = starts(rgb.rows), columns = starts(rgb.cols);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const cv::Rect tile(columns[c], rows[r], std::min(side, rgb.cols - columns[c]), std::min(side, rgb.rows - rows[r]));
+            const auto [left, right] = owned(columns, c, rgb.cols);
+            const auto [top, bottom] = owned(rows, r, rgb.rows);
             for (FaceDetectorBox b : net.Detect(rgb(tile), minScore)) {
-                const bool cut = (tile.x > 0 && b.box.x < kCutEdge) || (tile.y > 0 && b.box.y < kCutEdge) ||
-                                 (tile.x + tile.width < rgb.cols && b.box.x + b.box.width > tile.width - kCutEdge) ||
-                                 (tile.y + tile.height < rgb.rows && b.box.y + b.box.height > tile.height - kCutEdge);
-                if (cut)
-                    continue;
                 b.box.x += tile.x;
                 b.box.y += tile.y;
+                const double cx = b.box.x + b.box.width * 0.5, cy = b.box.y + b.box.height * 0.5;
+                if (cx < left || cx >= right || cy < top || cy >= bottom)
+                    continue;
                 found.push_back(b);
             }
         }

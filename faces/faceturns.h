@@ -50,9 +50,9 @@ constexpr double kLearntSmallestSeen = 32.0;
 // the picture scaled to 512 x 512, so where a face of smallest pixels would come out under
 // kLearntSmallestSeen there, it also looks at square tiles of the picture in which it does not: of
 // side smallest * 512 / kLearntSmallestSeen, overlapping by the box of the largest face the whole
-// picture's pass may miss (a box within a few pixels of a tile's inner edge is cut, and its face is
-// whole in the next tile); the boxes of the tiles and of the whole picture are thinned together as
-// the package thins its own.
+// picture's pass may miss, each tile's boxes kept where their centre lies in its share of the
+// picture (up to the middle of each overlap: such a face is whole in it); the boxes of the tiles and
+// of the whole picture are thinned together as the package thins its own.
 std::vector<FaceDetectorBox> UprightLearnt(const FaceDetectorNet& net, const cv::Mat& rgb, double minScore, double smallest);
 
 // The surroundings of a face box of the picture, turned by angle degrees about the box's centre so
