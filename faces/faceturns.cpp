@@ -79,6 +79,9 @@ std::vector<FaceDetectorBox> UprightLearnt(const FaceDetectorNet& net, const cv:
 {
     // The box of a face is up to this many times its square side (hairline to chin).
     constexpr double kBoxToSide = 1.3;
+    // A face cut by a tile's edge gives a box short of it: clear of the edge means by this share of
+    // the box.
+    constexpr double kClear = 0.25;
     std::vector<FaceDetectorBox> found = net.Detect(rgb, minScore);
     const int longer = std::max(rgb.cols, rgb.rows);
     const double input = FaceDetectorNet::kInputSide;
@@ -114,7 +117,14 @@ std::vector<FaceDetectorBox> UprightLearnt(const FaceDetectorNet& net, const cv:
                 b.box.x += tile.x;
                 b.box.y += tile.y;
                 const double cx = b.box.x + b.box.width * 0.5, cy = b.box.y + b.box.height * 0.5;
-                if (cx < left || cx >= right || cy < top || cy >= bottom)
+                const bool own = cx >= left && cx < right && cy >= top && cy < bottom;
+                // Beyond its share, a box clear of the tile's inner edges is a whole face too (the
+                // next tile may have missed it); one near such an edge may be cut.
+                const double clearX = kClear * b.box.width, clearY = kClear * b.box.height;
+                const bool clear = (tile.x == 0 || b.box.x - tile.x >= clearX) && (tile.y == 0 || b.box.y - tile.y >= clearY) &&
+                                   (tile.br().x >= rgb.cols || tile.br().x - b.box.br().x >= clearX) &&
+                                   (tile.br().y >= rgb.rows || tile.br().y - b.box.br().y >= clearY);
+                if (!own && !clear)
                     continue;
                 found.push_back(b);
             }
