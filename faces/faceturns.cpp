@@ -82,6 +82,8 @@ std::vector<FaceDetectorBox> UprightLearnt(const FaceDetectorNet& net, const cv:
     // A face cut by a tile's edge gives a box short of it: clear of the edge means by this share of
     // the box.
     constexpr double kClear = 0.25;
+    // Tiles give the faces up to this many times the least the whole picture's view finds.
+    constexpr double kReach = 1.5;
     std::vector<FaceDetectorBox> found = net.Detect(rgb, minScore);
     const int longer = std::max(rgb.cols, rgb.rows);
     const double input = FaceDetectorNet::kInputSide;
@@ -124,7 +126,10 @@ std::vector<FaceDetectorBox> UprightLearnt(const FaceDetectorNet& net, const cv:
                 const bool clear = (tile.x == 0 || b.box.x - tile.x >= clearX) && (tile.y == 0 || b.box.y - tile.y >= clearY) &&
                                    (tile.br().x >= rgb.cols || tile.br().x - b.box.br().x >= clearX) &&
                                    (tile.br().y >= rgb.rows || tile.br().y - b.box.br().y >= clearY);
-                if (!own && !clear)
+                // A face the whole picture's view reaches is its to give, as without tiles (a tile's
+                // closer view of a large head turned in the picture plane boxes it worse than the
+                // turned passes do).
+                if ((!own && !clear) || (b.box.width + b.box.height) * 0.5 >= kReach * wholeSees)
                     continue;
                 found.push_back(b);
             }

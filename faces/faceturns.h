@@ -52,8 +52,9 @@ constexpr double kLearntSmallestSeen = 32.0;
 // side smallest * 512 / kLearntSmallestSeen, overlapping by the box of the largest face the whole
 // picture's pass may miss, each tile's boxes kept where their centre lies in its share of the
 // picture (up to the middle of each overlap: such a face is whole in it) or where they keep clear of
-// its inner edges by a quarter of their size (a cut face's box stops short of the edge); the boxes
-// of the tiles and of the whole picture are thinned together as the package thins its own.
+// its inner edges by a quarter of their size (a cut face's box stops short of the edge), and only
+// faces under 1.5 times the least the whole picture's view finds (larger ones are its to give); the
+// boxes of the tiles and of the whole picture are thinned together as the package thins its own.
 std::vector<FaceDetectorBox> UprightLearnt(const FaceDetectorNet& net, const cv::Mat& rgb, double minScore, double smallest);
 
 // The surroundings of a face box of the picture, turned by angle degrees about the box's centre so

@@ -272,7 +272,7 @@ TEST(FaceDetectorNetTest, TilesFindASmallFaceOfALargePictureOnceWhereverItLies)
     const GroupFace face = FaceOf(*capturer, QStringLiteral("jesper-1"), photo);
     ASSERT_GT(face.side, 0);
     // 4,000 x 3,000 at a 50-pixel limit: tiles of 800 from 0 and 457 across, 0 and 440 down.
-    const double side = 120, scale = side / face.side;
+    const double side = 180, scale = side / face.side;
     const QImage small = photo.scaled(int(photo.width() * scale), int(photo.height() * scale), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QImage canvas(4000, 3000, QImage::Format_RGB888);
     canvas.fill(QColor(140, 146, 156));
@@ -296,7 +296,7 @@ TEST(FaceDetectorNetTest, TilesFindASmallFaceOfALargePictureOnceWhereverItLies)
     for (const QPointF& place : places) {
         SCOPED_TRACE(place.x());
         SCOPED_TRACE(place.y());
-        EXPECT_EQ(at(whole, place), 0) << "the whole picture's view finds a face of 120 pixels on 4,000";
+        EXPECT_EQ(at(whole, place), 0) << "the whole picture's view finds a face of 180 pixels on 4,000";
         EXPECT_EQ(at(tiled, place), 1);
     }
     EXPECT_EQ(tiled.size(), std::size(places));
