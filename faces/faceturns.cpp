@@ -75,7 +75,8 @@ std::vector<TurnedDetection> DetectTurned(cv::CascadeClassifier& cascade, const 
     return found;
 }
 
-std::vector<FaceDetectorBox> UprightLearnt(const FaceDetectorNet& net, const cv::Mat& rgb, double minScore, double smallest)
+std::vector<FaceDetectorBox> UprightLearnt(const FaceDetectorNet& net, const cv::Mat& rgb, double minScore, double smallest,
+                                           const std::vector<FaceDetectorBox>* whole)
 {
     // The box of a face is up to this many times its square side (hairline to chin).
     constexpr double kBoxToSide = 1.3;
@@ -84,7 +85,7 @@ std::vector<FaceDetectorBox> UprightLearnt(const FaceDetectorNet& net, const cv:
     constexpr double kClear = 0.25;
     // Tiles give the faces up to this many times the least the whole picture's view finds.
     constexpr double kReach = 1.5;
-    std::vector<FaceDetectorBox> found = net.Detect(rgb, minScore);
+    std::vector<FaceDetectorBox> found = whole ? *whole : net.Detect(rgb, minScore);
     const int longer = std::max(rgb.cols, rgb.rows);
     const double input = FaceDetectorNet::kInputSide;
     if (smallest <= 0 || smallest * input / longer >= kLearntSmallestSeen)
@@ -137,27 +138,54 @@ std::vector<FaceDetectorBox> UprightLearnt(const FaceDetectorNet& net, const cv:
     return FaceDetectorNet::Thin(std::move(found));
 }
 
+namespace {
+
+// The tiles' boxes that add a face to the whole picture's view: those its thinning with the tiles
+// keeps that overlap none of its own by more than the package's share.
+std::vector<FaceDetectorBox> TilesOnly(const std::vector<FaceDetectorBox>& tiled, const std::vector<FaceDetectorBox>& whole)
+{
+    std::vector<FaceDetectorBox> more;
+    for (const FaceDetectorBox& b : tiled) {
+        const bool known = std::any_of(whole.begin(), whole.end(), [&](const FaceDetectorBox& w) {
+            const double inter = (b.box & w.box).area();
+            return inter > FaceDetectorNet::kOverlap * (b.box.area() + w.box.area() - inter);
+        });
+        if (!known)
+            more.push_back(b);
+    }
+    return more;
+}
+
+} // namespace
+
 std::vector<TurnedDetection> DetectTurnedLearnt(const FaceDetectorNet& net, const cv::Mat& rgb, const std::vector<double>& angles,
                                                 double minScore, bool tiles, double smallest)
 {
     constexpr double kSide = 1.0, kRaise = 0.045;
-    std::vector<TurnedDetection> found;
+    std::vector<TurnedDetection> found, fromTiles;
+    const auto take = [&](const FaceDetectorBox& b, double angle, const cv::Matx23d& back, std::vector<TurnedDetection>& into) {
+        TurnedDetection d;
+        d.angle = angle;
+        d.centre = Apply(back, cv::Point2d(b.box.x + b.box.width * 0.5, b.box.y + b.box.height * (0.5 - kRaise)));
+        d.side = kSide * (b.box.width + b.box.height) * 0.5;
+        d.score = b.score;
+        if (Inside(d.centre, rgb))
+            into.push_back(d);
+    };
     for (const double angle : angles) {
         cv::Matx23d back;
         const cv::Mat turned = TurnedCanvas(rgb, angle, 0.0, back);
-        std::vector<TurnedDetection> these;
-        for (const FaceDetectorBox& b : angle == 0 && tiles ? UprightLearnt(net, turned, minScore, smallest) : net.Detect(turned, minScore)) {
-            TurnedDetection d;
-            d.angle = angle;
-            d.centre = Apply(back, cv::Point2d(b.box.x + b.box.width * 0.5, b.box.y + b.box.height * (0.5 - kRaise)));
-            d.side = kSide * (b.box.width + b.box.height) * 0.5;
-            d.score = b.score;
-            if (!Inside(d.centre, rgb))
-                continue;
-            these.push_back(d);
-        }
-        found.insert(found.end(), these.begin(), these.end());
+        const std::vector<FaceDetectorBox> boxes = net.Detect(turned, minScore);
+        for (const FaceDetectorBox& b : boxes)
+            take(b, angle, back, found);
+        // The tiles' faces come after every turned pass: they add faces, and never take the place
+        // of one the passes found before (a tile's upright box of a head rolled by 40 degrees is
+        // worse than the turned pass's).
+        if (angle == 0 && tiles)
+            for (const FaceDetectorBox& b : TilesOnly(UprightLearnt(net, turned, minScore, smallest, &boxes), boxes))
+                take(b, angle, back, fromTiles);
     }
+    found.insert(found.end(), fromTiles.begin(), fromTiles.end());
     return found;
 }
 

@@ -40,7 +40,8 @@ std::vector<TurnedDetection> DetectTurned(cv::CascadeClassifier& cascade, const 
 // calibration photographs' faces found by both, the cascade's side is 0.77 to 1.26 times that mean,
 // 1.02 for the median person; the centre's offset is the median face's). Upright first, each angle
 // strongest first.
-// With tiles, the upright pass also looks at the picture in overlapping tiles (UprightLearnt).
+// With tiles, the upright pass also looks at the picture in overlapping tiles (UprightLearnt); the
+// faces only they give come last, after every turned pass.
 std::vector<TurnedDetection> DetectTurnedLearnt(const FaceDetectorNet& net, const cv::Mat& rgb, const std::vector<double>& angles,
                                                 double minScore, bool tiles = false, double smallest = 0);
 
@@ -55,7 +56,9 @@ constexpr double kLearntSmallestSeen = 32.0;
 // its inner edges by a quarter of their size (a cut face's box stops short of the edge), and only
 // faces under 1.5 times the least the whole picture's view finds (larger ones are its to give); the
 // boxes of the tiles and of the whole picture are thinned together as the package thins its own.
-std::vector<FaceDetectorBox> UprightLearnt(const FaceDetectorNet& net, const cv::Mat& rgb, double minScore, double smallest);
+// whole: the network's boxes of the whole picture when the caller has them already.
+std::vector<FaceDetectorBox> UprightLearnt(const FaceDetectorNet& net, const cv::Mat& rgb, double minScore, double smallest,
+                                           const std::vector<FaceDetectorBox>* whole = nullptr);
 
 // The surroundings of a face box of the picture, turned by angle degrees about the box's centre so
 // that a face rolled by angle stands upright: three times the side, the face box in its middle.

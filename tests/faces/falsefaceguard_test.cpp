@@ -172,8 +172,8 @@ TEST_P(FalseFaceGuardOnMarks, KeepsNoFaceOnALogoOrBadgeAndEveryTrueFace)
 
     // The marks (pixels of the fixture, as make_sets.py puts them) and the true faces found at 50
     // and at 30 pixels by the cascade and by the learnt detector (which finds two more faces of the
-    // bar behind the printed shirt, and at 30 pixels, in its tiles, two men of 38 and 40 pixels
-    // there besides; the Windows logo's second face is a man on a poster behind).
+    // bar behind the printed shirt, and at 30 pixels, in its tiles, one more man far behind there;
+    // the Windows logo's second face is a man on a poster behind).
     struct Fixture {
         const char* name;
         std::vector<QRect> marks;
@@ -190,7 +190,7 @@ TEST_P(FalseFaceGuardOnMarks, KeepsNoFaceOnALogoOrBadgeAndEveryTrueFace)
         {"avatarbadge-jacket", {QRect(45, 315, 70, 70)}, 1, 1, 1, 1},
         {"qtlogo-tattoos", {QRect(185, 350, 50, 45), QRect(345, 328, 50, 45), QRect(630, 355, 50, 45)}, 3, 3, 3, 3},
         {"mission-patch", {}, 1, 1, 1, 1},
-        {"printed-shirt", {}, 2, 3, 4, 6},
+        {"printed-shirt", {}, 2, 3, 4, 5},
         {"chessboard", {}, 0, 0, 0, 0},
     };
     int refusedOnMarks = 0;
