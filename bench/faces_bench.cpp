@@ -18,8 +18,10 @@
 #include "faces/facerecognizer.h"
 #include "faces/facesaccess.h"
 #include "faces/facesopencv.h"
+#include "tests/faces/grouppictures.h"
 #include "tests/faces/labelledfaces.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -424,6 +426,95 @@ void BM_LearntDetectorAgainstCascade(benchmark::State& state)
     cv::setNumThreads(threads);
 }
 BENCHMARK(BM_LearntDetectorAgainstCascade)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The learnt detector's ways to the small faces of a large picture (capturer setting "small_faces":
+// 0 none, 1 tiles for the upright pass, 2 the cascade's upright pass added, 3 both), all with the
+// turned passes and the guard, at 50 pixels, one thread, the four taking turns going first: on the
+// 64 labelled photographs (faces found), on three 4,000 x 3,000 group pictures of 30 of their faces
+// each at 60 to 250 pixels (faces found at their place, other boxes) and on the 12 photographs
+// with marks (faces kept at 50 and at 30 pixels); part/0, /1 and /2 those three, to run apart.
+void BM_SmallFacesInGroupPictures(benchmark::State& state)
+{
+    std::shared_ptr<FaceEngineCapturer> capturers[4];
+    try {
+        for (auto& c : capturers)
+            c = CreateCapturer();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    for (int m = 0; m < 4; ++m) {
+        capturers[m]->setParameter("min_size", 50);
+        capturers[m]->setParameter("small_faces", m);
+    }
+    std::vector<QImage> labelled;
+    std::vector<std::pair<QImage, GroupFace>> sources;
+    capturers[0]->setParameter("small_faces", 0);
+    for (const char* folder : {"/tests/data/faces/calibration", "/tests/data/faces/test"})
+        for (const LabelledFace& face : LabelledSet(QStringLiteral(ORVANTA_SOURCE_DIR) + QLatin1String(folder))) {
+            labelled.push_back(face.picture);
+            const GroupFace f = FaceOf(*capturers[0], face.name, face.picture);
+            if (f.side > 0)
+                sources.push_back({face.picture, f});
+        }
+    std::vector<GroupPicture> groups;
+    for (int g = 0; g < 3; ++g)
+        groups.push_back(MakeGroupPicture(sources, g * 20, SpreadSides(30, 60, 250, 7 + 4 * g)));
+    std::vector<QImage> guard;
+    for (const QString& file : QDir(QStringLiteral(ORVANTA_SOURCE_DIR "/tests/data/faces/guard")).entryList({QStringLiteral("*.jpg")}))
+        guard.push_back(QImage(QStringLiteral(ORVANTA_SOURCE_DIR "/tests/data/faces/guard/") + file));
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        double labelledTime[4] = {}, groupTime[4] = {}, guardTime[4] = {};
+        int labelledFound[4] = {}, groupFound[4] = {}, groupOthers[4] = {}, guard50[4] = {}, guard30[4] = {};
+        const int part = int(state.range(0));
+        for (std::size_t i = 0; part == 0 && i < labelled.size(); ++i)
+            for (int turn = 0; turn < 4; ++turn) {
+                const int m = int((i + std::size_t(turn)) % 4);
+                const auto start = Clock::now();
+                labelledFound[m] += !CaptureFaces(*capturers[m], labelled[i]).empty();
+                labelledTime[m] += std::chrono::duration<double>(Clock::now() - start).count();
+            }
+        for (std::size_t i = 0; part == 1 && i < groups.size(); ++i)
+            for (int turn = 0; turn < 4; ++turn) {
+                const int m = int((i + std::size_t(turn)) % 4);
+                const auto start = Clock::now();
+                const GroupCount count = CountGroupFaces(CaptureFaces(*capturers[m], groups[i].picture), groups[i].faces);
+                groupTime[m] += std::chrono::duration<double>(Clock::now() - start).count();
+                groupFound[m] += count.found;
+                groupOthers[m] += count.others;
+            }
+        for (std::size_t i = 0; part == 2 && i < guard.size(); ++i)
+            for (int turn = 0; turn < 4; ++turn) {
+                const int m = int((i + std::size_t(turn)) % 4);
+                const auto start = Clock::now();
+                guard50[m] += int(CaptureFaces(*capturers[m], guard[i]).size());
+                guardTime[m] += std::chrono::duration<double>(Clock::now() - start).count();
+                capturers[m]->setParameter("min_size", 30);
+                guard30[m] += int(CaptureFaces(*capturers[m], guard[i]).size());
+                capturers[m]->setParameter("min_size", 50);
+            }
+        double all = 0;
+        for (int m = 0; m < 4; ++m) {
+            all += labelledTime[m] + groupTime[m] + guardTime[m];
+            const std::string k = "m" + std::to_string(m) + "_";
+            state.counters[k + "labelled_found"] = labelledFound[m];
+            state.counters[k + "labelled_ms"] = 1000.0 * labelledTime[m] / double(labelled.size());
+            state.counters[k + "group_found"] = groupFound[m];
+            state.counters[k + "group_others"] = groupOthers[m];
+            state.counters[k + "group_ms"] = 1000.0 * groupTime[m] / double(groups.size());
+            state.counters[k + "guard_faces50"] = guard50[m];
+            state.counters[k + "guard_faces30"] = guard30[m];
+            state.counters[k + "guard_ms50"] = 1000.0 * guardTime[m] / double(guard.size());
+        }
+        state.counters["group_faces"] = double(groups.size() * 30);
+        state.SetIterationTime(all);
+    }
+    cv::setNumThreads(threads);
+}
+BENCHMARK(BM_SmallFacesInGroupPictures)->ArgName("part")->DenseRange(0, 2)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -372,6 +372,24 @@ std::vector<FaceDetectorBox> FaceDetectorNet::Detect(const cv::Mat& rgb, double 
     return found;
 }
 
+std::vector<FaceDetectorBox> FaceDetectorNet::Thin(std::vector<FaceDetectorBox> boxes)
+{
+    std::stable_sort(boxes.begin(), boxes.end(), [](const FaceDetectorBox& l, const FaceDetectorBox& r) { return l.score > r.score; });
+    std::vector<FaceDetectorBox> kept;
+    for (const FaceDetectorBox& b : boxes) {
+        if (int(kept.size()) >= kMostFaces)
+            break;
+        const float mine[4] = {float(b.box.y), float(b.box.x), float(b.box.y + b.box.height), float(b.box.x + b.box.width)};
+        const bool overlaps = std::any_of(kept.begin(), kept.end(), [&](const FaceDetectorBox& k) {
+            const float theirs[4] = {float(k.box.y), float(k.box.x), float(k.box.y + k.box.height), float(k.box.x + k.box.width)};
+            return Overlap(mine, theirs) > kOverlap;
+        });
+        if (!overlaps)
+            kept.push_back(b);
+    }
+    return kept;
+}
+
 std::shared_ptr<const FaceDetectorNet> FaceDetectorNet::Shared(const QString& folder)
 {
     return SharedModel<FaceDetectorNet>(folder, QDir(folder).filePath(QLatin1String(kWeightsFile)));

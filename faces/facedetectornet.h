@@ -41,6 +41,11 @@ public:
     // from several threads at once: each caller at a time takes a network of its own.
     std::vector<FaceDetectorBox> Detect(const cv::Mat& rgb, double minScore) const;
 
+    // Boxes of several passes over one picture (its tiles) thinned as Detect thins the network's: a
+    // box overlapping a stronger kept one by more than kOverlap of their union is dropped, at most
+    // kMostFaces kept, strongest first.
+    static std::vector<FaceDetectorBox> Thin(std::vector<FaceDetectorBox> boxes);
+
     // The network of that folder, read once per process and shared; std::runtime_error as above.
     static std::shared_ptr<const FaceDetectorNet> Shared(const QString& folder);
 

@@ -181,6 +181,10 @@ void FaceEngineCapturer::setParameter(const std::string& name, double value)
         if (value != 0 && !m_detector)
             throw std::invalid_argument("the capturer has no learnt face detector");
         m_learnt = value != 0;
+    } else if (name == "small_faces") {
+        if (value < 0 || value > 3)
+            throw std::invalid_argument("small_faces is 0 to 3");
+        m_smallFaces = int(value);
     } else
         throw std::invalid_argument("unknown capturer parameter " + name);
 }
@@ -195,6 +199,8 @@ double FaceEngineCapturer::parameter(const std::string& name) const
         return m_turnLimit;
     if (name == "learnt_detector")
         return m_learnt ? 1.0 : 0.0;
+    if (name == "small_faces")
+        return m_smallFaces;
     throw std::invalid_argument("unknown capturer parameter " + name);
 }
 
@@ -222,37 +228,37 @@ std::vector<FaceEngineSample> FaceEngineCapturer::capture(const unsigned char* r
             angles.push_back(a);
             angles.push_back(-a);
         }
-        found = DetectTurnedLearnt(*m_detector, colour, angles, kLearntMinScore);
+        found = DetectTurnedLearnt(*m_detector, colour, angles, kLearntMinScore, (m_smallFaces & 1) != 0, minSize);
+        if (m_smallFaces & 2) {
+            // The cascade's upright pass, for the small faces the network's 512 x 512 input loses; a
+            // box goes in only where no box of the learnt passes covers it.
+            std::vector<TurnedDetection> more = CascadeUpright(grey.clone(), minSize);
+            const auto square = [](const TurnedDetection& d) {
+                return cv::Rect2d(d.centre.x - d.side * 0.5, d.centre.y - d.side * 0.5, d.side, d.side);
+            };
+            std::vector<TurnedDetection> learnt = found;
+            for (const TurnedDetection& d : more) {
+                const cv::Rect2d r = square(d);
+                const bool covered = std::any_of(learnt.begin(), learnt.end(), [&](const TurnedDetection& l) {
+                    const cv::Rect2d k = square(l);
+                    return (k & r).area() * 2 > std::min(k.area(), r.area());
+                });
+                if (!covered)
+                    found.push_back(d);
+            }
+        }
     } else {
-        const double scale = std::min(1.0, std::max(kCaptureWindow / minSize, kCaptureSide / std::max(width, height)));
-        cv::Mat small;
-        if (scale < 1.0)
-            cv::resize(grey, small, cv::Size(), scale, scale, cv::INTER_AREA);
-        else
-            small = grey;
-        cv::equalizeHist(small, small);
-        const int smallest = std::max(1, int(std::lround(minSize * scale)));
-        // First the upright picture as it is; then, for faces it does not have, the picture upright on
-        // a margin (the cascade does not see a face that fills the picture to its edges) and turned.
-        found = DetectTurned(m_face, small, {0.0}, smallest, 0.0);
+        std::vector<double> angles;
         if (m_turnLimit > 0) {
-            std::vector<double> angles{0.0};
+            angles.push_back(0.0);
             for (double a = kTurnStep; a <= m_turnLimit + 1e-9; a += kTurnStep) {
                 angles.push_back(a);
                 angles.push_back(-a);
             }
-            const std::vector<TurnedDetection> more = DetectTurned(m_face, small, angles, smallest, kMargin);
-            found.insert(found.end(), more.begin(), more.end());
         }
-        std::vector<TurnedDetection> strong;
-        for (TurnedDetection& d : found) {
-            if (NeighbourScore(d.neighbours) < m_scoreThreshold)
-                continue;
-            d.centre = cv::Point2d(d.centre.x / scale, d.centre.y / scale);
-            d.side /= scale;
-            strong.push_back(d);
-        }
-        found.swap(strong);
+        // The cascade's figures rest on its looking at the grey picture equalised where it was not
+        // scaled down: it shares the pixels here.
+        found = CascadeUpright(grey, minSize, angles);
     }
 
     // Strongest first within each lot; of two detections that share more than half of the smaller
@@ -298,6 +304,34 @@ std::vector<FaceEngineSample> FaceEngineCapturer::capture(const unsigned char* r
         samples.push_back(std::move(sample));
     }
     return samples;
+}
+
+std::vector<TurnedDetection> FaceEngineCapturer::CascadeUpright(cv::Mat grey, double minSize, const std::vector<double>& turns)
+{
+    const double scale = std::min(1.0, std::max(kCaptureWindow / minSize, kCaptureSide / std::max(grey.cols, grey.rows)));
+    cv::Mat small;
+    if (scale < 1.0)
+        cv::resize(grey, small, cv::Size(), scale, scale, cv::INTER_AREA);
+    else
+        small = grey;
+    cv::equalizeHist(small, small);
+    const int smallest = std::max(1, int(std::lround(minSize * scale)));
+    // First the upright picture as it is; then, for faces it does not have, the picture upright on
+    // a margin (the cascade does not see a face that fills the picture to its edges) and turned.
+    std::vector<TurnedDetection> found = DetectTurned(m_face, small, {0.0}, smallest, 0.0);
+    if (!turns.empty()) {
+        const std::vector<TurnedDetection> more = DetectTurned(m_face, small, turns, smallest, kMargin);
+        found.insert(found.end(), more.begin(), more.end());
+    }
+    std::vector<TurnedDetection> strong;
+    for (TurnedDetection& d : found) {
+        if (NeighbourScore(d.neighbours) < m_scoreThreshold)
+            continue;
+        d.centre = cv::Point2d(d.centre.x / scale, d.centre.y / scale);
+        d.side /= scale;
+        strong.push_back(d);
+    }
+    return strong;
 }
 
 bool FaceEngineCapturer::LookAt(FaceEngineSample& sample, const cv::Mat& grey, const cv::Rect& r)

@@ -23,6 +23,7 @@ class FaceAgreement;
 class FaceDescriptorNet;
 class FaceDetectorNet;
 class FaceLandmarks68;
+struct TurnedDetection;
 
 // The running engine: where its data files are. Started once per process.
 class FaceEngineService {
@@ -83,8 +84,10 @@ public:
     // "min_size" (pixels), "score_threshold" (0 to 1, the cascade's), "turn_limit" (degrees the
     // picture is turned each way for faces rolled in the picture plane, in steps of 30 for the learnt
     // detector and of 15 for the cascade; 0 the upright picture alone) and "learnt_detector" (1, the
-    // default when the service has it: the learnt detector finds the faces; 0 the cascade); an
-    // unknown name throws.
+    // default when the service has it: the learnt detector finds the faces; 0 the cascade) and
+    // "small_faces" (how the learnt detector reaches faces too small for its 512 x 512 view of a
+    // large picture: 1, the default, overlapping tiles for its upright pass; 2 the cascade's upright
+    // pass added; 3 both; 0 neither); an unknown name throws.
     void setParameter(const std::string& name, double value);
     double parameter(const std::string& name) const;
     // Faces on a packed RGB picture (3 bytes a pixel, no row padding), in the engine's order.
@@ -109,12 +112,17 @@ private:
     // roll its eyes show; the points and the box go back to the picture, the face's pixels stay
     // levelled.
     bool LookLevelled(FaceEngineSample& sample, const cv::Mat& grey, const cv::Point2d& centre, double side, double angle);
+    // The face cascade's boxes on the grey picture (scaled down for speed as far as minSize
+    // allows; equalised in place where it is not), upright, then on a margin and turned by turns
+    // when given; those under the score threshold left out.
+    std::vector<TurnedDetection> CascadeUpright(cv::Mat grey, double minSize, const std::vector<double>& turns = {});
 
     bool m_loaded = false;
     std::shared_ptr<const FaceLandmarks68> m_landmarks;
     std::shared_ptr<FaceAgreement> m_agreement;
     std::shared_ptr<const FaceDetectorNet> m_detector;
     bool m_learnt = false;
+    int m_smallFaces = 3;
     cv::CascadeClassifier m_face, m_eye, m_leftEye, m_rightEye;
     double m_minSize = 50.0;
     double m_scoreThreshold = 0.0;

@@ -75,27 +75,117 @@ std::vector<TurnedDetection> DetectTurned(cv::CascadeClassifier& cascade, const 
     return found;
 }
 
+std::vector<FaceDetectorBox> UprightLearnt(const FaceDetectorNet& net, const cv::Mat& rgb, double minScore, double smallest,
+                                           const std::vector<FaceDetectorBox>* whole)
+{
+    // The box of a face is up to this many times its square side (hairline to chin).
+    constexpr double kBoxToSide = 1.3;
+    // A face cut by a tile's edge gives a box short of it: clear of the edge means by this share of
+    // the box.
+    constexpr double kClear = 0.25;
+    // Tiles give the faces up to this many times the least the whole picture's view finds.
+    constexpr double kReach = 1.5;
+    std::vector<FaceDetectorBox> found = whole ? *whole : net.Detect(rgb, minScore);
+    const int longer = std::max(rgb.cols, rgb.rows);
+    const double input = FaceDetectorNet::kInputSide;
+    if (smallest <= 0 || smallest * input / longer >= kLearntSmallestSeen)
+        return found;
+    const double wholeSees = kLearntSmallestSeen * longer / input;
+    const int overlap = int(std::ceil(kBoxToSide * wholeSees));
+    const int side = std::max(int(std::ceil(smallest * input / kLearntSmallestSeen)), 2 * overlap);
+    const auto starts = [&](int extent) {
+        std::vector<int> at{0};
+        if (extent <= side)
+            return at;
+        const int count = int(std::ceil(double(extent - side) / (side - overlap))) + 1;
+        for (int i = 1; i < count; ++i)
+            at.push_back(int(std::lround(double(extent - side) * i / (count - 1))));
+        return at;
+    };
+    // Each tile owns the picture up to the middle of its overlap with the next: a box whose centre
+    // lies there is whole in it (the overlap holds any face the whole picture's view may miss), and
+    // a box beyond is the next tile's (or a cut one).
+    const auto owned = [&](const std::vector<int>& at, size_t i, int extent) {
+        const double from = i == 0 ? 0.0 : (at[i] + std::min(extent, at[i - 1] + side)) * 0.5;
+        const double to = i + 1 == at.size() ? double(extent) : (at[i + 1] + std::min(extent, at[i] + side)) * 0.5;
+        return std::make_pair(from, to);
+    };
+    const std::vector<int> rows = starts(rgb.rows), columns = starts(rgb.cols);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const cv::Rect tile(columns[c], rows[r], std::min(side, rgb.cols - columns[c]), std::min(side, rgb.rows - rows[r]));
+            const auto [left, right] = owned(columns, c, rgb.cols);
+            const auto [top, bottom] = owned(rows, r, rgb.rows);
+            for (FaceDetectorBox b : net.Detect(rgb(tile), minScore)) {
+                b.box.x += tile.x;
+                b.box.y += tile.y;
+                const double cx = b.box.x + b.box.width * 0.5, cy = b.box.y + b.box.height * 0.5;
+                const bool own = cx >= left && cx < right && cy >= top && cy < bottom;
+                // Beyond its share, a box clear of the tile's inner edges is a whole face too (the
+                // next tile may have missed it); one near such an edge may be cut.
+                const double clearX = kClear * b.box.width, clearY = kClear * b.box.height;
+                const bool clear = (tile.x == 0 || b.box.x - tile.x >= clearX) && (tile.y == 0 || b.box.y - tile.y >= clearY) &&
+                                   (tile.br().x >= rgb.cols || tile.br().x - b.box.br().x >= clearX) &&
+                                   (tile.br().y >= rgb.rows || tile.br().y - b.box.br().y >= clearY);
+                // A face the whole picture's view reaches is its to give, as without tiles (a tile's
+                // closer view of a large head turned in the picture plane boxes it worse than the
+                // turned passes do).
+                if ((!own && !clear) || (b.box.width + b.box.height) * 0.5 >= kReach * wholeSees)
+                    continue;
+                found.push_back(b);
+            }
+        }
+    return FaceDetectorNet::Thin(std::move(found));
+}
+
+namespace {
+
+// The tiles' boxes that add a face to the whole picture's view: those its thinning with the tiles
+// keeps that overlap none of its own by more than the package's share.
+std::vector<FaceDetectorBox> TilesOnly(const std::vector<FaceDetectorBox>& tiled, const std::vector<FaceDetectorBox>& whole)
+{
+    std::vector<FaceDetectorBox> more;
+    for (const FaceDetectorBox& b : tiled) {
+        const bool known = std::any_of(whole.begin(), whole.end(), [&](const FaceDetectorBox& w) {
+            const double inter = (b.box & w.box).area();
+            return inter > FaceDetectorNet::kOverlap * (b.box.area() + w.box.area() - inter);
+        });
+        if (!known)
+            more.push_back(b);
+    }
+    return more;
+}
+
+} // namespace
+
 std::vector<TurnedDetection> DetectTurnedLearnt(const FaceDetectorNet& net, const cv::Mat& rgb, const std::vector<double>& angles,
-                                                double minScore)
+                                                double minScore, bool tiles, double smallest)
 {
     constexpr double kSide = 1.0, kRaise = 0.045;
-    std::vector<TurnedDetection> found;
+    std::vector<TurnedDetection> found, fromTiles;
+    const auto take = [&](const FaceDetectorBox& b, double angle, const cv::Matx23d& back, std::vector<TurnedDetection>& into) {
+        TurnedDetection d;
+        d.angle = angle;
+        d.centre = Apply(back, cv::Point2d(b.box.x + b.box.width * 0.5, b.box.y + b.box.height * (0.5 - kRaise)));
+        d.side = kSide * (b.box.width + b.box.height) * 0.5;
+        d.score = b.score;
+        if (Inside(d.centre, rgb))
+            into.push_back(d);
+    };
     for (const double angle : angles) {
         cv::Matx23d back;
         const cv::Mat turned = TurnedCanvas(rgb, angle, 0.0, back);
-        std::vector<TurnedDetection> these;
-        for (const FaceDetectorBox& b : net.Detect(turned, minScore)) {
-            TurnedDetection d;
-            d.angle = angle;
-            d.centre = Apply(back, cv::Point2d(b.box.x + b.box.width * 0.5, b.box.y + b.box.height * (0.5 - kRaise)));
-            d.side = kSide * (b.box.width + b.box.height) * 0.5;
-            d.score = b.score;
-            if (!Inside(d.centre, rgb))
-                continue;
-            these.push_back(d);
-        }
-        found.insert(found.end(), these.begin(), these.end());
+        const std::vector<FaceDetectorBox> boxes = net.Detect(turned, minScore);
+        for (const FaceDetectorBox& b : boxes)
+            take(b, angle, back, found);
+        // The tiles' faces come after every turned pass: they add faces, and never take the place
+        // of one the passes found before (a tile's upright box of a head rolled by 40 degrees is
+        // worse than the turned pass's).
+        if (angle == 0 && tiles)
+            for (const FaceDetectorBox& b : TilesOnly(UprightLearnt(net, turned, minScore, smallest, &boxes), boxes))
+                take(b, angle, back, fromTiles);
     }
+    found.insert(found.end(), fromTiles.begin(), fromTiles.end());
     return found;
 }
 

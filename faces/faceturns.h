@@ -12,6 +12,7 @@
 #include <vector>
 
 class FaceDetectorNet;
+struct FaceDetectorBox;
 
 // One detection of the cascade on the picture turned by angle degrees (counter-clockwise as seen),
 // in the coordinates of the picture it was given: the centre and side of the face box, and the
@@ -39,8 +40,25 @@ std::vector<TurnedDetection> DetectTurned(cv::CascadeClassifier& cascade, const 
 // calibration photographs' faces found by both, the cascade's side is 0.77 to 1.26 times that mean,
 // 1.02 for the median person; the centre's offset is the median face's). Upright first, each angle
 // strongest first.
+// With tiles, the upright pass also looks at the picture in overlapping tiles (UprightLearnt); the
+// faces only they give come last, after every turned pass.
 std::vector<TurnedDetection> DetectTurnedLearnt(const FaceDetectorNet& net, const cv::Mat& rgb, const std::vector<double>& angles,
-                                                double minScore);
+                                                double minScore, bool tiles = false, double smallest = 0);
+
+// The learnt detector's smallest face, in pixels of its 512 x 512 input, that it finds reliably.
+constexpr double kLearntSmallestSeen = 32.0;
+// The learnt detector's upright boxes (its own, taller than wide) on the picture. The network sees
+// the picture scaled to 512 x 512, so where a face of smallest pixels would come out under
+// kLearntSmallestSeen there, it also looks at square tiles of the picture in which it does not: of
+// side smallest * 512 / kLearntSmallestSeen, overlapping by the box of the largest face the whole
+// picture's pass may miss, each tile's boxes kept where their centre lies in its share of the
+// picture (up to the middle of each overlap: such a face is whole in it) or where they keep clear of
+// its inner edges by a quarter of their size (a cut face's box stops short of the edge), and only
+// faces under 1.5 times the least the whole picture's view finds (larger ones are its to give); the
+// boxes of the tiles and of the whole picture are thinned together as the package thins its own.
+// whole: the network's boxes of the whole picture when the caller has them already.
+std::vector<FaceDetectorBox> UprightLearnt(const FaceDetectorNet& net, const cv::Mat& rgb, double minScore, double smallest,
+                                           const std::vector<FaceDetectorBox>* whole = nullptr);
 
 // The surroundings of a face box of the picture, turned by angle degrees about the box's centre so
 // that a face rolled by angle stands upright: three times the side, the face box in its middle.

@@ -4,7 +4,9 @@
 #include "faces/facedetectornet.h"
 #include "faces/faceengine.h"
 #include "faces/facesaccess.h"
+#include "faces/faceturns.h"
 #include "faces/tfjsweights.h"
+#include "tests/faces/grouppictures.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
@@ -226,6 +228,92 @@ TEST(FaceDetectorNetTest, TheServiceNamesThePackageWhenTheDetectorCannotBeRead)
     const auto capturer = CreateCapturer();
     ASSERT_TRUE(capturer);
     EXPECT_EQ(capturer->parameter("learnt_detector"), 1.0) << "the engine's capturer finds faces with the learnt detector";
+}
+
+// The thinning of the tiles' boxes: a box overlapping a stronger kept one by more than half of
+// their union is dropped, strongest first; boxes that touch or overlap less stay.
+TEST(FaceDetectorNetTest, ThinningKeepsTheStrongerOfBoxesOverlappingByMoreThanHalfTheirUnion)
+{
+    struct Case {
+        const char* what;
+        std::vector<FaceDetectorBox> boxes;
+        std::vector<double> keptScores;
+    };
+    const Case cases[] = {
+        {"the same box twice", {{cv::Rect2d(0, 0, 100, 100), 0.6}, {cv::Rect2d(0, 0, 100, 100), 0.9}}, {0.9}},
+        {"shifted by a fifth (union 1.5 times, overlap 0.67)", {{cv::Rect2d(0, 0, 100, 100), 0.7}, {cv::Rect2d(20, 0, 100, 100), 0.8}}, {0.8}},
+        {"shifted by a half (overlap 0.33)", {{cv::Rect2d(0, 0, 100, 100), 0.7}, {cv::Rect2d(50, 0, 100, 100), 0.8}}, {0.8, 0.7}},
+        {"side by side", {{cv::Rect2d(0, 0, 100, 100), 0.9}, {cv::Rect2d(100, 0, 100, 100), 0.8}}, {0.9, 0.8}},
+        {"a small box inside a large one (overlap 0.25)", {{cv::Rect2d(0, 0, 200, 200), 0.9}, {cv::Rect2d(50, 50, 100, 100), 0.95}}, {0.95, 0.9}},
+        {"a chain: the middle dropped, the third kept", {{cv::Rect2d(0, 0, 100, 100), 0.9}, {cv::Rect2d(15, 0, 100, 100), 0.8}, {cv::Rect2d(40, 0, 100, 100), 0.7}}, {0.9, 0.7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> kept;
+        for (const FaceDetectorBox& b : FaceDetectorNet::Thin(c.boxes))
+            kept.push_back(b.score);
+        EXPECT_EQ(kept, c.keptScores);
+    }
+    std::vector<FaceDetectorBox> many;
+    for (int i = 0; i < 150; ++i)
+        many.push_back({cv::Rect2d(i * 20.0, 0, 10, 10), 0.5 + i / 1000.0});
+    EXPECT_EQ(FaceDetectorNet::Thin(many).size(), size_t(FaceDetectorNet::kMostFaces));
+}
+
+// A small face on a large picture: the whole picture's view loses it, the tiles find it once, also
+// where it lies across a seam of two tiles or at the corner of four.
+TEST(FaceDetectorNetTest, TilesFindASmallFaceOfALargePictureOnceWhereverItLies)
+{
+    const auto net = FaceDetectorNet::Shared(FaceDetectionModelFolder());
+    const auto capturer = CreateCapturer();
+    ASSERT_TRUE(capturer);
+    const QImage photo(testenv::DataPath(QStringLiteral("faces/test/jesper-1.jpg")));
+    ASSERT_FALSE(photo.isNull());
+    const GroupFace face = FaceOf(*capturer, QStringLiteral("jesper-1"), photo);
+    ASSERT_GT(face.side, 0);
+    // 4,000 x 3,000 at a 50-pixel limit: tiles of 800 from 0 and 457 across, 0 and 440 down.
+    const double side = 180, scale = side / face.side;
+    const QImage small = photo.scaled(int(photo.width() * scale), int(photo.height() * scale), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage canvas(4000, 3000, QImage::Format_RGB888);
+    canvas.fill(QColor(140, 146, 156));
+    const QPointF places[] = {QPointF(2600, 1300), QPointF(800, 2000), QPointF(800, 800)};
+    {
+        QPainter painter(&canvas);
+        for (const QPointF& at : places)
+            painter.drawImage(QPointF(at.x() - face.centre.x() * scale, at.y() - face.centre.y() * scale), small);
+    }
+    cv::Mat rgb(canvas.height(), canvas.width(), CV_8UC3);
+    for (int y = 0; y < canvas.height(); ++y)
+        std::copy_n(canvas.constScanLine(y), canvas.width() * 3, rgb.ptr<unsigned char>(y));
+    const auto at = [&](const std::vector<FaceDetectorBox>& boxes, const QPointF& place) {
+        return std::count_if(boxes.begin(), boxes.end(), [&](const FaceDetectorBox& b) {
+            const cv::Point2d c(b.box.x + b.box.width / 2, b.box.y + b.box.height / 2);
+            return std::hypot(c.x - place.x(), c.y - place.y()) < side / 2;
+        });
+    };
+    const std::vector<FaceDetectorBox> whole = net->Detect(rgb, 0.5);
+    const std::vector<FaceDetectorBox> tiled = UprightLearnt(*net, rgb, 0.5, 50);
+    for (const QPointF& place : places) {
+        SCOPED_TRACE(place.x());
+        SCOPED_TRACE(place.y());
+        EXPECT_EQ(at(whole, place), 0) << "the whole picture's view finds a face of 180 pixels on 4,000";
+        EXPECT_EQ(at(tiled, place), 1);
+    }
+    EXPECT_EQ(tiled.size(), std::size(places));
+    EXPECT_EQ(UprightLearnt(*net, rgb, 0.5, 260).size(), whole.size()) << "a limit the whole view reaches takes no tiles";
+}
+
+TEST(FaceDetectorNetTest, TheSmallFacePassesAreACapturerSetting)
+{
+    const auto capturer = CreateCapturer();
+    ASSERT_TRUE(capturer);
+    EXPECT_EQ(capturer->parameter("small_faces"), 3.0) << "tiles and the cascade's upright pass by default";
+    for (const double good : {0.0, 1.0, 2.0, 3.0}) {
+        capturer->setParameter("small_faces", good);
+        EXPECT_EQ(capturer->parameter("small_faces"), good);
+    }
+    for (const double bad : {-1.0, 4.0})
+        EXPECT_THROW(capturer->setParameter("small_faces", bad), std::invalid_argument);
 }
 
 } // namespace

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -173,7 +172,8 @@ TEST_P(FalseFaceGuardOnMarks, KeepsNoFaceOnALogoOrBadgeAndEveryTrueFace)
 
     // The marks (pixels of the fixture, as make_sets.py puts them) and the true faces found at 50
     // and at 30 pixels by the cascade and by the learnt detector (which finds two more faces of the
-    // bar behind the printed shirt; the Windows logo's second face is a man on a poster behind).
+    // bar behind the printed shirt, and at 30 pixels, in its tiles, one more man far behind there;
+    // the Windows logo's second face is a man on a poster behind).
     struct Fixture {
         const char* name;
         std::vector<QRect> marks;
@@ -190,7 +190,7 @@ TEST_P(FalseFaceGuardOnMarks, KeepsNoFaceOnALogoOrBadgeAndEveryTrueFace)
         {"avatarbadge-jacket", {QRect(45, 315, 70, 70)}, 1, 1, 1, 1},
         {"qtlogo-tattoos", {QRect(185, 350, 50, 45), QRect(345, 328, 50, 45), QRect(630, 355, 50, 45)}, 3, 3, 3, 3},
         {"mission-patch", {}, 1, 1, 1, 1},
-        {"printed-shirt", {}, 2, 3, 4, 4},
+        {"printed-shirt", {}, 2, 3, 4, 5},
         {"chessboard", {}, 0, 0, 0, 0},
     };
     int refusedOnMarks = 0;
@@ -214,10 +214,7 @@ TEST_P(FalseFaceGuardOnMarks, KeepsNoFaceOnALogoOrBadgeAndEveryTrueFace)
                 if (angle == 0) {
                     EXPECT_EQ(int(kept.size()), faces);
                 } else if (f.marks.empty()) {
-                    // Turned, the printed shirt's bar shows the learnt detector one more true face
-                    // at 30 pixels: a man in glasses far behind, on the right.
-                    const bool behind = learnt && limit.mode == 0 && std::strcmp(f.name, "printed-shirt") == 0;
-                    EXPECT_LE(int(kept.size()), faces + (behind ? 1 : 0));
+                    EXPECT_LE(int(kept.size()), faces);
                 }
                 for (const QRect& mark : f.marks) {
                     const QPoint at = angle == 0 ? mark.center() : toTurned.map(mark.center());

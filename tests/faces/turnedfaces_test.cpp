@@ -182,11 +182,12 @@ TEST_P(TurnedFacesTest, TurnedCopiesOfThePhotographsGiveTheirFaceBackAtItsPlaceA
         }
     }
     // Every photograph with a face found (58 by the cascade, 63 by the learnt detector) turned once;
-    // the upright cascade alone finds few of them, the upright learnt detector 48 (faces/README.md).
+    // the upright cascade alone finds few of them, the upright learnt detector 49 (48 before its
+    // tiles and the cascade's upright pass, which reach faces of 30 pixels; faces/README.md).
     EXPECT_EQ(tried, GetParam() ? 63 : 58);
     EXPECT_EQ(foundTurned, GetParam() ? 61 : 58);
     if (GetParam()) {
-        EXPECT_LE(foundPlain, 48);
+        EXPECT_LE(foundPlain, 49);
     } else {
         EXPECT_LE(foundPlain, 9);
     }
