@@ -39,6 +39,31 @@ protected:
         BothBackEndsTest::TearDown();
     }
 
+    // Rendered pictures of the given form and size, in home folders under the object's own name.
+    static void UsePlainOptions(const QString& extension, int fileType, int width, int height, int resolution)
+    {
+        CImagesExportOptions& o = CImagesExportOptions::Get();
+        o.copyOriginals = false;
+        o.useDrafts = false;
+        o.useTransparency = false;
+        o.fileExtension = extension;
+        o.fileType = fileType;
+        o.bits = 24;
+        o.sameSize = false;
+        o.width = width;
+        o.height = height;
+        o.resolution = resolution;
+        o.sharpen.on = false;
+        o.lutName.clear();
+        o.folderMode = 1;
+        for (int kind : {OT_SUBJECT, OT_FAMILY, OT_FOLDER}) {
+            o.originalFileName[kind] = 0;
+            o.field[kind].clear();
+            o.fileNamePrefix[kind].clear();
+            o.fileNameSuffix[kind].clear();
+        }
+    }
+
     CImagesExportOptions m_options;
 };
 
@@ -48,26 +73,7 @@ TEST_P(ImagesExportBothBackEnds, PicturesGoIntoTheirHomeFoldersUnderTheirNamesAt
     ASSERT_TRUE(QDir().mkpath(pictures));
     exportjob::FillExportJob(*m_document, pictures,
                              {{"Smith", "John", "A1", "4", 1}, {"Smith", "John", "A2", "4", 1}, {"Gray", "Lee", "B7", "5", 2}});
-    CImagesExportOptions& o = CImagesExportOptions::Get();
-    o.copyOriginals = false;
-    o.useDrafts = false;
-    o.useTransparency = false;
-    o.fileExtension = QStringLiteral("jpg");
-    o.fileType = 10;
-    o.bits = 24;
-    o.sameSize = false;
-    o.width = 30;
-    o.height = 45;
-    o.resolution = 120;
-    o.sharpen.on = false;
-    o.lutName.clear();
-    o.folderMode = 1;
-    for (int kind : {OT_SUBJECT, OT_FAMILY, OT_FOLDER}) {
-        o.originalFileName[kind] = 0;
-        o.field[kind].clear();
-        o.fileNamePrefix[kind].clear();
-        o.fileNameSuffix[kind].clear();
-    }
+    UsePlainOptions(QStringLiteral("jpg"), 10, 30, 45, 120);
     const QString root = m_dir.filePath(QStringLiteral("out"));
     CImagesExportDlg dialog(m_document);
     dialog.PathEdit()->setText(root);
@@ -94,26 +100,7 @@ TEST_P(ImagesExportBothBackEnds, TheFileProgressFollowsTheSaveAndStopDuringOneKe
     const QString pictures = m_dir.filePath(QStringLiteral("pictures"));
     ASSERT_TRUE(QDir().mkpath(pictures));
     exportjob::FillExportJob(*m_document, pictures, {{"Smith", "John", "A1", "4", 1}, {"Gray", "Lee", "B7", "5", 2}});
-    CImagesExportOptions& o = CImagesExportOptions::Get();
-    o.copyOriginals = false;
-    o.useDrafts = false;
-    o.useTransparency = false;
-    o.fileExtension = QStringLiteral("png");
-    o.fileType = 75;
-    o.bits = 24;
-    o.sameSize = false;
-    o.width = 300;
-    o.height = 900;
-    o.resolution = 75;
-    o.sharpen.on = false;
-    o.lutName.clear();
-    o.folderMode = 1;
-    for (int kind : {OT_SUBJECT, OT_FAMILY, OT_FOLDER}) {
-        o.originalFileName[kind] = 0;
-        o.field[kind].clear();
-        o.fileNamePrefix[kind].clear();
-        o.fileNameSuffix[kind].clear();
-    }
+    UsePlainOptions(QStringLiteral("png"), 75, 300, 900, 75);
     const QString root = m_dir.filePath(QStringLiteral("stopped"));
     const QString second = root + QStringLiteral("/5th Grade/Gray, Lee.png");
     ASSERT_TRUE(QDir().mkpath(QFileInfo(second).path()));
@@ -181,26 +168,7 @@ TEST_P(ImagesExportBothBackEnds, BlankImagesArePassedOverAndThePicturesAfterThem
     for (const CObjectID& image : images)
         blank << m_document->IsImageWithoutThumbnail(image);
     ASSERT_EQ(blank, (QList<bool>{false, false, false, true, true, true}));
-    CImagesExportOptions& o = CImagesExportOptions::Get();
-    o.copyOriginals = false;
-    o.useDrafts = false;
-    o.useTransparency = false;
-    o.fileExtension = QStringLiteral("png");
-    o.fileType = 75;
-    o.bits = 24;
-    o.sameSize = false;
-    o.width = 40;
-    o.height = 60;
-    o.resolution = 100;
-    o.sharpen.on = false;
-    o.lutName.clear();
-    o.folderMode = 1;
-    for (int kind : {OT_SUBJECT, OT_FAMILY, OT_FOLDER}) {
-        o.originalFileName[kind] = 0;
-        o.field[kind].clear();
-        o.fileNamePrefix[kind].clear();
-        o.fileNameSuffix[kind].clear();
-    }
+    UsePlainOptions(QStringLiteral("png"), 75, 40, 60, 100);
     const QString root = m_dir.filePath(QStringLiteral("blanks"));
     exportjob::ExportBoxes boxes;
     CImagesExportDlg dialog(m_document);
