@@ -746,6 +746,7 @@ private:
                        const CObjectID& set, const CObjectID& preOrder, bool replace);
     // After a rollback: the order and pre-order caches the undone work changed load again.
     void DropUndoneCaches() const;
+    void RunPreOrderWrite(const std::function<void()>& work, const std::function<void()>& undone);
     // The caches and views told of a paid flag or a comment the rows hold (or a merge holds for them).
     void EnterPreOrderPaid(const CTypedObjectID& object, bool paid, const CObjectID& set);
     void EnterPreOrderComment(const CTypedObjectID& object, const QString& comment, const CObjectID& set);

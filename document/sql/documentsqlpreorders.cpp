@@ -14,6 +14,7 @@
 #include "sql/statementcache.h"
 #include "sql/statements.h"
 
+#include <functional>
 #include <algorithm>
 #include <array>
 #include <map>
@@ -480,35 +481,48 @@ void CTheDocumentSQL::EnterPreOrder(const CTypedObjectID& object, const CPreOrde
         price->second.values[object] = QueryPreOrderPrice(set, object);
 }
 
-CObjectID CTheDocumentSQL::CreatePreOrder(const CTypedObjectID& object, const CPreOrderItems& items,
-                                          const CObjectID& customer, const CObjectID& set)
+// A pre-order write in its transaction (a savepoint inside a batch of them). Alone, a session lost
+// with its server of a list is done if its COMMIT went through (its mark is there), else run again
+// on the next server; a conflict with another workstation (on a cluster, at COMMIT too) runs it
+// again whole. Inside a batch a failure passes on at once. undone runs after every failure.
+void CTheDocumentSQL::RunPreOrderWrite(const std::function<void()>& work, const std::function<void()>& undone)
 {
-    CObjectID id;
-    CObjectID stored;
     int moves = 0;
     for (int attempt = 1;; ++attempt) {
         QByteArray mark;
         try {
             CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
-            id = InsertPreOrder(object, items, customer, set, &stored);
+            work();
             if (PreOrders().transactionDepth == 1)
                 mark = sql::WriteTransactionMark(Server());
             transaction.Commit();
-            break;
+            return;
         } catch (const std::exception& e) {
+            if (undone)
+                undone();
             if (PreOrders().transactionDepth != 0)
                 throw;
-            // A session lost with its server of a list: done if its COMMIT went through, else again.
             const sql::AfterLoss loss = sql::AfterLostSession(Server(), e, mark, moves);
             if (loss == sql::AfterLoss::Committed)
-                break;
+                return;
             if (loss == sql::AfterLoss::RunAgain)
                 continue;
-            // A conflict with another workstation (on a cluster, at COMMIT too) runs it again whole.
             if (!sql::RetryAfterConflict(Server(), e, attempt))
                 throw;
+        } catch (...) {
+            if (undone)
+                undone();
+            throw;
         }
     }
+}
+
+CObjectID CTheDocumentSQL::CreatePreOrder(const CTypedObjectID& object, const CPreOrderItems& items,
+                                          const CObjectID& customer, const CObjectID& set)
+{
+    CObjectID id;
+    CObjectID stored;
+    RunPreOrderWrite([&] { id = InsertPreOrder(object, items, customer, set, &stored); }, nullptr);
     // Filed under the customer the row has, as a reload files it.
     EnterPreOrder(object, items, stored, set, id, false);
     ObjectOrderChangeEvent event(object.type, object.key, set);
@@ -523,33 +537,12 @@ CObjectID CTheDocumentSQL::ReplacePreOrder(const CTypedObjectID& object, const C
 {
     CObjectID id;
     CObjectID stored;
-    int moves = 0;
-    for (int attempt = 1;; ++attempt) {
-        QByteArray mark;
-        try {
-            CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
+    RunPreOrderWrite(
+        [&] {
             DeletePreOrder(object, set);
             id = InsertPreOrder(object, items, customer, set, &stored);
-            if (PreOrders().transactionDepth == 1)
-                mark = sql::WriteTransactionMark(Server());
-            transaction.Commit();
-            break;
-        } catch (const std::exception& e) {
-            DropUndoneCaches();
-            if (PreOrders().transactionDepth != 0)
-                throw;
-            const sql::AfterLoss loss = sql::AfterLostSession(Server(), e, mark, moves);
-            if (loss == sql::AfterLoss::Committed)
-                break;
-            if (loss == sql::AfterLoss::RunAgain)
-                continue;
-            if (!sql::RetryAfterConflict(Server(), e, attempt))
-                throw;
-        } catch (...) {
-            DropUndoneCaches();
-            throw;
-        }
-    }
+        },
+        [this] { DropUndoneCaches(); });
     EnterPreOrder(object, items, stored, set, id, true);
     ObjectOrderChangeEvent event(object.type, object.key, set);
     RaiseEvent(event);
