@@ -267,10 +267,10 @@ std::pair<CObjectID, Variant> CTheDocument::ParseSubjectFieldSpec(const QString&
     return {field, Variant(percent < 0 ? QString() : spec.mid(percent + 1))};
 }
 
-void CTheDocument::SetSubjectDetail(const CObjectID& subject, const QString& spec)
+void CTheDocument::SetSubjectDetail(const CObjectID& subject, const QString& fieldText)
 {
     InvalidateSubjectCaches(subject);
-    const auto parsed = ParseSubjectFieldSpec(spec);
+    const auto parsed = ParseSubjectFieldSpec(fieldText);
     if (parsed.first.Text() == QLatin1String("{height}"))
         SetSubjectHeight(subject, VariantToText(parsed.second));
     else

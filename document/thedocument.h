@@ -410,8 +410,8 @@ public:
     QString GetSubjectCaption(const CObjectID& subject, const QString& context);
     QString GetSubjectSortText(const CObjectID& subject, bool first, bool second);
     std::pair<CObjectID, Variant> ParseSubjectFieldSpec(const QString& spec) const;
-    // A detail given as a field-spec text: a field name or number, then "%" and the value.
-    void SetSubjectDetail(const CObjectID& subject, const QString& spec);
+    // A detail given as one text: a field name or number, then "%" and the value.
+    void SetSubjectDetail(const CObjectID& subject, const QString& fieldText);
     std::shared_ptr<CSubjectSortCache> MakeSubjectSortCache(const CItemsSort& sort) const;
     int CompareSubjects(const CObjectID& a, const CObjectID& b, const CItemsSort& sort, CObjectsSort::ExtraCmp* extra,
                         bool noTieBreak, CSubjectSortCache& cache);
