@@ -247,10 +247,14 @@ protected:
         ASSERT_TRUE(QDir().mkpath(backdrops));
         const QStringList shipped = QDir(QStringLiteral(BACKDROPS_DIR)).entryList({QStringLiteral("*.jpg")});
         ASSERT_EQ(shipped.size(), 4);
-        for (const QString& name : shipped)
-            if (!QFileInfo::exists(backdrops + QLatin1Char('/') + name)) {
-                ASSERT_TRUE(QFile::copy(QStringLiteral(BACKDROPS_DIR "/") + name, backdrops + QLatin1Char('/') + name));
+        // The folder is the program's own, shared by the job file and database runs of this test,
+        // which may run at once: a copy the other run made first is the same shipped file.
+        for (const QString& name : shipped) {
+            const QString target = backdrops + QLatin1Char('/') + name;
+            if (!QFileInfo::exists(target)) {
+                ASSERT_TRUE(QFile::copy(QStringLiteral(BACKDROPS_DIR "/") + name, target) || QFileInfo::exists(target)) << target.toStdString();
             }
+        }
     }
 
     // The images view's chroma-key tool on the pupil's picture: Auto, then Apply; Background >
