@@ -43,7 +43,8 @@ void WritePrice(Archive& ar, const COleCurrency& price)
 void CheckCount(Archive& ar, std::int32_t count, std::uint64_t perEntry)
 {
     const std::uint64_t remaining = ar.Remaining();
-    if (count > 0 && remaining != Archive::RemainingUnknown && std::uint64_t(count) > remaining / perEntry)
+    // A negative count is one whose top bit is set: no list's, and never read as an empty one.
+    if (count < 0 || (remaining != Archive::RemainingUnknown && std::uint64_t(count) > remaining / perEntry))
         throw Archive::EndOfFile("packages", __LINE__);
 }
 

@@ -435,7 +435,7 @@ Archive& ReadArchiveQueueList(QueueArchive& ar, CQueueList& list)
     if (Major(ar.ReadSchema()) != 1)
         throw Archive::BadSchema("queuelist", 406);
     list.Clear();
-    const std::int32_t count = ReadInt32(ar);
+    const std::int32_t count = ReadListCount(ar);
     for (std::int32_t i = 1; i <= count; ++i) {
         CPackPageRecord entry;
         ReadArchiveQueueEntry(ar, entry);

@@ -80,7 +80,7 @@ Archive& ReadArchiveQueues(Archive& ar, CQueues& queues)
     if (Major(ar.ReadSchema()) != 1)
         throw Archive::BadSchema("queues", 144);
     queues.Clear();
-    const std::int32_t count = ReadInt32(ar);
+    const std::int32_t count = ReadListCount(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         if (Major(ar.ReadSchema()) != 1)
             throw Archive::BadSchema("queues", 124);

@@ -130,7 +130,7 @@ Archive& ReadArchiveCompositesList(Archive& ar, CCompositesList& list)
     if (Major(ar.ReadSchema()) != 1)
         throw Archive::BadSchema(kSource, 438);
     list.Clear();
-    const std::int32_t count = ReadInt32(ar);
+    const std::int32_t count = ReadListCount(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         CObjectID id;
         ReadArchiveObjectID(ar, id);

@@ -177,7 +177,7 @@ Archive& ReadArchiveDetailsFields(Archive& ar, CDetailsFields& fields)
     if (recordio::Major(ar.ReadSchema()) != 1)
         ARCHIVE_THROW_BADSCHEMA();
     CDetailsFields list;
-    const std::int32_t count = recordio::ReadInt32(ar);
+    const std::int32_t count = recordio::ReadListCount(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         if (recordio::Major(ar.ReadSchema()) != 1)
             ARCHIVE_THROW_BADSCHEMA();

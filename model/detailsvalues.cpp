@@ -109,7 +109,7 @@ Archive& ReadArchiveDetailsValues(Archive& ar, CDetailsValues& values)
     if (recordio::Major(ar.ReadSchema()) != 1)
         ARCHIVE_THROW_BADSCHEMA();
     CDetailsValues read;
-    const std::int32_t count = recordio::ReadInt32(ar);
+    const std::int32_t count = recordio::ReadListCount(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         CObjectID id;
         ReadArchiveObjectID(ar, id);

@@ -245,7 +245,7 @@ Archive& ReadArchiveFamilySets(Archive& ar, CFamilySets& sets)
     if (Major(ar.ReadSchema()) != 1)
         ARCHIVE_THROW_BADSCHEMA();
     sets.RemoveAll();
-    const std::int32_t count = ReadInt32(ar);
+    const std::int32_t count = ReadListCount(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         if (Major(ar.ReadSchema()) != 1)
             ARCHIVE_THROW_BADSCHEMA();
@@ -283,11 +283,11 @@ Archive& ReadArchiveFamilyMembers(Archive& ar, CFamilyMembers& members)
     if (Major(ar.ReadSchema()) != 1)
         ARCHIVE_THROW_BADSCHEMA();
     members.m_families.clear();
-    const std::int32_t families = ReadInt32(ar);
+    const std::int32_t families = ReadListCount(ar);
     for (std::int32_t f = 0; f < families; ++f) {
         CObjectID family;
         ReadArchiveObjectID(ar, family);
-        const std::int32_t count = ReadInt32(ar);
+        const std::int32_t count = ReadListCount(ar);
         for (std::int32_t m = 0; m < count; ++m) {
             CObjectID subject;
             ReadArchiveObjectID(ar, subject);

@@ -136,7 +136,7 @@ Archive& ReadArchiveGroupRecord(Archive& ar, CGroupRecord& record)
         record.defaultVersion.Code.clear();
         record.defaultVersion.Description.clear();
         record.RemoveVersions();
-        const std::int32_t count = ReadInt32(ar);
+        const std::int32_t count = ReadListCount(ar);
         for (std::int32_t i = 0; i < count; ++i) {
             CGroupVersion version;
             ar.ReadString(version.Code);

@@ -10,7 +10,7 @@ Archive& ReadArchiveGroupImages(Archive& ar, QList<CGroupImage>& images)
 {
     if (Major(ar.ReadSchema()) != 1)
         ARCHIVE_THROW_BADSCHEMA();
-    const std::int32_t count = ReadInt32(ar);
+    const std::int32_t count = ReadListCount(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         if (Major(ar.ReadSchema()) != 1)
             ARCHIVE_THROW_BADSCHEMA();

@@ -204,8 +204,7 @@ Archive& ReadArchiveGroupNames(Archive& ar, CGroupNames& names)
     if (major != 1 && major != 2)
         ARCHIVE_THROW_BADSCHEMA();
     names.Clear();
-    std::int32_t rows = 0;
-    ReadInt(ar, rows);
+    const std::int32_t rows = recordio::ReadListCount(ar);
     for (std::int32_t r = 0; r < rows; ++r) {
         if (Major(ar.ReadSchema()) != 1)
             ARCHIVE_THROW_BADSCHEMA();
@@ -214,7 +213,7 @@ Archive& ReadArchiveGroupNames(Archive& ar, CGroupNames& names)
         std::int32_t count = 0;
         ar.ReadString(description);
         ReadInt(ar, type);
-        ReadInt(ar, count);
+        count = recordio::ReadListCount(ar);
         const int list = names.AddList(description, type);
         for (std::int32_t n = 0; n < count; ++n) {
             CGroupName name;
@@ -223,8 +222,7 @@ Archive& ReadArchiveGroupNames(Archive& ar, CGroupNames& names)
         }
     }
     if (major == 2) {
-        std::int32_t count = 0;
-        ReadInt(ar, count);
+        const std::int32_t count = recordio::ReadListCount(ar);
         for (std::int32_t n = 0; n < count; ++n) {
             CGroupName name;
             ReadArchiveGroupName(ar, name);

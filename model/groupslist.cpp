@@ -118,7 +118,7 @@ Archive& ReadArchiveGroupsList(Archive& ar, CGroupsList& list)
     if (Major(ar.ReadSchema()) != 1)
         ARCHIVE_THROW_BADSCHEMA();
     list.RemoveAll();
-    const std::int32_t count = ReadInt32(ar);
+    const std::int32_t count = ReadListCount(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         CObjectID id;
         ReadArchiveObjectID(ar, id);

@@ -521,7 +521,7 @@ Archive& ReadArchiveImageRecord(Archive& ar, CImageRecord& record, bool group, b
     if (schema >= 0x0400)
         ar.ReadString(r.imageKey);
     if (schema >= 0x0500) {
-        const std::int32_t count = ReadInt32(ar);
+        const std::int32_t count = ReadListCount(ar);
         for (std::int32_t i = 0; i < count; ++i) {
             CObjectID view;
             CropScale crop;
@@ -555,7 +555,7 @@ Archive& ReadArchiveImageRecord(Archive& ar, CImageRecord& record, bool group, b
         ReadArchiveCreationInfo(ar, r.creation);
     if (schema >= 0x0A00) {
         r.facesPending = ReadByte(ar) == 0;
-        const std::int32_t count = ReadInt32(ar);
+        const std::int32_t count = ReadListCount(ar);
         for (std::int32_t i = 0; i < count; ++i) {
             ImageFace face;
             ReadArchiveImageFace(ar, face);
@@ -655,7 +655,7 @@ Archive& ReadArchiveImagesList(Archive& ar, CImagesList& list, bool group, std::
     ReadInt32(ar);
     ReadInt32(ar);
     list.RemoveAll();
-    const std::int32_t count = ReadInt32(ar);
+    const std::int32_t count = ReadListCount(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         CImageRecord record;
         ReadArchiveImageRecord(ar, record, group, earlierLayout);

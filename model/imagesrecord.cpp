@@ -89,7 +89,7 @@ namespace {
 void ReadEarlierKeySamples(Archive& ar, QList<ChromaKeySample>& samples)
 {
     samples.clear();
-    const std::int32_t count = ReadInt32(ar);
+    const std::int32_t count = ReadListCount(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         ChromaKeySample sample;
         for (auto& v : sample.values)

@@ -362,7 +362,7 @@ Archive& ReadArchiveItemsList(Archive& ar, CItemsList& list, std::vector<std::ui
     list.Clear();
     if (recordLengths)
         recordLengths->clear();
-    const std::int32_t count = recordio::ReadInt32(ar);
+    const std::int32_t count = recordio::ReadListCount(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         CSubjectRecord record;
         const std::uint32_t start = recordLengths ? ar.Seek(0, 1) : 0;

@@ -97,12 +97,12 @@ Archive& ReadArchiveItemRelationships(Archive& ar, CItemRelationships& table)
     if (recordio::Major(ar.ReadSchema()) != 1)
         throw Archive::BadSchema(kSource, __LINE__);
     table.Clear();
-    const std::int32_t folders = recordio::ReadInt32(ar);
+    const std::int32_t folders = recordio::ReadListCount(ar);
     for (std::int32_t i = 0; i < folders; ++i) {
         CObjectID folder;
         ReadArchiveObjectID(ar, folder);
         table.m_byFolder[folder];
-        const std::int32_t subjects = recordio::ReadInt32(ar);
+        const std::int32_t subjects = recordio::ReadListCount(ar);
         for (std::int32_t j = 0; j < subjects; ++j) {
             CObjectID subject;
             QString text;

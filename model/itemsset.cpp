@@ -114,7 +114,7 @@ template <class Add>
 void ReadKeys(Archive& ar, Add add)
 {
     CheckMajor1(ar);
-    const std::int32_t count = recordio::ReadInt32(ar);
+    const std::int32_t count = recordio::ReadListCount(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         CObjectID key;
         ReadArchiveObjectID(ar, key);
@@ -163,7 +163,7 @@ Archive& ReadArchiveItemsSet(Archive& ar, CItemsSet& set)
     ReadSet(ar, set.foldersWithoutCopy);
     ReadSet(ar, set.subjectsWithoutCopy);
     CheckMajor1(ar);
-    const std::int32_t count = recordio::ReadInt32(ar);
+    const std::int32_t count = recordio::ReadListCount(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         CObjectID subject;
         QString label;

@@ -62,7 +62,7 @@ Archive& CKeyedList::ReadList(Archive& ar)
     if (recordio::Major(ar.ReadSchema()) != 1)
         ThrowBadSchema(Site::ListSchema);
     m_entries.clear();
-    const std::int32_t count = recordio::ReadInt32(ar);
+    const std::int32_t count = recordio::ReadListCount(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         CObjectID id;
         KeyedListValue value;

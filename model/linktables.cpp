@@ -4,6 +4,7 @@
 #include "core/archive.h"
 #include "core/archiveshares.h"
 #include "core/prefetch.h"
+#include "model/recordio.h"
 
 namespace {
 
@@ -36,13 +37,6 @@ void EraseValue(ObjectIDMap<CObjectID>& map, const CObjectID& key, const CObject
         map.erase(it);
 }
 
-std::int32_t ReadCount32(Archive& ar)
-{
-    DWORD count = 0;
-    ar.ReadDword(count);
-    return std::int32_t(count);
-}
-
 void WriteCount32(Archive& ar, std::size_t count)
 {
     const std::int32_t n = std::int32_t(count);
@@ -65,7 +59,7 @@ template <class Table>
 void ReadPairs(Archive& ar, Table& table)
 {
     table.Clear();
-    const std::int32_t count = ReadCount32(ar);
+    const std::int32_t count = recordio::ReadListCount(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         CObjectID first, second;
         ReadArchiveObjectID(ar, first);

@@ -107,7 +107,7 @@ void ReadArchiveProducts(Archive& ar, CProductList& list)
 {
     list.clear();
     Expect(ar, 61);
-    const std::int32_t count = ReadInt32(ar);
+    const std::int32_t count = ReadListCount(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         Expect(ar, 69);
         CProductRecord product;
@@ -137,14 +137,14 @@ void ReadArchiveOffer(Archive& ar, COfferRecord& offer)
     const QString description = ReadText(ar);
     const QString currency = ReadText(ar);
     offer = COfferRecord(key, code, description, currency);
-    const std::int32_t packages = ReadInt32(ar);
+    const std::int32_t packages = ReadListCount(ar);
     for (std::int32_t i = 0; i < packages; ++i) {
         Expect(ar, 134);
         COfferPackage package;
         package.PackageKey = ReadText(ar);
         package.Code = ReadText(ar);
         package.Name = ReadText(ar);
-        const std::int32_t products = ReadInt32(ar);
+        const std::int32_t products = ReadListCount(ar);
         for (std::int32_t j = 0; j < products; ++j) {
             Expect(ar, 145);
             COfferPackageProduct product;

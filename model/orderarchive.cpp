@@ -69,7 +69,7 @@ void WriteCreated(Archive& ar, const QDateTime& created)
 void ReadImages(Archive& ar, COrderComponentImages& images, int line)
 {
     images.clear();
-    const std::int32_t count = ReadInt32(ar);
+    const std::int32_t count = ReadListCount(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         ExpectMajor1(ar, line);
         COrderComponentImage image;
@@ -105,7 +105,7 @@ void ReadItem(Archive& ar, COrderItemRecord& item, const QString& orderKey, int 
     item.PackageOptions = ReadText(ar);
     item.Copies = ReadInt32(ar);
     item.Cost = ReadDouble(ar);
-    const std::int32_t components = ReadInt32(ar);
+    const std::int32_t components = ReadListCount(ar);
     for (std::int32_t i = 0; i < components; ++i) {
         ExpectMajor1(ar, 929);
         COrderComponentRecord component;
@@ -123,7 +123,7 @@ void ReadItem(Archive& ar, COrderItemRecord& item, const QString& orderKey, int 
         ReadImages(ar, images, 966);
         item.SetImagesOfAllComponents(images);
     }
-    const std::int32_t texts = ReadInt32(ar);
+    const std::int32_t texts = ReadListCount(ar);
     for (std::int32_t i = 0; i < texts; ++i) {
         ExpectMajor1(ar, 984);
         const QString name = ReadText(ar);
@@ -201,7 +201,7 @@ void WriteItem(Archive& ar, const COrderItemRecord& item, int version)
 
 void ReadCharges(Archive& ar, QVector<COrderCharge>& charges, int line)
 {
-    const std::int32_t count = ReadInt32(ar);
+    const std::int32_t count = ReadListCount(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         ExpectMajor1(ar, line);
         COrderCharge charge;
@@ -291,7 +291,7 @@ void ReadOrder(Archive& ar, COrderRecord& order, int v, Form form)
         ReadCharges(ar, order.Costs, 859);
     if (v >= 9) {
         ReadCharges(ar, order.Surcharges, 875);
-        const std::int32_t taxes = ReadInt32(ar);
+        const std::int32_t taxes = ReadListCount(ar);
         for (std::int32_t i = 0; i < taxes; ++i) {
             ExpectMajor1(ar, 889);
             COrderTax tax;
@@ -303,7 +303,7 @@ void ReadOrder(Archive& ar, COrderRecord& order, int v, Form form)
         }
     }
     if (v >= 5) {
-        const std::int32_t items = ReadInt32(ar);
+        const std::int32_t items = ReadListCount(ar);
         for (std::int32_t i = 0; i < items; ++i) {
             COrderItemRecord item;
             ReadItem(ar, item, order.OrderKey, v);
@@ -314,7 +314,7 @@ void ReadOrder(Archive& ar, COrderRecord& order, int v, Form form)
 
 void ReadOrders(Archive& ar, int version, Form form, std::vector<COrderRecord>& read)
 {
-    const std::int32_t count = ReadInt32(ar);
+    const std::int32_t count = ReadListCount(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t source = ReadInt32(ar);
         const QDateTime created = ReadCreated(ar);

@@ -21,6 +21,16 @@ inline std::int32_t ReadInt32(Archive& ar)
     return std::int32_t(raw);
 }
 
+// A list's count. One with its top bit set would read as negative and give an empty list that the
+// next save writes over the stored one: refused as a count past the stream's end is.
+inline std::int32_t ReadListCount(Archive& ar)
+{
+    const std::int32_t count = ReadInt32(ar);
+    if (count < 0)
+        throw Archive::EndOfFile(__FILE__, __LINE__);
+    return count;
+}
+
 inline std::int16_t ReadInt16(Archive& ar)
 {
     WORD raw = 0;
@@ -114,7 +124,7 @@ template <class List, class Record>
 void ReadRecords(Archive& ar, List& list, Archive& (*read)(Archive&, Record&))
 {
     list.RemoveAll();
-    const std::int32_t count = ReadInt32(ar);
+    const std::int32_t count = ReadListCount(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         Record record;
         read(ar, record);

@@ -109,7 +109,7 @@ void LoadSheetDefaults()
     LoadValue(
         QStringLiteral("Arrange"),
         [&d](Archive& ar) {
-            const std::int32_t count = ReadInt32(ar);
+            const std::int32_t count = ReadListCount(ar);
             for (std::int32_t i = 0; i < count; ++i) {
                 CObjectID item;
                 ReadArchiveObjectID(ar, item);

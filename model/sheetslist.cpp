@@ -122,7 +122,7 @@ Archive& ReadArchiveSheetsList(Archive& ar, CSheetsList& list, bool* damaged)
         *damaged = false;
     list.Clear();
     try {
-        const std::int32_t count = ReadInt32(ar);
+        const std::int32_t count = ReadListCount(ar);
         for (std::int32_t i = 0; i < count; ++i) {
             CItemSheetRecord record;
             CObjectID id;

@@ -14,7 +14,7 @@ const QString kTweaks = QStringLiteral("@Tweaks");
 
 void ReadFrames(Archive& ar, CItemFrames& frames)
 {
-    const std::int32_t count = ReadInt32(ar);
+    const std::int32_t count = ReadListCount(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         QString name;
         ar.ReadString(name);
@@ -50,7 +50,7 @@ void ReadArchiveCompositeTweaks(Archive& ar, CCompositeTweaksTable& table)
     if (Major(ar.ReadSchema()) != 1)
         throw Archive::BadSchema("documentcompositeqwf", 416);
     CCompositeTweaksTable read;
-    const std::int32_t count = ReadInt32(ar);
+    const std::int32_t count = ReadListCount(ar);
     for (std::int32_t i = 0; i < count; ++i) {
         CObjectID composite;
         ReadArchiveObjectID(ar, composite);

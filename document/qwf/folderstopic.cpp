@@ -172,6 +172,10 @@ void CFoldersTopic::ReadOnlineFlags(Archive& ar)
 {
     ExpectMajor1(ar);
     const std::int32_t count = std::int32_t(ar.ReadCount());
+    // A count with its top bit set (or the wide-text mark) is no list's: refused as one past the
+    // stream's end is, rather than read as an empty list.
+    if (count < 0)
+        throw Archive::EndOfFile(__FILE__, __LINE__);
     for (std::int32_t i = 0; i < count; ++i) {
         CObjectID id;
         ReadArchiveObjectID(ar, id);

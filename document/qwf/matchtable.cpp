@@ -188,7 +188,7 @@ Archive& ReadArchiveMatchTable(Archive& ar, CMatchTable& table)
         ARCHIVE_THROW_BADSCHEMA();
     const bool locked = recordio::ReadByte(ar) != 0;
     // A count of 0 or below holds no rows.
-    const std::int32_t count = recordio::ReadInt32(ar);
+    const std::int32_t count = recordio::ReadListCount(ar);
     CMatchTable::Entries entries;
     for (std::int32_t i = 0; i < count; ++i) {
         CImageMatchRecord entry;

@@ -195,6 +195,12 @@ TEST_F(JobFileStreams, NewerAndDamagedFilesAreRefusedAndLeaveTheJobClosed)
         {"details fields cut short", "@Details/@Attributes", [](QByteArray b) { return b.left(4); }, &kInvalidJobfileStreams},
         {"newer subject list", "@Details/@Subjects/@List", [](QByteArray b) { return b.replace(1, 1, "\x07"); },
          &kNewerJobfileStreams},
+        {"subjects count of 2^31", "@Details/@Subjects/@List",
+         [](QByteArray b) { return b.replace(4, 4, Le32JobfileStreams(std::numeric_limits<std::int32_t>::min())); }, &kInvalidJobfileStreams},
+        {"subjects count of 2^32 - 1", "@Details/@Subjects/@List",
+         [](QByteArray b) { return b.replace(4, 4, Le32JobfileStreams(-1)); }, &kInvalidJobfileStreams},
+        {"subjects count past the stream's end", "@Details/@Subjects/@List",
+         [](QByteArray b) { return b.replace(4, 4, Le32JobfileStreams(0x7FFFFFFF)); }, &kInvalidJobfileStreams},
         // Schema words of the stream and the list, the count, then the one subject: held twice.
         {"subject listed twice", "@Details/@Subjects/@List",
          [](QByteArray b) { return b.left(4) + Le32JobfileStreams(2) + b.mid(8) + b.mid(8); }, &kInvalidJobfileStreams},

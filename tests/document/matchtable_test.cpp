@@ -71,15 +71,20 @@ TEST(MatchTableRecord, GoldenRecord)
     EXPECT_EQ(WrittenMatchtable(empty).toHex(), (schema + Bytes({0}) + Dword(0)).toHex());
 }
 
-TEST(MatchTableRecord, NegativeCountReadsEmptyWithItsLock)
+// A count with its top bit set is no table's: refused as one past the end, the table kept, rather
+// than read as an empty table that the next save writes over the stored one.
+TEST(MatchTableRecord, NegativeCountIsRefusedAndKeepsTheTable)
 {
-    QByteArray bytes = Bytes({0x00, 0x01, 1}) + Dword(0xFFFFFFFF);
-    ArchiveMemory in(bytes.data(), std::uint32_t(bytes.size()));
-    CMatchTable table;
-    table.Insert(table.End(), Row("old", 1));
-    ReadArchiveMatchTable(in, table);
-    EXPECT_EQ(table.GetCount(), 0);
-    EXPECT_TRUE(table.IsLocked());
+    for (const std::uint32_t count : {0xFFFFFFFFu, 0x80000000u}) {
+        SCOPED_TRACE(count);
+        QByteArray bytes = Bytes({0x00, 0x01, 1}) + Dword(count);
+        ArchiveMemory in(bytes.data(), std::uint32_t(bytes.size()));
+        CMatchTable table;
+        table.Insert(table.End(), Row("old", 1));
+        EXPECT_THROW(ReadArchiveMatchTable(in, table), Archive::EndOfFile);
+        ASSERT_EQ(table.GetCount(), 1);
+        EXPECT_TRUE(table.Contains(CObjectID("old")));
+    }
 }
 
 TEST(MatchTableRecord, DamagedRecordKeepsTheTable)

@@ -151,7 +151,9 @@ TEST(Packages, DamagedRecordsAreRefusedWithoutTakingUnreadBytes)
         {"count beyond the bytes", Bytes({0x00, 0x01}) + Dword(0x7FFFFFFF) + Str("A"), "EndOfFile", 0},
         {"loose count beyond the bytes", Bytes({0x00, 0x01}) + Dword(0) + Dword(1000) + Bytes({1, 0}), "EndOfFile",
          0},
-        {"negative count reads none", Bytes({0x00, 0x01}) + Dword(0xFFFFFFFF) + Dword(0) + Bytes({0, 0}), "", 0},
+        // A count with its top bit set is no list's: refused, never read as an empty one.
+        {"negative count refused", Bytes({0x00, 0x01}) + Dword(0xFFFFFFFF) + Dword(0) + Bytes({0, 0}), "EndOfFile", 0},
+        {"negative loose count refused", Bytes({0x00, 0x01}) + Dword(0) + Dword(0x80000000) + Bytes({0, 0}), "EndOfFile", 0},
         {"two equal codes", Bytes({0x00, 0x01}) + Dword(2) + Str("ab") + Str("x") + Bytes({0}) + Str("AB") + Str("y")
                                 + Bytes({0}) + Dword(0) + Bytes({0, 0}),
          "The parameter is incorrect. packages(114)", 1},

@@ -338,7 +338,9 @@ TEST(OrderArchive, RefusesUnknownLayoutWords)
         SCOPED_TRACE(word);
         EXPECT_THROW(Read(W(word) + D(0)), Archive::BadSchema);
     }
-    EXPECT_EQ(Read(W(0x0D00) + D(-3)).GetCount(), 0);
+    // A count with its top bit set is no list's: refused, never read as an empty list that the
+    // next save would write over the stored one.
+    EXPECT_THROW(Read(W(0x0D00) + D(-3)), Archive::EndOfFile);
 }
 
 TEST(OrdersList, OrdersThatCompareEqualKeepTheirOrderAtEveryRead)
