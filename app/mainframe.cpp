@@ -7,6 +7,7 @@
 #include "app/queuepackframe.h"
 #include "app/detailsframe.h"
 #include "app/designframe.h"
+#include "app/loadnotices.h"
 #include "app/corvelapp.h"
 #include "app/menuresources.h"
 #include "app/myrecentfilelist.h"
@@ -244,6 +245,8 @@ void CMainFrame_Item::AddCommand(UINT id, std::function<void()> handler) { m_com
 bool CMainFrame_Item::Create()
 {
     setWindowTitle(LoadString(101));
+    // What a load kept though it read past a limit is said in the window, not only in the log.
+    ShowLoadNoticesToTheUser();
     WindowPlacement placement;
     if (GetSavedWindowPlacement(&placement) && placement.normalPosition.isValid())
         setGeometry(placement.normalPosition);

@@ -34,6 +34,8 @@
 #include "zorimage/labeledimage.h"
 #include "zorimage/textimage.h"
 #include "platform/com/bstr.h"
+#include "platform/com/guid.h"
+#include "zorimage/effectinterfaces.h"
 #include "zorimage/enginecalls.h"
 #include "design/designengine.h"
 #include "zorimage/barcodeimage.h"
@@ -508,6 +510,56 @@ TEST_F(DesignerModeTest, AFileThatIsNoDesignSaysSoAndKeepsTheDesign)
     Command(DesignFrameCmd::Open);
     EXPECT_EQ(answers.texts, QStringList{QStringLiteral("Cannot open template file!")});
     EXPECT_EQ(Designer()->GetDesign(), design);
+}
+
+// A design whose element keeps a stored layer effect with a length past the limits (as another
+// build or the properties, which bound no length, could store it) opens with the effect kept, and
+// the window says so once, naming the element and the value, when the page is read.
+TEST_F(DesignerModeTest, AStoredEffectLengthPastTheLimitsIsSaidInAWarningWithTheElementAndTheValue)
+{
+    SavedDesign("Plain.pit", 1);
+    ComPtr<zorImage::ICompositeImage> composite = engine::Query<zorImage::ICompositeImage>(Designer()->GetVersionImage());
+    VARIANT at;
+    VariantInit(&at);
+    at.vt = VT_I4;
+    at.lVal = 0;
+    ComPtr<zorImage::IImage> hole;
+    ASSERT_EQ(composite->get_Item(at, hole.ReleaseAndGetAddressOf()), S_OK);
+    GUID id{};
+    ASSERT_EQ(hole->get_Id(&id), S_OK);
+    ComPtr<IUnknown> made;
+    ASSERT_EQ(CoCreateInstance(zorImage::CLSID_InnerGlowEffect, nullptr, CLSCTX_ALL, IID_IUnknown,
+                               reinterpret_cast<void**>(made.ReleaseAndGetAddressOf())),
+              S_OK);
+    ComPtr<zorImage::IInnerGlowEffect> glow = made.As<zorImage::IInnerGlowEffect>();
+    ASSERT_TRUE(glow);
+    ASSERT_EQ(glow->put_Units(zorImage::Inches), S_OK);
+    ASSERT_EQ(glow->put_Choke(100), S_OK);
+    ASSERT_EQ(engine::Query<zorImage::IImageEffectible>(hole)->Add(made.Get()), S_OK);
+    const QString path = folder + QStringLiteral("/Long.pit");
+    answers.file = path;
+    Command(DesignFrameCmd::SaveAs);
+    ASSERT_TRUE(QFile::exists(path));
+    QCoreApplication::processEvents();
+    answers.texts.clear();
+
+    ASSERT_TRUE(Designer()->OpenTemplateFile(path));
+    composite = engine::Query<zorImage::ICompositeImage>(Designer()->GetVersionImage());
+    ASSERT_EQ(composite->get_Item(at, hole.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(testeffects::EffectClasses(engine::Query<zorImage::IImageEffectible>(hole).Get()),
+              std::vector<CLSID>{zorImage::CLSID_InnerGlowEffect})
+        << "the effect is kept as stored";
+    EXPECT_TRUE(answers.texts.isEmpty()) << "not said inside the load";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answers.texts.size(), 1) << answers.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(answers.texts[0].contains(GuidToString(id))) << answers.texts[0].toStdString();
+    EXPECT_TRUE(answers.texts[0].contains(QLatin1String("the Choke of 100 inches"))) << answers.texts[0].toStdString();
+
+    // Read again (another open of the same file), it is not said a second time.
+    ASSERT_TRUE(Designer()->OpenTemplateFile(path));
+    (void)Designer()->GetVersionImage();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers.texts.size(), 1);
 }
 
 TEST_F(DesignerModeTest, TheVersionsCommandsMakeSelectAndDiscardVersions)
