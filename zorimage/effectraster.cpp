@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zorImage {
 
@@ -246,5 +247,175 @@ bool PaintPlane(HDC dc, const EffectPlane& plane, const QRect& area, COLORREF co
     }
     return !any || PaintPicture(dc, picture, part);
 }
+
+void EffectCoverage::Row(int y, int left, int n, std::uint8_t* out) const
+{
+    std::fill(out, out + n, std::uint8_t(0));
+    const int my = y - m_origin.y();
+    if (my < 0 || my >= m_mask.height())
+        return;
+    const int from = std::max(left, m_origin.x()), to = std::min(left + n, m_origin.x() + m_mask.width());
+    const uchar* in = m_mask.constScanLine(my);
+    for (int x = from; x < to; ++x)
+        out[x - left] = std::uint8_t(255 - in[x - m_origin.x()]);
+}
+
+EffectDistanceRows::EffectDistanceRows(const EffectCoverage& coverage, bool toCovered, float cap, int left, int width)
+    : m_coverage(coverage), m_toCovered(toCovered), m_cap(cap), m_left(left), m_width(std::max(width, 0)),
+      m_farRun(int(std::ceil(cap)) + 2), m_far(float((double(cap) + 1) * (double(cap) + 1)))
+{
+    // A feature further along the row than the cap never gives a distance within it.
+    m_margin = m_farRun;
+    const std::size_t n = std::size_t(m_width) + 2 * std::size_t(m_margin);
+    m_above.assign(n, 0);
+    m_below.assign(n, 0);
+    m_scanned.assign(n, 0);
+    m_line.resize(n);
+    m_envelope.resize(n);
+    m_out.resize(std::size_t(m_width));
+}
+
+const float* EffectDistanceRows::Row(int y)
+{
+    constexpr int kNone = std::numeric_limits<int>::min() / 2;
+    const int n = m_width + 2 * m_margin;
+    const int first = m_left - m_margin;
+    if (!m_started) {
+        m_started = true;
+        for (int j = 0; j < n; ++j) {
+            int above = kNone;
+            for (int r = y - 1; r >= y - m_farRun && above == kNone; --r)
+                if (Feature(first + j, r))
+                    above = r;
+            m_above[std::size_t(j)] = above;
+            m_below[std::size_t(j)] = kNone;
+            m_scanned[std::size_t(j)] = y;
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        const int x = first + j;
+        int& above = m_above[std::size_t(j)];
+        int& below = m_below[std::size_t(j)];
+        int& scanned = m_scanned[std::size_t(j)];
+        // The nearest feature at or below y, found by a scan that only ever moves down.
+        if (below < y) {
+            below = kNone;
+            for (int r = std::max(scanned, y); r <= y + m_farRun; ++r) {
+                scanned = r + 1;
+                if (Feature(x, r)) {
+                    below = r;
+                    break;
+                }
+            }
+        }
+        if (below == y)
+            above = y;
+        // As DistanceField's two sweeps down the column: runs since a feature, capped.
+        const int down = above == kNone ? m_farRun : std::min(y - above, m_farRun);
+        const int up = below == kNone ? m_farRun : std::min(below - y, m_farRun);
+        const float nearest = std::min(float(down), float(up));
+        m_line[std::size_t(j)] = nearest >= float(m_farRun) ? m_far : std::min(nearest * nearest, m_far);
+    }
+    EnvelopeOfRaster(m_line.data(), n, m_envelope.data(), m_v, m_z);
+    for (int x = 0; x < m_width; ++x)
+        m_out[std::size_t(x)] = std::min(std::sqrt(m_envelope[std::size_t(x + m_margin)]), m_cap);
+    return m_out.data();
+}
+
+namespace {
+
+// One of the three passes down, over rows streamed in: a row leaves the box when the row 2 radius
+// + 1 below it comes, and each row out is the box around it, rows outside the plane counting 0.
+template <typename T> class BlurDownOfRaster {
+public:
+    BlurDownOfRaster(int width, int height, int radius, std::function<void(const T*)> next)
+        : m_width(width), m_height(height), m_radius(radius), m_next(std::move(next)),
+          m_ring(std::size_t(2 * radius + 1) * std::size_t(width)), m_sums(std::size_t(width)), m_out(std::size_t(width))
+    {
+    }
+    // A row of the plane, or none (nullptr) past its bottom.
+    void Push(const T* row)
+    {
+        const int box = 2 * m_radius + 1, half = box / 2;
+        T* slot = m_ring.data() + std::size_t(m_received % box) * std::size_t(m_width);
+        if (m_received >= box)
+            for (int x = 0; x < m_width; ++x)
+                m_sums[std::size_t(x)] -= slot[x];
+        if (row) {
+            std::copy(row, row + m_width, slot);
+            for (int x = 0; x < m_width; ++x)
+                m_sums[std::size_t(x)] += row[x];
+        } else {
+            std::fill(slot, slot + m_width, T(0));
+        }
+        const int out = m_received - m_radius;
+        ++m_received;
+        if (out < 0 || out >= m_height)
+            return;
+        for (int x = 0; x < m_width; ++x)
+            m_out[std::size_t(x)] = T((m_sums[std::size_t(x)] + half) / box);
+        m_next(m_out.data());
+    }
+    void Finish()
+    {
+        for (int i = 0; i < m_radius; ++i)
+            Push(nullptr);
+    }
+
+private:
+    int m_width, m_height, m_radius;
+    std::function<void(const T*)> m_next;
+    std::vector<T> m_ring;
+    std::vector<int> m_sums;
+    std::vector<T> m_out;
+    int m_received = 0;
+};
+
+} // namespace
+
+template <typename T>
+void BlurRowsOfEffect(const QRect& rect, int radius, const std::function<void(int y, int left, int width, T* values)>& produce,
+                      const std::function<void(int y, const T* row)>& take)
+{
+    if (rect.isEmpty())
+        return;
+    const int w = rect.width();
+    if (radius <= 0) {
+        std::vector<T> row(static_cast<std::size_t>(w));
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            produce(y, rect.left(), w, row.data());
+            take(y, row.data());
+        }
+        return;
+    }
+    const int reach = 3 * radius;
+    const int top = rect.top() - reach, height = rect.height() + 2 * reach, lineWidth = w + 2 * reach;
+    // Rows of the plane from top: each pass down hands its rows on; the last hands rect's to take.
+    int y = top;
+    BlurDownOfRaster<T> third(w, height, radius, [&](const T* row) {
+        if (y >= rect.top() && y <= rect.bottom())
+            take(y, row);
+        ++y;
+    });
+    BlurDownOfRaster<T> second(w, height, radius, [&](const T* row) { third.Push(row); });
+    BlurDownOfRaster<T> first(w, height, radius, [&](const T* row) { second.Push(row); });
+    std::vector<T> a(static_cast<std::size_t>(lineWidth)), b(static_cast<std::size_t>(lineWidth));
+    for (int row = top; row < top + height; ++row) {
+        produce(row, rect.left() - reach, lineWidth, a.data());
+        // Three passes across, as the plane's: a into b, back, and into b again.
+        BoxLineOfRaster(a.data(), b.data(), lineWidth, 1, radius);
+        BoxLineOfRaster(b.data(), a.data(), lineWidth, 1, radius);
+        BoxLineOfRaster(a.data(), b.data(), lineWidth, 1, radius);
+        first.Push(b.data() + reach);
+    }
+    first.Finish();
+    second.Finish();
+    third.Finish();
+}
+
+template void BlurRowsOfEffect<std::uint8_t>(const QRect&, int, const std::function<void(int, int, int, std::uint8_t*)>&,
+                                             const std::function<void(int, const std::uint8_t*)>&);
+template void BlurRowsOfEffect<std::uint16_t>(const QRect&, int, const std::function<void(int, int, int, std::uint16_t*)>&,
+                                              const std::function<void(int, const std::uint16_t*)>&);
 
 } // namespace zorImage

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QRect>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace zorImage {
@@ -72,5 +73,59 @@ bool PaintPlane(HDC dc, const EffectPlane& plane, const QRect& area, COLORREF co
 
 // Lays a picture with alpha at the top left of area.
 bool PaintPicture(HDC dc, const QImage& picture, const QRect& area);
+
+// Streaming forms: an effect drawn over a large area holds a few rows at a time rather than planes
+// of its whole window, and gives the very values the planes above give.
+
+// The coverage ItemCoverage gives, pixel by pixel, over the whole device plane.
+class EffectCoverage {
+public:
+    EffectCoverage(const QImage& mask, const QPoint& origin) : m_mask(mask), m_origin(origin) {}
+    int At(int x, int y) const
+    {
+        const int mx = x - m_origin.x(), my = y - m_origin.y();
+        if (mx < 0 || my < 0 || mx >= m_mask.width() || my >= m_mask.height())
+            return 0;
+        return 255 - m_mask.constScanLine(my)[mx];
+    }
+    // Row y over the columns [left, left + n).
+    void Row(int y, int left, int n, std::uint8_t* out) const;
+
+private:
+    const QImage& m_mask;
+    QPoint m_origin;
+};
+
+// Row by row downwards, the distances DistanceField gives over a plane of the coverage that
+// reaches far enough around: to the nearest covered pixel (toCovered) or uncovered one, capped.
+// Each column keeps where its nearest features above and below lie, so a row costs its width.
+class EffectDistanceRows {
+public:
+    EffectDistanceRows(const EffectCoverage& coverage, bool toCovered, float cap, int left, int width);
+    // The distances of row y over the columns [left, left + width); rows come in rising order.
+    const float* Row(int y);
+
+private:
+    bool Feature(int x, int y) const { return (m_coverage.At(x, y) >= 128) == m_toCovered; }
+
+    const EffectCoverage& m_coverage;
+    bool m_toCovered;
+    float m_cap;
+    int m_left, m_width, m_margin, m_farRun;
+    float m_far;
+    bool m_started = false;
+    std::vector<int> m_above, m_below, m_scanned;
+    std::vector<float> m_line, m_envelope, m_out;
+    std::vector<int> m_v;
+    std::vector<double> m_z;
+};
+
+// The rows of rect of a plane blurred as BlurPlane (8-bit) or BlurHeights (16-bit) blur it:
+// produce gives a row's unblurred values over the columns asked (rows in rising order, from
+// 3 radius above rect to 3 radius below), and take receives each blurred row of rect in order.
+// The three passes down hold 2 radius + 1 rows each.
+template <typename T>
+void BlurRowsOfEffect(const QRect& rect, int radius, const std::function<void(int y, int left, int width, T* values)>& produce,
+                      const std::function<void(int y, const T* row)>& take);
 
 } // namespace zorImage

@@ -174,7 +174,7 @@ void ReportLoadNotice(const QString& notice)
 }
 
 namespace {
-constexpr qint64 kDefaultEffectTilePixels = 4LL << 20;
+constexpr qint64 kDefaultEffectTilePixels = 1LL << 20;
 std::atomic<qint64> g_effectTilePixels{kDefaultEffectTilePixels};
 } // namespace
 
@@ -208,24 +208,11 @@ HRESULT LayerEffect::DrawPass(Pass pass, HDC dc, const TZorRenderContext* contex
     if (area.isEmpty())
         return S_OK;
     try {
-        // In tiles of whole rows: each tile's pixels come from the coverage around it alone (the
-        // bands of a page draw the same), so the tiles draw what one piece does in a bounded
-        // window. A tile is never thinner than the rows its margins add, which would repeat the
-        // margin's work more than it saves.
-        const qint64 budget = EffectTilePixels();
-        int rows = area.height();
-        if (budget > 0) {
-            const QRect probe = MaskNeeded(geometry, QRect(area.left(), area.top() + area.height() / 2, area.width(), 1));
-            const qint64 margins = std::max(probe.height() - 1, 0);
-            const qint64 width = std::max<qint64>(area.width(), probe.width());
-            const qint64 fit = budget / std::max<qint64>(width, 1) - margins;
-            rows = int(std::clamp<qint64>(std::max({fit, margins, qint64(16)}), 1, area.height()));
-        }
-        for (int top = area.top(); top <= area.bottom(); top += rows) {
-            const QRect tile(area.left(), top, area.width(), std::min(rows, area.bottom() - top + 1));
-            if (!Render(dc, geometry, mask, tile))
-                return ReportFailure(E_FAIL, iid, source, QStringLiteral("the effect cannot be drawn on the device"));
-        }
+        // Row by row: each effect holds a few rows of its working planes at a time (the rows its
+        // blur and distances reach) and lays its pixels in bands of the tile budget, so that its
+        // memory stays a small share of the page's whatever its lengths.
+        if (!Render(dc, geometry, mask, area))
+            return ReportFailure(E_FAIL, iid, source, QStringLiteral("the effect cannot be drawn on the device"));
     } catch (const std::bad_alloc&) {
         return ReportFailure(E_OUTOFMEMORY, iid, source, QStringLiteral("no memory to draw the effect"));
     }

@@ -124,11 +124,9 @@ using LoadNoticeHandler = void (*)(const QString& notice);
 LoadNoticeHandler SetLoadNoticeHandler(LoadNoticeHandler handler);
 void ReportLoadNotice(const QString& notice);
 
-// The most pixels an effect's working window (a tile of the part it draws, with the margin its
-// lengths read around it) takes at once, where the tile can be that small: an effect works
-// on 20 to 30 bytes a window pixel, so a whole page's effect in one piece took about thirty times
-// the page. 0 restores the default (four million pixels); -1 draws every part in one piece, as
-// before tiles, for tests that compare the two.
+// The most pixels of an effect's drawing laid onto the device at once (a band of whole rows of the
+// part it draws); its working planes hold only the rows its lengths reach around the row being
+// made. 0 restores the default (about a million pixels); -1 lays every part in one piece.
 void SetEffectTilePixels(qint64 pixels);
 qint64 EffectTilePixels();
 

@@ -4,10 +4,12 @@
 #include "platform/com/bstr.h"
 #include "zorimage/effectraster.h"
 #include "zorimage/errors.h"
+#include "zorimage/layereffect.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace zorImage {
@@ -86,24 +88,88 @@ int BlurRadiusOfEffect(double sizePixels) { return int(std::lround(std::min(size
 // How far (pixels) a shape grown by spread and blurred with radius reaches beyond the item.
 int ShapeMarginOfEffect(double spread, int radius) { return int(std::ceil(std::min(spread, 8192.0))) + 2 + 3 * radius; }
 
-// The item's shape moved by offset, grown by spread and blurred, where the item does not cover
-// it, over area.
-EffectPlane ShapeOutsideOfEffect(const QImage& mask, const QRect& item, const QRect& area, const QPoint& offset,
-                                 double spread, int radius)
+// How many rows of area one painted band holds: what the tile budget allows across it.
+int BandRowsOfEffect(const QRect& area)
 {
-    const int margin = ShapeMarginOfEffect(spread, radius);
-    const QRect source = area.translated(-offset).adjusted(-margin, -margin, margin, margin);
-    EffectPlane shape = ItemCoverage(mask, item.topLeft(), source);
-    DilatePlane(shape, spread);
-    BlurPlane(shape, radius);
-    EffectPlane out(area);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        std::uint8_t* row = out.Row(y);
-        const std::uint8_t* from = shape.Row(y - offset.y()) + (area.left() - offset.x() - source.left());
-        std::copy(from, from + area.width(), row);
+    const qint64 budget = EffectTilePixels();
+    if (budget <= 0)
+        return area.height();
+    return int(std::clamp<qint64>(budget / std::max(area.width(), 1), 1, area.height()));
+}
+
+// Takes the rows of a plane over area in order and lays each band of them onto the device as it
+// fills, so that no plane of the whole area is ever held.
+class PaintedBandsOfEffect {
+public:
+    PaintedBandsOfEffect(HDC dc, const QRect& area, COLORREF colour, double opacity)
+        : m_dc(dc), m_area(area), m_colour(colour), m_opacity(opacity), m_rows(BandRowsOfEffect(area))
+    {
     }
-    MultiplyPlane(out, ItemCoverage(mask, item.topLeft(), area), true);
-    return out;
+    std::uint8_t* Row(int y)
+    {
+        if (m_band.rect.isEmpty() || y > m_band.rect.bottom()) {
+            Flush();
+            m_band = EffectPlane(QRect(m_area.left(), y, m_area.width(), std::min(m_rows, m_area.bottom() - y + 1)));
+        }
+        return m_band.Row(y);
+    }
+    bool Finish()
+    {
+        Flush();
+        return m_ok;
+    }
+
+private:
+    void Flush()
+    {
+        if (!m_band.rect.isEmpty())
+            m_ok = PaintPlane(m_dc, m_band, m_band.rect, m_colour, m_opacity) && m_ok;
+        m_band = EffectPlane();
+    }
+    HDC m_dc;
+    QRect m_area;
+    COLORREF m_colour;
+    double m_opacity;
+    int m_rows;
+    EffectPlane m_band;
+    bool m_ok = true;
+};
+
+// The item's shape moved by offset, grown by spread and blurred, where the item does not cover
+// it, over area, laid onto the device with colour: row by row, each from the coverage within
+// the shape's margin around it.
+bool PaintShapeOutsideOfEffect(HDC dc, const QImage& mask, const QRect& item, const QRect& area, const QPoint& offset,
+                               double spread, int radius, COLORREF colour, double opacity)
+{
+    const EffectCoverage cover(mask, item.topLeft());
+    const QRect shape = area.translated(-offset);
+    const int reach = radius > 0 ? 3 * radius : 0;
+    std::unique_ptr<EffectDistanceRows> grown;
+    if (spread > 0)
+        grown = std::make_unique<EffectDistanceRows>(cover, true, float(spread + 2), shape.left() - reach, shape.width() + 2 * reach);
+    PaintedBandsOfEffect bands(dc, area, colour, opacity);
+    BlurRowsOfEffect<std::uint8_t>(
+        shape, radius,
+        [&](int y, int left, int width, std::uint8_t* values) {
+            cover.Row(y, left, width, values);
+            if (!grown)
+                return;
+            // Grown by the spread, its new edge smoothed over a pixel.
+            const float* distances = grown->Row(y);
+            for (int i = 0; i < width; ++i) {
+                const double edge = std::clamp(spread + 1.0 - double(distances[i]), 0.0, 1.0);
+                values[i] = std::uint8_t(std::max<int>(values[i], int(std::lround(edge * 255))));
+            }
+        },
+        [&](int y, const std::uint8_t* row) {
+            const int py = y + offset.y();
+            std::uint8_t* out = bands.Row(py);
+            for (int i = 0; i < area.width(); ++i) {
+                const int f = 255 - cover.At(area.left() + i, py);
+                out[i] = std::uint8_t((row[i] * f + 127) / 255);
+            }
+        });
+    return bands.Finish();
 }
 
 // The relief of a bevel is always softened a little: its distances come from whole pixels, and
@@ -225,10 +291,10 @@ QRect DropShadowEffect::MaskNeeded(const EffectGeometry& g, const QRect& area) c
 
 bool DropShadowEffect::Render(HDC dc, const EffectGeometry& g, const QImage& mask, const QRect& area) const
 {
-    const EffectPlane shadow =
-        ShapeOutsideOfEffect(mask, g.item, area, ShadowOffsetOfEffect(g, m_distance, m_angle, m_units),
-                             LengthOfEffect(g, m_spread, m_units, kEffectSizeShare), BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units, kEffectSizeShare)));
-    return PaintPlane(dc, shadow, area, m_colour, OpacityOfEffect(m_opacity));
+    return PaintShapeOutsideOfEffect(dc, mask, g.item, area, ShadowOffsetOfEffect(g, m_distance, m_angle, m_units),
+                                     LengthOfEffect(g, m_spread, m_units, kEffectSizeShare),
+                                     BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units, kEffectSizeShare)), m_colour,
+                                     OpacityOfEffect(m_opacity));
 }
 
 // Outer glow.
@@ -251,9 +317,9 @@ QRect OuterGlowEffect::MaskNeeded(const EffectGeometry& g, const QRect& area) co
 
 bool OuterGlowEffect::Render(HDC dc, const EffectGeometry& g, const QImage& mask, const QRect& area) const
 {
-    const EffectPlane glow = ShapeOutsideOfEffect(mask, g.item, area, QPoint(0, 0), LengthOfEffect(g, m_spread, m_units, kEffectSizeShare),
-                                                  BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units, kEffectSizeShare)));
-    return PaintPlane(dc, glow, area, m_colour, OpacityOfEffect(m_opacity));
+    return PaintShapeOutsideOfEffect(dc, mask, g.item, area, QPoint(0, 0), LengthOfEffect(g, m_spread, m_units, kEffectSizeShare),
+                                     BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units, kEffectSizeShare)), m_colour,
+                                     OpacityOfEffect(m_opacity));
 }
 
 // Inner glow.
@@ -274,21 +340,35 @@ bool InnerGlowEffect::Render(HDC dc, const EffectGeometry& g, const QImage& mask
 {
     const double choke = LengthOfEffect(g, m_choke, m_units, kEffectChokeShare);
     const int radius = BlurRadiusOfEffect(LengthOfEffect(g, m_size, m_units, kEffectSizeShare));
-    const int margin = ShapeMarginOfEffect(choke, radius);
+    const int reach = radius > 0 ? 3 * radius : 0;
+    const EffectCoverage cover(mask, g.item.topLeft());
     // The ground around the item, grown inwards by the choke and blurred: strongest at the edge.
-    EffectPlane glow = ItemCoverage(mask, g.item.topLeft(), area.adjusted(-margin, -margin, margin, margin));
-    InvertPlane(glow);
-    DilatePlane(glow, choke);
-    BlurPlane(glow, radius);
-    if (m_source == 1)
-        InvertPlane(glow);
-    EffectPlane inside(area);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const std::uint8_t* from = glow.Row(y) + (area.left() - glow.rect.left());
-        std::copy(from, from + area.width(), inside.Row(y));
-    }
-    MultiplyPlane(inside, ItemCoverage(mask, g.item.topLeft(), area), false);
-    return PaintPlane(dc, inside, area, m_colour, OpacityOfEffect(m_opacity));
+    std::unique_ptr<EffectDistanceRows> grown;
+    if (choke > 0)
+        grown = std::make_unique<EffectDistanceRows>(cover, false, float(choke + 2), area.left() - reach, area.width() + 2 * reach);
+    PaintedBandsOfEffect bands(dc, area, m_colour, OpacityOfEffect(m_opacity));
+    BlurRowsOfEffect<std::uint8_t>(
+        area, radius,
+        [&](int y, int left, int width, std::uint8_t* values) {
+            cover.Row(y, left, width, values);
+            for (int i = 0; i < width; ++i)
+                values[i] = std::uint8_t(255 - values[i]);
+            if (!grown)
+                return;
+            const float* distances = grown->Row(y);
+            for (int i = 0; i < width; ++i) {
+                const double edge = std::clamp(choke + 1.0 - double(distances[i]), 0.0, 1.0);
+                values[i] = std::uint8_t(std::max<int>(values[i], int(std::lround(edge * 255))));
+            }
+        },
+        [&](int y, const std::uint8_t* row) {
+            std::uint8_t* out = bands.Row(y);
+            for (int i = 0; i < area.width(); ++i) {
+                const int v = m_source == 1 ? 255 - row[i] : row[i];
+                out[i] = std::uint8_t((v * cover.At(area.left() + i, y) + 127) / 255);
+            }
+        });
+    return bands.Finish();
 }
 
 // Outline.
@@ -309,9 +389,8 @@ QRect OutlineEffect::MaskNeeded(const EffectGeometry& g, const QRect& area) cons
 
 bool OutlineEffect::Render(HDC dc, const EffectGeometry& g, const QImage& mask, const QRect& area) const
 {
-    const EffectPlane stroke =
-        ShapeOutsideOfEffect(mask, g.item, area, QPoint(0, 0), LengthOfEffect(g, m_size, m_units, kEffectSizeShare), 0);
-    return PaintPlane(dc, stroke, area, m_colour, OpacityOfEffect(m_opacity));
+    return PaintShapeOutsideOfEffect(dc, mask, g.item, area, QPoint(0, 0), LengthOfEffect(g, m_size, m_units, kEffectSizeShare), 0,
+                                     m_colour, OpacityOfEffect(m_opacity));
 }
 
 // Bevel and emboss.
@@ -338,33 +417,15 @@ bool BevelEmbossEffect::Render(HDC dc, const EffectGeometry& g, const QImage& ma
     const double size = std::max(LengthOfEffect(g, m_size, m_units, kEffectSizeShare), 1.0);
     const double depth = g.Pixels(double(m_depth), m_units);
     const int soften = SoftenRadiusOfEffect(g, m_soften, m_units);
-    const int margin = ShapeMarginOfEffect(size, soften) + 1;
-    const QRect window = area.adjusted(-margin, -margin, margin, margin);
-    const EffectPlane cover = ItemCoverage(mask, g.item.topLeft(), window);
+    const EffectCoverage cover(mask, g.item.topLeft());
     const float cap = float(size + 2);
-    const EffectDistances inside = DistanceField(cover, false, cap);
-    const EffectDistances outside = DistanceField(cover, true, cap);
-    // The relief's height, 0 to 4096, from how far each pixel lies inside or outside the edge.
-    const int w = window.width(), h = window.height();
-    std::vector<std::uint16_t> relief(std::size_t(w) * std::size_t(h));
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const std::size_t i = std::size_t(y) * w + x;
-            const bool covered = cover.values[i] >= 128;
-            const double in = double(inside.values[i]) - 0.5, out = double(outside.values[i]) - 0.5;
-            double t = 0;
-            if (m_style == kInnerBevel)
-                t = covered ? in / size : 0;
-            else if (m_style == kOuterBevel)
-                t = covered ? 1 : 1 - out / size;
-            else
-                t = 0.5 + (covered ? in : -out) / size;
-            t = std::clamp(t, 0.0, 1.0);
-            const double profile = m_technique == kChisel ? t : (1 - std::cos(M_PI * t)) / 2;
-            relief[i] = std::uint16_t(std::lround(profile * 4096));
-        }
-    }
-    BlurHeights(relief, w, h, soften);
+    // The relief is needed a pixel around the area for its slopes; its rows come blurred, one by
+    // one, each made from the distances of its own row.
+    const QRect around = area.adjusted(-1, -1, 1, 1);
+    const int reach = 3 * soften;
+    EffectDistanceRows inside(cover, false, cap, around.left() - reach, around.width() + 2 * reach);
+    EffectDistanceRows outside(cover, true, cap, around.left() - reach, around.width() + 2 * reach);
+    std::vector<std::uint8_t> covers;
     // Light from the upper left, thirty degrees above the page.
     const double altitude = M_PI / 6, azimuth = 3 * M_PI / 4;
     const double lx = std::cos(altitude) * std::cos(azimuth), ly = -std::cos(altitude) * std::sin(azimuth);
@@ -372,27 +433,76 @@ bool BevelEmbossEffect::Render(HDC dc, const EffectGeometry& g, const QImage& ma
     const double opacity = OpacityOfEffect(m_opacity);
     const QRgb light = qRgb(GetRValue(m_highlight), GetGValue(m_highlight), GetBValue(m_highlight)) & 0xFFFFFFu;
     const QRgb dark = qRgb(GetRValue(m_shadow), GetGValue(m_shadow), GetBValue(m_shadow)) & 0xFFFFFFu;
-    QImage picture(area.size(), QImage::Format_ARGB32);
-    const auto at = [&](int x, int y) { return double(relief[std::size_t(y - window.top()) * w + (x - window.left())]); };
-    bool any = false;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y - area.top()));
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const double gx = (at(x + 1, y - 1) + 2 * at(x + 1, y) + at(x + 1, y + 1) - at(x - 1, y - 1) - 2 * at(x - 1, y)
-                               - at(x - 1, y + 1)) / (8 * 4096.0);
-            const double gy = (at(x - 1, y + 1) + 2 * at(x, y + 1) + at(x + 1, y + 1) - at(x - 1, y - 1) - 2 * at(x, y - 1)
-                               - at(x + 1, y - 1)) / (8 * 4096.0);
-            const double nx = -depth * gx, ny = -depth * gy;
-            const double shade = (nx * lx + ny * ly + lz) / std::sqrt(nx * nx + ny * ny + 1) - lz;
-            const double amount = std::clamp(std::fabs(shade) / (1 - lz), 0.0, 1.0);
-            const int a = cover.At(x, y);
-            const double weight = m_style == kInnerBevel ? a / 255.0 : m_style == kOuterBevel ? (255 - a) / 255.0 : 1.0;
-            const unsigned alpha = unsigned(std::lround(amount * weight * opacity * 255));
-            any = any || alpha != 0;
-            row[x - area.left()] = (alpha << 24) | (shade > 0 ? light : dark);
-        }
-    }
-    return !any || PaintPicture(dc, picture, area);
+    // The last three relief rows, and the band of the picture being made.
+    const int w = around.width();
+    std::vector<std::uint16_t> rows(std::size_t(3) * std::size_t(w));
+    const auto reliefRow = [&](int y) { return rows.data() + std::size_t((y - around.top()) % 3) * std::size_t(w); };
+    const int bandRows = BandRowsOfEffect(area);
+    QImage picture;
+    QRect band;
+    bool any = false, ok = true;
+    const auto flush = [&] {
+        if (any && !band.isEmpty())
+            ok = PaintPicture(dc, picture, band) && ok;
+        any = false;
+        band = QRect();
+    };
+    BlurRowsOfEffect<std::uint16_t>(
+        around, soften,
+        [&](int y, int left, int width, std::uint16_t* values) {
+            covers.resize(std::size_t(width));
+            cover.Row(y, left, width, covers.data());
+            const float* in = inside.Row(y);
+            const float* out = outside.Row(y);
+            // The relief's height, 0 to 4096, from how far each pixel lies inside or outside the edge.
+            for (int i = 0; i < width; ++i) {
+                const bool covered = covers[std::size_t(i)] >= 128;
+                const double inward = double(in[i]) - 0.5, outward = double(out[i]) - 0.5;
+                double t = 0;
+                if (m_style == kInnerBevel)
+                    t = covered ? inward / size : 0;
+                else if (m_style == kOuterBevel)
+                    t = covered ? 1 : 1 - outward / size;
+                else
+                    t = 0.5 + (covered ? inward : -outward) / size;
+                t = std::clamp(t, 0.0, 1.0);
+                const double profile = m_technique == kChisel ? t : (1 - std::cos(M_PI * t)) / 2;
+                values[i] = std::uint16_t(std::lround(profile * 4096));
+            }
+        },
+        [&](int y, const std::uint16_t* row) {
+            std::copy(row, row + w, reliefRow(y));
+            // With the row below come, the row above it is shaded.
+            const int py = y - 1;
+            if (py < area.top())
+                return;
+            if (band.isEmpty() || py > band.bottom()) {
+                flush();
+                band = QRect(area.left(), py, area.width(), std::min(bandRows, area.bottom() - py + 1));
+                picture = QImage(band.size(), QImage::Format_ARGB32);
+            }
+            const std::uint16_t* above = reliefRow(py - 1);
+            const std::uint16_t* here = reliefRow(py);
+            const std::uint16_t* below = reliefRow(py + 1);
+            const auto at = [&](const std::uint16_t* r, int x) { return double(r[x - around.left()]); };
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(py - band.top()));
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const double gx = (at(above, x + 1) + 2 * at(here, x + 1) + at(below, x + 1) - at(above, x - 1)
+                                   - 2 * at(here, x - 1) - at(below, x - 1)) / (8 * 4096.0);
+                const double gy = (at(below, x - 1) + 2 * at(below, x) + at(below, x + 1) - at(above, x - 1)
+                                   - 2 * at(above, x) - at(above, x + 1)) / (8 * 4096.0);
+                const double nx = -depth * gx, ny = -depth * gy;
+                const double shade = (nx * lx + ny * ly + lz) / std::sqrt(nx * nx + ny * ny + 1) - lz;
+                const double amount = std::clamp(std::fabs(shade) / (1 - lz), 0.0, 1.0);
+                const int a = cover.At(x, py);
+                const double weight = m_style == kInnerBevel ? a / 255.0 : m_style == kOuterBevel ? (255 - a) / 255.0 : 1.0;
+                const unsigned alpha = unsigned(std::lround(amount * weight * opacity * 255));
+                any = any || alpha != 0;
+                line[x - area.left()] = (alpha << 24) | (shade > 0 ? light : dark);
+            }
+        });
+    flush();
+    return ok;
 }
 
 } // namespace zorImage

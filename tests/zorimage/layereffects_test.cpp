@@ -12,8 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <limits>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -927,6 +932,88 @@ TEST(LayerEffects, TilesDrawWhatOnePieceDrewBeforeOnAPhotograph)
             EXPECT_FALSE(ChangedPixels(plain, onePiece).empty()) << "the effect draws";
         }
     }
+}
+
+namespace {
+
+// Bytes the C allocator holds for the program (what operator new and QImage take).
+std::int64_t HeldBytesOfEffects()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return std::int64_t(info.uordblks) + std::int64_t(info.hblkhd);
+}
+
+// The most bytes held over work beyond those held before it, sampled while it runs and after.
+std::int64_t PeakBytesOverOfEffects(const std::function<void()>& work)
+{
+    const std::int64_t before = HeldBytesOfEffects();
+    std::atomic<bool> done{false};
+    std::atomic<std::int64_t> peak{before};
+    std::thread sampler([&] {
+        while (!done.load()) {
+            const std::int64_t now = HeldBytesOfEffects();
+            if (now > peak.load())
+                peak.store(now);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    work();
+    done = true;
+    sampler.join();
+    return std::max(peak.load(), HeldBytesOfEffects()) - before;
+}
+
+} // namespace
+
+// At its longest accepted lengths an effect reaches as far as its element is long on every side,
+// and its blur and distances as far again: drawn over a whole page, each of the five holds no more
+// than a few times the page's own bytes while it draws (it held twenty times and more when it
+// worked on planes of its whole window).
+TEST(LayerEffects, AnEffectAtItsLongestLengthsHoldsAFewTimesThePageWhileItDraws)
+{
+    {
+        // The allocator must tell what it holds (a sanitizer's does not).
+        const std::int64_t before = HeldBytesOfEffects();
+        std::vector<char> probe(8 << 20, 1);
+        if (HeldBytesOfEffects() - before < std::int64_t(probe.size()))
+            GTEST_SKIP() << "the allocator in use does not report the bytes it holds";
+    }
+    static const QImage photo = QImage(testenv::DataPath(QStringLiteral("faces/coffee.jpg"))).scaledToWidth(400);
+    ASSERT_FALSE(photo.isNull());
+    constexpr double kDpi = 100;
+    const double pageW = 6, pageH = 7.5;
+    const std::int64_t pageBytes = std::int64_t(pageW * kDpi) * std::int64_t(pageH * kDpi) * 4;
+    // The share of the page a band of the effect's pixels takes on an 8 x 10 inch page at 300 dpi.
+    SetEffectTilePixels(std::int64_t(pageW * kDpi * pageH * kDpi) / 7);
+    for (int kind = 0; kind < 5; ++kind) {
+        SCOPED_TRACE(kPhotoEffectNames[kind]);
+        ComPtr<ICompositeImage2> page = Page(pageW, pageH);
+        ComPtr<IImage> element = BitmapElement(BitmapOf(photo).Get());
+        const TZorFrame frame = Inch(3, 3.75, 4, 5, 0.05);
+        const TZorPlacement whole;
+        ASSERT_EQ(page->Add(Empty(), 0, &frame, &whole, element.Get()), S_OK);
+        ComPtr<ICompositeImage2> longest = PhotoEffectPage(kind, true);
+        ComPtr<IImage> source;
+        ASSERT_EQ(longest->get_Item(Index(0), source.ReleaseAndGetAddressOf()), S_OK);
+        ComPtr<IUnknown> effect;
+        ASSERT_EQ(source.As<IImageEffectible>()->get_Item(0, effect.ReleaseAndGetAddressOf()), S_OK);
+        ASSERT_EQ(element.As<IImageEffectible>()->Add(effect.Get()), S_OK);
+        TZorFrameSize size;
+        page.As<IImage>()->get_Frame(&size);
+        const TZorRenderContext context = PageRenderContext(size, kDpi);
+        const TZorFrame pageFrame = PageFrame(size);
+        Canvas canvas(context.device.right, context.device.bottom);
+        const QImage plain = canvas.picture.copy();
+        // Once before, so that what the first drawing keeps for later ones is not counted.
+        ASSERT_EQ(page.As<IImage>()->Draw(canvas.dc, &context, &pageFrame, nullptr, kDrawOneBand), S_OK);
+        canvas.picture.fill(Qt::white);
+        const std::int64_t held = PeakBytesOverOfEffects([&] {
+            EXPECT_EQ(page.As<IImage>()->Draw(canvas.dc, &context, &pageFrame, nullptr, kDrawOneBand), S_OK);
+        });
+        EXPECT_FALSE(ChangedPixels(plain, canvas.picture).empty()) << "the page is drawn";
+        EXPECT_LE(held, 3 * pageBytes) << double(held) / double(pageBytes) << " times the page's bytes";
+    }
+    SetEffectTilePixels(0);
 }
 
 TEST(LayerEffects, ARotatedElementDrawsItsEffectsAroundItsTurnedBox)
