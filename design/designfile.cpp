@@ -311,20 +311,30 @@ void ReadDesignAttributes(CDesignTemplate& design, IStorage* storage)
         if (FAILED(hr))
             throw CMyException(hr, "hr", kSource, 892);
         ArchiveStream archive(stream.Get());
-        if ((archive.ReadSchema() >> 8) != 1)
-            throw CMyException(E_FILE_INVALID, "E_FILE_INVALID", kSource, 896);
-        if (design.IsLayered()) {
-            DesignSize size = design.GetSize();
-            DWORD units = 0;
-            archive.ReadDword(units);
-            size.units = std::int32_t(units);
-            archive.ReadFixed(&size.width, 8);
-            archive.ReadFixed(&size.height, 8);
-            design.SetSizeMember(size);
+        // A record cut short (or past its own end) is an invalid file, as a damaged header is, and
+        // never escapes as a read error of the archive.
+        try {
+            if ((archive.ReadSchema() >> 8) != 1)
+                throw CMyException(E_FILE_INVALID, "E_FILE_INVALID", kSource, 896);
+            if (design.IsLayered()) {
+                DesignSize size = design.GetSize();
+                DWORD units = 0;
+                archive.ReadDword(units);
+                size.units = std::int32_t(units);
+                archive.ReadFixed(&size.width, 8);
+                archive.ReadFixed(&size.height, 8);
+                design.SetSizeMember(size);
+            }
+        } catch (const Archive::Exception&) {
+            throw CMyException(E_FILE_INVALID, "E_FILE_INVALID", kSource, __LINE__);
         }
     }
-    design.LoadContents(storage);
-    ReadDesignCutMarks(storage, design.GetCutMarks());
+    try {
+        design.LoadContents(storage);
+        ReadDesignCutMarks(storage, design.GetCutMarks());
+    } catch (const Archive::Exception&) {
+        throw CMyException(E_FILE_INVALID, "E_FILE_INVALID", kSource, __LINE__);
+    }
 }
 
 std::shared_ptr<CDesignTemplate> OpenTemplate(const DesignSource& source, bool editable, bool strict)

@@ -120,6 +120,35 @@ TEST_F(DesignFiles, InvalidAndMissingFiles)
               STG_E_FILENOTFOUND);
 }
 
+// Files the fuzzer made (tests/data/fuzz): a compound file whose "@Attributes" stream ends inside
+// its record is an invalid template, as a damaged header is, and no read error escapes the open.
+TEST_F(DesignFiles, ARecordCutShortIsAnInvalidFileAndNoReadErrorEscapes)
+{
+    QFile file(testenv::DataPath(QStringLiteral("fuzz/design-attributes-cut-short.plt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(ThrownHr([&] { OpenDesign(DesignSource::Bytes(bytes)); }), E_FILE_INVALID);
+    const QString path = Path(QStringLiteral("cut.plt"));
+    WriteText(path, bytes);
+    EXPECT_EQ(ThrownHr([&] { OpenTemplate(DesignSource::File(path), false, true); }), E_FILE_INVALID);
+
+    // The same made here: a saved design whose attributes record is cut after its schema word.
+    const QString saved = SavedLayout(QStringLiteral("saved.plt"));
+    {
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(saved, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+        ComPtr<IStream> attributes;
+        ASSERT_EQ(root->CreateStream(QStringLiteral("@Attributes"), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                     attributes.ReleaseAndGetAddressOf()),
+                  S_OK);
+        ULONG written = 0;
+        ASSERT_EQ(attributes->Write("\x00", 1, &written), S_OK);
+        attributes = nullptr;
+        ASSERT_EQ(root->Commit(0), S_OK);
+    }
+    EXPECT_EQ(ThrownHr([&] { OpenTemplate(DesignSource::File(saved), false, true); }), E_FILE_INVALID);
+}
+
 TEST_F(DesignFiles, BytesInMemoryOpenReadOnly)
 {
     const QString path = SavedLayout(QStringLiteral("bytes.plt"));
