@@ -131,74 +131,68 @@ std::pair<qint64, double> PeakOf(const std::function<void()>& work)
 }
 
 // An effect at its defaults (0.16 inch) or at its longest accepted lengths (relative lengths of the
-// element's whole larger side) drawn in tiles against the same in one piece, as before tiles, in
-// turns: the most memory each took over the page's own bytes, beside the page's bytes.
-void InTilesAgainstOnePiece(benchmark::State& state, const CLSID& clsid, bool longest)
+// element's whole larger side) drawn on the page in one band: the most resident memory the drawing
+// took over the start (the page's own pixels within it), against the page's bytes, and its seconds.
+void PeakOfEffect(benchmark::State& state, const CLSID& clsid, bool longest)
 {
     RegisterEngineClasses();
     PageOfBench with;
-    ComPtr<IUnknown> effect = MadeForBench<IUnknown>(clsid);
-    if (!longest) {
-    } else if (auto bevel = effect.As<IBevelEmbossEffect>()) {
-        bevel->put_Units(Parent);
-        bevel->put_Size(1);
-        bevel->put_Depth(1);
-        bevel->put_Soften(1);
-    } else if (auto shadow = effect.As<IDropShadowEffect>()) {
-        shadow->put_Units(Parent);
-        shadow->put_Size(1);
-        shadow->put_Spread(1);
-        shadow->put_Distance(1);
+    ComPtr<IUnknown> effect = clsid == GUID_NULL ? ComPtr<IUnknown>() : MadeForBench<IUnknown>(clsid);
+    if (longest && effect) {
+        if (auto bevel = effect.As<IBevelEmbossEffect>()) {
+            bevel->put_Units(Parent);
+            bevel->put_Size(1);
+            bevel->put_Depth(1);
+            bevel->put_Soften(1);
+        } else if (auto shadow = effect.As<IDropShadowEffect>()) {
+            shadow->put_Units(Parent);
+            shadow->put_Size(1);
+            shadow->put_Spread(1);
+            shadow->put_Distance(1);
+        } else if (auto outer = effect.As<IOuterGlowEffect>()) {
+            outer->put_Units(Parent);
+            outer->put_Size(1);
+            outer->put_Spread(1);
+        } else if (auto inner = effect.As<IInnerGlowEffect>()) {
+            inner->put_Units(Parent);
+            inner->put_Size(1);
+            inner->put_Choke(1);
+        } else if (auto outline = effect.As<IOutlineEffect>()) {
+            outline->put_Units(Parent);
+            outline->put_Size(1);
+        }
     }
-    with.element.As<IImageEffectible>()->Add(effect.Get());
-    qint64 tiledPeak = 0, wholePeak = 0;
-    double tiledSeconds = 0, wholeSeconds = 0;
+    if (effect)
+        with.element.As<IImageEffectible>()->Add(effect.Get());
+    qint64 peak = 0;
+    double seconds = 0;
     bool ok = true;
     int round = 0;
     for (auto _ : state) {
-        auto tiled = [&] {
-            SetEffectTilePixels(0);
-            const auto m = PeakOf([&] { ok = with.Draw(kDrawOneBand) && ok; });
-            tiledPeak = std::max(tiledPeak, m.first);
-            tiledSeconds += m.second;
-        };
-        auto whole = [&] {
-            SetEffectTilePixels(-1);
-            const auto m = PeakOf([&] { ok = with.Draw(kDrawOneBand) && ok; });
-            wholePeak = std::max(wholePeak, m.first);
-            wholeSeconds += m.second;
-        };
-        if (round++ % 2 == 0) {
-            tiled();
-            whole();
-        } else {
-            whole();
-            tiled();
-        }
-        state.SetIterationTime(tiledSeconds / round);
+        const auto m = PeakOf([&] { ok = with.Draw(kDrawOneBand) && ok; });
+        peak = std::max(peak, m.first);
+        seconds += m.second;
+        ++round;
+        state.SetIterationTime(m.second);
     }
-    SetEffectTilePixels(0);
     if (!ok)
         state.SkipWithError("a draw failed");
     const double mb = 1024.0 * 1024.0;
     const double page = 8.0 * kDpiOfBench * 10 * kDpiOfBench * 4;
     state.counters["page_MB"] = page / mb;
-    state.counters["tiled_peak_MB"] = double(tiledPeak) / mb;
-    state.counters["one_piece_peak_MB"] = double(wholePeak) / mb;
-    state.counters["tiled_x_page"] = double(tiledPeak) / page;
-    state.counters["one_piece_x_page"] = double(wholePeak) / page;
-    state.counters["time_ratio"] = tiledSeconds / wholeSeconds;
+    state.counters["peak_MB"] = double(peak) / mb;
+    state.counters["peak_x_page"] = double(peak) / page;
+    state.counters["seconds"] = seconds / std::max(round, 1);
 }
 
-void BM_BevelInTilesAgainstOnePiece(benchmark::State& state) { InTilesAgainstOnePiece(state, CLSID_BevelEmbossEffect, false); }
-void BM_BevelLongestInTilesAgainstOnePiece(benchmark::State& state)
-{
-    InTilesAgainstOnePiece(state, CLSID_BevelEmbossEffect, true);
-}
-void BM_DropShadowLongestInTilesAgainstOnePiece(benchmark::State& state)
-{
-    InTilesAgainstOnePiece(state, CLSID_DropShadowEffect, true);
-}
+// The same page without an effect: what the page and its picture take on their own.
+void BM_NoEffectPeak(benchmark::State& state) { PeakOfEffect(state, GUID_NULL, false); }
+void BM_BevelPeak(benchmark::State& state) { PeakOfEffect(state, CLSID_BevelEmbossEffect, false); }
+void BM_DropShadowLongestPeak(benchmark::State& state) { PeakOfEffect(state, CLSID_DropShadowEffect, true); }
+void BM_OuterGlowLongestPeak(benchmark::State& state) { PeakOfEffect(state, CLSID_OuterGlowEffect, true); }
+void BM_InnerGlowLongestPeak(benchmark::State& state) { PeakOfEffect(state, CLSID_InnerGlowEffect, true); }
+void BM_OutlineLongestPeak(benchmark::State& state) { PeakOfEffect(state, CLSID_OutlineEffect, true); }
+void BM_BevelLongestPeak(benchmark::State& state) { PeakOfEffect(state, CLSID_BevelEmbossEffect, true); }
 
 BENCHMARK(BM_DropShadowAgainstNone)->Unit(benchmark::kMillisecond)->Iterations(4)->UseManualTime();
 BENCHMARK(BM_OuterGlowAgainstNone)->Unit(benchmark::kMillisecond)->Iterations(4)->UseManualTime();
@@ -206,9 +200,13 @@ BENCHMARK(BM_InnerGlowAgainstNone)->Unit(benchmark::kMillisecond)->Iterations(4)
 BENCHMARK(BM_OutlineAgainstNone)->Unit(benchmark::kMillisecond)->Iterations(4)->UseManualTime();
 BENCHMARK(BM_BevelEmbossAgainstNone)->Unit(benchmark::kMillisecond)->Iterations(4)->UseManualTime();
 BENCHMARK(BM_DropShadowBandedAgainstOneBand)->Unit(benchmark::kMillisecond)->Iterations(4)->UseManualTime();
-BENCHMARK(BM_BevelInTilesAgainstOnePiece)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
-BENCHMARK(BM_BevelLongestInTilesAgainstOnePiece)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
-BENCHMARK(BM_DropShadowLongestInTilesAgainstOnePiece)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_NoEffectPeak)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_BevelPeak)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_DropShadowLongestPeak)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_OuterGlowLongestPeak)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_InnerGlowLongestPeak)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_OutlineLongestPeak)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_BevelLongestPeak)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "zorimage/parseitems.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -638,10 +639,18 @@ HRESULT ImageItem::EffectsPass(HDC dc, const TZorRenderContext& context, const T
         // Only the part the effects read for this band is drawn; the rest reads as not covered.
         const QRect whole(r.left, r.top, w, h);
         const QRect part = MaskPartOfEffects(d->effects.list, dc, context, r, float(frame.rotation)) & whole;
-        auto* mask = new QImage(w, h, QImage::Format_RGB888);
-        mask->fill(Qt::white);
-        if (!part.isEmpty()) {
-            QImage white(part.size(), QImage::Format_RGB32), black(part.size(), QImage::Format_RGB32);
+        // Grey from the start, and drawn in bands of rows: a band at a time holds the item drawn
+        // white and black (each grey value from its own pixel's colours, as the whole picture's
+        // conversion gives it), so the mask costs its own bytes and a band, not four times its size.
+        auto* mask = new QImage(w, h, QImage::Format_Grayscale8);
+        mask->fill(255);
+        const qint64 budget = EffectTilePixels();
+        const int bandRows = part.isEmpty() ? 0
+                             : budget <= 0 ? part.height()
+                                           : int(std::clamp<qint64>(budget / std::max(part.width(), 1), 1, part.height()));
+        for (int top = part.top(); !part.isEmpty() && top <= part.bottom(); top += bandRows) {
+            const QRect rows(part.left(), top, part.width(), std::min(bandRows, part.bottom() - top + 1));
+            QImage white(rows.size(), QImage::Format_RGB32), black(rows.size(), QImage::Format_RGB32);
             white.fill(Qt::white);
             black.fill(Qt::black);
             for (QImage* picture : {&white, &black}) {
@@ -655,7 +664,7 @@ HRESULT ImageItem::EffectsPass(HDC dc, const TZorRenderContext& context, const T
                     delete mask;
                     return Fail(E_FAIL, IID_IImage, QStringLiteral("no picture can be made for the effects' mask"));
                 }
-                SetWindowOrgEx(memory, part.left(), part.top(), nullptr);
+                SetWindowOrgEx(memory, rows.left(), rows.top(), nullptr);
                 TZorRenderContext band = context;
                 band.device = r;
                 DrawPipeline(memory, band, frame, clip, (flags | kDrawMask | kDrawOneBand | kDrawNoEffects) & ~kDrawLayered,
@@ -663,16 +672,21 @@ HRESULT ImageItem::EffectsPass(HDC dc, const TZorRenderContext& context, const T
                 DeleteDC(memory);
                 DeleteObject(pixels);
             }
-            for (int y = 0; y < part.height(); ++y) {
+            QImage difference(rows.size(), QImage::Format_RGB888);
+            for (int y = 0; y < rows.height(); ++y) {
                 const auto* a = reinterpret_cast<const QRgb*>(white.constScanLine(y));
                 const auto* b = reinterpret_cast<const QRgb*>(black.constScanLine(y));
-                uchar* out = mask->scanLine(part.top() - whole.top() + y) + 3 * (part.left() - whole.left());
-                for (int x = 0; x < part.width(); ++x) {
+                uchar* out = difference.scanLine(y);
+                for (int x = 0; x < rows.width(); ++x) {
                     out[3 * x] = uchar(qRed(a[x]) - qRed(b[x]));
                     out[3 * x + 1] = uchar(qGreen(a[x]) - qGreen(b[x]));
                     out[3 * x + 2] = uchar(qBlue(a[x]) - qBlue(b[x]));
                 }
             }
+            const QImage grey = difference.convertToFormat(QImage::Format_Grayscale8);
+            for (int y = 0; y < rows.height(); ++y)
+                std::copy(grey.constScanLine(y), grey.constScanLine(y) + rows.width(),
+                          mask->scanLine(rows.top() - whole.top() + y) + (rows.left() - whole.left()));
         }
         auto bitmap = MakeCom<Bitmap>();
         bitmap->put_Mode(0);
