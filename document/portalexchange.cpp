@@ -263,6 +263,12 @@ bool PortalReplyReader::TakeLine(QByteArray* line)
     return true;
 }
 
+int PortalReplyReader::LineBytes() const
+{
+    const int end = m_buffer.indexOf('\n');
+    return end < 0 ? m_buffer.size() : end;
+}
+
 PortalReplyReader::State PortalReplyReader::StartBody()
 {
     if (m_head || m_status == 204 || m_status == 304) {
@@ -369,11 +375,12 @@ PortalReplyReader::State PortalReplyReader::Add(const QByteArray& bytes)
             return m_state;
         }
         case ChunkSize: {
-            if (!TakeLine(&line)) {
-                if (m_buffer.size() > 1024)
-                    return Fail(QStringLiteral("its chunked framing breaks off"), true);
+            // A size line longer than 1 KiB is refused whether or not its end came with it, so the
+            // verdict never depends on how the bytes were split on the way.
+            if (LineBytes() > kMaxChunkLineBytes)
+                return Fail(QStringLiteral("its chunked framing breaks off"), true);
+            if (!TakeLine(&line))
                 return m_state;
-            }
             const int extension = line.indexOf(';');
             const QByteArray digits = (extension >= 0 ? line.left(extension) : line).trimmed();
             bool ok = !digits.isEmpty() && digits.size() <= 15;
@@ -415,11 +422,10 @@ PortalReplyReader::State PortalReplyReader::Add(const QByteArray& bytes)
             m_phase = ChunkSize;
             break;
         case Trailers:
-            if (!TakeLine(&line)) {
-                if (m_buffer.size() > kMaxHeaderBytes)
-                    return Fail(QStringLiteral("its chunked framing breaks off"), true);
+            if (LineBytes() > kMaxHeaderBytes)
+                return Fail(QStringLiteral("its chunked framing breaks off"), true);
+            if (!TakeLine(&line))
                 return m_state;
-            }
             if (line.isEmpty()) {
                 m_phase = Done;
                 return m_state = Complete;

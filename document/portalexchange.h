@@ -76,12 +76,15 @@ public:
     bool headersDone() const { return m_phase > Headers; }
 
     static constexpr int kMaxHeaderBytes = 64 * 1024;
+    static constexpr int kMaxChunkLineBytes = 1024;
 
 private:
     enum Phase { StatusLine, Headers, Sized, ChunkSize, ChunkData, ChunkEnd, Trailers, UntilClose, Done };
 
     State Fail(const QString& why, bool cut);
     bool TakeLine(QByteArray* line);
+    // The bytes of the line at the buffer's start so far (to its newline, or all when none came).
+    int LineBytes() const;
     State StartBody();
 
     bool m_head;

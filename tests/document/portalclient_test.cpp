@@ -3,10 +3,13 @@
 #include "core/myexception.h"
 #include "core/progress.h"
 #include "document/portalclient.h"
+#include "document/portalexchange.h"
 #include "platform/system/codepage.h"
 #include "tests/document/portalfake.h"
+#include "tests/support/testenv.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -449,6 +452,61 @@ TEST(PortalClient, ABodyWithoutALengthThatStopsInsideItsFormatIsAnError)
 
 // A body sent until the close is whole only when the connection closed cleanly after it: a reset
 // is a failure, not the reply's end.
+// Found by the portal reply fuzzer: a chunk size line with 1 KiB of extensions was taken when it
+// came in one piece and refused when it came in many. The reader's verdict on a reply never
+// depends on how its bytes were split on the way, for every phase with a line of its own.
+TEST(PortalReplyReader, AReplyComesToTheSameEndHoweverItsBytesAreSplit)
+{
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const struct {
+        const char* name;
+        QByteArray reply;
+        PortalReplyReader::State end;
+    } cases[] = {
+        {"a chunk size line of 1 KiB", chunked + "3;" + QByteArray(1021, ';') + "\r\nabc\r\n0\r\n\r\n", PortalReplyReader::Complete},
+        {"a chunk size line past 1 KiB", chunked + "3;" + QByteArray(1022, ';') + "\r\nabc\r\n0\r\n\r\n", PortalReplyReader::Failed},
+        {"a trailer line past the header limit",
+         chunked + "3\r\nabc\r\n0\r\nX-Long: " + QByteArray(PortalReplyReader::kMaxHeaderBytes, 'a') + "\r\n\r\n",
+         PortalReplyReader::Failed},
+        {"a header line past the limit", "HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(PortalReplyReader::kMaxHeaderBytes, 'a') + "\r\n\r\n",
+         PortalReplyReader::Failed},
+        {"a sized body", QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc"), PortalReplyReader::Complete},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Byte by byte where the reply is short; in pieces either side of the limits where it is long.
+        const std::vector<int> pieces = c.reply.size() < 4096 ? std::vector<int>{c.reply.size(), 1, 7, 1000}
+                                                              : std::vector<int>{c.reply.size(), 1000, 4097, 40000};
+        for (const int piece : pieces) {
+            SCOPED_TRACE(piece);
+            PortalReplyReader reader;
+            PortalReplyReader::State state = PortalReplyReader::Reading;
+            for (int at = 0; at < c.reply.size() && state == PortalReplyReader::Reading; at += piece)
+                state = reader.Add(c.reply.mid(at, piece));
+            if (state == PortalReplyReader::Reading)
+                state = reader.Close();
+            EXPECT_EQ(state, c.end) << reader.failure().toStdString();
+            if (c.end == PortalReplyReader::Complete) {
+                EXPECT_EQ(reader.body(), QByteArray("abc"));
+            }
+        }
+    }
+    // The fuzzer's own reply, kept as it found it: in one piece and byte by byte, the same end.
+    QFile file(testenv::DataPath(QStringLiteral("fuzz/portal-long-chunk-line.bin")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray found = file.readAll();
+    PortalReplyReader whole, bytes;
+    PortalReplyReader::State a = whole.Add(found), b = PortalReplyReader::Reading;
+    for (int at = 0; at < found.size() && b == PortalReplyReader::Reading; ++at)
+        b = bytes.Add(found.mid(at, 1));
+    if (a == PortalReplyReader::Reading)
+        a = whole.Close();
+    if (b == PortalReplyReader::Reading)
+        b = bytes.Close();
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, PortalReplyReader::Failed);
+}
+
 TEST(PortalClient, ABodyUntilTheCloseIsWholeOnlyWhenTheConnectionClosedCleanly)
 {
     for (const bool reset : {false, true}) {
