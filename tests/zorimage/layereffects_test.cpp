@@ -900,10 +900,10 @@ QString PhotoEffectFile(int kind, bool longest)
 
 } // namespace
 
-// Effects draw in tiles of rows within a bounded window, and each works over no more of the page
-// than its coverage can reach: on a real photograph every kind draws the very pixels its drawing
-// in one piece over the whole reach gave before (kept as files, made by that drawing), at moderate
-// and at its longest lengths, in tiles, in one piece and with the page in bands.
+// Effects draw row by row, laying their pixels in bands of rows, and each works over no more of the
+// page than its coverage can reach: on a real photograph every kind draws the very pixels its
+// drawing in one piece over the whole reach gave before (kept as files, made by that drawing), at
+// moderate and at its longest lengths, in small bands, in one band and with the page in bands.
 TEST(LayerEffects, TilesDrawWhatOnePieceDrewBeforeOnAPhotograph)
 {
     const bool write = qEnvironmentVariableIsSet("ORVANTA_WRITE_EFFECT_PICTURES");
@@ -913,7 +913,7 @@ TEST(LayerEffects, TilesDrawWhatOnePieceDrewBeforeOnAPhotograph)
             ComPtr<ICompositeImage2> page = PhotoEffectPage(kind, longest);
             SetEffectTilePixels(-1);
             const QImage onePiece = DrawAt(page.As<IImage>().Get(), kDpiOfEffects, kDrawOneBand);
-            SetEffectTilePixels(6000); // a few rows a tile: dozens of tiles
+            SetEffectTilePixels(6000); // a few rows a band: dozens of bands
             const QImage tiled = DrawAt(page.As<IImage>().Get(), kDpiOfEffects, kDrawOneBand);
             SetBandBudget(30000);
             const QImage banded = DrawAt(page.As<IImage>().Get(), kDpiOfEffects);
