@@ -5,7 +5,11 @@
 #include "platform/com/errorinfo.h"
 #include "platform/registry/registry.h"
 #include "tests/zorimage/compositetestutil.h"
+#include "platform/com/bstr.h"
+#include "platform/com/guid.h"
 #include "zorimage/compositeimage.h"
+#include "zorimage/effectinterfaces.h"
+#include "zorimage/layereffect.h"
 #include "zorimage/itemstream.h"
 
 #include <QProcess>
@@ -259,6 +263,68 @@ TEST_F(Fotrix, TheLibraryUsesTheProgramsListOfStreamClasses)
     ComPtr<IUnknown> made;
     loaded.As<IImageEffectible>()->get_Item(0, made.ReleaseAndGetAddressOf());
     EXPECT_EQ(static_cast<TestEffect*>(made.As<IImageEffect>().Get())->text, QStringLiteral("a,b"));
+}
+
+namespace {
+QStringList g_fotrixNotices;
+void TakeFotrixNotice(const QString& notice) { g_fotrixNotices.append(notice); }
+} // namespace
+
+// A library item's stored layer effect whose length lies past the limits is kept as stored, and
+// said through the program's load notices (which the main window shows) with the item and the
+// value: the library reports through the engine of the program that loaded it.
+TEST_F(Fotrix, ALibraryItemsEffectLengthPastTheLimitsIsSaidToTheProgramWithTheItemAndTheValue)
+{
+    ComPtr<IImage> item;
+    ASSERT_EQ(CoCreateInstance(imagelib::CLSID_ColumnNamesImage, nullptr, CLSCTX_ALL, IID_IImage,
+                               reinterpret_cast<void**>(item.ReleaseAndGetAddressOf())),
+              S_OK);
+    ComPtr<IUnknown> made;
+    ASSERT_EQ(CoCreateInstance(CLSID_InnerGlowEffect, nullptr, CLSCTX_ALL, IID_IUnknown,
+                               reinterpret_cast<void**>(made.ReleaseAndGetAddressOf())),
+              S_OK);
+    ASSERT_EQ(item.As<IImageEffectible>()->Add(made.Get()), S_OK);
+    QByteArray bytes = Saved(item.Get());
+    // The item's effects text (class, then settings, as a string of UTF-16 with its byte length
+    // before it) turned into one whose choke lies past the limits, as another build could store.
+    BSTR settings = nullptr;
+    ASSERT_EQ(made.As<IImageEffect>()->get_Settings(&settings), S_OK);
+    QString id = GuidToString(CLSID_InnerGlowEffect);
+    id = id.mid(1, id.size() - 2).toUpper();
+    const QString stored = id + QLatin1Char(':') + BstrToQString(settings);
+    SysFreeString(settings);
+    const QString longer = id + QStringLiteral(":Choke=100");
+    const auto utf16 = [](const QString& text) {
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
+    const auto le32 = [](int value) { return QByteArray(reinterpret_cast<const char*>(&value), 4); };
+    const int at = bytes.indexOf(le32(stored.size() * 2) + utf16(stored));
+    ASSERT_GE(at, 0) << "the effects text as stored";
+    bytes.replace(at, 4 + stored.size() * 2, le32(longer.size() * 2) + utf16(longer));
+
+    g_fotrixNotices.clear();
+    const LoadNoticeHandler before = SetLoadNoticeHandler(&TakeFotrixNotice);
+    ComPtr<IImage> loaded;
+    ASSERT_EQ(CoCreateInstance(imagelib::CLSID_ColumnNamesImage, nullptr, CLSCTX_ALL, IID_IImage,
+                               reinterpret_cast<void**>(loaded.ReleaseAndGetAddressOf())),
+              S_OK);
+    const HRESULT hr = LoadInto(loaded.Get(), bytes);
+    SetLoadNoticeHandler(before);
+    ASSERT_EQ(hr, S_OK);
+    LONG count = 0;
+    loaded.As<IImageEffectible>()->get_Count(&count);
+    ASSERT_EQ(count, 1) << "the effect is kept";
+    ComPtr<IUnknown> kept;
+    ASSERT_EQ(loaded.As<IImageEffectible>()->get_Item(0, kept.ReleaseAndGetAddressOf()), S_OK);
+    float choke = 0;
+    ASSERT_TRUE(kept.As<IInnerGlowEffect>());
+    kept.As<IInnerGlowEffect>()->get_Choke(&choke);
+    EXPECT_EQ(choke, 100.0f) << "kept as stored";
+    GUID item_id{};
+    ASSERT_EQ(loaded->get_Id(&item_id), S_OK);
+    ASSERT_EQ(g_fotrixNotices.size(), 1);
+    EXPECT_TRUE(g_fotrixNotices[0].contains(GuidToString(item_id))) << g_fotrixNotices[0].toStdString();
+    EXPECT_TRUE(g_fotrixNotices[0].contains(QLatin1String("the Choke of 100 inches"))) << g_fotrixNotices[0].toStdString();
 }
 
 TEST_F(Fotrix, TheItemKindsAreRegisteredAndMadeByTheLibrary)
