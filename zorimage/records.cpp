@@ -136,10 +136,14 @@ HRGN PolygonOf(const TZorRenderContext& c, const TZorFrame& f, POINT shift)
     const TZorFrame d = FrameToDevice(c, f);
     const double xs[4] = {d.cx - d.width / 2, d.cx + d.width / 2, d.cx + d.width / 2, d.cx - d.width / 2};
     const double ys[4] = {d.cy - d.height / 2, d.cy - d.height / 2, d.cy + d.height / 2, d.cy + d.height / 2};
+    // A stored clip may lie past any device: its corners are held within a range far beyond every
+    // device (what is drawn is the same) before they become integers.
+    static constexpr double kFarOfClip = double(1 << 28);
+    const auto held = [](double v) { return LONG(std::isfinite(v) ? std::clamp(v, -kFarOfClip, kFarOfClip) : 0.0); };
     POINT points[4];
     for (int i = 0; i < 4; ++i) {
         const auto p = RotatePoint(xs[i], ys[i], d.cx, d.cy, d.rotation);
-        points[i] = POINT{LONG(p.first) + shift.x, LONG(p.second) + shift.y};
+        points[i] = POINT{held(p.first) + shift.x, held(p.second) + shift.y};
     }
     return CreatePolygonRgn(points, 4, WINDING);
 }

@@ -19,6 +19,7 @@
 #include <QDir>
 
 #include <cstdint>
+#include <cstdlib>
 
 using namespace zitest;
 
@@ -47,6 +48,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     const QString root = QDir::tempPath() + QStringLiteral("/fuzz_design_file.%1").arg(QCoreApplication::applicationPid());
     QDir().mkpath(root + QStringLiteral("/home"));
     QDir().mkpath(root + QStringLiteral("/config"));
+    // Removed when the run ends (a run stopped by a finding leaves it for a look).
+    static const QString kept = root;
+    std::atexit([] { QDir(kept).removeRecursively(); });
     qputenv("HOME", (root + QStringLiteral("/home")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
     qputenv("ORVANTA_REGISTRY", (root + QStringLiteral("/registry.db")).toLocal8Bit());

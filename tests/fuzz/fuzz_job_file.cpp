@@ -13,6 +13,7 @@
 #include <QDir>
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -54,6 +55,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     QDir().mkpath(root + QStringLiteral("/home"));
     QDir().mkpath(root + QStringLiteral("/config"));
     QDir().mkpath(root + QStringLiteral("/jobs"));
+    // Removed when the run ends (a run stopped by a finding leaves it for a look).
+    static const QString kept = root;
+    std::atexit([] { QDir(kept).removeRecursively(); });
     qputenv("HOME", (root + QStringLiteral("/home")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
     qputenv("ORVANTA_REGISTRY", (root + QStringLiteral("/registry.db")).toLocal8Bit());
