@@ -6,6 +6,7 @@
 #include "model/customers.h"
 #include "model/detailsfields.h"
 #include "model/detailsvalues.h"
+#include "model/familieslist.h"
 #include "model/groupnames.h"
 #include "model/groupslist.h"
 #include "model/itemslist.h"
@@ -49,6 +50,9 @@ TEST(ListCounts, ACountWithItsTopBitSetIsRefusedByEveryListReader)
         {"graphics (a keyed list)", [](Archive& ar) { CGraphics list; ReadArchiveGraphics(ar, list); }},
         {"many-to-many links", [](Archive& ar) { CObjectLinksManyMany table; ReadArchiveObjectLinksManyMany(ar, table); }},
         {"one-to-many links", [](Archive& ar) { CObjectLinksOneMany table; ReadArchiveObjectLinksOneMany(ar, table); }},
+        {"one-to-one links", [](Archive& ar) { CObjectLinksOneOne table; ReadArchiveObjectLinksOneOne(ar, table); }},
+        {"family sets", [](Archive& ar) { CFamilySets sets; ReadArchiveFamilySets(ar, sets); }},
+        {"family members", [](Archive& ar) { CFamilyMembers members; ReadArchiveFamilyMembers(ar, members); }},
     };
     for (const Reader& reader : readers) {
         SCOPED_TRACE(reader.name);
