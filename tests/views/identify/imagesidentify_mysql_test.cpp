@@ -38,8 +38,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
