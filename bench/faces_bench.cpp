@@ -6,8 +6,9 @@
 // of detection with every face's template, against OpenCV's face detector alone on the same
 // pixels: pictures of 1600 x 1200 (the engine's working size, so neither side scales), three faces
 // of the earlier set tests/data/faces/set on each, the sides alternating picture by picture in one
-// run. Then the template of a face by the descriptor network, our own pass against OpenCV's dnn, on
-// the same chips on one thread, alternating face by face. Then the learnt face detector against
+// run. Then the template of a face by the descriptor network (the chip's descriptor, and the
+// template the engine makes: the mean of the chip's and its mirror's), our own pass against OpenCV's
+// dnn, on the same chips on one thread, alternating face by face. Then the learnt face detector against
 // OpenCV's face cascade called directly, on the 64 labelled photographs, one thread, alternating
 // picture by picture, with the capture as the engine runs it. ORVANTA_FACES_BENCH_DUMP=1 prints the
 // distance of every pair of the test set and the groups.
@@ -323,25 +324,40 @@ void BM_TemplateOwnPassAgainstOpenCVDnn(benchmark::State& state)
     const int rounds = std::max(1, PictureCount() / 20);
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        double own = 0, dnn = 0, largest = 0;
+        // Per pass: the chip's descriptor alone, and the whole template as the engine makes it (the
+        // mean of the chip's and its mirror's descriptors, the mirror made inside the clock).
+        double own = 0, dnn = 0, ownTemplate = 0, dnnTemplate = 0, largest = 0;
         std::size_t faces = 0;
         for (int round = 0; round < rounds; ++round)
             for (std::size_t i = 0; i < chips.size(); ++i) {
                 std::vector<float> values[2];
                 for (int turn = 0; turn < 2; ++turn) {
                     const int side = int((turn + i + std::size_t(round)) % 2);
+                    const FaceDescriptorNet::Pass pass = side == 0 ? FaceDescriptorNet::Pass::Own : FaceDescriptorNet::Pass::OpenCvDnn;
                     const auto start = Clock::now();
-                    values[side] = net->Describe(chips[i], side == 0 ? FaceDescriptorNet::Pass::Own : FaceDescriptorNet::Pass::OpenCvDnn);
-                    (side == 0 ? own : dnn) += std::chrono::duration<double>(Clock::now() - start).count();
+                    values[side] = net->Describe(chips[i], pass);
+                    const auto described = Clock::now();
+                    cv::Mat mirrored;
+                    cv::flip(chips[i], mirrored, 1);
+                    const std::vector<float> other = net->Describe(mirrored, pass);
+                    std::vector<float> made(values[side].size());
+                    for (std::size_t k = 0; k < made.size(); ++k)
+                        made[k] = (values[side][k] + other[k]) * 0.5f;
+                    benchmark::DoNotOptimize(made.data());
+                    const auto end = Clock::now();
+                    (side == 0 ? own : dnn) += std::chrono::duration<double>(described - start).count();
+                    (side == 0 ? ownTemplate : dnnTemplate) += std::chrono::duration<double>(end - start).count();
                 }
                 for (std::size_t k = 0; k < values[0].size(); ++k)
                     largest = std::max(largest, double(std::abs(values[0][k] - values[1][k])));
                 ++faces;
             }
-        state.SetIterationTime(own + dnn);
+        state.SetIterationTime(ownTemplate + dnnTemplate);
         state.counters["faces"] = double(faces);
         state.counters["ms_per_face_own_pass"] = 1000.0 * own / double(faces);
         state.counters["ms_per_face_opencv_dnn"] = 1000.0 * dnn / double(faces);
+        state.counters["ms_per_template_own_pass"] = 1000.0 * ownTemplate / double(faces);
+        state.counters["ms_per_template_opencv_dnn"] = 1000.0 * dnnTemplate / double(faces);
         state.counters["largest_difference"] = largest;
     }
     cv::setNumThreads(threads);

@@ -225,9 +225,13 @@ TEST_P(FalseFaceGuardOnMarks, KeepsNoFaceOnALogoOrBadgeAndEveryTrueFace)
                 }
             }
     }
-    // The Qt tattoo gives the cascade a box the guard refuses: the guard is what keeps it out.
+    // The Qt tattoo gives the cascade a box the guard refuses: the guard is what keeps it out. The
+    // learnt detector gives no box on a mark at all (its refused boxes are true faces it cannot
+    // confirm and a few false ones elsewhere: faces/README.md).
     if (!learnt) {
         EXPECT_GE(refusedOnMarks, 1);
+    } else {
+        EXPECT_EQ(refusedOnMarks, 0);
     }
 }
 

@@ -1,5 +1,5 @@
 // The calibration of the OpenCV recogniser on the labelled calibration set
-// (tests/data/faces/calibration: 30 photographs of 18 people, none of the test set's people or
+// (tests/data/faces/calibration: 30 photographs of 17 people, none of the test set's people or
 // occasions): the distance FaceCalibration puts 0.9 at lies in that set's gap between same-person
 // and different-person pairs, the 1 % point of different people is where faces/README.md says, and
 // 0.1 falls at their median distance. The scale itself and the stored template. The figures are
@@ -13,6 +13,7 @@
 #include "tests/support/testenv.h"
 
 #include <QPainter>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,13 @@ protected:
             return;
         QList<FaceRecognizer::Template> templates;
         for (const LabelledFace& face : LabelledSet(testenv::DataPath(QStringLiteral("faces/calibration")))) {
-            const QByteArray found = LargestFaceTemplate(s_faces->detectFaces(WithMargin(face.picture), FaceSizeLimit{0, 30}));
+            const QList<ImageFace> faces = s_faces->detectFaces(WithMargin(face.picture), FaceSizeLimit{0, 30});
+            const QByteArray found = LargestFaceTemplate(faces);
             if (found.isEmpty()) {
                 s_faceless << face.name;
                 continue;
             }
+            s_images << ImageWithFacesPtr(new HeldImageWithFaces(face.name, {faces.first()}));
             s_names << face.name;
             s_persons << face.person;
             templates << FaceRecognizer::Load(found);
@@ -78,7 +81,11 @@ protected:
                             int(std::upper_bound(s_same.begin(), s_same.end(), at) - s_same.begin()), int(s_same.size()),
                             int(std::upper_bound(s_other.begin(), s_other.end(), at) - s_other.begin()), int(s_other.size()));
     }
-    static void TearDownTestSuite() { s_faces.reset(); }
+    static void TearDownTestSuite()
+    {
+        s_images.clear();
+        s_faces.reset();
+    }
     void SetUp() override
     {
         ASSERT_TRUE(s_faces) << "the engine's data files (opencv-data, libdlib-data, the face descriptor network) are installed";
@@ -88,12 +95,15 @@ protected:
 
     static FacesPtr s_faces;
     static QStringList s_names, s_persons, s_faceless;
+    // Each picture's largest face, for grouping.
+    static ImagesWithFaces s_images;
     static std::vector<double> s_same, s_other;
     static int s_oneShot;
 };
 
 FacesPtr CalibrationSetTest::s_faces;
 QStringList CalibrationSetTest::s_names, CalibrationSetTest::s_persons, CalibrationSetTest::s_faceless;
+ImagesWithFaces CalibrationSetTest::s_images;
 std::vector<double> CalibrationSetTest::s_same, CalibrationSetTest::s_other;
 int CalibrationSetTest::s_oneShot = 0;
 
@@ -134,6 +144,18 @@ TEST_F(CalibrationSetTest, TwoDifferentPeopleAtTheirMedianDistanceScoreOneTenth)
     const double median = s_other[s_other.size() / 2];
     EXPECT_NEAR(FaceCalibration::Similarity(median), 0.1, 0.01) << median;
     EXPECT_NEAR(FaceCalibration::Distance(0.1), 0.82, 1e-6) << "the scaling to 1 at distance 0 moves it by 7e-8";
+}
+
+// GroupImages at the default threshold keeps each of the set's 17 people whole and apart (so would
+// any join in its gap: faces/README.md gives the stricter joins measured on both sets).
+TEST_F(CalibrationSetTest, GroupImagesKeepsEveryPersonWholeAndApart)
+{
+    ASSERT_EQ(s_images.size(), 30);
+    const GroupFigures grouped = GroupedWithTheirPerson(*s_faces, s_persons, s_images);
+    EXPECT_EQ(grouped.grouped.right, 30);
+    EXPECT_EQ(grouped.mixedGroups, 0);
+    EXPECT_EQ(QSet<QString>(s_persons.begin(), s_persons.end()).size(), 17);
+    EXPECT_EQ(grouped.groups.size(), 17);
 }
 
 TEST(FaceCalibrationTest, TheScaleMeetsTheThresholdAtTheMeasuredDistance)

@@ -37,8 +37,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -79,6 +82,47 @@ public:
 
 private:
     FacesPtr m_engine;
+};
+
+// The progress window of a run: what it showed, and its Cancel pressed once the detection of a job
+// of more than cancelTotal pictures has counted cancelAt of them.
+class CancellingProgressUi final : public UserInterface {
+public:
+    CancellingProgressUi(int cancelTotal, int cancelAt) : m_cancelTotal(cancelTotal), m_cancelAt(cancelAt) {}
+    std::unique_ptr<ProgressWindow> OpenProgressWindow(int) override { return std::make_unique<Window>(*this); }
+    // The positions shown while the large job's faces were detected, in order.
+    std::vector<int> positions;
+    int largestTotal = 0;
+
+private:
+    class Window final : public ProgressWindow {
+    public:
+        explicit Window(CancellingProgressUi& ui) : m_ui(ui) {}
+        void SetLabel(const QString& text) override { m_label = text; }
+        void SetRange(int minimum, int maximum) override
+        {
+            m_minimum = minimum;
+            m_maximum = maximum;
+            m_ui.largestTotal = std::max(m_ui.largestTotal, maximum);
+        }
+        void SetValue(int value) override
+        {
+            m_value = value;
+            if (Detecting() && (m_ui.positions.empty() || m_ui.positions.back() != value))
+                m_ui.positions.push_back(value);
+        }
+        int Minimum() const override { return m_minimum; }
+        int Maximum() const override { return m_maximum; }
+        int Value() const override { return m_value; }
+        bool WasCancelled() const override { return Detecting() && m_value >= m_ui.m_cancelAt; }
+
+    private:
+        bool Detecting() const { return m_label.contains(QLatin1String("detecting faces")) && m_maximum > m_ui.m_cancelTotal; }
+        CancellingProgressUi& m_ui;
+        QString m_label;
+        int m_minimum = 0, m_maximum = 0, m_value = 0;
+    };
+    int m_cancelTotal, m_cancelAt;
 };
 
 class ImagesIdentifyBothBackEnds : public testenv::BothBackEndsTest {
@@ -660,6 +704,67 @@ TEST_P(ImagesIdentifyBothBackEnds, CollectionIdentifyDiscardsWhatItDetectedAlsoW
     EXPECT_EQ(emitted, 0);
     EXPECT_FALSE(earlier->AreImageFacesDetected(earlierImage)) << "detected by the run, discarded";
     EXPECT_EQ(open->GetImageFaces(kept).size(), 1) << "there before the run";
+}
+
+// A job of 1,000 one-face pictures: the run detects them on every worker (one a core), the progress
+// counts the pictures, and Cancel part way stops it with no group: the pictures under way are stored,
+// the rest left undetected; a run that discards what it detected leaves the earlier ones as they were.
+TEST_P(ImagesIdentifyBothBackEnds, CollectionIdentifyOfAThousandPicturesCountsThemAndStopsAtCancel)
+{
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(FacesAccess::IsFacesServiceAvailable()) << "the engine's data files are installed";
+    DocumentPtr earlier = NewJob("ThousandEarlier");
+    DocumentPtr open = NewJob("ThousandOpen");
+    AddPhoto(earlier, IdentifyPhoto("astronaut.jpg"), NewSubject(earlier, "Collins", "Eileen"));
+    const QImage picture = IdentifyPhoto("astronaut.jpg");
+    for (int i = 0; i < 1000; ++i)
+        AddPhoto(open, picture);
+    const CObjectIDList images = open->GetImages(ImageTypeIndividual);
+    ASSERT_EQ(images.size(), 1000);
+
+    // The workers read twice as many pictures ahead as there are of them; those under way when
+    // Cancel comes are waited for and stored, no more are read.
+    constexpr int kCancelAt = 20;
+    const int workers = std::max(1, QThread::idealThreadCount());
+    const int stored = std::min(1000, kCancelAt + 2 * workers - 1);
+    const struct {
+        bool discard;
+        int before, after;
+    } runs[] = {{false, 0, stored}, {true, stored, stored}};
+    int from = 0;
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.discard ? "discarding" : "keeping");
+        CancellingProgressUi ui(100, from + kCancelAt);
+        ScopedUserInterface installed(&ui);
+        CollectionIdentifyManager manager(open, &m_caller);
+        manager.addJobs({earlier});
+        int emitted = 0;
+        QObject::connect(&manager, &CollectionIdentifyManager::identifiedGroup, &manager,
+                         [&](const QList<ObjectWithFacesPtr>&) { ++emitted; });
+        manager.Run(true, run.discard);
+        EXPECT_EQ(emitted, 0) << "a cancelled run gives no group";
+        EXPECT_EQ(ui.largestTotal, 1000) << "the progress counts the job's pictures";
+        // The range set first shows the position the earlier job's detection left; then the
+        // pictures detected before count as done, and each stored one moves it on by one.
+        const auto start = std::find(ui.positions.begin(), ui.positions.end(), from);
+        ASSERT_NE(start, ui.positions.end()) << "the pictures detected before count as done";
+        EXPECT_EQ(std::vector<int>(start, ui.positions.end()).size(), size_t(stored + 1));
+        for (auto at = start + 1; at != ui.positions.end(); ++at)
+            EXPECT_EQ(*at, *(at - 1) + 1) << "one picture at a time";
+        EXPECT_EQ(ui.positions.back(), from + stored);
+        // What the run detected, in the images' order (a discarding run forgets it with the faces).
+        const CObjectIDList detected = manager.detectedImages().value(open.get());
+        EXPECT_EQ(detected, run.discard ? CObjectIDList() : images.mid(from, stored));
+        int withFace = 0;
+        for (int i = 0; i < images.size(); ++i) {
+            const bool kept = i < run.after;
+            ASSERT_EQ(open->AreImageFacesDetected(images[i]), kept) << i;
+            withFace += kept && open->GetImageFaces(images[i]).size() == 1;
+        }
+        EXPECT_EQ(withFace, run.after) << "one face each";
+        from += stored;
+    }
 }
 
 TEST_P(ImagesIdentifyBothBackEnds, HistoricalDocumentsAreTheEarlierJobsOfTheCollectionNewestFirst)
