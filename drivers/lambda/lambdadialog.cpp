@@ -71,22 +71,6 @@ protected:
     }
 
 private:
-    QRadioButton* Radio(const QString& label, int id, bool checked)
-    {
-        auto* b = new QRadioButton(label);
-        SetId(b, id);
-        b->setChecked(checked);
-        return b;
-    }
-    QGroupBox* Group(const QString& title, std::initializer_list<QWidget*> widgets)
-    {
-        auto* box = new QGroupBox(title);
-        auto* row = new QHBoxLayout(box);
-        for (QWidget* w : widgets)
-            row->addWidget(w);
-        return box;
-    }
-
     LambdaSettings& m_s;
     bool m_theta;
     QLineEdit* m_batch;

@@ -40,14 +40,7 @@ public:
         const char* const labels[3] = {"&JPEG", "&TIFF", "&BMP"};
         const int ids[3] = {216, 217, 218};
         QGroupBox* format = AddFormatChoices(m_format, labels, ids, s.imageFormat);
-        auto* formatRow = static_cast<QHBoxLayout*>(format->layout());
-        auto* dpiLabel = new QLabel(QStringLiteral("&DPI:"));
-        m_dpi = new QLineEdit(QString::number(s.dpi));
-        SetId(m_dpi, 219);
-        m_dpi->setEnabled(false);
-        dpiLabel->setBuddy(m_dpi);
-        formatRow->addWidget(dpiLabel);
-        formatRow->addWidget(m_dpi);
+        m_dpi = AddFixedDpi(format, s.dpi, 219);
         outer->addWidget(format);
         auto* lindet2 = new QGroupBox(QStringLiteral("Lindet II"));
         auto* surfaceRow = new QHBoxLayout(lindet2);
@@ -75,10 +68,7 @@ protected:
         m_s.pathImages = Trimmed(m_images->text());
         m_s.surface = Trimmed(m_surface->text());
         m_s.imageFormat = ReadFormat(m_format);
-        bool ok = false;
-        const int dpi = m_dpi->text().toInt(&ok);
-        if (ok && dpi >= kMinDpi && dpi <= kMaxDpi)
-            m_s.dpi = dpi;
+        ReadFixedDpi(m_dpi, m_s.dpi);
         m_s.surfaceEnabled = m_surfaceOn->isChecked() && !m_s.surface.isEmpty();
         m_s.sizes = m_sizes->Table();
         return true;

@@ -197,6 +197,19 @@ protected:
     virtual HRESULT OnEndJob(bool success) = 0;
 };
 
+// A driver of paper pages with a class id and module of its own, which reports errors on all four
+// of its interfaces.
+template <typename Settings, const CLSID& ClassId, const DriverModule& (*ModuleOf)()>
+class PaperPageDriver : public OlderDriver<Settings, IRastrelPaperPage, ISupportErrorInfo> {
+protected:
+    CLSID Clsid() const override { return ClassId; }
+    const DriverModule& Module() const override { return ModuleOf(); }
+    std::vector<IID> ErrorInfoInterfaces() const override
+    {
+        return {IID_IRastrel, IID_IRastrelPaper, IID_IRastrelPaperPage, IID_IRastrelSettings};
+    }
+};
+
 // Makes a driver object with one reference and answers iid on it.
 template <typename Driver> HRESULT CreateDriverObject(REFIID iid, void** object)
 {

@@ -68,6 +68,44 @@ int CSettingsDlg::ReadFormat(QRadioButton* const (&buttons)[3])
     return buttons[1]->isChecked() ? 1 : buttons[2]->isChecked() ? 2 : 0;
 }
 
+QRadioButton* CSettingsDlg::Radio(const QString& label, int id, bool checked)
+{
+    auto* button = new QRadioButton(label);
+    SetId(button, id);
+    button->setChecked(checked);
+    return button;
+}
+
+QGroupBox* CSettingsDlg::Group(const QString& title, std::initializer_list<QWidget*> widgets)
+{
+    auto* box = new QGroupBox(title);
+    auto* row = new QHBoxLayout(box);
+    for (QWidget* widget : widgets)
+        row->addWidget(widget);
+    return box;
+}
+
+QLineEdit* CSettingsDlg::AddFixedDpi(QGroupBox* format, int dpi, int id)
+{
+    auto* row = static_cast<QHBoxLayout*>(format->layout());
+    auto* label = new QLabel(QStringLiteral("&DPI:"));
+    auto* box = new QLineEdit(QString::number(dpi));
+    SetId(box, id);
+    box->setEnabled(false);
+    label->setBuddy(box);
+    row->addWidget(label);
+    row->addWidget(box);
+    return box;
+}
+
+void CSettingsDlg::ReadFixedDpi(const QLineEdit* box, std::int32_t& dpi)
+{
+    bool ok = false;
+    const int value = box->text().toInt(&ok);
+    if (ok && value >= kMinDpi && value <= kMaxDpi)
+        dpi = value;
+}
+
 QComboBox* CSettingsDlg::AddDpiField(QGridLayout* grid, const QString& label, int id, const QStringList& values)
 {
     const int row = grid->rowCount();

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 #include <QString>
+#include <cstdint>
+#include <initializer_list>
 
 class QComboBox;
 class QGridLayout;
@@ -37,6 +39,14 @@ public:
     QGroupBox* AddFormatChoices(QRadioButton* (&buttons)[3], const char* const (&labels)[3], const int (&ids)[3],
                                 int format);
     static int ReadFormat(QRadioButton* const (&buttons)[3]);
+    // The "&DPI:" box at the end of the format group's row, shown but not edited (the lab's
+    // resolution is fixed); ReadFixedDpi keeps dpi unless the box holds a resolution in range.
+    QLineEdit* AddFixedDpi(QGroupBox* format, int dpi, int id);
+    static void ReadFixedDpi(const QLineEdit* box, std::int32_t& dpi);
+    // A choice with its id, checked or not.
+    QRadioButton* Radio(const QString& label, int id, bool checked);
+    // A titled group of widgets in one row.
+    static QGroupBox* Group(const QString& title, std::initializer_list<QWidget*> widgets);
     // The OK and Cancel buttons under the content.
     void AddButtons(QWidget* content);
 

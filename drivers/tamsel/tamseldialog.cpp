@@ -176,13 +176,6 @@ private:
         SetId(e, id);
         return e;
     }
-    QRadioButton* Radio(const QString& label, int id, bool checked)
-    {
-        auto* b = new QRadioButton(label);
-        SetId(b, id);
-        b->setChecked(checked);
-        return b;
-    }
 
     TamselSettings& m_s;
     int m_echo = 0;

@@ -82,21 +82,6 @@ private:
         }
         return 0.0;
     }
-    QRadioButton* Radio(const QString& label, int id, bool checked)
-    {
-        auto* b = new QRadioButton(label);
-        SetId(b, id);
-        b->setChecked(checked);
-        return b;
-    }
-    QGroupBox* Group(const QString& title, std::initializer_list<QWidget*> widgets)
-    {
-        auto* box = new QGroupBox(title);
-        auto* r = new QHBoxLayout(box);
-        for (QWidget* w : widgets)
-            r->addWidget(w);
-        return box;
-    }
 
     ZetaSettings& m_s;
     int m_high;
