@@ -8,6 +8,7 @@
 #include "platform/ui/stringtable.h"
 #include "views/controls/menulist.h"
 #include "views/files/folderselectdlg.h"
+#include "views/common/valuetexts.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -25,24 +26,9 @@
 namespace {
 
 const StringTableRegistration kDetailspopulatedlgStrings{
-    {1040, "text"},
-    {1041, "integer no."},
-    {1042, "real no."},
-    {1043, "date"},
-    {1044, "currency"},
-    {1045, "yes/no"},
-    {1046, "graphic"},
     {1360, "[none]"},
     {1365, "[undefined]"},
 };
-
-Variant Position(int value)
-{
-    Variant v;
-    v.vt = VT_INT;
-    v.intVal = value;
-    return v;
-}
 
 bool ReadInteger(QLineEdit* edit, int* value)
 {
@@ -178,9 +164,9 @@ CDetailsPopulateDlg::CDetailsPopulateDlg(const DocumentPtr& document, int kind, 
 
     const PopulateFieldOptions options = GetPopulateFieldOptions(kind);
     // The last entry that matches wins; without one "[undefined]" stays selected.
-    m_chooser->AddItem(Position(0), LoadString(1365), true);
+    m_chooser->AddItem(MenuIntValue(0), LoadString(1365), true);
     for (int i = 0; i < m_entries.size(); ++i)
-        m_chooser->AddItem(Position(i + 1), m_entries[i].text,
+        m_chooser->AddItem(MenuIntValue(i + 1), m_entries[i].text,
                            m_entries[i].key.compare(options.field, Qt::CaseInsensitive) == 0);
     m_type[qBound(0, options.type, 2)]->setChecked(true);
     m_random[qBound(0, options.random, 2)]->setChecked(true);
@@ -238,7 +224,7 @@ void CDetailsPopulateDlg::OnSelectFolder()
 void CDetailsPopulateDlg::OnFieldChanged()
 {
     const int t = ChosenType();
-    m_typeText->setText(t >= DFT_TEXT && t <= DFT_GRAPHIC ? LoadString(UINT(1040 + t)) : QString());
+    m_typeText->setText(FieldTypeText(t));
     UpdateControls();
 }
 
