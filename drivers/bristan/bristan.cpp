@@ -25,18 +25,9 @@ QString Bristan::ScriptValue(const QString& text)
     return out;
 }
 
-void Bristan::Loaded(BristanSettings& s) const
-{
-    s.layouts = PaperSizesFromText(s.layoutsText);
-    s.layoutsText.clear();
-    SetNewPaperSizeUnitsMm(s.newUnits);
-}
+void Bristan::Loaded(BristanSettings& s) const { LoadPaperSizes(s.layouts, s.layoutsText, s.newUnits); }
 
-void Bristan::Saving(BristanSettings& s) const
-{
-    s.layoutsText = PaperSizesToText(s.layouts);
-    s.newUnits = NewPaperSizeUnitsMm();
-}
+void Bristan::Saving(BristanSettings& s) const { SavePaperSizes(s.layouts, s.layoutsText, s.newUnits); }
 
 HRESULT Bristan::get_PageOrientation(float dim1, float dim2, _PAPER_ORIENTATION* orientation)
 {

@@ -26,13 +26,7 @@ public:
 
 protected:
     bool HasBitmapFormat() const override { return true; }
-    void Loaded(BristanSettings& s) const override;
-    void Saving(BristanSettings& s) const override;
-    DialogAnswer RunSettingsDialog(BristanSettings& copy, unsigned long parent) override;
-    HRESULT OnStartJob(const QString& document) override;
-    HRESULT OnNewPage(const QString& description, int copies, QString* fileName, float width, float height,
-                      const QString& backprint) override;
-    HRESULT OnEndJob(bool success) override;
+    ORVANTA_OLDER_DRIVER_HOOKS(BristanSettings);
 
 private:
     void Discard();

@@ -90,6 +90,5 @@ private:
 
 DialogAnswer Bristan::RunSettingsDialog(BristanSettings& copy, unsigned long parent)
 {
-    BristanSettingsDlg dialog(parent, copy);
-    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    return RunSetupDialog<BristanSettingsDlg>(parent, copy);
 }

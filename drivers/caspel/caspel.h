@@ -31,13 +31,7 @@ public:
     int Channel() const { return m_channel; }
 
 protected:
-    void Loaded(CaspelSettings& s) const override;
-    void Saving(CaspelSettings& s) const override;
-    DialogAnswer RunSettingsDialog(CaspelSettings& copy, unsigned long parent) override;
-    HRESULT OnStartJob(const QString& document) override;
-    HRESULT OnNewPage(const QString& description, int copies, QString* fileName, float width, float height,
-                      const QString& backprint) override;
-    HRESULT OnEndJob(bool success) override;
+    ORVANTA_OLDER_DRIVER_HOOKS(CaspelSettings);
 
 private:
     void Discard();

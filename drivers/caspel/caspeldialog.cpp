@@ -80,6 +80,5 @@ private:
 
 DialogAnswer Caspel::RunSettingsDialog(CaspelSettings& copy, unsigned long parent)
 {
-    CaspelSettingsDlg dialog(parent, copy);
-    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    return RunSetupDialog<CaspelSettingsDlg>(parent, copy);
 }

@@ -167,6 +167,5 @@ private:
 
 DialogAnswer Ferrow::RunSettingsDialog(FerrowSettings& copy, unsigned long parent)
 {
-    FerrowSettingsDlg dialog(parent, copy);
-    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    return RunSetupDialog<FerrowSettingsDlg>(parent, copy);
 }

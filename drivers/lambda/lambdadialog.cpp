@@ -84,6 +84,5 @@ private:
 
 DialogAnswer Lambda::RunSettingsDialog(LambdaSettings& copy, unsigned long parent)
 {
-    LambdaSettingsDlg dialog(parent, copy, m_theta);
-    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    return RunSetupDialog<LambdaSettingsDlg>(parent, copy, m_theta);
 }

@@ -7,18 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-void Lindet::Loaded(LindetSettings& s) const
-{
-    s.sizes = PaperSizesFromText(s.sizesText);
-    s.sizesText.clear();
-    SetNewPaperSizeUnitsMm(s.newUnits);
-}
+void Lindet::Loaded(LindetSettings& s) const { LoadPaperSizes(s.sizes, s.sizesText, s.newUnits); }
 
-void Lindet::Saving(LindetSettings& s) const
-{
-    s.sizesText = PaperSizesToText(s.sizes);
-    s.newUnits = NewPaperSizeUnitsMm();
-}
+void Lindet::Saving(LindetSettings& s) const { SavePaperSizes(s.sizes, s.sizesText, s.newUnits); }
 
 QString Lindet::LineValue(const QString& text) { return CleanLineValue(text); }
 

@@ -30,13 +30,7 @@ public:
 
 protected:
     bool HasBitmapFormat() const override { return true; }
-    void Loaded(LindetSettings& s) const override;
-    void Saving(LindetSettings& s) const override;
-    DialogAnswer RunSettingsDialog(LindetSettings& copy, unsigned long parent) override;
-    HRESULT OnStartJob(const QString& document) override;
-    HRESULT OnNewPage(const QString& description, int copies, QString* fileName, float width, float height,
-                      const QString& backprint) override;
-    HRESULT OnEndJob(bool success) override;
+    ORVANTA_OLDER_DRIVER_HOOKS(LindetSettings);
 
 private:
     void Discard();

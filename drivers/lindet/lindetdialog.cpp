@@ -89,6 +89,5 @@ private:
 
 DialogAnswer Lindet::RunSettingsDialog(LindetSettings& copy, unsigned long parent)
 {
-    LindetSettingsDlg dialog(parent, copy);
-    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    return RunSetupDialog<LindetSettingsDlg>(parent, copy);
 }

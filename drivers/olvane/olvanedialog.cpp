@@ -102,6 +102,5 @@ private:
 
 DialogAnswer Olvane::RunSettingsDialog(OlvaneSettings& copy, unsigned long parent)
 {
-    OlvaneSettingsDlg dialog(parent, copy);
-    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    return RunSetupDialog<OlvaneSettingsDlg>(parent, copy);
 }

@@ -9,18 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-void Parvo::Loaded(ParvoSettings& s) const
-{
-    s.sizes = PaperSizesFromText(s.sizesText);
-    s.sizesText.clear();
-    SetNewPaperSizeUnitsMm(s.newUnits);
-}
+void Parvo::Loaded(ParvoSettings& s) const { LoadPaperSizes(s.sizes, s.sizesText, s.newUnits); }
 
-void Parvo::Saving(ParvoSettings& s) const
-{
-    s.sizesText = PaperSizesToText(s.sizes);
-    s.newUnits = NewPaperSizeUnitsMm();
-}
+void Parvo::Saving(ParvoSettings& s) const { SavePaperSizes(s.sizes, s.sizesText, s.newUnits); }
 
 HRESULT Parvo::get_PageOrientation(float dim1, float dim2, _PAPER_ORIENTATION* orientation)
 {

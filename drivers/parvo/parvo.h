@@ -31,13 +31,7 @@ public:
 
 protected:
     bool HasBitmapFormat() const override { return true; }
-    void Loaded(ParvoSettings& s) const override;
-    void Saving(ParvoSettings& s) const override;
-    DialogAnswer RunSettingsDialog(ParvoSettings& copy, unsigned long parent) override;
-    HRESULT OnStartJob(const QString& document) override;
-    HRESULT OnNewPage(const QString& description, int copies, QString* fileName, float width, float height,
-                      const QString& backprint) override;
-    HRESULT OnEndJob(bool success) override;
+    ORVANTA_OLDER_DRIVER_HOOKS(ParvoSettings);
 
 private:
     void Discard();

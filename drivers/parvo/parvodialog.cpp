@@ -84,6 +84,5 @@ private:
 
 DialogAnswer Parvo::RunSettingsDialog(ParvoSettings& copy, unsigned long parent)
 {
-    ParvoSettingsDlg dialog(parent, copy);
-    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    return RunSetupDialog<ParvoSettingsDlg>(parent, copy);
 }

@@ -222,8 +222,7 @@ private:
 
 DialogAnswer Tamsel::RunSettingsDialog(TamselSettings& copy, unsigned long parent)
 {
-    TamselSettingsDlg dialog(parent, copy);
-    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    return RunSetupDialog<TamselSettingsDlg>(parent, copy);
 }
 
 // The request number of a job from the user, for the driver built without a prompt of its own.

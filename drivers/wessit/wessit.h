@@ -35,13 +35,7 @@ public:
     double PaperWidth() const { return m_paperWidth; }
 
 protected:
-    void Loaded(WessitSettings& s) const override;
-    void Saving(WessitSettings& s) const override;
-    DialogAnswer RunSettingsDialog(WessitSettings& copy, unsigned long parent) override;
-    HRESULT OnStartJob(const QString& document) override;
-    HRESULT OnNewPage(const QString& description, int copies, QString* fileName, float width, float height,
-                      const QString& backprint) override;
-    HRESULT OnEndJob(bool success) override;
+    ORVANTA_OLDER_DRIVER_HOOKS(WessitSettings);
 
 private:
     QString WorkingFolder() const { return m_base + QStringLiteral(".n"); }

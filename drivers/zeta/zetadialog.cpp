@@ -97,6 +97,5 @@ private:
 
 DialogAnswer ZetaDriver::RunSettingsDialog(ZetaSettings& copy, unsigned long parent)
 {
-    ZetaSettingsDlg dialog(parent, copy, LowResolution(), HighResolution());
-    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    return RunSetupDialog<ZetaSettingsDlg>(parent, copy, LowResolution(), HighResolution());
 }
