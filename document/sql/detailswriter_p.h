@@ -1,6 +1,7 @@
 // The frame every kind's SetXxxDetail and SetXxxDetails share in the database back end.
 #pragma once
 
+#include "document/fieldtexts.h"
 #include "document/sql/detailssplit.h"
 #include "document/sql/documentsqlcaches_p.h"
 #include "model/detailsvalues.h"
@@ -175,4 +176,28 @@ inline ObjectIDSet FindObjectsByLabel(sql::StatementCache& statements, const Det
             cache.Link(label, object);
     }
     return cache.Objects(label);
+}
+
+// The objects of a kind whose identifier value is value, from index; while it is stale the index
+// is read again from every object's details: fields() gives the kind's fields, objects() its
+// objects and details(id) an object's values.
+template <class Index, class Fields, class Objects, class Details>
+CObjectIDList FindObjectsByIdValue(Index& index, bool& stale, Fields fields, Objects objects, Details details,
+                                   const QString& value)
+{
+    if (stale) {
+        index.clear();
+        const CDetailsFields& kindFields = fields();
+        for (const CObjectID& object : objects()) {
+            const QString id = GetIdValue(kindFields, details(object));
+            if (!id.isEmpty())
+                index.emplace(id, object);
+        }
+        stale = false;
+    }
+    CObjectIDList ids;
+    const auto range = index.equal_range(value);
+    for (auto it = range.first; it != range.second; ++it)
+        ids.append(it->second);
+    return ids;
 }

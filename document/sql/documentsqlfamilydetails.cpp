@@ -156,21 +156,10 @@ void CTheDocumentSQL::EnterFamilyTags(const CObjectID& family, const TextSet& ta
 CObjectIDList CTheDocumentSQL::FindFamiliesByIdValue(const QString& value) const
 {
     FamilyCache& cache = *m_familyCache;
-    if (cache.idValuesStale) {
-        cache.idValues.clear();
-        const CDetailsFields& fields = EnsureDetailsSetup().familyFields;
-        for (const CObjectID& family : GetFamilies()) {
-            const QString id = GetIdValue(fields, GetFamilyRecord(family).details);
-            if (!id.isEmpty())
-                cache.idValues.emplace(id, family);
-        }
-        cache.idValuesStale = false;
-    }
-    CObjectIDList ids;
-    const auto range = cache.idValues.equal_range(value);
-    for (auto it = range.first; it != range.second; ++it)
-        ids.append(it->second);
-    return ids;
+    return FindObjectsByIdValue(
+        cache.idValues, cache.idValuesStale, [&]() -> const CDetailsFields& { return EnsureDetailsSetup().familyFields; },
+        [&] { return GetFamilies(); },
+        [&](const CObjectID& family) -> const CDetailsValues& { return GetFamilyRecord(family).details; }, value);
 }
 
 void CTheDocumentSQL::InvalidateFamilyIdValues() const
