@@ -20,7 +20,6 @@
 namespace {
 
 const StringTableRegistration kDetailschangecasedlgStrings{
-    {1360, "[none]"},
     {1361, "[name]"},
     {1365, "[undefined]"},
 };
@@ -103,17 +102,12 @@ CDetailsChangeCaseDlg::CDetailsChangeCaseDlg(const DocumentPtr& document, int ki
     OnChangeCaseFieldChanged();
 }
 
-void CDetailsChangeCaseDlg::ShowFolder()
-{
-    m_folderText->setText(m_folderId.IsEmpty() ? LoadString(1360) : m_document->GetFolderName(m_folderId));
-}
+void CDetailsChangeCaseDlg::ShowFolder() { m_folderText->setText(ScopeFolderText(*m_document, m_folderId)); }
 
 void CDetailsChangeCaseDlg::OnSelectFolder()
 {
-    CFolderSelectDlg select(m_document, m_folderId, this, true);
-    if (select.exec() != QDialog::Accepted)
+    if (!SelectScopeFolder(m_document, m_folderId, this))
         return;
-    m_folderId = select.FolderId();
     ShowFolder();
     m_folderOnly->setChecked(true);
     m_selectedOnly->setChecked(false);

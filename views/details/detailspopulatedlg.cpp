@@ -26,7 +26,6 @@
 namespace {
 
 const StringTableRegistration kDetailspopulatedlgStrings{
-    {1360, "[none]"},
     {1365, "[undefined]"},
 };
 
@@ -205,17 +204,12 @@ int CDetailsPopulateDlg::CheckedRandom() const
     return 0;
 }
 
-void CDetailsPopulateDlg::ShowFolder()
-{
-    m_folderText->setText(m_folderId.IsEmpty() ? LoadString(1360) : m_document->GetFolderName(m_folderId));
-}
+void CDetailsPopulateDlg::ShowFolder() { m_folderText->setText(ScopeFolderText(*m_document, m_folderId)); }
 
 void CDetailsPopulateDlg::OnSelectFolder()
 {
-    CFolderSelectDlg select(m_document, m_folderId, this, true);
-    if (select.exec() != QDialog::Accepted)
+    if (!SelectScopeFolder(m_document, m_folderId, this))
         return;
-    m_folderId = select.FolderId();
     ShowFolder();
     m_folderOnly->setChecked(true);
     m_selectedOnly->setChecked(false);
