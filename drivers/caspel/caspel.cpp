@@ -36,16 +36,7 @@ PaperSizeTable Caspel::ChannelsFromText(const QString& text)
     return channels;
 }
 
-std::pair<QString, QString> Caspel::BackprintLines(const QString& text)
-{
-    const QString t = CleanLineValue(text);
-    if (t.size() <= 38)
-        return {t, QString()};
-    const int blank = t.lastIndexOf(QLatin1Char(' '), 38);
-    if (blank >= 0)
-        return {t.left(blank), t.mid(blank + 1, 38)};
-    return {t.left(38), t.mid(38, 38)};
-}
+std::pair<QString, QString> Caspel::BackprintLines(const QString& text) { return SplitBackprintLinesAt(text, 38); }
 
 void Caspel::Loaded(CaspelSettings& s) const
 {
