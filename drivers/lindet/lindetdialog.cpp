@@ -54,10 +54,7 @@ public:
         surfaceRow->addWidget(m_surfaceOn);
         surfaceRow->addWidget(m_surface);
         outer->addWidget(lindet2);
-        auto* sizes = new QGroupBox;
-        auto* sizesGrid = new QGridLayout(sizes);
-        m_sizes.reset(new PaperSizeEditor(this, sizesGrid, QStringLiteral("&Sizes"), QStringLiteral("Size"), s.sizes));
-        outer->addWidget(sizes);
+        m_sizes = AddSizesGroup(outer, s.sizes);
         AddButtons(content);
     }
 

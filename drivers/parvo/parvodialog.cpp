@@ -48,10 +48,7 @@ public:
         SetId(m_dsc, 221);
         m_dsc->setChecked(s.dscColourSpace);
         outer->addWidget(m_dsc);
-        auto* sizes = new QGroupBox;
-        auto* sizesGrid = new QGridLayout(sizes);
-        m_sizes.reset(new PaperSizeEditor(this, sizesGrid, QStringLiteral("&Sizes"), QStringLiteral("Size"), s.sizes));
-        outer->addWidget(sizes);
+        m_sizes = AddSizesGroup(outer, s.sizes);
         AddButtons(content);
     }
 

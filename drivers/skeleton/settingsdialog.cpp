@@ -85,6 +85,15 @@ QGroupBox* CSettingsDlg::Group(const QString& title, std::initializer_list<QWidg
     return box;
 }
 
+std::unique_ptr<PaperSizeEditor> CSettingsDlg::AddSizesGroup(QVBoxLayout* outer, const PaperSizeTable& table)
+{
+    auto* sizes = new QGroupBox;
+    auto* grid = new QGridLayout(sizes);
+    auto editor = std::make_unique<PaperSizeEditor>(this, grid, QStringLiteral("&Sizes"), QStringLiteral("Size"), table);
+    outer->addWidget(sizes);
+    return editor;
+}
+
 QLineEdit* CSettingsDlg::AddFixedDpi(QGroupBox* format, int dpi, int id)
 {
     auto* row = static_cast<QHBoxLayout*>(format->layout());

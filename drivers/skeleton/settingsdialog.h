@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 
 class QComboBox;
 class QGridLayout;
@@ -17,7 +18,10 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 class QWidget;
+
+class PaperSizeEditor;
 
 class CSettingsDlg : public QDialog {
 public:
@@ -47,6 +51,9 @@ public:
     QRadioButton* Radio(const QString& label, int id, bool checked);
     // A titled group of widgets in one row.
     static QGroupBox* Group(const QString& title, std::initializer_list<QWidget*> widgets);
+    // A group at the end of outer with the "&Sizes" list of table, its Add, Edit, Remove and move
+    // buttons.
+    std::unique_ptr<PaperSizeEditor> AddSizesGroup(QVBoxLayout* outer, const PaperSizeTable& table);
     // The OK and Cancel buttons under the content.
     void AddButtons(QWidget* content);
 
