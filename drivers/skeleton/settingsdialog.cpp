@@ -4,6 +4,7 @@
 #include "drivers/skeleton/bagvalues.h"
 #include "platform/system/paths.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -66,6 +67,20 @@ QGroupBox* CSettingsDlg::AddFormatChoices(QRadioButton* (&buttons)[3], const cha
 int CSettingsDlg::ReadFormat(QRadioButton* const (&buttons)[3])
 {
     return buttons[1]->isChecked() ? 1 : buttons[2]->isChecked() ? 2 : 0;
+}
+
+QLineEdit* CSettingsDlg::Edit(int id, const QString& text)
+{
+    auto* edit = new QLineEdit(text);
+    SetId(edit, id);
+    return edit;
+}
+
+bool CSettingsDlg::Refuse(QWidget* field)
+{
+    QApplication::beep();
+    field->setFocus();
+    return false;
 }
 
 QRadioButton* CSettingsDlg::Radio(const QString& label, int id, bool checked)

@@ -47,6 +47,10 @@ public:
     // resolution is fixed); ReadFixedDpi keeps dpi unless the box holds a resolution in range.
     QLineEdit* AddFixedDpi(QGroupBox* format, int dpi, int id);
     static void ReadFixedDpi(const QLineEdit* box, std::int32_t& dpi);
+    // A field with its id and text.
+    QLineEdit* Edit(int id, const QString& text);
+    // Refuses a field's entry: a beep and the focus on the field; false, for ReadControls.
+    static bool Refuse(QWidget* field);
     // A choice with its id, checked or not.
     QRadioButton* Radio(const QString& label, int id, bool checked);
     // A titled group of widgets in one row.

@@ -146,12 +146,6 @@ protected:
     }
 
 private:
-    bool Refuse(QWidget* field)
-    {
-        QApplication::beep();
-        field->setFocus();
-        return false;
-    }
     void Follow(const QString& text, QLineEdit* other, double factor, int decimals)
     {
         if (m_echo)
@@ -169,12 +163,6 @@ private:
         const bool fixed = m_fixedPaper->isChecked();
         for (QWidget* w : {static_cast<QWidget*>(m_mm), static_cast<QWidget*>(m_inch), static_cast<QWidget*>(m_surface)})
             w->setEnabled(fixed);
-    }
-    QLineEdit* Edit(int id, const QString& text)
-    {
-        auto* e = new QLineEdit(text);
-        SetId(e, id);
-        return e;
     }
 
     TamselSettings& m_s;
