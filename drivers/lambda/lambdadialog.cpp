@@ -20,10 +20,8 @@ public:
         auto* outer = new QVBoxLayout(content);
         auto* paths = new QGroupBox(QStringLiteral("Paths"));
         auto* grid = new QGridLayout(paths);
-        m_batch = AddFolderField(grid, QStringLiteral("&ASCII Files:"), 201, 202);
-        m_images = AddFolderField(grid, QStringLiteral("&Bitmaps:"), 203, 204);
-        m_batch->setText(s.pathBatch);
-        m_images->setText(s.pathImages);
+        AddJobFolders(grid, QStringLiteral("&ASCII Files:"), QStringLiteral("&Bitmaps:"),
+                      s.pathBatch, s.pathImages, m_batch, m_images);
         const int row = grid->rowCount();
         grid->addWidget(new QLabel(QStringLiteral("Express as:")), row, 0);
         m_unix = Radio(QStringLiteral("&Unix paths"), 216, !s.uncPaths);

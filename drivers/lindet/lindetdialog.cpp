@@ -32,10 +32,8 @@ public:
         auto* outer = new QVBoxLayout(content);
         auto* paths = new QGroupBox(QStringLiteral("Paths"));
         auto* grid = new QGridLayout(paths);
-        m_batch = AddFolderField(grid, QStringLiteral("&Lindet Files:"), 201, 202);
-        m_images = AddFolderField(grid, QStringLiteral("&Bitmaps:"), 203, 204);
-        m_batch->setText(s.pathBatch);
-        m_images->setText(s.pathImages);
+        AddJobFolders(grid, QStringLiteral("&Lindet Files:"), QStringLiteral("&Bitmaps:"),
+                      s.pathBatch, s.pathImages, m_batch, m_images);
         outer->addWidget(paths);
         const char* const labels[3] = {"&JPEG", "&TIFF", "&BMP"};
         const int ids[3] = {216, 217, 218};

@@ -104,7 +104,8 @@ std::unique_ptr<PaperSizeEditor> CSettingsDlg::AddSizesGroup(QVBoxLayout* outer,
 {
     auto* sizes = new QGroupBox;
     auto* grid = new QGridLayout(sizes);
-    auto editor = std::make_unique<PaperSizeEditor>(this, grid, QStringLiteral("&Sizes"), QStringLiteral("Size"), table);
+    auto editor =
+        std::make_unique<PaperSizeEditor>(this, grid, QStringLiteral("&Sizes"), QStringLiteral("Size"), table);
     outer->addWidget(sizes);
     return editor;
 }
@@ -128,6 +129,16 @@ void CSettingsDlg::ReadFixedDpi(const QLineEdit* box, std::int32_t& dpi)
     const int value = box->text().toInt(&ok);
     if (ok && value >= kMinDpi && value <= kMaxDpi)
         dpi = value;
+}
+
+void CSettingsDlg::AddJobFolders(QGridLayout* grid, const QString& batchLabel, const QString& imagesLabel,
+                                 const QString& batch, const QString& images, QLineEdit*& batchField,
+                                 QLineEdit*& imagesField)
+{
+    batchField = AddFolderField(grid, batchLabel, 201, 202);
+    imagesField = AddFolderField(grid, imagesLabel, 203, 204);
+    batchField->setText(batch);
+    imagesField->setText(images);
 }
 
 QComboBox* CSettingsDlg::AddDpiField(QGridLayout* grid, const QString& label, int id, const QStringList& values)

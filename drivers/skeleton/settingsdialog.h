@@ -35,6 +35,10 @@ public:
 
     // A labelled folder field with its "..." button on the next row of grid.
     QLineEdit* AddFolderField(QGridLayout* grid, const QString& label, int editId, int buttonId);
+    // The order (batch) and pictures folder fields (ids 201 to 204) on the next rows of grid, filled
+    // with batch and images; the fields go to batchField and imagesField.
+    void AddJobFolders(QGridLayout* grid, const QString& batchLabel, const QString& imagesLabel, const QString& batch,
+                       const QString& images, QLineEdit*& batchField, QLineEdit*& imagesField);
     // A resolution box with its list; free entry is read as a signed decimal (not a number: 0).
     QComboBox* AddDpiField(QGridLayout* grid, const QString& label, int id, const QStringList& values);
     static int ReadDpi(const QComboBox* box);

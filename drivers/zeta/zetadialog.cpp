@@ -22,10 +22,8 @@ public:
         auto* outer = new QVBoxLayout(content);
         auto* paths = new QGroupBox(QStringLiteral("Paths"));
         auto* grid = new QGridLayout(paths);
-        m_jds = AddFolderField(grid, QStringLiteral("JDS &Files:"), 201, 202);
-        m_images = AddFolderField(grid, QStringLiteral("&Bitmaps:"), 203, 204);
-        m_jds->setText(s.pathJds);
-        m_images->setText(s.pathImages);
+        AddJobFolders(grid, QStringLiteral("JDS &Files:"), QStringLiteral("&Bitmaps:"),
+                      s.pathJds, s.pathImages, m_jds, m_images);
         m_jds->setMaxLength(259);
         m_images->setMaxLength(259);
         outer->addWidget(paths);
