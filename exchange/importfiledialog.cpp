@@ -149,20 +149,7 @@ QVariant ImportFileDialog::ProxyModel::headerData(int section, Qt::Orientation o
 
 int ImportFileDialog::entityTypeOf(int as)
 {
-    switch (as) {
-    case M::AsSubjectData:
-        return EntitySubject;
-    case M::AsFamilyData:
-        return EntityFamily;
-    case M::AsFolderData:
-        return EntityFolder;
-    case M::AsJobData:
-        return EntityJob;
-    case M::AsImageData:
-        return EntityImage;
-    default:
-        return 0;
-    }
+    return M::EntityOfRole(as);
 }
 
 ImportFileDialog::ImportFileDialog(const FieldsByType& fields, ImportFileModel* model, int existingDetails,

@@ -1,6 +1,8 @@
 // The import file model: column processes with one mapping per role, unique columns, row rules.
 #include "exchange/importfilemodel.h"
 
+#include "entities/entity.h"
+
 ImportFileModel::Process::Process(const QString& name)
 {
     m_default.fieldName = name;
@@ -105,4 +107,22 @@ void ImportFileModel::setDateOrder(DateOrder order)
         return;
     m_dateOrder = order;
     emit dateOrderChanged(order);
+}
+
+int ImportFileModel::EntityOfRole(int as)
+{
+    switch (as) {
+    case AsSubjectData:
+        return EntitySubject;
+    case AsFamilyData:
+        return EntityFamily;
+    case AsFolderData:
+        return EntityFolder;
+    case AsJobData:
+        return EntityJob;
+    case AsImageData:
+        return EntityImage;
+    default:
+        return 0;
+    }
 }

@@ -12,6 +12,8 @@ class ImportFileModel : public QIdentityProxyModel {
 
 public:
     enum As { AsIgnore = 0, AsSubjectData = 1, AsFamilyData = 2, AsFolderData = 3, AsJobData = 4, AsImageData = 5, AsOrder = 6 };
+    // The entity kind whose detail fields a role fills; 0 for order and ignore.
+    static int EntityOfRole(int as);
     // Values 5 to 9 mean different things per role.
     enum Map {
         MapNone = 0,

@@ -15,25 +15,6 @@ using M = ImportFileModel;
 
 const char* const kAsWords[] = {"ignore", "subject-data", "family-data", "folder-data", "job-data", "image-data", "order"};
 
-// Entity kind of a role's detail fields; 0 for order and ignore.
-int EntityOf(int as)
-{
-    switch (as) {
-    case M::AsSubjectData:
-        return EntitySubject;
-    case M::AsFamilyData:
-        return EntityFamily;
-    case M::AsFolderData:
-        return EntityFolder;
-    case M::AsJobData:
-        return EntityJob;
-    case M::AsImageData:
-        return EntityImage;
-    default:
-        return 0;
-    }
-}
-
 struct RoleWord {
     int as;
     int map;
@@ -124,7 +105,7 @@ QByteArray ModelConfigurations::configurationText(const FieldsByType& fields, co
         QVariantMap o;
         const int as = p.as() >= 1 && p.as() <= 6 ? p.as() : 0;
         o.insert(QStringLiteral("as"), QString::fromLatin1(kAsWords[as]));
-        const int kind = EntityOf(as);
+        const int kind = M::EntityOfRole(as);
         // A name or field mapping is written whatever the role: the reader takes "name" for any role.
         if (p.mapKind() == M::MapName) {
             o.insert(QStringLiteral("map"), QStringLiteral("name"));
@@ -206,7 +187,7 @@ bool ModelConfigurations::restore(const QString& key, const FieldsByType& fields
             if (as == QLatin1String(kAsWords[r]))
                 p.setAs(r);
         const QString map = o.value(QStringLiteral("map")).toString();
-        const int kind = EntityOf(p.as());
+        const int kind = M::EntityOfRole(p.as());
         if (kind && map == QLatin1String("field")) {
             const QVariantMap field = o.value(QStringLiteral("field")).toMap();
             const QString name = field.value(QStringLiteral("name")).toString();

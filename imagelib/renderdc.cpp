@@ -58,30 +58,6 @@ bool CBitmapDC::Create(HDC target, int dpiX, int dpiY, int width, int height)
     return true;
 }
 
-XFORM RotationAbout(double cx, double cy, double rotation)
-{
-    const double theta = 2 * M_PI * rotation;
-    double c = std::cos(theta), s = std::sin(theta);
-    if (rotation == 0.25) {
-        c = 0;
-        s = 1;
-    } else if (rotation == 0.5) {
-        c = -1;
-        s = 0;
-    } else if (rotation == 0.75) {
-        c = 0;
-        s = -1;
-    }
-    XFORM x;
-    x.eM11 = float(c);
-    x.eM12 = float(-s);
-    x.eM21 = float(s);
-    x.eM22 = float(c);
-    x.eDx = float(cx - c * cx - s * cy);
-    x.eDy = float(s * cx + cy - c * cy);
-    return x;
-}
-
 RotationTransform::RotationTransform(HDC dc, double rotation, const RECT& rect)
     : m_dc(dc), m_mode(SetGraphicsMode(dc, GM_ADVANCED))
 {

@@ -47,9 +47,6 @@ private:
     XFORM m_transform{};
 };
 
-// The transform of a turn about (cx, cy); quarter turns exact.
-XFORM RotationAbout(double cx, double cy, double rotation);
-
 // Where one band is drawn: the target itself, or an offscreen picture of the band copied to the
 // target when the object goes.
 class CZorRenderDC {

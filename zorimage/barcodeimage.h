@@ -36,15 +36,10 @@ public:
     HRESULT put_Alignment(LONG alignment) override;
 
 protected:
-    const CLSID& ClassId() const override;
-    QString SourceName() const override;
+    ZORIMAGE_ITEM_HOOKS;
     int RotationSupport() const override { return 6; }
     HRESULT DrawSelf(HDC dc, const TZorRenderContext& context, const TZorFrame& frame, const TZorClip& clip, LONG flags,
                      IRenderIcmCallback* icm) override;
-    ComPtr<ImageItem> NewItem() const override;
-    HRESULT CopySelf(ImageItem& from, CopyKind kind) override;
-    HRESULT SaveSelf(ItemWriter& out) override;
-    HRESULT LoadSelf(ItemReader& in) override;
 
 private:
     BarcodeContent m_code;
@@ -65,15 +60,10 @@ public:
     HRESULT put_Color(COLORREF colour) override;
 
 protected:
-    const CLSID& ClassId() const override;
-    QString SourceName() const override;
+    ZORIMAGE_ITEM_HOOKS;
     int RotationSupport() const override { return 6; }
     HRESULT DrawSelf(HDC dc, const TZorRenderContext& context, const TZorFrame& frame, const TZorClip& clip, LONG flags,
                      IRenderIcmCallback* icm) override;
-    ComPtr<ImageItem> NewItem() const override;
-    HRESULT CopySelf(ImageItem& from, CopyKind kind) override;
-    HRESULT SaveSelf(ItemWriter& out) override;
-    HRESULT LoadSelf(ItemReader& in) override;
 
 private:
     BarcodeContent m_code;

@@ -39,14 +39,9 @@ public:
     bool CropToAspect() const { return m_crop != 0; }
 
 protected:
-    const CLSID& ClassId() const override;
-    QString SourceName() const override;
+    ZORIMAGE_ITEM_HOOKS;
     HRESULT DrawSelf(HDC dc, const TZorRenderContext& context, const TZorFrame& frame, const TZorClip& clip, LONG flags,
                      IRenderIcmCallback* icm) override;
-    ComPtr<ImageItem> NewItem() const override;
-    HRESULT CopySelf(ImageItem& from, CopyKind kind) override;
-    HRESULT SaveSelf(ItemWriter& out) override;
-    HRESULT LoadSelf(ItemReader& in) override;
 
 private:
     HRESULT DrawPicture(HDC dc, const TZorRenderContext& context, const TZorFrame& frame, LONG flags, IBitmap* bitmap,

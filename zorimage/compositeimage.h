@@ -47,18 +47,13 @@ public:
 protected:
     ~CompositeImage() override;
     HRESULT QueryMoreInterface(REFIID iid, void** object) override;
-    const CLSID& ClassId() const override;
-    QString SourceName() const override;
+    ZORIMAGE_ITEM_HOOKS;
     int RotationSupport() const override { return 6; }
     bool DrawsChildren() const override { return true; }
     HRESULT DrawSelf(HDC dc, const TZorRenderContext& context, const TZorFrame& frame, const TZorClip& clip, LONG flags,
                      IRenderIcmCallback* icm) override;
     HRESULT ParseSelf(IImageParseItems* items, IImageParseItem* parent, const TZorRenderContext& context,
                       const TZorFrame& frame, const TZorClip& clip, LONG flags) override;
-    ComPtr<ImageItem> NewItem() const override;
-    HRESULT CopySelf(ImageItem& from, CopyKind kind) override;
-    HRESULT SaveSelf(ItemWriter& out) override;
-    HRESULT LoadSelf(ItemReader& in) override;
 
 public:
     struct Child;

@@ -52,14 +52,9 @@ public:
     HRESULT put_Graphic(IGraphicObject* graphic) override;
 
 protected:
-    const CLSID& ClassId() const override;
-    QString SourceName() const override;
+    ZORIMAGE_ITEM_HOOKS;
     HRESULT DrawSelf(HDC dc, const TZorRenderContext& context, const TZorFrame& frame, const TZorClip& clip, LONG flags,
                      IRenderIcmCallback* icm) override;
-    ComPtr<ImageItem> NewItem() const override;
-    HRESULT CopySelf(ImageItem& from, CopyKind kind) override;
-    HRESULT SaveSelf(ItemWriter& out) override;
-    HRESULT LoadSelf(ItemReader& in) override;
 
 private:
     ComPtr<IGraphicObject> m_graphic;

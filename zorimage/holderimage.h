@@ -27,16 +27,11 @@ public:
     HRESULT put_Filter(IUnknown* filter) override;
 
 protected:
-    const CLSID& ClassId() const override;
-    QString SourceName() const override;
+    ZORIMAGE_ITEM_HOOKS;
     int RotationSupport() const override { return 6; }
     bool DrawsChildren() const override { return true; }
     HRESULT DrawSelf(HDC dc, const TZorRenderContext& context, const TZorFrame& frame, const TZorClip& clip, LONG flags,
                      IRenderIcmCallback* icm) override;
-    ComPtr<ImageItem> NewItem() const override;
-    HRESULT CopySelf(ImageItem& from, CopyKind kind) override;
-    HRESULT SaveSelf(ItemWriter& out) override;
-    HRESULT LoadSelf(ItemReader& in) override;
     ConnectionList* FindConnections(REFIID iid) override;
 
 private:

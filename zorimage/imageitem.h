@@ -34,6 +34,17 @@
 
 namespace zorImage {
 
+// The class hooks every concrete item declares alike (its class id and source name, a new empty
+// item of its class, and copying, saving and loading its own part), in the item's class:
+// ZORIMAGE_ITEM_HOOKS; its drawing and the optional hooks are declared beside it.
+#define ZORIMAGE_ITEM_HOOKS                                                                                          \
+    const CLSID& ClassId() const override;                                                                           \
+    QString SourceName() const override;                                                                             \
+    ComPtr<ImageItem> NewItem() const override;                                                                      \
+    HRESULT CopySelf(ImageItem& from, CopyKind kind) override;                                                       \
+    HRESULT SaveSelf(ItemWriter& out) override;                                                                      \
+    HRESULT LoadSelf(ItemReader& in) override
+
 // Answers the engine item behind an interface; only engine code asks for it.
 extern const IID IID_IZorImageItem;
 

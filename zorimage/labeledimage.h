@@ -25,12 +25,7 @@ public:
 
 protected:
     HRESULT QueryMoreInterface(REFIID iid, void** object) override;
-    const CLSID& ClassId() const override;
-    QString SourceName() const override;
-    ComPtr<ImageItem> NewItem() const override;
-    HRESULT CopySelf(ImageItem& from, CopyKind kind) override;
-    HRESULT SaveSelf(ItemWriter& out) override;
-    HRESULT LoadSelf(ItemReader& in) override;
+    ZORIMAGE_ITEM_HOOKS;
 
 private:
     QString m_label;
@@ -58,12 +53,7 @@ public:
 
 protected:
     HRESULT QueryMoreInterface(REFIID iid, void** object) override;
-    const CLSID& ClassId() const override;
-    QString SourceName() const override;
-    ComPtr<ImageItem> NewItem() const override;
-    HRESULT CopySelf(ImageItem& from, CopyKind kind) override;
-    HRESULT SaveSelf(ItemWriter& out) override;
-    HRESULT LoadSelf(ItemReader& in) override;
+    ZORIMAGE_ITEM_HOOKS;
 
 private:
     LONG m_type = 0;

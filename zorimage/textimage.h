@@ -114,14 +114,9 @@ public:
     const TextSettings& Settings() const { return m_settings; }
 
 protected:
-    const CLSID& ClassId() const override;
-    QString SourceName() const override;
+    ZORIMAGE_ITEM_HOOKS;
     HRESULT DrawSelf(HDC dc, const TZorRenderContext& context, const TZorFrame& frame, const TZorClip& clip, LONG flags,
                      IRenderIcmCallback* icm) override;
-    ComPtr<ImageItem> NewItem() const override;
-    HRESULT CopySelf(ImageItem& from, CopyKind kind) override;
-    HRESULT SaveSelf(ItemWriter& out) override;
-    HRESULT LoadSelf(ItemReader& in) override;
     HRESULT QueryTextInterface(REFIID iid, void** object) override;
     int Caret() const override { return m_caret; }
     void SetCaretAfterEdit(int position) override;
@@ -158,14 +153,9 @@ public:
     HRESULT MeasureFit(HDC dc, const TZorRenderContext* context, const TZorFrame* frame, LONG flags, double* size) override;
 
 protected:
-    const CLSID& ClassId() const override;
-    QString SourceName() const override;
+    ZORIMAGE_ITEM_HOOKS;
     HRESULT DrawSelf(HDC dc, const TZorRenderContext& context, const TZorFrame& frame, const TZorClip& clip, LONG flags,
                      IRenderIcmCallback* icm) override;
-    ComPtr<ImageItem> NewItem() const override;
-    HRESULT CopySelf(ImageItem& from, CopyKind kind) override;
-    HRESULT SaveSelf(ItemWriter& out) override;
-    HRESULT LoadSelf(ItemReader& in) override;
 
 private:
     double Factor(const TextPlacement& placement) const;

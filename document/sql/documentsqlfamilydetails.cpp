@@ -45,19 +45,15 @@ Variant CTheDocumentSQL::GetFamilyDetail(const CObjectID& family, const CObjectI
 void CTheDocumentSQL::SetFamilyDetail(const CObjectID& family, const CObjectID& fieldId, const VARIANT& value)
 {
     const CDetailsFields& fields = EnsureDetailsSetup().familyFields;
-    CFamilyRecord& record = GetFamilyRecord(family);
-    if (!fields.Contains(fieldId) || VariantEqual(record.details.GetValue(fieldId), value))
+    const std::optional<CDetailsField> field =
+        WriteObjectDetail(Server(), *m_statements, kFamilyDetailsKind, m_familyCache->columnStatements, fields,
+                          GetFamilyRecord(family).details, family, fieldId, value);
+    if (!field)
         return;
-    const CDetailsField field = fields.Get(fieldId);
-    WriteDetailValue(Server(),
-                     {*m_statements, "families", "SetExtra", "DeleteExtra", m_familyCache->columnStatements, "FamilyDetails",
-                      "FamilyID"},
-                     field, value, [&](sql::PreparedStmt& statement) { BindId(statement, 0, family); });
-    record.details.SetValue(field.id, value);
     m_familyCache->idValuesStale = true;
     ChangeFamilyEvent changed(family);
     RaiseEvent(changed);
-    if (field.id == FindEmailField(fields))
+    if (field->id == FindEmailField(fields))
         RefreshDigitalPageEmails(OT_FAMILY, family);
 }
 
@@ -65,11 +61,10 @@ void CTheDocumentSQL::SetFamilyDetails(const CObjectID& family, const CDetailsVa
 {
     const QString email = GetEmailValue(EnsureDetailsSetup().familyFields, GetFamilyRecord(family).details);
     const CDetailsSplit split = GetFamilyDetailsSplit(values, true);
-    WriteDetailsValues(
-        Server(), split, values, {m_familyCache->detailsStatement, "FamilyDetails", "FamilyID"},
+    WriteObjectDetails(
+        Server(), kFamilyDetailsKind, m_familyCache->detailsStatement, split, values, family,
         // The record is taken again each time: a listener of the writes' events may have reloaded it.
         [&]() -> CDetailsValues& { return GetFamilyRecord(family).details; },
-        [&](sql::PreparedStmt& statement) { BindId(statement, 0, family); },
         [&](const CObjectID& field, const VARIANT& value) { SetFamilyDetail(family, field, value); },
         [&] {
             m_familyCache->idValuesStale = true;
@@ -88,15 +83,7 @@ QString CTheDocumentSQL::GetFamilyLabel(const CObjectID& family) const
 
 void CTheDocumentSQL::SetFamilyLabels(const CObjectID& family, const QString& labels)
 {
-    auto remove = m_statements->Prepare(sql::FindStatement("families", "DeleteLabels"));
-    BindId(*remove, 0, family);
-    remove->Execute();
-    if (!labels.isEmpty()) {
-        auto insert = m_statements->Prepare(sql::FindStatement("families", "InsertLabel"));
-        BindId(*insert, 0, family);
-        insert->BindValue(1, sql::Value(labels));
-        insert->Execute();
-    }
+    WriteObjectLabels(*m_statements, kFamilyDetailsKind, family, labels);
     EnterFamilyLabels(family, labels);
 }
 
@@ -126,24 +113,8 @@ CObjectIDList CTheDocumentSQL::FindFamiliesByLabel(const QString& label) const
 {
     if (label.isEmpty())
         return CObjectIDList();
-    CLabelCache& cache = m_familyCache->labels;
-    if (!cache.HasLabel(label)) {
-        auto statement = m_statements->Prepare(sql::FindStatement("families", "ByLabel"));
-        statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
-        statement->BindValue(1, sql::Value(label));
-        auto rows = statement->Execute();
-        std::vector<CObjectID> found;
-        while (rows->Next()) {
-            sql::Value id;
-            rows->GetValue(0, &id);
-            found.emplace_back(id.ToQString());
-        }
-        // Remembered also when no family carries it.
-        cache.EnsureLabel(label);
-        for (const CObjectID& family : found)
-            cache.Link(label, family);
-    }
-    return ListOf(cache.Objects(label));
+    return ListOf(FindObjectsByLabel(*m_statements, kFamilyDetailsKind, m_familyCache->labels,
+                                     std::int32_t(GetOpenJobID()), label));
 }
 
 CObjectIDList CTheDocumentSQL::FindFamiliesByLabelInFolder(const QString& label, const CObjectID& folder) const
@@ -185,21 +156,10 @@ void CTheDocumentSQL::EnterFamilyTags(const CObjectID& family, const TextSet& ta
 CObjectIDList CTheDocumentSQL::FindFamiliesByIdValue(const QString& value) const
 {
     FamilyCache& cache = *m_familyCache;
-    if (cache.idValuesStale) {
-        cache.idValues.clear();
-        const CDetailsFields& fields = EnsureDetailsSetup().familyFields;
-        for (const CObjectID& family : GetFamilies()) {
-            const QString id = GetIdValue(fields, GetFamilyRecord(family).details);
-            if (!id.isEmpty())
-                cache.idValues.emplace(id, family);
-        }
-        cache.idValuesStale = false;
-    }
-    CObjectIDList ids;
-    const auto range = cache.idValues.equal_range(value);
-    for (auto it = range.first; it != range.second; ++it)
-        ids.append(it->second);
-    return ids;
+    return FindObjectsByIdValue(
+        cache.idValues, cache.idValuesStale, [&]() -> const CDetailsFields& { return EnsureDetailsSetup().familyFields; },
+        [&] { return GetFamilies(); },
+        [&](const CObjectID& family) -> const CDetailsValues& { return GetFamilyRecord(family).details; }, value);
 }
 
 void CTheDocumentSQL::InvalidateFamilyIdValues() const

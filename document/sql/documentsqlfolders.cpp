@@ -307,15 +307,9 @@ void CTheDocumentSQL::SetFolderPresentOnline(const CObjectID& folder, DWORD flag
 void CTheDocumentSQL::SetFolderDetail(const CObjectID& folder, const CObjectID& fieldId, const VARIANT& value)
 {
     const CDetailsFields& fields = EnsureDetailsSetup().folderFields;
-    CFolderRecord& record = GetFolderRecord(folder);
-    if (!fields.Contains(fieldId) || VariantEqual(record.details.GetValue(fieldId), value))
+    if (!WriteObjectDetail(Server(), *m_statements, kFolderDetailsKind, m_folderCache->columnStatements, fields,
+                           GetFolderRecord(folder).details, folder, fieldId, value))
         return;
-    const CDetailsField field = fields.Get(fieldId);
-    WriteDetailValue(Server(),
-                     {*m_statements, "folders", "SetExtra", "DeleteExtra", m_folderCache->columnStatements, "FolderDetails",
-                      "FolderID"},
-                     field, value, [&](sql::PreparedStmt& statement) { BindId(statement, 0, folder); });
-    record.details.SetValue(field.id, value);
     FolderChangedEvent changed(folder);
     RaiseEvent(changed);
 }
@@ -323,11 +317,10 @@ void CTheDocumentSQL::SetFolderDetail(const CObjectID& folder, const CObjectID& 
 void CTheDocumentSQL::SetFolderDetails(const CObjectID& folder, const CDetailsValues& values)
 {
     const CDetailsSplit split = GetFolderDetailsSplit(values, true);
-    WriteDetailsValues(
-        Server(), split, values, {m_folderCache->allColumnsStatement, "FolderDetails", "FolderID"},
+    WriteObjectDetails(
+        Server(), kFolderDetailsKind, m_folderCache->allColumnsStatement, split, values, folder,
         // The record is taken again each time: a listener of the writes' events may have reloaded it.
         [&]() -> CDetailsValues& { return GetFolderRecord(folder).details; },
-        [&](sql::PreparedStmt& statement) { BindId(statement, 0, folder); },
         [&](const CObjectID& field, const VARIANT& value) { SetFolderDetail(folder, field, value); },
         [&] {
             FolderChangedEvent changed(folder);

@@ -44,21 +44,17 @@ QString FieldColumnName(const CDetailsFields& fields, const CObjectID& field)
 void CTheDocumentSQL::SetSubjectDetail(const CObjectID& subject, const CObjectID& fieldId, const VARIANT& value)
 {
     const CDetailsFields& fields = EnsureDetailsSetup().itemFields;
-    CSubjectRecord& record = LoadSubject(subject);
-    if (!fields.Contains(fieldId) || VariantEqual(record.details.GetValue(fieldId), value))
+    const std::optional<CDetailsField> field =
+        WriteObjectDetail(Server(), *m_statements, kSubjectDetailsKind, m_subjectCache->columnStatements, fields,
+                          LoadSubject(subject).details, subject, fieldId, value);
+    if (!field)
         return;
-    const CDetailsField field = fields.Get(fieldId);
-    WriteDetailValue(Server(),
-                     {*m_statements, "subjects", "SetExtra", "DeleteExtra", m_subjectCache->columnStatements, "SubjectDetails",
-                      "SubjectID"},
-                     field, value, [&](sql::PreparedStmt& statement) { BindId(statement, 0, subject); });
-    record.details.SetValue(field.id, value);
     InvalidateSubjectLookup(subject);
     ChangeItemEvent changed(subject);
     RaiseEvent(changed);
     ItemEvent items;
     RaiseEvent(items);
-    if (field.id == FindEmailField(fields))
+    if (field->id == FindEmailField(fields))
         RefreshDigitalPageEmails(OT_SUBJECT, subject);
 }
 
@@ -66,11 +62,10 @@ void CTheDocumentSQL::SetSubjectDetails(const CObjectID& subject, const CDetails
 {
     const QString email = GetEmailValue(EnsureDetailsSetup().itemFields, LoadSubject(subject).details);
     const CDetailsSplit split = GetSubjectDetailsSplit(values, true);
-    WriteDetailsValues(
-        Server(), split, values, {m_subjectCache->detailsStatement, "SubjectDetails", "SubjectID"},
+    WriteObjectDetails(
+        Server(), kSubjectDetailsKind, m_subjectCache->detailsStatement, split, values, subject,
         // The record is taken again each time: a listener of the writes' events may have reloaded it.
         [&]() -> CDetailsValues& { return LoadSubject(subject).details; },
-        [&](sql::PreparedStmt& statement) { BindId(statement, 0, subject); },
         [&](const CObjectID& field, const VARIANT& value) { SetSubjectDetail(subject, field, value); },
         [&] {
             InvalidateSubjectLookup(subject);
@@ -88,15 +83,7 @@ void CTheDocumentSQL::SetSubjectDetails(const CObjectID& subject, const CDetails
 
 void CTheDocumentSQL::SetSubjectLabels(const CObjectID& subject, const QString& labels)
 {
-    auto remove = m_statements->Prepare(sql::FindStatement("subjects", "DeleteLabels"));
-    BindId(*remove, 0, subject);
-    remove->Execute();
-    if (!labels.isEmpty()) {
-        auto insert = m_statements->Prepare(sql::FindStatement("subjects", "InsertLabel"));
-        BindId(*insert, 0, subject);
-        insert->BindValue(1, sql::Value(labels));
-        insert->Execute();
-    }
+    WriteObjectLabels(*m_statements, kSubjectDetailsKind, subject, labels);
     LoadSubject(subject).labels = labels;
     CLabelCache& cache = m_subjectCache->labels;
     cache.EraseObjects({subject});
@@ -118,24 +105,8 @@ CObjectIDList CTheDocumentSQL::FindSubjectsByLabel(const QString& label) const
 {
     if (label.isEmpty())
         return CObjectIDList();
-    CLabelCache& cache = m_subjectCache->labels;
-    if (!cache.HasLabel(label)) {
-        auto statement = m_statements->Prepare(sql::FindStatement("subjects", "ByLabel"));
-        statement->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
-        statement->BindValue(1, sql::Value(label));
-        auto rows = statement->Execute();
-        std::vector<CObjectID> found;
-        while (rows->Next()) {
-            sql::Value id;
-            rows->GetValue(0, &id);
-            found.push_back(IdText(id));
-        }
-        // Remembered also when no subject carries it.
-        cache.EnsureLabel(label);
-        for (const CObjectID& subject : found)
-            cache.Link(label, subject);
-    }
-    return ListOf(cache.Objects(label));
+    return ListOf(FindObjectsByLabel(*m_statements, kSubjectDetailsKind, m_subjectCache->labels,
+                                     std::int32_t(GetOpenJobID()), label));
 }
 
 CObjectIDList CTheDocumentSQL::FindSubjectsByLabelInFolder(const QString& label, const CObjectID& folder) const

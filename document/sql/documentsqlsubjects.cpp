@@ -11,6 +11,7 @@
 #include "document/documenthelpers.h"
 #include "document/fieldtexts.h"
 #include "document/sql/detailssplit.h"
+#include "document/sql/detailswriter_p.h"
 #include "document/sql/documentsqlcaches_p.h"
 #include "document/sql/imagestopic.h"
 #include "document/sql/matchestopic.h"
@@ -299,21 +300,10 @@ CObjectID CTheDocumentSQL::FindSubjectByIdentifier(const QString& identifier) co
 CObjectIDList CTheDocumentSQL::FindSubjectsByIdValue(const QString& value) const
 {
     SubjectCache& cache = *m_subjectCache;
-    if (cache.idValuesStale) {
-        cache.idValues.clear();
-        const CDetailsFields& fields = EnsureDetailsSetup().itemFields;
-        for (const CObjectID& subject : GetSubjects()) {
-            const QString id = GetIdValue(fields, LoadSubject(subject).details);
-            if (!id.isEmpty())
-                cache.idValues.emplace(id, subject);
-        }
-        cache.idValuesStale = false;
-    }
-    CObjectIDList ids;
-    const auto range = cache.idValues.equal_range(value);
-    for (auto it = range.first; it != range.second; ++it)
-        ids.append(it->second);
-    return ids;
+    return FindObjectsByIdValue(
+        cache.idValues, cache.idValuesStale, [&]() -> const CDetailsFields& { return EnsureDetailsSetup().itemFields; },
+        [&] { return GetSubjects(); },
+        [&](const CObjectID& subject) -> const CDetailsValues& { return LoadSubject(subject).details; }, value);
 }
 
 // Writing the subject's columns.

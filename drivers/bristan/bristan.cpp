@@ -1,7 +1,6 @@
 // The Kodak command-script driver.
 #include "drivers/bristan/bristan.h"
 
-#include "platform/system/clock.h"
 #include "platform/system/codepage.h"
 #include "platform/system/fileops.h"
 #include "platform/system/paths.h"
@@ -26,18 +25,9 @@ QString Bristan::ScriptValue(const QString& text)
     return out;
 }
 
-void Bristan::Loaded(BristanSettings& s) const
-{
-    s.layouts = PaperSizesFromText(s.layoutsText);
-    s.layoutsText.clear();
-    SetNewPaperSizeUnitsMm(s.newUnits);
-}
+void Bristan::Loaded(BristanSettings& s) const { LoadPaperSizes(s.layouts, s.layoutsText, s.newUnits); }
 
-void Bristan::Saving(BristanSettings& s) const
-{
-    s.layoutsText = PaperSizesToText(s.layouts);
-    s.newUnits = NewPaperSizeUnitsMm();
-}
+void Bristan::Saving(BristanSettings& s) const { SavePaperSizes(s.layouts, s.layoutsText, s.newUnits); }
 
 HRESULT Bristan::get_PageOrientation(float dim1, float dim2, _PAPER_ORIENTATION* orientation)
 {
@@ -61,9 +51,7 @@ HRESULT Bristan::get_PageOrientation(float dim1, float dim2, _PAPER_ORIENTATION*
 
 HRESULT Bristan::OnStartJob(const QString& document)
 {
-    if (!m_seeded)
-        m_random.Seed(GetTickCount());
-    m_seeded = false;
+    m_random.StartJob();
     // The order name names the script, the bitmap folder and every page file and is a value of
     // the script: prefix and document alike are made fit for a file name, with no "~" in it.
     // Accented letters stay; a character the script's code page lacks would name a file the

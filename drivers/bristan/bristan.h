@@ -13,11 +13,11 @@
 
 const DriverModule& BristanModule();
 
-class Bristan : public OlderDriver<BristanSettings, IRastrelPaperPage, ISupportErrorInfo> {
+class Bristan : public PaperPageDriver<BristanSettings, CLSID_RastrelBristan, BristanModule> {
 public:
     HRESULT get_PageOrientation(float dim1, float dim2, _PAPER_ORIENTATION* orientation) override;
 
-    void SeedRandom(unsigned seed) { m_random.Seed(seed); m_seeded = true; }
+    void SeedRandom(unsigned seed) { m_random.SeedNextJob(seed); }
     const QString& OrderName() const { return m_orderName; }
     const QString& ScriptPath() const { return m_scriptPath; }
     const QString& Layout() const { return m_layout; }
@@ -25,26 +25,13 @@ public:
     static QString ScriptValue(const QString& text);
 
 protected:
-    CLSID Clsid() const override { return CLSID_RastrelBristan; }
-    const DriverModule& Module() const override { return BristanModule(); }
     bool HasBitmapFormat() const override { return true; }
-    std::vector<IID> ErrorInfoInterfaces() const override
-    {
-        return {IID_IRastrel, IID_IRastrelPaper, IID_IRastrelPaperPage, IID_IRastrelSettings};
-    }
-    void Loaded(BristanSettings& s) const override;
-    void Saving(BristanSettings& s) const override;
-    DialogAnswer RunSettingsDialog(BristanSettings& copy, unsigned long parent) override;
-    HRESULT OnStartJob(const QString& document) override;
-    HRESULT OnNewPage(const QString& description, int copies, QString* fileName, float width, float height,
-                      const QString& backprint) override;
-    HRESULT OnEndJob(bool success) override;
+    ORVANTA_OLDER_DRIVER_HOOKS(BristanSettings);
 
 private:
     void Discard();
 
-    DriverRandom m_random;
-    bool m_seeded = false;
+    JobRandom m_random;
     QString m_orderName;
     QString m_scriptPath;
     QString m_tempPath;

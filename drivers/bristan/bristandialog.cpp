@@ -18,10 +18,8 @@ public:
     {
         auto* content = new QWidget;
         auto* grid = new QGridLayout(content);
-        m_batch = AddFolderField(grid, QStringLiteral("&TXT File:"), 201, 202);
-        m_images = AddFolderField(grid, QStringLiteral("&Bitmaps:"), 203, 204);
-        m_batch->setText(s.pathBatch);
-        m_images->setText(s.pathImages);
+        AddJobFolders(grid, QStringLiteral("&TXT File:"), QStringLiteral("&Bitmaps:"),
+                      s.pathBatch, s.pathImages, m_batch, m_images);
         m_folder = new QCheckBox(QStringLiteral("Create unique bitmap &folder for every job"));
         SetId(m_folder, 223);
         m_folder->setChecked(s.imagesInFolder);
@@ -90,6 +88,5 @@ private:
 
 DialogAnswer Bristan::RunSettingsDialog(BristanSettings& copy, unsigned long parent)
 {
-    BristanSettingsDlg dialog(parent, copy);
-    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    return RunSetupDialog<BristanSettingsDlg>(parent, copy);
 }

@@ -2,7 +2,6 @@
 #include "drivers/caspel/caspel.h"
 
 #include "drivers/skeleton/backprintlines.h"
-#include "platform/system/clock.h"
 #include "platform/system/paths.h"
 #include "platform/system/userinfo.h"
 
@@ -37,16 +36,7 @@ PaperSizeTable Caspel::ChannelsFromText(const QString& text)
     return channels;
 }
 
-std::pair<QString, QString> Caspel::BackprintLines(const QString& text)
-{
-    const QString t = CleanLineValue(text);
-    if (t.size() <= 38)
-        return {t, QString()};
-    const int blank = t.lastIndexOf(QLatin1Char(' '), 38);
-    if (blank >= 0)
-        return {t.left(blank), t.mid(blank + 1, 38)};
-    return {t.left(38), t.mid(38, 38)};
-}
+std::pair<QString, QString> Caspel::BackprintLines(const QString& text) { return SplitBackprintLinesAt(text, 38); }
 
 void Caspel::Loaded(CaspelSettings& s) const
 {
@@ -91,9 +81,7 @@ HRESULT Caspel::OnStartJob(const QString&)
 {
     const QString computer =
         SanitizeFileName((m_computer.isEmpty() ? SystemComputerName() : m_computer).left(15), false);
-    if (!m_seeded)
-        m_random.Seed(GetTickCount());
-    m_seeded = false;
+    m_random.StartJob();
     const QString r = QStringLiteral("%1").arg(m_random.Next() % 10000, 4, 10, QLatin1Char('0'));
     const QString order = computer + r;
     m_orderPath = EnsureTrailingBackslash(m_settings.pathBatch) + order + QStringLiteral(".caspel");
@@ -134,13 +122,7 @@ HRESULT Caspel::OnNewPage(const QString&, int copies, QString* fileName, float w
 
 void Caspel::Discard()
 {
-    m_order.Close();
-    if (!m_tempPath.isEmpty())
-        QFile::remove(ToLocalPath(m_tempPath));
-    m_tempPath.clear();
-    for (const QString& page : m_pages)
-        QFile::remove(ToLocalPath(page));
-    m_pages.clear();
+    DiscardJobFiles(m_order, m_tempPath, m_pages);
 }
 
 HRESULT Caspel::OnEndJob(bool success)

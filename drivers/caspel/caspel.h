@@ -12,7 +12,7 @@
 
 const DriverModule& CaspelModule();
 
-class Caspel : public OlderDriver<CaspelSettings, IRastrelPaperPage, ISupportErrorInfo> {
+class Caspel : public PaperPageDriver<CaspelSettings, CLSID_RastrelCaspel, CaspelModule> {
 public:
     HRESULT get_FileFormat(_FILE_FORMAT* format) override;
     HRESULT get_PageOrientation(float dim1, float dim2, _PAPER_ORIENTATION* orientation) override;
@@ -24,36 +24,19 @@ public:
     // A channel number as the table keeps it, at least two digits ("%.2d"), so the list shows it so.
     static QString ChannelCode(int number) { return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')); }
 
-    void SeedRandom(unsigned seed)
-    {
-        m_random.Seed(seed);
-        m_seeded = true;
-    }
+    void SeedRandom(unsigned seed) { m_random.SeedNextJob(seed); }
     void SetComputerName(const QString& name) { m_computer = name; }
     const QString& OrderPath() const { return m_orderPath; }
     const QString& TempPath() const { return m_tempPath; }
     int Channel() const { return m_channel; }
 
 protected:
-    CLSID Clsid() const override { return CLSID_RastrelCaspel; }
-    const DriverModule& Module() const override { return CaspelModule(); }
-    std::vector<IID> ErrorInfoInterfaces() const override
-    {
-        return {IID_IRastrel, IID_IRastrelPaper, IID_IRastrelPaperPage, IID_IRastrelSettings};
-    }
-    void Loaded(CaspelSettings& s) const override;
-    void Saving(CaspelSettings& s) const override;
-    DialogAnswer RunSettingsDialog(CaspelSettings& copy, unsigned long parent) override;
-    HRESULT OnStartJob(const QString& document) override;
-    HRESULT OnNewPage(const QString& description, int copies, QString* fileName, float width, float height,
-                      const QString& backprint) override;
-    HRESULT OnEndJob(bool success) override;
+    ORVANTA_OLDER_DRIVER_HOOKS(CaspelSettings);
 
 private:
     void Discard();
 
-    DriverRandom m_random;
-    bool m_seeded = false;
+    JobRandom m_random;
     QString m_computer;
     QString m_orderPath;
     QString m_tempPath;

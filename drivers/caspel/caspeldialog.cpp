@@ -19,10 +19,8 @@ public:
     {
         auto* content = new QWidget;
         auto* grid = new QGridLayout(content);
-        m_batch = AddFolderField(grid, QStringLiteral("&Caspel Files:"), 201, 202);
-        m_images = AddFolderField(grid, QStringLiteral("&Bitmaps:"), 203, 204);
-        m_batch->setText(s.pathBatch);
-        m_images->setText(s.pathImages);
+        AddJobFolders(grid, QStringLiteral("&Caspel Files:"), QStringLiteral("&Bitmaps:"),
+                      s.pathBatch, s.pathImages, m_batch, m_images);
         const int row = grid->rowCount();
         m_jpeg = new QRadioButton(QStringLiteral("&JPEG"));
         m_tiff = new QRadioButton(QStringLiteral("&TIFF"));
@@ -80,6 +78,5 @@ private:
 
 DialogAnswer Caspel::RunSettingsDialog(CaspelSettings& copy, unsigned long parent)
 {
-    CaspelSettingsDlg dialog(parent, copy);
-    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    return RunSetupDialog<CaspelSettingsDlg>(parent, copy);
 }

@@ -136,18 +136,6 @@ protected:
     }
 
 private:
-    bool Refuse(QWidget* field)
-    {
-        QApplication::beep();
-        field->setFocus();
-        return false;
-    }
-    QLineEdit* Edit(int id, const QString& text)
-    {
-        auto* e = new QLineEdit(text);
-        SetId(e, id);
-        return e;
-    }
     template <typename F> QPushButton* Button(int id, F onClick)
     {
         auto* b = new QPushButton(QStringLiteral("&Default"));
@@ -167,6 +155,5 @@ private:
 
 DialogAnswer Ferrow::RunSettingsDialog(FerrowSettings& copy, unsigned long parent)
 {
-    FerrowSettingsDlg dialog(parent, copy);
-    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    return RunSetupDialog<FerrowSettingsDlg>(parent, copy);
 }

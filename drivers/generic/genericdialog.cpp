@@ -110,6 +110,5 @@ private:
 
 DialogAnswer Generic::RunSettingsDialog(GenericSettings& copy, unsigned long parent)
 {
-    GenericSettingsDlg dialog(parent, copy);
-    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    return RunSetupDialog<GenericSettingsDlg>(parent, copy);
 }

@@ -1,7 +1,6 @@
 // The marker-file driver of the Durst Lambda and Theta printers.
 #include "drivers/lambda/lambda.h"
 
-#include "platform/system/clock.h"
 #include "platform/system/paths.h"
 
 #include <QFile>
@@ -65,9 +64,7 @@ HRESULT Lambda::EndJob(VARIANT_BOOL success) { return OnEndJob(success != VARIAN
 
 HRESULT Lambda::OnStartJob(const QString& order)
 {
-    if (!m_seeded)
-        m_random.Seed(GetTickCount());
-    m_seeded = false;
+    m_random.StartJob();
     // A taken number draws the next; ten thousand failures mean the folder is full of markers.
     for (int attempt = 0;; ++attempt) {
         m_jobNumber = m_random.Next() % 10000;

@@ -25,7 +25,7 @@ public:
     HRESULT EndJob(VARIANT_BOOL success) override;
 
     bool IsTheta() const { return m_theta; }
-    void SeedRandom(unsigned seed) { m_random.Seed(seed); m_seeded = true; }
+    void SeedRandom(unsigned seed) { m_random.SeedNextJob(seed); }
     void SetClock(const QDateTime& now) { m_now = now; }
     const QString& MarkerPath() const { return m_markerPath; }
     // The image path as the printer sees it: Unix form unless UNC paths are set.
@@ -51,8 +51,7 @@ private:
     int Resolution() const { return m_settings.dpi == 400 ? 400 : 200; }
 
     bool m_theta;
-    DriverRandom m_random;
-    bool m_seeded = false;
+    JobRandom m_random;
     QDateTime m_now;
     QString m_markerPath;
     QString m_tempPath; // ".~mrk" while the job is written

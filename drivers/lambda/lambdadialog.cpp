@@ -20,10 +20,8 @@ public:
         auto* outer = new QVBoxLayout(content);
         auto* paths = new QGroupBox(QStringLiteral("Paths"));
         auto* grid = new QGridLayout(paths);
-        m_batch = AddFolderField(grid, QStringLiteral("&ASCII Files:"), 201, 202);
-        m_images = AddFolderField(grid, QStringLiteral("&Bitmaps:"), 203, 204);
-        m_batch->setText(s.pathBatch);
-        m_images->setText(s.pathImages);
+        AddJobFolders(grid, QStringLiteral("&ASCII Files:"), QStringLiteral("&Bitmaps:"),
+                      s.pathBatch, s.pathImages, m_batch, m_images);
         const int row = grid->rowCount();
         grid->addWidget(new QLabel(QStringLiteral("Express as:")), row, 0);
         m_unix = Radio(QStringLiteral("&Unix paths"), 216, !s.uncPaths);
@@ -71,22 +69,6 @@ protected:
     }
 
 private:
-    QRadioButton* Radio(const QString& label, int id, bool checked)
-    {
-        auto* b = new QRadioButton(label);
-        SetId(b, id);
-        b->setChecked(checked);
-        return b;
-    }
-    QGroupBox* Group(const QString& title, std::initializer_list<QWidget*> widgets)
-    {
-        auto* box = new QGroupBox(title);
-        auto* row = new QHBoxLayout(box);
-        for (QWidget* w : widgets)
-            row->addWidget(w);
-        return box;
-    }
-
     LambdaSettings& m_s;
     bool m_theta;
     QLineEdit* m_batch;
@@ -100,6 +82,5 @@ private:
 
 DialogAnswer Lambda::RunSettingsDialog(LambdaSettings& copy, unsigned long parent)
 {
-    LambdaSettingsDlg dialog(parent, copy, m_theta);
-    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    return RunSetupDialog<LambdaSettingsDlg>(parent, copy, m_theta);
 }

@@ -2,24 +2,14 @@
 #include "drivers/lindet/lindet.h"
 
 #include "drivers/skeleton/backprintlines.h"
-#include "platform/system/clock.h"
 #include "platform/system/paths.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-void Lindet::Loaded(LindetSettings& s) const
-{
-    s.sizes = PaperSizesFromText(s.sizesText);
-    s.sizesText.clear();
-    SetNewPaperSizeUnitsMm(s.newUnits);
-}
+void Lindet::Loaded(LindetSettings& s) const { LoadPaperSizes(s.sizes, s.sizesText, s.newUnits); }
 
-void Lindet::Saving(LindetSettings& s) const
-{
-    s.sizesText = PaperSizesToText(s.sizes);
-    s.newUnits = NewPaperSizeUnitsMm();
-}
+void Lindet::Saving(LindetSettings& s) const { SavePaperSizes(s.sizes, s.sizesText, s.newUnits); }
 
 QString Lindet::LineValue(const QString& text) { return CleanLineValue(text); }
 
@@ -32,9 +22,7 @@ HRESULT Lindet::get_PageOrientation(float dim1, float dim2, _PAPER_ORIENTATION* 
 
 HRESULT Lindet::OnStartJob(const QString& document)
 {
-    if (!m_seeded)
-        m_random.Seed(GetTickCount());
-    m_seeded = false;
+    m_random.StartJob();
     const int number = MulDiv(m_random.Next(), 10000, 32768);
     // The order name names the order file and every page: it must be a file name.
     m_orderName = SanitizeFileName(document.left(9), true) + QStringLiteral("_%1").arg(number, 4, 10, QLatin1Char('0'));
@@ -74,13 +62,7 @@ HRESULT Lindet::OnNewPage(const QString&, int copies, QString* fileName, float, 
 
 void Lindet::Discard()
 {
-    m_order.Close();
-    if (!m_tempPath.isEmpty())
-        QFile::remove(ToLocalPath(m_tempPath));
-    m_tempPath.clear();
-    for (const QString& page : m_pages)
-        QFile::remove(ToLocalPath(page));
-    m_pages.clear();
+    DiscardJobFiles(m_order, m_tempPath, m_pages);
 }
 
 HRESULT Lindet::OnEndJob(bool success)

@@ -13,15 +13,11 @@
 
 const DriverModule& LindetModule();
 
-class Lindet : public OlderDriver<LindetSettings, IRastrelPaperPage, ISupportErrorInfo> {
+class Lindet : public PaperPageDriver<LindetSettings, CLSID_RastrelLindet, LindetModule> {
 public:
     HRESULT get_PageOrientation(float dim1, float dim2, _PAPER_ORIENTATION* orientation) override;
 
-    void SeedRandom(unsigned seed)
-    {
-        m_random.Seed(seed);
-        m_seeded = true;
-    }
+    void SeedRandom(unsigned seed) { m_random.SeedNextJob(seed); }
     const QString& OrderName() const { return m_orderName; }
     const QString& OrderPath() const { return m_orderPath; }
     const QString& TempPath() const { return m_tempPath; }
@@ -33,26 +29,13 @@ public:
     static QString LineValue(const QString& text);
 
 protected:
-    CLSID Clsid() const override { return CLSID_RastrelLindet; }
-    const DriverModule& Module() const override { return LindetModule(); }
     bool HasBitmapFormat() const override { return true; }
-    std::vector<IID> ErrorInfoInterfaces() const override
-    {
-        return {IID_IRastrel, IID_IRastrelPaper, IID_IRastrelPaperPage, IID_IRastrelSettings};
-    }
-    void Loaded(LindetSettings& s) const override;
-    void Saving(LindetSettings& s) const override;
-    DialogAnswer RunSettingsDialog(LindetSettings& copy, unsigned long parent) override;
-    HRESULT OnStartJob(const QString& document) override;
-    HRESULT OnNewPage(const QString& description, int copies, QString* fileName, float width, float height,
-                      const QString& backprint) override;
-    HRESULT OnEndJob(bool success) override;
+    ORVANTA_OLDER_DRIVER_HOOKS(LindetSettings);
 
 private:
     void Discard();
 
-    DriverRandom m_random;
-    bool m_seeded = false;
+    JobRandom m_random;
     QString m_orderName;
     QString m_orderPath;
     QString m_tempPath;

@@ -32,22 +32,13 @@ public:
         auto* outer = new QVBoxLayout(content);
         auto* paths = new QGroupBox(QStringLiteral("Paths"));
         auto* grid = new QGridLayout(paths);
-        m_batch = AddFolderField(grid, QStringLiteral("&Lindet Files:"), 201, 202);
-        m_images = AddFolderField(grid, QStringLiteral("&Bitmaps:"), 203, 204);
-        m_batch->setText(s.pathBatch);
-        m_images->setText(s.pathImages);
+        AddJobFolders(grid, QStringLiteral("&Lindet Files:"), QStringLiteral("&Bitmaps:"),
+                      s.pathBatch, s.pathImages, m_batch, m_images);
         outer->addWidget(paths);
         const char* const labels[3] = {"&JPEG", "&TIFF", "&BMP"};
         const int ids[3] = {216, 217, 218};
         QGroupBox* format = AddFormatChoices(m_format, labels, ids, s.imageFormat);
-        auto* formatRow = static_cast<QHBoxLayout*>(format->layout());
-        auto* dpiLabel = new QLabel(QStringLiteral("&DPI:"));
-        m_dpi = new QLineEdit(QString::number(s.dpi));
-        SetId(m_dpi, 219);
-        m_dpi->setEnabled(false);
-        dpiLabel->setBuddy(m_dpi);
-        formatRow->addWidget(dpiLabel);
-        formatRow->addWidget(m_dpi);
+        m_dpi = AddFixedDpi(format, s.dpi, 219);
         outer->addWidget(format);
         auto* lindet2 = new QGroupBox(QStringLiteral("Lindet II"));
         auto* surfaceRow = new QHBoxLayout(lindet2);
@@ -61,10 +52,7 @@ public:
         surfaceRow->addWidget(m_surfaceOn);
         surfaceRow->addWidget(m_surface);
         outer->addWidget(lindet2);
-        auto* sizes = new QGroupBox;
-        auto* sizesGrid = new QGridLayout(sizes);
-        m_sizes.reset(new PaperSizeEditor(this, sizesGrid, QStringLiteral("&Sizes"), QStringLiteral("Size"), s.sizes));
-        outer->addWidget(sizes);
+        m_sizes = AddSizesGroup(outer, s.sizes);
         AddButtons(content);
     }
 
@@ -75,10 +63,7 @@ protected:
         m_s.pathImages = Trimmed(m_images->text());
         m_s.surface = Trimmed(m_surface->text());
         m_s.imageFormat = ReadFormat(m_format);
-        bool ok = false;
-        const int dpi = m_dpi->text().toInt(&ok);
-        if (ok && dpi >= kMinDpi && dpi <= kMaxDpi)
-            m_s.dpi = dpi;
+        ReadFixedDpi(m_dpi, m_s.dpi);
         m_s.surfaceEnabled = m_surfaceOn->isChecked() && !m_s.surface.isEmpty();
         m_s.sizes = m_sizes->Table();
         return true;
@@ -99,6 +84,5 @@ private:
 
 DialogAnswer Lindet::RunSettingsDialog(LindetSettings& copy, unsigned long parent)
 {
-    LindetSettingsDlg dialog(parent, copy);
-    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    return RunSetupDialog<LindetSettingsDlg>(parent, copy);
 }

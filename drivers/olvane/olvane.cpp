@@ -3,7 +3,6 @@
 
 #include "core/shellhelpers.h"
 #include "drivers/skeleton/papersize.h"
-#include "platform/system/clock.h"
 #include "platform/system/paths.h"
 
 #include <QFile>
@@ -42,9 +41,7 @@ HRESULT Olvane::OnStartJob(const QString& document)
 {
     if (!m_computerSet)
         m_computer = GetComputerNameText().left(15);
-    if (!m_seeded)
-        m_random.Seed(GetTickCount());
-    m_seeded = false;
+    m_random.StartJob();
     // Joined, not formatted: a document name may hold "%1" and the like.
     const QString name = SanitizeJobName(document, true) + QLatin1Char('_') + SanitizeJobName(m_computer, true) +
                          QLatin1Char('_') +

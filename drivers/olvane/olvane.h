@@ -15,7 +15,7 @@ const DriverModule& OlvaneModule();
 
 class Olvane : public OlderDriver<OlvaneSettings, ISupportErrorInfo> {
 public:
-    void SeedRandom(unsigned seed) { m_random.Seed(seed); m_seeded = true; }
+    void SeedRandom(unsigned seed) { m_random.SeedNextJob(seed); }
     void SetComputerName(const QString& name) { m_computer = name; m_computerSet = true; }
     const QString& OrderPath() const { return m_orderPath; }
     // The value as written: unchanged but for its line ends, which become character references.
@@ -35,8 +35,7 @@ protected:
 private:
     void Element(const QString& tag, const QString& value, bool tab);
 
-    DriverRandom m_random;
-    bool m_seeded = false;
+    JobRandom m_random;
     QString m_computer;
     bool m_computerSet = false;
     QString m_orderPath;

@@ -17,10 +17,8 @@ public:
     {
         auto* content = new QWidget;
         auto* grid = new QGridLayout(content);
-        m_batch = AddFolderField(grid, QStringLiteral("&WorkStream folder:"), 201, 202);
-        m_images = AddFolderField(grid, QStringLiteral("&Images folder:"), 203, 204);
-        m_batch->setText(s.pathBatch);
-        m_images->setText(s.pathImages);
+        AddJobFolders(grid, QStringLiteral("&WorkStream folder:"), QStringLiteral("&Images folder:"),
+                      s.pathBatch, s.pathImages, m_batch, m_images);
         int row = grid->rowCount();
         grid->addWidget(new QLabel(QStringLiteral("Bitmap format:")), row, 0);
         m_jpeg = new QRadioButton(QStringLiteral("&JPEG"));
@@ -102,6 +100,5 @@ private:
 
 DialogAnswer Olvane::RunSettingsDialog(OlvaneSettings& copy, unsigned long parent)
 {
-    OlvaneSettingsDlg dialog(parent, copy);
-    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    return RunSetupDialog<OlvaneSettingsDlg>(parent, copy);
 }

@@ -2,7 +2,6 @@
 #include "drivers/parvo/parvo.h"
 
 #include "drivers/skeleton/backprintlines.h"
-#include "platform/system/clock.h"
 #include "platform/system/lasterror.h"
 #include "platform/system/paths.h"
 
@@ -10,18 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-void Parvo::Loaded(ParvoSettings& s) const
-{
-    s.sizes = PaperSizesFromText(s.sizesText);
-    s.sizesText.clear();
-    SetNewPaperSizeUnitsMm(s.newUnits);
-}
+void Parvo::Loaded(ParvoSettings& s) const { LoadPaperSizes(s.sizes, s.sizesText, s.newUnits); }
 
-void Parvo::Saving(ParvoSettings& s) const
-{
-    s.sizesText = PaperSizesToText(s.sizes);
-    s.newUnits = NewPaperSizeUnitsMm();
-}
+void Parvo::Saving(ParvoSettings& s) const { SavePaperSizes(s.sizes, s.sizesText, s.newUnits); }
 
 HRESULT Parvo::get_PageOrientation(float dim1, float dim2, _PAPER_ORIENTATION* orientation)
 {
@@ -30,9 +20,7 @@ HRESULT Parvo::get_PageOrientation(float dim1, float dim2, _PAPER_ORIENTATION* o
 
 HRESULT Parvo::OnStartJob(const QString& document)
 {
-    if (!m_seeded)
-        m_random.Seed(GetTickCount());
-    m_seeded = false;
+    m_random.StartJob();
     QString name;
     if (m_settings.folderFormat == 1) {
         name = SanitizeFileName(document.left(10), true) + QStringLiteral("%1").arg(NextNumber(), 4, 10, QLatin1Char('0'));

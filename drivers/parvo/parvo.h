@@ -14,7 +14,7 @@
 
 const DriverModule& ParvoModule();
 
-class Parvo : public OlderDriver<ParvoSettings, IRastrelPaperPage, ISupportErrorInfo> {
+class Parvo : public PaperPageDriver<ParvoSettings, CLSID_RastrelParvo, ParvoModule> {
 public:
     struct Image {
         QString fileName;
@@ -26,35 +26,18 @@ public:
 
     HRESULT get_PageOrientation(float dim1, float dim2, _PAPER_ORIENTATION* orientation) override;
 
-    void SeedRandom(unsigned seed)
-    {
-        m_random.Seed(seed);
-        m_seeded = true;
-    }
+    void SeedRandom(unsigned seed) { m_random.SeedNextJob(seed); }
     const QString& OrderFolder() const { return m_folder; }
 
 protected:
-    CLSID Clsid() const override { return CLSID_RastrelParvo; }
-    const DriverModule& Module() const override { return ParvoModule(); }
     bool HasBitmapFormat() const override { return true; }
-    std::vector<IID> ErrorInfoInterfaces() const override
-    {
-        return {IID_IRastrel, IID_IRastrelPaper, IID_IRastrelPaperPage, IID_IRastrelSettings};
-    }
-    void Loaded(ParvoSettings& s) const override;
-    void Saving(ParvoSettings& s) const override;
-    DialogAnswer RunSettingsDialog(ParvoSettings& copy, unsigned long parent) override;
-    HRESULT OnStartJob(const QString& document) override;
-    HRESULT OnNewPage(const QString& description, int copies, QString* fileName, float width, float height,
-                      const QString& backprint) override;
-    HRESULT OnEndJob(bool success) override;
+    ORVANTA_OLDER_DRIVER_HOOKS(ParvoSettings);
 
 private:
     void Discard();
     int NextNumber() { return MulDiv(m_random.Next(), 10000, 32768); }
 
-    DriverRandom m_random;
-    bool m_seeded = false;
+    JobRandom m_random;
     QString m_folder;
     QString m_conditionPath;
     OrderFileWriter m_condition;

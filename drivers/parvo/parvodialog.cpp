@@ -42,23 +42,13 @@ public:
         const char* const labels[3] = {"&JPEG", "&TIFF", "&BMP"};
         const int ids[3] = {216, 217, 220};
         QGroupBox* format = AddFormatChoices(m_format, labels, ids, s.imageFormat);
-        auto* formatRow = static_cast<QHBoxLayout*>(format->layout());
-        auto* dpiLabel = new QLabel(QStringLiteral("&DPI:"));
-        m_dpi = new QLineEdit(QString::number(s.dpi));
-        SetId(m_dpi, 218);
-        m_dpi->setEnabled(false);
-        dpiLabel->setBuddy(m_dpi);
-        formatRow->addWidget(dpiLabel);
-        formatRow->addWidget(m_dpi);
+        m_dpi = AddFixedDpi(format, s.dpi, 218);
         outer->addWidget(format);
         m_dsc = new QCheckBox(QStringLiteral("Use DSC &colour space"));
         SetId(m_dsc, 221);
         m_dsc->setChecked(s.dscColourSpace);
         outer->addWidget(m_dsc);
-        auto* sizes = new QGroupBox;
-        auto* sizesGrid = new QGridLayout(sizes);
-        m_sizes.reset(new PaperSizeEditor(this, sizesGrid, QStringLiteral("&Sizes"), QStringLiteral("Size"), s.sizes));
-        outer->addWidget(sizes);
+        m_sizes = AddSizesGroup(outer, s.sizes);
         AddButtons(content);
     }
 
@@ -69,10 +59,7 @@ protected:
         m_s.deviceName = m_device->text();
         m_s.folderFormat = m_named->isChecked() ? 1 : 0;
         m_s.imageFormat = ReadFormat(m_format);
-        bool ok = false;
-        const int dpi = m_dpi->text().toInt(&ok);
-        if (ok && dpi >= kMinDpi && dpi <= kMaxDpi)
-            m_s.dpi = dpi;
+        ReadFixedDpi(m_dpi, m_s.dpi);
         m_s.dscColourSpace = m_dsc->isChecked();
         m_s.sizes = m_sizes->Table();
         return true;
@@ -94,6 +81,5 @@ private:
 
 DialogAnswer Parvo::RunSettingsDialog(ParvoSettings& copy, unsigned long parent)
 {
-    ParvoSettingsDlg dialog(parent, copy);
-    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    return RunSetupDialog<ParvoSettingsDlg>(parent, copy);
 }

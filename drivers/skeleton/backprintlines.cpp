@@ -9,13 +9,15 @@ QString CleanLineValue(const QString& text)
     return out;
 }
 
-std::pair<QString, QString> SplitBackprintLines(const QString& text)
+std::pair<QString, QString> SplitBackprintLines(const QString& text) { return SplitBackprintLinesAt(text, 40); }
+
+std::pair<QString, QString> SplitBackprintLinesAt(const QString& text, int cut)
 {
     const QString t = CleanLineValue(text);
     if (t.size() <= 38)
         return {t, QString()};
-    const int blank = t.lastIndexOf(QLatin1Char(' '), 40);
+    const int blank = t.lastIndexOf(QLatin1Char(' '), cut);
     if (blank >= 0)
-        return {t.left(blank), t.mid(blank + 1, 40)};
-    return {t.left(40), t.mid(40, 40)};
+        return {t.left(blank), t.mid(blank + 1, cut)};
+    return {t.left(cut), t.mid(cut, cut)};
 }

@@ -16,10 +16,18 @@
 #include "platform/system/lasterror.h"
 
 #include <QCoreApplication>
+#include <utility>
 #include <vector>
 
 // The answer of a settings dialog.
 enum class DialogAnswer { Ok, Cancel, NotStarted };
+
+// Runs a driver's Setup dialog, made as Dialog(parent, args...): OK or Cancel.
+template <class Dialog, class... Args> DialogAnswer RunSetupDialog(unsigned long parent, Args&&... args)
+{
+    Dialog dialog(parent, std::forward<Args>(args)...);
+    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+}
 
 template <typename Settings, typename... Extra>
 class DriverObject : public ComObject<IRastrel, IRastrelSettings, IPersistPropertyBag, Extra...> {
@@ -195,6 +203,30 @@ protected:
     virtual HRESULT OnNewPage(const QString& description, int copies, QString* fileName, float width, float height,
                               const QString& backprint) = 0;
     virtual HRESULT OnEndJob(bool success) = 0;
+};
+
+// The hooks an OlderDriver of Settings declares in its class, alike in every driver: the settings
+// as loaded and as saved, its Setup dialog, and the job's start, pages and end.
+#define ORVANTA_OLDER_DRIVER_HOOKS(Settings)                                                                         \
+    void Loaded(Settings& s) const override;                                                                         \
+    void Saving(Settings& s) const override;                                                                         \
+    DialogAnswer RunSettingsDialog(Settings& copy, unsigned long parent) override;                                   \
+    HRESULT OnStartJob(const QString& document) override;                                                            \
+    HRESULT OnNewPage(const QString& description, int copies, QString* fileName, float width, float height,          \
+                      const QString& backprint) override;                                                            \
+    HRESULT OnEndJob(bool success) override
+
+// A driver of paper pages with a class id and module of its own, which reports errors on all four
+// of its interfaces.
+template <typename Settings, const CLSID& ClassId, const DriverModule& (*ModuleOf)()>
+class PaperPageDriver : public OlderDriver<Settings, IRastrelPaperPage, ISupportErrorInfo> {
+protected:
+    CLSID Clsid() const override { return ClassId; }
+    const DriverModule& Module() const override { return ModuleOf(); }
+    std::vector<IID> ErrorInfoInterfaces() const override
+    {
+        return {IID_IRastrel, IID_IRastrelPaper, IID_IRastrelPaperPage, IID_IRastrelSettings};
+    }
 };
 
 // Makes a driver object with one reference and answers iid on it.

@@ -1,6 +1,7 @@
 // File and text helpers of the drivers.
 #include "drivers/skeleton/driverhelpers.h"
 
+#include "platform/system/clock.h"
 #include "platform/system/lasterror.h"
 #include "platform/system/paths.h"
 
@@ -128,4 +129,11 @@ bool HasParentStep(const QString& path)
     unified.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QStringList parts = unified.split(QLatin1Char('/'));
     return parts.contains(QStringLiteral(".."));
+}
+
+void JobRandom::StartJob()
+{
+    if (!m_seeded)
+        m_random.Seed(GetTickCount());
+    m_seeded = false;
 }

@@ -39,3 +39,20 @@ public:
 private:
     unsigned m_state = 1;
 };
+
+// A driver's draws for its job names: seeded from the clock at each job's start, unless a seed
+// was given for the next job (so that a test knows the names).
+class JobRandom {
+public:
+    void SeedNextJob(unsigned seed)
+    {
+        m_random.Seed(seed);
+        m_seeded = true;
+    }
+    void StartJob();
+    int Next() { return m_random.Next(); }
+
+private:
+    DriverRandom m_random;
+    bool m_seeded = false;
+};

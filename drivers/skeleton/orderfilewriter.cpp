@@ -78,3 +78,14 @@ OrderFileWriter& OrderFileWriter::WriteQuotedLine(const QString& text)
     WriteQuoted(text);
     return WriteNewLines(1);
 }
+
+void DiscardJobFiles(OrderFileWriter& writer, QString& tempPath, QStringList& pages)
+{
+    writer.Close();
+    if (!tempPath.isEmpty())
+        QFile::remove(ToLocalPath(tempPath));
+    tempPath.clear();
+    for (const QString& page : pages)
+        QFile::remove(ToLocalPath(page));
+    pages.clear();
+}

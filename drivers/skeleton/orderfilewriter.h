@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 class OrderFileWriter {
 public:
@@ -36,3 +37,7 @@ private:
     bool m_failed = false;
     unsigned m_error = 0;
 };
+
+// What a failed job leaves goes: the writer is closed, its file under the temporary name (stored
+// paths) removed and the name cleared, and every page file removed.
+void DiscardJobFiles(OrderFileWriter& writer, QString& tempPath, QStringList& pages);

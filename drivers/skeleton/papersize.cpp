@@ -147,6 +147,19 @@ QString PaperSizeLine(const PaperSize& s)
 bool NewPaperSizeUnitsMm() { return g_newUnitsMm; }
 void SetNewPaperSizeUnitsMm(bool mm) { g_newUnitsMm = mm; }
 
+void LoadPaperSizes(PaperSizeTable& table, QString& text, bool newUnitsMm)
+{
+    table = PaperSizesFromText(text);
+    text.clear();
+    SetNewPaperSizeUnitsMm(newUnitsMm);
+}
+
+void SavePaperSizes(const PaperSizeTable& table, QString& text, bool& newUnitsMm)
+{
+    text = PaperSizesToText(table);
+    newUnitsMm = NewPaperSizeUnitsMm();
+}
+
 HRESULT RollPageOrientation(const PaperSizeTable& table, const DriverStringTable& strings, float dim1, float dim2,
                             _PAPER_ORIENTATION* orientation, QString& sizeCode)
 {

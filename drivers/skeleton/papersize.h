@@ -46,3 +46,8 @@ QString FormatG(double value);
 // The unit for new entries, one for the loaded module ("New Units").
 bool NewPaperSizeUnitsMm();
 void SetNewPaperSizeUnitsMm(bool mm);
+// A settings record's table as the bag left it: read from its stored text, which is cleared, and
+// its unit made the module's unit for new entries.
+void LoadPaperSizes(PaperSizeTable& table, QString& text, bool newUnitsMm);
+// The table's stored text and the module's unit, for the bag.
+void SavePaperSizes(const PaperSizeTable& table, QString& text, bool& newUnitsMm);

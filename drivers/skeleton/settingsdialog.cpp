@@ -4,6 +4,7 @@
 #include "drivers/skeleton/bagvalues.h"
 #include "platform/system/paths.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -66,6 +67,78 @@ QGroupBox* CSettingsDlg::AddFormatChoices(QRadioButton* (&buttons)[3], const cha
 int CSettingsDlg::ReadFormat(QRadioButton* const (&buttons)[3])
 {
     return buttons[1]->isChecked() ? 1 : buttons[2]->isChecked() ? 2 : 0;
+}
+
+QLineEdit* CSettingsDlg::Edit(int id, const QString& text)
+{
+    auto* edit = new QLineEdit(text);
+    SetId(edit, id);
+    return edit;
+}
+
+bool CSettingsDlg::Refuse(QWidget* field)
+{
+    QApplication::beep();
+    field->setFocus();
+    return false;
+}
+
+QRadioButton* CSettingsDlg::Radio(const QString& label, int id, bool checked)
+{
+    auto* button = new QRadioButton(label);
+    SetId(button, id);
+    button->setChecked(checked);
+    return button;
+}
+
+QGroupBox* CSettingsDlg::Group(const QString& title, std::initializer_list<QWidget*> widgets)
+{
+    auto* box = new QGroupBox(title);
+    auto* row = new QHBoxLayout(box);
+    for (QWidget* widget : widgets)
+        row->addWidget(widget);
+    return box;
+}
+
+std::unique_ptr<PaperSizeEditor> CSettingsDlg::AddSizesGroup(QVBoxLayout* outer, const PaperSizeTable& table)
+{
+    auto* sizes = new QGroupBox;
+    auto* grid = new QGridLayout(sizes);
+    auto editor =
+        std::make_unique<PaperSizeEditor>(this, grid, QStringLiteral("&Sizes"), QStringLiteral("Size"), table);
+    outer->addWidget(sizes);
+    return editor;
+}
+
+QLineEdit* CSettingsDlg::AddFixedDpi(QGroupBox* format, int dpi, int id)
+{
+    auto* row = static_cast<QHBoxLayout*>(format->layout());
+    auto* label = new QLabel(QStringLiteral("&DPI:"));
+    auto* box = new QLineEdit(QString::number(dpi));
+    SetId(box, id);
+    box->setEnabled(false);
+    label->setBuddy(box);
+    row->addWidget(label);
+    row->addWidget(box);
+    return box;
+}
+
+void CSettingsDlg::ReadFixedDpi(const QLineEdit* box, std::int32_t& dpi)
+{
+    bool ok = false;
+    const int value = box->text().toInt(&ok);
+    if (ok && value >= kMinDpi && value <= kMaxDpi)
+        dpi = value;
+}
+
+void CSettingsDlg::AddJobFolders(QGridLayout* grid, const QString& batchLabel, const QString& imagesLabel,
+                                 const QString& batch, const QString& images, QLineEdit*& batchField,
+                                 QLineEdit*& imagesField)
+{
+    batchField = AddFolderField(grid, batchLabel, 201, 202);
+    imagesField = AddFolderField(grid, imagesLabel, 203, 204);
+    batchField->setText(batch);
+    imagesField->setText(images);
 }
 
 QComboBox* CSettingsDlg::AddDpiField(QGridLayout* grid, const QString& label, int id, const QStringList& values)

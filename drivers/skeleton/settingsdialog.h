@@ -7,6 +7,9 @@
 
 #include <QDialog>
 #include <QString>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
 
 class QComboBox;
 class QGridLayout;
@@ -15,7 +18,10 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 class QWidget;
+
+class PaperSizeEditor;
 
 class CSettingsDlg : public QDialog {
 public:
@@ -29,6 +35,10 @@ public:
 
     // A labelled folder field with its "..." button on the next row of grid.
     QLineEdit* AddFolderField(QGridLayout* grid, const QString& label, int editId, int buttonId);
+    // The order (batch) and pictures folder fields (ids 201 to 204) on the next rows of grid, filled
+    // with batch and images; the fields go to batchField and imagesField.
+    void AddJobFolders(QGridLayout* grid, const QString& batchLabel, const QString& imagesLabel, const QString& batch,
+                       const QString& images, QLineEdit*& batchField, QLineEdit*& imagesField);
     // A resolution box with its list; free entry is read as a signed decimal (not a number: 0).
     QComboBox* AddDpiField(QGridLayout* grid, const QString& label, int id, const QStringList& values);
     static int ReadDpi(const QComboBox* box);
@@ -37,6 +47,21 @@ public:
     QGroupBox* AddFormatChoices(QRadioButton* (&buttons)[3], const char* const (&labels)[3], const int (&ids)[3],
                                 int format);
     static int ReadFormat(QRadioButton* const (&buttons)[3]);
+    // The "&DPI:" box at the end of the format group's row, shown but not edited (the lab's
+    // resolution is fixed); ReadFixedDpi keeps dpi unless the box holds a resolution in range.
+    QLineEdit* AddFixedDpi(QGroupBox* format, int dpi, int id);
+    static void ReadFixedDpi(const QLineEdit* box, std::int32_t& dpi);
+    // A field with its id and text.
+    QLineEdit* Edit(int id, const QString& text);
+    // Refuses a field's entry: a beep and the focus on the field; false, for ReadControls.
+    static bool Refuse(QWidget* field);
+    // A choice with its id, checked or not.
+    QRadioButton* Radio(const QString& label, int id, bool checked);
+    // A titled group of widgets in one row.
+    static QGroupBox* Group(const QString& title, std::initializer_list<QWidget*> widgets);
+    // A group at the end of outer with the "&Sizes" list of table, its Add, Edit, Remove and move
+    // buttons.
+    std::unique_ptr<PaperSizeEditor> AddSizesGroup(QVBoxLayout* outer, const PaperSizeTable& table);
     // The OK and Cancel buttons under the content.
     void AddButtons(QWidget* content);
 

@@ -146,12 +146,6 @@ protected:
     }
 
 private:
-    bool Refuse(QWidget* field)
-    {
-        QApplication::beep();
-        field->setFocus();
-        return false;
-    }
     void Follow(const QString& text, QLineEdit* other, double factor, int decimals)
     {
         if (m_echo)
@@ -169,19 +163,6 @@ private:
         const bool fixed = m_fixedPaper->isChecked();
         for (QWidget* w : {static_cast<QWidget*>(m_mm), static_cast<QWidget*>(m_inch), static_cast<QWidget*>(m_surface)})
             w->setEnabled(fixed);
-    }
-    QLineEdit* Edit(int id, const QString& text)
-    {
-        auto* e = new QLineEdit(text);
-        SetId(e, id);
-        return e;
-    }
-    QRadioButton* Radio(const QString& label, int id, bool checked)
-    {
-        auto* b = new QRadioButton(label);
-        SetId(b, id);
-        b->setChecked(checked);
-        return b;
     }
 
     TamselSettings& m_s;
@@ -229,8 +210,7 @@ private:
 
 DialogAnswer Tamsel::RunSettingsDialog(TamselSettings& copy, unsigned long parent)
 {
-    TamselSettingsDlg dialog(parent, copy);
-    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    return RunSetupDialog<TamselSettingsDlg>(parent, copy);
 }
 
 // The request number of a job from the user, for the driver built without a prompt of its own.

@@ -54,16 +54,7 @@ unsigned long Wessit::JobId(const QDateTime& utc)
             unsigned(t.second())) * 11 + unsigned(t.msec() / 100);
 }
 
-std::pair<QString, QString> Wessit::BackprintLines(const QString& text)
-{
-    const QString t = CleanLineValue(text);
-    if (t.size() <= 38)
-        return {t, QString()};
-    const int blank = t.lastIndexOf(QLatin1Char(' '), 38);
-    if (blank >= 0)
-        return {t.left(blank), t.mid(blank + 1, 38)};
-    return {t.left(38), t.mid(38, 38)};
-}
+std::pair<QString, QString> Wessit::BackprintLines(const QString& text) { return SplitBackprintLinesAt(text, 38); }
 
 HRESULT Wessit::get_FileFormat(_FILE_FORMAT* format)
 {

@@ -14,7 +14,7 @@
 
 const DriverModule& WessitModule();
 
-class Wessit : public OlderDriver<WessitSettings, IRastrelPaperPage, ISupportErrorInfo> {
+class Wessit : public PaperPageDriver<WessitSettings, CLSID_RastrelWessit, WessitModule> {
 public:
     HRESULT get_FileFormat(_FILE_FORMAT* format) override;
     HRESULT StartJob(BSTR application, BSTR document) override;
@@ -35,19 +35,7 @@ public:
     double PaperWidth() const { return m_paperWidth; }
 
 protected:
-    CLSID Clsid() const override { return CLSID_RastrelWessit; }
-    const DriverModule& Module() const override { return WessitModule(); }
-    std::vector<IID> ErrorInfoInterfaces() const override
-    {
-        return {IID_IRastrel, IID_IRastrelPaper, IID_IRastrelPaperPage, IID_IRastrelSettings};
-    }
-    void Loaded(WessitSettings& s) const override;
-    void Saving(WessitSettings& s) const override;
-    DialogAnswer RunSettingsDialog(WessitSettings& copy, unsigned long parent) override;
-    HRESULT OnStartJob(const QString& document) override;
-    HRESULT OnNewPage(const QString& description, int copies, QString* fileName, float width, float height,
-                      const QString& backprint) override;
-    HRESULT OnEndJob(bool success) override;
+    ORVANTA_OLDER_DRIVER_HOOKS(WessitSettings);
 
 private:
     QString WorkingFolder() const { return m_base + QStringLiteral(".n"); }

@@ -98,6 +98,5 @@ private:
 
 DialogAnswer Wessit::RunSettingsDialog(WessitSettings& copy, unsigned long parent)
 {
-    WessitSettingsDlg dialog(parent, copy);
-    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    return RunSetupDialog<WessitSettingsDlg>(parent, copy);
 }

@@ -3,7 +3,6 @@
 
 #include "platform/com/activation.h"
 #include "platform/com/errorinfo.h"
-#include "platform/system/clock.h"
 #include "platform/system/codepage.h"
 #include "platform/system/paths.h"
 
@@ -133,9 +132,7 @@ HRESULT ZetaDriver::StartJob(BSTR application, BSTR document)
     }
 
     const QString jobText = Ansi(application) + QStringLiteral(" - ") + Ansi(document);
-    if (!m_seeded)
-        m_random.Seed(GetTickCount());
-    m_seeded = false;
+    m_random.StartJob();
     const int n = m_random.Next() % 10000;
     // The names go into the JDS file as they are: its separators must not occur in them.
     const QString safe = FieldText(SafeText(jobText));

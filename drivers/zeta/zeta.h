@@ -31,11 +31,7 @@ public:
     HRESULT get_Orientation(_PAPER_ORIENTATION* orientation) override;
 
     // The job number is drawn from the tick count unless a test fixes the seed.
-    void SeedRandom(unsigned seed)
-    {
-        m_random.Seed(seed);
-        m_seeded = true;
-    }
+    void SeedRandom(unsigned seed) { m_random.SeedNextJob(seed); }
     const QString& JdsPath() const { return m_jdsPath; }
     const QStringList& PageFiles() const { return m_pages; }
     // The job text made safe for a file name: quotes and \ / : | < > ? * become "_".
@@ -72,6 +68,5 @@ private:
     int m_pagesLeft = 0;
     int m_pageCounter = 0;
     QStringList m_pages;
-    DriverRandom m_random;
-    bool m_seeded = false;
+    JobRandom m_random;
 };

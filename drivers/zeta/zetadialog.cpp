@@ -22,10 +22,8 @@ public:
         auto* outer = new QVBoxLayout(content);
         auto* paths = new QGroupBox(QStringLiteral("Paths"));
         auto* grid = new QGridLayout(paths);
-        m_jds = AddFolderField(grid, QStringLiteral("JDS &Files:"), 201, 202);
-        m_images = AddFolderField(grid, QStringLiteral("&Bitmaps:"), 203, 204);
-        m_jds->setText(s.pathJds);
-        m_images->setText(s.pathImages);
+        AddJobFolders(grid, QStringLiteral("JDS &Files:"), QStringLiteral("&Bitmaps:"),
+                      s.pathJds, s.pathImages, m_jds, m_images);
         m_jds->setMaxLength(259);
         m_images->setMaxLength(259);
         outer->addWidget(paths);
@@ -82,21 +80,6 @@ private:
         }
         return 0.0;
     }
-    QRadioButton* Radio(const QString& label, int id, bool checked)
-    {
-        auto* b = new QRadioButton(label);
-        SetId(b, id);
-        b->setChecked(checked);
-        return b;
-    }
-    QGroupBox* Group(const QString& title, std::initializer_list<QWidget*> widgets)
-    {
-        auto* box = new QGroupBox(title);
-        auto* r = new QHBoxLayout(box);
-        for (QWidget* w : widgets)
-            r->addWidget(w);
-        return box;
-    }
 
     ZetaSettings& m_s;
     int m_high;
@@ -112,6 +95,5 @@ private:
 
 DialogAnswer ZetaDriver::RunSettingsDialog(ZetaSettings& copy, unsigned long parent)
 {
-    ZetaSettingsDlg dialog(parent, copy, LowResolution(), HighResolution());
-    return dialog.Run() ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    return RunSetupDialog<ZetaSettingsDlg>(parent, copy, LowResolution(), HighResolution());
 }

@@ -722,6 +722,29 @@ int SetGraphicsMode(HDC dc, int mode)
         return gdi::FailWith(ERROR_INVALID_PARAMETER, 0);
     return std::exchange(dc->graphicsMode, mode);
 }
+XFORM RotationAbout(double cx, double cy, double turns)
+{
+    double c = std::cos(2 * M_PI * turns), s = std::sin(2 * M_PI * turns);
+    if (turns == 0.25) {
+        c = 0;
+        s = 1;
+    } else if (turns == 0.5) {
+        c = -1;
+        s = 0;
+    } else if (turns == 0.75) {
+        c = 0;
+        s = -1;
+    }
+    XFORM x;
+    x.eM11 = float(c);
+    x.eM12 = float(-s);
+    x.eM21 = float(s);
+    x.eM22 = float(c);
+    x.eDx = float(cx - c * cx - s * cy);
+    x.eDy = float(s * cx + cy - c * cy);
+    return x;
+}
+
 BOOL SetWorldTransform(HDC dc, const XFORM* transform)
 {
     GDI_CHECK(dc, FALSE);

@@ -102,6 +102,8 @@ int SetGraphicsMode(HDC dc, int mode);
 BOOL SetWorldTransform(HDC dc, const XFORM* transform);
 BOOL GetWorldTransform(HDC dc, XFORM* transform);
 BOOL ModifyWorldTransform(HDC dc, const XFORM* transform, DWORD mode);
+// Ours: the transform of a turn (in whole turns) about (cx, cy); quarter turns exact.
+XFORM RotationAbout(double cx, double cy, double turns);
 BOOL LPtoDP(HDC dc, POINT* points, int count);
 BOOL DPtoLP(HDC dc, POINT* points, int count);
 

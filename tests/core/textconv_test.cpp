@@ -2,8 +2,6 @@
 #include "core/textconv.h"
 #include "tests/support/testenv.h"
 
-#include <QFile>
-#include <QProcess>
 
 #include <QTimeZone>
 
@@ -165,21 +163,10 @@ TEST(ParseDouble, Table)
 
 TEST(ParseDouble, LocaleDecimalComma)
 {
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
-        // Minimal systems ship the locale sources only: compile the one locale privately.
-        const QString folder = testenv::NewFolder(QStringLiteral("locales"));
-        QProcess localedef;
-        localedef.start(QStringLiteral("localedef"),
-                        {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
-                         folder + QStringLiteral("/de_DE.UTF-8")});
-        if (!localedef.waitForStarted(10000))
-            GTEST_SKIP() << "no German locale and no localedef";
-        ASSERT_TRUE(localedef.waitForFinished(120000));
-        qputenv("LOCPATH", QFile::encodeName(folder));
-        ASSERT_TRUE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) << localedef.readAllStandardError().toStdString();
-    }
+    testenv::ScopedDecimalComma comma;
+    if (comma.GetState() == testenv::ScopedDecimalComma::NoLocaledef)
+        GTEST_SKIP() << comma.Error();
+    ASSERT_EQ(comma.GetState(), testenv::ScopedDecimalComma::Ready) << comma.Error();
     ASSERT_EQ(*std::localeconv()->decimal_point, ',');
     errno = 0;
     EXPECT_EQ(ParseDouble(QStringLiteral("2,5")), 2.5);
@@ -187,8 +174,6 @@ TEST(ParseDouble, LocaleDecimalComma)
     EXPECT_EQ(errno, 0);
     // Stored numbers stay in the C form whatever the user's locale.
     EXPECT_EQ(FormatDouble(2.5), QStringLiteral("2.5"));
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    qunsetenv("LOCPATH");
 }
 
 TEST(FormatDouble, Table)

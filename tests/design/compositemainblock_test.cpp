@@ -8,6 +8,7 @@
 #include "imagelib/imagelibinterfaces.h"
 #include "platform/com/activation.h"
 #include "platform/com/variant.h"
+#include "tests/support/compositionlibrarytest.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
 #include "zorimage/holderimage.h"
@@ -25,13 +26,8 @@ using namespace compositetest;
 
 namespace {
 
-class CompositeMainBlock : public ::testing::Test {
+class CompositeMainBlock : public testenv::CompositionLibraryTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(RegisterEngineClasses(), S_OK);
-        ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, FOTRIX_PATH));
-    }
     void SetUp() override
     {
         InstallDesignLibrary();

@@ -1,6 +1,8 @@
 // Test helper: a JPEG whose EXIF block, written by libexif, carries an orientation.
 #pragma once
 
+#include "tests/support/exifblock.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -32,15 +34,7 @@ inline QByteArray JpegWithOrientation(const QImage& image, int orientation)
     exif_set_short(entry->data, EXIF_BYTE_ORDER_INTEL, ExifShort(orientation));
     exif_content_add_entry(exif->ifd[EXIF_IFD_0], entry);
     exif_entry_unref(entry);
-    unsigned char* block = nullptr;
-    unsigned int size = 0;
-    exif_data_save_data(exif, &block, &size);
-    QByteArray app1("\xFF\xE1", 2);
-    app1.append(char((size + 2) >> 8)).append(char((size + 2) & 0xFF));
-    app1.append(reinterpret_cast<const char*>(block), int(size));
-    std::free(block);
-    exif_data_unref(exif);
-    return jpeg.left(2) + app1 + jpeg.mid(2);
+    return WithExifBlock(jpeg, exif);
 }
 
 } // namespace testenv

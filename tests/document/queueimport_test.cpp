@@ -1,5 +1,6 @@
 // The queue import's lines: delimiters, quotes, fixed positions and the customer column.
 #include "document/queueimport.h"
+#include "tests/support/queueimportcases.h"
 
 #include <gtest/gtest.h>
 
@@ -7,17 +8,7 @@ namespace {
 
 using S = QueueImportSettings;
 
-S Delimited(QChar separator, std::initializer_list<int> numbers)
-{
-    S settings;
-    settings.fileType = 1;
-    settings.delimitedTab = separator == QLatin1Char('\t');
-    settings.delimiter = separator.unicode();
-    int c = 0;
-    for (int n : numbers)
-        settings.columns[size_t(c++)].no = n;
-    return settings;
-}
+using queueimporttest::Delimited;
 
 TEST(QueueImportLines, DelimitedAndFixedLinesSplitIntoTheirColumns)
 {

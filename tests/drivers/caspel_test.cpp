@@ -28,10 +28,7 @@ protected:
     {
         m_driver = MakeCom<Caspel>();
         CaspelSettings s = m_driver->GetSettings();
-        s.pathBatch = m_dir.filePath(QStringLiteral("orders"));
-        s.pathImages = m_dir.filePath(QStringLiteral("img"));
-        QDir().mkpath(s.pathBatch);
-        QDir().mkpath(s.pathImages);
+        MakeDriverFolders(s, m_dir, "orders");
         s.channels = {{QStringLiteral("1"), false, 6, 4}, {QStringLiteral("2"), true, 152, 102},
                       {QStringLiteral("3"), true, 127, 89}};
         m_driver->SetSettings(s);

@@ -45,10 +45,7 @@ protected:
     {
         m_driver = MakeCom<Lindet>();
         LindetSettings s = m_driver->GetSettings();
-        s.pathBatch = m_dir.filePath(QStringLiteral("batch"));
-        s.pathImages = m_dir.filePath(QStringLiteral("img"));
-        QDir().mkpath(s.pathBatch);
-        QDir().mkpath(s.pathImages);
+        MakeDriverFolders(s, m_dir, "batch");
         s.sizes = {{QStringLiteral("4x6"), false, 4, 6}, {QStringLiteral("10x15"), true, 102, 152},
                    {QStringLiteral("8x10"), false, 8, 10}};
         m_driver->SetSettings(s);

@@ -5,10 +5,12 @@
 #include "drivers/contract/rastrel.h"
 #include "platform/com/bstr.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // The lab's reader of an INI-style order file: CR LF lines, no blank line, cp1252; its sections as
@@ -31,6 +33,16 @@ inline QJsonDocument ReadWithPython(const char* reader, const QString& path)
     EXPECT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
     return QJsonDocument::fromJson(p.readAllStandardOutput());
+}
+
+// A driver's two folders made in the test's folder: its batch (order) folder of that name and
+// "img" for the pictures.
+template <class Settings> void MakeDriverFolders(Settings& s, const QTemporaryDir& dir, const char* batch)
+{
+    s.pathBatch = dir.filePath(QString::fromLatin1(batch));
+    s.pathImages = dir.filePath(QStringLiteral("img"));
+    QDir().mkpath(s.pathBatch);
+    QDir().mkpath(s.pathImages);
 }
 
 inline QString Local(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }

@@ -3,8 +3,6 @@
 
 #include "tests/support/testenv.h"
 
-#include <QFile>
-#include <QProcess>
 #include <clocale>
 #include <gtest/gtest.h>
 
@@ -55,28 +53,16 @@ TEST(PaperSizes, MatchingExactRotatedWithinAMillimetreAndSmallestFit)
 
 TEST(PaperSizes, TheStoredFormIsTheSameUnderADecimalCommaLocale)
 {
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
-        // Minimal systems ship the locale sources only: compile the one locale privately.
-        const QString folder = testenv::NewFolder(QStringLiteral("locales"));
-        QProcess localedef;
-        localedef.start(QStringLiteral("localedef"),
-                        {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
-                         folder + QStringLiteral("/de_DE.UTF-8")});
-        if (!localedef.waitForStarted(10000))
-            GTEST_SKIP() << "no German locale and no localedef";
-        ASSERT_TRUE(localedef.waitForFinished(120000));
-        qputenv("LOCPATH", QFile::encodeName(folder));
-        ASSERT_TRUE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) << localedef.readAllStandardError().toStdString();
-    }
+    testenv::ScopedDecimalComma comma;
+    if (comma.GetState() == testenv::ScopedDecimalComma::NoLocaledef)
+        GTEST_SKIP() << comma.Error();
+    ASSERT_EQ(comma.GetState(), testenv::ScopedDecimalComma::Ready) << comma.Error();
     ASSERT_EQ(*std::localeconv()->decimal_point, ',');
     const PaperSizeTable table{{QStringLiteral("A"), false, 4.5f, 6.25f}};
     const QString text = PaperSizesToText(table);
     const PaperSizeTable read = PaperSizesFromText(text);
     const QString line = PaperSizeLine(table[0]);
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    qunsetenv("LOCPATH");
+    comma.Restore();
     EXPECT_EQ(text, QStringLiteral("A, 0 4.5 6.25"));
     EXPECT_EQ(read, table);
     EXPECT_EQ(line, QStringLiteral("A: 4.5\" x 6.25\""));

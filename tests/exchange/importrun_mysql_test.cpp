@@ -1,5 +1,6 @@
 // The import run into a database job on the private test server: the same phases as on a job
 // file, through the same entity objects.
+#include "tests/support/schemajobtest.h"
 #include "tests/sql/mysqltestenv.h"
 
 #include "core/qx/lazysettings.h"
@@ -15,23 +16,9 @@ using M = ImportFileModel;
 
 namespace {
 
-class DatabaseImport : public sqltest::SchemaTest {
+class DatabaseImport : public testenv::SchemaJobTest {
 protected:
-    void SetUp() override
-    {
-        SchemaTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Import"), 0, {}, false));
-    }
-    void TearDown() override
-    {
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    DocumentPtr m_document;
+    DatabaseImport() : SchemaJobTest(QStringLiteral("SQL:Import")) {}
 };
 
 } // namespace

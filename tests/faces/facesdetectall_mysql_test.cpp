@@ -1,6 +1,7 @@
 // The faces of a job's pictures detected on several threads, on a job file and a database job: the
 // same faces as detected one by one, stored in the images' order, the progress counting them, and a
 // cancel that stops reading pictures, keeps what was detected and leaves the rest undetected.
+#include "tests/support/jobstoreparam.h"
 #include "tests/document/jobfilesschematest.h"
 
 #include "core/progress.h"
@@ -23,17 +24,7 @@
 
 namespace {
 
-enum class DetectStore { JobFile, Database };
-
-void PrintTo(DetectStore store, std::ostream* os)
-{
-    *os << (store == DetectStore::JobFile ? "job file" : "database");
-}
-
-std::string DetectStoreName(const ::testing::TestParamInfo<DetectStore>& info)
-{
-    return info.param == DetectStore::JobFile ? "JobFile" : "Database";
-}
+using DetectStore = testenv::JobStore;
 
 // Counts positions; cancels from a position on (0: never).
 class CountingProgress final : public Progress {
@@ -212,6 +203,6 @@ TEST_P(FacesOnAllCores, EachImageOnWhatItsCropShowsAsOneByOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, FacesOnAllCores, ::testing::Values(DetectStore::JobFile, DetectStore::Database),
-                         DetectStoreName);
+                         testenv::JobStoreName);
 
 } // namespace

@@ -1,6 +1,7 @@
 // The knockout client against a loopback fake of the service (127.0.0.1, HTTPS with a certificate
 // made for the test) over a job file and a database job: batches, uploads, refusals, the states
 // of a poll and the result's host.
+#include "tests/support/jobstoreparam.h"
 #include "tests/document/jobfilesschematest.h"
 #include "tests/document/portalfake.h"
 
@@ -23,14 +24,7 @@
 
 namespace {
 
-enum class KnockoutStore { JobFile, Database };
-
-void PrintTo(KnockoutStore store, std::ostream* os) { *os << (store == KnockoutStore::JobFile ? "job file" : "database"); }
-
-std::string KnockoutStoreName(const ::testing::TestParamInfo<KnockoutStore>& info)
-{
-    return info.param == KnockoutStore::JobFile ? "JobFile" : "Database";
-}
+using KnockoutStore = testenv::JobStore;
 
 // What the run showed: each text pushed with its total and last position.
 class KnockoutProgressLog : public Progress {
@@ -365,7 +359,7 @@ TEST_P(KnockoutBothBackEnds, AnUntrustedServiceEndsTheRunBeforeAnythingIsRecorde
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, KnockoutBothBackEnds, ::testing::Values(KnockoutStore::JobFile, KnockoutStore::Database),
-                         KnockoutStoreName);
+                         testenv::JobStoreName);
 
 // Plain HTTP and addresses with a path are refused before any connection.
 TEST(KnockoutService, OnlyAnHttpsAddressWithoutAPathIsUsed)

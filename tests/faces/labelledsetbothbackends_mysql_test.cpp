@@ -6,6 +6,7 @@
 // different people accepted, search, identification from one reference picture per person
 // (strangers left as nobody) and GroupImages. Each figure has its target; where today's detection misses a target
 // the figure measured is held instead, so that a regression still fails, and the misses are named.
+#include "tests/support/jobstoreparam.h"
 #include "tests/document/jobfilesschematest.h"
 
 #include "document/createdocument.h"
@@ -30,17 +31,7 @@
 
 namespace {
 
-enum class SetStore { JobFile, Database };
-
-void PrintTo(SetStore store, std::ostream* os)
-{
-    *os << (store == SetStore::JobFile ? "job file" : "database");
-}
-
-std::string SetStoreName(const ::testing::TestParamInfo<SetStore>& info)
-{
-    return info.param == SetStore::JobFile ? "JobFile" : "Database";
-}
+using SetStore = testenv::JobStore;
 
 // Texture histograms of earlier builds: not aligned, and aligned by the eyes.
 constexpr int kEarlierTemplateTypes[2] = {1329813041, 1329813042};
@@ -234,6 +225,6 @@ TEST_P(LabelledSetBothBackEnds, EarlierFacesAreDetectedAgainAndTheFiguresHoldAtT
 }
 
 INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, LabelledSetBothBackEnds, ::testing::Values(SetStore::JobFile, SetStore::Database),
-                         SetStoreName);
+                         testenv::JobStoreName);
 
 } // namespace

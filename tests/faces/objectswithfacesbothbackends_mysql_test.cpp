@@ -2,6 +2,7 @@
 // images whose faces another engine stored are detected again for the matcher, the families' and
 // folders' providers by key, their identify data with the members in the document's order, the
 // identifiers, and copying into another job of the same store.
+#include "tests/support/jobstoreparam.h"
 #include "tests/document/jobfilesschematest.h"
 
 #include "document/createdocument.h"
@@ -24,17 +25,7 @@
 
 namespace {
 
-enum class ObjectsStore { JobFile, Database };
-
-void PrintTo(ObjectsStore store, std::ostream* os)
-{
-    *os << (store == ObjectsStore::JobFile ? "job file" : "database");
-}
-
-std::string ObjectsStoreName(const ::testing::TestParamInfo<ObjectsStore>& info)
-{
-    return info.param == ObjectsStore::JobFile ? "JobFile" : "Database";
-}
+using ObjectsStore = testenv::JobStore;
 
 // The letter engine that also detects: one face whose template is the given text.
 class DetectingLetterFaces final : public LetterFaces {
@@ -339,6 +330,6 @@ TEST_P(ObjectsWithFacesBothBackEnds, CopiesCarryDetailsByNameAndFindTheirContain
 }
 
 INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, ObjectsWithFacesBothBackEnds,
-                         ::testing::Values(ObjectsStore::JobFile, ObjectsStore::Database), ObjectsStoreName);
+                         ::testing::Values(ObjectsStore::JobFile, ObjectsStore::Database), testenv::JobStoreName);
 
 } // namespace

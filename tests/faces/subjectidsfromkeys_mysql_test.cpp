@@ -1,6 +1,7 @@
 // Subject ids from the keys the faces matcher reports, on a job file (ids and keys the same text)
 // and on a database job (ids that differ from the keys).
 #include "tests/sql/mysqltestenv.h"
+#include "tests/support/schemajobtest.h"
 
 #include "document/createdocument.h"
 #include "document/jobfileoptions.h"
@@ -17,7 +18,7 @@ enum class KeysBackEnd { JobFile, Database };
 
 void PrintTo(const KeysBackEnd& backEnd, std::ostream* os) { *os << (backEnd == KeysBackEnd::JobFile ? "JobFile" : "Database"); }
 
-class SubjectKeys : public sqltest::SchemaTest, public ::testing::WithParamInterface<KeysBackEnd> {
+class SubjectKeys : public testenv::SchemaJobSetUp, public ::testing::WithParamInterface<KeysBackEnd> {
 protected:
     void SetUp() override
     {
@@ -25,12 +26,9 @@ protected:
         testenv::ResetGlobals();
         const QString folder = testenv::NewFolder(QStringLiteral("subjectkeys"));
         if (GetParam() == KeysBackEnd::Database) {
-            SchemaTest::SetUp();
+            SetUpDatabaseJob(m_doc, QStringLiteral("SQL:SubjectKeys"));
             if (IsSkipped() || HasFatalFailure())
                 return;
-            ASSERT_TRUE(ConnectShared());
-            m_doc = MakeDocument(BackEndDatabase);
-            ASSERT_TRUE(m_doc->NewDocument(QStringLiteral("SQL:SubjectKeys"), 0, {}, false));
         } else {
             GetJobFileOptions().FilesPath = folder + QLatin1Char('/');
             m_doc = MakeDocument(BackEndJobFile);

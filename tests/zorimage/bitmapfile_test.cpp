@@ -1,4 +1,5 @@
 // The bitmap object's files and streams: round trips, scaled decoding, EXIF and hostile input.
+#include "tests/support/exifblock.h"
 #include "tests/zorimage/bitmaptestutil.h"
 
 #include "zorimage/bitmapcodec.h"
@@ -152,16 +153,7 @@ QByteArray JpegWithExif(const QImage& image, int orientation)
     AddEntry(exif->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION, EXIF_FORMAT_SHORT, shortValue);
     AddEntry(exif->ifd[EXIF_IFD_0], EXIF_TAG_IMAGE_DESCRIPTION, EXIF_FORMAT_ASCII, QByteArray("Auxiliary 17", 13));
     AddEntry(exif->ifd[EXIF_IFD_EXIF], EXIF_TAG_USER_COMMENT, EXIF_FORMAT_UNDEFINED, QByteArray("ASCII\0\0\0S-1234", 14));
-    unsigned char* block = nullptr;
-    unsigned int size = 0;
-    exif_data_save_data(exif, &block, &size);
-    QByteArray app1("\xFF\xE1", 2);
-    app1.append(char((size + 2) >> 8)).append(char((size + 2) & 0xFF));
-    app1.append(reinterpret_cast<const char*>(block), int(size));
-    std::free(block);
-    exif_data_unref(exif);
-    QByteArray jpeg = Encoded(image, "JPEG", 90);
-    return jpeg.left(2) + app1 + jpeg.mid(2);
+    return testenv::WithExifBlock(Encoded(image, "JPEG", 90), exif);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 #include "views/common/valuetexts.h"
 
 #include "core/localeformats.h"
+#include "model/detailsfields.h"
 #include "platform/system/clock.h"
+#include "platform/ui/stringtable.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -13,6 +15,16 @@
 #include <mutex>
 
 namespace {
+
+const StringTableRegistration kValuetextsStrings{
+    {1040, "text"},
+    {1041, "integer no."},
+    {1042, "real no."},
+    {1043, "date"},
+    {1044, "currency"},
+    {1045, "yes/no"},
+    {1046, "graphic"},
+};
 
 struct LocaleCache {
     bool filled = false;
@@ -335,3 +347,8 @@ DWORD UniqueTickCount()
 }
 
 void RefreshLocaleCaches() { g_cache = LocaleCache(); }
+
+QString FieldTypeText(std::int32_t type)
+{
+    return type >= DFT_TEXT && type <= DFT_GRAPHIC ? LoadString(UINT(1040 + type)) : QString();
+}

@@ -66,6 +66,10 @@ COleDateTime ParseDate(const QString& text);
 // February is refused, not moved to March).
 bool IsExactDate(int year, int month, int day, int hour, int minute, int second, double* date);
 
+// The name of a details field type ("text", "integer no.", ... "graphic"); empty for a number
+// that is no type.
+QString FieldTypeText(std::int32_t type);
+
 // The tick count, never the value the previous call returned.
 DWORD UniqueTickCount();
 

@@ -72,12 +72,17 @@ int CMenuList::GetIntValue() const
     return out.intVal;
 }
 
-void CMenuList::SetIntValue(int value)
+Variant MenuIntValue(int value)
 {
     Variant v;
     v.vt = VT_INT;
     v.intVal = value;
-    SetValue(v);
+    return v;
+}
+
+void CMenuList::SetIntValue(int value)
+{
+    SetValue(MenuIntValue(value));
 }
 
 QString CMenuList::GetItemText(const VARIANT& value) const

@@ -56,6 +56,9 @@ private:
     std::unique_ptr<VariantLabel> m_selection;
 };
 
+// An item value of the integer form (VT_INT), as SetIntValue selects it.
+Variant MenuIntValue(int value);
+
 // Save: the member receives the selected value; Load: the member is selected.
 void DDX_MenuList(DataExchange dx, CMenuList* list, Variant& value);
 // The same through the integer form.

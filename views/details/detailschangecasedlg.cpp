@@ -6,6 +6,7 @@
 #include "platform/ui/stringtable.h"
 #include "views/controls/menulist.h"
 #include "views/files/folderselectdlg.h"
+#include "views/common/valuetexts.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -19,25 +20,9 @@
 namespace {
 
 const StringTableRegistration kDetailschangecasedlgStrings{
-    {1040, "text"},
-    {1041, "integer no."},
-    {1042, "real no."},
-    {1043, "date"},
-    {1044, "currency"},
-    {1045, "yes/no"},
-    {1046, "graphic"},
-    {1360, "[none]"},
     {1361, "[name]"},
     {1365, "[undefined]"},
 };
-
-Variant Position(int value)
-{
-    Variant v;
-    v.vt = VT_INT;
-    v.intVal = value;
-    return v;
-}
 
 } // namespace
 
@@ -101,13 +86,13 @@ CDetailsChangeCaseDlg::CDetailsChangeCaseDlg(const DocumentPtr& document, int ki
 
     const ChangeCaseOptions options = GetChangeCaseOptions(kind);
     // The last item that matches wins; without one "[undefined]" stays selected.
-    m_chooser->AddItem(Position(0), LoadString(1365), true);
+    m_chooser->AddItem(MenuIntValue(0), LoadString(1365), true);
     int value = 1;
     if (m_hasNameItem)
-        m_chooser->AddItem(Position(value++), LoadString(1361), options.field == QStringLiteral("{name}"));
+        m_chooser->AddItem(MenuIntValue(value++), LoadString(1361), options.field == QStringLiteral("{name}"));
     for (int i = 0; i < m_fields.GetCount(); ++i) {
         const QString name = m_fields.GetAt(i).name;
-        m_chooser->AddItem(Position(value++), name, name.compare(options.field, Qt::CaseInsensitive) == 0);
+        m_chooser->AddItem(MenuIntValue(value++), name, name.compare(options.field, Qt::CaseInsensitive) == 0);
     }
     if (options.caseMode >= 0 && options.caseMode < 3)
         m_case[options.caseMode]->setChecked(true);
@@ -117,17 +102,12 @@ CDetailsChangeCaseDlg::CDetailsChangeCaseDlg(const DocumentPtr& document, int ki
     OnChangeCaseFieldChanged();
 }
 
-void CDetailsChangeCaseDlg::ShowFolder()
-{
-    m_folderText->setText(m_folderId.IsEmpty() ? LoadString(1360) : m_document->GetFolderName(m_folderId));
-}
+void CDetailsChangeCaseDlg::ShowFolder() { m_folderText->setText(ScopeFolderText(*m_document, m_folderId)); }
 
 void CDetailsChangeCaseDlg::OnSelectFolder()
 {
-    CFolderSelectDlg select(m_document, m_folderId, this, true);
-    if (select.exec() != QDialog::Accepted)
+    if (!SelectScopeFolder(m_document, m_folderId, this))
         return;
-    m_folderId = select.FolderId();
     ShowFolder();
     m_folderOnly->setChecked(true);
     m_selectedOnly->setChecked(false);
@@ -151,11 +131,8 @@ void CDetailsChangeCaseDlg::OnChangeCaseFieldChanged()
 {
     const int index = SelectedFieldIndex();
     QString type;
-    if (!NameChosen() && index >= 0 && index < m_fields.GetCount()) {
-        const int t = m_fields.GetAt(index).type;
-        if (t >= DFT_TEXT && t <= DFT_GRAPHIC)
-            type = LoadString(UINT(1040 + t));
-    }
+    if (!NameChosen() && index >= 0 && index < m_fields.GetCount())
+        type = FieldTypeText(m_fields.GetAt(index).type);
     m_typeText->setText(type);
     UpdateChangeCaseOk();
 }

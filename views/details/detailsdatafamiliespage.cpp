@@ -6,7 +6,6 @@
 #include "document/objectselectevents.h"
 #include "document/thedocument.h"
 #include "views/details/detailscommands.h"
-#include "core/errorreport.h"
 #include "faces/associatewithitemsmanager.h"
 
 #include <QAction>
@@ -28,19 +27,12 @@ const CDetailsKindAccess kFamiliesAccess = {
     &CTheDocument::GetFamilyImages,
     &CTheDocument::DeleteFamily,
     &CTheDocument::MatchImagesToFamily,
-    [](CTheDocument& doc, const CObjectID& id) {
-        FamilySelectEvent select(id, CObjectIDList(), 0);
-        doc.FireEvent(select);
-    },
-    [](CTheDocument& doc) {
-        FamilyMultipleBeginEvent e;
-        doc.FireEvent(e);
-    },
-    [](CTheDocument& doc) {
-        FamilyMultipleEndEvent e;
-        doc.FireEvent(e);
-    },
+    &FireKindSelect<FamilySelectEvent>,
+    &FireKindMultiple<FamilyMultipleBeginEvent>,
+    &FireKindMultiple<FamilyMultipleEndEvent>,
     842,
+    DetailsCmd::FamiliesAssociateFaces,
+    [](AssociateWithItemsManager& faces, const CObjectIDList& ids) { faces.AssociateForFamilies(ids); },
 };
 } // namespace
 
@@ -125,12 +117,8 @@ bool CDetailsDataFamiliesPage::OnKindEvent(Event* event)
         return true;
     if (OnFoldersEvent<FamilyFolderEvent, FamilyAddFolderEvent, FamilyRemoveFolderEvent>(event))
         return true;
-    if (auto* e = dynamic_cast<RenameFamilyEvent*>(event)) {
-        const int row = FindRow(e->GetID());
-        if (row >= 0)
-            FillNameCell(row, e->GetID());
+    if (OnRenameEvent<RenameFamilyEvent>(event))
         return true;
-    }
     return false;
 }
 
@@ -148,48 +136,26 @@ void CDetailsDataFamiliesPage::SetHomeFolder()
     }
 }
 
-void CDetailsDataFamiliesPage::AssociateFamiliesWithFaces()
-{
-    if (!CanAssociateWithFaces())
-        return;
-    const CObjectIDList families = SelectedIds();
-    AssociateWithItemsManager(Document(), this).AssociateForFamilies(families);
-    Reload();
-}
-
 bool CDetailsDataFamiliesPage::OnCmdMsg(UINT id)
 {
-    if (id == DetailsCmd::FamiliesAssociateFaces) {
-        // Left to the folder tree unless this page can act.
-        if (!CanAssociateWithFaces())
-            return false;
-        RunCommand([this] { AssociateFamiliesWithFaces(); });
-        return true;
-    }
     if (id == DetailsCmd::SetHomeFolder) {
         if (!IsActive() || GetListMode() != InFolder || SelectedIds().isEmpty())
             return false;
         SetHomeFolder();
         return true;
     }
-    return CDetailsDataPage::OnCmdMsg(id);
+    return CDetailsDataKindPage::OnCmdMsg(id);
 }
 
 bool CDetailsDataFamiliesPage::OnUpdateCommand(UINT id, QAction* action)
 {
-    if (id == DetailsCmd::FamiliesAssociateFaces) {
-        if (!CanAssociateWithFaces())
-            return false;
-        action->setEnabled(true);
-        return true;
-    }
     if (id == DetailsCmd::SetHomeFolder) {
         if (!IsActive())
             return false;
         action->setEnabled(GetListMode() == InFolder && !SelectedIds().isEmpty());
         return true;
     }
-    return CDetailsDataPage::OnUpdateCommand(id, action);
+    return CDetailsDataKindPage::OnUpdateCommand(id, action);
 }
 
 

@@ -14,7 +14,7 @@ public:
     void SetHomeFolder();
     // Associate with subject faces (34016): the selected families gain the subjects their
     // pictures show; only while the view and the page are active.
-    void AssociateFamiliesWithFaces() override;
+    void AssociateFamiliesWithFaces() override { AssociateWithFaces(); }
 
 protected:
     bool BuildsColumnType(int type) const override { return type != ColLabel && type != ColFamilySort; }

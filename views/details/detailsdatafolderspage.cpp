@@ -1,9 +1,7 @@
 // The folders page: the shared page mechanism over the job's folders.
 #include "views/details/detailsdatafolderspage.h"
-#include "core/errorreport.h"
 #include "faces/associatewithitemsmanager.h"
 #include "views/details/detailscommands.h"
-#include <QAction>
 
 #include "document/documentevents.h"
 #include "document/imageselectevent.h"
@@ -44,19 +42,12 @@ const CDetailsKindAccess kFoldersAccess = {
     &CTheDocument::GetFolderImages,
     &CTheDocument::DeleteFolder,
     &CTheDocument::MatchImagesToFolder,
-    [](CTheDocument& doc, const CObjectID& id) {
-        FolderSelectEvent select(id, CObjectIDList(), 0);
-        doc.FireEvent(select);
-    },
-    [](CTheDocument& doc) {
-        FolderMultipleBeginEvent e;
-        doc.FireEvent(e);
-    },
-    [](CTheDocument& doc) {
-        FolderMultipleEndEvent e;
-        doc.FireEvent(e);
-    },
+    &FireKindSelect<FolderSelectEvent>,
+    &FireKindMultiple<FolderMultipleBeginEvent>,
+    &FireKindMultiple<FolderMultipleEndEvent>,
     845,
+    DetailsCmd::FoldersAssociateFaces,
+    [](AssociateWithItemsManager& faces, const CObjectIDList& ids) { faces.AssociateForFolders(ids); },
 };
 } // namespace
 
@@ -134,12 +125,8 @@ bool CDetailsDataFoldersPage::OnKindEvent(Event* event)
     if (OnObjectEvent<AddFolderEvent, ChangeFolderEvent, RemoveFolderEvent, DetailFoldersFieldsChangedEvent,
                       FolderMultipleBeginEvent, FolderMultipleEndEvent>(event))
         return true;
-    if (auto* e = dynamic_cast<RenameFolderEvent*>(event)) {
-        const int row = FindRow(e->GetID());
-        if (row >= 0)
-            FillNameCell(row, e->GetID());
+    if (OnRenameEvent<RenameFolderEvent>(event))
         return true;
-    }
     if (auto* e = dynamic_cast<MoveFolderEvent*>(event)) {
         if (GetListMode() == InFolder) {
             if (e->GetFrom() == GetCurrentFolder())
@@ -163,35 +150,3 @@ CObjectID CDetailsDataFoldersPage::DuplicateObject(const CObjectID& id)
     return Doc()->CreateFolder(Doc()->GetFolderParent(id), QString(), Doc()->GetFolderDetails(id), QString());
 }
 
-
-void CDetailsDataFoldersPage::AssociateFoldersWithFaces()
-{
-    if (!CanAssociateWithFaces())
-        return;
-    const CObjectIDList folders = SelectedIds();
-    AssociateWithItemsManager(Document(), this).AssociateForFolders(folders);
-    Reload();
-}
-
-bool CDetailsDataFoldersPage::OnCmdMsg(UINT id)
-{
-    if (id == DetailsCmd::FoldersAssociateFaces) {
-        // Left to the folder tree unless this page can act.
-        if (!CanAssociateWithFaces())
-            return false;
-        RunCommand([this] { AssociateFoldersWithFaces(); });
-        return true;
-    }
-    return CDetailsDataPage::OnCmdMsg(id);
-}
-
-bool CDetailsDataFoldersPage::OnUpdateCommand(UINT id, QAction* action)
-{
-    if (id == DetailsCmd::FoldersAssociateFaces) {
-        if (!CanAssociateWithFaces())
-            return false;
-        action->setEnabled(true);
-        return true;
-    }
-    return CDetailsDataPage::OnUpdateCommand(id, action);
-}

@@ -11,9 +11,7 @@ public:
     void ShowSingle(const CObjectID&) override {}
     // Associate with subject faces (34017): the selected folders gain as members the subjects
     // their pictures show; only while the view and the page are active.
-    void AssociateFoldersWithFaces() override;
-    bool OnCmdMsg(UINT id) override;
-    bool OnUpdateCommand(UINT id, QAction* action) override;
+    void AssociateFoldersWithFaces() override { AssociateWithFaces(); }
 
 protected:
     bool BuildsColumnType(int type) const override { return type != ColLabel && type != ColFamilySort; }

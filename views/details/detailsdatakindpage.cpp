@@ -2,7 +2,11 @@
 #include "document/imageselectevent.h"
 #include "views/details/detailsdatakindpage.h"
 
+#include "core/errorreport.h"
 #include "document/thedocument.h"
+#include "faces/associatewithitemsmanager.h"
+
+#include <QAction>
 
 CDetailsDataKindPage::CDetailsDataKindPage(CDetailsDataView* view, const DocumentPtr& document, int kind,
                                            const CDetailsKindAccess& access)
@@ -45,3 +49,36 @@ CObjectIDList CDetailsDataKindPage::ObjectImages(const CObjectID& id) const { re
 UINT CDetailsDataKindPage::DeleteWithImagesQuestion() const { return m_access.deleteWithImagesQuestion; }
 void CDetailsDataKindPage::DeleteObject(const CObjectID& id) { (Doc()->*m_access.remove)(id); }
 void CDetailsDataKindPage::MatchToObject(const CObjectID& match, const CObjectID& id) { (Doc()->*m_access.matchImages)(match, id); }
+
+void CDetailsDataKindPage::AssociateWithFaces()
+{
+    if (!CanAssociateWithFaces())
+        return;
+    const CObjectIDList selected = SelectedIds();
+    AssociateWithItemsManager manager(Document(), this);
+    m_access.associateFaces(manager, selected);
+    Reload();
+}
+
+bool CDetailsDataKindPage::OnCmdMsg(UINT id)
+{
+    if (id == m_access.associateFacesCommand) {
+        // Left to the folder tree unless this page can act.
+        if (!CanAssociateWithFaces())
+            return false;
+        RunCommand([this] { AssociateWithFaces(); });
+        return true;
+    }
+    return CDetailsDataPage::OnCmdMsg(id);
+}
+
+bool CDetailsDataKindPage::OnUpdateCommand(UINT id, QAction* action)
+{
+    if (id == m_access.associateFacesCommand) {
+        if (!CanAssociateWithFaces())
+            return false;
+        action->setEnabled(true);
+        return true;
+    }
+    return CDetailsDataPage::OnUpdateCommand(id, action);
+}

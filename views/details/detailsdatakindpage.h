@@ -4,6 +4,7 @@
 
 #include "views/details/detailsdatapage.h"
 
+class AssociateWithItemsManager;
 class CTheDocument;
 
 // The document's calls on one kind of object, as a page reads and writes them.
@@ -28,13 +29,30 @@ struct CDetailsKindAccess {
     void (*fireMultipleBegin)(CTheDocument&);
     void (*fireMultipleEnd)(CTheDocument&);
     UINT deleteWithImagesQuestion;
+    // Associate with subject faces: the command and the faces matcher's call for the kind.
+    UINT associateFacesCommand;
+    void (*associateFaces)(AssociateWithItemsManager&, const CObjectIDList&);
 };
+
+// The kind's select, multiple-begin and multiple-end events, for the table (the document is a
+// parameter so that the bodies are checked where its type is complete).
+template <class Select, class Document = CTheDocument> void FireKindSelect(Document& doc, const CObjectID& id);
+template <class Multiple, class Document = CTheDocument> void FireKindMultiple(Document& doc);
 
 class CDetailsDataKindPage : public CDetailsDataPage {
 public:
     CDetailsDataKindPage(CDetailsDataView* view, const DocumentPtr& document, int kind, const CDetailsKindAccess& access);
 
+    bool OnCmdMsg(UINT id) override;
+    bool OnUpdateCommand(UINT id, QAction* action) override;
+
 protected:
+    // The selected objects gain the subjects their pictures show; only while the view and the
+    // page are active.
+    void AssociateWithFaces();
+    // An object's rename fills its name cell again.
+    template <class Renamed> bool OnRenameEvent(Event* event);
+
     CDetailsFields KindFields() const override;
     QString ObjectName(const CObjectID& id) const override;
     void SetObjectName(const CObjectID& id, const QString& name) override;
@@ -58,3 +76,26 @@ protected:
 private:
     const CDetailsKindAccess& m_access;
 };
+
+template <class Select, class Document> void FireKindSelect(Document& doc, const CObjectID& id)
+{
+    Select select(id, CObjectIDList(), 0);
+    doc.FireEvent(select);
+}
+
+template <class Multiple, class Document> void FireKindMultiple(Document& doc)
+{
+    Multiple event;
+    doc.FireEvent(event);
+}
+
+template <class Renamed> bool CDetailsDataKindPage::OnRenameEvent(Event* event)
+{
+    auto* e = dynamic_cast<Renamed*>(event);
+    if (!e)
+        return false;
+    const int row = FindRow(e->GetID());
+    if (row >= 0)
+        FillNameCell(row, e->GetID());
+    return true;
+}

@@ -8,6 +8,7 @@
 #include "platform/ui/stringtable.h"
 #include "views/controls/menulist.h"
 #include "views/files/folderselectdlg.h"
+#include "views/common/valuetexts.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -25,24 +26,8 @@
 namespace {
 
 const StringTableRegistration kDetailspopulatedlgStrings{
-    {1040, "text"},
-    {1041, "integer no."},
-    {1042, "real no."},
-    {1043, "date"},
-    {1044, "currency"},
-    {1045, "yes/no"},
-    {1046, "graphic"},
-    {1360, "[none]"},
     {1365, "[undefined]"},
 };
-
-Variant Position(int value)
-{
-    Variant v;
-    v.vt = VT_INT;
-    v.intVal = value;
-    return v;
-}
 
 bool ReadInteger(QLineEdit* edit, int* value)
 {
@@ -178,9 +163,9 @@ CDetailsPopulateDlg::CDetailsPopulateDlg(const DocumentPtr& document, int kind, 
 
     const PopulateFieldOptions options = GetPopulateFieldOptions(kind);
     // The last entry that matches wins; without one "[undefined]" stays selected.
-    m_chooser->AddItem(Position(0), LoadString(1365), true);
+    m_chooser->AddItem(MenuIntValue(0), LoadString(1365), true);
     for (int i = 0; i < m_entries.size(); ++i)
-        m_chooser->AddItem(Position(i + 1), m_entries[i].text,
+        m_chooser->AddItem(MenuIntValue(i + 1), m_entries[i].text,
                            m_entries[i].key.compare(options.field, Qt::CaseInsensitive) == 0);
     m_type[qBound(0, options.type, 2)]->setChecked(true);
     m_random[qBound(0, options.random, 2)]->setChecked(true);
@@ -219,17 +204,12 @@ int CDetailsPopulateDlg::CheckedRandom() const
     return 0;
 }
 
-void CDetailsPopulateDlg::ShowFolder()
-{
-    m_folderText->setText(m_folderId.IsEmpty() ? LoadString(1360) : m_document->GetFolderName(m_folderId));
-}
+void CDetailsPopulateDlg::ShowFolder() { m_folderText->setText(ScopeFolderText(*m_document, m_folderId)); }
 
 void CDetailsPopulateDlg::OnSelectFolder()
 {
-    CFolderSelectDlg select(m_document, m_folderId, this, true);
-    if (select.exec() != QDialog::Accepted)
+    if (!SelectScopeFolder(m_document, m_folderId, this))
         return;
-    m_folderId = select.FolderId();
     ShowFolder();
     m_folderOnly->setChecked(true);
     m_selectedOnly->setChecked(false);
@@ -238,7 +218,7 @@ void CDetailsPopulateDlg::OnSelectFolder()
 void CDetailsPopulateDlg::OnFieldChanged()
 {
     const int t = ChosenType();
-    m_typeText->setText(t >= DFT_TEXT && t <= DFT_GRAPHIC ? LoadString(UINT(1040 + t)) : QString());
+    m_typeText->setText(FieldTypeText(t));
     UpdateControls();
 }
 

@@ -76,14 +76,6 @@ bool ReadWholeNumber(QLineEdit* edit, int* value)
     return true;
 }
 
-Variant SetupIntValue(int n)
-{
-    Variant v;
-    v.vt = VT_INT;
-    v.intVal = n;
-    return v;
-}
-
 } // namespace
 
 CImagesExportSetupDlg::CImagesExportSetupDlg(const DocumentPtr& document, bool legacy, QWidget* parent)
@@ -278,7 +270,7 @@ void CImagesExportSetupDlg::Initialise()
     }
     m_currentTab = 0;
     for (int k : {3, 5, 7})
-        m_kernel->AddItem(SetupIntValue(k), QString::number(k));
+        m_kernel->AddItem(MenuIntValue(k), QString::number(k));
     m_homeFolderValue = o.folderMode;
     for (int kind : kSetupKinds) {
         KindValues& k = m_kinds[kind];

@@ -1,6 +1,7 @@
 // The folder chooser: every folder under its parent, sorted by name.
 #include "views/files/folderselectdlg.h"
 
+#include "document/thedocument.h"
 #include "platform/ui/stringtable.h"
 
 #include <QDialogButtonBox>
@@ -51,4 +52,18 @@ void CFolderSelectDlg::accept()
         return;
     m_folderId = m_folderOfItem.value(selected.first());
     QDialog::accept();
+}
+
+QString ScopeFolderText(CTheDocument& document, const CObjectID& folder)
+{
+    return folder.IsEmpty() ? LoadString(1360) : document.GetFolderName(folder);
+}
+
+bool SelectScopeFolder(const DocumentPtr& document, CObjectID& folder, QWidget* parent)
+{
+    CFolderSelectDlg select(document, folder, parent, true);
+    if (select.exec() != QDialog::Accepted)
+        return false;
+    folder = select.FolderId();
+    return true;
 }

@@ -27,3 +27,8 @@ private:
     CObjectID m_folderId;
     bool m_offerNone;
 };
+
+// The scope of a run over a folder's objects (change case, populate): the folder's name, "[none]"
+// without one; and the folder chosen with this dialog (none offered), false when it was cancelled.
+QString ScopeFolderText(CTheDocument& document, const CObjectID& folder);
+bool SelectScopeFolder(const DocumentPtr& document, CObjectID& folder, QWidget* parent);

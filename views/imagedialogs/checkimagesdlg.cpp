@@ -16,6 +16,7 @@
 #include "platform/system/messageinserts.h"
 #include "platform/ui/stringtable.h"
 #include "views/controls/gridctrl.h"
+#include "views/controls/frame3d.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -34,16 +35,6 @@ namespace {
 const StringTableRegistration kCheckimagesdlgStrings{
     {597, "Image %1!d! of %2!d!"},
 };
-
-void Frame3d(QPainter& dc, const QRect& r, const QColor& topLeft, const QColor& bottomRight)
-{
-    dc.setPen(topLeft);
-    dc.drawLine(r.topLeft(), r.topRight());
-    dc.drawLine(r.topLeft(), r.bottomLeft());
-    dc.setPen(bottomRight);
-    dc.drawLine(r.bottomLeft(), r.bottomRight());
-    dc.drawLine(r.topRight(), r.bottomRight());
-}
 
 // A listener that keeps asking for idle passes must not hold the walk.
 constexpr int kCheckImagesIdlePasses = 64;
@@ -68,7 +59,7 @@ void CCheckImagesDlg::CImageCtl::OnPaint(QPainter& dc, const QRect& client, cons
 {
     const QPalette& colours = palette();
     dc.fillRect(client, colours.color(QPalette::Button));
-    Frame3d(dc, client.adjusted(0, 0, -1, -1), colours.color(QPalette::Light), colours.color(QPalette::Dark));
+    DrawFrame3D(dc, client.adjusted(0, 0, -1, -1), colours.color(QPalette::Light), colours.color(QPalette::Dark));
     if (!m_image)
         return;
     LONG width = 0, height = 0;
@@ -92,7 +83,7 @@ void CCheckImagesDlg::CImageCtl::OnPaint(QPainter& dc, const QRect& client, cons
         DeleteDC(hdc);
         ThrowIfFailed(drawn);
     }
-    Frame3d(dc, target.adjusted(-1, -1, 0, 0), colours.color(QPalette::Dark), colours.color(QPalette::Light));
+    DrawFrame3D(dc, target.adjusted(-1, -1, 0, 0), colours.color(QPalette::Dark), colours.color(QPalette::Light));
 }
 
 CCheckImagesDlg::CCheckImagesDlg(const DocumentPtr& document, QWidget* parent) : QDialog(parent), m_document(document)

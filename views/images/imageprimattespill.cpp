@@ -2,6 +2,7 @@
 #include "views/images/imageprimattespill.h"
 
 #include "views/images/primattecolours.h"
+#include "views/controls/frame3d.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,12 +22,7 @@ void SpillFrame3D(QPainter& dc, const QRect& r, const QPalette& palette, bool ra
 {
     const QColor topLeft = raised ? palette.color(QPalette::Light) : palette.color(QPalette::Dark);
     const QColor bottomRight = raised ? palette.color(QPalette::Dark) : palette.color(QPalette::Light);
-    dc.setPen(topLeft);
-    dc.drawLine(r.topLeft(), r.topRight());
-    dc.drawLine(r.topLeft(), r.bottomLeft());
-    dc.setPen(bottomRight);
-    dc.drawLine(r.bottomLeft(), r.bottomRight());
-    dc.drawLine(r.topRight(), r.bottomRight());
+    DrawFrame3D(dc, r, topLeft, bottomRight);
 }
 
 } // namespace

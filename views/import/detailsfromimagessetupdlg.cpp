@@ -30,14 +30,6 @@ QString FromImagesKindWord(int kind)
     }
 }
 
-Variant FromImagesChoice(int value)
-{
-    Variant v;
-    v.vt = VT_INT;
-    v.intVal = value;
-    return v;
-}
-
 } // namespace
 
 CDetailsFromImagesSetupDlg::CDetailsFromImagesSetupDlg(const DocumentPtr& document, int kind, QWidget* parent)
@@ -66,9 +58,9 @@ CDetailsFromImagesSetupDlg::CDetailsFromImagesSetupDlg(const DocumentPtr& docume
         m_chooser[i] = new CMenuList(this);
         m_chooser[i]->setObjectName(QString::number(ids[i][2]));
         // The last item that matches is the one selected; without one "[undefined]" stays.
-        m_chooser[i]->AddItem(FromImagesChoice(0), LoadString(1365), true);
+        m_chooser[i]->AddItem(MenuIntValue(0), LoadString(1365), true);
         for (int f = 0; f < m_fields.GetCount(); ++f)
-            m_chooser[i]->AddItem(FromImagesChoice(f + 1), m_fields.GetAt(f).name,
+            m_chooser[i]->AddItem(MenuIntValue(f + 1), m_fields.GetAt(f).name,
                                   m_fields.GetAt(f).name.compare(chosen[i], Qt::CaseInsensitive) == 0);
         m_use[i]->setChecked(used[i]);
         grid->addWidget(m_use[i], i, 0);

@@ -33,6 +33,7 @@
 #include "views/match/matchfilterdlg.h"
 #include "views/match/matchoptions.h"
 #include "views/match/matchviewevents.h"
+#include "views/controls/frame3d.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -60,12 +61,7 @@ int DuY(double units) { return DialogUnitsToPixelsY(units, GetDialogBaseUnits())
 // A sunken 3-D edge: dark above and left, white below and right.
 void DrawEdge3D(QPainter& dc, const QRect& r)
 {
-    dc.setPen(QColor(64, 64, 64));
-    dc.drawLine(r.topLeft(), r.topRight());
-    dc.drawLine(r.topLeft(), r.bottomLeft());
-    dc.setPen(Qt::white);
-    dc.drawLine(r.bottomLeft(), r.bottomRight());
-    dc.drawLine(r.topRight(), r.bottomRight());
+    DrawFrame3D(dc, r, QColor(64, 64, 64), Qt::white);
 }
 
 void* SortValue(int position) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(position)); }

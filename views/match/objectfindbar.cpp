@@ -28,14 +28,6 @@ namespace {
 
 const StringTableRegistration kObjectfindbarStrings{{1361, "[name]"}};
 
-Variant IntValue(int value)
-{
-    Variant v;
-    v.vt = VT_INT;
-    v.intVal = value;
-    return v;
-}
-
 // The C library's reading of a number: blanks, a sign, then the leading digits; 0 without any.
 int LeadingNumber(const QString& text)
 {
@@ -57,9 +49,9 @@ int LeadingNumber(const QString& text)
 void FillDetailsFieldsMenuList(const CDetailsFields& fields, CMenuList* menuList)
 {
     menuList->ResetContent();
-    menuList->AddItem(IntValue(0), LoadString(1361));
+    menuList->AddItem(MenuIntValue(0), LoadString(1361));
     for (int i = 0; i < fields.GetCount(); ++i)
-        menuList->AddItem(IntValue(i + 1), fields.GetAt(i).name);
+        menuList->AddItem(MenuIntValue(i + 1), fields.GetAt(i).name);
 }
 
 CObjectFindBar::CObjectFindBar(const DocumentPtr& document, QWidget* parent) : QWidget(parent), m_document(document)

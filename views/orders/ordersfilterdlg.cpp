@@ -27,15 +27,6 @@ template <typename T> T* Control(T* control, int id, const char* name)
     return control;
 }
 
-// The list's values are 32-bit integers (VT_INT), as CMenuList::SetIntValue selects them.
-Variant IntValue(int value)
-{
-    Variant v;
-    v.vt = VT_INT;
-    v.intVal = value;
-    return v;
-}
-
 QFrame* VerticalLine(QWidget* parent)
 {
     auto* line = new QFrame(parent);
@@ -190,13 +181,13 @@ void COrdersFilterDlg::RefillSetList()
     const QString selected = *OrdersOptions::Get().ordersFilterSet;
     m_setList->ResetContent();
     m_setIds.clear();
-    m_setList->AddItem(IntValue(0), QStringLiteral("[default]"), selected.isEmpty());
+    m_setList->AddItem(MenuIntValue(0), QStringLiteral("[default]"), selected.isEmpty());
     m_setIds.append(CObjectID());
     if (m_document && m_document->IsOpen()) {
         const CObjectIDList sets = m_document->GetPreOrderSets();
         for (const CObjectID& set : sets) {
             const int position = m_setIds.size();
-            m_setList->AddItem(IntValue(position), m_document->GetPreOrderSetName(set), set.Text() == selected);
+            m_setList->AddItem(MenuIntValue(position), m_document->GetPreOrderSetName(set), set.Text() == selected);
             m_setIds.append(set);
         }
     }

@@ -41,24 +41,11 @@ bool COrderTextPage::CreateGrid()
     m_grid = new CGridCtrl(this);
     m_grid->setObjectName(QStringLiteral("textGrid"));
     m_grid->setProperty("controlId", int(IDC_GRID));
-    const DialogBaseUnits base = GetDialogBaseUnits();
     m_grid->SetListMode(true);
     m_grid->SetHeaderSort(false);
     m_grid->SetColumnResize(true);
     m_grid->SetEditable(true);
-    m_grid->SetGridFont(m_font);
-    m_grid->SetColumnCount(3);
-    m_grid->SetFixedColumnCount(1);
-    m_grid->SetRowCount(1);
-    m_grid->SetFixedRowCount(1);
-    m_grid->SetRowHeight(0, DialogUnitsToPixelsY(9, base));
-    m_grid->SetColumnWidth(0, DialogUnitsToPixelsX(7.5, base));
-    m_grid->SetColumnWidth(1, DialogUnitsToPixelsX(128, base));
-    m_grid->SetStretchColumn(2);
-    m_grid->SetItemText(0, 1, QStringLiteral("Order/Package|Prompt"));
-    m_grid->SetItemText(0, 2, QStringLiteral("Customer/Text"));
-    for (int col = 1; col < 3; ++col)
-        m_grid->SetItemFormat(0, col, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    SetOrderGridColumns(*m_grid, m_font, QStringLiteral("Order/Package|Prompt"), QStringLiteral("Customer/Text"));
     m_grid->SetImageList(&m_sourceImages);
     connect(m_grid, &CGridCtrl::EndLabelEdit, this,
             [this](GridNotify& notify) { RunCommand([&] { OnEndLabelEdit(notify.iRow, notify.iColumn); }); });

@@ -2,6 +2,8 @@
 #include "views/orders/ordertexts.h"
 
 #include "document/thedocument.h"
+#include "platform/widgets/dialogunits.h"
+#include "views/controls/gridctrl.h"
 #include "views/orders/ordersoptions.h"
 
 #include <QColor>
@@ -159,4 +161,22 @@ int CompareOrderRows(const OrderRowSide& a, const OrderRowSide& b,
     default:
         return setStep();
     }
+}
+
+void SetOrderGridColumns(CGridCtrl& grid, const QFont& font, const QString& orderTitle, const QString& customerTitle)
+{
+    const DialogBaseUnits base = GetDialogBaseUnits();
+    grid.SetGridFont(font);
+    grid.SetColumnCount(3);
+    grid.SetFixedColumnCount(1);
+    grid.SetRowCount(1);
+    grid.SetFixedRowCount(1);
+    grid.SetRowHeight(0, DialogUnitsToPixelsY(9, base));
+    grid.SetColumnWidth(0, DialogUnitsToPixelsX(7.5, base));
+    grid.SetColumnWidth(1, DialogUnitsToPixelsX(128, base));
+    grid.SetStretchColumn(2);
+    grid.SetItemText(0, 1, orderTitle);
+    grid.SetItemText(0, 2, customerTitle);
+    for (int col = 1; col < 3; ++col)
+        grid.SetItemFormat(0, col, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }

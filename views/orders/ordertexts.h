@@ -11,7 +11,9 @@
 #include <functional>
 #include <vector>
 
+class CGridCtrl;
 class CTheDocument;
+class QFont;
 
 // The order's date in the short format ("" without one), " #" and its key.
 QString OrderTitle(const COrderRecord& order);
@@ -25,6 +27,9 @@ QString OrderItemPackageTitle(const COfferRecord& offer, const COrderItemRecord&
 const std::vector<QPixmap>& OrderSourceImages();
 // The mark of an order's origin, -1 for none.
 int OrderSourceImage(const COrderRecord& order);
+// The columns of an order page's grid: the origin marks, the order and the customer (stretched),
+// with the header row's two titles.
+void SetOrderGridColumns(CGridCtrl& grid, const QFont& font, const QString& orderTitle, const QString& customerTitle);
 
 // The row order of the options "OrdersSort" and "OrdersSortDescending": date, key or customer
 // chains ending in the set names and the item positions (a header row is -1).

@@ -122,19 +122,7 @@ bool CRetouchPage::CreatePage(QWidget* parent, int id)
     // The focus cell looks like the others, and the area past the cells like the cells.
     m_grid->SetNoFocusFrame(true);
     m_grid->SetBkColour(m_grid->GetTextBkColour());
-    m_grid->SetGridFont(m_font);
-    m_grid->SetColumnCount(3);
-    m_grid->SetFixedColumnCount(1);
-    m_grid->SetRowCount(1);
-    m_grid->SetFixedRowCount(1);
-    m_grid->SetRowHeight(0, DialogUnitsToPixelsY(9, base));
-    m_grid->SetColumnWidth(0, DialogUnitsToPixelsX(7.5, base));
-    m_grid->SetColumnWidth(1, DialogUnitsToPixelsX(128, base));
-    m_grid->SetStretchColumn(2);
-    m_grid->SetItemText(0, 1, QStringLiteral("Order/Retouching"));
-    m_grid->SetItemText(0, 2, QStringLiteral("Customer/Target"));
-    for (int col = 1; col < 3; ++col)
-        m_grid->SetItemFormat(0, col, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    SetOrderGridColumns(*m_grid, m_font, QStringLiteral("Order/Retouching"), QStringLiteral("Customer/Target"));
     m_grid->SetImageList(&OrderSourceImages());
     connect(m_grid, &CGridCtrl::RowSelectionChanged, this, [this](GridNotify&) { OnRetouchSelChanged(); });
     m_grid->show();

@@ -13,6 +13,7 @@
 #include "views/controls/muldiv.h"
 #include "views/images/imagesoptions.h"
 #include "views/images/imagesview.h"
+#include "views/controls/frame3d.h"
 
 #include <QFileInfo>
 #include <array>
@@ -27,16 +28,6 @@ int PosesDrawDuY(double units) { return DialogUnitsToPixelsY(units, GetDialogBas
 QColor PosesRef(COLORREF c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 RECT PosesToRect(const QRect& r) { return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
-
-void PosesEdge3D(QPainter& dc, const QRect& r, const QColor& topLeft, const QColor& bottomRight)
-{
-    dc.setPen(topLeft);
-    dc.drawLine(r.topLeft(), r.topRight());
-    dc.drawLine(r.topLeft(), r.bottomLeft());
-    dc.setPen(bottomRight);
-    dc.drawLine(r.bottomLeft(), r.bottomRight());
-    dc.drawLine(r.topRight(), r.bottomRight());
-}
 
 // 224 + n x 31 / 256: what shows under a file tag.
 const unsigned char* PosesTagLightening()
@@ -207,7 +198,7 @@ bool CPosesImagesView::DrawCellPicture(QPainter& dc, const QRect& area, const CO
         dc.drawImage(frame.topLeft(), layer);
     }
     dc.restore();
-    PosesEdge3D(dc, frame, PosesRef(0x404040), Qt::white);
+    DrawFrame3D(dc, frame, PosesRef(0x404040), Qt::white);
 
     if (m_viewNumbers) {
         const QString text = QString::asprintf("  %d  ", m_document->GetImageIndex(image));

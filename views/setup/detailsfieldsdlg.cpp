@@ -10,6 +10,7 @@
 #include "platform/widgets/dialogunits.h"
 #include "views/setup/detailstagsdlg.h"
 #include "views/common/listgrid.h"
+#include "views/common/valuetexts.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -34,13 +35,6 @@ const StringTableRegistration kDetailsfieldsdlgStrings{
     {1027, "Folder Fields"},
     {1028, "Subject Fields"},
     {1029, "Family Fields"},
-    {1040, "text"},
-    {1041, "integer no."},
-    {1042, "real no."},
-    {1043, "date"},
-    {1044, "currency"},
-    {1045, "yes/no"},
-    {1046, "graphic"},
     {1047, "Duplicate field names are not allowed"},
     {1056, "whole name"},
     {1057, "first name"},
@@ -68,7 +62,8 @@ using Choices = std::vector<std::pair<int, QString>>;
 
 QString TypeText(std::int32_t type)
 {
-    return type >= DFT_TEXT && type <= DFT_GRAPHIC ? LoadString(UINT(1040 + type)) : QString::number(type);
+    const QString text = FieldTypeText(type);
+    return text.isEmpty() ? QString::number(type) : text;
 }
 
 QString RoleText(std::int32_t role)

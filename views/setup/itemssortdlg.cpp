@@ -35,14 +35,6 @@ const struct {
     const char* token;
 } kSubjectTokens[] = {{1407, "{sort}"}, {1406, "{height}"}, {1429, "{relative-height}"}};
 
-Variant IntValue(int value)
-{
-    Variant v;
-    v.vt = VT_INT;
-    v.intVal = value;
-    return v;
-}
-
 Variant NameValue() { return Variant(QString()); }
 
 QString VariantText(const VARIANT& value)
@@ -79,7 +71,7 @@ CItemsSortDlg::CItemsSortDlg(const DocumentPtr& document, CObjectsSort* sort, QW
     const char* labels[RowCount] = {"&1st", "&2nd", "&3rd"};
     for (int k = 0; k < RowCount; ++k) {
         Row& row = m_rows[size_t(k)];
-        row.fieldValue = IntValue(-1);
+        row.fieldValue = MenuIntValue(-1);
         auto* label = new QLabel(QString::fromLatin1(labels[k]), group);
         row.type = new CMenuList(group);
         row.type->setObjectName(QStringLiteral("type%1").arg(k + 1));
@@ -111,12 +103,12 @@ CItemsSortDlg::CItemsSortDlg(const DocumentPtr& document, CObjectsSort* sort, QW
     layout->addWidget(buttons);
 
     for (Row& row : m_rows) {
-        row.type->AddItem(IntValue(TypeNone), LoadString(1360));
-        row.type->AddItem(IntValue(TypeSubject), LoadString(1383));
-        row.type->AddItem(IntValue(TypeFolder), LoadString(1381));
+        row.type->AddItem(MenuIntValue(TypeNone), LoadString(1360));
+        row.type->AddItem(MenuIntValue(TypeSubject), LoadString(1383));
+        row.type->AddItem(MenuIntValue(TypeFolder), LoadString(1381));
         if (m_sort) {
             for (int i = 0; i < m_sort->GetExtraTypeCount(); ++i)
-                row.type->AddItem(IntValue(ExtraTypeBase + i), m_sort->GetExtraTypeName(i));
+                row.type->AddItem(MenuIntValue(ExtraTypeBase + i), m_sort->GetExtraTypeName(i));
         }
     }
     for (int k = 0; k < RowCount; ++k)
@@ -166,7 +158,7 @@ void CItemsSortDlg::FillFieldList(int k, int type)
     if (type >= ExtraTypeBase) {
         const int extra = type - ExtraTypeBase;
         for (int i = 0; m_sort && i < m_sort->GetExtraFieldCount(extra); ++i)
-            list->AddItem(IntValue(i), m_sort->GetExtraFieldName(extra, i));
+            list->AddItem(MenuIntValue(i), m_sort->GetExtraFieldName(extra, i));
         return;
     }
     list->AddItem(NameValue(), LoadString(1361));
@@ -206,7 +198,7 @@ void CItemsSortDlg::LoadRow(int k)
                 break;
             }
         }
-        row.fieldValue = IntValue(chosen);
+        row.fieldValue = MenuIntValue(chosen);
     } else if (n >= 1) {
         FillFieldList(k, n);
         row.fieldValue = NameValue();
@@ -262,7 +254,7 @@ void CItemsSortDlg::Exchange(bool save)
 void CItemsSortDlg::ResetRow(int k)
 {
     Row& row = m_rows[size_t(k)];
-    row.fieldValue = IntValue(-1);
+    row.fieldValue = MenuIntValue(-1);
     row.directionValue = -1;
     row.field->ResetContent();
     EnableRow(k, false);

@@ -4,6 +4,7 @@
 
 #include "platform/ui/stringtable.h"
 #include "views/controls/menulist.h"
+#include "views/common/valuetexts.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -15,13 +16,6 @@
 namespace {
 const StringTableRegistration kSelectfielddlgStrings{
     {1365, "[undefined]"},
-    {1040, "text"},
-    {1041, "integer no."},
-    {1042, "real no."},
-    {1043, "date"},
-    {1044, "currency"},
-    {1045, "yes/no"},
-    {1046, "graphic"},
 };
 } // namespace
 
@@ -75,10 +69,7 @@ const CDetailsField* CSelectFieldDlg::SelectedField() const
 void CSelectFieldDlg::OnSelChange()
 {
     const CDetailsField* field = SelectedField();
-    QString type;
-    if (field && field->type >= 0 && field->type <= 6)
-        type = LoadString(UINT(1040 + field->type));
-    m_typeText->setText(type);
+    m_typeText->setText(field ? FieldTypeText(field->type) : QString());
     m_ok->setEnabled(field && field->type == DFT_TEXT);
 }
 

@@ -42,14 +42,6 @@ QString FormatLength(double value, int units)
     return QString::asprintf("%.*f", decimals, value);
 }
 
-Variant DesignsIntValue(int value)
-{
-    Variant v;
-    v.vt = VT_INT;
-    v.intVal = value;
-    return v;
-}
-
 double ParseLength(const QString& text)
 {
     bool ok = false;
@@ -273,8 +265,8 @@ CSheetDesignsDlg::CSheetDesignsDlg(const DocumentPtr& document, const CSheetDesi
     grid->addLayout(buttons, 4, 0, 1, 3);
 
     // Opening: units, both lists, the working map, the arrangement.
-    m_units->AddItem(DesignsIntValue(3), QStringLiteral("inch"));
-    m_units->AddItem(DesignsIntValue(4), QStringLiteral("mm"));
+    m_units->AddItem(MenuIntValue(3), QStringLiteral("inch"));
+    m_units->AddItem(MenuIntValue(4), QStringLiteral("mm"));
     int layouts = 0, plates = 0;
     if (CDesigns* designs = document ? document->GetDesigns() : nullptr) {
         for (const CDesignSet::Entry& entry : designs->GetSheetLayoutSet().Entries()) {

@@ -38,14 +38,6 @@ template <typename W> W* SettingsTagged(W* widget, int id)
     return widget;
 }
 
-Variant SettingsInt(int value)
-{
-    Variant v;
-    v.vt = VT_INT;
-    v.intVal = value;
-    return v;
-}
-
 void UncheckAll(std::initializer_list<QRadioButton*> buttons)
 {
     for (QRadioButton* b : buttons) {
@@ -93,9 +85,9 @@ CSheetSettingsDlg::CSheetSettingsDlg(const DocumentPtr& document, std::vector<CS
         auto* direction = new QButtonGroup(this);
         direction->addButton(level.ascending);
         direction->addButton(level.descending);
-        level.type->AddItem(SettingsInt(0), LoadString(1360));
-        level.type->AddItem(SettingsInt(1), LoadString(1383));
-        level.type->AddItem(SettingsInt(2), LoadString(1381));
+        level.type->AddItem(MenuIntValue(0), LoadString(1360));
+        level.type->AddItem(MenuIntValue(1), LoadString(1383));
+        level.type->AddItem(MenuIntValue(2), LoadString(1381));
         auto* label = new QLabel(QString::fromLatin1(names[i]), this);
         label->setBuddy(level.type);
         sortGrid->addWidget(label, i, 0);

@@ -1,6 +1,7 @@
 // The "Print sheet" dialog of folder item sheets printing on the private spooler's printer: all
 // sheets with the sheet page's own copies, the sheet on show with the copies the edit asks for,
 // each folder's picture on its sheet as pdftoppm shows it; on a job file and on a database job.
+#include "tests/support/jobstoreparam.h"
 #include "tests/sql/mysqltestenv.h"
 
 #include "document/createdocument.h"
@@ -34,17 +35,7 @@
 
 namespace {
 
-enum class SheetPrintBackEnd { JobFile, Database };
-
-void PrintTo(SheetPrintBackEnd backEnd, std::ostream* os)
-{
-    *os << (backEnd == SheetPrintBackEnd::Database ? "DatabaseJob" : "JobFile");
-}
-
-std::string SheetPrintBackEndName(const ::testing::TestParamInfo<SheetPrintBackEnd>& info)
-{
-    return info.param == SheetPrintBackEnd::Database ? "DatabaseJob" : "JobFile";
-}
+using SheetPrintBackEnd = testenv::JobKind;
 
 class SheetBoxes : public UserInterface {
 public:
@@ -293,6 +284,6 @@ TEST_P(ReportSheetSpooler, ThePrinterAndDraftsChoicesAreNotCarriedToTheNextOpeni
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, ReportSheetSpooler,
-                         ::testing::Values(SheetPrintBackEnd::JobFile, SheetPrintBackEnd::Database), SheetPrintBackEndName);
+                         ::testing::Values(SheetPrintBackEnd::JobFile, SheetPrintBackEnd::Database), testenv::JobKindName);
 
 } // namespace

@@ -1,5 +1,6 @@
 // Grouping the subjects of a composite into its blocks areas by the areas' labels.
 #include "output/composites/blocksareas.h"
+#include "tests/support/compositionlibrarytest.h"
 #include "tests/support/regsvr.h"
 
 #include <gtest/gtest.h>
@@ -194,13 +195,8 @@ namespace {
 
 using namespace zorImage;
 
-class BlocksAreasDesign : public ::testing::Test {
+class BlocksAreasDesign : public testenv::CompositionLibraryTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(RegisterEngineClasses(), S_OK);
-        ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, FOTRIX_PATH));
-    }
     void SetUp() override
     {
         for (int n = 1; n <= 3; ++n)

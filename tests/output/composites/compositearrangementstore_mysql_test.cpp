@@ -1,6 +1,7 @@
 // The composite page's store of finished arrangements in a database job on the private test
 // server: kept per job and key, seen by a second workstation on the same job.
 #include "tests/output/composites/arrangementstorecheck.h"
+#include "tests/support/schemajobtest.h"
 #include "tests/sql/mysqltestenv.h"
 
 #include "document/createdocument.h"
@@ -9,24 +10,10 @@
 
 namespace {
 
-class CompositeArrangementStore : public sqltest::SchemaTest {
+class CompositeArrangementStore : public testenv::SchemaJobTest {
 protected:
-    void SetUp() override
-    {
-        SchemaTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Class composites"), 0, {}, false));
-    }
-    void TearDown() override
-    {
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
+    CompositeArrangementStore() : SchemaJobTest(QStringLiteral("SQL:Class composites")) {}
     qint64 Count(const QByteArray& text) { return m_db->Query(text)->GetSingleValue().ToInt64(); }
-    DocumentPtr m_document;
 };
 
 TEST_F(CompositeArrangementStore, TheJobKeepsItsArrangementsForEveryWorkstation)

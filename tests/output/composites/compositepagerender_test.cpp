@@ -17,6 +17,7 @@
 #include "output/pages/engineops.h"
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
+#include "tests/support/compositionlibrarytest.h"
 #include "tests/support/testenv.h"
 #include "zorimage/barcodeimage.h"
 #include "zorimage/engine.h"
@@ -60,14 +61,7 @@ QString StoreDesign(CTheDocument& doc, int kind, int set, const QString& name, c
     return name;
 }
 
-class CompositePageRender : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(RegisterEngineClasses(), S_OK);
-        ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, FOTRIX_PATH));
-    }
-};
+class CompositePageRender : public testenv::CompositionLibraryTest {};
 
 TEST_F(CompositePageRender, ThirtySubjectsOfAJobFileFillTheirBlocksAndTheNameList)
 {

@@ -13,6 +13,7 @@
 #include "output/pages/engineops.h"
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"
+#include "tests/support/compositionlibrarytest.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
 #include "zorimage/holderimage.h"
@@ -46,13 +47,8 @@ ComPtr<IImage> AddChildCompositepartblocks(IImage* parent, REFCLSID clsid, const
     return child;
 }
 
-class CompositePartBlocks : public ::testing::Test {
+class CompositePartBlocks : public testenv::CompositionLibraryTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(RegisterEngineClasses(), S_OK);
-        ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, FOTRIX_PATH));
-    }
     void SetUp() override
     {
         InstallDesignLibrary();

@@ -1,5 +1,6 @@
 // The record fields the object pack page base answers on a database job, against the private
 // test server.
+#include "tests/support/schemajobtest.h"
 #include "tests/sql/mysqltestenv.h"
 
 #include "core/md5.h"
@@ -33,24 +34,16 @@ QString Text(const VARIANT& value)
     return value.vt == VT_BSTR ? BstrToQString(value.bstrVal) : QStringLiteral("<none>");
 }
 
-class PackPageFields : public sqltest::SchemaTest {
+class PackPageFields : public testenv::SchemaJobTest {
 protected:
+    PackPageFields() : SchemaJobTest(QStringLiteral("SQL:Packs")) {}
     void SetUp() override
     {
-        SchemaTest::SetUp();
+        SchemaJobTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ConnectShared());
-        m_document = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(m_document->NewDocument(QStringLiteral("SQL:Packs"), 0, {}, false));
         ASSERT_TRUE(m_document->IsDatabase());
     }
-    void TearDown() override
-    {
-        m_document = DocumentPtr();
-        SchemaTest::TearDown();
-    }
-    DocumentPtr m_document;
 };
 
 // The back end keeps no pre-order sets yet, so the set names and set-name forms are asked of job

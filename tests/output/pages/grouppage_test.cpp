@@ -22,6 +22,7 @@
 #include "platform/com/stream.h"
 #include "platform/com/variant.h"
 #include "platform/gdi/gdi.h"
+#include "tests/support/compositionlibrarytest.h"
 #include "tests/document/detailstestutil.h"
 #include "tests/support/iccprofiles.h"
 #include "tests/support/testenv.h"
@@ -82,13 +83,8 @@ ToolRun RunTool(const QString& program, const QStringList& arguments)
     return run;
 }
 
-class GroupPageTest : public ::testing::Test {
+class GroupPageTest : public testenv::CompositionLibraryTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(RegisterEngineClasses(), S_OK);
-        ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, FOTRIX_PATH));
-    }
     void SetUp() override
     {
         InstallDesignLibrary();

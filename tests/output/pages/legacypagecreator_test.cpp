@@ -16,6 +16,7 @@
 #include "tests/output/packs/packtestdesigns.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
+#include "tests/support/layereddesignfamily.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +33,7 @@ protected:
         ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
         InstallDesignLibrary();
         RegisterLayoutFamilies();
-        // Legacy packs are layered, which the plain template opening leaves to another family.
-        RegisterDesignFamily({QStringLiteral("layered test designs"),
-                              [](const DesignSource& source) -> std::shared_ptr<CDesign> {
-                                  std::shared_ptr<CDesignTemplate> t = CreateTemplateOfKind(DesignKindPackLegacy);
-                                  t->Load(source, false);
-                                  return t;
-                              },
-                              nullptr});
+        testenv::RegisterLayeredPackFamily(QStringLiteral("layered test designs"));
     }
     static void TearDownTestSuite() { UnregisterDesignFamily(QStringLiteral("layered test designs")); }
     void SetUp() override

@@ -2,6 +2,7 @@
 // of a database job printed to a PDF file (rendered back with pdftoppm) and to a PNG bitmap file,
 // their pixels compared with the corrected colours computed here.
 #include "tests/sql/mysqltestenv.h"
+#include "tests/support/schemajobtest.h"
 
 #include "document/createdocument.h"
 #include "document/imageimport.h"
@@ -60,7 +61,7 @@ void PrintTo(const CorrectedBackEnd& backEnd, std::ostream* os) { *os << (backEn
 // Intensity 20 is a gamma of 2: each level (i / 255)^(1/2), rounded.
 int Brightened(int level) { return int(std::pow(level / 255.0, 0.5) * 255.0 + 0.5); }
 
-class CorrectedPrint : public sqltest::SchemaTest, public ::testing::WithParamInterface<CorrectedBackEnd> {
+class CorrectedPrint : public testenv::SchemaJobSetUp, public ::testing::WithParamInterface<CorrectedBackEnd> {
 protected:
     static void SetUpTestSuite()
     {
@@ -75,12 +76,9 @@ protected:
         FreePageCache();
         m_folder = testenv::NewFolder(QStringLiteral("corrected"));
         if (GetParam() == CorrectedBackEnd::Database) {
-            SchemaTest::SetUp();
+            SetUpDatabaseJob(m_doc, QStringLiteral("SQL:Corrected"));
             if (IsSkipped() || HasFatalFailure())
                 return;
-            ASSERT_TRUE(ConnectShared());
-            m_doc = MakeDocument(BackEndDatabase);
-            ASSERT_TRUE(m_doc->NewDocument(QStringLiteral("SQL:Corrected"), 0, {}, false));
         } else {
             GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
             m_doc = MakeDocument(BackEndJobFile);

@@ -2,7 +2,9 @@
 // in a database job they differ. Which subjects a sheet takes (the selection, the sort, the order
 // filter, the home folders of the page breaks), the holders of a cell by their tags, and the
 // page's field answers (labels, the folder chain, the order fields, the folder of a sheet).
+#include "tests/support/jobstoreparam.h"
 #include "tests/sql/mysqltestenv.h"
+#include "tests/support/schemajobtest.h"
 
 #include "design/designs.h"
 #include "document/createdocument.h"
@@ -36,17 +38,7 @@ using namespace zorImage;
 
 namespace {
 
-enum class ItemsBackEnd { JobFile, Database };
-
-void PrintTo(ItemsBackEnd backEnd, std::ostream* os)
-{
-    *os << (backEnd == ItemsBackEnd::Database ? "DatabaseJob" : "JobFile");
-}
-
-std::string ItemsBackEndName(const ::testing::TestParamInfo<ItemsBackEnd>& info)
-{
-    return info.param == ItemsBackEnd::Database ? "DatabaseJob" : "JobFile";
-}
+using ItemsBackEnd = testenv::JobKind;
 
 // Reaches the cell entries the page builds.
 class ItemsPageProbe : public CSheetPageItems {
@@ -57,7 +49,7 @@ public:
 
 bool SameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-class ItemSheetBackEnds : public sqltest::SchemaTest, public ::testing::WithParamInterface<ItemsBackEnd> {
+class ItemSheetBackEnds : public testenv::SchemaJobSetUp, public ::testing::WithParamInterface<ItemsBackEnd> {
 protected:
     static void SetUpTestSuite()
     {
@@ -78,12 +70,9 @@ protected:
         m_folder = testenv::NewFolder(QStringLiteral("itemsheetsdb"));
         GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
         if (Database()) {
-            SchemaTest::SetUp();
+            SetUpDatabaseJob(doc, QStringLiteral("SQL:Item sheets"));
             if (IsSkipped() || HasFatalFailure())
                 return;
-            ASSERT_TRUE(ConnectShared());
-            doc = MakeDocument(BackEndDatabase);
-            ASSERT_TRUE(doc->NewDocument(QStringLiteral("SQL:Item sheets"), 0, {}, false));
             ASSERT_TRUE(doc->IsDatabase());
         } else {
             doc = MakeDocument(BackEndJobFile);
@@ -676,6 +665,6 @@ TEST_P(ItemSheetBackEnds, FolderSheetFieldsFallThroughAndTheFolderComesFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, ItemSheetBackEnds, ::testing::Values(ItemsBackEnd::JobFile, ItemsBackEnd::Database),
-                         ItemsBackEndName);
+                         testenv::JobKindName);
 
 } // namespace

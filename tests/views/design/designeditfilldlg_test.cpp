@@ -11,6 +11,7 @@
 #include "views/design/designeditfilldlg.h"
 #include "views/design/designersettings.h"
 #include "views/design/designimageview.h"
+#include "tests/support/compositionlibrarytest.h"
 #include "tests/support/regsvr.h"
 
 #include <QLabel>
@@ -24,13 +25,8 @@ using namespace canvastest;
 
 namespace {
 
-class LibraryElements : public ::testing::Test {
+class LibraryElements : public testenv::CompositionLibraryTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(RegisterEngineClasses(), S_OK);
-        ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, FOTRIX_PATH));
-    }
     template <typename Interface> ComPtr<Interface> Make(const CLSID& clsid)
     {
         ComPtr<IUnknown> unknown;

@@ -6,6 +6,7 @@
 #include "imagelib/imagelibinterfaces.h"
 #include "platform/com/bstr.h"
 #include "platform/ui/messagebox.h"
+#include "tests/support/compositionlibrarytest.h"
 #include "tests/support/testenv.h"
 #include "tests/support/testmetafiles.h"
 #include "views/imagedialogs/bitmapmaskdlg.h"
@@ -83,13 +84,8 @@ public:
     ~GraphicTestShift() { CDesignImageView::ShiftKeyState() = nullptr; }
 };
 
-class GraphicElements : public ::testing::Test {
+class GraphicElements : public testenv::CompositionLibraryTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(RegisterEngineClasses(), S_OK);
-        ASSERT_TRUE(RegisterWithRegsvr(REGSVR_PATH, FOTRIX_PATH));
-    }
     void SetUp() override
     {
         GetDesignerSettings() = DesignerSettings();

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -177,20 +176,10 @@ TEST_F(LayoutDialogs, CombosAndMultiLayouts)
 
 TEST_F(LayoutDialogs, ThePaperSizeReadsWithAPointInADecimalCommaLocale)
 {
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
-        // Minimal systems ship the locale sources only: compile the one locale privately.
-        const QString folder = testenv::NewFolder(QStringLiteral("locales"));
-        QProcess localedef;
-        localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
-                                                      QStringLiteral("UTF-8"), folder + QStringLiteral("/de_DE.UTF-8")});
-        if (!localedef.waitForStarted(10000))
-            GTEST_SKIP() << "no German locale and no localedef";
-        ASSERT_TRUE(localedef.waitForFinished(120000));
-        qputenv("LOCPATH", QFile::encodeName(folder));
-        ASSERT_TRUE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) << localedef.readAllStandardError().toStdString();
-    }
+    testenv::ScopedDecimalComma comma;
+    if (comma.GetState() == testenv::ScopedDecimalComma::NoLocaledef)
+        GTEST_SKIP() << comma.Error();
+    ASSERT_EQ(comma.GetState(), testenv::ScopedDecimalComma::Ready) << comma.Error();
     ASSERT_EQ(*std::localeconv()->decimal_point, ',');
     {
         ScopedUserInterface scoped(&m_ui);
@@ -210,8 +199,6 @@ TEST_F(LayoutDialogs, ThePaperSizeReadsWithAPointInADecimalCommaLocale)
         EXPECT_FLOAT_EQ(dlg.WorkingCopy().PaperSize(), 0.f);
         dlg.reject();
     }
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    qunsetenv("LOCPATH");
 }
 
 TEST_F(LayoutDialogs, MovesStopAtTheEndsAndRemoveAndRevertWork)

@@ -1,6 +1,7 @@
 // Pictures with EXIF texts written for the import tests, and waiting for an import run's end.
 #pragma once
 
+#include "tests/support/exifblock.h"
 #include "views/import/imagesfromdiskdlg.h"
 
 #include <QBuffer>
@@ -56,15 +57,7 @@ inline QByteArray JpegBytes(const QImage& picture, const Exif& tags, int quality
     if (tags.taken.isValid())
         AddEntry(EXIF_IFD_EXIF, exif, EXIF_TAG_DATE_TIME_ORIGINAL, EXIF_FORMAT_ASCII,
                  tags.taken.toString(QStringLiteral("yyyy:MM:dd hh:mm:ss")).toLatin1() + QByteArray(1, '\0'));
-    unsigned char* block = nullptr;
-    unsigned int size = 0;
-    exif_data_save_data(exif, &block, &size);
-    QByteArray app1("\xFF\xE1", 2);
-    app1.append(char((size + 2) >> 8)).append(char((size + 2) & 0xFF));
-    app1.append(reinterpret_cast<const char*>(block), int(size));
-    std::free(block);
-    exif_data_unref(exif);
-    return jpeg.left(2) + app1 + jpeg.mid(2);
+    return testenv::WithExifBlock(jpeg, exif);
 }
 
 inline void WriteBytes(const QString& path, const QByteArray& bytes)

@@ -2,7 +2,9 @@
 // the folder chooser, the item design in the sheet design dialog (its Back returns to the
 // folders), and the report sheet dialog showing the folder sheets; in a job file a folder's id
 // and key are the same text, in a database job they differ.
+#include "tests/support/jobstoreparam.h"
 #include "tests/sql/mysqltestenv.h"
+#include "tests/support/schemajobtest.h"
 
 #include "design/designs.h"
 #include "document/createdocument.h"
@@ -32,17 +34,7 @@
 
 namespace {
 
-enum class SheetsBackEnd { JobFile, Database };
-
-void PrintTo(SheetsBackEnd backEnd, std::ostream* os)
-{
-    *os << (backEnd == SheetsBackEnd::Database ? "DatabaseJob" : "JobFile");
-}
-
-std::string SheetsBackEndName(const ::testing::TestParamInfo<SheetsBackEnd>& info)
-{
-    return info.param == SheetsBackEnd::Database ? "DatabaseJob" : "JobFile";
-}
+using SheetsBackEnd = testenv::JobKind;
 
 // Runs step on the next modal dialog of the type, once it is shown.
 template <class Dialog> void OnFolderSheetsDialog(std::function<void(Dialog*)> step)
@@ -54,7 +46,7 @@ template <class Dialog> void OnFolderSheetsDialog(std::function<void(Dialog*)> s
     });
 }
 
-class FolderSheetsRoad : public sqltest::SchemaTest, public ::testing::WithParamInterface<SheetsBackEnd> {
+class FolderSheetsRoad : public testenv::SchemaJobSetUp, public ::testing::WithParamInterface<SheetsBackEnd> {
 protected:
     static void SetUpTestSuite()
     {
@@ -70,12 +62,9 @@ protected:
         m_folder = testenv::NewFolder(QStringLiteral("foldersheets"));
         GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
         if (Database()) {
-            SchemaTest::SetUp();
+            SetUpDatabaseJob(doc, QStringLiteral("SQL:Folder sheets"));
             if (IsSkipped() || HasFatalFailure())
                 return;
-            ASSERT_TRUE(ConnectShared());
-            doc = MakeDocument(BackEndDatabase);
-            ASSERT_TRUE(doc->NewDocument(QStringLiteral("SQL:Folder sheets"), 0, {}, false));
             ASSERT_TRUE(doc->IsDatabase());
         } else {
             doc = MakeDocument(BackEndJobFile);
@@ -221,6 +210,6 @@ TEST_P(FolderSheetsRoad, FolderSheetsShowEachFoldersNameAndPicture)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, FolderSheetsRoad, ::testing::Values(SheetsBackEnd::JobFile, SheetsBackEnd::Database),
-                         SheetsBackEndName);
+                         testenv::JobKindName);
 
 } // namespace

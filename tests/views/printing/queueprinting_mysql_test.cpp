@@ -4,6 +4,7 @@
 // pdftoppm and read with zbarimg, so the pages are compared one by one. In a job file an order's
 // id and key are the same text, in a database job they differ.
 #include "tests/sql/mysqltestenv.h"
+#include "tests/support/schemajobtest.h"
 
 #include "design/designs.h"
 #include "design/designset.h"
@@ -113,7 +114,7 @@ QStringList PageCodes(const QString& pdf, const QString& folder)
     return codes;
 }
 
-class PrintRoad : public sqltest::SchemaTest, public ::testing::WithParamInterface<BackEnd> {
+class PrintRoad : public testenv::SchemaJobSetUp, public ::testing::WithParamInterface<BackEnd> {
 protected:
     static void SetUpTestSuite()
     {
@@ -130,12 +131,9 @@ protected:
                                       QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
                                           .replace(QLatin1Char('/'), QLatin1Char('-')));
         if (Database()) {
-            SchemaTest::SetUp();
+            SetUpDatabaseJob(doc, QStringLiteral("SQL:Prints"));
             if (IsSkipped() || HasFatalFailure())
                 return;
-            ASSERT_TRUE(ConnectShared());
-            doc = MakeDocument(BackEndDatabase);
-            ASSERT_TRUE(doc->NewDocument(QStringLiteral("SQL:Prints"), 0, {}, false));
             ASSERT_TRUE(doc->IsDatabase());
         } else {
             GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');

@@ -18,6 +18,7 @@
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
 #include "tests/views/queues/queuedpages.h"
+#include "tests/support/queueimportcases.h"
 
 #include <gtest/gtest.h>
 
@@ -29,17 +30,7 @@ namespace {
 
 using S = QueueImportSettings;
 
-S Delimited(QChar separator, std::initializer_list<int> numbers)
-{
-    S settings;
-    settings.fileType = 1;
-    settings.delimitedTab = separator == QLatin1Char('\t');
-    settings.delimiter = separator.unicode();
-    int c = 0;
-    for (int n : numbers)
-        settings.columns[size_t(c++)].no = n;
-    return settings;
-}
+using queueimporttest::Delimited;
 
 // A progress window that records what it is shown and stops after a number of lines.
 class RecordingProgress : public QueueImportProgress {

@@ -41,6 +41,7 @@
 #include "views/queues/queuemakepanelayout.h"
 #include "views/packs/packobjectevents.h"
 #include "tests/views/queues/queuedpages.h"
+#include "tests/support/layereddesignfamily.h"
 
 #include <QApplication>
 #include <QFile>
@@ -60,13 +61,7 @@ protected:
         ASSERT_EQ(zorImage::RegisterEngineClasses(), S_OK);
         InstallDesignLibrary();
         RegisterLayoutFamilies();
-        RegisterDesignFamily({QStringLiteral("layered queue designs"),
-                              [](const DesignSource& source) -> std::shared_ptr<CDesign> {
-                                  std::shared_ptr<CDesignTemplate> t = CreateTemplateOfKind(DesignKindPackLegacy);
-                                  t->Load(source, false);
-                                  return t;
-                              },
-                              nullptr});
+        testenv::RegisterLayeredPackFamily(QStringLiteral("layered queue designs"));
     }
     static void TearDownTestSuite() { UnregisterDesignFamily(QStringLiteral("layered queue designs")); }
 
