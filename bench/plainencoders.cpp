@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <jpeglib.h>
 #include <tiffio.h>
 
@@ -152,6 +155,27 @@ std::vector<unsigned char> PlainTiff(const QImage& picture)
     ok = ok && TIFFFlush(tiff) == 1;
     TIFFClose(tiff);
     return ok ? std::move(file.bytes) : std::vector<unsigned char>();
+}
+
+bool WriteSyncedFile(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    const std::string part = path + ".part";
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += std::size_t(n);
+    }
+    const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !ok || ::rename(part.c_str(), path.c_str()) != 0) {
+        ::unlink(part.c_str());
+        return false;
+    }
+    return true;
 }
 
 PlainEncoderPool::PlainEncoderPool(std::size_t threads, Encode encode)

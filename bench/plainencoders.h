@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,6 +20,10 @@ namespace bench {
 std::vector<unsigned char> PlainJpeg(const QImage& picture, int quality);
 // An 8-bit RGB TIFF, uncompressed, in strips of about 4 MB; empty on failure.
 std::vector<unsigned char> PlainTiff(const QImage& picture);
+
+// The bytes written into path's ".part" file, synced to the disk, then renamed to path, as a file
+// that may not be seen half written is written; false on any failure (the part file removed).
+bool WriteSyncedFile(const std::string& path, const std::vector<unsigned char>& bytes);
 
 class PlainEncoderPool {
 public:

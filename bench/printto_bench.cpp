@@ -37,6 +37,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -271,8 +272,25 @@ bench::PlainEncoderPool::Encode PdfPictureEncoder()
     return [](const QImage& picture) { return bench::PlainJpeg(picture, CPdf::kPictureQuality); };
 }
 
+// The plain TIFF pages written as the print writes its files: each a file of its own in a folder
+// beside the print's, on the same disk, synced before it takes its name.
+bench::PlainEncoderPool::Encode PlainTiffFileEncoder()
+{
+    const QString folder = TheJob().folder.path() + QStringLiteral("/out-plaintif");
+    QDir().mkpath(folder);
+    auto written = std::make_shared<std::atomic<int>>(0);
+    const std::string base = QFile::encodeName(folder).toStdString();
+    return [written, base](const QImage& picture) {
+        std::vector<unsigned char> bytes = bench::PlainTiff(picture);
+        if (!bytes.empty() && !bench::WriteSyncedFile(base + "/page" + std::to_string(++*written) + ".tif", bytes))
+            bytes.clear();
+        return bytes;
+    };
+}
+
 bool RenderAndEncodeFiles(int format) { return RenderAndEncode(CPrintToBitmap::FilesInWriting(), FileEncoder(format)); }
 bool DrawAndEncodeFiles(int format) { return DrawAndEncode(CPrintToBitmap::FilesInWriting(), FileEncoder(format)); }
+bool DrawAndWriteTiffFiles() { return DrawAndEncode(CPrintToBitmap::FilesInWriting(), PlainTiffFileEncoder()); }
 bool RenderAndEncodePdfPictures() { return RenderAndEncode(CPdf::ImagesInEncoding(), PdfPictureEncoder()); }
 bool DrawAndEncodePdfPictures() { return DrawAndEncode(CPdf::ImagesInEncoding(), PdfPictureEncoder()); }
 
@@ -414,7 +432,8 @@ bool PrintQueueToPdf()
 // "ratio" is the run's pages per second over the baseline's that renders with the program's own
 // renderer, "plain ratio" over the plain QPainter baseline's, each the median of the rounds' pairs.
 void CompareWithBaseline(benchmark::State& state, std::size_t threads, const std::function<bool()>& baseline,
-                         const std::function<bool()>& plain, const std::function<bool()>& print)
+                         const std::function<bool()>& plain, const std::function<bool()>& print,
+                         const char* baselineRatio = "ratio")
 {
     double printing = 0, rendering = 0, drawing = 0;
     std::vector<double> ratios, plainRatios;
@@ -423,7 +442,7 @@ void CompareWithBaseline(benchmark::State& state, std::size_t threads, const std
     g_failure.clear();
     for (auto _ : state) {
         // The files of the round before go first, untimed: removing them is no part of printing.
-        for (const char* folder : {"/out-jpg", "/out-tif", "/out-pdf", "/out-queue"})
+        for (const char* folder : {"/out-jpg", "/out-tif", "/out-pdf", "/out-queue", "/out-plaintif"})
             QDir(TheJob().folder.path() + QLatin1String(folder)).removeRecursively();
         double p = 0, r = 0, d = 0;
         const std::function<bool()> sides[] = {print, baseline, plain};
@@ -447,7 +466,7 @@ void CompareWithBaseline(benchmark::State& state, std::size_t threads, const std
     state.counters["threads"] = double(threads);
     state.counters["cores"] = double(UsableCores());
     state.counters["load"] = LoadAverage();
-    state.counters["ratio"] = Median(ratios);
+    state.counters[baselineRatio] = Median(ratios);
     state.counters["plain ratio"] = Median(plainRatios);
     state.counters["plain ratio min"] = *std::min_element(plainRatios.begin(), plainRatios.end());
     state.counters["plain ratio max"] = *std::max_element(plainRatios.begin(), plainRatios.end());
@@ -470,6 +489,16 @@ void BM_PrintPagesToTiffFiles(benchmark::State& state)
         [] { return DrawAndEncodeFiles(BitmapTiff); }, [] { return PrintToFiles(BitmapTiff, "tif"); });
 }
 BENCHMARK(BM_PrintPagesToTiffFiles)->Unit(benchmark::kSecond)->Iterations(kRounds)->UseManualTime();
+
+// The TIFF files against the plain pages written as files on the same disk, synced as the print
+// syncs its files ("disk ratio"), and against the plain pages into memory ("plain ratio").
+void BM_PrintPagesToTiffFilesBesidePlainFiles(benchmark::State& state)
+{
+    CompareWithBaseline(
+        state, CPrintToBitmap::FilesInWriting(), DrawAndWriteTiffFiles, [] { return DrawAndEncodeFiles(BitmapTiff); },
+        [] { return PrintToFiles(BitmapTiff, "tif"); }, "disk ratio");
+}
+BENCHMARK(BM_PrintPagesToTiffFilesBesidePlainFiles)->Unit(benchmark::kSecond)->Iterations(kRounds)->UseManualTime();
 
 void BM_PrintPagesToPdf(benchmark::State& state)
 {

@@ -140,7 +140,7 @@ HRESULT Bitmap::FindConnectionPoint(REFIID iid, IConnectionPoint** point)
 }
 Bitmap::~Bitmap() = default;
 
-const QImage& Bitmap::Pixels() const { return d->image; }
+const QImage& Bitmap::Pixels() const { return d->Peek(); }
 const QImage& Bitmap::MaskPixels() const { return d->mask; }
 
 bool Bitmap::SetPixels(const QImage& image)
@@ -148,7 +148,7 @@ bool Bitmap::SetPixels(const QImage& image)
     if (!image.isNull() && !WithinBudget(image.width(), image.height()))
         return false;
     d->Clear();
-    d->image = Normalise(image, 0);
+    d->Image() = Normalise(image, 0);
     return true;
 }
 
@@ -199,21 +199,22 @@ ZI_RESERVED(77)
 HRESULT Bitmap::get_BitsPerPixel(LONG* bits)
 {
     ZI_CHECK_OUT(bits);
-    *bits = BitsOf(d->image);
+    // A stored JPEG is kept undecoded only as 24 bits.
+    *bits = d->undecoded ? 24 : BitsOf(d->Peek());
     return S_OK;
 }
 
 HRESULT Bitmap::get_Width(LONG* width)
 {
     ZI_CHECK_OUT(width);
-    *width = d->image.width();
+    *width = d->Width();
     return S_OK;
 }
 
 HRESULT Bitmap::get_Height(LONG* height)
 {
     ZI_CHECK_OUT(height);
-    *height = d->image.height();
+    *height = d->Height();
     return S_OK;
 }
 
@@ -228,7 +229,7 @@ HRESULT Bitmap::Create(LONG width, LONG height, LONG bits, LONG)
         return Fail(E_OUTOFMEMORY, QStringLiteral("no memory for %1 x %2 pixels").arg(width).arg(height));
     image.fill(bits == 32 ? qRgba(0, 0, 0, 0) : qRgb(0, 0, 0));
     d->Clear();
-    d->image = Normalise(image, bits);
+    d->Image() = Normalise(image, bits);
     return S_OK;
 }
 
@@ -241,7 +242,7 @@ HRESULT Bitmap::Destroy()
 HRESULT Bitmap::get_IsEmpty(VARIANT_BOOL* empty)
 {
     ZI_CHECK_OUT(empty);
-    *empty = d->image.isNull() ? VARIANT_TRUE : VARIANT_FALSE;
+    *empty = d->IsEmpty() ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
 }
 
@@ -273,9 +274,9 @@ HRESULT Bitmap::SetMask(IBitmap* mask)
     Bitmap* source = ImplOf(mask);
     if (!source)
         return Fail(E_INVALIDARG, QStringLiteral("the mask is not an engine bitmap"));
-    if (source->d->image.isNull())
+    if (source->d->IsEmpty())
         return Fail(ZI_E_EMPTY, QStringLiteral("the mask bitmap holds no picture"));
-    d->mask = GreyMaskOf(source->d->image, d->image.size());
+    d->mask = GreyMaskOf(source->d->Peek(), QSize(d->Width(), d->Height()));
     d->maskColour = CLR_NONE_KEY;
     return S_OK;
 }
@@ -290,7 +291,7 @@ HRESULT Bitmap::RemoveMask()
 HRESULT Bitmap::MaskByColor(COLORREF colour)
 {
     ZI_CHECK_PICTURE();
-    const QImage rgb = d->image.convertToFormat(QImage::Format_RGB32);
+    const QImage rgb = d->Peek().convertToFormat(QImage::Format_RGB32);
     QImage mask(rgb.size(), QImage::Format_Grayscale8);
     const QRgb key = RgbOf(colour) & 0xFFFFFF;
     for (int y = 0; y < rgb.height(); ++y) {
@@ -314,7 +315,7 @@ HRESULT Bitmap::LoadDIB(DibHandle picture)
     if (!WithinBudget(owned->width(), owned->height()))
         return Fail(ZI_E_TOOLARGE, BudgetText(owned->width(), owned->height()));
     d->Clear();
-    d->image = Normalise(*owned, 0);
+    d->Image() = Normalise(*owned, 0);
     return S_OK;
 }
 
@@ -323,7 +324,7 @@ HRESULT Bitmap::GetDIB(DibHandle* picture)
     ZI_CHECK_OUT(picture);
     *picture = nullptr;
     ZI_CHECK_PICTURE();
-    *picture = new QImage(d->image.convertToFormat(QImage::Format_RGB888));
+    *picture = new QImage(d->Peek().convertToFormat(QImage::Format_RGB888));
     return S_OK;
 }
 
@@ -334,8 +335,8 @@ HRESULT Bitmap::GetMask(IBitmap** mask)
     if (d->mask.isNull())
         return S_FALSE;
     auto result = MakeCom<Bitmap>();
-    result->d->image = d->mask;
-    d->KeepResolution(&result->d->image);
+    result->d->Image() = d->mask;
+    d->KeepResolution(&result->d->Image());
     *mask = static_cast<IBitmapRotate*>(result.Detach());
     return S_OK;
 }
@@ -364,7 +365,7 @@ HRESULT Bitmap::Copy(IUnknown* source)
         return Fail(E_INVALIDARG, QStringLiteral("the source is neither an engine bitmap nor a bitmap element showing one"));
     if (other == this)
         return S_OK;
-    d->image = other->d->image;
+    d->Image() = other->d->Peek();
     d->mask = other->d->mask;
     d->maskColour = other->d->maskColour;
     d->fileAlpha = other->d->fileAlpha;
@@ -381,21 +382,21 @@ HRESULT Bitmap::ConvertTo(LONG bits)
     ZI_CHECK_PICTURE();
     if (!ValidBits(bits) || bits == 0)
         return Fail(E_INVALIDARG, QStringLiteral("%1 bits per pixel is not a bitmap depth").arg(bits));
-    d->image = Normalise(d->image, bits);
+    d->Image() = Normalise(d->Image(), bits);
     return S_OK;
 }
 
 HRESULT Bitmap::MakeGrey()
 {
     ZI_CHECK_PICTURE();
-    d->image = Normalise(d->image, 8);
+    d->Image() = Normalise(d->Image(), 8);
     return S_OK;
 }
 
 HRESULT Bitmap::HasAlpha(VARIANT_BOOL* hasAlpha)
 {
     ZI_CHECK_OUT(hasAlpha);
-    *hasAlpha = d->image.hasAlphaChannel() ? VARIANT_TRUE : VARIANT_FALSE;
+    *hasAlpha = !d->undecoded && d->Peek().hasAlphaChannel() ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
 }
 
@@ -411,10 +412,10 @@ HRESULT Bitmap::SetAlphaFromMask(IBitmap* mask)
         return Fail(E_POINTER, QStringLiteral("no mask was given"), IID_IBitmap3);
     ZI_CHECK_PICTURE();
     Bitmap* source = ImplOf(mask);
-    if (!source || source->d->image.isNull())
+    if (!source || source->d->Image().isNull())
         return Fail(E_INVALIDARG, QStringLiteral("the mask is not an engine bitmap with a picture"), IID_IBitmap3);
-    const QImage grey = GreyMaskOf(source->d->image, d->image.size());
-    QImage argb = d->image.convertToFormat(QImage::Format_ARGB32);
+    const QImage grey = GreyMaskOf(source->d->Image(), d->Image().size());
+    QImage argb = d->Image().convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < argb.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(argb.scanLine(y));
         const uchar* m = grey.constScanLine(y);
@@ -429,10 +430,10 @@ HRESULT Bitmap::GetAlpha(IBitmap** alpha)
 {
     ZI_CHECK_OUT(alpha);
     *alpha = nullptr;
-    if (!d->image.hasAlphaChannel())
+    if (!d->Image().hasAlphaChannel())
         return S_FALSE;
-    QImage grey(d->image.size(), QImage::Format_Grayscale8);
-    const QImage argb = d->image.convertToFormat(QImage::Format_ARGB32);
+    QImage grey(d->Image().size(), QImage::Format_Grayscale8);
+    const QImage argb = d->Image().convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < argb.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         uchar* out = grey.scanLine(y);
@@ -441,7 +442,7 @@ HRESULT Bitmap::GetAlpha(IBitmap** alpha)
     }
     auto result = MakeCom<Bitmap>();
     d->KeepResolution(&grey);
-    result->d->image = grey;
+    result->d->Image() = grey;
     *alpha = static_cast<IBitmapRotate*>(result.Detach());
     return S_OK;
 }
@@ -449,12 +450,12 @@ HRESULT Bitmap::GetAlpha(IBitmap** alpha)
 HRESULT Bitmap::RemoveAlpha()
 {
     ZI_CHECK_PICTURE();
-    if (!d->image.hasAlphaChannel())
+    if (!d->Image().hasAlphaChannel())
         return S_OK;
-    QImage flat(d->image.size(), QImage::Format_RGB32);
+    QImage flat(d->Image().size(), QImage::Format_RGB32);
     flat.fill(Qt::white);
     QPainter painter(&flat);
-    painter.drawImage(0, 0, d->image);
+    painter.drawImage(0, 0, d->Image());
     painter.end();
     d->Replace(Normalise(flat, 24), d->mask);
     return S_OK;
@@ -470,7 +471,7 @@ HRESULT Bitmap::GetFileTransparency(LONG* kind, COLORREF* colour, IBitmap** mask
     if (d->fileAlpha.isNull())
         return S_OK;
     auto result = MakeCom<Bitmap>();
-    result->d->image = d->fileAlpha;
+    result->d->Image() = d->fileAlpha;
     *kind = TransparencyMask;
     *mask = static_cast<IBitmapRotate*>(result.Detach());
     return S_OK;
@@ -480,8 +481,8 @@ HRESULT Bitmap::put_Resolution(LONG x, LONG y)
 {
     if (x <= 0 || y <= 0)
         return Fail(E_INVALIDARG, QStringLiteral("a resolution of %1 x %2 dots per inch is not valid").arg(x).arg(y), IID_IBitmapResolution);
-    d->image.setDotsPerMeterX(int(std::lround(x / 0.0254)));
-    d->image.setDotsPerMeterY(int(std::lround(y / 0.0254)));
+    d->Image().setDotsPerMeterX(int(std::lround(x / 0.0254)));
+    d->Image().setDotsPerMeterY(int(std::lround(y / 0.0254)));
     return S_OK;
 }
 
@@ -489,8 +490,9 @@ HRESULT Bitmap::get_Resolution(LONG* x, LONG* y)
 {
     if (!x || !y)
         return Fail(E_POINTER, QStringLiteral("a result pointer is null"), IID_IBitmapResolution);
-    *x = LONG(std::lround(d->image.dotsPerMeterX() * 0.0254));
-    *y = LONG(std::lround(d->image.dotsPerMeterY() * 0.0254));
+    const QImage& pixels = d->Peek();
+    *x = LONG(std::lround(pixels.dotsPerMeterX() * 0.0254));
+    *y = LONG(std::lround(pixels.dotsPerMeterY() * 0.0254));
     return S_OK;
 }
 

@@ -34,6 +34,13 @@ public:
     // empty answer decodes it whole), in one scaled decode; the engine's own stored form comes
     // whole. Fails as LoadFileScaled does.
     HRESULT LoadFileSized(BSTR path, const std::function<QSize(const QSize&)>& sizeFor, LONG bits);
+    // Loads as LoadFromStream does, but a stored 24-bit JPEG without mask, once its bytes pass the
+    // decoder's checks, is decoded only when its pixels are first wanted.
+    HRESULT LoadFromStreamUndecoded(IStream* stream);
+    // The picture at 1 / *by of its size (by 2, 4 or 8, the largest that leaves it at least
+    // `least` of its own size in both directions), decoded so from a stored JPEG the pixels still
+    // are; otherwise the pixels themselves, with *by 1.
+    QImage PixelsReducedFor(double least, int* by) const;
 
     // IBitmap
     HRESULT get_BitsPerPixel(LONG* bits) override;
@@ -147,6 +154,8 @@ public:
     struct Private;
 
 private:
+    HRESULT LoadStream(IStream* stream, bool undecoded);
+
     std::unique_ptr<Private> d;
     std::unique_ptr<ConnectionList> m_events;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "zorimage/bitmap.h"
+#include "zorimage/bitmapcodec.h"
 #include "zorimage/chromakeyer.h"
 #include "zorimage/errors.h"
 
@@ -10,7 +11,10 @@
 #include <QImage>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <map>
+#include <memory>
+#include <mutex>
 
 namespace zorImage {
 
@@ -31,6 +35,44 @@ COLORREF ColorOf(QRgb c);
 } // namespace bitmapparts
 
 struct Bitmap::Private {
+    // A stored JPEG picture, whose pixels are decoded when first wanted; kept while the pixels are
+    // what it decodes to, so that a draw may decode it again at the smaller size it needs.
+    struct StoredJpeg {
+        codec::StoredHeader header;
+        QByteArray picture;
+    };
+    std::shared_ptr<const StoredJpeg> storedJpeg;
+    std::atomic<bool> undecoded{false};
+    // The stored JPEG decoded at 1 / reducedBy of its size, for draws that need no more.
+    QImage reduced;
+    int reducedBy = 0;
+    // Pictures may be drawn on several threads at once: decoding on first use is one at a time.
+    std::mutex decoding;
+
+    // The pixels, for any use that may change them: the stored JPEG no longer stands for them.
+    QImage& Image()
+    {
+        Decode();
+        storedJpeg.reset();
+        reduced = QImage();
+        reducedBy = 0;
+        return image;
+    }
+    // The pixels, to read (decoding a stored JPEG is no change to them).
+    const QImage& Peek() const
+    {
+        const_cast<Private*>(this)->Decode();
+        return image;
+    }
+    bool IsEmpty() const { return !undecoded && image.isNull(); }
+    int Width() const { return undecoded ? int(storedJpeg->header.width) : image.width(); }
+    int Height() const { return undecoded ? int(storedJpeg->header.height) : image.height(); }
+    void Decode();
+    // The stored JPEG decoded at 1 / by of its size (by 2, 4 or 8), in the pixels' format and
+    // resolution; null when the bitmap keeps no stored JPEG or it does not decode.
+    QImage ReducedPicture(int by);
+
+    // Reached through Image() and Peek(), which decode a stored JPEG first.
     QImage image;
     QImage mask; // 8-bit grey, 255 where the picture shows
     COLORREF maskColour = CLR_NONE_KEY;
@@ -64,6 +106,10 @@ struct Bitmap::Private {
     void Clear()
     {
         image = QImage();
+        storedJpeg.reset();
+        undecoded = false;
+        reduced = QImage();
+        reducedBy = 0;
         mask = QImage();
         maskColour = CLR_NONE_KEY;
         fileAlpha = QImage();
@@ -71,19 +117,20 @@ struct Bitmap::Private {
         metadata.clear();
         keySource = QImage();
     }
-    void KeepResolution(QImage* target) const
+    void KeepResolution(QImage* target)
     {
-        if (target->dotsPerMeterX() != image.dotsPerMeterX())
-            target->setDotsPerMeterX(image.dotsPerMeterX());
-        if (target->dotsPerMeterY() != image.dotsPerMeterY())
-            target->setDotsPerMeterY(image.dotsPerMeterY());
+        const QImage& pixels = Peek();
+        if (target->dotsPerMeterX() != pixels.dotsPerMeterX())
+            target->setDotsPerMeterX(pixels.dotsPerMeterX());
+        if (target->dotsPerMeterY() != pixels.dotsPerMeterY())
+            target->setDotsPerMeterY(pixels.dotsPerMeterY());
     }
     // Replaces the pixels by a transformed picture, carrying resolution and the mask along.
     void Replace(const QImage& picture, const QImage& newMask)
     {
         QImage next = picture;
         KeepResolution(&next);
-        image = next;
+        Image() = next;
         mask = newMask;
         keySource = QImage();
     }
@@ -96,5 +143,5 @@ struct Bitmap::Private {
     if (!(p))                                                                                                       \
     return Fail(E_POINTER, QStringLiteral("a result pointer is null"))
 #define ZI_CHECK_PICTURE()                                                                                          \
-    if (d->image.isNull())                                                                                          \
+    if (d->IsEmpty())                                                                                               \
     return Fail(ZI_E_EMPTY, QStringLiteral("the bitmap holds no picture"))

@@ -296,13 +296,13 @@ bool IsDrawingFormat(const QByteArray& format)
     return f == "svg" || f == "svgz";
 }
 
-HRESULT DecodeSized(const QByteArray& data, const SizeFor& sizeFor, Decoded* out, QString* error)
+namespace {
+
+// Every check of the bytes that a decode makes before it reads a pixel; the picture's size and the
+// size to decode at in *size and *target.
+HRESULT CheckBeforeDecoding(const QByteArray& data, QImageReader& reader, const SizeFor& sizeFor, QSize* fullSize,
+                            QSize* targetSize, QString* error)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
     const QByteArray format = reader.format();
     // Drawings belong to the graphic object: Qt's plugin would rasterise them at their nominal size.
     if (format.isEmpty() || IsDrawingFormat(format) || !reader.canRead()) {
@@ -352,6 +352,40 @@ HRESULT DecodeSized(const QByteArray& data, const SizeFor& sizeFor, Decoded* out
         *error = QStringLiteral("the JPEG data ends before the end of its picture");
         return ZI_E_CORRUPT;
     }
+    *fullSize = size;
+    *targetSize = target;
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT CheckJpegDecodes(const QByteArray& data, QSize* size, QString* error)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(false);
+    if (FormatCode(reader.format()) != FormatJpeg) {
+        *error = QStringLiteral("not a JPEG picture");
+        return ZI_E_UNKNOWNFORMAT;
+    }
+    QSize target;
+    return CheckBeforeDecoding(data, reader, [](const QSize& whole) { return whole; }, size, &target, error);
+}
+
+HRESULT DecodeSized(const QByteArray& data, const SizeFor& sizeFor, Decoded* out, QString* error)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(false);
+    const QByteArray format = reader.format();
+    QSize size, target;
+    const HRESULT hr = CheckBeforeDecoding(data, reader, sizeFor, &size, &target, error);
+    if (FAILED(hr))
+        return hr;
     if (target != size)
         reader.setScaledSize(target);
     QImage image = reader.read();

@@ -42,6 +42,9 @@ using SizeFor = std::function<QSize(const QSize& stored)>;
 HRESULT DecodeSized(const QByteArray& data, const SizeFor& sizeFor, Decoded* out, QString* error);
 // Larger pictures fitted inside maxSize keeping their proportions; an empty maxSize keeps them whole.
 SizeFor FitInside(const QSize& maxSize);
+// Whether JPEG bytes pass every check a decode makes before it reads a pixel (their header, size,
+// budget and end); the picture's size in *size.
+HRESULT CheckJpegDecodes(const QByteArray& data, QSize* size, QString* error);
 
 // The tag under which the engine answers a JPEG's comment segment (COM): the segment's marker.
 constexpr LONG kJpegCommentTag = 0xFFFE;

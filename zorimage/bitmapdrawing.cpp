@@ -16,10 +16,10 @@ HRESULT Bitmap::GetDC(HDC* dc)
     ZI_CHECK_PICTURE();
     if (d->dc)
         return Fail(E_UNEXPECTED, QStringLiteral("the bitmap's device context is still out; release it first"));
-    if (d->image.depth() < 8)
+    if (d->Image().depth() < 8)
         return Fail(E_FAIL, QStringLiteral("a 1-bit picture cannot be drawn on"));
     // The device context paints the picture itself, so what is drawn is the bitmap's.
-    HBITMAP pixels = CreateBitmapOverImage(&d->image);
+    HBITMAP pixels = CreateBitmapOverImage(&d->Image());
     HDC memory = pixels ? CreateCompatibleDC(nullptr) : nullptr;
     if (!memory || !SelectObject(memory, pixels)) {
         if (memory)
@@ -47,8 +47,8 @@ namespace {
 QImage Shown(const Bitmap::Private& d)
 {
     if (d.mask.isNull())
-        return d.image;
-    QImage argb = d.image.convertToFormat(QImage::Format_ARGB32);
+        return d.Peek();
+    QImage argb = d.Peek().convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < argb.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(argb.scanLine(y));
         const uchar* m = d.mask.constScanLine(y);
@@ -60,7 +60,7 @@ QImage Shown(const Bitmap::Private& d)
 
 HRESULT DrawImpl(const Bitmap::Private& d, HDC dc, const RECT* destination, const RECT* source, DWORD rop, bool smooth)
 {
-    if (d.image.isNull())
+    if (d.Peek().isNull())
         return Fail(ZI_E_EMPTY, QStringLiteral("the bitmap holds no picture"));
     if (!destination || !source)
         return Fail(E_POINTER, QStringLiteral("a rectangle is missing"));
@@ -100,33 +100,33 @@ HRESULT Bitmap::GetPixel(LONG x, LONG y, COLORREF* colour)
 {
     ZI_CHECK_OUT(colour);
     ZI_CHECK_PICTURE();
-    if (!d->image.valid(x, y))
+    if (!d->Image().valid(x, y))
         return Fail(E_INVALIDARG, QStringLiteral("(%1, %2) is outside the picture").arg(x).arg(y));
-    *colour = ColorOf(d->image.pixel(x, y));
+    *colour = ColorOf(d->Image().pixel(x, y));
     return S_OK;
 }
 
 HRESULT Bitmap::SetPixel(LONG x, LONG y, COLORREF colour)
 {
     ZI_CHECK_PICTURE();
-    if (!d->image.valid(x, y))
+    if (!d->Image().valid(x, y))
         return Fail(E_INVALIDARG, QStringLiteral("(%1, %2) is outside the picture").arg(x).arg(y));
-    if (d->image.format() == QImage::Format_Mono)
-        d->image.setPixel(x, y, qGray(RgbOf(colour)) >= 128 ? 1 : 0);
-    else if (d->image.format() == QImage::Format_Grayscale8)
-        d->image.scanLine(y)[x] = uchar(qGray(RgbOf(colour)));
+    if (d->Image().format() == QImage::Format_Mono)
+        d->Image().setPixel(x, y, qGray(RgbOf(colour)) >= 128 ? 1 : 0);
+    else if (d->Image().format() == QImage::Format_Grayscale8)
+        d->Image().scanLine(y)[x] = uchar(qGray(RgbOf(colour)));
     else
-        d->image.setPixel(x, y, RgbOf(colour));
+        d->Image().setPixel(x, y, RgbOf(colour));
     return S_OK;
 }
 
 HRESULT Bitmap::Fill(COLORREF colour)
 {
     ZI_CHECK_PICTURE();
-    if (d->image.format() == QImage::Format_Mono)
-        d->image.fill(qGray(RgbOf(colour)) >= 128 ? 1 : 0);
+    if (d->Image().format() == QImage::Format_Mono)
+        d->Image().fill(qGray(RgbOf(colour)) >= 128 ? 1 : 0);
     else
-        d->image.fill(QColor(RgbOf(colour)));
+        d->Image().fill(QColor(RgbOf(colour)));
     return S_OK;
 }
 

@@ -2,6 +2,7 @@
 #include "zorimage/bitmap_p.h"
 
 #include "zorimage/bitmapcodec.h"
+#include "zorimage/jpegreduced.h"
 #include "zorimage/pictwriter.h"
 #include "zorimage/saveprogress.h"
 
@@ -43,13 +44,13 @@ void TakeDecoded(Bitmap::Private& d, codec::Decoded&& decoded, LONG bits)
         flat.setDotsPerMeterY(image.dotsPerMeterY());
         image = flat;
     }
-    d.image = Normalise(image, bits);
+    d.Image() = Normalise(image, bits);
     d.fileFormat = decoded.format;
     d.metadata = std::move(decoded.metadata);
 }
 
-HRESULT LoadStoredForm(Bitmap::Private& d, const codec::StoredHeader& header, const QByteArray& picture,
-                       const QByteArray& mask, QString* error)
+// The stored form's picture, decoded whole in its depth and resolution.
+HRESULT DecodeStoredPicture(const codec::StoredHeader& header, const QByteArray& picture, QImage* out, QString* error)
 {
     codec::Decoded decoded;
     HRESULT hr = codec::Decode(picture, QSize(), &decoded, error);
@@ -60,26 +61,62 @@ HRESULT LoadStoredForm(Bitmap::Private& d, const codec::StoredHeader& header, co
                      .arg(decoded.image.width()).arg(decoded.image.height()).arg(header.width).arg(header.height);
         return ZI_E_BADSTREAM;
     }
+    QImage image = Normalise(decoded.image, header.bits);
+    // The decoded picture lets go of pixels it may share, so that setting the resolution copies none.
+    decoded.image = QImage();
+    image.setDotsPerMeterX(int(header.xDotsPerMetre));
+    image.setDotsPerMeterY(int(header.yDotsPerMetre));
+    *out = image;
+    return S_OK;
+}
+
+HRESULT LoadStoredForm(Bitmap::Private& d, const codec::StoredHeader& header, const QByteArray& picture,
+                       const QByteArray& mask, QString* error)
+{
+    QImage image;
+    HRESULT hr = DecodeStoredPicture(header, picture, &image, error);
+    if (FAILED(hr))
+        return hr;
     QImage maskImage;
     if (header.flags & codec::StoredHeader::HasMask) {
         codec::Decoded decodedMask;
         hr = codec::Decode(mask, QSize(), &decodedMask, error);
         if (FAILED(hr))
             return hr;
-        if (decodedMask.image.size() != decoded.image.size()) {
+        if (decodedMask.image.size() != image.size()) {
             *error = QStringLiteral("the stored mask does not match the picture's size");
             return ZI_E_BADSTREAM;
         }
         maskImage = decodedMask.image.convertToFormat(QImage::Format_Grayscale8);
     }
     d.Clear();
-    QImage image = Normalise(decoded.image, header.bits);
-    // The decoded picture lets go of pixels it may share, so that setting the resolution copies none.
-    decoded.image = QImage();
-    image.setDotsPerMeterX(int(header.xDotsPerMetre));
-    image.setDotsPerMeterY(int(header.yDotsPerMetre));
-    d.image = image;
+    d.Image() = image;
     d.mask = maskImage;
+    d.maskColour = (header.flags & codec::StoredHeader::HasMaskColour) ? header.maskColour : CLR_NONE_KEY;
+    d.mode = header.mode;
+    d.fileFormat = FormatStored;
+    return S_OK;
+}
+
+// A stored 24-bit JPEG without mask kept undecoded, once it passes every check of a decode but the
+// decode itself; any other stored form decoded now.
+HRESULT LoadStoredFormUndecoded(Bitmap::Private& d, const codec::StoredHeader& header, const QByteArray& picture,
+                                const QByteArray& mask, QString* error)
+{
+    if (header.payload != codec::StoredHeader::Jpeg || header.bits != 24 || (header.flags & codec::StoredHeader::HasMask))
+        return LoadStoredForm(d, header, picture, mask, error);
+    QSize size;
+    const HRESULT hr = codec::CheckJpegDecodes(picture, &size, error);
+    if (FAILED(hr))
+        return hr;
+    if (size.width() != int(header.width) || size.height() != int(header.height)) {
+        *error = QStringLiteral("the stored picture is %1 x %2 pixels, its header says %3 x %4")
+                     .arg(size.width()).arg(size.height()).arg(header.width).arg(header.height);
+        return ZI_E_BADSTREAM;
+    }
+    d.Clear();
+    d.storedJpeg = std::make_shared<const Bitmap::Private::StoredJpeg>(Bitmap::Private::StoredJpeg{header, picture});
+    d.undecoded = true;
     d.maskColour = (header.flags & codec::StoredHeader::HasMaskColour) ? header.maskColour : CLR_NONE_KEY;
     d.mode = header.mode;
     d.fileFormat = FormatStored;
@@ -168,7 +205,11 @@ HRESULT Bitmap::LoadFileSized(BSTR path, const std::function<QSize(const QSize&)
     return S_OK;
 }
 
-HRESULT Bitmap::LoadFromStream(IStream* stream, LONG)
+HRESULT Bitmap::LoadFromStream(IStream* stream, LONG) { return LoadStream(stream, false); }
+
+HRESULT Bitmap::LoadFromStreamUndecoded(IStream* stream) { return LoadStream(stream, true); }
+
+HRESULT Bitmap::LoadStream(IStream* stream, bool undecoded)
 {
     if (!stream)
         return Fail(E_POINTER, QStringLiteral("no stream was given"), IID_IBitmap3);
@@ -200,7 +241,8 @@ HRESULT Bitmap::LoadFromStream(IStream* stream, LONG)
         if (SUCCEEDED(hr) && header.maskBytes)
             hr = codec::ReadStreamExactly(stream, header.maskBytes, &mask, &error);
         if (SUCCEEDED(hr))
-            hr = LoadStoredForm(*d, header, picture, mask, &error);
+            hr = undecoded ? LoadStoredFormUndecoded(*d, header, picture, mask, &error)
+                           : LoadStoredForm(*d, header, picture, mask, &error);
     } else {
         // A plain picture file handed over as a stream.
         QByteArray data = head;
@@ -211,6 +253,58 @@ HRESULT Bitmap::LoadFromStream(IStream* stream, LONG)
     if (FAILED(hr))
         return Fail(hr, error, IID_IBitmap3);
     return S_OK;
+}
+
+void Bitmap::Private::Decode()
+{
+    if (!undecoded)
+        return;
+    std::lock_guard<std::mutex> hold(decoding);
+    if (!undecoded)
+        return;
+    // The bytes passed the decoder's checks when they were loaded; a picture that still fails
+    // leaves the bitmap empty.
+    QString error;
+    QImage pixels;
+    if (FAILED(DecodeStoredPicture(storedJpeg->header, storedJpeg->picture, &pixels, &error)))
+        pixels = QImage();
+    image = pixels;
+    undecoded = false;
+}
+
+QImage Bitmap::Private::ReducedPicture(int by)
+{
+    std::lock_guard<std::mutex> hold(decoding);
+    if (!storedJpeg)
+        return QImage();
+    if (reducedBy == by)
+        return reduced;
+    QImage picture = codec::DecodeJpegReduced(storedJpeg->picture, by);
+    if (picture.isNull())
+        return QImage();
+    picture.setDotsPerMeterX(int(storedJpeg->header.xDotsPerMetre));
+    picture.setDotsPerMeterY(int(storedJpeg->header.yDotsPerMetre));
+    reduced = picture;
+    reducedBy = by;
+    return picture;
+}
+
+QImage Bitmap::PixelsReducedFor(double least, int* by) const
+{
+    *by = 1;
+    if (d->storedJpeg && least > 0) {
+        for (int step : {8, 4, 2}) {
+            if (least * step > 1)
+                continue;
+            const QImage picture = d->ReducedPicture(step);
+            if (!picture.isNull()) {
+                *by = step;
+                return picture;
+            }
+            break;
+        }
+    }
+    return d->Peek();
 }
 
 namespace {
@@ -275,7 +369,7 @@ const char* QtFormatOfFile(LONG format)
 bool EncodeStored(const Bitmap::Private& d, LONG format, LONG bits, LONG option, QByteArray* out, QString* error,
                   const codec::RowsDone& rowsDone = nullptr)
 {
-    const QImage picture = bits ? Normalise(d.image, bits) : d.image;
+    const QImage picture = bits ? Normalise(d.Peek(), bits) : d.Peek();
     bool compressed = false;
     int quality = codec::JpegQuality(option);
     if (format == FormatDefault) {
@@ -321,14 +415,14 @@ HRESULT Bitmap::EncodeFileBytes(LONG format, LONG bits, LONG option, QByteArray*
     if (format == FormatPict) {
         QBuffer buffer(out);
         QString error;
-        if (!buffer.open(QIODevice::WriteOnly) || !codec::WritePict(bits ? Normalise(d->image, bits) : d->image, &buffer, &error))
+        if (!buffer.open(QIODevice::WriteOnly) || !codec::WritePict(bits ? Normalise(d->Image(), bits) : d->Image(), &buffer, &error))
             return Fail(ZI_E_WRITE, error);
         return S_OK;
     }
     const char* qtFormat = QtFormatOfFile(format);
     if (!qtFormat)
         return Fail(E_INVALIDARG, QStringLiteral("%1 is not a file format code of the engine").arg(format));
-    const QImage picture = bits ? Normalise(d->image, bits) : d->image;
+    const QImage picture = bits ? Normalise(d->Image(), bits) : d->Image();
     QString error;
     if (!codec::Encode(picture, qtFormat, codec::JpegQuality(option), out, &error))
         return Fail(ZI_E_WRITE, error);
@@ -366,15 +460,15 @@ HRESULT Bitmap::SaveFile(BSTR path, LONG format, LONG bits, LONG option)
         if (format == FormatStored) {
             written = EncodeStored(*d, FormatStored, bits, option, &bytes, &error, rowsDone);
         } else {
-            bytes = EncodeTarga(d->image, rowsDone, &stopped);
+            bytes = EncodeTarga(d->Image(), rowsDone, &stopped);
             written = !stopped;
         }
         written = written && out.write(bytes) == bytes.size();
     } else if (format == FormatPict) {
-        written = codec::WritePict(bits ? Normalise(d->image, bits) : d->image, &out, &error, rowsDone);
+        written = codec::WritePict(bits ? Normalise(d->Image(), bits) : d->Image(), &out, &error, rowsDone);
     } else {
         // Encoded into the file as it goes: a page-sized picture is not held twice in memory.
-        written = codec::Encode(bits ? Normalise(d->image, bits) : d->image, qtFormat, codec::JpegQuality(option), &out,
+        written = codec::Encode(bits ? Normalise(d->Image(), bits) : d->Image(), qtFormat, codec::JpegQuality(option), &out,
                                 &error, rowsDone);
     }
     if (written && out.commit())

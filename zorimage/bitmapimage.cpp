@@ -189,13 +189,31 @@ QImage PictureOfBitmap(IBitmap* bitmap)
 HRESULT BitmapImage::DrawPicture(HDC dc, const TZorRenderContext& context, const TZorFrame& frame, LONG flags,
                                  IBitmap* bitmap, IBitmap* mask)
 {
-    const QImage source = PictureOfBitmap(bitmap);
-    if (source.isNull())
+    // An engine bitmap without a mask is measured without its pixels: a stored JPEG is then
+    // decoded at the size the draw needs (below).
+    Bitmap* own = nullptr;
+    QImage source;
+    QSize whole;
+    if (!mask && bitmap && SUCCEEDED(bitmap->QueryInterface(IID_IZorBitmapImpl, reinterpret_cast<void**>(&own))) && own) {
+        own->Release(); // the caller holds its reference
+        LONG w = 0, h = 0;
+        if (!own->MaskPixels().isNull() || FAILED(own->get_Width(&w)) || FAILED(own->get_Height(&h)))
+            own = nullptr;
+        else
+            whole = QSize(int(w), int(h));
+    } else {
+        own = nullptr;
+    }
+    if (!own) {
+        source = PictureOfBitmap(bitmap);
+        whole = source.size();
+    }
+    if (whole.isEmpty())
         return S_OK;
     const TZorFrame device = FrameToDevice(context, frame);
     const double dl = device.cx - device.width / 2, dt = device.cy - device.height / 2;
     // The part of the picture used: all of it, or its centre in the aspect asked for.
-    QRectF used(0, 0, source.width(), source.height());
+    QRectF used(0, 0, whole.width(), whole.height());
     if (m_crop && m_aspectX > 0 && m_aspectY > 0) {
         const double want = double(m_aspectX) / m_aspectY, have = used.width() / used.height();
         if (have > want) {
@@ -271,6 +289,21 @@ HRESULT BitmapImage::DrawPicture(HDC dc, const TZorRenderContext& context, const
                       LONG(std::floor(vb + 0.5))};
     if (target.right <= target.left || target.bottom <= target.top)
         return S_OK;
+    if (own) {
+        // A picture that shrinks to a half or less is decoded at a half, a quarter or an eighth
+        // (libjpeg's scaled decode) where the stored JPEG still stands for its pixels, and
+        // resampled from there; the same reduction for every band of the draw, as it depends on
+        // the scale alone.
+        int by = 1;
+        source = own->PixelsReducedFor(std::max(kx, ky), &by);
+        if (source.isNull())
+            return S_OK;
+        if (by > 1) {
+            used = QRectF(used.left() / by, used.top() / by, used.width() / by, used.height() / by);
+            kx *= by;
+            ky *= by;
+        }
+    }
     // The source pixels behind the target, scaled once to the target's size.
     const double sl = used.left() + (target.left - pl) / kx, st = used.top() + (target.top - pt) / ky;
     const double sw = (target.right - target.left) / kx, sh = (target.bottom - target.top) / ky;

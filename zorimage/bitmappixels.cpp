@@ -38,7 +38,7 @@ struct Rgb8 {
 HRESULT Bitmap::Invert()
 {
     ZI_CHECK_PICTURE();
-    d->image.invertPixels(QImage::InvertRgb);
+    d->Image().invertPixels(QImage::InvertRgb);
     return S_OK;
 }
 
@@ -49,7 +49,7 @@ HRESULT Bitmap::HueKey(const HueKeyRecord* key)
     ZI_CHECK_PICTURE();
     if (key->keyHue < 0)
         return S_OK;
-    QImage argb = d->image.convertToFormat(QImage::Format_ARGB32);
+    QImage argb = d->Image().convertToFormat(QImage::Format_ARGB32);
     const double keyHue = double(key->keyHue) - std::floor(double(key->keyHue));
     const double tolerance = std::max(0.0, double(key->tolerance));
     const double softness = std::max(0.0, double(key->softness));
@@ -95,7 +95,7 @@ HRESULT Bitmap::Process(IBitmapProcess* processor, LONG)
     HRESULT hr = processor->QueryInterface(IID_IBitmapProcessRaster, reinterpret_cast<void**>(raster.ReleaseAndGetAddressOf()));
     if (FAILED(hr) || !raster)
         return Fail(E_NOINTERFACE, QStringLiteral("the processor has no row interface"));
-    const int width = d->image.width(), height = d->image.height();
+    const int width = d->Image().width(), height = d->Image().height();
     if (width * 3 > 0xFFFF)
         return Fail(ZI_E_TOOLARGE, QStringLiteral("rows of %1 pixels do not fit the 16-bit row count").arg(width));
     BSTR name = nullptr;
@@ -118,8 +118,8 @@ HRESULT Bitmap::Process(IBitmapProcess* processor, LONG)
         return Fail(E_INVALIDARG, QStringLiteral("the processor's row description is not one the engine hands out"));
     if (FAILED(hr = processor->Begin(width, height)))
         return Fail(hr, QStringLiteral("the processor refused to begin"));
-    const int bits = BitsOf(d->image);
-    QImage work = d->image.convertToFormat(d->image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const int bits = BitsOf(d->Image());
+    QImage work = d->Image().convertToFormat(d->Image().hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     std::vector<BYTE> row(2 + size_t(width) * 3);
     const WORD count = WORD(width * 3);
     row[0] = BYTE(count & 0xFF);
@@ -154,8 +154,8 @@ HRESULT Bitmap::Sharpen(LONG kernel, LONG strength)
         return Fail(E_INVALIDARG, QStringLiteral("a sharpening kernel of %1 with strength %2 is not valid").arg(kernel).arg(strength), IID_IBitmap2);
     // Unsharp masking with a box blur of the kernel's size.
     const int radius = std::max<LONG>(1, kernel / 2);
-    const int bits = BitsOf(d->image);
-    QImage work = d->image.convertToFormat(d->image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const int bits = BitsOf(d->Image());
+    QImage work = d->Image().convertToFormat(d->Image().hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const int w = work.width(), h = work.height();
     std::vector<Rgb8> horizontal(size_t(w) * h), blurred(size_t(w) * h);
     for (int y = 0; y < h; ++y) {
@@ -200,10 +200,10 @@ HRESULT Bitmap::put_Saturation(float factor)
     ZI_CHECK_PICTURE();
     if (!std::isfinite(factor))
         return Fail(E_INVALIDARG, QStringLiteral("the saturation factor is not a number"), IID_IBitmap4);
-    if (BitsOf(d->image) <= 8 || factor == 0.0f)
+    if (BitsOf(d->Image()) <= 8 || factor == 0.0f)
         return S_OK;
     const double gain = std::max(0.0, 1.0 + double(factor));
-    ForEachRgb(&d->image, [gain](int& r, int& g, int& b) {
+    ForEachRgb(&d->Image(), [gain](int& r, int& g, int& b) {
         const double grey = (r * 299 + g * 587 + b * 114) / 1000.0;
         r = std::clamp(int(std::lround(grey + (r - grey) * gain)), 0, 255);
         g = std::clamp(int(std::lround(grey + (g - grey) * gain)), 0, 255);
@@ -245,15 +245,15 @@ HRESULT Bitmap::ApplyLUT(VARIANT table)
         return Fail(E_INVALIDARG, QStringLiteral("a tone curve table has 256 entries, or 256 x 4 (master, red, green, blue)"),
                     IID_IBitmapLUT);
     }
-    if (d->image.format() == QImage::Format_Grayscale8) {
-        for (int y = 0; y < d->image.height(); ++y) {
-            uchar* line = d->image.scanLine(y);
-            for (int x = 0; x < d->image.width(); ++x)
+    if (d->Image().format() == QImage::Format_Grayscale8) {
+        for (int y = 0; y < d->Image().height(); ++y) {
+            uchar* line = d->Image().scanLine(y);
+            for (int x = 0; x < d->Image().width(); ++x)
                 line[x] = curves[0][line[x]];
         }
         return S_OK;
     }
-    ForEachRgb(&d->image, [&curves](int& r, int& g, int& b) {
+    ForEachRgb(&d->Image(), [&curves](int& r, int& g, int& b) {
         r = curves[0][curves[1][r]];
         g = curves[0][curves[2][g]];
         b = curves[0][curves[3][b]];
@@ -266,9 +266,9 @@ HRESULT Bitmap::get_BarcodeText(BSTR* text)
     if (!text)
         return Fail(E_POINTER, QStringLiteral("a result pointer is null"), IID_IBitmapBarcode);
     *text = nullptr;
-    if (d->image.isNull())
+    if (d->Image().isNull())
         return Fail(ZI_E_EMPTY, QStringLiteral("the bitmap holds no picture"), IID_IBitmapBarcode);
-    const QString code = ReadBarcode(d->image);
+    const QString code = ReadBarcode(d->Image());
     *text = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(code.utf16()), UINT(code.size()));
     if (!*text)
         return Fail(E_OUTOFMEMORY, QStringLiteral("no memory for the barcode text"), IID_IBitmapBarcode);
@@ -286,7 +286,7 @@ HRESULT Bitmap::KeyWithProfile(BSTR profile)
         return S_OK;
     // A picture keyed before is keyed again from its unkeyed pixels: the new profile replaces
     // the old key instead of keying what it left.
-    const QImage before = d->keySource.isNull() ? d->image : d->keySource;
+    const QImage before = d->keySource.isNull() ? d->Image() : d->keySource;
     const QImage keyed = KeyPicture(before, KeyModel(read, KeyerDefaultSpillColour()), nullptr);
     if (keyed.isNull())
         return Fail(E_OUTOFMEMORY, QStringLiteral("no memory for the keyed picture"), IID_IBitmapKeyProfile);
@@ -307,7 +307,7 @@ HRESULT Bitmap::KeyWithSamples(BSTR opaque, BSTR garbage, float turns)
     areas.turns = turns;
     // A picture keyed with a profile is keyed again from its unkeyed pixels; any other picture
     // gets only its areas.
-    const QImage before = d->keySource.isNull() ? d->image : d->keySource;
+    const QImage before = d->keySource.isNull() ? d->Image() : d->keySource;
     const KeyProfile profile = d->keySource.isNull() ? KeyProfile() : d->keyProfile;
     const QImage keyed = KeyPicture(before, KeyModel(profile, KeyerDefaultSpillColour()), &areas);
     if (keyed.isNull())
@@ -329,11 +329,11 @@ HRESULT Bitmap::GetMatte(IBitmap** matte)
         *matte = alpha;
         return S_OK;
     }
-    QImage white(d->image.size(), QImage::Format_Grayscale8);
+    QImage white(d->Image().size(), QImage::Format_Grayscale8);
     white.fill(255);
     d->KeepResolution(&white);
     auto result = MakeCom<Bitmap>();
-    result->d->image = white;
+    result->d->Image() = white;
     *matte = static_cast<IBitmapRotate*>(result.Detach());
     return S_OK;
 }

@@ -35,7 +35,9 @@ bool CBitmapDC::Create(HDC reference, int xResolution, int yResolution, int widt
     m_header.biXPelsPerMeter = PixelsPerMetre(xResolution);
     m_header.biYPelsPerMeter = PixelsPerMetre(yResolution);
     BITMAPINFO info{m_header};
-    m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
+    // A white bitmap is made white at once, not zeroed first and then filled.
+    const bool white = m_background == LONG(RGB(255, 255, 255));
+    m_bitmap = white ? CreateWhiteDIBSection(m_dc, &info, &m_bits) : CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
     if (!m_bitmap) {
         const DWORD error = GetLastError();
         DeleteDC(m_dc);
@@ -54,9 +56,7 @@ bool CBitmapDC::Create(HDC reference, int xResolution, int yResolution, int widt
         SetLastError(error);
         return false;
     }
-    if (m_background == LONG(RGB(255, 255, 255))) {
-        PatBlt(m_dc, 0, 0, width, height, WHITENESS);
-    } else if (m_background != kNoBackground) {
+    if (!white && m_background != kNoBackground) {
         HBRUSH brush = CreateSolidBrush(COLORREF(m_background));
         const RECT all{0, 0, width, height};
         FillRect(m_dc, &all, brush);

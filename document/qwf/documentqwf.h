@@ -131,8 +131,15 @@ public:
     QString ResolveImagePath(const QString& stored) const;
     QString ResolveImageFile(const QString& stored) const;
     QPair<QString, QString> ResolveImageFiles(const CObjectID& image, int kind) const;
+    // When a stored rendition's pixels are decoded: as it is read, or (a 24-bit JPEG without
+    // mask, once its bytes pass the decoder's checks) when first wanted, at the size a draw needs.
+    enum class RenditionDecode { Now, WhenWanted };
     // The stored final or draft rendition; null for a missing alpha; other failures throw.
-    ComPtr<zorImage::IBitmap> GetImageRendition(const CObjectID& image, int kind, bool final) const;
+    ComPtr<zorImage::IBitmap> GetImageRendition(const CObjectID& image, int kind, bool final,
+                                                RenditionDecode decode = RenditionDecode::Now) const;
+    // The size a stored rendition's header gives, without its pixels; false when it has no stored
+    // form's header to read (the caller then decodes it).
+    bool GetRenditionSize(const CObjectID& image, int kind, bool final, QSize* size) const;
     // The JPEG bytes of a stored (not linked) image's full-size picture, as they lie in the file,
     // when that picture is a 24-bit JPEG without a mask: the form a database job keeps its
     // originals in. Empty otherwise (another form, a linked or damaged image).

@@ -257,6 +257,14 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageOriginalScaled(const CObjectI
 
 QSize CTheDocumentQWF::GetImageSize(const CObjectID& image, int flags)
 {
+    // The unprocessed picture is the stored draft as it lies: its header gives its size.
+    if (!flags) {
+        QSize stored;
+        if (ImageRecord(image).flags & ImageEmpty)
+            return QSize(0, 0);
+        if (GetRenditionSize(image, ImageKindOriginal, false, &stored))
+            return stored;
+    }
     ComPtr<zorImage::IBitmap> bitmap = flags ? GetImageFullObject(image, 1) : GetImageObject(image, ImageKindOriginal, ImageObjectUnprocessed);
     if (!bitmap)
         return QSize(0, 0);
@@ -385,7 +393,8 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageFullObject(const CObjectID& i
     // Stored renditions carry their processing already (the final of kind 1 as written, the alpha
     // turned when read); only a file is processed here.
     ComPtr<zorImage::IBitmap> picture =
-        (record.flags & ImageFileLinked) ? LoadImageFromFile(image, kind, true) : GetImageRendition(image, kind, true);
+        (record.flags & ImageFileLinked) ? LoadImageFromFile(image, kind, true)
+                                         : GetImageRendition(image, kind, true, RenditionDecode::WhenWanted);
     if (!picture)
         return nullptr;
     const CChromaKey key = EffectiveChromaKey(record);

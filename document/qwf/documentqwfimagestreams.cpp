@@ -11,6 +11,7 @@
 #include "document/imagesource.h"
 #include "model/recordio.h"
 #include "platform/com/errorinfo.h"
+#include "zorimage/bitmap.h"
 #include "zorimage/bitmapcodec.h"
 
 #include <cstring>
@@ -182,7 +183,37 @@ void CTheDocumentQWF::WriteRenditionStream(const CObjectID& image, int kind, con
     WriteRendition(CreateStreamIn(element.Get(), stream).Get(), rendition);
 }
 
-ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& image, int kind, bool final) const
+bool CTheDocumentQWF::GetRenditionSize(const CObjectID& image, int kind, bool final, QSize* size) const
+{
+    ComPtr<IStorage> storage = OpenImagesStorage(FindImageType(image), false);
+    ComPtr<IStorage> element;
+    ComPtr<IStream> stream;
+    if (!storage
+        || FAILED(storage->OpenStorage(ImageElementName(image, kind), nullptr,
+                                       STGM_SHARE_EXCLUSIVE | (m_readOnly ? STGM_READ : STGM_READWRITE), nullptr, 0,
+                                       element.ReleaseAndGetAddressOf()))
+        || FAILED(element->OpenStream(final ? kFinal : kDraft, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0,
+                                      stream.ReleaseAndGetAddressOf())))
+        return false;
+    QByteArray head(int(sizeof kMagic + sizeof(WORD) + zorImage::codec::StoredHeader::kSize), '\0');
+    ULONG read = 0;
+    if (FAILED(stream->Read(head.data(), ULONG(head.size()), &read)) || read != ULONG(head.size())
+        || std::memcmp(head.constData(), kMagic, sizeof kMagic) != 0)
+        return false;
+    WORD schema = 0;
+    std::memcpy(&schema, head.constData() + sizeof kMagic, sizeof schema);
+    const QByteArray stored = head.mid(int(sizeof kMagic + sizeof schema));
+    zorImage::codec::StoredHeader header;
+    QString error;
+    if (Major(schema) != 1 || !zorImage::codec::StoredHeader::IsStored(stored)
+        || FAILED(zorImage::codec::StoredHeader::Read(stored, &header, &error)) || header.pictureBytes == 0)
+        return false;
+    *size = QSize(int(header.width), int(header.height));
+    return true;
+}
+
+ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& image, int kind, bool final,
+                                                             RenditionDecode decode) const
 {
     const int type = FindImageType(image);
     ComPtr<IStorage> storage = OpenImagesStorage(type, false);
@@ -228,7 +259,13 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& im
     ComPtr<zorImage::IBitmap3> stored = bitmap.As<zorImage::IBitmap3>();
     if (!stored)
         THROW_MYEXCEPTION(E_NOINTERFACE);
-    const HRESULT loaded = stored->LoadFromStream(stream.Get(), 0);
+    zorImage::Bitmap* engine = nullptr;
+    if (decode == RenditionDecode::WhenWanted
+        && FAILED(bitmap->QueryInterface(zorImage::IID_IZorBitmapImpl, reinterpret_cast<void**>(&engine))))
+        engine = nullptr;
+    if (engine)
+        engine->Release(); // the bitmap holds it
+    const HRESULT loaded = engine ? engine->LoadFromStreamUndecoded(stream.Get()) : stored->LoadFromStream(stream.Get(), 0);
     if (FAILED(loaded)) {
         IErrorInfo* info = nullptr;
         GetErrorInfo(0, &info);

@@ -155,7 +155,8 @@ void CPage::Render(RenderDevice& device, int part, RenderPageContext context)
     if (!image)
         return;
     const RECT area = zorImage::DeviceRect(zorImage::FrameToDevice(context.transform, context.frame));
-    PatBlt(device.Dc(), area.left, area.top, area.right - area.left, area.bottom - area.top, WHITENESS);
+    if (context.background == RenderPageBackground::Clear)
+        PatBlt(device.Dc(), area.left, area.top, area.right - area.left, area.bottom - area.top, WHITENESS);
     ImageSourceSpace source(m_document.get());
     engine::Check<zorImage::IImage>(
         device.DrawImageRect(source, image.Get(), &context.transform, &context.frame, &context.clip, context.flags));

@@ -57,12 +57,19 @@ void RenderPageToBitmap(RenderDevice& device, CPage& page, CBitmapDC& bitmap, co
         size = PageInches{double(whole.right) / bitmap.XResolution(), double(whole.bottom) / bitmap.YResolution()};
     const TZorFrame pageFrame{Inches, size.width / 2, size.height / 2, size.width, size.height, 0};
     const LONG flags = RenderPageDraw | RenderPageFinalOutput;
+    // A bitmap made white keeps its white until the page is drawn on it: not filled twice.
+    const RenderPageBackground background = bitmap.GetBackground() == LONG(RGB(255, 255, 255))
+                                                ? RenderPageBackground::AlreadyWhite
+                                                : RenderPageBackground::Clear;
     if (!piece) {
-        page.Render(device, RenderFinal, RenderPageContext::OfFrame(pageFrame, whole, flags));
+        RenderPageContext context = RenderPageContext::OfFrame(pageFrame, whole, flags);
+        context.background = background;
+        page.Render(device, RenderFinal, context);
         return;
     }
     // The piece fills the bitmap; the page keeps its own frame.
     RenderPageContext context = RenderPageContext::OfFrame(*piece, whole, flags);
     context.frame = pageFrame;
+    context.background = background;
     page.Render(device, RenderFinal, context);
 }

@@ -22,5 +22,6 @@ PageInches PageSizeInInches(CPage& page);
 // The digest of the page's final composition over the piece (the whole page for null); all zero
 // for a page without a final composition, which is never reused.
 PageRenderKey GetPageRenderKey(CPage& page, const zorImage::TZorFrame* piece);
-// Renders the final part of the page (or the piece, in inches) onto the whole bitmap.
+// Renders the final part of the page (or the piece, in inches) onto the whole bitmap, as its Create
+// left it (a white one is not filled white again).
 void RenderPageToBitmap(RenderDevice& device, CPage& page, CBitmapDC& bitmap, const zorImage::TZorFrame* piece);

@@ -127,7 +127,8 @@ PdfEncodedBitmap EncodePdfBitmap(const QImage& bitmap)
 
 } // namespace
 
-void RenderPagePart(CPage& page, HDC dc, const RECT& target, const zorImage::TZorFrame& part, int alignment)
+void RenderPagePart(CPage& page, HDC dc, const RECT& target, const zorImage::TZorFrame& part, int alignment,
+                    RenderPageBackground background)
 {
     const PageInches size = PageSizeInInches(page);
     if (part.width <= 0 || part.height <= 0)
@@ -138,6 +139,7 @@ void RenderPagePart(CPage& page, HDC dc, const RECT& target, const zorImage::TZo
     // The part fills the target; the page keeps its own frame.
     RenderPageContext context = RenderPageContext::OfFrame(part, target, RenderPageDraw | RenderPageFinalOutput);
     context.frame = zorImage::TZorFrame{zorImage::Inches, size.width / 2, size.height / 2, size.width, size.height, 0};
+    context.background = background;
     try {
         page.Render(device, RenderFinal, context);
     } catch (...) {
@@ -366,7 +368,9 @@ QImage CPdf::RenderPageBitmap(CPage& page, const zorImage::TZorFrame& piece)
     const zorImage::TZorFrame part{zorImage::Inches, ToInches(piece.cx, piece.units), ToInches(piece.cy, piece.units),
                                    width, height, 0};
     try {
-        RenderPagePart(page, dc, RECT{0, 0, pixelsWide, pixelsHigh}, part, m_options.alignment);
+        // The bitmap is white in every byte already.
+        RenderPagePart(page, dc, RECT{0, 0, pixelsWide, pixelsHigh}, part, m_options.alignment,
+                       RenderPageBackground::AlreadyWhite);
     } catch (...) {
         SelectObject(dc, old);
         DeleteDC(dc);

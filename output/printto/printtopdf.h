@@ -6,6 +6,8 @@
 // run succeeds.
 #pragma once
 
+#include "output/pages/renderpagecontext.h"
+
 #include "core/zorframe.h"
 #include "document/documentptr.h"
 #include "output/pages/pdf/pdfvalue.h"
@@ -154,4 +156,5 @@ private:
 
 // The page, limited to the frame of it (inches), rendered onto the device rectangle of the DC
 // through the printer render device with the alignment.
-void RenderPagePart(CPage& page, HDC dc, const RECT& target, const zorImage::TZorFrame& part, int alignment);
+void RenderPagePart(CPage& page, HDC dc, const RECT& target, const zorImage::TZorFrame& part, int alignment,
+                    RenderPageBackground background = RenderPageBackground::Clear);

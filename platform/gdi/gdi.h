@@ -48,6 +48,9 @@ BOOL RestoreDC(HDC dc, int saved);
 
 // Objects.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, void* section, DWORD offset);
+// A DIB section (DIB_RGB_COLORS, no section) white in every byte, in one pass: what a
+// CreateDIBSection then PatBlt WHITENESS over it gives.
+HBITMAP CreateWhiteDIBSection(HDC dc, const BITMAPINFO* info, void** bits);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // A bitmap over a picture that stays the caller's: drawing into the bitmap changes it in place.
 HBITMAP CreateBitmapOverImage(QImage* image);

@@ -106,7 +106,25 @@ BitmapObject* StockBitmap()
 
 } // namespace gdi
 
+namespace {
+
+HBITMAP MakeDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, void* section, uchar fill);
+
+} // namespace
+
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, void* section, DWORD)
+{
+    return MakeDIBSection(dc, info, usage, bits, section, 0);
+}
+
+HBITMAP CreateWhiteDIBSection(HDC dc, const BITMAPINFO* info, void** bits)
+{
+    return MakeDIBSection(dc, info, DIB_RGB_COLORS, bits, nullptr, 0xFF);
+}
+
+namespace {
+
+HBITMAP MakeDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, void* section, uchar fill)
 {
     if (bits)
         *bits = nullptr;
@@ -124,10 +142,16 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     if (!Acceptable(h.biWidth, height))
         return gdi::FailWith(ERROR_NOT_ENOUGH_MEMORY, nullptr);
     // New bitmaps start black: zeroed memory from the allocator, which for a page-sized bitmap
-    // costs no pass over its pixels.
+    // costs no pass over its pixels; white ones one pass. Rows padded to 4 bytes keep their
+    // padding zero, as a fill of the pixels leaves it.
     const int stride = h.biBitCount == 24 ? (h.biWidth * 3 + 3) / 4 * 4 : h.biWidth * 4;
-    QImage image = NewZeroedPicture(h.biWidth, height, stride,
-                                    h.biBitCount == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32);
+    const int rowBytes = h.biBitCount == 24 ? h.biWidth * 3 : h.biWidth * 4;
+    const QImage::Format format = h.biBitCount == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32;
+    QImage image = fill != 0 && stride == rowBytes ? NewFilledPicture(h.biWidth, height, stride, format, fill)
+                                                   : NewZeroedPicture(h.biWidth, height, stride, format);
+    if (fill != 0 && stride != rowBytes && !image.isNull())
+        for (int y = 0; y < height; ++y)
+            std::memset(image.scanLine(y), fill, std::size_t(rowBytes));
     if (image.isNull())
         return gdi::FailWith(ERROR_NOT_ENOUGH_MEMORY, nullptr);
     if (h.biXPelsPerMeter > 0)
@@ -141,6 +165,8 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
         *bits = bitmap->own.bits();
     return bitmap;
 }
+
+} // namespace
 
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
 {

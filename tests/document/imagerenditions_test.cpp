@@ -10,6 +10,7 @@
 #include "model/orientation.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
+#include "zorimage/bitmap.h"
 #include "zorimage/engine.h"
 
 #include <QFile>
@@ -153,6 +154,45 @@ TEST_F(ImageRenditions, ObjectsFollowTheImagesTurnAndChromaKey)
     const QImage fullKeyed = BitmapToQImage(doc.GetImageFullObject(image, 1).Get());
     ASSERT_EQ(fullKeyed.size(), QSize(100, 60));
     EXPECT_EQ(qAlpha(fullKeyed.pixel(50, 30)), 0);
+}
+
+// The full picture for output is the stored JPEG undecoded: decoded whole it is the stored original
+// byte for byte, and a draw that shrinks it may take it at half its size; once the image's turn
+// changes its pixels it is its pixels alone.
+TEST_F(ImageRenditions, TheFullPictureForOutputIsDecodedAtTheSizeADrawNeedsUntilItsPixelsChange)
+{
+    CTheDocument doc(kJobFileImagerenditions);
+    NewJob(doc, "Undecoded.qwf");
+    const QString photograph = m_pictures + QStringLiteral("/cage-1.jpg");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANTA_SOURCE_DIR "/tests/data/faces/test/cage-1.jpg"), photograph));
+    const CObjectID image = ImportImageFile(doc, photograph, false);
+    const QSize size = QImage(photograph).size();
+    struct Case {
+        const char* name;
+        int rotation;
+        int by; // the reduction a draw at 0.3 of the size gets
+    } cases[] = {{"as stored", 0, 2}, {"turned by the image's rotation", 450, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.SetImageRotate(image, c.rotation);
+        ComPtr<zorImage::IBitmap> full = doc.GetImageFullObject(image, 1);
+        ASSERT_TRUE(full);
+        zorImage::Bitmap* impl = nullptr;
+        ASSERT_EQ(full->QueryInterface(zorImage::IID_IZorBitmapImpl, reinterpret_cast<void**>(&impl)), S_OK);
+        impl->Release();
+        int by = 0;
+        const QImage reduced = impl->PixelsReducedFor(0.3, &by);
+        EXPECT_EQ(by, c.by);
+        if (c.by == 2) {
+            EXPECT_EQ(reduced.size(), QSize((size.width() + 1) / 2, (size.height() + 1) / 2));
+            const QImage original = BitmapToQImage(doc.GetOriginalImage(image).Get());
+            EXPECT_EQ(BitmapToQImage(full.Get()), original);
+        } else {
+            // Turned by 45 degrees: the whole turned picture, larger than the photograph.
+            EXPECT_GT(reduced.width(), size.width());
+        }
+        doc.SetImageRotate(image, -c.rotation);
+    }
 }
 
 namespace {

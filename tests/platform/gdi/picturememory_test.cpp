@@ -2,6 +2,10 @@
 // size, cleared, whichever thread freed it.
 #include "platform/gdi/picturememory.h"
 
+#include "platform/gdi/gdi.h"
+
+#include <QByteArray>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -209,3 +213,54 @@ TEST_F(PictureMemoryKept, AFilledPictureHasEveryByteSetFreshOrFromFreedMemory)
 }
 
 } // namespace
+
+namespace {
+
+// The bytes of a DIB section of the size and depth, with its rows' padding.
+QByteArray DibBytes(HBITMAP bitmap, const void* bits, int width, int height, int bitCount)
+{
+    const int stride = bitCount == 24 ? (width * 3 + 3) / 4 * 4 : width * 4;
+    EXPECT_TRUE(bitmap && bits);
+    return QByteArray(static_cast<const char*>(bits), stride * height);
+}
+
+} // namespace
+
+// A white DIB section is the bytes of a new one filled white by PatBlt (its rows' padding left zero),
+// whether its memory is fresh or a freed page's kept memory.
+TEST_F(PictureMemoryKept, AWhiteDibSectionIsTheBytesOfANewOneFilledWhite)
+{
+    struct Case {
+        const char* name;
+        int width, height, bitCount;
+    } cases[] = {
+        {"24-bit, no padding", 2400, 3000, 24}, {"24-bit, padded rows", 2401, 3000, 24}, {"32-bit", 1201, 1500, 32},
+        {"small, padded", 33, 20, 24},
+    };
+    HDC dc = CreateCompatibleDC(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = c.width;
+        info.bmiHeader.biHeight = -c.height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = WORD(c.bitCount);
+        info.bmiHeader.biCompression = BI_RGB;
+        // Twice: the second time from the memory the first freed.
+        for (int round = 0; round < 2; ++round) {
+            void* plainBits = nullptr;
+            HBITMAP plain = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &plainBits, nullptr, 0);
+            HGDIOBJ old = SelectObject(dc, plain);
+            ASSERT_TRUE(PatBlt(dc, 0, 0, c.width, c.height, WHITENESS));
+            SelectObject(dc, old);
+            const QByteArray want = DibBytes(plain, plainBits, c.width, c.height, c.bitCount);
+            DeleteObject(plain);
+            void* whiteBits = nullptr;
+            HBITMAP white = CreateWhiteDIBSection(dc, &info, &whiteBits);
+            EXPECT_TRUE(DibBytes(white, whiteBits, c.width, c.height, c.bitCount) == want);
+            DeleteObject(white);
+        }
+    }
+    DeleteDC(dc);
+}
