@@ -344,7 +344,10 @@ std::vector<CTheDocumentSQL::CandidateState> CTheDocumentSQL::ClassifyImageCandi
     std::vector<CandidateState> states(candidates.size(), CandidateNew);
     if (candidates.empty())
         return states;
-    Server().Query("CREATE TEMPORARY TABLE IF NOT EXISTS ImageCandidates (Seq INT NOT NULL DEFAULT 0, HasGid TINYINT NOT NULL DEFAULT 0) "
+    // Indexed by what an earlier candidate's new row would hold: finding one a candidate meets is
+    // a lookup, not a pass over the round.
+    Server().Query("CREATE TEMPORARY TABLE IF NOT EXISTS ImageCandidates (Seq INT NOT NULL DEFAULT 0, HasGid TINYINT NOT NULL DEFAULT 0,"
+                   "INDEX (NewGid,Seq),INDEX (NewKey,Seq)) "
                    "SELECT IF(0,NULL,ImageGID) AS Gid,IF(0,NULL,ImageKey) AS IdText,IF(0,NULL,ImageKey) AS CandidateKey,"
                    "IF(0,NULL,ImageGID) AS NewGid,IF(0,NULL,ImageKey) AS NewKey FROM Images WHERE 0");
     const int count = int(candidates.size());
@@ -369,8 +372,10 @@ std::vector<CTheDocumentSQL::CandidateState> CTheDocumentSQL::ClassifyImageCandi
             "SELECT c.Seq,(c.HasGid AND (EXISTS(SELECT 1 FROM Images FORCE INDEX (Images_GID) WHERE JobID=" + job
             + " AND ImageGID=c.Gid) OR EXISTS(SELECT 1 FROM Images FORCE INDEX (Images_Key) WHERE JobID=" + job
             + " AND ImageKey=c.IdText))) OR EXISTS(SELECT 1 FROM Images FORCE INDEX (Images_Key) WHERE JobID=" + job
-            + " AND ImageKey=c.CandidateKey),EXISTS(SELECT 1 FROM ImageCandidates e WHERE e.Seq<c.Seq AND ((c.HasGid AND "
-              "(e.NewGid=c.Gid OR e.NewKey=c.IdText)) OR e.NewKey=c.CandidateKey)) FROM ImageCandidates c");
+            + " AND ImageKey=c.CandidateKey),(c.HasGid AND (EXISTS(SELECT 1 FROM ImageCandidates e FORCE INDEX (NewGid) WHERE "
+              "e.NewGid=c.Gid AND e.Seq<c.Seq) OR EXISTS(SELECT 1 FROM ImageCandidates e FORCE INDEX (NewKey) WHERE e.NewKey=c.IdText "
+              "AND e.Seq<c.Seq))) OR EXISTS(SELECT 1 FROM ImageCandidates e FORCE INDEX (NewKey) WHERE e.NewKey=c.CandidateKey AND "
+              "e.Seq<c.Seq) FROM ImageCandidates c");
         sql::Value v;
         while (rows->Next()) {
             rows->GetValue(0, &v);

@@ -40,7 +40,10 @@ std::vector<CObjectID> CTheDocumentSQL::FindRowCandidates(const char* table, con
         return found;
     const QByteArray name = QByteArray(table) + "Candidates";
     const QByteArray gid(gidColumn), key(keyColumn), id(idColumn), rows(table);
-    Server().Query("CREATE TEMPORARY TABLE IF NOT EXISTS " + name + " (Seq INT NOT NULL DEFAULT 0) SELECT IF(0,NULL," + gid
+    // Indexed by what an earlier candidate's new row would hold, so that finding one that a
+    // candidate meets is a lookup, not a pass over the round.
+    Server().Query("CREATE TEMPORARY TABLE IF NOT EXISTS " + name
+                   + " (Seq INT NOT NULL DEFAULT 0,INDEX (NewGid,Seq),INDEX (NewKey,Seq)) SELECT IF(0,NULL," + gid
                    + ") AS Gid,IF(0,NULL," + key + ") AS CandidateKey,IF(0,NULL," + gid + ") AS NewGid,IF(0,NULL," + key
                    + ") AS NewKey FROM " + rows + " WHERE 0");
     const int count = int(candidates.size());
@@ -64,7 +67,8 @@ std::vector<CObjectID> CTheDocumentSQL::FindRowCandidates(const char* table, con
             "SELECT c.Seq,(SELECT " + id + " FROM " + rows + " FORCE INDEX (" + rows + "_GID) WHERE JobID=" + job + " AND " + gid
             + "=c.Gid LIMIT 1),(SELECT " + id + " FROM " + rows + " FORCE INDEX (" + rows + "_Key) WHERE JobID=" + job + " AND " + key
             + "=c.CandidateKey LIMIT 1),EXISTS(SELECT 1 FROM " + name
-            + " e WHERE e.Seq<c.Seq AND (e.NewGid=c.Gid OR e.NewKey=c.CandidateKey)) FROM " + name + " c");
+            + " e FORCE INDEX (NewGid) WHERE e.NewGid=c.Gid AND e.Seq<c.Seq) OR EXISTS(SELECT 1 FROM " + name
+            + " e FORCE INDEX (NewKey) WHERE e.NewKey=c.CandidateKey AND e.Seq<c.Seq) FROM " + name + " c");
         sql::Value v;
         while (answers->Next()) {
             answers->GetValue(0, &v);
