@@ -98,15 +98,14 @@ void ReadBackNewRows(sql::Server& server, const QByteArray& table, const QByteAr
                      const QString& failure)
 {
     const int count = int(gids.size());
+    // The statement's ids start at the first one and rise, but need not be consecutive (a server
+    // that gives ids interleaved, as a cluster's nodes do): the rows are found by the GIDs written.
     const qint64 firstId = server.GetLastInsertId();
     auto added = server.Prepare("SELECT " + idColumn + "," + gidColumn + "," + keyColumn + " FROM " + table
-                                    + " WHERE JobID=? AND " + idColumn + " BETWEEN ? AND "
-                                    "?+(?-1)*@@auto_increment_increment ORDER BY " + idColumn,
-                                4);
+                                    + " WHERE JobID=? AND " + idColumn + ">=? ORDER BY " + idColumn,
+                                2);
     added->BindValue(0, sql::Value(jobId));
     added->BindValue(1, sql::Value(firstId));
-    added->BindValue(2, sql::Value(firstId));
-    added->BindValue(3, sql::Value(qint64(count)));
     std::unique_ptr<sql::Result> rows = added->Execute();
     std::map<QByteArray, std::vector<int>> waiting;
     for (int i = count - 1; i >= 0; --i)
