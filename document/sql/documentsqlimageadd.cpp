@@ -319,15 +319,20 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
         }
         if (int(ids.size()) != count)
             throw CMyException(E_FAIL, QStringLiteral("The job's new images could not be numbered"));
-        sql::BulkRows bitmaps(Server(), QStringLiteral("ImageBitmaps"),
-                              {QStringLiteral("ImageID"), QStringLiteral("Thumbnail"), QStringLiteral("Original")});
+        // The pictures in multi-row statements: bound, their bytes go as they are, where a load
+        // would send each escaped (measured slower).
+        QByteArray bitmapText = "INSERT INTO ImageBitmaps (ImageID,Thumbnail,Original) VALUES ";
+        bitmapText += sql::RepeatedRows("(?,?,?)", ",(?,?,?)", count);
+        auto bitmaps = Statements().Prepare(bitmapText, count * 3);
         for (int i = 0; i < count; ++i) {
             const NewImageRow& row = rows[size_t(i)];
-            const sql::Value bitmap[3] = {sql::Value(ids[size_t(i)].Text()), row.hasThumbnail ? row.thumbnailBytes : sql::Value(),
-                                          row.hasOriginal ? row.originalBytes : sql::Value()};
-            bitmaps.Add(bitmap);
+            bitmaps->BindValue(i * 3, sql::Value(ids[size_t(i)].Text()));
+            bitmaps->BindValue(i * 3 + 1, row.thumbnailBytes, row.hasThumbnail);
+            bitmaps->BindValue(i * 3 + 2, row.originalBytes, row.hasOriginal);
         }
-        bitmaps.Write();
+        bitmaps->Execute();
+        // The kept statement lets go of the pictures.
+        bitmaps->ClearBindings();
         int masked = 0;
         for (const NewImageRow& row : rows)
             masked += row.maskName.isEmpty() ? 0 : 1;
