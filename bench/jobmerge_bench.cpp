@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <mysql.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -141,6 +143,31 @@ qint64 ReadSourceBytes()
     return total;
 }
 
+// This process's CPU seconds, and the test server's (user and system, from /proc) where
+// ORVANTA_BENCH_SERVER_PID names it: where a side's time goes besides waiting.
+double ProcessSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double ServerSeconds()
+{
+    const QByteArray pid = qgetenv("ORVANTA_BENCH_SERVER_PID");
+    if (pid.isEmpty())
+        return 0;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // Fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
 std::vector<QString> Databases()
 {
     return {g_database.database, g_database.database + QStringLiteral("_aux")};
@@ -164,6 +191,7 @@ void BM_MergeJobFileIntoDatabaseJobBesidePlainWrites(benchmark::State& state)
     // The rows of a new empty job, and those the first merge wrote into it.
     WrittenRows empty, written;
     bool captured = false;
+    std::vector<double> mergeCpu, mergeServer, libraryCpu, libraryServer;
     auto merge = [&] {
         const WrittenRows::Snapshot before = captured ? WrittenRows::Snapshot() : WrittenRows::Take(*g_database.db, Databases());
         CTheDocument target(BackEndDatabase);
@@ -172,9 +200,12 @@ void BM_MergeJobFileIntoDatabaseJobBesidePlainWrites(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         const qint64 start = ServerCommands(*g_database.db);
+        const double cpu = ProcessSeconds(), server = ServerSeconds();
         const bool merged = target.MergeJob(SourcePath(), MergeMode::Merge, 0, 0, MergeImports());
         trips += ServerCommands(*g_database.db) - start - 1;
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        mergeCpu.push_back(ProcessSeconds() - cpu);
+        mergeServer.push_back(ServerSeconds() - server);
         mergeSeconds += seconds;
         state.SetIterationTime(seconds);
         ok = ok && merged;
@@ -236,9 +267,12 @@ void BM_MergeJobFileIntoDatabaseJobBesidePlainWrites(benchmark::State& state)
         empty.Write(*g_database.db);
         QElapsedTimer timer;
         timer.start();
+        const double cpu = ProcessSeconds(), server = ServerSeconds();
         const qint64 read = ReadSourceBytes();
         const QByteArray error = WrittenRows::WritePlain(raw, *work);
         libraryTurns.push_back(double(timer.nsecsElapsed()) / 1e9);
+        libraryCpu.push_back(ProcessSeconds() - cpu);
+        libraryServer.push_back(ServerSeconds() - server);
         written.Remove(*g_database.db);
         empty.Remove(*g_database.db);
         if (read <= 0 || !error.isEmpty()) {
@@ -268,6 +302,12 @@ void BM_MergeJobFileIntoDatabaseJobBesidePlainWrites(benchmark::State& state)
     state.counters["library_median_ms"] = median(libraryTurns) * 1000.0;
     state.counters["merge_median_ms"] = median(mergeTurns) * 1000.0;
     state.counters["ratio_to_library"] = median(mergeTurns) / median(libraryTurns);
+    state.counters["merge_cpu_ms"] = median(mergeCpu) * 1000.0;
+    state.counters["library_cpu_ms"] = median(libraryCpu) * 1000.0;
+    if (!qEnvironmentVariableIsEmpty("ORVANTA_BENCH_SERVER_PID")) {
+        state.counters["merge_server_cpu_ms"] = median(mergeServer) * 1000.0;
+        state.counters["library_server_cpu_ms"] = median(libraryServer) * 1000.0;
+    }
     const double runs = double(state.iterations());
     state.counters["images_per_second"] = double(Images) * runs / mergeSeconds;
     state.counters["plain_ms"] = plainSeconds * 1000.0 / runs;

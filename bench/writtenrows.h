@@ -57,8 +57,6 @@ public:
                     keys->GetValue(0, &v);
                     keyNames.push_back(v.ToQString().toUtf8());
                 }
-                auto rows = db.Query("SELECT * FROM " + table.name);
-                const int columns = rows->GetColumnCount();
                 auto names2 = db.Query("SELECT COLUMN_NAME,IS_GENERATED FROM information_schema.COLUMNS WHERE TABLE_SCHEMA="
                                        + RecordingServer::Literal(sql::Value(database)) + " AND TABLE_NAME="
                                        + RecordingServer::Literal(sql::Value(name)) + " ORDER BY ORDINAL_POSITION");
@@ -69,6 +67,12 @@ public:
                     names2->GetValue(1, &v);
                     table.generated.push_back(v.ToQString() == QLatin1String("ALWAYS"));
                 }
+                // The columns by name: SELECT * leaves out invisible ones (a key column of its own).
+                QByteArray list;
+                for (const QByteArray& column : table.columns)
+                    list += (list.isEmpty() ? "" : ",") + db.QuoteIdentifier(QString::fromUtf8(column));
+                auto rows = db.Query("SELECT " + list + " FROM " + table.name);
+                const int columns = rows->GetColumnCount();
                 for (const QByteArray& key : keyNames)
                     for (int c = 0; c < int(table.columns.size()); ++c)
                         if (table.columns[size_t(c)].compare(key, Qt::CaseInsensitive) == 0)

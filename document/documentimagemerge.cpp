@@ -462,35 +462,44 @@ void CTheDocument::CopyImageMatch(const DocumentPtr& source, MergeContext& conte
         MatchImageToNone(number);
         return;
     }
-    CObjectIDList others;
+    // The target object whose other match entries lose their primary mark, read only if they do.
+    std::int32_t kind = OT_NONE;
+    CObjectID mapped;
     bool wasPrimary = false;
+    // The source's primary image of an object, worked out once for all its images.
+    const auto isSourcePrimary = [&](std::int32_t of, const CObjectID& object, auto primaryOf) {
+        auto found = context.sourcePrimaryImages.find(CTypedObjectID(of, object));
+        if (found == context.sourcePrimaryImages.end())
+            found = context.sourcePrimaryImages.emplace(CTypedObjectID(of, object), primaryOf()).first;
+        return found->second == image;
+    };
     if (source->IsMatchedToFolder(entry)) {
         const CObjectID folder = source->GetMatchFolder(entry);
         if (source->FolderExists(folder)) {
-            const CObjectID mapped = context.folderMap[folder];
+            kind = OT_FOLDER;
+            mapped = context.folderMap[folder];
             MatchImageToFolder(number, mapped);
-            others = GetFolderMatchImages(mapped);
-            wasPrimary = source->GetFolderPrimaryImage(folder) == image;
+            wasPrimary = isSourcePrimary(kind, folder, [&] { return source->GetFolderPrimaryImage(folder); });
         } else {
             MatchImageToNone(number);
         }
     } else if (source->IsMatchedToSubject(entry)) {
         const CObjectID subject = source->GetMatchSubject(entry);
         if (source->SubjectExists(subject)) {
-            const CObjectID mapped = context.subjectMap[subject];
+            kind = OT_SUBJECT;
+            mapped = context.subjectMap[subject];
             MatchImageToSubject(number, mapped);
-            others = GetSubjectMatchImages(mapped);
-            wasPrimary = source->GetSubjectPrimaryImage(subject) == image;
+            wasPrimary = isSourcePrimary(kind, subject, [&] { return source->GetSubjectPrimaryImage(subject); });
         } else {
             MatchImageToNone(number);
         }
     } else if (source->IsMatchedToFamily(entry)) {
         const CObjectID family = source->GetMatchFamily(entry);
         if (source->FamilyExists(family)) {
-            const CObjectID mapped = context.familyMap[family];
+            kind = OT_FAMILY;
+            mapped = context.familyMap[family];
             MatchImageToFamily(number, mapped);
-            others = GetFamilyMatchImages(mapped);
-            wasPrimary = source->GetFamilyPrimaryImage(family) == image;
+            wasPrimary = isSourcePrimary(kind, family, [&] { return source->GetFamilyPrimaryImage(family); });
         } else {
             MatchImageToNone(number);
         }
@@ -505,6 +514,9 @@ void CTheDocument::CopyImageMatch(const DocumentPtr& source, MergeContext& conte
         SetMatchLocked(own, true);
     // The object's match list holds match-table entries (a job file's are not its image ids).
     const auto clearOthers = [&] {
+        const CObjectIDList others = kind == OT_FOLDER    ? GetFolderMatchImages(mapped)
+                                     : kind == OT_SUBJECT ? GetSubjectMatchImages(mapped)
+                                                          : GetFamilyMatchImages(mapped);
         for (const CObjectID& other : others)
             SetMatchPrimary(other, false);
     };

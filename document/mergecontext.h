@@ -51,6 +51,9 @@ struct MergeContext {
     ObjectIDMap<CObjectID> spareMap;
     ObjectIDMap<CObjectID> backgroundMap;
     ObjectIDMap<CObjectID> maskMap;
+    // The source's primary image of a folder, subject or family, as read on its first image (the
+    // source does not change during the run).
+    std::map<CTypedObjectID, CObjectID> sourcePrimaryImages;
     // Source pre-order key to the key of its copy here, for the order items made from them.
     ObjectIDMap<CObjectID> preOrderMap;
     // Source pre-orders whose copies wait in a database job's back end, in the order held.

@@ -197,6 +197,14 @@ const CImageRecord& CImagesList::FindById(const CObjectID& id) const
     return *it->second.second;
 }
 
+const CImageRecord* CImagesList::FindIdOrNull(const CObjectID& id) const
+{
+    if (!m_data)
+        return nullptr;
+    auto it = m_data->ids.find(id);
+    return it == m_data->ids.end() ? nullptr : it->second.second;
+}
+
 CImageRecord& CImagesList::FindById(const CObjectID& id)
 {
     static_cast<const CImagesList*>(this)->FindById(id);

@@ -30,6 +30,8 @@ public:
     const CImageRecord& FindByNumber(std::int32_t number, std::int32_t partition = 0) const;
     CImageRecord& FindByNumber(std::int32_t number, std::int32_t partition = 0);
     const CImageRecord& FindById(const CObjectID& id) const;
+    // The record of the id, or null: one lookup where ContainsId and FindById take two.
+    const CImageRecord* FindIdOrNull(const CObjectID& id) const;
     CImageRecord& FindById(const CObjectID& id);
     const CImageRecord& FindByKey(const QString& key) const;
     CImageRecord& FindByKey(const QString& key);

@@ -64,11 +64,11 @@ int CTheDocumentQWF::FindImageType(const CObjectID& image) const
 
 const CImageRecord& CTheDocumentQWF::ImageRecord(const CObjectID& image) const
 {
-    const int type = FindImageType(image);
-    const CImagesList* list = FindImageList(type);
-    if (!list)
-        THROW_MYEXCEPTION(E_INVALIDARG);
-    return list->FindById(image);
+    // The first list that holds the id, as FindImageType finds it, in one lookup per list.
+    for (const auto& list : m_images->lists)
+        if (const CImageRecord* record = list.second.FindIdOrNull(image))
+            return *record;
+    THROW_MYEXCEPTION(E_INVALIDARG);
 }
 
 CImageRecord& CTheDocumentQWF::WritableImageRecord(const CObjectID& image)

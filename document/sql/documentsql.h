@@ -689,6 +689,8 @@ private:
     void EnterNewImageMatch(const CObjectID& image);
     struct NewImageRow;
     NewImageRow MakeNewImageRow(int type, const CImageSource& source, bool serverKey) const;
+    // The values BindNewImageRow binds: the GID, key and type, then the twelve from the stamp on.
+    static void NewImageRowValues(int type, const NewImageRow& row, sql::Value* identity, sql::Value* rest);
     static void BindNewImageRow(sql::PreparedStmt& insert, int first, int type, const NewImageRow& row);
     void AnnounceAddedImage(const CObjectID& added, int place, bool follow);
     void ForgetImageMatch(const CObjectID& image);

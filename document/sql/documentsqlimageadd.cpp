@@ -15,6 +15,7 @@
 #include "document/sql/imagestopic.h"
 #include "platform/com/stream.h"
 #include "document/imageimport.h"
+#include "sql/bulkrows.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 
@@ -161,25 +162,45 @@ CTheDocumentSQL::NewImageRow CTheDocumentSQL::MakeNewImageRow(int type, const CI
     return row;
 }
 
+namespace {
+
+// The new image row's values in the insert's order after the job: the GID, key and type (three at
+// identity), then from the stamp on (twelve at rest): BindNewImageRow's values, null where it binds
+// none.
+template <typename Row> void NewImageRowValuesOf(int type, const Row& row, sql::Value* identity, sql::Value* rest)
+{
+    identity[0] = sql::Value(row.gid);
+    identity[1] = row.key.isEmpty() ? sql::Value() : sql::Value(row.key);
+    identity[2] = sql::Value(std::int16_t(type));
+    int i = 0;
+    rest[i++] = row.stamp.created.isValid() ? sql::Value(row.stamp.created) : sql::Value();
+    rest[i++] = row.stamp.creator.isEmpty() ? sql::Value() : sql::Value(row.stamp.creator);
+    rest[i++] = row.folder.isEmpty() ? sql::Value() : sql::Value(row.folder);
+    rest[i++] = row.fileName.isEmpty() ? sql::Value() : sql::Value(row.fileName);
+    rest[i++] = row.title.isEmpty() ? sql::Value() : sql::Value(row.title);
+    rest[i++] = sql::Value(std::int32_t(row.orientation.orientation));
+    rest[i++] = sql::Value(std::int16_t(row.orientation.flipVertical ? 1 : 0));
+    rest[i++] = sql::Value(std::int16_t(row.orientation.flipHorizontal ? 1 : 0));
+    rest[i++] = sql::Value(std::int16_t(row.sharpen.on ? 1 : 0));
+    rest[i++] = sql::Value(row.sharpen.kernel);
+    rest[i++] = sql::Value(row.sharpen.strength);
+    rest[i++] = row.lut.isEmpty() ? sql::Value() : sql::Value(row.lut);
+}
+
+} // namespace
+
+void CTheDocumentSQL::NewImageRowValues(int type, const NewImageRow& row, sql::Value* identity, sql::Value* rest)
+{
+    NewImageRowValuesOf(type, row, identity, rest);
+}
+
 // The row's values of the image insert after the job, from index first on (15 of them).
 void CTheDocumentSQL::BindNewImageRow(sql::PreparedStmt& insert, int first, int type, const NewImageRow& row)
 {
-    int i = first;
-    insert.BindValue(i++, sql::Value(row.gid));
-    insert.BindValue(i++, sql::Value(row.key), !row.key.isEmpty());
-    insert.BindValue(i++, sql::Value(std::int16_t(type)));
-    insert.BindValue(i++, sql::Value(row.stamp.created), row.stamp.created.isValid());
-    insert.BindValue(i++, sql::Value(row.stamp.creator), !row.stamp.creator.isEmpty());
-    insert.BindValue(i++, sql::Value(row.folder), !row.folder.isEmpty());
-    insert.BindValue(i++, sql::Value(row.fileName), !row.fileName.isEmpty());
-    insert.BindValue(i++, sql::Value(row.title), !row.title.isEmpty());
-    insert.BindValue(i++, sql::Value(std::int32_t(row.orientation.orientation)));
-    insert.BindValue(i++, sql::Value(std::int16_t(row.orientation.flipVertical ? 1 : 0)));
-    insert.BindValue(i++, sql::Value(std::int16_t(row.orientation.flipHorizontal ? 1 : 0)));
-    insert.BindValue(i++, sql::Value(std::int16_t(row.sharpen.on ? 1 : 0)));
-    insert.BindValue(i++, sql::Value(row.sharpen.kernel));
-    insert.BindValue(i++, sql::Value(row.sharpen.strength));
-    insert.BindValue(i++, sql::Value(row.lut), !row.lut.isEmpty());
+    sql::Value values[15];
+    NewImageRowValues(type, row, values, values + 3);
+    for (int i = 0; i < 15; ++i)
+        insert.BindValue(first + i, values[i], values[i].GetType() != sql::Value::Null);
 }
 
 CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource& source, bool serverKey)
@@ -259,31 +280,37 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
         rows.push_back(MakeNewImageRow(type, source, false));
     const std::int32_t jobId = GetOpenJobID();
     const int count = int(rows.size());
-    auto markers = [count](const QByteArray& one) {
-        QByteArray text;
-        for (int i = 0; i < count; ++i)
-            text += (i ? "," : "") + one;
-        return text;
-    };
     sql::RunTransaction(Server(), [&] {
         ids.clear();
-        LockImageNumbers(*this, jobId, type);
-        // The images take the Numbers after the last one, in their order, as one by one they would.
-        QByteArray text = "INSERT INTO Images (JobID,ImageGID,ImageKey,Type,Number,CreatedAt,CreatedBy,Path,Filename,Name,"
-                          "Orientation,FlipVertical,FlipHorizontal,SharpenOn,SharpenKernel,SharpenStrength,LutBlob) VALUES ";
-        for (int i = 0; i < count; ++i)
-            text += (i ? "," : "") + QByteArray("(?,?,IFNULL(?,RandomUserKey()),?,@max_number+") + QByteArray::number(i + 1)
-                    + ",?,?,?,?,?,?,?,?,?,?,?,?)";
-        // Statements from the back end's cache: every full round of a merge sends the same texts.
-        auto insert = Statements().Prepare(text, count * 16);
+        LockJobNumbering(*this, jobId);
+        auto max = ImagesStatement(*this, "MaxNumber");
+        max->BindValue(0, sql::Value(jobId));
+        max->BindValue(1, sql::Value(std::int16_t(type)));
+        const qint64 last = max->Execute()->GetSingleValue().ToInt64();
+        // The images take the Numbers after the last one, in their order, as one by one they would;
+        // their keys are made here (none is left to the server).
+        sql::BulkRows images(Server(), QStringLiteral("Images"),
+                             {QStringLiteral("JobID"), QStringLiteral("ImageGID"), QStringLiteral("ImageKey"), QStringLiteral("Type"),
+                              QStringLiteral("Number"), QStringLiteral("CreatedAt"), QStringLiteral("CreatedBy"), QStringLiteral("Path"),
+                              QStringLiteral("Filename"), QStringLiteral("Name"), QStringLiteral("Orientation"),
+                              QStringLiteral("FlipVertical"), QStringLiteral("FlipHorizontal"), QStringLiteral("SharpenOn"),
+                              QStringLiteral("SharpenKernel"), QStringLiteral("SharpenStrength"), QStringLiteral("LutBlob")});
+        std::vector<sql::Value> values(17);
         for (int i = 0; i < count; ++i) {
-            insert->BindValue(i * 16, sql::Value(jobId));
-            BindNewImageRow(*insert, i * 16 + 1, type, rows[size_t(i)]);
+            const NewImageRow& row = rows[size_t(i)];
+            if (row.key.isEmpty())
+                throw CMyException(E_FAIL, QStringLiteral("A new image of a batch has no key"));
+            values[0] = sql::Value(jobId);
+            values[4] = sql::Value(last + i + 1);
+            NewImageRowValues(type, row, &values[1], &values[5]);
+            images.Add(values);
         }
-        insert->Execute();
-        auto numbered = Statements().Prepare("SELECT ImageID FROM Images WHERE JobID=? AND Type=? AND Number>@max_number ORDER BY Number", 2);
+        images.Write();
+        // The ids read back by the Numbers written, whatever steps the server's ids take.
+        auto numbered = Statements().Prepare("SELECT ImageID FROM Images WHERE JobID=? AND Type=? AND Number>? ORDER BY Number", 3);
         numbered->BindValue(0, sql::Value(jobId));
         numbered->BindValue(1, sql::Value(std::int16_t(type)));
+        numbered->BindValue(2, sql::Value(last));
         std::unique_ptr<sql::Result> added = numbered->Execute();
         sql::Value v;
         while (added->Next()) {
@@ -292,7 +319,11 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
         }
         if (int(ids.size()) != count)
             throw CMyException(E_FAIL, QStringLiteral("The job's new images could not be numbered"));
-        auto bitmaps = Statements().Prepare("INSERT INTO ImageBitmaps (ImageID,Thumbnail,Original) VALUES " + markers("(?,?,?)"), count * 3);
+        // The pictures in multi-row statements: bound, their bytes go as they are, where a load
+        // would send each escaped (measured slower).
+        QByteArray bitmapText = "INSERT INTO ImageBitmaps (ImageID,Thumbnail,Original) VALUES ";
+        bitmapText += sql::RepeatedRows("(?,?,?)", ",(?,?,?)", count);
+        auto bitmaps = Statements().Prepare(bitmapText, count * 3);
         for (int i = 0; i < count; ++i) {
             const NewImageRow& row = rows[size_t(i)];
             bitmaps->BindValue(i * 3, sql::Value(ids[size_t(i)].Text()));
@@ -344,7 +375,10 @@ std::vector<CTheDocumentSQL::CandidateState> CTheDocumentSQL::ClassifyImageCandi
     std::vector<CandidateState> states(candidates.size(), CandidateNew);
     if (candidates.empty())
         return states;
-    Server().Query("CREATE TEMPORARY TABLE IF NOT EXISTS ImageCandidates (Seq INT NOT NULL DEFAULT 0, HasGid TINYINT NOT NULL DEFAULT 0) "
+    // Indexed by what an earlier candidate's new row would hold: finding one a candidate meets is
+    // a lookup, not a pass over the round.
+    Server().Query("CREATE TEMPORARY TABLE IF NOT EXISTS ImageCandidates (Seq INT NOT NULL DEFAULT 0, HasGid TINYINT NOT NULL DEFAULT 0,"
+                   "INDEX (NewGid,Seq),INDEX (NewKey,Seq)) "
                    "SELECT IF(0,NULL,ImageGID) AS Gid,IF(0,NULL,ImageKey) AS IdText,IF(0,NULL,ImageKey) AS CandidateKey,"
                    "IF(0,NULL,ImageGID) AS NewGid,IF(0,NULL,ImageKey) AS NewKey FROM Images WHERE 0");
     const int count = int(candidates.size());
@@ -369,8 +403,10 @@ std::vector<CTheDocumentSQL::CandidateState> CTheDocumentSQL::ClassifyImageCandi
             "SELECT c.Seq,(c.HasGid AND (EXISTS(SELECT 1 FROM Images FORCE INDEX (Images_GID) WHERE JobID=" + job
             + " AND ImageGID=c.Gid) OR EXISTS(SELECT 1 FROM Images FORCE INDEX (Images_Key) WHERE JobID=" + job
             + " AND ImageKey=c.IdText))) OR EXISTS(SELECT 1 FROM Images FORCE INDEX (Images_Key) WHERE JobID=" + job
-            + " AND ImageKey=c.CandidateKey),EXISTS(SELECT 1 FROM ImageCandidates e WHERE e.Seq<c.Seq AND ((c.HasGid AND "
-              "(e.NewGid=c.Gid OR e.NewKey=c.IdText)) OR e.NewKey=c.CandidateKey)) FROM ImageCandidates c");
+            + " AND ImageKey=c.CandidateKey),(c.HasGid AND (EXISTS(SELECT 1 FROM ImageCandidates e FORCE INDEX (NewGid) WHERE "
+              "e.NewGid=c.Gid AND e.Seq<c.Seq) OR EXISTS(SELECT 1 FROM ImageCandidates e FORCE INDEX (NewKey) WHERE e.NewKey=c.IdText "
+              "AND e.Seq<c.Seq))) OR EXISTS(SELECT 1 FROM ImageCandidates e FORCE INDEX (NewKey) WHERE e.NewKey=c.CandidateKey AND "
+              "e.Seq<c.Seq) FROM ImageCandidates c");
         sql::Value v;
         while (rows->Next()) {
             rows->GetValue(0, &v);

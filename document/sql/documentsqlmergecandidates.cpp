@@ -40,7 +40,10 @@ std::vector<CObjectID> CTheDocumentSQL::FindRowCandidates(const char* table, con
         return found;
     const QByteArray name = QByteArray(table) + "Candidates";
     const QByteArray gid(gidColumn), key(keyColumn), id(idColumn), rows(table);
-    Server().Query("CREATE TEMPORARY TABLE IF NOT EXISTS " + name + " (Seq INT NOT NULL DEFAULT 0) SELECT IF(0,NULL," + gid
+    // Indexed by what an earlier candidate's new row would hold, so that finding one that a
+    // candidate meets is a lookup, not a pass over the round.
+    Server().Query("CREATE TEMPORARY TABLE IF NOT EXISTS " + name
+                   + " (Seq INT NOT NULL DEFAULT 0,INDEX (NewGid,Seq),INDEX (NewKey,Seq)) SELECT IF(0,NULL," + gid
                    + ") AS Gid,IF(0,NULL," + key + ") AS CandidateKey,IF(0,NULL," + gid + ") AS NewGid,IF(0,NULL," + key
                    + ") AS NewKey FROM " + rows + " WHERE 0");
     const int count = int(candidates.size());
@@ -64,7 +67,8 @@ std::vector<CObjectID> CTheDocumentSQL::FindRowCandidates(const char* table, con
             "SELECT c.Seq,(SELECT " + id + " FROM " + rows + " FORCE INDEX (" + rows + "_GID) WHERE JobID=" + job + " AND " + gid
             + "=c.Gid LIMIT 1),(SELECT " + id + " FROM " + rows + " FORCE INDEX (" + rows + "_Key) WHERE JobID=" + job + " AND " + key
             + "=c.CandidateKey LIMIT 1),EXISTS(SELECT 1 FROM " + name
-            + " e WHERE e.Seq<c.Seq AND (e.NewGid=c.Gid OR e.NewKey=c.CandidateKey)) FROM " + name + " c");
+            + " e FORCE INDEX (NewGid) WHERE e.NewGid=c.Gid AND e.Seq<c.Seq) OR EXISTS(SELECT 1 FROM " + name
+            + " e FORCE INDEX (NewKey) WHERE e.NewKey=c.CandidateKey AND e.Seq<c.Seq) FROM " + name + " c");
         sql::Value v;
         while (answers->Next()) {
             answers->GetValue(0, &v);
@@ -94,15 +98,14 @@ void ReadBackNewRows(sql::Server& server, const QByteArray& table, const QByteAr
                      const QString& failure)
 {
     const int count = int(gids.size());
+    // The statement's ids start at the first one and rise, but need not be consecutive (a server
+    // that gives ids interleaved, as a cluster's nodes do): the rows are found by the GIDs written.
     const qint64 firstId = server.GetLastInsertId();
     auto added = server.Prepare("SELECT " + idColumn + "," + gidColumn + "," + keyColumn + " FROM " + table
-                                    + " WHERE JobID=? AND " + idColumn + " BETWEEN ? AND "
-                                    "?+(?-1)*@@auto_increment_increment ORDER BY " + idColumn,
-                                4);
+                                    + " WHERE JobID=? AND " + idColumn + ">=? ORDER BY " + idColumn,
+                                2);
     added->BindValue(0, sql::Value(jobId));
     added->BindValue(1, sql::Value(firstId));
-    added->BindValue(2, sql::Value(firstId));
-    added->BindValue(3, sql::Value(qint64(count)));
     std::unique_ptr<sql::Result> rows = added->Execute();
     std::map<QByteArray, std::vector<int>> waiting;
     for (int i = count - 1; i >= 0; --i)

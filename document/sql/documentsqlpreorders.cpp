@@ -739,13 +739,13 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
             }
             insert->Execute();
             // The new rows in their order; each is checked against the pre-order it was written for.
+            // Their ids start at the first one and rise, not always one step apart (a server may
+            // give ids interleaved with other sessions'): rows of other objects are passed over.
             const qint64 firstId = Server().GetLastInsertId();
-            auto added = Statements().Prepare("SELECT PreOrderID,SubjectID,FamilyID,FolderID FROM PreOrders WHERE PreOrderID "
-                                              "BETWEEN ? AND ?+(?-1)*@@auto_increment_increment ORDER BY PreOrderID",
-                                              3);
+            auto added = Statements().Prepare("SELECT PreOrderID,SubjectID,FamilyID,FolderID FROM PreOrders WHERE PreOrderID>=? "
+                                              "ORDER BY PreOrderID",
+                                              1);
             added->BindValue(0, sql::Value(firstId));
-            added->BindValue(1, sql::Value(firstId));
-            added->BindValue(2, sql::Value(qint64(count)));
             std::map<CTypedObjectID, std::vector<size_t>> waiting;
             for (int i = count - 1; i >= 0; --i)
                 waiting[held[first + size_t(i)].object].push_back(first + size_t(i));

@@ -48,6 +48,9 @@ FILETIME GetTime(const uint8_t* p) { return FILETIME{Get32(p), Get32(p + 4)}; }
 
 ushort Upper(ushort c)
 {
+    // Names are mostly ASCII: their mapping without the Unicode tables.
+    if (c < 0x80)
+        return c >= 'a' && c <= 'z' ? ushort(c - ('a' - 'A')) : c;
     // Surrogates stay as they are; everything else takes its simple upper-case mapping.
     if (QChar::isSurrogate(c))
         return c;
@@ -61,9 +64,13 @@ int CompareNames(const QString& a, const QString& b)
 {
     if (a.size() != b.size())
         return a.size() < b.size() ? -1 : 1;
-    for (int i = 0; i < a.size(); ++i) {
-        ushort x = Upper(a.at(i).unicode());
-        ushort y = Upper(b.at(i).unicode());
+    const ushort* p = a.utf16();
+    const ushort* q = b.utf16();
+    for (int i = 0, n = a.size(); i < n; ++i) {
+        if (p[i] == q[i])
+            continue;
+        const ushort x = Upper(p[i]);
+        const ushort y = Upper(q[i]);
         if (x != y)
             return x < y ? -1 : 1;
     }

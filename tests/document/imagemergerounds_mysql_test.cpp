@@ -333,4 +333,110 @@ TEST_F(ImageMergeRounds, AStoredJpegGoesIntoTheDatabaseJobAsItsStoredBytes)
     }
 }
 
+// Real photographs merged into a database job, in rounds and one by one: read back, every image
+// has the source's picture (the same pixels decoded), key, identity, file, rotation and crop, its
+// subject and the subject's primary image.
+TEST_F(ImageMergeRounds, PhotographsReadBackAsTheSourceHoldsThem)
+{
+    const char* const photographs[] = {"astronaut.jpg", "coffee.jpg", "messi5.jpg", "basketball1.jpg", "basketball2.jpg"};
+    {
+        CTheDocument school(BackEndJobFile);
+        ASSERT_TRUE(school.NewDocument(Path("Photographs.qwf"), 0, JobAttributes(), false));
+        const CObjectID room = school.CreateFolder(CObjectID(), QStringLiteral("Room 9"), CDetailsValues(), QStringLiteral("PHR9"));
+        const CObjectID dee = school.CreateSubject(room, QStringLiteral("DEE"), CDetailsValues(), QStringLiteral("PHDEE"));
+        const CObjectID eli = school.CreateSubject(room, QStringLiteral("ELI"), CDetailsValues(), QStringLiteral("PHELI"));
+        for (const char* name : photographs) {
+            const QImage photograph(testenv::DataPath(QStringLiteral("faces/") + QString::fromLatin1(name)));
+            ASSERT_FALSE(photograph.isNull()) << name;
+            CImageSource data;
+            data.bitmap = BitmapFromQImage(photograph.convertToFormat(QImage::Format_RGB888));
+            data.file = QStringLiteral("/photos/school/") + QString::fromLatin1(name).toUpper();
+            school.InsertImage(ImageTypeIndividual, data, -1);
+        }
+        const CObjectIDList images = school.GetImages(ImageTypeIndividual);
+        for (int n = 1; n <= images.size(); ++n)
+            school.MatchImageToSubject(n, n <= 2 ? dee : eli);
+        school.SetMatchPrimary(school.GetMatchTableKey(images[1]), true);
+        school.SetMatchPrimary(school.GetMatchTableKey(images[4]), true);
+        school.SetImageRotate(images[2], 90);
+        school.SetImageCrop(images[3], CropScale(0.1, 0.2, 1.25));
+        ASSERT_TRUE(school.SaveDocument());
+        ASSERT_TRUE(school.CloseDocument());
+    }
+    // What each source image is, by its key.
+    struct Seen {
+        QByteArray gid;
+        QString file, subject, primaryKey;
+        int rotation = 0;
+        CropScale crop;
+        QImage picture;
+    };
+    const auto seenOf = [](CTheDocument& job, const CObjectID& image) {
+        Seen seen;
+        seen.gid = job.GetImageGIDString(image);
+        seen.file = job.GetImageFile(image);
+        const CObjectID subject = job.GetMatchSubject(job.GetMatchTableKey(image));
+        seen.subject = job.GetSubjectKey(subject);
+        seen.primaryKey = job.GetImageKey(job.GetSubjectPrimaryImage(subject));
+        seen.rotation = job.GetImageRotate(image);
+        seen.crop = job.GetImageViewCombined(image, CObjectID());
+        if (job.GetBackEndType() == BackEndJobFile)
+            seen.picture = BitmapToQImage(job.GetOriginalImage(image).Get()).convertToFormat(QImage::Format_RGB888);
+        return seen;
+    };
+    std::map<QString, Seen> source;
+    {
+        CTheDocument school(BackEndJobFile);
+        ASSERT_TRUE(school.OpenDocument(Path("Photographs.qwf"), OpenReadOnly));
+        for (const CObjectID& image : school.GetImages(ImageTypeIndividual))
+            source[school.GetImageKey(image)] = seenOf(school, image);
+    }
+    ASSERT_EQ(source.size(), 5u);
+    for (const bool rounds : {true, false}) {
+        SCOPED_TRACE(rounds ? "in rounds" : "one by one");
+        DocumentPtr job = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Photographs ") + (rounds ? QStringLiteral("rounds") : QStringLiteral("single")), 0,
+                                     {}, false));
+        dynamic_cast<CTheDocumentSQL*>(job->Impl())->SetMergeInRounds(rounds);
+        ASSERT_TRUE(job->MergeJob(Path("Photographs.qwf"), MergeMode::Merge, 0, 1, MergeImports()));
+        job->Impl()->RefreshDocument();
+        const CObjectIDList images = job->GetImages(ImageTypeIndividual);
+        ASSERT_EQ(images.size(), 5);
+        for (const CObjectID& image : images) {
+            const QString key = job->GetImageKey(image);
+            SCOPED_TRACE(key.toStdString());
+            const auto from = source.find(key);
+            ASSERT_NE(from, source.end()) << "the image keeps its key";
+            Seen merged = seenOf(*job, image);
+            // A database job with the picture's file named opens that file for its original: the
+            // picture it keeps is its stored original, decoded here by Qt's reader.
+            std::unique_ptr<sql::Result> stored =
+                m_db->Query("SELECT Original FROM ImageBitmaps WHERE ImageID=" + image.Text().toUtf8());
+            sql::Value original;
+            ASSERT_TRUE(stored->Next());
+            stored->GetValue(0, &original);
+            merged.picture = QImage::fromData(original.BlobBytes(), "JPEG").convertToFormat(QImage::Format_RGB888);
+            EXPECT_EQ(merged.gid, from->second.gid);
+            // The database job keeps the folder and the name apart and joins them with a backslash.
+            EXPECT_EQ(QString(merged.file).replace(QLatin1Char('\\'), QLatin1Char('/')), from->second.file);
+            EXPECT_EQ(merged.subject, from->second.subject);
+            EXPECT_EQ(merged.primaryKey, from->second.primaryKey);
+            EXPECT_EQ(merged.rotation, from->second.rotation);
+            EXPECT_TRUE(merged.crop == from->second.crop);
+            if (merged.picture.isNull()) {
+                ADD_FAILURE() << "no picture for " << from->second.file.toStdString();
+                continue;
+            }
+            EXPECT_GE(merged.picture.width(), 256) << "a photograph, not a flat thumbnail";
+            EXPECT_TRUE(merged.picture == from->second.picture) << "the same pixels as the source's picture";
+        }
+        // Keys are unique in the database: the next job takes the same ones.
+        const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+        const std::pair<const char*, const char*> keys[] = {{"Images", "ImageKey"}, {"Subjects", "SubjectKey"}, {"Folders", "FolderKey"}};
+        for (const auto& column : keys)
+            m_db->Query(QByteArray("UPDATE ") + column.first + " SET " + column.second + "=CONCAT('was" + jobId + "-',"
+                        + column.second + ") WHERE JobID=" + jobId);
+    }
+}
+
 } // namespace

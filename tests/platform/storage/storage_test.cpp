@@ -201,6 +201,34 @@ TEST(Storage, EnumerationInNameOrder)
     EXPECT_EQ(e->Skip(5), S_FALSE);
 }
 
+// The name order: length first, then each unit's simple upper-case form (ASCII and beyond alike),
+// both ways round.
+TEST(Storage, NameOrderComparesUpperCaseUnits)
+{
+    struct Case {
+        const char* name;
+        QString a, b;
+        int order;
+    } cases[] = {
+        {"equal", "Image7", "Image7", 0},
+        {"case of ASCII letters", "image7", "IMAGE7", 0},
+        {"shorter first", "zz", "aaa", -1},
+        {"letters by their upper case", "apple", "Bread", -1},
+        {"underscore after the letters' upper case", "a_", "az", 1},
+        {"signs by their own units", "_", "`", -1},
+        {"digits before letters", "9", "a", -1},
+        {"accented letters by their upper case", QString::fromUtf8("\xc3\xa9t\xc3\xa9"), QString::fromUtf8("\xc3\x89T\xc3\x89"), 0},
+        {"beyond ASCII after it", QString::fromUtf8("\xc3\xa9"), "z", 1},
+        {"Greek by its upper case", QString::fromUtf8("\xce\xb1"), QString::fromUtf8("\xce\x91"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto sign = [](int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
+        EXPECT_EQ(sign(storage::CompareNames(c.a, c.b)), c.order);
+        EXPECT_EQ(sign(storage::CompareNames(c.b, c.a)), -c.order);
+    }
+}
+
 QByteArray All(IStream* s)
 {
     LARGE_INTEGER zero{};
