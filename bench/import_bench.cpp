@@ -1,7 +1,11 @@
 // Subject import of 50,000 rows of 30 columns into a job file, beside reading the same file with
-// the CSV reader alone: rows per second of each, in the same run.
+// the CSV reader alone: rows per second of each, in the same run; and a million rows into a job
+// file and into a database job beside plain reading of the same bytes, with the memory each took.
+#include "bench/benchdatabase.h"
 #include "bench/benchprofile.h"
 #include "bench/jobfilebench.h"
+#include "document/createdocument.h"
+#include "sql/connection.h"
 #include "core/qx/lazysettings.h"
 #include "document/jobfileoptions.h"
 #include "document/thedocument.h"
@@ -35,6 +39,10 @@ namespace {
 constexpr int kRows = 50000;
 constexpr int kColumns = 30;
 QTemporaryDir* g_dir = nullptr;
+// The test server's private schema for the database job's case; its why says why it is skipped.
+BenchDatabase g_database;
+bool g_databaseReady = false;
+int g_databaseJobs = 0;
 
 const QString& FilePath()
 {
@@ -101,10 +109,12 @@ void MapColumns(ImportFileModel& model, int columns)
 // A new job file with the First and Last subject fields, into which feed imports its rows through
 // import; done is called when the import is complete, before the job is checked and closed.
 // False when feed fails or the job has other than rows subjects.
-bool ImportIntoNewJob(int rows, const std::function<bool(ImportFile& import)>& feed, const std::function<void()>& done)
+bool ImportIntoNewJob(int rows, const std::function<bool(ImportFile& import)>& feed, const std::function<void()>& done,
+                      BackEndType backEnd = BackEndJobFile)
 {
-    CTheDocument doc(2);
-    doc.NewDocument(QString(), 0, JobAttributes(), false);
+    CTheDocument doc(backEnd);
+    doc.NewDocument(backEnd == BackEndDatabase ? QStringLiteral("SQL:Import %1").arg(++g_databaseJobs) : QString(), 0,
+                    JobAttributes(), false);
     {
         DatabaseManager manager{DocumentPtr(&doc)};
         manager.subjectFields()->addField(QStringLiteral("First"), DFT_TEXT, DSR_FIRST_NAME);
@@ -249,7 +259,7 @@ qint64 PlainRead()
 }
 
 // False when subjects are missing.
-bool ImportMillion()
+bool ImportMillion(BackEndType backEnd)
 {
     const QString path = MillionFilePath();
     return ImportIntoNewJob(
@@ -273,11 +283,17 @@ bool ImportMillion()
             import.import(QString(), model, 1);
             return true;
         },
-        {});
+        {}, backEnd);
 }
 
+// The import into a job file (0) or a database job (1) beside the plain reading.
 void BM_MillionRowsBesidePlainReading(benchmark::State& state)
 {
+    const BackEndType backEnd = state.range(0) ? BackEndDatabase : BackEndJobFile;
+    if (backEnd == BackEndDatabase && !g_databaseReady) {
+        state.SkipWithError(g_database.why.toUtf8().constData());
+        return;
+    }
     std::vector<double> plain, importing;
     std::vector<qint64> plainPeak, importPeak;
     for (auto _ : state) {
@@ -288,7 +304,7 @@ void BM_MillionRowsBesidePlainReading(benchmark::State& state)
         };
         auto import = [&] {
             bool complete = false;
-            const Measured m = Measure([&] { complete = ImportMillion(); });
+            const Measured m = Measure([&] { complete = ImportMillion(backEnd); });
             if (!complete)
                 state.SkipWithError("subjects missing");
             importing.push_back(m.seconds);
@@ -319,16 +335,28 @@ BENCHMARK(BM_CsvReaderAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 // As many runs as the reader alone, so that neither is measured on a cold heap only.
 BENCHMARK(BM_ImportIntoJobFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportBesideReader)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(BM_MillionRowsBesidePlainReading)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_MillionRowsBesidePlainReading)->ArgName("database")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(2);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     // The file is written before any timing: its first reader would otherwise pay for it.
-    return RunJobFileBenchmarks(argc, argv, &g_dir, [] {
-        zorImage::RegisterEngineClasses();
-        FilePath();
-        MillionFilePath();
-    });
+    return RunJobFileBenchmarks(
+        argc, argv, &g_dir,
+        [] {
+            zorImage::RegisterEngineClasses();
+            FilePath();
+            MillionFilePath();
+            if (g_database.Open(QStringLiteral("ot_import"))) {
+                sql::GetDatabaseServer() = g_database.db;
+                g_databaseReady = true;
+            } else {
+                std::fprintf(stderr, "import_bench: the database job's case is skipped: %s\n", qPrintable(g_database.why));
+            }
+        },
+        [] {
+            sql::GetDatabaseServer().reset();
+            g_database.Drop();
+        });
 }

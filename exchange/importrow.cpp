@@ -116,12 +116,12 @@ RowOrder readRowOrder(const ImportFileModel& model, int row, const QList<int>& o
     return order;
 }
 
-QString ImportElement::digest()
+ImportDigest ImportElement::digest()
 {
-    if (!m_digest.isEmpty())
-        return m_digest;
+    if (m_digest)
+        return *m_digest;
     if (!hasData())
-        return QString();
+        return ImportDigest();
     CMD5 md5;
     auto feed = [&md5](const QString& text) {
         const QByteArray bytes = text.toUtf8();
@@ -138,8 +138,16 @@ QString ImportElement::digest()
     }
     BYTE bytes[16];
     md5.Final(bytes);
-    m_digest = QString::fromStdString(Base64Encode(bytes, sizeof bytes));
-    return m_digest;
+    ImportDigest digest;
+    for (int i = 0; i < 8; ++i) {
+        digest.high = digest.high << 8 | bytes[i];
+        digest.low = digest.low << 8 | bytes[8 + i];
+    }
+    // An MD5 of all zeros stands for no data; one of data is taken one step off it.
+    if (digest.isEmpty())
+        digest.low = 1;
+    m_digest = digest;
+    return digest;
 }
 
 ImportRow::ImportRow(const ImportFileModel& model, int row, const ImportContext& context)
