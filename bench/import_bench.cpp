@@ -199,9 +199,10 @@ void BM_ImportBesideReader(benchmark::State& state)
     state.counters["ratio"] = Median(ratios);
 }
 
-// A million rows: the file's bytes read plainly (the baseline) and the import as the command runs
-// it (the file scanned and decoded as a stream into the file's table, then the phases into a job
-// file), in turns, each with the most memory the process held over its start while it ran.
+// A million rows: the file read plainly (the baseline: decoded and split into fields by Qt) and
+// the import as the command runs it (the file scanned and decoded as a stream into the file's
+// table, then the phases into a job file or a database job), in turns, each with the most memory
+// the process held over its start while it ran.
 int MillionRows()
 {
     const QByteArray rows = qgetenv("ORVANTA_BENCH_ROWS");
@@ -247,19 +248,24 @@ Measured Measure(const std::function<void()>& work)
     return m;
 }
 
+// The plain libraries' reading of the same file: its text decoded by Qt a line at a time and each
+// line split at its commas (the bench file has no quotes); the count of fields.
 qint64 PlainRead()
 {
     QFile file(MillionFilePath());
-    file.open(QIODevice::ReadOnly);
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    qint64 total = 0, n = 0;
-    while ((n = file.read(buffer.data(), buffer.size())) > 0)
-        total += n;
-    return total;
+    file.open(QIODevice::ReadOnly | QIODevice::Text);
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    qint64 fields = 0;
+    QString line;
+    while (stream.readLineInto(&line))
+        fields += line.splitRef(QLatin1Char(',')).size();
+    return fields;
 }
 
-// False when subjects are missing.
-bool ImportMillion(BackEndType backEnd)
+// False when subjects are missing; done is called when the import has returned, before the job
+// is checked and closed.
+bool ImportMillion(BackEndType backEnd, const std::function<void()>& done)
 {
     const QString path = MillionFilePath();
     return ImportIntoNewJob(
@@ -283,7 +289,7 @@ bool ImportMillion(BackEndType backEnd)
             import.import(QString(), model, 1);
             return true;
         },
-        {}, backEnd);
+        done, backEnd);
 }
 
 // The import into a job file (0) or a database job (1) beside the plain reading.
@@ -294,8 +300,9 @@ void BM_MillionRowsBesidePlainReading(benchmark::State& state)
         state.SkipWithError(g_database.why.toUtf8().constData());
         return;
     }
-    std::vector<double> plain, importing;
+    std::vector<double> plain, importing, closing;
     std::vector<qint64> plainPeak, importPeak;
+    const qint64 commandsBefore = backEnd == BackEndDatabase ? ServerCommands(*g_database.db) : 0;
     for (auto _ : state) {
         auto read = [&] {
             const Measured m = Measure([] { benchmark::DoNotOptimize(PlainRead()); });
@@ -304,10 +311,14 @@ void BM_MillionRowsBesidePlainReading(benchmark::State& state)
         };
         auto import = [&] {
             bool complete = false;
-            const Measured m = Measure([&] { complete = ImportMillion(backEnd); });
+            const auto start = Clock::now();
+            auto end = start;
+            const Measured m = Measure([&] { complete = ImportMillion(backEnd, [&end] { end = Clock::now(); }); });
             if (!complete)
                 state.SkipWithError("subjects missing");
-            importing.push_back(m.seconds);
+            // The import's own time; closing the job (freeing it) is given apart.
+            importing.push_back(std::chrono::duration<double>(end - start).count());
+            closing.push_back(m.seconds - importing.back());
             importPeak.push_back(m.peakOver);
         };
         if (plain.size() % 2 == 0) {
@@ -323,6 +334,10 @@ void BM_MillionRowsBesidePlainReading(benchmark::State& state)
     state.counters["file_MB"] = double(QFileInfo(MillionFilePath()).size()) / mb;
     state.counters["plain_s"] = Median(plain);
     state.counters["import_s"] = Median(importing);
+    state.counters["close_s"] = Median(closing);
+    if (backEnd == BackEndDatabase)
+        state.counters["server_commands_per_row"] =
+            double(ServerCommands(*g_database.db) - commandsBefore) / (double(MillionRows()) * double(importing.size()));
     state.counters["ratio"] = Median(importing) / Median(plain);
     state.counters["plain_peak_MB"] = double(*std::max_element(plainPeak.begin(), plainPeak.end())) / mb;
     state.counters["import_peak_MB"] = double(*std::max_element(importPeak.begin(), importPeak.end())) / mb;
