@@ -71,6 +71,14 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // The text data() gives a cell through an index of the model: empty (null) outside the rows,
+    // the columns or the row's own fields. One text made, no variant.
+    QString cell(int row, int column) const
+    {
+        if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_header.size() || column >= m_rows.fieldCount(row))
+            return QString();
+        return m_rows.field(row, column);
+    }
     // The record of a row as read, with all its fields, also those beyond the header's width.
     QStringList record(int row) const { return row >= 0 && row < m_rows.size() ? m_rows.record(row) : QStringList(); }
     // Whether the row's record holds a malformed quoted field (see CsvReader::malformed).
