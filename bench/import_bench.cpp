@@ -1,7 +1,11 @@
 // Subject import of 50,000 rows of 30 columns into a job file, beside reading the same file with
-// the CSV reader alone: rows per second of each, in the same run.
+// the CSV reader alone: rows per second of each, in the same run; and a million rows into a job
+// file and into a database job beside plain reading of the same bytes, with the memory each took.
+#include "bench/benchdatabase.h"
 #include "bench/benchprofile.h"
 #include "bench/jobfilebench.h"
+#include "document/createdocument.h"
+#include "sql/connection.h"
 #include "core/qx/lazysettings.h"
 #include "document/jobfileoptions.h"
 #include "document/thedocument.h"
@@ -35,6 +39,10 @@ namespace {
 constexpr int kRows = 50000;
 constexpr int kColumns = 30;
 QTemporaryDir* g_dir = nullptr;
+// The test server's private schema for the database job's case; its why says why it is skipped.
+BenchDatabase g_database;
+bool g_databaseReady = false;
+int g_databaseJobs = 0;
 
 const QString& FilePath()
 {
@@ -101,10 +109,12 @@ void MapColumns(ImportFileModel& model, int columns)
 // A new job file with the First and Last subject fields, into which feed imports its rows through
 // import; done is called when the import is complete, before the job is checked and closed.
 // False when feed fails or the job has other than rows subjects.
-bool ImportIntoNewJob(int rows, const std::function<bool(ImportFile& import)>& feed, const std::function<void()>& done)
+bool ImportIntoNewJob(int rows, const std::function<bool(ImportFile& import)>& feed, const std::function<void()>& done,
+                      BackEndType backEnd = BackEndJobFile)
 {
-    CTheDocument doc(2);
-    doc.NewDocument(QString(), 0, JobAttributes(), false);
+    CTheDocument doc(backEnd);
+    doc.NewDocument(backEnd == BackEndDatabase ? QStringLiteral("SQL:Import %1").arg(++g_databaseJobs) : QString(), 0,
+                    JobAttributes(), false);
     {
         DatabaseManager manager{DocumentPtr(&doc)};
         manager.subjectFields()->addField(QStringLiteral("First"), DFT_TEXT, DSR_FIRST_NAME);
@@ -189,9 +199,10 @@ void BM_ImportBesideReader(benchmark::State& state)
     state.counters["ratio"] = Median(ratios);
 }
 
-// A million rows: the file's bytes read plainly (the baseline) and the import as the command runs
-// it (the file scanned and decoded as a stream into the file's table, then the phases into a job
-// file), in turns, each with the most memory the process held over its start while it ran.
+// A million rows: the file read plainly (the baseline: decoded and split into fields by Qt) and
+// the import as the command runs it (the file scanned and decoded as a stream into the file's
+// table, then the phases into a job file or a database job), in turns, each with the most memory
+// the process held over its start while it ran.
 int MillionRows()
 {
     const QByteArray rows = qgetenv("ORVANTA_BENCH_ROWS");
@@ -237,19 +248,24 @@ Measured Measure(const std::function<void()>& work)
     return m;
 }
 
+// The plain libraries' reading of the same file: its text decoded by Qt a line at a time and each
+// line split at its commas (the bench file has no quotes); the count of fields.
 qint64 PlainRead()
 {
     QFile file(MillionFilePath());
-    file.open(QIODevice::ReadOnly);
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    qint64 total = 0, n = 0;
-    while ((n = file.read(buffer.data(), buffer.size())) > 0)
-        total += n;
-    return total;
+    file.open(QIODevice::ReadOnly | QIODevice::Text);
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    qint64 fields = 0;
+    QString line;
+    while (stream.readLineInto(&line))
+        fields += line.splitRef(QLatin1Char(',')).size();
+    return fields;
 }
 
-// False when subjects are missing.
-bool ImportMillion()
+// False when subjects are missing; done is called when the import has returned, before the job
+// is checked and closed.
+bool ImportMillion(BackEndType backEnd, const std::function<void()>& done)
 {
     const QString path = MillionFilePath();
     return ImportIntoNewJob(
@@ -273,13 +289,20 @@ bool ImportMillion()
             import.import(QString(), model, 1);
             return true;
         },
-        {});
+        done, backEnd);
 }
 
+// The import into a job file (0) or a database job (1) beside the plain reading.
 void BM_MillionRowsBesidePlainReading(benchmark::State& state)
 {
-    std::vector<double> plain, importing;
+    const BackEndType backEnd = state.range(0) ? BackEndDatabase : BackEndJobFile;
+    if (backEnd == BackEndDatabase && !g_databaseReady) {
+        state.SkipWithError(g_database.why.toUtf8().constData());
+        return;
+    }
+    std::vector<double> plain, importing, closing;
     std::vector<qint64> plainPeak, importPeak;
+    const qint64 commandsBefore = backEnd == BackEndDatabase ? ServerCommands(*g_database.db) : 0;
     for (auto _ : state) {
         auto read = [&] {
             const Measured m = Measure([] { benchmark::DoNotOptimize(PlainRead()); });
@@ -288,10 +311,14 @@ void BM_MillionRowsBesidePlainReading(benchmark::State& state)
         };
         auto import = [&] {
             bool complete = false;
-            const Measured m = Measure([&] { complete = ImportMillion(); });
+            const auto start = Clock::now();
+            auto end = start;
+            const Measured m = Measure([&] { complete = ImportMillion(backEnd, [&end] { end = Clock::now(); }); });
             if (!complete)
                 state.SkipWithError("subjects missing");
-            importing.push_back(m.seconds);
+            // The import's own time; closing the job (freeing it) is given apart.
+            importing.push_back(std::chrono::duration<double>(end - start).count());
+            closing.push_back(m.seconds - importing.back());
             importPeak.push_back(m.peakOver);
         };
         if (plain.size() % 2 == 0) {
@@ -307,6 +334,10 @@ void BM_MillionRowsBesidePlainReading(benchmark::State& state)
     state.counters["file_MB"] = double(QFileInfo(MillionFilePath()).size()) / mb;
     state.counters["plain_s"] = Median(plain);
     state.counters["import_s"] = Median(importing);
+    state.counters["close_s"] = Median(closing);
+    if (backEnd == BackEndDatabase)
+        state.counters["server_commands_per_row"] =
+            double(ServerCommands(*g_database.db) - commandsBefore) / (double(MillionRows()) * double(importing.size()));
     state.counters["ratio"] = Median(importing) / Median(plain);
     state.counters["plain_peak_MB"] = double(*std::max_element(plainPeak.begin(), plainPeak.end())) / mb;
     state.counters["import_peak_MB"] = double(*std::max_element(importPeak.begin(), importPeak.end())) / mb;
@@ -319,16 +350,28 @@ BENCHMARK(BM_CsvReaderAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 // As many runs as the reader alone, so that neither is measured on a cold heap only.
 BENCHMARK(BM_ImportIntoJobFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportBesideReader)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(BM_MillionRowsBesidePlainReading)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_MillionRowsBesidePlainReading)->ArgName("database")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(2);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     // The file is written before any timing: its first reader would otherwise pay for it.
-    return RunJobFileBenchmarks(argc, argv, &g_dir, [] {
-        zorImage::RegisterEngineClasses();
-        FilePath();
-        MillionFilePath();
-    });
+    return RunJobFileBenchmarks(
+        argc, argv, &g_dir,
+        [] {
+            zorImage::RegisterEngineClasses();
+            FilePath();
+            MillionFilePath();
+            if (g_database.Open(QStringLiteral("ot_import"))) {
+                sql::GetDatabaseServer() = g_database.db;
+                g_databaseReady = true;
+            } else {
+                std::fprintf(stderr, "import_bench: the database job's case is skipped: %s\n", qPrintable(g_database.why));
+            }
+        },
+        [] {
+            sql::GetDatabaseServer().reset();
+            g_database.Drop();
+        });
 }

@@ -4,17 +4,38 @@
 #include "core/myexception.h"
 #include "platform/system/random.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
 const char16_t kKeyAlphabet[] = u"23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
 
+// The system's random bytes taken a few hundred at a time: a key takes 16 or more, and a call to the
+// kernel for each made a bulk import of subjects spend a tenth of its time there.
 void RandomBytes(void* buffer, std::size_t count)
 {
-    if (!GetRandomBytes(buffer, count))
-        throw CMyException(HRESULT_FROM_WIN32(errno ? errno : 5), "MakeRandomKey");
+    constexpr std::size_t kPool = 512;
+    thread_local unsigned char pool[kPool];
+    thread_local std::size_t left = 0;
+    auto* out = static_cast<unsigned char*>(buffer);
+    while (count > 0) {
+        if (left == 0) {
+            if (!GetRandomBytes(pool, kPool))
+                throw CMyException(HRESULT_FROM_WIN32(errno ? errno : 5), "MakeRandomKey");
+            left = kPool;
+        }
+        const std::size_t take = std::min(count, left);
+        unsigned char* from = pool + (kPool - left);
+        std::memcpy(out, from, take);
+        // Bytes handed out are not kept.
+        std::memset(from, 0, take);
+        out += take;
+        count -= take;
+        left -= take;
+    }
 }
 
 // A number from 0 to n, as the system's MulDiv scales a 32-bit random value.

@@ -432,6 +432,7 @@ db_id_t Job::createSubject(const db_id_t& folder, const QMap<db_id_t, QVariant>&
     // One call with the values: a separate write would read and replace them once more.
     const CDetailsFields fields = doc->GetItemDetailFields();
     CDetailsValues record;
+    record.Reserve(details.size());
     for (auto it = details.begin(); it != details.end(); ++it) {
         const int index = fields.IndexOf(it.key());
         const int fieldType = index != -1 ? fields.GetAt(index).type : DFT_TEXT;

@@ -3,6 +3,7 @@
 // the merge rules of the existing-details policy.
 #pragma once
 
+#include "exchange/importrow.h"
 #include "model/objectid.h"
 
 #include <QHash>
@@ -58,9 +59,9 @@ public:
     mutable QVector<int> rowTypes;
     // Looked up once or more per row: hashed, as their order plays no part.
     QHash<QString, QList<db_id_t>> subjectsByUniqueValue;
-    QHash<QString, db_id_t> subjectByDigest;
-    QHash<QString, db_id_t> familyByDigest;
-    QHash<QString, db_id_t> folderByDigest;
+    QHash<ImportDigest, db_id_t> subjectByDigest;
+    QHash<ImportDigest, db_id_t> familyByDigest;
+    QHash<ImportDigest, db_id_t> folderByDigest;
     QMap<QString, QString> backgroundFileByCell;
     // What each row was imported as, by row (an empty key for none); sized to the rows at the start.
     QVector<db_id_t> subjectByRow;

@@ -221,7 +221,7 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
             ImportElement& g = row.folder();
             const db_id_t v = context.folderByDigest.value(g.digest());
             ImportElement& f = row.family();
-            const QString d = f.digest();
+            const ImportDigest d = f.digest();
             db_id_t w;
             auto known = context.familyByDigest.find(d);
             if (known != context.familyByDigest.end()) {
@@ -272,7 +272,7 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
         }
         if (folders) {
             ImportElement& g = row.folder();
-            const QString e = g.digest();
+            const ImportDigest e = g.digest();
             db_id_t u;
             auto known = context.folderByDigest.find(e);
             if (known != context.folderByDigest.end()) {
@@ -343,7 +343,7 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
         std::shared_ptr<Tessary::Subject> subject;
         bool touched = false;
         ImportElement& s = row.subject();
-        const QString d = s.digest();
+        const ImportDigest d = s.digest();
         auto known = context.subjectByDigest.find(d);
         if (known != context.subjectByDigest.end()) {
             key = known.value();

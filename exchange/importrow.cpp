@@ -15,6 +15,10 @@ QString cellText(const QAbstractItemModel& model, int row, int column)
 {
     if (column < 0)
         return QString();
+    // Over the file's own table the text is read from it directly, as its index would give it.
+    if (const auto* proxy = qobject_cast<const ImportFileModel*>(&model))
+        if (const auto* csv = qobject_cast<const CsvModel*>(proxy->sourceModel()))
+            return csv->cell(row, column);
     return model.data(model.index(row, column), Qt::EditRole).toString();
 }
 
@@ -25,19 +29,16 @@ QMap<db_id_t, QVariant> readRowDetails(const ImportFileModel& model, int row, co
     if (fieldByColumn.isEmpty())
         return details;
     const CDetailsFields& definitions = fields.definitions();
-    // Over the file's own table a row's cells are its record: one read of the row instead of a
-    // proxy index and a variant per cell (the texts are the same as the model's data).
+    // Over the file's own table each mapped cell is read from it: no list of the row's every field
+    // and no proxy index (the texts are the same as the model's data).
     const auto* csv = qobject_cast<const CsvModel*>(model.sourceModel());
-    const QStringList record = csv ? csv->record(row) : QStringList();
-    // Cells beyond the table's width are none of the model's, as through its indexes.
-    const int width = csv ? std::min(int(record.size()), csv->columnCount()) : 0;
     for (auto it = fieldByColumn.begin(); it != fieldByColumn.end(); ++it) {
         QVariant cell;
         if (csv) {
-            const int column = it.key();
-            if (column < 0 || column >= width || record[column].isEmpty())
+            QString text = csv->cell(row, it.key());
+            if (text.isEmpty())
                 continue;
-            cell = record[column];
+            cell = std::move(text);
         } else {
             cell = model.data(model.index(row, it.key()), Qt::EditRole);
             if (cell.isNull() || cell.toString().isEmpty())
@@ -116,12 +117,12 @@ RowOrder readRowOrder(const ImportFileModel& model, int row, const QList<int>& o
     return order;
 }
 
-QString ImportElement::digest()
+ImportDigest ImportElement::digest()
 {
-    if (!m_digest.isEmpty())
-        return m_digest;
+    if (m_digest)
+        return *m_digest;
     if (!hasData())
-        return QString();
+        return ImportDigest();
     CMD5 md5;
     auto feed = [&md5](const QString& text) {
         const QByteArray bytes = text.toUtf8();
@@ -138,8 +139,16 @@ QString ImportElement::digest()
     }
     BYTE bytes[16];
     md5.Final(bytes);
-    m_digest = QString::fromStdString(Base64Encode(bytes, sizeof bytes));
-    return m_digest;
+    ImportDigest digest;
+    for (int i = 0; i < 8; ++i) {
+        digest.high = digest.high << 8 | bytes[i];
+        digest.low = digest.low << 8 | bytes[8 + i];
+    }
+    // An MD5 of all zeros stands for no data; one of data is taken one step off it.
+    if (digest.isEmpty())
+        digest.low = 1;
+    m_digest = digest;
+    return digest;
 }
 
 ImportRow::ImportRow(const ImportFileModel& model, int row, const ImportContext& context)

@@ -18,6 +18,17 @@ class ImportContext;
 
 enum ImportRowType { RowJob = 1, RowFolder = 2, RowSubject = 3, RowFamily = 4 };
 
+// The identity digest of a family, folder or subject record: the MD5's 16 bytes (all zero for an
+// element without data), kept as they are rather than as a text, since one is held per record.
+struct ImportDigest {
+    quint64 high = 0;
+    quint64 low = 0;
+    bool isEmpty() const { return high == 0 && low == 0; }
+    friend bool operator==(const ImportDigest& a, const ImportDigest& b) { return a.high == b.high && a.low == b.low; }
+    friend bool operator!=(const ImportDigest& a, const ImportDigest& b) { return !(a == b); }
+};
+inline uint qHash(const ImportDigest& digest, uint seed = 0) noexcept { return uint(digest.low ^ (digest.low >> 32)) ^ seed; }
+
 // A family, folder or subject as one row describes it.
 class ImportElement {
 public:
@@ -28,12 +39,12 @@ public:
     bool extra = false;
 
     bool hasData() const { return !unique.isEmpty() || !name.isEmpty() || !details.isEmpty(); }
-    // Base64 of the MD5 of the unique text, or of the name ("*" when empty) and the details in
-    // field-id order; empty for an element without data.
-    QString digest();
+    // The MD5 of the unique text, or of the name ("*" when empty) and the details in field-id
+    // order; empty for an element without data.
+    ImportDigest digest();
 
 private:
-    QString m_digest;
+    std::optional<ImportDigest> m_digest;
 };
 
 struct RowOrder {

@@ -56,7 +56,20 @@ bool CDetailsField::operator==(const CDetailsField& o) const
            special == o.special;
 }
 
-CDetailsFields::CDetailsFields() : d(new Data) {}
+// Every object record holds definitions, nearly all of them none: the empty ones share one block
+// (never freed, so that definitions destroyed after the statics still find it), and the first
+// change makes a block of its own.
+CDetailsFields::Data* CDetailsFields::SharedEmpty()
+{
+    static Data* const empty = [] {
+        auto* data = new Data;
+        data->ref.ref();
+        return data;
+    }();
+    return empty;
+}
+
+CDetailsFields::CDetailsFields() : d(SharedEmpty()) {}
 CDetailsFields::CDetailsFields(const CDetailsFields& other) = default;
 CDetailsFields& CDetailsFields::operator=(const CDetailsFields& other) = default;
 CDetailsFields::~CDetailsFields() = default;
@@ -137,7 +150,7 @@ void CDetailsFields::RemoveAt(int index)
     w->Reindex();
 }
 
-void CDetailsFields::RemoveAll() { d = new Data; }
+void CDetailsFields::RemoveAll() { d = SharedEmpty(); }
 
 CDetailsFields CDetailsFields::WithField(const CDetailsField& field) const
 {

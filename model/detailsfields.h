@@ -124,6 +124,7 @@ public:
 
 private:
     class Data;
+    static Data* SharedEmpty();
     QSharedDataPointer<Data> d;
 };
 

@@ -4,6 +4,8 @@
 #include "core/archive.h"
 #include "model/recordio.h"
 
+#include <algorithm>
+
 class CDetailsValues::Data : public QSharedData {
 public:
     Map map;
@@ -19,18 +21,39 @@ const VARIANT& EmptyVariant()
 
 } // namespace
 
-CDetailsValues::CDetailsValues() : d(new Data) {}
+// Every object of the job has its values, most of them none: the empty ones share one block, and
+// the first change makes a block of its own. The block is never freed, so that values destroyed
+// after the statics still find it.
+CDetailsValues::Data* CDetailsValues::SharedEmpty()
+{
+    static Data* const empty = [] {
+        auto* data = new Data;
+        data->ref.ref();
+        return data;
+    }();
+    return empty;
+}
+
+CDetailsValues::CDetailsValues() : d(SharedEmpty()) {}
 CDetailsValues::CDetailsValues(const CDetailsValues& other) = default;
 CDetailsValues& CDetailsValues::operator=(const CDetailsValues& other) = default;
 CDetailsValues::~CDetailsValues() = default;
 
-const VARIANT& CDetailsValues::GetValue(const CObjectID& id) const
+std::pair<CDetailsValues::Map::const_iterator, bool> CDetailsValues::Find(const Map& map, const CObjectID& id)
 {
-    const auto it = d->map.find(id);
-    return it == d->map.end() ? EmptyVariant() : it->second;
+    const ObjectIDOrder before;
+    const auto it = std::lower_bound(map.begin(), map.end(), id,
+                                     [&before](const Entry& entry, const CObjectID& key) { return before(entry.first, key); });
+    return {it, it != map.end() && !before(id, it->first)};
 }
 
-bool CDetailsValues::HasValue(const CObjectID& id) const { return d->map.count(id) != 0; }
+const VARIANT& CDetailsValues::GetValue(const CObjectID& id) const
+{
+    const auto found = Find(d->map, id);
+    return found.second ? found.first->second : EmptyVariant();
+}
+
+bool CDetailsValues::HasValue(const CObjectID& id) const { return Find(d->map, id).second; }
 
 bool CDetailsValues::IsEmpty() const { return d->map.empty(); }
 
@@ -42,10 +65,8 @@ void CDetailsValues::SetValue(const CObjectID& id, const VARIANT& value)
         RemoveValue(id);
         return;
     }
-    // Copy first: value may live in this very map, which detaching would leave behind.
-    Variant copy(value);
-    Data* w = d.data();
-    w->map[id] = std::move(copy);
+    // Copy first: value may live in this very map, which detaching or growing would leave behind.
+    SetValue(id, Variant(value));
 }
 
 void CDetailsValues::SetValue(const CObjectID& id, Variant&& value)
@@ -56,21 +77,37 @@ void CDetailsValues::SetValue(const CObjectID& id, Variant&& value)
     }
     Map& map = d.data()->map;
     // Values set in key order (a record built from another map) go to the end without a search.
-    if (map.empty() || map.key_comp()(std::prev(map.end())->first, id)) {
-        map.emplace_hint(map.end(), id, std::move(value));
+    if (map.empty() || ObjectIDOrder()(map.back().first, id)) {
+        map.emplace_back(id, std::move(value));
         return;
     }
-    map[id] = std::move(value);
+    const auto found = Find(map, id);
+    const auto at = map.begin() + (found.first - map.cbegin());
+    if (found.second)
+        at->second = std::move(value);
+    else
+        map.emplace(at, id, std::move(value));
 }
 
 void CDetailsValues::RemoveValue(const CObjectID& id)
 {
-    if (!HasValue(id))
+    // Read without detaching: an id not held changes nothing.
+    const Map& held = d.constData()->map;
+    const auto found = Find(held, id);
+    if (!found.second)
         return;
-    d.data()->map.erase(id);
+    const auto offset = found.first - held.cbegin();
+    Map& map = d.data()->map;
+    map.erase(map.begin() + offset);
 }
 
-void CDetailsValues::RemoveAll() { d = new Data; }
+void CDetailsValues::RemoveAll() { d = SharedEmpty(); }
+
+void CDetailsValues::Reserve(int count)
+{
+    if (count > 0 && std::size_t(count) > d.constData()->map.capacity())
+        d.data()->map.reserve(std::size_t(count));
+}
 
 CDetailsValues CDetailsValues::WithValue(const CObjectID& id, const VARIANT& value) const
 {
@@ -115,7 +152,7 @@ Archive& ReadArchiveDetailsValues(Archive& ar, CDetailsValues& values)
         ReadArchiveObjectID(ar, id);
         Variant value;
         ar.ReadVariant(value);
-        read.SetValue(id, value);
+        read.SetValue(id, std::move(value));
     }
     values = read;
     return ar;

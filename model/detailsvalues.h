@@ -7,11 +7,17 @@
 
 #include <QSharedDataPointer>
 
+#include <utility>
+#include <vector>
+
 class Archive;
 
 class CDetailsValues {
 public:
-    using Map = ObjectIDMap<Variant>;
+    // Entries in ObjectIDOrder of their ids, one an id: a record holds a few values, which a
+    // tree of nodes would hold in twice the memory.
+    using Entry = std::pair<CObjectID, Variant>;
+    using Map = std::vector<Entry>;
 
     CDetailsValues();
     CDetailsValues(const CDetailsValues& other);
@@ -32,6 +38,8 @@ public:
     CDetailsValues WithValue(const CObjectID& id, const VARIANT& value) const;
     // SetValue for every entry of other, in id order.
     void Merge(const CDetailsValues& other);
+    // Room for count entries, for a record about to be given them.
+    void Reserve(int count);
 
     // The entries in id order, for walking.
     const Map& Entries() const;
@@ -45,6 +53,9 @@ public:
 
 private:
     class Data;
+    static Data* SharedEmpty();
+    // The first entry whose id is not before id, and whether it is id's.
+    static std::pair<Map::const_iterator, bool> Find(const Map& map, const CObjectID& id);
     QSharedDataPointer<Data> d;
 };
 

@@ -13,33 +13,60 @@
 
 CsvRecordStore::Entry CsvRecordStore::put(const QStringList& record)
 {
-    // Each field's end (32 bits, two characters), then the characters of all fields.
     qint64 chars = 0;
-    for (const QString& f : record)
+    bool wide = false;
+    for (const QString& f : record) {
         chars += f.size();
-    const qint64 need = 2 * qint64(record.size()) + chars;
-    if (need > std::numeric_limits<int>::max() / 2)
+        if (!wide)
+            for (const QChar c : f)
+                if (c.unicode() > 0xFF) {
+                    wide = true;
+                    break;
+                }
+    }
+    if (record.size() > int(kCountMask))
+        throw std::length_error("a record of too many fields to hold");
+    const bool wideEnds = chars > 0xFFFF;
+    const qint64 endBytes = qint64(record.size()) * (wideEnds ? 4 : 2);
+    // The text starts on an even byte, so that UTF-16 characters are read aligned; a record starts
+    // on a multiple of four for its 32-bit ends.
+    const qint64 textAt = (endBytes + 1) & ~qint64(1);
+    const qint64 need = (textAt + chars * (wide ? 2 : 1) + 3) & ~qint64(3);
+    if (need > std::numeric_limits<int>::max())
         throw std::length_error("a record too long to hold");
-    if (m_used + need > kBlockChars || m_blocks.empty()) {
-        const int size = int(std::max<qint64>(kBlockChars, need));
-        m_blocks.emplace_back(new char16_t[std::size_t(size)]);
-        m_bytes += qint64(size) * 2;
+    if (m_used + need > kBlockBytes || m_blocks.empty()) {
+        const int size = int(std::max<qint64>(kBlockBytes, need));
+        m_blocks.emplace_back(new unsigned char[std::size_t(size)]);
+        m_bytes += qint64(size);
         m_used = 0;
     }
-    Entry entry{quint32(m_blocks.size() - 1), quint32(m_used), quint32(record.size())};
-    char16_t* at = m_blocks.back().get() + m_used;
-    char16_t* text = at + 2 * record.size();
+    Entry entry{quint32(m_blocks.size() - 1), quint32(m_used),
+                quint32(record.size()) | (wide ? kWideText : 0u) | (wideEnds ? kWideEnds : 0u)};
+    unsigned char* at = m_blocks.back().get() + m_used;
+    unsigned char* text = at + textAt;
     quint32 end = 0;
     for (const QString& f : record) {
-        std::memcpy(text + end, f.utf16(), std::size_t(f.size()) * 2);
+        if (wide) {
+            std::memcpy(text + std::size_t(end) * 2, f.utf16(), std::size_t(f.size()) * 2);
+        } else {
+            unsigned char* to = text + end;
+            for (const QChar c : f)
+                *to++ = static_cast<unsigned char>(c.unicode());
+        }
         end += quint32(f.size());
-        *at++ = char16_t(end & 0xFFFF);
-        *at++ = char16_t(end >> 16);
+        if (wideEnds) {
+            std::memcpy(at, &end, 4);
+            at += 4;
+        } else {
+            const quint16 end16 = quint16(end);
+            std::memcpy(at, &end16, 2);
+            at += 2;
+        }
     }
     m_used += int(need);
     // A record that filled a block of its own leaves no room in it.
-    if (need > kBlockChars)
-        m_used = kBlockChars;
+    if (need > kBlockBytes)
+        m_used = kBlockBytes;
     m_bytes += qint64(sizeof(Entry));
     return entry;
 }
@@ -59,27 +86,42 @@ void CsvRecordStore::clear()
     m_entries.clear();
     m_entries.shrink_to_fit();
     m_blocks.clear();
-    m_used = kBlockChars;
+    m_used = kBlockBytes;
     m_bytes = 0;
 }
 
-std::pair<const char16_t*, int> CsvRecordStore::span(int row, int column) const
+CsvRecordStore::Span CsvRecordStore::span(int row, int column) const
 {
     const Entry& e = m_entries[std::size_t(row)];
-    const char16_t* ends = m_blocks[e.block].get() + e.offset;
-    const char16_t* text = ends + 2 * e.fields;
-    auto endOf = [ends](int c) { return quint32(ends[2 * c]) | (quint32(ends[2 * c + 1]) << 16); };
+    const unsigned char* ends = m_blocks[e.block].get() + e.offset;
+    const int count = int(e.fields & kCountMask);
+    const bool wideEnds = (e.fields & kWideEnds) != 0;
+    const bool wide = (e.fields & kWideText) != 0;
+    auto endOf = [ends, wideEnds](int c) {
+        if (wideEnds) {
+            quint32 end;
+            std::memcpy(&end, ends + 4 * c, 4);
+            return end;
+        }
+        quint16 end;
+        std::memcpy(&end, ends + 2 * c, 2);
+        return quint32(end);
+    };
+    const qint64 endBytes = qint64(count) * (wideEnds ? 4 : 2);
+    const unsigned char* text = ends + ((endBytes + 1) & ~qint64(1));
     const quint32 start = column == 0 ? 0 : endOf(column - 1);
-    return {text + start, int(endOf(column) - start)};
+    return {text + std::size_t(start) * (wide ? 2 : 1), int(endOf(column) - start), wide};
 }
 
 QString CsvRecordStore::field(int row, int column) const
 {
-    const auto [text, size] = span(row, column);
-    return QString(reinterpret_cast<const QChar*>(text), size);
+    const Span s = span(row, column);
+    if (s.wide)
+        return QString(reinterpret_cast<const QChar*>(s.text), s.size);
+    return QString::fromLatin1(reinterpret_cast<const char*>(s.text), s.size);
 }
 
-bool CsvRecordStore::fieldIsEmpty(int row, int column) const { return span(row, column).second == 0; }
+bool CsvRecordStore::fieldIsEmpty(int row, int column) const { return span(row, column).size == 0; }
 
 QStringList CsvRecordStore::record(int row) const
 {

@@ -12,15 +12,16 @@
 
 class QTextStream;
 
-// Records held compactly: the fields' characters in large blocks, each record's field ends before
-// its characters, a few bytes a record beside them (a list of string lists takes about ten times
-// the text).
+// Records held compactly: each record's field ends, then its characters, in large byte blocks; a
+// record whose characters are all Latin-1 keeps one byte a character, and one of fewer than 65,536
+// characters two bytes a field end; a few bytes a record beside them (a list of string lists takes
+// about ten times the text).
 class CsvRecordStore {
 public:
     int size() const { return int(m_entries.size()); }
     bool isEmpty() const { return m_entries.empty(); }
     void append(const QStringList& record);
-    int fieldCount(int row) const { return int(m_entries[std::size_t(row)].fields); }
+    int fieldCount(int row) const { return int(m_entries[std::size_t(row)].fields & kCountMask); }
     QString field(int row, int column) const;
     bool fieldIsEmpty(int row, int column) const;
     QStringList record(int row) const;
@@ -34,14 +35,22 @@ private:
     struct Entry {
         quint32 block;
         quint32 offset; // of the field ends, then the characters
-        quint32 fields;
+        quint32 fields; // the count, and the two flags below
+    };
+    static constexpr quint32 kWideText = 1u << 31; // UTF-16 characters, else Latin-1
+    static constexpr quint32 kWideEnds = 1u << 30; // 32-bit field ends, else 16-bit
+    static constexpr quint32 kCountMask = kWideEnds - 1;
+    struct Span {
+        const unsigned char* text;
+        int size;
+        bool wide;
     };
     Entry put(const QStringList& record);
-    std::pair<const char16_t*, int> span(int row, int column) const;
+    Span span(int row, int column) const;
 
-    static constexpr int kBlockChars = 1 << 20;
-    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
-    int m_used = kBlockChars; // characters used in the last block
+    static constexpr int kBlockBytes = 1 << 21;
+    std::vector<std::unique_ptr<unsigned char[]>> m_blocks;
+    int m_used = kBlockBytes; // bytes used in the last block
     std::vector<Entry> m_entries;
     qint64 m_bytes = 0;
 };
@@ -62,6 +71,14 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // The text data() gives a cell through an index of the model: empty (null) outside the rows,
+    // the columns or the row's own fields. One text made, no variant.
+    QString cell(int row, int column) const
+    {
+        if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_header.size() || column >= m_rows.fieldCount(row))
+            return QString();
+        return m_rows.field(row, column);
+    }
     // The record of a row as read, with all its fields, also those beyond the header's width.
     QStringList record(int row) const { return row >= 0 && row < m_rows.size() ? m_rows.record(row) : QStringList(); }
     // Whether the row's record holds a malformed quoted field (see CsvReader::malformed).

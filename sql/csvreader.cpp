@@ -5,6 +5,8 @@
 
 #include <QTextStream>
 
+#include <algorithm>
+
 void CsvLineWindow::refill()
 {
     if (m_start > 0 && m_start >= m_text.size() / 2) {
@@ -17,6 +19,19 @@ void CsvLineWindow::refill()
         if (!m_stream.atEnd())
             m_text += QLatin1Char('\n');
     }
+}
+
+bool CsvLineWindow::grow()
+{
+    if (m_stream.atEnd())
+        return false;
+    const int wanted = 2 * std::max(available(), kMinimum);
+    while (available() < wanted && !m_stream.atEnd()) {
+        m_text += m_stream.readLine();
+        if (!m_stream.atEnd())
+            m_text += QLatin1Char('\n');
+    }
+    return true;
 }
 
 void CsvLineWindow::consume(int count) { m_start = qMin(m_text.size(), m_start + count); }
@@ -59,6 +74,27 @@ bool CsvReader::hasNext()
     return readRecord();
 }
 
+bool CsvReader::quotedFieldOpenPastWindow() const
+{
+    const QString& text = m_window.text();
+    const int end = text.size();
+    int i = m_window.start();
+    if (i >= end || text[i] != m_quote)
+        return false;
+    for (++i; i < end; ++i) {
+        if (text[i] != m_quote)
+            continue;
+        // A doubled quote is a quote of the text; a lone one closes the field. A quote that ends
+        // the window may be the first of a doubled one.
+        if (i + 1 == end)
+            return true;
+        if (text[i + 1] != m_quote)
+            return false;
+        ++i;
+    }
+    return true;
+}
+
 bool CsvReader::readRecord()
 {
     m_record.clear();
@@ -72,6 +108,10 @@ bool CsvReader::readRecord()
             if (afterDelimiter)
                 m_record.append(QString());
             break;
+        }
+        // A quoted field with line ends may be longer than the window: the window grows until it
+        // holds the closing quote, up to the most one field may take.
+        while (quotedFieldOpenPastWindow() && m_window.available() < kMaxQuotedField && m_window.grow()) {
         }
         const QRegularExpressionMatch m =
             m_pattern.match(m_window.text(), m_window.start(), QRegularExpression::NormalMatch,

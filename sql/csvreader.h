@@ -36,6 +36,10 @@ public:
     explicit CsvLineWindow(QTextStream& stream) : m_stream(stream) {}
     // Appends lines until the window holds the minimum or the stream ends.
     void refill();
+    // Appends lines until the unread text is twice what it was; false when the stream had ended.
+    bool grow();
+    // The characters held from start() on.
+    int available() const { return m_text.size() - m_start; }
     bool isEmpty() const { return m_start >= m_text.size(); }
     const QString& text() const { return m_text; }
     // Where the unread text starts in text().
@@ -65,9 +69,14 @@ public:
 
     // The field pattern of a delimiter and a quote character.
     static QRegularExpression FieldPattern(QChar delimiter, QChar quote);
+    // The most characters the window grows to for one quoted field still open at its end; past
+    // them the field reads as a quote never closed.
+    static constexpr int kMaxQuotedField = 16 * 1024 * 1024;
 
 private:
     bool readRecord();
+    // Whether the unread text opens a quoted field whose closing quote is not in the window yet.
+    bool quotedFieldOpenPastWindow() const;
 
     CsvLineWindow m_window;
     QChar m_quote;

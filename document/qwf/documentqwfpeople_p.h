@@ -23,10 +23,15 @@ inline QString NewRecordId()
     return QString::fromLatin1(GuidToKeyText(&guid));
 }
 
-// A stamp of now and this user at this computer.
+// A stamp of now and this user at this computer. Stamps of one user share one text: records made
+// in bulk (an import of a million subjects) would otherwise hold a copy each.
 inline CreationInfo StampNow()
 {
-    return CreationInfo(QDateTime::currentDateTimeUtc(), GetUserAtComputer());
+    static thread_local QString last;
+    const QString user = GetUserAtComputer();
+    if (user != last)
+        last = user;
+    return CreationInfo(QDateTime::currentDateTimeUtc(), last);
 }
 
 inline void StampIfPending(CreationInfo& creation)

@@ -5,6 +5,7 @@
 #include "document/sql/documentsqlcaches_p.h"
 #include "platform/com/safearray.h"
 #include "sql/server.h"
+#include "sql/statementcache.h"
 #include "sql/value.h"
 
 #include <algorithm>
@@ -184,9 +185,22 @@ void ReadDetailsColumns(sql::Result& row, const std::vector<CObjectID>& columns,
     }
 }
 
+namespace {
+
+std::shared_ptr<sql::PreparedStmt> PrepareRows(sql::Server& server, sql::StatementCache* cache, const QByteArray& text,
+                                               int markers)
+{
+    if (cache)
+        return cache->Prepare(text, markers);
+    return std::shared_ptr<sql::PreparedStmt>(server.Prepare(text, markers));
+}
+
+} // namespace
+
 void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, const QByteArray& extrasTable,
                           const QByteArray& idColumn, const std::vector<CObjectID>& ids,
-                          const std::vector<CDetailsSplit>& splits, int markerLimit, bool (*noValue)(const VARIANT&))
+                          const std::vector<CDetailsSplit>& splits, int markerLimit, bool (*noValue)(const VARIANT&),
+                          sql::StatementCache* cache)
 {
     const int count = int(splits.size());
     std::map<QByteArray, std::vector<int>> byColumns;
@@ -208,7 +222,7 @@ void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, c
             QByteArray many = group.first;
             for (size_t k = 1; k < rowsIn; ++k)
                 many += "," + tuple;
-            std::unique_ptr<sql::PreparedStmt> details = server.Prepare(many, columns * int(rowsIn));
+            const std::shared_ptr<sql::PreparedStmt> details = PrepareRows(server, cache, many, columns * int(rowsIn));
             int first = 0;
             for (size_t k = from; k < from + rowsIn; ++k) {
                 const int i = group.second[k];
@@ -235,7 +249,7 @@ void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, c
                                 + ",FieldID,TextValue,IntegerValue,FloatValue,DateValue,BlobValue) VALUES ";
         for (size_t k = 0; k < rowsIn; ++k)
             extrasText += k ? ",(?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?)";
-        std::unique_ptr<sql::PreparedStmt> rowsOut = server.Prepare(extrasText, int(rowsIn) * 7);
+        const std::shared_ptr<sql::PreparedStmt> rowsOut = PrepareRows(server, cache, extrasText, int(rowsIn) * 7);
         int first = 0;
         for (size_t k = from; k < from + rowsIn; ++k) {
             const CDetailsSplit& split = splits[size_t(values[k].first)];
@@ -251,8 +265,8 @@ void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, c
 
 void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, const QByteArray& extrasTable,
                           const QByteArray& idColumn, const CObjectID& id, const CDetailsSplit& split,
-                          bool (*noValue)(const VARIANT&))
+                          bool (*noValue)(const VARIANT&), sql::StatementCache* cache)
 {
     // One object's rows stay far below the server's 65,535 markers a statement.
-    InsertNewDetailsRows(server, detailsTable, extrasTable, idColumn, {id}, {split}, 60000, noValue);
+    InsertNewDetailsRows(server, detailsTable, extrasTable, idColumn, {id}, {split}, 60000, noValue, cache);
 }

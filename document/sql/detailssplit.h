@@ -13,6 +13,7 @@ namespace sql {
 class PreparedStmt;
 class Result;
 class Server;
+class StatementCache;
 class Value;
 } // namespace sql
 
@@ -82,14 +83,17 @@ QByteArray DetailsColumnUpsertText(const CDetailsField& field, const QByteArray&
 void BindDetailsColumns(sql::PreparedStmt& statement, int first, const CDetailsSplit& split);
 // The details and extras rows of new objects (ids[i] with splits[i]) in multi-row statements: the
 // details rows grouped by the columns they name, every statement under markerLimit markers; an
-// extra that noValue calls empty gets no row.
+// extra that noValue calls empty gets no row. With a cache the statements are taken from it (and
+// stay prepared for the next call), else each is prepared and closed.
 void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, const QByteArray& extrasTable,
                           const QByteArray& idColumn, const std::vector<CObjectID>& ids,
-                          const std::vector<CDetailsSplit>& splits, int markerLimit, bool (*noValue)(const VARIANT&));
-// The same for one new object (id with split).
+                          const std::vector<CDetailsSplit>& splits, int markerLimit, bool (*noValue)(const VARIANT&),
+                          sql::StatementCache* cache = nullptr);
+// The same for one new object (id with split): objects made one by one (an import's subjects)
+// take the same few statements from the cache.
 void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, const QByteArray& extrasTable,
                           const QByteArray& idColumn, const CObjectID& id, const CDetailsSplit& split,
-                          bool (*noValue)(const VARIANT&));
+                          bool (*noValue)(const VARIANT&), sql::StatementCache* cache = nullptr);
 // Reads the first columns.size() columns of a row into values under those field ids, skipping
 // fields no longer in the list; the record's own columns follow at columns.size().
 void ReadDetailsColumns(sql::Result& row, const std::vector<CObjectID>& columns, const CDetailsFields& fields,

@@ -421,7 +421,8 @@ CObjectID CTheDocumentSQL::AddFamily(const CFamilyRecord& family, const CObjectI
         // The rows beside it name the new family by its id, read before any other insert runs.
         id = CObjectID(QString::number(Server().GetLastInsertId()));
         const CDetailsSplit split = GetFamilyDetailsSplit(record.details, false);
-        InsertNewDetailsRows(Server(), "FamilyDetails", "FamilyExtras", "FamilyID", id, split, IsVariantEmpty);
+        InsertNewDetailsRows(Server(), "FamilyDetails", "FamilyExtras", "FamilyID", id, split, IsVariantEmpty,
+                             m_statements.get());
         if (!record.label.isEmpty()) {
             auto label = m_statements->Prepare(sql::FindStatement("families", "InsertLabel"));
             BindId(*label, 0, id);

@@ -470,7 +470,8 @@ CObjectID CTheDocumentSQL::AddFolder(const CFolderRecord& folder, const CObjectI
         // The details rows name the new folder by its id, read before any other insert runs.
         id = CObjectID(QString::number(Server().GetLastInsertId()));
         const CDetailsSplit split = GetFolderDetailsSplit(record.details, false);
-        InsertNewDetailsRows(Server(), "FolderDetails", "FolderExtras", "FolderID", id, split, IsVariantEmpty);
+        InsertNewDetailsRows(Server(), "FolderDetails", "FolderExtras", "FolderID", id, split, IsVariantEmpty,
+                             m_statements.get());
         transaction.Commit();
     }
     auto keyOf = m_statements->Prepare(sql::FindStatement("folders", "KeyOf"));

@@ -407,7 +407,8 @@ CObjectID CTheDocumentSQL::AddSubject(const CSubjectRecord& subject, const CObje
             // The rows beside it name the new subject by its id, read before any other insert runs.
             id = CObjectID(QString::number(Server().GetLastInsertId()));
             const CDetailsSplit split = GetSubjectDetailsSplit(record.details, false);
-            InsertNewDetailsRows(Server(), "SubjectDetails", "SubjectExtras", "SubjectID", id, split, IsBlankValue);
+            InsertNewDetailsRows(Server(), "SubjectDetails", "SubjectExtras", "SubjectID", id, split, IsBlankValue,
+                                 m_statements.get());
             if (!record.labels.isEmpty()) {
                 auto label = m_statements->Prepare(sql::FindStatement("subjects", "InsertLabel"));
                 BindId(*label, 0, id);

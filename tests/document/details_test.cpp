@@ -5,6 +5,7 @@
 #include "core/archive.h"
 #include "core/archivememory.h"
 #include "core/myexception.h"
+#include "platform/com/bstr.h"
 #include "tests/document/detailstestutil.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <initializer_list>
 #include <stdexcept>
+#include <vector>
 
 using namespace detailstest;
 
@@ -201,6 +203,74 @@ TEST(DetailsValues, SetRemoveAndSharing)
     CDetailsValues self = with;
     self.SetValue(K("3"), self.GetValue(K("2")));
     EXPECT_TRUE(VariantEqual(self.GetValue(K("3")), with.GetValue(K("2"))));
+}
+
+// Values are kept in the key order whatever order they are set, replaced and removed in: numbers
+// by value before texts, and two spellings of one number ("7", "07") two entries of their own.
+TEST(DetailsValues, EntriesStayInKeyOrderWhateverTheOrderOfChanges)
+{
+    const std::vector<const char*> ordered = {"2", "07", "7", "10", "300", "A", "Ab", "b", "zz"};
+    const std::vector<std::vector<int>> orders = {
+        {0, 1, 2, 3, 4, 5, 6, 7, 8}, {8, 7, 6, 5, 4, 3, 2, 1, 0}, {4, 0, 8, 2, 6, 1, 7, 3, 5}, {5, 2, 7, 0, 3, 8, 1, 6, 4}};
+    for (const std::vector<int>& order : orders) {
+        CDetailsValues v;
+        v.Reserve(3); // fewer than it is given: it grows past its room
+        for (int i : order)
+            v.SetValue(K(ordered[std::size_t(i)]), Variant(LONG(i)));
+        ASSERT_EQ(v.GetCount(), int(ordered.size()));
+        int at = 0;
+        for (const auto& [id, value] : v.Entries()) {
+            EXPECT_EQ(id.Text(), QString::fromLatin1(ordered[std::size_t(at)]));
+            EXPECT_EQ(value.lVal, at);
+            ++at;
+        }
+        EXPECT_EQ(v.GetValue(K("07")).lVal, 1);
+        EXPECT_EQ(v.GetValue(K("7")).lVal, 2);
+        EXPECT_FALSE(v.HasValue(K("007")));
+        EXPECT_FALSE(v.HasValue(K("B")));
+        // Replacing keeps one entry; removing the first, a middle and the last keeps the rest in order.
+        v.SetValue(K("A"), Variant(QStringLiteral("text")));
+        EXPECT_EQ(v.GetCount(), int(ordered.size()));
+        v.RemoveValue(K("2"));
+        v.RemoveValue(K("7"));
+        v.RemoveValue(K("zz"));
+        v.RemoveValue(K("not held"));
+        QStringList left;
+        for (const auto& entry : v.Entries())
+            left.append(entry.first.Text());
+        EXPECT_EQ(left, (QStringList{"07", "10", "300", "A", "Ab", "b"}));
+        EXPECT_EQ(BstrToQString(v.GetValue(K("A")).bstrVal), QStringLiteral("text"));
+    }
+}
+
+// Empty values share one block; a change to one of them never reaches another, nor a copy.
+TEST(DetailsValues, EmptyValuesAndFieldsAreSharedUntilChanged)
+{
+    CDetailsValues a;
+    CDetailsValues b;
+    EXPECT_TRUE(a.IsSharedWith(b));
+    a.SetValue(K("1"), Variant(LONG(1)));
+    EXPECT_FALSE(a.IsSharedWith(b));
+    EXPECT_TRUE(b.IsEmpty());
+    EXPECT_TRUE(CDetailsValues().IsEmpty());
+    a.RemoveAll();
+    EXPECT_TRUE(a.IsEmpty());
+    EXPECT_TRUE(a.IsSharedWith(b));
+    b.RemoveValue(K("1")); // nothing held: stays shared
+    EXPECT_TRUE(b.IsSharedWith(CDetailsValues()));
+
+    CDetailsFields f;
+    CDetailsFields g;
+    EXPECT_TRUE(f.IsSharedWith(g));
+    f.Add(Field("1", "Grade"));
+    EXPECT_EQ(g.GetCount(), 0);
+    EXPECT_EQ(CDetailsFields().GetCount(), 0);
+    EXPECT_FALSE(CDetailsFields().Contains(K("1")));
+    f.RemoveAll();
+    EXPECT_EQ(f.GetCount(), 0);
+    EXPECT_FALSE(f.Contains(K("1")));
+    g.Add(Field("2", "Room"));
+    EXPECT_EQ(CDetailsFields().GetCount(), 0);
 }
 
 TEST(DetailsValues, RecordGolden)

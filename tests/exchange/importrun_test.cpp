@@ -460,6 +460,49 @@ TEST(ImportRun, TheFileReadAsAStreamIsTheWholeFileDecoded)
     }
 }
 
+// A quoted note with line ends, longer than the reader's window and than a chunk of the file's
+// decoding, is one value of one subject, read from the file as the command reads it (UTF-8 and
+// UTF-16); the rows before and after it stay rows of their own.
+TEST(ImportRun, AQuotedValueWithLineEndsLongerThanTheReadersWindowIsOneValue)
+{
+    const QString note = QStringLiteral("a line of the note, \"quoted\" in part\n").repeated(2000);
+    QString quoted = note;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    QString text = QStringLiteral("ID,First,Last\n");
+    for (int i = 0; i < 3000; ++i)
+        text += i == 1500 ? QStringLiteral("%1,F%1,\"%2\"\n").arg(i).arg(quoted) : QStringLiteral("%1,F%1,L%1\n").arg(i);
+    const QByteArray utf16 = QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    for (const QByteArray& bytes : {text.toUtf8(), utf16}) {
+        SCOPED_TRACE(bytes.startsWith("\xFF\xFE") ? "UTF-16" : "UTF-8");
+        ImportSession run;
+        const QString path = WriteFile(QStringLiteral("note.csv"), bytes);
+        ImportTextScan scan;
+        QString error;
+        ASSERT_TRUE(ScanImportText(path, scan, error)) << error.toStdString();
+        ImportTextDevice device(path, scan);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        QTextStream stream(&device);
+        stream.setCodec(ImportTextDevice::Codec());
+        stream.setAutoDetectUnicode(false);
+        auto* csv = new CsvModel;
+        QSharedPointer<ImportFileModel> model(new ImportFileModel);
+        model->adoptSourceModel(csv);
+        ASSERT_TRUE(csv->setStream(stream));
+        csv->setHeaderRow(true);
+        ASSERT_EQ(model->rowCount(), 3000);
+        ToField(*model, 0, M::AsSubjectData, run.job.id);
+        ToField(*model, 1, M::AsSubjectData, run.job.first);
+        ToField(*model, 2, M::AsSubjectData, run.job.last);
+        model->setUniqueColumn(EntitySubject, 0);
+        run.import.import(QString(), model, 1);
+        const CObjectIDList subjects = run.job.document->GetSubjects();
+        ASSERT_EQ(subjects.size(), 3000);
+        EXPECT_EQ(run.job.Value(subjects[1500], run.job.last), note);
+        EXPECT_EQ(run.job.Value(subjects[1499], run.job.last), QStringLiteral("L1499"));
+        EXPECT_EQ(run.job.Value(subjects[1501], run.job.first), QStringLiteral("F1501"));
+    }
+}
+
 // A file past the rows one import reads, or past the bytes it holds for them, stops before the
 // mapping dialog with a message that gives the limit; nothing is imported.
 TEST(ImportRun, AFilePastTheRowLimitOrTheMemoryBoundStopsWithTheLimit)

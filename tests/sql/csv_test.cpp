@@ -256,3 +256,65 @@ TEST(CsvSniffer, HeadersWhoseTitlesAreAsLongAsTheirValues)
         EXPECT_EQ(stream.pos(), 0);
     }
 }
+
+// The file's table keeps every record as read, whatever its characters (Latin-1 ones a byte each,
+// others as UTF-16), its length (past 65,535 characters the field ends widen) and where it falls:
+// across the store's blocks and, for a quoted field with line ends, across the reader's window.
+TEST(CsvModel, RecordsAreKeptWholeAcrossBlocksWhateverTheirCharacters)
+{
+    const QString omega = QString(QChar(0x03A9));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x99\x82");
+    auto quoted = [](const QString& field) {
+        QString q = field;
+        q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        return QLatin1Char('"') + q + QLatin1Char('"');
+    };
+    QList<QStringList> expected;
+    for (int r = 0; r < 60000; ++r) {
+        QStringList record = {QString::number(r), QStringLiteral("Name %1").arg(r), QString()};
+        switch (r % 7) {
+        case 1:
+            record[2] = QString::fromUtf8("Caf\xC3\xA9 \xC3\xBF");
+            break;
+        case 2:
+            record[1] = omega + QString::number(r);
+            break;
+        case 3:
+            record[2] = QStringLiteral("a, \"b\"\nc");
+            break;
+        case 4:
+            record[1] = emoji;
+            break;
+        default:
+            break;
+        }
+        if (r == 20000) // a quoted field with line ends longer than the reader's window
+            record[2] = QStringLiteral("line of a long note\n").repeated(1200);
+        if (r == 30001) // more characters than 16-bit field ends reach, Latin-1
+            record[2] = QStringLiteral("x").repeated(70000) + QChar(0xE9);
+        if (r == 30002) // the same, UTF-16
+            record[2] = omega.repeated(70000);
+        expected.append(record);
+    }
+    QString text = QStringLiteral("Id,Name,Note\n");
+    for (const QStringList& record : expected)
+        text += record[0] + QLatin1Char(',') + quoted(record[1]) + QLatin1Char(',') + quoted(record[2]) + QLatin1Char('\n');
+    QTextStream stream(&text, QIODevice::ReadOnly);
+    CsvModel model;
+    ASSERT_TRUE(model.setStream(stream));
+    model.setHeaderRow(true);
+    ASSERT_EQ(model.rowCount(), expected.size());
+    ASSERT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Note"));
+    // More than one block: the text alone is more than the store's 2 MB block.
+    EXPECT_GT(model.heldBytes(), 2 * 1024 * 1024);
+    for (int r = 0; r < expected.size(); ++r) {
+        ASSERT_EQ(model.record(r), expected[r]) << "row " << r;
+        EXPECT_EQ(model.data(model.index(r, 2)).toString(), expected[r][2]) << "row " << r;
+    }
+    // The header row given back to the rows is kept as any record.
+    model.setHeaderRow(false);
+    ASSERT_EQ(model.rowCount(), expected.size() + 1);
+    EXPECT_EQ(model.record(0), (QStringList{QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Note")}));
+    EXPECT_EQ(model.record(20001), expected[20000]);
+}
