@@ -53,7 +53,8 @@ bool IsConflict(ErrorKind kind);
 // not meet again at once.
 int ConflictPauseMs(int attempt);
 void PauseAfterConflict(int attempt);
-// What the user is told after the last try: appended to the server's own message.
-const char* ConflictAdvice();
+// What the user is told after the last try: appended to the server's own message. A server that
+// is not ready is told apart from a conflict with another workstation.
+const char* ConflictAdvice(ErrorKind kind = ErrorKind::Deadlock);
 
 } // namespace sql

@@ -1,6 +1,7 @@
 // A session on a cluster's server list, against the private test cluster (scripts/test-cluster):
 // conflicts between servers tried again, a killed or frozen server left for the next, a database
 // made on one server used at once on another.
+#include "tests/sql/lossyproxy.h"
 #include "tests/sql/mysqltestenv.h"
 
 #include "sql/connectionsettings.h"
@@ -189,6 +190,89 @@ TEST_F(Cluster, AFrozenServerIsNoticedWithinTheTimeoutAndLeftForTheNext)
     EXPECT_LT(noticed, qint64(3 * sql::kClusterReadWriteTimeoutSeconds * 1000));
     EXPECT_EQ(N(*db, 1), 1);
     std::printf("a frozen server was left %lld ms after it stopped\n", static_cast<long long>(noticed));
+}
+
+struct DroppedAt {
+    const char* before; // the statement the server dropped the transaction before
+    bool marks;         // whether the database keeps transaction marks
+};
+
+// A node of a cluster may roll back a transaction that another node's commit conflicts with while
+// the client is between two statements, and then run the client's next statements outside it
+// without an error (seen as images committed without their numbering stamp, or lost). The proxy
+// makes that happen at a chosen statement: a ROLLBACK of its own just before it.
+TEST_F(Cluster, ATransactionTheServerDropsBetweenStatementsRunsAgainWholeAndNothingOfItStaysHalf)
+{
+    const DroppedAt cases[] = {
+        {"SELECT n FROM t", true},
+        {"UPDATE t SET n=n+1 WHERE id=2", true},
+        {"SELECT n FROM t", false},
+    };
+    int expected = 0;
+    for (const DroppedAt& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + (c.marks ? "" : ", without marks"));
+        if (!c.marks)
+            m_db->Query("DROP TABLE IF EXISTS TransactionMarks");
+        sqltest::LossyProxy proxy(m_hosts[0].host, m_hosts[0].port);
+        sql::MySql db;
+        ASSERT_TRUE(db.Connect(QStringLiteral("127.0.0.1"), proxy.Port(), m_settings.user, m_settings.password, m_database));
+        proxy.InjectBefore(c.before, "ROLLBACK");
+        int runs = 0;
+        sql::RunTransaction(db, [&] {
+            ++runs;
+            db.Query("UPDATE t SET n=n+1 WHERE id=1");
+            db.Query("SELECT n FROM t WHERE id=2")->GetSingleValue();
+            db.Query("UPDATE t SET n=n+1 WHERE id=2");
+        });
+        ++expected;
+        EXPECT_TRUE(proxy.Lost());
+        EXPECT_EQ(runs, 2);
+        EXPECT_EQ(N(*m_db, 1), expected);
+        EXPECT_EQ(N(*m_db, 2), expected);
+        // Autocommit is on again after the transaction.
+        EXPECT_EQ(db.Query("SELECT @@autocommit")->GetSingleValue().ToInt(), 1);
+    }
+}
+
+// With two of the three nodes gone, the last one has no majority and refuses everything; the
+// message says why and what to do. The cluster is started again from that node afterwards.
+TEST_F(Cluster, WithTwoOfThreeServersLostTheLastOneRefusesAndTheMessageSaysWhy)
+{
+    auto db = OnList(0);
+    ASSERT_TRUE(db);
+    m_stopped = true;
+    ASSERT_EQ(Script({QStringLiteral("kill"), QStringLiteral("2")}), 0);
+    ASSERT_EQ(Script({QStringLiteral("kill"), QStringLiteral("3")}), 0);
+    // The node leaves its primary component once it has given up on the others (read without the
+    // causality wait, which a node without its cluster cannot serve).
+    m_admin->Query("SET SESSION wsrep_sync_wait=0");
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 30000
+           && m_admin->Query("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME='WSREP_CLUSTER_STATUS'")
+                      ->GetSingleValue()
+                      .ToQString()
+                  == QStringLiteral("Primary"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    QString message;
+    try {
+        sql::RunTransaction(*db, [&] { db->Query("UPDATE t SET n=n+1 WHERE id=1"); });
+        ADD_FAILURE() << "no exception";
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    const qint64 refusedAfter = timer.elapsed();
+    const QString expected = sql::NoQuorumMessage(m_hosts[0].host + QLatin1Char(':') + QString::number(m_hosts[0].port));
+    EXPECT_TRUE(message.contains(expected)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(sql::ConflictAdvice(sql::ErrorKind::NodeNotReady)))) << message.toStdString();
+    std::printf("the last server refused %lld ms after the second kill\n", static_cast<long long>(refusedAfter));
+    // The node left is made the cluster again, and the others join it.
+    QProcess bootstrap;
+    bootstrap.start(QStringLiteral("bash"), {QStringLiteral(ORVANTA_SOURCE_DIR "/scripts/test-cluster"), QStringLiteral("sql"), QStringLiteral("1")});
+    bootstrap.write("SET GLOBAL wsrep_provider_options='pc.bootstrap=YES';\n");
+    bootstrap.closeWriteChannel();
+    bootstrap.waitForFinished(30000);
+    EXPECT_EQ(bootstrap.exitCode(), 0);
 }
 
 TEST(ClusterServerList, CommasPartTheServersAndEachIsAHostPort)
