@@ -398,9 +398,11 @@ struct MySql::Connection {
         return true;
     }
 
-    // On a cluster node every read first waits until the node has applied what the cluster
-    // committed before it, so that workstations on different nodes see each other's work as on
-    // one server. A server without replication is left as it is.
+    // On a cluster node every read, update and delete first waits until the node has applied what
+    // the cluster committed before it, so that workstations on different nodes see each other's
+    // work as on one server: a conditional update (a retouch lock taken where another node just
+    // released it, a page marked printed just after another node queued it) reads too. A server
+    // without replication is left as it is.
     static bool readCausally(MYSQL* m)
     {
         static const char query[] = "SHOW VARIABLES LIKE 'wsrep_on'";
@@ -412,7 +414,7 @@ struct MySql::Connection {
                 on = row[1] && std::strcmp(row[1], "ON") == 0;
             mysql_free_result(res);
         }
-        static const char wait[] = "SET SESSION wsrep_sync_wait=1";
+        static const char wait[] = "SET SESSION wsrep_sync_wait=3";
         if (on)
             mysql_real_query(m, wait, sizeof wait - 1);
         return on;
@@ -555,7 +557,7 @@ struct MySql::Connection {
     {
         static const char off[] = "SET SESSION wsrep_sync_wait=0";
         static const char ask[] = "SHOW GLOBAL STATUS LIKE 'wsrep_cluster_status'";
-        static const char on[] = "SET SESSION wsrep_sync_wait=1";
+        static const char on[] = "SET SESSION wsrep_sync_wait=3";
         if (!mysql || mysql_real_query(mysql, off, sizeof off - 1) != 0)
             return false;
         bool lostIt = false;
@@ -1341,12 +1343,22 @@ void MySql::Begin()
         Server::Begin();
         return;
     }
-    d->exec("SET autocommit=0");
-    d->guarded = true;
-    d->exec("START TRANSACTION");
-    const QByteArray mark = NewTransactionMark();
-    d->exec("INSERT INTO TransactionMarks (Mark) VALUES ('" + mark + "')");
-    d->mark = mark;
+    try {
+        d->exec("SET autocommit=0");
+        d->guarded = true;
+        d->exec("START TRANSACTION");
+        const QByteArray mark = NewTransactionMark();
+        d->exec("INSERT INTO TransactionMarks (Mark) VALUES ('" + mark + "')");
+        d->mark = mark;
+    } catch (...) {
+        // No transaction object holds what was begun: it is given up here, and a session lost
+        // on the way lets the next statement open a new one.
+        try {
+            Rollback();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void MySql::Commit()

@@ -18,6 +18,8 @@
 
 namespace {
 
+using Loss = sqltest::LossyProxy::Loss;
+
 struct Collected : sql::UserMessages {
     QStringList texts;
     void ShowError(const QString& text) override { texts << text; }
@@ -192,6 +194,21 @@ TEST_F(Cluster, AFrozenServerIsNoticedWithinTheTimeoutAndLeftForTheNext)
     std::printf("a frozen server was left %lld ms after it stopped\n", static_cast<long long>(noticed));
 }
 
+// A conditional update on one node right after another node's commit sees that commit, as a read
+// does: the sessions wait for the cluster's causality before updates and deletes too.
+TEST_F(Cluster, AConditionalUpdateOnAnotherServerSeesTheCommitJustMade)
+{
+    auto other = On(1);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->Query("SELECT @@wsrep_sync_wait & 3")->GetSingleValue().ToInt(), 3);
+    int missed = 0;
+    for (int round = 0; round < 50; ++round) {
+        m_db->Query("UPDATE t SET n=" + QByteArray::number(round + 1) + " WHERE id=1");
+        missed += other->Query("UPDATE t SET n=0 WHERE id=1 AND n=" + QByteArray::number(round + 1))->GetAffectedRows() == 1 ? 0 : 1;
+    }
+    EXPECT_EQ(missed, 0);
+}
+
 struct DroppedAt {
     const char* before; // the statement the server dropped the transaction before
     bool marks;         // whether the database keeps transaction marks
@@ -230,6 +247,30 @@ TEST_F(Cluster, ATransactionTheServerDropsBetweenStatementsRunsAgainWholeAndNoth
         EXPECT_EQ(N(*m_db, 1), expected);
         EXPECT_EQ(N(*m_db, 2), expected);
         // Autocommit is on again after the transaction.
+        EXPECT_EQ(db.Query("SELECT @@autocommit")->GetSingleValue().ToInt(), 1);
+    }
+}
+
+// A node lost while a transaction begins (its autocommit switched off, its mark not yet written):
+// nothing of the work ran, and it runs once on the next server.
+TEST_F(Cluster, ASessionLostWhileItsTransactionBeginsRunsTheWorkOnceOnTheNext)
+{
+    for (const Loss loss : {Loss::BeforeForwarding, Loss::AfterAnswer}) {
+        SCOPED_TRACE(loss == Loss::AfterAnswer ? "after the answer" : "before it");
+        sqltest::LossyProxy proxy(m_hosts[0].host, m_hosts[0].port);
+        sql::MySql db;
+        db.SetServers({{QStringLiteral("127.0.0.1"), proxy.Port()}, {m_hosts[1].host, m_hosts[1].port}});
+        ASSERT_TRUE(db.Connect(QStringLiteral("127.0.0.1"), proxy.Port(), m_settings.user, m_settings.password, m_database));
+        proxy.LoseAt("INSERT INTO TransactionMarks", loss);
+        const int before = N(*m_db, 1);
+        int runs = 0;
+        sql::RunTransaction(db, [&] {
+            ++runs;
+            db.Query("UPDATE t SET n=n+1 WHERE id=1");
+        });
+        EXPECT_TRUE(proxy.Lost());
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(N(*m_db, 1), before + 1);
         EXPECT_EQ(db.Query("SELECT @@autocommit")->GetSingleValue().ToInt(), 1);
     }
 }
