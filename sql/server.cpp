@@ -226,6 +226,10 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
         } catch (const std::exception& e) {
             // The transaction object has rolled back by now.
             const ErrorKind kind = ClassifyError(e);
+            // Lost while beginning on a server list (nothing of work ran): the next try opens a
+            // session on the next server, within the bound of moves rather than of lock waits.
+            if (marked && !begun && kind == ErrorKind::LostConnection && ++moves <= 3)
+                continue;
             if (marked && begun && kind == ErrorKind::LostConnection && ++moves <= 3) {
                 // The session moves to the next server with the next statement. A COMMIT whose
                 // answer was lost may have committed: its mark says.
