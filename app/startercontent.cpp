@@ -146,14 +146,14 @@ bool InstallStarterContent(sql::Server& server, const QString& folder)
     const QString entry = QStringLiteral("StarterContent");
     if (!SingleValue(server, "SELECT KeyName FROM Settings WHERE KeyName=?", {sql::Value(entry)}).IsNull())
         return false;
-    sql::Transaction transaction(server);
-    Execute(server,
-            "INSERT INTO Paths (Type,Path,Sequence) SELECT ?,?,(SELECT IFNULL(MAX(p.Sequence)+1,0) FROM Paths p WHERE "
-            "p.Type=?) FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM Paths WHERE Type=? AND Path=? AND JobID IS NULL)",
-            {sql::Value(kDesignPaths), sql::Value(folder), sql::Value(kDesignPaths), sql::Value(kDesignPaths),
-             sql::Value(folder)});
-    WriteStarterOffer(server, StarterOffer(), prices);
-    Execute(server, "INSERT INTO Settings (KeyName,TextValue) VALUES (?,?)", {sql::Value(entry), sql::Value(folder)});
-    transaction.Commit();
+    sql::RunTransaction(server, [&] {
+        Execute(server,
+                "INSERT INTO Paths (Type,Path,Sequence) SELECT ?,?,(SELECT IFNULL(MAX(p.Sequence)+1,0) FROM Paths p WHERE "
+                "p.Type=?) FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM Paths WHERE Type=? AND Path=? AND JobID IS NULL)",
+                {sql::Value(kDesignPaths), sql::Value(folder), sql::Value(kDesignPaths), sql::Value(kDesignPaths),
+                 sql::Value(folder)});
+        WriteStarterOffer(server, StarterOffer(), prices);
+        Execute(server, "INSERT INTO Settings (KeyName,TextValue) VALUES (?,?)", {sql::Value(entry), sql::Value(folder)});
+    });
     return true;
 }

@@ -321,6 +321,20 @@ QString CheckNothingLost(Env& env, int run, int count, qint64 roundsSoFar)
             missing += QStringLiteral(" %1 (%2 anywhere)").arg(k.ToQString(), n.ToQString());
         }
     }
+    if (sharedNumbers != 0) {
+        // The images that share a number, with their ids (a cluster's node count steps them, so the
+        // id tells which node made the row) and keys.
+        auto rows = db.Query("SELECT i.Number, GROUP_CONCAT(CONCAT(i.ImageID,' ',IFNULL(i.ImageKey,'-')) ORDER BY i.ImageID) FROM Images i "
+                             "JOIN (SELECT Type, Number FROM Images WHERE JobID=" + env.job
+                             + " AND Number IS NOT NULL GROUP BY Type,Number HAVING COUNT(*)>1) d USING (Type, Number) WHERE i.JobID="
+                             + env.job + " GROUP BY i.Type, i.Number LIMIT 3");
+        while (rows->Next()) {
+            sql::Value number, sharing;
+            rows->GetValue(0, &number);
+            rows->GetValue(1, &sharing);
+            missing += QStringLiteral(" number %1 to %2;").arg(number.ToQString(), sharing.ToQString());
+        }
+    }
     if (subjects != expected || labelled != expected || preOrders != expected || images != expected
         || pages != roundsSoFar || printed != roundsSoFar || sharedNumbers != 0)
         return QStringLiteral("rows lost: of %1 rounds %2 subjects, %3 labelled, %4 pre-orders, %5 images; of %6 pages "

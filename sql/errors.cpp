@@ -110,8 +110,12 @@ int ConflictPauseMs(int attempt)
 
 void PauseAfterConflict(int attempt) { std::this_thread::sleep_for(std::chrono::milliseconds(ConflictPauseMs(attempt))); }
 
-const char* ConflictAdvice()
+const char* ConflictAdvice(ErrorKind kind)
 {
+    if (kind == ErrorKind::NodeNotReady)
+        return "\nThe database server was not ready for work (it is joining its cluster, or has lost it), and the "
+               "work was tried again for some seconds; nothing of it was kept. Do it again once the servers of the "
+               "cluster are running and synced.";
     return "\nAnother workstation changed the same data at the same moment (on this or another database "
            "server), and the work was tried again several times; nothing of it was kept. Do it again; if "
            "this keeps happening, ask whether every database server of the cluster is running and synced.";

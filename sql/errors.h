@@ -43,8 +43,10 @@ ErrorAction ActionFor(ErrorKind kind, TransactionState state);
 // server's lock wait time first).
 constexpr int kTransactionAttempts = 3;
 // How often a transaction or lone statement that keeps meeting deadlocks, certification conflicts
-// of a cluster or a node that is not ready is tried; the pauses between the tries grow.
-constexpr int kConflictAttempts = 40;
+// of a cluster or a node that is not ready is tried; the pauses between the tries grow (about 40 s
+// in all at worst: 32 workstations numbering images of one job over three servers of a busy
+// machine met 40 conflicts in a row within 15 s).
+constexpr int kConflictAttempts = 100;
 // Whether the kind is a conflict the server undid whole (a deadlock, a cluster's certification
 // conflict, a node not ready).
 bool IsConflict(ErrorKind kind);
@@ -53,7 +55,8 @@ bool IsConflict(ErrorKind kind);
 // not meet again at once.
 int ConflictPauseMs(int attempt);
 void PauseAfterConflict(int attempt);
-// What the user is told after the last try: appended to the server's own message.
-const char* ConflictAdvice();
+// What the user is told after the last try: appended to the server's own message. A server that
+// is not ready is told apart from a conflict with another workstation.
+const char* ConflictAdvice(ErrorKind kind = ErrorKind::Deadlock);
 
 } // namespace sql

@@ -14,11 +14,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace sql {
@@ -175,6 +177,33 @@ Value IntegerValue(enum_field_types type, bool isUnsigned, qint64 s, quint64 u)
 
 } // namespace
 
+// A statement that only reads: run again after its session was lost, it changes nothing twice.
+bool OnlyReads(const QByteArray& sql)
+{
+    const QByteArray start = sql.trimmed().left(8).toUpper();
+    return start.startsWith("SELECT") || start.startsWith("SHOW") || start.startsWith("WITH");
+}
+
+// A statement that changes rows, which a lost session leaves unknown: done or not.
+bool ChangesRows(const QByteArray& sql)
+{
+    const QByteArray start = sql.trimmed().left(8).toUpper();
+    return start.startsWith("INSERT") || start.startsWith("UPDATE") || start.startsWith("DELETE") || start.startsWith("REPLACE");
+}
+
+constexpr char kDroppedTransaction[] =
+    "The database server rolled back the transaction (another server of its cluster changed the same data) before "
+    "this statement, which ran outside it";
+
+QString NoQuorumMessage(const QString& server)
+{
+    return QStringLiteral("The database server %1 refuses all work: it has lost contact with most of the other servers "
+                          "of its cluster, and a cluster works only while more than half of its servers reach each "
+                          "other. Start the database servers that stopped; if they cannot run again, the "
+                          "administrator can start the cluster again from this server.")
+        .arg(server);
+}
+
 // One session with the server and what survives a reconnect.
 struct MySql::Connection {
     MYSQL* mysql = nullptr;
@@ -206,6 +235,23 @@ struct MySql::Connection {
     unsigned long localRefusedThread = 0;
     // The session whose server said it takes them.
     unsigned long localTakenThread = 0;
+    // The session's server replicates to a cluster (wsrep_on).
+    bool replicated = false;
+    // A transaction begun with autocommit off (on a cluster node): what runs after the cluster
+    // dropped it opens a transaction of its own, which the check at COMMIT rolls back.
+    bool guarded = false;
+    // The mark the open transaction wrote first (empty: none).
+    QByteArray mark;
+    // A lone write runs in a transaction of its own: should that transaction be dropped before the
+    // write, the write ran alone and whole, which is all it asked.
+    bool alone = false;
+    // Whether the database keeps transaction marks: -1 not asked yet on this connection.
+    int marks = -1;
+    // A lone write run in a checked transaction of its own: its insert id and affected rows, which
+    // the statements after it (the mark, COMMIT) would otherwise replace, until the next statement.
+    bool keptResult = false;
+    qint64 keptInsertId = 0;
+    qint64 keptAffected = 0;
 
     static int localInit(void** state, const char*, void* self)
     {
@@ -335,13 +381,16 @@ struct MySql::Connection {
             mysql_close(m);
             return false;
         }
+        // A server without replication serves as it is; a cluster's node on a list only when ready.
+        replicated = readCausally(m);
         int size = 0;
-        if (servers.size() > 1 && !clusterReady(m, errorNumber, message, &size)) {
+        if (replicated && servers.size() > 1 && !clusterReady(m, errorNumber, message, &size)) {
             mysql_close(m);
             return false;
         }
         clusterSize = std::max(clusterSize, size);
-        readCausally(m);
+        guarded = false;
+        mark.clear();
         mysql = m;
         threadId = mysql_thread_id(m);
         lost = false;
@@ -349,44 +398,49 @@ struct MySql::Connection {
         return true;
     }
 
-    // On a cluster node every read first waits until the node has applied what the cluster
-    // committed before it, so that workstations on different nodes see each other's work as on
-    // one server. A server without replication is left as it is.
-    static void readCausally(MYSQL* m)
+    // On a cluster node every read, update and delete first waits until the node has applied what
+    // the cluster committed before it, so that workstations on different nodes see each other's
+    // work as on one server: a conditional update (a retouch lock taken where another node just
+    // released it, a page marked printed just after another node queued it) reads too. A server
+    // without replication is left as it is.
+    static bool readCausally(MYSQL* m)
     {
         static const char query[] = "SHOW VARIABLES LIKE 'wsrep_on'";
         if (mysql_real_query(m, query, sizeof query - 1) != 0)
-            return;
+            return false;
         bool on = false;
         if (MYSQL_RES* res = mysql_store_result(m)) {
             if (MYSQL_ROW row = mysql_fetch_row(res))
                 on = row[1] && std::strcmp(row[1], "ON") == 0;
             mysql_free_result(res);
         }
-        static const char wait[] = "SET SESSION wsrep_sync_wait=1";
+        static const char wait[] = "SET SESSION wsrep_sync_wait=3";
         if (on)
             mysql_real_query(m, wait, sizeof wait - 1);
+        return on;
     }
 
-    // A cluster node serves only when it is part of the cluster and caught up with it; a server
-    // without replication answers nothing here and serves.
-    static bool clusterReady(MYSQL* m, unsigned* errorNumber, QString* message, int* size)
+    // A cluster node serves only when it is part of the cluster and caught up with it.
+    bool clusterReady(MYSQL* m, unsigned* errorNumber, QString* message, int* size) const
     {
         static const char query[] =
-            "SHOW GLOBAL STATUS WHERE Variable_name IN ('wsrep_ready','wsrep_local_state_comment','wsrep_cluster_size')";
+            "SHOW GLOBAL STATUS WHERE Variable_name IN ('wsrep_ready','wsrep_local_state_comment','wsrep_cluster_size',"
+            "'wsrep_cluster_status')";
         if (mysql_real_query(m, query, sizeof query - 1) != 0) {
             *errorNumber = mysql_errno(m);
             *message = QString::fromUtf8(mysql_error(m));
             return false;
         }
         MYSQL_RES* res = mysql_store_result(m);
-        QByteArray ready, state;
+        QByteArray ready, state, status;
         if (res) {
             while (MYSQL_ROW row = mysql_fetch_row(res)) {
                 const QByteArray name = QByteArray(row[0]).toLower();
                 const QByteArray value = row[1] ? QByteArray(row[1]) : QByteArray();
                 if (name == "wsrep_cluster_size")
                     *size = value.toInt();
+                else if (name == "wsrep_cluster_status")
+                    status = value;
                 else
                     (name == "wsrep_ready" ? ready : state) = value;
             }
@@ -395,6 +449,10 @@ struct MySql::Connection {
         if ((ready.isEmpty() || ready == "ON") && (state.isEmpty() || state == "Synced"))
             return true;
         *errorNumber = ER_UNKNOWN_COM_ERROR;
+        if (!status.isEmpty() && status != "Primary") {
+            *message = NoQuorumMessage(QString::fromUtf8(host) + QLatin1Char(':') + QString::number(port));
+            return false;
+        }
         *message = QStringLiteral("The database server is not ready: it is %1 its cluster.")
                        .arg(state.isEmpty() ? QStringLiteral("not part of") : QStringLiteral("\"%1\" in").arg(QString::fromUtf8(state)));
         return false;
@@ -436,8 +494,90 @@ struct MySql::Connection {
         return false;
     }
 
+    // A statement of the connection's own (a lone write's transaction, a mark's check): run, its
+    // result read off and dropped; errors as any statement's.
+    void exec(const QByteArray& sql)
+    {
+        MYSQL* m = use(StatementCause(sql));
+        if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())))
+            raiseConnection(StatementCause(sql));
+        if (MYSQL_RES* res = mysql_store_result(m))
+            mysql_free_result(res);
+        else if (mysql_field_count(m) != 0)
+            raiseConnection(StatementCause(sql));
+        noteStatus(&sql);
+    }
+    // Column 0 of the first row of a statement of the connection's own as an integer (0 without one).
+    qint64 single(const QByteArray& sql)
+    {
+        MYSQL* m = use(StatementCause(sql));
+        if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())))
+            raiseConnection(StatementCause(sql));
+        MYSQL_RES* res = mysql_store_result(m);
+        if (!res)
+            raiseConnection(StatementCause(sql));
+        qint64 value = 0;
+        if (MYSQL_ROW row = mysql_fetch_row(res); row && row[0])
+            value = std::strtoll(row[0], nullptr, 10);
+        mysql_free_result(res);
+        noteStatus(&sql);
+        return value;
+    }
+
+    // Whether the transaction that wrote written committed, asked after its session was lost. Work
+    // the lost server had sent to the cluster may still arrive until the cluster has left that
+    // server out: the mark is read once it has (or after 10 s), with the causality wait sessions
+    // on a cluster node read with.
+    bool markCommitted(const QByteArray& written)
+    {
+        if (clusterSize > 1) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < deadline
+                   && single("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE "
+                             "VARIABLE_NAME='WSREP_CLUSTER_SIZE'")
+                          >= clusterSize)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return single("SELECT COUNT(*) FROM TransactionMarks WHERE Mark='" + written + "'") != 0;
+    }
+
+    // Whether the database keeps transaction marks (asked once a connection).
+    bool keepsMarks()
+    {
+        if (marks < 0)
+            marks = single("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() AND "
+                           "TABLE_NAME='TransactionMarks'")
+                    != 0;
+        return marks > 0;
+    }
+
+    // After a lock wait timeout on a cluster node: whether the node has lost its cluster, where the
+    // causality wait every read makes ends in that error. Asked without the wait.
+    bool lostItsCluster()
+    {
+        static const char off[] = "SET SESSION wsrep_sync_wait=0";
+        static const char ask[] = "SHOW GLOBAL STATUS LIKE 'wsrep_cluster_status'";
+        static const char on[] = "SET SESSION wsrep_sync_wait=3";
+        if (!mysql || mysql_real_query(mysql, off, sizeof off - 1) != 0)
+            return false;
+        bool lostIt = false;
+        if (mysql_real_query(mysql, ask, sizeof ask - 1) == 0) {
+            if (MYSQL_RES* res = mysql_store_result(mysql)) {
+                if (MYSQL_ROW row = mysql_fetch_row(res))
+                    lostIt = row[1] && std::strcmp(row[1], "Primary") != 0;
+                mysql_free_result(res);
+            }
+        }
+        mysql_real_query(mysql, on, sizeof on - 1);
+        return lostIt;
+    }
+
     [[noreturn]] void raise(unsigned number, const char* text, const QByteArray& cause)
     {
+        if (number == ER_LOCK_WAIT_TIMEOUT && replicated && lostItsCluster()) {
+            const QByteArray why = NoQuorumMessage(QString::fromUtf8(host) + QLatin1Char(':') + QString::number(port)).toUtf8();
+            raise(ER_UNKNOWN_COM_ERROR, why.constData(), cause);
+        }
         switch (ActionFor(ClassifyMySqlError(int(number)), inTransaction ? TransactionState::Inside : TransactionState::Outside)) {
         case ErrorAction::Reconnect:
             lost = true;
@@ -452,6 +592,15 @@ struct MySql::Connection {
         case ErrorAction::Fail:
             break;
         }
+        // A server of a list that is not ready (it lost its cluster, or is joining) is left: the
+        // try after the pause opens a session on the next that is.
+        if (ClassifyMySqlError(int(number)) == ErrorKind::NodeNotReady && servers.size() > 1) {
+            lost = true;
+            if (inTransaction) {
+                transactionLost = true;
+                inTransaction = false;
+            }
+        }
         throw MySql::Error(int(number), FormatError(number, text, cause));
     }
 
@@ -463,6 +612,7 @@ struct MySql::Connection {
     // The handle for the next statement: reconnects after a loss outside a transaction.
     MYSQL* use(const QByteArray& cause)
     {
+        keptResult = false;
         if (transactionLost)
             throw MySql::Error(CR_SERVER_LOST,
                                FormatError(CR_SERVER_LOST, "Lost connection to server inside a transaction; it was rolled back",
@@ -491,11 +641,19 @@ struct MySql::Connection {
         return mysql;
     }
 
-    void noteStatus()
+    // After a statement that worked: whether the session is in a transaction now. On a cluster
+    // node a transaction that another server's commit aborted can be rolled back while the client
+    // is between statements, and the next statement then runs outside it without an error: a
+    // row statement that finds the transaction gone fails as the conflict it is.
+    void noteStatus(const QByteArray* statement = nullptr)
     {
         unsigned int status = 0;
-        if (mysql && mariadb_get_infov(mysql, MARIADB_CONNECTION_SERVER_STATUS, &status) == 0)
-            inTransaction = (status & SERVER_STATUS_IN_TRANS) != 0;
+        if (!mysql || mariadb_get_infov(mysql, MARIADB_CONNECTION_SERVER_STATUS, &status) != 0)
+            return;
+        const bool was = inTransaction;
+        inTransaction = (status & SERVER_STATUS_IN_TRANS) != 0;
+        if (was && !inTransaction && replicated && !alone && statement && (OnlyReads(*statement) || ChangesRows(*statement)))
+            throw MySql::Error(ER_LOCK_DEADLOCK, FormatError(ER_LOCK_DEADLOCK, kDroppedTransaction, StatementCause(*statement)));
     }
 };
 
@@ -1003,30 +1161,79 @@ MYSQL_BIND BindingOf(const Value& v, ParameterBuffers& buffers, int line)
 // A lone statement outside a transaction that the server undid whole (a deadlock, a cluster's
 // certification conflict, a node not ready) runs again after a growing pause, up to the bound;
 // then the caller gets the server's error with what the user can do.
-// A statement that only reads: run again after its session was lost, it changes nothing twice.
-bool OnlyReads(const QByteArray& sql)
-{
-    const QByteArray start = sql.trimmed().left(8).toUpper();
-    return start.startsWith("SELECT") || start.startsWith("SHOW") || start.startsWith("WITH");
-}
-
+// On a server list a lone read whose session was lost runs on the next server; a lone write runs
+// in a transaction of its own with a mark (where the database keeps them), so that after a lost
+// session the mark says whether it was done: then it is not run again, else it runs on the next
+// server. A lone write without marks that lost its session is reported.
 template <typename Run>
 std::unique_ptr<Result> RetryingAlone(MySql::Connection& connection, const QByteArray& sql, const Run& run)
 {
     int moves = 0;
     for (int attempt = 1;; ++attempt) {
-        const bool alone = !connection.inTransaction;
+        const bool alone = !connection.inTransaction && !connection.transactionLost;
+        const bool checked = alone && connection.servers.size() > 1 && ChangesRows(sql) && connection.keepsMarks();
+        bool committing = false;
+        QByteArray mark;
+        std::unique_ptr<Result> result;
+        qint64 insertId = 0, affected = 0;
         try {
-            return run();
+            if (!checked)
+                return run();
+            mark = NewTransactionMark();
+            connection.exec("START TRANSACTION");
+            connection.alone = true;
+            try {
+                result = run();
+            } catch (...) {
+                connection.alone = false;
+                throw;
+            }
+            connection.alone = false;
+            insertId = qint64(mysql_insert_id(connection.mysql));
+            affected = qint64(mysql_affected_rows(connection.mysql));
+            connection.exec("INSERT INTO TransactionMarks (Mark) VALUES ('" + mark + "')");
+            committing = true;
+            connection.exec("COMMIT");
+            connection.keptResult = true;
+            connection.keptInsertId = insertId;
+            connection.keptAffected = affected;
+            return result;
         } catch (const MySql::Error& e) {
-            // On a server list, a lone read whose session was lost runs on the next server.
-            if (alone && connection.servers.size() > 1 && ClassifyMySqlError(e.Number()) == ErrorKind::LostConnection
-                && OnlyReads(sql) && ++moves < int(connection.servers.size()))
+            const ErrorKind kind = ClassifyMySqlError(e.Number());
+            if (checked && kind == ErrorKind::LostConnection) {
+                // The session died with the transaction; the next statement opens a new one.
+                connection.transactionLost = false;
+                connection.inTransaction = false;
+                if (++moves <= 3) {
+                    if (committing && connection.markCommitted(mark)) {
+                        // The new session's LAST_INSERT_ID() is the one the write made.
+                        if (insertId != 0)
+                            connection.exec("SELECT LAST_INSERT_ID(" + QByteArray::number(insertId) + ")");
+                        connection.keptResult = true;
+                        connection.keptInsertId = insertId;
+                        connection.keptAffected = affected;
+                        return result;
+                    }
+                    continue;
+                }
+                throw;
+            }
+            if (checked && connection.inTransaction) {
+                // What the server refused is undone as in autocommit: nothing of it is kept.
+                try {
+                    connection.exec("ROLLBACK");
+                } catch (const MySql::Error&) {
+                    connection.transactionLost = false;
+                    connection.inTransaction = false;
+                }
+            }
+            if (alone && connection.servers.size() > 1 && kind == ErrorKind::LostConnection && OnlyReads(sql)
+                && ++moves < int(connection.servers.size()))
                 continue;
-            if (!alone || ActionFor(ClassifyMySqlError(e.Number()), TransactionState::Outside) != ErrorAction::RetryStatement)
+            if (!alone || ActionFor(kind, TransactionState::Outside) != ErrorAction::RetryStatement)
                 throw;
             if (attempt >= kConflictAttempts)
-                throw MySql::Error(e.Number(), QByteArray(e.what()) + ConflictAdvice());
+                throw MySql::Error(e.Number(), QByteArray(e.what()) + ConflictAdvice(kind));
             PauseAfterConflict(attempt);
         }
     }
@@ -1096,7 +1303,7 @@ private:
         try {
             if (mysql_stmt_execute(stmt))
                 h.raise();
-            c.noteStatus();
+            c.noteStatus(&h.sql);
             const int affected = int(mysql_stmt_affected_rows(stmt));
             std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES*)> meta(mysql_stmt_result_metadata(stmt), mysql_free_result);
             // Only text and blob buffers are sized from the longest value: a set of fixed-width
@@ -1122,15 +1329,80 @@ MySql::MySql() : d(std::make_shared<Connection>()) {}
 
 MySql::~MySql() { d->close(); }
 
+// On a cluster node a transaction runs with autocommit off and begins with a mark of its own, so
+// that statements the client sends after the cluster dropped the transaction (noteStatus) cannot
+// commit on their own, and COMMIT finds out: without its mark the transaction is rolled back and
+// fails as the conflict it was.
+void MySql::Begin()
+{
+    d->mark.clear();
+    // Connected first (a lost session reconnects here), so that the server is known.
+    d->use(StatementCause("START TRANSACTION"));
+    // Without marks (a database of an older schema) the statement after a drop fails instead.
+    if (!d->replicated || !d->keepsMarks()) {
+        Server::Begin();
+        return;
+    }
+    try {
+        d->exec("SET autocommit=0");
+        d->guarded = true;
+        d->exec("START TRANSACTION");
+        const QByteArray mark = NewTransactionMark();
+        d->exec("INSERT INTO TransactionMarks (Mark) VALUES ('" + mark + "')");
+        d->mark = mark;
+    } catch (...) {
+        // No transaction object holds what was begun: it is given up here, and a session lost
+        // on the way lets the next statement open a new one.
+        try {
+            Rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void MySql::Commit()
+{
+    if (!d->guarded) {
+        Server::Commit();
+        return;
+    }
+    if (!d->mark.isEmpty() && d->single("SELECT COUNT(*) FROM TransactionMarks WHERE Mark='" + d->mark + "'") == 0) {
+        d->mark.clear();
+        Rollback();
+        throw MySql::Error(ER_LOCK_DEADLOCK, FormatError(ER_LOCK_DEADLOCK, kDroppedTransaction, "COMMIT"));
+    }
+    d->exec("COMMIT");
+    EndGuard();
+}
+
 void MySql::Rollback()
 {
     if (d->transactionLost) {
         // The server rolled back when the session ended; the next statement reconnects.
         d->transactionLost = false;
+        d->guarded = false;
+        d->mark.clear();
         return;
     }
     Server::Rollback();
+    EndGuard();
 }
+
+void MySql::EndGuard()
+{
+    d->mark.clear();
+    if (!d->guarded)
+        return;
+    d->guarded = false;
+    // A session that is lost now starts again with autocommit on.
+    try {
+        d->exec("SET autocommit=1");
+    } catch (const MySql::Error&) {
+    }
+}
+
+QByteArray MySql::TransactionMark() const { return d->mark; }
 
 std::unique_ptr<Result> MySql::Query(const QByteArray& sql)
 {
@@ -1146,8 +1418,9 @@ std::unique_ptr<Result> MySql::QueryOnce(const QByteArray& sql)
     MYSQL_RES* res = mysql_store_result(m);
     if (!res && mysql_field_count(m) != 0)
         d->raiseConnection(StatementCause(sql));
-    d->noteStatus();
-    return std::make_unique<QueryResult>(res, affected);
+    auto result = std::make_unique<QueryResult>(res, affected);
+    d->noteStatus(&sql);
+    return result;
 }
 
 std::unique_ptr<sql::PreparedStmt> MySql::Prepare(const QByteArray& sql, int declaredCount)
@@ -1177,9 +1450,21 @@ bool MySql::OwnsStatement(const sql::PreparedStmt& statement) const
     return s && s->Handle().connection == d && d->mysql && !d->lost && s->Handle().threadId == d->threadId;
 }
 
-int MySql::GetAffectedRows() { return d->mysql ? int(mysql_affected_rows(d->mysql)) : 0; }
+int MySql::GetAffectedRows()
+{
+    if (d->keptResult)
+        return int(d->keptAffected);
+    return d->mysql ? int(mysql_affected_rows(d->mysql)) : 0;
+}
 
-qint64 MySql::GetLastInsertId() { return d->mysql ? qint64(mysql_insert_id(d->mysql)) : 0; }
+qint64 MySql::GetLastInsertId()
+{
+    if (d->keptResult)
+        return d->keptInsertId;
+    return d->mysql ? qint64(mysql_insert_id(d->mysql)) : 0;
+}
+
+bool MySql::MarkCommitted(const QByteArray& mark) { return d->markCommitted(mark); }
 
 bool MySql::TakesLocalRows()
 {
@@ -1242,6 +1527,7 @@ bool MySql::Connect(const QString& host, unsigned port, const QString& userName,
     d->database = databaseName.toUtf8();
     d->port = port;
     d->current = 0;
+    d->marks = -1;
     for (size_t i = 0; i < d->servers.size(); ++i) {
         if (d->servers[i].first == d->host && d->servers[i].second == port)
             d->current = i;

@@ -34,7 +34,10 @@ public:
     MySql(const MySql&) = delete;
     MySql& operator=(const MySql&) = delete;
 
+    void Begin() override;
+    void Commit() override;
     void Rollback() override;
+    QByteArray TransactionMark() const override;
     std::unique_ptr<Result> Query(const QByteArray& sql) override;
     std::unique_ptr<sql::PreparedStmt> Prepare(const QByteArray& sql, int declaredCount = -1) override;
     bool OwnsStatement(const sql::PreparedStmt& statement) const override;
@@ -65,11 +68,15 @@ public:
     bool HasOtherServers() const override;
     // The most nodes a server of the list reported in its cluster (0: no cluster).
     int ClusterSizeSeen() const;
+    // Whether the transaction that wrote mark (WriteTransactionMark) committed, asked after its
+    // session was lost: on a cluster once the cluster has left the lost server out.
+    bool MarkCommitted(const QByteArray& mark);
     // host:port of the server the session uses.
     QString CurrentServer() const;
 
 private:
     std::unique_ptr<Result> QueryOnce(const QByteArray& sql);
+    void EndGuard();
 
     std::shared_ptr<Connection> d;
 };
@@ -79,6 +86,9 @@ constexpr unsigned kReadWriteTimeoutSeconds = 60;
 // With a server list: the server's lock wait is 10 s for the program's sessions there, so a
 // frozen node is left for the next within seconds.
 constexpr unsigned kClusterReadWriteTimeoutSeconds = 15;
+
+// What a cluster's server that lost most of its cluster answers for the reason it refuses work.
+QString NoQuorumMessage(const QString& server);
 
 // Starts and ends the client library; once per program.
 bool MySqlLibraryInit();

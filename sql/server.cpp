@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <random>
 
-#include <chrono>
-#include <thread>
 
 namespace sql {
 
@@ -113,6 +111,7 @@ bool Server::IsConnected() const { return false; }
 void Server::Begin() { Query("START TRANSACTION"); }
 void Server::Commit() { Query("COMMIT"); }
 void Server::Rollback() { Query("ROLLBACK"); }
+QByteArray Server::TransactionMark() const { return QByteArray(); }
 
 QByteArray Server::QuoteIdentifier(const QString& name) const
 {
@@ -181,8 +180,6 @@ void Transaction::Rollback()
     End("ROLLBACK TO SAVEPOINT ");
 }
 
-namespace {
-
 QByteArray NewTransactionMark()
 {
     thread_local std::mt19937_64 random{std::random_device{}()};
@@ -190,22 +187,13 @@ QByteArray NewTransactionMark()
         + QByteArray::number(qulonglong(random()), 16).rightJustified(16, '0');
 }
 
+namespace {
+
 // Whether the mark's transaction committed.
 bool MarkCommitted(Server& server, const QByteArray& mark)
 {
-    // Work the lost server had sent to the cluster may still arrive until the cluster has left that
-    // server out: the mark is read once it has (or after 10 s), with the causality wait that
-    // sessions on a cluster node read with (mysql.cpp).
-    if (auto* mysql = dynamic_cast<MySql*>(&server); mysql && mysql->ClusterSizeSeen() > 1) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline
-               && server.Query("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE "
-                               "VARIABLE_NAME='WSREP_CLUSTER_SIZE'")
-                          ->GetSingleValue()
-                          .ToInt()
-                      >= mysql->ClusterSizeSeen())
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    if (auto* mysql = dynamic_cast<MySql*>(&server))
+        return mysql->MarkCommitted(mark);
     return server.Query("SELECT COUNT(*) FROM TransactionMarks WHERE Mark='" + mark + "'")->GetSingleValue().ToInt() != 0;
 }
 
@@ -219,12 +207,15 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
     for (int attempt = 1;; ++attempt) {
         bool begun = false;
         bool committing = false;
-        const QByteArray mark = marked ? NewTransactionMark() : QByteArray();
+        QByteArray mark = marked ? NewTransactionMark() : QByteArray();
         try {
             Transaction transaction(server);
             begun = true;
+            // A transaction that began with a mark of its own (a cluster node's) has its mark.
+            if (marked && !server.TransactionMark().isEmpty())
+                mark = server.TransactionMark();
             work();
-            if (marked)
+            if (marked && mark != server.TransactionMark())
                 server.Query("INSERT INTO TransactionMarks (Mark) VALUES ('" + mark + "')");
             committing = true;
             transaction.Commit();
@@ -235,6 +226,10 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
         } catch (const std::exception& e) {
             // The transaction object has rolled back by now.
             const ErrorKind kind = ClassifyError(e);
+            // Lost while beginning on a server list (nothing of work ran): the next try opens a
+            // session on the next server, within the bound of moves rather than of lock waits.
+            if (marked && !begun && kind == ErrorKind::LostConnection && ++moves <= 3)
+                continue;
             if (marked && begun && kind == ErrorKind::LostConnection && ++moves <= 3) {
                 // The session moves to the next server with the next statement. A COMMIT whose
                 // answer was lost may have committed: its mark says.
@@ -256,7 +251,7 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
                 // Conflicts are bounded on their own: a busy cluster meets many, each cheap.
                 if (++conflicts >= std::max(attempts, kConflictAttempts)) {
                     if (auto* mysql = dynamic_cast<const MySql::Error*>(&e))
-                        throw MySql::Error(mysql->Number(), QByteArray(mysql->what()) + ConflictAdvice());
+                        throw MySql::Error(mysql->Number(), QByteArray(mysql->what()) + ConflictAdvice(kind));
                     throw;
                 }
                 // Two transactions that met would likely meet again at once.
@@ -295,7 +290,7 @@ bool RetryAfterConflict(Server& server, const std::exception& error, int attempt
         return false;
     if (attempt >= kConflictAttempts) {
         if (auto* mysql = dynamic_cast<const MySql::Error*>(&error))
-            throw MySql::Error(mysql->Number(), QByteArray(mysql->what()) + ConflictAdvice());
+            throw MySql::Error(mysql->Number(), QByteArray(mysql->what()) + ConflictAdvice(ClassifyError(error)));
         return false;
     }
     PauseAfterConflict(attempt);

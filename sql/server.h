@@ -83,6 +83,8 @@ public:
     virtual void Begin();
     virtual void Commit();
     virtual void Rollback();
+    // The mark the open transaction wrote when it began (empty: none; see TransactionMarks).
+    virtual QByteArray TransactionMark() const;
     virtual std::unique_ptr<Result> Query(const QByteArray& sql) = 0;
     // declaredCount: the parameters the caller means to bind (unbound ones are NULL); -1 none.
     virtual std::unique_ptr<PreparedStmt> Prepare(const QByteArray& sql, int declaredCount = -1) = 0;
@@ -153,6 +155,8 @@ bool RetryAfterConflict(Server& server, const std::exception& error, int attempt
 // and what a failure means: not a lost session; lost, but its COMMIT went through (the mark is
 // there); or lost before that, so the work runs again on the next server (bounded by moves).
 QByteArray WriteTransactionMark(Server& server);
+// A new mark: 32 random hexadecimal digits.
+QByteArray NewTransactionMark();
 enum class AfterLoss { NotLost, Committed, RunAgain };
 AfterLoss AfterLostSession(Server& server, const std::exception& error, const QByteArray& mark, int& moves);
 

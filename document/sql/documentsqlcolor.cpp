@@ -91,8 +91,7 @@ void CTheDocumentSQL::SaveColorProfile(const ColorProfileRecord& record, int typ
 {
     const sql::Value job(std::int32_t(m_job->Row().jobId));
     sql::Server& server = m_statements->GetServer();
-    {
-        sql::Transaction transaction(server);
+    sql::RunTransaction(server, [&] {
         QString profileId;
         // An embedded profile always has its row, so one without bytes reads back as embedded.
         if (record.value == -2) {
@@ -111,8 +110,7 @@ void CTheDocumentSQL::SaveColorProfile(const ColorProfileRecord& record, int typ
         choice->BindValue(2, sql::Value(std::int16_t(record.value)), record.value != -2);
         choice->BindValue(3, sql::Value(profileId), !profileId.isEmpty());
         choice->Execute();
-        transaction.Commit();
-    }
+    });
     m_colorProfiles[type] = record;
     emit icmChanged();
 }

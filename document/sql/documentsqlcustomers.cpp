@@ -149,32 +149,34 @@ bool CTheDocumentSQL::HashClearPasswords()
 {
     const sql::Value job{std::int32_t(GetOpenJobID())};
     try {
-        sql::Transaction transaction(Server());
-        auto clear = m_statements->Prepare(sql::FindStatement("customers", "ClearPasswords"));
-        clear->BindValue(0, job);
-        auto rows = clear->Execute();
-        std::vector<std::pair<sql::Value, QString>> found;
-        while (rows->Next()) {
-            sql::Value id, password;
-            rows->GetValue(0, &id);
-            rows->GetValue(1, &password);
-            found.emplace_back(id, password.ToQString());
-        }
-        rows.reset();
-        if (found.empty())
-            return false;
-        auto setPassword = m_statements->Prepare(sql::FindStatement("customers", "SetPassword"));
-        for (const auto& row : found) {
-            const QString hashed = StoredPasswordForm(row.second);
-            // No random salt: the row stays as it is rather than lose its password.
-            if (hashed.isEmpty())
-                throw CMyException(E_FAIL, QStringLiteral("A customer password of the job cannot be hashed: no random salt could be had."));
-            BindText(*setPassword, 0, hashed);
-            setPassword->BindValue(1, row.first);
-            setPassword->Execute();
-        }
-        transaction.Commit();
-        return true;
+        bool changed = false;
+        sql::RunTransaction(Server(), [&] {
+            auto clear = m_statements->Prepare(sql::FindStatement("customers", "ClearPasswords"));
+            clear->BindValue(0, job);
+            auto rows = clear->Execute();
+            std::vector<std::pair<sql::Value, QString>> found;
+            while (rows->Next()) {
+                sql::Value id, password;
+                rows->GetValue(0, &id);
+                rows->GetValue(1, &password);
+                found.emplace_back(id, password.ToQString());
+            }
+            rows.reset();
+            if (found.empty())
+                return;
+            auto setPassword = m_statements->Prepare(sql::FindStatement("customers", "SetPassword"));
+            for (const auto& row : found) {
+                const QString hashed = StoredPasswordForm(row.second);
+                // No random salt: the row stays as it is rather than lose its password.
+                if (hashed.isEmpty())
+                    throw CMyException(E_FAIL, QStringLiteral("A customer password of the job cannot be hashed: no random salt could be had."));
+                BindText(*setPassword, 0, hashed);
+                setPassword->BindValue(1, row.first);
+                setPassword->Execute();
+            }
+            changed = true;
+        });
+        return changed;
     } catch (const sql::MySql::Error& e) {
         // A login that may only read the job (UPDATE denied, a read-only server) opens it as it is.
         if (e.Number() == 1142 || e.Number() == 1143 || e.Number() == 1290 || e.Number() == 1792)
@@ -214,8 +216,7 @@ CCustomer CTheDocumentSQL::GetCustomer(const CObjectID& customer) const
 
 void CTheDocumentSQL::UpdateCustomer(const CObjectID& id, const CCustomer& customer)
 {
-    {
-        sql::Transaction transaction(Server());
+    sql::RunTransaction(Server(), [&] {
         auto statement = m_statements->Prepare(sql::FindStatement("customers", "Update"));
         int index = 0;
         for (int field = CCustomer::FieldCustomerKey; field < CCustomer::FieldCount; ++field)
@@ -244,8 +245,7 @@ void CTheDocumentSQL::UpdateCustomer(const CObjectID& id, const CCustomer& custo
             setPassword->BindValue(1, sql::Value(id.Text()));
             setPassword->Execute();
         }
-        transaction.Commit();
-    }
+    });
     CCustomer& cached = GetCustomerRecord(id);
     cached = customer;
     cached.Id = id.Text();
@@ -262,17 +262,15 @@ void CTheDocumentSQL::UpdateCustomer(const CObjectID& id, const CCustomer& custo
 void CTheDocumentSQL::DeleteCustomer(const CObjectID& customer)
 {
     const QString key = GetCustomerRecord(customer).CustomerKey;
-    {
+    sql::RunTransaction(Server(), [&] {
         // The orders keep no reference to a customer that is gone.
-        sql::Transaction transaction(Server());
         auto orders = m_statements->Prepare(sql::FindStatement("customers", "ClearOrders"));
         orders->BindValue(0, sql::Value(customer.Text()));
         orders->Execute();
         auto statement = m_statements->Prepare(sql::FindStatement("customers", "Delete"));
         statement->BindValue(0, sql::Value(customer.Text()));
         statement->Execute();
-        transaction.Commit();
-    }
+    });
     m_customerCache->ids.erase(KeyIndex(key));
     m_customerCache->records.erase(customer);
     CustomerChangeEvent event(customer, key);

@@ -815,8 +815,7 @@ TextSet CTheDocumentSQL::ReadObjectTags(CTagsCache& tags, const char* topic, con
 void CTheDocumentSQL::WriteObjectTags(CTagsCache& cache, const char* topic, const char* table, const char* idColumn,
                                       const CObjectID& id, const TextSet& tags)
 {
-    {
-        sql::Transaction transaction(Server());
+    sql::RunTransaction(Server(), [&] {
         if (tags.empty()) {
             auto remove = m_statements->Prepare(sql::FindStatement(topic, "DeleteTags"));
             BindId(*remove, 0, id);
@@ -838,7 +837,6 @@ void CTheDocumentSQL::WriteObjectTags(CTagsCache& cache, const char* topic, cons
                 others->BindValue(index++, sql::Value(tag));
             others->Execute();
         }
-        transaction.Commit();
-    }
+    });
     cache.SetTags(id, tags);
 }

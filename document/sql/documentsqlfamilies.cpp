@@ -406,8 +406,7 @@ CObjectID CTheDocumentSQL::AddFamily(const CFamilyRecord& family, const CObjectI
     const QByteArray gid = GIDTextOrNew(EnsureGIDText(record));
     const QString key = record.FamilyKey.isEmpty() ? MakeRandomKey() : record.FamilyKey;
     CObjectID id;
-    {
-        sql::Transaction transaction(Server());
+    sql::RunTransaction(Server(), [&] {
         auto insert = Server().Prepare(sql::StatementText("families", "Insert"), 8);
         insert->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
         insert->BindValue(1, sql::Value(gid.constData()));
@@ -434,8 +433,7 @@ CObjectID CTheDocumentSQL::AddFamily(const CFamilyRecord& family, const CObjectI
         auto keyOf = m_statements->Prepare(sql::FindStatement("families", "KeyOf"));
         BindId(*keyOf, 0, id);
         record.FamilyKey = keyOf->Execute()->GetSingleValue().ToQString();
-        transaction.Commit();
-    }
+    });
     EnterNewFamily(id, record, gid, stamp, set, folder);
     return id;
 }
@@ -627,15 +625,13 @@ void CTheDocumentSQL::EnterWrittenFamily(const WrittenFamily& family)
 
 void CTheDocumentSQL::DeleteFamily(const CObjectID& family)
 {
-    {
-        sql::Transaction transaction(Server());
+    sql::RunTransaction(Server(), [&] {
         for (const char* name : {"DeleteOrderItems", "Delete"}) {
             auto statement = m_statements->Prepare(sql::FindStatement("families", name));
             BindId(*statement, 0, family);
             statement->Execute();
         }
-        transaction.Commit();
-    }
+    });
     ForgetQueueSortComponents();
 
     FamilyCache& cache = *m_familyCache;

@@ -9,7 +9,6 @@
 #include "sql/statements.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -75,22 +74,23 @@ CFamilyMember CTheDocumentSQL::GetFamilyMember(const CObjectID& family, const CO
 // A sort order given with the member is written too, also for a subject that was a member before.
 void CTheDocumentSQL::AddFamilyMember(const CObjectID& family, const CObjectID& subject, const QString& order)
 {
-    {
-        std::optional<sql::Transaction> transaction;
-        if (!order.isEmpty())
-            transaction.emplace(Server());
+    const auto add = [&] {
         auto insert = m_statements->Prepare(sql::FindStatement("families", "AddMember"));
         BindId(*insert, 0, family);
         BindId(*insert, 1, subject);
         insert->Execute();
-        if (transaction) {
+    };
+    if (order.isEmpty()) {
+        add();
+    } else {
+        sql::RunTransaction(Server(), [&] {
+            add();
             auto sort = m_statements->Prepare(sql::FindStatement("families", "SetMemberOrder"));
             sort->BindValue(0, sql::Value(order));
             BindId(*sort, 1, family);
             BindId(*sort, 2, subject);
             sort->Execute();
-            transaction->Commit();
-        }
+        });
     }
     FamilyCache& cache = *m_familyCache;
     if (cache.members.Find(family) && !order.isEmpty()) {
@@ -131,8 +131,7 @@ void CTheDocumentSQL::RemoveFamilyMember(const CObjectID& family, const CObjectI
 
 void CTheDocumentSQL::SetFamilyMemberOrder(const CObjectID& family, const CObjectID& subject, const CFamilyMember& entry)
 {
-    {
-        sql::Transaction transaction(Server());
+    sql::RunTransaction(Server(), [&] {
         auto sort = m_statements->Prepare(sql::FindStatement("families", "SetMemberOrder"));
         sort->BindValue(0, sql::Value(entry.SortOrder), !entry.SortOrder.isEmpty());
         BindId(*sort, 1, family);
@@ -150,8 +149,7 @@ void CTheDocumentSQL::SetFamilyMemberOrder(const CObjectID& family, const CObjec
             BindId(*clear, 1, subject);
             clear->Execute();
         }
-        transaction.Commit();
-    }
+    });
     EnterFamilyMemberOrder(family, subject, entry);
 }
 

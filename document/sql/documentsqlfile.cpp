@@ -413,8 +413,7 @@ bool CTheDocumentSQL::DeleteDocument()
     if (id <= 0)
         return true;
     sql::Server& server = m_statements->GetServer();
-    {
-        sql::Transaction transaction(server);
+    sql::RunTransaction(server, [&] {
         const sql::Value job = sql::Value(std::int32_t(id));
         auto run = [&](const char* name) {
             auto statement = m_statements->Prepare(sql::FindStatement("job", name));
@@ -443,8 +442,7 @@ bool CTheDocumentSQL::DeleteDocument()
         run("DeleteArrangements");
         run("DropOffer");
         run("Delete");
-        transaction.Commit();
-    }
+    });
     // Only a committed deletion takes the store file with it.
     if (!auxiliaryFile.isEmpty())
         DeleteFilePath(ToLocalPath(auxiliaryFile));

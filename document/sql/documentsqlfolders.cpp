@@ -454,8 +454,7 @@ CObjectID CTheDocumentSQL::AddFolder(const CFolderRecord& folder, const CObjectI
     const QByteArray gid = PrepareNewFolder(record, stamp);
     const QString key = record.FolderKey;
     CObjectID id;
-    {
-        sql::Transaction transaction(Server());
+    sql::RunTransaction(Server(), [&] {
         auto insert = Server().Prepare(sql::StatementText("folders", "Insert"), 9);
         insert->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
         insert->BindValue(1, sql::Value(gid.constData()));
@@ -472,8 +471,7 @@ CObjectID CTheDocumentSQL::AddFolder(const CFolderRecord& folder, const CObjectI
         const CDetailsSplit split = GetFolderDetailsSplit(record.details, false);
         InsertNewDetailsRows(Server(), "FolderDetails", "FolderExtras", "FolderID", id, split, IsVariantEmpty,
                              m_statements.get());
-        transaction.Commit();
-    }
+    });
     auto keyOf = m_statements->Prepare(sql::FindStatement("folders", "KeyOf"));
     BindId(*keyOf, 0, id);
     record.FolderKey = keyOf->Execute()->GetSingleValue().ToQString();
@@ -565,15 +563,13 @@ void CTheDocumentSQL::DeleteFolder(const CObjectID& folder)
 {
     // Read before the rows go: the subfolders stay, at the top, and their views are told so.
     const CObjectIDList subfolders = GetChildFolders(folder);
-    {
-        sql::Transaction transaction(Server());
+    sql::RunTransaction(Server(), [&] {
         for (const char* name : {"DeleteOrderItems", "Delete"}) {
             auto statement = m_statements->Prepare(sql::FindStatement("folders", name));
             BindId(*statement, 0, folder);
             statement->Execute();
         }
-        transaction.Commit();
-    }
+    });
     ForgetQueueSortComponents();
 
     FolderCache& cache = *m_folderCache;

@@ -610,8 +610,7 @@ void CTheDocumentSQL::SetImageOrientation(const CObjectID& image, const ImageOri
         rotate.orientation = turn;
         ApplyImageProcessing(thumbnail.Get(), rotate);
     }
-    {
-        sql::Transaction transaction(Server());
+    sql::RunTransaction(Server(), [&] {
         auto update = Statement(*m_statements, "SetOrientation");
         update->BindValue(0, sql::Value(std::int16_t(orientation.orientation)));
         update->BindValue(1, sql::Value(std::int16_t(orientation.flipVertical ? 1 : 0)));
@@ -623,8 +622,7 @@ void CTheDocumentSQL::SetImageOrientation(const CObjectID& image, const ImageOri
         auto faces = Statement(*m_statements, "DeleteFaceControls");
         BindImage(*faces, 0, image);
         faces->Execute();
-        transaction.Commit();
-    }
+    });
     CImageRecord& record = GetImageRecordPtr(image);
     record.orientation = orientation;
     record.flags |= ImageRecordProcessing;

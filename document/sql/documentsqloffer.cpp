@@ -187,8 +187,7 @@ bool CTheDocumentSQL::SaveOffer(const COfferRecord& offer, const QString& season
                                 const QString& account)
 {
     sql::Server& server = Server();
-    {
-        sql::Transaction transaction(server);
+    sql::RunTransaction(server, [&] {
         auto product = m_statements->Prepare(sql::FindStatement("offer", "UpsertProduct"));
         std::set<QString> written;
         for (const COfferPackage& package : offer.Packages())
@@ -226,8 +225,7 @@ bool CTheDocumentSQL::SaveOffer(const COfferRecord& offer, const QString& season
             trim->BindValue(0, sql::Value(n));
             trim->Execute();
         }
-        transaction.Commit();
-    }
+    });
     auto job = m_statements->Prepare(sql::FindStatement("offer", "SetJobOffer"));
     job->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
     job->Execute();
@@ -239,13 +237,13 @@ bool CTheDocumentSQL::SaveOffer(const COfferRecord& offer, const QString& season
 
 void CTheDocumentSQL::SaveProduct(const CProductList& products)
 {
-    sql::Transaction transaction(Server());
-    auto statement = m_statements->Prepare(sql::FindStatement("offer", "UpsertProduct"));
-    for (const CProductRecord& product : products) {
-        BindProduct(*statement, product);
-        statement->Execute();
-    }
-    transaction.Commit();
+    sql::RunTransaction(Server(), [&] {
+        auto statement = m_statements->Prepare(sql::FindStatement("offer", "UpsertProduct"));
+        for (const CProductRecord& product : products) {
+            BindProduct(*statement, product);
+            statement->Execute();
+        }
+    });
 }
 
 void CTheDocumentSQL::GetProduct(const QString& productKey, CProductRecord& product) const

@@ -541,13 +541,11 @@ void CTheDocumentSQL::DeleteObjectOrderItems(const CTypedObjectID& object)
                                                    : nullptr;
     if (!topic || object.key.IsEmpty())
         return;
-    {
-        sql::Transaction transaction(Server());
+    sql::RunTransaction(Server(), [&] {
         auto statement = m_statements->Prepare(sql::FindStatement(topic, "DeleteOrderItems"));
         BindId(*statement, 0, object.key);
         statement->Execute();
-        transaction.Commit();
-    }
+    });
     // The orders are read again with what is left of them.
     m_orderCaches->Clear();
 }

@@ -129,15 +129,15 @@ void CTheDocumentSQL::StorePackages(const CPackages& packages, qint32 jobId)
 {
     const sql::Value job{std::uint32_t(jobId)};
     if (packages.IsEmpty() && packages.GetDescription().isEmpty()) {
-        sql::Transaction transaction(Server());
-        auto entries = m_statements->Prepare(sql::FindStatement("packages", "DeleteListEntries"));
-        entries->BindValue(0, job, jobId != 0);
-        entries->Execute();
-        auto list = m_statements->Prepare(sql::FindStatement("packages", "DeleteList"));
-        list->BindValue(0, job, jobId != 0);
-        list->BindValue(1, job, jobId != 0);
-        list->Execute();
-        transaction.Commit();
+        sql::RunTransaction(Server(), [&] {
+            auto entries = m_statements->Prepare(sql::FindStatement("packages", "DeleteListEntries"));
+            entries->BindValue(0, job, jobId != 0);
+            entries->Execute();
+            auto list = m_statements->Prepare(sql::FindStatement("packages", "DeleteList"));
+            list->BindValue(0, job, jobId != 0);
+            list->BindValue(1, job, jobId != 0);
+            list->Execute();
+        });
         return;
     }
 
@@ -153,35 +153,35 @@ void CTheDocumentSQL::StorePackages(const CPackages& packages, qint32 jobId)
         entries.push_back(
             {TraditionalGroupEntry, QString(), QString(), packages.GetTraditionalGroupPrice(), false, false});
 
-    sql::Transaction transaction(Server());
-    auto list = m_statements->Prepare(sql::FindStatement("packages", "UpsertList"));
-    list->BindValue(0, job, jobId != 0);
-    list->BindValue(1, sql::Value(packages.GetDescription()), !packages.GetDescription().isEmpty());
-    list->Execute();
-    auto listId = m_statements->Prepare(sql::FindStatement("packages", "ListId"));
-    listId->BindValue(0, job, jobId != 0);
-    listId->Execute();
-    auto upsert = m_statements->Prepare(sql::FindStatement("packages", "UpsertEntry"));
-    auto entryId = m_statements->Prepare(sql::FindStatement("packages", "EntryId"));
-    auto price = m_statements->Prepare(sql::FindStatement("packages", "UpsertPrice"));
-    std::int16_t n = 0;
-    for (const Entry& entry : entries) {
-        upsert->BindValue(0, sql::Value(n));
-        upsert->BindValue(1, sql::Value(entry.type));
-        // An empty code or name stays an empty text; the kinds without one bind NULL.
-        upsert->BindValue(2, sql::Value(entry.code), entry.hasCode);
-        upsert->BindValue(3, sql::Value(entry.name), entry.hasName);
-        upsert->Execute();
-        entryId->BindValue(0, sql::Value(n));
-        entryId->Execute();
-        price->BindValue(0, sql::Value(entry.price.m_cur), entry.price.m_status == COleCurrency::valid);
-        price->Execute();
-        ++n;
-    }
-    auto trim = m_statements->Prepare(sql::FindStatement("packages", "Trim"));
-    trim->BindValue(0, sql::Value(n));
-    trim->Execute();
-    transaction.Commit();
+    sql::RunTransaction(Server(), [&] {
+        auto list = m_statements->Prepare(sql::FindStatement("packages", "UpsertList"));
+        list->BindValue(0, job, jobId != 0);
+        list->BindValue(1, sql::Value(packages.GetDescription()), !packages.GetDescription().isEmpty());
+        list->Execute();
+        auto listId = m_statements->Prepare(sql::FindStatement("packages", "ListId"));
+        listId->BindValue(0, job, jobId != 0);
+        listId->Execute();
+        auto upsert = m_statements->Prepare(sql::FindStatement("packages", "UpsertEntry"));
+        auto entryId = m_statements->Prepare(sql::FindStatement("packages", "EntryId"));
+        auto price = m_statements->Prepare(sql::FindStatement("packages", "UpsertPrice"));
+        std::int16_t n = 0;
+        for (const Entry& entry : entries) {
+            upsert->BindValue(0, sql::Value(n));
+            upsert->BindValue(1, sql::Value(entry.type));
+            // An empty code or name stays an empty text; the kinds without one bind NULL.
+            upsert->BindValue(2, sql::Value(entry.code), entry.hasCode);
+            upsert->BindValue(3, sql::Value(entry.name), entry.hasName);
+            upsert->Execute();
+            entryId->BindValue(0, sql::Value(n));
+            entryId->Execute();
+            price->BindValue(0, sql::Value(entry.price.m_cur), entry.price.m_status == COleCurrency::valid);
+            price->Execute();
+            ++n;
+        }
+        auto trim = m_statements->Prepare(sql::FindStatement("packages", "Trim"));
+        trim->BindValue(0, sql::Value(n));
+        trim->Execute();
+    });
 }
 
 // A load that fails leaves the cache to load again on its next use.

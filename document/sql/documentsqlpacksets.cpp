@@ -83,8 +83,11 @@ void CTheDocumentSQL::StorePackSets()
     std::vector<PackSetRecord> sets = m_designLibrary.PackSets();
     ObjectIDSet storedIds;
     bool removed = false;
-    {
-        sql::Transaction transaction(Server());
+    sql::RunTransaction(Server(), [&] {
+        // A run again starts from the dialog's sets.
+        sets = m_designLibrary.PackSets();
+        storedIds.clear();
+        removed = false;
         ObjectIDSet existing;
         auto stored = m_statements->Prepare(sql::FindStatement("packsets", "Stored"))->Execute();
         while (stored->Next())
@@ -138,8 +141,7 @@ void CTheDocumentSQL::StorePackSets()
             deleteSet->Execute();
             removed = true;
         }
-        transaction.Commit();
-    }
+    });
     if (removed)
         m_queueCaches->entries.clear();
     // The sets made in the dialog take the ids the database gave them.

@@ -358,46 +358,46 @@ bool CTheDocumentSQL::StorePackQueues(const CQueues& before, const CQueues& edit
 {
     const std::int32_t job = std::int32_t(m_job->Row().jobId);
     try {
-        sql::Transaction transaction(Server());
-        auto unsequence = m_statements->Prepare(sql::FindStatement("queues", "Unsequence"));
-        unsequence->BindValue(0, sql::Value(job));
-        unsequence->Execute();
-        auto remove = m_statements->Prepare(sql::FindStatement("queues", "Delete"));
-        for (unsigned i = 0; i < before.GetCount(); ++i) {
-            const CObjectID& id = before.GetAt(i).key;
-            if (id.IsEmpty() || edited.Contains(id))
-                continue;
-            remove->BindValue(0, sql::Value(id.Text()));
-            remove->BindValue(1, sql::Value(job));
-            remove->Execute();
-        }
-        auto update = m_statements->Prepare(sql::FindStatement("queues", "Update"));
-        auto insert = m_statements->Prepare(sql::FindStatement("queues", "Add"));
-        for (unsigned i = 1; i < edited.GetCount(); ++i) {
-            const CQueues::Queue& queue = edited.GetAt(i);
-            if (!queue.key.IsEmpty() && before.Contains(queue.key)) {
-                update->BindValue(0, sql::Value(std::int16_t(i)));
-                update->BindValue(1, sql::Value(queue.description));
-                BindText(*update, 2, queue.packSet.Text());
-                update->BindValue(3, sql::Value(queue.key.Text()));
-                update->BindValue(4, sql::Value(job));
-                update->Execute();
-            } else {
-                insert->BindValue(0, sql::Value(job));
-                insert->BindValue(1, sql::Value(std::int16_t(i)));
-                insert->BindValue(2, sql::Value(queue.description));
-                BindText(*insert, 3, queue.packSet.Text());
-                insert->Execute();
+        sql::RunTransaction(Server(), [&] {
+            auto unsequence = m_statements->Prepare(sql::FindStatement("queues", "Unsequence"));
+            unsequence->BindValue(0, sql::Value(job));
+            unsequence->Execute();
+            auto remove = m_statements->Prepare(sql::FindStatement("queues", "Delete"));
+            for (unsigned i = 0; i < before.GetCount(); ++i) {
+                const CObjectID& id = before.GetAt(i).key;
+                if (id.IsEmpty() || edited.Contains(id))
+                    continue;
+                remove->BindValue(0, sql::Value(id.Text()));
+                remove->BindValue(1, sql::Value(job));
+                remove->Execute();
             }
-        }
-        auto stray = m_statements->Prepare(sql::FindStatement("queues", "DeleteUnsequenced"));
-        stray->BindValue(0, sql::Value(job));
-        stray->Execute();
-        auto orphans = m_statements->Prepare(sql::FindStatement("queues", "Orphans"));
-        orphans->BindValue(0, sql::Value(job));
-        orphans->BindValue(1, sql::Value(job));
-        orphans->Execute();
-        transaction.Commit();
+            auto update = m_statements->Prepare(sql::FindStatement("queues", "Update"));
+            auto insert = m_statements->Prepare(sql::FindStatement("queues", "Add"));
+            for (unsigned i = 1; i < edited.GetCount(); ++i) {
+                const CQueues::Queue& queue = edited.GetAt(i);
+                if (!queue.key.IsEmpty() && before.Contains(queue.key)) {
+                    update->BindValue(0, sql::Value(std::int16_t(i)));
+                    update->BindValue(1, sql::Value(queue.description));
+                    BindText(*update, 2, queue.packSet.Text());
+                    update->BindValue(3, sql::Value(queue.key.Text()));
+                    update->BindValue(4, sql::Value(job));
+                    update->Execute();
+                } else {
+                    insert->BindValue(0, sql::Value(job));
+                    insert->BindValue(1, sql::Value(std::int16_t(i)));
+                    insert->BindValue(2, sql::Value(queue.description));
+                    BindText(*insert, 3, queue.packSet.Text());
+                    insert->Execute();
+                }
+            }
+            auto stray = m_statements->Prepare(sql::FindStatement("queues", "DeleteUnsequenced"));
+            stray->BindValue(0, sql::Value(job));
+            stray->Execute();
+            auto orphans = m_statements->Prepare(sql::FindStatement("queues", "Orphans"));
+            orphans->BindValue(0, sql::Value(job));
+            orphans->BindValue(1, sql::Value(job));
+            orphans->Execute();
+        });
     } catch (const std::exception& error) {
         *reason = QString::fromUtf8(error.what());
         return false;

@@ -1,6 +1,7 @@
 // A session on a cluster's server list, against the private test cluster (scripts/test-cluster):
 // conflicts between servers tried again, a killed or frozen server left for the next, a database
 // made on one server used at once on another.
+#include "tests/sql/lossyproxy.h"
 #include "tests/sql/mysqltestenv.h"
 
 #include "sql/connectionsettings.h"
@@ -16,6 +17,8 @@
 #include <thread>
 
 namespace {
+
+using Loss = sqltest::LossyProxy::Loss;
 
 struct Collected : sql::UserMessages {
     QStringList texts;
@@ -189,6 +192,128 @@ TEST_F(Cluster, AFrozenServerIsNoticedWithinTheTimeoutAndLeftForTheNext)
     EXPECT_LT(noticed, qint64(3 * sql::kClusterReadWriteTimeoutSeconds * 1000));
     EXPECT_EQ(N(*db, 1), 1);
     std::printf("a frozen server was left %lld ms after it stopped\n", static_cast<long long>(noticed));
+}
+
+// A conditional update on one node right after another node's commit sees that commit, as a read
+// does: the sessions wait for the cluster's causality before updates and deletes too.
+TEST_F(Cluster, AConditionalUpdateOnAnotherServerSeesTheCommitJustMade)
+{
+    auto other = On(1);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->Query("SELECT @@wsrep_sync_wait & 3")->GetSingleValue().ToInt(), 3);
+    int missed = 0;
+    for (int round = 0; round < 50; ++round) {
+        m_db->Query("UPDATE t SET n=" + QByteArray::number(round + 1) + " WHERE id=1");
+        missed += other->Query("UPDATE t SET n=0 WHERE id=1 AND n=" + QByteArray::number(round + 1))->GetAffectedRows() == 1 ? 0 : 1;
+    }
+    EXPECT_EQ(missed, 0);
+}
+
+struct DroppedAt {
+    const char* before; // the statement the server dropped the transaction before
+    bool marks;         // whether the database keeps transaction marks
+};
+
+// A node of a cluster may roll back a transaction that another node's commit conflicts with while
+// the client is between two statements, and then run the client's next statements outside it
+// without an error (seen as images committed without their numbering stamp, or lost). The proxy
+// makes that happen at a chosen statement: a ROLLBACK of its own just before it.
+TEST_F(Cluster, ATransactionTheServerDropsBetweenStatementsRunsAgainWholeAndNothingOfItStaysHalf)
+{
+    const DroppedAt cases[] = {
+        {"SELECT n FROM t", true},
+        {"UPDATE t SET n=n+1 WHERE id=2", true},
+        {"SELECT n FROM t", false},
+    };
+    int expected = 0;
+    for (const DroppedAt& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + (c.marks ? "" : ", without marks"));
+        if (!c.marks)
+            m_db->Query("DROP TABLE IF EXISTS TransactionMarks");
+        sqltest::LossyProxy proxy(m_hosts[0].host, m_hosts[0].port);
+        sql::MySql db;
+        ASSERT_TRUE(db.Connect(QStringLiteral("127.0.0.1"), proxy.Port(), m_settings.user, m_settings.password, m_database));
+        proxy.InjectBefore(c.before, "ROLLBACK");
+        int runs = 0;
+        sql::RunTransaction(db, [&] {
+            ++runs;
+            db.Query("UPDATE t SET n=n+1 WHERE id=1");
+            db.Query("SELECT n FROM t WHERE id=2")->GetSingleValue();
+            db.Query("UPDATE t SET n=n+1 WHERE id=2");
+        });
+        ++expected;
+        EXPECT_TRUE(proxy.Lost());
+        EXPECT_EQ(runs, 2);
+        EXPECT_EQ(N(*m_db, 1), expected);
+        EXPECT_EQ(N(*m_db, 2), expected);
+        // Autocommit is on again after the transaction.
+        EXPECT_EQ(db.Query("SELECT @@autocommit")->GetSingleValue().ToInt(), 1);
+    }
+}
+
+// A node lost while a transaction begins (its autocommit switched off, its mark not yet written):
+// nothing of the work ran, and it runs once on the next server.
+TEST_F(Cluster, ASessionLostWhileItsTransactionBeginsRunsTheWorkOnceOnTheNext)
+{
+    for (const Loss loss : {Loss::BeforeForwarding, Loss::AfterAnswer}) {
+        SCOPED_TRACE(loss == Loss::AfterAnswer ? "after the answer" : "before it");
+        sqltest::LossyProxy proxy(m_hosts[0].host, m_hosts[0].port);
+        sql::MySql db;
+        db.SetServers({{QStringLiteral("127.0.0.1"), proxy.Port()}, {m_hosts[1].host, m_hosts[1].port}});
+        ASSERT_TRUE(db.Connect(QStringLiteral("127.0.0.1"), proxy.Port(), m_settings.user, m_settings.password, m_database));
+        proxy.LoseAt("INSERT INTO TransactionMarks", loss);
+        const int before = N(*m_db, 1);
+        int runs = 0;
+        sql::RunTransaction(db, [&] {
+            ++runs;
+            db.Query("UPDATE t SET n=n+1 WHERE id=1");
+        });
+        EXPECT_TRUE(proxy.Lost());
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(N(*m_db, 1), before + 1);
+        EXPECT_EQ(db.Query("SELECT @@autocommit")->GetSingleValue().ToInt(), 1);
+    }
+}
+
+// With two of the three nodes gone, the last one has no majority and refuses everything; the
+// message says why and what to do. The cluster is started again from that node afterwards.
+TEST_F(Cluster, WithTwoOfThreeServersLostTheLastOneRefusesAndTheMessageSaysWhy)
+{
+    auto db = OnList(0);
+    ASSERT_TRUE(db);
+    m_stopped = true;
+    ASSERT_EQ(Script({QStringLiteral("kill"), QStringLiteral("2")}), 0);
+    ASSERT_EQ(Script({QStringLiteral("kill"), QStringLiteral("3")}), 0);
+    // The node leaves its primary component once it has given up on the others (read without the
+    // causality wait, which a node without its cluster cannot serve).
+    m_admin->Query("SET SESSION wsrep_sync_wait=0");
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 30000
+           && m_admin->Query("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME='WSREP_CLUSTER_STATUS'")
+                      ->GetSingleValue()
+                      .ToQString()
+                  == QStringLiteral("Primary"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    QString message;
+    try {
+        sql::RunTransaction(*db, [&] { db->Query("UPDATE t SET n=n+1 WHERE id=1"); });
+        ADD_FAILURE() << "no exception";
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    const qint64 refusedAfter = timer.elapsed();
+    const QString expected = sql::NoQuorumMessage(m_hosts[0].host + QLatin1Char(':') + QString::number(m_hosts[0].port));
+    EXPECT_TRUE(message.contains(expected)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(sql::ConflictAdvice(sql::ErrorKind::NodeNotReady)))) << message.toStdString();
+    std::printf("the last server refused %lld ms after the second kill\n", static_cast<long long>(refusedAfter));
+    // The node left is made the cluster again, and the others join it.
+    QProcess bootstrap;
+    bootstrap.start(QStringLiteral("bash"), {QStringLiteral(ORVANTA_SOURCE_DIR "/scripts/test-cluster"), QStringLiteral("sql"), QStringLiteral("1")});
+    bootstrap.write("SET GLOBAL wsrep_provider_options='pc.bootstrap=YES';\n");
+    bootstrap.closeWriteChannel();
+    bootstrap.waitForFinished(30000);
+    EXPECT_EQ(bootstrap.exitCode(), 0);
 }
 
 TEST(ClusterServerList, CommasPartTheServersAndEachIsAHostPort)

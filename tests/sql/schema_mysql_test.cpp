@@ -424,6 +424,72 @@ TEST_F(Schema, EveryTableHasAPrimaryKeyAndAnOlderDatabaseGetsThemWithItsRowsKept
     EXPECT_EQ(Column(*m_db, kTablesWithoutPrimaryKey), QStringList());
 }
 
+// Digital-delivery places that a cluster gave twice before the unique key are renumbered by the
+// step that makes the key, in their order; a database without such places keeps its own.
+TEST_F(Schema, TheDeliveryPlaceKeyRenumbersPlacesGivenTwiceInTheirOrderAndKeepsOthers)
+{
+    ASSERT_TRUE(m_folder.isValid());
+    const QDir all(QStringLiteral(ORVANTA_SCHEMA_DIR));
+    const QStringList files = all.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    const QString numbers = QStringLiteral("033-cluster-numbers.sql");
+    ASSERT_TRUE(files.contains(numbers));
+    for (const QString& name : files) {
+        if (name < numbers) {
+            ASSERT_TRUE(QFile::copy(all.filePath(name), m_folder.filePath(name))) << name.toStdString();
+        }
+    }
+    // The database as the program before the key made it: every step up to the one before.
+    sql::UpgradeSchema(*m_db, m_folder.path());
+    ASSERT_EQ(sql::SchemaStep(*m_db), 32);
+    ASSERT_TRUE(QFile::copy(all.filePath(numbers), m_folder.filePath(numbers)));
+    struct Case {
+        const char* name;
+        const char* rows;     // (OrderID, Sequence) before the step
+        const char* expected; // OrderID:Sequence after it, by OrderID
+    };
+    const Case cases[] = {
+        // 12 and 13 shared place 2, 14 and 16 place 3: each pair keeps its order against the others.
+        {"places given twice", "(11,1),(12,2),(13,2),(14,3),(15,NULL),(16,3)", nullptr},
+        {"no place twice", "(21,1),(22,5),(23,9),(24,NULL)", "21:1 22:5 23:9 24:-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Back to the state before the step, with the queue as a cluster left it.
+        m_db->Query("DROP INDEX IF EXISTS DigitalDeliveryQueue_Place ON DigitalDeliveryQueue");
+        m_db->Query("DELETE FROM DigitalDeliveryQueue");
+        m_db->Query("UPDATE Settings SET IntegerValue=32 WHERE KeyName='SchemaStep'");
+        m_db->Query("SET SESSION foreign_key_checks=0");
+        m_db->Query(QByteArray("INSERT INTO DigitalDeliveryQueue (OrderID,Sequence) VALUES ") + c.rows);
+        m_db->Query("SET SESSION foreign_key_checks=1");
+        EXPECT_EQ(sql::UpgradeSchema(*m_db, m_folder.path()), 1);
+        const QStringList after =
+            Column(*m_db, "SELECT CONCAT(OrderID,':',IFNULL(Sequence,'-')) FROM DigitalDeliveryQueue ORDER BY OrderID");
+        if (c.expected) {
+            EXPECT_EQ(after.join(QLatin1Char(' ')), QString::fromLatin1(c.expected));
+        } else {
+            ASSERT_EQ(after.size(), 6);
+            EXPECT_EQ(after[0], QStringLiteral("11:1"));
+            QStringList middle{after[1].section(QLatin1Char(':'), 1), after[2].section(QLatin1Char(':'), 1)};
+            middle.sort();
+            EXPECT_EQ(middle, QStringList({QStringLiteral("2"), QStringLiteral("3")}));
+            QStringList last{after[3].section(QLatin1Char(':'), 1), after[5].section(QLatin1Char(':'), 1)};
+            last.sort();
+            EXPECT_EQ(last, QStringList({QStringLiteral("4"), QStringLiteral("5")}));
+            EXPECT_EQ(after[4], QStringLiteral("15:-"));
+        }
+        // The key holds from now on, and the step runs again on its own result.
+        m_db->Query("SET SESSION foreign_key_checks=0");
+        EXPECT_THROW(m_db->Query("INSERT INTO DigitalDeliveryQueue (OrderID,Sequence) VALUES (99,1)"), sql::MySql::Error);
+        m_db->Query("SET SESSION foreign_key_checks=1");
+        QFile step(all.filePath(numbers));
+        ASSERT_TRUE(step.open(QIODevice::ReadOnly));
+        for (const QByteArray& statement : sql::SplitSqlScript(step.readAll()))
+            m_db->Query(statement);
+        EXPECT_EQ(Column(*m_db, "SELECT CONCAT(OrderID,':',IFNULL(Sequence,'-')) FROM DigitalDeliveryQueue ORDER BY OrderID"),
+                  after);
+    }
+}
+
 TEST(SchemaRoutineRights, OnlyABinaryLogThatTrustsNoCreatorNeedsSuper)
 {
     struct Case {

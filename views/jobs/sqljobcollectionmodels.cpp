@@ -455,8 +455,7 @@ bool SqlJobCollectionMemberModel::save()
     // Member rows of no collection would be orphans: nothing is written without one.
     if (m_collectionId == 0)
         return false;
-    sql::Transaction transaction(*m_server);
-    try {
+    sql::RunTransaction(*m_server, [&] {
         auto reset = m_server->Prepare("UPDATE JobCollectionMembers SET Sequence=NULL WHERE JobCollectionID=?", 1);
         reset->BindValue(0, sql::Value(std::uint32_t(m_collectionId)));
         reset->Execute();
@@ -480,11 +479,7 @@ bool SqlJobCollectionMemberModel::save()
         auto gone = m_server->Prepare("DELETE FROM JobCollectionMembers WHERE JobCollectionID=? AND Sequence IS NULL", 1);
         gone->BindValue(0, sql::Value(std::uint32_t(m_collectionId)));
         gone->Execute();
-        transaction.Commit();
-    } catch (...) {
-        transaction.Rollback();
-        throw;
-    }
+    });
     m_modified = false;
     return true;
 }
