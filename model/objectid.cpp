@@ -4,6 +4,143 @@
 #include "core/archive.h"
 #include "core/myexception.h"
 
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+namespace {
+
+// Blocks for keys on the heap. Each thread takes and returns blocks of its own list, without a
+// lock; a block freed on another thread joins that thread's list (all blocks are alike). A
+// thread that ends hands its list to the spare list, which a thread whose list is empty takes
+// from first. Blocks are carved from slabs that are kept for the process's life, so at most the
+// largest number of keys held at once stays allocated.
+struct KeyBlock {
+    KeyBlock* next;
+};
+
+constexpr std::size_t kKeyBlockSize = sizeof(CObjectID) > sizeof(KeyBlock) ? sizeof(CObjectID) : sizeof(KeyBlock);
+constexpr std::size_t kKeyBlocksPerSlab = 2048;
+
+struct ThreadKeyBlocks {
+    KeyBlock* free = nullptr;
+    char* next = nullptr;
+    char* end = nullptr;
+    // The thread's hand-over ran: blocks now go to and come from the spare list.
+    bool ended = false;
+};
+
+thread_local ThreadKeyBlocks t_keyBlocks;
+
+std::mutex& SpareLock()
+{
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+
+KeyBlock* g_spare = nullptr;
+
+void GiveSpare(KeyBlock* first, KeyBlock* last)
+{
+    std::lock_guard<std::mutex> hold(SpareLock());
+    last->next = g_spare;
+    g_spare = first;
+}
+
+struct KeyBlocksHandOver {
+    // Set on the thread's first use, so that the thread makes (and at its end destroys) it.
+    bool armed = false;
+    ~KeyBlocksHandOver()
+    {
+        ThreadKeyBlocks& own = t_keyBlocks;
+        own.ended = true;
+        if (!own.free)
+            return;
+        KeyBlock* last = own.free;
+        while (last->next)
+            last = last->next;
+        GiveSpare(own.free, last);
+        own.free = nullptr;
+    }
+};
+
+thread_local KeyBlocksHandOver t_keyBlocksHandOver;
+
+void* TakeSpareOrCarve(ThreadKeyBlocks& own)
+{
+    {
+        std::lock_guard<std::mutex> hold(SpareLock());
+        if (g_spare) {
+            KeyBlock* block = g_spare;
+            if (own.ended) {
+                g_spare = block->next;
+                return block;
+            }
+            // The whole spare list moves to the thread.
+            g_spare = nullptr;
+            own.free = block->next;
+            return block;
+        }
+    }
+    char* slab = static_cast<char*>(std::malloc(kKeyBlockSize * kKeyBlocksPerSlab));
+    if (!slab)
+        throw std::bad_alloc();
+    if (own.ended) {
+        // Only at a thread's very end: the rest of the slab goes to the spare list.
+        KeyBlock* first = reinterpret_cast<KeyBlock*>(slab + kKeyBlockSize);
+        for (std::size_t i = 1; i + 1 < kKeyBlocksPerSlab; ++i)
+            reinterpret_cast<KeyBlock*>(slab + i * kKeyBlockSize)->next = reinterpret_cast<KeyBlock*>(slab + (i + 1) * kKeyBlockSize);
+        KeyBlock* last = reinterpret_cast<KeyBlock*>(slab + (kKeyBlocksPerSlab - 1) * kKeyBlockSize);
+        GiveSpare(first, last);
+        return slab;
+    }
+    own.next = slab + kKeyBlockSize;
+    own.end = slab + kKeyBlockSize * kKeyBlocksPerSlab;
+    return slab;
+}
+
+} // namespace
+
+void* CObjectID::operator new(std::size_t size)
+{
+    if (size != sizeof(CObjectID))
+        return ::operator new(size);
+    ThreadKeyBlocks& own = t_keyBlocks;
+    if (KeyBlock* block = own.free) {
+        own.free = block->next;
+        return block;
+    }
+    if (own.next != own.end) {
+        void* block = own.next;
+        own.next += kKeyBlockSize;
+        return block;
+    }
+    // The thread's first slab: its list is handed over when the thread ends.
+    t_keyBlocksHandOver.armed = true;
+    return TakeSpareOrCarve(own);
+}
+
+void CObjectID::operator delete(void* block, std::size_t size) noexcept
+{
+    if (!block)
+        return;
+    if (size != sizeof(CObjectID)) {
+        ::operator delete(block);
+        return;
+    }
+    KeyBlock* freed = static_cast<KeyBlock*>(block);
+    ThreadKeyBlocks& own = t_keyBlocks;
+    if (own.ended) {
+        GiveSpare(freed, freed);
+        return;
+    }
+    // A thread that only frees keys hands its list over too.
+    if (!own.free)
+        t_keyBlocksHandOver.armed = true;
+    freed->next = own.free;
+    own.free = freed;
+}
+
 namespace {
 
 // The white space the C library's conversion skips before a number.

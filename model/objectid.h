@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -50,6 +51,15 @@ public:
 
     friend bool operator==(const CObjectID& a, const CObjectID& b) { return a.m_key == b.m_key; }
     friend bool operator!=(const CObjectID& a, const CObjectID& b) { return a.m_key != b.m_key; }
+
+    // A key held by itself on the heap (each entry of a CObjectIDList is) comes from blocks of
+    // its size kept for reuse, not from the general allocator: a job's lists of tens of thousands
+    // of keys are made and freed at every open and close.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+    // Construction in place stays as it is.
+    static void* operator new(std::size_t, void* place) noexcept { return place; }
+    static void operator delete(void*, void*) noexcept {}
 
     // Whether the key is numeric in the key order, and its value (0 for a text).
     bool IsNumeric() const { return m_numeric; }

@@ -33,15 +33,42 @@ std::uint32_t WordAt(const ushort* at)
     return std::uint32_t(at[0]) | (std::uint32_t(at[1]) << 16);
 }
 
+// The keys compared here are a few units long, and an order's component keys mostly differ
+// only at their end (its key and a number): the last unit is compared first, then the rest in
+// a loop in place, which costs less than a call.
 bool SameUnits(const ushort* pooled, std::uint32_t length, const QString& text)
 {
-    return length == std::uint32_t(text.size()) && std::memcmp(pooled, text.utf16(), sizeof(ushort) * length) == 0;
+    if (length != std::uint32_t(text.size()))
+        return false;
+    if (length == 0)
+        return true;
+    const ushort* units = reinterpret_cast<const ushort*>(text.constData());
+    if (pooled[length - 1] != units[length - 1])
+        return false;
+    for (std::uint32_t i = 0; i + 1 < length; ++i)
+        if (pooled[i] != units[i])
+            return false;
+    return true;
 }
 
 void PutText(std::vector<ushort>& pool, const QString& text)
 {
-    PutWord(pool, std::uint32_t(text.size()));
-    pool.insert(pool.end(), text.utf16(), text.utf16() + text.size());
+    const std::size_t at = pool.size();
+    const std::size_t length = std::size_t(text.size());
+    pool.resize(at + 2 + length);
+    pool[at] = ushort(length);
+    pool[at + 1] = ushort(length >> 16);
+    std::memcpy(pool.data() + at + 2, text.constData(), sizeof(ushort) * length);
+}
+
+// The order keys' hash, the cache's own, worked out in place (FNV-1a over the units).
+inline uint KeyHash(const QString& text)
+{
+    std::uint32_t hash = 2166136261u;
+    const ushort* units = reinterpret_cast<const ushort*>(text.constData());
+    for (int i = 0, n = text.size(); i < n; ++i)
+        hash = (hash ^ units[i]) * 16777619u;
+    return uint(hash ^ (hash >> 15));
 }
 
 } // namespace
@@ -147,7 +174,7 @@ void CQueueOrderKeyCache::GrowOrderTable(size_t orders)
 
 int CQueueOrderKeyCache::OrderIndex(const QString& order, const COrdersList& orders)
 {
-    const uint hash = qHash(order);
+    const uint hash = KeyHash(order);
     const int found = FindOrder(order, hash, nullptr);
     if (found >= 0)
         return found;
@@ -193,7 +220,7 @@ void CQueueOrderKeyCache::IndexOrders(const COrdersList& orders)
         const COrderRecord& record = orders.GetAt(i);
         if (record.OrderKey.isEmpty())
             continue;
-        const uint hash = qHash(record.OrderKey);
+        const uint hash = KeyHash(record.OrderKey);
         if (FindOrder(record.OrderKey, hash, nullptr) < 0)
             AddOrder(record.OrderKey, hash, record);
     }
@@ -243,7 +270,7 @@ void CQueueOrderKeyCache::RefreshOrders(const COrdersList& orders)
     if (orders.KeysChangedSince(m_ordersRevision, keys)) {
         // The list tells which orders changed: only those are looked up.
         for (const QString& key : keys) {
-            const int found = FindOrder(key, qHash(key), nullptr);
+            const int found = FindOrder(key, KeyHash(key), nullptr);
             if (found >= 0)
                 refresh(found, orders.Find(key));
         }
@@ -256,7 +283,7 @@ void CQueueOrderKeyCache::RefreshOrders(const COrdersList& orders)
             const COrderRecord& record = orders.GetAt(i);
             std::pair<QString, int>& place = m_orderPlaces[size_t(i)];
             if (!SharesTextData(place.first, record.OrderKey) || place.first.isNull())
-                place = {record.OrderKey, FindOrder(record.OrderKey, qHash(record.OrderKey), nullptr)};
+                place = {record.OrderKey, FindOrder(record.OrderKey, KeyHash(record.OrderKey), nullptr)};
             if (place.second < 0 || seen[size_t(place.second)])
                 continue;
             seen[size_t(place.second)] = 1;
@@ -340,7 +367,7 @@ void CQueueOrderKeyCache::Rebuild(Queue& queue, const CQueueList& list, const CO
     const bool ahead = old.empty();
     std::array<uint, 8> hashes{};
     const auto hashAhead = [&](size_t j) {
-        hashes[j % hashes.size()] = qHash(record(j)->OrderKey);
+        hashes[j % hashes.size()] = KeyHash(record(j)->OrderKey);
         if (!m_orderTable.empty())
             __builtin_prefetch(&m_orderTable[hashes[j % hashes.size()] & (m_orderTable.size() - 1)]);
     };
@@ -385,12 +412,9 @@ void CQueueOrderKeyCache::Rebuild(Queue& queue, const CQueueList& list, const CO
             at += 2;
             continue;
         }
-        queue.entries.emplace_back();
+        queue.entries.push_back(Entry{QueueOrderKeys(), entry.PageID.Text(), entry.OrderKey, entry.OrderItemKey});
         Entry& fresh = queue.entries.back();
-        fresh.page = entry.PageID.Text();
-        fresh.order = entry.OrderKey;
-        fresh.component = entry.OrderItemKey;
-        Derive(fresh, entry, ahead ? hashes[i % hashes.size()] : qHash(entry.OrderKey), orders);
+        Derive(fresh, entry, ahead ? hashes[i % hashes.size()] : KeyHash(entry.OrderKey), orders);
     }
 }
 

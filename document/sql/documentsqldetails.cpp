@@ -138,7 +138,7 @@ CObjectIDList ReadIdList(sql::PreparedStmt& statement)
     CObjectIDList ids;
     ids.reserve(int(std::max<qint64>(0, rows->RowCount())));
     while (rows->Next())
-        ids.append(ReadId(*rows, 0));
+        MoveToEnd(ids, ReadId(*rows, 0));
     return ids;
 }
 

@@ -363,6 +363,12 @@ void OrderedIdList::AppendNew(const CObjectID& id)
     m_indexed = false;
 }
 
+void OrderedIdList::AppendNew(CObjectID&& id)
+{
+    MoveToEnd(m_ids, std::move(id));
+    m_indexed = false;
+}
+
 void OrderedIdList::InsertAt(int position, const CObjectID& id)
 {
     if (Contains(id))

@@ -39,6 +39,8 @@ public:
     // Adds an id the caller knows is not in the list (the rows of a key column): the index is
     // made only when a lookup needs it.
     void AppendNew(const CObjectID& id);
+    // The same for an id made for the list: it moves in, its text's count untouched.
+    void AppendNew(CObjectID&& id);
     // Room for count ids more (a negative count: none).
     void Reserve(qint64 count)
     {

@@ -214,6 +214,13 @@ void SortedIdList::Append(const CObjectID& id)
     m_ids.append(id);
 }
 
+void SortedIdList::Append(CObjectID&& id)
+{
+    if (!m_ids.isEmpty() && !(m_ids.constLast() < id))
+        m_unsorted = true;
+    MoveToEnd(m_ids, std::move(id));
+}
+
 void SortedIdList::Normalize()
 {
     if (!m_unsorted)

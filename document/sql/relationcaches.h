@@ -86,11 +86,22 @@ private:
 // Ids in the number-aware key order without repeats, sorted lazily, with a loaded flag. They are
 // kept as the list List hands out, which shares them; reads go through const iterators so that
 // a list a caller still holds is not copied by a lookup.
+// Appends an id made for the list: the list's new entry is an empty key (its text the shared
+// empty one, which counts nothing) that the id then moves into, so no count is raised for the
+// copy and lowered for the id gone (two locked instructions an id of a list read whole).
+inline void MoveToEnd(CObjectIDList& list, CObjectID&& id)
+{
+    list.append(CObjectID());
+    list.last() = std::move(id);
+}
+
 class SortedIdList {
 public:
     bool IsLoaded() const { return m_loaded; }
     void SetLoaded() { m_loaded = true; }
     void Append(const CObjectID& id);
+    // The same for an id made for the list: it moves in, its text's count untouched.
+    void Append(CObjectID&& id);
     // Room for count ids more (a negative count: none).
     void Reserve(qint64 count)
     {

@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QVariant>
 #include <initializer_list>
 #include <ostream>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -250,6 +252,70 @@ TEST(ObjectIdRecord, ObjectType)
     QByteArray shortBytes = Bytes({9, 0, 0});
     ArchiveMemory in(shortBytes.data(), std::uint32_t(shortBytes.size()));
     EXPECT_THROW(ReadArchiveObjectType(in, type), Archive::EndOfFile);
+}
+
+// Keys held in lists live in blocks kept for reuse: lists made and freed on several threads at
+// once, handed from one thread to another and freed there, and threads that end while keys they
+// made live on, keep every key's text and order.
+TEST(ObjectIdBlocks, ListsOnManyThreadsKeepTheirKeys)
+{
+    const auto makeList = [](int from, int count) {
+        CObjectIDList list;
+        list.reserve(count);
+        for (int i = 0; i < count; ++i)
+            list.append(i % 3 ? CObjectID::FromNumber(from + i) : CObjectID(QStringLiteral("K%1").arg(from + i)));
+        return list;
+    };
+    const auto holds = [](const CObjectIDList& list, int from) {
+        for (int i = 0; i < list.size(); ++i) {
+            const QString expected = i % 3 ? QString::number(from + i) : QStringLiteral("K%1").arg(from + i);
+            if (list.at(i).Text() != expected || list.at(i).IsNumeric() != (i % 3 != 0))
+                return false;
+        }
+        return true;
+    };
+    struct Case {
+        const char* name;
+        int threads;
+        int rounds;
+        int keys;
+    };
+    const Case cases[] = {{"one thread", 1, 20, 5000}, {"four threads", 4, 20, 5000}, {"sixteen threads, small lists", 16, 200, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CObjectIDList> handed(size_t(c.threads));
+        std::vector<char> ok(size_t(c.threads), 0);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < c.threads; ++t) {
+            threads.emplace_back([&, t] {
+                bool good = true;
+                for (int r = 0; r < c.rounds; ++r) {
+                    CObjectIDList list = makeList(t * 1000000 + r * 1000, c.keys);
+                    CObjectIDList copy = list;
+                    copy.detach();
+                    list.removeAt(list.size() / 2);
+                    list.insert(0, CObjectID(QStringLiteral("first")));
+                    good = good && holds(copy, t * 1000000 + r * 1000) && list.first().Text() == QLatin1String("first");
+                }
+                // The last list outlives the thread that made it.
+                handed[size_t(t)] = makeList(t * 1000000, c.keys);
+                ok[size_t(t)] = good;
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        for (int t = 0; t < c.threads; ++t) {
+            EXPECT_TRUE(ok[size_t(t)]) << t;
+            EXPECT_TRUE(holds(handed[size_t(t)], t * 1000000)) << t;
+        }
+        // Freed here, on another thread than the one that made them; then made again.
+        handed.clear();
+        const CObjectIDList again = makeList(7, c.keys);
+        EXPECT_TRUE(holds(again, 7));
+        // Keys in a variant are made and freed through the same blocks.
+        const QVariant held = QVariant::fromValue(CObjectID(QStringLiteral("V1")));
+        EXPECT_EQ(held.value<CObjectID>().Text(), QStringLiteral("V1"));
+    }
 }
 
 } // namespace
