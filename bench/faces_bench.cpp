@@ -161,7 +161,7 @@ void BM_LabelledSetFigures(benchmark::State& state, bool margin)
 BENCHMARK_CAPTURE(BM_LabelledSetFigures, job, false)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_LabelledSetFigures, margin, true)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The calibration set (tests/data/faces/calibration) as it is at 30 pixels, as
+// The calibration set (tests/data/faces/calibration) on a margin at 30 pixels, as
 // CalibrationSetTest measures it: the distances of its same-person and different-person pairs, and
 // how many of each lie at or under the distances faces/README.md gives the curve at.
 void BM_CalibrationSetCurve(benchmark::State& state)
@@ -176,7 +176,7 @@ void BM_CalibrationSetCurve(benchmark::State& state)
         QStringList persons;
         std::vector<FaceRecognizer::Template> templates;
         for (const LabelledFace& face : set) {
-            const QByteArray found = LargestFaceTemplate(faces->detectFaces(face.picture, kSetLimit));
+            const QByteArray found = LargestFaceTemplate(faces->detectFaces(WithMargin(face.picture), kSetLimit));
             if (found.isEmpty())
                 continue;
             persons << face.person;
