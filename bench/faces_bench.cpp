@@ -11,7 +11,8 @@
 // dnn, on the same chips on one thread, alternating face by face. Then the learnt face detector against
 // OpenCV's face cascade called directly, on the 64 labelled photographs, one thread, alternating
 // picture by picture, with the capture as the engine runs it. ORVANTA_FACES_BENCH_DUMP=1 prints the
-// distance of every pair of the test set and the groups.
+// distance of every pair of the test set and the groups. Last, the framed look at pictures cut to
+// the face.
 #include "faces/facecalibration.h"
 #include "faces/facedescriptornet.h"
 #include "faces/facedetectornet.h"
@@ -33,6 +34,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -531,6 +534,84 @@ void BM_SmallFacesInGroupPictures(benchmark::State& state)
     cv::setNumThreads(threads);
 }
 BENCHMARK(BM_SmallFacesInGroupPictures)->ArgName("part")->DenseRange(0, 2)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The learnt detector's framed look at a picture whose upright pass finds no face ("tight_faces" 1,
+// the default, against 0), at 30 pixels, one thread, the two taking turns going first: the 64
+// labelled photographs as they are (faces found, time a picture: the look runs only where the
+// upright pass finds nothing), then each calibration photograph cut to 0.8, 0.9, 1.0 and 1.15 of
+// its face's square box about its centre (faces of 90 pixels or more; faces found at their place,
+// time a cut picture).
+void BM_TightPictures(benchmark::State& state)
+{
+    std::shared_ptr<FaceEngineCapturer> capturers[2];
+    try {
+        for (auto& c : capturers)
+            c = CreateCapturer();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    for (int m = 0; m < 2; ++m) {
+        capturers[m]->setParameter("min_size", 30);
+        capturers[m]->setParameter("tight_faces", m);
+    }
+    const double cuts[] = {0.8, 0.9, 1.0, 1.15};
+    std::vector<QImage> labelled;
+    std::vector<std::pair<QImage, GroupFace>> tight[4];
+    for (const char* folder : {"/tests/data/faces/calibration", "/tests/data/faces/test"})
+        for (const LabelledFace& face : LabelledSet(QStringLiteral(ORVANTA_SOURCE_DIR) + QLatin1String(folder))) {
+            labelled.push_back(face.picture);
+            if (std::strcmp(folder, "/tests/data/faces/calibration") != 0)
+                continue;
+            const GroupFace f = FaceOf(*capturers[1], face.name, face.picture);
+            if (f.side < 90)
+                continue;
+            for (int c = 0; c < 4; ++c) {
+                const int side = int(f.side * cuts[c]);
+                const QRect cut = QRect(int(f.centre.x()) - side / 2, int(f.centre.y()) - side / 2, side, side) & face.picture.rect();
+                tight[c].push_back({face.picture.copy(cut), GroupFace{face.name, f.centre - QPointF(cut.topLeft()), f.side}});
+            }
+        }
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        double labelledTime[2] = {}, tightTime[2] = {};
+        int labelledFound[2] = {}, tightFound[2][4] = {};
+        for (std::size_t i = 0; i < labelled.size(); ++i)
+            for (int turn = 0; turn < 2; ++turn) {
+                const int m = int((i + std::size_t(turn)) % 2);
+                const auto start = Clock::now();
+                labelledFound[m] += !CaptureFaces(*capturers[m], labelled[i]).empty();
+                labelledTime[m] += std::chrono::duration<double>(Clock::now() - start).count();
+            }
+        for (int c = 0; c < 4; ++c)
+            for (std::size_t i = 0; i < tight[c].size(); ++i)
+                for (int turn = 0; turn < 2; ++turn) {
+                    const int m = int((i + std::size_t(turn)) % 2);
+                    const auto start = Clock::now();
+                    const std::vector<FaceEngineSample> found = CaptureFaces(*capturers[m], tight[c][i].first);
+                    tightTime[m] += std::chrono::duration<double>(Clock::now() - start).count();
+                    const GroupFace& face = tight[c][i].second;
+                    tightFound[m][c] += std::any_of(found.begin(), found.end(), [&](const FaceEngineSample& s) {
+                        const QPointF d = QRectF(s.rect).center() - face.centre;
+                        return std::hypot(d.x(), d.y()) < 0.35 * face.side * cuts[c];
+                    });
+                }
+        state.SetIterationTime(labelledTime[0] + labelledTime[1] + tightTime[0] + tightTime[1]);
+        state.counters["cut_pictures_each"] = double(tight[0].size());
+        for (int m = 0; m < 2; ++m) {
+            const std::string k = m ? "framed_" : "plain_";
+            state.counters[k + "labelled_found"] = labelledFound[m];
+            state.counters[k + "labelled_ms"] = 1000.0 * labelledTime[m] / double(labelled.size());
+            state.counters[k + "cut_ms"] = 1000.0 * tightTime[m] / double(4 * tight[0].size());
+            for (int c = 0; c < 4; ++c)
+                state.counters[k + "found_at_" + std::to_string(int(std::lround(cuts[c] * 100)))] = tightFound[m][c];
+        }
+    }
+    cv::setNumThreads(threads);
+}
+BENCHMARK(BM_TightPictures)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -53,6 +53,9 @@ constexpr double kMargin = 0.15;
 // default minimum confidence).
 constexpr double kLearntTurnStep = 15.0;
 constexpr double kLearntMinScore = 0.5;
+// The margin the learnt detector's upright pass looks at a picture on again when it finds no face
+// (a face that fills the picture), a share of its longer side.
+constexpr double kLearntFrame = 0.2;
 // A face whose eyes are rolled by more is fitted again on the picture levelled by that roll.
 constexpr double kLevelledRoll = 5.0;
 
@@ -185,6 +188,10 @@ void FaceEngineCapturer::setParameter(const std::string& name, double value)
         if (value < 0 || value > 3)
             throw std::invalid_argument("small_faces is 0 to 3");
         m_smallFaces = int(value);
+    } else if (name == "tight_faces") {
+        if (value != 0 && value != 1)
+            throw std::invalid_argument("tight_faces is 0 or 1");
+        m_tightFaces = value != 0;
     } else
         throw std::invalid_argument("unknown capturer parameter " + name);
 }
@@ -201,6 +208,8 @@ double FaceEngineCapturer::parameter(const std::string& name) const
         return m_learnt ? 1.0 : 0.0;
     if (name == "small_faces")
         return m_smallFaces;
+    if (name == "tight_faces")
+        return m_tightFaces ? 1.0 : 0.0;
     throw std::invalid_argument("unknown capturer parameter " + name);
 }
 
@@ -228,7 +237,8 @@ std::vector<FaceEngineSample> FaceEngineCapturer::capture(const unsigned char* r
             angles.push_back(a);
             angles.push_back(-a);
         }
-        found = DetectTurnedLearnt(*m_detector, colour, angles, kLearntMinScore, (m_smallFaces & 1) != 0, minSize);
+        found = DetectTurnedLearnt(*m_detector, colour, angles, kLearntMinScore, (m_smallFaces & 1) != 0, minSize,
+                                   m_tightFaces ? kLearntFrame : 0.0);
         if (m_smallFaces & 2) {
             // The cascade's upright pass, for the small faces the network's 512 x 512 input loses; a
             // box goes in only where no box of the learnt passes covers it.

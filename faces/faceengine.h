@@ -82,12 +82,13 @@ public:
     // False when a cascade did not load.
     bool IsLoaded() const { return m_loaded; }
     // "min_size" (pixels), "score_threshold" (0 to 1, the cascade's), "turn_limit" (degrees the
-    // picture is turned each way for faces rolled in the picture plane, in steps of 30 for the learnt
-    // detector and of 15 for the cascade; 0 the upright picture alone) and "learnt_detector" (1, the
-    // default when the service has it: the learnt detector finds the faces; 0 the cascade) and
-    // "small_faces" (how the learnt detector reaches faces too small for its 512 x 512 view of a
-    // large picture: 1, the default, overlapping tiles for its upright pass; 2 the cascade's upright
-    // pass added; 3 both; 0 neither); an unknown name throws.
+    // picture is turned each way for faces rolled in the picture plane, in steps of 15; 0 the
+    // upright picture alone), "learnt_detector" (1, the default when the service has it: the learnt
+    // detector finds the faces; 0 the cascade), "small_faces" (how the learnt detector reaches faces
+    // too small for its 512 x 512 view of a large picture: 1 overlapping tiles for its upright pass;
+    // 2 the cascade's upright pass added; 3, the default, both; 0 neither) and "tight_faces" (1, the
+    // default: where the learnt detector's upright pass finds nothing it looks again at the picture
+    // on a margin, for a face that fills it; 0 not); an unknown name throws.
     void setParameter(const std::string& name, double value);
     double parameter(const std::string& name) const;
     // Faces on a packed RGB picture (3 bytes a pixel, no row padding), in the engine's order.
@@ -123,6 +124,7 @@ private:
     std::shared_ptr<const FaceDetectorNet> m_detector;
     bool m_learnt = false;
     int m_smallFaces = 3;
+    bool m_tightFaces = true;
     cv::CascadeClassifier m_face, m_eye, m_leftEye, m_rightEye;
     double m_minSize = 50.0;
     double m_scoreThreshold = 0.0;

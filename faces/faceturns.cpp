@@ -159,7 +159,7 @@ std::vector<FaceDetectorBox> TilesOnly(const std::vector<FaceDetectorBox>& tiled
 } // namespace
 
 std::vector<TurnedDetection> DetectTurnedLearnt(const FaceDetectorNet& net, const cv::Mat& rgb, const std::vector<double>& angles,
-                                                double minScore, bool tiles, double smallest)
+                                                double minScore, bool tiles, double smallest, double frame)
 {
     constexpr double kSide = 1.0, kRaise = 0.045;
     std::vector<TurnedDetection> found, fromTiles;
@@ -178,6 +178,16 @@ std::vector<TurnedDetection> DetectTurnedLearnt(const FaceDetectorNet& net, cons
         const std::vector<FaceDetectorBox> boxes = net.Detect(turned, minScore);
         for (const FaceDetectorBox& b : boxes)
             take(b, angle, back, found);
+        // A face that fills the picture fills the network's view, where it finds none: where the
+        // upright picture gives no box, it is looked at again framed by its own edge pixels.
+        if (angle == 0 && frame > 0 && boxes.empty()) {
+            const int m = int(std::lround(std::max(rgb.cols, rgb.rows) * frame));
+            cv::Mat framed;
+            cv::copyMakeBorder(rgb, framed, m, m, m, m, cv::BORDER_REPLICATE);
+            const cv::Matx23d shift(1, 0, -m, 0, 1, -m);
+            for (const FaceDetectorBox& b : net.Detect(framed, minScore))
+                take(b, angle, shift, found);
+        }
         // The tiles' faces come after every turned pass: they add faces, and never take the place
         // of one the passes found before (a tile's upright box of a head rolled by 40 degrees is
         // worse than the turned pass's).

@@ -41,9 +41,11 @@ std::vector<TurnedDetection> DetectTurned(cv::CascadeClassifier& cascade, const 
 // 1.02 for the median person; the centre's offset is the median face's). Upright first, each angle
 // strongest first.
 // With tiles, the upright pass also looks at the picture in overlapping tiles (UprightLearnt); the
-// faces only they give come last, after every turned pass.
+// faces only they give come last, after every turned pass. With frame, where the upright picture
+// gives no box it is looked at again on a margin of frame times its longer side, its edge pixels
+// repeated (the network misses a face that fills its view); those boxes count as upright ones.
 std::vector<TurnedDetection> DetectTurnedLearnt(const FaceDetectorNet& net, const cv::Mat& rgb, const std::vector<double>& angles,
-                                                double minScore, bool tiles = false, double smallest = 0);
+                                                double minScore, bool tiles = false, double smallest = 0, double frame = 0);
 
 // The learnt detector's smallest face, in pixels of its 512 x 512 input, that it finds reliably.
 constexpr double kLearntSmallestSeen = 32.0;

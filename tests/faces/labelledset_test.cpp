@@ -26,9 +26,10 @@ namespace {
 
 constexpr double kThreshold = 0.9;
 
-// The picture on a grey margin of 30 % of its width each side: the cascade's window needs room
-// round a face, and six of the set's pictures are cut to the face alone. The distance is what is
-// calibrated here, so every face the set has should take part.
+// The picture on a grey margin of 30 % of its width each side, as the distance was calibrated (for
+// the cascade, which needed room round a face; six of the set's pictures are cut to the face
+// alone). The learnt detector finds all 30 faces without it too (TightPicturesTest), but the
+// different-person distances move (the median to 0.814), so the margin stays until the next fit.
 QImage WithMargin(const QImage& picture)
 {
     const int margin = int(picture.width() * 0.3);

@@ -122,7 +122,7 @@ TEST_P(TurnedFacesTest, EveryLabelledPhotographHasAFace)
                                                         QStringLiteral("test/jesper-6"), QStringLiteral("test/jesper-9"),
                                                         QStringLiteral("test/other-3"), QStringLiteral("test/other-10")};
     int upright = 0, turned = 0;
-    QStringList notFound;
+    QStringList notFound, notUpright;
     for (const LabelledFace& face : all) {
         SCOPED_TRACE(face.name.toStdString());
         const RgbPicture p = ToRgbPicture(face.picture);
@@ -131,13 +131,20 @@ TEST_P(TurnedFacesTest, EveryLabelledPhotographHasAFace)
         // The turned passes only add faces.
         EXPECT_TRUE(found || !plain);
         upright += plain;
+        if (!plain)
+            notUpright << face.name;
         turned += found;
         if (!found)
             notFound << face.name;
     }
     EXPECT_EQ(notFound, missed);
     EXPECT_EQ(turned, GetParam() ? 63 : 58);
-    EXPECT_EQ(upright, GetParam() ? 62 : 41);
+    // Upright, the learnt detector finds 63 with its framed look where the upright pass gives no
+    // box (62 without it: test/other-10, cut to the face, came only from the turned passes).
+    EXPECT_EQ(upright, GetParam() ? 63 : 41);
+    if (GetParam()) {
+        EXPECT_EQ(notUpright, missed);
+    }
 }
 
 TEST_P(TurnedFacesTest, TurnedCopiesOfThePhotographsGiveTheirFaceBackAtItsPlaceAndRoll)
@@ -182,12 +189,13 @@ TEST_P(TurnedFacesTest, TurnedCopiesOfThePhotographsGiveTheirFaceBackAtItsPlaceA
         }
     }
     // Every photograph with a face found (58 by the cascade, 63 by the learnt detector) turned once;
-    // the upright cascade alone finds few of them, the upright learnt detector 49 (48 before its
-    // tiles and the cascade's upright pass, which reach faces of 30 pixels; faces/README.md).
+    // the upright cascade alone finds few of them, the upright learnt detector 50 (48 before its
+    // tiles and the cascade's upright pass, which reach faces of 30 pixels, 49 before its framed look
+    // where the upright pass gives no box; faces/README.md).
     EXPECT_EQ(tried, GetParam() ? 63 : 58);
     EXPECT_EQ(foundTurned, GetParam() ? 61 : 58);
     if (GetParam()) {
-        EXPECT_LE(foundPlain, 49);
+        EXPECT_LE(foundPlain, 50);
     } else {
         EXPECT_LE(foundPlain, 9);
     }
