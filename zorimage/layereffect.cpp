@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <QRegularExpression>
 
 namespace zorImage {
 
@@ -221,8 +222,10 @@ HRESULT LayerEffect::DrawPass(Pass pass, HDC dc, const TZorRenderContext* contex
 
 void EffectSettingsText::Add(const char* name, const QString& value)
 {
+    // Joined by "," since an image library item's effects text ends each effect's settings at its
+    // first ";".
     if (!m_text.isEmpty())
-        m_text += QLatin1Char(';');
+        m_text += QLatin1Char(',');
     m_text += QLatin1String(name) + QLatin1Char('=') + value;
 }
 
@@ -236,7 +239,9 @@ void EffectSettingsText::AddColour(const char* name, COLORREF value)
 
 EffectSettingsReader::EffectSettingsReader(const QString& text)
 {
-    for (const QString& pair : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    // Texts of earlier builds joined their pairs by ";".
+    static const QRegularExpression kJoins(QStringLiteral("[,;]"));
+    for (const QString& pair : text.split(kJoins, Qt::SkipEmptyParts)) {
         const int equals = pair.indexOf(QLatin1Char('='));
         if (equals <= 0) {
             m_ok = false;

@@ -64,7 +64,8 @@ protected:
     static bool IsLayerEffectId(REFIID iid);
 };
 
-// The stored text of an effect's settings: "Name=value" pairs joined by ";" in a fixed order,
+// The stored text of an effect's settings: "Name=value" pairs joined by "," in a fixed order (";"
+// read too, as earlier builds wrote),
 // numbers in the C locale (floats in their shortest exact form, colours as 0x00BBGGRR).
 class EffectSettingsText {
 public:

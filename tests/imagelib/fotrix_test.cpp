@@ -418,3 +418,57 @@ TEST_F(Fotrix, RegisteredClassesAreAllowedInStreamsBeforeTheLibraryIsLoaded)
 }
 
 } // namespace
+
+// Each effect's settings are pairs of their own; the effects text ends an effect's settings at its
+// first ";", so every pair of both effects must come back from a save.
+TEST_F(Fotrix, ALibraryItemsLayerEffectsComeBackFromASaveWithEverySetting)
+{
+    ComPtr<IImage> item;
+    ASSERT_EQ(CoCreateInstance(imagelib::CLSID_ColumnNamesImage, nullptr, CLSCTX_ALL, IID_IImage,
+                               reinterpret_cast<void**>(item.ReleaseAndGetAddressOf())),
+              S_OK);
+    ComPtr<IUnknown> shadow, glow;
+    ASSERT_EQ(CoCreateInstance(CLSID_DropShadowEffect, nullptr, CLSCTX_ALL, IID_IUnknown,
+                               reinterpret_cast<void**>(shadow.ReleaseAndGetAddressOf())),
+              S_OK);
+    ASSERT_EQ(CoCreateInstance(CLSID_OuterGlowEffect, nullptr, CLSCTX_ALL, IID_IUnknown,
+                               reinterpret_cast<void**>(glow.ReleaseAndGetAddressOf())),
+              S_OK);
+    ASSERT_EQ(shadow.As<IDropShadowEffect>()->put_Opacity(0.25f), S_OK);
+    ASSERT_EQ(shadow.As<IDropShadowEffect>()->put_Distance(0.3f), S_OK);
+    ASSERT_EQ(shadow.As<IDropShadowEffect>()->put_Spread(0.05f), S_OK);
+    ASSERT_EQ(glow.As<IOuterGlowEffect>()->put_Size(0.4f), S_OK);
+    ASSERT_EQ(glow.As<IOuterGlowEffect>()->put_Spread(0.2f), S_OK);
+    ASSERT_EQ(item.As<IImageEffectible>()->Add(shadow.Get()), S_OK);
+    ASSERT_EQ(item.As<IImageEffectible>()->Add(glow.Get()), S_OK);
+
+    ComPtr<IImage> loaded;
+    ASSERT_EQ(CoCreateInstance(imagelib::CLSID_ColumnNamesImage, nullptr, CLSCTX_ALL, IID_IImage,
+                               reinterpret_cast<void**>(loaded.ReleaseAndGetAddressOf())),
+              S_OK);
+    ASSERT_EQ(LoadInto(loaded.Get(), Saved(item.Get())), S_OK);
+    LONG count = 0;
+    loaded.As<IImageEffectible>()->get_Count(&count);
+    ASSERT_EQ(count, 2) << "both effects come back";
+    for (LONG i = 0; i < 2; ++i) {
+        ComPtr<IUnknown> was, now;
+        ASSERT_EQ(item.As<IImageEffectible>()->get_Item(i, was.ReleaseAndGetAddressOf()), S_OK);
+        ASSERT_EQ(loaded.As<IImageEffectible>()->get_Item(i, now.ReleaseAndGetAddressOf()), S_OK);
+        BSTR before = nullptr, after = nullptr;
+        ASSERT_EQ(was.As<IImageEffect>()->get_Settings(&before), S_OK);
+        ASSERT_EQ(now.As<IImageEffect>()->get_Settings(&after), S_OK);
+        EXPECT_EQ(BstrToQString(after), BstrToQString(before)) << "effect " << i;
+        SysFreeString(before);
+        SysFreeString(after);
+    }
+    float distance = 0, size = 0;
+    ComPtr<IUnknown> first, second;
+    loaded.As<IImageEffectible>()->get_Item(0, first.ReleaseAndGetAddressOf());
+    loaded.As<IImageEffectible>()->get_Item(1, second.ReleaseAndGetAddressOf());
+    ASSERT_TRUE(first.As<IDropShadowEffect>());
+    ASSERT_TRUE(second.As<IOuterGlowEffect>());
+    first.As<IDropShadowEffect>()->get_Distance(&distance);
+    second.As<IOuterGlowEffect>()->get_Size(&size);
+    EXPECT_EQ(distance, 0.3f);
+    EXPECT_EQ(size, 0.4f);
+}

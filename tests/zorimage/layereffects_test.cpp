@@ -230,12 +230,12 @@ TEST(LayerEffects, EachClassStartsWithItsOwnValuesInItsStoredOrder)
         const CLSID& clsid;
         const char* text;
     } classes[] = {
-        {CLSID_DropShadowEffect, "Opacity=0.5;Angle=-0.125;Color=0x00000000;Units=3;Distance=0.16;Size=0.16;Spread=0"},
-        {CLSID_OuterGlowEffect, "Opacity=0.8;Color=0x00E0FFFF;Units=3;Size=0.16;Spread=0.16"},
-        {CLSID_InnerGlowEffect, "Opacity=0.8;Color=0x00E0FFFF;Source=0;Units=3;Size=0.16;Choke=0.16"},
-        {CLSID_OutlineEffect, "Opacity=1;Color=0x00E0FFFF;Units=3;Size=0.16"},
-        {CLSID_BevelEmbossEffect, "Style=0;Opacity=0.8;HighlightColor=0x00FFFFFF;ShadowColor=0x00000000;Technique=0;"
-                                  "Units=3;Depth=0.16;Size=0.16;Soften=0"},
+        {CLSID_DropShadowEffect, "Opacity=0.5,Angle=-0.125,Color=0x00000000,Units=3,Distance=0.16,Size=0.16,Spread=0"},
+        {CLSID_OuterGlowEffect, "Opacity=0.8,Color=0x00E0FFFF,Units=3,Size=0.16,Spread=0.16"},
+        {CLSID_InnerGlowEffect, "Opacity=0.8,Color=0x00E0FFFF,Source=0,Units=3,Size=0.16,Choke=0.16"},
+        {CLSID_OutlineEffect, "Opacity=1,Color=0x00E0FFFF,Units=3,Size=0.16"},
+        {CLSID_BevelEmbossEffect, "Style=0,Opacity=0.8,HighlightColor=0x00FFFFFF,ShadowColor=0x00000000,Technique=0,"
+                                  "Units=3,Depth=0.16,Size=0.16,Soften=0"},
     };
     for (const auto& c : classes) {
         SCOPED_TRACE(c.text);
@@ -483,8 +483,8 @@ TEST(LayerEffects, SettingsComeBackExactlyFromTheirText)
     ASSERT_EQ(shadow->put_Spread(0.9f), S_OK);
     BStr text;
     ASSERT_EQ(shadow.As<IImageEffect>()->get_Settings(&text), S_OK);
-    EXPECT_EQ(text.ToQString(), QStringLiteral("Opacity=0.3;Angle=3.4028235e+38;Color=0x00123456;Units=4;Distance=0.33333334;"
-                                               "Size=1e-07;Spread=0.9"));
+    EXPECT_EQ(text.ToQString(), QStringLiteral("Opacity=0.3,Angle=3.4028235e+38,Color=0x00123456,Units=4,Distance=0.33333334,"
+                                               "Size=1e-07,Spread=0.9"));
     auto copy = NewEffect<IDropShadowEffect>(CLSID_DropShadowEffect);
     ASSERT_EQ(copy.As<IImageEffect>()->put_Settings(text.Get()), S_OK);
     float f = 0;
