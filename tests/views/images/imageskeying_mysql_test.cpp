@@ -2,7 +2,7 @@
 // samples, the panel's operations and commands change the images' profiles, the cells show the
 // four view modes, the keyed pictures export on their background, and the profiles are read back
 // by a new document after the job was closed.
-#include "tests/views/images/keyerviewtest.h"
+#include "tests/views/images/imagesviewtest.h"
 #include "tests/zorimage/keyedpicture.h"
 
 #include "core/programevents.h"
@@ -101,12 +101,7 @@ protected:
     }
     void OpenView()
     {
-        m_view = std::make_unique<CIndividualImagesView>(m_document);
-        ASSERT_TRUE(m_view->Create());
-        m_view->resize(800, 640);
-        m_view->show();
-        m_view->SetActive(true);
-        m_view->Refill();
+        ASSERT_NO_FATAL_FAILURE(ShowView());
         m_view->OnCommand(ImagesCmd::ArrangeOn);
         m_view->SetTool(ImageToolChromaKey);
         PrimatteState::Get().sampleMode = 0;

@@ -2,7 +2,7 @@
 // Auto, fine tune or the spill colour is only a preview until Apply stores it, and only a stored
 // key prints; the previewed cell is marked so. A pupil over green keyed by the engine's keyer, on
 // a job file and a database job.
-#include "tests/views/images/keyerviewtest.h"
+#include "tests/views/images/imagesviewtest.h"
 
 #include "core/programevents.h"
 #include "document/imageimport.h"

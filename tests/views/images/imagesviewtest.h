@@ -1,5 +1,6 @@
-// The keying tests through the images view: a job of either store, the program's event source
-// and the engine's own keyer, all put back after each test.
+// The images view's tests on either store: the images options unbound before each test and the
+// individual images view over the job; the keying tests also put back the program's event source
+// and the engine's own keyer after each test.
 #pragma once
 
 #include "core/programevents.h"
@@ -13,7 +14,7 @@
 
 #include <memory>
 
-class KeyerViewTest : public testenv::BothBackEndsTest {
+class ImagesViewTest : public testenv::BothBackEndsTest {
 protected:
     void SetUp() override
     {
@@ -21,6 +22,28 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ImagesOptions::Unbind();
+    }
+    // The individual images view over the job, shown 800 x 640, active and filled.
+    void ShowView()
+    {
+        m_view = std::make_unique<CIndividualImagesView>(m_document);
+        ASSERT_TRUE(m_view->Create());
+        m_view->resize(800, 640);
+        m_view->show();
+        m_view->SetActive(true);
+        m_view->Refill();
+    }
+
+    std::unique_ptr<CIndividualImagesView> m_view;
+};
+
+class KeyerViewTest : public ImagesViewTest {
+protected:
+    void SetUp() override
+    {
+        ImagesViewTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_previousProgram = SetProgramEventSource(&m_program);
         m_programSet = true;
         PrimatteState::Get() = PrimatteState();
@@ -35,11 +58,10 @@ protected:
         PrimatteState::Get() = PrimatteState();
         if (m_programSet)
             SetProgramEventSource(m_previousProgram);
-        BothBackEndsTest::TearDown();
+        ImagesViewTest::TearDown();
     }
 
     EventSource m_program;
     EventSource* m_previousProgram = nullptr;
     bool m_programSet = false;
-    std::unique_ptr<CIndividualImagesView> m_view;
 };
