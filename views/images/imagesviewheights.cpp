@@ -71,14 +71,17 @@ void CImagesView::PostCommand(UINT id)
 
 CImagesView::HeightSettingsRunner& CImagesView::HeightSettingsDialog()
 {
-    static HeightSettingsRunner runner = [](IndicatorSettings& settings, QWidget* parent) {
-        CHeightSettingsDlg dialog(settings, parent);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        settings = dialog.Settings();
-        return true;
-    };
+    static HeightSettingsRunner runner = RunHeightSettingsDialog;
     return runner;
+}
+
+bool CImagesView::RunHeightSettingsDialog(IndicatorSettings& settings, QWidget* parent)
+{
+    CHeightSettingsDlg dialog(settings, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    settings = dialog.Settings();
+    return true;
 }
 
 CImagesView::BodyDetectorMaker& CImagesView::HeightsDetector()
